@@ -1,0 +1,32 @@
+# plivex_area(<name> [DEPS libs...])
+# Builds src/<area> into the static library plivex_<name>; every .cpp below the folder is a source.
+# Headers are included from src/ ("core/zr_vector.hpp").
+function(plivex_area name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(plivex_${name} STATIC ${srcs})
+    target_include_directories(plivex_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(plivex_${name} PUBLIC Threads::Threads ${A_DEPS})
+  else()
+    add_library(plivex_${name} INTERFACE)
+    target_include_directories(plivex_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(plivex_${name} INTERFACE Threads::Threads ${A_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY PLIVEX_LIBS plivex_${name})
+endfunction()
+
+# plivex_test(<name> [DEPS libs...] [LABELS labels...])
+# One GoogleTest executable test_<name> from every .cpp in the current tests folder.
+function(plivex_test name)
+  cmake_parse_arguments(A "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_${name} PRIVATE
+    PLIVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    PLIVEX_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+  add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900)
+endfunction()

@@ -1,0 +1,1 @@
+"""plivex: combinatorial-optimisation solvers driven from Python; the solvers live in plivex.korvel."""

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: C++ (ctest), Python (pytest) and the
+# sanitizer build of the C++ tests.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+setup_all
+cd "$ROOT"
+
+echo "== build (RelWithDebInfo)"
+configure_build "$BUILD" -DPLIVEX_MODULE_OUTPUT_DIR="$ROOT/plivex"
+cmake --build "$BUILD" -j "$JOBS"
+
+echo "== C++ tests"
+ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure
+
+echo "== Python tests"
+PYTHONPATH="$ROOT" "$VENV/bin/python" -m pytest -q "$ROOT/tests/python"
+
+if [ "${PLIVEX_SKIP_SANITIZE:-0}" != 1 ]; then
+  echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  SAN="$ROOT/build/sanitize"
+  configure_build "$SAN" -DPLIVEX_SANITIZE=ON -DPLIVEX_BUILD_MODULE=OFF
+  cmake --build "$SAN" -j "$JOBS"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$SAN" -j "$JOBS" --output-on-failure -L sanitize
+fi

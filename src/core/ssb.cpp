@@ -1,0 +1,5 @@
+#include "core/ssb.hpp"
+
+namespace zr {
+static_string_store sss;
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include <pybind11/pybind11.h>
+
+namespace plivex {
+// Registers every class, enum and function of korvel into the top module.
+void bind_all(pybind11::module_& m);
+}

@@ -1,0 +1,34 @@
+// Module entry of korvel.
+#include <pybind11/pybind11.h>
+
+#include <cstring>
+#include <string>
+
+#include "python/bindings.hpp"
+
+namespace py = pybind11;
+
+namespace {
+
+// "3.13" for the interpreter this module was compiled against.
+constexpr const char* built_python_version = PYBIND11_TOSTRING(PY_MAJOR_VERSION) "." PYBIND11_TOSTRING(PY_MINOR_VERSION);
+
+bool running_python_matches() {
+  const char* running = Py_GetVersion();
+  size_t n = std::strlen(built_python_version);
+  // "3.13" must be followed by a non-digit so that 3.1 never matches 3.13.
+  return std::strncmp(running, built_python_version, n) == 0 && (running[n] < '0' || running[n] > '9');
+}
+
+}  // namespace
+
+PYBIND11_MODULE(korvel, m) {
+  if (!running_python_matches()) {
+    throw py::import_error(std::string("Python version mismatch: module was compiled for Python ") +
+                           built_python_version +
+                           ", but the interpreter version is incompatible: " + Py_GetVersion() + ".");
+  }
+  m.doc() = "module <korvel> - SAT & LP solvers and encoders.";
+  plivex::bind_all(m);
+  m.attr("__version__") = "0.3.1.2975";
+}
