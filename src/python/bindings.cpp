@@ -3,7 +3,8 @@
 namespace plivex {
 
 void bind_all(pybind11::module_& m) {
-  (void)m;
+  bind_pbct(m);
+  bind_bxpr(m);
 }
 
 }  // namespace plivex
