@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Writes the generated benchmark families as DIMACS files into the given folder:
+random 3-SAT near ratio 4.26, pigeonhole, graph colouring and factoring miters."""
+import os
+import random
+import sys
+
+
+def write(path, nvars, clauses):
+    with open(path, "w") as f:
+        f.write(f"p cnf {nvars} {len(clauses)}\n")
+        for c in clauses:
+            f.write(" ".join(map(str, c)) + " 0\n")
+
+
+def random3(n, seed):
+    rng = random.Random(seed)
+    m = int(round(4.26 * n))
+    cls = []
+    for _ in range(m):
+        vs = rng.sample(range(1, n + 1), 3)
+        cls.append([v if rng.random() < 0.5 else -v for v in vs])
+    return n, cls
+
+
+def pigeonhole(n):
+    x = lambda p, h: p * n + h + 1
+    cls = [[x(p, h) for h in range(n)] for p in range(n + 1)]
+    for h in range(n):
+        for p in range(n + 1):
+            for q in range(p + 1, n + 1):
+                cls.append([-x(p, h), -x(q, h)])
+    return (n + 1) * n, cls
+
+
+def colouring(nodes, edges_per_node, colours, seed):
+    rng = random.Random(seed)
+    x = lambda v, c: v * colours + c + 1
+    cls = [[x(v, c) for c in range(colours)] for v in range(nodes)]
+    for v in range(nodes):
+        for c in range(colours):
+            for d in range(c + 1, colours):
+                cls.append([-x(v, c), -x(v, d)])
+    edges = set()
+    while len(edges) < nodes * edges_per_node // 2:
+        a, b = rng.sample(range(nodes), 2)
+        edges.add((min(a, b), max(a, b)))
+    for a, b in sorted(edges):
+        for c in range(colours):
+            cls.append([-x(a, c), -x(b, c)])
+    return nodes * colours, cls
+
+
+class Circuit:
+    def __init__(self):
+        self.n = 0
+        self.cls = []
+
+    def var(self):
+        self.n += 1
+        return self.n
+
+    def and2(self, a, b):
+        o = self.var()
+        self.cls += [[-o, a], [-o, b], [o, -a, -b]]
+        return o
+
+    def xor2(self, a, b):
+        o = self.var()
+        self.cls += [[-o, a, b], [-o, -a, -b], [o, -a, b], [o, a, -b]]
+        return o
+
+    def or2(self, a, b):
+        o = self.var()
+        self.cls += [[o, -a], [o, -b], [-o, a, b]]
+        return o
+
+    def full_add(self, a, b, c):
+        t = self.xor2(a, b)
+        s = self.xor2(t, c)
+        carry = self.or2(self.and2(a, b), self.and2(t, c))
+        return s, carry
+
+    def multiply(self, xs, ys):
+        # array multiplier, little-endian bit lists
+        width = len(xs) + len(ys)
+        acc = None
+        for j, y in enumerate(ys):
+            row = [None] * j + [self.and2(x, y) for x in xs]
+            if acc is None:
+                acc = row
+                continue
+            out, carry = [], None
+            for k in range(max(len(acc), len(row))):
+                a = acc[k] if k < len(acc) else None
+                b = row[k] if k < len(row) else None
+                bits = [t for t in (a, b, carry) if t is not None]
+                if not bits:
+                    out.append(None)
+                    carry = None
+                elif len(bits) == 1:
+                    out.append(bits[0])
+                    carry = None
+                elif len(bits) == 2:
+                    out.append(self.xor2(*bits))
+                    carry = self.and2(*bits)
+                else:
+                    s, carry = self.full_add(*bits)
+                    out.append(s)
+            if carry is not None:
+                out.append(carry)
+            acc = out
+        return (acc + [None] * width)[:width]
+
+
+def factoring(bits, number):
+    c = Circuit()
+    xs = [c.var() for _ in range(bits)]
+    ys = [c.var() for _ in range(bits)]
+    prod = c.multiply(xs, ys)
+    for k, p in enumerate(prod):
+        want = (number >> k) & 1
+        if p is None:
+            if want:
+                c.cls.append([])
+        else:
+            c.cls.append([p] if want else [-p])
+    # both factors above 1
+    c.cls.append(xs[1:])
+    c.cls.append(ys[1:])
+    return c.n, c.cls
+
+
+def miter(bits):
+    # x*y == y*x built twice; asking for a difference is unsatisfiable
+    c = Circuit()
+    xs = [c.var() for _ in range(bits)]
+    ys = [c.var() for _ in range(bits)]
+    p = c.multiply(xs, ys)
+    q = c.multiply(ys, xs)
+    diffs = [c.xor2(a, b) for a, b in zip(p, q) if a is not None and b is not None]
+    c.cls.append(diffs)
+    return c.n, c.cls
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    for n, seed in [(200, 1), (200, 2), (250, 3), (300, 4), (350, 5)]:
+        write(f"{out}/rand3-n{n}-s{seed}.cnf", *random3(n, seed))
+    for n in (8, 9, 10):
+        write(f"{out}/php-{n + 1}-{n}.cnf", *pigeonhole(n))
+    for nodes, deg, col, seed in [(120, 8, 4, 1), (150, 9, 4, 2), (80, 12, 5, 3)]:
+        write(f"{out}/colour-{nodes}-{deg}-{col}.cnf", *colouring(nodes, deg, col, seed))
+    for bits, number in [(12, 3989 * 4001), (14, 16381 * 16369), (12, 4093 * 4091)]:
+        write(f"{out}/factor-{bits}-{number}.cnf", *factoring(bits, number))
+    for bits in (6, 7, 8):
+        write(f"{out}/miter-mult-{bits}.cnf", *miter(bits))
+
+
+if __name__ == "__main__":
+    main()

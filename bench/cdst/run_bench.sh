@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs CDST on the shared SAT instances and the generated families with a per-instance time
+# limit and prints a table and the PAR-2 score.
+#   bench/cdst/run_bench.sh [time_limit_s] [build_dir]
+# Reference solvers can be compared in the same run: REFERENCE_SOLVERS="name=command;..."
+# (each command takes a DIMACS path and reports "s SATISFIABLE"/"s UNSATISFIABLE").
+set -u
+LIMIT=${1:-60}
+BUILD=${2:-build/cdst}
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BIN="$ROOT/$BUILD/tests/cpp/sat/cdst/test_sat_cdst"
+DATA="$ROOT/../shared/data/sat"
+GEN=$(mktemp -d)
+trap 'rm -rf "$GEN"' EXIT
+python3 "$ROOT/bench/cdst/gen_families.py" "$GEN"
+cp "$BIN" "$GEN/cdst_bench_bin" && BIN="$GEN/cdst_bench_bin"  # immune to rebuilds during the run
+
+files=$(ls "$DATA"/random3/uuf250*.cnf "$DATA"/hard/*.gz "$DATA"/structured/* "$GEN"/*.cnf)
+declare -A par2
+printf "%-60s %-8s %8s" instance solver seconds
+echo
+run_one() {  # name command file -> prints status and seconds
+  local start end status
+  start=$(date +%s.%N)
+  status=$(timeout "$LIMIT" "${@:2}" 2>/dev/null | grep -E "^(result|s) " | head -1)
+  end=$(date +%s.%N)
+  echo "$status|$(echo "$end - $start" | bc)"
+}
+for f in $files; do
+  out=$(CDST_BENCH_FILE=$f CDST_BENCH_TIME=$LIMIT run_one cdst "$BIN" --gtest_also_run_disabled_tests \
+        --gtest_filter='CdstBench.*')
+  status=${out%%|*}; secs=${out##*|}
+  case "$status" in
+    "result 10"*) ans=SAT ;;
+    "result 20"*) ans=UNSAT ;;
+    *) if [ "$(echo "$secs < $LIMIT" | bc)" = 1 ]; then ans=ERROR; else ans=TIMEOUT; fi
+       secs=$(echo "2 * $LIMIT" | bc) ;;
+  esac
+  printf "%-60s %-8s %8.2f %s\n" "$(basename "$f")" cdst "$secs" "$ans"
+  par2[cdst]=$(echo "${par2[cdst]:-0} + $secs" | bc)
+  IFS=';' read -ra refs <<< "${REFERENCE_SOLVERS:-}"
+  for r in "${refs[@]}"; do
+    [ -z "$r" ] && continue
+    name=${r%%=*}; cmd=${r#*=}
+    out=$(run_one "$name" $cmd "$f")
+    status=${out%%|*}; secs=${out##*|}
+    case "$status" in
+      "s SATISFIABLE"*) ans=SAT ;;
+      "s UNSATISFIABLE"*) ans=UNSAT ;;
+      *) ans=TIMEOUT; secs=$(echo "2 * $LIMIT" | bc) ;;
+    esac
+    printf "%-60s %-8s %8.2f %s\n" "$(basename "$f")" "$name" "$secs" "$ans"
+    par2[$name]=$(echo "${par2[$name]:-0} + $secs" | bc)
+  done
+done
+echo
+for s in "${!par2[@]}"; do printf "PAR-2 %-10s %10.2f\n" "$s" "${par2[$s]}"; done

@@ -1,0 +1,812 @@
+// glu solver: construction, clauses, propagation, analysis, search, reduction, GC.
+#include "bxpr/glu.hpp"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace glu {
+
+void xrealloc() { throw std::bad_alloc(); }
+
+void ClauseAllocator::capacity(uint32_t min) {
+  if (cap >= min) return;
+  uint32_t c = cap;
+  while (c < min) {
+    const uint32_t add = ((c >> 1) + (c >> 3) + 2) & ~1u;
+    if (add > UINT32_MAX - c) xrealloc();
+    c += add;
+  }
+  auto* p = static_cast<uint32_t*>(std::realloc(memory, static_cast<size_t>(c) * sizeof(uint32_t)));
+  if (p == nullptr) xrealloc();
+  memory = p;
+  cap = c;
+}
+
+void Solver::OccLists::cleanAll(const ClauseAllocator& ca) {
+  for (Lit l : dirties) {
+    if (!dirty[static_cast<uint64_t>(l)]) continue;
+    vec<Watcher>& ws = lists[static_cast<size_t>(l)];
+    uint64_t j = 0;
+    for (uint64_t i = 0; i < ws.size(); ++i)
+      if ((ca[ws[i].cref][0] & 3u) != 1u) ws[j++] = ws[i];
+    ws.resize(j);
+    dirty[static_cast<uint64_t>(l)] = 0;
+  }
+  dirties.clear();
+}
+
+// ---- construction ----
+Solver::Solver() : arena(1048576) {
+  lbdQueue.init(static_cast<int>(lbdWindow));
+  trailQueue.init(static_cast<int>(trailWindow));
+  nextReduceConflicts = firstReduceConflicts;
+}
+
+Solver::~Solver() = default;
+
+double Solver::drand() {
+  randomSeed *= 1389796;
+  const int q = static_cast<int>(randomSeed / 2147483647);
+  randomSeed -= static_cast<double>(q) * 2147483647;
+  return randomSeed / 2147483647;
+}
+
+int Solver::newVar(bool polarity, bool dvar) {
+  const int v = nVars();
+  longWatches.init(mkLit(v, true));
+  binaryWatches.init(mkLit(v, true));
+  assignment.push(l_Undef);
+  varData.push(VarData{CRef_Undef, 0});
+  varActivity.push(randomInitActivity ? drand() * 0.00001 : 0.0);
+  seen.push(0);
+  levelStamp.push(0);
+  savedPhase.push(static_cast<char>(polarity));
+  decisionVar.push(0);
+  trail.reserve(static_cast<uint64_t>(v) + 1);
+  if (dvar) ++decisionVars;
+  decisionVar[static_cast<uint64_t>(v)] = static_cast<char>(dvar);
+  if (dvar && !inHeap(v)) heapInsert(v);
+  return v;
+}
+
+CRef Solver::allocClause(const Lit* lits, uint32_t n, bool learnt) {
+  if (n > 0x1FFFFFu) throw std::length_error("glu: clause too long");
+  const uint32_t extra = learnt ? 1u : (arena.extraField ? 1u : 0u);
+  const CRef cr = arena.alloc(4 + n + extra);
+  uint32_t* c = arena[cr];
+  c[0] = (uint32_t(learnt) << 2) | (1u << 22) | (extra << 23);
+  c[1] = n;
+  c[2] = 0;
+  std::memcpy(c + kHeader, lits, n * sizeof(Lit));
+  if (extra) {
+    if (learnt) {
+      cactivity(c) = 0.0f;
+    } else {
+      uint32_t abs = 0;
+      for (uint32_t i = 0; i < n; ++i) abs |= 1u << (static_cast<uint32_t>(var(lits[i])) & 31u);
+      c[kHeader + n] = abs;
+    }
+  }
+  return cr;
+}
+
+bool Solver::addClause_(vec<Lit>& ps) {
+  if (!consistent) return false;
+  sort(ps.begin(), static_cast<int64_t>(ps.size()), [](Lit a, Lit b) { return a < b; });
+  Lit p = lit_Undef;
+  uint64_t j = 0;
+  for (uint64_t i = 0; i < ps.size(); ++i) {
+    const lbool v = valueLit(ps[i]);
+    if (v == l_True || ps[i] == neg(p)) return true;
+    if (v != l_False && ps[i] != p) ps[j++] = p = ps[i];
+  }
+  ps.resize(j);
+  if (j == 0) {
+    consistent = false;
+    return false;
+  }
+  if (j == 1) {
+    uncheckedEnqueue(ps[0], CRef_Undef);
+    consistent = propagate() == CRef_Undef;
+    return consistent;
+  }
+  const CRef cr = allocClause(ps.begin(), static_cast<uint32_t>(j), false);
+  problemClauses.push(cr);
+  attachClause(cr);
+  return true;
+}
+
+// ---- attach, detach, removal ----
+void Solver::attachClause(CRef cr) {
+  uint32_t* c = cl(cr);
+  const Lit* l = clits(c);
+  OccLists& ws = csize(c) == 2 ? binaryWatches : longWatches;
+  ws[neg(l[0])].push(Watcher{cr, l[1]});
+  ws[neg(l[1])].push(Watcher{cr, l[0]});
+  (clearnt(c) ? learntLiterals : problemLiterals) += csize(c);
+}
+
+void Solver::detachClause(CRef cr, bool strict) {
+  uint32_t* c = cl(cr);
+  const Lit* l = clits(c);
+  OccLists& ws = csize(c) == 2 ? binaryWatches : longWatches;
+  if (strict) {
+    for (int k = 0; k < 2; ++k) {
+      vec<Watcher>& list = ws[neg(l[k])];
+      uint64_t i = 0;
+      while (i < list.size() && list[i].cref != cr) ++i;
+      if (i < list.size()) {
+        for (; i + 1 < list.size(); ++i) list[i] = list[i + 1];
+        list.pop();
+      }
+    }
+  } else {
+    ws.smudge(neg(l[0]));
+    ws.smudge(neg(l[1]));
+  }
+  (clearnt(c) ? learntLiterals : problemLiterals) -= csize(c);
+}
+
+bool Solver::locked(CRef cr) const {
+  const uint32_t* c = cl(cr);
+  const Lit* l = clits(c);
+  if (valueLit(l[0]) == l_True && reason(var(l[0])) == cr) return true;
+  return csize(c) == 2 && valueLit(l[1]) == l_True && reason(var(l[1])) == cr;
+}
+
+void Solver::removeClause(CRef cr) {
+  detachClause(cr, false);
+  uint32_t* c = cl(cr);
+  if (locked(cr)) {
+    const Lit* l = clits(c);
+    const int v = (valueLit(l[0]) == l_True && reason(var(l[0])) == cr) ? var(l[0]) : var(l[1]);
+    varData[static_cast<uint64_t>(v)].reason = CRef_Undef;
+  }
+  c[0] = (c[0] & ~3u) | 1u;
+  arena.free_words(cwords(c));
+}
+
+bool Solver::satisfied(CRef cr) const {
+  const uint32_t* c = cl(cr);
+  const Lit* l = clits(c);
+  for (uint32_t i = 0; i < csize(c); ++i)
+    if (valueLit(l[i]) == l_True) return true;
+  return false;
+}
+
+void Solver::removeSatisfied(vec<CRef>& list) {
+  uint64_t j = 0;
+  for (uint64_t i = 0; i < list.size(); ++i) {
+    if (satisfied(list[i]))
+      removeClause(list[i]);
+    else
+      list[j++] = list[i];
+  }
+  list.resize(j);
+}
+
+// ---- decision heap ----
+void Solver::heapUp(int i) {
+  const int v = heap[static_cast<uint64_t>(i)];
+  while (i > 0) {
+    const int parent = (i - 1) >> 1;
+    const int pv = heap[static_cast<uint64_t>(parent)];
+    if (!heapLt(v, pv)) break;
+    heap[static_cast<uint64_t>(i)] = pv;
+    heapIndex[static_cast<uint64_t>(pv)] = i;
+    i = parent;
+  }
+  heap[static_cast<uint64_t>(i)] = v;
+  heapIndex[static_cast<uint64_t>(v)] = i;
+}
+
+void Solver::heapDown(int i) {
+  const int v = heap[static_cast<uint64_t>(i)];
+  const int n = static_cast<int>(heap.size());
+  while (2 * i + 1 < n) {
+    int child = 2 * i + 1;
+    if (child + 1 < n && heapLt(heap[static_cast<uint64_t>(child) + 1], heap[static_cast<uint64_t>(child)])) ++child;
+    const int cv = heap[static_cast<uint64_t>(child)];
+    if (!heapLt(cv, v)) break;
+    heap[static_cast<uint64_t>(i)] = cv;
+    heapIndex[static_cast<uint64_t>(cv)] = i;
+    i = child;
+  }
+  heap[static_cast<uint64_t>(i)] = v;
+  heapIndex[static_cast<uint64_t>(v)] = i;
+}
+
+void Solver::heapInsert(int v) {
+  heapIndex.growTo(static_cast<uint64_t>(v) + 1, -1);
+  heapIndex[static_cast<uint64_t>(v)] = static_cast<int>(heap.size());
+  heap.push(v);
+  heapUp(heapIndex[static_cast<uint64_t>(v)]);
+}
+
+int Solver::heapRemoveMin() {
+  const int x = heap[0];
+  heap[0] = heap.last();
+  heapIndex[static_cast<uint64_t>(heap[0])] = 0;
+  heapIndex[static_cast<uint64_t>(x)] = -1;
+  heap.pop();
+  if (heap.size() > 1) heapDown(0);
+  return x;
+}
+
+void Solver::heapBuild(const vec<int>& vs) {
+  for (int v : heap) heapIndex[static_cast<uint64_t>(v)] = -1;
+  heap.clear();
+  for (uint64_t i = 0; i < vs.size(); ++i) {
+    heapIndex.growTo(static_cast<uint64_t>(vs[i]) + 1, -1);
+    heapIndex[static_cast<uint64_t>(vs[i])] = static_cast<int>(i);
+    heap.push(vs[i]);
+  }
+  for (int i = static_cast<int>(heap.size()) / 2 - 1; i >= 0; --i) heapDown(i);
+}
+
+void Solver::rebuildOrderHeap() {
+  vec<int> vs;
+  for (int v = 0; v < nVars(); ++v)
+    if (decisionVar[static_cast<uint64_t>(v)] && value(v) == l_Undef) vs.push(v);
+  heapBuild(vs);
+}
+
+void Solver::varBumpActivity(int v) {
+  double& a = varActivity[static_cast<uint64_t>(v)];
+  if ((a += varBump) > 1e100) {
+    for (auto& x : varActivity) x *= 1e-100;
+    varBump *= 1e-100;
+  }
+  if (inHeap(v)) heapUp(heapIndex[static_cast<uint64_t>(v)]);
+}
+
+void Solver::claBumpActivity(uint32_t* c) {
+  float& a = cactivity(c);
+  a = static_cast<float>(a + clauseBump);
+  if (a > 1e20f) {
+    for (CRef cr : learntClauses) {
+      float& b = cactivity(cl(cr));
+      b = static_cast<float>(b * 1e-20);
+    }
+    clauseBump *= 1e-20;
+  }
+}
+
+// ---- propagation ----
+CRef Solver::propagate() {
+  longWatches.cleanAll(arena);
+  binaryWatches.cleanAll(arena);
+  CRef confl = CRef_Undef;
+  uint64_t processed = 0;
+  while (propagationHead < trail.size()) {
+    const Lit p = trail[propagationHead++];
+    vec<Watcher>& bws = binaryWatches[p];
+    for (uint64_t k = 0; k < bws.size(); ++k) {
+      const Lit imp = bws[k].blocker;
+      const lbool v = valueLit(imp);
+      if (v == l_False) return bws[k].cref;
+      if (v >= 2) uncheckedEnqueue(imp, bws[k].cref);
+    }
+    vec<Watcher>& ws = longWatches[p];
+    const Lit false_lit = neg(p);
+    Watcher* i = ws.begin();
+    Watcher* j = i;
+    Watcher* end = ws.end();
+    while (i != end) {
+      const Lit blocker = i->blocker;
+      if (valueLit(blocker) == l_True) {
+        *j++ = *i++;
+        continue;
+      }
+      const CRef cr = i->cref;
+      uint32_t* c = arena[cr];
+      Lit* l = clits(c);
+      if (l[0] == false_lit) {
+        l[0] = l[1];
+        l[1] = false_lit;
+      }
+      ++i;
+      const Lit first = l[0];
+      const Watcher w{cr, first};
+      if (first != blocker && valueLit(first) == l_True) {
+        *j++ = w;
+        continue;
+      }
+      const uint32_t sz = csize(c);
+      bool moved = false;
+      for (uint32_t k = 2; k < sz; ++k) {
+        if (valueLit(l[k]) != l_False) {
+          l[1] = l[k];
+          l[k] = false_lit;
+          longWatches[neg(l[1])].push(w);  // never the list being walked: l[1] != false_lit
+          moved = true;
+          break;
+        }
+      }
+      if (moved) continue;
+      *j++ = w;
+      if (valueLit(first) == l_False) {
+        confl = cr;
+        propagationHead = trail.size();
+        while (i < end) *j++ = *i++;
+      } else {
+        uncheckedEnqueue(first, cr);
+      }
+    }
+    ws.shrink(static_cast<uint64_t>(end - j));
+    ++processed;
+  }
+  propagations += processed;
+  propagationsBeforeSimplify -= static_cast<int64_t>(processed);
+  return confl;
+}
+
+// ---- analysis ----
+uint32_t Solver::computeLBD(const Lit* lits, uint64_t n) {
+  ++stampCounter;
+  uint32_t count = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    const auto lv = static_cast<uint64_t>(level(var(lits[i])));
+    if (levelStamp[lv] != stampCounter) {
+      levelStamp[lv] = stampCounter;
+      ++count;
+    }
+  }
+  return count;
+}
+
+void Solver::analyze(CRef confl, vec<Lit>& out_learnt, int& out_btlevel, uint32_t& out_lbd) {
+  int path_count = 0;
+  Lit p = lit_Undef;
+  out_learnt.push(0);
+  int64_t index = static_cast<int64_t>(trail.size()) - 1;
+  do {
+    uint32_t* c = cl(confl);
+    Lit* l = clits(c);
+    if (clearnt(c)) {
+      claBumpActivity(c);
+      if (clbd(c) > 2) {
+        const uint32_t nb = computeLBD(l, csize(c));
+        if (nb + 1 < clbd(c)) {
+          if (clbd(c) <= static_cast<uint32_t>(protectLbdLimit)) setDeletable(c, false);
+          setLbd(c, nb);
+        }
+      }
+    } else if (!((c[1] >> 21) & 1u)) {
+      ++problemClausesUsed;
+      c[1] |= 1u << 21;
+    }
+    for (uint32_t j = (p == lit_Undef) ? 0 : 1; j < csize(c); ++j) {
+      const Lit q = l[j];
+      const int v = var(q);
+      if (!seen[static_cast<uint64_t>(v)] && level(v) > 0) {
+        varBumpActivity(v);
+        seen[static_cast<uint64_t>(v)] = 1;
+        if (level(v) >= decisionLevel()) {
+          ++path_count;
+          if (reason(v) != CRef_Undef && clearnt(cl(reason(v)))) lastLevelLits.push(q);
+        } else {
+          out_learnt.push(q);
+        }
+      }
+    }
+    while (!seen[static_cast<uint64_t>(var(trail[static_cast<uint64_t>(index)]))]) --index;
+    p = trail[static_cast<uint64_t>(index)];
+    --index;
+    confl = reason(var(p));
+    seen[static_cast<uint64_t>(var(p))] = 0;
+    --path_count;
+    if (path_count > 0) {
+      uint32_t* rc = cl(confl);
+      Lit* rl = clits(rc);
+      if (csize(rc) == 2 && valueLit(rl[0]) == l_False) std::swap(rl[0], rl[1]);
+    }
+  } while (path_count > 0);
+  out_learnt[0] = neg(p);
+
+  out_learnt.copyTo(toClear);
+  maxLiterals += out_learnt.size();
+  uint64_t i = 1, j = 1;
+  if (minimizeMode == 2) {
+    uint32_t abstract = 0;
+    for (uint64_t k = 1; k < out_learnt.size(); ++k) abstract |= abstractLevel(var(out_learnt[k]));
+    for (; i < out_learnt.size(); ++i)
+      if (reason(var(out_learnt[i])) == CRef_Undef || !litRedundant(out_learnt[i], abstract))
+        out_learnt[j++] = out_learnt[i];
+  } else if (minimizeMode == 1) {
+    for (; i < out_learnt.size(); ++i) {
+      const int x = var(out_learnt[i]);
+      if (reason(x) == CRef_Undef) {
+        out_learnt[j++] = out_learnt[i];
+        continue;
+      }
+      const uint32_t* rc = cl(reason(x));
+      const Lit* rl = clits(rc);
+      for (uint32_t k = csize(rc) == 2 ? 0 : 1; k < csize(rc); ++k) {
+        const int y = var(rl[k]);
+        if (!seen[static_cast<uint64_t>(y)] && level(y) > 0) {
+          out_learnt[j++] = out_learnt[i];
+          break;
+        }
+      }
+    }
+  } else {
+    i = j = out_learnt.size();
+  }
+  out_learnt.shrink(i - j);
+  totLiterals += out_learnt.size();
+
+  if (out_learnt.size() <= binMinimizeSizeLimit) minimisationWithBinaryResolution(out_learnt);
+
+  if (out_learnt.size() == 1) {
+    out_btlevel = 0;
+  } else {
+    uint64_t max_i = 1;
+    for (uint64_t k = 2; k < out_learnt.size(); ++k)
+      if (level(var(out_learnt[k])) > level(var(out_learnt[max_i]))) max_i = k;
+    std::swap(out_learnt[max_i], out_learnt[1]);
+    out_btlevel = level(var(out_learnt[1]));
+  }
+  out_lbd = computeLBD(out_learnt.begin(), out_learnt.size());
+
+  for (Lit q : lastLevelLits) {
+    const CRef r = reason(var(q));
+    if (r != CRef_Undef && clbd(cl(r)) < out_lbd) varBumpActivity(var(q));
+  }
+  lastLevelLits.clear();
+  for (Lit q : toClear) seen[static_cast<uint64_t>(var(q))] = 0;
+}
+
+bool Solver::litRedundant(Lit p, uint32_t abstract_levels) {
+  redundancyStack.clear();
+  redundancyStack.push(p);
+  const uint64_t top = toClear.size();
+  while (!redundancyStack.empty()) {
+    const Lit q = redundancyStack.last();
+    redundancyStack.pop();
+    uint32_t* c = cl(reason(var(q)));
+    Lit* l = clits(c);
+    if (csize(c) == 2 && valueLit(l[0]) == l_False) std::swap(l[0], l[1]);
+    for (uint32_t i = 1; i < csize(c); ++i) {
+      const Lit r = l[i];
+      const int v = var(r);
+      if (!seen[static_cast<uint64_t>(v)] && level(v) > 0) {
+        if (reason(v) != CRef_Undef && (abstractLevel(v) & abstract_levels) != 0) {
+          seen[static_cast<uint64_t>(v)] = 1;
+          redundancyStack.push(r);
+          toClear.push(r);
+        } else {
+          for (uint64_t k = top; k < toClear.size(); ++k) seen[static_cast<uint64_t>(var(toClear[k]))] = 0;
+          toClear.resize(top);
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+void Solver::minimisationWithBinaryResolution(vec<Lit>& out_learnt) {
+  const uint32_t lbd = computeLBD(out_learnt.begin(), out_learnt.size());
+  if (lbd > static_cast<uint32_t>(binMinimizeLbdLimit)) return;
+  const Lit p = neg(out_learnt[0]);
+  ++stampCounter;
+  for (uint64_t i = 1; i < out_learnt.size(); ++i) levelStamp[static_cast<uint64_t>(var(out_learnt[i]))] = stampCounter;
+  const vec<Watcher>& wbin = binaryWatches[p];
+  uint64_t n = 0;
+  for (const Watcher& w : wbin) {
+    const Lit imp = w.blocker;
+    const auto v = static_cast<uint64_t>(var(imp));
+    if (levelStamp[v] == stampCounter && valueLit(imp) == l_True) {
+      ++n;
+      levelStamp[v] = stampCounter - 1;
+    }
+  }
+  if (n > 0) {
+    ++binMinimized;
+    uint64_t l = out_learnt.size() - 1;
+    for (uint64_t i = 1; i < out_learnt.size() - n; ++i) {
+      if (levelStamp[static_cast<uint64_t>(var(out_learnt[i]))] != stampCounter) {
+        std::swap(out_learnt[l], out_learnt[i]);
+        --l;
+        --i;
+      }
+    }
+    out_learnt.shrink(n);
+  }
+}
+
+void Solver::analyzeFinal(Lit p, vec<Lit>& out_conflict) {
+  out_conflict.clear();
+  out_conflict.push(p);
+  if (decisionLevel() == 0) return;
+  seen[static_cast<uint64_t>(var(p))] = 1;
+  for (int64_t i = static_cast<int64_t>(trail.size()) - 1; i >= levelStarts[0]; --i) {
+    const int x = var(trail[static_cast<uint64_t>(i)]);
+    if (!seen[static_cast<uint64_t>(x)]) continue;
+    if (reason(x) == CRef_Undef) {
+      out_conflict.push(neg(trail[static_cast<uint64_t>(i)]));
+    } else {
+      const uint32_t* c = cl(reason(x));
+      const Lit* l = clits(c);
+      for (uint32_t j = csize(c) == 2 ? 0 : 1; j < csize(c); ++j)
+        if (level(var(l[j])) > 0) seen[static_cast<uint64_t>(var(l[j]))] = 1;
+    }
+    seen[static_cast<uint64_t>(x)] = 0;
+  }
+  seen[static_cast<uint64_t>(var(p))] = 0;
+}
+
+void Solver::newDecisionLevel() {
+  levelStarts.push(static_cast<int>(trail.size()));
+  // levels can outnumber variables when assumptions open empty levels
+  levelStamp.growTo(levelStarts.size() + 1, 0);
+}
+
+void Solver::cancelUntil(int lvl) {
+  if (decisionLevel() <= lvl) return;
+  const int64_t start = levelStarts[static_cast<uint64_t>(lvl)];
+  const int64_t last_start = levelStarts.last();
+  for (int64_t c = static_cast<int64_t>(trail.size()) - 1; c >= start; --c) {
+    const Lit p = trail[static_cast<uint64_t>(c)];
+    const int x = var(p);
+    assignment[static_cast<uint64_t>(x)] = l_Undef;
+    if (phaseSaving > 1 || (phaseSaving == 1 && c > last_start)) savedPhase[static_cast<uint64_t>(x)] = static_cast<char>(sign(p));
+    if (!inHeap(x) && decisionVar[static_cast<uint64_t>(x)]) heapInsert(x);
+  }
+  propagationHead = static_cast<uint64_t>(start);
+  trail.resize(static_cast<uint64_t>(start));
+  levelStarts.resize(static_cast<uint64_t>(lvl));
+}
+
+Lit Solver::pickBranchLit() {
+  int next = -1;
+  if (drand() < randomVarFreq && !heap.empty()) {
+    next = heap[static_cast<uint64_t>(drand() * static_cast<double>(heap.size()))];
+    if (value(next) == l_Undef && decisionVar[static_cast<uint64_t>(next)]) ++randomDecisions;
+  }
+  while (next == -1 || value(next) != l_Undef || !decisionVar[static_cast<uint64_t>(next)]) {
+    if (heap.empty()) return lit_Undef;
+    next = heapRemoveMin();
+  }
+  const bool s = randomPolarity ? drand() < 0.5 : savedPhase[static_cast<uint64_t>(next)] != 0;
+  return mkLit(next, s);
+}
+
+// ---- search ----
+lbool Solver::search() {
+  ++restarts;
+  bool blocked = false;
+  vec<Lit>& learnt = learntScratch;
+  for (;;) {
+    const CRef confl = propagate();
+    if (confl != CRef_Undef) {
+      ++conflicts;
+      ++restartConflicts;
+      sumDecisionLevels += static_cast<uint64_t>(decisionLevel());
+      if (conflicts % 5000 == 0 && varDecay < varDecayMax) varDecay += 0.01;
+      if (decisionLevel() == 0) return l_False;
+      trailQueue.push(static_cast<uint32_t>(trail.size()));
+      if (restartConflicts > 10000 && lbdQueue.full() &&
+          static_cast<double>(trail.size()) > blockTrailFactor * static_cast<double>(trailQueue.average())) {
+        ++blockedRestarts;
+        lbdQueue.clear();
+        if (!blocked) {
+          lastBlockAtRestart = restarts;
+          ++blockedRestartsSame;
+          blocked = true;
+        }
+      }
+      learnt.clear();
+      int bt = 0;
+      uint32_t lbd = 0;
+      analyze(confl, learnt, bt, lbd);
+      lbdQueue.push(lbd);
+      lbdSum += static_cast<float>(lbd);
+      cancelUntil(bt);
+      if (learnt.size() == 1) {
+        uncheckedEnqueue(learnt[0], CRef_Undef);
+        ++unitLearnts;
+      } else {
+        const CRef cr = allocClause(learnt.begin(), static_cast<uint32_t>(learnt.size()), true);
+        uint32_t* c = cl(cr);
+        setLbd(c, lbd);
+        c[0] = (c[0] & ~(0x7FFFFu << 3)) | ((static_cast<uint32_t>(learnt.size()) & 0x7FFFFu) << 3);
+        if (lbd <= 2) ++glueLearnts;
+        if (learnt.size() == 2) ++binaryLearnts;
+        learntClauses.push(cr);
+        attachClause(cr);
+        lastLearnt = cr;
+        claBumpActivity(cl(cr));
+        uncheckedEnqueue(learnt[0], cr);
+      }
+      varBump *= 1 / varDecay;
+      clauseBump *= 1 / clauseDecay;
+    } else {
+      if (lbdQueue.full() && static_cast<double>(lbdQueue.average()) * restartLbdFactor >
+                                 static_cast<double>(lbdSum / static_cast<float>(restartConflicts))) {
+        lbdQueue.clear();
+        cancelUntil(0);
+        return l_Undef;
+      }
+      if (decisionLevel() == 0 && !simplify()) return l_False;
+      if (conflicts >= static_cast<uint64_t>(static_cast<uint32_t>(reduceIndex * nextReduceConflicts)) &&
+          !learntClauses.empty()) {
+        reduceIndex = static_cast<int64_t>(conflicts / static_cast<uint64_t>(nextReduceConflicts)) + 1;
+        reduceDB();
+        nextReduceConflicts += reduceIncrement;
+      }
+      lastLearnt = CRef_Undef;
+      Lit next = lit_Undef;
+      while (static_cast<uint64_t>(decisionLevel()) < assumptions.size()) {
+        const Lit a = assumptions[static_cast<uint64_t>(decisionLevel())];
+        const lbool v = valueLit(a);
+        if (v == l_True) {
+          newDecisionLevel();
+        } else if (v == l_False) {
+          analyzeFinal(neg(a), conflict);
+          return l_False;
+        } else {
+          next = a;
+          break;
+        }
+      }
+      if (next == lit_Undef) {
+        ++decisions;
+        next = pickBranchLit();
+        if (next == lit_Undef) return l_True;
+      }
+      newDecisionLevel();
+      uncheckedEnqueue(next, CRef_Undef);
+    }
+  }
+}
+
+lbool Solver::solve_(bool, bool) {
+  model.clear();
+  conflict.clear();
+  if (!consistent) return l_False;
+  ++solves;
+  lbool status = l_Undef;
+  for (;;) {
+    status = search();
+    if (status != l_Undef || interruptRequested) break;
+    if (conflictBudget >= 0 && conflicts >= static_cast<uint64_t>(conflictBudget)) break;
+    if (propagationBudget >= 0 && propagations >= static_cast<uint64_t>(propagationBudget)) break;
+  }
+  if (status == l_True) {
+    model.growTo(static_cast<uint64_t>(nVars()), l_Undef);
+    for (int v = 0; v < nVars(); ++v) model[static_cast<uint64_t>(v)] = value(v);
+    cancelUntil(0);
+    ++satCalls;
+  } else if (status == l_False) {
+    if (conflict.empty()) consistent = false;
+    cancelUntil(0);
+    ++unsatCalls;
+  } else {
+    cancelUntil(0);
+  }
+  return status;
+}
+
+// ---- simplification and reduction ----
+bool Solver::simplify() {
+  if (!consistent) return false;
+  if (propagate() != CRef_Undef) {
+    consistent = false;
+    return false;
+  }
+  if (static_cast<int64_t>(trail.size()) == assignsAtLastSimplify || propagationsBeforeSimplify > 0) return true;
+  removeSatisfied(learntClauses);
+  if (removeSatisfiedProblemClauses) removeSatisfied(problemClauses);
+  if (static_cast<double>(arena.wasted()) > static_cast<double>(arena.size()) * garbageFraction) garbageCollect();
+  rebuildOrderHeap();
+  assignsAtLastSimplify = static_cast<int64_t>(trail.size());
+  propagationsBeforeSimplify = static_cast<int64_t>(problemLiterals + learntLiterals);
+  return true;
+}
+
+void Solver::reduceDB() {
+  ++reductions;
+  auto worse = [this](CRef x, CRef y) {
+    const uint32_t* cx = cl(x);
+    const uint32_t* cy = cl(y);
+    const uint32_t sx = csize(cx), sy = csize(cy);
+    if (sx > 2 && sy == 2) return true;
+    if (sy > 2 && sx == 2) return false;
+    if (sx == 2 && sy == 2) return false;
+    if (clbd(cx) > clbd(cy)) return true;
+    if (clbd(cx) < clbd(cy)) return false;
+    return *reinterpret_cast<const float*>(cx + kHeader + sx) < *reinterpret_cast<const float*>(cy + kHeader + sy);
+  };
+  sort(learntClauses.begin(), static_cast<int64_t>(learntClauses.size()), worse);
+  const uint64_t n = learntClauses.size();
+  uint64_t limit = n / 2;
+  if (n > 0 && clbd(cl(learntClauses[n / 2])) <= 3) nextReduceConflicts += reduceBonusIncrement;
+  if (n > 0 && clbd(cl(learntClauses.last())) <= 5) nextReduceConflicts += reduceBonusIncrement;
+  uint64_t j = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    const CRef cr = learntClauses[i];
+    uint32_t* c = cl(cr);
+    if (clbd(c) > 2 && csize(c) > 2 && cdeletable(c) && !locked(cr) && i < limit) {
+      removeClause(cr);
+      ++removedLearnts;
+    } else {
+      if (!cdeletable(c)) ++limit;
+      setDeletable(c, true);
+      learntClauses[j++] = cr;
+    }
+  }
+  learntClauses.resize(j);
+  if (static_cast<double>(arena.wasted()) > static_cast<double>(arena.size()) * garbageFraction) garbageCollect();
+}
+
+// ---- garbage collection ----
+void Solver::relocRef(CRef& r, ClauseAllocator& to) {
+  uint32_t* c = arena[r];
+  if ((c[1] >> 22) & 1u) {
+    r = c[kHeader];
+    return;
+  }
+  const bool learnt = clearnt(c);
+  const uint32_t n = csize(c);
+  const uint32_t extra = learnt ? 1u : (to.extraField ? 1u : 0u);
+  const CRef cr = to.alloc(4 + n + extra);
+  uint32_t* d = to[cr];
+  d[0] = (uint32_t(learnt) << 2) | (1u << 22) | (extra << 23);
+  d[1] = n;
+  d[2] = 0;
+  std::memcpy(d + kHeader, c + kHeader, n * sizeof(uint32_t));
+  if (extra) {
+    if (learnt) {
+      *reinterpret_cast<float*>(d + kHeader + n) = *reinterpret_cast<const float*>(c + kHeader + n);
+    } else {
+      uint32_t abs = 0;
+      for (uint32_t i = 0; i < n; ++i) abs |= 1u << (static_cast<uint32_t>(var(static_cast<Lit>(c[kHeader + i]))) & 31u);
+      d[kHeader + n] = abs;
+    }
+  }
+  d[0] = (d[0] & ~3u) | (c[0] & 3u);
+  if (learnt) {
+    setLbd(d, clbd(c));
+    d[1] |= c[1] & ((3u << 23) | (1u << 21) | (1u << 25));
+    d[0] = (d[0] & ~(0x7FFFFu << 3)) | (c[0] & (0x7FFFFu << 3));
+    setDeletable(d, cdeletable(c));
+  }
+  c[kHeader] = cr;
+  c[1] |= 1u << 22;
+  r = cr;
+}
+
+void Solver::relocAll(ClauseAllocator& to) {
+  longWatches.cleanAll(arena);
+  binaryWatches.cleanAll(arena);
+  for (int v = 0; v < nVars(); ++v) {
+    for (int s = 0; s < 2; ++s) {
+      const Lit p = mkLit(v, s != 0);
+      for (Watcher& w : longWatches[p]) relocRef(w.cref, to);
+      for (Watcher& w : binaryWatches[p]) relocRef(w.cref, to);
+    }
+  }
+  for (Lit p : trail) {
+    VarData& vd = varData[static_cast<uint64_t>(var(p))];
+    if (vd.reason == CRef_Undef) continue;
+    const uint32_t* c = arena[vd.reason];
+    if (((c[1] >> 22) & 1u) || locked(vd.reason))
+      relocRef(vd.reason, to);
+    else
+      vd.reason = CRef_Undef;  // a level-0 fact whose clause is gone: never read again
+  }
+  for (CRef& r : learntClauses) relocRef(r, to);
+  for (CRef& r : problemClauses) relocRef(r, to);
+}
+
+void Solver::garbageCollect() {
+  ClauseAllocator to;
+  const uint32_t live = arena.size() - arena.wasted();
+  if (live > 0) to.capacity(live);
+  relocAll(to);
+  to.moveTo(arena);
+}
+
+}  // namespace glu

@@ -1,0 +1,127 @@
+#include "framework/algorithm_base.hpp"
+
+#include "framework/log.hpp"
+
+namespace zr {
+
+const char* algorithm_tag(algorithm_type type) {
+  switch (type) {
+    case algorithm_type::cdst: return "cdst";
+    case algorithm_type::glcs: return "glcs";
+    case algorithm_type::ksat: return "ksat";
+    case algorithm_type::msat: return "msat";
+    case algorithm_type::ulmo: return "ulmo";
+    case algorithm_type::dizo: return "dizo";
+    case algorithm_type::vavo: return "vavo";
+    case algorithm_type::scip: return "scip";
+  }
+  return " ";
+}
+
+const char* result_status_word(uint8_t status) {
+  switch (status) {
+    case 0: return "UNKNOWN";
+    case 10: return "FEASIBLE";
+    case 20: return "INFEASIBLE";
+    case 21: return "UNSAT_CORE";
+    case 22: return "UNBOUNDED";
+    case 30: return "OPTIMUM";
+    case 101: return "ERROR";
+    case 102: return "TIMEOUT";
+    case 103: return "ABORT";
+  }
+  return "wrong_status";
+}
+
+bool algorithm_general::init_memory() {
+  cnf_parser = model_seam::make_cnf_parser();
+  return true;
+}
+
+bool algorithm_general::init() {
+  initialised = true;
+  return true;
+}
+
+int algorithm_general::app_main() {
+  status = result_status::unknown;
+  return 0;
+}
+
+void algorithm_general::destroy() { initialised = false; }
+
+void algorithm_general::show_start_info() {
+  ZR_LOG(info, core, "%s", std::string(80, '~'));
+  ZR_LOG(notice, core, "   %s version : %s", name, get_lib_version());
+}
+
+void algorithm_general::show_finish_info() {
+  const uint8_t s = static_cast<uint8_t>(status);
+  ZR_LOG(notice, core, "%s result cod : %d (%s)", name, static_cast<int>(s), result_status_word(s));
+}
+
+algorithm_base::~algorithm_base() { destroy(); }
+
+bool algorithm_base::init_memory() { return implementation ? implementation->init_memory() : false; }
+
+bool algorithm_base::init() {
+  if (!implementation) return false;
+  implementation->show_start_info();
+  return implementation->init();
+}
+
+int algorithm_base::app_main() {
+  if (!implementation) return -1;
+  int result = implementation->app_main();
+  implementation->show_finish_info();
+  return result;
+}
+
+void algorithm_base::destroy() {
+  if (implementation) implementation->destroy();
+  implementation.reset();
+}
+
+void algorithm_base::reset_results() {
+  if (!implementation) return;
+  implementation->status = result_status::unknown;
+  implementation->witness_data.reset();
+  implementation->lp_model.reset();
+}
+
+const std::string& algorithm_base::get_algorithm_name() const {
+  static const std::string no_name = "no_name";
+  return implementation ? implementation->name : no_name;
+}
+
+void algorithm_base::set_cnf_file_name(const std::string& name) {
+  if (implementation) implementation->cnf_file_name = name;
+}
+void algorithm_base::set_lp_file_name(const std::string& name) {
+  if (implementation) implementation->lp_file_name = name;
+}
+void algorithm_base::set_cnf_storage(const std::shared_ptr<sat::cnf_storage>& storage) {
+  if (implementation) implementation->cnf_storage = storage;
+}
+void algorithm_base::set_lp_storage(const std::shared_ptr<lp::lp_storage>& storage) {
+  if (implementation) implementation->lp_storage = storage;
+}
+std::shared_ptr<wit::witness_data> algorithm_base::get_witness_data() const {
+  return implementation ? implementation->witness_data : nullptr;
+}
+std::shared_ptr<lp::lp_storage> algorithm_base::get_lp_storage() const {
+  return implementation ? implementation->lp_storage : nullptr;
+}
+std::shared_ptr<lp::lp_model> algorithm_base::get_lp_model() const {
+  return implementation ? implementation->lp_model : nullptr;
+}
+result_status algorithm_base::get_result_status() const {
+  return implementation ? implementation->status : result_status::unknown;
+}
+const char* algorithm_base::get_full_name() const { return implementation ? implementation->get_full_name() : ""; }
+const char* algorithm_base::get_lib_version() const {
+  return implementation ? implementation->get_lib_version() : "";
+}
+const char* algorithm_base::get_copyright() const { return implementation ? implementation->get_copyright() : ""; }
+
+}  // namespace zr

@@ -1,0 +1,216 @@
+#include <cmath>
+#include <vector>
+
+#include "framework/log.hpp"
+#include "lp/formats/detail/storage_ops.hpp"
+#include "lp/formats/ibm_lp_parser.hpp"
+
+namespace zr::ulmo {
+
+namespace {
+
+using zr::lp::ineq_type;
+using zr::lp::var_type;
+
+constexpr size_t c_line_limit = 591;
+
+// Coefficient of a term: 1 and -1 without digits, "+ " before positive non-first values.
+std::string coef_text(double v, bool first) {
+  if (v == 1.0) return first ? "" : "+";
+  if (v == -1.0) return "-";
+  std::string t = value_text(v).c_str();
+  if (!first && !(v < 0)) return "+ " + t;
+  return t;
+}
+
+// Row type as the borders say; a typed ranged row keeps its type (only one border can be written).
+ineq_type type_from_borders(const zr::lp::row_info& r) {
+  double l = r.get_left_border(), u = r.get_right_border();
+  bool lf = l >= -c_max_finite, uf = u <= c_max_finite;
+  ineq_type t = r.get_ineq_type();
+  if (lf && uf) {
+    if (l == u) return ineq_type::equality;
+    return (t == ineq_type::equality || t == ineq_type::less_equal || t == ineq_type::greater_equal)
+               ? t
+               : ineq_type::less_equal;
+  }
+  if (!lf && uf) return ineq_type::less_equal;
+  return ineq_type::greater_equal;  // a free row is written as ">= -inf"
+}
+
+}  // namespace
+
+bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
+  const int64_t t0 = now_microseconds();
+  std::string target = file_name;
+  if (!basic_saving_to_file(target, "lp")) return false;
+  zr::lp::lp_storage& s = *storage;
+  s.set_file_name(target);
+  const size_t rows = s.get_row_count(), cols = s.get_col_count();
+
+  file_data.clear();
+  file_data.reserve(32 * (cols + s.get_cell_count()) + 256);
+  file_data += comment_char;
+  file_data += " name ";
+  file_data += s.get_model_name().c_str();
+  file_data += " \n";
+  file_data += s.get_maximization() ? c_sense_max2 : c_sense_min2;
+  file_data += " \n";
+
+  std::string buf;
+  buf.reserve(1600);
+  auto add_piece = [&](const std::string& piece, const char* cont) {
+    buf += piece;
+    if (buf.size() >= c_line_limit) {
+      file_data += buf;
+      file_data += cont;
+      buf.clear();
+    }
+  };
+
+  // Objective: every named column is written, zero coefficients included, so that every
+  // column reads back at its own index even when it has no other coefficient.
+  std::string obj_name(s.get_objective_name().c_str());
+  file_data += "   ";
+  file_data += obj_name.empty() ? "obj" : obj_name;
+  file_data += ": ";
+  bool first = true;
+  for (size_t j = 0; j < cols; ++j) {
+    const auto& c = s.get_col_info(j);
+    if (c.get_name().empty()) continue;
+    double v = s.get_objective_coef(j);
+    if (near_zero(v) && v != 0.0) v = 0.0;
+    std::string piece = v == 0.0 ? (first ? "0" : "+ 0") : coef_text(v, first);
+    piece += ' ';
+    piece += c.get_name().c_str();
+    piece += ' ';
+    add_piece(piece, "\n   ");
+    first = false;
+  }
+  if (s.get_objective_offset() != 0.0) {
+    double c0 = s.get_objective_offset();
+    std::string piece = value_text(c0).c_str();
+    if (!first && !(c0 < 0)) piece = "+ " + piece;
+    piece += ' ';
+    add_piece(piece, "\n   ");
+  }
+  if (s.is_objective_quadratic()) {
+    buf += "+ [ ";
+    bool qfirst = true;
+    detail::for_each_quad(s, [&](uint64_t row, uint64_t col, double v) {
+      if (near_zero(v)) return;
+      buf += coef_text(2 * v, qfirst);
+      buf += ' ';
+      buf += s.get_col_info(col).get_name().c_str();
+      buf += " * ";
+      buf += s.get_col_info(row).get_name().c_str();
+      buf += ' ';
+      qfirst = false;
+    });
+    buf += "] / 2";
+  }
+  file_data += buf;
+  buf.clear();
+  file_data += "\nsubject to \n";
+
+  // Cells per row in one pass (stable: the stored order within a row is kept).
+  std::vector<size_t> start(rows + 1, 0);
+  const size_t ncells = s.get_cell_count();
+  for (size_t k = 0; k < ncells; ++k) {
+    const auto& c = s.get_cell(k);
+    if (c.row < rows) ++start[c.row + 1];
+  }
+  for (size_t i = 0; i < rows; ++i) start[i + 1] += start[i];
+  std::vector<size_t> order(start.back());
+  {
+    std::vector<size_t> fill(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < ncells; ++k) {
+      const auto& c = s.get_cell(k);
+      if (c.row < rows) order[fill[c.row]++] = k;
+    }
+  }
+  for (size_t i = 0; i < rows; ++i) {
+    const auto& r = s.get_row_info(i);
+    file_data += "   ";
+    file_data += r.get_name().c_str();
+    file_data += ": ";
+    bool rfirst = true;
+    for (size_t q = start[i]; q < start[i + 1]; ++q) {
+      const auto& c = s.get_cell(order[q]);
+      if (near_zero(c.value)) continue;
+      const auto& ci = s.get_col_info(c.col);
+      if (ci.get_name().empty()) continue;
+      std::string piece = coef_text(c.value, rfirst);
+      piece += ' ';
+      piece += ci.get_name().c_str();
+      piece += ' ';
+      add_piece(piece, "\n     ");
+      rfirst = false;
+    }
+    file_data += buf;
+    buf.clear();
+    ineq_type t = type_from_borders(r);
+    double rhs = t == ineq_type::greater_equal ? r.get_left_border() : r.get_right_border();
+    file_data += ' ';
+    file_data += get_inequality_str(t);
+    file_data += ' ';
+    file_data += value_text(rhs).c_str();
+    file_data += " \n";
+  }
+
+  size_t bound_count = 0;
+  for (size_t j = 0; j < cols; ++j) {
+    const auto& c = s.get_col_info(j);
+    if (!near_zero(c.get_lower_var_bound()) || c.get_upper_var_bound() != INFINITY) ++bound_count;
+  }
+  if (bound_count != 0) {
+    file_data += "bounds \n";
+    for (size_t j = 0; j < cols; ++j) {
+      const auto& c = s.get_col_info(j);
+      if (c.get_name().empty() || c.get_var_type() == var_type::binary) continue;
+      file_data += "   ";
+      file_data += value_text(c.get_lower_var_bound()).c_str();
+      file_data += " <= ";
+      file_data += c.get_name().c_str();
+      file_data += " <= ";
+      file_data += value_text(c.get_upper_var_bound()).c_str();
+      file_data += " \n";
+    }
+  }
+
+  static const struct {
+    var_type type;
+    const char* word;
+  } sections[] = {{var_type::binary, "binaries"},
+                  {var_type::integer, "generals"},
+                  {var_type::semi, "semi-continuous"},
+                  {var_type::semi_int, "semi-integer"}};
+  for (const auto& sec : sections) {
+    bool any = false;
+    for (size_t j = 0; j < cols; ++j) {
+      const auto& c = s.get_col_info(j);
+      if (c.get_var_type() != sec.type || c.get_name().empty()) continue;
+      if (!any) {
+        file_data += sec.word;
+        file_data += " \n   ";
+        any = true;
+      }
+      std::string piece = c.get_name().c_str();
+      piece += ' ';
+      add_piece(piece, "\n   ");
+    }
+    if (any) {
+      file_data += buf;
+      buf.clear();
+      file_data += '\n';
+    }
+  }
+  file_data += "end \n";
+
+  if (!services::write_str_to_file(target, file_data)) return false;
+  ZR_LOG(info, ulmo, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag,
+         file_data.size(), target, duration_text(now_microseconds() - t0));
+  return true;
+}
+
+}  // namespace zr::ulmo

@@ -1,0 +1,90 @@
+#pragma once
+// Common base of the LP model file readers and writers: the whole file in memory,
+// the parse position shown in reader messages, and the steps every reader or writer shares.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/static_string.hpp"
+#include "model/lp_storage.hpp"
+
+namespace zr::ulmo {
+
+using name_t = zr::static_string_t<250>;
+
+class lp_parser_base {
+ public:
+  lp_parser_base() = default;
+  virtual ~lp_parser_base();
+  lp_parser_base(const lp_parser_base&) = delete;
+  lp_parser_base& operator=(const lp_parser_base&) = delete;
+
+  // Reads the named file into a new storage; true on success.
+  virtual bool parse_file_data(const std::string& file_name) = 0;
+  // Writes `storage` to the named file; an empty name lets basic_saving_to_file choose one.
+  virtual bool save_data_to_file(const std::string& file_name) = 0;
+
+  // Reads one real token from `pos` (rules shared by the MPS and MTX readers).
+  // true: a number; false with err false: no token; false with err true: a bad token.
+  bool parse_double(double& value, std::string_view line, size_t& pos, bool& err);
+  // Reads one integer token (MTX counts and indexes); false with err false when no token.
+  bool parse_integer(int64_t& value, std::string_view line, size_t& pos, bool& err);
+
+  bool load_data(const std::string& file_name);
+  bool final_check() const;
+  bool check_for_empty_rows();
+  bool basic_saving_to_file(std::string& file_name, const std::string& extension) const;
+
+  // "{Line number <..>; pos in line <..>; ...}" of the current parse position.
+  const char* position_text() const;
+
+  std::shared_ptr<zr::lp::lp_storage> storage;
+
+  std::string tag = "_";
+  std::string file_data;
+  char comment_char = '#';
+  bool verbose_mode = false;
+  bool show_file_load_info = false;
+  bool parse_ok = false;
+  uint64_t line_start = 0;
+  uint64_t pos_in_line = 0;
+  uint64_t line_number = 0;
+  std::string_view current_line;  // view into file_data (or the collected objective text)
+  std::string error_text;
+
+ protected:
+  void reset_position();
+  // Next line of file_data from `offset`: ends at LF, CR or NUL (any run of them ends one line).
+  // Returns the offset after the line ends; `breaks` gets the line feeds passed.
+  size_t next_line(size_t offset, std::string_view& line, uint64_t& breaks) const;
+};
+
+// Number text that reads back to the same double: integers without fraction,
+// "+inf"/"-inf", otherwise the shortest round-trip form.
+zr::static_string_t<42> value_text(double v);
+// "%.3f (%s)" duration in min/sec/ms/mks of a span in microseconds.
+zr::static_string_t<42> duration_text(int64_t microseconds);
+int64_t now_microseconds();
+
+// Services the parsers take from the framework.
+namespace services {
+bool linear_parser_verbose_mode();
+bool show_file_load_info();
+bool mps_int_vars_as_binary();
+bool saving_statistics();
+bool mpsc_out_mps_file_saving();
+std::string log_file_name();
+bool write_str_to_file(const std::string& file_name, const std::string& text);
+}  // namespace services
+
+// Name from a file turned into a safe file-name part: no separators, no leading dot,
+// no control characters.
+std::string safe_file_part(std::string_view name);
+
+inline constexpr double c_eps = 4.440892098500626e-16;  // 2^-51
+inline constexpr double c_max_finite = 1.7976931348623157e308;
+inline bool near_zero(double v) { return v + c_eps >= 0 && v - c_eps <= 0; }
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace zr::ulmo

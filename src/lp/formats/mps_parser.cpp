@@ -1,0 +1,713 @@
+#include "lp/formats/mps_parser.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "framework/log.hpp"
+#include "lp/formats/detail/storage_ops.hpp"
+
+namespace zr::ulmo {
+
+namespace {
+
+constexpr double c_inf = std::numeric_limits<double>::infinity();
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+std::string upper_word(std::string_view w) {
+  std::string s(w);
+  for (char& c : s) c = upper(c);
+  return s;
+}
+
+// Removes the outer characters of a marker word: {(["' in front, '")]} behind.
+std::string_view crop_braces(std::string_view w) {
+  while (!w.empty() && std::string_view("{([\"'").find(w.front()) != std::string_view::npos) w.remove_prefix(1);
+  while (!w.empty() && std::string_view("'\")]}").find(w.back()) != std::string_view::npos) w.remove_suffix(1);
+  return w;
+}
+
+}  // namespace
+
+mps_parser::mps_parser() {
+  tag = "MPS";
+  comment_char = '*';
+}
+
+mps_parser::~mps_parser() = default;
+
+mps_bound_type mps_parser::get_mps_bound_type(std::string_view text) {
+  static const char* const words[] = {"LO", "UP", "FX", "FR", "MI", "PL", "BV", "LI", "UI", "SC", "SI"};
+  for (int i = 0; i < 11; ++i)
+    if (iequals(text, words[i])) return static_cast<mps_bound_type>(i + 1);
+  return mps_bound_type::unknown;
+}
+
+const char* mps_parser::get_bound_str(mps_bound_type t) {
+  static const char* const words[] = {"", "LO", "UP", "FX", "FR", "MI", "PL", "BV", "LI", "UI", "SC", "SI"};
+  auto v = static_cast<uint32_t>(t);
+  return v <= 11 ? words[v] : "";
+}
+
+bool mps_parser::get_word(std::string_view& word, std::string_view line, size_t& cursor) const {
+  word = {};
+  size_t b = cursor;
+  while (b < line.size() && is_blank(line[b])) ++b;
+  if (b >= line.size()) {
+    cursor = line.size();
+    return false;
+  }
+  size_t e = b;
+  while (e < line.size() && !is_blank(line[e])) ++e;
+  cursor = e;
+  word = cut_name(line.substr(b, e - b));
+  return true;
+}
+
+bool mps_parser::use_data_set(data_set_filter& filter, std::string_view name, const char* section_name) {
+  name = cut_name(name);
+  if (!filter.is_set) {
+    filter.first_name.setn(name.data(), static_cast<uint32_t>(name.size()));
+    filter.is_set = true;
+    return true;
+  }
+  if (name == std::string_view(filter.first_name.c_str(), filter.first_name.size())) return true;
+  if (name != std::string_view(filter.skipped_name.c_str(), filter.skipped_name.size())) {
+    filter.skipped_name.setn(name.data(), static_cast<uint32_t>(name.size()));
+    ZR_LOG(warning, ulmo,
+           "%s file has more than one <%s> vector. Only the first vector <%s> is used, vector <%s> is skipped. "
+           "\t__ Info: %s",
+           tag, section_name, filter.first_name, filter.skipped_name, position_text());
+  }
+  return false;
+}
+
+bool mps_parser::is_ignored_row(std::string_view name) const {
+  for (const auto& n : ignored_rows)
+    if (name == std::string_view(n.c_str(), n.size())) return true;
+  return false;
+}
+
+bool mps_parser::add_row(std::string_view name, zr::lp::ineq_type type) {
+  name = cut_name(name);
+  if (const uint64_t* idx = find_name(row_index_map, name)) {
+    std::string n(name);
+    ZR_LOG(warning, ulmo, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", n, *idx,
+           tag, position_text());
+    return false;
+  }
+  if (type == zr::lp::ineq_type::objective) {
+    if (is_ignored_row(name)) {
+      std::string n(name);
+      ZR_LOG(warning, ulmo, "Equation (row) name <%s> is duplicated in set of <ignored row names> in %s file! \t__ Info: %s",
+             n, tag, position_text());
+    } else {
+      name_t n;
+      n.setn(name.data(), static_cast<uint32_t>(name.size()));
+      ignored_rows.push_back(n);
+    }
+    return true;
+  }
+  uint64_t index = detail::append_row(*storage, name, type);
+  storage->set_row_rhs(index, 0.0);
+  row_index_map.emplace(std::string(name), index);
+  return true;
+}
+
+uint64_t mps_parser::get_new_var(std::string_view name, bool integer_mode, bool& existed) {
+  name = cut_name(name);
+  uint64_t index;
+  if (const uint64_t* idx = find_name(column_index_map, name)) {
+    existed = true;
+    index = *idx;
+    if (index != last_column) {
+      std::string n(name);
+      ZR_LOG(warning, ulmo,
+             "Column <%s> (index = %zd) of %s file is repeated: records of one column must not be split by other "
+             "columns. \t__ Info: %s",
+             n, index, tag, position_text());
+    }
+  } else {
+    existed = false;
+    name_t n;
+    n.setn(name.data(), static_cast<uint32_t>(name.size()));
+    index = storage->add_var(n);
+    column_index_map.emplace(std::string(name), index);
+  }
+  last_column = index;
+  if (!integer_mode || storage->get_col_info(index).get_var_type() == zr::lp::var_type::integer) return index;
+  if (existed) {
+    std::string n(name);
+    ZR_LOG(warning, ulmo,
+           "Column <%s> of %s file has records outside and inside the <%s> pair: column is integer. \t__ Info: %s", n,
+           tag, "MARKER", position_text());
+  }
+  storage->set_var_as_integer(index);
+  return index;
+}
+
+bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column_name, double value,
+                              bool integer_mode) {
+  bool existed = false;
+  uint64_t col = get_new_var(column_name, integer_mode, existed);
+  row_name = cut_name(row_name);
+  if (near_zero(value)) {
+    ++zero_value_count;
+    if (verbose_mode) {
+      std::string r(row_name), c(column_name);
+      ZR_LOG(warning, ulmo,
+             "Value of cell with {row name <%s>; column name <%s> } in %s file is zero! (Total zero cells = %zd) \t__ "
+             "Info: %s",
+             r, c, tag, zero_value_count, position_text());
+    }
+    return false;
+  }
+  if (!objective_name.empty() && row_name == objective_name) {
+    storage->update_objective_size(col + 1);
+    storage->add_objective_item(col, value);
+    return true;
+  }
+  if (const uint64_t* row = find_name(row_index_map, row_name)) {
+    return storage->add_cell(*row, col, value);
+  }
+  if (is_ignored_row(row_name)) return true;
+  std::string r(row_name);
+  ZR_LOG(error, ulmo, "There is no row (equation) with this name <%s> in %s file! \t__ Info: %s", r, tag,
+         position_text());
+  return false;
+}
+
+void mps_parser::set_row_rhs_value(uint64_t row, double value) {
+  const auto& ri = storage->get_row_info(row);
+  double cur = ri.get_ineq_type() == zr::lp::ineq_type::greater_equal ? ri.get_left_border() : ri.get_right_border();
+  if (std::isfinite(cur) && cur != 0.0) {
+    ZR_LOG(warning, ulmo,
+           "Row <%s> (index = %zd) has more than one %s record in %s file. Value <%s> is replaced by <%s>. \t__ Info: "
+           "%s",
+           ri.get_name(), row, "RHS", tag, value_text(cur), value_text(value), position_text());
+  }
+  storage->set_row_rhs(row, value);
+  auto it = row_ranges.find(row);
+  if (it != row_ranges.end()) storage->set_row_range(row, it->second);
+}
+
+void mps_parser::set_objective_offset_from_rhs(std::string_view row_name, double value) {
+  double offset = -value;
+  if (objective_offset_set) {
+    std::string r(row_name);
+    ZR_LOG(warning, ulmo,
+           "%s file has more than one <%s> record for the objective row <%s>. Constant <%s> is replaced by <%s>. \t__ "
+           "Info: %s",
+           tag, "RHS", r, value_text(storage->get_objective_offset()), value_text(offset), position_text());
+  }
+  storage->set_objective_offset(offset);
+  objective_offset_set = true;
+  if (show_file_load_info)
+    ZR_LOG(info, ulmo, "  %4s file tag : <%s>; objective offset = <%s>", tag, "RHS", value_text(offset));
+}
+
+void mps_parser::apply_row_range(uint64_t row, double value) {
+  auto it = row_ranges.find(row);
+  if (it != row_ranges.end()) {
+    ZR_LOG(warning, ulmo,
+           "Row <%s> (index = %zd) has a duplicated %s record in %s file. First value <%s> is used, value <%s> is "
+           "skipped. \t__ Info: %s",
+           storage->get_row_info(row).get_name(), row, "RANGES", tag, value_text(it->second), value_text(value),
+           position_text());
+    return;
+  }
+  row_ranges.emplace(row, value);
+  storage->set_row_range(row, value);
+}
+
+bool mps_parser::add_bound_info(std::string_view type_word, std::string_view column_name, double value, bool given) {
+  const uint64_t* idx = find_name(column_index_map, cut_name(column_name));
+  if (idx == nullptr) return false;
+  uint64_t col = *idx;
+  mps_bound_type t = get_mps_bound_type(type_word);
+  if (t == mps_bound_type::unknown) {
+    std::string w(type_word), c(column_name);
+    ZR_LOG(warning, ulmo, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, tag,
+           position_text());
+    return false;
+  }
+  bool needs = !(t == mps_bound_type::FR || t == mps_bound_type::MI || t == mps_bound_type::PL ||
+                 t == mps_bound_type::BV);
+  if (!given && needs) {
+    std::string w(type_word), c(column_name);
+    ZR_LOG(warning, ulmo, "Bound type <%s> for variable <%s> requires a value in %s file! \t__ Info: %s", w, c, tag,
+           position_text());
+    return false;
+  }
+  if (value >= 1e20) value = c_inf;
+  if (value <= -1e20) value = -c_inf;
+  switch (t) {
+    case mps_bound_type::LO:
+    case mps_bound_type::FX:
+    case mps_bound_type::FR:
+    case mps_bound_type::MI:
+    case mps_bound_type::BV:
+    case mps_bound_type::LI:
+      lower_bound_columns.insert(col);
+      break;
+    default:
+      break;
+  }
+  bound_record_columns.insert(col);
+  zr::lp::column_info& ci = storage->col_info(col);
+  switch (t) {
+    case mps_bound_type::LO: ci.set_lower_var_bound(value); break;
+    case mps_bound_type::UP:
+      ci.set_upper_var_bound(value);
+      if (value < 0 && lower_bound_columns.count(col) == 0) {
+        ci.set_lower_var_bound(-c_inf);
+        std::string c(column_name);
+        ZR_LOG(warning, ulmo,
+               "Negative upper bound <%s> of variable <%s> has no lower bound in %s file: lower bound is set to -inf. "
+               "\t__ Info: %s",
+               value_text(value), c, tag, position_text());
+      }
+      break;
+    case mps_bound_type::FX: ci.set_var_bound(value, value); break;
+    case mps_bound_type::FR: ci.set_var_bound(-c_inf, c_inf); break;
+    case mps_bound_type::MI: ci.set_lower_var_bound(-c_inf); break;
+    case mps_bound_type::PL: ci.set_upper_var_bound(c_inf); break;
+    case mps_bound_type::BV: ci.set_binary(); break;
+    case mps_bound_type::LI: ci.set_integer(); ci.set_lower_var_bound(value); break;
+    case mps_bound_type::UI: ci.set_integer(); ci.set_upper_var_bound(value); break;
+    case mps_bound_type::SC: ci.set_semi(); ci.set_upper_var_bound(value); break;
+    case mps_bound_type::SI: ci.set_semi_int(); ci.set_upper_var_bound(value); break;
+    default: break;
+  }
+  return true;
+}
+
+bool mps_parser::add_quad_obj(const expr_unit& unit) {
+  const uint64_t* i = find_name(column_index_map, std::string_view(unit.name1.c_str(), unit.name1.size()));
+  const uint64_t* j = find_name(column_index_map, std::string_view(unit.name2.c_str(), unit.name2.size()));
+  if (i == nullptr || j == nullptr) {
+    ZR_LOG(warning, ulmo,
+           "Variable <%s> of section <%s> is not declared in section <%s> of %s file: record is skipped. \t__ Info: %s",
+           i == nullptr ? unit.name1 : unit.name2, "QUADOBJ", "COLUMNS", tag, position_text());
+    return false;
+  }
+  if (near_zero(unit.value)) {
+    ++zero_value_count;
+    if (verbose_mode)
+      ZR_LOG(warning, ulmo,
+             "Coefficient of quadric function {var1 name <%s>; var2 name <%s> } in %s file is zero! (Total zero cells "
+             "= %zd) \t__ Info: %s",
+             unit.name1, unit.name2, tag, zero_value_count, position_text());
+    return false;
+  }
+  double v = *i == *j ? unit.value / 2 : unit.value;
+  return storage->set_objective_quad_item(*i, *j, v);
+}
+
+void mps_parser::apply_default_integer_bounds() {
+  if (!int_vars_as_binary || storage->get_col_count() == 0) return;
+  size_t count = 0;
+  for (uint64_t j = 0; j < storage->get_col_count(); ++j) {
+    if (storage->get_col_info(j).get_var_type() == zr::lp::var_type::integer && bound_record_columns.count(j) == 0) {
+      storage->col_info(j).set_var_bound(0, 1);
+      ++count;
+    }
+  }
+  if (show_file_load_info && count != 0)
+    ZR_LOG(info, ulmo, "%3s file parser : integer columns without a <BOUNDS> record = %zd : bounds [0, 1] are used",
+           tag, count);
+}
+
+void mps_parser::check_var_bounds() const {
+  size_t count = 0;
+  for (uint64_t j = 0; j < storage->get_col_count(); ++j) {
+    const auto& c = storage->get_col_info(j);
+    if (!(c.get_upper_var_bound() >= c.get_lower_var_bound())) {
+      if (++count <= 10)
+        ZR_LOG(warning, ulmo, "%s format: variable <%s> has an empty box [%s, %s]", tag, c.get_name(),
+               value_text(c.get_lower_var_bound()), value_text(c.get_upper_var_bound()));
+    }
+  }
+  if (count > 10)
+    ZR_LOG(warning, ulmo, "%s format: variables with an empty box = %zd (only the first %zd are shown)", tag, count,
+           size_t{10});
+}
+
+void mps_parser::reset_reader() {
+  reset_position();
+  int_vars_as_binary = services::mps_int_vars_as_binary();
+  section = mps_data_section::none;
+  row_index_map.clear();
+  column_index_map.clear();
+  ignored_rows.clear();
+  row_ranges.clear();
+  rhs_filter.clear();
+  ranges_filter.clear();
+  bounds_filter.clear();
+  objective_offset_set = false;
+  lower_bound_columns.clear();
+  bound_record_columns.clear();
+  last_column = UINT64_MAX;
+  zero_value_count = 0;
+  objective_name.clear();
+  storage->set_maximization(false);
+}
+
+bool mps_parser::parse_file_data(const std::string& file_name) {
+  if (!load_data(file_name)) return false;
+  return parse_loaded_data();
+}
+
+void mps_parser::apply_marker(std::string_view second, std::string_view third, bool& integer_mode,
+                              uint64_t& int_markers) {
+  if (upper_word(crop_braces(second)) != "MARKER") return;
+  std::string w = upper_word(crop_braces(third));
+  if (w == "INTORG") {
+    integer_mode = true;
+    if (verbose_mode) {
+      ++int_markers;
+      ZR_LOG(info, ulmo, "%s file: marker '%s' in line %d   (Total <INT-start> markers = %zd)", tag, "INTORG",
+             static_cast<int>(line_number), int_markers);
+    }
+  } else if (w == "INTEND") {
+    integer_mode = false;
+  }
+}
+
+bool mps_parser::parse_loaded_data() {
+  using zr::lp::ineq_type;
+  reset_reader();
+  const int64_t t0 = now_microseconds();
+  uint64_t cells_read = 0, int_markers = 0;
+  bool integer_mode = false, objective_name_given = false, ranges_seen = false;
+  bool result = true;
+  size_t offset = 0;
+  // Sizing hints are bounded by what the file can hold (a record needs at least a few bytes).
+  const size_t size_hint = file_data.size() / 16 + 1;
+
+  while (offset < file_data.size()) {
+    line_start = offset;
+    std::string_view line;
+    uint64_t breaks = 0;
+    offset = next_line(offset, line, breaks);
+    line_number += breaks;
+    if (line.empty()) continue;
+    current_line = line;
+    size_t p = 0;
+    while (p < line.size() && is_blank(line[p])) ++p;
+    if (p >= line.size()) continue;
+    pos_in_line = p;
+    if ((line[p] == '/' && p + 1 < line.size() && line[p + 1] == '/') || line[p] == comment_char) continue;
+
+    if (p == 0) {
+      size_t we = 0;
+      while (we < line.size() && !is_blank(line[we])) ++we;
+      std::string key = upper_word(line.substr(0, we));
+      if (show_file_load_info)
+        ZR_LOG(info, ulmo, "  %4s file tag : <%s> in line %d", tag, key, static_cast<int>(line_number));
+      bool as_record = false;
+      if (key == "NAME") {
+        size_t b = 4;
+        while (b < line.size() && is_blank(line[b])) ++b;
+        size_t e = line.size();
+        while (e > b && (is_blank(line[e - 1]) || line[e - 1] == '\n' || line[e - 1] == '\r')) --e;
+        if (e > b) {
+          std::string name(line.substr(b, e - b));
+          storage->set_model_name(name);
+          if (show_file_load_info) ZR_LOG(info, ulmo, "  %4s file tag : <%s>; value = <%s>", tag, "NAME", name);
+        }
+        continue;
+      } else if (key == "OBJNAME" || key == "OBJSENSE") {
+        section = key == "OBJNAME" ? mps_data_section::objname : mps_data_section::objsense;
+        if (we >= line.size()) continue;
+        pos_in_line = we;
+        as_record = true;
+      } else if (key == "ROWS") {
+        section = mps_data_section::rows;
+        row_index_map.reserve(std::min<size_t>(size_hint, 1u << 16));
+        continue;
+      } else if (key == "COLUMNS") {
+        section = mps_data_section::columns;
+        column_index_map.reserve(std::min<size_t>(size_hint, 1u << 16));
+        continue;
+      } else if (key == "RHS") {
+        if (ranges_seen)
+          ZR_LOG(warning, ulmo,
+                 "Section <%s> is placed after section <%s> in %s file, but it must be before it. Applied ranges are "
+                 "restored. \t__ Info: %s",
+                 "RHS", "RANGES", tag, position_text());
+        section = mps_data_section::rhs;
+        continue;
+      } else if (key == "RANGES") {
+        section = mps_data_section::ranges;
+        ranges_seen = true;
+        continue;
+      } else if (key == "BOUNDS") {
+        section = mps_data_section::bounds;
+        continue;
+      } else if (key == "QUADOBJ" || key == "QMATRIX") {
+        section = mps_data_section::quadobj;
+        if (show_file_load_info)
+          ZR_LOG(info, ulmo, "     LP storage : section <%s> - quadratic coefficients of objective function", key);
+        continue;
+      } else if (key == "SOS") {
+        section = mps_data_section::sos;
+        ZR_LOG(warning, ulmo, "%s section <%s> is not supported - SOS constraints are ignored! \t__ Info: %s", tag,
+               "SOS", position_text());
+        continue;
+      } else if (key == "ENDATA") {
+        section = mps_data_section::endata;
+        continue;
+      } else {
+        ZR_LOG(warning, ulmo, "Unknown tag <%s> in %s file. \t__ Info: %s", key, tag, position_text());
+        pos_in_line = 0;
+        as_record = true;
+      }
+      (void)as_record;
+    }
+
+    // Data line (or the rest of a header line read as a record).
+    size_t cur = pos_in_line;
+    std::string_view word;
+    if (!get_word(word, line, cur)) {
+      ZR_LOG(warning, ulmo, "First word not found! \t__ Info: %s", position_text());
+      continue;
+    }
+    if (section == mps_data_section::endata) break;
+    switch (section) {
+      case mps_data_section::none:
+      case mps_data_section::sos:
+      case mps_data_section::endata:
+        break;
+      case mps_data_section::objname: {
+        objective_name.assign(word);
+        storage->set_objective_name(objective_name);
+        objective_name_given = true;
+        if (show_file_load_info)
+          ZR_LOG(info, ulmo, "  %4s file tag : <%s>; value = <%s>", tag, "OBJNAME", objective_name);
+        break;
+      }
+      case mps_data_section::objsense: {
+        std::string w(word);
+        if (iequals(word, "MAX") || iequals(word, "MAXIMIZE") || iequals(word, "MIN") || iequals(word, "MINIMIZE")) {
+          storage->set_maximization(iequals(word, "MAX") || iequals(word, "MAXIMIZE"));
+          if (show_file_load_info) ZR_LOG(info, ulmo, "  %4s file tag : <%s>; value = <%s>", tag, "OBJSENSE", w);
+        } else {
+          ZR_LOG(warning, ulmo, "Unknown %s value <%s> in %s file! \t__ Info: %s", "OBJSENSE", w, tag,
+                 position_text());
+        }
+        break;
+      }
+      case mps_data_section::rows: {
+        char c = upper(word[0]);
+        ineq_type t;
+        if (c == 'E') t = ineq_type::equality;
+        else if (c == 'L') t = ineq_type::less_equal;
+        else if (c == 'G') t = ineq_type::greater_equal;
+        else if (c == 'N') t = ineq_type::objective;
+        else {
+          ZR_LOG(warning, ulmo, "Wrong inequality type (%c) \t__ Info: %s", word[0], position_text());
+          break;
+        }
+        std::string_view name;
+        bool has = get_word(name, line, cur);
+        if (t != ineq_type::objective) {
+          if (has) add_row(name, t);
+          else ZR_LOG(warning, ulmo, "Equation name <%s> is wrong or empty in %s file! \t__ Info: %s", "", tag,
+                      position_text());
+        } else if (objective_name_given) {
+          if (has && name != objective_name) add_row(name, ineq_type::objective);
+        } else if (!has) {
+          ZR_LOG(warning, ulmo, "Objective function name <%s> is empty in %s file! \t__ Info: %s", "", tag,
+                 position_text());
+        } else if (objective_name.empty()) {
+          objective_name.assign(name);
+          storage->set_objective_name(objective_name);
+        } else if (name != objective_name) {
+          std::string n(name);
+          ZR_LOG(warning, ulmo,
+                 "Objective function already has name in %s file. First name <%s>; second name <%s>. \t__ Info: %s",
+                 tag, objective_name, n, position_text());
+          add_row(name, ineq_type::objective);
+        }
+        break;
+      }
+      case mps_data_section::columns: {
+        std::string_view column = word, row;
+        if (!get_word(row, line, cur)) {
+          std::string c(column);
+          ZR_LOG(warning, ulmo, "Equation name <%s> (row) for new variable <%s> is empty in %s file! \t__ Info: %s",
+                 "", c, tag, position_text());
+          break;
+        }
+        if (row[0] == '\'') {
+          std::string_view third;
+          get_word(third, line, cur);
+          apply_marker(row, third, integer_mode, int_markers);
+          break;
+        }
+        for (int pair = 0; pair < 2; ++pair) {
+          if (pair == 1 && !get_word(row, line, cur)) break;
+          double v = 0;
+          bool err = false;
+          size_t before = cur;
+          if (parse_double(v, line, cur, err)) {
+            if (add_new_cell(row, column, v, integer_mode)) {
+              ++cells_read;
+            } else if (v != 0.0) {
+              std::string r(row), c(column);
+              ZR_LOG(warning, ulmo,
+                     pair == 0 ? "Unable to add variable  (%s, %s) = <%.3f> in %s file! \t__ Info: %s"
+                               : "Unable to add second var(%s, %s) = <%.3f> in %s file! \t__ Info: %s",
+                     r, c, v, tag, position_text());
+            }
+          } else {
+            ZR_LOG(warning, ulmo, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", tag,
+                   v, "COLUMNS", position_text());
+            if (err) cur = pos_in_line;  // the bad token is read as the next row name
+            else cur = before;
+            parse_ok = true;
+          }
+        }
+        break;
+      }
+      case mps_data_section::rhs:
+      case mps_data_section::ranges: {
+        const bool is_rhs = section == mps_data_section::rhs;
+        const char* sec = is_rhs ? "RHS" : "RANGES";
+        if (!use_data_set(is_rhs ? rhs_filter : ranges_filter, word, sec)) break;
+        std::string_view row;
+        if (!get_word(row, line, cur)) {
+          ZR_LOG(warning, ulmo, "Equation name <%s> (row) for %s is empty in %s file! \t__ Info: %s", "", sec, tag,
+                 position_text());
+          break;
+        }
+        for (int pair = 0; pair < 2; ++pair) {
+          if (pair == 1 && !get_word(row, line, cur)) break;
+          double v = 0;
+          bool err = false;
+          if (!parse_double(v, line, cur, err)) {
+            ZR_LOG(warning, ulmo, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", tag,
+                   v, sec, position_text());
+            // The first RHS value moves past its token; elsewhere a bad token becomes the next row name.
+            if (err && !(is_rhs && pair == 0)) cur = pos_in_line;
+            parse_ok = true;
+            continue;
+          }
+          std::string_view rn = cut_name(row);
+          if (const uint64_t* idx = find_name(row_index_map, rn)) {
+            if (is_rhs) set_row_rhs_value(*idx, v);
+            else apply_row_range(*idx, v);
+          } else if (is_ignored_row(rn)) {
+            std::string r(rn);
+            ZR_LOG(warning, ulmo,
+                   is_rhs ? "RHS <%f> of ignored row <%s> was not added. Invalid value in %s file! \t__ Info: %s"
+                          : "Range <%f> of ignored row <%s> was not added. Invalid value in %s file! \t__ Info: %s",
+                   v, r, tag, position_text());
+          } else if (is_rhs && !objective_name.empty() && rn == objective_name) {
+            set_objective_offset_from_rhs(rn, v);
+          } else {
+            std::string r(rn);
+            ZR_LOG(warning, ulmo, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", r, sec, tag,
+                   position_text());
+            break;
+          }
+        }
+        break;
+      }
+      case mps_data_section::bounds: {
+        std::string_view set_name, column;
+        if (!get_word(set_name, line, cur)) {
+          ZR_LOG(warning, ulmo, "Bound group <%s> for %s is empty or invalid in %s file! \t__ Info: %s", "", "BOUNDS",
+                 tag, position_text());
+          break;
+        }
+        // A type without a value may stand without a set name: "FR x" reads the column as set name then.
+        if (!use_data_set(bounds_filter, set_name, "BOUNDS")) break;
+        if (!get_word(column, line, cur)) {
+          ZR_LOG(warning, ulmo, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", "",
+                 "BOUNDS", tag, position_text());
+          break;
+        }
+        double v = 0;
+        bool err = false;
+        bool given = parse_double(v, line, cur, err);
+        if (err) parse_ok = true;
+        if (!add_bound_info(word, column, v, given)) {
+          std::string c(column);
+          ZR_LOG(warning, ulmo, "Unable to add bound <%s> with value = <%.3f> in %s file! \t__ Info: %s", c, v, tag,
+                 position_text());
+        }
+        break;
+      }
+      case mps_data_section::quadobj: {
+        expr_unit unit;
+        unit.name1.setn(word.data(), static_cast<uint32_t>(word.size()));
+        std::string_view second;
+        if (!get_word(second, line, cur)) {
+          ZR_LOG(warning, ulmo,
+                 "Variable <%s> for quadratic coefficients of objective function from <%s> section is empty or invalid "
+                 "in %s file! \t__ Info: %s",
+                 "", "QUADOBJ", tag, position_text());
+          break;
+        }
+        unit.name2.setn(second.data(), static_cast<uint32_t>(second.size()));
+        bool err = false;
+        if (!parse_double(unit.value, line, cur, err)) {
+          ZR_LOG(warning, ulmo, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", tag,
+                 unit.value, "QUADOBJ", position_text());
+          parse_ok = true;
+        } else if (!add_quad_obj(unit)) {
+          ZR_LOG(warning, ulmo, "Unable to add variable <%s> or <%s> with value = <%.3f> in %s file! \t__ Info: %s",
+                 unit.name1, unit.name2, unit.value, tag, position_text());
+        }
+        break;
+      }
+    }
+  }
+
+  line_start = offset;
+  const int64_t t1 = now_microseconds();
+  storage->update_objective_size(storage->get_col_count());
+  storage->validate_data();
+  if (verbose_mode && zero_value_count != 0)
+    ZR_LOG(warning, ulmo, "  After reading : total zero cells = %zd  (total non-zero cells = %zd)", zero_value_count,
+           cells_read);
+  if (show_file_load_info && int_markers != 0)
+    ZR_LOG(info, ulmo, "%3s file parser : total <INT-start> markers = %zd", tag, int_markers);
+  {
+    size_t objs = storage->calc_non_zero_objective_cell_count();
+    size_t expected = storage->get_cell_count() + objs;
+    if (cells_read != expected) {
+      error_text = zr::ssb("wrong number of non-zero cells: read cells from lines(%d) != common cell count{ all(%zd) = "
+                           "mat(%zd) + objs(%zd) } _ Difference = %d.",
+                           static_cast<int>(cells_read), expected, storage->get_cell_count(), objs,
+                           static_cast<int>(cells_read - expected))
+                       .c_str();
+      ZR_LOG(warning, ulmo, "%s format parsing warning: %s", tag, error_text);
+    }
+  }
+  if (storage->get_col_count() > 0 && !storage->check_column_infos()) {
+    ZR_LOG(warning, ulmo, "%s format: invalid column infos (column names are empty)", tag);
+    result = false;
+  }
+  apply_default_integer_bounds();
+  check_var_bounds();
+  check_for_empty_rows();
+  const size_t data_size = file_data.size();
+  std::string().swap(file_data);
+  current_line = {};
+  ZR_LOG(notice, ulmo, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
+         section == mps_data_section::endata ? "OK" : "no <END>", storage->get_cell_count(), data_size,
+         duration_text(t1 - t0));
+  return result && !storage->is_empty();
+}
+
+}  // namespace zr::ulmo

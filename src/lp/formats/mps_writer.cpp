@@ -1,0 +1,270 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "framework/log.hpp"
+#include "lp/formats/detail/storage_ops.hpp"
+#include "lp/formats/mps_parser.hpp"
+
+namespace zr::ulmo {
+
+namespace {
+
+using zr::lp::ineq_type;
+using zr::lp::var_type;
+
+// Row type as the borders say; a typed ranged row keeps its type, since the range restores it.
+ineq_type type_from_borders(const zr::lp::row_info& r) {
+  double l = r.get_left_border(), u = r.get_right_border();
+  bool lf = l >= -c_max_finite, uf = u <= c_max_finite;
+  if (lf && uf) {
+    if (l == u) return ineq_type::equality;
+    ineq_type t = r.get_ineq_type();
+    return (t == ineq_type::equality || t == ineq_type::less_equal || t == ineq_type::greater_equal)
+               ? t
+               : ineq_type::less_equal;
+  }
+  if (!lf && uf) return ineq_type::less_equal;
+  if (lf && !uf) return ineq_type::greater_equal;
+  return ineq_type::objective;
+}
+
+const char* type_letter(ineq_type t) {
+  switch (t) {
+    case ineq_type::equality: return "E";
+    case ineq_type::less_equal: return "L";
+    case ineq_type::greater_equal: return "G";
+    case ineq_type::objective: return "N";
+    default: return "";
+  }
+}
+
+void pad_append(std::string& out, std::string_view text, size_t width) {
+  out.append(text);
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+void bound_line(std::string& out, const char* word, std::string_view name, const char* value) {
+  out += ' ';
+  out += word;
+  out += " bnd       ";
+  pad_append(out, name, 16);
+  out += "    ";
+  out += value;
+  out += '\n';
+}
+
+}  // namespace
+
+bool mps_parser::save_data_to_file(const std::string& file_name) {
+  const int64_t t0 = now_microseconds();
+  std::string target = file_name;
+  if (!basic_saving_to_file(target, "mps")) return false;
+  zr::lp::lp_storage& s = *storage;
+  s.set_file_name(target);
+  file_data.clear();
+
+  const size_t rows = s.get_row_count(), cols = s.get_col_count();
+  const size_t lhs = s.calc_non_zero_inf_left_border_count(), rhs = s.calc_non_zero_inf_right_border_count();
+  const size_t cached_bounds = s.calc_var_bound_count();
+  // A nameless objective row could not be told from the other records: give it a name.
+  std::string obj_name(s.get_objective_name().c_str());
+  if (obj_name.empty()) obj_name = "obj";
+
+  file_data.reserve(64 * (rows + cols + s.get_cell_count()) + 256);
+  file_data += "NAME        ";
+  file_data += s.get_model_name().c_str();
+  file_data += '\n';
+  file_data += zr::ssb("* rows %zd; columns %zd; cells %zd; bounds %zd; lhs %zd; rhs %zd;\n", rows, cols,
+                       s.get_cell_count(), cached_bounds, lhs, rhs)
+                   .c_str();
+  file_data += "OBJSENSE\n  ";
+  file_data += s.get_maximization() ? "MAX" : "MIN";
+  file_data += "\nROWS\n N  ";
+  file_data += obj_name;
+  file_data += '\n';
+  std::vector<ineq_type> types(rows);
+  for (size_t i = 0; i < rows; ++i) {
+    const auto& r = s.get_row_info(i);
+    types[i] = type_from_borders(r);
+    file_data += ' ';
+    file_data += type_letter(types[i]);
+    file_data += "  ";
+    file_data += r.get_name().c_str();
+    file_data += '\n';
+  }
+
+  // COLUMNS: objective entry first, then the rows by index, per column.
+  file_data += "COLUMNS\n";
+  struct item {
+    uint64_t column;
+    uint64_t row;  // UINT64_MAX: objective
+    double value;
+  };
+  std::vector<item> items;
+  items.reserve(s.get_cell_count() + s.get_objective_count());
+  const auto& obj = s.get_objective();
+  for (size_t j = 0; j < s.get_objective_count(); ++j) {
+    double v = obj[j];
+    if (v == 0.0 || j >= cols) continue;
+    if (s.get_col_info(j).get_name().empty()) {
+      ZR_LOG(warning, ulmo, "Variable (index = %zd) name is empty!", j);
+      continue;
+    }
+    items.push_back({j, UINT64_MAX, v});
+  }
+  for (size_t k = 0; k < s.get_cell_count(); ++k) {
+    const auto& c = s.get_cell(k);
+    if (c.value == 0.0) continue;
+    if (c.col >= cols || c.row >= rows || s.get_col_info(c.col).get_name().empty() ||
+        s.get_row_info(c.row).get_name().empty()) {
+      ZR_LOG(warning, ulmo, "Variable (index = %d) name or row (index = %d) name is empty!", static_cast<int>(c.col),
+             static_cast<int>(c.row));
+      continue;
+    }
+    items.push_back({c.col, c.row, c.value});
+  }
+  // A column without any coefficient gets a zero objective entry, so that it is still declared.
+  {
+    std::vector<char> has(cols, 0);
+    for (const item& it : items) has[it.column] = 1;
+    for (size_t j = 0; j < cols; ++j)
+      if (!has[j] && !s.get_col_info(j).get_name().empty()) items.push_back({j, UINT64_MAX, 0.0});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const item& a, const item& b) {
+    if (a.column != b.column) return a.column < b.column;
+    if (a.row == b.row) return false;
+    if (a.row == UINT64_MAX) return true;
+    if (b.row == UINT64_MAX) return false;
+    return a.row < b.row;
+  });
+  bool marker_on = false;
+  int marker_count = 0;
+  auto marker = [&](const char* word) {
+    file_data += zr::ssb("    MARK00%02d     'MARKER'                 '%s'\n", marker_count++, word).c_str();
+  };
+  for (const item& it : items) {
+    var_type t = s.get_col_info(it.column).get_var_type();
+    bool integral = t == var_type::integer || t == var_type::binary;
+    if (integral != marker_on) {
+      marker(integral ? "INTORG" : "INTEND");
+      marker_on = integral;
+    }
+    file_data += "    ";
+    pad_append(file_data, s.get_col_info(it.column).get_name().c_str(), 16);
+    file_data += "    ";
+    pad_append(file_data, it.row == UINT64_MAX ? std::string_view(obj_name)
+                                               : std::string_view(s.get_row_info(it.row).get_name().c_str()),
+               20);
+    file_data += "    ";
+    file_data += value_text(it.value).c_str();
+    file_data += '\n';
+  }
+  if (marker_on) marker("INTEND");
+
+  // RHS and the ranges it implies.
+  file_data += "RHS\n";
+  auto rhs_line = [&](std::string_view name, double v) {
+    file_data += "    rhs       ";
+    pad_append(file_data, name, 16);
+    file_data += "    ";
+    file_data += value_text(v).c_str();
+    file_data += '\n';
+  };
+  if (s.get_objective_offset() != 0.0) rhs_line(obj_name, -s.get_objective_offset());
+  std::vector<std::pair<size_t, double>> ranges;
+  for (size_t i = 0; i < rows; ++i) {
+    const auto& r = s.get_row_info(i);
+    if (r.get_name().empty()) {
+      ZR_LOG(warning, ulmo, "Row (index = %zd) name is empty!", i);
+      continue;
+    }
+    double l = r.get_left_border(), u = r.get_right_border();
+    double v = types[i] == ineq_type::less_equal ? u : l;
+    if (v > c_max_finite || v < -c_max_finite) {
+      ZR_LOG(warning, ulmo, "Right hand side of row (index <%zd>, name <%s>, type <%s>) is infinite: it is not saved to %s file",
+             i, r.get_name(), type_letter(types[i]), tag);
+    } else if (v != 0.0) {
+      rhs_line(r.get_name().c_str(), v);
+    }
+    if (l >= -c_max_finite && u <= c_max_finite && l != u) ranges.emplace_back(i, u - l);
+  }
+  if (!ranges.empty()) {
+    file_data += "RANGES\n";
+    for (const auto& [i, v] : ranges) {
+      file_data += "    rng       ";
+      pad_append(file_data, s.get_row_info(i).get_name().c_str(), 16);
+      file_data += "    ";
+      file_data += value_text(v).c_str();
+      file_data += '\n';
+    }
+  }
+
+  file_data += "BOUNDS\n";
+  size_t written_bounds = 0;
+  const double inf = INFINITY;
+  for (size_t j = 0; j < cols; ++j) {
+    const auto& c = s.get_col_info(j);
+    if (!c.is_valid()) continue;
+    std::string_view name(c.get_name().c_str(), c.get_name().size());
+    double l = c.get_lower_var_bound(), u = c.get_upper_var_bound();
+    const size_t before = file_data.size();
+    var_type t = c.get_var_type();
+    if (t == var_type::binary) {
+      bound_line(file_data, "BV", name, "");
+      // Bounds of a binary column other than [0, 1] (a fixed binary) are kept too.
+      if (l != 0.0) bound_line(file_data, "LO", name, value_text(l).c_str());
+      if (u != 1.0) bound_line(file_data, "UP", name, value_text(u).c_str());
+    } else if (t == var_type::semi || t == var_type::semi_int) {
+      if (u == inf)
+        ZR_LOG(warning, ulmo, "Semi-variable <%s> has no upper bound: it cannot be saved to %s file correctly",
+               c.get_name(), tag);
+      bound_line(file_data, t == var_type::semi ? "SC" : "SI", name, value_text(u).c_str());
+      bound_line(file_data, "LO", name, value_text(l).c_str());
+    } else if (l == -inf && u == inf) {
+      bound_line(file_data, "FR", name, "");
+    } else if (l == -inf) {
+      bound_line(file_data, "MI", name, "");
+      bound_line(file_data, "UP", name, value_text(u).c_str());
+    } else if (u == l) {
+      bound_line(file_data, "FX", name, value_text(l).c_str());
+    } else if (l != 0.0) {
+      bound_line(file_data, "LO", name, value_text(l).c_str());
+      if (!(u > c_max_finite)) bound_line(file_data, "UP", name, value_text(u).c_str());
+    } else if (u != inf) {
+      bound_line(file_data, "UP", name, value_text(u).c_str());
+    } else if (t == var_type::integer) {
+      bound_line(file_data, "PL", name, "");
+    }
+    if (file_data.size() != before) ++written_bounds;
+  }
+  if (written_bounds != cached_bounds)
+    ZR_LOG(warning, ulmo, "Real bound count(%zd) != cached bound count(%zd) when saving file <%s>", written_bounds,
+           cached_bounds, target);
+
+  if (s.is_objective_quadratic()) {
+    file_data += "QUADOBJ\n";
+    size_t count = 0;
+    detail::for_each_quad(s, [&](uint64_t row, uint64_t col, double v) {
+      file_data += "    ";
+      pad_append(file_data, s.get_col_info(row).get_name().c_str(), 16);
+      file_data += "    ";
+      pad_append(file_data, s.get_col_info(col).get_name().c_str(), 16);
+      file_data += "    ";
+      file_data += value_text(row == col ? 2 * v : v).c_str();
+      file_data += '\n';
+      ++count;
+    });
+    if (count != s.get_objective_quad_count())
+      ZR_LOG(warning, ulmo, "Saved quadratic objective count(%zd) != stored count(%zd) when saving file <%s>", count,
+             s.get_objective_quad_count(), target);
+  }
+  file_data += "ENDATA\n";
+
+  if (!services::write_str_to_file(target, file_data)) return false;
+  ZR_LOG(info, ulmo, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag,
+         file_data.size(), target, duration_text(now_microseconds() - t0));
+  return true;
+}
+
+}  // namespace zr::ulmo

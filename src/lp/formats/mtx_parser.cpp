@@ -1,0 +1,169 @@
+#include "lp/formats/mtx_parser.hpp"
+
+#include <limits>
+
+#include "framework/log.hpp"
+#include "lp/formats/detail/storage_ops.hpp"
+
+namespace zr::ulmo {
+
+mtx_parser::mtx_parser() {
+  tag = "MTX";
+  comment_char = '%';
+}
+
+mtx_parser::~mtx_parser() = default;
+
+bool mtx_parser::save_data_to_file(const std::string& file_name) {
+  ZR_LOG(error, ulmo, "Unable to save data to %s file : %s", tag, file_name);
+  return false;
+}
+
+bool mtx_parser::parse_file_data(const std::string& file_name) {
+  const int64_t t0 = now_microseconds();
+  if (!load_data(file_name)) return false;
+  reset_position();
+  parse_ok = false;
+  bool size_read = false;
+  int64_t R = 0, C = 0, N = 0;
+  bool bad_size = false;
+  // Declared sizes are bounded by the file: R + C rows and columns cost a fixed record each,
+  // so a tiny file cannot make the reader allocate gigabytes.
+  const int64_t dim_limit = static_cast<int64_t>(file_data.size()) * 16 + 1024;
+  const int64_t entry_limit = static_cast<int64_t>(file_data.size()) / 4 + 1;
+
+  size_t offset = 0;
+  while (offset < file_data.size() && !bad_size) {
+    line_start = offset;
+    std::string_view line;
+    uint64_t breaks = 0;
+    offset = next_line(offset, line, breaks);
+    line_number += breaks;
+    if (line.empty()) continue;
+    current_line = line;
+    size_t p = 0;
+    while (p < line.size() && is_blank(line[p])) ++p;
+    if (p >= line.size()) continue;
+    pos_in_line = p;
+    std::string_view l = line.substr(p);
+    if (l.size() >= 2 && l[0] == '/' && l[1] == '/') continue;
+    if (l[0] == '%') {
+      if (l.size() >= 6 && l.substr(2, 4) == "name") {
+        std::string_view rest = l.substr(6);
+        if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
+        if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
+        std::string r(rest);
+        ZR_LOG(info, ulmo, "Field <name> from %s file: <%s>", tag, r);
+      }
+      continue;
+    }
+    size_t pos = p;
+    bool err = false;
+    if (!size_read) {
+      const char* texts[] = {"%s format parsing error: incorrect number of rows (%zd). \t__ Info: %s",
+                             "%s format parsing error: incorrect number of columns (%zd). \t__ Info: %s",
+                             "%s format parsing error: incorrect number of cells (%zd). \t__ Info: %s"};
+      int64_t* dest[] = {&R, &C, &N};
+      for (int k = 0; k < 3; ++k) {
+        int64_t v = 0;
+        bool ok = parse_integer(v, line, pos, err);
+        const int64_t limit = k == 2 ? entry_limit : dim_limit;
+        if (!ok || v < 1 || v > limit || (k == 1 && R + v > dim_limit)) {
+          if (ok && v > limit) error_text = "declared size exceeds what the file can hold";
+          ZR_LOG(error, ulmo, texts[k], tag, static_cast<size_t>(ok ? v : (err ? v : 0)), position_text());
+          bad_size = true;
+          break;
+        }
+        *dest[k] = v;
+      }
+      if (bad_size) break;
+      storage->resize_row_infos_memory(0);
+      for (int64_t r = 0; r < R; ++r) {
+        uint64_t i = detail::append_row(*storage, zr::ssb("row_%zd", static_cast<size_t>(r)).c_str(),
+                                        zr::lp::ineq_type::equality);
+        (void)i;
+      }
+      for (int64_t c = 0; c < C; ++c) storage->add_var(zr::lp::name_string(zr::ssb("x_%zd", static_cast<size_t>(c)).c_str()));
+      detail::reserve_cells(*storage, static_cast<size_t>(N + 1));
+      size_read = true;
+      continue;
+    }
+    int64_t i = 0, j = 0;
+    if (!parse_integer(i, line, pos, err) || i < 1) {
+      ZR_LOG(warning, ulmo, "%s format parsing error: incorrect row index (%zd). \t__ Info: %s", tag,
+             static_cast<size_t>(i - 1), position_text());
+      parse_ok = true;
+      continue;
+    }
+    if (!parse_integer(j, line, pos, err) || j < 1) {
+      ZR_LOG(warning, ulmo, "%s format parsing error: incorrect column index (%zd). \t__ Info: %s", tag,
+             static_cast<size_t>(j - 1), position_text());
+      parse_ok = true;
+      continue;
+    }
+    double v = 1.0;
+    size_t vpos = pos_in_line;
+    if (!parse_double(v, line, vpos, err)) {
+      if (err) {
+        // A value token that is not a number is reported like a bad index.
+        ZR_LOG(warning, ulmo, "%s format parsing error: incorrect value. \t__ Info: %s", tag, position_text());
+        parse_ok = true;
+        continue;
+      }
+      v = 1.0;
+    }
+    if (i > R || j > C || near_zero(v)) {
+      ZR_LOG(warning, ulmo,
+             "%s format parsing error: incorrect row or column indexes [%d, %d]. Matrix resolution = {%zd, %zd} \t__ "
+             "Info: %s",
+             tag, static_cast<int>(i - 1), static_cast<int>(j - 1), static_cast<size_t>(R), static_cast<size_t>(C),
+             position_text());
+      continue;
+    }
+    storage->add_cell(static_cast<uint64_t>(i - 1), static_cast<uint64_t>(j - 1), v);
+  }
+  const int64_t t1 = now_microseconds();
+  storage->update_objective_size(storage->get_col_count());
+  bool result = !bad_size;
+  const size_t M = storage->get_cell_count();
+  const size_t O = storage->calc_non_zero_objective_cell_count();
+  if (size_read && static_cast<size_t>(N) != M + O) {
+    error_text = zr::ssb("wrong number of non-zero cells: read cells from lines(%d) != common cell count{ all(%zd) = "
+                         "mat(%zd) + objs(%zd) } _ Difference = %d.",
+                         static_cast<int>(N), M + O, M, O, static_cast<int>(N - static_cast<int64_t>(M + O)))
+                     .c_str();
+    ZR_LOG(warning, ulmo, "%s format parsing warning: %s", tag, error_text);
+    result = false;
+  }
+  if (!storage->check_column_infos()) {
+    ZR_LOG(warning, ulmo, "%s format: invalid column infos (column names are empty)", tag);
+    result = false;
+  }
+  const size_t data_size = file_data.size();
+  std::string().swap(file_data);
+  current_line = {};
+  ZR_LOG(notice, ulmo, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag, M,
+         data_size, duration_text(t1 - t0));
+  return result && size_read && !storage->is_empty();
+}
+
+mpsc_parser::mpsc_parser() {
+  tag = "MPSC";
+  comment_char = ':';
+}
+
+mpsc_parser::~mpsc_parser() = default;
+
+bool mpsc_parser::parse_file_data(const std::string& file_name) {
+  if (!load_data(file_name)) return false;
+  std::string().swap(file_data);
+  ZR_LOG(error, ulmo, "%s format parsing error: compressed MPS files are not supported: <%s>", tag, file_name);
+  return false;
+}
+
+bool mpsc_parser::save_data_to_file(const std::string& file_name) {
+  ZR_LOG(error, ulmo, "Unable to save data to %s file : %s", tag, file_name);
+  return false;
+}
+
+}  // namespace zr::ulmo

@@ -1,0 +1,29 @@
+#pragma once
+// Reader of sparse matrices in coordinate form (extension "mtx"); it cannot write.
+#include <string>
+
+#include "lp/formats/lp_parser_base.hpp"
+
+namespace zr::ulmo {
+
+class mtx_parser : public lp_parser_base {
+ public:
+  mtx_parser();
+  ~mtx_parser() override;
+
+  bool parse_file_data(const std::string& file_name) override;
+  bool save_data_to_file(const std::string& file_name) override;
+};
+
+// Reader of compressed MPS files (extension "mpsc"). The compressed encoding is not
+// supported yet: every read is refused with an error, and it cannot write.
+class mpsc_parser : public lp_parser_base {
+ public:
+  mpsc_parser();
+  ~mpsc_parser() override;
+
+  bool parse_file_data(const std::string& file_name) override;
+  bool save_data_to_file(const std::string& file_name) override;
+};
+
+}  // namespace zr::ulmo

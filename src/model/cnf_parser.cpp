@@ -1,0 +1,484 @@
+#include "model/cnf_parser.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/ssb.hpp"
+#include "framework/log.hpp"
+#include "model/detail/services.hpp"
+
+namespace zr::sat {
+
+namespace {
+
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Next token from pos: skips blanks and tabs; none at the line end or at a token that begins
+// with "#". On success [start, end) is the token.
+inline bool next_token(std::string_view line, size_t& pos, size_t& start, size_t& end) {
+  size_t p = pos;
+  while (p < line.size() && is_blank(line[p])) ++p;
+  if (p >= line.size() || line[p] == '#') {
+    pos = p;
+    return false;
+  }
+  start = p;
+  while (p < line.size() && !is_blank(line[p])) ++p;
+  end = p;
+  pos = p;
+  return true;
+}
+
+// Optional sign first, then 1 to 19 digits with a value of at most 2^63 - 1.
+inline bool parse_int_token(std::string_view tok, int64_t& out) {
+  size_t p = 0;
+  bool neg = false;
+  if (p < tok.size() && (tok[p] == '+' || tok[p] == '-')) {
+    neg = tok[p] == '-';
+    ++p;
+  }
+  const size_t digits = tok.size() - p;
+  if (digits == 0 || digits > 19) return false;
+  uint64_t v = 0;
+  for (; p < tok.size(); ++p) {
+    const char c = tok[p];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (v > 9223372036854775807ULL) return false;
+  out = neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return true;
+}
+
+// A literal must also fit a signed 32-bit variable number (never narrowed).
+inline bool parse_lit_token(std::string_view tok, int& out) {
+  int64_t v = 0;
+  if (!parse_int_token(tok, v) || v > 2147483647LL || v < -2147483647LL) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool parse_number_token(std::string_view tok, double& out) {
+  bool real = false;
+  for (size_t i = 1; i < tok.size(); ++i)
+    if (tok[i] == '.' || tok[i] == ',' || tok[i] == 'e' || tok[i] == 'E') real = true;
+  if (!real) {
+    int64_t v = 0;
+    if (!parse_int_token(tok, v)) return false;
+    out = static_cast<double>(v);
+    return true;
+  }
+  std::string s = model_detail::trim_ws(std::string(tok));
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+std::string cnf_parser::position_info(std::string_view line) const {
+  return zr::ssb("{Line number <%zd>; pos in line <%zd>; file global pos <%zd>; line data \"%s\"; err desc <%s> }",
+                 line_number, pos_in_line, line_start_pos + pos_in_line, std::string(line).c_str(), err_desc.c_str())
+      .c_str();
+}
+
+void cnf_parser::set_int_error(size_t token_start) {
+  err_desc = "Integer parsing error";
+  pos_in_line = token_start;
+  finished = false;
+}
+
+bool cnf_parser::parse_separated_integers(std::string_view line, size_t pos) {
+  // Hot loop of the reader: tokens are converted in place, one pass over the characters.
+  const size_t clause_start = pos;
+  const char* const t = line.data();
+  const size_t n = line.size();
+  bool prev_zero = false;
+  cnf_storage& st = *storage;
+  size_t p = pos;
+  while (true) {
+    while (p < n && (t[p] == ' ' || t[p] == '\t')) ++p;
+    if (p >= n || t[p] == '#') return true;
+    const size_t start = p;
+    bool neg = false;
+    if (t[p] == '-' || t[p] == '+') {
+      neg = t[p] == '-';
+      ++p;
+    }
+    const size_t digits_start = p;
+    uint64_t v = 0;
+    while (p < n && t[p] >= '0' && t[p] <= '9' && p - digits_start < 20) {
+      v = v * 10 + static_cast<uint64_t>(t[p] - '0');
+      ++p;
+    }
+    const size_t digits = p - digits_start;
+    if (digits == 0 || digits > 19 || (p < n && t[p] != ' ' && t[p] != '\t') || v > 2147483647ULL) {
+      set_int_error(start);
+      return false;
+    }
+    const int lit = neg ? -static_cast<int>(v) : static_cast<int>(v);
+    if (lit == 0 && prev_zero) {
+      pos_in_line = clause_start;
+      ZR_LOG(warning, core, "Empty clause (two zeros in row: 0 0). __ Info: %s", position_info(line).c_str());
+      continue;
+    }
+    st.add_int(lit);
+    prev_zero = lit == 0;
+    clause_open_ = lit != 0;
+  }
+}
+
+bool cnf_parser::parse_separated_integers_soft(zr::zr_vector<int>& literals, std::string_view line, size_t pos) {
+  const size_t clause_start = pos;
+  bool prev_zero = false;
+  size_t s = 0, e = 0;
+  while (next_token(line, pos, s, e)) {
+    int v = 0;
+    if (!parse_lit_token(line.substr(s, e - s), v)) {
+      set_int_error(s);
+      return false;
+    }
+    if (v == 0) {
+      if (prev_zero) {
+        pos_in_line = clause_start;
+        ZR_LOG(warning, core, "Empty soft clause (two zeros in row: 0 0). __ Info: %s", position_info(line).c_str());
+      }
+      prev_zero = true;
+      continue;
+    }
+    prev_zero = false;
+    literals.push_back(v);
+  }
+  return true;
+}
+
+bool cnf_parser::parse_prefatory_integers(std::string_view line, size_t pos) {
+  const size_t start = pos;
+  size_t s = 0, e = 0;
+  while (next_token(line, pos, s, e)) {
+    int v = 0;
+    if (!parse_lit_token(line.substr(s, e - s), v)) {
+      set_int_error(s);
+      return false;
+    }
+    pos_in_line = start;
+    if (v == 0) {
+      ZR_LOG(warning, core, "Prefatory value is zero. __ Info: %s", position_info(line).c_str());
+    } else if (!storage->insert_prefatory_value(v)) {
+      ZR_LOG(warning, core, "Prefatory value (%zd) is duplicated. __ Info: %s", static_cast<size_t>(v),
+             position_info(line).c_str());
+    }
+  }
+  return true;
+}
+
+bool cnf_parser::parse_double(double& value, std::string_view line, size_t& pos, bool& bad) {
+  value = 0;
+  bad = false;
+  size_t p = pos, s = 0, e = 0;
+  if (!next_token(line, p, s, e)) return false;
+  pos = e;
+  if (!parse_number_token(line.substr(s, e - s), value)) {
+    bad = true;
+    value = 0;
+  }
+  return true;
+}
+
+bool cnf_parser::parse_cnf_data() {
+  const uint64_t start_time = model_detail::system_time_us();
+  finished = false;
+  line_number = line_start_pos = pos_in_line = 0;
+  line_data.clear();
+  err_desc.clear();
+  wcnf_mode = false;
+  strictness = 2;
+  clause_open_ = false;
+  if (!load_cnf_data()) return false;
+  storage->reset_data();
+  const bool wcnf_ext = model_detail::file_extension(cnf_file_name) == "wcnf";
+  enum class header_state { none, cnf, wcnf, headerless } header = header_state::none;
+  std::shared_ptr<wcnf_storage> wst;
+  zr::zr_vector<int> soft_lits;
+
+  const std::string& text = cnf_data;
+  const char* const base = text.data();
+  const size_t n = text.size();
+  size_t pos = 0;
+  std::string_view line;
+
+  // A stopping error leaves line_start_pos at the offset of the failing item.
+  auto stop = [&]() {
+    line_data.assign(line);
+    line_start_pos += pos_in_line;
+    return false;
+  };
+
+  while (pos < n) {
+    // Cut the next line: leading blanks, tabs, CR and LF are skipped, LFs counted.
+    line_start_pos = pos;
+    while (pos < n) {
+      const char c = base[pos];
+      if (c == ' ' || c == '\t' || c == '\r') ++pos;
+      else if (c == '\n') {
+        ++pos;
+        ++line_number;
+      } else break;
+    }
+    const size_t ls = pos;
+    while (pos < n && base[pos] != '\r' && base[pos] != '\n' && base[pos] != '\0') ++pos;
+    line = std::string_view(base + ls, pos - ls);
+    while (pos < n && (base[pos] == '\r' || base[pos] == '\n' || base[pos] == '\0')) {
+      if (base[pos] == '\n') ++line_number;
+      ++pos;
+    }
+    if (line.empty()) continue;
+    const size_t p = 0;  // the line begins at its first non-blank character
+    pos_in_line = p;
+    const char first = line[p];
+    // Short lines are skipped unless they continue an open CNF clause (a lone "5" or "0")
+    // or start one with a literal.
+    bool short_line = line.size() <= 2 || p == line.size() - 1;
+    if (short_line && header == header_state::cnf && first != 'c' && first != '#' && first != 'h') {
+      int v = 0;
+      size_t tp = p, s = 0, e = 0;
+      if (clause_open_ || (next_token(line, tp, s, e) && parse_lit_token(line.substr(s, e - s), v) && v != 0))
+        short_line = false;
+    }
+    if (short_line) continue;
+    if (first == '#' || (first == '/' && line.size() > 1 && line[1] == '/')) continue;
+    if (first == 'c') {
+      if (line.size() > 4 && line[1] == ' ' && line[2] == 'p' && line[3] == 'f') {
+        pos_in_line = p + 4;
+        if (parse_prefatory_integers(line, p + 4))
+          ZR_LOG(info, core, "Added prefatory values (count = %zd) to W/CNF storage",
+                 static_cast<size_t>(storage->get_prefatory_size()));
+      }
+      continue;
+    }
+    if (header == header_state::none) {
+      const size_t f = line.find("p cnf");
+      size_t rp = 0;
+      const char* word = "p cnf";
+      if (f != std::string_view::npos) {
+        wcnf_mode = false;
+        header = header_state::cnf;
+        rp = f + 5;
+      } else if (const size_t g = line.find("p wcnf"); g != std::string_view::npos) {
+        wcnf_mode = true;
+        header = header_state::wcnf;
+        rp = g + 6;
+        word = "p wcnf";
+        wst = create_wcnf_storage();
+      } else if (wcnf_ext) {
+        wcnf_mode = true;
+        header = header_state::headerless;
+        wst = create_wcnf_storage();
+      } else {
+        pos_in_line = p;
+        ZR_LOG(error, core, "DIMACS format parsing error: header <p cnf> or <p wcnf> not found! __ Info: %s",
+               position_info(line).c_str());
+        return stop();
+      }
+      if (header != header_state::headerless) {
+        int64_t counts[2] = {0, 0};
+        const char* what[2] = {
+            "DIMACS format parsing error: after header <%s> number of variables is incorrect! __ Info: %s",
+            "DIMACS format parsing error: after header <%s> number of clauses is incorrect! __ Info: %s"};
+        for (int k = 0; k < 2; ++k) {
+          size_t s = 0, e = 0;
+          pos_in_line = rp;
+          if (!next_token(line, rp, s, e)) {
+            ZR_LOG(error, core, what[k], word, position_info(line).c_str());
+            return stop();
+          }
+          pos_in_line = e;
+          // Counts are non-negative; a negative count is as wrong as a malformed one.
+          if (!parse_int_token(line.substr(s, e - s), counts[k]) || counts[k] < 0) {
+            set_int_error(s);
+            ZR_LOG(error, core, what[k], word, position_info(line).c_str());
+            return stop();
+          }
+        }
+        storage->set_variable_count(static_cast<uint64_t>(counts[0]));
+        storage->set_clause_count(static_cast<uint64_t>(counts[1]));
+        if (header == header_state::wcnf) {
+          double top = 0;
+          bool bad = false;
+          size_t tp = rp;
+          if (parse_double(top, line, tp, bad) && !bad && top > 0) wst->set_weight_limit(top);
+          else wst->set_weight_limit(c_no_weight);
+          pos_in_line = tp;
+        }
+        // Room for 4 literals per announced clause, but never more than the text can hold.
+        const uint64_t want = 4 * static_cast<uint64_t>(counts[1]);
+        storage->reserve_lits(std::min<uint64_t>(want, n / 2 + 16));
+        continue;
+      }
+    }
+    // Clause lines.
+    if (first == 'h') {
+      pos_in_line = p + 2;
+      if (!parse_separated_integers(line, std::min(line.size(), p + 2))) return stop();
+      if (wcnf_mode && clause_open_) {
+        // A weighted file holds one clause per line.
+        storage->add_int(0);
+        clause_open_ = false;
+      }
+      continue;
+    }
+    if (!wcnf_mode) {
+      if (!parse_separated_integers(line, p)) return stop();
+      continue;
+    }
+    double weight = 0;
+    bool bad = false;
+    size_t wp = p;
+    const bool got = parse_double(weight, line, wp, bad);
+    pos_in_line = wp;
+    if (!got || bad || !(weight > 0)) {
+      ZR_LOG(warning, core, "Parsing WCNF warning: weight(%f) is incorrect! __ Info: %s", weight,
+             position_info(line).c_str());
+      continue;
+    }
+    soft_lits.clear();
+    if (!parse_separated_integers_soft(soft_lits, line, wp)) return stop();
+    if (weight < wst->get_weight_limit()) {
+      soft_clause c;
+      c.weight = weight;
+      c.lits = soft_lits;
+      wst->insert_soft_clause(c);
+    } else if (!soft_lits.empty()) {
+      for (int l : soft_lits) storage->add_int(l);
+      storage->add_int(0);
+    }
+  }
+  line_data.assign(line);
+  line_start_pos = n;
+  cnf_storage& st = *storage;
+  if (header == header_state::headerless && st.get_variable_count() == 0 && st.get_clause_count() == 0) {
+    st.set_variable_count(st.get_received_variable_max_value());
+    st.set_clause_count(st.get_received_clause_count());
+  }
+  const uint64_t elapsed = model_detail::system_time_us() - start_time;
+  bool result = true;
+  if (header == header_state::none) {
+    // Nothing but comments: there is no problem to read.
+    err_desc = "header <p cnf> or <p wcnf> not found";
+    ZR_LOG(warning, core, "DIMACS format parsing warning: %s", err_desc.c_str());
+    result = false;
+  } else if (st.get_variable_count() < st.get_received_variable_max_value()) {
+    // A header may announce more variables than the clauses use, never fewer.
+    err_desc = zr::ssb("wrong number of variables: vars from header(%d) != received variable count(%d).",
+                       static_cast<int>(st.get_variable_count()), static_cast<int>(st.get_received_variable_max_value()))
+                   .c_str();
+    ZR_LOG(warning, core, "DIMACS format parsing warning: %s", err_desc.c_str());
+    result = false;
+  } else if (st.get_clause_count() != st.get_received_clause_count()) {
+    err_desc = zr::ssb("wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
+                       static_cast<int>(st.get_clause_count()), static_cast<size_t>(st.get_received_clause_count()))
+                   .c_str();
+    ZR_LOG(warning, core, "DIMACS format parsing warning: %s", err_desc.c_str());
+    result = false;
+  } else if (clause_open_) {
+    err_desc = "last clause is not terminated by 0";
+    ZR_LOG(warning, core, "DIMACS format parsing warning: %s", err_desc.c_str());
+    result = false;
+  }
+  const size_t size = cnf_data.size();
+  std::string().swap(cnf_data);
+  std::string().swap(solution_data);
+  std::string().swap(pcs_data);
+  st.check_weights_scale();
+  ZR_LOG(notice, core, "Universal %s parser: parsed <%zd> clauses (data size = %zd bytes). Parsing duration = %s",
+         wcnf_mode ? "WCNF" : "CNF", static_cast<size_t>(st.get_received_clause_count()), size,
+         model_detail::elapsed_text(elapsed).c_str());
+  if (result) finished = true;
+  return result && !st.is_empty();
+}
+
+bool cnf_parser::load_cnf_data() {
+  if (cnf_file_name.empty()) return false;
+  if (cnf_data.empty()) {
+    if (!read_cnf_data_from_file() || cnf_data.empty()) {
+      ZR_LOG(error, core, "Unable to read (W)CNF data from file: <%s>", cnf_file_name.c_str());
+      finished = false;
+      return false;
+    }
+  }
+  ZR_LOG(info, core, "Reading DIMACS data from (W)CNF file: <%s>. File size = %zd bytes. Begin data:\n%s",
+         cnf_file_name.c_str(), cnf_data.size(), cnf_data.substr(0, 128).c_str());
+  return create_cnf_storage() != nullptr;
+}
+
+std::shared_ptr<cnf_storage> cnf_parser::create_cnf_storage() {
+  auto s = std::make_shared<cnf_storage>();
+  storage = s;
+  const std::string name = model_detail::file_name_without_ext(cnf_file_name);
+  if (!name.empty()) s->set_model_name(name);
+  return s;
+}
+
+std::shared_ptr<wcnf_storage> cnf_parser::create_wcnf_storage() {
+  std::shared_ptr<wcnf_storage> w;
+  if (storage) {
+    w = std::make_shared<wcnf_storage>(*storage);
+  } else {
+    w = std::make_shared<wcnf_storage>();
+    const std::string name = model_detail::file_name_without_ext(cnf_file_name);
+    if (!name.empty()) w->set_model_name(name);
+  }
+  storage = w;
+  w->set_weight_scale_level(weight_scale_level);
+  return w;
+}
+
+bool cnf_parser::check_input_data_format(input_sat_format format, const std::string& solver_name) const {
+  if (wcnf_mode) {
+    if (format == input_sat_format::cnf) {
+      ZR_LOG(warning, core, "%s solver only solves CNF files! But input WCNF file: <%s>", solver_name.c_str(),
+             cnf_file_name.c_str());
+      return false;
+    }
+    return format == input_sat_format::wcnf;
+  }
+  if (format == input_sat_format::cnf) return true;
+  if (format == input_sat_format::wcnf) {
+    ZR_LOG(warning, core, "WCNF storage will be created (it will fill from CNF storage) {vars=%d; cls=%d}.",
+           storage ? static_cast<int>(storage->get_variable_count()) : 0,
+           storage ? static_cast<int>(storage->get_clause_count()) : 0);
+  }
+  return false;
+}
+
+bool cnf_parser::final_check() const {
+  if (!storage) {
+    ZR_LOG(error, core, "CNF storage is null when final check.", "");
+    return false;
+  }
+  ZR_LOG(info, core, "After reading, checking and cleaning %s storage: %s", wcnf_mode ? "WCNF" : "CNF",
+         storage->to_string());
+  ZR_LOG(info, core, "Number of bytes that were read from file <%s> = %zd", cnf_file_name.c_str(), line_start_pos);
+  return true;
+}
+
+bool cnf_parser::load_slt_data() {
+  if (solution_file_name.empty()) return false;
+  if (solution_data.empty()) {
+    if (!read_solution_from_file() || solution_data.empty()) {
+      ZR_LOG(error, core, "Unable to read Solution (witness) data from file: <%s>", solution_file_name.c_str());
+      finished = false;
+      return false;
+    }
+  }
+  ZR_LOG(info, core, "Reading Witness data from file: <%s>. File size = %zd bytes. Begin data:\n%s",
+         solution_file_name.c_str(), solution_data.size(), solution_data.substr(0, 64).c_str());
+  return true;
+}
+
+}  // namespace zr::sat

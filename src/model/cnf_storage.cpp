@@ -1,0 +1,315 @@
+#include "model/cnf_storage.hpp"
+
+#include <cmath>
+
+#include "core/ssb.hpp"
+#include "framework/log.hpp"
+#include "core/var_mapping.hpp"
+#include "model/detail/services.hpp"
+
+namespace zr::sat {
+
+namespace {
+// Whole-number text of a weight; weights beyond the signed 64-bit range keep every digit.
+void weight_text(double w, char* buf, size_t n) {
+  if (w != std::trunc(w)) std::snprintf(buf, n, "%f", w);
+  else if (w >= -9223372036854775808.0 && w < 9223372036854775808.0)
+    std::snprintf(buf, n, "%lld", static_cast<long long>(w));
+  else std::snprintf(buf, n, "%.0f", w);
+  buf[42] = 0;
+}
+}  // namespace
+
+// ---------------- cnf_storage ----------------
+
+cnf_storage::cnf_storage() { init(); }
+
+void cnf_storage::init() {
+  // Core parameters cnf_storage_clean_clauses (25) and show_var_mapping (26).
+  cleaning_clauses = model_detail::core_param_bool(25, false);
+  show_mapping = model_detail::core_param_bool(26, false);
+  prop_data = std::make_shared<propagator_data>();
+  if (!prop_data) ZR_LOG(error, core, "Memory allocation error for propagator_data in CNF storage.", "");
+}
+
+void cnf_storage::reset_data() {
+  variable_count = clause_count = received_variable_max = received_clause_count = 0;
+  clear_clauses();
+  prefatory.clear();
+}
+
+void cnf_storage::clear_clauses() { zr::zr_vector<int>().swap(input_lits); }
+
+bool cnf_storage::is_empty() const {
+  return variable_count == 0 || clause_count == 0 || received_variable_max == 0 || get_received_clause_count() == 0 ||
+         input_lits.empty();
+}
+
+const char* cnf_storage::plain_text(uint64_t received_clauses) const {
+  return zr::ssb("<%s>{vars=%llu; cls=%llu; max_var=%llu; receiv_cls=%llu; input_lits=%zd; prefatory=%zd}",
+                 model_name.c_str(), static_cast<unsigned long long>(variable_count),
+                 static_cast<unsigned long long>(clause_count), static_cast<unsigned long long>(received_variable_max),
+                 static_cast<unsigned long long>(received_clauses), input_lits.size(), prefatory.size())
+      .c_str();
+}
+
+const char* cnf_storage::to_string() const { return plain_text(get_received_clause_count()); }
+
+zr::zr_vector<int> cnf_storage::get_prefatory_values() const {
+  zr::zr_vector<int> v;
+  v.reserve(prefatory.size());
+  for (int x : prefatory) v.push_back(x);
+  return v;
+}
+
+bool cnf_storage::merge_ptr(const std::shared_ptr<cnf_storage>& other) {
+  if (!other) return false;
+  const auto src = other->input_lits;  // a copy, so merging a storage into itself is safe
+  input_lits.reserve(input_lits.size() + src.size());
+  for (int v : src) add_int(v);
+  return true;
+}
+
+void cnf_storage::take_plain_data(const cnf_storage& other) {
+  variable_count = other.variable_count;
+  clause_count = other.clause_count;
+  received_variable_max = other.received_variable_max;
+  received_clause_count = other.received_clause_count;
+  model_name = other.model_name;
+  input_lits = other.input_lits;
+  prefatory = other.prefatory;
+}
+
+// ---------------- wcnf_storage ----------------
+
+wcnf_storage::wcnf_storage() {
+  model_name = "wcnf";
+  format = input_sat_format::wcnf;
+}
+
+wcnf_storage::wcnf_storage(const cnf_storage& source) {
+  take_plain_data(source);
+  format = input_sat_format::wcnf;
+}
+
+void wcnf_storage::reset_weights() {
+  weight_limit = c_no_weight;
+  weight_scale_level = 6;
+  fractional_mode = false;
+  min_weight = c_no_weight;
+  max_weight = 0.0;
+}
+
+void wcnf_storage::reset_data() {
+  cnf_storage::reset_data();
+  reset_weights();
+  clear_soft_clauses();
+}
+
+void wcnf_storage::clear_clauses() {
+  cnf_storage::clear_clauses();
+  clear_soft_clauses();
+}
+
+bool wcnf_storage::is_empty() const {
+  if (variable_count != 0 && clause_count != 0 && received_variable_max != 0 && get_received_clause_count() != 0 &&
+      !input_lits.empty())
+    return false;
+  return soft_clauses.empty();
+}
+
+const char* wcnf_storage::to_string() const {
+  char mn[64], mx[64], lim[64];
+  auto text = [](double w, char* b) {
+    if (w == c_hard_weight) std::snprintf(b, 64, "hard_weight");
+    else if (w == c_no_weight) std::snprintf(b, 64, "weight_max");
+    else weight_text(w, b, 64);
+  };
+  text(min_weight, mn);
+  text(max_weight, mx);
+  text(weight_limit, lim);
+  const std::string plain = plain_text(get_received_clause_count());
+  return zr::ssb("%s,{soft_cls=%zd; min_w=%s; max_w=%s; w_limit=%s}", plain.c_str(), soft_clauses.size(), mn, mx, lim)
+      .c_str();
+}
+
+const soft_clause& wcnf_storage::get_soft_clause(uint64_t index) const {
+  static const soft_clause empty;
+  return index < soft_clauses.size() ? soft_clauses[index] : empty;
+}
+
+bool wcnf_storage::insert_soft_clause(const soft_clause& c) {
+  // Weights of 0 or less, NaN and the "no weight" marker (or anything at or above it) carry no
+  // meaning as a soft weight: the clause is refused.
+  if (c.lits.empty() || !(c.weight > 0.0) || !(c.weight < c_no_weight)) return false;
+  soft_clauses.push_back(c);
+  for (int l : c.lits) {
+    const uint64_t a = l < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(l)) : static_cast<uint64_t>(l);
+    if (a > received_variable_max) received_variable_max = a;
+  }
+  if (c.weight < min_weight) min_weight = c.weight;
+  if (c.weight > max_weight) max_weight = c.weight;
+  if (c.weight - std::trunc(c.weight) != 0.0) fractional_mode = true;
+  return true;
+}
+
+bool wcnf_storage::merge_ptr(const std::shared_ptr<wcnf_storage>& other) {
+  if (!other) return false;
+  cnf_storage::merge_ptr(other);
+  const auto src = other->soft_clauses;
+  for (const auto& c : src) insert_soft_clause(c);
+  return true;
+}
+
+bool wcnf_storage::check_weights_scale() {
+  if (!fractional_mode) return true;
+  if (min_weight <= 0 || max_weight <= 0 || min_weight >= max_weight) return false;
+  const int level = weight_scale_level;
+  const double a = std::ceil(std::log10(min_weight)), b = std::ceil(std::log10(max_weight));
+  double e;
+  if (b <= 0 || b < level) e = level - b;
+  else if (a > 0 && level >= b - a) e = -a;
+  else if (b >= 15) e = level - b;
+  else return true;
+  const double f = std::pow(10.0, e);
+  if (f == 1.0) return true;
+  min_weight *= f;
+  max_weight *= f;
+  if (weight_limit < c_hard_weight) weight_limit *= f;
+  for (auto& c : soft_clauses) c.weight = std::max(1.0, c.weight * f);
+  return true;
+}
+
+// ---------------- DIMACS writer ----------------
+
+bool cnf_storage::save_to_file(const std::string& name, input_sat_format fmt,
+                               const std::shared_ptr<zr::var_mapping>& mapping) const {
+  if (name.empty()) {
+    ZR_LOG(warning, core, "File name for CNF saving is empty.", "");
+    return false;
+  }
+  if (is_empty()) {
+    ZR_LOG(warning, core, "CNF storage is empty {vars(%d) or clauses(%d), or input_lits(%zd) is zero}.",
+           static_cast<int>(variable_count), static_cast<int>(clause_count), input_lits.size());
+    return false;
+  }
+  const bool weighted = format == input_sat_format::wcnf && fmt == input_sat_format::wcnf;
+  if (format == input_sat_format::cnf && fmt == input_sat_format::wcnf)
+    ZR_LOG(warning, core, "This CNF storage does not have weight format (WCNF). File: <%s>", name.c_str());
+  const std::string full = name + (weighted ? ".wcnf" : ".cnf");
+  // A weighted storage in CNF form keeps only its hard clauses: soft lines under "p cnf" would
+  // be read back as hard clauses.
+  const bool drop_soft = !weighted && format == input_sat_format::wcnf;
+  const uint64_t soft_count = drop_soft ? get_received_clause_count() - received_clause_count : 0;
+  const uint64_t expected = drop_soft ? received_clause_count : clause_count;
+  if (drop_soft && soft_count > 0)
+    ZR_LOG(warning, core, "Soft clauses (%llu) of WCNF storage are not written in CNF form. File: <%s>",
+           static_cast<unsigned long long>(soft_count), full.c_str());
+  auto file = model_detail::open_write_file(full);
+  if (!file) {
+    ZR_LOG(warning, core, "Failed to open CNF file <%s> for writing", full.c_str());
+    return false;
+  }
+  const uint64_t start = model_detail::system_time_us();
+  char buf[128];
+  std::string header = "c name " + model_name + "\n";
+  std::snprintf(buf, sizeof buf, "%s %llu %llu\n", weighted ? "p wcnf" : "p cnf",
+                static_cast<unsigned long long>(variable_count), static_cast<unsigned long long>(expected));
+  header += buf;
+  if (file->write_buf(header.data(), header.size()) != header.size()) {
+    ZR_LOG(error, core, "Cannot write header in CNF file: <%s>", full.c_str());
+    return false;
+  }
+  save_prefatory_values(file);
+  uint64_t lines = save_hard_clauses(file, weighted, mapping);
+  if (!drop_soft) lines += save_soft_clauses(file);
+  if (lines != expected)
+    ZR_LOG(warning, core, "Number of saved in file clauses(%zd) != number of initial clauses(%d)",
+           static_cast<size_t>(lines), static_cast<int>(expected));
+  const uint64_t elapsed = model_detail::system_time_us() - start;
+  ZR_LOG(info, core, " CNF file saved : <%s> (clauses = %zd; time = %s)", full.c_str(), static_cast<size_t>(lines),
+         model_detail::elapsed_text(elapsed).c_str());
+  return lines == expected;
+}
+
+bool cnf_storage::save_prefatory_values(const std::shared_ptr<zr::fs::i_file>& file) const {
+  if (prefatory.empty()) return true;
+  std::string line = "c pf ";
+  char buf[16];
+  for (int v : prefatory) {
+    std::snprintf(buf, sizeof buf, "%d ", v);
+    line += buf;
+  }
+  line += "\n";
+  return file->write_buf(line.data(), line.size()) == line.size();
+}
+
+uint64_t cnf_storage::save_hard_clauses(const std::shared_ptr<zr::fs::i_file>& file, bool hard_prefix,
+                                        const std::shared_ptr<zr::var_mapping>& mapping) const {
+  if (input_lits.empty()) return 0;
+  const bool names = mapping != nullptr && show_mapping;
+  std::vector<std::string> inverse;
+  if (names) inverse = mapping->get_inverse_map();
+  std::string line, comment;
+  line.reserve(256);
+  if (hard_prefix) line = "h ";
+  uint64_t count = 0;
+  char buf[16];
+  for (size_t k = 0; k < input_lits.size(); ++k) {
+    const int l = input_lits[k];
+    if (l != 0) {
+      std::snprintf(buf, sizeof buf, "%d ", l);
+      line += buf;
+      if (names) {
+        const uint64_t a = l < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(l)) : static_cast<uint64_t>(l);
+        if (a < inverse.size()) {
+          if (l < 0) comment += "~";
+          comment += inverse[a];
+          comment += " ";
+        }
+      }
+      continue;
+    }
+    line += "0";
+    if (names) {
+      line += " \t# ";
+      line += comment;
+    }
+    line += "\n";
+    if (file->write_buf(line.data(), line.size()) != line.size()) {
+      ZR_LOG(error, core, "Cannot write line of clauses indexes [%zd] into CNF file: <%s>", k,
+             file->get_file_name().c_str());
+      return 0;
+    }
+    ++count;
+    line.clear();
+    comment.clear();
+    if (hard_prefix) line = "h ";
+  }
+  if (input_lits.back() != 0) ZR_LOG(warning, core, "Last input variable(%d) must be zero.", input_lits.back());
+  return count;
+}
+
+uint64_t wcnf_storage::save_soft_clauses(const std::shared_ptr<zr::fs::i_file>& file) const {
+  uint64_t count = 0;
+  std::string line;
+  char buf[64];
+  for (const auto& c : soft_clauses) {
+    if (c.weight == c_hard_weight || c.weight == c_no_weight) line = "h";
+    else {
+      weight_text(c.weight, buf, sizeof buf);
+      line = buf;
+    }
+    line += " ";
+    for (int l : c.lits) {
+      std::snprintf(buf, sizeof buf, "%d ", l);
+      line += buf;
+    }
+    line += "0\n";
+    if (file->write_buf(line.data(), line.size()) != line.size()) break;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace zr::sat

@@ -1,0 +1,158 @@
+#pragma once
+// One CNF problem as a flat stream of DIMACS literals (each clause ends with 0), with
+// prefatory values and propagator constraints; the weighted form adds soft clauses.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "core/zr_vector.hpp"
+#include "model/propagator_data.hpp"
+#include "runtime/i_file.hpp"
+
+namespace zr {
+class var_mapping;
+
+// Orders values by absolute value, so a set holds at most one value per variable.
+struct abs_less {
+  bool operator()(int a, int b) const {
+    return static_cast<int64_t>(a < 0 ? -static_cast<int64_t>(a) : a) <
+           static_cast<int64_t>(b < 0 ? -static_cast<int64_t>(b) : b);
+  }
+};
+}  // namespace zr
+
+namespace zr::sat {
+
+enum class input_sat_format : uint8_t { cnf = 0, wcnf = 1 };
+
+// Weight markers: a hard soft-clause and "no weight" (the initial minimum and default top weight).
+inline constexpr double c_hard_weight = 9223372036854775808.0;   // 2^63
+inline constexpr double c_no_weight = 18446744073709551616.0;    // 2^64
+
+struct soft_clause {
+  double weight = 0.0;
+  zr::zr_vector<int> lits;
+};
+
+class cnf_storage {
+ public:
+  cnf_storage();
+  virtual ~cnf_storage() = default;
+  cnf_storage(const cnf_storage&) = delete;
+  cnf_storage& operator=(const cnf_storage&) = delete;
+
+  virtual uint64_t get_received_clause_count() const { return received_clause_count; }
+  virtual void reset_data();
+  virtual void clear_clauses();
+  virtual bool is_empty() const;
+  virtual const char* to_string() const;
+  virtual void set_weight_scale_level(int) {}
+  virtual bool check_weights_scale() { return true; }
+  virtual uint64_t save_soft_clauses(const std::shared_ptr<zr::fs::i_file>&) const { return 0; }
+
+  void init();
+  uint64_t get_variable_count() const { return variable_count; }
+  void set_variable_count(uint64_t n) { variable_count = n; }
+  uint64_t get_clause_count() const { return clause_count; }
+  void set_clause_count(uint64_t n) { clause_count = n; }
+  uint64_t get_received_variable_max_value() const { return received_variable_max; }
+  const zr::zr_vector<int>& get_input_lits() const { return input_lits; }
+  uint64_t get_input_lit_count() const { return input_lits.size(); }
+  int get_input_lit(uint64_t index) const { return index < input_lits.size() ? input_lits[index] : 0; }
+  const std::set<int, zr::abs_less>& get_prefatory_set() const { return prefatory; }
+  uint64_t get_prefatory_size() const { return prefatory.size(); }
+  zr::zr_vector<int> get_prefatory_values() const;
+  void clear_prefatory_values() { prefatory.clear(); }
+  bool is_cleaning_clauses() const { return cleaning_clauses; }
+  void set_cleaning_clauses(bool b) { cleaning_clauses = b; }
+  input_sat_format get_format() const { return format; }
+  const std::string& get_model_name() const { return model_name; }
+  void set_model_name(const std::string& s) { model_name = s; }
+  std::shared_ptr<propagator_data> get_propagator_data() const { return prop_data; }
+  void set_propagator_data(const std::shared_ptr<propagator_data>& p) { prop_data = p; }
+  // Also used by the tests and the Python binding to switch names on in the DIMACS writer.
+  void set_show_mapping(bool b) { show_mapping = b; }
+
+  void add_int(int v) {
+    input_lits.push_back(v);
+    if (v != 0) {
+      const uint64_t a = v < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(v)) : static_cast<uint64_t>(v);
+      if (a > received_variable_max) received_variable_max = a;
+    } else {
+      ++received_clause_count;
+    }
+  }
+  void reserve_lits(uint64_t n) { input_lits.reserve(n); }
+  bool insert_prefatory_value(int v) { return prefatory.insert(v).second; }
+  void check_cleaning_clauses() {
+    if (cleaning_clauses) clear_clauses();
+  }
+  bool merge_ptr(const std::shared_ptr<cnf_storage>& other);
+
+  // DIMACS writer
+  bool save_to_file(const std::string& name, input_sat_format fmt, const std::shared_ptr<zr::var_mapping>& mapping) const;
+  bool save_prefatory_values(const std::shared_ptr<zr::fs::i_file>& file) const;
+  uint64_t save_hard_clauses(const std::shared_ptr<zr::fs::i_file>& file, bool hard_prefix,
+                             const std::shared_ptr<zr::var_mapping>& mapping) const;
+
+ protected:
+  // Copies the counts, name, stream and prefatory set of another storage.
+  void take_plain_data(const cnf_storage& other);
+  const char* plain_text(uint64_t received_clauses) const;
+
+  uint64_t variable_count = 0;
+  uint64_t clause_count = 0;
+  uint64_t received_variable_max = 0;
+  uint64_t received_clause_count = 0;
+  input_sat_format format = input_sat_format::cnf;
+  bool cleaning_clauses = true;
+  bool show_mapping = false;
+  std::string model_name = "cnf";
+  zr::zr_vector<int> input_lits;
+  std::set<int, zr::abs_less> prefatory;
+  std::shared_ptr<propagator_data> prop_data;
+};
+
+class wcnf_storage : public cnf_storage {
+ public:
+  wcnf_storage();
+  explicit wcnf_storage(const cnf_storage& source);
+
+  uint64_t get_received_clause_count() const override { return soft_clauses.size() + received_clause_count; }
+  void reset_data() override;
+  void clear_clauses() override;
+  bool is_empty() const override;
+  const char* to_string() const override;
+  void set_weight_scale_level(int level) override { weight_scale_level = level; }
+  bool check_weights_scale() override;
+  uint64_t save_soft_clauses(const std::shared_ptr<zr::fs::i_file>& file) const override;
+
+  double get_min_weight() const { return min_weight; }
+  double get_max_weight() const { return max_weight; }
+  double get_weight_limit() const { return weight_limit; }
+  void set_weight_limit(double w) { weight_limit = w; }
+  bool get_fractional_mode() const { return fractional_mode; }
+  int get_weight_scale_level() const { return weight_scale_level; }
+  uint64_t get_soft_clause_count() const { return soft_clauses.size(); }
+  uint64_t get_hard_clause_count() const { return received_clause_count; }
+  uint64_t get_all_clause_count() const { return get_received_clause_count(); }
+  const soft_clause& get_soft_clause(uint64_t index) const;
+  void clear_soft_clauses() { zr::zr_vector<soft_clause>().swap(soft_clauses); }
+
+  // Refuses (false) an empty clause and a weight that is not a positive finite number below 2^64.
+  bool insert_soft_clause(const soft_clause& c);
+  bool merge_ptr(const std::shared_ptr<wcnf_storage>& other);
+
+ private:
+  void reset_weights();
+
+  zr::zr_vector<soft_clause> soft_clauses;
+  double min_weight = c_no_weight;
+  double max_weight = 0.0;
+  double weight_limit = c_no_weight;
+  int weight_scale_level = 6;
+  bool fractional_mode = false;
+};
+
+}  // namespace zr::sat

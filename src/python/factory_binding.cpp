@@ -1,0 +1,150 @@
+// Module enums, constants and log functions, and the Python class manager.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <limits>
+#include <map>
+#include <string>
+
+#include "framework/algorithm_types.hpp"
+#include "framework/base_factory.hpp"
+#include "framework/global_root.hpp"
+#include "model/lp_solution.hpp"
+#include "model/lp_storage.hpp"
+#include "model/lp_types.hpp"
+#include "model/result_status.hpp"
+#include "python/bindings.hpp"
+#include "runtime/log_types.hpp"
+
+namespace py = pybind11;
+
+namespace plivex {
+
+namespace {
+
+// The manager as Python holds it; it only adds the question whether init has run.
+class py_manager : public zr::base_factory {
+ public:
+  bool is_initialised() const { return initialized; }
+};
+
+void require_init(const py_manager& m, const char* what) {
+  if (!m.is_initialised()) throw std::runtime_error(std::string("manager.") + what + ": the manager is not initialised");
+}
+
+}  // namespace
+
+void bind_enums(py::module_& m) {
+  using zr::result_status;
+  py::enum_<result_status>(m, "result_status")
+      .value("unknown", result_status::unknown)
+      .value("sat", result_status::sat)
+      .value("unsat", result_status::unsat)
+      .value("unsat_core", result_status::unsat_core)
+      .value("unbounded", result_status::unbounded)
+      .value("optimum", result_status::optimum)
+      .value("error", result_status::error)
+      .value("timeout", result_status::timeout)
+      .value("abort", result_status::abort)
+      .value("feasible", result_status::sat)
+      .value("infeasible", result_status::unsat);
+
+  using zr::logs::level_type;
+  py::enum_<level_type>(m, "log_level_type")
+      .value("unknown", level_type::unknown)
+      .value("alert", level_type::alert)
+      .value("critical", level_type::critical)
+      .value("error", level_type::error)
+      .value("warning", level_type::warning)
+      .value("notice", level_type::notice)
+      .value("info", level_type::info)
+      .value("debug", level_type::debug)
+      .value("trace", level_type::trace)
+      .value("console_only", level_type::console_only)
+      .value("file_only", level_type::file_only);
+
+  using zr::algorithm_type;
+  py::enum_<algorithm_type>(m, "algorithm_type")
+      .value("cdst", algorithm_type::cdst)
+      .value("glcs", algorithm_type::glcs)
+      .value("ksat", algorithm_type::ksat)
+      .value("msat", algorithm_type::msat)
+      .value("ulmo", algorithm_type::ulmo)
+      .value("vavo", algorithm_type::vavo)
+      .value("scip", algorithm_type::scip);
+
+  using zr::lp::ineq_type;
+  py::enum_<ineq_type>(m, "ineq_type")
+      .value("equality", ineq_type::equality)
+      .value("less_equal", ineq_type::less_equal)
+      .value("greater_equal", ineq_type::greater_equal)
+      .value("objective", ineq_type::objective)
+      .value("unknown", ineq_type::unknown);
+
+  using zr::lp::var_type;
+  py::enum_<var_type>(m, "var_type")
+      .value("floating", var_type::floating)
+      .value("binary", var_type::binary)
+      .value("integer", var_type::integer)
+      .value("semi", var_type::semi)
+      .value("semi_int", var_type::semi_int);
+
+  using zr::lp::var_scope_type;
+  py::enum_<var_scope_type>(m, "var_scope_type")
+      .value("positive", var_scope_type::positive)
+      .value("negative", var_scope_type::negative)
+      .value("free", var_scope_type::free)
+      .value("fixed", var_scope_type::fixed)
+      .value("boxed", var_scope_type::boxed);
+}
+
+void bind_manager(py::module_& m) {
+  using zr::algorithm_type;
+  using str_map = std::map<std::string, std::string>;
+  py::class_<py_manager>(m, "manager")
+      .def(py::init<>())
+      .def("init", [](py_manager& f, const str_map& params) { return f.init(params); })
+      .def("set_params", [](py_manager& f, const str_map& params) { return f.set_params(params); })
+      .def("set_params_from_json", [](py_manager& f, const std::string& text) { return f.set_params_from_json(text); })
+      .def(
+          "save_config_file",
+          [](py_manager& f, const std::string& name, bool help) {
+            require_init(f, "save_config_file");
+            return f.save_config_file(name, help);
+          },
+          py::arg("config_file_name"), py::arg("show_param_help") = false)
+      .def("set_cnf_file", [](py_manager& f, const std::string& n) { f.set_cnf_file(n); })
+      .def("set_lp_file", [](py_manager& f, const std::string& n) { f.set_lp_file(n); })
+      .def("get_input_lp_storage", [](const py_manager& f) { return f.get_input_lp_storage(); })
+      .def("set_input_lp_storage",
+           [](py_manager& f, const std::shared_ptr<zr::lp::lp_storage>& s) { f.set_input_lp_storage(s); })
+      .def("get_lp_storage", [](const py_manager& f, algorithm_type t) { return f.get_lp_storage(t); })
+      .def("get_lp_solution", [](const py_manager& f, algorithm_type t) { return f.get_lp_solution(t); })
+      .def("run",
+           [](py_manager& f) {
+             require_init(f, "run");
+             return f.run();
+           })
+      .def("use_witness_interpreter",
+           [](py_manager& f, bool on) {
+             require_init(f, "use_witness_interpreter");
+             f.use_witness_interpreter(on);
+           })
+      .def("stop", [](py_manager& f) { f.stop(); });
+
+  m.attr("infin") = std::numeric_limits<double>::infinity();
+  m.attr("no_index") = py::int_(std::numeric_limits<uint64_t>::max());
+
+  // Without a live manager there is no log to write to: the calls then do nothing.
+  m.def("log", [](const std::string& text) {
+    if (zr::global_root::s_instance != nullptr) zr::base_factory::log(text);
+  });
+  m.def("logl", [](const std::string& text, zr::logs::level_type level) {
+    if (zr::global_root::s_instance != nullptr) zr::base_factory::logl(text, level);
+  });
+  m.def("log_encoder", [](const std::string& text, zr::logs::level_type level) {
+    if (zr::global_root::s_instance != nullptr) zr::base_factory::log_py_encoder(text, level);
+  });
+}
+
+}  // namespace plivex

@@ -1,0 +1,317 @@
+// Python classes of the LP data model: row, column and block records, lp_solution, lp_storage.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "model/lp_solution.hpp"
+#include "model/lp_storage.hpp"
+#include "python/bindings.hpp"
+
+namespace py = pybind11;
+
+namespace plivex {
+
+namespace {
+
+using zr::lp::column_info;
+using zr::lp::ineq_type;
+using zr::lp::lp_solution;
+using zr::lp::lp_storage;
+using zr::lp::name_string;
+using zr::lp::row_info;
+using zr::lp::var_type;
+using zr::lp::variable_block_info;
+
+name_string to_name(const std::string& s) { return name_string(s.c_str(), 250); }
+
+// Index arguments out of range raise IndexError instead of reaching the native side.
+void check_index(size_t i, size_t n, const char* what) {
+  if (i >= n) throw py::index_error(std::string(what) + " index " + std::to_string(i) + " out of range (count " +
+                                    std::to_string(n) + ")");
+}
+void check_row(const lp_storage& s, size_t i) { check_index(i, s.get_row_count(), "row"); }
+void check_col(const lp_storage& s, size_t i) { check_index(i, s.get_col_count(), "column"); }
+
+std::vector<double> vec_to_list(const zr::math::vec_t<double>& v) {
+  std::vector<double> out(v.size());
+  for (size_t i = 0; i < v.size(); ++i) out[i] = v[i];
+  return out;
+}
+
+}  // namespace
+
+void bind_lp(py::module_& m) {
+  py::class_<row_info>(m, "row_info")
+      .def(py::init<>())
+      .def(py::init([](const std::string& name, ineq_type t, double left, double right) {
+             return row_info(to_name(name), t, left, right);
+           }),
+           py::arg("name"), py::arg("ineq_type"), py::arg("left_border"), py::arg("right_border"))
+      .def("get_name", [](const row_info& r) { return std::string(r.get_name().c_str()); })
+      .def("set_name", [](row_info& r, const std::string& n) { r.set_name(to_name(n)); })
+      .def("get_left_border", &row_info::get_left_border)
+      .def("get_right_border", &row_info::get_right_border)
+      .def("set_left_border", &row_info::set_left_border)
+      .def("set_right_border", &row_info::set_right_border)
+      .def("add_left_border", &row_info::add_left_border)
+      .def("add_right_border", &row_info::add_right_border)
+      .def("set_borders", &row_info::set_borders)
+      .def("reset_borders", &row_info::reset_borders)
+      .def("get_range", &row_info::get_range)
+      .def("is_border_free", &row_info::is_border_free)
+      .def("is_border_fixed", &row_info::is_border_fixed)
+      .def("validate_border", &row_info::validate_border)
+      .def("get_ineq_type", &row_info::get_ineq_type)
+      .def("set_ineq_type", &row_info::set_ineq_type)
+      .def("get_ineq_char", [](const row_info& r) { return std::string(r.get_ineq_char()); })
+      .def("to_string", [](const row_info& r) { return std::string(r.to_string()); });
+
+  py::class_<column_info>(m, "column_info")
+      .def(py::init<>())
+      .def(py::init([](const std::string& name, double lower, double upper, uint64_t block, var_type t) {
+             return column_info(to_name(name), lower, upper, block, t);
+           }),
+           py::arg("name"), py::arg("lower_var_bound"), py::arg("upper_var_bound"), py::arg("var_block_index"),
+           py::arg("var_type"))
+      .def("get_name", [](const column_info& c) { return std::string(c.get_name().c_str()); })
+      .def("set_name", [](column_info& c, const std::string& n) { c.set_name(to_name(n)); })
+      .def("set_var_type", &column_info::set_var_type)
+      .def("get_var_type", &column_info::get_var_type)
+      .def("is_double", &column_info::is_double)
+      .def("is_integer", &column_info::is_integer)
+      .def("is_binary", &column_info::is_binary)
+      .def("is_semi", &column_info::is_semi)
+      .def("is_semi_int", &column_info::is_semi_int)
+      .def("set_var_block_index", &column_info::set_var_block_index)
+      .def("get_var_block_index", &column_info::get_var_block_index)
+      .def("get_lower_var_bound", &column_info::get_lower_var_bound)
+      .def("get_upper_var_bound", &column_info::get_upper_var_bound)
+      .def("set_var_bound", &column_info::set_var_bound)
+      .def("set_lower_var_bound", &column_info::set_lower_var_bound)
+      .def("set_upper_var_bound", &column_info::set_upper_var_bound)
+      .def("set_var_as_free", &column_info::set_var_as_free)
+      .def("set_var_as_positive", &column_info::set_var_as_positive)
+      .def("set_var_as_negative", &column_info::set_var_as_negative)
+      .def("set_var_as_fixed", &column_info::set_var_as_fixed)
+      .def("is_var_free", &column_info::is_var_free)
+      .def("is_var_fixed", &column_info::is_var_fixed)
+      .def("is_var_boxed", &column_info::is_var_boxed)
+      .def("get_var_scope_type", &column_info::get_var_scope_type)
+      .def("is_valid", &column_info::is_valid)
+      .def("to_string", [](const column_info& c) { return std::string(c.to_string()); });
+
+  py::class_<variable_block_info, column_info>(m, "variable_block_info")
+      .def(py::init<>())
+      .def("get_item_count", &variable_block_info::get_item_count)
+      .def("get_initial_shift", &variable_block_info::get_initial_shift)
+      .def("set_initial_shift", &variable_block_info::set_initial_shift)
+      .def("get_var_index_by_pos", &variable_block_info::get_var_index_by_pos);
+
+  py::class_<lp_solution, std::shared_ptr<lp_solution>>(m, "lp_solution")
+      .def(py::init<>())
+      .def("init", &lp_solution::init)
+      .def("clear", &lp_solution::clear)
+      .def("get_x_size", &lp_solution::get_x_size)
+      .def("get_x",
+           [](const lp_solution& s, size_t i) {
+             check_index(i, s.get_x_size(), "solution value");
+             return s.get_x(i);
+           })
+      .def("set_x",
+           [](lp_solution& s, size_t i, double v) {
+             check_index(i, s.get_x_size(), "solution value");
+             s.set_x(i, v);
+           })
+      .def("get_full_x", [](const lp_solution& s) { return vec_to_list(s.get_full_x()); })
+      .def("set_full_x",
+           [](lp_solution& s, const std::vector<double>& values) {
+             zr::math::vec_t<double> v;
+             v.resize(values.size(), 0.0);
+             for (size_t i = 0; i < values.size(); ++i) v[i] = values[i];
+             s.set_full_x(v);
+           })
+      .def("is_valid", &lp_solution::is_valid)
+      .def("set_valid", &lp_solution::set_valid)
+      .def("get_objective_value", &lp_solution::get_objective_value)
+      .def("set_objective_value", &lp_solution::set_objective_value);
+
+  py::class_<lp_storage, std::shared_ptr<lp_storage>>(m, "lp_storage")
+      .def(py::init<>())
+      .def(py::init<const lp_storage&>())
+      // rows
+      .def("get_row_count", &lp_storage::get_row_count)
+      .def("add_row_info",
+           [](lp_storage& s, ineq_type t, const std::string& name) {
+             return s.add_row(to_name(name), t, -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::infinity());
+           })
+      .def("get_row_info",
+           [](const lp_storage& s, size_t i) {
+             check_row(s, i);
+             return s.get_row_info(i);
+           })
+      .def("get_row_infos",
+           [](const lp_storage& s) {
+             std::vector<row_info> out;
+             for (size_t i = 0; i < s.get_row_count(); ++i) out.push_back(s.get_row_info(i));
+             return out;
+           })
+      .def("set_row_borders",
+           [](lp_storage& s, size_t i, double l, double r) {
+             check_row(s, i);
+             return s.set_row_borders(i, l, r);
+           })
+      .def("set_row_left_border",
+           [](lp_storage& s, size_t i, double v) {
+             check_row(s, i);
+             return s.set_row_left_border(i, v);
+           })
+      .def("set_row_right_border",
+           [](lp_storage& s, size_t i, double v) {
+             check_row(s, i);
+             return s.set_row_right_border(i, v);
+           })
+      .def("set_row_rhs",
+           [](lp_storage& s, size_t i, double v) {
+             check_row(s, i);
+             return s.set_row_rhs(i, v);
+           })
+      .def("set_row_range",
+           [](lp_storage& s, size_t i, double v) {
+             check_row(s, i);
+             return s.set_row_range(i, v);
+           })
+      .def("create_ineq_type_by_borders", &lp_storage::create_ineq_type_by_borders)
+      .def("calc_non_zero_inf_left_border_count", &lp_storage::calc_non_zero_inf_left_border_count)
+      .def("calc_non_zero_inf_right_border_count", &lp_storage::calc_non_zero_inf_right_border_count)
+      // columns
+      .def("get_col_count", &lp_storage::get_col_count)
+      .def("add_var", [](lp_storage& s, const std::string& name) { return s.add_var(to_name(name)); })
+      .def("get_col_info",
+           [](const lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.get_col_info(i);
+           })
+      .def("get_col_infos",
+           [](const lp_storage& s) {
+             std::vector<column_info> out;
+             for (size_t i = 0; i < s.get_col_count(); ++i) out.push_back(s.get_col_info(i));
+             return out;
+           })
+      .def("set_lower_var_bound",
+           [](lp_storage& s, size_t i, double v) {
+             check_col(s, i);
+             return s.set_lower_var_bound(i, v);
+           })
+      .def("set_upper_var_bound",
+           [](lp_storage& s, size_t i, double v) {
+             check_col(s, i);
+             return s.set_upper_var_bound(i, v);
+           })
+      .def("set_var_bound_info",
+           [](lp_storage& s, size_t i, double l, double u) {
+             check_col(s, i);
+             return s.set_var_bound_info(i, l, u);
+           })
+      .def("set_spec_var_type",
+           [](lp_storage& s, size_t i, var_type t) {
+             check_col(s, i);
+             return s.set_spec_var_type(i, t);
+           })
+      .def("get_var_type",
+           [](const lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.get_var_type(i);
+           })
+      .def("calc_vars_by_type_count", &lp_storage::calc_vars_by_type_count)
+      .def("is_mip", &lp_storage::is_mip)
+      .def("calc_var_bound_count", &lp_storage::calc_var_bound_count)
+      .def("check_column_infos", &lp_storage::check_column_infos)
+      // variable blocks
+      .def("create_variable_block",
+           [](lp_storage& s, const std::string& name, const std::vector<int>& dims, var_type t, double lower,
+              double upper) {
+             zr::zr_vector<int> d;
+             for (int v : dims) d.push_back(v);
+             return s.create_variable_block(to_name(name), d, t, lower, upper);
+           })
+      .def("get_var_block_info_count", &lp_storage::get_var_block_info_count)
+      .def("get_var_block_info",
+           [](const lp_storage& s, size_t i) {
+             check_index(i, s.get_var_block_info_count(), "variable block");
+             return s.get_var_block_info(i);
+           })
+      .def("build_var_map", &lp_storage::build_var_map)
+      // cells
+      .def("add_cell",
+           [](lp_storage& s, size_t r, size_t c, double v) {
+             check_row(s, r);
+             check_col(s, c);
+             return s.add_cell(r, c, v);
+           })
+      .def("get_cell_count", &lp_storage::get_cell_count)
+      .def("get_cell",
+           [](const lp_storage& s, size_t i) {
+             check_index(i, s.get_cell_count(), "cell");
+             const auto& c = s.get_cell(i);
+             return py::make_tuple(c.row, c.col, c.value);
+           })
+      .def("get_common_cell_count", &lp_storage::get_common_cell_count)
+      .def("clear_cells", &lp_storage::clear_cells)
+      // objective
+      .def("get_objective", [](const lp_storage& s) { return vec_to_list(s.get_objective()); })
+      .def("get_objective_count", &lp_storage::get_objective_count)
+      .def("update_objective_size", &lp_storage::update_objective_size)
+      .def("add_objective_item",
+           [](lp_storage& s, size_t i, double v) {
+             check_col(s, i);
+             return s.add_objective_item(i, v);
+           })
+      .def("get_objective_coef",
+           [](const lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.get_objective_coef(i);
+           })
+      .def("calc_non_zero_objective_cell_count", &lp_storage::calc_non_zero_objective_cell_count)
+      .def("get_objective_offset", &lp_storage::get_objective_offset)
+      .def("set_objective_offset", &lp_storage::set_objective_offset)
+      .def("add_objective_offset", &lp_storage::add_objective_offset)
+      .def("get_maximization", &lp_storage::get_maximization)
+      .def("set_maximization", &lp_storage::set_maximization)
+      .def("get_objective_sense_str", [](const lp_storage& s) { return std::string(s.get_objective_sense_str()); })
+      .def("set_objective_quad_item",
+           [](lp_storage& s, size_t i, size_t j, double v) {
+             check_col(s, i);
+             check_col(s, j);
+             return s.set_objective_quad_item(i, j, v);
+           })
+      .def("get_objective_quad_item",
+           [](const lp_storage& s, size_t i, size_t j) {
+             check_col(s, i);
+             check_col(s, j);
+             return s.get_objective_quad_item(i, j);
+           })
+      .def("get_objective_quad_count", &lp_storage::get_objective_quad_count)
+      .def("is_objective_quadratic", &lp_storage::is_objective_quadratic)
+      // names and whole storage
+      .def("get_file_name", &lp_storage::get_file_name)
+      .def("set_file_name", &lp_storage::set_file_name)
+      .def("get_model_name", &lp_storage::get_model_name)
+      .def("set_model_name", &lp_storage::set_model_name)
+      .def("get_objective_name", &lp_storage::get_objective_name)
+      .def("set_objective_name", &lp_storage::set_objective_name)
+      .def("get_file_size", &lp_storage::get_file_size)
+      .def("get_input_solution", [](const lp_storage& s) { return std::make_shared<lp_solution>(s.get_input_solution()); })
+      .def("set_input_solution", &lp_storage::set_input_solution)
+      .def("clear_input_solution", &lp_storage::clear_input_solution)
+      .def("is_empty", &lp_storage::is_empty)
+      .def("reset_data", &lp_storage::reset_data)
+      .def("validate_data", &lp_storage::validate_data)
+      .def("to_string", [](const lp_storage& s) { return std::string(s.to_string()); })
+      .def("to_string_ex", [](const lp_storage& s) { return std::string(s.to_string_ex()); });
+}
+
+}  // namespace plivex

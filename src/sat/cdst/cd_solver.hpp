@@ -1,0 +1,136 @@
+#pragma once
+// cdst::cd_solver: the one object through which callers drive the CDST solver. Every
+// operation is guarded by the state machine main_state; refused calls log and return
+// false / 0.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sat/cdst/interfaces.hpp"
+#include "sat/cdst/options.hpp"
+
+namespace cdst {
+
+class InternalState;
+class External;
+
+enum main_state : int32_t {
+  INITIALIZING = 1,
+  CONFIGURING = 2,
+  UNKNOWN = 4,
+  ADDING = 8,
+  SOLVING = 16,
+  SATISFIED = 32,
+  UNSATISFIED = 64,
+  DELETING = 128,
+  READY = CONFIGURING | UNKNOWN | SATISFIED | UNSATISFIED,
+  VALID = READY | ADDING,
+  INVALID = INITIALIZING | DELETING,
+};
+
+const char* main_state_name(int32_t state);
+
+class cd_solver {
+ public:
+  cd_solver();
+  explicit cd_solver(const Options& options);
+  ~cd_solver();
+  cd_solver(const cd_solver&) = delete;
+  cd_solver& operator=(const cd_solver&) = delete;
+
+  std::string name;
+
+  bool init_memory();
+  bool init();
+  bool set_state(int32_t s);
+  int32_t get_state() const { return state; }
+  void transition_to_unknown_state();
+  bool require_valid_state() const;
+  bool require_ready_state() const;
+  bool require_valid_or_solving_state() const;
+  bool require_valid_lit(int lit) const;
+
+  // options
+  int get(const char* option_name);
+  bool set(const char* option_name, int value);
+  bool limit(const char* limit_name, int value);
+  static bool is_valid_limit(const char* limit_name);
+  bool configure(const char* config_name);
+  static bool is_valid_configuration(const char* config_name);
+  void disable_preprocessing();
+  const Options& options() const { return opts; }
+  void prefix(const char* text) { message_prefix = text ? text : ""; }
+  void mark_terminate();
+  void set_search_time_limit(double seconds);
+  double get_search_time_limit() const;
+  void restore_time_limit();
+
+  // problem
+  bool add(int lit);
+  bool add_clause(const int* lits, size_t size);
+  bool add_clause(const std::vector<int>& lits);
+  bool assume(int lit);
+  bool constrain(int lit);
+  void reset_assumptions();
+  void reset_constraint();
+  void reserve_vars(int n);
+  int vars();
+  int64_t clauses() const;
+  int64_t unit_clauses() const;
+  bool inconsistent() const;
+  int64_t get_solving_calls() const;
+
+  // solving and answers
+  int solve();
+  int simplify(int rounds);
+  int call_external_solve_and_check_results(bool preprocess_only);
+  int lookahead();
+  bool generate_cubes(CubesWithStatus& result, int depth, int min_depth);
+  int val(int lit);
+  bool flip(int lit);
+  bool flippable(int lit);
+  bool failed(int lit);
+  bool constraint_failed();
+  int fixed(int lit);
+  bool do_phase(int lit);
+  bool do_unphase(int lit);
+  bool freeze(int lit);
+  bool melt(int lit);
+  bool frozen(int lit);
+
+  // external propagation and learning
+  void add_observed_var(int var);
+  bool remove_observed_var(int var);
+  bool reset_observed_vars();
+  bool observed(int lit);
+  bool is_witness(int lit);
+  bool is_decision(int lit);
+  bool connect_external_propagator(std::shared_ptr<ExternalPropagator> propagator);
+  bool disconnect_external_propagator();
+  std::shared_ptr<ExternalPropagator> get_propagator() const;
+  bool connect_learner(Learner* learner);
+  bool disconnect_learner();
+
+  // traversal: frozen units, then the irredundant clauses, in external literals
+  bool traverse_clauses(ClauseIterator& it);
+  bool traverse_witnesses_backward(WitnessIterator& it);
+  bool traverse_witnesses_forward(WitnessIterator& it);
+
+  InternalState* get_internal() const { return internal.get(); }
+  External* get_external() const { return external.get(); }
+
+ private:
+  bool clause_open = false;
+  bool constraint_open = false;
+  int32_t state = 0;
+  Options opts;
+  std::string message_prefix = "c ";
+  std::shared_ptr<InternalState> internal;
+  std::shared_ptr<External> external;
+  bool api_tracing = false;
+  bool check_internal = false;
+  bool check_proof = false;
+};
+
+}  // namespace cdst

@@ -1,0 +1,479 @@
+#include "sat/cdst/external.hpp"
+
+#include <algorithm>
+
+#include "core/ssb.hpp"
+#include "core/static_string.hpp"
+#include "framework/log.hpp"
+#include "sat/cdst/internal.hpp"
+
+namespace cdst {
+
+const char* raw_clause::to_string(bool sorted) const {
+  std::vector<int> lits(literals);
+  if (sorted)
+    std::sort(lits.begin(), lits.end(), [](int a, int b) {
+      int va = a < 0 ? -a : a, vb = b < 0 ? -b : b;
+      return va < vb || (va == vb && a < b);
+    });
+  zr::static_string_t<2042> s;
+  s.append(zr::ssb(" [ci=%zd] {size=%zd}: ", size_t(id), lits.size()).c_str());
+  for (int l : lits) s.append(zr::ssb("%d ", l).c_str());
+  return zr::ssb("%s", s.c_str()).c_str();
+}
+
+External::External(std::shared_ptr<InternalState> in) : internal(std::move(in)) {
+  internal->external = this;
+  to_internal.push_back(0);
+  check_internal = internal->opts.check_internal;
+}
+
+int External::externalize(int ilit) const { return internal->externalize(ilit); }
+
+bool External::init(int new_max) {
+  if (new_max <= max_var) return true;
+  if (new_max > max_external_var) {
+    ZR_LOG(error, cdst, "Variable index %d exceeds the supported maximum %d", new_max, max_external_var);
+    return false;
+  }
+  to_internal.resize(size_t(new_max) + 1, 0);
+  max_var = new_max;
+  return true;
+}
+
+int External::internal_literal(int elit) const {
+  int v = elit < 0 ? -elit : elit;
+  if (v > max_var) return 0;
+  int l = to_internal[size_t(v)];
+  return elit < 0 ? -l : l;
+}
+
+int External::internalize(int elit) {
+  int v = elit < 0 ? -elit : elit;
+  if (!elit || elit == INT32_MIN || !init(v)) return 0;
+  int& l = to_internal[size_t(v)];
+  if (!l) {
+    int iv = internal->max_var + 1;
+    internal->init_vars(iv);
+    internal->i2e[size_t(iv)] = v;
+    l = iv;
+  }
+  int ilit = elit < 0 ? -l : l;
+  Flags& f = internal->flags(ilit);
+  if (f.status == Flags::UNUSED) internal->mark_active(ilit);
+  else if (f.status >= Flags::ELIMINATED) internal->reactivate(ilit);
+  if (bit(witness_literals, slot(-elit))) set_bit(tainted_literals, slot(elit));
+  return ilit;
+}
+
+bool External::add(int elit) {
+  if (check_internal) original_literals.push_back(elit);
+  reset_extended();
+  if (elit) {
+    int ilit = internalize(elit);
+    if (!ilit) {
+      input_error = true;
+      return false;
+    }
+    internal->add_original_lit(ilit);
+  } else {
+    internal->add_original_lit(0);
+  }
+  return !internal->terminate_requested.load(std::memory_order_relaxed);
+}
+
+void External::assume(int elit) {
+  reset_extended();
+  int ilit = internalize(elit);
+  if (!ilit) {
+    refused_assumption = true;
+    return;
+  }
+  assumptions.push_back(elit);
+  internal->assume(ilit);
+}
+
+void External::constrain(int elit) {
+  reset_extended();
+  if (!constraint.empty() && constraint.back() == 0) reset_constraint();
+  int ilit = elit ? internalize(elit) : 0;
+  if (elit && !ilit) {
+    refused_assumption = true;
+    return;
+  }
+  constraint.push_back(elit);
+  internal->constrain(ilit);
+}
+
+void External::reset_assumptions() {
+  refused_assumption = false;
+  assumptions.clear();
+  internal->reset_assumptions();
+}
+
+void External::reset_constraint() {
+  constraint.clear();
+  internal->reset_constraint();
+}
+
+bool External::failed(int elit) {
+  int ilit = internal_literal(elit);
+  if (!ilit) return false;
+  return internal->failed(ilit);
+}
+
+bool External::failed_constraint() { return internal->failed_constraint(); }
+
+int External::fixed(int elit) const {
+  int ilit = internal_literal(elit);
+  if (!ilit) return 0;
+  return internal->fixed(ilit);
+}
+
+void External::freeze(int elit) {
+  int v = elit < 0 ? -elit : elit;
+  int ilit = internalize(elit);
+  if (!ilit) return;
+  internal->freeze(ilit);
+  if (size_t(v) >= freeze_counts.size()) freeze_counts.resize(size_t(v) + 1, 0);
+  if (freeze_counts[size_t(v)] != UINT32_MAX) freeze_counts[size_t(v)]++;
+}
+
+bool External::frozen(int elit) const {
+  size_t v = size_t(elit < 0 ? -elit : elit);
+  return int(v) <= max_var && v < freeze_counts.size() && freeze_counts[v] != 0;
+}
+
+void External::melt(int elit) {
+  size_t v = size_t(elit < 0 ? -elit : elit);
+  if (!frozen(elit)) return;
+  if (freeze_counts[v] != UINT32_MAX) freeze_counts[v]--;
+  int ilit = internal_literal(elit);
+  if (ilit) internal->melt(ilit);
+}
+
+void External::do_phase(int elit) {
+  int ilit = internalize(elit);
+  if (ilit) internal->do_phase(ilit);
+}
+
+void External::do_unphase(int elit) {
+  int ilit = internal_literal(elit);
+  if (ilit) internal->do_unphase(ilit);
+}
+
+bool External::flippable(int elit) {
+  int ilit = internal_literal(elit);
+  if (!ilit) return false;
+  return internal->flippable(ilit);
+}
+
+bool External::flip(int elit) {
+  int ilit = internal_literal(elit);
+  if (!ilit) return false;
+  bool res = internal->flip(ilit);
+  if (res) reset_extended();
+  return res;
+}
+
+void External::add_observed_var(int elit) {
+  int v = elit < 0 ? -elit : elit;
+  if (is_observed(v)) return;
+  freeze(v);
+  int ilit = internalize(v);
+  if (!ilit) return;
+  set_bit(observed_bits, size_t(v));
+  internal->add_observed_var(ilit);
+  if (internal->protocol_active() && internal->fixed(ilit))
+    internal->propagator->notify_assignment(internal->fixed(ilit) > 0 ? v : -v, true);
+}
+
+void External::remove_observed_var(int elit) {
+  int v = elit < 0 ? -elit : elit;
+  if (!is_observed(v)) return;
+  observed_bits[size_t(v)] = false;
+  int ilit = internal_literal(v);
+  if (ilit) internal->remove_observed_var(ilit);
+  melt(v);
+}
+
+void External::reset_observed_vars() {
+  for (int v = 1; v <= max_var; v++)
+    if (is_observed(v)) remove_observed_var(v);
+  internal->notified = 0;
+}
+
+bool External::is_witness(int elit) const {
+  return bit(witness_literals, slot(elit)) || bit(witness_literals, slot(-elit));
+}
+
+bool External::is_decision(int elit) {
+  int ilit = internal_literal(elit);
+  return ilit && internal->is_decision(ilit);
+}
+
+int External::lookahead() {
+  reset_extended();
+  int ilit = internal->lookahead();
+  return ilit ? externalize(ilit) : 0;
+}
+
+bool External::generate_cubes(CubesWithStatus& result, int depth, int min_depth) {
+  reset_extended();
+  return internal->generate_cubes(result, depth, min_depth);
+}
+
+// ------------------------------------------------------------------------------------------
+// Solving and the extended model
+
+int External::solve(bool preprocess_only) {
+  reset_extended();
+  if (input_error || refused_assumption) {
+    ZR_LOG(error, cdst, "Solving refused: a literal of the formula, an assumption or the constraint was refused",
+           "");
+    refused_assumption = false;
+    return 101;
+  }
+  internal->reset_vals();
+  int res = internal->solve(preprocess_only);
+  if (res == 10 && check_internal && !check_satisfiable()) {
+    ZR_LOG(error, cdst, "Internal check failed: the model does not satisfy an original clause", "");
+    res = 101;
+  }
+  internal->reset_limits();
+  return res;
+}
+
+int External::literal_value(int elit) const {
+  int v = elit < 0 ? -elit : elit;
+  int res = (v <= max_var && bit(model_bits, size_t(v))) ? v : -v;
+  return elit < 0 ? -res : res;
+}
+
+void External::extend() {
+  internal->stats.extensions++;
+  for (int v = 1; v <= max_var; v++) {
+    int l = to_internal[size_t(v)];
+    if (!l) continue;
+    if (size_t(v) >= model_bits.size()) model_bits.resize(size_t(v) + 1, false);
+    model_bits[size_t(v)] = internal->val(l) > 0;
+  }
+  size_t i = extension_stack.size();
+  while (i > 0) {
+    // the entry's clause part runs from the separating 0 to i
+    size_t j = i;
+    while (j > 0 && extension_stack[j - 1]) j--;
+    bool satisfied = false;
+    for (size_t k = i; k > j; k--)
+      if (literal_value(extension_stack[k - 1]) > 0) {
+        satisfied = true;
+        break;
+      }
+    size_t sep = j - 1;  // separating 0
+    size_t w = sep;
+    while (w > 0 && extension_stack[w - 1]) w--;
+    if (!satisfied) {
+      for (size_t k = sep; k > w; k--) {
+        int lit = extension_stack[k - 1];
+        if (literal_value(lit) > 0) continue;
+        size_t v = size_t(lit < 0 ? -lit : lit);
+        if (v >= model_bits.size()) model_bits.resize(v + 1, false);
+        model_bits[v] = !model_bits[v];
+        internal->stats.extension_flips++;
+      }
+    }
+    i = w > 0 ? w - 1 : 0;  // skip the opening 0
+  }
+  model_extended = true;
+}
+
+bool External::check_satisfiable() {
+  if (!model_extended) extend();
+  bool sat = false;
+  for (int lit : original_literals) {
+    if (!lit) {
+      if (!sat) return false;
+      sat = false;
+    } else if (literal_value(lit) > 0) {
+      sat = true;
+    }
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------
+// Extension stack
+
+void External::push_witness_literal_on_extension_stack(int ilit) {
+  int e = externalize(ilit);
+  extension_stack.push_back(e);
+  set_bit(witness_literals, slot(e));
+}
+
+void External::push_clause_literal_on_extension_stack(int ilit) { extension_stack.push_back(externalize(ilit)); }
+
+void External::push_clause_on_extension_stack(const Clause* c) {
+  extension_stack.push_back(0);
+  for (int lit : *c) push_clause_literal_on_extension_stack(lit);
+  internal->stats.extension_clauses++;
+  internal->stats.extension_literals += c->size;
+}
+
+void External::push_clause_on_extension_stack(const Clause* c, int pivot) {
+  push_zero_on_extension_stack();
+  push_witness_literal_on_extension_stack(pivot);
+  push_clause_on_extension_stack(c);
+}
+
+void External::push_binary_clause_on_extension_stack(int a, int b) {
+  push_zero_on_extension_stack();
+  push_witness_literal_on_extension_stack(a);
+  push_zero_on_extension_stack();
+  push_clause_literal_on_extension_stack(a);
+  push_clause_literal_on_extension_stack(b);
+  internal->stats.extension_clauses++;
+  internal->stats.extension_literals += 2;
+}
+
+void External::push_external_clause_and_witness_on_extension_stack(const raw_clause& c, const raw_clause& w) {
+  extension_stack.push_back(0);
+  for (int lit : w.literals) {
+    init(lit < 0 ? -lit : lit);
+    extension_stack.push_back(lit);
+    set_bit(witness_literals, slot(lit));
+  }
+  extension_stack.push_back(0);
+  for (int lit : c.literals) {
+    init(lit < 0 ? -lit : lit);
+    extension_stack.push_back(lit);
+  }
+}
+
+bool External::traverse_witnesses_backward(WitnessIterator& it) {
+  if (internal->unsat) return true;
+  raw_clause clause, witness;
+  size_t i = extension_stack.size();
+  while (i > 0) {
+    size_t j = i;
+    while (j > 0 && extension_stack[j - 1]) j--;
+    clause.literals.assign(extension_stack.begin() + long(j), extension_stack.begin() + long(i));
+    size_t sep = j - 1;
+    size_t w = sep;
+    while (w > 0 && extension_stack[w - 1]) w--;
+    witness.literals.assign(extension_stack.begin() + long(w), extension_stack.begin() + long(sep));
+    if (!it.witness(clause, witness)) return false;
+    i = w > 0 ? w - 1 : 0;
+  }
+  return true;
+}
+
+bool External::traverse_witnesses_forward(WitnessIterator& it) {
+  if (internal->unsat) return true;
+  raw_clause clause, witness;
+  size_t i = 0, n = extension_stack.size();
+  while (i < n) {
+    i++;  // opening 0
+    witness.literals.clear();
+    while (i < n && extension_stack[i]) witness.literals.push_back(extension_stack[i++]);
+    i++;  // separating 0
+    clause.literals.clear();
+    while (i < n && extension_stack[i]) clause.literals.push_back(extension_stack[i++]);
+    if (!it.witness(clause, witness)) return false;
+  }
+  return true;
+}
+
+bool External::traverse_all_non_frozen_units_as_witnesses(WitnessIterator& it) {
+  if (internal->unsat) return true;
+  raw_clause unit;
+  for (int v = 1; v <= max_var; v++) {
+    if (frozen(v)) continue;
+    int l = to_internal[size_t(v)];
+    if (!l || !internal->fixed(l)) continue;
+    unit.literals.assign(1, internal->fixed(l) > 0 ? v : -v);
+    if (!it.witness(unit, unit)) return false;
+  }
+  return true;
+}
+
+bool External::traverse_all_frozen_units_as_clauses(ClauseIterator& it) {
+  if (internal->unsat) return true;
+  raw_clause unit;
+  for (int v = 1; v <= max_var; v++) {
+    if (!frozen(v)) continue;
+    int l = to_internal[size_t(v)];
+    if (!l || !internal->fixed(l)) continue;
+    unit.literals.assign(1, internal->fixed(l) > 0 ? v : -v);
+    if (!it.clause(unit)) return false;
+  }
+  return true;
+}
+
+bool External::needs_restore() const {
+  if (internal->opts.restore_all > 1) return !extension_stack.empty();
+  return std::find(tainted_literals.begin(), tainted_literals.end(), true) != tainted_literals.end();
+}
+
+// Entries whose witness was tainted by a new use of its negation go back into the formula.
+void External::do_restore_clauses() {
+  std::vector<int> kept;
+  std::vector<int> clause;
+  bool all = internal->opts.restore_all > 1;
+  size_t i = 0, n = extension_stack.size();
+  std::vector<int> restore;
+  while (i < n) {
+    size_t start = i++;
+    bool tainted = all;
+    while (i < n && extension_stack[i]) {
+      if (bit(tainted_literals, slot(extension_stack[i]))) tainted = true;
+      i++;
+    }
+    size_t sep = i++;
+    while (i < n && extension_stack[i]) i++;
+    if (tainted) {
+      restore.insert(restore.end(), extension_stack.begin() + long(sep) + 1, extension_stack.begin() + long(i));
+      restore.push_back(0);
+    } else {
+      kept.insert(kept.end(), extension_stack.begin() + long(start), extension_stack.begin() + long(i));
+    }
+  }
+  extension_stack.swap(kept);
+  tainted_literals.clear();
+  witness_literals.clear();
+  for (size_t k = 0; k < extension_stack.size();) {
+    k++;
+    while (k < extension_stack.size() && extension_stack[k]) set_bit(witness_literals, slot(extension_stack[k++]));
+    k++;
+    while (k < extension_stack.size() && extension_stack[k]) k++;
+  }
+  for (int lit : restore) {
+    if (!lit) {
+      internal->add_original_lit(0);
+      continue;
+    }
+    int ilit = internalize(lit);
+    if (ilit) internal->add_original_lit(ilit);
+  }
+}
+
+// ------------------------------------------------------------------------------------------
+// Learned-clause export
+
+void External::export_learned_empty_clause() {
+  if (learner && learner->wants_clause(0)) learner->add_literal(0);
+}
+
+void External::export_learned_unit_clause(int ilit) {
+  if (learner && learner->wants_clause(1)) {
+    learner->add_literal(externalize(ilit));
+    learner->add_literal(0);
+  }
+}
+
+void External::export_learned_large_clause(const std::vector<int>& ilits) {
+  if (!learner || !learner->wants_clause(int(ilits.size()))) return;
+  for (int l : ilits) learner->add_literal(externalize(l));
+  learner->add_literal(0);
+}
+
+}  // namespace cdst

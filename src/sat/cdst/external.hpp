@@ -1,0 +1,109 @@
+#pragma once
+// The caller-facing half of the CDST solver: external/internal variable mapping, the
+// caller's assumptions and constraint, freezing, observation, the extension stack and the
+// extended model.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sat/cdst/interfaces.hpp"
+
+namespace cdst {
+
+class InternalState;
+struct Clause;
+
+class External {
+ public:
+  // Largest external variable index accepted; larger indexes are refused with an error so a
+  // tiny input cannot force a huge table.
+  static constexpr int max_external_var = (1 << 26) - 1;
+
+  explicit External(std::shared_ptr<InternalState> internal);
+
+  int max_var = 0;
+  std::vector<bool> model_bits;
+  std::vector<int> to_internal;
+  std::vector<int> assumptions;
+  std::vector<int> constraint;
+  bool model_extended = false;
+  std::vector<int> extension_stack;
+  std::vector<bool> witness_literals;
+  std::vector<bool> tainted_literals;
+  std::vector<uint32_t> freeze_counts;
+  Learner* learner = nullptr;
+  std::vector<int> original_literals;  // kept only while internal checking is on
+  std::shared_ptr<ExternalPropagator> propagator;
+  std::vector<bool> observed_bits;
+  std::shared_ptr<InternalState> internal;
+  std::vector<signed char> solution_vector;
+  bool check_internal = false;
+  bool input_error = false;  // a refused literal was given: every solve answers 101
+  bool refused_assumption = false;  // the next solve answers 101
+
+  static size_t slot(int elit) { return elit > 0 ? 2 * size_t(elit - 1) : 2 * size_t(-elit - 1) + 1; }
+  static bool bit(const std::vector<bool>& bits, size_t i) { return i < bits.size() && bits[i]; }
+
+  // Declares external variables up to 'new_max'; false when the index is out of range.
+  bool init(int new_max);
+  int internalize(int elit);           // creates the internal variable when needed; 0 on error
+  int internal_literal(int elit) const;  // 0 when the variable has no internal variable
+  bool add(int elit);
+  void assume(int elit);
+  void constrain(int elit);
+  void reset_assumptions();
+  void reset_constraint();
+  bool failed(int elit);
+  bool failed_constraint();
+  int fixed(int elit) const;
+  void freeze(int elit);
+  void melt(int elit);
+  bool frozen(int elit) const;
+  void do_phase(int elit);
+  void do_unphase(int elit);
+  bool flip(int elit);
+  bool flippable(int elit);
+  void add_observed_var(int elit);
+  void remove_observed_var(int elit);
+  void reset_observed_vars();
+  bool is_observed(int elit) const { return bit(observed_bits, size_t(elit < 0 ? -elit : elit)); }
+  bool is_witness(int elit) const;
+  bool is_decision(int elit);
+  int lookahead();
+  bool generate_cubes(CubesWithStatus& result, int depth, int min_depth);
+
+  int solve(bool preprocess_only);
+  void reset_extended() { model_extended = false; }
+  void extend();
+  int literal_value(int elit) const;  // +|elit| when true in the extended model, else -|elit|
+  bool check_satisfiable();           // the extended model against every original clause
+
+  // Extension stack (internal literals in, external literals stored)
+  void push_zero_on_extension_stack() { extension_stack.push_back(0); }
+  void push_witness_literal_on_extension_stack(int ilit);
+  void push_clause_literal_on_extension_stack(int ilit);
+  void push_clause_on_extension_stack(const Clause* c);
+  void push_clause_on_extension_stack(const Clause* c, int pivot);
+  void push_binary_clause_on_extension_stack(int a, int b);
+  void push_external_clause_and_witness_on_extension_stack(const raw_clause& c, const raw_clause& w);
+  bool traverse_witnesses_backward(WitnessIterator& it);
+  bool traverse_witnesses_forward(WitnessIterator& it);
+  bool traverse_all_non_frozen_units_as_witnesses(WitnessIterator& it);
+  bool traverse_all_frozen_units_as_clauses(ClauseIterator& it);
+  bool needs_restore() const;
+  void do_restore_clauses();
+
+  // Learned-clause export to a connected learner (internal literals in)
+  void export_learned_empty_clause();
+  void export_learned_unit_clause(int ilit);
+  void export_learned_large_clause(const std::vector<int>& ilits);
+
+ private:
+  int externalize(int ilit) const;
+  void set_bit(std::vector<bool>& bits, size_t i) {
+    if (i >= bits.size()) bits.resize(i + 1, false);
+    bits[i] = true;
+  }
+};
+
+}  // namespace cdst

@@ -1,0 +1,573 @@
+#include "sat/cdst/internal.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "core/ssb.hpp"
+#include "core/static_string.hpp"
+#include "sat/cdst/external.hpp"
+#include "sat/cdst/interfaces.hpp"
+
+namespace cdst {
+
+// Literal-free placeholders: decisions and lazily explained external propagations.
+static Clause s_decision_reason_clause{};
+static Clause s_external_reason_clause{};
+
+InternalState::InternalState(const Options& options)
+    : opts(options),
+      decision_reason(&s_decision_reason_clause),
+      external_reason(&s_external_reason_clause),
+      score_heap(scores) {
+  control.push_back(Level{0, 0, 0, INT_MAX});
+  search_time_limit = opts.search_time_limit;
+  i2e.push_back(0);
+}
+
+InternalState::~InternalState() {
+  for (Clause* c : clauses) deallocate_clause(c);
+}
+
+// ------------------------------------------------------------------------------------------
+// Variables
+
+void InternalState::init_vars(int new_max) {
+  if (max_var >= new_max) return;
+  if (level() > 0 && !external_propagation) backtrack(0);
+  if (new_max >= var_capacity) enlarge(new_max);
+  int old_max = max_var;
+  max_var = new_max;
+  init_queue(old_max, new_max);
+  for (int v = old_max + 1; v <= new_max; v++) score_heap.push(v);
+  int64_t n = new_max - old_max;
+  stats.vars_created += n;
+  stats.unused += n;
+  stats.inactive += n;
+}
+
+void InternalState::enlarge(int new_max) {
+  int64_t cap = var_capacity ? int64_t(var_capacity * 1.4) : int64_t(new_max) + 1;
+  while (cap <= new_max) cap = std::llround(double(cap) * 1.4);
+  size_t n = size_t(cap);
+  unit_ids.resize(2 * n, 0);
+  vtab.resize(n, Var{0, 0, nullptr});
+  links.resize(n, Link{0, 0});
+  bump_stamps.resize(n, 0);
+  scores.resize(n, 0.0);
+  Flags fresh{};
+  ftab.resize(n, fresh);
+  frozen.resize(n, 0);
+  observed_counts.resize(n, 0);
+  phases_saved.resize(n, opts.phase_use ? 1 : -1);
+  phases_forced.resize(n, 0);
+  phases_target.resize(n, 0);
+  phases_best.resize(n, 0);
+  marks.resize(n, 0);
+  glue_stamps.resize(n + 1, 0);
+  i2e.resize(n, 0);
+  std::vector<signed char> nv(2 * n, 0);
+  signed char* mid = nv.data() + n;
+  for (int l = -max_var; l <= max_var; l++)
+    if (vals) mid[l] = vals[l];
+  vals_storage.swap(nv);
+  vals = mid;
+  wtab.resize(2 * n);
+  var_capacity = int(cap);
+}
+
+void InternalState::mark_active(int lit) {
+  Flags& f = flags(lit);
+  f.status = Flags::ACTIVE;
+  stats.unused--;
+  stats.active++;
+  stats.inactive--;
+}
+
+void InternalState::mark_fixed(int lit) {
+  Flags& f = flags(lit);
+  if (f.status == Flags::FIXED) return;
+  if (f.status == Flags::UNUSED) mark_active(lit);
+  f.status = Flags::FIXED;
+  stats.active--;
+  stats.inactive++;
+  stats.fixed_total++;
+  stats.fixed_now++;
+  if (protocol_active() && observed(lit)) propagator->notify_assignment(externalize(lit), true);
+}
+
+void InternalState::mark_eliminated(int lit) {
+  flags(lit).status = Flags::ELIMINATED;
+  stats.active--;
+  stats.inactive++;
+  stats.eliminated++;
+}
+
+void InternalState::reactivate(int lit) {
+  Flags& f = flags(lit);
+  if (f.status == Flags::SUBSTITUTED) stats.substituted--;
+  else if (f.status == Flags::PURE) stats.pure--;
+  else stats.eliminated--;
+  f.status = Flags::ACTIVE;
+  stats.active++;
+  stats.inactive--;
+  stats.reactivated++;
+}
+
+void InternalState::do_phase(int lit) {
+  signed char s = static_cast<signed char>(sign(lit));
+  if (phases_forced[vidx(lit)] != s) phases_forced[vidx(lit)] = s;
+}
+
+void InternalState::do_unphase(int lit) { phases_forced[vidx(lit)] = 0; }
+
+void InternalState::freeze(int lit) {
+  uint32_t& f = frozen[vidx(lit)];
+  if (f != UINT32_MAX) f++;
+}
+
+void InternalState::melt(int lit) {
+  uint32_t& f = frozen[vidx(lit)];
+  if (f == UINT32_MAX || f == 0) return;
+  if (f == 1 && observed(lit)) return;
+  f--;
+}
+
+// Whether the value of lit's variable can change in the current complete model without
+// falsifying a clause; only blocking literals and saved positions move.
+bool InternalState::flippable(int lit) {
+  const Flags& f = flags(lit);
+  if (f.status != Flags::UNUSED && f.status != Flags::ACTIVE) return false;
+  if (gate_propagated < trail.size()) proper_gate();
+  int t = val(lit) > 0 ? lit : -lit;
+  for (Watch& w : watches(t)) {
+    if (val(w.blit) > 0) continue;
+    if (w.size == 2) return false;
+    Clause* c = w.clause;
+    if (c->garbage) continue;
+    int other = c->literals[0] ^ c->literals[1] ^ t;
+    if (val(other) > 0) {
+      w.blit = other;
+      continue;
+    }
+    uint32_t n = c->size, p = c->pos < n ? c->pos : 2, i;
+    int r = 0;
+    for (i = p; i < n; i++)
+      if (val(c->literals[i]) > 0) { r = c->literals[i]; break; }
+    if (!r)
+      for (i = 2; i < p; i++)
+        if (val(c->literals[i]) > 0) { r = c->literals[i]; break; }
+    if (!r) return false;
+    c->pos = i;
+    w.blit = r;
+  }
+  return true;
+}
+
+bool InternalState::flip(int lit) {
+  if (!flippable(lit)) return false;
+  int t = val(lit) > 0 ? lit : -lit;
+  Watches& ws = watches(t);
+  size_t j = 0;
+  for (size_t i = 0; i < ws.size(); i++) {
+    Watch w = ws[i];
+    if (w.size == 2) { ws[j++] = w; continue; }
+    Clause* c = w.clause;
+    if (c->garbage) continue;
+    if (val(w.blit) > 0 && w.blit != t) { ws[j++] = w; continue; }
+    int other = c->literals[0] ^ c->literals[1] ^ t;
+    if (val(other) > 0) { ws[j++] = w; continue; }
+    uint32_t n = c->size, p = c->pos < n ? c->pos : 2, k;
+    bool found = false;
+    for (k = p; k < n && !found; k++)
+      if (val(c->literals[k]) > 0) { found = true; break; }
+    if (!found)
+      for (k = 2; k < p; k++)
+        if (val(c->literals[k]) > 0) { found = true; break; }
+    if (!found) {
+      for (; i < ws.size(); i++) ws[j++] = ws[i];
+      ws.resize(j);
+      return false;
+    }
+    int r = c->literals[k];
+    c->literals[0] = other;
+    c->literals[1] = r;
+    c->literals[k] = t;
+    c->pos = k;
+    watches(r).push_back(Watch{c, t, int(c->size)});
+  }
+  ws.resize(j);
+  vals[t] = -1;
+  vals[-t] = 1;
+  trail[size_t(var(t).trail)] = -t;
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------
+// Clause records
+
+const char* Clause::to_string(bool sorted) const {
+  std::vector<int> lits(begin(), end());
+  if (sorted)
+    std::sort(lits.begin(), lits.end(), [](int a, int b) {
+      int va = a < 0 ? -a : a, vb = b < 0 ? -b : b;
+      return va < vb || (va == vb && a < b);
+    });
+  zr::static_string_t<2042> s;
+  s.append(zr::ssb(" [ci=%zd] {size=%zd}: ", size_t(id), size_t(size)).c_str());
+  for (int l : lits) s.append(zr::ssb("%d ", l).c_str());
+  return zr::ssb("%s", s.c_str()).c_str();
+}
+
+Arena::~Arena() {
+  std::free(from_start);
+  std::free(to_start);
+}
+
+void Arena::prepare(size_t bytes) {
+  std::free(to_start);
+  to_start = static_cast<char*>(std::malloc(bytes ? bytes : 8));
+  if (!to_start) throw std::bad_alloc();
+  to_top = to_start;
+  to_end = to_start + bytes;
+}
+
+char* Arena::copy(const Clause* c) {
+  size_t n = c->bytes();
+  char* res = to_top;
+  std::memcpy(res, c, n);
+  to_top += n;
+  return res;
+}
+
+void Arena::swap() {
+  std::free(from_start);
+  from_start = to_start;
+  from_top = to_top;
+  from_end = to_end;
+  to_start = to_top = to_end = nullptr;
+}
+
+Clause* InternalState::new_clause(bool redundant, unsigned glue) {
+  uint32_t n = uint32_t(clause_buffer.size());
+  if (glue > n) glue = n;
+  bool keep = !redundant || glue <= unsigned(opts.reduce_tier1_glue);
+  size_t bytes = Clause::bytes(n);
+  auto* c = static_cast<Clause*>(std::malloc(bytes));
+  if (!c) throw std::bad_alloc();
+  std::memset(static_cast<void*>(c), 0, offsetof(Clause, literals));
+  c->id = ++clause_id_counter;
+  c->redundant = redundant;
+  c->keep = keep;
+  c->glue = glue;
+  c->size = n;
+  c->pos = 2;
+  std::memcpy(c->literals, clause_buffer.data(), 4 * size_t(n));
+  stats.current_clauses++;
+  stats.added_clauses++;
+  if (redundant) {
+    stats.current_redundant++;
+    stats.added_redundant++;
+  } else {
+    stats.current_irredundant++;
+    stats.added_irredundant++;
+    stats.irredundant_literals += n;
+  }
+  clauses.push_back(c);
+  if (!redundant || keep || (glue <= lim_kept_glue && n <= lim_kept_size)) {
+    for (int lit : clause_buffer) {
+      Flags& f = flags(lit);
+      f.subsume = true;
+      if (n == 3) f.ternary = true;
+      if (!redundant) f.block |= lit > 0 ? 1 : 2;
+    }
+  }
+  return c;
+}
+
+void InternalState::watch_clause(Clause* c) {
+  int l0 = c->literals[0], l1 = c->literals[1];
+  watches(l0).push_back(Watch{c, l1, int(c->size)});
+  watches(l1).push_back(Watch{c, l0, int(c->size)});
+}
+
+Clause* InternalState::new_learned_redundant_clause(int glue) {
+  Clause* c = new_clause(true, unsigned(glue));
+  watch_clause(c);
+  return c;
+}
+
+void InternalState::reserve_ids(uint32_t n) {
+  reserved_ids = n;
+  clause_id_counter = n;
+}
+
+void InternalState::add_original_lit(int lit) {
+  if (lit) {
+    original_buffer.push_back(lit);
+    return;
+  }
+  uint32_t id;
+  if (reserved_ids_used < reserved_ids) id = ++reserved_ids_used;
+  else id = ++clause_id_counter;
+  add_new_original_clause(id);
+  original_buffer.clear();
+}
+
+void InternalState::add_new_original_clause(uint32_t id) {
+  if (level()) backtrack(0);
+  if (unsat) return;
+  bool skip = false;
+  for (int lit : original_buffer) {
+    int v = vidx(lit);
+    signed char m = marks[v];
+    if (m == -sign(lit)) {
+      skip = true;
+      break;
+    }
+    if (m == sign(lit)) continue;
+    marks[v] = static_cast<signed char>(sign(lit));
+    signed char t = fixed(lit);
+    if (t > 0) {
+      skip = true;
+      break;
+    }
+    if (!t) clause_buffer.push_back(lit);
+  }
+  for (int lit : original_buffer) marks[vidx(lit)] = 0;
+  if (skip) {
+    clause_buffer.clear();
+    return;
+  }
+  size_t n = clause_buffer.size();
+  if (n == 1) {
+    assign_original_unit(id, clause_buffer[0]);
+  } else if (n >= 2) {
+    Clause* c = new_clause(false, 0);
+    clause_id_counter--;
+    c->id = id;
+    watch_clause(c);
+  } else {
+    if (!original_buffer.empty()) original_units++;
+    unsat = true;
+    empty_clause_id = id;
+  }
+  clause_buffer.clear();
+  lrat_chain.clear();
+}
+
+void InternalState::assign_original_unit(uint32_t id, int lit) {
+  int idx = vidx(lit);
+  Var& v = vtab[idx];
+  v.level = level();
+  v.trail = int(trail.size());
+  v.reason = nullptr;
+  vals[lit] = 1;
+  vals[-lit] = -1;
+  trail.push_back(lit);
+  unit_ids[vlit(lit)] = id;
+  original_units++;
+  mark_fixed(lit);
+  if (!propagate()) learn_empty_clause();
+}
+
+void InternalState::promote_clause(Clause& c, unsigned new_glue) {
+  if (c.keep || c.hyper || new_glue >= c.glue) return;
+  if (new_glue <= unsigned(opts.reduce_tier1_glue)) c.keep = true;
+  else if (new_glue <= unsigned(opts.reduce_tier2_glue) && unsigned(opts.reduce_tier2_glue) < c.glue)
+    c.used = 2;
+  stats.promotions++;
+  c.glue = new_glue;
+}
+
+size_t InternalState::shrink_clause(Clause& c, uint32_t new_size) {
+  if (c.pos >= new_size) c.pos = 2;
+  size_t freed = Clause::bytes(c.size) - Clause::bytes(new_size);
+  uint32_t old_size = c.size;
+  c.size = new_size;
+  if (c.redundant) {
+    if (!c.keep && !c.hyper && new_size > 0) promote_clause(c, std::min(c.glue, new_size - 1));
+    if (c.glue > new_size) c.glue = new_size;
+  } else {
+    stats.irredundant_literals -= int64_t(old_size) - int64_t(new_size);
+  }
+  return freed;
+}
+
+void InternalState::mark_garbage(Clause& c) {
+  stats.current_clauses--;
+  if (c.redundant) stats.current_redundant--;
+  else {
+    stats.current_irredundant--;
+    stats.irredundant_literals -= c.size;
+    for (int lit : c) {
+      Flags& f = flags(lit);
+      f.elim = true;
+      f.block |= lit > 0 ? 2 : 1;
+    }
+  }
+  stats.garbage_bytes += int64_t(c.bytes());
+  stats.garbage_clauses++;
+  stats.garbage_literals += c.size;
+  c.garbage = true;
+  c.used = 0;
+}
+
+void InternalState::delete_clause(Clause* c) {
+  stats.collected_bytes += int64_t(c->bytes());
+  if (c->garbage) {
+    stats.garbage_bytes -= int64_t(c->bytes());
+    stats.garbage_clauses--;
+    stats.garbage_literals -= c->size;
+  }
+  deallocate_clause(c);
+}
+
+void InternalState::deallocate_clause(Clause* c) {
+  if (!arena.contains(c)) std::free(c);
+}
+
+// ------------------------------------------------------------------------------------------
+// Score heap, radix heap and averages
+
+void ScoreHeap::push(int v) {
+  if (size_t(v) >= pos.size()) pos.resize(size_t(v) + 1, UINT32_MAX);
+  if (pos[v] != UINT32_MAX) return;
+  pos[v] = uint32_t(heap.size());
+  heap.push_back(uint32_t(v));
+  up(uint32_t(v));
+}
+
+void ScoreHeap::pop_front() {
+  uint32_t root = heap[0];
+  uint32_t last = heap.back();
+  heap.pop_back();
+  pos[root] = UINT32_MAX;
+  if (root == last) return;
+  heap[0] = last;
+  pos[last] = 0;
+  down(last);
+}
+
+void ScoreHeap::update(int v) {
+  if (contains(v)) up(uint32_t(v));
+}
+
+void ScoreHeap::clear() {
+  for (uint32_t v : heap) pos[v] = UINT32_MAX;
+  heap.clear();
+}
+
+void ScoreHeap::up(uint32_t v) {
+  uint32_t i = pos[v];
+  while (i > 0) {
+    uint32_t p = (i - 1) / 2;
+    uint32_t u = heap[p];
+    if (!less(u, v)) break;
+    heap[i] = u;
+    pos[u] = i;
+    i = p;
+  }
+  heap[i] = v;
+  pos[v] = i;
+}
+
+void ScoreHeap::down(uint32_t v) {
+  uint32_t i = pos[v];
+  size_t n = heap.size();
+  for (;;) {
+    size_t c = 2 * size_t(i) + 1;
+    if (c >= n) break;
+    uint32_t u = heap[c];
+    if (c + 1 < n && less(u, heap[c + 1])) u = heap[++c];
+    if (!less(v, u)) break;
+    heap[i] = u;
+    pos[u] = i;
+    i = uint32_t(c);
+  }
+  heap[i] = v;
+  pos[v] = i;
+}
+
+static unsigned reap_bucket(unsigned v, unsigned last) {
+  unsigned x = v ^ last;
+  return x ? 32u - unsigned(__builtin_clz(x)) : 0u;
+}
+
+void Reap::push(unsigned v) {
+  unsigned b = reap_bucket(v, last_deleted);
+  buckets[b].push_back(v);
+  if (b < min_bucket) min_bucket = b;
+  if (b > max_bucket) max_bucket = b;
+  num_elements++;
+}
+
+unsigned Reap::pop() {
+  unsigned i = min_bucket;
+  while (buckets[i].empty()) min_bucket = ++i;
+  unsigned res;
+  if (i == 0) {
+    res = last_deleted;
+    buckets[0].pop_back();
+  } else {
+    std::vector<unsigned>& b = buckets[i];
+    res = *std::min_element(b.begin(), b.end());
+    bool removed = false;
+    for (unsigned x : b) {
+      if (!removed && x == res) {
+        removed = true;
+        continue;
+      }
+      unsigned k = reap_bucket(x, res);
+      buckets[k].push_back(x);
+      if (k < min_bucket) min_bucket = k;
+    }
+    b.clear();
+    if (i == max_bucket) max_bucket = i - 1;
+  }
+  if (buckets[i].empty() && i == min_bucket && min_bucket < 32) min_bucket = i + 1;
+  num_elements--;
+  last_deleted = res;
+  return res;
+}
+
+void Reap::clear() {
+  for (auto& b : buckets) b.clear();
+  num_elements = 0;
+  last_deleted = 0;
+  min_bucket = 32;
+  max_bucket = 0;
+}
+
+void EMA::init(double window) {
+  double a = 1.0 / window;
+  if (a > 1) return;
+  alpha = a;
+  beta = 1 - a;
+  exp = beta != 0 ? 1 : 0;
+}
+
+void EMA::update(double y) {
+  updates++;
+  biased += alpha * (y - biased);
+  if (exp != 0) {
+    exp *= beta;
+    value = biased / (1 - exp);
+  } else {
+    value = biased;
+  }
+}
+
+bool InternalState::check_assignment_satisfies_clauses() const {
+  for (const Clause* c : clauses) {
+    if (c->garbage || c->redundant) continue;
+    bool sat = false;
+    for (int lit : *c)
+      if (vals[lit] > 0) { sat = true; break; }
+    if (!sat) return false;
+  }
+  return true;
+}
+
+}  // namespace cdst

@@ -1,0 +1,522 @@
+#pragma once
+// The CDST search core: variables, clauses, propagation, analysis, decisions, restarts,
+// reduction and the solve driver. Literals are signed ints over variables 1..max_var.
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "sat/cdst/interfaces.hpp"
+#include "sat/cdst/options.hpp"
+
+namespace cdst {
+
+class External;
+class Proof;
+class ExternalPropagator;
+
+struct Clause {
+  uint32_t id;
+  // first flag byte
+  bool conditioned : 1;
+  bool covered : 1;
+  bool enqueued : 1;
+  bool all_frozen : 1;
+  bool garbage : 1;
+  bool gate : 1;
+  bool hyper : 1;
+  bool instantiated : 1;
+  // second flag byte
+  bool keep : 1;
+  bool moved : 1;
+  bool reason : 1;
+  bool redundant : 1;
+  bool transred : 1;
+  bool subsume_candidate : 1;
+  bool vivified : 1;
+  bool vivify : 1;
+  uint8_t used;       // 0..2, usage mark for reduction
+  uint32_t glue;
+  uint32_t size;
+  uint32_t pos;       // where the last replacement search stopped
+  uint32_t reserved;  // keeps the literals 8-byte aligned for the forward pointer
+  int literals[];     // 'size' literals follow the header
+
+  int* begin() { return literals; }
+  int* end() { return literals + size; }
+  const int* begin() const { return literals; }
+  const int* end() const { return literals + size; }
+  static size_t bytes(uint32_t size) {
+    size_t n = offsetof(Clause, literals) + 4 * size_t(size < 2 ? 2 : size);
+    return (n + 7) & ~size_t(7);
+  }
+  size_t bytes() const { return bytes(size); }
+  Clause* copy() const {
+    Clause* c;
+    std::memcpy(&c, literals, sizeof c);
+    return c;
+  }
+  void set_copy(Clause* c) { std::memcpy(literals, &c, sizeof c); }
+  const char* to_string(bool sorted = false) const;
+};
+
+// Two spaces: clauses copied by garbage collection live in 'from' and are not freed singly.
+class Arena {
+ public:
+  ~Arena();
+  bool contains(const void* p) const {
+    auto* c = static_cast<const char*>(p);
+    return from_start && c >= from_start && c < from_top;
+  }
+  void prepare(size_t bytes);
+  char* copy(const Clause* c);
+  void swap();
+
+ private:
+  char* from_start = nullptr;
+  char* from_top = nullptr;
+  char* from_end = nullptr;
+  char* to_start = nullptr;
+  char* to_top = nullptr;
+  char* to_end = nullptr;
+};
+
+struct Var {
+  int level;       // decision level of the assignment
+  int trail;       // position on the trail
+  Clause* reason;  // null for root units, a sentinel for decisions / lazy external reasons
+};
+
+struct Flags {
+  // analysis marks
+  bool seen : 1;
+  bool keep : 1;
+  bool poison : 1;
+  bool removable : 1;
+  bool shrinkable : 1;
+  // schedule marks for inprocessing
+  bool elim : 1;
+  bool subsume : 1;
+  bool ternary : 1;
+  uint8_t block : 2;
+  uint8_t assumed : 2;  // bit 0 positive, bit 1 negative literal
+  uint8_t failed : 2;
+  uint8_t status;  // 0 unused, 1 active, 2 fixed, 3 eliminated, 4 substituted, 5 pure
+  enum : uint8_t { UNUSED = 0, ACTIVE = 1, FIXED = 2, ELIMINATED = 3, SUBSTITUTED = 4, PURE = 5 };
+  bool active() const { return status == ACTIVE; }
+  bool fixed() const { return status == FIXED; }
+};
+
+struct Watch {
+  Clause* clause;
+  int blit;  // blocking literal
+  int size;  // 2 marks a binary watch
+};
+using Watches = std::vector<Watch>;
+
+struct Level {
+  int decision;  // 0 for the root and pseudo-levels
+  int trail;     // trail size when the level was opened
+  int seen_count;
+  int seen_trail;
+};
+
+struct Link {
+  int prev, next;
+};
+
+struct EMA {
+  double value = 0, biased = 0, alpha = 0, beta = 0, exp = 0;
+  uint64_t updates = 0;
+  void init(double window);
+  void update(double y);
+};
+
+struct Averages {
+  EMA glue_fast, glue_slow, trail_fast, trail_slow, size, jump, level;
+};
+
+struct Stats {
+  int64_t conflicts = 0, stabconflicts = 0, decisions = 0, propagations_search = 0;
+  int64_t restarts = 0, restart_levels = 0, restarts_stable = 0, reused_trails = 0;
+  int64_t reused_levels = 0, reused_stable = 0, stabphases = 0, backtracks = 0;
+  int64_t reductions = 0, reduced = 0, flush_count = 0, flush_learned = 0, flush_hyper = 0;
+  int64_t collections = 0, collected_bytes = 0;
+  int64_t rephased_total = 0, rephased_original = 0, rephased_inverted = 0;
+  int64_t rephased_flipped = 0, rephased_random = 0, rephased_best = 0, rephased_walk = 0;
+  int64_t learned_literals = 0, learned_clauses = 0, learned_units = 0, learned_binaries = 0;
+  int64_t minimized = 0, subsumed = 0, eager_tried = 0, eager_subsumed = 0, chrono = 0;
+  int64_t promotions = 0, bumped = 0, searched = 0, rescored = 0, shuffled = 0;
+  int64_t glue_recomputed = 0;
+  int64_t current_clauses = 0, current_redundant = 0, current_irredundant = 0;
+  int64_t added_clauses = 0, added_redundant = 0, added_irredundant = 0;
+  int64_t irredundant_literals = 0, garbage_bytes = 0, garbage_clauses = 0, garbage_literals = 0;
+  int64_t vars_created = 0, unused = 0, active = 0, inactive = 0;
+  int64_t fixed_total = 0, fixed_now = 0, eliminated = 0, substituted = 0, pure = 0;
+  int64_t reactivated = 0;
+  int64_t lucky_tried = 0, lucky_succeeded = 0;
+  int64_t extensions = 0, extension_flips = 0, extension_clauses = 0, extension_literals = 0;
+  int64_t walk_count = 0, walk_flips = 0, walk_minimum = INT64_MAX;
+  int64_t compacts = 0, external_propagations = 0, external_clauses = 0;
+  int64_t ticks = 0;  // watches visited by propagation
+};
+
+// Max-heap of variables by score; ties go to the smaller index.
+class ScoreHeap {
+ public:
+  explicit ScoreHeap(const std::vector<double>& scores) : score(scores) {}
+  bool empty() const { return heap.empty(); }
+  bool contains(int v) const { return size_t(v) < pos.size() && pos[v] != UINT32_MAX; }
+  int front() const { return int(heap[0]); }
+  void push(int v);
+  void pop_front();
+  void update(int v);  // after the score of v grew
+  void clear();
+  std::vector<uint32_t> heap;
+  std::vector<uint32_t> pos;
+
+ private:
+  bool less(uint32_t a, uint32_t b) const {
+    double sa = score[a], sb = score[b];
+    return sa < sb || (sa == sb && a > b);
+  }
+  void up(uint32_t v);
+  void down(uint32_t v);
+  const std::vector<double>& score;
+};
+
+// Monotone radix heap of unsigned values.
+class Reap {
+ public:
+  bool empty() const { return num_elements == 0; }
+  void push(unsigned v);
+  unsigned pop();
+  void clear();
+
+ private:
+  uint64_t num_elements = 0;
+  unsigned last_deleted = 0;
+  unsigned min_bucket = 32;
+  unsigned max_bucket = 0;
+  std::vector<unsigned> buckets[33];
+};
+
+class InternalState {
+ public:
+  explicit InternalState(const Options& options = Options());
+  ~InternalState();
+  InternalState(const InternalState&) = delete;
+  InternalState& operator=(const InternalState&) = delete;
+
+  Options opts;  // copied at construction; the live-read options are read from here too
+  Stats stats;
+
+  // --- variables ---------------------------------------------------------------------------
+  int max_var = 0;
+  int var_capacity = 0;
+  std::vector<signed char> vals_storage;  // 2 * capacity, vals points to the middle
+  signed char* vals = nullptr;
+  std::vector<Var> vtab;
+  std::vector<Flags> ftab;
+  std::vector<Link> links;
+  std::vector<int64_t> bump_stamps;
+  std::vector<double> scores;
+  std::vector<signed char> phases_saved, phases_target, phases_best, phases_forced;
+  std::vector<signed char> marks;
+  std::vector<uint32_t> frozen;
+  std::vector<uint32_t> observed_counts;
+  std::vector<uint32_t> unit_ids;  // by literal index
+  std::vector<int> i2e;            // internal variable -> external variable
+
+  static int vidx(int lit) { return lit < 0 ? -lit : lit; }
+  static unsigned vlit(int lit) { return lit < 0 ? 2u * unsigned(-lit) + 1 : 2u * unsigned(lit); }
+  static int sign(int lit) { return lit < 0 ? -1 : 1; }
+  signed char val(int lit) const { return vals[lit]; }
+  Var& var(int lit) { return vtab[vidx(lit)]; }
+  Flags& flags(int lit) { return ftab[vidx(lit)]; }
+  const Flags& flags(int lit) const { return ftab[vidx(lit)]; }
+  int level_of(int lit) const { return vtab[vidx(lit)].level; }
+  bool fixed_at_root(int lit) const { return val(lit) && vtab[vidx(lit)].level == 0; }
+  int fixed(int lit) const { return fixed_at_root(lit) ? val(lit) : 0; }
+  Watches& watches(int lit) { return wtab[vlit(lit)]; }
+
+  void init_vars(int new_max);
+  void enlarge(int new_max);
+  void reset_vals() {}
+  void mark_fixed(int lit);
+  void mark_active(int lit);
+  void mark_eliminated(int lit);
+  void reactivate(int lit);
+  bool flippable(int lit);
+  bool flip(int lit);
+  void do_phase(int lit);
+  void do_unphase(int lit);
+
+  // --- clauses -----------------------------------------------------------------------------
+  std::vector<Clause*> clauses;
+  std::vector<int> clause_buffer;
+  std::vector<int> original_buffer;
+  std::vector<uint32_t> lrat_chain;
+  uint32_t clause_id_counter = 0;
+  uint32_t reserved_ids = 0, reserved_ids_used = 0;
+  uint32_t empty_clause_id = 0;
+  int64_t original_units = 0;
+  Arena arena;
+
+  Clause* new_clause(bool redundant, unsigned glue);
+  Clause* new_learned_redundant_clause(int glue);
+  void watch_clause(Clause* c);
+  void add_original_lit(int lit);
+  void add_new_original_clause(uint32_t id);
+  void assign_original_unit(uint32_t id, int lit);
+  void reserve_ids(uint32_t n);
+  void promote_clause(Clause& c, unsigned new_glue);
+  size_t shrink_clause(Clause& c, uint32_t new_size);
+  void mark_garbage(Clause& c);
+  void delete_clause(Clause* c);
+  void deallocate_clause(Clause* c);
+
+  // --- watches and propagation -------------------------------------------------------------
+  std::vector<Watches> wtab;
+  std::vector<int> trail;
+  std::vector<Level> control;
+  size_t propagated = 0;
+  size_t no_conflict_until = 0;
+  size_t gate_propagated = 0;
+  Clause* conflict = nullptr;
+  Clause* const decision_reason;
+  Clause* const external_reason;
+
+  int level() const { return int(control.size()) - 1; }
+  void init_watches();
+  void connect_watches(bool irredundant_only = false);
+  void sort_watches();
+  void clear_watches();
+  bool propagate();
+  void search_assign(int lit, Clause* reason);
+  void assign_unit(int lit);
+  void search_assume_decision(int lit);
+  void search_assign_driving(int lit, Clause* reason);
+  void search_assign_external(int lit);
+  void proper_gate();
+  static void remove_watch(Watches& ws, const Clause* c);
+
+  // --- decisions ---------------------------------------------------------------------------
+  int queue_first = 0, queue_last = 0, queue_unassigned = 0;
+  int64_t queue_bumped = 0;
+  ScoreHeap score_heap;
+  double score_inc = 1.0;
+  bool force_saved_phase = false;
+
+  void init_queue(int old_max, int new_max);
+  void queue_dequeue(int v);
+  void queue_enqueue(int v);
+  void shuffle_queue();
+  void shuffle_scores();
+  int next_decision_variable_on_queue();
+  int next_decision_variable_with_best_score();
+  int next_decision_variable();
+  int decide_phase(int v, bool target);
+  int likely_phase(int v);
+  bool better_decision(int a, int b);
+  bool satisfied();
+  int decide();
+
+  // --- backtracking, restarts, modes -------------------------------------------------------
+  bool stable = false;
+  Averages averages, averages_saved;
+  uint64_t averages_swaps = 0;
+  int64_t reluctant_u = 1, reluctant_v = 1;
+  uint64_t reluctant_limit = 0, reluctant_wait = 0;
+  int64_t reluctant_period = 0;
+  bool reluctant_trigger = false, reluctant_limited = false;
+  size_t target_assigned = 0, best_assigned = 0;
+  char last_rephase_kind = 0;
+  int64_t last_rephase_conflicts = 0;
+  int64_t rephase_count_focused = 0, rephase_count_stable = 0;
+
+  void backtrack(int new_level = 0);
+  void update_target_and_best();
+  bool restarting();
+  void restart();
+  int reuse_trail();
+  void switch_mode();
+  void init_averages();
+  void swap_averages();
+  bool rephasing();
+  void rephase();
+  char rephase_walk();
+  void walk();
+  int walk_round(int64_t limit);
+
+  // --- analysis ----------------------------------------------------------------------------
+  std::vector<int> analyzed;
+  std::vector<int> analyzed_levels;
+  std::vector<int> minimized;
+  std::vector<int64_t> glue_stamps;
+  std::vector<int> sort_scratch;
+  bool iterating = false;
+
+  void analyze();
+  void analyze_literal(int lit, int& open, int& resolvent_size);
+  void analyze_reason(int uip, Clause* reason, int& open, int& resolvent_size);
+  int find_conflict_level(int& forced);
+  int determine_actual_backtrack_level(int jump);
+  Clause* new_driving_clause(unsigned glue, int& jump);
+  void eagerly_subsume_recently_learned_clauses(Clause& c);
+  void learn_empty_clause();
+  void learn_unit_clause(int lit);
+  void learn_external_propagated_unit_clause(int lit);
+  int recompute_glue(const Clause& c);
+  void clear_analyzed_literals();
+  void clear_analyzed_levels();
+  void iterate();
+  bool minimize_literal(int lit, int depth);
+  void minimize_clause();
+  void bump_variables();
+  void bump_also_reason_literals(int lit, int depth);
+  void bump_queue(int lit);
+  void bump_variable_score(int lit);
+  void bump_variable_score_inc();
+  void rescale_variable_scores();
+
+  // --- reduction and collection -------------------------------------------------------------
+  int64_t lim_reduce = 0, lim_flush = 0, inc_flush = 0, last_reduce_conflicts = -1;
+  int64_t last_collect_fixed = 0;
+  uint32_t lim_kept_size = 0, lim_kept_glue = 0;
+  bool reasons_protected = false;
+
+  bool reducing();
+  bool flushing();
+  void reduce();
+  bool propagate_out_of_order_units();
+  void mark_useless_redundant_clauses_as_garbage();
+  void mark_clauses_to_be_flushed();
+  void mark_satisfied_clauses_as_garbage();
+  void remove_falsified_literals(Clause& c);
+  void protect_reasons();
+  void unprotect_reasons();
+  void garbage_collection();
+  void flush_all_watches();
+  void delete_garbage_clauses();
+  void copy_non_garbage_clauses();
+
+  // --- assumptions and constraint ----------------------------------------------------------
+  std::vector<int> assumptions;
+  std::vector<int> constraint;
+  bool unsat = false;
+  bool constraint_failed = false;
+  bool failed_ready = true;
+
+  void assume(int lit);
+  void reset_assumptions();
+  void freeze(int lit);
+  void melt(int lit);
+  void constrain(int lit);
+  void reset_constraint();
+  bool failed_constraint() const { return constraint_failed; }
+  bool failed(int lit);
+  void failing();
+
+  // --- lucky phases ------------------------------------------------------------------------
+  bool lucky_searching = false;
+  int lucky_phases();
+  int lucky_decide_and_propagate(int lit);  // 1 ok, 0 conflict
+  int unlucky(int status);
+  int trivially_satisfiable(int phase);
+  int forward_satisfiable(int phase);
+  int backward_satisfiable(int phase);
+  int horn_satisfiable(int phase);
+
+  // --- lookahead and cubes ------------------------------------------------------------------
+  bool usable_for_split(int v) const;
+  int most_occurring_literal();
+  int lookahead_probing();
+  int lookahead();  // internal literal or 0
+  bool generate_cubes(CubesWithStatus& result, int depth, int min_depth);
+
+  // --- solve driver and limits -------------------------------------------------------------
+  std::atomic<bool> terminate_requested{false};
+  double search_time_limit = 86400.0;
+  int64_t lim_conflicts = -1, lim_decisions = -1;
+  int64_t inc_conflicts = -1, inc_decisions = -1;
+  int64_t inc_preprocessing = 0, inc_localsearch = 0;
+  int64_t lim_preprocessing = 0, lim_localsearch = 0;
+  int64_t lim_restart = 0, lim_stabilize = 0, inc_stabilize = 0, lim_rephase = 0;
+  int lim_terminate = 0;
+  bool limits_initialized = false;
+  int64_t solve_calls = 0;
+  int64_t sections = 0;
+  std::chrono::steady_clock::time_point search_start;
+  bool preprocessing = false, localsearching = false, lookingahead = false;
+  int error_status = 0;  // 101 when a propagator rejected a model without a clause
+
+  int solve(bool preprocess_only = false);
+  int cdcl_loop_with_inprocessing();
+  int already_solved();
+  int restore_clauses();
+  int preprocess();
+  int local_search();
+  void init_search_limits();
+  void init_preprocessing_limits();
+  void reset_limits();
+  bool limit(const char* name, int value);
+  static bool is_valid_limit(const char* name);
+  bool search_limits_hit();
+  bool terminated_asynchronously(unsigned factor = 1);
+  void set_search_time_limit(double seconds) { search_time_limit = seconds; }
+  void restore_time_limit() { search_time_limit = opts.search_time_limit; }
+  void mark_terminate();
+  void finalize() {}
+
+  // Seams for the inprocessing techniques and proofs; each reports "not due" until built.
+  Proof* proof = nullptr;
+  bool probing() { return false; }
+  bool subsuming() { return false; }
+  bool eliminating() { return false; }
+  bool compacting() { return false; }
+  bool conditioning() { return false; }
+  void probe(bool) {}
+  void subsume(bool) {}
+  void elim(bool) {}
+  void compact() {}
+  void condition(bool) {}
+
+  // --- external layer and propagator -------------------------------------------------------
+  External* external = nullptr;
+  ExternalPropagator* propagator = nullptr;  // owned by the external layer
+  bool external_propagation = false;
+  bool models_only = true;
+  size_t notified = 0;
+
+  bool observed(int ilit) const {
+    size_t v = size_t(vidx(ilit));
+    return v < observed_counts.size() && observed_counts[v] != 0;
+  }
+  void add_observed_var(int ilit);
+  void remove_observed_var(int ilit);
+  bool is_decision(int ilit);
+  int externalize(int ilit) const { return ilit < 0 ? -i2e[-ilit] : i2e[ilit]; }
+  bool protocol_active() const { return external_propagation && propagator && !models_only; }
+  void notify_assignments();
+  void notify_decision();
+  void notify_backtrack(int new_level);
+  int ask_decision();
+  bool external_propagate();
+  bool external_check_solution();
+  Clause* add_external_clause(bool redundant, int elit);
+  bool handle_external_clause(Clause* c);
+  void move_literal_to_watch(bool second);
+  Clause* learn_external_reason_clause(int ilit, int elit = 0);
+  void explain_external_propagations();
+  void explain_reason(int lit, Clause* reason, int& open);
+
+  // --- debugging aid ------------------------------------------------------------------------
+  // Checks that every live irredundant clause is satisfied by the current full assignment.
+  bool check_assignment_satisfies_clauses() const;
+};
+
+}  // namespace cdst

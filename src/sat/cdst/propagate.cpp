@@ -1,0 +1,272 @@
+#include <algorithm>
+
+#include "sat/cdst/interfaces.hpp"
+#include "sat/cdst/internal.hpp"
+
+namespace cdst {
+
+void InternalState::init_watches() { wtab.resize(2 * size_t(var_capacity)); }
+
+void InternalState::clear_watches() {
+  for (int v = 1; v <= max_var; v++) {
+    watches(-v).clear();
+    watches(v).clear();
+  }
+}
+
+void InternalState::sort_watches() {
+  std::vector<Watch> longs;
+  for (Watches& ws : wtab) {
+    size_t j = 0;
+    longs.clear();
+    for (const Watch& w : ws) {
+      if (w.size == 2) ws[j++] = w;
+      else longs.push_back(w);
+    }
+    std::copy(longs.begin(), longs.end(), ws.begin() + long(j));
+  }
+}
+
+void InternalState::connect_watches(bool irredundant_only) {
+  for (Clause* c : clauses) {
+    if (c->garbage || (irredundant_only && c->redundant) || c->size > 2) continue;
+    watch_clause(c);
+  }
+  for (Clause* c : clauses) {
+    if (c->garbage || (irredundant_only && c->redundant) || c->size == 2) continue;
+    watch_clause(c);
+    if (!level()) {
+      int l0 = c->literals[0], l1 = c->literals[1];
+      signed char v0 = val(l0), v1 = val(l1);
+      if (v0 > 0 || v1 > 0 || (v0 >= 0 && v1 >= 0)) continue;
+      size_t p = SIZE_MAX;
+      if (v0 < 0) p = std::min(p, size_t(var(l0).trail));
+      if (v1 < 0) p = std::min(p, size_t(var(l1).trail));
+      if (p < propagated) propagated = p;
+    }
+  }
+}
+
+void InternalState::remove_watch(Watches& ws, const Clause* c) {
+  size_t j = 0;
+  for (size_t i = 0; i < ws.size(); i++)
+    if (ws[i].clause != c) ws[j++] = ws[i];
+  ws.resize(j);
+}
+
+// Common assignment; the level of an implied literal may lie below the current level when
+// chronological backtracking is on.
+void InternalState::search_assign(int lit, Clause* reason) {
+  if (reason == external_reason) {
+    int limit = int(assumptions.size()) + (constraint.empty() ? 0 : 1);
+    if (level() <= limit) reason = learn_external_reason_clause(lit);
+  }
+  int lit_level;
+  if (!reason) lit_level = 0;
+  else if (reason == decision_reason || reason == external_reason || !opts.chrono_use)
+    lit_level = level();
+  else {
+    lit_level = 0;
+    for (int other : *reason) {
+      if (other == lit) continue;
+      int l = level_of(other);
+      if (l > lit_level) lit_level = l;
+    }
+  }
+  int idx = vidx(lit);
+  Var& v = vtab[idx];
+  v.level = lit_level;
+  v.trail = int(trail.size());
+  v.reason = lit_level ? reason : nullptr;
+  vals[lit] = 1;
+  vals[-lit] = -1;
+  if (!lucky_searching) phases_saved[idx] = static_cast<signed char>(sign(lit));
+  trail.push_back(lit);
+  if (!lit_level) {
+    if (reason == external_reason) learn_external_propagated_unit_clause(lit);
+    else learn_unit_clause(lit);
+  }
+  lrat_chain.clear();
+}
+
+void InternalState::assign_unit(int lit) { search_assign(lit, nullptr); }
+
+void InternalState::search_assume_decision(int lit) {
+  control.push_back(Level{lit, int(trail.size()), 0, INT_MAX});
+  notify_decision();
+  search_assign(lit, decision_reason);
+}
+
+void InternalState::search_assign_driving(int lit, Clause* reason) {
+  search_assign(lit, reason);
+  notify_assignments();
+}
+
+void InternalState::search_assign_external(int lit) {
+  search_assign(lit, external_reason);
+  notify_assignments();
+}
+
+bool InternalState::propagate() {
+  size_t before = propagated;
+  while (!conflict && propagated < trail.size()) {
+    const int lit = -trail[propagated++];
+    Watches& ws = watches(lit);
+    Watch* const begin = ws.data();
+    Watch* const end = begin + ws.size();
+    Watch* i = begin;
+    Watch* j = begin;
+    stats.ticks += end - begin;
+    while (i != end) {
+      const Watch w = *j++ = *i++;
+      const signed char b = vals[w.blit];
+      if (b > 0) continue;
+      if (w.size == 2) {
+        if (b < 0) conflict = w.clause;
+        else search_assign(w.blit, w.clause);
+        continue;
+      }
+      if (conflict) break;
+      Clause* c = w.clause;
+      if (c->garbage) {
+        j--;
+        continue;
+      }
+      int* lits = c->literals;
+      const int other = lits[0] ^ lits[1] ^ lit;
+      const signed char u = vals[other];
+      if (u > 0) {
+        j[-1].blit = other;
+        continue;
+      }
+      const uint32_t size = c->size;
+      const int* const middle = lits + (c->pos < size ? c->pos : 2);
+      const int* const stop = lits + size;
+      const int* k = middle;
+      signed char v = -1;
+      int r = 0;
+      while (k != stop && (v = vals[r = *k]) < 0) k++;
+      if (v < 0) {
+        k = lits + 2;
+        while (k != middle && (v = vals[r = *k]) < 0) k++;
+      }
+      c->pos = uint32_t(k - lits);
+      if (v > 0) {
+        j[-1].blit = r;
+      } else if (!v) {
+        lits[0] = other;
+        lits[1] = r;
+        *const_cast<int*>(k) = lit;
+        watches(r).push_back(Watch{c, lit, int(size)});
+        j--;
+      } else if (u < 0) {
+        conflict = c;
+        break;
+      } else {
+        search_assign(other, c);
+      }
+    }
+    if (j != i) {
+      while (i != end) *j++ = *i++;
+      ws.resize(size_t(j - begin));
+    }
+  }
+  if (lucky_searching) return !conflict;
+  stats.propagations_search += int64_t(propagated - before);
+  if (!conflict) {
+    no_conflict_until = propagated;
+    return true;
+  }
+  if (stable) stats.stabconflicts++;
+  stats.conflicts++;
+  no_conflict_until = size_t(control.back().trail);
+  return false;
+}
+
+void InternalState::proper_gate() {
+  while (gate_propagated < trail.size()) {
+    int lit = -trail[gate_propagated++];
+    Watches& ws = watches(lit);
+    size_t j = 0;
+    for (size_t i = 0; i < ws.size(); i++) {
+      Watch w = ws[i];
+      if (w.size == 2) { ws[j++] = w; continue; }
+      Clause* c = w.clause;
+      if (c->garbage) continue;
+      int* lits = c->literals;
+      int other = lits[0] ^ lits[1] ^ lit;
+      if (val(other) > 0) { ws[j++] = w; continue; }
+      uint32_t n = c->size, p = c->pos < n ? c->pos : 2, k;
+      bool found = false;
+      for (k = p; k < n; k++)
+        if (val(lits[k]) >= 0) { found = true; break; }
+      if (!found)
+        for (k = 2; k < p; k++)
+          if (val(lits[k]) >= 0) { found = true; break; }
+      if (!found) { ws[j++] = w; continue; }
+      int r = lits[k];
+      lits[0] = other;
+      lits[1] = r;
+      lits[k] = lit;
+      c->pos = k;
+      watches(r).push_back(Watch{c, lit, int(n)});
+    }
+    ws.resize(j);
+  }
+}
+
+// ------------------------------------------------------------------------------------------
+// Backtracking
+
+void InternalState::update_target_and_best() {
+  bool reset = last_rephase_kind && last_rephase_conflicts < stats.conflicts;
+  if (reset) {
+    target_assigned = 0;
+    if (last_rephase_kind == 'B') best_assigned = 0;
+  }
+  if (target_assigned < no_conflict_until) {
+    std::copy(phases_saved.begin() + 1, phases_saved.begin() + max_var + 1, phases_target.begin() + 1);
+    target_assigned = no_conflict_until;
+  }
+  if (best_assigned < no_conflict_until) {
+    std::copy(phases_saved.begin() + 1, phases_saved.begin() + max_var + 1, phases_best.begin() + 1);
+    best_assigned = no_conflict_until;
+  }
+  if (reset) last_rephase_kind = 0;
+}
+
+void InternalState::backtrack(int new_level) {
+  if (new_level >= level()) return;
+  stats.backtracks++;
+  update_target_and_best();
+  const size_t assigned = size_t(control[size_t(new_level) + 1].trail);
+  notify_backtrack(new_level);
+  if (protocol_active() && notified > assigned) notified = assigned;
+  size_t j = assigned;
+  bool kept = false;
+  for (size_t i = assigned; i < trail.size(); i++) {
+    int lit = trail[i];
+    int idx = vidx(lit);
+    Var& v = vtab[idx];
+    if (v.level <= new_level) {
+      v.trail = int(j);
+      trail[j++] = lit;
+      kept = true;
+      continue;
+    }
+    vals[lit] = vals[-lit] = 0;
+    if (!score_heap.contains(idx)) score_heap.push(idx);
+    if (bump_stamps[idx] > queue_bumped) {
+      queue_unassigned = idx;
+      queue_bumped = bump_stamps[idx];
+    }
+  }
+  trail.resize(j);
+  if (propagated > assigned) propagated = assigned;
+  if (no_conflict_until > assigned) no_conflict_until = assigned;
+  gate_propagated = 0;
+  control.resize(size_t(new_level) + 1);
+  if (kept) notify_assignments();
+}
+
+}  // namespace cdst

@@ -1,0 +1,445 @@
+#include <algorithm>
+#include <cstring>
+
+#include "framework/log.hpp"
+#include "sat/cdst/external.hpp"
+#include "sat/cdst/interfaces.hpp"
+#include "sat/cdst/internal.hpp"
+
+namespace cdst {
+
+// ------------------------------------------------------------------------------------------
+// Limits
+
+void InternalState::init_preprocessing_limits() { lim_preprocessing = std::max<int64_t>(0, inc_preprocessing); }
+
+void InternalState::init_search_limits() {
+  if (!limits_initialized) {
+    lim_reduce = stats.conflicts + opts.reduce_interval;
+    last_reduce_conflicts = -1;
+    lim_flush = inc_flush = opts.flush_init;
+  }
+  lim_rephase = stats.conflicts + opts.rephase_interval;
+  lim_restart = stats.conflicts + opts.restart_interval;
+  if (!limits_initialized) {
+    stable = opts.stabilize && opts.stabilize_only;
+    init_averages();
+  } else if (stable && (!opts.stabilize_only || !opts.stabilize)) {
+    stable = false;
+    swap_averages();
+  }
+  rephase_count_focused = rephase_count_stable = 0;
+  inc_stabilize = opts.stabilize_interval;
+  lim_stabilize = stats.conflicts + inc_stabilize;
+  if (opts.reluctant_period >= 1 && opts.stabilize) {
+    reluctant_u = reluctant_v = 1;
+    reluctant_period = opts.reluctant_period;
+    reluctant_wait = uint64_t(reluctant_period);
+    reluctant_trigger = false;
+    reluctant_limited = opts.reluctant_max >= 1;
+    reluctant_limit = reluctant_limited ? uint64_t(opts.reluctant_max) : 0;
+  } else {
+    reluctant_period = 0;
+    reluctant_trigger = false;
+  }
+  lim_conflicts = inc_conflicts < 0 ? -1 : stats.conflicts + inc_conflicts;
+  lim_decisions = inc_decisions < 0 ? -1 : stats.decisions + inc_decisions;
+  limits_initialized = true;
+  lim_localsearch = std::max<int64_t>(0, inc_localsearch);
+}
+
+void InternalState::reset_limits() {
+  inc_conflicts = -1;
+  inc_decisions = -1;
+  inc_preprocessing = 0;
+  inc_localsearch = 0;
+}
+
+bool InternalState::is_valid_limit(const char* name) {
+  if (!name) return false;
+  return !std::strcmp(name, "terminate") || !std::strcmp(name, "conflicts") ||
+         !std::strcmp(name, "decisions") || !std::strcmp(name, "preprocessing") ||
+         !std::strcmp(name, "localsearch");
+}
+
+bool InternalState::limit(const char* name, int value) {
+  if (!is_valid_limit(name)) return false;
+  if (!std::strcmp(name, "terminate")) lim_terminate = value > 0 ? value : 0;
+  else if (!std::strcmp(name, "conflicts")) inc_conflicts = value < 0 ? -1 : value;
+  else if (!std::strcmp(name, "decisions")) inc_decisions = value < 0 ? -1 : value;
+  else if (!std::strcmp(name, "preprocessing")) {
+    if (value >= 0) inc_preprocessing = value;
+  } else if (value >= 0) {
+    inc_localsearch = value;
+  }
+  return true;
+}
+
+bool InternalState::search_limits_hit() {
+  if (lim_conflicts >= 0 && stats.conflicts >= lim_conflicts) return true;
+  if (lim_decisions >= 0 && stats.decisions >= lim_decisions) return true;
+  return false;
+}
+
+bool InternalState::terminated_asynchronously(unsigned factor) {
+  if (terminate_requested.load(std::memory_order_relaxed)) return true;
+  if (lim_terminate > 0 && --lim_terminate == 0) {
+    ZR_LOG(notice, cdst, "Forced termination after countdown", "");
+    terminate_requested.store(true, std::memory_order_relaxed);
+    return true;
+  }
+  // reading the clock is cheap relative to a conflict, but not per propagation
+  double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - search_start).count();
+  if (elapsed > double(factor) * search_time_limit) {
+    ZR_LOG(notice, cdst, "Search time limit of %.3f seconds reached", search_time_limit);
+    terminate_requested.store(true, std::memory_order_relaxed);
+    return true;
+  }
+  return false;
+}
+
+void InternalState::mark_terminate() {
+  ZR_LOG(notice, cdst, "Forcing asynchronous termination!", "");
+  terminate_requested.store(true, std::memory_order_release);
+}
+
+// ------------------------------------------------------------------------------------------
+// Solve driver
+
+int InternalState::already_solved() {
+  if (unsat || constraint_failed) {
+    ZR_LOG(info, cdst, "already inconsistent", "");
+    return 20;
+  }
+  if (level()) backtrack(0);
+  if (propagate()) return max_var ? 0 : 10;
+  ZR_LOG(info, cdst, "root level propagation produces conflict", "");
+  learn_empty_clause();
+  conflict = nullptr;
+  return 20;
+}
+
+int InternalState::restore_clauses() {
+  if (!external || !external->needs_restore()) return 0;
+  external->do_restore_clauses();
+  if (unsat || propagate()) return 0;
+  learn_empty_clause();
+  conflict = nullptr;
+  return 20;
+}
+
+int InternalState::preprocess() {
+  // The preprocessing techniques plug in here; with none built a round makes no progress.
+  return unsat ? 20 : 0;
+}
+
+int InternalState::local_search() { return 0; }
+
+int InternalState::solve(bool preprocess_only) {
+  solve_calls++;
+  search_start = std::chrono::steady_clock::now();
+  error_status = 0;
+  int r = already_solved();
+  if (!r) r = restore_clauses();
+  if (!r) {
+    init_preprocessing_limits();
+    if (!preprocess_only) init_search_limits();
+    r = preprocess();
+    if (!preprocess_only) {
+      if (!r) r = local_search();
+      if (!r) r = lucky_phases();
+      if (!r) r = cdcl_loop_with_inprocessing();
+      else if (r == 10 && external_propagation) {
+        if (level()) backtrack(0);
+        r = cdcl_loop_with_inprocessing();
+      }
+    }
+  } else if (r == 10 && external_propagation && !preprocess_only) {
+    r = cdcl_loop_with_inprocessing();
+  }
+  if (r == 10 && error_status) r = error_status;
+  terminate_requested.store(false, std::memory_order_relaxed);
+  return r;
+}
+
+int InternalState::cdcl_loop_with_inprocessing() {
+  if (!limits_initialized) init_search_limits();
+  int res = 0;
+  while (!res) {
+    if (unsat || constraint_failed) res = 20;
+    else if (!propagate()) analyze();
+    else if (iterating) iterate();
+    else if (!external_propagate()) {
+      if (unsat) res = 20;
+      else analyze();
+    } else if (unsat) res = 20;
+    else if (!satisfied()) {
+      if (search_limits_hit()) break;
+      if (terminated_asynchronously(1)) {
+        res = 102;
+        break;
+      }
+      if (restarting()) restart();
+      else if (rephasing()) rephase();
+      else if (reducing()) reduce();
+      else if (probing()) probe(true);
+      else if (subsuming()) subsume(true);
+      else if (eliminating()) elim(true);
+      else if (compacting()) compact();
+      else if (conditioning()) condition(true);
+      else res = decide();
+    } else {
+      bool ok = external_check_solution();
+      if (error_status) {
+        res = error_status;
+        break;
+      }
+      if (unsat) res = 20;
+      else if (ok) {
+        if (satisfied()) res = 10;
+      } else {
+        analyze();
+      }
+    }
+  }
+  return res;
+}
+
+// ------------------------------------------------------------------------------------------
+// Lucky phases: simple complete assignments tried before the search
+
+int InternalState::unlucky(int status) {
+  if (level()) backtrack(0);
+  conflict = nullptr;
+  return status;
+}
+
+int InternalState::lucky_decide_and_propagate(int lit) {
+  search_assume_decision(lit);
+  if (propagate()) return 1;
+  return 0;
+}
+
+int InternalState::trivially_satisfiable(int phase) {
+  for (const Clause* c : clauses) {
+    if (c->garbage || c->redundant) continue;
+    if (terminated_asynchronously(100)) return unlucky(101);
+    bool ok = false;
+    for (int lit : *c) {
+      signed char t = val(lit);
+      if (t > 0 || (!t && sign(lit) == phase)) {
+        ok = true;
+        break;
+      }
+    }
+    if (!ok) return unlucky(0);
+  }
+  for (int v = 1; v <= max_var; v++) {
+    if (terminated_asynchronously(10)) return unlucky(101);
+    if (val(v)) continue;
+    if (!lucky_decide_and_propagate(phase * v)) return unlucky(0);
+  }
+  return 10;
+}
+
+int InternalState::forward_satisfiable(int phase) {
+  for (int v = 1; v <= max_var; v++) {
+    if (terminated_asynchronously(phase < 0 ? 100 : 10)) return unlucky(101);
+    if (val(v)) continue;
+    if (!lucky_decide_and_propagate(phase * v)) return unlucky(0);
+  }
+  return satisfied() ? 10 : unlucky(0);
+}
+
+int InternalState::backward_satisfiable(int phase) {
+  for (int v = max_var; v >= 1; v--) {
+    if (terminated_asynchronously(10)) return unlucky(101);
+    if (val(v)) continue;
+    if (!lucky_decide_and_propagate(phase * v)) return unlucky(0);
+  }
+  return satisfied() ? 10 : unlucky(0);
+}
+
+int InternalState::horn_satisfiable(int phase) {
+  for (const Clause* c : clauses) {
+    if (c->garbage || c->redundant) continue;
+    if (terminated_asynchronously(10)) return unlucky(101);
+    int pick = 0;
+    bool done = false;
+    for (int lit : *c) {
+      signed char t = val(lit);
+      if (t > 0) {
+        done = true;
+        break;
+      }
+      if (!t && sign(lit) == phase) {
+        pick = lit;
+        break;
+      }
+    }
+    if (done) continue;
+    if (!pick) return unlucky(0);
+    if (!lucky_decide_and_propagate(pick)) return unlucky(0);
+  }
+  for (int v = 1; v <= max_var; v++) {
+    if (terminated_asynchronously(10)) return unlucky(101);
+    if (val(v)) continue;
+    if (!lucky_decide_and_propagate(-phase * v)) return unlucky(0);
+  }
+  return satisfied() ? 10 : unlucky(0);
+}
+
+int InternalState::lucky_phases() {
+  if (!opts.lucky || !assumptions.empty() || !constraint.empty() || external_propagation) return 0;
+  stats.lucky_tried++;
+  lucky_searching = true;
+  int res = trivially_satisfiable(-1);
+  if (!res) res = trivially_satisfiable(1);
+  if (!res) res = forward_satisfiable(1);
+  if (!res) res = forward_satisfiable(-1);
+  if (!res) res = backward_satisfiable(-1);
+  if (!res) res = backward_satisfiable(1);
+  if (!res) res = horn_satisfiable(1);
+  if (!res) res = horn_satisfiable(-1);
+  if (res == 101) res = 0;
+  if (res == 10) stats.lucky_succeeded++;
+  lucky_searching = false;
+  return res;
+}
+
+// ------------------------------------------------------------------------------------------
+// Assumptions, constraint and failed assumptions
+
+void InternalState::assume(int lit) {
+  Flags& f = flags(lit);
+  uint8_t bit = lit > 0 ? 1 : 2;
+  if (f.assumed & bit) return;
+  f.assumed |= bit;
+  assumptions.push_back(lit);
+  freeze(lit);
+}
+
+void InternalState::reset_assumptions() {
+  for (int lit : assumptions) {
+    Flags& f = flags(lit);
+    uint8_t bit = lit > 0 ? 1 : 2;
+    f.assumed &= uint8_t(~bit);
+    f.failed &= uint8_t(~bit);
+    melt(lit);
+  }
+  assumptions.clear();
+  failed_ready = true;
+}
+
+void InternalState::constrain(int lit) {
+  if (lit) {
+    constraint.push_back(lit);
+    return;
+  }
+  if (level()) backtrack(0);
+  if (constraint.empty()) {
+    constraint_failed = true;
+    return;
+  }
+  size_t j = 0;
+  bool drop = false;
+  for (size_t i = 0; i < constraint.size(); i++) {
+    int l = constraint[i];
+    int v = vidx(l);
+    if (marks[v] == -sign(l)) {
+      drop = true;
+      break;
+    }
+    if (marks[v] == sign(l)) continue;
+    signed char t = fixed(l);
+    if (t > 0) {
+      drop = true;
+      break;
+    }
+    if (t < 0) continue;
+    marks[v] = static_cast<signed char>(sign(l));
+    constraint[j++] = l;
+  }
+  for (int l : constraint) marks[vidx(l)] = 0;
+  if (drop) {
+    constraint.clear();
+    return;
+  }
+  constraint.resize(j);
+  if (constraint.empty()) constraint_failed = true;
+  else
+    for (int l : constraint) freeze(l);
+}
+
+void InternalState::reset_constraint() {
+  for (int l : constraint) melt(l);
+  constraint.clear();
+  constraint_failed = false;
+}
+
+bool InternalState::failed(int lit) {
+  if (!failed_ready) {
+    failing();
+    failed_ready = true;
+  }
+  return flags(lit).failed & (lit > 0 ? 1 : 2);
+}
+
+void InternalState::failing() {
+  auto set_failed = [this](int lit) { flags(lit).failed |= uint8_t(lit > 0 ? 1 : 2); };
+  if (constraint_failed) {
+    for (int& c : constraint) {
+      c = -c;
+      if (!val(c) || flags(c).seen) continue;
+      flags(c).seen = true;
+      analyzed.push_back(c);
+    }
+  } else {
+    int d = 0, b = 0;
+    for (int lit : assumptions) {
+      if (val(lit) >= 0) continue;
+      const Var& v = var(lit);
+      if (!v.level) {
+        set_failed(lit);
+        clear_analyzed_literals();
+        return;
+      }
+      if (v.reason == decision_reason || !v.reason) {
+        if (!d) d = lit;
+      } else if (!b || v.level < var(b).level) {
+        b = lit;
+      }
+    }
+    if (d) {
+      set_failed(d);
+      set_failed(-d);
+      return;
+    }
+    if (!b) return;
+    set_failed(b);
+    flags(b).seen = true;
+    analyzed.push_back(-b);
+    clause_buffer.push_back(-b);
+  }
+  for (size_t i = 0; i < analyzed.size(); i++) {
+    int t = analyzed[i];
+    const Var& v = var(t);
+    if (!v.level) continue;
+    Clause* r = v.reason;
+    if (r && r != decision_reason && r != external_reason) {
+      for (int other : *r) {
+        if (flags(other).seen) continue;
+        flags(other).seen = true;
+        analyzed.push_back(-other);
+      }
+    } else {
+      clause_buffer.push_back(-t);
+      if (flags(t).assumed & (t > 0 ? 1 : 2)) set_failed(t);
+    }
+  }
+  clear_analyzed_literals();
+  clause_buffer.clear();
+  lrat_chain.clear();
+}
+
+}  // namespace cdst

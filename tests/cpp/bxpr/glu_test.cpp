@@ -1,0 +1,199 @@
+// glu against brute force: satisfiability, enumeration, assumptions, reduction and GC.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "bxpr/glu.hpp"
+
+namespace {
+
+using Clauses = std::vector<std::vector<glu::Lit>>;
+
+bool satisfies(const Clauses& cs, uint64_t m) {
+  for (const auto& c : cs) {
+    bool ok = false;
+    for (glu::Lit l : c) ok = ok || (((m >> glu::var(l)) & 1u) != 0) != glu::sign(l);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool model_satisfies(const Clauses& cs, const glu::vec<glu::lbool>& model) {
+  for (const auto& c : cs) {
+    bool ok = false;
+    for (glu::Lit l : c) ok = ok || ((model[static_cast<uint64_t>(glu::var(l))] ^ glu::sign(l)) == glu::l_True);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+Clauses random_ksat(std::mt19937_64& rng, int nvars, int nclauses, int k) {
+  Clauses cs;
+  for (int i = 0; i < nclauses; ++i) {
+    std::vector<glu::Lit> c;
+    for (int j = 0; j < k; ++j) c.push_back(glu::mkLit(static_cast<int>(rng() % nvars), rng() & 1u));
+    cs.push_back(c);
+  }
+  return cs;
+}
+
+// Counts GC runs and checks the arena is compact afterwards.
+struct CountingSolver : glu::Solver {
+  int collections = 0;
+  void garbageCollect() override {
+    glu::Solver::garbageCollect();
+    ++collections;
+    EXPECT_EQ(arenaWasted(), 0u);
+  }
+};
+
+void load(glu::Solver& s, int nvars, const Clauses& cs) {
+  while (s.nVars() < nvars) s.newVar(true, true);
+  for (const auto& c : cs) {
+    s.addBuffer.clear();
+    for (glu::Lit l : c) s.addBuffer.push(l);
+    s.addClause_(s.addBuffer);
+  }
+}
+
+TEST(Glu, EnumerationMatchesBruteForce) {
+  std::mt19937_64 rng(42);
+  for (int round = 0; round < 300; ++round) {
+    const int n = 3 + static_cast<int>(rng() % 8);
+    const int m = static_cast<int>(rng() % (5 * n));
+    Clauses cs = random_ksat(rng, n, m, 1 + static_cast<int>(rng() % 3));
+    std::set<uint64_t> expected;
+    for (uint64_t x = 0; x < (uint64_t{1} << n); ++x)
+      if (satisfies(cs, x)) expected.insert(x);
+    glu::Solver s;
+    load(s, n, cs);
+    std::set<uint64_t> found;
+    while (s.solve_(true, false) == glu::l_True) {
+      ASSERT_TRUE(model_satisfies(cs, s.model));
+      uint64_t x = 0;
+      s.addBuffer.clear();
+      for (int v = 0; v < n; ++v) {
+        const bool t = s.model[static_cast<uint64_t>(v)] == glu::l_True;
+        if (t) x |= uint64_t{1} << v;
+        s.addBuffer.push(glu::mkLit(v, t));
+      }
+      ASSERT_TRUE(found.insert(x).second) << "model repeated";
+      s.addClause_(s.addBuffer);
+    }
+    EXPECT_EQ(found, expected);
+  }
+}
+
+TEST(Glu, AssumptionsAndConflicts) {
+  glu::Solver s;
+  load(s, 3, {{glu::mkLit(0, true)}, {glu::mkLit(1), glu::mkLit(2)}});
+  s.assumptions.push(glu::mkLit(0));
+  EXPECT_EQ(s.solve_(true, false), glu::l_False);
+  ASSERT_EQ(s.conflict.size(), 1u);
+  EXPECT_EQ(s.conflict[0], glu::mkLit(0, true));
+  EXPECT_TRUE(s.okay());
+  s.assumptions.clear();
+  s.assumptions.push(glu::mkLit(1, true));
+  EXPECT_EQ(s.solve_(true, false), glu::l_True);
+  EXPECT_EQ(s.model[2], glu::l_True);
+  // two assumptions that clash through a clause: both negations are named
+  s.assumptions.clear();
+  s.assumptions.push(glu::mkLit(1, true));
+  s.assumptions.push(glu::mkLit(2, true));
+  EXPECT_EQ(s.solve_(true, false), glu::l_False);
+  std::set<glu::Lit> conf(s.conflict.begin(), s.conflict.end());
+  EXPECT_EQ(conf, (std::set<glu::Lit>{glu::mkLit(1), glu::mkLit(2)}));
+  s.assumptions.clear();
+  EXPECT_EQ(s.solve_(true, false), glu::l_True);
+  // tautologies, satisfied and all-false clauses
+  s.addBuffer.clear();
+  s.addBuffer.push(glu::mkLit(1));
+  s.addBuffer.push(glu::mkLit(1, true));
+  EXPECT_TRUE(s.addClause_(s.addBuffer));
+  s.addBuffer.clear();
+  s.addBuffer.push(glu::mkLit(0));
+  EXPECT_FALSE(s.addClause_(s.addBuffer));
+  EXPECT_FALSE(s.okay());
+  EXPECT_EQ(s.solve_(true, false), glu::l_False);
+}
+
+TEST(Glu, ContainerRules) {
+  glu::vec<glu::Lit> v;
+  v.reserve(1);
+  EXPECT_EQ(v.capacity(), 2u);
+  glu::vec<glu::Lit> w;
+  w.reserve(10);
+  w.reserve(11);
+  EXPECT_EQ(w.capacity(), 16u);
+  glu::vec<glu::Lit> u;
+  u.reserve(10);
+  u.reserve(40);
+  EXPECT_EQ(u.capacity(), 40u);
+  glu::BoundedQueue q;
+  q.init(3);
+  for (uint32_t x : {1u, 2u, 3u, 4u}) q.push(x);
+  EXPECT_TRUE(q.full());
+  EXPECT_EQ(q.getSum(), 9u);
+  EXPECT_EQ(q.average(), 3u);
+  std::vector<glu::Lit> lits{31, 5, 17, 2, 9, 40, 1, 33, 8, 12, 7, 19, 22, 3, 4, 11, 6, 0, 25};
+  glu::sort(lits.data(), static_cast<int64_t>(lits.size()), [](glu::Lit a, glu::Lit b) { return a < b; });
+  EXPECT_TRUE(std::is_sorted(lits.begin(), lits.end()));
+}
+
+// Harder random 3-SAT near the threshold: enough conflicts for reductions and
+// collections; every model is checked, every UNSAT answer cross-checked by a
+// second solver run with shuffled clause order.
+TEST(Glu, ReductionAndCollectionKeepAnswersRight) {
+  std::mt19937_64 rng(7);
+  int collections = 0;
+  uint64_t reductions = 0;
+  for (int round = 0; round < 6; ++round) {
+    const int n = 150;
+    Clauses cs = random_ksat(rng, n, static_cast<int>(n * 4.26), 3);
+    CountingSolver s;
+    load(s, n, cs);
+    const glu::lbool r = s.solve_(true, false);
+    reductions += s.reductions;
+    collections += s.collections;
+    if (r == glu::l_True) {
+      EXPECT_TRUE(model_satisfies(cs, s.model));
+      // enumerate a few more models after learning: each satisfies the clauses
+      for (int k = 0; k < 5 && s.okay(); ++k) {
+        s.addBuffer.clear();
+        for (int v = 0; v < n; ++v) s.addBuffer.push(glu::mkLit(v, s.model[static_cast<uint64_t>(v)] == glu::l_True));
+        s.addClause_(s.addBuffer);
+        if (s.solve_(true, false) != glu::l_True) break;
+        EXPECT_TRUE(model_satisfies(cs, s.model));
+      }
+    } else {
+      Clauses shuffled = cs;
+      std::shuffle(shuffled.begin(), shuffled.end(), rng);
+      glu::Solver t;
+      load(t, n, shuffled);
+      EXPECT_EQ(t.solve_(true, false), glu::l_False);
+    }
+  }
+  EXPECT_GT(reductions, 0u);
+  EXPECT_GT(collections, 0);
+}
+
+TEST(Glu, PigeonholeIsUnsat) {
+  const int holes = 6, pigeons = 7;
+  auto x = [&](int p, int h) { return glu::mkLit(p * holes + h); };
+  Clauses cs;
+  for (int p = 0; p < pigeons; ++p) {
+    std::vector<glu::Lit> c;
+    for (int h = 0; h < holes; ++h) c.push_back(x(p, h));
+    cs.push_back(c);
+  }
+  for (int h = 0; h < holes; ++h)
+    for (int p = 0; p < pigeons; ++p)
+      for (int q = p + 1; q < pigeons; ++q) cs.push_back({glu::neg(x(p, h)), glu::neg(x(q, h))});
+  glu::Solver s;
+  load(s, pigeons * holes, cs);
+  EXPECT_EQ(s.solve_(true, false), glu::l_False);
+  EXPECT_FALSE(s.okay());
+}
+
+}  // namespace

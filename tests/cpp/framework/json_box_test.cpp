@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "framework/json_box.hpp"
+
+TEST(json_box, build_and_dump_keeps_member_order) {
+  zr::json_box box;
+  std::string out;
+  EXPECT_TRUE(box.get_dump(out));
+  EXPECT_EQ(out, "null");
+  std::vector<std::string> keys;
+  EXPECT_FALSE(box.get_key_list(keys));
+  EXPECT_FALSE(box.is_valid());
+  box.set_int64("b", 1);
+  box.set_int64("a", 2);
+  box.set_string("b", "x");
+  EXPECT_TRUE(box.get_key_list(keys));
+  EXPECT_EQ(keys, (std::vector<std::string>{"b", "a"}));
+  box.get_dump(out);
+  EXPECT_EQ(out, "{\n    \"b\": \"x\",\n    \"a\": 2\n}");
+
+  zr::json_box child;
+  child.set_bool("on", true);
+  zr::json_box bad("{");
+  EXPECT_FALSE(box.add_child("bad", bad));
+  EXPECT_TRUE(box.add_child("c", child));
+  child.set_bool("on", false);  // the parent holds a copy
+  box.get_dump(out);
+  zr::json_box parsed(out);
+  ASSERT_TRUE(parsed.is_valid());
+  std::string text;
+  EXPECT_TRUE(parsed.get_string("b", text, false));
+  EXPECT_EQ(text, "x");
+  EXPECT_NE(out.find("\"on\": true"), std::string::npos);
+}
+
+TEST(json_box, typed_getters_table) {
+  zr::json_box box(R"({"n5": 5, "f5": 5.0, "s5": " 5 ", "s12abc": "12abc", "empty": "", "pm": "+-5",
+    "big": "2147483648", "u": 4294967297, "neg": -1, "sneg": "-1", "yes": " YES ", "off": "Off", "two": "2",
+    "one": 1, "inf": "1e999", "nul": null, "arr": [1, 2, 3], "strs": ["a", "b"], "mixed": [1, "x"]})");
+  ASSERT_TRUE(box.is_valid());
+  double d = -1;
+  EXPECT_FALSE(box.get_double("n5", d, false));
+  EXPECT_TRUE(box.get_double("f5", d, false));
+  EXPECT_EQ(d, 5.0);
+  EXPECT_TRUE(box.get_double("s5", d, false));
+  EXPECT_EQ(d, 5.0);
+  EXPECT_FALSE(box.get_double("inf", d, false));
+  EXPECT_TRUE(std::isinf(d));
+
+  int32_t i = -1;
+  EXPECT_FALSE(box.get_int("s12abc", i, false));
+  EXPECT_EQ(i, 12);
+  EXPECT_FALSE(box.get_int("empty", i, false));
+  EXPECT_EQ(i, 0);
+  EXPECT_TRUE(box.get_int("pm", i, false));
+  EXPECT_EQ(i, -5);
+  EXPECT_FALSE(box.get_int("big", i, false));
+  EXPECT_EQ(i, 0);
+  EXPECT_TRUE(box.get_int("u", i, false));
+  EXPECT_EQ(i, 1);
+  EXPECT_FALSE(box.get_int("f5", i, false));
+
+  uint32_t u = 0;
+  EXPECT_TRUE(box.get_uint("neg", u, false));
+  EXPECT_EQ(u, 4294967295u);
+  EXPECT_FALSE(box.get_uint("sneg", u, false));
+
+  int64_t l = 0;
+  EXPECT_TRUE(box.get_int64("n5", l, false));
+  EXPECT_EQ(l, 5);
+
+  bool b = false;
+  EXPECT_TRUE(box.get_bool("yes", b, false));
+  EXPECT_TRUE(b);
+  EXPECT_TRUE(box.get_bool("off", b, false));
+  EXPECT_FALSE(b);
+  b = true;
+  EXPECT_FALSE(box.get_bool("two", b, false));
+  EXPECT_FALSE(b);
+  EXPECT_FALSE(box.get_bool("one", b, false));
+  EXPECT_FALSE(box.check("nul", true));
+  EXPECT_FALSE(box.get_int64("nul", l, true));
+  EXPECT_FALSE(box.check("missing", true));
+
+  std::vector<int> ints;
+  EXPECT_TRUE(box.get_int_array("arr", ints, false));
+  EXPECT_EQ(ints, (std::vector<int>{1, 2, 3}));
+  std::vector<std::string> strs;
+  EXPECT_TRUE(box.get_str_array("strs", strs, false));
+  EXPECT_EQ(strs, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(box.get_int_array("n5", ints, false));
+  EXPECT_FALSE(box.get_int_array("mixed", ints, false));  // bad elements: a warning, no exception
+  EXPECT_FALSE(box.get_str_array("mixed", strs, false));
+  EXPECT_EQ(ints, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(json_box, parse_failures_and_arrays) {
+  zr::json_box box;
+  EXPECT_FALSE(box.parse("{} x"));
+  EXPECT_FALSE(box.is_valid());
+  std::string out = "kept";
+  EXPECT_FALSE(box.get_dump(out));
+  EXPECT_EQ(out, "kept");
+  EXPECT_FALSE(box.set_int64("a", 1));
+  EXPECT_FALSE(box.parse("{/* c */}"));
+  EXPECT_TRUE(box.create());
+  EXPECT_TRUE(box.set_int64("a", 1));
+
+  zr::json_box arr("[10, 20, 30]");
+  std::vector<std::string> keys;
+  EXPECT_TRUE(arr.get_key_list(keys));
+  EXPECT_EQ(keys, (std::vector<std::string>{"0", "1", "2"}));
+  int64_t v = 0;
+  EXPECT_FALSE(arr.get_int64("0", v, true));
+
+  zr::json_box list;
+  zr::json_box e1, e2;
+  e1.set_int64("x", 1);
+  e2.set_int64("x", 2);
+  EXPECT_TRUE(list.push_back(e1));
+  EXPECT_TRUE(list.push_back(e2));
+  list.get_dump(out);
+  zr::json_box back(out);
+  EXPECT_TRUE(back.get_key_list(keys));
+  EXPECT_EQ(keys.size(), 2u);
+
+  zr::json_box utf;
+  utf.set_string("s", std::string("\xff\xfe", 2));
+  out = "previous";
+  EXPECT_TRUE(utf.get_dump(out));  // the dump fails, the old text stays
+  EXPECT_EQ(out, "previous");
+}

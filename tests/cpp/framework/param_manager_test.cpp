@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+#include "framework/core_param.hpp"
+#include "framework/global_root.hpp"
+#include "framework/param_manager.hpp"
+#include "test_support.hpp"
+
+using zr::store::param_desc;
+using zr::store::value_type;
+
+namespace {
+
+// A bare service root: its parameter manager holds the core table plus a few test rows.
+class param_fixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::make_unique<zr::global_root>(nullptr);
+    root->init();
+    pm = root->param_manager();
+    zr::core_param::init_map(*pm);
+    std::map<zr::store::param, param_desc> t;
+    t[901] = param_desc("t.count", "64", "1", "10000", value_type::int_t, "count", false);
+    t[902] = param_desc("t.signed", "0", "-100", "100", value_type::int_t, "signed", false);
+    t[903] = param_desc("t.flag", "false", "false", "true", value_type::bool_t, "flag", false);
+    t[904] = param_desc("t.limit", "1e300", "0.0", "1e+300", value_type::double_t, "limit", false);
+    t[905] = param_desc("t.word", "info", "c", "", value_type::string_t, "word", false);
+    t[906] = param_desc("t.ratio", "0.5", "0", "1", value_type::double_t, "ratio", false);
+    t[907] = param_desc("t.nomin", "5", "abc", "10", value_type::int_t, "no number minimum", false);
+    t[910] = param_desc("t.fixed", "1", "0", "9", value_type::int_t, "read only", true);
+    EXPECT_TRUE(pm->merge_map(t));
+  }
+  std::unique_ptr<zr::global_root> root;
+  zr::store::i_param_manager* pm = nullptr;
+};
+
+}  // namespace
+
+TEST_F(param_fixture, core_table_defaults) {
+  EXPECT_EQ(pm->get_string(zr::core_ids::log_file_folder), "logs");
+  for (auto id : {12u, 13u, 14u}) EXPECT_EQ(pm->get_string(id), "info");
+  for (auto id : {1u, 3u, 8u}) EXPECT_TRUE(pm->get_bool(id));
+  for (auto id : {2u, 4u, 5u, 6u, 7u, 9u, 10u, 18u, 19u, 20u, 25u, 26u, 27u, 28u}) EXPECT_FALSE(pm->get_bool(id));
+  EXPECT_EQ(pm->get_inverse_param("log_time"), 8u);
+  log_capture cap;
+  zr::core_param::init_map(*pm);  // a second registration changes nothing
+  std::string out = cap.take();
+  EXPECT_EQ(count_of(out, "already exists in map"), 26);
+  EXPECT_EQ(pm->get_string(zr::core_ids::log_file_folder), "logs");
+}
+
+TEST_F(param_fixture, lookups_and_registration_conflicts) {
+  log_capture cap;
+  EXPECT_EQ(pm->get_param_desc(0).name, "un-known");
+  EXPECT_EQ(pm->get_inverse_param("no.such"), 0u);
+  EXPECT_EQ(pm->get_inverse_param("un-known"), 0u);
+  EXPECT_EQ(pm->get_int64(903), 0);
+  EXPECT_FALSE(pm->get_bool(12345));
+  std::map<zr::store::param, param_desc> t;
+  t[901] = param_desc("t.other", "1", "", "", value_type::int_t, "", false);
+  t[908] = param_desc("t.count", "7", "0", "100", value_type::int_t, "", false);
+  pm->merge_map(t);
+  std::string out = cap.take();
+  EXPECT_TRUE(has(out, "Unknown parameter: <0>"));
+  EXPECT_TRUE(has(out, "Unregistered parameter: no.such"));
+  EXPECT_EQ(count_of(out, "Unregistered parameter: un-known"), 0);
+  EXPECT_TRUE(has(out, "This parameter <t.flag>(903) is missing in map of <integer>."));
+  EXPECT_TRUE(has(out, "Unregistered parameter: <12345>"));
+  EXPECT_TRUE(has(out, "This parameter <un-known>(12345) is missing in map of <boolean>."));
+  EXPECT_TRUE(has(out, "Such key(901) already exists in map. Value<t.other> will not be added."));
+  EXPECT_TRUE(has(out, "Such key(t.count) already exists in inverse map. Value<908> will not be added."));
+  EXPECT_EQ(pm->get_inverse_param("t.count"), 901u);
+  EXPECT_EQ(pm->get_int64(908), 7);
+  EXPECT_EQ(pm->get_int64(901), 64);
+}
+
+TEST_F(param_fixture, text_rules_and_clamping) {
+  auto* m = static_cast<zr::store::param_manager*>(pm);
+  struct row { zr::store::param id; std::string text; bool ok; std::string value; };
+  const std::vector<row> rows = {
+      {901, "12abc", true, "12"},   {901, "abc", true, "1"},       {901, " 42 ", true, "42"},
+      {901, "20000", true, "10000"}, {902, "+-5", true, "-5"},      {902, "-500", true, "-100"},
+      {903, "YES", true, "true"},    {903, " On ", true, "true"},   {903, "maybe", true, "false"},
+      {903, "1", true, "true"},      {904, "1e300", true, "inf"},   {906, "2", true, "1.000000"},
+      {906, "-1", true, "0.000000"}, {906, "0.1", true, "0.100000"}, {905, "abc", false, "info"},
+      {905, "mode", true, "mode"},   {907, "-3", true, "0"},        {0, "x", false, ""},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(m->set_value_from_string(r.id, r.text), r.ok) << r.id << " " << r.text;
+    std::string v;
+    m->get_value_as_string(r.id, v);
+    EXPECT_EQ(v, r.value) << r.id << " " << r.text;
+  }
+  EXPECT_TRUE(pm->set_double(904, 1e300));  // numbers are not text: 1e300 stays finite
+  EXPECT_EQ(pm->get_double(904), 1e300);
+  EXPECT_TRUE(pm->set_double(906, std::nan("")));
+  EXPECT_TRUE(std::isnan(pm->get_double(906)));
+  EXPECT_TRUE(pm->set_int64(901, (1LL << 32) + 5));
+  EXPECT_EQ(pm->get_int(901), 10000);
+  EXPECT_TRUE(pm->set_int64(902, -1));
+  EXPECT_EQ(pm->get_uint(902), 4294967295u);
+  std::map<zr::store::param, param_desc> t;
+  t[909] = param_desc("t.wide", "0", "-9223372036854775808", "9223372036854775807", value_type::int_t, "", false);
+  pm->merge_map(t);
+  EXPECT_TRUE(pm->set_int64(909, (1LL << 32) + 5));
+  EXPECT_EQ(pm->get_int(909), 5);
+
+  log_capture cap;
+  pm->set_int64(901, 0);
+  EXPECT_FALSE(pm->set_int64(910, 3));
+  EXPECT_FALSE(static_cast<zr::store::param_manager*>(pm)->set_value_from_string(910, "3"));
+  EXPECT_TRUE(pm->reset_to_default_value(910));
+  std::string out = cap.take();
+  EXPECT_TRUE(has(out, "Setting <int> parameter <t.count>: value <0> is less than minimum <1>. Value will be equal to minimum."));
+  EXPECT_TRUE(has(out, "Parameter <t.fixed>(910) has <read_only> mode."));
+  EXPECT_TRUE(has(out, "Parameter <t.fixed>(910) has read_only mode."));
+}
+
+TEST_F(param_fixture, defaults_reset_and_clone) {
+  pm->set_int64(901, 5);
+  pm->set_string(15, "elsewhere");
+  pm->reset_all_to_default();
+  EXPECT_EQ(pm->get_int64(901), 64);
+  EXPECT_EQ(pm->get_string(15), "logs");
+  EXPECT_TRUE(std::isinf(pm->get_double(904)));
+  auto clone = pm->clone_store([](zr::store::param) { return false; });
+  EXPECT_TRUE(clone->is_value_exist(15, value_type::string_t));
+  EXPECT_TRUE(clone->is_value_exist(0, value_type::string_t));
+  EXPECT_FALSE(clone->is_value_exist(901, value_type::int_t));
+  auto some = pm->clone_store([](zr::store::param id) { return id == 901; });
+  EXPECT_EQ(some->get_int64(901), 64);
+  pm->set_int64(901, 9);
+  EXPECT_EQ(some->get_int64(901), 64);  // independent of the manager
+}
+
+TEST_F(param_fixture, key_value_map_versus_json) {
+  auto* m = static_cast<zr::store::param_manager*>(pm);
+  log_capture cap;
+  EXPECT_EQ(pm->set_values_from_str_map({}), 0u);
+  EXPECT_EQ(pm->set_values_from_str_map({{"t.count", "abc"}, {"nope", "1"}, {"t.limit", "1e300"}}), 2u);
+  EXPECT_EQ(pm->get_int64(901), 1);
+  EXPECT_TRUE(std::isinf(pm->get_double(904)));
+  EXPECT_EQ(m->get_last_config_params().count("nope"), 0u);
+  EXPECT_EQ(m->get_last_config_params().at("t.count"), "abc");
+
+  EXPECT_EQ(pm->set_values_from_json(R"({"t.flag": true, "t.signed": null, "unknown": 3, "t.limit": 1e300})"), 2);
+  EXPECT_TRUE(pm->get_bool(903));
+  EXPECT_EQ(pm->get_double(904), 1e300);
+  EXPECT_EQ(pm->set_values_from_json("[1, 2]"), 0);
+  EXPECT_EQ(pm->set_values_from_json("3"), 0);
+  EXPECT_EQ(pm->set_values_from_json(""), 0);
+  EXPECT_EQ(pm->set_values_from_json("{\"t.flag\": "), 0);
+  EXPECT_EQ(pm->set_values_from_json(R"({"t.ratio": "0.25", "t.count": 5.5})"), 1);
+  EXPECT_EQ(pm->get_double(906), 0.25);
+  std::string out = cap.take();
+  EXPECT_EQ(count_of(out, "Unregistered parameter: nope"), 1);
+  EXPECT_FALSE(has(out, "Unregistered parameter: unknown"));
+  EXPECT_TRUE(has(out, "JSON format parsing error: json box error in <set values from json>. (Message size = 11)"));
+  EXPECT_TRUE(has(out, "Json: key <t.signed> is null!"));
+
+  std::string json;
+  EXPECT_TRUE(pm->save_values_in_json(json, true, {905}, false));
+  EXPECT_EQ(json, "{\n    \"t.word\": \"info\",\n    \"t.word_desc\": \"word\"\n}");
+  EXPECT_TRUE(pm->save_values_in_json(json, false, {}, false));
+  EXPECT_EQ(json, "null");
+  EXPECT_TRUE(pm->save_all_values_in_json(json, false));
+  EXPECT_FALSE(has(json, "un-known"));
+}
+
+TEST_F(param_fixture, configuration_file_grammar) {
+  const std::string path = "param_test.cfg";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "# comment = 1\r\n[section]\r\n// x = 2\r\nab\r\nno equals here\r\n"
+      << "   log_file_folder = mylogs   # trailing\r\n"
+      << "t.word = \"my logs\"\n"
+      << "log_func_name=\"true\n"
+      << "t.count =   \n"
+      << "t.signed = \"\"\n"
+      << "syslog_server = #host\n"
+      << "scip_limits/time = 10\n"
+      << "scip_ = x\n"
+      << "scipx = 1\n"
+      << "t.ratio = 0.25\n"
+      << "t.ratio = 0.75\n"
+      << "unknown.name = 3\n";
+    f.write("t.flag = on\n\0\0t.count = 3\n", 27);
+  }
+  auto* m = static_cast<zr::store::param_manager*>(pm);
+  log_capture cap;
+  EXPECT_TRUE(pm->init_config(path));
+  std::string out = cap.take();
+  EXPECT_TRUE(pm->is_filled_data());
+  EXPECT_TRUE(pm->config_file_exist());
+  EXPECT_EQ(pm->get_string(15), "mylogs");
+  EXPECT_EQ(pm->get_string(905), "my logs");
+  EXPECT_TRUE(pm->get_bool(6));
+  EXPECT_EQ(pm->get_int64(901), 64);  // empty value ignored; the line after the NUL is not read
+  EXPECT_EQ(pm->get_string(17), "#host");
+  EXPECT_EQ(pm->get_double(906), 0.75);
+  EXPECT_TRUE(pm->get_bool(903));
+  const auto& last = m->get_last_config_params();
+  EXPECT_EQ(last.at("scip_limits/time"), "10");
+  EXPECT_EQ(last.at("scip_"), "x");
+  EXPECT_EQ(last.count("scipx"), 0u);
+  EXPECT_EQ(last.count("unknown.name"), 0u);
+  EXPECT_EQ(last.at("t.ratio"), "0.75");
+  EXPECT_TRUE(has(out, "Unregistered parameter: scipx"));
+  EXPECT_TRUE(has(out, "Unregistered parameter: unknown.name"));
+
+  EXPECT_FALSE(pm->init_config("does_not_exist.cfg"));
+  { std::ofstream f("empty.cfg"); }
+  log_capture cap2;
+  EXPECT_FALSE(pm->init_config("empty.cfg"));
+  EXPECT_TRUE(has(cap2.take(), "Unable to open and read CFG file: <empty.cfg>"));
+  std::remove(path.c_str());
+  std::remove("empty.cfg");
+}
+
+// Written files read back to the same values, doubles included.
+TEST_F(param_fixture, configuration_file_round_trip) {
+  pm->set_double(906, 0.1 + 0.2);
+  pm->set_double(904, 1.0 / 3.0);
+  pm->set_string(905, "two words # here");
+  pm->set_bool(903, true);
+  pm->set_int64(902, -42);
+  std::string text;
+  EXPECT_TRUE(pm->save_values_in_config_str(text, {15}, false, true));
+  EXPECT_EQ(text, "log_file_folder = \"logs\"\t# Relative path to log folder\n");
+  text.clear();
+  pm->save_values_in_config_str(text, {903}, false, false);
+  EXPECT_EQ(text, "t.flag = true\n");
+
+  log_capture cap;
+  EXPECT_FALSE(pm->save_config_file("none.cfg", false, {}, false));
+  ASSERT_TRUE(pm->save_config_file("round.cfg", true, {}, true));
+  std::string out = cap.take();
+  EXPECT_TRUE(has(out, "Value map for Config string is empty. Filtered parameter count = <0>"));
+  EXPECT_TRUE(has(out, "have been successfully written to config file: <round.cfg>"));
+
+  zr::global_root other(nullptr);
+  other.init();
+  auto* pm2 = other.param_manager();
+  zr::core_param::init_map(*pm2);
+  std::map<zr::store::param, param_desc> t;
+  t[902] = param_desc("t.signed", "0", "-100", "100", value_type::int_t, "signed", false);
+  t[903] = param_desc("t.flag", "false", "false", "true", value_type::bool_t, "flag", false);
+  t[904] = param_desc("t.limit", "1e300", "0.0", "1e+300", value_type::double_t, "limit", false);
+  t[905] = param_desc("t.word", "info", "c", "", value_type::string_t, "word", false);
+  t[906] = param_desc("t.ratio", "0.5", "0", "1", value_type::double_t, "ratio", false);
+  pm2->merge_map(t);
+  EXPECT_TRUE(pm2->init_config("round.cfg"));
+  EXPECT_EQ(pm2->get_double(906), 0.1 + 0.2);
+  EXPECT_EQ(pm2->get_double(904), 1.0 / 3.0);
+  EXPECT_EQ(pm2->get_string(905), "two words # here");
+  EXPECT_TRUE(pm2->get_bool(903));
+  EXPECT_EQ(pm2->get_int64(902), -42);
+  std::remove("round.cfg");
+}
+
+TEST_F(param_fixture, listing_marks_and_counts) {
+  pm->set_int64(901, 5);
+  pm->set_bool(903, true);
+  pm->set_string(905, "debug");
+  log_capture cap;
+  pm->print_values(false);
+  pm->print_value(99999);
+  std::string out = cap.take();
+  EXPECT_TRUE(has(out, "Parameter values (count = 35):"));
+  EXPECT_TRUE(has(out, "[index] <name>                          = <value>    (default_value)*=<changed> [min, max] # description"));
+  EXPECT_TRUE(has(out, "[ 901] t.count                          = 5          (64)*   [1, 10000]"));
+  EXPECT_TRUE(has(out, "[ 903] t.flag                           = true       (false)*"));
+  EXPECT_TRUE(has(out, "[ 904] t.limit                          = inf" + std::string(11, ' ') + "[0.0, 1e+300]"));
+  EXPECT_TRUE(has(out, "[ 905] t.word                           = debug      (info)*"));
+  EXPECT_TRUE(has(out, "[  15] log_file_folder                  = logs       "));
+  EXPECT_TRUE(has(out, "Statistics of Parameter Manager values (amount): key params:[35], string values:<11>, int values:<4>, bool values:<18>, double values:<2>. Last raw params:<0>"));
+  EXPECT_TRUE(has(out, "Unregistered parameter: <99999>"));
+  EXPECT_EQ(count_of(out, std::string(100, '-')), 2);
+
+  auto* m = static_cast<zr::store::param_manager*>(pm);
+  zr::static_string_t<2042> line;
+  m->print_one_value(15, pm->get_param_desc(15), line, true);
+  EXPECT_STREQ(line.chars, "[  15] log_file_folder                  = logs               \t# Relative path to log folder");
+}

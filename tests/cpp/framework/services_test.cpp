@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "framework/base_factory.hpp"
+#include "framework/global_root.hpp"
+#include "framework/json_box.hpp"
+#include "framework/library_loader.hpp"
+#include "framework/profiler.hpp"
+#include "framework/user_and_system_info.hpp"
+#include "test_support.hpp"
+
+namespace {
+class root_fixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::make_unique<zr::global_root>(nullptr);
+    root->init();
+  }
+  std::unique_ptr<zr::global_root> root;
+};
+}  // namespace
+
+TEST_F(root_fixture, library_loader_paths) {
+  zr::library_loader loader;
+  log_capture cap;
+  EXPECT_FALSE(loader.load_dynamic_library(""));
+  EXPECT_FALSE(loader.load_dynamic_library("/no/such/libnothing.so"));
+  EXPECT_FALSE(loader.free_library());
+  EXPECT_FALSE(loader.add_function_to_map("cos"));
+  ASSERT_TRUE(loader.load_dynamic_library("libm.so.6"));
+  EXPECT_TRUE(loader.add_function_to_map("cos"));
+  EXPECT_FALSE(loader.add_function_to_map("cos"));
+  EXPECT_NE(loader.get_function_from_map("cos"), nullptr);
+  EXPECT_EQ(loader.get_function_link("no_such_symbol_here"), nullptr);
+  EXPECT_EQ(loader.get_function_link(""), nullptr);
+  auto cosine = reinterpret_cast<double (*)(double)>(loader.get_function_from_map("cos"));
+  EXPECT_EQ(cosine(0.0), 1.0);
+  ASSERT_TRUE(loader.load_dynamic_library("libdl.so.2"));  // closes the first, empties the map
+  EXPECT_EQ(loader.get_function_from_map("cos"), nullptr);
+  EXPECT_TRUE(loader.free_library());
+  std::string out = cap.take();
+  EXPECT_TRUE(has(out, "Dynamic library path for loading is empty."));
+  EXPECT_TRUE(has(out, "Failed to load SO </no/such/libnothing.so>, reason: "));
+  EXPECT_TRUE(has(out, "Unable to get function <cos> because Dynamic library <libnothing.so> is not loaded."));
+  EXPECT_TRUE(has(out, "Function <cos> already exists in dynamic library <libm.so.6>."));
+  EXPECT_TRUE(has(out, "Unable to get function <no_such_symbol_here> from Dynamic library <libm.so.6>. Reason: "));
+  EXPECT_TRUE(has(out, "Function name is empty."));
+  EXPECT_TRUE(has(out, "Function <cos> in map not found."));
+}
+
+TEST_F(root_fixture, profiler_units_and_file) {
+  zr::stat::i_profiler* p = root->profiler();
+  EXPECT_FALSE(p->get_stat("nothing").valid);
+  EXPECT_EQ(p->get_stat("nothing").name, "stat");
+  EXPECT_EQ(&p->stat("a"), &p->stat("a"));
+  log_capture cap;
+  EXPECT_FALSE(p->save_to_file("", "", "ULMO"));
+  EXPECT_FALSE(p->save_to_file("stats_out/", "", "ULMO"));
+  p->stat("input_model").string_stats[zr::stat::sst::lp_file] = "/data/afiro.mps";
+  auto& app = p->stat("application");
+  app.double_stats[zr::stat::dst::max_cpu_freq] = 2.5;
+  app.double_stats[zr::stat::dst::mem_max_size] = 10.0;
+  app.int_stats[zr::stat::ist::cpu_cores] = 8;
+  p->stat("other").int_stats[zr::stat::ist::rows] = 1;
+  p->stat("ULMO");
+  ASSERT_TRUE(p->save_to_file("stats_out/", "stat", "ULMO"));
+  std::string out = cap.take();
+  EXPECT_TRUE(has(out, "File path for statistics saving is empty."));
+  EXPECT_TRUE(has(out, "Unable to get tag <input_model> for statistics file."));
+  EXPECT_TRUE(has(out, "statistics file : saved in JSON format <stats_out/stat_afiro.json>"));
+  std::ifstream f("stats_out/stat_afiro.json");
+  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "{\n    \"input_model\": {\n        \"lp_file\": \"/data/afiro.mps\"\n    },\n"
+            "    \"application\": {\n        \"cpu_cores\": 8,\n        \"mem_max_size\": 10.0,\n"
+            "        \"max_cpu_freq\": 2.5\n    },\n    \"ULMO\": null\n}");
+  std::remove("stats_out/stat_afiro.json");
+  p->clear();
+  EXPECT_FALSE(p->get_stat("application").valid);
+}
+
+TEST(user_and_system_info, spec_values_and_process) {
+  zr::user_and_system_info info;
+  EXPECT_EQ(info.get_spec_value("A=1\nDISTRIB_DESCRIPTION=\"Ubuntu 24.04\"\nX=2", "DISTRIB_DESCRIPTION"), "Ubuntu 24.04");
+  EXPECT_EQ(info.get_spec_value("KEY without equals", "KEY"), "");
+  std::string name;
+  EXPECT_FALSE(info.get_process_name(0, name));
+  EXPECT_TRUE(info.get_process_name(info.get_cur_process_id(), name));
+  EXPECT_NE(name.find("test_framework"), std::string::npos);
+  EXPECT_FALSE(info.pin_to_cpu(1024));
+  EXPECT_EQ(info.get_error_message(2).find('\n'), std::string::npos);
+  EXPECT_EQ(zr::user_and_system_info::freq_spin_chain(3, 100), 1003u);
+  std::string id;
+  EXPECT_FALSE(info.get_unique_id(static_cast<zr::unique_id_type>(1), id));
+  EXPECT_GT(info.get_app_ram_size(true), 0u);
+  EXPECT_GT(info.get_app_ram_size(false), 0u);
+}
+
+// The control tick samples the CPU frequency at most once per period.
+TEST(user_and_system_info, frequency_samples_are_throttled) {
+  zr::user_and_system_info info;
+  auto rec = std::make_shared<zr::cpu_freq_info>();
+  EXPECT_EQ(rec->min_hz.load(), 1.0);
+  info.get_cpu_freq_hz(rec);
+  const double first = rec->max_hz.load();
+  EXPECT_GT(first, 1e6);
+  EXPECT_EQ(rec->min_hz.load(), first);
+  const auto t0 = zr::user_and_system_info::now_mks();
+  for (int i = 0; i < 50; ++i) info.get_cpu_freq_hz(rec);
+  EXPECT_LT(zr::user_and_system_info::now_mks() - t0, 20000);  // no further spin inside the period
+}

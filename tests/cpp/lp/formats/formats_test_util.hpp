@@ -1,0 +1,128 @@
+#pragma once
+// Helpers of the LP file-format tests: temporary files, gzip input and a model comparison by names.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "lp/formats/lp_parser_system.hpp"
+#include "model/lp_storage.hpp"
+
+namespace fmt_test {
+
+inline std::string data_dir() { return std::string(PLIVEX_SHARED_DATA_DIR); }
+
+inline std::filesystem::path temp_dir() {
+  static std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / ("plivex_lp_formats_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+inline std::string write_temp(const std::string& name, const std::string& text) {
+  auto path = temp_dir() / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path.string();
+}
+
+// Decompresses a .gz file of the shared data into the temporary folder under `name`.
+inline std::string gunzip_to_temp(const std::string& gz_path, const std::string& name) {
+  gzFile f = gzopen(gz_path.c_str(), "rb");
+  if (f == nullptr) return {};
+  std::string text;
+  char buf[1 << 16];
+  int n;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  gzclose(f);
+  return write_temp(name, text);
+}
+
+inline std::shared_ptr<zr::lp::lp_storage> load(const std::string& path) {
+  zr::ulmo::lp_parser_system sys;
+  EXPECT_TRUE(sys.init());
+  return sys.load_file_data(path);
+}
+
+inline bool same_value(double a, double b, double rel) {
+  if (a == b) return true;
+  return std::fabs(a - b) <= rel * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
+
+struct compare_options {
+  double rel = 0;                 // 0: bit-exact
+  bool row_types = true;          // compare inequality types
+  bool ranged_rows = true;        // compare both borders of rows with two finite borders
+  bool column_order = true;       // the same column at the same index
+};
+
+// Compares two models through their names (rows, columns, cells, objective, quadratic part).
+inline void expect_same_model(const zr::lp::lp_storage& a, const zr::lp::lp_storage& b, const compare_options& o) {
+  ASSERT_EQ(a.get_row_count(), b.get_row_count());
+  ASSERT_EQ(a.get_col_count(), b.get_col_count());
+  EXPECT_EQ(a.get_maximization(), b.get_maximization());
+  EXPECT_TRUE(same_value(a.get_objective_offset(), b.get_objective_offset(), o.rel));
+  std::map<std::string, size_t> bcols, brows;
+  for (size_t j = 0; j < b.get_col_count(); ++j) bcols[b.get_col_info(j).get_name().c_str()] = j;
+  for (size_t i = 0; i < b.get_row_count(); ++i) brows[b.get_row_info(i).get_name().c_str()] = i;
+  std::vector<size_t> colmap(a.get_col_count()), rowmap(a.get_row_count());
+  for (size_t j = 0; j < a.get_col_count(); ++j) {
+    const auto& ca = a.get_col_info(j);
+    auto it = bcols.find(ca.get_name().c_str());
+    ASSERT_NE(it, bcols.end()) << "column " << ca.get_name().c_str();
+    colmap[j] = it->second;
+    if (o.column_order) {
+      EXPECT_EQ(j, it->second) << ca.get_name().c_str();
+    }
+    const auto& cb = b.get_col_info(it->second);
+    EXPECT_EQ(ca.get_var_type(), cb.get_var_type()) << ca.get_name().c_str();
+    EXPECT_TRUE(same_value(ca.get_lower_var_bound(), cb.get_lower_var_bound(), o.rel)) << ca.get_name().c_str();
+    EXPECT_TRUE(same_value(ca.get_upper_var_bound(), cb.get_upper_var_bound(), o.rel)) << ca.get_name().c_str();
+    EXPECT_TRUE(same_value(a.get_objective_coef(j), b.get_objective_coef(it->second), o.rel)) << ca.get_name().c_str();
+  }
+  for (size_t i = 0; i < a.get_row_count(); ++i) {
+    const auto& ra = a.get_row_info(i);
+    auto it = brows.find(ra.get_name().c_str());
+    ASSERT_NE(it, brows.end()) << "row " << ra.get_name().c_str();
+    rowmap[i] = it->second;
+    const auto& rb = b.get_row_info(it->second);
+    bool ranged = std::isfinite(ra.get_left_border()) && std::isfinite(ra.get_right_border()) &&
+                  ra.get_left_border() != ra.get_right_border();
+    if (ranged && !o.ranged_rows) continue;
+    if (o.row_types) {
+      EXPECT_EQ(ra.get_ineq_type(), rb.get_ineq_type()) << ra.get_name().c_str();
+    }
+    EXPECT_TRUE(same_value(ra.get_left_border(), rb.get_left_border(), o.rel)) << ra.get_name().c_str();
+    EXPECT_TRUE(same_value(ra.get_right_border(), rb.get_right_border(), o.rel)) << ra.get_name().c_str();
+  }
+  // Cells summed per position (repeated positions add up in both readers' models alike).
+  std::map<std::pair<size_t, size_t>, double> ca, cb;
+  for (size_t k = 0; k < a.get_cell_count(); ++k) {
+    const auto& c = a.get_cell(k);
+    ca[{rowmap[c.row], colmap[c.col]}] += c.value;
+  }
+  for (size_t k = 0; k < b.get_cell_count(); ++k) {
+    const auto& c = b.get_cell(k);
+    cb[{c.row, c.col}] += c.value;
+  }
+  ASSERT_EQ(ca.size(), cb.size());
+  for (const auto& [pos, v] : ca) {
+    auto it = cb.find(pos);
+    ASSERT_NE(it, cb.end());
+    EXPECT_TRUE(same_value(v, it->second, o.rel)) << pos.first << "," << pos.second << ": " << v << " vs " << it->second;
+  }
+  EXPECT_EQ(a.get_objective_quad_count(), b.get_objective_quad_count());
+  for (size_t i = 0; i < a.get_col_count(); ++i)
+    for (size_t j = 0; j <= i && a.is_objective_quadratic(); ++j)
+      EXPECT_TRUE(same_value(a.get_objective_quad_item(i, j), b.get_objective_quad_item(colmap[i], colmap[j]), o.rel));
+}
+
+}  // namespace fmt_test

@@ -1,0 +1,418 @@
+// Reader rules on small texts: number tokens, the worked examples, the CPLEX LP expression
+// rules, the registry's extension choice and a table of malformed files.
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "formats_test_util.hpp"
+#include "lp/formats/mps_parser.hpp"
+
+namespace {
+
+using zr::lp::ineq_type;
+using zr::lp::var_type;
+using zr::ulmo::lp_parser_system;
+using zr::ulmo::parser_type;
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+struct probe_parser : zr::ulmo::mps_parser {};
+
+TEST(NumericFields, ParseDoubleTokens) {
+  struct case_t {
+    const char* line;
+    bool ok;
+    bool err;
+    double value;
+  } cases[] = {
+      {"1", true, false, 1},       {"-3", true, false, -3},     {"2.5", true, false, 2.5},
+      {".5", true, false, 0.5},    {"5.", true, false, 5},      {"1e10", true, false, 1e10},
+      {"-1.5E-3", true, false, -1.5e-3}, {"+7", true, false, 7}, {"+0.5", true, false, 0.5},
+      {"  \t ", false, false, 0},  {"* comment", false, false, 0}, {"", false, false, 0},
+      {"+", false, true, 0},       {"-", false, true, 0},       {"inf", false, true, 0},
+      {"nan", false, true, 0},     {"1,5", false, true, 0},     {"1e400", false, true, 0},
+      {"12abc", false, true, 0},   {"1000000000000000000000", false, true, 0},
+      {"9223372036854775807", true, false, 9223372036854775807.0},
+      {"9223372036854775808", false, true, 0}, {"-9223372036854775808", false, true, 0},
+  };
+  probe_parser p;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    double v = -1;
+    bool err = false;
+    size_t pos = 0;
+    std::string line = c.line;
+    EXPECT_EQ(p.parse_double(v, line, pos, err), c.ok);
+    EXPECT_EQ(err, c.err);
+    if (c.ok) {
+      EXPECT_EQ(v, c.value);
+    }
+    if (!c.ok && !c.err) {
+      EXPECT_EQ(pos, 0u);
+    }
+  }
+  // After a token the position stands on the blank that ended it.
+  double v = 0;
+  bool err = false;
+  size_t pos = 0;
+  std::string line = " 4 x";
+  ASSERT_TRUE(p.parse_double(v, line, pos, err));
+  EXPECT_EQ(pos, 2u);
+  EXPECT_FALSE(p.parse_double(v, line, pos, err));
+  EXPECT_TRUE(err);
+  EXPECT_EQ(p.error_text, "Double parsing error in 'x' ");
+}
+
+TEST(Zrlp, WorkedExampleIsWrittenByteForByteAndReadsBack) {
+  auto s = std::make_shared<zr::lp::lp_storage>();
+  s->set_model_name("demo");
+  s->set_objective_name("cost");
+  size_t x = s->add_var("x"), y = s->add_var("y");
+  s->set_spec_var_type(x, var_type::integer);
+  s->set_var_bound_info(x, 0, 10);
+  s->update_objective_size(2);
+  s->add_objective_item(x, 3);
+  s->add_objective_item(y, 2.5);
+  size_t c1 = s->add_row("c1", ineq_type::less_equal, -inf, 4);
+  size_t c2 = s->add_row("c2", ineq_type::greater_equal, -2, inf);
+  s->add_cell(c1, x, 1);
+  s->add_cell(c1, y, 1);
+  s->add_cell(c2, x, 1);
+  s->add_cell(c2, y, -1);
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  std::string path = (fmt_test::temp_dir() / "demo.zrlp").string();
+  ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "p name=demo \n"
+            "p objective_name=cost \n"
+            "p rows=2  columns=2  cells=4  objectives=2  lhs=1  rhs=1  bounds=1  c0=0  sense=min \n"
+            "t 0 3\n"
+            "t 1 2.5\n"
+            "r 0 [-inf L 4] \t\"c1\"\n"
+            "r 1 [-2 G +inf] \t\"c2\"\n"
+            "c 0 [0 10]i \t\"x\"\n"
+            "c 1  \t\"y\"\n"
+            "a 0 0 1\n"
+            "a 0 1 1\n"
+            "a 1 0 1\n"
+            "a 1 1 -1\n");
+  auto back = sys.load_file_data(path);
+  ASSERT_TRUE(back);
+  fmt_test::expect_same_model(*s, *back, {});
+  EXPECT_EQ(back->get_model_name(), "demo");
+  EXPECT_EQ(back->get_objective_name(), "cost");
+}
+
+TEST(Zrlp, NumbersWithExponentsAndOddValuesReadBackExactly) {
+  auto s = std::make_shared<zr::lp::lp_storage>();
+  s->set_model_name("exact");
+  size_t a = s->add_var("a"), b = s->add_var("b");
+  s->update_objective_size(2);
+  s->add_objective_item(a, 1.0 / 3.0);
+  s->add_objective_item(b, 1.5e-12);
+  size_t r = s->add_row("r", ineq_type::less_equal, -inf, 0.1 + 0.2);
+  s->add_cell(r, a, 1234567.5);
+  s->add_cell(r, b, -2.5e20);
+  s->set_var_bound_info(b, -1e-7, 3e19);
+  s->set_objective_offset(-7.25e-9);
+  for (const char* ext : {"zrlp", "mps", "lp"}) {
+    SCOPED_TRACE(ext);
+    lp_parser_system sys;
+    ASSERT_TRUE(sys.init());
+    std::string path = (fmt_test::temp_dir() / (std::string("exact.") + ext)).string();
+    ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+    auto back = sys.load_file_data(path);
+    ASSERT_TRUE(back);
+    fmt_test::expect_same_model(*s, *back, {});
+  }
+}
+
+std::shared_ptr<zr::lp::lp_storage> read_lp(const std::string& text, const std::string& name = "t.lp") {
+  return fmt_test::load(fmt_test::write_temp(name, text));
+}
+
+TEST(CplexLp, ExpressionRulesOfConstraints) {
+  struct case_t {
+    const char* row;
+    double left, right;
+    std::vector<std::pair<const char*, double>> cells;
+  } cases[] = {
+      {"c1 : x + y <= 4", -inf, 4, {{"x", 1}, {"y", 1}}},
+      {"c1: 2 x + 3 x <= 10", -inf, 10, {{"x", 5}}},
+      {"c1: x - x + y <= 1", -inf, 1, {{"y", 1}}},
+      {"c1: x + 1e-3 y >= 0", 0, inf, {{"x", 1}, {"y", 0.001}}},
+      {"c1: 2e-3x + y >= 1", 1, inf, {{"x", 0.002}, {"y", 1}}},
+      {"c1: 2e3 x - y >= 0", 0, inf, {{"x", 2000}, {"y", -1}}},
+      {"c1: 2ex + y >= 0", 0, inf, {{"x", 2}, {"y", 1}}},
+      {"c1: 2e-3 x + 1.5E+2 y >= 0", 0, inf, {{"x", 0.002}, {"y", 150}}},
+      {"c1: x + 3 + y <= 10", -inf, 7, {{"x", 1}, {"y", 1}}},
+      {"c1: x + y <= 5 7", -inf, 5, {{"x", 1}, {"y", 1}}},
+      {"c1: x + y = 3", 3, 3, {{"x", 1}, {"y", 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    auto s = read_lp(std::string("minimize\n obj: x + y\nsubject to\n ") + c.row + "\nend\n");
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->get_row_count(), 1u);
+    EXPECT_EQ(s->get_row_info(0).get_left_border(), c.left);
+    EXPECT_EQ(s->get_row_info(0).get_right_border(), c.right);
+    ASSERT_EQ(s->get_cell_count(), c.cells.size());
+    for (size_t k = 0; k < c.cells.size(); ++k) {
+      const auto& cell = s->get_cell(k);
+      EXPECT_STREQ(s->get_col_info(cell.col).get_name().c_str(), c.cells[k].first);
+      EXPECT_DOUBLE_EQ(cell.value, c.cells[k].second);
+    }
+  }
+}
+
+TEST(CplexLp, SectionsBoundsTypesAndQuadraticObjective) {
+  auto s = read_lp(
+      "\\ a comment line\n"
+      "Maximize\n"
+      " obj: 3 x + 2 y - z + 4 + [ x ^ 2 + 4 x * y ] / 2\n"
+      "Subject To\n"
+      " c1: x + y + z <=\n"
+      "   10\n"
+      " y - z >= -2\n"
+      "Bounds\n"
+      " x <= 4\n"
+      " -1 <= y <= 1e25\n"
+      " z free\n"
+      "Generals\n"
+      " x\n"
+      "Binaries\n"
+      " w\n"
+      "End\n");
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->get_maximization());
+  EXPECT_EQ(s->get_objective_name(), "obj");
+  ASSERT_EQ(s->get_col_count(), 3u);
+  EXPECT_EQ(s->get_objective_coef(0), 3);
+  EXPECT_EQ(s->get_objective_coef(2), -1);
+  EXPECT_EQ(s->get_objective_offset(), 4);
+  EXPECT_EQ(s->get_objective_quad_item(0, 0), 0.5);
+  EXPECT_EQ(s->get_objective_quad_item(0, 1), 2);
+  ASSERT_EQ(s->get_row_count(), 2u);
+  EXPECT_STREQ(s->get_row_info(1).get_name().c_str(), "r_1");
+  EXPECT_EQ(s->get_row_info(0).get_right_border(), 10);
+  EXPECT_EQ(s->get_row_info(1).get_left_border(), -2);
+  EXPECT_EQ(s->get_col_info(0).get_var_type(), var_type::integer);
+  EXPECT_EQ(s->get_upper_var_bound(0), 4);
+  EXPECT_EQ(s->get_lower_var_bound(1), -1);
+  EXPECT_EQ(s->get_upper_var_bound(1), inf);
+  EXPECT_EQ(s->get_lower_var_bound(2), -inf);
+
+  // Written and read back: the same model, also the constant and the quadratic group.
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  std::string path = (fmt_test::temp_dir() / "sections_rt.lp").string();
+  ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+  auto back = sys.load_file_data(path);
+  ASSERT_TRUE(back);
+  fmt_test::expect_same_model(*s, *back, {});
+}
+
+TEST(Registry, ExtensionDecidesTheParser) {
+  std::string mps = "NAME t\nROWS\n N obj\n L c\nCOLUMNS\n x obj 1 c 1\nRHS\n rhs c 4\nENDATA\n";
+  auto dir = fmt_test::temp_dir() / "dir.with.point";
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"MODEL.MPS", "model.Mps", "model.qps"}) {
+    std::ofstream((dir / name).string()) << mps;
+    EXPECT_TRUE(fmt_test::load((dir / name).string())) << name;
+  }
+  for (const char* name : {"model", ".mps", "model.", "model.mps.gz"}) {
+    std::ofstream((dir / name).string()) << mps;
+    EXPECT_FALSE(fmt_test::load((dir / name).string())) << name;
+  }
+  lp_parser_system empty;  // init never called
+  EXPECT_FALSE(empty.load_file_data((dir / "MODEL.MPS").string()));
+  EXPECT_FALSE(empty.load_file_data(""));
+
+  auto s = fmt_test::load((dir / "MODEL.MPS").string());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s.use_count(), 1);  // the parser keeps no reference
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  EXPECT_FALSE(sys.save_to_file(s, (dir / "out.mtx").string(), parser_type::mps));
+  EXPECT_FALSE(sys.save_to_file(s, (dir / "out.mpsc").string(), parser_type::mps));
+  EXPECT_FALSE(sys.save_to_file(s, "", parser_type::unknown));
+  EXPECT_FALSE(sys.save_to_file(s, "", static_cast<parser_type>(9)));
+  // An empty name takes the storage's name and the type's extension; the extension wins over the type.
+  ASSERT_TRUE(sys.save_to_file(s, "", parser_type::zrlp));
+  EXPECT_TRUE(std::filesystem::exists(dir / "MODEL.zrlp"));
+  ASSERT_TRUE(sys.save_to_file(s, (dir / "out.lp").string(), parser_type::mps));
+  EXPECT_TRUE(fmt_test::load((dir / "out.lp").string()));
+}
+
+TEST(MalformedFiles, AreRejectedCleanly) {
+  using namespace std::string_view_literals;
+  struct case_t {
+    const char* name;
+    std::string_view text;
+  } cases[] = {
+      {"empty.mps", ""},
+      {"only_comments.mps", "* nothing\n* here\n"},
+      {"no_columns.mps", "NAME x\nROWS\n N obj\n L c\nENDATA\n"},
+      {"bad_numbers.mps", "ROWS\n N obj\n L c\nCOLUMNS\n x obj abc c 1e999\nENDATA\n"},
+      {"unknown_row.mps", "ROWS\n N obj\n L c\nCOLUMNS\n x nothere 1\nENDATA\n"},
+      {"binary.mps", "\x01\x02\x03\xff\xfe\n\x00\x00garbage\n"sv},
+      {"huge_rows.zrlp", "p rows=1000000000000000  columns=2 \n"},
+      {"huge_cells.zrlp", "p rows=1  columns=1  cells=99999999999 \nc 0  \"x\"\n"},
+      {"no_params.zrlp", "t 0 1\nr 0 [0 L 1] \"r\"\nc 0 [0 1]f \"x\"\na 0 0 1\n"},
+      {"bad_number.zrlp",
+       "p rows=1  columns=1  cells=1  objectives=1  lhs=0  rhs=1  bounds=1 \nt 0 1\nr 0 [-inf L 1x] \"r\"\n"
+       "c 0 [0 1]f \"x\"\na 0 0 1\n"},
+      {"count_mismatch.zrlp",
+       "p rows=1  columns=1  cells=2  objectives=1  lhs=0  rhs=1  bounds=1 \nt 0 1\nr 0 [-inf L 1] \"r\"\n"
+       "c 0 [0 1]f \"x\"\na 0 0 1\n"},
+      {"huge.mtx", "%%MatrixMarket matrix coordinate real general\n999999999999 999999999999 5\n1 1 1\n"},
+      {"bad_size.mtx", "0 5 7\n1 1 1\n"},
+      {"zero_entry.mtx", "2 2 2\n1 1 0\n2 2 1\n"},
+      {"no_sign.lp", "minimize\n obj: x\nsubject to\n c1: x y 3\nend\n"},
+      {"bad_sign.lp", "minimize\n obj: x\nsubject to\n c1: x => 3\nend\n"},
+      {"comma.lp", "minimize\n obj: x,y\nsubject to\n c1: x >= 1\nend\n"},
+      {"power.lp", "minimize\n obj: x + [ x ^ 3 ]\nsubject to\n c1: x >= 1\nend\n"},
+      {"dup_row.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\n c1: x <= 3\nend\n"},
+      {"no_rhs.lp", "minimize\n obj: x\nsubject to\n c1: x >=\nbounds\n x <= 4\nend\n"},
+      {"bad_bound.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\nbounds\n 3 = x\nend\n"},
+      {"no_vars.lp", "minimize\n obj: 3\nsubject to\nend\n"},
+      {"file.mpsc", "anything"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(fmt_test::load(fmt_test::write_temp(c.name, std::string(c.text))));
+  }
+  EXPECT_FALSE(fmt_test::load((fmt_test::temp_dir() / "missing.mps").string()));
+}
+
+TEST(Mtx, WorkedExample) {
+  auto s = fmt_test::load(fmt_test::write_temp("m.mtx",
+                                               "%%MatrixMarket matrix coordinate real general\n"
+                                               "% a comment\n"
+                                               "%%name: little\n"
+                                               "2 3 4\n"
+                                               "1 1 1.5\n"
+                                               "1 3 -2\r\n"
+                                               "\t2 2 4\n"
+                                               "2 3\n"));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->get_row_count(), 2u);
+  EXPECT_EQ(s->get_col_count(), 3u);
+  EXPECT_STREQ(s->get_row_info(1).get_name().c_str(), "row_1");
+  EXPECT_STREQ(s->get_col_info(2).get_name().c_str(), "x_2");
+  ASSERT_EQ(s->get_cell_count(), 4u);
+  EXPECT_EQ(s->get_cell(1).col, 2u);
+  EXPECT_EQ(s->get_cell(1).value, -2);
+  EXPECT_EQ(s->get_cell(3).value, 1);  // a pattern entry
+  EXPECT_EQ(s->calc_non_zero_objective_cell_count(), 0u);
+}
+
+TEST(Mps, RecordRules) {
+  auto s = fmt_test::load(fmt_test::write_temp("rules.mps",
+                                               "NAME          rules model\n"
+                                               "OBJSENSE\n"
+                                               "    MAX\n"
+                                               "ROWS\n"
+                                               " N  cost\n"
+                                               " N  other\n"
+                                               " L  lim\n"
+                                               " G  low\n"
+                                               " E  eq\n"
+                                               "COLUMNS\n"
+                                               "    x  cost 1  lim 1\n"
+                                               "    x  other 5\n"
+                                               "    MARKER 'MARKER' 'INTORG'\n"
+                                               "    k  cost 2  low 1\n"
+                                               "    k  eq 1\n"
+                                               "    MARKER 'MARKER' 'INTEND'\n"
+                                               "    y  lim 1  eq 1\n"
+                                               "RHS\n"
+                                               "    rhs  lim 10  low 10\n"
+                                               "    rhs  eq 10   cost -3\n"
+                                               "    other  lim 99\n"
+                                               "RANGES\n"
+                                               "    rng  lim 4  low -4\n"
+                                               "    rng  eq -4\n"
+                                               "BOUNDS\n"
+                                               " UP BND x -5\n"
+                                               " FR BND y\n"
+                                               "ENDATA\n"));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->get_model_name(), "rules model");
+  EXPECT_TRUE(s->get_maximization());
+  EXPECT_EQ(s->get_objective_offset(), 3);
+  ASSERT_EQ(s->get_row_count(), 3u);
+  EXPECT_EQ(s->get_row_info(0).get_left_border(), 6);
+  EXPECT_EQ(s->get_row_info(0).get_right_border(), 10);
+  EXPECT_EQ(s->get_row_info(1).get_left_border(), 10);
+  EXPECT_EQ(s->get_row_info(1).get_right_border(), 14);
+  EXPECT_EQ(s->get_row_info(2).get_left_border(), 6);
+  EXPECT_EQ(s->get_row_info(2).get_right_border(), 10);
+  EXPECT_EQ(s->get_lower_var_bound(0), -inf);
+  EXPECT_EQ(s->get_upper_var_bound(0), -5);
+  EXPECT_EQ(s->get_col_info(1).get_var_type(), var_type::binary);  // integer without bounds: [0, 1]
+  EXPECT_EQ(s->get_lower_var_bound(2), -inf);
+  EXPECT_EQ(s->get_upper_var_bound(2), inf);
+  EXPECT_EQ(s->get_cell_count(), 5u);  // the value on the free row "other" is dropped
+}
+
+}  // namespace
+
+namespace {
+
+// Random byte edits of valid files: every reader must end cleanly, whatever it makes of them.
+TEST(MalformedFiles, MutatedTextsNeverCrashAReader) {
+  const std::pair<const char*, const char*> seeds[] = {
+      {"mps", "NAME t\nOBJSENSE\n MAX\nROWS\n N obj\n L c\n G d\n E e\nCOLUMNS\n x obj 1 c 1\n"
+              " MARKER 'MARKER' 'INTORG'\n y obj 2 d 1\n y e 3\n MARKER 'MARKER' 'INTEND'\n"
+              "RHS\n rhs c 4 d 1\n rhs e 3\nRANGES\n rng c 2\nBOUNDS\n UP bnd x 4\n MI bnd y\nQUADOBJ\n x x 2\n x y 1\nENDATA\n"},
+      {"lp", "\\ seed\nmaximize\n obj: 3 x + 2 y - 4 + [ x ^ 2 + 2 x * y ] / 2\nsubject to\n c1: x + y <= 4\n"
+             " c2: 2e-3 x - y >=\n -2\n x + 3 y = 1\nbounds\n -1 <= x <= 1e30\n y free\ngenerals\n x\nend\n"},
+      {"zrlp", "p name=z \np rows=2  columns=2  cells=3  objectives=2  lhs=1  rhs=1  bounds=1  c0=1.5  sense=max \n"
+               "t 0 3\nt 1 2.5\nr 0 [-inf L 4] \t\"c1\"\nr 1 [-2 G +inf] \t\"c2\"\nc 0 [0 10]i \t\"x\"\nc 1  \t\"y\"\n"
+               "a 0 0 1\na 0 1 1\na 1 1 -1\n"},
+      {"mtx", "%%MatrixMarket matrix coordinate real general\n3 3 4\n1 1 1.5\n2 2 -1\n3 1 2\n3 3\n"},
+  };
+  std::mt19937 rng(12345);
+  const char alphabet[] = " \t\n\r:+-=<>[]^*.e0123456789xyzE\"#%*'\\/,";
+  for (const auto& [ext, text] : seeds) {
+    SCOPED_TRACE(ext);
+    std::string seed(text);
+    ASSERT_TRUE(fmt_test::load(fmt_test::write_temp(std::string("seed.") + ext, seed)));
+    for (int round = 0; round < 300; ++round) {
+      std::string t = seed;
+      int edits = 1 + static_cast<int>(rng() % 4);
+      for (int e = 0; e < edits && !t.empty(); ++e) {
+        size_t at = rng() % t.size();
+        switch (rng() % 3) {
+          case 0: t[at] = alphabet[rng() % (sizeof alphabet - 1)]; break;
+          case 1: t.erase(at, 1 + rng() % 8); break;
+          default: t.insert(at, 1, alphabet[rng() % (sizeof alphabet - 1)]); break;
+        }
+      }
+      auto s = fmt_test::load(fmt_test::write_temp(std::string("mut.") + ext, t));
+      if (s) {
+        EXPECT_GT(s->get_cell_count(), 0u);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OutputNames, ModelNamesFromFilesBecomeSafeFileNameParts) {
+  struct case_t {
+    const char* name;
+    const char* safe;
+  } cases[] = {
+      {"afiro", "afiro"},          {"../../etc/passwd", "___.._etc_passwd"}, {"a/b\\c:d", "a_b_c_d"},
+      {".hidden", "_hidden"},      {"line\nbreak\t", "line_break_"},        {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zr::ulmo::safe_file_part(c.name), c.safe) << c.name;
+}
+
+}  // namespace

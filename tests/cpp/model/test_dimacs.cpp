@@ -1,0 +1,355 @@
+// DIMACS reader and writer: round trips over public instances and a table of malformed inputs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/var_mapping.hpp"
+#include "model/cnf_parser.hpp"
+
+namespace fs = std::filesystem;
+using zr::sat::cnf_parser;
+using zr::sat::cnf_storage;
+using zr::sat::input_sat_format;
+using zr::sat::wcnf_storage;
+
+namespace {
+
+fs::path temp_dir() {
+  fs::path d = fs::temp_directory_path() / ("plivex_model_" + std::to_string(::getpid()));
+  fs::create_directories(d);
+  return d;
+}
+
+// Removes the scratch folder when the test program ends.
+struct temp_dir_cleanup {
+  ~temp_dir_cleanup() {
+    std::error_code ec;
+    fs::remove_all(fs::temp_directory_path() / ("plivex_model_" + std::to_string(::getpid())), ec);
+  }
+} g_cleanup;
+
+std::string write_text(const std::string& name, const std::string& text) {
+  fs::path p = temp_dir() / name;
+  std::ofstream(p, std::ios::binary) << text;
+  return p.string();
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct parse_result {
+  bool ok = false;
+  std::shared_ptr<cnf_storage> storage;
+  std::string err;
+  bool wcnf = false;
+};
+
+parse_result parse_file(const std::string& path, int weight_scale_level = 0) {
+  cnf_parser p;
+  p.cnf_file_name = path;
+  p.weight_scale_level = weight_scale_level;
+  parse_result r;
+  r.ok = p.parse_cnf_data();
+  r.storage = p.storage;
+  r.err = p.err_desc;
+  r.wcnf = p.wcnf_mode;
+  return r;
+}
+
+parse_result parse_text(const std::string& text, const std::string& ext = "cnf") {
+  return parse_file(write_text("in." + ext, text));
+}
+
+// Clauses of a literal stream, each without its 0.
+std::vector<std::vector<int>> clauses_of(const cnf_storage& s) {
+  std::vector<std::vector<int>> out(1);
+  for (int l : s.get_input_lits()) {
+    if (l == 0) out.emplace_back();
+    else out.back().push_back(l);
+  }
+  out.pop_back();
+  return out;
+}
+
+std::string load_instance(const fs::path& p) {
+  if (p.extension() != ".gz") return read_text(p.string());
+  std::string cmd = "gzip -dc '" + p.string() + "'";
+  std::string out;
+  if (FILE* f = popen(cmd.c_str(), "r")) {
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    pclose(f);
+  }
+  return out;
+}
+
+// Independent reading of a well-formed DIMACS CNF: header counts and clause list.
+void reference_read(const std::string& text, uint64_t& vars, uint64_t& cls, std::vector<std::vector<int>>& clauses) {
+  std::istringstream in(text);
+  std::string line;
+  std::vector<int> cur;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string tok;
+    if (!(ls >> tok)) continue;
+    if (tok == "c" || tok[0] == 'c' || tok == "%") continue;
+    if (tok == "p") {
+      std::string kind;
+      ls >> kind >> vars >> cls;
+      continue;
+    }
+    do {
+      int v = std::stoi(tok);
+      if (v == 0) {
+        // A lone 0 after a finished clause is the trailer of some public files.
+        if (!cur.empty()) clauses.push_back(cur);
+        cur.clear();
+      } else {
+        cur.push_back(v);
+      }
+    } while (ls >> tok);
+  }
+}
+
+}  // namespace
+
+TEST(dimacs, public_instances_read_and_round_trip) {
+  const fs::path root = fs::path(PLIVEX_SHARED_DATA_DIR) / "sat";
+  ASSERT_TRUE(fs::exists(root));
+  size_t checked = 0;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    const std::string text = load_instance(e.path());
+    ASSERT_FALSE(text.empty()) << e.path();
+    uint64_t vars = 0, cls = 0;
+    std::vector<std::vector<int>> expected;
+    reference_read(text, vars, cls, expected);
+
+    parse_result r = parse_text(text);
+    ASSERT_TRUE(r.ok) << e.path() << " " << r.err;
+    EXPECT_EQ(r.storage->get_variable_count(), vars) << e.path();
+    EXPECT_EQ(r.storage->get_clause_count(), cls) << e.path();
+    EXPECT_EQ(clauses_of(*r.storage), expected) << e.path();
+
+    // Write and read back: the same clauses and counts.
+    const std::string out = (temp_dir() / "rt").string();
+    ASSERT_TRUE(r.storage->save_to_file(out, input_sat_format::cnf, nullptr));
+    parse_result back = parse_file(out + ".cnf");
+    ASSERT_TRUE(back.ok) << back.err;
+    EXPECT_EQ(clauses_of(*back.storage), expected);
+    EXPECT_EQ(back.storage->get_variable_count(), vars);
+    EXPECT_EQ(back.storage->get_clause_count(), cls);
+    ++checked;
+  }
+  EXPECT_GE(checked, 20u);
+}
+
+TEST(dimacs, wcnf_round_trip_keeps_hard_soft_weights_and_prefatory) {
+  wcnf_storage w;
+  w.set_model_name("model");
+  for (int l : {1, -2, 0, 3, 0}) w.add_int(l);
+  zr::sat::soft_clause a{4, {-1}}, b{2.5, {2, 3}}, c{zr::sat::c_hard_weight, {-3}};
+  ASSERT_TRUE(w.insert_soft_clause(a));
+  ASSERT_TRUE(w.insert_soft_clause(b));
+  ASSERT_TRUE(w.insert_soft_clause(c));
+  w.insert_prefatory_value(2);
+  w.insert_prefatory_value(-3);
+  w.set_variable_count(3);
+  w.set_clause_count(5);
+  const std::string out = (temp_dir() / "w").string();
+  ASSERT_TRUE(w.save_to_file(out, input_sat_format::wcnf, nullptr));
+  EXPECT_EQ(read_text(out + ".wcnf"), "c name model\np wcnf 3 5\nc pf 2 -3 \nh 1 -2 0\nh 3 0\n4 -1 0\n2.500000 2 3 0\nh -3 0\n");
+
+  parse_result r = parse_file(out + ".wcnf", 6);
+  ASSERT_TRUE(r.ok) << r.err;
+  ASSERT_TRUE(r.wcnf);
+  auto rw = std::dynamic_pointer_cast<wcnf_storage>(r.storage);
+  ASSERT_TRUE(rw);
+  // The marker-weighted clause comes back as a hard "h" clause.
+  EXPECT_EQ(clauses_of(*rw), (std::vector<std::vector<int>>{{1, -2}, {3}, {-3}}));
+  ASSERT_EQ(rw->get_soft_clause_count(), 2u);
+  EXPECT_EQ(rw->get_soft_clause(0).lits, (zr::zr_vector<int>{-1}));
+  // Fractional weights are scaled after the parse: 2.5 and 4 become 250000 and 400000.
+  EXPECT_TRUE(rw->get_fractional_mode());
+  EXPECT_DOUBLE_EQ(rw->get_soft_clause(0).weight, 400000);
+  EXPECT_DOUBLE_EQ(rw->get_soft_clause(1).weight, 250000);
+  EXPECT_EQ(rw->get_prefatory_values(), (zr::zr_vector<int>{2, -3}));
+}
+
+TEST(dimacs, weighted_storage_in_cnf_form_writes_only_hard_clauses) {
+  wcnf_storage w;
+  for (int l : {1, 2, 0}) w.add_int(l);
+  w.insert_soft_clause({3, {-1}});
+  w.set_variable_count(2);
+  w.set_clause_count(2);
+  const std::string out = (temp_dir() / "wc").string();
+  EXPECT_TRUE(w.save_to_file(out, input_sat_format::cnf, nullptr));
+  const std::string text = read_text(out + ".cnf");
+  EXPECT_EQ(text, "c name wcnf\np cnf 2 1\n1 2 0\n");
+  parse_result r = parse_file(out + ".cnf");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(clauses_of(*r.storage), (std::vector<std::vector<int>>{{1, 2}}));
+}
+
+TEST(dimacs, writer_exact_lines_names_and_count_check) {
+  cnf_storage s;
+  for (int l : {1, -2, 0, 2, 0}) s.add_int(l);
+  s.set_variable_count(2);
+  s.set_clause_count(2);
+  const std::string out = (temp_dir() / "out.cnf").string();
+  EXPECT_TRUE(s.save_to_file(out, input_sat_format::cnf, nullptr));
+  EXPECT_EQ(read_text(out + ".cnf"), "c name cnf\np cnf 2 2\n1 -2 0\n2 0\n");
+  s.set_clause_count(3);
+  EXPECT_FALSE(s.save_to_file(out, input_sat_format::cnf, nullptr));
+
+  auto m = std::make_shared<zr::var_mapping>();
+  m->add_var("pad", 0);
+  m->add_var("x[0]", 1);
+  m->add_var("x[1]", 2);
+  ASSERT_TRUE(m->build_inverse_map());
+  s.set_clause_count(2);
+  s.set_show_mapping(true);
+  EXPECT_TRUE(s.save_to_file(out, input_sat_format::cnf, m));
+  EXPECT_EQ(read_text(out + ".cnf"), "c name cnf\np cnf 2 2\n1 -2 0 \t# x[0] ~x[1] \n2 0 \t# x[1] \n");
+  // Commented lines read back as the same clauses.
+  parse_result r = parse_file(out + ".cnf");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(clauses_of(*r.storage), (std::vector<std::vector<int>>{{1, -2}, {2}}));
+  // An empty storage or an empty name writes nothing.
+  cnf_storage empty;
+  EXPECT_FALSE(empty.save_to_file(out, input_sat_format::cnf, nullptr));
+  EXPECT_FALSE(s.save_to_file("", input_sat_format::cnf, nullptr));
+}
+
+struct reader_case {
+  const char* name;
+  const char* ext;
+  const char* text;
+  bool ok;
+  const char* err;                       // expected err_desc prefix ("" = any)
+  std::vector<std::vector<int>> clauses;  // hard clauses expected (checked when ok or non-empty)
+  size_t soft = 0;
+};
+
+TEST(dimacs, reader_table) {
+  const std::vector<reader_case> cases = {
+      {"plain", "cnf", "p cnf 3 2\n1 -2 0\n2 3 0\n", true, "", {{1, -2}, {2, 3}}},
+      {"crlf", "cnf", "c x\r\np cnf 3 2\r\n1 -2 0\r\n2 3 0\r\n", true, "", {{1, -2}, {2, 3}}},
+      {"more vars declared", "cnf", "p cnf 4 2\n1 -2 0\n2 3 0\n", true, "", {{1, -2}, {2, 3}}},
+      {"fewer vars declared", "cnf", "p cnf 2 2\n1 -2 0\n2 3 0\n", false, "wrong number of variables", {{1, -2}, {2, 3}}},
+      {"clause count mismatch", "cnf", "p cnf 3 3\n1 -2 0\n2 3 0\n", false, "wrong number of clauses", {{1, -2}, {2, 3}}},
+      {"split clause", "cnf", "p cnf 3 1\n1 2\n-3 0\n", true, "", {{1, 2, -3}}},
+      {"continued by lone 5", "cnf", "p cnf 5 1\n1 2\n5\n0\n", true, "", {{1, 2, 5}}},
+      {"satlib trailer", "cnf", "p cnf 2 1\n1 2 0\n%\n0\n\n", true, "", {{1, 2}}},
+      {"double zero", "cnf", "p cnf 1 1\n1 0 0\n", true, "", {{1}}},
+      {"empty then clause", "cnf", "p cnf 1 2\n0 1 0\n", true, "", {{}, {1}}},
+      {"bad token 1-2", "cnf", "p cnf 3 1\n1-2 0\n", false, "Integer parsing error", {}},
+      {"bad token --1", "cnf", "p cnf 3 1\n--1 0\n", false, "Integer parsing error", {}},
+      {"bad token lone sign", "cnf", "p cnf 3 1\n1 + 0\n", false, "Integer parsing error", {}},
+      {"bad token 1x", "cnf", "p cnf 3 1\n1x 0\n", false, "Integer parsing error", {}},
+      {"20 digits", "cnf", "p cnf 3 1\n12345678901234567890 0\n", false, "Integer parsing error", {}},
+      {"beyond 63 bits", "cnf", "p cnf 3 1\n9223372036854775808 0\n", false, "Integer parsing error", {}},
+      {"beyond 32 bits", "cnf", "p cnf 3 1\n4294967297 0\n", false, "Integer parsing error", {}},
+      {"missing header", "cnf", "1 2 0\n", false, "", {}},
+      {"header without counts", "cnf", "p cnf\n1 0\n", false, "", {}},
+      {"header bad var count", "cnf", "p cnf x 1\n1 0\n", false, "Integer parsing error", {}},
+      {"header negative count", "cnf", "p cnf 3 -1\n1 0\n", false, "Integer parsing error", {}},
+      {"header missing clause count", "cnf", "p cnf 3\n1 0\n", false, "", {}},
+      {"only comments", "cnf", "c nothing\nc here\n", false, "", {}},
+      {"empty problem", "cnf", "p cnf 0 0\n", false, "", {}},
+      {"comments and hash token", "cnf", "c a\n# b\n// c\np cnf 2 1\nc d\n1 2 # tail 7\n0\n", true, "", {{1, 2}}},
+      {"unterminated last clause", "cnf", "p cnf 2 1\n1 0\n2\n", false, "", {{1}}},
+      {"wcnf default top", "wcnf", "p wcnf 3 2\nh 1 2 0\n5 -1 3 0\n", true, "", {{1, 2}}, 1},
+      {"wcnf top weight", "wcnf", "p wcnf 3 3 10\n10 1 0\n9 2 0\nh 3 0\n", true, "", {{1}, {3}}, 1},
+      {"wcnf bad weights skipped", "wcnf", "p wcnf 2 2\n2,5 1 0\n.5 1 0\n-1 1 0\n0 1 0\n3 1 0\nh 2 0\n", true, "", {{2}}, 1},
+      {"wcnf bad literal", "wcnf", "p wcnf 2 2\n3 1 x 0\nh 2 0\n", false, "Integer parsing error", {}},
+      {"headerless wcnf", "wcnf", "3 1 2 0\nh -1 0\n", true, "", {{-1}}, 1},
+      {"headerless cnf", "cnf", "3 1 2 0\n", false, "", {}},
+      {"prefatory", "cnf", "c pf 3 -4 4 0\np cnf 4 1\n3 4 0\n", true, "", {{3, 4}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    parse_result r = parse_text(c.text, c.ext);
+    EXPECT_EQ(r.ok, c.ok) << r.err;
+    if (*c.err) {
+      EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    }
+    if (r.storage && (c.ok || !c.clauses.empty())) {
+      EXPECT_EQ(clauses_of(*r.storage), c.clauses);
+    }
+    if (auto w = std::dynamic_pointer_cast<wcnf_storage>(r.storage)) {
+      EXPECT_EQ(w->get_soft_clause_count(), c.soft);
+    }
+  }
+}
+
+TEST(dimacs, reader_details) {
+  // Prefatory values: duplicate and zero skipped.
+  parse_result r = parse_text("c pf 3 -4 4 0\np cnf 4 1\n3 4 0\n");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.storage->get_prefatory_values(), (zr::zr_vector<int>{3, -4}));
+  // Headerless WCNF takes its counts from what was read.
+  r = parse_text("3 1 2 0\nh -1 0\n", "wcnf");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.storage->get_variable_count(), 2u);
+  EXPECT_EQ(r.storage->get_clause_count(), 2u);
+  // Top weight: weights at or above it are hard.
+  r = parse_text("p wcnf 3 3 10\n10 1 0\n9 2 0\nh 3 0\n", "wcnf");
+  auto w = std::dynamic_pointer_cast<wcnf_storage>(r.storage);
+  ASSERT_TRUE(w);
+  EXPECT_DOUBLE_EQ(w->get_weight_limit(), 10);
+  EXPECT_DOUBLE_EQ(w->get_soft_clause(0).weight, 9);
+  // Error position: the failing token of the third line.
+  cnf_parser p;
+  p.cnf_file_name = write_text("pos.cnf", "p cnf 3 2\n1 2 0\n3 1x 0\n");
+  EXPECT_FALSE(p.parse_cnf_data());
+  EXPECT_EQ(p.pos_in_line, 2u);
+  EXPECT_EQ(p.line_data, "3 1x 0");
+  EXPECT_EQ(p.line_start_pos, 18u);  // offset of the failing token
+  EXPECT_EQ(p.err_desc, "Integer parsing error");
+  // A failed parse keeps its text loaded; a successful one frees it and reports the bytes consumed.
+  EXPECT_FALSE(p.cnf_data.empty());
+  p = cnf_parser();
+  p.cnf_file_name = write_text("ok.cnf", "p cnf 1 1\n1 0\n");
+  EXPECT_TRUE(p.parse_cnf_data());
+  EXPECT_TRUE(p.cnf_data.empty());
+  EXPECT_EQ(p.line_start_pos, 14u);
+  EXPECT_TRUE(p.final_check());
+  EXPECT_TRUE(p.check_input_data_format(input_sat_format::cnf, "cdst"));
+  EXPECT_FALSE(p.check_input_data_format(input_sat_format::wcnf, "msat"));
+  EXPECT_EQ(p.storage->get_model_name(), "ok");
+  // Missing file.
+  cnf_parser q;
+  q.cnf_file_name = (temp_dir() / "nope.cnf").string();
+  EXPECT_FALSE(q.parse_cnf_data());
+  EXPECT_FALSE(q.final_check());
+}
+
+TEST(dimacs, garbage_inputs_never_crash) {
+  // Random byte soup around DIMACS characters: every parse ends cleanly.
+  const std::string alphabet = "pcnfwh0123456789-+ \t\n\r#./e,x%";
+  uint32_t state = 12345;
+  for (int round = 0; round < 300; ++round) {
+    std::string text = round % 2 ? "p cnf 5 3\n" : "p wcnf 5 3 7\n";
+    const int len = 20 + round % 200;
+    for (int i = 0; i < len; ++i) {
+      state = state * 1103515245u + 12345u;
+      text += alphabet[(state >> 16) % alphabet.size()];
+    }
+    parse_result r = parse_text(text, round % 3 == 0 ? "wcnf" : "cnf");
+    if (r.ok) {
+      EXPECT_LE(r.storage->get_received_variable_max_value(), r.storage->get_variable_count());
+      EXPECT_EQ(r.storage->get_received_clause_count(), r.storage->get_clause_count());
+    }
+  }
+}

@@ -1,0 +1,200 @@
+// Clause storages, weight scaling, input texts, PCS regions, the (1+1) generator and basis records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "model/basis_iteration.hpp"
+#include "model/cnf_storage.hpp"
+#include "model/detail/services.hpp"
+#include "model/input_data.hpp"
+#include "model/one_plus_one_generator.hpp"
+
+using namespace zr::sat;
+
+TEST(cnf_storage, counts_emptiness_prefatory_and_refused_weights) {
+  cnf_storage s;
+  s.add_int(0);
+  EXPECT_EQ(s.get_received_clause_count(), 1u);
+  EXPECT_EQ(s.get_received_variable_max_value(), 0u);
+  s.add_int(-5);
+  s.add_int(3);
+  EXPECT_EQ(s.get_received_variable_max_value(), 5u);
+  EXPECT_TRUE(s.is_empty());  // variable count still 0
+  EXPECT_TRUE(s.insert_prefatory_value(3));
+  EXPECT_FALSE(s.insert_prefatory_value(-3));
+  s.insert_prefatory_value(5);
+  s.insert_prefatory_value(-2);
+  EXPECT_EQ(s.get_prefatory_values(), (zr::zr_vector<int>{-2, 3, 5}));
+
+  wcnf_storage w;
+  EXPECT_TRUE(w.is_empty());
+  for (double bad : {0.0, -1.0, c_no_weight, 1e30, static_cast<double>(NAN)})
+    EXPECT_FALSE(w.insert_soft_clause({bad, {1}})) << bad;
+  EXPECT_FALSE(w.insert_soft_clause({2.0, {}}));
+  EXPECT_EQ(w.get_soft_clause_count(), 0u);
+  EXPECT_EQ(w.get_min_weight(), c_no_weight);
+  EXPECT_TRUE(w.insert_soft_clause({2.0, {-7}}));
+  EXPECT_FALSE(w.is_empty());  // soft clauses only
+  EXPECT_EQ(w.get_received_variable_max_value(), 7u);
+  EXPECT_EQ(w.get_soft_clause(5).lits.size(), 0u);
+
+  auto other = std::make_shared<wcnf_storage>();
+  other->add_int(1);
+  other->add_int(0);
+  other->insert_soft_clause({3.0, {2}});
+  EXPECT_TRUE(w.merge_ptr(other));
+  EXPECT_EQ(w.get_soft_clause_count(), 2u);
+  EXPECT_EQ(w.get_hard_clause_count(), 1u);
+  EXPECT_FALSE(w.merge_ptr(std::shared_ptr<wcnf_storage>()));
+  w.reset_data();
+  EXPECT_EQ(w.get_min_weight(), c_no_weight);
+  EXPECT_EQ(w.get_weight_limit(), c_no_weight);
+  EXPECT_EQ(w.get_weight_scale_level(), 6);
+
+  wcnf_storage from(s);
+  EXPECT_EQ(from.get_input_lits(), s.get_input_lits());
+  EXPECT_EQ(from.get_format(), input_sat_format::wcnf);
+  EXPECT_EQ(from.get_model_name(), "cnf");
+}
+
+TEST(cnf_storage, weight_scaling_table) {
+  struct scale_case {
+    std::vector<double> weights;
+    bool result;
+    std::vector<double> scaled;
+  };
+  const std::vector<scale_case> cases = {
+      {{0.5, 2.5}, true, {50000, 250000}},
+      {{0.25, 0.75}, true, {250000, 750000}},
+      {{1.5, 1e7}, true, {1, 1e6}},
+      {{0.5, 1e7}, true, {0.5, 1e7}},
+      {{0.5, 1e16}, true, {1, 1e6}},
+      {{2, 3}, true, {2, 3}},        // integral: nothing to do
+      {{1.5, 1.5}, false, {1.5, 1.5}},  // equal extremes are not scaled
+  };
+  for (const auto& c : cases) {
+    wcnf_storage w;
+    for (double x : c.weights) ASSERT_TRUE(w.insert_soft_clause({x, {1}}));
+    EXPECT_EQ(w.check_weights_scale(), c.result);
+    for (size_t i = 0; i < c.scaled.size(); ++i)
+      EXPECT_NEAR(w.get_soft_clause(i).weight, c.scaled[i], 1e-9 * c.scaled[i]) << c.weights[0] << " " << i;
+  }
+}
+
+TEST(input_data, loading_and_solution_values) {
+  namespace fs = std::filesystem;
+  zr::input_data d;
+  EXPECT_FALSE(d.read_cnf_data_from_file());
+  d.cnf_file_name = (fs::temp_directory_path() / "plivex_no_such_file.cnf").string();
+  EXPECT_FALSE(d.read_cnf_data_from_file());
+  const fs::path p = fs::temp_directory_path() / ("plivex_sol_" + std::to_string(::getpid()) + ".wd");
+  std::ofstream(p, std::ios::binary) << "c name f.cnf \r\ns SATISFIABLE\nv 1 -2 3 0\nV +5 0\nc v 7 0\nx 8 0\nv\nv 9 -10";
+  d.solution_file_name = p.string();
+  ASSERT_TRUE(d.read_solution_from_file());
+  zr::zr_vector<signed char> v;
+  ASSERT_TRUE(d.parse_solution_data(4, v));
+  ASSERT_EQ(v.size(), 10u);  // grown for 5 and 9; the last token (-10) has no separator after it
+  EXPECT_EQ(v[1], 1);
+  EXPECT_EQ(v[2], -1);
+  EXPECT_EQ(v[3], 1);
+  EXPECT_EQ(v[5], 1);
+  EXPECT_EQ(v[7], 0);
+  EXPECT_EQ(v[8], 0);
+  EXPECT_EQ(v[9], 1);
+  EXPECT_FALSE(d.parse_solution_data(0, v));
+  fs::remove(p);
+}
+
+TEST(input_data, pcs_region) {
+  const std::map<std::string, zr::model_detail::param_registry_entry> registry = {
+      {"ksat.restart_interval", {101, 2}}, {"ksat.rephase_use", {102, 1}}};
+  zr::model_detail::set_fallback_param_registry(&registry);
+  zr::input_data d;
+  d.pcs_data =
+      "# comment\nrestart_interval {1, 10, 100} [10]\nrephase_use {true, false} [ Yes ]\nnosuch {1,2} [1]\n"
+      "restart_interval [0, 2] [1]\nrestart_interval {a,5} [99999999999999999999]\nrestart_interval {} [1]\nxx\n";
+  ASSERT_TRUE(d.parse_pcs_data("ksat."));
+  ASSERT_EQ(d.region->units.size(), 3u);
+  EXPECT_EQ(d.region->units[0].param_id, 101u);
+  EXPECT_EQ(d.region->units[0].default_value, 10);
+  EXPECT_EQ(d.region->units[0].values, (zr::zr_vector<int64_t>{1, 10, 100}));
+  EXPECT_EQ(d.region->units[1].default_value, 1);
+  EXPECT_EQ(d.region->units[1].values, (zr::zr_vector<int64_t>{0, 1}));
+  EXPECT_EQ(d.region->units[2].values, (zr::zr_vector<int64_t>{0, 5}));
+  EXPECT_EQ(d.region->units[2].default_value, 0);
+  d.pcs_data = "nothing {here} [1]\n";
+  EXPECT_FALSE(d.parse_pcs_data("ksat."));
+  zr::model_detail::set_fallback_param_registry(nullptr);
+}
+
+TEST(one_plus_one, weights_determinism_and_termination) {
+  zr::opo::one_plus_one_generator g;
+  zr::zr_vector<uint32_t> w;
+  ASSERT_TRUE(g.calc_weights(w, 1, 5));
+  EXPECT_EQ(w, (zr::zr_vector<uint32_t>{4, 0, 4, 2, 1}));
+  EXPECT_FALSE(g.calc_weights(w, 5, 5));
+  ASSERT_TRUE(g.calc_weights(w, 0, 40));  // exponents capped instead of overflowing
+  EXPECT_EQ(w[1], 1u << 31);
+  EXPECT_FALSE(g.is_random_event_happens(1.5));
+
+  auto region = std::make_shared<zr::region_data>();
+  region->units.push_back({7, 20, {10, 20, 30, 40, 50}});
+  region->units.push_back({8, 0, {0, 1}});
+  zr::zr_vector<zr::zr_vector<zr::result_unit>> r1, r2;
+  EXPECT_FALSE(g.generate(r1, 3));  // not bound yet
+  ASSERT_TRUE(g.init(region));
+  EXPECT_FALSE(g.generate(r1, 0));
+  ASSERT_TRUE(g.generate(r1, 4));
+  ASSERT_TRUE(g.generate(r2, 4));
+  EXPECT_EQ(r1.size(), 4u);
+  EXPECT_EQ(r1, r2);
+  for (const auto& v : r1) {
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NE(v[0].value == 20 && v[1].value == 0, true);  // never the default vector
+  }
+  // One bool unit can give only one distinct vector: generation stops instead of looping.
+  auto tiny = std::make_shared<zr::region_data>();
+  tiny->units.push_back({9, 0, {0, 1}});
+  ASSERT_TRUE(g.init(tiny));
+  ASSERT_TRUE(g.generate(r1, 5));
+  EXPECT_EQ(r1.size(), 1u);
+  EXPECT_EQ(r1[0][0].value, 1);
+}
+
+TEST(basis_iteration, inline_heap_swap_and_copy) {
+  using rec = zr::lp::basis_iteration_t<double>;
+  using cell = zr::math::sparse_cell_t<double>;
+  std::vector<cell> many, few;
+  for (size_t i = 0; i < 100; ++i) many.emplace_back(i, 1.0 + i);
+  for (size_t i = 0; i < 3; ++i) few.emplace_back(i, 2.0);
+  rec a, b;
+  EXPECT_TRUE(a.is_inline_mode());
+  a.fill(1, few.data(), few.size());
+  b.fill(2, many.data(), many.size());
+  EXPECT_FALSE(b.is_inline_mode());
+  EXPECT_EQ(b.get_capacity(), 100u);
+  const cell* heap = b.data();
+  a.swap_raw(b);
+  EXPECT_EQ(a.data(), heap);
+  EXPECT_EQ(a.get_count(), 100u);
+  EXPECT_TRUE(b.is_inline_mode());
+  EXPECT_EQ(b.data()[2].value, 2.0);
+  rec c(a);
+  EXPECT_NE(c.data(), a.data());
+  EXPECT_EQ(c.data()[99].value, 100.0);
+  rec d(std::move(a));
+  EXPECT_TRUE(a.is_inline_mode());
+  EXPECT_EQ(a.get_count(), 0u);
+  EXPECT_EQ(d.data(), heap);
+  std::vector<cell> exact(64, cell(0, 1.0));
+  rec e;
+  e.fill(0, exact.data(), 64);
+  EXPECT_TRUE(e.is_inline_mode());
+  exact.emplace_back(64, 1.0);
+  e.fill(0, exact.data(), 65);
+  EXPECT_FALSE(e.is_inline_mode());
+  EXPECT_EQ(e.get_capacity(), 65u);
+}

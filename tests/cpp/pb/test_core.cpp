@@ -1,0 +1,273 @@
+// Configuration, variable manager, clause databases, formula trees, constraints and the pre-encoder.
+#include <gtest/gtest.h>
+
+#include "brute.hpp"
+#include "pb/pb2cnf.hpp"
+
+using PBL::Comparator;
+using PBL::PBConstraint;
+using PBL::WeightedLit;
+using Clauses = std::vector<std::vector<int32_t>>;
+
+namespace {
+std::vector<WeightedLit> terms(std::initializer_list<std::pair<int, int64_t>> t) {
+  std::vector<WeightedLit> v;
+  for (auto [l, w] : t) v.emplace_back(l, w);
+  return v;
+}
+}  // namespace
+
+TEST(PbCore, ConfigDefaults) {
+  PBConfigClass c;
+  EXPECT_EQ(c.pb_encoder, PB2CNF_PB_Encoder::BEST);
+  EXPECT_EQ(c.amo_encoder, PB2CNF_AMO_Encoder::BEST);
+  EXPECT_EQ(c.bimander_m, 3);
+  EXPECT_EQ(c.k_product_minimum_lit_count_for_splitting, 10);
+  EXPECT_EQ(c.approximate_max_value, 1000);
+  EXPECT_EQ(c.max_clauses_per_constraint, 1000000);
+  EXPECT_TRUE(c.binary_merge_no_support_for_single_bits && c.use_real_robdds);
+  EXPECT_FALSE(c.use_formula_cache || c.print_used_encodings || c.use_gac_binary_merge || c.just_approximate);
+}
+
+TEST(PbCore, AuxVarManager) {
+  AuxVarManager a(5);
+  std::vector<int> seen;
+  a.startRememberReturnedVariables(&seen);
+  EXPECT_EQ(a.getVariable(), 5);
+  EXPECT_EQ(a.getVariable(), 6);
+  EXPECT_EQ(a.getVariable(), 7);
+  a.freeVariable(6);
+  a.freeVariable(6);
+  EXPECT_EQ(a.getVariable(), 6);
+  EXPECT_EQ(a.getBiggestReturnedAuxVar(), 7);
+  EXPECT_EQ(a.getVariable(), 8);
+  a.stopRememerReturnedVariables();
+  a.getVariable();
+  EXPECT_EQ(seen, (std::vector<int>{5, 6, 7, 6, 8}));
+  a.freeVariables(9, 8);
+  a.freeVariable(2);
+  a.freeVariable(6);
+  a.resetAuxVarsTo(4);
+  EXPECT_EQ(a.getVariable(), 2);
+  EXPECT_EQ(a.getVariable(), 4);
+  EXPECT_EQ(AuxVarManager(1).getBiggestReturnedAuxVar(), 0);
+}
+
+TEST(PbCore, ClauseDatabaseConditionalsAndDuplicates) {
+  auto cfg = std::make_shared<PBConfigClass>();
+  VectorClauseDatabase db(cfg);
+  db.add_clause({1, 1});
+  db.addConditionals({3, -5});
+  db.add_clause({7});
+  db.addUnsat();
+  EXPECT_TRUE(db.isSetToUnsat());
+  db.popConditionals(2);
+  cfg->check_for_dup_literals = true;
+  db.add_clause({1, 1, 2, 1});
+  db.addConditional(4);
+  db.add_clause({-4});
+  EXPECT_EQ(db.getClauses(), (Clauses{{1, 1}, {7, -3, 5}, {-3, 5}, {1, 2, 1}, {-4}}));
+  db.clearDatabase();
+  EXPECT_FALSE(db.isSetToUnsat());
+  EXPECT_TRUE(db.getClauses().empty());
+  std::vector<std::vector<int32_t>> mine{{1}, {2}};
+  VectorClauseDatabase over(cfg, mine);
+  over.add_clause({3});
+  EXPECT_EQ(mine.size(), 3u);
+  VectorClauseDatabase plain;  // no configuration: behaves as the default one
+  plain.add_clause({2, 2});
+  EXPECT_EQ(plain.getClauses(), (Clauses{{2, 2}}));
+  std::string s;
+  plain.to_string(s);
+  plain.to_string(s);
+  EXPECT_EQ(s, "2 2 0\n2 2 0\n");
+}
+
+TEST(PbCore, FormulaNodes) {
+  auto cfg = std::make_shared<PBConfigClass>();
+  VectorClauseDatabase db(cfg);  // installs cfg as the formula configuration of this thread
+  EXPECT_EQ(formula_true()->data, 0u);
+  EXPECT_EQ(formula_false()->data, 1u);
+  EXPECT_EQ(formula_undef()->data, 4u);
+  auto a = FormulaClass::literal(5), b = FormulaClass::literal(-5);
+  EXPECT_EQ(a->data, 22u);
+  EXPECT_EQ(b->data, 23u);
+  EXPECT_EQ((~a)->data, 23u);
+  EXPECT_EQ((~~a)->data, a->data);
+  EXPECT_EQ(~formula_true(), formula_false());
+  EXPECT_EQ(~formula_undef(), formula_undef());
+  auto x = FormulaClass::literal(1), y = FormulaClass::literal(2);
+  EXPECT_EQ(AND(x, ~x), formula_false());
+  EXPECT_EQ(AND(x, formula_true()), x);
+  auto xy = AND(x, y);
+  EXPECT_EQ(xy->operands[0]->data, y->data);  // larger data first
+  std::vector<Formula> v{formula_true(), x, formula_true()};
+  EXPECT_EQ(AND(v)->data, x->data);
+  EXPECT_EQ(v.size(), 1u);
+  std::vector<Formula> empty;
+  EXPECT_EQ(AND(empty), formula_true());
+  EXPECT_NE(AND(x, y)->data, AND(x, y)->data);
+  cfg->use_formula_cache = true;
+  EXPECT_EQ(AND(x, y)->data, AND(x, y)->data);
+  auto e = XOR(~x, y);
+  EXPECT_EQ(e->flags, FormulaClass::EQUIV);
+  EXPECT_EQ(e->operands[0]->data, x->data);
+  EXPECT_EQ(FAc(formula_false(), x, y)->data, AND(x, y)->data);
+  std::vector<Formula> three{x, y, FormulaClass::literal(3)};
+  EXPECT_EQ(printFormula(FormulaClass::newAND(three)), "( 1 & 2 )");
+  cfg->use_formula_cache = false;
+}
+
+TEST(PbCore, ConstraintTexts) {
+  PBConstraint c(terms({{1, 2}, {-2, 3}, {3, -1}, {4, 1}}), Comparator::BOTH, 4, 1);
+  EXPECT_EQ(c.to_string2_bind(), "1 <= +2x1+3x-2-1x3+x4 <= 4");
+  EXPECT_EQ(PBConstraint(terms({{5, 0}}), Comparator::LEQ, 0).to_string2_bind(), "0x5 <= 0");
+  EXPECT_EQ(PBConstraint(terms({{5, 1}}), Comparator::GEQ, 1).to_string2_bind(), "+x5 >= 1");
+  EXPECT_EQ(WeightedLit(3, -1).to_string_bind(), "-1 ~3");
+  EXPECT_EQ(WeightedLit(-2, 3).to_string_bind(), "3 -2");
+  EXPECT_EQ(PBConstraint(terms({{1, 2}}), Comparator::LEQ, 3).to_string_bind(), "[1, 2]  ");
+  IncPBConstraint inc(terms({{1, 2}, {-2, 3}}), Comparator::BOTH, 4, 1);
+  inc.addConditional(7);
+  EXPECT_EQ(inc.to_string2_bind(), "[7,] => 2 x1, +3 -x2, >= 1  =< 4,");
+  EXPECT_EQ(IncPBConstraint({}, Comparator::LEQ, 3).to_string2_bind(), "TRUE");
+  PBConstraint s(terms({{1, 3}, {2, -2}, {3, 0}, {4, 5}}), Comparator::GEQ, 7);
+  EXPECT_EQ(s.getMaxSum(), 8);
+  EXPECT_EQ(s.getMinSum(), -2);
+  EXPECT_EQ(s.getLeq(), 0);
+  s.addConditionals({5, -6});
+  auto g = s.getGeqConstraint();
+  EXPECT_EQ(g.getConditionals(), (std::vector<int32_t>{5, -6}));
+  EXPECT_EQ(g.getGeq(), 7);
+}
+
+// The pre-encoder's documented cases: what it writes and how it classifies.
+TEST(PbCore, PreEncoderCases) {
+  struct Row {
+    const char* name;
+    PBConstraint c;
+    Clauses clauses;
+    PBTYPE type;
+    int64_t leq;
+  };
+  std::vector<Row> rows = {
+      {"3x+2y<=4", PBConstraint(terms({{1, 3}, {2, 2}}), Comparator::LEQ, 4), {{-1, -2}}, PBTYPE::DONTCARE, 0},
+      {"5x+2y+2z<=4", PBConstraint(terms({{1, 5}, {2, 2}, {3, 2}}), Comparator::LEQ, 4), {{-1}}, PBTYPE::DONTCARE, 0},
+      {"x+~x<=0", PBConstraint(terms({{1, 1}, {-1, 1}}), Comparator::LEQ, 0), {{}}, PBTYPE::DONTCARE, 0},
+      {"2x+3x<=4", PBConstraint(terms({{1, 2}, {1, 3}}), Comparator::LEQ, 4), {{-1}}, PBTYPE::DONTCARE, 0},
+      {"1<=x+y+z<=3", PBConstraint(terms({{1, 1}, {2, 1}, {3, 1}}), Comparator::BOTH, 3, 1), {{1, 2, 3}},
+       PBTYPE::DONTCARE, 0},
+      {"3<=x+y+z<=5", PBConstraint(terms({{1, 1}, {2, 1}, {3, 1}}), Comparator::BOTH, 5, 3), {{1}, {2}, {3}},
+       PBTYPE::DONTCARE, 0},
+      {"x+y<=0", PBConstraint(terms({{1, 1}, {2, 1}}), Comparator::LEQ, 0), {{-1}, {-2}}, PBTYPE::DONTCARE, 0},
+      {"0<=3x+2y<=4", PBConstraint(terms({{1, 3}, {2, 2}}), Comparator::BOTH, 4, 0), {}, PBTYPE::PB, 4},
+      {"x1+x2+x3>=2", PBConstraint(terms({{1, 1}, {2, 1}, {3, 1}}), Comparator::GEQ, 2), {}, PBTYPE::AMO, 1},
+  };
+  for (auto& r : rows) {
+    auto cfg = std::make_shared<PBConfigClass>();
+    VectorClauseDatabase db(cfg);
+    PreEncoder pre(cfg, nullptr);
+    auto s = pre.preEncodePBConstraint(r.c, db);
+    std::vector<std::vector<int32_t>> got = db.getClauses();
+    for (auto& cl : got) std::sort(cl.begin(), cl.end(), [](int a, int b) { return std::abs(a) < std::abs(b); });
+    std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) {
+      return !a.empty() && !b.empty() && std::abs(a[0]) < std::abs(b[0]);
+    });
+    EXPECT_EQ(got, r.clauses) << r.name;
+    EXPECT_EQ(s.getType(), r.type) << r.name;
+    if (r.type != PBTYPE::DONTCARE) {
+      EXPECT_EQ(s.getLeq(), r.leq) << r.name;
+    }
+  }
+  // 2 <= x1..x5 <= 4: the clause of negations and an AMK over the negations with bound 3.
+  auto cfg = std::make_shared<PBConfigClass>();
+  VectorClauseDatabase db(cfg);
+  statistic st;
+  PreEncoder pre(cfg, &st);
+  auto s = pre.preEncodePBConstraint(PBConstraint(terms({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}), Comparator::BOTH, 4, 2), db);
+  EXPECT_EQ(s.getType(), PBTYPE::AMK);
+  EXPECT_EQ(s.getLeq(), 3);
+  EXPECT_EQ(db.getClauses().size(), 1u);
+  EXPECT_EQ(st.clause, 1);
+  EXPECT_EQ(st.amk, 1);
+  // Incremental forms keep their kind and clamp the bounds.
+  IncPBConstraint i1(terms({{1, 2}, {2, 3}}), Comparator::LEQ, 10);
+  EXPECT_EQ(pre.preEncodeIncPBConstraint(i1, db)->getLeq(), 5);
+  IncPBConstraint i2(terms({{1, 2}, {2, 1}}), Comparator::BOTH, 2, -3);
+  auto s2 = pre.preEncodeIncPBConstraint(i2, db);
+  EXPECT_EQ(s2->getGeq(), 0);
+  EXPECT_EQ(s2->getType(), PBTYPE::PB);
+  IncPBConstraint i3(terms({{1, 1}, {2, 1}}), Comparator::LEQ, 1);
+  EXPECT_EQ(pre.preEncodeIncPBConstraint(i3, db)->getType(), PBTYPE::AMO);
+}
+
+TEST(PbCore, IncrementalEdgeCases) {
+  auto cfg = std::make_shared<PBConfigClass>();
+  VectorClauseDatabase db(cfg);
+  AuxVarManager aux(10);
+  // Offset 2, initial upper bound 9, no state attached.
+  IncSimplePBConstraint s(9, 3, 2, PBTYPE::PB, terms({{1, 3}, {2, 3}, {3, 3}}), Comparator::LEQ, 9);
+  EXPECT_TRUE(s.encodeNewLeq(7, db, aux));
+  EXPECT_EQ(s.getLeq(), 9);
+  EXPECT_FALSE(s.encodeNewLeq(3, db, aux));  // needs incremental data that was never attached
+  EXPECT_TRUE(s.encodeNewLeq(-2, db, aux));
+  EXPECT_EQ(db.getClauses(), (Clauses{{-1}, {-2}, {-3}}));
+  s.addConditional(4);
+  EXPECT_TRUE(s.encodeNewLeq(-3, db, aux));
+  EXPECT_TRUE(db.isSetToUnsat());
+  EXPECT_EQ(db.getClauses().back(), (std::vector<int32_t>{-4}));
+  EXPECT_TRUE(db.getConditionals().empty());
+  IncPBConstraint never(terms({{1, 1}, {2, 1}}), Comparator::LEQ, 1);
+  EXPECT_FALSE(never.encodeNewLeq(0, db, aux));
+  EXPECT_FALSE(never.encodeNewGeq(1, db, aux));
+  IncPBConstraint both(terms({{1, 1}}), Comparator::BOTH, 5);
+  EXPECT_EQ(both.getLeq(), 5);
+  EXPECT_EQ(both.getGeq(), 5);
+  IncPBConstraint geq(terms({{1, 1}}), Comparator::GEQ, 5);
+  geq.addConditional(3);
+  EXPECT_EQ(geq.getLeq(), 0);
+  EXPECT_TRUE(geq.getNonIncConstraint().getConditionals().empty());
+}
+
+TEST(PbCore, FrontEndDispatchAndFailures) {
+  PB2CNF pb;
+  std::vector<std::vector<int32_t>> f{{1}};
+  EXPECT_EQ(pb.encodeGeq({1, 2, 3}, {1, 2}, 1, f, 5), 0);
+  EXPECT_EQ(f.size(), 1u);
+  // An unknown at-most-one choice behaves as the nested encoder; statistics count each dispatch.
+  auto cfg = std::make_shared<PBConfigClass>();
+  cfg->amo_encoder = static_cast<PB2CNF_AMO_Encoder>(8);
+  statistic st;
+  PB2CNF front(cfg, &st);
+  VectorClauseDatabase db(cfg);
+  AuxVarManager aux(7);
+  ASSERT_TRUE(front.encode2(PBConstraint(terms({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}), Comparator::LEQ, 1), db, aux));
+  EXPECT_EQ(db.getClauses().size(), 9u);
+  EXPECT_EQ(st.amo_encodings, 1);
+  // Under BEST with no clause budget a two-sided weighted constraint has no taker: a failure.
+  cfg->max_clauses_per_constraint = 0;
+  VectorClauseDatabase db2(cfg);
+  EXPECT_FALSE(front.encode2(PBConstraint(terms({{1, 5}, {2, 3}, {3, 2}, {4, 7}}), Comparator::BOTH, 10, 4), db2, aux));
+  EXPECT_TRUE(db2.getClauses().empty());
+}
+
+// Bounds and weights beyond 32 bits are encoded exactly by the encoders that take them.
+TEST(PbCore, SixtyFourBitBounds) {
+  const int64_t big = int64_t{1} << 33;
+  PBConstraint c(terms({{1, big}, {2, big / 2}, {3, 3}, {4, 1}}), Comparator::LEQ, big + 3);
+  for (auto enc : {PB2CNF_PB_Encoder::ADDER, PB2CNF_PB_Encoder::BINARY_MERGE, PB2CNF_PB_Encoder::BEST,
+                   PB2CNF_PB_Encoder::BDD, PB2CNF_PB_Encoder::SORTINGNETWORKS}) {
+    auto cfg = std::make_shared<PBConfigClass>();
+    cfg->pb_encoder = enc;
+    PB2CNF pb(cfg);
+    VectorClauseDatabase db(cfg);
+    AuxVarManager aux(5);
+    ASSERT_TRUE(pb.encode2(c, db, aux));
+    pbtest::Dpll d(db.getClauses());
+    for (uint32_t m = 0; m < 16; ++m) {
+      int64_t s = 0;
+      for (const auto& wl : c.getWeightedLiterals())
+        if (pbtest::lit_true(wl.lit, m)) s += wl.weight;
+      EXPECT_EQ(d.solve(pbtest::assignment(m, 4)), s <= c.getLeq()) << static_cast<int>(enc) << " " << m;
+    }
+  }
+}

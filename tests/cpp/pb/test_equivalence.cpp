@@ -1,0 +1,291 @@
+// Every encoder against brute force: for each assignment of the original variables the clauses
+// are satisfiable over the auxiliaries exactly when the guarded constraint holds.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "brute.hpp"
+#include "pb/pb2cnf.hpp"
+
+using PBL::Comparator;
+using PBL::PBConstraint;
+using PBL::WeightedLit;
+
+namespace {
+
+struct Case {
+  PBConstraint c;
+  int n_vars = 0;  // original variables 1..n_vars, guards included
+};
+
+int64_t sum_of(const std::vector<WeightedLit>& lits, uint32_t mask) {
+  int64_t s = 0;
+  for (const auto& wl : lits)
+    if (pbtest::lit_true(wl.lit, mask)) s += wl.weight;
+  return s;
+}
+
+bool holds(const PBConstraint& c, uint32_t mask) {
+  for (int32_t g : c.getConditionals())
+    if (!pbtest::lit_true(g, mask)) return true;
+  int64_t s = sum_of(c.getWeightedLiterals(), mask);
+  switch (c.getComparator()) {
+    case Comparator::LEQ: return s <= c.getLeq();
+    case Comparator::GEQ: return s >= c.getGeq();
+    default: return s >= c.getGeq() && s <= c.getLeq();
+  }
+}
+
+// Random constraints: n <= 8 distinct variables with random signs, weights <= 20, 0-2 guards.
+// Every fifth case adds a repeated variable and negative or zero weights for the pre-encoder.
+std::vector<Case> random_cases(int count, uint32_t seed) {
+  std::mt19937 rng(seed);
+  auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<Case> out;
+  for (int t = 0; t < count; ++t) {
+    int n = uni(1, 8);
+    std::vector<WeightedLit> lits;
+    bool messy = t % 5 == 4;
+    for (int v = 1; v <= n; ++v) lits.emplace_back(uni(0, 1) ? v : -v, messy ? uni(-6, 20) : uni(1, 20));
+    if (messy && n > 1) lits.emplace_back(uni(0, 1) ? 1 : -1, uni(1, 7));
+    int64_t total = 0;
+    for (const auto& wl : lits) total += std::abs(wl.weight);
+    auto bound = [&] { return static_cast<int64_t>(uni(-2, static_cast<int>(total) + 2)); };
+    Comparator comp = static_cast<Comparator>(uni(0, 2));
+    PBConstraint c;
+    if (comp == Comparator::BOTH) {
+      int64_t a = bound(), b = bound();
+      c = PBConstraint(lits, comp, std::max(a, b), std::min(a, b));
+    } else {
+      c = PBConstraint(lits, comp, bound());
+    }
+    int guards = uni(0, 2);
+    for (int g = 0; g < guards; ++g) c.addConditional(uni(0, 1) ? n + 1 + g : -(n + 1 + g));
+    out.push_back({c, n + guards});
+  }
+  // Cardinality and at-most-one shapes, which random weights rarely give.
+  for (int t = 0; t < count / 2; ++t) {
+    int n = uni(2, 8);
+    std::vector<WeightedLit> lits;
+    for (int v = 1; v <= n; ++v) lits.emplace_back(uni(0, 1) ? v : -v, 1);
+    Comparator comp = static_cast<Comparator>(uni(0, 2));
+    int64_t k = uni(0, n);
+    PBConstraint c = comp == Comparator::BOTH ? PBConstraint(lits, comp, std::max<int64_t>(k, 1), uni(0, 1))
+                                              : PBConstraint(lits, comp, comp == Comparator::LEQ ? uni(1, 3) : k);
+    int guards = uni(0, 2);
+    for (int g = 0; g < guards; ++g) c.addConditional(n + 1 + g);
+    out.push_back({c, n + guards});
+  }
+  return out;
+}
+
+void expect_equivalent(const std::vector<std::vector<int32_t>>& clauses, const Case& k, const std::string& what) {
+  pbtest::Dpll dpll(clauses);
+  for (uint32_t mask = 0; mask < (1u << k.n_vars); ++mask) {
+    bool want = holds(k.c, mask);
+    bool got = dpll.solve(pbtest::assignment(mask, k.n_vars));
+    if (want != got) {
+      ADD_FAILURE() << what << ": " << k.c.to_string2_bind() << " guards " << k.c.getConditionals().size()
+                    << " mask " << mask << " want " << want;
+      return;
+    }
+  }
+}
+
+using Tweak = std::function<void(PBConfigClass&)>;
+
+const std::vector<std::pair<std::string, Tweak>>& front_end_configs() {
+  static const std::vector<std::pair<std::string, Tweak>> configs = {
+      {"best", [](PBConfigClass&) {}},
+      {"bdd", [](PBConfigClass& c) {
+         c.pb_encoder = PB2CNF_PB_Encoder::BDD;
+         c.amk_encoder = PB2CNF_AMK_Encoder::BDD;
+         c.amo_encoder = PB2CNF_AMO_Encoder::BDD;
+       }},
+      {"swc/card/nested", [](PBConfigClass& c) {
+         c.pb_encoder = PB2CNF_PB_Encoder::SWC;
+         c.amk_encoder = PB2CNF_AMK_Encoder::CARD;
+         c.amo_encoder = PB2CNF_AMO_Encoder::NESTED;
+       }},
+      {"sorting/bimander", [](PBConfigClass& c) {
+         c.pb_encoder = PB2CNF_PB_Encoder::SORTINGNETWORKS;
+         c.amo_encoder = PB2CNF_AMO_Encoder::BIMANDER;
+         c.use_formula_cache = true;
+       }},
+      {"adder/commander", [](PBConfigClass& c) {
+         c.pb_encoder = PB2CNF_PB_Encoder::ADDER;
+         c.amo_encoder = PB2CNF_AMO_Encoder::COMMANDER;
+         c.commander_encoding_k = 2;
+       }},
+      {"binary-merge/kproduct", [](PBConfigClass& c) {
+         c.pb_encoder = PB2CNF_PB_Encoder::BINARY_MERGE;
+         c.amo_encoder = PB2CNF_AMO_Encoder::KPRODUCT;
+         c.k_product_minimum_lit_count_for_splitting = 2;
+       }},
+      {"gac-merge/binary", [](PBConfigClass& c) {
+         c.pb_encoder = PB2CNF_PB_Encoder::BINARY_MERGE;
+         c.use_gac_binary_merge = true;
+         c.amo_encoder = PB2CNF_AMO_Encoder::BINARY;
+       }},
+      {"gac-merge-all/pairwise", [](PBConfigClass& c) {
+         c.pb_encoder = PB2CNF_PB_Encoder::BINARY_MERGE;
+         c.use_gac_binary_merge = true;
+         c.binary_merge_no_support_for_single_bits = false;
+         c.amo_encoder = PB2CNF_AMO_Encoder::PAIRWISE;
+       }},
+      {"watchdog/kproduct3", [](PBConfigClass& c) {
+         c.pb_encoder = PB2CNF_PB_Encoder::BINARY_MERGE;
+         c.use_watch_dog_encoding_in_binary_merger = true;
+         c.amo_encoder = PB2CNF_AMO_Encoder::KPRODUCT;
+         c.k_product_k = 3;
+         c.k_product_minimum_lit_count_for_splitting = 3;
+       }},
+      {"recursive-bdd/no-robdd", [](PBConfigClass& c) {
+         c.pb_encoder = PB2CNF_PB_Encoder::BDD;
+         c.use_recursive_bdd_test = true;
+         c.use_real_robdds = false;
+         c.check_for_dup_literals = true;
+       }},
+      {"approximate", [](PBConfigClass& c) {
+         c.just_approximate = true;
+         c.approximate_max_value = 20;  // weights are at most 20: scaling is exact here
+       }},
+  };
+  return configs;
+}
+
+}  // namespace
+
+TEST(PbEquivalence, FrontEndEveryConfiguration) {
+  auto cases = random_cases(60, 7);
+  for (const auto& [name, tweak] : front_end_configs()) {
+    for (const auto& k : cases) {
+      if (name == "approximate") {
+        // Rescaling by A/M is exact only when the largest weight is A.
+        int64_t m = 0;
+        for (const auto& wl : k.c.getWeightedLiterals()) m = std::max<int64_t>(m, std::abs(wl.weight));
+        if (m != 20) continue;
+      }
+      auto cfg = std::make_shared<PBConfigClass>();
+      tweak(*cfg);
+      PB2CNF pb(cfg);
+      VectorClauseDatabase db(cfg);
+      AuxVarManager aux(k.n_vars + 1);
+      EXPECT_TRUE(pb.encode2(k.c, db, aux)) << name;
+      EXPECT_TRUE(db.getConditionals().empty());
+      expect_equivalent(db.getClauses(), k, name);
+    }
+  }
+}
+
+TEST(PbEquivalence, EveryEncoderDirectly) {
+  auto cases = random_cases(60, 11);
+  auto cfg = std::make_shared<PBConfigClass>();
+  BDD_Encoder bdd(cfg);
+  AdderEncoding adder(cfg);
+  AMO_Encoder nested(cfg);
+  Binary_AMO_Encoder binary(cfg);
+  k_Product kprod(cfg);
+  commander_encoding commander(cfg);
+  Naive_amo_encoder naive(cfg);
+  Bimander_amo_encoding bimander(cfg);
+  BDD_Seq_Amo seq(cfg);
+  CardEncoding card(cfg);
+  SortingNetworks sorting(cfg);
+  BinaryMerge merge(cfg);
+  SWC_Encoder swc(cfg);
+  struct Entry {
+    const char* name;
+    Encoder* enc;
+    int kinds;  // bit per PBTYPE it accepts
+  };
+  const int amo = 1 << 1, amk = 1 << 2, pb = 1 << 3, any = amo | amk | pb;
+  std::vector<Entry> encoders = {{"bdd", &bdd, any},           {"adder", &adder, any},
+                                 {"nested", &nested, amo},     {"binary", &binary, amo},
+                                 {"kproduct", &kprod, amo},    {"commander", &commander, amo},
+                                 {"naive", &naive, amo},       {"bimander", &bimander, amo},
+                                 {"bdd-seq", &seq, amo},       {"card", &card, amo | amk},
+                                 {"sorting", &sorting, any},   {"binary-merge", &merge, any},
+                                 {"swc", &swc, any}};
+  int encoded = 0;
+  for (const auto& k : cases) {
+    for (const auto& e : encoders) {
+      VectorClauseDatabase db(cfg);
+      AuxVarManager aux(k.n_vars + 1);
+      PreEncoder pre(cfg, nullptr);
+      SimplePBConstraint s = pre.preEncodePBConstraint(k.c, db);
+      if (s.getType() == PBTYPE::DONTCARE || !(e.kinds & (1 << static_cast<int>(s.getType())))) continue;
+      if (e.enc->encodingValue(s) < 0) continue;
+      e.enc->encode(s, db, aux);
+      EXPECT_TRUE(db.getConditionals().empty());
+      expect_equivalent(db.getClauses(), k, e.name);
+      ++encoded;
+    }
+  }
+  EXPECT_GT(encoded, 250);
+}
+
+// Incremental constraints: after the first encoding and after every tightening the clauses
+// must match the constraint with all bounds given so far.
+TEST(PbEquivalence, IncrementalTightening) {
+  auto cases = random_cases(60, 23);
+  std::vector<std::pair<std::string, Tweak>> configs = {
+      {"best", [](PBConfigClass&) {}},
+      {"adder", [](PBConfigClass& c) {
+         c.pb_encoder = PB2CNF_PB_Encoder::ADDER;
+         c.max_clauses_per_constraint = 1;  // cardinality goes to the adder too
+       }},
+      {"swc", [](PBConfigClass& c) { c.pb_encoder = PB2CNF_PB_Encoder::SWC; }},
+  };
+  std::mt19937 rng(5);
+  for (const auto& [name, tweak] : configs) {
+    for (const auto& k : cases) {
+      auto cfg = std::make_shared<PBConfigClass>();
+      tweak(*cfg);
+      PB2CNF pb(cfg);
+      VectorClauseDatabase db(cfg);
+      AuxVarManager aux(k.n_vars + 1);
+      const auto& lits = k.c.getWeightedLiterals();
+      IncPBConstraint inc = k.c.getComparator() == Comparator::BOTH
+                                ? IncPBConstraint(lits, Comparator::BOTH, k.c.getLeq(), k.c.getGeq())
+                                : IncPBConstraint(lits, k.c.getComparator(),
+                                                  k.c.getComparator() == Comparator::LEQ ? k.c.getLeq() : k.c.getGeq());
+      inc.addConditionals(k.c.getConditionals());
+      ASSERT_TRUE(pb.encodeIncInital(inc, db, aux));
+      // The expected constraint as a two-sided one over the same terms.
+      int64_t lo = INT64_MIN / 4, hi = INT64_MAX / 4;
+      if (k.c.getComparator() != Comparator::GEQ) hi = k.c.getLeq();
+      if (k.c.getComparator() != Comparator::LEQ) lo = k.c.getGeq();
+      auto check = [&](const std::string& step) {
+        Case e{PBConstraint(lits, Comparator::BOTH, hi, lo), k.n_vars};
+        e.c.addConditionals(k.c.getConditionals());
+        expect_equivalent(db.getClauses(), e, name + " " + step);
+      };
+      check("initial");
+      int64_t minsum = 0, maxsum = 0;
+      for (const auto& wl : lits) (wl.weight < 0 ? minsum : maxsum) += wl.weight;
+      for (int step = 0; step < 3; ++step) {
+        int64_t b = std::uniform_int_distribution<int64_t>(minsum - 1, maxsum + 1)(rng);
+        if (std::uniform_int_distribution<int>(0, 1)(rng)) {
+          ASSERT_TRUE(inc.encodeNewLeq(b, db, aux));
+          hi = std::min(hi, b);
+        } else {
+          ASSERT_TRUE(inc.encodeNewGeq(b, db, aux));
+          lo = std::max(lo, b);
+        }
+        EXPECT_TRUE(db.getConditionals().empty());
+        check("step " + std::to_string(step));
+      }
+    }
+  }
+}
+
+// The oracle itself must notice a missing clause and an extra one.
+TEST(PbEquivalence, OracleCatchesWrongEncodings) {
+  Case k{PBConstraint({{1, 1}, {2, 1}}, Comparator::LEQ, 1), 2};
+  EXPECT_NONFATAL_FAILURE(expect_equivalent({}, k, "missing"), "missing");
+  EXPECT_NONFATAL_FAILURE(expect_equivalent({{-1, -2}, {-1}}, k, "extra"), "extra");
+  expect_equivalent({{-1, -2}}, k, "exact");
+}

@@ -1,0 +1,250 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/base_time.hpp"
+#include "runtime/icmp.hpp"
+#include "runtime/log_manager.hpp"
+#include "runtime/network_manager.hpp"
+#include "runtime/syslog_sender.hpp"
+#include "runtime_test_util.hpp"
+
+namespace {
+
+using zr::logs::level_type;
+using zr::logs::module_type;
+using zr::net::socket_desc;
+using zr::net::socket_info;
+
+// A UDP listener on 127.0.0.1 with an ephemeral port; reads time out by themselves.
+class udp_listener {
+ public:
+  udp_listener() {
+    fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    timeval timeout{0, 300000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  }
+  ~udp_listener() { ::close(fd); }
+  std::vector<std::string> receive_all() {
+    std::vector<std::string> out;
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      out.emplace_back(buffer, static_cast<size_t>(n));
+    }
+    return out;
+  }
+  int fd = -1;
+  uint16_t port = 0;
+};
+
+class Network : public rt_test::root_fixture {
+ protected:
+  zr::net::i_network_manager& net() { return *root->network_manager(); }
+  void print(level_type level, const char* text) {
+    log().print_log(level, module_type::core, 0, "fn", 1, [&]() -> const char* { return text; });
+  }
+};
+
+TEST_F(Network, SyslogDatagramsCarryPriorityTagAndWholeText) {
+  udp_listener listener;
+  rt_test::stdout_capture capture;
+  ASSERT_TRUE(log().set_syslog_server("127.0.0.1", listener.port));
+  log().enable_syslog_output(true);
+  zr::net::socket_info status;
+  EXPECT_TRUE(log().get_syslog_availability(&status));
+  EXPECT_EQ(status.port, listener.port);
+  EXPECT_EQ(status.host, "127.0.0.1");
+
+  log().set_syslog_output_level(level_type::trace);
+  print(level_type::warning, "short warning");
+  print(level_type::trace, "trace is never sent");
+  const std::string long_text(1900, 'z');
+  print(level_type::info, long_text.c_str());
+  auto datagrams = listener.receive_all();
+  ASSERT_GE(datagrams.size(), 2u);
+
+  char pid_text[32];
+  std::snprintf(pid_text, sizeof pid_text, "[pid:%5d]_", static_cast<int>(::getpid()));
+  const std::string tag = std::string("[korvsolver^]") + pid_text;
+  EXPECT_EQ(datagrams[0].rfind("<12>" + tag + "[", 0), 0u) << datagrams[0];
+  EXPECT_NE(datagrams[0].find("{WARNG}|[core] short warning"), std::string::npos) << datagrams[0];
+
+  std::string joined;
+  size_t parts = 0;
+  for (size_t i = 1; i < datagrams.size(); ++i) {
+    EXPECT_LE(datagrams[i].size(), zr::logs::syslog_sender::c_max_datagram);
+    ASSERT_EQ(datagrams[i].rfind("<14>", 0), 0u);
+    joined += datagrams[i].substr(4);
+    ++parts;
+  }
+  EXPECT_EQ(parts, 3u);
+  EXPECT_EQ(joined.rfind(tag, 0), 0u);
+  EXPECT_NE(joined.find("{INFOR}|[core] " + long_text), std::string::npos);
+  EXPECT_EQ(joined.find("trace is never sent"), std::string::npos);
+
+  log().close_network();
+  EXPECT_FALSE(log().get_syslog_availability(nullptr));
+}
+
+TEST_F(Network, SyslogLevelParameterAndServerErrors) {
+  rt_test::stdout_capture capture;
+  params().set_string(zr::core_ids::log_syslog_output_level, "error");
+  EXPECT_TRUE(log().set_syslog_server("127.0.0.1", -1));
+  EXPECT_EQ(log().get_syslog_output_level(), level_type::info);
+  params().set_string(zr::core_ids::log_syslog_output_level, "debug");
+  EXPECT_TRUE(log().set_syslog_server("127.0.0.1", 0));
+  EXPECT_EQ(log().get_syslog_output_level(), level_type::debug);
+  zr::net::socket_info status;
+  log().get_syslog_availability(&status);
+  EXPECT_EQ(status.port, 514);
+
+  EXPECT_FALSE(log().set_syslog_server("", 514));
+  EXPECT_TRUE(rt_test::contains(capture.lines(), "Syslog sender cannot be initialized: host empty."));
+}
+
+TEST_F(Network, SocketOperations) {
+  rt_test::stdout_capture capture;
+  socket_info none;
+  EXPECT_TRUE(net().close_socket(none));
+
+  socket_info bad("127.0.0.1", socket_info::c_no_port, socket_desc().default_udp());
+  bad.socket = 3;
+  EXPECT_FALSE(net().send_data(bad, std::string("x")));
+  EXPECT_TRUE(rt_test::contains(capture.lines(), "Sending: socket data is invalid:"));
+
+  udp_listener listener;
+  socket_info udp("127.0.0.1", listener.port, socket_desc().default_udp());
+  ASSERT_TRUE(net().open_socket(udp));
+  EXPECT_GE(udp.socket, 0);
+  EXPECT_TRUE(net().send_data(udp, std::string("hello udp")));
+  auto got = listener.receive_all();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], "hello udp");
+  EXPECT_TRUE(net().close_socket(udp));
+  EXPECT_EQ(udp.socket, -1);
+
+  // Nobody listens on a port just released by a bound-then-closed socket.
+  uint16_t closed_port = 0;
+  {
+    udp_listener probe;
+    int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(tcp, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(tcp, reinterpret_cast<sockaddr*>(&address), &length);
+    closed_port = ntohs(address.sin_port);
+    ::close(tcp);
+  }
+  socket_info tcp("127.0.0.1", closed_port, socket_desc().default_tcp());
+  EXPECT_FALSE(net().open_socket(tcp));
+  EXPECT_EQ(tcp.socket, -1);
+  EXPECT_TRUE(rt_test::contains(capture.lines(), "Network socket connection failed with error:"));
+
+  socket_info passive("", 0, socket_desc().default_udp());
+  ASSERT_TRUE(dynamic_cast<zr::net::network_manager&>(net()).get_address_info(passive));
+  EXPECT_EQ(passive.address.get_ip_str(), "0.0.0.0");
+
+  // A silent socket: wait_socket times out with 0 after about the given time.
+  socket_info quiet("127.0.0.1", listener.port, socket_desc().default_udp());
+  ASSERT_TRUE(net().open_socket(quiet));
+  auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(net().wait_socket(listener.fd, 200, true, false), 0);
+  auto waited = std::chrono::steady_clock::now() - begin;
+  EXPECT_GE(waited, std::chrono::milliseconds(190));
+  EXPECT_TRUE(net().close_socket(quiet));
+
+  root->network_manager()->clear();
+  socket_info after("127.0.0.1", 514, socket_desc().default_udp());
+  EXPECT_FALSE(net().open_socket(after));
+}
+
+TEST(SocketTypes, TextsAndAddresses) {
+  EXPECT_EQ(socket_desc().default_udp().to_string(), "family=2(inet_v4), type=2(datagram), protocol=17(UDP)");
+  socket_desc odd{99, 9, 99};
+  EXPECT_EQ(odd.to_string(), "family=99(*), type=9(-), protocol=99(#)");
+  EXPECT_TRUE(socket_desc().default_icmp().is_icmp_mode());
+  EXPECT_TRUE(socket_desc().default_tcp().is_tcp_mode());
+
+  sockaddr_in6 v6{};
+  v6.sin6_family = AF_INET6;
+  v6.sin6_port = htons(8080);
+  v6.sin6_addr = in6addr_loopback;
+  zr::net::socket_address_type address;
+  EXPECT_FALSE(address.is_valid());
+  address.set(&v6, sizeof v6);
+  EXPECT_TRUE(address.is_valid());
+  EXPECT_EQ(address.get_ip_str(), "0000:0000:0000:0000:0000:0000:0000:0001");
+  EXPECT_EQ(address.get_port(), 8080);
+  zr::net::socket_address_type copy;
+  copy = address;
+  EXPECT_TRUE(copy.compare_address(address));
+
+  sockaddr_in v4{};
+  v4.sin_family = AF_INET;
+  v4.sin_addr.s_addr = htonl(0x7F000001);
+  zr::net::socket_address_type four;
+  four.set(&v4, sizeof v4);
+  EXPECT_EQ(four.get_ip_str(), "127.0.0.1");
+  EXPECT_FALSE(four.compare_address(address));
+}
+
+TEST(Icmp, RequestChecksumVerifiesAndRepliesAreCompared) {
+  zr::net::ping_packet::fill_payload_data();
+  zr::net::ping_packet packet;
+  packet.fill_const(1234);
+  packet.fill_var(7);
+  EXPECT_EQ(packet.payload[0], '0');
+  EXPECT_EQ(packet.payload[46], '^');
+  EXPECT_EQ(packet.payload[47], 0);
+  EXPECT_EQ(zr::net::ping_checksum(&packet, sizeof packet), 0);
+  const uint8_t odd[3] = {1, 2, 3};
+  EXPECT_EQ(zr::net::ping_checksum(odd, 3), static_cast<uint16_t>(~(0x0201 + 3)));
+
+  uint8_t bytes[zr::net::recv_ping_packet::c_size] = {};
+  zr::net::recv_ping_packet reply;
+  EXPECT_FALSE(reply.set_all(bytes, 83));
+  zr::net::ping_packet answer = packet;
+  answer.header.type = 0;
+  std::memcpy(bytes + 20, &answer, sizeof answer);
+  ASSERT_TRUE(reply.set_all(bytes, sizeof bytes));
+  EXPECT_TRUE(reply.compare(packet));
+  answer.header.sequence = 8;
+  std::memcpy(bytes + 20, &answer, sizeof answer);
+  reply.set_all(bytes, sizeof bytes);
+  EXPECT_FALSE(reply.compare(packet));
+}
+
+TEST_F(Network, PingLoopbackOrFailsCleanlyWithoutPermission) {
+  rt_test::stdout_capture capture;
+  int probe = ::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
+  const bool raw_allowed = probe >= 0;
+  if (probe >= 0) ::close(probe);
+  if (!raw_allowed) {
+    EXPECT_FALSE(net().ping("127.0.0.1", true, 1, 0));
+    EXPECT_TRUE(rt_test::contains(capture.lines(), "Network socket creation failed with error:"));
+    return;
+  }
+  EXPECT_TRUE(net().ping("127.0.0.1", true, 0, 0));
+  EXPECT_TRUE(net().ping("127.0.0.1", true, 2, 10));
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The facade's state machine, option access, answers and the extension stack.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "cnf_util.hpp"
+#include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/external.hpp"
+#include "sat/cdst/internal.hpp"
+
+namespace {
+
+TEST(CdstFacade, LifeCycleAndStates) {
+  cdst::cd_solver s;
+  EXPECT_EQ(s.get_state(), 0);
+  EXPECT_FALSE(s.add(1));  // not initialised
+  s.init();
+  EXPECT_EQ(s.get_state(), cdst::CONFIGURING);
+  EXPECT_TRUE(s.set("cdst.restart_interval", 5));
+  EXPECT_EQ(s.get("cdst.restart_interval"), 5);
+  EXPECT_FALSE(s.set("cdst.no_such_option", 1));
+  EXPECT_FALSE(s.add(INT_MIN));
+  EXPECT_EQ(s.get_state(), cdst::CONFIGURING);
+  s.add(1);
+  EXPECT_EQ(s.get_state(), cdst::ADDING);
+  EXPECT_EQ(s.solve(), 0);  // clause still open
+  EXPECT_FALSE(s.set("cdst.restart_interval", 6));  // only right after init
+  s.add(-2);
+  s.add(0);
+  EXPECT_EQ(s.get_state(), cdst::UNKNOWN);
+  EXPECT_EQ(s.solve(), 10);
+  EXPECT_EQ(s.get_state(), cdst::SATISFIED);
+  EXPECT_EQ(std::abs(s.val(1)), 1);
+  EXPECT_EQ(s.val(-1), -s.val(1));
+  EXPECT_EQ(s.val(0), 0);
+  EXPECT_EQ(s.val(5), -5);  // beyond the largest variable: false
+  EXPECT_EQ(s.val(-5), 5);
+  EXPECT_FALSE(s.failed(1));  // only in UNSATISFIED
+  s.assume(-1);
+  s.assume(2);
+  EXPECT_EQ(s.solve(), 20);
+  EXPECT_EQ(s.get_state(), cdst::UNSATISFIED);
+  EXPECT_TRUE(s.failed(-1));
+  EXPECT_TRUE(s.failed(2));
+  s.add_clause({3, 4});
+  EXPECT_EQ(s.get_state(), cdst::UNKNOWN);
+  EXPECT_FALSE(s.failed(-1));
+  EXPECT_EQ(s.solve(), 10);
+  EXPECT_FALSE(s.assume(0));
+  EXPECT_FALSE(s.add_clause(nullptr, 3));
+  int none = 0;
+  EXPECT_FALSE(s.add_clause(&none, 0));
+  const int two_clauses[] = {5, 0, 6};
+  EXPECT_TRUE(s.add_clause(two_clauses, 3));
+  EXPECT_EQ(s.solve(), 10);
+  EXPECT_GT(s.val(5), 0);
+  EXPECT_GT(s.val(6), 0);
+  EXPECT_EQ(s.fixed(5), 1);
+  s.reserve_vars(100);
+  EXPECT_EQ(s.vars(), 100);
+  EXPECT_TRUE(cdst::cd_solver::is_valid_limit("conflicts"));
+  EXPECT_FALSE(cdst::cd_solver::is_valid_limit("seconds"));
+  EXPECT_FALSE(s.configure("plain"));  // not in CONFIGURING any more
+  s.init();
+  EXPECT_TRUE(s.configure("plain"));
+  EXPECT_TRUE(s.configure("default"));
+  EXPECT_FALSE(s.configure("nonsense"));
+  EXPECT_FALSE(s.set_state(cdst::READY));
+}
+
+TEST(CdstFacade, HugeVariableIndexIsRefused) {
+  cdst::cd_solver s;
+  s.init();
+  EXPECT_FALSE(s.add(INT_MAX));
+  s.add(0);
+  EXPECT_FALSE(s.get_external()->max_var > cdst::External::max_external_var);
+  s.add_clause({1, 2});
+  EXPECT_EQ(s.solve(), 101);  // the formula is incomplete: an error, never an answer
+
+  cdst::cd_solver t;
+  t.init();
+  t.add_clause({1, 2});
+  t.assume(cdst::External::max_external_var + 1);
+  EXPECT_EQ(t.solve(), 101);  // a refused assumption is an error for that solve only
+  EXPECT_EQ(t.solve(), 10);
+}
+
+TEST(CdstFacade, FlipKeepsModels) {
+  std::mt19937 gen(8);
+  for (int round = 0; round < 30; round++) {
+    cdst_test::Cnf cnf = cdst_test::random_cnf(gen, 12, 30, 2, 3);
+    cdst::cd_solver s;
+    s.init();
+    for (auto& c : cnf.clauses) s.add_clause(c);
+    if (s.solve() != 10) continue;
+    for (int v = 1; v <= 12; v++) {
+      bool can = s.flippable(v);
+      int before = s.val(v);
+      bool did = s.flip(v);
+      EXPECT_EQ(can, did);
+      std::vector<int8_t> value(13);
+      for (int u = 1; u <= 12; u++) value[size_t(u)] = s.val(u) > 0 ? 1 : -1;
+      EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, value));
+      if (did) {
+        EXPECT_EQ(s.val(v), -before);
+      }
+    }
+  }
+}
+
+TEST(CdstFacade, ExtensionStackReplay) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({-1, -2});  // gives variables 1 and 2 internal counterparts
+  ASSERT_EQ(s.solve(), 10);
+  cdst::External& ext = *s.get_external();
+  // entry 0, a, 0, a, b with a = 1, b = 2: flips 1 when both are false
+  cdst::raw_clause clause, witness;
+  clause.literals = {1, 2};
+  witness.literals = {1};
+  ext.push_external_clause_and_witness_on_extension_stack(clause, witness);
+  ext.reset_extended();
+  ext.extend();
+  EXPECT_TRUE(ext.literal_value(1) > 0 || ext.literal_value(2) > 0);
+  EXPECT_TRUE(ext.is_witness(1));
+
+  struct Collect : cdst::WitnessIterator {
+    std::vector<std::pair<std::vector<int>, std::vector<int>>> seen;
+    bool witness(const cdst::raw_clause& c, const cdst::raw_clause& w) override {
+      seen.emplace_back(c.literals, w.literals);
+      return true;
+    }
+  };
+  cdst::raw_clause c2, w2;
+  c2.literals = {3};
+  w2.literals = {4};
+  ext.push_external_clause_and_witness_on_extension_stack(c2, w2);
+  Collect fwd, bwd;
+  EXPECT_TRUE(ext.traverse_witnesses_forward(fwd));
+  EXPECT_TRUE(ext.traverse_witnesses_backward(bwd));
+  ASSERT_EQ(fwd.seen.size(), 2u);
+  ASSERT_EQ(bwd.seen.size(), 2u);
+  EXPECT_EQ(fwd.seen[0].first, (std::vector<int>{1, 2}));
+  EXPECT_EQ(fwd.seen[0].second, (std::vector<int>{1}));
+  EXPECT_EQ(bwd.seen[0].first, (std::vector<int>{3}));
+  EXPECT_EQ(bwd.seen[1].second, (std::vector<int>{1}));
+}
+
+TEST(CdstFacade, ClauseTraversalSkipsRootSatisfied) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({1});
+  s.add_clause({1, 2, 3});
+  s.add_clause({-1, 2, 3});
+  s.add_clause({4, 5});
+  ASSERT_EQ(s.solve(), 10);
+  struct Collect : cdst::ClauseIterator {
+    std::vector<std::vector<int>> seen;
+    bool clause(const cdst::raw_clause& c) override {
+      seen.push_back(c.literals);
+      return true;
+    }
+  } it;
+  EXPECT_TRUE(s.traverse_clauses(it));
+  for (auto& c : it.seen) {
+    for (int lit : c) EXPECT_NE(std::abs(lit), 1);
+  }
+}
+
+TEST(CdstInternal, RadixHeapPopsInOrder) {
+  cdst::Reap r;
+  for (unsigned v : {5u, 3u, 7u}) r.push(v);
+  EXPECT_EQ(r.pop(), 3u);
+  EXPECT_EQ(r.pop(), 5u);
+  r.push(5);
+  EXPECT_EQ(r.pop(), 5u);
+  EXPECT_EQ(r.pop(), 7u);
+  EXPECT_TRUE(r.empty());
+  r.clear();
+  r.push(1);
+  EXPECT_EQ(r.pop(), 1u);
+}
+
+TEST(CdstInternal, CapacityGrowth) {
+  cdst::InternalState s;
+  s.init_vars(1);
+  EXPECT_EQ(s.var_capacity, 2);
+  s.init_vars(1);
+  cdst::InternalState t;
+  t.init_vars(9);  // capacity 10
+  ASSERT_EQ(t.var_capacity, 10);
+  t.init_vars(20);
+  EXPECT_EQ(t.var_capacity, 28);
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// Incremental use: assumptions with failed cores, the constraint clause, clauses added
+// between solves, freeze/melt, limits and termination from another thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "cnf_util.hpp"
+#include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/internal.hpp"
+
+namespace {
+
+using cdst_test::Cnf;
+
+void add_cnf(cdst::cd_solver& s, const Cnf& cnf) {
+  for (const auto& c : cnf.clauses) {
+    if (c.empty()) s.add(0);
+    else s.add_clause(c);
+  }
+}
+
+std::vector<int8_t> model_of(cdst::cd_solver& s, int n) {
+  std::vector<int8_t> value(size_t(n) + 1, -1);
+  for (int v = 1; v <= n; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+  return value;
+}
+
+TEST(CdstIncremental, AssumptionsAndFailedCoresAgainstBruteForce) {
+  std::mt19937 gen(4242);
+  int unsat_cores = 0;
+  for (int round = 0; round < 150; round++) {
+    int n = 6 + int(gen() % 7);
+    Cnf cnf = cdst_test::random_cnf(gen, n, int(n * 3.2), 2, 3);
+    cdst::cd_solver s;
+    s.init();
+    add_cnf(s, cnf);
+    // several solves on the same solver, each under fresh assumptions
+    for (int k = 0; k < 4; k++) {
+      std::vector<int> assumed;
+      int count = 1 + int(gen() % 4);
+      for (int i = 0; i < count; i++) {
+        int v = 1 + int(gen() % unsigned(n));
+        assumed.push_back(gen() % 2 ? v : -v);
+      }
+      for (int a : assumed) s.assume(a);
+      Cnf with_units = cnf;
+      for (int a : assumed) with_units.clauses.push_back({a});
+      bool expected = cdst_test::brute_force_sat(n, with_units.clauses);
+      int res = s.solve();
+      ASSERT_EQ(res, expected ? 10 : 20) << "round " << round;
+      if (res == 10) {
+        EXPECT_TRUE(cdst_test::satisfies(with_units.clauses, model_of(s, n)));
+        continue;
+      }
+      // the failed assumptions alone must already be inconsistent with the formula
+      std::vector<int> core;
+      for (int a : assumed)
+        if (s.failed(a)) core.push_back(a);
+      Cnf with_core = cnf;
+      for (int a : core) with_core.clauses.push_back({a});
+      EXPECT_FALSE(cdst_test::brute_force_sat(n, with_core.clauses)) << "core is not a core";
+      if (!core.empty()) unsat_cores++;
+      // re-solving under exactly the core confirms it on the solver itself
+      for (int a : core) s.assume(a);
+      EXPECT_EQ(s.solve(), 20);
+    }
+  }
+  EXPECT_GT(unsat_cores, 20);
+}
+
+TEST(CdstIncremental, AssumeBothPolaritiesAndRootFalsified) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({1, 2});
+  s.add_clause({-4});
+  s.assume(3);
+  s.assume(-3);
+  EXPECT_EQ(s.solve(), 20);
+  EXPECT_TRUE(s.failed(3));
+  EXPECT_TRUE(s.failed(-3));
+  s.assume(4);
+  s.assume(1);
+  EXPECT_EQ(s.solve(), 20);
+  EXPECT_TRUE(s.failed(4));
+  EXPECT_FALSE(s.failed(1));
+  EXPECT_EQ(s.solve(), 10);  // assumptions hold for one solve only
+}
+
+TEST(CdstIncremental, ImplicationChainCore) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({-1, -2, 5});
+  s.add_clause({-5, -3});
+  s.add_clause({6, 7});
+  s.assume(1);
+  s.assume(6);
+  s.assume(2);
+  s.assume(3);
+  EXPECT_EQ(s.solve(), 20);
+  EXPECT_TRUE(s.failed(1));
+  EXPECT_TRUE(s.failed(2));
+  EXPECT_TRUE(s.failed(3));
+  EXPECT_FALSE(s.failed(6));
+}
+
+TEST(CdstIncremental, ConstraintClause) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({-1, -2});
+  s.add_clause({-2, -3});
+  s.add_clause({-1, -3});
+  s.constrain(1);
+  s.constrain(2);
+  s.constrain(0);
+  EXPECT_EQ(s.solve(), 10);
+  EXPECT_TRUE(s.val(1) > 0 || s.val(2) > 0);
+  // the constraint applied once; now force a failure
+  s.add_clause({-1});
+  s.add_clause({-2});
+  s.constrain(1);
+  s.constrain(2);
+  s.constrain(0);
+  EXPECT_EQ(s.solve(), 20);
+  EXPECT_TRUE(s.constraint_failed());
+  s.constrain(4);
+  s.constrain(-4);
+  s.constrain(0);  // tautology: dropped
+  EXPECT_EQ(s.solve(), 10);
+}
+
+TEST(CdstIncremental, ClausesAddedBetweenSolvesEnumerateAllModels) {
+  // Blocking every model one by one must find exactly the number of models.
+  std::mt19937 gen(99);
+  for (int round = 0; round < 20; round++) {
+    int n = 7;
+    Cnf cnf = cdst_test::random_cnf(gen, n, 12, 2, 3);
+    int expected = 0;
+    std::vector<int8_t> value(size_t(n) + 1);
+    for (unsigned m = 0; m < (1u << n); m++) {
+      for (int v = 1; v <= n; v++) value[size_t(v)] = (m >> (v - 1)) & 1 ? 1 : -1;
+      if (cdst_test::satisfies(cnf.clauses, value)) expected++;
+    }
+    cdst::cd_solver s;
+    s.init();
+    add_cnf(s, cnf);
+    int found = 0;
+    while (s.solve() == 10) {
+      std::vector<int> block;
+      auto model = model_of(s, n);
+      ASSERT_TRUE(cdst_test::satisfies(cnf.clauses, model));
+      for (int v = 1; v <= n; v++) block.push_back(model[size_t(v)] > 0 ? -v : v);
+      s.add_clause(block);
+      ASSERT_LE(++found, expected);
+    }
+    EXPECT_EQ(found, expected);
+  }
+}
+
+TEST(CdstIncremental, MaxSatStyleLoopOfManySolves) {
+  // Soft unit clauses guarded by selector variables; hundreds of assume/solve calls.
+  std::mt19937 gen(5);
+  Cnf cnf = cdst_test::random_cnf(gen, 30, 90, 2, 3);
+  cdst::cd_solver s;
+  s.init();
+  add_cnf(s, cnf);
+  int sel = 31;
+  std::vector<int> selectors;
+  for (int v = 1; v <= 30; v++, sel++) {
+    s.add_clause({-sel, v});
+    selectors.push_back(sel);
+  }
+  int calls = 0;
+  for (int iter = 0; iter < 300; iter++) {
+    for (int x : selectors)
+      if (gen() % 3 == 0) s.assume(x);
+    int res = s.solve();
+    ASSERT_TRUE(res == 10 || res == 20);
+    if (res == 10) {
+      auto m = model_of(s, 30);
+      EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, m));
+    } else {
+      int core = 0;
+      for (int x : selectors) core += s.failed(x) ? 1 : 0;
+      (void)core;
+    }
+    calls++;
+  }
+  EXPECT_EQ(calls, 300);
+  EXPECT_EQ(s.get_solving_calls(), 300);
+}
+
+// Every clause handed to a learner must follow from the formula.
+TEST(CdstIncremental, ExportedLearnedClausesAreImplied) {
+  struct Collect : cdst::Learner {
+    std::vector<std::vector<int>> clauses;
+    std::vector<int> current;
+    bool wants_clause(int size) override { return size <= 6; }
+    void add_literal(int lit) override {
+      if (lit) current.push_back(lit);
+      else clauses.push_back(std::move(current)), current.clear();
+    }
+  };
+  std::mt19937 gen(77);
+  size_t total = 0;
+  for (int round = 0; round < 40; round++) {
+    Cnf cnf = cdst_test::random_cnf(gen, 12, 52, 3, 3);
+    cdst::cd_solver s;
+    s.init();
+    Collect learner;
+    ASSERT_TRUE(s.connect_learner(&learner));
+    add_cnf(s, cnf);
+    s.solve();
+    for (const auto& c : learner.clauses) {
+      Cnf refute = cnf;
+      for (int lit : c) refute.clauses.push_back({-lit});
+      EXPECT_FALSE(cdst_test::brute_force_sat(12, refute.clauses));
+    }
+    total += learner.clauses.size();
+    EXPECT_TRUE(s.disconnect_learner());
+  }
+  EXPECT_GT(total, 20u);
+}
+
+TEST(CdstIncremental, FreezeAndMelt) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({1, 2});
+  EXPECT_TRUE(s.freeze(3));
+  EXPECT_TRUE(s.frozen(3));
+  EXPECT_TRUE(s.melt(3));
+  EXPECT_FALSE(s.melt(3));
+  EXPECT_FALSE(s.frozen(3));
+}
+
+TEST(CdstIncremental, ConflictLimitGivesUnknownThenSolves) {
+  cdst::cd_solver s;
+  s.init();
+  add_cnf(s, cdst_test::pigeonhole(7));
+  s.limit("conflicts", 10);
+  EXPECT_EQ(s.solve(), 0);
+  EXPECT_GE(s.get_internal()->stats.conflicts, 10);
+  EXPECT_EQ(s.solve(), 20);  // the limit holds for one solve only
+  EXPECT_FALSE(s.limit("bogus", 1));
+}
+
+TEST(CdstIncremental, TerminationFromAnotherThread) {
+  cdst::cd_solver s;
+  s.init();
+  add_cnf(s, cdst_test::pigeonhole(11));  // far beyond the test's patience
+  std::atomic<bool> done{false};
+  std::chrono::steady_clock::time_point stop_at;
+  std::thread killer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop_at = std::chrono::steady_clock::now();
+    s.mark_terminate();
+  });
+  int res = s.solve();
+  auto ended = std::chrono::steady_clock::now();
+  killer.join();
+  EXPECT_EQ(res, 102);
+  EXPECT_LT(std::chrono::duration<double>(ended - stop_at).count(), 0.1);
+}
+
+TEST(CdstIncremental, TimeLimit) {
+  cdst::cd_solver s;
+  s.init();
+  add_cnf(s, cdst_test::pigeonhole(11));
+  s.set_search_time_limit(0.2);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(s.solve(), 102);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+}
+
+}  // namespace

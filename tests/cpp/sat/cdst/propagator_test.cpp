@@ -1,0 +1,231 @@
+// The external-propagator protocol inside the search, driven by small test propagators and
+// checked against brute force.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include "cnf_util.hpp"
+#include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/internal.hpp"
+
+namespace {
+
+using cdst_test::Cnf;
+
+// At most k of the observed variables are true; propagates the rest false once k are true,
+// with the k true ones as the reason, and checks every final model.
+class AtMostK : public cdst::ExternalPropagator {
+ public:
+  AtMostK(std::vector<int> vars, int k) : vars_(std::move(vars)), k_(k) {}
+  bool has_propagate() const override { return true; }
+  bool has_reason() const override { return true; }
+
+  void notify_assignment(int lit, bool is_fixed) override {
+    int v = std::abs(lit);
+    if (is_fixed) fixed_[v] = lit > 0;
+    else {
+      value_[v] = lit > 0;
+      trail_.back().push_back(v);
+    }
+  }
+  void notify_new_decision_level() override { trail_.emplace_back(); }
+  void notify_backtrack(int new_level) override {
+    while (int(trail_.size()) > new_level + 1) {
+      for (int v : trail_.back()) value_.erase(v);
+      trail_.pop_back();
+    }
+    notified_levels_ok_ &= !trail_.empty();
+  }
+  bool cb_check_found_model(const std::vector<int>& model) override {
+    int count = 0;
+    for (int lit : model) count += lit > 0 ? 1 : 0;
+    checks_++;
+    if (count <= k_) return true;
+    // block: not all of these true ones
+    pending_.clear();
+    for (int lit : model)
+      if (lit > 0 && int(pending_.size()) <= k_) pending_.push_back(-lit);
+    return false;
+  }
+  int cb_propagate() override {
+    std::vector<int> trues;
+    for (int v : vars_)
+      if (is_true(v)) trues.push_back(v);
+    if (int(trues.size()) < k_) return 0;
+    for (int v : vars_)
+      if (!is_true(v) && !is_false(v)) {
+        implied_[v] = trues;
+        return -v;
+      }
+    return 0;
+  }
+  int cb_add_reason_clause_lit(int propagated_lit) override {
+    int v = std::abs(propagated_lit);
+    auto& reason = reason_pos_[v];
+    if (reason == 0) reason_buf_[v] = {propagated_lit};
+    if (reason == 0)
+      for (int t : implied_[v]) reason_buf_[v].push_back(-t);
+    if (size_t(reason) < reason_buf_[v].size()) return reason_buf_[v][size_t(reason++)];
+    reason = 0;
+    return 0;
+  }
+  bool cb_has_external_clause() override { return !pending_.empty(); }
+  int cb_add_external_clause_lit() override {
+    if (pending_pos_ < pending_.size()) return pending_[pending_pos_++];
+    pending_.clear();
+    pending_pos_ = 0;
+    return 0;
+  }
+  int checks_ = 0;
+  bool notified_levels_ok_ = true;
+
+ private:
+  bool is_true(int v) const {
+    auto f = fixed_.find(v);
+    if (f != fixed_.end()) return f->second;
+    auto it = value_.find(v);
+    return it != value_.end() && it->second;
+  }
+  bool is_false(int v) const {
+    auto f = fixed_.find(v);
+    if (f != fixed_.end()) return !f->second;
+    auto it = value_.find(v);
+    return it != value_.end() && !it->second;
+  }
+  std::vector<int> vars_;
+  int k_;
+  std::map<int, bool> value_, fixed_;
+  std::vector<std::vector<int>> trail_{1};
+  std::map<int, std::vector<int>> implied_;
+  std::map<int, std::vector<int>> reason_buf_;
+  std::map<int, int> reason_pos_;
+  std::vector<int> pending_;
+  size_t pending_pos_ = 0;
+};
+
+// Only looks at complete models: requires an even number of true observed variables.
+class ParityChecker : public cdst::ExternalPropagator {
+ public:
+  ParityChecker() { checks_models_only = true; }
+  void notify_assignment(int, bool) override {}
+  void notify_new_decision_level() override {}
+  void notify_backtrack(int) override {}
+  bool cb_check_found_model(const std::vector<int>& model) override {
+    int count = 0;
+    for (int lit : model) count += lit > 0;
+    if (count % 2 == 0) return true;
+    pending_.clear();
+    for (int lit : model) pending_.push_back(-lit);
+    return false;
+  }
+  bool cb_has_external_clause() override { return !pending_.empty(); }
+  int cb_add_external_clause_lit() override {
+    if (pos_ < pending_.size()) return pending_[pos_++];
+    pending_.clear();
+    pos_ = 0;
+    return 0;
+  }
+
+ private:
+  std::vector<int> pending_;
+  size_t pos_ = 0;
+};
+
+// Rejects every model and never offers a clause.
+class Refuser : public cdst::ExternalPropagator {
+ public:
+  void notify_assignment(int, bool) override {}
+  void notify_new_decision_level() override {}
+  void notify_backtrack(int) override {}
+  bool cb_check_found_model(const std::vector<int>&) override { return false; }
+  bool cb_has_external_clause() override { return false; }
+  int cb_add_external_clause_lit() override { return 0; }
+};
+
+bool brute_force_with(int n, const Cnf& cnf, const std::function<bool(const std::vector<int8_t>&)>& extra) {
+  std::vector<int8_t> value(size_t(n) + 1);
+  for (unsigned m = 0; m < (1u << n); m++) {
+    for (int v = 1; v <= n; v++) value[size_t(v)] = (m >> (v - 1)) & 1 ? 1 : -1;
+    if (cdst_test::satisfies(cnf.clauses, value) && extra(value)) return true;
+  }
+  return false;
+}
+
+TEST(CdstPropagator, AtMostKAgainstBruteForce) {
+  std::mt19937 gen(31337);
+  int64_t propagations = 0;
+  for (int round = 0; round < 150; round++) {
+    int n = 5 + int(gen() % 7);
+    Cnf cnf = cdst_test::random_cnf(gen, n, int(n * (1.5 + double(gen() % 200) / 100.0)), 2, 3);
+    std::vector<int> vars;
+    for (int v = 1; v <= n; v++)
+      if (gen() % 2) vars.push_back(v);
+    if (vars.empty()) vars.push_back(1);
+    int k = int(gen() % 3);
+    bool expected = brute_force_with(n, cnf, [&](const std::vector<int8_t>& val) {
+      int c = 0;
+      for (int v : vars) c += val[size_t(v)] > 0;
+      return c <= k;
+    });
+    cdst::cd_solver s;
+    s.init();
+    for (auto& c : cnf.clauses) s.add_clause(c);
+    auto prop = std::make_shared<AtMostK>(vars, k);
+    ASSERT_TRUE(s.connect_external_propagator(prop));
+    for (int v : vars) s.add_observed_var(v);
+    int res = s.solve();
+    ASSERT_EQ(res, expected ? 10 : 20) << "round " << round;
+    if (res == 10) {
+      std::vector<int8_t> val(size_t(n) + 1);
+      int c = 0;
+      for (int v = 1; v <= n; v++) val[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+      for (int v : vars) c += val[size_t(v)] > 0;
+      EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, val));
+      EXPECT_LE(c, k);
+    }
+    EXPECT_TRUE(prop->notified_levels_ok_);
+    propagations += s.get_internal()->stats.external_propagations;
+  }
+  EXPECT_GT(propagations, 50);  // the protocol really propagated, not just checked models
+}
+
+TEST(CdstPropagator, ModelsOnlyParityAgainstBruteForce) {
+  std::mt19937 gen(2718);
+  for (int round = 0; round < 100; round++) {
+    int n = 4 + int(gen() % 6);
+    Cnf cnf = cdst_test::random_cnf(gen, n, int(n * 2.5), 2, 3);
+    bool expected = brute_force_with(n, cnf, [&](const std::vector<int8_t>& val) {
+      int c = 0;
+      for (int v = 1; v <= n; v++) c += val[size_t(v)] > 0;
+      return c % 2 == 0;
+    });
+    cdst::cd_solver s;
+    s.init();
+    for (auto& c : cnf.clauses) s.add_clause(c);
+    ASSERT_TRUE(s.connect_external_propagator(std::make_shared<ParityChecker>()));
+    for (int v = 1; v <= n; v++) s.add_observed_var(v);
+    int res = s.solve();
+    ASSERT_EQ(res, expected ? 10 : 20) << "round " << round;
+    if (res == 10) {
+      int c = 0;
+      for (int v = 1; v <= n; v++) c += s.val(v) > 0;
+      EXPECT_EQ(c % 2, 0);
+    }
+  }
+}
+
+TEST(CdstPropagator, RejectionWithoutClauseIsNeverSatisfiable) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({1, 2});
+  ASSERT_TRUE(s.connect_external_propagator(std::make_shared<Refuser>()));
+  s.add_observed_var(1);
+  EXPECT_NE(s.solve(), 10);
+  EXPECT_FALSE(s.connect_external_propagator(nullptr));
+  EXPECT_TRUE(s.disconnect_external_propagator());
+  EXPECT_EQ(s.solve(), 10);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+import gc
+import itertools
+import threading
+
+import pytest
+
+from plivex.korvel import bxpr as bx
+
+sympy = pytest.importorskip("sympy")
+from sympy.logic.inference import satisfiable  # noqa: E402
+
+
+@pytest.fixture
+def ctx():
+    return bx.Context()
+
+
+def evaluate(e, point):
+    """Value of e at a full point through restrict (each variable to a constant)."""
+    r = e.restrict({v: (bx.one() if b else bx.zero()) for v, b in point.items()})
+    assert r.kind in (bx.Kind.ZERO, bx.Kind.ONE)
+    return r.kind == bx.Kind.ONE
+
+
+def test_module_surface():
+    assert bx.__doc__ == "submodule <plivex.korvel.bxpr>"
+    assert bx.get_version() == bx.__version__ == "2.7.2"
+    assert bx.Kind.OR.value == 17
+    assert not hasattr(bx, "OR")
+    assert bx.zero() is bx.zero()
+
+
+def test_operators_and_type_errors(ctx):
+    x, y = ctx.get_var("x"), ctx.get_var("y")
+    assert isinstance(x | y, bx.Or) and str(x | y) == "Or(x, y)"
+    assert isinstance(x & y, bx.And) and isinstance(x ^ y, bx.Xor)
+    assert isinstance(~x, bx.Complement) and abs(~x) is x
+    assert ctx.get_var("x") is x
+    assert str(x + y) == "(x, y, )"
+    assert str(3 * x) == str(x * 3) == "(x, x, x, )"
+    for bad in (lambda: x | 1, lambda: x & "a", lambda: x ^ None, lambda: bx.or_([x, 1]),
+                lambda: bx.or2([x, y]), lambda: bx.Array([x]).begin(), lambda: x.restrict({x: 1})):
+        with pytest.raises(TypeError):
+            bad()
+    assert str(x) == repr(x) == bytes(x).decode() == "x"
+    assert x.to_string("") is True
+    assert x.sat() == (True, {x: bx.one()})
+    assert (x & ~x).sat() == (False, None)
+    assert bx.one().sat() == (True, {})
+
+
+def test_literal_keeps_context_alive():
+    c = bx.Context()
+    x = c.get_var("x")
+    nx = ~x
+    del c
+    gc.collect()
+    assert str(nx) == "~x" and str(~nx) == "x"
+    assert x.get_ctx().get_var("x") is x
+
+
+def test_iterators_follow_the_end_protocol(ctx):
+    x, y = ctx.get_var("x"), ctx.get_var("y")
+    it, end, points = bx.sat_iter(x | y), bx.sat_iter(), []
+    while it != end:
+        points.append(it.get_value())
+        nxt = it.next()
+        assert nxt is not it
+        it = nxt
+    assert sorted((p[x] is bx.one(), p[y] is bx.one()) for p in points) == [(False, True), (True, False), (True, True)]
+    assert it == end
+    assert (bx.space_iter(1) == 3) is False  # other type: Python's default comparison
+    seen = []
+    it, end = bx.terms_iter([x, y]), bx.terms_iter()
+    while it != end:
+        seen.append(str(bx.and_(it.get_value())))
+        it.next()
+    assert seen == ["And(~x, ~y)", "And(x, ~y)", "And(~x, y)", "And(x, y)"]
+    it, end, nodes = bx.dfs_iter(x & (x | y)), bx.dfs_iter(), []
+    while it != end:
+        nodes.append(str(it.get_value()))
+        it.next()
+    assert nodes == ["x", "y", "Or(x, y)", "And(x, Or(x, y))"]
+    it, end, cfs = bx.cf_iter(x & y, [x]), bx.cf_iter(), []
+    while it != end:
+        cfs.append(str(it.get_value()))
+        it.next()
+    assert cfs == ["0", "y"]
+
+
+def test_array_bounds_and_shifts(ctx):
+    a, b, c = (ctx.get_var(n) for n in "abc")
+    arr = bx.Array([a, b, c])
+    assert arr[-1] is c and list(arr) == [a, b, c] and len(arr) == 3
+    for bad in (lambda: arr[3], lambda: arr[-4], lambda: bx.Array()[0], lambda: arr.lsh(bx.Array([a] * 4)),
+                lambda: arr.arsh(4)):
+        with pytest.raises(IndexError):
+            bad()
+    with pytest.raises(IndexError):
+        arr[7] = a
+    with pytest.raises(ValueError):
+        bx.Array().sext(1)
+    with pytest.raises(ValueError):
+        arr.get_slice(2, 1)
+    lo, hi = arr.lsh(bx.Array([a]))
+    assert (str(lo), str(hi)) == ("(a, a, b, )", "(c, )")
+    assert str(arr.arsh(1)[1]) == "(b, c, c, )"
+    assert str(arr & bx.Array([a])) == "(And(a, a), b, c, )"
+    assert arr.equiv(bx.Array([a, b, c])) and not arr.equiv(bx.Array([a]))
+
+
+def test_dot_escapes_names(ctx):
+    odd = ctx.get_var('q"\\')
+    # the text is built but not returned; the escaping is checked through the C++ tests,
+    # here only that odd names do not break anything
+    assert odd.to_dot("") is True
+    assert str(odd | ctx.get_var("z")) == 'Or(q"\\, z)'
+
+
+class Forwarding(bx.BaseExpr):
+    def __init__(self, target):
+        super().__init__(bx.Kind.OR)
+        self.target = target
+
+    def depth(self):
+        return 41
+
+    def simplify(self):
+        return self
+
+    def _sat(self):
+        return (True, {self.target: bx.zero()})
+
+    def restrict_(self, point):
+        return bx.one()
+
+
+def test_python_subclass_forwarding(ctx):
+    x = ctx.get_var("x")
+    f = Forwarding(x)
+    assert f.depth() == 41
+    with pytest.raises(RuntimeError, match=r'Tried to call pure virtual function "BaseExpr::size"'):
+        f.size()
+    assert f.sat() == (True, {x: bx.zero()})
+    assert f.restrict({x: bx.one()}) is bx.one()
+    # held inside a library node after the Python name is gone
+    e = bx.And(False, [x, Forwarding(x)])
+    gc.collect()
+    assert e.get_args()[1].depth() == 41
+    assert str(e.restrict({x: bx.one()})) == "1"
+
+
+def test_deep_expression_from_python_and_threads(ctx):
+    vs = [ctx.get_var(f"v{i}") for i in range(4)]
+    e = vs[0]
+    for i in range(20000):
+        e = bx.impl(vs[i % 4], e) if i % 2 else (e | ~vs[i % 4])
+    assert e.depth() == 20000
+    assert e.simplify().equiv(e)
+    assert e.to_cnf().is_cnf() or e.to_cnf().kind in (bx.Kind.ZERO, bx.Kind.ONE)
+    # another thread keeps running while a deep call works on its helper stack
+    ticks = []
+    t = threading.Thread(target=lambda: ticks.extend(range(100)))
+    t.start()
+    e.to_nnf()
+    t.join()
+    assert len(ticks) == 100
+
+
+# ---- satisfiability against sympy ----
+
+def build(spec, env, bxv, syv):
+    op, *args = spec if isinstance(spec, tuple) else (spec,)
+    if op in env:
+        return bxv[op], syv[op]
+    sub = [build(a, env, bxv, syv) for a in args]
+    b = [s[0] for s in sub]
+    s = [s[1] for s in sub]
+    table = {
+        "or": (lambda: bx.or_(b), lambda: sympy.Or(*s)),
+        "and": (lambda: bx.and_(b), lambda: sympy.And(*s)),
+        "xor": (lambda: bx.xor_(b), lambda: sympy.Xor(*s)),
+        "nor": (lambda: bx.nor(b), lambda: sympy.Nor(*s)),
+        "nand": (lambda: bx.nand(b), lambda: sympy.Nand(*s)),
+        "xnor": (lambda: bx.xnor(b), lambda: sympy.Not(sympy.Xor(*s))),
+        "eq": (lambda: bx.eq(b), lambda: sympy.Equivalent(*s)),
+        "neq": (lambda: bx.neq(b), lambda: sympy.Not(sympy.Equivalent(*s))),
+        "impl": (lambda: bx.impl(*b), lambda: sympy.Implies(*s)),
+        "nimpl": (lambda: bx.nimpl(*b), lambda: sympy.Not(sympy.Implies(*s))),
+        "ite": (lambda: bx.ite(*b), lambda: sympy.ITE(*s)),
+        "not": (lambda: ~b[0], lambda: sympy.Not(s[0])),
+    }
+    fb, fs = table[op]
+    return fb(), fs()
+
+
+SAT_TABLE = [
+    ("and", "a", ("not", "a")),
+    ("or", "a", ("not", "a")),
+    ("xor", "a", "b", "c", "d"),
+    ("and", ("xor", "a", "b"), ("eq", "a", "b")),
+    ("and", ("impl", "a", "b"), ("impl", "b", "c"), "a", ("not", "c")),
+    ("and", ("ite", "a", "b", "c"), ("not", "b"), ("not", "c")),
+    ("nor", ("nand", "a", "b"), ("xnor", "c", "d")),
+    ("and", ("neq", "a", "b", "c"), ("eq", "a", "b"), ("eq", "b", "c")),
+    ("and", ("or", "a", "b"), ("or", ("not", "a"), "b"), ("or", "a", ("not", "b")), ("or", ("not", "a"), ("not", "b"))),
+    ("nimpl", ("and", "a", "b"), ("or", "c", "d")),
+    ("and", ("xor", "a", "b", "c"), ("xor", "a", "b"), ("not", "c")),
+    ("eq", ("ite", "a", "b", "c"), ("or", ("and", "a", "b"), ("and", ("not", "a"), "c"))),
+]
+
+
+@pytest.mark.parametrize("spec", SAT_TABLE)
+def test_sat_agrees_with_sympy(ctx, spec):
+    names = "abcd"
+    bxv = {n: ctx.get_var(n) for n in names}
+    syv = {n: sympy.Symbol(n) for n in names}
+    e, s = build(spec, set(names), bxv, syv)
+    ok, point = e.sat()
+    assert ok == bool(satisfiable(s))
+    if ok:
+        subs = {syv[str(v)]: (c is bx.one()) for v, c in point.items()}
+        # every completion of the point satisfies the formula
+        free = [syv[n] for n in names if syv[n] not in subs]
+        for bits in itertools.product([False, True], repeat=len(free)):
+            full = {**subs, **dict(zip(free, bits))}
+            assert bool(s.subs(full)) is True
+    # equiv agrees with the truth table and every transformation stays equivalent
+    for form in (e.simplify(), e.to_cnf(), e.to_dnf(), e.to_nnf(), e.to_binop(), e.to_latop(), e.to_posop()):
+        assert form.equiv(e)
+    models = set()
+    it, end = bx.sat_iter(e), bx.sat_iter()
+    while it != end:
+        p = it.get_value()
+        key = frozenset((str(v), c is bx.one()) for v, c in p.items())
+        assert key not in models
+        models.add(key)
+        for v, c in p.items():
+            assert v.get_ctx() is not None
+        it.next()
+    assert bool(models) == ok

@@ -1,0 +1,99 @@
+import math
+import os
+
+import pytest
+
+import plivex.korvel as kve
+
+
+def test_versions_and_constants():
+    assert kve.get_zr_version() == kve.__version__ == "0.3.1.2975"
+    assert kve.get_python_version().startswith("3.13")
+    assert kve.get_pybind_version().startswith("3.")
+    assert kve.infin == math.inf
+    assert kve.no_index == 2**64 - 1
+
+
+def test_enums():
+    rs = kve.result_status
+    assert rs.feasible == rs.sat and hash(rs.feasible) == hash(rs.sat)
+    assert rs.feasible.name == "sat" and rs.infeasible == rs.unsat
+    assert rs.sat != 10 and int(rs.sat) == 10
+    assert rs.sat != kve.ineq_type.equality
+    assert list(kve.var_type.__members__) == ["floating", "binary", "integer", "semi", "semi_int"]
+    assert int(kve.var_type.binary) == 2
+    assert "dizo" not in kve.algorithm_type.__members__
+    assert not hasattr(kve, "sat")  # members are not exported into the module
+    with pytest.raises(TypeError):
+        kve.result_status.sat < kve.result_status.unsat
+
+
+def test_log_functions_without_manager_do_nothing():
+    kve.log("no manager yet")
+    kve.logl("no manager yet", kve.log_level_type.info)
+    kve.log_encoder("no manager yet", kve.log_level_type.warning)
+    with pytest.raises(TypeError):
+        kve.logl("text", 6)
+    with pytest.raises(TypeError):
+        kve.log(5)
+
+
+def build_storage():
+    s = kve.lp_storage()
+    x = s.add_var("x")
+    y = s.add_var("y")
+    r = s.add_row_info(kve.ineq_type.less_equal, "c1")
+    assert s.set_row_rhs(r, 4.0)
+    assert s.add_cell(r, x, 1.0) and s.add_cell(r, y, 2.0)
+    s.update_objective_size(2)
+    assert s.add_objective_item(x, 3.0)
+    assert s.set_spec_var_type(y, kve.var_type.integer)
+    return s
+
+
+def test_lp_storage_edits_and_errors():
+    s = build_storage()
+    assert (s.get_row_count(), s.get_col_count(), s.get_cell_count()) == (1, 2, 2)
+    assert s.get_row_info(0).get_right_border() == 4.0
+    assert s.get_row_info(0).get_left_border() == -kve.infin
+    assert s.get_col_info(1).get_var_type() == kve.var_type.integer
+    assert s.get_cell(1) == (0, 1, 2.0)
+    assert s.get_objective() == [3.0, 0.0]
+    copy = kve.lp_storage(s)
+    copy.set_model_name("copy")
+    assert s.get_model_name() == ""
+    for call in (lambda: s.get_row_info(1), lambda: s.get_col_info(5), lambda: s.add_cell(0, 2, 1.0),
+                 lambda: s.get_cell(2), lambda: s.set_row_rhs(3, 1.0), lambda: s.get_objective_coef(2)):
+        with pytest.raises(IndexError):
+            call()
+    with pytest.raises(TypeError):
+        s.get_row_info(-1)
+    with pytest.raises(TypeError):
+        s.add_var(3)
+    with pytest.raises(TypeError):
+        s.set_spec_var_type(0, 1)
+    sol = kve.lp_solution()
+    sol.init(2)
+    with pytest.raises(IndexError):
+        sol.get_x(2)
+
+
+def test_manager_life_cycle(tmp_path):
+    m = kve.manager()
+    with pytest.raises(RuntimeError):
+        m.run()
+    params = {"log_file_folder": str(tmp_path), "c": "(no)"}
+    assert m.init(params)
+    assert m.init(params)  # a second init changes nothing
+    kve.log("a line from python")
+    s = build_storage()
+    m.set_input_lp_storage(s)
+    assert m.get_input_lp_storage() is s
+    assert m.run() == 0  # nothing enabled
+    assert m.get_lp_solution(kve.algorithm_type.ulmo) is None
+    with pytest.raises(TypeError):
+        m.get_lp_storage(4)
+    m.stop()
+    assert s.get_col_count() == 2  # fetched objects survive stop
+    assert m.init(params)  # init after stop runs again
+    m.stop()
