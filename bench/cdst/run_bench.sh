@@ -17,6 +17,7 @@ cp "$BIN" "$GEN/cdst_bench_bin" && BIN="$GEN/cdst_bench_bin"  # immune to rebuil
 
 files=$(ls "$DATA"/random3/uuf250*.cnf "$DATA"/hard/*.gz "$DATA"/structured/* "$GEN"/*.cnf)
 declare -A par2
+count=0
 printf "%-60s %-8s %8s" instance solver seconds
 echo
 run_one() {  # name command file -> prints status and seconds
@@ -31,13 +32,14 @@ for f in $files; do
         --gtest_filter='CdstBench.*')
   status=${out%%|*}; secs=${out##*|}
   case "$status" in
-    "result 10"*) ans=SAT ;;
-    "result 20"*) ans=UNSAT ;;
+    "result 10 "*) ans=SAT ;;
+    "result 20 "*) ans=UNSAT ;;
     *) if [ "$(echo "$secs < $LIMIT" | bc)" = 1 ]; then ans=ERROR; else ans=TIMEOUT; fi
        secs=$(echo "2 * $LIMIT" | bc) ;;
   esac
   printf "%-60s %-8s %8.2f %s\n" "$(basename "$f")" cdst "$secs" "$ans"
   par2[cdst]=$(echo "${par2[cdst]:-0} + $secs" | bc)
+  count=$((count + 1))
   IFS=';' read -ra refs <<< "${REFERENCE_SOLVERS:-}"
   for r in "${refs[@]}"; do
     [ -z "$r" ] && continue
@@ -54,4 +56,7 @@ for f in $files; do
   done
 done
 echo
-for s in "${!par2[@]}"; do printf "PAR-2 %-10s %10.2f\n" "$s" "${par2[$s]}"; done
+for s in "${!par2[@]}"; do
+  printf "PAR-2 %-10s total %10.2f  mean %8.2f  (%d instances, limit %s s)\n" "$s" "${par2[$s]}" \
+    "$(echo "${par2[$s]} / $count" | bc -l)" "$count" "$LIMIT"
+done

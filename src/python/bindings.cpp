@@ -6,6 +6,7 @@ namespace plivex {
 // then the submodules.
 void bind_all(pybind11::module_& m) {
   bind_enums(m);
+  bind_sat(m);
   bind_lp(m);
   bind_manager(m);
   bind_containers(m);

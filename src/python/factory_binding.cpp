@@ -9,6 +9,7 @@
 #include "framework/algorithm_types.hpp"
 #include "framework/base_factory.hpp"
 #include "framework/global_root.hpp"
+#include "model/cnf_storage.hpp"
 #include "model/lp_solution.hpp"
 #include "model/lp_storage.hpp"
 #include "model/lp_types.hpp"
@@ -115,6 +116,9 @@ void bind_manager(py::module_& m) {
           py::arg("config_file_name"), py::arg("show_param_help") = false)
       .def("set_cnf_file", [](py_manager& f, const std::string& n) { f.set_cnf_file(n); })
       .def("set_lp_file", [](py_manager& f, const std::string& n) { f.set_lp_file(n); })
+      .def("get_input_cnf_storage", [](const py_manager& f) { return f.get_input_cnf_storage(); })
+      .def("set_input_cnf_storage",
+           [](py_manager& f, const std::shared_ptr<zr::sat::cnf_storage>& s) { f.set_input_cnf_storage(s); })
       .def("get_input_lp_storage", [](const py_manager& f) { return f.get_input_lp_storage(); })
       .def("set_input_lp_storage",
            [](py_manager& f, const std::shared_ptr<zr::lp::lp_storage>& s) { f.set_input_lp_storage(s); })

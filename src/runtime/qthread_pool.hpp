@@ -50,7 +50,7 @@ class qthread_pool : public i_qthread_pool {
   uint64_t get_last_task_number() override;
   bool all_workers_free();
 
-  // Worker names in creation order (for tests and reports).
+  // Prefix of the worker names.
   const std::string& get_name() const { return name; }
 
  private:

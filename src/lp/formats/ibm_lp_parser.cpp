@@ -21,6 +21,17 @@ constexpr std::string_view c_constant_marker = "_obj_c0";
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign_char(char c) { return c == '<' || c == '=' || c == '>'; }
 
+// First position at or after `pos` whose character passes `pred` (npos when none); a plain
+// loop, since find_first_of calls memchr once per character for short sets.
+template <class P>
+size_t find_if_from(std::string_view s, size_t pos, P pred) {
+  for (; pos < s.size(); ++pos)
+    if (pred(s[pos])) return pos;
+  return std::string_view::npos;
+}
+bool is_pm(char c) { return c == '+' || c == '-'; }
+bool is_name_stop(char c) { return c == ' ' || c == '\t' || c == '^' || c == '*'; }
+
 size_t first_nonblank(std::string_view s, size_t pos) {
   while (pos < s.size() && is_blank(s[pos])) ++pos;
   return pos < s.size() ? pos : std::string_view::npos;
@@ -241,7 +252,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
                    static_cast<int>(line_number));
         }
         if (pos_in_line + 1 < line.size()) {
-          size_t s = line.find_first_of("<=>", pos_in_line + 1);
+          size_t s = find_if_from(line, pos_in_line + 1, is_sign_char);
           if (s != std::string_view::npos)
             ZR_LOG(warning, ulmo, "Equal or inequality sign found in pos <%zd>. \t__ Info: %s", s, position_text());
         }
@@ -353,7 +364,7 @@ void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_secti
 
 bool ibm_lp_parser::parse_row(std::string_view line, size_t& pos) {
   if (pending_row_sign != ineq_type::unknown) return complete_row(line, pos, pending_row_sign);
-  size_t sign_pos = line.find_first_of("<=>", pos);
+  size_t sign_pos = find_if_from(line, pos, is_sign_char);
   if (sign_pos == std::string_view::npos) {
     pending_text.append(line.substr(pos));
     return true;
@@ -495,13 +506,13 @@ bool ibm_lp_parser::parsing_expression(std::string_view text, item_target target
     }
     size_t begin = first_nonblank(text, start);
     if (begin == std::string_view::npos) begin = n;
-    size_t end = text.find_first_of("+-", begin);
+    size_t end = find_if_from(text, begin, is_pm);
     if (end == std::string_view::npos) end = n;
     bool has_exp = false;
     if (end > 1 && end + 1 < n && (text[end - 1] == 'e' || text[end - 1] == 'E') && is_digit(text[end + 1]) &&
         (is_digit(text[end - 2]) || text[end - 2] == '.')) {
       has_exp = true;
-      end = text.find_first_of("+-", end + 1);
+      end = find_if_from(text, end + 1, is_pm);
       if (end == std::string_view::npos) end = n;
     }
     if (end == begin) {
@@ -560,12 +571,12 @@ bool ibm_lp_parser::parsing_expression(std::string_view text, item_target target
       k = nb;
       coef = sign * value;
     } else {
-      size_t sp = term.find_first_of(" \t");
+      size_t sp = find_if_from(term, 0, is_blank);
       coef = sign * scan_double(term.substr(0, sp == std::string_view::npos ? term.size() : sp));
     }
 
     // Variable part.
-    size_t name_end = term.find_first_of(" \t^*", k + 1);
+    size_t name_end = find_if_from(term, k + 1, is_name_stop);
     if (name_end == std::string_view::npos) name_end = term.size();
     int power = 1;
     size_t caret = term.find('^', k + 1);
@@ -620,7 +631,7 @@ bool ibm_lp_parser::parsing_expression(std::string_view text, item_target target
       size_t s = name_end + 1;
       while (s < term.size() && (term[s] == '*' || term[s] == '^' || is_blank(term[s]))) ++s;
       if (s < term.size()) {
-        size_t se = term.find_first_of("*^ \t", s);
+        size_t se = find_if_from(term, s, is_name_stop);
         if (se == std::string_view::npos) se = term.size();
         std::string_view second = term.substr(s, se - s);
         if (second.size() > 250) {
@@ -648,7 +659,14 @@ bool ibm_lp_parser::parsing_expression(std::string_view text, item_target target
 }
 
 void ibm_lp_parser::check_var_name(std::string_view name) {
-  size_t bad = name.find_first_of("^*[]<>=:/+-");
+  size_t bad = find_if_from(name, 0, [](char c) {
+    switch (c) {
+      case '^': case '*': case '[': case ']': case '<': case '>': case '=': case ':': case '/': case '+': case '-':
+        return true;
+      default:
+        return false;
+    }
+  });
   if (bad == std::string_view::npos) return;
   std::string n(name);
   ZR_LOG(warning, ulmo, "Variable name <%s> has invalid character [%c] (pos: %d) for %s format. Name is used as is. \t__ Info: %s",

@@ -3,6 +3,7 @@
 #include "framework/log.hpp"
 #include "lp/formats/ibm_lp_parser.hpp"
 #include "lp/formats/mps_parser.hpp"
+#include "lp/formats/mpsc_parser.hpp"
 #include "lp/formats/mtx_parser.hpp"
 #include "lp/formats/zrlp_parser.hpp"
 

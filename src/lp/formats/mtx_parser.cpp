@@ -147,23 +147,4 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
   return result && size_read && !storage->is_empty();
 }
 
-mpsc_parser::mpsc_parser() {
-  tag = "MPSC";
-  comment_char = ':';
-}
-
-mpsc_parser::~mpsc_parser() = default;
-
-bool mpsc_parser::parse_file_data(const std::string& file_name) {
-  if (!load_data(file_name)) return false;
-  std::string().swap(file_data);
-  ZR_LOG(error, ulmo, "%s format parsing error: compressed MPS files are not supported: <%s>", tag, file_name);
-  return false;
-}
-
-bool mpsc_parser::save_data_to_file(const std::string& file_name) {
-  ZR_LOG(error, ulmo, "Unable to save data to %s file : %s", tag, file_name);
-  return false;
-}
-
 }  // namespace zr::ulmo

@@ -15,15 +15,4 @@ class mtx_parser : public lp_parser_base {
   bool save_data_to_file(const std::string& file_name) override;
 };
 
-// Reader of compressed MPS files (extension "mpsc"). The compressed encoding is not
-// supported yet: every read is refused with an error, and it cannot write.
-class mpsc_parser : public lp_parser_base {
- public:
-  mpsc_parser();
-  ~mpsc_parser() override;
-
-  bool parse_file_data(const std::string& file_name) override;
-  bool save_data_to_file(const std::string& file_name) override;
-};
-
 }  // namespace zr::ulmo

@@ -28,8 +28,13 @@ size_t skip_blanks(std::string_view s, size_t p) {
   return p;
 }
 
-size_t word_end(std::string_view s, size_t p, std::string_view stops = " \t") {
-  while (p < s.size() && stops.find(s[p]) == std::string_view::npos) ++p;
+size_t word_end(std::string_view s, size_t p) {
+  while (p < s.size() && !is_blank(s[p])) ++p;
+  return p;
+}
+
+size_t word_end_or(std::string_view s, size_t p, char stop) {
+  while (p < s.size() && !is_blank(s[p]) && s[p] != stop) ++p;
   return p;
 }
 
@@ -157,7 +162,7 @@ bool zrlp_parser::get_key_and_value(std::string& key, std::string& value, std::s
   if (eq == std::string_view::npos) return false;
   size_t kb = skip_blanks(line, pos);
   if (kb >= line.size() || line[kb] == comment_char) return false;
-  size_t ke = word_end(line, kb, " \t=");
+  size_t ke = word_end_or(line, kb, '=');
   if (ke >= line.size()) return false;
   size_t vb = skip_blanks(line, eq + 1);
   if (vb >= line.size() || line[vb] == comment_char) return false;
@@ -329,7 +334,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       size_t te = word_end(line, tb);
       if (tb >= line.size() || te == tb) return;
       size_t rb = skip_blanks(line, te);
-      size_t re = word_end(line, rb, " \t]");
+      size_t re = word_end_or(line, rb, ']');
       if (rb >= line.size() || re == rb) return;
       std::string_view type_word = line.substr(tb, te - tb);
       ineq_type t = ineq_type::equality;

@@ -6,6 +6,7 @@
 
 #include "formats_test_util.hpp"
 #include "lp/formats/mps_parser.hpp"
+#include "lp/formats/mpsc_parser.hpp"
 
 namespace {
 
@@ -279,6 +280,7 @@ TEST(MalformedFiles, AreRejectedCleanly) {
       {"bad_bound.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\nbounds\n 3 = x\nend\n"},
       {"no_vars.lp", "minimize\n obj: 3\nsubject to\nend\n"},
       {"file.mpsc", "anything"},
+      {"stats.mpsc", "NAME x\n1 2 3\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -413,6 +415,105 @@ TEST(OutputNames, ModelNamesFromFilesBecomeSafeFileNameParts) {
       {".hidden", "_hidden"},      {"line\nbreak\t", "line_break_"},        {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(zr::ulmo::safe_file_part(c.name), c.safe) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+// Builds compressed MPS text from field values (the alphabet position of each character).
+struct mpsc_writer {
+  static char ch(int v) {
+    static std::string a;
+    if (a.empty())
+      for (int c = 33; c <= 126; ++c)
+        if (c != ':' && c != '\\') a.push_back(static_cast<char>(c));
+    return a[static_cast<size_t>(v)];
+  }
+  static std::string index(int n) { return std::string(1, ch(23 + n)); }
+  static std::string integer(int n) {
+    bool neg = n < 0;
+    int a = neg ? -n : n;
+    int base = neg ? 69 : 46;
+    if (a <= 5) return std::string(1, ch(base + 17 + a));
+    return std::string(1, ch(base + 11)) + std::string(1, ch(46 + a));  // a < 46 here
+  }
+  static char check(const std::string& line) {
+    uint32_t x = 0;
+    static zr::ulmo::mpsc_parser p;
+    for (char c : line) x = (x >> 1) + ((x & 1) ? 16384u : 0u) + static_cast<uint32_t>(p.value_of(c));
+    return ch(static_cast<int>(x % 92));
+  }
+};
+
+TEST(Mpsc, DecodesNumbersAndReadsAHandWrittenModel) {
+  zr::ulmo::mpsc_parser p;
+  auto decode = [&](std::vector<int> values, double& v) {
+    std::string s;
+    for (int x : values) s.push_back(mpsc_writer::ch(x));
+    std::string_view f = s;
+    return p.expand_form(f, v);
+  };
+  struct case_t {
+    std::vector<int> values;
+    const char* text;
+  } cases[] = {
+      {{63}, "0."}, {{86}, "-0."}, {{66}, "3."}, {{57, 46}, "0."}, {{58, 5, 50}, "2350."}, {{46, 50, 12}, "12."},
+      {{46, 49, 12}, "1.2"}, {{46, 48, 12}, ".12"}, {{69, 47, 7}, "-.007"}, {{46, 0, 1}, "1.E-50"},
+      {{47, 44, 1, 33}, ".000125"}, {{51, 50, 1, 66, 50, 9, 57, 12}, "1234567892."},
+  };
+  for (const auto& c : cases) {
+    double v = -1;
+    EXPECT_EQ(decode(c.values, v), c.text);
+    EXPECT_EQ(v, std::strtod(c.text, nullptr));
+  }
+
+  using W = mpsc_writer;
+  std::vector<std::string> data = {
+      std::string(1, W::ch(46)) + W::ch(49) + W::ch(25),  // number table: 2.5
+      "Nobj", "Lc1", "Gc2",
+      W::index(0) + "x", W::index(1) + W::integer(3) + W::index(2) + W::integer(1),
+      W::index(0) + "long_name_y", W::index(2) + W::index(1) + W::index(3) + W::integer(-2),
+      W::index(0) + "rhs", W::index(2) + W::integer(4) + W::index(3) + W::integer(1) + W::index(1) + W::integer(-6),
+      W::index(0) + "bnd", W::index(1) + W::index(2) + W::integer(7),
+  };
+  std::string text = "NAME tiny\n3 2 0 4 0 3 0 0\n0 1 1\n";
+  std::string checks = " ";
+  for (const auto& l : data) {
+    text += l + "\n";
+    checks.push_back(W::check(l));
+  }
+  text += checks + "\n";
+  auto s = fmt_test::load(fmt_test::write_temp("tiny.mpsc", text));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->get_model_name(), "tiny");
+  ASSERT_EQ(s->get_row_count(), 2u);
+  ASSERT_EQ(s->get_col_count(), 2u);
+  EXPECT_STREQ(s->get_col_info(1).get_name().c_str(), "long_name_y");
+  EXPECT_EQ(s->get_objective_coef(0), 3);
+  EXPECT_EQ(s->get_objective_offset(), 6);
+  ASSERT_EQ(s->get_cell_count(), 3u);
+  EXPECT_EQ(s->get_cell(1).value, 2.5);
+  EXPECT_EQ(s->get_cell(2).value, -2);
+  EXPECT_EQ(s->get_row_info(0).get_right_border(), 4);
+  EXPECT_EQ(s->get_row_info(1).get_left_border(), 1);
+  EXPECT_EQ(s->get_upper_var_bound(1), 7);
+
+  // A damaged data line is reported through the check line and the model still reads.
+  std::string damaged = text;
+  damaged.replace(damaged.find("Lc1"), 3, "Lc9");
+  EXPECT_TRUE(fmt_test::load(fmt_test::write_temp("damaged.mpsc", damaged)));
+  // Random edits never crash the reader.
+  std::mt19937 rng(99);
+  for (int round = 0; round < 300; ++round) {
+    std::string t = text;
+    size_t at = rng() % t.size();
+    if (rng() % 2) t[at] = static_cast<char>(33 + rng() % 94);
+    else t.erase(at, 1 + rng() % 4);
+    fmt_test::load(fmt_test::write_temp("mut.mpsc", t));
+  }
+  // Counts the file cannot hold are refused before anything is allocated.
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("huge.mpsc", "NAME h\n4000000000 5 0 1 0 0 0 0\n0 0 0\n")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "cnf_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -17,6 +18,19 @@ TEST(CdstBench, DISABLED_SolveFileFromEnvironment) {
   ASSERT_TRUE(cdst_test::read_dimacs(path, cnf));
   cdst::cd_solver s;
   s.init();
+  // CDST_BENCH_OPTS="name=value,name=value" sets options
+  if (const char* o = std::getenv("CDST_BENCH_OPTS")) {
+    std::string all(o);
+    size_t start = 0;
+    while (start < all.size()) {
+      size_t end = all.find(',', start);
+      if (end == std::string::npos) end = all.size();
+      std::string item = all.substr(start, end - start);
+      size_t eq = item.find('=');
+      if (eq != std::string::npos) s.set(item.substr(0, eq).c_str(), std::atoi(item.c_str() + eq + 1));
+      start = end + 1;
+    }
+  }
   if (const char* lim = std::getenv("CDST_BENCH_TIME")) s.set_search_time_limit(std::atof(lim));
   s.reserve_vars(cnf.num_vars);
   for (const auto& c : cnf.clauses) {

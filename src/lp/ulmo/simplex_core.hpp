@@ -1,0 +1,46 @@
+#pragma once
+// Bounded primal simplex over the computational form A x + s = 0 with row activities
+// -s in [row_lower, row_upper]. A composite phase one minimises the sum of infeasibilities;
+// phase two runs with a slightly perturbed cost vector that is removed before the end.
+#include <cstdint>
+#include <vector>
+
+#include "lp/ulmo/lu_factor.hpp"
+
+namespace zr::ulmo {
+
+struct lp_problem {
+  int32_t rows = 0;
+  int32_t cols = 0;
+  csc_matrix a;  // rows x cols
+  std::vector<double> cost, col_lower, col_upper, row_lower, row_upper;
+};
+
+enum class simplex_outcome : uint8_t { optimal, infeasible, unbounded, iteration_limit, time_limit, failure };
+
+enum class pricing_rule : uint8_t { dantzig, devex, steepest };
+
+struct simplex_options {
+  int64_t iteration_limit = 0;  // 0: none
+  double time_limit = 0.0;      // seconds, 0: none
+  bool scaling = true;
+  bool perturbation = true;
+  pricing_rule pricing = pricing_rule::dantzig;
+  int32_t refactor_period = 100;
+  double primal_tolerance = 1e-9;
+  double dual_tolerance = 1e-9;
+};
+
+struct simplex_result {
+  simplex_outcome outcome = simplex_outcome::failure;
+  std::vector<double> x;         // structural values
+  std::vector<double> row_dual;  // y: d = c - A^T y
+  std::vector<double> reduced_cost;
+  double objective = 0.0;
+  int64_t phase_one_iterations = 0;
+  int64_t phase_two_iterations = 0;
+};
+
+simplex_result solve_lp(const lp_problem& problem, const simplex_options& options);
+
+}  // namespace zr::ulmo

@@ -1,0 +1,343 @@
+// Fixed-capacity strings and the typed growable vectors.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/static_string.hpp"
+#include "core/zr_vector.hpp"
+#include "python/containers_common.hpp"
+
+namespace plivex::containers {
+
+namespace {
+
+enum class value_kind { integer, real, text };
+
+// A format from Python must hold exactly one conversion of the value's kind and nothing
+// that reads other arguments or writes memory (%n, '*', positional '$'). Returns the
+// format rewritten with a length modifier that matches what is passed to snprintf.
+std::string checked_format(const std::string& fmt, value_kind kind, char& int_size) {
+  std::string out;
+  int conversions = 0;
+  int_size = 'q';
+  for (size_t i = 0; i < fmt.size(); ++i) {
+    char c = fmt[i];
+    if (c == '\0') throw py::value_error("format holds a NUL character");
+    if (c != '%') {
+      out += c;
+      continue;
+    }
+    if (i + 1 < fmt.size() && fmt[i + 1] == '%') {
+      out += "%%";
+      ++i;
+      continue;
+    }
+    std::string spec = "%";
+    ++i;
+    while (i < fmt.size() && std::strchr("-+ #0'", fmt[i]) != nullptr) spec += fmt[i++];
+    size_t digits = 0;
+    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') spec += fmt[i++], ++digits;
+    if (digits > 4) throw py::value_error("format width too large");
+    if (i < fmt.size() && fmt[i] == '.') {
+      spec += fmt[i++];
+      digits = 0;
+      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') spec += fmt[i++], ++digits;
+      if (digits > 4) throw py::value_error("format precision too large");
+    }
+    std::string length;
+    while (i < fmt.size() && std::strchr("hlLqjzt", fmt[i]) != nullptr) length += fmt[i++];
+    if (i >= fmt.size()) throw py::value_error("format ends inside a conversion");
+    const char conv = fmt[i];
+    if (kind == value_kind::integer) {
+      if (std::strchr("diouxX", conv) == nullptr) throw py::value_error("format needs an integer conversion");
+      if (length == "hh") int_size = 'c';
+      else if (length == "h") int_size = 's';
+      else if (length.empty()) int_size = 'i';
+      else if (length == "l" || length == "ll" || length == "j" || length == "z" || length == "t") int_size = 'q';
+      else throw py::value_error("format has an unsupported length modifier");
+      spec += "ll";
+    } else if (kind == value_kind::real) {
+      if (std::strchr("fFeEgGaA", conv) == nullptr) throw py::value_error("format needs a floating-point conversion");
+      if (!length.empty() && length != "l") throw py::value_error("format has an unsupported length modifier");
+    } else {
+      if (conv != 's' || !length.empty()) throw py::value_error("format needs a %s conversion");
+    }
+    spec += conv;
+    out += spec;
+    ++conversions;
+  }
+  if (conversions != 1) throw py::value_error("format must hold exactly one conversion");
+  return out;
+}
+
+template <uint32_t N>
+using sstr = zr::static_string_t<N>;
+
+template <uint32_t N, class Writer>
+sstr<N> write_formatted(sstr<N>& s, const std::optional<std::string>& fmt, value_kind kind, Writer write) {
+  s.set_zero();
+  if (fmt) {
+    char int_size = 'q';
+    const std::string f = checked_format(*fmt, kind, int_size);
+    char buf[N + 1];
+    const int r = write(buf, f.c_str(), int_size);
+    if (r > 0) {
+      const uint32_t n = static_cast<uint32_t>(r) > N ? N : static_cast<uint32_t>(r);
+      s.setn(buf, n);
+    }
+  }
+  return s;
+}
+
+char to_char(const std::optional<std::string>& ch) {
+  if (!ch) throw py::value_error("a character is required");
+  // one code point below 256, given as UTF-8
+  py::str text(*ch);
+  if (py::len(text) != 1) throw py::value_error("a single character is required");
+  const Py_UCS4 cp = PyUnicode_ReadChar(text.ptr(), 0);
+  if (cp >= 256) throw py::value_error("the character must have a code point below 256");
+  return static_cast<char>(cp);
+}
+
+py::str decode_text(const char* text) {
+  PyObject* o = PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(std::strlen(text)), "strict");
+  if (o == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(o);
+}
+
+py::str byte_char(char c) {
+  const Py_UCS4 cp = static_cast<unsigned char>(c);
+  PyObject* o = PyUnicode_FromOrdinal(static_cast<int>(cp));
+  if (o == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(o);
+}
+
+template <uint32_t N>
+void declare_static_string(py::module_& m, const char* name) {
+  using S = sstr<N>;
+  using opt_text = std::optional<std::string>;
+  auto cstr = [](const opt_text& t) -> const char* { return t ? t->c_str() : nullptr; };
+  py::class_<S> c(m, name);
+  c.def(py::init<>())
+      .def(py::init([cstr](const opt_text& t) { return S(cstr(t)); }))
+      .def(py::init([cstr](const opt_text& t, uint32_t n) { return S(cstr(t), n); }))
+      .def(py::init([](const std::string& t) {
+        S s;
+        s.set(t);
+        return s;
+      }))
+      .def(py::init([](const std::string& t, uint32_t n) {
+        S s;
+        s.set(t, n);
+        return s;
+      }))
+      .def(py::init([](const S& o, uint32_t n) {
+        S s;
+        s.set(o, n);
+        return s;
+      }))
+      .def("__getitem__",
+           [](const S& s, int32_t i) { return byte_char(s.get_char(static_cast<uint32_t>(i))); })
+      .def("__setitem__",
+           [](S& s, uint32_t i, const opt_text& ch) {
+             const char b = to_char(ch);
+             s.set_char(i, b, false);
+           })
+      .def("__len__", &S::size)
+      .def("length", &S::length)
+      .def("__str__", [](const S& s) { return decode_text(s.data()); })
+      .def("__repr__", [](const S& s) { return decode_text(s.data()); })
+      .def("setn", [cstr](S& s, const opt_text& t, uint32_t n) { return s.setn(cstr(t), n); })
+      .def("set", [cstr](S& s, const opt_text& t, uint32_t n) { return s.set(cstr(t), n); })
+      .def("set", [](S& s, const std::string& t, uint32_t n) { return s.set(t, n); })
+      .def("set", [](S& s, const S& o, uint32_t n) { return s.set(o, n); })
+      .def("append", [cstr](S& s, const opt_text& t) -> S& { return s.append(cstr(t)); },
+           py::return_value_policy::reference_internal)
+      .def("append", [](S& s, const std::string& t) -> S& { return s.append(t); },
+           py::return_value_policy::reference_internal)
+      .def("append", [](S& s, const S& o) -> S& { return s.append(o); },
+           py::return_value_policy::reference_internal)
+      .def("compare", [](const S& s, const std::string& t) { return s.compare(t.c_str()); })
+      .def("compare", [](const S& s, const std::string& t) { return s.compare(t); })
+      .def("compare", [](const S& s, const S& o) { return s.compare(o); })
+      .def("push_back", [](S& s, const opt_text& ch) { s.push_back(to_char(ch)); })
+      .def("set_zero", &S::set_zero)
+      .def("front", [](const S& s) { return byte_char(s.front()); })
+      .def("back", [](const S& s) { return byte_char(s.back()); })
+      .def("max_size", [](const S&) { return N; })
+      .def("size", &S::size)
+      .def("c_str", [](const S& s) { return decode_text(s.data()); })
+      .def("data", [](const S& s) { return decode_text(s.data()); })
+      .def("to_string", [](const S& s) { return decode_text(s.data()); })
+      .def("empty", &S::empty)
+      .def("clear", &S::clear)
+      .def("do_lower_case", &S::do_lower_case)
+      .def("resize", &S::resize)
+      .def("set_char", [](S& s, uint32_t i, const opt_text& ch, bool grow) { return s.set_char(i, to_char(ch), grow); })
+      .def("set_int", [](S& s, int32_t v) -> S& { return s.set_int(v); }, py::return_value_policy::reference_internal)
+      .def("set_uint", [](S& s, uint32_t v) -> S& { return s.set_uint(v); },
+           py::return_value_policy::reference_internal)
+      .def("set_int64", [](S& s, int64_t v) -> S& { return s.set_int64(v); },
+           py::return_value_policy::reference_internal)
+      .def("set_uint64", [](S& s, uint64_t v) -> S& { return s.set_uint64(v); },
+           py::return_value_policy::reference_internal)
+      .def("set_values",
+           [](S& s, const opt_text& f, int64_t v) {
+             return write_formatted<N>(s, f, value_kind::integer, [v](char* buf, const char* fmt, char size) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+               long long x = v;
+               if (size == 'i') x = static_cast<int>(v);
+               else if (size == 's') x = static_cast<short>(v);
+               else if (size == 'c') x = static_cast<signed char>(v);
+               return std::snprintf(buf, N + 1, fmt, x);
+#pragma GCC diagnostic pop
+             });
+           })
+      .def("set_values",
+           [](S& s, const opt_text& f, double v) {
+             return write_formatted<N>(s, f, value_kind::real, [v](char* buf, const char* fmt, char) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+               return std::snprintf(buf, N + 1, fmt, v);
+#pragma GCC diagnostic pop
+             });
+           })
+      .def("set_values", [](S& s, const opt_text& f, const std::string& v) {
+        return write_formatted<N>(s, f, value_kind::text, [&v](char* buf, const char* fmt, char) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+          return std::snprintf(buf, N + 1, fmt, v.c_str());
+#pragma GCC diagnostic pop
+        });
+      });
+  py::implicitly_convertible<std::string, S>();
+  py::implicitly_convertible<py::str, S>();
+}
+
+// ---- typed vectors ----
+
+template <class T>
+std::unique_ptr<zr::zr_vector<T>> vector_from_sequence(const py::sequence& seq) {
+  auto v = std::make_unique<zr::zr_vector<T>>();
+  v->reserve(py::len(seq));
+  for (py::handle h : seq) v->push_back(py::cast<T>(h));
+  return v;
+}
+
+template <class T>
+zr::zr_vector<T> cast_items(const py::sequence& seq) {
+  if (py::isinstance<py::str>(seq) || py::isinstance<py::bytes>(seq)) throw py::type_error("a sequence of numbers is required");
+  std::vector<T> items;
+  items.reserve(py::len(seq));
+  for (py::handle h : seq) {
+    py::detail::make_caster<T> conv;
+    if (!conv.load(h, true)) throw py::type_error("item does not fit the element type");
+    items.push_back(py::detail::cast_op<T>(conv));
+  }
+  return zr::zr_vector<T>(std::move(items));
+}
+
+template <class T>
+void declare_zr_vector(py::module_& m, const std::string& suffix) {
+  using V = zr::zr_vector<T>;
+  auto nonempty = [](const V& v) {
+    if (v.empty()) throw py::index_error("the vector is empty");
+  };
+  py::class_<V> c(m, (suffix + "_vector").c_str());
+  c.def(py::init<>())
+      .def(py::init([](const py::sequence& seq) { return V(cast_items<T>(seq)); }))
+      .def(py::init([](uint64_t n, T value) {
+        if (n > V().max_size()) throw py::value_error("count exceeds the vector's maximum size");
+        return V(static_cast<size_t>(n), value);
+      }))
+      .def("__getitem__",
+           [](const V& v, uint32_t i) {
+             check_index(i, v.size(), "vector");
+             return v[i];
+           })
+      .def("__setitem__",
+           [](V& v, uint32_t i, T value) {
+             check_index(i, v.size(), "vector");
+             v[i] = value;
+           })
+      .def("__len__", [](const V& v) { return v.size(); })
+      .def("__str__", [](const V& v, const char* d) { return v.to_string(d); }, py::arg("delimiter") = " ")
+      .def("__repr__", [](const V& v, const char* d) { return v.to_string(d); }, py::arg("delimiter") = " ")
+      .def("assign_from", [](V& v, const V& o) { v.assign_from(o); })
+      .def("assign_from", [](V& v, const py::sequence& seq) { v.assign_from(cast_items<T>(seq)); })
+      .def("insert_to_end", [](V& v, const py::sequence& seq) {
+        if (py::isinstance<V>(seq)) {
+          v.insert_to_end(seq.cast<const V&>());
+          return;
+        }
+        v.insert_to_end(cast_items<T>(seq));
+      })
+      .def("__eq__", [](const V& a, const V& b) { return static_cast<const std::vector<T>&>(a) == b; })
+      .def("release", &V::release)
+      .def("back_pop",
+           [nonempty](V& v) {
+             nonempty(v);
+             return v.back_pop();
+           })
+      .def("shrink_back",
+           [](V& v, uint64_t n) {
+             if (n > v.size()) throw py::index_error("shrink_back count exceeds the length");
+             v.shrink_back(n);
+           })
+      .def("sort", &V::sort)
+      .def("fill", &V::fill)
+      .def("fill_range",
+           [](V& v, uint64_t n, T first) {
+             if (n > v.max_size()) throw py::value_error("count exceeds the vector's maximum size");
+             v.fill_range(n, first);
+           })
+      .def("is_present", &V::is_present)
+      .def("to_string", [](const V& v, const char* d) { return v.to_string(d); }, py::arg("delimiter") = " ")
+      .def("push_back", [](V& v, T x) { v.push_back(x); })
+      .def("pop_back",
+           [nonempty](V& v) {
+             nonempty(v);
+             v.pop_back();
+           })
+      .def("empty", [](const V& v) { return v.empty(); })
+      .def("capacity", [](const V& v) { return v.capacity(); })
+      .def("front",
+           [nonempty](const V& v) {
+             nonempty(v);
+             return v.front();
+           })
+      .def("back",
+           [nonempty](const V& v) {
+             nonempty(v);
+             return v.back();
+           })
+      ;
+  bind_index_iterator<V>(
+      c, [](const V& v) { return v.size(); }, [](const V& v, size_t i) { return v[i]; });
+  py::implicitly_convertible<py::list, V>();
+}
+
+}  // namespace
+
+void declare_strings(py::module_& m) {
+  declare_static_string<42>(m, "num_string");
+  declare_static_string<194>(m, "us_string");
+  declare_static_string<250>(m, "name_string");
+  declare_static_string<2042>(m, "static_string");
+}
+
+void declare_zr_vectors(py::module_& m) {
+  declare_zr_vector<signed char>(m, "s8");
+  declare_zr_vector<unsigned char>(m, "u8");
+  declare_zr_vector<int>(m, "int");
+  declare_zr_vector<unsigned int>(m, "u32");
+  declare_zr_vector<long>(m, "s64");
+  declare_zr_vector<unsigned long>(m, "u64");
+  declare_zr_vector<float>(m, "float");
+  declare_zr_vector<double>(m, "double");
+}
+
+}  // namespace plivex::containers

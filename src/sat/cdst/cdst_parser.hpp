@@ -1,0 +1,55 @@
+#pragma once
+// CDST's own readers of DIMACS CNF text and of solution files ("c"/"s"/"v" lines). Both make
+// one forward pass over a text the framework's input reader has loaded; position, line number
+// and error text are kept in that reader so the framework's error reporting sees them.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zr::sat { class cnf_parser; }
+
+namespace cdst {
+
+class profile_system;
+
+class Parser {
+ public:
+  // The incremental ("p inccnf") form is not read: no caller creates a parser for it, so a
+  // parser always refuses it with "expected 'c' after 'p '".
+  explicit Parser(std::shared_ptr<zr::sat::cnf_parser> reader, profile_system* profile = nullptr);
+  ~Parser();
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+
+  bool init_cnf();
+  bool init_slt();
+
+  // Reads the reader's CNF file into its storage and checks the header's clause count.
+  bool parse_dimacs();
+  bool parse_dimacs_non_profiled(unsigned& vars, unsigned& clauses);
+
+  // Reads the reader's solution file into 'values' (index = variable, +1 true, -1 false,
+  // 0 none), sized max_var + 1. Values for variables above max_var are refused and dropped.
+  bool parse_solution(int max_var, std::vector<signed char>& values);
+  bool parse_solution_non_profiled(int max_var, std::vector<signed char>& values);
+  size_t get_value_count() const { return value_count; }
+
+  // "{Line number <..>; pos in line <..>; file global pos <..>; line data ".."; err desc <..> }"
+  std::string position_text() const;
+
+ private:
+  int next();  // next byte, or 0 at the end of the text (the position then stays)
+  bool fail(std::string text);
+  bool parse_positive_int(int& ch, unsigned& value, const char* name);
+  bool parse_lit(int& ch, int& lit, unsigned& max_var, uint8_t strictness);
+
+  std::shared_ptr<zr::sat::cnf_parser> reader;
+  profile_system* profile;
+  const std::string* text = nullptr;
+  size_t pos = 0;
+  size_t value_count = 0;
+};
+
+}  // namespace cdst

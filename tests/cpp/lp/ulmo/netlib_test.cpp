@@ -1,0 +1,51 @@
+// The shared netlib LPs solved to their known optima, each checked by its dual.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ulmo_test_util.hpp"
+
+namespace {
+
+void solve_and_check(const std::string& rel, zr::ulmo::simplex_options opt = {}) {
+  SCOPED_TRACE(rel);
+  auto storage = ulmo_test::load_shared(rel);
+  ASSERT_TRUE(storage);
+  zr::ulmo::storage_problem sp;
+  std::string err;
+  ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
+  const auto t0 = std::chrono::steady_clock::now();
+  const auto res = zr::ulmo::solve_lp(sp.problem, opt);
+  const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double expected = 0.0;
+  ASSERT_TRUE(ulmo_test::known_answer(rel, expected));
+  const double obj = zr::ulmo::storage_objective(sp, res);
+  std::printf("%-28s %10.3f s  iters %7lld  obj %.10g  expected %.10g\n", rel.c_str(), sec,
+              static_cast<long long>(res.phase_one_iterations + res.phase_two_iterations), obj, expected);
+  ASSERT_EQ(res.outcome, zr::ulmo::simplex_outcome::optimal);
+  EXPECT_NEAR(obj, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+  EXPECT_TRUE(ulmo_test::certificate_ok(sp.problem, res));
+}
+
+TEST(Netlib, SmallModelsSolveToKnownOptima) {
+  for (const char* f : {"lp/adlittle.mps.gz", "lp/sc50b.mps.gz", "lp/sc205.mps.gz", "lp/share2b.mps.gz",
+                        "lp/recipe.mps.gz", "lp/scagr7.mps.gz", "lp/boeing1.mps.gz", "lp/bore3d.mps.gz",
+                        "lp/lotfi.mps.gz", "lp/israel.mps.gz", "lp/cplex-lp/blend.lp", "lp/cplex-lp/kb2.lp",
+                        "lp/cplex-lp/sc50a.lp", "lp/cplex-lp/adlittle.lp"})
+    solve_and_check(f);
+}
+
+// Every shared LP; long, so only when PLIVEX_ULMO_ALL is set (the bench runs it).
+TEST(Netlib, AllSharedModels) {
+  const char* all = std::getenv("PLIVEX_ULMO_ALL");
+  if (all == nullptr) GTEST_SKIP() << "set PLIVEX_ULMO_ALL=1 to run";
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(ulmo_test::data_dir() + "/lp"))
+    if (e.path().extension() == ".gz") files.push_back("lp/" + e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  const std::string only = all;
+  for (const auto& f : files)
+    if (only == "1" || f.find(only) != std::string::npos) solve_and_check(f);
+}
+
+}  // namespace
