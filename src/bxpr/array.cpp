@@ -14,7 +14,7 @@ template <class F>
 array_t elementwise(const Array& a, F f) {
   std::vector<bx_t> out;
   out.reserve(a.size());
-  for (const auto& x : a) out.push_back(f(x));
+  for (const auto& x : a) out.push_back(need(f(x)));
   return make(std::move(out));
 }
 

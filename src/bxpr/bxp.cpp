@@ -219,7 +219,7 @@ bx_t IfThenElse::from_args(std::vector<bx_t>&& a) const {
 }
 
 // ---- builders ----
-bx_t operator~(const bx_t& x) { return x->invert(); }
+bx_t operator~(const bx_t& x) { return need(need(x)->invert()); }
 bx_t not_(const bx_t& x) { return x->not_(); }
 lit_t abs_(const lit_t& x) { return x->abs(); }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -133,6 +134,13 @@ class BaseExpr : public std::enable_shared_from_this<BaseExpr> {
 };
 
 bool is_atom(const bx_t& x);  // kind below 16
+
+// Base-class nodes (made only from Python) answer many operations with an empty handle;
+// where the library needs a result it stops with std::invalid_argument instead.
+inline const bx_t& need(const bx_t& x) {
+  if (!x) throw std::invalid_argument("bxpr: the operation has no result for a node of this class");
+  return x;
+}
 inline bool kind_is_lit(uint32_t k) { return (k >> 3) == 1; }
 inline bool kind_is_op(uint32_t k) { return k >= 16; }
 
@@ -266,8 +274,8 @@ class Variable final : public Literal {
 
 class Operator : public BaseExpr {
  public:
-  Operator(Kind k, bool s, const std::vector<bx_t>& a) : BaseExpr(k), simple(s), args(a) {}
-  Operator(Kind k, bool s, std::vector<bx_t>&& a) : BaseExpr(k), simple(s), args(std::move(a)) {}
+  Operator(Kind k, bool s, const std::vector<bx_t>& a) : BaseExpr(k), simple(s), args(a) { check_args(); }
+  Operator(Kind k, bool s, std::vector<bx_t>&& a) : BaseExpr(k), simple(s), args(std::move(a)) { check_args(); }
   ~Operator() override;
 
   uint32_t depth() const override;
@@ -312,6 +320,11 @@ class Operator : public BaseExpr {
 
   const bool simple;
   std::vector<bx_t> args;  // never changed after construction (the destructor drains it)
+
+ private:
+  void check_args() const {
+    for (const auto& a : args) need(a);
+  }
 };
 
 class LatticeOperator : public Operator {
@@ -454,11 +467,11 @@ bx_t Operator::transform(F&& f) const {
   out.reserve(args.size());
   size_t changed = 0;
   for (const auto& a : args) {
-    out.push_back(f(a));
+    out.push_back(need(f(a)));
     if (out.back().get() != a.get()) ++changed;
   }
   if (changed == 0) return self();
-  return from_args(std::move(out));
+  return need(from_args(std::move(out)));
   });
 }
 

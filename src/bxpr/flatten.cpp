@@ -127,7 +127,7 @@ lsets product(const lsets& in) {
 // The lattice procedure of Or/And. to_cnf: members are clauses, joined by And.
 bx_t lattice_body(const Operator& op, bool cnf, bool args_cnf, bool distribute) {
   bx_t t = op.transform([args_cnf](const bx_t& a) { return args_cnf ? a->to_cnf() : a->to_dnf(); });
-  bx_t s = t->simplify();
+  bx_t s = need(need(t)->simplify());
   if (s->kind < 16) return s;
   auto sop = dynamic_cast<const Operator*>(s.get());
   if (sop == nullptr || sop->is_clause()) return s;

@@ -50,11 +50,11 @@ bx_t Equal::to_binop() const {
 
 bx_t Implies::to_binop() const { return transform(bin); }
 bx_t IfThenElse::to_binop() const { return transform(bin); }
-bx_t NegativeOperator::to_binop() const { return ~((~self())->to_binop()); }
+bx_t NegativeOperator::to_binop() const { return ~need((~self())->to_binop()); }
 
 // ---- lattice form ----
 bx_t LatticeOperator::to_latop() const { return transform(lat); }
-bx_t NegativeOperator::to_latop() const { return ~((~self())->to_latop()); }
+bx_t NegativeOperator::to_latop() const { return ~need((~self())->to_latop()); }
 
 bx_t Implies::to_latop() const { return ~(args[0]->to_latop()) | args[1]->to_latop(); }
 
@@ -133,6 +133,6 @@ bx_t Unequal::to_posop() const {
   return or1(std::move(xs)) & or1(std::move(nxs));
 }
 
-bx_t BaseExpr::to_nnf() const { return to_latop()->to_posop()->simplify(); }
+bx_t BaseExpr::to_nnf() const { return need(need(need(to_latop())->to_posop())->simplify()); }
 
 }  // namespace bxpr

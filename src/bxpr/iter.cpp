@@ -160,7 +160,7 @@ bx_t Operator::compose(const var2bx_t& m) const {
 }
 
 bx_t Operator::restrict_(const point_t& p) const {
-  return transform([&p](const bx_t& a) { return a->restrict_(p); })->simplify();
+  return need(transform([&p](const bx_t& a) { return a->restrict_(p); }))->simplify();
 }
 
 static point_t make_point(const std::vector<var_t>& xs, const std::vector<const_t>& cs) {

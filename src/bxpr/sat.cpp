@@ -221,7 +221,7 @@ std::pair<bool, soln_t> Operator::_sat() const {
   return {true, std::move(point)};
 }
 
-std::pair<bool, soln_t> BaseExpr::sat() const { return simplify()->_sat(); }
+std::pair<bool, soln_t> BaseExpr::sat() const { return need(simplify())->_sat(); }
 
 bool BaseExpr::equiv(const bx_t& other) const { return !(self() ^ other)->sat().first; }
 

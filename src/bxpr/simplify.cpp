@@ -24,7 +24,7 @@ const std::vector<bx_t>* op_args(const bx_t& x) {
 // ---- lattice ----
 LatticeArgSet::LatticeArgSet(const std::vector<bx_t>& a, BaseExpr::Kind k, bx_t ident, bx_t dom)
     : kind(k), identity(std::move(ident)), dominator(std::move(dom)) {
-  for (const auto& x : a) insert_simplified(x->simplify());
+  for (const auto& x : a) insert_simplified(need(x->simplify()));
 }
 
 void LatticeArgSet::insert(const bx_t& x) { insert_simplified(x); }
@@ -74,7 +74,7 @@ bx_t AndArgSet::to_op() const { return std::make_shared<const And>(true, args); 
 
 // ---- xor ----
 XorArgSet::XorArgSet(const std::vector<bx_t>& a) {
-  for (const auto& x : a) insert(x->simplify());
+  for (const auto& x : a) insert(need(x->simplify()));
 }
 
 void XorArgSet::insert(const bx_t& x) {
@@ -136,7 +136,7 @@ bx_t XorArgSet::to_op() const { return std::make_shared<const Xor>(true, args); 
 
 // ---- equal ----
 EqArgSet::EqArgSet(const std::vector<bx_t>& a) {
-  for (const auto& x : a) insert(x->simplify());
+  for (const auto& x : a) insert(need(x->simplify()));
 }
 
 void EqArgSet::insert(const bx_t& x) {
@@ -187,11 +187,11 @@ bx_t And::_simplify() const { return AndArgSet(args).reduce(); }
 bx_t Xor::_simplify() const { return XorArgSet(args).reduce(); }
 bx_t Equal::_simplify() const { return EqArgSet(args).reduce(); }
 
-bx_t NegativeOperator::_simplify() const { return ~((~self())->simplify()); }
+bx_t NegativeOperator::_simplify() const { return ~need((~self())->simplify()); }
 
 bx_t Implies::_simplify() const {
-  bx_t p = args[0]->simplify();
-  bx_t q = args[1]->simplify();
+  bx_t p = need(args[0]->simplify());
+  bx_t q = need(args[1]->simplify());
   const auto kp = p->kind, kq = q->kind;
   if (kp == ILL || kq == ILL) return illogical();
   if (kq == ONE || kp == ZERO) return one();
@@ -204,9 +204,9 @@ bx_t Implies::_simplify() const {
 }
 
 bx_t IfThenElse::_simplify() const {
-  bx_t s = args[0]->simplify();
-  bx_t d1 = args[1]->simplify();
-  bx_t d0 = args[2]->simplify();
+  bx_t s = need(args[0]->simplify());
+  bx_t d1 = need(args[1]->simplify());
+  bx_t d0 = need(args[2]->simplify());
   const auto ks = s->kind, k1 = d1->kind, k0 = d0->kind;
   if (ks == ILL || k1 == ILL || k0 == ILL) return illogical();
   if (ks == ZERO) return d0;

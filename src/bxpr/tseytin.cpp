@@ -42,11 +42,11 @@ var_t number_ops(const Operator& root, Context& ctx, const std::string& prefix, 
         f.found = true;
         open(sub);  // invalidates f
       } else {
-        f.new_args.push_back(a->find_subop(f.found, ctx, prefix, index, constraints));
+        f.new_args.push_back(need(a->find_subop(f.found, ctx, prefix, index, constraints)));
       }
       continue;
     }
-    op_t op2 = f.found ? std::static_pointer_cast<const Operator>(f.op->from_args(std::move(f.new_args)))
+    op_t op2 = f.found ? std::static_pointer_cast<const Operator>(need(f.op->from_args(std::move(f.new_args))))
                        : std::static_pointer_cast<const Operator>(f.op->self());
     var_t x = std::move(f.x);
     constraints.push_back({x, std::move(op2)});
@@ -177,7 +177,7 @@ bx_t Operator::tseytin(Context& ctx, const std::string& auxvarname) const {
   std::vector<bx_t> l;
   l.reserve(constraints.size() + 1);
   l.push_back(top);
-  for (const auto& r : constraints) l.push_back(r.op->eqvar(r.var));
+  for (const auto& r : constraints) l.push_back(need(r.op->eqvar(r.var)));
   return and1(std::move(l))->simplify();
 }
 
@@ -197,8 +197,8 @@ op_t Operator::to_con2(Context& ctx, const std::string& auxvarname, uint32_t& in
   bool found = false;
   std::vector<bx_t> out;
   out.reserve(args.size());
-  for (const auto& a : args) out.push_back(a->find_subop(found, ctx, auxvarname, index, constraints));
-  if (found) return std::static_pointer_cast<const Operator>(from_args(std::move(out)));
+  for (const auto& a : args) out.push_back(need(a->find_subop(found, ctx, auxvarname, index, constraints)));
+  if (found) return std::static_pointer_cast<const Operator>(need(from_args(std::move(out))));
   return std::static_pointer_cast<const Operator>(self());
 }
 

@@ -7,6 +7,8 @@
 #include "framework/log.hpp"
 #include "framework/stand_in_algorithms.hpp"
 #include "framework/string_utils.hpp"
+#include "lp/ulmo/ulmo_algorithm.hpp"
+#include "sat/cdst/cdst_algorithm.hpp"
 #include "runtime/i_thread_manager.hpp"
 
 namespace zr {
@@ -52,11 +54,11 @@ bool base_factory::init(const std::map<std::string, std::string>& params) {
 // Each family's own front end replaces its stand-in here, one line per family.
 bool base_factory::create_algorithms() {
   bool ok = true;
-  ok &= create_one_algorithm<stand_in::cdst_algorithm>(algorithm_type::cdst, algorithms);
+  ok &= create_one_algorithm<cdst::cdst_algorithm>(algorithm_type::cdst, algorithms);
   ok &= create_one_algorithm<stand_in::glcs_algorithm>(algorithm_type::glcs, algorithms);
   ok &= create_one_algorithm<stand_in::ksat_algorithm>(algorithm_type::ksat, algorithms);
   ok &= create_one_algorithm<stand_in::msat_algorithm>(algorithm_type::msat, algorithms);
-  ok &= create_one_algorithm<stand_in::ulmo_algorithm>(algorithm_type::ulmo, algorithms);
+  ok &= create_one_algorithm<ulmo::ulmo_algorithm>(algorithm_type::ulmo, algorithms);
   ok &= create_one_algorithm<stand_in::dizo_algorithm>(algorithm_type::dizo, algorithms);
   ok &= create_one_algorithm<stand_in::vavo_algorithm>(algorithm_type::vavo, algorithms);
   ok &= create_one_algorithm<stand_in::scip_algorithm>(algorithm_type::scip, algorithms);

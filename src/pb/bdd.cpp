@@ -38,16 +38,24 @@ void BDD_Encoder::bddEncode(const SimplePBConstraint& c, ClauseDatabase& formula
 int32_t BDD_Encoder::decide(size_t depth, int64_t sum, int64_t rest) const {
   if (sum >= geq && sum + rest < bound) return trueLit;
   if (sum + rest < geq || sum >= bound) return -trueLit;
-  auto it = nodeCache.find({literals[depth].lit, sum});
+  auto it = nodeCache.find(cacheKey(literals[depth].lit, sum));
   return it == nodeCache.end() ? 0 : it->second;
 }
 
 int32_t BDD_Encoder::makeNode(int32_t x, int64_t sum, int32_t hi, int32_t lo, bool both, ClauseDatabase& formula,
                               AuxVarManager& auxVars, int64_t& clauses) {
-  if (hi == lo) return hi;
+  // Nodes settled without a variable are memoised too: recomputing them gives the same literal
+  // and no clause, but on long chains of such nodes the recomputation grows exponentially.
+  if (hi == lo) {
+    nodeCache.emplace(cacheKey(x, sum), hi);
+    return hi;
+  }
   if (config->use_real_robdds) {
-    auto it = uniqueNodes.find({x, hi, lo});
-    if (it != uniqueNodes.end()) return it->second;
+    auto it = uniqueNodes.find(uniqueKey(x, hi, lo));
+    if (it != uniqueNodes.end()) {
+      nodeCache.emplace(cacheKey(x, sum), it->second);
+      return it->second;
+    }
   }
   const int32_t t = trueLit;
   int32_t node;
@@ -96,8 +104,8 @@ int32_t BDD_Encoder::makeNode(int32_t x, int64_t sum, int32_t hi, int32_t lo, bo
     }
     node = v;
   }
-  nodeCache[{x, sum}] = node;
-  if (config->use_real_robdds) uniqueNodes[{x, hi, lo}] = node;
+  nodeCache[cacheKey(x, sum)] = node;
+  if (config->use_real_robdds) uniqueNodes[uniqueKey(x, hi, lo)] = node;
   return node;
 }
 

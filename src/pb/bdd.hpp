@@ -1,7 +1,6 @@
 #pragma once
 // BDD encoding: one auxiliary variable per diagram node over the literals by descending weight.
-#include <map>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "pb/encoder.hpp"
@@ -38,8 +37,26 @@ class BDD_Encoder : public Encoder {
 
   bool toBig = false;
   std::vector<build_data> stack;
-  std::map<std::pair<int32_t, int64_t>, int32_t> nodeCache;
-  std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> uniqueNodes;
+  struct node_key {
+    int64_t a;
+    int64_t b;
+    bool operator==(const node_key&) const = default;
+  };
+  struct node_hash {
+    size_t operator()(const node_key& k) const noexcept {
+      uint64_t h = static_cast<uint64_t>(k.a) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(k.b);
+      h ^= h >> 29;
+      h *= 0xBF58476D1CE4E5B9ull;
+      return static_cast<size_t>(h ^ (h >> 32));
+    }
+  };
+  static node_key cacheKey(int32_t x, int64_t sum) { return {x, sum}; }
+  static node_key uniqueKey(int32_t x, int32_t hi, int32_t lo) {
+    return {x, static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32) | static_cast<uint32_t>(lo))};
+  }
+  // (literal, partial sum) -> node; (literal, true child, false child) -> node.
+  std::unordered_map<node_key, int32_t, node_hash> nodeCache;
+  std::unordered_map<node_key, int32_t, node_hash> uniqueNodes;
   int64_t bound = 0;
   int64_t geq = 0;
   int32_t trueLit = 0;

@@ -2,14 +2,24 @@
 
 namespace plivex {
 
-// Registration order: enums first (classes name them), the data model, the manager,
-// then the submodules.
+// Registration order: a class must be registered before any signature that names it,
+// so the enums come first, then the containers, the data model, the manager, the
+// encoder and the submodules.
 void bind_all(pybind11::module_& m) {
   bind_enums(m);
-  bind_sat(m);
-  bind_lp(m);
-  bind_manager(m);
+  bind_sat_enums(m);
+  bind_shapes(m);
   bind_containers(m);
+  bind_lp_infos(m);
+  bind_expressions(m);
+  bind_sat(m);
+  bind_witness(m);
+  bind_lp_solution(m);
+  bind_lp_solution_info(m);
+  bind_lp_storage(m);
+  bind_lp_model(m);
+  bind_manager(m);
+  bind_formula_encoder(m);
   bind_bxpr(m);
   bind_pbct(m);
 }

@@ -6,10 +6,25 @@ namespace plivex {
 void bind_all(pybind11::module_& m);
 // The seven enums (first registrations of the module).
 void bind_enums(pybind11::module_& m);
-// Row, column and block records, lp_solution and lp_storage.
-void bind_lp(pybind11::module_& m);
-// input_sat_format, soft_clause, cnf_storage and wcnf_storage.
+// row_info, column_info, variable_block_info.
+void bind_lp_infos(pybind11::module_& m);
+// lp_solution; lp_solution_info; lp_storage; lp_model.
+void bind_lp_solution(pybind11::module_& m);
+void bind_lp_solution_info(pybind11::module_& m);
+void bind_lp_storage(pybind11::module_& m);
+void bind_lp_model(pybind11::module_& m);
+// linear_expression, linear_expression_array, quad_expression.
+void bind_expressions(pybind11::module_& m);
+// mdn_shape, create_ushape, create_uinfo.
+void bind_shapes(pybind11::module_& m);
+// The enum input_sat_format (registered with the other enums).
+void bind_sat_enums(pybind11::module_& m);
+// propagator_data, soft_clause, cnf_storage and wcnf_storage.
 void bind_sat(pybind11::module_& m);
+// var_mapping, witness_data, witness_index_node, witness_interpreter.
+void bind_witness(pybind11::module_& m);
+// The Python class formula_encoder.
+void bind_formula_encoder(pybind11::module_& m);
 // The manager class, the constants infin and no_index and the log functions.
 void bind_manager(pybind11::module_& m);
 // Python classes over the core containers (strings, vectors, arrays, matrices, sparse).

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace plivex::containers {
 
@@ -35,6 +37,34 @@ inline std::string escape_percent(const std::string& text) {
   for (char c : text) {
     out += c;
     if (c == '%') out += '%';
+  }
+  return out;
+}
+
+// Converts a Python sequence of numbers to T, refusing strings and non-numbers with
+// TypeError. Lists and tuples of floats take a direct path: bulk loads of millions of
+// items stay cheap.
+template <class T>
+std::vector<T> sequence_items(const py::sequence& seq) {
+  if (py::isinstance<py::str>(seq) || py::isinstance<py::bytes>(seq))
+    throw py::type_error("a sequence of numbers is required");
+  py::object fast = py::reinterpret_steal<py::object>(PySequence_Fast(seq.ptr(), "a sequence is required"));
+  if (!fast) throw py::error_already_set();
+  const Py_ssize_t n = PySequence_Fast_GET_SIZE(fast.ptr());
+  PyObject** items = PySequence_Fast_ITEMS(fast.ptr());
+  std::vector<T> out;
+  out.reserve(static_cast<std::size_t>(n));
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* o = items[i];
+    if constexpr (std::is_floating_point_v<T>) {
+      if (PyFloat_CheckExact(o)) {
+        out.push_back(static_cast<T>(PyFloat_AS_DOUBLE(o)));
+        continue;
+      }
+    }
+    py::detail::make_caster<T> conv;
+    if (!conv.load(o, true)) throw py::type_error("an item is not a number of the element type");
+    out.push_back(py::detail::cast_op<T>(conv));
   }
   return out;
 }

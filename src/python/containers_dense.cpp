@@ -196,15 +196,7 @@ void declare_vec(py::module_& m, const std::string& suffix) {
       .def("assign_from", &V::assign_from)
       .def("set_data",
            [](V& v, const py::sequence& seq) {
-             if (py::isinstance<py::str>(seq) || py::isinstance<py::bytes>(seq))
-               throw py::type_error("set_data needs a sequence of numbers");
-             std::vector<T> items;
-             items.reserve(py::len(seq));
-             for (py::handle h : seq) {
-               py::detail::make_caster<T> conv;
-               if (!conv.load(h, true)) throw py::type_error("set_data needs a sequence of numbers");
-               items.push_back(py::detail::cast_op<T>(conv));
-             }
+             std::vector<T> items = sequence_items<T>(seq);
              v.values.swap(items);
            })
       .def("set_data_part",
@@ -320,15 +312,7 @@ void declare_mat(py::module_& m, const std::string& suffix) {
            })
       .def("set_data",
            [](M& a, const py::sequence& seq) {
-             if (py::isinstance<py::str>(seq) || py::isinstance<py::bytes>(seq))
-               throw py::type_error("set_data needs a sequence of numbers");
-             std::vector<T> items;
-             items.reserve(py::len(seq));
-             for (py::handle h : seq) {
-               py::detail::make_caster<T> conv;
-               if (!conv.load(h, true)) throw py::type_error("set_data needs a sequence of numbers");
-               items.push_back(py::detail::cast_op<T>(conv));
-             }
+             std::vector<T> items = sequence_items<T>(seq);
              if (items.size() != a.size()) return false;
              a.values.swap(items);
              return true;
@@ -345,7 +329,7 @@ void declare_mat(py::module_& m, const std::string& suffix) {
       .def("get_cols", &M::get_cols)
       .def("get_index", &M::get_index)
       .def("get_row_col_from_index",
-           [](const M& a, uint64_t i) {
+           [](const M& a, uint64_t i) -> py::tuple {
              if (i >= a.size() || a.get_cols() == 0) return py::make_tuple(false, no_index, no_index);
              return py::make_tuple(true, i / a.get_cols(), i % a.get_cols());
            })
@@ -430,14 +414,14 @@ void declare_mat(py::module_& m, const std::string& suffix) {
              a.resize(r, col);
            })
       .def("find_min",
-           [](const M& a) {
+           [](const M& a) -> py::tuple {
              py::tuple t = mat_extreme(a, false);
              const uint64_t i = t[1].cast<uint64_t>();
              if (i == no_index) return py::make_tuple(t[0], no_index, no_index);
              return py::make_tuple(t[0], i / a.get_cols(), i % a.get_cols());
            })
       .def("find_max",
-           [](const M& a) {
+           [](const M& a) -> py::tuple {
              py::tuple t = mat_extreme(a, true);
              const uint64_t i = t[1].cast<uint64_t>();
              if (i == no_index) return py::make_tuple(t[0], no_index, no_index);

@@ -220,24 +220,8 @@ void declare_static_string(py::module_& m, const char* name) {
 // ---- typed vectors ----
 
 template <class T>
-std::unique_ptr<zr::zr_vector<T>> vector_from_sequence(const py::sequence& seq) {
-  auto v = std::make_unique<zr::zr_vector<T>>();
-  v->reserve(py::len(seq));
-  for (py::handle h : seq) v->push_back(py::cast<T>(h));
-  return v;
-}
-
-template <class T>
 zr::zr_vector<T> cast_items(const py::sequence& seq) {
-  if (py::isinstance<py::str>(seq) || py::isinstance<py::bytes>(seq)) throw py::type_error("a sequence of numbers is required");
-  std::vector<T> items;
-  items.reserve(py::len(seq));
-  for (py::handle h : seq) {
-    py::detail::make_caster<T> conv;
-    if (!conv.load(h, true)) throw py::type_error("item does not fit the element type");
-    items.push_back(py::detail::cast_op<T>(conv));
-  }
-  return zr::zr_vector<T>(std::move(items));
+  return zr::zr_vector<T>(sequence_items<T>(seq));
 }
 
 template <class T>
@@ -275,7 +259,7 @@ void declare_zr_vector(py::module_& m, const std::string& suffix) {
         }
         v.insert_to_end(cast_items<T>(seq));
       })
-      .def("__eq__", [](const V& a, const V& b) { return static_cast<const std::vector<T>&>(a) == b; })
+      .def("__eq__", [](const V& a, const V& b) { return static_cast<const std::vector<T>&>(a) == b; }, py::is_operator())
       .def("release", &V::release)
       .def("back_pop",
            [nonempty](V& v) {

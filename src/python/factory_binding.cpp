@@ -9,11 +9,14 @@
 #include "framework/algorithm_types.hpp"
 #include "framework/base_factory.hpp"
 #include "framework/global_root.hpp"
+#include "encoder/formula_encoder.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/lp_solution.hpp"
 #include "model/lp_storage.hpp"
 #include "model/lp_types.hpp"
 #include "model/result_status.hpp"
+#include "model/witness_data.hpp"
+#include "model/witness_interpreter.hpp"
 #include "python/bindings.hpp"
 #include "runtime/log_types.hpp"
 
@@ -124,6 +127,17 @@ void bind_manager(py::module_& m) {
            [](py_manager& f, const std::shared_ptr<zr::lp::lp_storage>& s) { f.set_input_lp_storage(s); })
       .def("get_lp_storage", [](const py_manager& f, algorithm_type t) { return f.get_lp_storage(t); })
       .def("get_lp_solution", [](const py_manager& f, algorithm_type t) { return f.get_lp_solution(t); })
+      .def("get_witness_data", [](const py_manager& f, algorithm_type t) { return f.get_witness_data(t); })
+      .def("get_witness_interpreter", [](const py_manager& f) { return f.get_witness_interpreter(); })
+      .def("set_witness_interpreter",
+           [](py_manager& f, const std::shared_ptr<zr::wit::witness_interpreter>& w) { f.set_witness_interpreter(w); })
+      .def("get_formula_encoder", [](const py_manager& f, const std::string& name) { return f.get_formula_encoder(name); })
+      .def("create_formula_encoder",
+           [](py_manager& f, const std::string& name) {
+             // The encoder reads the parameter table that init registers.
+             require_init(f, "create_formula_encoder");
+             return f.create_formula_encoder(name);
+           })
       .def("run",
            [](py_manager& f) {
              require_init(f, "run");

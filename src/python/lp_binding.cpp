@@ -2,10 +2,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdio>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "model/linear_expression_array.hpp"
 #include "model/lp_solution.hpp"
 #include "model/lp_storage.hpp"
 #include "python/bindings.hpp"
@@ -35,15 +38,9 @@ void check_index(size_t i, size_t n, const char* what) {
 void check_row(const lp_storage& s, size_t i) { check_index(i, s.get_row_count(), "row"); }
 void check_col(const lp_storage& s, size_t i) { check_index(i, s.get_col_count(), "column"); }
 
-std::vector<double> vec_to_list(const zr::math::vec_t<double>& v) {
-  std::vector<double> out(v.size());
-  for (size_t i = 0; i < v.size(); ++i) out[i] = v[i];
-  return out;
-}
-
 }  // namespace
 
-void bind_lp(py::module_& m) {
+void bind_lp_infos(py::module_& m) {
   py::class_<row_info>(m, "row_info")
       .def(py::init<>())
       .def(py::init([](const std::string& name, ineq_type t, double left, double right) {
@@ -110,11 +107,18 @@ void bind_lp(py::module_& m) {
       .def("set_initial_shift", &variable_block_info::set_initial_shift)
       .def("get_var_index_by_pos", &variable_block_info::get_var_index_by_pos);
 
+}
+
+void bind_lp_solution(py::module_& m) {
   py::class_<lp_solution, std::shared_ptr<lp_solution>>(m, "lp_solution")
       .def(py::init<>())
+      .def(py::init<const lp_solution&>())
       .def("init", &lp_solution::init)
       .def("clear", &lp_solution::clear)
+      .def("set", &lp_solution::set)
+      .def("resize_x", &lp_solution::resize_x)
       .def("get_x_size", &lp_solution::get_x_size)
+      .def("calc_non_zero_x_count", &lp_solution::calc_non_zero_x_count)
       .def("get_x",
            [](const lp_solution& s, size_t i) {
              check_index(i, s.get_x_size(), "solution value");
@@ -125,19 +129,25 @@ void bind_lp(py::module_& m) {
              check_index(i, s.get_x_size(), "solution value");
              s.set_x(i, v);
            })
-      .def("get_full_x", [](const lp_solution& s) { return vec_to_list(s.get_full_x()); })
-      .def("set_full_x",
-           [](lp_solution& s, const std::vector<double>& values) {
-             zr::math::vec_t<double> v;
-             v.resize(values.size(), 0.0);
-             for (size_t i = 0; i < values.size(); ++i) v[i] = values[i];
-             s.set_full_x(v);
+      .def("get_full_x", [](const lp_solution& s) { return zr::math::vec_t<double>(s.get_full_x()); })
+      .def("set_full_x", &lp_solution::set_full_x)
+      .def("add_x",
+           [](lp_solution& s, size_t i, double v) {
+             check_index(i, s.get_x_size(), "solution value");
+             s.add_x(i, v);
+           })
+      .def("mul_x",
+           [](lp_solution& s, size_t i, double v) {
+             check_index(i, s.get_x_size(), "solution value");
+             s.mul_x(i, v);
            })
       .def("is_valid", &lp_solution::is_valid)
       .def("set_valid", &lp_solution::set_valid)
       .def("get_objective_value", &lp_solution::get_objective_value)
       .def("set_objective_value", &lp_solution::set_objective_value);
+}
 
+void bind_lp_storage(py::module_& m) {
   py::class_<lp_storage, std::shared_ptr<lp_storage>>(m, "lp_storage")
       .def(py::init<>())
       .def(py::init<const lp_storage&>())
@@ -262,7 +272,7 @@ void bind_lp(py::module_& m) {
       .def("get_common_cell_count", &lp_storage::get_common_cell_count)
       .def("clear_cells", &lp_storage::clear_cells)
       // objective
-      .def("get_objective", [](const lp_storage& s) { return vec_to_list(s.get_objective()); })
+      .def("get_objective", [](const lp_storage& s) { return zr::math::vec_t<double>(s.get_objective()); })
       .def("get_objective_count", &lp_storage::get_objective_count)
       .def("update_objective_size", &lp_storage::update_objective_size)
       .def("add_objective_item",
@@ -311,7 +321,241 @@ void bind_lp(py::module_& m) {
       .def("reset_data", &lp_storage::reset_data)
       .def("validate_data", &lp_storage::validate_data)
       .def("to_string", [](const lp_storage& s) { return std::string(s.to_string()); })
-      .def("to_string_ex", [](const lp_storage& s) { return std::string(s.to_string_ex()); });
+      .def("to_string_ex", [](const lp_storage& s) { return std::string(s.to_string_ex()); })
+      // expressions, names and the rest of the row and column access
+      .def("add_row_from_expression",
+           [](lp_storage& s, const zr::lp::linear_expression& e, const std::string& name) {
+             return static_cast<uint64_t>(s.add_row_from_expression(e, to_name(name)));
+           })
+      .def(
+          "add_rows_from_expressions",
+          [](lp_storage& s, const zr::lp::linear_expression_array& a, const std::vector<std::string>& names) {
+            return s.add_rows_from_expressions(a.get_items(), names);
+          },
+          py::arg("expr_array"), py::arg("row_names") = std::vector<std::string>())
+      .def(
+          "add_rows_from_expressions",
+          [](lp_storage& s, const std::vector<zr::lp::linear_expression>& list, const std::vector<std::string>& names) {
+            zr::zr_vector<zr::lp::linear_expression> items;
+            items.reserve(list.size());
+            for (const auto& e : list) items.push_back(e);
+            return s.add_rows_from_expressions(items, names);
+          },
+          py::arg("expr_list"), py::arg("row_names") = std::vector<std::string>())
+      .def("add_objective_from_expression", &lp_storage::add_objective_from_expression)
+      .def("add_objective_from_quad_expression", &lp_storage::add_objective_from_quad_expression)
+      .def("add_mat_cell", &lp_storage::add_mat_cell)
+      .def("check_cleaning_cells", &lp_storage::check_cleaning_cells)
+      .def("check_counters",
+           [](const lp_storage& s, int64_t count) {
+             const size_t n_obj = s.calc_non_zero_objective_cell_count();
+             const size_t n_mat = s.get_cell_count();
+             const int64_t all = static_cast<int64_t>(n_obj + n_mat);
+             if (all == count) return py::make_tuple(true, std::string());
+             char text[2042];
+             std::snprintf(text, sizeof text,
+                           "wrong number of non-zero cells: read cells from lines(%lld) != common cell count{ all(%zd) "
+                           "= mat(%zd) + objs(%zd) } _ Difference = %lld.",
+                           static_cast<long long>(count), static_cast<size_t>(all), n_mat, n_obj,
+                           static_cast<long long>(count - all));
+             return py::make_tuple(false, std::string(text));
+           })
+      .def("get_cells", [](const lp_storage& s) { return s.get_cells().size(); })
+      .def("clear_objective_quad", &lp_storage::clear_objective_quad)
+      .def("init_objective_quad", &lp_storage::init_objective_quad)
+      .def("get_objective_quad",
+           [](const lp_storage& s) { return zr::math::sparse_matrix_t<double>(s.get_objective_quad()); })
+      .def("get_objective_scale_factor", &lp_storage::get_objective_scale_factor)
+      .def("set_objective_scale_factor", &lp_storage::set_objective_scale_factor)
+      .def("get_variable_min", &lp_storage::get_variable_min)
+      .def("set_variable_min", &lp_storage::set_variable_min)
+      .def("get_variable_max", &lp_storage::get_variable_max)
+      .def("set_variable_max", &lp_storage::set_variable_max)
+      .def("get_ineq_type",
+           [](const lp_storage& s, size_t i) {
+             check_row(s, i);
+             return s.get_ineq_type(i);
+           })
+      .def("get_row_name",
+           [](const lp_storage& s, size_t i) {
+             check_row(s, i);
+             return std::string(s.get_row_info(i).get_name().c_str());
+           })
+      .def("get_row_left_border",
+           [](const lp_storage& s, size_t i) {
+             check_row(s, i);
+             return s.get_row_left_border(i);
+           })
+      .def("get_row_right_border",
+           [](const lp_storage& s, size_t i) {
+             check_row(s, i);
+             return s.get_row_right_border(i);
+           })
+      .def("get_row_range",
+           [](lp_storage& s, size_t i) {
+             check_row(s, i);
+             return s.get_row_range(i);
+           })
+      .def("is_row_border_fixed",
+           [](const lp_storage& s, size_t i) {
+             check_row(s, i);
+             return s.is_row_border_fixed(i);
+           })
+      .def("set_row_info_by_index",
+           [](lp_storage& s, size_t i, ineq_type t, const std::string& name) {
+             if (i >= s.get_row_count()) return false;
+             row_info& r = s.row_info_ref(i);
+             r.set_name(to_name(name));
+             r.set_ineq_type(t);
+             return true;
+           })
+      .def("get_new_row_name",
+           [](const lp_storage& s, size_t i) {
+             if (i < s.get_row_count()) return std::string(s.get_row_info(i).get_name().c_str());
+             return "row_" + std::to_string(i);
+           })
+      .def("get_var_name",
+           [](const lp_storage& s, size_t i) {
+             check_col(s, i);
+             return std::string(s.get_col_info(i).get_name().c_str());
+           })
+      .def("get_new_var_name",
+           [](const lp_storage& s, size_t i) {
+             if (i < s.get_col_count()) return std::string(s.get_col_info(i).get_name().c_str());
+             return "var_" + std::to_string(i);
+           })
+      .def("set_col_name_by_index",
+           [](lp_storage& s, size_t i, const std::string& name) {
+             if (i >= s.get_col_count()) return false;
+             s.col_info(i).set_name(to_name(name));
+             return true;
+           })
+      .def("col_info",
+           [](lp_storage& s, size_t i) {
+             check_col(s, i);
+             return column_info(s.col_info(i));
+           })
+      .def("get_lower_var_bound",
+           [](const lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.get_lower_var_bound(i);
+           })
+      .def("get_upper_var_bound",
+           [](const lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.get_upper_var_bound(i);
+           })
+      .def("resize_col_infos_memory",
+           [](lp_storage& s, size_t n) {
+             // Cutting columns that cells, objective entries or blocks still use would leave
+             // the storage pointing past its column list.
+             if (n < s.get_col_count()) {
+               for (const auto& c : s.get_cells())
+                 if (c.col >= n) throw py::value_error("resize_col_infos_memory: a cell uses a column that would be cut");
+               for (size_t j = n; j < s.get_objective_count(); ++j)
+                 if (s.get_objective().get(j) != 0.0)
+                   throw py::value_error("resize_col_infos_memory: the objective uses a column that would be cut");
+               if (s.get_objective_quad_count() > 0 && s.get_objective_quad().get_cols() > n)
+                 throw py::value_error("resize_col_infos_memory: the quadratic objective uses a column that would be cut");
+               for (size_t b = 0; b < s.get_var_block_info_count(); ++b) {
+                 const auto& blk = s.get_var_block_info(b);
+                 if (blk.get_initial_shift() + blk.get_item_count() > n)
+                   throw py::value_error("resize_col_infos_memory: a variable block uses a column that would be cut");
+               }
+             }
+             s.resize_col_infos_memory(n);
+           })
+      .def("set_var_as_binary",
+           [](lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.set_var_as_binary(i);
+           })
+      .def("set_var_as_double",
+           [](lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.set_var_as_double(i);
+           })
+      .def("set_var_as_integer",
+           [](lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.set_var_as_integer(i);
+           })
+      .def("set_var_as_semi",
+           [](lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.set_var_as_semi(i);
+           })
+      .def("set_var_as_semi_int",
+           [](lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.set_var_as_semi_int(i);
+           })
+      .def("set_var_as_free",
+           [](lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.set_var_as_free(i);
+           })
+      .def("set_var_as_positive",
+           [](lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.set_var_as_positive(i);
+           })
+      .def("set_var_as_negative",
+           [](lp_storage& s, size_t i) {
+             check_col(s, i);
+             return s.set_var_as_negative(i);
+           })
+      .def("set_var_as_fixed",
+           [](lp_storage& s, size_t i, double v) {
+             check_col(s, i);
+             return s.set_var_as_fixed(i, v);
+           })
+      .def("set_input_solutionv", &lp_storage::set_input_solutionv)
+      .def("get_var_map",
+           [](const lp_storage& s) {
+             std::map<std::string, uint64_t> out;
+             for (const auto& [name, index] : s.get_var_map()) out[std::string(name.c_str())] = index;
+             return out;
+           })
+      .def("get_var_index_by_full_name",
+           [](const lp_storage& s, const std::string& name) -> uint64_t {
+             const auto it = s.get_var_map().find(to_name(name));
+             return it != s.get_var_map().end() ? it->second : std::numeric_limits<uint64_t>::max();
+           })
+      .def("exist_block_name",
+           [](const lp_storage& s, const std::string& name) {
+             const name_string n = to_name(name);
+             for (size_t i = 0; i < s.get_var_block_info_count(); ++i)
+               if (std::string(s.get_var_block_info(i).get_name().c_str()) == n.c_str()) return true;
+             return false;
+           })
+      .def("get_var_block_by_name",
+           [](const lp_storage& s, const std::string& name) {
+             const name_string n = to_name(name);
+             for (size_t i = 0; i < s.get_var_block_info_count(); ++i)
+               if (std::string(s.get_var_block_info(i).get_name().c_str()) == n.c_str()) return s.get_var_block_info(i);
+             return variable_block_info(to_name("invalid_column_name"), zr::math::mdn_shape(1u), 0.0,
+                                        std::numeric_limits<double>::infinity(), std::numeric_limits<uint64_t>::max(),
+                                        var_type::floating);
+           })
+      .def("get_var_block_infos",
+           [](const lp_storage& s) {
+             std::vector<variable_block_info> out;
+             for (size_t i = 0; i < s.get_var_block_info_count(); ++i) out.push_back(s.get_var_block_info(i));
+             return out;
+           })
+      .def("var_block_info",
+           [](const lp_storage& s, size_t i) {
+             check_index(i, s.get_var_block_info_count(), "variable block");
+             return s.get_var_block_info(i);
+           })
+      .def("save_input_statistics", &lp_storage::save_input_statistics)
+      .def("resize_row_infos_memory", [](lp_storage& s, size_t n) {
+        if (n < s.get_row_count())
+          for (const auto& c : s.get_cells())
+            if (c.row >= n) throw py::value_error("resize_row_infos_memory: a cell uses a row that would be cut");
+        s.resize_row_infos_memory(n);
+      });
 }
 
 }  // namespace plivex

@@ -2,10 +2,15 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdio>
 #include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/var_mapping.hpp"
 #include "model/cnf_storage.hpp"
+#include "model/propagator_data.hpp"
 #include "python/bindings.hpp"
 
 namespace py = pybind11;
@@ -36,10 +41,24 @@ void add_clause(cnf_storage& s, const std::vector<int>& lits) {
 
 }  // namespace
 
-void bind_sat(py::module_& m) {
+void bind_sat_enums(py::module_& m) {
   py::enum_<input_sat_format>(m, "input_sat_format")
       .value("cnf", input_sat_format::cnf)
       .value("wcnf", input_sat_format::wcnf);
+}
+
+void bind_sat(py::module_& m) {
+  using zr::sat::propagator_data;
+  py::class_<propagator_data, std::shared_ptr<propagator_data>>(m, "propagator_data")
+      .def(py::init<>())
+      .def("add_linear_expression", &propagator_data::add_linear_expression)
+      .def("get_linear_expressions",
+           [](const propagator_data& p) {
+             const auto& items = p.get_linear_expressions();
+             return std::vector<zr::lp::linear_expression>(items.begin(), items.end());
+           })
+      .def("get_linear_expression_count", &propagator_data::get_linear_expression_count)
+      .def("clear_linear_expressions", &propagator_data::clear_linear_expressions);
 
   py::class_<soft_clause>(m, "soft_clause")
       .def(py::init<>())
@@ -79,14 +98,41 @@ void bind_sat(py::module_& m) {
       .def("get_prefatory_size", &cnf_storage::get_prefatory_size)
       .def("get_prefatory_values", [](const cnf_storage& s) { return to_list(s.get_prefatory_values()); })
       .def("insert_prefatory_value", &cnf_storage::insert_prefatory_value)
+      .def("add_prefatory_values",
+           [](cnf_storage& s, const std::vector<int>& values) {
+             if (values.empty()) return false;
+             bool all = true;
+             for (int v : values) all = s.insert_prefatory_value(v) && all;
+             return all;
+           })
       .def("clear_prefatory_values", &cnf_storage::clear_prefatory_values)
       .def("get_prefatory_set",
            [](const cnf_storage& s) { return std::set<int>(s.get_prefatory_set().begin(), s.get_prefatory_set().end()); })
+      .def("get_propagator_data", &cnf_storage::get_propagator_data)
+      .def("set_propagator_data", &cnf_storage::set_propagator_data)
       .def("is_cleaning_clauses", &cnf_storage::is_cleaning_clauses)
       .def("set_cleaning_clauses", &cnf_storage::set_cleaning_clauses)
       .def("get_format", &cnf_storage::get_format)
       .def("get_model_name", &cnf_storage::get_model_name)
       .def("set_model_name", &cnf_storage::set_model_name)
+      .def("save_to_file", &cnf_storage::save_to_file)
+      .def("check_counters",
+           [](const cnf_storage& s) {
+             char text[194];
+             if (s.get_variable_count() != s.get_received_variable_max_value()) {
+               std::snprintf(text, sizeof text,
+                             "wrong number of variables: vars from header(%d) != received variable count(%d).",
+                             static_cast<int>(s.get_variable_count()), static_cast<int>(s.get_received_variable_max_value()));
+               return std::make_tuple(false, std::string(text));
+             }
+             if (s.get_clause_count() != s.get_received_clause_count()) {
+               std::snprintf(text, sizeof text,
+                             "wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
+                             static_cast<int>(s.get_clause_count()), static_cast<size_t>(s.get_received_clause_count()));
+               return std::make_tuple(false, std::string(text));
+             }
+             return std::make_tuple(true, std::string());
+           })
       .def("is_empty", &cnf_storage::is_empty)
       .def("to_string", [](const cnf_storage& s) { return std::string(s.to_string()); });
 
@@ -109,6 +155,14 @@ void bind_sat(py::module_& m) {
              if (i >= s.get_soft_clause_count()) throw py::index_error("soft clause index out of range");
              return s.get_soft_clause(i);
            })
+      .def("get_soft_clauses",
+           [](const wcnf_storage& s) {
+             std::vector<soft_clause> out;
+             out.reserve(s.get_soft_clause_count());
+             for (uint64_t i = 0; i < s.get_soft_clause_count(); ++i) out.push_back(s.get_soft_clause(i));
+             return out;
+           })
+      .def("insert_soft_clause", &wcnf_storage::insert_soft_clause)
       .def("add_hard_clause", &add_clause)
       .def("add_soft_clause",
            [](wcnf_storage& s, const std::vector<int>& lits, double weight) {

@@ -239,3 +239,19 @@ def test_sat_agrees_with_sympy(ctx, spec):
             assert v.get_ctx() is not None
         it.next()
     assert bool(models) == ok
+
+
+def test_base_class_instances_fail_cleanly(ctx):
+    x, y = ctx.get_var("x"), ctx.get_var("y")
+    base = bx.Operator(bx.Kind.AND, False, [x, y])
+    assert base.simplify() is None and base.to_cnf() is None and base.invert() is None
+    assert (base.depth(), base.size(), str(base)) == (1, 3, "(x, y)")
+    assert bx.Atom(bx.Kind.VAR).invert() is None
+    for bad in (lambda: bx.Or(False, [x, base]).simplify(),
+                lambda: bx.NegativeOperator(bx.Kind.NOR, False, [x]).to_binop(),
+                lambda: bx.Or(False, [x, bx.Operator(bx.Kind.AND, False, [x, y & x])]).tseytin(bx.Context(), "t"),
+                lambda: base.restrict({x: bx.one()}),
+                lambda: base.sat(),
+                lambda: ~bx.Atom(bx.Kind.VAR) | x):
+        with pytest.raises((ValueError, TypeError)):
+            bad()

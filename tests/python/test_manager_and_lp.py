@@ -58,7 +58,7 @@ def test_lp_storage_edits_and_errors():
     assert s.get_row_info(0).get_left_border() == -kve.infin
     assert s.get_col_info(1).get_var_type() == kve.var_type.integer
     assert s.get_cell(1) == (0, 1, 2.0)
-    assert s.get_objective() == [3.0, 0.0]
+    assert list(s.get_objective()) == [3.0, 0.0]
     copy = kve.lp_storage(s)
     copy.set_model_name("copy")
     assert s.get_model_name() == ""
@@ -97,3 +97,26 @@ def test_manager_life_cycle(tmp_path):
     assert s.get_col_count() == 2  # fetched objects survive stop
     assert m.init(params)  # init after stop runs again
     m.stop()
+
+
+def test_sat_storages():
+    c = kve.cnf_storage()
+    c.add_clause([1, -2])
+    c.add_clause([])
+    c.add_clause([2, 3])
+    assert c.get_input_lits() == [1, -2, 0, 2, 3, 0]
+    assert c.get_received_clause_count() == 2
+    assert c.get_received_variable_max_value() == 3
+    with pytest.raises(IndexError):
+        c.get_input_lit(6)
+    with pytest.raises(TypeError):
+        c.add_clause(["x"])
+    w = kve.wcnf_storage(c)
+    w.add_soft_clause([1], 2.5)
+    w.add_soft_clause([2], 0.0)
+    assert w.get_soft_clause_count() == 1
+    assert w.get_soft_clause(0).lits == [1] and w.get_soft_clause(0).weight == 2.5
+    with pytest.raises(IndexError):
+        w.get_soft_clause(1)
+    assert isinstance(w, kve.cnf_storage)
+    assert kve.input_sat_format.wcnf != kve.input_sat_format.cnf

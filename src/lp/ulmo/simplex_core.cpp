@@ -54,6 +54,7 @@ class primal_simplex {
   void setup();
   bool refactor();
   void compute_basic_values();
+  void remove_bound_perturbation();
   bool basic_infeasible(int32_t j) const {
     return x[j] < lo[j] - opt.primal_tolerance || x[j] > up[j] + opt.primal_tolerance;
   }
@@ -67,7 +68,7 @@ class primal_simplex {
   simplex_options opt;
   int32_t m = 0, n = 0, nt = 0;
   csc_matrix a;  // scaled, with logical columns
-  std::vector<double> rs, cs, cost, cost_pert, lo, up, x;
+  std::vector<double> rs, cs, cost, cost_pert, lo, up, lo_orig, up_orig, x;
   std::vector<int32_t> head, pos;
   lu_factor lu;
   std::vector<double> work_y, work_col;
@@ -142,8 +143,40 @@ void primal_simplex::setup() {
         cost_pert[j] += mag;
     }
   }
+  lo_orig = lo;
+  up_orig = up;
+  if (opt.perturbation) {
+    // Widening every bound by a small random amount breaks ties of the ratio test on
+    // primal-degenerate models; the widening is removed before the end.
+    uint64_t s = 0x2545f4914f6cdd1dULL;
+    for (int32_t j = 0; j < nt; ++j) {
+      if (lo[j] == up[j]) continue;
+      s ^= s << 13; s ^= s >> 7; s ^= s << 17;
+      const double r = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
+      if (std::isfinite(lo[j])) lo[j] -= 1e-7 * r * (1.0 + std::fabs(lo[j]));
+      s ^= s << 13; s ^= s >> 7; s ^= s << 17;
+      const double r2 = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
+      if (std::isfinite(up[j])) up[j] += 1e-7 * r2 * (1.0 + std::fabs(up[j]));
+      if (pos[j] < 0) {
+        if (x[j] == lo_orig[j]) x[j] = lo[j];
+        else if (x[j] == up_orig[j]) x[j] = up[j];
+      }
+    }
+  }
   work_y.assign(m, 0.0);
   work_col.assign(m, 0.0);
+}
+
+void primal_simplex::remove_bound_perturbation() {
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] < 0) {
+      if (x[j] == lo[j]) x[j] = lo_orig[j];
+      else if (x[j] == up[j]) x[j] = up_orig[j];
+      else x[j] = std::min(std::max(x[j], lo_orig[j]), up_orig[j]);
+    }
+  }
+  lo = lo_orig;
+  up = up_orig;
 }
 
 bool primal_simplex::refactor() {
@@ -192,19 +225,17 @@ simplex_result primal_simplex::run() {
   compute_basic_values();
   bool perturbed = opt.perturbation;
   std::vector<double> d(nt, 0.0);
+  // Devex reference weights (also used for the steepest-edge setting); Dantzig keeps them at 1.
   std::vector<double> weight(nt, 1.0);
-  if (opt.pricing != pricing_rule::dantzig) {
-    for (int32_t j = 0; j < nt; ++j) {
-      double s = 1.0;
-      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) s += a.value[e] * a.value[e];
-      weight[j] = s;
-    }
-  }
+  const bool devex = opt.pricing != pricing_rule::dantzig;
+  std::vector<double> rho(m, 0.0);
   int64_t iter = 0;
   bool phase_one = true;
   const double ftol = opt.primal_tolerance;
   const double dtol = opt.dual_tolerance;
   int fail_count = 0;
+  // Phase-two reduced costs are kept up to date with the pivot row between refactorizations.
+  bool d_valid = false;
   for (;;) {
     if (opt.iteration_limit > 0 && iter >= opt.iteration_limit) {
       res.outcome = simplex_outcome::iteration_limit;
@@ -223,6 +254,7 @@ simplex_result primal_simplex::run() {
         break;
       }
       compute_basic_values();
+      d_valid = false;
     }
     // Phase and basic costs.
     std::vector<double>& y = work_y;
@@ -234,29 +266,44 @@ simplex_result primal_simplex::run() {
       else y[r] = 0.0;
     }
     const std::vector<double>& cv = perturbed ? cost_pert : cost;
-    if (!phase_one)
-      for (int32_t r = 0; r < m; ++r) y[r] = cv[head[r]];
-    lu.btran(y);
+    const bool fresh_d = phase_one || !d_valid;
+    if (fresh_d) {
+      if (!phase_one)
+        for (int32_t r = 0; r < m; ++r) y[r] = cv[head[r]];
+      lu.btran(y);
+    }
+    d_valid = !phase_one;
     // Pricing.
     int32_t q = -1;
     double best = 0.0;
     for (int32_t j = 0; j < nt; ++j) {
-      if (pos[j] >= 0) continue;
-      const double dj = (phase_one ? 0.0 : cv[j]) - column_dot(j, y);
-      d[j] = dj;
-      if (lo[j] == up[j]) continue;
+      if (pos[j] >= 0 || lo[j] == up[j]) continue;
+      if (fresh_d) d[j] = (phase_one ? 0.0 : cv[j]) - column_dot(j, y);
+      const double dj = d[j];
       if ((dj < -dtol && x[j] < up[j]) || (dj > dtol && x[j] > lo[j])) {
         const double score = dj * dj / weight[j];
         if (score > best) { best = score; q = j; }
       }
     }
+    if (q < 0 && !fresh_d) {
+      d_valid = false;  // confirm the end with reduced costs computed afresh
+      continue;
+    }
     if (q < 0) {
       if (phase_one) {
+        if (perturbed) {
+          perturbed = false;
+          remove_bound_perturbation();
+          lu.clear();
+          continue;
+        }
         res.outcome = simplex_outcome::infeasible;
         break;
       }
       if (perturbed) {
         perturbed = false;
+        remove_bound_perturbation();
+        lu.clear();
         continue;
       }
       res.outcome = simplex_outcome::optimal;
@@ -316,6 +363,10 @@ simplex_result primal_simplex::run() {
       theta = range;
       leave = -1;
     } else if (leave < 0) {
+      if (!phase_one && !fresh_d) {
+        d_valid = false;
+        continue;
+      }
       if (!phase_one) {
         res.outcome = simplex_outcome::unbounded;
         break;
@@ -340,6 +391,36 @@ simplex_result primal_simplex::run() {
       continue;
     }
     const int32_t out = head[leave];
+    if (devex || d_valid) {
+      // Pivot row through rho = B^-T e_r: reduced-cost update and the reference-framework
+      // weight update.
+      std::fill(rho.begin(), rho.end(), 0.0);
+      rho[leave] = 1.0;
+      lu.btran(rho);
+      const double ar = alpha[leave];
+      const double wq = weight[q];
+      const double dq = d[q];
+      const double step = dq / ar;
+      double wmax = 0.0;
+      for (int32_t j = 0; j < nt; ++j) {
+        if (pos[j] >= 0 || j == q || lo[j] == up[j]) continue;
+        const double arj = column_dot(j, rho);
+        if (arj == 0.0) continue;
+        if (d_valid) d[j] -= step * arj;
+        if (devex) {
+          const double ratio = arj / ar;
+          const double w = ratio * ratio * wq;
+          if (w > weight[j]) weight[j] = w;
+          wmax = std::max(wmax, weight[j]);
+        }
+      }
+      d[out] = -step;
+      d[q] = 0.0;
+      if (devex) {
+        weight[out] = std::max(wq / (ar * ar), 1.0);
+        if (wmax > 1e7) std::fill(weight.begin(), weight.end(), 1.0);
+      }
+    }
     x[out] = leave_bound;
     pos[out] = -1;
     head[leave] = q;

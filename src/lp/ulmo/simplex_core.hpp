@@ -25,7 +25,7 @@ struct simplex_options {
   double time_limit = 0.0;      // seconds, 0: none
   bool scaling = true;
   bool perturbation = true;
-  pricing_rule pricing = pricing_rule::dantzig;
+  pricing_rule pricing = pricing_rule::devex;
   int32_t refactor_period = 100;
   double primal_tolerance = 1e-9;
   double dual_tolerance = 1e-9;

@@ -49,7 +49,7 @@ bool build_problem(const zr::lp::lp_storage& s, storage_problem& out, std::strin
     p.row_lower[i] = lo;
     p.row_upper[i] = up;
   }
-  // Cells by column, duplicates summed.
+  // Cells by column; a repeated position keeps the value listed last, as the model does.
   const auto& cells = s.get_cells();
   std::vector<int32_t> count(n + 1, 0);
   for (const auto& c : cells) {
@@ -83,7 +83,7 @@ bool build_problem(const zr::lp::lp_storage& s, storage_problem& out, std::strin
     for (int32_t t = count[j]; t < count[j + 1]; ++t) {
       const int32_t i = idx[t];
       if (where[i] >= 0) {
-        p.a.value[where[i]] += val[t];
+        p.a.value[where[i]] = val[t];  // the cell listed last wins
       } else {
         where[i] = static_cast<int32_t>(p.a.index.size());
         p.a.index.push_back(i);

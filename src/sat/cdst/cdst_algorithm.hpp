@@ -34,6 +34,10 @@ class cdst_algorithm_impl final : public zr::algorithm_general {
   bool parse_input();
   bool most_likely_existing_cnf_file(const std::string& path) const;
   bool optimize(int32_t level) const { return level >= 0; }
+  // Command-line helpers of a stand-alone front end; the usage text is built, not written.
+  bool check_help(const std::string& arg);
+  void print_usage(bool full);
+  const std::string& get_usage_text() const { return usage_text; }
   bool print_witness(zr::result_status status);
 
   std::shared_ptr<cd_solver> get_solver() const { return solver; }
@@ -50,7 +54,9 @@ class cdst_algorithm_impl final : public zr::algorithm_general {
  private:
   int run();
   int stop_with_error();
+  // Loads the storage's linear constraints into a new propagator (false: refused input).
   bool attach_propagator(const std::shared_ptr<zr::sat::cnf_storage>& storage);
+  bool connect_propagator();
   // 10 when the values of the solution file satisfy every clause, 101 otherwise.
   int check_solution(const std::string& path, const zr::sat::cnf_storage& storage);
   void section(const char* title) const;
@@ -59,6 +65,8 @@ class cdst_algorithm_impl final : public zr::algorithm_general {
 
   std::shared_ptr<zr::wit::witness_data> run_witness;
   profile_system profile;
+  bool propagator_loaded = false;
+  std::string usage_text;
   double start_time = 0;
   double solve_seconds = 0;
 };

@@ -27,12 +27,12 @@ bool cdst_config::set(const char* name) const {
   if (pm == nullptr) return false;
   // Both writes of a bundle are made even when the first is refused.
   if (sat) {
-    const bool a = pm->set_int64(elim_rel_eff, 10);
-    const bool b = pm->set_int64(subsume_rel_eff, 60);
+    const bool a = pm->set_int64(opt::elim_rel_eff, 10);
+    const bool b = pm->set_int64(opt::subsume_rel_eff, 60);
     return a && b;
   }
-  const bool a = pm->set_bool(stabilize, false);
-  const bool b = pm->set_bool(walk_use, false);
+  const bool a = pm->set_bool(opt::stabilize, false);
+  const bool b = pm->set_bool(opt::walk_use, false);
   return a && b;
 }
 

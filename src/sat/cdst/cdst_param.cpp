@@ -224,6 +224,18 @@ void cdst_param::init_map(zr::store::i_param_manager& manager) {
   manager.merge_map(table);
 }
 
+void cdst_param::reset_to_defaults(zr::store::i_param_manager& manager) {
+  for (const cdst_param_entry& e : s_table) manager.reset_to_default_value(e.id);
+}
+
+bool cdst_param::disable_preprocessing(zr::store::i_param_manager& manager) {
+  static constexpr opt::id plain[] = {opt::block_use,       opt::compact_use, opt::cover_use,  opt::decompose_use,
+                                      opt::deduplicate_use, opt::elim_use,    opt::instantiate, opt::probe_use,
+                                      opt::subsume,         opt::ternary_mode, opt::trans_reduct_mode, opt::vivify};
+  for (opt::id id : plain) manager.set_bool(id, false);
+  return true;
+}
+
 Options cdst_param::make_options(const zr::store::i_param_manager& manager) {
   Options opts;
   for (const cdst_param_entry& e : s_table) {
@@ -233,7 +245,7 @@ Options cdst_param::make_options(const zr::store::i_param_manager& manager) {
       case zr::store::value_type::bool_t: option_set(opts, e.name, manager.get_bool(e.id) ? 1 : 0); break;
       case zr::store::value_type::int_t: option_set(opts, e.name, manager.get_int(e.id)); break;
       case zr::store::value_type::double_t:
-        if (e.id == search_time_limit) opts.search_time_limit = manager.get_double(e.id);
+        if (e.id == opt::search_time_limit) opts.search_time_limit = manager.get_double(e.id);
         break;
       default: break;
     }

@@ -1,3 +1,19 @@
+#pragma once
+// The cdst.* option table (ids 1001..1186) registered with the parameter manager, and the
+// bridge that fills the solver's option record from the manager's current values.
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/param_store.hpp"
+#include "sat/cdst/options.hpp"
+
+namespace zr::store { class i_param_manager; }
+
+namespace cdst {
+
+// Option ids, named after the option without its "cdst." prefix.
+namespace opt {
+enum id : zr::store::param {
   algorithm_enable = 1001,
   solver_api_tracing = 1002,
   log1 = 1003,
@@ -185,6 +201,7 @@
   walk_rel_eff = 1185,
   search_time_limit = 1186,
 };
+}  // namespace opt
 
 struct cdst_param_entry {
   zr::store::param id;
@@ -211,6 +228,10 @@ class cdst_param {
   // The solver's option record filled from the manager's current values; a field without a
   // registered option keeps its built-in default.
   static Options make_options(const zr::store::i_param_manager& manager);
+  // "default" for CDST: every cdst.* option back to its registered default, nothing else.
+  static void reset_to_defaults(zr::store::i_param_manager& manager);
+  // "plain": the twelve preprocessing switches set to false; true whatever the writes answer.
+  static bool disable_preprocessing(zr::store::i_param_manager& manager);
 };
 
 }  // namespace cdst

@@ -16,8 +16,8 @@ class profile_system;
 
 class Parser {
  public:
-  // The incremental ("p inccnf") form is not read: no caller creates a parser for it, so a
-  // parser always refuses it with "expected 'c' after 'p '".
+  // The incremental ("p inccnf") form is not read: no caller asks for it, so it is refused
+  // with "expected 'c' after 'p '".
   explicit Parser(std::shared_ptr<zr::sat::cnf_parser> reader, profile_system* profile = nullptr);
   ~Parser();
   Parser(const Parser&) = delete;

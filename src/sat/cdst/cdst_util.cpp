@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 
-#include "framework/log.hpp"
 
 namespace cdst {
 

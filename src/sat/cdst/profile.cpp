@@ -54,12 +54,12 @@ const char* profile_system::module_name(profile_module m) {
 
 int profile_system::profile_level() {
   zr::store::i_param_manager* pm = params();
-  return pm ? pm->get_int(cdst::profile_level) : 0;
+  return pm ? pm->get_int(opt::profile_level) : 0;
 }
 
 void profile_system::init_profiling() {
   zr::store::i_param_manager* pm = params();
-  enabled = pm != nullptr && pm->get_bool(profile_status);
+  enabled = pm != nullptr && pm->get_bool(opt::profile_status);
 }
 
 bool profile_system::start_checked(profile_module m) {

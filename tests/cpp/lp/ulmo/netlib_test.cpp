@@ -11,6 +11,7 @@ void solve_and_check(const std::string& rel, zr::ulmo::simplex_options opt = {})
   SCOPED_TRACE(rel);
   auto storage = ulmo_test::load_shared(rel);
   ASSERT_TRUE(storage);
+  SCOPED_TRACE(storage->to_string());
   zr::ulmo::storage_problem sp;
   std::string err;
   ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
@@ -30,7 +31,9 @@ void solve_and_check(const std::string& rel, zr::ulmo::simplex_options opt = {})
 TEST(Netlib, SmallModelsSolveToKnownOptima) {
   for (const char* f : {"lp/adlittle.mps.gz", "lp/sc50b.mps.gz", "lp/sc205.mps.gz", "lp/share2b.mps.gz",
                         "lp/recipe.mps.gz", "lp/scagr7.mps.gz", "lp/boeing1.mps.gz", "lp/bore3d.mps.gz",
-                        "lp/lotfi.mps.gz", "lp/israel.mps.gz", "lp/cplex-lp/blend.lp", "lp/cplex-lp/kb2.lp",
+                        "lp/lotfi.mps.gz", "lp/israel.mps.gz", "lp/e226.mps.gz", "lp/agg.mps.gz", "lp/agg3.mps.gz",
+                        "lp/beaconfd.mps.gz", "lp/capri.mps.gz", "lp/grow22.mps.gz", "lp/scorpion.mps.gz",
+                        "lp/scsd1.mps.gz", "lp/standata.mps.gz", "lp/vtpbase.mps.gz", "lp/fit1d.mps.gz", "lp/cplex-lp/blend.lp", "lp/cplex-lp/kb2.lp",
                         "lp/cplex-lp/sc50a.lp", "lp/cplex-lp/adlittle.lp"})
     solve_and_check(f);
 }
@@ -45,7 +48,11 @@ TEST(Netlib, AllSharedModels) {
   std::sort(files.begin(), files.end());
   const std::string only = all;
   for (const auto& f : files)
-    if (only == "1" || f.find(only) != std::string::npos) solve_and_check(f);
+    if (only == "1" || f.find(only) != std::string::npos) {
+      zr::ulmo::simplex_options opt;
+      if (const char* t = std::getenv("PLIVEX_ULMO_TIME")) opt.time_limit = std::atof(t);
+      solve_and_check(f, opt);
+    }
 }
 
 }  // namespace

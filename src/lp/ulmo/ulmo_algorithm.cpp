@@ -1,0 +1,238 @@
+#include "lp/ulmo/ulmo_algorithm.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <strings.h>
+
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
+#include "framework/log.hpp"
+#include "lp/formats/lp_parser_system.hpp"
+#include "lp/ulmo/ulmo_param.hpp"
+#include "runtime/i_log_manager.hpp"
+
+namespace zr::ulmo {
+namespace {
+
+store::i_param_manager* params() {
+  global_root* root = global_root::s_instance;
+  return root != nullptr ? root->param_manager() : nullptr;
+}
+
+pricing_rule rule_of(const std::string& word) {
+  if (strcasecmp(word.c_str(), "dantzig") == 0) return pricing_rule::dantzig;
+  if (strcasecmp(word.c_str(), "devex") == 0) return pricing_rule::devex;
+  return pricing_rule::steepest;
+}
+
+}  // namespace
+
+result_status to_result_status(simplex_outcome o) {
+  switch (o) {
+    case simplex_outcome::optimal: return result_status::optimum;
+    case simplex_outcome::infeasible: return result_status::unsat;
+    case simplex_outcome::unbounded: return result_status::unbounded;
+    case simplex_outcome::iteration_limit:
+    case simplex_outcome::time_limit: return result_status::timeout;
+    case simplex_outcome::failure: return result_status::error;
+  }
+  return result_status::error;
+}
+
+bool simplex_solver::init() {
+  options = simplex_options{};
+  store::i_param_manager* pm = params();
+  if (pm == nullptr) return true;
+  options.scaling = pm->get_bool(pid::use_scaling);
+  const int64_t il = pm->get_int64(pid::iteration_limit);
+  options.iteration_limit = il > 0 ? il : 1;
+  // The limit is checked while still a double: 0, the default 1e300 or anything not finite
+  // means no limit; the solver never converts it to an integer count.
+  const double tl = pm->get_double(pid::time_limit);
+  options.time_limit = (std::isfinite(tl) && tl > 0.0 && tl < 1e12) ? tl : 0.0;
+  const int64_t rp = pm->get_int64(pid::basis_refactor_period);
+  options.refactor_period = static_cast<int32_t>(rp < 1 ? 1 : (rp > 10000 ? 10000 : rp));
+  options.pricing = rule_of(pm->get_string(pid::optimization_rule));
+  return true;
+}
+
+bool simplex_solver::load_from_storage(const std::shared_ptr<zr::lp::lp_storage>& storage) {
+  if (!storage) return false;
+  std::string error;
+  problem = storage_problem{};
+  if (!build_problem(*storage, problem, error)) {
+    ZR_LOG(error, ulmo, "LP storage cannot be solved: %s", error);
+    return false;
+  }
+  if (problem.has_integers)
+    ZR_LOG(warning, ulmo, "Integrality of variables is ignored: ULMO solves the continuous relaxation.", "");
+  if (problem.has_quadratic)
+    ZR_LOG(warning, ulmo, "Quadratic objective part is ignored: ULMO solves the linear part only.", "");
+  // The model holding the result; a feasibility problem (empty objective) gets zero costs.
+  std::shared_ptr<zr::lp::lp_storage> model_storage = storage;
+  if (storage->get_objective_count() < storage->get_col_count()) {
+    model_storage = std::make_shared<zr::lp::lp_storage>(*storage);
+    model_storage->update_objective_size(storage->get_col_count());
+  }
+  input_model = std::make_shared<zr::lp::lp_model>();
+  if (!input_model->init_from_storage(model_storage, false)) {
+    input_model.reset();
+    return false;
+  }
+  return true;
+}
+
+result_status simplex_solver::solve() {
+  if (!input_model) {
+    ZR_LOG(error, ulmo, "Input model has not been created (solve)", "");
+    return result_status::error;
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  result = solve_lp(problem.problem, options);
+  solve_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  phase_one_iterations = result.phase_one_iterations;
+  phase_two_iterations = result.phase_two_iterations;
+  const result_status st = to_result_status(result.outcome);
+  if (result.outcome == simplex_outcome::iteration_limit)
+    ZR_LOG(warning, ulmo, "Simplex iteration limit reached (%lld iterations).",
+           static_cast<long long>(phase_one_iterations + phase_two_iterations));
+  if (result.outcome == simplex_outcome::time_limit)
+    ZR_LOG(warning, ulmo, "Simplex solver search was interrupted due to timeout: %.3f (sec) (limit = %.3f (sec))",
+           solve_seconds, options.time_limit);
+  zr::lp::lp_solution sol;
+  sol.init(input_model->get_cols());
+  for (size_t j = 0; j < result.x.size() && j < input_model->get_cols(); ++j) sol.set_x(j, result.x[j]);
+  sol.set_objective_value(storage_objective(problem, result));
+  // Only an optimum is a valid solution; every other end leaves the point marked invalid.
+  sol.set_valid(st == result_status::optimum);
+  input_model->set_solution(sol, true);
+  return st;
+}
+
+bool ulmo_algorithm_impl::init_memory() {
+  if (!algorithm_general::init_memory()) return false;
+  lp_parser = std::make_shared<lp_parser_system>();
+  if (solver) ZR_LOG(info, ulmo, "Previous <simplex_solver> will be destroyed.", "");
+  solver = std::make_shared<simplex_solver>();
+  return true;
+}
+
+bool ulmo_algorithm_impl::init() {
+  global_root* root = global_root::s_instance;
+  if (root != nullptr && root->log_manager() != nullptr && root->param_manager() != nullptr)
+    root->log_manager()->set_module_verbose(logs::module_type::ulmo, root->param_manager()->get_int(pid::verbose_level));
+  if (!lp_parser) {
+    ZR_LOG(error, ulmo, "Parser system is not initialized", "");
+    return false;
+  }
+  if (!lp_parser->init()) {
+    ZR_LOG(error, ulmo, "Parser system initialization error!", "");
+    return false;
+  }
+  if (!solver) {
+    ZR_LOG(error, ulmo, "Simplex solver is not initialized", "");
+    return false;
+  }
+  if (!solver->init()) {
+    ZR_LOG(error, ulmo, "Simplex solver initialization error!", "");
+    return false;
+  }
+  initialised.exchange(true);
+  return true;
+}
+
+bool ulmo_algorithm_impl::parse_input() {
+  const std::string file = lp_file_name;
+  if (file.empty()) {
+    ZR_LOG(error, ulmo, "Input LP file name is empty.", "");
+    return false;
+  }
+  ZR_LOG(notice, ulmo, "  input LP file : %s", file);
+  if (!lp_parser) {
+    ZR_LOG(error, ulmo, "Parser system is not initialized", "");
+    return false;
+  }
+  lp_storage = lp_parser->load_file_data(file);
+  if (lp_storage) return true;
+  ZR_LOG(error, ulmo, "Parsing LP file failed: <%s>", file);
+  return false;
+}
+
+int ulmo_algorithm_impl::app_main() {
+  status = result_status::unknown;
+  if (!solver) {
+    ZR_LOG(error, ulmo, "Simplex solver is missing!", "");
+    status = result_status::error;
+    return static_cast<int>(status);
+  }
+  // A storage from Python is used when it has rows, columns and cells; an empty objective
+  // is a feasibility problem and is solved with zero costs.
+  const bool usable = lp_storage && lp_storage->get_row_count() > 0 && lp_storage->get_col_count() > 0 &&
+                      lp_storage->get_cell_count() > 0;
+  if (!usable && !parse_input()) {
+    ZR_LOG(error, ulmo, "Error parsing input data from LP storage. Returned (%d)", 101);
+    status = result_status::error;
+    return static_cast<int>(status);
+  }
+  if (lp_storage->is_input_infeasible()) {
+    ZR_LOG(notice, ulmo,
+           "Model <%s> is infeasible by its input data (contradictory bounds or borders): solving is not started.",
+           lp_storage->get_model_name());
+    status = result_status::unsat;
+    return static_cast<int>(status);
+  }
+  if (!solver->load_from_storage(lp_storage)) {
+    ZR_LOG(error, ulmo, "Unable to load data from LP storage: %s", lp_storage->to_string());
+    status = result_status::error;
+    return static_cast<int>(status);
+  }
+  status = solver->solve();
+  lp_model = solver->input_model;
+  auto& info = lp_model->solution_info();
+  info.result_status = status;
+  info.solving_time = solver->solve_seconds;
+  info.total_iterations = static_cast<uint64_t>(solver->phase_one_iterations + solver->phase_two_iterations);
+  if (status == result_status::sat || status == result_status::optimum) {
+    ZR_LOG(info, ulmo, "objective value : %f", lp_model->get_objective_value());
+    ZR_LOG(info, ulmo, " total LP iters : %zd  (phase-1 iters = %zd; phase-2 iters = %zd)",
+           static_cast<size_t>(info.total_iterations), static_cast<size_t>(solver->phase_one_iterations),
+           static_cast<size_t>(solver->phase_two_iterations));
+    double tol = 1e-4;
+    if (store::i_param_manager* pm = params()) tol = pm->get_double(pid::constraint_check_tolerance);
+    lp_model->solution_verification(false, tol);
+    if (store::i_param_manager* pm = params()) {
+      const std::string dir = pm->get_string(pid::write_solution_dir);
+      if (!dir.empty())
+        lp_model->save_solution(dir, pm->get_string(pid::write_solution_prefix), pm->get_bool(pid::solut_only_non_zeros));
+    }
+  }
+  ZR_LOG(info, ulmo, "%s solve time : %.3f (sec)", name, solver->solve_seconds);
+  save_ulmo_statistics();
+  return static_cast<int>(status);
+}
+
+bool ulmo_algorithm_impl::save_ulmo_statistics() {
+  store::i_param_manager* pm = params();
+  if (pm == nullptr || !pm->get_bool(pid::saving_statistics) || !lp_model) return false;
+  if (!lp_model->save_output_statistics(name)) return false;
+  ZR_LOG(info, ulmo, "statistics data : for <%s> algorithm has been successfully filled in.", name);
+  return true;
+}
+
+void ulmo_algorithm_impl::destroy() {
+  solver.reset();
+  lp_parser.reset();
+  initialised.exchange(false);
+}
+
+ulmo_algorithm::ulmo_algorithm() {
+  implementation = std::make_shared<ulmo_algorithm_impl>();
+  if (store::i_param_manager* pm = params()) ulmo_param::init_map(*pm);
+}
+
+bool ulmo_algorithm::is_enable() {
+  store::i_param_manager* pm = params();
+  return pm != nullptr && pm->get_bool(pid::algorithm_enable);
+}
+
+}  // namespace zr::ulmo

@@ -1,0 +1,460 @@
+#include "sat/cdst/cdst_algorithm.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "framework/base_time.hpp"
+#include "framework/core_param.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
+#include "framework/log.hpp"
+#include "framework/user_and_system_info.hpp"
+#include "model/cnf_parser.hpp"
+#include "model/cnf_storage.hpp"
+#include "model/propagator_data.hpp"
+#include "model/witness_data.hpp"
+#include "runtime/i_file_system.hpp"
+#include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/cdst_param.hpp"
+#include "sat/cdst/cdst_parser.hpp"
+#include "sat/cdst/cdst_util.hpp"
+#include "sat/cdst/external.hpp"
+#include "sat/cdst/propagator_one.hpp"
+
+namespace cdst {
+namespace {
+
+zr::store::i_param_manager* params() {
+  zr::global_root* root = zr::global_root::s_instance;
+  return root ? root->param_manager() : nullptr;
+}
+
+bool get_bool(zr::store::param id) {
+  zr::store::i_param_manager* pm = params();
+  return pm != nullptr && pm->get_bool(id);
+}
+
+int get_int(zr::store::param id) {
+  zr::store::i_param_manager* pm = params();
+  return pm != nullptr ? pm->get_int(id) : 0;
+}
+
+bool readable(const std::string& path, zr::fs::access_mode mode) {
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::fs::i_file_system* fs = root ? root->file_system() : nullptr;
+  return fs != nullptr && fs->access_to_file_or_dir(path, mode);
+}
+
+// A header may declare more variables than the clauses use; the solver's tables are sized for
+// the declared count only while it stays this close to what the input really holds.
+constexpr uint64_t c_declared_var_slack = uint64_t(1) << 20;
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------
+
+cdst_algorithm::cdst_algorithm() {
+  implementation = std::make_shared<cdst_algorithm_impl>();
+  if (zr::store::i_param_manager* pm = params()) cdst_param::init_map(*pm);
+}
+
+bool cdst_algorithm::is_enable() { return get_bool(opt::algorithm_enable); }
+
+// ------------------------------------------------------------------------------------------
+
+cdst_algorithm_impl::cdst_algorithm_impl() : zr::algorithm_general("CDST") {}
+
+cdst_algorithm_impl::~cdst_algorithm_impl() {
+  propagator.reset();
+  solver.reset();
+}
+
+bool cdst_algorithm_impl::init_memory() {
+  if (!zr::algorithm_general::init_memory()) return false;
+  if (solver) ZR_LOGF(notice, cdst, "init_memory", "Previous <cd_solver> will be destroyed.", "");
+  solver.reset();
+  try {
+    zr::store::i_param_manager* pm = params();
+    solver = std::make_shared<cd_solver>(pm ? cdst_param::make_options(*pm) : Options());
+  } catch (const std::bad_alloc&) {
+    solver.reset();
+  }
+  if (!solver) {
+    ZR_LOGF(error, cdst, "init_memory", "Memory allocation error for cd_solver!", "");
+    return false;
+  }
+  solver->name = name + "_algorithm";
+  start_time = zr::get_system_time_sec();
+  return true;
+}
+
+bool cdst_algorithm_impl::init() {
+  parse_strictness = 1;
+  time_limit = -1;
+  stop_requested = false;
+  bool ok = solver ? solver->init() : false;
+  profile.init_profiling();
+  initialised = true;
+  return ok;
+}
+
+void cdst_algorithm_impl::destroy() {
+  solver.reset();
+  initialised = false;
+}
+
+void cdst_algorithm_impl::section(const char* title) const {
+  if (get_bool(opt::quiet_mode)) return;
+  ZR_LOGF(info, cdst, "section", "---- [ %s ] ----", title);
+}
+
+bool cdst_algorithm_impl::most_likely_existing_cnf_file(const std::string& path) const {
+  return readable(path, zr::fs::access_mode::exist) && (has_suffix(path, ".dimacs") || has_suffix(path, ".cnf"));
+}
+
+bool cdst_algorithm_impl::check_help(const std::string& arg) {
+  if (arg == "-h") {
+    print_usage(false);
+    return true;
+  }
+  if (arg == "--help") {
+    print_usage(true);
+    return true;
+  }
+  return arg == "--version";
+}
+
+void cdst_algorithm_impl::print_usage(bool full) {
+  usage_text =
+      "usage: exe [ <option> ... ] [ <input> [ <proof> ] ]\n"
+      "where '<option>' is one of the following common options:\n"
+      "  -h             print this short list of common options\n"
+      "  --help         print complete list of all options\n"
+      "  --version      print version\n"
+      "  -v             increase verbosity\n"
+      "  -q             quiet (same as '--quiet')\n"
+      "  -t <sec>       set wall clock time limit\n";
+  if (!full) return;
+  usage_text +=
+      "Less common options:\n"
+      "  -c <limit>     limit the number of conflicts\n"
+      "  -d <limit>     limit the number of decisions\n"
+      "  --strict       strict parsing of the DIMACS header\n"
+      "Advanced options are the 'cdst.*' parameters ('--<name>=<val>').\n"
+      "Configurations: default, plain, sat, unsat.\n"
+      "Incremental 'p inccnf' input holds clauses followed by cubes ('a <lit> ... 0').\n"
+      "A DRAT proof is written to '<proof>' when given.\n";
+}
+
+bool cdst_algorithm_impl::parse_input() {
+  if (!cnf_parser || cnf_file_name.empty()) {
+    ZR_LOGF(error, cdst, "parse_input", "Input CNF file is empty.", "");
+    return false;
+  }
+  section("parsing input");
+  cnf_parser->strictness = parse_strictness;
+  cnf_parser->cnf_file_name = cnf_file_name;
+  bool ok;
+  if (get_bool(opt::univ_cnf_parser_use)) {
+    ok = cnf_parser->parse_cnf_data();
+    // The universal reader calls a formula without clauses empty; here it is satisfiable.
+    const auto& st = cnf_parser->storage;
+    if (!ok && st && cnf_parser->err_desc.empty() && st->get_received_clause_count() == 0 &&
+        st->get_clause_count() == 0 && st->get_input_lits().empty())
+      ok = true;
+  } else {
+    if (!cnf_parser->storage) cnf_parser->create_cnf_storage();
+    if (cnf_parser->storage) cnf_parser->storage->reset_data();
+    Parser parser(cnf_parser, &profile);
+    ok = parser.parse_dimacs();
+  }
+  if (!ok) {
+    ZR_LOGF(error, cdst, "parse_input", "Reading DIMACS file failed: <%s>", cnf_file_name.c_str());
+    return false;
+  }
+  cnf_parser->check_input_data_format(zr::sat::input_sat_format::cnf, name);
+  return cnf_parser->final_check();
+}
+
+int cdst_algorithm_impl::stop_with_error() {
+  status = zr::result_status::error;
+  return static_cast<int>(status);
+}
+
+int cdst_algorithm_impl::app_main() {
+  conflict_limit = -1;
+  decision_limit = -1;
+  status = zr::result_status::unknown;
+  // A fresh, empty witness record per run: a failed run never leaves an earlier answer behind.
+  run_witness = std::make_shared<zr::wit::witness_data>();
+  witness_data = run_witness;
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    ZR_LOGF(error, cdst, "app_main", "Memory allocation failed during the CDST run.", "");
+    witness_data = run_witness = std::make_shared<zr::wit::witness_data>();
+    return stop_with_error();
+  }
+}
+
+int cdst_algorithm_impl::run() {
+  if (!solver || !cnf_parser) return stop_with_error();
+  // 3. The input.
+  std::shared_ptr<zr::sat::cnf_storage> storage;
+  if (cnf_storage) {
+    // A storage without clauses is a satisfiable formula, not an error; only a clause stream
+    // whose last clause is left open is refused.
+    const auto& lits = cnf_storage->get_input_lits();
+    if (!lits.empty() && lits[lits.size() - 1] != 0) {
+      ZR_LOGF(error, cdst, "app_main", "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(), 101);
+      return stop_with_error();
+    }
+    cnf_file_name = cnf_storage->get_model_name();
+    cnf_parser->storage = cnf_storage;
+    storage = cnf_storage;
+  } else {
+    if (!cnf_file_name.empty() && !readable(cnf_file_name, zr::fs::access_mode::read)) {
+      ZR_LOGF(error, cdst, "app_main", "DIMACS input file <%s> does not exist. (%d)", cnf_file_name.c_str(), 101);
+      return stop_with_error();
+    }
+    const bool parsed = parse_input();
+    storage = cnf_parser->storage;
+    if (!storage) {
+      ZR_LOGF(error, cdst, "app_main", "CNF storage is empty. (%d)", 101);
+      return stop_with_error();
+    }
+    if (!parsed) {
+      ZR_LOGF(error, cdst, "app_main", "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(), 101);
+      return stop_with_error();
+    }
+  }
+  // 4. The solution file to check instead of solving.
+  zr::store::i_param_manager* pm = params();
+  const std::string solution_file = pm ? pm->get_string(zr::core_ids::input_solut_file) : std::string();
+  if (!solution_file.empty() && !readable(solution_file, zr::fs::access_mode::read)) {
+    ZR_LOGF(error, cdst, "app_main", "Solution file <%s> does not exist.", solution_file.c_str());
+    return stop_with_error();
+  }
+  const bool check_mode = !solution_file.empty() && get_bool(opt::check_internal);
+  if (get_int(opt::verbose_level) > 0 && !get_bool(opt::quiet_mode)) section("proof tracing");
+  // 7. The linear-constraint propagator.
+  if (!attach_propagator(storage)) return stop_with_error();
+  // 8. The clauses.
+  section("creating clauses");
+  const uint64_t declared = storage->get_variable_count();
+  const uint64_t used = storage->get_received_variable_max_value();
+  if (used > static_cast<uint64_t>(External::max_external_var)) {
+    ZR_LOGF(error, cdst, "app_main", "Variable index %llu exceeds the supported maximum %d.",
+            static_cast<unsigned long long>(used), External::max_external_var);
+    return stop_with_error();
+  }
+  uint64_t reserve = declared;
+  if (reserve > used + c_declared_var_slack || reserve > static_cast<uint64_t>(External::max_external_var)) {
+    ZR_LOGF(warning, cdst, "app_main", "Declared variable count %llu is far above the largest variable used (%llu).",
+            static_cast<unsigned long long>(declared), static_cast<unsigned long long>(used));
+    reserve = used;
+  }
+  solver->reserve_vars(static_cast<int>(reserve));
+  for (int lit : storage->get_input_lits()) {
+    if (!solver->add(lit)) {
+      ZR_LOGF(error, cdst, "app_main", "Adding literal %d to the solver failed.", lit);
+      return stop_with_error();
+    }
+  }
+  // The propagator observes its variables once the clauses have declared them.
+  if (!connect_propagator()) return stop_with_error();
+  // 9. Preferred phases.
+  if (get_bool(opt::prefatory_use) && storage->get_prefatory_size() != 0) {
+    std::vector<int> phases(storage->get_prefatory_set().begin(), storage->get_prefatory_set().end());
+    std::sort(phases.begin(), phases.end());
+    for (int lit : phases) solver->do_phase(lit);
+    ZR_LOGF(info, cdst, "app_main", "Prefatory values (count = %zd) were added to solver (as phases).",
+            static_cast<size_t>(storage->get_prefatory_size()));
+  }
+  // 11. Solution check; done before the storage may release its clauses, since they are what
+  // the solution is checked against.
+  if (check_mode) {
+    section("parsing solution");
+    const int result = check_solution(solution_file, *storage);
+    storage->check_cleaning_clauses();
+    section("exit");
+    status = static_cast<zr::result_status>(result);
+    return result;
+  }
+  storage->check_cleaning_clauses();
+  ZR_LOGF(info, cdst, "app_main", "%s Solver search time limit = %.1f (sec)", "CDST", solver->get_search_time_limit());
+  // 13. Solve.
+  section("solving");
+  if (conflict_limit >= 0) solver->limit("conflicts", conflict_limit);
+  if (decision_limit >= 0) solver->limit("decisions", decision_limit);
+  const double t0 = zr::get_system_time_sec();
+  const int result = solver->solve();
+  solve_seconds = zr::get_system_time_sec() - t0;
+  status = static_cast<zr::result_status>(result);
+  // 14. Reports.
+  print_statistics();
+  print_resource_usage();
+  section("result");
+  ZR_LOGF(info, cdst, "app_main", "Number of variables = %d", static_cast<int>(storage->get_variable_count()));
+  if (result == 10) print_witness(zr::result_status::sat);
+  return result;
+}
+
+bool cdst_algorithm_impl::attach_propagator(const std::shared_ptr<zr::sat::cnf_storage>& storage) {
+  propagator.reset();
+  propagator_loaded = false;
+  if (!get_bool(opt::extern_propagator_use)) return true;
+  const bool lazy = get_bool(opt::propagat_lazy);
+  int frequency = get_int(opt::propagat_freq);
+  if (frequency < 1) frequency = 1;
+  std::shared_ptr<zr::sat::propagator_data> data = storage->get_propagator_data();
+  propagator = std::make_shared<propagator_one>();
+  if (!data) return true;
+  std::vector<constraint_data> constraints;
+  size_t number = 0;
+  for (const zr::lp::linear_expression& e : data->get_linear_expressions()) {
+    ++number;
+    constraint_data c;
+    for (const auto& cell : e.get_linear_coefficients().cells) {
+      if (cell.idx < 1 || cell.idx > static_cast<size_t>(External::max_external_var)) {
+        ZR_LOGF(warning, cdst, "app_main", "Failed to load constraint #%zu", number);
+        c.literals.clear();
+        break;
+      }
+      c.literals.push_back(static_cast<int>(cell.idx));
+      c.weights.push_back(cell.value);
+    }
+    if (c.literals.empty()) {
+      ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator", "");
+      return false;
+    }
+    const double left = e.get_left_border(), right = e.get_right_border();
+    switch (e.get_ineq_type()) {
+      case zr::lp::ineq_type::equality:
+        c.comparison = 2;
+        c.bound = right - e.get_constant();
+        break;
+      case zr::lp::ineq_type::less_equal:
+        c.comparison = 0;
+        c.bound = right - e.get_constant();
+        break;
+      case zr::lp::ineq_type::greater_equal:
+        // The lower border carries the bound of a >= row; an infinite one would make the row void.
+        c.comparison = 1;
+        c.bound = (std::isfinite(left) ? left : right) - e.get_constant();
+        break;
+      default:
+        ZR_LOGF(info, cdst, "app_main", "Unsupported comparison type(%d)!", static_cast<int>(e.get_ineq_type()));
+        ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator", "");
+        return false;
+    }
+    if (!std::isfinite(c.bound)) {
+      ZR_LOGF(warning, cdst, "app_main", "Failed to load constraint #%zu", number);
+      ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator", "");
+      return false;
+    }
+    constraints.push_back(std::move(c));
+  }
+  if (!propagator->init(constraints, true, lazy, frequency)) {
+    ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator", "");
+    return false;
+  }
+  propagator_loaded = true;
+  return true;
+}
+
+bool cdst_algorithm_impl::connect_propagator() {
+  if (!propagator || !propagator_loaded) return true;
+  if (!solver->connect_external_propagator(propagator) || !propagator->connect_solver(solver.get())) {
+    ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator", "");
+    return false;
+  }
+  return true;
+}
+
+int cdst_algorithm_impl::check_solution(const std::string& path, const zr::sat::cnf_storage& storage) {
+  cnf_parser->strictness = 2;
+  cnf_parser->solution_file_name = path;
+  const int max_var = solver->vars();
+  std::vector<signed char> values;
+  bool parsed;
+  {
+    Parser parser(cnf_parser, &profile);
+    parsed = parser.parse_solution(max_var, values);
+  }
+  if (!parsed) {
+    ZR_LOGF(error, cdst, "app_main", "Reading solution error.", "");
+    return 101;
+  }
+  size_t checked = 0;
+  bool clause_sat = false;
+  bool all_sat = true;
+  for (int lit : storage.get_input_lits()) {
+    if (lit == 0) {
+      ++checked;
+      if (!clause_sat) {
+        all_sat = false;
+        break;
+      }
+      clause_sat = false;
+      continue;
+    }
+    const int var = lit < 0 ? -lit : lit;
+    const int v = var <= max_var ? values[static_cast<size_t>(var)] : 0;
+    if ((lit > 0 ? v : -v) > 0) clause_sat = true;
+  }
+  if (all_sat) {
+    ZR_LOGF(notice, cdst, "read_solution", "After checking solution in <%zd> clauses result is satisfactory (%s).",
+            checked, "SAT");
+    return 10;
+  }
+  // A solution that fails the check says nothing about the formula: an error, never UNSAT.
+  ZR_LOGF(error, cdst, "read_solution", "After checking solution in <%zd> clauses result is unsatisfactory (%s).",
+          checked, "UNSAT");
+  return 101;
+}
+
+bool cdst_algorithm_impl::print_witness(zr::result_status s) {
+  if (!solver) return false;
+  if (!run_witness) run_witness = std::make_shared<zr::wit::witness_data>();
+  zr::wit::witness_data& w = *run_witness;
+  w.reset_data();
+  w.set_log_output(get_bool(opt::witness_output));
+  w.set_file_output(get_bool(opt::witness_in_file));
+  w.set_binary_format(get_bool(opt::witness_binary_format));
+  const int n = solver->vars();
+  w.set_res_status(s);
+  w.variable_count = static_cast<uint64_t>(n);
+  w.algorithm_name = "cdst";
+  if (cnf_parser && cnf_parser->storage && !cnf_parser->storage->get_model_name().empty())
+    w.input_file_name = cnf_parser->storage->get_model_name();
+  w.literals.reserve(static_cast<size_t>(n));
+  const bool satisfied = solver->get_state() == SATISFIED;
+  for (int i = 1; i <= n; ++i) w.add_witness_item(satisfied ? (solver->val(i) > 0 ? i : -i) : i);
+  witness_data = run_witness;
+  if (!w.get_log_output() && !w.get_file_output()) return false;
+  if (n == 0) return false;
+  return w.print([](const char* line) { ZR_LOGF(info, cdst, "operator()", "%s", line); });
+}
+
+void cdst_algorithm_impl::print_statistics() {
+  if (get_int(opt::verbose_level) == 0) return;
+  if (get_int(opt::profile_level) > 0) {
+    section("run-time profiling");
+    profile.print_profile();
+  }
+  profile.solve_time();
+  section("statistics");
+}
+
+void cdst_algorithm_impl::print_resource_usage() const {
+  const double peak_mb = static_cast<double>(zr::user_and_system_info().get_app_ram_size(true)) * 9.5367431640625e-07;
+  ZR_LOGF(info, cdst, "print_resource_usage", "solving time           : %s",
+          duration_text(solve_seconds * 1e6).c_str());
+  ZR_LOGF(info, cdst, "print_resource_usage", "total process time     : %.3f  seconds",
+          zr::get_system_time_sec() - start_time);
+  ZR_LOGF(info, cdst, "print_resource_usage", "maximum process memory : %.3f  MB", peak_mb);
+}
+
+}  // namespace cdst

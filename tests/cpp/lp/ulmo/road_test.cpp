@@ -1,0 +1,98 @@
+// The manager road: the real ULMO family solving a file or a storage and handing back its solution.
+#include "framework/base_factory.hpp"
+#include "framework/i_param_manager.hpp"
+#include "lp/ulmo/ulmo_algorithm.hpp"
+#include "model/lp_solution.hpp"
+#include "ulmo_test_util.hpp"
+
+namespace {
+
+using zr::algorithm_type;
+
+const std::map<std::string, std::string> quiet = {{"c", "(no)"}, {"log_file_enable", "false"}};
+
+std::string unpacked(const std::string& rel) {
+  auto s = ulmo_test::load_shared(rel);  // unpacks into the temporary folder
+  return (ulmo_test::temp_dir() / std::filesystem::path(rel).stem()).string();
+}
+
+TEST(UlmoRoad, FileThroughManagerGivesAValidOptimum) {
+  zr::base_factory m;
+  auto params = quiet;
+  params["ulmo.algorithm_enable"] = "true";
+  params["input_lp_file"] = unpacked("lp/adlittle.mps.gz");
+  ASSERT_TRUE(m.init(params));
+  EXPECT_EQ(m.run(), 30);
+  auto sol = m.get_lp_solution(algorithm_type::ulmo);
+  ASSERT_TRUE(sol);
+  EXPECT_TRUE(sol->is_valid());
+  EXPECT_NEAR(sol->get_objective_value(), 225494.9632, 1e-6 * 225494.9632);
+  auto* pm = m.get_root()->param_manager();
+  EXPECT_EQ(pm->get_inverse_param("ulmo.statistics_dir"), 355u);
+  EXPECT_EQ(pm->get_string(348), "steepest_edge");
+}
+
+zr::lp::lp_storage small_storage(double rhs_low, double cost) {
+  // min cost*x + y  s.t. x + y >= rhs_low, x - y <= 1, x, y >= 0
+  zr::lp::lp_storage s;
+  s.add_var("x");
+  s.add_var("y");
+  s.set_var_as_positive(0);
+  s.set_var_as_positive(1);
+  s.add_row("r1", zr::lp::ineq_type::greater_equal, rhs_low, zr::lp::c_infinity);
+  s.add_row("r2", zr::lp::ineq_type::less_equal, -zr::lp::c_infinity, 1.0);
+  s.add_cell(0, 0, 1.0);
+  s.add_cell(0, 1, 1.0);
+  s.add_cell(1, 0, 1.0);
+  s.add_cell(1, 1, -1.0);
+  if (cost != 0.0) {
+    s.update_objective_size(2);
+    s.add_objective_item(0, cost);
+    s.add_objective_item(1, 1.0);
+  }
+  return s;
+}
+
+TEST(UlmoRoad, StorageStatusesAndValidity) {
+  struct { const char* name; double rhs, cost; int status; bool valid; double obj; } cases[] = {
+      {"optimum", 2.0, 2.0, 30, true, 2.0},  // x = 0, y = 2
+      {"feasibility (empty objective)", 2.0, 0.0, 30, true, 0.0},
+      {"unbounded", 2.0, -3.0, 22, false, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zr::base_factory m;
+    auto params = quiet;
+    params["ulmo.algorithm_enable"] = "true";
+    ASSERT_TRUE(m.init(params));
+    auto storage = std::make_shared<zr::lp::lp_storage>(small_storage(c.rhs, c.cost));
+    m.set_input_lp_storage(storage);
+    EXPECT_EQ(m.run(), c.status);
+    auto sol = m.get_lp_solution(algorithm_type::ulmo);
+    ASSERT_TRUE(sol);
+    EXPECT_EQ(sol->is_valid(), c.valid);
+    if (c.valid && c.cost != 0.0) {
+      EXPECT_NEAR(sol->get_objective_value(), c.obj, 1e-9);
+    }
+    if (c.valid) {
+      const double x = sol->get_x(0), y = sol->get_x(1);
+      EXPECT_GE(x + y, c.rhs - 1e-9);
+      EXPECT_LE(x - y, 1.0 + 1e-9);
+    }
+  }
+}
+
+TEST(UlmoRoad, IterationLimitEndsWithTimeoutAndNoValidSolution) {
+  zr::base_factory m;
+  auto params = quiet;
+  params["ulmo.algorithm_enable"] = "true";
+  params["ulmo.iteration_limit"] = "3";
+  params["input_lp_file"] = unpacked("lp/share2b.mps.gz");
+  ASSERT_TRUE(m.init(params));
+  EXPECT_EQ(m.run(), 102);
+  auto sol = m.get_lp_solution(algorithm_type::ulmo);
+  ASSERT_TRUE(sol);
+  EXPECT_FALSE(sol->is_valid());
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// The CDST family run through a manager: storage and DIMACS input, witness, solution checks
+// and the bad-input paths. Every SAT witness is checked against the clauses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cnf_util.hpp"
+#include "framework/base_factory.hpp"
+#include "framework/i_param_manager.hpp"
+#include "model/cnf_storage.hpp"
+#include "model/linear_expression.hpp"
+#include "model/propagator_data.hpp"
+#include "model/witness_data.hpp"
+#include "sat/cdst/cdst_algorithm.hpp"
+
+namespace {
+
+using zr::algorithm_type;
+
+class cdst_only_factory : public zr::base_factory {
+ public:
+  bool create_algorithms() override {
+    return zr::create_one_algorithm<cdst::cdst_algorithm>(algorithm_type::cdst, algorithms);
+  }
+};
+
+std::map<std::string, std::string> base_params() {
+  return {{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"},
+          {"cdst.algorithm_enable", "true"}};
+}
+
+std::string write_file(const std::string& name, const std::string& text) {
+  const std::string path = testing::TempDir() + "cdst_fe_" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::shared_ptr<zr::sat::cnf_storage> make_storage(const std::vector<std::vector<int>>& clauses, int vars) {
+  auto s = std::make_shared<zr::sat::cnf_storage>();
+  for (const auto& c : clauses) {
+    for (int l : c) s->add_int(l);
+    s->add_int(0);
+  }
+  s->set_variable_count(static_cast<uint64_t>(vars));
+  s->set_clause_count(clauses.size());
+  s->set_model_name("inline");
+  s->set_cleaning_clauses(false);
+  return s;
+}
+
+// Every clause has a literal made true by the witness; the witness names each variable once.
+void expect_model(const zr::wit::witness_data& w, const std::vector<std::vector<int>>& clauses, int vars) {
+  ASSERT_EQ(w.get_res_status(), zr::result_status::sat);
+  ASSERT_GE(static_cast<int>(w.get_witness().size()), vars);
+  std::vector<int8_t> value(w.get_witness().size() + 1, 0);
+  for (size_t i = 0; i < w.get_witness().size(); ++i) {
+    const int l = w.get_witness()[i];
+    ASSERT_EQ(l < 0 ? -l : l, static_cast<int>(i) + 1);
+    value[i + 1] = l > 0 ? 1 : -1;
+  }
+  for (const auto& c : clauses) {
+    bool sat = false;
+    for (int l : c) sat |= (l > 0 ? value[l] : -value[-l]) > 0;
+    EXPECT_TRUE(sat);
+  }
+}
+
+struct run_result {
+  int status = -1;
+  std::shared_ptr<zr::wit::witness_data> witness;
+};
+
+run_result run_once(cdst_only_factory& m, const std::shared_ptr<zr::sat::cnf_storage>& storage) {
+  m.set_input_cnf_storage(storage);
+  run_result r;
+  r.status = m.run();
+  r.witness = m.get_witness_data(algorithm_type::cdst);
+  return r;
+}
+
+std::vector<std::vector<int>> pigeonhole(int holes) {
+  std::vector<std::vector<int>> cls;
+  const int pigeons = holes + 1;
+  auto var = [&](int p, int h) { return p * holes + h + 1; };
+  for (int p = 0; p < pigeons; ++p) {
+    std::vector<int> c;
+    for (int h = 0; h < holes; ++h) c.push_back(var(p, h));
+    cls.push_back(c);
+  }
+  for (int h = 0; h < holes; ++h)
+    for (int p = 0; p < pigeons; ++p)
+      for (int q = p + 1; q < pigeons; ++q) cls.push_back({-var(p, h), -var(q, h)});
+  return cls;
+}
+
+TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
+  cdst_only_factory m;
+  ASSERT_TRUE(m.init(base_params()));
+  ASSERT_TRUE(cdst::cdst_algorithm::is_enable());
+
+  const std::vector<std::vector<int>> sat = {{1, -2}, {2, 3}, {-1, -3}, {-3, 4}, {-4, 2}};
+  run_result r = run_once(m, make_storage(sat, 5));  // variable 5 declared but unused
+  ASSERT_EQ(r.status, 10);
+  ASSERT_TRUE(r.witness);
+  expect_model(*r.witness, sat, 5);
+  EXPECT_EQ(r.witness->get_variable_count(), 5u);
+  EXPECT_EQ(r.witness->get_algorithm_name(), "cdst");
+
+  // an UNSAT run must not leave the earlier SAT witness behind
+  const auto php = pigeonhole(3);
+  r = run_once(m, make_storage(php, 12));
+  EXPECT_EQ(r.status, 20);
+  ASSERT_TRUE(r.witness);
+  EXPECT_EQ(r.witness->get_res_status(), zr::result_status::unknown);
+  EXPECT_TRUE(r.witness->get_witness().empty());
+
+  // no clauses: satisfiable; one empty clause: unsatisfiable; an open last clause: error
+  auto none = std::make_shared<zr::sat::cnf_storage>();
+  none->set_variable_count(3);
+  r = run_once(m, none);
+  EXPECT_EQ(r.status, 10);
+  EXPECT_EQ(r.witness->get_res_status(), zr::result_status::sat);
+  auto empty_clause = std::make_shared<zr::sat::cnf_storage>();
+  empty_clause->set_variable_count(3);
+  empty_clause->add_int(0);
+  r = run_once(m, empty_clause);
+  EXPECT_EQ(r.status, 20);
+  auto open_clause = std::make_shared<zr::sat::cnf_storage>();
+  open_clause->add_int(1);
+  r = run_once(m, open_clause);
+  EXPECT_EQ(r.status, 101);
+
+  // the random instances of a small generator, each model checked
+  std::mt19937 rng(7);
+  for (int k = 0; k < 30; ++k) {
+    const int vars = 12 + k % 8;
+    std::vector<std::vector<int>> cls;
+    for (int c = 0; c < vars * 4; ++c) {
+      std::vector<int> cl;
+      for (int j = 0; j < 3; ++j) cl.push_back(static_cast<int>(rng() % vars + 1) * (rng() % 2 ? 1 : -1));
+      cls.push_back(cl);
+    }
+    r = run_once(m, make_storage(cls, vars));
+    ASSERT_TRUE(r.status == 10 || r.status == 20);
+    std::vector<int8_t> val(size_t(vars) + 1, 0);
+    const bool brute_sat = [&] {
+      for (uint32_t mask = 0; mask < (1u << vars); ++mask) {
+        bool all = true;
+        for (const auto& c : cls) {
+          bool s = false;
+          for (int l : c) s |= ((mask >> ((l < 0 ? -l : l) - 1)) & 1u) == (l > 0 ? 1u : 0u);
+          if (!s) {
+            all = false;
+            break;
+          }
+        }
+        if (all) return true;
+      }
+      return false;
+    }();
+    EXPECT_EQ(r.status, brute_sat ? 10 : 20) << k;
+    if (r.status == 10) expect_model(*r.witness, cls, vars);
+  }
+}
+
+TEST(cdst_frontend_algorithm, formula_without_clauses_is_satisfiable) {
+  cdst_only_factory m;
+  ASSERT_TRUE(m.init(base_params()));
+  const std::string path = write_file("noclauses.cnf", "p cnf 3 0\n");
+  m.set_params({{"input_cnf_file", path}});
+  EXPECT_EQ(m.run(), 10);
+  auto w = m.get_witness_data(algorithm_type::cdst);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->get_res_status(), zr::result_status::sat);
+  std::remove(path.c_str());
+}
+
+TEST(cdst_frontend_algorithm, dimacs_files_through_both_readers) {
+  const std::string text = "c test\np cnf 6 4\n1 -2 0\n2 3 0\n-1 -3 0\n-3 4 0\n";
+  const std::vector<std::vector<int>> cls = {{1, -2}, {2, 3}, {-1, -3}, {-3, 4}};
+  const std::string path = write_file("small.cnf", text);
+  for (const char* univ : {"true", "false"}) {
+    cdst_only_factory m;
+    auto p = base_params();
+    p["cdst.univ_cnf_parser_use"] = univ;
+    p["input_cnf_file"] = path;
+    ASSERT_TRUE(m.init(p));
+    EXPECT_EQ(m.run(), 10) << univ;
+    auto w = m.get_witness_data(algorithm_type::cdst);
+    ASSERT_TRUE(w);
+    expect_model(*w, cls, 6);
+  }
+  std::remove(path.c_str());
+}
+
+TEST(cdst_frontend_algorithm, bad_inputs_give_error_status) {
+  const std::string bad = write_file("bad.cnf", "p cnf 2 1\n1 x 0\n");
+  const std::string huge = write_file("huge.cnf", "p cnf 2000000000 1\n1999999999 0\n");
+  const std::string big_header = write_file("bighdr.cnf", "p cnf 100000000 1\n1 -2 0\n");
+  struct row {
+    std::string file;
+    const char* univ;
+    int expected;
+  };
+  const row rows[] = {
+      {bad, "false", 101},
+      {bad, "true", 101},
+      {testing::TempDir() + "cdst_fe_missing.cnf", "false", 101},
+      {huge, "false", 101},
+      {big_header, "false", 10},  // tables follow what the file holds, not the header
+  };
+  for (const row& r : rows) {
+    cdst_only_factory m;
+    auto p = base_params();
+    p["cdst.univ_cnf_parser_use"] = r.univ;
+    p["input_cnf_file"] = r.file;
+    ASSERT_TRUE(m.init(p));
+    EXPECT_EQ(m.run(), r.expected) << r.file << " " << r.univ;
+    auto w = m.get_witness_data(algorithm_type::cdst);
+    if (r.expected != 10 && w) {
+      EXPECT_NE(w->get_res_status(), zr::result_status::sat);
+    }
+  }
+  for (const auto& f : {bad, huge, big_header}) std::remove(f.c_str());
+}
+
+TEST(cdst_frontend_algorithm, solution_check_mode) {
+  const std::string cnf = write_file("chk.cnf", "p cnf 3 3\n1 -2 0\n2 3 0\n-1 -3 0\n");
+  const std::string good = write_file("good.sol", "c ok\ns SATISFIABLE\nv 1 2 -3 0\n");
+  const std::string wrong = write_file("wrong.sol", "s SATISFIABLE\nv 1 2 3 0\n");
+  const std::string partial = write_file("partial.sol", "s SATISFIABLE\nv 1 0\n");
+  const std::string broken = write_file("broken.sol", "s SATISFIABLE\nv 1 1 0\n");
+  struct row {
+    std::string solution;
+    int expected;
+  };
+  // a solution that fails the check is an error, never a claim of unsatisfiability
+  const row rows[] = {{good, 10}, {wrong, 101}, {partial, 101}, {broken, 101},
+                      {testing::TempDir() + "cdst_fe_nosuch.sol", 101}};
+  for (const row& r : rows) {
+    cdst_only_factory m;
+    auto p = base_params();
+    p["input_cnf_file"] = cnf;
+    p["input_solut_file"] = r.solution;
+    p["cdst.check_internal"] = "true";
+    ASSERT_TRUE(m.init(p));
+    EXPECT_EQ(m.run(), r.expected) << r.solution;
+    auto w = m.get_witness_data(algorithm_type::cdst);
+    if (w) {
+      EXPECT_TRUE(w->get_witness().empty());
+    }
+  }
+  for (const auto& f : {cnf, good, wrong, partial, broken}) std::remove(f.c_str());
+}
+
+TEST(cdst_frontend_algorithm, shared_instances_match_known_answers) {
+  const std::string dir = std::string(PLIVEX_SHARED_DATA_DIR) + "/sat/random3/";
+  struct row {
+    const char* file;
+    int expected;
+  };
+  const row rows[] = {{"uf50-01.cnf", 10}, {"uf100-01.cnf", 10}, {"uf75-03.cnf", 10}};
+  for (const row& r : rows) {
+    cdst_test::Cnf cnf;
+    ASSERT_TRUE(cdst_test::read_dimacs(dir + r.file, cnf)) << r.file;
+    cdst_only_factory m;
+    auto p = base_params();
+    p["input_cnf_file"] = dir + r.file;
+    ASSERT_TRUE(m.init(p));
+    EXPECT_EQ(m.run(), r.expected) << r.file;
+    auto w = m.get_witness_data(algorithm_type::cdst);
+    ASSERT_TRUE(w);
+    expect_model(*w, cnf.clauses, cnf.num_vars);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+zr::lp::linear_expression pb_row(const std::vector<int>& vars, zr::lp::ineq_type type, double left, double right) {
+  zr::lp::linear_expression e(zr::lp::name_string("row"), type, left, right);
+  for (int v : vars) e.set_var(static_cast<size_t>(v), 1.0);
+  return e;
+}
+
+TEST(cdst_frontend_algorithm, linear_constraints_through_the_propagator) {
+  using zr::lp::ineq_type;
+  const double inf = zr::lp::c_infinity;
+  struct row {
+    std::vector<std::vector<int>> clauses;
+    std::vector<zr::lp::linear_expression> rows;
+    int expected;
+  };
+  const std::vector<row> rows = {
+      // at most 2 of 1..4, at least 2 of 1..3 (a >= row keeps its bound in the lower border)
+      {{{1, 2}, {3, 4}, {-1, -4}},
+       {pb_row({1, 2, 3, 4}, ineq_type::less_equal, -inf, 2), pb_row({1, 2, 3}, ineq_type::greater_equal, 2, inf)},
+       10},
+      {{{1}, {2}, {3}}, {pb_row({1, 2, 3}, ineq_type::less_equal, -inf, 2)}, 20},
+      {{{1, 2, 3}}, {pb_row({1, 2, 3}, ineq_type::equality, 3, 3), pb_row({1}, ineq_type::less_equal, -inf, 0)}, 20},
+      {{{1, 2, 3, 4}}, {pb_row({1, 2, 3, 4}, ineq_type::equality, 1, 1), pb_row({4}, ineq_type::greater_equal, 1, inf)},
+       10},
+  };
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const row& r = rows[k];
+    cdst_only_factory m;
+    auto p = base_params();
+    p["cdst.extern_propagator_use"] = "true";
+    ASSERT_TRUE(m.init(p));
+    auto storage = make_storage(r.clauses, 4);
+    auto data = std::make_shared<zr::sat::propagator_data>();
+    for (const auto& e : r.rows) ASSERT_TRUE(data->add_linear_expression(e));
+    storage->set_propagator_data(data);
+    const run_result got = run_once(m, storage);
+    ASSERT_EQ(got.status, r.expected) << k;
+    if (got.status != 10) continue;
+    expect_model(*got.witness, r.clauses, 4);
+    const auto& w = got.witness->get_witness();
+    for (const auto& e : r.rows) {
+      double sum = 0;
+      for (const auto& cell : e.get_linear_coefficients().cells)
+        sum += w[cell.idx - 1] > 0 ? cell.value : 0.0;
+      if (e.get_ineq_type() != ineq_type::greater_equal) {
+        EXPECT_LE(sum, e.get_right_border()) << k;
+      }
+      if (e.get_ineq_type() != ineq_type::less_equal) {
+        EXPECT_GE(sum, e.get_left_border()) << k;
+      }
+    }
+  }
+}
+
+}  // namespace

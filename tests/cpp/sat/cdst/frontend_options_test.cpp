@@ -1,0 +1,148 @@
+// The cdst.* option table, its bridge into the solver's option record, the named
+// configurations and the small text helpers.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "framework/base_factory.hpp"
+#include "framework/i_param_manager.hpp"
+#include "sat/cdst/cdst_algorithm.hpp"
+#include "sat/cdst/cdst_config.hpp"
+#include "sat/cdst/cdst_param.hpp"
+#include "sat/cdst/cdst_util.hpp"
+
+namespace {
+
+using zr::store::value_type;
+
+// A manager whose only family is the real CDST front end.
+class cdst_only_factory : public zr::base_factory {
+ public:
+  bool create_algorithms() override {
+    return zr::create_one_algorithm<cdst::cdst_algorithm>(zr::algorithm_type::cdst, algorithms);
+  }
+};
+const std::map<std::string, std::string> k_quiet = {{"c", "(no)"}, {"log_file_enable", "false"},
+                                                     {"log_console_enable", "false"}};
+
+TEST(cdst_frontend_options, table_is_dense_typed_and_bounded) {
+  ASSERT_EQ(cdst::cdst_param::table_size(), 186u);
+  std::set<std::string> names;
+  int counts[4] = {0, 0, 0, 0};
+  for (size_t k = 0; k < cdst::cdst_param::table_size(); ++k) {
+    const cdst::cdst_param_entry& e = cdst::cdst_param::table()[k];
+    EXPECT_EQ(e.id, 1001u + k);
+    EXPECT_EQ(std::strncmp(e.name, "cdst.", 5), 0) << e.name;
+    EXPECT_TRUE(names.insert(e.name).second) << e.name;
+    ++counts[static_cast<int>(e.type)];
+    if (e.type == value_type::bool_t) {
+      EXPECT_STREQ(e.min_value, "false");
+      EXPECT_STREQ(e.max_value, "true");
+    } else if (e.type == value_type::int_t) {
+      int lo = 0, hi = 0, def = 0;
+      ASSERT_TRUE(cdst::parse_int_str(e.min_value, lo) && cdst::parse_int_str(e.max_value, hi) &&
+                  cdst::parse_int_str(e.default_value, def))
+          << e.name;
+      EXPECT_LE(lo, def) << e.name;
+      EXPECT_LE(def, hi) << e.name;
+    }
+  }
+  EXPECT_EQ(counts[1], 89);
+  EXPECT_EQ(counts[2], 96);
+  EXPECT_EQ(counts[3], 1);
+  EXPECT_EQ(cdst::cdst_param::find(1000), nullptr);
+  EXPECT_STREQ(cdst::cdst_param::find(1135)->name, "cdst.minimize_depth");
+}
+
+TEST(cdst_frontend_options, registered_in_manager_and_fed_into_solver_options) {
+  cdst_only_factory m;
+  ASSERT_TRUE(m.init(k_quiet));
+  zr::store::i_param_manager* pm = m.get_root()->param_manager();
+  const zr::store::param id = pm->get_inverse_param("cdst.search_time_limit");
+  EXPECT_EQ(id, 1186u);
+  EXPECT_EQ(pm->get_param_desc(id).type, value_type::double_t);
+  EXPECT_DOUBLE_EQ(pm->get_double(id), 86400.0);
+  EXPECT_EQ(pm->get_param_desc(id).max_value, "864000.0");
+  EXPECT_FALSE(cdst::cdst_algorithm::is_enable());
+
+  // bounds are the manager's: clamped, and -1 allowed where the table says so
+  m.set_params({{"cdst.reduce_target", "5"}, {"cdst.elim_bound_min", "-1"}, {"cdst.chrono_use", "false"},
+                {"cdst.minimize_depth", "7"}, {"cdst.search_time_limit", "12.5"}, {"cdst.check_proof_lrat", "false"}});
+  EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 10);
+  EXPECT_EQ(pm->get_int(cdst::opt::elim_bound_min), -1);
+  m.set_params({{"cdst.reduce_target", "500"}});
+  EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 100);
+
+  const cdst::Options o = cdst::cdst_param::make_options(*pm);
+  EXPECT_FALSE(o.chrono_use);
+  EXPECT_EQ(o.minimize_depth, 7);
+  EXPECT_EQ(o.reduce_target, 100);
+  EXPECT_DOUBLE_EQ(o.search_time_limit, 12.5);
+  EXPECT_FALSE(o.check_proof_lrat);
+  EXPECT_TRUE(o.minimize);  // untouched options keep the table's defaults
+  EXPECT_EQ(o.score_factor, 950);
+
+  // configurations write through the service root's manager
+  cdst::cdst_config cfg;
+  for (const char* n : {"default", "plain", "sat", "unsat"}) EXPECT_TRUE(cfg.has(n)) << n;
+  for (const char* n : {"SAT", "sa", "", "unsat "}) EXPECT_FALSE(cfg.has(n)) << n;
+  EXPECT_FALSE(cfg.has(nullptr));
+  EXPECT_FALSE(cfg.set("default"));
+  EXPECT_FALSE(cfg.set("plain"));
+  EXPECT_TRUE(pm->get_bool(cdst::opt::stabilize));
+  EXPECT_TRUE(cfg.set("unsat"));
+  EXPECT_FALSE(pm->get_bool(cdst::opt::stabilize));
+  EXPECT_FALSE(pm->get_bool(cdst::opt::walk_use));
+  EXPECT_TRUE(cfg.set("sat"));
+  EXPECT_EQ(pm->get_int(cdst::opt::elim_rel_eff), 10);
+  EXPECT_EQ(pm->get_int(cdst::opt::subsume_rel_eff), 60);
+
+  // "plain" clears the preprocessing switches; the CDST "default" touches only cdst.* options
+  EXPECT_TRUE(cdst::cdst_param::disable_preprocessing(*pm));
+  EXPECT_FALSE(pm->get_bool(cdst::opt::vivify));
+  EXPECT_FALSE(pm->get_bool(cdst::opt::elim_use));
+  EXPECT_FALSE(cdst::cdst_param::make_options(*pm).probe_use);
+  cdst::cdst_param::reset_to_defaults(*pm);
+  EXPECT_TRUE(pm->get_bool(cdst::opt::vivify));
+  EXPECT_TRUE(pm->get_bool(cdst::opt::stabilize));
+  EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 75);
+  EXPECT_EQ(pm->get_int(cdst::opt::elim_rel_eff), 1000);
+  EXPECT_FALSE(pm->get_bool(pm->get_inverse_param("log_file_enable")));  // core option left as set
+}
+
+TEST(cdst_frontend_util, parse_int_str_cases) {
+  struct row {
+    const char* text;
+    bool ok;
+    int value;
+  };
+  const row rows[] = {
+      {"15", true, 15},          {"-15", true, -15},         {"3e2", true, 300},
+      {"5e", true, 5},           {"1e10", true, INT_MAX},    {"-1e10", true, INT_MIN},
+      {"2147483648", true, INT_MAX}, {"-2147483648", true, INT_MIN}, {"-99999999999", true, INT_MIN},
+      {"1e05", true, 100000},    {"0e10", true, 0},          {"7e99", true, INT_MAX},
+      {"true", true, 1},         {"false", true, 0},         {"+1", false, 0},
+      {" 1", false, 0},          {"1 ", false, 0},           {"0x10", false, 0},
+      {"1.5", false, 0},         {"e5", false, 0},           {"-", false, 0},
+      {"", false, 0},            {"True", false, 0},
+  };
+  for (const row& r : rows) {
+    int v = 4242;
+    EXPECT_EQ(cdst::parse_int_str(r.text, v), r.ok) << r.text;
+    EXPECT_EQ(v, r.ok ? r.value : 4242) << r.text;
+  }
+  EXPECT_TRUE(cdst::has_suffix("a.cnf", ".cnf"));
+  EXPECT_FALSE(cdst::has_suffix(".cnf", "a.cnf"));
+  EXPECT_TRUE(cdst::has_suffix("x", ""));
+  EXPECT_TRUE(cdst::has_prefix("cdst.seed", "cdst."));
+  EXPECT_FALSE(cdst::has_prefix("cd", "cdst."));
+  EXPECT_EQ(cdst::duration_text(2500), "2.500 (ms)");
+  EXPECT_EQ(cdst::duration_text(500), "500.000 (mks)");
+  EXPECT_EQ(cdst::duration_text(2.5e6), "2.500 (sec)");
+  EXPECT_EQ(cdst::duration_text(240e6), "4.000 (min)");
+}
+
+}  // namespace

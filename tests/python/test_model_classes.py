@@ -1,0 +1,290 @@
+import math
+
+import pytest
+
+import plivex.korvel as kve
+
+
+@pytest.fixture(scope="module", autouse=True)
+def mgr(tmp_path_factory):
+    # Storages read parameters and the model classes log through the live manager.
+    m = kve.manager()
+    assert m.init({"log_file_folder": str(tmp_path_factory.mktemp("log")), "c": "(no)"})
+    yield m
+    m.stop()
+
+
+def small_storage():
+    # min 3x + 2y  s.t.  x + 2y <= 4,  x - y >= -1,  0 <= x, y <= 10
+    s = kve.lp_storage()
+    x, y = s.add_var("x"), s.add_var("y")
+    for j in (x, y):
+        assert s.set_var_bound_info(j, 0.0, 10.0)
+    r0 = s.add_row_info(kve.ineq_type.less_equal, "c0")
+    r1 = s.add_row_info(kve.ineq_type.greater_equal, "c1")
+    assert s.set_row_borders(r0, -kve.infin, 4.0) and s.set_row_borders(r1, -1.0, kve.infin)
+    for r, j, v in ((r0, x, 1.0), (r0, y, 2.0), (r1, x, 1.0), (r1, y, -1.0)):
+        assert s.add_cell(r, j, v)
+    s.update_objective_size(2)
+    assert s.add_objective_item(x, 3.0) and s.add_objective_item(y, 2.0)
+    s.set_model_name("small")
+    return s
+
+
+def test_lp_model_from_storage():
+    s = small_storage()
+    md = kve.lp_model()
+    assert md.is_empty()
+    assert md.init_from_storage(s, True)
+    assert md.get_storage() is s and md.get_model_name() == "small"
+    assert (md.get_rows(), md.get_cols(), md.get_cells()) == (2, 2, 4)
+    assert md.get_cell_value(0, 1) == 2.0 and md.get_cell_value(1, 1) == -1.0
+    assert md.get_cell_value(0, 99) == 0.0
+    assert md.get_inequality_type(1) == kve.ineq_type.greater_equal
+    assert md.get_inequality_type(7) == kve.ineq_type.unknown
+    assert md.get_var_type(7) == kve.var_type.floating
+    assert (md.get_upper_limit(0), md.get_right_border(0), md.get_left_border(1)) == (10.0, 4.0, -1.0)
+    assert md.check_inequality_counters() and md.calc_less_inequality_count() == 1
+    out = kve.vec_double()
+    assert md.get_a_column_data(0, out) and [out.get(i) for i in range(2)] == [1.0, 1.0]
+    assert not md.get_a_column_data(99, out)
+    # Objective value of a hand solution, and the copy rules.
+    sol = kve.lp_solution()
+    sol.init(2)
+    sol.set_x(0, 1.0)
+    sol.set_x(1, 1.5)
+    assert md.calc_objective_value(sol) == pytest.approx(6.0)
+    copy = kve.lp_model(md)
+    copy.set_upper_limit(0, 3.0)
+    assert md.get_upper_limit(0) == 10.0
+    info = md.get_solution_info()
+    info.solving_time = 2.5
+    assert md.get_solution_info().solving_time == 0.0  # a copy
+    md.set_solution_info(info)
+    assert md.solution_info().solving_time == 2.5
+    with pytest.raises(TypeError):
+        md.init_from_storage(None, True)
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda md: md.get_lower_limit(2),
+        lambda md: md.set_upper_limit(5, 1.0),
+        lambda md: md.get_right_border(2),
+        lambda md: md.get_var_scope_type(9),
+        lambda md: md.get_solution_x(2),
+        lambda md: md.set_objective_coef(3, 1.0),
+        lambda md: md.load_cell_to_constraint_matrix(2, 0, 1.0),
+    ],
+)
+def test_lp_model_index_errors(call):
+    md = kve.lp_model()
+    assert md.init_from_storage(small_storage(), True)
+    with pytest.raises(IndexError):
+        call(md)
+
+
+def test_lp_model_empty_and_solution_info():
+    md = kve.lp_model()
+    with pytest.raises(IndexError):
+        md.get_lower_limit(0)
+    with pytest.raises(TypeError):
+        md.get_lower_limit(-1)
+    info = kve.lp_solution_info()
+    assert info.result_status == kve.result_status.unknown and info.solve_gap == math.inf
+    info.total_iterations = 7
+    other = kve.lp_solution_info(info)
+    info.reset()
+    assert other.total_iterations == 7 and info.total_iterations == 0
+    sol = kve.lp_solution()
+    sol.init(2)
+    sol.set_x(1, 2.0)
+    sol.mul_x(1, 3.0)
+    sol.add_x(0, 1.0)
+    assert list(sol.get_full_x()) == [1.0, 6.0] and sol.calc_non_zero_x_count() == 2
+    with pytest.raises(IndexError):
+        sol.mul_x(2, 1.0)
+    sol.set_full_x(kve.vec_double(3, 2.0))
+    assert list(sol.get_full_x()) == [2.0] * 3 and sol.get_x_size() == 3
+    with pytest.raises(TypeError):
+        sol.set_full_x("x")
+
+
+def test_linear_expression():
+    e = kve.linear_expression("r", kve.ineq_type.less_equal)
+    assert isinstance(e, kve.row_info) and e.get_name() == "r" and e.get_var_count() == 0
+    e.set_var(4, 2.5)
+    assert e.get_var_count() == 5 and e.get_var(4) == 2.5 and e.get_var(99) == 0.0
+    e.set_var(4, 0.0)
+    assert e.get_var_count() == 5 and e.is_empty()
+    e.set_ones([0, 2], 10)
+    assert e.get_var_count() == 13 and e.get_var(12) == 1.0 and e.all_coefficients_equal_to_one()
+    f = kve.linear_expression()
+    f.set_var_count(3)
+    assert not f.set_by_coefs([0, 5], [1.0, 2.0]) and f.get_var(0) == 1.0
+    assert not f.set_by_coefs([0, 1], [1.0])
+    assert f.mul_by_coefs([1], [3.0]) and f.get_var(1) == 0.0
+    f.set_var(2, 0.5)
+    f.update_var(2, 4.0)
+    assert f.get_var(2) == 2.0
+    g = kve.linear_expression(f)
+    r = g.add_expr(f)
+    r.set_var(0, 9.0)
+    assert g.get_var(0) == 2.0  # add_expr returns a separate copy
+    assert f.add_num_new(1.5).get_constant() == 1.5 and f.get_constant() == 0.0
+    sp = f.get_linear_coefficients()
+    assert isinstance(sp, kve.sp_vec_double)
+    f.init("r2", kve.ineq_type.equality, 1.0, 1.0)
+    assert f.get_var_count() == 3 and f.is_empty() and f.get_name() == "r2"
+    with pytest.raises(TypeError):
+        f.set_var(-1, 1.0)
+
+
+def test_expression_array_and_quad():
+    a = kve.linear_expression_array()
+    for _ in range(5):
+        a.add_linear_expression(kve.linear_expression())
+    assert a.create_individual_expressions_by_one_var([3, 0]) and len(a) == a.size() == 2
+    ok, e = a.get_linear_expression(0)
+    assert ok and e.get_var(3) == 1.0 and e.get_var_count() == 4
+    ok, e = a.get_linear_expression(7)
+    assert not ok and e.get_name() == "" and e.get_left_border() == -kve.infin
+    inf = kve.infin
+    assert a.init_all_expressions_with_borders(
+        ["a", "b"], [kve.ineq_type.less_equal, kve.ineq_type.equality], [-inf, 1.0], [5.0, 1.0])
+    assert [x.get_name() for x in a.get_linear_expression_vector()] == ["a", "b"]
+    assert not a.init_all_expressions_with_borders(["a", "b", "c"], [kve.ineq_type.equality] * 2, [0.0] * 2, [0.0] * 2)
+    assert a.is_empty()
+    b = kve.linear_expression_array()
+    b.init_all_expressions_by_name(["p", "q", "r"])
+    assert not b.set_one_for_each_separately([1, 2])
+
+    q = kve.quad_expression("q", kve.ineq_type.less_equal)
+    assert isinstance(q, kve.linear_expression)
+    q.init_quad(3)
+    assert q.set_quad_item(2, 0, 1.5) and q.get_quad_item(0, 2) == 1.5
+    assert not q.set_quad_item(0, 3, 1.0) and q.get_quad_item(5, 5) == 0.0
+    assert q.set_quad_item(1, 1, 2.0) and not q.set_quad_item(1, 1, 0.0) and q.get_quad_item(1, 1) == 2.0
+    assert isinstance(q.get_quad_coefficients(), kve.sp_mat_double)
+    q.set_var_count(4)
+    assert q.get_quad_count() == 0 and q.get_quad_var_count() == 4
+    with pytest.raises(TypeError):
+        q.add_expr(kve.linear_expression())
+    x = kve.linear_expression("x", kve.ineq_type.less_equal)
+    x.set_var(0, 2.0)
+    p = kve.quad_expression()
+    assert p.set_as_product(x, x) and p.get_quad_item(0, 0) == pytest.approx(4.0)
+
+
+def test_shapes():
+    s = kve.mdn_shape(3, 4)
+    assert (s.get_dimension(), s.get_item_count()) == (2, 12)
+    assert s.get_ushape() == [3, 4, 1, 1, 1, 1, 1, 1, 1]
+    assert s.get_strides() == [4, 1, 0, 0, 0, 0, 0, 0, 0]
+    assert str(s) == "[3, 4]" and list(s.get_shape_info()) == [3, 4] and list(s.get_strides_info()) == [4]
+    cases = [([2, 1], 9), ([2], 8), ([-5, 1], 1), ([3, 0], kve.no_index), (list(range(10)), 0), ([2**40], kve.no_index)]
+    for idx, pos in cases:
+        assert s.get_pos(idx) == pos, idx
+    assert list(s.get_indexes_info(9)) == [2, 1] and list(s.get_indexes_info(0)) == [0, 0]
+    assert s.get_indexes_str(9) == "[2,1]" and s.get_indexes_str(9, "; ") == "[2; 1]" and s.get_indexes_str(12) == ""
+    assert s.get_max_dimension() == 9 and s.get_dim(9) == 0
+    assert s.check_dim(1, 3) and not s.check_dim(1, 4)
+    assert kve.mdn_shape(5).get_shape_info_str() == "[5]" and len(kve.mdn_shape(5).get_strides_info()) == 0
+    assert kve.mdn_shape([2, 3, 1, 1, 1, 1, 1, 1, 1]).is_equal(kve.mdn_shape(2, 3))
+    assert kve.create_ushape([2, 0, 5], 1) == [2, 1, 5, 1, 1, 1, 1, 1, 1]
+    assert kve.create_ushape([], 7) == [7] * 9 and kve.create_ushape(list(range(1, 11))) == [1] * 9
+    assert list(kve.create_uinfo([2, 3, 1, 4, 1, 1, 1, 1, 1])) == [2, 3]
+    for bad in ([1, 2], [-1] + [1] * 8, [2**32] + [1] * 8):
+        with pytest.raises(TypeError):
+            kve.mdn_shape(bad)
+    assert kve.mdn_array_int(s).get_item_count() == 12
+
+
+def test_sat_storage_extras(tmp_path):
+    c = kve.cnf_storage()
+    assert c.check_counters() == (True, "")
+    c.add_clause([1, 2])
+    assert c.check_counters() == (
+        False, "wrong number of variables: vars from header(0) != received variable count(2).")
+    c.set_variable_count(2)
+    assert c.check_counters() == (
+        False, "wrong number of clauses: clauses from header(0) != received clause count(1).")
+    c.set_clause_count(1)
+    assert c.check_counters() == (True, "")
+    assert not c.add_prefatory_values([])
+    assert not c.add_prefatory_values([3, -3]) and c.get_prefatory_set() == {3}
+    assert c.add_prefatory_values([1, 2])
+
+    pd = c.get_propagator_data()
+    e = kve.linear_expression("lin", kve.ineq_type.less_equal, -kve.infin, 1.0)
+    e.set_var(0, 1.0)
+    assert pd.add_linear_expression(e) and not pd.add_linear_expression(kve.linear_expression())
+    assert c.get_propagator_data().get_linear_expression_count() == 1  # shared, not a copy
+    assert [x.get_name() for x in pd.get_linear_expressions()] == ["lin"]
+
+    base = str(tmp_path / "out")
+    assert c.save_to_file(base, kve.input_sat_format.cnf, None)
+    lines = [ln.split() for ln in open(base + ".cnf").read().splitlines() if ln and not ln.startswith("c")]
+    assert lines[0] == ["p", "cnf", "2", "1"] and ["1", "2", "0"] in lines[1:]
+
+    w = kve.wcnf_storage()
+    w.add_hard_clause([1])
+    w.add_soft_clause([-1, 2], 3.0)
+    assert w.get_received_clause_count() == 2
+    assert [(s.lits, s.weight) for s in w.get_soft_clauses()] == [([-1, 2], 3.0)]
+    w.set_variable_count(2)
+    w.set_clause_count(2)
+    assert w.check_counters()[0]
+
+
+def test_lp_storage_from_expressions_and_names():
+    s = kve.lp_storage()
+    for name in ("x", "y"):
+        s.add_var(name)
+    e = kve.linear_expression("r0", kve.ineq_type.less_equal, -kve.infin, 4.0)
+    e.set_var(0, 1.0)
+    e.set_var(1, 2.0)
+    assert s.add_row_from_expression(e, "r0") == 0
+    arr = kve.linear_expression_array()
+    arr.add_linear_expression(e)
+    assert s.add_rows_from_expressions(arr, ["r1"])
+    assert s.add_rows_from_expressions([e], row_names=["r2"])
+    assert s.get_row_count() == 3 and s.get_cell_count() == 6
+    obj = kve.linear_expression("obj", kve.ineq_type.objective)
+    obj.set_var(0, 3.0)
+    assert not s.add_objective_from_expression(obj, "cost")  # one variable short
+    obj.set_var_count(2)
+    assert s.add_objective_from_expression(obj, "cost")
+    assert s.check_counters(7) == (True, "")
+    ok, text = s.check_counters(8)
+    assert not ok and text.endswith("Difference = 1.")
+    assert (s.get_row_name(2), s.get_new_row_name(7), s.get_new_var_name(0)) == ("r2", "row_7", "x")
+    assert s.set_row_info_by_index(1, kve.ineq_type.equality, "e1") and s.get_ineq_type(1) == kve.ineq_type.equality
+    assert not s.set_row_info_by_index(9, kve.ineq_type.equality, "e9")
+    assert s.set_col_name_by_index(1, "z") and s.get_var_name(1) == "z" and not s.set_col_name_by_index(2, "w")
+    for call in (lambda: s.get_row_name(3), lambda: s.get_var_name(2), lambda: s.set_var_as_binary(2),
+                 lambda: s.get_lower_var_bound(5), lambda: s.var_block_info(0)):
+        with pytest.raises(IndexError):
+            call()
+    assert s.create_variable_block("b", [2, 3], kve.var_type.binary, 0.0, 1.0) == 0
+    s.build_var_map()
+    assert s.exist_block_name("b") and not s.exist_block_name("c")
+    assert s.get_var_index_by_full_name("b[1,2]") == 7 and s.get_var_index_by_full_name("q") == kve.no_index
+    assert s.get_var_block_by_name("c").get_name() == "invalid_column_name"
+    assert [b.get_name() for b in s.get_var_block_infos()] == ["b"]
+    assert s.set_var_as_fixed(0, 2.0) and s.get_upper_var_bound(0) == 2.0
+
+
+def test_lp_storage_cut_keeps_references_valid():
+    s = small_storage()
+    with pytest.raises(ValueError):
+        s.resize_col_infos_memory(1)
+    with pytest.raises(ValueError):
+        s.resize_row_infos_memory(1)
+    assert (s.get_row_count(), s.get_col_count()) == (2, 2)
+    s.clear_cells()
+    s.resize_row_infos_memory(1)
+    s.resize_col_infos_memory(3)
+    assert (s.get_row_count(), s.get_col_count()) == (1, 3)
+    kve.lp_model().init_from_storage(s, True)  # must not read past the lists
