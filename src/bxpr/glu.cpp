@@ -1,6 +1,7 @@
 // glu solver: construction, clauses, propagation, analysis, search, reduction, GC.
 #include "bxpr/glu.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -42,6 +43,21 @@ Solver::Solver() : arena(1048576) {
   nextReduceConflicts = firstReduceConflicts;
 }
 
+Solver::Solver(const Solver& o) : Solver() {
+  *this = o;
+  // Results, caller buffers and analysis scratch start empty.
+  lastLearnt = CRef_Undef;
+  model.clear();
+  conflict.clear();
+  assumptions.clear();
+  addBuffer.clear();
+  lastLevelLits.clear();
+  redundancyStack.clear();
+  toClear.clear();
+  learntScratch.clear();
+  selectorScratch.clear();
+}
+
 Solver::~Solver() = default;
 
 double Solver::drand() {
@@ -55,6 +71,7 @@ int Solver::newVar(bool polarity, bool dvar) {
   const int v = nVars();
   longWatches.init(mkLit(v, true));
   binaryWatches.init(mkLit(v, true));
+  unaryWatches.init(mkLit(v, true));
   assignment.push(l_Undef);
   varData.push(VarData{CRef_Undef, 0});
   varActivity.push(randomInitActivity ? drand() * 0.00001 : 0.0);
@@ -126,6 +143,26 @@ void Solver::attachClause(CRef cr) {
   (clearnt(c) ? learntLiterals : problemLiterals) += csize(c);
 }
 
+void Solver::attachClausePurgatory(CRef cr) {
+  const Lit* l = clits(cl(cr));
+  unaryWatches[neg(l[0])].push(Watcher{cr, l[1]});
+}
+
+void Solver::detachClausePurgatory(CRef cr, bool strict) {
+  const Lit w = neg(clits(cl(cr))[0]);
+  if (strict) {
+    vec<Watcher>& list = unaryWatches[w];
+    uint64_t i = 0;
+    while (i < list.size() && list[i].cref != cr) ++i;
+    if (i < list.size()) {
+      for (; i + 1 < list.size(); ++i) list[i] = list[i + 1];
+      list.pop();
+    }
+  } else {
+    unaryWatches.smudge(w);
+  }
+}
+
 void Solver::detachClause(CRef cr, bool strict) {
   uint32_t* c = cl(cr);
   const Lit* l = clits(c);
@@ -154,8 +191,11 @@ bool Solver::locked(CRef cr) const {
   return csize(c) == 2 && valueLit(l[1]) == l_True && reason(var(l[1])) == cr;
 }
 
-void Solver::removeClause(CRef cr) {
-  detachClause(cr, false);
+void Solver::removeClause(CRef cr, bool inPurgatory) {
+  if (inPurgatory)
+    detachClausePurgatory(cr, false);
+  else
+    detachClause(cr, false);
   uint32_t* c = cl(cr);
   if (locked(cr)) {
     const Lit* l = clits(c);
@@ -169,6 +209,7 @@ void Solver::removeClause(CRef cr) {
 bool Solver::satisfied(CRef cr) const {
   const uint32_t* c = cl(cr);
   const Lit* l = clits(c);
+  if (incrementalMode) return valueLit(l[0]) == l_True || valueLit(l[1]) == l_True;
   for (uint32_t i = 0; i < csize(c); ++i)
     if (valueLit(l[i]) == l_True) return true;
   return false;
@@ -178,7 +219,7 @@ void Solver::removeSatisfied(vec<CRef>& list) {
   uint64_t j = 0;
   for (uint64_t i = 0; i < list.size(); ++i) {
     if (satisfied(list[i]))
-      removeClause(list[i]);
+      removeClause(list[i], coneWatched(cl(list[i])));
     else
       list[j++] = list[i];
   }
@@ -276,6 +317,7 @@ void Solver::claBumpActivity(uint32_t* c) {
 CRef Solver::propagate() {
   longWatches.cleanAll(arena);
   binaryWatches.cleanAll(arena);
+  unaryWatches.cleanAll(arena);
   CRef confl = CRef_Undef;
   uint64_t processed = 0;
   while (propagationHead < trail.size()) {
@@ -313,15 +355,34 @@ CRef Solver::propagate() {
         continue;
       }
       const uint32_t sz = csize(c);
-      bool moved = false;
-      for (uint32_t k = 2; k < sz; ++k) {
-        if (valueLit(l[k]) != l_False) {
-          l[1] = l[k];
-          l[k] = false_lit;
-          longWatches[neg(l[1])].push(w);  // never the list being walked: l[1] != false_lit
-          moved = true;
-          break;
+      uint32_t pick = 0;
+      if (!incrementalMode) {
+        for (uint32_t k = 2; k < sz; ++k)
+          if (valueLit(l[k]) != l_False) {
+            pick = k;
+            break;
+          }
+      } else {
+        // prefer watching a non-selector; an unassigned selector only once past the assumptions
+        const bool past_assumptions = static_cast<uint64_t>(decisionLevel()) > assumptions.size();
+        uint32_t held = 0;
+        for (uint32_t k = 2; k < sz; ++k) {
+          const lbool v = valueLit(l[k]);
+          if (v == l_False) continue;
+          if (past_assumptions || v == l_True || !isSelector(var(l[k]))) {
+            pick = k;
+            break;
+          }
+          held = k;
         }
+        if (pick == 0) pick = held;
+      }
+      bool moved = false;
+      if (pick != 0) {
+        l[1] = l[pick];
+        l[pick] = false_lit;
+        longWatches[neg(l[1])].push(w);  // never the list being walked: l[1] != false_lit
+        moved = true;
       }
       if (moved) continue;
       *j++ = w;
@@ -334,6 +395,7 @@ CRef Solver::propagate() {
       }
     }
     ws.shrink(static_cast<uint64_t>(end - j));
+    if (useUnaryWatches && confl == CRef_Undef) confl = propagateUnaryWatches(p);
     ++processed;
   }
   propagations += processed;
@@ -341,21 +403,75 @@ CRef Solver::propagate() {
   return confl;
 }
 
+// Purgatory clauses never propagate; they only report a conflict once every
+// literal is false, and are then promoted to the two-watch scheme.
+CRef Solver::propagateUnaryWatches(Lit p) {
+  CRef confl = CRef_Undef;
+  vec<Watcher>& ws = unaryWatches[p];
+  Watcher* i = ws.begin();
+  Watcher* j = i;
+  Watcher* end = ws.end();
+  while (i != end) {
+    if (valueLit(i->blocker) == l_True) {
+      *j++ = *i++;
+      continue;
+    }
+    const CRef cr = i->cref;
+    uint32_t* c = arena[cr];
+    Lit* l = clits(c);
+    const Watcher w{cr, l[0]};
+    ++i;
+    const uint32_t sz = csize(c);
+    uint32_t k = 1;
+    while (k < sz && valueLit(l[k]) == l_False) ++k;
+    if (k < sz) {
+      l[0] = l[k];
+      l[k] = neg(p);
+      unaryWatches[neg(l[0])].push(w);  // l[0] != neg(p): never the list being walked
+      continue;
+    }
+    *j++ = w;
+    confl = cr;
+    propagationHead = trail.size();
+    while (i < end) *j++ = *i++;
+    if (promoteOneWatched) {
+      ++promoted;
+      uint32_t best = 1;
+      for (uint32_t m = 2; m < sz; ++m)
+        if (level(var(l[m])) > level(var(l[best]))) best = m;
+      ws.shrink(static_cast<uint64_t>(end - j));
+      end = j = i = ws.end();
+      detachClausePurgatory(cr, true);
+      std::swap(l[1], l[best]);
+      attachClause(cr);
+      c[1] = (c[1] & ~((3u << 23) | (1u << 25))) | (2u << 23);
+    }
+  }
+  ws.shrink(static_cast<uint64_t>(end - j));
+  return confl;
+}
+
 // ---- analysis ----
-uint32_t Solver::computeLBD(const Lit* lits, uint64_t n) {
+uint32_t Solver::computeLBD(const Lit* lits, uint64_t size, uint64_t end) {
   ++stampCounter;
   uint32_t count = 0;
-  for (uint64_t i = 0; i < n; ++i) {
-    const auto lv = static_cast<uint64_t>(level(var(lits[i])));
+  uint64_t looked = 0;
+  for (uint64_t i = 0; i < size && looked < end; ++i) {
+    const int v = var(lits[i]);
+    if (isSelector(v)) continue;
+    ++looked;
+    const auto lv = static_cast<uint64_t>(level(v));
     if (levelStamp[lv] != stampCounter) {
       levelStamp[lv] = stampCounter;
       ++count;
     }
   }
-  return count;
+  if (!lbdBySize) return count;
+  return size < lbdBySizeLimit ? static_cast<uint32_t>(size) : static_cast<uint32_t>(size) + count;
 }
 
-void Solver::analyze(CRef confl, vec<Lit>& out_learnt, int& out_btlevel, uint32_t& out_lbd) {
+void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int& out_btlevel, uint32_t& out_lbd,
+                     uint32_t& out_core_size) {
   int path_count = 0;
   Lit p = lit_Undef;
   out_learnt.push(0);
@@ -366,7 +482,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, int& out_btlevel, uint32_
     if (clearnt(c)) {
       claBumpActivity(c);
       if (clbd(c) > 2) {
-        const uint32_t nb = computeLBD(l, csize(c));
+        const uint32_t nb = incrementalMode ? computeLBD(l, csize(c), ccoreSize(c)) : computeLBD(l, csize(c));
         if (nb + 1 < clbd(c)) {
           if (clbd(c) <= static_cast<uint32_t>(protectLbdLimit)) setDeletable(c, false);
           setLbd(c, nb);
@@ -380,11 +496,14 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, int& out_btlevel, uint32_
       const Lit q = l[j];
       const int v = var(q);
       if (!seen[static_cast<uint64_t>(v)] && level(v) > 0) {
-        varBumpActivity(v);
+        const bool selector = isSelector(v);
+        if (!selector) varBumpActivity(v);
         seen[static_cast<uint64_t>(v)] = 1;
         if (level(v) >= decisionLevel()) {
           ++path_count;
-          if (reason(v) != CRef_Undef && clearnt(cl(reason(v)))) lastLevelLits.push(q);
+          if (!selector && reason(v) != CRef_Undef && clearnt(cl(reason(v)))) lastLevelLits.push(q);
+        } else if (selector) {
+          selectors.push(q);
         } else {
           out_learnt.push(q);
         }
@@ -403,6 +522,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, int& out_btlevel, uint32_
     }
   } while (path_count > 0);
   out_learnt[0] = neg(p);
+  for (Lit q : selectors) out_learnt.push(q);
 
   out_learnt.copyTo(toClear);
   maxLiterals += out_learnt.size();
@@ -436,7 +556,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, int& out_btlevel, uint32_
   out_learnt.shrink(i - j);
   totLiterals += out_learnt.size();
 
-  if (out_learnt.size() <= binMinimizeSizeLimit) minimisationWithBinaryResolution(out_learnt);
+  if (!incrementalMode && out_learnt.size() <= binMinimizeSizeLimit) minimisationWithBinaryResolution(out_learnt);
 
   if (out_learnt.size() == 1) {
     out_btlevel = 0;
@@ -447,7 +567,19 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, int& out_btlevel, uint32_
     std::swap(out_learnt[max_i], out_learnt[1]);
     out_btlevel = level(var(out_learnt[1]));
   }
-  out_lbd = computeLBD(out_learnt.begin(), out_learnt.size());
+  if (!incrementalMode) {
+    out_core_size = static_cast<uint32_t>(out_learnt.size());
+  } else {
+    out_core_size = 0;
+    for (uint64_t k = 0; k < out_learnt.size(); ++k) {
+      if (!isSelector(var(out_learnt[k]))) {
+        ++out_core_size;
+      } else if (k > 0) {
+        break;
+      }
+    }
+  }
+  out_lbd = computeLBD(out_learnt.begin(), out_learnt.size(), out_learnt.size() - selectors.size());
 
   for (Lit q : lastLevelLits) {
     const CRef r = reason(var(q));
@@ -455,6 +587,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, int& out_btlevel, uint32_
   }
   lastLevelLits.clear();
   for (Lit q : toClear) seen[static_cast<uint64_t>(var(q))] = 0;
+  for (Lit q : selectors) seen[static_cast<uint64_t>(var(q))] = 0;
 }
 
 bool Solver::litRedundant(Lit p, uint32_t abstract_levels) {
@@ -598,9 +731,11 @@ lbool Solver::search() {
         }
       }
       learnt.clear();
+      selectorScratch.clear();
       int bt = 0;
       uint32_t lbd = 0;
-      analyze(confl, learnt, bt, lbd);
+      uint32_t core_size = 0;
+      analyze(confl, learnt, selectorScratch, bt, lbd, core_size);
       lbdQueue.push(lbd);
       lbdSum += static_cast<float>(lbd);
       cancelUntil(bt);
@@ -611,7 +746,7 @@ lbool Solver::search() {
         const CRef cr = allocClause(learnt.begin(), static_cast<uint32_t>(learnt.size()), true);
         uint32_t* c = cl(cr);
         setLbd(c, lbd);
-        c[0] = (c[0] & ~(0x7FFFFu << 3)) | ((static_cast<uint32_t>(learnt.size()) & 0x7FFFFu) << 3);
+        c[0] = (c[0] & ~(0x7FFFFu << 3)) | ((core_size & 0x7FFFFu) << 3);
         if (lbd <= 2) ++glueLearnts;
         if (learnt.size() == 2) ++binaryLearnts;
         learntClauses.push(cr);
@@ -626,7 +761,9 @@ lbool Solver::search() {
       if (lbdQueue.full() && static_cast<double>(lbdQueue.average()) * restartLbdFactor >
                                  static_cast<double>(lbdSum / static_cast<float>(restartConflicts))) {
         lbdQueue.clear();
-        cancelUntil(0);
+        int target = 0;
+        if (incrementalMode) target = std::min(decisionLevel(), static_cast<int>(assumptions.size()));
+        cancelUntil(target);
         return l_Undef;
       }
       if (decisionLevel() == 0 && !simplify()) return l_False;
@@ -698,6 +835,7 @@ bool Solver::simplify() {
   }
   if (static_cast<int64_t>(trail.size()) == assignsAtLastSimplify || propagationsBeforeSimplify > 0) return true;
   removeSatisfied(learntClauses);
+  removeSatisfied(purgatoryClauses);
   if (removeSatisfiedProblemClauses) removeSatisfied(problemClauses);
   if (static_cast<double>(arena.wasted()) > static_cast<double>(arena.size()) * garbageFraction) garbageCollect();
   rebuildOrderHeap();
@@ -767,6 +905,8 @@ void Solver::relocRef(CRef& r, ClauseAllocator& to) {
     }
   }
   d[0] = (d[0] & ~3u) | (c[0] & 3u);
+  // the purgatory bits say which watch scheme holds the clause, learnt or not
+  d[1] |= c[1] & ((3u << 23) | (1u << 25));
   if (learnt) {
     setLbd(d, clbd(c));
     d[1] |= c[1] & ((3u << 23) | (1u << 21) | (1u << 25));
@@ -781,11 +921,13 @@ void Solver::relocRef(CRef& r, ClauseAllocator& to) {
 void Solver::relocAll(ClauseAllocator& to) {
   longWatches.cleanAll(arena);
   binaryWatches.cleanAll(arena);
+  unaryWatches.cleanAll(arena);
   for (int v = 0; v < nVars(); ++v) {
     for (int s = 0; s < 2; ++s) {
       const Lit p = mkLit(v, s != 0);
       for (Watcher& w : longWatches[p]) relocRef(w.cref, to);
       for (Watcher& w : binaryWatches[p]) relocRef(w.cref, to);
+      for (Watcher& w : unaryWatches[p]) relocRef(w.cref, to);
     }
   }
   for (Lit p : trail) {
@@ -799,6 +941,7 @@ void Solver::relocAll(ClauseAllocator& to) {
   }
   for (CRef& r : learntClauses) relocRef(r, to);
   for (CRef& r : problemClauses) relocRef(r, to);
+  for (CRef& r : purgatoryClauses) relocRef(r, to);
 }
 
 void Solver::garbageCollect() {

@@ -146,8 +146,17 @@ class ClauseAllocator {
   ClauseAllocator() = default;
   explicit ClauseAllocator(uint32_t start_cap) { capacity(start_cap); }
   ~ClauseAllocator() { std::free(memory); }
-  ClauseAllocator(const ClauseAllocator&) = delete;
-  ClauseAllocator& operator=(const ClauseAllocator&) = delete;
+  ClauseAllocator(const ClauseAllocator& o) { *this = o; }
+  ClauseAllocator& operator=(const ClauseAllocator& o) {
+    if (this == &o) return *this;
+    sz = 0;
+    if (o.cap > cap) capacity(o.cap);
+    if (o.sz) std::memcpy(memory, o.memory, static_cast<size_t>(o.sz) * sizeof(uint32_t));
+    sz = o.sz;
+    wasted_ = o.wasted_;
+    extraField = o.extraField;
+    return *this;
+  }
 
   void moveTo(ClauseAllocator& to) {
     std::free(to.memory);
@@ -230,8 +239,8 @@ class Solver {
   };
 
   Solver();
-  Solver(const Solver&) = delete;
-  Solver& operator=(const Solver&) = delete;
+  // A copy solves independently of its source; take it between solves.
+  Solver(const Solver& o);
   virtual ~Solver();
 
   virtual int newVar(bool polarity = true, bool dvar = true);
@@ -250,6 +259,12 @@ class Solver {
   uint32_t arenaSize() const { return arena.size(); }
   uint32_t arenaWasted() const { return arena.wasted(); }
   bool simplify();
+
+  // Incremental mode: variables above initialVarCount are selectors that
+  // switch clauses on and off through assumptions.
+  void setIncrementalMode() { incrementalMode = 1; }
+  void initNbInitialVars(int n) { initialVarCount = n; }
+  bool isIncremental() const { return incrementalMode != 0; }
 
   // Tuning (fixed defaults).
   double restartLbdFactor = 0.8;
@@ -272,10 +287,16 @@ class Solver {
   bool randomPolarity = false;
   bool randomInitActivity = false;
   double garbageFraction = 0.2;
+  bool useUnaryWatches = false;
+  bool promoteOneWatched = true;
   bool removeSatisfiedProblemClauses = true;
+  bool lbdBySize = false;
+  uint64_t lbdBySizeLimit = 12;
   int64_t conflictBudget = -1;
   int64_t propagationBudget = -1;
   bool interruptRequested = false;
+  int incrementalMode = 0;
+  int initialVarCount = 2147483647;
 
   // Results and caller-facing buffers.
   vec<lbool> model;
@@ -288,7 +309,7 @@ class Solver {
   uint64_t restartConflicts = 0, blockedRestarts = 0, blockedRestartsSame = 0, lastBlockAtRestart = 0;
   uint64_t sumDecisionLevels = 0, decisionVars = 0, problemLiterals = 0, learntLiterals = 0;
   uint64_t maxLiterals = 0, totLiterals = 0, unitLearnts = 0, binaryLearnts = 0, glueLearnts = 0;
-  uint64_t reductions = 0, removedLearnts = 0, binMinimized = 0, problemClausesUsed = 0;
+  uint64_t reductions = 0, removedLearnts = 0, binMinimized = 0, problemClausesUsed = 0, promoted = 0;
   int satCalls = 0, unsatCalls = 0;
 
  protected:
@@ -326,12 +347,17 @@ class Solver {
   static Lit* clits(uint32_t* c) { return reinterpret_cast<Lit*>(c + kHeader); }
   static const Lit* clits(const uint32_t* c) { return reinterpret_cast<const Lit*>(c + kHeader); }
   static float& cactivity(uint32_t* c) { return *reinterpret_cast<float*>(c + kHeader + csize(c)); }
+  static bool coneWatched(const uint32_t* c) { return (c[1] >> 25) & 1u; }
+  static uint32_t ccoreSize(const uint32_t* c) { return (c[0] >> 3) & 0x7FFFFu; }
   static uint32_t cwords(const uint32_t* c) { return 4 + csize(c) + (cextra(c) ? 1 : 0); }
 
   CRef allocClause(const Lit* lits, uint32_t n, bool learnt);
   void attachClause(CRef cr);
+  void attachClausePurgatory(CRef cr);
   void detachClause(CRef cr, bool strict);
-  void removeClause(CRef cr);
+  void detachClausePurgatory(CRef cr, bool strict);
+  void removeClause(CRef cr, bool inPurgatory = false);
+  bool isSelector(int v) const { return incrementalMode != 0 && v > initialVarCount; }
   bool locked(CRef cr) const;
   bool satisfied(CRef cr) const;
   void removeSatisfied(vec<CRef>& list);
@@ -347,7 +373,9 @@ class Solver {
     trail.push(p);
   }
   CRef propagate();
-  void analyze(CRef confl, vec<Lit>& out_learnt, int& out_btlevel, uint32_t& out_lbd);
+  CRef propagateUnaryWatches(Lit p);
+  void analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int& out_btlevel, uint32_t& out_lbd,
+               uint32_t& out_core_size);
   bool litRedundant(Lit p, uint32_t abstract_levels);
   void minimisationWithBinaryResolution(vec<Lit>& out_learnt);
   void analyzeFinal(Lit p, vec<Lit>& out_conflict);
@@ -355,7 +383,8 @@ class Solver {
   Lit pickBranchLit();
   void rebuildOrderHeap();
   lbool search();
-  uint32_t computeLBD(const Lit* lits, uint64_t n);
+  uint32_t computeLBD(const Lit* lits, uint64_t size, uint64_t end);
+  uint32_t computeLBD(const Lit* lits, uint64_t size) { return computeLBD(lits, size, size); }
   uint32_t abstractLevel(int v) const { return 1u << (static_cast<uint32_t>(level(v)) & 31u); }
   void varBumpActivity(int v);
   void claBumpActivity(uint32_t* c);
@@ -379,8 +408,10 @@ class Solver {
   double varBump = 1.0;
   OccLists longWatches;
   OccLists binaryWatches;
+  OccLists unaryWatches;  // purgatory: clauses watched by their first literal only
   vec<CRef> problemClauses;
   vec<CRef> learntClauses;
+  vec<CRef> purgatoryClauses;
   vec<lbool> assignment;
   vec<char> savedPhase;
   vec<char> decisionVar;
@@ -406,6 +437,10 @@ class Solver {
   vec<Lit> redundancyStack;
   vec<Lit> toClear;
   vec<Lit> learntScratch;  // the learnt clause of the current conflict
+  vec<Lit> selectorScratch;  // its selector literals
+
+ private:
+  Solver& operator=(const Solver&) = default;  // member-wise; only the copy constructor uses it
 };
 
 }  // namespace glu

@@ -7,12 +7,32 @@ void BDD_Encoder::encode(const SimplePBConstraint& c, ClauseDatabase& formula, A
   bddEncode(c, formula, auxVars, 1, 0);
 }
 
-int64_t BDD_Encoder::encodingValue(const SimplePBConstraint& c) {
+int64_t BDD_Encoder::encodingValue(const SimplePBConstraint& c) { return encodingValueBelow(c, -1); }
+
+int64_t BDD_Encoder::encodingValueBelow(const SimplePBConstraint& c, int64_t below) {
+  // Counts the clauses the encoding would write, writing none; variable ids are numbered as a
+  // throwaway manager starting at 1000000 would hand them out.
   CountingClauseDatabase counter(config);
   AuxVarManager aux(1000000);
-  bddEncode(c, counter, aux, 0, config->max_clauses_per_constraint);
+  counting = true;
+  countCap = below;
+  countedVars = 1000000;
+  int64_t clauses = 0;
+  toBig = false;
+  nodeCache.clear();
+  uniqueNodes.clear();
+  bound = c.getLeq() + 1;
+  geq = c.getComparator() == PBL::Comparator::BOTH ? c.getGeq() : 0;
+  literals = c.getWeightedLiterals();
+  std::stable_sort(literals.begin(), literals.end(), PBL::WeightedLit::compVariable_des);
+  trueLit = countedVars++;
+  iterativeEncoding(c, counter, aux, 0, config->max_clauses_per_constraint, &clauses);
+  counting = false;
+  countCap = -1;
   if (toBig) return -1;
-  return valueFunction(static_cast<int64_t>(counter.getNumberOfClauses()), aux.getBiggestReturnedAuxVar() - 999999);
+  // The unit clauses fixing the constant and asserting the root.
+  clauses += 2;
+  return valueFunction(clauses, countedVars - 1000000);
 }
 
 void BDD_Encoder::bddEncode(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxVars,
@@ -29,7 +49,8 @@ void BDD_Encoder::bddEncode(const SimplePBConstraint& c, ClauseDatabase& formula
   if (config->use_recursive_bdd_test && unbounded && c.getComparator() == PBL::Comparator::LEQ) {
     recusiveEncoding(c, formula, auxVars);
   } else {
-    iterativeEncoding(c, formula, auxVars, unbounded, maxClauses);
+    int64_t unused = 0;
+    iterativeEncoding(c, formula, auxVars, unbounded, maxClauses, &unused);
   }
   nodeCache.clear();
   uniqueNodes.clear();
@@ -38,12 +59,19 @@ void BDD_Encoder::bddEncode(const SimplePBConstraint& c, ClauseDatabase& formula
 int32_t BDD_Encoder::decide(size_t depth, int64_t sum, int64_t rest) const {
   if (sum >= geq && sum + rest < bound) return trueLit;
   if (sum + rest < geq || sum >= bound) return -trueLit;
-  auto it = nodeCache.find(cacheKey(literals[depth].lit, sum));
-  return it == nodeCache.end() ? 0 : it->second;
+  const int32_t* v = nodeCache.find(cacheKey(literals[depth].lit, sum));
+  return v ? *v : 0;
 }
 
 int32_t BDD_Encoder::makeNode(int32_t x, int64_t sum, int32_t hi, int32_t lo, bool both, ClauseDatabase& formula,
                               AuxVarManager& auxVars, int64_t& clauses) {
+  return counting ? makeNodeT<false>(x, sum, hi, lo, both, formula, auxVars, clauses)
+                  : makeNodeT<true>(x, sum, hi, lo, both, formula, auxVars, clauses);
+}
+
+template <bool Emit>
+int32_t BDD_Encoder::makeNodeT(int32_t x, int64_t sum, int32_t hi, int32_t lo, bool both, ClauseDatabase& formula,
+                               AuxVarManager& auxVars, int64_t& clauses) {
   // Nodes settled without a variable are memoised too: recomputing them gives the same literal
   // and no clause, but on long chains of such nodes the recomputation grows exponentially.
   if (hi == lo) {
@@ -51,10 +79,10 @@ int32_t BDD_Encoder::makeNode(int32_t x, int64_t sum, int32_t hi, int32_t lo, bo
     return hi;
   }
   if (config->use_real_robdds) {
-    auto it = uniqueNodes.find(uniqueKey(x, hi, lo));
-    if (it != uniqueNodes.end()) {
-      nodeCache.emplace(cacheKey(x, sum), it->second);
-      return it->second;
+    if (const int32_t* u = uniqueNodes.find(uniqueKey(x, hi, lo))) {
+      const int32_t node = *u;
+      nodeCache.emplace(cacheKey(x, sum), node);
+      return node;
     }
   }
   const int32_t t = trueLit;
@@ -62,50 +90,50 @@ int32_t BDD_Encoder::makeNode(int32_t x, int64_t sum, int32_t hi, int32_t lo, bo
   if (hi == -t && lo == t) {
     node = -x;
   } else {
-    int32_t v = auxVars.getVariable();
+    int32_t v = Emit ? auxVars.getVariable() : countedVars++;
     if (!both) {
       if (lo != t) {
-        formula.add2(lo, -v);
+        if constexpr (Emit) formula.add2(lo, -v);
         ++clauses;
       }
       if (hi == -t) {
-        formula.add2(-x, -v);
+        if constexpr (Emit) formula.add2(-x, -v);
       } else {
-        formula.add3(hi, -x, -v);
+        if constexpr (Emit) formula.add3(hi, -x, -v);
       }
       ++clauses;
     } else {
       if (hi != t) {
         if (hi == -t) {
-          formula.add2(-v, -x);
+          if constexpr (Emit) formula.add2(-v, -x);
         } else {
-          formula.add3(-v, -x, hi);
+          if constexpr (Emit) formula.add3(-v, -x, hi);
         }
         ++clauses;
       }
       if (lo != t) {
         if (lo == -t) {
-          formula.add2(-v, x);
+          if constexpr (Emit) formula.add2(-v, x);
         } else {
-          formula.add3(-v, x, lo);
+          if constexpr (Emit) formula.add3(-v, x, lo);
         }
         ++clauses;
       }
       if (hi != t && lo != t) {
         if (hi == -t) {
-          formula.add2(-v, lo);
+          if constexpr (Emit) formula.add2(-v, lo);
         } else if (lo == -t) {
-          formula.add2(-v, hi);
+          if constexpr (Emit) formula.add2(-v, hi);
         } else {
-          formula.add3(-v, hi, lo);
+          if constexpr (Emit) formula.add3(-v, hi, lo);
         }
         ++clauses;
       }
     }
     node = v;
   }
-  nodeCache[cacheKey(x, sum)] = node;
-  if (config->use_real_robdds) uniqueNodes[uniqueKey(x, hi, lo)] = node;
+  nodeCache.put(cacheKey(x, sum), node);
+  if (config->use_real_robdds) uniqueNodes.put(uniqueKey(x, hi, lo), node);
   return node;
 }
 
@@ -129,7 +157,7 @@ void BDD_Encoder::recusiveEncoding(const SimplePBConstraint& c, ClauseDatabase& 
 }
 
 void BDD_Encoder::iterativeEncoding(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxVars,
-                                    int unbounded, int64_t maxClauses) {
+                                    int unbounded, int64_t maxClauses, int64_t* written_out) {
   const bool both = c.getComparator() == PBL::Comparator::BOTH;
   stack.assign(literals.size() + 1, build_data{});
   int64_t maxSum = 0;
@@ -142,6 +170,12 @@ void BDD_Encoder::iterativeEncoding(const SimplePBConstraint& c, ClauseDatabase&
   bool returning = false;
   for (;;) {
     if (!unbounded && budget - written < 0) {
+      toBig = true;
+      return;
+    }
+    // The final count is at least written + 2 (the two unit clauses): once that reaches the cap
+    // this estimate cannot be the smallest.
+    if (countCap >= 0 && written + 2 >= countCap) {
       toBig = true;
       return;
     }
@@ -177,6 +211,8 @@ void BDD_Encoder::iterativeEncoding(const SimplePBConstraint& c, ClauseDatabase&
       returning = true;
     }
   }
+  *written_out = written;
+  if (counting) return;
   pushConditionals(c, formula);
   formula.add1(stack[0].result);
   popConditionals(c, formula);

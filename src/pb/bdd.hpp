@@ -1,6 +1,6 @@
 #pragma once
 // BDD encoding: one auxiliary variable per diagram node over the literals by descending weight.
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "pb/encoder.hpp"
@@ -15,6 +15,9 @@ class BDD_Encoder : public Encoder {
   void bddEncode(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxVars, int unbounded,
                  int64_t maxClauses);
   bool wasToBig() const { return toBig; }
+  // Estimate that gives up (-1) as soon as the count reaches `below`: such an estimate could not
+  // win against a candidate already at `below`. A negative `below` means no such candidate.
+  int64_t encodingValueBelow(const SimplePBConstraint& c, int64_t below);
 
   struct build_data {
     int64_t rest = -1;
@@ -28,12 +31,15 @@ class BDD_Encoder : public Encoder {
   int32_t buildBDD(size_t depth, int64_t sum, int64_t rest, ClauseDatabase& formula, AuxVarManager& auxVars);
   void recusiveEncoding(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxVars);
   void iterativeEncoding(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxVars, int unbounded,
-                         int64_t maxClauses);
+                         int64_t maxClauses, int64_t* written_out);
   // Rules 1-3; 0 when undecided.
   int32_t decide(size_t depth, int64_t sum, int64_t rest) const;
   // Rules 5-9; returns the node literal and counts the clauses written.
   int32_t makeNode(int32_t x, int64_t sum, int32_t hi, int32_t lo, bool both, ClauseDatabase& formula,
                    AuxVarManager& auxVars, int64_t& clauses);
+  template <bool Emit>
+  int32_t makeNodeT(int32_t x, int64_t sum, int32_t hi, int32_t lo, bool both, ClauseDatabase& formula,
+                    AuxVarManager& auxVars, int64_t& clauses);
 
   bool toBig = false;
   std::vector<build_data> stack;
@@ -42,21 +48,83 @@ class BDD_Encoder : public Encoder {
     int64_t b;
     bool operator==(const node_key&) const = default;
   };
-  struct node_hash {
-    size_t operator()(const node_key& k) const noexcept {
+  // Open-addressing map node_key -> literal; cleared in O(1) by bumping a generation stamp so
+  // that many small encodings after one large one do not pay for the large table.
+  class node_map {
+   public:
+    void clear() {
+      if (++gen == 0) {
+        for (auto& s : slots) s.gen = 0;
+        gen = 1;
+      }
+      used = 0;
+    }
+    // Pointer to the value, or null.
+    const int32_t* find(const node_key& k) const {
+      if (slots.empty()) return nullptr;
+      for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
+        const slot& s = slots[i];
+        if (s.gen != gen) return nullptr;
+        if (s.key == k) return &s.value;
+      }
+    }
+    void put(const node_key& k, int32_t v) { insert(k, v, true); }
+    void emplace(const node_key& k, int32_t v) { insert(k, v, false); }
+
+   private:
+    void insert(const node_key& k, int32_t v, bool overwrite) {
+      if ((used + 1) * 4 > slots.size() * 3) grow();
+      for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
+        slot& s = slots[i];
+        if (s.gen != gen) {
+          s = slot{k, v, gen};
+          ++used;
+          return;
+        }
+        if (s.key == k) {
+          if (overwrite) s.value = v;
+          return;
+        }
+      }
+    }
+    struct slot {
+      node_key key{0, 0};
+      int32_t value = 0;
+      uint32_t gen = 0;
+    };
+    static size_t hash(const node_key& k) {
       uint64_t h = static_cast<uint64_t>(k.a) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(k.b);
       h ^= h >> 29;
       h *= 0xBF58476D1CE4E5B9ull;
       return static_cast<size_t>(h ^ (h >> 32));
     }
+    void grow() {
+      std::vector<slot> old;
+      old.swap(slots);
+      const uint32_t old_gen = gen;
+      slots.assign(old.empty() ? 256 : old.size() * 2, slot{});
+      mask = slots.size() - 1;
+      gen = 1;
+      used = 0;
+      for (const slot& s : old)
+        if (s.gen == old_gen) put(s.key, s.value);
+    }
+    std::vector<slot> slots;
+    size_t mask = 0;
+    size_t used = 0;
+    uint32_t gen = 1;
   };
   static node_key cacheKey(int32_t x, int64_t sum) { return {x, sum}; }
   static node_key uniqueKey(int32_t x, int32_t hi, int32_t lo) {
     return {x, static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32) | static_cast<uint32_t>(lo))};
   }
   // (literal, partial sum) -> node; (literal, true child, false child) -> node.
-  std::unordered_map<node_key, int32_t, node_hash> nodeCache;
-  std::unordered_map<node_key, int32_t, node_hash> uniqueNodes;
+  node_map nodeCache;
+  node_map uniqueNodes;
+  // Estimate mode: count clauses and variables only, write nothing; stop once `countCap` is reached.
+  bool counting = false;
+  int64_t countCap = -1;
+  int32_t countedVars = 0;
   int64_t bound = 0;
   int64_t geq = 0;
   int32_t trueLit = 0;

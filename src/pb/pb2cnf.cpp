@@ -58,7 +58,8 @@ bool PB2CNF::encodeWithBestEncoder(const std::vector<Encoder*>& encoders, const 
   Encoder* best = encoders[0];
   int64_t value = best->encodingValue(c);
   for (size_t i = 1; i < encoders.size(); ++i) {
-    int64_t v = encoders[i]->encodingValue(c);
+    // The BDD estimate stops counting once it cannot beat the best so far (ties go to the earlier).
+    int64_t v = encoders[i] == &bdd_encoder ? bdd_encoder.encodingValueBelow(c, value) : encoders[i]->encodingValue(c);
     if (v < 0) continue;
     if (value < 0 || v < value) {
       value = v;

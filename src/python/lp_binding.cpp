@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/math/value_text.hpp"
 #include "model/linear_expression_array.hpp"
 #include "model/lp_solution.hpp"
 #include "model/lp_storage.hpp"
@@ -29,6 +30,8 @@ using zr::lp::var_type;
 using zr::lp::variable_block_info;
 
 name_string to_name(const std::string& s) { return name_string(s.c_str(), 250); }
+
+std::string value_text(double v) { return std::string(zr::math::value_to_string(v, "%g").c_str()); }
 
 // Index arguments out of range raise IndexError instead of reaching the native side.
 void check_index(size_t i, size_t n, const char* what) {
@@ -64,6 +67,13 @@ void bind_lp_infos(py::module_& m) {
       .def("get_ineq_type", &row_info::get_ineq_type)
       .def("set_ineq_type", &row_info::set_ineq_type)
       .def("get_ineq_char", [](const row_info& r) { return std::string(r.get_ineq_char()); })
+      .def("set_name_iet",
+           [](row_info& r, const std::string& n, ineq_type t) {
+             r.set_name(to_name(n));
+             r.set_ineq_type(t);
+           })
+      .def("left_border_to_string", [](const row_info& r) { return value_text(r.get_left_border()); })
+      .def("right_border_to_string", [](const row_info& r) { return value_text(r.get_right_border()); })
       .def("to_string", [](const row_info& r) { return std::string(r.to_string()); });
 
   py::class_<column_info>(m, "column_info")
@@ -96,6 +106,22 @@ void bind_lp_infos(py::module_& m) {
       .def("is_var_free", &column_info::is_var_free)
       .def("is_var_fixed", &column_info::is_var_fixed)
       .def("is_var_boxed", &column_info::is_var_boxed)
+      .def("is_var_positive", &column_info::is_var_positive)
+      .def("is_var_negative", &column_info::is_var_negative)
+      .def("is_default_bound", &column_info::is_default_bound)
+      .def("is_valid_var_bound", &column_info::is_valid_var_bound)
+      .def("validate_bound", &column_info::validate_bound)
+      .def("validate_binary", &column_info::validate_binary)
+      .def("validate_integer", &column_info::validate_integer)
+      .def("add_lower_var_bound", &column_info::add_lower_var_bound)
+      .def("add_upper_var_bound", &column_info::add_upper_var_bound)
+      .def("set_binary", &column_info::set_binary)
+      .def("set_double", &column_info::set_double)
+      .def("set_integer", &column_info::set_integer)
+      .def("set_semi", &column_info::set_semi)
+      .def("set_semi_int", &column_info::set_semi_int)
+      .def("lower_var_bound_to_str", [](const column_info& c) { return value_text(c.get_lower_var_bound()); })
+      .def("upper_var_bound_to_str", [](const column_info& c) { return value_text(c.get_upper_var_bound()); })
       .def("get_var_scope_type", &column_info::get_var_scope_type)
       .def("is_valid", &column_info::is_valid)
       .def("to_string", [](const column_info& c) { return std::string(c.to_string()); });
@@ -105,7 +131,32 @@ void bind_lp_infos(py::module_& m) {
       .def("get_item_count", &variable_block_info::get_item_count)
       .def("get_initial_shift", &variable_block_info::get_initial_shift)
       .def("set_initial_shift", &variable_block_info::set_initial_shift)
-      .def("get_var_index_by_pos", &variable_block_info::get_var_index_by_pos);
+      .def("get_var_index_by_pos", &variable_block_info::get_var_index_by_pos)
+      .def("get_shape", [](const variable_block_info& b) { return std::make_shared<zr::math::mdn_shape>(b.get_shape()); })
+      .def("get_var_index_by_ushape",
+           [](const variable_block_info& b, const std::vector<uint32_t>& idx) {
+             if (idx.size() != 9) throw py::type_error("a list of exactly nine indexes is required");
+             zr::math::shape_t s;
+             for (size_t k = 0; k < 9; ++k) s[k] = idx[k];
+             return b.get_var_index_by_ushape(s);
+           })
+      .def("get_var_index_by_uinfo",
+           [](const variable_block_info& b, const std::vector<int64_t>& idx) -> uint64_t {
+             zr::math::shape_t s{};
+             if (!idx.empty() && idx.size() <= 9)
+               for (size_t k = 0; k < idx.size(); ++k) {
+                 if (idx[k] > static_cast<int64_t>(std::numeric_limits<uint32_t>::max()))
+                   return std::numeric_limits<uint64_t>::max();
+                 if (idx[k] > 0) s[k] = static_cast<uint32_t>(idx[k]);
+               }
+             const auto& shape = b.get_shape();
+             const unsigned long pos = shape.get_pos(s);
+             return pos < shape.get_item_count() ? b.get_initial_shift() + pos : std::numeric_limits<uint64_t>::max();
+           })
+      .def("init", [](variable_block_info& b, const std::string& name, const zr::math::mdn_shape& shape, double lower,
+                      double upper, uint64_t block, var_type t) {
+        b = variable_block_info(to_name(name), shape, lower, upper, block, t);
+      });
 
 }
 

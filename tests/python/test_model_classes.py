@@ -288,3 +288,28 @@ def test_lp_storage_cut_keeps_references_valid():
     s.resize_col_infos_memory(3)
     assert (s.get_row_count(), s.get_col_count()) == (1, 3)
     kve.lp_model().init_from_storage(s, True)  # must not read past the lists
+
+
+def test_info_records():
+    r = kve.row_info()
+    r.set_name_iet("n" * 300, kve.ineq_type.greater_equal)
+    assert len(r.get_name()) == 250 and r.get_ineq_type() == kve.ineq_type.greater_equal
+    r.set_borders(1.0, kve.infin)
+    assert (r.left_border_to_string(), r.right_border_to_string()) == ("1", "+inf")
+    c = kve.column_info("c", 0.0, kve.infin, kve.no_index, kve.var_type.floating)
+    assert c.is_var_positive() and c.is_default_bound() and c.lower_var_bound_to_str() == "0"
+    c.set_integer()
+    assert c.is_integer()
+    s = kve.lp_storage()
+    s.add_var("first")
+    s.create_variable_block("b", [2, 3], kve.var_type.floating, 0.0, 1.0)
+    b = s.get_var_block_info(0)
+    assert list(b.get_shape().get_ushape()) == [2, 3] + [1] * 7 and b.get_initial_shift() == 1
+    cases = [([1, 2], 6), ([1], 4), ([-3, 1], 2), ([2, 0], kve.no_index), (list(range(10)), 1), ([2**40], kve.no_index)]
+    for idx, col in cases:
+        assert b.get_var_index_by_uinfo(idx) == col, idx
+    assert b.get_var_index_by_ushape([1, 2] + [0] * 7) == 6
+    with pytest.raises(TypeError):
+        b.get_var_index_by_ushape([1, 2])
+    b.init("w", kve.mdn_shape(4), -1.0, 1.0, 3, kve.var_type.integer)
+    assert (b.get_name(), b.get_item_count(), b.get_initial_shift(), b.get_var_block_index()) == ("w", 4, 0, 3)

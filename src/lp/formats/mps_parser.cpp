@@ -56,8 +56,83 @@ const char* mps_parser::get_bound_str(mps_bound_type t) {
   return v <= 11 ? words[v] : "";
 }
 
+namespace {
+// Fixed layout fields (0-based [begin, end)): type, name, name, value, name, value.
+constexpr size_t c_field_begin[6] = {1, 4, 14, 24, 39, 49};
+constexpr size_t c_field_end[6] = {3, 12, 22, 36, 47, 61};
+
+std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view fixed_field(std::string_view line, size_t k) {
+  if (c_field_begin[k] >= line.size()) return {};
+  return trim_blanks(line.substr(c_field_begin[k], c_field_end[k] - c_field_begin[k]));
+}
+}  // namespace
+
+bool mps_parser::detect_fixed_columns() const {
+  bool needed = false;
+  mps_data_section sec = mps_data_section::none;
+  size_t offset = 0;
+  while (offset < file_data.size()) {
+    std::string_view line;
+    uint64_t breaks = 0;
+    offset = next_line(offset, line, breaks);
+    while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
+    size_t p = 0;
+    while (p < line.size() && is_blank(line[p])) ++p;
+    if (p >= line.size()) continue;
+    if ((line[p] == '/' && p + 1 < line.size() && line[p + 1] == '/') || line[p] == comment_char) continue;
+    if (p == 0) {
+      size_t we = 0;
+      while (we < line.size() && !is_blank(line[we])) ++we;
+      const std::string key = upper_word(line.substr(0, we));
+      if (key == "RHS") sec = mps_data_section::rhs;
+      else if (key == "RANGES") sec = mps_data_section::ranges;
+      else if (key == "BOUNDS") sec = mps_data_section::bounds;
+      else sec = mps_data_section::none;
+      continue;
+    }
+    if (line.size() > c_field_end[5]) return false;
+    size_t k = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\t') return false;
+      while (k < 6 && i >= c_field_end[k]) ++k;
+      if (line[i] != ' ' && (k == 6 || i < c_field_begin[k])) return false;
+    }
+    for (size_t f : {size_t{1}, size_t{2}, size_t{4}})
+      if (fixed_field(line, f).find(' ') != std::string_view::npos) needed = true;
+    if (sec != mps_data_section::none && fixed_field(line, 1).empty() && !fixed_field(line, 2).empty())
+      needed = true;
+  }
+  return needed;
+}
+
 bool mps_parser::get_word(std::string_view& word, std::string_view line, size_t& cursor) const {
   word = {};
+  if (fixed_line) {
+    // The next field that starts at or after the cursor; an empty field before a filled one is an empty word.
+    for (size_t k = 0; k < 6; ++k) {
+      if (c_field_begin[k] < cursor) continue;
+      for (size_t m = k; m < 6; ++m) {
+        if (fixed_field(line, m).empty()) continue;
+        word = fixed_field(line, k);
+        if (word.find(' ') != std::string_view::npos) {
+          char* buf = fixed_names[k];
+          for (size_t i = 0; i < word.size(); ++i) buf[i] = word[i] == ' ' ? '_' : word[i];
+          word = std::string_view(buf, word.size());
+        }
+        cursor = std::min(line.size(), c_field_end[k]);
+        return true;
+      }
+      break;
+    }
+    cursor = line.size();
+    return false;
+  }
   size_t b = cursor;
   while (b < line.size() && is_blank(line[b])) ++b;
   if (b >= line.size()) {
@@ -358,6 +433,8 @@ void mps_parser::reset_reader() {
   zero_value_count = 0;
   objective_name.clear();
   storage->set_maximization(false);
+  fixed_columns = false;
+  fixed_line = false;
 }
 
 bool mps_parser::parse_file_data(const std::string& file_name) {
@@ -384,6 +461,7 @@ void mps_parser::apply_marker(std::string_view second, std::string_view third, b
 bool mps_parser::parse_loaded_data() {
   using zr::lp::ineq_type;
   reset_reader();
+  fixed_columns = detect_fixed_columns();
   const int64_t t0 = now_microseconds();
   uint64_t cells_read = 0, int_markers = 0;
   bool integer_mode = false, objective_name_given = false, ranges_seen = false;
@@ -475,6 +553,10 @@ bool mps_parser::parse_loaded_data() {
 
     // Data line (or the rest of a header line read as a record).
     size_t cur = pos_in_line;
+    // Fixed layout: data records start at the type field (ROWS, BOUNDS) or at the first name field.
+    fixed_line = fixed_columns && p > 0;
+    if (fixed_line)
+      cur = (section == mps_data_section::rows || section == mps_data_section::bounds) ? 0 : c_field_begin[1];
     std::string_view word;
     if (!get_word(word, line, cur)) {
       ZR_LOG(warning, ulmo, "First word not found! \t__ Info: %s", position_text());
@@ -506,18 +588,19 @@ bool mps_parser::parse_loaded_data() {
         break;
       }
       case mps_data_section::rows: {
-        char c = upper(word[0]);
+        const char c0 = word.empty() ? ' ' : word[0];
+        char c = upper(c0);
         ineq_type t;
         if (c == 'E') t = ineq_type::equality;
         else if (c == 'L') t = ineq_type::less_equal;
         else if (c == 'G') t = ineq_type::greater_equal;
         else if (c == 'N') t = ineq_type::objective;
         else {
-          ZR_LOG(warning, ulmo, "Wrong inequality type (%c) \t__ Info: %s", word[0], position_text());
+          ZR_LOG(warning, ulmo, "Wrong inequality type (%c) \t__ Info: %s", c0, position_text());
           break;
         }
         std::string_view name;
-        bool has = get_word(name, line, cur);
+        bool has = get_word(name, line, cur) && !name.empty();  // a fixed-layout name field may be blank
         if (t != ineq_type::objective) {
           if (has) add_row(name, t);
           else ZR_LOG(warning, ulmo, "Equation name <%s> is wrong or empty in %s file! \t__ Info: %s", "", tag,
@@ -541,13 +624,18 @@ bool mps_parser::parse_loaded_data() {
       }
       case mps_data_section::columns: {
         std::string_view column = word, row;
+        if (column.empty()) {  // a blank name field of a fixed-layout line
+          ZR_LOG(warning, ulmo, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", "",
+                 "COLUMNS", tag, position_text());
+          break;
+        }
         if (!get_word(row, line, cur)) {
           std::string c(column);
           ZR_LOG(warning, ulmo, "Equation name <%s> (row) for new variable <%s> is empty in %s file! \t__ Info: %s",
                  "", c, tag, position_text());
           break;
         }
-        if (row[0] == '\'') {
+        if (!row.empty() && row[0] == '\'') {
           std::string_view third;
           get_word(third, line, cur);
           apply_marker(row, third, integer_mode, int_markers);
@@ -648,6 +736,13 @@ bool mps_parser::parse_loaded_data() {
         break;
       }
       case mps_data_section::quadobj: {
+        if (word.empty()) {  // a blank name field of a fixed-layout line
+          ZR_LOG(warning, ulmo,
+                 "Variable <%s> for quadratic coefficients of objective function from <%s> section is empty or invalid "
+                 "in %s file! \t__ Info: %s",
+                 "", "QUADOBJ", tag, position_text());
+          break;
+        }
         expr_unit unit;
         unit.name1.setn(word.data(), static_cast<uint32_t>(word.size()));
         std::string_view second;
@@ -674,6 +769,7 @@ bool mps_parser::parse_loaded_data() {
   }
 
   line_start = offset;
+  fixed_line = false;
   const int64_t t1 = now_microseconds();
   storage->update_objective_size(storage->get_col_count());
   storage->validate_data();

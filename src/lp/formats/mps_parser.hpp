@@ -1,5 +1,5 @@
 #pragma once
-// Free-form MPS (and QPS) reader and writer.
+// Free-form MPS (and QPS) reader and writer; fixed-column files that need their columns are read by column.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,6 +64,9 @@ class mps_parser : public lp_parser_base {
   void reset_reader();
 
   bool get_word(std::string_view& word, std::string_view line, size_t& cursor) const;
+  // True when every data line keeps to the fixed column layout and some record needs it
+  // (a name with a blank inside, or a blank set name).
+  bool detect_fixed_columns() const;
   bool use_data_set(data_set_filter& filter, std::string_view name, const char* section);
   bool add_row(std::string_view name, zr::lp::ineq_type type);
   uint64_t get_new_var(std::string_view name, bool integer_mode, bool& existed);
@@ -93,6 +96,10 @@ class mps_parser : public lp_parser_base {
   uint64_t last_column = UINT64_MAX;
   mps_data_section section = mps_data_section::none;
   uint64_t zero_value_count = 0;
+  bool fixed_columns = false;  // the file's data fields are taken from their fixed columns, not split at blanks
+  bool fixed_line = false;     // the line being read is such a data line
+  // Names of the fields of a fixed-layout line with inner blanks turned into '_' (the writers split at blanks).
+  mutable char fixed_names[6][16] = {};
   std::string objective_name;  // copy of the storage's objective name, compared per record
 };
 

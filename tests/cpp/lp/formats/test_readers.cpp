@@ -360,6 +360,68 @@ TEST(Mps, RecordRules) {
   EXPECT_EQ(s->get_cell_count(), 5u);  // the value on the free row "other" is dropped
 }
 
+// One fixed-layout record: the six fields at columns 2-3, 5-12, 15-22, 25-36 (right-aligned), 40-47, 50-61.
+std::string fixed_record(std::string_view type, std::string_view n1, std::string_view n2, std::string_view v1,
+                         std::string_view n3 = "", std::string_view v2 = "") {
+  std::string l(61, ' ');
+  auto put = [&](size_t at, std::string_view w) { l.replace(at, w.size(), w); };
+  put(1, type);
+  put(4, n1);
+  put(14, n2);
+  put(36 - v1.size(), v1);
+  put(39, n3);
+  put(61 - v2.size(), v2);
+  while (!l.empty() && l.back() == ' ') l.pop_back();
+  return l + "\n";
+}
+
+TEST(Mps, FixedColumnLayoutIsReadByColumnsOnlyWhenEveryDataLineKeepsIt) {
+  const std::string rows = "ROWS\n" + fixed_record("N", "COST", "", "") + fixed_record("L", "LIM 1", "", "") +
+                           fixed_record("G", "LOW", "", "");
+  const std::string cols = "COLUMNS\n" + fixed_record("", "X 1", "COST", "1.", "LIM 1", "1.") +
+                           fixed_record("", "X 1", "LOW", "1.") + fixed_record("", "Y", "LIM 1", "2.");
+  // Blank set names everywhere, names with a blank inside.
+  const std::string tail = "RHS\n" + fixed_record("", "", "LIM 1", "8.", "LOW", "2.") + "RANGES\n" +
+                           fixed_record("", "", "LOW", "3.") + "BOUNDS\n" + fixed_record("UP", "", "X 1", "5.") +
+                           fixed_record("MI", "", "Y", "") + "ENDATA\n";
+  auto s = fmt_test::load(fmt_test::write_temp("fixed.mps", "NAME          FIXED\n" + rows + cols + tail));
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->get_row_count(), 2u);
+  ASSERT_EQ(s->get_col_count(), 2u);
+  EXPECT_STREQ(s->get_row_info(0).get_name().c_str(), "LIM_1");
+  EXPECT_STREQ(s->get_col_info(0).get_name().c_str(), "X_1");
+  EXPECT_EQ(s->get_cell_count(), 3u);
+  EXPECT_EQ(s->get_row_info(0).get_right_border(), 8);
+  EXPECT_EQ(s->get_row_info(0).get_left_border(), -inf);
+  EXPECT_EQ(s->get_row_info(1).get_left_border(), 2);
+  EXPECT_EQ(s->get_row_info(1).get_right_border(), 5);
+  EXPECT_EQ(s->get_upper_var_bound(0), 5);
+  EXPECT_EQ(s->get_lower_var_bound(1), -inf);
+
+  // Blank type and column fields are reported and skipped; the rest of the file still reads.
+  auto b = fmt_test::load(fmt_test::write_temp(
+      "fixed_blank.mps", "NAME\n" + rows + fixed_record("", "EMPTY", "", "") + cols + fixed_record("", "", "LOW", "1.") + tail));
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->get_row_count(), 2u);
+  EXPECT_EQ(b->get_col_count(), 2u);
+  EXPECT_EQ(b->get_row_info(0).get_right_border(), 8);
+
+  // The same records without inner blanks or blank set names read alike whether split at blanks or by column.
+  const std::string plain = "NAME          PLAIN\nROWS\n" + fixed_record("N", "COST", "", "") +
+                            fixed_record("L", "LIM1", "", "") + "COLUMNS\n" +
+                            fixed_record("", "X1", "COST", "1.", "LIM1", "1.") + "RHS\n" +
+                            fixed_record("", "RHS", "LIM1", "8.") + "ENDATA\n";
+  auto p = fmt_test::load(fmt_test::write_temp("plain.mps", plain));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->get_row_info(0).get_right_border(), 8);
+
+  // One line off the layout (a long name) keeps the whole file split at blanks: "LIM 1" is then two words.
+  const std::string off = "NAME          OFF\n" + rows + cols + "    A_LONGER_NAME  COST  1.\n" + tail;
+  auto o = fmt_test::load(fmt_test::write_temp("off.mps", off));
+  ASSERT_TRUE(o);
+  EXPECT_STREQ(o->get_row_info(0).get_name().c_str(), "LIM");
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 // Readers and writers on the public models of the shared data: every model reads, MPS and
 // CPLEX LP texts of one model give the same storage, and each writer's output reads back exactly.
+#include <cmath>
 #include <filesystem>
 
 #include "formats_test_util.hpp"
@@ -54,8 +55,13 @@ TEST(SharedModels, EveryModelReadsAndRoundTripsThroughEachWriter) {
     ASSERT_TRUE(mps);
     fmt_test::expect_same_model(*s, *mps, exact);
 
-    // zrlp keeps everything but the quadratic part.
-    if (!s->is_objective_quadratic()) {
+    // zrlp keeps everything but the quadratic part; its names cannot hold "#" or a double quote.
+    bool zrlp_names = true;
+    for (size_t j = 0; j < s->get_col_count() && zrlp_names; ++j)
+      zrlp_names = std::string(s->get_col_info(j).get_name().c_str()).find_first_of("#\"") == std::string::npos;
+    for (size_t i = 0; i < s->get_row_count() && zrlp_names; ++i)
+      zrlp_names = std::string(s->get_row_info(i).get_name().c_str()).find_first_of("#\"") == std::string::npos;
+    if (!s->is_objective_quadratic() && zrlp_names) {
       SCOPED_TRACE("zrlp");
       auto zr = round_trip(s, stem, "zrlp");
       ASSERT_TRUE(zr);
@@ -136,6 +142,59 @@ TEST(SharedModels, QuirksOfTheNetlibAndMiplibFiles) {
   EXPECT_EQ(hs->get_objective_offset(), 9.0);
   EXPECT_EQ(hs->get_lower_var_bound(1), 0.5);
   EXPECT_EQ(hs->get_upper_var_bound(1), 0.5);
+}
+
+// Fixed-column netlib files: blank RHS and BOUNDS set names (gfrd-pnc, sierra) and names with blanks
+// inside (forplan, read with '_' for each inner blank). Counts come from the files' own columns.
+TEST(SharedModels, FixedColumnFilesKeepRightHandSidesAndNames) {
+  struct expected {
+    const char* name;
+    size_t rows, cols, cells, rhs_rows;
+    const char* row;
+    double rhs;
+    const char* col;
+    double upper;
+  };
+  const expected table[] = {
+      {"forplan", 161, 421, 4563, 15, "LC123", 7392000, "DEDO3_11", 200000},
+      {"gfrd-pnc", 616, 1092, 2377, 68, "PAF", 1095.2, "P1AG", 1},
+      {"sierra", 1227, 2036, 7302, 781, "BB1R", 166.47, "BWSI1T", 100000},
+  };
+  for (const auto& e : table) {
+    SCOPED_TRACE(e.name);
+    auto s = fmt_test::load(fmt_test::gunzip_to_temp(fmt_test::data_dir() + "/lp/" + e.name + ".mps.gz",
+                                                     std::string(e.name) + "_fixed.mps"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->get_row_count(), e.rows);
+    EXPECT_EQ(s->get_col_count(), e.cols);
+    EXPECT_EQ(s->get_cell_count(), e.cells);
+    size_t rhs_rows = 0, row = SIZE_MAX, col = SIZE_MAX;
+    for (size_t i = 0; i < s->get_row_count(); ++i) {
+      const auto& r = s->get_row_info(i);
+      const double l = r.get_left_border(), u = r.get_right_border();
+      if ((std::isfinite(l) && l != 0) || (std::isfinite(u) && u != 0)) ++rhs_rows;
+      if (std::string(r.get_name().c_str()) == e.row) row = i;
+      EXPECT_EQ(std::string(r.get_name().c_str()).find(' '), std::string::npos);
+    }
+    for (size_t j = 0; j < s->get_col_count(); ++j)
+      if (std::string(s->get_col_info(j).get_name().c_str()) == e.col) col = j;
+    EXPECT_EQ(rhs_rows, e.rhs_rows);
+    ASSERT_NE(row, SIZE_MAX);
+    ASSERT_NE(col, SIZE_MAX);
+    const auto& r = s->get_row_info(row);
+    EXPECT_TRUE(r.get_left_border() == e.rhs || r.get_right_border() == e.rhs);
+    EXPECT_EQ(s->get_upper_var_bound(col), e.upper);
+  }
+  // forplan's one range: LTSYCT (rhs 10) gets the range 284990.
+  auto f = fmt_test::load(fmt_test::gunzip_to_temp(fmt_test::data_dir() + "/lp/forplan.mps.gz", "forplan_rng.mps"));
+  ASSERT_TRUE(f);
+  bool found = false;
+  for (size_t i = 0; i < f->get_row_count(); ++i)
+    if (std::string(f->get_row_info(i).get_name().c_str()) == "LTSYCT") {
+      found = true;
+      EXPECT_EQ(f->get_row_info(i).get_right_border() - f->get_row_info(i).get_left_border(), 284990);
+    }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace
