@@ -9,8 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include <memory>
+
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/options.hpp"
+
+namespace zr::events {
+class timer;
+}
 
 namespace cdst {
 
@@ -151,6 +157,9 @@ struct Stats {
   int64_t minimized = 0, subsumed = 0, eager_tried = 0, eager_subsumed = 0, chrono = 0;
   int64_t promotions = 0, bumped = 0, searched = 0, rescored = 0, shuffled = 0;
   int64_t glue_recomputed = 0;
+  int64_t otfs_strengthened = 0, otfs_subsumed = 0, strengthened = 0;
+  int64_t subsumed_irredundant = 0, subsumed_redundant = 0, mark_elim = 0, mark_block = 0;
+  int64_t shrunken = 0, minishrunken = 0;
   int64_t current_clauses = 0, current_redundant = 0, current_irredundant = 0;
   int64_t added_clauses = 0, added_redundant = 0, added_irredundant = 0;
   int64_t irredundant_literals = 0, garbage_bytes = 0, garbage_clauses = 0, garbage_literals = 0;
@@ -359,10 +368,12 @@ class InternalState {
   std::vector<int64_t> glue_stamps;
   std::vector<int> sort_scratch;
   bool iterating = false;
+  std::vector<int> shrinkable;  // literals of the block being shrunken
+  Reap shrink_reap;
 
   void analyze();
   void analyze_literal(int lit, int& open, int& resolvent_size);
-  void analyze_reason(int uip, Clause* reason, int& open, int& resolvent_size);
+  int analyze_reason(int uip, Clause* reason, int& open, int& resolvent_size);
   int find_conflict_level(int& forced);
   int determine_actual_backtrack_level(int jump);
   Clause* new_driving_clause(unsigned glue, int& jump);
@@ -376,6 +387,18 @@ class InternalState {
   void iterate();
   bool minimize_literal(int lit, int depth);
   void minimize_clause();
+  void clear_minimized_literals();
+  Clause* on_the_fly_strengthen(Clause* c, int uip);
+  void otfs_strengthen_clause(Clause& c, int uip, uint32_t new_size);
+  void shrink_and_minimize_clause();
+  size_t minimize_and_shrink_block(size_t block_end, unsigned& shrunken_count,
+                                   unsigned& minimized_count, int uip);
+  unsigned shrink_block(size_t lo, size_t hi, int level, unsigned open,
+                        unsigned& minimized_count, int uip, int max_trail);
+  int shrink_literal(int lit, int level, int max_trail);
+  unsigned shrunken_block_uip(int block_uip, int level, size_t lo, size_t hi, int uip);
+  void mark_shrinkable_as_removable();
+  void reset_shrinkable();
   void bump_variables();
   void bump_also_reason_literals(int lit, int depth);
   void bump_queue(int lit);
@@ -472,17 +495,37 @@ class InternalState {
   void mark_terminate();
   void finalize() {}
 
+  // Shared time budget of the whole run; consulted only while it runs.
+  std::shared_ptr<zr::events::timer> global_timer;
+
+  // --- compaction ---------------------------------------------------------------------------
+  int64_t lim_compact = 0;
+  bool compact_limits_initialized = false;
+  bool compacting();
+  void compact();
+
+  // --- progress report lines ----------------------------------------------------------------
+  int lim_report = 0;
+  bool report_started = false;
+  bool report_solve_time = false;
+  double report_start_sec = 0;
+  bool reporting() const {
+    return opts.report && (opts.log1 || (!opts.quiet_mode && opts.verbose_level > 0));
+  }
+  void report(char type, int verbose = 0) {
+    if (reporting()) report_line(type, verbose);
+  }
+  void report_line(char type, int verbose);
+
   // Seams for the inprocessing techniques and proofs; each reports "not due" until built.
   Proof* proof = nullptr;
   bool probing() { return false; }
   bool subsuming() { return false; }
   bool eliminating() { return false; }
-  bool compacting() { return false; }
   bool conditioning() { return false; }
   void probe(bool) {}
   void subsume(bool) {}
   void elim(bool) {}
-  void compact() {}
   void condition(bool) {}
 
   // --- external layer and propagator -------------------------------------------------------

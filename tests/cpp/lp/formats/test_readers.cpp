@@ -399,8 +399,9 @@ TEST(Mps, FixedColumnLayoutIsReadByColumnsOnlyWhenEveryDataLineKeepsIt) {
   EXPECT_EQ(s->get_lower_var_bound(1), -inf);
 
   // Blank type and column fields are reported and skipped; the rest of the file still reads.
-  auto b = fmt_test::load(fmt_test::write_temp(
-      "fixed_blank.mps", "NAME\n" + rows + fixed_record("", "EMPTY", "", "") + cols + fixed_record("", "", "LOW", "1.") + tail));
+  const std::string blank_fields =
+      "NAME\n" + rows + fixed_record("", "EMPTY", "", "") + cols + fixed_record("", "", "LOW", "1.") + tail;
+  auto b = fmt_test::load(fmt_test::write_temp("fixed_blank.mps", blank_fields));
   ASSERT_TRUE(b);
   EXPECT_EQ(b->get_row_count(), 2u);
   EXPECT_EQ(b->get_col_count(), 2u);

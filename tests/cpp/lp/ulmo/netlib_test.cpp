@@ -34,8 +34,8 @@ TEST(Netlib, SmallModelsSolveToKnownOptima) {
                         "lp/lotfi.mps.gz", "lp/israel.mps.gz", "lp/e226.mps.gz", "lp/agg.mps.gz", "lp/agg3.mps.gz",
                         "lp/beaconfd.mps.gz", "lp/capri.mps.gz", "lp/grow22.mps.gz", "lp/scorpion.mps.gz",
                         "lp/scsd1.mps.gz", "lp/standata.mps.gz", "lp/vtpbase.mps.gz", "lp/fit1d.mps.gz",
-                        "lp/forplan.mps.gz", "lp/gfrd-pnc.mps.gz", "lp/sierra.mps.gz", "lp/cplex-lp/blend.lp", "lp/cplex-lp/kb2.lp",
-                        "lp/cplex-lp/sc50a.lp", "lp/cplex-lp/adlittle.lp"})
+                        "lp/forplan.mps.gz", "lp/gfrd-pnc.mps.gz", "lp/sierra.mps.gz", "lp/cplex-lp/blend.lp",
+                        "lp/cplex-lp/kb2.lp", "lp/cplex-lp/sc50a.lp", "lp/cplex-lp/adlittle.lp"})
     solve_and_check(f);
 }
 
