@@ -28,6 +28,8 @@ int64_t BDD_Encoder::encodingValueBelow(const SimplePBConstraint& c, int64_t bel
   trueLit = countedVars++;
   iterativeEncoding(c, counter, aux, 0, config->max_clauses_per_constraint, &clauses);
   counting = false;
+  // The root node's clauses are counted after the loop's last check.
+  if (below >= 0 && clauses + 2 >= below) toBig = true;
   countCap = -1;
   if (toBig) return -1;
   // The unit clauses fixing the constant and asserting the root.
