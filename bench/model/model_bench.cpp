@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "model/cnf_parser.hpp"
 #include "model/lp_model.hpp"
@@ -48,20 +49,29 @@ int main(int argc, char** argv) {
               clauses, bytes, s, bytes / s / 1e6, p.storage->get_input_lit_count(),
               p.storage->get_input_lits().capacity() * sizeof(int));
 
-  auto st = std::make_shared<zr::lp::lp_storage>();
+  // The same random cells listed row by row (the usual storage order) and with the rows reversed.
   const size_t rows = cells / 10, cols = cells / 10;
-  for (size_t j = 0; j < cols; ++j) st->add_var(zr::lp::name_string("x"));
-  for (size_t i = 0; i < rows; ++i) st->add_row(zr::lp::name_string("r"), zr::lp::ineq_type::less_equal, -1e30, 1);
-  std::mt19937 rng(2);
-  std::uniform_int_distribution<size_t> rc(0, cols - 1);
-  for (size_t i = 0; i < rows; ++i)
-    for (int k = 0; k < 10; ++k) st->add_cell(i, rc(rng), 1.0 + k);
-  st->add_objective_item(0, 1);
-  zr::lp::lp_model m;
-  t0 = std::chrono::steady_clock::now();
-  ok = m.init_from_storage(st, false);
-  t1 = std::chrono::steady_clock::now();
-  std::printf("lp load: ok=%d storage cells=%zu model cells=%zu time=%.3f s\n", ok, st->get_cell_count(), m.get_cells(),
-              std::chrono::duration<double>(t1 - t0).count());
+  std::vector<size_t> cell_cols(rows * 10);
+  {
+    std::mt19937 rng(2);
+    std::uniform_int_distribution<size_t> rc(0, cols - 1);
+    for (size_t& c : cell_cols) c = rc(rng);
+  }
+  for (const bool reversed : {false, true}) {
+    auto st = std::make_shared<zr::lp::lp_storage>();
+    for (size_t j = 0; j < cols; ++j) st->add_var(zr::lp::name_string("x"));
+    for (size_t i = 0; i < rows; ++i) st->add_row(zr::lp::name_string("r"), zr::lp::ineq_type::less_equal, -1e30, 1);
+    for (size_t n = 0; n < rows; ++n) {
+      const size_t i = reversed ? rows - 1 - n : n;
+      for (size_t k = 0; k < 10; ++k) st->add_cell(i, cell_cols[i * 10 + k], 1.0 + static_cast<double>(k));
+    }
+    st->add_objective_item(0, 1);
+    zr::lp::lp_model m;
+    t0 = std::chrono::steady_clock::now();
+    ok = m.init_from_storage(st, false);
+    t1 = std::chrono::steady_clock::now();
+    std::printf("lp load%s: ok=%d storage cells=%zu model cells=%zu time=%.3f s\n", reversed ? " (rows reversed)" : "",
+                ok, st->get_cell_count(), m.get_cells(), std::chrono::duration<double>(t1 - t0).count());
+  }
   std::remove(path.c_str());
 }

@@ -452,52 +452,132 @@ bool lp_model::load_data_from_storage(bool check) {
   objective_quad.assign_from(storage->get_objective_quad());
   maximization = storage->get_maximization();
 
-  // Cells are bucketed by column in one pass (list order kept), each column is sorted by row
-  // locally, and a repeated position keeps the value listed last, as a cell-by-cell load would.
+  // Cells are taken row by row: the storage usually lists them so; otherwise they are first bucketed by
+  // row (a stable counting sort, list order kept inside a row). Every row then appends to its columns,
+  // which therefore get ascending rows, and writes its own mesh whole: no per-cell column search and no
+  // transposition. A repeated position keeps the value listed last; its messages come in column order.
   const auto& cells = storage->get_cells();
   constraint_matrix.set_initial_cell_count(cells.size());
-  struct loose_cell {
-    size_t row;
+  auto& columns = constraint_matrix.columns;
+  auto& mesh = constraint_matrix.rows;
+
+  std::vector<uint32_t> col_count(cols, 0), row_count(rows, 0);
+  bool row_major = true;
+  size_t nonzero = 0;
+  constexpr size_t ahead = 48;  // target columns are known early: fetch their counters and columns in advance
+  for (size_t k = 0, prev_row = 0; k < cells.size(); ++k) {
+    if (k + ahead < cells.size()) __builtin_prefetch(&col_count[cells[k + ahead].col], 1);
+    const auto& c = cells[k];
+    if (is_near_zero(c.value)) continue;
+    ++col_count[c.col];
+    ++row_count[c.row];
+    ++nonzero;
+    row_major &= c.row >= prev_row;
+    prev_row = c.row;
+  }
+  // Each column gets its exact room once, so appending below never reallocates.
+  for (size_t j = 0; j < cols; ++j) columns[j].cells.reserve(col_count[j]);
+  std::vector<uint32_t>().swap(col_count);
+
+  struct row_entry {
+    uint32_t col;
     double value;
   };
-  std::vector<size_t> col_start(cols + 1, 0);
-  for (const auto& c : cells)
-    if (!is_near_zero(c.value)) ++col_start[c.col + 1];
-  for (size_t j = 0; j < cols; ++j) col_start[j + 1] += col_start[j];
-  std::vector<loose_cell> bucket(col_start[cols]);
-  {
-    std::vector<size_t> fill_pos(col_start.begin(), col_start.end() - 1);
-    for (const auto& c : cells)
-      if (!is_near_zero(c.value)) bucket[fill_pos[c.col]++] = {c.row, c.value};
-  }
+  struct duplicate {
+    size_t row, col;
+    double old, now;
+  };
+  std::vector<duplicate> duplicates;
   size_t stored = 0;
-  for (size_t j = 0; j < cols; ++j) {
-    auto first = bucket.begin() + static_cast<std::ptrdiff_t>(col_start[j]);
-    auto last = bucket.begin() + static_cast<std::ptrdiff_t>(col_start[j + 1]);
-    auto by_row = [](const loose_cell& a, const loose_cell& b) { return a.row < b.row; };
-    if (!std::is_sorted(first, last, by_row)) std::stable_sort(first, last, by_row);
-    auto& col = constraint_matrix.columns[j].cells;
-    col.reserve(static_cast<size_t>(last - first));
-    for (auto it = first; it != last; ++it) {
-      if (!col.empty() && col.back().row == it->row) {
-        const double old = col.back().value, now = it->value;
-        const size_t row = it->row;
-        zr::log_line(zr::logs::level_type::error, zr::logs::module_type::core, 0, "load_cell", __LINE__,
-                     [&]() -> const char* {
-                       return zr::ssb("Loading: cell[%zd, %zd] is duplicated: value %s is replaced by %s", row, j,
-                                      model_detail::value_text(old, "%g").c_str(),
-                                      model_detail::value_text(now, "%g").c_str())
-                           .c_str();
-                     });
-        col.back().value = now;
-        continue;
+  auto by_col = [](const row_entry& a, const row_entry& b) { return a.col < b.col; };
+  auto store_row = [&](size_t i, row_entry* first, row_entry* last) {
+    if (first == last) return;
+    if (!std::is_sorted(first, last, by_col)) {
+      if (last - first <= 32) {  // short rows: insertion sort, stable
+        for (row_entry* a = first + 1; a != last; ++a) {
+          const row_entry e = *a;
+          row_entry* b = a;
+          for (; b != first && (b - 1)->col > e.col; --b) *b = *(b - 1);
+          *b = e;
+        }
+      } else {
+        std::stable_sort(first, last, by_col);
       }
-      col.emplace_back(it->row, it->value);
-      ++stored;
+    }
+    size_t m = 0;
+    for (row_entry* e = first; e != last; ++e) {
+      if (m > 0 && first[m - 1].col == e->col) {
+        duplicates.push_back({i, e->col, first[m - 1].value, e->value});
+        first[m - 1].value = e->value;
+      } else {
+        first[m++] = *e;
+      }
+    }
+    auto& items = mesh[i].items;
+    items.resize(m);
+    for (size_t q = 0; q < m; ++q) {
+      const uint32_t j = first[q].col;
+      auto& col = columns[j].cells;
+      items[q] = {j, static_cast<uint32_t>(col.size())};
+      col.emplace_back(i, first[q].value);
+    }
+    stored += m;
+  };
+  auto prefetch_column = [&](uint32_t far, uint32_t near) {
+    __builtin_prefetch(&columns[far], 1);
+    const auto& col = columns[near].cells;  // its header was fetched half a window ago
+    __builtin_prefetch(col.data() + col.size(), 1);
+  };
+  if (row_major) {
+    std::vector<row_entry> entries;
+    size_t row = 0;
+    for (size_t k = 0; k < cells.size(); ++k) {
+      if (k + ahead < cells.size())
+        prefetch_column(static_cast<uint32_t>(cells[k + ahead].col), static_cast<uint32_t>(cells[k + ahead / 2].col));
+      const auto& c = cells[k];
+      if (is_near_zero(c.value)) continue;
+      if (c.row != row) {
+        store_row(row, entries.data(), entries.data() + entries.size());
+        entries.clear();
+        row = c.row;
+      }
+      entries.push_back({static_cast<uint32_t>(c.col), c.value});
+    }
+    store_row(row, entries.data(), entries.data() + entries.size());
+  } else {
+    std::vector<size_t> row_start(rows + 1, 0);
+    for (size_t i = 0; i < rows; ++i) row_start[i + 1] = row_start[i] + row_count[i];
+    std::vector<row_entry> bucket(nonzero);
+    {
+      std::vector<size_t> fill_pos(row_start.begin(), row_start.end() - 1);
+      for (size_t k = 0; k < cells.size(); ++k) {
+        if (k + ahead < cells.size()) __builtin_prefetch(&fill_pos[cells[k + ahead].row], 1);
+        const auto& c = cells[k];
+        if (!is_near_zero(c.value)) bucket[fill_pos[c.row]++] = {static_cast<uint32_t>(c.col), c.value};
+      }
+    }
+    for (size_t i = 0, p = 0; i < rows; ++i) {
+      for (; p < row_start[i + 1] && p + ahead < nonzero; ++p)
+        prefetch_column(bucket[p + ahead].col, bucket[p + ahead / 2].col);
+      store_row(i, bucket.data() + row_start[i], bucket.data() + row_start[i + 1]);
+    }
+  }
+  std::vector<uint32_t>().swap(row_count);
+  if (!duplicates.empty()) {
+    std::stable_sort(duplicates.begin(), duplicates.end(), [](const duplicate& a, const duplicate& b) {
+      return a.col != b.col ? a.col < b.col : a.row < b.row;
+    });
+    for (const duplicate& d : duplicates) {
+      zr::log_line(zr::logs::level_type::error, zr::logs::module_type::core, 0, "load_cell", __LINE__,
+                   [&]() -> const char* {
+                     return zr::ssb("Loading: cell[%zd, %zd] is duplicated: value %s is replaced by %s", d.row, d.col,
+                                    model_detail::value_text(d.old, "%g").c_str(),
+                                    model_detail::value_text(d.now, "%g").c_str())
+                         .c_str();
+                   });
     }
   }
   constraint_matrix.cell_count = stored;
-  constraint_matrix.rebuild_mesh_from_column_data();
 
   for (size_t i = 0; i < cols; ++i) {
     const auto& ci = storage->get_col_info(i);

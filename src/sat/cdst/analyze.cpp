@@ -195,7 +195,8 @@ void InternalState::analyze_literal(int lit, int& open, int& resolvent_size) {
   if (v.level == level()) open++;
 }
 
-void InternalState::analyze_reason(int uip, Clause* reason, int& open, int& resolvent_size) {
+// Returns one more than the number of non-root literals of 'reason' other than 'uip'.
+int InternalState::analyze_reason(int uip, Clause* reason, int& open, int& resolvent_size) {
   Clause& c = *reason;
   uint8_t was_used = c.used;
   c.used = 1;
@@ -204,8 +205,82 @@ void InternalState::analyze_reason(int uip, Clause* reason, int& open, int& reso
     if (unsigned(g) < c.glue) promote_clause(c, unsigned(g));
     else if (was_used && c.glue <= unsigned(opts.reduce_tier2_glue)) c.used = 2;
   }
-  for (int lit : c)
-    if (lit != uip) analyze_literal(lit, open, resolvent_size);
+  int j = 1;
+  for (int lit : c) {
+    if (lit == uip || !level_of(lit)) continue;
+    j++;
+    analyze_literal(lit, open, resolvent_size);
+  }
+  return j;
+}
+
+// ------------------------------------------------------------------------------------------
+// On-the-fly strengthening: the resolvent equals the reason without 'uip', so the reason
+// itself loses 'uip' (and its root-level false literals).
+
+void InternalState::otfs_strengthen_clause(Clause& c, int uip, uint32_t new_size) {
+  stats.strengthened++;
+  shrink_clause(c, new_size);
+  if (!c.redundant) {
+    Flags& f = flags(uip);
+    if (!f.elim) {
+      f.elim = true;
+      stats.mark_elim++;
+    }
+    uint8_t bit = -uip > 0 ? 2 : 1;
+    if (!(f.block & bit)) {
+      f.block |= bit;
+      stats.mark_block++;
+    }
+  }
+  c.used = 1;
+}
+
+Clause* InternalState::on_the_fly_strengthen(Clause* cp, int uip) {
+  Clause& c = *cp;
+  stats.otfs_strengthened++;
+  int* lits = c.literals;
+  const int other_before = lits[0] ^ lits[1] ^ uip;
+  uint32_t k = 0;
+  for (uint32_t p = 0; p < c.size; p++) {
+    int lit = lits[p];
+    if (level_of(lit)) lits[k++] = lit;
+  }
+  // 'uip' is still at position 0 or 1: compaction only moves literals to the front
+  lits[0] = lits[0] ^ lits[1] ^ uip;
+  lits[1] = lits[k - 1];
+  const uint32_t new_size = k - 1;
+  if (lits[0] != other_before) remove_watch(watches(other_before), &c);
+  remove_watch(watches(uip), &c);
+  if (new_size < 2) {
+    std::swap(lits[0], lits[1]);
+  } else {
+    uint32_t best = 1;
+    int best_level = level_of(lits[1]);
+    for (uint32_t p = 2; p + 1 < k; p++) {
+      int l = level_of(lits[p]);
+      if (l > best_level) {
+        best_level = l;
+        best = p;
+      }
+    }
+    std::swap(lits[1], lits[best]);
+  }
+  otfs_strengthen_clause(c, uip, new_size);
+  const int wsize = int(new_size);
+  bool updated = false;
+  if (lits[0] == other_before) {
+    for (Watch& w : watches(other_before))
+      if (w.clause == &c) {
+        w.blit = lits[1];
+        w.size = wsize;
+        updated = true;
+        break;
+      }
+  }
+  if (!updated) watches(lits[0]).push_back(Watch{&c, lits[1], wsize});
+  watches(lits[1]).push_back(Watch{&c, lits[0], wsize});
+  return cp;
 }
 
 void InternalState::analyze() {
@@ -234,11 +309,60 @@ void InternalState::analyze() {
     return;
   }
 
-  int open = 0, resolvent_size = 0, uip = 0;
+  int open = 0, resolvent_size = 0, uip = 0, conflict_size = 0;
+  int64_t processed = 0;  // clauses resolved so far, the conflict included
   size_t trail_pos = trail.size();
   Clause* reason = conflict;
   for (;;) {
-    if (reason) analyze_reason(uip, reason, open, resolvent_size);
+    if (reason) {
+      int j = analyze_reason(uip, reason, open, resolvent_size);
+      if (!processed) {
+        conflict_size = j - 1;
+        processed = 1;
+      } else if (opts.otfs_use && j > std::max(2, resolvent_size) && !reason->garbage &&
+                 (reason->literals[0] == uip || reason->literals[1] == uip)) {
+        on_the_fly_strengthen(reason, uip);
+        if (processed == 1 && resolvent_size < conflict_size && conflict) {
+          // the strengthened reason also subsumes the conflicting clause
+          Clause& c = *reason;
+          stats.subsumed++;
+          if (conflict->redundant) stats.subsumed_redundant++;
+          else stats.subsumed_irredundant++;
+          bool conflict_irredundant = !conflict->redundant;
+          mark_garbage(*conflict);
+          if (conflict_irredundant && c.redundant) {
+            c.redundant = false;
+            stats.irredundant_literals += c.size;
+            stats.current_redundant--;
+            stats.current_irredundant++;
+            stats.added_redundant--;
+            stats.added_irredundant++;
+          }
+          conflict_size--;
+          stats.otfs_subsumed++;
+          conflict = &c;
+          if (open == 1) {
+            // one literal of the current level left: it is implied, nothing to learn
+            int forced = 0;
+            int L = find_conflict_level(forced);
+            int new_level = determine_actual_backtrack_level(L - 1);
+            averages.level.update(new_level);
+            backtrack(new_level);
+            search_assign_driving(forced, conflict);
+            conflict = nullptr;
+            clear_analyzed_literals();
+            clear_analyzed_levels();
+            clause_buffer.clear();
+            return;
+          }
+          processed = 2;
+        } else {
+          processed++;
+        }
+      } else {
+        processed++;
+      }
+    }
     uip = 0;
     while (!uip) {
       int lit = trail[--trail_pos];
@@ -270,7 +394,8 @@ void InternalState::analyze() {
   stats.learned_literals += int64_t(clause_buffer.size());
   stats.learned_clauses++;
   if (clause_buffer.size() > 1) {
-    if (opts.minimize) minimize_clause();
+    if (opts.shrink_count > 0) shrink_and_minimize_clause();
+    else if (opts.minimize) minimize_clause();
     if (opts.bump_use) bump_variables();
     if (external && external->learner) external->export_learned_large_clause(clause_buffer);
   } else if (external && external->learner) {
@@ -405,6 +530,192 @@ void InternalState::minimize_clause() {
   }
   minimized.clear();
   for (int lit : clause_buffer) flags(lit).keep = false;
+}
+
+void InternalState::clear_minimized_literals() {
+  for (int lit : minimized) {
+    Flags& f = flags(lit);
+    f.poison = f.removable = f.shrinkable = false;
+  }
+  for (int lit : clause_buffer) {
+    Flags& f = flags(lit);
+    f.keep = f.shrinkable = false;
+  }
+  minimized.clear();
+}
+
+// ------------------------------------------------------------------------------------------
+// Shrinking: replace all literals of one level by that level's own unique implication point
+// (block UIP); levels where that fails are minimized literal by literal.
+
+void InternalState::reset_shrinkable() {
+  for (int lit : shrinkable) flags(lit).shrinkable = false;
+}
+
+void InternalState::mark_shrinkable_as_removable() {
+  for (int lit : shrinkable) {
+    Flags& f = flags(lit);
+    f.shrinkable = false;
+    if (f.removable) continue;
+    f.removable = true;
+    minimized.push_back(lit);
+  }
+}
+
+// 1: 'lit' joined the block, 0: nothing to do, -1: a lower-level literal is not implied.
+int InternalState::shrink_literal(int lit, int level, int max_trail) {
+  const Var& v = var(lit);
+  if (!v.level) return 0;
+  Flags& f = flags(lit);
+  if (f.shrinkable) return 0;
+  if (v.level < level) {
+    if (f.removable) return 0;
+    if (opts.shrink_count < 3) return -1;
+    return minimize_literal(-lit, 1) ? 0 : -1;
+  }
+  f.shrinkable = true;
+  f.poison = false;
+  shrinkable.push_back(lit);
+  if (opts.shrink_reap) shrink_reap.push(unsigned(max_trail - v.trail));
+  return 1;
+}
+
+unsigned InternalState::shrunken_block_uip(int block_uip, int level, size_t lo, size_t hi,
+                                           int uip) {
+  clause_buffer[hi] = -block_uip;
+  const Var& v = var(block_uip);
+  Level& l = control[size_t(level)];
+  l.seen_trail = v.trail;
+  l.seen_count = 1;
+  Flags& f = flags(block_uip);
+  if (!f.seen) {
+    f.seen = true;
+    analyzed.push_back(-block_uip);
+  }
+  f.keep = true;
+  for (size_t p = lo; p < hi; p++) clause_buffer[p] = uip;
+  mark_shrinkable_as_removable();
+  return unsigned(hi - lo);
+}
+
+// The block is clause_buffer[lo..hi], all on 'level', in decreasing trail order.
+unsigned InternalState::shrink_block(size_t lo, size_t hi, int level, unsigned open,
+                                     unsigned& minimized_count, int uip, int max_trail) {
+  unsigned res = 0;
+  bool failed = opts.shrink_count <= 0;
+  if (!failed) {
+    for (size_t p = lo; p <= hi; p++) shrink_literal(clause_buffer[p], level, max_trail);
+    int scan = max_trail + 1;
+    for (;;) {
+      int e;
+      if (opts.shrink_reap) {
+        unsigned d = shrink_reap.pop();
+        e = trail[size_t(max_trail - int(d))];
+      } else {
+        do e = trail[size_t(--scan)];
+        while (!flags(e).shrinkable);
+      }
+      if (!--open) {
+        res = shrunken_block_uip(e, level, lo, hi, uip);
+        break;
+      }
+      const Var& v = var(e);
+      Clause* r = v.reason;
+      if (!r) {
+        ZR_LOG(error, cdst,
+               "Shrinking along reason: Clause in <v.reason> is NULL!   uip = <%d>; dlevel = "
+               "<%d>; trail = <%d>",
+               e, v.level, v.trail);
+        failed = true;
+        break;
+      }
+      if (r == decision_reason || r == external_reason ||
+          (opts.shrink_count < 3 && r->size != 2)) {
+        failed = true;
+        break;
+      }
+      unsigned added = 0;
+      for (int k : *r) {
+        if (k == e) continue;
+        const Var& kv = var(k);
+        if (!kv.level) continue;
+        Flags& kf = flags(k);
+        if (kf.shrinkable) continue;
+        if (kv.level == level) {
+          kf.shrinkable = true;
+          kf.poison = false;
+          shrinkable.push_back(k);
+          if (opts.shrink_reap) shrink_reap.push(unsigned(max_trail - kv.trail));
+          added++;
+        } else if (!kf.removable &&
+                   (opts.shrink_count < 3 || !minimize_literal(-k, 1))) {
+          failed = true;
+          break;
+        }
+      }
+      open += added;
+      if (failed) break;
+    }
+  }
+  if (failed) {
+    reset_shrinkable();
+    for (size_t p = hi + 1; p-- > lo;) {
+      int lit = clause_buffer[p];
+      if (opts.minimize && minimize_literal(-lit, 0)) {
+        clause_buffer[p] = uip;
+        minimized_count++;
+      } else {
+        flags(lit).keep = true;
+      }
+    }
+    res = 0;
+  }
+  if (opts.shrink_reap) shrink_reap.clear();
+  shrinkable.clear();
+  return res;
+}
+
+// Handles the block ending at 'block_end' (its lowest trail position) and returns the index
+// just before the block (towards position 0).
+size_t InternalState::minimize_and_shrink_block(size_t block_end, unsigned& shrunken_count,
+                                                unsigned& minimized_count, int uip) {
+  const int lit = clause_buffer[block_end];
+  const int level = level_of(lit);
+  size_t lo = block_end;
+  int max_trail = var(lit).trail;
+  while (lo > 1 && level_of(clause_buffer[lo - 1]) == level) {
+    lo--;
+    max_trail = std::max(max_trail, var(clause_buffer[lo]).trail);
+  }
+  if (lo == block_end) {
+    flags(lit).keep = true;
+    minimized.push_back(lit);
+  } else {
+    unsigned open = unsigned(block_end - lo + 1);
+    shrunken_count += shrink_block(lo, block_end, level, open, minimized_count, uip, max_trail);
+  }
+  return lo;
+}
+
+void InternalState::shrink_and_minimize_clause() {
+  auto rank = [this](int lit) {
+    const Var& v = vtab[vidx(lit)];
+    return ~((uint64_t(uint32_t(v.level)) << 32) | uint32_t(v.trail));
+  };
+  rsort2(opts.radix_sort_limit, clause_buffer, sort_scratch, rank);
+  const int uip = clause_buffer[0];
+  unsigned shrunken_count = 0, minimized_count = 0;
+  for (size_t end = clause_buffer.size() - 1; end >= 1;) {
+    size_t lo = minimize_and_shrink_block(end, shrunken_count, minimized_count, uip);
+    end = lo - 1;
+  }
+  size_t j = 1;
+  for (size_t p = 1; p < clause_buffer.size(); p++)
+    if (clause_buffer[p] != uip) clause_buffer[j++] = clause_buffer[p];
+  clause_buffer.resize(j);
+  stats.shrunken += shrunken_count;
+  stats.minishrunken += minimized_count;
+  clear_minimized_literals();
 }
 
 // ------------------------------------------------------------------------------------------

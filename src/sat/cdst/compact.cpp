@@ -146,6 +146,7 @@ void InternalState::compact() {
     trail.resize(j);
     propagated = trail.size();
     no_conflict_until = 0;
+    gate_propagated = 0;
   }
 
   m.map_vector(ftab);

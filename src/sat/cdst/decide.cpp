@@ -239,6 +239,7 @@ void InternalState::swap_averages() {
 }
 
 void InternalState::switch_mode() {
+  report(stable ? ']' : '}');
   stable = !stable;
   if (stable) stats.stabphases++;
   int64_t f = opts.stabilize_factor / 100;
@@ -247,6 +248,7 @@ void InternalState::switch_mode() {
   lim_stabilize = stats.conflicts + inc_stabilize;
   if (lim_stabilize <= stats.conflicts) lim_stabilize = stats.conflicts + 1;
   swap_averages();
+  report(stable ? '[' : '{');
 }
 
 bool InternalState::restarting() {
@@ -312,6 +314,7 @@ void InternalState::restart() {
   if (stable) stats.restarts_stable++;
   backtrack(reuse_trail());
   lim_restart = stats.conflicts + opts.restart_interval;
+  report('R', 2);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -322,6 +325,7 @@ bool InternalState::rephasing() {
 }
 
 void InternalState::rephase() {
+  report('~', 1);
   stats.rephased_total++;
   backtrack(0);
   std::fill(phases_target.begin(), phases_target.end(), 0);

@@ -48,6 +48,7 @@ const entry s_entries[] = {
     CDST_OPT(b, elim_limited),
     CDST_OPT(b, instantiate),
     CDST_OPT(b, report_all),
+    CDST_OPT(b, report_solve),
     CDST_OPT(b, vivify_instant),
     CDST_OPT(b, lrat_use),
     CDST_OPT(b, lrat_external_use),

@@ -44,6 +44,7 @@ struct Options {
   bool elim_limited = true;
   bool instantiate = false;
   bool report_all = false;
+  bool report_solve = false;
   bool vivify_instant = false;
   bool lrat_use = false;
   bool lrat_external_use = false;

@@ -27,6 +27,7 @@ bool InternalState::propagate_out_of_order_units() {
 }
 
 void InternalState::reduce() {
+  report('.', 1);
   stats.reductions++;
   bool flush = flushing();
   if (flush) stats.flush_count++;
@@ -48,6 +49,7 @@ void InternalState::reduce() {
     lim_flush = stats.conflicts + inc_flush;
   }
   last_reduce_conflicts = stats.conflicts;
+  report(flush ? 'f' : '-', 1);
 }
 
 void InternalState::mark_useless_redundant_clauses_as_garbage() {

@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "framework/global_root.hpp"
 #include "framework/log.hpp"
+#include "runtime/i_dispatcher.hpp"
+#include "runtime/timer.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/internal.hpp"
@@ -95,6 +99,14 @@ bool InternalState::terminated_asynchronously(unsigned factor) {
     terminate_requested.store(true, std::memory_order_relaxed);
     return true;
   }
+  // A stopped timer left behind by an earlier run limits nothing.
+  if (zr::events::timer* t = global_timer.get(); t && t->get_limit() && t->is_running() && t->cutoff_check(false)) {
+    terminate_requested.store(true, std::memory_order_relaxed);
+    std::string spent = zr::events::timer::get_flex(t->elapsed());
+    ZR_LOG(warning, cdst, "%s search aborted after <global search> timeout: %s (limit = %s)", "CDST",
+           spent.c_str(), zr::events::timer::get_flex(t->get_limit()));
+    return true;
+  }
   return false;
 }
 
@@ -138,6 +150,10 @@ int InternalState::local_search() { return 0; }
 int InternalState::solve(bool preprocess_only) {
   solve_calls++;
   search_start = std::chrono::steady_clock::now();
+  global_timer.reset();
+  if (zr::global_root* root = zr::global_root::s_instance)
+    if (zr::events::i_dispatcher* d = root->dispatcher()) global_timer = d->find_timer("global_timer");
+  lim_report = 0;
   error_status = 0;
   int r = already_solved();
   if (!r) r = restore_clauses();
@@ -159,11 +175,13 @@ int InternalState::solve(bool preprocess_only) {
   }
   if (r == 10 && error_status) r = error_status;
   terminate_requested.store(false, std::memory_order_relaxed);
+  report(r == 10 ? '1' : r == 20 ? '0' : '?');
   return r;
 }
 
 int InternalState::cdcl_loop_with_inprocessing() {
   if (!limits_initialized) init_search_limits();
+  report(stable ? '[' : '{');
   int res = 0;
   while (!res) {
     if (unsat || constraint_failed) res = 20;
@@ -202,6 +220,7 @@ int InternalState::cdcl_loop_with_inprocessing() {
       }
     }
   }
+  report(stable ? ']' : '}');
   return res;
 }
 

@@ -1,0 +1,289 @@
+// Variable compaction (renumbering after many root-fixed variables), progress report lines and
+// the shared "global_timer" budget.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "../../runtime/runtime_test_util.hpp"
+#include "cnf_util.hpp"
+#include "runtime/i_dispatcher.hpp"
+#include "runtime/timer.hpp"
+#include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/internal.hpp"
+
+namespace {
+
+using cdst_test::Cnf;
+using Clauses = std::vector<std::vector<int>>;
+
+cdst::Options compacting_options() {
+  cdst::Options o;
+  o.compact_int = 1;
+  o.compact_min = 1;
+  o.restart_interval = 1;
+  return o;
+}
+
+// Decides a formula in which 'fixed' gives the root value of some variables (0 = free) by
+// brute force over the free variables only.
+bool oracle(int num_vars, const std::vector<int8_t>& fixed, const Clauses& clauses) {
+  std::vector<int> map(size_t(num_vars) + 1, 0);
+  int n = 0;
+  for (int v = 1; v <= num_vars; v++)
+    if (!fixed[size_t(v)]) map[size_t(v)] = ++n;
+  Clauses reduced;
+  for (const auto& c : clauses) {
+    std::vector<int> r;
+    bool sat = false;
+    for (int lit : c) {
+      int v = std::abs(lit);
+      if (fixed[size_t(v)]) {
+        if ((lit > 0) == (fixed[size_t(v)] > 0)) sat = true;
+        continue;
+      }
+      r.push_back(lit > 0 ? map[size_t(v)] : -map[size_t(v)]);
+    }
+    if (sat) continue;
+    if (r.empty()) return false;
+    reduced.push_back(r);
+  }
+  return cdst_test::brute_force_sat(n, reduced);
+}
+
+void expect_model(cdst::cd_solver& s, int num_vars, const Clauses& clauses, const char* what) {
+  std::vector<int8_t> value(size_t(num_vars) + 1, -1);
+  for (int v = 1; v <= num_vars; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+  EXPECT_TRUE(cdst_test::satisfies(clauses, value)) << what;
+}
+
+// Random formulas over free variables interleaved with many unit-fixed ones; every SAT model
+// is checked against all clauses, every answer against brute force, then clauses and
+// assumptions are added and the solver asked again.
+TEST(CdstCompact, RandomFormulasWithManyFixedVariables) {
+  std::mt19937 gen(7);
+  int64_t compactions = 0;
+  int sat = 0, unsat = 0;
+  for (int round = 0; round < 60; round++) {
+    int free_vars = 10 + int(gen() % 5);
+    int fixed_vars = 20 + int(gen() % 40);
+    int num_vars = free_vars + fixed_vars;
+    std::vector<int> order(static_cast<size_t>(num_vars), 0);
+    for (int i = 0; i < num_vars; i++) order[size_t(i)] = i + 1;
+    std::shuffle(order.begin(), order.end(), gen);
+    std::vector<int8_t> fixed(size_t(num_vars) + 1, 0);
+    Clauses clauses;
+    for (int i = 0; i < fixed_vars; i++) {
+      int v = order[size_t(i)];
+      fixed[size_t(v)] = gen() % 2 ? 1 : -1;
+      clauses.push_back({fixed[size_t(v)] > 0 ? v : -v});
+    }
+    auto lit_of = [&](int first, int count) {
+      int v = order[size_t(first + int(gen() % unsigned(count)))];
+      return gen() % 2 ? v : -v;
+    };
+    auto false_fixed = [&]() {
+      int v = order[size_t(gen() % unsigned(fixed_vars))];
+      return fixed[size_t(v)] > 0 ? -v : v;
+    };
+    // three free literals and one root-false one in every clause
+    int m = int(double(free_vars) * 4.2);
+    for (int i = 0; i < m; i++)
+      clauses.push_back({lit_of(fixed_vars, free_vars), lit_of(fixed_vars, free_vars),
+                         lit_of(fixed_vars, free_vars), false_fixed()});
+    // units last, so the fixed variables are real variables of the search first
+    std::rotate(clauses.begin(), clauses.begin() + fixed_vars, clauses.end());
+
+    cdst::cd_solver s(compacting_options());
+  ASSERT_TRUE(s.init());
+    ASSERT_TRUE(s.init());
+    for (const auto& c : clauses) ASSERT_TRUE(s.add_clause(c));
+    bool expected = oracle(num_vars, fixed, clauses);
+    int r = s.solve();
+    ASSERT_EQ(r, expected ? 10 : 20) << "round " << round;
+    if (r == 10) {
+      sat++;
+      expect_model(s, num_vars, clauses, "first solve");
+    } else {
+      unsat++;
+      continue;
+    }
+
+    // incremental: more clauses over old (including fixed) variables and a few assumptions
+    for (int step = 0; step < 4; step++) {
+      for (int i = 0; i < 2; i++) {
+        std::vector<int> c = {lit_of(fixed_vars, free_vars), lit_of(fixed_vars, free_vars),
+                              lit_of(0, num_vars)};
+        clauses.push_back(c);
+        ASSERT_TRUE(s.add_clause(c));
+      }
+      Clauses with_assumptions = clauses;
+      std::vector<int> assumed;
+      for (int i = 0; i < 2; i++) {
+        int v = 1 + int(gen() % unsigned(num_vars));
+        int lit = gen() % 2 ? v : -v;
+        assumed.push_back(lit);
+        with_assumptions.push_back({lit});
+        ASSERT_TRUE(s.assume(lit));
+      }
+      bool exp_inc = oracle(num_vars, fixed, with_assumptions);
+      int ri = s.solve();
+      ASSERT_EQ(ri, exp_inc ? 10 : 20) << "round " << round << " step " << step;
+      if (ri == 10) {
+        expect_model(s, num_vars, with_assumptions, "incremental solve");
+      } else {
+        // the failed assumptions alone must be inconsistent with the formula
+        Clauses core = clauses;
+        for (int lit : assumed)
+          if (s.failed(lit)) core.push_back({lit});
+        EXPECT_FALSE(oracle(num_vars, fixed, core)) << "round " << round << " step " << step;
+      }
+    }
+    compactions += s.get_internal()->stats.compacts;
+    // a fixed external variable keeps its value through the renumbering
+    for (int v = 1; v <= num_vars; v++)
+      if (fixed[size_t(v)]) {
+        EXPECT_EQ(s.fixed(v), fixed[size_t(v)]) << "variable " << v;
+      }
+  }
+  EXPECT_GT(sat, 5);
+  EXPECT_GT(unsat, 0);
+  EXPECT_GT(compactions, 20);
+}
+
+// After compaction the tables shrink to the active variables plus one fixed representative,
+// and new variables can be added and used.
+TEST(CdstCompact, ShrinksTablesAndKeepsOneRepresentative) {
+  cdst::cd_solver s(compacting_options());
+  ASSERT_TRUE(s.init());
+  const int n = 300;
+  // fixed with both values, so both polarities map onto the representative
+  for (int v = 1; v <= n; v++) s.add_clause(std::vector<int>{v % 3 ? v : -v});
+  std::mt19937 gen(3);
+  Clauses clauses;
+  Cnf hard = cdst_test::random_cnf(gen, 14, 60, 3, 3);
+  for (auto c : hard.clauses) {
+    for (int& lit : c) lit = lit > 0 ? lit + n : lit - n;
+    c.push_back(gen() % 2 ? 1 + int(gen() % n) : -(1 + int(gen() % n)));
+    clauses.push_back(c);
+    s.add_clause(c);
+  }
+  std::vector<int8_t> fixed(size_t(n + 14) + 1, 0);
+  for (int v = 1; v <= n; v++) fixed[size_t(v)] = v % 3 ? 1 : -1;
+  bool expected = oracle(n + 14, fixed, clauses);
+  ASSERT_EQ(s.solve(), expected ? 10 : 20);
+  if (!expected) return;
+  cdst::InternalState* in = s.get_internal();
+  if (in->level()) in->backtrack(0);
+  in->compact();
+  EXPECT_LE(in->max_var, 14 + 1);
+  EXPECT_EQ(in->stats.fixed_now, 1);
+  EXPECT_EQ(in->trail.size(), 1u);
+  for (int v = 1; v <= n; v++) EXPECT_EQ(s.fixed(v), v % 3 ? 1 : -1);
+  ASSERT_EQ(s.solve(), 10);
+  expect_model(s, n + 14, clauses, "after compaction");
+  // a brand-new variable after compaction
+  s.add_clause(std::vector<int>{n + 15, n + 16});
+  s.add_clause(std::vector<int>{-(n + 15)});
+  if (s.solve() == 10) {
+    EXPECT_GT(s.val(n + 16), 0);
+  }
+}
+
+TEST(CdstCompact, LimitOfThousandPerMilleNeedsEveryVariableInactive) {
+  cdst::Options o = compacting_options();
+  o.compact_lim = 1000;
+  cdst::cd_solver s(o);
+  ASSERT_TRUE(s.init());
+  for (int v = 1; v <= 50; v++) s.add_clause(std::vector<int>{v});
+  s.add_clause(std::vector<int>{51, 52});
+  cdst::InternalState* in = s.get_internal();
+  ASSERT_EQ(s.solve(), 10);
+  in->backtrack(0);
+  in->stats.conflicts = 10;
+  in->lim_compact = 0;
+  in->compact_limits_initialized = true;
+  EXPECT_FALSE(in->compacting());
+  o.compact_lim = 999;
+  cdst::cd_solver t(o);
+  ASSERT_TRUE(t.init());
+  for (int v = 1; v <= 50; v++) t.add_clause(std::vector<int>{v});
+  t.add_clause(std::vector<int>{51, 52});
+  ASSERT_EQ(t.solve(), 10);
+  t.get_internal()->backtrack(0);
+  t.get_internal()->stats.conflicts = 10;
+  t.get_internal()->lim_compact = 0;
+  t.get_internal()->compact_limits_initialized = true;
+  EXPECT_TRUE(t.get_internal()->compacting());
+}
+
+class CdstReportTimer : public rt_test::root_fixture {};
+
+TEST_F(CdstReportTimer, ReportLinesOnlyWhenEnabled) {
+  log().set_console_output_level(zr::logs::level_type::info);
+  Cnf php = cdst_test::pigeonhole(5);
+  for (bool on : {false, true}) {
+    cdst::Options o;
+    o.report = on;
+    rt_test::stdout_capture cap;
+    cdst::cd_solver s(o);
+    ASSERT_TRUE(s.init());
+  ASSERT_TRUE(s.init());
+    for (const auto& c : php.clauses) s.add_clause(c);
+    EXPECT_EQ(s.solve(), 20);
+    auto lines = cap.lines();
+    bool header = rt_test::contains(lines, "seconds") && rt_test::contains(lines, "conflicts") &&
+                  rt_test::contains(lines, "maxvar");
+    EXPECT_EQ(header, on);
+    size_t ends = 0;
+    for (const auto& l : lines)
+      if (l.find("] 0 ") != std::string::npos && l.find("%") != std::string::npos) ends++;
+    if (on) {
+      EXPECT_GT(ends, 0u);
+    } else {
+      EXPECT_EQ(ends, 0u);
+    }
+  }
+}
+
+TEST_F(CdstReportTimer, OnlyARunningGlobalTimerLimitsTheSolve) {
+  auto t = root->dispatcher()->create_timer("global_timer");
+  ASSERT_TRUE(t);
+  t->set_limit(1000);  // 1 ms
+  Cnf php = cdst_test::pigeonhole(9);
+
+  // running and expired: the search stops with the time-out status
+  t->start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  {
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    for (const auto& c : php.clauses) s.add_clause(c);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.solve(), 102);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  }
+  // stopped by an earlier run: no limit any more
+  t->stop();
+  {
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    Cnf small = cdst_test::pigeonhole(5);
+    for (const auto& c : small.clauses) s.add_clause(c);
+    EXPECT_EQ(s.solve(), 20);
+  }
+  // running with budget left: no effect either
+  t->set_limit(uint64_t(600) * 1000000);
+  t->start();
+  {
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    Cnf small = cdst_test::pigeonhole(5);
+    for (const auto& c : small.clauses) s.add_clause(c);
+    EXPECT_EQ(s.solve(), 20);
+  }
+}
+
+}  // namespace
