@@ -25,7 +25,8 @@ function(plivex_test name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(test_${name} PRIVATE ${A_DEPS} ZLIB::ZLIB GTest::gtest GTest::gtest_main)
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/cpp)
   target_compile_definitions(test_${name} PRIVATE
     PLIVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PLIVEX_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")

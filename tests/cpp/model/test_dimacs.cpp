@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_files.hpp"
 #include "core/var_mapping.hpp"
 #include "model/cnf_parser.hpp"
 
@@ -81,16 +82,9 @@ std::vector<std::vector<int>> clauses_of(const cnf_storage& s) {
 }
 
 std::string load_instance(const fs::path& p) {
-  if (p.extension() != ".gz") return read_text(p.string());
-  std::string cmd = "gzip -dc '" + p.string() + "'";
-  std::string out;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-  }
-  return out;
+  std::string text;
+  test_files::read_text(p.string(), text);
+  return text;
 }
 
 // Independent reading of a well-formed DIMACS CNF: header counts and clause list.

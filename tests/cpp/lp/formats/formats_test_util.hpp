@@ -1,7 +1,6 @@
 #pragma once
 // Helpers of the LP file-format tests: temporary files, gzip input and a model comparison by names.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,37 +11,27 @@
 #include <string>
 #include <tuple>
 
+#include "common/test_files.hpp"
 #include "lp/formats/lp_parser_system.hpp"
 #include "model/lp_storage.hpp"
 
 namespace fmt_test {
 
-inline std::string data_dir() { return std::string(PLIVEX_SHARED_DATA_DIR); }
+inline std::string data_dir() { return test_files::shared_data_dir(); }
 
 inline std::filesystem::path temp_dir() {
-  static std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("plivex_lp_formats_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
+  static const std::filesystem::path dir = test_files::temp_dir("lp_formats");
   return dir;
 }
 
 inline std::string write_temp(const std::string& name, const std::string& text) {
-  auto path = temp_dir() / name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path.string();
+  return test_files::write_file(temp_dir() / name, text);
 }
 
 // Decompresses a .gz file of the shared data into the temporary folder under `name`.
 inline std::string gunzip_to_temp(const std::string& gz_path, const std::string& name) {
-  gzFile f = gzopen(gz_path.c_str(), "rb");
-  if (f == nullptr) return {};
   std::string text;
-  char buf[1 << 16];
-  int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-  gzclose(f);
+  if (!test_files::read_text(gz_path, text)) return {};
   return write_temp(name, text);
 }
 

@@ -2,7 +2,6 @@
 // Helpers of the ULMO tests: shared data loading and an optimality certificate check.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,20 +12,17 @@
 #include <sstream>
 #include <string>
 
+#include "common/test_files.hpp"
 #include "lp/formats/lp_parser_system.hpp"
 #include "lp/ulmo/storage_problem.hpp"
 #include "model/lp_storage.hpp"
 
 namespace ulmo_test {
 
-inline std::string data_dir() { return std::string(PLIVEX_SHARED_DATA_DIR); }
+inline std::string data_dir() { return test_files::shared_data_dir(); }
 
 inline std::filesystem::path temp_dir() {
-  static std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("plivex_lp_ulmo_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
+  static const std::filesystem::path dir = test_files::temp_dir("lp_ulmo");
   return dir;
 }
 
@@ -34,16 +30,10 @@ inline std::filesystem::path temp_dir() {
 inline std::shared_ptr<zr::lp::lp_storage> load_shared(const std::string& rel) {
   std::string path = data_dir() + "/" + rel;
   if (rel.size() > 3 && rel.substr(rel.size() - 3) == ".gz") {
-    gzFile f = gzopen(path.c_str(), "rb");
-    if (f == nullptr) return {};
     std::string text;
-    char buf[1 << 16];
-    int n;
-    while ((n = gzread(f, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-    gzclose(f);
+    if (!test_files::read_text(path, text)) return {};
     std::string base = std::filesystem::path(rel).stem().string();
-    path = (temp_dir() / base).string();
-    std::ofstream(path, std::ios::binary) << text;
+    path = test_files::write_file(temp_dir() / base, text);
   }
   zr::ulmo::lp_parser_system sys;
   if (!sys.init()) return {};

@@ -1,13 +1,14 @@
 #pragma once
 // Test-side helpers: a DIMACS reader (plain or gzip), a brute-force / DPLL oracle and random
 // formula generators. Shares no code with the solver.
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "common/test_files.hpp"
 
 namespace cdst_test {
 
@@ -17,13 +18,8 @@ struct Cnf {
 };
 
 inline bool read_dimacs(const std::string& path, Cnf& cnf) {
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (!f) return false;
   std::string text;
-  char buf[1 << 16];
-  int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) text.append(buf, size_t(n));
-  gzclose(f);
+  if (!test_files::read_text(path, text)) return false;
   std::vector<int> clause;
   size_t i = 0;
   while (i < text.size()) {
