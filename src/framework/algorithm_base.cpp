@@ -18,21 +18,6 @@ const char* algorithm_tag(algorithm_type type) {
   return " ";
 }
 
-const char* result_status_word(uint8_t status) {
-  switch (status) {
-    case 0: return "UNKNOWN";
-    case 10: return "FEASIBLE";
-    case 20: return "INFEASIBLE";
-    case 21: return "UNSAT_CORE";
-    case 22: return "UNBOUNDED";
-    case 30: return "OPTIMUM";
-    case 101: return "ERROR";
-    case 102: return "TIMEOUT";
-    case 103: return "ABORT";
-  }
-  return "wrong_status";
-}
-
 bool algorithm_general::init_memory() {
   cnf_parser = model_seam::make_cnf_parser();
   return true;

@@ -13,7 +13,5 @@ enum class algorithm_type : int32_t { cdst = 0, glcs = 1, ksat = 2, msat = 3, ul
 
 // The component tag of a family as log lines show it ("cdst" ... "scip"; " " otherwise).
 const char* algorithm_tag(algorithm_type type);
-// The word a finish line shows for a status ("UNKNOWN" ... "ABORT"; "wrong_status" otherwise).
-const char* result_status_word(uint8_t status);
 
 }  // namespace zr

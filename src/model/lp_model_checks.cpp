@@ -231,7 +231,7 @@ bool lp_model::save_solution(const std::string& dir, const std::string& prefix, 
   header += line;
   std::snprintf(line, sizeof line, "# Model_name = %s\n", storage->get_model_name().c_str());
   header += line;
-  std::snprintf(line, sizeof line, "# Result_status = %s (%d)\n\n", lp_status_word(code), static_cast<int>(code));
+  std::snprintf(line, sizeof line, "# Result_status = %s (%d)\n\n", zr::result_status_word(code), static_cast<int>(code));
   header += line;
   std::snprintf(line, sizeof line, "Objective %.12f\n", solution.get_objective_value());
   header += line;

@@ -55,9 +55,6 @@ class lp_solution {
   bool valid = false;
 };
 
-// Word of a status code in LP solution texts ("FEASIBLE" for 10 ...).
-const char* lp_status_word(uint8_t code);
-
 class lp_solution_info {
  public:
   zr::result_status result_status = zr::result_status::unknown;

@@ -37,6 +37,21 @@ const char* get_result_status_word(result_status s) {
   return "wrong_status";
 }
 
+const char* result_status_word(uint8_t code) {
+  switch (code) {
+    case 0: return "UNKNOWN";
+    case 10: return "FEASIBLE";
+    case 20: return "INFEASIBLE";
+    case 21: return "UNSAT_CORE";
+    case 22: return "UNBOUNDED";
+    case 30: return "OPTIMUM";
+    case 101: return "ERROR";
+    case 102: return "TIMEOUT";
+    case 103: return "ABORT";
+    default: return "wrong_status";
+  }
+}
+
 result_status get_result_status_by_name(const char* name) {
   if (name == nullptr) return result_status::unknown;
   for (const auto& e : k_status_names)

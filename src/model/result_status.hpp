@@ -11,6 +11,9 @@ enum class result_status : uint8_t {
 
 // Status word as written by the witness output ("SATISFIABLE" ...); "wrong_status" otherwise.
 const char* get_result_status_word(result_status s);
+// Word of a status code in finish lines and LP solution texts ("FEASIBLE" for 10 ...);
+// "wrong_status" otherwise.
+const char* result_status_word(uint8_t code);
 // Case-insensitive inverse of the witness words (also the short forms); unknown otherwise.
 result_status get_result_status_by_name(const char* name);
 

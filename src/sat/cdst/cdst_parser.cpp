@@ -65,15 +65,19 @@ std::string Parser::position_text() const {
       .c_str();
 }
 
-bool Parser::init_cnf() {
-  if (!reader) return false;
-  text = &reader->cnf_data;
+void Parser::start_text(const std::string& data) {
+  text = &data;
   pos = 0;
   reader->line_start_pos = 0;
   reader->pos_in_line = 0;
   reader->line_data.clear();
   reader->err_desc.clear();
   reader->line_number = 1;
+}
+
+bool Parser::init_cnf() {
+  if (!reader) return false;
+  start_text(reader->cnf_data);
   if (!reader->load_cnf_data()) {
     ZR_LOGF(warning, cdst, "init_cnf", "Unable to read all data from file: <%s>", reader->cnf_file_name.c_str());
     return false;
@@ -83,13 +87,7 @@ bool Parser::init_cnf() {
 
 bool Parser::init_slt() {
   if (!reader) return false;
-  text = &reader->solution_data;
-  pos = 0;
-  reader->line_start_pos = 0;
-  reader->pos_in_line = 0;
-  reader->line_data.clear();
-  reader->err_desc.clear();
-  reader->line_number = 1;
+  start_text(reader->solution_data);
   if (!reader->load_slt_data()) {
     ZR_LOGF(warning, cdst, "init_slt", "Unable to read all data from Solution (witness) file: <%s>",
             reader->solution_file_name.c_str());

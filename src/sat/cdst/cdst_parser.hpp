@@ -41,6 +41,8 @@ class Parser {
 
  private:
   int next();  // next byte, or 0 at the end of the text (the position then stays)
+  // Points the parser at one of the reader's texts and resets the position fields.
+  void start_text(const std::string& data);
   bool fail(std::string text);
   bool parse_positive_int(int& ch, unsigned& value, const char* name);
   bool parse_lit(int& ch, int& lit, unsigned& max_var, uint8_t strictness);
