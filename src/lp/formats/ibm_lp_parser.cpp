@@ -170,17 +170,9 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   current_section = lp_data_section::none;
 
   size_t offset = 0;
-  while (offset < file_data.size()) {
-    line_start = offset;
-    std::string_view line;
-    uint64_t breaks = 0;
-    offset = next_line(offset, line, breaks);
-    line_number += breaks;
-    if (line.empty()) continue;
-    current_line = line;
-    size_t p = first_nonblank(line, 0);
-    if (p == std::string_view::npos) continue;
-    pos_in_line = p;
+  std::string_view line;
+  while (next_content_line(offset, line)) {
+    const size_t p = pos_in_line;
     if (line[p] == comment_char) continue;
     size_t cut = line.find(comment_char, p);
     if (cut != std::string_view::npos) line = line.substr(0, cut);

@@ -30,6 +30,23 @@ const char* lp_parser_base::position_text() const {
       .c_str();
 }
 
+bool lp_parser_base::next_content_line(size_t& offset, std::string_view& line) {
+  while (offset < file_data.size()) {
+    line_start = offset;
+    uint64_t breaks = 0;
+    offset = next_line(offset, line, breaks);
+    line_number += breaks;
+    if (line.empty()) continue;
+    current_line = line;
+    size_t p = 0;
+    while (p < line.size() && is_blank(line[p])) ++p;
+    if (p >= line.size()) continue;
+    pos_in_line = p;
+    return true;
+  }
+  return false;
+}
+
 size_t lp_parser_base::next_line(size_t offset, std::string_view& line, uint64_t& breaks) const {
   const size_t n = file_data.size();
   const char* d = file_data.data();

@@ -58,6 +58,9 @@ class lp_parser_base {
   // Next line of file_data from `offset`: ends at LF, CR or NUL (any run of them ends one line).
   // Returns the offset after the line ends; `breaks` gets the line feeds passed.
   size_t next_line(size_t offset, std::string_view& line, uint64_t& breaks) const;
+  // Next line from `offset` that holds more than blanks; keeps line_start, line_number,
+  // current_line and pos_in_line (its first non-blank) up to date. False at the end of the data.
+  bool next_content_line(size_t& offset, std::string_view& line);
 };
 
 // Number text that reads back to the same double: integers without fraction,

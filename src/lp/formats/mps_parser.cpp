@@ -470,18 +470,9 @@ bool mps_parser::parse_loaded_data() {
   // Sizing hints are bounded by what the file can hold (a record needs at least a few bytes).
   const size_t size_hint = file_data.size() / 16 + 1;
 
-  while (offset < file_data.size()) {
-    line_start = offset;
-    std::string_view line;
-    uint64_t breaks = 0;
-    offset = next_line(offset, line, breaks);
-    line_number += breaks;
-    if (line.empty()) continue;
-    current_line = line;
-    size_t p = 0;
-    while (p < line.size() && is_blank(line[p])) ++p;
-    if (p >= line.size()) continue;
-    pos_in_line = p;
+  std::string_view line;
+  while (next_content_line(offset, line)) {
+    const size_t p = pos_in_line;
     if ((line[p] == '/' && p + 1 < line.size() && line[p + 1] == '/') || line[p] == comment_char) continue;
 
     if (p == 0) {

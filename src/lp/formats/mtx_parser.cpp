@@ -33,19 +33,9 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
   const int64_t entry_limit = static_cast<int64_t>(file_data.size()) / 4 + 1;
 
   size_t offset = 0;
-  while (offset < file_data.size() && !bad_size) {
-    line_start = offset;
-    std::string_view line;
-    uint64_t breaks = 0;
-    offset = next_line(offset, line, breaks);
-    line_number += breaks;
-    if (line.empty()) continue;
-    current_line = line;
-    size_t p = 0;
-    while (p < line.size() && is_blank(line[p])) ++p;
-    if (p >= line.size()) continue;
-    pos_in_line = p;
-    std::string_view l = line.substr(p);
+  std::string_view line;
+  while (!bad_size && next_content_line(offset, line)) {
+    std::string_view l = line.substr(pos_in_line);
     if (l.size() >= 2 && l[0] == '/' && l[1] == '/') continue;
     if (l[0] == '%') {
       if (l.size() >= 6 && l.substr(2, 4) == "name") {
@@ -57,7 +47,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
       }
       continue;
     }
-    size_t pos = p;
+    size_t pos = pos_in_line;
     bool err = false;
     if (!size_read) {
       const char* texts[] = {"%s format parsing error: incorrect number of rows (%zd). \t__ Info: %s",
