@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <memory>
+#include <string>
 
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/options.hpp"
@@ -22,6 +23,10 @@ namespace cdst {
 
 class External;
 class Proof;
+class Tracer;
+class Checker;
+class LratBuilder;
+class LratChecker;
 class ExternalPropagator;
 
 struct Clause {
@@ -128,6 +133,11 @@ struct Level {
   int trail;     // trail size when the level was opened
   int seen_count;
   int seen_trail;
+};
+
+struct bin_t {
+  int lit;      // the other literal of a binary clause
+  uint32_t id;  // the clause's id
 };
 
 struct Link {
@@ -517,16 +527,55 @@ class InternalState {
   }
   void report_line(char type, int verbose);
 
-  // Seams for the inprocessing techniques and proofs; each reports "not due" until built.
-  Proof* proof = nullptr;
-  bool probing() { return false; }
-  bool subsuming() { return false; }
-  bool eliminating() { return false; }
-  bool conditioning() { return false; }
-  void probe(bool) {}
-  void subsume(bool) {}
-  void elim(bool) {}
-  void condition(bool) {}
+  // --- proofs (proof.cpp, tracer.cpp, checker.cpp, lrat_builder.cpp, lrat_checker.cpp) -----
+  std::shared_ptr<Proof> proof;  // null unless a proof is traced or checked
+  std::shared_ptr<Tracer> tracer;
+  std::shared_ptr<Checker> checker;
+  std::shared_ptr<LratBuilder> lrat_builder;
+  std::shared_ptr<LratChecker> lrat_checker;
+  void new_proof_on_demand();
+  void build_full_lrat();
+  bool trace(const std::string& file);
+  void check();
+  void close_trace();
+  void flush_trace();
+
+  // --- occurrence lists, shared by the inprocessing techniques (occs.cpp) ---------------------
+  // Allocated only while a technique runs; indexed by literal index like the watch lists.
+  std::vector<std::vector<Clause*>> otab;
+  std::vector<int64_t> ntab;
+  std::vector<std::vector<bin_t>> big;  // binary clauses by literal, filled by subsumption
+  std::vector<Clause*>& occs(int lit) { return otab[vlit(lit)]; }
+  int64_t& noccs(int lit) { return ntab[vlit(lit)]; }
+  std::vector<bin_t>& bins(int lit) { return big[vlit(lit)]; }
+  void init_occs();
+  void reset_occs();
+  void init_noccs();
+  void reset_noccs();
+  void init_bins();
+  void reset_bins();
+
+  // --- probing, equivalent literals, ternary resolution, transitive reduction -----------------
+  // (probe.cpp, decompose.cpp, ternary.cpp, transred.cpp)
+  bool probing();
+  void probe(bool update_limits);
+  bool ternary();
+  bool decompose();
+  void transred();
+  void mark_duplicated_binary_clauses_as_garbage();
+
+  // --- subsumption, vivification, conditioning (subsume.cpp, vivify.cpp, condition.cpp) -------
+  bool subsuming();
+  void subsume(bool update_limits);
+  bool subsume_round();
+  void vivify();
+  bool conditioning();
+  long condition(bool update_limits);
+
+  // --- bounded variable elimination and its companions ----------------------------------------
+  // (elim.cpp, backward.cpp, gates.cpp, instantiate.cpp, block.cpp, cover.cpp)
+  bool eliminating();
+  void elim(bool update_limits);
 
   // --- external layer and propagator -------------------------------------------------------
   External* external = nullptr;
