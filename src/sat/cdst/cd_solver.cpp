@@ -1,14 +1,41 @@
 #include "sat/cdst/cd_solver.hpp"
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "framework/base_time.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
 #include "framework/log.hpp"
+#include "model/cnf_parser.hpp"
+#include "model/cnf_storage.hpp"
+#include "model/witness_data.hpp"
+#include "runtime/i_file.hpp"
+#include "runtime/i_file_system.hpp"
+#include "sat/cdst/cdst_param.hpp"
+#include "sat/cdst/cdst_parser.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
+#include "sat/cdst/stats.hpp"
 
 namespace cdst {
+namespace {
+
+bool param_bool(zr::store::param id) {
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::store::i_param_manager* pm = root ? root->param_manager() : nullptr;
+  return pm != nullptr && pm->get_bool(id);
+}
+
+zr::fs::i_file_system* file_system() {
+  zr::global_root* root = zr::global_root::s_instance;
+  return root ? root->file_system() : nullptr;
+}
+
+}  // namespace
 
 const char* main_state_name(int32_t s) {
   switch (s) {
@@ -35,6 +62,8 @@ cd_solver::~cd_solver() {
   if (require_valid_or_solving_state()) set_state(DELETING);
   external.reset();
   internal.reset();
+  witness_data.reset();
+  input.reset();
 }
 
 bool cd_solver::init_memory() {
@@ -50,12 +79,21 @@ bool cd_solver::init_memory() {
     ZR_LOG(error, cdst, "Memory allocation error for External!", "");
     return false;
   }
+  try {
+    witness_data = std::make_shared<zr::wit::witness_data>();
+  } catch (const std::bad_alloc&) {
+    ZR_LOG(error, cdst, "Memory allocation error for witness data!", "");
+    return false;
+  }
+  creation_seconds = zr::get_system_time_sec();
   return true;
 }
 
 bool cd_solver::init() {
   clause_open = constraint_open = false;
   set_state(INITIALIZING);
+  if (witness_data) witness_data->reset_data();
+  profile.init_profiling();
   api_tracing = opts.solver_api_tracing;
   check_internal = opts.check_internal;
   check_proof = opts.check_proof;
@@ -281,12 +319,14 @@ int cd_solver::call_external_solve_and_check_results(bool preprocess_only) {
   transition_to_unknown_state();
   state = SOLVING;
   int res;
+  const double start = zr::get_system_time_sec();
   try {
     res = external->solve(preprocess_only);
   } catch (const std::bad_alloc&) {
     ZR_LOG(error, cdst, "Memory allocation failed during the search", "");
     res = 101;
   }
+  solve_microseconds = (zr::get_system_time_sec() - start) * 1e6;
   if (res == 10) state = SATISFIED;
   else if (res == 20) state = UNSATISFIED;
   else {
@@ -492,12 +532,18 @@ bool cd_solver::disconnect_learner() {
 // ------------------------------------------------------------------------------------------
 // Traversal
 
-bool cd_solver::traverse_clauses(ClauseIterator& it) {
+bool cd_solver::traverse_clauses(ClauseIterator& it) const {
   if (!require_valid_state()) return false;
+  if (!external->traverse_all_frozen_units_as_clauses(it)) return false;
+  return traverse_clauses_of_core(it);
+}
+
+// The irredundant clauses of the search core without root-falsified literals; an
+// inconsistent core gives the empty clause alone.
+bool cd_solver::traverse_clauses_of_core(ClauseIterator& it) const {
   InternalState& in = *internal;
   raw_clause c;
   if (in.unsat) return it.clause(c);
-  if (!external->traverse_all_frozen_units_as_clauses(it)) return false;
   for (const Clause* cl : in.clauses) {
     if (cl->garbage || cl->redundant) continue;
     c.literals.clear();
@@ -518,16 +564,277 @@ bool cd_solver::traverse_clauses(ClauseIterator& it) {
   return true;
 }
 
-bool cd_solver::traverse_witnesses_backward(WitnessIterator& it) {
+bool cd_solver::traverse_witnesses_backward(WitnessIterator& it) const {
   if (!require_valid_state()) return false;
   if (!external->traverse_all_non_frozen_units_as_witnesses(it)) return false;
   return external->traverse_witnesses_backward(it);
 }
 
-bool cd_solver::traverse_witnesses_forward(WitnessIterator& it) {
+bool cd_solver::traverse_witnesses_forward(WitnessIterator& it) const {
   if (!require_valid_state()) return false;
   if (!external->traverse_witnesses_forward(it)) return false;
   return external->traverse_all_non_frozen_units_as_witnesses(it);
+}
+
+// ------------------------------------------------------------------------------------------
+// Visitors
+
+bool ClauseCounter::clause(const raw_clause& c) {
+  for (int lit : c.literals) {
+    const int v = lit < 0 ? -lit : lit;
+    if (v > max_var) max_var = v;
+  }
+  clauses++;
+  return true;
+}
+
+namespace {
+void append_literals(std::string& text, const std::vector<int>& lits) {
+  char buf[16];
+  for (int lit : lits) {
+    const int n = std::snprintf(buf, sizeof buf, "%d ", lit);
+    text.append(buf, size_t(n));
+  }
+}
+}  // namespace
+
+bool ClauseStringWriter::clause(const raw_clause& c) {
+  append_literals(text, c.literals);
+  text += "0\n";
+  return true;
+}
+
+bool ClauseCopier::clause(const raw_clause& c) {
+  // literal by literal so that an empty clause still reaches the target
+  for (int lit : c.literals) dst.add(lit);
+  dst.add(0);
+  return true;
+}
+
+bool WitnessStringWriter::witness(const raw_clause& clause, const raw_clause& w) {
+  append_literals(text, clause.literals);
+  text += "0 ";
+  append_literals(text, w.literals);
+  text += "0\n";
+  witnesses++;
+  return true;
+}
+
+bool WitnessCopier::witness(const raw_clause& clause, const raw_clause& w) {
+  dst->push_external_clause_and_witness_on_extension_stack(clause, w);
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------
+// Copying a problem
+
+namespace {
+// The inprocessing schedule marks of the variables both solvers have active.
+void copy_flags(const External& from, External& to) {
+  const InternalState& fi = *from.internal;
+  InternalState& ti = *to.internal;
+  const int n = std::min(from.max_var, to.max_var);
+  for (int v = 1; v <= n; v++) {
+    const int a = from.to_internal[size_t(v)], b = to.to_internal[size_t(v)];
+    if (!a || !b) continue;
+    const Flags& f = fi.flags(a);
+    Flags& t = ti.flags(b);
+    if (!f.active() || !t.active()) continue;
+    t.elim = f.elim;
+    t.subsume = f.subsume;
+    t.ternary = f.ternary;
+    t.block = f.block;
+  }
+}
+}  // namespace
+
+bool cd_solver::copy(cd_solver& target) const {
+  if (!require_valid_state() || !require_ready_state()) return false;
+  if (&target == this || target.state != CONFIGURING) {
+    ZR_LOGF(error, cdst, "copy", "Target solver already modified", "");
+    return false;
+  }
+  ClauseCopier clauses(target);
+  if (external->traverse_all_frozen_units_as_clauses(clauses)) traverse_clauses_of_core(clauses);
+  WitnessCopier witnesses(target.external);
+  if (external->traverse_witnesses_forward(witnesses)) external->traverse_all_non_frozen_units_as_witnesses(witnesses);
+  copy_flags(*external, *target.external);
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------
+// Text in and out
+
+bool cd_solver::read_dimacs(bool incremental_mode) {
+  if (!require_valid_state()) return false;
+  if (!input) return false;
+  if (input->cnf_file_name.empty()) {
+    ZR_LOGF(error, cdst, "read_dimacs", "CNF file name is empty", "");
+    return false;
+  }
+  if (state != CONFIGURING) {
+    ZR_LOGF(error, cdst, "read_dimacs", "Can only read DIMACS file right after initialization", "");
+    return false;
+  }
+  if (param_bool(opt::univ_cnf_parser_use)) {
+    bool ok = input->parse_cnf_data();
+    // The universal reader calls a formula without clauses empty; here it is satisfiable.
+    const auto& st = input->storage;
+    if (!ok && st && input->err_desc.empty() && st->get_received_clause_count() == 0 &&
+        st->get_clause_count() == 0 && st->get_input_lits().empty())
+      ok = true;
+    return ok;
+  }
+  incremental = false;
+  cubes.clear();
+  if (!input->storage) input->create_cnf_storage();
+  if (input->storage) input->storage->reset_data();
+  Parser parser(input, &profile, this, incremental_mode);
+  return parser.parse_dimacs();
+}
+
+int cd_solver::read_solution(const std::string& path) {
+  if (!require_valid_state()) return 101;
+  if (!input || !input->storage) {
+    ZR_LOGF(error, cdst, "read_solution", "No CNF input to check the solution <%s> against", path.c_str());
+    return 101;
+  }
+  input->strictness = 2;
+  input->solution_file_name = path;
+  const int max_var = external->max_var;
+  std::vector<signed char>& values = external->solution_vector;
+  {
+    Parser parser(input, &profile);
+    if (!parser.parse_solution(max_var, values)) return 101;
+  }
+  size_t checked = 0;
+  bool clause_sat = false, all_sat = true;
+  for (int lit : input->storage->get_input_lits()) {
+    if (lit == 0) {
+      ++checked;
+      if (!clause_sat) {
+        all_sat = false;
+        break;
+      }
+      clause_sat = false;
+      continue;
+    }
+    const int var = lit < 0 ? -lit : lit;
+    const int v = var <= max_var ? values[size_t(var)] : 0;
+    if ((lit > 0 ? v : -v) > 0) clause_sat = true;
+  }
+  if (all_sat) {
+    ZR_LOGF(notice, cdst, "read_solution", "After checking solution in <%zd> clauses result is satisfactory (%s).",
+            checked, "SAT");
+    return 10;
+  }
+  ZR_LOGF(error, cdst, "read_solution", "After checking solution in <%zd> clauses result is unsatisfactory (%s).",
+          checked, "UNSAT");
+  return 101;
+}
+
+bool cd_solver::write_dimacs(const std::string& path, int min_vars) {
+  if (!require_valid_state()) return false;
+  // clauses set aside on the extension stack belong to the formula; restoring needs the root
+  if (!internal->level()) internal->restore_clauses();
+  ClauseCounter counter;
+  traverse_clauses(counter);
+  if (path.empty()) {
+    ZR_LOGF(warning, cdst, "write_dimacs", "File name for cd_solver.write_dimacs is empty.", "");
+    return false;
+  }
+  zr::fs::i_file_system* fs = file_system();
+  std::shared_ptr<zr::fs::i_file> file = fs ? fs->open_write_file(path) : nullptr;
+  if (!file) {
+    ZR_LOGF(warning, cdst, "write_dimacs", "Failed to open DIMACS file <%s> for writing", path.c_str());
+    return false;
+  }
+  char header[64];
+  const int n = std::snprintf(header, sizeof header, "p cnf %d %lld\n", std::max(min_vars, counter.max_var),
+                              static_cast<long long>(counter.clauses));
+  if (file->write_buf(header, uint64_t(n)) != uint64_t(n)) {
+    ZR_LOGF(warning, cdst, "write_dimacs", "Writing header <%s> to DIMACS file <%s> failed.", header, path.c_str());
+    return false;
+  }
+  std::string body;
+  ClauseStringWriter writer(body);
+  if (!traverse_clauses(writer)) {
+    ZR_LOGF(warning, cdst, "write_dimacs", "Traverse clauses failed. String: <%s>", body.c_str());
+    return false;
+  }
+  if (!body.empty() && file->write_buf(body.data(), body.size()) != body.size()) {
+    ZR_LOGF(warning, cdst, "write_dimacs", "Writing all clauses to DIMACS file <%s> failed.", path.c_str());
+    return false;
+  }
+  // a failed close (a full disk on the last flush) loses data: not a success
+  if (!file->close()) {
+    ZR_LOGF(warning, cdst, "write_dimacs", "Writing all clauses to DIMACS file <%s> failed.", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool cd_solver::write_extension(const std::string& path) {
+  if (!require_valid_state()) return false;
+  std::string text;
+  WitnessStringWriter writer(text);
+  if (!external->traverse_all_non_frozen_units_as_witnesses(writer) ||
+      !external->traverse_witnesses_backward(writer)) {
+    ZR_LOGF(warning, cdst, "write_extension", "Traverse witnesses_backward failed. String: <%s>", text.c_str());
+    return false;
+  }
+  zr::fs::i_file_system* fs = file_system();
+  if (!fs || !fs->write_str_to_file(path, text)) {
+    ZR_LOGF(warning, cdst, "write_extension", "Writing all witnesses to DIMACS file <%s> failed.", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool cd_solver::print_witness(int status) {
+  if (!witness_data) {
+    ZR_LOGF(error, cdst, "print_witness", "Cdst witness data was not created.", "");
+    return false;
+  }
+  zr::wit::witness_data& w = *witness_data;
+  w.reset_data();
+  w.set_log_output(param_bool(opt::witness_output));
+  w.set_file_output(param_bool(opt::witness_in_file));
+  w.set_binary_format(param_bool(opt::witness_binary_format));
+  const int n = require_valid_or_solving_state() ? external->max_var : 0;
+  w.set_res_status(static_cast<zr::result_status>(status));
+  w.variable_count = static_cast<uint64_t>(n);
+  w.algorithm_name = "cdst";
+  if (input && input->storage && !input->storage->get_model_name().empty())
+    w.input_file_name = input->storage->get_model_name();
+  if (n > 0 && !(state & VALID)) require_valid_state();  // once, not once per variable
+  w.literals.reserve(size_t(n));
+  const bool satisfied = state == SATISFIED;
+  for (int i = 1; i <= n; i++) w.add_witness_item(satisfied ? (val(i) > 0 ? i : -i) : i);
+  if (!w.get_log_output() && !w.get_file_output()) return false;
+  if (n == 0) return false;
+  return w.print([](const char* line) { ZR_LOGF(info, cdst, "operator()", "%s", line); });
+}
+
+// ------------------------------------------------------------------------------------------
+// Reports
+
+void cd_solver::section(const char* title) {
+  if (state == DELETING) return;
+  ZR_LOGF(info, cdst, "section", "----- -------------------- [SECTION = %s] ------------------------------",
+          title ? title : "");
+  if (internal) internal->sections++;
+}
+
+void cd_solver::statistics() {
+  if (state == DELETING || !require_valid_or_solving_state()) return;
+  print_stat(*internal, *this);
+}
+
+void cd_solver::resources() {
+  if (state == DELETING || !require_valid_or_solving_state()) return;
+  section("resources");
+  print_resource_usage(*internal, *this);
 }
 
 }  // namespace cdst

@@ -9,6 +9,10 @@
 
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/options.hpp"
+#include "sat/cdst/profile.hpp"
+
+namespace zr::sat { class cnf_parser; }
+namespace zr::wit { class witness_data; }
 
 namespace cdst {
 
@@ -40,6 +44,14 @@ class cd_solver {
   cd_solver& operator=(const cd_solver&) = delete;
 
   std::string name;
+  // The framework's CNF input (file names, parsed storage), attached by the owner.
+  std::shared_ptr<zr::sat::cnf_parser> input;
+  // The result record filled by print_witness.
+  std::shared_ptr<zr::wit::witness_data> witness_data;
+  // Set when an incremental DIMACS input was read; its cubes in file order, each closed by 0.
+  bool incremental = false;
+  std::vector<int> cubes;
+  profile_system profile;
 
   bool init_memory();
   bool init();
@@ -113,9 +125,32 @@ class cd_solver {
   bool disconnect_learner();
 
   // traversal: frozen units, then the irredundant clauses, in external literals
-  bool traverse_clauses(ClauseIterator& it);
-  bool traverse_witnesses_backward(WitnessIterator& it);
-  bool traverse_witnesses_forward(WitnessIterator& it);
+  bool traverse_clauses(ClauseIterator& it) const;
+  bool traverse_witnesses_backward(WitnessIterator& it) const;
+  bool traverse_witnesses_forward(WitnessIterator& it) const;
+
+  // Copies the clauses, the extension stack and the variable flags into a target that is
+  // still in CONFIGURING.
+  bool copy(cd_solver& target) const;
+
+  // text in and out
+  // Reads the attached input's CNF file into its storage (only in CONFIGURING). With
+  // 'incremental_mode' CDST's own reader also accepts "p inccnf" input and fills 'cubes'.
+  bool read_dimacs(bool incremental_mode = false);
+  // Checks the solution file against the input's clauses: 10 when it satisfies every clause,
+  // 101 when it does not or cannot be read (a wrong solution proves nothing about the formula).
+  int read_solution(const std::string& path);
+  bool write_dimacs(const std::string& path, int min_vars);
+  bool write_extension(const std::string& path);
+  // Fills the witness record with 'status' and the values; prints it when the options ask.
+  bool print_witness(int status);
+
+  // reports
+  void section(const char* title);
+  void statistics();
+  void resources();
+  double get_solve_microseconds() const { return solve_microseconds; }
+  double get_creation_seconds() const { return creation_seconds; }
 
   InternalState* get_internal() const { return internal.get(); }
   External* get_external() const { return external.get(); }
@@ -131,6 +166,54 @@ class cd_solver {
   bool api_tracing = false;
   bool check_internal = false;
   bool check_proof = false;
+  bool traverse_clauses_of_core(ClauseIterator& it) const;
+  double creation_seconds = 0;    // when the search core was created
+  double solve_microseconds = 0;  // wall time of the last search
+};
+
+// Visitors of the traversals; the writers append to a text they do not own.
+class ClauseCounter : public ClauseIterator {
+ public:
+  int max_var = 0;
+  int64_t clauses = 0;
+  bool clause(const raw_clause& c) override;
+};
+
+class ClauseStringWriter : public ClauseIterator {
+ public:
+  explicit ClauseStringWriter(std::string& out) : text(out) {}
+  bool clause(const raw_clause& c) override;
+
+ private:
+  std::string& text;
+};
+
+class ClauseCopier : public ClauseIterator {
+ public:
+  explicit ClauseCopier(cd_solver& target) : dst(target) {}
+  bool clause(const raw_clause& c) override;
+
+ private:
+  cd_solver& dst;
+};
+
+class WitnessStringWriter : public WitnessIterator {
+ public:
+  explicit WitnessStringWriter(std::string& out) : text(out) {}
+  int64_t witnesses = 0;
+  bool witness(const raw_clause& clause, const raw_clause& witness) override;
+
+ private:
+  std::string& text;
+};
+
+class WitnessCopier : public WitnessIterator {
+ public:
+  explicit WitnessCopier(std::shared_ptr<External> target) : dst(std::move(target)) {}
+  bool witness(const raw_clause& clause, const raw_clause& witness) override;
+
+ private:
+  std::shared_ptr<External> dst;
 };
 
 }  // namespace cdst

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/ssb.hpp"
 #include "framework/base_time.hpp"
 #include "framework/core_param.hpp"
 #include "framework/global_root.hpp"
@@ -85,7 +86,7 @@ bool cdst_algorithm_impl::init_memory() {
     return false;
   }
   solver->name = name + "_algorithm";
-  start_time = zr::get_system_time_sec();
+  solver->input = cnf_parser;
   return true;
 }
 
@@ -94,7 +95,6 @@ bool cdst_algorithm_impl::init() {
   time_limit = -1;
   stop_requested = false;
   bool ok = solver ? solver->init() : false;
-  profile.init_profiling();
   initialised = true;
   return ok;
 }
@@ -105,8 +105,7 @@ void cdst_algorithm_impl::destroy() {
 }
 
 void cdst_algorithm_impl::section(const char* title) const {
-  if (get_bool(opt::quiet_mode)) return;
-  ZR_LOGF(info, cdst, "section", "---- [ %s ] ----", title);
+  if (solver) solver->section(title);
 }
 
 bool cdst_algorithm_impl::most_likely_existing_cnf_file(const std::string& path) const {
@@ -155,21 +154,8 @@ bool cdst_algorithm_impl::parse_input() {
   section("parsing input");
   cnf_parser->strictness = parse_strictness;
   cnf_parser->cnf_file_name = cnf_file_name;
-  bool ok;
-  if (get_bool(opt::univ_cnf_parser_use)) {
-    ok = cnf_parser->parse_cnf_data();
-    // The universal reader calls a formula without clauses empty; here it is satisfiable.
-    const auto& st = cnf_parser->storage;
-    if (!ok && st && cnf_parser->err_desc.empty() && st->get_received_clause_count() == 0 &&
-        st->get_clause_count() == 0 && st->get_input_lits().empty())
-      ok = true;
-  } else {
-    if (!cnf_parser->storage) cnf_parser->create_cnf_storage();
-    if (cnf_parser->storage) cnf_parser->storage->reset_data();
-    Parser parser(cnf_parser, &profile);
-    ok = parser.parse_dimacs();
-  }
-  if (!ok) {
+  // CDST's own reader also takes incremental input ("p inccnf" with cubes).
+  if (!solver->read_dimacs(true)) {
     ZR_LOGF(error, cdst, "parse_input", "Reading DIMACS file failed: <%s>", cnf_file_name.c_str());
     return false;
   }
@@ -186,14 +172,15 @@ int cdst_algorithm_impl::app_main() {
   conflict_limit = -1;
   decision_limit = -1;
   status = zr::result_status::unknown;
-  // A fresh, empty witness record per run: a failed run never leaves an earlier answer behind.
-  run_witness = std::make_shared<zr::wit::witness_data>();
-  witness_data = run_witness;
   try {
+    // A fresh, empty witness record per run: a failed run never leaves an earlier answer behind.
+    witness_data = std::make_shared<zr::wit::witness_data>();
+    if (solver) solver->witness_data = witness_data;
     return run();
   } catch (const std::bad_alloc&) {
     ZR_LOGF(error, cdst, "app_main", "Memory allocation failed during the CDST run.", "");
-    witness_data = run_witness = std::make_shared<zr::wit::witness_data>();
+    witness_data.reset();
+    if (solver) solver->witness_data.reset();
     return stop_with_error();
   }
 }
@@ -276,29 +263,131 @@ int cdst_algorithm_impl::run() {
   // the solution is checked against.
   if (check_mode) {
     section("parsing solution");
-    const int result = check_solution(solution_file, *storage);
+    const int result = solver->read_solution(solution_file);
     storage->check_cleaning_clauses();
+    if (result == 101) {
+      ZR_LOGF(error, cdst, "app_main", "Reading solution error.", "");
+      return stop_with_error();
+    }
     section("exit");
     status = static_cast<zr::result_status>(result);
     return result;
   }
   storage->check_cleaning_clauses();
   ZR_LOGF(info, cdst, "app_main", "%s Solver search time limit = %.1f (sec)", "CDST", solver->get_search_time_limit());
-  // 13. Solve.
-  section("solving");
-  if (conflict_limit >= 0) solver->limit("conflicts", conflict_limit);
-  if (decision_limit >= 0) solver->limit("decisions", decision_limit);
-  const double t0 = zr::get_system_time_sec();
-  const int result = solver->solve();
-  solve_seconds = zr::get_system_time_sec() - t0;
+  // 13. Solve, once or cube by cube.
+  int result;
+  if (solver->incremental) {
+    result = static_cast<int>(incremental_cubes());
+    if (result == 0 || result == 20)
+      ZR_LOGF(warning, cdst, "app_main", "Failed to read incremental cubes. Result = %d (%s)", result,
+              result == 0 ? "UNKNOWN" : "UNSAT");
+  } else {
+    section("solving");
+    if (conflict_limit >= 0) solver->limit("conflicts", conflict_limit);
+    if (decision_limit >= 0) solver->limit("decisions", decision_limit);
+    result = solver->solve();
+  }
   status = static_cast<zr::result_status>(result);
   // 14. Reports.
-  print_statistics();
-  print_resource_usage();
+  solver->statistics();
+  solver->resources();
   section("result");
+  witness_data = solver->witness_data;
   ZR_LOGF(info, cdst, "app_main", "Number of variables = %d", static_cast<int>(storage->get_variable_count()));
-  if (result == 10) print_witness(zr::result_status::sat);
+  if (result == 10) solver->print_witness(10);
   return result;
+}
+
+zr::result_status cdst_algorithm_impl::incremental_cubes() {
+  const std::vector<int>& list = solver->cubes;
+  if (list.empty()) return zr::result_status::unknown;
+  const bool detailed = get_int(opt::verbose_level) != 0 || get_bool(opt::report);
+  const bool quiet = get_bool(opt::quiet_mode);
+  if (!detailed) {
+    if (zr::store::i_param_manager* pm = params()) pm->set_bool(opt::report, false);
+    section("incremental solving");
+  }
+  const size_t total = static_cast<size_t>(std::count(list.begin(), list.end(), 0));
+  if (!detailed) {
+    if (total == 0)
+      ZR_LOGF(info, cdst, "incremental_cubes", "no cube to solve", "");
+    else
+      ZR_LOGF(info, cdst, "incremental_cubes", "starting to solve <%zu> cubes", total);
+  }
+  auto pct = [](double part, double whole) { return whole > 0 ? 100.0 * part / whole : 0.0; };
+  size_t index = 0, satisfiable = 0, unsatisfiable = 0, inconclusive = 0;
+  std::vector<int> cube, core;
+  uint64_t total_time = 0;
+  int result = 0;
+  for (int lit : list) {
+    if (lit) {
+      cube.push_back(lit);
+      continue;
+    }
+    std::reverse(cube.begin(), cube.end());
+    for (int l : cube) solver->assume(l);
+    ++index;
+    if (index > 1) {
+      if (conflict_limit >= 0) solver->limit("conflicts", conflict_limit);
+      if (decision_limit >= 0) solver->limit("decisions", decision_limit);
+    }
+    uint64_t start = 0;
+    if (!quiet) {
+      if (detailed) {
+        const std::string title = zr::ssb("solving cube %zu / %zu %.0f%%", index, total,
+                                          pct(static_cast<double>(index), static_cast<double>(total)))
+                                      .c_str();
+        section(title.c_str());
+      }
+      start = zr::get_system_time();
+    }
+    result = solver->solve();
+    if (!quiet) {
+      const uint64_t spent = zr::get_system_time() - start;
+      total_time += spent;
+      const std::string timing =
+          zr::ssb("in %.3f sec --> %.0f%% after {%s} at %.0f ms/cube)", static_cast<double>(spent) / 1e6,
+                  pct(static_cast<double>(index), static_cast<double>(total)),
+                  duration_text(static_cast<double>(total_time)).c_str(),
+                  static_cast<double>(total_time) / 1000.0 / static_cast<double>(index))
+              .c_str();
+      const char* word = result == 10 || result == 20 ? "CUBE" : "cube";
+      const char* what = result == 10 ? "SATISFIABLE" : result == 20 ? "UNSATISFIABLE" : "inconclusive";
+      if (detailed)
+        ZR_LOGF(info, cdst, "incremental_cubes", "%s %zu %s %s", word, index, what, timing.c_str());
+      else
+        ZR_LOGF(info, cdst, "incremental_cubes", "%s %zu %-13s %s", word, index, what, timing.c_str());
+    }
+    if (result == 10) {
+      ++satisfiable;
+      break;
+    }
+    if (result == 20) {
+      ++unsatisfiable;
+      for (int l : cube)
+        if (solver->failed(l)) core.push_back(l);
+      // the failed assumptions of a refuted cube can never hold together
+      for (int l : core) solver->add(-l);
+      solver->add(0);
+      core.clear();
+    } else {
+      ++inconclusive;
+      if (stop_requested) break;
+    }
+    cube.clear();
+  }
+  section("incremental summary");
+  const double n = static_cast<double>(index);
+  ZR_LOGF(info, cdst, "incremental_cubes", "%zu cubes solved %.0f%%", index, pct(n, static_cast<double>(total)));
+  ZR_LOGF(info, cdst, "incremental_cubes", "%zu cubes inconclusive %.0f%%", inconclusive,
+          pct(static_cast<double>(inconclusive), n));
+  ZR_LOGF(info, cdst, "incremental_cubes", "%zu cubes unsatisfiable %.0f%%", unsatisfiable,
+          pct(static_cast<double>(unsatisfiable), n));
+  ZR_LOGF(info, cdst, "incremental_cubes", "%zu cubes satisfiable %.0f%%", satisfiable,
+          pct(static_cast<double>(satisfiable), n));
+  if (inconclusive != 0 && result == 20) result = 0;
+  return static_cast<zr::result_status>(result);
 }
 
 bool cdst_algorithm_impl::attach_propagator(const std::shared_ptr<zr::sat::cnf_storage>& storage) {
@@ -373,88 +462,8 @@ bool cdst_algorithm_impl::connect_propagator() {
   return true;
 }
 
-int cdst_algorithm_impl::check_solution(const std::string& path, const zr::sat::cnf_storage& storage) {
-  cnf_parser->strictness = 2;
-  cnf_parser->solution_file_name = path;
-  const int max_var = solver->vars();
-  std::vector<signed char> values;
-  bool parsed;
-  {
-    Parser parser(cnf_parser, &profile);
-    parsed = parser.parse_solution(max_var, values);
-  }
-  if (!parsed) {
-    ZR_LOGF(error, cdst, "app_main", "Reading solution error.", "");
-    return 101;
-  }
-  size_t checked = 0;
-  bool clause_sat = false;
-  bool all_sat = true;
-  for (int lit : storage.get_input_lits()) {
-    if (lit == 0) {
-      ++checked;
-      if (!clause_sat) {
-        all_sat = false;
-        break;
-      }
-      clause_sat = false;
-      continue;
-    }
-    const int var = lit < 0 ? -lit : lit;
-    const int v = var <= max_var ? values[static_cast<size_t>(var)] : 0;
-    if ((lit > 0 ? v : -v) > 0) clause_sat = true;
-  }
-  if (all_sat) {
-    ZR_LOGF(notice, cdst, "read_solution", "After checking solution in <%zd> clauses result is satisfactory (%s).",
-            checked, "SAT");
-    return 10;
-  }
-  // A solution that fails the check says nothing about the formula: an error, never UNSAT.
-  ZR_LOGF(error, cdst, "read_solution", "After checking solution in <%zd> clauses result is unsatisfactory (%s).",
-          checked, "UNSAT");
-  return 101;
-}
-
 bool cdst_algorithm_impl::print_witness(zr::result_status s) {
-  if (!solver) return false;
-  if (!run_witness) run_witness = std::make_shared<zr::wit::witness_data>();
-  zr::wit::witness_data& w = *run_witness;
-  w.reset_data();
-  w.set_log_output(get_bool(opt::witness_output));
-  w.set_file_output(get_bool(opt::witness_in_file));
-  w.set_binary_format(get_bool(opt::witness_binary_format));
-  const int n = solver->vars();
-  w.set_res_status(s);
-  w.variable_count = static_cast<uint64_t>(n);
-  w.algorithm_name = "cdst";
-  if (cnf_parser && cnf_parser->storage && !cnf_parser->storage->get_model_name().empty())
-    w.input_file_name = cnf_parser->storage->get_model_name();
-  w.literals.reserve(static_cast<size_t>(n));
-  const bool satisfied = solver->get_state() == SATISFIED;
-  for (int i = 1; i <= n; ++i) w.add_witness_item(satisfied ? (solver->val(i) > 0 ? i : -i) : i);
-  witness_data = run_witness;
-  if (!w.get_log_output() && !w.get_file_output()) return false;
-  if (n == 0) return false;
-  return w.print([](const char* line) { ZR_LOGF(info, cdst, "operator()", "%s", line); });
-}
-
-void cdst_algorithm_impl::print_statistics() {
-  if (get_int(opt::verbose_level) == 0) return;
-  if (get_int(opt::profile_level) > 0) {
-    section("run-time profiling");
-    profile.print_profile();
-  }
-  profile.solve_time();
-  section("statistics");
-}
-
-void cdst_algorithm_impl::print_resource_usage() const {
-  const double peak_mb = static_cast<double>(zr::user_and_system_info().get_app_ram_size(true)) * 9.5367431640625e-07;
-  ZR_LOGF(info, cdst, "print_resource_usage", "solving time           : %s",
-          duration_text(solve_seconds * 1e6).c_str());
-  ZR_LOGF(info, cdst, "print_resource_usage", "total process time     : %.3f  seconds",
-          zr::get_system_time_sec() - start_time);
-  ZR_LOGF(info, cdst, "print_resource_usage", "maximum process memory : %.3f  MB", peak_mb);
+  return solver ? solver->print_witness(static_cast<int>(s)) : false;
 }
 
 }  // namespace cdst

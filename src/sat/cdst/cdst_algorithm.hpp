@@ -10,7 +10,6 @@
 
 #include "framework/algorithm_base.hpp"
 #include "framework/algorithm_general.hpp"
-#include "sat/cdst/profile.hpp"
 
 namespace cdst {
 
@@ -32,6 +31,9 @@ class cdst_algorithm_impl final : public zr::algorithm_general {
   static const char* get_name() { return "CDST"; }
 
   bool parse_input();
+  // Solves the facade's cubes one by one as assumptions; refuted cubes become blocking
+  // clauses. 10 at the first satisfiable cube, 20 when all are refuted, 0 otherwise.
+  zr::result_status incremental_cubes();
   bool most_likely_existing_cnf_file(const std::string& path) const;
   bool optimize(int32_t level) const { return level >= 0; }
   // Command-line helpers of a stand-alone front end; the usage text is built, not written.
@@ -57,18 +59,10 @@ class cdst_algorithm_impl final : public zr::algorithm_general {
   // Loads the storage's linear constraints into a new propagator (false: refused input).
   bool attach_propagator(const std::shared_ptr<zr::sat::cnf_storage>& storage);
   bool connect_propagator();
-  // 10 when the values of the solution file satisfy every clause, 101 otherwise.
-  int check_solution(const std::string& path, const zr::sat::cnf_storage& storage);
   void section(const char* title) const;
-  void print_statistics();
-  void print_resource_usage() const;
 
-  std::shared_ptr<zr::wit::witness_data> run_witness;
-  profile_system profile;
   bool propagator_loaded = false;
   std::string usage_text;
-  double start_time = 0;
-  double solve_seconds = 0;
 };
 
 class cdst_algorithm final : public zr::algorithm_base {

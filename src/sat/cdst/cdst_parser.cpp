@@ -1,11 +1,13 @@
 #include "sat/cdst/cdst_parser.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/ssb.hpp"
 #include "framework/base_time.hpp"
 #include "framework/log.hpp"
 #include "model/cnf_parser.hpp"
+#include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_util.hpp"
 #include "sat/cdst/profile.hpp"
 
@@ -25,7 +27,8 @@ std::string shown(int ch) {
 
 }  // namespace
 
-Parser::Parser(std::shared_ptr<zr::sat::cnf_parser> r, profile_system* prof) : reader(std::move(r)), profile(prof) {
+Parser::Parser(std::shared_ptr<zr::sat::cnf_parser> r, profile_system* prof, cd_solver* s, bool incremental)
+    : reader(std::move(r)), profile(prof), solver(s), incremental_mode(incremental && s != nullptr) {
   if (reader) {
     text = &reader->cnf_data;
     reader->line_number = 1;
@@ -170,8 +173,23 @@ bool Parser::parse_dimacs_non_profiled(unsigned& vars, unsigned& clauses) {
     if (ch != ' ' && ch != '\t') return fail("expected white space after 'p'");
     while ((ch = next()) == ' ' || ch == '\t') {}
   }
-  if (ch != 'c') return fail("expected 'c' after 'p '");
-  if (strict) {
+  inccnf = false;
+  if (ch == 'i' && incremental_mode) {
+    const char expect[5] = {'n', 'c', 'c', 'n', 'f'};
+    int prev = 'i';
+    for (char e : expect) {
+      ch = next();
+      if (ch != e) return fail(zr::ssb("{%s} - expected <%c> after <%c>", shown(ch).c_str(), e, prev).c_str());
+      prev = e;
+    }
+    ch = next();
+    if (!strict)
+      while (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f') ch = next();
+    if (ch != '\n') return fail("expected new-line after 'p inccnf'");
+    inccnf = true;
+  } else if (ch != 'c') {
+    return fail(incremental_mode ? "expected 'c' or 'i' after 'p '" : "expected 'c' after 'p '");
+  } else if (strict) {
     const char expect[3] = {'n', 'f', ' '};
     int prev = 'c';
     for (char e : expect) {
@@ -209,9 +227,12 @@ bool Parser::parse_dimacs_non_profiled(unsigned& vars, unsigned& clauses) {
       ch = next();
     }
   }
-  // Clause part.
+  // Clause part; an incremental input declares no counts and is read as forced.
+  const uint8_t clause_strictness = inccnf ? 0 : strictness;
+  if (solver && incremental_mode) solver->incremental = false;
   int lit = 0;
   unsigned parsed = 0;
+  bool cubes_follow = false;
   for (;;) {
     ch = next();
     if (ch == c_nul) break;
@@ -221,23 +242,71 @@ bool Parser::parse_dimacs_non_profiled(unsigned& vars, unsigned& clauses) {
       if (ch == c_nul) break;
       continue;
     }
-    if (!parse_lit(ch, lit, vars, strictness)) return false;
+    if (ch == 'a' && inccnf) {
+      cubes_follow = true;
+      break;
+    }
+    if (!parse_lit(ch, lit, vars, clause_strictness)) return false;
     if (ch == 'c') {
       while ((ch = next()) != '\n')
         if (ch == c_nul) return fail("unexpected end-of-file in comment");
     }
     storage.add_int(lit);
-    if (lit == 0) {
+    if (lit == 0 && !inccnf) {
       ++parsed;
       if (parsed > clauses && strictness != 0)
         return fail(zr::ssb("too many clauses (parsed = %d)", static_cast<int>(parsed)).c_str());
     }
   }
   if (lit != 0) return fail("last clause without terminating '0'");
-  if (strictness != 0 && parsed < clauses) return fail("clause missing");
+  if (!inccnf && strictness != 0 && parsed < clauses) return fail("clause missing");
   ZR_LOGF(info, cdst, "parse_dimacs", "parsed <%d> clauses in <%s> process time", static_cast<int>(parsed),
           duration_text((zr::get_system_time_sec() - start) * 1e6).c_str());
-  return true;
+  if (!cubes_follow) return true;
+  return parse_cubes(vars);
+}
+
+// Cubes of an incremental input: "a <lit> ... 0" lines after the clauses; the 'a' of the
+// first cube has been read.
+bool Parser::parse_cubes(unsigned& vars) {
+  std::vector<int>& cubes = solver->cubes;
+  solver->incremental = true;
+  constexpr int c_open_cube = 1;  // any non-zero value: the cube begun by 'a' is still open
+  int lit = c_open_cube;
+  int ch;
+  for (;;) {
+    ch = next();
+    if (ch == '\n' || ch == '\t' || ch == '\r' || ch == ' ') continue;
+    if (ch == 'c') {
+      while ((ch = next()) != '\n')
+        if (ch == c_nul) return lit == 0 ? true : fail("last cube without terminating '0'");
+      continue;
+    }
+    if (!parse_lit(ch, lit, vars, 0)) return false;
+    if (ch == 'c') {
+      while ((ch = next()) != '\n')
+        if (ch == c_nul) return fail("unexpected end-of-file in comment");
+    }
+    cubes.push_back(lit);
+    if (lit != 0) continue;
+    // After a cube only another cube, white space or a closing comment may follow.
+    if (ch == c_nul) return true;
+    for (;;) {
+      ch = next();
+      if (ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ') continue;
+      if (ch == c_nul) return true;
+      if (ch == 'a') {
+        lit = c_open_cube;
+        break;
+      }
+      if (ch == 'c') {
+        while ((ch = next()) != c_nul)
+          if (ch == '\n') return fail("expected 'a' or end-of-file after zero");
+        return true;
+      }
+      return fail("expected 'a' or end-of-file after zero");
+    }
+  }
 }
 
 bool Parser::parse_dimacs() {
@@ -247,16 +316,22 @@ bool Parser::parse_dimacs() {
   bool ok = parse_dimacs_non_profiled(vars, clauses);
   if (ok && reader->storage) {
     zr::sat::cnf_storage& s = *reader->storage;
-    s.set_variable_count(vars);
-    s.set_clause_count(clauses);
+    if (inccnf) {
+      // No counts to check: the declared sizes are what was read.
+      s.set_variable_count(std::max<uint64_t>(vars, s.get_received_variable_max_value()));
+      s.set_clause_count(s.get_received_clause_count());
+    } else {
+      s.set_variable_count(vars);
+      s.set_clause_count(clauses);
+    }
     // A header may declare more variables than the clauses use; only fewer is wrong (possible
     // with strictness 0, where literals raise the count).
-    if (vars < s.get_received_variable_max_value()) {
+    if (!inccnf && vars < s.get_received_variable_max_value()) {
       reader->err_desc = zr::ssb("wrong number of variables: vars from header(%d) != received variable count(%d).",
                                  static_cast<int>(vars), static_cast<int>(s.get_received_variable_max_value()))
                              .c_str();
       ok = false;
-    } else if (s.get_received_clause_count() != clauses) {
+    } else if (!inccnf && s.get_received_clause_count() != clauses) {
       reader->err_desc = zr::ssb("wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
                                  static_cast<int>(clauses), static_cast<size_t>(s.get_received_clause_count()))
                              .c_str();

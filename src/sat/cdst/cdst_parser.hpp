@@ -12,13 +12,16 @@ namespace zr::sat { class cnf_parser; }
 
 namespace cdst {
 
+class cd_solver;
 class profile_system;
 
 class Parser {
  public:
-  // The incremental ("p inccnf") form is not read: no caller asks for it, so it is refused
-  // with "expected 'c' after 'p '".
-  explicit Parser(std::shared_ptr<zr::sat::cnf_parser> reader, profile_system* profile = nullptr);
+  // With 'incremental_mode' (which needs a solver) a "p inccnf" input is read as well: its
+  // clauses go to the storage, its cubes ("a <lit> ... 0") to the solver's cube list. Without
+  // it such an input is refused with "expected 'c' after 'p '".
+  explicit Parser(std::shared_ptr<zr::sat::cnf_parser> reader, profile_system* profile = nullptr,
+                  cd_solver* solver = nullptr, bool incremental_mode = false);
   ~Parser();
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
@@ -46,9 +49,13 @@ class Parser {
   bool fail(std::string text);
   bool parse_positive_int(int& ch, unsigned& value, const char* name);
   bool parse_lit(int& ch, int& lit, unsigned& max_var, uint8_t strictness);
+  bool parse_cubes(unsigned& vars);
 
   std::shared_ptr<zr::sat::cnf_parser> reader;
   profile_system* profile;
+  cd_solver* solver;
+  bool incremental_mode;
+  bool inccnf = false;  // the input carries the incremental header
   const std::string* text = nullptr;
   size_t pos = 0;
   size_t value_count = 0;
