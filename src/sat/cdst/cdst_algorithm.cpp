@@ -391,61 +391,16 @@ zr::result_status cdst_algorithm_impl::incremental_cubes() {
 }
 
 bool cdst_algorithm_impl::attach_propagator(const std::shared_ptr<zr::sat::cnf_storage>& storage) {
+  const bool use = get_bool(opt::extern_propagator_use);
+  const bool lazy = get_bool(opt::propagat_lazy);
+  const int frequency = std::max(1, get_int(opt::propagat_freq));
   propagator.reset();
   propagator_loaded = false;
-  if (!get_bool(opt::extern_propagator_use)) return true;
-  const bool lazy = get_bool(opt::propagat_lazy);
-  int frequency = get_int(opt::propagat_freq);
-  if (frequency < 1) frequency = 1;
+  if (!use) return true;
   std::shared_ptr<zr::sat::propagator_data> data = storage->get_propagator_data();
   propagator = std::make_shared<propagator_one>();
   if (!data) return true;
-  std::vector<constraint_data> constraints;
-  size_t number = 0;
-  for (const zr::lp::linear_expression& e : data->get_linear_expressions()) {
-    ++number;
-    constraint_data c;
-    for (const auto& cell : e.get_linear_coefficients().cells) {
-      if (cell.idx < 1 || cell.idx > static_cast<size_t>(External::max_external_var)) {
-        ZR_LOGF(warning, cdst, "app_main", "Failed to load constraint #%zu", number);
-        c.literals.clear();
-        break;
-      }
-      c.literals.push_back(static_cast<int>(cell.idx));
-      c.weights.push_back(cell.value);
-    }
-    if (c.literals.empty()) {
-      ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator", "");
-      return false;
-    }
-    const double left = e.get_left_border(), right = e.get_right_border();
-    switch (e.get_ineq_type()) {
-      case zr::lp::ineq_type::equality:
-        c.comparison = 2;
-        c.bound = right - e.get_constant();
-        break;
-      case zr::lp::ineq_type::less_equal:
-        c.comparison = 0;
-        c.bound = right - e.get_constant();
-        break;
-      case zr::lp::ineq_type::greater_equal:
-        // The lower border carries the bound of a >= row; an infinite one would make the row void.
-        c.comparison = 1;
-        c.bound = (std::isfinite(left) ? left : right) - e.get_constant();
-        break;
-      default:
-        ZR_LOGF(info, cdst, "app_main", "Unsupported comparison type(%d)!", static_cast<int>(e.get_ineq_type()));
-        ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator", "");
-        return false;
-    }
-    if (!std::isfinite(c.bound)) {
-      ZR_LOGF(warning, cdst, "app_main", "Failed to load constraint #%zu", number);
-      ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator", "");
-      return false;
-    }
-    constraints.push_back(std::move(c));
-  }
-  if (!propagator->init(constraints, true, lazy, frequency)) {
+  if (!propagator->init(*data, true, lazy, frequency)) {
     ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator", "");
     return false;
   }

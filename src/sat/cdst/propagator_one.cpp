@@ -1,18 +1,74 @@
 #include "sat/cdst/propagator_one.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 
 #include "framework/log.hpp"
+#include "model/linear_expression.hpp"
+#include "model/propagator_data.hpp"
 #include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/external.hpp"
 
 namespace cdst {
+namespace {
+// Model checks of all propagators of the process.
+std::atomic<uint64_t> call_count{0};
+}  // namespace
+
+bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, bool lazy, int frequency) {
+  std::vector<constraint_data> records;
+  size_t number = 0;
+  for (const zr::lp::linear_expression& e : data.get_linear_expressions()) {
+    ++number;
+    constraint_data c;
+    for (const auto& cell : e.get_linear_coefficients().cells) {
+      if (cell.idx < 1 || cell.idx > static_cast<size_t>(External::max_external_var)) {
+        c.literals.clear();
+        break;
+      }
+      c.literals.push_back(static_cast<int>(cell.idx));
+      c.weights.push_back(cell.value);
+    }
+    const double left = e.get_left_border(), right = e.get_right_border();
+    switch (e.get_ineq_type()) {
+      case zr::lp::ineq_type::equality:
+        c.comparison = 2;
+        c.bound = right - e.get_constant();
+        break;
+      case zr::lp::ineq_type::less_equal:
+        c.comparison = 0;
+        c.bound = right - e.get_constant();
+        break;
+      case zr::lp::ineq_type::greater_equal:
+        // The lower border carries the bound of a >= row; the upper one is infinite there.
+        c.comparison = 1;
+        c.bound = (std::isfinite(left) ? left : right) - e.get_constant();
+        break;
+      default:
+        ZR_LOGF(info, cdst, "init", "Unsupported comparison type(%d)!", static_cast<int>(e.get_ineq_type()));
+        return false;
+    }
+    if (c.literals.empty() || !std::isfinite(c.bound)) {
+      ZR_LOGF(warning, cdst, "init", "Failed to load constraint #%zu", number);
+      return false;
+    }
+    records.push_back(std::move(c));
+  }
+  return init(records, adaptive, lazy, frequency);
+}
 
 bool propagator_one::init(const std::vector<constraint_data>& constraints, bool adaptive, bool lazy, int frequency) {
   m_adaptive = adaptive;
   m_lazy = lazy;
   m_frequency = frequency < 1 ? 1 : frequency;
+  if (adaptive) ZR_LOGF(info, cdst, "init", "Propagator is working in adaptive mode", "");
+  if (lazy) ZR_LOGF(info, cdst, "init", "Propagator is working in lazy mode", "");
+  ZR_LOGF(info, cdst, "init", "Propagation frequency: %d", m_frequency);
+  size_t shortest = std::numeric_limits<size_t>::max(), longest = 0;
   for (const constraint_data& d : constraints) {
     if (d.literals.empty() || d.weights.size() < d.literals.size()) {
       ZR_LOG(error, cdst, "Constraint with %zd literals and %zd weights refused", d.literals.size(), d.weights.size());
@@ -29,10 +85,16 @@ bool propagator_one::init(const std::vector<constraint_data>& constraints, bool 
         return false;
       }
     }
-    if (!std::isfinite(d.bound) || d.comparison > 2) {
-      ZR_LOG(error, cdst, "Constraint bound or comparison refused", "");
+    if (d.comparison > 2) {
+      ZR_LOGF(info, cdst, "init", "Unknown comparison type(%d)!", static_cast<int>(d.comparison));
       return false;
     }
+    if (!std::isfinite(d.bound)) {
+      ZR_LOG(error, cdst, "Constraint bound refused", "");
+      return false;
+    }
+    shortest = std::min(shortest, d.literals.size());
+    longest = std::max(longest, d.literals.size());
     if (d.comparison != 1 && !add_normalised(d.literals, w, d.bound)) return false;
     if (d.comparison != 0) {
       // sum >= b  is  sum of -w <= -b
@@ -55,7 +117,55 @@ bool propagator_one::init(const std::vector<constraint_data>& constraints, bool 
   m_dirty_mark.assign(m_constraints.size(), 1);
   m_dirty.clear();
   for (uint32_t ci = 0; ci < m_constraints.size(); ci++) m_dirty.push_back(ci);
+  ZR_LOGF(info, cdst, "init", "Loaded %zu constraints with %zu literals", constraints.size(), m_variables.size());
+  ZR_LOGF(info, cdst, "init", "Minimal constraint length %zu; maximum constraint length %zu", shortest, longest);
   return true;
+}
+
+void propagator_one::enable() {
+  ZR_LOGF(info, cdst, "enable", "Propagator was enabled", "");
+  if (m_at_root || !m_disabled) {
+    m_disabled = false;
+    m_enable_pending = false;
+  } else {
+    m_enable_pending = true;
+  }
+  m_disable_pending = false;
+}
+
+void propagator_one::disable() {
+  ZR_LOGF(info, cdst, "disable", "Propagator was disabled", "");
+  if (m_at_root || m_disabled) {
+    m_disabled = true;
+    m_disable_pending = false;
+  } else {
+    m_disable_pending = true;
+  }
+  m_enable_pending = false;
+}
+
+void propagator_one::adaptive_constants(float yield_decay, float yield_threshold, float rejection_decay,
+                                        float rejection_threshold) {
+  m_yield_decay = yield_decay;
+  m_yield_threshold = yield_threshold;
+  m_rejection_decay = rejection_decay;
+  m_rejection_threshold = rejection_threshold;
+}
+
+void propagator_one::adaptive_update(bool accepted) {
+  // a period without runs measures nothing: it keeps the last yield and switches nothing off
+  bool measured = true;
+  if (m_period_runs > 0)
+    m_yield = static_cast<float>(m_period_implied) / static_cast<float>(m_period_runs);
+  else if (m_yield / m_yield_decay == 0.0f)
+    m_yield = 0.0f;
+  else
+    measured = false;
+  m_rejections = m_rejections / m_rejection_decay + (accepted ? 0.0f : 1.0f);
+  if (accepted && !m_disabled && measured && m_yield_threshold > m_yield) disable();
+  if (!accepted && m_disabled && m_rejections > m_rejection_threshold) enable();
+  m_period_implied = 0;
+  m_period_runs = 0;
 }
 
 // Makes every weight positive over literals: w*x with w < 0 equals |w|*(not x) - |w|.
@@ -88,6 +198,7 @@ bool propagator_one::add_normalised(std::vector<int> lits, std::vector<double> w
 bool propagator_one::connect_solver(cd_solver* solver) {
   m_solver = solver;
   if (!solver) return false;
+  ZR_LOGF(notice, cdst, "connect_solver", "%s()", "connect_solver");
   // 'this' is owned by a shared pointer of the caller, who connects it to the solver
   for (int v : m_variables) solver->add_observed_var(v);
   return true;
@@ -137,18 +248,33 @@ void propagator_one::notify_assignment(int lit, bool is_fixed) {
       }
     if (size_t(v) < m_values.size() && m_values[size_t(v)]) return;
     assign(lit);
+    m_assignment_calls++;
     return;
   }
   int v = lit < 0 ? -lit : lit;
   if (size_t(v) >= m_values.size() || m_values[size_t(v)]) return;
   m_trail.push_back(lit);
   assign(lit);
+  m_assignment_calls++;
 }
 
-void propagator_one::notify_new_decision_level() { m_trail_limits.push_back(m_trail.size()); }
+void propagator_one::notify_new_decision_level() {
+  if (m_enable_pending && m_at_root) {
+    m_disabled = false;
+    m_enable_pending = false;
+  }
+  m_at_root = false;
+  m_trail_limits.push_back(m_trail.size());
+}
 
 void propagator_one::notify_backtrack(int new_level) {
   if (new_level < 0) new_level = 0;
+  m_running = false;
+  m_at_root = new_level == 0;
+  if (m_disable_pending && m_at_root) {
+    m_disabled = true;
+    m_disable_pending = false;
+  }
   if (size_t(new_level) >= m_trail_limits.size()) return;
   size_t keep = m_trail_limits[size_t(new_level)];
   while (m_trail.size() > keep) {
@@ -178,12 +304,22 @@ void propagator_one::queue_conflict(const linear_constraint& c) {
 
 int propagator_one::cb_propagate() {
   if (m_lazy || m_conflict_ready || !m_pending_clauses.empty()) return 0;
+  if (m_disabled && !m_at_root) return 0;
+  if (!m_running) {
+    if (m_dirty.empty()) return 0;
+    // below the frequency the constraints wait; the model check still sees every violation
+    if (m_frequency > 1 && m_assignment_calls / m_frequency == m_last_run_calls / m_frequency) return 0;
+    m_running = true;
+    m_last_run_calls = m_assignment_calls;
+    if (m_adaptive) m_period_runs++;
+  }
   while (!m_dirty.empty()) {
     uint32_t ci = m_dirty.back();
     const linear_constraint& c = m_constraints[ci];
     double slack = c.m_bound - c.m_true_sum;
     if (slack < 0) {
       queue_conflict(c);
+      m_running = false;
       return 0;
     }
     for (size_t i = 0; i < c.m_lits.size(); i++) {
@@ -193,11 +329,13 @@ int propagator_one::cb_propagate() {
       std::vector<int>& reason = m_reasons[size_t(lit < 0 ? -lit : lit)];
       reason.assign(1, -lit);
       collect_reason(c, c.m_bound - c.m_weights[i], reason);
+      if (m_adaptive) m_period_implied++;
       return -lit;
     }
     m_dirty.pop_back();
     m_dirty_mark[ci] = 0;
   }
+  m_running = false;
   return 0;
 }
 
@@ -239,6 +377,7 @@ int propagator_one::cb_add_external_clause_lit() {
 }
 
 bool propagator_one::cb_check_found_model(const std::vector<int>& model) {
+  const uint64_t calls = call_count.fetch_add(1, std::memory_order_relaxed) + 1;
   std::vector<int8_t> saved(m_values);
   std::fill(m_values.begin(), m_values.end(), 0);
   for (int lit : model) {
@@ -255,9 +394,16 @@ bool propagator_one::cb_check_found_model(const std::vector<int>& model) {
       ok = false;
       m_failed_constraint = int(ci);
       queue_conflict(c);
+      ZR_LOGF(debug, cdst, "check_model", "Constraint #%zd was violated", ci);
     }
   }
   m_values.swap(saved);
+  if (m_adaptive) adaptive_update(ok);
+  if (ok)
+    ZR_LOGF(debug, cdst, "check_model", "check model was called by %zu times", static_cast<size_t>(calls));
+  else if (calls % 1000 == 0)
+    ZR_LOGF(debug, cdst, "check_model", "%zu-th call of check_model, result = ( %d ), model size = %zu",
+            static_cast<size_t>(calls), 0, model.size());
   return ok;
 }
 

@@ -9,6 +9,8 @@
 
 #include "sat/cdst/interfaces.hpp"
 
+namespace zr::sat { class propagator_data; }
+
 namespace cdst {
 
 class cd_solver;
@@ -31,8 +33,12 @@ struct linear_constraint {
 class propagator_one : public ExternalPropagator {
  public:
   // Loads the constraints; false (with an error line) when one is malformed. 'lazy' makes the
-  // propagator only check complete models.
+  // propagator only check complete models; 'frequency' n runs the constraints on every n-th
+  // assignment only; 'adaptive' switches propagation off while it implies little (complete
+  // models are checked in every mode, so none of these can let a violating model through).
   bool init(const std::vector<constraint_data>& constraints, bool adaptive, bool lazy, int frequency);
+  // The linear expressions of the input: a >= row takes its bound from its lower border.
+  bool init(const zr::sat::propagator_data& data, bool adaptive, bool lazy, int frequency);
   // Connects to the solver and observes every constraint variable.
   bool connect_solver(cd_solver* solver);
 
@@ -47,6 +53,19 @@ class propagator_one : public ExternalPropagator {
   bool has_propagate() const override { return !m_lazy; }
   bool has_reason() const override { return !m_lazy; }
 
+  // Propagation on and off; inside the search a change waits for the root level.
+  void enable();
+  void disable();
+  bool is_active() const { return !m_disabled; }
+  void adaptive_constants(float yield_decay, float yield_threshold, float rejection_decay, float rejection_threshold);
+  // After each model check in adaptive mode: off when runs imply little, on after rejections.
+  void adaptive_update(bool accepted);
+  void print_stat() {}
+  void preprocess() {}
+
+  int frequency() const { return m_frequency; }
+  bool adaptive() const { return m_adaptive; }
+  bool lazy() const { return m_lazy; }
   const std::vector<linear_constraint>& constraints() const { return m_constraints; }
   const std::vector<int>& variables() const { return m_variables; }
   int failed_constraint() const { return m_failed_constraint; }
@@ -85,7 +104,24 @@ class propagator_one : public ExternalPropagator {
   cd_solver* m_solver = nullptr;
   bool m_lazy = false;
   bool m_adaptive = false;
-  int m_frequency = 1;
+  int m_frequency = 10;
+  // frequency: a run starts once the assignment count crosses a multiple of m_frequency
+  int64_t m_assignment_calls = 0;
+  int64_t m_last_run_calls = 0;
+  bool m_running = false;
+  // adaptive switch
+  int32_t m_period_implied = 0;
+  int32_t m_period_runs = 0;
+  float m_yield = 0.0f;
+  float m_yield_decay = 2.0f;
+  float m_yield_threshold = 0.2f;
+  float m_rejections = 0.0f;
+  float m_rejection_decay = 2.0f;
+  float m_rejection_threshold = 2.0f;
+  bool m_disabled = false;
+  bool m_enable_pending = false;
+  bool m_disable_pending = false;
+  bool m_at_root = true;
   size_t literal_index(int lit) const { return lit < 0 ? 2 * size_t(-lit) + 1 : 2 * size_t(lit); }
 };
 

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "cnf_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
+#include "model/linear_expression.hpp"
+#include "model/propagator_data.hpp"
 #include "sat/cdst/propagator_one.hpp"
 
 namespace {
@@ -40,32 +43,47 @@ TEST(CdstPropagatorOne, RandomConstraintsAgainstBruteForce) {
       d.bound = double(int(gen() % 6) - 1);
       cs.push_back(d);
     }
-    bool expected = false;
-    std::vector<int8_t> value(size_t(n) + 1);
-    for (unsigned m = 0; m < (1u << n) && !expected; m++) {
-      for (int v = 1; v <= n; v++) value[size_t(v)] = (m >> (v - 1)) & 1 ? 1 : -1;
-      if (!cdst_test::satisfies(cnf.clauses, value)) continue;
-      bool all = true;
-      for (auto& d : cs) all = all && holds(d, value);
-      expected = all;
-    }
+    // the answer under some assumptions (none in the first solve), by brute force
+    auto expected_under = [&](const std::vector<int>& assumed) {
+      std::vector<int8_t> value(size_t(n) + 1);
+      for (unsigned m = 0; m < (1u << n); m++) {
+        for (int v = 1; v <= n; v++) value[size_t(v)] = (m >> (v - 1)) & 1 ? 1 : -1;
+        bool all = cdst_test::satisfies(cnf.clauses, value);
+        for (int a : assumed) all = all && value[size_t(a < 0 ? -a : a)] == (a > 0 ? 1 : -1);
+        for (auto& d : cs) all = all && holds(d, value);
+        if (all) return true;
+      }
+      return false;
+    };
     cdst::cd_solver s;
     s.init();
     s.reserve_vars(n);
     for (auto& c : cnf.clauses) s.add_clause(c);
     auto prop = std::make_shared<cdst::propagator_one>();
-    ASSERT_TRUE(prop->init(cs, false, gen() % 4 == 0, 1));
+    // every mode: adaptive switching, lazy, running on every n-th assignment, switched off
+    const bool adaptive = gen() % 2, lazy = gen() % 4 == 0;
+    const int frequency = 1 + int(gen() % 4);
+    ASSERT_TRUE(prop->init(cs, adaptive, lazy, frequency));
+    if (gen() % 5 == 0) prop->disable();
     ASSERT_TRUE(s.connect_external_propagator(prop));
     ASSERT_TRUE(prop->connect_solver(&s));
-    int res = s.solve();
-    ASSERT_EQ(res, expected ? 10 : 20) << "round " << round;
-    if (res == 10) {
-      for (int v = 1; v <= n; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
-      EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, value));
-      for (auto& d : cs) EXPECT_TRUE(holds(d, value)) << "round " << round;
-      sat++;
-    } else {
-      unsat++;
+    for (int call = 0; call < 2; call++) {
+      std::vector<int> assumed;
+      for (int k = 0; call > 0 && k < 2; k++) assumed.push_back((1 + int(gen() % unsigned(n))) * (gen() % 2 ? 1 : -1));
+      for (int a : assumed) s.assume(a);
+      const bool expected = expected_under(assumed);
+      int res = s.solve();
+      ASSERT_EQ(res, expected ? 10 : 20) << "round " << round << " call " << call << " frequency " << frequency;
+      if (res == 10) {
+        std::vector<int8_t> value(size_t(n) + 1);
+        for (int v = 1; v <= n; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+        EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, value));
+        for (auto& d : cs) EXPECT_TRUE(holds(d, value)) << "round " << round;
+        for (int a : assumed) EXPECT_EQ(value[size_t(a < 0 ? -a : a)], a > 0 ? 1 : -1);
+        if (call == 0) sat++;
+      } else if (call == 0) {
+        unsat++;
+      }
     }
   }
   EXPECT_GT(sat, 30);
@@ -83,6 +101,84 @@ TEST(CdstPropagatorOne, RefusesMalformedConstraints) {
   d.literals = {3, 5};
   d.weights = {1, NAN};
   EXPECT_FALSE(q.init({d}, false, false, 1));
+}
+
+// The switch changes at once at the root and waits for it inside the search.
+TEST(CdstPropagatorOne, EnableDisableAndAdaptiveRule) {
+  cdst::propagator_one p;
+  cdst::constraint_data d;
+  d.literals = {1, 2, 3};
+  d.weights = {1, 1, 1};
+  d.bound = 1;
+  ASSERT_TRUE(p.init({d}, true, false, 1));
+  EXPECT_TRUE(p.is_active());
+  p.disable();
+  EXPECT_FALSE(p.is_active());
+  p.enable();
+  EXPECT_TRUE(p.is_active());
+  p.notify_new_decision_level();
+  p.disable();  // inside the search: waits for level 0
+  EXPECT_TRUE(p.is_active());
+  p.notify_backtrack(1);
+  EXPECT_TRUE(p.is_active());
+  p.notify_backtrack(0);
+  EXPECT_FALSE(p.is_active());
+  p.notify_new_decision_level();
+  p.enable();  // suspended inside the search: waits for the next level opened from the root
+  EXPECT_FALSE(p.is_active());
+  p.notify_backtrack(0);
+  p.notify_new_decision_level();
+  EXPECT_TRUE(p.is_active());
+  p.notify_backtrack(0);
+
+  // a model accepted after runs that implied nothing switches propagation off
+  EXPECT_TRUE(p.cb_check_found_model({-1, -2, -3}));
+  EXPECT_FALSE(p.is_active());
+  // with the default constants rejections never bring it back
+  for (int k = 0; k < 50; k++) EXPECT_FALSE(p.cb_check_found_model({1, 2, 3}));
+  while (p.cb_add_external_clause_lit()) {}
+  EXPECT_FALSE(p.is_active());
+  // looser constants do
+  p.adaptive_constants(2.0f, 0.2f, 2.0f, 1.5f);
+  EXPECT_FALSE(p.cb_check_found_model({1, 2, 3}));
+  EXPECT_TRUE(p.is_active());
+}
+
+zr::lp::linear_expression row(const std::vector<std::pair<size_t, double>>& terms, zr::lp::ineq_type type,
+                              double left, double right, double constant = 0) {
+  zr::lp::linear_expression e(zr::lp::name_string("r"), type, left, right);
+  for (auto [v, w] : terms) e.set_var(v, w);
+  e.set_constant(constant);
+  return e;
+}
+
+TEST(CdstPropagatorOne, LoadsLinearExpressions) {
+  using zr::lp::ineq_type;
+  const double inf = zr::lp::c_infinity;
+  struct row_case {
+    std::vector<zr::lp::linear_expression> rows;
+    bool ok;
+    std::vector<double> bounds;  // of the normalised constraints
+  };
+  const std::vector<row_case> cases = {
+      {{}, true, {}},
+      // 2 x7 + 3 x9 + 1 >= 5 : -2 x7 - 3 x9 <= -4, i.e. 2 !x7 + 3 !x9 <= 1
+      {{row({{7, 2}, {9, 3}}, ineq_type::greater_equal, 5, inf, 1)}, true, {1}},
+      {{row({{1, 1}, {2, 1}}, ineq_type::equality, 1, 1)}, true, {1, 1}},
+      {{row({{1, 1}}, ineq_type::less_equal, -inf, 1), row({{0, 1}}, ineq_type::less_equal, -inf, 1)}, false, {}},
+      {{row({{1, 1}}, ineq_type::objective, -inf, inf)}, false, {}},
+  };
+  for (size_t k = 0; k < cases.size(); k++) {
+    zr::sat::propagator_data data;
+    for (const auto& e : cases[k].rows) data.add_linear_expression(e);
+    cdst::propagator_one p;
+    ASSERT_EQ(p.init(data, true, false, 3), cases[k].ok) << k;
+    if (!cases[k].ok) continue;
+    EXPECT_EQ(p.frequency(), 3);
+    EXPECT_TRUE(p.adaptive());
+    ASSERT_EQ(p.constraints().size(), cases[k].bounds.size()) << k;
+    for (size_t i = 0; i < cases[k].bounds.size(); i++) EXPECT_EQ(p.constraints()[i].m_bound, cases[k].bounds[i]) << k;
+  }
 }
 
 }  // namespace
