@@ -131,8 +131,14 @@ TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
   EXPECT_EQ(r.status, 20);
   auto open_clause = std::make_shared<zr::sat::cnf_storage>();
   open_clause->add_int(1);
-  r = run_once(m, open_clause);
+  r = run_once(m, make_storage(sat, 5));
+  ASSERT_EQ(r.status, 10);
+  r = run_once(m, open_clause);  // a failed run right after a satisfiable one
   EXPECT_EQ(r.status, 101);
+  if (r.witness) {
+    EXPECT_EQ(r.witness->get_res_status(), zr::result_status::unknown);
+    EXPECT_TRUE(r.witness->get_witness().empty());
+  }
 
   // the random instances of a small generator, each model checked
   std::mt19937 rng(7);
@@ -332,6 +338,21 @@ TEST(cdst_frontend_algorithm, linear_constraints_through_the_propagator) {
         EXPECT_GE(sum, e.get_left_border()) << k;
       }
     }
+  }
+  // a row the propagator cannot load ends the run with an error and no witness
+  cdst_only_factory m;
+  auto p = base_params();
+  p["cdst.extern_propagator_use"] = "true";
+  ASSERT_TRUE(m.init(p));
+  ASSERT_EQ(run_once(m, make_storage({{1, 2}}, 2)).status, 10);
+  auto storage = make_storage({{1, 2}}, 2);
+  auto data = std::make_shared<zr::sat::propagator_data>();
+  ASSERT_TRUE(data->add_linear_expression(pb_row({1, 2}, ineq_type::objective, -inf, inf)));
+  storage->set_propagator_data(data);
+  const run_result bad = run_once(m, storage);
+  EXPECT_EQ(bad.status, 101);
+  if (bad.witness) {
+    EXPECT_TRUE(bad.witness->get_witness().empty());
   }
 }
 

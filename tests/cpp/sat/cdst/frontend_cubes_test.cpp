@@ -234,6 +234,12 @@ TEST(cdst_frontend_cubes, cube_lines_summary_and_blocking_clauses) {
   EXPECT_EQ(r.status, 10);
   EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 2 SATISFIABLE"));
 
+  // the default reader settings hand an incremental file to CDST's own reader
+  r = run_cubes("univ.icnf", inccnf_text({{1, 2}}, {{-1, -2}, {-1}}), {{"cdst.univ_cnf_parser_use", "true"}});
+  EXPECT_EQ(r.status, 10);
+  EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 1 UNSATISFIABLE"));
+  EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 2 SATISFIABLE"));
+
   // quiet: no per-cube line, the summary stays
   r = run_cubes("quiet.icnf", inccnf_text({{1}}, {{1}}), {{"cdst.quiet_mode", "true"}});
   EXPECT_EQ(r.status, 10);

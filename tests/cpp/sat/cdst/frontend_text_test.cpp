@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "../../runtime/runtime_test_util.hpp"
 #include "cnf_util.hpp"
+#include "model/cnf_parser.hpp"
+#include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
@@ -86,6 +89,32 @@ TEST_F(cdst_frontend_text, written_formula_is_equisatisfiable_and_keeps_models) 
     if (result == 10) {
       EXPECT_TRUE(cdst_test::satisfies(back.clauses, model_of(s, vars))) << k;
     }
+  }
+}
+
+TEST_F(cdst_frontend_text, read_dimacs_only_right_after_init) {
+  cdst::cdst_param::init_map(params());
+  const std::string path = dir / "in.cnf";
+  {
+    std::ofstream out(path);
+    out << "c x\np cnf 3 2\n1 -2 0\n2 3 0\n";
+  }
+  for (bool univ : {true, false}) {
+    params().set_bool(cdst::opt::univ_cnf_parser_use, univ);
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    EXPECT_FALSE(s.read_dimacs());  // no input attached
+    s.input = std::make_shared<zr::sat::cnf_parser>();
+    EXPECT_FALSE(s.read_dimacs());  // no file name
+    s.input->cnf_file_name = path;
+    s.input->strictness = 1;
+    ASSERT_TRUE(s.read_dimacs()) << univ;
+    ASSERT_TRUE(s.input->storage);
+    EXPECT_EQ(std::vector<int>(s.input->storage->get_input_lits().begin(), s.input->storage->get_input_lits().end()),
+              (std::vector<int>{1, -2, 0, 2, 3, 0}));
+    s.add(1);
+    s.add(0);
+    EXPECT_FALSE(s.read_dimacs()) << univ;
   }
 }
 
