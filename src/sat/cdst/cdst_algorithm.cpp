@@ -326,6 +326,9 @@ zr::result_status cdst_algorithm_impl::incremental_cubes() {
       continue;
     }
     std::reverse(cube.begin(), cube.end());
+    // A search that ends in an error keeps its assumptions; they must not leak into this cube,
+    // or its refutation (and the clause blocking it) could rest on another cube's literals.
+    solver->reset_assumptions();
     for (int l : cube) solver->assume(l);
     ++index;
     if (index > 1) {

@@ -240,6 +240,12 @@ TEST(cdst_frontend_cubes, cube_lines_summary_and_blocking_clauses) {
   EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 1 UNSATISFIABLE"));
   EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 2 SATISFIABLE"));
 
+  // a cube the solver refuses is inconclusive and leaves nothing behind for the next cube
+  r = run_cubes("refused.icnf", inccnf_text({{1, 2}, {-5, 1}}, {{5, 100000000}, {-5}}));
+  EXPECT_EQ(r.status, 10);
+  EXPECT_TRUE(rt_test::contains(r.lines, "cube 1 inconclusive"));
+  EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 2 SATISFIABLE"));
+
   // quiet: no per-cube line, the summary stays
   r = run_cubes("quiet.icnf", inccnf_text({{1}}, {{1}}), {{"cdst.quiet_mode", "true"}});
   EXPECT_EQ(r.status, 10);
