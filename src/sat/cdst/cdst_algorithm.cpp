@@ -147,7 +147,7 @@ void cdst_algorithm_impl::print_usage(bool full) {
 }
 
 bool cdst_algorithm_impl::parse_input() {
-  if (!cnf_parser || cnf_file_name.empty()) {
+  if (!solver || !cnf_parser || cnf_file_name.empty()) {
     ZR_LOGF(error, cdst, "parse_input", "Input CNF file is empty.", "");
     return false;
   }
@@ -179,8 +179,8 @@ int cdst_algorithm_impl::app_main() {
     return run();
   } catch (const std::bad_alloc&) {
     ZR_LOGF(error, cdst, "app_main", "Memory allocation failed during the CDST run.", "");
-    witness_data.reset();
-    if (solver) solver->witness_data.reset();
+    witness_data = std::make_shared<zr::wit::witness_data>();
+    if (solver) solver->witness_data = witness_data;
     return stop_with_error();
   }
 }
