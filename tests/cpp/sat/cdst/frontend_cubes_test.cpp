@@ -246,6 +246,17 @@ TEST(cdst_frontend_cubes, cube_lines_summary_and_blocking_clauses) {
   EXPECT_TRUE(rt_test::contains(r.lines, "cube 1 inconclusive"));
   EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 2 SATISFIABLE"));
 
+  // detailed (verbose): a section per cube, unpadded status words, and the statistics report
+  r = run_cubes("verbose.icnf", inccnf_text({{1, 2}}, {{-1, -2}, {-1}}), {{"cdst.verbose_level", "1"}});
+  EXPECT_EQ(r.status, 10);
+  EXPECT_TRUE(rt_test::contains(r.lines, "[SECTION = solving cube 1 / 2 50%]"));
+  EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 2 SATISFIABLE in "));
+  EXPECT_FALSE(rt_test::contains(r.lines, "starting to solve"));
+  EXPECT_TRUE(rt_test::contains(r.lines, "[SECTION = statistics]"));
+  EXPECT_TRUE(rt_test::contains(r.lines, "conflicts "));
+  EXPECT_TRUE(rt_test::contains(r.lines, "[SECTION = resources]"));
+  EXPECT_TRUE(rt_test::contains(r.lines, "maximum process memory : "));
+
   // quiet: no per-cube line, the summary stays
   r = run_cubes("quiet.icnf", inccnf_text({{1}}, {{1}}), {{"cdst.quiet_mode", "true"}});
   EXPECT_EQ(r.status, 10);
