@@ -817,7 +817,7 @@ bool cd_solver::write_extension(const std::string& path) {
   return true;
 }
 
-bool cd_solver::print_witness(int status) {
+bool cd_solver::print_witness(zr::result_status status) {
   if (!witness_data) {
     ZR_LOGF(error, cdst, "print_witness", "Cdst witness data was not created.", "");
     return false;
@@ -828,7 +828,7 @@ bool cd_solver::print_witness(int status) {
   w.set_file_output(param_bool(opt::witness_in_file));
   w.set_binary_format(param_bool(opt::witness_binary_format));
   const int n = require_valid_or_solving_state() ? external->max_var : 0;
-  w.set_res_status(static_cast<zr::result_status>(status));
+  w.set_res_status(status);
   w.variable_count = static_cast<uint64_t>(n);
   w.algorithm_name = "cdst";
   if (input && input->storage && !input->storage->get_model_name().empty())

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/result_status.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/options.hpp"
 #include "sat/cdst/profile.hpp"
@@ -143,7 +144,7 @@ class cd_solver {
   bool write_dimacs(const std::string& path, int min_vars);
   bool write_extension(const std::string& path);
   // Fills the witness record with 'status' and the values; prints it when the options ask.
-  bool print_witness(int status);
+  bool print_witness(zr::result_status status);
 
   // reports
   void section(const char* title);

@@ -295,7 +295,7 @@ int cdst_algorithm_impl::run() {
   section("result");
   witness_data = solver->witness_data;
   ZR_LOGF(info, cdst, "app_main", "Number of variables = %d", static_cast<int>(storage->get_variable_count()));
-  if (result == 10) solver->print_witness(10);
+  if (result == 10) solver->print_witness(zr::result_status::sat);
   return result;
 }
 
@@ -421,7 +421,7 @@ bool cdst_algorithm_impl::connect_propagator() {
 }
 
 bool cdst_algorithm_impl::print_witness(zr::result_status s) {
-  return solver ? solver->print_witness(static_cast<int>(s)) : false;
+  return solver ? solver->print_witness(s) : false;
 }
 
 }  // namespace cdst

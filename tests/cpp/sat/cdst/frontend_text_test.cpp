@@ -190,7 +190,7 @@ TEST_F(cdst_frontend_text, witness_record_follows_the_answer) {
   for (const auto& c : cls) s.add_clause(c);
   ASSERT_EQ(s.solve(), 10);
   // no output option: the record is filled but nothing is printed
-  EXPECT_FALSE(s.print_witness(10));
+  EXPECT_FALSE(s.print_witness(zr::result_status::sat));
   const zr::wit::witness_data& w = *s.witness_data;
   EXPECT_EQ(w.get_res_status(), zr::result_status::sat);
   EXPECT_EQ(w.get_algorithm_name(), "cdst");
@@ -201,11 +201,20 @@ TEST_F(cdst_frontend_text, witness_record_follows_the_answer) {
     value[i + 1] = w.get_witness()[i] > 0 ? 1 : -1;
   }
   EXPECT_TRUE(cdst_test::satisfies(cls, value));
+  cdst::cdst_param::init_map(params());
+  params().set_bool(cdst::opt::witness_output, true);
+  log().set_console_output_level(zr::logs::level_type::info);
+  {
+    rt_test::stdout_capture cap;
+    s.print_witness(zr::result_status::sat);  // true only once a witness file is written
+    EXPECT_TRUE(rt_test::contains(cap.lines(), "variable count = 3"));
+  }
+  EXPECT_TRUE(w.get_log_output());
   // after a refutation every variable is recorded positive; init empties the record
   s.assume(-2);
   s.assume(-3);
   ASSERT_EQ(s.solve(), 20);
-  s.print_witness(20);
+  s.print_witness(zr::result_status::unsat);
   EXPECT_EQ(w.get_witness(), (std::vector<int>{1, 2, 3}));
   s.init();
   EXPECT_TRUE(w.get_witness().empty());
