@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <set>
 
@@ -66,6 +67,8 @@ void add_all(cdst::cd_solver& s, int n, const Clauses& clauses) {
   s.reserve_vars(n);
   for (int v = 1; v <= n; v++) s.freeze(v), s.melt(v);  // fixes the variable order
   for (const auto& c : clauses) s.add_clause(c);
+  // phases called directly, outside a solve, measure their time from here
+  s.get_internal()->search_start = std::chrono::steady_clock::now();
 }
 
 // Repairs an assignment with the extension stack read as documented: entries from the last to
@@ -135,6 +138,7 @@ const Case kCases[] = {
     {"vivify_implied_false", {{1, -2}, {1, 2, 3}}, {{1, -2}, {1, 3}}, only_vivify},
     {"vivify_instantiation", {{-3, 4}, {-3, -4}, {1, 2, 3}}, {{-3, 4}, {-3, -4}, {1, 2}}, only_vivify},
     {"vivify_to_unit", {{1, -2}, {1, -3}, {1, 2, 3}}, {{1, -2}, {1, -3}, {1}}, only_vivify},
+    {"vivify_root_satisfied", {{1, 2, 3}, {1}}, {{1}}, only_vivify},
 };
 
 TEST(CdstSubsume, FixturesGiveTheExpectedClauses) {
@@ -151,6 +155,7 @@ TEST(CdstSubsume, FixturesGiveTheExpectedClauses) {
 
 TEST(CdstSubsume, FlagsAndLimits) {
   cdst::Options o = quiet_options();
+  o.condition_use = true;
   cdst::cd_solver s(o);
   s.init();
   add_all(s, 4, {{1, 2}, {1, 2, 3}});
@@ -168,7 +173,22 @@ TEST(CdstSubsume, FlagsAndLimits) {
   for (int v = 1; v <= in->max_var; v++) EXPECT_FALSE(in->ftab[size_t(v)].subsume) << v;
   EXPECT_EQ(in->sstats.subsume_rounds, 1);
   EXPECT_EQ(in->stats.subsumed_irredundant, 1);
-  EXPECT_FALSE(in->conditioning());  // off by default and never at level 0
+  EXPECT_FALSE(in->conditioning());  // never at level 0
+}
+
+TEST(CdstSubsume, RoundCutShortKeepsCandidates) {
+  cdst::cd_solver s(quiet_options());
+  s.init();
+  add_all(s, 5, {{1, 2, 3}, {1, 2, 3, 4}, {2, 3, 5}});
+  cdst::InternalState* in = s.get_internal();
+  in->lim_terminate = 2;  // the round stops before its first clause
+  in->subsume_round();
+  EXPECT_EQ(in->stats.subsumed, 0);
+  for (int v = 1; v <= 5; v++) EXPECT_TRUE(in->ftab[size_t(v)].subsume) << v;
+  in->terminate_requested = false;
+  in->subsume_round();
+  EXPECT_EQ(in->stats.subsumed, 1);
+  for (int v = 1; v <= 5; v++) EXPECT_FALSE(in->ftab[size_t(v)].subsume) << v;
 }
 
 // ------------------------------------------------------------------------------------------
@@ -278,6 +298,13 @@ TEST(CdstSubsume, ConditionRoundRestoresStateAndModelsExtend) {
     EXPECT_EQ(in->control.size(), levels);
     EXPECT_EQ(std::vector<signed char>(in->vals - in->max_var, in->vals + in->max_var + 1), vals);
     for (int v = 1; v <= in->max_var; v++) EXPECT_EQ(in->marks[size_t(v)], 0);
+    for (int lit : in->trail) {  // reasons stay, unless satisfied at the root
+      const cdst::Clause* r = in->var(lit).reason;
+      if (!in->level_of(lit) || !r || r == in->decision_reason) continue;
+      bool root_satisfied = false;
+      for (int other : *r) root_satisfied |= in->fixed(other) > 0;
+      EXPECT_TRUE(root_satisfied || !r->garbage) << "round " << round;
+    }
 
     const std::vector<int>& stack = s.get_external()->extension_stack;
     bool in_witness = false;
