@@ -28,6 +28,7 @@ class Checker;
 class LratBuilder;
 class LratChecker;
 class ExternalPropagator;
+struct Vivifier;
 
 struct Clause {
   uint32_t id;
@@ -565,12 +566,53 @@ class InternalState {
   void mark_duplicated_binary_clauses_as_garbage();
 
   // --- subsumption, vivification, conditioning (subsume.cpp, vivify.cpp, condition.cpp) -------
+  struct SubsumeStats {
+    int64_t subsume_phases = 0, subsume_rounds = 0, subsume_tried = 0, subsume_checks = 0;
+    int64_t subsume_binary_checks = 0, mark_subsume = 0, mark_ternary = 0;
+    int64_t propagations_vivify = 0, vivify_phases = 0, vivify_scheduled = 0, vivify_checked = 0;
+    int64_t vivify_decisions = 0, vivify_reused = 0, vivify_subsumed = 0, vivify_strengthened = 0;
+    int64_t vivify_units = 0, vivify_instantiated = 0, vivify_implied_irredundant = 0;
+    int64_t vivify_implied_redundant = 0, vivify_true_analyzed = 0, vivify_conflict_analyzed = 0;
+    int64_t condition_phases = 0, condition_rounds = 0, condition_steps = 0, condition_tried = 0;
+    int64_t conditioned = 0, condition_assigned = 0, condition_active = 0;
+    int64_t condition_autarky = 0, condition_conditional = 0;
+    int64_t conditioned_autarky = 0, conditioned_conditional = 0;  // summed per removed clause
+  };
+  SubsumeStats sstats;
+  int64_t lim_subsume = 0, lim_condition = 0;
+  bool subsume_limit_set = false, condition_limit_set = false;
+  int64_t last_vivify_propagations = 0;
+  Clause* ignore = nullptr;  // the clause vivification must not propagate with
+
   bool subsuming();
   void subsume(bool update_limits);
   bool subsume_round();
+  void do_update_limits(bool update);
+  void reset_subsume_bits();
+  int try_to_subsume_clause(Clause& c, std::vector<Clause*>& shrunken);
+  int subsume_check(Clause* subsuming, Clause* subsumed);
+  void subsume_clause(Clause* subsuming, Clause* subsumed);
+  void strengthen_clause(Clause& c, int lit);
+
   void vivify();
+  void vivify_round(bool redundant, int64_t budget);
+  bool consider_to_vivify_clause(Clause& c, bool redundant);
+  void flush_vivification_schedule(Vivifier& v);
+  void vivify_clause(Vivifier& v, Clause* c);
+  void vivify_assign(int lit, Clause* reason);
+  void vivify_assume(int lit);
+  bool vivify_propagate();
+  void vivify_analyze_redundant(Vivifier& v, Clause* start, bool& only_binary);
+  void vivify_post_process_analysis(Clause* c, int lit);
+  void vivify_build_lrat(int lit, Clause* reason);
+  void vivify_strengthen(Clause* c);
+  Clause* new_clause_as(const Clause* orig);
+
   bool conditioning();
   long condition(bool update_limits);
+  int64_t condition_round(int64_t delta);
+  void condition_assign(int lit) { vals[lit] = 1, vals[-lit] = -1; }
+  void condition_unassign(int lit) { vals[lit] = vals[-lit] = 0; }
 
   // --- bounded variable elimination and its companions ----------------------------------------
   // (elim.cpp, backward.cpp, gates.cpp, instantiate.cpp, block.cpp, cover.cpp)

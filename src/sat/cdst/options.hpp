@@ -45,7 +45,7 @@ struct Options {
   bool instantiate = false;
   bool report_all = false;
   bool report_solve = false;
-  bool vivify_instant = false;
+  bool vivify_instant = true;
   bool lrat_use = false;
   bool lrat_external_use = false;
   bool check_proof_lrat = false;
@@ -110,6 +110,24 @@ struct Options {
   bool check_failed = true;
   bool check_proof = false;
   bool solver_api_tracing = false;
+  bool subsume_limited = true;
+  bool subsume_strengthen = true;
+  int subsume_min_eff = 1000000;
+  int subsume_max_eff = 100000000;
+  int subsume_rel_eff = 1000;
+  int subsume_clause_limit = 100;
+  int subsume_occur_limit = 100;
+  int subsume_bin_limit = 10000;
+  bool trans_reduct_mode = true;
+  int vivify_min_eff = 20000;
+  int vivify_max_eff = 20000000;
+  int vivify_rel_eff = 20;
+  int vivify_once = 0;
+  int vivify_redundant_eff = 75;
+  int condition_min_eff = 1000000;
+  int condition_max_eff = 10000000;
+  int condition_rel_eff = 100;
+  int condition_max_ratio = 100;
 };
 
 // Name-based access for the facade's get/set while no parameter table is wired in.
