@@ -260,7 +260,9 @@ TEST(CdstSubsume, RedundantRoundOnLearnedClauses) {
     }
     int res = s.solve();
     ASSERT_EQ(res, expected) << "round " << round;
-    if (res == 10) EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, model_of(s, n))) << "round " << round;
+    if (res == 10) {
+      EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, model_of(s, n))) << "round " << round;
+    }
   }
   EXPECT_GT(analyzed, 0);
   EXPECT_GT(promoted_or_strengthened, 0);
@@ -390,7 +392,9 @@ TEST(CdstSubsume, ForcedTechniquesAnswerRightOnRandomFormulas) {
       int res = s.solve();
       bool expected = cdst_test::brute_force_sat(n, cnf.clauses);
       ASSERT_EQ(res, expected ? 10 : 20) << f.name << " round " << round;
-      if (res == 10) EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, model_of(s, n))) << f.name << " round " << round;
+      if (res == 10) {
+        EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, model_of(s, n))) << f.name << " round " << round;
+      }
       ran += f.count(*s.get_internal());
     }
     EXPECT_GT(ran, 0) << f.name;
