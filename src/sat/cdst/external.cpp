@@ -425,7 +425,7 @@ void External::do_restore_clauses() {
     size_t start = i++;
     bool tainted = all;
     while (i < n && extension_stack[i]) {
-      if (bit(tainted_literals, slot(extension_stack[i]))) tainted = true;
+      if (bit(tainted_literals, slot(-extension_stack[i]))) tainted = true;
       i++;
     }
     size_t sep = i++;
