@@ -123,6 +123,7 @@ bool InternalState::decompose_round() {
   std::vector<Clause*> to_delete;
   if (substituted && !clauses.empty() && !unsat) {
     const size_t num_clauses = clauses.size();
+    clause_buffer.clear();
     for (size_t i = 0; i < num_clauses && !unsat; i++) {
       Clause* c = clauses[i];
       if (c->garbage) continue;

@@ -454,6 +454,8 @@ void External::do_restore_clauses() {
     int ilit = internalize(lit);
     if (ilit) internal->add_original_lit(ilit);
   }
+  // a restored clause may reuse the negation of a witness kept in this pass
+  if (!restore.empty() && needs_restore()) do_restore_clauses();
 }
 
 // ------------------------------------------------------------------------------------------
