@@ -44,10 +44,6 @@ bool InternalState::decompose_round() {
   std::vector<int> work, scc;
   uint32_t counter = 0;
   int64_t substituted = 0;
-  // constraint literals are not frozen by the search, but must keep their variables too
-  std::vector<bool> kept(size_t(max_var + 1), false);
-  for (int lit : constraint)
-    if (lit && vidx(lit) <= max_var) kept[size_t(vidx(lit))] = true;
   auto repr = [&](int lit) {
     int r = reprs[vlit(lit)];
     return r ? r : lit;
@@ -106,7 +102,7 @@ bool InternalState::decompose_round() {
         for (size_t i = pos; i < scc.size(); i++) {
           int f = scc[i];
           dfs[vlit(f)].min = UINT32_MAX;
-          if (frozen[size_t(vidx(f))] || kept[size_t(vidx(f))]) {
+          if (frozen[size_t(vidx(f))]) {
             reprs[vlit(f)] = f;
           } else {
             reprs[vlit(f)] = r;

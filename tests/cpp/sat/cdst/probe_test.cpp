@@ -143,6 +143,14 @@ TEST(CdstDecompose, FrozenKeptComplementaryUnsat) {
   frozen.s.freeze(2);
   frozen.in().decompose();
   EXPECT_TRUE(frozen.in().flags(frozen.ilit(2)).active());
+  // a constraint literal keeps its variable as well, and the constraint still holds
+  Loaded constrained(cnf);
+  constrained.s.constrain(-2);
+  constrained.s.constrain(0);
+  constrained.in().decompose();
+  EXPECT_TRUE(constrained.in().flags(constrained.ilit(2)).active());
+  EXPECT_EQ(solve_checked(constrained.s, 4, cnf), 10);
+  EXPECT_LT(constrained.s.val(2), 0);
   Loaded kept_smaller(cnf);
   kept_smaller.s.freeze(1);
   kept_smaller.in().decompose();
@@ -242,6 +250,7 @@ TEST(CdstProbe, RandomFormulasAgainstBruteForce) {
     const bool expected = cdst_test::brute_force_sat(n, cnf.clauses);
     cdst::Options o = eager_options();
     o.probe_hbr = gen() % 2;
+    o.lrat_use = round % 5 == 0;  // antecedent chains are built along
     Loaded l(cnf.clauses, o);
     cdst::InternalState& in = l.in();
     if (round % 2) in.probe(false);
