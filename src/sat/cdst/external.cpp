@@ -415,45 +415,49 @@ bool External::needs_restore() const {
 }
 
 // Entries whose witness was tainted by a new use of its negation go back into the formula.
+// A restored clause may itself reuse the negation of a kept witness, so passes repeat.
 void External::do_restore_clauses() {
   std::vector<int> kept;
-  std::vector<int> clause;
-  bool all = internal->opts.restore_all > 1;
-  size_t i = 0, n = extension_stack.size();
   std::vector<int> restore;
-  while (i < n) {
-    size_t start = i++;
-    bool tainted = all;
-    while (i < n && extension_stack[i]) {
-      if (bit(tainted_literals, slot(-extension_stack[i]))) tainted = true;  // its negation was reused
-      i++;
+  bool all = internal->opts.restore_all > 1;
+  do {
+    kept.clear();
+    restore.clear();
+    size_t i = 0, n = extension_stack.size();
+    while (i < n) {
+      size_t start = i++;
+      bool tainted = all;
+      while (i < n && extension_stack[i]) {
+        if (bit(tainted_literals, slot(-extension_stack[i]))) tainted = true;
+        i++;
+      }
+      size_t sep = i++;
+      while (i < n && extension_stack[i]) i++;
+      if (tainted) {
+        restore.insert(restore.end(), extension_stack.begin() + long(sep) + 1, extension_stack.begin() + long(i));
+        restore.push_back(0);
+      } else {
+        kept.insert(kept.end(), extension_stack.begin() + long(start), extension_stack.begin() + long(i));
+      }
     }
-    size_t sep = i++;
-    while (i < n && extension_stack[i]) i++;
-    if (tainted) {
-      restore.insert(restore.end(), extension_stack.begin() + long(sep) + 1, extension_stack.begin() + long(i));
-      restore.push_back(0);
-    } else {
-      kept.insert(kept.end(), extension_stack.begin() + long(start), extension_stack.begin() + long(i));
+    extension_stack.swap(kept);
+    tainted_literals.clear();
+    witness_literals.clear();
+    for (size_t k = 0; k < extension_stack.size();) {
+      k++;
+      while (k < extension_stack.size() && extension_stack[k]) set_bit(witness_literals, slot(extension_stack[k++]));
+      k++;
+      while (k < extension_stack.size() && extension_stack[k]) k++;
     }
-  }
-  extension_stack.swap(kept);
-  tainted_literals.clear();
-  witness_literals.clear();
-  for (size_t k = 0; k < extension_stack.size();) {
-    k++;
-    while (k < extension_stack.size() && extension_stack[k]) set_bit(witness_literals, slot(extension_stack[k++]));
-    k++;
-    while (k < extension_stack.size() && extension_stack[k]) k++;
-  }
-  for (int lit : restore) {
-    if (!lit) {
-      internal->add_original_lit(0);
-      continue;
+    for (int lit : restore) {
+      if (!lit) {
+        internal->add_original_lit(0);
+        continue;
+      }
+      int ilit = internalize(lit);
+      if (ilit) internal->add_original_lit(ilit);
     }
-    int ilit = internalize(lit);
-    if (ilit) internal->add_original_lit(ilit);
-  }
+  } while (!restore.empty() && needs_restore());
 }
 
 // ------------------------------------------------------------------------------------------

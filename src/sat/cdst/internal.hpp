@@ -558,12 +558,80 @@ class InternalState {
 
   // --- probing, equivalent literals, ternary resolution, transitive reduction -----------------
   // (probe.cpp, decompose.cpp, ternary.cpp, transred.cpp)
+  struct ProbeStats {
+    int64_t probings = 0, probe_rounds = 0, probe_successes = 0, probed = 0;
+    int64_t failed = 0, failed_probing = 0, hbrs = 0, hbr_sizes = 0, hbr_redundant = 0;
+    int64_t hbr_subsumed = 0, propagations_probe = 0;
+    int64_t ternary_rounds = 0, ternary_resolutions = 0, htrs_added = 0, htrs_binary = 0;
+    int64_t htrs_ternary = 0;
+    int64_t transred_phases = 0, transitive = 0, propagations_transred = 0, transred_units = 0;
+    int64_t decompose_rounds = 0, decompose_substituted = 0;
+    int64_t deduplicate_phases = 0, deduplicated = 0, deduplicated_units = 0;
+  };
+  // Per literal index during one decomposition round.
+  struct DFS {
+    uint32_t idx = 0;  // discovery index, 0 while not visited
+    uint32_t min = 0;  // smallest reachable discovery index, UINT32_MAX once complete
+  };
+  ProbeStats probe_stats;
+  std::vector<int> probes;            // probe candidates, tried from the back
+  std::vector<int> propfixed;         // by literal index: fixed_total when last probed
+  std::vector<int> probe_parents;     // by variable: parent in the binary implication tree
+  Clause* probe_reason = nullptr;     // reason of the next probe assignment
+  size_t propagated2 = 0;             // binary-watch position of probe propagation
+  int64_t lim_probe = 0, last_probe_propagations = 0, last_probe_reductions = 0;
+  bool probe_limits_initialized = false;
+  std::vector<std::pair<uint64_t, std::vector<uint32_t>>> probehbr_chains;
+  int64_t last_ternary_marked = -1;
+  int64_t last_transred_propagations = 0;
+
   bool probing();
   void probe(bool update_limits);
   bool ternary();
   bool decompose();
   void transred();
   void mark_duplicated_binary_clauses_as_garbage();
+
+  bool internal_lrat() const { return opts.lrat_use && !opts.lrat_external_use; }
+  bool termination_requested() const { return terminate_requested.load(std::memory_order_relaxed); }
+  bool probe_round();
+  void count_binary_occurrences();
+  void sort_probes();
+  void generate_probes();
+  void flush_probes();
+  int next_probe();
+  int probe_parent(int lit) const {
+    int p = probe_parents[size_t(vidx(lit))];
+    return lit < 0 ? -p : p;
+  }
+  void probe_assign(int lit, int parent);
+  void probe_assign_decision(int lit);
+  void probe_assign_unit(int lit);
+  void probe_propagate_binaries();
+  bool probe_propagate();
+  int hyper_binary_resolve(Clause* c);
+  int probe_dominator(int a, int b);
+  void failed_literal(int probe);
+  bool is_binary_clause(Clause* c, int& a, int& b);
+  void init_probehbr_lrat();
+  void clean_probehbr_lrat();
+  void set_probehbr_lrat(int dom, int lit);
+  void get_probehbr_lrat(int dom, int lit);
+  void probe_dominator_lrat(int dom, Clause* c);
+  void probe_lrat_for_units(int lit);
+  Clause* new_hyper_binary_resolved_clause(bool redundant, int glue);
+  Clause* new_hyper_ternary_resolved_clause(bool redundant);
+  Clause* new_clause_as(const Clause* c);
+  void report_derived_clause(const Clause& c);
+  void flush_garbage_binary_watches();
+  void mark_substituted(int lit);
+  bool decompose_round();
+  bool ternary_round(int64_t& steps, int64_t& htrs);
+  void ternary_idx(int idx, int64_t& steps, int64_t& htrs);
+  void ternary_lit(int lit, int64_t& steps, int64_t& htrs);
+  bool hyper_ternary_resolve(Clause* c, int pivot, Clause* d);
+  bool ternary_find_binary_clause(int a, int b);
+  bool ternary_find_ternary_clause(int a, int b, int c);
 
   // --- subsumption, vivification, conditioning (subsume.cpp, vivify.cpp, condition.cpp) -------
   struct SubsumeStats {
