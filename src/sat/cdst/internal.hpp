@@ -674,7 +674,7 @@ class InternalState {
   void vivify_post_process_analysis(Clause* c, int lit);
   void vivify_build_lrat(int lit, Clause* reason);
   void vivify_strengthen(Clause* c);
-  Clause* new_clause_as(const Clause* orig);
+  Clause* vivify_new_clause_as(const Clause* orig);
 
   bool conditioning();
   long condition(bool update_limits);

@@ -337,7 +337,7 @@ void InternalState::vivify_build_lrat(int lit, Clause* reason) {
 // ------------------------------------------------------------------------------------------
 // One clause
 
-Clause* InternalState::new_clause_as(const Clause* orig) {
+Clause* InternalState::vivify_new_clause_as(const Clause* orig) {
   Clause* c = new_clause(orig->redundant, orig->glue);
   if (proof) {
     if (opts.lrat_use && !opts.lrat_external_use) proof->add_derived_clause(*c, lrat_chain);
@@ -375,7 +375,7 @@ void InternalState::vivify_strengthen(Clause* c) {
     int target = level();
     if (v1 < 0 && (v0 <= 0 || level_of(w1) < level_of(w0))) target = level_of(w1) - 1;
     if (target < level()) backtrack(target);
-    new_clause_as(c);
+    vivify_new_clause_as(c);
     clause_buffer.clear();
   }
   mark_garbage(*c);

@@ -127,9 +127,10 @@ TEST(CdstDecompose, EquivalentLiteralsAreSubstitutedAndModelsExtended) {
   EXPECT_TRUE(in.flags(l.ilit(1)).active());
   EXPECT_TRUE(l.has_clause({1, 4, 5}));
   EXPECT_EQ(l.s.get_external()->extension_stack.size(), 2u * 2u * 5u);
-  for (const cdst::Clause* c : in.clauses)
-    if (!c->garbage)
-      for (int lit : *c) EXPECT_EQ(in.flags(lit).status, cdst::Flags::ACTIVE);
+  for (const cdst::Clause* c : in.clauses) {
+    if (c->garbage) continue;
+    for (int lit : *c) EXPECT_EQ(in.flags(lit).status, cdst::Flags::ACTIVE);
+  }
   EXPECT_EQ(solve_checked(l.s, 6, cnf), 10);
   // the replaced variables come back when the caller uses them again
   l.s.add_clause({2});
