@@ -3,6 +3,8 @@
 // sound proofs; file formats at byte level; the front end's tracing rules.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -104,13 +106,8 @@ class CdstProof : public rt_test::root_fixture {
   std::filesystem::path dir;
 };
 
-size_t checker_failures(const std::vector<std::string>& lines) {
-  size_t n = 0;
-  for (const char* m : {"Failed to check derived clause", "not in proof", "Tried to add unproven",
-                        "Finalize check failed", "Failed to build chain"})
-    n += rt_test::count_containing(lines, m);
-  return n;
-}
+// Error lines of a run: the internal checkers report every refused step as one.
+size_t checker_failures(const std::vector<std::string>& lines) { return rt_test::count_containing(lines, "{ERROR}"); }
 
 TEST_F(CdstProof, EveryFormatIsAcceptedByTheIndependentChecker) {
   ASSERT_GE(instances().size(), 7u);
@@ -168,7 +165,7 @@ TEST_F(CdstProof, IndependentCheckerRefusesDamagedProofs) {
 }
 
 TEST_F(CdstProof, InternalCheckersStaySilentOnSoundProofs) {
-  for (const Format& f : {c_formats[0], c_formats[2], c_formats[4]}) {
+  for (const Format& f : c_formats) {
     set_format(f);
     for (const Instance& in : instances()) {
       SCOPED_TRACE(std::string(f.name) + " " + in.name);
@@ -380,6 +377,82 @@ TEST_F(CdstProof, LratCheckerJudgesChains) {
     ch.add_derived_clause(cdst::raw_clause{6, c.clause}, c.chain);
     EXPECT_EQ(ch.num_clauses, before + (c.ok ? 1 : 0));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Tracing cost: solve time with a binary DRAT proof against none, best of three runs each.
+// Run: test_sat_cdst --gtest_also_run_disabled_tests --gtest_filter='CdstProofBench.*'
+// (CDST_BENCH_FILE=path adds one more instance.)
+class CdstProofBench : public rt_test::root_fixture {};
+
+TEST_F(CdstProofBench, DISABLED_BinaryDratOverhead) {
+  cdst::cdst_param::init_map(params());
+  log().set_console_output_level(zr::logs::level_type::error);
+  std::vector<Instance> list;
+  list.push_back({"php8", cdst_test::pigeonhole(8)});
+  for (const char* f : {"random3/uuf250-01.cnf", "random3/uuf250-03.cnf", "structured/php-9-8.cnf"}) {
+    Cnf c;
+    if (cdst_test::read_dimacs(test_files::shared_data_dir() + "/sat/" + f, c)) list.push_back({f, c});
+  }
+  if (const char* env = std::getenv("CDST_BENCH_FILE")) {
+    Cnf c;
+    if (cdst_test::read_dimacs(env, c)) list.push_back({env, c});
+  }
+  const std::string file = (test_files::temp_dir("cdst_proof_bench") / "bench.drat").string();
+  for (const Instance& in : list) {
+    double best[2] = {1e30, 1e30};
+    int result = 0;
+    for (int rep = 0; rep < 3; rep++)
+      for (int traced = 0; traced < 2; traced++) {
+        cdst::cd_solver s;
+        s.init();
+        if (traced) s.trace_proof(file);
+        for (const auto& c : in.cnf.clauses) s.add_clause(c);
+        auto t0 = std::chrono::steady_clock::now();
+        result = s.solve();
+        if (traced) s.close_proof_trace();
+        double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        best[traced] = std::min(best[traced], sec);
+      }
+    std::printf("%-28s result %d  plain %8.3f s  binary DRAT %8.3f s  overhead %6.1f %%\n", in.name.c_str(), result,
+                best[0], best[1], 100.0 * (best[1] - best[0]) / best[0]);
+  }
+}
+
+// Larger runs (compaction, reductions, many restarts) with the internal checkers on and the
+// LRAT file replayed by the independent checker.
+TEST_F(CdstProofBench, DISABLED_LargeInstancesCheckedInternally) {
+  cdst::cdst_param::init_map(params());
+  log().set_console_output_level(zr::logs::level_type::warning);
+  for (const char* f : {"structured/php-9-8.cnf", "random3/uuf250-01.cnf"})
+    for (bool external : {false, true}) {
+      SCOPED_TRACE(std::string(f) + (external ? " builder" : " internal"));
+      Cnf cnf;
+      ASSERT_TRUE(cdst_test::read_dimacs(test_files::shared_data_dir() + "/sat/" + f, cnf));
+      params().set_bool(cdst::opt::binary_mode, true);
+      params().set_bool(cdst::opt::lrat_frat, false);
+      const std::string file = (test_files::temp_dir("cdst_proof_bench") / "large.lrat").string();
+      rt_test::stdout_capture cap;
+      {
+        cdst::Options o;
+        o.lrat_use = o.check_internal = o.check_proof = o.check_proof_lrat = true;
+        o.lrat_external_use = external;
+        cdst::cd_solver s(o);
+        s.init();
+        ASSERT_TRUE(s.trace_proof(file));
+        s.get_internal()->reserve_ids(uint32_t(cnf.clauses.size()));
+        for (const auto& c : cnf.clauses) s.add_clause(c);
+        EXPECT_EQ(s.solve(), 20);
+        ASSERT_TRUE(s.close_proof_trace());
+      }
+      EXPECT_EQ(rt_test::count_containing(cap.lines(), "{ERROR}"), 0u);
+      std::string proof, why;
+      ASSERT_TRUE(test_files::read_text(file, proof));
+      EXPECT_TRUE(proof_check::check_lrat(cnf.clauses, proof, true, &why)) << why;
+    }
 }
 
 }  // namespace
