@@ -105,6 +105,16 @@ void InternalState::compact() {
     }
   }
 
+  // Unit clauses of fixed variables that vanish stay in the proof until it ends.
+  if (proof) {
+    size_t n = std::min(unit_ids.size() / 2, size_t(max_var) + 1);
+    for (size_t v = 1; v < n; v++) {
+      if (m.table[v]) continue;
+      for (int lit : {-int(v), int(v)})
+        if (uint32_t id = unit_ids[vlit(lit)]) proof_dropped_units.push_back({id, externalize(lit)});
+    }
+  }
+
   // unit ids: only kept variables keep theirs; the representative keeps its own
   {
     size_t n = std::min(unit_ids.size() / 2, size_t(max_var) + 1);

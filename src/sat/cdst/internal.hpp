@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <memory>
@@ -540,6 +541,8 @@ class InternalState {
   void close_trace();
   void flush_trace();
   bool proof_finalized = false;
+  // unit clauses (id, external literal) of fixed variables removed by compaction
+  std::vector<std::pair<uint32_t, int>> proof_dropped_units;
   // Internal LRAT chains (opts.lrat_use without opts.lrat_external_use).
   bool lrat_internal() const { return proof && opts.lrat_use && !opts.lrat_external_use; }
   std::vector<signed char> lrat_marks;  // per variable, clear between chain builds

@@ -287,7 +287,6 @@ bool InternalState::trace(const std::string& file) {
   }
   tracer = t;
   proof->connect_tracer(tracer);
-  if (reserved_ids) tracer->set_first_id(reserved_ids);
   return true;
 }
 
@@ -315,6 +314,7 @@ void InternalState::finalize() {
   if (!proof || proof_finalized) return;
   proof_finalized = true;
   ZR_LOG(info, cdst, "finalizing (vars = %d)", max_var);
+  for (const auto& [id, elit] : proof_dropped_units) proof->finalize_external_unit(id, elit);
   for (int v = 1; v <= max_var; v++)
     for (int lit : {-v, v}) {
       uint32_t id = vlit(lit) < unit_ids.size() ? unit_ids[vlit(lit)] : 0;

@@ -17,7 +17,7 @@ class Tracer : public Observer {
  public:
   // 'lrat' is the solver's own LRAT setting: it decides whether chains reach the tracer.
   explicit Tracer(bool lrat_default = false) : lrat_default(lrat_default) {}
-  ~Tracer() override = default;
+  ~Tracer() override;
 
   bool init(const std::string& file_name);
 
@@ -55,6 +55,8 @@ class Tracer : public Observer {
   void put_binary_raw_clause(const raw_clause& c, char kind);
   void put_chars_raw_clause(const raw_clause& c, char kind);
   void write_line();
+  void write_pending();
+  static constexpr size_t c_write_block = 1 << 16;
 
   void drat_add_clause(const raw_clause& c);
   void drat_delete_clause(const raw_clause& c);

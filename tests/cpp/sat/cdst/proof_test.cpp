@@ -58,7 +58,8 @@ const std::vector<Instance>& instances() {
 struct Format {
   const char* name;
   bool lrat, external, binary, frat;
-  char checker;  // 'd' DRAT, 'l' LRAT, 'f' FRAT
+  char checker;          // 'd' DRAT, 'l' LRAT, 'f' FRAT
+  bool compact = false;  // compaction as soon as a variable is fixed
 };
 
 const Format c_formats[] = {
@@ -67,6 +68,8 @@ const Format c_formats[] = {
     {"lrat_builder", true, true, true, false, 'l'},   {"lrat_builder_text", true, true, false, false, 'l'},
     {"frat_binary", false, false, true, true, 'f'},   {"frat_lrat_text", true, false, false, true, 'f'},
     {"frat_builder", true, true, true, true, 'f'},
+    {"lrat_compacting", true, false, true, false, 'l', true},
+    {"frat_compacting", true, false, false, true, 'f', true},
 };
 
 class CdstProof : public rt_test::root_fixture {
@@ -90,6 +93,7 @@ class CdstProof : public rt_test::root_fixture {
     o.lrat_external_use = f.external;
     o.check_internal = o.check_proof = checking;
     o.check_proof_lrat = checking && f.lrat;
+    if (f.compact) o.compact_min = o.compact_int = 1;
     return o;
   }
 
@@ -113,6 +117,7 @@ TEST_F(CdstProof, EveryFormatIsAcceptedByTheIndependentChecker) {
   ASSERT_GE(instances().size(), 7u);
   for (const Format& f : c_formats) {
     set_format(f);
+    int64_t compactions = 0;
     for (const Instance& in : instances()) {
       SCOPED_TRACE(std::string(f.name) + " " + in.name);
       const std::string file = path(std::string(f.name) + ".proof");
@@ -125,11 +130,13 @@ TEST_F(CdstProof, EveryFormatIsAcceptedByTheIndependentChecker) {
         for (const auto& c : in.cnf.clauses) s.add_clause(c);
         ASSERT_EQ(s.solve(), 20);
         ASSERT_TRUE(s.close_proof_trace());
+        compactions += s.get_internal()->stats.compacts;
       }
       std::string proof, why;
       ASSERT_TRUE(test_files::read_text(file, proof));
       EXPECT_TRUE(accepted(f, in.cnf.clauses, proof, why)) << why;
     }
+    if (f.compact) EXPECT_GT(compactions, 0) << f.name;
   }
 }
 
@@ -186,7 +193,7 @@ TEST_F(CdstProof, InternalCheckersStaySilentOnSoundProofs) {
 // Incremental use: assumptions that fail (their clause goes into the proof), clauses added
 // between solves, and a final refutation; the proof covers every clause ever added.
 TEST_F(CdstProof, IncrementalRunsKeepOneSoundProof) {
-  for (const Format& f : {c_formats[1], c_formats[7], c_formats[8]}) {
+  for (const Format& f : {c_formats[1], c_formats[7], c_formats[8], c_formats[10]}) {
     set_format(f);
     SCOPED_TRACE(f.name);
     const Cnf php = cdst_test::pigeonhole(5);
