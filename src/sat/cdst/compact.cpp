@@ -111,7 +111,13 @@ void InternalState::compact() {
     for (size_t v = 1; v < n; v++) {
       if (m.table[v]) continue;
       for (int lit : {-int(v), int(v)})
-        if (uint32_t id = unit_ids[vlit(lit)]) proof_dropped_units.push_back({id, externalize(lit)});
+        if (uint32_t id = unit_ids[vlit(lit)]) {
+          int elit = externalize(lit);
+          proof_dropped_units.push_back({id, elit});
+          size_t slot = 2 * size_t(elit < 0 ? -elit : elit) + (elit < 0);
+          if (slot >= proof_external_unit_ids.size()) proof_external_unit_ids.resize(slot + 1, 0);
+          proof_external_unit_ids[slot] = id;
+        }
     }
   }
 

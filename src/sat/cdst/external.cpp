@@ -75,6 +75,7 @@ bool External::add(int elit) {
       input_error = true;
       return false;
     }
+    if (internal->proof) internal->proof_original.push_back(elit);
     internal->add_original_lit(ilit);
   } else {
     internal->add_original_lit(0);

@@ -321,20 +321,33 @@ void InternalState::add_original_lit(int lit) {
   if (proof) {
     raw_clause original;
     original.id = id;
-    original.literals = original_buffer;
-    proof->add_original_clause(original);
+    if (proof_original.size() == original_buffer.size()) {
+      original.literals = proof_original;
+      proof->add_external_original_clause(original);
+    } else {
+      original.literals = original_buffer;
+      proof->add_original_clause(original);
+    }
   }
   add_new_original_clause(id);
+  proof_original.clear();
   original_buffer.clear();
 }
 
 void InternalState::add_new_original_clause(uint32_t id) {
   if (level()) backtrack(0);
+  // the caller's literals when known: compaction may have merged fixed variables
+  const bool external_form = proof && proof_original.size() == original_buffer.size();
   auto delete_original = [&]() {
     raw_clause original;
     original.id = id;
-    original.literals = original_buffer;
-    proof->delete_clause(original);
+    if (external_form) {
+      original.literals = proof_original;
+      proof->delete_external_original_clause(original);
+    } else {
+      original.literals = original_buffer;
+      proof->delete_clause(original);
+    }
   };
   if (unsat) {
     if (proof) delete_original();
@@ -342,22 +355,33 @@ void InternalState::add_new_original_clause(uint32_t id) {
   }
   bool skip = false;
   const bool chains = lrat_internal();
-  for (int lit : original_buffer) {
+  for (size_t pos = 0; pos < original_buffer.size(); pos++) {
+    const int lit = original_buffer[pos];
     int v = vidx(lit);
     signed char m = marks[v];
     if (m == -sign(lit)) {
       skip = true;
       break;
     }
-    if (m == sign(lit)) continue;
+    if (m == sign(lit)) {
+      // merged fixed variables: each original literal needs its own unit clause
+      if (chains && external_form && fixed(lit) < 0)
+        if (uint32_t unit = external_unit_id(-proof_original[pos]))
+          if (std::find(lrat_chain.begin(), lrat_chain.end(), unit) == lrat_chain.end()) lrat_chain.push_back(unit);
+      continue;
+    }
     marks[v] = static_cast<signed char>(sign(lit));
     signed char t = fixed(lit);
     if (t > 0) {
       skip = true;
       break;
     }
-    if (!t) clause_buffer.push_back(lit);
-    else if (chains) lrat_chain.push_back(unit_ids[vlit(-lit)]);
+    if (!t) {
+      clause_buffer.push_back(lit);
+    } else if (chains) {
+      uint32_t unit = external_form ? external_unit_id(-proof_original[pos]) : 0;
+      lrat_chain.push_back(unit ? unit : unit_ids[vlit(-lit)]);
+    }
   }
   for (int lit : original_buffer) marks[vidx(lit)] = 0;
   if (skip) {

@@ -543,6 +543,12 @@ class InternalState {
   bool proof_finalized = false;
   // unit clauses (id, external literal) of fixed variables removed by compaction
   std::vector<std::pair<uint32_t, int>> proof_dropped_units;
+  std::vector<uint32_t> proof_external_unit_ids;  // the same, by external literal (2e, 2e+1)
+  std::vector<int> proof_original;  // the caller's literals of the original clause being added
+  uint32_t external_unit_id(int elit) const {
+    size_t i = 2 * size_t(elit < 0 ? -elit : elit) + (elit < 0);
+    return i < proof_external_unit_ids.size() ? proof_external_unit_ids[i] : 0;
+  }
   // Internal LRAT chains (opts.lrat_use without opts.lrat_external_use).
   bool lrat_internal() const { return proof && opts.lrat_use && !opts.lrat_external_use; }
   std::vector<signed char> lrat_marks;  // per variable, clear between chain builds

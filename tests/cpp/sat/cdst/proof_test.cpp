@@ -136,7 +136,9 @@ TEST_F(CdstProof, EveryFormatIsAcceptedByTheIndependentChecker) {
       ASSERT_TRUE(test_files::read_text(file, proof));
       EXPECT_TRUE(accepted(f, in.cnf.clauses, proof, why)) << why;
     }
-    if (f.compact) EXPECT_GT(compactions, 0) << f.name;
+    if (f.compact) {
+      EXPECT_GT(compactions, 0) << f.name;
+    }
   }
 }
 
@@ -235,6 +237,65 @@ TEST_F(CdstProof, IncrementalRunsKeepOneSoundProof) {
     std::string proof, why;
     ASSERT_TRUE(test_files::read_text(file, proof));
     EXPECT_TRUE(accepted(f, added, proof, why)) << why;
+  }
+}
+
+// Clauses added after compaction merged the fixed variables still name the caller's literals,
+// and their shortened copies are justified by the unit clauses of those literals.
+TEST_F(CdstProof, ClausesAddedAfterCompaction) {
+  for (const Format& f : {c_formats[3], c_formats[7]}) {
+    SCOPED_TRACE(f.name);
+    set_format(f);
+    Format g = f;
+    g.compact = true;
+    std::vector<std::vector<int>> added;
+    const std::string file = path(std::string("compact_") + f.name);
+    rt_test::stdout_capture cap;
+    int64_t compactions = 0;
+    {
+      cdst::cd_solver s(options(g, true));
+      ASSERT_TRUE(s.init());
+      ASSERT_TRUE(s.trace_proof(file));
+      auto add = [&](const std::vector<int>& c) {
+        s.add_clause(c);
+        added.push_back(c);
+      };
+      std::mt19937 gen(3);
+      for (int round = 0; round < 8 && !compactions; round++) {
+        add({1});
+        add({-2});
+        add({-1, 2, -3});
+        Cnf r = cdst_test::random_cnf(gen, 45, 190, 3, 3);  // near the threshold: conflicts
+        for (auto c : r.clauses) {
+          for (int& l : c) l += l > 0 ? 10 : -10;
+          add(c);
+        }
+        int res = s.solve();
+        ASSERT_NE(res, 0);
+        compactions = s.get_internal()->stats.compacts;
+        if (res == 20) break;
+      }
+      // pigeonhole 4 on fresh variables, every clause padded with the fixed literals
+      const Cnf php = cdst_test::pigeonhole(4);
+      for (auto c : php.clauses) {
+        for (int& l : c) l += l > 0 ? 100 : -100;
+        c.insert(c.begin(), -1);
+        c.push_back(2);
+        c.push_back(3);
+        add(c);
+      }
+      EXPECT_EQ(s.solve(), 20);
+      ASSERT_TRUE(s.close_proof_trace());
+    }
+    if (f.checker == 'l') {
+      EXPECT_GT(compactions, 0);
+    }
+    EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+    std::string proof, why;
+    ASSERT_TRUE(test_files::read_text(file, proof));
+    if (f.checker == 'f') {
+      EXPECT_TRUE(accepted(f, added, proof, why)) << why;
+    }
   }
 }
 
