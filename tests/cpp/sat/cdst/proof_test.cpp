@@ -410,6 +410,35 @@ TEST_F(CdstProof, FrontEndTracingRules) {
   }
 }
 
+// The RUP checker on hand-made steps: implied clauses are stored, others refused; units
+// live on its trail; the empty clause makes it inconsistent for good.
+TEST_F(CdstProof, RupCheckerJudgesDerivedClauses) {
+  cdst::InternalState state;
+  cdst::Checker ch(state);
+  ch.add_original_clause({1, {1, 2, 3}});
+  ch.add_original_clause({2, {-1, 2}});
+  ch.add_original_clause({3, {-2, 3}});
+  EXPECT_EQ(ch.num_clauses, 3u);
+  ch.add_derived_clause({4, {2, -3}});  // not implied: refused
+  EXPECT_EQ(ch.num_clauses, 3u);
+  ch.add_derived_clause({5, {-1, 3}});  // -1 2 then -2 3
+  EXPECT_EQ(ch.num_clauses, 4u);
+  ch.add_derived_clause({6, {3, 3}});  // a unit after merging: on the trail, not stored
+  EXPECT_EQ(ch.num_clauses, 4u);
+  EXPECT_EQ(ch.trail.size(), 1u);
+  ch.add_derived_clause({7, {3, 1}});  // satisfied at the root: neither checked nor stored
+  EXPECT_EQ(ch.stats.checks, 3u);
+  ch.delete_clause({5, {3, -1}});  // satisfied at the root: left to the next collection
+  EXPECT_EQ(ch.num_clauses, 4u);
+  ch.delete_clause({2, {2, -1}});  // literal order does not matter
+  EXPECT_EQ(ch.num_clauses, 3u);
+  ch.delete_clause({1, {1, 2, 4}});  // other literals: not found
+  EXPECT_EQ(ch.num_clauses, 3u);
+  ch.add_original_clause({8, {-3}});  // conflicts with the unit 3
+  EXPECT_TRUE(ch.inconsistent);
+  EXPECT_FALSE(ch.add_derived_clause({9, {5}}));
+}
+
 // The LRAT checker's two tests on hand-made chains.
 TEST_F(CdstProof, LratCheckerJudgesChains) {
   cdst::Options o;
