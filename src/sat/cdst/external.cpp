@@ -453,7 +453,9 @@ void External::do_restore_clauses() {
       continue;
     }
     int ilit = internalize(lit);
-    if (ilit) internal->add_original_lit(ilit);
+    if (!ilit) continue;
+    if (internal->proof) internal->proof_original.push_back(lit);
+    internal->add_original_lit(ilit);
   }
 }
 
