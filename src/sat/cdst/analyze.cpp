@@ -4,6 +4,7 @@
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/internal.hpp"
+#include "sat/cdst/proof.hpp"
 
 namespace cdst {
 
@@ -51,6 +52,18 @@ static void rsort2(int64_t limit, std::vector<int>& v, std::vector<int>& tmp, Ra
 void InternalState::learn_empty_clause() {
   ZR_LOG(info, cdst, "Learned empty clause (count = %zd)", clauses.size());
   uint32_t id = ++clause_id_counter;
+  if (proof) {
+    if (lrat_internal()) {
+      // a conflict at hand gives the chain; otherwise the caller prepared it
+      if (conflict) {
+        lrat_chain.clear();
+        lrat_chain_by_trail(conflict->literals, conflict->size, conflict->id, nullptr, 0);
+      }
+      proof->add_derived_empty_clause(id, lrat_chain);
+    } else {
+      proof->add_derived_empty_clause(id);
+    }
+  }
   unsat = true;
   empty_clause_id = id;
   lrat_chain.clear();
@@ -59,6 +72,10 @@ void InternalState::learn_empty_clause() {
 void InternalState::learn_unit_clause(int lit) {
   uint32_t id = ++clause_id_counter;
   unit_ids[vlit(lit)] = id;
+  if (proof) {
+    if (lrat_internal()) proof->add_derived_unit_clause(id, lit, lrat_chain);
+    else proof->add_derived_unit_clause(id, lit);
+  }
   mark_fixed(lit);
 }
 
@@ -313,6 +330,8 @@ void InternalState::analyze() {
   int64_t processed = 0;  // clauses resolved so far, the conflict included
   size_t trail_pos = trail.size();
   Clause* reason = conflict;
+  Clause* chain_start = conflict;  // the falsified clause the chain ends with
+  raw_clause otfs_old;
   for (;;) {
     if (reason) {
       int j = analyze_reason(uip, reason, open, resolvent_size);
@@ -321,7 +340,20 @@ void InternalState::analyze() {
         processed = 1;
       } else if (opts.otfs_use && j > std::max(2, resolvent_size) && !reason->garbage &&
                  (reason->literals[0] == uip || reason->literals[1] == uip)) {
+        if (proof) {
+          otfs_old.id = reason->id;
+          otfs_old.literals.assign(reason->begin(), reason->end());
+        }
         on_the_fly_strengthen(reason, uip);
+        if (proof) {
+          lrat_chain.clear();
+          if (lrat_internal())
+            lrat_chain_by_trail(chain_start->literals, chain_start->size, chain_start->id, reason->literals,
+                                reason->size, uip, otfs_old.literals.data(), otfs_old.literals.size(), otfs_old.id);
+          proof->otfs_strengthen_clause(*reason, otfs_old, lrat_chain);
+          lrat_chain.clear();
+        }
+        chain_start = reason;
         if (processed == 1 && resolvent_size < conflict_size && conflict) {
           // the strengthened reason also subsumes the conflicting clause
           Clause& c = *reason;
@@ -405,6 +437,11 @@ void InternalState::analyze() {
   else if (clause_buffer.size() == 2) stats.learned_binaries++;
   averages.size.update(double(clause_buffer.size()));
 
+  if (lrat_internal()) {
+    lrat_chain.clear();
+    lrat_chain_by_trail(chain_start->literals, chain_start->size, chain_start->id, clause_buffer.data(),
+                        clause_buffer.size());
+  }
   int jump = 0;
   Clause* driving = new_driving_clause(unsigned(glue), jump);
   averages.jump.update(jump);

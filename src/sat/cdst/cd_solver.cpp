@@ -20,6 +20,7 @@
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 #include "sat/cdst/stats.hpp"
+#include "sat/cdst/tracer.hpp"
 
 namespace cdst {
 namespace {
@@ -141,7 +142,57 @@ void cd_solver::transition_to_unknown_state() {
     external->reset_assumptions();
     external->reset_constraint();
   }
+  if (state == CONFIGURING && check_internal && check_proof) internal->check();
   if (state != UNKNOWN) state = UNKNOWN;
+}
+
+// ------------------------------------------------------------------------------------------
+// Proof tracing
+
+bool cd_solver::trace_proof(const std::string& path) {
+  if (!require_valid_state()) return false;
+  if (state != CONFIGURING) {
+    ZR_LOG(error, cdst, "Can only start proof tracing to <%s> right after initialization. State: <%d>", path.c_str(),
+           int(state));
+    return false;
+  }
+  if (internal->tracer) {
+    ZR_LOG(error, cdst, "Already tracing proof", "");
+    return false;
+  }
+  if (!internal->trace(path)) {
+    ZR_LOG(error, cdst, "Failed to start proof tracing to <%s>", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool cd_solver::flush_proof_trace() {
+  if (!require_valid_state()) return false;
+  if (!internal->tracer) {
+    ZR_LOG(error, cdst, "proof is not traced", "");
+    return false;
+  }
+  if (!internal->tracer->is_open()) {
+    ZR_LOG(error, cdst, "proof trace already closed", "");
+    return false;
+  }
+  internal->flush_trace();
+  return true;
+}
+
+bool cd_solver::close_proof_trace() {
+  if (!require_valid_state()) return false;
+  if (!internal->tracer) {
+    ZR_LOG(error, cdst, "proof is not traced", "");
+    return false;
+  }
+  if (!internal->tracer->is_open()) {
+    ZR_LOG(error, cdst, "proof trace already closed", "");
+    return false;
+  }
+  internal->close_trace();
+  return true;
 }
 
 bool cd_solver::require_valid_state() const {

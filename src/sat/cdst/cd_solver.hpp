@@ -125,6 +125,11 @@ class cd_solver {
   bool connect_learner(Learner* learner);
   bool disconnect_learner();
 
+  // proof file: only right after init; flushed and closed through these
+  bool trace_proof(const std::string& path);
+  bool flush_proof_trace();
+  bool close_proof_trace();
+
   // traversal: frozen units, then the irredundant clauses, in external literals
   bool traverse_clauses(ClauseIterator& it) const;
   bool traverse_witnesses_backward(WitnessIterator& it) const;

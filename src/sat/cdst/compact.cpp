@@ -105,6 +105,22 @@ void InternalState::compact() {
     }
   }
 
+  // Unit clauses of fixed variables that vanish stay in the proof until it ends.
+  if (proof) {
+    size_t n = std::min(unit_ids.size() / 2, size_t(max_var) + 1);
+    for (size_t v = 1; v < n; v++) {
+      if (m.table[v]) continue;
+      for (int lit : {-int(v), int(v)})
+        if (uint32_t id = unit_ids[vlit(lit)]) {
+          int elit = externalize(lit);
+          proof_dropped_units.push_back({id, elit});
+          size_t slot = 2 * size_t(elit < 0 ? -elit : elit) + (elit < 0);
+          if (slot >= proof_external_unit_ids.size()) proof_external_unit_ids.resize(slot + 1, 0);
+          proof_external_unit_ids[slot] = id;
+        }
+    }
+  }
+
   // unit ids: only kept variables keep theirs; the representative keeps its own
   {
     size_t n = std::min(unit_ids.size() / 2, size_t(max_var) + 1);

@@ -75,6 +75,7 @@ bool External::add(int elit) {
       input_error = true;
       return false;
     }
+    if (internal->proof) internal->proof_original.push_back(elit);
     internal->add_original_lit(ilit);
   } else {
     internal->add_original_lit(0);
@@ -455,7 +456,9 @@ void External::do_restore_clauses() {
         continue;
       }
       int ilit = internalize(lit);
-      if (ilit) internal->add_original_lit(ilit);
+      if (!ilit) continue;
+      if (internal->proof) internal->proof_original.push_back(lit);
+      internal->add_original_lit(ilit);
     }
   } while (!restore.empty() && needs_restore());
 }

@@ -4,6 +4,7 @@
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/internal.hpp"
+#include "sat/cdst/proof.hpp"
 
 namespace cdst {
 
@@ -79,12 +80,14 @@ Clause* InternalState::add_external_clause(bool redundant, int elit) {
   original_buffer.clear();
   bool skip = false;
   size_t read = 0;
+  std::vector<int> external_form;  // the clause as the propagator gave it, for the proof
   std::vector<int> levels;
   int unassigned = 0;
   for (;;) {
     int e = elit ? propagator->cb_add_reason_clause_lit(elit) : propagator->cb_add_external_clause_lit();
     if (!e) break;
     read++;
+    if (proof) external_form.push_back(e);
     if (skip) continue;
     int ilit = external->internalize(e);
     if (!ilit) continue;
@@ -109,7 +112,34 @@ Clause* InternalState::add_external_clause(bool redundant, int elit) {
   for (int l : original_buffer) marks[vidx(l)] = 0;
   stats.external_clauses++;
   uint32_t id = clause_id_counter + 1;
+  if (proof) {
+    // reported like an original clause; a shortened copy is derived from it
+    raw_clause original;
+    original.id = id;
+    original.literals.swap(external_form);
+    proof->add_external_original_clause(original);
+    clause_id_counter = id;
+    size_t distinct = 0;
+    for (int l : original_buffer)
+      if (!marks[vidx(l)]) {
+        marks[vidx(l)] = 1;
+        distinct++;
+      }
+    for (int l : original_buffer) marks[vidx(l)] = 0;
+    if (skip) {
+      proof->delete_external_original_clause(original);
+    } else if (clause_buffer.size() < distinct || original_buffer.size() < read) {
+      raw_clause shortened;
+      shortened.id = ++clause_id_counter;
+      shortened.literals = clause_buffer;
+      proof->add_derived_clause(shortened);
+      proof->delete_external_original_clause(original);
+      id = shortened.id;
+    }
+    clause_id_counter = id - 1;  // the clause takes the id below
+  }
   if (skip) {
+    if (proof) clause_id_counter++;
     original_buffer.clear();
     clause_buffer.clear();
     lrat_chain.clear();
@@ -130,6 +160,7 @@ Clause* InternalState::add_external_clause(bool redundant, int elit) {
   }
   if (n == 1) {
     unit_ids[vlit(clause_buffer[0])] = id;
+    if (proof) clause_id_counter = id;
     return nullptr;
   }
   if (read) ZR_LOG(warning, cdst, "falsified clause is learnt from external propagator", "");
@@ -171,7 +202,8 @@ bool InternalState::handle_external_clause(Clause* c) {
     learn_empty_clause();
     return true;
   }
-  assign_original_unit(++clause_id_counter, lit);
+  // with a proof the unit already took its id when it was read
+  assign_original_unit(proof ? unit_ids[vlit(lit)] : ++clause_id_counter, lit);
   return true;
 }
 

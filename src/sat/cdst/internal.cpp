@@ -9,6 +9,7 @@
 #include "core/static_string.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/interfaces.hpp"
+#include "sat/cdst/proof.hpp"
 
 namespace cdst {
 
@@ -27,6 +28,7 @@ InternalState::InternalState(const Options& options)
 }
 
 InternalState::~InternalState() {
+  if (proof) finalize();
   for (Clause* c : clauses) deallocate_clause(c);
 }
 
@@ -294,6 +296,10 @@ void InternalState::watch_clause(Clause* c) {
 
 Clause* InternalState::new_learned_redundant_clause(int glue) {
   Clause* c = new_clause(true, unsigned(glue));
+  if (proof) {
+    if (lrat_internal()) proof->add_derived_clause(*c, lrat_chain);
+    else proof->add_derived_clause(*c);
+  }
   watch_clause(c);
   return c;
 }
@@ -301,6 +307,7 @@ Clause* InternalState::new_learned_redundant_clause(int glue) {
 void InternalState::reserve_ids(uint32_t n) {
   reserved_ids = n;
   clause_id_counter = n;
+  if (proof) proof->set_first_id(n);
 }
 
 void InternalState::add_original_lit(int lit) {
@@ -311,35 +318,93 @@ void InternalState::add_original_lit(int lit) {
   uint32_t id;
   if (reserved_ids_used < reserved_ids) id = ++reserved_ids_used;
   else id = ++clause_id_counter;
+  if (proof) {
+    raw_clause original;
+    original.id = id;
+    if (proof_original.size() == original_buffer.size()) {
+      original.literals = proof_original;
+      proof->add_external_original_clause(original);
+    } else {
+      original.literals = original_buffer;
+      proof->add_original_clause(original);
+    }
+  }
   add_new_original_clause(id);
+  proof_original.clear();
   original_buffer.clear();
 }
 
 void InternalState::add_new_original_clause(uint32_t id) {
   if (level()) backtrack(0);
-  if (unsat) return;
+  // the caller's literals when known: compaction may have merged fixed variables
+  const bool external_form = proof && proof_original.size() == original_buffer.size();
+  auto delete_original = [&]() {
+    raw_clause original;
+    original.id = id;
+    if (external_form) {
+      original.literals = proof_original;
+      proof->delete_external_original_clause(original);
+    } else {
+      original.literals = original_buffer;
+      proof->delete_clause(original);
+    }
+  };
+  if (unsat) {
+    if (proof) delete_original();
+    return;
+  }
   bool skip = false;
-  for (int lit : original_buffer) {
+  const bool chains = lrat_internal();
+  for (size_t pos = 0; pos < original_buffer.size(); pos++) {
+    const int lit = original_buffer[pos];
     int v = vidx(lit);
     signed char m = marks[v];
     if (m == -sign(lit)) {
       skip = true;
       break;
     }
-    if (m == sign(lit)) continue;
+    if (m == sign(lit)) {
+      // merged fixed variables: each original literal needs its own unit clause
+      if (chains && external_form && fixed(lit) < 0)
+        if (uint32_t unit = external_unit_id(-proof_original[pos]))
+          if (std::find(lrat_chain.begin(), lrat_chain.end(), unit) == lrat_chain.end()) lrat_chain.push_back(unit);
+      continue;
+    }
     marks[v] = static_cast<signed char>(sign(lit));
     signed char t = fixed(lit);
     if (t > 0) {
       skip = true;
       break;
     }
-    if (!t) clause_buffer.push_back(lit);
+    if (!t) {
+      clause_buffer.push_back(lit);
+    } else if (chains) {
+      uint32_t unit = external_form ? external_unit_id(-proof_original[pos]) : 0;
+      lrat_chain.push_back(unit ? unit : unit_ids[vlit(-lit)]);
+    }
   }
   for (int lit : original_buffer) marks[vidx(lit)] = 0;
   if (skip) {
+    if (proof) delete_original();
     clause_buffer.clear();
+    lrat_chain.clear();
     return;
   }
+  if (proof && clause_buffer.size() < original_buffer.size()) {
+    // the stored clause is the original without duplicates and root-false literals
+    raw_clause shortened;
+    shortened.id = ++clause_id_counter;
+    shortened.literals = clause_buffer;
+    if (chains) {
+      lrat_chain.push_back(id);
+      proof->add_derived_clause(shortened, lrat_chain);
+    } else {
+      proof->add_derived_clause(shortened);
+    }
+    delete_original();
+    id = shortened.id;
+  }
+  lrat_chain.clear();
   size_t n = clause_buffer.size();
   if (n == 1) {
     assign_original_unit(id, clause_buffer[0]);
@@ -396,6 +461,8 @@ size_t InternalState::shrink_clause(Clause& c, uint32_t new_size) {
 }
 
 void InternalState::mark_garbage(Clause& c) {
+  // binary clauses are reported when their record is deleted
+  if (proof && c.size != 2) proof->delete_clause(c);
   stats.current_clauses--;
   if (c.redundant) stats.current_redundant--;
   else {
@@ -417,6 +484,7 @@ void InternalState::mark_garbage(Clause& c) {
 void InternalState::delete_clause(Clause* c) {
   stats.collected_bytes += int64_t(c->bytes());
   if (c->garbage) {
+    if (proof && c->size == 2) proof->delete_clause(*c);
     stats.garbage_bytes -= int64_t(c->bytes());
     stats.garbage_clauses--;
     stats.garbage_literals -= c->size;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <memory>
@@ -504,7 +505,7 @@ class InternalState {
   void set_search_time_limit(double seconds) { search_time_limit = seconds; }
   void restore_time_limit() { search_time_limit = opts.search_time_limit; }
   void mark_terminate();
-  void finalize() {}
+  void finalize();  // end of the proof (proof.cpp)
 
   // Shared time budget of the whole run; consulted only while it runs.
   std::shared_ptr<zr::events::timer> global_timer;
@@ -540,6 +541,26 @@ class InternalState {
   void check();
   void close_trace();
   void flush_trace();
+  bool proof_finalized = false;
+  // unit clauses (id, external literal) of fixed variables removed by compaction
+  std::vector<std::pair<uint32_t, int>> proof_dropped_units;
+  std::vector<uint32_t> proof_external_unit_ids;  // the same, by external literal (2e, 2e+1)
+  std::vector<int> proof_original;  // the caller's literals of the original clause being added
+  uint32_t external_unit_id(int elit) const {
+    size_t i = 2 * size_t(elit < 0 ? -elit : elit) + (elit < 0);
+    return i < proof_external_unit_ids.size() ? proof_external_unit_ids[i] : 0;
+  }
+  // Internal LRAT chains (opts.lrat_use without opts.lrat_external_use).
+  bool lrat_internal() const { return proof && opts.lrat_use && !opts.lrat_external_use; }
+  std::vector<signed char> lrat_marks;  // per variable, clear between chain builds
+  std::vector<int> lrat_touched;
+  std::vector<uint32_t> lrat_units, lrat_reverse;
+  // Appends to lrat_chain the antecedents that make 'start' (all false on the trail) falsified
+  // once the literals of 'keep' are assumed false; 'alt_lit' takes 'alt' as its reason.
+  void lrat_chain_by_trail(const int* start, size_t start_size, uint32_t start_id, const int* keep,
+                           size_t keep_size, int alt_lit = 0, const int* alt = nullptr, size_t alt_size = 0,
+                           uint32_t alt_id = 0);
+  void lrat_chain_for_root_reason(int lit, const Clause& reason);
 
   // --- occurrence lists, shared by the inprocessing techniques (occs.cpp) ---------------------
   // Allocated only while a technique runs; indexed by literal index like the watch lists.

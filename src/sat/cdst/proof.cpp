@@ -1,46 +1,397 @@
-// Fan-out stubs: every report is dropped until the observers exist.
+// The proof fan-out: translates each report into external literals and hands it to the
+// connected observers in a fixed order.
 #include "sat/cdst/proof.hpp"
 
+#include "framework/log.hpp"
+#include "sat/cdst/checker.hpp"
 #include "sat/cdst/internal.hpp"
+#include "sat/cdst/lrat_builder.hpp"
+#include "sat/cdst/lrat_checker.hpp"
+#include "sat/cdst/tracer.hpp"
 
 namespace cdst {
 
-Proof::Proof(InternalState& state) : internal(&state) {}
-void Proof::connect_checker(std::shared_ptr<Checker>&) {}
-void Proof::connect_tracer(std::shared_ptr<Tracer>&) {}
-void Proof::connect_lrat_builder(std::shared_ptr<LratBuilder>&) {}
-void Proof::connect_lrat_checker(std::shared_ptr<LratChecker>&) {}
-void Proof::add_original_clause(const raw_clause&) {}
-void Proof::add_external_original_clause(const raw_clause&) {}
-void Proof::delete_external_original_clause(const raw_clause&) {}
-void Proof::add_derived_empty_clause(uint32_t) {}
-void Proof::add_derived_empty_clause(uint32_t, const chain_t&) {}
-void Proof::add_derived_unit_clause(uint32_t, int) {}
-void Proof::add_derived_unit_clause(uint32_t, int, const chain_t&) {}
-void Proof::add_derived_clause(const Clause&) {}
-void Proof::add_derived_clause(const Clause&, const chain_t&) {}
-void Proof::add_derived_clause(const raw_clause&) {}
-void Proof::add_derived_clause(const raw_clause&, const chain_t&) {}
-void Proof::delete_clause(const Clause&) {}
-void Proof::delete_clause(const raw_clause&) {}
-void Proof::delete_unit_clause(uint32_t, int) {}
-void Proof::finalize_clause(const Clause&) {}
-void Proof::finalize_clause(const raw_clause&) {}
-void Proof::finalize_unit(uint32_t, int) {}
-void Proof::finalize_external_unit(uint32_t, int) {}
-void Proof::strengthen_clause(Clause&, int) {}
-void Proof::strengthen_clause(Clause&, int, const chain_t&) {}
-void Proof::otfs_strengthen_clause(Clause&, const raw_clause&) {}
-void Proof::otfs_strengthen_clause(Clause&, const raw_clause&, const chain_t&) {}
-void Proof::flush_clause(Clause&) {}
-void Proof::finalize_proof(uint32_t) {}
-void Proof::set_first_id(uint32_t) {}
+Proof::Proof(InternalState& state)
+    : internal(&state), lrat(state.opts.lrat_use), lrat_external(state.opts.lrat_external_use) {}
 
-void InternalState::new_proof_on_demand() {}
-void InternalState::build_full_lrat() {}
-bool InternalState::trace(const std::string&) { return false; }
-void InternalState::check() {}
-void InternalState::close_trace() {}
-void InternalState::flush_trace() {}
+void Proof::connect_checker(std::shared_ptr<Checker>& c) {
+  checker = c;
+  observers[observer_type::checker] = c;
+}
+void Proof::connect_tracer(std::shared_ptr<Tracer>& t) {
+  tracer = t;
+  observers[observer_type::tracer] = t;
+}
+void Proof::connect_lrat_builder(std::shared_ptr<LratBuilder>& b) {
+  lrat_builder = b;
+  observers[observer_type::lrat_builder] = b;
+}
+void Proof::connect_lrat_checker(std::shared_ptr<LratChecker>& c) {
+  lrat_checker = c;
+  observers[observer_type::lrat_checker] = c;
+}
+
+// ------------------------------------------------------------------------------------------
+// Filling the scratch clause
+
+namespace {
+
+inline int to_external(const InternalState& s, int lit) {
+  int e = s.i2e[size_t(lit < 0 ? -lit : lit)];
+  return lit < 0 ? -e : e;
+}
+
+}  // namespace
+
+#define PROOF_FILL_INTERNAL(LITS)                                        \
+  do {                                                                   \
+    clause.literals.clear();                                             \
+    for (int lit_ : LITS) clause.literals.push_back(to_external(*internal, lit_)); \
+  } while (0)
+
+enum class broadcast_kind { original, deletion, finalization };
+
+static void broadcast(Proof& p, broadcast_kind kind) {
+  for (auto& [type, obs] : p.observers) {
+    (void)type;
+    switch (kind) {
+      case broadcast_kind::original: obs->add_original_clause(p.clause); break;
+      case broadcast_kind::deletion: obs->delete_clause(p.clause); break;
+      case broadcast_kind::finalization: obs->finalize_clause(p.clause); break;
+    }
+  }
+  p.clause.literals.clear();
+  p.clause.id = 0;
+}
+
+// The builder runs first: its chain feeds the LRAT checker and the tracer. Under internal
+// chains it also fills in a chain that a caller could not provide.
+static void derive(Proof& p) {
+  if (p.lrat_builder) {
+    if (p.lrat && (p.lrat_external || p.chain.empty())) p.lrat_builder->add_clause_get_proof(p.clause, p.chain);
+    else p.lrat_builder->add_derived_clause(p.clause);
+  }
+  if (p.lrat_checker) {
+    if (p.lrat) p.lrat_checker->add_derived_clause(p.clause, p.chain);
+    else p.lrat_checker->LratChecker::add_derived_clause(p.clause);
+  }
+  if (p.checker) p.checker->add_derived_clause(p.clause);
+  if (p.tracer) {
+    if (p.lrat) p.tracer->add_derived_clause(p.clause, p.chain);
+    else p.tracer->Tracer::add_derived_clause(p.clause);
+  }
+  p.chain.clear();
+  p.clause.literals.clear();
+  p.clause.id = 0;
+}
+
+void Proof::add_original_clause(const raw_clause& c) {
+  PROOF_FILL_INTERNAL(c.literals);
+  clause.id = c.id;
+  broadcast(*this, broadcast_kind::original);
+}
+
+void Proof::add_external_original_clause(const raw_clause& c) {
+  clause.literals = c.literals;
+  clause.id = c.id;
+  broadcast(*this, broadcast_kind::original);
+}
+
+void Proof::delete_external_original_clause(const raw_clause& c) {
+  clause.literals = c.literals;
+  clause.id = c.id;
+  broadcast(*this, broadcast_kind::deletion);
+}
+
+void Proof::add_derived_empty_clause(uint32_t id) {
+  clause.literals.clear();
+  clause.id = id;
+  derive(*this);
+}
+
+void Proof::add_derived_empty_clause(uint32_t id, const chain_t& c) {
+  chain = c;
+  add_derived_empty_clause(id);
+}
+
+void Proof::add_derived_unit_clause(uint32_t id, int lit) {
+  clause.literals.assign(1, to_external(*internal, lit));
+  clause.id = id;
+  derive(*this);
+}
+
+void Proof::add_derived_unit_clause(uint32_t id, int lit, const chain_t& c) {
+  chain = c;
+  add_derived_unit_clause(id, lit);
+}
+
+void Proof::add_derived_clause(const Clause& c) {
+  PROOF_FILL_INTERNAL(c);
+  clause.id = c.id;
+  derive(*this);
+}
+
+void Proof::add_derived_clause(const Clause& c, const chain_t& ch) {
+  chain = ch;
+  add_derived_clause(c);
+}
+
+void Proof::add_derived_clause(const raw_clause& c) {
+  PROOF_FILL_INTERNAL(c.literals);
+  clause.id = c.id;
+  derive(*this);
+}
+
+void Proof::add_derived_clause(const raw_clause& c, const chain_t& ch) {
+  chain = ch;
+  add_derived_clause(c);
+}
+
+void Proof::delete_clause(const Clause& c) {
+  PROOF_FILL_INTERNAL(c);
+  clause.id = c.id;
+  broadcast(*this, broadcast_kind::deletion);
+}
+
+void Proof::delete_clause(const raw_clause& c) {
+  PROOF_FILL_INTERNAL(c.literals);
+  clause.id = c.id;
+  broadcast(*this, broadcast_kind::deletion);
+}
+
+void Proof::delete_unit_clause(uint32_t id, int lit) {
+  clause.literals.assign(1, to_external(*internal, lit));
+  clause.id = id;
+  broadcast(*this, broadcast_kind::deletion);
+}
+
+void Proof::finalize_clause(const Clause& c) {
+  PROOF_FILL_INTERNAL(c);
+  clause.id = c.id;
+  broadcast(*this, broadcast_kind::finalization);
+}
+
+void Proof::finalize_clause(const raw_clause& c) {
+  PROOF_FILL_INTERNAL(c.literals);
+  clause.id = c.id;
+  broadcast(*this, broadcast_kind::finalization);
+}
+
+void Proof::finalize_unit(uint32_t id, int lit) {
+  clause.literals.assign(1, to_external(*internal, lit));
+  clause.id = id;
+  broadcast(*this, broadcast_kind::finalization);
+}
+
+void Proof::finalize_external_unit(uint32_t id, int elit) {
+  clause.literals.assign(1, elit);
+  clause.id = id;
+  broadcast(*this, broadcast_kind::finalization);
+}
+
+void Proof::strengthen_clause(Clause& c, int lit) {
+  clause.literals.clear();
+  for (int other : c)
+    if (other != lit) clause.literals.push_back(to_external(*internal, other));
+  uint32_t new_id = ++internal->clause_id_counter;
+  clause.id = new_id;
+  derive(*this);
+  PROOF_FILL_INTERNAL(c);
+  clause.id = c.id;
+  broadcast(*this, broadcast_kind::deletion);
+  c.id = new_id;
+}
+
+void Proof::strengthen_clause(Clause& c, int lit, const chain_t& ch) {
+  chain = ch;
+  strengthen_clause(c, lit);
+}
+
+void Proof::otfs_strengthen_clause(Clause& c, const raw_clause& old) {
+  PROOF_FILL_INTERNAL(c);
+  uint32_t new_id = ++internal->clause_id_counter;
+  clause.id = new_id;
+  derive(*this);
+  PROOF_FILL_INTERNAL(old.literals);
+  clause.id = c.id;
+  broadcast(*this, broadcast_kind::deletion);
+  c.id = new_id;
+}
+
+void Proof::otfs_strengthen_clause(Clause& c, const raw_clause& old, const chain_t& ch) {
+  chain = ch;
+  otfs_strengthen_clause(c, old);
+}
+
+void Proof::flush_clause(Clause& c) {
+  ZR_LOGF(info, cdst, "flush_clause", "PROOF flushing falsified literals in clause: %s", c.to_string());
+  chain.clear();
+  clause.literals.clear();
+  for (int lit : c) {
+    int v = lit < 0 ? -lit : lit;
+    if (v <= internal->max_var && internal->val(lit) < 0 && !internal->level_of(lit)) {
+      chain.push_back(internal->unit_ids[InternalState::vlit(-lit)]);
+      continue;
+    }
+    clause.literals.push_back(to_external(*internal, lit));
+  }
+  chain.push_back(c.id);
+  if (!lrat) chain.clear();
+  uint32_t new_id = ++internal->clause_id_counter;
+  clause.id = new_id;
+  derive(*this);
+  PROOF_FILL_INTERNAL(c);
+  clause.id = c.id;
+  broadcast(*this, broadcast_kind::deletion);
+  c.id = new_id;
+}
+
+void Proof::finalize_proof(uint32_t id) {
+  if (lrat_checker) lrat_checker->finalize_check();
+  if (tracer) tracer->veripb_finalize_proof(id);
+}
+
+void Proof::set_first_id(uint32_t id) {
+  if (tracer) tracer->set_first_id(id);
+}
+
+#undef PROOF_FILL_INTERNAL
+
+// ------------------------------------------------------------------------------------------
+// The state's side
+
+void InternalState::new_proof_on_demand() {
+  if (proof) return;
+  proof = std::make_shared<Proof>(*this);
+  build_full_lrat();
+}
+
+// The builder also stands by under internal chains, for derived clauses that come without one.
+void InternalState::build_full_lrat() {
+  if (!opts.lrat_use || !proof) return;
+  lrat_builder = std::make_shared<LratBuilder>(*this);
+  proof->connect_lrat_builder(lrat_builder);
+}
+
+bool InternalState::trace(const std::string& file) {
+  new_proof_on_demand();
+  if (!proof) return false;
+  auto t = std::make_shared<Tracer>(opts.lrat_use);
+  if (!t->init(file)) {
+    // Not connected: a proof that cannot be written is not half-written either.
+    if (!checker && !lrat_checker && !tracer) {
+      proof.reset();
+      lrat_builder.reset();
+    }
+    return false;
+  }
+  tracer = t;
+  proof->connect_tracer(tracer);
+  return true;
+}
+
+void InternalState::check() {
+  new_proof_on_demand();
+  if (!proof) return;
+  if (opts.check_proof_lrat) {
+    lrat_checker = std::make_shared<LratChecker>(*this);
+    proof->connect_lrat_checker(lrat_checker);
+  }
+  checker = std::make_shared<Checker>(*this);
+  proof->connect_checker(checker);
+}
+
+void InternalState::close_trace() {
+  finalize();
+  tracer->close();
+}
+
+void InternalState::flush_trace() { tracer->flush(); }
+
+// Runs once, when the proof is closed (or the state goes away with an open proof): units,
+// clauses and the empty clause still present, then the end of the proof.
+void InternalState::finalize() {
+  if (!proof || proof_finalized) return;
+  proof_finalized = true;
+  ZR_LOG(info, cdst, "finalizing (vars = %d)", max_var);
+  for (const auto& [id, elit] : proof_dropped_units) proof->finalize_external_unit(id, elit);
+  for (int v = 1; v <= max_var; v++)
+    for (int lit : {-v, v}) {
+      uint32_t id = vlit(lit) < unit_ids.size() ? unit_ids[vlit(lit)] : 0;
+      if (id && val(lit) > 0 && !level_of(lit)) proof->finalize_unit(id, lit);
+    }
+  for (Clause* c : clauses)
+    if (!c->garbage || c->size == 2) proof->finalize_clause(*c);
+  if (empty_clause_id) {
+    raw_clause empty;
+    empty.id = empty_clause_id;
+    proof->finalize_clause(empty);
+  }
+  proof->finalize_proof(empty_clause_id);
+}
+
+// ------------------------------------------------------------------------------------------
+// Internal antecedent chains, read off the trail: root literals by their unit clauses, the
+// others by their reasons in trail order, the falsified clause last.
+
+void InternalState::lrat_chain_by_trail(const int* start, size_t start_size, uint32_t start_id, const int* keep,
+                                        size_t keep_size, int alt_lit, const int* alt, size_t alt_size,
+                                        uint32_t alt_id) {
+  if (lrat_marks.size() <= size_t(max_var)) lrat_marks.resize(size_t(max_var) + 1, 0);
+  int64_t pending = 0;
+  for (size_t i = 0; i < keep_size; i++) {
+    int v = vidx(keep[i]);
+    if (lrat_marks[size_t(v)]) continue;
+    lrat_marks[size_t(v)] = 2;
+    lrat_touched.push_back(v);
+  }
+  auto mark = [&](int lit) {
+    int v = vidx(lit);
+    if (lrat_marks[size_t(v)]) return;
+    lrat_touched.push_back(v);
+    if (!vtab[size_t(v)].level) {
+      lrat_marks[size_t(v)] = 3;
+      if (uint32_t id = unit_ids[vlit(-lit)]) lrat_units.push_back(id);
+      return;
+    }
+    lrat_marks[size_t(v)] = 1;
+    pending++;
+  };
+  for (size_t i = 0; i < start_size; i++) mark(start[i]);
+  for (size_t i = trail.size(); pending > 0 && i-- > 0;) {
+    int t = trail[i];
+    int v = vidx(t);
+    if (lrat_marks[size_t(v)] != 1) continue;
+    lrat_marks[size_t(v)] = 3;
+    pending--;
+    if (t == alt_lit && alt) {
+      lrat_reverse.push_back(alt_id);
+      for (size_t k = 0; k < alt_size; k++)
+        if (alt[k] != t) mark(alt[k]);
+      continue;
+    }
+    Clause* r = vtab[size_t(v)].reason;
+    if (!r || r == decision_reason || r == external_reason) continue;
+    lrat_reverse.push_back(r->id);
+    for (int other : *r)
+      if (other != t) mark(other);
+  }
+  for (uint32_t id : lrat_units) lrat_chain.push_back(id);
+  for (size_t i = lrat_reverse.size(); i-- > 0;) lrat_chain.push_back(lrat_reverse[i]);
+  if (start_id) lrat_chain.push_back(start_id);
+  for (int v : lrat_touched) lrat_marks[size_t(v)] = 0;
+  lrat_touched.clear();
+  lrat_units.clear();
+  lrat_reverse.clear();
+}
+
+// A literal implied at the root by 'reason': the unit clauses of the reason's other literals.
+void InternalState::lrat_chain_for_root_reason(int lit, const Clause& reason) {
+  lrat_chain.clear();
+  for (int other : reason)
+    if (other != lit) lrat_chain.push_back(unit_ids[vlit(-other)]);
+  lrat_chain.push_back(reason.id);
+}
+
 
 }  // namespace cdst

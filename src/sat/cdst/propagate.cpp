@@ -2,6 +2,7 @@
 
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/internal.hpp"
+#include "sat/cdst/proof.hpp"
 
 namespace cdst {
 
@@ -84,7 +85,10 @@ void InternalState::search_assign(int lit, Clause* reason) {
   trail.push_back(lit);
   if (!lit_level) {
     if (reason == external_reason) learn_external_propagated_unit_clause(lit);
-    else learn_unit_clause(lit);
+    else {
+      if (reason && reason != decision_reason && lrat_internal()) lrat_chain_for_root_reason(lit, *reason);
+      learn_unit_clause(lit);
+    }
   }
   lrat_chain.clear();
 }

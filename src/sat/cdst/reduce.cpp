@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "sat/cdst/internal.hpp"
+#include "sat/cdst/proof.hpp"
 
 namespace cdst {
 
@@ -125,6 +126,7 @@ void InternalState::remove_falsified_literals(Clause& c) {
   for (int lit : c)
     if (fixed(lit) >= 0 && ++num_non_false >= 2) break;
   if (num_non_false < 2) return;
+  if (proof) proof->flush_clause(c);
   uint32_t j = 0;
   for (uint32_t i = 0; i < c.size; i++) {
     int lit = c.literals[i];

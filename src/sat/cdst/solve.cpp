@@ -9,6 +9,7 @@
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/internal.hpp"
+#include "sat/cdst/proof.hpp"
 
 namespace cdst {
 
@@ -455,6 +456,21 @@ void InternalState::failing() {
       clause_buffer.push_back(-t);
       if (flags(t).assumed & (t > 0 ? 1 : 2)) set_failed(t);
     }
+  }
+  if (proof && !constraint_failed && !clause_buffer.empty()) {
+    // the negated failed assumptions form a clause implied by the formula
+    raw_clause failed_clause;
+    failed_clause.id = ++clause_id_counter;
+    failed_clause.literals = clause_buffer;
+    lrat_chain.clear();
+    const Clause* r = var(clause_buffer[0]).reason;
+    if (lrat_internal() && r && r != decision_reason && r != external_reason) {
+      lrat_chain_by_trail(r->literals, r->size, r->id, clause_buffer.data(), clause_buffer.size());
+      proof->add_derived_clause(failed_clause, lrat_chain);
+    } else {
+      proof->add_derived_clause(failed_clause);
+    }
+    proof->delete_clause(failed_clause);
   }
   clear_analyzed_literals();
   clause_buffer.clear();

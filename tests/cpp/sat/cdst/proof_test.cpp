@@ -1,0 +1,555 @@
+// Proof output of the CDST solver: every UNSAT answer is backed by a DRAT, LRAT or FRAT proof
+// that the independent checker of the test tree accepts; the internal checkers stay silent on
+// sound proofs; file formats at byte level; the front end's tracing rules.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../../runtime/runtime_test_util.hpp"
+#include "cnf_util.hpp"
+#include "common/test_files.hpp"
+#include "proof_check.hpp"
+#include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/cdst_param.hpp"
+#include "sat/cdst/checker.hpp"
+#include "sat/cdst/internal.hpp"
+#include "sat/cdst/lrat_checker.hpp"
+#include "sat/cdst/tracer.hpp"
+
+namespace {
+
+using cdst_test::Cnf;
+
+struct Instance {
+  std::string name;
+  Cnf cnf;
+};
+
+// Pigeonhole 4-6, three random 3-SAT formulas near ratio 5 that are UNSAT, two shared files.
+const std::vector<Instance>& instances() {
+  static const std::vector<Instance> list = [] {
+    std::vector<Instance> v;
+    for (int n = 4; n <= 6; n++) v.push_back({"php" + std::to_string(n), cdst_test::pigeonhole(n)});
+    std::mt19937 gen(7);
+    for (int k = 0, found = 0; found < 3 && k < 50; k++) {
+      int vars = 40 + 10 * (found % 3);
+      Cnf f = cdst_test::random_cnf(gen, vars, vars * 5, 3, 3);
+      cdst::cd_solver s;
+      s.init();
+      for (const auto& c : f.clauses) s.add_clause(c);
+      if (s.solve() != 20) continue;
+      v.push_back({"random" + std::to_string(vars) + "_" + std::to_string(k), f});
+      found++;
+    }
+    for (const char* file : {"random3/uuf50-01.cnf", "random3/uuf50-03.cnf"}) {
+      Cnf f;
+      if (cdst_test::read_dimacs(test_files::shared_data_dir() + "/sat/" + file, f)) v.push_back({file, f});
+    }
+    return v;
+  }();
+  return list;
+}
+
+struct Format {
+  const char* name;
+  bool lrat, external, binary, frat;
+  char checker;          // 'd' DRAT, 'l' LRAT, 'f' FRAT
+  bool compact = false;  // compaction as soon as a variable is fixed
+};
+
+const Format c_formats[] = {
+    {"drat_binary", false, false, true, false, 'd'},  {"drat_text", false, false, false, false, 'd'},
+    {"lrat_binary", true, false, true, false, 'l'},   {"lrat_text", true, false, false, false, 'l'},
+    {"lrat_builder", true, true, true, false, 'l'},   {"lrat_builder_text", true, true, false, false, 'l'},
+    {"frat_binary", false, false, true, true, 'f'},   {"frat_lrat_text", true, false, false, true, 'f'},
+    {"frat_builder", true, true, true, true, 'f'},
+    {"lrat_compacting", true, false, true, false, 'l', true},
+    {"frat_compacting", true, false, false, true, 'f', true},
+};
+
+class CdstProof : public rt_test::root_fixture {
+ protected:
+  void SetUp() override {
+    rt_test::root_fixture::SetUp();
+    cdst::cdst_param::init_map(params());
+    log().set_console_output_level(zr::logs::level_type::warning);
+    dir = test_files::temp_dir("cdst_proof");
+  }
+
+  void set_format(const Format& f) {
+    params().set_bool(cdst::opt::binary_mode, f.binary);
+    params().set_bool(cdst::opt::lrat_frat, f.frat);
+    params().set_bool(cdst::opt::lrat_veri_pb, false);
+  }
+
+  static cdst::Options options(const Format& f, bool checking) {
+    cdst::Options o;
+    o.lrat_use = f.lrat;
+    o.lrat_external_use = f.external;
+    o.check_internal = o.check_proof = checking;
+    o.check_proof_lrat = checking && f.lrat;
+    if (f.compact) o.compact_min = o.compact_int = 1;
+    return o;
+  }
+
+  static bool accepted(const Format& f, const std::vector<std::vector<int>>& formula, const std::string& proof,
+                       std::string& why) {
+    switch (f.checker) {
+      case 'd': return proof_check::check_drat(formula, proof, f.binary, &why);
+      case 'l': return proof_check::check_lrat(formula, proof, f.binary, &why);
+      default: return proof_check::check_frat(formula, proof, f.binary, &why);
+    }
+  }
+
+  std::string path(const std::string& name) { return (dir / name).string(); }
+  std::filesystem::path dir;
+};
+
+// Error lines of a run: the internal checkers report every refused step as one.
+size_t checker_failures(const std::vector<std::string>& lines) { return rt_test::count_containing(lines, "{ERROR}"); }
+
+TEST_F(CdstProof, EveryFormatIsAcceptedByTheIndependentChecker) {
+  ASSERT_GE(instances().size(), 7u);
+  for (const Format& f : c_formats) {
+    set_format(f);
+    int64_t compactions = 0;
+    for (const Instance& in : instances()) {
+      SCOPED_TRACE(std::string(f.name) + " " + in.name);
+      const std::string file = path(std::string(f.name) + ".proof");
+      {
+        cdst::cd_solver s(options(f, false));
+        ASSERT_TRUE(s.init());
+        ASSERT_TRUE(s.trace_proof(file));
+        // LRAT files number the original clauses 1..m
+        s.get_internal()->reserve_ids(uint32_t(in.cnf.clauses.size()));
+        for (const auto& c : in.cnf.clauses) s.add_clause(c);
+        ASSERT_EQ(s.solve(), 20);
+        ASSERT_TRUE(s.close_proof_trace());
+        compactions += s.get_internal()->stats.compacts;
+      }
+      std::string proof, why;
+      ASSERT_TRUE(test_files::read_text(file, proof));
+      EXPECT_TRUE(accepted(f, in.cnf.clauses, proof, why)) << why;
+    }
+    if (f.compact) {
+      EXPECT_GT(compactions, 0) << f.name;
+    }
+  }
+}
+
+// The checkers themselves must not be fooled: a damaged proof is refused.
+TEST_F(CdstProof, IndependentCheckerRefusesDamagedProofs) {
+  const Cnf php = cdst_test::pigeonhole(4);
+  const std::vector<std::vector<int>> formula = php.clauses;
+  // a lemma that does not follow, then the empty clause
+  EXPECT_FALSE(proof_check::check_drat(formula, "1 0\n0\n", false));
+  EXPECT_FALSE(proof_check::check_drat(formula, "0\n", false));
+  // LRAT: the empty clause justified by hints that do not propagate to a conflict
+  EXPECT_FALSE(proof_check::check_lrat(formula, "100 0 1 2 0\n", false));
+  // FRAT: an original line that is not in the formula
+  EXPECT_FALSE(proof_check::check_frat(formula, "o 1 7 8 0\na 2 0\n", false));
+  // a real proof with its empty clause cut off
+  Format drat = c_formats[1];
+  set_format(drat);
+  const std::string file = path("cut.proof");
+  {
+    cdst::cd_solver s(options(drat, false));
+    ASSERT_TRUE(s.init());
+    ASSERT_TRUE(s.trace_proof(file));
+    for (const auto& c : formula) s.add_clause(c);
+    ASSERT_EQ(s.solve(), 20);
+    ASSERT_TRUE(s.close_proof_trace());
+  }
+  std::string proof, why;
+  ASSERT_TRUE(test_files::read_text(file, proof));
+  ASSERT_TRUE(proof_check::check_drat(formula, proof, false, &why)) << why;
+  size_t last = proof.rfind("\n0\n");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_FALSE(proof_check::check_drat(formula, proof.substr(0, last + 1), false));
+}
+
+TEST_F(CdstProof, InternalCheckersStaySilentOnSoundProofs) {
+  for (const Format& f : c_formats) {
+    set_format(f);
+    for (const Instance& in : instances()) {
+      SCOPED_TRACE(std::string(f.name) + " " + in.name);
+      rt_test::stdout_capture cap;
+      {
+        cdst::cd_solver s(options(f, true));
+        ASSERT_TRUE(s.init());
+        for (const auto& c : in.cnf.clauses) s.add_clause(c);
+        ASSERT_TRUE(s.get_internal()->checker);
+        EXPECT_EQ(bool(s.get_internal()->lrat_checker), f.lrat);
+        ASSERT_EQ(s.solve(), 20);
+      }
+      EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+    }
+  }
+}
+
+// Incremental use: assumptions that fail (their clause goes into the proof), clauses added
+// between solves, and a final refutation; the proof covers every clause ever added.
+TEST_F(CdstProof, IncrementalRunsKeepOneSoundProof) {
+  for (const Format& f : {c_formats[1], c_formats[7], c_formats[8], c_formats[10]}) {
+    set_format(f);
+    SCOPED_TRACE(f.name);
+    const Cnf php = cdst_test::pigeonhole(5);
+    std::vector<std::vector<int>> added;
+    const std::string file = path(std::string("inc_") + f.name);
+    rt_test::stdout_capture cap;
+    {
+      cdst::Options o = options(f, true);
+      cdst::cd_solver s(o);
+      ASSERT_TRUE(s.init());
+      ASSERT_TRUE(s.trace_proof(file));
+      // the pigeons' clauses alone are satisfiable
+      size_t k = 0;
+      for (; k < 6; k++) {
+        s.add_clause(php.clauses[k]);
+        added.push_back(php.clauses[k]);
+      }
+      EXPECT_EQ(s.solve(), 10);
+      // holes 0..3 exclusive; keeping every pigeon out of hole 4 fails
+      for (; k < 6 + 4 * 15; k++) {
+        s.add_clause(php.clauses[k]);
+        added.push_back(php.clauses[k]);
+      }
+      for (int p = 0; p < 6; p++) s.assume(-(p * 5 + 4 + 1));
+      EXPECT_EQ(s.solve(), 20);
+      int failed = 0;
+      for (int p = 0; p < 6; p++) failed += s.failed(-(p * 5 + 4 + 1));
+      EXPECT_GT(failed, 0);
+      EXPECT_EQ(s.solve(), 10);
+      for (; k < php.clauses.size(); k++) {
+        s.add_clause(php.clauses[k]);
+        added.push_back(php.clauses[k]);
+      }
+      EXPECT_EQ(s.solve(), 20);
+      EXPECT_EQ(s.solve(), 20);
+      ASSERT_TRUE(s.close_proof_trace());
+    }
+    EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+    std::string proof, why;
+    ASSERT_TRUE(test_files::read_text(file, proof));
+    EXPECT_TRUE(accepted(f, added, proof, why)) << why;
+  }
+}
+
+// Clauses added after compaction merged the fixed variables still name the caller's literals,
+// and their shortened copies are justified by the unit clauses of those literals.
+TEST_F(CdstProof, ClausesAddedAfterCompaction) {
+  for (const Format& f : {c_formats[3], c_formats[7]}) {
+    SCOPED_TRACE(f.name);
+    set_format(f);
+    Format g = f;
+    g.compact = true;
+    std::vector<std::vector<int>> added;
+    const std::string file = path(std::string("compact_") + f.name);
+    rt_test::stdout_capture cap;
+    int64_t compactions = 0;
+    {
+      cdst::cd_solver s(options(g, true));
+      ASSERT_TRUE(s.init());
+      ASSERT_TRUE(s.trace_proof(file));
+      auto add = [&](const std::vector<int>& c) {
+        s.add_clause(c);
+        added.push_back(c);
+      };
+      std::mt19937 gen(3);
+      for (int round = 0; round < 8 && !compactions; round++) {
+        add({1});
+        add({-2});
+        add({-1, 2, -3});
+        Cnf r = cdst_test::random_cnf(gen, 45, 190, 3, 3);  // near the threshold: conflicts
+        for (auto c : r.clauses) {
+          for (int& l : c) l += l > 0 ? 10 : -10;
+          add(c);
+        }
+        int res = s.solve();
+        ASSERT_NE(res, 0);
+        compactions = s.get_internal()->stats.compacts;
+        if (res == 20) break;
+      }
+      // pigeonhole 4 on fresh variables, every clause padded with the fixed literals
+      const Cnf php = cdst_test::pigeonhole(4);
+      for (auto c : php.clauses) {
+        for (int& l : c) l += l > 0 ? 100 : -100;
+        c.insert(c.begin(), -1);
+        c.push_back(2);
+        c.push_back(3);
+        add(c);
+      }
+      EXPECT_EQ(s.solve(), 20);
+      ASSERT_TRUE(s.close_proof_trace());
+    }
+    if (f.checker == 'l') {
+      EXPECT_GT(compactions, 0);
+    }
+    EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+    std::string proof, why;
+    ASSERT_TRUE(test_files::read_text(file, proof));
+    if (f.checker == 'f') {
+      EXPECT_TRUE(accepted(f, added, proof, why)) << why;
+    }
+  }
+}
+
+// Byte-level forms of the formats, on one fixed sequence of reports.
+TEST_F(CdstProof, TracerWritesEachFormat) {
+  struct Case {
+    bool binary, lrat, frat, veripb;
+    std::string expected;
+  };
+  const std::string bin_lrat = std::string("d\x08\x00", 3) + std::string("a\x0c\x02\x05\x00\x06\x0a\x12\x00", 9);
+  const Case cases[] = {
+      {false, false, false, false, "d 1 2 0\n1 -2 0\n"},
+      {true, false, false, false, std::string("d\x02\x04\x00", 4) + std::string("a\x02\x05\x00", 4)},
+      {false, true, false, false, "10  d 4  0\n12  1 -2 0\n3 5 9 0\n"},
+      {true, true, false, false, bin_lrat},
+      {false, true, true, false, "o 4  1 2 0\nd 4  1 2 0\na 12  1 -2 0\n  l 3  5  9  0\nf 12  1 -2 0\n"},
+      {false, true, false, true,
+       "pseudo-Boolean proof version 2.0\nf 10\ndel id 4\npol 9 5  + s 3  + s\ne -1 1 x1 1 ~x2 >= 1 ;\n"
+       "output NONE\nconclusion NONE\nend pseudo-Boolean proof\n"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(i);
+    params().set_bool(cdst::opt::binary_mode, c.binary);
+    params().set_bool(cdst::opt::lrat_frat, c.frat);
+    params().set_bool(cdst::opt::lrat_veri_pb, c.veripb);
+    const std::string file = path("fmt" + std::to_string(i++));
+    {
+      cdst::Tracer t(c.lrat);
+      ASSERT_TRUE(t.init(file));
+      t.set_first_id(10);
+      t.add_original_clause(cdst::raw_clause{4, {1, 2}});
+      t.delete_clause(cdst::raw_clause{4, {1, 2}});
+      if (c.lrat) t.add_derived_clause(cdst::raw_clause{12, {1, -2}}, {3, 5, 9});
+      else t.add_derived_clause(cdst::raw_clause{12, {1, -2}});
+      t.finalize_clause(cdst::raw_clause{12, {1, -2}});
+      t.veripb_finalize_proof(0);
+      t.flush();
+      t.flush();
+      ASSERT_TRUE(t.close());
+    }
+    std::string text;
+    ASSERT_TRUE(test_files::read_text(file, text));
+    EXPECT_EQ(text, c.expected);
+  }
+}
+
+TEST_F(CdstProof, FrontEndTracingRules) {
+  const Cnf php = cdst_test::pigeonhole(4);
+  params().set_bool(cdst::opt::binary_mode, true);
+  params().set_bool(cdst::opt::lrat_frat, false);
+  {
+    rt_test::stdout_capture cap;
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    EXPECT_FALSE(s.flush_proof_trace());
+    ASSERT_TRUE(s.trace_proof(path("a.drat")));
+    EXPECT_FALSE(s.trace_proof(path("b.drat")));
+    s.add_clause({1, 2});
+    EXPECT_FALSE(s.trace_proof(path("c.drat")));
+    EXPECT_TRUE(s.flush_proof_trace());
+    EXPECT_TRUE(s.close_proof_trace());
+    EXPECT_FALSE(s.close_proof_trace());
+    auto lines = cap.lines();
+    EXPECT_TRUE(rt_test::contains(lines, "proof is not traced"));
+    EXPECT_TRUE(rt_test::contains(lines, "Already tracing proof"));
+    EXPECT_TRUE(rt_test::contains(lines, "Can only start proof tracing to <"));
+    EXPECT_TRUE(rt_test::contains(lines, "proof trace already closed"));
+  }
+  {
+    // a file that cannot be created: refused, nothing connected, no proof work afterwards
+    rt_test::stdout_capture cap;
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    const std::string blocker = path("plain_file");
+    std::ofstream(blocker) << "x";
+    EXPECT_FALSE(s.trace_proof(blocker + "/sub/p.drat"));
+    EXPECT_FALSE(s.get_internal()->tracer);
+    EXPECT_FALSE(s.get_internal()->proof);
+    for (const auto& c : php.clauses) s.add_clause(c);
+    EXPECT_EQ(s.solve(), 20);
+    EXPECT_FALSE(s.close_proof_trace());
+    auto lines = cap.lines();
+    EXPECT_EQ(rt_test::count_containing(lines, "Tracer file not found"), 0u);
+    EXPECT_TRUE(rt_test::contains(lines, "proof is not traced"));
+  }
+  {
+    // VeriPB needs LRAT chains: refused without them, and its conclusion appears once
+    params().set_bool(cdst::opt::lrat_veri_pb, true);
+    rt_test::stdout_capture cap;
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    EXPECT_FALSE(s.trace_proof(path("v.pbp")));
+    EXPECT_TRUE(rt_test::contains(cap.lines(), "needs <lrat>"));
+    cdst::Options o;
+    o.lrat_use = true;
+    cdst::cd_solver t(o);
+    ASSERT_TRUE(t.init());
+    ASSERT_TRUE(t.trace_proof(path("w.pbp")));
+    t.get_internal()->reserve_ids(uint32_t(php.clauses.size()));  // the header counts them
+    for (const auto& c : php.clauses) t.add_clause(c);
+    EXPECT_EQ(t.solve(), 20);
+    EXPECT_EQ(t.solve(), 20);
+    ASSERT_TRUE(t.close_proof_trace());
+    std::string text;
+    ASSERT_TRUE(test_files::read_text(path("w.pbp"), text));
+    EXPECT_EQ(text.rfind("pseudo-Boolean proof version 2.0\n", 0), 0u);
+    const size_t at = text.find("conclusion UNSAT : ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(text.find("conclusion", at + 1), std::string::npos);
+    params().set_bool(cdst::opt::lrat_veri_pb, false);
+  }
+}
+
+// The RUP checker on hand-made steps: implied clauses are stored, others refused; units
+// live on its trail; the empty clause makes it inconsistent for good.
+TEST_F(CdstProof, RupCheckerJudgesDerivedClauses) {
+  cdst::InternalState state;
+  cdst::Checker ch(state);
+  ch.add_original_clause({1, {1, 2, 3}});
+  ch.add_original_clause({2, {-1, 2}});
+  ch.add_original_clause({3, {-2, 3}});
+  EXPECT_EQ(ch.num_clauses, 3u);
+  ch.add_derived_clause({4, {2, -3}});  // not implied: refused
+  EXPECT_EQ(ch.num_clauses, 3u);
+  ch.add_derived_clause({5, {-1, 3}});  // -1 2 then -2 3
+  EXPECT_EQ(ch.num_clauses, 4u);
+  ch.add_derived_clause({6, {3, 3}});  // a unit after merging: on the trail, not stored
+  EXPECT_EQ(ch.num_clauses, 4u);
+  EXPECT_EQ(ch.trail.size(), 1u);
+  ch.add_derived_clause({7, {3, 1}});  // satisfied at the root: neither checked nor stored
+  EXPECT_EQ(ch.stats.checks, 3u);
+  ch.delete_clause({5, {3, -1}});  // satisfied at the root: left to the next collection
+  EXPECT_EQ(ch.num_clauses, 4u);
+  ch.delete_clause({2, {2, -1}});  // literal order does not matter
+  EXPECT_EQ(ch.num_clauses, 3u);
+  ch.delete_clause({1, {1, 2, 4}});  // other literals: not found
+  EXPECT_EQ(ch.num_clauses, 3u);
+  ch.add_original_clause({8, {-3}});  // conflicts with the unit 3
+  EXPECT_TRUE(ch.inconsistent);
+  EXPECT_FALSE(ch.add_derived_clause({9, {5}}));
+}
+
+// The LRAT checker's two tests on hand-made chains.
+TEST_F(CdstProof, LratCheckerJudgesChains) {
+  cdst::Options o;
+  o.lrat_use = true;
+  cdst::InternalState state(o);
+  struct Case {
+    std::vector<int> clause;
+    std::vector<uint32_t> chain;
+    bool ok;
+  };
+  // 1: (1 2)  2: (-1 3)  3: (-2 3)  4: (-3)  5: (1 -1)
+  const Case cases[] = {
+      {{1}, {1, 3, 4}, true},      // -1 makes 2 unit, then 3, then (-3) is falsified
+      {{1, 4}, {1, 3, 4}, true},   // a superset of the resolvent
+      {{1}, {}, false},            // empty chain, not a tautology
+      {{1, -1}, {}, true},         // tautology
+      {{1}, {1, 3, 3, 4}, false},  // the same antecedent twice
+      {{1}, {1, 9, 3, 4}, false},  // unknown id
+      {{1}, {1, 5, 3, 4}, false},  // tautological antecedent
+      {{1}, {1, 3}, false},        // no conflict reached
+      {{1}, {1, 3, 4, 2}, false},  // conflict before the end, but the resolvent keeps 3
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(i++);
+    cdst::LratChecker ch(state);
+    ch.add_original_clause({1, {1, 2}});
+    ch.add_original_clause({2, {-1, 3}});
+    ch.add_original_clause({3, {-2, 3}});
+    ch.add_original_clause({4, {-3}});
+    ch.add_original_clause({5, {1, -1}});
+    const size_t before = ch.num_clauses;
+    ch.add_derived_clause(cdst::raw_clause{6, c.clause}, c.chain);
+    EXPECT_EQ(ch.num_clauses, before + (c.ok ? 1 : 0));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Tracing cost: solve time with a binary DRAT proof against none, best of three runs each.
+// Run: test_sat_cdst --gtest_also_run_disabled_tests --gtest_filter='CdstProofBench.*'
+// (CDST_BENCH_FILE=path adds one more instance.)
+class CdstProofBench : public rt_test::root_fixture {};
+
+TEST_F(CdstProofBench, DISABLED_BinaryDratOverhead) {
+  cdst::cdst_param::init_map(params());
+  log().set_console_output_level(zr::logs::level_type::error);
+  std::vector<Instance> list;
+  list.push_back({"php8", cdst_test::pigeonhole(8)});
+  for (const char* f : {"random3/uuf250-01.cnf", "random3/uuf250-03.cnf", "structured/php-9-8.cnf"}) {
+    Cnf c;
+    if (cdst_test::read_dimacs(test_files::shared_data_dir() + "/sat/" + f, c)) list.push_back({f, c});
+  }
+  if (const char* env = std::getenv("CDST_BENCH_FILE")) {
+    Cnf c;
+    if (cdst_test::read_dimacs(env, c)) list.push_back({env, c});
+  }
+  const std::string file = (test_files::temp_dir("cdst_proof_bench") / "bench.drat").string();
+  for (const Instance& in : list) {
+    double best[2] = {1e30, 1e30};
+    int result = 0;
+    for (int rep = 0; rep < 3; rep++)
+      for (int traced = 0; traced < 2; traced++) {
+        cdst::cd_solver s;
+        s.init();
+        if (traced) s.trace_proof(file);
+        for (const auto& c : in.cnf.clauses) s.add_clause(c);
+        auto t0 = std::chrono::steady_clock::now();
+        result = s.solve();
+        if (traced) s.close_proof_trace();
+        double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        best[traced] = std::min(best[traced], sec);
+      }
+    std::printf("%-28s result %d  plain %8.3f s  binary DRAT %8.3f s  overhead %6.1f %%\n", in.name.c_str(), result,
+                best[0], best[1], 100.0 * (best[1] - best[0]) / best[0]);
+  }
+}
+
+// Larger runs (compaction, reductions, many restarts) with the internal checkers on and the
+// LRAT file replayed by the independent checker.
+TEST_F(CdstProofBench, DISABLED_LargeInstancesCheckedInternally) {
+  cdst::cdst_param::init_map(params());
+  log().set_console_output_level(zr::logs::level_type::warning);
+  for (const char* f : {"structured/php-9-8.cnf", "random3/uuf250-01.cnf"})
+    for (bool external : {false, true}) {
+      SCOPED_TRACE(std::string(f) + (external ? " builder" : " internal"));
+      Cnf cnf;
+      ASSERT_TRUE(cdst_test::read_dimacs(test_files::shared_data_dir() + "/sat/" + f, cnf));
+      params().set_bool(cdst::opt::binary_mode, true);
+      params().set_bool(cdst::opt::lrat_frat, false);
+      const std::string file = (test_files::temp_dir("cdst_proof_bench") / "large.lrat").string();
+      rt_test::stdout_capture cap;
+      {
+        cdst::Options o;
+        o.lrat_use = o.check_internal = o.check_proof = o.check_proof_lrat = true;
+        o.lrat_external_use = external;
+        cdst::cd_solver s(o);
+        s.init();
+        ASSERT_TRUE(s.trace_proof(file));
+        s.get_internal()->reserve_ids(uint32_t(cnf.clauses.size()));
+        for (const auto& c : cnf.clauses) s.add_clause(c);
+        EXPECT_EQ(s.solve(), 20);
+        ASSERT_TRUE(s.close_proof_trace());
+      }
+      EXPECT_EQ(rt_test::count_containing(cap.lines(), "{ERROR}"), 0u);
+      std::string proof, why;
+      ASSERT_TRUE(test_files::read_text(file, proof));
+      EXPECT_TRUE(proof_check::check_lrat(cnf.clauses, proof, true, &why)) << why;
+    }
+}
+
+}  // namespace
