@@ -806,7 +806,7 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
         init_dual_weights(dse);
         weights_ready = true;
       }
-      if (!phase_one && !dual_perturbed && iter - last_check >= 50) {
+      if (!dual_perturbed && iter - last_check >= 50) {
         double obj = 0.0;
         for (int32_t j = 0; j < nt; ++j) obj += cwork[j] * x[j];
         if (obj <= last_obj + 1e-9 * (1.0 + std::fabs(obj))) perturb_dual_costs();
@@ -993,6 +993,10 @@ simplex_outcome simplex_engine::run_dual() {
     if (pos[j] < 0 && std::isfinite(lo[j]) && std::isfinite(up[j])) x[j] = d[j] >= 0.0 ? lo[j] : up[j];
   if (max_dual_infeasibility() > opt.dual_tolerance) {
     const simplex_outcome out = dual_phase_one();
+    if (out == simplex_outcome::failure) {
+      ZR_LOG(warning, ulmo, "Dual phase one failed; finishing with the primal simplex.", "");
+      return primal();
+    }
     if (out != simplex_outcome::optimal) return out;
     if (!fresh_state()) return simplex_outcome::failure;
     if (max_dual_infeasibility() > opt.dual_tolerance) {
@@ -1007,6 +1011,10 @@ simplex_outcome simplex_engine::run_dual() {
     log_bar();
     if (out == simplex_outcome::optimal) show_deviations("optimal", 1);
     else if (out == simplex_outcome::infeasible) show_deviations("dual unbounded", 6);
+    if (out == simplex_outcome::failure) {
+      ZR_LOG(warning, ulmo, "Dual simplex failed; finishing with the primal simplex.", "");
+      return primal();
+    }
     if (out != simplex_outcome::optimal) return out;
     if (!has_shifts) return out;
     // Remove the shifts and the perturbation, then check the basis against the true costs.
