@@ -1046,12 +1046,8 @@ double simplex_engine::shown_value(int kind) const {
         s += std::max(0.0, std::max(lo[j] - x[j], x[j] - up[j]));
       }
     } else {
-      for (int32_t j = 0; j < nt; ++j) {
-        if (pos[j] >= 0 || lo[j] == up[j]) continue;
-        if (x[j] == lo[j] && d[j] < 0.0) s -= d[j];
-        else if (x[j] == up[j] && d[j] > 0.0) s += d[j];
-        else if (x[j] != lo[j] && x[j] != up[j]) s += std::fabs(d[j]);
-      }
+      // -c^T x: on the box problem, the dual infeasibilities weighted by their box bound.
+      for (int32_t j = 0; j < nt; ++j) s -= cwork[j] * x[j];
     }
     return s;
   }
