@@ -12,7 +12,6 @@ namespace zr::ulmo {
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double zero_eps = 0x1p-51;  // magnitudes at or below count as zero
 constexpr double drop_tol = 1e-14;    // pivot-row entries dropped as round-off
 constexpr double beta_floor = 1e-12;   // smallest dual steepest-edge weight kept
 
@@ -792,7 +791,8 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
   // The objective of the basic solution is the dual objective and never falls; when it has
   // not risen over a stretch of iterations the dual is stalling and the costs get perturbed.
   double last_obj = -inf;
-  int64_t last_check = iter;
+  int64_t last_check = iter, stall_start = iter;
+  int stalled_checks = 0;
   simplex_outcome out = simplex_outcome::failure;
   for (;;) {
     if (limit_reached(out)) return out;
@@ -806,11 +806,21 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
         init_dual_weights(dse);
         weights_ready = true;
       }
-      if (!dual_perturbed && iter - last_check >= 50) {
+      if (iter - last_check >= 50) {
         double obj = 0.0;
         for (int32_t j = 0; j < nt; ++j) obj += cwork[j] * x[j];
-        if (obj <= last_obj + 1e-9 * (1.0 + std::fabs(obj))) perturb_dual_costs();
-        last_obj = obj;
+        if (obj > last_obj + 1e-9 * (1.0 + std::fabs(obj))) {
+          stalled_checks = 0;
+        } else if (!dual_perturbed) {
+          perturb_dual_costs();
+        } else if (++stalled_checks >= 40) {
+          // Still no progress with perturbed costs: leave the basis to the primal.
+          ZR_LOG(warning, ulmo, "Dual: no progress over %lld iterations at iteration <%lld>.",
+                 static_cast<long long>(iter - stall_start), static_cast<long long>(iter));
+          return simplex_outcome::failure;
+        }
+        if (stalled_checks == 0) stall_start = iter;
+        last_obj = std::max(last_obj, obj);
         last_check = iter;
       }
       compute_reduced_costs(cwork);
