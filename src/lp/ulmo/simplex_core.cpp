@@ -899,8 +899,10 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
                static_cast<long long>(iter), min_pivot);
         return simplex_outcome::failure;
       }
-      // The dual ray along this row is unbounded: no primal point meets the row's bound.
-      return phase_one ? simplex_outcome::failure : simplex_outcome::infeasible;
+      // The dual ray along this row is unbounded: no primal point meets the row's bound. A
+      // violation at round-off size is no proof; the primal then decides.
+      if (phase_one || std::fabs(delta) <= 1e-7 * (1.0 + std::fabs(target))) return simplex_outcome::failure;
+      return simplex_outcome::infeasible;
     }
     // Dual step; a reduced cost already past zero is shifted to zero instead of stepping back.
     const double aq = s * row_val[q];
