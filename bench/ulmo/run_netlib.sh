@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Solves every shared netlib LP with ULMO (through the test binary, one process per model so
-# a slow model cannot hide the others) and, when glpsol is installed, with the glpk simplex;
-# prints per-instance times and the geometric-mean time ratio ULMO/glpk.
+# Solves every shared netlib LP with the ULMO primal and dual simplex (through the test binary,
+# one process per model and method so a slow model cannot hide the others) and, when glpsol is
+# installed, with the glpk simplex; prints per-instance times, the geometric-mean time ratio
+# dual/primal and, with glpk, the ratio ULMO (default method)/glpk.
 # Usage: bench/ulmo/run_netlib.sh [build dir] [per-model timeout seconds]
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,19 +14,29 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 have_glpk=0
 command -v glpsol >/dev/null 2>&1 && have_glpk=1
-printf '%-14s %10s %10s %8s %s\n' model ulmo_s glpk_s ratio status
-logsum=0; count=0
-for f in "$data"/*.mps.gz; do
-  name=$(basename "$f" .mps.gz)
+run_ulmo() {  # model name, method -> prints seconds and status
+  local t0 t1 out rc secs st
   t0=$(date +%s.%N)
-  out=$(PLIVEX_ULMO_ALL="/$name.mps.gz" timeout "$limit" "$bin" --gtest_filter='Netlib.AllSharedModels' 2>&1)
+  out=$(PLIVEX_ULMO_ALL="/$1.mps.gz" PLIVEX_ULMO_METHOD=$2 timeout "$limit" "$bin" --gtest_filter='Netlib.AllSharedModels' 2>&1)
   rc=$?
   t1=$(date +%s.%N)
-  ulmo=$(printf '%s\n' "$out" | awk -v n="lp/$name.mps.gz" '$1==n {print $2}')
-  status=ok
-  [ $rc -eq 124 ] && status=timeout && ulmo=$limit
-  [ $rc -ne 0 ] && [ $rc -ne 124 ] && status=FAIL
-  [ -z "$ulmo" ] && ulmo=$(echo "$t1 - $t0" | bc)
+  secs=$(printf '%s\n' "$out" | awk -v n="lp/$1.mps.gz" '$1==n {print $2}')
+  st=ok
+  [ $rc -eq 124 ] && st=timeout && secs=$limit
+  [ $rc -ne 0 ] && [ $rc -ne 124 ] && st=FAIL
+  [ -z "$secs" ] && secs=$(echo "$t1 - $t0" | bc)
+  echo "$secs $st"
+}
+printf '%-14s %10s %10s %10s %8s %s\n' model primal_s dual_s glpk_s ratio status
+logsum=0; count=0; dlogsum=0; dcount=0; psum=0; dsum=0
+for f in "$data"/*.mps.gz; do
+  name=$(basename "$f" .mps.gz)
+  read -r prim pst < <(run_ulmo "$name" primal)
+  read -r dual dst < <(run_ulmo "$name" dual)
+  status="$pst/$dst"
+  psum=$(echo "$psum + $prim" | bc); dsum=$(echo "$dsum + $dual" | bc)
+  dlogsum=$(echo "$dlogsum + l(($dual + 0.001) / ($prim + 0.001))" | bc -l)
+  dcount=$((dcount + 1))
   glpk=-
   ratio=-
   if [ $have_glpk -eq 1 ]; then
@@ -34,12 +45,14 @@ for f in "$data"/*.mps.gz; do
     timeout "$limit" glpsol --freemps "$tmp/$name.mps" --simplex -o /dev/null >/dev/null 2>&1
     g1=$(date +%s.%N)
     glpk=$(echo "$g1 - $g0" | bc)
-    ratio=$(echo "scale=3; ($ulmo + 0.001) / ($glpk + 0.001)" | bc)
+    ratio=$(echo "scale=3; ($dual + 0.001) / ($glpk + 0.001)" | bc)
     logsum=$(echo "$logsum + l($ratio)" | bc -l)
     count=$((count + 1))
   fi
-  printf '%-14s %10s %10s %8s %s\n' "$name" "$ulmo" "$glpk" "$ratio" "$status"
+  printf '%-14s %10s %10s %10s %8s %s\n' "$name" "$prim" "$dual" "$glpk" "$ratio" "$status"
 done
+echo "total seconds: primal $psum dual $dsum"
+[ $dcount -gt 0 ] && echo "geometric-mean ratio dual/primal: $(echo "scale=3; e($dlogsum / $dcount)" | bc -l)"
 if [ $count -gt 0 ]; then
-  echo "geometric-mean ratio ULMO/glpk: $(echo "scale=3; e($logsum / $count)" | bc -l)"
+  echo "geometric-mean ratio ULMO dual/glpk: $(echo "scale=3; e($logsum / $count)" | bc -l)"
 fi

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+
+#include "framework/log.hpp"
 
 namespace zr::ulmo {
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double drop_tol = 1e-14;    // pivot-row entries dropped as round-off
+constexpr double beta_floor = 1e-12;   // smallest dual steepest-edge weight kept
 
 // Geometric-mean scaling of rows and columns (a few alternating passes).
 void compute_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<double>& cs) {
@@ -45,45 +50,100 @@ void compute_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<d
   for (double& v : cs) v = std::exp2(std::round(std::log2(v)));
 }
 
-class primal_simplex {
+class simplex_engine {
  public:
-  primal_simplex(const lp_problem& p, const simplex_options& o) : prob(p), opt(o) {}
+  simplex_engine(const lp_problem& p, const simplex_options& o) : prob(p), opt(o) {}
   simplex_result run();
 
  private:
+  // Set-up: the scaled working problem, then the starting basis (one call each).
   void setup();
-  bool refactor();
+  void apply_scaling();
+  void initial_basis();
+
+  bool refactor(bool* repaired = nullptr);
   void compute_basic_values();
-  void remove_bound_perturbation();
-  bool basic_infeasible(int32_t j) const {
-    return x[j] < lo[j] - opt.primal_tolerance || x[j] > up[j] + opt.primal_tolerance;
+  void compute_reduced_costs(const std::vector<double>& c);
+  bool fresh_state();
+  void compute_pivot_row(const std::vector<double>& rho);
+  void load_column(int32_t j, std::vector<double>& v) const {
+    std::fill(v.begin(), v.end(), 0.0);
+    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) v[a.index[e]] = a.value[e];
   }
   double column_dot(int32_t j, const std::vector<double>& y) const {
     double s = 0.0;
     for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) s += a.value[e] * y[a.index[e]];
     return s;
   }
+  bool limit_reached(simplex_outcome& out) const;
+  double max_primal_infeasibility() const;
+  double max_dual_infeasibility() const;  // columns that cannot move to their other bound
+  bool flip_boxed_to_dual_feasible();
+
+  // Primal simplex.
+  void primal_perturb();
+  void remove_bound_perturbation();
+  void init_primal_weights(pricing_rule rule);
+  simplex_outcome primal();
+
+  // Dual simplex.
+  simplex_outcome run_dual();
+  simplex_outcome dual_phase_one();
+  simplex_outcome dual(bool phase_one);
+  void init_dual_weights(bool steepest);
+  void restore_dual_feasibility();
+  void perturb_dual_costs();
+  int32_t dual_ratio_test(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
+
+  // Iteration log.
+  void log_iteration(int kind, int64_t leave, int64_t enter, const char* reason, bool header);
+  double shown_value(int kind) const;
+  void log_bar() const;
+  void show_deviations(const char* word, int number);
+  void log_basic_variable_statistics() const;
 
   const lp_problem& prob;
   simplex_options opt;
   int32_t m = 0, n = 0, nt = 0;
   csc_matrix a;  // scaled, with logical columns
-  std::vector<double> rs, cs, cost, cost_pert, lo, up, lo_orig, up_orig, x;
+  std::vector<int32_t> ar_start, ar_index;  // row-wise copy of the structural part
+  std::vector<double> ar_value;
+  std::vector<double> rs, cs, cost, cwork, lo, up, lo_orig, up_orig, x, d;
   std::vector<int32_t> head, pos;
   lu_factor lu;
-  std::vector<double> work_y, work_col;
+  std::vector<double> work_y, work_col, rho, tau;
+  // Pivot row over the non-basic, non-fixed columns: dense values and their support.
+  std::vector<double> row_val;
+  std::vector<int32_t> row_nz;
+  std::vector<char> row_mark;
+  std::vector<double> weight;  // primal pricing weights per column
+  std::vector<double> beta;    // dual pricing weights per basis position
+  std::vector<int32_t> flips;
+  struct breakpoint { int32_t j; double t, w; };
+  std::vector<breakpoint> bps;
+  bool has_shifts = false;
+  bool dual_perturbed = false;
+  int64_t iter = 0;
+  int phase = 1;
+  int64_t log_lines = 0;
+  simplex_result res;
+  std::chrono::steady_clock::time_point t0;
 };
 
-void primal_simplex::setup() {
-  m = prob.rows;
-  n = prob.cols;
-  nt = n + m;
+void simplex_engine::apply_scaling() {
   if (opt.scaling) {
     compute_scaling(prob, rs, cs);
   } else {
     rs.assign(m, 1.0);
     cs.assign(n, 1.0);
   }
+}
+
+void simplex_engine::setup() {
+  m = prob.rows;
+  n = prob.cols;
+  nt = n + m;
+  apply_scaling();
   a.rows = m;
   a.cols = nt;
   a.start.assign(1, 0);
@@ -102,6 +162,22 @@ void primal_simplex::setup() {
     a.value.push_back(1.0);
     a.start.push_back(static_cast<int32_t>(a.index.size()));
   }
+  // Row copy for pivot rows computed from sparse B^-T e_r.
+  ar_start.assign(m + 1, 0);
+  const int32_t nz = a.start[n];
+  for (int32_t e = 0; e < nz; ++e) ++ar_start[a.index[e] + 1];
+  for (int32_t i = 0; i < m; ++i) ar_start[i + 1] += ar_start[i];
+  ar_index.resize(nz);
+  ar_value.resize(nz);
+  {
+    std::vector<int32_t> fill(ar_start.begin(), ar_start.end() - 1);
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) {
+        const int32_t k = fill[a.index[e]]++;
+        ar_index[k] = j;
+        ar_value[k] = a.value[e];
+      }
+  }
   cost.assign(nt, 0.0);
   lo.assign(nt, 0.0);
   up.assign(nt, 0.0);
@@ -114,6 +190,23 @@ void primal_simplex::setup() {
     lo[n + i] = -prob.row_upper[i] * rs[i];
     up[n + i] = -prob.row_lower[i] * rs[i];
   }
+  lo_orig = lo;
+  up_orig = up;
+  cwork = cost;
+  d.assign(nt, 0.0);
+  work_y.assign(m, 0.0);
+  work_col.assign(m, 0.0);
+  rho.assign(m, 0.0);
+  tau.assign(m, 0.0);
+  row_val.assign(nt, 0.0);
+  row_mark.assign(nt, 0);
+  row_nz.clear();
+  weight.assign(nt, 1.0);
+  beta.assign(m, 1.0);
+}
+
+// All-slack basis; every structural column at the bound nearest to zero.
+void simplex_engine::initial_basis() {
   x.assign(nt, 0.0);
   for (int32_t j = 0; j < n; ++j) {
     if (std::isfinite(lo[j]) && std::isfinite(up[j]))
@@ -129,57 +222,10 @@ void primal_simplex::setup() {
     head[i] = n + i;
     pos[n + i] = i;
   }
-  cost_pert = cost;
-  if (opt.perturbation) {
-    uint64_t s = 0x9e3779b97f4a7c15ULL;
-    for (int32_t j = 0; j < n; ++j) {
-      s ^= s << 13; s ^= s >> 7; s ^= s << 17;
-      const double r = static_cast<double>(s >> 11) * 0x1.0p-53;
-      const double mag = (1.0 + std::fabs(cost[j])) * 1e-7 * (0.5 + r);
-      // Push each cost towards keeping the variable at its current bound.
-      if (x[j] == up[j] && std::isfinite(up[j]) && !(x[j] == lo[j]))
-        cost_pert[j] -= mag;
-      else
-        cost_pert[j] += mag;
-    }
-  }
-  lo_orig = lo;
-  up_orig = up;
-  if (opt.perturbation) {
-    // Widening every bound by a small random amount breaks ties of the ratio test on
-    // primal-degenerate models; the widening is removed before the end.
-    uint64_t s = 0x2545f4914f6cdd1dULL;
-    for (int32_t j = 0; j < nt; ++j) {
-      if (lo[j] == up[j]) continue;
-      s ^= s << 13; s ^= s >> 7; s ^= s << 17;
-      const double r = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
-      if (std::isfinite(lo[j])) lo[j] -= 1e-7 * r * (1.0 + std::fabs(lo[j]));
-      s ^= s << 13; s ^= s >> 7; s ^= s << 17;
-      const double r2 = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
-      if (std::isfinite(up[j])) up[j] += 1e-7 * r2 * (1.0 + std::fabs(up[j]));
-      if (pos[j] < 0) {
-        if (x[j] == lo_orig[j]) x[j] = lo[j];
-        else if (x[j] == up_orig[j]) x[j] = up[j];
-      }
-    }
-  }
-  work_y.assign(m, 0.0);
-  work_col.assign(m, 0.0);
 }
 
-void primal_simplex::remove_bound_perturbation() {
-  for (int32_t j = 0; j < nt; ++j) {
-    if (pos[j] < 0) {
-      if (x[j] == lo[j]) x[j] = lo_orig[j];
-      else if (x[j] == up[j]) x[j] = up_orig[j];
-      else x[j] = std::min(std::max(x[j], lo_orig[j]), up_orig[j]);
-    }
-  }
-  lo = lo_orig;
-  up = up_orig;
-}
-
-bool primal_simplex::refactor() {
+bool simplex_engine::refactor(bool* repaired) {
+  if (repaired != nullptr) *repaired = false;
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (lu.factorize(a, head)) return true;
     // Replace the columns left without pivot by the logicals of the rows left without pivot.
@@ -187,6 +233,7 @@ bool primal_simplex::refactor() {
     const auto& sr = lu.singular_rows;
     const size_t cnt = std::min(sp.size(), sr.size());
     if (cnt == 0) return false;
+    if (repaired != nullptr) *repaired = true;
     for (size_t t = 0; t < cnt; ++t) {
       const int32_t r = sp[t];
       const int32_t old = head[r];
@@ -199,11 +246,13 @@ bool primal_simplex::refactor() {
       head[r] = slack;
       pos[slack] = r;
     }
+    ZR_LOG(warning, ulmo, "Repaired singular basis at iteration <%lld> (substituted %zu logical column(s)).",
+           static_cast<long long>(iter), cnt);
   }
   return false;
 }
 
-void primal_simplex::compute_basic_values() {
+void simplex_engine::compute_basic_values() {
   std::vector<double>& rhs = work_col;
   std::fill(rhs.begin(), rhs.end(), 0.0);
   for (int32_t j = 0; j < nt; ++j) {
@@ -214,47 +263,204 @@ void primal_simplex::compute_basic_values() {
   for (int32_t r = 0; r < m; ++r) x[head[r]] = rhs[r];
 }
 
-simplex_result primal_simplex::run() {
-  simplex_result res;
-  setup();
-  const auto t0 = std::chrono::steady_clock::now();
-  if (!refactor()) {
-    res.outcome = simplex_outcome::failure;
-    return res;
-  }
+// d := c - A^T y with B^T y = c_B; basic entries 0.
+void simplex_engine::compute_reduced_costs(const std::vector<double>& c) {
+  std::vector<double>& y = work_y;
+  for (int32_t r = 0; r < m; ++r) y[r] = c[head[r]];
+  lu.btran(y);
+  for (int32_t j = 0; j < nt; ++j) d[j] = pos[j] >= 0 ? 0.0 : c[j] - column_dot(j, y);
+}
+
+bool simplex_engine::fresh_state() {
+  if (!refactor()) return false;
   compute_basic_values();
+  compute_reduced_costs(cwork);
+  return true;
+}
+
+// Pivot row alpha_j = rho^T a_j over the non-basic columns that can move; row-wise when rho
+// is sparse, column-wise otherwise.
+void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
+  for (int32_t j : row_nz) row_val[j] = 0.0;
+  row_nz.clear();
+  int32_t rnz = 0;
+  for (int32_t i = 0; i < m; ++i) if (r[i] != 0.0) ++rnz;
+  if (static_cast<double>(rnz) < 0.1 * m) {
+    for (int32_t i = 0; i < m; ++i) {
+      const double ri = r[i];
+      if (ri == 0.0) continue;
+      for (int32_t e = ar_start[i]; e < ar_start[i + 1]; ++e) {
+        const int32_t j = ar_index[e];
+        if (pos[j] >= 0) continue;
+        if (!row_mark[j]) { row_mark[j] = 1; row_nz.push_back(j); }
+        row_val[j] += ri * ar_value[e];
+      }
+      const int32_t s = n + i;
+      if (pos[s] < 0 && !row_mark[s]) { row_mark[s] = 1; row_nz.push_back(s); row_val[s] = ri; }
+    }
+    size_t k = 0;
+    for (int32_t j : row_nz) {
+      row_mark[j] = 0;
+      if (std::fabs(row_val[j]) > drop_tol && lo[j] != up[j]) row_nz[k++] = j;
+      else row_val[j] = 0.0;
+    }
+    row_nz.resize(k);
+  } else {
+    for (int32_t j = 0; j < nt; ++j) {
+      if (pos[j] >= 0 || lo[j] == up[j]) continue;
+      const double v = j < n ? column_dot(j, r) : r[j - n];
+      if (std::fabs(v) > drop_tol) { row_val[j] = v; row_nz.push_back(j); }
+    }
+  }
+}
+
+bool simplex_engine::limit_reached(simplex_outcome& out) const {
+  if (opt.iteration_limit > 0 && iter >= opt.iteration_limit) {
+    out = simplex_outcome::iteration_limit;
+    return true;
+  }
+  if (opt.time_limit > 0.0 && (iter & 15) == 0) {
+    const double el = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (el > opt.time_limit) {
+      out = simplex_outcome::time_limit;
+      return true;
+    }
+  }
+  return false;
+}
+
+double simplex_engine::max_primal_infeasibility() const {
+  double v = 0.0;
+  for (int32_t r = 0; r < m; ++r) {
+    const int32_t j = head[r];
+    v = std::max(v, std::max(lo[j] - x[j], x[j] - up[j]));
+  }
+  return v;
+}
+
+double simplex_engine::max_dual_infeasibility() const {
+  double v = 0.0;
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] >= 0 || lo[j] == up[j]) continue;
+    const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
+    if (fl && fu) continue;
+    if (!fu) v = std::max(v, -d[j]);
+    if (!fl) v = std::max(v, d[j]);
+  }
+  return v;
+}
+
+// Moves boxed non-basic columns to the bound their reduced cost asks for; true when any moved
+// (the basic values are then stale).
+bool simplex_engine::flip_boxed_to_dual_feasible() {
+  const double tol = opt.dual_tolerance;
+  bool moved = false;
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] >= 0 || lo[j] == up[j] || !std::isfinite(lo[j]) || !std::isfinite(up[j])) continue;
+    if (d[j] > tol && x[j] != lo[j]) { x[j] = lo[j]; moved = true; }
+    else if (d[j] < -tol && x[j] != up[j]) { x[j] = up[j]; moved = true; }
+  }
+  return moved;
+}
+
+// ---------------------------------------------------------------- primal simplex
+
+void simplex_engine::primal_perturb() {
+  uint64_t s = 0x9e3779b97f4a7c15ULL;
+  cwork = cost;
+  for (int32_t j = 0; j < n; ++j) {
+    s ^= s << 13; s ^= s >> 7; s ^= s << 17;
+    const double r = static_cast<double>(s >> 11) * 0x1.0p-53;
+    const double mag = (1.0 + std::fabs(cost[j])) * 1e-7 * (0.5 + r);
+    // Push each cost towards keeping the variable at its current bound.
+    if (x[j] == up[j] && std::isfinite(up[j]) && !(x[j] == lo[j]))
+      cwork[j] -= mag;
+    else
+      cwork[j] += mag;
+  }
+  // Widening every bound by a small random amount breaks ties of the ratio test on
+  // primal-degenerate models; the widening is removed before the end.
+  s = 0x2545f4914f6cdd1dULL;
+  for (int32_t j = 0; j < nt; ++j) {
+    if (lo_orig[j] == up_orig[j]) continue;
+    s ^= s << 13; s ^= s >> 7; s ^= s << 17;
+    const double r = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
+    if (std::isfinite(lo[j])) lo[j] = lo_orig[j] - 1e-7 * r * (1.0 + std::fabs(lo_orig[j]));
+    s ^= s << 13; s ^= s >> 7; s ^= s << 17;
+    const double r2 = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
+    if (std::isfinite(up[j])) up[j] = up_orig[j] + 1e-7 * r2 * (1.0 + std::fabs(up_orig[j]));
+    if (pos[j] < 0) {
+      if (x[j] == lo_orig[j]) x[j] = lo[j];
+      else if (x[j] == up_orig[j]) x[j] = up[j];
+    }
+  }
+}
+
+void simplex_engine::remove_bound_perturbation() {
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] < 0) {
+      if (x[j] == lo[j]) x[j] = lo_orig[j];
+      else if (x[j] == up[j]) x[j] = up_orig[j];
+      else x[j] = std::min(std::max(x[j], lo_orig[j]), up_orig[j]);
+    }
+  }
+  lo = lo_orig;
+  up = up_orig;
+}
+
+// Steepest edge: gamma_j = 1 + |B^-1 a_j|^2 (cheap for the all-slack basis); devex and
+// Dantzig start from 1.
+void simplex_engine::init_primal_weights(pricing_rule rule) {
+  std::fill(weight.begin(), weight.end(), 1.0);
+  if (rule != pricing_rule::steepest_edge) return;
+  bool slack_basis = true;
+  for (int32_t r = 0; r < m && slack_basis; ++r) slack_basis = head[r] == n + r;
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] >= 0) continue;
+    double s = 1.0;
+    if (slack_basis) {
+      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) s += a.value[e] * a.value[e];
+    } else {
+      load_column(j, work_col);
+      lu.ftran(work_col);
+      for (int32_t i = 0; i < m; ++i) s += work_col[i] * work_col[i];
+    }
+    weight[j] = s;
+  }
+}
+
+simplex_outcome simplex_engine::primal() {
+  lu.clear();  // start from fresh factors and values
   bool perturbed = opt.perturbation;
-  std::vector<double> d(nt, 0.0);
-  // Devex reference weights (also used for the steepest-edge setting); Dantzig keeps them at 1.
-  std::vector<double> weight(nt, 1.0);
-  const bool devex = opt.pricing != pricing_rule::dantzig;
-  std::vector<double> rho(m, 0.0);
-  int64_t iter = 0;
+  if (perturbed) primal_perturb();
+  else cwork = cost;
+  std::vector<double>& dl = d;
+  pricing_rule rule = opt.feasibility_pricing;
+  bool weights_ready = false;
   bool phase_one = true;
   const double ftol = opt.primal_tolerance;
   const double dtol = opt.dual_tolerance;
   int fail_count = 0;
+  const char* reason = "default";
+  phase = 1;
+  log_iteration(1, -1, -1, "", true);
   // Phase-two reduced costs are kept up to date with the pivot row between refactorizations.
   bool d_valid = false;
+  simplex_outcome out = simplex_outcome::failure;
   for (;;) {
-    if (opt.iteration_limit > 0 && iter >= opt.iteration_limit) {
-      res.outcome = simplex_outcome::iteration_limit;
-      break;
-    }
-    if (opt.time_limit > 0.0 && (iter & 15) == 0) {
-      const double el = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      if (el > opt.time_limit) {
-        res.outcome = simplex_outcome::time_limit;
-        break;
-      }
-    }
+    if (limit_reached(out)) break;
     if (lu.update_count() >= opt.refactor_period || !lu.valid()) {
-      if (!refactor()) {
-        res.outcome = simplex_outcome::failure;
+      bool repaired = false;
+      if (!refactor(&repaired)) {
+        ZR_LOG(error, ulmo, "Primal: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
+        out = simplex_outcome::failure;
         break;
       }
+      if (repaired) weights_ready = false;
       compute_basic_values();
       d_valid = false;
+      log_iteration(1, -1, -1, reason, false);
+      reason = "default";
     }
     // Phase and basic costs.
     std::vector<double>& y = work_y;
@@ -265,11 +471,19 @@ simplex_result primal_simplex::run() {
       else if (x[j] > up[j] + ftol) { y[r] = 1.0; phase_one = true; }
       else y[r] = 0.0;
     }
-    const std::vector<double>& cv = perturbed ? cost_pert : cost;
+    phase = phase_one ? 1 : 2;
+    const pricing_rule want = phase_one ? opt.feasibility_pricing : opt.pricing;
+    if (!weights_ready || want != rule) {
+      rule = want;
+      init_primal_weights(rule);
+      weights_ready = true;
+    }
+    const bool devex = rule == pricing_rule::devex;
+    const bool steepest = rule == pricing_rule::steepest_edge;
     const bool fresh_d = phase_one || !d_valid;
     if (fresh_d) {
       if (!phase_one)
-        for (int32_t r = 0; r < m; ++r) y[r] = cv[head[r]];
+        for (int32_t r = 0; r < m; ++r) y[r] = cwork[head[r]];
       lu.btran(y);
     }
     d_valid = !phase_one;
@@ -278,8 +492,8 @@ simplex_result primal_simplex::run() {
     double best = 0.0;
     for (int32_t j = 0; j < nt; ++j) {
       if (pos[j] >= 0 || lo[j] == up[j]) continue;
-      if (fresh_d) d[j] = (phase_one ? 0.0 : cv[j]) - column_dot(j, y);
-      const double dj = d[j];
+      if (fresh_d) dl[j] = (phase_one ? 0.0 : cwork[j]) - column_dot(j, y);
+      const double dj = dl[j];
       if ((dj < -dtol && x[j] < up[j]) || (dj > dtol && x[j] > lo[j])) {
         const double score = dj * dj / weight[j];
         if (score > best) { best = score; q = j; }
@@ -290,30 +504,31 @@ simplex_result primal_simplex::run() {
       continue;
     }
     if (q < 0) {
-      if (phase_one) {
-        if (perturbed) {
-          perturbed = false;
-          remove_bound_perturbation();
-          lu.clear();
-          continue;
-        }
-        res.outcome = simplex_outcome::infeasible;
-        break;
-      }
       if (perturbed) {
         perturbed = false;
         remove_bound_perturbation();
+        cwork = cost;
         lu.clear();
+        reason = "check";
         continue;
       }
-      res.outcome = simplex_outcome::optimal;
+      if (phase_one) {
+        ZR_LOG(info, ulmo, "Infeasible problem! infeasibility = %f", max_primal_infeasibility());
+        out = simplex_outcome::infeasible;
+      } else {
+        out = simplex_outcome::optimal;
+      }
       break;
     }
-    const double dir = d[q] < 0.0 ? 1.0 : -1.0;
+    const double dir = dl[q] < 0.0 ? 1.0 : -1.0;
     std::vector<double>& alpha = work_col;
-    std::fill(alpha.begin(), alpha.end(), 0.0);
-    for (int32_t e = a.start[q]; e < a.start[q + 1]; ++e) alpha[a.index[e]] = a.value[e];
+    load_column(q, alpha);
     lu.ftran(alpha);
+    if (steepest) {
+      double g = 1.0;
+      for (int32_t r = 0; r < m; ++r) g += alpha[r] * alpha[r];
+      weight[q] = g;  // the exact weight replaces the updated one
+    }
     // Harris two-pass ratio test; x_B changes by -dir * theta * alpha.
     double theta_max = inf;
     const double ptol = 1e-9;
@@ -368,11 +583,11 @@ simplex_result primal_simplex::run() {
         continue;
       }
       if (!phase_one) {
-        res.outcome = simplex_outcome::unbounded;
+        out = simplex_outcome::unbounded;
         break;
       }
       if (++fail_count > 5) {
-        res.outcome = simplex_outcome::failure;
+        out = simplex_outcome::failure;
         break;
       }
       lu.clear();
@@ -388,49 +603,562 @@ simplex_result primal_simplex::run() {
     if (phase_one) ++res.phase_one_iterations; else ++res.phase_two_iterations;
     if (leave < 0) {
       if (dir > 0) x[q] = up[q]; else x[q] = lo[q];
+      log_iteration(1, -1, q, "", false);
       continue;
     }
-    const int32_t out = head[leave];
-    if (devex || d_valid) {
-      // Pivot row through rho = B^-T e_r: reduced-cost update and the reference-framework
-      // weight update.
+    const int32_t out_col = head[leave];
+    if (devex || steepest || d_valid) {
+      // Pivot row through rho = B^-T e_r: reduced-cost update and the weight update.
       std::fill(rho.begin(), rho.end(), 0.0);
       rho[leave] = 1.0;
       lu.btran(rho);
+      compute_pivot_row(rho);
       const double ar = alpha[leave];
       const double wq = weight[q];
-      const double dq = d[q];
-      const double step = dq / ar;
+      const double step = dl[q] / ar;
+      if (steepest) {
+        // tau = B^-T B^-1 a_q gives a_j^T tau for the cross term of the update.
+        std::copy(alpha.begin(), alpha.end(), tau.begin());
+        lu.btran(tau);
+      }
+      const double g = wq / (ar * ar);
       double wmax = 0.0;
-      for (int32_t j = 0; j < nt; ++j) {
-        if (pos[j] >= 0 || j == q || lo[j] == up[j]) continue;
-        const double arj = column_dot(j, rho);
-        if (arj == 0.0) continue;
-        if (d_valid) d[j] -= step * arj;
+      for (int32_t j : row_nz) {
+        if (j == q) continue;
+        const double arj = row_val[j];
+        if (d_valid) dl[j] -= step * arj;
         if (devex) {
           const double ratio = arj / ar;
           const double w = ratio * ratio * wq;
           if (w > weight[j]) weight[j] = w;
           wmax = std::max(wmax, weight[j]);
+        } else if (steepest) {
+          const double tj = j < n ? column_dot(j, tau) : tau[j - n];
+          const double ratio = arj / ar;
+          weight[j] = std::max(weight[j] + arj * (arj * g - 2.0 * tj / ar), ratio * ratio + 1.0);
         }
       }
-      d[out] = -step;
-      d[q] = 0.0;
+      dl[out_col] = -step;
+      dl[q] = 0.0;
       if (devex) {
-        weight[out] = std::max(wq / (ar * ar), 1.0);
+        weight[out_col] = std::max(g, 1.0);
         if (wmax > 1e7) std::fill(weight.begin(), weight.end(), 1.0);
+      } else if (steepest) {
+        weight[out_col] = std::max(g, 1.0);
       }
     }
-    x[out] = leave_bound;
-    pos[out] = -1;
+    x[out_col] = leave_bound;
+    pos[out_col] = -1;
     head[leave] = q;
     pos[q] = leave;
-    if (!lu.update(leave, alpha)) {
-      lu.clear();
+    if (!lu.update(leave, alpha)) lu.clear();
+    log_iteration(1, out_col, q, "", false);
+  }
+  if (perturbed) {
+    remove_bound_perturbation();
+    cwork = cost;
+  }
+  log_bar();
+  return out;
+}
+
+// ---------------------------------------------------------------- dual simplex
+
+void simplex_engine::init_dual_weights(bool steepest) {
+  std::fill(beta.begin(), beta.end(), 1.0);
+  if (!steepest) return;
+  bool slack_basis = true;
+  for (int32_t r = 0; r < m && slack_basis; ++r) slack_basis = head[r] == n + r;
+  if (slack_basis) return;
+  for (int32_t r = 0; r < m; ++r) {
+    std::fill(rho.begin(), rho.end(), 0.0);
+    rho[r] = 1.0;
+    lu.btran(rho);
+    double s = 0.0;
+    for (int32_t i = 0; i < m; ++i) s += rho[i] * rho[i];
+    beta[r] = std::max(s, beta_floor);
+  }
+}
+
+// After reduced costs computed afresh: boxed columns move to the bound their reduced cost
+// asks for, and the other columns get a cost shift that removes a wrong sign.
+void simplex_engine::restore_dual_feasibility() {
+  const double tol = opt.dual_tolerance;
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] >= 0 || lo[j] == up[j]) continue;
+    const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
+    if (fl && fu) {
+      if (d[j] > tol && x[j] != lo[j]) x[j] = lo[j];
+      else if (d[j] < -tol && x[j] != up[j]) x[j] = up[j];
+      else if (x[j] != lo[j] && x[j] != up[j]) x[j] = d[j] >= 0.0 ? lo[j] : up[j];
+      continue;
+    }
+    // A column left between its bounds (after a basis repair) goes to its finite bound.
+    if (fl && x[j] != lo[j]) x[j] = lo[j];
+    else if (fu && !fl && x[j] != up[j]) x[j] = up[j];
+    else if (!fl && !fu) x[j] = 0.0;
+    if ((fl && d[j] < -tol) || (fu && d[j] > tol) || (!fl && !fu && std::fabs(d[j]) > tol)) {
+      cwork[j] -= d[j];
+      d[j] = 0.0;
+      has_shifts = true;
     }
   }
-  // Unscaled results (also for the non-optimal ends, for diagnostics).
-  if (lu.valid() && res.outcome == simplex_outcome::optimal) {
+}
+
+void simplex_engine::perturb_dual_costs() {
+  uint64_t s = 0x51a3c2b7e94d8f01ULL;
+  double cmax = 0.0;
+  for (int32_t j = 0; j < n; ++j) cmax = std::max(cmax, std::fabs(cost[j]));
+  for (int32_t j = 0; j < n; ++j) {
+    if (pos[j] >= 0 || lo[j] == up[j]) continue;
+    s ^= s << 13; s ^= s >> 7; s ^= s << 17;
+    const double r = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
+    const double mag = (1e-7 * std::fabs(cost[j]) + 1e-9 * (1.0 + cmax)) * r;
+    // Away from zero on the side the reduced cost already has.
+    if (x[j] == lo[j] && std::isfinite(lo[j])) cwork[j] += mag;
+    else if (x[j] == up[j] && std::isfinite(up[j])) cwork[j] -= mag;
+  }
+  has_shifts = true;
+  dual_perturbed = true;
+}
+
+// Bound-flipping Harris ratio test on the pivot row; d_j moves by t * s * alpha_j. Fills flips
+// with the boxed columns passed on the way; -1 when no column can enter.
+int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
+                                        const std::vector<int32_t>& excluded) {
+  const double tol = opt.dual_tolerance;
+  const double h = 0.5 * tol, mu = 0.01 * tol;
+  const double p = precise ? 1e-7 : 1e-9;
+  bps.clear();
+  flips.clear();
+  for (int32_t j : row_nz) {
+    const double aj = s * row_val[j];
+    if (std::fabs(aj) <= p) continue;
+    if (!excluded.empty() && std::find(excluded.begin(), excluded.end(), j) != excluded.end()) continue;
+    const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
+    const bool at_lo = fl && x[j] == lo[j];
+    const bool at_up = fu && x[j] == up[j];
+    const bool free_col = !fl && !fu;
+    // A column at its lower bound keeps d_j >= 0 and limits the step when d_j falls; at its
+    // upper bound d_j <= 0 limits it when d_j rises; a free column limits it either way.
+    if ((at_up || free_col) && aj > 0.0) bps.push_back({j, -d[j] / aj, aj});
+    else if ((at_lo || free_col) && aj < 0.0) bps.push_back({j, -d[j] / aj, -aj});
+  }
+  if (bps.empty()) return -1;
+  std::sort(bps.begin(), bps.end(), [](const breakpoint& u, const breakpoint& v) {
+    if (u.t != v.t) return u.t < v.t;
+    if (u.w != v.w) return u.w > v.w;
+    return u.j < v.j;
+  });
+  double slope = std::fabs(delta);
+  double bound = inf;
+  int32_t result = -1;
+  double best_w = -1.0;
+  for (const breakpoint& b : bps) {
+    if (b.t > bound) break;
+    const bool boxed = std::isfinite(lo[b.j]) && std::isfinite(up[b.j]);
+    // The slope is the remaining infeasibility; a flip that would use it up (to round-off)
+    // makes the column a candidate instead.
+    if (slope > 0.0 && boxed) {
+      slope -= b.w * (up[b.j] - lo[b.j]);
+      if (slope > opt.primal_tolerance) {
+        flips.push_back(b.j);
+        continue;
+      }
+    }
+    bound = std::min(bound, std::max(b.t + h / b.w, mu / b.w));
+    if (b.w > best_w) {
+      best_w = b.w;
+      result = b.j;
+    }
+  }
+  return result;
+}
+
+simplex_outcome simplex_engine::dual(bool phase_one) {
+  phase = phase_one ? 1 : 2;
+  const pricing_rule rule = phase_one ? opt.feasibility_pricing : opt.pricing;
+  // Dual devex has no reference weights of its own: it prices with unit weights.
+  const bool dse = rule == pricing_rule::steepest_edge;
+  const double ptol = opt.primal_tolerance;
+  const double min_pivot = 1e-7;
+  log_iteration(2, -1, -1, "", true);
+  bool need_refactor = true;
+  bool weights_ready = false;
+  bool fresh = false;
+  const char* reason = "default";
+  std::vector<int32_t> excluded;
+  // The objective of the basic solution is the dual objective and never falls; when it has
+  // not risen over a stretch of iterations the dual is stalling and the costs get perturbed.
+  double last_obj = -inf;
+  int64_t last_check = iter, stall_start = iter;
+  int stalled_checks = 0;
+  simplex_outcome out = simplex_outcome::failure;
+  for (;;) {
+    if (limit_reached(out)) return out;
+    if (need_refactor || !lu.valid() || lu.update_count() >= opt.refactor_period) {
+      bool repaired = false;
+      if (!refactor(&repaired)) {
+        ZR_LOG(error, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
+        return simplex_outcome::failure;
+      }
+      if (repaired || !weights_ready) {
+        init_dual_weights(dse);
+        weights_ready = true;
+      }
+      if (iter - last_check >= 50) {
+        double obj = 0.0;
+        for (int32_t j = 0; j < nt; ++j) obj += cwork[j] * x[j];
+        if (obj > last_obj + 1e-9 * (1.0 + std::fabs(obj))) {
+          stalled_checks = 0;
+        } else if (!dual_perturbed) {
+          perturb_dual_costs();
+        } else if (++stalled_checks >= 40) {
+          // Still no progress with perturbed costs: leave the basis to the primal.
+          ZR_LOG(warning, ulmo, "Dual: no progress over %lld iterations at iteration <%lld>.",
+                 static_cast<long long>(iter - stall_start), static_cast<long long>(iter));
+          return simplex_outcome::failure;
+        }
+        if (stalled_checks == 0) stall_start = iter;
+        last_obj = std::max(last_obj, obj);
+        last_check = iter;
+      }
+      compute_reduced_costs(cwork);
+      restore_dual_feasibility();
+      compute_basic_values();
+      fresh = true;
+      need_refactor = false;
+      log_iteration(2, -1, -1, reason, false);
+      reason = "default";
+    }
+    // Leaving row: largest squared infeasibility over its weight.
+    int32_t r = -1;
+    double best = 0.0;
+    for (int32_t i = 0; i < m; ++i) {
+      const int32_t j = head[i];
+      double e;
+      if (x[j] < lo[j] - ptol) e = lo[j] - x[j];
+      else if (x[j] > up[j] + ptol) e = x[j] - up[j];
+      else continue;
+      const double score = e * e / beta[i];
+      if (score > best) { best = score; r = i; }
+    }
+    if (r < 0) {
+      if (fresh) return simplex_outcome::optimal;
+      need_refactor = true;
+      reason = "check";
+      continue;
+    }
+    const int32_t p = head[r];
+    const double target = x[p] < lo[p] ? lo[p] : up[p];
+    const double delta = target - x[p];
+    const double s = delta > 0.0 ? 1.0 : -1.0;
+    std::fill(rho.begin(), rho.end(), 0.0);
+    rho[r] = 1.0;
+    lu.btran(rho);
+    if (dse) {
+      double exact = 0.0;
+      for (int32_t i = 0; i < m; ++i) exact += rho[i] * rho[i];
+      beta[r] = std::max(exact, beta_floor);
+    }
+    compute_pivot_row(rho);
+    excluded.clear();
+    int32_t q = -1;
+    std::vector<double>& dcol = work_col;
+    bool retry = false;
+    for (;;) {
+      q = dual_ratio_test(s, delta, fresh, excluded);
+      if (q < 0) break;
+      load_column(q, dcol);
+      lu.ftran(dcol);
+      const double a_col = dcol[r], a_row = row_val[q];
+      if (!fresh) {
+        const double rel = std::fabs(a_row - a_col) / std::max({1.0, std::fabs(a_col), std::fabs(a_row)});
+        if (rel > 1e-6 || std::fabs(a_col) < min_pivot) {
+          reason = rel > 1e-6 ? "check" : "small_pivot";
+          retry = true;
+        }
+        break;
+      }
+      if (std::fabs(a_col) >= min_pivot) break;
+      excluded.push_back(q);
+    }
+    if (retry) {
+      need_refactor = true;
+      continue;
+    }
+    if (q < 0) {
+      if (!fresh) {
+        need_refactor = true;
+        reason = "check";
+        continue;
+      }
+      if (!excluded.empty()) {
+        ZR_LOG(error, ulmo,
+               "Dual: no numerically safe pivot for the chosen leaving variable at iteration <%lld> (all candidates < %e).",
+               static_cast<long long>(iter), min_pivot);
+        return simplex_outcome::failure;
+      }
+      // The dual ray along this row is unbounded: no primal point meets the row's bound. A
+      // violation at round-off size is no proof; the primal then decides.
+      if (phase_one || std::fabs(delta) <= 1e-7 * (1.0 + std::fabs(target))) return simplex_outcome::failure;
+      return simplex_outcome::infeasible;
+    }
+    // Dual step; a reduced cost already past zero is shifted to zero instead of stepping back.
+    const double aq = s * row_val[q];
+    double t = -d[q] / aq;
+    if (t < 0.0) {
+      cwork[q] -= d[q];
+      has_shifts = true;
+      t = 0.0;
+    }
+    if (t != 0.0)
+      for (int32_t j : row_nz) d[j] += t * s * row_val[j];
+    d[q] = 0.0;
+    d[p] = t * s;
+    // Bound flips of the boxed columns passed by the step (only those whose reduced cost
+    // now asks for the other bound).
+    bool flipped = false;
+    std::fill(tau.begin(), tau.end(), 0.0);
+    for (int32_t j : flips) {
+      if (j == q) continue;
+      double dx;
+      if (x[j] == lo[j] && d[j] < 0.0) dx = up[j] - lo[j];
+      else if (x[j] == up[j] && d[j] > 0.0) dx = lo[j] - up[j];
+      else continue;
+      x[j] += dx;
+      x[j] = dx > 0.0 ? up[j] : lo[j];
+      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) tau[a.index[e]] += a.value[e] * dx;
+      flipped = true;
+    }
+    if (flipped) {
+      lu.ftran(tau);
+      for (int32_t i = 0; i < m; ++i)
+        if (tau[i] != 0.0) x[head[i]] -= tau[i];
+    }
+    // Primal step: the leaving column lands on its violated bound.
+    const double a_col = dcol[r];
+    const double theta = (x[p] - target) / a_col;
+    if (theta != 0.0) {
+      for (int32_t i = 0; i < m; ++i)
+        if (dcol[i] != 0.0) x[head[i]] -= theta * dcol[i];
+      x[q] += theta;
+    }
+    x[p] = target;
+    if (dse) {
+      // beta_i += a_i (b a_i - 2 tau_i / alpha) with tau = B^-1 rho, b = beta_r / alpha^2.
+      std::copy(rho.begin(), rho.end(), tau.begin());
+      lu.ftran(tau);
+      const double b = beta[r] / (a_col * a_col);
+      for (int32_t i = 0; i < m; ++i) {
+        const double di = dcol[i];
+        if (di == 0.0 || i == r) continue;
+        beta[i] = std::max(beta_floor, beta[i] + di * (b * di - 2.0 * tau[i] / a_col));
+      }
+      beta[r] = std::max(b, beta_floor);
+    }
+    head[r] = q;
+    pos[q] = r;
+    pos[p] = -1;
+    if (!lu.update(r, dcol)) lu.clear();
+    fresh = false;
+    ++iter;
+    if (phase_one) ++res.phase_one_iterations; else ++res.phase_two_iterations;
+    log_iteration(2, p, q, "", false);
+  }
+}
+
+// Dual phase one on the auxiliary problem whose bounds are boxes around zero: lower-bounded
+// columns [0, 1], upper-bounded [-1, 0], free [-1000, 1000], boxed and fixed [0, 0]. Any
+// basis is dual feasible there, and its optimum is dual feasible for the model unless the
+// model's dual is infeasible.
+simplex_outcome simplex_engine::dual_phase_one() {
+  for (int32_t j = 0; j < nt; ++j) {
+    const bool fl = std::isfinite(lo_orig[j]), fu = std::isfinite(up_orig[j]);
+    if (fl && fu) { lo[j] = 0.0; up[j] = 0.0; }
+    else if (fl) { lo[j] = 0.0; up[j] = 1.0; }
+    else if (fu) { lo[j] = -1.0; up[j] = 0.0; }
+    else { lo[j] = -1000.0; up[j] = 1000.0; }
+    if (pos[j] < 0) x[j] = d[j] >= 0.0 ? lo[j] : up[j];
+  }
+  const simplex_outcome out = dual(true);
+  log_bar();
+  show_deviations(out == simplex_outcome::optimal ? "dual feasible" : "abnormal", out == simplex_outcome::optimal ? 9 : 0);
+  lo = lo_orig;
+  up = up_orig;
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] >= 0) continue;
+    const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
+    if (fl && fu) x[j] = d[j] >= 0.0 ? lo[j] : up[j];
+    else if (fl) x[j] = lo[j];
+    else if (fu) x[j] = up[j];
+    else x[j] = 0.0;
+  }
+  return out;
+}
+
+simplex_outcome simplex_engine::run_dual() {
+  cwork = cost;
+  has_shifts = false;
+  compute_reduced_costs(cwork);
+  for (int32_t j = 0; j < nt; ++j)
+    if (pos[j] < 0 && std::isfinite(lo[j]) && std::isfinite(up[j])) x[j] = d[j] >= 0.0 ? lo[j] : up[j];
+  if (max_dual_infeasibility() > opt.dual_tolerance) {
+    const simplex_outcome out = dual_phase_one();
+    if (out == simplex_outcome::failure) {
+      ZR_LOG(warning, ulmo, "Dual phase one failed; finishing with the primal simplex.", "");
+      return primal();
+    }
+    if (out != simplex_outcome::optimal) return out;
+    if (!fresh_state()) return simplex_outcome::failure;
+    if (max_dual_infeasibility() > opt.dual_tolerance) {
+      ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); finishing with the primal simplex.",
+             max_dual_infeasibility());
+      return primal();
+    }
+  }
+  if (opt.dual_cost_perturbation) perturb_dual_costs();
+  for (int cycle = 0; cycle < 64; ++cycle) {
+    const simplex_outcome out = dual(false);
+    log_bar();
+    if (out == simplex_outcome::optimal) show_deviations("optimal", 1);
+    else if (out == simplex_outcome::infeasible) show_deviations("dual unbounded", 6);
+    if (out == simplex_outcome::failure) {
+      ZR_LOG(warning, ulmo, "Dual simplex failed; finishing with the primal simplex.", "");
+      return primal();
+    }
+    if (out != simplex_outcome::optimal) return out;
+    if (!has_shifts) return out;
+    // Remove the shifts and the perturbation, then check the basis against the true costs.
+    cwork = cost;
+    has_shifts = false;
+    dual_perturbed = true;  // no second perturbation once removed
+    if (!refactor()) return simplex_outcome::failure;
+    compute_reduced_costs(cwork);
+    flip_boxed_to_dual_feasible();
+    compute_basic_values();
+    if (max_dual_infeasibility() > opt.dual_tolerance) {
+      ZR_LOG(info, ulmo, "Re-optimizing with primal simplex ...", "");
+      return primal();
+    }
+    if (max_primal_infeasibility() <= opt.primal_tolerance) return simplex_outcome::optimal;
+    ZR_LOG(info, ulmo, "Re-optimizing with dual simplex ...", "");
+  }
+  return primal();
+}
+
+// ---------------------------------------------------------------- iteration log
+
+double simplex_engine::shown_value(int kind) const {
+  if (phase == 1) {
+    double s = 0.0;
+    if (kind == 1) {
+      for (int32_t r = 0; r < m; ++r) {
+        const int32_t j = head[r];
+        s += std::max(0.0, std::max(lo[j] - x[j], x[j] - up[j]));
+      }
+    } else {
+      // -c^T x: on the box problem, the dual infeasibilities weighted by their box bound.
+      for (int32_t j = 0; j < nt; ++j) s -= cwork[j] * x[j];
+    }
+    return s;
+  }
+  double obj = 0.0;
+  for (int32_t j = 0; j < n; ++j) obj += cost[j] * x[j];
+  return obj;
+}
+
+void simplex_engine::log_iteration(int kind, int64_t leave, int64_t enter, const char* reason, bool header) {
+  if (!opt.show_progress) return;
+  static const char* const bar = "|----------------------------------------------------------------------------|------------";
+  const int k = phase;
+  if (log_lines % 30 == 0 || header) {
+    ZR_LOG(info, ulmo, "%s", bar);
+    ZR_LOG(info, ulmo, "| iteration | %24s |   leave_var |   enter_var |   phase | reason",
+           k == 1 ? "infeasibilities_sum" : "objective_value");
+    ZR_LOG(info, ulmo, "%s", bar);
+    ++log_lines;
+    if (header) return;
+  }
+  const int64_t freq = std::max<int64_t>(1, opt.display_frequency);
+  const bool counted = iter % freq == 0 || leave < 0;
+  if (counted) ++log_lines;
+  const char* label = kind == 1 ? "prim" : "dual";
+  ZR_LOGL(counted ? logs::level_type::info : logs::level_type::debug, ulmo, "print_iteration",
+          "| %9zd   %24.9f   %11zd   %11zd   %5s-%d | %s", static_cast<std::ptrdiff_t>(iter), shown_value(kind),
+          static_cast<std::ptrdiff_t>(leave), static_cast<std::ptrdiff_t>(enter), label, k, reason);
+}
+
+// Bound violations, row residuals |A x + s|, wrong-signed reduced costs and basic reduced
+// costs after a phase (written at info level, computed once per phase).
+void simplex_engine::show_deviations(const char* word, int number) {
+  if (!lu.valid()) return;
+  const double pinf = max_primal_infeasibility();
+  std::vector<double>& act = work_col;
+  std::fill(act.begin(), act.end(), 0.0);
+  for (int32_t j = 0; j < nt; ++j) {
+    if (x[j] == 0.0) continue;
+    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) act[a.index[e]] += a.value[e] * x[j];
+  }
+  double pres = 0.0;
+  for (double v : act) pres = std::max(pres, std::fabs(v));
+  compute_reduced_costs(cwork);
+  double dinf = 0.0, dres = 0.0;
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] >= 0) {
+      dres = std::max(dres, std::fabs(cwork[j] - column_dot(j, work_y)));
+      continue;
+    }
+    if (lo[j] == up[j]) continue;
+    if (x[j] == lo[j]) dinf = std::max(dinf, -d[j]);
+    else if (x[j] == up[j]) dinf = std::max(dinf, d[j]);
+    else dinf = std::max(dinf, std::fabs(d[j]));
+  }
+  ZR_LOG(info, ulmo, "Current status            = %s (%d)", word, number);
+  ZR_LOG(info, ulmo, "Primal infeasib (bounds)  = %.12e", pinf);
+  ZR_LOG(info, ulmo, "Primal residual           = %.12e", pres);
+  ZR_LOG(info, ulmo, "Dual infeasib (reduced)   = %.12e", dinf);
+  ZR_LOG(info, ulmo, "Dual residual             = %.12e", dres);
+}
+
+void simplex_engine::log_basic_variable_statistics() const {
+  const double tol = opt.primal_tolerance;
+  size_t infeasible = 0, slack = 0, at_bound = 0, fixed = 0, free_cols = 0;
+  for (int32_t r = 0; r < m; ++r) {
+    const int32_t j = head[r];
+    if (x[j] > up[j] + tol || x[j] < lo[j] - tol) ++infeasible;
+    if (j >= n) ++slack;
+    if (lo[j] == up[j]) ++fixed;
+    else if (std::fabs(x[j] - lo[j]) < tol || std::fabs(x[j] - up[j]) < tol) ++at_bound;
+    else if (!std::isfinite(lo[j]) && !std::isfinite(up[j])) ++free_cols;
+  }
+  ZR_LOG(info, ulmo, "A matrix: %zd rows, %zd (%zd) columns, %zd non-zero cells", static_cast<size_t>(m),
+         static_cast<size_t>(n), static_cast<size_t>(nt), static_cast<size_t>(a.start[n]));
+  ZR_LOG(info, ulmo, "Basic infeasibl variables = %zd", infeasible);
+  ZR_LOG(info, ulmo, "Basic slack variables     = %zd", slack);
+  ZR_LOG(info, ulmo, "Basic variables at bound  = %zd", at_bound);
+  ZR_LOG(info, ulmo, "Basic fixed variables     = %zd", fixed);
+  ZR_LOG(info, ulmo, "Basic free variables      = %zd", free_cols);
+  ZR_LOG(info, ulmo, "Super-basic variables     = %zd", static_cast<size_t>(0));
+}
+
+void simplex_engine::log_bar() const {
+  ZR_LOG(notice, ulmo, "%s", "|============================================================================|============");
+}
+
+simplex_result simplex_engine::run() {
+  t0 = std::chrono::steady_clock::now();
+  setup();
+  initial_basis();
+  if (!refactor()) {
+    res.outcome = simplex_outcome::failure;
+    return res;
+  }
+  compute_basic_values();
+  log_basic_variable_statistics();
+  res.outcome = opt.dual ? run_dual() : primal();
+  // Duals only from an optimal basis with sound factors.
+  if (res.outcome == simplex_outcome::optimal && (lu.valid() || refactor())) {
     std::vector<double>& y = work_y;
     for (int32_t r = 0; r < m; ++r) y[r] = cost[head[r]];
     lu.btran(y);
@@ -439,6 +1167,7 @@ simplex_result primal_simplex::run() {
     res.reduced_cost.resize(n);
     for (int32_t j = 0; j < n; ++j) res.reduced_cost[j] = (cost[j] - column_dot(j, y)) / cs[j];
   }
+  // Unscaled values (also for the non-optimal ends, for diagnostics).
   res.x.resize(n);
   double obj = 0.0;
   for (int32_t j = 0; j < n; ++j) {
@@ -452,7 +1181,7 @@ simplex_result primal_simplex::run() {
 }  // namespace
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options) {
-  primal_simplex s(problem, options);
+  simplex_engine s(problem, options);
   return s.run();
 }
 

@@ -1,7 +1,12 @@
 #pragma once
-// Bounded primal simplex over the computational form A x + s = 0 with row activities
-// -s in [row_lower, row_upper]. A composite phase one minimises the sum of infeasibilities;
-// phase two runs with a slightly perturbed cost vector that is removed before the end.
+// Bounded primal and dual simplex over the computational form A x + s = 0 with row
+// activities -s in [row_lower, row_upper].
+// Primal: a composite phase one minimises the sum of infeasibilities; phase two runs with a
+// slightly perturbed cost vector that is removed before the end.
+// Dual: a phase one on the box-bounded auxiliary problem makes the basis dual feasible, then
+// the dual iterations (bound-flipping Harris ratio test, cost shifting) remove the primal
+// infeasibilities; a basis left dual infeasible after the shifts are removed is finished by
+// the primal.
 #include <cstdint>
 #include <vector>
 
@@ -18,17 +23,23 @@ struct lp_problem {
 
 enum class simplex_outcome : uint8_t { optimal, infeasible, unbounded, iteration_limit, time_limit, failure };
 
-enum class pricing_rule : uint8_t { dantzig, devex, steepest };
+enum class pricing_rule : uint8_t { dantzig = 0, steepest_edge = 1, devex = 2 };
 
 struct simplex_options {
   int64_t iteration_limit = 0;  // 0: none
   double time_limit = 0.0;      // seconds, 0: none
   bool scaling = true;
-  bool perturbation = true;
-  pricing_rule pricing = pricing_rule::devex;
+  bool perturbation = true;          // primal: cost and bound perturbation
+  bool dual = true;                  // dual simplex (primal only as the finishing step)
+  bool dual_cost_perturbation = false;
+  pricing_rule feasibility_pricing = pricing_rule::steepest_edge;  // phase one
+  pricing_rule pricing = pricing_rule::steepest_edge;              // phase two
   int32_t refactor_period = 100;
   double primal_tolerance = 1e-9;
   double dual_tolerance = 1e-9;
+  // Iteration log: every display_frequency-th line at info level, the others at debug.
+  bool show_progress = true;
+  int64_t display_frequency = 1000;
 };
 
 struct simplex_result {

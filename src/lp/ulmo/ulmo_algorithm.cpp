@@ -22,7 +22,7 @@ store::i_param_manager* params() {
 pricing_rule rule_of(const std::string& word) {
   if (strcasecmp(word.c_str(), "dantzig") == 0) return pricing_rule::dantzig;
   if (strcasecmp(word.c_str(), "devex") == 0) return pricing_rule::devex;
-  return pricing_rule::steepest;
+  return pricing_rule::steepest_edge;
 }
 
 }  // namespace
@@ -52,7 +52,12 @@ bool simplex_solver::init() {
   options.time_limit = (std::isfinite(tl) && tl > 0.0 && tl < 1e12) ? tl : 0.0;
   const int64_t rp = pm->get_int64(pid::basis_refactor_period);
   options.refactor_period = static_cast<int32_t>(rp < 1 ? 1 : (rp > 10000 ? 10000 : rp));
+  options.feasibility_pricing = rule_of(pm->get_string(pid::feasibility_rule));
   options.pricing = rule_of(pm->get_string(pid::optimization_rule));
+  options.dual = pm->get_bool(pid::use_dual_simplex);
+  options.dual_cost_perturbation = pm->get_bool(pid::perturb_costs_in_dual);
+  options.show_progress = pm->get_bool(pid::show_solution_progress);
+  options.display_frequency = pm->get_int64(pid::iter_display_frequency);
   return true;
 }
 
@@ -88,6 +93,7 @@ result_status simplex_solver::solve() {
     return result_status::error;
   }
   const auto t0 = std::chrono::steady_clock::now();
+  ZR_LOG(notice, ulmo, "----- ------------------------------ [SECTION = %s] -----------------------------------", "solving");
   result = solve_lp(problem.problem, options);
   solve_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   phase_one_iterations = result.phase_one_iterations;

@@ -10,10 +10,12 @@ namespace pid {
 inline constexpr store::param algorithm_enable = 301;
 inline constexpr store::param perturb_costs_in_dual = 307;
 inline constexpr store::param saving_statistics = 308;
+inline constexpr store::param show_solution_progress = 312;
 inline constexpr store::param solut_only_non_zeros = 315;
 inline constexpr store::param use_dual_simplex = 316;
 inline constexpr store::param use_scaling = 318;
 inline constexpr store::param basis_refactor_period = 319;
+inline constexpr store::param iter_display_frequency = 321;
 inline constexpr store::param iteration_limit = 322;
 inline constexpr store::param verbose_level = 327;
 inline constexpr store::param constraint_check_tolerance = 328;

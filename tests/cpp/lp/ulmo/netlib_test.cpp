@@ -8,7 +8,7 @@
 namespace {
 
 void solve_and_check(const std::string& rel, zr::ulmo::simplex_options opt = {}) {
-  SCOPED_TRACE(rel);
+  SCOPED_TRACE(rel + (opt.dual ? " dual" : " primal"));
   auto storage = ulmo_test::load_shared(rel);
   ASSERT_TRUE(storage);
   SCOPED_TRACE(storage->to_string());
@@ -21,8 +21,9 @@ void solve_and_check(const std::string& rel, zr::ulmo::simplex_options opt = {})
   double expected = 0.0;
   ASSERT_TRUE(ulmo_test::known_answer(rel, expected));
   const double obj = zr::ulmo::storage_objective(sp, res);
-  std::printf("%-28s %10.3f s  iters %7lld  obj %.10g  expected %.10g\n", rel.c_str(), sec,
-              static_cast<long long>(res.phase_one_iterations + res.phase_two_iterations), obj, expected);
+  std::printf("%-28s %10.3f s  iters %7lld  obj %.10g  expected %.10g  %s\n", rel.c_str(), sec,
+              static_cast<long long>(res.phase_one_iterations + res.phase_two_iterations), obj, expected,
+              opt.dual ? "dual" : "primal");
   ASSERT_EQ(res.outcome, zr::ulmo::simplex_outcome::optimal);
   EXPECT_NEAR(obj, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
   EXPECT_TRUE(ulmo_test::certificate_ok(sp.problem, res));
@@ -35,8 +36,12 @@ TEST(Netlib, SmallModelsSolveToKnownOptima) {
                         "lp/beaconfd.mps.gz", "lp/capri.mps.gz", "lp/grow22.mps.gz", "lp/scorpion.mps.gz",
                         "lp/scsd1.mps.gz", "lp/standata.mps.gz", "lp/vtpbase.mps.gz", "lp/fit1d.mps.gz",
                         "lp/forplan.mps.gz", "lp/gfrd-pnc.mps.gz", "lp/sierra.mps.gz", "lp/cplex-lp/blend.lp",
-                        "lp/cplex-lp/kb2.lp", "lp/cplex-lp/sc50a.lp", "lp/cplex-lp/adlittle.lp"})
-    solve_and_check(f);
+                                                "lp/cplex-lp/kb2.lp", "lp/cplex-lp/sc50a.lp", "lp/cplex-lp/adlittle.lp"})
+    for (bool dual : {false, true}) {
+      zr::ulmo::simplex_options opt;
+      opt.dual = dual;
+      solve_and_check(f, opt);
+    }
 }
 
 // Every shared LP; long, so only when PLIVEX_ULMO_ALL is set (the bench runs it).
@@ -52,6 +57,8 @@ TEST(Netlib, AllSharedModels) {
     if (only == "1" || f.find(only) != std::string::npos) {
       zr::ulmo::simplex_options opt;
       if (const char* t = std::getenv("PLIVEX_ULMO_TIME")) opt.time_limit = std::atof(t);
+      // PLIVEX_ULMO_METHOD=primal|dual picks the algorithm (default: the options' default).
+      if (const char* a = std::getenv("PLIVEX_ULMO_METHOD")) opt.dual = std::string(a) != "primal";
       solve_and_check(f, opt);
     }
 }

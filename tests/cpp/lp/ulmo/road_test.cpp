@@ -59,11 +59,17 @@ TEST(UlmoRoad, StorageStatusesAndValidity) {
       {"feasibility (empty objective)", 2.0, 0.0, 30, true, 0.0},
       {"unbounded", 2.0, -3.0, 22, false, 0.0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  // The algorithm and pricing parameters select the method; every pair must agree.
+  for (const auto& c : cases)
+  for (const char* dual : {"true", "false"})
+  for (const char* rule : {"steepest_edge", "devex", "Dantzig"}) {
+    SCOPED_TRACE(testing::Message() << c.name << " dual " << dual << " rule " << rule);
     zr::base_factory m;
     auto params = quiet;
     params["ulmo.algorithm_enable"] = "true";
+    params["ulmo.use_dual_simplex"] = dual;
+    params["ulmo.optimization_rule"] = rule;
+    params["ulmo.feasibility_rule"] = rule;
     ASSERT_TRUE(m.init(params));
     auto storage = std::make_shared<zr::lp::lp_storage>(small_storage(c.rhs, c.cost));
     m.set_input_lp_storage(storage);
@@ -83,9 +89,12 @@ TEST(UlmoRoad, StorageStatusesAndValidity) {
 }
 
 TEST(UlmoRoad, IterationLimitEndsWithTimeoutAndNoValidSolution) {
+  for (const char* dual : {"true", "false"}) {
+  SCOPED_TRACE(dual);
   zr::base_factory m;
   auto params = quiet;
   params["ulmo.algorithm_enable"] = "true";
+  params["ulmo.use_dual_simplex"] = dual;
   params["ulmo.iteration_limit"] = "3";
   params["input_lp_file"] = unpacked("lp/share2b.mps.gz");
   ASSERT_TRUE(m.init(params));
@@ -93,6 +102,7 @@ TEST(UlmoRoad, IterationLimitEndsWithTimeoutAndNoValidSolution) {
   auto sol = m.get_lp_solution(algorithm_type::ulmo);
   ASSERT_TRUE(sol);
   EXPECT_FALSE(sol->is_valid());
+  }
 }
 
 }  // namespace

@@ -137,28 +137,33 @@ TEST(Simplex, NonOptimalEnds) {
       // equality out of reach of boxed variables
       {"infeasible boxes", tiny(1, 2, {{1, 1}}, {1, 1}, {0, 0}, {1, 1}, {5}, {5}), simplex_outcome::infeasible},
   };
-  for (auto& c : cases) {
-    for (bool scaling : {false, true}) {
-      simplex_options o;
-      o.scaling = scaling;
-      EXPECT_EQ(zr::ulmo::solve_lp(c.p, o).outcome, c.expected) << c.name;
-    }
-  }
+  for (auto& c : cases)
+    for (bool dual : {false, true})
+      for (bool scaling : {false, true}) {
+        simplex_options o;
+        o.scaling = scaling;
+        o.dual = dual;
+        EXPECT_EQ(zr::ulmo::solve_lp(c.p, o).outcome, c.expected) << c.name << " dual " << dual;
+      }
 }
 
 TEST(Simplex, SmallOptimaWithFreeRangedAndFixedParts) {
   // min x - 2y + z, -1 <= x - y <= 2 (ranged), x + y + z = 4, y free, z fixed at 1, x in [0, 10]
   lp_problem p = tiny(2, 3, {{1, -1, 0}, {1, 1, 1}}, {1, -2, 1}, {0, -inf, 1}, {10, inf, 1}, {-1, 4}, {2, 4});
-  const auto r = zr::ulmo::solve_lp(p, {});
-  ASSERT_EQ(r.outcome, simplex_outcome::optimal);
-  EXPECT_TRUE(ulmo_test::certificate_ok(p, r));
-  // y = x + 1 at the ranged row's lower end, x + y = 3 -> x = 1, y = 2: obj 1 - 4 + 1 = -2
-  EXPECT_NEAR(r.objective, -2.0, 1e-9);
   // No rows at all: bound flips alone reach the optimum.
   lp_problem q = tiny(0, 2, {}, {-1, 2}, {0, -1}, {3, 4}, {}, {});
-  const auto rq = zr::ulmo::solve_lp(q, {});
-  ASSERT_EQ(rq.outcome, simplex_outcome::optimal);
-  EXPECT_NEAR(rq.objective, -5.0, 1e-12);
+  for (bool dual : {false, true}) {
+    simplex_options o;
+    o.dual = dual;
+    const auto r = zr::ulmo::solve_lp(p, o);
+    ASSERT_EQ(r.outcome, simplex_outcome::optimal);
+    EXPECT_TRUE(ulmo_test::certificate_ok(p, r));
+    // y = x + 1 at the ranged row's lower end, x + y = 3 -> x = 1, y = 2: obj 1 - 4 + 1 = -2
+    EXPECT_NEAR(r.objective, -2.0, 1e-9);
+    const auto rq = zr::ulmo::solve_lp(q, o);
+    ASSERT_EQ(rq.outcome, simplex_outcome::optimal);
+    EXPECT_NEAR(rq.objective, -5.0, 1e-12);
+  }
 }
 
 TEST(Simplex, IterationLimitEndsTheSolve) {
@@ -167,11 +172,15 @@ TEST(Simplex, IterationLimitEndsTheSolve) {
   zr::ulmo::storage_problem sp;
   std::string err;
   ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
-  simplex_options o;
-  o.iteration_limit = 5;
-  const auto r = zr::ulmo::solve_lp(sp.problem, o);
-  EXPECT_EQ(r.outcome, simplex_outcome::iteration_limit);
-  EXPECT_LE(r.phase_one_iterations + r.phase_two_iterations, 5);
+  for (bool dual : {false, true}) {
+    simplex_options o;
+    o.iteration_limit = 5;
+    o.dual = dual;
+    const auto r = zr::ulmo::solve_lp(sp.problem, o);
+    EXPECT_EQ(r.outcome, simplex_outcome::iteration_limit);
+    EXPECT_LE(r.phase_one_iterations + r.phase_two_iterations, 5);
+    EXPECT_TRUE(r.row_dual.empty());
+  }
 }
 
 TEST(Simplex, SettingsMatrixGivesOneOptimum) {
@@ -184,23 +193,172 @@ TEST(Simplex, SettingsMatrixGivesOneOptimum) {
     ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
     double expected = 0.0;
     ASSERT_TRUE(ulmo_test::known_answer(f, expected));
-    for (auto rule : {zr::ulmo::pricing_rule::dantzig, zr::ulmo::pricing_rule::devex, zr::ulmo::pricing_rule::steepest})
+    for (bool dual : {false, true})
+    for (auto rule : {zr::ulmo::pricing_rule::dantzig, zr::ulmo::pricing_rule::devex, zr::ulmo::pricing_rule::steepest_edge})
       for (bool scaling : {false, true})
         for (bool perturb : {false, true})
           for (int32_t period : {1, 64}) {
             simplex_options o;
-            o.pricing = rule;
+            o.dual = dual;
+            o.dual_cost_perturbation = perturb;
+            o.pricing = o.feasibility_pricing = rule;
             o.scaling = scaling;
             o.perturbation = perturb;
             o.refactor_period = period;
             const auto r = zr::ulmo::solve_lp(sp.problem, o);
-            SCOPED_TRACE(testing::Message() << f << " rule " << int(rule) << " scaling " << scaling << " perturb "
+            SCOPED_TRACE(testing::Message() << f << " dual " << dual << " rule " << int(rule) << " scaling " << scaling << " perturb "
                                             << perturb << " period " << period);
             ASSERT_EQ(r.outcome, simplex_outcome::optimal);
             EXPECT_NEAR(zr::ulmo::storage_objective(sp, r), expected, 1e-6 * std::max(1.0, std::fabs(expected)));
             EXPECT_TRUE(ulmo_test::certificate_ok(sp.problem, r));
           }
   }
+}
+
+// Optimum of min c x over rlo <= A x <= rup, clo <= x <= cup (all column bounds finite) by
+// enumerating every vertex: n active hyperplanes out of the row and column bounds.
+bool vertex_optimum(const lp_problem& p, double& best) {
+  const int32_t n = p.cols, m = p.rows;
+  std::vector<std::vector<double>> dense(m, std::vector<double>(n, 0.0));
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) dense[p.a.index[e]][j] = p.a.value[e];
+  struct plane { std::vector<double> a; double b; };
+  std::vector<plane> planes;
+  for (int32_t i = 0; i < m; ++i) {
+    if (std::isfinite(p.row_lower[i])) planes.push_back({dense[i], p.row_lower[i]});
+    if (std::isfinite(p.row_upper[i]) && p.row_upper[i] != p.row_lower[i]) planes.push_back({dense[i], p.row_upper[i]});
+  }
+  for (int32_t j = 0; j < n; ++j) {
+    std::vector<double> e(n, 0.0);
+    e[j] = 1.0;
+    planes.push_back({e, p.col_lower[j]});
+    if (p.col_upper[j] != p.col_lower[j]) planes.push_back({e, p.col_upper[j]});
+  }
+  const int32_t k = static_cast<int32_t>(planes.size());
+  bool found = false;
+  std::vector<int32_t> pick(n);
+  // Walks the n-subsets of the planes in lexicographic order.
+  for (int32_t t = 0; t < n; ++t) pick[t] = t;
+  while (true) {
+    std::vector<std::vector<double>> g(n, std::vector<double>(n + 1));
+    for (int32_t r = 0; r < n; ++r) {
+      for (int32_t c = 0; c < n; ++c) g[r][c] = planes[pick[r]].a[c];
+      g[r][n] = planes[pick[r]].b;
+    }
+    bool singular = false;
+    for (int32_t c = 0; c < n && !singular; ++c) {
+      int32_t piv = c;
+      for (int32_t r = c + 1; r < n; ++r) if (std::fabs(g[r][c]) > std::fabs(g[piv][c])) piv = r;
+      if (std::fabs(g[piv][c]) < 1e-9) { singular = true; break; }
+      std::swap(g[piv], g[c]);
+      for (int32_t r = 0; r < n; ++r) {
+        if (r == c) continue;
+        const double f = g[r][c] / g[c][c];
+        for (int32_t cc = c; cc <= n; ++cc) g[r][cc] -= f * g[c][cc];
+      }
+    }
+    if (!singular) {
+      std::vector<double> x(n);
+      for (int32_t c = 0; c < n; ++c) x[c] = g[c][n] / g[c][c];
+      bool ok = true;
+      for (int32_t j = 0; j < n && ok; ++j) ok = x[j] >= p.col_lower[j] - 1e-9 && x[j] <= p.col_upper[j] + 1e-9;
+      for (int32_t i = 0; i < m && ok; ++i) {
+        double act = 0.0;
+        for (int32_t j = 0; j < n; ++j) act += dense[i][j] * x[j];
+        ok = act >= p.row_lower[i] - 1e-9 && act <= p.row_upper[i] + 1e-9;
+      }
+      if (ok) {
+        double obj = 0.0;
+        for (int32_t j = 0; j < n; ++j) obj += p.cost[j] * x[j];
+        if (!found || obj < best) best = obj;
+        found = true;
+      }
+    }
+    int32_t t = n - 1;
+    while (t >= 0 && pick[t] == k - n + t) --t;
+    if (t < 0) break;
+    ++pick[t];
+    for (int32_t u = t + 1; u < n; ++u) pick[u] = pick[u - 1] + 1;
+  }
+  return found;
+}
+
+TEST(Simplex, AlgorithmPricingScalingTableAgreesWithVertexEnumeration) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> coef(-3, 3), dim(2, 4), kind(0, 4), col_kind(0, 3);
+  int optimal_models = 0, infeasible_models = 0;
+  for (int model = 0; model < 40; ++model) {
+    const int32_t m = dim(rng), n = dim(rng);
+    std::vector<std::vector<double>> dense(m, std::vector<double>(n));
+    for (auto& row : dense)
+      for (double& v : row) v = coef(rng) * (rng() % 3 == 0 ? 0.0 : 1.0);
+    std::vector<double> cost(n), clo(n), cup(n), rlo(m), rup(m);
+    for (int32_t j = 0; j < n; ++j) {
+      cost[j] = coef(rng);
+      const double lo = coef(rng);
+      const int ck = col_kind(rng);  // boxed, fixed, wide box, box around zero
+      clo[j] = ck == 3 ? -2.0 : lo;
+      cup[j] = ck == 1 ? lo : (ck == 2 ? lo + 20.0 : (ck == 3 ? 2.0 : lo + 1 + rng() % 3));
+    }
+    for (int32_t i = 0; i < m; ++i) {
+      const double b = coef(rng) * 2;
+      switch (kind(rng)) {
+        case 0: rlo[i] = -inf; rup[i] = b; break;          // <=
+        case 1: rlo[i] = b; rup[i] = inf; break;           // >=
+        case 2: rlo[i] = rup[i] = b; break;                // =
+        case 3: rlo[i] = b - 2; rup[i] = b + 3; break;     // ranged
+        default: rlo[i] = -inf; rup[i] = inf; break;       // free row
+      }
+    }
+    const lp_problem p = tiny(m, n, dense, cost, clo, cup, rlo, rup);
+    double expected = 0.0;
+    const bool feasible = vertex_optimum(p, expected);
+    (feasible ? optimal_models : infeasible_models) += 1;
+    for (bool dual : {false, true})
+      for (auto rule : {zr::ulmo::pricing_rule::dantzig, zr::ulmo::pricing_rule::steepest_edge,
+                        zr::ulmo::pricing_rule::devex})
+        for (bool scaling : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "model " << model << " dual " << dual << " rule " << int(rule)
+                                          << " scaling " << scaling);
+          simplex_options o;
+          o.dual = dual;
+          o.pricing = o.feasibility_pricing = rule;
+          o.scaling = scaling;
+          const auto r = zr::ulmo::solve_lp(p, o);
+          if (!feasible) {
+            EXPECT_EQ(r.outcome, simplex_outcome::infeasible);
+            continue;
+          }
+          ASSERT_EQ(r.outcome, simplex_outcome::optimal);
+          EXPECT_NEAR(r.objective, expected, 1e-7 * (1.0 + std::fabs(expected)));
+          EXPECT_TRUE(ulmo_test::certificate_ok(p, r));
+        }
+  }
+  EXPECT_GT(optimal_models, 10);
+  EXPECT_GT(infeasible_models, 2);
+}
+
+// Free columns and rows without finite bounds need the dual's phase one; the dual
+// certificate is the oracle.
+TEST(Simplex, DualPhaseOneWithFreeColumnsAgreesWithPrimal) {
+  // min -x0 - x1 + 2 x2, x0 + x1 <= 4, x0 - x2 >= -1, x1 + x2 = 3; x0 free, x1 >= 0, x2 >= -2:
+  // x2 = -2, x1 = 5, x0 = -1, objective -8
+  lp_problem p = tiny(3, 3, {{1, 1, 0}, {1, 0, -1}, {0, 1, 1}}, {-1, -1, 2}, {-inf, 0, -2}, {inf, inf, inf},
+                      {-inf, -1, 3}, {4, inf, 3});
+  double objective[2] = {0.0, 0.0};
+  for (bool dual : {false, true})
+    for (auto rule : {zr::ulmo::pricing_rule::dantzig, zr::ulmo::pricing_rule::steepest_edge,
+                      zr::ulmo::pricing_rule::devex}) {
+      simplex_options o;
+      o.dual = dual;
+      o.pricing = o.feasibility_pricing = rule;
+      const auto r = zr::ulmo::solve_lp(p, o);
+      ASSERT_EQ(r.outcome, simplex_outcome::optimal) << dual << " " << int(rule);
+      EXPECT_TRUE(ulmo_test::certificate_ok(p, r));
+      objective[dual] = r.objective;
+    }
+  EXPECT_NEAR(objective[0], -8.0, 1e-9);
+  EXPECT_NEAR(objective[1], -8.0, 1e-9);
 }
 
 }  // namespace
