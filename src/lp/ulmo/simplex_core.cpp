@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "lp/ulmo/crash.hpp"
+#include "lp/ulmo/scaling_cr.hpp"
+
 namespace zr::ulmo {
 namespace {
 
@@ -78,7 +81,9 @@ void primal_simplex::setup() {
   m = prob.rows;
   n = prob.cols;
   nt = n + m;
-  if (opt.scaling) {
+  if (opt.scaling && opt.scale_method == scaling_method::curtis_reid) {
+    curtis_reid_multipliers(prob.a, rs, cs);
+  } else if (opt.scaling) {
     compute_scaling(prob, rs, cs);
   } else {
     rs.assign(m, 1.0);
@@ -129,6 +134,8 @@ void primal_simplex::setup() {
     head[i] = n + i;
     pos[n + i] = i;
   }
+  if (opt.crash) triangular_crash(a, n, cost, lo, up, false, head, pos, x);
+  lu.rule = opt.update_rule;
   cost_pert = cost;
   if (opt.perturbation) {
     uint64_t s = 0x9e3779b97f4a7c15ULL;
@@ -425,7 +432,7 @@ simplex_result primal_simplex::run() {
     pos[out] = -1;
     head[leave] = q;
     pos[q] = leave;
-    if (!lu.update(leave, alpha)) {
+    if (!lu.update(leave, alpha, a, q)) {
       lu.clear();
     }
   }

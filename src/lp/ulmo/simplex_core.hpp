@@ -20,6 +20,8 @@ enum class simplex_outcome : uint8_t { optimal, infeasible, unbounded, iteration
 
 enum class pricing_rule : uint8_t { dantzig, devex, steepest };
 
+enum class scaling_method : uint8_t { geometric, curtis_reid };
+
 struct simplex_options {
   int64_t iteration_limit = 0;  // 0: none
   double time_limit = 0.0;      // seconds, 0: none
@@ -29,6 +31,9 @@ struct simplex_options {
   int32_t refactor_period = 100;
   double primal_tolerance = 1e-9;
   double dual_tolerance = 1e-9;
+  scaling_method scale_method = scaling_method::geometric;  // when scaling is on
+  lu_update update_rule = lu_update::product_form;
+  bool crash = false;  // triangular crash basis over the equality rows
 };
 
 struct simplex_result {
