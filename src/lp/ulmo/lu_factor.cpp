@@ -1,6 +1,8 @@
 #include "lp/ulmo/lu_factor.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace zr::ulmo {
@@ -23,6 +25,41 @@ void lu_factor::clear() {
   eta_pos.clear(); eta_start.assign(1, 0); eta_index.clear(); eta_diag.clear(); eta_value.clear();
 }
 
+namespace {
+
+// Doubly linked lists of the columns by their active count, for the pivot search.
+class count_buckets {
+ public:
+  void init(int32_t size) {
+    head.assign(size + 1, -1);
+    next.assign(size, -1);
+    prev.assign(size, -1);
+    at.assign(size, -1);
+  }
+  void insert(int32_t k, int32_t c) {
+    at[k] = c;
+    prev[k] = -1;
+    next[k] = head[c];
+    if (head[c] >= 0) prev[head[c]] = k;
+    head[c] = k;
+  }
+  void remove(int32_t k) {
+    const int32_t c = at[k];
+    if (c < 0) return;
+    if (prev[k] >= 0) next[prev[k]] = next[k]; else head[c] = next[k];
+    if (next[k] >= 0) prev[next[k]] = prev[k];
+    at[k] = -1;
+  }
+  void move(int32_t k, int32_t c) {
+    if (at[k] == c) return;
+    remove(k);
+    insert(k, c);
+  }
+  std::vector<int32_t> head, next, prev, at;
+};
+
+}  // namespace
+
 bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis) {
   clear();
   singular_positions.clear();
@@ -31,40 +68,69 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
   if (static_cast<int32_t>(basis.size()) != m) return false;
   struct entry { int32_t row; double value; };
   std::vector<std::vector<entry>> cols(m);
+  // Per row its columns; entries of columns pivoted since stay behind (filtered by col_active).
   std::vector<std::vector<int32_t>> rows(m);
+  std::vector<int32_t> where(m, -1), rcount(m);
   for (int32_t k = 0; k < m; ++k) {
     const int32_t j = basis[k];
     if (j < 0 || j >= a.cols) return false;
+    // Repeated rows of a column are summed: the counts below need one entry per row.
+    auto& ck = cols[k];
     for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) {
-      if (a.value[e] == 0.0) continue;
-      cols[k].push_back({a.index[e], a.value[e]});
-      rows[a.index[e]].push_back(k);
+      const int32_t i = a.index[e];
+      if (i < 0 || i >= m) return false;
+      if (where[i] >= 0) {
+        ck[where[i]].value += a.value[e];
+      } else {
+        where[i] = static_cast<int32_t>(ck.size());
+        ck.push_back({i, a.value[e]});
+      }
     }
+    size_t keep = 0;
+    for (const entry& e : ck) {
+      where[e.row] = -1;
+      if (e.value != 0.0) ck[keep++] = e;
+    }
+    ck.resize(keep);
+    for (const entry& e : ck) rows[e.row].push_back(k);
   }
   std::vector<char> row_active(m, 1), col_active(m, 1);
-  std::vector<int32_t> where(m, -1);
-  std::vector<std::pair<int32_t, double>> mult, urow;
+  count_buckets cb;
+  cb.init(m);
+  for (int32_t k = 0; k < m; ++k) cb.insert(k, static_cast<int32_t>(cols[k].size()));
+  for (int32_t i = 0; i < m; ++i) rcount[i] = static_cast<int32_t>(rows[i].size());
+  auto col_max = [&](int32_t k) {
+    double mx = 0.0;
+    for (const entry& e : cols[k]) mx = std::max(mx, std::fabs(e.value));
+    return mx;
+  };
+  constexpr double rel_threshold = 0.1;
+  std::vector<std::pair<int32_t, double>> mult, pivot_row;
   prow.reserve(m); pcol.reserve(m); pivot.reserve(m);
   for (int32_t step = 0; step < m; ++step) {
-    // Markowitz choice: sparsest column, then among acceptable pivots the sparsest row.
-    int32_t q = -1;
-    size_t best = SIZE_MAX;
-    for (int32_t k = 0; k < m; ++k) {
-      if (!col_active[k]) continue;
-      const size_t c = cols[k].size();
-      if (c > 0 && c < best) { best = c; q = k; if (c == 1) break; }
-    }
-    int32_t p = -1;
+    int32_t p = -1, q = -1;
     double pv = 0.0;
-    if (q >= 0) {
-      double maxabs = 0.0;
-      for (const entry& e : cols[q]) maxabs = std::max(maxabs, std::fabs(e.value));
-      if (maxabs > pivot_tolerance) {
-        size_t best_row = SIZE_MAX;
-        for (const entry& e : cols[q]) {
-          if (std::fabs(e.value) < 0.1 * maxabs) continue;
-          const size_t rc = rows[e.row].size();
-          if (rc < best_row) { best_row = rc; p = e.row; pv = e.value; }
+    // Column singletons: pivots without fill.
+    for (int32_t k = cb.head[1]; k >= 0 && q < 0; k = cb.next[k]) {
+      const entry& e = cols[k][0];
+      if (std::fabs(e.value) > pivot_tolerance) { q = k; p = e.row; pv = e.value; }
+    }
+    // Markowitz search over the sparsest few columns: least (r - 1)(c - 1), then larger |v|.
+    if (q < 0) {
+      int64_t best = INT64_MAX;
+      int32_t examined = 0;
+      for (int32_t c = 2; c <= m && examined < 4; ++c) {
+        if (best <= static_cast<int64_t>(c - 1) * (c - 1)) break;
+        for (int32_t k = cb.head[c]; k >= 0 && examined < 4; k = cb.next[k]) {
+          const double mx = col_max(k);
+          if (mx <= pivot_tolerance) continue;
+          ++examined;
+          for (const entry& e : cols[k]) {
+            const double v = std::fabs(e.value);
+            if (v < rel_threshold * mx) continue;
+            const int64_t merit = static_cast<int64_t>(rcount[e.row] - 1) * (c - 1);
+            if (merit < best || (merit == best && v > std::fabs(pv))) { best = merit; q = k; p = e.row; pv = e.value; }
+          }
         }
       }
     }
@@ -76,20 +142,25 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     }
     prow.push_back(p); pcol.push_back(q); pivot.push_back(pv);
     mult.clear();
-    for (const entry& e : cols[q]) if (e.row != p) mult.push_back({e.row, e.value / pv});
+    for (const entry& e : cols[q]) {
+      if (e.row == p) continue;
+      mult.push_back({e.row, e.value / pv});
+      --rcount[e.row];
+    }
     for (const auto& [i, l] : mult) { l_index.push_back(i); l_value.push_back(l); }
     l_start.push_back(static_cast<int32_t>(l_index.size()));
     col_active[q] = 0;
     row_active[p] = 0;
+    cb.remove(q);
     std::vector<entry>().swap(cols[q]);
     // Pivot row: take its entries out of the active columns.
-    urow.clear();
+    pivot_row.clear();
     for (int32_t j : rows[p]) {
       if (!col_active[j]) continue;
       auto& cj = cols[j];
       for (size_t t = 0; t < cj.size(); ++t) {
         if (cj[t].row == p) {
-          urow.push_back({j, cj[t].value});
+          pivot_row.push_back({j, cj[t].value});
           cj[t] = cj.back();
           cj.pop_back();
           break;
@@ -97,23 +168,26 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
       }
     }
     std::vector<int32_t>().swap(rows[p]);
-    for (const auto& [j, u] : urow) {
+    for (const auto& [j, u] : pivot_row) {
       u_index.push_back(j);
       u_value.push_back(u);
-      if (mult.empty()) continue;
       auto& cj = cols[j];
-      for (size_t t = 0; t < cj.size(); ++t) where[cj[t].row] = static_cast<int32_t>(t);
-      for (const auto& [i, l] : mult) {
-        const int32_t w = where[i];
-        if (w >= 0) {
-          cj[w].value -= l * u;
-        } else {
-          where[i] = static_cast<int32_t>(cj.size());
-          cj.push_back({i, -l * u});
-          rows[i].push_back(j);
+      if (!mult.empty()) {
+        for (size_t t = 0; t < cj.size(); ++t) where[cj[t].row] = static_cast<int32_t>(t);
+        for (const auto& [i, l] : mult) {
+          const int32_t w = where[i];
+          if (w >= 0) {
+            cj[w].value -= l * u;
+          } else {
+            where[i] = static_cast<int32_t>(cj.size());
+            cj.push_back({i, -l * u});
+            rows[i].push_back(j);
+            ++rcount[i];
+          }
         }
+        for (const entry& e : cj) where[e.row] = -1;
       }
-      for (const entry& e : cj) where[e.row] = -1;
+      cb.move(j, static_cast<int32_t>(cj.size()));
     }
     u_start.push_back(static_cast<int32_t>(u_index.size()));
   }

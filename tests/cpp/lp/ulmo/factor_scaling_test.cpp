@@ -166,6 +166,22 @@ TEST(LuFactor, FailedFactorizationsAndUpdatesLeaveNoUsableFactors) {
   }
 }
 
+TEST(LuFactor, RepeatedRowEntriesOfAColumnAreSummed) {
+  // Column 0 holds row 0 twice (1 + 2); the basis is [(3,1) (0,2)].
+  csc_matrix a;
+  a.rows = 2;
+  a.cols = 2;
+  a.start = {0, 3, 4};
+  a.index = {0, 1, 0, 1};
+  a.value = {1.0, 1.0, 2.0, 2.0};
+  zr::ulmo::lu_factor lu;
+  ASSERT_TRUE(lu.factorize(a, {0, 1}));
+  std::vector<double> b = {6.0, 4.0};  // x = (2, 1)
+  lu.ftran(b);
+  EXPECT_NEAR(b[0], 2.0, 1e-14);
+  EXPECT_NEAR(b[1], 1.0, 1e-14);
+}
+
 TEST(Simplex, EveryUpdateRuleScalingAndInitialBasisGivesOneOptimum) {
   using zr::ulmo::lu_update;
   using zr::ulmo::scaling_method;
