@@ -3,6 +3,8 @@
 # a slow model cannot hide the others) and, when glpsol is installed, with the glpk simplex;
 # prints per-instance times and the geometric-mean time ratio ULMO/glpk.
 # Usage: bench/ulmo/run_netlib.sh [build dir] [per-model timeout seconds]
+# Solver settings come from the environment: PLIVEX_ULMO_UPDATE=ft (Forrest-Tomlin updates),
+# PLIVEX_ULMO_SCALING=cr or none (default geometric), PLIVEX_ULMO_CRASH=1 (triangular crash basis).
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/ulmo}
