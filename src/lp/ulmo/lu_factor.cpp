@@ -70,7 +70,8 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
   std::vector<std::vector<entry>> cols(m);
   // Per row its columns; entries of columns pivoted since stay behind (filtered by col_active).
   std::vector<std::vector<int32_t>> rows(m);
-  std::vector<int32_t> where(m, -1), rcount(m);
+  std::vector<int32_t> where(m, -1), rcount(m), seen(m, 0);
+  int32_t stamp = 0;
   for (int32_t k = 0; k < m; ++k) {
     const int32_t j = basis[k];
     if (j < 0 || j >= a.cols) return false;
@@ -168,27 +169,31 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
       }
     }
     std::vector<int32_t>().swap(rows[p]);
+    // Rows of the multipliers are marked once per step, so each updated column is read once.
+    for (size_t t = 0; t < mult.size(); ++t) where[mult[t].first] = static_cast<int32_t>(t);
     for (const auto& [j, u] : pivot_row) {
       u_index.push_back(j);
       u_value.push_back(u);
       auto& cj = cols[j];
       if (!mult.empty()) {
-        for (size_t t = 0; t < cj.size(); ++t) where[cj[t].row] = static_cast<int32_t>(t);
-        for (const auto& [i, l] : mult) {
-          const int32_t w = where[i];
-          if (w >= 0) {
-            cj[w].value -= l * u;
-          } else {
-            where[i] = static_cast<int32_t>(cj.size());
-            cj.push_back({i, -l * u});
-            rows[i].push_back(j);
-            ++rcount[i];
-          }
+        ++stamp;
+        for (entry& e : cj) {
+          const int32_t t = where[e.row];
+          if (t < 0) continue;
+          e.value -= mult[t].second * u;
+          seen[t] = stamp;
         }
-        for (const entry& e : cj) where[e.row] = -1;
+        for (size_t t = 0; t < mult.size(); ++t) {
+          if (seen[t] == stamp) continue;
+          const int32_t i = mult[t].first;
+          cj.push_back({i, -mult[t].second * u});
+          rows[i].push_back(j);
+          ++rcount[i];
+        }
       }
       cb.move(j, static_cast<int32_t>(cj.size()));
     }
+    for (const auto& [i, l] : mult) where[i] = -1;
     u_start.push_back(static_cast<int32_t>(u_index.size()));
   }
   work.assign(m, 0.0);
