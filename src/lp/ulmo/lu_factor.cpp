@@ -1,17 +1,64 @@
 #include "lp/ulmo/lu_factor.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace zr::ulmo {
 
+namespace {
+
+// Entries at most this large are not stored by the Forrest-Tomlin update.
+constexpr double drop_tol = 1e-14;
+
+}  // namespace
+
 void lu_factor::clear() {
   ok = false;
+  ft = false;
+  updates = 0;
+  h_pos.clear(); h_start.assign(1, 0); h_index.clear(); h_value.clear();
   prow.clear(); pcol.clear(); pivot.clear();
   l_start.assign(1, 0); l_index.clear(); l_value.clear();
   u_start.assign(1, 0); u_index.clear(); u_value.clear();
   eta_pos.clear(); eta_start.assign(1, 0); eta_index.clear(); eta_diag.clear(); eta_value.clear();
 }
+
+namespace {
+
+// Doubly linked lists of the columns by their active count, for the pivot search.
+class count_buckets {
+ public:
+  void init(int32_t size) {
+    head.assign(size + 1, -1);
+    next.assign(size, -1);
+    prev.assign(size, -1);
+    at.assign(size, -1);
+  }
+  void insert(int32_t k, int32_t c) {
+    at[k] = c;
+    prev[k] = -1;
+    next[k] = head[c];
+    if (head[c] >= 0) prev[head[c]] = k;
+    head[c] = k;
+  }
+  void remove(int32_t k) {
+    const int32_t c = at[k];
+    if (c < 0) return;
+    if (prev[k] >= 0) next[prev[k]] = next[k]; else head[c] = next[k];
+    if (next[k] >= 0) prev[next[k]] = prev[k];
+    at[k] = -1;
+  }
+  void move(int32_t k, int32_t c) {
+    if (at[k] == c) return;
+    remove(k);
+    insert(k, c);
+  }
+  std::vector<int32_t> head, next, prev, at;
+};
+
+}  // namespace
 
 bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis) {
   clear();
@@ -21,40 +68,70 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
   if (static_cast<int32_t>(basis.size()) != m) return false;
   struct entry { int32_t row; double value; };
   std::vector<std::vector<entry>> cols(m);
+  // Per row its columns; entries of columns pivoted since stay behind (filtered by col_active).
   std::vector<std::vector<int32_t>> rows(m);
+  std::vector<int32_t> where(m, -1), rcount(m), seen(m, 0);
+  int32_t stamp = 0;
   for (int32_t k = 0; k < m; ++k) {
     const int32_t j = basis[k];
     if (j < 0 || j >= a.cols) return false;
+    // Repeated rows of a column are summed: the counts below need one entry per row.
+    auto& ck = cols[k];
     for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) {
-      if (a.value[e] == 0.0) continue;
-      cols[k].push_back({a.index[e], a.value[e]});
-      rows[a.index[e]].push_back(k);
+      const int32_t i = a.index[e];
+      if (i < 0 || i >= m) return false;
+      if (where[i] >= 0) {
+        ck[where[i]].value += a.value[e];
+      } else {
+        where[i] = static_cast<int32_t>(ck.size());
+        ck.push_back({i, a.value[e]});
+      }
     }
+    size_t keep = 0;
+    for (const entry& e : ck) {
+      where[e.row] = -1;
+      if (e.value != 0.0) ck[keep++] = e;
+    }
+    ck.resize(keep);
+    for (const entry& e : ck) rows[e.row].push_back(k);
   }
   std::vector<char> row_active(m, 1), col_active(m, 1);
-  std::vector<int32_t> where(m, -1);
-  std::vector<std::pair<int32_t, double>> mult, urow;
+  count_buckets cb;
+  cb.init(m);
+  for (int32_t k = 0; k < m; ++k) cb.insert(k, static_cast<int32_t>(cols[k].size()));
+  for (int32_t i = 0; i < m; ++i) rcount[i] = static_cast<int32_t>(rows[i].size());
+  auto col_max = [&](int32_t k) {
+    double mx = 0.0;
+    for (const entry& e : cols[k]) mx = std::max(mx, std::fabs(e.value));
+    return mx;
+  };
+  constexpr double rel_threshold = 0.1;
+  std::vector<std::pair<int32_t, double>> mult, pivot_row;
   prow.reserve(m); pcol.reserve(m); pivot.reserve(m);
   for (int32_t step = 0; step < m; ++step) {
-    // Markowitz choice: sparsest column, then among acceptable pivots the sparsest row.
-    int32_t q = -1;
-    size_t best = SIZE_MAX;
-    for (int32_t k = 0; k < m; ++k) {
-      if (!col_active[k]) continue;
-      const size_t c = cols[k].size();
-      if (c > 0 && c < best) { best = c; q = k; if (c == 1) break; }
-    }
-    int32_t p = -1;
+    int32_t p = -1, q = -1;
     double pv = 0.0;
-    if (q >= 0) {
-      double maxabs = 0.0;
-      for (const entry& e : cols[q]) maxabs = std::max(maxabs, std::fabs(e.value));
-      if (maxabs > pivot_tolerance) {
-        size_t best_row = SIZE_MAX;
-        for (const entry& e : cols[q]) {
-          if (std::fabs(e.value) < 0.1 * maxabs) continue;
-          const size_t rc = rows[e.row].size();
-          if (rc < best_row) { best_row = rc; p = e.row; pv = e.value; }
+    // Column singletons: pivots without fill.
+    for (int32_t k = cb.head[1]; k >= 0 && q < 0; k = cb.next[k]) {
+      const entry& e = cols[k][0];
+      if (std::fabs(e.value) > pivot_tolerance) { q = k; p = e.row; pv = e.value; }
+    }
+    // Markowitz search over the sparsest few columns: least (r - 1)(c - 1), then larger |v|.
+    if (q < 0) {
+      int64_t best = INT64_MAX;
+      int32_t examined = 0;
+      for (int32_t c = 2; c <= m && examined < 4; ++c) {
+        if (best <= static_cast<int64_t>(c - 1) * (c - 1)) break;
+        for (int32_t k = cb.head[c]; k >= 0 && examined < 4; k = cb.next[k]) {
+          const double mx = col_max(k);
+          if (mx <= pivot_tolerance) continue;
+          ++examined;
+          for (const entry& e : cols[k]) {
+            const double v = std::fabs(e.value);
+            if (v < rel_threshold * mx) continue;
+            const int64_t merit = static_cast<int64_t>(rcount[e.row] - 1) * (c - 1);
+            if (merit < best || (merit == best && v > std::fabs(pv))) { best = merit; q = k; p = e.row; pv = e.value; }
+          }
         }
       }
     }
@@ -66,20 +143,25 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     }
     prow.push_back(p); pcol.push_back(q); pivot.push_back(pv);
     mult.clear();
-    for (const entry& e : cols[q]) if (e.row != p) mult.push_back({e.row, e.value / pv});
+    for (const entry& e : cols[q]) {
+      if (e.row == p) continue;
+      mult.push_back({e.row, e.value / pv});
+      --rcount[e.row];
+    }
     for (const auto& [i, l] : mult) { l_index.push_back(i); l_value.push_back(l); }
     l_start.push_back(static_cast<int32_t>(l_index.size()));
     col_active[q] = 0;
     row_active[p] = 0;
+    cb.remove(q);
     std::vector<entry>().swap(cols[q]);
     // Pivot row: take its entries out of the active columns.
-    urow.clear();
+    pivot_row.clear();
     for (int32_t j : rows[p]) {
       if (!col_active[j]) continue;
       auto& cj = cols[j];
       for (size_t t = 0; t < cj.size(); ++t) {
         if (cj[t].row == p) {
-          urow.push_back({j, cj[t].value});
+          pivot_row.push_back({j, cj[t].value});
           cj[t] = cj.back();
           cj.pop_back();
           break;
@@ -87,39 +169,103 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
       }
     }
     std::vector<int32_t>().swap(rows[p]);
-    for (const auto& [j, u] : urow) {
+    // Rows of the multipliers are marked once per step, so each updated column is read once.
+    for (size_t t = 0; t < mult.size(); ++t) where[mult[t].first] = static_cast<int32_t>(t);
+    for (const auto& [j, u] : pivot_row) {
       u_index.push_back(j);
       u_value.push_back(u);
-      if (mult.empty()) continue;
       auto& cj = cols[j];
-      for (size_t t = 0; t < cj.size(); ++t) where[cj[t].row] = static_cast<int32_t>(t);
-      for (const auto& [i, l] : mult) {
-        const int32_t w = where[i];
-        if (w >= 0) {
-          cj[w].value -= l * u;
-        } else {
-          where[i] = static_cast<int32_t>(cj.size());
-          cj.push_back({i, -l * u});
+      if (!mult.empty()) {
+        ++stamp;
+        for (entry& e : cj) {
+          const int32_t t = where[e.row];
+          if (t < 0) continue;
+          e.value -= mult[t].second * u;
+          seen[t] = stamp;
+        }
+        for (size_t t = 0; t < mult.size(); ++t) {
+          if (seen[t] == stamp) continue;
+          const int32_t i = mult[t].first;
+          cj.push_back({i, -mult[t].second * u});
           rows[i].push_back(j);
+          ++rcount[i];
         }
       }
-      for (const entry& e : cj) where[e.row] = -1;
+      cb.move(j, static_cast<int32_t>(cj.size()));
     }
+    for (const auto& [i, l] : mult) where[i] = -1;
     u_start.push_back(static_cast<int32_t>(u_index.size()));
   }
   work.assign(m, 0.0);
+  if (rule == lu_update::forrest_tomlin) build_dynamic_u();
   ok = true;
   return true;
 }
 
-void lu_factor::ftran(std::vector<double>& b) const {
+void lu_factor::build_dynamic_u() {
+  urow.resize(m);
+  ucol.resize(m);
+  for (int32_t i = 0; i < m; ++i) { urow[i].clear(); ucol[i].clear(); }
+  diag.assign(m, 0.0);
+  col_of.assign(m, 0); row_of.assign(m, 0); seq.assign(m, 0); rank.assign(m, 0);
+  for (int32_t k = 0; k < m; ++k) {
+    const int32_t i = prow[k], p = pcol[k];
+    diag[i] = pivot[k];
+    col_of[i] = p;
+    row_of[p] = i;
+    seq[k] = i;
+    rank[i] = k;
+    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) {
+      urow[i].push_back({u_index[e], u_value[e]});
+      ucol[u_index[e]].push_back({i, u_value[e]});
+    }
+  }
+  spike.assign(m, 0.0);
+  wrow.assign(m, 0.0);
+  marked.assign(m, 0);
+  wmark.clear();
+  ft = true;
+}
+
+void lu_factor::lower_solve(std::vector<double>& b) const {
   const int32_t n = static_cast<int32_t>(prow.size());
   for (int32_t k = 0; k < n; ++k) {
     const double bp = b[prow[k]];
     if (bp == 0.0) continue;
     for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) b[l_index[e]] -= l_value[e] * bp;
   }
+}
+
+void lu_factor::lower_transposed_solve(std::vector<double>& z) const {
+  for (int32_t k = static_cast<int32_t>(prow.size()) - 1; k >= 0; --k) {
+    double s = z[prow[k]];
+    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) s -= l_value[e] * z[l_index[e]];
+    z[prow[k]] = s;
+  }
+}
+
+void lu_factor::ftran(std::vector<double>& b) const {
+  lower_solve(b);
   std::vector<double>& x = work;
+  if (ft) {
+    for (size_t e = 0; e < h_pos.size(); ++e) {
+      double s = b[h_pos[e]];
+      for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) s -= h_value[t] * b[h_index[t]];
+      b[h_pos[e]] = s;
+    }
+    // Column-oriented back substitution skips the positions whose value is zero.
+    for (int32_t t = m - 1; t >= 0; --t) {
+      const int32_t i = seq[t];
+      const int32_t p = col_of[i];
+      const double xp = b[i] / diag[i];
+      x[p] = xp;
+      if (xp == 0.0) continue;
+      for (const cell& c : ucol[p]) b[c.idx] -= c.value * xp;
+    }
+    b.swap(work);
+    return;
+  }
+  const int32_t n = static_cast<int32_t>(prow.size());
   for (int32_t k = n - 1; k >= 0; --k) {
     double s = b[prow[k]];
     for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) s -= u_value[e] * x[u_index[e]];
@@ -136,6 +282,24 @@ void lu_factor::ftran(std::vector<double>& b) const {
 }
 
 void lu_factor::btran(std::vector<double>& c) const {
+  if (ft) {
+    std::vector<double>& z = work;
+    for (int32_t t = 0; t < m; ++t) {
+      const int32_t i = seq[t];
+      const double zi = c[col_of[i]] / diag[i];
+      z[i] = zi;
+      if (zi == 0.0) continue;
+      for (const cell& e : urow[i]) c[e.idx] -= e.value * zi;
+    }
+    for (size_t e = h_pos.size(); e-- > 0;) {
+      const double zr = z[h_pos[e]];
+      if (zr == 0.0) continue;
+      for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) z[h_index[t]] -= h_value[t] * zr;
+    }
+    lower_transposed_solve(z);
+    c.swap(work);
+    return;
+  }
   for (size_t t = eta_pos.size(); t-- > 0;) {
     const int32_t r = eta_pos[t];
     double s = c[r];
@@ -150,16 +314,21 @@ void lu_factor::btran(std::vector<double>& c) const {
     if (zk == 0.0) continue;
     for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) c[u_index[e]] -= u_value[e] * zk;
   }
-  for (int32_t k = n - 1; k >= 0; --k) {
-    double s = z[prow[k]];
-    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) s -= l_value[e] * z[l_index[e]];
-    z[prow[k]] = s;
-  }
+  lower_transposed_solve(z);
   c.swap(work);
 }
 
-bool lu_factor::update(int32_t r, const std::vector<double>& d) {
-  if (!ok || r < 0 || r >= m || std::fabs(d[r]) < 1e-11) return false;
+bool lu_factor::update(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q) {
+  const bool done = ok && r >= 0 && r < m && q >= 0 && q < a.cols &&
+                    (ft ? update_forrest_tomlin(r, d, a, q) : update_product_form(r, d));
+  // A refused or failed update leaves factors that do not describe the basis any more.
+  if (!done) clear();
+  else ++updates;
+  return done;
+}
+
+bool lu_factor::update_product_form(int32_t r, const std::vector<double>& d) {
+  if (std::fabs(d[r]) < 1e-11) return false;
   eta_pos.push_back(r);
   eta_diag.push_back(d[r]);
   for (int32_t i = 0; i < m; ++i) {
@@ -167,6 +336,104 @@ bool lu_factor::update(int32_t r, const std::vector<double>& d) {
   }
   eta_start.push_back(static_cast<int32_t>(eta_index.size()));
   return true;
+}
+
+namespace {
+
+template <class Cell>
+void erase_index(std::vector<Cell>& v, int32_t idx) {
+  for (size_t t = 0; t < v.size(); ++t) {
+    if (v[t].idx == idx) {
+      v[t] = v.back();
+      v.pop_back();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool lu_factor::update_forrest_tomlin(int32_t p, const std::vector<double>& d, const csc_matrix& a, int32_t q) {
+  if (std::fabs(d[p]) < 1e-11) return false;
+  // Spike: the entering column through L and the row etas.
+  std::fill(spike.begin(), spike.end(), 0.0);
+  for (int32_t e = a.start[q]; e < a.start[q + 1]; ++e) spike[a.index[e]] = a.value[e];
+  lower_solve(spike);
+  for (size_t e = 0; e < h_pos.size(); ++e) {
+    double s = spike[h_pos[e]];
+    for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) s -= h_value[t] * spike[h_index[t]];
+    spike[h_pos[e]] = s;
+  }
+  const int32_t r = row_of[p];
+  const int32_t k = rank[r];
+  // The product of U's diagonal changes by the factor d[p]: a cheap accuracy check below.
+  const double expected = diag[r] * d[p];
+  // Replace column p of U by the spike.
+  for (const cell& c : ucol[p]) erase_index(urow[c.idx], p);
+  ucol[p].clear();
+  int32_t last = k;
+  for (int32_t i = 0; i < m; ++i) {
+    const double v = spike[i];
+    if (i == r || std::fabs(v) <= drop_tol) continue;
+    ucol[p].push_back({i, v});
+    urow[i].push_back({p, v});
+    last = std::max(last, rank[i]);
+  }
+  double newdiag = spike[r];
+  if (last > k) {
+    // Row r moves to the end of the bump; the rows in between move up by one.
+    for (int32_t t = k; t < last; ++t) {
+      seq[t] = seq[t + 1];
+      rank[seq[t]] = t;
+    }
+    seq[last] = r;
+    rank[r] = last;
+    // Dense copy of row r, taken out of U.
+    for (const cell& c : urow[r]) {
+      wrow[c.idx] = c.value;
+      marked[c.idx] = 1;
+      wmark.push_back(c.idx);
+      erase_index(ucol[c.idx], r);
+    }
+    urow[r].clear();
+    wrow[p] = newdiag;
+    if (!marked[p]) { marked[p] = 1; wmark.push_back(p); }
+    // Eliminate its entries in the positions now ahead of it; the multipliers form a row eta.
+    const int32_t h0 = static_cast<int32_t>(h_index.size());
+    for (int32_t t = k; t < last; ++t) {
+      const int32_t i = seq[t];
+      const int32_t c = col_of[i];
+      const double x = wrow[c];
+      if (x == 0.0) continue;
+      wrow[c] = 0.0;
+      if (std::fabs(x) <= drop_tol) continue;
+      const double mult = x / diag[i];
+      h_index.push_back(i);
+      h_value.push_back(mult);
+      for (const cell& e : urow[i]) {
+        if (!marked[e.idx]) { marked[e.idx] = 1; wmark.push_back(e.idx); }
+        wrow[e.idx] -= mult * e.value;
+      }
+    }
+    if (static_cast<int32_t>(h_index.size()) > h0) {
+      h_pos.push_back(r);
+      h_start.push_back(static_cast<int32_t>(h_index.size()));
+    }
+    newdiag = wrow[p];
+    for (int32_t c : wmark) {
+      const double v = wrow[c];
+      wrow[c] = 0.0;
+      marked[c] = 0;
+      if (c == p || std::fabs(v) <= drop_tol) continue;
+      if (rank[row_of[c]] <= last) continue;  // eliminated (round-off residue)
+      urow[r].push_back({c, v});
+      ucol[c].push_back({r, v});
+    }
+    wmark.clear();
+  }
+  diag[r] = newdiag;
+  return std::fabs(newdiag) > 1e-11 &&
+         std::fabs(newdiag - expected) <= 1e-7 * std::max(std::fabs(expected), 1e-3);
 }
 
 }  // namespace zr::ulmo

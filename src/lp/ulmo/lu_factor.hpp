@@ -1,7 +1,8 @@
 #pragma once
-// Sparse LU factorization of a simplex basis with product-form eta updates between
-// refactorizations. Vectors are dense: rows index the right-hand side of ftran and the
-// result of btran, basis positions index the result of ftran and the input of btran.
+// Sparse LU factorization of a simplex basis, kept valid between refactorizations either by
+// product-form etas or by Forrest-Tomlin updates of U with row etas. Vectors are dense: rows
+// index the right-hand side of ftran and the result of btran, basis positions index the
+// result of ftran and the input of btran.
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct csc_matrix {
   std::vector<double> value;
 };
 
+enum class lu_update : uint8_t { product_form, forrest_tomlin };
+
 class lu_factor {
  public:
   // Factorizes the columns basis[0..m-1] of a. Returns false for a (numerically) singular
@@ -26,19 +29,31 @@ class lu_factor {
   void ftran(std::vector<double>& b) const;
   // Solves B^T y = c in place (c indexed by basis positions on entry, by rows on exit).
   void btran(std::vector<double>& c) const;
-  // Records the replacement of basis position r by a column whose ftran is d.
-  bool update(int32_t r, const std::vector<double>& d);
-  int32_t update_count() const { return static_cast<int32_t>(eta_pos.size()); }
+  // Records the replacement of basis position r by column q of a, whose ftran (taken before
+  // the exchange) is d. False when the update is numerically unsafe: the factors are then
+  // cleared and the basis must be factorized again.
+  bool update(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q);
+  int32_t update_count() const { return updates; }
   bool valid() const { return ok; }
   void clear();
 
   std::vector<int32_t> singular_positions;
   std::vector<int32_t> singular_rows;
   double pivot_tolerance = 1e-9;
+  // Takes effect at the next factorize.
+  lu_update rule = lu_update::product_form;
 
  private:
+  void build_dynamic_u();
+  bool update_product_form(int32_t r, const std::vector<double>& d);
+  bool update_forrest_tomlin(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q);
+  void lower_solve(std::vector<double>& b) const;
+  void lower_transposed_solve(std::vector<double>& z) const;
+
   bool ok = false;
+  bool ft = false;  // the factors are in Forrest-Tomlin form
   int32_t m = 0;
+  int32_t updates = 0;
   // Elimination in pivot order k: pivot row prow[k], basis position pcol[k].
   std::vector<int32_t> prow, pcol;
   std::vector<double> pivot;
@@ -51,6 +66,19 @@ class lu_factor {
   // Product-form etas: position, then the ftran column entries (index, value), diagonal apart.
   std::vector<int32_t> eta_pos, eta_start, eta_index;
   std::vector<double> eta_diag, eta_value;
+  // Forrest-Tomlin form: U held by rows (V-rows) and by basis positions, both with the
+  // off-diagonal entries only; diag by row; row i's diagonal sits in position col_of[i].
+  // seq lists the rows in triangular order (rank is its inverse).
+  struct cell { int32_t idx; double value; };
+  std::vector<std::vector<cell>> urow, ucol;
+  std::vector<double> diag;
+  std::vector<int32_t> col_of, row_of, seq, rank;
+  // Row etas: row h_pos[e] of the transformed vector loses sum(value * x[index]).
+  std::vector<int32_t> h_pos, h_start, h_index;
+  std::vector<double> h_value;
+  std::vector<double> spike, wrow;
+  std::vector<int32_t> wmark;
+  std::vector<char> marked;
   mutable std::vector<double> work;
 };
 

@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "framework/log.hpp"
+#include "lp/ulmo/crash.hpp"
+#include "lp/ulmo/scaling_cr.hpp"
 
 namespace zr::ulmo {
 namespace {
@@ -131,7 +133,9 @@ class simplex_engine {
 };
 
 void simplex_engine::apply_scaling() {
-  if (opt.scaling) {
+  if (opt.scaling && opt.scale_method == scaling_method::curtis_reid) {
+    curtis_reid_multipliers(prob.a, rs, cs);
+  } else if (opt.scaling) {
     compute_scaling(prob, rs, cs);
   } else {
     rs.assign(m, 1.0);
@@ -222,6 +226,9 @@ void simplex_engine::initial_basis() {
     head[i] = n + i;
     pos[n + i] = i;
   }
+  // The dual keeps the crash away from columns with a cost, so the start stays dual feasible.
+  if (opt.crash) triangular_crash(a, n, cost, lo, up, opt.dual, head, pos, x);
+  lu.rule = opt.update_rule;
 }
 
 bool simplex_engine::refactor(bool* repaired) {
@@ -651,7 +658,7 @@ simplex_outcome simplex_engine::primal() {
     pos[out_col] = -1;
     head[leave] = q;
     pos[q] = leave;
-    if (!lu.update(leave, alpha)) lu.clear();
+    if (!lu.update(leave, alpha, a, q)) lu.clear();
     log_iteration(1, out_col, q, "", false);
   }
   if (perturbed) {
@@ -960,7 +967,7 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
     head[r] = q;
     pos[q] = r;
     pos[p] = -1;
-    if (!lu.update(r, dcol)) lu.clear();
+    if (!lu.update(r, dcol, a, q)) lu.clear();
     fresh = false;
     ++iter;
     if (phase_one) ++res.phase_one_iterations; else ++res.phase_two_iterations;

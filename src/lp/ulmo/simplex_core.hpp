@@ -25,6 +25,8 @@ enum class simplex_outcome : uint8_t { optimal, infeasible, unbounded, iteration
 
 enum class pricing_rule : uint8_t { dantzig = 0, steepest_edge = 1, devex = 2 };
 
+enum class scaling_method : uint8_t { geometric, curtis_reid };
+
 struct simplex_options {
   int64_t iteration_limit = 0;  // 0: none
   double time_limit = 0.0;      // seconds, 0: none
@@ -40,6 +42,9 @@ struct simplex_options {
   // Iteration log: every display_frequency-th line at info level, the others at debug.
   bool show_progress = true;
   int64_t display_frequency = 1000;
+  scaling_method scale_method = scaling_method::geometric;  // when scaling is on
+  lu_update update_rule = lu_update::product_form;
+  bool crash = false;  // triangular crash basis over the equality rows
 };
 
 struct simplex_result {

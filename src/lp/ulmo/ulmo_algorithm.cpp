@@ -1,6 +1,7 @@
 #include "lp/ulmo/ulmo_algorithm.hpp"
 
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <strings.h>
 
@@ -25,6 +26,16 @@ pricing_rule rule_of(const std::string& word) {
   return pricing_rule::steepest_edge;
 }
 
+// Update rule words; the middle and alternative product forms are not built and fall back to
+// the product form.
+lu_update update_of(std::string word) {
+  for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (word == "forrest_tomlin" || word == "ft" || word == "fts") return lu_update::forrest_tomlin;
+  if (word == "middle_product_form" || word == "mpf" || word == "alternative_product_form" || word == "apf")
+    ZR_LOG(warning, ulmo, "Update basis rule <%s> is not available: product_form is used.", word);
+  return lu_update::product_form;
+}
+
 }  // namespace
 
 result_status to_result_status(simplex_outcome o) {
@@ -41,9 +52,17 @@ result_status to_result_status(simplex_outcome o) {
 
 bool simplex_solver::init() {
   options = simplex_options{};
+  bixby_requested = false;
   store::i_param_manager* pm = params();
   if (pm == nullptr) return true;
   options.scaling = pm->get_bool(pid::use_scaling);
+  options.scale_method = scaling_method::curtis_reid;
+  options.update_rule = update_of(pm->get_string(pid::update_basis_rule));
+  const std::string crash = pm->get_string(pid::initial_basis_rule);
+  options.crash = strcasecmp(crash.c_str(), "triangular") == 0 || strcasecmp(crash.c_str(), "triang") == 0;
+  bixby_requested = strcasecmp(crash.c_str(), "bixby") == 0;
+  if (strcasecmp(crash.c_str(), "maros") == 0)
+    ZR_LOG(error, ulmo, "complete_maros_basis() is not implemented: only_allow_zero_cost_column = %d", 0);
   const int64_t il = pm->get_int64(pid::iteration_limit);
   options.iteration_limit = il > 0 ? il : 1;
   // The limit is checked while still a double: 0, the default 1e300 or anything not finite
@@ -91,6 +110,13 @@ result_status simplex_solver::solve() {
   if (!input_model) {
     ZR_LOG(error, ulmo, "Input model has not been created (solve)", "");
     return result_status::error;
+  }
+  if (bixby_requested) {
+    if (options.scaling)
+      ZR_LOG(error, ulmo, "complete_bixby_basis is not implemented. Candidates size = %zd",
+             static_cast<size_t>(problem.problem.rows));
+    else
+      ZR_LOG(warning, ulmo, "Bixby initial basis algorithm requires the problem to be scaled. Skipping Bixby's algorithm.", "");
   }
   const auto t0 = std::chrono::steady_clock::now();
   ZR_LOG(notice, ulmo, "----- ------------------------------ [SECTION = %s] -----------------------------------", "solving");

@@ -21,6 +21,7 @@ class simplex_solver {
   result_status solve();
 
   simplex_options options;
+  bool bixby_requested = false;  // initial basis rule "bixby": reported, all-slack basis kept
   std::shared_ptr<zr::lp::lp_model> input_model;
   storage_problem problem;
   simplex_result result;

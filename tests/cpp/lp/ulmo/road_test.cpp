@@ -105,4 +105,42 @@ TEST(UlmoRoad, IterationLimitEndsWithTimeoutAndNoValidSolution) {
   }
 }
 
+TEST(UlmoRoad, FactorizationScalingAndCrashWordsReachTheSolver) {
+  struct {
+    const char* update;
+    const char* crash;
+    const char* scaling;
+    zr::ulmo::lu_update rule;
+    bool crash_on;
+  } cases[] = {
+      {"FORREST_TOMLIN", "triang", "true", zr::ulmo::lu_update::forrest_tomlin, true},
+      {"ft", "Triangular", "false", zr::ulmo::lu_update::forrest_tomlin, true},
+      {"product_form", "none", "true", zr::ulmo::lu_update::product_form, false},
+      {"lu", "maros", "false", zr::ulmo::lu_update::product_form, false},  // unknown word: product form
+      {"mpf", "bixby", "true", zr::ulmo::lu_update::product_form, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.update);
+    zr::base_factory m;
+    auto params = quiet;
+    params["ulmo.algorithm_enable"] = "true";
+    params["ulmo.update_basis_rule"] = c.update;
+    params["ulmo.initial_basis_rule"] = c.crash;
+    params["ulmo.use_scaling"] = c.scaling;
+    params["input_lp_file"] = unpacked("lp/adlittle.mps.gz");
+    ASSERT_TRUE(m.init(params));
+    zr::ulmo::simplex_solver probe;
+    ASSERT_TRUE(probe.init());
+    EXPECT_EQ(probe.options.update_rule, c.rule);
+    EXPECT_EQ(probe.options.crash, c.crash_on);
+    EXPECT_EQ(probe.options.scaling, std::string(c.scaling) == "true");
+    EXPECT_EQ(probe.options.scale_method, zr::ulmo::scaling_method::curtis_reid);
+    EXPECT_EQ(m.run(), 30);
+    auto sol = m.get_lp_solution(algorithm_type::ulmo);
+    ASSERT_TRUE(sol);
+    EXPECT_TRUE(sol->is_valid());
+    EXPECT_NEAR(sol->get_objective_value(), 225494.9632, 1e-6 * 225494.9632);
+  }
+}
+
 }  // namespace

@@ -20,8 +20,10 @@ std::vector<double> basis_times(const csc_matrix& a, const std::vector<int32_t>&
 
 TEST(LuFactor, RandomUpdateSequencesMatchFreshFactorizations) {
   std::mt19937 rng(7);
-  for (int trial = 0; trial < 20; ++trial) {
-    const int32_t m = 5 + trial * 3;
+  for (int trial = 0; trial < 40; ++trial) {
+    const auto rule = trial % 2 == 0 ? zr::ulmo::lu_update::product_form : zr::ulmo::lu_update::forrest_tomlin;
+    SCOPED_TRACE(testing::Message() << "trial " << trial << " rule " << int(rule));
+    const int32_t m = 5 + (trial / 2) * 3;
     const int32_t n = 3 * m;
     csc_matrix a;
     a.rows = m;
@@ -41,6 +43,7 @@ TEST(LuFactor, RandomUpdateSequencesMatchFreshFactorizations) {
     std::vector<int32_t> basis(m);
     for (int32_t i = 0; i < m; ++i) basis[i] = n + i;
     zr::ulmo::lu_factor lu;
+    lu.rule = rule;
     ASSERT_TRUE(lu.factorize(a, basis));
     std::vector<char> in_basis(n + m, 0);
     for (int32_t j : basis) in_basis[j] = 1;
@@ -58,8 +61,11 @@ TEST(LuFactor, RandomUpdateSequencesMatchFreshFactorizations) {
       in_basis[basis[r]] = 0;
       basis[r] = q;
       in_basis[q] = 1;
-      ASSERT_TRUE(lu.update(r, d));
+      ASSERT_TRUE(lu.update(r, d, a, q));
       ++updates;
+      if (updates % 17 == 0) {
+        ASSERT_TRUE(lu.factorize(a, basis));
+      }
       // ftran and btran residuals on random right-hand sides.
       std::vector<double> b(m), x;
       for (double& v : b) v = val(rng);
