@@ -57,6 +57,8 @@ void InternalState::enlarge(int new_max) {
   bump_stamps.resize(n, 0);
   scores.resize(n, 0.0);
   Flags fresh{};
+  fresh.elim = fresh.subsume = fresh.ternary = true;  // a new variable is a candidate for all
+  fresh.block = 3;
   ftab.resize(n, fresh);
   frozen.resize(n, 0);
   observed_counts.resize(n, 0);
