@@ -415,17 +415,19 @@ bool External::needs_restore() const {
 }
 
 // Entries whose witness was tainted by a new use of its negation go back into the formula.
+// Restored clauses may use negated witnesses of other entries in turn, so this repeats until
+// nothing is tainted.
 void External::do_restore_clauses() {
-  std::vector<int> kept;
-  std::vector<int> clause;
   bool all = internal->opts.restore_all > 1;
+  do {
+  std::vector<int> kept;
   size_t i = 0, n = extension_stack.size();
   std::vector<int> restore;
   while (i < n) {
     size_t start = i++;
     bool tainted = all;
     while (i < n && extension_stack[i]) {
-      if (bit(tainted_literals, slot(extension_stack[i]))) tainted = true;
+      if (bit(tainted_literals, slot(-extension_stack[i]))) tainted = true;  // its negation was used again
       i++;
     }
     size_t sep = i++;
@@ -454,6 +456,8 @@ void External::do_restore_clauses() {
     int ilit = internalize(lit);
     if (ilit) internal->add_original_lit(ilit);
   }
+  all = false;
+  } while (std::find(tainted_literals.begin(), tainted_literals.end(), true) != tainted_literals.end());
 }
 
 // ------------------------------------------------------------------------------------------
