@@ -26,6 +26,7 @@ const Technique kTechniques[] = {
     {"elim", [](cdst::Options& o) {
        o.elim_interval = 1;
        o.lucky = false;
+       o.lrat_use = true;  // antecedent bookkeeping runs too
      }},
     {"elim_no_gates_no_backward", [](cdst::Options& o) {
        o.elim_substitut = false;
@@ -64,6 +65,7 @@ const Technique kTechniques[] = {
        o.elim_rounds = 4;
        o.elim_interval = 1;
        o.lucky = false;
+       o.compact_int = o.compact_min = 1;  // renumbering right after elimination
      }},
 };
 
@@ -169,38 +171,65 @@ TEST(CdstElim, RandomFormulasEveryTechniqueAgainstBruteForce) {
   }
 }
 
-// Larger formulas reach elimination inside the search (after conflicts), not only in
-// preprocessing; the unsatisfiable ones are compared with the search without elimination.
+// Larger formulas reach elimination (and compaction after it) inside the search, not only in
+// preprocessing; answers are compared with the search without elimination, also after
+// clauses and assumptions over all variables are added between solves.
 TEST(CdstElim, InprocessingAgreesWithPlainSearch) {
   std::mt19937 gen(99);
   Counts counts;
+  int64_t compacts = 0, reactivated = 0;
   for (int round = 0; round < 16; round++) {
     const int n = 40;
-    Cnf cnf = cdst_test::random_cnf(gen, n, 170 + int(gen() % 10), 3, 3);
+    Cnf cnf = cdst_test::random_cnf(gen, n, 150 + int(gen() % 30), 3, 3);
     cdst::Options plain;
     plain.elim_use = false;
     cdst::cd_solver ref(plain);
     ref.init();
     add_all(ref, cnf.clauses);
-    const int expected = ref.solve();
     cdst::Options opts;
     kTechniques[std::size(kTechniques) - 1].apply(opts);
     cdst::cd_solver s(opts);
     s.init();
     add_all(s, cnf.clauses);
-    ASSERT_EQ(s.solve(), expected);
-    if (expected == 10) EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, model_of(s, n)));
+    Clauses all = cnf.clauses;
+    for (int step = 0; step < 4; step++) {
+      std::vector<int> assumed;
+      if (step) {
+        std::vector<int> c;
+        for (int k = 0; k < 3; k++) c.push_back(gen() % 2 ? 1 + int(gen() % n) : -1 - int(gen() % n));
+        all.push_back(c);
+        ref.add_clause(c);
+        s.add_clause(c);
+        int a = gen() % 2 ? 1 + int(gen() % n) : -1 - int(gen() % n);
+        assumed.push_back(a);
+        ref.assume(a);
+        s.assume(a);
+      }
+      const int expected = ref.solve();
+      ASSERT_EQ(s.solve(), expected) << "round " << round << " step " << step;
+      if (expected == 10) {
+        Clauses with_assumptions = all;
+        for (int a : assumed) with_assumptions.push_back({a});
+        EXPECT_TRUE(cdst_test::satisfies(with_assumptions, model_of(s, n)));
+      } else if (assumed.empty()) {
+        break;
+      }
+    }
     counts.add(*s.get_internal());
+    compacts += s.get_internal()->stats.compacts;
+    reactivated += s.get_internal()->stats.reactivated;
   }
   EXPECT_GT(counts.phases, 0);
   EXPECT_GT(counts.eliminated, 0);
+  EXPECT_GT(compacts, 0);
+  EXPECT_GT(reactivated, 0);
 }
 
 // Clauses, assumptions and freezes over removed variables between solves: the removed
 // clauses come back and every answer stays right.
 TEST(CdstElim, IncrementalUseOfEliminatedVariables) {
   std::mt19937 gen(31337);
-  int64_t reactivated = 0, eliminated = 0, sat = 0, unsat = 0;
+  int64_t reactivated = 0, sat = 0, unsat = 0;
   for (int round = 0; round < 150; round++) {
     const Technique& t = kTechniques[size_t(round) % std::size(kTechniques)];
     cdst::Options opts;
@@ -244,12 +273,34 @@ TEST(CdstElim, IncrementalUseOfEliminatedVariables) {
       if (!expected && assumed.empty()) break;
     }
     reactivated += s.get_internal()->stats.reactivated;
-    eliminated += s.get_internal()->stats.eliminated + s.get_internal()->stats.pure;
   }
   EXPECT_GT(reactivated, 20);
   EXPECT_GT(sat, 100);
   EXPECT_GT(unsat, 20);
-  (void)eliminated;
+}
+
+// Elimination can leave no active variable; compaction then shrinks the tables to nothing
+// and new variables must still fit.
+TEST(CdstElim, EverythingEliminatedThenCompacted) {
+  cdst::cd_solver s;
+  s.init();
+  Clauses all = {{1, 2}, {1, 3}, {-1, 2, 3}};
+  add_all(s, all);
+  s.limit("preprocessing", 2);
+  ASSERT_EQ(s.solve(), 10);
+  cdst::InternalState* in = s.get_internal();
+  EXPECT_EQ(in->stats.active, 0);
+  in->backtrack(0);
+  in->compact();
+  EXPECT_LE(in->var_capacity, 1);
+  for (Clauses more : {Clauses{{-1, 4}, {-4, 5}}, Clauses{{-3, -5}, {6, 1}}}) {
+    for (const auto& c : more) {
+      all.push_back(c);
+      s.add_clause(c);
+    }
+    ASSERT_EQ(s.solve(), cdst_test::brute_force_sat(6, all) ? 10 : 20);
+    if (cdst_test::brute_force_sat(6, all)) EXPECT_TRUE(cdst_test::satisfies(all, model_of(s, 6)));
+  }
 }
 
 // Frozen variables keep their clauses; the others may go.
