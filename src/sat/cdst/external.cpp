@@ -420,43 +420,43 @@ bool External::needs_restore() const {
 void External::do_restore_clauses() {
   bool all = internal->opts.restore_all > 1;
   do {
-  std::vector<int> kept;
-  size_t i = 0, n = extension_stack.size();
-  std::vector<int> restore;
-  while (i < n) {
-    size_t start = i++;
-    bool tainted = all;
-    while (i < n && extension_stack[i]) {
-      if (bit(tainted_literals, slot(-extension_stack[i]))) tainted = true;  // its negation was used again
-      i++;
+    std::vector<int> kept;
+    size_t i = 0, n = extension_stack.size();
+    std::vector<int> restore;
+    while (i < n) {
+      size_t start = i++;
+      bool tainted = all;
+      while (i < n && extension_stack[i]) {
+        if (bit(tainted_literals, slot(-extension_stack[i]))) tainted = true;  // its negation was used again
+        i++;
+      }
+      size_t sep = i++;
+      while (i < n && extension_stack[i]) i++;
+      if (tainted) {
+        restore.insert(restore.end(), extension_stack.begin() + long(sep) + 1, extension_stack.begin() + long(i));
+        restore.push_back(0);
+      } else {
+        kept.insert(kept.end(), extension_stack.begin() + long(start), extension_stack.begin() + long(i));
+      }
     }
-    size_t sep = i++;
-    while (i < n && extension_stack[i]) i++;
-    if (tainted) {
-      restore.insert(restore.end(), extension_stack.begin() + long(sep) + 1, extension_stack.begin() + long(i));
-      restore.push_back(0);
-    } else {
-      kept.insert(kept.end(), extension_stack.begin() + long(start), extension_stack.begin() + long(i));
+    extension_stack.swap(kept);
+    tainted_literals.clear();
+    witness_literals.clear();
+    for (size_t k = 0; k < extension_stack.size();) {
+      k++;
+      while (k < extension_stack.size() && extension_stack[k]) set_bit(witness_literals, slot(extension_stack[k++]));
+      k++;
+      while (k < extension_stack.size() && extension_stack[k]) k++;
     }
-  }
-  extension_stack.swap(kept);
-  tainted_literals.clear();
-  witness_literals.clear();
-  for (size_t k = 0; k < extension_stack.size();) {
-    k++;
-    while (k < extension_stack.size() && extension_stack[k]) set_bit(witness_literals, slot(extension_stack[k++]));
-    k++;
-    while (k < extension_stack.size() && extension_stack[k]) k++;
-  }
-  for (int lit : restore) {
-    if (!lit) {
-      internal->add_original_lit(0);
-      continue;
+    for (int lit : restore) {
+      if (!lit) {
+        internal->add_original_lit(0);
+        continue;
+      }
+      int ilit = internalize(lit);
+      if (ilit) internal->add_original_lit(ilit);
     }
-    int ilit = internalize(lit);
-    if (ilit) internal->add_original_lit(ilit);
-  }
-  all = false;
+    all = false;
   } while (std::find(tainted_literals.begin(), tainted_literals.end(), true) != tainted_literals.end());
 }
 
