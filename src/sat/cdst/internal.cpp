@@ -51,7 +51,8 @@ void InternalState::init_vars(int new_max) {
 
 void InternalState::enlarge(int new_max) {
   int64_t cap = var_capacity ? int64_t(var_capacity * 1.4) : int64_t(new_max) + 1;
-  while (cap <= new_max) cap = std::llround(double(cap) * 1.4);
+  // a tiny capacity (compaction can leave 1) must still grow
+  while (cap <= new_max) cap = std::max<int64_t>(cap + 1, std::llround(double(cap) * 1.4));
   size_t n = size_t(cap);
   unit_ids.resize(2 * n, 0);
   vtab.resize(n, Var{0, 0, nullptr});
@@ -59,6 +60,8 @@ void InternalState::enlarge(int new_max) {
   bump_stamps.resize(n, 0);
   scores.resize(n, 0.0);
   Flags fresh{};
+  fresh.elim = fresh.subsume = fresh.ternary = true;  // a new variable is a candidate for all
+  fresh.block = 3;
   ftab.resize(n, fresh);
   frozen.resize(n, 0);
   observed_counts.resize(n, 0);

@@ -225,6 +225,11 @@ class Reap {
   std::vector<unsigned> buckets[33];
 };
 
+struct Eliminator;
+struct Instantiator;
+struct Blocker;
+struct Coveror;
+
 class InternalState {
  public:
   explicit InternalState(const Options& options = Options());
@@ -707,6 +712,94 @@ class InternalState {
   // (elim.cpp, backward.cpp, gates.cpp, instantiate.cpp, block.cpp, cover.cpp)
   bool eliminating();
   void elim(bool update_limits);
+
+  struct ElimStats {
+    int64_t phases = 0, rounds = 0, completed = 0, resolutions = 0, bound_resolutions = 0;
+    int64_t bound_checks = 0, gates = 0, otf_strengthened = 0, otf_subsumed = 0;
+    int64_t backward_subsumed = 0, backward_strengthened = 0;
+    int64_t gates_found = 0, equivalences = 0, ands = 0, ites = 0, xors = 0;
+    int64_t instantiate_phases = 0, instantiate_tried = 0, instantiated = 0;
+    int64_t propagations_instantiate = 0;
+    int64_t block_phases = 0, blocked = 0, block_resolutions = 0, block_literals_tried = 0;
+    int64_t block_pure = 0, block_pure_tried = 0;
+    int64_t cover_phases = 0, propagations_cover = 0, covered = 0, cover_asymmetric = 0;
+    int64_t cover_blocked = 0;
+  };
+  ElimStats elim_stats;
+  int64_t lim_elim = 0;
+  int64_t lim_elim_bound = 0;
+  int64_t last_elim_fixed = -1;
+  int64_t last_elim_subsume_phases = -1;
+  int64_t last_elim_marked = -1;
+  bool elim_limits_initialized = false;
+  std::vector<Clause*> inst_reasons;  // reasons of instantiation propagation (LRAT only)
+
+  int64_t elim_scale1(double x) const;
+  void elim_release_watches();
+  void elim_collect_garbage();
+  void mark_pure(int lit);
+  Clause* new_resolved_irredundant_clause();
+  void elim_strengthen_clause(Clause* c, int lit);
+  size_t flush_elim_occs(int lit);
+  // number of subsumption phases so far, as far as elimination can see them
+  int64_t elim_subsume_phases() const { return 0; }
+
+  void elim_round(bool& completed);
+  void increase_elimination_bound();
+  void try_to_eliminate_variable(Eliminator& e, int pivot);
+  bool elim_resolvents_are_bounded(Eliminator& e, int pivot);
+  bool resolve_clauses(Eliminator& e, Clause* c, int pivot, Clause* d, bool trial);
+  void elim_on_the_fly_self_subsumption(Eliminator& e, Clause* c, int pivot);
+  void elim_propagate(Eliminator& e, int unit);
+  void elim_update_added_clause(Eliminator& e, Clause* c);
+  void elim_update_removed_clause(Eliminator& e, Clause* c, int except = 0);
+  void elim_update_removed_lit(Eliminator& e, int lit);
+  void mark_eliminated_clauses_as_garbage(Eliminator& e, int pivot);
+  void mark_redundant_clauses_with_eliminated_variables_as_garbage();
+
+  void elim_backward_clauses(Eliminator& e);
+  void elim_backward_clause(Eliminator& e, Clause* c);
+
+  void find_gate_clauses(Eliminator& e, int p);
+  void find_equivalence(Eliminator& e, int p);
+  void find_and_gate(Eliminator& e, int l);
+  void find_if_then_else(Eliminator& e, int p);
+  void find_xor_gate(Eliminator& e, int p);
+  void mark_binary_literals(Eliminator& e, int l);
+  void unmark_binary_literals(Eliminator& e);
+  void unmark_gate_clauses(Eliminator& e);
+  int second_literal_in_binary_clause(Eliminator& e, Clause* c, int first);
+  int second_literal_in_binary_clause_lrat(Clause* c, int first);
+  Clause* find_binary_clause(int a, int b);
+  bool get_ternary_clause(Clause* c, int& a, int& b, int& d);
+  bool match_ternary_clause(Clause* c, int a, int b, int d);
+  Clause* find_ternary_clause(int a, int b, int d);
+  bool get_clause(const Clause& c, std::vector<int>& lits);
+  bool is_clause(const Clause& c, const std::vector<int>& lits);
+  Clause* find_clause(const std::vector<int>& lits);
+  void gate_unit_chain(Clause* first, Clause* second);
+
+  void collect_instantiation_candidates(Instantiator& inst);
+  void instantiate(Instantiator& inst);
+  bool instantiate_candidate(int lit, Clause* c);
+  bool inst_propagate();
+
+  bool block();
+  void block_schedule(Blocker& b);
+  void block_literal(Blocker& b, int l);
+  void block_pure_literal(Blocker& b, int l);
+  void block_literal_with_one_negative_occ(Blocker& b, int l);
+  void block_literal_with_at_least_two_negative_occs(Blocker& b, int l);
+  size_t block_candidates(Blocker& b, int l);
+  bool block_impossible(Blocker& b, int l);
+  bool is_blocked_clause(Clause* c, int l);
+  void block_reschedule_clause(Blocker& b, int l, Clause* c);
+
+  bool cover();
+  int64_t cover_round();
+  bool cover_clause(Clause* c, Coveror& cov);
+  bool cover_propagate_asymmetric(int lit, Clause* c, Coveror& cov);
+  bool cover_propagate_covered(int lit, Coveror& cov);
 
   // --- external layer and propagator -------------------------------------------------------
   External* external = nullptr;

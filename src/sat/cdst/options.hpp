@@ -145,6 +145,38 @@ struct Options {
   int condition_max_eff = 10000000;
   int condition_rel_eff = 100;
   int condition_max_ratio = 100;
+
+  // bounded variable elimination and its companions
+  int elim_rounds = 2;
+  int elim_prod = 1;
+  int elim_sum = 1;
+  int elim_clause_limit = 100;
+  int elim_occur_limit = 100;
+  int elim_min_eff = 10000000;
+  int elim_max_eff = 2000000000;
+  int elim_rel_eff = 1000;
+  int elim_bound_min = 0;
+  int elim_bound_max = 16;
+  bool elim_backward = true;
+  bool elim_substitut = true;
+  bool elim_equiv_gates = true;
+  bool elim_and_gates = true;
+  bool elim_if_then_gates = true;
+  bool elim_xor_gates = true;
+  int elim_xor_limit = 5;
+  int block_min_clause_limit = 2;
+  int block_max_clause_limit = 100000;
+  int block_occur_limit = 100;
+  int instant_clause_limit = 3;
+  int instant_occur_limit = 1;
+  bool instantiate_once = true;
+  bool cover_use = false;
+  int cover_min_eff = 1000000;
+  int cover_max_eff = 100000000;
+  int cover_rel_eff = 4;
+  int cover_min_clause_limit = 2;
+  int cover_max_clause_limit = 100000;
+  bool restore_flush = false;
 };
 
 // Name-based access for the facade's get/set while no parameter table is wired in.

@@ -142,7 +142,25 @@ int InternalState::restore_clauses() {
 }
 
 int InternalState::preprocess() {
-  // The preprocessing techniques plug in here; with none built a round makes no progress.
+  // the elimination bound restarts from its minimum at every solve
+  lim_elim_bound = opts.elim_bound_min;
+  if (!elim_limits_initialized) {
+    lim_elim = stats.conflicts + elim_scale1(double(opts.elim_interval));
+    last_elim_fixed = last_elim_subsume_phases = last_elim_marked = -1;
+    elim_limits_initialized = true;
+  }
+  for (int64_t round = 1; round <= lim_preprocessing; round++) {
+    if (unsat) return 20;
+    if (!max_var) return 0;
+    preprocessing = true;
+    const int64_t active_before = stats.active, bound_before = lim_elim_bound;
+    if (opts.probe_use) probe(false);
+    if (opts.elim_use) elim(false);
+    if (opts.condition_use) condition(false);
+    preprocessing = false;
+    report('P');
+    if (unsat || (stats.active >= active_before && lim_elim_bound <= bound_before)) break;
+  }
   return unsat ? 20 : 0;
 }
 

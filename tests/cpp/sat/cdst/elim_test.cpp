@@ -1,0 +1,484 @@
+// Bounded variable elimination and its companions (gates, backward subsumption,
+// instantiation, blocked and covered clause elimination): every model is checked against the
+// caller's original clauses, every unsatisfiable answer against exhaustive enumeration, also
+// when clauses over removed variables arrive between incremental solves.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "cnf_util.hpp"
+#include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/external.hpp"
+#include "sat/cdst/internal.hpp"
+
+namespace {
+
+using cdst_test::Cnf;
+using Clauses = std::vector<std::vector<int>>;
+
+struct Technique {
+  const char* name;
+  void (*apply)(cdst::Options&);
+};
+
+// Keeps the other inprocessing techniques from removing the clauses a case is about.
+void only_elimination(cdst::Options& o) {
+  o.probe_use = o.subsume = o.vivify = false;
+  o.decompose_use = o.ternary_mode = o.trans_reduct_mode = false;
+}
+
+// Each entry forces its technique on early; elimination also runs inside the search.
+const Technique kTechniques[] = {
+    {"elim", [](cdst::Options& o) {
+       o.elim_interval = 1;
+       o.lucky = false;
+       o.lrat_use = true;  // antecedent bookkeeping runs too
+     }},
+    {"elim_no_gates_no_backward", [](cdst::Options& o) {
+       o.elim_substitut = false;
+       o.elim_backward = false;
+       o.elim_interval = 1;
+     }},
+    {"elim_bound_grows", [](cdst::Options& o) {
+       o.elim_bound_min = -1;
+       o.elim_bound_max = 8;
+       o.elim_rounds = 4;
+       o.elim_interval = 1;
+       o.lucky = false;
+     }},
+    {"block", [](cdst::Options& o) {
+       only_elimination(o);
+       o.block_use = true;
+       o.elim_rounds = 3;
+       o.elim_bound_min = -1;
+       o.elim_bound_max = -1;
+     }},
+    {"cover", [](cdst::Options& o) {
+       only_elimination(o);
+       o.cover_use = true;
+       o.elim_rounds = 3;
+       o.elim_bound_min = -1;
+       o.elim_bound_max = -1;
+     }},
+    {"instantiate", [](cdst::Options& o) {
+       only_elimination(o);
+       o.instantiate = true;
+       o.instant_occur_limit = 3;
+       o.elim_bound_min = -1;
+       o.elim_bound_max = -1;
+       o.lrat_use = true;  // the chain bookkeeping runs too
+     }},
+    {"everything", [](cdst::Options& o) {
+       o.block_use = o.cover_use = o.instantiate = true;
+       o.instant_occur_limit = 2;
+       o.elim_rounds = 4;
+       o.elim_interval = 1;
+       o.lucky = false;
+       o.compact_int = o.compact_min = 1;  // renumbering right after elimination
+     }},
+};
+
+// Random clauses mixed with gate definitions over fresh variables, so that equivalences,
+// AND, if-then-else and XOR gates occur.
+Cnf random_formula(std::mt19937& gen, int n) {
+  Cnf cnf = cdst_test::random_cnf(gen, n, int(double(n) * (2.5 + double(gen() % 200) / 100.0)), 1 + int(gen() % 2), 4);
+  int gates = int(gen() % 3);
+  std::uniform_int_distribution<int> var(1, n);
+  auto lit = [&] { return gen() % 2 ? var(gen) : -var(gen); };
+  for (int g = 0; g < gates && cnf.num_vars < 16; g++) {
+    int p = ++cnf.num_vars;
+    int a = lit(), b = lit(), c = lit();
+    if (std::abs(a) == std::abs(b) || std::abs(a) == std::abs(c) || std::abs(b) == std::abs(c)) continue;
+    auto& cl = cnf.clauses;
+    switch (gen() % 4) {
+      case 0: cl.insert(cl.end(), {{-p, a}, {p, -a}}); break;
+      case 1: cl.insert(cl.end(), {{-p, a, b}, {p, -a}, {p, -b}}); break;
+      case 2: cl.insert(cl.end(), {{p, a, b}, {p, -a, c}, {-p, a, -b}, {-p, -a, -c}}); break;
+      default: cl.insert(cl.end(), {{p, a, b}, {p, -a, -b}, {-p, a, -b}, {-p, -a, b}}); break;
+    }
+    // the definition is used elsewhere
+    cl.push_back({gen() % 2 ? p : -p, lit(), lit()});
+  }
+  return cnf;
+}
+
+std::vector<int8_t> model_of(cdst::cd_solver& s, int n) {
+  std::vector<int8_t> value(size_t(n) + 1, -1);
+  for (int v = 1; v <= n; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+  return value;
+}
+
+void add_all(cdst::cd_solver& s, const Clauses& clauses) {
+  for (const auto& c : clauses) {
+    if (c.empty()) s.add(0);
+    else s.add_clause(c);
+  }
+}
+
+struct Counts {
+  int64_t eliminated = 0, resolutions = 0, gates = 0, backward = 0, blocked = 0, pure = 0;
+  int64_t covered = 0, cover_blocked = 0, instantiated = 0, phases = 0, otf = 0;
+  void add(const cdst::InternalState& in) {
+    const auto& e = in.elim_stats;
+    eliminated += in.stats.eliminated;
+    resolutions += e.resolutions;
+    gates += e.gates_found;
+    backward += e.backward_subsumed + e.backward_strengthened;
+    blocked += e.blocked;
+    pure += e.block_pure;
+    covered += e.covered;
+    cover_blocked += e.cover_blocked;
+    instantiated += e.instantiated;
+    phases += e.phases;
+    otf += e.otf_strengthened;
+  }
+};
+
+// Solves with preprocessing rounds; checks the answer against brute force and the model
+// against the original clauses.
+void check_formula(const Cnf& cnf, const cdst::Options& opts, Counts& counts, const char* name) {
+  const bool expected = cdst_test::brute_force_sat(cnf.num_vars, cnf.clauses);
+  cdst::cd_solver s(opts);
+  s.init();
+  s.reserve_vars(cnf.num_vars);
+  add_all(s, cnf.clauses);
+  s.limit("preprocessing", 3);
+  int res = s.solve();
+  ASSERT_EQ(res, expected ? 10 : 20) << name;
+  if (res == 10) {
+    EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, model_of(s, cnf.num_vars))) << name;
+  }
+  counts.add(*s.get_internal());
+}
+
+TEST(CdstElim, RandomFormulasEveryTechniqueAgainstBruteForce) {
+  std::mt19937 gen(2026);
+  for (const Technique& t : kTechniques) {
+    Counts counts;
+    for (int round = 0; round < 120; round++) {
+      Cnf cnf = random_formula(gen, 5 + int(gen() % 9));
+      cdst::Options opts;
+      t.apply(opts);
+      check_formula(cnf, opts, counts, t.name);
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(counts.phases, 0) << t.name;
+    const std::string name = t.name;
+    if (name.rfind("elim", 0) == 0 || name == "everything") {
+      EXPECT_GT(counts.eliminated, 0) << t.name;
+      EXPECT_GT(counts.resolutions, 0) << t.name;
+      EXPECT_GT(counts.otf, 0) << t.name;
+    }
+    if (name == "elim" || name == "everything") {
+      EXPECT_GT(counts.gates, 0) << t.name;
+      EXPECT_GT(counts.backward, 0) << t.name;
+    }
+    if (name == "block") {
+      EXPECT_GT(counts.blocked, 0) << t.name;
+      EXPECT_GT(counts.pure, 0) << t.name;
+    }
+    if (name == "cover") {
+      EXPECT_GT(counts.cover_blocked, 0) << t.name;
+    }
+    if (name == "instantiate") {
+      EXPECT_GT(counts.instantiated, 0) << t.name;
+    }
+  }
+}
+
+// Larger formulas reach elimination (and compaction after it) inside the search, not only in
+// preprocessing; answers are compared with the search without elimination, also after
+// clauses and assumptions over all variables are added between solves.
+TEST(CdstElim, InprocessingAgreesWithPlainSearch) {
+  std::mt19937 gen(99);
+  Counts counts;
+  int64_t compacts = 0, reactivated = 0;
+  for (int round = 0; round < 16; round++) {
+    const int n = 40;
+    Cnf cnf = cdst_test::random_cnf(gen, n, 150 + int(gen() % 30), 3, 3);
+    cdst::Options plain;
+    plain.elim_use = false;
+    cdst::cd_solver ref(plain);
+    ref.init();
+    add_all(ref, cnf.clauses);
+    cdst::Options opts;
+    kTechniques[std::size(kTechniques) - 1].apply(opts);
+    only_elimination(opts);
+    cdst::cd_solver s(opts);
+    s.init();
+    add_all(s, cnf.clauses);
+    Clauses all = cnf.clauses;
+    for (int step = 0; step < 4; step++) {
+      std::vector<int> assumed;
+      if (step) {
+        std::vector<int> c;
+        for (int k = 0; k < 3; k++) c.push_back(gen() % 2 ? 1 + int(gen() % n) : -1 - int(gen() % n));
+        all.push_back(c);
+        ref.add_clause(c);
+        s.add_clause(c);
+        int a = gen() % 2 ? 1 + int(gen() % n) : -1 - int(gen() % n);
+        assumed.push_back(a);
+        ref.assume(a);
+        s.assume(a);
+      }
+      const int expected = ref.solve();
+      ASSERT_EQ(s.solve(), expected) << "round " << round << " step " << step;
+      if (expected == 10) {
+        Clauses with_assumptions = all;
+        for (int a : assumed) with_assumptions.push_back({a});
+        EXPECT_TRUE(cdst_test::satisfies(with_assumptions, model_of(s, n)));
+      } else if (assumed.empty()) {
+        break;
+      }
+    }
+    counts.add(*s.get_internal());
+    compacts += s.get_internal()->stats.compacts;
+    reactivated += s.get_internal()->stats.reactivated;
+  }
+  EXPECT_GT(counts.phases, 0);
+  EXPECT_GT(counts.eliminated, 0);
+  EXPECT_GT(compacts, 0);
+  EXPECT_GT(reactivated, 0);
+}
+
+// Clauses, assumptions and freezes over removed variables between solves: the removed
+// clauses come back and every answer stays right.
+TEST(CdstElim, IncrementalUseOfEliminatedVariables) {
+  std::mt19937 gen(31337);
+  int64_t reactivated = 0, sat = 0, unsat = 0;
+  for (int round = 0; round < 150; round++) {
+    const Technique& t = kTechniques[size_t(round) % std::size(kTechniques)];
+    cdst::Options opts;
+    t.apply(opts);
+    Cnf cnf = random_formula(gen, 6 + int(gen() % 7));
+    const int n = cnf.num_vars;
+    Clauses all = cnf.clauses;
+    cdst::cd_solver s(opts);
+    s.init();
+    s.reserve_vars(n);
+    add_all(s, cnf.clauses);
+    for (int step = 0; step < 5; step++) {
+      std::vector<int> assumed;
+      if (step) {
+        std::uniform_int_distribution<int> var(1, n);
+        int extra = 1 + int(gen() % 2);
+        for (int i = 0; i < extra; i++) {
+          std::vector<int> c;
+          for (int k = 0, len = 2 + int(gen() % 2); k < len; k++) c.push_back(gen() % 2 ? var(gen) : -var(gen));
+          all.push_back(c);
+          s.add_clause(c);
+        }
+        if (gen() % 3 == 0) {
+          int a = gen() % 2 ? var(gen) : -var(gen);
+          assumed.push_back(a);
+          s.assume(a);
+        }
+      }
+      s.limit("preprocessing", 2);
+      const int res = s.solve();
+      Clauses with_assumptions = all;
+      for (int a : assumed) with_assumptions.push_back({a});
+      const bool expected = cdst_test::brute_force_sat(n, with_assumptions);
+      ASSERT_EQ(res, expected ? 10 : 20) << t.name << " round " << round << " step " << step;
+      if (res == 10) {
+        EXPECT_TRUE(cdst_test::satisfies(with_assumptions, model_of(s, n))) << t.name << " round " << round;
+        sat++;
+      } else {
+        unsat++;
+      }
+      if (!expected && assumed.empty()) break;
+    }
+    reactivated += s.get_internal()->stats.reactivated;
+  }
+  EXPECT_GT(reactivated, 20);
+  EXPECT_GT(sat, 100);
+  EXPECT_GT(unsat, 20);
+}
+
+// Elimination can leave no active variable; compaction then shrinks the tables to nothing
+// and new variables must still fit.
+TEST(CdstElim, EverythingEliminatedThenCompacted) {
+  cdst::cd_solver s;
+  s.init();
+  Clauses all = {{1, 2}, {1, 3}, {-1, 2, 3}};
+  add_all(s, all);
+  s.limit("preprocessing", 2);
+  ASSERT_EQ(s.solve(), 10);
+  cdst::InternalState* in = s.get_internal();
+  EXPECT_EQ(in->stats.active, 0);
+  in->backtrack(0);
+  in->compact();
+  EXPECT_LE(in->var_capacity, 1);
+  for (Clauses more : {Clauses{{-1, 4}, {-4, 5}}, Clauses{{-3, -5}, {6, 1}}}) {
+    for (const auto& c : more) {
+      all.push_back(c);
+      s.add_clause(c);
+    }
+    ASSERT_EQ(s.solve(), cdst_test::brute_force_sat(6, all) ? 10 : 20);
+    if (cdst_test::brute_force_sat(6, all)) {
+      EXPECT_TRUE(cdst_test::satisfies(all, model_of(s, 6)));
+    }
+  }
+}
+
+// Frozen variables keep their clauses; the others may go.
+TEST(CdstElim, FrozenVariablesAreNeverEliminated) {
+  std::mt19937 gen(5);
+  int64_t eliminated = 0;
+  for (int round = 0; round < 60; round++) {
+    cdst::Options opts;
+    kTechniques[std::size(kTechniques) - 1].apply(opts);
+    Cnf cnf = random_formula(gen, 8 + int(gen() % 5));
+    const int n = cnf.num_vars;
+    cdst::cd_solver s(opts);
+    s.init();
+    s.reserve_vars(n);
+    add_all(s, cnf.clauses);
+    std::vector<int> frozen;
+    for (int v = 1; v <= n; v++)
+      if (gen() % 3 == 0) {
+        s.freeze(v);
+        frozen.push_back(v);
+      }
+    s.limit("preprocessing", 3);
+    const int res = s.solve();
+    ASSERT_EQ(res, cdst_test::brute_force_sat(n, cnf.clauses) ? 10 : 20);
+    cdst::InternalState* in = s.get_internal();
+    for (int v : frozen) {
+      int ilit = s.get_external()->internal_literal(v);
+      ASSERT_NE(ilit, 0);
+      const uint8_t status = in->flags(ilit).status;
+      EXPECT_NE(status, cdst::Flags::ELIMINATED) << "frozen " << v;
+      EXPECT_NE(status, cdst::Flags::PURE) << "frozen " << v;
+      EXPECT_FALSE(s.get_external()->is_witness(v)) << "frozen " << v;
+    }
+    eliminated += in->stats.eliminated;
+  }
+  EXPECT_GT(eliminated, 0);
+}
+
+// Small formulas whose effect is known exactly. Unless 'all_free', every variable but 1 is
+// frozen so that variable 1 is the only elimination candidate.
+struct Case {
+  const char* name;
+  Clauses clauses;
+  bool all_free;
+  void (*apply)(cdst::Options&);
+  bool (*expect)(const cdst::InternalState&, const cdst::External&);
+};
+
+void bound(cdst::Options& o, int b) { o.elim_bound_min = o.elim_bound_max = b; }
+bool var1_eliminated(const cdst::InternalState& in, const cdst::External&) { return in.stats.eliminated == 1; }
+bool nothing_eliminated(const cdst::InternalState& in, const cdst::External& ex) {
+  return in.stats.eliminated == 0 && !ex.is_witness(1);
+}
+
+const Case kCases[] = {
+    {"pure literal eliminated with its clauses on the stack",
+     {{1, 2}, {1, 3}, {2, 3, 4}, {-2, -3, -4}}, true, [](cdst::Options&) {},
+     [](const cdst::InternalState& in, const cdst::External& ex) {
+       return in.stats.eliminated >= 1 && ex.is_witness(1);
+     }},
+    {"negative bound keeps a pure literal", {{1, 2, 3}, {1, -2, 4}, {2, -3, -4}, {-2, 3, -4}}, false,
+     [](cdst::Options& o) { bound(o, -1); }, nothing_eliminated},
+    {"pure literal with bound zero", {{1, 2, 3}, {1, -2, 4}, {2, -3, -4}, {-2, 3, -4}}, false,
+     [](cdst::Options& o) { bound(o, 0); }, var1_eliminated},
+    {"equivalence gate", {{-1, 2}, {1, -2}, {1, 3, 4}, {-1, -3, 5}, {2, 4, -5}, {-2, 3, 5}}, false,
+     [](cdst::Options& o) {
+       bound(o, 0);
+       o.elim_xor_gates = o.elim_and_gates = o.elim_if_then_gates = false;
+     },
+     [](const cdst::InternalState& in, const cdst::External&) { return in.elim_stats.equivalences > 0; }},
+    {"and gate", {{-1, 2, 3}, {1, -2}, {1, -3}, {1, 4, 5}, {-1, -4, 5}, {-4, -5, 2}}, false,
+     [](cdst::Options& o) {
+       bound(o, 0);
+       o.elim_equiv_gates = false;
+     },
+     [](const cdst::InternalState& in, const cdst::External&) { return in.elim_stats.ands > 0 && in.stats.eliminated == 1; }},
+    {"xor gate", {{1, 2, 3}, {1, -2, -3}, {-1, 2, -3}, {-1, -2, 3}, {1, 4, 5}, {-1, -4, 5}, {2, 4, -5}}, false,
+     [](cdst::Options& o) { bound(o, 0); },
+     [](const cdst::InternalState& in, const cdst::External&) { return in.elim_stats.xors > 0 && in.stats.eliminated == 1; }},
+    {"if-then-else gate", {{1, 2, 3}, {1, -2, 4}, {-1, 2, -3}, {-1, -2, -4}, {1, 5, 6}, {-1, -5, 6}, {3, 4, -6}}, false,
+     [](cdst::Options& o) {
+       bound(o, 0);
+       o.elim_xor_gates = o.elim_and_gates = o.elim_equiv_gates = false;
+     },
+     [](const cdst::InternalState& in, const cdst::External&) { return in.elim_stats.ites > 0 && in.stats.eliminated == 1; }},
+    {"occurrence limit refuses the elimination", {{1, 2, 3}, {-1, 2, 4}, {-1, 3, 4}, {-1, -2, -4}}, false,
+     [](cdst::Options& o) {
+       o.elim_occur_limit = 2;
+       bound(o, -1);
+     },
+     nothing_eliminated},
+    {"occurrence limit reached exactly", {{1, 2, 3}, {-1, 2, 4}, {-1, 3, 4}, {-1, -2, -4}}, false,
+     [](cdst::Options& o) {
+       o.elim_occur_limit = 3;
+       bound(o, -1);
+     },
+     var1_eliminated},
+    {"clause limit refuses long resolvents", {{1, 2, 3}, {-1, 4, 5}, {2, -4, 6}, {-2, -3, -5}}, false,
+     [](cdst::Options& o) {
+       o.elim_clause_limit = 3;
+       bound(o, 0);
+     },
+     nothing_eliminated},
+    {"resolvent at the clause limit", {{1, 2, 3}, {-1, 4, 5}, {2, -4, 6}, {-2, -3, -5}}, false,
+     [](cdst::Options& o) {
+       o.elim_clause_limit = 4;
+       bound(o, 0);
+     },
+     var1_eliminated},
+    {"blocked clauses removed", {{1, 2}, {-1, -2}, {1, 3, 4}, {-3, -4, 2}, {3, -4, -1}, {-3, 4, -2}}, true,
+     [](cdst::Options& o) {
+       o.block_use = true;
+       o.elim_occur_limit = 0;  // leave the clauses to blocking
+       bound(o, -1);
+     },
+     [](const cdst::InternalState& in, const cdst::External&) { return in.elim_stats.blocked > 0; }},
+    {"asymmetric tautology removed without witness", {{1, 2}, {-2, 3}, {1, 3}, {-1, -3, 4}, {-4, -1, 2}, {-3, -2, -4}}, true,
+     [](cdst::Options& o) {
+       o.cover_use = true;
+       o.elim_occur_limit = 0;
+       bound(o, -1);
+     },
+     [](const cdst::InternalState& in, const cdst::External&) { return in.elim_stats.cover_asymmetric > 0; }},
+};
+
+TEST(CdstElim, KnownEffects) {
+  for (const Case& k : kCases) {
+    cdst::Options opts;
+    opts.elim_rounds = 2;
+    only_elimination(opts);
+    k.apply(opts);
+    int n = 0;
+    for (const auto& c : k.clauses)
+      for (int l : c) n = std::max(n, std::abs(l));
+    cdst::cd_solver s(opts);
+    s.init();
+    add_all(s, k.clauses);
+    if (!k.all_free)
+      for (int v = 2; v <= n; v++) s.freeze(v);
+    s.limit("preprocessing", 1);
+    const int res = s.solve();
+    ASSERT_EQ(res, cdst_test::brute_force_sat(n, k.clauses) ? 10 : 20) << k.name;
+    if (res == 10) {
+      EXPECT_TRUE(cdst_test::satisfies(k.clauses, model_of(s, n))) << k.name;
+    }
+    EXPECT_TRUE(k.expect(*s.get_internal(), *s.get_external())) << k.name;
+  }
+}
+
+// The default options leave the companions off and elimination to its schedule.
+TEST(CdstElim, CompanionsOffByDefault) {
+  cdst::cd_solver s;
+  s.init();
+  add_all(s, {{1, 2}, {-1, 2}, {1, -2, 3}});
+  cdst::InternalState* in = s.get_internal();
+  EXPECT_FALSE(in->block());
+  EXPECT_FALSE(in->cover());
+  EXPECT_FALSE(in->eliminating());  // not due before its conflict interval
+  EXPECT_EQ(s.solve(), 10);
+  EXPECT_EQ(in->elim_stats.phases, 0);
+}
+
+}  // namespace
