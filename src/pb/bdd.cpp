@@ -1,9 +1,83 @@
 #include "pb/bdd.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr int64_t no_lo = std::numeric_limits<int64_t>::min();
+constexpr int64_t no_hi = std::numeric_limits<int64_t>::max();
+// The estimate numbers its variables from here; constraint literals below it cannot collide.
+constexpr int32_t count_base = 1000000;
+
+int64_t shift_down(int64_t v, int64_t w) { return v == no_lo || v == no_hi ? v : v - w; }
+
+bool same_terms(const std::vector<PBL::WeightedLit>& a, const std::vector<PBL::WeightedLit>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].lit != b[i].lit || a[i].weight != b[i].weight) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---- spans of sums per depth ----
+
+std::ptrdiff_t BDD_Encoder::span_level::block_of(int64_t s) const {
+  auto it = std::upper_bound(firsts.begin(), firsts.end(), s);
+  return (it - firsts.begin()) - 1;
+}
+
+const BDD_Encoder::span* BDD_Encoder::span_level::find(int64_t s) const {
+  const std::ptrdiff_t b = block_of(s);
+  if (b < 0) return nullptr;
+  const auto& bl = blocks[static_cast<size_t>(b)];
+  auto it = std::upper_bound(bl.begin(), bl.end(), s, [](int64_t v, const span& x) { return v < x.lo; });
+  --it;  // the block's first span starts at or before s
+  return it->hi >= s ? &*it : nullptr;
+}
+
+void BDD_Encoder::span_level::insert(int64_t s, int64_t lo, int64_t hi, int32_t lit) {
+  if (used == 0) {
+    if (blocks.empty()) blocks.emplace_back();
+    blocks[0].push_back(span{lo, hi, lit});
+    firsts.assign(1, lo);
+    used = 1;
+    return;
+  }
+  const std::ptrdiff_t b = block_of(s);
+  const size_t bi = b < 0 ? 0 : static_cast<size_t>(b);
+  auto& bl = blocks[bi];
+  size_t j = 0;
+  if (b >= 0)
+    j = static_cast<size_t>(
+        std::upper_bound(bl.begin(), bl.end(), s, [](int64_t v, const span& x) { return v < x.lo; }) - bl.begin());
+  // Neighbours with the same function may overlap the new span; keep the spans disjoint.
+  if (j > 0 && bl[j - 1].hi >= lo) lo = bl[j - 1].hi + 1;
+  const span* succ = j < bl.size() ? &bl[j] : (bi + 1 < used ? &blocks[bi + 1][0] : nullptr);
+  if (succ && succ->lo <= hi) hi = succ->lo - 1;
+  bl.insert(bl.begin() + static_cast<std::ptrdiff_t>(j), span{lo, hi, lit});
+  if (j == 0) firsts[bi] = lo;
+  if (bl.size() <= block_max) return;
+  if (used == blocks.size()) blocks.emplace_back();
+  // Bring the spare (empty) block at index `used` to bi + 1 and move the upper half there.
+  std::rotate(blocks.begin() + static_cast<std::ptrdiff_t>(bi + 1), blocks.begin() + static_cast<std::ptrdiff_t>(used),
+              blocks.begin() + static_cast<std::ptrdiff_t>(used + 1));
+  auto& left = blocks[bi];
+  auto& right = blocks[bi + 1];
+  const size_t half = left.size() / 2;
+  right.assign(left.begin() + static_cast<std::ptrdiff_t>(half), left.end());
+  left.resize(half);
+  firsts.insert(firsts.begin() + static_cast<std::ptrdiff_t>(bi + 1), right[0].lo);
+  ++used;
+}
+
+// ---- entry points ----
 
 void BDD_Encoder::encode(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxVars) {
   logUse("c encode with BDD encoding");
+  if (replay(c, formula, auxVars)) return;
   bddEncode(c, formula, auxVars, 1, 0);
 }
 
@@ -13,10 +87,10 @@ int64_t BDD_Encoder::encodingValueBelow(const SimplePBConstraint& c, int64_t bel
   // Counts the clauses the encoding would write, writing none; variable ids are numbered as a
   // throwaway manager starting at 1000000 would hand them out.
   CountingClauseDatabase counter(config);
-  AuxVarManager aux(1000000);
+  AuxVarManager aux(count_base);
   counting = true;
   countCap = below;
-  countedVars = 1000000;
+  countedVars = count_base;
   int64_t clauses = 0;
   toBig = false;
   nodeCache.clear();
@@ -25,16 +99,65 @@ int64_t BDD_Encoder::encodingValueBelow(const SimplePBConstraint& c, int64_t bel
   geq = c.getComparator() == PBL::Comparator::BOTH ? c.getGeq() : 0;
   literals = c.getWeightedLiterals();
   std::stable_sort(literals.begin(), literals.end(), PBL::WeightedLit::compVariable_des);
+  int32_t maxVar = 0;
+  for (const auto& wl : literals) maxVar = std::max(maxVar, std::abs(wl.lit));
+  // Counted ids at or above a constraint literal would alias it; only then the sum-by-sum search runs.
+  const bool fresh = maxVar < count_base;
+  useSpans = fresh && spansApply(c);
+  recording = fresh;
+  trace.clear();
+  traceValid = false;
   trueLit = countedVars++;
   iterativeEncoding(c, counter, aux, 0, config->max_clauses_per_constraint, &clauses);
   counting = false;
+  recording = false;
+  useSpans = false;
+  if (fresh && !toBig) {
+    traceValid = true;
+    traceRoot = stack[0].result;
+    traceBoth = c.getComparator() == PBL::Comparator::BOTH;
+    traceRobdd = config->use_real_robdds;
+    traceInput = c.getWeightedLiterals();
+    traceLeq = c.getLeq();
+    traceGeq = geq;
+    traceCmp = c.getComparator();
+  }
   // The root node's clauses are counted after the loop's last check.
   if (below >= 0 && clauses + 2 >= below) toBig = true;
   countCap = -1;
   if (toBig) return -1;
   // The unit clauses fixing the constant and asserting the root.
   clauses += 2;
-  return valueFunction(clauses, countedVars - 1000000);
+  return valueFunction(clauses, countedVars - count_base);
+}
+
+bool BDD_Encoder::replay(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxVars) {
+  if (!traceValid || traceRobdd != config->use_real_robdds || traceCmp != c.getComparator() ||
+      traceLeq != c.getLeq())
+    return false;
+  const bool both = c.getComparator() == PBL::Comparator::BOTH;
+  if ((both && traceGeq != c.getGeq()) || (!both && config->use_recursive_bdd_test)) return false;
+  if (!same_terms(traceInput, c.getWeightedLiterals())) return false;
+  toBig = false;
+  replayIds.clear();
+  const int32_t t = auxVars.getVariable();
+  replayIds.push_back(t);
+  formula.add1(t);
+  auto map = [&](int32_t l) {
+    const int32_t a = std::abs(l);
+    if (a < count_base) return l;
+    const int32_t r = replayIds[static_cast<size_t>(a - count_base)];
+    return l < 0 ? -r : r;
+  };
+  for (const node_rec& n : trace) {
+    const int32_t v = auxVars.getVariable();
+    replayIds.push_back(v);
+    emitNode(n.x, map(n.hi), map(n.lo), v, t, traceBoth, formula);
+  }
+  pushConditionals(c, formula);
+  formula.add1(map(traceRoot));
+  popConditionals(c, formula);
+  return true;
 }
 
 void BDD_Encoder::bddEncode(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxVars,
@@ -51,12 +174,29 @@ void BDD_Encoder::bddEncode(const SimplePBConstraint& c, ClauseDatabase& formula
   if (config->use_recursive_bdd_test && unbounded && c.getComparator() == PBL::Comparator::LEQ) {
     recusiveEncoding(c, formula, auxVars);
   } else {
+    int32_t maxVar = 0;
+    for (const auto& wl : literals) maxVar = std::max(maxVar, std::abs(wl.lit));
+    useSpans = std::abs(trueLit) > maxVar && spansApply(c);
     int64_t unused = 0;
     iterativeEncoding(c, formula, auxVars, unbounded, maxClauses, &unused);
+    useSpans = false;
   }
   nodeCache.clear();
   uniqueNodes.clear();
 }
+
+bool BDD_Encoder::spansApply(const SimplePBConstraint&) const {
+  // Without the unique table a sum revisited inside a known span would draw a fresh node; a
+  // literal tested twice would share cache entries across depths. Both need the sum-by-sum search.
+  if (!config->use_real_robdds) return false;
+  std::vector<int32_t> seen;
+  seen.reserve(literals.size());
+  for (const auto& wl : literals) seen.push_back(wl.lit);
+  std::sort(seen.begin(), seen.end());
+  return std::adjacent_find(seen.begin(), seen.end()) == seen.end();
+}
+
+// ---- node rules ----
 
 int32_t BDD_Encoder::decide(size_t depth, int64_t sum, int64_t rest) const {
   if (sum >= geq && sum + rest < bound) return trueLit;
@@ -65,10 +205,70 @@ int32_t BDD_Encoder::decide(size_t depth, int64_t sum, int64_t rest) const {
   return v ? *v : 0;
 }
 
+int32_t BDD_Encoder::decideSpan(size_t depth, int64_t sum, int64_t rest, int64_t& lo, int64_t& hi) const {
+  if (sum >= geq && sum + rest < bound) {
+    lo = geq;
+    hi = bound - 1 - rest;
+    return trueLit;
+  }
+  if (sum + rest < geq) {
+    lo = no_lo;
+    hi = geq - rest - 1;
+    return -trueLit;
+  }
+  if (sum >= bound) {
+    lo = bound;
+    hi = no_hi;
+    return -trueLit;
+  }
+  if (const span* s = spans[depth].find(sum)) {
+    lo = s->lo;
+    hi = s->hi;
+    return s->lit;
+  }
+  return 0;
+}
+
 int32_t BDD_Encoder::makeNode(int32_t x, int64_t sum, int32_t hi, int32_t lo, bool both, ClauseDatabase& formula,
                               AuxVarManager& auxVars, int64_t& clauses) {
   return counting ? makeNodeT<false>(x, sum, hi, lo, both, formula, auxVars, clauses)
                   : makeNodeT<true>(x, sum, hi, lo, both, formula, auxVars, clauses);
+}
+
+void BDD_Encoder::emitNode(int32_t x, int32_t hi, int32_t lo, int32_t v, int32_t t, bool both,
+                           ClauseDatabase& formula) {
+  if (!both) {
+    if (lo != t) formula.add2(lo, -v);
+    if (hi == -t) {
+      formula.add2(-x, -v);
+    } else {
+      formula.add3(hi, -x, -v);
+    }
+    return;
+  }
+  if (hi != t) {
+    if (hi == -t) {
+      formula.add2(-v, -x);
+    } else {
+      formula.add3(-v, -x, hi);
+    }
+  }
+  if (lo != t) {
+    if (lo == -t) {
+      formula.add2(-v, x);
+    } else {
+      formula.add3(-v, x, lo);
+    }
+  }
+  if (hi != t && lo != t) {
+    if (hi == -t) {
+      formula.add2(-v, lo);
+    } else if (lo == -t) {
+      formula.add2(-v, hi);
+    } else {
+      formula.add3(-v, hi, lo);
+    }
+  }
 }
 
 template <bool Emit>
@@ -76,14 +276,15 @@ int32_t BDD_Encoder::makeNodeT(int32_t x, int64_t sum, int32_t hi, int32_t lo, b
                                AuxVarManager& auxVars, int64_t& clauses) {
   // Nodes settled without a variable are memoised too: recomputing them gives the same literal
   // and no clause, but on long chains of such nodes the recomputation grows exponentially.
+  // (With spans the caller records the node's span instead.)
   if (hi == lo) {
-    nodeCache.emplace(cacheKey(x, sum), hi);
+    if (!useSpans) nodeCache.emplace(cacheKey(x, sum), hi);
     return hi;
   }
   if (config->use_real_robdds) {
     if (const int32_t* u = uniqueNodes.find(uniqueKey(x, hi, lo))) {
       const int32_t node = *u;
-      nodeCache.emplace(cacheKey(x, sum), node);
+      if (!useSpans) nodeCache.emplace(cacheKey(x, sum), node);
       return node;
     }
   }
@@ -92,52 +293,25 @@ int32_t BDD_Encoder::makeNodeT(int32_t x, int64_t sum, int32_t hi, int32_t lo, b
   if (hi == -t && lo == t) {
     node = -x;
   } else {
-    int32_t v = Emit ? auxVars.getVariable() : countedVars++;
+    const int32_t v = Emit ? auxVars.getVariable() : countedVars++;
+    if constexpr (Emit) {
+      emitNode(x, hi, lo, v, t, both, formula);
+    } else if (recording) {
+      trace.push_back(node_rec{x, hi, lo});
+    }
     if (!both) {
-      if (lo != t) {
-        if constexpr (Emit) formula.add2(lo, -v);
-        ++clauses;
-      }
-      if (hi == -t) {
-        if constexpr (Emit) formula.add2(-x, -v);
-      } else {
-        if constexpr (Emit) formula.add3(hi, -x, -v);
-      }
-      ++clauses;
+      clauses += lo != t ? 2 : 1;
     } else {
-      if (hi != t) {
-        if (hi == -t) {
-          if constexpr (Emit) formula.add2(-v, -x);
-        } else {
-          if constexpr (Emit) formula.add3(-v, -x, hi);
-        }
-        ++clauses;
-      }
-      if (lo != t) {
-        if (lo == -t) {
-          if constexpr (Emit) formula.add2(-v, x);
-        } else {
-          if constexpr (Emit) formula.add3(-v, x, lo);
-        }
-        ++clauses;
-      }
-      if (hi != t && lo != t) {
-        if (hi == -t) {
-          if constexpr (Emit) formula.add2(-v, lo);
-        } else if (lo == -t) {
-          if constexpr (Emit) formula.add2(-v, hi);
-        } else {
-          if constexpr (Emit) formula.add3(-v, hi, lo);
-        }
-        ++clauses;
-      }
+      clauses += (hi != t ? 1 : 0) + (lo != t ? 1 : 0) + (hi != t && lo != t ? 1 : 0);
     }
     node = v;
   }
-  nodeCache.put(cacheKey(x, sum), node);
+  if (!useSpans) nodeCache.put(cacheKey(x, sum), node);
   if (config->use_real_robdds) uniqueNodes.put(uniqueKey(x, hi, lo), node);
   return node;
 }
+
+// ---- engines ----
 
 int32_t BDD_Encoder::buildBDD(size_t depth, int64_t sum, int64_t rest, ClauseDatabase& formula,
                               AuxVarManager& auxVars) {
@@ -162,6 +336,11 @@ void BDD_Encoder::iterativeEncoding(const SimplePBConstraint& c, ClauseDatabase&
                                     int unbounded, int64_t maxClauses, int64_t* written_out) {
   const bool both = c.getComparator() == PBL::Comparator::BOTH;
   stack.assign(literals.size() + 1, build_data{});
+  if (useSpans) {
+    if (spans.size() < literals.size()) spans.resize(literals.size());
+    for (size_t d = 0; d < literals.size(); ++d) spans[d].clear();
+    frameSpans.assign(literals.size() + 1, frame_span{0, 0, 0, 0});
+  }
   int64_t maxSum = 0;
   for (const auto& wl : literals) maxSum += wl.weight;
   stack[0].rest = maxSum;
@@ -184,7 +363,9 @@ void BDD_Encoder::iterativeEncoding(const SimplePBConstraint& c, ClauseDatabase&
     build_data& e = stack[i];
     bool done = false;
     if (!returning) {
-      if (int32_t d = decide(i, e.sum, e.rest)) {
+      const int32_t d = useSpans ? decideSpan(i, e.sum, e.rest, frameSpans[i].lo, frameSpans[i].hi)
+                                 : decide(i, e.sum, e.rest);
+      if (d) {
         e.result = d;
         done = true;
       } else {
@@ -198,6 +379,10 @@ void BDD_Encoder::iterativeEncoding(const SimplePBConstraint& c, ClauseDatabase&
       const auto& wl = literals[i];
       if (e.hiResult == 0) {
         e.hiResult = stack[i + 1].result;
+        if (useSpans) {
+          frameSpans[i].hiLo = frameSpans[i + 1].lo;
+          frameSpans[i].hiHi = frameSpans[i + 1].hi;
+        }
         stack[i + 1] = build_data{e.rest - wl.weight, e.sum, 0, 0, 0};
         ++i;
         returning = false;
@@ -205,6 +390,14 @@ void BDD_Encoder::iterativeEncoding(const SimplePBConstraint& c, ClauseDatabase&
       }
       e.loResult = stack[i + 1].result;
       e.result = makeNode(wl.lit, e.sum, e.hiResult, e.loResult, both, formula, auxVars, written);
+      if (useSpans) {
+        // Every sum whose true branch lands in the true child's span and whose false branch lands
+        // in the false child's span reaches this same node.
+        frame_span& f = frameSpans[i];
+        f.lo = std::max(shift_down(f.hiLo, wl.weight), frameSpans[i + 1].lo);
+        f.hi = std::min(shift_down(f.hiHi, wl.weight), frameSpans[i + 1].hi);
+        spans[i].insert(e.sum, f.lo, f.hi, e.result);
+      }
       done = true;
     }
     if (done) {

@@ -114,6 +114,68 @@ class BDD_Encoder : public Encoder {
     size_t used = 0;
     uint32_t gen = 1;
   };
+  // Sums at one depth that lead to the same function form an interval. Disjoint intervals of one
+  // depth, kept sorted in small blocks, answer "which node does this sum reach" without walking
+  // every distinct sum (there are far more sums than nodes once the weights are large).
+  struct span {
+    int64_t lo;
+    int64_t hi;
+    int32_t lit;
+  };
+  class span_level {
+   public:
+    void clear() {
+      for (size_t b = 0; b < used; ++b) blocks[b].clear();
+      firsts.clear();
+      used = 0;
+    }
+    // The span holding s, or null.
+    const span* find(int64_t s) const;
+    // Adds [lo, hi] for a sum s that find() missed, clipped to the gap around s.
+    void insert(int64_t s, int64_t lo, int64_t hi, int32_t lit);
+
+   private:
+    static constexpr size_t block_max = 64;
+    // Block holding the last span starting at or before s, or -1.
+    std::ptrdiff_t block_of(int64_t s) const;
+    std::vector<std::vector<span>> blocks;
+    std::vector<int64_t> firsts;  // lo of each used block's first span
+    size_t used = 0;
+  };
+  std::vector<span_level> spans;
+  struct frame_span {
+    int64_t lo;
+    int64_t hi;
+    int64_t hiLo;  // interval of the true branch at the next depth
+    int64_t hiHi;
+  };
+  std::vector<frame_span> frameSpans;
+  bool useSpans = false;
+  // Rules 1-3 with the interval of sums at this depth that gives the same answer.
+  int32_t decideSpan(size_t depth, int64_t sum, int64_t rest, int64_t& lo, int64_t& hi) const;
+  bool spansApply(const SimplePBConstraint& c) const;
+
+  // Nodes of the last complete estimate in the order they drew variables, so that an encode of
+  // the same constraint right after it writes them out without searching the diagram again.
+  struct node_rec {
+    int32_t x;
+    int32_t hi;
+    int32_t lo;
+  };
+  std::vector<node_rec> trace;
+  bool recording = false;
+  bool traceValid = false;
+  bool traceBoth = false;
+  bool traceRobdd = false;
+  int32_t traceRoot = 0;
+  std::vector<PBL::WeightedLit> traceInput;
+  int64_t traceLeq = 0;
+  int64_t traceGeq = 0;
+  PBL::Comparator traceCmp = PBL::Comparator::LEQ;
+  std::vector<int32_t> replayIds;
+  bool replay(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxVars);
+  static void emitNode(int32_t x, int32_t hi, int32_t lo, int32_t v, int32_t t, bool both, ClauseDatabase& formula);
+
   static node_key cacheKey(int32_t x, int64_t sum) { return {x, sum}; }
   static node_key uniqueKey(int32_t x, int32_t hi, int32_t lo) {
     return {x, static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32) | static_cast<uint32_t>(lo))};
