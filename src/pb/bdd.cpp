@@ -24,53 +24,99 @@ bool same_terms(const std::vector<PBL::WeightedLit>& a, const std::vector<PBL::W
 
 // ---- spans of sums per depth ----
 
-std::ptrdiff_t BDD_Encoder::span_level::block_of(int64_t s) const {
-  auto it = std::upper_bound(firsts.begin(), firsts.end(), s);
-  return (it - firsts.begin()) - 1;
+namespace {
+// Number of entries of the ascending array a[0..n) that are at most s.
+int32_t count_at_most(const int64_t* a, int32_t n, int64_t s) {
+  if (n == 0 || a[0] > s) return 0;
+  const int64_t* base = a;
+  int32_t len = n;
+  while (len > 1) {
+    const int32_t half = len / 2;
+    base = base[half] <= s ? base + half : base;
+    len -= half;
+  }
+  return static_cast<int32_t>(base - a) + 1;
+}
+}  // namespace
+
+int32_t BDD_Encoder::span_level::find(int64_t s, int64_t& lo, int64_t& hi, span_hint& where) const {
+  const int32_t p = count_at_most(firsts.data(), static_cast<int32_t>(firsts.size()), s) - 1;
+  if (p < 0) {
+    where = span_hint{-1, -1};
+    return 0;
+  }
+  const block& b = blocks[static_cast<size_t>(order[static_cast<size_t>(p)])];
+  const int32_t j = count_at_most(b.lo, b.n, s) - 1;  // b.lo[0] <= s, so j >= 0
+  if (b.hi[j] >= s) {
+    lo = b.lo[j];
+    hi = b.hi[j];
+    return b.lit[j];
+  }
+  where = span_hint{p, j};
+  return 0;
 }
 
-const BDD_Encoder::span* BDD_Encoder::span_level::find(int64_t s) const {
-  const std::ptrdiff_t b = block_of(s);
-  if (b < 0) return nullptr;
-  const auto& bl = blocks[static_cast<size_t>(b)];
-  auto it = std::upper_bound(bl.begin(), bl.end(), s, [](int64_t v, const span& x) { return v < x.lo; });
-  --it;  // the block's first span starts at or before s
-  return it->hi >= s ? &*it : nullptr;
+int32_t BDD_Encoder::span_level::newBlock() {
+  if (allocated == blocks.size()) blocks.emplace_back();
+  blocks[allocated].n = 0;
+  return static_cast<int32_t>(allocated++);
 }
 
-void BDD_Encoder::span_level::insert(int64_t s, int64_t lo, int64_t hi, int32_t lit) {
-  if (used == 0) {
-    if (blocks.empty()) blocks.emplace_back();
-    blocks[0].push_back(span{lo, hi, lit});
-    firsts.assign(1, lo);
-    used = 1;
+void BDD_Encoder::span_level::insert(const span_hint& where, int64_t lo, int64_t hi, int32_t lit) {
+  if (order.empty()) {
+    const int32_t id = newBlock();
+    block& b = blocks[static_cast<size_t>(id)];
+    b.lo[0] = lo;
+    b.hi[0] = hi;
+    b.lit[0] = lit;
+    b.n = 1;
+    order.push_back(id);
+    firsts.push_back(lo);
     return;
   }
-  const std::ptrdiff_t b = block_of(s);
-  const size_t bi = b < 0 ? 0 : static_cast<size_t>(b);
-  auto& bl = blocks[bi];
-  size_t j = 0;
-  if (b >= 0)
-    j = static_cast<size_t>(
-        std::upper_bound(bl.begin(), bl.end(), s, [](int64_t v, const span& x) { return v < x.lo; }) - bl.begin());
-  // Neighbours with the same function may overlap the new span; keep the spans disjoint.
-  if (j > 0 && bl[j - 1].hi >= lo) lo = bl[j - 1].hi + 1;
-  const span* succ = j < bl.size() ? &bl[j] : (bi + 1 < used ? &blocks[bi + 1][0] : nullptr);
-  if (succ && succ->lo <= hi) hi = succ->lo - 1;
-  bl.insert(bl.begin() + static_cast<std::ptrdiff_t>(j), span{lo, hi, lit});
-  if (j == 0) firsts[bi] = lo;
-  if (bl.size() <= block_max) return;
-  if (used == blocks.size()) blocks.emplace_back();
-  // Bring the spare (empty) block at index `used` to bi + 1 and move the upper half there.
-  std::rotate(blocks.begin() + static_cast<std::ptrdiff_t>(bi + 1), blocks.begin() + static_cast<std::ptrdiff_t>(used),
-              blocks.begin() + static_cast<std::ptrdiff_t>(used + 1));
-  auto& left = blocks[bi];
-  auto& right = blocks[bi + 1];
-  const size_t half = left.size() / 2;
-  right.assign(left.begin() + static_cast<std::ptrdiff_t>(half), left.end());
-  left.resize(half);
-  firsts.insert(firsts.begin() + static_cast<std::ptrdiff_t>(bi + 1), right[0].lo);
-  ++used;
+  size_t p = where.block < 0 ? 0 : static_cast<size_t>(where.block);
+  int32_t pos = where.block < 0 ? 0 : where.index + 1;
+  {
+    // Neighbours with the same function may overlap the new span; keep the spans disjoint.
+    const block& b = blocks[static_cast<size_t>(order[p])];
+    if (pos > 0 && b.hi[pos - 1] >= lo) lo = b.hi[pos - 1] + 1;
+    int64_t next = hi;
+    bool has_next = false;
+    if (pos < b.n) {
+      next = b.lo[pos];
+      has_next = true;
+    } else if (p + 1 < order.size()) {
+      next = blocks[static_cast<size_t>(order[p + 1])].lo[0];
+      has_next = true;
+    }
+    if (has_next && next <= hi) hi = next - 1;
+  }
+  if (blocks[static_cast<size_t>(order[p])].n == block_max) {
+    const int32_t id = newBlock();  // may move the storage
+    block& left = blocks[static_cast<size_t>(order[p])];
+    block& right = blocks[static_cast<size_t>(id)];
+    const int32_t half = block_max / 2;
+    right.n = block_max - half;
+    std::copy(left.lo + half, left.lo + block_max, right.lo);
+    std::copy(left.hi + half, left.hi + block_max, right.hi);
+    std::copy(left.lit + half, left.lit + block_max, right.lit);
+    left.n = half;
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(p + 1), id);
+    firsts.insert(firsts.begin() + static_cast<std::ptrdiff_t>(p + 1), right.lo[0]);
+    if (pos > half) {
+      pos -= half;
+      ++p;
+    }
+  }
+  block& b = blocks[static_cast<size_t>(order[p])];
+  std::copy_backward(b.lo + pos, b.lo + b.n, b.lo + b.n + 1);
+  std::copy_backward(b.hi + pos, b.hi + b.n, b.hi + b.n + 1);
+  std::copy_backward(b.lit + pos, b.lit + b.n, b.lit + b.n + 1);
+  b.lo[pos] = lo;
+  b.hi[pos] = hi;
+  b.lit[pos] = lit;
+  ++b.n;
+  if (pos == 0) firsts[p] = lo;
 }
 
 // ---- entry points ----
@@ -205,28 +251,23 @@ int32_t BDD_Encoder::decide(size_t depth, int64_t sum, int64_t rest) const {
   return v ? *v : 0;
 }
 
-int32_t BDD_Encoder::decideSpan(size_t depth, int64_t sum, int64_t rest, int64_t& lo, int64_t& hi) const {
+int32_t BDD_Encoder::decideSpan(size_t depth, int64_t sum, int64_t rest, frame_span& f) const {
   if (sum >= geq && sum + rest < bound) {
-    lo = geq;
-    hi = bound - 1 - rest;
+    f.lo = geq;
+    f.hi = bound - 1 - rest;
     return trueLit;
   }
   if (sum + rest < geq) {
-    lo = no_lo;
-    hi = geq - rest - 1;
+    f.lo = no_lo;
+    f.hi = geq - rest - 1;
     return -trueLit;
   }
   if (sum >= bound) {
-    lo = bound;
-    hi = no_hi;
+    f.lo = bound;
+    f.hi = no_hi;
     return -trueLit;
   }
-  if (const span* s = spans[depth].find(sum)) {
-    lo = s->lo;
-    hi = s->hi;
-    return s->lit;
-  }
-  return 0;
+  return spans[depth].find(sum, f.lo, f.hi, f.where);
 }
 
 int32_t BDD_Encoder::makeNode(int32_t x, int64_t sum, int32_t hi, int32_t lo, bool both, ClauseDatabase& formula,
@@ -281,9 +322,13 @@ int32_t BDD_Encoder::makeNodeT(int32_t x, int64_t sum, int32_t hi, int32_t lo, b
     if (!useSpans) nodeCache.emplace(cacheKey(x, sum), hi);
     return hi;
   }
-  if (config->use_real_robdds) {
-    if (const int32_t* u = uniqueNodes.find(uniqueKey(x, hi, lo))) {
-      const int32_t node = *u;
+  const bool robdd = config->use_real_robdds;
+  int32_t* unique = nullptr;
+  if (robdd) {
+    bool existed = false;
+    unique = &uniqueNodes.claim(uniqueKey(x, hi, lo), existed);
+    if (existed) {
+      const int32_t node = *unique;
       if (!useSpans) nodeCache.emplace(cacheKey(x, sum), node);
       return node;
     }
@@ -307,7 +352,7 @@ int32_t BDD_Encoder::makeNodeT(int32_t x, int64_t sum, int32_t hi, int32_t lo, b
     node = v;
   }
   if (!useSpans) nodeCache.put(cacheKey(x, sum), node);
-  if (config->use_real_robdds) uniqueNodes.put(uniqueKey(x, hi, lo), node);
+  if (unique) *unique = node;
   return node;
 }
 
@@ -339,7 +384,7 @@ void BDD_Encoder::iterativeEncoding(const SimplePBConstraint& c, ClauseDatabase&
   if (useSpans) {
     if (spans.size() < literals.size()) spans.resize(literals.size());
     for (size_t d = 0; d < literals.size(); ++d) spans[d].clear();
-    frameSpans.assign(literals.size() + 1, frame_span{0, 0, 0, 0});
+    frameSpans.assign(literals.size() + 1, frame_span{0, 0, 0, 0, span_hint{-1, -1}});
   }
   int64_t maxSum = 0;
   for (const auto& wl : literals) maxSum += wl.weight;
@@ -363,8 +408,7 @@ void BDD_Encoder::iterativeEncoding(const SimplePBConstraint& c, ClauseDatabase&
     build_data& e = stack[i];
     bool done = false;
     if (!returning) {
-      const int32_t d = useSpans ? decideSpan(i, e.sum, e.rest, frameSpans[i].lo, frameSpans[i].hi)
-                                 : decide(i, e.sum, e.rest);
+      const int32_t d = useSpans ? decideSpan(i, e.sum, e.rest, frameSpans[i]) : decide(i, e.sum, e.rest);
       if (d) {
         e.result = d;
         done = true;
@@ -396,7 +440,7 @@ void BDD_Encoder::iterativeEncoding(const SimplePBConstraint& c, ClauseDatabase&
         frame_span& f = frameSpans[i];
         f.lo = std::max(shift_down(f.hiLo, wl.weight), frameSpans[i + 1].lo);
         f.hi = std::min(shift_down(f.hiHi, wl.weight), frameSpans[i + 1].hi);
-        spans[i].insert(e.sum, f.lo, f.hi, e.result);
+        spans[i].insert(f.where, f.lo, f.hi, e.result);
       }
       done = true;
     }

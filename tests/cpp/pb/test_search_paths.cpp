@@ -242,3 +242,51 @@ TEST(PbSearchPaths, LargeVariableIdsKeepPlainPath) {
   bdd.encode(c, db, aux);
   EXPECT_EQ(db.getClauses(), expect);
 }
+
+// BEST must encode with the candidate of smallest estimate (earliest on ties), whatever cut-offs
+// the front end uses while asking; the oracle asks every candidate for its full estimate.
+TEST(PbSearchPaths, BestChoiceFollowsFullEstimates) {
+  auto cfg = std::make_shared<PBConfigClass>();
+  cfg->max_clauses_per_constraint = 20000;
+  PB2CNF front(cfg);
+  std::mt19937 rng(17);
+  int bdd_won = 0, other_won = 0;
+  for (int round = 0; round < 120; ++round) {
+    const bool amk = round % 4 == 3;
+    const int n = amk ? 6 + static_cast<int>(rng() % 30) : 4 + static_cast<int>(rng() % 16);
+    SimplePBConstraint c = amk ? [&] {
+      std::vector<PBL::WeightedLit> lits;
+      for (int v = 1; v <= n; ++v) lits.emplace_back(rng() % 2 ? v : -v, 1);
+      return SimplePBConstraint(n, 1, PBTYPE::AMK, lits, PBL::Comparator::LEQ, 2 + static_cast<int64_t>(rng() % (n / 2)));
+    }()
+                               : random_constraint(rng, n, round % 3 == 0 ? 30 : 3000, round % 5 == 1, false);
+    SortingNetworks sn(cfg);
+    AdderEncoding adder(cfg);
+    BDD_Encoder bdd(cfg);
+    BinaryMerge bm(cfg);
+    CardEncoding card(cfg);
+    std::vector<Encoder*> cands = amk ? std::vector<Encoder*>{&card, &bdd, &adder}
+                                      : std::vector<Encoder*>{&sn, &adder, &bdd, &bm};
+    Encoder* best = nullptr;
+    int64_t value = -1;
+    for (Encoder* e : cands) {
+      const int64_t v = e->encodingValue(c);
+      if (v >= 0 && (value < 0 || v < value)) {
+        value = v;
+        best = e;
+      }
+    }
+    ASSERT_NE(best, nullptr);
+    (best == &bdd ? bdd_won : other_won)++;
+    VectorClauseDatabase want(cfg);
+    AuxVarManager want_aux(n + 1);
+    best->encode(c, want, want_aux);
+    VectorClauseDatabase got(cfg);
+    AuxVarManager got_aux(n + 1);
+    ASSERT_TRUE(amk ? front.encode_amk(c, got, got_aux) : front.encode_pb(c, got, got_aux));
+    ASSERT_EQ(got.getClauses(), want.getClauses()) << "round " << round;
+  }
+  // Both outcomes must occur for the cut-off to be exercised.
+  EXPECT_GT(bdd_won, 10);
+  EXPECT_GT(other_won, 10);
+}
