@@ -290,3 +290,36 @@ TEST(PbSearchPaths, BestChoiceFollowsFullEstimates) {
   EXPECT_GT(bdd_won, 10);
   EXPECT_GT(other_won, 10);
 }
+
+// The cardinality encode right after its own estimate copies the dry run; it must equal a
+// network built from scratch, also under conditionals the database already carries.
+TEST(PbSearchPaths, CardinalityEncodeAfterEstimateMatchesFreshNetwork) {
+  auto cfg = std::make_shared<PBConfigClass>();
+  CardEncoding card(cfg);
+  std::mt19937 rng(23);
+  for (int round = 0; round < 80; ++round) {
+    const int n = 3 + static_cast<int>(rng() % 40);
+    std::vector<PBL::WeightedLit> lits;
+    for (int v = 1; v <= n; ++v) lits.emplace_back(rng() % 2 ? v : -v, 1);
+    const int64_t leq = 1 + static_cast<int64_t>(rng() % static_cast<uint64_t>(n - 1));
+    const int kind = round % 4;  // LEQ, LEQ, BOTH, BOTH with an unreachable lower bound
+    SimplePBConstraint c = kind < 2 ? SimplePBConstraint(n, 1, PBTYPE::AMK, lits, PBL::Comparator::LEQ, leq)
+                                    : SimplePBConstraint(n, 1, PBTYPE::AMK, lits, PBL::Comparator::BOTH, leq,
+                                                         kind == 2 ? leq / 2 : leq + 2);
+    if (round % 7 == 0) c.addConditional(n + 9);
+    auto run = [&](CardEncoding& e, bool outer) {
+      VectorClauseDatabase db(cfg);
+      if (outer) db.addConditional(n + 5);
+      AuxVarManager aux(n + 1);
+      e.encode(c, db, aux);
+      return std::make_tuple(db.getClauses(), db.isSetToUnsat(), aux.getBiggestReturnedAuxVar());
+    };
+    for (bool outer : {false, true}) {
+      CardEncoding fresh(cfg);
+      const auto want = run(fresh, outer);
+      const int64_t value = card.encodingValue(c);
+      EXPECT_EQ(value, static_cast<int64_t>(std::get<0>(want).size())) << "round " << round;
+      ASSERT_EQ(run(card, outer), want) << "round " << round << " outer " << outer;
+    }
+  }
+}
