@@ -322,9 +322,11 @@ int32_t BDD_Encoder::makeNodeT(int32_t x, int64_t sum, int32_t hi, int32_t lo, b
     if (!useSpans) nodeCache.emplace(cacheKey(x, sum), hi);
     return hi;
   }
-  const bool robdd = config->use_real_robdds;
+  // Under an upper bound alone the constant rules are exact, so every span is the whole set of
+  // sums reaching its node: a sum outside all spans has a function no node has yet, and the
+  // unique table could not hit. Two-sided bounds can hide a constant in a gap and still need it.
   int32_t* unique = nullptr;
-  if (robdd) {
+  if (config->use_real_robdds && !(useSpans && !both)) {
     bool existed = false;
     unique = &uniqueNodes.claim(uniqueKey(x, hi, lo), existed);
     if (existed) {
