@@ -154,7 +154,7 @@ class BDD_Encoder : public Encoder {
     void insert(const span_hint& where, int64_t lo, int64_t hi, int32_t lit);
 
    private:
-    static constexpr int32_t block_max = 64;
+    static constexpr int32_t block_max = 32;
     struct block {
       int32_t n = 0;
       int64_t lo[block_max];
