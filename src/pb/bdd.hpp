@@ -131,15 +131,15 @@ class BDD_Encoder : public Encoder {
     size_t used = 0;
     uint32_t gen = 1;
   };
-  // Sums at one depth that lead to the same function form an interval. Disjoint intervals of one
-  // depth, kept sorted in small blocks, answer "which node does this sum reach" without walking
-  // every distinct sum (there are far more sums than nodes once the weights are large).
   // Where a missed sum would go: logical block (-1 before every span) and the index of the
   // span before it in that block (-1 none).
   struct span_hint {
     int32_t block;
     int32_t index;
   };
+  // Sums at one depth that lead to the same function form an interval. Disjoint intervals of one
+  // depth, kept sorted in small blocks, answer "which node does this sum reach" without walking
+  // every distinct sum (there are far more sums than nodes once the weights are large).
   class span_level {
    public:
     void clear() {
