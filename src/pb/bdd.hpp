@@ -69,11 +69,28 @@ class BDD_Encoder : public Encoder {
       }
     }
     void put(const node_key& k, int32_t v) { insert(k, v, true); }
+    // The value slot of k, claimed (value 0) when k is new; `existed` tells which.
+    int32_t& claim(const node_key& k, bool& existed) {
+      if ((used + 1) * 2 > slots.size()) grow();
+      for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
+        slot& s = slots[i];
+        if (s.gen != gen) {
+          s = slot{k, 0, gen};
+          ++used;
+          existed = false;
+          return s.value;
+        }
+        if (s.key == k) {
+          existed = true;
+          return s.value;
+        }
+      }
+    }
     void emplace(const node_key& k, int32_t v) { insert(k, v, false); }
 
    private:
     void insert(const node_key& k, int32_t v, bool overwrite) {
-      if ((used + 1) * 4 > slots.size() * 3) grow();
+      if ((used + 1) * 2 > slots.size()) grow();
       for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
         slot& s = slots[i];
         if (s.gen != gen) {
@@ -114,6 +131,77 @@ class BDD_Encoder : public Encoder {
     size_t used = 0;
     uint32_t gen = 1;
   };
+  // Where a missed sum would go: logical block (-1 before every span) and the index of the
+  // span before it in that block (-1 none).
+  struct span_hint {
+    int32_t block;
+    int32_t index;
+  };
+  // Sums at one depth that lead to the same function form an interval. Disjoint intervals of one
+  // depth, kept sorted in small blocks, answer "which node does this sum reach" without walking
+  // every distinct sum (there are far more sums than nodes once the weights are large).
+  class span_level {
+   public:
+    void clear() {
+      order.clear();
+      firsts.clear();
+      allocated = 0;
+    }
+    // Literal of the span holding s (0 when none) with its bounds; on a miss, where it would go.
+    int32_t find(int64_t s, int64_t& lo, int64_t& hi, span_hint& where) const;
+    // Adds [lo, hi] at the place a miss reported (nothing in between touched this depth),
+    // clipped to the gap there.
+    void insert(const span_hint& where, int64_t lo, int64_t hi, int32_t lit);
+
+   private:
+    static constexpr int32_t block_max = 32;
+    struct block {
+      int32_t n = 0;
+      int64_t lo[block_max];
+      int64_t hi[block_max];
+      int32_t lit[block_max];
+    };
+    int32_t newBlock();
+    std::vector<block> blocks;    // storage, reused across encodings
+    size_t allocated = 0;         // blocks handed out in this encoding
+    std::vector<int32_t> order;   // blocks in ascending order of their spans
+    std::vector<int64_t> firsts;  // lo of each ordered block's first span
+  };
+  std::vector<span_level> spans;
+  struct frame_span {
+    int64_t lo;
+    int64_t hi;
+    int64_t hiLo;  // interval of the true branch at the next depth
+    int64_t hiHi;
+    span_hint where;
+  };
+  std::vector<frame_span> frameSpans;
+  bool useSpans = false;
+  // Rules 1-3 with the interval of sums at this depth that gives the same answer.
+  int32_t decideSpan(size_t depth, int64_t sum, int64_t rest, frame_span& f) const;
+  bool spansApply(const SimplePBConstraint& c) const;
+
+  // Nodes of the last complete estimate in the order they drew variables, so that an encode of
+  // the same constraint right after it writes them out without searching the diagram again.
+  struct node_rec {
+    int32_t x;
+    int32_t hi;
+    int32_t lo;
+  };
+  std::vector<node_rec> trace;
+  bool recording = false;
+  bool traceValid = false;
+  bool traceBoth = false;
+  bool traceRobdd = false;
+  int32_t traceRoot = 0;
+  std::vector<PBL::WeightedLit> traceInput;
+  int64_t traceLeq = 0;
+  int64_t traceGeq = 0;
+  PBL::Comparator traceCmp = PBL::Comparator::LEQ;
+  std::vector<int32_t> replayIds;
+  bool replay(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxVars);
+  static void emitNode(int32_t x, int32_t hi, int32_t lo, int32_t v, int32_t t, bool both, ClauseDatabase& formula);
+
   static node_key cacheKey(int32_t x, int64_t sum) { return {x, sum}; }
   static node_key uniqueKey(int32_t x, int32_t hi, int32_t lo) {
     return {x, static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32) | static_cast<uint32_t>(lo))};

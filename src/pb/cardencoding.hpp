@@ -27,4 +27,17 @@ class CardEncoding : public Encoder {
  private:
   static int64_t estimate(int64_t n);
   void bound_units(const SimplePBConstraint& c, const std::vector<int32_t>& out, ClauseDatabase& formula);
+  void encode_network(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars);
+  bool replay(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars);
+
+  // Clauses of the last estimate's dry run (an empty clause marks UNSAT), so that an encode of the
+  // same constraint right after it copies them instead of building the network again.
+  std::vector<int32_t> traceLits;
+  std::vector<uint32_t> traceEnds;
+  int32_t traceVars = 0;
+  bool traceValid = false;
+  std::vector<PBL::WeightedLit> traceInput;
+  PBL::Comparator traceCmp = PBL::Comparator::LEQ;
+  int64_t traceLeq = 0;
+  int64_t traceGeq = 0;
 };

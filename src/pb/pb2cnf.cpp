@@ -1,6 +1,8 @@
 #include "pb/pb2cnf.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -55,11 +57,34 @@ bool PB2CNF::report_failure(const SimplePBConstraint& c) {
 bool PB2CNF::encodeWithBestEncoder(const std::vector<Encoder*>& encoders, const SimplePBConstraint& c,
                                    ClauseDatabase& formula, AuxVarManager& auxvars) {
   if (encoders.empty()) return false;
+  // The candidates after the BDD encoder have closed-form estimates; asking them first lets the
+  // BDD count stop once it exceeds the smallest of them, as it could then not be chosen.
+  const size_t bdd_at =
+      static_cast<size_t>(std::find(encoders.begin(), encoders.end(), &bdd_encoder) - encoders.begin());
+  std::vector<int64_t> later(encoders.size(), -1);
+  int64_t later_min = -1;
+  for (size_t j = bdd_at + 1; j < encoders.size(); ++j) {
+    later[j] = encoders[j]->encodingValue(c);
+    if (later[j] >= 0 && (later_min < 0 || later[j] < later_min)) later_min = later[j];
+  }
   Encoder* best = encoders[0];
-  int64_t value = best->encodingValue(c);
-  for (size_t i = 1; i < encoders.size(); ++i) {
-    // The BDD estimate stops counting once it cannot beat the best so far (ties go to the earlier).
-    int64_t v = encoders[i] == &bdd_encoder ? bdd_encoder.encodingValueBelow(c, value) : encoders[i]->encodingValue(c);
+  int64_t value = bdd_at == 0 ? -1 : best->encodingValue(c);
+  for (size_t i = bdd_at == 0 ? 0 : 1; i < encoders.size(); ++i) {
+    int64_t v;
+    if (i == bdd_at) {
+      // Stop counting once the count cannot beat the best so far (ties go to the earlier) or
+      // is above a later candidate's estimate.
+      int64_t below = value;
+      if (later_min >= 0 && later_min < std::numeric_limits<int64_t>::max())
+        below = below < 0 ? later_min + 1 : std::min(below, later_min + 1);
+      v = bdd_encoder.encodingValueBelow(c, below);
+    } else {
+      v = i > bdd_at ? later[i] : encoders[i]->encodingValue(c);
+    }
+    if (i == 0) {
+      value = v;
+      continue;
+    }
     if (v < 0) continue;
     if (value < 0 || v < value) {
       value = v;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -54,8 +55,17 @@ void one_output_comparator(int32_t a, int32_t b, int32_t c, ClauseDatabase& f, I
   if (has_o2i(dir)) f.add3(-c, a, b);
 }
 
+// Split chosen per (m, n) for n up to 100, 0 while unknown. The costs it is chosen from are fixed
+// by their first build for every direction, so the choice is too; caching it saves the scan over
+// every split on each sort.
+constexpr int split_side = 101;
+std::atomic<int32_t> split_cache[split_side * split_side];
+
 int choose_split(int m, int n, Impl_Dir dir) {
   if (n > 100) return n / 2;
+  const bool cacheable = m >= 0 && m < split_side && n >= 0;
+  if (cacheable)
+    if (int32_t l = split_cache[m * split_side + n].load(std::memory_order_relaxed)) return l;
   int best_l = 1;
   int64_t best = std::numeric_limits<int64_t>::max();
   for (int l = 1; l < n; ++l) {
@@ -65,6 +75,7 @@ int choose_split(int m, int n, Impl_Dir dir) {
       best_l = l;
     }
   }
+  if (cacheable) split_cache[m * split_side + n].store(best_l, std::memory_order_relaxed);
   return best_l;
 }
 

@@ -1,5 +1,6 @@
 #include "pb/sorting_networks.hpp"
 
+#include <algorithm>
 #include <limits>
 
 SortingNetworks::SortingNetworks(const std::shared_ptr<PBConfigClass>& config)
@@ -24,10 +25,12 @@ int64_t SortingNetworks::encodingValue(const SimplePBConstraint& c) {
 }
 
 int64_t SortingNetworks::findBase(const std::vector<int64_t>& coefs, std::vector<int>& best_base) {
-  bestCost = std::numeric_limits<int32_t>::max();
-  bestBase.clear();
-  std::vector<int> base;
-  optimizeBase(coefs, 0, 0, base);
+  if (!fastBase(coefs)) {
+    bestCost = std::numeric_limits<int32_t>::max();
+    bestBase.clear();
+    std::vector<int> base;
+    optimizeBase(coefs, 0, 0, base);
+  }
   best_base = bestBase;
   if (bestBase.empty()) {
     int64_t total = 0;
@@ -36,6 +39,134 @@ int64_t SortingNetworks::findBase(const std::vector<int64_t>& coefs, std::vector
     return total;
   }
   return bestCost;
+}
+
+int32_t SortingNetworks::addState(uint64_t product, size_t seq_begin) {
+  const size_t K = primes.size();
+  base_state st{seq_begin, seqPool.size(), product, 0};
+  for (size_t i = seq_begin; i < st.seq_end; ++i) {
+    int64_t part;
+    if (__builtin_mul_overflow(seqPool[i].first, seqPool[i].second, &part) ||
+        __builtin_add_overflow(st.sum, part, &st.sum)) {
+      st.sum = std::numeric_limits<int64_t>::max();
+      break;
+    }
+  }
+  for (size_t k = 0; k < K; ++k) {
+    const int64_t p = primes[k];
+    int64_t m = 0;
+    for (size_t i = seq_begin; i < st.seq_end; ++i) m += (seqPool[i].first % p) * seqPool[i].second;
+    stateMods.push_back(m);
+    stateChildren.push_back(-1);
+  }
+  const int32_t index = static_cast<int32_t>(states.size());
+  states.push_back(st);
+  products.put(product, index);
+  return index;
+}
+
+int32_t SortingNetworks::childState(int32_t s, size_t k) {
+  const size_t slot = static_cast<size_t>(s) * primes.size() + k;
+  if (stateChildren[slot] != -1) return stateChildren[slot];
+  const int64_t p = primes[k];
+  const uint64_t product = states[static_cast<size_t>(s)].product * static_cast<uint64_t>(p);
+  int32_t child;
+  if (const int32_t* found = products.find(product)) {
+    child = *found;
+  } else {
+    const size_t begin = seqPool.size();
+    const size_t from = states[static_cast<size_t>(s)].seq_begin, to = states[static_cast<size_t>(s)].seq_end;
+    for (size_t i = from; i < to; ++i) {
+      const auto [v, count] = seqPool[i];
+      const int64_t q = v / p;
+      if (q == 0) continue;
+      if (seqPool.size() > begin && seqPool.back().first == q) {
+        seqPool.back().second += count;
+      } else {
+        seqPool.emplace_back(q, count);
+      }
+    }
+    // The product can only grow while some value is at least p, so it stays below the largest weight.
+    child = seqPool.size() == begin ? -2 : addState(product, begin);
+  }
+  stateChildren[slot] = child;
+  return child;
+}
+
+int64_t SortingNetworks::completion(int32_t s, int64_t carry, int64_t limit) {
+  const uint64_t key = (static_cast<uint64_t>(s) << 32) | static_cast<uint64_t>(carry);
+  if (const base_memo* m = memo.find(key))
+    if (m->exact || m->value >= limit) return m->value;
+  const size_t K = primes.size();
+  int64_t best = states[static_cast<size_t>(s)].sum;
+  for (size_t k = 0; k < K; ++k) {
+    const int64_t rest = carry + stateMods[static_cast<size_t>(s) * K + k];
+    const int64_t cap = std::min(limit, best);
+    if (rest >= cap) continue;  // every completion through this prime costs at least rest
+    const int32_t child = childState(s, k);
+    const int64_t v = child == -2 ? 0 : completion(child, rest / primes[k], cap - rest);
+    best = std::min(best, rest + v);
+  }
+  // Below the limit every option was searched to the end; otherwise all we know is the limit.
+  const bool exact = best < limit;
+  const int64_t value = exact ? best : limit;
+  memo.put(key, base_memo{value, exact});
+  return value;
+}
+
+bool SortingNetworks::fastBase(const std::vector<int64_t>& coefs) {
+  // Negative weights would let the cost fall along a branch; the memo's bounds assume it cannot.
+  for (int64_t v : coefs)
+    if (v < 0) return false;
+  for (int p : primes)
+    if (p < 2) return false;
+  if (coefs.size() >= (size_t{1} << 26)) return false;  // carries must fit the memo key
+  states.clear();
+  stateMods.clear();
+  stateChildren.clear();
+  seqPool.clear();
+  products.clear();
+  memo.clear();
+  std::vector<int64_t> sorted(coefs);
+  std::sort(sorted.begin(), sorted.end());
+  for (int64_t v : sorted) {
+    if (v == 0) continue;
+    if (!seqPool.empty() && seqPool.back().first == v) {
+      ++seqPool.back().second;
+    } else {
+      seqPool.emplace_back(v, 1);
+    }
+  }
+  const int32_t root = addState(1, 0);
+  constexpr int64_t no_base = std::numeric_limits<int32_t>::max();
+  const int64_t target = completion(root, 0, no_base);
+  bestBase.clear();
+  bestCost = no_base;
+  if (target >= no_base) return true;
+  bestCost = target;
+  // The plain search keeps the first base in depth-first order (stopping before extending,
+  // primes in order) that reaches the optimum; walk down to exactly that one.
+  int32_t s = root;
+  int64_t carry = 0, remaining = target;
+  const size_t K = primes.size();
+  while (states[static_cast<size_t>(s)].sum != remaining) {
+    bool moved = false;
+    for (size_t k = 0; k < K && !moved; ++k) {
+      const int64_t rest = carry + stateMods[static_cast<size_t>(s) * K + k];
+      if (rest > remaining) continue;
+      const int32_t child = childState(s, k);
+      const int64_t v = child == -2 ? 0 : completion(child, rest / primes[k], remaining - rest + 1);
+      if (rest + v != remaining) continue;
+      bestBase.push_back(primes[k]);
+      if (child == -2) return true;
+      s = child;
+      carry = rest / primes[k];
+      remaining -= rest;
+      moved = true;
+    }
+    if (!moved) return false;
+  }
+  return true;
 }
 
 void SortingNetworks::optimizeBase(const std::vector<int64_t>& seq, int64_t carry, int64_t cost,
