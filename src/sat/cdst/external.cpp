@@ -255,6 +255,7 @@ int External::literal_value(int elit) const {
 }
 
 void External::extend() {
+  const ProfileScope profiling(*internal, profile_module::extend);
   internal->stats.extensions++;
   for (int v = 1; v <= max_var; v++) {
     int l = to_internal[size_t(v)];

@@ -82,6 +82,11 @@ TEST_F(cdst_profiling, inprocessing_phases_are_timed_and_paired) {
   EXPECT_FALSE(any_active(s.profile));
   // no search was announced, so no search module was touched
   EXPECT_EQ(s.profile.get_value(profile_module::search), 0.0);
+  // a whole solve, with its own phases and the model extension, leaves nothing running
+  ASSERT_EQ(s.solve(), 10);
+  EXPECT_NE(s.val(1), 0);
+  EXPECT_EQ(in.mode_word, 0u);
+  EXPECT_FALSE(any_active(s.profile));
   EXPECT_FALSE(rt_test::contains(cap.lines(), "Such profiling"));
 }
 
