@@ -111,6 +111,7 @@ bool cd_solver::init_memory() {
     ZR_LOG(error, cdst, "Memory allocation error for witness data!", "");
     return false;
   }
+  internal->profiler = &profile;
   creation_seconds = zr::get_system_time_sec();
   return true;
 }
@@ -369,6 +370,16 @@ void cd_solver::reset_constraint() {
   external->reset_constraint();
 }
 
+bool cd_solver::reserve_clauses(int64_t n) {
+  // a truncated count would number the original clauses wrongly in the proof
+  if (n < 0 || n > int64_t(UINT32_MAX)) {
+    ZR_LOGF(error, cdst, "reserve_clauses", "Clause count %lld outside the id range", static_cast<long long>(n));
+    return false;
+  }
+  internal->reserve_ids(uint32_t(n));
+  return true;
+}
+
 void cd_solver::reserve_vars(int n) {
   transition_to_unknown_state();
   try {
@@ -611,33 +622,7 @@ bool cd_solver::disconnect_learner() {
 bool cd_solver::traverse_clauses(ClauseIterator& it) const {
   if (!require_valid_state()) return false;
   if (!external->traverse_all_frozen_units_as_clauses(it)) return false;
-  return traverse_clauses_of_core(it);
-}
-
-// The irredundant clauses of the search core without root-falsified literals; an
-// inconsistent core gives the empty clause alone.
-bool cd_solver::traverse_clauses_of_core(ClauseIterator& it) const {
-  InternalState& in = *internal;
-  raw_clause c;
-  if (in.unsat) return it.clause(c);
-  for (const Clause* cl : in.clauses) {
-    if (cl->garbage || cl->redundant) continue;
-    c.literals.clear();
-    bool satisfied = false;
-    for (int lit : *cl) {
-      int t = in.fixed(lit);
-      if (t > 0) {
-        satisfied = true;
-        break;
-      }
-      if (t < 0) continue;
-      c.literals.push_back(in.externalize(lit));
-    }
-    if (satisfied) continue;
-    c.id = cl->id;
-    if (!it.clause(c)) return false;
-  }
-  return true;
+  return internal->traverse_clauses(it);
 }
 
 bool cd_solver::traverse_witnesses_backward(WitnessIterator& it) const {
@@ -704,26 +689,6 @@ bool WitnessCopier::witness(const raw_clause& clause, const raw_clause& w) {
 // ------------------------------------------------------------------------------------------
 // Copying a problem
 
-namespace {
-// The inprocessing schedule marks of the variables both solvers have active.
-void copy_flags(const External& from, External& to) {
-  const InternalState& fi = *from.internal;
-  InternalState& ti = *to.internal;
-  const int n = std::min(from.max_var, to.max_var);
-  for (int v = 1; v <= n; v++) {
-    const int a = from.to_internal[size_t(v)], b = to.to_internal[size_t(v)];
-    if (!a || !b) continue;
-    const Flags& f = fi.flags(a);
-    Flags& t = ti.flags(b);
-    if (!f.active() || !t.active()) continue;
-    t.elim = f.elim;
-    t.subsume = f.subsume;
-    t.ternary = f.ternary;
-    t.block = f.block;
-  }
-}
-}  // namespace
-
 bool cd_solver::copy(cd_solver& target) const {
   if (!require_valid_state() || !require_ready_state()) return false;
   if (&target == this || target.state != CONFIGURING) {
@@ -731,10 +696,10 @@ bool cd_solver::copy(cd_solver& target) const {
     return false;
   }
   ClauseCopier clauses(target);
-  if (external->traverse_all_frozen_units_as_clauses(clauses)) traverse_clauses_of_core(clauses);
+  if (external->traverse_all_frozen_units_as_clauses(clauses)) internal->traverse_clauses(clauses);
   WitnessCopier witnesses(target.external);
   if (external->traverse_witnesses_forward(witnesses)) external->traverse_all_non_frozen_units_as_witnesses(witnesses);
-  copy_flags(*external, *target.external);
+  external->copy_flags(*target.external);
   return true;
 }
 
@@ -778,35 +743,33 @@ int cd_solver::read_solution(const std::string& path) {
   }
   input->strictness = 2;
   input->solution_file_name = path;
-  const int max_var = external->max_var;
-  std::vector<signed char>& values = external->solution_vector;
   {
     Parser parser(input, &profile);
-    if (!parser.parse_solution(max_var, values)) return 101;
+    if (!parser.parse_solution(external->max_var, external->solution_vector)) return 101;
   }
-  size_t checked = 0;
-  bool clause_sat = false, all_sat = true;
-  for (int lit : input->storage->get_input_lits()) {
-    if (lit == 0) {
-      ++checked;
-      if (!clause_sat) {
-        all_sat = false;
-        break;
-      }
-      clause_sat = false;
-      continue;
-    }
-    const int var = lit < 0 ? -lit : lit;
-    const int v = var <= max_var ? values[size_t(var)] : 0;
-    if ((lit > 0 ? v : -v) > 0) clause_sat = true;
+  // without the recorded clauses nothing would be checked and any solution would pass
+  if (!external->check_internal) {
+    ZR_LOGF(error, cdst, "read_solution", "Solution <%s> cannot be checked: the clauses are recorded only with %s",
+            path.c_str(), "cdst.check_internal");
+    return 101;
   }
+  const int max_var = external->max_var;
+  const std::vector<signed char>& values = external->solution_vector;
+  uint64_t checked = 0;
+  const bool all_sat = external->check_assignment(
+      [&values, max_var](int lit) {
+        const int var = lit < 0 ? -lit : lit;
+        const int v = var <= max_var && size_t(var) < values.size() ? values[size_t(var)] : 0;
+        return lit < 0 ? -v : v;
+      },
+      checked);
   if (all_sat) {
     ZR_LOGF(notice, cdst, "read_solution", "After checking solution in <%zd> clauses result is satisfactory (%s).",
-            checked, "SAT");
+            size_t(checked), "SAT");
     return 10;
   }
   ZR_LOGF(error, cdst, "read_solution", "After checking solution in <%zd> clauses result is unsatisfactory (%s).",
-          checked, "UNSAT");
+          size_t(checked), "UNSAT");
   return 101;
 }
 
@@ -905,7 +868,7 @@ void cd_solver::section(const char* title) {
 
 void cd_solver::statistics() {
   if (state == DELETING || !require_valid_or_solving_state()) return;
-  print_stat(*internal, *this);
+  internal->print_statistics(*this);
 }
 
 void cd_solver::resources() {

@@ -88,6 +88,9 @@ class cd_solver {
   void reset_assumptions();
   void reset_constraint();
   void reserve_vars(int n);
+  // Reserves the clause ids 1..n for the original clauses still to come; false for an n
+  // that is negative or beyond the 32-bit id range.
+  bool reserve_clauses(int64_t n);
   int vars();
   int64_t clauses() const;
   int64_t unit_clauses() const;
@@ -172,7 +175,6 @@ class cd_solver {
   bool api_tracing = false;
   bool check_internal = false;
   bool check_proof = false;
-  bool traverse_clauses_of_core(ClauseIterator& it) const;
   double creation_seconds = 0;    // when the search core was created
   double solve_microseconds = 0;  // wall time of the last search
 };

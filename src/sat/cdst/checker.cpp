@@ -313,6 +313,7 @@ void Checker::collect_garbage_clauses() {
 
 bool Checker::add_original_clause(const raw_clause& c) {
   if (inconsistent) return false;
+  const ProfileScope profiling(internal_state, profile_module::checking);
   stats.added++;
   stats.original++;
   if (!import_clause(c)) add_clause();
@@ -322,6 +323,7 @@ bool Checker::add_original_clause(const raw_clause& c) {
 
 bool Checker::add_derived_clause(const raw_clause& c) {
   if (inconsistent) return false;
+  const ProfileScope profiling(internal_state, profile_module::checking);
   stats.added++;
   stats.derived++;
   if (!import_clause(c)) {
@@ -334,6 +336,7 @@ bool Checker::add_derived_clause(const raw_clause& c) {
 
 bool Checker::delete_clause(const raw_clause& c) {
   if (inconsistent) return false;
+  const ProfileScope profiling(internal_state, profile_module::checking);
   stats.deleted++;
   if (!import_clause(c)) {
     CheckerClause** p = find();

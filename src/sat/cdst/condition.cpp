@@ -36,6 +36,7 @@ bool InternalState::conditioning() {
 
 long InternalState::condition(bool update_limits) {
   if (unsat || !stats.current_irredundant || !external) return 0;
+  const SimplifierScope profiling(*this, profile_module::condition, CONDITION);
   sstats.condition_phases++;
   int64_t delta = stats.propagations_search * int64_t(opts.condition_rel_eff) / 1000;
   delta = std::max<int64_t>(delta, opts.condition_min_eff);

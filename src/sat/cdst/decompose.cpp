@@ -36,6 +36,7 @@ Clause* InternalState::new_clause_as(const Clause* c) {
 bool InternalState::decompose_round() {
   // Substituted variables need the extension stack to get their values back.
   if (!opts.decompose_use || unsat || termination_requested() || !external) return false;
+  const SimplifierScope profiling(*this, profile_module::decompose, DECOMPOSE);
   probe_stats.decompose_rounds++;
 
   const size_t n = 2 * size_t(max_var + 1);
@@ -231,6 +232,7 @@ bool InternalState::decompose_round() {
 
 void InternalState::mark_duplicated_binary_clauses_as_garbage() {
   if (!opts.deduplicate_use || unsat || termination_requested()) return;
+  const SimplifierScope profiling(*this, profile_module::deduplicate, DEDUPLICATE);
   probe_stats.deduplicate_phases++;
   std::vector<int> marked;
   bool removed = false;

@@ -4,7 +4,10 @@
 
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
 #include "framework/log.hpp"
+#include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace cdst {
@@ -252,6 +255,7 @@ int External::literal_value(int elit) const {
 }
 
 void External::extend() {
+  const ProfileScope profiling(*internal, profile_module::extend);
   internal->stats.extensions++;
   for (int v = 1; v <= max_var; v++) {
     int l = to_internal[size_t(v)];
@@ -290,16 +294,65 @@ void External::extend() {
 
 bool External::check_satisfiable() {
   if (!model_extended) extend();
-  bool sat = false;
-  for (int lit : original_literals) {
-    if (!lit) {
-      if (!sat) return false;
-      sat = false;
-    } else if (literal_value(lit) > 0) {
-      sat = true;
+  uint64_t count = 0;
+  return check_assignment([this](int elit) { return literal_value(elit); }, count);
+}
+
+bool External::check_assignment(const std::function<int(int)>& value, uint64_t& count) const {
+  count = 0;
+  for (int v = 1; v <= max_var; v++) {
+    const int a = value(v), b = value(-v);
+    if (!a) {
+      ZR_LOGF(error, cdst, "check_assignment", "unassigned variable: <%d>", v);
+      return false;
+    }
+    if (a + b) {
+      ZR_LOGF(error, cdst, "check_assignment", "inconsistently assigned literals <%d> and <%d>", v, -v);
+      return false;
     }
   }
-  return true;
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::store::i_param_manager* pm = root ? root->param_manager() : nullptr;
+  const bool report_all = pm != nullptr && pm->get_bool(opt::check_assign_all_cls);
+  bool ok = true, satisfied = false;
+  size_t start = 0;
+  for (size_t i = 0; i < original_literals.size(); i++) {
+    const int lit = original_literals[i];
+    if (lit) {
+      if (!satisfied && value(lit) > 0) satisfied = true;
+      continue;
+    }
+    count++;
+    if (!satisfied) {
+      raw_clause c;
+      c.literals.assign(original_literals.begin() + std::ptrdiff_t(start), original_literals.begin() + std::ptrdiff_t(i));
+      ZR_LOGF(error, cdst, "check_assignment",
+              "Error in checking assignment (solution) --> unsatisfied clause[index = %zd]: {%s}", size_t(count),
+              c.to_string(false));
+      ok = false;
+      if (!report_all) return false;
+    }
+    satisfied = false;
+    start = i + 1;
+  }
+  return ok;
+}
+
+void External::copy_flags(External& to) const {
+  const InternalState& from_core = *internal;
+  InternalState& to_core = *to.internal;
+  const int n = std::min(max_var, to.max_var);
+  for (int v = 1; v <= n; v++) {
+    const int a = to_internal[size_t(v)], b = to.to_internal[size_t(v)];
+    if (!a || !b) continue;
+    const Flags& f = from_core.flags(a);
+    Flags& t = to_core.flags(b);
+    if (!f.active() || !t.active()) continue;
+    t.elim = f.elim;
+    t.subsume = f.subsume;
+    t.ternary = f.ternary;
+    t.block = f.block;
+  }
 }
 
 // ------------------------------------------------------------------------------------------

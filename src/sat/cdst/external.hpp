@@ -3,6 +3,7 @@
 // caller's assumptions and constraint, freezing, observation, the extension stack and the
 // extended model.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,11 @@ class External {
   void extend();
   int literal_value(int elit) const;  // +|elit| when true in the extended model, else -|elit|
   bool check_satisfiable();           // the extended model against every original clause
+  // Checks an assignment (literal -> >0 true, <0 false, 0 unassigned) against every variable
+  // and the recorded original clauses; 'count' receives the number of clauses examined.
+  bool check_assignment(const std::function<int(int)>& value, uint64_t& count) const;
+  // Hands the inprocessing candidate marks of the variables active in both solvers to 'to'.
+  void copy_flags(External& to) const;
 
   // Extension stack (internal literals in, external literals stored)
   void push_zero_on_extension_stack() { extension_stack.push_back(0); }

@@ -7,9 +7,12 @@
 
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
+#include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/checker.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/proof.hpp"
+#include "sat/cdst/stats.hpp"
 
 namespace cdst {
 
@@ -639,6 +642,70 @@ bool InternalState::check_assignment_satisfies_clauses() const {
     if (!sat) return false;
   }
   return true;
+}
+
+// ------------------------------------------------------------------------------------------
+// Profiling of the inprocessing phases
+
+// The search modules are paused only when the search announced them (SEARCH bit), so a
+// phase run outside a timed search neither stops idle timers nor leaves them running.
+bool InternalState::start_simplifier(profile_module m, InternalMode mode) {
+  if (!preprocessing && !lookingahead && (mode_word & SEARCH)) {
+    stop_profiling(stable ? profile_module::stable : profile_module::unstable);
+    stop_profiling(profile_module::search);
+    mode_word &= ~uint32_t(SEARCH);
+    search_paused = true;
+  }
+  start_profiling(profile_module::simplify);
+  start_profiling(m);
+  mode_word |= uint32_t(mode) | SIMPLIFY;
+  return true;
+}
+
+bool InternalState::stop_simplifier(profile_module m, InternalMode mode) {
+  stop_profiling(m);
+  stop_profiling(profile_module::simplify);
+  mode_word &= ~(uint32_t(mode) | SIMPLIFY);
+  if (search_paused && !preprocessing && !lookingahead) {
+    search_paused = false;
+    start_profiling(profile_module::search);
+    start_profiling(stable ? profile_module::stable : profile_module::unstable);
+    mode_word |= SEARCH;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------
+// Traversal and reports
+
+bool InternalState::traverse_clauses(ClauseIterator& it) const {
+  raw_clause c;
+  if (unsat) return it.clause(c);
+  for (const Clause* cl : clauses) {
+    if (cl->garbage || cl->redundant) continue;
+    c.literals.clear();
+    bool satisfied = false;
+    for (int lit : *cl) {
+      const int t = fixed(lit);
+      if (t > 0) {
+        satisfied = true;
+        break;
+      }
+      if (t < 0) continue;
+      c.literals.push_back(externalize(lit));
+    }
+    if (satisfied) continue;
+    if (!it.clause(c)) return false;
+  }
+  return true;
+}
+
+void InternalState::print_statistics(cd_solver& solver) {
+  print_stat(*this, solver);
+  if (!checker) return;
+  // the checker prints nothing, not even its section, when it saw no clause
+  if (checker->stats.added || checker->stats.deleted) solver.section("checker statistics");
+  checker->print_stats();
 }
 
 }  // namespace cdst

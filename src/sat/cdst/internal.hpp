@@ -15,6 +15,7 @@
 
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/options.hpp"
+#include "sat/cdst/profile.hpp"
 
 namespace zr::events {
 class timer;
@@ -30,6 +31,7 @@ class LratBuilder;
 class LratChecker;
 class ExternalPropagator;
 struct Vivifier;
+class cd_solver;
 
 struct Clause {
   uint32_t id;
@@ -833,6 +835,52 @@ class InternalState {
   // --- debugging aid ------------------------------------------------------------------------
   // Checks that every live irredundant clause is satisfied by the current full assignment.
   bool check_assignment_satisfies_clauses() const;
+
+  // --- profiling, traversal and the statistics report ---------------------------------------
+  profile_system* profiler = nullptr;  // the facade's, not owned; null: nothing is timed
+  uint32_t mode_word = 0;              // InternalMode bits of the activities now running
+  bool search_paused = false;          // an inprocessing phase stopped the search modules
+  void start_profiling(profile_module m) {
+    if (profiler) profiler->start_profiling_module(m);
+  }
+  void stop_profiling(profile_module m) {
+    if (profiler) profiler->stop_profiling_module(m);
+  }
+  bool start_simplifier(profile_module m, InternalMode mode);
+  bool stop_simplifier(profile_module m, InternalMode mode);
+  // Irredundant clauses in external literals without root-falsified literals; an
+  // inconsistent formula gives the empty clause alone.
+  bool traverse_clauses(ClauseIterator& it) const;
+  void print_statistics(cd_solver& solver);
+};
+
+// Times one module while in scope; every exit of the timed code stops it.
+class ProfileScope {
+ public:
+  ProfileScope(InternalState& s, profile_module m) : state(s), module(m) { state.start_profiling(m); }
+  ~ProfileScope() { state.stop_profiling(module); }
+  ProfileScope(const ProfileScope&) = delete;
+  ProfileScope& operator=(const ProfileScope&) = delete;
+
+ private:
+  InternalState& state;
+  profile_module module;
+};
+
+// One inprocessing phase: start_simplifier now, stop_simplifier on every exit.
+class SimplifierScope {
+ public:
+  SimplifierScope(InternalState& s, profile_module m, InternalMode b) : state(s), module(m), bit(b) {
+    state.start_simplifier(m, b);
+  }
+  ~SimplifierScope() { state.stop_simplifier(module, bit); }
+  SimplifierScope(const SimplifierScope&) = delete;
+  SimplifierScope& operator=(const SimplifierScope&) = delete;
+
+ private:
+  InternalState& state;
+  profile_module module;
+  InternalMode bit;
 };
 
 }  // namespace cdst

@@ -333,6 +333,7 @@ bool LratBuilder::build_chain_if_possible() {
 }
 
 bool LratBuilder::add_original_clause(const raw_clause& c) {
+  const ProfileScope profiling(*internal, profile_module::checking);
   read_clause(c);
   add_clause();
   clean_up();
@@ -340,6 +341,7 @@ bool LratBuilder::add_original_clause(const raw_clause& c) {
 }
 
 bool LratBuilder::add_derived_clause(const raw_clause& c) {
+  const ProfileScope profiling(*internal, profile_module::checking);
   read_clause(c);
   add_clause();
   clean_up();
@@ -347,6 +349,7 @@ bool LratBuilder::add_derived_clause(const raw_clause& c) {
 }
 
 bool LratBuilder::add_clause_get_proof(const raw_clause& c, chain_t& out) {
+  const ProfileScope profiling(*internal, profile_module::checking);
   out.clear();
   read_clause(c);
   bool ok = build_chain_if_possible();
@@ -361,6 +364,7 @@ bool LratBuilder::add_clause_get_proof(const raw_clause& c, chain_t& out) {
 }
 
 bool LratBuilder::delete_clause(const raw_clause& c) {
+  const ProfileScope profiling(*internal, profile_module::checking);
   read_clause(c);
   LratBuilderClause** p = find(current_id);
   if (!p) {

@@ -165,6 +165,7 @@ bool LratChecker::check_resolution(const chain_t& chain) {
 }
 
 bool LratChecker::add_original_clause(const raw_clause& c) {
+  const ProfileScope profiling(internal_state, profile_module::checking);
   import_clause(c);
   insert();
   imported_clause.clear();
@@ -172,6 +173,7 @@ bool LratChecker::add_original_clause(const raw_clause& c) {
 }
 
 bool LratChecker::add_derived_clause(const raw_clause& c) {
+  const ProfileScope profiling(internal_state, profile_module::checking);
   import_clause(c);
   if (opt_lrat) ZR_LOGF(error, cdst, "add_derived_clause", "Tried to add unproven derived clause: %s", c.to_string());
   else insert();
@@ -180,6 +182,7 @@ bool LratChecker::add_derived_clause(const raw_clause& c) {
 }
 
 bool LratChecker::add_derived_clause(const raw_clause& c, const chain_t& chain) {
+  const ProfileScope profiling(internal_state, profile_module::checking);
   import_clause(c);
   bool ok = check(chain) && (chain.empty() || opt_lrat_external || check_resolution(chain));
   if (ok) insert();
@@ -202,6 +205,7 @@ bool LratChecker::report_missing_literals(const LratCheckerClause* c, const char
 }
 
 bool LratChecker::delete_clause(const raw_clause& c) {
+  const ProfileScope profiling(internal_state, profile_module::checking);
   import_clause(c);
   LratCheckerClause** p = find(last_id);
   if (!p) {
@@ -239,6 +243,7 @@ void LratChecker::delete_clause1(LratCheckerClause* c) {
 }
 
 bool LratChecker::finalize_clause(const raw_clause& c) {
+  const ProfileScope profiling(internal_state, profile_module::checking);
   num_finalized++;
   import_clause(c);
   LratCheckerClause** p = find(last_id);
@@ -249,6 +254,7 @@ bool LratChecker::finalize_clause(const raw_clause& c) {
 }
 
 void LratChecker::finalize_check() {
+  const ProfileScope profiling(internal_state, profile_module::checking);
   if (num_finalized == num_clauses) num_finalized = 0;
   else
     ZR_LOGF(error, cdst, "finalize_check", "Finalize check failed: classess count = %zd", size_t(num_clauses));

@@ -45,6 +45,7 @@ void InternalState::probe(bool update_limits) {
 
 bool InternalState::probe_round() {
   if (unsat || terminated_asynchronously(1)) return false;
+  const SimplifierScope profiling(*this, profile_module::probe, PROBE);
   probe_stats.probe_rounds++;
   int64_t delta = stats.propagations_search - last_probe_propagations;
   int64_t budget = delta * (int64_t(opts.probe_rel_eff) / 1000);

@@ -81,6 +81,7 @@ void InternalState::subsume(bool update_limits) {
 bool InternalState::subsume_round() {
   if (!opts.subsume || unsat || terminated_asynchronously(1)) return false;
   if (!stats.current_redundant && !stats.current_irredundant) return false;
+  const SimplifierScope profiling(*this, profile_module::subsume, SUBSUME);
   sstats.subsume_rounds++;
 
   int64_t check_limit = INT64_MAX;

@@ -19,6 +19,7 @@ bool InternalState::ternary() {
   // for a mark counter.
   if (!opts.ternary_mode || unsat || termination_requested() || stats.added_clauses == last_ternary_marked)
     return false;
+  const SimplifierScope profiling(*this, profile_module::ternary, TERNARY);
   probe_stats.ternary_rounds++;
   clear_watches();
 

@@ -9,6 +9,7 @@ namespace cdst {
 
 void InternalState::transred() {
   if (!opts.trans_reduct_mode || unsat || termination_requested() || clauses.empty()) return;
+  const SimplifierScope profiling(*this, profile_module::transred, TRANSRED);
   probe_stats.transred_phases++;
 
   int64_t limit = (stats.propagations_search - last_transred_propagations) *

@@ -1,0 +1,154 @@
+// Profiling of the inprocessing phases and the proof checkers: timers run while their phase
+// runs, every start has its stop (no warning, nothing left running), the mode word is restored,
+// and with profiling off nothing is timed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../../runtime/runtime_test_util.hpp"
+#include "cnf_util.hpp"
+#include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/cdst_param.hpp"
+#include "sat/cdst/internal.hpp"
+
+namespace {
+
+using cdst::profile_module;
+
+class cdst_profiling : public rt_test::root_fixture {
+ protected:
+  void SetUp() override {
+    rt_test::root_fixture::SetUp();
+    log().set_console_output_level(zr::logs::level_type::info);
+    cdst::cdst_param::init_map(params());
+  }
+  void profiling(bool on, int level) {
+    params().set_bool(cdst::opt::profile_status, on);
+    params().set_int64(cdst::opt::profile_level, level);
+  }
+};
+
+// Satisfiable (a planted model), large enough that every phase takes measurable time;
+// binaries give the graph techniques work.
+cdst_test::Cnf workload() {
+  std::mt19937 rng(11);
+  cdst_test::Cnf cnf = cdst_test::random_cnf(rng, 200, 700, 3, 4);
+  cdst_test::Cnf bins = cdst_test::random_cnf(rng, 200, 150, 2, 2);
+  cnf.clauses.insert(cnf.clauses.end(), bins.clauses.begin(), bins.clauses.end());
+  std::vector<int> model(201);
+  for (int v = 1; v <= 200; v++) model[size_t(v)] = rng() & 1 ? v : -v;
+  for (auto& c : cnf.clauses) {
+    bool sat = false;
+    for (int lit : c) sat |= model[size_t(lit < 0 ? -lit : lit)] == lit;
+    if (!sat) c[0] = -c[0];
+  }
+  return cnf;
+}
+
+void load(cdst::cd_solver& s, const cdst_test::Cnf& cnf) {
+  ASSERT_TRUE(s.init());
+  for (const auto& c : cnf.clauses) s.add_clause(c);
+  s.get_internal()->search_start = std::chrono::steady_clock::now();  // phases run outside a solve
+}
+
+void run_phases(cdst::InternalState& in) {
+  in.probe(false);  // probing, decomposition, ternary resolution, deduplication
+  in.subsume(false);  // subsumption, vivification, transitive reduction
+  in.condition(false);
+}
+
+bool any_active(const cdst::profile_system& p) {
+  for (const auto& [m, d] : p.modules)
+    if (d.active) return true;
+  return false;
+}
+
+TEST_F(cdst_profiling, inprocessing_phases_are_timed_and_paired) {
+  profiling(true, 4);
+  const cdst_test::Cnf cnf = workload();
+  rt_test::stdout_capture cap;
+  cdst::cd_solver s;
+  load(s, cnf);
+  ASSERT_TRUE(s.profile.enabled);
+  cdst::InternalState& in = *s.get_internal();
+  run_phases(in);
+  for (profile_module m : {profile_module::simplify, profile_module::probe, profile_module::decompose,
+                           profile_module::subsume, profile_module::vivify, profile_module::condition})
+    EXPECT_GT(s.profile.get_value(m), 0.0) << cdst::profile_system::module_name(m);
+  EXPECT_EQ(in.mode_word, 0u);
+  EXPECT_FALSE(any_active(s.profile));
+  // no search was announced, so no search module was touched
+  EXPECT_EQ(s.profile.get_value(profile_module::search), 0.0);
+  // a whole solve, with its own phases and the model extension, leaves nothing running
+  ASSERT_EQ(s.solve(), 10);
+  EXPECT_NE(s.val(1), 0);
+  EXPECT_EQ(in.mode_word, 0u);
+  EXPECT_FALSE(any_active(s.profile));
+  EXPECT_FALSE(rt_test::contains(cap.lines(), "Such profiling"));
+}
+
+TEST_F(cdst_profiling, search_modules_pause_during_a_phase) {
+  profiling(true, 2);
+  cdst::cd_solver s;
+  load(s, workload());
+  cdst::InternalState& in = *s.get_internal();
+  rt_test::stdout_capture cap;
+  // a running search, as announced by the search core
+  in.mode_word |= cdst::SEARCH;
+  in.start_profiling(profile_module::search);
+  in.start_profiling(profile_module::unstable);
+  in.probe(false);
+  EXPECT_EQ(in.mode_word, uint32_t(cdst::SEARCH));
+  EXPECT_TRUE(s.profile.modules.at(profile_module::search).active);
+  EXPECT_TRUE(s.profile.modules.at(profile_module::unstable).active);
+  EXPECT_FALSE(s.profile.modules.at(profile_module::simplify).active);
+  EXPECT_GT(s.profile.get_value(profile_module::probe), 0.0);
+  // while preprocessing the search modules stay as they are
+  in.preprocessing = true;
+  in.start_simplifier(profile_module::vivify, cdst::VIVIFY);
+  EXPECT_EQ(in.mode_word, uint32_t(cdst::SEARCH | cdst::SIMPLIFY | cdst::VIVIFY));
+  EXPECT_TRUE(s.profile.modules.at(profile_module::search).active);
+  in.stop_simplifier(profile_module::vivify, cdst::VIVIFY);
+  EXPECT_EQ(in.mode_word, uint32_t(cdst::SEARCH));
+  EXPECT_FALSE(rt_test::contains(cap.lines(), "Such profiling"));
+}
+
+TEST_F(cdst_profiling, checkers_run_inside_the_checking_module) {
+  profiling(true, 2);
+  for (bool lrat : {false, true}) {
+    cdst::Options o;
+    o.check_internal = o.check_proof = true;
+    o.lrat_use = o.check_proof_lrat = lrat;
+    rt_test::stdout_capture cap;
+    cdst::cd_solver s(o);
+    ASSERT_TRUE(s.init());
+    for (const auto& c : cdst_test::pigeonhole(5).clauses) s.add_clause(c);
+    ASSERT_EQ(s.solve(), 20);
+    ASSERT_TRUE(s.get_internal()->checker);
+    EXPECT_EQ(bool(s.get_internal()->lrat_checker), lrat);
+    EXPECT_GT(s.profile.get_value(profile_module::checking), 0.0) << lrat;
+    EXPECT_FALSE(s.profile.modules.at(profile_module::checking).active);
+    EXPECT_FALSE(rt_test::contains(cap.lines(), "Such profiling")) << lrat;
+  }
+}
+
+TEST_F(cdst_profiling, off_times_nothing_and_still_keeps_the_mode_word) {
+  profiling(false, 4);
+  cdst::cd_solver s;
+  load(s, workload());
+  ASSERT_FALSE(s.profile.enabled);
+  run_phases(*s.get_internal());
+  for (const auto& [m, d] : s.profile.modules) EXPECT_EQ(d.value, 0.0) << d.name;
+  EXPECT_EQ(s.get_internal()->mode_word, 0u);
+  // a search core without a facade has no profiler at all
+  cdst::InternalState bare;
+  bare.start_simplifier(profile_module::ternary, cdst::TERNARY);
+  EXPECT_EQ(bare.mode_word, uint32_t(cdst::SIMPLIFY | cdst::TERNARY));
+  bare.stop_simplifier(profile_module::ternary, cdst::TERNARY);
+  EXPECT_EQ(bare.mode_word, 0u);
+}
+
+}  // namespace
