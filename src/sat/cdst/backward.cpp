@@ -8,6 +8,7 @@
 namespace cdst {
 
 void InternalState::elim_backward_clauses(Eliminator& e) {
+  const ProfileScope profiling(*this, profile_module::backward);
   if (!opts.elim_backward) return;
   while (!unsat && !e.backward.empty()) {
     Clause* c = e.dequeue();

@@ -34,6 +34,7 @@ void InternalState::mark_pure(int lit) {
 
 bool InternalState::block() {
   if (!opts.block_use || unsat || !stats.current_irredundant || terminated_asynchronously(1)) return false;
+  const SimplifierScope profiling(*this, profile_module::block, BLOCK);
   if (propagated < trail.size()) {
     init_watches();
     connect_watches(false);

@@ -14,6 +14,7 @@ bool InternalState::cover() {
       opts.restore_flush)
     return false;
   if (!external) return false;
+  const SimplifierScope profiling(*this, profile_module::cover, COVER);
   elim_stats.cover_phases++;
   if (propagated < trail.size()) {
     init_watches();

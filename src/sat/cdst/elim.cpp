@@ -132,6 +132,7 @@ void InternalState::elim(bool update_limits) {
   }
   elim_stats.phases++;
   if (elim_subsume_phases() == last_elim_subsume_phases) subsume(update_limits);
+  const SimplifierScope profiling(*this, profile_module::elim, ELIM);
   elim_release_watches();
   bool complete = false;
   int round = 1;

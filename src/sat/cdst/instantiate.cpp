@@ -207,6 +207,7 @@ bool InternalState::instantiate_candidate(int lit, Clause* c) {
 }
 
 void InternalState::instantiate(Instantiator& inst) {
+  const ProfileScope profiling(*this, profile_module::instantiate);
   elim_stats.instantiate_phases++;
   init_watches();
   connect_watches(false);

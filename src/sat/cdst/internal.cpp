@@ -649,7 +649,13 @@ bool InternalState::check_assignment_satisfies_clauses() const {
 
 // The search modules are paused only when the search announced them (SEARCH bit), so a
 // phase run outside a timed search neither stops idle timers nor leaves them running.
+// A phase run inside another (subsumption rounds inside elimination) times only its own module.
 bool InternalState::start_simplifier(profile_module m, InternalMode mode) {
+  if (simplifier_depth++ > 0) {
+    start_profiling(m);
+    mode_word |= uint32_t(mode);
+    return true;
+  }
   if (!preprocessing && !lookingahead && (mode_word & SEARCH)) {
     stop_profiling(stable ? profile_module::stable : profile_module::unstable);
     stop_profiling(profile_module::search);
@@ -663,6 +669,11 @@ bool InternalState::start_simplifier(profile_module m, InternalMode mode) {
 }
 
 bool InternalState::stop_simplifier(profile_module m, InternalMode mode) {
+  if (--simplifier_depth > 0) {
+    stop_profiling(m);
+    mode_word &= ~uint32_t(mode);
+    return true;
+  }
   stop_profiling(m);
   stop_profiling(profile_module::simplify);
   mode_word &= ~(uint32_t(mode) | SIMPLIFY);

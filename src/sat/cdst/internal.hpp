@@ -744,7 +744,7 @@ class InternalState {
   void elim_strengthen_clause(Clause* c, int lit);
   size_t flush_elim_occs(int lit);
   // number of subsumption phases so far, as far as elimination can see them
-  int64_t elim_subsume_phases() const { return 0; }
+  int64_t elim_subsume_phases() const { return sstats.subsume_phases; }
 
   void elim_round(bool& completed);
   void increase_elimination_bound();
@@ -840,6 +840,7 @@ class InternalState {
   profile_system* profiler = nullptr;  // the facade's, not owned; null: nothing is timed
   uint32_t mode_word = 0;              // InternalMode bits of the activities now running
   bool search_paused = false;          // an inprocessing phase stopped the search modules
+  int simplifier_depth = 0;  // nesting of inprocessing phases
   void start_profiling(profile_module m) {
     if (profiler) profiler->start_profiling_module(m);
   }

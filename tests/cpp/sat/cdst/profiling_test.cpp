@@ -58,6 +58,7 @@ void run_phases(cdst::InternalState& in) {
   in.probe(false);  // probing, decomposition, ternary resolution, deduplication
   in.subsume(false);  // subsumption, vivification, transitive reduction
   in.condition(false);
+  in.elim(false);  // elimination with its subsumption rounds nested inside
 }
 
 bool any_active(const cdst::profile_system& p) {
@@ -76,7 +77,8 @@ TEST_F(cdst_profiling, inprocessing_phases_are_timed_and_paired) {
   cdst::InternalState& in = *s.get_internal();
   run_phases(in);
   for (profile_module m : {profile_module::simplify, profile_module::probe, profile_module::decompose,
-                           profile_module::subsume, profile_module::vivify, profile_module::condition})
+                           profile_module::subsume, profile_module::vivify, profile_module::condition,
+                           profile_module::elim})
     EXPECT_GT(s.profile.get_value(m), 0.0) << cdst::profile_system::module_name(m);
   EXPECT_EQ(in.mode_word, 0u);
   EXPECT_FALSE(any_active(s.profile));
