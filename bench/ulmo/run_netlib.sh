@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Solves every shared netlib LP with the ULMO primal and dual simplex (through the test binary,
-# one process per model and method so a slow model cannot hide the others) and, when glpsol is
-# installed, with the glpk simplex; prints per-instance times, the geometric-mean time ratio
-# dual/primal and, with glpk, the ratio ULMO (default method)/glpk.
+# one process per model and method so a slow model cannot hide the others); prints per-instance
+# times and the geometric-mean time ratio dual/primal.
 # Usage: bench/ulmo/run_netlib.sh [build dir] [per-model timeout seconds]
 # Solver settings come from the environment: PLIVEX_ULMO_UPDATE=ft (Forrest-Tomlin updates),
 # PLIVEX_ULMO_SCALING=cr or none (default geometric), PLIVEX_ULMO_CRASH=1 (triangular crash basis).
@@ -12,10 +11,6 @@ build=${1:-$root/build/ulmo}
 limit=${2:-120}
 bin=$build/tests/cpp/lp/ulmo/test_lp_ulmo
 data=$root/../shared/data/lp
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-have_glpk=0
-command -v glpsol >/dev/null 2>&1 && have_glpk=1
 run_ulmo() {  # model name, method -> prints seconds and status
   local t0 t1 out rc secs st
   t0=$(date +%s.%N)
@@ -29,8 +24,8 @@ run_ulmo() {  # model name, method -> prints seconds and status
   [ -z "$secs" ] && secs=$(echo "$t1 - $t0" | bc)
   echo "$secs $st"
 }
-printf '%-14s %10s %10s %10s %8s %s\n' model primal_s dual_s glpk_s ratio status
-logsum=0; count=0; dlogsum=0; dcount=0; psum=0; dsum=0
+printf '%-14s %10s %10s %s\n' model primal_s dual_s status
+dlogsum=0; dcount=0; psum=0; dsum=0
 for f in "$data"/*.mps.gz; do
   name=$(basename "$f" .mps.gz)
   read -r prim pst < <(run_ulmo "$name" primal)
@@ -39,22 +34,7 @@ for f in "$data"/*.mps.gz; do
   psum=$(echo "$psum + $prim" | bc); dsum=$(echo "$dsum + $dual" | bc)
   dlogsum=$(echo "$dlogsum + l(($dual + 0.001) / ($prim + 0.001))" | bc -l)
   dcount=$((dcount + 1))
-  glpk=-
-  ratio=-
-  if [ $have_glpk -eq 1 ]; then
-    gunzip -c "$f" > "$tmp/$name.mps"
-    g0=$(date +%s.%N)
-    timeout "$limit" glpsol --freemps "$tmp/$name.mps" --simplex -o /dev/null >/dev/null 2>&1
-    g1=$(date +%s.%N)
-    glpk=$(echo "$g1 - $g0" | bc)
-    ratio=$(echo "scale=3; ($dual + 0.001) / ($glpk + 0.001)" | bc)
-    logsum=$(echo "$logsum + l($ratio)" | bc -l)
-    count=$((count + 1))
-  fi
-  printf '%-14s %10s %10s %10s %8s %s\n' "$name" "$prim" "$dual" "$glpk" "$ratio" "$status"
+  printf '%-14s %10s %10s %s\n' "$name" "$prim" "$dual" "$status"
 done
 echo "total seconds: primal $psum dual $dsum"
 [ $dcount -gt 0 ] && echo "geometric-mean ratio dual/primal: $(echo "scale=3; e($dlogsum / $dcount)" | bc -l)"
-if [ $count -gt 0 ]; then
-  echo "geometric-mean ratio ULMO dual/glpk: $(echo "scale=3; e($logsum / $count)" | bc -l)"
-fi
