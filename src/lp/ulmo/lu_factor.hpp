@@ -1,9 +1,9 @@
 #pragma once
 // Sparse LU factorization of a simplex basis, kept valid between refactorizations by
 // product-form etas, by Forrest-Tomlin updates of U with row etas, or by rank-one factors
-// between L and U (middle product form). Vectors are dense: rows
-// index the right-hand side of ftran and the result of btran, basis positions index the
-// result of ftran and the input of btran.
+// between L and U (middle product form). Vectors are dense: rows index the right-hand side of
+// ftran and the result of btran, basis positions index the result of ftran and the input of
+// btran.
 #include <cstdint>
 #include <vector>
 

@@ -53,6 +53,7 @@ void lu_factor::rank_one_btran(std::vector<double>& z) const {
 // new factor's sigma equals the pivot element (B^-1 a)_r.
 bool lu_factor::update_middle_product_form(int32_t r, const csc_matrix& a, int32_t q) {
   const int32_t steps = static_cast<int32_t>(prow.size());
+  if (a.rows != m) return false;
   if (uc_start.empty()) {
     // U by positions; every position has its pivot, so the diagonal is the first entry.
     step_of.assign(m, -1);
@@ -82,7 +83,10 @@ bool lu_factor::update_middle_product_form(int32_t r, const csc_matrix& a, int32
   // w: the entering column through L and the factors so far, less U's column of position r.
   std::vector<double>& w = spike;
   std::fill(w.begin(), w.end(), 0.0);
-  for (int32_t e = a.start[q]; e < a.start[q + 1]; ++e) w[a.index[e]] += a.value[e];
+  for (int32_t e = a.start[q]; e < a.start[q + 1]; ++e) {
+    if (a.index[e] < 0 || a.index[e] >= m) return false;
+    w[a.index[e]] += a.value[e];
+  }
   lower_solve(w);
   rank_one_ftran(w);
   for (int32_t e = uc_start[r]; e < uc_start[r + 1]; ++e) w[uc_index[e]] -= uc_value[e];
