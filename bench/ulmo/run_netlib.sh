@@ -3,7 +3,8 @@
 # one process per model and method so a slow model cannot hide the others); prints per-instance
 # times and the geometric-mean time ratio dual/primal.
 # Usage: bench/ulmo/run_netlib.sh [build dir] [per-model timeout seconds]
-# Solver settings come from the environment: PLIVEX_ULMO_UPDATE=ft (Forrest-Tomlin updates),
+# Solver settings come from the environment: PLIVEX_ULMO_UPDATE=ft (Forrest-Tomlin updates) or
+# mpf (middle product form),
 # PLIVEX_ULMO_SCALING=cr or none (default geometric), PLIVEX_ULMO_CRASH=1 (triangular crash basis).
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)

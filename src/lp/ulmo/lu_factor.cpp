@@ -23,6 +23,7 @@ void lu_factor::clear() {
   l_start.assign(1, 0); l_index.clear(); l_value.clear();
   u_start.assign(1, 0); u_index.clear(); u_value.clear();
   eta_pos.clear(); eta_start.assign(1, 0); eta_index.clear(); eta_diag.clear(); eta_value.clear();
+  clear_rank_one();
 }
 
 namespace {
@@ -198,6 +199,7 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
   }
   work.assign(m, 0.0);
   if (rule == lu_update::forrest_tomlin) build_dynamic_u();
+  mpf = rule == lu_update::middle_product_form;
   ok = true;
   return true;
 }
@@ -246,6 +248,7 @@ void lu_factor::lower_transposed_solve(std::vector<double>& z) const {
 
 void lu_factor::ftran(std::vector<double>& b) const {
   lower_solve(b);
+  if (mpf) rank_one_ftran(b);
   std::vector<double>& x = work;
   if (ft) {
     for (size_t e = 0; e < h_pos.size(); ++e) {
@@ -314,13 +317,16 @@ void lu_factor::btran(std::vector<double>& c) const {
     if (zk == 0.0) continue;
     for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) c[u_index[e]] -= u_value[e] * zk;
   }
+  if (mpf) rank_one_btran(z);
   lower_transposed_solve(z);
   c.swap(work);
 }
 
 bool lu_factor::update(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q) {
   const bool done = ok && r >= 0 && r < m && q >= 0 && q < a.cols &&
-                    (ft ? update_forrest_tomlin(r, d, a, q) : update_product_form(r, d));
+                    (ft    ? update_forrest_tomlin(r, d, a, q)
+                     : mpf ? update_middle_product_form(r, a, q)
+                           : update_product_form(r, d));
   // A refused or failed update leaves factors that do not describe the basis any more.
   if (!done) clear();
   else ++updates;

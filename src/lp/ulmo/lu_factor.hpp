@@ -1,8 +1,9 @@
 #pragma once
-// Sparse LU factorization of a simplex basis, kept valid between refactorizations either by
-// product-form etas or by Forrest-Tomlin updates of U with row etas. Vectors are dense: rows
-// index the right-hand side of ftran and the result of btran, basis positions index the
-// result of ftran and the input of btran.
+// Sparse LU factorization of a simplex basis, kept valid between refactorizations by
+// product-form etas, by Forrest-Tomlin updates of U with row etas, or by rank-one factors
+// between L and U (middle product form). Vectors are dense: rows index the right-hand side of
+// ftran and the result of btran, basis positions index the result of ftran and the input of
+// btran.
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +18,7 @@ struct csc_matrix {
   std::vector<double> value;
 };
 
-enum class lu_update : uint8_t { product_form, forrest_tomlin };
+enum class lu_update : uint8_t { product_form, forrest_tomlin, middle_product_form };
 
 class lu_factor {
  public:
@@ -47,6 +48,11 @@ class lu_factor {
   void build_dynamic_u();
   bool update_product_form(int32_t r, const std::vector<double>& d);
   bool update_forrest_tomlin(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q);
+  // Middle product form (lu_mpf.cpp).
+  bool update_middle_product_form(int32_t r, const csc_matrix& a, int32_t q);
+  void rank_one_ftran(std::vector<double>& b) const;
+  void rank_one_btran(std::vector<double>& z) const;
+  void clear_rank_one();
   void lower_solve(std::vector<double>& b) const;
   void lower_transposed_solve(std::vector<double>& z) const;
 
@@ -76,6 +82,15 @@ class lu_factor {
   // Row etas: row h_pos[e] of the transformed vector loses sum(value * x[index]).
   std::vector<int32_t> h_pos, h_start, h_index;
   std::vector<double> h_value;
+  // Middle product form: B = P^T L R_1 ... R_k U Q^T with R_t = I + u_t v_t^T acting on the
+  // row-indexed vectors between the two triangular solves; sigma_t = 1 + v_t^T u_t.
+  bool mpf = false;
+  std::vector<int32_t> r1_ustart, r1_uindex, r1_vstart, r1_vindex;
+  std::vector<double> r1_uvalue, r1_vvalue, r1_sigma;
+  // U by basis positions (row, value, diagonal included) and the pivot step of each position,
+  // built at the first update after a factorization.
+  std::vector<int32_t> uc_start, uc_index, step_of;
+  std::vector<double> uc_value;
   std::vector<double> spike, wrow;
   std::vector<int32_t> wmark;
   std::vector<char> marked;

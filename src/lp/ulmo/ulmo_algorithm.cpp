@@ -26,13 +26,14 @@ pricing_rule rule_of(const std::string& word) {
   return pricing_rule::steepest_edge;
 }
 
-// Update rule words; the middle and alternative product forms are not built and fall back to
-// the product form.
+// Update rule words; the alternative product form is not built: its error is reported and the
+// product form keeps the solve going.
 lu_update update_of(std::string word) {
   for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (word == "forrest_tomlin" || word == "ft" || word == "fts") return lu_update::forrest_tomlin;
-  if (word == "middle_product_form" || word == "mpf" || word == "alternative_product_form" || word == "apf")
-    ZR_LOG(warning, ulmo, "Update basis rule <%s> is not available: product_form is used.", word);
+  if (word == "middle_product_form" || word == "mpf") return lu_update::middle_product_form;
+  if (word == "alternative_product_form" || word == "apf")
+    ZR_LOG(error, ulmo, "alternative_product_form update type not implemented");
   return lu_update::product_form;
 }
 

@@ -139,7 +139,8 @@ TEST(TriangularCrash, CoversEqualityRowsByTheBestCandidates) {
 }
 
 TEST(LuFactor, FailedFactorizationsAndUpdatesLeaveNoUsableFactors) {
-  for (auto rule : {zr::ulmo::lu_update::product_form, zr::ulmo::lu_update::forrest_tomlin}) {
+  for (auto rule : {zr::ulmo::lu_update::product_form, zr::ulmo::lu_update::forrest_tomlin,
+                    zr::ulmo::lu_update::middle_product_form}) {
     SCOPED_TRACE(int(rule));
     // Columns: (1,0), (0,1), (1,1), (2,2).
     const csc_matrix a = dense_csc({{1, 0, 1, 2}, {0, 1, 1, 2}}, 4);
@@ -194,7 +195,7 @@ TEST(Simplex, EveryUpdateRuleScalingAndInitialBasisGivesOneOptimum) {
     ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
     double expected = 0.0;
     ASSERT_TRUE(ulmo_test::known_answer(f, expected));
-    for (auto rule : {lu_update::product_form, lu_update::forrest_tomlin})
+    for (auto rule : {lu_update::product_form, lu_update::forrest_tomlin, lu_update::middle_product_form})
       for (int scaling = 0; scaling < 3; ++scaling)
         for (bool crash : {false, true})
           for (int32_t period : {5, 64}) {

@@ -59,9 +59,10 @@ TEST(Netlib, AllSharedModels) {
       if (const char* t = std::getenv("PLIVEX_ULMO_TIME")) opt.time_limit = std::atof(t);
       // PLIVEX_ULMO_METHOD=primal|dual picks the algorithm (default: the options' default).
       if (const char* a = std::getenv("PLIVEX_ULMO_METHOD")) opt.dual = std::string(a) != "primal";
-      // Optional settings of the run: update rule "ft", scaling "cr"/"none", crash "1".
+      // Optional settings of the run: update rule "ft"/"mpf", scaling "cr"/"none", crash "1".
       const char* upd = std::getenv("PLIVEX_ULMO_UPDATE");
       if (upd != nullptr && std::string(upd) == "ft") opt.update_rule = zr::ulmo::lu_update::forrest_tomlin;
+      if (upd != nullptr && std::string(upd) == "mpf") opt.update_rule = zr::ulmo::lu_update::middle_product_form;
       if (const char* sc = std::getenv("PLIVEX_ULMO_SCALING")) {
         opt.scaling = std::string(sc) != "none";
         if (std::string(sc) == "cr") opt.scale_method = zr::ulmo::scaling_method::curtis_reid;

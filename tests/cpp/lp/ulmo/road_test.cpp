@@ -117,7 +117,9 @@ TEST(UlmoRoad, FactorizationScalingAndCrashWordsReachTheSolver) {
       {"ft", "Triangular", "false", zr::ulmo::lu_update::forrest_tomlin, true},
       {"product_form", "none", "true", zr::ulmo::lu_update::product_form, false},
       {"lu", "maros", "false", zr::ulmo::lu_update::product_form, false},  // unknown word: product form
-      {"mpf", "bixby", "true", zr::ulmo::lu_update::product_form, false},
+      {"mpf", "bixby", "true", zr::ulmo::lu_update::middle_product_form, false},
+      {"Middle_Product_Form", "none", "false", zr::ulmo::lu_update::middle_product_form, false},
+      {"apf", "none", "true", zr::ulmo::lu_update::product_form, false},  // not built: product form
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.update);

@@ -20,10 +20,12 @@ std::vector<double> basis_times(const csc_matrix& a, const std::vector<int32_t>&
 
 TEST(LuFactor, RandomUpdateSequencesMatchFreshFactorizations) {
   std::mt19937 rng(7);
-  for (int trial = 0; trial < 40; ++trial) {
-    const auto rule = trial % 2 == 0 ? zr::ulmo::lu_update::product_form : zr::ulmo::lu_update::forrest_tomlin;
+  const zr::ulmo::lu_update rules[] = {zr::ulmo::lu_update::product_form, zr::ulmo::lu_update::forrest_tomlin,
+                                       zr::ulmo::lu_update::middle_product_form};
+  for (int trial = 0; trial < 60; ++trial) {
+    const auto rule = rules[trial % 3];
     SCOPED_TRACE(testing::Message() << "trial " << trial << " rule " << int(rule));
-    const int32_t m = 5 + (trial / 2) * 3;
+    const int32_t m = 5 + (trial / 3) * 3;
     const int32_t n = 3 * m;
     csc_matrix a;
     a.rows = m;
