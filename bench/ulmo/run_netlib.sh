@@ -6,6 +6,7 @@
 # Usage: bench/ulmo/run_netlib.sh [build dir] [per-model timeout seconds]
 # Solver settings come from the environment: PLIVEX_ULMO_UPDATE=ft (Forrest-Tomlin updates),
 # PLIVEX_ULMO_SCALING=cr or none (default geometric), PLIVEX_ULMO_CRASH=1 (triangular crash basis).
+# PLIVEX_ULMO_MODELS="pilot pilot87" limits the run to the named models.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/ulmo}
@@ -33,6 +34,7 @@ printf '%-14s %10s %10s %10s %8s %s\n' model primal_s dual_s glpk_s ratio status
 logsum=0; count=0; dlogsum=0; dcount=0; psum=0; dsum=0
 for f in "$data"/*.mps.gz; do
   name=$(basename "$f" .mps.gz)
+  if [ -n "${PLIVEX_ULMO_MODELS:-}" ] && [[ " $PLIVEX_ULMO_MODELS " != *" $name "* ]]; then continue; fi
   read -r prim pst < <(run_ulmo "$name" primal)
   read -r dual dst < <(run_ulmo "$name" dual)
   status="$pst/$dst"

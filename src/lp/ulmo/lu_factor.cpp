@@ -12,6 +12,21 @@ namespace {
 // Entries at most this large are not stored by the Forrest-Tomlin update.
 constexpr double drop_tol = 1e-14;
 
+// sum(value[e] * x[index[e]]) over [b, e): four partial sums break the add latency chain
+// that bounds the solves on dense factors.
+inline double sparse_dot(const double* value, const int32_t* index, int32_t b, int32_t e, const double* x) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int32_t t = b;
+  for (; t + 4 <= e; t += 4) {
+    s0 += value[t] * x[index[t]];
+    s1 += value[t + 1] * x[index[t + 1]];
+    s2 += value[t + 2] * x[index[t + 2]];
+    s3 += value[t + 3] * x[index[t + 3]];
+  }
+  for (; t < e; ++t) s0 += value[t] * x[index[t]];
+  return (s0 + s1) + (s2 + s3);
+}
+
 }  // namespace
 
 void lu_factor::clear() {
@@ -238,9 +253,7 @@ void lu_factor::lower_solve(std::vector<double>& b) const {
 
 void lu_factor::lower_transposed_solve(std::vector<double>& z) const {
   for (int32_t k = static_cast<int32_t>(prow.size()) - 1; k >= 0; --k) {
-    double s = z[prow[k]];
-    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) s -= l_value[e] * z[l_index[e]];
-    z[prow[k]] = s;
+    z[prow[k]] -= sparse_dot(l_value.data(), l_index.data(), l_start[k], l_start[k + 1], z.data());
   }
 }
 
@@ -249,9 +262,7 @@ void lu_factor::ftran(std::vector<double>& b) const {
   std::vector<double>& x = work;
   if (ft) {
     for (size_t e = 0; e < h_pos.size(); ++e) {
-      double s = b[h_pos[e]];
-      for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) s -= h_value[t] * b[h_index[t]];
-      b[h_pos[e]] = s;
+      b[h_pos[e]] -= sparse_dot(h_value.data(), h_index.data(), h_start[e], h_start[e + 1], b.data());
     }
     // Column-oriented back substitution skips the positions whose value is zero.
     for (int32_t t = m - 1; t >= 0; --t) {
@@ -267,8 +278,7 @@ void lu_factor::ftran(std::vector<double>& b) const {
   }
   const int32_t n = static_cast<int32_t>(prow.size());
   for (int32_t k = n - 1; k >= 0; --k) {
-    double s = b[prow[k]];
-    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) s -= u_value[e] * x[u_index[e]];
+    const double s = b[prow[k]] - sparse_dot(u_value.data(), u_index.data(), u_start[k], u_start[k + 1], x.data());
     x[pcol[k]] = s / pivot[k];
   }
   for (size_t t = 0; t < eta_pos.size(); ++t) {
@@ -302,8 +312,7 @@ void lu_factor::btran(std::vector<double>& c) const {
   }
   for (size_t t = eta_pos.size(); t-- > 0;) {
     const int32_t r = eta_pos[t];
-    double s = c[r];
-    for (int32_t e = eta_start[t]; e < eta_start[t + 1]; ++e) s -= eta_value[e] * c[eta_index[e]];
+    const double s = c[r] - sparse_dot(eta_value.data(), eta_index.data(), eta_start[t], eta_start[t + 1], c.data());
     c[r] = s / eta_diag[t];
   }
   const int32_t n = static_cast<int32_t>(prow.size());
