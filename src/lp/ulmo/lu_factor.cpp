@@ -12,21 +12,6 @@ namespace {
 // Entries at most this large are not stored by the Forrest-Tomlin update.
 constexpr double drop_tol = 1e-14;
 
-// sum(value[e] * x[index[e]]) over [b, e): four partial sums break the add latency chain
-// that bounds the solves on dense factors.
-inline double sparse_dot(const double* value, const int32_t* index, int32_t b, int32_t e, const double* x) {
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  int32_t t = b;
-  for (; t + 4 <= e; t += 4) {
-    s0 += value[t] * x[index[t]];
-    s1 += value[t + 1] * x[index[t + 1]];
-    s2 += value[t + 2] * x[index[t + 2]];
-    s3 += value[t + 3] * x[index[t + 3]];
-  }
-  for (; t < e; ++t) s0 += value[t] * x[index[t]];
-  return (s0 + s1) + (s2 + s3);
-}
-
 }  // namespace
 
 void lu_factor::clear() {
@@ -36,8 +21,6 @@ void lu_factor::clear() {
   h_pos.clear(); h_start.assign(1, 0); h_index.clear(); h_value.clear();
   prow.clear(); pcol.clear(); pivot.clear();
   l_start.assign(1, 0); l_index.clear(); l_value.clear();
-  lt_start.assign(1, 0); lt_index.clear(); lt_value.clear();
-  uc_start.assign(1, 0); uc_index.clear(); uc_value.clear();
   u_start.assign(1, 0); u_index.clear(); u_value.clear();
   eta_pos.clear(); eta_start.assign(1, 0); eta_index.clear(); eta_diag.clear(); eta_value.clear();
 }
@@ -214,45 +197,9 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     u_start.push_back(static_cast<int32_t>(u_index.size()));
   }
   work.assign(m, 0.0);
-  build_transposes();
   if (rule == lu_update::forrest_tomlin) build_dynamic_u();
   ok = true;
   return true;
-}
-
-// L by the step of its row and (for the product form) U by the step of its column, so both
-// transposed directions of the solves can skip zero values instead of gathering over them.
-void lu_factor::build_transposes() {
-  const int32_t n = static_cast<int32_t>(prow.size());
-  std::vector<int32_t> step_of(m, 0);
-  for (int32_t k = 0; k < n; ++k) step_of[prow[k]] = k;
-  lt_start.assign(n + 1, 0);
-  for (int32_t i : l_index) ++lt_start[step_of[i] + 1];
-  for (int32_t k = 0; k < n; ++k) lt_start[k + 1] += lt_start[k];
-  lt_index.resize(l_index.size());
-  lt_value.resize(l_value.size());
-  std::vector<int32_t> fill(lt_start.begin(), lt_start.end() - 1);
-  for (int32_t k = 0; k < n; ++k)
-    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) {
-      const int32_t t = fill[step_of[l_index[e]]]++;
-      lt_index[t] = prow[k];
-      lt_value[t] = l_value[e];
-    }
-  uc_start.clear(); uc_index.clear(); uc_value.clear();
-  if (rule != lu_update::product_form) return;
-  for (int32_t k = 0; k < n; ++k) step_of[pcol[k]] = k;
-  uc_start.assign(n + 1, 0);
-  for (int32_t j : u_index) ++uc_start[step_of[j] + 1];
-  for (int32_t k = 0; k < n; ++k) uc_start[k + 1] += uc_start[k];
-  uc_index.resize(u_index.size());
-  uc_value.resize(u_value.size());
-  fill.assign(uc_start.begin(), uc_start.end() - 1);
-  for (int32_t k = 0; k < n; ++k)
-    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) {
-      const int32_t t = fill[step_of[u_index[e]]]++;
-      uc_index[t] = prow[k];
-      uc_value[t] = u_value[e];
-    }
 }
 
 void lu_factor::build_dynamic_u() {
@@ -289,30 +236,12 @@ void lu_factor::lower_solve(std::vector<double>& b) const {
   }
 }
 
-// Share of non-zero entries under which the solves scatter from the non-zeros instead of
-// gathering with dot products.
-constexpr double sparse_share = 0.1;
-
-bool lu_factor::is_sparse(const std::vector<double>& v) const {
-  const int32_t limit = static_cast<int32_t>(sparse_share * m);
-  int32_t nz = 0;
-  for (int32_t i = 0; i < m; ++i)
-    if (v[i] != 0.0 && ++nz > limit) return false;
-  return true;
-}
-
 void lu_factor::lower_transposed_solve(std::vector<double>& z) const {
-  const int32_t n = static_cast<int32_t>(prow.size());
-  if (is_sparse(z)) {
-    for (int32_t k = n - 1; k >= 0; --k) {
-      const double v = z[prow[k]];
-      if (v == 0.0) continue;
-      for (int32_t e = lt_start[k]; e < lt_start[k + 1]; ++e) z[lt_index[e]] -= lt_value[e] * v;
-    }
-    return;
+  for (int32_t k = static_cast<int32_t>(prow.size()) - 1; k >= 0; --k) {
+    double s = z[prow[k]];
+    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) s -= l_value[e] * z[l_index[e]];
+    z[prow[k]] = s;
   }
-  for (int32_t k = n - 1; k >= 0; --k)
-    z[prow[k]] -= sparse_dot(l_value.data(), l_index.data(), l_start[k], l_start[k + 1], z.data());
 }
 
 void lu_factor::ftran(std::vector<double>& b) const {
@@ -320,7 +249,9 @@ void lu_factor::ftran(std::vector<double>& b) const {
   std::vector<double>& x = work;
   if (ft) {
     for (size_t e = 0; e < h_pos.size(); ++e) {
-      b[h_pos[e]] -= sparse_dot(h_value.data(), h_index.data(), h_start[e], h_start[e + 1], b.data());
+      double s = b[h_pos[e]];
+      for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) s -= h_value[t] * b[h_index[t]];
+      b[h_pos[e]] = s;
     }
     // Column-oriented back substitution skips the positions whose value is zero.
     for (int32_t t = m - 1; t >= 0; --t) {
@@ -335,18 +266,10 @@ void lu_factor::ftran(std::vector<double>& b) const {
     return;
   }
   const int32_t n = static_cast<int32_t>(prow.size());
-  if (is_sparse(b)) {
-    for (int32_t k = n - 1; k >= 0; --k) {
-      const double xk = b[prow[k]] / pivot[k];
-      x[pcol[k]] = xk;
-      if (xk == 0.0) continue;
-      for (int32_t e = uc_start[k]; e < uc_start[k + 1]; ++e) b[uc_index[e]] -= uc_value[e] * xk;
-    }
-  } else {
-    for (int32_t k = n - 1; k >= 0; --k) {
-      const double s = b[prow[k]] - sparse_dot(u_value.data(), u_index.data(), u_start[k], u_start[k + 1], x.data());
-      x[pcol[k]] = s / pivot[k];
-    }
+  for (int32_t k = n - 1; k >= 0; --k) {
+    double s = b[prow[k]];
+    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) s -= u_value[e] * x[u_index[e]];
+    x[pcol[k]] = s / pivot[k];
   }
   for (size_t t = 0; t < eta_pos.size(); ++t) {
     const int32_t r = eta_pos[t];
@@ -379,22 +302,17 @@ void lu_factor::btran(std::vector<double>& c) const {
   }
   for (size_t t = eta_pos.size(); t-- > 0;) {
     const int32_t r = eta_pos[t];
-    const double s = c[r] - sparse_dot(eta_value.data(), eta_index.data(), eta_start[t], eta_start[t + 1], c.data());
+    double s = c[r];
+    for (int32_t e = eta_start[t]; e < eta_start[t + 1]; ++e) s -= eta_value[e] * c[eta_index[e]];
     c[r] = s / eta_diag[t];
   }
   const int32_t n = static_cast<int32_t>(prow.size());
   std::vector<double>& z = work;
-  if (is_sparse(c)) {
-    for (int32_t k = 0; k < n; ++k) {
-      const double zk = c[pcol[k]] / pivot[k];
-      z[prow[k]] = zk;
-      if (zk == 0.0) continue;
-      for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) c[u_index[e]] -= u_value[e] * zk;
-    }
-  } else {
-    for (int32_t k = 0; k < n; ++k)
-      z[prow[k]] = (c[pcol[k]] - sparse_dot(uc_value.data(), uc_index.data(), uc_start[k], uc_start[k + 1], z.data())) /
-                   pivot[k];
+  for (int32_t k = 0; k < n; ++k) {
+    const double zk = c[pcol[k]] / pivot[k];
+    z[prow[k]] = zk;
+    if (zk == 0.0) continue;
+    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) c[u_index[e]] -= u_value[e] * zk;
   }
   lower_transposed_solve(z);
   c.swap(work);

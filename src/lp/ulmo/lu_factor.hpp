@@ -46,11 +46,9 @@ class lu_factor {
   lu_update rule = lu_update::product_form;
 
  private:
-  void build_transposes();
   void build_dynamic_u();
   bool update_product_form(int32_t r, const std::vector<double>& d);
   bool update_forrest_tomlin(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q);
-  bool is_sparse(const std::vector<double>& v) const;
   void lower_solve(std::vector<double>& b) const;
   void lower_transposed_solve(std::vector<double>& z) const;
 
@@ -64,15 +62,9 @@ class lu_factor {
   // L: per pivot the multipliers (row, l) applied as b[row] -= l * b[prow[k]].
   std::vector<int32_t> l_start, l_index;
   std::vector<double> l_value;
-  // L by rows: per step k, (row, l) of the multipliers met by prow[k]'s value in L^T solves.
-  std::vector<int32_t> lt_start, lt_index;
-  std::vector<double> lt_value;
   // U: per pivot the off-diagonal entries (basis position, u) of the pivot row.
   std::vector<int32_t> u_start, u_index;
   std::vector<double> u_value;
-  // U by columns (product form only): per step k, (row, u) of the entries in column pcol[k].
-  std::vector<int32_t> uc_start, uc_index;
-  std::vector<double> uc_value;
   // Product-form etas: position, then the ftran column entries (index, value), diagonal apart.
   std::vector<int32_t> eta_pos, eta_start, eta_index;
   std::vector<double> eta_diag, eta_value;
