@@ -6,6 +6,7 @@
 # Solver settings come from the environment: PLIVEX_ULMO_UPDATE=ft (Forrest-Tomlin updates) or
 # mpf (middle product form),
 # PLIVEX_ULMO_SCALING=cr or none (default geometric), PLIVEX_ULMO_CRASH=1 (triangular crash basis).
+# PLIVEX_ULMO_MODELS="pilot pilot87" limits the run to the named models.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/ulmo}
@@ -29,6 +30,7 @@ printf '%-14s %10s %10s %s\n' model primal_s dual_s status
 dlogsum=0; dcount=0; psum=0; dsum=0
 for f in "$data"/*.mps.gz; do
   name=$(basename "$f" .mps.gz)
+  if [ -n "${PLIVEX_ULMO_MODELS:-}" ] && [[ " $PLIVEX_ULMO_MODELS " != *" $name "* ]]; then continue; fi
   read -r prim pst < <(run_ulmo "$name" primal)
   read -r dual dst < <(run_ulmo "$name" dual)
   status="$pst/$dst"

@@ -106,7 +106,7 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     for (const entry& e : cols[k]) mx = std::max(mx, std::fabs(e.value));
     return mx;
   };
-  constexpr double rel_threshold = 0.1;
+  const double rel_threshold = relative_threshold;
   std::vector<std::pair<int32_t, double>> mult, pivot_row;
   prow.reserve(m); pcol.reserve(m); pivot.reserve(m);
   for (int32_t step = 0; step < m; ++step) {

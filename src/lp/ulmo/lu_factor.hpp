@@ -41,6 +41,8 @@ class lu_factor {
   std::vector<int32_t> singular_positions;
   std::vector<int32_t> singular_rows;
   double pivot_tolerance = 1e-9;
+  // Markowitz candidates must reach this fraction of their column's largest magnitude.
+  double relative_threshold = 0.1;
   // Takes effect at the next factorize.
   lu_update rule = lu_update::product_form;
 

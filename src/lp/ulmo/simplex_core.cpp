@@ -9,12 +9,12 @@
 #include "framework/log.hpp"
 #include "lp/ulmo/crash.hpp"
 #include "lp/ulmo/scaling_cr.hpp"
+#include "lp/ulmo/singular_dump.hpp"
 
 namespace zr::ulmo {
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double drop_tol = 1e-14;    // pivot-row entries dropped as round-off
 constexpr double beta_floor = 1e-12;   // smallest dual steepest-edge weight kept
 
 // Geometric-mean scaling of rows and columns (a few alternating passes).
@@ -229,12 +229,15 @@ void simplex_engine::initial_basis() {
   // The dual keeps the crash away from columns with a cost, so the start stays dual feasible.
   if (opt.crash) triangular_crash(a, n, cost, lo, up, opt.dual, head, pos, x);
   lu.rule = opt.update_rule;
+  lu.pivot_tolerance = opt.lu_singular_threshold;
+  lu.relative_threshold = opt.lu_pivot_threshold;
 }
 
 bool simplex_engine::refactor(bool* repaired) {
   if (repaired != nullptr) *repaired = false;
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (lu.factorize(a, head)) return true;
+    if (attempt == 0) dump_singular_basis_once(a, head);
     // Replace the columns left without pivot by the logicals of the rows left without pivot.
     const auto& sp = lu.singular_positions;
     const auto& sr = lu.singular_rows;
@@ -308,7 +311,7 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
     size_t k = 0;
     for (int32_t j : row_nz) {
       row_mark[j] = 0;
-      if (std::fabs(row_val[j]) > drop_tol && lo[j] != up[j]) row_nz[k++] = j;
+      if (std::fabs(row_val[j]) > opt.drop_tolerance && lo[j] != up[j]) row_nz[k++] = j;
       else row_val[j] = 0.0;
     }
     row_nz.resize(k);
@@ -316,7 +319,7 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
     for (int32_t j = 0; j < nt; ++j) {
       if (pos[j] >= 0 || lo[j] == up[j]) continue;
       const double v = j < n ? column_dot(j, r) : r[j - n];
-      if (std::fabs(v) > drop_tol) { row_val[j] = v; row_nz.push_back(j); }
+      if (std::fabs(v) > opt.drop_tolerance) { row_val[j] = v; row_nz.push_back(j); }
     }
   }
 }
@@ -448,6 +451,8 @@ simplex_outcome simplex_engine::primal() {
   const double ftol = opt.primal_tolerance;
   const double dtol = opt.dual_tolerance;
   int fail_count = 0;
+  int phase_returns = 0;
+  constexpr int max_phase_returns = 10000;
   const char* reason = "default";
   phase = 1;
   log_iteration(1, -1, -1, "", true);
@@ -477,6 +482,14 @@ simplex_outcome simplex_engine::primal() {
       if (x[j] < lo[j] - ftol) { y[r] = -1.0; phase_one = true; }
       else if (x[j] > up[j] + ftol) { y[r] = 1.0; phase_one = true; }
       else y[r] = 0.0;
+    }
+    // Round-off may send a feasible basis back to phase one now and then; endless returns
+    // would be a cycle between the phases, so they end the solve.
+    if (phase_one && phase == 2 && ++phase_returns > max_phase_returns) {
+      ZR_LOG(error, ulmo, "Primal: phase one re-entered %d times; giving up at iteration <%lld>.", phase_returns,
+             static_cast<long long>(iter));
+      out = simplex_outcome::failure;
+      break;
     }
     phase = phase_one ? 1 : 2;
     const pricing_rule want = phase_one ? opt.feasibility_pricing : opt.pricing;
@@ -538,7 +551,7 @@ simplex_outcome simplex_engine::primal() {
     }
     // Harris two-pass ratio test; x_B changes by -dir * theta * alpha.
     double theta_max = inf;
-    const double ptol = 1e-9;
+    const double ptol = opt.ratio_test_zero;
     for (int32_t r = 0; r < m; ++r) {
       const double al = alpha[r];
       if (std::fabs(al) <= ptol) continue;
@@ -734,8 +747,8 @@ void simplex_engine::perturb_dual_costs() {
 int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
                                         const std::vector<int32_t>& excluded) {
   const double tol = opt.dual_tolerance;
-  const double h = 0.5 * tol, mu = 0.01 * tol;
-  const double p = precise ? 1e-7 : 1e-9;
+  const double h = opt.harris_ratio * tol, mu = 0.01 * tol;
+  const double p = precise ? opt.min_acceptable_pivot : opt.ratio_test_zero;
   bps.clear();
   flips.clear();
   for (int32_t j : row_nz) {
@@ -788,7 +801,7 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
   // Dual devex has no reference weights of its own: it prices with unit weights.
   const bool dse = rule == pricing_rule::steepest_edge;
   const double ptol = opt.primal_tolerance;
-  const double min_pivot = 1e-7;
+  const double min_pivot = opt.min_acceptable_pivot;
   log_iteration(2, -1, -1, "", true);
   bool need_refactor = true;
   bool weights_ready = false;
@@ -1188,6 +1201,22 @@ simplex_result simplex_engine::run() {
 }  // namespace
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options) {
+  // Tolerances outside their ranges would silently break the tests they steer.
+  const struct { const char* name; double value, lo, hi; } tol[] = {
+      {"primal feasibility tolerance", options.primal_tolerance, 1e-20, 1.0},
+      {"dual feasibility tolerance", options.dual_tolerance, 1e-20, 1.0},
+      {"drop tolerance", options.drop_tolerance, 1e-20, 1.0},
+      {"Harris ratio", options.harris_ratio, 0.0, 1.0},
+      {"minimum acceptable pivot", options.min_acceptable_pivot, 1e-20, 1.0},
+      {"ratio test zero threshold", options.ratio_test_zero, 1e-20, 1.0},
+      {"LU singular threshold", options.lu_singular_threshold, 1e-20, 1.0},
+      {"LU pivot threshold", options.lu_pivot_threshold, 1e-20, 1.0},
+  };
+  for (const auto& t : tol)
+    if (!(t.value >= t.lo && t.value <= t.hi)) {
+      ZR_LOG(error, ulmo, "Simplex option <%s> = %g is outside [%g, %g].", t.name, t.value, t.lo, t.hi);
+      return simplex_result{};
+    }
   simplex_engine s(problem, options);
   return s.run();
 }

@@ -39,6 +39,12 @@ struct simplex_options {
   int32_t refactor_period = 100;
   double primal_tolerance = 1e-9;
   double dual_tolerance = 1e-9;
+  double drop_tolerance = 1e-14;       // pivot-row entries dropped as round-off
+  double harris_ratio = 0.5;           // dual Harris relaxation, times dual_tolerance
+  double min_acceptable_pivot = 1e-7;  // dual: smallest pivot accepted from the column
+  double ratio_test_zero = 1e-9;       // ratio-test entries treated as zero
+  double lu_singular_threshold = 1e-9; // smallest pivot magnitude the LU accepts
+  double lu_pivot_threshold = 0.1;     // LU relative stability threshold
   // Iteration log: every display_frequency-th line at info level, the others at debug.
   bool show_progress = true;
   int64_t display_frequency = 1000;

@@ -1,5 +1,6 @@
 #include "lp/ulmo/ulmo_algorithm.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <cmath>
@@ -35,6 +36,17 @@ lu_update update_of(std::string word) {
   if (word == "alternative_product_form" || word == "apf")
     ZR_LOG(error, ulmo, "alternative_product_form update type not implemented");
   return lu_update::product_form;
+}
+
+// A tolerance read back from the manager, held to the range of its table entry; a value that
+// is not a number falls back to the default.
+double tolerance(store::i_param_manager& pm, store::param id, double lo, double hi, double def) {
+  const double v = pm.get_double(id);
+  if (std::isnan(v)) {
+    ZR_LOG(warning, ulmo, "Parameter <%d> is not a number: default %g is used.", static_cast<int>(id), def);
+    return def;
+  }
+  return std::clamp(v, lo, hi);
 }
 
 }  // namespace
@@ -77,6 +89,14 @@ bool simplex_solver::init() {
   options.dual = pm->get_bool(pid::use_dual_simplex);
   options.dual_cost_perturbation = pm->get_bool(pid::perturb_costs_in_dual);
   options.show_progress = pm->get_bool(pid::show_solution_progress);
+  options.primal_tolerance = tolerance(*pm, pid::primal_feasib_tolerance, 1e-20, 1.0, 1e-8);
+  options.dual_tolerance = tolerance(*pm, pid::dual_feasib_tolerance, 1e-20, 1.0, 1e-8);
+  options.drop_tolerance = tolerance(*pm, pid::drop_tolerance, 1e-20, 1.0, 1e-14);
+  options.harris_ratio = tolerance(*pm, pid::harris_tolerance_ratio, 0.0, 1.0, 0.5);
+  options.min_acceptable_pivot = tolerance(*pm, pid::min_acceptable_pivot, 1e-20, 1.0, 1e-6);
+  options.ratio_test_zero = tolerance(*pm, pid::ratio_test_zero_threshold, 1e-20, 1.0, 1e-9);
+  options.lu_singular_threshold = tolerance(*pm, pid::lu_fact_singular_threshold, 1e-20, 1.0, 1e-10);
+  options.lu_pivot_threshold = tolerance(*pm, pid::lu_fact_pivot_threshold, 1e-20, 1.0, 1e-2);
   options.display_frequency = pm->get_int64(pid::iter_display_frequency);
   return true;
 }

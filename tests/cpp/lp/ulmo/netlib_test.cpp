@@ -37,9 +37,15 @@ TEST(Netlib, SmallModelsSolveToKnownOptima) {
                         "lp/scsd1.mps.gz", "lp/standata.mps.gz", "lp/vtpbase.mps.gz", "lp/fit1d.mps.gz",
                         "lp/forplan.mps.gz", "lp/gfrd-pnc.mps.gz", "lp/sierra.mps.gz", "lp/cplex-lp/blend.lp",
                                                 "lp/cplex-lp/kb2.lp", "lp/cplex-lp/sc50a.lp", "lp/cplex-lp/adlittle.lp"})
-    for (bool dual : {false, true}) {
+    for (int run = 0; run < 4; ++run) {
       zr::ulmo::simplex_options opt;
-      opt.dual = dual;
+      opt.dual = run % 2 == 1;
+      if (run >= 2) {  // the tolerances the parameter table gives by default
+        opt.primal_tolerance = opt.dual_tolerance = 1e-8;
+        opt.min_acceptable_pivot = 1e-6;
+        opt.lu_singular_threshold = 1e-10;
+        opt.lu_pivot_threshold = 1e-2;
+      }
       solve_and_check(f, opt);
     }
 }

@@ -1,0 +1,111 @@
+#include "lp/ulmo/singular_dump.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "framework/core_param.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
+#include "framework/log.hpp"
+#include "framework/string_utils.hpp"
+#include "runtime/i_file_system.hpp"
+#include "runtime/i_log_manager.hpp"
+
+namespace zr::ulmo {
+namespace {
+
+std::atomic<bool> s_singular_dumped{false};
+
+void append_value(std::string& out, double v) {
+  char buf[64];
+  if (std::isinf(v)) {
+    out += v > 0 ? "+inf" : "-inf";
+    return;
+  }
+  if (v == std::trunc(v) && v >= -9.2233720368547758e18 && v < 9.2233720368547758e18)
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+  else
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+  out += buf;
+}
+
+}  // namespace
+
+std::string singular_dump_folder() {
+  global_root* root = global_root::s_instance;
+  if (root == nullptr) return {};
+  std::string dir;
+  logs::i_log_manager* lm = root->log_manager();
+  if (lm == nullptr || lm->get_log_file_name().empty() ||
+      !stru::get_directory_from_path(lm->get_full_log_file_name(), dir) || dir.empty()) {
+    store::i_param_manager* pm = root->param_manager();
+    if (pm == nullptr) return {};
+    dir = pm->get_string(core_ids::log_file_folder);
+  }
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+std::string write_singular_basis_dump(const std::string& folder, const csc_matrix& a,
+                                      const std::vector<int32_t>& basis, std::atomic<bool>& once) {
+  if (folder.empty() || once.exchange(true)) return {};
+  const int32_t m = a.rows;
+  std::string text;
+  char line[96];
+  std::snprintf(line, sizeof line, "# singular basis dump: n = %d (square); format: row col value (0-based)\n", m);
+  text += line;
+  size_t nnz = 0;
+  std::map<int32_t, double> col;  // repeated rows summed, rows in increasing order
+  for (size_t p = 0; p < basis.size(); ++p) {
+    const int32_t j = basis[p];
+    if (j < 0 || j >= a.cols) continue;
+    col.clear();
+    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) col[a.index[e]] += a.value[e];
+    for (const auto& [i, v] : col) {
+      if (v == 0.0) continue;
+      std::snprintf(line, sizeof line, "%d %zu ", i, p);
+      text += line;
+      append_value(text, v);
+      text += '\n';
+      ++nnz;
+    }
+  }
+  global_root* root = global_root::s_instance;
+  if (root != nullptr && root->file_system() != nullptr) root->file_system()->create_path(folder);
+  // The name carries the process id and the time; "x" refuses to replace an existing file.
+  const long long stamp = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::system_clock::now().time_since_epoch()).count();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = folder + "/singular_basis_dump_" + std::to_string(getpid()) + "_" +
+                             std::to_string(stamp) + (attempt ? "_" + std::to_string(attempt) : "") + ".txt";
+    std::FILE* f = std::fopen(path.c_str(), "wx");
+    if (f == nullptr) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) == 0 && ok) {
+      ZR_LOG(warning, ulmo,
+             "Singular-basis diag: basis dumped to <%s> (n = %zd, nnz = %zd). Check rank externally (numpy/scipy).",
+             path, static_cast<size_t>(m), nnz);
+      return path;
+    }
+    std::remove(path.c_str());
+    ZR_LOG(error, ulmo, "Singular-basis diag: failed to write dump file <%s>.", path);
+    return {};
+  }
+  ZR_LOG(error, ulmo, "Singular-basis diag: failed to write dump file <%s>.", folder + "/singular_basis_dump_*.txt");
+  return {};
+}
+
+void dump_singular_basis_once(const csc_matrix& a, const std::vector<int32_t>& basis) {
+  if (s_singular_dumped.load()) return;
+  write_singular_basis_dump(singular_dump_folder(), a, basis, s_singular_dumped);
+}
+
+}  // namespace zr::ulmo

@@ -1,0 +1,25 @@
+#pragma once
+// Once-per-process dump of a basis that failed to factorize, for checking its rank offline.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lp/ulmo/lu_factor.hpp"
+
+namespace zr::ulmo {
+
+// The folder of the current log file, else the configured log folder; empty without a
+// service root.
+std::string singular_dump_folder();
+
+// Writes the basis columns a[:, basis[p]] as "row position value" lines into a new file of
+// folder (never replacing an existing one) when once is still unset, setting it in the same
+// step. Returns the path written, empty when nothing was written.
+std::string write_singular_basis_dump(const std::string& folder, const csc_matrix& a,
+                                      const std::vector<int32_t>& basis, std::atomic<bool>& once);
+
+// The process-wide form used by the simplex: at most one dump per process, in the log folder.
+void dump_singular_basis_once(const csc_matrix& a, const std::vector<int32_t>& basis);
+
+}  // namespace zr::ulmo
