@@ -96,7 +96,7 @@ void InternalState::search_assign(int lit, Clause* reason) {
 
 // Assignment by propagation with the level already known; root-level implications take the
 // general path (unit learning and proof chains).
-inline void InternalState::propagate_assign(int lit, Clause* reason, int lit_level) {
+__attribute__((always_inline)) inline void InternalState::propagate_assign(int lit, Clause* reason, int lit_level) {
   if (!lit_level) {
     search_assign(lit, reason);
     return;
@@ -177,7 +177,8 @@ bool InternalState::propagate() {
         k = lits + 2;
         while (k != middle && (v = vals[r = *k]) < 0) k++;
       }
-      c->pos = uint32_t(k - lits);
+      // an unchanged position is not written back: the clause's cache line stays clean
+      if (const uint32_t p = uint32_t(k - lits); p != c->pos) c->pos = p;
       if (v > 0) {
         j[-1].blit = r;
       } else if (!v) {
