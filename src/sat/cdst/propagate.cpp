@@ -134,6 +134,9 @@ void InternalState::search_assign_external(int lit) {
 bool InternalState::propagate() {
   size_t before = propagated;
   const bool chrono = opts.chrono_use;
+  // assignments store through 'signed char', which may alias anything: keep the value table
+  // in a local so the scan does not reload it after every store
+  const signed char* const values = vals;
   while (!conflict && propagated < trail.size()) {
     const int lit = -trail[propagated++];
     Watches& ws = watches(lit);
@@ -146,7 +149,7 @@ bool InternalState::propagate() {
     const int lit_level = chrono ? vtab[vidx(lit)].level : level();
     while (i != end) {
       const Watch w = *j++ = *i++;
-      const signed char b = vals[w.blit];
+      const signed char b = values[w.blit];
       if (b > 0) continue;
       if (w.size == 2) {
         if (b < 0) conflict = w.clause;
@@ -161,7 +164,7 @@ bool InternalState::propagate() {
       }
       int* lits = c->literals;
       const int other = lits[0] ^ lits[1] ^ lit;
-      const signed char u = vals[other];
+      const signed char u = values[other];
       if (u > 0) {
         j[-1].blit = other;
         continue;
@@ -172,10 +175,10 @@ bool InternalState::propagate() {
       const int* k = middle;
       signed char v = -1;
       int r = 0;
-      while (k != stop && (v = vals[r = *k]) < 0) k++;
+      while (k != stop && (v = values[r = *k]) < 0) k++;
       if (v < 0) {
         k = lits + 2;
-        while (k != middle && (v = vals[r = *k]) < 0) k++;
+        while (k != middle && (v = values[r = *k]) < 0) k++;
       }
       // an unchanged position is not written back: the clause's cache line stays clean
       if (const uint32_t p = uint32_t(k - lits); p != c->pos) c->pos = p;
