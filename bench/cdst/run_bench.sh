@@ -3,12 +3,14 @@
 # limit and prints a table and the PAR-2 score.
 #   bench/cdst/run_bench.sh [time_limit_s] [build_dir]
 # Reference solvers can be compared in the same run: REFERENCE_SOLVERS="name=command;..."
+# CDST_BENCH_BIN=path runs that test binary instead of the one in the build folder (e.g. a
+# saved copy of an older build for before/after runs).
 # (each command takes a DIMACS path and reports "s SATISFIABLE"/"s UNSATISFIABLE").
 set -u
 LIMIT=${1:-60}
 BUILD=${2:-build/cdst}
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BIN="$ROOT/$BUILD/tests/cpp/sat/cdst/test_sat_cdst"
+BIN=${CDST_BENCH_BIN:-"$ROOT/$BUILD/tests/cpp/sat/cdst/test_sat_cdst"}
 DATA="$ROOT/../shared/data/sat"
 GEN=$(mktemp -d)
 trap 'rm -rf "$GEN"' EXIT
@@ -18,26 +20,31 @@ cp "$BIN" "$GEN/cdst_bench_bin" && BIN="$GEN/cdst_bench_bin"  # immune to rebuil
 files=$(ls "$DATA"/random3/uuf250*.cnf "$DATA"/hard/*.gz "$DATA"/structured/* "$GEN"/*.cnf)
 declare -A par2
 count=0
-printf "%-60s %-8s %8s" instance solver seconds
-echo
+printf "%-60s %-8s %8s %-7s %10s %10s\n" instance solver seconds answer conflicts confl/s
 run_one() {  # name command file -> prints status and seconds
   local start end status
   start=$(date +%s.%N)
-  status=$(timeout "$LIMIT" "${@:2}" 2>/dev/null | grep -E "^(result|s) " | head -1)
+  status=$(timeout "${HARD_LIMIT:-$LIMIT}" "${@:2}" 2>/dev/null | grep -E "^(result|s) " | head -1)
   end=$(date +%s.%N)
   echo "$status|$(echo "$end - $start" | bc)"
 }
 for f in $files; do
-  out=$(CDST_BENCH_FILE=$f CDST_BENCH_TIME=$LIMIT run_one cdst "$BIN" --gtest_also_run_disabled_tests \
+  # CDST stops itself at the limit (and still reports its conflicts); the grace covers parsing
+  out=$(HARD_LIMIT=$((LIMIT + 10)) CDST_BENCH_FILE=$f CDST_BENCH_TIME=$LIMIT run_one cdst "$BIN" --gtest_also_run_disabled_tests \
         --gtest_filter='CdstBench.*')
   status=${out%%|*}; secs=${out##*|}
+  # the hook's line: "result R time T conflicts C ..."; a timeout leaves no line
+  confl=$(echo "$status" | awk '{print $6}'); ctime=$(echo "$status" | awk '{print $4}')
+  rate=-
+  [ -n "$confl" ] && [ -n "$ctime" ] && rate=$(echo "$confl $ctime" | awk '{ if ($2 > 0) printf "%.0f", $1 / $2; else print "-" }')
   case "$status" in
     "result 10 "*) ans=SAT ;;
     "result 20 "*) ans=UNSAT ;;
+    "result 0 "* | "result 102 "*) ans=TIMEOUT; secs=$(echo "2 * $LIMIT" | bc) ;;
     *) if [ "$(echo "$secs < $LIMIT" | bc)" = 1 ]; then ans=ERROR; else ans=TIMEOUT; fi
        secs=$(echo "2 * $LIMIT" | bc) ;;
   esac
-  printf "%-60s %-8s %8.2f %s\n" "$(basename "$f")" cdst "$secs" "$ans"
+  printf "%-60s %-8s %8.2f %-7s %10s %10s\n" "$(basename "$f")" cdst "$secs" "$ans" "${confl:--}" "$rate"
   par2[cdst]=$(echo "${par2[cdst]:-0} + $secs" | bc)
   count=$((count + 1))
   IFS=';' read -ra refs <<< "${REFERENCE_SOLVERS:-}"

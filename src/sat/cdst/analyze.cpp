@@ -505,10 +505,12 @@ void InternalState::eagerly_subsume_recently_learned_clauses(Clause& c) {
   for (size_t i = clauses.size(); i-- > 0 && lim-- > 0;) {
     stats.eager_tried++;
     Clause* d = clauses[i];
-    if (d == &c || d->garbage || !d->redundant) continue;
-    uint32_t needed = c.size;
+    // only a clause at least as long as 'c' can contain it
+    if (d == &c || d->garbage || !d->redundant || d->size < c.size) continue;
+    uint32_t needed = c.size, left = d->size;
     for (int lit : *d) {
       if (marks[vidx(lit)] == sign(lit) && !--needed) break;
+      if (--left < needed) break;
     }
     if (needed) continue;
     stats.eager_subsumed++;

@@ -607,7 +607,9 @@ unsigned Reap::pop() {
 }
 
 void Reap::clear() {
-  for (auto& b : buckets) b.clear();
+  // a completed shrink pops every element, so the common case has nothing to sweep
+  if (num_elements)
+    for (auto& b : buckets) b.clear();
   num_elements = 0;
   last_deleted = 0;
   min_bucket = 32;

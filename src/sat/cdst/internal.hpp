@@ -325,6 +325,7 @@ class InternalState {
   void clear_watches();
   bool propagate();
   void search_assign(int lit, Clause* reason);
+  inline void propagate_assign(int lit, Clause* reason, int lit_level);
   void assign_unit(int lit);
   void search_assume_decision(int lit);
   void search_assign_driving(int lit, Clause* reason);

@@ -68,10 +68,11 @@ void InternalState::search_assign(int lit, Clause* reason) {
     lit_level = level();
   else {
     lit_level = 0;
+    const int current = level();
     for (int other : *reason) {
       if (other == lit) continue;
       int l = level_of(other);
-      if (l > lit_level) lit_level = l;
+      if (l > lit_level && (lit_level = l) == current) break;
     }
   }
   int idx = vidx(lit);
@@ -91,6 +92,25 @@ void InternalState::search_assign(int lit, Clause* reason) {
     }
   }
   lrat_chain.clear();
+}
+
+// Assignment by propagation with the level already known; root-level implications take the
+// general path (unit learning and proof chains).
+__attribute__((always_inline)) inline void InternalState::propagate_assign(int lit, Clause* reason, int lit_level) {
+  if (!lit_level) {
+    search_assign(lit, reason);
+    return;
+  }
+  const int idx = vidx(lit);
+  Var& v = vtab[idx];
+  v.level = lit_level;
+  v.trail = int(trail.size());
+  v.reason = reason;
+  vals[lit] = 1;
+  vals[-lit] = -1;
+  if (!lucky_searching) phases_saved[idx] = static_cast<signed char>(sign(lit));
+  trail.push_back(lit);
+  if (!lrat_chain.empty()) lrat_chain.clear();
 }
 
 void InternalState::assign_unit(int lit) { search_assign(lit, nullptr); }
@@ -113,6 +133,10 @@ void InternalState::search_assign_external(int lit) {
 
 bool InternalState::propagate() {
   size_t before = propagated;
+  const bool chrono = opts.chrono_use;
+  // assignments store through 'signed char', which may alias anything: keep the value table
+  // in a local so the scan does not reload it after every store
+  const signed char* const values = vals;
   while (!conflict && propagated < trail.size()) {
     const int lit = -trail[propagated++];
     Watches& ws = watches(lit);
@@ -121,13 +145,15 @@ bool InternalState::propagate() {
     Watch* i = begin;
     Watch* j = begin;
     stats.ticks += end - begin;
+    // with chronological backtracking an implied literal may sit below the current level
+    const int lit_level = chrono ? vtab[vidx(lit)].level : level();
     while (i != end) {
       const Watch w = *j++ = *i++;
-      const signed char b = vals[w.blit];
+      const signed char b = values[w.blit];
       if (b > 0) continue;
       if (w.size == 2) {
         if (b < 0) conflict = w.clause;
-        else search_assign(w.blit, w.clause);
+        else propagate_assign(w.blit, w.clause, lit_level);
         continue;
       }
       if (conflict) break;
@@ -138,7 +164,7 @@ bool InternalState::propagate() {
       }
       int* lits = c->literals;
       const int other = lits[0] ^ lits[1] ^ lit;
-      const signed char u = vals[other];
+      const signed char u = values[other];
       if (u > 0) {
         j[-1].blit = other;
         continue;
@@ -149,12 +175,13 @@ bool InternalState::propagate() {
       const int* k = middle;
       signed char v = -1;
       int r = 0;
-      while (k != stop && (v = vals[r = *k]) < 0) k++;
+      while (k != stop && (v = values[r = *k]) < 0) k++;
       if (v < 0) {
         k = lits + 2;
-        while (k != middle && (v = vals[r = *k]) < 0) k++;
+        while (k != middle && (v = values[r = *k]) < 0) k++;
       }
-      c->pos = uint32_t(k - lits);
+      // an unchanged position is not written back: the clause's cache line stays clean
+      if (const uint32_t p = uint32_t(k - lits); p != c->pos) c->pos = p;
       if (v > 0) {
         j[-1].blit = r;
       } else if (!v) {
@@ -167,7 +194,15 @@ bool InternalState::propagate() {
         conflict = c;
         break;
       } else {
-        search_assign(other, c);
+        int l = lit_level;
+        if (chrono) {
+          const int current = level();
+          for (const int* p = lits + 2; p != stop && l != current; p++) {
+            const int pl = vtab[vidx(*p)].level;
+            if (pl > l) l = pl;
+          }
+        }
+        propagate_assign(other, c, l);
       }
     }
     if (j != i) {
