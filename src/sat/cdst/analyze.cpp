@@ -301,6 +301,7 @@ Clause* InternalState::on_the_fly_strengthen(Clause* cp, int uip) {
 }
 
 void InternalState::analyze() {
+  const ProfileScope profiling(*this, profile_module::analyze);
   averages.trail_fast.update(double(trail.size()));
   averages.trail_slow.update(double(trail.size()));
   bool look = opts.chrono_use;
@@ -550,6 +551,7 @@ bool InternalState::minimize_literal(int lit, int depth) {
 }
 
 void InternalState::minimize_clause() {
+  const ProfileScope profiling(*this, profile_module::minimize);
   auto rank = [this](int lit) { return uint64_t(uint32_t(vtab[vidx(lit)].trail)); };
   rsort2(opts.radix_sort_limit, clause_buffer, sort_scratch, rank);
   size_t j = 0;
@@ -737,6 +739,7 @@ size_t InternalState::minimize_and_shrink_block(size_t block_end, unsigned& shru
 }
 
 void InternalState::shrink_and_minimize_clause() {
+  const ProfileScope profiling(*this, profile_module::shrink);
   auto rank = [this](int lit) {
     const Var& v = vtab[vidx(lit)];
     return ~((uint64_t(uint32_t(v.level)) << 32) | uint32_t(v.trail));
@@ -816,6 +819,7 @@ void InternalState::bump_variable_score_inc() {
 }
 
 void InternalState::bump_variables() {
+  const ProfileScope profiling(*this, profile_module::bump);
   if (opts.bump_reason) {
     int depth = opts.bump_reason_depth + (stable ? 1 : 0);
     for (int lit : clause_buffer) {

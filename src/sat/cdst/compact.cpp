@@ -86,6 +86,7 @@ bool InternalState::compacting() {
 }
 
 void InternalState::compact() {
+  const ProfileScope profiling(*this, profile_module::compact);
   stats.compacts++;
   garbage_collection();
   if (unsat || level()) return;

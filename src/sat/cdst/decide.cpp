@@ -168,6 +168,7 @@ bool InternalState::satisfied() {
 }
 
 int InternalState::decide() {
+  const ProfileScope profiling(*this, profile_module::decide);
   const size_t L = size_t(level());
   const size_t A = assumptions.size();
   if (L < A) {
@@ -240,6 +241,7 @@ void InternalState::swap_averages() {
 
 void InternalState::switch_mode() {
   report(stable ? ']' : '}');
+  stop_profiling(stable ? profile_module::stable : profile_module::unstable);
   stable = !stable;
   if (stable) stats.stabphases++;
   int64_t f = opts.stabilize_factor / 100;
@@ -249,6 +251,7 @@ void InternalState::switch_mode() {
   if (lim_stabilize <= stats.conflicts) lim_stabilize = stats.conflicts + 1;
   swap_averages();
   report(stable ? '[' : '{');
+  start_profiling(stable ? profile_module::stable : profile_module::unstable);
 }
 
 bool InternalState::restarting() {
@@ -309,6 +312,7 @@ int InternalState::reuse_trail() {
 }
 
 void InternalState::restart() {
+  const ProfileScope profiling(*this, profile_module::restart);
   stats.restarts++;
   stats.restart_levels += level();
   if (stable) stats.restarts_stable++;

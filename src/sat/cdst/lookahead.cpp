@@ -107,6 +107,7 @@ int InternalState::lookahead_probing() {
 }
 
 int InternalState::lookahead() {
+  const ProfileScope profiling(*this, profile_module::lookahead);
   lookingahead = true;
   int r = already_solved();
   if (!r) r = restore_clauses();

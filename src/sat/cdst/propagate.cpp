@@ -29,6 +29,7 @@ void InternalState::sort_watches() {
 }
 
 void InternalState::connect_watches(bool irredundant_only) {
+  const ProfileScope profiling(*this, profile_module::connecting);
   for (Clause* c : clauses) {
     if (c->garbage || (irredundant_only && c->redundant) || c->size > 2) continue;
     watch_clause(c);
@@ -132,6 +133,7 @@ void InternalState::search_assign_external(int lit) {
 }
 
 bool InternalState::propagate() {
+  const ProfileScope profiling(*this, profile_module::propagate);
   size_t before = propagated;
   const bool chrono = opts.chrono_use;
   // assignments store through 'signed char', which may alias anything: keep the value table

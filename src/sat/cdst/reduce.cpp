@@ -28,6 +28,7 @@ bool InternalState::propagate_out_of_order_units() {
 }
 
 void InternalState::reduce() {
+  const ProfileScope profiling(*this, profile_module::reduce);
   report('.', 1);
   stats.reductions++;
   bool flush = flushing();
@@ -159,6 +160,7 @@ void InternalState::unprotect_reasons() {
 }
 
 void InternalState::garbage_collection() {
+  const ProfileScope profiling(*this, profile_module::collect);
   if (unsat) return;
   stats.collections++;
   mark_satisfied_clauses_as_garbage();

@@ -133,6 +133,7 @@ int InternalState::already_solved() {
 }
 
 int InternalState::restore_clauses() {
+  const ProfileScope profiling(*this, profile_module::restore);
   if (!external || !external->needs_restore()) return 0;
   external->do_restore_clauses();
   if (unsat || propagate()) return 0;
@@ -142,6 +143,7 @@ int InternalState::restore_clauses() {
 }
 
 int InternalState::preprocess() {
+  const ProfileScope profiling(*this, profile_module::preprocess);
   // the elimination bound restarts from its minimum at every solve
   lim_elim_bound = opts.elim_bound_min;
   if (!elim_limits_initialized) {
@@ -167,6 +169,7 @@ int InternalState::preprocess() {
 int InternalState::local_search() { return 0; }
 
 int InternalState::solve(bool preprocess_only) {
+  const ProfileScope profiling(*this, profile_module::solve);
   solve_calls++;
   search_start = std::chrono::steady_clock::now();
   global_timer.reset();
@@ -200,6 +203,9 @@ int InternalState::solve(bool preprocess_only) {
 
 int InternalState::cdcl_loop_with_inprocessing() {
   if (!limits_initialized) init_search_limits();
+  start_profiling(profile_module::search);
+  start_profiling(stable ? profile_module::stable : profile_module::unstable);
+  mode_word |= SEARCH;
   report(stable ? '[' : '{');
   int res = 0;
   while (!res) {
@@ -240,6 +246,9 @@ int InternalState::cdcl_loop_with_inprocessing() {
     }
   }
   report(stable ? ']' : '}');
+  mode_word &= ~uint32_t(SEARCH);
+  stop_profiling(stable ? profile_module::stable : profile_module::unstable);
+  stop_profiling(profile_module::search);
   return res;
 }
 
@@ -328,6 +337,7 @@ int InternalState::horn_satisfiable(int phase) {
 }
 
 int InternalState::lucky_phases() {
+  const ProfileScope profiling(*this, profile_module::lucky);
   if (!opts.lucky || !assumptions.empty() || !constraint.empty() || external_propagation) return 0;
   stats.lucky_tried++;
   lucky_searching = true;
@@ -424,6 +434,7 @@ bool InternalState::failed(int lit) {
 }
 
 void InternalState::failing() {
+  const ProfileScope profiling(*this, profile_module::analyze);
   auto set_failed = [this](int lit) { flags(lit).failed |= uint8_t(lit > 0 ? 1 : 2); };
   if (constraint_failed) {
     for (int& c : constraint) {

@@ -232,7 +232,19 @@ void InternalState::walk() {
   int64_t limit = (opts.walk_rel_eff / 1000) * stats.propagations_search;
   if (limit < opts.walk_min_eff) limit = opts.walk_min_eff;
   if (limit > opts.walk_max_eff) limit = opts.walk_max_eff;
+  // Inside the search the walk's time moves from the mode's module to "walk".
+  const profile_module mode_module = stable ? profile_module::stable : profile_module::unstable;
+  if (!preprocessing) {
+    stop_profiling(mode_module);
+    start_profiling(profile_module::walk);
+    mode_word |= WALK;
+  }
   walk_round(limit);
+  if (!preprocessing) {
+    mode_word &= ~uint32_t(WALK);
+    stop_profiling(profile_module::walk);
+    start_profiling(mode_module);
+  }
 }
 
 char InternalState::rephase_walk() {

@@ -87,6 +87,8 @@ TEST_F(cdst_profiling, inprocessing_phases_are_timed_and_paired) {
   // a whole solve, with its own phases and the model extension, leaves nothing running
   ASSERT_EQ(s.solve(), 10);
   EXPECT_NE(s.val(1), 0);
+  for (profile_module m : {profile_module::solve, profile_module::propagate})
+    EXPECT_GT(s.profile.get_value(m), 0.0) << cdst::profile_system::module_name(m);
   EXPECT_EQ(in.mode_word, 0u);
   EXPECT_FALSE(any_active(s.profile));
   EXPECT_FALSE(rt_test::contains(cap.lines(), "Such profiling"));
@@ -154,3 +156,21 @@ TEST_F(cdst_profiling, off_times_nothing_and_still_keeps_the_mode_word) {
 }
 
 }  // namespace
+
+// A real search at the highest level: every search-core module pairs its start and stop, also
+// across mode switches, walks and the inprocessing phases nested in the loop.
+TEST_F(cdst_profiling, search_core_modules_pair_up_in_a_full_search) {
+  profiling(true, 7);
+  const cdst_test::Cnf cnf = cdst_test::pigeonhole(7);
+  rt_test::stdout_capture cap;
+  cdst::cd_solver s;
+  ASSERT_TRUE(s.init());
+  for (const auto& c : cnf.clauses) s.add_clause(c);
+  ASSERT_EQ(s.solve(), 20);
+  for (profile_module m : {profile_module::solve, profile_module::search, profile_module::analyze,
+                           profile_module::propagate, profile_module::decide, profile_module::bump})
+    EXPECT_GT(s.profile.get_value(m), 0.0) << cdst::profile_system::module_name(m);
+  EXPECT_EQ(s.get_internal()->mode_word, 0u);
+  EXPECT_FALSE(any_active(s.profile));
+  EXPECT_FALSE(rt_test::contains(cap.lines(), "Such profiling"));
+}
