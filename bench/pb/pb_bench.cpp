@@ -4,10 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include "pb/pb2cnf.hpp"
 
 namespace {
+
+// Order-sensitive hash over every literal, to compare clause lists between builds.
+uint64_t mix(uint64_t h, const std::vector<std::vector<int32_t>>& clauses) {
+  for (const auto& c : clauses) {
+    for (int32_t l : c) h = (h ^ static_cast<uint32_t>(l)) * 0x100000001B3ull;
+    h = (h ^ 0xFFFFFFFFull) * 0x100000001B3ull;
+  }
+  return h;
+}
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -25,12 +35,15 @@ std::vector<PBL::WeightedLit> random_terms(std::mt19937& rng, int n, int64_t max
 int main(int argc, char** argv) {
   const int amk_count = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int pb_count = argc > 2 ? std::atoi(argv[2]) : 1000;
+  // A third argument "hash" also prints a hash of every clause (its time counts in the figures).
+  const bool hashing = argc > 3 && std::string(argv[3]) == "hash";
   std::mt19937 rng(42);
   {
     auto cfg = std::make_shared<PBConfigClass>();
     statistic st;
     PB2CNF pb(cfg, &st);
     size_t clauses = 0;
+    uint64_t hash = 0xCBF29CE484222325ull;
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < amk_count; ++i) {
       VectorClauseDatabase db(cfg);
@@ -38,14 +51,17 @@ int main(int argc, char** argv) {
       int64_t k = 2 + static_cast<int64_t>(rng() % 9);
       pb.encode2(PBL::PBConstraint(random_terms(rng, 50, 1), PBL::Comparator::LEQ, k), db, aux);
       clauses += db.getClauses().size();
+      if (hashing) hash = mix(hash, db.getClauses());
     }
     std::printf("amk: %d at-most-k over 50 literals (k 2..10) under BEST: %.2f s, %zu clauses, card %d\n",
                 amk_count, seconds_since(t0), clauses, st.card_encodings);
+    if (hashing) std::printf("amk clause hash %016llx\n", static_cast<unsigned long long>(hash));
   }
   {
     auto cfg = std::make_shared<PBConfigClass>();
     PB2CNF pb(cfg);
     size_t clauses = 0;
+    uint64_t hash = 0xCBF29CE484222325ull;
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < pb_count; ++i) {
       VectorClauseDatabase db(cfg);
@@ -55,9 +71,11 @@ int main(int argc, char** argv) {
       for (const auto& wl : t) sum += wl.weight;
       pb.encode2(PBL::PBConstraint(t, PBL::Comparator::LEQ, sum / 2), db, aux);
       clauses += db.getClauses().size();
+      if (hashing) hash = mix(hash, db.getClauses());
     }
     std::printf("pb: %d constraints over 30 literals, weights up to 1e6, under BEST: %.2f s, %zu clauses\n", pb_count,
                 seconds_since(t0), clauses);
+    if (hashing) std::printf("pb clause hash %016llx\n", static_cast<unsigned long long>(hash));
   }
   // Per encoder: actual clause count next to the encoder's own estimate and a textbook size.
   std::printf("%-16s %6s %10s %10s  %s\n", "encoder", "n", "clauses", "estimate", "theory");

@@ -167,6 +167,7 @@ int64_t BDD_Encoder::encodingValueBelow(const SimplePBConstraint& c, int64_t bel
     traceLeq = c.getLeq();
     traceGeq = geq;
     traceCmp = c.getComparator();
+    traceClauses = clauses + 2;
   }
   // The root node's clauses are counted after the loop's last check.
   if (below >= 0 && clauses + 2 >= below) toBig = true;
@@ -186,6 +187,8 @@ bool BDD_Encoder::replay(const SimplePBConstraint& c, ClauseDatabase& formula, A
   if (!same_terms(traceInput, c.getWeightedLiterals())) return false;
   toBig = false;
   replayIds.clear();
+  replayIds.reserve(trace.size() + 1);
+  formula.reserveClauses(static_cast<size_t>(traceClauses));
   const int32_t t = auxVars.getVariable();
   replayIds.push_back(t);
   formula.add1(t);

@@ -194,6 +194,7 @@ class BDD_Encoder : public Encoder {
   bool traceBoth = false;
   bool traceRobdd = false;
   int32_t traceRoot = 0;
+  int64_t traceClauses = 0;  // clauses the replay writes
   std::vector<PBL::WeightedLit> traceInput;
   int64_t traceLeq = 0;
   int64_t traceGeq = 0;

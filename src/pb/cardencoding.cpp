@@ -73,6 +73,7 @@ bool CardEncoding::replay(const SimplePBConstraint& c, ClauseDatabase& formula, 
     return false;
   std::vector<int32_t> ids(static_cast<size_t>(traceVars));
   for (auto& id : ids) id = auxvars.getVariable();
+  formula.reserveClauses(traceEnds.size());
   uint32_t begin = 0;
   for (uint32_t end : traceEnds) {
     if (end == begin) {

@@ -27,6 +27,22 @@ void ClauseDatabase::add_clause(const std::vector<int32_t>& clause) {
   }
 }
 
+void ClauseDatabase::addDirect(const int32_t* lits, size_t n) {
+  if (config && config->check_for_dup_literals) {
+    clause_buffer_direct.assign(lits, lits + n);
+    add_clause(clause_buffer_direct);
+    return;
+  }
+  if (conditional_lits.empty()) {
+    direct->emplace_back(lits, lits + n);
+    return;
+  }
+  auto& c = direct->emplace_back();
+  c.reserve(n + conditional_lits.size());
+  c.assign(lits, lits + n);
+  for (int32_t l : conditional_lits) c.push_back(-l);
+}
+
 void ClauseDatabase::addUnsat() {
   unsat_flag = true;
   outer_clause.clear();
@@ -51,10 +67,7 @@ int ClauseDatabase::polarityClausify(const Formula& f, AuxVarManager& aux) {
   int r = aux.getVariable();
   bool negated = (f->data & 1u) != 0;
   const auto& ops = f->operands;
-  auto emit = [&](std::initializer_list<int> lits) {
-    std::vector<int32_t> c(lits);
-    add_clause(c);
-  };
+  auto emit = [&](std::initializer_list<int32_t> lits) { addLits(lits.begin(), lits.size()); };
   if (f->data == 0 || f->data == 1) {
     emit({r});
   } else if (f->flags & FormulaClass::AND_) {

@@ -83,6 +83,60 @@ TEST(PbCore, ClauseDatabaseConditionalsAndDuplicates) {
   EXPECT_EQ(s, "2 2 0\n2 2 0\n");
 }
 
+namespace {
+// Stores through the virtual add_clause path only.
+class ListSink : public ClauseDatabase {
+ public:
+  explicit ListSink(const std::shared_ptr<PBConfigClass>& cfg) : ClauseDatabase(cfg) {}
+  void addClauseIntern(const std::vector<int32_t>& c) override { got.push_back(c); }
+  Clauses got;
+};
+
+void helperClauses(ClauseDatabase& db) {
+  db.add1(5);
+  db.add2(1, 1);
+  db.add3(-2, 3, 3);
+  db.clause_buffer = {4, 4, -6, 4};
+  db.add_buffer();
+  const int32_t lits[4] = {7, 8, 8, 9};
+  db.addLits(lits, 4);
+  db.addLits(lits, 0);
+  db.reserveClauses(100);
+  db.add2(-1, 2);
+}
+}  // namespace
+
+TEST(PbCore, VectorStoreHelpersMatchAddClause) {
+  // The vector store takes the helpers' clauses in place; it must store what add_clause stores.
+  struct Case {
+    bool dup;
+    std::vector<int32_t> conds;
+    bool with_config;
+  };
+  for (const Case& k : {Case{false, {}, true}, Case{false, {3, -5}, true}, Case{true, {}, true},
+                        Case{true, {-6, 6}, true}, Case{false, {}, false}, Case{false, {2}, false}}) {
+    auto cfg = std::make_shared<PBConfigClass>();
+    cfg->check_for_dup_literals = k.dup;
+    ListSink ref(cfg);
+    Clauses mine{{42}};
+    std::unique_ptr<VectorClauseDatabase> db = k.with_config ? std::make_unique<VectorClauseDatabase>(cfg, mine)
+                                                             : std::make_unique<VectorClauseDatabase>();
+    ref.addConditionals(k.conds);
+    db->addConditionals(k.conds);
+    helperClauses(ref);
+    helperClauses(*db);
+    if (!k.with_config) {
+      // Without a configuration the store behaves as the default one (no duplicate check).
+      EXPECT_EQ(db->getClauses(), ref.got);
+    } else {
+      Clauses want = ref.got;
+      want.insert(want.begin(), {42});
+      EXPECT_EQ(mine, want) << k.dup << " " << k.conds.size();
+    }
+    EXPECT_TRUE(db->clause_buffer.empty());
+  }
+}
+
 TEST(PbCore, FormulaNodes) {
   auto cfg = std::make_shared<PBConfigClass>();
   VectorClauseDatabase db(cfg);  // installs cfg as the formula configuration of this thread
