@@ -53,7 +53,7 @@ void InternalState::learn_empty_clause() {
   ZR_LOG(info, cdst, "Learned empty clause (count = %zd)", clauses.size());
   uint32_t id = ++clause_id_counter;
   if (proof) {
-    if (lrat_internal()) {
+    if (internal_lrat()) {
       // a conflict at hand gives the chain; otherwise the caller prepared it
       if (conflict) {
         lrat_chain.clear();
@@ -73,7 +73,7 @@ void InternalState::learn_unit_clause(int lit) {
   uint32_t id = ++clause_id_counter;
   unit_ids[vlit(lit)] = id;
   if (proof) {
-    if (lrat_internal()) proof->add_derived_unit_clause(id, lit, lrat_chain);
+    if (internal_lrat()) proof->add_derived_unit_clause(id, lit, lrat_chain);
     else proof->add_derived_unit_clause(id, lit);
   }
   mark_fixed(lit);
@@ -348,7 +348,7 @@ void InternalState::analyze() {
         on_the_fly_strengthen(reason, uip);
         if (proof) {
           lrat_chain.clear();
-          if (lrat_internal())
+          if (internal_lrat())
             lrat_chain_by_trail(chain_start->literals, chain_start->size, chain_start->id, reason->literals,
                                 reason->size, uip, otfs_old.literals.data(), otfs_old.literals.size(), otfs_old.id);
           proof->otfs_strengthen_clause(*reason, otfs_old, lrat_chain);
@@ -438,7 +438,7 @@ void InternalState::analyze() {
   else if (clause_buffer.size() == 2) stats.learned_binaries++;
   averages.size.update(double(clause_buffer.size()));
 
-  if (lrat_internal()) {
+  if (internal_lrat()) {
     lrat_chain.clear();
     lrat_chain_by_trail(chain_start->literals, chain_start->size, chain_start->id, clause_buffer.data(),
                         clause_buffer.size());

@@ -456,29 +456,27 @@ int cd_solver::val(int lit) {
   return external->literal_value(lit);
 }
 
-bool cd_solver::flip(int lit) {
+// Flipping needs a model and no propagator, whose view of the assignment would go stale.
+bool cd_solver::require_flip_state(int lit, const char* no_propagator_message) {
   if (!require_valid_state() || !require_valid_lit(lit)) return false;
   if (state != SATISFIED) {
     ZR_LOG(error, cdst, "Can only flip value in satisfied state (%d)", state);
     return false;
   }
   if (external->propagator) {
-    ZR_LOG(error, cdst, "Can only flip when no external propagator is present", "");
+    ZR_LOG(error, cdst, "%s", no_propagator_message);
     return false;
   }
+  return true;
+}
+
+bool cd_solver::flip(int lit) {
+  if (!require_flip_state(lit, "Can only flip when no external propagator is present")) return false;
   return external->flip(lit);
 }
 
 bool cd_solver::flippable(int lit) {
-  if (!require_valid_state() || !require_valid_lit(lit)) return false;
-  if (state != SATISFIED) {
-    ZR_LOG(error, cdst, "Can only flip value in satisfied state (%d)", state);
-    return false;
-  }
-  if (external->propagator) {
-    ZR_LOG(error, cdst, "Can only <flippable> when no external propagator is present", "");
-    return false;
-  }
+  if (!require_flip_state(lit, "Can only <flippable> when no external propagator is present")) return false;
   return external->flippable(lit);
 }
 

@@ -63,6 +63,7 @@ class cd_solver {
   bool require_ready_state() const;
   bool require_valid_or_solving_state() const;
   bool require_valid_lit(int lit) const;
+  bool require_flip_state(int lit, const char* no_propagator_message);
 
   // options
   int get(const char* option_name);

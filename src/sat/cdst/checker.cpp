@@ -6,25 +6,12 @@
 
 #include "core/ssb.hpp"
 #include "framework/log.hpp"
+#include "sat/cdst/checker_hash.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace cdst {
 
-namespace {
-
-// Odd multipliers from a fixed seed, so runs are reproducible.
-void draw_nonces(uint64_t* nonces) {
-  uint64_t s = 42;
-  for (int i = 0; i < 4; i++) {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    uint64_t n = 1 + (s >> 33) % 2147483647ull;
-    nonces[i] = n | 1;
-  }
-}
-
-}  // namespace
-
-Checker::Checker(InternalState& state) : internal_state(state) { draw_nonces(nonces); }
+Checker::Checker(InternalState& state) : internal_state(state) { checker_hash::draw_nonces(nonces); }
 
 Checker::~Checker() {
   for (CheckerClause* c : clauses)
@@ -96,17 +83,7 @@ void Checker::assign(int lit) {
   trail.push_back(lit);
 }
 
-uint64_t Checker::reduce_hash(uint64_t hash, uint64_t size) {
-  if (!size) return 0;
-  if (size < (uint64_t(1) << 32)) {
-    unsigned shift = 32;
-    do {
-      hash ^= hash >> shift;
-      shift >>= 1;
-    } while (shift && size < (uint64_t(1) << shift));
-  }
-  return hash & (size - 1);
-}
+uint64_t Checker::reduce_hash(uint64_t hash, uint64_t size) { return checker_hash::reduce(hash, size); }
 
 void Checker::enlarge_clauses() {
   if (num_clauses != clauses.size()) {
@@ -114,16 +91,7 @@ void Checker::enlarge_clauses() {
             clauses.size());
     return;
   }
-  uint64_t n = clauses.empty() ? 2 : 2 * clauses.size();
-  std::vector<CheckerClause*> table(n, nullptr);
-  for (CheckerClause* c : clauses)
-    for (CheckerClause* next; c; c = next) {
-      next = c->next;
-      uint64_t h = reduce_hash(c->hash, n);
-      c->next = table[h];
-      table[h] = c;
-    }
-  clauses.swap(table);
+  checker_hash::double_table(clauses);
 }
 
 void Checker::insert() {

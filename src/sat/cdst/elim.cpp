@@ -47,16 +47,6 @@ Clause* Eliminator::dequeue() {
 // ------------------------------------------------------------------------------------------
 // Helpers shared by the techniques of this family
 
-int64_t InternalState::elim_scale1(double x) const {
-  const int64_t a = stats.active;
-  if (a) {
-    double r = double(stats.current_irredundant) / double(a);
-    if (r > 2) x *= std::log2(r);
-  }
-  if (x < 1) return 1;
-  return int64_t(x);
-}
-
 // Watches are dropped while occurrence lists are in use; capacity is kept for reconnecting.
 void InternalState::elim_release_watches() { clear_watches(); }
 
@@ -76,10 +66,7 @@ void InternalState::elim_collect_garbage() {
 
 Clause* InternalState::new_resolved_irredundant_clause() {
   Clause* c = new_clause(false, 0);
-  if (proof) {
-    if (internal_lrat()) proof->add_derived_clause(*c, lrat_chain);
-    else proof->add_derived_clause(*c);
-  }
+  report_derived_clause(*c);
   return c;
 }
 
@@ -157,7 +144,7 @@ void InternalState::elim(bool update_limits) {
   if (complete) increase_elimination_bound();
   if (update_limits) {
     int64_t delta = (elim_stats.phases + 1) * int64_t(opts.elim_interval);
-    lim_elim = stats.conflicts + elim_scale1(double(delta));
+    lim_elim = stats.conflicts + scale1(double(delta));
     last_elim_fixed = stats.fixed_total;
   }
 }

@@ -302,10 +302,7 @@ void InternalState::watch_clause(Clause* c) {
 
 Clause* InternalState::new_learned_redundant_clause(int glue) {
   Clause* c = new_clause(true, unsigned(glue));
-  if (proof) {
-    if (lrat_internal()) proof->add_derived_clause(*c, lrat_chain);
-    else proof->add_derived_clause(*c);
-  }
+  report_derived_clause(*c);
   watch_clause(c);
   return c;
 }
@@ -360,7 +357,7 @@ void InternalState::add_new_original_clause(uint32_t id) {
     return;
   }
   bool skip = false;
-  const bool chains = lrat_internal();
+  const bool chains = internal_lrat();
   for (size_t pos = 0; pos < original_buffer.size(); pos++) {
     const int lit = original_buffer[pos];
     int v = vidx(lit);
@@ -719,6 +716,17 @@ void InternalState::print_statistics(cd_solver& solver) {
   // the checker prints nothing, not even its section, when it saw no clause
   if (checker->stats.added || checker->stats.deleted) solver.section("checker statistics");
   checker->print_stats();
+}
+
+int64_t InternalState::scale1(double x) const {
+  const int64_t active = stats.active;
+  if (active) {
+    const double ratio = double(stats.current_irredundant) / double(active);
+    if (ratio > 2) x *= std::log2(ratio);
+  }
+  if (x < 1) return 1;
+  if (x > 4e18) return INT64_MAX / 4;
+  return int64_t(x);
 }
 
 }  // namespace cdst

@@ -510,6 +510,9 @@ class InternalState {
   static bool is_valid_limit(const char* name);
   bool search_limits_hit();
   bool terminated_asynchronously(unsigned factor = 1);
+  // Inprocessing intervals grow with the clause/variable ratio, so dense formulas are
+  // simplified less often.
+  int64_t scale1(double x) const;
   void set_search_time_limit(double seconds) { search_time_limit = seconds; }
   void restore_time_limit() { search_time_limit = opts.search_time_limit; }
   void mark_terminate();
@@ -558,8 +561,9 @@ class InternalState {
     size_t i = 2 * size_t(elit < 0 ? -elit : elit) + (elit < 0);
     return i < proof_external_unit_ids.size() ? proof_external_unit_ids[i] : 0;
   }
-  // Internal LRAT chains (opts.lrat_use without opts.lrat_external_use).
-  bool lrat_internal() const { return proof && opts.lrat_use && !opts.lrat_external_use; }
+  // Internal LRAT chains (opts.lrat_use without opts.lrat_external_use); built only for a proof.
+  bool internal_lrat() const { return proof && opts.lrat_use && !opts.lrat_external_use; }
+  // Reports a new clause as derived, with lrat_chain under internal chains.
   std::vector<signed char> lrat_marks;  // per variable, clear between chain builds
   std::vector<int> lrat_touched;
   std::vector<uint32_t> lrat_units, lrat_reverse;
@@ -621,7 +625,6 @@ class InternalState {
   void transred();
   void mark_duplicated_binary_clauses_as_garbage();
 
-  bool internal_lrat() const { return opts.lrat_use && !opts.lrat_external_use; }
   bool termination_requested() const { return terminate_requested.load(std::memory_order_relaxed); }
   bool probe_round();
   void count_binary_occurrences();
@@ -737,7 +740,6 @@ class InternalState {
   bool elim_limits_initialized = false;
   std::vector<Clause*> inst_reasons;  // reasons of instantiation propagation (LRAT only)
 
-  int64_t elim_scale1(double x) const;
   void elim_release_watches();
   void elim_collect_garbage();
   void mark_pure(int lit);

@@ -4,16 +4,13 @@
 
 #include "core/ssb.hpp"
 #include "framework/log.hpp"
+#include "sat/cdst/checker_hash.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace cdst {
 
 LratChecker::LratChecker(InternalState& state) : internal_state(state) {
-  uint64_t s = 42;
-  for (uint64_t& n : nonces) {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    n = (1 + (s >> 33) % 2147483647ull) | 1;
-  }
+  checker_hash::draw_nonces(nonces);
   opt_lrat = state.opts.lrat_use;
   opt_lrat_external = state.opts.lrat_external_use;
 }
@@ -48,17 +45,7 @@ void LratChecker::import_clause(const raw_clause& c) {
   last_id = c.id;
 }
 
-uint64_t LratChecker::reduce_hash(uint64_t hash, uint64_t size) {
-  if (!size) return 0;
-  if (size < (uint64_t(1) << 32)) {
-    unsigned shift = 32;
-    do {
-      hash ^= hash >> shift;
-      shift >>= 1;
-    } while (shift && size < (uint64_t(1) << shift));
-  }
-  return hash & (size - 1);
-}
+uint64_t LratChecker::reduce_hash(uint64_t hash, uint64_t size) { return checker_hash::reduce(hash, size); }
 
 void LratChecker::enlarge_clauses() {
   if (num_clauses != clauses.size()) {
@@ -66,16 +53,7 @@ void LratChecker::enlarge_clauses() {
             clauses.size());
     return;
   }
-  uint64_t n = clauses.empty() ? 2 : 2 * clauses.size();
-  std::vector<LratCheckerClause*> table(n, nullptr);
-  for (LratCheckerClause* c : clauses)
-    for (LratCheckerClause* next; c; c = next) {
-      next = c->next;
-      uint64_t h = reduce_hash(c->hash, n);
-      c->next = table[h];
-      table[h] = c;
-    }
-  clauses.swap(table);
+  checker_hash::double_table(clauses);
 }
 
 void LratChecker::insert() {

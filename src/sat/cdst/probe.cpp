@@ -466,12 +466,6 @@ void InternalState::get_probehbr_lrat(int dom, int lit) {
 // ------------------------------------------------------------------------------------------
 // Clauses made by the inprocessing techniques of this file group
 
-void InternalState::report_derived_clause(const Clause& c) {
-  if (!proof) return;
-  if (lrat_chain.empty()) proof->add_derived_clause(c);
-  else proof->add_derived_clause(c, lrat_chain);
-}
-
 Clause* InternalState::new_hyper_binary_resolved_clause(bool redundant, int glue) {
   Clause* c = new_clause(redundant, unsigned(glue));
   if (redundant) c->hyper = true;

@@ -394,4 +394,10 @@ void InternalState::lrat_chain_for_root_reason(int lit, const Clause& reason) {
 }
 
 
+void InternalState::report_derived_clause(const Clause& c) {
+  if (!proof) return;
+  if (internal_lrat()) proof->add_derived_clause(c, lrat_chain);
+  else proof->add_derived_clause(c);
+}
+
 }  // namespace cdst

@@ -88,7 +88,7 @@ void InternalState::search_assign(int lit, Clause* reason) {
   if (!lit_level) {
     if (reason == external_reason) learn_external_propagated_unit_clause(lit);
     else {
-      if (reason && reason != decision_reason && lrat_internal()) lrat_chain_for_root_reason(lit, *reason);
+      if (reason && reason != decision_reason && internal_lrat()) lrat_chain_for_root_reason(lit, *reason);
       learn_unit_clause(lit);
     }
   }

@@ -147,7 +147,7 @@ int InternalState::preprocess() {
   // the elimination bound restarts from its minimum at every solve
   lim_elim_bound = opts.elim_bound_min;
   if (!elim_limits_initialized) {
-    lim_elim = stats.conflicts + elim_scale1(double(opts.elim_interval));
+    lim_elim = stats.conflicts + scale1(double(opts.elim_interval));
     last_elim_fixed = last_elim_subsume_phases = last_elim_marked = -1;
     elim_limits_initialized = true;
   }
@@ -493,7 +493,7 @@ void InternalState::failing() {
     failed_clause.literals = clause_buffer;
     lrat_chain.clear();
     const Clause* r = var(clause_buffer[0]).reason;
-    if (lrat_internal() && r && r != decision_reason && r != external_reason) {
+    if (internal_lrat() && r && r != decision_reason && r != external_reason) {
       lrat_chain_by_trail(r->literals, r->size, r->id, clause_buffer.data(), clause_buffer.size());
       proof->add_derived_clause(failed_clause, lrat_chain);
     } else {

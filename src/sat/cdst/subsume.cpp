@@ -16,24 +16,12 @@ struct ClauseSize {
   Clause* clause;
 };
 
-// Intervals grow with the clause/variable ratio, so dense formulas are simplified less often.
-int64_t scaled_interval(const InternalState& s, double x) {
-  int64_t active = s.stats.active;
-  if (active) {
-    double ratio = double(s.stats.current_irredundant) / double(active);
-    if (ratio > 2) x *= std::log2(ratio);
-  }
-  if (x < 1) return 1;
-  if (x > 4e18) return INT64_MAX / 4;
-  return int64_t(x);
-}
-
 }  // namespace
 
 void InternalState::do_update_limits(bool update) {
   if (!update) return;
   double x = double(sstats.subsume_phases + 1) * double(opts.subsume_interval);
-  lim_subsume = stats.conflicts + scaled_interval(*this, x);
+  lim_subsume = stats.conflicts + scale1(x);
 }
 
 bool InternalState::subsuming() {
@@ -41,7 +29,7 @@ bool InternalState::subsuming() {
   if (!preprocessing && !opts.inprocessing) return false;
   if (!subsume_limit_set) {
     subsume_limit_set = true;
-    lim_subsume = stats.conflicts + scaled_interval(*this, double(opts.subsume_interval));
+    lim_subsume = stats.conflicts + scale1(double(opts.subsume_interval));
   }
   if (opts.reducing && last_reduce_conflicts != stats.conflicts) return false;
   return lim_subsume <= stats.conflicts;
@@ -248,7 +236,7 @@ int InternalState::try_to_subsume_clause(Clause& c, std::vector<Clause*>& shrunk
     return 1;
   }
   if (flipped) {
-    if (opts.lrat_use && !opts.lrat_external_use) {
+    if (internal_lrat()) {
       lrat_chain.push_back(c.id);
       lrat_chain.push_back(d_id);
     }
@@ -312,7 +300,7 @@ void InternalState::subsume_clause(Clause* subsuming, Clause* subsumed) {
 void InternalState::strengthen_clause(Clause& c, int lit) {
   stats.strengthened++;
   if (proof) {
-    if (opts.lrat_use && !opts.lrat_external_use) proof->strengthen_clause(c, lit, lrat_chain);
+    if (internal_lrat()) proof->strengthen_clause(c, lit, lrat_chain);
     else proof->strengthen_clause(c, lit);
   }
   if (!c.redundant) {

@@ -180,7 +180,7 @@ void InternalState::vivify_assign(int lit, Clause* reason) {
   vals[-lit] = -1;
   trail.push_back(lit);
   if (!lvl) {
-    if (opts.lrat_use && !opts.lrat_external_use && reason && reason != decision_reason) {
+    if (internal_lrat() && reason && reason != decision_reason) {
       lrat_chain.clear();
       for (int other : *reason)
         if (other != lit) lrat_chain.push_back(unit_ids[vlit(-other)]);
@@ -340,10 +340,7 @@ void InternalState::vivify_build_lrat(int lit, Clause* reason) {
 
 Clause* InternalState::vivify_new_clause_as(const Clause* orig) {
   Clause* c = new_clause(orig->redundant, orig->glue);
-  if (proof) {
-    if (opts.lrat_use && !opts.lrat_external_use) proof->add_derived_clause(*c, lrat_chain);
-    else proof->add_derived_clause(*c);
-  }
+  report_derived_clause(*c);
   watch_clause(c);
   return c;
 }
@@ -438,7 +435,7 @@ void InternalState::vivify_clause(Vivifier& v, Clause* c) {
             if (!clause_buffer.empty()) sstats.vivify_conflict_analyzed++;
           }
           clear_analyzed_literals();
-          if (opts.lrat_use && !opts.lrat_external_use && !clause_buffer.empty()) {
+          if (internal_lrat() && !clause_buffer.empty()) {
             vivify_build_lrat(0, conflict);
             clear_analyzed_literals();
           }
@@ -466,7 +463,7 @@ void InternalState::vivify_clause(Vivifier& v, Clause* c) {
         if (!clause_buffer.empty()) sstats.vivify_true_analyzed++;
       }
       clear_analyzed_literals();
-      if (opts.lrat_use && !opts.lrat_external_use && !clause_buffer.empty()) {
+      if (internal_lrat() && !clause_buffer.empty()) {
         vivify_build_lrat(lit, reason);
         clear_analyzed_literals();
       }
@@ -485,7 +482,7 @@ void InternalState::vivify_clause(Vivifier& v, Clause* c) {
       vivify_assume(t);
       if (!vivify_propagate()) {
         sstats.vivify_instantiated++;
-        if (opts.lrat_use && !opts.lrat_external_use) {
+        if (internal_lrat()) {
           vivify_build_lrat(0, c);
           vivify_build_lrat(0, conflict);
           clear_analyzed_literals();
@@ -508,7 +505,7 @@ void InternalState::vivify_clause(Vivifier& v, Clause* c) {
     }
     if (v.redundant) sstats.vivify_implied_redundant++;
     else sstats.vivify_implied_irredundant++;
-    if (opts.lrat_use && !opts.lrat_external_use && lrat_chain.empty()) {
+    if (internal_lrat() && lrat_chain.empty()) {
       vivify_build_lrat(0, c);
       clear_analyzed_literals();
     }

@@ -32,7 +32,7 @@ const Technique kTechniques[] = {
     {"elim", [](cdst::Options& o) {
        o.elim_interval = 1;
        o.lucky = false;
-       o.lrat_use = true;  // antecedent bookkeeping runs too
+       o.lrat_use = true;  // the option alone (no proof) must not change elimination
      }},
     {"elim_no_gates_no_backward", [](cdst::Options& o) {
        o.elim_substitut = false;
@@ -66,7 +66,7 @@ const Technique kTechniques[] = {
        o.instant_occur_limit = 3;
        o.elim_bound_min = -1;
        o.elim_bound_max = -1;
-       o.lrat_use = true;  // the chain bookkeeping runs too
+       o.lrat_use = true;  // the option alone (no proof) must not change instantiation
      }},
     {"everything", [](cdst::Options& o) {
        o.block_use = o.cover_use = o.instantiate = true;
