@@ -29,7 +29,7 @@ function(plivex_test name)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/cpp)
   target_compile_definitions(test_${name} PRIVATE
     PLIVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    PLIVEX_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+    PLIVEX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900)

@@ -7,7 +7,7 @@ import pytest
 import plivex.korvel as kve
 
 pb = kve.pbct
-OPB_DIR = os.path.join(os.path.dirname(__file__), "..", "..", "..", "shared", "data", "opb")
+OPB_DIR = os.path.join(os.path.dirname(__file__), "..", "data", "opb")
 
 
 def wl(pairs):

@@ -8,7 +8,7 @@ import pytest
 
 import plivex.korvel as kve
 
-DATA = os.path.join(os.path.dirname(__file__), "..", "..", "..", "shared", "data")
+DATA = os.path.join(os.path.dirname(__file__), "..", "data")
 MODELS = ["lp/adlittle.mps.gz", "lp/e226.mps.gz", "lp/sc50b.mps.gz", "lp/share2b.mps.gz", "lp/cplex-lp/blend.lp", "lp/cplex-lp/kb2.lp"]
 
 

@@ -1,5 +1,5 @@
 #pragma once
-// File helpers shared by the C++ test suites: the shared data folder, a per-process temporary
+// File helpers shared by the C++ test suites: the test data folder, a per-process temporary
 // folder and whole-file reads that unpack gzip files on the way.
 #include <unistd.h>
 #include <zlib.h>
@@ -10,7 +10,7 @@
 
 namespace test_files {
 
-inline std::string shared_data_dir() { return std::string(PLIVEX_SHARED_DATA_DIR); }
+inline std::string data_dir() { return std::string(PLIVEX_TEST_DATA_DIR); }
 
 // Reads a whole file into `text`; a gzip file is decompressed, any other file read as it is.
 inline bool read_text(const std::string& path, std::string& text) {

@@ -118,7 +118,7 @@ void reference_read(const std::string& text, uint64_t& vars, uint64_t& cls, std:
 }  // namespace
 
 TEST(dimacs, public_instances_read_and_round_trip) {
-  const fs::path root = fs::path(PLIVEX_SHARED_DATA_DIR) / "sat";
+  const fs::path root = fs::path(PLIVEX_TEST_DATA_DIR) / "sat";
   ASSERT_TRUE(fs::exists(root));
   size_t checked = 0;
   for (const auto& e : fs::recursive_directory_iterator(root)) {

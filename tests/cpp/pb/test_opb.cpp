@@ -36,14 +36,14 @@ TEST(PbOpb, SharedInstances) {
                       {"enigma.opb", 21, 100, true},    {"p0282.opb", 241, 282, true}};
   for (const auto& r : rows) {
     PBParser p;
-    auto cons = p.parseFile(std::string(PLIVEX_SHARED_DATA_DIR) + "/opb/" + r.file);
+    auto cons = p.parseFile(std::string(PLIVEX_TEST_DATA_DIR) + "/opb/" + r.file);
     EXPECT_TRUE(p.isOk()) << r.file;
     EXPECT_EQ(cons.size(), r.constraints) << r.file;
     EXPECT_EQ(p.getMaxVarID(), r.max_var) << r.file;
     EXPECT_EQ(p.hasObjectiveFunction(), r.objective) << r.file;
   }
   PBParser p;
-  auto cons = p.parseFile(std::string(PLIVEX_SHARED_DATA_DIR) + "/opb/p0033.opb");
+  auto cons = p.parseFile(std::string(PLIVEX_TEST_DATA_DIR) + "/opb/p0033.opb");
   ASSERT_FALSE(cons.empty());
   EXPECT_EQ(cons[0].getComparator(), Comparator::GEQ);
   EXPECT_EQ(cons[0].getGeq(), -1);

@@ -19,7 +19,7 @@
 
 namespace ulmo_test {
 
-inline std::string data_dir() { return test_files::shared_data_dir(); }
+inline std::string data_dir() { return test_files::data_dir(); }
 
 inline std::filesystem::path temp_dir() {
   static const std::filesystem::path dir = test_files::temp_dir("lp_ulmo");

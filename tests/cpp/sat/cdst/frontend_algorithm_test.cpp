@@ -264,7 +264,7 @@ TEST(cdst_frontend_algorithm, solution_check_mode) {
 }
 
 TEST(cdst_frontend_algorithm, shared_instances_match_known_answers) {
-  const std::string dir = std::string(PLIVEX_SHARED_DATA_DIR) + "/sat/random3/";
+  const std::string dir = std::string(PLIVEX_TEST_DATA_DIR) + "/sat/random3/";
   struct row {
     const char* file;
     int expected;

@@ -48,7 +48,7 @@ const std::vector<Instance>& instances() {
     }
     for (const char* file : {"random3/uuf50-01.cnf", "random3/uuf50-03.cnf"}) {
       Cnf f;
-      if (cdst_test::read_dimacs(test_files::shared_data_dir() + "/sat/" + file, f)) v.push_back({file, f});
+      if (cdst_test::read_dimacs(test_files::data_dir() + "/sat/" + file, f)) v.push_back({file, f});
     }
     return v;
   }();
@@ -492,7 +492,7 @@ TEST_F(CdstProofBench, DISABLED_BinaryDratOverhead) {
   list.push_back({"php8", cdst_test::pigeonhole(8)});
   for (const char* f : {"random3/uuf250-01.cnf", "random3/uuf250-03.cnf", "structured/php-9-8.cnf"}) {
     Cnf c;
-    if (cdst_test::read_dimacs(test_files::shared_data_dir() + "/sat/" + f, c)) list.push_back({f, c});
+    if (cdst_test::read_dimacs(test_files::data_dir() + "/sat/" + f, c)) list.push_back({f, c});
   }
   if (const char* env = std::getenv("CDST_BENCH_FILE")) {
     Cnf c;
@@ -528,7 +528,7 @@ TEST_F(CdstProofBench, DISABLED_LargeInstancesCheckedInternally) {
     for (bool external : {false, true}) {
       SCOPED_TRACE(std::string(f) + (external ? " builder" : " internal"));
       Cnf cnf;
-      ASSERT_TRUE(cdst_test::read_dimacs(test_files::shared_data_dir() + "/sat/" + f, cnf));
+      ASSERT_TRUE(cdst_test::read_dimacs(test_files::data_dir() + "/sat/" + f, cnf));
       params().set_bool(cdst::opt::binary_mode, true);
       params().set_bool(cdst::opt::lrat_frat, false);
       const std::string file = (test_files::temp_dir("cdst_proof_bench") / "large.lrat").string();

@@ -174,7 +174,7 @@ TEST(CdstSolve, EdgeFormulas) {
 
 // The public instances with known answers; only the quick ones (the hard set is benched).
 TEST(CdstSolve, SharedInstancesMatchKnownAnswers) {
-  std::string dir = PLIVEX_SHARED_DATA_DIR;
+  std::string dir = PLIVEX_TEST_DATA_DIR;
   std::ifstream answers(dir + "/answers.csv");
   ASSERT_TRUE(answers.good());
   std::string line;
