@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: C++ (ctest), Python (pytest) and the
-# sanitizer build of the C++ tests.
+# Installs what is missing, checks the include layers, builds, and runs every test: C++ (ctest),
+# Python (pytest) and the sanitizer build of the C++ tests.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 setup_all
 cd "$ROOT"
+
+echo "== layers"
+"$VENV/bin/python" "$ROOT/scripts/check_layers.py"
 
 echo "== build (RelWithDebInfo)"
 configure_build "$BUILD" -DPLIVEX_MODULE_OUTPUT_DIR="$ROOT/plivex"

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "framework/global_root.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace {
 

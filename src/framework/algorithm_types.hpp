@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "model/result_status.hpp"
+#include "framework/result_status.hpp"
 
 namespace zr {
 

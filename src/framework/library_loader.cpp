@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 
-#include "framework/log.hpp"
-#include "framework/string_utils.hpp"
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
 
 namespace zr {
 

@@ -4,9 +4,9 @@
 
 #include "framework/global_root.hpp"
 #include "framework/json_box.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "framework/param_manager.hpp"
-#include "framework/string_utils.hpp"
+#include "core/string_utils.hpp"
 #include "runtime/i_file.hpp"
 #include "runtime/i_file_system.hpp"
 

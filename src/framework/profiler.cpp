@@ -2,8 +2,8 @@
 
 #include "framework/global_root.hpp"
 #include "framework/json_box.hpp"
-#include "framework/log.hpp"
-#include "framework/string_utils.hpp"
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
 #include "framework/param_store.hpp"
 #include "runtime/i_file.hpp"
 #include "runtime/i_file_system.hpp"

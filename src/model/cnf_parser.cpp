@@ -1,3 +1,4 @@
+#include "core/base_time.hpp"
 #include "model/cnf_parser.hpp"
 
 #include <cerrno>
@@ -5,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "model/detail/services.hpp"
 
 namespace zr::sat {
@@ -397,7 +398,7 @@ bool cnf_parser::parse_cnf_data() {
   st.check_weights_scale();
   ZR_LOG(notice, core, "Universal %s parser: parsed <%zd> clauses (data size = %zd bytes). Parsing duration = %s",
          wcnf_mode ? "WCNF" : "CNF", static_cast<size_t>(st.get_received_clause_count()), size,
-         model_detail::elapsed_text(elapsed).c_str());
+         zr::elapsed_text(elapsed).c_str());
   if (result) finished = true;
   return result && !st.is_empty();
 }

@@ -1,6 +1,6 @@
 #include "model/input_data.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "model/detail/services.hpp"
 
 namespace zr {

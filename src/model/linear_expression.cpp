@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::lp {
 

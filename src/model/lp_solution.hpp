@@ -4,7 +4,7 @@
 
 #include "core/math/vec.hpp"
 #include "model/lp_types.hpp"
-#include "model/result_status.hpp"
+#include "framework/result_status.hpp"
 
 namespace zr::lp {
 

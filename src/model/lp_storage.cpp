@@ -1,7 +1,7 @@
 #include "model/lp_storage.hpp"
 
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::lp {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "model/detail/services.hpp"
 #include "model/lp_storage.hpp"
 

@@ -1,6 +1,6 @@
 #include "model/propagator_data.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::sat {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "model/detail/services.hpp"
 
 namespace zr::wit {

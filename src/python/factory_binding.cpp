@@ -7,18 +7,18 @@
 #include <string>
 
 #include "framework/algorithm_types.hpp"
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "framework/global_root.hpp"
 #include "encoder/formula_encoder.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/lp_solution.hpp"
 #include "model/lp_storage.hpp"
 #include "model/lp_types.hpp"
-#include "model/result_status.hpp"
+#include "framework/result_status.hpp"
 #include "model/witness_data.hpp"
 #include "model/witness_interpreter.hpp"
 #include "python/bindings.hpp"
-#include "runtime/log_types.hpp"
+#include "core/log_types.hpp"
 
 namespace py = pybind11;
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "framework/log.hpp"
-#include "framework/string_utils.hpp"
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
 #include "runtime/stdio_file.hpp"
 
 namespace zr::fs {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/ssb.hpp"
-#include "framework/base_time.hpp"
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 
 namespace zr::net {
 

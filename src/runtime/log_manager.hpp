@@ -8,7 +8,7 @@
 
 #include "core/static_string.hpp"
 #include "core/zr_vector.hpp"
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
 #include "runtime/i_log_manager.hpp"
 
 namespace zr::logs {

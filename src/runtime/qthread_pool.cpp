@@ -3,8 +3,8 @@
 #include <exception>
 #include <vector>
 
-#include "framework/log.hpp"
-#include "runtime/detail/host.hpp"
+#include "core/log.hpp"
+#include "runtime/user_and_system_info.hpp"
 
 namespace zr::threads {
 
@@ -80,7 +80,7 @@ void qthread_pool::add_task(const std::string& task_name, std::function<void()> 
 }
 
 void qthread_pool::run(const std::string& worker_name) {
-  const uint64_t tid = runtime_detail::thread_id();
+  const uint64_t tid = user_and_system_info().get_cur_thread_id();
   qthread* self = nullptr;
   {
     std::lock_guard<std::mutex> guard(workers_lock);

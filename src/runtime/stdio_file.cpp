@@ -1,6 +1,6 @@
 #include "runtime/stdio_file.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::fs {
 

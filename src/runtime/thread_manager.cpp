@@ -4,8 +4,8 @@
 #include <exception>
 #include <vector>
 
-#include "framework/log.hpp"
-#include "runtime/detail/host.hpp"
+#include "core/log.hpp"
+#include "runtime/user_and_system_info.hpp"
 
 namespace zr::threads {
 
@@ -48,7 +48,7 @@ thread_manager::~thread_manager() { destroy(); }
 bool thread_manager::init() { return true; }
 
 bool thread_manager::init_pool() {
-  uint32_t cores = runtime_detail::cpu_cores();
+  uint32_t cores = user_and_system_info().get_cpu_cores();
   uint32_t workers = cores <= 2 ? 2 : std::min<uint32_t>(cores - 1, 64);
   return thread_pool.init(workers, std::string());
 }

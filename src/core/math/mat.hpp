@@ -8,7 +8,7 @@
 
 #include "core/math/tolerance.hpp"
 #include "core/math/vec.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::math {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/math/sparse_matrix.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::math {
 

@@ -22,7 +22,7 @@
 #include "core/math/vec.hpp"
 #include "core/ssb.hpp"
 #include "core/zr_vector.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::math {
 

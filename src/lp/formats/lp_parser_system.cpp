@@ -1,6 +1,6 @@
 #include "lp/formats/lp_parser_system.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "lp/formats/ibm_lp_parser.hpp"
 #include "lp/formats/mps_parser.hpp"
 #include "lp/formats/mpsc_parser.hpp"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "lp/ulmo/crash.hpp"
 #include "lp/ulmo/scaling_cr.hpp"
 #include "lp/ulmo/singular_dump.hpp"

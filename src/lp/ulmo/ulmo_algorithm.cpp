@@ -8,7 +8,7 @@
 
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "lp/formats/lp_parser_system.hpp"
 #include "lp/ulmo/ulmo_param.hpp"
 #include "runtime/i_log_manager.hpp"

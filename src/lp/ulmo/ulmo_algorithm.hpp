@@ -8,7 +8,7 @@
 #include "lp/ulmo/simplex_core.hpp"
 #include "lp/ulmo/storage_problem.hpp"
 #include "model/lp_model.hpp"
-#include "model/result_status.hpp"
+#include "framework/result_status.hpp"
 
 namespace zr::ulmo {
 

@@ -5,12 +5,12 @@
 #include <new>
 
 #include "core/ssb.hpp"
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
 #include "framework/core_param.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
-#include "framework/user_and_system_info.hpp"
+#include "core/log.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/propagator_data.hpp"
@@ -352,7 +352,7 @@ zr::result_status cdst_algorithm_impl::incremental_cubes() {
       const std::string timing =
           zr::ssb("in %.3f sec --> %.0f%% after {%s} at %.0f ms/cube)", static_cast<double>(spent) / 1e6,
                   pct(static_cast<double>(index), static_cast<double>(total)),
-                  duration_text(static_cast<double>(total_time)).c_str(),
+                  zr::elapsed_text(static_cast<double>(total_time)).c_str(),
                   static_cast<double>(total_time) / 1000.0 / static_cast<double>(index))
               .c_str();
       const char* word = result == 10 || result == 20 ? "CUBE" : "cube";

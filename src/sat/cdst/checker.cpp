@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/cdst/checker_hash.hpp"
 #include "sat/cdst/internal.hpp"
 

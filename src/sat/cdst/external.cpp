@@ -6,7 +6,7 @@
 #include "core/static_string.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/internal.hpp"
 

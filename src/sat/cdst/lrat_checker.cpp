@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/cdst/checker_hash.hpp"
 #include "sat/cdst/internal.hpp"
 

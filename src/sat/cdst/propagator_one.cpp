@@ -7,7 +7,7 @@
 #include <limits>
 #include <map>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "model/linear_expression.hpp"
 #include "model/propagator_data.hpp"
 #include "sat/cdst/cd_solver.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/global_root.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "runtime/i_dispatcher.hpp"
 #include "runtime/timer.hpp"
 #include "sat/cdst/external.hpp"

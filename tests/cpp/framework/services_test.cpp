@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <fstream>
 
-#include "framework/base_factory.hpp"
 #include "framework/global_root.hpp"
 #include "framework/json_box.hpp"
 #include "framework/library_loader.hpp"
 #include "framework/profiler.hpp"
-#include "framework/user_and_system_info.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "test_support.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 // The manager road: the real ULMO family solving a file or a storage and handing back its solution.
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
 #include "model/lp_solution.hpp"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "sat/cdst/cdst_algorithm.hpp"
 #include "sat/cdst/cdst_config.hpp"
@@ -139,10 +139,6 @@ TEST(cdst_frontend_util, parse_int_str_cases) {
   EXPECT_TRUE(cdst::has_suffix("x", ""));
   EXPECT_TRUE(cdst::has_prefix("cdst.seed", "cdst."));
   EXPECT_FALSE(cdst::has_prefix("cd", "cdst."));
-  EXPECT_EQ(cdst::duration_text(2500), "2.500 (ms)");
-  EXPECT_EQ(cdst::duration_text(500), "500.000 (mks)");
-  EXPECT_EQ(cdst::duration_text(2.5e6), "2.500 (sec)");
-  EXPECT_EQ(cdst::duration_text(240e6), "4.000 (min)");
 }
 
 }  // namespace

@@ -5,15 +5,15 @@
 #include <map>
 
 #include "encoder/formula_encoder.hpp"
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "framework/core_param.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_solution.hpp"
 #include "model/lp_storage.hpp"
 #include "model/witness_interpreter.hpp"
-#include "test_support.hpp"
+#include "framework/test_support.hpp"
 
 using zr::algorithm_type;
 
