@@ -53,8 +53,8 @@ TEST(cdst_frontend_options, table_is_dense_typed_and_bounded) {
   EXPECT_EQ(counts[1], 89);
   EXPECT_EQ(counts[2], 96);
   EXPECT_EQ(counts[3], 1);
-  EXPECT_EQ(cdst::cdst_param::find(1000), nullptr);
-  EXPECT_STREQ(cdst::cdst_param::find(1135)->name, "cdst.minimize_depth");
+  EXPECT_EQ(cdst::cdst_param::find(cdst::cdst_param::first_id - 1), nullptr);
+  EXPECT_STREQ(cdst::cdst_param::find(cdst::opt::minimize_depth)->name, "cdst.minimize_depth");
 }
 
 TEST(cdst_frontend_options, registered_in_manager_and_fed_into_solver_options) {
