@@ -28,7 +28,7 @@ base_factory::~base_factory() {
   } catch (const std::exception& e) {
     ZR_LOGF(error, fctr, "~base_factory", "Exception while stopping the manager: %s", e.what());
   } catch (...) {
-    ZR_LOGF(error, fctr, "~base_factory", "Unknown exception while stopping the manager", "");
+    ZR_LOGF(error, fctr, "~base_factory", "Unknown exception while stopping the manager");
   }
   formula_encoders.clear();
   witness_interpreter.reset();
@@ -39,16 +39,16 @@ bool base_factory::init(const std::map<std::string, std::string>& params) {
   root_scope scope(root);
   if (initialized) return true;
   if (!main_init()) {
-    ZR_LOG(error, fctr, "Unable to main init!", "");
+    ZR_LOG(error, fctr, "Unable to main init!");
     return false;
   }
   if (root != nullptr && app_name == "korvel") root->param_manager()->set_bool(core_ids::py_module_mode, true);
   if (!create_algorithms()) {
-    ZR_LOG(error, fctr, "Unable to create algorithms!", "");
+    ZR_LOG(error, fctr, "Unable to create algorithms!");
     return false;
   }
   if (algorithms.empty()) {
-    ZR_LOG(error, fctr, "No algorithm has been created!", "");
+    ZR_LOG(error, fctr, "No algorithm has been created!");
     return false;
   }
   enc::encoder_param::init_map(*root->param_manager());
@@ -144,7 +144,7 @@ uint8_t base_factory::run_all_solvers() {
 
 bool base_factory::apply_sat_witness_data(result_status status, algorithm_type type) {
   if (!witness_interpreter) {
-    ZR_LOG(warning, fctr, "Witness interpreter not specified (apply SAT).", "");
+    ZR_LOG(warning, fctr, "Witness interpreter not specified (apply SAT).");
     return false;
   }
   auto it = algorithms.find(type);
@@ -167,12 +167,12 @@ bool base_factory::apply_sat_witness_data(result_status status, algorithm_type t
 
 bool base_factory::apply_lp_solution_data(result_status status, algorithm_type type) {
   if (!witness_interpreter) {
-    ZR_LOG(warning, fctr, "Witness interpreter not specified (apply LP).", "");
+    ZR_LOG(warning, fctr, "Witness interpreter not specified (apply LP).");
     return false;
   }
   std::shared_ptr<lp::lp_storage> storage = get_input_lp_storage();
   if (!storage || storage->is_empty()) {
-    ZR_LOG(warning, fctr, "Input LP storage is empty.", "");
+    ZR_LOG(warning, fctr, "Input LP storage is empty.");
     return false;
   }
   std::shared_ptr<lp::lp_solution> solution = get_lp_solution(type);

@@ -28,7 +28,7 @@ bool set_member(void* document, const std::string& key, setter_t&& value) {
 }
 
 bool invalid(const char* function) {
-  ZR_LOGF(error, core, function, "Json system is invalid!", "");
+  ZR_LOGF(error, core, function, "Json system is invalid!");
   return false;
 }
 }  // namespace

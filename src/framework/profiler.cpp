@@ -54,7 +54,7 @@ statistical_unit& profiler::stat(const std::string& name) {
 
 bool profiler::save_to_file(const std::string& folder, const std::string& prefix, const std::string& unit_name) {
   if (folder.empty()) {
-    ZR_LOG(warning, core, "File path for statistics saving is empty.", "");
+    ZR_LOG(warning, core, "File path for statistics saving is empty.");
     return false;
   }
   json_box file_box;

@@ -459,7 +459,7 @@ bool cnf_parser::check_input_data_format(input_sat_format format, const std::str
 
 bool cnf_parser::final_check() const {
   if (!storage) {
-    ZR_LOG(error, core, "CNF storage is null when final check.", "");
+    ZR_LOG(error, core, "CNF storage is null when final check.");
     return false;
   }
   ZR_LOG(info, core, "After reading, checking and cleaning %s storage: %s", wcnf_mode ? "WCNF" : "CNF",

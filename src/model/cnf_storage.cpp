@@ -30,7 +30,7 @@ void cnf_storage::init() {
   cleaning_clauses = model_detail::core_param_bool(core_ids::cnf_storage_clean_clauses, false);
   show_mapping = model_detail::core_param_bool(core_ids::show_var_mapping, false);
   prop_data = std::make_shared<propagator_data>();
-  if (!prop_data) ZR_LOG(error, core, "Memory allocation error for propagator_data in CNF storage.", "");
+  if (!prop_data) ZR_LOG(error, core, "Memory allocation error for propagator_data in CNF storage.");
 }
 
 void cnf_storage::reset_data() {
@@ -186,7 +186,7 @@ bool wcnf_storage::check_weights_scale() {
 bool cnf_storage::save_to_file(const std::string& name, input_sat_format fmt,
                                const std::shared_ptr<zr::var_mapping>& mapping) const {
   if (name.empty()) {
-    ZR_LOG(warning, core, "File name for CNF saving is empty.", "");
+    ZR_LOG(warning, core, "File name for CNF saving is empty.");
     return false;
   }
   if (is_empty()) {

@@ -428,7 +428,7 @@ bool lp_model::restore_solution_after_scaling() {
 
 bool lp_model::init_from_storage(const std::shared_ptr<lp_storage>& s, bool check) {
   if (!s || s->is_empty()) {
-    ZR_LOG(error, core, "LP storage is empty for model initialization.", "");
+    ZR_LOG(error, core, "LP storage is empty for model initialization.");
     return false;
   }
   storage = s;
@@ -437,11 +437,11 @@ bool lp_model::init_from_storage(const std::shared_ptr<lp_storage>& s, bool chec
 
 bool lp_model::load_data_from_storage(bool check) {
   if (!storage || storage->is_empty()) {
-    ZR_LOG(warning, core, "LP storage is empty.", "");
+    ZR_LOG(warning, core, "LP storage is empty.");
     return false;
   }
   if (!storage->check_column_infos()) {
-    ZR_LOG(warning, core, "Invalid column infos in LP storage.", "");
+    ZR_LOG(warning, core, "Invalid column infos in LP storage.");
     return false;
   }
   const size_t rows = storage->get_row_count(), cols = storage->get_col_count();

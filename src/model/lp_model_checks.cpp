@@ -111,7 +111,7 @@ bool lp_model::check_model_data() const {
 
 bool lp_model::solution_verification(bool, double in_eps) const {
   if (!storage) {
-    ZR_LOG(warning, core, "LP storage for solution verification is null.", "");
+    ZR_LOG(warning, core, "LP storage for solution verification is null.");
     return false;
   }
   const double eps = std::fabs(in_eps);
@@ -189,11 +189,11 @@ bool lp_model::solution_verification(bool, double in_eps) const {
 
 bool lp_model::save_solution(const std::string& dir, const std::string& prefix, bool only_non_zeros) const {
   if (dir.empty()) {
-    ZR_LOG(error, core, "File path for LP solution saving is empty.", "");
+    ZR_LOG(error, core, "File path for LP solution saving is empty.");
     return false;
   }
   if (!storage) {
-    ZR_LOG(error, core, "LP storage for LP solution saving is null.", "");
+    ZR_LOG(error, core, "LP storage for LP solution saving is null.");
     return false;
   }
   const std::string& fname = storage->get_file_name();
@@ -264,7 +264,7 @@ bool lp_model::save_solution(const std::string& dir, const std::string& prefix, 
 
 void lp_model::column_info_to_string(std::string& text) const {
   if (!storage) {
-    ZR_LOG(warning, core, "LP storage is null.", "");
+    ZR_LOG(warning, core, "LP storage is null.");
     return;
   }
   text += "name:";
@@ -293,7 +293,7 @@ void lp_model::show_data(bool show_all) const {
         default: break;
       }
     } else {
-      ZR_LOG(warning, core, "LP storage is null (show data).", "");
+      ZR_LOG(warning, core, "LP storage is null (show data).");
       name = "v" + std::to_string(i);
     }
     std::snprintf(buf, sizeof buf, "%s * %s ", zr::math::value_to_string_plus(c, i == 0, false).c_str(), name.c_str());
@@ -363,7 +363,7 @@ void lp_model::show_data(bool show_all) const {
 
 bool lp_model::save_output_statistics(const std::string& unit_name) const {
   if (!storage) {
-    ZR_LOG(error, core, "LP storage is null.", "");
+    ZR_LOG(error, core, "LP storage is null.");
     return false;
   }
   model_detail::stat_writer u;

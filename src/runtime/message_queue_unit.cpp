@@ -69,7 +69,7 @@ bool message_queue_unit::check_only() const { return static_cast<bool>(store); }
 bool message_queue_unit::create_send_pack_list(const std::string& text, zr::zr_vector<sending_pack>& packs) {
   packs.clear();
   if (text.empty()) {
-    ZR_LOG(error, core, "P message sending error: sending data is empty.", "");
+    ZR_LOG(error, core, "P message sending error: sending data is empty.");
     return false;
   }
   const uint64_t length = text.size();
@@ -138,7 +138,7 @@ bool message_queue_unit::send(const std::string& text, uint64_t timeout_ms) {
 bool message_queue_unit::receive(std::string& text, uint64_t timeout) {
   (void)text;
   (void)timeout;
-  if (!store) ZR_LOG(error, core, "P message receiving error. Such queue does not exist.", "");
+  if (!store) ZR_LOG(error, core, "P message receiving error. Such queue does not exist.");
   return false;
 }
 

@@ -56,7 +56,7 @@ bool network_manager::get_address_info(socket_info& info) {
 
 bool network_manager::open_socket(socket_info& info) {
   if (!ready) {
-    ZR_LOG(warning, core, "Network service is not initialized", "");
+    ZR_LOG(warning, core, "Network service is not initialized");
     return false;
   }
   if (!get_address_info(info)) {
@@ -306,7 +306,7 @@ bool network_manager::ping_one(socket_info& target, ping_packet& packet, socket_
   recv_ping_packet received;
   received.set_all(data.data(), data.size());
   if (!received.compare(packet)) {
-    if (!silent) ZR_LOG(warning, core, "Ping: received data is invalid.", "");
+    if (!silent) ZR_LOG(warning, core, "Ping: received data is invalid.");
     return false;
   }
   packet.time = now - packet.time;

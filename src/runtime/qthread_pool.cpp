@@ -22,7 +22,7 @@ qthread_pool::~qthread_pool() { destroy(); }
 
 bool qthread_pool::init(uint32_t n, const std::string& pool_name) {
   if (n == 0) {
-    ZR_LOG(error, core, "qthread pool initialization failed (thread count = 0).", "");
+    ZR_LOG(error, core, "qthread pool initialization failed (thread count = 0).");
     return false;
   }
   if (state != 0) {
@@ -144,7 +144,7 @@ void qthread_pool::destroy() {
   for (;;) {
     if (current == 0) return;
     if (current == 3) {
-      ZR_LOG(warning, core, "qthread pool destroy already in progress.", "");
+      ZR_LOG(warning, core, "qthread pool destroy already in progress.");
       return;
     }
     if (state.compare_exchange_weak(current, 3)) break;

@@ -12,7 +12,7 @@ namespace zr::logs {
 
 bool syslog_sender::init(const std::string& host, int port) {
   if (host.empty()) {
-    ZR_LOG(error, core, "Syslog sender cannot be initialized: host empty.", "");
+    ZR_LOG(error, core, "Syslog sender cannot be initialized: host empty.");
     return false;
   }
   if (port <= 0) port = 514;

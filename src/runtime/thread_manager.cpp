@@ -64,7 +64,7 @@ qthread* thread_manager::find_locked(const std::string& name, bool silent) {
 
 qthread* thread_manager::create_thread(const std::string& name, bool start_now, std::function<void()> work) {
   if (name.empty()) {
-    ZR_LOG(error, core, "Thread name is empty!", "");
+    ZR_LOG(error, core, "Thread name is empty!");
     return nullptr;
   }
   if (!work) {
@@ -94,7 +94,7 @@ qthread* thread_manager::create_thread(const std::string& name, bool start_now, 
 
 qthread* thread_manager::get_thread_by_name(const std::string& name, bool silent) {
   if (name.empty()) {
-    ZR_LOG(error, core, "Thread name is empty!", "");
+    ZR_LOG(error, core, "Thread name is empty!");
     return nullptr;
   }
   std::lock_guard<std::mutex> guard(registry_mutex);
@@ -116,7 +116,7 @@ bool thread_manager::start_thread(const std::string& name) {
 
 bool thread_manager::waiting_thread_end(const std::string& name, bool silent) {
   if (name.empty()) {
-    if (!silent) ZR_LOG(error, core, "Thread name is empty!", "");
+    if (!silent) ZR_LOG(error, core, "Thread name is empty!");
     return false;
   }
   std::unique_ptr<qthread> record;

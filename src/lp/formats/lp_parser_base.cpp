@@ -154,7 +154,7 @@ bool lp_parser_base::parse_integer(int64_t& value, std::string_view line, size_t
 
 bool lp_parser_base::load_data(const std::string& file_name) {
   if (file_name.empty()) {
-    ZR_LOG(warning, ulmo, "File name is empty", "");
+    ZR_LOG(warning, ulmo, "File name is empty");
     return false;
   }
   verbose_mode = services::linear_parser_verbose_mode();
@@ -202,7 +202,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
 
 bool lp_parser_base::final_check() const {
   if (!storage) {
-    ZR_LOG(error, ulmo, "Matrix storage is null when final check.", "");
+    ZR_LOG(error, ulmo, "Matrix storage is null when final check.");
     return false;
   }
   ZR_LOG(info, ulmo, "After reading, checking and cleaning Matrix storage: %s", storage->to_string());
