@@ -1,12 +1,12 @@
 #include "factory/base_factory.hpp"
 
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
 #include "encoder/encoder_param.hpp"
 #include "encoder/formula_encoder.hpp"
+#include "factory/stand_in_algorithms.hpp"
 #include "framework/core_param.hpp"
 #include "framework/i_param_manager.hpp"
-#include "core/log.hpp"
-#include "factory/stand_in_algorithms.hpp"
-#include "core/string_utils.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/lp_model.hpp"
@@ -14,8 +14,8 @@
 #include "model/lp_storage.hpp"
 #include "model/witness_data.hpp"
 #include "model/witness_interpreter.hpp"
-#include "sat/cdst/cdst_algorithm.hpp"
 #include "runtime/i_thread_manager.hpp"
+#include "sat/cdst/cdst_algorithm.hpp"
 
 namespace zr {
 

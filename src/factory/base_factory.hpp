@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "core/log_types.hpp"
 #include "framework/algorithm_base.hpp"
 #include "framework/application.hpp"
-#include "core/log_types.hpp"
 
 namespace zr::enc { class formula_encoder; }
 

@@ -5,14 +5,14 @@
 #include <cerrno>
 #include <string>
 
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
+#include "core/version.hpp"
 #include "framework/algorithm_base.hpp"
 #include "framework/core_param.hpp"
 #include "framework/i_param_manager.hpp"
 #include "framework/json_box.hpp"
-#include "core/log.hpp"
-#include "core/version.hpp"
 #include "framework/profiler.hpp"
-#include "core/string_utils.hpp"
 #include "runtime/i_dispatcher.hpp"
 #include "runtime/i_file_system.hpp"
 #include "runtime/i_log_manager.hpp"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/base_time.hpp"
+#include "core/uuid.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_application.hpp"
 #include "runtime/user_and_system_info.hpp"
-#include "core/uuid.hpp"
 
 namespace zr {
 

@@ -1,9 +1,9 @@
 #include "framework/profiler.hpp"
 
-#include "framework/global_root.hpp"
-#include "framework/json_box.hpp"
 #include "core/log.hpp"
 #include "core/string_utils.hpp"
+#include "framework/global_root.hpp"
+#include "framework/json_box.hpp"
 #include "framework/param_store.hpp"
 #include "runtime/i_file.hpp"
 #include "runtime/i_file_system.hpp"

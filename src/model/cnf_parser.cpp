@@ -1,12 +1,12 @@
-#include "core/base_time.hpp"
 #include "model/cnf_parser.hpp"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-#include "core/ssb.hpp"
+#include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "core/ssb.hpp"
 #include "model/detail/services.hpp"
 
 namespace zr::sat {

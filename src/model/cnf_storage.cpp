@@ -1,10 +1,10 @@
-#include "core/base_time.hpp"
 #include "model/cnf_storage.hpp"
 
 #include <cmath>
 
-#include "core/ssb.hpp"
+#include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "core/ssb.hpp"
 #include "core/var_mapping.hpp"
 #include "model/detail/services.hpp"
 #include "runtime/core_param_ids.hpp"

@@ -1,10 +1,10 @@
 // Model checks, counters, solution verification, solution files, dumps and statistics.
 #include <cmath>
 
-#include "core/log.hpp"
 #include "core/base_time.hpp"
-#include "model/detail/services.hpp"
+#include "core/log.hpp"
 #include "core/math/value_text.hpp"
+#include "model/detail/services.hpp"
 #include "model/lp_model.hpp"
 
 namespace zr::lp {

@@ -1,7 +1,7 @@
 #include "model/lp_solution.hpp"
 
-#include "core/ssb.hpp"
 #include "core/math/value_text.hpp"
+#include "core/ssb.hpp"
 
 namespace zr::lp {
 

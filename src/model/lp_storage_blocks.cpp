@@ -1,8 +1,8 @@
 // Variable blocks, expressions, validation and input statistics of the LP storage.
 #include <cstring>
 
-#include "core/ssb.hpp"
 #include "core/log.hpp"
+#include "core/ssb.hpp"
 #include "model/detail/services.hpp"
 #include "model/lp_storage.hpp"
 

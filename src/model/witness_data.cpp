@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "core/ssb.hpp"
 #include "core/log.hpp"
+#include "core/ssb.hpp"
 #include "model/detail/services.hpp"
 
 namespace zr::wit {

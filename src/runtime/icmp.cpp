@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/ssb.hpp"
 #include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "core/ssb.hpp"
 
 namespace zr::net {
 

@@ -1,7 +1,7 @@
 #include "runtime/timer.hpp"
 
-#include "core/ssb.hpp"
 #include "core/base_time.hpp"
+#include "core/ssb.hpp"
 
 namespace zr::events {
 

@@ -6,9 +6,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/log.hpp"
 #include "core/math/tolerance.hpp"
 #include "core/math/vec.hpp"
-#include "core/log.hpp"
 
 namespace zr::math {
 

@@ -1,5 +1,3 @@
-#include "core/math/value_text.hpp"
-#include "core/base_time.hpp"
 #include "lp/formats/ibm_lp_parser.hpp"
 
 #include <algorithm>
@@ -9,7 +7,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
 namespace zr::ulmo {

@@ -1,9 +1,9 @@
 #include <cmath>
 #include <vector>
 
+#include "core/base_time.hpp"
 #include "core/log.hpp"
 #include "core/math/value_text.hpp"
-#include "core/base_time.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 #include "lp/formats/ibm_lp_parser.hpp"
 

@@ -1,11 +1,11 @@
-#include "core/math/value_text.hpp"
-#include "core/base_time.hpp"
 #include "lp/formats/mps_parser.hpp"
 
 #include <cmath>
 #include <limits>
 
+#include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
 namespace zr::ulmo {

@@ -1,10 +1,10 @@
-#include "core/base_time.hpp"
 #include "lp/formats/mpsc_parser.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/base_time.hpp"
 #include "core/log.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 

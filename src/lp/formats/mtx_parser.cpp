@@ -1,8 +1,8 @@
-#include "core/base_time.hpp"
 #include "lp/formats/mtx_parser.hpp"
 
 #include <limits>
 
+#include "core/base_time.hpp"
 #include "core/log.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 

@@ -1,12 +1,12 @@
-#include "core/math/value_text.hpp"
-#include "core/base_time.hpp"
 #include "lp/formats/zrlp_parser.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 #include "lp/formats/name_map.hpp"
 

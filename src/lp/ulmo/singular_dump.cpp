@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <map>
 
+#include "core/log.hpp"
 #include "core/math/value_text.hpp"
+#include "core/string_utils.hpp"
 #include "framework/core_param.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "core/log.hpp"
-#include "core/string_utils.hpp"
 #include "runtime/i_file_system.hpp"
 #include "runtime/i_log_manager.hpp"
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <strings.h>
 
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "core/log.hpp"
 #include "lp/formats/lp_parser_system.hpp"
 #include "lp/ulmo/ulmo_param.hpp"
 #include "runtime/i_log_manager.hpp"

@@ -7,9 +7,9 @@
 #include <new>
 
 #include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "core/log.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <new>
 
-#include "core/ssb.hpp"
 #include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "core/ssb.hpp"
 #include "framework/core_param.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "core/log.hpp"
-#include "runtime/user_and_system_info.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/propagator_data.hpp"
 #include "model/witness_data.hpp"
 #include "runtime/i_file_system.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/cdst_parser.hpp"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/ssb.hpp"
 #include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "core/ssb.hpp"
 #include "model/cnf_parser.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_util.hpp"

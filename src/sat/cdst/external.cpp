@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/log.hpp"
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "core/log.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/internal.hpp"
 

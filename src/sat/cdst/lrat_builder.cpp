@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/ssb.hpp"
 #include "core/log.hpp"
+#include "core/ssb.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace cdst {

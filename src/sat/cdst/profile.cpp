@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "core/log.hpp"
 #include "sat/cdst/cdst_param.hpp"
 
 namespace cdst {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/base_time.hpp"
-#include "framework/global_root.hpp"
 #include "core/log.hpp"
-#include "runtime/user_and_system_info.hpp"
+#include "framework/global_root.hpp"
 #include "runtime/i_log_manager.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
-#include "framework/global_root.hpp"
 #include "core/log.hpp"
+#include "framework/global_root.hpp"
 #include "runtime/i_dispatcher.hpp"
 #include "runtime/timer.hpp"
 #include "sat/cdst/external.hpp"

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "core/log.hpp"
 #include "runtime/user_and_system_info.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"

@@ -4,20 +4,20 @@
 #include <fstream>
 #include <map>
 
+#include "core/log.hpp"
 #include "encoder/encoder_param.hpp"
 #include "encoder/formula_encoder.hpp"
 #include "factory/base_factory.hpp"
 #include "factory/stand_in_algorithms.hpp"
 #include "framework/core_param.hpp"
 #include "framework/i_param_manager.hpp"
+#include "framework/test_support.hpp"
 #include "lp/ulmo/ulmo_param.hpp"
-#include "core/log.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_solution.hpp"
 #include "model/lp_storage.hpp"
 #include "model/witness_interpreter.hpp"
 #include "sat/cdst/cdst_param.hpp"
-#include "framework/test_support.hpp"
 
 using zr::algorithm_type;
 
