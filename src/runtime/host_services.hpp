@@ -45,6 +45,7 @@ net::i_network_manager* network_manager();
 threads::i_thread_manager* thread_manager();
 logs::i_log_manager* log_manager();
 
+// The host's value of a parameter registered with that type; the fallback otherwise.
 bool param_bool(uint32_t id, bool fallback);
 std::string param_string(uint32_t id, const char* fallback);
 // Empty while no host is installed.
