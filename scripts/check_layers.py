@@ -25,7 +25,7 @@ LAYERS = {
     "sat/cdst": ["model"],
     "sat/ksat": ["model"],
     "sat/glcs": ["model"],
-    "maxsat": ["sat/glcs", "sat/cdst", "pb"],
+    "maxsat": ["sat/glcs", "sat/cdst"],
     "vavo": ["lp/formats"],
     "presolve": ["model"],
     "scip": ["lp/formats"],
