@@ -14,6 +14,12 @@ class linear_expression_array {
   bool is_empty() const { return items.empty(); }
   size_t get_var_count() const { return items.empty() ? 0 : items[0].get_var_count(); }
   void set_var_count(size_t n);
+  // No row has a finite border (an empty array too): only such arrays take part in arithmetic.
+  bool is_border_free() const {
+    for (const auto& e : items)
+      if (!e.is_border_free()) return false;
+    return true;
+  }
   void reset_border();
   void clear_data();
   void clear() { items.clear(); }

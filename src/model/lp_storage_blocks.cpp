@@ -144,9 +144,26 @@ bool lp_storage::add_rows_from_expressions(const zr::zr_vector<linear_expression
            exprs.size(), names.size());
     return false;
   }
+  // All rows or none: a block that stops half-way would leave the caller unsure which rows exist.
+  for (size_t i = 0; i < exprs.size(); ++i) {
+    const ineq_type t = exprs[i].get_ineq_type();
+    if (t == ineq_type::objective || t == ineq_type::unknown || exprs[i].get_var_count() != col_infos.size()) {
+      ZR_LOG(warning, core,
+             "Add rows from expressions: expression [%zd] <%s> is refused (type <%s>, variable count %zd, storage "
+             "variable count %zd); no row added",
+             i, exprs[i].get_name().c_str(), ineq_type_letter(t), exprs[i].get_var_count(), col_infos.size());
+      return false;
+    }
+  }
+  row_infos.reserve(row_infos.size() + exprs.size());
   for (size_t i = 0; i < exprs.size(); ++i)
     add_row_from_expression(exprs[i], names.empty() ? name_string() : name_string(names[i].c_str()));
   return true;
+}
+
+void lp_storage::clear_objective_linear() {
+  objective.clear(false);
+  objective_offset = 0.0;
 }
 
 bool lp_storage::add_objective_from_expression(const linear_expression& expr, const std::string& name) {
