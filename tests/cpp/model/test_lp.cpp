@@ -341,6 +341,9 @@ TEST(lp_storage, row_blocks_are_all_or_nothing_and_the_linear_objective_clears) 
   EXPECT_FALSE(arr.is_border_free());
   arr.reset_border();
   EXPECT_TRUE(arr.is_border_free());
+  arr.add_linear_expression(expr(5, {}, ineq_type::unknown, -inf, inf));
+  EXPECT_EQ(arr.get_var_count(), 2u);
+  EXPECT_EQ(arr.get_max_var_count(), 5u);
 }
 
 namespace {
