@@ -167,8 +167,8 @@ struct static_string_t {
   }
   static uint32_t clamp_size(size_t n) noexcept { return n > N ? N : static_cast<uint32_t>(n); }
   // Length of a text cut before byte n (text[n] readable): a cut inside a UTF-8 sequence drops the
-  // whole sequence, so cut names stay valid UTF-8.
-  static uint32_t utf8_cut(const char* text, uint32_t n) noexcept {
+  // whole sequence, so cut names stay valid UTF-8. Out of line: it runs on a cut only.
+  [[gnu::noinline]] static uint32_t utf8_cut(const char* text, uint32_t n) noexcept {
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     return n;
   }
