@@ -188,7 +188,8 @@ bool lp_storage::add_objective_from_expression(const linear_expression& expr, co
 }
 
 bool lp_storage::add_objective_from_quad_expression(const quad_expression& qexpr, const std::string& name) {
-  if (!add_objective_from_expression(qexpr, name)) {
+  // A purely quadratic objective leaves no linear entry: only a refused expression stops here.
+  if (!add_objective_from_expression(qexpr, name) && qexpr.get_var_count() != col_infos.size()) {
     ZR_LOG(warning, core, "Addition of objective coef from expression failed", "");
     return false;
   }

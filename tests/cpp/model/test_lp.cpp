@@ -333,6 +333,20 @@ TEST(lp_storage, row_blocks_are_all_or_nothing_and_the_linear_objective_clears) 
   EXPECT_EQ(s.get_objective_name(), "obj");
   EXPECT_TRUE(s.is_objective_quadratic());
 
+  // A purely quadratic objective on a storage without linear objective entries.
+  lp_storage qs;
+  qs.create_variable_block(name_string("y"), dims({2}), var_type::floating, 0, inf);
+  quad_expression sq;
+  sq.set_var_count(2);
+  sq.set_quad_item(0, 0, 1);
+  sq.set_quad_item(1, 1, 1);
+  EXPECT_TRUE(qs.add_objective_from_quad_expression(sq, ""));
+  EXPECT_EQ(qs.get_objective_quad_count(), 2u);
+  quad_expression wide;
+  wide.set_var_count(3);
+  wide.set_quad_item(2, 2, 1);
+  EXPECT_FALSE(qs.add_objective_from_quad_expression(wide, ""));
+
   linear_expression_array arr;
   EXPECT_TRUE(arr.is_border_free());
   arr.add_linear_expression(expr(2, {}, ineq_type::unknown, -inf, inf));
