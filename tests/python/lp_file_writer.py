@@ -122,8 +122,8 @@ def write_free_mps(storage, path, glpk=False):
 
 
 def lp_name(name):
-    # '[' opens a quadratic term in CPLEX LP text
-    return name.replace("[", "(").replace("]", ")")
+    # '[' opens a quadratic term in CPLEX LP text, and korvel's LP reader stops a name at ','
+    return name.replace("[", "(").replace("]", ")").replace(",", ";")
 
 
 def write_cplex_lp(storage, path, glpk=False):
@@ -132,18 +132,19 @@ def write_cplex_lp(storage, path, glpk=False):
     names = [lp_name(c[0]) for c in cols]
     obj = objective(storage)
     out = [f"\\ {storage.get_model_name()}", "Maximize" if storage.get_maximization() else "Minimize"]
-    text = "".join(f" {'-' if v < 0 else '+'} {_num(abs(v))} {names[j]}" for j, v in enumerate(obj) if v != 0)
-    if not text:
-        text = f" 0 {names[0]}"
+    # every column stands in the objective, zeros too, so a reader meets them in column order
+    text = "".join(f" {'-' if v < 0 else '+'} {_num(abs(v))} {names[j]}" for j, v in enumerate(obj))
     offset = storage.get_objective_offset()
     if offset != 0 and not glpk:
         text += f" {'-' if offset < 0 else '+'} {_num(abs(offset))}"
     out.append(f" obj:{text}")
     out.append("Subject To")
-    for (name, t, lo, up), rc in zip(rows(storage), row_cells(storage)):
+    for i, ((name, t, lo, up), rc) in enumerate(zip(rows(storage), row_cells(storage))):
         body = "".join(f" {'-' if v < 0 else '+'} {_num(abs(v))} {names[j]}" for j, v in sorted(rc.items()))
         if not body:
             body = f" 0 {names[0]}"
+        if glpk:
+            name = f"r{i}"  # glpsol wants a row name to start with a letter
         if lo == up:
             out.append(f" {lp_name(name)}:{body} = {_num(up)}")
         elif lo != -INF and up != INF:
