@@ -4,7 +4,7 @@ import plivex.korvel as kve
 
 def make_manager(log_dir, ulmo=True, **params):
     m = kve.manager()
-    settings = {"c": "(no)", "log_file_folder": str(log_dir), "log_console_output_level": "critical"}
+    settings = {"c": "(no)", "log_file_folder": str(log_dir), "log_console_output_level": "error"}
     if ulmo:
         settings["ulmo.algorithm_enable"] = "true"
     settings.update(params)

@@ -263,6 +263,29 @@ def to_value_list(value, count: int, ctx: str) -> List[Any]:
     return items
 
 
+def _number_list(value, count, list_ctx, item_ctx):
+    # to_value_list followed by check_number on every item; numeric arrays are converted in one pass
+    if not isinstance(value, (list, tuple, np.ndarray)):
+        return [check_number(value, item_ctx)] * count if count else []
+    if isinstance(value, np.ndarray) and value.dtype.kind in "iuf":
+        flat = value.ravel().astype(np.float64)
+        if flat.size != count:
+            to_value_list(value, count, list_ctx)
+        if np.isnan(flat).any():
+            check_number(math.nan, item_ctx)
+        return flat.tolist()
+    out = []
+    for v in to_value_list(value, count, list_ctx):
+        cls = v.__class__
+        if cls is float and v == v:
+            out.append(v)
+        elif cls is int:
+            out.append(float(v))
+        else:
+            out.append(check_number(v, item_ctx))
+    return out
+
+
 def _shape_text(shape) -> str:
     return str(tuple(int(d) for d in shape))
 
@@ -304,13 +327,28 @@ def matmul_plan(expr_shape, num_array, expr_on_left: bool):
         is the linear combination of the source items for the i-th resulting item.
         The zero coefficients are dropped, so a sparse matrix costs nothing extra.
     """
+    out_shape, starts, positions, coefs = _matmul_terms(expr_shape, num_array, expr_on_left)
+    pos = positions.tolist()
+    cf = coefs.tolist()
+    bounds = starts.tolist()
+    plans = [list(zip(pos[a:b], cf[a:b])) for a, b in zip(bounds[:-1], bounds[1:])]
+    return out_shape, plans
+
+
+def _matmul_terms(expr_shape, num_array, expr_on_left):
+    # The plan of matmul_plan as flat arrays: result item r sums positions[starts[r]:starts[r + 1]]
+    # times the matching coefs, in increasing summation index; zero coefficients are left out.
     num = np.asarray(num_array, dtype=np.float64)
-    if np.isnan(num).any():
-        _reject(ValueError, "The numeric operand of the matrix product contains NaN")
     dims = tuple(int(d) for d in expr_shape)
     if not (1 <= num.ndim <= 2 and 1 <= len(dims) <= 2):
+        if np.isnan(num).any():
+            _reject(ValueError, "The numeric operand of the matrix product contains NaN")
         _reject(ValueError, f"The matrix product supports 1D and 2D operands only: "
                             f"{_shape_text(dims)} and {_shape_text(num.shape)}")
+    # NaN is not zero: the non-zero entries hold every NaN, so one scan serves both tests
+    nonzero = np.nonzero(num)
+    if np.isnan(num[nonzero]).any():
+        _reject(ValueError, "The numeric operand of the matrix product contains NaN")
     item_count = 1
     for d in dims:
         item_count *= d
@@ -327,17 +365,25 @@ def matmul_plan(expr_shape, num_array, expr_on_left: bool):
                             f"{_shape_text(left.shape)} and {_shape_text(right.shape)}")
     rows = int(left.shape[0])
     cols = int(right.shape[1])
-    plans = []
-    for i in range(rows):
-        for j in range(cols):
-            if expr_on_left:
-                item_row, coef_row = left[i], right[:, j]
-            else:
-                item_row, coef_row = right[:, j], left[i]
-            nz = np.nonzero(coef_row)[0]
-            plans.append(list(zip(item_row[nz].tolist(), coef_row[nz].tolist())))
+    if expr_on_left:
+        # item (i, j) = sum over k of left[i, k] (a position) times right[k, j]
+        k_nz, j_nz = nonzero if not drop_last else (nonzero[0], np.zeros_like(nonzero[0]))
+        out = (np.arange(rows)[:, None] * cols + j_nz[None, :]).ravel()
+        positions = left[:, k_nz].ravel()
+        coefs = np.broadcast_to(right[k_nz, j_nz], (rows, k_nz.size)).ravel()
+        order_key = np.broadcast_to(k_nz, (rows, k_nz.size)).ravel()
+    else:
+        # item (i, j) = sum over k of left[i, k] (a number) times right[k, j] (a position)
+        i_nz, k_nz = nonzero if not drop_first else (np.zeros_like(nonzero[0]), nonzero[0])
+        out = (i_nz[:, None] * cols + np.arange(cols)[None, :]).ravel()
+        positions = right[k_nz, :].ravel()
+        coefs = np.repeat(left[i_nz, k_nz], cols)
+        order_key = np.repeat(k_nz, cols)
+    order = np.lexsort((order_key, out))
+    out = out[order]
+    starts = np.searchsorted(out, np.arange(rows * cols + 1))
     out_shape = ((rows,) if not drop_first else ()) + ((cols,) if not drop_last else ())
-    return out_shape, plans
+    return out_shape, starts, positions[order], coefs[order]
 
 
 def var_name_getter(var_names=None):

@@ -2,6 +2,8 @@ from __future__ import annotations
 
 from typing import Iterable, Union
 
+import numpy as np
+
 import plivex.korvel as kve
 
 from ..core.tl_logger import *
@@ -38,7 +40,24 @@ def _variable_type():
     return _variable_class
 
 
+_KVE_ROW = kve.linear_expression
+
 _UNSUPPORTED_OPERAND = "Type 'float', 'int', 'Variable' or 'LinearExpression' is expected for the operand of '"
+
+# Operand kinds of the binary operators, tested in the order quadratic or array (left to the operand's
+# own class), number, linear operand; anything else counts as linear and is refused there.
+_OTHER, _NUMBER, _LINEAR = object(), object(), object()
+
+
+def _operand_kind(other):
+    cls = other.__class__
+    if cls is float or cls is int:
+        return _NUMBER
+    if cls is LinearExpression or cls is _variable_type():
+        return _LINEAR
+    if is_quad(other) or is_expr_array(other):
+        return _OTHER
+    return _NUMBER if is_number(other) else _LINEAR
 
 
 class LinearExpression:
@@ -52,7 +71,9 @@ class LinearExpression:
     __array_ufunc__ = None
 
     def __init__(self, lin_expression=None, from_variable=False):
-        if lin_expression is None:
+        if lin_expression.__class__ is _KVE_ROW:
+            self._expr = lin_expression
+        elif lin_expression is None:
             self._expr = kve.linear_expression()
         elif isinstance(lin_expression, LinearExpression):
             self._expr = kve.linear_expression(lin_expression._expr)
@@ -335,12 +356,19 @@ class LinearExpression:
 
     def _linear_operand(self, other, check_name, op_text):
         # One conversion serves the bound check and the operation (a Variable builds its row once).
-        check_border_free(self._expr, check_name)
-        other_expr = to_lin_expr(other)
-        if other_expr is None:
-            _fail(TypeError, _UNSUPPORTED_OPERAND + op_text + "'")
-        check_border_free(other_expr, check_name, "as the right operand")
-        align_var_count(self._expr, other_expr)
+        row = self._expr
+        if not row.is_border_free():
+            check_border_free(row, check_name)
+        if other.__class__ is LinearExpression:
+            other_expr = other._expr
+        else:
+            other_expr = to_lin_expr(other)
+            if other_expr is None:
+                _fail(TypeError, _UNSUPPORTED_OPERAND + op_text + "'")
+        if not other_expr.is_border_free():
+            check_border_free(other_expr, check_name, "as the right operand")
+        if row.get_var_count() != other_expr.get_var_count():
+            align_var_count(row, other_expr)
         return other_expr
 
     def __pos__(self) -> LinearExpression:
@@ -350,52 +378,44 @@ class LinearExpression:
         return LinearExpression(self._expr.mul_num_new(-1))
 
     def __iadd__(self, other) -> LinearExpression:
-        cls = other.__class__
-        if cls is not float and cls is not int:
-            if is_quad(other) or is_expr_array(other):
-                return NotImplemented
-            if not is_number(other):
-                other_expr = self._linear_operand(other, "iadd", "+=")
-                _merge_into(self._expr, other_expr, 1.0)
-                return self
+        kind = _operand_kind(other)
+        if kind is _OTHER:
+            return NotImplemented
+        if kind is _LINEAR:
+            _merge_into(self._expr, self._linear_operand(other, "iadd", "+="), 1.0)
+            return self
         check_border_free(self._expr, "iadd")
         self._expr.add_num(_num(other, "'+='"))
         return self
 
     def __add__(self, other) -> LinearExpression:
-        cls = other.__class__
-        if cls is not float and cls is not int:
-            if is_quad(other) or is_expr_array(other):
-                return NotImplemented
-            if not is_number(other):
-                other_expr = self._linear_operand(other, "add", "+")
-                return LinearExpression(self._expr.add_expr_new(other_expr))
+        kind = _operand_kind(other)
+        if kind is _OTHER:
+            return NotImplemented
+        if kind is _LINEAR:
+            return LinearExpression(self._expr.add_expr_new(self._linear_operand(other, "add", "+")))
         check_border_free(self._expr, "add")
         return LinearExpression(self._expr.add_num_new(_num(other, "'+'")))
 
     __radd__ = __add__
 
     def __isub__(self, other) -> LinearExpression:
-        cls = other.__class__
-        if cls is not float and cls is not int:
-            if is_quad(other) or is_expr_array(other):
-                return NotImplemented
-            if not is_number(other):
-                other_expr = self._linear_operand(other, "isub", "-=")
-                _merge_into(self._expr, other_expr, -1.0)
-                return self
+        kind = _operand_kind(other)
+        if kind is _OTHER:
+            return NotImplemented
+        if kind is _LINEAR:
+            _merge_into(self._expr, self._linear_operand(other, "isub", "-="), -1.0)
+            return self
         check_border_free(self._expr, "isub")
         self._expr.sub_num(_num(other, "'-='"))
         return self
 
     def __sub__(self, other) -> LinearExpression:
-        cls = other.__class__
-        if cls is not float and cls is not int:
-            if is_quad(other) or is_expr_array(other):
-                return NotImplemented
-            if not is_number(other):
-                other_expr = self._linear_operand(other, "sub", "-")
-                return LinearExpression(self._expr.sub_expr_new(other_expr))
+        kind = _operand_kind(other)
+        if kind is _OTHER:
+            return NotImplemented
+        if kind is _LINEAR:
+            return LinearExpression(self._expr.sub_expr_new(self._linear_operand(other, "sub", "-")))
         check_border_free(self._expr, "sub")
         return LinearExpression(self._expr.sub_num_new(_num(other, "'-'")))
 
@@ -413,15 +433,14 @@ class LinearExpression:
         return self
 
     def __mul__(self, other) -> Union[LinearExpression, QuadExpression]:
-        cls = other.__class__
-        if cls is not float and cls is not int:
-            if is_quad(other) or is_expr_array(other):
-                return NotImplemented
-            if not is_number(other):
-                other_expr = self._linear_operand(other, "mul", "*")
-                product = QuadExpression()
-                product.quad_expr.set_as_product(self._expr, other_expr)
-                return product
+        kind = _operand_kind(other)
+        if kind is _OTHER:
+            return NotImplemented
+        if kind is _LINEAR:
+            other_expr = self._linear_operand(other, "mul", "*")
+            product = QuadExpression()
+            product.quad_expr.set_as_product(self._expr, other_expr)
+            return product
         check_border_free(self._expr, "mul")
         return LinearExpression(self._expr.mul_num_new(_num(other, "'*'")))
 
@@ -450,7 +469,11 @@ class LinearExpression:
     # ---- comparisons into constraints
     def _check_compare_rhs(self, rhs_expr, op_name: str):
         # Returns the right-hand row, or None for a number; nothing is changed here.
-        rhs_row = to_lin_expr(rhs_expr)
+        cls = rhs_expr.__class__
+        if cls is float or cls is int:
+            _num(rhs_expr, "'" + op_name + "'")
+            return None
+        rhs_row = rhs_expr._expr if cls is LinearExpression else to_lin_expr(rhs_expr)
         if rhs_row is not None:
             check_border_free(rhs_row, op_name, "as the right operand")
             return rhs_row
@@ -458,7 +481,7 @@ class LinearExpression:
         return None
 
     def __eq__(self, rhs_expr: Union[_CoefType, LinearExpression]) -> LinearExpression:
-        if is_quad(rhs_expr) or is_expr_array(rhs_expr):
+        if _operand_kind(rhs_expr) is _OTHER:
             return NotImplemented
         rhs_row = self._check_compare_rhs(rhs_expr, "==")
         row = self._expr
@@ -478,7 +501,7 @@ class LinearExpression:
         _fail(FormulaError, "Operator '!=' is not supported for LinearExpression (use '==', '<=', '>=')")
 
     def __ge__(self, rhs_expr: Union[_CoefType, LinearExpression]) -> LinearExpression:
-        if is_quad(rhs_expr) or is_expr_array(rhs_expr):
+        if _operand_kind(rhs_expr) is _OTHER:
             return NotImplemented
         rhs_row = self._check_compare_rhs(rhs_expr, ">=")
         row = self._expr
@@ -497,7 +520,7 @@ class LinearExpression:
         return self
 
     def __le__(self, rhs_expr: Union[_CoefType, LinearExpression]) -> LinearExpression:
-        if is_quad(rhs_expr) or is_expr_array(rhs_expr):
+        if _operand_kind(rhs_expr) is _OTHER:
             return NotImplemented
         rhs_row = self._check_compare_rhs(rhs_expr, "<=")
         row = self._expr
@@ -539,27 +562,31 @@ def _merge_into(row, other, sign):
 
 
 def quicksum(items: Iterable) -> LinearExpression:
-    # The terms are gathered per column and written with one call: merging item by item into a
-    # growing row costs the row's length at every step.
+    # The terms are gathered in two flat lists and summed per column once: merging item by item into
+    # a growing row costs the row's length at every step.
     variable = _variable_type()
-    coefs = {}
-    get = coefs.get
+    columns = []
+    values = []
+    add_columns = columns.extend
+    add_values = values.extend
+    add_column = columns.append
+    add_value = values.append
     constant = 0.0
     var_count = 0
     for item in items:
         cls = item.__class__
-        if cls is float or cls is int:
+        if cls is LinearExpression:
+            row = item._expr
+        elif cls is float or cls is int:
             constant += _num(item, "quicksum()")
             continue
-        if cls is variable and item._index >= 0:
-            idx = item._index
-            coefs[idx] = get(idx, 0.0) + 1.0
+        elif cls is variable and item._index >= 0:
+            add_column(item._index)
+            add_value(1.0)
             n = item._lp_storage.get_col_count()
             if n > var_count:
                 var_count = n
             continue
-        if cls is LinearExpression:
-            row = item._expr
         elif is_number(item):
             constant += check_number(item, "quicksum()")
             continue
@@ -568,18 +595,22 @@ def quicksum(items: Iterable) -> LinearExpression:
             if row is None:
                 _fail(TypeError, "Type 'float', 'int', 'Variable' or 'LinearExpression' is expected for quicksum(), "
                       "got <" + type(item).__name__ + ">")
-        check_border_free(row, "quicksum")
+        if not row.is_border_free():
+            check_border_free(row, "quicksum")
         n = row.get_var_count()
         if n > var_count:
             var_count = n
         constant += row.get_constant()
         cells = row.get_linear_coefficients()
-        for i, v in zip(cells.get_nonzero_indexes(), cells.get_nonzero_values()):
-            coefs[i] = get(i, 0.0) + v
+        add_columns(cells.get_nonzero_indexes())
+        add_values(cells.get_nonzero_values())
     total = kve.linear_expression()
     total.set_var_count(var_count)
-    if coefs:
-        columns = sorted(coefs)
-        total.set_by_coefs(columns, [coefs[c] for c in columns])
+    if columns:
+        # per column in iteration order, as merging the items one by one would add them
+        unique, inverse = np.unique(np.asarray(columns, dtype=np.uint64), return_inverse=True)
+        sums = np.zeros(unique.size)
+        np.add.at(sums, inverse, np.asarray(values, dtype=np.float64))
+        total.set_by_coefs(unique.tolist(), sums.tolist())
     total.set_constant(constant)
     return LinearExpression(total)

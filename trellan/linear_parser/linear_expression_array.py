@@ -42,31 +42,51 @@ def _check_rows_free(cpp_array, op_name, side=""):
 
 def _accumulate(rows_and_factors, var_count):
     # Sums scaled rows into one new row: terms are gathered per column and written once.
-    coefs = {}
-    get = coefs.get
+    columns = []
+    values = []
     constant = 0.0
     for row, k in rows_and_factors:
         cells = row.get_linear_coefficients()
+        constant += row.get_constant() * k if k != 1.0 else row.get_constant()
         if k == 1.0:
-            constant += row.get_constant()
-            for i, v in zip(cells.get_nonzero_indexes(), cells.get_nonzero_values()):
-                coefs[i] = get(i, 0.0) + v
+            columns.extend(cells.get_nonzero_indexes())
+            values.extend(cells.get_nonzero_values())
         else:
-            constant += row.get_constant() * k
             for i, v in zip(cells.get_nonzero_indexes(), cells.get_nonzero_values()):
                 p = v * k
-                if abs(p) > _ZERO_TOLERANCE:
-                    coefs[i] = get(i, 0.0) + p
+                if abs(p) > _ZERO_TOLERANCE:  # a scaled row keeps no product within the zero tolerance
+                    columns.append(i)
+                    values.append(p)
         n = row.get_var_count()
         if n > var_count:
             var_count = n
     total = kve.linear_expression()
     total.set_var_count(var_count)
-    if coefs:
-        columns = sorted(coefs)
-        total.set_by_coefs(columns, [coefs[c] for c in columns])
+    if columns:
+        unique, inverse = np.unique(np.asarray(columns, dtype=np.uint64), return_inverse=True)
+        sums = np.zeros(unique.size)
+        np.add.at(sums, inverse, np.asarray(values, dtype=np.float64))
+        total.set_by_coefs(unique.tolist(), sums.tolist())
     total.set_constant(constant)
     return total
+
+
+def _set_equal(line, value):
+    line.set_ineq_type(kve.ineq_type.equality)
+    line.set_borders(value, value)
+
+
+def _set_upper(line, value):
+    line.set_ineq_type(kve.ineq_type.less_equal)
+    line.set_right_border(value)
+
+
+def _set_lower(line, value):
+    line.set_ineq_type(kve.ineq_type.greater_equal)
+    line.set_left_border(value)
+
+
+_BOUND_SETTERS = {"__eq__": _set_equal, "__le__": _set_upper, "__ge__": _set_lower}
 
 
 class LinearExpressionArray:
@@ -195,7 +215,13 @@ class LinearExpressionArray:
     def _apply(self, other, op_name: str) -> LinearExpressionArray:
         rhs_list = self._broadcast(other, op_name)
         out_lines = []
+        bound_setter = _BOUND_SETTERS.get(op_name)
         for line, rhs in zip(self._cpp_lines(), rhs_list):
+            if bound_setter is not None and rhs.__class__ is float and line.is_border_free():
+                # a checked number on a bound-free row: what the row's comparison does, without the wrapper
+                bound_setter(line, rhs)
+                out_lines.append(line)
+                continue
             result = getattr(LinearExpression(line), op_name)(rhs)
             if result is NotImplemented:
                 _fail(FormulaError, f"Operation '{op_name}' is not supported for the item of LinearExpressionArray")

@@ -13,13 +13,24 @@ from .linear_expression import LinearExpression
 from .linear_expression_array import LinearExpressionArray
 from .quad_expression import QuadExpression
 from ._lp_common import *
+from ._lp_common import _number_list
 
 _ROW_INEQ_TYPES = (kve.ineq_type.equality, kve.ineq_type.less_equal, kve.ineq_type.greater_equal)
+_ROW_INEQ_VALUES = frozenset(int(t) for t in _ROW_INEQ_TYPES)  # integer test: cheaper than enum equality
 
 _NO_SOLUTION = "There is no solution to the problem. Run 'solve()' to find it"
 # Statuses whose solution carries values: sat/feasible and optimum.
 _VALUE_STATUSES = (10, 30)
 _NON_CONTINUOUS = (kve.var_type.integer, kve.var_type.binary, kve.var_type.semi, kve.var_type.semi_int)
+
+
+def _short(value):
+    # a log line holds 2042 bytes: long per-item lists are shown by their head and their length
+    if isinstance(value, np.ndarray):
+        value = value.ravel().tolist()
+    if isinstance(value, (list, tuple)) and len(value) > 8:
+        return "[" + ", ".join(str(v) for v in value[:4]) + f", ... ({len(value)} values)]"
+    return str(list(value)) if isinstance(value, tuple) else str(value)
 
 
 def _fail(exc_class, msg):
@@ -141,7 +152,8 @@ class LinearModel:
         lower = lb if lb is not None else lower_bound
         upper = ub if ub is not None else upper_bound
         dims = [1] if shape is None else [int(d) for d in shape]
-        log_i(f"New variable: name = <{name}>, shape = {dims}, type = {vt}, bounds = [{lower}, {upper}]")
+        log_i(f"New variable: name = <{name}>, shape = {dims}, type = {_short(vt)}, "
+              f"bounds = [{_short(lower)}, {_short(upper)}]")
         if len(dims) == 1 and dims[0] == 1:
             t = to_value_list(vt, 1, "variable_type")[0]
             low = to_value_list(lower, 1, "lower_bound")[0]
@@ -357,6 +369,8 @@ class LinearModel:
     @staticmethod
     def _to_constraint_expr(constraint, ctx: str):
         """the raw korvel expression of a constraint given as a Variable or a LinearExpression"""
+        if constraint.__class__ is LinearExpression:
+            return constraint.lin_expr
         if is_quad(constraint):
             _fail(BuildError, f"Quadratic constraints are not supported ({ctx}); the quadratic part is allowed "
                               f"for the objective function only")
@@ -368,7 +382,7 @@ class LinearModel:
     @staticmethod
     def _check_row_ineq_type(expr) -> None:
         "a row of the constraint matrix must be an equality or an inequality"
-        if expr.get_ineq_type() not in _ROW_INEQ_TYPES:
+        if int(expr.get_ineq_type()) not in _ROW_INEQ_VALUES:
             _fail(BuildError, f"Constraint <{expr.get_name()}> has no relational operator: use '==', '<=', '>=' "
                               f"or add_range_constraint()")
 
@@ -419,7 +433,7 @@ class LinearModel:
 
     @staticmethod
     def _check_block_row(position, expr, columns) -> None:
-        if expr.get_ineq_type() not in _ROW_INEQ_TYPES:
+        if int(expr.get_ineq_type()) not in _ROW_INEQ_VALUES:
             _fail(BuildError, f"Constraint [{position}] <{expr.get_name()}> has no relational operator: use '==', "
                               f"'<=', '>=' or add_range_constraints(); no row was added")
         used = int(expr.get_var_count())
@@ -462,16 +476,18 @@ class LinearModel:
         array = to_lin_expr_array(constraints)
         if array is None:
             _fail(BuildError, f"Unknown type of constraints array: {type(constraints)} (add_range_constraints)")
-        source = LinearExpressionArray(array)
-        count = source.size
-        lows = [check_number(v, "add_range_constraints(lower)") for v in to_value_list(lower, count, "lower bound")]
-        upps = [check_number(v, "add_range_constraints(upper)") for v in to_value_list(upper, count, "upper bound")]
-        prepared = []
-        for row, low, upp in zip(source.to_list(), lows, upps):
-            copy = LinearExpression(kve.linear_expression(row.lin_expr))
-            copy.set_bounds(low, upp)
-            prepared.append(copy)
-        return self.add_constraints(LinearExpressionArray.from_expressions(prepared), names)
+        count = int(array.size())
+        lows = _number_list(lower, count, "lower bound", "add_range_constraints(lower)")
+        upps = _number_list(upper, count, "upper bound", "add_range_constraints(upper)")
+        lines = array.get_linear_expression_vector()  # copies: the caller's rows keep their bounds
+        equality, less, greater = kve.ineq_type.equality, kve.ineq_type.less_equal, kve.ineq_type.greater_equal
+        for line, low, upp in zip(lines, lows, upps):
+            if low > upp:
+                _fail(FormulaError, f"Lower bound ({low}) > upper bound ({upp}) for LinearExpression "
+                                    f"<{line.get_name()}>")
+            line.set_borders(low, upp)
+            line.set_ineq_type(equality if low == upp else greater if upp == INFINITY else less)
+        return self.add_constraints(LinearExpressionArray._build_array(lines), names)
 
     def get_constraint_name(self, row_index: int) -> str:
         return self._lp_storage.get_row_name(check_index(row_index, "get_constraint_name()"))

@@ -12,6 +12,7 @@ from .linear_expression_array import LinearExpressionArray
 from .quad_expression import QuadExpression
 from .._exceptions import VariableError, FormulaError
 from ._lp_common import *
+from ._lp_common import _matmul_terms, _number_list
 
 
 def _fail(exc_class, msg):
@@ -240,6 +241,17 @@ class Variable:
         return self._to_expr().__rsub__(other)
 
     def __mul__(self, other):
+        cls = other.__class__
+        if cls is float or cls is int:
+            # c * x directly as its one-term row: what scaling the variable's row gives
+            value = float(other)
+            if value == value:
+                storage = self._lp_storage
+                expr = kve.linear_expression()
+                expr.set_var_count(int(storage.get_col_count()))
+                expr.set_name(storage.get_var_name(self._index))
+                expr.set_var(self._index, value)
+                return LinearExpression(expr)
         return self._to_expr().__mul__(other)
 
     __rmul__ = __mul__
@@ -292,36 +304,40 @@ class VariableArray:
         count = 1
         for d in dims:
             count *= d
-        low_list = [check_number(v, "create_variable(lower_bound)")
-                    for v in to_value_list(lower_bound, count, f"<{name}> lower_bound")]
-        upp_list = [check_number(v, "create_variable(upper_bound)")
-                    for v in to_value_list(upper_bound, count, f"<{name}> upper_bound")]
-        type_list = to_value_list(variable_type, count, f"<{name}> variable_type")
-        for t in type_list:
+        low_list = _number_list(lower_bound, count, f"<{name}> lower_bound", "create_variable(lower_bound)")
+        upp_list = _number_list(upper_bound, count, f"<{name}> upper_bound", "create_variable(upper_bound)")
+        per_item_types = isinstance(variable_type, (list, tuple, np.ndarray))
+        type_list = to_value_list(variable_type, count, f"<{name}> variable_type") if per_item_types else None
+        for t in (type_list if per_item_types else (variable_type,)):
             if not isinstance(t, kve.var_type):
                 # judged before the block exists, so a refused type adds no column
                 _fail(TypeError, f"A member of kve.var_type is expected for <{name}> variable_type, "
                                  f"got <{type(t).__name__}>")
-        for p, (low, upp) in enumerate(zip(low_list, upp_list)):
-            if low > upp:
-                _fail(VariableError, f"Lower bound ({low}) > upper bound ({upp}) for variable <{name}> item [{p}]")
+        lows = np.asarray(low_list)
+        upps = np.asarray(upp_list)
+        wrong = np.nonzero(lows > upps)[0]
+        if wrong.size:
+            p = int(wrong[0])
+            _fail(VariableError, f"Lower bound ({low_list[p]}) > upper bound ({upp_list[p]}) for variable <{name}> "
+                                 f"item [{p}]")
+        t0 = type_list[0] if per_item_types else variable_type
         storage = self._lp_storage
-        self._var_block_index = storage.create_variable_block(name, dims, type_list[0], low_list[0], upp_list[0])
+        self._var_block_index = storage.create_variable_block(name, dims, t0, low_list[0], upp_list[0])
         if self._var_block_index == NO_INDEX:
             _fail(VariableError, f"Variable block <{name}> was not created")
         info = self._get_var_block()
         self._bshift = int(info.get_initial_shift())
         self._item_count = int(info.get_item_count())
         self._indexes_subset = np.arange(self._bshift, self._bshift + self._item_count, dtype=np.uint64).reshape(dims)
-        t0, l0, u0 = type_list[0], low_list[0], upp_list[0]
-        if all(t == t0 for t in type_list) and all(v == l0 for v in low_list) and all(v == u0 for v in upp_list):
-            return None
-        for p in range(self._item_count):
-            col = self._bshift + p
-            if type_list[p] != t0:
-                storage.set_spec_var_type(col, type_list[p])
-            if low_list[p] != l0 or upp_list[p] != u0:
-                storage.set_var_bound_info(col, low_list[p], upp_list[p])
+        # only the items that differ from the first one are written again, column by column
+        if per_item_types:
+            set_type = storage.set_spec_var_type
+            for p, t in enumerate(type_list):
+                if t != t0:
+                    set_type(self._bshift + p, t)
+        set_bounds = storage.set_var_bound_info
+        for p in np.nonzero((lows != lows[0]) | (upps != upps[0]))[0].tolist():
+            set_bounds(self._bshift + p, low_list[p], upp_list[p])
         return None
 
     def _wrap(self, var_block_index: int, subset) -> None:
@@ -581,17 +597,26 @@ class VariableArray:
         return self._matmul_numeric(num_array, False)
 
     def _matmul_numeric(self, num_array, expr_on_left: bool):
-        out_shape, plans = matmul_plan(self.get_shape(), num_array, expr_on_left)
+        out_shape, starts, positions, coefs = _matmul_terms(self.get_shape(), num_array, expr_on_left)
         all_var_count = int(self._lp_storage.get_col_count())
         columns = self._indexes_subset.ravel()
         name = f"matmul({self.get_name()})"
+        term_columns = columns[positions].tolist()
+        term_coefs = coefs.tolist()
+        bounds = starts.tolist()
+        distinct = np.unique(columns).size == columns.size
         rows = []
-        for plan in plans:
-            if plan:
-                positions, coefs = zip(*plan)
-                rows.append(_row_by_sums(all_var_count, name, columns[list(positions)], coefs))
+        for a, b in zip(bounds[:-1], bounds[1:]):
+            if distinct:
+                # one term per column: written as they are, no sums needed
+                row = kve.linear_expression()
+                row.set_var_count(all_var_count)
+                row.set_name(name)
+                if b > a:
+                    row.set_by_coefs(term_columns[a:b], term_coefs[a:b])
+                rows.append(row)
             else:
-                rows.append(_row_by_sums(all_var_count, name, [], []))
+                rows.append(_row_by_sums(all_var_count, name, term_columns[a:b], term_coefs[a:b]))
         if not out_shape:
             return LinearExpression(rows[0])
         return LinearExpressionArray._wrap(LinearExpressionArray._build_array(rows), out_shape)

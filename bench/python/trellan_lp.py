@@ -1,0 +1,232 @@
+"""Timing of trellan's LP front end: building large models through scalar operators, from_terms rows and
+arrays, quicksum, iteration of expression arrays, and the overhead over korvel's own MPS reading and
+solving on the netlib models.
+
+Run from the repository root after a build (plivex importable):
+    PYTHONPATH=. .venv/bin/python bench/python/trellan_lp.py [--quick]
+"""
+import argparse
+import csv
+import gzip
+import math
+import os
+import random
+import re
+import shutil
+import sys
+import tempfile
+import time
+
+import numpy as np
+
+import plivex.korvel as kve
+from trellan import LinearExpression, LinearModel, quicksum
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+NETLIB = os.path.join(ROOT, "..", "shared", "data", "lp")
+ULMO = kve.algorithm_type.ulmo
+
+
+def manager(log_dir, **params):
+    m = kve.manager()
+    settings = {"c": "(no)", "log_file_folder": log_dir, "ulmo.algorithm_enable": "true",
+                "log_console_output_level": "error"}
+    settings.update(params)
+    assert m.init(settings)
+    return m
+
+
+def timed(fn):
+    t = time.perf_counter()
+    result = fn()
+    return time.perf_counter() - t, result
+
+
+def report(label, seconds, limit=None):
+    tail = "" if limit is None else f"   (limit {limit} s: {'ok' if seconds <= limit else 'OVER'})"
+    print(f"{label:<62} {seconds:8.3f} s{tail}", flush=True)
+
+
+def rows_of_ten(n_rows, n_cols, seed=1):
+    rng = np.random.default_rng(seed)
+    cols = rng.integers(0, n_cols, size=(n_rows, 10))
+    cols.sort(axis=1)
+    coefs = rng.uniform(1, 5, size=(n_rows, 10)).round(3)
+    return cols.tolist(), coefs.tolist(), rng.uniform(10, 100, size=n_rows).tolist()
+
+
+def bench_rows(log_dir, n_rows):
+    cols, coefs, rhs = rows_of_ten(n_rows, n_rows)
+    m = manager(log_dir)
+
+    model = LinearModel(m, "scalar", ULMO)
+    xs = model.create_variable("x", shape=(n_rows,)).tolist()
+
+    def scalar():
+        for idx, cf, b in zip(cols, coefs, rhs):
+            e = cf[0] * xs[idx[0]]
+            for k in range(1, 10):
+                e = e + cf[k] * xs[idx[k]]
+            model.add_constraint(e <= b)
+    t, _ = timed(scalar)
+    assert model.get_constraint_count() == n_rows
+    report(f"{n_rows} rows of 10 terms: scalar operators, add_constraint", t, 8 if n_rows == 10**5 else None)
+
+    model = LinearModel(m, "terms", ULMO)
+    model.create_variable("x", shape=(n_rows,))
+
+    def terms():
+        rows = [LinearExpression.from_terms(idx, cf, var_count=n_rows) <= b for idx, cf, b in zip(cols, coefs, rhs)]
+        model.add_constraints(rows)
+    t, _ = timed(terms)
+    assert model.get_constraint_count() == n_rows and model.get_nonzero_count() > 9 * n_rows
+    report(f"{n_rows} rows of 10 terms: from_terms rows, one add_constraints", t, 3 if n_rows == 10**5 else None)
+    m.stop()
+
+
+def bench_transport(log_dir, n):
+    rng = np.random.default_rng(2)
+    supply = rng.uniform(50, 100, size=n)
+    demand = supply.sum() / n * rng.uniform(0.5, 0.9, size=n)
+    cost = rng.uniform(1, 20, size=(n, n))
+    m = manager(log_dir)
+
+    def build():
+        model = LinearModel(m, "transport", ULMO)
+        x = model.create_variable("x", shape=(n, n))
+        model.add_constraints(x.sum(axis=1) <= supply, "supply")
+        model.add_constraints(x.sum(axis=0) >= demand, "demand")
+        model.minimize(x.dot(cost))
+        return model
+    t, model = timed(build)
+    assert model.get_nonzero_count() == 2 * n * n
+    report(f"{n}x{n} transport model by arrays (build, hand over)", t, 2 if n == 1000 else None)
+    m.stop()
+
+
+def bench_quicksum(log_dir, n):
+    m = manager(log_dir)
+    model = LinearModel(m, "sum", ULMO)
+    x = model.create_variable("x", shape=(n,))
+    variables = x.tolist()
+    random.Random(3).shuffle(variables)
+    t, total = timed(lambda: quicksum(variables))
+    assert total.size() == n
+    report(f"quicksum of {n} variables in random order", t, 2 if n == 10**6 else None)
+    terms = [LinearExpression.from_terms([j], [1.5], var_count=n) for j in range(n)]
+    random.Random(4).shuffle(terms)
+    t, total = timed(lambda: quicksum(terms))
+    assert total.size() == n
+    report(f"quicksum of {n} expression terms in random order", t, 2 if n == 10**6 else None)
+
+    arr = x * 2.0
+    t, count = timed(lambda: sum(1 for _ in arr))
+    assert count == n
+    report(f"iterating a {n}-row expression array", t, 5 if n == 10**6 else None)
+    m.stop()
+
+
+def netlib_files(quick):
+    names = sorted(f for f in os.listdir(NETLIB) if f.endswith(".mps.gz"))
+    return names[:6] if quick else names
+
+
+def netlib_answers():
+    with open(os.path.join(NETLIB, "..", "answers.csv")) as f:
+        return {row["file"]: float(row["answer"]) for row in csv.DictReader(f) if row["kind"] == "lp-min"}
+
+
+def read_run(path):
+    """korvel reads the MPS file and ULMO solves it: status, objective, parse and solve seconds, storage."""
+    log_dir = tempfile.mkdtemp()
+    m = manager(log_dir, lp=path)
+    t, status = timed(m.run)
+    sol = m.get_lp_solution(ULMO)
+    storage = m.get_lp_storage(ULMO)
+    m.stop()
+    parse = None
+    for name in sorted(os.listdir(log_dir)):
+        text = open(os.path.join(log_dir, name), errors="replace").read()
+        found = re.findall(r"Parsing duration = ([0-9.]+) \((mks|ms|sec|min)\)", text)
+        if found:
+            value, unit = found[-1]
+            parse = float(value) * {"mks": 1e-6, "ms": 1e-3, "sec": 1.0, "min": 60.0}[unit]
+    shutil.rmtree(log_dir)
+    return status, (sol.get_objective_value() if sol is not None else None), parse, t, storage
+
+
+def model_data(storage):
+    n, m = storage.get_col_count(), storage.get_row_count()
+    matrix = np.zeros((m, n))
+    for k in range(storage.get_cell_count()):
+        r, c, v = storage.get_cell(k)
+        matrix[r, c] += v
+    return {
+        "n": n, "matrix": matrix,
+        "types": [storage.get_var_type(j) for j in range(n)],
+        "lb": [storage.get_lower_var_bound(j) for j in range(n)],
+        "ub": [storage.get_upper_var_bound(j) for j in range(n)],
+        "lo": np.array([storage.get_row_left_border(i) for i in range(m)]),
+        "up": np.array([storage.get_row_right_border(i) for i in range(m)]),
+        "cost": np.array([storage.get_objective_coef(j) for j in range(n)]),
+        "offset": storage.get_objective_offset(), "maximize": storage.get_maximization(),
+    }
+
+
+def build_by_arrays(m, d):
+    # the rows in the file's order, so that ULMO meets the same model as when it reads the file
+    model = LinearModel(m, "netlib", ULMO)
+    x = model.create_variable("x", shape=(d["n"],), vtype=d["types"], lb=d["lb"], ub=d["ub"])
+    model.add_range_constraints(d["matrix"] @ x, d["lo"], d["up"])
+    model.set_objective(x @ d["cost"] + d["offset"], maximize=d["maximize"])
+    return model
+
+
+def bench_netlib(log_dir, quick):
+    answers = netlib_answers()
+    print(f"\n{'model':<12} {'read ms':>8} {'build ms':>9} {'ratio':>6} {'ulmo file s':>12} {'build+solve s':>14} "
+          f"{'ratio':>6}  optimum")
+    build_ratios, solve_ratios = [], []
+    tmp = tempfile.mkdtemp()
+    for name in netlib_files(quick):
+        path = os.path.join(tmp, name[:-3])
+        with gzip.open(os.path.join(NETLIB, name), "rb") as fin, open(path, "wb") as fout:
+            shutil.copyfileobj(fin, fout)
+        status, objective, parse, file_run, storage = read_run(path)
+        data = model_data(storage)
+        m = manager(log_dir)
+        build_t, model = timed(lambda: build_by_arrays(m, data))
+        solve_t, code = timed(model.solve)
+        got = model.get_objective_value()
+        m.stop()
+        expected = answers.get("lp/" + name)
+        ok = got is not None and expected is not None and math.isclose(got, expected, rel_tol=1e-6, abs_tol=1e-9)
+        build_ratio = build_t / parse if parse else float("nan")
+        total_ratio = (build_t + solve_t) / file_run
+        build_ratios.append(build_ratio)
+        if file_run >= 0.1:
+            solve_ratios.append(total_ratio)
+        print(f"{name[:-7]:<12} {1000 * parse:8.2f} {1000 * build_t:9.2f} {build_ratio:6.2f} {file_run:12.3f} "
+              f"{build_t + solve_t:14.3f} {total_ratio:6.2f}  {'ok' if ok else 'DIFFERS'} ({code})", flush=True)
+        os.remove(path)
+    gm = lambda v: math.exp(sum(math.log(r) for r in v) / len(v)) if v else float("nan")
+    print(f"array-path build over korvel's MPS read: geometric mean {gm(build_ratios):.2f}, "
+          f"max {max(build_ratios):.2f} (limit 2)")
+    print(f"build + ULMO solve over ULMO from the file, models with ULMO >= 0.1 s ({len(solve_ratios)}): "
+          f"geometric mean {gm(solve_ratios):.2f} (limit 1.2)")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--quick", action="store_true", help="smaller sizes and six netlib models")
+    args = parser.parse_args()
+    log_dir = tempfile.mkdtemp()
+    big = 10**4 if args.quick else 10**5
+    bench_rows(log_dir, big)
+    bench_transport(log_dir, 300 if args.quick else 1000)
+    bench_quicksum(log_dir, big * 10)
+    bench_netlib(log_dir, args.quick)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
