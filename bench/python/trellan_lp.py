@@ -25,6 +25,7 @@ from trellan import LinearExpression, LinearModel, quicksum
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 NETLIB = os.path.join(ROOT, "..", "shared", "data", "lp")
 ULMO = kve.algorithm_type.ulmo
+REPEAT = 3
 
 
 def manager(log_dir, **params):
@@ -137,22 +138,28 @@ def netlib_answers():
 
 
 def read_run(path):
-    """korvel reads the MPS file and ULMO solves it: status, objective, parse and solve seconds, storage."""
+    """korvel reads the MPS file and ULMO solves it. Returns the status, the objective, the parse time that
+    korvel logs, the run time, the storage read, and the run time less ULMO's own solve time (the read as
+    a Python program meets it: manager, file and parse)."""
     log_dir = tempfile.mkdtemp()
     m = manager(log_dir, lp=path)
     t, status = timed(m.run)
     sol = m.get_lp_solution(ULMO)
     storage = m.get_lp_storage(ULMO)
     m.stop()
-    parse = None
+    parse = solve = None
     for name in sorted(os.listdir(log_dir)):
         text = open(os.path.join(log_dir, name), errors="replace").read()
         found = re.findall(r"Parsing duration = ([0-9.]+) \((mks|ms|sec|min)\)", text)
         if found:
             value, unit = found[-1]
             parse = float(value) * {"mks": 1e-6, "ms": 1e-3, "sec": 1.0, "min": 60.0}[unit]
+        found = re.findall(r"ULMO solve time : ([0-9.]+) \(sec\)", text)
+        if found:
+            solve = float(found[-1])
     shutil.rmtree(log_dir)
-    return status, (sol.get_objective_value() if sol is not None else None), parse, t, storage
+    objective = sol.get_objective_value() if sol is not None else None
+    return status, objective, parse, t, storage, t - (solve or 0.0)
 
 
 def model_data(storage):
@@ -184,35 +191,49 @@ def build_by_arrays(m, d):
 
 def bench_netlib(log_dir, quick):
     answers = netlib_answers()
-    print(f"\n{'model':<12} {'read ms':>8} {'build ms':>9} {'ratio':>6} {'ulmo file s':>12} {'build+solve s':>14} "
-          f"{'ratio':>6}  optimum")
-    build_ratios, solve_ratios = [], []
+    print(f"\n{'model':<10} {'parse ms':>8} {'read ms':>8} {'build ms':>9} {'/parse':>7} {'/read':>6} "
+          f"{'file run s':>10} {'build+solve s':>13} {'ratio':>6}  optimum")
+    parse_ratios, read_ratios, solve_ratios = [], [], []
     tmp = tempfile.mkdtemp()
     for name in netlib_files(quick):
         path = os.path.join(tmp, name[:-3])
         with gzip.open(os.path.join(NETLIB, name), "rb") as fin, open(path, "wb") as fout:
             shutil.copyfileobj(fin, fout)
-        status, objective, parse, file_run, storage = read_run(path)
+        # best of three: the machine is shared, the smallest time is the least disturbed one
+        runs = [read_run(path) for _ in range(REPEAT)]
+        storage = runs[0][4]
+        parse = min(r[2] for r in runs)
+        file_run = min(r[3] for r in runs)
+        read = min(r[5] for r in runs)
+        ulmo_solve = min(r[3] - r[5] for r in runs)
         data = model_data(storage)
-        m = manager(log_dir)
-        build_t, model = timed(lambda: build_by_arrays(m, data))
-        solve_t, code = timed(model.solve)
-        got = model.get_objective_value()
-        m.stop()
+        build_t = total_t = float("inf")
+        for _ in range(REPEAT):
+            m = manager(log_dir)
+            t, model = timed(lambda: build_by_arrays(m, data))
+            solve_t, code = timed(model.solve)
+            got = model.get_objective_value()
+            m.stop()
+            build_t = min(build_t, t)
+            total_t = min(total_t, t + solve_t)
         expected = answers.get("lp/" + name)
         ok = got is not None and expected is not None and math.isclose(got, expected, rel_tol=1e-6, abs_tol=1e-9)
-        build_ratio = build_t / parse if parse else float("nan")
-        total_ratio = (build_t + solve_t) / file_run
-        build_ratios.append(build_ratio)
-        if file_run >= 0.1:
-            solve_ratios.append(total_ratio)
-        print(f"{name[:-7]:<12} {1000 * parse:8.2f} {1000 * build_t:9.2f} {build_ratio:6.2f} {file_run:12.3f} "
-              f"{build_t + solve_t:14.3f} {total_ratio:6.2f}  {'ok' if ok else 'DIFFERS'} ({code})", flush=True)
+        parse_ratios.append(build_t / parse)
+        read_ratios.append(build_t / read)
+        if ulmo_solve >= 0.1:
+            solve_ratios.append(total_t / file_run)
+        print(f"{name[:-7]:<10} {1000 * parse:8.2f} {1000 * read:8.1f} {1000 * build_t:9.2f} {build_t / parse:7.2f} "
+              f"{build_t / read:6.2f} {file_run:10.3f} {total_t:13.3f} {total_t / file_run:6.2f}  "
+              f"{'ok' if ok else 'DIFFERS'} ({code})", flush=True)
         os.remove(path)
-    gm = lambda v: math.exp(sum(math.log(r) for r in v) / len(v)) if v else float("nan")
-    print(f"array-path build over korvel's MPS read: geometric mean {gm(build_ratios):.2f}, "
-          f"max {max(build_ratios):.2f} (limit 2)")
-    print(f"build + ULMO solve over ULMO from the file, models with ULMO >= 0.1 s ({len(solve_ratios)}): "
+
+    def gm(v):
+        return math.exp(sum(math.log(r) for r in v) / len(v)) if v else float("nan")
+    print(f"array-path build over korvel's MPS parse: geometric mean {gm(parse_ratios):.2f}, "
+          f"max {max(parse_ratios):.2f} (limit 2)")
+    print(f"array-path build over korvel's read as Python meets it: geometric mean {gm(read_ratios):.2f}, "
+          f"max {max(read_ratios):.2f}")
+    print(f"build + ULMO solve over ULMO from the file, models ULMO needs >= 0.1 s for ({len(solve_ratios)}): "
           f"geometric mean {gm(solve_ratios):.2f} (limit 1.2)")
 
 

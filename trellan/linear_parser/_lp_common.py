@@ -346,9 +346,10 @@ def _matmul_terms(expr_shape, num_array, expr_on_left):
         _reject(ValueError, f"The matrix product supports 1D and 2D operands only: "
                             f"{_shape_text(dims)} and {_shape_text(num.shape)}")
     # NaN is not zero: the non-zero entries hold every NaN, so one scan serves both tests
-    nonzero = np.nonzero(num)
-    if np.isnan(num[nonzero]).any():
+    flat = np.flatnonzero(num != 0)
+    if np.isnan(num.ravel()[flat]).any():
         _reject(ValueError, "The numeric operand of the matrix product contains NaN")
+    nonzero = np.divmod(flat, num.shape[1]) if num.ndim == 2 else (flat,)
     item_count = 1
     for d in dims:
         item_count *= d
