@@ -194,3 +194,44 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
     with pytest.raises(FormulaError, match="belongs to another model"):
         y.dot(foreign)
     model.manager.set_witness_interpreter(model._witness)
+
+
+def test_texts_copies_and_containers(setup):
+    model, x, y, z, p, rng = setup
+    n = model.get_variable_count()
+    e = LinearExpression.from_terms([0, 3], [2, -1.5], constant=4, var_count=n, name="c1") <= 10
+    assert str(e) == "2*x0 - 1.5*x3 + 4 <= 10" and e.sense == "<="
+    assert repr(e) == "<c1>    -inf  <=      10 : [0] 2.000000; [3] -1.500000;  + (4.0)"
+    assert e.to_expr_string(lambda i: f"col{i}") == "2*col0 - 1.5*col3 + 4 <= 10"
+    c = copy.copy(e)
+    c.set_var(0, 5)
+    assert e.get_var(0) == 2.0 and c.get_var(0) == 5.0 and str(copy.deepcopy(e)) == str(e)
+    table = {e: "row", x: "array", z: "variable"}  # identity hashes although == builds constraints
+    assert table[e] == "row" and table[x] == "array" and table[z] == "variable"
+    assert repr(z) == "Variable(name=z[0], index=17, type=var_type.floating, [0.0, inf])"
+    assert repr(x[0]) == "VariableArray(name=x, shape=(4,), type=var_type.floating, indexes=[0, 1, 2, 3])"
+    # expression arrays: item access copies, assignment takes one item, reshape shares the rows
+    a = (x * 2).reshape(4, 3)
+    first = a[0, 0]
+    first.set_constant(9)
+    assert a[0, 0].get_constant() == 0.0
+    a[0, 0] = y[1] + 1
+    assert str(a[0, 0]) == "x13 + 1" and a.shape == (4, 3)
+    with pytest.raises(FormulaError, match="Only a single item of LinearExpressionArray may be assigned"):
+        a[0:1] = z
+    with pytest.raises(TypeError, match=r"expected for LinearExpressionArray\[\], got <int>"):
+        a[1, 1] = 5
+    flat = a.ravel()
+    flat.reset_bounds()
+    assert flat.lin_expr_array is a.lin_expr_array
+    assert a.set_names(f"r{i}" for i in range(12)) is a and a.get_names()[:2] == ["r0", "r1"]
+    with pytest.raises(FormulaError, match=r"Array size \(12\) != name count \(2\) for set_names\(\)"):
+        a.set_names(["a", "b"])
+    b = LinearExpressionArray().create_by_one_var([[0, 2], [1, 3]])
+    assert b.shape == (2, 2) and b.get_var_count() == 4 and str(b[1, 0]) == "x1"
+    assert b.append(z).shape == (5,) and b.get_var_count() == n
+    assert str(LinearExpressionArray([x[0, 0], y[0] + 1])).splitlines() == ["x0", "x12 + 1"]
+    q = x[0, 0] * y[0]
+    with pytest.raises(FormulaError, match="cannot also be compared with an expression"):
+        (q <= 5) >= z  # the upper bound would be lost
+    assert (2 <= (x[0, 0] * y[1]) <= 5).get_right_bound() == 5.0

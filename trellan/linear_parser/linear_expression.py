@@ -561,16 +561,22 @@ def _merge_into(row, other, sign):
         row.set_var(i, row.get_var(i) + sign * c.value)
 
 
+_QUICKSUM_BLOCK = 64  # rows merged by korvel into one partial sum: each merge costs the partial sum's length
+
+
 def quicksum(items: Iterable) -> LinearExpression:
-    # The terms are gathered in two flat lists and summed per column once: merging item by item into
-    # a growing row costs the row's length at every step.
+    # Rows are merged into short partial sums (a merge into one growing row would cost the row's length
+    # at every step), variables are listed; both are summed per column once at the end. The constant is
+    # added item by item in iteration order.
     variable = _variable_type()
     columns = []
     values = []
-    add_columns = columns.extend
-    add_values = values.extend
     add_column = columns.append
     add_value = values.append
+    partials = []
+    partial = None
+    partial_count = -1
+    in_partial = 0
     constant = 0.0
     var_count = 0
     for item in items:
@@ -601,13 +607,22 @@ def quicksum(items: Iterable) -> LinearExpression:
         if n > var_count:
             var_count = n
         constant += row.get_constant()
-        cells = row.get_linear_coefficients()
-        add_columns(cells.get_nonzero_indexes())
-        add_values(cells.get_nonzero_values())
+        if n != partial_count or in_partial == _QUICKSUM_BLOCK:
+            # korvel merges the terms of rows of equal width only
+            partial = kve.linear_expression()
+            partial.set_var_count(n)
+            partials.append(partial)
+            partial_count = n
+            in_partial = 0
+        partial.add_expr(row)
+        in_partial += 1
+    for partial in partials:
+        cells = partial.get_linear_coefficients()
+        columns.extend(cells.get_nonzero_indexes())
+        values.extend(cells.get_nonzero_values())
     total = kve.linear_expression()
     total.set_var_count(var_count)
     if columns:
-        # per column in iteration order, as merging the items one by one would add them
         unique, inverse = np.unique(np.asarray(columns, dtype=np.uint64), return_inverse=True)
         sums = np.zeros(unique.size)
         np.add.at(sums, inverse, np.asarray(values, dtype=np.float64))
