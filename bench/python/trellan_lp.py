@@ -43,9 +43,22 @@ def timed(fn):
     return time.perf_counter() - t, result
 
 
+_cpu = {}
+
+
+def timed_cpu(fn):
+    # wall time and the process's CPU time: on a shared machine the second shows the cost itself
+    c = time.process_time()
+    wall, result = timed(fn)
+    _cpu["last"] = time.process_time() - c
+    return wall, result
+
+
 def report(label, seconds, limit=None):
     tail = "" if limit is None else f"   (limit {limit} s: {'ok' if seconds <= limit else 'OVER'})"
-    print(f"{label:<62} {seconds:8.3f} s{tail}", flush=True)
+    cpu = _cpu.pop("last", None)
+    cpu_text = "" if cpu is None else f"  cpu {cpu:7.3f} s"
+    print(f"{label:<62} {seconds:8.3f} s{cpu_text}{tail}", flush=True)
 
 
 def rows_of_ten(n_rows, n_cols, seed=1):
@@ -69,7 +82,7 @@ def bench_rows(log_dir, n_rows):
             for k in range(1, 10):
                 e = e + cf[k] * xs[idx[k]]
             model.add_constraint(e <= b)
-    t, _ = timed(scalar)
+    t, _ = timed_cpu(scalar)
     assert model.get_constraint_count() == n_rows
     report(f"{n_rows} rows of 10 terms: scalar operators, add_constraint", t, 8 if n_rows == 10**5 else None)
 
@@ -79,7 +92,7 @@ def bench_rows(log_dir, n_rows):
     def terms():
         rows = [LinearExpression.from_terms(idx, cf, var_count=n_rows) <= b for idx, cf, b in zip(cols, coefs, rhs)]
         model.add_constraints(rows)
-    t, _ = timed(terms)
+    t, _ = timed_cpu(terms)
     assert model.get_constraint_count() == n_rows and model.get_nonzero_count() > 9 * n_rows
     report(f"{n_rows} rows of 10 terms: from_terms rows, one add_constraints", t, 3 if n_rows == 10**5 else None)
     m.stop()
@@ -99,7 +112,7 @@ def bench_transport(log_dir, n):
         model.add_constraints(x.sum(axis=0) >= demand, "demand")
         model.minimize(x.dot(cost))
         return model
-    t, model = timed(build)
+    t, model = timed_cpu(build)
     assert model.get_nonzero_count() == 2 * n * n
     report(f"{n}x{n} transport model by arrays (build, hand over)", t, 2 if n == 1000 else None)
     m.stop()
@@ -111,17 +124,17 @@ def bench_quicksum(log_dir, n):
     x = model.create_variable("x", shape=(n,))
     variables = x.tolist()
     random.Random(3).shuffle(variables)
-    t, total = timed(lambda: quicksum(variables))
+    t, total = timed_cpu(lambda: quicksum(variables))
     assert total.size() == n
     report(f"quicksum of {n} variables in random order", t, 2 if n == 10**6 else None)
     terms = [LinearExpression.from_terms([j], [1.5], var_count=n) for j in range(n)]
     random.Random(4).shuffle(terms)
-    t, total = timed(lambda: quicksum(terms))
+    t, total = timed_cpu(lambda: quicksum(terms))
     assert total.size() == n
     report(f"quicksum of {n} expression terms in random order", t, 2 if n == 10**6 else None)
 
     arr = x * 2.0
-    t, count = timed(lambda: sum(1 for _ in arr))
+    t, count = timed_cpu(lambda: sum(1 for _ in arr))
     assert count == n
     report(f"iterating a {n}-row expression array", t, 5 if n == 10**6 else None)
     m.stop()
@@ -237,7 +250,19 @@ def bench_netlib(log_dir, quick):
           f"geometric mean {gm(solve_ratios):.2f} (limit 1.2)")
 
 
+def call_cost():
+    # the price of one korvel call from Python on this machine now: the figures above scale with it
+    e = kve.linear_expression()
+    f = e.get_constant
+    t = time.perf_counter()
+    for _ in range(10**6):
+        f()
+    return (time.perf_counter() - t) * 1e6 / 10**6
+
+
 def main():
+    print(f"load average at start: {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores; "
+          f"one korvel call from Python: {call_cost():.3f} us")
     parser = argparse.ArgumentParser()
     parser.add_argument("--quick", action="store_true", help="smaller sizes and six netlib models")
     args = parser.parse_args()

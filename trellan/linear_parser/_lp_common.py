@@ -267,6 +267,10 @@ def _number_list(value, count, list_ctx, item_ctx):
     # to_value_list followed by check_number on every item; numeric arrays are converted in one pass
     if not isinstance(value, (list, tuple, np.ndarray)):
         return [check_number(value, item_ctx)] * count if count else []
+    if not isinstance(value, np.ndarray) and value and value[0].__class__ in (float, int):
+        plain = np.asarray(value)
+        if plain.dtype.kind in "iuf" and plain.ndim == 1:
+            value = plain  # a flat list of plain numbers takes the one-pass road
     if isinstance(value, np.ndarray) and value.dtype.kind in "iuf":
         flat = value.ravel().astype(np.float64)
         if flat.size != count:

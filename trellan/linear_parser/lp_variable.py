@@ -309,7 +309,7 @@ class VariableArray:
         per_item_types = isinstance(variable_type, (list, tuple, np.ndarray))
         type_list = to_value_list(variable_type, count, f"<{name}> variable_type") if per_item_types else None
         for t in (type_list if per_item_types else (variable_type,)):
-            if not isinstance(t, kve.var_type):
+            if t.__class__ is not kve.var_type and not isinstance(t, kve.var_type):
                 # judged before the block exists, so a refused type adds no column
                 _fail(TypeError, f"A member of kve.var_type is expected for <{name}> variable_type, "
                                  f"got <{type(t).__name__}>")
@@ -331,10 +331,10 @@ class VariableArray:
         self._indexes_subset = np.arange(self._bshift, self._bshift + self._item_count, dtype=np.uint64).reshape(dims)
         # only the items that differ from the first one are written again, column by column
         if per_item_types:
+            codes = np.fromiter((int(t) for t in type_list), dtype=np.int64, count=count)
             set_type = storage.set_spec_var_type
-            for p, t in enumerate(type_list):
-                if t != t0:
-                    set_type(self._bshift + p, t)
+            for p in np.nonzero(codes != codes[0])[0].tolist():
+                set_type(self._bshift + p, type_list[p])
         set_bounds = storage.set_var_bound_info
         for p in np.nonzero((lows != lows[0]) | (upps != upps[0]))[0].tolist():
             set_bounds(self._bshift + p, low_list[p], upp_list[p])
