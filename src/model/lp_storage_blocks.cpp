@@ -1,4 +1,5 @@
 // Variable blocks, expressions, validation and input statistics of the LP storage.
+#include <charconv>
 #include <cstring>
 
 #include "core/ssb.hpp"
@@ -68,19 +69,21 @@ bool lp_storage::create_variables_from_block(const variable_block_info& block) {
   const uint64_t count = block.get_item_count();
   if (count == 0) return false;
   col_infos.reserve(col_infos.size() + count);
+  var_map.reserve(var_map.size() + count);  // one allocation of the buckets instead of repeated rehashing
   const auto& shape = block.get_shape();
+  const size_t dims = shape.get_dimension();
+  zr::math::shape_t idx{};
   char index_text[196];
   for (uint64_t k = 0; k < count; ++k) {
     // Indexes come from the shape itself, so inner extents of 1 keep their place.
-    zr::zr_vector<int> idx = shape.get_indexes_info(k);
-    size_t len = 0;
-    index_text[0] = 0;
-    for (size_t d = 0; d < idx.size() && len < 194; ++d) {
-      int w = std::snprintf(index_text + len, sizeof index_text - len, d == 0 ? "%d" : ",%d", idx[d]);
-      if (w < 0) break;
-      len = std::min<size_t>(len + static_cast<size_t>(w), 194);
+    shape.get_indexes(k, idx);
+    char* out = index_text;
+    char* const end = index_text + 194;
+    for (size_t d = 0; d < dims && out < end; ++d) {
+      if (d > 0) *out++ = ',';
+      out = std::to_chars(out, end, idx[d]).ptr;
     }
-    index_text[194] = 0;
+    *out = 0;
     name_string full(block.get_name());
     full.append("[");
     full.append(index_text);
