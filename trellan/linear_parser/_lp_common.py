@@ -72,6 +72,11 @@ def check_index(value, ctx: str) -> int:
 
 def to_float_list(values, ctx: str) -> list:
     "convert any numeric sequence (list, tuple, ndarray) to a flat list of float"
+    return _float_array(values, ctx).tolist()
+
+
+def _float_array(values, ctx):
+    # to_float_list without the list: the flat float64 array, for callers that stay in numpy
     try:
         arr = np.asarray(values)
         if arr.dtype.kind not in _NUMBER_KINDS:
@@ -86,7 +91,7 @@ def to_float_list(values, ctx: str) -> list:
         _reject(TypeError, f"A sequence of numbers is expected for {ctx}: {exc}")
     if np.isnan(arr).any():
         _reject(ValueError, f"A sequence for {ctx} contains NaN")
-    return arr.tolist()
+    return arr
 
 
 def to_index_list(values, ctx: str) -> list:

@@ -12,12 +12,17 @@ from .linear_expression_array import LinearExpressionArray
 from .quad_expression import QuadExpression
 from .._exceptions import VariableError, FormulaError
 from ._lp_common import *
-from ._lp_common import _matmul_terms, _number_list
+from ._lp_common import _float_array, _matmul_terms, _number_list
 
 
 def _fail(exc_class, msg):
     log_e(msg)
     raise exc_class(msg)
+
+
+def _increasing(cols):
+    # columns listed once each, in order: the common case of a block or a slice of it
+    return cols.size < 2 or bool((cols[1:] > cols[:-1]).all())
 
 
 def _row_by_counts(var_count, name, columns):
@@ -26,7 +31,10 @@ def _row_by_counts(var_count, name, columns):
     row.set_var_count(var_count)
     row.set_name(name)
     cols = np.asarray(columns, dtype=np.uint64).ravel()
-    if cols.size:
+    if _increasing(cols):
+        if cols.size:
+            row.set_by_coefs(cols.tolist(), [1.0] * cols.size)
+    else:
         uniq, counts = np.unique(cols, return_counts=True)
         row.set_by_coefs(uniq.tolist(), counts.astype(np.float64).tolist())
     return row
@@ -38,10 +46,14 @@ def _row_by_sums(var_count, name, columns, coefs):
     row.set_var_count(var_count)
     row.set_name(name)
     cols = np.asarray(columns, dtype=np.uint64).ravel()
-    if cols.size:
+    values = np.asarray(coefs, dtype=np.float64).ravel()
+    if _increasing(cols):
+        if cols.size:
+            row.set_by_coefs(cols.tolist(), values.tolist())
+    else:
         uniq, inverse = np.unique(cols, return_inverse=True)
         sums = np.zeros(uniq.size, dtype=np.float64)
-        np.add.at(sums, inverse, np.asarray(coefs, dtype=np.float64).ravel())
+        np.add.at(sums, inverse, values)
         row.set_by_coefs(uniq.tolist(), sums.tolist())
     return row
 
@@ -304,8 +316,11 @@ class VariableArray:
         count = 1
         for d in dims:
             count *= d
-        low_list = _number_list(lower_bound, count, f"<{name}> lower_bound", "create_variable(lower_bound)")
-        upp_list = _number_list(upper_bound, count, f"<{name}> upper_bound", "create_variable(upper_bound)")
+        # one bound for all items is checked once: the storage writes it on every column itself
+        sequences = (list, tuple, np.ndarray)
+        bound_count = count if isinstance(lower_bound, sequences) or isinstance(upper_bound, sequences) else 1
+        low_list = _number_list(lower_bound, bound_count, f"<{name}> lower_bound", "create_variable(lower_bound)")
+        upp_list = _number_list(upper_bound, bound_count, f"<{name}> upper_bound", "create_variable(upper_bound)")
         per_item_types = isinstance(variable_type, (list, tuple, np.ndarray))
         type_list = to_value_list(variable_type, count, f"<{name}> variable_type") if per_item_types else None
         for t in (type_list if per_item_types else (variable_type,)):
@@ -587,12 +602,12 @@ class VariableArray:
             positions = np.asarray(coefs.get_nonzero_indexes(), dtype=np.intp)
             row = _row_by_sums(all_var_count, label, var_indexes[positions], coefs.get_nonzero_values())
             return LinearExpression(row)
-        coef_list = to_float_list(coefs, "dot()")
-        label = f"dot({name}, {len(coef_list)})"
-        if var_count != len(coef_list):
-            _fail(VariableError, f"Coefficient count ({len(coef_list)}) != variable count ({var_count}) "
+        coef_array = _float_array(coefs, "dot()")
+        label = f"dot({name}, {coef_array.size})"
+        if var_count != coef_array.size:
+            _fail(VariableError, f"Coefficient count ({coef_array.size}) != variable count ({var_count}) "
                                  f"for variable {name}")
-        return LinearExpression(_row_by_sums(all_var_count, label, var_indexes, coef_list))
+        return LinearExpression(_row_by_sums(all_var_count, label, var_indexes, coef_array))
 
     def matmul(self, num_array) -> Union[LinearExpression, LinearExpressionArray]:
         return self._matmul_numeric(num_array, True)
