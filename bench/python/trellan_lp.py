@@ -122,13 +122,14 @@ def bench_quicksum(log_dir, n):
     m = manager(log_dir)
     model = LinearModel(m, "sum", ULMO)
     x = model.create_variable("x", shape=(n,))
-    variables = x.tolist()
-    random.Random(3).shuffle(variables)
+    # the terms come in random column order, made in that order as a program's loop would make them
+    order = list(range(n))
+    random.Random(3).shuffle(order)
+    variables = [x[j] for j in order]
     t, total = timed_cpu(lambda: quicksum(variables))
     assert total.size() == n
     report(f"quicksum of {n} variables in random order", t, 2 if n == 10**6 else None)
-    terms = [LinearExpression.from_terms([j], [1.5], var_count=n) for j in range(n)]
-    random.Random(4).shuffle(terms)
+    terms = [LinearExpression.from_terms([j], [1.5], var_count=n) for j in order]
     t, total = timed_cpu(lambda: quicksum(terms))
     assert total.size() == n
     report(f"quicksum of {n} expression terms in random order", t, 2 if n == 10**6 else None)
