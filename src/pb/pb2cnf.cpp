@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -152,8 +153,17 @@ bool PB2CNF::encode_amk(const SimplePBConstraint& c, ClauseDatabase& formula, Au
   }
 }
 
+// The counter table has n*k cells and about twice as many clauses: with large weights
+// (so a large bound) it is refused instead of filling memory.
 bool PB2CNF::encode_with_swc(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars) {
-  if (static_cast<int64_t>(c.getN()) * c.getLeq() > swc_max_table) return report_failure(c);
+  const int64_t cells = static_cast<int64_t>(c.getN()) * c.getLeq();
+  const int64_t clauses = swc_encoder.encodingValue(c);
+  if (cells > swc_max_table || clauses > config->max_clauses_per_constraint) {
+    PBL::log_e("c [PBL] error: the sequential weight counter would need " + std::to_string(clauses) +
+               " clauses, more than max_clauses_per_constraint (" +
+               std::to_string(config->max_clauses_per_constraint) + ")");
+    return report_failure(c);
+  }
   swc_encoder.encode(c, formula, auxvars);
   return true;
 }
@@ -236,9 +246,11 @@ bool PB2CNF::encode_inc_amk(const std::shared_ptr<IncSimplePBConstraint>& c, Inc
 bool PB2CNF::encode_inc_pb(const std::shared_ptr<IncSimplePBConstraint>& c, IncPBConstraint&, ClauseDatabase& formula,
                            AuxVarManager& auxvars) {
   int32_t choice = static_cast<int32_t>(config->pb_encoder);
-  bool swc_fits = static_cast<int64_t>(c->getN()) * c->getLeq() <= swc_max_table;
-  if (choice == 4 || !swc_fits ||
-      (choice != 2 && swc_encoder.encodingValue(c) >= config->max_clauses_per_constraint)) {
+  // The counter is used, when chosen or by default, only within the clause limit; past it
+  // the adder network, whose size grows with the bits of the weights, takes over.
+  bool swc_fits = static_cast<int64_t>(c->getN()) * c->getLeq() <= swc_max_table &&
+                  swc_encoder.encodingValue(c) < config->max_clauses_per_constraint;
+  if (choice == 4 || !swc_fits) {
     stats->adder_encodings++;
     adder_encoder.encode(c, formula, auxvars);
   } else {
@@ -263,9 +275,14 @@ bool PB2CNF::encodeIncInital(IncPBConstraint& inc, ClauseDatabase& formula, AuxV
 }
 
 int PB2CNF::list_entry(const PBL::PBConstraint& c, std::vector<std::vector<int32_t>>& formula, int firstAux) {
+  const size_t before = formula.size();
   VectorClauseDatabase db(config, formula);
   AuxVarManager aux(firstAux);
-  encode2(c, db, aux);
+  if (!encode2(c, db, aux)) {
+    // A partial list would read as a weaker (or no) constraint.
+    formula.resize(before);
+    return -1;
+  }
   return aux.getBiggestReturnedAuxVar();
 }
 
@@ -284,21 +301,21 @@ bool make_terms(const std::vector<int64_t>& weights, const std::vector<int32_t>&
 int PB2CNF::encodeGeq(const std::vector<int64_t>& weights, const std::vector<int32_t>& literals, int64_t bound,
                       std::vector<std::vector<int32_t>>& formula, int firstAux) {
   std::vector<PBL::WeightedLit> terms;
-  if (!make_terms(weights, literals, terms)) return 0;
+  if (!make_terms(weights, literals, terms)) return -1;
   return list_entry(PBL::PBConstraint(terms, PBL::Comparator::GEQ, bound), formula, firstAux);
 }
 
 int PB2CNF::encodeLeq(const std::vector<int64_t>& weights, const std::vector<int32_t>& literals, int64_t bound,
                       std::vector<std::vector<int32_t>>& formula, int firstAux) {
   std::vector<PBL::WeightedLit> terms;
-  if (!make_terms(weights, literals, terms)) return 0;
+  if (!make_terms(weights, literals, terms)) return -1;
   return list_entry(PBL::PBConstraint(terms, PBL::Comparator::LEQ, bound), formula, firstAux);
 }
 
 int PB2CNF::encodeBoth(const std::vector<int64_t>& weights, const std::vector<int32_t>& literals, int64_t leq,
                        int64_t geq, std::vector<std::vector<int32_t>>& formula, int firstAux) {
   std::vector<PBL::WeightedLit> terms;
-  if (!make_terms(weights, literals, terms)) return 0;
+  if (!make_terms(weights, literals, terms)) return -1;
   return list_entry(PBL::PBConstraint(terms, PBL::Comparator::BOTH, leq, geq), formula, firstAux);
 }
 

@@ -36,6 +36,10 @@ class PB2CNF {
   bool encode(const PBL::PBConstraint& c, PBSATSolver& solver, AuxVarManager& auxvars, int limit);
   bool encodeIncInital(IncPBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars);
 
+  // List entry points: the caller's clause list gains the encoding's clauses and the
+  // result is the largest auxiliary variable (first - 1 when none was needed). When the
+  // constraint cannot be encoded (weights and literals of different lengths, or every
+  // encoder declines) the list is left as it was and the result is -1.
   int encodeGeq(const std::vector<int64_t>& weights, const std::vector<int32_t>& literals, int64_t bound,
                 std::vector<std::vector<int32_t>>& formula, int firstAuxiliaryVariable);
   int encodeLeq(const std::vector<int64_t>& weights, const std::vector<int32_t>& literals, int64_t bound,
