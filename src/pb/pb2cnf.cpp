@@ -201,7 +201,32 @@ bool PB2CNF::encode_with_binary_merge(const SimplePBConstraint& c, ClauseDatabas
   return encode2(c.getLeqConstraint(), formula, auxvars) && ok;
 }
 
+std::string PB2CNF::inputProblem(const std::vector<PBL::WeightedLit>& lits, const std::vector<int32_t>& conditionals) {
+  auto bad_literal = [](int32_t l) { return l == 0 || l == std::numeric_limits<int32_t>::min(); };
+  uint64_t total = 0;
+  for (const auto& wl : lits) {
+    if (bad_literal(wl.lit)) return "literal " + std::to_string(wl.lit) + " is not a variable or its negation";
+    const uint64_t m = wl.weight < 0 ? 0 - static_cast<uint64_t>(wl.weight) : static_cast<uint64_t>(wl.weight);
+    total += m;
+    if (m > static_cast<uint64_t>(kMaxWeightSum) || total > static_cast<uint64_t>(kMaxWeightSum))
+      return "the weights' magnitudes add up to more than " + std::to_string(kMaxWeightSum);
+  }
+  for (int32_t g : conditionals)
+    if (bad_literal(g)) return "conditional " + std::to_string(g) + " is not a variable or its negation";
+  return {};
+}
+
+namespace {
+bool refuse_input(const std::vector<PBL::WeightedLit>& lits, const std::vector<int32_t>& conditionals) {
+  const std::string problem = PB2CNF::inputProblem(lits, conditionals);
+  if (problem.empty()) return false;
+  PBL::log_e("c [PBL] error: " + problem + ", can not encode constraint");
+  return true;
+}
+}  // namespace
+
 bool PB2CNF::encode2(const PBL::PBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars) {
+  if (refuse_input(c.getWeightedLiterals(), c.getConditionals())) return false;
   SimplePBConstraint pre = pre_encoder.preEncodePBConstraint(c, formula);
   if (config->just_approximate) {
     PBL::log_i("c warning, approximation is experimental code");
@@ -260,6 +285,7 @@ bool PB2CNF::encode_inc_pb(const std::shared_ptr<IncSimplePBConstraint>& c, IncP
 }
 
 bool PB2CNF::encodeIncInital(IncPBConstraint& inc, ClauseDatabase& formula, AuxVarManager& auxvars) {
+  if (refuse_input(inc.getWeightedLiterals(), inc.getConditionals())) return false;
   auto c = pre_encoder.preEncodeIncPBConstraint(inc, formula);
   switch (c->getType()) {
     case PBTYPE::DONTCARE: c->setIncrementalData(std::make_shared<IncrementalDontCare>()); return true;
@@ -374,6 +400,7 @@ bool PB2CNF::try_to_encode_in_threshold(const SimplePBConstraint& c, ClauseDatab
 }
 
 bool PB2CNF::encode(const PBL::PBConstraint& c, PBSATSolver& solver, AuxVarManager& auxvars, int limit) {
+  if (refuse_input(c.getWeightedLiterals(), c.getConditionals())) return false;
   VectorClauseDatabase local(config);
   SimplePBConstraint pre = pre_encoder.preEncodePBConstraint(c, local);
   for (const auto& cl : local.getClauses()) solver.addClause(cl);

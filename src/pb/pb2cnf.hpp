@@ -1,6 +1,7 @@
 #pragma once
 // Front end: pre-encodes a constraint and hands it to the configured or cheapest encoder.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pb/adderencoding.hpp"
@@ -65,6 +66,12 @@ class PB2CNF {
                       AuxVarManager& auxvars);
   bool encode_inc_pb(const std::shared_ptr<IncSimplePBConstraint>& c, IncPBConstraint& inc, ClauseDatabase& formula,
                      AuxVarManager& auxvars);
+
+  // Why a constraint cannot be encoded as given, or "" when it can: a literal 0 or -2^31
+  // (neither has a negation), or weights whose magnitudes add up past kMaxWeightSum, beyond
+  // which the sums and bounds of the normalisation would overflow.
+  static constexpr int64_t kMaxWeightSum = int64_t{1} << 61;
+  static std::string inputProblem(const std::vector<PBL::WeightedLit>& lits, const std::vector<int32_t>& conditionals);
 
   statistic* getStatistic() const { return stats; }
   const std::shared_ptr<PBConfigClass>& getConfig() const { return config; }

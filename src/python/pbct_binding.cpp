@@ -70,6 +70,12 @@ void require(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
 }
 
+// Literals without a negation and weights whose sums would overflow are refused up front.
+void check_input(const std::vector<WeightedLit>& lits, const std::vector<int32_t>& conditionals) {
+  const std::string problem = PB2CNF::inputProblem(lits, conditionals);
+  if (!problem.empty()) throw py::value_error(problem);
+}
+
 using ClauseList = std::vector<std::vector<int32_t>>;
 
 ClauseList to_clauses(const py::list& formula) { return formula.cast<ClauseList>(); }
@@ -84,16 +90,17 @@ void append_new(py::list& formula, const ClauseList& clauses, size_t before) {
 // appends the new clauses; a constraint the library could not encode raises like encode2
 // and leaves the list as it was.
 template <class F>
-int list_entry(py::list& formula, size_t n_weights, const std::vector<int32_t>& lits, int first, F&& f) {
-  if (n_weights != lits.size())
-    throw py::value_error("weights and literals differ in length (" + std::to_string(n_weights) + " and " +
+int list_entry(py::list& formula, const std::vector<int64_t>& weights, const std::vector<int32_t>& lits, int first,
+               F&& f) {
+  if (weights.size() != lits.size())
+    throw py::value_error("weights and literals differ in length (" + std::to_string(weights.size()) + " and " +
                           std::to_string(lits.size()) + ")");
+  std::vector<WeightedLit> terms;
+  terms.reserve(lits.size());
+  for (size_t i = 0; i < lits.size(); ++i) terms.emplace_back(lits[i], weights[i]);
+  check_input(terms, {});
   int64_t top = 0;
-  for (int32_t l : lits) {
-    if (l == 0 || l == std::numeric_limits<int32_t>::min())
-      throw py::value_error("literal " + std::to_string(l) + " is not a variable or its negation");
-    top = std::max<int64_t>(top, l < 0 ? -static_cast<int64_t>(l) : l);
-  }
+  for (int32_t l : lits) top = std::max<int64_t>(top, l < 0 ? -static_cast<int64_t>(l) : l);
   if (first <= top)
     throw py::value_error("the first auxiliary variable (" + std::to_string(first) +
                           ") must be above every literal's variable (" + std::to_string(top) + ")");
@@ -257,39 +264,44 @@ void bind_pbct(py::module_& top) {
            py::keep_alive<1, 3>())
       .def("encode_at_most_k",
            [](PB2CNF& pb, const std::vector<int32_t>& lits, int64_t k, py::list formula, int first) {
-             return list_entry(formula, lits.size(), lits, first,
+             return list_entry(formula, std::vector<int64_t>(lits.size(), 1), lits, first,
                                [&](ClauseList& cs) { return pb.encodeAtMostK(lits, k, cs, first); });
            })
       .def("encode_at_least_K",
            [](PB2CNF& pb, const std::vector<int32_t>& lits, int64_t k, py::list formula, int first) {
-             return list_entry(formula, lits.size(), lits, first,
+             return list_entry(formula, std::vector<int64_t>(lits.size(), 1), lits, first,
                                [&](ClauseList& cs) { return pb.encodeAtLeastK(lits, k, cs, first); });
            })
       .def("encode_leq",
            [](PB2CNF& pb, const std::vector<int64_t>& w, const std::vector<int32_t>& lits, int64_t bound,
               py::list formula, int first) {
-             return list_entry(formula, w.size(), lits, first,
+             return list_entry(formula, w, lits, first,
                                [&](ClauseList& cs) { return pb.encodeLeq(w, lits, bound, cs, first); });
            })
       .def("encode_geq",
            [](PB2CNF& pb, const std::vector<int64_t>& w, const std::vector<int32_t>& lits, int64_t bound,
               py::list formula, int first) {
-             return list_entry(formula, w.size(), lits, first,
+             return list_entry(formula, w, lits, first,
                                [&](ClauseList& cs) { return pb.encodeGeq(w, lits, bound, cs, first); });
            })
       .def("encode_both",
            [](PB2CNF& pb, const std::vector<int64_t>& w, const std::vector<int32_t>& lits, int64_t leq, int64_t geq,
               py::list formula, int first) {
-             return list_entry(formula, w.size(), lits, first,
+             return list_entry(formula, w, lits, first,
                                [&](ClauseList& cs) { return pb.encodeBoth(w, lits, leq, geq, cs, first); });
            })
       .def("encode_inc_inital",
            [](PB2CNF& pb, IncPBConstraint& c, ClauseDatabase& db, AuxVarManager& aux) {
+             check_input(c.getWeightedLiterals(), c.getConditionals());
              require(guarded(db, [&] { return pb.encodeIncInital(c, db, aux); }), "could not encode a constraint");
            })
-      .def("encode", [](PB2CNF& pb, const PBConstraint& c, PBSATSolver& solver, AuxVarManager& aux,
-                        int limit) { require(pb.encode(c, solver, aux, limit), "could not encode a constraint"); })
+      .def("encode",
+           [](PB2CNF& pb, const PBConstraint& c, PBSATSolver& solver, AuxVarManager& aux, int limit) {
+             check_input(c.getWeightedLiterals(), c.getConditionals());
+             require(pb.encode(c, solver, aux, limit), "could not encode a constraint");
+           })
       .def("encode2", [](PB2CNF& pb, const PBConstraint& c, ClauseDatabase& db, AuxVarManager& aux) {
+        check_input(c.getWeightedLiterals(), c.getConditionals());
         require(guarded(db, [&] { return pb.encode2(c, db, aux); }), "could not encode a constraint");
       });
 

@@ -138,7 +138,26 @@ BAD_LIST_CALLS = [
     (lambda p, f: p.encode_both([1, 1], [1, -5], 1, 0, f, 3), ValueError, "above every literal"),
     (lambda p, f: p.encode_at_least_K([], 0, f, 0), ValueError, "above every literal"),
     (lambda p, f: p.encode_at_most_k(list(range(1, 9)), 3, f, 2**31 - 2), OverflowError, "no variable id is left"),
+    (lambda p, f: p.encode_leq([2**62] * 3, [1, 2, 3], 2**62, f, 4), ValueError, "add up to more than"),
+    (lambda p, f: p.encode2(pb.PBConstraint(wl([(0, 1), (2, 1)]), pb.Comparator_type.LEQ, 1), pb.VectorClauseDatabase(),
+                            pb.AuxVarManager(3)), ValueError, "literal 0"),
+    (lambda p, f: p.encode_inc_inital(pb.IncPBConstraint(wl([(1, -(2**63)), (2, 1)]), pb.Comparator_type.GEQ, 1),
+                                      pb.VectorClauseDatabase(), pb.AuxVarManager(3)), ValueError, "add up"),
 ]
+
+
+def test_weights_near_the_64_bit_range_encode_exactly():
+    # 3 * 2^59 fits; the sums of the normalisation once overflowed and dropped the constraint
+    for call, holds in [
+        (lambda f: pb.pb2cnf().encode_leq([2**59] * 3, [1, 2, 3], 2**59, f, 4), lambda v: sum(v.values()) <= 1),
+        (lambda f: pb.pb2cnf().encode_geq([2**59] * 3, [1, -2, 3], 2**59 + 1, f, 4),
+         lambda v: v[1] + (not v[2]) + v[3] >= 2),
+        (lambda f: pb.pb2cnf().encode_both([5, 3], [1, 2], 2**63 - 1, -(2**63), f, 3), lambda v: True),
+        (lambda f: pb.pb2cnf().encode_geq([5, 3], [1, 2], 2**63 - 1, f, 3), lambda v: False),
+    ]:
+        formula = []
+        call(formula)
+        brute_equivalent(formula, 3, holds)
 
 
 @pytest.mark.parametrize("call, exc, text", BAD_LIST_CALLS)

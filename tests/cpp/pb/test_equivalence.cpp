@@ -3,7 +3,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "brute.hpp"
@@ -397,4 +399,89 @@ TEST(PbEquivalence, SequentialCounterKeepsTheClauseLimit) {
   expect_equivalent(db.getClauses(), Case{PBConstraint(terms, Comparator::LEQ, 3000000), 6}, "incremental");
   ASSERT_TRUE(inc.encodeNewLeq(2000000, db, aux));
   expect_equivalent(db.getClauses(), Case{PBConstraint(terms, Comparator::LEQ, 2000000), 6}, "tightened");
+}
+
+// Weights near the 64-bit range: sums and normalised bounds once overflowed into wrong
+// clauses ("always true" for an at-most-one). Up to 2^61 in total they encode exactly; past it,
+// and for literals without a negation, the constraint is refused.
+TEST(PbEquivalence, HugeWeightsAndExtremeBounds) {
+  std::mt19937_64 rng(41);
+  auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  std::vector<Case> cases;
+  for (int t = 0; t < 24; ++t) {
+    const int n = static_cast<int>(pick(1, 5));
+    const int64_t unit = int64_t{1} << pick(40, 57);
+    std::vector<WeightedLit> lits;
+    for (int v = 1; v <= n; ++v) lits.emplace_back(pick(0, 1) ? v : -v, pick(-3, 3) * unit + pick(-5, 5));
+    const int64_t extremes[] = {INT64_MIN, INT64_MAX, -unit, unit, 2 * unit + 1};
+    auto bound = [&] { return pick(0, 2) ? pick(-4, 4) * unit + pick(-5, 5) : extremes[pick(0, 4)]; };
+    const auto comp = static_cast<Comparator>(pick(0, 2));
+    const int64_t a = bound(), b = bound();
+    PBConstraint c = comp == Comparator::BOTH ? PBConstraint(lits, comp, std::max(a, b), std::min(a, b))
+                                              : PBConstraint(lits, comp, a);
+    if (pick(0, 3) == 0) c.addConditional(n + 1);
+    cases.push_back({c, n + static_cast<int>(c.getConditionals().size())});
+  }
+  for (const auto& [name, tweak] : front_end_configs()) {
+    if (name == "approximate" || name == "swc/card/nested") continue;  // scaling; a counter of 2^58 cells
+    for (const auto& k : cases) {
+      auto cfg = std::make_shared<PBConfigClass>();
+      tweak(*cfg);
+      PB2CNF pb(cfg);
+      VectorClauseDatabase db(cfg);
+      AuxVarManager aux(k.n_vars + 1);
+      ASSERT_TRUE(pb.encode2(k.c, db, aux)) << name << " " << k.c.to_string2_bind();
+      expect_equivalent(db.getClauses(), k, name + " huge");
+    }
+  }
+  const int64_t half = PB2CNF::kMaxWeightSum / 2 + 1;
+  struct Refused {
+    std::vector<WeightedLit> lits;
+    std::vector<int32_t> conditionals;
+  } refused[] = {
+      {{{1, half}, {2, -half}}, {}},
+      {{{1, INT64_MIN}}, {}},
+      {{{1, 1}, {0, 1}}, {}},
+      {{{1, 1}, {std::numeric_limits<int32_t>::min(), 1}}, {}},
+      {{{1, 1}, {2, 1}}, {0}},
+  };
+  for (const auto& r : refused) {
+    PBConstraint c(r.lits, Comparator::LEQ, 1);
+    c.addConditionals(r.conditionals);
+    EXPECT_FALSE(PB2CNF::inputProblem(r.lits, r.conditionals).empty());
+    VectorClauseDatabase db(std::make_shared<PBConfigClass>());
+    AuxVarManager aux(10);
+    EXPECT_FALSE(PB2CNF().encode2(c, db, aux));
+    EXPECT_TRUE(db.getClauses().empty());
+  }
+}
+
+// New incremental bounds at the ends of the 64-bit range are tightenings like any other.
+TEST(PbEquivalence, IncrementalExtremeBounds) {
+  std::vector<WeightedLit> lits = {{1, 3}, {-2, 5}, {3, 2}};
+  for (auto comp : {Comparator::LEQ, Comparator::GEQ, Comparator::BOTH}) {
+    for (int64_t nb : {INT64_MIN, INT64_MAX}) {
+      for (bool upper : {true, false}) {
+        auto cfg = std::make_shared<PBConfigClass>();
+        PB2CNF pb(cfg);
+        VectorClauseDatabase db(cfg);
+        AuxVarManager aux(4);
+        IncPBConstraint inc = comp == Comparator::BOTH ? IncPBConstraint(lits, comp, 8, 2) : IncPBConstraint(lits, comp, 5);
+        ASSERT_TRUE(pb.encodeIncInital(inc, db, aux));
+        int64_t lo = comp == Comparator::LEQ ? INT64_MIN / 4 : (comp == Comparator::GEQ ? 5 : 2);
+        int64_t hi = comp == Comparator::GEQ ? INT64_MAX / 4 : (comp == Comparator::LEQ ? 5 : 8);
+        if (upper) {
+          ASSERT_TRUE(inc.encodeNewLeq(nb, db, aux));
+          hi = std::min(hi, nb);
+        } else {
+          ASSERT_TRUE(inc.encodeNewGeq(nb, db, aux));
+          lo = std::max(lo, nb);
+        }
+        // Clamp the expected bounds into a range the oracle can add without overflow.
+        Case e{PBConstraint(lits, Comparator::BOTH, std::clamp<int64_t>(hi, -100, 100), std::clamp<int64_t>(lo, -100, 100)),
+               3};
+        expect_equivalent(db.getClauses(), e, "incremental extreme");
+      }
+    }
+  }
 }
