@@ -276,11 +276,13 @@ const Operator& as_operator(const bx_t& x) {
   return *op;
 }
 
-// Literal members of one set, numbered in u; `inner` (an And in DNF work) may only hold literals.
-void add_members(const bx_t& a, Universe& u, std::vector<uint32_t>& out) {
+// Literal members of one set, numbered in u: a literal, or an operator of kind `inner`
+// over literals (a clause in an And, a term in an Or).
+void add_members(const bx_t& a, BaseExpr::Kind inner, Universe& u, std::vector<uint32_t>& out) {
   if (kind_is_lit(a->kind)) {
     out.push_back(u.add(a));
   } else if (kind_is_op(a->kind)) {
+    if (a->kind != inner) throw std::invalid_argument("bxpr: a converted argument that is not in normal form");
     for (const auto& x : as_operator(a).args) {
       if (!kind_is_lit(x->kind)) throw std::invalid_argument("bxpr: a normal-form member that is not a literal");
       out.push_back(u.add(x));
@@ -312,12 +314,14 @@ bx_t lattice_body(const Operator& op, bool cnf, bool args_cnf, bool distribute) 
   std::vector<std::vector<std::vector<uint32_t>>> raw;  // per argument: its sets (one, or the group's terms)
   raw.reserve(sop->args.size());
   size_t total = 0;
+  const BaseExpr::Kind inner = sop->kind == BaseExpr::OR ? BaseExpr::AND : BaseExpr::OR;
   for (const auto& a : sop->args) {
     auto& grp = raw.emplace_back();
     if (term_groups && kind_is_op(a->kind)) {
-      for (const auto& x : as_operator(a).args) add_members(x, u, grp.emplace_back());
+      if (a->kind != BaseExpr::OR) throw std::invalid_argument("bxpr: a converted argument that is not in normal form");
+      for (const auto& x : as_operator(a).args) add_members(x, BaseExpr::AND, u, grp.emplace_back());
     } else {
-      add_members(a, u, grp.emplace_back());
+      add_members(a, inner, u, grp.emplace_back());
     }
     for (const auto& m : grp) total += m.size();
   }
