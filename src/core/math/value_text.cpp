@@ -55,9 +55,9 @@ num_string_t value_to_exact_string(double value) {
   } else {
     r = std::to_chars(buf, buf + sizeof buf - 1, value);
   }
-  num_string_t text;
-  if (r.ec == std::errc()) text.set(buf, static_cast<uint32_t>(r.ptr - buf));
-  return text;
+  if (r.ec != std::errc()) return num_string_t();
+  *r.ptr = 0;
+  return num_string_t(buf);
 }
 
 num_string_t value_to_string_plus(double value, bool first, bool unit_as_sign) {
