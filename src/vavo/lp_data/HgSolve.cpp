@@ -410,9 +410,8 @@ HgStatus solveLpSimplex(HgLpSolverObject& so) {
       ekk.moveLp(so);
       bool proved = false;
       if (ekk.status_.has_dual_ray) {
-        ekk.setNlaPointersForLpAndScale(ekk.lp_);
         // The engine now holds the unscaled LP; the ray is checked against it with the scale factors.
-        ekk.simplex_nla_.scale_ = ekk.lp_.scale_.has_scaling ? &ekk.lp_.scale_ : nullptr;
+        ekk.setNlaPointersForLpAndScale(ekk.lp_);
         proved = ekk.proofOfPrimalInfeasibility();
       }
       if (proved) {

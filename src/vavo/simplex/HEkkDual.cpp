@@ -328,6 +328,7 @@ void HEkkDual::recordDualRay() {
     const int i = row_ep.index[k];
     ekk.dual_ray_record_.value[i] = sign * row_ep.array[i];
   }
+  ekk.dual_ray_record_.scaled = ekk.lp_.is_scaled_;
   ekk.status_.has_dual_ray = true;
 }
 

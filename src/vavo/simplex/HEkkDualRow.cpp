@@ -17,8 +17,8 @@ void HEkkDualRow::setup() {
   packValue.resize(nt);
   workData.resize(nt);
   ratio_.resize(nt);
+  harris_.resize(nt);
   value_.resize(nt);
-  order_.resize(nt);
   clear();
 }
 
@@ -66,50 +66,52 @@ void HEkkDualRow::choosePossible() {
     const double harris = (tight + Td) / value;
     value_[workCount] = value;
     ratio_[workCount] = tight / value;
+    harris_[workCount] = harris;
     workData[workCount++] = {var, alpha};
     if (harris < workTheta) workTheta = harris;
   }
 }
 
 // Bound-flipping ratio test: pass whole Harris groups of boxed candidates while the slope of the
-// dual objective stays positive; pivot on the largest entry of the group where it turns.
+// dual objective stays positive; pivot on the largest entry of the group where it turns. Groups are
+// gathered by partitioning, so a pass costs the candidates left, not a sort of all of them.
 int HEkkDualRow::chooseFinal() {
   const HgSimplexInfo& info = ekk_instance_.info_;
-  const double Td = ekk_instance_.options_->dual_feasibility_tolerance;
-  const int8_t* move = ekk_instance_.basis_.nonbasicMove_.data();
   workPivot = -1;
   workFlipCount = 0;
   if (workCount == 0) return -1;
-  for (int k = 0; k < workCount; k++) order_[k] = k;
-  std::sort(order_.begin(), order_.begin() + workCount, [&](int a, int b) { return ratio_[a] < ratio_[b]; });
   double slope = std::fabs(workDelta);
   int start = 0;
   int chosen = -1;
+  auto swapCandidates = [&](int a, int b) {
+    std::swap(workData[a], workData[b]);
+    std::swap(value_[a], value_[b]);
+    std::swap(ratio_[a], ratio_[b]);
+    std::swap(harris_[a], harris_[b]);
+  };
   while (start < workCount) {
     double theta_max = kHgInf;
-    for (int t = start; t < workCount; t++) {
-      const int k = order_[t];
-      const int var = workData[k].first;
-      int m = move[var];
-      if (m == 0) m = workData[k].second * (workDelta < 0 ? -1 : 1) > 0 ? 1 : -1;
-      theta_max = std::min(theta_max, (m * info.workDual_[var] + Td) / value_[k]);
-    }
+    for (int k = start; k < workCount; k++) theta_max = std::min(theta_max, harris_[k]);
     int end = start;
     double change = 0;
     double best_value = 0;
     int best = -1;
-    while (end < workCount && ratio_[order_[end]] <= theta_max) {
-      const int k = order_[end];
-      const double range = info.workRange_[workData[k].first];
-      change += value_[k] * range;
-      if (value_[k] > best_value) {
-        best_value = value_[k];
-        best = k;
+    for (int k = start; k < workCount; k++) {
+      if (ratio_[k] > theta_max) continue;
+      swapCandidates(k, end);
+      change += value_[end] * info.workRange_[workData[end].first];
+      if (value_[end] > best_value) {
+        best_value = value_[end];
+        best = end;
       }
       end++;
     }
-    if (best < 0) {  // numerical corner: take the next candidate alone
-      best = order_[start];
+    if (best < 0) {  // numerical corner: the smallest ratio alone
+      int k_min = start;
+      for (int k = start + 1; k < workCount; k++)
+        if (ratio_[k] < ratio_[k_min]) k_min = k;
+      swapCandidates(k_min, start);
+      best = start;
       end = start + 1;
       change = value_[best] * info.workRange_[workData[best].first];
     }
@@ -122,14 +124,10 @@ int HEkkDualRow::chooseFinal() {
     break;
   }
   if (chosen < 0) return -1;
-  // The candidates of the passed groups are flipped; move them to the front.
   workPivot = workData[chosen].first;
   workAlpha = workData[chosen].second;
   workTheta = ratio_[chosen];
-  sorted_.clear();
-  for (int t = 0; t < start; t++) sorted_.push_back(workData[order_[t]]);
-  workFlipCount = static_cast<int>(sorted_.size());
-  for (int t = 0; t < workFlipCount; t++) workData[t] = sorted_[t];
+  workFlipCount = start;  // the passed groups sit in front
   return 0;
 }
 

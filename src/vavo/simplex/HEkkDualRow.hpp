@@ -36,10 +36,9 @@ class HEkkDualRow {
   double computed_edge_weight = 0;
 
  private:
-  std::vector<int> order_;
   std::vector<double> ratio_;
+  std::vector<double> harris_;
   std::vector<double> value_;
-  std::vector<std::pair<int, double>> sorted_;
 };
 
 }  // namespace vavo

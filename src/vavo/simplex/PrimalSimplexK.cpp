@@ -388,6 +388,7 @@ void PrimalSimplexK::recordPrimalRay() {
     const int var = ekk.basis_.basicIndex_[i];
     if (var < num_col) ekk.primal_ray_record_.value[var] = -move_in * col_aq.array[i];
   }
+  ekk.primal_ray_record_.scaled = ekk.lp_.is_scaled_;
   ekk.status_.has_primal_ray = true;
 }
 
@@ -403,6 +404,7 @@ void PrimalSimplexK::recordFarkasRay() {
     const double y = info.workCost_[v] + info.workShift_[v] - info.workDual_[v];
     ekk.dual_ray_record_.value[i] = -y;
   }
+  ekk.dual_ray_record_.scaled = ekk.lp_.is_scaled_;
   ekk.status_.has_dual_ray = true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "vavo/io/HgIO.hpp"
 #include "vavo/simplex/HEkkDual.hpp"
@@ -494,10 +496,25 @@ void SimplexDataK::tableauRowPrice(bool quad_precision, const HVector& row_ep, H
   bool use_row = strategy == 1 || ((strategy == 2 || strategy == 3) && density < 0.1);
   if (row_ep.count < 0) use_row = false;
   row_ap.clear();
-  if (use_row)
+  if (use_row) {
     ar_matrix_.priceByRow(quad_precision, row_ap, row_ep);
-  else
-    lp_.a_matrix_.priceByColumn(quad_precision, row_ap, row_ep);
+  } else {
+    // Column price over the nonbasic columns only; basic entries are never read.
+    const HgSparseMatrix& a = lp_.a_matrix_;
+    const int8_t* flag = basis_.nonbasicFlag_.data();
+    const double* y = row_ep.array.data();
+    int count = 0;
+    for (int j = 0; j < a.num_col_; j++) {
+      if (!flag[j]) continue;
+      double v = 0;
+      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) v += y[a.index_[e]] * a.value_[e];
+      if (std::fabs(v) > kHgTiny) {
+        row_ap.array[j] = v;
+        row_ap.index[count++] = j;
+      }
+    }
+    row_ap.count = count;
+  }
   updateOperationResultDensity(lp_.num_col_ ? static_cast<double>(row_ap.count) / lp_.num_col_ : 0,
                                info_.row_ap_density);
 }
@@ -770,6 +787,10 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
     status = dual.solve(force_phase2);
   }
   if (status == HgStatus::Error) return returnFromSolve(HgStatus::Error);
+  if (std::getenv("VAVO_DEBUG"))
+    std::fprintf(stderr, "solve: iters %d dual p1 %d p2 %d primal p1 %d p2 %d inverts %d\n", iteration_count_,
+                 info_.dual_phase1_iteration_count, info_.dual_phase2_iteration_count,
+                 info_.primal_phase1_iteration_count, info_.primal_phase2_iteration_count, stats_.num_invert);
   // Final measures with the LP's own costs and bounds.
   computePrimalObjectiveValue();
   computeDualObjectiveValue();
@@ -837,7 +858,10 @@ HgBasis SimplexDataK::getHgBasis(HgLp& lp) const {
 bool SimplexDataK::getDualRay(std::vector<double>& row_ray) const {
   if (!status_.has_dual_ray) return false;
   row_ray = dual_ray_record_.value;
-  if (const HgScale* scale = simplex_nla_.scale_)
+  const HgLp* target = simplex_nla_.lp_ ? simplex_nla_.lp_ : &lp_;
+  const HgScale* scale =
+      dual_ray_record_.scaled && !target->is_scaled_ && target->scale_.has_scaling ? &target->scale_ : nullptr;
+  if (scale)
     for (size_t i = 0; i < row_ray.size() && i < scale->row.size(); i++) row_ray[i] *= scale->row[i];
   return true;
 }
@@ -845,7 +869,10 @@ bool SimplexDataK::getDualRay(std::vector<double>& row_ray) const {
 bool SimplexDataK::getPrimalRay(std::vector<double>& col_ray) const {
   if (!status_.has_primal_ray) return false;
   col_ray = primal_ray_record_.value;
-  if (const HgScale* scale = simplex_nla_.scale_)
+  const HgLp* target = simplex_nla_.lp_ ? simplex_nla_.lp_ : &lp_;
+  const HgScale* scale =
+      primal_ray_record_.scaled && !target->is_scaled_ && target->scale_.has_scaling ? &target->scale_ : nullptr;
+  if (scale)
     for (size_t j = 0; j < col_ray.size() && j < scale->col.size(); j++) col_ray[j] *= scale->col[j];
   return true;
 }
@@ -855,7 +882,8 @@ bool SimplexDataK::getPrimalRay(std::vector<double>& col_ray) const {
 bool SimplexDataK::proofOfPrimalInfeasibility() {
   if (!status_.has_dual_ray) return false;
   const HgLp& lp = simplex_nla_.lp_ ? *simplex_nla_.lp_ : lp_;
-  const HgScale* scale = simplex_nla_.scale_;
+  const HgScale* scale =
+      dual_ray_record_.scaled && !lp.is_scaled_ && lp.scale_.has_scaling ? &lp.scale_ : nullptr;
   std::vector<double> y(dual_ray_record_.value);
   if (static_cast<int>(y.size()) != lp.num_row_) return false;
   if (scale)

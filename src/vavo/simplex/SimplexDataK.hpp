@@ -156,10 +156,12 @@ struct HgRayRecord {
   int index = -1;  // row of a dual ray, variable of a primal ray; -1 for none
   int sign = 0;
   std::vector<double> value;  // the ray itself (rows for a dual ray, columns for a primal one), engine units
+  bool scaled = false;        // recorded on scaled data
   void clear() {
     index = -1;
     sign = 0;
     value.clear();
+    scaled = false;
   }
 };
 

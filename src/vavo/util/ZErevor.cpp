@@ -543,6 +543,22 @@ void ZErevor::buildFinish() {
 // Solves
 
 namespace {
+// After a dense pass: tiny values become zero and the index lists the rest.
+inline void denseReIndex(HVector& x) {
+  double* a = x.array.data();
+  int count = 0;
+  const int n = x.size;
+  for (int i = 0; i < n; i++) {
+    if (a[i] == 0) continue;
+    if (std::fabs(a[i]) < kHgTiny) {
+      a[i] = 0;
+      continue;
+    }
+    x.index[count++] = i;
+  }
+  x.count = count;
+}
+
 inline void addTo(HVector& x, int i, double delta) {
   const double v0 = x.array[i];
   const double v1 = v0 + delta;
@@ -556,12 +572,13 @@ void ZErevor::ftranL(HVector& rhs, double expected_density) const {
   if (rhs.count < 0) rhs.reIndex();
   const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
   if (!hyper) {
+    double* x = rhs.array.data();
     for (int k = 0; k < npiv; k++) {
-      const int r = l_pivot_index[k];
-      const double v = rhs.array[r];
-      if (std::fabs(v) < kHgTiny) continue;
-      for (int e = l_start[k]; e < l_start[k + 1]; e++) addTo(rhs, l_index[e], -l_value[e] * v);
+      const double v = x[l_pivot_index[k]];
+      if (v == 0) continue;
+      for (int e = l_start[k]; e < l_start[k + 1]; e++) x[l_index[e]] -= l_value[e] * v;
     }
+    denseReIndex(rhs);
     return;
   }
   // Depth-first search over the L etas: a row precedes the rows it updates.
@@ -613,19 +630,21 @@ void ZErevor::ftranU(HVector& rhs, double expected_density) const {
   if (rhs.count < 0) rhs.reIndex();
   const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
   if (!hyper) {
+    double* x = rhs.array.data();
     for (int k = npiv - 1; k >= 0; k--) {
       const int r = u_pivot_index[k];
       if (r < 0) continue;
-      double v = rhs.array[r];
+      double v = x[r];
       if (v == 0) continue;
       if (std::fabs(v) < kHgTiny) {
-        rhs.array[r] = kHgZero;
+        x[r] = 0;
         continue;
       }
       v /= u_pivot_value[k];
-      rhs.array[r] = v;
-      for (int e = u_start[k]; e < u_last_p[k]; e++) addTo(rhs, u_index[e], -u_value[e] * v);
+      x[r] = v;
+      for (int e = u_start[k]; e < u_last_p[k]; e++) x[u_index[e]] -= u_value[e] * v;
     }
+    denseReIndex(rhs);
     return;
   }
   dfs_order_.clear();
@@ -681,19 +700,21 @@ void ZErevor::btranU(HVector& rhs, double expected_density) const {
   if (rhs.count < 0) rhs.reIndex();
   const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
   if (!hyper) {
+    double* x = rhs.array.data();
     for (int k = 0; k < npiv; k++) {
       const int r = u_pivot_index[k];
       if (r < 0) continue;
-      double v = rhs.array[r];
+      double v = x[r];
       if (v == 0) continue;
       if (std::fabs(v) < kHgTiny) {
-        rhs.array[r] = kHgZero;
+        x[r] = 0;
         continue;
       }
       v /= u_pivot_value[k];
-      rhs.array[r] = v;
-      for (int e = ur_start[k]; e < ur_lastp[k]; e++) addTo(rhs, ur_index[e], -ur_value[e] * v);
+      x[r] = v;
+      for (int e = ur_start[k]; e < ur_lastp[k]; e++) x[ur_index[e]] -= ur_value[e] * v;
     }
+    denseReIndex(rhs);
     return;
   }
   dfs_order_.clear();
@@ -749,12 +770,13 @@ void ZErevor::btranL(HVector& rhs, double expected_density) const {
   if (rhs.count < 0) rhs.reIndex();
   const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
   if (!hyper) {
+    double* x = rhs.array.data();
     for (int k = npiv - 1; k >= 0; k--) {
-      const int r = l_pivot_index[k];
-      const double v = rhs.array[r];
-      if (std::fabs(v) < kHgTiny) continue;
-      for (int e = lr_start[k]; e < lr_start[k + 1]; e++) addTo(rhs, lr_index[e], -lr_value[e] * v);
+      const double v = x[l_pivot_index[k]];
+      if (v == 0) continue;
+      for (int e = lr_start[k]; e < lr_start[k + 1]; e++) x[lr_index[e]] -= lr_value[e] * v;
     }
+    denseReIndex(rhs);
     return;
   }
   dfs_order_.clear();
