@@ -265,8 +265,8 @@ void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, b
   double max_abs_cost = 0;
   for (int j = 0; j < nc; j++)
     if (std::fabs(info_.workCost_[j]) < kHgInf) max_abs_cost = std::max(max_abs_cost, std::fabs(info_.workCost_[j]));
-  double base = 5e-7 * std::max(1.0, std::min(max_abs_cost, 100.0 + std::sqrt(max_abs_cost)));
-  base *= multiplier;
+  (void)max_abs_cost;
+  const double base = 5e-7 * multiplier;
   for (int j = 0; j < nc; j++) {
     const double lower = lp_.col_lower_[j], upper = lp_.col_upper_[j];
     const double c = info_.workCost_[j];

@@ -236,6 +236,7 @@ bool ZErevor::buildKernel(bool replay) {
       row_count_[e.index]++;
     }
   }
+  col_max_.assign(num_basic, -1.0);
   kernel_dim = 0;
   kernel_num_el = 0;
   for (int k = 0; k < num_basic; k++) {
@@ -300,11 +301,10 @@ bool ZErevor::buildKernel(bool replay) {
       // Row singletons.
       for (int r = row_list_head_[1]; r >= 0 && best_pos < 0; r = row_list_next_[r]) {
         const int k = kr_cols_[r][0];
-        double v = 0, colmax = 0;
-        for (const Entry& e : kc_active_[k]) {
-          colmax = std::max(colmax, std::fabs(e.value));
+        const double colmax = colMax(k);
+        double v = 0;
+        for (const Entry& e : kc_active_[k])
           if (e.index == r) v = e.value;
-        }
         if (std::fabs(v) > pivot_tolerance && std::fabs(v) >= pivot_threshold * colmax) {
           best_row = r;
           best_pos = k;
@@ -317,8 +317,7 @@ bool ZErevor::buildKernel(bool replay) {
       for (int count = 2; count <= num_row && searched < search_limit; count++) {
         for (int k = count <= num_row ? col_list_head_[count] : -1; k >= 0 && searched < search_limit;
              k = col_list_next_[k]) {
-          double colmax = 0;
-          for (const Entry& e : kc_active_[k]) colmax = std::max(colmax, std::fabs(e.value));
+          const double colmax = colMax(k);
           const double min_pivot = std::max(pivot_threshold * colmax, pivot_tolerance);
           bool found = false;
           for (const Entry& e : kc_active_[k]) {
@@ -341,11 +340,13 @@ bool ZErevor::buildKernel(bool replay) {
         for (int r = row_list_head_[rc]; r >= 0 && searched < search_limit; r = row_list_next_[r]) {
           bool found = false;
           for (int k : kr_cols_[r]) {
-            double colmax = 0, v = 0;
-            for (const Entry& e : kc_active_[k]) {
-              colmax = std::max(colmax, std::fabs(e.value));
-              if (e.index == r) v = e.value;
-            }
+            double v = 0;
+            for (const Entry& e : kc_active_[k])
+              if (e.index == r) {
+                v = e.value;
+                break;
+              }
+            const double colmax = colMax(k);
             if (std::fabs(v) <= pivot_tolerance || std::fabs(v) < pivot_threshold * colmax) continue;
             found = true;
             const double merit = static_cast<double>(count - 1) * (col_count_[k] - 1);
@@ -370,6 +371,15 @@ bool ZErevor::buildKernel(bool replay) {
     pivotOn(best_row, best_pos, best_type);
   }
   return true;
+}
+
+double ZErevor::colMax(int k) {
+  if (col_max_[k] < 0) {
+    double m = 0;
+    for (const Entry& e : kc_active_[k]) m = std::max(m, std::fabs(e.value));
+    col_max_[k] = m;
+  }
+  return col_max_[k];
 }
 
 void ZErevor::pivotOn(int r, int c, int8_t type) {
@@ -476,6 +486,7 @@ void ZErevor::pivotOn(int r, int c, int8_t type) {
         }
       }
     }
+    col_max_[j] = -1;
     countListRemove(col_list_head_, col_list_next_, col_list_prev_, j);
     col_count_[j] = static_cast<int>(col.size());
     if (col_count_[j] > 0) countListAdd(col_list_head_, col_list_next_, col_list_prev_, j, col_count_[j]);

@@ -148,6 +148,7 @@ class ZErevor {
   void countListAdd(std::vector<int>& head, std::vector<int>& next, std::vector<int>& prev, int item, int count);
   void countListRemove(std::vector<int>& head, std::vector<int>& next, std::vector<int>& prev, int item);
   void pivotOn(int row, int pos, int8_t type);
+  double colMax(int pos);  // largest active magnitude of a kernel column, cached
   void addLogicalPivot(int row, int pos, int8_t type);
   void urAppend(int position, int row_index, double value);
 
@@ -181,6 +182,7 @@ class ZErevor {
   std::vector<int> row_mark_;   // scratch: position in the pivot column, -1 when absent
   std::vector<double> col_work_;
   std::vector<int8_t> pivot_type_;
+  std::vector<double> col_max_;  // -1 when stale
 
  public:
   // Factors (see the header comment).
