@@ -29,6 +29,25 @@ struct lp_view {
 
 inline bool finite(long double v) { return std::isfinite(static_cast<double>(v)); }
 
+// x satisfies the column and row bounds to tol (relative to the largest value).
+inline ::testing::AssertionResult feasible(const lp_view& p, const double* x, double tol = 1e-6) {
+  std::vector<long double> act(p.rows, 0.0L);
+  long double scale_x = 1.0L;
+  for (int j = 0; j < p.cols; ++j) {
+    if (!std::isfinite(x[j])) return ::testing::AssertionFailure() << "column " << j << " value " << x[j];
+    scale_x = std::max(scale_x, std::fabs(static_cast<long double>(x[j])));
+    for (int e = p.start[j]; e < p.start[j + 1]; ++e) act[p.index[e]] += static_cast<long double>(p.value[e]) * x[j];
+  }
+  const long double t = tol * scale_x;
+  for (int j = 0; j < p.cols; ++j)
+    if (x[j] < p.col_lower[j] - t || x[j] > p.col_upper[j] + t)
+      return ::testing::AssertionFailure() << "column " << j << " out of bounds: " << x[j];
+  for (int i = 0; i < p.rows; ++i)
+    if (act[i] < p.row_lower[i] - t || act[i] > p.row_upper[i] + t)
+      return ::testing::AssertionFailure() << "row " << i << " violated: " << static_cast<double>(act[i]);
+  return ::testing::AssertionSuccess();
+}
+
 inline ::testing::AssertionResult optimal(const lp_view& p, const double* x, const double* row_dual,
                                           double tol = 1e-6) {
   const long double sign = p.maximize ? -1.0L : 1.0L;
