@@ -50,6 +50,14 @@ HgStatus PrimalSimplexK::solve(bool force_phase2) {
         if (ekk.status_.has_fresh_rebuild || optimal_checks++ > 2) break;
         continue;
       }
+      if (rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded && solve_phase == kSolvePhase1) {
+        // Phase 1 is bounded below by zero: only numerical trouble gets here.
+        if (optimal_checks++ > 5) {
+          ekk.model_status_ = HgModelStatus::kUnknown;
+          return HgStatus::Warning;
+        }
+        continue;
+      }
       if (rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded && ekk.status_.has_fresh_rebuild) {
         // Fresh factor, real costs and no limit on the step: unbounded.
         if (ekk.info_.bounds_perturbed) {
