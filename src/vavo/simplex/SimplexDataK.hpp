@@ -292,12 +292,16 @@ class SimplexDataK {
   int solve_bailout_ = 0;
   double solve_start_time_ = 0;
   int rebuild_count_ = 0;
-  // Dualization record.
-  HgLp primal_lp_;
-  int original_num_col_ = 0;
-  int original_num_row_ = 0;
+  // Dualization record: the primal LP's data while lp_ holds its dual.
+  int saved_num_col_ = 0;
+  int saved_num_row_ = 0;
+  int saved_num_nz_ = 0;
+  double saved_offset_ = 0;
+  std::vector<double> saved_col_cost_, saved_col_lower_, saved_col_upper_, saved_row_lower_, saved_row_upper_;
+  HgSparseMatrix saved_a_matrix_;
+  std::vector<int> boxed_variables_;
+  std::vector<int> boxed_constraints_;
   bool dualized_ = false;
-  std::vector<int> dual_column_of_;   // variables of the dual LP standing for each primal bound
   // Cleanup nesting guard: the dual runs the primal for its clean-up and not the other way round.
   int cleanup_depth_ = 0;
 };

@@ -143,3 +143,30 @@ TEST(VavoSettings, OptimalBasisRestartsWithoutIterations) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dual LP has one row per primal column: solving it, then the primal from the basis its
+// optimum gives, reaches the primal optimum.
+TEST(VavoSettings, DualizedSolvesReachTheOptimum) {
+  for (const char* rel : {"lp/adlittle.mps.gz", "lp/sc205.mps.gz", "lp/share2b.mps.gz", "lp/bore3d.mps.gz",
+                          "lp/cplex-lp/kb2.lp", "lp/boeing1.mps.gz"}) {
+    SCOPED_TRACE(rel);
+    auto storage = vavo_test::load_shared(rel);
+    ASSERT_TRUE(storage);
+    vavo::HgLp lp;
+    ASSERT_TRUE(vavo_test::to_hglp(*storage, lp));
+    double expected;
+    ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+    vavo_test::lp_run run;
+    run.options.simplex_dualize_strategy = 1;
+    run.solve(lp);
+    ASSERT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+    EXPECT_NEAR(run.info.objective_function_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+    EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), run.solution.col_value.data(),
+                                        run.solution.row_dual.data()));
+    EXPECT_FALSE(run.ekk.dualized_);
+  }
+}
+
+}  // namespace
