@@ -162,8 +162,8 @@ vavo::HgLp randomLp(std::mt19937& rng, bool scaled_values) {
   return lp;
 }
 
-void checkOne(const vavo::HgLp& original, int strategy, int seed) {
-  SCOPED_TRACE("seed " + std::to_string(seed) + " strategy " + std::to_string(strategy));
+void checkOne(const vavo::HgLp& original, int strategy, int seed, bool dualize = false) {
+  SCOPED_TRACE("seed " + std::to_string(seed) + " strategy " + std::to_string(strategy) + (dualize ? " dualized" : ""));
   const Oracle oracle = enumerate(original);
   vavo::HgLp lp = original;
   if (std::getenv("PLIVEX_VAVO_DUMP")) {
@@ -178,6 +178,7 @@ void checkOne(const vavo::HgLp& original, int strategy, int seed) {
   }
   vavo_test::lp_run run;
   run.options.simplex_strategy = strategy;
+  run.options.simplex_dualize_strategy = dualize ? 1 : -1;
   ASSERT_NE(run.solve(lp), vavo::HgStatus::Error);
   const auto v = vavo_test::view(lp);
   switch (oracle.verdict) {
@@ -212,6 +213,7 @@ TEST(VavoRandomLp, AgreesWithVertexEnumeration) {
     const vavo::HgLp lp = randomLp(rng, seed % 2 == 1);
     counts[static_cast<int>(enumerate(lp).verdict)]++;
     for (int strategy : {1, 4}) checkOne(lp, strategy, seed);
+    if (seed % 3 == 0) checkOne(lp, 1, seed, true);
     if (HasFatalFailure()) return;
   }
   // The generator reaches every verdict often enough for the table to mean something.
