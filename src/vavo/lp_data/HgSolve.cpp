@@ -8,6 +8,55 @@
 
 namespace vavo {
 
+namespace {
+
+// Error for sizes, indices or values the solvers cannot take; Warning (with model status Infeasible)
+// when some lower bound exceeds its upper bound; Ok otherwise.
+HgStatus checkLpData(const HgLp& lp, const HgOptions& options, HgModelStatus& model_status) {
+  const HgLogOptions& lo = options.log_options;
+  if (!lpDimensionsOk("solveLp", lp, lo)) return HgStatus::Error;
+  if (!lp.a_matrix_.isColwise()) {
+    hgLogUser(lo, HgLogType::kError, "solveLp: the constraint matrix must be column-wise\n");
+    return HgStatus::Error;
+  }
+  if (lp.a_matrix_.assessStart(lo) == HgStatus::Error || lp.a_matrix_.assessIndexBounds(lo) == HgStatus::Error)
+    return HgStatus::Error;
+  const int nnz = lp.a_matrix_.numNz();
+  for (int k = 0; k < nnz; k++)
+    if (!std::isfinite(lp.a_matrix_.value_[k])) {
+      hgLogUser(lo, HgLogType::kError, "solveLp: matrix entry %d is %g\n", k, lp.a_matrix_.value_[k]);
+      return HgStatus::Error;
+    }
+  if (!std::isfinite(lp.offset_)) {
+    hgLogUser(lo, HgLogType::kError, "solveLp: objective offset is %g\n", lp.offset_);
+    return HgStatus::Error;
+  }
+  bool inconsistent = false;
+  for (int v = 0; v < lp.num_col_ + lp.num_row_; v++) {
+    const bool is_col = v < lp.num_col_;
+    const int i = is_col ? v : v - lp.num_col_;
+    const double l = is_col ? lp.col_lower_[i] : lp.row_lower_[i];
+    const double u = is_col ? lp.col_upper_[i] : lp.row_upper_[i];
+    if (is_col && !std::isfinite(lp.col_cost_[i])) {
+      hgLogUser(lo, HgLogType::kError, "solveLp: column %d has cost %g\n", i, lp.col_cost_[i]);
+      return HgStatus::Error;
+    }
+    if (std::isnan(l) || std::isnan(u) || l == kHgInf || u == -kHgInf) {
+      hgLogUser(lo, HgLogType::kError, "solveLp: %s %d has bounds [%g, %g]\n", is_col ? "column" : "row", i, l, u);
+      return HgStatus::Error;
+    }
+    if (l > u) inconsistent = true;
+  }
+  if (inconsistent) {
+    hgLogUser(lo, HgLogType::kWarning, "solveLp: some lower bound exceeds its upper bound: the LP is infeasible\n");
+    model_status = HgModelStatus::kInfeasible;
+    return HgStatus::Warning;
+  }
+  return HgStatus::Ok;
+}
+
+}  // namespace
+
 bool useIpm(const std::string& s) { return s == kIpmString || s == kZipoString || s == kIpcxString; }
 bool usePdlp(const std::string& s) { return s == kPdlpString || s == kDaVivuString; }
 bool useZipo(const HgOptions&, const std::string&, const HgLp&, bool) { return false; }
@@ -18,6 +67,9 @@ HgStatus solveLp(HgLpSolverObject& so, const std::string& message) {
   HgLp& lp = so.lp_;
   resetModelStatusAndHgInfo(so);
   hgLogDev(options.log_options, HgLogType::kDetailed, "%s\n", message.c_str());
+  // Data that would corrupt the solvers are refused here, whatever the debug level.
+  const HgStatus data_status = checkLpData(lp, options, so.model_status_);
+  if (data_status != HgStatus::Ok) return data_status == HgStatus::Warning ? HgStatus::Ok : data_status;
   if (options.debug_level > 0) {
     return_status = interpretCallStatus(options.log_options, assessLp(lp, options), HgStatus::Ok, "assessLp");
     if (return_status == HgStatus::Error) return return_status;

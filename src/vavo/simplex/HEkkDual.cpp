@@ -197,7 +197,21 @@ void HEkkDual::solvePhase(int phase) {
   rebuild_reason = kRebuildReasonNo;
   int optimal_checks = 0;
   int unbounded_checks = 0;
+  int stalled_rebuilds = 0;  // rebuilds in a row without an iteration: numerical trouble
+  int last_iteration_count = -1;
   while (true) {
+    if (ekk.iteration_count_ == last_iteration_count) {
+      if (++stalled_rebuilds > 20) {
+        hgLogDev(ekk.options_->log_options, HgLogType::kWarning, "Dual simplex stalled: %s\n",
+                 SimplexDataK::rebuildReason(rebuild_reason).c_str());
+        ekk.model_status_ = HgModelStatus::kUnknown;
+        solve_phase = kSolvePhaseExit;
+        return;
+      }
+    } else {
+      stalled_rebuilds = 0;
+      last_iteration_count = ekk.iteration_count_;
+    }
     rebuild();
     // Bound on the objective: the dual objective only grows in phase 2 without perturbation.
     if (phase == kSolvePhase2 && ekk.options_->objective_bound < kHgInf && !ekk.info_.costs_perturbed &&

@@ -39,7 +39,18 @@ HgStatus PrimalSimplexK::solve(bool force_phase2) {
   for (int round = 0; round < 3; round++) {
     rebuild_reason = kRebuildReasonNo;
     int optimal_checks = 0;
+    int stalled_rebuilds = 0;  // rebuilds in a row without an iteration: numerical trouble
+    int last_iteration_count = -1;
     while (true) {
+      if (ekk.iteration_count_ == last_iteration_count) {
+        if (++stalled_rebuilds > 20) {
+          ekk.model_status_ = HgModelStatus::kUnknown;
+          return HgStatus::Warning;
+        }
+      } else {
+        stalled_rebuilds = 0;
+        last_iteration_count = ekk.iteration_count_;
+      }
       rebuild();
       while (true) {
         if (ekk.bailout()) return HgStatus::Warning;
