@@ -189,6 +189,7 @@ void HEkkDual::rebuild() {
   ekk.computeDualObjectiveValue(solve_phase);
   ekk.status_.has_fresh_rebuild = true;
   rebuild_reason = kRebuildReasonNo;
+  ekk.userInvertReport(false, SimplexAlgorithm::kDual, solve_phase);
 }
 
 void HEkkDual::solvePhase(int phase) {

@@ -156,6 +156,7 @@ void PrimalSimplexK::rebuild() {
   ekk.computeDual();
   ekk.status_.has_fresh_rebuild = true;
   rebuild_reason = kRebuildReasonNo;
+  ekk.userInvertReport(false, SimplexAlgorithm::kPrimal, solve_phase);
 }
 
 void PrimalSimplexK::iterate() {

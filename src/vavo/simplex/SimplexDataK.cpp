@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "vavo/io/HgIO.hpp"
 #include "vavo/simplex/HEkkDual.hpp"
@@ -755,6 +753,34 @@ bool SimplexDataK::reinvertOnNumericalTrouble(const std::string& method_name, do
 void SimplexDataK::putBacktrackingBasis() {}
 bool SimplexDataK::getBacktrackingBasis() { return false; }
 
+void SimplexDataK::userInvertReport(bool force, SimplexAlgorithm algorithm, int solve_phase) {
+  if (!options_->output_flag || (options_->log_dev_level > 0 && !force)) return;
+  const double now = runTime();
+  if (!force && now < last_user_report_time_ + 5.0) return;
+  last_user_report_time_ = now;
+  if (!user_report_header_done_) {
+    hgLogUser(options_->log_options, HgLogType::kInfo,
+              "  Iteration        Objective     Infeasibilities num(sum)");
+    user_report_header_done_ = true;
+  }
+  computeSimplexInfeasible();
+  computeDualObjectiveValue(solve_phase);
+  const char* name = algorithm == SimplexAlgorithm::kDual ? "D" : "P";
+  hgLogUser(options_->log_options, HgLogType::kInfo, "%11d %20.10g %s%d Pr: %d(%g); Du: %d(%g) %.1fs", iteration_count_,
+            info_.dual_objective_value, name, solve_phase, info_.num_primal_infeasibilities,
+            info_.sum_primal_infeasibilities, info_.num_dual_infeasibilities, info_.sum_dual_infeasibilities, now);
+}
+
+void SimplexDataK::reportSimplexPhaseIterations() {
+  const HgSimplexInfo& i = info_;
+  std::string line = hgFormatToString("Simplex iterations: %d", iteration_count_);
+  if (i.dual_phase1_iteration_count) line += hgFormatToString("; DuPh1 %d", i.dual_phase1_iteration_count);
+  if (i.dual_phase2_iteration_count) line += hgFormatToString("; DuPh2 %d", i.dual_phase2_iteration_count);
+  if (i.primal_phase1_iteration_count) line += hgFormatToString("; PrPh1 %d", i.primal_phase1_iteration_count);
+  if (i.primal_phase2_iteration_count) line += hgFormatToString("; PrPh2 %d", i.primal_phase2_iteration_count);
+  hgLogDev(options_->log_options, HgLogType::kInfo, "%s\n", line.c_str());
+}
+
 HgStatus SimplexDataK::returnFromSolve(HgStatus return_status) {
   status_.initialised_for_solve = false;
   return return_status;
@@ -787,10 +813,7 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
     status = dual.solve(force_phase2);
   }
   if (status == HgStatus::Error) return returnFromSolve(HgStatus::Error);
-  if (std::getenv("VAVO_DEBUG"))
-    std::fprintf(stderr, "solve: iters %d dual p1 %d p2 %d primal p1 %d p2 %d inverts %d\n", iteration_count_,
-                 info_.dual_phase1_iteration_count, info_.dual_phase2_iteration_count,
-                 info_.primal_phase1_iteration_count, info_.primal_phase2_iteration_count, stats_.num_invert);
+  reportSimplexPhaseIterations();
   // Final measures with the LP's own costs and bounds.
   computePrimalObjectiveValue();
   computeDualObjectiveValue();

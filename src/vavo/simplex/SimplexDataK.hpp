@@ -264,6 +264,11 @@ class SimplexDataK {
     density = 0.95 * density + 0.05 * local_density;
   }
   double runTime() const;
+  // User log of rebuilds (at most one line per interval unless forced) and the phase summary.
+  void userInvertReport(bool force, SimplexAlgorithm algorithm, int solve_phase);
+  void reportSimplexPhaseIterations();
+  double last_user_report_time_ = -kHgInf;
+  bool user_report_header_done_ = false;
 
   // Borrowed.
   HgOptions* options_ = nullptr;
