@@ -26,7 +26,7 @@ enum class HgModelStatus : int {
   kNotset = 0, kLoadError = 1, kModelError = 2, kPresolveError = 3, kSolveError = 4, kPostsolveError = 5,
   kModelEmpty = 6, kOptimal = 7, kInfeasible = 8, kUnboundedOrInfeasible = 9, kUnbounded = 10,
   kObjectiveBound = 11, kObjectiveTarget = 12, kTimeLimit = 13, kIterationLimit = 14, kUnknown = 15,
-  kSolutionLimit = 16, kInterrupt = 17, kMemoryLimit = 18, kHighsInterrupt = 19
+  kSolutionLimit = 16, kInterrupt = 17, kMemoryLimit = 18, kSolverInterrupt = 19
 };
 
 enum class HgPresolveStatus : int {
