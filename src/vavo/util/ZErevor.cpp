@@ -432,22 +432,38 @@ void ZErevor::pivotOn(int r, int c, int8_t type) {
       countListAdd(row_list_head_, row_list_next_, row_list_prev_, e.index, std::min(row_count_[e.index], num_basic));
   }
   // Eliminate the pivot row from the other columns that meet it.
-  std::vector<int> row_cols;
+  std::vector<int>& row_cols = row_cols_work_;
   row_cols.swap(kr_cols_[r]);
+  kr_cols_[r].clear();
   for (int j : row_cols) {
     if (j == c) continue;
     std::vector<Entry>& col = kc_active_[j];
     double arj = 0;
-    for (size_t i = 0; i < col.size(); i++)
-      if (col[i].index == r) {
-        arj = col[i].value;
-        col[i] = col.back();
-        col.pop_back();
-        break;
+    if (l_end > l_begin) {
+      // One pass finds the pivot-row entry and marks the rows of the column.
+      int at = -1;
+      for (size_t i = 0; i < col.size(); i++) {
+        if (col[i].index == r) at = static_cast<int>(i);
+        row_mark_[col[i].index] = static_cast<int>(i);
       }
+      if (at >= 0) {
+        arj = col[at].value;
+        row_mark_[r] = -1;
+        col[at] = col.back();
+        col.pop_back();
+        if (at < static_cast<int>(col.size())) row_mark_[col[at].index] = at;
+      }
+    } else {
+      for (size_t i = 0; i < col.size(); i++)
+        if (col[i].index == r) {
+          arj = col[i].value;
+          col[i] = col.back();
+          col.pop_back();
+          break;
+        }
+    }
     kc_inactive_[j].push_back({r, arj});
     if (l_end > l_begin) {
-      for (size_t i = 0; i < col.size(); i++) row_mark_[col[i].index] = static_cast<int>(i);
       for (int e = l_begin; e < l_end; e++) {
         const int i = l_index[e];
         const double delta = -l_value[e] * arj;

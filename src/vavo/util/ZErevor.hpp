@@ -183,6 +183,7 @@ class ZErevor {
   std::vector<double> col_work_;
   std::vector<int8_t> pivot_type_;
   std::vector<double> col_max_;  // -1 when stale
+  std::vector<int> row_cols_work_;
 
  public:
   // Factors (see the header comment).
