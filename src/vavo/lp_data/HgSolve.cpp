@@ -68,6 +68,9 @@ HgStatus solveLp(HgLpSolverObject& so, const std::string& message) {
   resetModelStatusAndHgInfo(so);
   hgLogDev(options.log_options, HgLogType::kDetailed, "%s\n", message.c_str());
   // Data that would corrupt the solvers are refused here, whatever the debug level.
+  if (lp.a_matrix_.isRowwise() && lp.a_matrix_.assessStart(options.log_options) == HgStatus::Ok &&
+      lp.a_matrix_.assessIndexBounds(options.log_options) == HgStatus::Ok)
+    lp.a_matrix_.ensureColwise();
   const HgStatus data_status = checkLpData(lp, options, so.model_status_);
   if (data_status != HgStatus::Ok) return data_status == HgStatus::Warning ? HgStatus::Ok : data_status;
   if (options.debug_level > 0) {

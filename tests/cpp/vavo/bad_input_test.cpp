@@ -66,12 +66,15 @@ TEST(VavoBadInput, MalformedLpsAreRefused) {
       EXPECT_FALSE(run.solution.value_valid);
     }
   }
-  // The unspoilt LP solves.
-  vavo::HgLp lp = smallLp();
-  vavo_test::lp_run run;
-  EXPECT_EQ(run.solve(lp), vavo::HgStatus::Ok);
-  EXPECT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
-  EXPECT_DOUBLE_EQ(run.info.objective_function_value, 0.5);
+  // The unspoilt LP solves, also when its matrix comes row-wise.
+  for (bool rowwise : {false, true}) {
+    vavo::HgLp lp = smallLp();
+    if (rowwise) lp.a_matrix_.ensureRowwise();
+    vavo_test::lp_run run;
+    EXPECT_EQ(run.solve(lp), vavo::HgStatus::Ok);
+    EXPECT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+    EXPECT_DOUBLE_EQ(run.info.objective_function_value, 0.5);
+  }
 }
 
 TEST(VavoSort, HeapsAndSets) {
