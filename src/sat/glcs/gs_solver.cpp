@@ -41,6 +41,21 @@ void RegionAllocator<uint32_t>::capacity(uint32_t n) {
 }
 
 template <>
+void RegionAllocator<uint32_t>::initial_capacity(uint32_t n) {
+  if (cap != 0 || n == 0) {
+    capacity(n);
+    return;
+  }
+  void* mem = std::malloc(static_cast<size_t>(n) * sizeof(uint32_t));
+  if (mem == nullptr) {
+    ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null", "");
+    throw OutOfMemoryException();
+  }
+  memory = static_cast<uint32_t*>(mem);
+  cap = n;
+}
+
+template <>
 uint32_t RegionAllocator<uint32_t>::alloc(int n) {
   const uint32_t un = static_cast<uint32_t>(n);
   const uint32_t prev = sz;
@@ -124,7 +139,7 @@ gs_solver::gs_solver(const std::string& name)
       binary_watches(WatcherDeleted{&clause_allocator}),
       unary_watches(WatcherDeleted{&clause_allocator}),
       decision_heap(VarOrderLt{&var_activity}) {
-  clause_allocator.capacity(c_initial_arena_words);
+  clause_allocator.initial_capacity(c_initial_arena_words);
   reduce_interval = first_reduce_db;
   rng.seed(c_construction_seed);
   witness = std::make_shared<zr::wit::witness_data>();

@@ -50,6 +50,7 @@ class RegionAllocator {
   uint32_t wasted() const { return wasted_; }
   uint32_t get_capacity() const { return cap; }
   void capacity(uint32_t n);  // grows to at least n words (throws OutOfMemoryException)
+  void initial_capacity(uint32_t n);  // an empty arena takes exactly n words
   uint32_t alloc(int n);      // n words at the end; index of the first
   void free_words(int n) { wasted_ += static_cast<uint32_t>(n); }
   T& operator[](uint32_t r) { return memory[r]; }
@@ -79,6 +80,8 @@ class RegionAllocator {
 // Only the 32-bit word arena exists; its growth lives in one place (gs_solver.cpp).
 template <>
 void RegionAllocator<uint32_t>::capacity(uint32_t n);
+template <>
+void RegionAllocator<uint32_t>::initial_capacity(uint32_t n);
 template <>
 uint32_t RegionAllocator<uint32_t>::alloc(int n);
 template <>
@@ -181,6 +184,7 @@ class ClauseAllocator {
   uint32_t wasted() const { return ra.wasted(); }
   uint32_t capacity() const { return ra.get_capacity(); }
   void capacity(uint32_t n) { ra.capacity(n); }
+  void initial_capacity(uint32_t n) { ra.initial_capacity(n); }
   void copy_from(const ClauseAllocator& other) {
     ra.copy_from(other.ra);
     extra_clause_field = other.extra_clause_field;
