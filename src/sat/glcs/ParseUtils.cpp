@@ -47,41 +47,49 @@ bool StringBuffer::eager_match(const char* text) {
 }
 
 int StringBuffer::parseInt() {
+  // The hot loop works on a local copy of the cursor and writes it back once.
+  zr::sat::cnf_parser& p = *source;
+  const char* const data = p.cnf_data.data();
+  const size_t n = p.cnf_data.size();
+  size_t pos = p.line_start_pos;
   auto fail = [&]() {
-    const int c = current();
+    p.line_start_pos = pos;
+    const int c = pos < n ? static_cast<unsigned char>(data[pos]) : end_char;
     ZR_LOGF(error, glcs, "parseInt", "Parse error (parseInt)! {1..9} Unexpected char: %c (line %zd)",
-            static_cast<char>(c), static_cast<size_t>(line()));
+            static_cast<char>(c), static_cast<size_t>(p.line_number));
     error = true;
     return 0;
   };
-  if (at_end()) return fail();
   // blanks and line breaks in any order: a clause may continue on an indented line
   for (;;) {
-    skip_blanks();
-    if (at_end()) return fail();
-    if (!is_line_break(current())) break;
-    consume_line_break();
+    while (pos < n && is_blank(static_cast<unsigned char>(data[pos]))) ++pos;
+    if (pos >= n) return fail();
+    if (!is_line_break(static_cast<unsigned char>(data[pos]))) break;
+    ++p.line_number;
+    ++pos;
   }
   bool negative = false;
-  if (current() == '-') {
+  if (data[pos] == '-') {
     negative = true;
-    advance();
-  } else if (current() == '+') {
-    advance();
+    ++pos;
+  } else if (data[pos] == '+') {
+    ++pos;
   }
-  if (at_end() || current() < '0' || current() > '9') return fail();
-  int64_t value = 0;
-  while (!at_end() && current() >= '0' && current() <= '9') {
-    value = value * 10 + (current() - '0');
-    if (value > 2147483647) {
+  if (pos >= n || static_cast<unsigned>(data[pos] - '0') > 9u) return fail();
+  uint64_t value = 0;
+  while (pos < n && static_cast<unsigned>(data[pos] - '0') <= 9u) {
+    value = value * 10 + static_cast<uint64_t>(data[pos] - '0');
+    if (value > 2147483647u) {
+      p.line_start_pos = pos;
       ZR_LOGF(error, glcs, "parseInt", "Parse error (parseInt)! Number does not fit 32 bits (line %zd)",
-              static_cast<size_t>(line()));
+              static_cast<size_t>(p.line_number));
       error = true;
       return 0;
     }
-    advance();
+    ++pos;
   }
-  return static_cast<int>(negative ? -value : value);
+  p.line_start_pos = pos;
+  return negative ? -static_cast<int>(value) : static_cast<int>(value);
 }
 
 double StringBuffer::parseDouble() {
