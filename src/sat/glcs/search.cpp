@@ -55,6 +55,11 @@ ClauseRef gs_solver::propagate() {
   long_watches.cleanAll();
   binary_watches.cleanAll();
   unary_watches.cleanAll();
+  // Neither the value table nor the arena moves while propagating: keep their bases in
+  // registers instead of reloading them after every store.
+  lbool* const vals = var_values.data();
+  uint32_t* const mem = clause_allocator.ra.base();
+  auto val = [vals](Lit p) { return static_cast<lbool>(vals[p >> 1] ^ static_cast<lbool>(p & 1)); };
   while (prop_head < static_cast<int>(assign_trail.size())) {
     const Lit p = assign_trail[static_cast<size_t>(prop_head++)];
     // Binary clauses first: the implied literal is the blocker, no clause memory is read.
@@ -64,7 +69,7 @@ ClauseRef gs_solver::propagate() {
       const Watcher* const wend = w + wb.size();
       for (; w != wend; ++w) {
         const Lit imp = w->blocker;
-        const lbool v = value(imp);
+        const lbool v = val(imp);
         if (v == l_False) return w->cref;
         if (v & 2) uncheckedEnqueue(imp, w->cref);
       }
@@ -76,12 +81,12 @@ ClauseRef gs_solver::propagate() {
     const Lit false_lit = neg(p);
     while (i != end) {
       const Lit blocker = i->blocker;
-      if (value(blocker) == l_True) {
+      if (val(blocker) == l_True) {
         *j++ = *i++;
         continue;
       }
       const ClauseRef cr = i->cref;
-      Clause& c = clause_allocator[cr];
+      Clause& c = *reinterpret_cast<Clause*>(mem + cr);
       Lit* lits = c.lits();
       if (lits[0] == false_lit) {
         lits[0] = lits[1];
@@ -90,14 +95,14 @@ ClauseRef gs_solver::propagate() {
       ++i;
       const Lit first = lits[0];
       const Watcher w{cr, first};
-      if (first != blocker && value(first) == l_True) {
+      if (first != blocker && val(first) == l_True) {
         *j++ = w;
         continue;
       }
       const uint32_t sz = c.size();
       uint32_t k = 2;
       for (; k < sz; ++k)
-        if (value(lits[k]) != l_False) break;
+        if (val(lits[k]) != l_False) break;
       if (k < sz) {
         lits[1] = lits[k];
         lits[k] = false_lit;
@@ -105,7 +110,7 @@ ClauseRef gs_solver::propagate() {
         continue;
       }
       *j++ = w;
-      if (value(first) == l_False) {
+      if (val(first) == l_False) {
         confl = cr;
         prop_head = static_cast<int>(assign_trail.size());
         while (i < end) *j++ = *i++;
