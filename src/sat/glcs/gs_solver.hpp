@@ -149,7 +149,7 @@ class gs_solver : public i_solver {
   void set_dimacs_parser(const std::shared_ptr<zr::sat::cnf_parser>& p) { dimacs_parser = p; }
   const std::shared_ptr<zr::sat::cnf_parser>& get_dimacs_parser() const { return dimacs_parser; }
 
-  // Engine pieces, public for the wrapper and the tests.
+  // The engine, public for the wrapper and the tests.
   ClauseRef propagate();
   void cancelUntil(uint64_t level);
   void analyze(ClauseRef confl, zr::zr_vector<Lit>& out_learnt, zr::zr_vector<Lit>& selectors, int& out_btlevel,
