@@ -51,7 +51,7 @@ TEST(GlcsBench, DISABLED_solve_file) {
 TEST(GlcsBench, DISABLED_unit_calls) {
   std::mt19937 rng(7);
   const char* vars_env = std::getenv("GLCS_UNIT_VARS");
-  const int vars = vars_env ? std::atoi(vars_env) : 3000;
+  const int vars = vars_env ? std::atoi(vars_env) : 5000;
   // planted solution: every clause keeps a literal true under it
   std::vector<bool> planted(vars + 1);
   for (int v = 1; v <= vars; ++v) planted[v] = rng() % 2;
