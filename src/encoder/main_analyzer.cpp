@@ -590,7 +590,8 @@ void stmt_analyzer::parse_expr_ctx(P::StmtContext* s) {
 
 void antl_error_listener::syntaxError(antlr4::Recognizer*, antlr4::Token*, size_t line, size_t column,
                                       const std::string& msg, std::exception_ptr) {
-  ++count;
+  // Errors after the first are mostly the recovery's echoes of it: one line per text.
+  if (count++ > 0) return;
   antlr4::log_e("[line " + std::to_string(line) + ", pos " + std::to_string(column) + "] msg: " + msg);
 }
 

@@ -64,7 +64,7 @@ class main_formula_listener : public antlr_pp::TParser2BaseListener {
   mission* target;
 };
 
-// Every syntax error the runtime reports becomes one "antl" error line.
+// The first syntax error the runtime reports in a text becomes one "antl" error line.
 class antl_error_listener : public antlr4::BaseErrorListener {
  public:
   void syntaxError(antlr4::Recognizer* recognizer, antlr4::Token* offending, size_t line, size_t column,

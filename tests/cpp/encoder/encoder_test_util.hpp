@@ -15,7 +15,7 @@
 
 struct encoder_env {
   explicit encoder_env(std::map<std::string, std::string> extra = {}) {
-    std::map<std::string, std::string> p{{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_output_level", "critical"},
+    std::map<std::string, std::string> p{{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"},
                                          {"encd.multithreading_auto", "false"}};
     for (auto& [k, v] : extra) p[k] = v;
     EXPECT_TRUE(factory.init(p));

@@ -55,7 +55,7 @@ std::vector<semantic_case> cases() {
   return {
       {"or_s over a list", x8, {{"bx.or_s([x[0], x[1], x[2]])", ""}}, [](auto& v) { return v[0] || v[1] || v[2]; }},
       {"and_s over a generator", x8, {{"bx.and_s([x[i] for i in range(3)])", ""}},
-       [](auto& v) { return v[0] || v[1] || v[2]; }},
+       [](auto& v) { return v[0] && v[1] && v[2]; }},
       {"xor_s", x8, {{"bx.xor_s([x[0], x[1], x[2]])", ""}}, [](auto& v) { return (v[0] ^ v[1] ^ v[2]) == 1; }},
       {"eq_s", x8, {{"bx.eq_s([x[0], x[1], x[2]])", ""}}, [](auto& v) { return v[0] == v[1] && v[1] == v[2]; }},
       {"impl_s", x8, {{"bx.impl_s(x[0], x[1])", ""}}, [](auto& v) { return !v[0] || v[1]; }},
