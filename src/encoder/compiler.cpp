@@ -122,7 +122,7 @@ class builder {
     return static_cast<int32_t>(t.vars.size() - 1);
   }
   void add_clause(const std::vector<int32_t>& lits);
-  std::vector<int64_t> range_values(const range& r);
+  range_data range_values(const range& r);
   template <class F>
   void expand(const std::vector<range_ptr>& ranges, size_t k, const F& body);
   void linear(const base_expression* n, int64_t factor, std::map<int32_t, int64_t>& terms, int64_t& constant);
@@ -246,17 +246,18 @@ void builder::add_clause(const std::vector<int32_t>& lits) {
   t.hard.push_back(0);
 }
 
-std::vector<int64_t> builder::range_values(const range& r) {
-  std::vector<int64_t> out;
+range_data builder::range_values(const range& r) {
+  range_data out;
   if (r.type == range_type::interval) {
-    const int64_t b = value(*r.values[0]), e = value(*r.values[1]);
-    if (b < 0 || e < 0) failure("negative range value in " + r.to_string());
-    for (int64_t v = b; v < e; ++v) out.push_back(v);
+    out.interval = true;
+    out.begin = value(*r.values[0]);
+    out.end = value(*r.values[1]);
+    if (out.begin < 0 || out.end < 0) failure("negative range value in " + r.to_string());
   } else {
     for (const auto& m : r.values) {
       const int64_t v = value(*m);
       if (v < 0) failure("negative range value in " + r.to_string());
-      out.push_back(v);
+      out.values.push_back(v);
     }
   }
   return out;
@@ -269,8 +270,9 @@ void builder::expand(const std::vector<range_ptr>& ranges, size_t k, const F& bo
     body();
     return;
   }
-  for (int64_t v : range_values(*ranges[k])) {
-    stack.emplace_back(ranges[k]->name, v);
+  const range_data d = range_values(*ranges[k]);
+  for (uint64_t i = 0; i < d.size(); ++i) {
+    stack.emplace_back(ranges[k]->name, d.at(i));
     expand(ranges, k + 1, body);
     stack.pop_back();
   }
@@ -818,7 +820,9 @@ bool compiler::generate_foralls() {
       if (r->type == range_type::interval) {
         const int64_t b0 = constant_of(*r->values[0]), e0 = constant_of(*r->values[1]);
         if (b0 < 0 || e0 < 0) failure("negative range value in Foralls " + r->to_string());
-        for (int64_t v = b0; v < e0; ++v) d.values.push_back(v);
+        d.interval = true;
+        d.begin = b0;
+        d.end = e0;
       } else {
         for (const auto& m : r->values) {
           const int64_t v = constant_of(*m);
@@ -830,12 +834,12 @@ bool compiler::generate_foralls() {
       add_error(f.text);
       return false;
     }
-    if (d.values.size() > 0 && combinations > c_max_combinations / d.values.size()) {
+    if (d.size() > 0 && combinations > c_max_combinations / d.size()) {
       add_error("the Foralls ranges give more than " + std::to_string(c_max_combinations) + " index combinations");
       combinations = 0;
       return false;
     }
-    combinations *= d.values.size();
+    combinations *= d.size();
     foralls.push_back(std::move(d));
   }
   return true;
@@ -890,27 +894,27 @@ namespace {
 void decode(const std::vector<range_data>& f, uint64_t d, std::vector<int64_t>& values) {
   values.assign(f.size(), 0);
   for (size_t k = f.size(); k-- > 0;) {
-    const uint64_t n = f[k].values.size();
-    values[k] = f[k].values[d % n];
+    const uint64_t n = f[k].size();
+    values[k] = f[k].at(d % n);
     d /= n;
   }
 }
 
 void next_combination(const std::vector<range_data>& f, std::vector<size_t>& pos, std::vector<int64_t>& values) {
   for (size_t k = f.size(); k-- > 0;) {
-    if (++pos[k] < f[k].values.size()) {
-      values[k] = f[k].values[pos[k]];
+    if (++pos[k] < f[k].size()) {
+      values[k] = f[k].at(pos[k]);
       return;
     }
     pos[k] = 0;
-    values[k] = f[k].values[0];
+    values[k] = f[k].at(0);
   }
 }
 
 void positions_of(const std::vector<range_data>& f, uint64_t d, std::vector<size_t>& pos) {
   pos.assign(f.size(), 0);
   for (size_t k = f.size(); k-- > 0;) {
-    const uint64_t n = f[k].values.size();
+    const uint64_t n = f[k].size();
     pos[k] = d % n;
     d /= n;
   }
@@ -1062,6 +1066,10 @@ void compiler::set_generated(std::vector<generated_block>&& blocks) {
   if (!var_indexes_file.empty()) {
     std::string line;
     for (const auto& f : foralls) {
+      if (f.interval) {
+        line += f.name + "=range(" + std::to_string(f.begin) + ", " + std::to_string(f.end) + "); ";
+        continue;
+      }
       line += f.name + "=range[";
       for (size_t k = 0; k < f.values.size(); ++k) line += (k ? ", " : "") + std::to_string(f.values[k]);
       line += "]; ";

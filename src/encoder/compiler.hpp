@@ -53,10 +53,14 @@ struct clause_template {
   uint32_t aux_count = 0;
 };
 
-// One Foralls index with its values in loop order.
+// One Foralls index with its values in loop order: an interval [begin, end) or a list.
 struct range_data {
   std::string name;
+  bool interval = false;
+  int64_t begin = 0, end = 0;
   std::vector<int64_t> values;
+  uint64_t size() const { return interval ? static_cast<uint64_t>(end > begin ? end - begin : 0) : values.size(); }
+  int64_t at(uint64_t k) const { return interval ? begin + static_cast<int64_t>(k) : values[k]; }
 };
 
 // The clauses of a block of index combinations, literals already global (auxiliaries

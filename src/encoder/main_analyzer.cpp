@@ -143,7 +143,9 @@ expr_ptr expression_analyzer::parse_primary(P::ExprContext* e) {
   if (a->name() != nullptr) {
     const std::string name = a->name()->getText();
     if (!is_name_token(a->name())) return fail("'" + name + "' cannot be used in a constraint");
-    if (name == "bx") return parse_bx(e, trailers);
+    // An array may be named bx: bx.f(...) is a Boolean function, bx[i] an element.
+    if (name == "bx" && (!target->is_declared(name) || (!trailers.empty() && trailers[0]->DOT() != nullptr)))
+      return parse_bx(e, trailers);
     if (name == "FormulaPB") return parse_formula_pb(e, trailers);
     if (target->is_declared(name)) return parse_element(name, trailers);
     if (name == "Sum") {

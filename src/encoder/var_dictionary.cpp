@@ -38,9 +38,11 @@ bool var_dictionary::add(const std::string& raw_name, const std::vector<int>& li
     if (__builtin_mul_overflow(count, spec.dims[k], &count)) count = std::numeric_limits<uint64_t>::max();
     if (spec.dims[k] > 1) spec.key_dims = static_cast<uint32_t>(k + 1);
   }
-  // Literals are 32-bit in the storage: a run must leave room for its numbers.
-  if (count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) - next_index) {
-    error = "Variable <" + name + "> has too many items for the 32-bit variable numbers of the storage.";
+  // Every item gets a named mapping entry: the items of a run are bounded well below the
+  // 32-bit literal range of the storage.
+  if (count > c_max_declared_items - next_index) {
+    error = "Variable <" + name + "> has too many items: at most " + std::to_string(c_max_declared_items) +
+            " items can be declared in one encoding run.";
     return false;
   }
   spec.item_count = count;

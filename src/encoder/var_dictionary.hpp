@@ -11,6 +11,9 @@
 
 namespace zr::enc {
 
+// Most declared items of one encoding run.
+constexpr uint64_t c_max_declared_items = 100'000'000;
+
 struct var_specification {
   static constexpr size_t max_dims = 9;
   std::string name;                        // at most 194 characters

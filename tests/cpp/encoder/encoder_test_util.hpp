@@ -13,6 +13,8 @@
 #include "framework/base_factory.hpp"
 #include "model/cnf_storage.hpp"
 
+using params = std::map<std::string, std::string>;
+
 struct encoder_env {
   explicit encoder_env(std::map<std::string, std::string> extra = {}) {
     std::map<std::string, std::string> p{{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"},
