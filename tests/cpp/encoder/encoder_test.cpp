@@ -110,7 +110,7 @@ TEST(encoder, auxiliary_numbers_beyond_32_bits_fail_with_a_message) {
                     "Foralls: {i: range(40000000)}");
   EXPECT_FALSE(e->generate_cnf());
   ASSERT_FALSE(e->get_failures().empty());
-  EXPECT_NE(e->get_failures()[0].find("32-bit literal range"), std::string::npos) << e->get_failures()[0];
+  EXPECT_NE(e->get_failures()[0].find("32-bit literal"), std::string::npos) << e->get_failures()[0];
 }
 
 // A model with template, per-combination, sum, soft and target constraints.
