@@ -677,9 +677,33 @@ bool compiler::create_mission(const std::string& text) {
   auto parser = std::make_shared<antlr_pp::TParser2>(&tokens);
   parser->removeErrorListeners();
   parser->addErrorListener(&errors_seen);
-  antlr_pp::TParser2::File_inputContext* tree = parser->file_input();
+  // First the fast SLL prediction that stops at the first error; only a text it cannot take
+  // is parsed again with full LL prediction and the reporting error strategy.
+  auto* simulator = parser->getInterpreter<antlr4::atn::ParserATNSimulator>();
+  simulator->setPredictionMode(antlr4::atn::PredictionMode::SLL);
+  parser->setErrorHandler(std::make_shared<antlr4::BailErrorStrategy>());
+  parser->quiet = true;
+  antlr_pp::TParser2::File_inputContext* tree = nullptr;
+  try {
+    tree = parser->file_input();
+  } catch (const antlr4::ParseCancellationException&) {
+    tree = nullptr;
+  }
+  if (tree == nullptr || parser->logged_places > 0 || tokens.LA(1) != antlr4::Token::EOF) {
+    tokens.seek(0);
+    parser->reset();
+    parser->quiet = false;
+    parser->SetVersion(3);
+    simulator->setPredictionMode(antlr4::atn::PredictionMode::LL);
+    parser->setErrorHandler(std::make_shared<antlr4::DefaultErrorStrategy>());
+    tree = parser->file_input();
+  }
   main_formula_listener listener(mission_.get());
   antlr4::tree::ParseTreeWalker::DEFAULT.walk(&listener, tree);
+  // The grammar's start rule may stop before the end: nothing of the text is dropped silently.
+  if (errors_seen.count == 0 && tokens.LA(1) != antlr4::Token::EOF)
+    mission_->add_error("the text cannot be read past line " + std::to_string(tokens.LT(1)->getLine()) + ": '" +
+                        tokens.LT(1)->getText() + "'");
   if (errors_seen.count > 0) mission_->add_error("syntax error in the constraint text (see the antl lines above)");
   return true;
 }
@@ -879,6 +903,7 @@ bool compiler::compile() {
     by_combination = true;
     return true;
   }
+  if (!check_element_ranges()) return false;
   if (!result_file.empty()) util::append_text_to_file(result_file, mission_->formula->to_string() + "\n");
   if (__builtin_mul_overflow(combinations, static_cast<uint64_t>(tmpl.aux_count), &aux_total) ||
       aux_total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
@@ -1059,10 +1084,7 @@ void compiler::place_blocks() {
   }
 }
 
-void compiler::set_generated(std::vector<generated_block>&& blocks) {
-  for (const auto& b : blocks)
-    if (!b.error.empty()) add_error(b.error);
-  result = std::move(blocks);
+void compiler::write_var_indexes() const {
   if (!var_indexes_file.empty()) {
     std::string line;
     for (const auto& f : foralls) {
@@ -1076,6 +1098,59 @@ void compiler::set_generated(std::vector<generated_block>&& blocks) {
     }
     util::append_text_to_file(var_indexes_file, line + "\n");
   }
+}
+
+uint64_t compiler::output_literals() const {
+  if (failed()) return 0;
+  if (by_combination) {
+    uint64_t n = 0;
+    for (const auto& b : result) n += b.hard.size();
+    return n;
+  }
+  return combinations * tmpl.hard.size();
+}
+
+bool compiler::check_element_ranges() {
+  // Element indexes are affine in independent Foralls indexes: their least and largest
+  // values over all combinations decide, before any clause is written.
+  if (combinations == 0) return true;
+  std::vector<int64_t> lo(foralls.size()), hi(foralls.size());
+  for (size_t s = 0; s < foralls.size(); ++s) {
+    lo[s] = hi[s] = foralls[s].at(0);
+    if (foralls[s].interval) {
+      hi[s] = foralls[s].end - 1;
+    } else {
+      for (int64_t v : foralls[s].values) lo[s] = std::min(lo[s], v), hi[s] = std::max(hi[s], v);
+    }
+  }
+  for (const local_var& v : tmpl.vars) {
+    if (v.array < 0) continue;
+    const var_specification& spec = var_dict->specifications[v.array];
+    for (size_t k = 0; k < v.index.size(); ++k) {
+      const affine& a = v.index[k];
+      if (a.terms.empty()) continue;
+      int64_t least = a.c, most = a.c;
+      for (auto [slot, c] : a.terms) {
+        least += c > 0 ? c * lo[slot] : c * hi[slot];
+        most += c > 0 ? c * hi[slot] : c * lo[slot];
+      }
+      const bool low = least < 0;
+      if (!low && most < static_cast<int64_t>(spec.dims[k])) continue;
+      // A combination that reaches the bad value, for the message.
+      std::vector<int64_t> values(foralls.size());
+      for (size_t s = 0; s < foralls.size(); ++s) values[s] = foralls[s].at(0);
+      for (auto [slot, c] : a.terms) values[slot] = (c > 0) == low ? lo[slot] : hi[slot];
+      std::string text = spec.name + "[";
+      for (size_t j = 0; j < v.index.size(); ++j) {
+        int64_t x = v.index[j].c;
+        for (auto [slot, c] : v.index[j].terms) x += c * values[slot];
+        text += (j ? "," : "") + std::to_string(x);
+      }
+      add_error("element out of range: " + text + "] at " + combination_text(foralls, values));
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace zr::enc

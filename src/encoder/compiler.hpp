@@ -109,9 +109,16 @@ class compiler {
   // Stage 6: one block of combinations of the template; or the shift of the blocks of stage 4.
   generated_block generate_block(uint64_t first, uint64_t count) const;
   void place_blocks();
-  void set_generated(std::vector<generated_block>&& blocks);
-  const std::vector<generated_block>& get_result() const { return result; }
-  void clear_result() { result.clear(); }
+  void write_var_indexes() const;
+  // Blocks compiled per combination in stage 4, taken over by the storage building.
+  std::vector<generated_block>& get_result() { return result; }
+  void clear_result() { std::vector<generated_block>().swap(result); }
+  void release_template() { tmpl = clause_template{}; }
+  uint64_t template_literals() const { return tmpl.hard.size() + 2 * tmpl.vars.size(); }
+  // The parsed text is not needed once the template or the blocks exist.
+  void release_mission() { mission_.reset(); }
+  // Hard literals (clause ends included) the constraint adds to the storage.
+  uint64_t output_literals() const;
 
   bool failed() const { return !errors.empty(); }
   const std::vector<std::string>& get_errors() const { return errors; }
@@ -124,6 +131,7 @@ class compiler {
 
  private:
   bool compile_template(clause_template& out, const std::vector<int64_t>* bound_values, std::string& error) const;
+  bool check_element_ranges();
   void instantiate(const clause_template& t, const std::vector<int64_t>& values, uint64_t aux_first,
                    generated_block& out) const;
 

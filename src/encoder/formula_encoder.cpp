@@ -1,6 +1,9 @@
 #include "encoder/formula_encoder.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <thread>
@@ -160,9 +163,17 @@ uint64_t formula_encoder_impl::run_stage(uint32_t threads, const char* prefix, s
     for (size_t i = 0; i < count; ++i) work(i);
     return 0;
   }
-  pool->init(static_cast<uint32_t>(std::min<size_t>(threads, count)), "");
+  // One task per worker; the workers claim the items in order, so a task costs no
+  // scheduling per constraint. Results are stored by item, so the order of completion
+  // never shows in the output.
+  const auto workers = static_cast<uint32_t>(std::min<size_t>(threads, count));
+  pool->init(workers, "");
   const uint64_t before = pool->get_completed_task_count();
-  for (size_t i = 0; i < count; ++i) pool->add_task(std::string(prefix) + std::to_string(i), [&work, i] { work(i); });
+  std::atomic<size_t> next{0};
+  for (uint32_t w = 0; w < workers; ++w)
+    pool->add_task(std::string(prefix) + std::to_string(w), [&work, &next, count] {
+      for (size_t i = next++; i < count; i = next++) work(i);
+    });
   pool->start();
   pool->wait_all();
   return pool->get_completed_task_count() - before;
@@ -182,56 +193,51 @@ void guarded(compiler& c, const F& op) {
 }
 }  // namespace
 
-void formula_encoder_impl::stage_parse() {
-  stage_number = 1;
-  const uint64_t start = get_system_time();
-  const uint64_t done = run_stage(parse_threads, "parse_py_constraint_thread_", compilers.size(), [this](size_t i) {
-    guarded(*compilers[i], [&] { compilers[i]->parse_python_constraint(); });
-  });
-  int with_formula = 0;
-  for (const auto& c : compilers) with_formula += c->check_formulas() ? 1 : 0;
-  ZR_LOGF(info, encd, "parse_all_python_constraint",
-          "[%d]         AST generation completed (items = %d): parsing of all python constraints completed [%s]. "
-          "{threads = %d (%zd)} Duration = %s",
-          1, with_formula, with_formula == static_cast<int>(compilers.size()) ? "ok" : "fail", parse_threads,
-          static_cast<size_t>(done), duration_text(get_system_time() - start).c_str());
-}
-
-void formula_encoder_impl::stage_check() {
-  stage_number = 2;
-  const uint64_t start = get_system_time();
-  std::vector<char> ok(compilers.size(), 0);
-  const uint64_t done = run_stage(check_threads, "check_py_constrain_thread_", compilers.size(), [&](size_t i) {
-    guarded(*compilers[i], [&] { ok[i] = compilers[i]->check_ast() ? 1 : 0; });
-  });
-  const int passed = static_cast<int>(std::count(ok.begin(), ok.end(), 1));
-  ZR_LOGF(info, encd, "check_all_python_constraint",
-          "[%d]       AST verification completed (items = %d): [%s]. {threads = %d (%zd)} Duration = %s", 2, passed,
-          passed == static_cast<int>(compilers.size()) ? "ok" : "fail", check_threads, static_cast<size_t>(done),
-          duration_text(get_system_time() - start).c_str());
-}
-
-void formula_encoder_impl::stage_foralls() {
-  stage_number = 3;
-  const uint64_t start = get_system_time();
-  const uint64_t done = run_stage(forall_threads, "compile_foralls_thread_", compilers.size(), [this](size_t i) {
-    guarded(*compilers[i], [&] { compilers[i]->generate_foralls(); });
+void formula_encoder_impl::stage_front() {
+  // Stages 1 to 4 of one constraint run back to back in one task, so the parsed text of a
+  // constraint is released as soon as its template exists and the missions of all texts
+  // never sit in memory together. Each stage of a constraint still follows the one before.
+  const uint32_t threads = std::max({parse_threads, check_threads, forall_threads, template_threads});
+  std::atomic<uint64_t> spent[4] = {0, 0, 0, 0};
+  std::vector<char> checked(compilers.size(), 0);
+  const uint64_t done = run_stage(threads, "compile_constraint_thread_", compilers.size(), [&](size_t i) {
+    compiler& c = *compilers[i];
+    uint64_t t = get_system_time();
+    auto lap = [&](int stage) {
+      const uint64_t now = get_system_time();
+      spent[stage] += now - t;
+      t = now;
+    };
+    guarded(c, [&] { c.parse_python_constraint(); });
+    lap(0);
+    guarded(c, [&] { checked[i] = c.check_ast() ? 1 : 0; });
+    lap(1);
+    guarded(c, [&] { c.generate_foralls(); });
+    lap(2);
+    guarded(c, [&] { c.compile(); });
+    if (!c.per_combination()) c.release_mission();
+    lap(3);
   });
   int non_empty = 0;
   for (const auto& c : compilers) non_empty += c->get_foralls().empty() ? 0 : 1;
+  const int passed = static_cast<int>(std::count(checked.begin(), checked.end(), 1));
+  const int n = static_cast<int>(compilers.size());
+  stage_number = 1;
+  ZR_LOGF(info, encd, "parse_all_python_constraint",
+          "[%d]         AST generation completed (items = %d): parsing of all python constraints completed [%s]. "
+          "{threads = %d (%zd)} Duration = %s",
+          1, passed, passed == n ? "ok" : "fail", threads, static_cast<size_t>(done), duration_text(spent[0]).c_str());
+  stage_number = 2;
+  ZR_LOGF(info, encd, "check_all_python_constraint",
+          "[%d]       AST verification completed (items = %d): [%s]. {threads = %d (%zd)} Duration = %s", 2, passed,
+          passed == n ? "ok" : "fail", threads, static_cast<size_t>(done), duration_text(spent[1]).c_str());
+  stage_number = 3;
   ZR_LOGF(info, encd, "compile_foralls",
           "[%d]     Foralls generation completed (items = %zd). Non-empty foralls = %d. {threads = %d (%zd)} Duration = %s",
-          3, compilers.size(), non_empty, forall_threads, static_cast<size_t>(done),
-          duration_text(get_system_time() - start).c_str());
-}
-
-void formula_encoder_impl::stage_templates() {
+          3, compilers.size(), non_empty, threads, static_cast<size_t>(done), duration_text(spent[2]).c_str());
   stage_number = 4;
-  const uint64_t start = get_system_time();
-  uint64_t done = run_stage(template_threads, "compile_templates_thread_", compilers.size(), [this](size_t i) {
-    guarded(*compilers[i], [&] { compilers[i]->compile(); });
-  });
   // Constraints whose structure depends on a Foralls index: per combination, in blocks.
+  const uint64_t start = get_system_time();
   struct item {
     size_t constraint;
     uint64_t first, count;
@@ -244,7 +250,7 @@ void formula_encoder_impl::stage_templates() {
       items.push_back({i, f, std::min(c_block_combinations, c.combination_count() - f)});
   }
   std::vector<generated_block> blocks(items.size());
-  done += run_stage(template_threads, "compile_templates_thread_", items.size(), [&](size_t k) {
+  const uint64_t done_blocks = run_stage(template_threads, "compile_templates_thread_", items.size(), [&](size_t k) {
     try {
       blocks[k] = compilers[items[k].constraint]->compile_block(items[k].first, items[k].count);
     } catch (const std::exception& e) {
@@ -257,8 +263,11 @@ void formula_encoder_impl::stage_templates() {
     for (; k < items.size() && items[k].constraint == c; ++k) own.push_back(std::move(blocks[k]));
     compilers[c]->set_blocks(std::move(own));
   }
+  for (const auto& c : compilers) c->release_mission();
+  malloc_trim(0);  // the parse trees and missions are gone
   ZR_LOGF(info, encd, "compile_templates", "[%d]   Templates generation completed (items = %zd). {threads = %d (%zd)} Duration = %s",
-          4, compilers.size(), template_threads, static_cast<size_t>(done), duration_text(get_system_time() - start).c_str());
+          4, compilers.size(), template_threads, static_cast<size_t>(done + done_blocks),
+          duration_text(spent[3] + get_system_time() - start).c_str());
 }
 
 void formula_encoder_impl::stage_offsets() {
@@ -284,33 +293,81 @@ void formula_encoder_impl::stage_offsets() {
 }
 
 void formula_encoder_impl::stage_constraints() {
+  // Generation writes straight into the new storage: blocks of combinations are generated
+  // a window at a time on the pool and appended in constraint and block order, and each
+  // template is released once its last block is in. The storage is the one large copy.
+  auto storage = std::make_shared<sat::wcnf_storage>();
+  storage->set_model_name(model_name);
+  uint64_t lits = 0;
+  for (const auto& c : compilers) lits += c->output_literals();
+  storage->reserve_lits(lits);
+  result = storage;
   if (compilers.empty()) return;
   stage_number = 6;
   const uint64_t start = get_system_time();
   struct item {
     size_t constraint;
     uint64_t first, count;
+    bool last;
   };
   std::vector<item> items;
   for (size_t i = 0; i < compilers.size(); ++i) {
-    const compiler& c = *compilers[i];
-    if (c.per_combination() || c.failed()) continue;
-    for (uint64_t f = 0; f < c.combination_count(); f += c_block_combinations)
-      items.push_back({i, f, std::min(c_block_combinations, c.combination_count() - f)});
-  }
-  std::vector<generated_block> blocks(items.size());
-  const uint64_t done = run_stage(constraint_threads, "gen_constraint_thread_", items.size(), [&](size_t k) {
-    try {
-      blocks[k] = compilers[items[k].constraint]->generate_block(items[k].first, items[k].count);
-    } catch (const std::exception& e) {
-      blocks[k].error = std::string("exception: ") + e.what();
+    compiler& c = *compilers[i];
+    if (c.failed()) continue;
+    if (c.per_combination()) {
+      items.push_back({i, 0, 0, true});  // its blocks exist since stage 4
+      continue;
     }
-  });
-  for (size_t k = 0; k < items.size();) {
-    const size_t c = items[k].constraint;
-    std::vector<generated_block> own;
-    for (; k < items.size() && items[k].constraint == c; ++k) own.push_back(std::move(blocks[k]));
-    compilers[c]->set_generated(std::move(own));
+    for (uint64_t f = 0; f < c.combination_count(); f += c_block_combinations) {
+      const uint64_t n = std::min(c_block_combinations, c.combination_count() - f);
+      items.push_back({i, f, n, f + n == c.combination_count()});
+    }
+  }
+  auto append = [&](const generated_block& b) {
+    for (int32_t l : b.hard) storage->add_int(l);
+    for (auto [l, w] : b.soft) {
+      sat::soft_clause sc;
+      sc.weight = static_cast<double>(w);
+      sc.lits.push_back(l);
+      storage->insert_soft_clause(sc);
+    }
+  };
+  const size_t window = std::max<size_t>(1, constraint_threads) * 8;
+  std::vector<generated_block> blocks;
+  uint64_t done = 0, released = 0;
+  for (size_t from = 0; from < items.size(); from += window) {
+    const size_t to = std::min(items.size(), from + window);
+    blocks.assign(to - from, generated_block{});
+    done += run_stage(constraint_threads, "gen_constraint_thread_", to - from, [&](size_t k) {
+      const item& it = items[from + k];
+      if (it.count == 0) return;
+      try {
+        blocks[k] = compilers[it.constraint]->generate_block(it.first, it.count);
+      } catch (const std::exception& e) {
+        blocks[k].error = std::string("exception: ") + e.what();
+      }
+    });
+    for (size_t k = from; k < to; ++k) {
+      compiler& c = *compilers[items[k].constraint];
+      if (!blocks[k - from].error.empty()) c.add_error(blocks[k - from].error);
+      if (c.per_combination()) {
+        for (const auto& b : c.get_result()) append(b);
+        c.clear_result();
+      } else {
+        append(blocks[k - from]);
+        blocks[k - from] = generated_block{};
+      }
+      if (items[k].last) {
+        c.write_var_indexes();
+        released += c.template_literals();
+        c.release_template();
+      }
+    }
+    // Released templates go back to the system before the storage grows over them.
+    if (released > (4u << 20)) {
+      malloc_trim(0);
+      released = 0;
+    }
   }
   ZR_LOGF(info, encd, "generate_constraints", "[%d] Constraints generation completed (items = %d). {threads = %d (%zd)} Duration = %s",
           6, static_cast<int>(compilers.size()), constraint_threads, static_cast<size_t>(done),
@@ -325,41 +382,21 @@ void formula_encoder_impl::stage_build() {
       ZR_LOGF(warning, encd, "build_cnf_storage", "%s", "Invalid inverse map in var dictionary");
   }
   const uint64_t start = get_system_time();
-  auto storage = std::make_shared<sat::wcnf_storage>();
-  storage->set_model_name(model_name);
-  uint64_t lits = 0;
-  for (const auto& c : compilers)
-    if (!c->failed())
-      for (const auto& b : c->get_result()) lits += b.hard.size();
-  storage->reserve_lits(lits);
+  sat::wcnf_storage& storage = *result;
   const uint64_t business = dictionary->business_var_count();
   uint64_t aux_total = 0;
-  for (const auto& c : compilers) {
-    if (!c->failed()) {
-      aux_total += c->offset();
-      for (const auto& b : c->get_result()) {
-        for (int32_t l : b.hard) storage->add_int(l);
-        for (auto [l, w] : b.soft) {
-          sat::soft_clause sc;
-          sc.weight = static_cast<double>(w);
-          sc.lits.push_back(l);
-          storage->insert_soft_clause(sc);
-        }
-      }
-    }
-    c->clear_result();  // the storage holds the clauses now
-  }
+  for (const auto& c : compilers)
+    if (!c->failed()) aux_total += c->offset();
   for (int l : another_witness)
     if (l != 0 && static_cast<uint64_t>(std::abs(static_cast<int64_t>(l))) < business) {
-      storage->add_int(l);
-      storage->add_int(0);
+      storage.add_int(l);
+      storage.add_int(0);
     }
   const uint64_t numbered = business + aux_total - 1;
-  storage->set_variable_count(std::max<uint64_t>(storage->get_received_variable_max_value(), numbered));
-  storage->set_clause_count(storage->get_received_clause_count());
-  result = storage;
+  storage.set_variable_count(std::max<uint64_t>(storage.get_received_variable_max_value(), numbered));
+  storage.set_clause_count(storage.get_received_clause_count());
   ZR_LOGF(info, encd, "build_cnf_storage", "[%d] CNF storage generation completed (items = %zd): max vars = %zd. Duration = %s",
-          7, compilers.size(), static_cast<size_t>(storage->get_variable_count()),
+          7, compilers.size(), static_cast<size_t>(storage.get_variable_count()),
           duration_text(get_system_time() - start).c_str());
 }
 
@@ -393,10 +430,7 @@ bool formula_encoder_impl::generate_cnf() {
   failures.clear();
   bool completed = false;
   try {
-    stage_parse();
-    stage_check();
-    stage_foralls();
-    stage_templates();
+    stage_front();
     stage_offsets();
     stage_constraints();
     stage_build();

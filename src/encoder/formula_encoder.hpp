@@ -52,10 +52,7 @@ class formula_encoder_impl {
   std::shared_ptr<compiler> add_base_constraint(type_expr kind, const std::string& expression, const std::string& foralls);
   template <class F>
   uint64_t run_stage(uint32_t threads, const char* prefix, size_t count, const F& work);
-  void stage_parse();
-  void stage_check();
-  void stage_foralls();
-  void stage_templates();
+  void stage_front();
   void stage_offsets();
   void stage_constraints();
   void stage_build();

@@ -11,6 +11,19 @@
 
 namespace antlr_pp {
 
+// As ParserSimulator: the lexer's own DFAs are read without the runtime's global lock.
+class LexerSimulator : public antlr4::atn::LexerATNSimulator {
+ public:
+  using antlr4::atn::LexerATNSimulator::LexerATNSimulator;
+
+ protected:
+  antlr4::dfa::DFAState* getExistingTargetState(antlr4::dfa::DFAState* s, size_t t) override {
+    if (t > MAX_DFA_EDGE) return nullptr;
+    auto it = s->edges.find(t - MIN_DFA_EDGE);
+    return it == s->edges.end() ? nullptr : it->second;
+  }
+};
+
 class PythonLexerBase : public antlr4::Lexer {
  public:
   explicit PythonLexerBase(antlr4::CharStream* input);

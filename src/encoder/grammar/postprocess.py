@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Adjusts the lexer and parser that the ANTLR tool generates from TLexer2.g4 / TParser2.g4.
 
-Two departures from the tool's output, applied to the generated files of one recognizer:
+Three departures from the tool's output, applied to the generated files of one recognizer:
 
 1. Grammar data per recognizer instead of per process. The tool keeps the deserialized ATN,
    the decision DFAs and the prediction-context cache in static members that a static
@@ -12,7 +12,11 @@ Two departures from the tool's output, applied to the generated files of one rec
    two threads ever share one. The name tables and the serialized ATN stay process-wide
    constants, filled once on first use instead of at load time.
 
-2. In the parser, the places where a rule function would throw NoViableAltException or
+2. The recognizer's ATN simulator is the hand-written subclass of python_lexer_base.hpp or
+   python_parser_base.hpp that reads the recognizer's own DFA edges without the runtime's
+   process-wide lock.
+
+3. In the parser, the places where a rule function would throw NoViableAltException or
    FailedPredicateException itself write one error line of component encd and return null
    through the rule's normal exit instead (the runtime's error strategy is not involved).
 
@@ -55,9 +59,10 @@ def patch_header(text, name, sim):
 
 
 def patch_source(text, name, sim):
+    own_sim = "LexerSimulator" if name == "TLexer2" else "ParserSimulator"
     text = replace_once(text, f"_interpreter = new atn::{sim}(this, _atn, _decisionToDFA, _sharedContextCache);",
                         f"static_data = acquire_static_data();\n"
-                        f"  _interpreter = new atn::{sim}(this, static_data->atn, static_data->decisionToDFA, "
+                        f"  _interpreter = new {own_sim}(this, static_data->atn, static_data->decisionToDFA, "
                         f"static_data->sharedContextCache);",
                         "constructor")
     # The simulator refers to the data, so it goes first.

@@ -83,6 +83,8 @@ TEST(encoder, faulty_constraints_are_reported) {
       {"x[i]", "Foralls: {i: range(2), i: [1]}", "given twice"},
       {"x[i + j]", "Foralls: {i: range(100000), j: range(100000), k: range(100)}", "index combinations"},
       {"x[0] \xff", "", "not valid UTF-8"},
+      {"x[0]\n)\nx[1]", "", "cannot be read past line 2"},
+      {"x[0]\n  x[1]", "", "cannot be read past line 2"},
   };
   for (const auto& c : table) {
     SCOPED_TRACE(c.expression);

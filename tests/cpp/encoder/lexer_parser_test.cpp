@@ -172,3 +172,25 @@ TEST(parser, error_line_names_line_and_column) {
 }
 
 }  // namespace
+
+namespace {
+
+// Live parsers never share grammar data; a thread's next parser takes over the warm data of
+// its finished one.
+TEST(parser, grammar_data_is_per_parser_and_reused_per_thread) {
+  antlr4::ANTLRInputStream input("x\n");
+  antlr_pp::TLexer2 lexer(&input);
+  antlr4::CommonTokenStream tokens(&lexer);
+  const antlr4::atn::ATN* first;
+  {
+    antlr_pp::TParser2 a(&tokens);
+    antlr_pp::TParser2 b(&tokens);
+    EXPECT_NE(&a.getATN(), &b.getATN());
+    first = &b.getATN();
+  }
+  antlr_pp::TParser2 c(&tokens);
+  EXPECT_EQ(&c.getATN(), first);
+  c.file_input();
+}
+
+}  // namespace
