@@ -1,7 +1,7 @@
 // Formula encoder figures: 10^4 constraint texts (Foralls templates and single sums of 10-30
 // terms) into about 10^6 clauses on 1 and 4 threads, with the peak memory against the
 // storage; and a model from texts to a CDST witness, with the share of the encoding.
-//   bench_encoder [constraints=10000] [pigeons=10] [threads: one count alone]
+//   bench_encoder [constraints=10000] [pigeons=12] [threads: one count alone]
 #include <sys/resource.h>
 
 #include <chrono>
@@ -117,8 +117,9 @@ run_figures encode(int constraints, int threads) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   const int constraints = argc > 1 ? std::atoi(argv[1]) : 10000;
-  const int pigeons = argc > 2 ? std::atoi(argv[2]) : 10;
+  const int pigeons = argc > 2 ? std::atoi(argv[2]) : 12;
   const int only = argc > 3 ? std::atoi(argv[3]) : 0;  // run one thread count alone (for CPU-time figures)
   if (only > 0) {
     run_figures r = encode(constraints, only);
