@@ -252,3 +252,41 @@ TEST(encoder, run_print_reports_unreadable_files) {
 }
 
 }  // namespace
+
+#include "encoder/metrics.hpp"
+
+namespace {
+
+TEST(metrics, clause_histogram_and_totals) {
+  encoder_env env;
+  zr::enc::clauses_metric m;
+  m.append_len_clause(3, 5);
+  m.append_len_clause(3, 2);
+  m.append_clauses_iteration({{1, 4}, {3, 1}});
+  EXPECT_EQ(m.calc_all_clauses_sum(), 12);
+  std::string csv;
+  zr::enc::clauses_metric::create_csv_header1(csv, {1, 2, 3});
+  m.fill_csv(csv, {1, 2, 3});
+  EXPECT_EQ(csv, "clauses_sizes_1\tclauses_sizes_2\tclauses_sizes_3\t4\t0\t8\t");
+  zr::json_box tree;
+  tree.create();
+  m.fill_tree(tree);
+  std::string json;
+  tree.get_dump(json);
+  EXPECT_NE(json.find("\"clauses_sizes\""), std::string::npos);
+  EXPECT_LT(json.find("\"1\""), json.find("\"3\""));
+
+  zr::enc::common_metric c;
+  c.number_of_constraints = 2;
+  c.clauses_sizes = {2, 3};
+  std::string line;
+  c.create_csv(line);  // no tree yet: no finish time
+  EXPECT_EQ(line.substr(0, 11), "2\t0\t0\t2 3 \t");
+  EXPECT_NE(line.find("\t\t0\t"), std::string::npos);
+  zr::json_box t2;
+  t2.create();
+  c.create_tree(t2);
+  EXPECT_EQ(c.finish_time_text.size(), 19u);
+}
+
+}  // namespace
