@@ -117,8 +117,8 @@ class builder {
     return a.c;
   }
   int32_t element(const elem_array_expr& e);
-  int32_t new_aux() {
-    t.vars.push_back(local_var{-1, t.aux_count++, {}});
+  int32_t new_aux(bool pb = false) {
+    t.vars.push_back(local_var{-1, t.aux_count++, pb, {}});
     return static_cast<int32_t>(t.vars.size() - 1);
   }
   void add_clause(const std::vector<int32_t>& lits);
@@ -445,7 +445,7 @@ void builder::pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>&
         id = vars[a - 1];
       } else {
         auto [it, fresh] = aux_local.emplace(a, 0);
-        if (fresh) it->second = new_aux();
+        if (fresh) it->second = new_aux(true);
         id = it->second;
       }
       row.push_back(l < 0 ? -(id + 1) : id + 1);
@@ -638,6 +638,7 @@ void compiler_init_param::fill_from_param_mng() {
   dump_result = pm->get_bool(202);
   dump_var_indexes = pm->get_bool(203);
   dump_constraint_ids = pm->get_bool(204);
+  aux_names = pm->get_bool(213);
   log_file_name = root->log_manager() ? root->log_manager()->get_log_file_name() : std::string();
   ZR_LOGF(info, encd, "fill_from_param_mng", "formula encoder : Simplification = %s; Tseytin = %s; Constraint encoding threads = %d",
           simplification ? "true" : "false", tseytin ? "true" : "false", static_cast<int>(threads));
@@ -954,7 +955,7 @@ std::string combination_text(const std::vector<range_data>& f, const std::vector
 }  // namespace
 
 void compiler::instantiate(const clause_template& t, const std::vector<int64_t>& values, uint64_t aux_first,
-                           generated_block& out) const {
+                           uint64_t combination, generated_block& out) const {
   const uint64_t business = business_count();
   thread_local std::vector<int64_t> global;
   thread_local std::vector<int64_t> idx;
@@ -987,6 +988,16 @@ void compiler::instantiate(const clause_template& t, const std::vector<int64_t>&
       return;
     }
   }
+  if (param.aux_names) {
+    // Names for the DIMACS comments: _pbct_aux / _bxpr_aux [constraint, combination, k].
+    for (size_t v = 0; v < t.vars.size(); ++v)
+      if (t.vars[v].array < 0)
+        out.aux_names.emplace_back(ssb("%s[%zd,%zd,%d]", t.vars[v].pb ? "_pbct_aux" : "_bxpr_aux",
+                                       static_cast<size_t>(id), static_cast<size_t>(combination),
+                                       static_cast<int>(t.vars[v].aux))
+                                       .c_str(),
+                                   global[v]);
+  }
   const size_t start = out.hard.size();
   size_t clause_start = start;
   for (int32_t l : t.hard) {
@@ -1014,7 +1025,7 @@ generated_block compiler::generate_block(uint64_t first, uint64_t count) const {
   positions_of(foralls, first, pos);
   out.hard.reserve(tmpl.hard.size() * count);
   for (uint64_t d = first; d < first + count; ++d) {
-    instantiate(tmpl, values, aux_base + d * tmpl.aux_count, out);
+    instantiate(tmpl, values, aux_base + d * tmpl.aux_count, d, out);
     if (!out.error.empty()) return out;
     if (!foralls.empty()) next_combination(foralls, pos, values);
   }
@@ -1041,7 +1052,7 @@ generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
       out.error = error + " (at " + combination_text(foralls, values) + ")";
       return out;
     }
-    instantiate(t, values, out.aux_used, out);
+    instantiate(t, values, out.aux_used, d, out);
     if (!out.error.empty()) return out;
     out.aux_used += t.aux_count;
     if (business_count() + out.aux_used > static_cast<uint64_t>(c_int_max)) {
@@ -1080,6 +1091,7 @@ void compiler::place_blocks() {
     for (int32_t& l : b.hard)
       if (l != 0) move(l);
     for (auto& [l, w] : b.soft) move(l);
+    for (auto& [name, number] : b.aux_names) number += s;
     shift += b.aux_used;
   }
 }

@@ -28,6 +28,7 @@ struct compiler_init_param {
   bool dump_result = false;
   bool dump_var_indexes = false;
   bool dump_constraint_ids = false;
+  bool aux_names = false;  // encd.create_aux_var_names: auxiliaries get mapping names
   std::string log_file_name;
   void fill_from_param_mng();
 };
@@ -42,6 +43,7 @@ struct affine {
 struct local_var {
   int32_t array = -1;          // declared array, -1 for an auxiliary variable
   uint32_t aux = 0;            // position among the auxiliaries
+  bool pb = false;             // an auxiliary of the PB encoding (else of the Boolean one)
   std::vector<affine> index;   // element indexes
 };
 
@@ -70,6 +72,7 @@ struct generated_block {
   std::vector<std::pair<int32_t, int64_t>> soft;
   uint64_t aux_used = 0;
   std::string error;
+  std::vector<std::pair<std::string, int64_t>> aux_names;  // with encd.create_aux_var_names
 };
 
 class compiler {
@@ -132,7 +135,7 @@ class compiler {
  private:
   bool compile_template(clause_template& out, const std::vector<int64_t>* bound_values, std::string& error) const;
   bool check_element_ranges();
-  void instantiate(const clause_template& t, const std::vector<int64_t>& values, uint64_t aux_first,
+  void instantiate(const clause_template& t, const std::vector<int64_t>& values, uint64_t aux_first, uint64_t combination,
                    generated_block& out) const;
 
   uint64_t id = ~0ULL;

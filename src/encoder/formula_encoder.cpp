@@ -324,6 +324,7 @@ void formula_encoder_impl::stage_constraints() {
     }
   }
   auto append = [&](const generated_block& b) {
+    for (const auto& [name, number] : b.aux_names) dictionary->mapping->add_var(name, static_cast<uint64_t>(number));
     for (int32_t l : b.hard) storage->add_int(l);
     for (auto [l, w] : b.soft) {
       sat::soft_clause sc;

@@ -93,3 +93,23 @@ def test_bad_argument_types(mgr):
         enc.add_constraint(3, "")
     with pytest.raises(TypeError):
         enc.add_soft_constraint("x[0]", "", -1, True)
+
+
+def test_dump_files_beside_the_log(tmp_path):
+    m = kve.manager()
+    assert m.init({"log_file_folder": str(tmp_path), "c": "(no)", "log_console_enable": "false",
+                   "encd.constraint_ids_to_file": "true", "encd.hard_constr_to_file": "true",
+                   "encd.var_indexes_to_file": "true"})
+    enc = m.create_formula_encoder("dumps")
+    enc.create_variables("x", [3])
+    enc.add_constraint("bx.or_s([x[i], x[2]])", "Foralls: {i: [0, 1]}")
+    enc.append_hard_constraint_str_to_file("bx.or_s([x[i], x[2]])", "Foralls: {i: [0, 1]}")
+    assert enc.generate_cnf()
+    m.stop()
+    texts = {p.name.split("_", 3)[-1]: p.read_text() for p in tmp_path.iterdir() if p.suffix == ".txt"}
+    ids = [v for k, v in texts.items() if k.endswith("constraint_ids.txt")]
+    hard = [v for k, v in texts.items() if k.endswith("hard_constr.txt")]
+    indexes = [v for k, v in texts.items() if k.endswith("var_indexes.txt")]
+    assert ids == ["bx.or_s([x[i], x[2]]) ___ Foralls: {i: [0, 1]}\n"]
+    assert hard == ["bx.or_s([x[i], x[2]])\nForalls: {i: [0, 1]}\n"]
+    assert indexes == ["i=range[0, 1]; \n"]

@@ -290,3 +290,25 @@ TEST(metrics, clause_histogram_and_totals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(encoder, auxiliary_names_enter_the_mapping) {
+  for (const char* foralls : {"Foralls: {i: range(2)}", "Foralls: {i: [0, 1]}"}) {
+    encoder_env env(params{{"encd.create_aux_var_names", "true"}});
+    auto e = env.encoder();
+    e->create_variables("x", {4});
+    e->add_constraint("bx.or_s([x[0], bx.and_s([x[1], x[2]])])", "");
+    // A bound that depends on the index: compiled per combination.
+    e->add_constraint("(x[i] + x[1] + x[2] + x[3] <= i + 1)", foralls);
+    ASSERT_TRUE(e->generate_cnf());
+    const auto storage = e->get_cnf_storage();
+    auto mapping = e->get_var_mapping();
+    ASSERT_TRUE(mapping->build_inverse_map());
+    EXPECT_EQ(mapping->get_serial_count(), storage->get_variable_count() + 1);
+    EXPECT_EQ(mapping->get_var_map().count("_bxpr_aux[0,0,0]"), 1u);
+    EXPECT_EQ(mapping->get_var_map().count("_pbct_aux[1,1,0]"), 1u);
+  }
+}
+
+}  // namespace
