@@ -94,6 +94,8 @@ def include_faults(src, allowed):
                     target = m.group(1)
                     # Paths are rooted at src/, except those written relative to the including file.
                     beside = os.path.exists(os.path.join(folder, target))
+                    if "/" not in target and not beside:
+                        continue  # a generated or outside header: no area can be named by it
                     if target.startswith(".") or (beside and not os.path.exists(os.path.join(src, target))):
                         target = os.path.normpath(os.path.join(os.path.dirname(rel), target)).replace(os.sep, "/")
                     target_area = area_of(target, allowed)

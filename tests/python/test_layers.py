@@ -43,6 +43,7 @@ BASE = {
 CASES = [
     # (files added or replaced, expected fault lines)
     ({}, []),
+    ({"src/encoder/parse.cpp": '#include "TParser2.h"\n#include "encode.hpp"\n'}, []),
     ({"src/core/math.hpp": '#pragma once\n#include "framework/log_user.hpp"\n'},
      ['src/core/math.hpp:2: core includes framework ("framework/log_user.hpp")']),
     ({"src/runtime/timer.cpp": '\n\n#include "core/ssb.hpp"\n  #  include "framework/log_user.hpp"\n'},

@@ -91,7 +91,7 @@ bool glcs_algorithm_impl::parse_input() {
           "----- ------------------------------ [SECTION = parsing] -------------------------------------------");
   const uint64_t start = zr::get_system_time();
   const bool parsed = get_bool(opt::univ_cnf_parser_use) ? cnf_parser->parse_cnf_data() : solver->parse_dimacs();
-  const std::string took = zr::elapsed_text(static_cast<double>(zr::get_system_time() - start)).c_str();
+  const std::string took = zr::elapsed_text(zr::get_system_time() - start).c_str();
   ZR_LOGF(info, glcs, "parse_input", "Parsing is finished. Parsing duration = %s", took.c_str());
   if (parsed) {
     cnf_parser->check_input_data_format(zr::sat::input_sat_format::cnf, name);
