@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
 TEST(CdstBench, DISABLED_SolveFileFromEnvironment) {
   const char* path = std::getenv("CDST_BENCH_FILE");
   ASSERT_NE(path, nullptr);
-  cdst_test::Cnf cnf;
-  ASSERT_TRUE(cdst_test::read_dimacs(path, cnf));
+  cnf_oracle::Cnf cnf;
+  ASSERT_TRUE(cnf_oracle::read_dimacs(path, cnf));
   cdst::cd_solver s;
   s.init();
   // CDST_BENCH_OPTS="name=value,name=value" sets options
@@ -43,7 +43,7 @@ TEST(CdstBench, DISABLED_SolveFileFromEnvironment) {
   if (res == 10) {
     std::vector<int8_t> value(size_t(cnf.num_vars) + 1, -1);
     for (int v = 1; v <= cnf.num_vars; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
-    EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, value));
+    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value));
   }
   const cdst::Stats& st = s.get_internal()->stats;
   std::printf("result %d time %.3f conflicts %lld decisions %lld propagations %lld restarts %lld reductions %lld ticks %lld learned_lits %lld minimized %lld\n",
