@@ -6,14 +6,18 @@ setup_all
 cd "$ROOT"
 
 echo "== build (RelWithDebInfo)"
-configure_build "$BUILD" -DPLIVEX_MODULE_OUTPUT_DIR="$ROOT/plivex"
+configure_build "$BUILD"
 cmake --build "$BUILD" -j "$JOBS"
 
 echo "== C++ tests"
 ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure
 
 echo "== Python tests"
-PYTHONPATH="$ROOT" "$VENV/bin/python" -m pytest -q "$ROOT/tests/python"
+# The package is installed from the build by the same rules as the wheel's and put first on the
+# path; -P keeps the source tree's plivex/ (which has no module) off it.
+rm -rf "$BUILD/pkg"
+cmake --install "$BUILD" --prefix "$BUILD/pkg" >/dev/null
+PYTHONPATH="$BUILD/pkg" "$VENV/bin/python" -P -m pytest -q
 
 if [ "${PLIVEX_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"

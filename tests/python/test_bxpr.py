@@ -4,10 +4,10 @@ import threading
 
 import pytest
 
-from plivex.korvel import bxpr as bx
+import sympy
+from sympy.logic.inference import satisfiable
 
-sympy = pytest.importorskip("sympy")
-from sympy.logic.inference import satisfiable  # noqa: E402
+from plivex.korvel import bxpr as bx
 
 
 @pytest.fixture

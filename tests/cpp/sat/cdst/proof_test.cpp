@@ -3,7 +3,6 @@
 // sound proofs; file formats at byte level; the front end's tracing rules.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -480,48 +479,11 @@ TEST_F(CdstProof, LratCheckerJudgesChains) {
 
 namespace {
 
-// Tracing cost: solve time with a binary DRAT proof against none, best of three runs each.
-// Run: test_sat_cdst --gtest_also_run_disabled_tests --gtest_filter='CdstProofBench.*'
-// (CDST_BENCH_FILE=path adds one more instance.)
-class CdstProofBench : public rt_test::root_fixture {};
-
-TEST_F(CdstProofBench, DISABLED_BinaryDratOverhead) {
-  cdst::cdst_param::init_map(params());
-  log().set_console_output_level(zr::logs::level_type::error);
-  std::vector<Instance> list;
-  list.push_back({"php8", cnf_oracle::pigeonhole(8)});
-  for (const char* f : {"random3/uuf250-01.cnf", "random3/uuf250-03.cnf", "structured/php-9-8.cnf"}) {
-    Cnf c;
-    if (cnf_oracle::read_dimacs(test_files::data_dir() + "/sat/" + f, c)) list.push_back({f, c});
-  }
-  if (const char* env = std::getenv("CDST_BENCH_FILE")) {
-    Cnf c;
-    if (cnf_oracle::read_dimacs(env, c)) list.push_back({env, c});
-  }
-  const std::string file = (test_files::temp_dir("cdst_proof_bench") / "bench.drat").string();
-  for (const Instance& in : list) {
-    double best[2] = {1e30, 1e30};
-    int result = 0;
-    for (int rep = 0; rep < 3; rep++)
-      for (int traced = 0; traced < 2; traced++) {
-        cdst::cd_solver s;
-        s.init();
-        if (traced) s.trace_proof(file);
-        for (const auto& c : in.cnf.clauses) s.add_clause(c);
-        auto t0 = std::chrono::steady_clock::now();
-        result = s.solve();
-        if (traced) s.close_proof_trace();
-        double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        best[traced] = std::min(best[traced], sec);
-      }
-    std::printf("%-28s result %d  plain %8.3f s  binary DRAT %8.3f s  overhead %6.1f %%\n", in.name.c_str(), result,
-                best[0], best[1], 100.0 * (best[1] - best[0]) / best[0]);
-  }
-}
+class CdstProofLarge : public rt_test::root_fixture {};
 
 // Larger runs (compaction, reductions, many restarts) with the internal checkers on and the
 // LRAT file replayed by the independent checker.
-TEST_F(CdstProofBench, DISABLED_LargeInstancesCheckedInternally) {
+TEST_F(CdstProofLarge, DISABLED_LargeInstancesCheckedInternally) {
   cdst::cdst_param::init_map(params());
   log().set_console_output_level(zr::logs::level_type::warning);
   for (const char* f : {"structured/php-9-8.cnf", "random3/uuf250-01.cnf"})

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Build and test time of `.ci/run` on a clean clone with an empty compiler cache, pinned to two
+# cores the way a small CI machine runs it, then once more with a warm cache after a one-file change.
+#   bench/build_time/measure.sh [repository or worktree] [git ref] [work folder]
+# Prints one line per run: seconds, load average before and after, and the ninja stages' times.
+# The clone has no ../shared beside it and uses its own CCACHE_DIR, so the shared cache stays intact.
+set -euo pipefail
+SRC=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+REF=${2:-HEAD}
+WORK=${3:-$(mktemp -d /tmp/plivex-build-time.XXXXXX)}
+CORES=${MEASURE_CORES:-0,1}
+TOUCH=${MEASURE_TOUCH:-src/lp/ulmo/simplex_engine.cpp}   # the one-file change of the warm run
+
+mkdir -p "$WORK"
+rm -rf "$WORK/repo" "$WORK/ccache"
+git clone -q "$SRC" "$WORK/repo"
+git -C "$WORK/repo" checkout -q "$REF"
+export CCACHE_DIR="$WORK/ccache"
+unset PLIVEX_JOBS   # nproc under taskset gives the pinned core count
+export CI=true
+
+run() {  # label -> runs .ci/run pinned, prints its time and the load around it
+  local label=$1 t0 t1 l0 l1 rc
+  l0=$(cut -d' ' -f1-3 /proc/loadavg)
+  t0=$(date +%s)
+  # the load is sampled every 30 s while the run goes on
+  (while :; do cut -d' ' -f1 /proc/loadavg; sleep 30; done) >"$WORK/$label.load" &
+  local sampler=$!
+  set +e
+  # every output line gets the seconds since the start, so the stages can be read off the log
+  (cd "$WORK/repo" && taskset -c "$CORES" bash .ci/run) 2>&1 </dev/null |
+    { s0=$SECONDS; while IFS= read -r line; do printf '%5d %s\n' $((SECONDS - s0)) "$line"; done; } \
+    >"$WORK/$label.log"
+  rc=${PIPESTATUS[0]}
+  set -e
+  kill "$sampler"
+  t1=$(date +%s)
+  l1=$(cut -d' ' -f1-3 /proc/loadavg)
+  printf '%-6s %5d s  exit %d  load before %s  after %s  mean %s\n' "$label" $((t1 - t0)) "$rc" "$l0" "$l1" \
+    "$(awk '{s += $1; n++} END {if (n) printf "%.1f", s / n}' "$WORK/$label.load")"
+  grep -E '^ *[0-9]+ == ' "$WORK/$label.log" | head -20 | sed 's/^/    /' || true
+}
+
+run cold
+echo "// touched by the build time measurement" >>"$WORK/repo/$TOUCH"
+run warm
+echo "logs and build folders: $WORK"
