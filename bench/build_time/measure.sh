@@ -2,19 +2,25 @@
 # Build and test time of `.ci/run` on a clean clone with an empty compiler cache, pinned to two
 # cores the way a small CI machine runs it, then once more with a warm cache after a one-file change.
 #   bench/build_time/measure.sh [repository or worktree] [git ref] [work folder]
-# Prints one line per run: seconds, load average before and after, and the ninja stages' times.
+# Prints one line per run: seconds, exit status and the load average (1 min) before, after and
+# sampled during the run, then the start second of each stage. Logs stay in the work folder.
 # The clone has no ../shared beside it and uses its own CCACHE_DIR, so the shared cache stays intact.
+# MEASURE_COLD=0 repeats only the warm run in a work folder a former run left.
 set -euo pipefail
 SRC=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 REF=${2:-HEAD}
 WORK=${3:-$(mktemp -d /tmp/plivex-build-time.XXXXXX)}
 CORES=${MEASURE_CORES:-0,1}
-TOUCH=${MEASURE_TOUCH:-src/lp/ulmo/simplex_engine.cpp}   # the one-file change of the warm run
+TOUCH=${MEASURE_TOUCH:-src/lp/ulmo/simplex_core.cpp}   # the one-file change of the warm run
+COLD=${MEASURE_COLD:-1}
 
 mkdir -p "$WORK"
-rm -rf "$WORK/repo" "$WORK/ccache"
-git clone -q "$SRC" "$WORK/repo"
-git -C "$WORK/repo" checkout -q "$REF"
+if [ "$COLD" = 1 ]; then
+  rm -rf "$WORK/repo" "$WORK/ccache"
+  git clone -q "$SRC" "$WORK/repo"
+  git -C "$WORK/repo" checkout -q "$REF"
+fi
+[ -f "$WORK/repo/$TOUCH" ] || { echo "no file $TOUCH to change" >&2; exit 2; }
 export CCACHE_DIR="$WORK/ccache"
 unset PLIVEX_JOBS   # nproc under taskset gives the pinned core count
 export CI=true
@@ -41,7 +47,7 @@ run() {  # label -> runs .ci/run pinned, prints its time and the load around it
   grep -E '^ *[0-9]+ == ' "$WORK/$label.log" | head -20 | sed 's/^/    /' || true
 }
 
-run cold
+[ "$COLD" = 1 ] && run cold
 echo "// touched by the build time measurement" >>"$WORK/repo/$TOUCH"
 run warm
 echo "logs and build folders: $WORK"
