@@ -30,7 +30,7 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ]; then
     ctest --test-dir "$SAN" -j "$JOBS" --output-on-failure -L sanitize
 fi
 
-if [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
+if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   echo "== encoder thread tests under ThreadSanitizer"
   TSAN="$ROOT/build/tsan"
   configure_build "$TSAN" -DPLIVEX_BUILD_MODULE=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -g -O1" \
