@@ -383,7 +383,13 @@ _INT_TEXT = re.compile(r"-?\d+\Z")
 _index_codes = {}
 
 
+_NAME = re.compile(r"[^\W\d]\w*")
+
+
 def _index_code(text, keys, template):
+    for name in _NAME.findall(text):
+        if name not in keys:
+            _refuse(f"index {name} is not bound by the for-all ranges", template)
     hit = _index_codes.get(text)
     if hit is None:
         try:
@@ -450,6 +456,8 @@ class _Plan:
                 items.append(("int", int(p)))
             elif p in self.keys:
                 items.append(("key", self.keys.index(p)))
+            elif p.isidentifier():
+                _refuse(f"index {p} is not bound by the for-all ranges", text)
             else:
                 items.append(("code", (_index_code(p, self.keys, text), p)))
         return ("var", -1 if m.group(1) else 1, name, items)

@@ -76,14 +76,14 @@ class FormulaContainer:
         if self._target_stor is not None:
             out.merge(self._target_stor)
         self.__finish(out, name_formula)
-        out.set_clause_count(out.get_received_clause_count())
+        out.set_clause_count(out.get_hard_clause_count())
         self._built = out
 
     def build_wcnf_formula(self, name_formula: str) -> None:
         out = self.__create_cnf_storage()
         out.merge(self._cnf_stor)
         self.__finish(out, name_formula)
-        out.set_clause_count(out.get_received_clause_count() + out.get_soft_clause_count())
+        out.set_clause_count(out.get_all_clause_count())
         out.set_weight_limit(self.hard_weight)
         self._built = out
 

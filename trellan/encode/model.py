@@ -80,11 +80,6 @@ class Model:
             _error("Variable must have a non-empty name containing only letters", ValueError)
         if not valid_identifier(name) or name in BASE_NAMES:
             _error(f"Variable name {name} is reserved", ValueError)
-        if name in self._used_vars or name in self._indexes:
-            _error("Variable named " + name + " is already in use", VariableError)
-        if not self._use_formula_encoder and self._formula_container is not None:
-            # the container numbers its auxiliaries right after the variables it was made with
-            _error("Variable " + name + " cannot be added once the model holds constraints", VariableError)
         for dim, size in dims.items():
             if isinstance(size, bool) or not isinstance(size, int):
                 _error(f"Size of dimension {dim} of {name} must be an int, not {type(size).__name__}", TypeError)
@@ -93,6 +88,11 @@ class Model:
         count = reduce(mul, dims.values(), 1)
         if self._shift_target_variable + count - 1 > MAX_VARIABLE:
             _error(f"Variable {name} takes the model beyond {MAX_VARIABLE} variables", ValueError)
+        if name in self._used_vars or name in self._indexes:
+            _error("Variable named " + name + " is already in use", VariableError)
+        if not self._use_formula_encoder and self._formula_container is not None:
+            # the container numbers its auxiliaries right after the variables it was made with
+            _error("Variable " + name + " cannot be added once the model holds constraints", VariableError)
         if self._use_formula_encoder:
             self.__init_formula_encoder()
             self._formula_encoder.create_variables(name, list(dims.values()))
@@ -226,8 +226,14 @@ class Model:
         if self._use_formula_encoder:
             self.__init_formula_encoder()
             self._is_wcnf = True
-            self._formula_encoder.add_soft_constraint(str(constraint), "Foralls: " + foralls_text(foralls), weight,
-                                                      minimization)
+            if weight:
+                # The encoder's soft kind relaxes a Boolean formula; a weighted sum is its objective
+                # form, which takes the weight as a factor and the for-alls as loops of one sum.
+                body = str(weight * constraint)
+                if foralls:
+                    loops = " ".join(f"for {k} in {v if isinstance(v, str) else repr(v)}" for k, v in foralls.items())
+                    body = f"Sum(*[{body} {loops}])"
+                self._formula_encoder.add_target(f"FormulaPB({body}, None, None).to_maxsat(manager, {minimization})")
         else:
             self.__fill_soft_constraint(constraint, weight, minimization, foralls)
 
@@ -260,7 +266,9 @@ class Model:
             _error("Current model already works with WCNF", FormulaError)
         if self._use_formula_encoder:
             self.__init_formula_encoder()
-            self._formula_encoder.add_target(str(target))
+            # the encoder reads an objective in its objective form only
+            self._formula_encoder.add_target(f"FormulaPB({target}, None, None).to_maxsat(manager, True)"
+                                             if target.soft else str(target))
         else:
             self.__fill_target(target)
 
