@@ -114,14 +114,19 @@ def _guarded_mul(a, b):
 class _Checker:
     """Walks a parsed text; every node kind, name and attribute must be on the whitelist."""
 
-    def __init__(self, text, bound, shadowable, arithmetic_only):
+    def __init__(self, text, bound, shadowable, arithmetic_only, quiet=False):
         self.text = text
         self.bound = bound
         self.shadowable = shadowable
         self.arithmetic_only = arithmetic_only
+        self.quiet = quiet
         self.names = set()
+        self.loops = set()
+        self.guarded = False  # a power, product or comprehension the guards must wrap
 
     def refuse(self, reason):
+        if self.quiet:
+            raise _Refused(reason)
         _refuse(reason, self.text)
 
     def run(self, tree):
@@ -157,6 +162,8 @@ class _Checker:
         if t is ast.BinOp:
             if type(node.op) not in (ast.Add, ast.Sub, ast.Mult, ast.Pow):
                 self.refuse(f"operator {type(node.op).__name__}")
+            if type(node.op) is not ast.Add and type(node.op) is not ast.Sub:
+                self.guarded = True
             return (node.left, scope), (node.right, scope)
         if t is ast.UnaryOp:
             if type(node.op) is not ast.USub and (self.arithmetic_only or type(node.op) is not ast.Invert):
@@ -179,6 +186,7 @@ class _Checker:
                 self.refuse("assignment")
             return tuple((e, scope) for e in node.elts)
         if t is ast.ListComp or t is ast.GeneratorExp:
+            self.guarded = True
             out = []
             inner = scope
             for gen in node.generators:
@@ -189,6 +197,7 @@ class _Checker:
                     self.refuse(f"loop name {target}")
                 if target in self.bound and target not in self.shadowable:
                     self.refuse(f"loop name {target} hides a bound name")
+                self.loops.add(target)
                 out.append((gen.iter, inner))
                 inner = inner | {target}
             out.append((node.elt, inner))
@@ -223,58 +232,64 @@ _SLOT = "_k_"
 _compiled = {}
 
 
-def _parse(text, bound, shadowable, arithmetic_only):
+class _Refused(Exception):
+    """A check that failed on a text whose refusal is reported under another text."""
+
+
+def _parse(text, bound, shadowable, arithmetic_only, quiet=False):
     if not isinstance(text, str):
         raise TypeError(f"a constraint text must be a str, not {type(text).__name__}")
     try:
         tree = ast.parse(text, mode="eval")
     except (SyntaxError, ValueError, RecursionError, MemoryError) as e:
+        if quiet:
+            raise _Refused() from None
         _refuse(f"cannot be parsed: {e.__class__.__name__}: {e}", text)
-    checker = _Checker(text, bound, shadowable, arithmetic_only)
+    checker = _Checker(text, bound, shadowable, arithmetic_only, quiet)
     checker.run(tree)
-    tree = ast.fix_missing_locations(_Guard(not arithmetic_only).visit(tree))
+    if checker.guarded:
+        tree = ast.fix_missing_locations(_Guard(not arithmetic_only).visit(tree))
     try:
         code = compile(tree, "<trellan>", "eval")
     except (SyntaxError, ValueError, RecursionError, MemoryError) as e:
+        if quiet:
+            raise _Refused() from None
         _refuse(f"cannot be compiled: {e.__class__.__name__}: {e}", text)
-    return code, frozenset(checker.names)
+    return code, frozenset(checker.names), frozenset(checker.loops)
 
 
 def compile_text(text, bound, shadowable=frozenset(), arithmetic_only=False):
-    """Checks and compiles one text; returns the code and the names it reads, integer literals
-    turned into slots so that texts differing only in numbers share one compiled code."""
-    key = None
+    """Checks and compiles one text; returns the code and the values of its slots. Integer literals
+    become slots, so that texts differing only in numbers share one checked and compiled code; a
+    text whose shape cannot be checked is checked as it stands, which reports the refusal."""
     if isinstance(text, str) and _SLOT not in text:
         numbers = []
 
         def slot(m):
-            numbers.append(int(m.group()))
+            numbers.append(m.group())
             return f"{_SLOT}{len(numbers) - 1}"
 
         shape = _NUMBER.sub(slot, text)
-        key = (shape, arithmetic_only)
-        hit = _compiled.get(key)
-        if hit is not None and hit[1] <= bound and not (hit[2] & (bound - shadowable)):
-            return hit[0], {f"{_SLOT}{i}": v for i, v in enumerate(numbers)}
-    code, names = _parse(text, bound, shadowable, arithmetic_only)
-    if key is not None:
-        # the shape is checked as well: its slots stand for the same integers
-        slots = frozenset(f"{_SLOT}{i}" for i in range(len(numbers)))
-        try:
-            shape_code, shape_names = _parse(shape, bound | slots, shadowable, arithmetic_only)
-        except FormulaError:
-            return code, {}
-        if len(_compiled) > 20000:
-            _compiled.clear()
-        _compiled[key] = (shape_code, shape_names - slots, _loop_names(shape))
-        return shape_code, {f"{_SLOT}{i}": v for i, v in enumerate(numbers)}
-    return code, {}
-
-
-def _loop_names(text):
-    tree = ast.parse(text, mode="eval")
-    return frozenset(g.target.id for n in ast.walk(tree) if isinstance(n, (ast.ListComp, ast.GeneratorExp))
-                     for g in n.generators)
+        # a literal with a leading zero is no Python integer, one out of range is refused below
+        if all(n == "0" or n[0] != "0" for n in numbers):
+            values = [int(n) for n in numbers]
+            if all(v < _INT_LIMIT for v in values):
+                slots = {f"{_SLOT}{i}": v for i, v in enumerate(values)}
+                key = (shape, arithmetic_only)
+                hit = _compiled.get(key)
+                if hit is not None and hit[1] <= bound and not (hit[2] & (bound - shadowable)):
+                    return hit[0], slots
+                try:
+                    shape_code, shape_names, loops = _parse(shape, bound | frozenset(slots), shadowable,
+                                                            arithmetic_only, True)
+                except _Refused:
+                    shape_code = None
+                if shape_code is not None:
+                    if len(_compiled) > 20000:
+                        _compiled.clear()
+                    _compiled[key] = (shape_code, shape_names - frozenset(slots), loops)
+                    return shape_code, slots
+    return _parse(text, bound, shadowable, arithmetic_only)[0], {}
 
 
 def safe_eval(text, namespace, shadowable=frozenset()):
@@ -420,11 +435,19 @@ class _Plan:
         self.B = a.shift_bx_variable
         self.aux = {}  # (kind, index) -> offset within an instance's block
         self.clauses = []
+        seen = {}  # a literal text met again is parsed once
         text = a.template_constraint
         for c, clause in enumerate(a.template_constraint):
             if a.weights is not None and a.weights[c] == 0:
                 continue  # soft units of weight 0 carry nothing
-            lits = [self.literal(t, text) for t in clause]
+            lits = []
+            for t in clause:
+                lit = seen.get(t) if type(t) is str else None
+                if lit is None:
+                    lit = self.literal(t, text)
+                    if type(t) is str:
+                        seen[t] = lit
+                lits.append(lit)
             if lits:
                 self.clauses.append((lits, None if a.weights is None else a.weights[c]))
 
@@ -462,15 +485,16 @@ class _Plan:
                 items.append(("code", (_index_code(p, self.keys, text), p)))
         return ("var", -1 if m.group(1) else 1, name, items)
 
-    def evaluate(self, combo):
-        """The clauses of one instance: ints for model variables, names for auxiliaries."""
+    def evaluate(self, combo, base=None):
+        """The clauses of one instance: ints for model variables; for auxiliaries their names, or
+        their numbers in the block that starts at base."""
         env = None
         part = []
         for lits, _ in self.clauses:
             out = []
             for lit in lits:
                 if lit[0] == "aux":
-                    out.append(lit[3])
+                    out.append(lit[3] if base is None else lit[1] * (base + lit[2]))
                     continue
                 _, sign, name, items = lit
                 args = []
@@ -552,8 +576,10 @@ def _combo_batches(foralls, text):
         yield batch
 
 
-# Below this many literals a template is evaluated instance by instance; above, one loop is generated.
+# A template of few instances, or of few literals over all instances, is evaluated instance by
+# instance; otherwise one loop is generated, whose compilation pays off only over many instances.
 _GENERATE_FROM = 256
+_GENERATE_INSTANCES = 16
 
 
 def expand_record(a: DumpArgs, cnf_stor=None):
@@ -574,13 +600,20 @@ def expand_record(a: DumpArgs, cnf_stor=None):
     literals = sum(len(lits) for lits, _ in plan.clauses)
     if not plan.clauses:
         instances = static if static is not None else sum(1 for _ in iterate_instances(a.foralls, text))
-    elif static is not None and static * literals <= _GENERATE_FROM:
+    elif static is not None and (static * literals <= _GENERATE_FROM or static < _GENERATE_INSTANCES):
         instances = 0
-        weights = None if a.weights is None else [w for _, w in plan.clauses]
+        aux_items = sorted(plan.aux.items(), key=lambda kv: kv[1])
         for combo in iterate_instances(a.foralls, text):
-            Dumper._Dumper__print_all_formula(
-                [plan.evaluate(combo)], weights, a.num_formula, I, plan.P, plan.B, a.offset_shift_for_formula,
-                mapping, None, first_part=instances, sink=(hard, soft))
+            base = I + instances * S
+            for (lits, weight), clause in zip(plan.clauses, plan.evaluate(combo, base)):
+                clause.sort(key=abs)
+                if weight is None:
+                    hard.extend(clause)
+                    hard.append(0)
+                else:
+                    soft.append((clause, weight))
+            for (kind, n), off in aux_items:
+                mapping[f"_{kind}_aux[{a.num_formula},{instances},{n}]"] = base + off
             instances += 1
     else:
         write = plan.generated(I)
