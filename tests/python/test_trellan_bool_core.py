@@ -201,6 +201,7 @@ EXPANSIONS = [
 def test_template_expansion(monkeypatch, many, template, foralls, expected):
     if many:
         monkeypatch.setattr(dumper, "_GENERATE_FROM", 0)
+        monkeypatch.setattr(dumper, "_GENERATE_INSTANCES", 0)
     family = Variable("x", {"a": 4, "b": 4}, 1)
     hard, _, mapping = expand(template, foralls, p=1, b=2, family=family)
     assert hard == expected(family)
@@ -210,6 +211,7 @@ def test_template_expansion(monkeypatch, many, template, foralls, expected):
 def test_expansion_errors_write_nothing(monkeypatch):
     for many in (False, True):
         monkeypatch.setattr(dumper, "_GENERATE_FROM", 0 if many else 256)
+        monkeypatch.setattr(dumper, "_GENERATE_INSTANCES", 0 if many else 16)
         with pytest.raises(IndexError):
             expand([["x(i,0)"], ["x(i + 1,0)"]], {"i": range(4)})
         with pytest.raises(FormulaError):
