@@ -15,6 +15,8 @@ import trellan._exceptions as exc
 import trellan.core.tl_logger as tl
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+# The folder the tested plivex and trellan packages come from (the installed tree of the build).
+PACKAGES = pathlib.Path(trellan.__file__).resolve().parents[1]
 LP_NAMES = ["LinearModel", "Variable", "VariableArray", "LinearExpression", "LinearExpressionArray",
             "QuadExpression", "quicksum"]
 BOOL_NAMES = ["Sum", "SumIt", "And", "AndIt", "Or", "OrIt", "Xor", "XorIt", "Equiv", "Implication", "IfThenElse",
@@ -78,7 +80,7 @@ print(json.dumps({
 
 @pytest.mark.parametrize("form", ["package", "loader"])
 def test_import_tree_exports_and_version(form, tmp_path):
-    path = [str(ROOT)] if form == "package" else [loader_dir(), str(ROOT)]
+    path = [str(PACKAGES)] if form == "package" else [loader_dir(), str(PACKAGES)]
     env = dict(os.environ, PYTHONPATH=os.pathsep.join(path))
     run = subprocess.run([sys.executable, "-c", PROBE], cwd=tmp_path, env=env, capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
@@ -86,7 +88,7 @@ def test_import_tree_exports_and_version(form, tmp_path):
     if form == "loader":
         assert got["file"].endswith(".so") and got["path"] == [str(ROOT / "trellan")]
     else:
-        assert got["file"] == str(ROOT / "trellan" / "__init__.py")
+        assert got["file"] == str(PACKAGES / "trellan" / "__init__.py")
     assert set(got["modules"]) == MODULES
     assert got["all"] == ROOT_NAMES and got["star"] == sorted(ROOT_NAMES)
     assert got["enc_all"] == BOOL_NAMES and got["enc_star"] == sorted(BOOL_NAMES) and got["same_classes"]
@@ -170,7 +172,7 @@ try:
 except FormulaError as e:
     print("formula error:", e)
 """
-    env = dict(os.environ, PYTHONPATH=str(ROOT))
+    env = dict(os.environ, PYTHONPATH=str(PACKAGES))
     run = subprocess.run([sys.executable, "-c", probe], cwd=tmp_path, env=env, capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
     assert run.stdout.splitlines() == [
