@@ -2,8 +2,8 @@
 many hard constraints added one by one, one large for-all template (with the Python-side memory
 peak), and build plus CDST solve against CDST reading the DIMACS file that save_to_file wrote.
 
-Run from the repository root after a build (plivex importable):
-    PYTHONPATH=. .venv/bin/python bench/python/trellan_bool.py [--quick]
+Run from the repository root after scripts/test.sh (which installs the package into build/release/pkg):
+    PYTHONPATH=build/release/pkg .venv/bin/python -P bench/python/trellan_bool.py [--quick]
 """
 import argparse
 import itertools
