@@ -10,6 +10,7 @@
 #include "lp/ulmo/crash.hpp"
 #include "lp/ulmo/scaling_cr.hpp"
 #include "lp/ulmo/singular_dump.hpp"
+#include "lp/ulmo/solution_check.hpp"
 
 namespace zr::ulmo {
 namespace {
@@ -17,8 +18,9 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double beta_floor = 1e-12;   // smallest dual steepest-edge weight kept
 
-// Geometric-mean scaling of rows and columns (a few alternating passes).
-void compute_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<double>& cs) {
+}  // namespace
+
+void geometric_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<double>& cs) {
   rs.assign(p.rows, 1.0);
   cs.assign(p.cols, 1.0);
   std::vector<double> rmin(p.rows), rmax(p.rows);
@@ -52,9 +54,12 @@ void compute_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<d
   for (double& v : cs) v = std::exp2(std::round(std::log2(v)));
 }
 
+namespace {
+
 class simplex_engine {
  public:
-  simplex_engine(const lp_problem& p, const simplex_options& o) : prob(p), opt(o) {}
+  simplex_engine(const lp_problem& p, const simplex_options& o, std::chrono::steady_clock::time_point start)
+      : prob(p), opt(o), t0(start) {}
   simplex_result run();
 
  private:
@@ -83,6 +88,7 @@ class simplex_engine {
   bool flip_boxed_to_dual_feasible();
 
   // Primal simplex.
+  simplex_outcome polish(simplex_outcome out);
   void primal_perturb();
   void remove_bound_perturbation();
   void init_primal_weights(pricing_rule rule);
@@ -121,6 +127,11 @@ class simplex_engine {
   std::vector<double> weight;  // primal pricing weights per column
   std::vector<double> beta;    // dual pricing weights per basis position
   std::vector<int32_t> flips;
+  // Pricing tolerance per column while polishing an optimum (empty otherwise).
+  std::vector<double> price_tol;
+  // Certificate of an infeasible (row multipliers) or unbounded (direction over all n + m
+  // columns) end, in the scaled problem.
+  std::vector<double> cert;
   struct breakpoint { int32_t j; double t, w; };
   std::vector<breakpoint> bps;
   bool has_shifts = false;
@@ -136,7 +147,7 @@ void simplex_engine::apply_scaling() {
   if (opt.scaling && opt.scale_method == scaling_method::curtis_reid) {
     curtis_reid_multipliers(prob.a, rs, cs);
   } else if (opt.scaling) {
-    compute_scaling(prob, rs, cs);
+    geometric_scaling(prob, rs, cs);
   } else {
     rs.assign(m, 1.0);
     cs.assign(n, 1.0);
@@ -441,7 +452,7 @@ void simplex_engine::init_primal_weights(pricing_rule rule) {
 
 simplex_outcome simplex_engine::primal() {
   lu.clear();  // start from fresh factors and values
-  bool perturbed = opt.perturbation;
+  bool perturbed = opt.perturbation && price_tol.empty();
   if (perturbed) primal_perturb();
   else cwork = cost;
   std::vector<double>& dl = d;
@@ -464,7 +475,7 @@ simplex_outcome simplex_engine::primal() {
     if (lu.update_count() >= opt.refactor_period || !lu.valid()) {
       bool repaired = false;
       if (!refactor(&repaired)) {
-        ZR_LOG(error, ulmo, "Primal: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
+        ZR_LOG(warning, ulmo, "Primal: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
         out = simplex_outcome::failure;
         break;
       }
@@ -486,7 +497,7 @@ simplex_outcome simplex_engine::primal() {
     // Round-off may send a feasible basis back to phase one now and then; endless returns
     // would be a cycle between the phases, so they end the solve.
     if (phase_one && phase == 2 && ++phase_returns > max_phase_returns) {
-      ZR_LOG(error, ulmo, "Primal: phase one re-entered %d times; giving up at iteration <%lld>.", phase_returns,
+      ZR_LOG(warning, ulmo, "Primal: phase one re-entered %d times; giving up at iteration <%lld>.", phase_returns,
              static_cast<long long>(iter));
       out = simplex_outcome::failure;
       break;
@@ -514,7 +525,8 @@ simplex_outcome simplex_engine::primal() {
       if (pos[j] >= 0 || lo[j] == up[j]) continue;
       if (fresh_d) dl[j] = (phase_one ? 0.0 : cwork[j]) - column_dot(j, y);
       const double dj = dl[j];
-      if ((dj < -dtol && x[j] < up[j]) || (dj > dtol && x[j] > lo[j])) {
+      const double tj = price_tol.empty() ? dtol : price_tol[j];
+      if ((dj < -tj && x[j] < up[j]) || (dj > tj && x[j] > lo[j])) {
         const double score = dj * dj / weight[j];
         if (score > best) { best = score; q = j; }
       }
@@ -534,6 +546,7 @@ simplex_outcome simplex_engine::primal() {
       }
       if (phase_one) {
         ZR_LOG(info, ulmo, "Infeasible problem! infeasibility = %f", max_primal_infeasibility());
+        cert = y;  // B^-T of the phase-one costs: the Farkas multipliers
         out = simplex_outcome::infeasible;
       } else {
         out = simplex_outcome::optimal;
@@ -602,7 +615,19 @@ simplex_outcome simplex_engine::primal() {
         d_valid = false;
         continue;
       }
+      if (!phase_one && perturbed) {
+        // The ray may descend only for the perturbed costs: decide with the true ones.
+        perturbed = false;
+        remove_bound_perturbation();
+        cwork = cost;
+        lu.clear();
+        reason = "check";
+        continue;
+      }
       if (!phase_one) {
+        cert.assign(nt, 0.0);
+        for (int32_t r = 0; r < m; ++r) cert[head[r]] = -dir * alpha[r];
+        cert[q] = dir;
         out = simplex_outcome::unbounded;
         break;
       }
@@ -682,6 +707,49 @@ simplex_outcome simplex_engine::primal() {
   return out;
 }
 
+// An optimum within the dual tolerance may still be far from the optimal objective: a
+// reduced cost below the tolerance whose direction no bound stops lets the value grow without
+// end, and through a huge cell a tiny reduced cost can lower the objective by a lot. The primal
+// then prices with tolerances at the round-off level of each reduced cost; its answer is kept
+// only when it ends optimal.
+simplex_outcome simplex_engine::polish(simplex_outcome out) {
+  if (out != simplex_outcome::optimal || !refactor()) return out;
+  cwork = cost;
+  compute_basic_values();
+  compute_reduced_costs(cwork);
+  const std::vector<double>& y = work_y;
+  std::vector<double> tol(nt, 0.0);
+  bool needed = false;
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] >= 0 || lo[j] == up[j]) continue;
+    double terms = std::fabs(cost[j]);
+    if (j < n) {
+      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) terms += std::fabs(a.value[e] * y[a.index[e]]);
+    } else {
+      terms += std::fabs(y[j - n]);
+    }
+    tol[j] = std::min(opt.dual_tolerance, 1e-12 * terms);
+    if ((!std::isfinite(up[j]) && d[j] < -tol[j]) || (!std::isfinite(lo[j]) && d[j] > tol[j])) needed = true;
+  }
+  if (!needed) return out;
+  const std::vector<int32_t> keep_head = head, keep_pos = pos;
+  const std::vector<double> keep_x = x;
+  const int64_t keep_limit = opt.iteration_limit;
+  const int64_t cap = iter + std::max<int64_t>(1000, 10 * static_cast<int64_t>(m));
+  if (opt.iteration_limit == 0 || cap < opt.iteration_limit) opt.iteration_limit = cap;
+  price_tol.swap(tol);
+  ZR_LOG(info, ulmo, "Polishing the optimum with the primal simplex at round-off tolerances.", "");
+  const simplex_outcome polished = primal();
+  price_tol.clear();
+  opt.iteration_limit = keep_limit;
+  if (polished == simplex_outcome::optimal) return polished;
+  head = keep_head;
+  pos = keep_pos;
+  x = keep_x;
+  lu.clear();
+  return out;
+}
+
 // ---------------------------------------------------------------- dual simplex
 
 void simplex_engine::init_dual_weights(bool steepest) {
@@ -751,9 +819,9 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
   const double p = precise ? opt.min_acceptable_pivot : opt.ratio_test_zero;
   bps.clear();
   flips.clear();
+  bool small_only = false;  // an entry could enter but is below the pivot tolerance
   for (int32_t j : row_nz) {
     const double aj = s * row_val[j];
-    if (std::fabs(aj) <= p) continue;
     if (!excluded.empty() && std::find(excluded.begin(), excluded.end(), j) != excluded.end()) continue;
     const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
     const bool at_lo = fl && x[j] == lo[j];
@@ -761,10 +829,16 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
     const bool free_col = !fl && !fu;
     // A column at its lower bound keeps d_j >= 0 and limits the step when d_j falls; at its
     // upper bound d_j <= 0 limits it when d_j rises; a free column limits it either way.
-    if ((at_up || free_col) && aj > 0.0) bps.push_back({j, -d[j] / aj, aj});
-    else if ((at_lo || free_col) && aj < 0.0) bps.push_back({j, -d[j] / aj, -aj});
+    const bool admissible = ((at_up || free_col) && aj > 0.0) || ((at_lo || free_col) && aj < 0.0);
+    if (!admissible) continue;
+    if (std::fabs(aj) <= p) {
+      small_only = true;
+      continue;
+    }
+    bps.push_back({j, -d[j] / aj, std::fabs(aj)});
   }
-  if (bps.empty()) return -1;
+  // Only tiny entries left: the row is no proof of infeasibility, just without a safe pivot.
+  if (bps.empty()) return small_only ? -2 : -1;
   std::sort(bps.begin(), bps.end(), [](const breakpoint& u, const breakpoint& v) {
     if (u.t != v.t) return u.t < v.t;
     if (u.w != v.w) return u.w > v.w;
@@ -819,7 +893,7 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
     if (need_refactor || !lu.valid() || lu.update_count() >= opt.refactor_period) {
       bool repaired = false;
       if (!refactor(&repaired)) {
-        ZR_LOG(error, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
+        ZR_LOG(warning, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
         return simplex_outcome::failure;
       }
       if (repaired || !weights_ready) {
@@ -913,8 +987,8 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
         reason = "check";
         continue;
       }
-      if (!excluded.empty()) {
-        ZR_LOG(error, ulmo,
+      if (!excluded.empty() || q == -2) {
+        ZR_LOG(warning, ulmo,
                "Dual: no numerically safe pivot for the chosen leaving variable at iteration <%lld> (all candidates < %e).",
                static_cast<long long>(iter), min_pivot);
         return simplex_outcome::failure;
@@ -922,6 +996,7 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
       // The dual ray along this row is unbounded: no primal point meets the row's bound. A
       // violation at round-off size is no proof; the primal then decides.
       if (phase_one || std::fabs(delta) <= 1e-7 * (1.0 + std::fabs(target))) return simplex_outcome::failure;
+      cert = rho;
       return simplex_outcome::infeasible;
     }
     // Dual step; a reduced cost already past zero is shifted to zero instead of stepping back.
@@ -1167,7 +1242,6 @@ void simplex_engine::log_bar() const {
 }
 
 simplex_result simplex_engine::run() {
-  t0 = std::chrono::steady_clock::now();
   setup();
   initial_basis();
   if (!refactor()) {
@@ -1176,7 +1250,7 @@ simplex_result simplex_engine::run() {
   }
   compute_basic_values();
   log_basic_variable_statistics();
-  res.outcome = opt.dual ? run_dual() : primal();
+  res.outcome = polish(opt.dual ? run_dual() : primal());
   // Duals only from an optimal basis with sound factors.
   if (res.outcome == simplex_outcome::optimal && (lu.valid() || refactor())) {
     std::vector<double>& y = work_y;
@@ -1195,7 +1269,45 @@ simplex_result simplex_engine::run() {
     obj += prob.cost[j] * res.x[j];
   }
   res.objective = obj;
+  // Certificates in the problem's own scale: scaled row i is rs_i times row i, scaled x_j is
+  // x_j / cs_j.
+  if (res.outcome == simplex_outcome::infeasible && static_cast<int32_t>(cert.size()) == m) {
+    res.farkas.resize(m);
+    for (int32_t i = 0; i < m; ++i) res.farkas[i] = cert[i] * rs[i];
+  } else if (res.outcome == simplex_outcome::unbounded && static_cast<int32_t>(cert.size()) == nt) {
+    res.ray.resize(n);
+    for (int32_t j = 0; j < n; ++j) res.ray[j] = cert[j] * cs[j];
+  }
   return res;
+}
+
+// The check of an answer against the unscaled problem; limits and failures need none.
+// An infeasibility is proven at the simplex's own feasibility tolerance (no point comes that
+// close); an optimum and a ray are accepted at the solution tolerance.
+answer_check check_answer(const lp_problem& p, const simplex_result& r, const simplex_options& o) {
+  const double tol = o.solution_tolerance;
+  switch (r.outcome) {
+    case simplex_outcome::optimal: return check_optimal(p, r.x, r.row_dual, tol);
+    case simplex_outcome::infeasible: return check_infeasible(p, r.farkas, std::min(tol, o.primal_tolerance));
+    case simplex_outcome::unbounded: return check_unbounded(p, r.x, r.ray, tol);
+    default: {
+      answer_check c;
+      c.ok = true;
+      return c;
+    }
+  }
+}
+
+const char* outcome_word(simplex_outcome o) {
+  switch (o) {
+    case simplex_outcome::optimal: return "optimal";
+    case simplex_outcome::infeasible: return "infeasible";
+    case simplex_outcome::unbounded: return "unbounded";
+    case simplex_outcome::iteration_limit: return "iteration limit";
+    case simplex_outcome::time_limit: return "time limit";
+    case simplex_outcome::failure: return "failure";
+  }
+  return "unknown";
 }
 
 }  // namespace
@@ -1211,14 +1323,58 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       {"ratio test zero threshold", options.ratio_test_zero, 1e-20, 1.0},
       {"LU singular threshold", options.lu_singular_threshold, 1e-20, 1.0},
       {"LU pivot threshold", options.lu_pivot_threshold, 1e-20, 1.0},
+      {"solution tolerance", options.solution_tolerance, 1e-20, 1.0},
   };
   for (const auto& t : tol)
     if (!(t.value >= t.lo && t.value <= t.hi)) {
       ZR_LOG(error, ulmo, "Simplex option <%s> = %g is outside [%g, %g].", t.name, t.value, t.lo, t.hi);
       return simplex_result{};
     }
-  simplex_engine s(problem, options);
-  return s.run();
+  // The given settings first; then, while the answer fails its check (or the solve fails),
+  // the other scaling, the other method, and both.
+  const auto start = std::chrono::steady_clock::now();
+  simplex_options attempts[4] = {options, options, options, options};
+  attempts[1].scaling = !options.scaling;
+  attempts[2].dual = !options.dual;
+  attempts[3].scaling = !options.scaling;
+  attempts[3].dual = !options.dual;
+  int64_t phase_one = 0, phase_two = 0;
+  simplex_result res;
+  for (int k = 0; k < 4; ++k) {
+    simplex_options o = attempts[k];
+    if (options.iteration_limit > 0) {
+      o.iteration_limit = options.iteration_limit - (phase_one + phase_two);
+      if (o.iteration_limit <= 0) break;
+    }
+    simplex_engine s(problem, o, start);
+    res = s.run();
+    phase_one += res.phase_one_iterations;
+    phase_two += res.phase_two_iterations;
+    res.phase_one_iterations = phase_one;
+    res.phase_two_iterations = phase_two;
+    if (res.outcome == simplex_outcome::iteration_limit || res.outcome == simplex_outcome::time_limit) return res;
+    const answer_check c = check_answer(problem, res, options);
+    // Failures on the way are warnings: another attempt may still answer; only the end of
+    // all attempts is an error.
+    if (res.outcome != simplex_outcome::failure && c.ok) {
+      ZR_LOG(info, ulmo, "Simplex answer <%s> checked: primal violation %g, dual violation %g, gap %g, separation %g.",
+             outcome_word(res.outcome), c.primal_violation, c.dual_violation, c.gap, c.separation);
+      return res;
+    }
+    if (res.outcome != simplex_outcome::failure)
+      ZR_LOG(warning, ulmo,
+             "Simplex answer <%s> failed its check (%s): primal violation %g, dual violation %g, gap %g, "
+             "separation %g.",
+             outcome_word(res.outcome), c.failed, c.primal_violation, c.dual_violation, c.gap, c.separation);
+    if (k + 1 < 4)
+      ZR_LOG(info, ulmo, "Solving again: %s simplex, scaling %s.", attempts[k + 1].dual ? "dual" : "primal",
+             attempts[k + 1].scaling ? "on" : "off");
+  }
+  ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.", "");
+  res.outcome = simplex_outcome::failure;
+  res.farkas.clear();
+  res.ray.clear();
+  return res;
 }
 
 }  // namespace zr::ulmo

@@ -27,6 +27,7 @@ inline constexpr store::param lu_fact_pivot_threshold = 336;
 inline constexpr store::param min_acceptable_pivot = 337;
 inline constexpr store::param primal_feasib_tolerance = 338;
 inline constexpr store::param ratio_test_zero_threshold = 340;
+inline constexpr store::param solut_feasib_tolerance = 346;
 inline constexpr store::param time_limit = 347;
 inline constexpr store::param feasibility_rule = 348;
 inline constexpr store::param initial_basis_rule = 349;
