@@ -87,7 +87,28 @@ class simplex_engine {
   double max_dual_infeasibility() const;  // columns that cannot move to their other bound
   bool flip_boxed_to_dual_feasible();
 
-  // Primal simplex.
+  // Primal simplex: one call of primal() runs the loop below over these steps.
+  struct primal_state {
+    bool perturbed = false;      // costs and bounds perturbed (removed before a verdict)
+    pricing_rule rule = pricing_rule::steepest_edge;
+    bool weights_ready = false;
+    bool phase_one = true;
+    bool d_valid = false;        // phase-two reduced costs kept up to date by the pivot rows
+    int fail_count = 0;          // phase-one steps without a blocking row
+    int phase_returns = 0;       // returns from phase two to phase one
+    const char* reason = "default";
+  };
+  struct primal_step {
+    int32_t leave = -1;          // basis position of the leaving column; -1: none
+    double theta = std::numeric_limits<double>::infinity();
+    double bound = 0.0;          // the bound the leaving column reaches
+  };
+  bool primal_refactor(primal_state& st);
+  bool primal_phase_costs(primal_state& st);
+  int32_t primal_price(const primal_state& st, bool fresh_d);
+  primal_step primal_ratio_test(const std::vector<double>& alpha, double dir) const;
+  void primal_update_weights(const primal_state& st, int32_t q, int32_t leave, const std::vector<double>& alpha);
+  bool primal_drop_perturbation(primal_state& st);
   simplex_outcome polish(simplex_outcome out);
   void primal_perturb();
   void remove_bound_perturbation();
@@ -450,256 +471,282 @@ void simplex_engine::init_primal_weights(pricing_rule rule) {
   }
 }
 
+// Refactorizes when the update count reaches the period or the factors are gone; the basic
+// values are then recomputed and the phase-two reduced costs must be priced afresh.
+bool simplex_engine::primal_refactor(primal_state& st) {
+  if (lu.update_count() < opt.refactor_period && lu.valid()) return true;
+  bool repaired = false;
+  if (!refactor(&repaired)) {
+    ZR_LOG(warning, ulmo, "Primal: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
+    return false;
+  }
+  if (repaired) st.weights_ready = false;
+  compute_basic_values();
+  st.d_valid = false;
+  log_iteration(1, -1, -1, st.reason, false);
+  st.reason = "default";
+  return true;
+}
+
+// The composite phase one: basic costs -1 / +1 for values below / above their bounds (in
+// work_y); phase two when there are none. Sets the pricing rule and its weights. False when
+// round-off has sent the basis back to phase one too often (a cycle between the phases).
+bool simplex_engine::primal_phase_costs(primal_state& st) {
+  constexpr int max_phase_returns = 10000;
+  const double ftol = opt.primal_tolerance;
+  std::vector<double>& y = work_y;
+  st.phase_one = false;
+  for (int32_t r = 0; r < m; ++r) {
+    const int32_t j = head[r];
+    if (x[j] < lo[j] - ftol) { y[r] = -1.0; st.phase_one = true; }
+    else if (x[j] > up[j] + ftol) { y[r] = 1.0; st.phase_one = true; }
+    else y[r] = 0.0;
+  }
+  if (st.phase_one && phase == 2 && ++st.phase_returns > max_phase_returns) {
+    ZR_LOG(warning, ulmo, "Primal: phase one re-entered %d times; giving up at iteration <%lld>.", st.phase_returns,
+           static_cast<long long>(iter));
+    return false;
+  }
+  phase = st.phase_one ? 1 : 2;
+  const pricing_rule want = st.phase_one ? opt.feasibility_pricing : opt.pricing;
+  if (!st.weights_ready || want != st.rule) {
+    st.rule = want;
+    init_primal_weights(st.rule);
+    st.weights_ready = true;
+  }
+  return true;
+}
+
+// Pricing: with fresh_d the duals y = B^-T c_B and every reduced cost are computed anew (the
+// phase-one costs are already in work_y), otherwise the updated reduced costs are read. The
+// entering column has the largest d_j^2 / weight_j among those that can move against d_j;
+// -1 when none can.
+int32_t simplex_engine::primal_price(const primal_state& st, bool fresh_d) {
+  std::vector<double>& y = work_y;
+  if (fresh_d) {
+    if (!st.phase_one)
+      for (int32_t r = 0; r < m; ++r) y[r] = cwork[head[r]];
+    lu.btran(y);
+  }
+  const double dtol = opt.dual_tolerance;
+  int32_t q = -1;
+  double best = 0.0;
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] >= 0 || lo[j] == up[j]) continue;
+    if (fresh_d) d[j] = (st.phase_one ? 0.0 : cwork[j]) - column_dot(j, y);
+    const double dj = d[j];
+    const double tj = price_tol.empty() ? dtol : price_tol[j];
+    if ((dj < -tj && x[j] < up[j]) || (dj > tj && x[j] > lo[j])) {
+      const double score = dj * dj / weight[j];
+      if (score > best) { best = score; q = j; }
+    }
+  }
+  return q;
+}
+
+// Harris two-pass ratio test on the direction alpha = B^-1 a_q; x_B changes by
+// -dir * theta * alpha. Pass one finds the largest step that keeps every basic value within
+// its bound relaxed by the tolerance (a value outside its bounds, in phase one, stops at the
+// bound it reaches first); pass two takes, among the rows that block within that step, the
+// one with the largest |alpha|. No row (leave -1, theta infinite) when nothing blocks.
+simplex_engine::primal_step simplex_engine::primal_ratio_test(const std::vector<double>& alpha, double dir) const {
+  const double ftol = opt.primal_tolerance;
+  const double ptol = opt.ratio_test_zero;
+  double theta_max = inf;
+  for (int32_t r = 0; r < m; ++r) {
+    const double al = alpha[r];
+    if (std::fabs(al) <= ptol) continue;
+    const int32_t j = head[r];
+    const double delta = -dir * al;
+    double lim;
+    if (delta < 0.0) {
+      const double bnd = x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
+      if (!std::isfinite(bnd)) continue;
+      lim = (x[j] - bnd + ftol) / -delta;
+    } else {
+      const double bnd = x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
+      if (!std::isfinite(bnd)) continue;
+      lim = (bnd - x[j] + ftol) / delta;
+    }
+    theta_max = std::min(theta_max, lim);
+  }
+  primal_step step;
+  if (!std::isfinite(theta_max)) return step;
+  double best_alpha = 0.0;
+  for (int32_t r = 0; r < m; ++r) {
+    const double al = alpha[r];
+    if (std::fabs(al) <= ptol) continue;
+    const int32_t j = head[r];
+    const double delta = -dir * al;
+    double bnd;
+    if (delta < 0.0)
+      bnd = x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
+    else
+      bnd = x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
+    if (!std::isfinite(bnd)) continue;
+    const double ratio = (bnd - x[j]) / delta;
+    if (ratio <= theta_max && std::fabs(al) > best_alpha) {
+      best_alpha = std::fabs(al);
+      step.leave = r;
+      step.theta = std::max(ratio, 0.0);
+      step.bound = bnd;
+    }
+  }
+  return step;
+}
+
+// Before q replaces the basic column at position leave: the pivot row alpha_r = rho^T [A | I]
+// with rho = B^-T e_leave updates the phase-two reduced costs (when they are kept) and the
+// devex or steepest-edge weights (gamma_j = 1 + |B^-1 a_j|^2, with tau = B^-T B^-1 a_q for
+// the cross term).
+void simplex_engine::primal_update_weights(const primal_state& st, int32_t q, int32_t leave,
+                                           const std::vector<double>& alpha) {
+  const bool devex = st.rule == pricing_rule::devex;
+  const bool steepest = st.rule == pricing_rule::steepest_edge;
+  if (!devex && !steepest && !st.d_valid) return;
+  const int32_t out_col = head[leave];
+  std::fill(rho.begin(), rho.end(), 0.0);
+  rho[leave] = 1.0;
+  lu.btran(rho);
+  compute_pivot_row(rho);
+  const double ar = alpha[leave];
+  const double wq = weight[q];
+  const double step = d[q] / ar;
+  if (steepest) {
+    std::copy(alpha.begin(), alpha.end(), tau.begin());
+    lu.btran(tau);
+  }
+  const double g = wq / (ar * ar);
+  double wmax = 0.0;
+  for (int32_t j : row_nz) {
+    if (j == q) continue;
+    const double arj = row_val[j];
+    if (st.d_valid) d[j] -= step * arj;
+    if (devex) {
+      const double ratio = arj / ar;
+      const double w = ratio * ratio * wq;
+      if (w > weight[j]) weight[j] = w;
+      wmax = std::max(wmax, weight[j]);
+    } else if (steepest) {
+      const double tj = j < n ? column_dot(j, tau) : tau[j - n];
+      const double ratio = arj / ar;
+      weight[j] = std::max(weight[j] + arj * (arj * g - 2.0 * tj / ar), ratio * ratio + 1.0);
+    }
+  }
+  d[out_col] = -step;
+  d[q] = 0.0;
+  if (devex) {
+    weight[out_col] = std::max(g, 1.0);
+    if (wmax > 1e7) std::fill(weight.begin(), weight.end(), 1.0);
+  } else if (steepest) {
+    weight[out_col] = std::max(g, 1.0);
+  }
+}
+
+// The perturbation is taken out before any final verdict (optimal or unbounded): the basis
+// is then priced again with the true costs and bounds. False when there was none.
+bool simplex_engine::primal_drop_perturbation(primal_state& st) {
+  if (!st.perturbed) return false;
+  st.perturbed = false;
+  remove_bound_perturbation();
+  cwork = cost;
+  lu.clear();
+  st.reason = "check";
+  return true;
+}
+
 simplex_outcome simplex_engine::primal() {
   lu.clear();  // start from fresh factors and values
-  bool perturbed = opt.perturbation && price_tol.empty();
-  if (perturbed) primal_perturb();
+  primal_state st;
+  st.perturbed = opt.perturbation && price_tol.empty();
+  if (st.perturbed) primal_perturb();
   else cwork = cost;
-  std::vector<double>& dl = d;
-  pricing_rule rule = opt.feasibility_pricing;
-  bool weights_ready = false;
-  bool phase_one = true;
-  const double ftol = opt.primal_tolerance;
-  const double dtol = opt.dual_tolerance;
-  int fail_count = 0;
-  int phase_returns = 0;
-  constexpr int max_phase_returns = 10000;
-  const char* reason = "default";
+  st.rule = opt.feasibility_pricing;
   phase = 1;
   log_iteration(1, -1, -1, "", true);
-  // Phase-two reduced costs are kept up to date with the pivot row between refactorizations.
-  bool d_valid = false;
   simplex_outcome out = simplex_outcome::failure;
   for (;;) {
     if (limit_reached(out)) break;
-    if (lu.update_count() >= opt.refactor_period || !lu.valid()) {
-      bool repaired = false;
-      if (!refactor(&repaired)) {
-        ZR_LOG(warning, ulmo, "Primal: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
-        out = simplex_outcome::failure;
-        break;
-      }
-      if (repaired) weights_ready = false;
-      compute_basic_values();
-      d_valid = false;
-      log_iteration(1, -1, -1, reason, false);
-      reason = "default";
-    }
-    // Phase and basic costs.
-    std::vector<double>& y = work_y;
-    phase_one = false;
-    for (int32_t r = 0; r < m; ++r) {
-      const int32_t j = head[r];
-      if (x[j] < lo[j] - ftol) { y[r] = -1.0; phase_one = true; }
-      else if (x[j] > up[j] + ftol) { y[r] = 1.0; phase_one = true; }
-      else y[r] = 0.0;
-    }
-    // Round-off may send a feasible basis back to phase one now and then; endless returns
-    // would be a cycle between the phases, so they end the solve.
-    if (phase_one && phase == 2 && ++phase_returns > max_phase_returns) {
-      ZR_LOG(warning, ulmo, "Primal: phase one re-entered %d times; giving up at iteration <%lld>.", phase_returns,
-             static_cast<long long>(iter));
+    if (!primal_refactor(st) || !primal_phase_costs(st)) {
       out = simplex_outcome::failure;
       break;
     }
-    phase = phase_one ? 1 : 2;
-    const pricing_rule want = phase_one ? opt.feasibility_pricing : opt.pricing;
-    if (!weights_ready || want != rule) {
-      rule = want;
-      init_primal_weights(rule);
-      weights_ready = true;
-    }
-    const bool devex = rule == pricing_rule::devex;
-    const bool steepest = rule == pricing_rule::steepest_edge;
-    const bool fresh_d = phase_one || !d_valid;
-    if (fresh_d) {
-      if (!phase_one)
-        for (int32_t r = 0; r < m; ++r) y[r] = cwork[head[r]];
-      lu.btran(y);
-    }
-    d_valid = !phase_one;
-    // Pricing.
-    int32_t q = -1;
-    double best = 0.0;
-    for (int32_t j = 0; j < nt; ++j) {
-      if (pos[j] >= 0 || lo[j] == up[j]) continue;
-      if (fresh_d) dl[j] = (phase_one ? 0.0 : cwork[j]) - column_dot(j, y);
-      const double dj = dl[j];
-      const double tj = price_tol.empty() ? dtol : price_tol[j];
-      if ((dj < -tj && x[j] < up[j]) || (dj > tj && x[j] > lo[j])) {
-        const double score = dj * dj / weight[j];
-        if (score > best) { best = score; q = j; }
-      }
-    }
-    if (q < 0 && !fresh_d) {
-      d_valid = false;  // confirm the end with reduced costs computed afresh
-      continue;
-    }
+    const bool fresh_d = st.phase_one || !st.d_valid;
+    const int32_t q = primal_price(st, fresh_d);
+    st.d_valid = !st.phase_one;
     if (q < 0) {
-      if (perturbed) {
-        perturbed = false;
-        remove_bound_perturbation();
-        cwork = cost;
-        lu.clear();
-        reason = "check";
+      if (!fresh_d) {
+        st.d_valid = false;  // confirm the end with reduced costs computed afresh
         continue;
       }
-      if (phase_one) {
+      if (primal_drop_perturbation(st)) continue;
+      if (st.phase_one) {
         ZR_LOG(info, ulmo, "Infeasible problem! infeasibility = %f", max_primal_infeasibility());
-        cert = y;  // B^-T of the phase-one costs: the Farkas multipliers
+        cert = work_y;  // B^-T of the phase-one costs: the Farkas multipliers
         out = simplex_outcome::infeasible;
       } else {
         out = simplex_outcome::optimal;
       }
       break;
     }
-    const double dir = dl[q] < 0.0 ? 1.0 : -1.0;
+    const double dir = d[q] < 0.0 ? 1.0 : -1.0;
     std::vector<double>& alpha = work_col;
     load_column(q, alpha);
     lu.ftran(alpha);
-    if (steepest) {
+    if (st.rule == pricing_rule::steepest_edge) {
       double g = 1.0;
       for (int32_t r = 0; r < m; ++r) g += alpha[r] * alpha[r];
       weight[q] = g;  // the exact weight replaces the updated one
     }
-    // Harris two-pass ratio test; x_B changes by -dir * theta * alpha.
-    double theta_max = inf;
-    const double ptol = opt.ratio_test_zero;
-    for (int32_t r = 0; r < m; ++r) {
-      const double al = alpha[r];
-      if (std::fabs(al) <= ptol) continue;
-      const int32_t j = head[r];
-      const double delta = -dir * al;
-      double lim;
-      if (delta < 0.0) {
-        const double bnd = x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
-        if (!std::isfinite(bnd)) continue;
-        lim = (x[j] - bnd + ftol) / -delta;
-      } else {
-        const double bnd = x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
-        if (!std::isfinite(bnd)) continue;
-        lim = (bnd - x[j] + ftol) / delta;
-      }
-      theta_max = std::min(theta_max, lim);
-    }
-    int32_t leave = -1;
-    double theta = inf, leave_bound = 0.0, best_alpha = 0.0;
-    if (std::isfinite(theta_max)) {
-      for (int32_t r = 0; r < m; ++r) {
-        const double al = alpha[r];
-        if (std::fabs(al) <= ptol) continue;
-        const int32_t j = head[r];
-        const double delta = -dir * al;
-        double bnd;
-        if (delta < 0.0)
-          bnd = x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
-        else
-          bnd = x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
-        if (!std::isfinite(bnd)) continue;
-        const double ratio = (bnd - x[j]) / delta;
-        if (ratio <= theta_max && std::fabs(al) > best_alpha) {
-          best_alpha = std::fabs(al);
-          leave = r;
-          theta = std::max(ratio, 0.0);
-          leave_bound = bnd;
-        }
-      }
-    }
+    primal_step step = primal_ratio_test(alpha, dir);
     const double range = up[q] - lo[q];
-    if (std::isfinite(range) && range <= theta) {
+    if (std::isfinite(range) && range <= step.theta) {
       // Bound flip of the entering variable.
-      theta = range;
-      leave = -1;
-    } else if (leave < 0) {
-      if (!phase_one && !fresh_d) {
-        d_valid = false;
+      step.theta = range;
+      step.leave = -1;
+    } else if (step.leave < 0) {
+      if (!st.phase_one && !fresh_d) {
+        st.d_valid = false;
         continue;
       }
-      if (!phase_one && perturbed) {
-        // The ray may descend only for the perturbed costs: decide with the true ones.
-        perturbed = false;
-        remove_bound_perturbation();
-        cwork = cost;
-        lu.clear();
-        reason = "check";
-        continue;
-      }
-      if (!phase_one) {
+      // The ray may descend only for the perturbed costs: decide with the true ones.
+      if (!st.phase_one && primal_drop_perturbation(st)) continue;
+      if (!st.phase_one) {
         cert.assign(nt, 0.0);
         for (int32_t r = 0; r < m; ++r) cert[head[r]] = -dir * alpha[r];
         cert[q] = dir;
         out = simplex_outcome::unbounded;
         break;
       }
-      if (++fail_count > 5) {
+      if (++st.fail_count > 5) {
         out = simplex_outcome::failure;
         break;
       }
       lu.clear();
       continue;
     }
-    // Update the values.
-    if (theta != 0.0) {
+    if (step.theta != 0.0) {
       for (int32_t r = 0; r < m; ++r)
-        if (alpha[r] != 0.0) x[head[r]] -= dir * theta * alpha[r];
-      x[q] += dir * theta;
+        if (alpha[r] != 0.0) x[head[r]] -= dir * step.theta * alpha[r];
+      x[q] += dir * step.theta;
     }
     ++iter;
-    if (phase_one) ++res.phase_one_iterations; else ++res.phase_two_iterations;
-    if (leave < 0) {
-      if (dir > 0) x[q] = up[q]; else x[q] = lo[q];
+    if (st.phase_one) ++res.phase_one_iterations; else ++res.phase_two_iterations;
+    if (step.leave < 0) {
+      x[q] = dir > 0 ? up[q] : lo[q];
       log_iteration(1, -1, q, "", false);
       continue;
     }
-    const int32_t out_col = head[leave];
-    if (devex || steepest || d_valid) {
-      // Pivot row through rho = B^-T e_r: reduced-cost update and the weight update.
-      std::fill(rho.begin(), rho.end(), 0.0);
-      rho[leave] = 1.0;
-      lu.btran(rho);
-      compute_pivot_row(rho);
-      const double ar = alpha[leave];
-      const double wq = weight[q];
-      const double step = dl[q] / ar;
-      if (steepest) {
-        // tau = B^-T B^-1 a_q gives a_j^T tau for the cross term of the update.
-        std::copy(alpha.begin(), alpha.end(), tau.begin());
-        lu.btran(tau);
-      }
-      const double g = wq / (ar * ar);
-      double wmax = 0.0;
-      for (int32_t j : row_nz) {
-        if (j == q) continue;
-        const double arj = row_val[j];
-        if (d_valid) dl[j] -= step * arj;
-        if (devex) {
-          const double ratio = arj / ar;
-          const double w = ratio * ratio * wq;
-          if (w > weight[j]) weight[j] = w;
-          wmax = std::max(wmax, weight[j]);
-        } else if (steepest) {
-          const double tj = j < n ? column_dot(j, tau) : tau[j - n];
-          const double ratio = arj / ar;
-          weight[j] = std::max(weight[j] + arj * (arj * g - 2.0 * tj / ar), ratio * ratio + 1.0);
-        }
-      }
-      dl[out_col] = -step;
-      dl[q] = 0.0;
-      if (devex) {
-        weight[out_col] = std::max(g, 1.0);
-        if (wmax > 1e7) std::fill(weight.begin(), weight.end(), 1.0);
-      } else if (steepest) {
-        weight[out_col] = std::max(g, 1.0);
-      }
-    }
-    x[out_col] = leave_bound;
+    const int32_t out_col = head[step.leave];
+    primal_update_weights(st, q, step.leave, alpha);
+    x[out_col] = step.bound;
     pos[out_col] = -1;
-    head[leave] = q;
-    pos[q] = leave;
-    if (!lu.update(leave, alpha, a, q)) lu.clear();
+    head[step.leave] = q;
+    pos[q] = step.leave;
+    if (!lu.update(step.leave, alpha, a, q)) lu.clear();
     log_iteration(1, out_col, q, "", false);
   }
-  if (perturbed) {
+  if (st.perturbed) {
     remove_bound_perturbation();
     cwork = cost;
   }
@@ -708,10 +755,11 @@ simplex_outcome simplex_engine::primal() {
 }
 
 // An optimum within the dual tolerance may still be far from the optimal objective: a
-// reduced cost below the tolerance whose direction no bound stops lets the value grow without
-// end, and through a huge cell a tiny reduced cost can lower the objective by a lot. The primal
-// then prices with tolerances at the round-off level of each reduced cost; its answer is kept
-// only when it ends optimal.
+// wrong-signed reduced cost below the tolerance gains its value times the distance to the
+// column's other bound, which may be huge or infinite (and through a huge cell a tiny reduced
+// cost stands for a large one). When that could move the objective by more than 1e-9 of
+// itself, the primal prices again with tolerances at the round-off level of each reduced cost;
+// its answer is kept only when it ends optimal.
 simplex_outcome simplex_engine::polish(simplex_outcome out) {
   if (out != simplex_outcome::optimal || !refactor()) return out;
   cwork = cost;
@@ -719,7 +767,8 @@ simplex_outcome simplex_engine::polish(simplex_outcome out) {
   compute_reduced_costs(cwork);
   const std::vector<double>& y = work_y;
   std::vector<double> tol(nt, 0.0);
-  bool needed = false;
+  double objective = 0.0, gain = 0.0;
+  for (int32_t j = 0; j < nt; ++j) objective += cost[j] * x[j];
   for (int32_t j = 0; j < nt; ++j) {
     if (pos[j] >= 0 || lo[j] == up[j]) continue;
     double terms = std::fabs(cost[j]);
@@ -729,9 +778,13 @@ simplex_outcome simplex_engine::polish(simplex_outcome out) {
       terms += std::fabs(y[j - n]);
     }
     tol[j] = std::min(opt.dual_tolerance, 1e-12 * terms);
-    if ((!std::isfinite(up[j]) && d[j] < -tol[j]) || (!std::isfinite(lo[j]) && d[j] > tol[j])) needed = true;
+    // The distance the column can still go in the direction its reduced cost favours.
+    double room = 0.0;
+    if (d[j] < -tol[j]) room = up[j] - x[j];
+    else if (d[j] > tol[j]) room = x[j] - lo[j];
+    if (room > 0.0) gain += std::fabs(d[j]) * room;
   }
-  if (!needed) return out;
+  if (!(gain > 1e-9 * std::max(1.0, std::fabs(objective)))) return out;
   const std::vector<int32_t> keep_head = head, keep_pos = pos;
   const std::vector<double> keep_x = x;
   const int64_t keep_limit = opt.iteration_limit;

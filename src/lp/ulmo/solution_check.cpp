@@ -16,26 +16,34 @@ constexpr real round_off = 1e-11L;
 // A bound or border b allows tol * max(unit, |b|): tolerances hold both in the problem as
 // given and in the equilibrated problem (rows times rs, values over cs), where a scaled solver
 // applies them, so that neither a tiny nor a huge row or column escapes. The unit of column
-// j is min(1, cs_j), that of row i min(1, 1/rs_i).
+// j is min(1, cs_j, its range), that of row i min(1, 1/rs_i).
 struct scales {
-  std::vector<double> rs, cs;
-  scales(const lp_problem& p) { geometric_scaling(p, rs, cs); }
-  real col(int32_t j, double b) const {
-    return std::max<real>(std::min(1.0, cs[j]), std::fabs(static_cast<real>(b)));
+  std::vector<double> rs, cs, col_unit;
+  scales(const lp_problem& p) {
+    geometric_scaling(p, rs, cs);
+    col_unit.resize(p.cols);
+    for (int32_t j = 0; j < p.cols; ++j) {
+      const double range = p.col_upper[j] - p.col_lower[j];
+      col_unit[j] = std::min(1.0, cs[j]);
+      if (range > 0.0 && range < col_unit[j]) col_unit[j] = range;
+    }
   }
+  real col(int32_t j, double b) const { return std::max<real>(col_unit[j], std::fabs(static_cast<real>(b))); }
   real row(int32_t i, double b) const {
     return std::max<real>(std::min(1.0L, 1.0L / rs[i]), std::fabs(static_cast<real>(b)));
   }
 };
 
-// Largest violation of the bounds and borders over its allowance; act receives A x. A row
-// also allows the round-off of its activity, digits_lost times the sum of |a_ij x_j|: values
-// in double cannot place a sum of huge terms any closer.
+// A row's activity is known only to this share of the sum of |a_ij x_j|: values in double
+// cannot place a sum of huge terms any closer.
+constexpr real digits_lost = 1e-12L;
+
+// Largest violation of the bounds and borders over its allowance (rows also allow the
+// round-off of their activity); act receives A x and terms the sums of |a_ij x_j|.
 double primal_violation(const lp_problem& p, const scales& sc, const std::vector<double>& x, double tol,
-                        std::vector<real>& act) {
-  constexpr real digits_lost = 1e-12L;
+                        std::vector<real>& act, std::vector<real>& terms) {
   act.assign(p.rows, 0.0L);
-  std::vector<real> terms(p.rows, 0.0L);
+  terms.assign(p.rows, 0.0L);
   real worst = 0.0L;
   for (int32_t j = 0; j < p.cols; ++j) {
     const double v = x[j];
@@ -92,8 +100,8 @@ answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, co
     return r;
   }
   const scales sc(p);
-  std::vector<real> act, ay, ays;
-  r.primal_violation = primal_violation(p, sc, x, tol, act);
+  std::vector<real> act, terms, ay, ays;
+  r.primal_violation = primal_violation(p, sc, x, tol, act, terms);
   // A row dual of the wrong sign (beside an infinite border) bounds nothing: it is dropped,
   // however small, and the reduced costs are taken from the duals that remain. (A huge cell
   // can turn a tiny wrong-signed dual into a large reduced cost.)
@@ -127,9 +135,11 @@ answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, co
       gap += std::fabs(d) * std::fabs(xj);
     }
   }
-  for (int32_t i = 0; i < p.rows; ++i)
-    if (yv[i] != 0.0)
-      gap += std::fabs(static_cast<real>(yv[i])) * std::fabs(act[i] - (yv[i] > 0.0 ? p.row_lower[i] : p.row_upper[i]));
+  for (int32_t i = 0; i < p.rows; ++i) {
+    if (yv[i] == 0.0) continue;
+    const real off = std::fabs(act[i] - (yv[i] > 0.0 ? p.row_lower[i] : p.row_upper[i])) - digits_lost * terms[i];
+    if (off > 0.0L) gap += std::fabs(static_cast<real>(yv[i])) * off;
+  }
   r.dual_violation = static_cast<double>(dual_worst);
   r.gap = static_cast<double>(gap / std::max<real>(1.0L, std::fabs(objective)));
   if (!(r.primal_violation <= tol)) r.failed = "primal infeasible";
@@ -150,38 +160,40 @@ answer_check check_infeasible(const lp_problem& p, const std::vector<double>& y,
     return r;
   }
   const scales sc(p);
+  // F = sum_j g_j x_j - sum_i y_i r_i with g = A^T y is zero wherever r = A x; the proof is
+  // that its minimum over the boxes of x and r stays above zero by more than a point within
+  // the tolerances could move it (the allowances times the coefficients). The certificate
+  // counts with either sign. A multiplier whose border on the side needed is infinite (round-
+  // off, mostly) would make the minimum unbounded: it is dropped, as in check_optimal.
+  std::vector<double> yv(p.rows);
   std::vector<real> g, gs;
-  transposed_product(p, y, g, gs);
-  // F = sum g_j x_j - sum y_i r_i, zero wherever r = A x, over the boxes of x and r: [lo, hi].
-  // A point within the tolerances moves F by at most the allowances times the coefficients.
-  real lo = 0.0L, hi = 0.0L, slack_lo = 0.0L, slack_hi = 0.0L;
-  bool lo_finite = true, hi_finite = true;
-  auto add = [&](real coef, double lower, double upper, real allow_lower, real allow_upper) {
-    if (coef == 0.0L) return;
-    const bool pos = coef > 0.0L;
-    const double at_min = pos ? lower : upper, at_max = pos ? upper : lower;
-    if (std::isfinite(at_min)) {
-      lo += coef * at_min;
-      slack_lo += std::fabs(coef) * (pos ? allow_lower : allow_upper);
-    } else {
-      lo_finite = false;
-    }
-    if (std::isfinite(at_max)) {
-      hi += coef * at_max;
-      slack_hi += std::fabs(coef) * (pos ? allow_upper : allow_lower);
-    } else {
-      hi_finite = false;
-    }
-  };
-  for (int32_t j = 0; j < p.cols; ++j) {
-    if (std::fabs(g[j]) <= cancel_share * gs[j]) continue;
-    add(g[j], p.col_lower[j], p.col_upper[j], sc.col(j, p.col_lower[j]), sc.col(j, p.col_upper[j]));
-  }
-  for (int32_t i = 0; i < p.rows; ++i)
-    add(-static_cast<real>(y[i]), p.row_lower[i], p.row_upper[i], sc.row(i, p.row_lower[i]), sc.row(i, p.row_upper[i]));
   real best = 0.0L;
-  if (lo_finite && lo > 0.0L) best = std::max(best, lo / std::max(slack_lo * tol, 1e-300L));
-  if (hi_finite && hi < 0.0L) best = std::max(best, -hi / std::max(slack_hi * tol, 1e-300L));
+  for (const double sign : {1.0, -1.0}) {
+    for (int32_t i = 0; i < p.rows; ++i) {
+      yv[i] = sign * y[i];
+      if ((yv[i] > 0.0 && !std::isfinite(p.row_upper[i])) || (yv[i] < 0.0 && !std::isfinite(p.row_lower[i]))) yv[i] = 0.0;
+    }
+    transposed_product(p, yv, g, gs);
+    real lo = 0.0L, slack = 0.0L;
+    bool finite = true;
+    auto add = [&](real coef, double lower, double upper, real allow_lower, real allow_upper) {
+      if (coef == 0.0L) return;
+      const double at_min = coef > 0.0L ? lower : upper;
+      if (!std::isfinite(at_min)) {
+        finite = false;
+        return;
+      }
+      lo += coef * at_min;
+      slack += std::fabs(coef) * (coef > 0.0L ? allow_lower : allow_upper);
+    };
+    for (int32_t j = 0; j < p.cols && finite; ++j) {
+      if (std::fabs(g[j]) <= cancel_share * gs[j]) continue;
+      add(g[j], p.col_lower[j], p.col_upper[j], sc.col(j, p.col_lower[j]), sc.col(j, p.col_upper[j]));
+    }
+    for (int32_t i = 0; i < p.rows && finite; ++i)
+      add(-static_cast<real>(yv[i]), p.row_lower[i], p.row_upper[i], sc.row(i, p.row_lower[i]), sc.row(i, p.row_upper[i]));
+    if (finite && lo > 0.0L) best = std::max(best, lo / std::max(slack * tol, 1e-300L));
+  }
   r.separation = static_cast<double>(best);
   r.ok = r.separation > 1.0;
   if (!r.ok) r.failed = "certificate does not separate";
@@ -200,8 +212,8 @@ answer_check check_unbounded(const lp_problem& p, const std::vector<double>& x, 
     return r;
   }
   const scales sc(p);
-  std::vector<real> act;
-  r.primal_violation = primal_violation(p, sc, x, tol, act);
+  std::vector<real> act, terms;
+  r.primal_violation = primal_violation(p, sc, x, tol, act, terms);
   if (!(r.primal_violation <= tol)) {
     r.failed = "point infeasible";
     return r;
