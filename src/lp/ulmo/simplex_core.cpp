@@ -61,8 +61,11 @@ class simplex_engine {
   simplex_engine(const lp_problem& p, const simplex_options& o, std::chrono::steady_clock::time_point start)
       : prob(p), opt(o), t0(start) {}
   simplex_result run();
+  // After an optimum that failed its check: polish it and give the result again.
+  simplex_result run_polish();
 
  private:
+  simplex_result finish(simplex_outcome out);
   // Set-up: the scaled working problem, then the starting basis (one call each).
   void setup();
   void apply_scaling();
@@ -109,7 +112,7 @@ class simplex_engine {
   primal_step primal_ratio_test(const std::vector<double>& alpha, double dir) const;
   void primal_update_weights(const primal_state& st, int32_t q, int32_t leave, const std::vector<double>& alpha);
   bool primal_drop_perturbation(primal_state& st);
-  simplex_outcome polish(simplex_outcome out);
+  simplex_outcome polish(simplex_outcome out, bool always);
   void primal_perturb();
   void remove_bound_perturbation();
   void init_primal_weights(pricing_rule rule);
@@ -758,9 +761,9 @@ simplex_outcome simplex_engine::primal() {
 // wrong-signed reduced cost below the tolerance gains its value times the distance to the
 // column's other bound, which may be huge or infinite (and through a huge cell a tiny reduced
 // cost stands for a large one). When that could move the objective by more than 1e-9 of
-// itself, the primal prices again with tolerances at the round-off level of each reduced cost;
-// its answer is kept only when it ends optimal.
-simplex_outcome simplex_engine::polish(simplex_outcome out) {
+// itself (or always, after a failed check), the primal prices again with tolerances at the
+// round-off level of each reduced cost; its answer is kept only when it ends optimal.
+simplex_outcome simplex_engine::polish(simplex_outcome out, bool always) {
   if (out != simplex_outcome::optimal || !refactor()) return out;
   cwork = cost;
   compute_basic_values();
@@ -769,6 +772,10 @@ simplex_outcome simplex_engine::polish(simplex_outcome out) {
   std::vector<double> tol(nt, 0.0);
   double objective = 0.0, gain = 0.0;
   for (int32_t j = 0; j < nt; ++j) objective += cost[j] * x[j];
+  const double scale = std::max(1.0, std::fabs(objective));
+  constexpr int max_ratio_tests = 500;
+  int ratio_tests = 0;
+  std::vector<double> alpha(m);
   for (int32_t j = 0; j < nt; ++j) {
     if (pos[j] >= 0 || lo[j] == up[j]) continue;
     double terms = std::fabs(cost[j]);
@@ -778,20 +785,29 @@ simplex_outcome simplex_engine::polish(simplex_outcome out) {
       terms += std::fabs(y[j - n]);
     }
     tol[j] = std::min(opt.dual_tolerance, 1e-12 * terms);
-    // The distance the column can still go in the direction its reduced cost favours.
+    // The distance the column can still go in the direction its reduced cost favours: up to
+    // its other bound, and (for the first few hundred that matter) no further than the
+    // first basic value it drives to a bound.
     double room = 0.0;
     if (d[j] < -tol[j]) room = up[j] - x[j];
     else if (d[j] > tol[j]) room = x[j] - lo[j];
-    if (room > 0.0) gain += std::fabs(d[j]) * room;
+    if (!(room > 0.0)) continue;
+    if (std::fabs(d[j]) * room > 1e-12 * scale && ratio_tests < max_ratio_tests) {
+      ++ratio_tests;
+      load_column(j, alpha);
+      lu.ftran(alpha);
+      room = std::min(room, primal_ratio_test(alpha, d[j] < 0.0 ? 1.0 : -1.0).theta);
+    }
+    gain += std::fabs(d[j]) * room;
   }
-  if (!(gain > 1e-9 * std::max(1.0, std::fabs(objective)))) return out;
+  if (!always && !(gain > 1e-9 * scale)) return out;
   const std::vector<int32_t> keep_head = head, keep_pos = pos;
   const std::vector<double> keep_x = x;
   const int64_t keep_limit = opt.iteration_limit;
   const int64_t cap = iter + std::max<int64_t>(1000, 10 * static_cast<int64_t>(m));
   if (opt.iteration_limit == 0 || cap < opt.iteration_limit) opt.iteration_limit = cap;
   price_tol.swap(tol);
-  ZR_LOG(info, ulmo, "Polishing the optimum with the primal simplex at round-off tolerances.", "");
+  ZR_LOG(info, ulmo, "Polishing the optimum with the primal simplex at round-off tolerances (possible gain %g, objective %g).", gain, objective);
   const simplex_outcome polished = primal();
   price_tol.clear();
   opt.iteration_limit = keep_limit;
@@ -1303,7 +1319,20 @@ simplex_result simplex_engine::run() {
   }
   compute_basic_values();
   log_basic_variable_statistics();
-  res.outcome = polish(opt.dual ? run_dual() : primal());
+  return finish(polish(opt.dual ? run_dual() : primal(), false));
+}
+
+simplex_result simplex_engine::run_polish() {
+  if (res.outcome != simplex_outcome::optimal) return res;
+  return finish(polish(res.outcome, true));
+}
+
+simplex_result simplex_engine::finish(simplex_outcome out) {
+  res.outcome = out;
+  res.row_dual.clear();
+  res.reduced_cost.clear();
+  res.farkas.clear();
+  res.ray.clear();
   // Duals only from an optimal basis with sound factors.
   if (res.outcome == simplex_outcome::optimal && (lu.valid() || refactor())) {
     std::vector<double>& y = work_y;
@@ -1401,12 +1430,18 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     }
     simplex_engine s(problem, o, start);
     res = s.run();
+    answer_check c = check_answer(problem, res, options);
+    // An optimum that fails only for want of precision is polished first.
+    if (res.outcome == simplex_outcome::optimal && !c.ok) {
+      ZR_LOG(info, ulmo, "Simplex answer <optimal> failed its check (%s): polishing it.", c.failed);
+      res = s.run_polish();
+      c = check_answer(problem, res, options);
+    }
     phase_one += res.phase_one_iterations;
     phase_two += res.phase_two_iterations;
     res.phase_one_iterations = phase_one;
     res.phase_two_iterations = phase_two;
     if (res.outcome == simplex_outcome::iteration_limit || res.outcome == simplex_outcome::time_limit) return res;
-    const answer_check c = check_answer(problem, res, options);
     // Failures on the way are warnings: another attempt may still answer; only the end of
     // all attempts is an error.
     if (res.outcome != simplex_outcome::failure && c.ok) {
