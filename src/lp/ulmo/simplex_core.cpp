@@ -328,9 +328,12 @@ bool simplex_engine::fresh_state() {
 void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
   for (int32_t j : row_nz) row_val[j] = 0.0;
   row_nz.clear();
-  int32_t rnz = 0;
-  for (int32_t i = 0; i < m; ++i) if (r[i] != 0.0) ++rnz;
-  if (static_cast<double>(rnz) < 0.1 * m) {
+  // Row-wise costs the lengths of the rows rho touches (scattered), column-wise about every
+  // entry of the matrix: the cheaper one is taken.
+  int64_t row_work = 0;
+  for (int32_t i = 0; i < m; ++i)
+    if (r[i] != 0.0) row_work += ar_start[i + 1] - ar_start[i] + 1;
+  if (static_cast<double>(row_work) < 0.5 * static_cast<double>(ar_start[m] + m)) {
     for (int32_t i = 0; i < m; ++i) {
       const double ri = r[i];
       if (ri == 0.0) continue;
@@ -867,13 +870,23 @@ void simplex_engine::perturb_dual_costs() {
   double cmax = 0.0;
   for (int32_t j = 0; j < n; ++j) cmax = std::max(cmax, std::fabs(cost[j]));
   for (int32_t j = 0; j < n; ++j) {
-    if (pos[j] >= 0 || lo[j] == up[j]) continue;
+    if (lo[j] == up[j]) continue;
     s ^= s << 13; s ^= s >> 7; s ^= s << 17;
     const double r = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
-    const double mag = (1e-7 * std::fabs(cost[j]) + 1e-9 * (1.0 + cmax)) * r;
+    // Well above the round-off of the reduced costs: smaller shifts drown in the Harris
+    // tolerance and the dual can still cycle.
+    const double mag = (1e-5 * std::fabs(cost[j]) + 1e-7 * (1.0 + cmax)) * r;
+    const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
+    if (pos[j] >= 0) {
+      // Basic columns too (those that cycle in and out of the basis would otherwise keep
+      // their degenerate costs), towards the bound they are nearer to.
+      if (fl && (!fu || x[j] - lo[j] <= up[j] - x[j])) cwork[j] += mag;
+      else if (fu) cwork[j] -= mag;
+      continue;
+    }
     // Away from zero on the side the reduced cost already has.
-    if (x[j] == lo[j] && std::isfinite(lo[j])) cwork[j] += mag;
-    else if (x[j] == up[j] && std::isfinite(up[j])) cwork[j] -= mag;
+    if (x[j] == lo[j] && fl) cwork[j] += mag;
+    else if (x[j] == up[j] && fu) cwork[j] -= mag;
   }
   has_shifts = true;
   dual_perturbed = true;
@@ -908,16 +921,21 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
   }
   // Only tiny entries left: the row is no proof of infeasibility, just without a safe pivot.
   if (bps.empty()) return small_only ? -2 : -1;
-  std::sort(bps.begin(), bps.end(), [](const breakpoint& u, const breakpoint& v) {
-    if (u.t != v.t) return u.t < v.t;
-    if (u.w != v.w) return u.w > v.w;
-    return u.j < v.j;
-  });
+  // Breakpoints in the order (t, larger w, j), taken from a heap: the walk usually stops after
+  // a few of them, so sorting them all would be wasted.
+  const auto later = [](const breakpoint& u, const breakpoint& v) {
+    if (u.t != v.t) return u.t > v.t;
+    if (u.w != v.w) return u.w < v.w;
+    return u.j > v.j;
+  };
+  std::make_heap(bps.begin(), bps.end(), later);
   double slope = std::fabs(delta);
   double bound = inf;
   int32_t result = -1;
   double best_w = -1.0;
-  for (const breakpoint& b : bps) {
+  for (auto end = bps.end(); end != bps.begin(); --end) {
+    std::pop_heap(bps.begin(), end, later);
+    const breakpoint& b = *(end - 1);
     if (b.t > bound) break;
     const bool boxed = std::isfinite(lo[b.j]) && std::isfinite(up[b.j]);
     // The slope is the remaining infeasibility; a flip that would use it up (to round-off)
