@@ -9,8 +9,10 @@ ULMO / glpsol and the ratio lines:
 
   geometric mean over all models, over the models where glpsol needs 0.1 s or more, the largest.
 
-Usage: bench/ulmo/netlib_vs_glpsol.py [--data DIR] [--timeout S] [--models a,b,...]
+Usage: bench/ulmo/netlib_vs_glpsol.py [--data DIR] [--timeout S] [--models a,b,...] [--repeat N]
 The data folder defaults to ../shared/data beside the checkout (its lp/ folder and answers.csv).
+With --repeat N both solvers run N times per model, alternating, and the least time counts (a
+shared machine's noise only ever adds time).
 """
 import argparse
 import csv
@@ -115,6 +117,7 @@ def main():
     ap.add_argument("--data", default=os.path.join(ROOT, "..", "shared", "data"))
     ap.add_argument("--timeout", type=float, default=120.0)
     ap.add_argument("--models", default="")
+    ap.add_argument("--repeat", type=int, default=1)
     args = ap.parse_args()
     if shutil.which("glpsol") is None:
         sys.exit("glpsol is not installed")
@@ -132,8 +135,18 @@ def main():
         path = os.path.join(tmp, name + ".mps")
         with gzip.open(os.path.join(lpdir, name + ".mps.gz"), "rb") as fin, open(path, "wb") as fout:
             shutil.copyfileobj(fin, fout)
-        u = run_ulmo(path, args.timeout, tmp)
-        g = run_glpsol(path, args.timeout)
+        # Times: the least over the runs; the answer: the first run's, unless a later one fails.
+        u, g = run_ulmo(path, args.timeout, tmp), run_glpsol(path, args.timeout)
+        for _ in range(max(1, args.repeat) - 1):
+            u1, g1 = run_ulmo(path, args.timeout, tmp), run_glpsol(path, args.timeout)
+            if u1["status"] != 30 and u["status"] == 30:
+                u = u1
+            elif u1["status"] == u["status"]:
+                u["run_s"] = min(u["run_s"], u1["run_s"])
+                if u1.get("solve_s") is not None:
+                    u["solve_s"] = min(u.get("solve_s") or u1["solve_s"], u1["solve_s"])
+            if g1["status"] == g["status"]:
+                g["run_s"] = min(g["run_s"], g1["run_s"])
         expected = known.get(f"lp/{name}.mps.gz")
         ok = u["status"] == 30 and (expected is None or close(u["objective"], expected))
         status = "ok" if ok else f"ULMO {u['status']} obj {u['objective']:.10g} expected {expected}"
