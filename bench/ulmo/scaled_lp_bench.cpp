@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
 #include "lp_oracle.hpp"
 

@@ -1,7 +1,7 @@
 // Badly scaled LPs: the reported cases, kb2 with one huge cell, and random well- and
 // badly-scaled models against an independent answer (glpsol --exact, or the enumeration of
 // vertices where glpsol is not installed), all solved with the family's defaults.
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
 #include "lp_oracle.hpp"
 #include "ulmo_test_util.hpp"
