@@ -1476,7 +1476,7 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       ZR_LOG(info, ulmo, "Solving again: %s simplex, scaling %s.", attempts[k + 1].dual ? "dual" : "primal",
              attempts[k + 1].scaling ? "on" : "off");
   }
-  ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.", "");
+  ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.");
   res.outcome = simplex_outcome::failure;
   res.farkas.clear();
   res.ray.clear();
