@@ -984,38 +984,124 @@ HgDebugStatus SimplexDataK::debugRetainedDataOk(const HgLp&) const {
   return HgDebugStatus::kOk;
 }
 
-// Compares B x with the right-hand side for a few unit vectors.
-HgDebugStatus SimplexDataK::debugNlaCheckInvert(const std::string&, int alt_debug_level) const {
-  const int level = alt_debug_level >= 0 ? alt_debug_level : (options_ ? options_->debug_level : 0);
-  if (level < 1 || !status_.has_invert) return HgDebugStatus::kNotChecked;
-  const int nr = lp_.num_row_, nc = lp_.num_col_;
-  if (nr == 0 || lp_.a_matrix_.num_row_ != nr) return HgDebugStatus::kNotChecked;
-  HVector x;
-  x.setup(nr);
-  double max_error = 0;
-  const int samples = std::min(nr, 10);
-  for (int s = 0; s < samples; s++) {
-    const int r = (s * 7919) % nr;
-    x.clear();
-    x.count = 1;
-    x.index[0] = r;
-    x.array[r] = 1;
-    simplex_nla_.ftran(x, 1.0);
-    std::vector<double> bx(nr, 0.0);
-    for (int i = 0; i < nr; i++) {
-      const double v = x.array[i];
-      if (v == 0) continue;
-      const int var = basis_.basicIndex_[i];
+namespace {
+
+// Grades a solve and a residual error of the factor check; only the residual sets the status.
+HgDebugStatus reportInvertSolutionError(const HgLogOptions& log_options, const char* name, bool transposed,
+                                        double solve_error, double residual_error, bool forced) {
+  HgDebugStatus status = HgDebugStatus::kOk;
+  auto grade = [&](double error, const char* what, bool sets_status) {
+    if (error == 0) return;
+    const char* word = error > 1e-4 ? "Excessive" : error > 1e-8 ? "Large" : "Small";
+    HgLogType type = error > 1e-4 ? HgLogType::kError : error > 1e-8 ? HgLogType::kWarning : HgLogType::kInfo;
+    if (forced) type = HgLogType::kInfo;
+    hgLogDev(log_options, type, "CheckINVERT:   %-9s (%9.4g) norm for %s%s %s error\n", word, error, name,
+             transposed ? "transposed " : "", what);
+    if (sets_status)
+      status = error > 1e-4 ? HgDebugStatus::kError : error > 1e-8 ? HgDebugStatus::kWarning : HgDebugStatus::kOk;
+  };
+  grade(solve_error, "solve", false);
+  grade(residual_error, "residual", true);
+  return status;
+}
+
+}  // namespace
+
+// Accuracy of the factor: B x = b and B^T x = b for a random x, with B formed from the LP the
+// linear-algebra layer points at (so in that LP's units); at level 3 also every column and row of B.
+HgDebugStatus SimplexDataK::debugNlaCheckInvert(const std::string& message, int alt_debug_level) const {
+  if (options_ == nullptr) return HgDebugStatus::kNotChecked;
+  const int level = alt_debug_level >= 0 ? alt_debug_level : options_->debug_level;
+  if (level < 2 || !status_.has_invert) return HgDebugStatus::kNotChecked;
+  const HgLp* lp = simplex_nla_.lp_;
+  if (lp == nullptr) return HgDebugStatus::kNotChecked;
+  const int nr = lp->num_row_, nc = lp->num_col_;
+  const HgSparseMatrix& a = lp->a_matrix_;
+  // The pointed-at LP must be the one the factor was built for and hold its matrix column-wise.
+  if (nr == 0 || nr != simplex_nla_.num_row_ || nc != simplex_nla_.num_col_ || !a.isColwise() ||
+      static_cast<int>(a.start_.size()) < nc + 1 || static_cast<int>(basis_.basicIndex_.size()) < nr)
+    return HgDebugStatus::kNotChecked;
+  const bool forced = options_->debug_level < level;
+  const HgLogOptions& log = options_->log_options;
+  if (forced) hgLogDev(log, HgLogType::kInfo, "CheckNlaINVERT:   Forcing debug\n");
+  hgLogDev(log, HgLogType::kInfo, "CheckINVERT: %s\n", message.c_str());
+  const int* basic = basis_.basicIndex_.data();
+  // b = B x (or B^T x) in the pointed-at LP's units.
+  auto multiply = [&](bool transposed, const std::vector<double>& x, std::vector<double>& b) {
+    b.assign(nr, 0.0);
+    for (int k = 0; k < nr; k++) {
+      const int var = basic[k];
       if (var < nc) {
-        for (int e = lp_.a_matrix_.start_[var]; e < lp_.a_matrix_.start_[var + 1]; e++)
-          bx[lp_.a_matrix_.index_[e]] += lp_.a_matrix_.value_[e] * v;
+        for (int e = a.start_[var]; e < a.start_[var + 1]; e++) {
+          if (transposed)
+            b[k] += a.value_[e] * x[a.index_[e]];
+          else
+            b[a.index_[e]] += a.value_[e] * x[k];
+        }
+      } else if (transposed) {
+        b[k] += x[var - nc];
       } else {
-        bx[var - nc] += v;
+        b[var - nc] += x[k];
       }
     }
-    for (int i = 0; i < nr; i++) max_error = std::max(max_error, std::fabs(bx[i] - (i == r ? 1.0 : 0.0)));
+  };
+  const HSimplexNla& nla = simplex_nla_;
+  auto solve = [&](bool transposed, const std::vector<double>& b, double density, std::vector<double>& x) {
+    HVector v;
+    v.setup(nr);
+    v.count = 0;
+    for (int i = 0; i < nr; i++)
+      if (b[i] != 0) {
+        v.array[i] = b[i];
+        v.index[v.count++] = i;
+      }
+    if (!transposed) {
+      nla.applyBasisMatrixRowScale(v);
+      nla.ftran(v, density);
+      if (v.count < 0) v.reIndex();
+      nla.applyBasisMatrixColScale(v);
+    } else {
+      nla.applyBasisMatrixColScale(v);
+      nla.btran(v, density);
+      if (v.count < 0) v.reIndex();
+      nla.applyBasisMatrixRowScale(v);
+    }
+    x.assign(v.array.begin(), v.array.begin() + nr);
+  };
+  auto residual = [&](bool transposed, const std::vector<double>& x, const std::vector<double>& rhs) {
+    std::vector<double> bx;
+    multiply(transposed, x, bx);
+    double error = 0;
+    for (int i = 0; i < nr; i++) error = std::max(error, std::fabs(rhs[i] - bx[i]));
+    return error;
+  };
+  HgRandom random(1);
+  std::vector<double> x(nr), b, solution;
+  for (int k = 0; k < nr; k++) x[k] = random.fraction();
+  HgDebugStatus status = HgDebugStatus::kOk;
+  for (bool transposed : {false, true}) {
+    multiply(transposed, x, b);
+    solve(transposed, b, 1.0, solution);
+    double solve_error = 0;
+    for (int i = 0; i < nr; i++) solve_error = std::max(solve_error, std::fabs(solution[i] - x[i]));
+    status = reportInvertSolutionError(log, "random solution", transposed, solve_error,
+                                       residual(transposed, solution, b), forced);
   }
-  return max_error > 1e-6 ? HgDebugStatus::kError : HgDebugStatus::kOk;
+  if (level < 3) return status;
+  for (bool transposed : {false, true}) {
+    double inverse_error = 0, residual_error = 0;
+    std::vector<double> unit(nr, 0.0);
+    for (int k = 0; k < nr; k++) {
+      unit[k] = 1;
+      multiply(transposed, unit, b);
+      unit[k] = 0;
+      solve(transposed, b, 0.0, solution);
+      for (int j = 0; j < nr; j++) inverse_error = std::max(inverse_error, std::fabs(solution[j] - (j == k ? 1 : 0)));
+      residual_error = std::max(residual_error, residual(transposed, solution, b));
+    }
+    status = reportInvertSolutionError(log, "inverse", transposed, inverse_error, residual_error, forced);
+  }
+  return status;
 }
 
 double SimplexDataK::computeBasisCondition() const { return 1.0; }

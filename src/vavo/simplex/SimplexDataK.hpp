@@ -122,6 +122,7 @@ struct HgSimplexInfo {
   double row_ep_density = 0;
   double row_ap_density = 0;
   double row_DSE_density = 0;
+  double col_steepest_edge_density = 0;
   double primal_col_density = 0;
   double dual_col_density = 0;
   int dual_phase1_iteration_count = 0;
@@ -292,6 +293,8 @@ class SimplexDataK {
   HgRandom random_;
   HgHashTable<unsigned long, void> visited_basis_;
   int debug_solve_call_num_ = 0;
+  // Largest relative error of the primal steepest-edge weights met by the spot checks.
+  double debug_max_relative_pse_weight_error_ = 0;
   int64_t total_synthetic_tick_ = 0;
   int64_t build_synthetic_tick_ = 0;
   int solve_bailout_ = 0;
