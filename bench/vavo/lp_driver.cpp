@@ -1,4 +1,4 @@
-// vavo_lp_driver <model file> <vavo|ulmo> [time limit seconds]
+// vavo_lp_driver <model file> <vavo|vavo-primal|ulmo> [time limit seconds]
 // Reads the model, solves it with default options and prints one line:
 //   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
 #include <chrono>
@@ -55,7 +55,7 @@ bool toHgLp(const zr::lp::lp_storage& s, vavo::HgLp& lp) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <model file> <vavo|ulmo> [time limit]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <model file> <vavo|vavo-primal|ulmo> [time limit]\n", argv[0]);
     return 2;
   }
   const std::string file = argv[1], solver = argv[2];
@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     vavo::HgOptions options;
     options.output_flag = false;
     if (time_limit > 0) options.time_limit = time_limit;
+    if (solver == "vavo-primal") options.simplex_strategy = vavo::kSimplexStrategyPrimal;
     vavo::HgTimer timer;
     vavo::HgSubSolverCallTime call_time;
     call_time.initialise();
