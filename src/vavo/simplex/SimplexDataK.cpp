@@ -258,13 +258,21 @@ void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, b
   if (algorithm == SimplexAlgorithm::kPrimal || !perturb || solve_phase == kSolvePhase1) return;
   const double multiplier = options_->dual_simplex_cost_perturbation_multiplier;
   if (multiplier == 0) return;
-  // Perturb the costs of the columns away from the bound they sit on, with a size that follows
-  // the largest cost, so that ties in the dual ratio test break.
+  // Perturb the costs of the columns away from the bound they sit on, with a base that follows the
+  // largest cost (damped when large, capped when few variables are boxed), so that ties in the dual
+  // ratio test break.
   double max_abs_cost = 0;
   for (int j = 0; j < nc; j++)
     if (std::fabs(info_.workCost_[j]) < kHgInf) max_abs_cost = std::max(max_abs_cost, std::fabs(info_.workCost_[j]));
-  (void)max_abs_cost;
-  const double base = 5e-7 * multiplier;
+  if (max_abs_cost == 0) max_abs_cost = 1;
+  if (max_abs_cost > 100) max_abs_cost = std::sqrt(std::sqrt(max_abs_cost));
+  int num_boxed = 0;
+  for (int j = 0; j < nc; j++)
+    if (lp_.col_upper_[j] - lp_.col_lower_[j] < 1e30) num_boxed++;
+  for (int i = 0; i < nr; i++)
+    if (lp_.row_upper_[i] - lp_.row_lower_[i] < 1e30) num_boxed++;
+  if (nc + nr > 0 && static_cast<double>(num_boxed) / (nc + nr) < 0.01) max_abs_cost = std::min(max_abs_cost, 1.0);
+  const double base = 5e-7 * multiplier * max_abs_cost;
   for (int j = 0; j < nc; j++) {
     const double lower = lp_.col_lower_[j], upper = lp_.col_upper_[j];
     const double c = info_.workCost_[j];
