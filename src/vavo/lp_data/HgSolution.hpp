@@ -127,6 +127,13 @@ struct HgLpSolverObject {
 
 void resetModelStatusAndHgInfo(HgLpSolverObject& solver_object);
 
+// Basis conversions: exactly one basic variable per row; nonbasic status 4 given a definite bound;
+// an alien basis made square (surplus basic variables dropped, missing ones taken from the rows
+// the factorization finds without pivot).
+bool isBasisConsistent(const HgLp& lp, const HgBasis& basis);
+void refineBasis(const HgLp& lp, const HgSolution& solution, HgBasis& basis);
+void accommodateAlienBasis(HgLpSolverObject& solver_object);
+
 // LP solve entries.
 HgStatus solveLp(HgLpSolverObject& solver_object, const std::string& message);
 HgStatus solveUnconstrainedLp(HgLpSolverObject& solver_object);

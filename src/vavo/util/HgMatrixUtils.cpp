@@ -23,7 +23,7 @@ int create(HgIndexCollection& collection, int num_set_entries, const int* set, i
   collection.is_set_ = true;
   collection.set_.assign(set, set + num_set_entries);
   collection.set_num_entries_ = num_set_entries;
-  if (!increasingSetOk(collection.set_, -1, 0, true)) return 3;
+  if (!increasingSetOk(collection.set_, 0, -1, true)) return 3;  // no bounds: lower above upper
   for (int i = 0; i < num_set_entries; i++)
     if (set[i] < 0 || set[i] >= dimension) return -1 - i;
   return 0;
