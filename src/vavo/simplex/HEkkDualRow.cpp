@@ -89,8 +89,40 @@ int HEkkDualRow::chooseFinal() {
     std::swap(ratio_[a], ratio_[b]);
     std::swap(harris_[a], harris_[b]);
   };
+  int passes = 0;
+  bool sorted = false;
   while (start < workCount) {
+    // Many passes (long bound-flipping runs) would cost the candidates left each time: sort the rest
+    // by ratio once, so that every group is a run of the sorted candidates.
+    if (!sorted && ++passes > 4) sorted = sortCandidatesFrom(start) > 0;
     double theta_max = kHgInf;
+    if (sorted) {
+      theta_max = suffix_harris_[start];
+      int end = start;
+      double change = 0, best_value = 0;
+      int best = -1;
+      while (end < workCount && ratio_[end] <= theta_max) {
+        change += value_[end] * info.workRange_[workData[end].first];
+        if (value_[end] > best_value) {
+          best_value = value_[end];
+          best = end;
+        }
+        end++;
+      }
+      if (best < 0) {
+        best = start;
+        end = start + 1;
+        change = value_[best] * info.workRange_[workData[best].first];
+      }
+      if (end < workCount && std::isfinite(change) && slope - change > 0) {
+        slope -= change;
+        start = end;
+        continue;
+      }
+      // The pivot leads its group so that the passed groups stay in front of it.
+      chosen = best;
+      break;
+    }
     for (int k = start; k < workCount; k++) theta_max = std::min(theta_max, harris_[k]);
     int end = start;
     double change = 0;
@@ -129,6 +161,33 @@ int HEkkDualRow::chooseFinal() {
   workTheta = ratio_[chosen];
   workFlipCount = start;  // the passed groups sit in front
   return 0;
+}
+
+int HEkkDualRow::sortCandidatesFrom(int start) {
+  const int n = workCount - start;
+  if (n <= 1) return 0;
+  order_.resize(n);
+  for (int k = 0; k < n; k++) order_[k] = start + k;
+  std::sort(order_.begin(), order_.end(), [&](int a, int b) { return ratio_[a] < ratio_[b]; });
+  sorted_data_.resize(n);
+  sorted_ratio_.resize(n);
+  sorted_harris_.resize(n);
+  sorted_value_.resize(n);
+  for (int k = 0; k < n; k++) {
+    const int o = order_[k];
+    sorted_data_[k] = workData[o];
+    sorted_ratio_[k] = ratio_[o];
+    sorted_harris_[k] = harris_[o];
+    sorted_value_[k] = value_[o];
+  }
+  std::copy(sorted_data_.begin(), sorted_data_.end(), workData.begin() + start);
+  std::copy(sorted_ratio_.begin(), sorted_ratio_.end(), ratio_.begin() + start);
+  std::copy(sorted_harris_.begin(), sorted_harris_.end(), harris_.begin() + start);
+  std::copy(sorted_value_.begin(), sorted_value_.end(), value_.begin() + start);
+  suffix_harris_.resize(workCount + 1);
+  suffix_harris_[workCount] = kHgInf;
+  for (int k = workCount - 1; k >= start; k--) suffix_harris_[k] = std::min(suffix_harris_[k + 1], harris_[k]);
+  return n;
 }
 
 void HEkkDualRow::updateFlip(HVector* column) {

@@ -39,6 +39,12 @@ class HEkkDualRow {
   std::vector<double> ratio_;
   std::vector<double> harris_;
   std::vector<double> value_;
+  // Scratch of the sorted group passes: candidate order and the suffix minima of the Harris bounds.
+  std::vector<int> order_;
+  std::vector<double> suffix_harris_;
+  std::vector<std::pair<int, double>> sorted_data_;
+  std::vector<double> sorted_ratio_, sorted_harris_, sorted_value_;
+  int sortCandidatesFrom(int start);
 };
 
 }  // namespace vavo

@@ -241,6 +241,11 @@ void SimplexDataK::initialiseForSolve() {
   }
   info_.update_limit = std::min(100 + nr / 100, 1000);
   info_.update_limit = std::min(info_.update_limit, std::max(1, options_->simplex_update_limit));
+  update_limit_option_ = info_.update_limit;
+  info_.factor_pivot_threshold = options_->factor_pivot_threshold;
+  simplex_nla_.factor_.setPivotThreshold(info_.factor_pivot_threshold);
+  info_.backtracking_basis_valid = false;
+  info_.backtracking_ = false;
   info_.price_strategy = options_->simplex_price_strategy;
   info_.dual_edge_weight_strategy = options_->simplex_dual_edge_weight_strategy;
   info_.primal_edge_weight_strategy = options_->simplex_primal_edge_weight_strategy;
@@ -751,15 +756,95 @@ bool SimplexDataK::reinvertOnNumericalTrouble(const std::string& method_name, do
   const double diff = std::fabs(abs_col - abs_row);
   measure = min_abs > 0 ? diff / min_abs : kHgInf;
   const bool trouble = measure > tolerance && info_.update_count > 0;
-  if (trouble)
+  if (trouble) {
     hgLogDev(options_->log_options, HgLogType::kDetailed,
              "%s: numerical trouble measure %g with pivot %g / %g: reinvert\n", method_name.c_str(), measure,
              alpha_from_col, alpha_from_row);
+    // Pivots that disagree ask for a more stable factorization: raise the Markowitz threshold.
+    const double t = info_.factor_pivot_threshold;
+    double cap = t;
+    if (t < 0.1)
+      cap = 0.1;
+    else if (t < 0.5 && info_.update_count < 10)
+      cap = 0.5;
+    const double new_threshold = std::min(5 * t, cap);
+    if (new_threshold > t) {
+      hgLogUser(options_->log_options, HgLogType::kWarning, "   Increasing Markowitz threshold to %g\n",
+                new_threshold);
+      info_.factor_pivot_threshold = new_threshold;
+      simplex_nla_.factor_.setPivotThreshold(new_threshold);
+    }
+  }
   return trouble;
 }
 
-void SimplexDataK::putBacktrackingBasis() {}
-bool SimplexDataK::getBacktrackingBasis() { return false; }
+void SimplexDataK::putBacktrackingBasis() {
+  const int nr = lp_.num_row_, nt = lp_.num_col_ + nr;
+  scattered_dual_edge_weight_.resize(nt);
+  if (static_cast<int>(dual_edge_weight_.size()) >= nr)
+    for (int i = 0; i < nr; i++) scattered_dual_edge_weight_[basis_.basicIndex_[i]] = dual_edge_weight_[i];
+  putBacktrackingBasis(basis_.basicIndex_);
+}
+
+void SimplexDataK::putBacktrackingBasis(const std::vector<int>& basic_index) {
+  const int nt = lp_.num_col_ + lp_.num_row_;
+  info_.backtracking_basis_valid = true;
+  info_.backtracking_basis = basis_;
+  info_.backtracking_basis.basicIndex_ = basic_index;
+  info_.backtracking_costs_shifted = info_.costs_shifted;
+  info_.backtracking_costs_perturbed = info_.costs_perturbed;
+  info_.backtracking_bounds_shifted = 0;
+  info_.backtracking_bounds_perturbed = info_.bounds_perturbed;
+  info_.backtrackingWorkShift_ = info_.workShift_;
+  scattered_dual_edge_weight_.resize(nt);
+  info_.backtrackingEdgeWeight_.assign(scattered_dual_edge_weight_.begin(), scattered_dual_edge_weight_.begin() + nt);
+}
+
+bool SimplexDataK::getBacktrackingBasis() {
+  if (!info_.backtracking_basis_valid) return false;
+  const int nt = lp_.num_col_ + lp_.num_row_;
+  basis_ = info_.backtracking_basis;
+  info_.costs_shifted = info_.backtracking_costs_shifted != 0;
+  info_.costs_perturbed = info_.backtracking_costs_perturbed != 0;
+  info_.bounds_perturbed = info_.backtracking_bounds_perturbed != 0;
+  info_.workShift_ = info_.backtrackingWorkShift_;
+  scattered_dual_edge_weight_.resize(nt);
+  std::copy(info_.backtrackingEdgeWeight_.begin(), info_.backtrackingEdgeWeight_.begin() + nt,
+            scattered_dual_edge_weight_.begin());
+  return true;
+}
+
+bool SimplexDataK::getNonsingularInverse() {
+  const int nr = lp_.num_row_;
+  const int k = info_.update_count;
+  const int deficiency = computeFactor();
+  if (deficiency == 0) {
+    putBacktrackingBasis();
+    info_.backtracking_ = false;
+    info_.update_limit = update_limit_option_;
+    return true;
+  }
+  hgLogDev(options_->log_options, HgLogType::kInfo,
+           "SimplexDataK::getNonsingularInverse Rank_deficiency: solve %d (Iteration %d)\n", debug_solve_call_num_,
+           iteration_count_);
+   // Without a basis to go back to, the factor's repair (logicals in place of dependent columns) stands.
+  if (!getBacktrackingBasis()) return false;
+  if (static_cast<int>(dual_edge_weight_.size()) >= nr)
+    for (int i = 0; i < nr; i++) dual_edge_weight_[i] = scattered_dual_edge_weight_[basis_.basicIndex_[i]];
+  info_.backtracking_ = true;
+  status_.has_ar_matrix = false;
+  status_.has_fresh_rebuild = false;
+  status_.has_dual_objective_value = false;
+  status_.has_primal_objective_value = false;
+  initialiseNonbasicValueAndMove();
+  if (computeFactor() != 0 || k <= 1) return false;
+  const int old_limit = info_.update_limit;
+  info_.update_limit = k / 2;
+  hgLogDev(options_->log_options, HgLogType::kWarning,
+           "Rank deficiency of %d after %d simplex updates, so backtracking: max updates reduced from %d to %d\n",
+           deficiency, k, old_limit, info_.update_limit);
+  return true;
+}
 
 void SimplexDataK::userInvertReport(bool force, SimplexAlgorithm algorithm, int solve_phase) {
   if (!options_->output_flag || (options_->log_dev_level > 0 && !force)) return;
@@ -787,9 +872,10 @@ void SimplexDataK::reportSimplexPhaseIterations() {
   if (i.primal_phase1_iteration_count) line += hgFormatToString("; PrPh1 %d", i.primal_phase1_iteration_count);
   if (i.primal_phase2_iteration_count) line += hgFormatToString("; PrPh2 %d", i.primal_phase2_iteration_count);
   hgLogDev(options_->log_options, HgLogType::kInfo, "%s\n", line.c_str());
-}
+ }
 
 HgStatus SimplexDataK::returnFromSolve(HgStatus return_status) {
+  info_.backtracking_basis_valid = false;
   status_.initialised_for_solve = false;
   return return_status;
 }
@@ -826,7 +912,7 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   computePrimalObjectiveValue();
   computeDualObjectiveValue();
   computeSimplexInfeasible();
-  return returnFromSolve(hgStatusFromHgModelStatus(model_status_) == HgStatus::Error ? HgStatus::Error : status);
+   return returnFromSolve(hgStatusFromHgModelStatus(model_status_) == HgStatus::Error ? HgStatus::Error : status);
 }
 
 // ----------------------------------------------------------------------------------------------
