@@ -39,12 +39,20 @@ class HEkkDualRow {
   std::vector<double> ratio_;
   std::vector<double> harris_;
   std::vector<double> value_;
-  // Scratch of the sorted group passes: candidate order and the suffix minima of the Harris bounds.
-  std::vector<int> order_;
+  // Candidates of a long bound-flipping run, ordered by ratio a chunk at a time, with the suffix
+  // minima of their Harris bounds.
+  struct Candidate {
+    double ratio, harris, value;
+    int var;
+    double alpha;
+  };
+  std::vector<Candidate> cand_;
   std::vector<double> suffix_harris_;
-  std::vector<std::pair<int, double>> sorted_data_;
-  std::vector<double> sorted_ratio_, sorted_harris_, sorted_value_;
-  int sortCandidatesFrom(int start);
+  int ordered_end_ = 0;
+  void orderMore(int count);
+  // Finishes the ratio test from candidate base; returns the chosen position (or -1) and leaves
+  // workFlipCount at the end of the passed groups.
+  int chooseFinalOrdered(int base, double slope);
 };
 
 }  // namespace vavo
