@@ -39,9 +39,18 @@ struct Var {
   HgVarType type;
 };
 
+// Values and duals are read only when flagged valid and of the LP's sizes: a record that claims more
+// than it holds is measured as not holding it.
+bool hasValues(const HgLp& lp, const HgSolution& solution) {
+  return solution.value_valid && isPrimalSolutionRightSize(lp, solution);
+}
+bool hasDuals(const HgLp& lp, const HgSolution& solution) {
+  return solution.dual_valid && isDualSolutionRightSize(lp, solution);
+}
+
 Var variable(const HgLp& lp, const HgSolution& solution, int v) {
   const int nc = lp.num_col_;
-  const bool dual = solution.dual_valid;
+  const bool dual = hasDuals(lp, solution);
   if (v < nc)
     return {lp.col_lower_[v], lp.col_upper_[v], solution.col_value[v], dual ? solution.col_dual[v] : 0.0,
             colType(lp, v)};
@@ -82,7 +91,7 @@ void getVariableKktFailures(double primal_tolerance, double /*dual_tolerance*/, 
 
 bool getComplementarityViolations(const HgLp& lp, const HgSolution& solution, double tolerance, int& num,
                                   double& max) {
-  if (!solution.dual_valid) {
+  if (!hasDuals(lp, solution) || !hasValues(lp, solution)) {
     num = -1;
     max = kHgInf;
     return false;
@@ -105,7 +114,7 @@ bool getComplementarityViolations(const HgLp& lp, const HgSolution& solution, do
 void getKktFailures(const HgOptions& options, bool is_qp, const HgLp& lp, const std::vector<double>& gradient,
                     const HgSolution& solution, HgInfo& info, bool get_residuals) {
   const Tolerances tol = effectiveTolerances(options);
-  const bool have_duals = solution.dual_valid;
+  const bool have_duals = hasDuals(lp, solution);
   info.primal_solution_status = kSolutionStatusNone;
   info.dual_solution_status = kSolutionStatusNone;
   info.invalidateKkt();
@@ -122,7 +131,7 @@ void getKktFailures(const HgOptions& options, bool is_qp, const HgLp& lp, const 
       info.max_relative_dual_residual_error = 0;
     }
   };
-  if (!solution.value_valid) {
+  if (!hasValues(lp, solution) || static_cast<int>(gradient.size()) < lp.num_col_) {
     if (have_duals) zeroDuals();
     return;
   }
@@ -266,7 +275,7 @@ void getPrimalDualBasisErrors(const HgOptions& options, const HgLp& lp, const Hg
   errors.num_off_bound_nonbasic = 0;
   errors.max_off_bound_nonbasic = 0;
   errors.sum_off_bound_nonbasic = 0;
-  if (!solution.value_valid || !isBasisRightSize(lp, basis)) return;
+  if (!hasValues(lp, solution) || !isBasisRightSize(lp, basis)) return;
   const int nc = lp.num_col_, nt = nc + lp.num_row_;
   const double ptol = options.primal_feasibility_tolerance;
   for (int v = 0; v < nt; v++) {
@@ -299,8 +308,8 @@ void getPrimalDualGlpsolErrors(const HgOptions& options, const HgLp& lp, const s
   const double ptol = options.primal_feasibility_tolerance, dtol = options.dual_feasibility_tolerance;
   errors.max_primal_infeasibility.invalidate();
   errors.max_dual_infeasibility.invalidate();
-  const bool have_duals = solution.dual_valid;
-  if (!solution.value_valid) {
+  const bool have_duals = hasDuals(lp, solution);
+  if (!hasValues(lp, solution)) {
     errors.num_primal_residual = -1;
     errors.max_primal_residual.invalidate();
     if (have_duals) {
@@ -439,7 +448,7 @@ bool reportKktFailures(const HgLp& lp, const HgOptions& options, const HgInfo& i
 
 void lpKktCheck(HgModelStatus& model_status, HgInfo& info, const HgLp& lp, const HgSolution& solution,
                 const HgBasis& basis, const HgOptions& options, const std::string& message) {
-  if (!solution.value_valid) return;
+  if (!hasValues(lp, solution)) return;
   const Tolerances tol = effectiveTolerances(options);
   const HgLogOptions& lo = options.log_options;
   info.objective_function_value = lp.objectiveValue(solution.col_value);

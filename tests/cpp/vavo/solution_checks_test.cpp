@@ -268,6 +268,17 @@ TEST(VavoKkt, ToleranceRulesAndStatusChanges) {
   solution.dual_valid = false;
   EXPECT_FALSE(vavo::getComplementarityViolations(lp, solution, 1e-7, num, max));
   EXPECT_EQ(num, -1);
+
+  // Records that claim more than they hold are measured as not holding it.
+  solution.dual_valid = true;
+  solution.col_dual.clear();
+  vavo::getKktFailures(options, false, lp, lp.col_cost_, solution, info, true);
+  EXPECT_EQ(info.num_primal_infeasibilities, 0);
+  EXPECT_EQ(info.num_dual_infeasibilities, -1);
+  solution.col_value.clear();
+  vavo::getKktFailures(options, false, lp, lp.col_cost_, solution, info, true);
+  EXPECT_EQ(info.num_primal_infeasibilities, -1);
+  EXPECT_EQ(info.primal_solution_status, vavo::kSolutionStatusNone);
 }
 
 TEST(VavoDebug, SolutionChecksCompareWithTheReportedInfo) {
