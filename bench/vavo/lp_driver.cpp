@@ -1,10 +1,11 @@
-// vavo_lp_driver <model file> <vavo|ulmo> [time limit seconds]
+// vavo_lp_driver <model file> <vavo|vavo-primal|ulmo> [time limit seconds] [option=value...]
 // Reads the model, solves it with default options and prints one line:
 //   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lp/formats/lp_parser_system.hpp"
@@ -55,11 +56,22 @@ bool toHgLp(const zr::lp::lp_storage& s, vavo::HgLp& lp) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <model file> <vavo|ulmo> [time limit]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <model file> <vavo|vavo-primal|ulmo> [time limit]\n", argv[0]);
     return 2;
   }
   const std::string file = argv[1], solver = argv[2];
   const double time_limit = argc > 3 ? std::atof(argv[3]) : 0.0;
+  // Further arguments set VAVO options by name, to compare settings on one model.
+  std::vector<std::pair<std::string, std::string>> settings;
+  for (int a = 4; a < argc; a++) {
+    const std::string arg = argv[a];
+    const size_t eq = arg.find('=');
+    if (eq == std::string::npos) {
+      std::fprintf(stderr, "option argument %s is not name=value\n", argv[a]);
+      return 2;
+    }
+    settings.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+  }
   const auto t0 = std::chrono::steady_clock::now();
   zr::ulmo::lp_parser_system sys;
   if (!sys.init()) return 3;
@@ -88,6 +100,14 @@ int main(int argc, char** argv) {
     vavo::HgOptions options;
     options.output_flag = false;
     if (time_limit > 0) options.time_limit = time_limit;
+    if (solver == "vavo-primal") options.simplex_strategy = vavo::kSimplexStrategyPrimal;
+    for (const auto& [name, value] : settings) {
+      if (vavo::setLocalOptionValue(options.log_options, name, options.log_options, options.records, value) !=
+          vavo::OptionStatus::kOk) {
+        std::fprintf(stderr, "cannot set option %s to %s\n", name.c_str(), value.c_str());
+        return 2;
+      }
+    }
     vavo::HgTimer timer;
     vavo::HgSubSolverCallTime call_time;
     call_time.initialise();

@@ -12,7 +12,7 @@ namespace vavo {
 void HgLpMods::clear() { *this = HgLpMods(); }
 
 bool HgLpMods::isClear() const {
-  return semi_to_plain_index.empty() && inconsistent_semi_index.empty() && relaxed_semi_lower_index.empty() &&
+  return semi_made_plain_index.empty() && inconsistent_semi_index.empty() && relaxed_semi_lower_index.empty() &&
          tightened_semi_upper_index.empty() && inf_cost_index.empty();
 }
 
@@ -40,33 +40,159 @@ void HgNameHash::update(int index, const std::string& old_name, const std::strin
   if (!added) nit->second = -1;
 }
 
-bool HgLp::equalButForScalingAndNames(const HgLp& lp) const {
+bool HgLp::equalVectors(const HgLp& lp) const {
   return num_col_ == lp.num_col_ && num_row_ == lp.num_row_ && sense_ == lp.sense_ && offset_ == lp.offset_ &&
-         col_cost_ == lp.col_cost_ && col_lower_ == lp.col_lower_ && col_upper_ == lp.col_upper_ &&
-         row_lower_ == lp.row_lower_ && row_upper_ == lp.row_upper_ && a_matrix_ == lp.a_matrix_ &&
-         integrality_ == lp.integrality_;
+         model_name_ == lp.model_name_ && col_cost_ == lp.col_cost_ && col_upper_ == lp.col_upper_ &&
+         col_lower_ == lp.col_lower_ && row_upper_ == lp.row_upper_ && row_lower_ == lp.row_lower_;
+}
+
+bool HgLp::equalButForScalingAndNames(const HgLp& lp) const { return equalVectors(lp) && a_matrix_ == lp.a_matrix_; }
+
+bool HgLp::equalScaling(const HgLp& lp) const {
+  return scale_.scale_strategy == lp.scale_.scale_strategy && scale_.has_scaling == lp.scale_.has_scaling &&
+         scale_.num_col == lp.scale_.num_col && scale_.num_row == lp.scale_.num_row && scale_.cost == lp.scale_.cost &&
+         scale_.col == lp.scale_.col && scale_.row == lp.scale_.row;
 }
 
 bool HgLp::equalButForNames(const HgLp& lp) const {
-  return equalButForScalingAndNames(lp) && scale_.has_scaling == lp.scale_.has_scaling &&
-         scale_.col == lp.scale_.col && scale_.row == lp.scale_.row && is_scaled_ == lp.is_scaled_;
+  return equalVectors(lp) && a_matrix_ == lp.a_matrix_ && equalScaling(lp);
 }
 
-bool HgLp::operator==(const HgLp& lp) const {
-  return equalButForNames(lp) && model_name_ == lp.model_name_ && objective_name_ == lp.objective_name_ &&
-         col_names_ == lp.col_names_ && row_names_ == lp.row_names_;
+bool HgLp::equalNames(const HgLp& lp) const {
+  return objective_name_ == lp.objective_name_ && row_names_ == lp.row_names_ && col_names_ == lp.col_names_;
 }
+
+bool HgLp::operator==(const HgLp& lp) const { return equalButForNames(lp) && equalNames(lp); }
 
 bool HgLp::isMip() const {
-  for (HgVarType t : integrality_)
-    if (t != HgVarType::kContinuous) return true;
+  const int n = std::min<int>(num_col_, static_cast<int>(integrality_.size()));
+  for (int j = 0; j < n; j++)
+    if (integrality_[j] != HgVarType::kContinuous) return true;
   return false;
 }
 
 bool HgLp::hasSemiVariables() const {
-  for (HgVarType t : integrality_)
-    if (t == HgVarType::kSemiContinuous || t == HgVarType::kSemiInteger) return true;
+  const int n = std::min<int>(num_col_, static_cast<int>(integrality_.size()));
+  for (int j = 0; j < n; j++)
+    if (integrality_[j] == HgVarType::kSemiContinuous || integrality_[j] == HgVarType::kSemiInteger) return true;
   return false;
+}
+
+int HgLp::non_zero_cost_count(bool integer_only) const {
+  const bool all = !integer_only || static_cast<int>(integrality_.size()) < num_col_;
+  int count = 0;
+  for (int j = 0; j < num_col_; j++)
+    if (std::fabs(col_cost_[j]) > kHgTiny && (all || integrality_[j] != HgVarType::kContinuous)) count++;
+  return count;
+}
+
+bool HgLp::needsMods(double) const { return has_infinite_cost_ || hasSemiVariables(); }
+
+bool HgLp::okNames() const {
+  if (static_cast<int>(col_names_.size()) != num_col_ || static_cast<int>(row_names_.size()) != num_row_) return false;
+  for (const auto* names : {&col_names_, &row_names_})
+    for (const std::string& name : *names)
+      if (name.empty() || name.find(' ') != std::string::npos) return false;
+  return true;
+}
+
+void HgLp::addColNames(std::string, int) {}
+void HgLp::addRowNames(std::string, int) {}
+
+void HgLp::unapplyMods() {
+  for (int j : mods_.semi_made_plain_index)
+    integrality_[j] =
+        integrality_[j] != HgVarType::kContinuous ? HgVarType::kSemiInteger : HgVarType::kSemiContinuous;
+  for (size_t k = 0; k < mods_.inconsistent_semi_index.size(); k++) {
+    const int j = mods_.inconsistent_semi_index[k];
+    col_lower_[j] = mods_.inconsistent_semi_lower[k];
+    col_upper_[j] = mods_.inconsistent_semi_upper[k];
+    integrality_[j] = mods_.inconsistent_semi_type[k];
+  }
+  for (size_t k = 0; k < mods_.relaxed_semi_lower_index.size(); k++)
+    col_lower_[mods_.relaxed_semi_lower_index[k]] = mods_.relaxed_semi_lower_value[k];
+  for (size_t k = 0; k < mods_.tightened_semi_upper_index.size(); k++)
+    col_upper_[mods_.tightened_semi_upper_index[k]] = mods_.tightened_semi_upper_value[k];
+  mods_.clear();
+}
+
+namespace {
+// Keeps the entries of v whose new index is not -1, in order; an empty v stays empty.
+template <typename T>
+void compactByNewIndex(std::vector<T>& v, const std::vector<int>& new_index, int new_size) {
+  if (v.empty()) return;
+  const int n = std::min<int>(static_cast<int>(v.size()), static_cast<int>(new_index.size()));
+  for (int i = 0; i < n; i++)
+    if (new_index[i] >= 0) v[new_index[i]] = v[i];
+  v.resize(new_size);
+}
+}  // namespace
+
+void HgLp::deleteRowsFromVectors(int& new_num_row, const HgIndexCollection& collection) {
+  new_num_row = num_row_;
+  if (collection.dimension_ != num_row_) return;
+  std::vector<int> new_index;
+  new_num_row = newIndicesAfterDelete(collection, new_index);
+  if (new_num_row == num_row_) return;
+  compactByNewIndex(row_lower_, new_index, new_num_row);
+  compactByNewIndex(row_upper_, new_index, new_num_row);
+  compactByNewIndex(row_names_, new_index, new_num_row);
+}
+
+void HgLp::deleteColsFromVectors(int& new_num_col, const HgIndexCollection& collection) {
+  new_num_col = num_col_;
+  if (collection.dimension_ != num_col_) return;
+  std::vector<int> new_index;
+  new_num_col = newIndicesAfterDelete(collection, new_index);
+  if (new_num_col == num_col_) return;
+  compactByNewIndex(col_cost_, new_index, new_num_col);
+  compactByNewIndex(col_lower_, new_index, new_num_col);
+  compactByNewIndex(col_upper_, new_index, new_num_col);
+  compactByNewIndex(col_names_, new_index, new_num_col);
+  compactByNewIndex(integrality_, new_index, new_num_col);
+}
+
+void HgLp::deleteRows(const HgIndexCollection& collection) {
+  int new_num_row;
+  deleteRowsFromVectors(new_num_row, collection);
+  if (new_num_row == num_row_) return;
+  a_matrix_.deleteRows(collection);
+  num_row_ = new_num_row;
+}
+
+void HgLp::deleteCols(const HgIndexCollection& collection) {
+  int new_num_col;
+  deleteColsFromVectors(new_num_col, collection);
+  if (new_num_col == num_col_) return;
+  a_matrix_.deleteCols(collection);
+  num_col_ = new_num_col;
+}
+
+bool HgModel::equalButForNames(const HgModel& model) const {
+  return lp_.equalButForNames(model.lp_) && hessian_ == model.hessian_;
+}
+
+bool HgModel::operator==(const HgModel& model) const {
+  const bool equal = equalButForNames(model);
+  const bool names = lp_.equalNames(model.lp_);
+  return equal && names;
+}
+
+void HgModel::clear() {
+  lp_.clear();
+  hessian_.clear();
+}
+
+double HgModel::objectiveValue(const std::vector<double>& col_value) const {
+  return lp_.objectiveValue(col_value) + hessian_.objectiveValue(col_value);
+}
+
+void HgModel::objectiveGradient(const std::vector<double>& col_value, std::vector<double>& gradient) const {
+  if (hessian_.dim_ > 0)
+    hessian_.product(col_value, gradient);
+  else
+    gradient.assign(lp_.num_col_, 0.0);
+  for (int j = 0; j < lp_.num_col_; j++) gradient[j] += lp_.col_cost_[j];
 }
 
 bool HgLp::hasInfiniteCost(double infinite_cost) const {

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "vavo/lp_data/HgConst.hpp"
+#include "vavo/lp_data/HgHessian.hpp"
 #include "vavo/lp_data/HgStatus.hpp"
 #include "vavo/util/HgCDouble.hpp"
+#include "vavo/util/HgMatrixUtils.hpp"
 #include "vavo/util/HgSparseMatrix.hpp"
 
 namespace vavo {
@@ -32,7 +34,7 @@ struct HgScale {
 };
 
 struct HgLpMods {
-  std::vector<int> semi_to_plain_index;
+  std::vector<int> semi_made_plain_index;
   std::vector<int> inconsistent_semi_index;
   std::vector<double> inconsistent_semi_lower;
   std::vector<double> inconsistent_semi_upper;
@@ -91,13 +93,20 @@ class HgLp {
   bool has_infinite_cost_ = false;
   HgLpMods mods_;
 
+  // Exact comparisons (doubles with ==, so a NaN makes two records unequal).
   bool operator==(const HgLp& lp) const;
+  bool equalVectors(const HgLp& lp) const;
   bool equalButForNames(const HgLp& lp) const;
   bool equalButForScalingAndNames(const HgLp& lp) const;
+  bool equalNames(const HgLp& lp) const;
+  bool equalScaling(const HgLp& lp) const;
   bool isMip() const;
   bool hasSemiVariables() const;
   bool hasInfiniteCost(double infinite_cost) const;
+  int non_zero_cost_count(bool integer_only) const;
   bool hasMods() const;
+  bool needsMods(double infinite_cost) const;
+  bool okNames() const;
   bool dimensionsOk(const std::string& message) const;
   double objectiveValue(const std::vector<double>& col_value) const;
   HgCDouble objectiveCDoubleValue(const std::vector<double>& col_value) const;
@@ -110,25 +119,15 @@ class HgLp {
   void unapplyScale();
   void clearScaling();
   void moveBackLpAndUnapplyScaling(HgLp& lp);
+  void addColNames(std::string prefix, int num_new_col);
+  void addRowNames(std::string prefix, int num_new_row);
+  void unapplyMods();
+  void deleteRows(const HgIndexCollection& index_collection);
+  void deleteCols(const HgIndexCollection& index_collection);
+  void deleteRowsFromVectors(int& new_num_row, const HgIndexCollection& index_collection);
+  void deleteColsFromVectors(int& new_num_col, const HgIndexCollection& index_collection);
   void exactResize();
   void clear();
-};
-
-struct HgHessian {
-  int dim_ = 0;
-  int format_ = 1;
-  std::vector<int> start_{0};
-  std::vector<int> index_;
-  std::vector<double> value_;
-  void clear() {
-    dim_ = 0;
-    format_ = 1;
-    start_.assign(1, 0);
-    index_.clear();
-    value_.clear();
-  }
-  int numNz() const { return start_.empty() ? 0 : start_[dim_]; }
-  bool empty() const { return dim_ == 0; }
 };
 
 struct HgModel {
@@ -136,10 +135,12 @@ struct HgModel {
   HgHessian hessian_;
   bool isQp() const { return !hessian_.empty(); }
   bool isMip() const { return lp_.isMip(); }
-  void clear() {
-    lp_.clear();
-    hessian_.clear();
-  }
+  bool operator==(const HgModel& model) const;
+  bool equalButForNames(const HgModel& model) const;
+  void clear();
+  // 1/2 x'Qx + c'x + offset, and its gradient Qx + c.
+  double objectiveValue(const std::vector<double>& col_value) const;
+  void objectiveGradient(const std::vector<double>& col_value, std::vector<double>& gradient) const;
 };
 
 struct HgRangingRecord {

@@ -82,26 +82,51 @@ std::string statusToString(HgBasisStatus status, double lower, double upper);
 std::string typeToString(HgVarType type);
 void setSolutionStatus(HgInfo& info);
 
-// Errors of a primal-dual point: primal and dual feasibility, residuals, complementarity.
+// Errors of a point against its basis, and the largest infeasibilities with their variables.
 struct HgPrimalDualErrors {
   int num_nonzero_basic_duals = -1;
-  int num_large_nonzero_basic_duals = -1;
   double max_nonzero_basic_dual = kHgInf;
   double sum_nonzero_basic_duals = kHgInf;
   int num_off_bound_nonbasic = -1;
   double max_off_bound_nonbasic = kHgInf;
   double sum_off_bound_nonbasic = kHgInf;
-  HgError max_primal_infeasibility;
-  HgError max_dual_infeasibility;
+  int num_primal_residual = -1;
+  int num_dual_residual = -1;
   HgError max_primal_residual;
+  HgError max_primal_infeasibility;
   HgError max_dual_residual;
+  HgError max_dual_infeasibility;
 };
 
-// Measures the KKT conditions of a solution (and basis when valid) of an LP into the info record.
-void getKktFailures(const HgOptions& options, const HgLp& lp, const HgSolution& solution, const HgBasis& basis,
-                    HgInfo& info, HgPrimalDualErrors& errors, bool get_residuals = true);
+// KKT measures of a solution into the info record: primal and dual infeasibilities (absolute and
+// relative), residuals, complementarity and the primal-dual objective gap.
+void getKktFailures(const HgOptions& options, bool is_qp, const HgLp& lp, const std::vector<double>& gradient,
+                    const HgSolution& solution, HgInfo& info, bool get_residuals);
+void getKktFailures(const HgOptions& options, const HgModel& model, const HgSolution& solution,
+                    const HgBasis& basis, HgInfo& info, HgPrimalDualErrors& errors, bool get_residuals = false);
+void getKktFailures(const HgOptions& options, const HgModel& model, const HgSolution& solution,
+                    const HgBasis& basis, HgInfo& info);
+void getLpKktFailures(const HgOptions& options, const HgLp& lp, const HgSolution& solution, const HgBasis& basis,
+                      HgInfo& info, HgPrimalDualErrors& errors, bool get_residuals = false);
 void getLpKktFailures(const HgOptions& options, const HgLp& lp, const HgSolution& solution, const HgBasis& basis,
                       HgInfo& info);
+void getVariableKktFailures(double primal_tolerance, double dual_tolerance, double lower, double upper, double value,
+                            double dual, HgVarType type, double& primal_infeasibility,
+                            double& dual_infeasibility, int8_t& at_bound, int8_t& side, int index = -1);
+void getPrimalDualBasisErrors(const HgOptions& options, const HgLp& lp, const HgSolution& solution,
+                              const HgBasis& basis, HgPrimalDualErrors& errors);
+void getPrimalDualGlpsolErrors(const HgOptions& options, const HgLp& lp, const std::vector<double>& gradient,
+                               const HgSolution& solution, HgPrimalDualErrors& errors);
+bool getComplementarityViolations(const HgLp& lp, const HgSolution& solution, double tolerance,
+                                  int& num_complementarity_violations, double& max_complementarity_violation);
+bool reportKktFailures(const HgLp& lp, const HgOptions& options, const HgInfo& info,
+                       const std::string& message = "");
+// After an LP solve: measures and reports; may move the model status between Optimal and Unknown, or
+// from Primal_infeasible_or_unbounded to Unbounded.
+void lpKktCheck(HgModelStatus& model_status, HgInfo& info, const HgLp& lp, const HgSolution& solution,
+                const HgBasis& basis, const HgOptions& options, const std::string& message);
+void lpNoBasisKktCheck(HgModelStatus& model_status, HgInfo& info, const HgLp& lp, const HgSolution& solution,
+                       const HgOptions& options, const std::string& message);
 
 class SimplexDataK;
 struct HgCallback;
@@ -126,6 +151,40 @@ struct HgLpSolverObject {
 };
 
 void resetModelStatusAndHgInfo(HgLpSolverObject& solver_object);
+
+// Basis conversions: exactly one basic variable per row; nonbasic status 4 given a definite bound;
+// an alien basis made square (surplus basic variables dropped, missing ones taken from the rows
+// the factorization finds without pivot).
+bool isBasisConsistent(const HgLp& lp, const HgBasis& basis);
+void refineBasis(const HgLp& lp, const HgSolution& solution, HgBasis& basis);
+void accommodateAlienBasis(HgLpSolverObject& solver_object);
+// The engine holds the basis of the solver object and its factorization; the LP comes back unscaled
+// when it came unscaled.
+HgStatus formSimplexLpBasisAndFactor(HgLpSolverObject& solver_object, bool only_from_known_basis = false);
+HgStatus formSimplexLpBasisAndFactorReturn(HgStatus return_status, HgLpSolverObject& solver_object);
+
+// Solution of the interior-point solver as the conversions read it. Its model leaves free rows out
+// and gives every boxed row a slack column after the structural columns.
+struct IpcxSolution {
+  int ipcx_num_col = 0;
+  int ipcx_num_row = 0;
+  std::vector<double> ipcx_col_value;
+  std::vector<double> ipcx_row_value;
+  std::vector<double> ipcx_col_dual;
+  std::vector<double> ipcx_row_dual;
+  std::vector<int> ipcx_col_status;
+  std::vector<int> ipcx_row_status;
+};
+
+HgStatus ipcxSolutionToHgSolution(const HgOptions& options, const HgLp& lp, const std::vector<double>& rhs,
+                                  const std::vector<char>& constraint_type, int ipcx_num_col, int ipcx_num_row,
+                                  const std::vector<double>& ipcx_x, const std::vector<double>& ipcx_slack,
+                                  const std::vector<double>& ipcx_y, const std::vector<double>& ipcx_zl,
+                                  const std::vector<double>& ipcx_zu, HgSolution& solution);
+HgStatus ipcxBasicSolutionToHgBasicSolution(const HgLogOptions& log_options, const HgLp& lp,
+                                            const std::vector<double>& rhs, const std::vector<char>& constraint_type,
+                                            const IpcxSolution& ipcx_solution, HgBasis& basis,
+                                            HgSolution& solution);
 
 // LP solve entries.
 HgStatus solveLp(HgLpSolverObject& solver_object, const std::string& message);

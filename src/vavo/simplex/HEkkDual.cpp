@@ -172,10 +172,10 @@ void HEkkDual::correctDualInfeasibilities() {
 void HEkkDual::rebuild() {
   SimplexDataK& ekk = ekk_instance_;
   if (ekk.info_.update_count > 0 || !ekk.status_.has_invert) {
-    const int deficiency = ekk.computeFactor();
-    if (deficiency > 0) {
+    // A singular basis goes back to the last nonsingular one (or is repaired with logicals).
+    if (!ekk.getNonsingularInverse() || ekk.info_.backtracking_) {
       num_singular_rebuilds++;
-      if (edge_weight_mode == 2) ekk.computeDualSteepestEdgeWeights();
+      if (edge_weight_mode == 2 && !ekk.info_.backtracking_) ekk.computeDualSteepestEdgeWeights();
     }
   }
   ekk.computeDual();

@@ -89,7 +89,16 @@ int HEkkDualRow::chooseFinal() {
     std::swap(ratio_[a], ratio_[b]);
     std::swap(harris_[a], harris_[b]);
   };
+  int passes = 0;
   while (start < workCount) {
+    // Many passes (long bound-flipping runs) would cost the candidates left each time: from here on
+    // the candidates are ordered by ratio a chunk at a time, and every group is a run of them.
+    if (++passes > 4) {
+      chosen = chooseFinalOrdered(start, slope);
+      if (chosen < 0) return -1;
+      start = workFlipCount;
+      break;
+    }
     double theta_max = kHgInf;
     for (int k = start; k < workCount; k++) theta_max = std::min(theta_max, harris_[k]);
     int end = start;
@@ -129,6 +138,71 @@ int HEkkDualRow::chooseFinal() {
   workTheta = ratio_[chosen];
   workFlipCount = start;  // the passed groups sit in front
   return 0;
+}
+
+void HEkkDualRow::orderMore(int count) {
+  const int n = static_cast<int>(cand_.size());
+  const int from = ordered_end_, to = std::min(n, from + count);
+  auto by_ratio = [](const Candidate& x, const Candidate& y) { return x.ratio < y.ratio; };
+  if (to < n) std::nth_element(cand_.begin() + from, cand_.begin() + to, cand_.end(), by_ratio);
+  std::sort(cand_.begin() + from, cand_.begin() + to, by_ratio);
+  // The minimum Harris bound over a set does not depend on its order, so it stays valid for the
+  // positions before `to` while the tail is ordered later.
+  double tail_min = kHgInf;
+  for (int k = to; k < n; k++) tail_min = std::min(tail_min, cand_[k].harris);
+  suffix_harris_.resize(n + 1);
+  suffix_harris_[to] = tail_min;
+  for (int k = to - 1; k >= from; k--) suffix_harris_[k] = std::min(suffix_harris_[k + 1], cand_[k].harris);
+  ordered_end_ = to;
+}
+
+int HEkkDualRow::chooseFinalOrdered(int base, double slope) {
+  const HgSimplexInfo& info = ekk_instance_.info_;
+  const int n = workCount - base;
+  cand_.resize(n);
+  for (int k = 0; k < n; k++)
+    cand_[k] = {ratio_[base + k], harris_[base + k], value_[base + k], workData[base + k].first,
+                workData[base + k].second};
+  ordered_end_ = 0;
+  orderMore(64);
+  int start = 0, chosen = -1;
+  while (start < n) {
+    const double theta_max = suffix_harris_[start];
+    int end = start;
+    double change = 0, best_value = 0;
+    int best = -1;
+    while (true) {
+      if (end == ordered_end_ && ordered_end_ < n) orderMore(2 * (ordered_end_ - start) + 64);
+      if (end >= ordered_end_ || cand_[end].ratio > theta_max) break;
+      change += cand_[end].value * info.workRange_[cand_[end].var];
+      if (cand_[end].value > best_value) {
+        best_value = cand_[end].value;
+        best = end;
+      }
+      end++;
+    }
+    if (best < 0) {  // numerical corner: the smallest ratio alone
+      best = start;
+      end = start + 1;
+      change = cand_[best].value * info.workRange_[cand_[best].var];
+    }
+    if (end < n && std::isfinite(change) && slope - change > 0) {
+      slope -= change;
+      start = end;
+      continue;
+    }
+    chosen = best;
+    break;
+  }
+  // Back into the candidate arrays, the passed groups in front.
+  for (int k = 0; k < n; k++) {
+    ratio_[base + k] = cand_[k].ratio;
+    harris_[base + k] = cand_[k].harris;
+    value_[base + k] = cand_[k].value;
+    workData[base + k] = {cand_[k].var, cand_[k].alpha};
+  }
+  workFlipCount = base + start;
+  return chosen < 0 ? -1 : base + chosen;
 }
 
 void HEkkDualRow::updateFlip(HVector* column) {

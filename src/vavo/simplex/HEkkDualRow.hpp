@@ -39,6 +39,20 @@ class HEkkDualRow {
   std::vector<double> ratio_;
   std::vector<double> harris_;
   std::vector<double> value_;
+  // Candidates of a long bound-flipping run, ordered by ratio a chunk at a time, with the suffix
+  // minima of their Harris bounds.
+  struct Candidate {
+    double ratio, harris, value;
+    int var;
+    double alpha;
+  };
+  std::vector<Candidate> cand_;
+  std::vector<double> suffix_harris_;
+  int ordered_end_ = 0;
+  void orderMore(int count);
+  // Finishes the ratio test from candidate base; returns the chosen position (or -1) and leaves
+  // workFlipCount at the end of the passed groups.
+  int chooseFinalOrdered(int base, double slope);
 };
 
 }  // namespace vavo

@@ -17,15 +17,28 @@ void PrimalSimplexK::initialiseInstance() {
   col_aq.setup(num_row);
   row_ep.setup(num_row);
   row_ap.setup(num_col);
+  col_steepest_edge.setup(num_row);
   edge_weight_.assign(num_tot, 1.0);
+  devex_reference_.assign(num_tot, 0);
   phase1_cost_.assign(num_row, 0.0);
   const int s = ekk_instance_.info_.primal_edge_weight_strategy;
   edge_weight_mode = s == kSimplexEdgeWeightStrategyDantzig ? 0 : s == kSimplexEdgeWeightStrategySteepestEdge ? 2 : 1;
 }
 
-void PrimalSimplexK::resetDevex() {
+void PrimalSimplexK::initialiseEdgeWeights() {
+  if (edge_weight_mode == 2)
+    computePrimalSteepestEdgeWeights();
+  else
+    initialiseDevexFramework();
+}
+
+// Dantzig keeps these unit weights for good; Devex measures against the nonbasic variables of now.
+void PrimalSimplexK::initialiseDevexFramework() {
   std::fill(edge_weight_.begin(), edge_weight_.end(), 1.0);
+  const int8_t* flag = ekk_instance_.basis_.nonbasicFlag_.data();
+  for (int v = 0; v < num_tot; v++) devex_reference_[v] = flag[v] ? 1 : 0;
   num_devex_iterations = 0;
+  bad_devex_weight_count = 0;
 }
 
 HgStatus PrimalSimplexK::solve(bool force_phase2) {
@@ -35,7 +48,7 @@ HgStatus PrimalSimplexK::solve(bool force_phase2) {
   ekk.initialiseBound(SimplexAlgorithm::kPrimal, kSolvePhase2, perturb);
   ekk.initialiseNonbasicValueAndMove();
   ekk.status_.has_dual_steepest_edge_weights = false;
-  resetDevex();
+  initialiseEdgeWeights();
   for (int round = 0; round < 3; round++) {
     rebuild_reason = kRebuildReasonNo;
     int optimal_checks = 0;
@@ -134,7 +147,8 @@ void PrimalSimplexK::rebuild() {
   SimplexDataK& ekk = ekk_instance_;
   HgSimplexInfo& info = ekk.info_;
   if (info.update_count > 0 || !ekk.status_.has_invert) {
-    if (ekk.computeFactor() > 0) resetDevex();
+    // A repaired basis has new nonbasic variables: their weights start afresh.
+    if (ekk.computeFactor() > 0) initialiseEdgeWeights();
   }
   ekk.computePrimal();
   ekk.computeSimplexPrimalInfeasible();
@@ -212,7 +226,12 @@ void PrimalSimplexK::iterate() {
   }
   info.workDual_[variable_out] = -theta_dual;
   info.workDual_[variable_in] = 0;
-  updateDevex();
+  if (edge_weight_mode == 2) {
+    if (ekk.options_->debug_level >= 2) debugPrimalSteepestEdgeWeights();
+    updatePrimalSteepestEdgeWeights();
+  } else {
+    updateDevex();
+  }
   // Values.
   const double entering_value = info.workValue_[variable_in] + move_in * theta_primal;
   updateValues(move_in * theta_primal);
@@ -243,7 +262,7 @@ void PrimalSimplexK::iterate() {
     }
     ekk.computeDual();
   }
-  if (ekk.options_->debug_level >= 2 && edge_weight_mode == 2) spotCheckSteepestEdge();
+  if (ekk.options_->debug_level >= 2 && edge_weight_mode == 2) debugPrimalSteepestEdgeWeights();
 }
 
 void PrimalSimplexK::chooseColumn() {
@@ -377,24 +396,113 @@ void PrimalSimplexK::updateValues(double theta) {
 void PrimalSimplexK::updateDevex() {
   if (edge_weight_mode == 0) return;
   SimplexDataK& ekk = ekk_instance_;
-  const double w_in = edge_weight_[variable_in];
-  const double ratio = w_in / (alpha_col * alpha_col);
+  const int* basic = ekk.basis_.basicIndex_.data();
+  const int8_t* ref = devex_reference_.data();
+  double p = 0;
+  if (col_aq.count < 0 || col_aq.count > 0.4 * num_row) {
+    for (int i = 0; i < num_row; i++)
+      if (ref[basic[i]]) p += col_aq.array[i] * col_aq.array[i];
+  } else {
+    for (int k = 0; k < col_aq.count; k++) {
+      const int i = col_aq.index[k];
+      if (ref[basic[i]]) p += col_aq.array[i] * col_aq.array[i];
+    }
+  }
+  const double in_norm = ref[variable_in] + p;
+  if (edge_weight_[variable_in] > 3 * in_norm) bad_devex_weight_count++;
+  const double ratio = in_norm / (alpha_col * alpha_col);
   for (int k = 0; k < row_ap.count; k++) {
     const int j = row_ap.index[k];
-    if (!ekk.basis_.nonbasicFlag_[j]) continue;
     const double a = row_ap.array[j];
-    edge_weight_[j] = std::max(edge_weight_[j], a * a * ratio);
+    edge_weight_[j] = std::max(edge_weight_[j], ref[j] + ratio * a * a);
   }
   for (int k = 0; k < row_ep.count; k++) {
     const int i = row_ep.index[k];
     const int v = num_col + i;
-    if (!ekk.basis_.nonbasicFlag_[v]) continue;
     const double a = row_ep.array[i];
-    edge_weight_[v] = std::max(edge_weight_[v], a * a * ratio);
+    edge_weight_[v] = std::max(edge_weight_[v], ref[v] + ratio * a * a);
   }
   edge_weight_[variable_out] = std::max(1.0, ratio);
   edge_weight_[variable_in] = 1.0;
-  if (++num_devex_iterations > 100 + num_tot / 10 || ratio > 1e6) resetDevex();
+  num_devex_iterations++;
+  if (bad_devex_weight_count > 3) initialiseDevexFramework();
+}
+
+// Weights 1 + |B^-1 a_j|^2 of the nonbasic variables; cheap for a logical basis (B = I).
+void PrimalSimplexK::computePrimalSteepestEdgeWeights() {
+  SimplexDataK& ekk = ekk_instance_;
+  edge_weight_.resize(num_tot, 1.0);
+  bool logical_basis = true;
+  for (int i = 0; i < num_row && logical_basis; i++) logical_basis = ekk.basis_.basicIndex_[i] >= num_col;
+  const HgSparseMatrix& a = ekk.lp_.a_matrix_;
+  if (logical_basis) {
+    for (int j = 0; j < num_col; j++) {
+      double w = 1;
+      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) w += a.value_[e] * a.value_[e];
+      edge_weight_[j] = w;
+    }
+    return;
+  }
+  HVector work;
+  work.setup(num_row);
+  for (int v = 0; v < num_tot; v++)
+    if (ekk.basis_.nonbasicFlag_[v]) edge_weight_[v] = computePrimalSteepestEdgeWeight(v, work);
+}
+
+double PrimalSimplexK::computePrimalSteepestEdgeWeight(int variable, HVector& work) {
+  SimplexDataK& ekk = ekk_instance_;
+  work.clear();
+  ekk.lp_.a_matrix_.collectAj(work, variable, 1);
+  work.packFlag = false;
+  ekk.simplex_nla_.ftran(work, ekk.info_.col_aq_density);
+  if (work.count < 0) work.reIndex();
+  ekk.updateOperationResultDensity(num_row ? static_cast<double>(work.count) / num_row : 0,
+                                   ekk.info_.col_aq_density);
+  return 1 + work.norm2();
+}
+
+// Goldfarb-Reid update after the duals and before the basis change: for nonbasic j with pivotal row
+// entry a_j and r = a_j / alpha, w_j += r^2 (1 + |B^-1 a_q|^2) - 2 r a_j^T B^-T B^-1 a_q.
+void PrimalSimplexK::updatePrimalSteepestEdgeWeights() {
+  SimplexDataK& ekk = ekk_instance_;
+  if (col_aq.count < 0) col_aq.reIndex();
+  col_steepest_edge.copy(&col_aq);
+  updateBtranPSE(col_steepest_edge);
+  const double aq_norm2 = col_aq.norm2();
+  const double* cse = col_steepest_edge.array.data();
+  const HgSparseMatrix& a = ekk.lp_.a_matrix_;
+  const int8_t* flag = ekk.basis_.nonbasicFlag_.data();
+  double* weight = edge_weight_.data();
+  auto update = [&](int v, double alpha_v, double kappa) {
+    const double r = alpha_v / alpha_col;
+    const double r2 = r * r;
+    const double w = weight[v] + r2 * aq_norm2 - 2 * r * kappa + r2;
+    weight[v] = std::max(w, r2 + 1);
+  };
+  for (int k = 0; k < row_ap.count; k++) {
+    const int j = row_ap.index[k];
+    if (j == variable_in || !flag[j]) continue;
+    double kappa = 0;
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) kappa += a.value_[e] * cse[a.index_[e]];
+    update(j, row_ap.array[j], kappa);
+  }
+  for (int k = 0; k < row_ep.count; k++) {
+    const int i = row_ep.index[k];
+    const int v = num_col + i;
+    if (v == variable_in || !flag[v]) continue;
+    update(v, row_ep.array[i], cse[i]);
+  }
+  weight[variable_out] = (aq_norm2 + 1) / (alpha_col * alpha_col);
+  weight[variable_in] = 0;
+}
+
+void PrimalSimplexK::updateBtranPSE(HVector& vector) {
+  SimplexDataK& ekk = ekk_instance_;
+  vector.packFlag = false;
+  ekk.simplex_nla_.btran(vector, ekk.info_.col_steepest_edge_density);
+  if (vector.count < 0) vector.reIndex();
+  ekk.updateOperationResultDensity(num_row ? static_cast<double>(vector.count) / num_row : 0,
+                                   ekk.info_.col_steepest_edge_density);
 }
 
 // Direction of unboundedness: the entering variable moves, the basic ones follow.
@@ -428,25 +536,43 @@ void PrimalSimplexK::recordFarkasRay() {
   ekk.status_.has_dual_ray = true;
 }
 
-// Developer check of the steepest-edge weights: only at debug level 2 and above, reported to the log.
-bool PrimalSimplexK::spotCheckSteepestEdge() {
+// Developer spot check of the steepest-edge weights against weights computed afresh for a few
+// randomly drawn nonbasic variables; a report goes to the log only when the error grew tenfold.
+HgDebugStatus PrimalSimplexK::debugPrimalSteepestEdgeWeights(int alt_debug_level) {
   SimplexDataK& ekk = ekk_instance_;
-  int checked = 0;
-  double max_error = 0;
-  HVector col;
-  col.setup(num_row);
-  for (int v = 0; v < num_tot && checked < 20; v++) {
-    if (!ekk.basis_.nonbasicFlag_[v]) continue;
-    col.clear();
-    ekk.lp_.a_matrix_.collectAj(col, v, 1);
-    ekk.simplex_nla_.ftran(col, 1.0);
-    const double exact = 1 + col.norm2();
-    max_error = std::max(max_error, std::fabs(edge_weight_[v] - exact) / exact);
-    checked++;
+  const int level = alt_debug_level >= 0 ? alt_debug_level : ekk.options_->debug_level;
+  if (level < 2) return HgDebugStatus::kNotChecked;
+  double weight_norm = 0;
+  int num_nonbasic = 0;
+  for (int v = 0; v < num_tot; v++)
+    if (ekk.basis_.nonbasicFlag_[v]) {
+      weight_norm += std::fabs(edge_weight_[v]);
+      num_nonbasic++;
+    }
+  if (num_nonbasic == 0 || weight_norm == 0) return HgDebugStatus::kOk;
+  const int num_check = std::max(1, std::min(10, num_tot / 10));
+  double error = 0;
+  HVector work;
+  work.setup(num_row);
+  for (int k = 0; k < num_check; k++) {
+    int v = 0;
+    if (num_tot > 1) {
+      do v = weight_check_random_.integer(num_tot);
+      while (!ekk.basis_.nonbasicFlag_[v]);
+    }
+    error += std::fabs(edge_weight_[v] - computePrimalSteepestEdgeWeight(v, work));
   }
-  inner_log_d(hgFormatToString("PrimalSimplexK: steepest edge spot check of %d weights: max relative error %g",
-                               checked, max_error).c_str());
-  return max_error < 1e-3;
+  const double relative = error / weight_norm;
+  ekk.debug_max_relative_pse_weight_error_ = std::max(ekk.debug_max_relative_pse_weight_error_, relative);
+  if (relative > 10 * max_weight_error_reported_) {
+    inner_log_d(hgFormatToString("SimplexDataK::debugPrimalSteepestEdgeWeights Iteration %5d: Checked %2d weights: "
+                                 "error = %10.4g; norm = %10.4g; relative error = %10.4g",
+                                 ekk.iteration_count_, num_check, error, weight_norm, relative)
+                    .c_str());
+    max_weight_error_reported_ = relative;
+    return relative > 1e-3 ? HgDebugStatus::kLargeError : HgDebugStatus::kOk;
+  }
+  return HgDebugStatus::kOk;
 }
 
 }  // namespace vavo

@@ -1,10 +1,13 @@
 #pragma once
 // The primal simplex: phase 1 minimises the sum of infeasibilities of the basic variables, phase 2
-// the objective; Devex or Dantzig pricing, a two-pass Harris ratio test with bound flips of the
-// entering variable, and optional bound perturbation removed before the end.
+// the objective; Dantzig, Devex or steepest-edge pricing, a two-pass Harris ratio test with bound
+// flips of the entering variable, and optional bound perturbation removed before the end.
+#include <cstdint>
 #include <vector>
 
+#include "vavo/lp_data/HgConst.hpp"
 #include "vavo/lp_data/HgStatus.hpp"
+#include "vavo/util/HgHash.hpp"
 #include "vavo/util/HSet.hpp"
 #include "vavo/util/HVector.hpp"
 
@@ -28,15 +31,30 @@ class PrimalSimplexK {
   void chooseColumn();
   void chooseRow();
   void updateValues(double theta);
+  void initialiseEdgeWeights();
+  void initialiseDevexFramework();
   void updateDevex();
-  void resetDevex();
+  void computePrimalSteepestEdgeWeights();
+  double computePrimalSteepestEdgeWeight(int variable, HVector& work);
+  void updatePrimalSteepestEdgeWeights();
+  void updateBtranPSE(HVector& vector);
   void recordPrimalRay();
   void recordFarkasRay();
-  bool spotCheckSteepestEdge();
+
+ public:
+  // Developer spot check of the steepest-edge weights (debug level 2 and above).
+  HgDebugStatus debugPrimalSteepestEdgeWeights(int alt_debug_level = -1);
+  const std::vector<double>& edgeWeights() const { return edge_weight_; }
+
+ private:
 
   SimplexDataK& ekk_instance_;
-  HVector col_aq, row_ep, row_ap;
+  HVector col_aq, row_ep, row_ap, col_steepest_edge;
   std::vector<double> edge_weight_;
+  std::vector<int8_t> devex_reference_;
+  HgRandom weight_check_random_;
+  double max_weight_error_reported_ = 0;
+  int bad_devex_weight_count = 0;
   std::vector<double> phase1_cost_;
   int num_col = 0;
   int num_row = 0;

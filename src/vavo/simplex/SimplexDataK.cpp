@@ -241,6 +241,11 @@ void SimplexDataK::initialiseForSolve() {
   }
   info_.update_limit = std::min(100 + nr / 100, 1000);
   info_.update_limit = std::min(info_.update_limit, std::max(1, options_->simplex_update_limit));
+  update_limit_option_ = info_.update_limit;
+  info_.factor_pivot_threshold = options_->factor_pivot_threshold;
+  simplex_nla_.factor_.setPivotThreshold(info_.factor_pivot_threshold);
+  info_.backtracking_basis_valid = false;
+  info_.backtracking_ = false;
   info_.price_strategy = options_->simplex_price_strategy;
   info_.dual_edge_weight_strategy = options_->simplex_dual_edge_weight_strategy;
   info_.primal_edge_weight_strategy = options_->simplex_primal_edge_weight_strategy;
@@ -258,13 +263,21 @@ void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, b
   if (algorithm == SimplexAlgorithm::kPrimal || !perturb || solve_phase == kSolvePhase1) return;
   const double multiplier = options_->dual_simplex_cost_perturbation_multiplier;
   if (multiplier == 0) return;
-  // Perturb the costs of the columns away from the bound they sit on, with a size that follows
-  // the largest cost, so that ties in the dual ratio test break.
+  // Perturb the costs of the columns away from the bound they sit on, with a base that follows the
+  // largest cost (damped when large, capped when few variables are boxed), so that ties in the dual
+  // ratio test break.
   double max_abs_cost = 0;
   for (int j = 0; j < nc; j++)
     if (std::fabs(info_.workCost_[j]) < kHgInf) max_abs_cost = std::max(max_abs_cost, std::fabs(info_.workCost_[j]));
-  (void)max_abs_cost;
-  const double base = 5e-7 * multiplier;
+  if (max_abs_cost == 0) max_abs_cost = 1;
+  if (max_abs_cost > 100) max_abs_cost = std::sqrt(std::sqrt(max_abs_cost));
+  int num_boxed = 0;
+  for (int j = 0; j < nc; j++)
+    if (lp_.col_upper_[j] - lp_.col_lower_[j] < 1e30) num_boxed++;
+  for (int i = 0; i < nr; i++)
+    if (lp_.row_upper_[i] - lp_.row_lower_[i] < 1e30) num_boxed++;
+  if (nc + nr > 0 && static_cast<double>(num_boxed) / (nc + nr) < 0.01) max_abs_cost = std::min(max_abs_cost, 1.0);
+  const double base = 5e-7 * multiplier * max_abs_cost;
   for (int j = 0; j < nc; j++) {
     const double lower = lp_.col_lower_[j], upper = lp_.col_upper_[j];
     const double c = info_.workCost_[j];
@@ -743,15 +756,95 @@ bool SimplexDataK::reinvertOnNumericalTrouble(const std::string& method_name, do
   const double diff = std::fabs(abs_col - abs_row);
   measure = min_abs > 0 ? diff / min_abs : kHgInf;
   const bool trouble = measure > tolerance && info_.update_count > 0;
-  if (trouble)
+  if (trouble) {
     hgLogDev(options_->log_options, HgLogType::kDetailed,
              "%s: numerical trouble measure %g with pivot %g / %g: reinvert\n", method_name.c_str(), measure,
              alpha_from_col, alpha_from_row);
+    // Pivots that disagree ask for a more stable factorization: raise the Markowitz threshold.
+    const double t = info_.factor_pivot_threshold;
+    double cap = t;
+    if (t < 0.1)
+      cap = 0.1;
+    else if (t < 0.5 && info_.update_count < 10)
+      cap = 0.5;
+    const double new_threshold = std::min(5 * t, cap);
+    if (new_threshold > t) {
+      hgLogUser(options_->log_options, HgLogType::kWarning, "   Increasing Markowitz threshold to %g\n",
+                new_threshold);
+      info_.factor_pivot_threshold = new_threshold;
+      simplex_nla_.factor_.setPivotThreshold(new_threshold);
+    }
+  }
   return trouble;
 }
 
-void SimplexDataK::putBacktrackingBasis() {}
-bool SimplexDataK::getBacktrackingBasis() { return false; }
+void SimplexDataK::putBacktrackingBasis() {
+  const int nr = lp_.num_row_, nt = lp_.num_col_ + nr;
+  scattered_dual_edge_weight_.resize(nt);
+  if (static_cast<int>(dual_edge_weight_.size()) >= nr)
+    for (int i = 0; i < nr; i++) scattered_dual_edge_weight_[basis_.basicIndex_[i]] = dual_edge_weight_[i];
+  putBacktrackingBasis(basis_.basicIndex_);
+}
+
+void SimplexDataK::putBacktrackingBasis(const std::vector<int>& basic_index) {
+  const int nt = lp_.num_col_ + lp_.num_row_;
+  info_.backtracking_basis_valid = true;
+  info_.backtracking_basis = basis_;
+  info_.backtracking_basis.basicIndex_ = basic_index;
+  info_.backtracking_costs_shifted = info_.costs_shifted;
+  info_.backtracking_costs_perturbed = info_.costs_perturbed;
+  info_.backtracking_bounds_shifted = 0;
+  info_.backtracking_bounds_perturbed = info_.bounds_perturbed;
+  info_.backtrackingWorkShift_ = info_.workShift_;
+  scattered_dual_edge_weight_.resize(nt);
+  info_.backtrackingEdgeWeight_.assign(scattered_dual_edge_weight_.begin(), scattered_dual_edge_weight_.begin() + nt);
+}
+
+bool SimplexDataK::getBacktrackingBasis() {
+  if (!info_.backtracking_basis_valid) return false;
+  const int nt = lp_.num_col_ + lp_.num_row_;
+  basis_ = info_.backtracking_basis;
+  info_.costs_shifted = info_.backtracking_costs_shifted != 0;
+  info_.costs_perturbed = info_.backtracking_costs_perturbed != 0;
+  info_.bounds_perturbed = info_.backtracking_bounds_perturbed != 0;
+  info_.workShift_ = info_.backtrackingWorkShift_;
+  scattered_dual_edge_weight_.resize(nt);
+  std::copy(info_.backtrackingEdgeWeight_.begin(), info_.backtrackingEdgeWeight_.begin() + nt,
+            scattered_dual_edge_weight_.begin());
+  return true;
+}
+
+bool SimplexDataK::getNonsingularInverse() {
+  const int nr = lp_.num_row_;
+  const int k = info_.update_count;
+  const int deficiency = computeFactor();
+  if (deficiency == 0) {
+    putBacktrackingBasis();
+    info_.backtracking_ = false;
+    info_.update_limit = update_limit_option_;
+    return true;
+  }
+  hgLogDev(options_->log_options, HgLogType::kInfo,
+           "SimplexDataK::getNonsingularInverse Rank_deficiency: solve %d (Iteration %d)\n", debug_solve_call_num_,
+           iteration_count_);
+   // Without a basis to go back to, the factor's repair (logicals in place of dependent columns) stands.
+  if (!getBacktrackingBasis()) return false;
+  if (static_cast<int>(dual_edge_weight_.size()) >= nr)
+    for (int i = 0; i < nr; i++) dual_edge_weight_[i] = scattered_dual_edge_weight_[basis_.basicIndex_[i]];
+  info_.backtracking_ = true;
+  status_.has_ar_matrix = false;
+  status_.has_fresh_rebuild = false;
+  status_.has_dual_objective_value = false;
+  status_.has_primal_objective_value = false;
+  initialiseNonbasicValueAndMove();
+  if (computeFactor() != 0 || k <= 1) return false;
+  const int old_limit = info_.update_limit;
+  info_.update_limit = k / 2;
+  hgLogDev(options_->log_options, HgLogType::kWarning,
+           "Rank deficiency of %d after %d simplex updates, so backtracking: max updates reduced from %d to %d\n",
+           deficiency, k, old_limit, info_.update_limit);
+  return true;
+}
 
 void SimplexDataK::userInvertReport(bool force, SimplexAlgorithm algorithm, int solve_phase) {
   if (!options_->output_flag || (options_->log_dev_level > 0 && !force)) return;
@@ -779,9 +872,10 @@ void SimplexDataK::reportSimplexPhaseIterations() {
   if (i.primal_phase1_iteration_count) line += hgFormatToString("; PrPh1 %d", i.primal_phase1_iteration_count);
   if (i.primal_phase2_iteration_count) line += hgFormatToString("; PrPh2 %d", i.primal_phase2_iteration_count);
   hgLogDev(options_->log_options, HgLogType::kInfo, "%s\n", line.c_str());
-}
+ }
 
 HgStatus SimplexDataK::returnFromSolve(HgStatus return_status) {
+  info_.backtracking_basis_valid = false;
   status_.initialised_for_solve = false;
   return return_status;
 }
@@ -818,7 +912,7 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   computePrimalObjectiveValue();
   computeDualObjectiveValue();
   computeSimplexInfeasible();
-  return returnFromSolve(hgStatusFromHgModelStatus(model_status_) == HgStatus::Error ? HgStatus::Error : status);
+   return returnFromSolve(hgStatusFromHgModelStatus(model_status_) == HgStatus::Error ? HgStatus::Error : status);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -984,38 +1078,124 @@ HgDebugStatus SimplexDataK::debugRetainedDataOk(const HgLp&) const {
   return HgDebugStatus::kOk;
 }
 
-// Compares B x with the right-hand side for a few unit vectors.
-HgDebugStatus SimplexDataK::debugNlaCheckInvert(const std::string&, int alt_debug_level) const {
-  const int level = alt_debug_level >= 0 ? alt_debug_level : (options_ ? options_->debug_level : 0);
-  if (level < 1 || !status_.has_invert) return HgDebugStatus::kNotChecked;
-  const int nr = lp_.num_row_, nc = lp_.num_col_;
-  if (nr == 0 || lp_.a_matrix_.num_row_ != nr) return HgDebugStatus::kNotChecked;
-  HVector x;
-  x.setup(nr);
-  double max_error = 0;
-  const int samples = std::min(nr, 10);
-  for (int s = 0; s < samples; s++) {
-    const int r = (s * 7919) % nr;
-    x.clear();
-    x.count = 1;
-    x.index[0] = r;
-    x.array[r] = 1;
-    simplex_nla_.ftran(x, 1.0);
-    std::vector<double> bx(nr, 0.0);
-    for (int i = 0; i < nr; i++) {
-      const double v = x.array[i];
-      if (v == 0) continue;
-      const int var = basis_.basicIndex_[i];
+namespace {
+
+// Grades a solve and a residual error of the factor check; only the residual sets the status.
+HgDebugStatus reportInvertSolutionError(const HgLogOptions& log_options, const char* name, bool transposed,
+                                        double solve_error, double residual_error, bool forced) {
+  HgDebugStatus status = HgDebugStatus::kOk;
+  auto grade = [&](double error, const char* what, bool sets_status) {
+    if (error == 0) return;
+    const char* word = error > 1e-4 ? "Excessive" : error > 1e-8 ? "Large" : "Small";
+    HgLogType type = error > 1e-4 ? HgLogType::kError : error > 1e-8 ? HgLogType::kWarning : HgLogType::kInfo;
+    if (forced) type = HgLogType::kInfo;
+    hgLogDev(log_options, type, "CheckINVERT:   %-9s (%9.4g) norm for %s%s %s error\n", word, error, name,
+             transposed ? "transposed " : "", what);
+    if (sets_status)
+      status = error > 1e-4 ? HgDebugStatus::kError : error > 1e-8 ? HgDebugStatus::kWarning : HgDebugStatus::kOk;
+  };
+  grade(solve_error, "solve", false);
+  grade(residual_error, "residual", true);
+  return status;
+}
+
+}  // namespace
+
+// Accuracy of the factor: B x = b and B^T x = b for a random x, with B formed from the LP the
+// linear-algebra layer points at (so in that LP's units); at level 3 also every column and row of B.
+HgDebugStatus SimplexDataK::debugNlaCheckInvert(const std::string& message, int alt_debug_level) const {
+  if (options_ == nullptr) return HgDebugStatus::kNotChecked;
+  const int level = alt_debug_level >= 0 ? alt_debug_level : options_->debug_level;
+  if (level < 2 || !status_.has_invert) return HgDebugStatus::kNotChecked;
+  const HgLp* lp = simplex_nla_.lp_;
+  if (lp == nullptr) return HgDebugStatus::kNotChecked;
+  const int nr = lp->num_row_, nc = lp->num_col_;
+  const HgSparseMatrix& a = lp->a_matrix_;
+  // The pointed-at LP must be the one the factor was built for and hold its matrix column-wise.
+  if (nr == 0 || nr != simplex_nla_.num_row_ || nc != simplex_nla_.num_col_ || !a.isColwise() ||
+      static_cast<int>(a.start_.size()) < nc + 1 || static_cast<int>(basis_.basicIndex_.size()) < nr)
+    return HgDebugStatus::kNotChecked;
+  const bool forced = options_->debug_level < level;
+  const HgLogOptions& log = options_->log_options;
+  if (forced) hgLogDev(log, HgLogType::kInfo, "CheckNlaINVERT:   Forcing debug\n");
+  hgLogDev(log, HgLogType::kInfo, "CheckINVERT: %s\n", message.c_str());
+  const int* basic = basis_.basicIndex_.data();
+  // b = B x (or B^T x) in the pointed-at LP's units.
+  auto multiply = [&](bool transposed, const std::vector<double>& x, std::vector<double>& b) {
+    b.assign(nr, 0.0);
+    for (int k = 0; k < nr; k++) {
+      const int var = basic[k];
       if (var < nc) {
-        for (int e = lp_.a_matrix_.start_[var]; e < lp_.a_matrix_.start_[var + 1]; e++)
-          bx[lp_.a_matrix_.index_[e]] += lp_.a_matrix_.value_[e] * v;
+        for (int e = a.start_[var]; e < a.start_[var + 1]; e++) {
+          if (transposed)
+            b[k] += a.value_[e] * x[a.index_[e]];
+          else
+            b[a.index_[e]] += a.value_[e] * x[k];
+        }
+      } else if (transposed) {
+        b[k] += x[var - nc];
       } else {
-        bx[var - nc] += v;
+        b[var - nc] += x[k];
       }
     }
-    for (int i = 0; i < nr; i++) max_error = std::max(max_error, std::fabs(bx[i] - (i == r ? 1.0 : 0.0)));
+  };
+  const HSimplexNla& nla = simplex_nla_;
+  auto solve = [&](bool transposed, const std::vector<double>& b, double density, std::vector<double>& x) {
+    HVector v;
+    v.setup(nr);
+    v.count = 0;
+    for (int i = 0; i < nr; i++)
+      if (b[i] != 0) {
+        v.array[i] = b[i];
+        v.index[v.count++] = i;
+      }
+    if (!transposed) {
+      nla.applyBasisMatrixRowScale(v);
+      nla.ftran(v, density);
+      if (v.count < 0) v.reIndex();
+      nla.applyBasisMatrixColScale(v);
+    } else {
+      nla.applyBasisMatrixColScale(v);
+      nla.btran(v, density);
+      if (v.count < 0) v.reIndex();
+      nla.applyBasisMatrixRowScale(v);
+    }
+    x.assign(v.array.begin(), v.array.begin() + nr);
+  };
+  auto residual = [&](bool transposed, const std::vector<double>& x, const std::vector<double>& rhs) {
+    std::vector<double> bx;
+    multiply(transposed, x, bx);
+    double error = 0;
+    for (int i = 0; i < nr; i++) error = std::max(error, std::fabs(rhs[i] - bx[i]));
+    return error;
+  };
+  HgRandom random(1);
+  std::vector<double> x(nr), b, solution;
+  for (int k = 0; k < nr; k++) x[k] = random.fraction();
+  HgDebugStatus status = HgDebugStatus::kOk;
+  for (bool transposed : {false, true}) {
+    multiply(transposed, x, b);
+    solve(transposed, b, 1.0, solution);
+    double solve_error = 0;
+    for (int i = 0; i < nr; i++) solve_error = std::max(solve_error, std::fabs(solution[i] - x[i]));
+    status = reportInvertSolutionError(log, "random solution", transposed, solve_error,
+                                       residual(transposed, solution, b), forced);
   }
-  return max_error > 1e-6 ? HgDebugStatus::kError : HgDebugStatus::kOk;
+  if (level < 3) return status;
+  for (bool transposed : {false, true}) {
+    double inverse_error = 0, residual_error = 0;
+    std::vector<double> unit(nr, 0.0);
+    for (int k = 0; k < nr; k++) {
+      unit[k] = 1;
+      multiply(transposed, unit, b);
+      unit[k] = 0;
+      solve(transposed, b, 0.0, solution);
+      for (int j = 0; j < nr; j++) inverse_error = std::max(inverse_error, std::fabs(solution[j] - (j == k ? 1 : 0)));
+      residual_error = std::max(residual_error, residual(transposed, solution, b));
+    }
+    status = reportInvertSolutionError(log, "inverse", transposed, inverse_error, residual_error, forced);
+  }
+  return status;
 }
 
 double SimplexDataK::computeBasisCondition() const { return 1.0; }

@@ -14,6 +14,7 @@
 #include "vavo/solver/HgTimer.hpp"
 #include "vavo/util/HgHash.hpp"
 #include "vavo/util/HVector.hpp"
+#include "vavo/simplex/ProductFormUpdate.hpp"
 #include "vavo/util/ZErevor.hpp"
 
 namespace vavo {
@@ -108,6 +109,7 @@ struct HgSimplexInfo {
   int price_strategy = 3;
   int update_method = kUpdateMethodFt;
   int update_limit = 100;
+  double factor_pivot_threshold = 0.1;
   int update_count = 0;
   int num_primal_infeasibilities = -1;
   double max_primal_infeasibility = kHgInf;
@@ -122,6 +124,7 @@ struct HgSimplexInfo {
   double row_ep_density = 0;
   double row_ap_density = 0;
   double row_DSE_density = 0;
+  double col_steepest_edge_density = 0;
   double primal_col_density = 0;
   double dual_col_density = 0;
   int dual_phase1_iteration_count = 0;
@@ -130,6 +133,16 @@ struct HgSimplexInfo {
   int primal_phase2_iteration_count = 0;
   int primal_bound_swap = 0;
   int num_basic_logicals = 0;
+  // The last basis that factorized without deficiency, to return to when a later one is singular.
+  bool backtracking_ = false;
+  bool backtracking_basis_valid = false;
+  SimplexBasis backtracking_basis;
+  int backtracking_costs_shifted = 0;
+  int backtracking_costs_perturbed = 0;
+  int backtracking_bounds_shifted = 0;
+  int backtracking_bounds_perturbed = 0;
+  std::vector<double> backtrackingWorkShift_;
+  std::vector<double> backtrackingEdgeWeight_;
 };
 
 struct HgSimplexStats {
@@ -182,6 +195,8 @@ class HSimplexNla {
   void unapplyBasisMatrixRowScale(HVector& rhs) const;
   int num_row_ = 0;
   int num_col_ = 0;
+  // Constructed invalid and never set up by the engine: its solves do not apply it.
+  ProductFormUpdate product_form_update_;
   const HgLp* lp_ = nullptr;
   const HgScale* scale_ = nullptr;
   int* basic_index_ = nullptr;
@@ -257,7 +272,11 @@ class SimplexDataK {
   bool reinvertOnNumericalTrouble(const std::string& method_name, double& numerical_trouble_measure,
                                   double alpha_from_col, double alpha_from_row, double numerical_trouble_tolerance);
   void putBacktrackingBasis();
+  void putBacktrackingBasis(const std::vector<int>& basic_index);
   bool getBacktrackingBasis();
+  // Factorizes; a singular basis after updates sends the basis back to the last nonsingular one with
+  // a smaller update limit. False when no nonsingular factorization could be had that way.
+  bool getNonsingularInverse();
   double getWorkValue(int variable) const;
   bool isBasic(int variable) const { return basis_.nonbasicFlag_[variable] == kNonbasicFlagFalse; }
   void updateOperationResultDensity(double local_density, double& density) const {
@@ -292,6 +311,9 @@ class SimplexDataK {
   HgRandom random_;
   HgHashTable<unsigned long, void> visited_basis_;
   int debug_solve_call_num_ = 0;
+  int update_limit_option_ = 100;  // the update limit a nonsingular factorization restores
+  // Largest relative error of the primal steepest-edge weights met by the spot checks.
+  double debug_max_relative_pse_weight_error_ = 0;
   int64_t total_synthetic_tick_ = 0;
   int64_t build_synthetic_tick_ = 0;
   int solve_bailout_ = 0;

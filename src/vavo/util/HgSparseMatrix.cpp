@@ -1,5 +1,7 @@
 #include "vavo/util/HgSparseMatrix.hpp"
 
+#include "vavo/util/HgMatrixUtils.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -206,61 +208,57 @@ HgStatus HgSparseMatrix::assess(const HgLogOptions& log_options, const std::stri
     hgLogUser(log_options, HgLogType::kError, "%s matrix has negative dimension\n", matrix_name.c_str());
     return HgStatus::Error;
   }
-  if (assessStart(log_options) == HgStatus::Error) return HgStatus::Error;
-  if (assessIndexBounds(log_options) == HgStatus::Error) return HgStatus::Error;
-  HgStatus status = HgStatus::Ok;
-  const int num_vec = numVec();
-  const int dim = isColwise() ? num_row_ : num_col_;
-  std::vector<int> where(dim, -1);
-  int put = 0, num_small = 0, num_dup = 0;
-  double max_small = 0;
-  for (int v = 0; v < num_vec; v++) {
-    const int from = start_[v], to = start_[v + 1];
-    start_[v] = put;
-    for (int k = from; k < to; k++) {
-      const int i = index_[k];
-      const double x = value_[k];
-      if (!std::isfinite(x)) {
-        hgLogUser(log_options, HgLogType::kError, "%s matrix packed vector %d, entry %d, is not finite\n",
-                  matrix_name.c_str(), v, k);
-        return HgStatus::Error;
-      }
-      if (std::fabs(x) >= large_matrix_value) {
-        hgLogUser(log_options, HgLogType::kError, "%s matrix packed vector %d, entry %d, is large |%g| >= %g\n",
-                  matrix_name.c_str(), v, k, x, large_matrix_value);
-        return HgStatus::Error;
-      }
-      if (where[i] >= 0) {
-        num_dup++;
-        value_[where[i]] += x;
-        continue;
-      }
-      if (std::fabs(x) <= small_matrix_value) {
-        if (x != 0) {
-          num_small++;
-          max_small = std::max(max_small, std::fabs(x));
-        }
-        continue;
-      }
-      where[i] = put;
-      index_[put] = i;
-      value_[put++] = x;
+  const int vec_dim = isColwise() ? num_row_ : num_col_;
+  return assessMatrix(log_options, matrix_name, vec_dim, numVec(), format_ == MatrixFormat::kRowwisePartitioned,
+                      start_, p_end_, index_, value_, small_matrix_value, large_matrix_value, false);
+}
+
+void HgSparseMatrix::deleteCols(const HgIndexCollection& collection) {
+  ensureColwise();
+  if (collection.dimension_ != num_col_) return;
+  std::vector<int> new_index;
+  const int new_num_col = newIndicesAfterDelete(collection, new_index);
+  if (new_num_col == num_col_) return;
+  int put = 0, col = 0;
+  for (int j = 0; j < num_col_; j++) {
+    const int from = start_[j], to = start_[j + 1];
+    if (new_index[j] < 0) continue;
+    start_[col++] = put;
+    for (int e = from; e < to; e++) {
+      index_[put] = index_[e];
+      value_[put++] = value_[e];
     }
-    for (int k = start_[v]; k < put; k++) where[index_[k]] = -1;
   }
-  start_[num_vec] = put;
-  if (num_dup) {
-    hgLogUser(log_options, HgLogType::kError, "%s matrix packed vector contains %d duplicate entr%s\n",
-              matrix_name.c_str(), num_dup, num_dup == 1 ? "y" : "ies");
-    return HgStatus::Error;
+  start_[col] = put;
+  start_.resize(col + 1);
+  index_.resize(put);
+  value_.resize(put);
+  num_col_ = new_num_col;
+}
+
+void HgSparseMatrix::deleteRows(const HgIndexCollection& collection) {
+  ensureColwise();
+  if (collection.dimension_ != num_row_) return;
+  std::vector<int> new_index;
+  const int new_num_row = newIndicesAfterDelete(collection, new_index);
+  if (new_num_row == num_row_) return;
+  int put = 0;
+  int from = start_[0];
+  for (int j = 0; j < num_col_; j++) {
+    const int to = start_[j + 1];
+    start_[j] = put;
+    for (int e = from; e < to; e++) {
+      const int r = new_index[index_[e]];
+      if (r < 0) continue;
+      index_[put] = r;
+      value_[put++] = value_[e];
+    }
+    from = to;
   }
-  if (num_small) {
-    hgLogUser(log_options, HgLogType::kWarning,
-              "%s matrix packed vector contains %d |values| in [%g, %g] less than or equal to %g: ignored\n",
-              matrix_name.c_str(), num_small, 0.0, max_small, small_matrix_value);
-    status = HgStatus::Warning;
-  }
-  return status;
+  start_[num_col_] = put;
+  index_.resize(put);
+  value_.resize(put);
+  num_row_ = new_num_row;
 }
 
 void HgSparseMatrix::considerColScaling(int e, double* col_scale) {

@@ -13,6 +13,7 @@ namespace vavo {
 
 struct HgScale;
 struct HgLogOptions;
+struct HgIndexCollection;
 
 class HgSparseMatrix {
  public:
@@ -41,6 +42,10 @@ class HgSparseMatrix {
   void createColwise(const HgSparseMatrix& matrix);
   void createRowwise(const HgSparseMatrix& matrix);
   void exactResize();
+  // Removes the selected columns or rows (the collection's dimension must be the matrix's), renumbering
+  // the rest in order.
+  void deleteCols(const HgIndexCollection& index_collection);
+  void deleteRows(const HgIndexCollection& index_collection);
   bool hasLargeValue(double large_matrix_value) const;
   HgStatus assessStart(const HgLogOptions& log_options) const;
   HgStatus assessIndexBounds(const HgLogOptions& log_options) const;

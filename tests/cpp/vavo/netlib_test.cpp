@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 #include "vavo_test_util.hpp"
 
@@ -17,7 +16,6 @@ void solve_and_check(const std::string& rel, int strategy) {
   ASSERT_TRUE(vavo_test::to_hglp(*storage, lp));
   vavo_test::lp_run run;
   run.options.simplex_strategy = strategy;
-  if (const char* t = std::getenv("PLIVEX_VAVO_TIME")) run.options.time_limit = std::atof(t);
   const auto t0 = std::chrono::steady_clock::now();
   run.solve(lp);
   const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -38,23 +36,6 @@ TEST(VavoNetlib, SmallModelsSolveToKnownOptima) {
                         "lp/recipe.mps.gz", "lp/scagr7.mps.gz", "lp/boeing1.mps.gz", "lp/bore3d.mps.gz",
                         "lp/lotfi.mps.gz", "lp/israel.mps.gz", "lp/e226.mps.gz", "lp/agg.mps.gz"})
     for (int strategy : {1, 4}) solve_and_check(f, strategy);
-}
-
-// Every shared LP; long, so only when PLIVEX_VAVO_ALL is set (the bench runs it).
-TEST(VavoNetlib, AllSharedModels) {
-  const char* all = std::getenv("PLIVEX_VAVO_ALL");
-  if (all == nullptr) GTEST_SKIP() << "set PLIVEX_VAVO_ALL=1 to run";
-  std::vector<std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(vavo_test::data_dir() + "/lp"))
-    if (e.path().extension() == ".gz") files.push_back("lp/" + e.path().filename().string());
-  std::sort(files.begin(), files.end());
-  const std::string only = all;
-  const char* method = std::getenv("PLIVEX_VAVO_METHOD");
-  for (const auto& f : files)
-    if (only == "1" || f.find(only) != std::string::npos) {
-      if (method == nullptr || std::string(method) == "dual") solve_and_check(f, 1);
-      if (method == nullptr || std::string(method) == "primal") solve_and_check(f, 4);
-    }
 }
 
 }  // namespace

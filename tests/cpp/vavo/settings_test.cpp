@@ -21,6 +21,8 @@ const std::vector<Setting>& settings() {
        [](vavo_test::lp_run& r) { r.options.simplex_strategy = 4, r.options.simplex_primal_edge_weight_strategy = 0; }},
       {"primal Devex",
        [](vavo_test::lp_run& r) { r.options.simplex_strategy = 4, r.options.simplex_primal_edge_weight_strategy = 1; }},
+      {"primal steepest edge",
+       [](vavo_test::lp_run& r) { r.options.simplex_strategy = 4, r.options.simplex_primal_edge_weight_strategy = 2; }},
       {"strategy choose", [](vavo_test::lp_run& r) { r.options.simplex_strategy = 0; }},
       {"strategy tasks", [](vavo_test::lp_run& r) { r.options.simplex_strategy = 2; }},
       {"strategy multi", [](vavo_test::lp_run& r) { r.options.simplex_strategy = 3; }},
@@ -170,3 +172,23 @@ TEST(VavoSettings, DualizedSolvesReachTheOptimum) {
 }
 
 }  // namespace
+
+// The primal steepest-edge weights are updated, not recomputed: the developer spot check compares
+// sampled weights with 1 + |B^-1 a_j|^2 from a fresh FTRAN before and after every basis change.
+TEST(VavoSettings, PrimalSteepestEdgeWeightsMatchFreshNorms) {
+  for (const char* rel : {"lp/adlittle.mps.gz", "lp/share2b.mps.gz", "lp/scagr7.mps.gz", "lp/boeing1.mps.gz"}) {
+    SCOPED_TRACE(rel);
+    auto storage = vavo_test::load_shared(rel);
+    ASSERT_TRUE(storage);
+    vavo::HgLp lp;
+    ASSERT_TRUE(vavo_test::to_hglp(*storage, lp));
+    vavo_test::lp_run run;
+    run.options.simplex_strategy = 4;
+    run.options.simplex_primal_edge_weight_strategy = 2;
+    run.options.debug_level = 2;
+    run.solve(lp);
+    ASSERT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+    EXPECT_GT(run.info.simplex_iteration_count, 0);
+    EXPECT_LT(run.ekk.debug_max_relative_pse_weight_error_, 1e-6);
+  }
+}

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Every shared LP (and every model of further folders given as arguments) solved by VAVO's dual and
+# primal simplex through vavo_lp_driver, each objective compared with the known optimum (relative
+# 1e-6). Long: this is the full counterpart of the small netlib test of tests/cpp/vavo.
+# Usage: bench/vavo/run_all_models.sh [model folder...]   Environment: PLIVEX_BENCH_LIMIT (seconds
+# per solve, 120), PLIVEX_BENCH_BUILD (build folder, build/bench-vavo), PLIVEX_BENCH_MODELS (subset),
+# PLIVEX_BENCH_METHODS ("dual primal").
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+limit=${PLIVEX_BENCH_LIMIT:-120}
+build=${PLIVEX_BENCH_BUILD:-$root/build/bench-vavo}
+jobs=${PLIVEX_JOBS:-3}
+methods=${PLIVEX_BENCH_METHODS:-dual primal}
+folders=("$root/../shared/data/lp" "$@")
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIVEX_BUILD_MODULE=OFF \
+  -DPLIVEX_BUILD_TESTS=OFF -DPLIVEX_BUILD_BENCH=ON >/dev/null || exit 1
+cmake --build "$build" -j "$jobs" --target vavo_lp_driver >/dev/null || exit 1
+driver=$build/bench/vavo/vavo_lp_driver
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+answer() {  # folder, file name -> known optimum
+  local a
+  for a in "$1/answers.csv" "$1/../answers.csv"; do
+    [ -f "$a" ] && awk -F, -v f="$(basename "$1")/$2" -v g="$2" '$1==f || $1==g {print $3; exit}' "$a"
+  done | head -1
+}
+ok_obj() {
+  awk -v a="$1" -v b="$2" 'BEGIN { d=a-b; if (d<0) d=-d; s=b<0?-b:b; if (s<1) s=1; exit !(d <= 1e-6*s) }'
+}
+
+printf '%-14s %-7s %10s %8s %20s %20s %s\n' model method seconds iters objective expected verdict
+n=0; bad=0
+for folder in "${folders[@]}"; do
+  for f in "$folder"/*.mps.gz "$folder"/*.mps; do
+    [ -e "$f" ] || continue
+    base=$(basename "$f"); name=${base%.gz}; name=${name%.mps}
+    if [ -n "${PLIVEX_BENCH_MODELS:-}" ] && [[ " $PLIVEX_BENCH_MODELS " != *" $name "* ]]; then continue; fi
+    expected=$(answer "$folder" "$base"); [ -z "$expected" ] && continue
+    model=$f
+    if [[ $f == *.gz ]]; then zcat "$f" > "$tmp/$name.mps"; model=$tmp/$name.mps; fi
+    for method in $methods; do
+      solver=vavo; [ "$method" = primal ] && solver=vavo-primal
+      out=$(timeout "$limit" "$driver" "$model" "$solver" 2>/dev/null); rc=$?
+      read -r secs iters obj st <<<"$out"
+      verdict=ok
+      if [ "$rc" -eq 124 ]; then verdict=timeout; secs=$limit
+      elif [ "${st:-}" != Optimal ] || ! ok_obj "${obj:-nan}" "$expected"; then verdict=wrong; fi
+      [ "$verdict" != ok ] && bad=$((bad + 1))
+      n=$((n + 1))
+      printf '%-14s %-7s %10s %8s %20s %20s %s\n' "$name" "$method" "${secs:--}" "${iters:--}" "${obj:--}" \
+        "$expected" "$verdict"
+    done
+  done
+done
+echo "$n solves, $bad not at the known optimum"
+[ "$bad" -eq 0 ]

@@ -1,0 +1,434 @@
+// Operations on VAVO's model records checked against brute force: index-collection walks and row
+// and column deletion, raw matrix checks, Hessian normal form and products, names and file types,
+// value distributions and small numeric helpers, compensated activities, and starting a solve from a
+// useful basis that is not square.
+#include <random>
+
+#include "vavo/lp_data/HgLpUtils.hpp"
+#include "vavo/util/HgUtils.hpp"
+#include "vavo_test_util.hpp"
+
+namespace {
+
+using vavo::HgIndexCollection;
+
+// Dense picture of a column-wise matrix.
+std::vector<std::vector<double>> dense(const vavo::HgSparseMatrix& a) {
+  std::vector<std::vector<double>> d(a.num_row_, std::vector<double>(a.num_col_, 0.0));
+  for (int j = 0; j < a.num_col_; j++)
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) d[a.index_[e]][j] += a.value_[e];
+  return d;
+}
+
+vavo::HgLp randomLp(std::mt19937& rng, int m, int n) {
+  vavo::HgLp lp;
+  lp.num_col_ = n;
+  lp.num_row_ = m;
+  std::uniform_real_distribution<double> u(-3, 3);
+  for (int j = 0; j < n; j++) {
+    lp.col_cost_.push_back(u(rng));
+    lp.col_lower_.push_back(-j);
+    lp.col_upper_.push_back(j + 1);
+    lp.col_names_.push_back("c" + std::to_string(j));
+    lp.integrality_.push_back(j % 2 ? vavo::HgVarType::kInteger : vavo::HgVarType::kContinuous);
+  }
+  for (int i = 0; i < m; i++) {
+    lp.row_lower_.push_back(-10 - i);
+    lp.row_upper_.push_back(10 + i);
+    lp.row_names_.push_back("r" + std::to_string(i));
+  }
+  lp.a_matrix_.num_col_ = n;
+  lp.a_matrix_.num_row_ = m;
+  lp.a_matrix_.start_.assign(1, 0);
+  for (int j = 0; j < n; j++) {
+    for (int i = 0; i < m; i++)
+      if (rng() % 3 == 0) {
+        lp.a_matrix_.index_.push_back(i);
+        lp.a_matrix_.value_.push_back(u(rng));
+      }
+    lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
+  }
+  return lp;
+}
+
+TEST(VavoModelOps, IndexCollectionsWalkTheirRuns) {
+  HgIndexCollection set;
+  const int entries[] = {2, 3, 7};
+  ASSERT_EQ(vavo::create(set, 3, entries, 10), 0);
+  int of, ot, inf_, it = -1, cur = 0;
+  vavo::updateOutInIndex(set, of, ot, inf_, it, cur);
+  EXPECT_EQ((std::vector<int>{of, ot, inf_, it}), (std::vector<int>{2, 3, 4, 6}));
+  vavo::updateOutInIndex(set, of, ot, inf_, it, cur);
+  EXPECT_EQ((std::vector<int>{of, ot, inf_, it}), (std::vector<int>{7, 7, 8, 9}));
+  HgIndexCollection mask;
+  const int m[] = {0, 1, 1, 0};
+  ASSERT_EQ(vavo::create(mask, m, 4), 0);
+  it = -1;
+  vavo::updateOutInIndex(mask, of, ot, inf_, it, cur);
+  EXPECT_EQ((std::vector<int>{of, ot, inf_, it}), (std::vector<int>{0, -1, 0, 0}));
+  vavo::updateOutInIndex(mask, of, ot, inf_, it, cur);
+  EXPECT_EQ((std::vector<int>{of, ot, inf_, it}), (std::vector<int>{1, 2, 3, 3}));
+  // Creation codes.
+  HgIndexCollection c;
+  EXPECT_EQ(vavo::create(c, 0, 9, 10), 0);
+  EXPECT_EQ(vavo::create(HgIndexCollection() = c, 0, 10, 10), 1);
+  HgIndexCollection e;
+  EXPECT_EQ(vavo::create(e, 5, 4, 10), 0);
+  EXPECT_EQ(vavo::dataSize(e), 0);
+  const int dup[] = {1, 3, 3}, neg[] = {-2, 0};
+  HgIndexCollection d1, d2, d3;
+  EXPECT_EQ(vavo::create(d1, 3, dup, 10), 3);
+  EXPECT_EQ(vavo::create(d2, 2, neg, 10), -1);
+  EXPECT_EQ(vavo::create(d3, 0, nullptr, 0), 0);
+  EXPECT_FALSE(vavo::ok(HgIndexCollection()));
+}
+
+TEST(VavoModelOps, DeletingRowsAndColumnsMatchesBruteForce) {
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 40; trial++) {
+    const int m = 1 + rng() % 6, n = 1 + rng() % 6;
+    const vavo::HgLp original = randomLp(rng, m, n);
+    for (int kind = 0; kind < 3; kind++) {
+      for (bool rows : {false, true}) {
+        const int dim = rows ? m : n;
+        std::vector<int> mask(dim, 0);
+        HgIndexCollection collection;
+        if (kind == 0) {
+          const int from = rng() % dim, to = from + rng() % (dim - from + 1) - 1;
+          ASSERT_EQ(vavo::create(collection, from, to, dim), 0);
+          for (int k = from; k <= to; k++) mask[k] = 1;
+        } else {
+          for (int& x : mask) x = rng() % 2;
+          std::vector<int> set;
+          for (int k = 0; k < dim; k++)
+            if (mask[k]) set.push_back(k);
+          if (kind == 1)
+            ASSERT_EQ(vavo::create(collection, static_cast<int>(set.size()), set.data(), dim), 0);
+          else
+            ASSERT_EQ(vavo::create(collection, mask.data(), dim), 0);
+        }
+        vavo::HgLp lp = original;
+        if (rows)
+          lp.deleteRows(collection);
+        else
+          lp.deleteCols(collection);
+        const auto before = dense(original.a_matrix_), after = dense(lp.a_matrix_);
+        std::vector<int> kept;
+        for (int k = 0; k < dim; k++)
+          if (!mask[k] || (kind == 1 && collection.set_num_entries_ == 0)) kept.push_back(k);
+        const int nk = static_cast<int>(kept.size());
+        ASSERT_EQ(rows ? lp.num_row_ : lp.num_col_, nk);
+        ASSERT_EQ(rows ? lp.a_matrix_.num_row_ : lp.a_matrix_.num_col_, nk);
+        for (int k = 0; k < nk; k++) {
+          if (rows) {
+            EXPECT_EQ(lp.row_lower_[k], original.row_lower_[kept[k]]);
+            EXPECT_EQ(lp.row_names_[k], original.row_names_[kept[k]]);
+            EXPECT_EQ(after[k], before[kept[k]]);
+          } else {
+            EXPECT_EQ(lp.col_cost_[k], original.col_cost_[kept[k]]);
+            EXPECT_EQ(lp.col_names_[k], original.col_names_[kept[k]]);
+            EXPECT_EQ(lp.integrality_[k], original.integrality_[kept[k]]);
+            for (int i = 0; i < m; i++) EXPECT_EQ(after[i][k], before[i][kept[k]]);
+          }
+        }
+      }
+    }
+  }
+  // Empty name and type vectors stay empty.
+  vavo::HgLp lp = randomLp(rng, 3, 4);
+  lp.col_names_.clear();
+  lp.integrality_.clear();
+  HgIndexCollection first;
+  vavo::create(first, 0, 0, 4);
+  lp.deleteCols(first);
+  EXPECT_EQ(lp.num_col_, 3);
+  EXPECT_TRUE(lp.col_names_.empty());
+  EXPECT_TRUE(lp.integrality_.empty());
+}
+
+TEST(VavoModelOps, RawMatrixChecks) {
+  vavo::HgOptions options;
+  struct Case {
+    std::vector<int> start, index;
+    std::vector<double> value;
+    bool sum;
+    vavo::HgStatus status;
+    int nnz_after;
+  };
+  const std::vector<Case> cases = {
+      {{0, 2}, {3, 3}, {1, 2}, true, vavo::HgStatus::Ok, 1},                 // duplicates summed
+      {{0, 2}, {3, 3}, {1, 2}, false, vavo::HgStatus::Error, -1},            // duplicates refused
+      {{0, 3}, {0, 1, 2}, {1e-10, 1e-9, 0}, false, vavo::HgStatus::Warning, 0},  // small values dropped
+      {{0, 1}, {0}, {1e15}, false, vavo::HgStatus::Error, 1},                // large value kept, error
+      {{0, 1}, {0}, {0}, false, vavo::HgStatus::Ok, 0},                      // exact zero dropped silently
+      {{1, 1}, {0}, {1}, false, vavo::HgStatus::Error, -1},                  // start not 0
+      {{0, 1}, {5}, {1}, false, vavo::HgStatus::Error, -1},                  // index out of range
+      {{0, 1}, {0}, {std::nan("")}, false, vavo::HgStatus::Error, -1},       // NaN refused
+  };
+  for (size_t k = 0; k < cases.size(); k++) {
+    SCOPED_TRACE(k);
+    Case c = cases[k];
+    EXPECT_EQ(vavo::assessMatrix(options.log_options, "T", 4, 1, c.start, c.index, c.value, 1e-9, 1e15, c.sum),
+              c.status);
+    if (c.nnz_after >= 0) EXPECT_EQ(c.start[1], c.nnz_after);
+  }
+  std::vector<int> start(1, 0), index;
+  std::vector<double> value;
+  EXPECT_EQ(vavo::assessMatrixDimensions(options.log_options, -1, false, start, start, index, value),
+            vavo::HgStatus::Error);
+  EXPECT_EQ(vavo::assessMatrixDimensions(options.log_options, 1, false, start, start, index, value),
+            vavo::HgStatus::Error);
+}
+
+TEST(VavoModelOps, HessianNormalFormAndProducts) {
+  vavo::HgOptions options;
+  auto make = [](vavo::HessianFormat format, std::vector<int> start, std::vector<int> index, std::vector<double> value) {
+    vavo::HgHessian h;
+    h.dim_ = static_cast<int>(start.size()) - 1;
+    h.format_ = format;
+    h.start_ = start;
+    h.index_ = index;
+    h.value_ = value;
+    return h;
+  };
+  using F = vavo::HessianFormat;
+  // Square symmetric: only the lower triangle stays (diagonals completed with explicit zeros).
+  auto h = make(F::kSquare, {0, 1, 2}, {1, 0}, {2, 2});
+  ASSERT_EQ(vavo::assessHessian(h, options), vavo::HgStatus::Ok);
+  EXPECT_EQ(h.format_, F::kTriangular);
+  EXPECT_EQ(h.start_, (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(h.index_, (std::vector<int>{0, 1, 1}));
+  EXPECT_EQ(h.value_, (std::vector<double>{0, 2, 0}));
+  // Square not symmetric, square one-sided, triangular with upper entries summed or cancelled.
+  auto bad = make(F::kSquare, {0, 1, 2}, {1, 0}, {3, 2});
+  EXPECT_EQ(vavo::normaliseHessian(options, bad), vavo::HgStatus::Error);
+  auto one_sided = make(F::kSquare, {0, 0, 1}, {0}, {1});
+  EXPECT_EQ(vavo::normaliseHessian(options, one_sided), vavo::HgStatus::Error);
+  auto summed = make(F::kTriangular, {0, 1, 2}, {1, 0}, {2, 1});
+  EXPECT_EQ(vavo::normaliseHessian(options, summed), vavo::HgStatus::Warning);
+  EXPECT_EQ(summed.numNz(), 1);
+  EXPECT_EQ(summed.value_[0], 3);
+  auto cancelled = make(F::kTriangular, {0, 1, 2}, {1, 0}, {-1, 1});
+  vavo::normaliseHessian(options, cancelled);
+  EXPECT_EQ(cancelled.numNz(), 0);
+  // Q = [[2, 1], [1, 4]] in normal form: product, objective and the square form agree with dense.
+  auto q = make(F::kTriangular, {0, 2, 3}, {0, 1, 1}, {2, 1, 4});
+  const std::vector<double> x{3, -2};
+  std::vector<double> y;
+  q.product(x, y);
+  EXPECT_EQ(y, (std::vector<double>{2 * 3 + 1 * -2, 1 * 3 + 4 * -2}));
+  EXPECT_EQ(q.objectiveValue(x), 0.5 * (x[0] * y[0] + x[1] * y[1]));
+  std::vector<int> ss, si;
+  std::vector<double> sv;
+  vavo::triangularToSquareHessian(q, ss, si, sv);
+  EXPECT_EQ(ss, (std::vector<int>{0, 2, 4}));
+  EXPECT_EQ(sv, (std::vector<double>{2, 1, 1, 4}));
+  EXPECT_FALSE(vavo::okHessianDiagonal(options, q, vavo::ObjSense::kMaximize));
+  EXPECT_TRUE(vavo::okHessianDiagonal(options, q, vavo::ObjSense::kMinimize));
+  // Model objective and gradient: Q = (2), c = 1, x = 3 gives 12 and 7.
+  vavo::HgModel model;
+  model.lp_.num_col_ = 1;
+  model.lp_.col_cost_ = {1};
+  model.hessian_ = make(F::kTriangular, {0, 1}, {0}, {2});
+  std::vector<double> gradient;
+  model.objectiveGradient({3}, gradient);
+  EXPECT_EQ(model.objectiveValue({3}), 12);
+  EXPECT_EQ(gradient, (std::vector<double>{7}));
+  // Deleting the only column with a nonzero leaves only zeros: the Hessian is cleared.
+  auto two = make(F::kTriangular, {0, 1, 2}, {0, 1}, {5, 0});
+  HgIndexCollection first;
+  vavo::create(first, 0, 0, 2);
+  two.deleteCols(first);
+  EXPECT_EQ(two.dim_, 0);
+}
+
+TEST(VavoModelOps, EqualityFamilyAndQueries) {
+  std::mt19937 rng(3);
+  const vavo::HgLp a = randomLp(rng, 3, 4);
+  vavo::HgLp b = a;
+  b.integrality_.clear();
+  EXPECT_TRUE(a == b);  // types take no part
+  b = a;
+  b.model_name_ = "other";
+  EXPECT_FALSE(a.equalVectors(b));
+  EXPECT_TRUE(a.equalNames(b));
+  b = a;
+  b.col_names_[0] = "renamed";
+  EXPECT_TRUE(a.equalButForNames(b));
+  EXPECT_FALSE(a == b);
+  b = a;
+  b.col_cost_[0] = std::nan("");
+  EXPECT_FALSE(b == b);
+  b = a;
+  b.col_cost_ = {1e-14, 1.1e-14, 0, 0};
+  EXPECT_EQ(b.non_zero_cost_count(false), 1);
+  EXPECT_FALSE(b.okNames() && false);
+  b.col_names_[1] = "has blank";
+  EXPECT_FALSE(b.okNames());
+  // Modifications are undone.
+  b.integrality_[0] = vavo::HgVarType::kInteger;
+  b.mods_.semi_made_plain_index = {0};
+  b.mods_.tightened_semi_upper_index = {1};
+  b.mods_.tightened_semi_upper_value = {1e6};
+  b.unapplyMods();
+  EXPECT_EQ(b.integrality_[0], vavo::HgVarType::kSemiInteger);
+  EXPECT_EQ(b.col_upper_[1], 1e6);
+  EXPECT_TRUE(b.mods_.isClear());
+}
+
+TEST(VavoModelOps, NamesAndFileTypes) {
+  vavo::HgOptions options;
+  struct Case {
+    std::vector<std::string> names;
+    vavo::HgFileType type;
+    std::vector<std::string> expected;
+    vavo::HgStatus status;
+  };
+  using T = vavo::HgFileType;
+  const std::vector<Case> cases = {
+      {{}, T::kMps, {"c0", "c1", "c2"}, vavo::HgStatus::Warning},
+      {{"a", "", "b"}, T::kMps, {"a", "c_uq0", "b"}, vavo::HgStatus::Warning},
+      {{"a", "a", "b"}, T::kMps, {"c0", "c1", "c2"}, vavo::HgStatus::Warning},
+      {{"a b", "c", "d"}, T::kMps, {"a_b", "c", "d"}, vavo::HgStatus::Warning},
+      {{"a b", "c", "d"}, T::kLp, {"c0", "c1", "c2"}, vavo::HgStatus::Warning},
+      {{"a b", "c", "d"}, T::kOther, {"a b", "c", "d"}, vavo::HgStatus::Ok},
+      {{"x", "y", "z"}, T::kLp, {"x", "y", "z"}, vavo::HgStatus::Ok},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names = c.names;
+    std::string prefix;
+    int suffix = 0;
+    vavo::HgNameHash hash;
+    EXPECT_EQ(vavo::normaliseNames(options.log_options, true, 3, prefix, suffix, names, hash, c.type), c.status);
+    EXPECT_EQ(names, c.expected);
+    EXPECT_TRUE(hash.index_of_name.empty());
+  }
+  EXPECT_EQ(vavo::getFileType("a/B.MpS"), vavo::HgFileType::kMps);
+  EXPECT_EQ(vavo::getFileType("model.lp"), vavo::HgFileType::kLp);
+  EXPECT_EQ(vavo::getFileType("model"), vavo::HgFileType::kOther);
+  EXPECT_EQ(vavo::getFileType("model.mps.gz"), vavo::HgFileType::kOther);
+  EXPECT_FALSE(vavo::hasIllegalNameForLpFile({"1x", ".y", ""}));
+  for (const char* bad : {"a-b", "a+b", "a:b", "a/b", "a'b", "a b"}) EXPECT_TRUE(vavo::hasIllegalNameForLpFile({bad}));
+  vavo::HgLp lp;
+  lp.num_col_ = 1;
+  lp.num_row_ = 1;
+  lp.col_cost_ = {1};
+  lp.row_names_ = {"Obj "};
+  EXPECT_EQ(vavo::findModelObjectiveName(&lp), std::string("Obj") + '\1');
+  lp.col_cost_ = {0};
+  EXPECT_EQ(vavo::findModelObjectiveName(&lp), "NoObj");
+  EXPECT_EQ(vavo::getBoundType(-vavo::kHgInf, vavo::kHgInf), "FR");
+  EXPECT_EQ(vavo::getBoundType(3, 1), "FX");
+  EXPECT_EQ(vavo::checkedVarHgNonbasicStatus(vavo::HgBasisStatus::kLower, -vavo::kHgInf, 5), vavo::HgBasisStatus::kUpper);
+  EXPECT_EQ(vavo::hgVarTypeToString(5), "unknown");
+}
+
+TEST(VavoModelOps, NumericHelpers) {
+  vavo::HgValueDistribution d;
+  ASSERT_TRUE(vavo::initialiseValueDistribution("", "", 1, 1e4, 10, d));
+  EXPECT_EQ(d.limit_count, 5);
+  for (double v : {0.0, 1.0, 0.5, 3.0, 2e4}) vavo::updateValueDistribution(v, d);
+  EXPECT_EQ(d.zero_count, 1);
+  EXPECT_EQ(d.one_count, 1);
+  EXPECT_EQ(d.bin_counts, (std::vector<int>{1, 1, 0, 0, 0, 1}));
+  ASSERT_TRUE(vavo::initialiseValueDistribution("", "", 1e-6, 1e6, 10, d));
+  EXPECT_EQ(d.limit_count, 12);
+  EXPECT_FALSE(vavo::initialiseValueDistribution("", "", 2, 1, 10, d));
+  vavo::HgScatterData s;
+  ASSERT_TRUE(vavo::initialiseScatterData(8, s));
+  EXPECT_FALSE(vavo::updateScatterData(0, 1, s));
+  for (int k = 1; k <= 8; k++) vavo::updateScatterData(k, 2 + 3 * k, s);
+  vavo::regressScatterData(s);
+  double predicted = 0;
+  ASSERT_TRUE(vavo::predictFromScatterData(s, 10, predicted));
+  EXPECT_NEAR(predicted, 32, 1e-9);
+  EXPECT_EQ(s.better_linear, 1);
+  for (auto [x, p] : std::vector<std::pair<double, double>>{{3, 0.25}, {4, 0.25}, {5, 0.125}, {0.3, 2}, {0, 1}})
+    EXPECT_EQ(vavo::nearestPowerOfTwoScale(x), p);
+  EXPECT_EQ(vavo::hgRelativeDifference(-10, -20), 10);
+  EXPECT_EQ(vavo::debugWorseStatus(vavo::HgDebugStatus::kWarning, vavo::HgDebugStatus::kOk), vavo::HgDebugStatus::kWarning);
+  EXPECT_EQ(vavo::debugDebugToHgStatus(vavo::HgDebugStatus::kLogicalError), vavo::HgStatus::Error);
+  // Transpose against the dense picture.
+  std::mt19937 rng(11);
+  const vavo::HgLp lp = randomLp(rng, 4, 5);
+  std::vector<int> rs, ri;
+  std::vector<double> rv;
+  vavo::hgSparseTranspose(4, 5, lp.a_matrix_.start_, lp.a_matrix_.index_, lp.a_matrix_.value_, rs, ri, rv);
+  const auto d0 = dense(lp.a_matrix_);
+  for (int i = 0; i < 4; i++) {
+    std::vector<double> row(5, 0.0);
+    for (int e = rs[i]; e < rs[i + 1]; e++) {
+      if (e > rs[i]) EXPECT_LT(ri[e - 1], ri[e]);
+      row[ri[e]] = rv[e];
+    }
+    EXPECT_EQ(row, d0[i]);
+  }
+}
+
+TEST(VavoModelOps, CompensatedActivitiesAndBoundCleanUp) {
+  vavo::HgLp lp;
+  lp.num_col_ = 3;
+  lp.num_row_ = 1;
+  lp.col_cost_ = {0, 0, 0};
+  lp.col_lower_ = {1 + 5e-8, 0, 0};
+  lp.col_upper_ = {1, 1, 1};
+  lp.row_lower_ = {0};
+  lp.row_upper_ = {0};
+  lp.a_matrix_.num_col_ = 3;
+  lp.a_matrix_.num_row_ = 1;
+  lp.a_matrix_.start_ = {0, 1, 2, 3};
+  lp.a_matrix_.index_ = {0, 0, 0};
+  lp.a_matrix_.value_ = {1e16, 1, -1e16};
+  std::vector<double> row_value{42};
+  EXPECT_EQ(vavo::calculateRowValuesQuad(lp, {1, 1}, row_value), vavo::HgStatus::Error);
+  EXPECT_EQ(row_value[0], 42);
+  ASSERT_EQ(vavo::calculateRowValuesQuad(lp, {1, 1, 1}, row_value), vavo::HgStatus::Ok);
+  EXPECT_EQ(row_value[0], 1);  // plain summation loses the 1
+  vavo::HgOptions options;
+  EXPECT_EQ(vavo::cleanBounds(options, lp), vavo::HgStatus::Warning);
+  EXPECT_EQ(lp.col_lower_[0], lp.col_upper_[0]);
+  EXPECT_NEAR(lp.col_lower_[0], 1 + 2.5e-8, 1e-15);
+  lp.col_lower_[1] = 2;
+  EXPECT_EQ(vavo::cleanBounds(options, lp), vavo::HgStatus::Error);
+}
+
+// A useful basis that is not square is made square and the solve still reaches the optimum.
+TEST(VavoModelOps, UsefulAlienBasisStartsTheSolve) {
+  for (const char* rel : {"lp/adlittle.mps.gz", "lp/sc50b.mps.gz"}) {
+    SCOPED_TRACE(rel);
+    auto storage = vavo_test::load_shared(rel);
+    ASSERT_TRUE(storage);
+    vavo::HgLp lp;
+    ASSERT_TRUE(vavo_test::to_hglp(*storage, lp));
+    double expected;
+    ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+    for (int surplus : {-3, 3}) {
+      vavo::HgLp copy = lp;
+      vavo_test::lp_run run;
+      run.basis.col_status.assign(copy.num_col_, vavo::HgBasisStatus::kNonbasic);
+      run.basis.row_status.assign(copy.num_row_, vavo::HgBasisStatus::kBasic);
+      if (surplus < 0)
+        for (int i = 0; i < -surplus; i++) run.basis.row_status[i * 2] = vavo::HgBasisStatus::kNonbasic;
+      else
+        for (int j = 0; j < surplus; j++) run.basis.col_status[j] = vavo::HgBasisStatus::kBasic;
+      run.basis.valid = false;
+      run.basis.useful = true;
+      {
+        // Made square directly: surplus basic variables beyond the row count are dropped (columns
+        // first), missing ones come from rows the factorization leaves without pivot.
+        vavo::HgBasis basis = run.basis;
+        vavo::HgLpSolverObject so(copy, basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
+                                  run.call_time);
+        vavo::accommodateAlienBasis(so);
+        EXPECT_TRUE(vavo::isBasisConsistent(copy, basis));
+        for (int j = 0; j < std::max(0, surplus); j++) EXPECT_EQ(basis.col_status[j], vavo::HgBasisStatus::kBasic);
+      }
+      run.solve(copy);
+      ASSERT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+      EXPECT_NEAR(run.info.objective_function_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+      EXPECT_TRUE(vavo::isBasisConsistent(copy, run.basis));
+    }
+  }
+}
+
+}  // namespace
