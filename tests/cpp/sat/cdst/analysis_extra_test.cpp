@@ -2,7 +2,7 @@
 // techniques on and off, and every learned clause checked to follow from the formula.
 #include <gtest/gtest.h>
 
-#include "cnf_util.hpp"
+#include "common/cnf_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 

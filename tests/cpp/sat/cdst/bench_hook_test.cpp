@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cnf_util.hpp"
+#include "common/cnf_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 

@@ -1,7 +1,7 @@
 // Lookahead and cube generation: the cubes must cover every model of the formula.
 #include <gtest/gtest.h>
 
-#include "cnf_util.hpp"
+#include "common/cnf_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
 
 namespace {

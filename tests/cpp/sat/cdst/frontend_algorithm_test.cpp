@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cnf_util.hpp"
+#include "common/cnf_util.hpp"
 #include "framework/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "model/cnf_storage.hpp"

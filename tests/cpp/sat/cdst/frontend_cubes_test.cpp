@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../../runtime/runtime_test_util.hpp"
-#include "cnf_util.hpp"
+#include "common/cnf_util.hpp"
 #include "framework/base_factory.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../../runtime/runtime_test_util.hpp"
-#include "cnf_util.hpp"
+#include "common/cnf_util.hpp"
 #include "common/test_files.hpp"
-#include "proof_check.hpp"
+#include "common/proof_check.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/checker.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cnf_util.hpp"
+#include "common/cnf_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 #include "model/linear_expression.hpp"

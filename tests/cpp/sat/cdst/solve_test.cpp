@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "cnf_util.hpp"
+#include "common/cnf_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
