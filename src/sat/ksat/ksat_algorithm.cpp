@@ -1,6 +1,9 @@
 #include "sat/ksat/ksat_algorithm.hpp"
 
+#include <zlib.h>
+
 #include <chrono>
+#include <cstdio>
 #include <new>
 
 #include "framework/base_time.hpp"
@@ -43,6 +46,34 @@ std::string duration_text(uint64_t d) {
 }
 
 constexpr int c_status_error = 101;
+
+// A gzip-compressed input is unpacked into the parser's text before either reader runs (both
+// read the text when it is already there). False when the file is not compressed.
+bool load_compressed(zr::sat::cnf_parser& parser) {
+  const std::string& path = parser.cnf_file_name;
+  unsigned char magic[2] = {0, 0};
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    const size_t n = std::fread(magic, 1, 2, f);
+    std::fclose(f);
+    if (n != 2 || magic[0] != 0x1f || magic[1] != 0x8b) return false;
+  } else {
+    return false;
+  }
+  gzFile gz = gzopen(path.c_str(), "rb");
+  if (!gz) return false;
+  std::string text;
+  char buf[1 << 16];
+  int n;
+  while ((n = gzread(gz, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  const bool ok = n == 0;
+  gzclose(gz);
+  if (!ok) {
+    ZR_LOGF(error, ksat, "parse_input", "Unable to decompress input file <%s>", path.c_str());
+    return false;
+  }
+  parser.cnf_data.swap(text);
+  return true;
+}
 
 }  // namespace
 
@@ -216,6 +247,7 @@ int ksat_algorithm_impl::app_main() {
       if (!p.proof_path.empty() && s->instance_id > 1) p.proof_path += "." + std::to_string(s->instance_id);
       s->set_start_param(p);
       s->set_end_signal(&wait_mutex, &wait_cv);
+      if (before_start) before_start(*s);
       s->application_start();
     }
     int result = static_cast<int>(waiting_for_result());
@@ -463,7 +495,16 @@ bool ksat_algorithm_impl::parse_input() {
   ZR_LOGF(notice, ksat, "parse_input", "------------------------------ [SECTION = parsing] ------------------------------",
           "");
   const uint64_t t0 = zr::get_system_time();
-  const bool ok = get_bool(univ_cnf_parser_use) ? cnf_parser->parse_cnf_data() : parse_dimacs();
+  cnf_parser->cnf_data.clear();
+  load_compressed(*cnf_parser);
+  bool ok;
+  if (get_bool(univ_cnf_parser_use)) {
+    // the universal reader also refuses a well-formed file without clauses or variables;
+    // for a SAT solver that is a satisfiable (or, with an empty clause, unsatisfiable) input
+    ok = cnf_parser->parse_cnf_data() || (cnf_parser->finished && cnf_parser->storage);
+  } else {
+    ok = parse_dimacs();
+  }
   if (!quiet_flag)
     ZR_LOGF(info, ksat, "parse_input", "Parsing is finished. Parsing duration = %s",
             duration_text(zr::get_system_time() - t0).c_str());

@@ -3,6 +3,7 @@
 // input, starts a portfolio of solver instances on threads of their own, waits for the first
 // that decides the problem, stops the others and hands the result and witness over.
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,6 +58,8 @@ class ksat_algorithm_impl final : public zr::algorithm_general {
   std::vector<std::shared_ptr<ksat_solver>> solvers;
   start_param start_params;
   zr::opo::one_plus_one_generator generator;
+  // Test seam: called for every instance just before it is started.
+  std::function<void(ksat_solver&)> before_start;
   bool proof_support = false;
   bool quiet_flag = false;
 

@@ -130,7 +130,10 @@ bool ksat_solver::application_start() {
   zr::global_root* root = zr::global_root::s_instance;
   zr::threads::i_thread_manager* tm = root ? root->thread_manager() : nullptr;
   // one key per instance and start, so no two instances ever share a thread record
-  const std::string key = thread_name + "_" + std::to_string(instance_id) + "_" + std::to_string(++s_thread_serial);
+  // an instance without a thread name cannot be started
+  const std::string key = thread_name.empty() ? std::string()
+                                              : thread_name + "_" + std::to_string(instance_id) + "_" +
+                                                    std::to_string(++s_thread_serial);
   zr::threads::qthread* record = nullptr;
   if (tm) {
     record = tm->create_thread(key, true, [this]() {
@@ -186,6 +189,7 @@ zr::result_status ksat_solver::wait_for_result() {
 }
 
 bool ksat_solver::run_application() {
+  if (on_run_start) on_run_start();
   if (!init()) {
     finish_run(zr::result_status::error);
     return false;

@@ -3,6 +3,7 @@
 // and reports, run on a thread of its own) and the state of its CDCL search and inprocessing.
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -421,6 +422,8 @@ class ksat_solver {
   std::atomic<bool> finished{false};
   std::atomic<bool> time_limit_hit{false};
   bool thread_started = false;
+  // Test seam: runs on the instance's thread before anything else of its run.
+  std::function<void()> on_run_start;
   std::mutex* end_mutex = nullptr;
   std::condition_variable* end_cv = nullptr;
 

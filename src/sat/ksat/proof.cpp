@@ -8,6 +8,7 @@
 #include "framework/log.hpp"
 #include "runtime/i_file.hpp"
 #include "runtime/i_file_system.hpp"
+#include "runtime/stdio_file.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {
@@ -20,7 +21,13 @@ bool proof_t::init(const std::string& file_path, bool as_binary) {
   file.reset();
   zr::global_root* root = zr::global_root::s_instance;
   zr::fs::i_file_system* fs = root ? root->file_system() : nullptr;
-  if (fs) file = fs->open_write_file(file_path);
+  if (fs) {
+    file = fs->open_write_file(file_path);
+  } else {
+    // an instance used without a manager writes through a plain file
+    auto plain = std::make_shared<zr::fs::stdio_file>();
+    if (!file_path.empty() && plain->open(file_path, zr::fs::file_mode::write)) file = plain;
+  }
   if (!file) {
     ZR_LOGF(error, ksat, "init", "Failed to open proof file <%s> for writing", file_path.c_str());
     return false;

@@ -37,10 +37,25 @@ struct solved {
   std::unique_ptr<kis::ksat_solver> solver;
 };
 
-inline std::unique_ptr<kis::ksat_solver> load(const cdst_test::Cnf& cnf, const options& overrides) {
+struct run_setup {
+  kis::configuration_mode mode = kis::configuration_mode::none;
+  std::string proof_path;  // empty: no proof
+  bool binary_proof = false;
+};
+
+inline std::unique_ptr<kis::ksat_solver> load(const cdst_test::Cnf& cnf, const options& overrides,
+                                              const run_setup& setup = {}) {
   auto s = std::make_unique<kis::ksat_solver>();
-  s->set_option_store(option_store(overrides));
+  options all = overrides;
+  if (!setup.proof_path.empty()) all.push_back({kis::proof_use, 1});
+  s->set_option_store(option_store(all));
+  s->config_mode = setup.mode;
+  kis::start_param p;
+  p.proof_path = setup.proof_path;
+  p.proof_mode = setup.binary_proof ? 0 : -1;
+  s->set_start_param(p);
   s->init();
+  if (s->proof) s->write_proof();
   s->doveru_reserve(static_cast<unsigned>(cnf.num_vars));
   for (const auto& c : cnf.clauses) {
     for (int lit : c) s->doveru_add(lit);
@@ -49,10 +64,11 @@ inline std::unique_ptr<kis::ksat_solver> load(const cdst_test::Cnf& cnf, const o
   return s;
 }
 
-inline solved solve(const cdst_test::Cnf& cnf, const options& overrides = {}) {
+inline solved solve(const cdst_test::Cnf& cnf, const options& overrides = {}, const run_setup& setup = {}) {
   solved r;
-  r.solver = load(cnf, overrides);
+  r.solver = load(cnf, overrides, setup);
   r.status = r.solver->doveru_solve();
+  r.solver->doveru_release_proof();
   if (r.status == 10) {
     r.model.assign(static_cast<size_t>(cnf.num_vars) + 1, 1);
     for (int v = 1; v <= cnf.num_vars; v++) {
