@@ -398,6 +398,92 @@ class ksat_solver {
   clause* doveru_on_the_fly_strengthen(clause* c, unsigned lit);
   void doveru_on_the_fly_subsume(clause* strengthened, clause* other);
 
+  // Bounded variable elimination (dense mode: a literal's list is its occurrence list).
+  void do_eliminate();
+  void eliminate_variables();
+  bool eliminate_variable(unsigned idx);
+  bool can_eliminate_variable(unsigned idx) const;
+  uint64_t eliminate_adjustment() const;
+  void set_next_elimination_bound(bool complete);
+  void try_to_eliminate_all_variables_again();
+  void weaken_clauses(unsigned pivot);
+  void init_map_and_kmini();
+  void reset_map_and_kmini();
+  void doveru_flush_units_while_connected();
+  void doveru_eliminate_binary(unsigned lit, unsigned other);
+  unsigned occurrences_literal(unsigned lit);
+  bool doveru_generate_resolvents(unsigned idx, unsigned& pivot);
+  bool generate_resolvents(unsigned pivot, const std::vector<watch_unit>& first,
+                           const std::vector<watch_unit>& second, uint64_t& count, uint64_t limit);
+  const clause* watch_to_clause(uint32_t* tmp, unsigned lit, watch_unit unit);
+  void connect_resolvents();
+
+  // Gates of the elimination.
+  bool doveru_find_gates(unsigned pivot);
+  bool doveru_find_and_gate(unsigned lit, unsigned side);
+  bool doveru_find_equivalence_gate(unsigned lit);
+  bool doveru_find_if_then_else_gate(unsigned lit, unsigned side);
+  bool doveru_find_definition(unsigned lit);
+  void inc_gate_eliminated();
+  bool set_gate_mode(stat_id kind);
+  void doveru_get_antecedents(unsigned pivot);
+  void get_antecedents(unsigned lit, unsigned side);
+  uint64_t doveru_mark_binaries(unsigned lit);
+  void doveru_unmark_binaries(unsigned lit);
+  bool get_ternary_clause(unsigned ref, unsigned& a, unsigned& b, unsigned& c);
+  bool find_ternary_clause(uint64_t& steps, unsigned a, unsigned b, unsigned c, uint64_t& position);
+  bool match_ternary_watch(watch_unit unit, unsigned a, unsigned b, unsigned c);
+  bool match_ternary_ref(unsigned ref, unsigned a, unsigned b, unsigned c);
+
+  // Forward subsumption and duplicated binary clauses.
+  bool doveru_forward_subsume_during_elimination();
+  bool forward_subsume_all_clauses();
+  void find_forward_subsumption_candidates(std::vector<unsigned>& schedule);
+  void sort_forward_subsumption_candidates(std::vector<unsigned>& schedule);
+  bool forward_subsumed_clause(clause* c, bool& strengthened, std::vector<unsigned>& new_binaries);
+  bool forward_marked_clause(const clause& c, unsigned& removed);
+  bool forward_literal(unsigned lit, bool binaries, unsigned& removed, uint64_t limit);
+  void connect_subsuming(uint64_t limit, const clause& c);
+  void remove_all_duplicated_binary_clauses();
+  uint64_t remove_duplicated_binaries_with_literal(unsigned lit);
+
+  // Probing rounds: substitution, backbone, vivification and sweeping.
+  void probe1();
+  void doveru_substitute();
+  void substitute_rounds();
+  bool substitute_round(unsigned round);
+  void determine_representatives(std::vector<unsigned>& repr);
+  bool add_representative_equivalences(const std::vector<unsigned>& repr, std::vector<bool>& substituted);
+  void substitute_binaries(const std::vector<unsigned>& repr);
+  void substitute_clauses(const std::vector<unsigned>& repr);
+  void remove_representative_equivalences(const std::vector<unsigned>& repr, std::vector<bool>& substituted);
+  void assign_and_propagate_units(std::vector<unsigned>& unit_list);
+  void doveru_binary_clauses_backbone();
+  uint64_t compute_backbone();
+  void schedule_backbone_candidates(std::vector<unsigned>& candidates);
+  void keep_backbone_candidates(const std::vector<unsigned>& candidates);
+  clause* backbone_propagate();
+  clause* backbone_propagate_literal(bool stop_at_large, unsigned lit);
+  void backbone_assign(unsigned lit, bool redundant, unsigned reason);
+  unsigned backbone_analyze(const clause* conflict);
+  void backbone_backtrack(size_t trail_size, unsigned new_level);
+  void doveru_vivify();
+  void vivify_round(bool tier2, uint64_t effort, double share);
+  uint64_t vivify_adjustment() const;
+  void schedule_vivification_candidates(const char* name, std::vector<unsigned>& schedule,
+                                        std::vector<uint32_t>& counts, bool tier2);
+  void sort_vivification_candidates(std::vector<unsigned>& schedule, const std::vector<uint32_t>& counts);
+  bool worse_candidate(const std::vector<uint32_t>& counts, unsigned c, unsigned d) const;
+  static void count_clause(const clause& c, std::vector<uint32_t>& counts);
+  void vivify_sort_lits_by_counts(size_t n, unsigned* lits, const std::vector<uint32_t>& counts);
+  bool vivify_clause(clause* c, std::vector<unsigned>& lits, const std::vector<uint32_t>& counts);
+  void vivify_binary_or_large_conflict(const clause* conflict);
+  bool vivify_analyze(const clause* c, const clause* conflict);
+  bool vivify_learn(clause* c, unsigned m);
+  void reset_vivify_analyzed();
+  bool simplify_vivification_candidate(clause* c);
+  void doveru_sweep();
+
   // Value of a literal and its level (for callers outside the hot loops).
   int8_t value(unsigned lit) const { return values[lit]; }
   unsigned var_level(unsigned lit) const { return assigned[IDX(lit)].level; }
@@ -559,8 +645,26 @@ class ksat_solver {
   struct {
     uint64_t ticks = 0;
   } mode;
-  uint64_t eliminate_completed = 0;
+  uint64_t eliminate_completed = 0;  // reports of a completed maximum bound
   unsigned eliminate_bound = 0;
+  struct {
+    uint64_t eliminate = 0;  // no elimination before this many reductions
+    uint64_t probe = 0;
+  } wait;
+  uint64_t eliminate_last_added = 0;
+  uint64_t eliminate_last_removed = 0;
+  // Gate lists (0: clauses of the pivot, 1: of its negation) and the other occurrences.
+  std::vector<watch_unit> gates[2];
+  std::vector<watch_unit> antecedents[2];
+  bool resolve_gate_clauses = false;
+  std::vector<unsigned> resolvent_stack;  // resolvents, each closed by INVALID_LIT
+  std::shared_ptr<kmini> mini;
+  bool large_watches_after_binaries = false;
+  std::vector<unsigned> delayed_units;
+  std::vector<unsigned> lemma_buffer;  // length-prefixed lemmas of a definition unit
+  std::vector<unsigned> lit_stack;
+  std::vector<unsigned> vivify_analyzed;  // analysed literals of the clause being vivified
+  std::vector<unsigned> sort_stack;
   averages_data averages[2];
   reluctant_t reluctant;
   std::vector<unsigned> sweep_remaining;
@@ -571,7 +675,8 @@ class ksat_solver {
   statistic_store statistics;
   std::shared_ptr<checker_t> checker;
   std::shared_ptr<proof_t> proof_writer;
-  stat_id gate_stat = static_cast<stat_id>(2);
+  stat_id gate_stat = static_cast<stat_id>(2);  // kind of the last gate found
+  bool gate_used = false;                       // the last elimination resolved a gate
 
   // Search-time scratch of the inprocessing.
   std::vector<uint64_t> sorter;

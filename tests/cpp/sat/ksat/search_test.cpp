@@ -60,6 +60,39 @@ std::vector<config> configurations() {
   };
   for (config& c : list)
     if (std::string(c.name).rfind("busy", 0) == 0) c.opts.insert(c.opts.end(), busy.begin(), busy.end());
+  // Inprocessing: rounds due at once and after every reduction, each technique also alone.
+  const options inprocess = {{kis::simplify_use, 1},          {kis::on_fly_strengthen_use, 1},
+                             {kis::eliminate_init_interval, 0}, {kis::eliminate_interval, 10},
+                             {kis::probe_init_interval, 0},     {kis::probe_interval, 2},
+                             {kis::reduce_init_interval, 2},    {kis::reduce_interval, 2}};
+  auto in = [&](options extra) {
+    options o = inprocess;
+    o.insert(o.end(), extra.begin(), extra.end());
+    return o;
+  };
+  const options no_probe = {{kis::probing_use, 0}};
+  const options no_eliminate = {{kis::eliminate_use, 0}};
+  const std::vector<config> techniques = {
+      {"inprocess", in({})},
+      {"inprocess_stable_compact", in({{kis::stable_mode, 2}, {kis::compact_lim, 0}})},
+      {"on_the_fly_only", with({{kis::on_fly_strengthen_use, 1}})},
+      {"eliminate", in(no_probe)},
+      {"eliminate_no_gates", in({{kis::probing_use, 0}, {kis::extract_use, 0}, {kis::forward_bve_use, 0}})},
+      {"eliminate_definitions",
+       in({{kis::probing_use, 0}, {kis::equivalence_gates_use, 0}, {kis::and_gates_use, 0},
+           {kis::if_then_else_gates_use, 0}, {kis::definition_cores, 3}})},
+      {"eliminate_ite_incremental",
+       in({{kis::probing_use, 0}, {kis::definitions_use, 0}, {kis::incremental_solv_use, 1}, {kis::eliminate_bound, 0}})},
+      {"substitute", in({{kis::eliminate_use, 0}, {kis::sweep_use, 0}, {kis::vivify_use, 0}, {kis::backbone, 0}})},
+      {"backbone_vivify", in({{kis::eliminate_use, 0}, {kis::sweep_use, 0}, {kis::substitute_use, 0}})},
+      {"vivify", in({{kis::eliminate_use, 0}, {kis::sweep_use, 0}, {kis::substitute_use, 0}, {kis::backbone, 0}})},
+      {"sweep",
+       in({{kis::eliminate_use, 0}, {kis::vivify_use, 0}, {kis::substitute_use, 0}, {kis::backbone, 0},
+           {kis::sweep_effort, 10000}, {kis::sweep_depth, 2}, {kis::sweep_flip_rounds, 0}})},
+      {"sweep_substitute", in({{kis::eliminate_use, 0}, {kis::vivify_use, 0}, {kis::sweep_effort, 10000}})},
+  };
+  (void)no_eliminate;
+  list.insert(list.end(), techniques.begin(), techniques.end());
   return list;
 }
 
