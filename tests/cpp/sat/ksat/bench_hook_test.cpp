@@ -50,11 +50,15 @@ TEST(KsatBench, DISABLED_SolveFileFromEnvironment) {
   }
   const kis::statistic_store& st = r.solver->statistics;
   std::printf("result %d time %.3f conflicts %llu decisions %llu propagations %llu restarts %llu reductions %llu "
-              "ticks %llu\n",
+              "ticks %llu eliminated %llu substituted %llu sweep_eq %llu sweep_units %llu vivified %llu "
+              "backbone_units %llu\n",
               r.status, secs, (unsigned long long)st.get(kis::st::conflicts),
               (unsigned long long)st.get(kis::st::decisions), (unsigned long long)st.get(kis::st::propagations),
               (unsigned long long)st.get(kis::st::restarts), (unsigned long long)st.get(kis::st::reductions),
-              (unsigned long long)st.get(kis::st::search_ticks));
+              (unsigned long long)st.get(kis::st::search_ticks), (unsigned long long)st.get(kis::st::eliminated),
+              (unsigned long long)st.get(kis::st::substituted), (unsigned long long)st.get(kis::st::sweep_equivalences),
+              (unsigned long long)st.get(kis::st::sweep_units), (unsigned long long)st.get(kis::st::vivified),
+              (unsigned long long)st.get(kis::st::backbone_units));
 }
 
 #include "framework/base_factory.hpp"
