@@ -7,7 +7,7 @@ JOBS="${PLIVEX_JOBS:-$(nproc)}"
 
 APT_PACKAGES=(g++ cmake ninja-build ccache git libtbb-dev libantlr4-runtime-dev antlr4
   default-jre-headless nlohmann-json3-dev libboost-dev libgtest-dev libgmock-dev
-  libbenchmark-dev zlib1g-dev)
+  libbenchmark-dev zlib1g-dev glpk-utils)
 
 install_debian_packages() {
   local missing=()

@@ -1,3 +1,11 @@
-"""trellan: modelling package on top of plivex.korvel."""
+# The Boolean model API (Model, the expression classes) joins this root when its package lands.
+from .linear_parser.linear_model import LinearModel
+from .linear_parser.lp_variable import Variable, VariableArray
+from .linear_parser.linear_expression import LinearExpression, quicksum
+from .linear_parser.linear_expression_array import LinearExpressionArray
+from .linear_parser.quad_expression import QuadExpression
+from .version import tl_version
 
-__version__ = "0.3.1"
+__all__ = ["LinearModel", "Variable", "VariableArray", "LinearExpression", "LinearExpressionArray", "QuadExpression",
+           "quicksum"]
+__version__ = tl_version

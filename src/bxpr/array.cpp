@@ -2,6 +2,7 @@
 #include "bxpr/array.hpp"
 
 #include <stdexcept>
+#include <string>
 
 namespace bxpr {
 
@@ -9,6 +10,16 @@ namespace {
 using array_t = Array::array_t;
 
 array_t make(std::vector<bx_t>&& v) { return std::make_unique<Array>(std::move(v)); }
+
+// Longest array an operation builds; a longer result is refused rather than left to
+// run for minutes or exhaust memory.
+constexpr uint64_t kMaxArrayLength = uint64_t{1} << 26;
+
+void check_length(uint64_t base, uint64_t extra, const char* what) {
+  if (extra > kMaxArrayLength || base > kMaxArrayLength - extra)
+    throw std::length_error(std::string("bxpr.Array: ") + what + " would exceed " +
+                            std::to_string(kMaxArrayLength) + " elements");
+}
 
 template <class F>
 array_t elementwise(const Array& a, F f) {
@@ -74,13 +85,14 @@ array_t operator~(const Array& a) {
   return elementwise(a, [](const bx_t& x) { return ~x; });
 }
 array_t operator+(const Array& a, const Array& b) {
+  check_length(a.size(), b.size(), "concatenation");
   std::vector<bx_t> out(a.begin(), a.end());
   out.insert(out.end(), b.begin(), b.end());
   return make(std::move(out));
 }
 array_t operator*(const Array& a, uint64_t num) {
-  if (num != 0 && a.size() > std::vector<bx_t>().max_size() / num)
-    throw std::length_error("bxpr.Array: repetition too large");
+  if (a.size() == 0 || num == 0) return make({});
+  if (num > kMaxArrayLength / a.size()) check_length(0, kMaxArrayLength + 1, "repetition");
   std::vector<bx_t> out;
   out.reserve(a.size() * num);
   for (uint64_t k = 0; k < num; ++k) out.insert(out.end(), a.begin(), a.end());
@@ -121,6 +133,7 @@ array_t Array::restrict2(const std::vector<var_t>& xs, const std::vector<const_t
 }
 
 array_t Array::zext(uint64_t num) const {
+  check_length(items.size(), num, "zero extension");
   std::vector<bx_t> out(items);
   out.insert(out.end(), num, zero());
   return make(std::move(out));
@@ -128,6 +141,7 @@ array_t Array::zext(uint64_t num) const {
 
 array_t Array::sext(uint64_t num) const {
   if (items.empty()) throw std::invalid_argument("bxpr.Array: sign extension of an empty array");
+  check_length(items.size(), num, "sign extension");
   std::vector<bx_t> out(items);
   out.insert(out.end(), num, items.back());
   return make(std::move(out));

@@ -69,13 +69,32 @@ bool Context::remove_var(const std::string& name) {
 }
 
 // ---- literals ----
-bx_t Complement::invert() const { return ctx->get_lit(id + 1); }
-bx_t Variable::invert() const { return ctx->get_lit(id - 1); }
-lit_t Complement::abs() const { return ctx->get_lit(id + 1); }
+namespace {
+[[noreturn]] void unknown_literal(uint32_t id) {
+  throw std::invalid_argument("bxpr: literal id " + std::to_string(id) +
+                              " is not registered in its context (was its variable removed?)");
+}
+}  // namespace
+
+lit_t Literal::registered(uint32_t other, Kind want) const {
+  if (ctx == nullptr) throw std::invalid_argument("bxpr: a literal without a context");
+  lit_t l = ctx->get_lit(other);
+  if (!l || l->kind != want) unknown_literal(id);
+  return l;
+}
+
+void Literal::append_name(std::string& s) const {
+  if (ctx == nullptr) throw std::invalid_argument("bxpr: a literal without a context");
+  if (!ctx->get_name(s, id)) unknown_literal(id);
+}
+
+bx_t Complement::invert() const { return registered(id + 1, VAR); }
+bx_t Variable::invert() const { return registered(id - 1, COMP); }
+lit_t Complement::abs() const { return registered(id + 1, VAR); }
 lit_t Variable::abs() const { return std::static_pointer_cast<const Literal>(self()); }
 
 void Complement::insert_support_var(var_set& s) const {
-  if (auto v = ctx->get_lit(id + 1)) s.insert(std::static_pointer_cast<const Variable>(v));
+  s.insert(std::static_pointer_cast<const Variable>(registered(id + 1, VAR)));
 }
 void Variable::insert_support_var(var_set& s) const {
   s.insert(std::static_pointer_cast<const Variable>(self()));

@@ -239,10 +239,21 @@ class Literal : public Atom {
   virtual lit_t abs() const { return nullptr; }
   Context* get_ctx() const { return ctx; }
   uint32_t get_id() const { return id; }
+  // The registered literal of id `other` in this literal's context, or std::invalid_argument
+  // when the context does not know it (its variable was removed, or the literal was not
+  // issued by it): a removed variable has no complement and no name.
+  lit_t registered(uint32_t other, Kind want) const;
+  void append_name(std::string& s) const;
 
   Context* const ctx;  // not owned: the issuing registry must outlive its uses
   const uint32_t id;   // 2v for the complement, 2v+1 for the variable
 };
+
+// The literal behind a node of literal kind; null for any other node, including one of
+// literal kind that Python built from another class.
+inline const Literal* lit_ptr(const BaseExpr* e) {
+  return kind_is_lit(e->kind) ? dynamic_cast<const Literal*>(e) : nullptr;
+}
 
 class Complement final : public Literal {
  public:

@@ -9,6 +9,7 @@ namespace bxpr::deep {
 namespace {
 thread_local uint32_t t_depth = 0;
 thread_local bool t_big = false;
+thread_local void* t_carried = nullptr;
 hook_t g_before = nullptr;
 rehook_t g_after = nullptr;
 
@@ -18,6 +19,7 @@ constexpr uint32_t kBigLimit = 400000;              // levels on a helper stack
 
 struct Task {
   const std::function<void()>* fn;
+  void* carried;
   std::exception_ptr error;
 };
 
@@ -25,6 +27,7 @@ void* trampoline(void* arg) {
   auto* task = static_cast<Task*>(arg);
   t_big = true;
   t_depth = 0;
+  t_carried = task->carried;
   try {
     (*task->fn)();
   } catch (...) {
@@ -35,6 +38,7 @@ void* trampoline(void* arg) {
 }  // namespace
 
 uint32_t& Scope::depth() { return t_depth; }
+void*& carried() { return t_carried; }
 uint32_t Scope::limit() { return t_big ? kBigLimit : kNormalLimit; }
 
 void set_wait_hooks(hook_t before, rehook_t after) {
@@ -43,7 +47,7 @@ void set_wait_hooks(hook_t before, rehook_t after) {
 }
 
 void run_on_big_stack(const std::function<void()>& fn) {
-  Task task{&fn, nullptr};
+  Task task{&fn, t_carried, nullptr};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kBigStackBytes);

@@ -17,6 +17,9 @@ void set_wait_hooks(hook_t before, rehook_t after);
 
 void run_on_big_stack(const std::function<void()>& fn);
 
+// A per-thread pointer that a hop onto a helper stack carries along (the conversion memo).
+void*& carried();
+
 class Scope {
  public:
   Scope() { ++depth(); }

@@ -44,7 +44,9 @@ void dfs_iter::step() {
 }
 
 // ---- space_iter ----
+// Advancing an exhausted iterator leaves it exhausted.
 void space_iter::step() {
+  if (done()) return;
   for (uint64_t i = 0; i <= n; ++i) {
     if (!bits[i]) {
       bits[i] = true;
@@ -66,6 +68,7 @@ points_iter::points_iter(const std::vector<var_t>& vs) : space(vs.size()), vars(
 }
 
 void points_iter::step() {
+  if (done()) return;
   point.clear();
   ++space;
   const auto& bits = *space;
@@ -84,6 +87,7 @@ void terms_iter::fill() {
 }
 
 void terms_iter::step() {
+  if (done()) return;
   ++space;
   fill();
 }
@@ -96,6 +100,7 @@ domain_iter::domain_iter(const bx_t& f) : support(f->support()) {
 cf_iter::cf_iter(const bx_t& fn, const std::vector<var_t>& vs) : f(fn), points(vs) { cofactor = f->restrict_(*points); }
 
 void cf_iter::step() {
+  if (done()) return;
   ++points;
   cofactor = f->restrict_(*points);
 }
@@ -181,7 +186,7 @@ bx_t BaseExpr::expand(const std::vector<var_t>& xs) const {
   cf_iter c(f, xs), cend;
   for (; t != tend && c != cend; ++t, ++c) {
     std::vector<bx_t> term = *t;
-    term.push_back(*c);
+    term.push_back(need(*c));
     out.push_back(and1(std::move(term)));
   }
   return or1(std::move(out));
@@ -189,7 +194,7 @@ bx_t BaseExpr::expand(const std::vector<var_t>& xs) const {
 
 static std::vector<bx_t> cofactors(const bx_t& f, const std::vector<var_t>& xs) {
   std::vector<bx_t> out;
-  for (cf_iter c(f, xs), end; c != end; ++c) out.push_back(*c);
+  for (cf_iter c(f, xs), end; c != end; ++c) out.push_back(need(*c));
   return out;
 }
 

@@ -29,8 +29,8 @@ enum class ClauseKind { normal, satisfied };
 ClauseKind clause_lits(const bx_t& a, const lit_code_t& codes, glu::vec<glu::Lit>& out) {
   if (a->kind == BaseExpr::ONE) return ClauseKind::satisfied;
   if (a->kind == BaseExpr::ZERO || a->kind == BaseExpr::LOG || a->kind == BaseExpr::ILL) return ClauseKind::normal;
-  if (!kind_is_lit(a->kind)) return ClauseKind::normal;
-  auto l = static_cast<const Literal*>(a.get());
+  const Literal* l = lit_ptr(a.get());
+  if (l == nullptr) return ClauseKind::normal;
   auto it = codes.find({l->ctx, l->id});
   if (it == codes.end()) return ClauseKind::normal;
   out.push(static_cast<glu::Lit>(it->second ^ 1u));
@@ -73,12 +73,12 @@ const std::vector<bx_t>* clause_list(const bx_t& cnf) {
 
 template <class F>
 void for_each_clause_literal(const bx_t& clause, F f) {
-  if (kind_is_lit(clause->kind)) {
-    f(static_cast<const Literal*>(clause.get()));
+  if (const Literal* l = lit_ptr(clause.get())) {
+    f(l);
   } else if (clause->kind == BaseExpr::OR) {
     if (auto op = dynamic_cast<const Operator*>(clause.get()))
       for (const auto& a : op->args)
-        if (kind_is_lit(a->kind)) f(static_cast<const Literal*>(a.get()));
+        if (const Literal* x = lit_ptr(a.get())) f(x);
   }
 }
 
@@ -88,8 +88,9 @@ std::vector<var_t> clause_support(const bx_t& cnf) {
   std::vector<var_t> vars;
   auto visit = [&](const Literal* l) {
     if (!seen.insert(l).second) return;
-    bx_t v = l->kind == BaseExpr::VAR ? l->self() : l->invert();
-    if (v) vars.push_back(std::static_pointer_cast<const Variable>(v));
+    var_t v = std::dynamic_pointer_cast<const Variable>(l->kind == BaseExpr::VAR ? l->self() : l->invert());
+    if (!v) throw std::invalid_argument("bxpr: a literal that is neither a variable nor its complement");
+    vars.push_back(std::move(v));
   };
   if (auto list = clause_list(cnf))
     for (const auto& c : *list) for_each_clause_literal(c, visit);
@@ -148,6 +149,7 @@ void sat_iter::get_soln() {
 }
 
 void sat_iter::step() {
+  if (!has_soln) return;  // exhausted (or the end iterator): stays so
   if (fixed) {
     has_soln = false;
     soln.clear();
@@ -177,7 +179,6 @@ void Variable::sat_iter_init(sat_iter* it) const {
 }
 void Complement::sat_iter_init(sat_iter* it) const {
   bx_t v = invert();
-  if (!v) return;  // the variable left its registry: no variable to name
   it->fixed = true;
   it->has_soln = true;
   it->soln.clear();
@@ -189,7 +190,6 @@ std::pair<bool, soln_t> Variable::_sat() const {
 }
 std::pair<bool, soln_t> Complement::_sat() const {
   bx_t v = invert();
-  if (!v) return {true, point_t{}};
   return {true, point_t{{std::static_pointer_cast<const Variable>(v), c_zero()}}};
 }
 

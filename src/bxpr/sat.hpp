@@ -31,6 +31,7 @@ class sat_iter {
   }
   bool operator==(const sat_iter& o) const { return has_soln == o.has_soln; }
   bool operator!=(const sat_iter& o) const { return has_soln != o.has_soln; }
+  bool done() const { return !has_soln; }
   void get_soln();
 
   // Shared so copies keep one enumeration and recognise the same auxiliary variables.

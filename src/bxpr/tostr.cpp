@@ -32,7 +32,7 @@ void append_node(std::string& s, const BaseExpr& e, const std::string& label, co
 
 std::string lit_text(const Literal& l, bool comp) {
   std::string t = comp ? "~" : "";
-  l.ctx->get_name(t, l.id);
+  l.append_name(t);
   return t;
 }
 }  // namespace
@@ -41,10 +41,10 @@ void Zero::op_lsh(std::string& s) const { s += '0'; }
 void One::op_lsh(std::string& s) const { s += '1'; }
 void Logical::op_lsh(std::string& s) const { s += 'X'; }
 void Illogical::op_lsh(std::string& s) const { s += '?'; }
-void Variable::op_lsh(std::string& s) const { ctx->get_name(s, id); }
+void Variable::op_lsh(std::string& s) const { append_name(s); }
 void Complement::op_lsh(std::string& s) const {
   s += '~';
-  ctx->get_name(s, id);
+  append_name(s);
 }
 
 void Operator::op_lsh(std::string& s) const {

@@ -65,28 +65,24 @@ using clause_t = std::vector<bx_t>;
 // what simplifying its Or would give; build that directly.
 bool plain_clause(const clause_t& c) {
   if (c.size() < 2) return false;
-  for (const auto& x : c)
-    if (!kind_is_lit(x->kind)) return false;
-  if (c.size() <= 16) {
-    for (size_t i = 0; i < c.size(); ++i) {
-      auto a = static_cast<const Literal*>(c[i].get());
-      for (size_t j = 0; j < i; ++j) {
-        auto b = static_cast<const Literal*>(c[j].get());
-        if (a->ctx == b->ctx && (a->id ^ 1u) == b->id) return false;
-      }
-    }
+  std::vector<const Literal*> ls;
+  ls.reserve(c.size());
+  for (const auto& x : c) {
+    const Literal* l = lit_ptr(x.get());
+    if (l == nullptr) return false;
+    ls.push_back(l);
+  }
+  if (ls.size() <= 16) {
+    for (size_t i = 0; i < ls.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (ls[i]->ctx == ls[j]->ctx && (ls[i]->id ^ 1u) == ls[j]->id) return false;
     return true;
   }
   // wide clauses: look complements up by (context, id)
   std::set<std::pair<const Context*, uint32_t>> ids;
-  for (const auto& x : c) {
-    auto l = static_cast<const Literal*>(x.get());
-    ids.emplace(l->ctx, l->id);
-  }
-  for (const auto& x : c) {
-    auto l = static_cast<const Literal*>(x.get());
+  for (const Literal* l : ls) ids.emplace(l->ctx, l->id);
+  for (const Literal* l : ls)
     if (ids.count({l->ctx, l->id ^ 1u})) return false;
-  }
   return true;
 }
 

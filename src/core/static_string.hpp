@@ -43,7 +43,9 @@ struct static_string_t {
       len = 0;
       return 0;
     }
-    size_t n = bounded_strlen(text, min3(max, N));
+    const uint32_t m = min3(max, N);
+    size_t n = bounded_strlen(text, m);
+    if (n == m) n = utf8_cut(text, m);
     std::memcpy(chars, text, n);
     chars[n] = 0;
     len = static_cast<uint32_t>(n);
@@ -51,6 +53,7 @@ struct static_string_t {
   }
   uint32_t set(const std::string& text, uint32_t max = no_limit) noexcept {
     uint32_t n = min3(clamp_size(text.size()), max);
+    if (n < text.size()) n = utf8_cut(text.data(), n);
     copy_as_c_string(text.data(), n);
     return len;
   }
@@ -59,7 +62,8 @@ struct static_string_t {
       resize_keep(min3(len, max));
       return len;
     }
-    copy_as_c_string(other.chars, min3(other.len, max));
+    const uint32_t n = min3(other.len, max);
+    copy_as_c_string(other.chars, n < other.len ? utf8_cut(other.chars, n) : n);
     return len;
   }
   uint32_t setn(const char* text, uint32_t n) noexcept {
@@ -80,6 +84,7 @@ struct static_string_t {
   static_string_t& append(const char* text) noexcept {
     if (text == nullptr) return *this;
     size_t k = bounded_strlen(text, N - len);
+    if (k == N - len) k = utf8_cut(text, static_cast<uint32_t>(k));
     std::memcpy(chars + len, text, k);
     len += static_cast<uint32_t>(k);
     chars[len] = 0;
@@ -87,6 +92,7 @@ struct static_string_t {
   }
   static_string_t& append(const std::string& text) noexcept {
     uint32_t k = min3(clamp_size(text.size()), N - len);
+    if (k < text.size()) k = utf8_cut(text.data(), k);
     std::memcpy(chars + len, text.data(), k);
     len += k;
     chars[len] = 0;
@@ -94,6 +100,7 @@ struct static_string_t {
   }
   static_string_t& append(const static_string_t& other) noexcept {
     uint32_t k = min3(other.len, N - len);
+    if (k < other.len) k = utf8_cut(other.chars, k);
     std::memmove(chars + len, other.chars, k);  // other may be this string
     len += k;
     chars[len] = 0;
@@ -159,6 +166,12 @@ struct static_string_t {
     return m < c ? m : c;
   }
   static uint32_t clamp_size(size_t n) noexcept { return n > N ? N : static_cast<uint32_t>(n); }
+  // Length of a text cut before byte n (text[n] readable): a cut inside a UTF-8 sequence drops the
+  // whole sequence, so cut names stay valid UTF-8. Out of line: it runs on a cut only.
+  [[gnu::noinline]] static uint32_t utf8_cut(const char* text, uint32_t n) noexcept {
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return n;
+  }
   static size_t bounded_strlen(const char* text, size_t limit) noexcept {
     return ::strnlen(text, limit);  // never reads past the terminator
   }

@@ -106,7 +106,9 @@ bool linear_expression::mul_by_sp_coefs(size_t offset, const coef_vector& v) {
 
 void linear_expression::mul_num(double x) {
   constant *= x;
-  coefficients.mul_num(x);
+  // Each product is judged on its own: a tiny factor keeps the coefficients it does not bring to zero.
+  for (auto& c : coefficients.cells) c.value *= x;
+  coefficients.delete_zero_cells();
   if (x > 0) {
     left_border_ *= x;
     right_border_ *= x;

@@ -1,5 +1,6 @@
 #pragma once
 // An ordered list of linear expressions worked on element by element.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,19 @@ class linear_expression_array {
   size_t get_item_count() const { return items.size(); }
   bool is_empty() const { return items.empty(); }
   size_t get_var_count() const { return items.empty() ? 0 : items[0].get_var_count(); }
+  // The widest row: rows of an array filled item by item may differ in their counts.
+  size_t get_max_var_count() const {
+    size_t n = 0;
+    for (const auto& e : items) n = std::max(n, e.get_var_count());
+    return n;
+  }
   void set_var_count(size_t n);
+  // No row has a finite border (an empty array too): only such arrays take part in arithmetic.
+  bool is_border_free() const {
+    for (const auto& e : items)
+      if (!e.is_border_free()) return false;
+    return true;
+  }
   void reset_border();
   void clear_data();
   void clear() { items.clear(); }

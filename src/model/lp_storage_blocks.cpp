@@ -1,4 +1,5 @@
 // Variable blocks, expressions, validation and input statistics of the LP storage.
+#include <charconv>
 #include <cstring>
 
 #include "core/ssb.hpp"
@@ -68,19 +69,21 @@ bool lp_storage::create_variables_from_block(const variable_block_info& block) {
   const uint64_t count = block.get_item_count();
   if (count == 0) return false;
   col_infos.reserve(col_infos.size() + count);
+  var_map.reserve(var_map.size() + count);  // one allocation of the buckets instead of repeated rehashing
   const auto& shape = block.get_shape();
+  const size_t dims = shape.get_dimension();
+  zr::math::shape_t idx{};
   char index_text[196];
   for (uint64_t k = 0; k < count; ++k) {
     // Indexes come from the shape itself, so inner extents of 1 keep their place.
-    zr::zr_vector<int> idx = shape.get_indexes_info(k);
-    size_t len = 0;
-    index_text[0] = 0;
-    for (size_t d = 0; d < idx.size() && len < 194; ++d) {
-      int w = std::snprintf(index_text + len, sizeof index_text - len, d == 0 ? "%d" : ",%d", idx[d]);
-      if (w < 0) break;
-      len = std::min<size_t>(len + static_cast<size_t>(w), 194);
+    shape.get_indexes(k, idx);
+    char* out = index_text;
+    char* const end = index_text + 194;
+    for (size_t d = 0; d < dims && out < end; ++d) {
+      if (d > 0) *out++ = ',';
+      out = std::to_chars(out, end, idx[d]).ptr;
     }
-    index_text[194] = 0;
+    *out = 0;
     name_string full(block.get_name());
     full.append("[");
     full.append(index_text);
@@ -144,9 +147,26 @@ bool lp_storage::add_rows_from_expressions(const zr::zr_vector<linear_expression
            exprs.size(), names.size());
     return false;
   }
+  // All rows or none: a block that stops half-way would leave the caller unsure which rows exist.
+  for (size_t i = 0; i < exprs.size(); ++i) {
+    const ineq_type t = exprs[i].get_ineq_type();
+    if (t == ineq_type::objective || t == ineq_type::unknown || exprs[i].get_var_count() != col_infos.size()) {
+      ZR_LOG(warning, core,
+             "Add rows from expressions: expression [%zd] <%s> is refused (type <%s>, variable count %zd, storage "
+             "variable count %zd); no row added",
+             i, exprs[i].get_name().c_str(), ineq_type_letter(t), exprs[i].get_var_count(), col_infos.size());
+      return false;
+    }
+  }
+  row_infos.reserve(row_infos.size() + exprs.size());
   for (size_t i = 0; i < exprs.size(); ++i)
     add_row_from_expression(exprs[i], names.empty() ? name_string() : name_string(names[i].c_str()));
   return true;
+}
+
+void lp_storage::clear_objective_linear() {
+  objective.clear(false);
+  objective_offset = 0.0;
 }
 
 bool lp_storage::add_objective_from_expression(const linear_expression& expr, const std::string& name) {
@@ -171,7 +191,8 @@ bool lp_storage::add_objective_from_expression(const linear_expression& expr, co
 }
 
 bool lp_storage::add_objective_from_quad_expression(const quad_expression& qexpr, const std::string& name) {
-  if (!add_objective_from_expression(qexpr, name)) {
+  // A purely quadratic objective leaves no linear entry: only a refused expression stops here.
+  if (!add_objective_from_expression(qexpr, name) && qexpr.get_var_count() != col_infos.size()) {
     ZR_LOG(warning, core, "Addition of objective coef from expression failed", "");
     return false;
   }

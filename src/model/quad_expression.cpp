@@ -40,12 +40,9 @@ void quad_expression::clear_data() {
 
 void quad_expression::mul_num(double x) {
   linear_expression::mul_num(x);
-  if (is_near_zero(x)) {
-    clear_quad();
-    return;
-  }
   for (auto& col : quad.columns)
     for (auto& cell : col.cells) cell.value *= x;
+  quad.delete_zero_cells();
 }
 
 quad_expression quad_expression::add_num_new(double x) const {

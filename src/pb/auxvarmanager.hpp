@@ -1,6 +1,8 @@
 #pragma once
 // Hands out fresh auxiliary variables above the caller's problem variables.
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +18,8 @@ class AuxVarManager {
       id = *it;
       free_pool.erase(it);
     } else {
+      if (next_id == std::numeric_limits<int>::max())
+        throw std::overflow_error("AuxVarManager: no variable id is left below 2147483647");
       id = next_id++;
     }
     if (remember_list) remember_list->push_back(id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -152,8 +153,17 @@ bool PB2CNF::encode_amk(const SimplePBConstraint& c, ClauseDatabase& formula, Au
   }
 }
 
+// The counter table has n*k cells and about twice as many clauses: with large weights
+// (so a large bound) it is refused instead of filling memory.
 bool PB2CNF::encode_with_swc(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars) {
-  if (static_cast<int64_t>(c.getN()) * c.getLeq() > swc_max_table) return report_failure(c);
+  const int64_t cells = static_cast<int64_t>(c.getN()) * c.getLeq();
+  const int64_t clauses = swc_encoder.encodingValue(c);
+  if (cells > swc_max_table || clauses > config->max_clauses_per_constraint) {
+    PBL::log_e("c [PBL] error: the sequential weight counter would need " + std::to_string(clauses) +
+               " clauses, more than max_clauses_per_constraint (" +
+               std::to_string(config->max_clauses_per_constraint) + ")");
+    return report_failure(c);
+  }
   swc_encoder.encode(c, formula, auxvars);
   return true;
 }
@@ -191,7 +201,32 @@ bool PB2CNF::encode_with_binary_merge(const SimplePBConstraint& c, ClauseDatabas
   return encode2(c.getLeqConstraint(), formula, auxvars) && ok;
 }
 
+std::string PB2CNF::inputProblem(const std::vector<PBL::WeightedLit>& lits, const std::vector<int32_t>& conditionals) {
+  auto bad_literal = [](int32_t l) { return l == 0 || l == std::numeric_limits<int32_t>::min(); };
+  uint64_t total = 0;
+  for (const auto& wl : lits) {
+    if (bad_literal(wl.lit)) return "literal " + std::to_string(wl.lit) + " is not a variable or its negation";
+    const uint64_t m = wl.weight < 0 ? 0 - static_cast<uint64_t>(wl.weight) : static_cast<uint64_t>(wl.weight);
+    total += m;
+    if (m > static_cast<uint64_t>(kMaxWeightSum) || total > static_cast<uint64_t>(kMaxWeightSum))
+      return "the weights' magnitudes add up to more than " + std::to_string(kMaxWeightSum);
+  }
+  for (int32_t g : conditionals)
+    if (bad_literal(g)) return "conditional " + std::to_string(g) + " is not a variable or its negation";
+  return {};
+}
+
+namespace {
+bool refuse_input(const std::vector<PBL::WeightedLit>& lits, const std::vector<int32_t>& conditionals) {
+  const std::string problem = PB2CNF::inputProblem(lits, conditionals);
+  if (problem.empty()) return false;
+  PBL::log_e("c [PBL] error: " + problem + ", can not encode constraint");
+  return true;
+}
+}  // namespace
+
 bool PB2CNF::encode2(const PBL::PBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars) {
+  if (refuse_input(c.getWeightedLiterals(), c.getConditionals())) return false;
   SimplePBConstraint pre = pre_encoder.preEncodePBConstraint(c, formula);
   if (config->just_approximate) {
     PBL::log_i("c warning, approximation is experimental code");
@@ -236,9 +271,11 @@ bool PB2CNF::encode_inc_amk(const std::shared_ptr<IncSimplePBConstraint>& c, Inc
 bool PB2CNF::encode_inc_pb(const std::shared_ptr<IncSimplePBConstraint>& c, IncPBConstraint&, ClauseDatabase& formula,
                            AuxVarManager& auxvars) {
   int32_t choice = static_cast<int32_t>(config->pb_encoder);
-  bool swc_fits = static_cast<int64_t>(c->getN()) * c->getLeq() <= swc_max_table;
-  if (choice == 4 || !swc_fits ||
-      (choice != 2 && swc_encoder.encodingValue(c) >= config->max_clauses_per_constraint)) {
+  // The counter is used, when chosen or by default, only within the clause limit; past it
+  // the adder network, whose size grows with the bits of the weights, takes over.
+  bool swc_fits = static_cast<int64_t>(c->getN()) * c->getLeq() <= swc_max_table &&
+                  swc_encoder.encodingValue(c) < config->max_clauses_per_constraint;
+  if (choice == 4 || !swc_fits) {
     stats->adder_encodings++;
     adder_encoder.encode(c, formula, auxvars);
   } else {
@@ -248,6 +285,7 @@ bool PB2CNF::encode_inc_pb(const std::shared_ptr<IncSimplePBConstraint>& c, IncP
 }
 
 bool PB2CNF::encodeIncInital(IncPBConstraint& inc, ClauseDatabase& formula, AuxVarManager& auxvars) {
+  if (refuse_input(inc.getWeightedLiterals(), inc.getConditionals())) return false;
   auto c = pre_encoder.preEncodeIncPBConstraint(inc, formula);
   switch (c->getType()) {
     case PBTYPE::DONTCARE: c->setIncrementalData(std::make_shared<IncrementalDontCare>()); return true;
@@ -263,9 +301,14 @@ bool PB2CNF::encodeIncInital(IncPBConstraint& inc, ClauseDatabase& formula, AuxV
 }
 
 int PB2CNF::list_entry(const PBL::PBConstraint& c, std::vector<std::vector<int32_t>>& formula, int firstAux) {
+  const size_t before = formula.size();
   VectorClauseDatabase db(config, formula);
   AuxVarManager aux(firstAux);
-  encode2(c, db, aux);
+  if (!encode2(c, db, aux)) {
+    // A partial list would read as a weaker (or no) constraint.
+    formula.resize(before);
+    return -1;
+  }
   return aux.getBiggestReturnedAuxVar();
 }
 
@@ -284,21 +327,21 @@ bool make_terms(const std::vector<int64_t>& weights, const std::vector<int32_t>&
 int PB2CNF::encodeGeq(const std::vector<int64_t>& weights, const std::vector<int32_t>& literals, int64_t bound,
                       std::vector<std::vector<int32_t>>& formula, int firstAux) {
   std::vector<PBL::WeightedLit> terms;
-  if (!make_terms(weights, literals, terms)) return 0;
+  if (!make_terms(weights, literals, terms)) return -1;
   return list_entry(PBL::PBConstraint(terms, PBL::Comparator::GEQ, bound), formula, firstAux);
 }
 
 int PB2CNF::encodeLeq(const std::vector<int64_t>& weights, const std::vector<int32_t>& literals, int64_t bound,
                       std::vector<std::vector<int32_t>>& formula, int firstAux) {
   std::vector<PBL::WeightedLit> terms;
-  if (!make_terms(weights, literals, terms)) return 0;
+  if (!make_terms(weights, literals, terms)) return -1;
   return list_entry(PBL::PBConstraint(terms, PBL::Comparator::LEQ, bound), formula, firstAux);
 }
 
 int PB2CNF::encodeBoth(const std::vector<int64_t>& weights, const std::vector<int32_t>& literals, int64_t leq,
                        int64_t geq, std::vector<std::vector<int32_t>>& formula, int firstAux) {
   std::vector<PBL::WeightedLit> terms;
-  if (!make_terms(weights, literals, terms)) return 0;
+  if (!make_terms(weights, literals, terms)) return -1;
   return list_entry(PBL::PBConstraint(terms, PBL::Comparator::BOTH, leq, geq), formula, firstAux);
 }
 
@@ -357,6 +400,7 @@ bool PB2CNF::try_to_encode_in_threshold(const SimplePBConstraint& c, ClauseDatab
 }
 
 bool PB2CNF::encode(const PBL::PBConstraint& c, PBSATSolver& solver, AuxVarManager& auxvars, int limit) {
+  if (refuse_input(c.getWeightedLiterals(), c.getConditionals())) return false;
   VectorClauseDatabase local(config);
   SimplePBConstraint pre = pre_encoder.preEncodePBConstraint(c, local);
   for (const auto& cl : local.getClauses()) solver.addClause(cl);

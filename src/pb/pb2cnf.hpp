@@ -1,6 +1,7 @@
 #pragma once
 // Front end: pre-encodes a constraint and hands it to the configured or cheapest encoder.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pb/adderencoding.hpp"
@@ -36,6 +37,10 @@ class PB2CNF {
   bool encode(const PBL::PBConstraint& c, PBSATSolver& solver, AuxVarManager& auxvars, int limit);
   bool encodeIncInital(IncPBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars);
 
+  // List entry points: the caller's clause list gains the encoding's clauses and the
+  // result is the largest auxiliary variable (first - 1 when none was needed). When the
+  // constraint cannot be encoded (weights and literals of different lengths, or every
+  // encoder declines) the list is left as it was and the result is -1.
   int encodeGeq(const std::vector<int64_t>& weights, const std::vector<int32_t>& literals, int64_t bound,
                 std::vector<std::vector<int32_t>>& formula, int firstAuxiliaryVariable);
   int encodeLeq(const std::vector<int64_t>& weights, const std::vector<int32_t>& literals, int64_t bound,
@@ -61,6 +66,12 @@ class PB2CNF {
                       AuxVarManager& auxvars);
   bool encode_inc_pb(const std::shared_ptr<IncSimplePBConstraint>& c, IncPBConstraint& inc, ClauseDatabase& formula,
                      AuxVarManager& auxvars);
+
+  // Why a constraint cannot be encoded as given, or "" when it can: a literal 0 or -2^31
+  // (neither has a negation), or weights whose magnitudes add up past kMaxWeightSum, beyond
+  // which the sums and bounds of the normalisation would overflow.
+  static constexpr int64_t kMaxWeightSum = int64_t{1} << 61;
+  static std::string inputProblem(const std::vector<PBL::WeightedLit>& lits, const std::vector<int32_t>& conditionals);
 
   statistic* getStatistic() const { return stats; }
   const std::shared_ptr<PBConfigClass>& getConfig() const { return config; }

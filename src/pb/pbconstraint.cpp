@@ -1,6 +1,7 @@
 #include "pb/pbconstraint.hpp"
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 
 #include "pb/clausedatabase.hpp"
@@ -204,8 +205,18 @@ void IncSimplePBConstraint::add_guarded_unsat(ClauseDatabase& formula) {
   formula.popConditionals(conditionals.size());
 }
 
+namespace {
+// New bounds arrive from callers unchecked; saturating keeps their order without overflow.
+int64_t sat_add(int64_t a, int64_t b) {
+  int64_t r;
+  if (!__builtin_add_overflow(a, b, &r)) return r;
+  return b > 0 ? INT64_MAX : INT64_MIN;
+}
+int64_t sat_neg(int64_t a) { return a == INT64_MIN ? INT64_MAX : -a; }
+}  // namespace
+
 bool IncSimplePBConstraint::encodeNewGeq(int64_t newGeq, ClauseDatabase& formula, AuxVarManager& auxVars) {
-  int64_t g = newGeq + normalized_offset;
+  int64_t g = sat_add(newGeq, normalized_offset);
   geq = g;
   if (g <= init_geq) {
     geq = init_geq;
@@ -219,7 +230,7 @@ bool IncSimplePBConstraint::encodeNewGeq(int64_t newGeq, ClauseDatabase& formula
 }
 
 bool IncSimplePBConstraint::encodeNewLeq(int64_t newLeq, ClauseDatabase& formula, AuxVarManager& auxVars) {
-  int64_t l = newLeq + normalized_offset;
+  int64_t l = sat_add(newLeq, normalized_offset);
   leq = l;
   if (l >= init_leq) {
     leq = init_leq;
@@ -271,7 +282,7 @@ bool IncPBConstraint::encodeNewLeq(int64_t newLeq, ClauseDatabase& formula, AuxV
   }
   if (comparator == PBL::Comparator::GEQ) {
     leq = newLeq;
-    return inc_simple->encodeNewGeq(-newLeq, formula, auxVars);
+    return inc_simple->encodeNewGeq(sat_neg(newLeq), formula, auxVars);
   }
   if (newLeq >= init_leq) return true;
   leq = newLeq;
@@ -283,7 +294,7 @@ bool IncPBConstraint::encodeNewGeq(int64_t newGeq, ClauseDatabase& formula, AuxV
     if (!geq_inc_simple) return false;
     if (newGeq <= init_geq) return true;
     geq = newGeq;
-    return geq_inc_simple->encodeNewLeq(-newGeq, formula, auxVars);
+    return geq_inc_simple->encodeNewLeq(sat_neg(newGeq), formula, auxVars);
   }
   if (!inc_simple) {
     PBL::log_e("c [PBL] error: incremental bound on a constraint that was never encoded");
@@ -296,7 +307,7 @@ bool IncPBConstraint::encodeNewGeq(int64_t newGeq, ClauseDatabase& formula, AuxV
   if (newGeq <= init_geq) return true;
   geq = newGeq;
   if (comparator == PBL::Comparator::BOTH) return inc_simple->encodeNewGeq(newGeq, formula, auxVars);
-  return inc_simple->encodeNewLeq(-newGeq, formula, auxVars);
+  return inc_simple->encodeNewLeq(sat_neg(newGeq), formula, auxVars);
 }
 
 void IncPBConstraint::print() const {

@@ -1,6 +1,7 @@
 #include "pb/preencoder.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 using PBL::Comparator;
 using PBL::WeightedLit;
@@ -113,6 +114,16 @@ void PreEncoder::prepare(const std::vector<WeightedLit>& in, Comparator comp, in
   leq = l;
   geq = g;
   literal_count = static_cast<int32_t>(lits.size());
+  // The sum lies within [-S, S], S the total of the weights' magnitudes: a bound beyond
+  // S + 1 says no more than S + 1 does, and clamping keeps the arithmetic below from
+  // overflowing (the front end refuses S past 2^61).
+  int64_t span = 0;
+  for (const auto& wl : lits) {
+    const int64_t m = wl.weight == INT64_MIN ? INT64_MAX : (wl.weight < 0 ? -wl.weight : wl.weight);
+    span = m > INT64_MAX / 2 - span ? INT64_MAX / 2 : span + m;
+  }
+  leq = std::clamp(leq, -span - 1, span + 1);
+  geq = std::clamp(geq, -span - 1, span + 1);
   offset = max_weight = max_sum = 0;
   is_cardinality = false;
   type = PBTYPE::PB;

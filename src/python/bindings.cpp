@@ -22,6 +22,7 @@ void bind_all(pybind11::module_& m) {
   bind_formula_encoder(m);
   bind_bxpr(m);
   bind_pbct(m);
+  guard_enums(m);
 }
 
 }  // namespace plivex

@@ -32,4 +32,6 @@ void bind_containers(pybind11::module_& m);
 // Each adds its submodule ("pbct", "bxpr") to the top module.
 void bind_pbct(pybind11::module_& m);
 void bind_bxpr(pybind11::module_& m);
+// Makes every enum of the module and its submodules refuse values outside its members.
+void guard_enums(pybind11::module_& m);
 }  // namespace plivex

@@ -135,13 +135,20 @@ template <class T, class Base>
 using node_class = py::class_<T, Base, py::smart_holder>;
 
 template <class It>
-void iterator_basics(py::class_<It>& c) {
+void iterator_basics(py::class_<It>& c, const char* name) {
   c.def("__eq__", [](const It& a, const It& b) { return a == b; }, py::is_operator())
       .def("__ne__", [](const It& a, const It& b) { return a != b; }, py::is_operator())
-      .def("next", [](It& it) {
+      .def("next", [name](It& it) {
+        if (it.done()) throw py::index_error(std::string(name) + ": advanced past its end");
         it.next();
         return It(it);
       });
+}
+
+// Literals point into their Context; a literal without one has no name and no complement.
+Context* need_context(Context* c, const char* cls) {
+  if (c == nullptr) throw py::type_error(std::string(cls) + ": a Context is required, not None");
+  return c;
 }
 
 // Binds a member through a handle to the receiver, so a node made by a Python
@@ -252,15 +259,23 @@ void bind_bxpr(py::module_& top) {
   node_class<Illogical, Unknown>(m, "Illogical")
       .def(py::init([] { return std::make_shared<Illogical>(); }));
   node_class<Literal, Atom>(m, "Literal")
-      .def(py::init([](BaseExpr::Kind k, Context* c, uint32_t id) { return std::make_shared<Literal>(k, c, id); }),
+      .def(py::init([](BaseExpr::Kind k, Context* c, uint32_t id) {
+             return std::make_shared<Literal>(k, need_context(c, "Literal"), id);
+           }),
            py::keep_alive<1, 3>())
       .def("__abs__", &Literal::abs)
       .def("get_ctx", &Literal::get_ctx, py::return_value_policy::reference)
       .def("get_id", &Literal::get_id);
   node_class<Complement, Literal>(m, "Complement")
-      .def(py::init([](Context* c, uint32_t id) { return std::make_shared<Complement>(c, id); }), py::keep_alive<1, 2>());
+      .def(py::init([](Context* c, uint32_t id) {
+             return std::make_shared<Complement>(need_context(c, "Complement"), id);
+           }),
+           py::keep_alive<1, 2>());
   node_class<Variable, Literal>(m, "Variable")
-      .def(py::init([](Context* c, uint32_t id) { return std::make_shared<Variable>(c, id); }), py::keep_alive<1, 2>());
+      .def(py::init([](Context* c, uint32_t id) {
+             return std::make_shared<Variable>(need_context(c, "Variable"), id);
+           }),
+           py::keep_alive<1, 2>());
 
   using vargs = std::vector<bx_t>;
   node_class<Operator, BaseExpr>(m, "Operator")
@@ -361,33 +376,39 @@ void bind_bxpr(py::module_& top) {
     if (it.done()) throw py::index_error("dfs_iter is exhausted");
     return it.get_value();
   });
-  iterator_basics(dfs);
+  iterator_basics(dfs, "dfs_iter");
   py::class_<sat_iter> sat(m, "sat_iter");
   sat.def(py::init<>()).def(py::init<const bx_t&>()).def("get_value", &sat_iter::get_value);
-  iterator_basics(sat);
+  iterator_basics(sat, "sat_iter");
   py::class_<space_iter> space(m, "space_iter");
   space.def(py::init<>())
-      .def(py::init<uint64_t>())
+      .def(py::init([](uint64_t n) {
+        // The counter holds n + 1 bits; past 2^64 points it cannot be run to its end anyway.
+        constexpr uint64_t max_vars = uint64_t{1} << 20;
+        if (n > max_vars)
+          throw py::value_error("space_iter: " + std::to_string(n) + " variables, more than " + std::to_string(max_vars));
+        return space_iter(n);
+      }))
       .def("get_value", &space_iter::get_value)
       .def("parity", &space_iter::parity);
-  iterator_basics(space);
+  iterator_basics(space, "space_iter");
   py::class_<points_iter> points(m, "points_iter");
   points.def(py::init<>()).def(py::init<const std::vector<var_t>&>()).def("get_value", &points_iter::get_value);
-  iterator_basics(points);
+  iterator_basics(points, "points_iter");
   py::class_<terms_iter> terms(m, "terms_iter");
   terms.def(py::init<>())
       .def(py::init<const std::vector<var_t>&>())
       .def(py::init<const std::vector<bx_t>&>())
       .def("get_value", &terms_iter::get_value);
-  iterator_basics(terms);
+  iterator_basics(terms, "terms_iter");
   py::class_<domain_iter> domain(m, "domain_iter");
   domain.def(py::init<>()).def(py::init<const bx_t&>()).def("get_value", &domain_iter::get_value);
-  iterator_basics(domain);
+  iterator_basics(domain, "domain_iter");
   py::class_<cf_iter> cf(m, "cf_iter");
   cf.def(py::init<>())
       .def(py::init<const bx_t&, const std::vector<var_t>&>())
       .def("get_value", &cf_iter::get_value);
-  iterator_basics(cf);
+  iterator_basics(cf, "cf_iter");
 
   m.def("zero", &zero);
   m.def("one", &one);

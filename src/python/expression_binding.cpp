@@ -124,6 +124,8 @@ void bind_expressions(py::module_& m) {
            [](const A& a, size_t i) { return i < a.size() ? py::make_tuple(true, E(a[i])) : py::make_tuple(false, E()); })
       .def("add_linear_expression", &A::add_linear_expression)
       .def("reset_border", &A::reset_border)
+      .def("is_border_free", &A::is_border_free)
+      .def("get_max_var_count", &A::get_max_var_count)
       .def("clear_data", &A::clear_data)
       .def("set_var_count", &A::set_var_count)
       .def("get_var_count", &A::get_var_count)

@@ -413,6 +413,7 @@ void bind_lp_storage(py::module_& m) {
            })
       .def("get_cells", [](const lp_storage& s) { return s.get_cells().size(); })
       .def("clear_objective_quad", &lp_storage::clear_objective_quad)
+      .def("clear_objective_linear", &lp_storage::clear_objective_linear)
       .def("init_objective_quad", &lp_storage::init_objective_quad)
       .def("get_objective_quad",
            [](const lp_storage& s) { return zr::math::sparse_matrix_t<double>(s.get_objective_quad()); })

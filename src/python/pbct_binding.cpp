@@ -2,6 +2,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "pb/pb2cnf.hpp"
@@ -25,12 +27,31 @@ class PyClauseDatabase : public ClauseDatabase {
   }
 };
 
-// The Python form keeps its own list of remembered ids, readable after the call that started it.
+// The Python form keeps its own list of remembered ids, readable after the call that started it,
+// and the first id of its counter run, so that only ids it handed out can be given back.
 class PyAuxVarManager : public AuxVarManager {
  public:
-  using AuxVarManager::AuxVarManager;
+  explicit PyAuxVarManager(int first) : AuxVarManager(first), low(first) {}
   std::vector<int32_t> remembered;
+  int low;  // the counter handed out low .. getBiggestReturnedAuxVar()
 };
+
+int positive_id(int v, const char* what) {
+  if (v < 1) throw py::value_error(std::string(what) + " must be a variable id from 1 up, not " + std::to_string(v));
+  return v;
+}
+
+// Giving back an id this manager never handed out would let it hand out a problem
+// variable (or 0) as a fresh one.
+void check_handed_out(AuxVarManager& a, int64_t first, int64_t last) {
+  auto* own = dynamic_cast<PyAuxVarManager*>(&a);
+  const int64_t low = own ? own->low : 1;
+  const int64_t high = a.getBiggestReturnedAuxVar();
+  if (first < low || last > high)
+    throw py::value_error("AuxVarManager: only variables it handed out (" + std::to_string(low) + " to " +
+                          std::to_string(high) + ") can be freed, not " + std::to_string(first) +
+                          (first == last ? "" : " to " + std::to_string(last)));
+}
 
 // Runs an encoding; whatever it throws (a Python sink raising included), the conditionals the
 // library pushed meanwhile are taken off again.
@@ -49,6 +70,12 @@ void require(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
 }
 
+// Literals without a negation and weights whose sums would overflow are refused up front.
+void check_input(const std::vector<WeightedLit>& lits, const std::vector<int32_t>& conditionals) {
+  const std::string problem = PB2CNF::inputProblem(lits, conditionals);
+  if (!problem.empty()) throw py::value_error(problem);
+}
+
 using ClauseList = std::vector<std::vector<int32_t>>;
 
 ClauseList to_clauses(const py::list& formula) { return formula.cast<ClauseList>(); }
@@ -59,11 +86,28 @@ void append_new(py::list& formula, const ClauseList& clauses, size_t before) {
   for (size_t i = before; i < clauses.size(); ++i) formula.append(py::cast(clauses[i]));
 }
 
+// Checks the arguments of a list entry point, runs it on a copy of the caller's clauses and
+// appends the new clauses; a constraint the library could not encode raises like encode2
+// and leaves the list as it was.
 template <class F>
-int list_entry(py::list& formula, F&& f) {
+int list_entry(py::list& formula, const std::vector<int64_t>& weights, const std::vector<int32_t>& lits, int first,
+               F&& f) {
+  if (weights.size() != lits.size())
+    throw py::value_error("weights and literals differ in length (" + std::to_string(weights.size()) + " and " +
+                          std::to_string(lits.size()) + ")");
+  std::vector<WeightedLit> terms;
+  terms.reserve(lits.size());
+  for (size_t i = 0; i < lits.size(); ++i) terms.emplace_back(lits[i], weights[i]);
+  check_input(terms, {});
+  int64_t top = 0;
+  for (int32_t l : lits) top = std::max<int64_t>(top, l < 0 ? -static_cast<int64_t>(l) : l);
+  if (first <= top)
+    throw py::value_error("the first auxiliary variable (" + std::to_string(first) +
+                          ") must be above every literal's variable (" + std::to_string(top) + ")");
   ClauseList clauses = to_clauses(formula);
   size_t before = clauses.size();
   int result = f(clauses);
+  require(result >= 0, "could not encode a constraint");
   append_new(formula, clauses, before);
   return result;
 }
@@ -220,35 +264,44 @@ void bind_pbct(py::module_& top) {
            py::keep_alive<1, 3>())
       .def("encode_at_most_k",
            [](PB2CNF& pb, const std::vector<int32_t>& lits, int64_t k, py::list formula, int first) {
-             return list_entry(formula, [&](ClauseList& cs) { return pb.encodeAtMostK(lits, k, cs, first); });
+             return list_entry(formula, std::vector<int64_t>(lits.size(), 1), lits, first,
+                               [&](ClauseList& cs) { return pb.encodeAtMostK(lits, k, cs, first); });
            })
       .def("encode_at_least_K",
            [](PB2CNF& pb, const std::vector<int32_t>& lits, int64_t k, py::list formula, int first) {
-             return list_entry(formula, [&](ClauseList& cs) { return pb.encodeAtLeastK(lits, k, cs, first); });
+             return list_entry(formula, std::vector<int64_t>(lits.size(), 1), lits, first,
+                               [&](ClauseList& cs) { return pb.encodeAtLeastK(lits, k, cs, first); });
            })
       .def("encode_leq",
            [](PB2CNF& pb, const std::vector<int64_t>& w, const std::vector<int32_t>& lits, int64_t bound,
               py::list formula, int first) {
-             return list_entry(formula, [&](ClauseList& cs) { return pb.encodeLeq(w, lits, bound, cs, first); });
+             return list_entry(formula, w, lits, first,
+                               [&](ClauseList& cs) { return pb.encodeLeq(w, lits, bound, cs, first); });
            })
       .def("encode_geq",
            [](PB2CNF& pb, const std::vector<int64_t>& w, const std::vector<int32_t>& lits, int64_t bound,
               py::list formula, int first) {
-             return list_entry(formula, [&](ClauseList& cs) { return pb.encodeGeq(w, lits, bound, cs, first); });
+             return list_entry(formula, w, lits, first,
+                               [&](ClauseList& cs) { return pb.encodeGeq(w, lits, bound, cs, first); });
            })
       .def("encode_both",
            [](PB2CNF& pb, const std::vector<int64_t>& w, const std::vector<int32_t>& lits, int64_t leq, int64_t geq,
               py::list formula, int first) {
-             return list_entry(formula,
+             return list_entry(formula, w, lits, first,
                                [&](ClauseList& cs) { return pb.encodeBoth(w, lits, leq, geq, cs, first); });
            })
       .def("encode_inc_inital",
            [](PB2CNF& pb, IncPBConstraint& c, ClauseDatabase& db, AuxVarManager& aux) {
+             check_input(c.getWeightedLiterals(), c.getConditionals());
              require(guarded(db, [&] { return pb.encodeIncInital(c, db, aux); }), "could not encode a constraint");
            })
-      .def("encode", [](PB2CNF& pb, const PBConstraint& c, PBSATSolver& solver, AuxVarManager& aux,
-                        int limit) { require(pb.encode(c, solver, aux, limit), "could not encode a constraint"); })
+      .def("encode",
+           [](PB2CNF& pb, const PBConstraint& c, PBSATSolver& solver, AuxVarManager& aux, int limit) {
+             check_input(c.getWeightedLiterals(), c.getConditionals());
+             require(pb.encode(c, solver, aux, limit), "could not encode a constraint");
+           })
       .def("encode2", [](PB2CNF& pb, const PBConstraint& c, ClauseDatabase& db, AuxVarManager& aux) {
+        check_input(c.getWeightedLiterals(), c.getConditionals());
         require(guarded(db, [&] { return pb.encode2(c, db, aux); }), "could not encode a constraint");
       });
 
@@ -353,11 +406,26 @@ void bind_pbct(py::module_& top) {
       .def("__repr__", &IncPBConstraint::to_string2_bind);
 
   py::class_<AuxVarManager, std::shared_ptr<AuxVarManager>>(m, "AuxVarManager")
-      .def(py::init([](int first) -> std::shared_ptr<AuxVarManager> { return std::make_shared<PyAuxVarManager>(first); }))
+      .def(py::init([](int first) -> std::shared_ptr<AuxVarManager> {
+        return std::make_shared<PyAuxVarManager>(positive_id(first, "AuxVarManager: the first id"));
+      }))
       .def("get_variable", &AuxVarManager::getVariable)
-      .def("free_variable", &AuxVarManager::freeVariable)
-      .def("free_variables", &AuxVarManager::freeVariables)
-      .def("free_variables2", &AuxVarManager::freeVariables2)
+      .def("free_variable",
+           [](AuxVarManager& a, int v) {
+             check_handed_out(a, v, v);
+             a.freeVariable(v);
+           })
+      .def("free_variables",
+           [](AuxVarManager& a, int first, int last) {
+             if (last < first) return;  // an empty range
+             check_handed_out(a, first, last);
+             a.freeVariables(first, last);
+           })
+      .def("free_variables2",
+           [](AuxVarManager& a, const std::vector<int32_t>& ids) {
+             for (int v : ids) check_handed_out(a, v, v);
+             a.freeVariables2(ids);
+           })
       .def("get_biggest_returned_aux_var", &AuxVarManager::getBiggestReturnedAuxVar)
       .def("start_remember_returned_variables",
            [](AuxVarManager& a, const std::vector<int32_t>& initial) {
@@ -372,7 +440,10 @@ void bind_pbct(py::module_& top) {
              return own ? own->remembered : std::vector<int32_t>{};
            })
       .def("stop_rememer_returned_variables", &AuxVarManager::stopRememerReturnedVariables)
-      .def("reset_aux_vars_to", &AuxVarManager::resetAuxVarsTo);
+      .def("reset_aux_vars_to", [](AuxVarManager& a, int v) {
+        a.resetAuxVarsTo(positive_id(v, "AuxVarManager: the next id"));
+        if (auto* own = dynamic_cast<PyAuxVarManager*>(&a)) own->low = v;
+      });
 
   m.attr("__version__") = get_pbct_version();
   m.def("get_version", []() { return std::string(get_pbct_version()); });

@@ -255,3 +255,203 @@ def test_base_class_instances_fail_cleanly(ctx):
                 lambda: ~bx.Atom(bx.Kind.VAR) | x):
         with pytest.raises((ValueError, TypeError)):
             bad()
+
+
+# ---- hostile input: no crash, no hang, clear errors ----
+
+import os  # noqa: E402
+import pathlib  # noqa: E402
+import random  # noqa: E402
+import subprocess  # noqa: E402
+import sys  # noqa: E402
+
+import plivex  # noqa: E402
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+
+def run_child(args, timeout=120):
+    """Runs Python in a child, so a crash is a failed test; the time-out only catches a hang."""
+    env = dict(os.environ)
+    root = str(pathlib.Path(plivex.__file__).resolve().parents[1])
+    env["PYTHONPATH"] = root + os.pathsep + env.get("PYTHONPATH", "")
+    return subprocess.run([sys.executable, "-X", "faulthandler", *args], capture_output=True, text=True,
+                          timeout=timeout, env=env, check=False)
+
+
+# Calls that crashed the interpreter or ran for minutes; each must now end in the named exception
+# (None: it returns). Run in one child so that a crash fails the test instead of the test run.
+ONCE_CRASHING = [
+    ("bx.Atom(bx.Kind.VAR).consensus([])", "ValueError"),
+    ("bx.Atom(bx.Kind.VAR).derivative([])", "ValueError"),
+    ("bx.Atom(bx.Kind.VAR).smoothing([])", "ValueError"),
+    ("bx.Atom(bx.Kind.VAR).expand([])", "ValueError"),
+    ("bx.Literal(bx.Kind.VAR, ctx, 3).smoothing([])", "ValueError"),
+    ("bx.Literal(bx.Kind.COMP, ctx, 0).consensus([x])", "ValueError"),
+    ("bx.cf_iter().next()", "IndexError"),
+    ("bx.sat_iter().next()", "IndexError"),
+    ("bx.space_iter().next()", "IndexError"),
+    ("print(bx.Variable(None, 0))", "TypeError"),
+    ("print(bx.Complement(None, 0))", "TypeError"),
+    ("print(bx.Literal(bx.Kind.VAR, None, 1))", "TypeError"),
+    ("bx.Variable(ctx, 0).invert()", "ValueError"),
+    ("bx.Complement(ctx, 1).support()", "ValueError"),
+    ("bx.And(False, [x, bx.Atom(bx.Kind.VAR)]).to_dnf()", None),  # a clause of literal kinds: returned as is
+    ("bx.Or(False, [bx.And(False, [x, y]), bx.Atom(bx.Kind.VAR)]).to_cnf()", "ValueError"),
+    ("bx.Or(False, [bx.And(False, [x, y]), bx.BaseExpr(bx.Kind.COMP)]).to_cnf()", "RuntimeError"),
+    ("bx.Or(False, [x, bx.Literal(bx.Kind.VAR, ctx, 5)]).tseytin(bx.Context(), 't')", None),
+    ("bx.Array([x]) * 4294967297", "ValueError"),
+    ("x * 4294967297", "ValueError"),
+    ("bx.Array([x]).zext(2**40)", "ValueError"),
+    ("len(bx.Array() * 4294967297)", None),
+    ("bx.space_iter(2**40)", "ValueError"),
+    ("bx.xor_([ctx.get_var(f'v{i}') for i in range(21)]).to_cnf()", "ValueError"),
+    ("bx.eq([ctx.get_var(f'v{i}') for i in range(2000)]).to_cnf()", "ValueError"),
+    ("bx.and_([ctx.get_var(f'p{i}') | ctx.get_var(f'q{i}') for i in range(40)]).to_dnf()", "ValueError"),
+    ("onehot.to_dnf()", None),
+    ("onehot.to_cnf()", None),
+]
+
+CHILD_PRELUDE = """
+from plivex.korvel import bxpr as bx
+ctx = bx.Context()
+x, y = ctx.get_var("x"), ctx.get_var("y")
+v = [ctx.get_var(n) for n in "abcde"]
+onehot = bx.onehot0([bx.xor_([v[0], v[1], v[2]]), bx.ite(v[1], v[3], v[4]), bx.xnor([v[2], v[4]]),
+                     bx.ite(v[0], bx.xor_([v[3], v[4]]), v[2])])
+"""
+
+
+def test_once_crashing_calls_raise_in_a_child():
+    lines = [CHILD_PRELUDE]
+    for i, (code, _) in enumerate(ONCE_CRASHING):
+        lines.append(f"try:\n    {code}\n    print({i}, None, flush=True)\n"
+                     f"except Exception as e:\n    print({i}, type(e).__name__, flush=True)")
+    r = run_child(["-c", "\n".join(lines)])
+    assert r.returncode == 0, r.stderr[-3000:]
+    got = dict(line.split(" ", 1) for line in r.stdout.split("\n") if line.strip())
+    for i, (code, want) in enumerate(ONCE_CRASHING):
+        assert got.get(str(i)) == str(want), (code, got.get(str(i)), r.stderr[-2000:])
+
+
+@pytest.mark.parametrize("seed", [1, 2, 3, 4, 5, 6])
+def test_random_hostile_call_sequences_in_a_child(seed):
+    r = run_child([str(HERE / "bxpr_hostile_child.py"), str(seed), "1500"])
+    assert r.returncode == 0 and r.stdout.strip().endswith("ok"), (seed, r.returncode, r.stderr[-3000:])
+
+
+def test_removed_variable_refuses_instead_of_printing_nothing():
+    c = bx.Context()
+    x, y = c.get_var("x"), c.get_var("y")
+    nx, both = ~x, x | y
+    assert c.remove_var("x")
+    for call in (lambda: str(x), lambda: str(nx), lambda: repr(both), lambda: ~x, lambda: x.invert(),
+                 lambda: abs(nx), lambda: nx.support(), lambda: nx.sat(), lambda: both.to_dot("")):
+        with pytest.raises(ValueError, match="not registered"):
+            call()
+    assert str(y) == "y" and str(~c.get_var("x")) == "~x"  # a new x is a new variable
+
+
+def all_enums():
+    import plivex.korvel as kve
+    seen = []
+    for mod in (kve, kve.bxpr, kve.pbct):
+        for name in dir(mod):
+            t = getattr(mod, name)
+            if isinstance(t, type) and "__members__" in vars(t) and "__entries" in vars(t):
+                seen.append(t)
+    return seen
+
+
+def test_every_enum_refuses_values_outside_its_members():
+    enums = all_enums()
+    names = {t.__name__ for t in enums}
+    assert {"ineq_type", "var_type", "Comparator_type", "PB_Encoder_type", "Kind"} <= names
+    for t in enums:
+        values = {int(m) for m in t.__members__.values()}
+        for v in values:
+            assert int(t(v)) == v
+        for bad in (max(values) + 1, min(values) - 1, 99, 2**40):
+            if bad in values:
+                continue
+            with pytest.raises(ValueError, match=f"is not a valid {t.__name__}"):
+                t(bad)
+        with pytest.raises(TypeError):
+            t("1")
+
+
+@pytest.mark.parametrize("make", [
+    lambda c: bx.dfs_iter(c.get_var("a") & c.get_var("b")),
+    lambda c: bx.sat_iter(c.get_var("a") | c.get_var("b")),
+    lambda c: bx.sat_iter(c.get_var("a")),
+    lambda c: bx.sat_iter(bx.zero()),
+    lambda c: bx.space_iter(2),
+    lambda c: bx.points_iter([c.get_var("a")]),
+    lambda c: bx.terms_iter([c.get_var("a"), c.get_var("b")]),
+    lambda c: bx.domain_iter(c.get_var("a") ^ c.get_var("b")),
+    lambda c: bx.cf_iter(c.get_var("a") & c.get_var("b"), [c.get_var("a")]),
+])
+def test_iterators_advanced_past_their_end_raise_index_error(make):
+    c = bx.Context()
+    it = make(c)
+    end = type(it)()
+    steps = 0
+    while it != end:
+        it.get_value()
+        it = it.next()
+        steps += 1
+    assert steps < 20
+    for stuck in (it, end):
+        with pytest.raises(IndexError, match="advanced past its end"):
+            stuck.next()
+        assert stuck == end
+
+
+def random_formula(rng, vs, depth):
+    if depth == 0 or rng.random() < 0.2:
+        x = rng.choice(vs)
+        return x if rng.random() < 0.5 else ~x
+    sub = [random_formula(rng, vs, depth - 1) for _ in range(rng.randint(1, 3))]
+    k = rng.randrange(10)
+    return [bx.or_, bx.and_, bx.xor_, bx.eq, bx.nor, bx.nand, bx.onehot0, bx.onehot,
+            lambda s: bx.ite(s[0], random_formula(rng, vs, depth - 1), random_formula(rng, vs, depth - 1)),
+            lambda s: bx.impl(s[0], random_formula(rng, vs, depth - 1))][k](sub)
+
+
+@pytest.mark.parametrize("nvars", [1, 2, 3, 4, 5])
+def test_normal_forms_match_truth_tables(nvars):
+    rng = random.Random(nvars)
+    c = bx.Context()
+    vs = [c.get_var(n) for n in "abcde"[:nvars]]
+    points = [dict(zip(vs, bits)) for bits in itertools.product([False, True], repeat=nvars)]
+    for _ in range(40):
+        e = random_formula(rng, vs, 4)
+        want = [evaluate(e, p) for p in points]
+        cnf, dnf = e.to_cnf(), e.to_dnf()
+        assert [evaluate(cnf, p) for p in points] == want, (str(e), str(cnf))
+        assert [evaluate(dnf, p) for p in points] == want, (str(e), str(dnf))
+        assert cnf.kind in (bx.Kind.ZERO, bx.Kind.ONE) or cnf.is_cnf()
+        assert dnf.kind in (bx.Kind.ZERO, bx.Kind.ONE) or dnf.is_dnf()
+        # an exact form over n variables needs at most 2^n distinct clauses or terms
+        for form in (cnf, dnf):
+            members = form.get_args() if form.kind in (bx.Kind.AND, bx.Kind.OR) else [form]
+            assert len({str(m) for m in members}) <= 2 ** nvars
+
+
+def test_shared_subexpressions_convert_once():
+    # Each level doubles the unfolded tree: converting per occurrence would take 2^40 steps.
+    c = bx.Context()
+    a, b = c.get_var("a"), c.get_var("b")
+    e = a ^ b
+    for i in range(40):
+        e = bx.ite(a if i % 2 else b, e, ~e)
+
+    def value(pa, pb):  # the same chain, evaluated level by level
+        r = pa != pb
+        for i in range(40):
+            r = r if (pa if i % 2 else pb) else not r
+        return r
+
+    for form in (e.to_cnf(), e.to_dnf()):
+        for pa, pb in itertools.product([False, True], repeat=2):
+            assert evaluate(form, {a: pa, b: pb}) == value(pa, pb), str(form)

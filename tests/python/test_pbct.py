@@ -126,11 +126,123 @@ def test_list_entry_points_return_and_store_clauses():
     formula = []
     p.encode_at_least_K([1, 2, 3], 2, formula, 4)
     brute_equivalent(formula, 3, lambda v: v[1] + v[2] + v[3] >= 2)
-    formula = [[1]]
-    assert p.encode_geq([1, 2, 3], [1, 2], 2, formula, 3) == 0
-    assert formula == [[1]]
     with pytest.raises(TypeError):
         p.encode_leq([1], [1], 2**70, [], 2)
+
+
+# Each call is refused with the exception named; the caller's list must stay as it was.
+BAD_LIST_CALLS = [
+    (lambda p, f: p.encode_geq([1, 2, 3], [1, 2], 2, f, 3), ValueError, "differ in length"),
+    (lambda p, f: p.encode_leq([1, 2], [1, 0], 2, f, 3), ValueError, "literal 0"),
+    (lambda p, f: p.encode_at_most_k([1, -(2**31)], 1, f, 3), ValueError, "literal -2147483648"),
+    (lambda p, f: p.encode_both([1, 1], [1, -5], 1, 0, f, 3), ValueError, "above every literal"),
+    (lambda p, f: p.encode_at_least_K([], 0, f, 0), ValueError, "above every literal"),
+    (lambda p, f: p.encode_at_most_k(list(range(1, 9)), 3, f, 2**31 - 2), OverflowError, "no variable id is left"),
+    (lambda p, f: p.encode_leq([2**62] * 3, [1, 2, 3], 2**62, f, 4), ValueError, "add up to more than"),
+    (lambda p, f: p.encode2(pb.PBConstraint(wl([(0, 1), (2, 1)]), pb.Comparator_type.LEQ, 1), pb.VectorClauseDatabase(),
+                            pb.AuxVarManager(3)), ValueError, "literal 0"),
+    (lambda p, f: p.encode_inc_inital(pb.IncPBConstraint(wl([(1, -(2**63)), (2, 1)]), pb.Comparator_type.GEQ, 1),
+                                      pb.VectorClauseDatabase(), pb.AuxVarManager(3)), ValueError, "add up"),
+]
+
+
+def test_weights_near_the_64_bit_range_encode_exactly():
+    # 3 * 2^59 fits; the sums of the normalisation once overflowed and dropped the constraint
+    for call, holds in [
+        (lambda f: pb.pb2cnf().encode_leq([2**59] * 3, [1, 2, 3], 2**59, f, 4), lambda v: sum(v.values()) <= 1),
+        (lambda f: pb.pb2cnf().encode_geq([2**59] * 3, [1, -2, 3], 2**59 + 1, f, 4),
+         lambda v: v[1] + (not v[2]) + v[3] >= 2),
+        (lambda f: pb.pb2cnf().encode_both([5, 3], [1, 2], 2**63 - 1, -(2**63), f, 3), lambda v: True),
+        (lambda f: pb.pb2cnf().encode_geq([5, 3], [1, 2], 2**63 - 1, f, 3), lambda v: False),
+    ]:
+        formula = []
+        call(formula)
+        brute_equivalent(formula, 3, holds)
+
+
+@pytest.mark.parametrize("call, exc, text", BAD_LIST_CALLS)
+def test_list_entry_points_refuse_bad_arguments(call, exc, text):
+    formula = [[1, 2]]
+    with pytest.raises(exc, match=text):
+        call(pb.pb2cnf(), formula)
+    assert formula == [[1, 2]]
+
+
+def swc_config(limit=None):
+    cfg = pb.PBConfig()
+    cfg.pb_encoder = pb.PB_Encoder_type.SWC
+    if limit is not None:
+        cfg.max_clauses_per_constraint = limit
+    return cfg
+
+
+def small_limit(limit):
+    cfg = pb.PBConfig()
+    cfg.max_clauses_per_constraint = limit
+    return cfg
+
+
+# Encodings that fail: before, the list came back empty or partial, which reads as "always true".
+FAILING_LIST_CALLS = [
+    (small_limit(0), lambda p, f: p.encode_both([5, 3, 2, 7], [1, 2, 3, 4], 10, 4, f, 5)),
+    (swc_config(), lambda p, f: p.encode_leq([999983, 1000003, 999979, 1000033, 999961, 1000037],
+                                             [1, 2, 3, 4, 5, 6], 3000000, f, 7)),
+    (swc_config(), lambda p, f: p.encode_leq([2**25 + i for i in range(8)], list(range(1, 9)), 2**27, f, 9)),
+    (swc_config(10), lambda p, f: p.encode_geq([3, 5, 7, 9], [1, 2, 3, 4], 12, f, 5)),
+]
+
+
+@pytest.mark.parametrize("cfg, call", FAILING_LIST_CALLS)
+def test_list_entry_points_raise_when_the_encoding_fails(cfg, call):
+    formula = [[-1, 2]]
+    with pytest.raises(RuntimeError, match="could not encode"):
+        call(pb.pb2cnf(cfg), formula)
+    assert formula == [[-1, 2]]
+
+
+def encoder_configs():
+    for enc in pb.PB_Encoder_type.__members__.values():
+        for limit in (0, 3, 1000000):
+            cfg = pb.PBConfig()
+            cfg.pb_encoder = enc
+            cfg.max_clauses_per_constraint = limit
+            yield f"{enc.name}-{limit}", cfg
+
+
+@pytest.mark.parametrize("name, cfg", list(encoder_configs()))
+def test_list_entry_points_encode_exactly_or_raise(name, cfg):
+    rng = __import__("random").Random(name)
+    encoded = 0
+    for _ in range(12):
+        n = rng.randint(1, 4)
+        lits = [v if rng.random() < 0.5 else -v for v in range(1, n + 1)]
+        w = [rng.randint(1, 9) for _ in lits]
+        lo, hi = sorted(rng.randint(-1, sum(w) + 1) for _ in range(2))
+
+        def value(v):
+            return sum(wi for wi, l in zip(w, lits) if v[abs(l)] == (l > 0))
+
+        calls = [
+            (lambda f: pb.pb2cnf(cfg).encode_leq(w, lits, hi, f, n + 1), lambda v: value(v) <= hi),
+            (lambda f: pb.pb2cnf(cfg).encode_geq(w, lits, lo, f, n + 1), lambda v: value(v) >= lo),
+            (lambda f: pb.pb2cnf(cfg).encode_both(w, lits, hi, lo, f, n + 1), lambda v: lo <= value(v) <= hi),
+            (lambda f: pb.pb2cnf(cfg).encode_at_most_k(lits, hi % (n + 1), f, n + 1),
+             lambda v: sum(v[abs(l)] == (l > 0) for l in lits) <= hi % (n + 1)),
+        ]
+        for call, holds in calls:
+            formula = [[n + 50]]
+            try:
+                top = call(formula)
+            except RuntimeError:
+                assert formula == [[n + 50]]
+                continue
+            encoded += 1
+            assert formula[0] == [n + 50] and top >= n
+            added = formula[1:]
+            assert all(abs(l) <= n or n < abs(l) <= top for c in added for l in c)
+            brute_equivalent(added, n, holds)
+    if name.endswith("1000000"):
+        assert encoded == 48
 
 
 def test_best_failure_is_raised():
@@ -198,3 +310,23 @@ def test_opb_reader(tmp_path):
     bad.write_text("* #variable= 2 #constraint= 1\n+1 x1 > 1 ;\n")
     assert parser.parse_file(str(bad)) == [] and not parser.is_ok()
     assert parser.parse_file(str(tmp_path / "missing.opb")) == [] and not parser.is_ok()
+
+
+def test_aux_var_manager_frees_only_what_it_handed_out():
+    aux = pb.AuxVarManager(5)
+    assert [aux.get_variable() for _ in range(3)] == [5, 6, 7]
+    for bad in (lambda: aux.free_variables(0, 2**31 - 1), lambda: aux.free_variable(4),
+                lambda: aux.free_variable(8), lambda: aux.free_variables2([6, 0]), lambda: aux.free_variables(7, 9)):
+        with pytest.raises(ValueError, match="only variables it handed out"):
+            bad()
+    aux.free_variables(9, 8)  # an empty range
+    aux.free_variables(5, 6)
+    assert sorted([aux.get_variable(), aux.get_variable()]) == [5, 6] and aux.get_variable() == 8
+    aux.reset_aux_vars_to(20)
+    with pytest.raises(ValueError):
+        aux.free_variable(8)  # before the reset: the counter restarted at 20
+    assert aux.get_variable() == 20
+    aux.free_variable(20)
+    for bad in (lambda: pb.AuxVarManager(0), lambda: pb.AuxVarManager(-3), lambda: aux.reset_aux_vars_to(0)):
+        with pytest.raises(ValueError, match="from 1 up"):
+            bad()

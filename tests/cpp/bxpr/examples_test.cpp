@@ -142,8 +142,10 @@ TEST(BxprExamples, TextAndDot) {
   EXPECT_EQ(str(logical()) + str(illogical()), "X?");
   bx_t nb = ~b;
   EXPECT_TRUE(v.ctx.remove_var("b"));
-  EXPECT_EQ(str(or2({b, nb})), "Or(, ~)");
-  EXPECT_EQ(b->invert(), nullptr);
+  // a removed variable has no name and no complement any more: asking for them is refused
+  for (const bx_t& gone : {b, nb, or2({a, nb})}) EXPECT_THROW(str(gone), std::invalid_argument);
+  EXPECT_THROW(b->invert(), std::invalid_argument);
+  EXPECT_THROW(nb->support(), std::invalid_argument);
   EXPECT_EQ(v.ctx.get_var("b")->get_id(), 9u);
 }
 

@@ -285,6 +285,81 @@ TEST(lp_expressions, arithmetic_rules) {
   EXPECT_EQ(arr.size(), 4u);
 }
 
+TEST(lp_expressions, scaling_drops_only_products_within_the_tolerance) {
+  // 3e17*x0 + 1*x1 scaled by 1e-16: 30*x0 stays, x1 (1e-16) goes; the Hessian follows the same rule.
+  for (double k : {1e-16, 1e-17}) {
+    linear_expression e = expr(2, {{0, 3e17}, {1, 1}}, ineq_type::unknown, -inf, inf, 2);
+    linear_expression n = e.mul_num_new(k);
+    EXPECT_NEAR(n.get_var(0), 3e17 * k, 1e-12) << k;
+    EXPECT_EQ(n.get_var(1), 0.0);
+    EXPECT_EQ(n.get_linear_coefficients().get_cell_count(), 1u);
+    EXPECT_DOUBLE_EQ(n.get_constant(), 2 * k);
+  }
+  quad_expression q;
+  q.set_var_count(2);
+  q.set_quad_item(1, 0, 5e16);
+  q.set_quad_item(1, 1, 1);
+  q.mul_num(1e-16);
+  EXPECT_NEAR(q.get_quad_item(0, 1), 5.0, 1e-12);
+  EXPECT_EQ(q.get_quad_count(), 1u);
+  q.mul_num(0);
+  EXPECT_EQ(q.get_quad_count(), 0u);
+}
+
+TEST(lp_storage, row_blocks_are_all_or_nothing_and_the_linear_objective_clears) {
+  lp_storage s;
+  s.create_variable_block(name_string("x"), dims({2}), var_type::floating, 0, inf);
+  zr::zr_vector<linear_expression> rows;
+  rows.push_back(expr(2, {{0, 1}}, ineq_type::less_equal, -inf, 1));
+  rows.push_back(expr(2, {{1, 1}}, ineq_type::unknown, -inf, inf));  // no relation: refused
+  rows.push_back(expr(2, {{1, 1}}, ineq_type::greater_equal, 0, inf));
+  EXPECT_FALSE(s.add_rows_from_expressions(rows, {}));
+  EXPECT_EQ(s.get_row_count(), 0u);
+  EXPECT_EQ(s.get_cell_count(), 0u);
+  rows[1] = expr(3, {{1, 1}}, ineq_type::equality, 1, 1);  // wrong width: refused too
+  EXPECT_FALSE(s.add_rows_from_expressions(rows, {}));
+  EXPECT_EQ(s.get_row_count(), 0u);
+  rows[1] = expr(2, {{1, 1}}, ineq_type::equality, 1, 1);
+  EXPECT_TRUE(s.add_rows_from_expressions(rows, {"a", "b", "c"}));
+  EXPECT_EQ(s.get_row_count(), 3u);
+
+  EXPECT_TRUE(s.add_objective_from_expression(expr(2, {{0, 2}, {1, 3}}, ineq_type::unknown, -inf, inf, 4), "obj"));
+  s.init_objective_quad(2);
+  s.set_objective_quad_item(1, 0, 1);
+  s.clear_objective_linear();
+  EXPECT_EQ(s.get_objective_coef(0), 0.0);
+  EXPECT_EQ(s.get_objective_coef(1), 0.0);
+  EXPECT_EQ(s.get_objective_offset(), 0.0);
+  EXPECT_EQ(s.get_objective_name(), "obj");
+  EXPECT_TRUE(s.is_objective_quadratic());
+
+  // A purely quadratic objective on a storage without linear objective entries.
+  lp_storage qs;
+  qs.create_variable_block(name_string("y"), dims({2}), var_type::floating, 0, inf);
+  quad_expression sq;
+  sq.set_var_count(2);
+  sq.set_quad_item(0, 0, 1);
+  sq.set_quad_item(1, 1, 1);
+  EXPECT_TRUE(qs.add_objective_from_quad_expression(sq, ""));
+  EXPECT_EQ(qs.get_objective_quad_count(), 2u);
+  quad_expression wide;
+  wide.set_var_count(3);
+  wide.set_quad_item(2, 2, 1);
+  EXPECT_FALSE(qs.add_objective_from_quad_expression(wide, ""));
+
+  linear_expression_array arr;
+  EXPECT_TRUE(arr.is_border_free());
+  arr.add_linear_expression(expr(2, {}, ineq_type::unknown, -inf, inf));
+  EXPECT_TRUE(arr.is_border_free());
+  arr.add_linear_expression(expr(2, {}, ineq_type::less_equal, -inf, 3));
+  EXPECT_FALSE(arr.is_border_free());
+  arr.reset_border();
+  EXPECT_TRUE(arr.is_border_free());
+  arr.add_linear_expression(expr(5, {}, ineq_type::unknown, -inf, inf));
+  EXPECT_EQ(arr.get_var_count(), 2u);
+  EXPECT_EQ(arr.get_max_var_count(), 5u);
+}
+
 namespace {
 
 // Small LP: x0 + 2 x1 <= 4, x0 - x1 >= -1, x0 + x1 = 2; 0 <= x0 <= 3, x1 >= 0 integer.

@@ -1,6 +1,8 @@
 // Configuration, variable manager, clause databases, formula trees, constraints and the pre-encoder.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "brute.hpp"
 #include "pb/pb2cnf.hpp"
 
@@ -51,6 +53,10 @@ TEST(PbCore, AuxVarManager) {
   EXPECT_EQ(a.getVariable(), 2);
   EXPECT_EQ(a.getVariable(), 4);
   EXPECT_EQ(AuxVarManager(1).getBiggestReturnedAuxVar(), 0);
+  // Ids are signed 32-bit: the counter stops below the largest one instead of wrapping.
+  AuxVarManager top(std::numeric_limits<int>::max() - 1);
+  EXPECT_EQ(top.getVariable(), std::numeric_limits<int>::max() - 1);
+  EXPECT_THROW(top.getVariable(), std::overflow_error);
 }
 
 TEST(PbCore, ClauseDatabaseConditionalsAndDuplicates) {
@@ -285,7 +291,7 @@ TEST(PbCore, IncrementalEdgeCases) {
 TEST(PbCore, FrontEndDispatchAndFailures) {
   PB2CNF pb;
   std::vector<std::vector<int32_t>> f{{1}};
-  EXPECT_EQ(pb.encodeGeq({1, 2, 3}, {1, 2}, 1, f, 5), 0);
+  EXPECT_EQ(pb.encodeGeq({1, 2, 3}, {1, 2}, 1, f, 5), -1);  // a failure, not the "no auxiliary" result 0
   EXPECT_EQ(f.size(), 1u);
   // An unknown at-most-one choice behaves as the nested encoder; statistics count each dispatch.
   auto cfg = std::make_shared<PBConfigClass>();

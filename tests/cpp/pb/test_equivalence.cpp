@@ -3,7 +3,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "brute.hpp"
@@ -288,4 +290,198 @@ TEST(PbEquivalence, OracleCatchesWrongEncodings) {
   EXPECT_NONFATAL_FAILURE(expect_equivalent({}, k, "missing"), "missing");
   EXPECT_NONFATAL_FAILURE(expect_equivalent({{-1, -2}, {-1}}, k, "extra"), "extra");
   expect_equivalent({{-1, -2}}, k, "exact");
+}
+
+namespace {
+
+// Runs one list entry point on a list that already holds a clause; -1 must leave the list as
+// it was, anything else must add exactly the constraint over auxiliaries from `first` on.
+void check_list_entry(PB2CNF& pb, const Case& k, const std::string& what, int& failures) {
+  const auto& wl = k.c.getWeightedLiterals();
+  std::vector<int64_t> w;
+  std::vector<int32_t> lits;
+  bool unit = true;
+  for (const auto& x : wl) {
+    w.push_back(x.weight);
+    lits.push_back(x.lit);
+    unit = unit && x.weight == 1;
+  }
+  const std::vector<std::vector<int32_t>> seed = {{1, -1}};
+  auto list = seed;
+  const int first = k.n_vars + 1;
+  int r;
+  switch (k.c.getComparator()) {
+    case Comparator::LEQ:
+      r = unit ? pb.encodeAtMostK(lits, k.c.getLeq(), list, first) : pb.encodeLeq(w, lits, k.c.getLeq(), list, first);
+      break;
+    case Comparator::GEQ:
+      r = unit ? pb.encodeAtLeastK(lits, k.c.getGeq(), list, first) : pb.encodeGeq(w, lits, k.c.getGeq(), list, first);
+      break;
+    default: r = pb.encodeBoth(w, lits, k.c.getLeq(), k.c.getGeq(), list, first); break;
+  }
+  if (r < 0) {
+    EXPECT_EQ(r, -1) << what;
+    EXPECT_EQ(list, seed) << what << ": a failed encoding must leave the list alone";
+    ++failures;
+    return;
+  }
+  ASSERT_GE(list.size(), 1u);
+  EXPECT_EQ(list.front(), seed.front()) << what;
+  EXPECT_GE(r, first - 1) << what;
+  std::vector<std::vector<int32_t>> added(list.begin() + 1, list.end());
+  for (const auto& c : added)
+    for (int32_t l : c) {
+      const int v = std::abs(l);
+      EXPECT_TRUE(v <= k.n_vars || (v >= first && v <= r)) << what << ": variable " << v << " outside 1.."
+                                                           << k.n_vars << " and " << first << ".." << r;
+    }
+  expect_equivalent(added, k, what);
+}
+
+}  // namespace
+
+// The list entry points under every configuration and tiny clause limits: each call either
+// encodes the constraint exactly or reports -1 with the caller's list untouched.
+TEST(PbEquivalence, ListEntryPointsEncodeOrRefuse) {
+  std::vector<Case> cases;
+  for (auto& k : random_cases(60, 31))
+    if (k.c.getConditionals().empty()) cases.push_back(k);
+  int refused_small = 0;
+  for (const auto& [name, tweak] : front_end_configs()) {
+    if (name == "approximate") continue;
+    for (int64_t limit : {int64_t{0}, int64_t{1}, int64_t{3}, int64_t{1000000}}) {
+      int failures = 0;
+      for (const auto& k : cases) {
+        auto cfg = std::make_shared<PBConfigClass>();
+        tweak(*cfg);
+        cfg->max_clauses_per_constraint = limit;
+        PB2CNF pb(cfg);
+        check_list_entry(pb, k, name + " limit " + std::to_string(limit), failures);
+      }
+      if (limit == 1000000)
+        EXPECT_EQ(failures, 0) << name << ": the default limit encodes everything here";
+      else
+        refused_small += failures;
+    }
+  }
+  EXPECT_GT(refused_small, 0) << "small limits must make some encodings fail";
+  std::vector<std::vector<int32_t>> list = {{7}};
+  EXPECT_EQ(PB2CNF().encodeLeq({1, 2}, {1}, 2, list, 5), -1) << "weights and literals of different lengths";
+  EXPECT_EQ(list, (std::vector<std::vector<int32_t>>{{7}}));
+}
+
+// The counter has n*k cells: with weights near 10^6 (or from 2^25 on) it is refused within the
+// clause limit instead of writing tens of millions of clauses; the incremental form takes the
+// adder network instead.
+TEST(PbEquivalence, SequentialCounterKeepsTheClauseLimit) {
+  auto cfg = std::make_shared<PBConfigClass>();
+  cfg->pb_encoder = PB2CNF_PB_Encoder::SWC;
+  PB2CNF pb(cfg);
+  const std::vector<int64_t> w = {999983, 1000003, 999979, 1000033, 999961, 1000037};
+  const std::vector<int32_t> lits = {1, 2, 3, 4, 5, 6};
+  std::vector<std::vector<int32_t>> list;
+  EXPECT_EQ(pb.encodeLeq(w, lits, 3000000, list, 7), -1);
+  EXPECT_TRUE(list.empty());
+  std::vector<int64_t> big;
+  for (int i = 0; i < 8; ++i) big.push_back((int64_t{1} << 25) + i);
+  EXPECT_EQ(pb.encodeLeq(big, {1, 2, 3, 4, 5, 6, 7, 8}, int64_t{1} << 27, list, 9), -1);
+  EXPECT_TRUE(list.empty());
+  // Within the limit the counter is still used.
+  EXPECT_GT(pb.encodeLeq({3, 5, 7}, {1, 2, 3}, 9, list, 4), 3);
+
+  std::vector<WeightedLit> terms;
+  for (size_t i = 0; i < w.size(); ++i) terms.emplace_back(lits[i], w[i]);
+  IncPBConstraint inc(terms, Comparator::LEQ, 3000000);
+  VectorClauseDatabase db(cfg);
+  AuxVarManager aux(7);
+  ASSERT_TRUE(pb.encodeIncInital(inc, db, aux));
+  EXPECT_LT(static_cast<int64_t>(db.getClauses().size()), cfg->max_clauses_per_constraint);
+  expect_equivalent(db.getClauses(), Case{PBConstraint(terms, Comparator::LEQ, 3000000), 6}, "incremental");
+  ASSERT_TRUE(inc.encodeNewLeq(2000000, db, aux));
+  expect_equivalent(db.getClauses(), Case{PBConstraint(terms, Comparator::LEQ, 2000000), 6}, "tightened");
+}
+
+// Weights near the 64-bit range: sums and normalised bounds once overflowed into wrong
+// clauses ("always true" for an at-most-one). Up to 2^61 in total they encode exactly; past it,
+// and for literals without a negation, the constraint is refused.
+TEST(PbEquivalence, HugeWeightsAndExtremeBounds) {
+  std::mt19937_64 rng(41);
+  auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  std::vector<Case> cases;
+  for (int t = 0; t < 24; ++t) {
+    const int n = static_cast<int>(pick(1, 5));
+    const int64_t unit = int64_t{1} << pick(40, 57);
+    std::vector<WeightedLit> lits;
+    for (int v = 1; v <= n; ++v) lits.emplace_back(pick(0, 1) ? v : -v, pick(-3, 3) * unit + pick(-5, 5));
+    const int64_t extremes[] = {INT64_MIN, INT64_MAX, -unit, unit, 2 * unit + 1};
+    auto bound = [&] { return pick(0, 2) ? pick(-4, 4) * unit + pick(-5, 5) : extremes[pick(0, 4)]; };
+    const auto comp = static_cast<Comparator>(pick(0, 2));
+    const int64_t a = bound(), b = bound();
+    PBConstraint c = comp == Comparator::BOTH ? PBConstraint(lits, comp, std::max(a, b), std::min(a, b))
+                                              : PBConstraint(lits, comp, a);
+    if (pick(0, 3) == 0) c.addConditional(n + 1);
+    cases.push_back({c, n + static_cast<int>(c.getConditionals().size())});
+  }
+  for (const auto& [name, tweak] : front_end_configs()) {
+    if (name == "approximate" || name == "swc/card/nested") continue;  // scaling; a counter of 2^58 cells
+    for (const auto& k : cases) {
+      auto cfg = std::make_shared<PBConfigClass>();
+      tweak(*cfg);
+      PB2CNF pb(cfg);
+      VectorClauseDatabase db(cfg);
+      AuxVarManager aux(k.n_vars + 1);
+      ASSERT_TRUE(pb.encode2(k.c, db, aux)) << name << " " << k.c.to_string2_bind();
+      expect_equivalent(db.getClauses(), k, name + " huge");
+    }
+  }
+  const int64_t half = PB2CNF::kMaxWeightSum / 2 + 1;
+  struct Refused {
+    std::vector<WeightedLit> lits;
+    std::vector<int32_t> conditionals;
+  } refused[] = {
+      {{{1, half}, {2, -half}}, {}},
+      {{{1, INT64_MIN}}, {}},
+      {{{1, 1}, {0, 1}}, {}},
+      {{{1, 1}, {std::numeric_limits<int32_t>::min(), 1}}, {}},
+      {{{1, 1}, {2, 1}}, {0}},
+  };
+  for (const auto& r : refused) {
+    PBConstraint c(r.lits, Comparator::LEQ, 1);
+    c.addConditionals(r.conditionals);
+    EXPECT_FALSE(PB2CNF::inputProblem(r.lits, r.conditionals).empty());
+    VectorClauseDatabase db(std::make_shared<PBConfigClass>());
+    AuxVarManager aux(10);
+    EXPECT_FALSE(PB2CNF().encode2(c, db, aux));
+    EXPECT_TRUE(db.getClauses().empty());
+  }
+}
+
+// New incremental bounds at the ends of the 64-bit range are tightenings like any other.
+TEST(PbEquivalence, IncrementalExtremeBounds) {
+  std::vector<WeightedLit> lits = {{1, 3}, {-2, 5}, {3, 2}};
+  for (auto comp : {Comparator::LEQ, Comparator::GEQ, Comparator::BOTH}) {
+    for (int64_t nb : {INT64_MIN, INT64_MAX}) {
+      for (bool upper : {true, false}) {
+        auto cfg = std::make_shared<PBConfigClass>();
+        PB2CNF pb(cfg);
+        VectorClauseDatabase db(cfg);
+        AuxVarManager aux(4);
+        IncPBConstraint inc = comp == Comparator::BOTH ? IncPBConstraint(lits, comp, 8, 2) : IncPBConstraint(lits, comp, 5);
+        ASSERT_TRUE(pb.encodeIncInital(inc, db, aux));
+        int64_t lo = comp == Comparator::LEQ ? INT64_MIN / 4 : (comp == Comparator::GEQ ? 5 : 2);
+        int64_t hi = comp == Comparator::GEQ ? INT64_MAX / 4 : (comp == Comparator::LEQ ? 5 : 8);
+        if (upper) {
+          ASSERT_TRUE(inc.encodeNewLeq(nb, db, aux));
+          hi = std::min(hi, nb);
+        } else {
+          ASSERT_TRUE(inc.encodeNewGeq(nb, db, aux));
+          lo = std::max(lo, nb);
+        }
+        // Clamp the expected bounds into a range the oracle can add without overflow.
+        Case e{PBConstraint(lits, Comparator::BOTH, std::clamp<int64_t>(hi, -100, 100), std::clamp<int64_t>(lo, -100, 100)),
+               3};
+        expect_equivalent(db.getClauses(), e, "incremental extreme");
+      }
+    }
+  }
 }

@@ -1,0 +1,52 @@
+// Enum constructors accept only the values of their members.
+#include <string>
+
+#include "python/bindings.hpp"
+
+namespace py = pybind11;
+
+namespace {
+
+// pybind11 enums take any int in their constructor (and in unpickling) and then stand for
+// a value no member has; the library would read it as some other choice. Wrap both.
+void guard_enum(py::handle type) {
+  py::dict own = type.attr("__dict__");
+  py::set values;
+  for (auto item : py::reinterpret_borrow<py::dict>(type.attr("__members__"))) values.add(py::int_(py::reinterpret_borrow<py::object>(item.second)));
+  const std::string name = py::str(type.attr("__name__"));
+  auto checked = [values, name](const py::object& v) {
+    py::object iv = py::reinterpret_steal<py::object>(PyNumber_Index(v.ptr()));
+    if (!iv) throw py::error_already_set();
+    if (!values.contains(iv)) throw py::value_error(std::string(py::str(py::repr(v))) + " is not a valid " + name);
+    return iv;
+  };
+  for (const char* method : {"__init__", "__setstate__"}) {
+    if (!own.contains(method)) continue;
+    py::object original = own[method];
+    type.attr(method) = py::cpp_function(
+        [original, checked](py::handle self, const py::object& v) { original(self, checked(v)); },
+        py::is_method(type), py::name(method));
+  }
+}
+
+void guard_module(py::module_ m, const std::string& prefix) {
+  for (auto item : py::reinterpret_borrow<py::dict>(m.attr("__dict__"))) {
+    py::handle value = item.second;
+    if (py::isinstance<py::module_>(value)) {
+      const std::string sub = py::str(value.attr("__name__"));
+      if (sub.rfind(prefix + ".", 0) == 0) guard_module(py::reinterpret_borrow<py::module_>(value), prefix);
+      continue;
+    }
+    if (!PyType_Check(value.ptr())) continue;
+    py::dict own = value.attr("__dict__");
+    if (own.contains("__entries") && own.contains("__members__")) guard_enum(value);
+  }
+}
+
+}  // namespace
+
+namespace plivex {
+
+void guard_enums(py::module_& m) { guard_module(m, py::str(m.attr("__name__"))); }
+
+}  // namespace plivex

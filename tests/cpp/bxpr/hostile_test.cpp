@@ -1,0 +1,133 @@
+// Inputs that once crashed, hung or exhausted memory: they now give a checked result or a
+// standard exception; normal forms of shared and term-heavy expressions match truth tables.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "bxpr/array.hpp"
+#include "bxpr/iter.hpp"
+#include "bxpr/sat.hpp"
+#include "helpers.hpp"
+
+using namespace bxtest;
+
+namespace {
+
+struct Five {
+  Context ctx;
+  std::vector<var_t> v;
+  Five() {
+    for (const char* n : {"a", "b", "c", "d", "e"}) v.push_back(ctx.get_var(n));
+  }
+};
+
+void expect_forms(const bx_t& e, int nvars) {
+  const uint32_t t = tt(e, nvars);
+  bx_t c = e->to_cnf(), d = e->to_dnf();
+  EXPECT_EQ(tt(c, nvars), t) << c->to_string_bind();
+  EXPECT_EQ(tt(d, nvars), t) << d->to_string_bind();
+  EXPECT_TRUE(c->kind < 8 || c->is_cnf()) << c->to_string_bind();
+  EXPECT_TRUE(d->kind < 8 || d->is_dnf()) << d->to_string_bind();
+}
+
+// The DNF of an And whose arguments' DNFs hold multi-literal terms (an at-most-one of
+// exclusive-or and if-then-else terms) took minutes when those terms were opaque members.
+TEST(BxprHostile, TermHeavyFormsMatchTruthTables) {
+  Five f;
+  const auto& v = f.v;
+  bx_t terms[] = {xor2({v[0], v[1], v[2]}), ite(v[1], v[3], v[4]), xnor2({v[2], v[4]}),
+                  ite(v[0], xor2({v[3], v[4]}), v[2])};
+  expect_forms(onehot0(std::vector<bx_t>(std::begin(terms), std::end(terms))), 5);
+  expect_forms(onehot(std::vector<bx_t>(std::begin(terms), std::end(terms))), 5);
+  expect_forms(and2({or2({and2({v[0], v[1]}), and2({~v[0], v[2]})}), or2({and2({v[1], ~v[3]}), v[4]})}), 5);
+  Gen g(f.ctx, 99);  // the same variables a..e
+  for (int round = 0; round < 40; ++round) expect_forms(onehot0({g.expr(3), g.expr(3), g.expr(3), g.expr(2)}), 5);
+}
+
+// Each level doubles the unfolded tree; a conversion per occurrence would take 2^40 steps.
+TEST(BxprHostile, SharedSubexpressionsConvertOnce) {
+  Five f;
+  const auto &a = f.v[0], &b = f.v[1];
+  bx_t e = xor2({a, b});
+  for (int i = 0; i < 40; ++i) e = ite(i % 2 ? a : b, e, ~e);
+  uint32_t want = 0;
+  for (uint32_t m = 0; m < 4; ++m) {
+    bool r = (m & 1) != ((m >> 1) & 1);
+    for (int i = 0; i < 40; ++i) r = ((m >> (i % 2 ? 0 : 1)) & 1) ? r : !r;
+    if (r) want |= 1u << m;
+  }
+  EXPECT_EQ(tt(e->to_cnf(), 2), want);
+  EXPECT_EQ(tt(e->to_dnf(), 2), want);
+}
+
+TEST(BxprHostile, OversizedFormsAreRefused) {
+  Context ctx;
+  std::vector<bx_t> xs;
+  for (int i = 0; i < 2000; ++i) xs.push_back(ctx.get_var("x" + std::to_string(i)));
+  EXPECT_THROW(xor_(std::vector<bx_t>(xs.begin(), xs.begin() + 21))->to_cnf(), std::length_error);
+  EXPECT_THROW(eq(xs)->to_cnf(), std::length_error);
+  EXPECT_THROW(neq(xs)->to_dnf(), std::length_error);
+  EXPECT_NO_THROW(xor_(std::vector<bx_t>(xs.begin(), xs.begin() + 10))->to_dnf());
+}
+
+// Nodes of literal kind that are not literals, literals their context does not know, and
+// operations without a result on base-class nodes.
+TEST(BxprHostile, ForeignLiteralsAndEmptyResults) {
+  Five f;
+  const auto& a = f.v[0];
+  auto fake = std::make_shared<const Atom>(BaseExpr::VAR);
+  EXPECT_EQ(lit_ptr(fake.get()), nullptr);
+  EXPECT_EQ(lit_ptr(a.get()), a.get());
+  EXPECT_THROW(or2({and2({a, f.v[1]}), fake})->to_cnf(), std::invalid_argument);
+  for (const auto& op : {&BaseExpr::consensus, &BaseExpr::smoothing, &BaseExpr::derivative, &BaseExpr::expand})
+    EXPECT_THROW((fake.get()->*op)({}), std::invalid_argument);
+  auto stray = std::make_shared<const Variable>(&f.ctx, 1000);
+  EXPECT_THROW(stray->invert(), std::invalid_argument);
+  EXPECT_THROW(stray->to_string_bind(), std::invalid_argument);
+  auto odd = std::make_shared<const Complement>(&f.ctx, 1);  // the id of a variable
+  EXPECT_THROW(odd->abs(), std::invalid_argument);
+  EXPECT_THROW(odd->support(), std::invalid_argument);
+  auto orphan = std::make_shared<const Variable>(nullptr, 1);
+  EXPECT_THROW(orphan->invert(), std::invalid_argument);
+  EXPECT_THROW(orphan->to_string_bind(), std::invalid_argument);
+}
+
+TEST(BxprHostile, ExhaustedIteratorsStayExhausted) {
+  Five f;
+  const auto &a = f.v[0], &b = f.v[1];
+  cf_iter cf;
+  sat_iter sat;
+  space_iter space;
+  points_iter points;
+  terms_iter terms;
+  dfs_iter dfs;
+  for (int i = 0; i < 3; ++i) {
+    ++cf;
+    ++sat;
+    ++space;
+    ++points;
+    ++terms;
+    ++dfs;
+  }
+  EXPECT_TRUE(cf.done() && sat.done() && space.done() && points.done() && terms.done() && dfs.done());
+  EXPECT_EQ(*cf, nullptr);
+  int models = 0;
+  sat_iter it(a | b);
+  for (; !it.done(); ++it) ++models;
+  EXPECT_EQ(models, 3);
+  ++it;
+  EXPECT_TRUE(it.done() && it == sat_iter());
+}
+
+TEST(BxprHostile, ArrayLengthsAreBounded) {
+  Five f;
+  Array one{f.v[0]};
+  EXPECT_THROW(one * 4294967297ull, std::length_error);
+  EXPECT_THROW(f.v[0]->mul_p(uint64_t{1} << 40), std::length_error);
+  EXPECT_THROW(one.zext(uint64_t{1} << 40), std::length_error);
+  EXPECT_THROW(one.sext(~uint64_t{0}), std::length_error);
+  EXPECT_EQ((Array() * 4294967297ull)->size(), 0u);
+  EXPECT_EQ((one * 3)->size(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+"""LinearModel: building, solving with ULMO, reading results, and the refusals of bad input."""
+import math
+
+import numpy as np
+import pytest
+
+import plivex.korvel as kve
+from trellan import LinearExpression, LinearModel, QuadExpression, Variable, VariableArray, quicksum
+from trellan._exceptions import BuildError, FormulaError, SolverError, VariableError
+from lp_file_writer import glpsol_objective, write_free_mps
+from trellan_support import make_manager, storage_snapshot
+
+ULMO = kve.algorithm_type.ulmo
+# min 2 x0 + 3 x1 + x2 + 1 s.t. x0 + x1 >= 2, x1 + x2 <= 4, x0 - x2 == 0.5, 1 <= x0 + x2 <= 6, 0 <= x <= 10
+A = np.array([[1.0, 1.0, 0.0], [0.0, 1.0, 1.0], [1.0, 0.0, -1.0], [1.0, 0.0, 1.0]])
+COST = np.array([2.0, 3.0, 1.0])
+
+
+def build(manager, way):
+    model = LinearModel(manager, way, ULMO)
+    x = model.create_variable("x", shape=(3,), ub=10)
+    names = ["r0", "r1", "r2", "r3"]
+    if way == "operators":
+        model.add_constraint(x[0] + x[1] >= 2, "r0")
+        model.add_constraint(x[1] + x[2] <= 4, "r1")
+        model.add_constraint(x[0] - x[2] == 0.5, "r2")
+        model.add_range_constraint(x[0] + x[2], 1, 6, "r3")
+        model.minimize(2 * x[0] + 3 * x[1] + x[2] + 1)
+    elif way == "quicksum":
+        rows = [quicksum(A[i, j] * x[j] for j in range(3) if A[i, j]) for i in range(4)]
+        model.add_constraints([rows[0] >= 2, rows[1] <= 4, rows[2] == 0.5], names[:3])
+        model.add_range_constraint(rows[3], 1, 6, "r3")
+        model.minimize(quicksum([quicksum(c * v for c, v in zip(COST, x)), 1]))
+    else:
+        rows = A @ x
+        model.add_constraints(rows[0:1] >= 2, "r0")
+        model.add_constraints(rows[1:2] <= 4, "r1")
+        model.add_constraints(rows[2:3] == 0.5, "r2")
+        model.add_range_constraints(rows[3:], 1, 6, ["r3"])
+        model.minimize(x @ COST + 1)
+    return model, x
+
+
+@pytest.fixture
+def manager(tmp_path):
+    m = make_manager(tmp_path)
+    yield m
+    m.stop()
+
+
+def test_three_ways_build_equal_models_with_the_glpsol_optimum(manager, tmp_path):
+    built = [build(manager, way) for way in ("operators", "quicksum", "arrays")]
+    snapshots = [storage_snapshot(model.storage) for model, _ in built]
+    assert snapshots[0] == snapshots[1] == snapshots[2]
+    sign, offset = write_free_mps(built[0][0].storage, tmp_path / "small.mps", glpk=True)
+    status, expected = glpsol_objective(tmp_path / "small.mps", tmp_path / "small.out", False, sign, offset)
+    assert status == "OPTIMAL"
+    for model, x in built:
+        assert model.solve() == 30 and model.is_solved()
+        assert model.get_objective_value() == pytest.approx(expected)
+        v = x.values
+        # the optimum is feasible and its objective is the reported one
+        assert (A[:2] @ v)[0] >= 2 - 1e-9 and (A @ v)[1] <= 4 + 1e-9 and abs((A @ v)[2] - 0.5) < 1e-9
+        assert COST @ v + 1 == pytest.approx(expected)
+        assert model.get_result("x") == pytest.approx(v)
+        assert model.block_values_to_string("x", 3) == "x (3,) = " + ", ".join(format(t, ".3g") for t in v)
+
+
+@pytest.mark.parametrize("rows, cost, status", [
+    ([(np.array([1.0, 1.0]), -math.inf, -1.0)], np.array([1.0, 1.0]), 20),  # x + y <= -1 with x, y >= 0
+    ([(np.array([1.0, -1.0]), -math.inf, 1.0)], np.array([-1.0, 0.0]), 22),  # min -x with x - y <= 1
+])
+def test_infeasible_and_unbounded_give_no_values(manager, rows, cost, status):
+    model = LinearModel(manager, "m", ULMO)
+    x = model.create_variable("x", shape=(2,))
+    for coefs, lo, up in rows:
+        model.add_range_constraint(x.dot(coefs), lo, up)
+    model.minimize(x @ cost)
+    assert model.solve() == status
+    assert model.get_result_code() == status and not model.is_solved()
+    assert model.get_solution_values() is None and model.get_objective_value() is None
+    assert x.values is None and x[0].value is None and model.get_results() == {}
+    assert model.solution_to_strings() == ["x (2,) = <no solution>"]
+
+
+def test_solver_errors_name_the_family(manager, tmp_path):
+    model = LinearModel(manager, "mip", ULMO)
+    x = model.create_variable("x", shape=(2,), vtype=kve.var_type.integer, ub=3)
+    model.add_constraint(x.sum() >= 1)
+    model.minimize(x.sum())
+    with pytest.raises(SolverError, match="<ulmo> solves continuous linear programs only, but the model has 2 "):
+        model.solve()
+    assert model.get_result_code() is None  # refused before the run
+    x.set_continuous()
+    model.minimize(x.dot(x))
+    with pytest.raises(SolverError, match="the objective is quadratic"):
+        model.solve()
+    model.minimize(x.sum())
+    assert model.solve() == 30
+    default = LinearModel(manager, "default")
+    y = default.add_var("y")
+    default.add_constraint(y >= 1)
+    default.minimize(y)
+    with pytest.raises(SolverError, match="<vavo> gave no result"):
+        default.solve()
+    assert default.get_result_code() == 30 and default.get_solution_values() is None
+    # the first model's values survive the other model's run on the same manager
+    assert model.get_objective_value() == 1.0 and sum(model.get_solution_values()) == 1.0
+
+
+def test_models_sharing_a_manager_keep_their_own_results(manager):
+    models = []
+    for k in (1.0, 2.0):
+        model = LinearModel(manager, f"m{k}", ULMO)
+        v = model.create_variable("v", shape=(2,))
+        model.add_constraint(v[0] + v[1] >= k)
+        model.minimize(v[0] + 2 * v[1])
+        models.append((model, v))
+    for model, _ in models:
+        assert model.solve() == 30
+    for (model, v), k in zip(models, (1.0, 2.0)):
+        assert model.get_objective_value() == k
+        assert model.get_result("v") == pytest.approx([k, 0.0]) and v[0].value == k
+    manager.stop()  # cached results stay readable
+    assert models[0][0].get_solution_values() == pytest.approx([1.0, 0.0])
+
+
+def test_objective_setters_replace_the_whole_objective(manager):
+    model = LinearModel(manager, "obj", ULMO)
+    x = model.create_variable("x", shape=(3,))
+    assert model.minimize(2 * x[0] + 3 * x[1] + x.dot([0, 0, 1]))
+    model.maximize(x.dot(x))
+    assert model.is_objective_quadratic() and model.sense == "max"
+    assert model.set_objective(x[0] + 5, maximize=False)
+    assert [model.get_objective_coef(i) for i in range(3)] == [1.0, 0.0, 0.0]
+    assert model.get_objective_offset() == 5.0 and not model.is_objective_quadratic() and model.sense == "min"
+    assert model.add_objective_item(2, 4.0)  # one column only
+    assert [model.get_objective_coef(i) for i in range(3)] == [1.0, 0.0, 4.0]
+    with pytest.raises(BuildError, match="must not have boundaries"):
+        model.add_target(x[1] + 0 <= 3)
+    assert [model.get_objective_coef(i) for i in range(3)] == [1.0, 0.0, 4.0]  # a refused objective changes none
+
+
+def test_constraint_blocks_are_all_or_nothing(manager):
+    model = LinearModel(manager, "rows", ULMO)
+    x = model.create_variable("x", shape=(2, 2))
+    model.add_constraints(x.sum(axis=0) <= [3, 4], "cap")
+    assert model.get_constraint_names() == ["cap[0]", "cap[1]"]
+    bad = [x[0, 0] >= 1, x[0, 1] + x[1, 1], x[1, 0] <= 2]
+    with pytest.raises(BuildError, match=r"Constraint \[1\] <> has no relational operator"):
+        model.add_constraints(bad)
+    with pytest.raises(BuildError, match=r"Constraint \[0\] <> has no relational operator"):
+        model.add_constraints(x)
+    assert model.get_constraint_count() == 2
+    with pytest.raises(BuildError, match=r"Constraint count \(3\) != name count \(2\)"):
+        model.add_constraints([x[0, 0] >= 1, x[0, 1] >= 1, x[1, 1] >= 1], ["a", "b"])
+    assert model.add_range_constraints(x, 0, [1, 2, 3, 4], "rng") == [2, 3, 4, 5]
+    assert model.get_constraint_bounds(5) == (0.0, 4.0)
+    with pytest.raises(BuildError, match=r"Constraint \[5\] <rng\[3\]> is a range row"):
+        model.set_constraint_rhs(5, 1)
+    assert model.set_constraint_rhs(0, 7) and model.get_constraint_bounds(0) == (-math.inf, 7.0)
+    assert model.add_constraints([]) == []
+
+
+def test_lookups_and_reports(manager):
+    model = LinearModel(manager, "look", ULMO)
+    x = model.create_variable("x", shape=(2, 3))
+    t = model.create_variable("t", shape=(3, 1, 2))
+    s = model.add_var("s", lower_bound=1)
+    assert model.get_variable("x") is x and model.get_variables() == {"x": x, "t": t, "s": s}
+    assert model.get_variable_block("x").shape == (2, 3) and model.get_variable_block("t").shape == (6,)
+    assert isinstance(model.get_variable_block(2), Variable) and model.get_variable_block("none") is None
+    assert model.get_variable_index("x[1,2]") == 5 and model.get_variable_name(12) == "s[0]"
+    assert model.get_variable_by_index(7).get_block_name() == "t"
+    assert repr(model) == "LinearModel(name=look, vars=13, rows=0, nonzeros=0, sense=min)"
+    model.add_constraint(x.sum() + t.sum() + s >= 1)
+    model.minimize(s + x.sum())
+    assert model.solve() == 30
+    lines = []
+    model.print_solution(lines.append, 2)
+    assert lines == ["x (2, 3) = 0, 0, 0, 0, 0, 0", "t (6,) = 0, 0, 0, 0, 0, 0", "s (1,) = 1"]
+    results = model.get_results()
+    assert results["x"].shape == (2, 3) and results["s"].shape == (1,) and results["t"].shape == (6,)
+    assert model.get_block_values("t").shape == (6,) and s.value == 1.0
+
+
+def test_bad_input_is_refused_with_the_name_and_leaves_the_model(manager):
+    model = LinearModel(manager, "bad", ULMO)
+    x = model.create_variable("x", shape=(2,))
+    y = model.add_var("y")
+    e = x[0] + 2 * y
+    before = (storage_snapshot(model.storage), str(e), e.get_var_count())
+    cases = [
+        (lambda: model.create_variable("x"), VariableError, "Variable with name <x> already exists in the model"),
+        (lambda: model.create_variable("", shape=(2,)), VariableError, "Variable array name is empty"),
+        (lambda: model.add_var("z", lower_bound=3, upper_bound=1), VariableError,
+         "Lower bound (3.0) > upper bound (1.0) for variable <z>"),
+        (lambda: model.create_variable("z", shape=(2,), lb=[0, 5], ub=[1, 1]), VariableError,
+         "Lower bound (5.0) > upper bound (1.0) for variable <z> item [1]"),
+        (lambda: model.create_variable("z", shape=(2,), lb=math.nan), ValueError,
+         "Value for create_variable(lower_bound) is NaN"),
+        (lambda: model.create_variable("z", shape=(2,), vtype=[kve.var_type.integer, 1]), TypeError,
+         "A member of kve.var_type is expected for <z> variable_type, got <int>"),
+        (lambda: model.create_variable("z", shape=(2, 0)), VariableError, "Invalid shape [2, 0] for variable array <z>"),
+        (lambda: y.set_bounds(2, 1), VariableError, "Lower bound (2.0) > upper bound (1.0) for variable <y[0]>"),
+        (lambda: x.set_bounds("a", 1), TypeError, "set_bounds(lower), got <str>"),
+        (lambda: model.get_variable_by_index(3), IndexError, "[3] is not a valid variable index ( out of range [0, 3) )"),
+        (lambda: model.get_variable_block_info(5), IndexError, "[5] is not a valid block index"),
+        (lambda: e.set_var(-1, 1), IndexError, "A non-negative index is expected for set_var(), got -1"),
+        (lambda: e.add_terms([0, 1], [1.0]), FormulaError, "Index count (2) != coefficient count (1) for add_terms()"),
+        (lambda: e.set_constant(math.nan), ValueError, "Value for set_constant() is NaN"),
+        (lambda: e.set_bounds(3, 1), FormulaError, "Lower bound (3.0) > upper bound (1.0) for LinearExpression <"),
+        (lambda: y <= math.nan, ValueError, "Value for '<=' is NaN"),
+        (lambda: model.add_constraint(e), BuildError, "has no relational operator"),
+        (lambda: model.add_constraint(x.dot(x) <= 1), BuildError, "Quadratic constraints are not supported"),
+        (lambda: model.add_constraint("x <= 1"), BuildError, "Unknown type of constraint: <class 'str'>"),
+        (lambda: model.add_range_constraint(e, 5, 1, "r"), BuildError,
+         "Lower bound (5.0) > upper bound (1.0) for the range constraint <r>"),
+        (lambda: model.add_target(5), BuildError, "Unknown input data type <class 'int'>"),
+        (lambda: model.set_objective_offset("1"), TypeError, "set_objective_offset(), got <str>"),
+        (lambda: model.get_solution_value(0), None, None),
+        (lambda: 0 <= x <= 5, FormulaError, "A chained comparison of a variable array loses the first bound"),
+        (lambda: 1 <= y <= 5, FormulaError, "A chained comparison of the variable <y[0]> loses the first bound"),
+        (lambda: LinearModel(None), TypeError, "An initialised korvel manager is expected for LinearModel()"),
+    ]
+    for call, error, text in cases:
+        if error is None:
+            assert call() is None
+            continue
+        with pytest.raises(error) as info:
+            call()
+        assert text in str(info.value), str(info.value)
+    assert (storage_snapshot(model.storage), str(e), e.get_var_count()) == before
+    assert model.get_variables() == {"x": x, "y": y}
+    # the quadratic product of a bounded row with a variable and other misuse never change the row
+    c = e <= 4
+    with pytest.raises(FormulaError):
+        c * y
+    assert str(c) == "x0 + 2*x2 <= 4"
+
+
+def test_names_longer_than_the_limit_stay_readable(manager):
+    model = LinearModel(manager, "names", ULMO)
+    long_name = "é" * 200  # 400 bytes: cut on a character boundary, never inside one
+    var = model.add_var(long_name)
+    assert var.get_block_name() == "é" * 125
+    e = LinearExpression.from_terms([0], [1], name="€" * 100)
+    assert e.get_name() == "€" * 83
+    assert (e * var).get_name().startswith("€")
