@@ -9,6 +9,7 @@
 #include "framework/string_utils.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
 #include "sat/cdst/cdst_algorithm.hpp"
+#include "sat/glcs/glcs_algorithm.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"
 #include "runtime/i_thread_manager.hpp"
 
@@ -56,7 +57,7 @@ bool base_factory::init(const std::map<std::string, std::string>& params) {
 bool base_factory::create_algorithms() {
   bool ok = true;
   ok &= create_one_algorithm<cdst::cdst_algorithm>(algorithm_type::cdst, algorithms);
-  ok &= create_one_algorithm<stand_in::glcs_algorithm>(algorithm_type::glcs, algorithms);
+  ok &= create_one_algorithm<glcs::glcs_algorithm>(algorithm_type::glcs, algorithms);
   ok &= create_one_algorithm<kis::ksat_algorithm>(algorithm_type::ksat, algorithms);
   ok &= create_one_algorithm<stand_in::msat_algorithm>(algorithm_type::msat, algorithms);
   ok &= create_one_algorithm<ulmo::ulmo_algorithm>(algorithm_type::ulmo, algorithms);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/lp_certificate.hpp"
 #include "common/test_files.hpp"
 #include "lp/formats/lp_parser_system.hpp"
 #include "lp/ulmo/storage_problem.hpp"
@@ -65,53 +66,18 @@ inline ::testing::AssertionResult certificate_ok(const zr::ulmo::lp_problem& p, 
   if (r.outcome != zr::ulmo::simplex_outcome::optimal) return ::testing::AssertionFailure() << "not optimal";
   if (static_cast<int32_t>(r.x.size()) != p.cols || static_cast<int32_t>(r.row_dual.size()) != p.rows)
     return ::testing::AssertionFailure() << "sizes";
-  std::vector<double> act(p.rows, 0.0);
-  double scale_x = 1.0;
-  for (int32_t j = 0; j < p.cols; ++j) {
-    scale_x = std::max(scale_x, std::fabs(r.x[j]));
-    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) act[p.a.index[e]] += p.a.value[e] * r.x[j];
-  }
-  const double ptol = tol * scale_x;
-  for (int32_t j = 0; j < p.cols; ++j)
-    if (r.x[j] < p.col_lower[j] - ptol || r.x[j] > p.col_upper[j] + ptol)
-      return ::testing::AssertionFailure() << "column " << j << " out of bounds: " << r.x[j];
-  for (int32_t i = 0; i < p.rows; ++i)
-    if (act[i] < p.row_lower[i] - ptol || act[i] > p.row_upper[i] + ptol)
-      return ::testing::AssertionFailure() << "row " << i << " violated: " << act[i];
-  // Dual objective: sum of y_i times the active border plus reduced costs times bounds.
-  double cmax = 1.0;
-  for (double c : p.cost) cmax = std::max(cmax, std::fabs(c));
-  const double dtol = tol * cmax * 10;
-  double primal = 0.0, dual = 0.0;
-  for (int32_t j = 0; j < p.cols; ++j) {
-    primal += p.cost[j] * r.x[j];
-    double d = p.cost[j];
-    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) d -= p.a.value[e] * r.row_dual[p.a.index[e]];
-    if (d > dtol) {
-      if (!std::isfinite(p.col_lower[j])) return ::testing::AssertionFailure() << "dual infeasible column " << j;
-      dual += d * p.col_lower[j];
-    } else if (d < -dtol) {
-      if (!std::isfinite(p.col_upper[j])) return ::testing::AssertionFailure() << "dual infeasible column " << j;
-      dual += d * p.col_upper[j];
-    } else {
-      dual += d * r.x[j];
-    }
-  }
-  for (int32_t i = 0; i < p.rows; ++i) {
-    const double y = r.row_dual[i];
-    if (y > dtol) {
-      if (!std::isfinite(p.row_lower[i])) return ::testing::AssertionFailure() << "dual infeasible row " << i;
-      dual += y * p.row_lower[i];
-    } else if (y < -dtol) {
-      if (!std::isfinite(p.row_upper[i])) return ::testing::AssertionFailure() << "dual infeasible row " << i;
-      dual += y * p.row_upper[i];
-    } else {
-      dual += y * act[i];
-    }
-  }
-  if (std::fabs(primal - dual) > 1e-6 * std::max(1.0, std::fabs(primal)))
-    return ::testing::AssertionFailure() << "duality gap: primal " << primal << " dual " << dual;
-  return ::testing::AssertionSuccess();
+  lp_certificate::lp_view v;
+  v.rows = p.rows;
+  v.cols = p.cols;
+  v.start = p.a.start.data();
+  v.index = p.a.index.data();
+  v.value = p.a.value.data();
+  v.cost = p.cost.data();
+  v.col_lower = p.col_lower.data();
+  v.col_upper = p.col_upper.data();
+  v.row_lower = p.row_lower.data();
+  v.row_upper = p.row_upper.data();
+  return lp_certificate::optimal(v, r.x.data(), r.row_dual.data(), tol);
 }
 
 }  // namespace ulmo_test

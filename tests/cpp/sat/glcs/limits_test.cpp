@@ -1,0 +1,156 @@
+// GLCS time limits: the local search limit, the shared "global_timer" (only a running timer
+// with a spent limit stops anything), and what a stopped solver answers afterwards.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../../runtime/runtime_test_util.hpp"
+#include "glcs_util.hpp"
+#include "runtime/i_dispatcher.hpp"
+#include "sat/glcs/glcs_param.hpp"
+#include "sat/glcs/solver_wrapper.hpp"
+
+namespace {
+
+using namespace glcs_test;
+using glcs::gs_solver;
+
+class glcs_limits : public rt_test::root_fixture {
+ protected:
+  void SetUp() override {
+    rt_test::root_fixture::SetUp();
+    glcs::glcs_param::init_map(params());
+  }
+  void TearDown() override {
+    root->dispatcher()->delete_timer("global_timer");
+    rt_test::root_fixture::TearDown();
+  }
+  std::shared_ptr<zr::events::timer> spent_global_timer() {
+    auto t = root->dispatcher()->create_timer("global_timer");
+    t->set_limit(1000);  // 1 ms
+    t->start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    return t;
+  }
+  // A stopped solver: no answer, no clauses, no facts from its probes.
+  static void expect_stopped(gs_solver& s) {
+    EXPECT_TRUE(s.is_aborted());
+    EXPECT_FALSE(s.okay());
+    EXPECT_EQ(s.solve_(true, false), 102u);
+    EXPECT_EQ(s.solve_(true, false), 102u);
+    EXPECT_FALSE(s.addClause2(to_lit(1), to_lit(2)));
+    zr::zr_vector<Lit> as{to_lit(1), to_lit(-1)}, implied;
+    EXPECT_TRUE(s.prop_check(as, implied, 2));
+    EXPECT_TRUE(implied.empty());
+    EXPECT_TRUE(s.prop_confl_check(as, 2));
+  }
+};
+
+TEST_F(glcs_limits, local_limit_stops_the_solve) {
+  Cnf php = cdst_test::pigeonhole(10);
+  gs_solver s("t");
+  s.init();
+  load(s, php.num_vars, php.clauses);
+  s.set_search_time_limit(0.02);
+  EXPECT_EQ(s.get_search_time_limit(), 0.02);
+  EXPECT_EQ(s.solve_(true, false), 102u);
+  expect_stopped(s);
+}
+
+TEST_F(glcs_limits, running_spent_global_timer_stops_solve_and_clause_addition) {
+  Cnf php = cdst_test::pigeonhole(10);
+  gs_solver s("t");
+  s.init();
+  load(s, php.num_vars, php.clauses);
+  EXPECT_TRUE(s.check_global_timer("x"));  // bound at the first solve only
+  auto t = spent_global_timer();
+  EXPECT_EQ(s.solve_(true, false), 102u);
+  expect_stopped(s);
+
+  t->stop();
+  gs_solver u("u");
+  u.init();
+  load(u, 3, {});
+  EXPECT_EQ(u.solve_(true, false), 10u);  // binds the timer, which is stopped: no limit
+  t->start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  rt_test::stdout_capture cap;
+  log().set_console_output_level(zr::logs::level_type::info);
+  EXPECT_FALSE(u.addClause3(to_lit(1), to_lit(2), to_lit(3)));
+  EXPECT_EQ(u.problem_refs.size(), 1u);  // stored and attached all the same
+  EXPECT_TRUE(u.is_aborted());
+  EXPECT_EQ(rt_test::count_containing(cap.lines(), "Adding clauses aborted after <global> timeout"), 1u);
+}
+
+TEST_F(glcs_limits, stopped_or_unlimited_global_timer_changes_nothing) {
+  Cnf php = cdst_test::pigeonhole(5);
+  auto t = spent_global_timer();
+  t->stop();
+  gs_solver s("t");
+  s.init();
+  load(s, php.num_vars, php.clauses);
+  EXPECT_EQ(s.solve_(true, false), 20u);
+  EXPECT_FALSE(s.is_aborted());
+  EXPECT_TRUE(s.check_global_timer("x"));
+  t->set_limit(0);
+  t->start();
+  gs_solver u("u");
+  u.init();
+  load(u, php.num_vars, php.clauses);
+  EXPECT_EQ(u.solve_(true, false), 20u);
+}
+
+TEST_F(glcs_limits, wrapper_sees_the_time_out) {
+  glcs::solver_wrapper w("Preprocessor");
+  ASSERT_TRUE(w.init());
+  Cnf php = cdst_test::pigeonhole(10);
+  for (const auto& c : php.clauses) {
+    zr::zr_vector<int> lits;
+    for (int d : c) lits.push_back(to_lit(d));
+    w.addClause(lits);
+  }
+  auto t = spent_global_timer();
+  EXPECT_EQ(w.solve(), 102u);
+  zr::zr_vector<int> as{to_lit(1)}, implied;
+  EXPECT_EQ(w.propagate(as, implied, 0), 1);
+  EXPECT_TRUE(implied.empty());
+  EXPECT_EQ(w.testUPConflict(as, 0), 1);
+  EXPECT_EQ(w.solve(), 102u);
+}
+
+TEST_F(glcs_limits, budgets_end_a_call_without_an_answer) {
+  Cnf php = cdst_test::pigeonhole(9);
+  gs_solver s("t");
+  s.init();
+  load(s, php.num_vars, php.clauses);
+  s.conflict_budget = 100;
+  EXPECT_EQ(s.solve_(true, false), 0u);
+  EXPECT_TRUE(s.okay());
+  s.budgetOff();
+  s.propagation_budget = static_cast<int64_t>(s.propagations) + 1000;
+  EXPECT_EQ(s.solve_(true, false), 0u);
+  s.setTimeBudget(10);
+  s.budgetOff();
+  EXPECT_EQ(s.time_budget, -1);
+  EXPECT_EQ(s.conflict_budget, -1);
+  EXPECT_EQ(s.propagation_budget, -1);
+  EXPECT_FALSE(s.is_aborted());
+}
+
+TEST_F(glcs_limits, options_configure_a_new_solver) {
+  params().set_bool(glcs::opt::velkoran_use, true);
+  params().set_int64(glcs::opt::inc_reduce_db, 777);
+  params().set_double(glcs::opt::search_time_limit, 12.5);
+  params().set_int64(glcs::opt::size_lbd_queue, 70);
+  auto s = std::static_pointer_cast<gs_solver>(glcs::solver_wrapper::create_solver(""));
+  EXPECT_EQ(s->get_sat_name(), "glu_solver");
+  EXPECT_TRUE(s->velkoran_use);
+  EXPECT_EQ(s->inc_reduce_db, 0);
+  EXPECT_EQ(s->spec_inc_reduce_db, 0);
+  EXPECT_EQ(s->get_search_time_limit(), 12.5);
+  EXPECT_EQ(s->lbd_queue.max_size, 70);
+  EXPECT_TRUE(s->lcm);
+}
+
+}  // namespace

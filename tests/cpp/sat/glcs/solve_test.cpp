@@ -1,0 +1,104 @@
+// GLCS search under every settings row: small formulas against brute force, medium ones
+// against CDST; every model is checked against the original clauses.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "glcs_util.hpp"
+
+namespace {
+
+using namespace glcs_test;
+using glcs::gs_solver;
+
+class glcs_settings : public testing::TestWithParam<settings> {};
+
+TEST_P(glcs_settings, small_random_formulas_match_brute_force) {
+  std::mt19937 rng(1234);
+  int sat = 0, unsat = 0;
+  for (int k = 0; k < 150; ++k) {
+    const int vars = 4 + k % 13;
+    const int clauses = vars * (3 + k % 3) + static_cast<int>(rng() % 5);
+    Cnf cnf = cdst_test::random_cnf(rng, vars, clauses, 1 + k % 2, 3 + k % 3);
+    gs_solver s("t");
+    apply(s, GetParam(), 30);
+    load(s, cnf.num_vars, cnf.clauses);
+    const unsigned r = s.solve_(true, false);
+    const bool expected = brute_force(cnf.num_vars, cnf.clauses);
+    ASSERT_EQ(r, expected ? 10u : 20u) << GetParam().name << " formula " << k;
+    if (r == 10) {
+      ASSERT_TRUE(model_satisfies(s.get_model(), cnf.clauses)) << k;
+      ++sat;
+    } else {
+      EXPECT_FALSE(s.okay());
+      EXPECT_FALSE(s.is_aborted());
+      ++unsat;
+    }
+  }
+  EXPECT_GT(sat, 10);
+  EXPECT_GT(unsat, 10);
+}
+
+TEST_P(glcs_settings, threshold_formulas_agree_with_cdst) {
+  std::mt19937 rng(77);
+  for (int k = 0; k < 12; ++k) {
+    const int vars = 60 + 5 * k;
+    Cnf cnf = cdst_test::random_cnf(rng, vars, static_cast<int>(vars * 4.26), 3, 3);
+    gs_solver s("t");
+    apply(s, GetParam(), 60);
+    s.garbage_frac = 0.05;  // collect often
+    load(s, cnf.num_vars, cnf.clauses);
+    const unsigned r = s.solve_(true, false);
+    ASSERT_EQ(static_cast<int>(r), cdst_answer(cnf.num_vars, cnf.clauses)) << GetParam().name << " " << k;
+    if (r == 10) EXPECT_TRUE(model_satisfies(s.get_model(), cnf.clauses));
+  }
+}
+
+TEST_P(glcs_settings, pigeonhole_is_unsatisfiable) {
+  Cnf cnf = cdst_test::pigeonhole(6);
+  gs_solver s("t");
+  apply(s, GetParam(), 100);
+  load(s, cnf.num_vars, cnf.clauses);
+  EXPECT_EQ(s.solve_(true, false), 20u);
+  EXPECT_TRUE(s.get_conflict_list().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(table, glcs_settings, testing::ValuesIn(settings_table()),
+                         [](const testing::TestParamInfo<settings>& i) { return std::string(i.param.name); });
+
+// The adaptation fires at a fixed conflict count; a small count makes it run here.
+TEST(glcs_search, adaptation_keeps_answers_right) {
+  std::mt19937 rng(5);
+  for (int k = 0; k < 8; ++k) {
+    Cnf cnf = cdst_test::random_cnf(rng, 90, 383, 3, 3);
+    gs_solver s("t");
+    s.init();
+    s.adapt_conflicts = 50 + 30 * k;
+    load(s, cnf.num_vars, cnf.clauses);
+    const unsigned r = s.solve_(true, false);
+    ASSERT_EQ(static_cast<int>(r), cdst_answer(cnf.num_vars, cnf.clauses));
+    if (r == 10) EXPECT_TRUE(model_satisfies(s.get_model(), cnf.clauses));
+    if (s.conflicts >= s.adapt_conflicts) EXPECT_FALSE(s.adapt);
+  }
+}
+
+TEST(glcs_search, same_seed_same_run) {
+  std::mt19937 rng(9);
+  Cnf cnf = cdst_test::random_cnf(rng, 120, 510, 3, 3);
+  uint64_t first[3] = {0, 0, 0};
+  for (int run = 0; run < 2; ++run) {
+    gs_solver s("t");
+    s.init();
+    s.rand_var_freq = 0.2;
+    s.rand_phase_restart = true;
+    load(s, cnf.num_vars, cnf.clauses);
+    s.solve_(true, false);
+    const uint64_t now[3] = {s.conflicts, s.decisions, s.propagations};
+    if (run == 0)
+      std::copy(now, now + 3, first);
+    else
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(first[i], now[i]);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Solvers on different threads share no state: eight threads with their own solvers give
+// exactly the runs of one thread (same answers, same search), also under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+#include "glcs_util.hpp"
+
+namespace {
+
+using namespace glcs_test;
+
+struct run_record {
+  unsigned status;
+  uint64_t conflicts, decisions;
+};
+
+std::vector<run_record> run_all(const std::vector<Cnf>& formulas) {
+  std::vector<run_record> out;
+  for (const Cnf& cnf : formulas) {
+    glcs::gs_solver s("worker");
+    s.init();
+    s.rand_var_freq = 0.1;  // draws from the solver's own generator
+    s.rnd_init_act = true;
+    load(s, cnf.num_vars, cnf.clauses);
+    const unsigned r = s.solve_(true, false);
+    if (r == 10) EXPECT_TRUE(model_satisfies(s.get_model(), cnf.clauses));
+    out.push_back({r, s.conflicts, s.decisions});
+  }
+  return out;
+}
+
+TEST(glcs_threads, eight_threads_give_the_answers_of_one) {
+  std::mt19937 rng(17);
+  std::vector<Cnf> formulas;
+  for (int k = 0; k < 6; ++k) formulas.push_back(cdst_test::random_cnf(rng, 70 + 5 * k, (70 + 5 * k) * 426 / 100, 3, 3));
+  const std::vector<run_record> reference = run_all(formulas);
+  std::vector<std::vector<run_record>> results(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) threads.emplace_back([&, t] { results[static_cast<size_t>(t)] = run_all(formulas); });
+  for (auto& th : threads) th.join();
+  for (const auto& r : results) {
+    ASSERT_EQ(r.size(), reference.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+      EXPECT_EQ(r[i].status, reference[i].status);
+      EXPECT_EQ(r[i].conflicts, reference[i].conflicts);
+      EXPECT_EQ(r[i].decisions, reference[i].decisions);
+    }
+  }
+}
+
+}  // namespace
