@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../cdst/cnf_util.hpp"
+#include "common/cnf_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/glcs/gs_solver.hpp"
 
