@@ -23,3 +23,13 @@ if [ "${PLIVEX_SKIP_SANITIZE:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$SAN" -j "$JOBS" --output-on-failure -L sanitize
 fi
+
+if [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
+  echo "== encoder thread tests under ThreadSanitizer"
+  TSAN="$ROOT/build/tsan"
+  configure_build "$TSAN" -DPLIVEX_BUILD_MODULE=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -g -O1" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+  cmake --build "$TSAN" -j "$JOBS" --target test_encoder
+  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/encoder/test_encoder" --gtest_brief=1 \
+    --gtest_filter='encoder.output_is_identical*:parser.concurrent*'
+fi
