@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "common/test_files.hpp"
 #include "sat/ksat/ksat_harness.hpp"
 
 TEST(KsatBench, DISABLED_SolveFileFromEnvironment) {
   const char* path = std::getenv("KSAT_BENCH_FILE");
   ASSERT_NE(path, nullptr);
-  cdst_test::Cnf cnf;
-  ASSERT_TRUE(cdst_test::read_dimacs(path, cnf));
+  cnf_oracle::Cnf cnf;
+  ASSERT_TRUE(cnf_oracle::read_dimacs(path, cnf));
   ksat_test::options opts;
   // KSAT_BENCH_OPTS="name=value,name=value" with option names without the "ksat." prefix
   if (const char* o = std::getenv("KSAT_BENCH_OPTS")) {
@@ -46,7 +46,7 @@ TEST(KsatBench, DISABLED_SolveFileFromEnvironment) {
   ksat_test::solved r = ksat_test::solve(cnf, opts, setup);
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   if (r.status == 10) {
-    EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, r.model));
+    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, r.model));
   }
   const kis::statistic_store& st = r.solver->statistics;
   std::printf("result %d time %.3f conflicts %llu decisions %llu propagations %llu restarts %llu reductions %llu "
@@ -80,8 +80,8 @@ class ksat_bench_factory : public zr::base_factory {
 TEST(KsatBench, DISABLED_PortfolioFromEnvironment) {
   const char* path = std::getenv("KSAT_BENCH_FILE");
   ASSERT_NE(path, nullptr);
-  cdst_test::Cnf cnf;
-  ASSERT_TRUE(cdst_test::read_dimacs(path, cnf));
+  cnf_oracle::Cnf cnf;
+  ASSERT_TRUE(cnf_oracle::read_dimacs(path, cnf));
   const char* instances = std::getenv("KSAT_BENCH_INSTANCES");
   const char* limit = std::getenv("KSAT_BENCH_TIME");
   const std::string pcs = test_files::write_file(test_files::temp_dir("ksat_bench") / "bench.pcs",
@@ -112,7 +112,7 @@ TEST(KsatBench, DISABLED_PortfolioFromEnvironment) {
     std::vector<int8_t> value(static_cast<size_t>(cnf.num_vars) + 1, 1);
     for (size_t i = 0; i < w->get_witness().size() && i < value.size() - 1; i++)
       value[i + 1] = w->get_witness()[i] > 0 ? 1 : -1;
-    EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, value));
+    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value));
   }
   std::printf("result %d time %.3f\n", status == 102 ? 0 : status, secs);
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "common/proof_check.hpp"
 #include "common/test_files.hpp"
 #include "framework/base_factory.hpp"
@@ -85,7 +85,7 @@ void expect_model(const zr::wit::witness_data& w, const clauses_t& clauses, size
     ASSERT_EQ(static_cast<size_t>(l < 0 ? -l : l), i + 1);
     value[i + 1] = l > 0 ? 1 : -1;
   }
-  EXPECT_TRUE(cdst_test::satisfies(clauses, value));
+  EXPECT_TRUE(cnf_oracle::satisfies(clauses, value));
 }
 
 const clauses_t c_sat = {{1, -2}, {2, 3}, {-1, -3}, {-3, 4}, {-4, 2}};
@@ -100,7 +100,7 @@ TEST(KsatFrontend, StorageResultsWitnessAndEmptyInputs) {
   EXPECT_EQ(r.witness->get_witness()[4], 5);  // unused variables read as true
   EXPECT_EQ(r.witness->get_algorithm_name(), "ksat");
 
-  const cdst_test::Cnf php = cdst_test::pigeonhole(4);
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(4);
   r = run_once(m, make_storage(php.clauses, php.num_vars));
   EXPECT_EQ(r.status, 20);
   EXPECT_FALSE(r.witness);  // an unsatisfiable run hands over no witness
@@ -176,9 +176,9 @@ std::string write_pcs() {
 }
 
 TEST(KsatFrontend, PortfolioOfOneToFourInstancesAgrees) {
-  const cdst_test::Cnf php = cdst_test::pigeonhole(5);
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(5);
   std::mt19937 gen(5);
-  const cdst_test::Cnf sat = cdst_test::random_cnf(gen, 60, 200, 3, 3);
+  const cnf_oracle::Cnf sat = cnf_oracle::random_cnf(gen, 60, 200, 3, 3);
   for (int count = 1; count <= 4; count++) {
     ksat_only_factory m;
     ASSERT_TRUE(m.init(base_params({{"ksat.one_plus_one_use", "true"},
@@ -195,7 +195,7 @@ TEST(KsatFrontend, PortfolioOfOneToFourInstancesAgrees) {
 }
 
 TEST(KsatFrontend, TimeLimitEndsEveryInstanceWith102) {
-  const cdst_test::Cnf php = cdst_test::pigeonhole(12);
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(12);
   for (int count : {1, 3}) {
     ksat_only_factory m;
     ASSERT_TRUE(m.init(base_params({{"ksat.search_time_limit", "1"},
@@ -209,7 +209,7 @@ TEST(KsatFrontend, TimeLimitEndsEveryInstanceWith102) {
 }
 
 TEST(KsatFrontend, FailingInstancesEndTheRun) {
-  const cdst_test::Cnf php = cdst_test::pigeonhole(9);
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(9);
   struct failure {
     const char* name;
     std::function<void(kis::ksat_solver&)> hook;
@@ -234,7 +234,7 @@ TEST(KsatFrontend, FailingInstancesEndTheRun) {
     two.impl().before_start = [&f](kis::ksat_solver& s) {
       if (s.instance_id == 1) f.hook(s);
     };
-    const cdst_test::Cnf small = cdst_test::pigeonhole(5);
+    const cnf_oracle::Cnf small = cnf_oracle::pigeonhole(5);
     r = run_once(two, make_storage(small.clauses, small.num_vars));
     EXPECT_EQ(r.status, 20) << f.name;
   }
@@ -244,7 +244,7 @@ TEST(KsatFrontend, SecondRunAndFixedSeedRepeatTheSearch) {
   ksat_only_factory m;
   ASSERT_TRUE(m.init(base_params({{"ksat.seed", "7"}})));
   std::mt19937 gen(11);
-  const cdst_test::Cnf cnf = cdst_test::random_cnf(gen, 120, 505, 3, 3);
+  const cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, 120, 505, 3, 3);
   run_result first = run_once(m, make_storage(cnf.clauses, cnf.num_vars));
   ASSERT_TRUE(first.status == 10 || first.status == 20);
   const uint64_t conflicts = m.impl().solvers[0]->statistics.get(kis::st::conflicts);
@@ -259,7 +259,7 @@ TEST(KsatFrontend, SecondRunAndFixedSeedRepeatTheSearch) {
 }
 
 TEST(KsatFrontend, ProofsFromTheStartRecordOneFilePerInstance) {
-  const cdst_test::Cnf php = cdst_test::pigeonhole(5);
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(5);
   for (int binary = 0; binary < 2; binary++) {
     ksat_only_factory m;
     ASSERT_TRUE(m.init(base_params({{"ksat.proof_use", "true"},

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "common/cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/ksat/kmini.hpp"
 #include "sat/ksat/ksat_harness.hpp"
 
 namespace {
 
-using cdst_test::Cnf;
+using cnf_oracle::Cnf;
 using ksat_test::options;
 using Clauses = std::vector<std::vector<int>>;
 
@@ -149,9 +149,9 @@ TEST(KsatInprocess, ClausesStayImpliedAndExtensionRestoresModels) {
   std::vector<Cnf> formulas;
   for (int i = 0; i < 70; i++) {
     if (i % 2) formulas.push_back(random_circuit(gen, 3 + i % 4, 3 + i % 6, 1 + i % 3));
-    else formulas.push_back(cdst_test::random_cnf(gen, 5 + i % 8, 8 + i % 30, 2, 3));
+    else formulas.push_back(cnf_oracle::random_cnf(gen, 5 + i % 8, 8 + i % 30, 2, 3));
   }
-  for (int i = 0; i < 12; i++) formulas.push_back(cdst_test::random_cnf(gen, 16, 68, 3, 3));
+  for (int i = 0; i < 12; i++) formulas.push_back(cnf_oracle::random_cnf(gen, 16, 68, 3, 3));
   for (const technique& t : techniques()) {
     if (std::string(t.name) == "vivify") continue;  // learned clauses need longer searches: below
     uint64_t work = 0;
@@ -213,7 +213,7 @@ TEST(KsatInprocess, ClausesStayImpliedOnLongerSearches) {
   std::mt19937 gen(77);
   std::vector<Cnf> formulas;
   for (int i = 0; i < 6; i++) {
-    formulas.push_back(cdst_test::random_cnf(gen, 45 + 5 * i, (45 + 5 * i) * 4, 3, 3));
+    formulas.push_back(cnf_oracle::random_cnf(gen, 45 + 5 * i, (45 + 5 * i) * 4, 3, 3));
     formulas.push_back(random_circuit(gen, 8 + i, 25 + 5 * i, 3));
   }
   auto implied = [](const Cnf& cnf, const std::vector<int>& clause) {
@@ -270,7 +270,7 @@ TEST(KsatInprocess, GatesOfEachKindAreExtracted) {
     cnf.clauses = g.clauses;
     ksat_test::solved r = ksat_test::solve(cnf, o);
     ASSERT_EQ(r.status, 10) << g.name;
-    EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, r.model)) << g.name;
+    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, r.model)) << g.name;
     EXPECT_GT(r.solver->statistics.get(g.counter), 0u) << g.name;
     EXPECT_GT(r.solver->statistics.get(kis::st::eliminated), 0u) << g.name;
   }
@@ -304,7 +304,7 @@ TEST(KsatKmini, AnswersCoresAndFlipsAgainstBruteForce) {
   size_t sat = 0, unsat = 0, flips = 0, cores = 0;
   for (int round = 0; round < 400; round++) {
     const int n = 3 + round % 8;
-    Cnf cnf = cdst_test::random_cnf(gen, n, 2 + static_cast<int>(gen() % static_cast<unsigned>(5 * n)), 1, 3);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, 2 + static_cast<int>(gen() % static_cast<unsigned>(5 * n)), 1, 3);
     // drop repeated variables inside a clause: kmini takes a clause's variables once
     for (auto& c : cnf.clauses) {
       std::vector<int> seen;
@@ -405,7 +405,7 @@ TEST(KsatKmini, LimitsAndMisuseAreRefused) {
   auto owner = ksat_test::load(Cnf{}, {});
   auto k = kis::kmini::kmini_create(owner.get());
   std::mt19937 gen(5);
-  Cnf hard = cdst_test::pigeonhole(6);
+  Cnf hard = cnf_oracle::pigeonhole(6);
   for (const auto& c : hard.clauses) {
     std::vector<unsigned> lits;
     for (int lit : c) lits.push_back(kmini_lit(lit));

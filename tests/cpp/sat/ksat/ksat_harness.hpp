@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "framework/param_store.hpp"
 #include "sat/ksat/ksat_param.hpp"
 #include "sat/ksat/ksat_solver.hpp"
@@ -43,7 +43,7 @@ struct run_setup {
   bool binary_proof = false;
 };
 
-inline std::unique_ptr<kis::ksat_solver> load(const cdst_test::Cnf& cnf, const options& overrides,
+inline std::unique_ptr<kis::ksat_solver> load(const cnf_oracle::Cnf& cnf, const options& overrides,
                                               const run_setup& setup = {}) {
   auto s = std::make_unique<kis::ksat_solver>();
   options all = overrides;
@@ -64,7 +64,7 @@ inline std::unique_ptr<kis::ksat_solver> load(const cdst_test::Cnf& cnf, const o
   return s;
 }
 
-inline solved solve(const cdst_test::Cnf& cnf, const options& overrides = {}, const run_setup& setup = {}) {
+inline solved solve(const cnf_oracle::Cnf& cnf, const options& overrides = {}, const run_setup& setup = {}) {
   solved r;
   r.solver = load(cnf, overrides, setup);
   r.status = r.solver->doveru_solve();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "common/proof_check.hpp"
 #include "common/test_files.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -103,7 +103,7 @@ std::string read_all(const std::string& path) {
 }
 
 // Solves under one configuration and checks the answer; 'expected' is 10 or 20.
-void check_one(const cdst_test::Cnf& cnf, int expected, const config& c, bool binary_proof, const std::string& where) {
+void check_one(const cnf_oracle::Cnf& cnf, int expected, const config& c, bool binary_proof, const std::string& where) {
   // a fresh name per proof: truncating one file over and over is slow on some file systems
   static int serial = 0;
   const std::string proof =
@@ -115,7 +115,7 @@ void check_one(const cdst_test::Cnf& cnf, int expected, const config& c, bool bi
   ksat_test::solved r = ksat_test::solve(cnf, c.opts, setup);
   ASSERT_EQ(r.status, expected) << where << " config " << c.name;
   if (r.status == 10) {
-    EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, r.model)) << where << " config " << c.name;
+    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, r.model)) << where << " config " << c.name;
   } else {
     std::string why;
     EXPECT_TRUE(proof_check::check_drat(cnf.clauses, read_all(proof), binary_proof, &why))
@@ -124,7 +124,7 @@ void check_one(const cdst_test::Cnf& cnf, int expected, const config& c, bool bi
   }
 }
 
-int cdst_status(const cdst_test::Cnf& cnf) {
+int cdst_status(const cnf_oracle::Cnf& cnf) {
   cdst::cd_solver s;
   s.init();
   s.reserve_vars(cnf.num_vars);
@@ -141,8 +141,8 @@ TEST(KsatSearch, SmallFormulasAgainstBruteForce) {
   for (int round = 0; round < 240; round++) {
     const int n = 3 + round % 12;
     const int m = 1 + static_cast<int>(gen() % static_cast<unsigned>(6 * n));
-    cdst_test::Cnf cnf = cdst_test::random_cnf(gen, n, m, 1, round % 3 == 0 ? 5 : 3);
-    const int expected = cdst_test::brute_force_sat(n, cnf.clauses) ? 10 : 20;
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, n, m, 1, round % 3 == 0 ? 5 : 3);
+    const int expected = cnf_oracle::brute_force_sat(n, cnf.clauses) ? 10 : 20;
     for (size_t k = 0; k < configs.size(); k++)
       check_one(cnf, expected, configs[k], (round + k) % 2 == 1, "round " + std::to_string(round));
   }
@@ -151,8 +151,8 @@ TEST(KsatSearch, SmallFormulasAgainstBruteForce) {
 TEST(KsatSearch, StructuredFormulasAgainstCdst) {
   const std::vector<config> configs = configurations();
   std::mt19937 gen(777);
-  std::vector<cdst_test::Cnf> formulas = {cdst_test::pigeonhole(4), cdst_test::pigeonhole(5)};
-  for (int i = 0; i < 6; i++) formulas.push_back(cdst_test::random_cnf(gen, 40 + 5 * i, 4 * (40 + 5 * i) + 10, 3, 3));
+  std::vector<cnf_oracle::Cnf> formulas = {cnf_oracle::pigeonhole(4), cnf_oracle::pigeonhole(5)};
+  for (int i = 0; i < 6; i++) formulas.push_back(cnf_oracle::random_cnf(gen, 40 + 5 * i, 4 * (40 + 5 * i) + 10, 3, 3));
   for (size_t f = 0; f < formulas.size(); f++) {
     const int expected = cdst_status(formulas[f]);
     ASSERT_TRUE(expected == 10 || expected == 20);
@@ -168,8 +168,8 @@ TEST(KsatSearch, InternalCheckerFindsNoFault) {
   std::mt19937 gen(99);
   for (int round = 0; round < 60; round++) {
     const int n = 4 + round % 10;
-    cdst_test::Cnf cnf = cdst_test::random_cnf(gen, n, 4 * n + round % 5, 2, 4);
-    const int expected = cdst_test::brute_force_sat(n, cnf.clauses) ? 10 : 20;
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, n, 4 * n + round % 5, 2, 4);
+    const int expected = cnf_oracle::brute_force_sat(n, cnf.clauses) ? 10 : 20;
     for (const config& c : configs) {
       options o = c.opts;
       o.push_back({kis::debug_mode_use, 1});
