@@ -1,14 +1,18 @@
-// Manual timing hook for bench/ksat: run with --gtest_also_run_disabled_tests and the instance
-// path in KSAT_BENCH_FILE; prints status, time and search counters.
+// Manual hooks for bench/ksat, run with --gtest_also_run_disabled_tests: one instance (path in
+// KSAT_BENCH_FILE) with its time and counters, the portfolio, and the differential run.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "common/cnf_oracle.hpp"
+#include "common/proof_check.hpp"
 #include "common/test_files.hpp"
+#include "sat/ksat/ksat_configs.hpp"
 #include "sat/ksat/ksat_harness.hpp"
 
 TEST(KsatBench, DISABLED_SolveFileFromEnvironment) {
@@ -115,4 +119,53 @@ TEST(KsatBench, DISABLED_PortfolioFromEnvironment) {
     EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value));
   }
   std::printf("result %d time %.3f\n", status == 102 ? 0 : status, secs);
+}
+
+// The differential run of bench/ksat/differential.sh: KSAT_DIFF_LIST names a file of lines
+// "path answer" (answer 10 or 20, agreed by the peers); every formula runs under every
+// configuration of the search tests, each model is checked against the clauses and each UNSAT
+// answer against its DRAT proof (text and binary in turn).
+TEST(KsatBench, DISABLED_DifferentialFromEnvironment) {
+  const char* list = std::getenv("KSAT_DIFF_LIST");
+  ASSERT_NE(list, nullptr);
+  std::ifstream in(list);
+  ASSERT_TRUE(in.good()) << list;
+  const std::vector<ksat_test::config> configs = ksat_test::configurations();
+  const std::string proof = (test_files::temp_dir("ksat_diff") / "proof.drat").string();
+  size_t files = 0, runs = 0, proofs = 0, faults = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string path;
+    int expected = 0;
+    if (!(fields >> path >> expected)) continue;
+    cnf_oracle::Cnf cnf;
+    ASSERT_TRUE(cnf_oracle::read_dimacs(path, cnf)) << path;
+    files++;
+    for (size_t k = 0; k < configs.size(); k++) {
+      const ksat_test::config& c = configs[k];
+      ksat_test::run_setup setup;
+      setup.mode = c.mode;
+      setup.proof_path = proof;
+      setup.binary_proof = (files + k) % 2 == 1;
+      const ksat_test::solved r = ksat_test::solve(cnf, c.opts, setup);
+      runs++;
+      std::string fault;
+      if (r.status != expected) fault = "answer " + std::to_string(r.status);
+      else if (r.status == 10 && !cnf_oracle::satisfies(cnf.clauses, r.model)) fault = "model fails a clause";
+      else if (r.status == 20) {
+        std::string text, why;
+        test_files::read_text(proof, text);
+        proofs++;
+        if (!proof_check::check_drat(cnf.clauses, text, setup.binary_proof, &why)) fault = "proof refused: " + why;
+      }
+      if (!fault.empty()) {
+        faults++;
+        std::printf("FAULT %s config %s expected %d: %s\n", path.c_str(), c.name, expected, fault.c_str());
+      }
+    }
+  }
+  std::remove(proof.c_str());
+  std::printf("differential files %zu runs %zu proofs %zu faults %zu\n", files, runs, proofs, faults);
+  EXPECT_EQ(faults, 0u);
 }
