@@ -1,7 +1,7 @@
 // Conflict analysis: conflict level, failed literals, reason-side bumping and clause sorting.
 #include <algorithm>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 #include "sat/ksat/ksat_util.hpp"
 

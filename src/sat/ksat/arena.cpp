@@ -1,5 +1,5 @@
 // The clause arena: allocation, dereferencing and shrinking.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 #include "sat/ksat/ksat_util.hpp"
 

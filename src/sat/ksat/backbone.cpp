@@ -1,7 +1,7 @@
 // Binary-clause backbone: candidates are probed on top of each other over binary clauses only;
 // a conflict is analysed in the implication tree of the probe, and the negation of the
 // dominator of the two conflicting literals becomes a root unit.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

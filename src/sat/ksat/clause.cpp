@@ -1,5 +1,5 @@
 // Clause creation, connection and deletion.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

@@ -1,7 +1,7 @@
 // Variable compaction inside a sparse collection: active variables are renumbered densely in
 // their order, all fixed variables fold onto one kept fixed variable, and every per-variable
 // and per-literal table shrinks to the new count.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

@@ -1,5 +1,5 @@
 // Assignment, decisions and backtracking.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

@@ -1,6 +1,6 @@
 // Definition extraction: the clauses of l and not l without that literal are given to kmini;
 // an unsatisfiable core names the defining clauses. A core on one side only proves a unit.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/kmini.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 

@@ -1,6 +1,6 @@
 // Dense mode: large-clause watches removed so that a technique can connect clauses as
 // occurrence lists; resuming sparse mode rebuilds the watches and propagates the root trail.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

@@ -2,7 +2,7 @@
 // tolerant about blanks and comments, and refusing characters that cannot be part of a clause.
 #include <string>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"

@@ -1,6 +1,6 @@
 // Bounded variable elimination: the schedule of phases, the rounds over the candidates, removing
 // and saving the clauses of an eliminated variable, and unit flushing in dense mode.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/kmini.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 

@@ -1,5 +1,5 @@
 // Model extension over eliminated variables and the model read-out by external literal.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

@@ -1,5 +1,5 @@
 // Variable flags, activation and deactivation; table resizing.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

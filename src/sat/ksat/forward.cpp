@@ -2,7 +2,7 @@
 // its literal with the fewest entries) and the removal of duplicated binary clauses.
 #include <vector>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 #include "sat/ksat/ksat_util.hpp"
 

@@ -2,7 +2,7 @@
 // equivalences, ifthenelse, definition) and the split of the occurrences into gate clauses and
 // antecedents. A finder called with literal l and side s puts the gate clauses containing l
 // into gate list s and those containing not l into list 1 - s.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

@@ -1,7 +1,7 @@
 // Score heap (stable mode), decision queue (focused mode) and bumping.
 #include <algorithm>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 #include "sat/ksat/ksat_util.hpp"
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <new>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "framework/core_param.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"

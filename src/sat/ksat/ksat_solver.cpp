@@ -6,17 +6,17 @@
 #include <cctype>
 #include <new>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
 #include "framework/param_manager.hpp"
-#include "framework/user_and_system_info.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"
 #include "runtime/i_log_manager.hpp"
 #include "runtime/i_thread_manager.hpp"
+#include "runtime/user_and_system_info.hpp"
 
 namespace kis {
 

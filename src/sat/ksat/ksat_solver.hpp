@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base_random.hpp"
 #include "core/zr_vector.hpp"
-#include "framework/base_random.hpp"
+#include "framework/result_status.hpp"
 #include "model/one_plus_one_generator.hpp"
-#include "model/result_status.hpp"
 #include "sat/ksat/checker.hpp"
 #include "sat/ksat/ksat_param.hpp"
 #include "sat/ksat/ksat_types.hpp"

@@ -1,5 +1,5 @@
 // First-UIP deduction, clause learning and the smoothed averages.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

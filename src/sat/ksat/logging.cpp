@@ -1,8 +1,8 @@
 // Log texts of literals and clauses, and the debug dump of the solver state.
 #include <string>
 
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
-#include "framework/log.hpp"
 #include "runtime/i_log_manager.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 

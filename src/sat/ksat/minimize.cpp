@@ -1,6 +1,6 @@
 // Learned-clause minimization (recursive, with removable/poisoned caches) and shrinking of the
 // literals of one level into their block implication point.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

@@ -1,6 +1,6 @@
 // Probing rounds: substitution, binary-clause backbone, vivification and sweeping between
 // conflicts, on a growing conflict schedule.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
-#include "framework/log.hpp"
 #include "runtime/i_file.hpp"
 #include "runtime/i_file_system.hpp"
 #include "runtime/stdio_file.hpp"

@@ -1,6 +1,6 @@
 // Unit propagation over the watch lists during search and beyond conflicts; trail flushing and
 // reason marking.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

@@ -1,7 +1,7 @@
 // Learned-clause reduction by tiers, and promotion of clauses whose glue dropped.
 #include <algorithm>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 #include "sat/ksat/ksat_util.hpp"
 

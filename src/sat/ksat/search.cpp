@@ -1,8 +1,8 @@
 // The search loop, its limits, the schedule arithmetic, search modes and rephasing.
 #include <cmath>
 
-#include "framework/base_time.hpp"
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 #include "sat/ksat/ksat_util.hpp"
 

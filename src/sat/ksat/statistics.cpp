@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include <cstdio>
-#include "framework/base_time.hpp"
-#include "framework/log.hpp"
-#include "framework/user_and_system_info.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

@@ -1,6 +1,6 @@
 // On-the-fly strengthening of reason clauses during conflict analysis, and the subsumption of
 // the conflicting clause by the strengthened one.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

@@ -1,7 +1,7 @@
 // Equivalent literal substitution: strongly connected components of the binary implication
 // graph (Tarjan without recursion), every literal replaced by the smallest literal of its class,
 // the replaced variables removed and saved for the model extension.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

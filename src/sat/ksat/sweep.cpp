@@ -3,7 +3,7 @@
 // prove them. Proved facts reach the solver with the core's learned clauses as temporary lemmas.
 #include <algorithm>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/kmini.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 #include "sat/ksat/ksat_util.hpp"

@@ -3,7 +3,7 @@
 // the end with room to grow. Units left behind are free ('usable') until defragmentation.
 #include <algorithm>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 #include "sat/ksat/ksat_util.hpp"
 

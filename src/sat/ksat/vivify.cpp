@@ -3,7 +3,7 @@
 // one by one and the clause is removed, replaced or shrunk by what propagation shows.
 #include <algorithm>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 #include "sat/ksat/ksat_util.hpp"
 

@@ -2,7 +2,7 @@
 // warm-up that completes an assignment by decisions and propagation beyond conflicts.
 #include <cmath>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 #include "sat/ksat/ksat_util.hpp"
 

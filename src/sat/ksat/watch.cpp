@@ -1,5 +1,5 @@
 // Watch lists: large watches and occurrence entries, flushing, (re)watching and weakening.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {

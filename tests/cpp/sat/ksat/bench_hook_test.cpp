@@ -65,7 +65,7 @@ TEST(KsatBench, DISABLED_SolveFileFromEnvironment) {
               (unsigned long long)st.get(kis::st::backbone_units));
 }
 
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"

@@ -14,7 +14,7 @@
 #include "common/cnf_oracle.hpp"
 #include "common/proof_check.hpp"
 #include "common/test_files.hpp"
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"

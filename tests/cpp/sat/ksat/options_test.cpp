@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/test_files.hpp"
-#include "framework/base_factory.hpp"
-#include "framework/i_param_manager.hpp"
+#include "factory/base_factory.hpp"
 #include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
 #include "framework/param_store.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"
 #include "sat/ksat/ksat_harness.hpp"

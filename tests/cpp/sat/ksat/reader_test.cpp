@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/test_files.hpp"
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"
