@@ -96,7 +96,7 @@ int ksat_solver::doveru_analyze(clause* conflict) {
 
 bool ksat_solver::one_literal_on_conflict_level(clause* conflict, unsigned& conflict_level) {
   if (!conflict) {
-    ZR_LOGF(error, ksat, "one_literal_on_conflict_level", "Conflict is null!", "");
+    ZR_LOGF(error, ksat, "one_literal_on_conflict_level", "Conflict is null!");
     return false;
   }
   const unsigned size = conflict->size;

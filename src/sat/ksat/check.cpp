@@ -220,7 +220,7 @@ bool bucket_redundant(checker_t& c) {
   }
   if (c.inconsistent) return true;
   if (size == 0) {
-    ZR_LOGF(critical, ksat, "bucket_redundant", "checker can not remove empty checker clause", "");
+    ZR_LOGF(critical, ksat, "bucket_redundant", "checker can not remove empty checker clause");
     return false;
   }
   if (size == 1) {

@@ -106,7 +106,7 @@ size_t kmini::next_klause(size_t ref) const {
 unsigned kmini::new_reference() {
   const size_t ref = clauses.size();
   if (ref >= c_invalid) {
-    ZR_LOGF(error, ksat, "new_reference", "kmini: maximum number of literals exhausted", "");
+    ZR_LOGF(error, ksat, "new_reference", "kmini: maximum number of literals exhausted");
     return c_invalid;
   }
   add_ticks(1);

@@ -96,7 +96,7 @@ bool ksat_algorithm_impl::init_memory() { return zr::algorithm_general::init_mem
 
 bool ksat_algorithm_impl::init_multi_instance(unsigned& count, parameter_sets& sets) {
   if (!get_bool(one_plus_one_use) || !cnf_parser) return false;
-  ZR_LOGF(notice, ksat, "init_multi_instance", "Will use <1+1> method", "");
+  ZR_LOGF(notice, ksat, "init_multi_instance", "Will use <1+1> method");
   zr::store::i_param_manager* pm = params();
   const std::string pcs = pm ? pm->get_string(zr::core_ids::input_pcs_file) : std::string();
   if (!cnf_parser->read_region_from_file(pcs)) return false;
@@ -168,7 +168,7 @@ int ksat_algorithm_impl::check_input(const std::shared_ptr<zr::sat::cnf_storage>
   const auto& lits = storage->get_input_lits();
   if (!lits.empty() && lits[lits.size() - 1] != 0) {
     ZR_LOGF(error, ksat, "app_main", "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(), c_status_error);
-    ZR_LOGF(error, ksat, "app_main", "The last clause of the input is not closed by 0.", "");
+    ZR_LOGF(error, ksat, "app_main", "The last clause of the input is not closed by 0.");
     return c_status_error;
   }
   uint64_t used = 0;
@@ -260,7 +260,7 @@ int ksat_algorithm_impl::app_main() {
           break;
         }
       if (!winner || !check_model(*winner)) {
-        ZR_LOGF(error, ksat, "app_main", "The model of the winning instance does not satisfy the input clauses.", "");
+        ZR_LOGF(error, ksat, "app_main", "The model of the winning instance does not satisfy the input clauses.");
         witness_data.reset();
         result = c_status_error;
       }
@@ -271,7 +271,7 @@ int ksat_algorithm_impl::app_main() {
     storage->check_cleaning_clauses();
     return result;
   } catch (const std::bad_alloc&) {
-    ZR_LOGF(error, ksat, "app_main", "Memory allocation failed during the KSAT run.", "");
+    ZR_LOGF(error, ksat, "app_main", "Memory allocation failed during the KSAT run.");
     destroy();
     witness_data.reset();
     return finish(c_status_error);
@@ -393,7 +393,7 @@ void ksat_algorithm_impl::abort_all_solvers_except_best(unsigned best_id) {
 
 void ksat_algorithm_impl::print_options() {
   const int level = get_int(profile_level);
-  if (level < 1) ZR_LOGF(notice, ksat, "print_options", "Profiling system disabled.", "");
+  if (level < 1) ZR_LOGF(notice, ksat, "print_options", "Profiling system disabled.");
   else ZR_LOGF(notice, ksat, "print_options", "Profiling system enabled. Profile level = %d", level);
 }
 
@@ -488,12 +488,11 @@ bool ksat_algorithm_impl::most_likely_existing_cnf_file(const char* path) {
 
 bool ksat_algorithm_impl::parse_input() {
   if (!cnf_parser || cnf_file_name.empty()) {
-    ZR_LOGF(error, ksat, "parse_input", "Input CNF file name is empty", "");
+    ZR_LOGF(error, ksat, "parse_input", "Input CNF file name is empty");
     return false;
   }
   cnf_parser->cnf_file_name = cnf_file_name;
-  ZR_LOGF(notice, ksat, "parse_input", "------------------------------ [SECTION = parsing] ------------------------------",
-          "");
+  ZR_LOGF(notice, ksat, "parse_input", "------------------------------ [SECTION = parsing] ------------------------------");
   const uint64_t t0 = zr::get_system_time();
   cnf_parser->cnf_data.clear();
   load_compressed(*cnf_parser);

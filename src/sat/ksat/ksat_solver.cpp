@@ -279,7 +279,7 @@ int ksat_solver::doveru_solve() {
     return 101;
   }
   if (statistics.get(st::searches)) {
-    ZR_LOGF(error, ksat, "doveru_solve", "Incremental solving not supported!", "");
+    ZR_LOGF(error, ksat, "doveru_solve", "Incremental solving not supported!");
     return 101;
   }
   return doveru_search();
@@ -452,11 +452,10 @@ bool ksat_solver::apply_params() {
   verbose_level = static_cast<int>(opt(ksat_param::verbose_level));
   if (quiet) {
     if (opt_flag(statistics_use))
-      ZR_LOGF(warning, ksat, "apply_params", "Cannot use <quiet_mode_use = true> and <statistics_use = true> at the same time!",
-              "");
+      ZR_LOGF(warning, ksat, "apply_params", "Cannot use <quiet_mode_use = true> and <statistics_use = true> at the same time!");
     if (log_level > 0)
       ZR_LOGF(warning, ksat, "apply_params",
-              "Cannot use `quiet_mode_use = true` and `verbose_level > 0` at the same time!", "");
+              "Cannot use `quiet_mode_use = true` and `verbose_level > 0` at the same time!");
   }
   set_search_time_limit(opts.time_limit_s);
   input_lits_counter = static_cast<int>(opt(ksat_param::input_lits_counter));

@@ -118,7 +118,7 @@ int ksat_solver::doveru_reduce() {
 bool ksat_solver::doveru_promote_clause(clause* c, unsigned new_glue) {
   if (!opts.present || !opt_flag(promote_use)) return true;
   if (!c) {
-    ZR_LOGF(error, ksat, "doveru_promote_clause", "Invalid clause in promote clause", "");
+    ZR_LOGF(error, ksat, "doveru_promote_clause", "Invalid clause in promote clause");
     return false;
   }
   if (c->keep() || !c->redundant()) {

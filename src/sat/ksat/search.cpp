@@ -123,7 +123,7 @@ void ksat_solver::stop_search(int result) {
   limited.conflicts = false;
   limited.decisions = false;
   if (terminate_request.exchange(false))
-    ZR_LOGF(warning, ksat, "stop_search", "Termination forced externally", "");
+    ZR_LOGF(warning, ksat, "stop_search", "Termination forced externally");
   if (stable) {
     doveru_report(false, ']', "stable_stop");
     profiling.stop(pm_stable);

@@ -71,12 +71,11 @@ bool ksat_solver::simplify_vivification_candidate(clause* c) {
     return false;
   }
   if (!c->redundant()) {
-    ZR_LOGF(warning, ksat, "simplify_vivification_candidate", "Simplify vivification: clause is not redundant", "");
+    ZR_LOGF(warning, ksat, "simplify_vivification_candidate", "Simplify vivification: clause is not redundant");
     return false;
   }
   if (!clause_buf.empty()) {
-    ZR_LOGF(warning, ksat, "simplify_vivification_candidate", "Simplify vivification: clause sstack is not empty.",
-            "");
+    ZR_LOGF(warning, ksat, "simplify_vivification_candidate", "Simplify vivification: clause sstack is not empty.");
     return false;
   }
   for (unsigned lit : *c) {
