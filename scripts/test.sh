@@ -35,11 +35,12 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ]; then
 fi
 
 if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
-  echo "== encoder thread tests under ThreadSanitizer"
+  echo "== encoder and KSAT portfolio thread tests under ThreadSanitizer"
   TSAN="$ROOT/build/tsan"
   configure_build "$TSAN" -DPLIVEX_BUILD_MODULE=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -g -O1" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
-  cmake --build "$TSAN" -j "$JOBS" --target test_encoder
+  cmake --build "$TSAN" -j "$JOBS" --target test_encoder test_sat_ksat
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/encoder/test_encoder" --gtest_brief=1 \
     --gtest_filter='encoder.output_is_identical*:parser.concurrent*'
+  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/sat/ksat/test_sat_ksat" --gtest_brief=1 --gtest_filter='KsatFrontend.*'
 fi

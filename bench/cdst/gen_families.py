@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the generated benchmark families as DIMACS files into the given folder:
-random 3-SAT near ratio 4.26, pigeonhole, graph colouring and factoring miters."""
+random 3-SAT near ratio 4.26, pigeonhole, graph colouring, factoring and multiplier miters, and
+(with --more) equivalence-rich adder miters, counter unrollings and harder factoring."""
 import os
 import random
 import sys
@@ -143,9 +144,80 @@ def miter(bits):
     return c.n, c.cls
 
 
+def ripple_adder(c, xs, ys):
+    out, carry = [], None
+    for a, b in zip(xs, ys):
+        if carry is None:
+            out.append(c.xor2(a, b))
+            carry = c.and2(a, b)
+        else:
+            s, carry = c.full_add(a, b, carry)
+            out.append(s)
+    return out + [carry]
+
+
+def lookahead_adder(c, xs, ys):
+    # generate/propagate with carries written out as sums of products
+    g = [c.and2(a, b) for a, b in zip(xs, ys)]
+    p = [c.xor2(a, b) for a, b in zip(xs, ys)]
+    carries = [None]
+    for i in range(len(xs)):
+        # c[i+1] = g[i] | p[i] & c[i]
+        if carries[i] is None:
+            carries.append(g[i])
+        else:
+            carries.append(c.or2(g[i], c.and2(p[i], carries[i])))
+    out = [p[0]] + [c.xor2(p[i], carries[i]) for i in range(1, len(xs))]
+    return out + [carries[-1]]
+
+
+def adder_miter(bits, seed):
+    # the same sum built as a ripple-carry and as a carry-lookahead adder: every internal carry
+    # of one has an equivalent in the other, the outputs all pairwise equivalent
+    rng = random.Random(seed)
+    c = Circuit()
+    xs = [c.var() for _ in range(bits)]
+    ys = [c.var() for _ in range(bits)]
+    a = ripple_adder(c, xs, ys)
+    b = lookahead_adder(c, ys, xs) if rng.random() < 0.5 else lookahead_adder(c, xs, ys)
+    c.cls.append([c.xor2(u, v) for u, v in zip(a, b)])
+    return c.n, c.cls
+
+
+def counter_unrolling(bits, steps, target):
+    # an n-bit counter that may increment each step, started at 0: can it show 'target' after
+    # 'steps' steps? Satisfiable exactly when target <= steps.
+    c = Circuit()
+    state = [c.var() for _ in range(bits)]
+    for v in state:
+        c.cls.append([-v])
+    for _ in range(steps):
+        enable = c.var()
+        carry = enable
+        nxt = []
+        for v in state:
+            nxt.append(c.xor2(v, carry))
+            carry = c.and2(v, carry)
+        c.cls.append([-carry])  # no wrap-around
+        state = nxt
+    for k, v in enumerate(state):
+        c.cls.append([v] if (target >> k) & 1 else [-v])
+    return c.n, c.cls
+
+
 def main():
     out = sys.argv[1]
+    more = "--more" in sys.argv[2:]
     os.makedirs(out, exist_ok=True)
+    if more:
+        for bits, seed in [(128, 1), (256, 2), (512, 3)]:
+            write(f"{out}/adder-miter-{bits}.cnf", *adder_miter(bits, seed))
+        for bits, steps, target in [(14, 150, 151), (16, 300, 300), (16, 300, 301), (18, 500, 501)]:
+            write(f"{out}/counter-{bits}-{steps}-{target}.cnf", *counter_unrolling(bits, steps, target))
+        # semiprimes of unequal factors, and primes (no two factors above 1: unsatisfiable)
+        for bits, number in [(16, 48757 * 31793), (18, 177481 * 85297), (20, 873049 * 506593),
+                             (16, 1921919273), (18, 34237025401)]:
+            write(f"{out}/factor-{bits}-{number}.cnf", *factoring(bits, number))
     for n, seed in [(200, 1), (200, 2), (250, 3), (300, 4), (350, 5)]:
         write(f"{out}/rand3-n{n}-s{seed}.cnf", *random3(n, seed))
     for n in (8, 9, 10):

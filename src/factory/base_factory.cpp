@@ -17,6 +17,7 @@
 #include "runtime/i_thread_manager.hpp"
 #include "sat/cdst/cdst_algorithm.hpp"
 #include "sat/glcs/glcs_algorithm.hpp"
+#include "sat/ksat/ksat_algorithm.hpp"
 
 namespace zr {
 
@@ -63,7 +64,7 @@ bool base_factory::create_algorithms() {
   bool ok = true;
   ok &= create_one_algorithm<cdst::cdst_algorithm>(algorithm_type::cdst, algorithms);
   ok &= create_one_algorithm<glcs::glcs_algorithm>(algorithm_type::glcs, algorithms);
-  ok &= create_one_algorithm<stand_in::ksat_algorithm>(algorithm_type::ksat, algorithms);
+  ok &= create_one_algorithm<kis::ksat_algorithm>(algorithm_type::ksat, algorithms);
   ok &= create_one_algorithm<stand_in::msat_algorithm>(algorithm_type::msat, algorithms);
   ok &= create_one_algorithm<ulmo::ulmo_algorithm>(algorithm_type::ulmo, algorithms);
   ok &= create_one_algorithm<stand_in::dizo_algorithm>(algorithm_type::dizo, algorithms);

@@ -19,6 +19,7 @@
 #include "model/witness_interpreter.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/glcs/glcs_param.hpp"
+#include "sat/ksat/ksat_param.hpp"
 
 using zr::algorithm_type;
 
@@ -214,7 +215,7 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   auto* pm = m.get_root()->param_manager();
   const std::vector<std::pair<zr::store::param, std::string>> switches = {
       {cdst::opt::algorithm_enable, "cdst.algorithm_enable"}, {glcs::opt::algorithm_enable, "glcs.algorithm_enable"},
-      {zr::stand_in::enable_id::ksat, "ksat.algorithm_enable"}, {zr::stand_in::enable_id::msat, "msat.algorithm_enable"},
+      {kis::algorithm_enable, "ksat.algorithm_enable"}, {zr::stand_in::enable_id::msat, "msat.algorithm_enable"},
       {zr::ulmo::pid::algorithm_enable, "ulmo.algorithm_enable"}, {zr::stand_in::enable_id::dizo, "dizo.algorithm_enable"},
       {zr::stand_in::enable_id::vavo, "vavo.algorithm_enable"}, {zr::stand_in::enable_id::scip, "scip.algorithm_enable"}};
   for (const auto& [id, name] : switches) {
@@ -225,13 +226,13 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   EXPECT_TRUE(pm->get_bool(zr::core_ids::py_module_mode));  // set for "korvel"
   EXPECT_EQ(m.get_algorithms().size(), 8u);
   EXPECT_EQ(m.run(), 0);
-  m.set_params({{"ksat.algorithm_enable", "on"}, {"scip.algorithm_enable", "yes"}});
+  m.set_params({{"msat.algorithm_enable", "on"}, {"scip.algorithm_enable", "yes"}});
   log_capture cap;
   EXPECT_EQ(m.run(), 0);
   std::string out = cap.take();
-  EXPECT_TRUE(has(out, "KSAT result cod : 0 (UNKNOWN)"));
+  EXPECT_TRUE(has(out, "MSAT result cod : 0 (UNKNOWN)"));
   EXPECT_TRUE(has(out, "SCIP result cod : 0 (UNKNOWN)"));
-  EXPECT_LT(out.find("KSAT result"), out.find("SCIP result"));
+  EXPECT_LT(out.find("MSAT result"), out.find("SCIP result"));
   EXPECT_FALSE(has(out, "VAVO result"));
 }
 

@@ -12,7 +12,7 @@
 #include "../../runtime/runtime_test_util.hpp"
 #include "common/cnf_oracle.hpp"
 #include "common/test_files.hpp"
-#include "proof_check.hpp"
+#include "common/proof_check.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/checker.hpp"

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# KSAT (one instance), CDST, cryptominisat5 and picosat side by side on the shared SAT instances
+# and the generated families, one time limit per instance; every answer is checked (models
+# against the clauses, UNSAT answers against the other solvers), then PAR-2 per solver. Beside
+# them: the 3-instance KSAT portfolio and the cost of a binary DRAT proof on the UNSAT answers.
+#   bench/ksat/run_bench.sh [time_limit_s] [build_dir]
+# Build first: cmake --build build/release --target test_sat_ksat test_sat_cdst
+set -u
+LIMIT=${1:-60}
+BUILD=${2:-build/release}
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+DATA="$ROOT/../shared/data/sat"
+GEN=$(mktemp -d)
+trap 'rm -rf "$GEN"' EXIT
+python3 "$ROOT/bench/cdst/gen_families.py" "$GEN" --more
+cp "$ROOT/$BUILD/tests/cpp/sat/ksat/test_sat_ksat" "$GEN/ksat_bin"
+cp "$ROOT/$BUILD/tests/cpp/sat/cdst/test_sat_cdst" "$GEN/cdst_bin"
+CHECK="$ROOT/bench/ksat/check_model.py"
+SOLVERS=${SOLVERS:-"ksat cdst cms picosat ksat3"}
+
+files=$(ls "$DATA"/random3/uuf250*.cnf "$DATA"/hard/*.gz "$DATA"/structured/* "$GEN"/*.cnf)
+declare -A par2 solved
+count=0
+disagree=0
+proof_plain=0
+proof_drat=0
+printf "%-48s %-8s %8s %-8s\n" instance solver seconds answer
+now() { date +%s.%N; }
+hook() {  # binary filter file [env...] -> answer
+  local bin=$1 filter=$2 file=$3; shift 3
+  env "$@" timeout $((LIMIT + 15)) "$bin" --gtest_also_run_disabled_tests --gtest_filter="$filter" 2>/dev/null |
+    awk '/^result 10 /{a="SAT"} /^result 20 /{a="UNSAT"} /Failure/{a="BADMODEL"} END{print a ? a : "UNKNOWN"}'
+}
+for f in $files; do
+  name=$(basename "$f")
+  plain=$f
+  case "$f" in *.gz) plain="$GEN/$name.cnf"; zcat "$f" > "$plain" ;; esac
+  declare -A ans=()
+  for s in $SOLVERS; do
+    start=$(now)
+    case $s in
+      ksat) a=$(hook "$GEN/ksat_bin" 'KsatBench.DISABLED_Solve*' "$f" KSAT_BENCH_FILE="$f" KSAT_BENCH_TIME="$LIMIT") ;;
+      ksat3) a=$(hook "$GEN/ksat_bin" 'KsatBench.DISABLED_Portfolio*' "$f" KSAT_BENCH_FILE="$f" KSAT_BENCH_TIME="$LIMIT") ;;
+      cdst) a=$(hook "$GEN/cdst_bin" 'CdstBench.*' "$f" CDST_BENCH_FILE="$f" CDST_BENCH_TIME="$LIMIT") ;;
+      cms) a=$(timeout "$LIMIT" cryptominisat5 --verb 0 "$plain" 2>/dev/null | python3 "$CHECK" "$plain") ;;
+      picosat) a=$(timeout "$LIMIT" picosat "$plain" 2>/dev/null | python3 "$CHECK" "$plain") ;;
+    esac
+    secs=$(echo "$(now) - $start" | bc)
+    if [ "$a" != SAT ] && [ "$a" != UNSAT ]; then secs=$(echo "2 * $LIMIT" | bc); fi
+    [ "$(echo "$secs > $LIMIT" | bc)" = 1 ] && secs=$(echo "2 * $LIMIT" | bc) && [ "$a" = SAT -o "$a" = UNSAT ] && a="$a(late)"
+    ans[$s]=$a
+    printf "%-48s %-8s %8.2f %-8s\n" "$name" "$s" "$secs" "$a"
+    par2[$s]=$(echo "${par2[$s]:-0} + $secs" | bc)
+    case $a in SAT|UNSAT) solved[$s]=$(( ${solved[$s]:-0} + 1 )) ;; esac
+  done
+  # every pair of decided answers must agree, and no model may be wrong
+  seen=""
+  for s in $SOLVERS; do
+    a=${ans[$s]}
+    case $a in
+      BADMODEL) echo "!! $name: $s gave a wrong model"; disagree=$((disagree + 1)) ;;
+      SAT|UNSAT) if [ -n "$seen" ] && [ "$seen" != "$a" ]; then echo "!! $name: answers disagree"; disagree=$((disagree + 1)); fi
+                 seen=$a ;;
+    esac
+  done
+  # the price of a binary DRAT proof on UNSAT answers (KSAT alone, the same search)
+  if [ "${ans[ksat]:-}" = UNSAT ] && [ "${PROOFS:-1}" = 1 ]; then
+    start=$(now)
+    hook "$GEN/ksat_bin" 'KsatBench.DISABLED_Solve*' "$f" KSAT_BENCH_FILE="$f" KSAT_BENCH_TIME="$LIMIT" >/dev/null
+    t0=$(echo "$(now) - $start" | bc)
+    start=$(now)
+    hook "$GEN/ksat_bin" 'KsatBench.DISABLED_Solve*' "$f" KSAT_BENCH_FILE="$f" KSAT_BENCH_TIME="$LIMIT" \
+      KSAT_BENCH_PROOF="$GEN/proof.drat" >/dev/null
+    t1=$(echo "$(now) - $start" | bc)
+    rm -f "$GEN/proof.drat"
+    printf "%-48s %-8s %8.2f (without %.2f)\n" "$name" "drat" "$t1" "$t0"
+    proof_plain=$(echo "$proof_plain + $t0" | bc)
+    proof_drat=$(echo "$proof_drat + $t1" | bc)
+  fi
+  count=$((count + 1))
+done
+echo
+for s in $SOLVERS; do
+  printf "PAR-2 %-8s total %10.2f  mean %8.2f  solved %3d of %d (limit %s s)\n" "$s" "${par2[$s]:-0}" \
+    "$(echo "${par2[$s]:-0} / $count" | bc -l)" "${solved[$s]:-0}" "$count" "$LIMIT"
+done
+[ "$(echo "$proof_plain > 0" | bc)" = 1 ] &&
+  printf "binary DRAT on the UNSAT answers: %.2f s against %.2f s without (%+.1f%%)\n" "$proof_drat" "$proof_plain" \
+    "$(echo "100 * ($proof_drat - $proof_plain) / $proof_plain" | bc -l)"
+echo "disagreements or wrong models: $disagree"

@@ -1,0 +1,124 @@
+// The clause arena: allocation, dereferencing and shrinking.
+#include "core/log.hpp"
+#include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
+
+namespace kis {
+
+// 2^31 words of 4 bytes.
+static constexpr size_t c_max_arena_words = size_t(1) << 31;
+
+unsigned ksat_solver::doveru_allocate_clause(unsigned size) {
+  const size_t needed = clause_words(size);
+  const size_t used = arena.size();
+  const size_t capacity = arena.capacity();
+  if (capacity - used < needed) {
+    size_t new_capacity = capacity ? capacity : 2;
+    while (new_capacity - used < needed) new_capacity *= 2;
+    if (new_capacity > c_max_arena_words) {
+      if (used + needed > c_max_arena_words) {
+        ZR_LOGF(critical, ksat, "doveru_allocate_clause",
+                "maximum arena capacity of 2^%u %zu-byte-words %s exhausted (consider a configuration without "
+                "'--compact')",
+                31u, sizeof(uint32_t), byte_size_text(c_max_arena_words * sizeof(uint32_t)).c_str());
+        terminate.exchange(true);
+        return INVALID_REF;
+      }
+      new_capacity = c_max_arena_words;
+    }
+    const uint32_t* old_start = arena.data();
+    arena.reserve(new_capacity);
+    statistics.inc(st::arena_resized);
+    statistics.inc(st::arena_enlarged);
+    if (!quiet && phase_lines_on())
+      ksat_phase("arena", st::arena_resized,
+                 zr::ssb("enlarged arena from <%zu> to <%zu> %d-byte-words = %s {%s}", capacity, arena.capacity(),
+                         static_cast<int>(sizeof(uint32_t)),
+                         byte_size_text(arena.capacity() * sizeof(uint32_t)).c_str(),
+                         old_start == arena.data() ? "in place" : "moved")
+                     .c_str());
+  }
+  arena.resize(used + needed, 0u);
+  return static_cast<unsigned>(used);
+}
+
+void ksat_solver::doveru_shrink_arena() {
+  const size_t used = arena.size();
+  const size_t capacity = arena.capacity();
+  if (!quiet && phase_lines_on()) {
+    ksat_phase("arena", st::arena_resized,
+               zr::ssb("capacity of <%zu> %d-byte-words = %s", capacity, static_cast<int>(sizeof(uint32_t)),
+                       byte_size_text(capacity * sizeof(uint32_t)).c_str())
+                   .c_str());
+    ksat_phase("arena", st::arena_resized,
+               zr::ssb("filled %.0f%% with <%zu> %d-byte-words = %zu (bytes)", percent(used, capacity), used,
+                       static_cast<int>(sizeof(uint32_t)), used * sizeof(uint32_t))
+                   .c_str());
+  }
+  if (used > capacity / 4) {
+    if (!quiet && phase_lines_on()) ksat_phase("arena", st::arena_resized, "not shrinking since more than 25% filled");
+    return;
+  }
+  statistics.inc(st::arena_resized);
+  statistics.inc(st::arena_shrunken);
+  const uint32_t* old_start = arena.data();
+  size_t target = 1;
+  while (target < used) target *= 2;
+  std::vector<uint32_t> fresh;
+  fresh.reserve(target);
+  fresh.assign(arena.begin(), arena.end());
+  arena.swap(fresh);
+  if (!quiet && phase_lines_on())
+    ksat_phase("arena", st::arena_resized,
+               zr::ssb("shrunken arena from <%zu> to <%zu> %d-byte-words = %s {%s}", capacity, arena.capacity(),
+                       static_cast<int>(sizeof(uint32_t)), byte_size_text(arena.capacity() * sizeof(uint32_t)).c_str(),
+                       old_start == arena.data() ? "in place" : "moved")
+                   .c_str());
+}
+
+bool ksat_solver::doveru_clause_in_arena(const clause* c) const {
+  if (!debug_mode) return true;
+  const uint32_t* p = reinterpret_cast<const uint32_t*>(c);
+  if (reinterpret_cast<uintptr_t>(p) % alignof(uint32_t) != 0) return false;
+  if (p < arena.data()) return false;
+  const size_t ref = static_cast<size_t>(p - arena.data());
+  if (ref + c_clause_header_words > arena.size()) return false;
+  return ref + clause_words(c->size) <= arena.size();
+}
+
+clause* ksat_solver::doveru_dereference_clause(unsigned ref) {
+  if (ref == INVALID_REF) {
+    ZR_LOGF(error, ksat, "doveru_dereference_clause", "Invalid reference in dereference clause: ref = <%d>",
+            static_cast<int>(ref));
+    return nullptr;
+  }
+  if (static_cast<size_t>(ref) + c_clause_header_words > arena.size()) {
+    ZR_LOGF(error, ksat, "doveru_unchecked_dereference_clause", "Clause reference (%d) >= arena size [%zu]. (returned null)",
+            static_cast<int>(ref), arena.size());
+    return nullptr;
+  }
+  clause* c = ref_clause(ref);
+  if (!doveru_clause_in_arena(c)) {
+    ZR_LOGF(error, ksat, "doveru_dereference_clause", "Error: clause is not in arena: ref = <%d> (returned null)",
+            static_cast<int>(ref));
+    return nullptr;
+  }
+  return c;
+}
+
+size_t ksat_solver::clause_footprint(const clause* c) const {
+  const size_t ref = clause_ref(c);
+  return next_clause_ref(ref) - ref;
+}
+
+size_t ksat_solver::next_clause_ref(size_t ref) const {
+  const clause* c = ref_clause(static_cast<unsigned>(ref));
+  size_t next = ref + clause_words(c->size);
+  if (c->shrunken()) {
+    const size_t end = arena.size();
+    while (next < end && arena[next] == INVALID_LIT) ++next;
+  }
+  return next;
+}
+
+}  // namespace kis

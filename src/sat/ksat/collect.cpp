@@ -1,0 +1,363 @@
+// Arena garbage collection: the sparse form during search (with root-level simplification,
+// optional variable compaction and rewatching) and the dense form of elimination.
+#include <algorithm>
+#include <cstring>
+
+#include "core/log.hpp"
+#include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
+
+namespace kis {
+
+void ksat_solver::flush_watched_clauses_by_literal(unsigned lit, bool compact, unsigned start) {
+  const int8_t fixed = root_value(lit);
+  const unsigned new_lit = compact ? compacted_literal(lit) : lit;
+  watch_block& b = watches[lit];
+  watch_unit* p = block_begin(b);
+  watch_unit* end = block_end(b);
+  watch_unit* q = p;
+  while (p != end) {
+    const watch_unit u = *p++;
+    if (is_binary(u)) {
+      const unsigned other = watch_lit(u);
+      const unsigned new_other = compact ? compacted_literal(other) : other;
+      const bool drop = fixed > 0 || root_value(other) > 0 || new_other == INVALID_LIT;
+      if (drop) {
+        if (lit < other) doveru_delete_binary(is_redundant(u), lit, other);
+        continue;
+      }
+      *q++ = binary_watch(new_other, is_redundant(u));
+      continue;
+    }
+    if (p == end) break;
+    const watch_unit ref = *p++;
+    if (ref >= start || fixed != 0) continue;
+    *q++ = u;
+    *q++ = ref;
+  }
+  doveru_resize_vector(b, static_cast<uint64_t>(q - block_begin(b)));
+  if (compact && new_lit != INVALID_LIT && fixed == 0 && new_lit < lit) {
+    watches[new_lit] = b;
+    b = watch_block();
+  }
+}
+
+void ksat_solver::flush_all_watched_clauses(bool compact, unsigned start) {
+  for (unsigned idx = 0; idx < vars; idx++) {
+    flush_watched_clauses_by_literal(LIT(idx), compact, start);
+    flush_watched_clauses_by_literal(NOT(LIT(idx)), compact, start);
+  }
+}
+
+void ksat_solver::update_large_reason(unsigned forced, clause* c) {
+  if (forced == INVALID_LIT) {
+    ZR_LOGF(error, ksat, "update_large_reason", "update_large_reason: forced == INVALID_LIT(%d) ", -1);
+    return;
+  }
+  assigned_t& a = assigned[IDX(forced)];
+  const unsigned ref = clause_ref(c);
+  if (a.reason != ref) a.reason = ref;
+  c->clear(reason_flag);
+}
+
+unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start) {
+  const size_t end = arena.size();
+  size_t src = start;
+  size_t dst = start;
+  unsigned first_reducible_dst = INVALID_REF;
+  unsigned first_redundant_dst = INVALID_REF;
+  // an upper bound of the irredundant clauses is all that the marker must stay
+  unsigned last_irredundant_dst =
+      last_irredundant != INVALID_REF && last_irredundant < start ? last_irredundant : (start ? start : INVALID_REF);
+  const bool to_checker = checking;
+  const bool to_proof = proving();
+  const bool bookkeeping = to_checker || to_proof;
+  std::vector<unsigned> added_lits, removed_lits;
+  size_t garbage = 0, satisfied_count = 0, flushed = 0;
+  while (src < end) {
+    clause* c = ref_clause(static_cast<unsigned>(src));
+    if (c->garbage()) {
+      src = doveru_delete_clause(c);
+      ++garbage;
+      continue;
+    }
+    const size_t next = next_clause_ref(src);
+    const unsigned glue = c->glue;
+    const uint8_t cflags = static_cast<uint8_t>(c->flags & ~(garbage_flag | shrunken_flag));
+    const uint8_t used = c->used;
+    const unsigned size = c->size;
+    const bool redundant = c->redundant();
+    // first pass: what stays of the clause
+    bool satisfied = false;
+    unsigned kept = 0, forced = INVALID_LIT, other = INVALID_LIT, trues = 0;
+    for (unsigned i = 0; i < size; i++) {
+      const unsigned lit = c->lits[i];
+      const int8_t v = values[lit];
+      if (v && assigned[IDX(lit)].level == 0) {
+        if (v > 0) {
+          satisfied = true;
+          break;
+        }
+        continue;
+      }
+      ++kept;
+      if (v > 0) {
+        forced = lit;
+        ++trues;
+      } else if (v < 0) {
+        other = lit;
+      }
+    }
+    if (trues != 1) forced = INVALID_LIT;
+    if (bookkeeping) {
+      removed_lits.assign(c->lits, c->lits + size);
+      added_lits.clear();
+    }
+    if (satisfied) {
+      statistics.dec(redundant ? st::clauses_redundant : st::clauses_irredundant);
+      if (to_checker) doveru_remove_checker_internal(removed_lits.size(), removed_lits.data());
+      if (to_proof) doveru_delete_internal_from_proof(removed_lits.size(), removed_lits.data());
+      ++satisfied_count;
+      src = next;
+      continue;
+    }
+    const bool simplify = kept >= 2;  // fewer cannot happen after root propagation
+    unsigned written = 0;
+    unsigned a = INVALID_LIT, b = INVALID_LIT;
+    clause* d = ref_clause(static_cast<unsigned>(dst));
+    // header first (read fields are saved in locals), then the literals slide down
+    d->glue = glue;
+    d->flags = cflags;
+    d->used = used;
+    d->spare = 0;
+    for (unsigned i = 0; i < size; i++) {
+      const unsigned lit = c->lits[i];
+      if (lit >= 2 * vars) {
+        ZR_LOGF(error, ksat, "sparse_sweep_garbage_clauses",
+                "Error in sparse_sweep_garbage_clauses: src lit[idx=%d] = `%d`  >  count of lits = `%d`",
+                static_cast<int>(i), static_cast<int>(lit), static_cast<int>(2 * vars));
+        break;
+      }
+      if (simplify && values[lit] < 0 && assigned[IDX(lit)].level == 0) {
+        ++flushed;
+        continue;
+      }
+      if (bookkeeping) added_lits.push_back(lit);
+      const unsigned out = compact ? compacted_literal(lit) : lit;
+      if (written == 0) a = out;
+      else if (written == 1) b = out;
+      d->lits[written++] = out;
+    }
+    if (written == 2) {
+      const bool had_reason = (cflags & reason_flag) != 0;
+      doveru_push_vectors(watches[a], binary_watch(b, redundant));
+      doveru_push_vectors(watches[b], binary_watch(a, redundant));
+      if (had_reason) {
+        if (forced == INVALID_LIT || other == INVALID_LIT) {
+          ZR_LOGF(warning, ksat, "sparse_sweep_garbage_clauses", "sparse_sweep_garbage_clauses: forced == INVALID_LIT(%d)",
+                  -1);
+        } else {
+          assigned_t& r = assigned[IDX(forced)];
+          r.reason = other;
+          r.set(binary_bit);
+          if (redundant) r.set(redundant_bit);
+          else r.clear(redundant_bit);
+        }
+      }
+    } else {
+      d->size = written;
+      d->searched = 2;
+      if (cflags & reason_flag) update_large_reason(forced, d);
+      const unsigned dref = static_cast<unsigned>(dst);
+      if (redundant) {
+        if (first_redundant_dst == INVALID_REF) first_redundant_dst = dref;
+        if (!d->keep() && first_reducible_dst == INVALID_REF) first_reducible_dst = dref;
+      } else {
+        last_irredundant_dst = dref;
+      }
+      dst += clause_words(written);
+    }
+    if (bookkeeping && written != size) {
+      if (to_checker) {
+        doveru_check_and_add_internal(added_lits.size(), added_lits.data());
+        doveru_remove_checker_internal(removed_lits.size(), removed_lits.data());
+      }
+      if (to_proof) {
+        doveru_add_lits_to_proof(added_lits.size(), added_lits.data());
+        doveru_delete_internal_from_proof(removed_lits.size(), removed_lits.data());
+      }
+    }
+    src = next;
+  }
+  first_reducible = first_reducible_dst != INVALID_REF && first_reducible_dst < dst ? first_reducible_dst : INVALID_REF;
+  last_irredundant = last_irredundant_dst != INVALID_REF && last_irredundant_dst < dst ? last_irredundant_dst
+                                                                                        : INVALID_REF;
+  const size_t bytes = (end - dst) * sizeof(uint32_t);
+  if (!quiet && phase_lines_on()) {
+    if (flushed)
+      ksat_phase("collect", st::garbage_collections,
+                 zr::ssb("flushed %zu falsified literals in large clauses", flushed).c_str());
+    if (satisfied_count)
+      ksat_phase("collect", st::garbage_collections,
+                 zr::ssb("flushed %zu satisfied large clauses %.0f%%", satisfied_count,
+                         percent(satisfied_count, satisfied_count + garbage))
+                     .c_str());
+    if (garbage)
+      ksat_phase("collect", st::garbage_collections,
+                 zr::ssb("flushed %zu large garbage clauses %.0f%%", garbage, percent(garbage, satisfied_count + garbage))
+                     .c_str());
+    ksat_phase("collect", st::garbage_collections, zr::ssb("collected %s in total", byte_size_text(bytes).c_str()).c_str());
+  }
+  if (metrics && !quiet) statistics.add(st::allocated_collected, bytes);
+  statistics.add(st::flushed, flushed);
+  const unsigned result = first_redundant_dst != INVALID_REF && last_irredundant_dst != INVALID_REF &&
+                                  last_irredundant_dst > first_redundant_dst &&
+                                  last_irredundant_dst < dst
+                              ? first_redundant_dst
+                              : INVALID_REF;
+  arena.resize(dst);
+  doveru_shrink_arena();
+  return result;
+}
+
+void ksat_solver::move_redundant_clauses_to_end(unsigned start) {
+  statistics.inc(st::moved);
+  if (start >= arena.size()) return;
+  const size_t end = arena.size();
+  const size_t bytes = (end - start) * sizeof(uint32_t);
+  if (!quiet && phase_lines_on())
+    ksat_phase("move", st::moved,
+               zr::ssb("moving redundant clauses of %s to the end", byte_size_text(bytes).c_str()).c_str());
+  doveru_mark_reason_clauses(start);
+  std::vector<uint32_t> buffer;
+  buffer.reserve(end - start);
+  unsigned running_last_irredundant = last_irredundant;
+  size_t dst = start;
+  for (size_t src = start; src < end;) {
+    clause* c = ref_clause(static_cast<unsigned>(src));
+    const size_t words = clause_words(c->size);
+    if (c->redundant()) {
+      buffer.insert(buffer.end(), arena.begin() + static_cast<long>(src), arena.begin() + static_cast<long>(src + words));
+    } else {
+      if (dst != src) std::memmove(arena.data() + dst, arena.data() + src, words * sizeof(uint32_t));
+      clause* d = ref_clause(static_cast<unsigned>(dst));
+      if (d->reason()) {
+        unsigned forced = INVALID_LIT;
+        for (unsigned lit : *d)
+          if (values[lit] > 0) {
+            forced = lit;
+            break;
+          }
+        update_large_reason(forced, d);
+      }
+      running_last_irredundant = static_cast<unsigned>(dst);
+      dst += words;
+    }
+    src += words;
+  }
+  unsigned reducible = INVALID_REF;
+  std::memcpy(arena.data() + dst, buffer.data(), buffer.size() * sizeof(uint32_t));
+  for (size_t ref = dst; ref < end;) {
+    clause* c = ref_clause(static_cast<unsigned>(ref));
+    if (c->reason()) {
+      unsigned forced = INVALID_LIT;
+      for (unsigned lit : *c)
+        if (values[lit] > 0) {
+          forced = lit;
+          break;
+        }
+      update_large_reason(forced, c);
+    }
+    if (!c->keep() && reducible == INVALID_REF) reducible = static_cast<unsigned>(ref);
+    ref += clause_words(c->size);
+  }
+  first_reducible = reducible;
+  last_irredundant = running_last_irredundant != INVALID_REF && running_last_irredundant < end ? running_last_irredundant
+                                                                                                 : INVALID_REF;
+}
+
+void ksat_solver::rewatch_clauses(unsigned start) {
+  const size_t end = arena.size();
+  if (start >= end) return;
+  for (size_t ref = start; ref < end;) {
+    clause* c = ref_clause(static_cast<unsigned>(ref));
+    const size_t next = next_clause_ref(ref);
+    if (c->size == 0) {
+      ZR_LOGF(warning, ksat, "rewatch_clauses", "rewatch_clauses: clause size = 0; (%d)", 0);
+      return;
+    }
+    if (doveru_sort_literals(c->size, c->lits)) {
+      c->searched = 2;
+      doveru_push_blocking_watch(watches[c->lits[0]], c->lits[1], static_cast<unsigned>(ref));
+      doveru_push_blocking_watch(watches[c->lits[1]], c->lits[0], static_cast<unsigned>(ref));
+    }
+    ref = next;
+  }
+}
+
+void ksat_solver::doveru_sparse_collect(bool compact, unsigned start) {
+  profile_scope scope(profiling, pm_collect);
+  statistics.inc(st::garbage_collections);
+  statistics.inc(st::sparse_garbage_colls);
+  doveru_report(true, 'G', "garbage_collection");
+  unsigned kept_fixed = INVALID_LIT;
+  unsigned new_vars = vars;
+  if (compact) new_vars = doveru_compact_literals(kept_fixed);
+  flush_all_watched_clauses(compact, start);
+  const unsigned ref = sparse_sweep_garbage_clauses(compact, start);
+  if (compact) doveru_finalize_compacting(new_vars, kept_fixed);
+  if (ref != INVALID_REF) move_redundant_clauses_to_end(ref);
+  rewatch_clauses(start);
+  doveru_report(true, 'C', "rewatch_clauses");
+  statistics.check_statistics();
+}
+
+void ksat_solver::dense_sweep_garbage_clauses() {
+  const size_t end = arena.size();
+  size_t dst = 0;
+  size_t garbage = 0;
+  unsigned reducible = INVALID_REF;
+  unsigned last_irr = INVALID_REF;
+  for (size_t src = 0; src < end;) {
+    clause* c = ref_clause(static_cast<unsigned>(src));
+    if (c->garbage()) {
+      src = doveru_delete_clause(c);
+      ++garbage;
+      continue;
+    }
+    const size_t next = next_clause_ref(src);
+    const size_t words = clause_words(c->size);
+    if (dst != src) std::memmove(arena.data() + dst, arena.data() + src, words * sizeof(uint32_t));
+    clause* d = ref_clause(static_cast<unsigned>(dst));
+    d->clear(garbage_flag);
+    d->clear(shrunken_flag);
+    if (d->redundant()) {
+      if (!d->keep() && reducible == INVALID_REF) reducible = static_cast<unsigned>(dst);
+    } else {
+      last_irr = static_cast<unsigned>(dst);
+    }
+    dst += words;
+    src = next;
+  }
+  first_reducible = reducible;
+  last_irredundant = last_irr;
+  const size_t bytes = (end - dst) * sizeof(uint32_t);
+  if (!quiet && phase_lines_on()) {
+    ksat_phase("collect", st::garbage_collections, zr::ssb("flushed <%zu> large garbage clauses", garbage).c_str());
+    ksat_phase("collect", st::garbage_collections, zr::ssb("collected %s in total", byte_size_text(bytes).c_str()).c_str());
+  }
+  if (metrics) statistics.add(st::allocated_collected, bytes);
+  arena.resize(dst);
+  doveru_shrink_arena();
+}
+
+void ksat_solver::doveru_dense_collect() {
+  profile_scope scope(profiling, pm_collect);
+  statistics.inc(st::garbage_collections);
+  statistics.inc(st::dense_garbage_colls);
+  doveru_report(true, 'G', "garbage_collection");
+  dense_sweep_garbage_clauses();
+  doveru_report(true, 'C', "rewatch_clauses");
+}
+
+}  // namespace kis

@@ -1,0 +1,66 @@
+#pragma once
+// Small text and arithmetic helpers of the KSAT solver.
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace kis {
+
+// "%zu bytes", followed by the rounded KB, MB, GB or TB figure from 1024 bytes on.
+std::string byte_size_text(uint64_t bytes);
+
+inline double percent(double part, double whole) { return whole != 0 ? 100.0 * part / whole : 0.0; }
+inline double average(double part, double whole) { return whole != 0 ? part / whole : 0.0; }
+
+// Raw allocation with a critical line on failure; null for 0 bytes.
+void* doveru_malloc_bytes(uint64_t bytes);
+template <class T>
+T* doveru_malloc(uint64_t bytes) {
+  return static_cast<T*>(doveru_malloc_bytes(bytes));
+}
+
+// Stable LSD radix sort of 'n' items by a 32- or 64-bit key; 'scratch' holds n items.
+template <class T, class Key>
+void radix_sort(T* items, T* scratch, size_t n, Key key, unsigned key_bytes) {
+  if (n < 2) return;
+  uint64_t all_and = ~uint64_t(0), all_or = 0;
+  for (size_t i = 0; i < n; i++) {
+    const uint64_t k = key(items[i]);
+    all_and &= k;
+    all_or |= k;
+  }
+  T* src = items;
+  T* dst = scratch;
+  size_t count[256];
+  for (unsigned shift = 0; shift < 8 * key_bytes; shift += 8) {
+    if (((all_and >> shift) & 0xFF) == ((all_or >> shift) & 0xFF)) continue;
+    for (size_t& c : count) c = 0;
+    bool sorted = true;
+    unsigned prev = 0;
+    for (size_t i = 0; i < n; i++) {
+      const unsigned d = static_cast<unsigned>((key(src[i]) >> shift) & 0xFF);
+      if (d < prev) sorted = false;
+      prev = d;
+      count[d]++;
+    }
+    if (sorted) continue;
+    size_t pos = 0;
+    for (size_t& c : count) {
+      const size_t k = c;
+      c = pos;
+      pos += k;
+    }
+    for (size_t i = 0; i < n; i++) {
+      const unsigned d = static_cast<unsigned>((key(src[i]) >> shift) & 0xFF);
+      dst[count[d]++] = src[i];
+    }
+    T* t = src;
+    src = dst;
+    dst = t;
+  }
+  if (src != items)
+    for (size_t i = 0; i < n; i++) items[i] = src[i];
+}
+
+}  // namespace kis

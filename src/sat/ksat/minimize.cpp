@@ -1,0 +1,297 @@
+// Learned-clause minimization (recursive, with removable/poisoned caches) and shrinking of the
+// literals of one level into their block implication point.
+#include "core/log.hpp"
+#include "sat/ksat/ksat_solver.hpp"
+
+namespace kis {
+
+static constexpr unsigned c_max_depth = 0xFFFFFFFFu;
+
+void ksat_solver::doveru_reset_poisoned() {
+  for (unsigned idx : poisoned) assigned[idx].clear(poisoned_bit);
+  poisoned.clear();
+}
+
+void ksat_solver::reset_shrinkable() {
+  for (unsigned idx : shrinkable) assigned[idx].clear(shrinkable_bit);
+  shrinkable.clear();
+}
+
+// -1 not removable, 1 removable, 0 undecided.
+int ksat_solver::minimized_index(bool order, unsigned lit, unsigned depth) {
+  const assigned_t& a = assigned[IDX(lit)];
+  if (a.level == 0) return 1;
+  if (depth > 0 && a.removable()) return 1;
+  if (a.reason == DECISION_REASON || a.poisoned()) return -1;
+  if ((depth == 0 || order) && frames[a.level].used <= 1) return -1;
+  return 0;
+}
+
+bool ksat_solver::minimize_reference(bool order, unsigned reason, unsigned lit, unsigned depth) {
+  const clause* c = ref_clause(reason);
+  if (opt(minimize_ticks) > 0) statistics.inc(st::search_ticks);
+  const unsigned d = depth == c_max_depth ? depth : depth + 1;
+  const uint64_t max_depth = static_cast<uint64_t>(opt(minimize_depth));
+  for (unsigned other : *c) {
+    if (other == NOT(lit)) continue;
+    if (d >= max_depth) return false;
+    if (!minimize_literal(order, other, d)) return false;
+  }
+  return true;
+}
+
+bool ksat_solver::minimize_binary(bool order, unsigned other, unsigned depth) {
+  const size_t saved = minimize_stack.size();
+  unsigned x = other;
+  bool result;
+  for (;;) {
+    const assigned_t& a = assigned[IDX(x)];
+    if (a.level == 0 || a.removable()) {
+      result = true;
+      break;
+    }
+    if (a.reason == DECISION_REASON || a.poisoned()) {
+      result = false;
+      break;
+    }
+    if (order && frames[a.level].used <= 1) {
+      result = false;
+      break;
+    }
+    minimize_stack.push_back(IDX(x));
+    if (a.binary()) {
+      x = a.reason;
+      continue;
+    }
+    const unsigned d = depth == c_max_depth ? depth : depth + 1;
+    result = minimize_reference(order, a.reason, x, d);
+    break;
+  }
+  for (size_t i = saved; i < minimize_stack.size(); i++) {
+    const unsigned idx = minimize_stack[i];
+    assigned_t& a = assigned[idx];
+    if (result) {
+      if (!a.removable()) {
+        a.set(removable_bit);
+        removable.push_back(idx);
+      }
+    } else if (!a.poisoned()) {
+      a.set(poisoned_bit);
+      poisoned.push_back(idx);
+    }
+  }
+  minimize_stack.resize(saved);
+  return result;
+}
+
+bool ksat_solver::minimize_literal(bool order, unsigned lit, unsigned depth) {
+  const int index = minimized_index(order, lit, depth);
+  bool result;
+  if (index) {
+    result = index > 0;
+  } else {
+    const assigned_t& a = assigned[IDX(lit)];
+    result = a.binary() ? minimize_binary(order, a.reason, depth) : minimize_reference(order, a.reason, lit, depth);
+  }
+  if (depth == 0) return result;
+  assigned_t& a = assigned[IDX(lit)];
+  if (result) {
+    if (!a.removable()) {
+      a.set(removable_bit);
+      removable.push_back(IDX(lit));
+    }
+  } else if (!a.poisoned()) {
+    a.set(poisoned_bit);
+    poisoned.push_back(IDX(lit));
+  }
+  return result;
+}
+
+bool ksat_solver::doveru_minimize_literal(unsigned lit, bool literal_in_clause) {
+  const unsigned depth = literal_in_clause ? 0 : 1;
+  if (depth >= static_cast<uint64_t>(opt(minimize_depth))) return false;
+  return minimize_literal(false, lit, depth);
+}
+
+void ksat_solver::doveru_minimize_clause() {
+  profile_scope scope(profiling, pm_minimize);
+  if (clause_buf.empty() || clause_buf[0] >= 2 * vars) {
+    ZR_LOGF(error, ksat, "doveru_minimize_clause", "Error in minimizing clause. Lit=<%d>",
+            clause_buf.empty() ? -1 : static_cast<int>(clause_buf[0]));
+    return;
+  }
+  for (unsigned lit : clause_buf) {
+    assigned_t& a = assigned[IDX(lit)];
+    if (!a.removable()) {
+      a.set(removable_bit);
+      removable.push_back(IDX(lit));
+    }
+  }
+  if (shrink > 2) return;
+  unsigned minimized = 0;
+  if (opt(minimize_depth) != 0) {
+    for (size_t i = clause_buf.size(); i-- > 1;) {
+      if (minimize_literal(true, clause_buf[i], 0)) {
+        clause_buf[i] = INVALID_LIT;
+        ++minimized;
+      }
+    }
+  }
+  size_t j = 0;
+  for (unsigned lit : clause_buf)
+    if (lit != INVALID_LIT) clause_buf[j++] = lit;
+  clause_buf.resize(j);
+  statistics.add(st::literals_minimized, minimized);
+  doveru_reset_poisoned();
+}
+
+// ------------------------------------------------------------------------------------------
+// Shrinking.
+
+int ksat_solver::shrink_literal(unsigned block_level, unsigned lit) {
+  assigned_t& a = assigned[IDX(lit)];
+  if (a.level == 0 || a.shrinkable()) return 0;
+  if (a.level < block_level) {
+    if (a.removable()) return 0;
+    if (shrink <= 2) return -1;
+    return doveru_minimize_literal(lit, false) ? 0 : -1;
+  }
+  a.set(shrinkable_bit);
+  shrinkable.push_back(IDX(lit));
+  return 1;
+}
+
+unsigned ksat_solver::shrink_along_large(unsigned block_level, unsigned uip, unsigned reason, bool& failed) {
+  const clause* c = ref_clause(reason);
+  if (opt(minimize_ticks) > 0) statistics.inc(st::search_ticks);
+  unsigned open = 0;
+  for (unsigned other : *c) {
+    if (other == uip) continue;
+    const int r = shrink_literal(block_level, other);
+    if (r < 0) {
+      failed = true;
+      return open;
+    }
+    open += static_cast<unsigned>(r);
+  }
+  return open;
+}
+
+unsigned ksat_solver::shrink_along_reason(unsigned block_level, unsigned uip, bool resolve_large, bool& failed) {
+  const assigned_t& a = assigned[IDX(uip)];
+  if (a.binary()) return shrink_literal(block_level, a.reason) == 1 ? 1 : 0;
+  if (a.reason == DECISION_REASON || a.reason == UNIT_REASON) {
+    failed = true;
+    return 0;
+  }
+  if (!resolve_large) {
+    failed = true;
+    return 0;
+  }
+  return shrink_along_large(block_level, uip, a.reason, failed);
+}
+
+unsigned ksat_solver::shrunken_block(unsigned* block_begin, unsigned* block_end, unsigned uip) {
+  unsigned count = 0;
+  for (unsigned* p = block_begin; p != block_end; ++p) {
+    if (*p != INVALID_LIT) ++count;
+    *p = INVALID_LIT;
+  }
+  *block_begin = NOT(uip);
+  assigned_t& u = assigned[IDX(uip)];
+  if (!u.analyzed()) {
+    u.set(analyzed_bit);
+    analyzed.push_back(IDX(uip));
+  }
+  while (!shrinkable.empty()) {
+    const unsigned idx = shrinkable.back();
+    shrinkable.pop_back();
+    assigned_t& a = assigned[idx];
+    a.clear(shrinkable_bit);
+    if (!a.removable()) {
+      a.set(removable_bit);
+      removable.push_back(idx);
+    }
+  }
+  return count - 1;
+}
+
+unsigned ksat_solver::shrink_block(unsigned* block_begin, unsigned* block_end, unsigned block_level, unsigned max_trail) {
+  unsigned open = 0;
+  for (unsigned* p = block_begin; p != block_end; ++p) open += static_cast<unsigned>(shrink_literal(block_level, *p));
+  const bool resolve_large = shrink > 1;
+  bool failed = false;
+  size_t pos = static_cast<size_t>(max_trail) + 1;
+  for (;;) {
+    unsigned uip = INVALID_LIT;
+    while (pos > 0) {
+      const unsigned lit = trail[--pos];
+      if (assigned[IDX(lit)].shrinkable()) {
+        uip = lit;
+        break;
+      }
+    }
+    if (uip == INVALID_LIT || uip >= 2 * vars) {
+      reset_shrinkable();
+      return 0;
+    }
+    if (open == 1) return shrunken_block(block_begin, block_end, uip);
+    open += shrink_along_reason(block_level, uip, resolve_large, failed);
+    --open;
+    if (failed) {
+      reset_shrinkable();
+      return 0;
+    }
+  }
+}
+
+void ksat_solver::doveru_shrink_clause() {
+  profile_scope scope(profiling, pm_shrink);
+  unsigned total_shrunken = 0, total_minimized = 0;
+  if (!clause_buf.empty()) {
+    unsigned* const begin = clause_buf.data();
+    unsigned* end = begin + clause_buf.size();
+    while (end != begin) {
+      unsigned* block_end = end;
+      unsigned* p = end - 1;
+      const unsigned block_level = assigned[IDX(*p)].level;
+      unsigned max_trail = 0;
+      while (p >= begin) {
+        const unsigned lit = *p;
+        const assigned_t& a = assigned[IDX(lit)];
+        if (a.level != block_level) break;
+        if (a.trail > max_trail) max_trail = a.trail;
+        if (p == begin) {
+          --p;
+          break;
+        }
+        --p;
+      }
+      unsigned* block_begin = p + 1;
+      if (block_end - block_begin > 1) {
+        const unsigned shrunken = shrink_block(block_begin, block_end, block_level, max_trail);
+        if (shrunken) {
+          total_shrunken += shrunken;
+        } else {
+          for (unsigned* q = block_begin; q != block_end; ++q) {
+            if (*q != INVALID_LIT && doveru_minimize_literal(*q, true)) {
+              *q = INVALID_LIT;
+              ++total_minimized;
+              ++total_shrunken;
+            }
+          }
+        }
+      }
+      end = block_begin;
+    }
+    size_t j = 0;
+    for (unsigned lit : clause_buf)
+      if (lit != INVALID_LIT) clause_buf[j++] = lit;
+    clause_buf.resize(j);
+  }
+  statistics.add(st::literals_shrunken, total_shrunken);
+  statistics.add(st::literals_min_shrunken, total_minimized);
+  doveru_reset_poisoned();
+}
+
+}  // namespace kis

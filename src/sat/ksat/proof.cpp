@@ -1,0 +1,191 @@
+// DRAT proof writer and the solver's proof operations (internal literals are written as the
+// external literals of the export table).
+#include "sat/ksat/proof.hpp"
+
+#include <cstdio>
+
+#include "core/log.hpp"
+#include "framework/global_root.hpp"
+#include "runtime/i_file.hpp"
+#include "runtime/i_file_system.hpp"
+#include "runtime/stdio_file.hpp"
+#include "sat/ksat/ksat_solver.hpp"
+
+namespace kis {
+
+static constexpr size_t c_proof_buffer = size_t(1) << 16;
+
+proof_t::~proof_t() { close(); }
+
+bool proof_t::init(const std::string& file_path, bool as_binary) {
+  file.reset();
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::fs::i_file_system* fs = root ? root->file_system() : nullptr;
+  if (fs) {
+    file = fs->open_write_file(file_path);
+  } else {
+    // an instance used without a manager writes through a plain file
+    auto plain = std::make_shared<zr::fs::stdio_file>();
+    if (!file_path.empty() && plain->open(file_path, zr::fs::file_mode::write)) file = plain;
+  }
+  if (!file) {
+    ZR_LOGF(error, ksat, "init", "Failed to open proof file <%s> for writing", file_path.c_str());
+    return false;
+  }
+  path = file_path;
+  binary = as_binary;
+  buffer.reserve(c_proof_buffer + 256);
+  return true;
+}
+
+bool proof_t::flush(bool to_disk) {
+  if (!file) return false;
+  if (!buffer.empty() && !write_failed) {
+    const uint64_t n = file->write_buf(buffer.data(), buffer.size());
+    if (n != buffer.size()) {
+      write_failed = true;
+      ZR_LOGF(error, ksat, "flush", "Failed to write proof file <%s> (%zu of %zu bytes); the proof is incomplete",
+              path.c_str(), static_cast<size_t>(n), buffer.size());
+    } else {
+      written += n;
+    }
+  }
+  buffer.clear();
+  if (to_disk && !write_failed && !file->flush()) {
+    write_failed = true;
+    ZR_LOGF(error, ksat, "flush", "Failed to flush proof file <%s>; the proof is incomplete", path.c_str());
+  }
+  return !write_failed;
+}
+
+void proof_t::close() {
+  if (!file) return;
+  flush(true);
+  file->close();
+  file.reset();
+  std::vector<int>().swap(line);
+  std::string().swap(buffer);
+}
+
+uint64_t proof_t::file_size() const { return written + buffer.size(); }
+
+void proof_t::put_line() {
+  if (binary) {
+    for (int lit : line) {
+      uint64_t u = 2 * static_cast<uint64_t>(lit < 0 ? -static_cast<int64_t>(lit) : lit) + (lit < 0 ? 1 : 0);
+      while (u > 0x7F) {
+        buffer.push_back(static_cast<char>((u & 0x7F) | 0x80));
+        u >>= 7;
+      }
+      buffer.push_back(static_cast<char>(u));
+    }
+    buffer.push_back(0);
+  } else {
+    char number[16];
+    for (int lit : line) {
+      const int n = std::snprintf(number, sizeof number, "%d ", lit);
+      buffer.append(number, static_cast<size_t>(n));
+    }
+    buffer.append("0\n", 2);
+  }
+  line.clear();
+  ++lines;
+  if (flush_every_line) flush(true);
+  else if (buffer.size() >= c_proof_buffer) flush(false);
+}
+
+void proof_t::finish_added() {
+  ++added;
+  if (binary) buffer.push_back('a');
+  put_line();
+}
+
+void proof_t::finish_deleted() {
+  ++deleted;
+  buffer.push_back('d');
+  if (!binary) buffer.push_back(' ');
+  put_line();
+}
+
+// ------------------------------------------------------------------------------------------
+// Solver side.
+
+void ksat_solver::doveru_add_empty_to_proof() {
+  if (!proving()) return;
+  proof_writer->finish_added();
+}
+
+void ksat_solver::doveru_add_unit_to_proof(unsigned lit) {
+  if (!proving()) return;
+  proof_writer->push_literal(export_literal(lit));
+  proof_writer->finish_added();
+}
+
+void ksat_solver::doveru_add_binary_to_proof(unsigned a, unsigned b) {
+  if (!proving()) return;
+  proof_writer->push_literal(export_literal(a));
+  proof_writer->push_literal(export_literal(b));
+  proof_writer->finish_added();
+}
+
+void ksat_solver::doveru_add_clause_to_proof(const clause& c) { doveru_add_lits_to_proof(c.size, c.lits); }
+
+void ksat_solver::doveru_add_lits_to_proof(size_t n, const unsigned* lits) {
+  if (!proving()) return;
+  for (size_t i = 0; i < n; i++) proof_writer->push_literal(export_literal(lits[i]));
+  proof_writer->finish_added();
+}
+
+void ksat_solver::doveru_delete_binary_from_proof(unsigned a, unsigned b) {
+  if (!proving()) return;
+  proof_writer->push_literal(export_literal(a));
+  proof_writer->push_literal(export_literal(b));
+  proof_writer->finish_deleted();
+}
+
+void ksat_solver::doveru_delete_clause_from_proof(const clause& c) { doveru_delete_internal_from_proof(c.size, c.lits); }
+
+void ksat_solver::doveru_delete_internal_from_proof(size_t n, const unsigned* lits) {
+  if (!proving()) return;
+  for (size_t i = 0; i < n; i++) proof_writer->push_literal(export_literal(lits[i]));
+  proof_writer->finish_deleted();
+}
+
+void ksat_solver::doveru_delete_external_from_proof(size_t n, const int* lits) {
+  if (!proving()) return;
+  for (size_t i = 0; i < n; i++) proof_writer->push_literal(lits[i]);
+  proof_writer->finish_deleted();
+}
+
+void ksat_solver::doveru_shrink_clause_in_proof(const clause& c, unsigned remove, unsigned keep) {
+  if (!proving()) return;
+  for (unsigned lit : c) {
+    if (lit == remove) continue;
+    if (lit != keep && values[lit] < 0 && assigned[IDX(lit)].level == 0) continue;
+    proof_writer->push_literal(export_literal(lit));
+  }
+  proof_writer->finish_added();
+  for (unsigned lit : c) proof_writer->push_literal(export_literal(lit));
+  proof_writer->finish_deleted();
+}
+
+void ksat_solver::doveru_release_proof() {
+  if (!proof_writer) return;
+  proof_writer->close();
+  proof_writer.reset();
+}
+
+void ksat_solver::doveru_print_proof_statistics(bool verbose) {
+  if (!proof_writer || quiet) return;
+  print_section("proof");
+  const proof_t& p = *proof_writer;
+  statistic_store::print_stat_param("proof_added", p.added, p.lines, "%", "per line");
+  statistic_store::print_stat_param("proof_bytes", p.file_size(), 104857600, "MB", "");
+  statistic_store::print_stat_param("proof_deleted", p.deleted, p.lines, "%", "per line");
+  if (verbose) {
+    statistic_store::print_stat_param("proof_lines", p.lines, p.lines, "%", "");
+    statistic_store::print_stat_param("proof_literals", p.literals, 100 * p.lines, "", "per line");
+  }
+}
+
+}  // namespace kis

@@ -1,0 +1,267 @@
+// Unit propagation over the watch lists during search and beyond conflicts; trail flushing and
+// reason marking.
+#include "core/log.hpp"
+#include "sat/ksat/ksat_solver.hpp"
+
+namespace kis {
+
+clause* ksat_solver::conflict_ptr() { return reinterpret_cast<clause*>(conflict_words); }
+
+// Visits the watches of the negation of the true literal 'lit'. New watches of moved clauses are
+// parked in 'delayed' and pushed after the list is done, so the list being read never moves.
+template <propagation_type type>
+clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
+  const unsigned not_lit = NOT(lit);
+  watch_block& block = watches[not_lit];
+  const uint32_t size = block.size;
+  uint64_t ticks = size ? 2 + (size - 1) / 32 : 1;
+  watch_unit* const begin = vectors.data() + block.begin;
+  watch_unit* const end = begin + size;
+  watch_unit* p = begin;
+  watch_unit* q = begin;
+  int8_t* const vals = values.data();
+  assigned_t* const asg = assigned.data();
+  uint32_t* const words = arena.data();
+  const unsigned lit_level = asg[IDX(lit)].level;
+  clause* res = nullptr;
+  while (p != end) {
+    const watch_unit head = *q++ = *p++;
+    if (head & W_BINARY) {
+      const unsigned other = head & W_LIT_MASK;
+      const int8_t v = vals[other];
+      if (v > 0) continue;
+      if (v < 0) {
+        clause* c = conflict_ptr();
+        c->size = 2;
+        c->lits[0] = not_lit;
+        c->lits[1] = other;
+        c->put(redundant_flag, head & W_REDUNDANT);
+        res = c;
+        if constexpr (type == propagation_type::beyond_conflicts) continue;
+        else break;
+      }
+      // binary implication on the level of 'lit'
+      vals[other] = 1;
+      vals[NOT(other)] = -1;
+      --unassigned;
+      assigned_t& a = asg[IDX(other)];
+      a.level = lit_level;
+      a.trail = static_cast<unsigned>(trail.size());
+      a.reason = not_lit;
+      a.bits = static_cast<uint16_t>((a.bits & ~c_assign_clear_mask) | binary_bit |
+                                     ((head & W_REDUNDANT) ? redundant_bit : 0));
+      trail.push_back(other);
+      if (!probing) saved_phases[IDX(other)] = NEGATED(other) ? -1 : 1;
+      if (lit_level == 0) unit_bookkeeping(other, true);
+      ++ticks;
+      continue;
+    }
+    const unsigned blocking = head;
+    const unsigned ref = *q++ = *p++;
+    if (vals[blocking] > 0) continue;
+    clause* c = reinterpret_cast<clause*>(words + ref);
+    if constexpr (type == propagation_type::probing) {
+      if (c == ignore) continue;
+    }
+    ++ticks;
+    if (c->garbage()) {
+      q -= 2;
+      continue;
+    }
+    unsigned* const lits = c->lits;
+    const unsigned other = lits[0] ^ lits[1] ^ not_lit;
+    const int8_t u = vals[other];
+    if (u > 0) {
+      q[-2] = other;
+      continue;
+    }
+    const unsigned csize = c->size;
+    unsigned* const lits_end = lits + csize;
+    unsigned* const middle = lits + c->searched;
+    unsigned* r = middle;
+    unsigned replacement = INVALID_LIT;
+    int8_t rv = -1;
+    for (; r != lits_end; ++r) {
+      replacement = *r;
+      rv = vals[replacement];
+      if (rv >= 0) break;
+    }
+    if (rv < 0) {
+      for (r = lits + 2; r != middle; ++r) {
+        replacement = *r;
+        rv = vals[replacement];
+        if (rv >= 0) break;
+      }
+    }
+    if (rv >= 0) {
+      q -= 2;
+      c->searched = static_cast<unsigned>(r - lits);
+      lits[0] = other;
+      lits[1] = replacement;
+      *r = not_lit;
+      delayed.push_back(replacement);
+      delayed.push_back(other);
+      delayed.push_back(ref);
+      ++ticks;
+      continue;
+    }
+    if (u < 0) {
+      res = c;
+      if constexpr (type == propagation_type::beyond_conflicts) continue;
+      else break;
+    }
+    // 'other' is forced; its level is the highest of the clause's false literals
+    unsigned lvl = 0;
+    for (unsigned* k = lits; k != lits_end; ++k) {
+      if (*k == other) continue;
+      const unsigned l = asg[IDX(*k)].level;
+      if (l > lvl) {
+        lvl = l;
+        if (lvl == level) break;
+      }
+    }
+    vals[other] = 1;
+    vals[NOT(other)] = -1;
+    --unassigned;
+    assigned_t& a = asg[IDX(other)];
+    a.level = lvl;
+    a.trail = static_cast<unsigned>(trail.size());
+    a.reason = ref;
+    a.bits = static_cast<uint16_t>(a.bits & ~c_assign_clear_mask);
+    trail.push_back(other);
+    if (!probing) saved_phases[IDX(other)] = NEGATED(other) ? -1 : 1;
+    if (lvl == 0) unit_bookkeeping(other, true);
+    ++ticks;
+  }
+  propagation_ticks += ticks;
+  while (p != end) *q++ = *p++;
+  const uint32_t kept = static_cast<uint32_t>(q - begin);
+  if (kept != size) {
+    for (watch_unit* f = q; f != end; ++f) *f = FREE_UNIT;
+    usable += size - kept;
+    block.size = kept;
+  }
+  if (!delayed.empty()) doveru_watch_large_delayed();
+  return res;
+}
+
+template clause* ksat_solver::propagate_literal<propagation_type::search>(const clause*, unsigned);
+template clause* ksat_solver::propagate_literal<propagation_type::probing>(const clause*, unsigned);
+template clause* ksat_solver::propagate_literal<propagation_type::beyond_conflicts>(const clause*, unsigned);
+
+clause* ksat_solver::propagate_literal_full(const clause* ignore, unsigned lit, propagation_type type) {
+  if (NOT(lit) >= 2 * vars) {
+    ZR_LOGF(error, ksat, "is_valid_index", "Invalid literal <%d>. Literal count = <%d>", static_cast<int>(NOT(lit)),
+            static_cast<int>(2 * vars));
+    return nullptr;
+  }
+  switch (type) {
+    case propagation_type::search: return propagate_literal<propagation_type::search>(ignore, lit);
+    case propagation_type::probing: return propagate_literal<propagation_type::probing>(ignore, lit);
+    case propagation_type::beyond_conflicts:
+      return propagate_literal<propagation_type::beyond_conflicts>(ignore, lit);
+  }
+  return nullptr;
+}
+
+void ksat_solver::doveru_watch_large_delayed() {
+  const size_t n = delayed.size();
+  for (size_t i = 0; i + 2 < n; i += 3) {
+    const unsigned l = delayed[i];
+    doveru_push_vectors(watches[l], delayed[i + 1]);
+    doveru_push_vectors(watches[l], delayed[i + 2]);
+  }
+  delayed.clear();
+}
+
+clause* ksat_solver::search_propagate() {
+  clause* conflict = nullptr;
+  size_t i = propagated;
+  while (!conflict && i < trail.size()) conflict = propagate_literal<propagation_type::search>(nullptr, trail[i++]);
+  propagated = i;
+  return conflict;
+}
+
+void ksat_solver::update_search_propagation_statistics(size_t start) {
+  const uint64_t n = static_cast<uint32_t>(propagated - start);
+  const uint64_t t = propagation_ticks;
+  statistics.add(st::propagations, n);
+  statistics.add(st::ticks, t);
+  statistics.add(st::search_propagations, n);
+  statistics.add(st::search_ticks, t);
+  if (stable) {
+    statistics.add(st::stable_propagations, n);
+    statistics.add(st::stable_ticks, t);
+  } else {
+    statistics.add(st::focused_propagations, n);
+    statistics.add(st::focused_ticks, t);
+  }
+}
+
+clause* ksat_solver::doveru_search_propagate() {
+  profiling.start(pm_propagate);
+  const size_t start_pos = propagated;
+  propagation_ticks = 0;
+  clause* conflict = search_propagate();
+  update_search_propagation_statistics(start_pos);
+  if (conflict) {
+    statistics.inc(st::conflicts);
+    if (level == 0 && !inconsistent) {
+      inconsistent = true;
+      doveru_check_and_add_empty();
+      doveru_add_empty_to_proof();
+    }
+  } else if (level == 0 && unflushed) {
+    doveru_flush_trail();
+  }
+  profiling.stop(pm_propagate);
+  return conflict;
+}
+
+void ksat_solver::doveru_propagate_beyond_conflicts() {
+  profiling.start(pm_propagate);
+  propagation_ticks = 0;
+  const size_t start_pos = propagated;
+  size_t i = propagated;
+  while (i < trail.size()) propagate_literal<propagation_type::beyond_conflicts>(nullptr, trail[i++]);
+  propagated = i;
+  update_search_propagation_statistics(start_pos);
+  profiling.stop(pm_propagate);
+}
+
+// ------------------------------------------------------------------------------------------
+// Trail flush and reason marks.
+
+void ksat_solver::doveru_flush_trail() {
+  trail.clear();
+  propagated = 0;
+  unflushed = 0;
+}
+
+void ksat_solver::doveru_mark_reason_clauses(unsigned start) {
+  for (unsigned lit : trail) {
+    const assigned_t& a = assigned[IDX(lit)];
+    if (a.level == 0 || a.binary() || a.reason == DECISION_REASON || a.reason < start) continue;
+    clause* c = doveru_dereference_clause(a.reason);
+    if (!c) return;
+    c->set(reason_flag);
+  }
+}
+
+void ksat_solver::doveru_unmark_reason_clauses(unsigned start) {
+  for (unsigned lit : trail) {
+    const assigned_t& a = assigned[IDX(lit)];
+    if (a.level == 0 || a.binary() || a.reason == DECISION_REASON || a.reason < start) continue;
+    clause* c = doveru_dereference_clause(a.reason);
+    if (!c) return;
+    c->clear(reason_flag);
+  }
+}
+
+bool ksat_solver::doveru_flush_and_mark_reason_clauses(unsigned start) {
+  if (unflushed) doveru_backtrack_propagate_and_flush_trail();
+  else doveru_mark_reason_clauses(start);
+  return true;
+}
+
+}  // namespace kis

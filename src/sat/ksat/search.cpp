@@ -1,0 +1,367 @@
+// The search loop, its limits, the schedule arithmetic, search modes and rephasing.
+#include <cmath>
+
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
+
+namespace kis {
+
+double doveru_logn(uint64_t n) { return std::log10(static_cast<double>(n) + 9.0); }
+double doveru_sqrt(uint64_t n) { return std::sqrt(static_cast<double>(n)); }
+double doveru_nlogpown(uint64_t n, unsigned e) {
+  const double l = std::log10(static_cast<double>(n) + 9.0);
+  double p = 1.0;
+  for (unsigned i = 0; i < e; i++) p *= l;
+  return static_cast<double>(n) * p;
+}
+double doveru_quadratic(uint64_t n) { return static_cast<double>(n * n); }
+
+static double nlogpow3(uint64_t n) { return doveru_nlogpown(n, 3); }
+
+uint64_t ksat_solver::doveru_scale_delta(uint64_t delta) const {
+  const double c = static_cast<double>(statistics.get(st::clauses_irredundant));
+  const double l = std::log10(c + 10.0);
+  return static_cast<uint64_t>(static_cast<double>(delta) * l * l);
+}
+
+void ksat_solver::update_conflict_limit(ksat_param interval_option, stat_id counter, double (*f)(uint64_t), bool scale,
+                                        uint64_t& limit, const char* name) {
+  if (inconsistent) return;
+  const uint64_t n = statistics.get(counter);
+  const int64_t interval = opts.present ? static_cast<int32_t>(opt(interval_option)) : 0;
+  const double fn = f(n);
+  uint64_t delta = static_cast<uint64_t>(interval) * (fn > 0 ? static_cast<uint64_t>(fn) : 0);
+  if (scale) delta = doveru_scale_delta(delta);
+  limit = statistics.get(st::conflicts) + delta;
+  if (!quiet && phase_lines_on())
+    ksat_phase(name, counter,
+               zr::ssb("new limit of <%zu> after <%zu> conflicts", static_cast<size_t>(limit), static_cast<size_t>(delta))
+                   .c_str());
+}
+
+uint64_t ksat_solver::set_effort_limit(ksat_param effort_option, stat_id counter, uint64_t extra) {
+  const uint64_t base = statistics.get(counter);
+  uint64_t spent = statistics.get(st::search_ticks) - (probing ? last.ticks.probe : last.ticks.eliminate);
+  if (opts.present) {
+    const uint64_t floor_effort = static_cast<uint64_t>(opt(ksat_param::min_effort)) * 1000;
+    if (spent < floor_effort) spent = floor_effort;
+  }
+  const double effort = opts.present ? static_cast<double>(opt(effort_option)) * 0.001 : 0.0;
+  return base + extra + static_cast<uint64_t>(static_cast<double>(spent) * effort);
+}
+
+void ksat_solver::init_enabled() {
+  enabled.probe = opts.present && opt_flag(simplify_use) && opt_flag(probing_use) &&
+                  (opt_flag(substitute_use) || opt_flag(sweep_use) || opt_flag(vivify_use));
+  enabled.eliminate = opts.present && opt_flag(simplify_use) && opt_flag(eliminate_use);
+}
+
+void ksat_solver::doveru_init_limits() {
+  init_enabled();
+  const uint64_t c = statistics.get(st::conflicts);
+  if (opt_flag(reduce_use)) limits.reduce = c + static_cast<uint64_t>(opt(reduce_init_interval));
+  if (opt_flag(rephase_use)) limits.rephase = c + static_cast<uint64_t>(opt(rephase_init_interval));
+  if (!stable) doveru_update_focused_restart_limit();
+  doveru_init_mode_limit();
+  if (enabled.eliminate) {
+    eliminate_completed = 0;
+    limits.eliminate = c + doveru_scale_delta(static_cast<uint64_t>(opt(eliminate_init_interval)));
+    eliminate_bound = 0;
+  }
+  if (enabled.probe) limits.probe = c + doveru_scale_delta(static_cast<uint64_t>(opt(probe_init_interval)));
+}
+
+bool ksat_solver::conflict_limit_hit() const {
+  return limited.conflicts && statistics.get(st::conflicts) >= limits.conflicts;
+}
+
+bool ksat_solver::decision_limit_hit() const {
+  return limited.decisions && statistics.get(st::decisions) >= limits.decisions;
+}
+
+void ksat_solver::iterate() {
+  iterating = false;
+  doveru_report(false, 'i', "iteration");
+}
+
+bool ksat_solver::check_terminate(int mode) {
+  if (!terminate_request.load(std::memory_order_relaxed) && !terminate.load(std::memory_order_relaxed)) return false;
+  // a stop is a normal end of the run, not an error
+  ZR_LOGF(info, ksat, "check_terminate", "Terminated triggered (bit = %d)", mode);
+  return true;
+}
+
+void ksat_solver::start_search() {
+  profiling.start(pm_search);
+  statistics.inc(st::searches);
+  doveru_report(false, '*', "search");
+  stable = opt(stable_mode) == 2;
+  if (!quiet && phase_lines_on())
+    ksat_phase("search", st::searches,
+               zr::ssb("initializing <%s> search after <%zu> conflicts", stable ? "stable" : "focus",
+                       static_cast<size_t>(statistics.get(st::conflicts)))
+                   .c_str());
+  doveru_init_averages(averages[stable ? 1 : 0]);
+  if (stable) {
+    doveru_init_reluctant();
+    doveru_update_scores();
+  }
+  doveru_init_limits();
+  random.set_seed(static_cast<uint32_t>(opt(seed)));
+  if (stable) {
+    profiling.start(pm_stable);
+    doveru_report(false, '[', "stable_start");
+  } else {
+    profiling.start(pm_focused);
+    doveru_report(false, '{', "focused_start");
+  }
+}
+
+void ksat_solver::stop_search(int result) {
+  limited.conflicts = false;
+  limited.decisions = false;
+  if (terminate_request.exchange(false))
+    ZR_LOGF(warning, ksat, "stop_search", "Termination forced externally");
+  if (stable) {
+    doveru_report(false, ']', "stable_stop");
+    profiling.stop(pm_stable);
+    stable = false;
+  } else {
+    doveru_report(false, '}', "focused_stop");
+    profiling.stop(pm_focused);
+  }
+  doveru_report(false, result == 10 ? '1' : result == 20 ? '0' : '?', "search_result");
+  profiling.stop(pm_search);
+}
+
+int ksat_solver::doveru_search() {
+  start_search();
+  int result = inconsistent ? 20 : 0;
+  for (;;) {
+    if (terminate.load(std::memory_order_relaxed)) {
+      if (!result) result = 103;
+      break;
+    }
+    if (result) break;
+    if (!search_tick()) {
+      result = 102;
+      break;
+    }
+    ++pass_count;
+    if (search_tick_counter > 0 && pass_count % static_cast<uint64_t>(search_tick_counter) == 0) {
+      // pass lines at most once a second
+      const uint64_t now = zr::get_system_time();
+      if (now - last_pass_line_us >= 1000000) {
+        last_pass_line_us = now;
+        ZR_LOGF(notice, ksat, "doveru_search", "global search ticks = %zu (%.1f mln) [id = %d]",
+                static_cast<size_t>(pass_count), static_cast<double>(pass_count) / 1e6, static_cast<int>(instance_id));
+      }
+    }
+    clause* conflict = doveru_search_propagate();
+    if (conflict) {
+      result = doveru_analyze(conflict);
+      continue;
+    }
+    if (iterating) {
+      iterate();
+      continue;
+    }
+    if (unassigned == 0) {
+      result = 10;
+      break;
+    }
+    if (check_terminate(7) || conflict_limit_hit()) {
+      result = terminate.load() ? 103 : 0;
+      break;
+    }
+    if (doveru_reducing()) {
+      result = doveru_reduce();
+      continue;
+    }
+    if (doveru_switching_search_mode()) {
+      doveru_switch_search_mode();
+      continue;
+    }
+    if (doveru_restarting()) {
+      doveru_restart();
+      continue;
+    }
+    if (doveru_rephasing()) {
+      doveru_rephase();
+      continue;
+    }
+    if (doveru_eliminating()) {
+      result = doveru_eliminate();
+      continue;
+    }
+    if (doveru_probing()) {
+      result = doveru_probe();
+      continue;
+    }
+    if (decision_limit_hit()) {
+      result = terminate.load() ? 103 : 0;
+      break;
+    }
+    doveru_decide();
+  }
+  stop_search(result);
+  return result;
+}
+
+// ------------------------------------------------------------------------------------------
+// Search modes.
+
+void ksat_solver::doveru_init_mode_limit() {
+  if (opt(stable_mode) != 1) return;
+  limits.mode.ticks = 0;
+  limits.mode.conflicts = statistics.get(st::conflicts) + static_cast<uint64_t>(opt(mode_init));
+  mode.ticks = statistics.get(st::search_ticks);
+}
+
+bool ksat_solver::doveru_switching_search_mode() const {
+  if (opt(stable_mode) != 1) return false;
+  if (limits.mode.conflicts) return statistics.get(st::conflicts) >= limits.mode.conflicts;
+  return statistics.get(st::search_ticks) >= limits.mode.ticks;
+}
+
+void ksat_solver::update_mode_limit() {
+  doveru_init_averages(averages[stable ? 1 : 0]);
+  const uint64_t ticks = statistics.get(st::search_ticks);
+  if (limits.mode.conflicts) {
+    limits.mode.interval = ticks - mode.ticks;
+    limits.mode.conflicts = 0;
+  }
+  const uint64_t n = (statistics.get(st::switched_modes) + 1) / 2;
+  const uint64_t delta = static_cast<uint64_t>(static_cast<double>(limits.mode.interval) * doveru_nlogpown(n, 4));
+  limits.mode.ticks = ticks + delta;
+  if (!quiet && phase_lines_on()) {
+    if (stable)
+      ksat_phase("stable", st::stable_modes,
+                 zr::ssb("new focused mode switching limit of <%zu> after <%zu> limit ticks",
+                         static_cast<size_t>(limits.mode.ticks), static_cast<size_t>(delta))
+                     .c_str());
+    else
+      ksat_phase("focus", st::focused_modes,
+                 zr::ssb("new stable mode switching limit of <%zu> after <%zu> limit ticks",
+                         static_cast<size_t>(limits.mode.ticks), static_cast<size_t>(delta))
+                     .c_str());
+  }
+  mode.ticks = ticks;
+}
+
+void ksat_solver::switch_to_stable_mode() {
+  doveru_report(false, '}', "focused_stop");
+  profiling.stop(pm_focused);
+  statistics.inc(st::stable_modes);
+  stable = true;
+  if (!quiet && phase_lines_on())
+    ksat_phase("stable", st::stable_modes,
+               zr::ssb("switched to stable mode after <%zu> conflicts", static_cast<size_t>(statistics.get(st::conflicts)))
+                   .c_str());
+  update_mode_limit();
+  profiling.start(pm_stable);
+  doveru_report(false, '[', "stable_start");
+  doveru_init_reluctant();
+  doveru_update_scores();
+}
+
+void ksat_solver::switch_to_focused_mode() {
+  doveru_report(false, ']', "stable_stop");
+  profiling.stop(pm_stable);
+  statistics.inc(st::focused_modes);
+  if (!quiet && phase_lines_on())
+    ksat_phase("focus", st::focused_modes,
+               zr::ssb("switching to focused mode after <%zu> conflicts", static_cast<size_t>(statistics.get(st::conflicts)))
+                   .c_str());
+  stable = false;
+  update_mode_limit();
+  profiling.start(pm_focused);
+  doveru_report(false, '{', "focused_start");
+  doveru_reset_search_of_queue();
+  doveru_update_focused_restart_limit();
+}
+
+void ksat_solver::doveru_switch_search_mode() {
+  statistics.inc(st::switched_modes);
+  if (stable) switch_to_focused_mode();
+  else switch_to_stable_mode();
+  averages[stable ? 1 : 0].saved_decisions = statistics.get(st::decisions);
+}
+
+void ksat_solver::doveru_init_reluctant() {
+  if (!opts.present || !opt_flag(reluctant_use)) {
+    reluctant.doveru_disable_reluctant();
+    return;
+  }
+  reluctant.doveru_enable_reluctant(static_cast<uint64_t>(opt(reluctant_interval)),
+                                    static_cast<uint64_t>(opt(reluctant_limit)));
+}
+
+// ------------------------------------------------------------------------------------------
+// Rephasing.
+
+bool ksat_solver::doveru_rephasing() const {
+  return opt_flag(rephase_use) && stable && statistics.get(st::conflicts) > limits.rephase;
+}
+
+static const char* rephase_type_as_string(char type) {
+  switch (type) {
+    case 'B': return "best";
+    case 'I': return "inverted";
+    case 'O': return "original";
+    default: return "walking";
+  }
+}
+
+char ksat_solver::reset_phases() {
+  static const char schedule[6] = {'B', 'W', 'I', 'B', 'W', 'O'};
+  const unsigned index = static_cast<unsigned>((static_cast<uint32_t>(statistics.get(st::rephased)) - 1) % 6);
+  const char kind = schedule[index];
+  switch (kind) {
+    case 'B':
+      for (size_t i = 0; i < best_phases.size() && i < saved_phases.size(); i++)
+        if (best_phases[i]) saved_phases[i] = best_phases[i];
+      statistics.inc(st::rephased_best);
+      break;
+    case 'W':
+      profiling.stop(pm_rephase);
+      doveru_walk();
+      profiling.start(pm_rephase);
+      statistics.inc(st::rephased_walking);
+      break;
+    case 'I': {
+      const int8_t p = static_cast<int8_t>(-get_initial_phase());
+      for (size_t i = 0; i < saved_phases.size() && i < vars; i++) saved_phases[i] = p;
+      statistics.inc(st::rephased_inverted);
+      break;
+    }
+    default: {
+      const int8_t p = static_cast<int8_t>(get_initial_phase());
+      for (size_t i = 0; i < saved_phases.size() && i < vars; i++) saved_phases[i] = p;
+      statistics.inc(st::rephased_original);
+      break;
+    }
+  }
+  if (!quiet && phase_lines_on())
+    ksat_phase("rephase", st::rephased,
+               zr::ssb("%s phases in %s search mode", rephase_type_as_string(kind), stable ? "stable" : "focused").c_str());
+  target_phases.assign(saved_phases.begin(), saved_phases.begin() + std::min<size_t>(vars, saved_phases.size()));
+  target_phases.resize(saved_phases.size(), 0);
+  update_conflict_limit(rephase_interval, st::rephased, nlogpow3, false, limits.rephase, "rephase");
+  target_assigned = 0;
+  if (kind == 'B') best_assigned = 0;
+  return kind;
+}
+
+void ksat_solver::doveru_rephase() {
+  doveru_backtrack_propagate_and_flush_trail();
+  if (inconsistent) return;
+  profile_scope scope(profiling, pm_rephase);
+  statistics.inc(st::rephased);
+  const char kind = reset_phases();
+  doveru_report(false, kind, "rephase");
+}
+
+}  // namespace kis

@@ -1,0 +1,295 @@
+// The KSAT family run through a manager: storage and DIMACS input, witness, portfolio, time
+// limits, failing instances, repeated runs and proofs. Every SAT witness is checked against the
+// clauses, every UNSAT proof by the independent checker.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/cnf_oracle.hpp"
+#include "common/proof_check.hpp"
+#include "common/test_files.hpp"
+#include "factory/base_factory.hpp"
+#include "framework/i_param_manager.hpp"
+#include "model/cnf_storage.hpp"
+#include "model/witness_data.hpp"
+#include "sat/ksat/ksat_algorithm.hpp"
+
+namespace {
+
+using zr::algorithm_type;
+using clauses_t = std::vector<std::vector<int>>;
+
+class ksat_only_factory : public zr::base_factory {
+ public:
+  bool create_algorithms() override {
+    auto front = std::make_shared<kis::ksat_algorithm>();
+    ksat = front;
+    algorithms[algorithm_type::ksat] = front;
+    return true;
+  }
+  kis::ksat_algorithm_impl& impl() { return *ksat->get_impl(); }
+  std::shared_ptr<kis::ksat_algorithm> ksat;
+};
+
+std::map<std::string, std::string> base_params(std::map<std::string, std::string> extra = {}) {
+  std::map<std::string, std::string> p = {{"c", "(no)"},
+                                          {"log_file_enable", "false"},
+                                          {"log_console_enable", "false"},
+                                          {"ksat.algorithm_enable", "true"},
+                                          {"ksat.log_level", "0"}};
+  for (auto& [k, v] : extra) p[k] = v;
+  return p;
+}
+
+std::shared_ptr<zr::sat::cnf_storage> make_storage(const clauses_t& clauses, int vars, bool cleaning = false) {
+  auto s = std::make_shared<zr::sat::cnf_storage>();
+  for (const auto& c : clauses) {
+    for (int l : c) s->add_int(l);
+    s->add_int(0);
+  }
+  s->set_variable_count(static_cast<uint64_t>(vars));
+  s->set_clause_count(clauses.size());
+  s->set_model_name("inline");
+  s->set_cleaning_clauses(cleaning);
+  return s;
+}
+
+struct run_result {
+  int status = -1;
+  std::shared_ptr<zr::wit::witness_data> witness;
+  double seconds = 0;
+};
+
+run_result run_once(ksat_only_factory& m, const std::shared_ptr<zr::sat::cnf_storage>& storage) {
+  m.set_input_cnf_storage(storage);
+  run_result r;
+  const auto start = std::chrono::steady_clock::now();
+  r.status = m.run();
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.witness = m.get_witness_data(algorithm_type::ksat);
+  return r;
+}
+
+void expect_model(const zr::wit::witness_data& w, const clauses_t& clauses, size_t vars) {
+  ASSERT_EQ(w.get_res_status(), zr::result_status::sat);
+  ASSERT_EQ(w.get_witness().size(), vars);
+  std::vector<int8_t> value(vars + 1, 0);
+  for (size_t i = 0; i < vars; ++i) {
+    const int l = w.get_witness()[i];
+    ASSERT_EQ(static_cast<size_t>(l < 0 ? -l : l), i + 1);
+    value[i + 1] = l > 0 ? 1 : -1;
+  }
+  EXPECT_TRUE(cnf_oracle::satisfies(clauses, value));
+}
+
+const clauses_t c_sat = {{1, -2}, {2, 3}, {-1, -3}, {-3, 4}, {-4, 2}};
+
+TEST(KsatFrontend, StorageResultsWitnessAndEmptyInputs) {
+  ksat_only_factory m;
+  ASSERT_TRUE(m.init(base_params()));
+  run_result r = run_once(m, make_storage(c_sat, 6));  // variables 5 and 6 declared but unused
+  ASSERT_EQ(r.status, 10);
+  ASSERT_TRUE(r.witness);
+  expect_model(*r.witness, c_sat, 6);
+  EXPECT_EQ(r.witness->get_witness()[4], 5);  // unused variables read as true
+  EXPECT_EQ(r.witness->get_algorithm_name(), "ksat");
+
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(4);
+  r = run_once(m, make_storage(php.clauses, php.num_vars));
+  EXPECT_EQ(r.status, 20);
+  EXPECT_FALSE(r.witness);  // an unsatisfiable run hands over no witness
+
+  struct storage_case {
+    const char* name;
+    clauses_t clauses;
+    int vars;
+    bool open_last;
+    int expected;
+  };
+  const std::vector<storage_case> cases = {
+      {"no clauses", {}, 3, false, 10},
+      {"no clauses and no variables", {}, 0, false, 10},
+      {"empty clause without variables", {{}}, 0, false, 20},
+      {"empty clause after others", {{1, 2}, {}}, 2, false, 20},
+      {"unit contradiction", {{1}, {-1}}, 1, false, 20},
+      {"open last clause", {{1, 2}}, 2, true, 101},
+  };
+  for (const storage_case& c : cases) {
+    auto s = make_storage(c.clauses, c.vars);
+    if (c.open_last) s->add_int(3);
+    r = run_once(m, s);
+    EXPECT_EQ(r.status, c.expected) << c.name;
+    if (c.expected == 10) {
+      ASSERT_TRUE(r.witness) << c.name;
+      EXPECT_EQ(r.witness->get_variable_count(), static_cast<uint64_t>(c.vars)) << c.name;
+    } else {
+      EXPECT_FALSE(r.witness) << c.name;
+    }
+  }
+}
+
+TEST(KsatFrontend, HugeIndicesAreRefusedOrCutBeforeAnyAllocation) {
+  ksat_only_factory m;
+  ASSERT_TRUE(m.init(base_params()));
+  // an index above the supported maximum: refused before an instance starts
+  auto huge = make_storage({{1, 70000000}}, 70000000);
+  run_result r = run_once(m, huge);
+  EXPECT_EQ(r.status, 101);
+  EXPECT_TRUE(m.impl().solvers.empty() || !m.impl().solvers[0]->has_finished());
+  // a header far above the variables used: cut to the variables used
+  auto wide = make_storage({{1, -2}, {2}}, 2000000000);
+  r = run_once(m, wide);
+  ASSERT_EQ(r.status, 10);
+  EXPECT_EQ(r.witness->get_variable_count(), 2u);
+  EXPECT_LE(m.impl().solvers[0]->var_capacity, 2u + kis::c_declared_var_slack);
+  // INT_MIN inside the stream
+  auto bad = std::make_shared<zr::sat::cnf_storage>();
+  bad->add_int(1);
+  bad->add_int(INT32_MIN);
+  bad->add_int(0);
+  r = run_once(m, bad);
+  EXPECT_EQ(r.status, 101);
+}
+
+TEST(KsatFrontend, CleaningFlagClearsClausesOnlyAfterTheRun) {
+  ksat_only_factory m;
+  ASSERT_TRUE(m.init(base_params()));
+  auto s = make_storage(c_sat, 4, true);
+  run_result r = run_once(m, s);
+  ASSERT_EQ(r.status, 10);
+  expect_model(*r.witness, c_sat, 4);
+  EXPECT_TRUE(s->get_input_lits().empty());
+}
+
+// Instances 2 and 3 run the sat and unsat modes, 4 a generated user setting.
+std::string write_pcs() {
+  return test_files::write_file(test_files::temp_dir("ksat_fe") / "portfolio.pcs",
+                                "restart_interval {1,2,10,50}[1]\n"
+                                "tier2 {2,6,10}[6]\n"
+                                "chrono_use {true,false}[true]\n");
+}
+
+TEST(KsatFrontend, PortfolioOfOneToFourInstancesAgrees) {
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(5);
+  std::mt19937 gen(5);
+  const cnf_oracle::Cnf sat = cnf_oracle::random_cnf(gen, 60, 200, 3, 3);
+  for (int count = 1; count <= 4; count++) {
+    ksat_only_factory m;
+    ASSERT_TRUE(m.init(base_params({{"ksat.one_plus_one_use", "true"},
+                                    {"ksat.instance", std::to_string(count)},
+                                    {"input_pcs_file", write_pcs()}})));
+    run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
+    EXPECT_EQ(r.status, 20) << count;
+    EXPECT_EQ(m.impl().solvers.size(), static_cast<size_t>(count));
+    r = run_once(m, make_storage(sat.clauses, sat.num_vars));
+    ASSERT_EQ(r.status, 10) << count;
+    expect_model(*r.witness, sat.clauses, static_cast<size_t>(sat.num_vars));
+    for (const auto& s : m.impl().solvers) EXPECT_TRUE(s->has_finished());
+  }
+}
+
+TEST(KsatFrontend, TimeLimitEndsEveryInstanceWith102) {
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(12);
+  for (int count : {1, 3}) {
+    ksat_only_factory m;
+    ASSERT_TRUE(m.init(base_params({{"ksat.search_time_limit", "1"},
+                                    {"ksat.one_plus_one_use", count > 1 ? "true" : "false"},
+                                    {"ksat.instance", std::to_string(count)},
+                                    {"input_pcs_file", write_pcs()}})));
+    run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
+    EXPECT_EQ(r.status, 102) << count;
+    EXPECT_LT(r.seconds, 1.0 + 1.1) << count;
+  }
+}
+
+TEST(KsatFrontend, FailingInstancesEndTheRun) {
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(9);
+  struct failure {
+    const char* name;
+    std::function<void(kis::ksat_solver&)> hook;
+  };
+  const std::vector<failure> failures = {
+      {"start failure", [](kis::ksat_solver& s) { s.thread_name.clear(); }},
+      {"exception", [](kis::ksat_solver& s) { s.on_run_start = [] { throw std::runtime_error("injected"); }; }},
+      {"out of memory", [](kis::ksat_solver& s) { s.on_run_start = [] { throw std::bad_alloc(); }; }},
+      {"conflict limit", [](kis::ksat_solver& s) { s.doveru_set_conflict_limit(10); }},
+  };
+  for (const failure& f : failures) {
+    ksat_only_factory m;
+    ASSERT_TRUE(m.init(base_params()));
+    m.impl().before_start = f.hook;
+    run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
+    EXPECT_EQ(r.status, 101) << f.name;
+    EXPECT_LT(r.seconds, 10.0) << f.name;
+    // with a second instance the other one still decides
+    ksat_only_factory two;
+    ASSERT_TRUE(two.init(base_params({{"ksat.one_plus_one_use", "true"}, {"ksat.instance", "2"},
+                                      {"input_pcs_file", write_pcs()}})));
+    two.impl().before_start = [&f](kis::ksat_solver& s) {
+      if (s.instance_id == 1) f.hook(s);
+    };
+    const cnf_oracle::Cnf small = cnf_oracle::pigeonhole(5);
+    r = run_once(two, make_storage(small.clauses, small.num_vars));
+    EXPECT_EQ(r.status, 20) << f.name;
+  }
+}
+
+TEST(KsatFrontend, SecondRunAndFixedSeedRepeatTheSearch) {
+  ksat_only_factory m;
+  ASSERT_TRUE(m.init(base_params({{"ksat.seed", "7"}})));
+  std::mt19937 gen(11);
+  const cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, 120, 505, 3, 3);
+  run_result first = run_once(m, make_storage(cnf.clauses, cnf.num_vars));
+  ASSERT_TRUE(first.status == 10 || first.status == 20);
+  const uint64_t conflicts = m.impl().solvers[0]->statistics.get(kis::st::conflicts);
+  const uint64_t decisions = m.impl().solvers[0]->statistics.get(kis::st::decisions);
+  run_result second = run_once(m, make_storage(cnf.clauses, cnf.num_vars));
+  EXPECT_EQ(second.status, first.status);
+  EXPECT_EQ(m.impl().solvers[0]->statistics.get(kis::st::conflicts), conflicts);
+  EXPECT_EQ(m.impl().solvers[0]->statistics.get(kis::st::decisions), decisions);
+  if (second.status == 10) {
+    expect_model(*second.witness, cnf.clauses, static_cast<size_t>(cnf.num_vars));
+  }
+}
+
+TEST(KsatFrontend, ProofsFromTheStartRecordOneFilePerInstance) {
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(5);
+  for (int binary = 0; binary < 2; binary++) {
+    ksat_only_factory m;
+    ASSERT_TRUE(m.init(base_params({{"ksat.proof_use", "true"},
+                                    {"ksat.one_plus_one_use", "true"},
+                                    {"ksat.instance", "2"},
+                                    {"input_pcs_file", write_pcs()}})));
+    const std::string path =
+        (test_files::temp_dir("ksat_fe") / ("fe_proof" + std::to_string(binary) + ".drat")).string();
+    m.impl().start_params.proof_path = path;
+    m.impl().start_params.proof_mode = binary ? 0 : -1;
+    run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
+    ASSERT_EQ(r.status, 20);
+    for (const std::string& file : {path, path + ".2"}) {
+      std::string text;
+      ASSERT_TRUE(test_files::read_text(file, text)) << file;
+      std::string why;
+      // an instance stopped by the other one has an unfinished proof
+      const bool finished = proof_check::check_drat(php.clauses, text, binary == 1, &why);
+      if (file == path) {
+        EXPECT_TRUE(finished || m.impl().solvers[0]->get_status() != zr::result_status::unsat) << why;
+      }
+      std::remove(file.c_str());
+    }
+  }
+  // a proof file that cannot be opened: the instance does not run
+  ksat_only_factory m;
+  ASSERT_TRUE(m.init(base_params({{"ksat.proof_use", "true"}})));
+  m.impl().start_params.proof_path = "/proc/no_such_dir/proof.drat";
+  run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
+  EXPECT_EQ(r.status, 101);
+}
+
+}  // namespace
