@@ -8,6 +8,7 @@
 #include "framework/stand_in_algorithms.hpp"
 #include "framework/string_utils.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
+#include "maxsat/msat_algorithm.hpp"
 #include "sat/cdst/cdst_algorithm.hpp"
 #include "sat/glcs/glcs_algorithm.hpp"
 #include "runtime/i_thread_manager.hpp"
@@ -58,7 +59,7 @@ bool base_factory::create_algorithms() {
   ok &= create_one_algorithm<cdst::cdst_algorithm>(algorithm_type::cdst, algorithms);
   ok &= create_one_algorithm<glcs::glcs_algorithm>(algorithm_type::glcs, algorithms);
   ok &= create_one_algorithm<stand_in::ksat_algorithm>(algorithm_type::ksat, algorithms);
-  ok &= create_one_algorithm<stand_in::msat_algorithm>(algorithm_type::msat, algorithms);
+  ok &= create_one_algorithm<omsat::msat_algorithm>(algorithm_type::msat, algorithms);
   ok &= create_one_algorithm<ulmo::ulmo_algorithm>(algorithm_type::ulmo, algorithms);
   ok &= create_one_algorithm<stand_in::dizo_algorithm>(algorithm_type::dizo, algorithms);
   ok &= create_one_algorithm<stand_in::vavo_algorithm>(algorithm_type::vavo, algorithms);

@@ -26,7 +26,6 @@ class stand_in_algorithm : public algorithm_base {
 
 // clang-format off
 class ksat_algorithm final : public stand_in_algorithm { public: ksat_algorithm() : stand_in_algorithm("KSAT", "ksat", 2001) {} };
-class msat_algorithm final : public stand_in_algorithm { public: msat_algorithm() : stand_in_algorithm("MSAT", "msat", 4001) {} };
 class dizo_algorithm final : public stand_in_algorithm { public: dizo_algorithm() : stand_in_algorithm("DIZO", "dizo", 6001) {} };
 class vavo_algorithm final : public stand_in_algorithm { public: vavo_algorithm() : stand_in_algorithm("VAVO", "vavo", 5001) {} };
 class scip_algorithm final : public stand_in_algorithm { public: scip_algorithm() : stand_in_algorithm("SCIP", "scip", 10001) {} };
