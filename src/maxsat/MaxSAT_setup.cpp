@@ -92,6 +92,8 @@ bool MaxSAT::setup_formula() {
   if (!f) return false;
   set_own_weights(*f);
   f->problemFormat = maxsatFormula->problemFormat;
+  // an OPB objective stays known, so an OPB input with one is never taken for a decision problem
+  f->objectiveFunction = maxsatFormula->objectiveFunction;
   maxsatFormula = f;
   objectiveFormula = f->copySoftsFromFormula();
   return true;
