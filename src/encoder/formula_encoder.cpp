@@ -1,10 +1,502 @@
 #include "encoder/formula_encoder.hpp"
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <thread>
+
+#include "encoder/util.hpp"
+#include "framework/base_time.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
+#include "framework/log.hpp"
+#include "runtime/i_file.hpp"
+#include "runtime/i_file_system.hpp"
+#include "runtime/i_log_manager.hpp"
+#include "runtime/i_thread_manager.hpp"
+
 namespace zr::enc {
 
-bool formula_encoder::init_encoder(const std::string& encoder_name) {
-  name = encoder_name;
+namespace {
+
+std::string duration_text(uint64_t d) {
+  const double m = d / 60'000'000.0, s = d / 1'000'000.0, ms = d / 1000.0;
+  if (m > 3) return ssb("%.3f (%s)", m, "min").c_str();
+  if (s > 1) return ssb("%.3f (%s)", s, "sec").c_str();
+  if (ms > 1) return ssb("%.3f (%s)", ms, "ms").c_str();
+  return ssb("%.3f (%s)", static_cast<double>(d), "mks").c_str();
+}
+
+bool debug_mode() {
+  global_root* root = global_root::s_instance;
+  if (root == nullptr || root->param_manager() == nullptr) return false;
+  return root->param_manager()->get_bool(209) || root->param_manager()->is_debug_build();
+}
+
+threads::i_qthread_pool* framework_pool() {
+  global_root* root = global_root::s_instance;
+  if (root == nullptr || root->thread_manager() == nullptr) return nullptr;
+  return root->thread_manager()->pool();
+}
+
+}  // namespace
+
+bool formula_encoder_impl::init_params() {
+  global_root* root = global_root::s_instance;
+  if (root == nullptr || root->param_manager() == nullptr) return false;
+  store::i_param_manager* pm = root->param_manager();
+  const std::string log_file = root->log_manager() ? root->log_manager()->get_log_file_name() : std::string();
+  const bool hard = pm->get_bool(205), soft = pm->get_bool(206);
+  show_expression = pm->get_bool(210);
+  clear_compiles = pm->get_bool(211);
+  auto_threads = pm->get_bool(212);
+  parse_threads = pm->get_uint(217);
+  check_threads = pm->get_uint(218);
+  forall_threads = pm->get_uint(219);
+  template_threads = pm->get_uint(220);
+  constraint_threads = pm->get_uint(221);
+  if (hard || soft) {
+    if (log_file.empty()) {
+      ZR_LOGF(warning, encd, "init_params", "%s",
+              "Log file name is empty! Unable to create file name for hard or soft constraints.");
+      return false;
+    }
+    if (hard) hard_file_name = log_file + "_hard_constr.txt";
+    if (soft) soft_file_name = log_file + "_soft_constr.txt";
+  }
+  compiler_params.fill_from_param_mng();
   return true;
+}
+
+bool formula_encoder_impl::init_encoder(const std::string& name) {
+  model_name = name;
+  dictionary = std::make_shared<var_dictionary>();
+  std::string error;
+  dictionary->add("dummy_var", {1}, error);
+  if (!init_params()) {
+    ZR_LOGF(warning, encd, "init_encoder", "%s", "formula encoder failed to initialize.");
+    return false;
+  }
+  return true;
+}
+
+void formula_encoder_impl::create_variables(const std::string& name, const zr_vector<int>& dims) {
+  if (dictionary) {
+    std::string error;
+    if (!dictionary->add(name, std::vector<int>(dims.begin(), dims.end()), error) && !error.empty())
+      ZR_LOGF(warning, encd, "add_new_variable", "%s", error.c_str());
+  }
+  if (debug_mode()) {
+    std::string list;
+    for (size_t k = 0; k < dims.size(); ++k) list += (k ? ", " : "") + std::to_string(dims[k]);
+    ZR_LOGF(info, encd, "create_variables", "    add new var : %s[%s]", name.c_str(), list.c_str());
+  }
+}
+
+void formula_encoder_impl::append_hard_constraint_str_to_file(const std::string& expression, const std::string& foralls) {
+  util::append_text_to_file(hard_file_name, expression + "\n" + foralls + "\n");
+}
+
+void formula_encoder_impl::append_soft_constraint_str_to_file(const std::string& expression, const std::string& foralls,
+                                                              uint64_t weight, bool minimize) {
+  std::string w = weight == 9223372036854775807ULL    ? "hard_weight"
+                  : weight == 18446744073709551615ULL ? "weight_max"
+                                                      : std::to_string(static_cast<int64_t>(weight));
+  util::append_text_to_file(soft_file_name, expression + "\n" + foralls + "\n" + w + "\n" +
+                                                (minimize ? "min = true" : "min = false") + "\n");
+}
+
+void formula_encoder_impl::add_to_file_constraint(const std::string& file_name, const std::string& first,
+                                                  const std::string& second) {
+  util::append_text_to_file(file_name, first + "\n" + second + "\n");
+}
+
+std::shared_ptr<compiler> formula_encoder_impl::add_base_constraint(type_expr kind, const std::string& expression,
+                                                                     const std::string& foralls) {
+  if (show_expression) {
+    ZR_LOGF(notice, encd, "add_base_constraint", "expression: %s", expression.c_str());
+    ZR_LOGF(notice, encd, "add_base_constraint", "   foralls: %s", foralls.c_str());
+  }
+  auto c = std::make_shared<compiler>(kind);
+  c->save_var_dict(dictionary);
+  c->init(compilers.size(), compiler_params);
+  c->set_expr_info({expression, foralls});
+  compilers.push_back(c);
+  return c;
+}
+
+void formula_encoder_impl::add_constraint(const std::string& expression, const std::string& foralls) {
+  add_base_constraint(type_expr::hard, expression, foralls);
+}
+
+void formula_encoder_impl::add_target(const std::string& expression) {
+  add_base_constraint(type_expr::target, expression, "Foralls: {}");
+}
+
+void formula_encoder_impl::add_soft_constraint(const std::string& expression, const std::string& foralls,
+                                               uint64_t weight, bool minimize) {
+  auto c = add_base_constraint(type_expr::soft, expression, foralls);
+  c->set_weight(weight);
+  c->set_minimize(minimize);
+  weighted_mode = true;
+}
+
+void formula_encoder_impl::reset() {
+  if (result) result->reset_data();
+  compilers.clear();
+  another_witness.clear();
+  offsets.clear();
+}
+
+uint32_t formula_encoder_impl::capped(uint32_t threads) const {
+  const uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::max(1u, std::min(threads, cores));
+}
+
+template <class F>
+uint64_t formula_encoder_impl::run_stage(uint32_t threads, const char* prefix, size_t count, const F& work) {
+  threads::i_qthread_pool* pool = framework_pool();
+  if (threads <= 1 || count <= 1 || pool == nullptr) {
+    for (size_t i = 0; i < count; ++i) work(i);
+    return 0;
+  }
+  // One task per worker; the workers claim the items in order, so a task costs no
+  // scheduling per constraint. Results are stored by item, so the order of completion
+  // never shows in the output.
+  const auto workers = static_cast<uint32_t>(std::min<size_t>(threads, count));
+  pool->init(workers, "");
+  const uint64_t before = pool->get_completed_task_count();
+  std::atomic<size_t> next{0};
+  for (uint32_t w = 0; w < workers; ++w)
+    pool->add_task(std::string(prefix) + std::to_string(w), [&work, &next, count] {
+      for (size_t i = next++; i < count; i = next++) work(i);
+    });
+  pool->start();
+  pool->wait_all();
+  return pool->get_completed_task_count() - before;
+}
+
+namespace {
+// Runs one compiler operation; an exception becomes an error of that constraint.
+template <class F>
+void guarded(compiler& c, const F& op) {
+  try {
+    op();
+  } catch (const std::exception& e) {
+    c.add_error(std::string("exception: ") + e.what());
+  } catch (...) {
+    c.add_error("unknown exception");
+  }
+}
+}  // namespace
+
+void formula_encoder_impl::stage_front() {
+  // Stages 1 to 4 of one constraint run back to back in one task, so the parsed text of a
+  // constraint is released as soon as its template exists and the missions of all texts
+  // never sit in memory together. Each stage of a constraint still follows the one before.
+  const uint32_t threads = std::max({parse_threads, check_threads, forall_threads, template_threads});
+  std::atomic<uint64_t> spent[4] = {0, 0, 0, 0};
+  std::vector<char> checked(compilers.size(), 0);
+  const uint64_t done = run_stage(threads, "compile_constraint_thread_", compilers.size(), [&](size_t i) {
+    compiler& c = *compilers[i];
+    uint64_t t = get_system_time();
+    auto lap = [&](int stage) {
+      const uint64_t now = get_system_time();
+      spent[stage] += now - t;
+      t = now;
+    };
+    guarded(c, [&] { c.parse_python_constraint(); });
+    lap(0);
+    guarded(c, [&] { checked[i] = c.check_ast() ? 1 : 0; });
+    lap(1);
+    guarded(c, [&] { c.generate_foralls(); });
+    lap(2);
+    guarded(c, [&] { c.compile(); });
+    if (!c.per_combination()) c.release_mission();
+    lap(3);
+  });
+  int non_empty = 0;
+  for (const auto& c : compilers) non_empty += c->get_foralls().empty() ? 0 : 1;
+  const int passed = static_cast<int>(std::count(checked.begin(), checked.end(), 1));
+  const int n = static_cast<int>(compilers.size());
+  stage_number = 1;
+  ZR_LOGF(info, encd, "parse_all_python_constraint",
+          "[%d]         AST generation completed (items = %d): parsing of all python constraints completed [%s]. "
+          "{threads = %d (%zd)} Duration = %s",
+          1, passed, passed == n ? "ok" : "fail", threads, static_cast<size_t>(done), duration_text(spent[0]).c_str());
+  stage_number = 2;
+  ZR_LOGF(info, encd, "check_all_python_constraint",
+          "[%d]       AST verification completed (items = %d): [%s]. {threads = %d (%zd)} Duration = %s", 2, passed,
+          passed == n ? "ok" : "fail", threads, static_cast<size_t>(done), duration_text(spent[1]).c_str());
+  stage_number = 3;
+  ZR_LOGF(info, encd, "compile_foralls",
+          "[%d]     Foralls generation completed (items = %zd). Non-empty foralls = %d. {threads = %d (%zd)} Duration = %s",
+          3, compilers.size(), non_empty, threads, static_cast<size_t>(done), duration_text(spent[2]).c_str());
+  stage_number = 4;
+  // Constraints whose structure depends on a Foralls index: per combination, in blocks.
+  const uint64_t start = get_system_time();
+  struct item {
+    size_t constraint;
+    uint64_t first, count;
+  };
+  std::vector<item> items;
+  for (size_t i = 0; i < compilers.size(); ++i) {
+    const compiler& c = *compilers[i];
+    if (!c.per_combination() || c.failed()) continue;
+    for (uint64_t f = 0; f < c.combination_count(); f += c_block_combinations)
+      items.push_back({i, f, std::min(c_block_combinations, c.combination_count() - f)});
+  }
+  std::vector<generated_block> blocks(items.size());
+  const uint64_t done_blocks = run_stage(template_threads, "compile_templates_thread_", items.size(), [&](size_t k) {
+    try {
+      blocks[k] = compilers[items[k].constraint]->compile_block(items[k].first, items[k].count);
+    } catch (const std::exception& e) {
+      blocks[k].error = std::string("exception: ") + e.what();
+    }
+  });
+  for (size_t k = 0; k < items.size();) {
+    const size_t c = items[k].constraint;
+    std::vector<generated_block> own;
+    for (; k < items.size() && items[k].constraint == c; ++k) own.push_back(std::move(blocks[k]));
+    compilers[c]->set_blocks(std::move(own));
+  }
+  for (const auto& c : compilers) c->release_mission();
+  malloc_trim(0);  // the parse trees and missions are gone
+  ZR_LOGF(info, encd, "compile_templates", "[%d]   Templates generation completed (items = %zd). {threads = %d (%zd)} Duration = %s",
+          4, compilers.size(), template_threads, static_cast<size_t>(done + done_blocks),
+          duration_text(spent[3] + get_system_time() - start).c_str());
+}
+
+void formula_encoder_impl::stage_offsets() {
+  if (compilers.empty()) return;
+  stage_number = 5;
+  const uint64_t start = get_system_time();
+  const uint64_t business = dictionary->business_var_count();
+  uint64_t sum = 0;
+  for (const auto& c : compilers) {
+    offsets.push_back(sum);
+    c->set_offset_bx(sum);
+    if (c->failed()) continue;
+    // Auxiliary numbers are 64-bit here; the storage takes 32-bit literals.
+    if (business + sum + c->offset() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+      c->add_error("the auxiliary variables exceed the 32-bit literal range");
+      continue;
+    }
+    sum += c->offset();
+    if (c->per_combination()) c->place_blocks();
+  }
+  ZR_LOGF(info, encd, "generate_offsets", "[%d]     Offsets generation completed (items = %zd). Duration = %s", 5,
+          compilers.size(), duration_text(get_system_time() - start).c_str());
+}
+
+void formula_encoder_impl::stage_constraints() {
+  // Generation writes straight into the new storage: blocks of combinations are generated
+  // a window at a time on the pool and appended in constraint and block order, and each
+  // template is released once its last block is in. The storage is the one large copy.
+  auto storage = std::make_shared<sat::wcnf_storage>();
+  storage->set_model_name(model_name);
+  uint64_t lits = 0;
+  for (const auto& c : compilers) lits += c->output_literals();
+  storage->reserve_lits(lits);
+  result = storage;
+  if (compilers.empty()) return;
+  stage_number = 6;
+  const uint64_t start = get_system_time();
+  struct item {
+    size_t constraint;
+    uint64_t first, count;
+    bool last;
+  };
+  std::vector<item> items;
+  for (size_t i = 0; i < compilers.size(); ++i) {
+    compiler& c = *compilers[i];
+    if (c.failed()) continue;
+    if (c.per_combination()) {
+      items.push_back({i, 0, 0, true});  // its blocks exist since stage 4
+      continue;
+    }
+    for (uint64_t f = 0; f < c.combination_count(); f += c_block_combinations) {
+      const uint64_t n = std::min(c_block_combinations, c.combination_count() - f);
+      items.push_back({i, f, n, f + n == c.combination_count()});
+    }
+  }
+  auto append = [&](const generated_block& b) {
+    for (const auto& [name, number] : b.aux_names) dictionary->mapping->add_var(name, static_cast<uint64_t>(number));
+    for (int32_t l : b.hard) storage->add_int(l);
+    for (auto [l, w] : b.soft) {
+      sat::soft_clause sc;
+      sc.weight = static_cast<double>(w);
+      sc.lits.push_back(l);
+      storage->insert_soft_clause(sc);
+    }
+  };
+  const size_t window = std::max<size_t>(1, constraint_threads) * 8;
+  std::vector<generated_block> blocks;
+  uint64_t done = 0, released = 0;
+  for (size_t from = 0; from < items.size(); from += window) {
+    const size_t to = std::min(items.size(), from + window);
+    blocks.assign(to - from, generated_block{});
+    done += run_stage(constraint_threads, "gen_constraint_thread_", to - from, [&](size_t k) {
+      const item& it = items[from + k];
+      if (it.count == 0) return;
+      try {
+        blocks[k] = compilers[it.constraint]->generate_block(it.first, it.count);
+      } catch (const std::exception& e) {
+        blocks[k].error = std::string("exception: ") + e.what();
+      }
+    });
+    for (size_t k = from; k < to; ++k) {
+      compiler& c = *compilers[items[k].constraint];
+      if (!blocks[k - from].error.empty()) c.add_error(blocks[k - from].error);
+      if (c.per_combination()) {
+        for (const auto& b : c.get_result()) append(b);
+        c.clear_result();
+      } else {
+        append(blocks[k - from]);
+        blocks[k - from] = generated_block{};
+      }
+      if (items[k].last) {
+        c.write_var_indexes();
+        released += c.template_literals();
+        c.release_template();
+      }
+    }
+    // Released templates go back to the system before the storage grows over them.
+    if (released > (4u << 20)) {
+      malloc_trim(0);
+      released = 0;
+    }
+  }
+  ZR_LOGF(info, encd, "generate_constraints", "[%d] Constraints generation completed (items = %d). {threads = %d (%zd)} Duration = %s",
+          6, static_cast<int>(compilers.size()), constraint_threads, static_cast<size_t>(done),
+          duration_text(get_system_time() - start).c_str());
+}
+
+void formula_encoder_impl::stage_build() {
+  stage_number = 7;
+  if (debug_mode()) {
+    dictionary->mapping->build_inverse_map();
+    if (!dictionary->mapping->check_inverse_map())
+      ZR_LOGF(warning, encd, "build_cnf_storage", "%s", "Invalid inverse map in var dictionary");
+  }
+  const uint64_t start = get_system_time();
+  sat::wcnf_storage& storage = *result;
+  const uint64_t business = dictionary->business_var_count();
+  uint64_t aux_total = 0;
+  for (const auto& c : compilers)
+    if (!c->failed()) aux_total += c->offset();
+  for (int l : another_witness)
+    if (l != 0 && static_cast<uint64_t>(std::abs(static_cast<int64_t>(l))) < business) {
+      storage.add_int(l);
+      storage.add_int(0);
+    }
+  const uint64_t numbered = business + aux_total - 1;
+  storage.set_variable_count(std::max<uint64_t>(storage.get_received_variable_max_value(), numbered));
+  storage.set_clause_count(storage.get_received_clause_count());
+  ZR_LOGF(info, encd, "build_cnf_storage", "[%d] CNF storage generation completed (items = %zd): max vars = %zd. Duration = %s",
+          7, compilers.size(), static_cast<size_t>(storage.get_variable_count()),
+          duration_text(get_system_time() - start).c_str());
+}
+
+bool formula_encoder_impl::generate_cnf() {
+  if (!dictionary) return false;
+  ZR_LOGF(info, encd, "generate_cnf", "%s",
+          "--------------------------------------------------------------------------- [formula encoder starts]");
+  ZR_LOGF(notice, encd, "generate_cnf", "%s", "formula encoder : CNF generation is starting.");
+  if (auto_threads) {
+    const uint32_t c = std::max(1u, std::thread::hardware_concurrency()) / 2;
+    const uint64_t n = compilers.size(), h = n / 2;
+    uint64_t p = h;
+    if (n > 3) {
+      p = 1;
+      while (p < h) p <<= 1;
+    }
+    const uint32_t t = static_cast<uint32_t>(std::max<uint64_t>(c, p / 2));
+    parse_threads = std::max(parse_threads, t);
+    template_threads = std::max(template_threads, t);
+    constraint_threads = std::max(constraint_threads, t / 2);
+  }
+  // No stage runs more threads than the machine has cores.
+  parse_threads = capped(parse_threads);
+  check_threads = capped(check_threads);
+  forall_threads = capped(forall_threads);
+  template_threads = capped(template_threads);
+  constraint_threads = capped(constraint_threads);
+  const uint64_t start = get_system_time();
+  dictionary->mapping->build_inverse_map();
+  failed_count = 0;
+  failures.clear();
+  bool completed = false;
+  try {
+    stage_front();
+    stage_offsets();
+    stage_constraints();
+    stage_build();
+    completed = true;
+  } catch (const std::exception& e) {
+    ZR_LOGF(error, encd, "generate_cnf", "Exception: %s", e.what());
+  } catch (...) {
+    ZR_LOGF(error, encd, "generate_cnf", "Unknown exception: %d", 0);
+  }
+  for (const auto& c : compilers) {
+    if (!c->failed()) continue;
+    ++failed_count;
+    for (const auto& e : c->get_errors()) {
+      ZR_LOGF(error, encd, "generate_cnf", "Constraint [%zd] failed: %s | %s", static_cast<size_t>(c->get_id()), e.c_str(),
+              c->get_expr_info().expression.c_str());
+      if (failures.size() < 1000) failures.push_back("constraint " + std::to_string(c->get_id()) + ": " + e);
+    }
+  }
+  if (!completed && failed_count == 0) failed_count = 1;
+  if (clear_compiles) compilers.clear();
+  ZR_LOGF(notice, encd, "generate_cnf", "formula encoder : CNF generation completed. Duration = %s",
+          duration_text(get_system_time() - start).c_str());
+  if (failed_count > 0)
+    ZR_LOGF(error, encd, "generate_cnf", "formula encoder : %zd constraint(s) failed", static_cast<size_t>(failed_count));
+  ZR_LOGF(info, encd, "generate_cnf", "%s",
+          "------------------------------------------------------------------------- [formula encoder finished]");
+  return completed && failed_count == 0;
+}
+
+bool formula_encoder_impl::check_another_witness() {
+  const uint64_t business = get_business_var_count();
+  if (witness.size() != another_witness.size()) {
+    ZR_LOGF(warning, encd, "check_another_witness", "%s", "Count witness cpp != python");
+    return false;
+  }
+  if (business == 0 || business - 1 > witness.size()) {
+    ZR_LOGF(warning, encd, "check_another_witness", "Number of business var cpp (%zd) > witness cpp size (%zd)",
+            static_cast<size_t>(business), witness.size());
+    return false;
+  }
+  for (uint64_t i = 0; i + 1 < business; ++i)
+    if (witness[i] != another_witness[i]) {
+      ZR_LOGF(warning, encd, "check_another_witness", "%s", "Witness python != witness cpp");
+      return false;
+    }
+  return true;
+}
+
+bool formula_encoder_impl::run_print(const std::string& file_name) {
+  if (file_name.empty()) {
+    ZR_LOGF(warning, encd, "run_print", "%s", "run print: Eval (python) file name is empty.");
+    return false;
+  }
+  global_root* root = global_root::s_instance;
+  std::shared_ptr<fs::i_file> file = root && root->file_system() ? root->file_system()->open_read_file(file_name) : nullptr;
+  if (!file || file->get_file_size() == 0) {
+    ZR_LOGF(warning, encd, "run_print", "Unable to open and read eval(python) file: <%s>", file_name.c_str());
+    return false;
+  }
+  std::string text(file->get_file_size(), '\0');
+  if (file->read_buf(text.data(), text.size()) < text.size() || text.empty()) {
+    ZR_LOGF(warning, encd, "run_print", "Unable to read all data from eval(python) file: <%s>", file_name.c_str());
+    return false;
+  }
+  return compiler::parse_text_only(text);
 }
 
 }  // namespace zr::enc

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/lp_certificate.hpp"
 #include "common/test_files.hpp"
 #include "lp/formats/lp_parser_system.hpp"
 #include "lp/ulmo/storage_problem.hpp"
@@ -26,13 +27,12 @@ inline std::filesystem::path temp_dir() {
   return dir;
 }
 
-// Reads a shared model; .gz files are unpacked into the temporary folder first.
-inline std::shared_ptr<zr::lp::lp_storage> load_shared(const std::string& rel) {
-  std::string path = data_dir() + "/" + rel;
-  if (rel.size() > 3 && rel.substr(rel.size() - 3) == ".gz") {
+// Reads an LP file; a .gz file is unpacked into the temporary folder first.
+inline std::shared_ptr<zr::lp::lp_storage> load_model(std::string path) {
+  if (path.size() > 3 && path.substr(path.size() - 3) == ".gz") {
     std::string text;
     if (!test_files::read_text(path, text)) return {};
-    std::string base = std::filesystem::path(rel).stem().string();
+    std::string base = std::filesystem::path(path).stem().string();
     path = test_files::write_file(temp_dir() / base, text);
   }
   zr::ulmo::lp_parser_system sys;
@@ -40,9 +40,14 @@ inline std::shared_ptr<zr::lp::lp_storage> load_shared(const std::string& rel) {
   return sys.load_file_data(path);
 }
 
-// Known optimum of a shared LP from answers.csv.
-inline bool known_answer(const std::string& rel, double& value) {
-  std::ifstream in(data_dir() + "/answers.csv");
+// Reads a model of the test data.
+inline std::shared_ptr<zr::lp::lp_storage> load_shared(const std::string& rel) {
+  return load_model(data_dir() + "/" + rel);
+}
+
+// Known optimum of the LP `rel` (a path below `dir`) from `dir`/answers.csv.
+inline bool known_answer(const std::string& rel, double& value, const std::string& dir = data_dir()) {
+  std::ifstream in(dir + "/answers.csv");
   std::string line;
   while (std::getline(in, line)) {
     std::stringstream ss(line);
@@ -65,53 +70,18 @@ inline ::testing::AssertionResult certificate_ok(const zr::ulmo::lp_problem& p, 
   if (r.outcome != zr::ulmo::simplex_outcome::optimal) return ::testing::AssertionFailure() << "not optimal";
   if (static_cast<int32_t>(r.x.size()) != p.cols || static_cast<int32_t>(r.row_dual.size()) != p.rows)
     return ::testing::AssertionFailure() << "sizes";
-  std::vector<double> act(p.rows, 0.0);
-  double scale_x = 1.0;
-  for (int32_t j = 0; j < p.cols; ++j) {
-    scale_x = std::max(scale_x, std::fabs(r.x[j]));
-    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) act[p.a.index[e]] += p.a.value[e] * r.x[j];
-  }
-  const double ptol = tol * scale_x;
-  for (int32_t j = 0; j < p.cols; ++j)
-    if (r.x[j] < p.col_lower[j] - ptol || r.x[j] > p.col_upper[j] + ptol)
-      return ::testing::AssertionFailure() << "column " << j << " out of bounds: " << r.x[j];
-  for (int32_t i = 0; i < p.rows; ++i)
-    if (act[i] < p.row_lower[i] - ptol || act[i] > p.row_upper[i] + ptol)
-      return ::testing::AssertionFailure() << "row " << i << " violated: " << act[i];
-  // Dual objective: sum of y_i times the active border plus reduced costs times bounds.
-  double cmax = 1.0;
-  for (double c : p.cost) cmax = std::max(cmax, std::fabs(c));
-  const double dtol = tol * cmax * 10;
-  double primal = 0.0, dual = 0.0;
-  for (int32_t j = 0; j < p.cols; ++j) {
-    primal += p.cost[j] * r.x[j];
-    double d = p.cost[j];
-    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) d -= p.a.value[e] * r.row_dual[p.a.index[e]];
-    if (d > dtol) {
-      if (!std::isfinite(p.col_lower[j])) return ::testing::AssertionFailure() << "dual infeasible column " << j;
-      dual += d * p.col_lower[j];
-    } else if (d < -dtol) {
-      if (!std::isfinite(p.col_upper[j])) return ::testing::AssertionFailure() << "dual infeasible column " << j;
-      dual += d * p.col_upper[j];
-    } else {
-      dual += d * r.x[j];
-    }
-  }
-  for (int32_t i = 0; i < p.rows; ++i) {
-    const double y = r.row_dual[i];
-    if (y > dtol) {
-      if (!std::isfinite(p.row_lower[i])) return ::testing::AssertionFailure() << "dual infeasible row " << i;
-      dual += y * p.row_lower[i];
-    } else if (y < -dtol) {
-      if (!std::isfinite(p.row_upper[i])) return ::testing::AssertionFailure() << "dual infeasible row " << i;
-      dual += y * p.row_upper[i];
-    } else {
-      dual += y * act[i];
-    }
-  }
-  if (std::fabs(primal - dual) > 1e-6 * std::max(1.0, std::fabs(primal)))
-    return ::testing::AssertionFailure() << "duality gap: primal " << primal << " dual " << dual;
-  return ::testing::AssertionSuccess();
+  lp_certificate::lp_view v;
+  v.rows = p.rows;
+  v.cols = p.cols;
+  v.start = p.a.start.data();
+  v.index = p.a.index.data();
+  v.value = p.a.value.data();
+  v.cost = p.cost.data();
+  v.col_lower = p.col_lower.data();
+  v.col_upper = p.col_upper.data();
+  v.row_lower = p.row_lower.data();
+  v.row_upper = p.row_upper.data();
+  return lp_certificate::optimal(v, r.x.data(), r.row_dual.data(), tol);
 }
 
 }  // namespace ulmo_test

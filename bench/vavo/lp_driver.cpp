@@ -1,0 +1,110 @@
+// vavo_lp_driver <model file> <vavo|ulmo> [time limit seconds]
+// Reads the model, solves it with default options and prints one line:
+//   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lp/formats/lp_parser_system.hpp"
+#include "lp/ulmo/storage_problem.hpp"
+#include "model/lp_storage.hpp"
+#include "vavo/lp_data/HgSolution.hpp"
+#include "vavo/simplex/SimplexDataK.hpp"
+
+namespace {
+
+bool toHgLp(const zr::lp::lp_storage& s, vavo::HgLp& lp) {
+  const int m = static_cast<int>(s.get_row_count()), n = static_cast<int>(s.get_col_count());
+  lp.num_col_ = n;
+  lp.num_row_ = m;
+  lp.sense_ = s.get_maximization() ? vavo::ObjSense::kMaximize : vavo::ObjSense::kMinimize;
+  lp.offset_ = s.get_objective_offset();
+  for (int j = 0; j < n; j++) {
+    lp.col_cost_.push_back(s.get_objective_coef(j));
+    lp.col_lower_.push_back(s.get_lower_var_bound(j));
+    lp.col_upper_.push_back(s.get_upper_var_bound(j));
+  }
+  for (int i = 0; i < m; i++) {
+    lp.row_lower_.push_back(s.get_row_left_border(i));
+    lp.row_upper_.push_back(s.get_row_right_border(i));
+  }
+  std::vector<int> count(n + 1, 0);
+  for (const auto& c : s.get_cells()) {
+    if (static_cast<int>(c.row) >= m || static_cast<int>(c.col) >= n) return false;
+    count[c.col + 1]++;
+  }
+  for (int j = 0; j < n; j++) count[j + 1] += count[j];
+  vavo::HgSparseMatrix& a = lp.a_matrix_;
+  a.num_col_ = n;
+  a.num_row_ = m;
+  a.start_ = count;
+  a.index_.resize(count[n]);
+  a.value_.resize(count[n]);
+  std::vector<int> fill(count.begin(), count.end() - 1);
+  for (const auto& c : s.get_cells()) {
+    const int p = fill[c.col]++;
+    a.index_[p] = static_cast<int>(c.row);
+    a.value_[p] = c.value;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <model file> <vavo|ulmo> [time limit]\n", argv[0]);
+    return 2;
+  }
+  const std::string file = argv[1], solver = argv[2];
+  const double time_limit = argc > 3 ? std::atof(argv[3]) : 0.0;
+  const auto t0 = std::chrono::steady_clock::now();
+  zr::ulmo::lp_parser_system sys;
+  if (!sys.init()) return 3;
+  auto storage = sys.load_file_data(file);
+  if (!storage) {
+    std::fprintf(stderr, "cannot read %s\n", file.c_str());
+    return 3;
+  }
+  double objective = 0;
+  long iterations = 0;
+  std::string status;
+  if (solver == "ulmo") {
+    zr::ulmo::storage_problem sp;
+    std::string err;
+    if (!zr::ulmo::build_problem(*storage, sp, err)) return 3;
+    zr::ulmo::simplex_options opt;
+    opt.dual = true;
+    if (time_limit > 0) opt.time_limit = time_limit;
+    const auto r = zr::ulmo::solve_lp(sp.problem, opt);
+    objective = zr::ulmo::storage_objective(sp, r);
+    iterations = static_cast<long>(r.phase_one_iterations + r.phase_two_iterations);
+    status = r.outcome == zr::ulmo::simplex_outcome::optimal ? "Optimal" : "Other";
+  } else {
+    vavo::HgLp lp;
+    if (!toHgLp(*storage, lp)) return 3;
+    vavo::HgOptions options;
+    options.output_flag = false;
+    if (time_limit > 0) options.time_limit = time_limit;
+    vavo::HgTimer timer;
+    vavo::HgSubSolverCallTime call_time;
+    call_time.initialise();
+    vavo::SimplexDataK ekk;
+    vavo::HgCallback callback;
+    vavo::HgBasis basis;
+    vavo::HgSolution solution;
+    vavo::HgInfo info;
+    info.invalidate();
+    timer.start(timer.run_clock);
+    vavo::HgLpSolverObject so(lp, basis, solution, info, ekk, callback, options, timer, call_time);
+    vavo::solveLp(so, "bench");
+    objective = info.objective_function_value;
+    iterations = info.simplex_iteration_count;
+    status = vavo::utilModelStatusToString(so.model_status_);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("%.4f %ld %.12g %s\n", seconds, iterations, objective, status.c_str());
+  return 0;
+}

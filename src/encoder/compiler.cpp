@@ -1,0 +1,1168 @@
+#include "encoder/compiler.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <unordered_map>
+
+#include "TLexer2.h"
+#include "TParser2.h"
+#include "bxpr/bxp.hpp"
+#include "encoder/main_analyzer.hpp"
+#include "encoder/util.hpp"
+#include "framework/base_time.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
+#include "framework/log.hpp"
+#include "pb/auxvarmanager.hpp"
+#include "pb/clausedatabase.hpp"
+#include "pb/pb2cnf.hpp"
+#include "pb/pbconfig.hpp"
+#include "pb/pbconstraint.hpp"
+#include "runtime/i_log_manager.hpp"
+
+namespace zr::enc {
+
+namespace {
+
+constexpr int64_t c_int_max = std::numeric_limits<int32_t>::max();
+constexpr int64_t c_int_min = std::numeric_limits<int32_t>::min();
+// Most generator bodies one compile may expand.
+constexpr uint64_t c_max_expansions = 20'000'000;
+
+struct needs_binding {};
+struct compile_failure {
+  std::string text;
+};
+
+[[noreturn]] void failure(const std::string& text) { throw compile_failure{text}; }
+
+int64_t checked(int64_t v) {
+  if (v > c_int_max || v < c_int_min) failure("an arithmetic value does not fit 32 bits: " + std::to_string(v));
+  return v;
+}
+
+// Leading blanks of a text must not read as an indentation the grammar rejects.
+std::string dedent(const std::string& text) {
+  size_t common = std::string::npos;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    size_t k = pos;
+    while (k < end && (text[k] == ' ' || text[k] == '\t')) ++k;
+    if (k < end && text[k] != '\r' && text[k] != '#') common = std::min(common, k - pos);
+    pos = end + 1;
+  }
+  if (common == std::string::npos || common == 0) return text;
+  std::string out;
+  out.reserve(text.size());
+  pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    const bool last = end == std::string::npos;
+    if (last) end = text.size();
+    size_t cut = 0;
+    while (cut < common && pos + cut < end && (text[pos + cut] == ' ' || text[pos + cut] == '\t')) ++cut;
+    out.append(text, pos + cut, end - pos - cut);
+    if (!last) out += '\n';
+    pos = end + 1;
+  }
+  return out;
+}
+
+bool valid_utf8(const std::string& s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t len;
+    uint32_t cp;
+    if (c < 0x80) { ++i; continue; }
+    if ((c >> 5) == 0x6) len = 2, cp = c & 0x1F;
+    else if ((c >> 4) == 0xE) len = 3, cp = c & 0x0F;
+    else if ((c >> 3) == 0x1E) len = 4, cp = c & 0x07;
+    else return false;
+    if (i + len > n) return false;
+    for (size_t k = 1; k < len; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d >> 6) != 0x2) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+// ---- the template builder ----
+
+class builder {
+ public:
+  builder(const var_dictionary& d, const std::vector<range_data>& f, const std::vector<int64_t>* bound,
+          const compiler_init_param& p)
+      : dict(d), foralls(f), bound_values(bound), param(p) {}
+
+  void compile_root(const base_expression* root, type_expr type, uint64_t weight);
+  clause_template t;
+
+ private:
+  affine eval(const math_expr& m);
+  int64_t value(const math_expr& m) {
+    affine a = eval(m);
+    if (!a.terms.empty()) throw needs_binding{};
+    return a.c;
+  }
+  int32_t element(const elem_array_expr& e);
+  int32_t new_aux(bool pb = false) {
+    t.vars.push_back(local_var{-1, t.aux_count++, pb, {}});
+    return static_cast<int32_t>(t.vars.size() - 1);
+  }
+  void add_clause(const std::vector<int32_t>& lits);
+  range_data range_values(const range& r);
+  template <class F>
+  void expand(const std::vector<range_ptr>& ranges, size_t k, const F& body);
+  void linear(const base_expression* n, int64_t factor, std::map<int32_t, int64_t>& terms, int64_t& constant);
+  bool constant_value(const base_expression* n, int64_t& v);
+  void pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>& out);
+  bxpr::bx_t bxvar(int32_t id);
+  bxpr::bx_t boolean(const base_expression* n);
+  void flatten(const base_expression* n, std::vector<bxpr::bx_t>& out);
+  int32_t local_of(const bxpr::bx_t& lit);
+  void to_clauses(const bxpr::bx_t& f);
+
+  const var_dictionary& dict;
+  const std::vector<range_data>& foralls;
+  const std::vector<int64_t>* bound_values;
+  const compiler_init_param& param;
+  std::vector<std::pair<std::string, int64_t>> stack;  // generator indexes, innermost last
+  std::map<std::string, int32_t> elements;
+  bxpr::Context ctx;
+  std::vector<bxpr::bx_t> local_bx;
+  std::unordered_map<uint32_t, int32_t> local_of_bx;
+  uint64_t expansions = 0;
+};
+
+affine builder::eval(const math_expr& m) {
+  using op = math_expr::op;
+  affine r;
+  switch (m.operation) {
+    case op::number: r.c = checked(m.value); return r;
+    case op::name: {
+      for (size_t k = stack.size(); k-- > 0;)
+        if (stack[k].first == m.var) {
+          r.c = stack[k].second;
+          return r;
+        }
+      for (size_t s = 0; s < foralls.size(); ++s)
+        if (foralls[s].name == m.var) {
+          if (bound_values != nullptr) r.c = (*bound_values)[s];
+          else r.terms.emplace_back(static_cast<uint32_t>(s), 1);
+          return r;
+        }
+      failure("unknown index name '" + m.var + "'");
+    }
+    case op::negate: {
+      r = eval(*m.a);
+      r.c = checked(-r.c);
+      for (auto& [s, c] : r.terms) c = checked(-c);
+      return r;
+    }
+    case op::plus:
+    case op::minus: {
+      affine a = eval(*m.a), b = eval(*m.b);
+      const int64_t sign = m.operation == op::plus ? 1 : -1;
+      r.c = checked(a.c + sign * b.c);
+      std::map<uint32_t, int64_t> sum(a.terms.begin(), a.terms.end());
+      for (auto [s, c] : b.terms) sum[s] = checked(sum[s] + sign * c);
+      for (auto [s, c] : sum)
+        if (c != 0) r.terms.emplace_back(s, c);
+      return r;
+    }
+    case op::multiply: {
+      affine a = eval(*m.a), b = eval(*m.b);
+      if (!a.terms.empty() && !b.terms.empty()) throw needs_binding{};
+      const affine& var = a.terms.empty() ? b : a;
+      const int64_t k = a.terms.empty() ? a.c : b.c;
+      r.c = checked(var.c * k);
+      if (k != 0)
+        for (auto [s, c] : var.terms) r.terms.emplace_back(s, checked(c * k));
+      return r;
+    }
+    case op::div: {
+      affine a = eval(*m.a), b = eval(*m.b);
+      if (!a.terms.empty() || !b.terms.empty()) throw needs_binding{};
+      if (b.c == 0) failure("division by zero in " + m.to_string());
+      r.c = checked(a.c / b.c);
+      return r;
+    }
+  }
+  failure("unsupported arithmetic");
+}
+
+int32_t builder::element(const elem_array_expr& e) {
+  const int a = dict.find_index(e.array);
+  if (a < 0) failure("'" + e.array + "' is not a declared variable array");
+  const var_specification& spec = dict.specifications[a];
+  if (e.indexes.size() < spec.key_dims || e.indexes.size() > var_specification::max_dims)
+    failure("'" + e.array + "' needs " + std::to_string(spec.key_dims) + " indexes: " + e.to_string());
+  local_var v;
+  v.array = a;
+  std::string key = std::to_string(a);
+  bool constant = true;
+  for (const auto& m : e.indexes) {
+    affine x = eval(*m);
+    if (!x.terms.empty()) constant = false;
+    key += '|' + std::to_string(x.c);
+    for (auto [s, c] : x.terms) key += ',' + std::to_string(s) + ':' + std::to_string(c);
+    v.index.push_back(std::move(x));
+  }
+  if (constant) {
+    std::vector<int64_t> idx;
+    for (const auto& x : v.index) idx.push_back(x.c);
+    uint64_t serial;
+    if (!spec.serial_of(idx.data(), idx.size(), serial)) {
+      std::string text = e.array + "[";
+      for (size_t k = 0; k < idx.size(); ++k) text += (k ? "," : "") + std::to_string(idx[k]);
+      failure("element out of range: " + text + "]");
+    }
+  }
+  auto [it, fresh] = elements.emplace(key, static_cast<int32_t>(t.vars.size()));
+  if (fresh) t.vars.push_back(std::move(v));
+  return it->second;
+}
+
+void builder::add_clause(const std::vector<int32_t>& lits) {
+  if (lits.empty()) {
+    // A constraint that is false stays as an unsatisfiable pair of clauses.
+    const int32_t r = new_aux() + 1;
+    t.hard.insert(t.hard.end(), {r, 0, -r, 0});
+    return;
+  }
+  t.hard.insert(t.hard.end(), lits.begin(), lits.end());
+  t.hard.push_back(0);
+}
+
+range_data builder::range_values(const range& r) {
+  range_data out;
+  if (r.type == range_type::interval) {
+    out.interval = true;
+    out.begin = value(*r.values[0]);
+    out.end = value(*r.values[1]);
+    if (out.begin < 0 || out.end < 0) failure("negative range value in " + r.to_string());
+  } else {
+    for (const auto& m : r.values) {
+      const int64_t v = value(*m);
+      if (v < 0) failure("negative range value in " + r.to_string());
+      out.values.push_back(v);
+    }
+  }
+  return out;
+}
+
+template <class F>
+void builder::expand(const std::vector<range_ptr>& ranges, size_t k, const F& body) {
+  if (k == ranges.size()) {
+    if (++expansions > c_max_expansions) failure("a generator expands to too many terms");
+    body();
+    return;
+  }
+  const range_data d = range_values(*ranges[k]);
+  for (uint64_t i = 0; i < d.size(); ++i) {
+    stack.emplace_back(ranges[k]->name, d.at(i));
+    expand(ranges, k + 1, body);
+    stack.pop_back();
+  }
+}
+
+bool builder::constant_value(const base_expression* n, int64_t& v) {
+  if (n->get_kind() == bformula_type::constant) {
+    v = value(*static_cast<const const_expr*>(n)->value);
+    return true;
+  }
+  if (n->get_kind() != bformula_type::logic) return false;
+  const auto* l = static_cast<const logic_expr*>(n);
+  std::vector<int64_t> xs;
+  for (const auto& c : l->children) {
+    int64_t x;
+    if (!constant_value(c.get(), x)) return false;
+    xs.push_back(x);
+  }
+  if (xs.size() == 1) {
+    if (l->operation == logic_op::minus) return v = checked(-xs[0]), true;
+    if (l->operation == logic_op::plus) return v = xs[0], true;
+    return false;
+  }
+  if (xs.size() != 2) return false;
+  switch (l->operation) {
+    case logic_op::plus: v = checked(xs[0] + xs[1]); return true;
+    case logic_op::minus: v = checked(xs[0] - xs[1]); return true;
+    case logic_op::multi: v = checked(xs[0] * xs[1]); return true;
+    case logic_op::div:
+      if (xs[1] == 0) failure("division by zero in " + n->to_string());
+      v = checked(xs[0] / xs[1]);
+      return true;
+    case logic_op::power: {
+      if (xs[1] < 0) failure("negative exponent in " + n->to_string());
+      int64_t p = 1;
+      for (int64_t k = 0; k < xs[1]; ++k) {
+        p = checked(p * xs[0]);
+        if (p == 0 || p == 1) break;
+      }
+      v = p;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void builder::linear(const base_expression* n, int64_t factor, std::map<int32_t, int64_t>& terms, int64_t& constant) {
+  auto add = [&](int64_t& slot, int64_t w) {
+    if (__builtin_add_overflow(slot, w, &slot)) failure("a weight does not fit 64 bits");
+  };
+  auto mul = [&](int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_mul_overflow(a, b, &r)) failure("a weight does not fit 64 bits");
+    return r;
+  };
+  int64_t c;
+  switch (n->get_kind()) {
+    case bformula_type::element_array:
+      add(terms[element(*static_cast<const elem_array_expr*>(n))], factor);
+      return;
+    case bformula_type::constant:
+      add(constant, mul(factor, value(*static_cast<const const_expr*>(n)->value)));
+      return;
+    case bformula_type::extract:
+      for (const auto& ch : n->children) linear(ch.get(), factor, terms, constant);
+      return;
+    case bformula_type::function: {
+      const auto* op = static_cast<const operation_expr*>(n);
+      if (op->operation != expr_op_type::sum && op->operation != expr_op_type::ranged)
+        failure("unsupported function in a sum: " + n->to_string());
+      expand(op->ranges, 0, [&] {
+        for (const auto& ch : op->children) linear(ch.get(), factor, terms, constant);
+      });
+      return;
+    }
+    case bformula_type::logic: {
+      const auto* l = static_cast<const logic_expr*>(n);
+      if (constant_value(n, c)) {
+        add(constant, mul(factor, c));
+        return;
+      }
+      const auto& ch = l->children;
+      if (ch.size() == 1 && (l->operation == logic_op::minus || l->operation == logic_op::plus)) {
+        linear(ch[0].get(), l->operation == logic_op::minus ? mul(factor, -1) : factor, terms, constant);
+        return;
+      }
+      if (ch.size() != 2) break;
+      switch (l->operation) {
+        case logic_op::plus:
+          linear(ch[0].get(), factor, terms, constant);
+          linear(ch[1].get(), factor, terms, constant);
+          return;
+        case logic_op::minus:
+          linear(ch[0].get(), factor, terms, constant);
+          linear(ch[1].get(), mul(factor, -1), terms, constant);
+          return;
+        case logic_op::multi:
+          if (constant_value(ch[0].get(), c)) return linear(ch[1].get(), mul(factor, c), terms, constant);
+          if (constant_value(ch[1].get(), c)) return linear(ch[0].get(), mul(factor, c), terms, constant);
+          failure("non-linear product: " + n->to_string());
+        case logic_op::power: {
+          if (!constant_value(ch[1].get(), c) || c < 1) failure("non-linear power: " + n->to_string());
+          std::map<int32_t, int64_t> base;
+          int64_t base_const = 0;
+          linear(ch[0].get(), 1, base, base_const);
+          std::erase_if(base, [](const auto& p) { return p.second == 0; });
+          if (base.size() != 1 || base_const != 0) failure("non-linear power: " + n->to_string());
+          // For a 0/1 variable (w x)^k = w^k x.
+          int64_t w = 1;
+          for (int64_t k = 0; k < c; ++k) w = mul(w, base.begin()->second);
+          add(terms[base.begin()->first], mul(factor, w));
+          return;
+        }
+        case logic_op::div: failure("division of a variable: " + n->to_string());
+        default: break;
+      }
+      break;
+    }
+    default: break;
+  }
+  failure("not a linear expression: " + n->to_string());
+}
+
+void builder::pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>& out) {
+  out.clear();
+  if (q.children.empty() || !q.bound) failure("malformed inequality");
+  std::map<int32_t, int64_t> terms;
+  int64_t constant = 0;
+  linear(q.children[0].get(), 1, terms, constant);
+  int64_t rhs = value(*q.bound);
+  // A constant on the left side moves into the bound.
+  if (__builtin_sub_overflow(rhs, constant, &rhs)) failure("the bound does not fit 64 bits");
+  PBL::Comparator cmp = PBL::Comparator::BOTH;
+  switch (q.relation) {
+    case ineq_kind::equal: cmp = PBL::Comparator::BOTH; break;
+    case ineq_kind::leq: cmp = PBL::Comparator::LEQ; break;
+    case ineq_kind::geq: cmp = PBL::Comparator::GEQ; break;
+    case ineq_kind::less: cmp = PBL::Comparator::LEQ, rhs -= 1; break;
+    case ineq_kind::great: cmp = PBL::Comparator::GEQ, rhs += 1; break;
+    default: failure("unsupported relation in " + q.to_string());
+  }
+  std::vector<int32_t> vars;
+  std::vector<PBL::WeightedLit> lits;
+  for (auto [v, w] : terms) {
+    if (w == 0) continue;
+    vars.push_back(v);
+    lits.emplace_back(static_cast<int32_t>(vars.size()), w);
+  }
+  if (lits.empty()) {
+    const bool holds = cmp == PBL::Comparator::BOTH ? rhs == 0 : cmp == PBL::Comparator::LEQ ? 0 <= rhs : 0 >= rhs;
+    if (!holds) out.emplace_back();
+    return;
+  }
+  auto config = std::make_shared<PBConfigClass>();
+  config->pb_encoder = PB2CNF_PB_Encoder::ADDER;
+  std::vector<std::vector<int32_t>> clauses;
+  VectorClauseDatabase db(config, clauses);
+  AuxVarManager aux(static_cast<int>(vars.size()) + 1);
+  PB2CNF pb2cnf(config);
+  pb2cnf.encode2(PBL::PBConstraint(lits, cmp, rhs), db, aux);
+  std::unordered_map<int32_t, int32_t> aux_local;
+  const auto n = static_cast<int32_t>(vars.size());
+  for (const auto& cl : clauses) {
+    std::vector<int32_t> row;
+    row.reserve(cl.size());
+    for (int32_t l : cl) {
+      const int32_t a = std::abs(l);
+      int32_t id;
+      if (a <= n) {
+        id = vars[a - 1];
+      } else {
+        auto [it, fresh] = aux_local.emplace(a, 0);
+        if (fresh) it->second = new_aux(true);
+        id = it->second;
+      }
+      row.push_back(l < 0 ? -(id + 1) : id + 1);
+    }
+    out.push_back(std::move(row));
+  }
+}
+
+bxpr::bx_t builder::bxvar(int32_t id) {
+  if (static_cast<size_t>(id) >= local_bx.size()) local_bx.resize(id + 1);
+  if (!local_bx[id]) {
+    local_bx[id] = ctx.get_var("v" + std::to_string(id));
+    local_of_bx[std::static_pointer_cast<const bxpr::Literal>(local_bx[id])->get_id() >> 1] = id;
+  }
+  return local_bx[id];
+}
+
+void builder::flatten(const base_expression* n, std::vector<bxpr::bx_t>& out) {
+  if (n->get_kind() == bformula_type::extract) {
+    for (const auto& ch : n->children) flatten(ch.get(), out);
+    return;
+  }
+  if (n->get_kind() == bformula_type::function && static_cast<const operation_expr*>(n)->operation == expr_op_type::ranged) {
+    const auto* op = static_cast<const operation_expr*>(n);
+    expand(op->ranges, 0, [&] {
+      for (const auto& ch : op->children) flatten(ch.get(), out);
+    });
+    return;
+  }
+  out.push_back(boolean(n));
+}
+
+bxpr::bx_t builder::boolean(const base_expression* n) {
+  switch (n->get_kind()) {
+    case bformula_type::element_array: return bxvar(element(*static_cast<const elem_array_expr*>(n)));
+    case bformula_type::logic: {
+      const auto* l = static_cast<const logic_expr*>(n);
+      if (l->operation == logic_op::neg && l->children.size() == 1) return bxpr::not_(boolean(l->children[0].get()));
+      if (l->operation == logic_op::and_ || l->operation == logic_op::or_)
+        failure("& and | are not supported, use bx.and_s / bx.or_s: " + n->to_string());
+      break;
+    }
+    case bformula_type::inequality: {
+      std::vector<std::vector<int32_t>> clauses;
+      pb_clauses(*static_cast<const inequality*>(n), clauses);
+      std::vector<bxpr::bx_t> parts;
+      for (const auto& cl : clauses) {
+        std::vector<bxpr::bx_t> lits;
+        for (int32_t l : cl) lits.push_back(l < 0 ? bxpr::not_(bxvar(-l - 1)) : bxvar(l - 1));
+        parts.push_back(lits.empty() ? bxpr::zero() : lits.size() == 1 ? lits[0] : bxpr::or_(lits));
+      }
+      return parts.empty() ? bxpr::one() : parts.size() == 1 ? parts[0] : bxpr::and_(parts);
+    }
+    case bformula_type::bx_expression: {
+      const auto* b = static_cast<const bx_expr*>(n);
+      if (b->operation == bxpr_op_type::one) return bxpr::one();
+      if (b->operation == bxpr_op_type::zero) return bxpr::zero();
+      std::vector<bxpr::bx_t> xs;
+      for (const auto& ch : b->children) flatten(ch.get(), xs);
+      switch (b->operation) {
+        case bxpr_op_type::or_s: return xs.empty() ? bxpr::zero() : bxpr::or_s(xs);
+        case bxpr_op_type::and_s: return xs.empty() ? bxpr::one() : bxpr::and_s(xs);
+        case bxpr_op_type::xor_s: return xs.empty() ? bxpr::zero() : bxpr::xor_s(xs);
+        case bxpr_op_type::eq_s: return xs.size() < 2 ? bxpr::one() : bxpr::eq_s(xs);
+        case bxpr_op_type::impl_s:
+          if (xs.size() != 2) failure("bx.impl_s takes two operands: " + n->to_string());
+          return bxpr::impl_s(xs[0], xs[1]);
+        case bxpr_op_type::ite_s:
+          if (xs.size() != 3) failure("bx.ite_s takes three operands: " + n->to_string());
+          return bxpr::ite_s(xs[0], xs[1], xs[2]);
+        default: break;
+      }
+      break;
+    }
+    case bformula_type::function: {
+      // Sum(... for ...) standing alone: all the elements it names.
+      const auto* op = static_cast<const operation_expr*>(n);
+      if (op->operation == expr_op_type::sum && !op->children.empty() &&
+          op->children[0]->get_kind() == bformula_type::function &&
+          static_cast<const operation_expr*>(op->children[0].get())->operation == expr_op_type::ranged) {
+        std::vector<bxpr::bx_t> xs;
+        flatten(op->children[0].get(), xs);
+        return xs.empty() ? bxpr::one() : bxpr::and_s(xs);
+      }
+      break;
+    }
+    default: break;
+  }
+  failure("not a Boolean formula: " + n->to_string());
+}
+
+int32_t builder::local_of(const bxpr::bx_t& lit) {
+  const uint32_t id = std::static_pointer_cast<const bxpr::Literal>(lit)->get_id();
+  auto [it, fresh] = local_of_bx.emplace(id >> 1, 0);
+  if (fresh) it->second = new_aux();  // a Tseytin variable
+  return (id & 1) ? it->second + 1 : -(it->second + 1);
+}
+
+void builder::to_clauses(const bxpr::bx_t& f) {
+  using K = bxpr::BaseExpr::Kind;
+  auto clause_of = [&](const bxpr::bx_t& c, std::vector<int32_t>& lits) -> bool {  // false: always true
+    lits.clear();
+    if (c->kind == K::ONE) return false;
+    if (c->kind == K::ZERO) return true;
+    if (c->kind == K::VAR || c->kind == K::COMP) {
+      lits.push_back(local_of(c));
+      return true;
+    }
+    if (c->kind != K::OR) failure("internal: the formula is not in conjunctive form");
+    for (const auto& a : std::static_pointer_cast<const bxpr::Operator>(c)->args) {
+      if (a->kind == K::ONE) return false;
+      if (a->kind == K::ZERO) continue;
+      if (a->kind != K::VAR && a->kind != K::COMP) failure("internal: the formula is not in conjunctive form");
+      lits.push_back(local_of(a));
+    }
+    return true;
+  };
+  std::vector<int32_t> lits;
+  if (f->kind == K::AND) {
+    for (const auto& c : std::static_pointer_cast<const bxpr::Operator>(f)->args)
+      if (clause_of(c, lits)) add_clause(lits);
+  } else if (clause_of(f, lits)) {
+    add_clause(lits);
+  }
+}
+
+void builder::compile_root(const base_expression* root, type_expr type, uint64_t weight) {
+  if (type == type_expr::target) {
+    const base_expression* sum = root;
+    bool minimize = true;
+    if (root->get_kind() == bformula_type::pb_inequality) {
+      minimize = static_cast<const objective_expr*>(root)->minimize;
+      sum = root->children[0].get();
+    }
+    std::map<int32_t, int64_t> terms;
+    int64_t constant = 0;
+    linear(sum, 1, terms, constant);
+    for (auto [v, w] : terms) {
+      if (w == 0) continue;
+      // Minimising w*x: a soft clause (~x) of weight w; a negative weight prefers x.
+      const bool want_false = minimize == (w > 0);
+      t.soft.emplace_back(want_false ? -(v + 1) : v + 1, w > 0 ? w : -w);
+    }
+    return;
+  }
+  if (root->get_kind() == bformula_type::pb_inequality) failure("an objective (to_maxsat) can only be a target");
+  const size_t hard_start = t.hard.size();
+  std::vector<std::vector<int32_t>> clauses;
+  if (root->get_kind() == bformula_type::inequality) {
+    pb_clauses(*static_cast<const inequality*>(root), clauses);
+    for (const auto& cl : clauses) add_clause(cl);
+  } else if (root->get_kind() == bformula_type::element_array) {
+    add_clause({element(*static_cast<const elem_array_expr*>(root)) + 1});
+  } else {
+    bxpr::bx_t f = boolean(root);
+    if (param.simplification) f = f->simplify();
+    if (f->kind != bxpr::BaseExpr::Kind::ZERO && f->kind != bxpr::BaseExpr::Kind::ONE) {
+      f = param.tseytin ? f->tseytin(ctx, "bx") : f->to_cnf();
+      if (!f) failure("the formula has no conjunctive form");
+    }
+    to_clauses(f);
+  }
+  if (type == type_expr::soft && t.hard.size() > hard_start) {
+    if (weight > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) failure("the weight does not fit 63 bits");
+    // One relaxation literal per constraint: hard clauses C | r and one soft clause ~r.
+    const int32_t r = new_aux() + 1;
+    std::vector<int32_t> relaxed;
+    relaxed.reserve(t.hard.size() - hard_start + t.hard.size() / 2);
+    for (size_t k = hard_start; k < t.hard.size(); ++k) {
+      if (t.hard[k] == 0) relaxed.push_back(r);
+      relaxed.push_back(t.hard[k]);
+    }
+    t.hard.resize(hard_start);
+    t.hard.insert(t.hard.end(), relaxed.begin(), relaxed.end());
+    t.soft.emplace_back(-r, static_cast<int64_t>(weight));
+  }
+}
+
+}  // namespace
+
+// ---- compiler ----
+
+void compiler_init_param::fill_from_param_mng() {
+  global_root* root = global_root::s_instance;
+  if (root == nullptr || root->param_manager() == nullptr) return;
+  store::i_param_manager* pm = root->param_manager();
+  simplification = pm->get_bool(207);
+  tseytin = pm->get_bool(208);
+  threads = pm->get_uint(221);
+  dump_result = pm->get_bool(202);
+  dump_var_indexes = pm->get_bool(203);
+  dump_constraint_ids = pm->get_bool(204);
+  aux_names = pm->get_bool(213);
+  log_file_name = root->log_manager() ? root->log_manager()->get_log_file_name() : std::string();
+  ZR_LOGF(info, encd, "fill_from_param_mng", "formula encoder : Simplification = %s; Tseytin = %s; Constraint encoding threads = %d",
+          simplification ? "true" : "false", tseytin ? "true" : "false", static_cast<int>(threads));
+}
+
+bool compiler::init(uint64_t identifier, const compiler_init_param& p) {
+  id = identifier;
+  param = p;
+  const bool any = p.dump_result || p.dump_var_indexes || p.dump_constraint_ids;
+  if (any && p.log_file_name.empty()) {
+    ZR_LOGF(warning, encd, "init", "%s", "Log file name is empty! Unable to create file name for result.");
+    return false;
+  }
+  if (p.dump_result) result_file = p.log_file_name + "_result.txt";
+  if (p.dump_var_indexes) var_indexes_file = p.log_file_name + "_var_indexes.txt";
+  if (p.dump_constraint_ids) constraint_ids_file = p.log_file_name + "_constraint_ids.txt";
+  return true;
+}
+
+void compiler::add_error(const std::string& text) {
+  if (errors.size() < 8) errors.push_back(text);
+}
+
+bool compiler::create_mission(const std::string& text) {
+  mission_ = std::make_shared<mission>(id, var_dict);
+  if (!valid_utf8(text)) {
+    mission_->add_error("the constraint text is not valid UTF-8");
+    return false;
+  }
+  antlr4::ANTLRInputStream input;
+  input.load(text);
+  antlr_pp::TLexer2 lexer(&input);
+  antl_error_listener errors_seen;
+  lexer.removeErrorListeners();
+  lexer.addErrorListener(&errors_seen);
+  antlr4::CommonTokenStream tokens(&lexer);
+  auto parser = std::make_shared<antlr_pp::TParser2>(&tokens);
+  parser->removeErrorListeners();
+  parser->addErrorListener(&errors_seen);
+  // First the fast SLL prediction that stops at the first error; only a text it cannot take
+  // is parsed again with full LL prediction and the reporting error strategy.
+  auto* simulator = parser->getInterpreter<antlr4::atn::ParserATNSimulator>();
+  simulator->setPredictionMode(antlr4::atn::PredictionMode::SLL);
+  parser->setErrorHandler(std::make_shared<antlr4::BailErrorStrategy>());
+  parser->quiet = true;
+  antlr_pp::TParser2::File_inputContext* tree = nullptr;
+  try {
+    tree = parser->file_input();
+  } catch (const antlr4::ParseCancellationException&) {
+    tree = nullptr;
+  }
+  if (tree == nullptr || parser->logged_places > 0 || tokens.LA(1) != antlr4::Token::EOF) {
+    tokens.seek(0);
+    parser->reset();
+    parser->quiet = false;
+    parser->SetVersion(3);
+    simulator->setPredictionMode(antlr4::atn::PredictionMode::LL);
+    parser->setErrorHandler(std::make_shared<antlr4::DefaultErrorStrategy>());
+    tree = parser->file_input();
+  }
+  main_formula_listener listener(mission_.get());
+  antlr4::tree::ParseTreeWalker::DEFAULT.walk(&listener, tree);
+  // The grammar's start rule may stop before the end: nothing of the text is dropped silently.
+  if (errors_seen.count == 0 && tokens.LA(1) != antlr4::Token::EOF)
+    mission_->add_error("the text cannot be read past line " + std::to_string(tokens.LT(1)->getLine()) + ": '" +
+                        tokens.LT(1)->getText() + "'");
+  if (errors_seen.count > 0) mission_->add_error("syntax error in the constraint text (see the antl lines above)");
+  return true;
+}
+
+bool compiler::parse_python_constraint() {
+  if (!constraint_ids_file.empty())
+    util::append_text_to_file(constraint_ids_file,
+                              std::string(ssb("%s ___ %s", expr_info.expression.c_str(), expr_info.foralls.c_str()).c_str()) + "\n");
+  const std::string text = dedent(expr_info.expression) + "\n" + dedent(expr_info.foralls);
+  const bool built = create_mission(text);
+  for (const auto& e : mission_->errors) add_error(e);
+  if (!built) {
+    ZR_LOGF(warning, encd, "parse_python_constraint", "Mission creation failed for compiler [%zd]", static_cast<size_t>(id));
+    return false;
+  }
+  if (!mission_->formula || !mission_->formula->expression) {
+    if (!mission_->formula) add_error("the text holds no constraint expression");
+    ZR_LOGF(warning, encd, "parse_python_constraint", "%s", "Error constraint parsing: formulas is empty!");
+    return false;
+  }
+  return errors.empty();
+}
+
+bool compiler::parse_text_only(const std::string& text) {
+  compiler c(type_expr::hard);
+  c.id = 0;
+  return c.create_mission(text);
+}
+
+namespace {
+
+bool uses_name(const base_expression* n, const std::string& name);
+
+bool math_uses(const math_expr* m, const std::string& name) {
+  if (m == nullptr) return false;
+  if (m->operation == math_expr::op::name) return m->var == name;
+  return math_uses(m->a.get(), name) || math_uses(m->b.get(), name);
+}
+
+bool uses_name(const base_expression* n, const std::string& name) {
+  if (n == nullptr) return false;
+  switch (n->get_kind()) {
+    case bformula_type::element_array:
+      for (const auto& m : static_cast<const elem_array_expr*>(n)->indexes)
+        if (math_uses(m.get(), name)) return true;
+      return false;
+    case bformula_type::constant: return math_uses(static_cast<const const_expr*>(n)->value.get(), name);
+    case bformula_type::inequality:
+      if (math_uses(static_cast<const inequality*>(n)->bound.get(), name)) return true;
+      break;
+    case bformula_type::function:
+      for (const auto& r : static_cast<const operation_expr*>(n)->ranges)
+        for (const auto& v : r->values)
+          if (math_uses(v.get(), name)) return true;
+      break;
+    default: break;
+  }
+  for (const auto& c : n->children)
+    if (uses_name(c.get(), name)) return true;
+  return false;
+}
+
+void check_counters(const base_expression* n, std::vector<std::string>& scope, uint64_t id) {
+  if (n == nullptr) return;
+  size_t pushed = 0;
+  if (n->get_kind() == bformula_type::function) {
+    for (const auto& r : static_cast<const operation_expr*>(n)->ranges) {
+      bool used = false;
+      for (const auto& c : n->children) used = used || uses_name(c.get(), r->name);
+      if (!used) ZR_LOGF(warning, encd, "check_ast_formula_same_one_index", "range with counter <%s> not using", r->name.c_str());
+      if (std::find(scope.begin(), scope.end(), r->name) != scope.end())
+        ZR_LOGF(warning, encd, "check_ast_formula_same_one_index",
+                "compiler [%zd]: range with counter <%s> in expression <%s>, already used in an enclosing expression",
+                static_cast<size_t>(id), r->name.c_str(), n->get_class_name().c_str());
+      scope.push_back(r->name);
+      ++pushed;
+    }
+  }
+  for (const auto& c : n->children) check_counters(c.get(), scope, id);
+  scope.resize(scope.size() - pushed);
+}
+
+}  // namespace
+
+bool compiler::check_ast() {
+  ast_checked = false;
+  if (!check_formulas()) return false;
+  std::vector<std::string> scope;
+  if (mission_->foralls)
+    for (const auto& r : mission_->foralls->ranges) {
+      if (!uses_name(mission_->formula->expression.get(), r->name))
+        ZR_LOGF(warning, encd, "check_ast_formula_same_one_index", "range with counter <%s> not using", r->name.c_str());
+      scope.push_back(r->name);
+    }
+  check_counters(mission_->formula->expression.get(), scope, id);
+  ast_checked = true;
+  return true;
+}
+
+namespace {
+
+// Foralls bounds are constants: nothing is bound when they are read.
+int64_t constant_of(const math_expr& x) {
+  using op = math_expr::op;
+  switch (x.operation) {
+    case op::number: return checked(x.value);
+    case op::negate: return checked(-constant_of(*x.a));
+    case op::plus: return checked(constant_of(*x.a) + constant_of(*x.b));
+    case op::minus: return checked(constant_of(*x.a) - constant_of(*x.b));
+    case op::multiply: return checked(constant_of(*x.a) * constant_of(*x.b));
+    case op::div: {
+      const int64_t q = constant_of(*x.b);
+      if (q == 0) failure("division by zero in " + x.to_string());
+      return checked(constant_of(*x.a) / q);
+    }
+    case op::name: failure("a Foralls bound must be a number: '" + x.var + "'");
+  }
+  failure("unsupported arithmetic");
+}
+
+}  // namespace
+
+bool compiler::generate_foralls() {
+  foralls.clear();
+  combinations = 0;
+  if (!check_formulas() || failed()) return false;
+  combinations = 1;
+  if (!mission_->foralls) return false;
+  for (const auto& r : mission_->foralls->ranges) {
+    range_data d;
+    d.name = r->name;
+    for (const auto& f : foralls)
+      if (f.name == d.name) {
+        add_error("the Foralls index '" + d.name + "' is given twice");
+        return false;
+      }
+    try {
+      if (r->type == range_type::interval) {
+        const int64_t b0 = constant_of(*r->values[0]), e0 = constant_of(*r->values[1]);
+        if (b0 < 0 || e0 < 0) failure("negative range value in Foralls " + r->to_string());
+        d.interval = true;
+        d.begin = b0;
+        d.end = e0;
+      } else {
+        for (const auto& m : r->values) {
+          const int64_t v = constant_of(*m);
+          if (v < 0) failure("negative range value in Foralls " + r->to_string());
+          d.values.push_back(v);
+        }
+      }
+    } catch (const compile_failure& f) {
+      add_error(f.text);
+      return false;
+    }
+    if (d.size() > 0 && combinations > c_max_combinations / d.size()) {
+      add_error("the Foralls ranges give more than " + std::to_string(c_max_combinations) + " index combinations");
+      combinations = 0;
+      return false;
+    }
+    combinations *= d.size();
+    foralls.push_back(std::move(d));
+  }
+  return true;
+}
+
+bool compiler::compile_template(clause_template& out, const std::vector<int64_t>* bound_values, std::string& error) const {
+  static const var_dictionary empty;
+  builder b(var_dict ? *var_dict : empty, foralls, bound_values, param);
+  try {
+    b.compile_root(mission_->formula->expression.get(), type, weight);
+  } catch (const compile_failure& f) {
+    error = f.text;
+    return false;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  out = std::move(b.t);
+  return true;
+}
+
+bool compiler::compile() {
+  tmpl = clause_template{};
+  by_combination = false;
+  aux_total = 0;
+  result.clear();
+  if (failed() || !check_formulas()) return false;
+  if (type == type_expr::soft && weight == 0) return true;  // nothing to pay for: no clause
+  std::string error;
+  try {
+    if (!compile_template(tmpl, nullptr, error)) {
+      add_error(error);
+      return false;
+    }
+  } catch (const needs_binding&) {
+    // The structure depends on a Foralls index: compiled per combination in blocks.
+    by_combination = true;
+    return true;
+  }
+  if (!check_element_ranges()) return false;
+  if (!result_file.empty()) util::append_text_to_file(result_file, mission_->formula->to_string() + "\n");
+  if (__builtin_mul_overflow(combinations, static_cast<uint64_t>(tmpl.aux_count), &aux_total) ||
+      aux_total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+    add_error("the constraint needs more auxiliary variables than 32-bit literals allow");
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Values of combination number d, the first Foralls item varying slowest.
+void decode(const std::vector<range_data>& f, uint64_t d, std::vector<int64_t>& values) {
+  values.assign(f.size(), 0);
+  for (size_t k = f.size(); k-- > 0;) {
+    const uint64_t n = f[k].size();
+    values[k] = f[k].at(d % n);
+    d /= n;
+  }
+}
+
+void next_combination(const std::vector<range_data>& f, std::vector<size_t>& pos, std::vector<int64_t>& values) {
+  for (size_t k = f.size(); k-- > 0;) {
+    if (++pos[k] < f[k].size()) {
+      values[k] = f[k].at(pos[k]);
+      return;
+    }
+    pos[k] = 0;
+    values[k] = f[k].at(0);
+  }
+}
+
+void positions_of(const std::vector<range_data>& f, uint64_t d, std::vector<size_t>& pos) {
+  pos.assign(f.size(), 0);
+  for (size_t k = f.size(); k-- > 0;) {
+    const uint64_t n = f[k].size();
+    pos[k] = d % n;
+    d /= n;
+  }
+}
+
+std::string combination_text(const std::vector<range_data>& f, const std::vector<int64_t>& values) {
+  std::string s;
+  for (size_t k = 0; k < f.size(); ++k) s += (k ? ", " : "") + f[k].name + "=" + std::to_string(values[k]);
+  return s;
+}
+
+}  // namespace
+
+void compiler::instantiate(const clause_template& t, const std::vector<int64_t>& values, uint64_t aux_first,
+                           uint64_t combination, generated_block& out) const {
+  const uint64_t business = business_count();
+  thread_local std::vector<int64_t> global;
+  thread_local std::vector<int64_t> idx;
+  global.resize(t.vars.size());
+  for (size_t v = 0; v < t.vars.size(); ++v) {
+    const local_var& lv = t.vars[v];
+    if (lv.array < 0) {
+      global[v] = static_cast<int64_t>(business + aux_first + lv.aux);
+    } else {
+      const var_specification& spec = var_dict->specifications[lv.array];
+      idx.resize(lv.index.size());
+      for (size_t k = 0; k < lv.index.size(); ++k) {
+        int64_t x = lv.index[k].c;
+        for (auto [s, c] : lv.index[k].terms) x += c * values[s];
+        idx[k] = x;
+      }
+      uint64_t serial;
+      if (!spec.serial_of(idx.data(), idx.size(), serial)) {
+        if (out.error.empty()) {
+          std::string text = spec.name + "[";
+          for (size_t k = 0; k < idx.size(); ++k) text += (k ? "," : "") + std::to_string(idx[k]);
+          out.error = "element out of range: " + text + "] at " + combination_text(foralls, values);
+        }
+        return;
+      }
+      global[v] = static_cast<int64_t>(spec.first_index + serial);
+    }
+    if (global[v] > c_int_max) {
+      if (out.error.empty()) out.error = "variable numbers exceed the 32-bit literal range";
+      return;
+    }
+  }
+  if (param.aux_names) {
+    // Names for the DIMACS comments: _pbct_aux / _bxpr_aux [constraint, combination, k].
+    for (size_t v = 0; v < t.vars.size(); ++v)
+      if (t.vars[v].array < 0)
+        out.aux_names.emplace_back(ssb("%s[%zd,%zd,%d]", t.vars[v].pb ? "_pbct_aux" : "_bxpr_aux",
+                                       static_cast<size_t>(id), static_cast<size_t>(combination),
+                                       static_cast<int>(t.vars[v].aux))
+                                       .c_str(),
+                                   global[v]);
+  }
+  const size_t start = out.hard.size();
+  size_t clause_start = start;
+  for (int32_t l : t.hard) {
+    if (l == 0) {
+      std::sort(out.hard.begin() + static_cast<std::ptrdiff_t>(clause_start), out.hard.end(),
+                [](int32_t a, int32_t b) { return std::abs(a) < std::abs(b); });
+      out.hard.push_back(0);
+      clause_start = out.hard.size();
+      continue;
+    }
+    const auto g = static_cast<int32_t>(global[std::abs(l) - 1]);
+    out.hard.push_back(l < 0 ? -g : g);
+  }
+  for (auto [l, w] : t.soft) {
+    const auto g = static_cast<int32_t>(global[std::abs(l) - 1]);
+    out.soft.emplace_back(l < 0 ? -g : g, w);
+  }
+}
+
+generated_block compiler::generate_block(uint64_t first, uint64_t count) const {
+  generated_block out;
+  std::vector<int64_t> values;
+  std::vector<size_t> pos;
+  decode(foralls, first, values);
+  positions_of(foralls, first, pos);
+  out.hard.reserve(tmpl.hard.size() * count);
+  for (uint64_t d = first; d < first + count; ++d) {
+    instantiate(tmpl, values, aux_base + d * tmpl.aux_count, d, out);
+    if (!out.error.empty()) return out;
+    if (!foralls.empty()) next_combination(foralls, pos, values);
+  }
+  return out;
+}
+
+generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
+  generated_block out;
+  std::vector<int64_t> values;
+  std::vector<size_t> pos;
+  decode(foralls, first, values);
+  positions_of(foralls, first, pos);
+  for (uint64_t d = first; d < first + count; ++d) {
+    clause_template t;
+    std::string error;
+    bool ok;
+    try {
+      ok = compile_template(t, &values, error);
+    } catch (const needs_binding&) {
+      ok = false;
+      error = "internal: an index stayed unbound";
+    }
+    if (!ok) {
+      out.error = error + " (at " + combination_text(foralls, values) + ")";
+      return out;
+    }
+    instantiate(t, values, out.aux_used, d, out);
+    if (!out.error.empty()) return out;
+    out.aux_used += t.aux_count;
+    if (business_count() + out.aux_used > static_cast<uint64_t>(c_int_max)) {
+      out.error = "variable numbers exceed the 32-bit literal range";
+      return out;
+    }
+    if (!foralls.empty()) next_combination(foralls, pos, values);
+  }
+  return out;
+}
+
+void compiler::set_blocks(std::vector<generated_block>&& blocks) {
+  aux_total = 0;
+  for (const auto& b : blocks) {
+    if (!b.error.empty()) add_error(b.error);
+    aux_total += b.aux_used;
+  }
+  result = std::move(blocks);
+}
+
+void compiler::place_blocks() {
+  // Blocks compiled per combination number their auxiliaries from the business count;
+  // each block moves up by the constraint's start and the blocks before it.
+  const int64_t business = static_cast<int64_t>(business_count());
+  uint64_t shift = aux_base;
+  for (auto& b : result) {
+    if (shift + business + b.aux_used > static_cast<uint64_t>(c_int_max)) {
+      add_error("variable numbers exceed the 32-bit literal range");
+      return;
+    }
+    const auto s = static_cast<int32_t>(shift);
+    auto move = [&](int32_t& l) {
+      if (l >= business) l += s;
+      else if (l <= -business) l -= s;
+    };
+    for (int32_t& l : b.hard)
+      if (l != 0) move(l);
+    for (auto& [l, w] : b.soft) move(l);
+    for (auto& [name, number] : b.aux_names) number += s;
+    shift += b.aux_used;
+  }
+}
+
+void compiler::write_var_indexes() const {
+  if (!var_indexes_file.empty()) {
+    std::string line;
+    for (const auto& f : foralls) {
+      if (f.interval) {
+        line += f.name + "=range(" + std::to_string(f.begin) + ", " + std::to_string(f.end) + "); ";
+        continue;
+      }
+      line += f.name + "=range[";
+      for (size_t k = 0; k < f.values.size(); ++k) line += (k ? ", " : "") + std::to_string(f.values[k]);
+      line += "]; ";
+    }
+    util::append_text_to_file(var_indexes_file, line + "\n");
+  }
+}
+
+uint64_t compiler::output_literals() const {
+  if (failed()) return 0;
+  if (by_combination) {
+    uint64_t n = 0;
+    for (const auto& b : result) n += b.hard.size();
+    return n;
+  }
+  return combinations * tmpl.hard.size();
+}
+
+bool compiler::check_element_ranges() {
+  // Element indexes are affine in independent Foralls indexes: their least and largest
+  // values over all combinations decide, before any clause is written.
+  if (combinations == 0) return true;
+  std::vector<int64_t> lo(foralls.size()), hi(foralls.size());
+  for (size_t s = 0; s < foralls.size(); ++s) {
+    lo[s] = hi[s] = foralls[s].at(0);
+    if (foralls[s].interval) {
+      hi[s] = foralls[s].end - 1;
+    } else {
+      for (int64_t v : foralls[s].values) lo[s] = std::min(lo[s], v), hi[s] = std::max(hi[s], v);
+    }
+  }
+  for (const local_var& v : tmpl.vars) {
+    if (v.array < 0) continue;
+    const var_specification& spec = var_dict->specifications[v.array];
+    for (size_t k = 0; k < v.index.size(); ++k) {
+      const affine& a = v.index[k];
+      if (a.terms.empty()) continue;
+      int64_t least = a.c, most = a.c;
+      for (auto [slot, c] : a.terms) {
+        least += c > 0 ? c * lo[slot] : c * hi[slot];
+        most += c > 0 ? c * hi[slot] : c * lo[slot];
+      }
+      const bool low = least < 0;
+      if (!low && most < static_cast<int64_t>(spec.dims[k])) continue;
+      // A combination that reaches the bad value, for the message.
+      std::vector<int64_t> values(foralls.size());
+      for (size_t s = 0; s < foralls.size(); ++s) values[s] = foralls[s].at(0);
+      for (auto [slot, c] : a.terms) values[slot] = (c > 0) == low ? lo[slot] : hi[slot];
+      std::string text = spec.name + "[";
+      for (size_t j = 0; j < v.index.size(); ++j) {
+        int64_t x = v.index[j].c;
+        for (auto [slot, c] : v.index[j].terms) x += c * values[slot];
+        text += (j ? "," : "") + std::to_string(x);
+      }
+      add_error("element out of range: " + text + "] at " + combination_text(foralls, values));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace zr::enc

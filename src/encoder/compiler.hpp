@@ -1,0 +1,165 @@
+#pragma once
+// The compiler of one constraint text: parse (mission), check, Foralls items, template and
+// generation. The template is compiled once with the Foralls indexes left symbolic; its
+// variables are declared elements (indexes affine in the Foralls indexes) or auxiliaries,
+// numbered per index combination. A constraint whose structure depends on a Foralls index
+// (a generator range, a bound or a coefficient) is compiled once per combination instead.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "encoder/mission.hpp"
+
+namespace zr::enc {
+
+enum class type_expr : uint8_t { hard = 0, soft = 1, target = 2 };
+
+struct expression_info {
+  std::string expression;
+  std::string foralls;
+};
+
+struct compiler_init_param {
+  bool minimize = false;
+  bool simplification = false;
+  bool tseytin = true;
+  uint32_t threads = 1;
+  bool dump_result = false;
+  bool dump_var_indexes = false;
+  bool dump_constraint_ids = false;
+  bool aux_names = false;  // encd.create_aux_var_names: auxiliaries get mapping names
+  std::string log_file_name;
+  void fill_from_param_mng();
+};
+
+// value = c + sum(coef * slot value): an element index over the Foralls indexes.
+struct affine {
+  int64_t c = 0;
+  std::vector<std::pair<uint32_t, int64_t>> terms;  // sorted by slot, no zero coefficient
+  bool operator==(const affine& o) const { return c == o.c && terms == o.terms; }
+};
+
+struct local_var {
+  int32_t array = -1;          // declared array, -1 for an auxiliary variable
+  uint32_t aux = 0;            // position among the auxiliaries
+  bool pb = false;             // an auxiliary of the PB encoding (else of the Boolean one)
+  std::vector<affine> index;   // element indexes
+};
+
+// A compiled constraint over local variables; literal = +-(local id + 1), 0 ends a clause.
+struct clause_template {
+  std::vector<local_var> vars;
+  std::vector<int32_t> hard;
+  std::vector<std::pair<int32_t, int64_t>> soft;  // unit soft clauses
+  uint32_t aux_count = 0;
+};
+
+// One Foralls index with its values in loop order: an interval [begin, end) or a list.
+struct range_data {
+  std::string name;
+  bool interval = false;
+  int64_t begin = 0, end = 0;
+  std::vector<int64_t> values;
+  uint64_t size() const { return interval ? static_cast<uint64_t>(end > begin ? end - begin : 0) : values.size(); }
+  int64_t at(uint64_t k) const { return interval ? begin + static_cast<int64_t>(k) : values[k]; }
+};
+
+// The clauses of a block of index combinations, literals already global (auxiliaries
+// relative to the constraint's first auxiliary: T + k, shifted when the block is placed).
+struct generated_block {
+  std::vector<int32_t> hard;
+  std::vector<std::pair<int32_t, int64_t>> soft;
+  uint64_t aux_used = 0;
+  std::string error;
+  std::vector<std::pair<std::string, int64_t>> aux_names;  // with encd.create_aux_var_names
+};
+
+class compiler {
+ public:
+  explicit compiler(type_expr t) : type(t) {}
+
+  bool init(uint64_t identifier, const compiler_init_param& p);
+  void set_expr_info(const expression_info& info) { expr_info = info; }
+  void save_var_dict(const std::shared_ptr<var_dictionary>& d) { var_dict = d; }
+  type_expr get_type() const { return type; }
+  void set_weight(uint64_t w) { weight = w; }
+  uint64_t get_weight() const { return weight; }
+  void set_minimize(bool m) { param.minimize = m; }
+  bool get_minimize() const { return param.minimize; }
+  uint64_t get_id() const { return id; }
+  const expression_info& get_expr_info() const { return expr_info; }
+
+  // Stage 1: mission creation from the text (expression, line feed, Foralls text).
+  bool create_mission(const std::string& text);
+  bool parse_python_constraint();
+  bool check_formulas() const { return mission_ && mission_->formula && mission_->formula->expression; }
+  const std::shared_ptr<mission>& get_mission() const { return mission_; }
+  // Stage 2: the loop-counter checks (warnings only).
+  bool check_ast();
+  // Stage 3: the Foralls items.
+  bool generate_foralls();
+  // Stage 4: the template, or the per-combination clauses.
+  bool compile();
+  bool per_combination() const { return by_combination; }
+  uint64_t combination_count() const { return combinations; }
+  // Stage 4 for a constraint compiled per combination: one block of combinations.
+  generated_block compile_block(uint64_t first, uint64_t count) const;
+  void set_blocks(std::vector<generated_block>&& blocks);
+  // Stage 5: auxiliary numbers. offset() is exact after stage 4.
+  uint64_t offset() const { return aux_total; }
+  void set_offset_bx(uint64_t start) { aux_base = start; }
+  // Stage 6: one block of combinations of the template; or the shift of the blocks of stage 4.
+  generated_block generate_block(uint64_t first, uint64_t count) const;
+  void place_blocks();
+  void write_var_indexes() const;
+  // Blocks compiled per combination in stage 4, taken over by the storage building.
+  std::vector<generated_block>& get_result() { return result; }
+  void clear_result() { std::vector<generated_block>().swap(result); }
+  void release_template() { tmpl = clause_template{}; }
+  uint64_t template_literals() const { return tmpl.hard.size() + 2 * tmpl.vars.size(); }
+  // The parsed text is not needed once the template or the blocks exist.
+  void release_mission() { mission_.reset(); }
+  // Hard literals (clause ends included) the constraint adds to the storage.
+  uint64_t output_literals() const;
+
+  bool failed() const { return !errors.empty(); }
+  const std::vector<std::string>& get_errors() const { return errors; }
+  void add_error(const std::string& text);
+  uint64_t business_count() const { return var_dict ? var_dict->business_var_count() : 0; }
+  const std::vector<range_data>& get_foralls() const { return foralls; }
+
+  // Parses a text into a mission without a dictionary (the encoder's run_print).
+  static bool parse_text_only(const std::string& text);
+
+ private:
+  bool compile_template(clause_template& out, const std::vector<int64_t>* bound_values, std::string& error) const;
+  bool check_element_ranges();
+  void instantiate(const clause_template& t, const std::vector<int64_t>& values, uint64_t aux_first, uint64_t combination,
+                   generated_block& out) const;
+
+  uint64_t id = ~0ULL;
+  expression_info expr_info;
+  std::shared_ptr<var_dictionary> var_dict;
+  type_expr type;
+  uint64_t weight = 0;
+  compiler_init_param param;
+  bool ast_checked = false;
+  std::shared_ptr<mission> mission_;
+  std::vector<range_data> foralls;
+  uint64_t combinations = 0;
+  bool by_combination = false;
+  clause_template tmpl;
+  uint64_t aux_total = 0;
+  uint64_t aux_base = 0;
+  std::vector<generated_block> result;
+  std::vector<std::string> errors;
+  std::string result_file, var_indexes_file, constraint_ids_file;
+};
+
+// Most index combinations one constraint may have.
+constexpr uint64_t c_max_combinations = 50'000'000;
+// Combinations in one generation block.
+constexpr uint64_t c_block_combinations = 2048;
+
+}  // namespace zr::enc

@@ -1,0 +1,173 @@
+#include "encoder/expression.hpp"
+
+namespace zr::enc {
+
+namespace {
+
+const char* const c_bformula_type_name[] = {
+    "none",         "test_empty_atom", "const_in_arg", "var_in_arg",    "next_child",
+    "inequality",   "pb_inequality",   "bx_expression", "foralls_stmt", "var_stmt",
+    "logic",        "function",        "range",        "element_array", "element_array_with_parent",
+    "if_op",        "for_formula",     "for_args",     "next_expr",     "mathem_var",
+    "mathem_number", "mathem_expr",    "constant",     "extract",       "parent_expr"};
+
+std::string join(const std::vector<expr_ptr>& xs) {
+  std::string s;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    if (i) s += ", ";
+    s += xs[i] ? xs[i]->to_string() : "None";
+  }
+  return s;
+}
+
+const char* op_text(logic_op o) {
+  switch (o) {
+    case logic_op::neg: return "~";
+    case logic_op::and_: return " & ";
+    case logic_op::or_: return " | ";
+    case logic_op::minus: return " - ";
+    case logic_op::plus: return " + ";
+    case logic_op::multi: return " * ";
+    case logic_op::div: return " / ";
+    case logic_op::power: return " ** ";
+    default: return " ? ";
+  }
+}
+
+const char* const c_logic_names[] = {"none", "neg", "and", "or", "minus", "plus", "multi", "div", "power"};
+const char* const c_op_names[] = {"", "ranged", "sum", "and", "or", "and_it", "op_no_set"};
+const char* const c_ineq_text[] = {"?", "==", ">", "<", "<=", ">=", "!="};
+
+}  // namespace
+
+const char* type_name(bformula_type t) {
+  const auto i = static_cast<uint32_t>(t);
+  return i < 25 ? c_bformula_type_name[i] : "none";
+}
+
+const char* get_bx_op_name(bxpr_op_type t) {
+  switch (t) {
+    case bxpr_op_type::none: return "none";
+    case bxpr_op_type::impl_s: return "impl_s";
+    case bxpr_op_type::or_s: return "or_s";
+    case bxpr_op_type::xor_s: return "xor_s";
+    case bxpr_op_type::and_s: return "and_s";
+    case bxpr_op_type::eq_s: return "eq_s";
+    case bxpr_op_type::ite_s: return "ite_s";
+    case bxpr_op_type::one: return "ONE";
+    case bxpr_op_type::zero: return "ZERO";
+  }
+  return "unknown";
+}
+
+math_ptr math_expr::number(int64_t v) {
+  auto m = std::make_shared<math_expr>();
+  m->operation = op::number;
+  m->value = v;
+  return m;
+}
+
+math_ptr math_expr::name(const std::string& n) {
+  auto m = std::make_shared<math_expr>();
+  m->operation = op::name;
+  m->var = cut_name(n);
+  return m;
+}
+
+math_ptr math_expr::binary(op o, math_ptr a, math_ptr b) {
+  auto m = std::make_shared<math_expr>();
+  m->operation = o;
+  m->a = std::move(a);
+  m->b = std::move(b);
+  return m;
+}
+
+math_ptr math_expr::negate(math_ptr a) {
+  auto m = std::make_shared<math_expr>();
+  m->operation = op::negate;
+  m->a = std::move(a);
+  return m;
+}
+
+std::string math_expr::to_string() const {
+  switch (operation) {
+    case op::number: return std::to_string(value);
+    case op::name: return var;
+    case op::negate: return "-" + a->to_string();
+    case op::plus: return "(" + a->to_string() + "+" + b->to_string() + ")";
+    case op::minus: return "(" + a->to_string() + "-" + b->to_string() + ")";
+    case op::multiply: return "(" + a->to_string() + "*" + b->to_string() + ")";
+    case op::div: return "(" + a->to_string() + "/" + b->to_string() + ")";
+  }
+  return "?";
+}
+
+std::string elem_array_expr::to_string() const {
+  std::string s = array + "[";
+  for (size_t i = 0; i < indexes.size(); ++i) {
+    if (i) s += ",";
+    s += indexes[i]->to_string();
+  }
+  return s + "]";
+}
+
+std::string logic_expr::to_string() const {
+  if (children.size() == 1) return std::string(op_text(operation)).substr(operation == logic_op::neg ? 0 : 1) + children[0]->to_string();
+  std::string s = "(";
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (i) s += op_text(operation);
+    s += children[i]->to_string();
+  }
+  return s + ")";
+}
+
+std::string logic_expr::get_class_name() const { return c_logic_names[static_cast<int>(operation) % 9]; }
+
+std::string range::to_string() const {
+  std::string s = name + " in ";
+  if (type == range_type::interval && values.size() == 2) return s + "range(" + values[0]->to_string() + ", " + values[1]->to_string() + ")";
+  s += "[";
+  for (size_t i = 0; i < values.size(); ++i) s += (i ? ", " : "") + values[i]->to_string();
+  return s + "]";
+}
+
+void operation_expr::set_func_name(const std::string& n) {
+  func_name = n;
+  operation = n == "Sum" ? expr_op_type::sum : n == "AndIt" ? expr_op_type::and_it : expr_op_type::op_no_set;
+}
+
+std::string operation_expr::to_string() const {
+  std::string s;
+  if (operation == expr_op_type::ranged) {
+    s = "[" + join(children);
+    for (const auto& r : ranges) s += " for " + r->to_string();
+    return s + "]";
+  }
+  s = func_name + "(" + join(children);
+  for (const auto& r : ranges) s += (children.empty() && &r == &ranges.front() ? "" : ", ") + r->to_string();
+  return s + ")";
+}
+
+std::string operation_expr::get_class_name() const { return c_op_names[static_cast<int>(operation) % 7]; }
+
+std::string bx_expr::to_string() const { return std::string("bx.") + get_bx_op_name(operation) + "(" + join(children) + ")"; }
+std::string bx_expr::get_class_name() const { return get_bx_op_name(operation); }
+
+std::string extract_array::to_string() const { return "[" + join(children) + "]"; }
+
+std::string inequality::to_string() const {
+  return (children.empty() ? std::string("?") : children[0]->to_string()) + " " +
+         c_ineq_text[static_cast<int>(relation) % 7] + " " + (bound ? bound->to_string() : std::string("?"));
+}
+
+std::string objective_expr::to_string() const {
+  return std::string(minimize ? "minimize(" : "maximize(") + join(children) + ")";
+}
+
+std::string foralls_stmt::to_string() const {
+  std::string s = expression ? expression->to_string() : std::string();
+  for (const auto& r : ranges) s += (s.empty() ? "" : "; ") + r->to_string();
+  return s;
+}
+
+}  // namespace zr::enc

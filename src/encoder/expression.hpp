@@ -1,0 +1,184 @@
+#pragma once
+// The encoder's expression tree: what the analyzers build from a parse tree and the
+// compiler reads. Nodes are immutable once the analysis has built them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zr::enc {
+
+// Names are kept to their first 194 characters.
+constexpr size_t c_name_capacity = 194;
+inline std::string cut_name(const std::string& s) { return s.size() > c_name_capacity ? s.substr(0, c_name_capacity) : s; }
+
+enum class bformula_type : uint32_t {
+  none = 0,
+  test_empty_atom = 1,
+  const_in_arg = 2,
+  var_in_arg = 3,
+  next_child = 4,
+  inequality = 5,
+  pb_inequality = 6,
+  bx_expression = 7,
+  foralls_stmt = 8,
+  var_stmt = 9,
+  logic = 10,
+  function = 11,
+  range = 12,
+  element_array = 13,
+  element_array_with_parent = 14,
+  if_op = 15,
+  for_formula = 16,
+  for_args = 17,
+  next_expr = 18,
+  mathem_var = 19,
+  mathem_number = 20,
+  mathem_expr = 21,
+  constant = 22,
+  extract = 23,
+  parent_expr = 24,
+  bformula_type_count = 25,
+};
+const char* type_name(bformula_type t);
+
+enum class ineq_kind : uint8_t { none = 0, equal = 1, great = 2, less = 3, leq = 4, geq = 5, not_equal = 6 };
+enum class logic_op : uint8_t { none = 0, neg = 1, and_ = 2, or_ = 3, minus = 4, plus = 5, multi = 6, div = 7, power = 8 };
+enum class expr_op_type : uint8_t { none = 0, ranged = 1, sum = 2, and_ = 3, or_ = 4, and_it = 5, op_no_set = 6 };
+enum class bxpr_op_type : uint8_t { none = 0, impl_s = 1, or_s = 2, xor_s = 3, and_s = 4, eq_s = 5, ite_s = 6, one = 7, zero = 8 };
+enum class range_type : uint8_t { none = 0, interval = 1, values = 2 };
+
+class base_expression;
+class math_expr;
+class range;
+using expr_ptr = std::shared_ptr<const base_expression>;
+using math_ptr = std::shared_ptr<const math_expr>;
+using range_ptr = std::shared_ptr<const range>;
+
+class base_expression {
+ public:
+  explicit base_expression(bformula_type k) : kind(k) {}
+  virtual ~base_expression() = default;
+  virtual std::string to_string() const = 0;
+  virtual std::string get_class_name() const { return type_name(kind); }
+  bformula_type get_kind() const { return kind; }
+
+  std::vector<expr_ptr> children;
+
+ private:
+  bformula_type kind;
+};
+
+// Integer arithmetic over literals and index names: range bounds, bounds of inequalities,
+// coefficients and element indexes.
+class math_expr : public base_expression {
+ public:
+  enum class op : uint8_t { number = 0, name = 1, plus = 2, minus = 3, multiply = 4, div = 5, negate = 6 };
+  static math_ptr number(int64_t v);
+  static math_ptr name(const std::string& n);
+  static math_ptr binary(op o, math_ptr a, math_ptr b);
+  static math_ptr negate(math_ptr a);
+
+  math_expr() : base_expression(bformula_type::mathem_expr) {}
+  std::string to_string() const override;
+
+  op operation = op::number;
+  int64_t value = 0;
+  std::string var;
+  math_ptr a, b;
+};
+
+// A reference to one element of a declared array, x[i, j] or x(i, j).
+class elem_array_expr : public base_expression {
+ public:
+  elem_array_expr() : base_expression(bformula_type::element_array) {}
+  std::string to_string() const override;
+  std::string array;
+  std::vector<math_ptr> indexes;
+};
+
+// An operator application: ~a, a + b, -a, k * a, a ** k ...
+class logic_expr : public base_expression {
+ public:
+  logic_expr() : base_expression(bformula_type::logic) {}
+  std::string to_string() const override;
+  std::string get_class_name() const override;
+  logic_op operation = logic_op::none;
+};
+
+// An integer constant inside an arithmetic (pseudo-Boolean) expression.
+class const_expr : public base_expression {
+ public:
+  explicit const_expr(math_ptr v) : base_expression(bformula_type::constant), value(std::move(v)) {}
+  std::string to_string() const override { return value->to_string(); }
+  math_ptr value;
+};
+
+// One index loop: an interval range(begin, end) or a list of values.
+class range : public base_expression {
+ public:
+  range() : base_expression(bformula_type::range) {}
+  std::string to_string() const override;
+  std::string name;
+  range_type type = range_type::none;
+  std::vector<math_ptr> values;  // begin and end of an interval, or the listed values
+};
+
+// A call: Sum(...) with its ranges, or a bracketed generator (ranged) with its for-in loops.
+class operation_expr : public base_expression {
+ public:
+  operation_expr() : base_expression(bformula_type::function) {}
+  std::string to_string() const override;
+  std::string get_class_name() const override;
+  void set_func_name(const std::string& n);
+  std::string func_name;
+  expr_op_type operation = expr_op_type::none;
+  std::vector<range_ptr> ranges;
+};
+
+// bx.or_s(...), bx.and_s(...) ...
+class bx_expr : public base_expression {
+ public:
+  bx_expr() : base_expression(bformula_type::bx_expression) {}
+  std::string to_string() const override;
+  std::string get_class_name() const override;
+  bxpr_op_type operation = bxpr_op_type::none;
+};
+
+// A bracketed list of operands.
+class extract_array : public base_expression {
+ public:
+  extract_array() : base_expression(bformula_type::extract) {}
+  std::string to_string() const override;
+};
+
+// A comparison or FormulaPB(...): its one child is the left side, `bound` the right side.
+class inequality : public base_expression {
+ public:
+  inequality() : base_expression(bformula_type::inequality) {}
+  std::string to_string() const override;
+  ineq_kind relation = ineq_kind::none;
+  math_ptr bound;
+};
+
+// FormulaPB(e, None, None).to_maxsat(manager, flag): a weighted sum to minimise or maximise.
+class objective_expr : public base_expression {
+ public:
+  objective_expr() : base_expression(bformula_type::pb_inequality) {}
+  std::string to_string() const override;
+  bool minimize = true;
+};
+
+// A statement of a constraint text: the formula (expression set) or the Foralls ranges.
+class foralls_stmt : public base_expression {
+ public:
+  foralls_stmt() : base_expression(bformula_type::foralls_stmt) {}
+  std::string to_string() const override;
+  std::string get_class_name() const override { return "formula"; }
+  expr_ptr expression;
+  std::vector<range_ptr> ranges;
+};
+
+const char* get_bx_op_name(bxpr_op_type t);
+
+}  // namespace zr::enc

@@ -1,0 +1,83 @@
+#include "vavo/io/LoadOptions.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+namespace vavo {
+
+void tolower(std::string& s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+}
+
+void toupper(std::string& s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+}
+
+std::string& ltrim(std::string& s, const std::string& chars) {
+  s.erase(0, std::min(s.size(), s.find_first_not_of(chars)));
+  return s;
+}
+
+std::string& rtrim(std::string& s, const std::string& chars) {
+  const size_t last = s.find_last_not_of(chars);
+  s.erase(last == std::string::npos ? 0 : last + 1);
+  return s;
+}
+
+std::string& trim(std::string& s, const std::string& chars) { return ltrim(rtrim(s, chars), chars); }
+
+bool is_empty(char c, const std::string& chars) { return chars.find(c) != std::string::npos; }
+
+bool is_empty(const std::string& s, const std::string& chars) {
+  return s.find_first_not_of(chars) == std::string::npos;
+}
+
+bool is_end(const std::string& s, size_t start, const std::string& chars) {
+  return start >= s.size() || s.find_first_not_of(chars, start) == std::string::npos;
+}
+
+size_t first_word_end(const std::string& s, size_t start) {
+  const size_t begin = s.find_first_not_of(default_non_chars, start);
+  if (begin == std::string::npos) return s.size();
+  const size_t end = s.find_first_of(default_non_chars, begin);
+  return end == std::string::npos ? s.size() : end;
+}
+
+std::string first_word(const std::string& s, size_t start) {
+  if (start >= s.size()) return "";
+  const size_t begin = s.find_first_not_of(default_non_chars, start);
+  if (begin == std::string::npos) return "";  // no word follows: empty instead of a failure
+  return s.substr(begin, first_word_end(s, begin) - begin);
+}
+
+HgStatus loadOptionsFromFile(const HgLogOptions& report, HgOptions& options, const std::string& filename) {
+  if (filename.empty()) return HgStatus::Warning;
+  std::ifstream file(filename);
+  if (!file.is_open()) {
+    hgLogUser(report, HgLogType::kError, "Options file not found\n");
+    return HgStatus::Error;
+  }
+  const std::string trim_chars = default_non_chars + "\"'";
+  std::string line;
+  int line_count = 0;
+  while (std::getline(file, line)) {
+    line_count++;
+    if (line.empty() || line[0] == '#') continue;
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos || equals + 1 == line.size()) {
+      hgLogUser(report, HgLogType::kError, "Error on line %d of options file.\n", line_count);
+      return HgStatus::Error;
+    }
+    std::string name = line.substr(0, equals), value = line.substr(equals + 1);
+    trim(name, trim_chars);
+    trim(value, trim_chars);
+    if (setLocalOptionValue(report, name, options.log_options, options.records, value) != OptionStatus::kOk) {
+      hgLogUser(report, HgLogType::kError, "Cannot read value <%s> for option <%s>", value.c_str(), name.c_str());
+      return HgStatus::Error;
+    }
+  }
+  return HgStatus::Ok;
+}
+
+}  // namespace vavo

@@ -1,0 +1,433 @@
+#include "vavo/simplex/HEkkDual.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vavo/io/HgIO.hpp"
+#include "vavo/simplex/PrimalSimplexK.hpp"
+#include "vavo/simplex/SimplexDataK.hpp"
+
+namespace vavo {
+
+HEkkDual::HEkkDual(SimplexDataK& ekk) : ekk_instance_(ekk), dualRHS(ekk), dualRow(ekk) { initialiseInstance(); }
+
+void HEkkDual::initialiseInstance() {
+  num_col = ekk_instance_.lp_.num_col_;
+  num_row = ekk_instance_.lp_.num_row_;
+  num_tot = num_col + num_row;
+  row_ep.setup(num_row);
+  row_ap.setup(num_col);
+  col_aq.setup(num_row);
+  col_BFRT.setup(num_row);
+  col_DSE.setup(num_row);
+  dualRHS.setup();
+  dualRow.setup();
+}
+
+int HEkkDual::edgeWeightMode() const {
+  const int s = ekk_instance_.info_.dual_edge_weight_strategy;
+  if (s == kSimplexEdgeWeightStrategyDantzig) return 0;
+  if (s == kSimplexEdgeWeightStrategyDevex) return 1;
+  return 2;
+}
+
+int HEkkDual::countNonBoxedDualInfeasibilities() {
+  const HgSimplexInfo& info = ekk_instance_.info_;
+  const double tol = ekk_instance_.options_->dual_feasibility_tolerance;
+  int count = 0;
+  for (int v = 0; v < num_tot; v++) {
+    if (!ekk_instance_.basis_.nonbasicFlag_[v]) continue;
+    const double lo = info.workLower_[v], up = info.workUpper_[v];
+    const double d = info.workDual_[v];
+    if (lo == -kHgInf && up == kHgInf) {
+      if (std::fabs(d) > tol) count++;
+    } else if (lo == -kHgInf) {
+      if (d > tol) count++;  // at upper: needs d <= 0
+    } else if (up == kHgInf) {
+      if (d < -tol) count++;  // at lower: needs d >= 0
+    }
+  }
+  return count;
+}
+
+void HEkkDual::initialiseSolve(bool force_phase2) {
+  force_phase2_ = force_phase2;
+  edge_weight_mode = edgeWeightMode();
+  SimplexDataK& ekk = ekk_instance_;
+  const bool perturb = !force_phase2 && ekk.options_->dual_simplex_cost_perturbation_multiplier > 0;
+  ekk.initialiseCost(SimplexAlgorithm::kDual, kSolvePhase2, perturb);
+  ekk.initialiseBound(SimplexAlgorithm::kDual, kSolvePhase2);
+  ekk.initialiseNonbasicValueAndMove();
+  ekk.computeFactor();
+  if (edge_weight_mode == 2) {
+    if (!ekk.status_.has_dual_steepest_edge_weights) ekk.computeDualSteepestEdgeWeights();
+  } else {
+    ekk.dual_edge_weight_.assign(num_row, 1.0);
+    ekk.status_.has_dual_steepest_edge_weights = false;
+  }
+  ekk.computeDual();
+}
+
+bool HEkkDual::exitOnBailout() { return ekk_instance_.bailout(); }
+
+HgStatus HEkkDual::solve(bool force_phase2) {
+  SimplexDataK& ekk = ekk_instance_;
+  initialiseSolve(force_phase2);
+  if (exitOnBailout()) return HgStatus::Warning;
+  solve_phase = countNonBoxedDualInfeasibilities() > 0 ? kSolvePhase1 : kSolvePhase2;
+  int phase1_rounds = 0;
+  while (true) {
+    if (solve_phase == kSolvePhase1) {
+      ekk.initialiseBound(SimplexAlgorithm::kDual, kSolvePhase1);
+      ekk.initialiseNonbasicValueAndMove();
+      solvePhase(kSolvePhase1);
+      if (solve_phase == kSolvePhaseExit) return HgStatus::Warning;
+      if (solve_phase == kSolvePhaseError) return HgStatus::Error;
+      // Back to the real bounds: any remaining non-boxed dual infeasibility proves the LP is not
+      // dual feasible, and the primal simplex settles unbounded or infeasible.
+      ekk.initialiseBound(SimplexAlgorithm::kDual, kSolvePhase2);
+      ekk.initialiseNonbasicValueAndMove();
+      ekk.computeDual();
+      if (countNonBoxedDualInfeasibilities() > 0) {
+        // Costs as given, then the primal simplex settles unbounded or infeasible.
+        if (ekk.info_.costs_perturbed && phase1_rounds++ == 0) {
+          ekk.initialiseCost(SimplexAlgorithm::kDual, kSolvePhase2, false);
+          ekk.computeDual();
+          if (countNonBoxedDualInfeasibilities() > 0) continue;
+        }
+        PrimalSimplexK primal(ekk);
+        return primal.solve(false);
+      }
+      solve_phase = kSolvePhase2;
+    }
+    solvePhase(kSolvePhase2);
+    if (solve_phase == kSolvePhaseExit) return HgStatus::Warning;
+    if (solve_phase == kSolvePhaseError) return HgStatus::Error;
+    if (solve_phase == kSolvePhase1) continue;  // lost dual feasibility
+    break;
+  }
+  if (ekk.model_status_ == HgModelStatus::kInfeasible || ekk.model_status_ == HgModelStatus::kObjectiveBound)
+    return HgStatus::Ok;
+  return cleanup();
+}
+
+// Optimal for the perturbed costs: remove the perturbation; remaining dual infeasibilities are
+// removed by the primal simplex from this basis.
+HgStatus HEkkDual::cleanup() {
+  SimplexDataK& ekk = ekk_instance_;
+  ekk.initialiseCost(SimplexAlgorithm::kDual, kSolvePhase2, false);
+  ekk.initialiseBound(SimplexAlgorithm::kDual, kSolvePhase2);
+  ekk.computeDual();
+  ekk.computePrimal();
+  ekk.computeSimplexInfeasible();
+  if (ekk.info_.num_dual_infeasibilities == 0 && ekk.info_.num_primal_infeasibilities == 0) {
+    ekk.model_status_ = HgModelStatus::kOptimal;
+    return HgStatus::Ok;
+  }
+  if (ekk.cleanup_depth_ > 0) {
+    ekk.model_status_ = HgModelStatus::kUnknown;
+    return HgStatus::Warning;
+  }
+  ekk.cleanup_depth_++;
+  HgStatus status;
+  if (ekk.info_.num_primal_infeasibilities == 0) {
+    PrimalSimplexK primal(ekk);
+    status = primal.solve(true);
+  } else {
+    // Primal infeasible after the clean-up: the dual without perturbation settles it.
+    HEkkDual dual(ekk);
+    status = dual.solve(true);
+  }
+  ekk.cleanup_depth_--;
+  return status;
+}
+
+void HEkkDual::correctDualInfeasibilities() {
+  // Boxed variables flip to the bound their dual sign asks for; others get their cost shifted.
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  const double tol = ekk.options_->dual_feasibility_tolerance;
+  ekk.computeDualInfeasibleWithFlips();
+  for (int v = 0; v < num_tot; v++) {
+    if (!ekk.basis_.nonbasicFlag_[v]) continue;
+    const double lo = info.workLower_[v], up = info.workUpper_[v];
+    if (lo == up) continue;
+    if (lo > -kHgInf && up < kHgInf) continue;
+    const double d = info.workDual_[v];
+    const int8_t move = ekk.basis_.nonbasicMove_[v];
+    double shift = 0;
+    if (lo == -kHgInf && up == kHgInf) {
+      if (std::fabs(d) > tol) shift = -d;
+    } else if (move * d < -tol) {
+      shift = -d + move * tol * 0.5;
+    }
+    if (shift != 0) {
+      info.workShift_[v] += shift;
+      info.workDual_[v] += shift;
+      info.costs_shifted = true;
+    }
+  }
+}
+
+void HEkkDual::rebuild() {
+  SimplexDataK& ekk = ekk_instance_;
+  if (ekk.info_.update_count > 0 || !ekk.status_.has_invert) {
+    const int deficiency = ekk.computeFactor();
+    if (deficiency > 0) {
+      num_singular_rebuilds++;
+      if (edge_weight_mode == 2) ekk.computeDualSteepestEdgeWeights();
+    }
+  }
+  ekk.computeDual();
+  if (solve_phase == kSolvePhase2) {
+    correctDualInfeasibilities();
+  } else {
+    ekk.computeDualInfeasibleWithFlips();
+  }
+  ekk.computePrimal();
+  dualRHS.createArrayOfPrimalInfeasibilities();
+  ekk.computeDualObjectiveValue(solve_phase);
+  ekk.status_.has_fresh_rebuild = true;
+  rebuild_reason = kRebuildReasonNo;
+  ekk.userInvertReport(false, SimplexAlgorithm::kDual, solve_phase);
+}
+
+void HEkkDual::solvePhase(int phase) {
+  SimplexDataK& ekk = ekk_instance_;
+  solve_phase = phase;
+  rebuild_reason = kRebuildReasonNo;
+  int optimal_checks = 0;
+  int unbounded_checks = 0;
+  int stalled_rebuilds = 0;  // rebuilds in a row without an iteration: numerical trouble
+  int last_iteration_count = -1;
+  while (true) {
+    if (ekk.iteration_count_ == last_iteration_count) {
+      if (++stalled_rebuilds > 20) {
+        hgLogDev(ekk.options_->log_options, HgLogType::kWarning, "Dual simplex stalled: %s\n",
+                 SimplexDataK::rebuildReason(rebuild_reason).c_str());
+        ekk.model_status_ = HgModelStatus::kUnknown;
+        solve_phase = kSolvePhaseExit;
+        return;
+      }
+    } else {
+      stalled_rebuilds = 0;
+      last_iteration_count = ekk.iteration_count_;
+    }
+    rebuild();
+    // Bound on the objective: the dual objective only grows in phase 2 without perturbation.
+    if (phase == kSolvePhase2 && ekk.options_->objective_bound < kHgInf && !ekk.info_.costs_perturbed &&
+        !ekk.info_.costs_shifted && ekk.lp_.sense_ == ObjSense::kMinimize &&
+        ekk.info_.dual_objective_value > ekk.options_->objective_bound) {
+      ekk.model_status_ = HgModelStatus::kObjectiveBound;
+      solve_phase = kSolvePhaseOptimal;
+      return;
+    }
+    while (true) {
+      if (exitOnBailout()) {
+        solve_phase = kSolvePhaseExit;
+        return;
+      }
+      iterate();
+      if (rebuild_reason) break;
+    }
+    if (rebuild_reason == kRebuildReasonPossiblyOptimal) {
+      if (ekk.status_.has_fresh_rebuild || optimal_checks++ > 2) {
+        solve_phase = kSolvePhaseOptimal;
+        return;
+      }
+      continue;
+    }
+    if (rebuild_reason == kRebuildReasonPossiblyDualUnbounded) {
+      if (ekk.status_.has_fresh_rebuild || unbounded_checks++ > 2) {
+        if (phase == kSolvePhase2 && ekk.proofOfPrimalInfeasibility()) {
+          ekk.model_status_ = HgModelStatus::kInfeasible;
+          solve_phase = kSolvePhaseOptimal;
+          return;
+        }
+        // Not a proof on the LP itself: treat the row as unusable for now.
+        if (unbounded_checks > 4) {
+          ekk.model_status_ = HgModelStatus::kUnknown;
+          solve_phase = kSolvePhaseExit;
+          return;
+        }
+        ekk.status_.has_dual_ray = false;
+      }
+      continue;
+    }
+    if (num_singular_rebuilds > 50) {
+      ekk.model_status_ = HgModelStatus::kSolveError;
+      solve_phase = kSolvePhaseError;
+      return;
+    }
+  }
+}
+
+void HEkkDual::iterate() {
+  SimplexDataK& ekk = ekk_instance_;
+  chooseRow();
+  if (rebuild_reason) return;
+  chooseColumn();
+  if (rebuild_reason) return;
+  updateFtran();
+  updateVerify();
+  if (rebuild_reason) return;
+  if (edge_weight_mode == 2) updateFtranDSE();
+  updateFtranBFRT();
+  updateDual();
+  updatePrimal();
+  updatePivots();
+  ekk.iteration_count_++;
+  if (solve_phase == kSolvePhase1)
+    ekk.info_.dual_phase1_iteration_count++;
+  else
+    ekk.info_.dual_phase2_iteration_count++;
+}
+
+void HEkkDual::chooseRow() {
+  SimplexDataK& ekk = ekk_instance_;
+  dualRHS.chooseNormal(&row_out);
+  if (row_out < 0) {
+    rebuild_reason = kRebuildReasonPossiblyOptimal;
+    return;
+  }
+  variable_out = ekk.basis_.basicIndex_[row_out];
+  const double x = ekk.info_.baseValue_[row_out];
+  if (x < ekk.info_.baseLower_[row_out]) {
+    delta_primal = x - ekk.info_.baseLower_[row_out];
+    move_out = -1;
+  } else {
+    delta_primal = x - ekk.info_.baseUpper_[row_out];
+    move_out = 1;
+  }
+  row_ep.clear();
+  row_ep.count = 1;
+  row_ep.index[0] = row_out;
+  row_ep.array[row_out] = 1;
+  row_ep.packFlag = true;
+  ekk.simplex_nla_.btran(row_ep, ekk.info_.row_ep_density);
+  ekk.updateOperationResultDensity(static_cast<double>(row_ep.count) / num_row, ekk.info_.row_ep_density);
+  if (edge_weight_mode == 2) {
+    computed_edge_weight = row_ep.norm2();
+    ekk.dual_edge_weight_[row_out] = computed_edge_weight;
+  }
+}
+
+void HEkkDual::chooseColumn() {
+  SimplexDataK& ekk = ekk_instance_;
+  ekk.tableauRowPrice(false, row_ep, row_ap);
+  dualRow.clear();
+  dualRow.workDelta = delta_primal;
+  dualRow.chooseMakepack(&row_ap, 0);
+  dualRow.chooseMakepack(&row_ep, num_col);
+  dualRow.choosePossible();
+  if (dualRow.workCount == 0) {
+    recordDualRay();
+    rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
+    return;
+  }
+  if (dualRow.chooseFinal() < 0 || dualRow.workPivot < 0) {
+    rebuild_reason = kRebuildReasonChooseColumnFail;
+    return;
+  }
+  variable_in = dualRow.workPivot;
+  alpha_row = dualRow.workAlpha;
+}
+
+void HEkkDual::recordDualRay() {
+  SimplexDataK& ekk = ekk_instance_;
+  ekk.dual_ray_record_.index = row_out;
+  ekk.dual_ray_record_.sign = delta_primal < 0 ? 1 : -1;
+  ekk.dual_ray_record_.value.assign(num_row, 0.0);
+  const double sign = ekk.dual_ray_record_.sign;
+  for (int k = 0; k < row_ep.count; k++) {
+    const int i = row_ep.index[k];
+    ekk.dual_ray_record_.value[i] = sign * row_ep.array[i];
+  }
+  ekk.dual_ray_record_.scaled = ekk.lp_.is_scaled_;
+  ekk.status_.has_dual_ray = true;
+}
+
+void HEkkDual::updateFtran() {
+  SimplexDataK& ekk = ekk_instance_;
+  col_aq.clear();
+  col_aq.packFlag = true;
+  ekk.lp_.a_matrix_.collectAj(col_aq, variable_in, 1);
+  ekk.simplex_nla_.ftran(col_aq, ekk.info_.col_aq_density);
+  ekk.updateOperationResultDensity(static_cast<double>(col_aq.count) / num_row, ekk.info_.col_aq_density);
+  alpha_col = col_aq.array[row_out];
+}
+
+void HEkkDual::updateVerify() {
+  SimplexDataK& ekk = ekk_instance_;
+  double measure = 0;
+  if (std::fabs(alpha_col) < 1e-11 ||
+      ekk.reinvertOnNumericalTrouble("HEkkDual::updateVerify", measure, alpha_col, alpha_row, 1e-7)) {
+    rebuild_reason = kRebuildReasonPossiblySingularBasis;
+    if (!ekk.status_.has_fresh_invert) return;
+    // Fresh factor and still no agreement: take the column's value.
+    if (std::fabs(alpha_col) < 1e-11) return;
+    rebuild_reason = kRebuildReasonNo;
+  }
+}
+
+void HEkkDual::updateFtranDSE() {
+  SimplexDataK& ekk = ekk_instance_;
+  col_DSE.copy(&row_ep);
+  col_DSE.packFlag = false;
+  ekk.simplex_nla_.ftran(col_DSE, ekk.info_.row_DSE_density);
+  ekk.updateOperationResultDensity(static_cast<double>(col_DSE.count) / num_row, ekk.info_.row_DSE_density);
+}
+
+void HEkkDual::updateFtranBFRT() {
+  SimplexDataK& ekk = ekk_instance_;
+  dualRow.updateFlip(&col_BFRT);
+  if (col_BFRT.count > 0) {
+    ekk.simplex_nla_.ftran(col_BFRT, ekk.info_.col_aq_density);
+    dualRHS.updatePrimal(&col_BFRT, 1);
+  }
+}
+
+void HEkkDual::updateDual() {
+  SimplexDataK& ekk = ekk_instance_;
+  theta_dual = ekk.info_.workDual_[variable_in] / alpha_row;
+  dualRow.updateDual(theta_dual);
+  ekk.info_.workDual_[variable_out] = -theta_dual;
+  ekk.info_.workDual_[variable_in] = 0;
+}
+
+void HEkkDual::updatePrimal() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  const double x = info.baseValue_[row_out];
+  const double bound = move_out < 0 ? info.baseLower_[row_out] : info.baseUpper_[row_out];
+  delta_primal = x - bound;
+  theta_primal = delta_primal / alpha_col;
+  dualRHS.updatePrimal(&col_aq, theta_primal);
+  // Edge weights before the basis changes.
+  if (edge_weight_mode == 2) {
+    const double new_pivotal_edge_weight = std::max(computed_edge_weight / (alpha_col * alpha_col), 1e-4);
+    const double Kai = -2 / alpha_col;
+    ekk.updateDualSteepestEdgeWeights(row_out, variable_in, &col_aq, new_pivotal_edge_weight, Kai,
+                                      col_DSE.array.data());
+    ekk.dual_edge_weight_[row_out] = new_pivotal_edge_weight;
+  } else if (edge_weight_mode == 1) {
+    const double new_pivotal_edge_weight =
+        std::max(1.0, ekk.dual_edge_weight_[row_out] / (alpha_col * alpha_col));
+    ekk.updateDualDevexWeights(&col_aq, new_pivotal_edge_weight);
+    ekk.dual_edge_weight_[row_out] = new_pivotal_edge_weight;
+  }
+}
+
+void HEkkDual::updatePivots() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  const double entering_value = info.workValue_[variable_in] + theta_primal;
+  int hint = 0;
+  ekk.updateFactor(&col_aq, &row_ep, &row_out, &hint);
+  ekk.updatePivots(variable_in, row_out, move_out);
+  dualRHS.updatePivots(row_out, entering_value);
+  ekk.status_.has_fresh_rebuild = false;
+  if (hint) rebuild_reason = kRebuildReasonUpdateLimitReached;
+}
+
+}  // namespace vavo

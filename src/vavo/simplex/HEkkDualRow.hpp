@@ -1,0 +1,44 @@
+#pragma once
+// Ratio-test row of the dual simplex: the packed pivotal row over nonbasic variables, the candidate
+// list and the bound-flipping ratio test.
+#include <utility>
+#include <vector>
+
+#include "vavo/util/HVector.hpp"
+
+namespace vavo {
+
+class SimplexDataK;
+
+class HEkkDualRow {
+ public:
+  explicit HEkkDualRow(SimplexDataK& ekk) : ekk_instance_(ekk) {}
+  void setup();
+  void clear();
+  void chooseMakepack(const HVector* row, int offset);
+  void choosePossible();
+  int chooseFinal();
+  void updateFlip(HVector* column);
+  void updateDual(double theta);
+  void computeDevexWeight();
+
+  SimplexDataK& ekk_instance_;
+  int packCount = 0;
+  std::vector<int> packIndex;
+  std::vector<double> packValue;
+  double workDelta = 0;
+  double workAlpha = 0;
+  double workTheta = 0;
+  int workPivot = -1;
+  int workCount = 0;
+  std::vector<std::pair<int, double>> workData;  // candidates; after chooseFinal the flips first
+  int workFlipCount = 0;
+  double computed_edge_weight = 0;
+
+ private:
+  std::vector<double> ratio_;
+  std::vector<double> harris_;
+  std::vector<double> value_;
+};
+
+}  // namespace vavo

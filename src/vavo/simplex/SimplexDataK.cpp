@@ -1,0 +1,1247 @@
+#include "vavo/simplex/SimplexDataK.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vavo/io/HgIO.hpp"
+#include "vavo/simplex/HEkkDual.hpp"
+#include "vavo/simplex/PrimalSimplexK.hpp"
+
+namespace vavo {
+
+void SimplexBasis::clear() {
+  basicIndex_.clear();
+  nonbasicFlag_.clear();
+  nonbasicMove_.clear();
+  hash = 0;
+  debug_id = -1;
+  debug_update_count = -1;
+  debug_origin_name = "None";
+}
+
+void SimplexBasis::setup(int num_col, int num_row) {
+  basicIndex_.resize(num_row);
+  nonbasicFlag_.resize(num_col + num_row);
+  nonbasicMove_.resize(num_col + num_row);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Linear algebra layer
+
+void HSimplexNla::setup(const HgLp* lp, int* basic_index, const HgOptions* options, const HgSparseMatrix* a,
+                        int update_method) {
+  lp_ = lp;
+  scale_ = lp->scale_.has_scaling ? &lp->scale_ : nullptr;
+  num_row_ = lp->num_row_;
+  num_col_ = lp->num_col_;
+  basic_index_ = basic_index;
+  options_ = options;
+  factor_.setup(a->num_col_, a->num_row_, a->start_.data(), a->index_.data(), a->value_.data(), basic_index,
+                options->factor_pivot_threshold, options->factor_pivot_tolerance, options->debug_level,
+                &options->log_options, true, update_method);
+}
+
+void HSimplexNla::setLpAndScalePointers(const HgLp* for_lp) {
+  lp_ = for_lp;
+  scale_ = for_lp->scale_.has_scaling && !for_lp->is_scaled_ ? &for_lp->scale_ : nullptr;
+}
+
+int HSimplexNla::invert() { return factor_.build(); }
+
+// A unscaled column b of the LP maps to R b in the scaled system; B_s^-1 R b = C_B^-1 B^-1 b.
+void HSimplexNla::applyBasisMatrixRowScale(HVector& rhs) const {
+  if (!scale_) return;
+  if (rhs.count < 0) {
+    for (int i = 0; i < num_row_; i++) rhs.array[i] *= scale_->row[i];
+  } else {
+    for (int k = 0; k < rhs.count; k++) rhs.array[rhs.index[k]] *= scale_->row[rhs.index[k]];
+  }
+}
+
+void HSimplexNla::unapplyBasisMatrixRowScale(HVector& rhs) const {
+  if (!scale_) return;
+  for (int k = 0; k < rhs.count; k++) rhs.array[rhs.index[k]] /= scale_->row[rhs.index[k]];
+}
+
+void HSimplexNla::applyBasisMatrixColScale(HVector& rhs) const {
+  if (!scale_) return;
+  for (int k = 0; k < rhs.count; k++) {
+    const int r = rhs.index[k];
+    const int var = basic_index_[r];
+    rhs.array[r] *= var < num_col_ ? scale_->col[var] : 1.0 / scale_->row[var - num_col_];
+  }
+}
+
+// ----------------------------------------------------------------------------------------------
+// State and lifecycle
+
+void SimplexDataK::clear() {
+  lp_.clear();
+  lp_name_.clear();
+  status_ = SimplexStatusFlags();
+  info_ = HgSimplexInfo();
+  basis_.clear();
+  stats_ = HgSimplexStats();
+  ar_matrix_.clear();
+  dual_edge_weight_.clear();
+  iteration_count_ = 0;
+  model_status_ = HgModelStatus::kNotset;
+  dual_ray_record_.clear();
+  primal_ray_record_.clear();
+  visited_basis_.clear();
+  dualized_ = false;
+  cleanup_depth_ = 0;
+}
+
+void SimplexDataK::clearEkkData() { clear(); }
+
+void SimplexDataK::invalidate() {
+  status_.initialised_for_solve = false;
+  status_.has_invert = false;
+  status_.has_fresh_invert = false;
+  status_.has_fresh_rebuild = false;
+  status_.has_dual_steepest_edge_weights = false;
+  model_status_ = HgModelStatus::kNotset;
+}
+
+void SimplexDataK::moveLp(HgLpSolverObject& so) {
+  HgLp& lp = so.lp_;
+  lp_ = std::move(lp);
+  lp.is_moved_ = true;
+  lp_.is_moved_ = false;
+  options_ = &so.options_;
+  timer_ = &so.timer_;
+  callback_ = &so.callback_;
+  random_.setSeed(static_cast<uint32_t>(so.options_.random_seed));
+  status_.has_nla = false;
+  status_.has_ar_matrix = false;
+  status_.initialised_for_solve = false;
+  status_.has_invert = false;
+}
+
+void SimplexDataK::setNlaPointersForLpAndScale(const HgLp& lp) { simplex_nla_.setLpAndScalePointers(&lp); }
+
+HgStatus SimplexDataK::setBasis(const HgBasis& basis) {
+  const int nc = lp_.num_col_, nr = lp_.num_row_;
+  if (static_cast<int>(basis.col_status.size()) != nc || static_cast<int>(basis.row_status.size()) != nr) {
+    hgLogDev(options_->log_options, HgLogType::kError, "Supposed to be a vavo_solver basis, but not valid\n");
+    return HgStatus::Error;
+  }
+  basis_.setup(nc, nr);
+  int num_basic = 0;
+  for (int v = 0; v < nc + nr; v++) {
+    const bool is_col = v < nc;
+    const HgBasisStatus s = is_col ? basis.col_status[v] : basis.row_status[v - nc];
+    if (s == HgBasisStatus::kBasic) {
+      if (num_basic >= nr) {
+        hgLogDev(options_->log_options, HgLogType::kError, "Supposed to be a vavo_solver basis, but not valid\n");
+        return HgStatus::Error;
+      }
+      basis_.basicIndex_[num_basic++] = v;
+      basis_.nonbasicFlag_[v] = kNonbasicFlagFalse;
+      basis_.nonbasicMove_[v] = kNonbasicMoveZe;
+      continue;
+    }
+    basis_.nonbasicFlag_[v] = kNonbasicFlagTrue;
+    // Moves over the logical's bounds [-upper, -lower].
+    const double lower = is_col ? lp_.col_lower_[v] : -lp_.row_upper_[v - nc];
+    const double upper = is_col ? lp_.col_upper_[v] : -lp_.row_lower_[v - nc];
+    int8_t move = kNonbasicMoveZe;
+    if (lower == upper) {
+      move = kNonbasicMoveZe;
+    } else if (is_col) {
+      if (s == HgBasisStatus::kLower) move = lower > -kHgInf ? kNonbasicMoveUp : (upper < kHgInf ? kNonbasicMoveDn : kNonbasicMoveZe);
+      else if (s == HgBasisStatus::kUpper) move = upper < kHgInf ? kNonbasicMoveDn : (lower > -kHgInf ? kNonbasicMoveUp : kNonbasicMoveZe);
+      else move = lower > -kHgInf ? kNonbasicMoveUp : (upper < kHgInf ? kNonbasicMoveDn : kNonbasicMoveZe);
+    } else {
+      // A row at its lower activity bound has its logical at the upper bound.
+      if (s == HgBasisStatus::kLower) move = upper < kHgInf ? kNonbasicMoveDn : (lower > -kHgInf ? kNonbasicMoveUp : kNonbasicMoveZe);
+      else if (s == HgBasisStatus::kUpper) move = lower > -kHgInf ? kNonbasicMoveUp : (upper < kHgInf ? kNonbasicMoveDn : kNonbasicMoveZe);
+      else move = lower > -kHgInf ? kNonbasicMoveUp : (upper < kHgInf ? kNonbasicMoveDn : kNonbasicMoveZe);
+    }
+    basis_.nonbasicMove_[v] = move;
+  }
+  if (num_basic != nr) {
+    hgLogDev(options_->log_options, HgLogType::kError, "Supposed to be a vavo_solver basis, but not valid\n");
+    return HgStatus::Error;
+  }
+  basis_.debug_id = basis.debug_id;
+  basis_.debug_update_count = basis.debug_update_count;
+  basis_.debug_origin_name = basis.debug_origin_name;
+  status_.has_basis = true;
+  status_.has_invert = false;
+  status_.has_dual_steepest_edge_weights = false;
+  return HgStatus::Ok;
+}
+
+HgStatus SimplexDataK::setBasis() {
+  const int nc = lp_.num_col_, nr = lp_.num_row_;
+  basis_.setup(nc, nr);
+  for (int j = 0; j < nc; j++) {
+    basis_.nonbasicFlag_[j] = kNonbasicFlagTrue;
+    const double lower = lp_.col_lower_[j], upper = lp_.col_upper_[j];
+    int8_t move;
+    if (lower == upper) move = kNonbasicMoveZe;
+    else if (lower > -kHgInf) move = (upper < kHgInf && std::fabs(upper) < std::fabs(lower)) ? kNonbasicMoveDn : kNonbasicMoveUp;
+    else if (upper < kHgInf) move = kNonbasicMoveDn;
+    else move = kNonbasicMoveZe;
+    basis_.nonbasicMove_[j] = move;
+  }
+  for (int i = 0; i < nr; i++) {
+    basis_.basicIndex_[i] = nc + i;
+    basis_.nonbasicFlag_[nc + i] = kNonbasicFlagFalse;
+    basis_.nonbasicMove_[nc + i] = kNonbasicMoveZe;
+  }
+  basis_.debug_origin_name = "Logical";
+  status_.has_basis = true;
+  status_.has_invert = false;
+  status_.has_dual_steepest_edge_weights = false;
+  return HgStatus::Ok;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Set-up for a solve
+
+void SimplexDataK::initialiseForSolve() {
+  const int nc = lp_.num_col_, nr = lp_.num_row_, nt = nc + nr;
+  lp_.a_matrix_.ensureColwise();
+  if (!status_.has_basis) setBasis();
+  if (!status_.has_nla) {
+    simplex_nla_.setup(&lp_, basis_.basicIndex_.data(), options_, &lp_.a_matrix_, info_.update_method);
+    status_.has_nla = true;
+  } else {
+    simplex_nla_.factor_.setupMatrix(&lp_.a_matrix_);
+    simplex_nla_.factor_.basic_index = basis_.basicIndex_.data();
+    simplex_nla_.factor_.update_method = info_.update_method;
+  }
+  if (!status_.has_ar_matrix) {
+    ar_matrix_.createRowwise(lp_.a_matrix_);
+    status_.has_ar_matrix = true;
+  }
+  info_.workCost_.assign(nt, 0);
+  info_.workDual_.assign(nt, 0);
+  info_.workShift_.assign(nt, 0);
+  info_.workLower_.assign(nt, 0);
+  info_.workUpper_.assign(nt, 0);
+  info_.workRange_.assign(nt, 0);
+  info_.workValue_.assign(nt, 0);
+  info_.workLowerShift_.assign(nt, 0);
+  info_.workUpperShift_.assign(nt, 0);
+  info_.baseLower_.assign(nr, 0);
+  info_.baseUpper_.assign(nr, 0);
+  info_.baseValue_.assign(nr, 0);
+  if (static_cast<int>(info_.numTotRandomValue_.size()) != nt) {
+    info_.numTotRandomValue_.resize(nt);
+    HgRandom r(static_cast<uint32_t>(options_->random_seed));
+    for (int v = 0; v < nt; v++) info_.numTotRandomValue_[v] = r.fraction();
+  }
+  if (static_cast<int>(dual_edge_weight_.size()) != nr) {
+    dual_edge_weight_.assign(nr, 1.0);
+    status_.has_dual_steepest_edge_weights = false;
+  }
+  info_.update_limit = std::min(100 + nr / 100, 1000);
+  info_.update_limit = std::min(info_.update_limit, std::max(1, options_->simplex_update_limit));
+  info_.price_strategy = options_->simplex_price_strategy;
+  info_.dual_edge_weight_strategy = options_->simplex_dual_edge_weight_strategy;
+  info_.primal_edge_weight_strategy = options_->simplex_primal_edge_weight_strategy;
+  status_.initialised_for_solve = true;
+}
+
+void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, bool perturb) {
+  const int nc = lp_.num_col_, nr = lp_.num_row_;
+  const double sense = static_cast<double>(static_cast<int>(lp_.sense_));
+  for (int j = 0; j < nc; j++) info_.workCost_[j] = sense * lp_.col_cost_[j];
+  for (int i = 0; i < nr; i++) info_.workCost_[nc + i] = 0;
+  std::fill(info_.workShift_.begin(), info_.workShift_.end(), 0.0);
+  info_.costs_perturbed = false;
+  info_.costs_shifted = false;
+  if (algorithm == SimplexAlgorithm::kPrimal || !perturb || solve_phase == kSolvePhase1) return;
+  const double multiplier = options_->dual_simplex_cost_perturbation_multiplier;
+  if (multiplier == 0) return;
+  // Perturb the costs of the columns away from the bound they sit on, with a size that follows
+  // the largest cost, so that ties in the dual ratio test break.
+  double max_abs_cost = 0;
+  for (int j = 0; j < nc; j++)
+    if (std::fabs(info_.workCost_[j]) < kHgInf) max_abs_cost = std::max(max_abs_cost, std::fabs(info_.workCost_[j]));
+  (void)max_abs_cost;
+  const double base = 5e-7 * multiplier;
+  for (int j = 0; j < nc; j++) {
+    const double lower = lp_.col_lower_[j], upper = lp_.col_upper_[j];
+    const double c = info_.workCost_[j];
+    if (lower == upper) continue;
+    const double perturbation = base * (1 + info_.numTotRandomValue_[j]) * (1 + std::fabs(c));
+    if (lower > -kHgInf && upper == kHgInf) {
+      info_.workCost_[j] += perturbation;
+    } else if (lower == -kHgInf && upper < kHgInf) {
+      info_.workCost_[j] -= perturbation;
+    } else if (lower > -kHgInf && upper < kHgInf) {
+      info_.workCost_[j] += c >= 0 ? perturbation : -perturbation;
+    }
+  }
+  for (int i = 0; i < nr; i++) {
+    if (lp_.row_lower_[i] == lp_.row_upper_[i]) continue;
+    info_.workCost_[nc + i] += (0.5 - info_.numTotRandomValue_[nc + i]) * 1e-12 * multiplier;
+  }
+  info_.costs_perturbed = true;
+}
+
+void SimplexDataK::initialiseBound(SimplexAlgorithm algorithm, int solve_phase, bool perturb) {
+  const int nc = lp_.num_col_, nr = lp_.num_row_, nt = nc + nr;
+  for (int j = 0; j < nc; j++) {
+    info_.workLower_[j] = lp_.col_lower_[j];
+    info_.workUpper_[j] = lp_.col_upper_[j];
+  }
+  for (int i = 0; i < nr; i++) {
+    info_.workLower_[nc + i] = -lp_.row_upper_[i];
+    info_.workUpper_[nc + i] = -lp_.row_lower_[i];
+  }
+  info_.bounds_perturbed = false;
+  if (algorithm == SimplexAlgorithm::kPrimal && perturb && solve_phase == kSolvePhase2) {
+    const double multiplier = options_->primal_simplex_bound_perturbation_multiplier;
+    if (multiplier > 0) {
+      // Widen the bounds of non-fixed variables slightly so degenerate vertices are left.
+      for (int v = 0; v < nt; v++) {
+        double& lo = info_.workLower_[v];
+        double& up = info_.workUpper_[v];
+        if (lo == up) continue;
+        const double r = info_.numTotRandomValue_[v];
+        const double base = 5e-7 * multiplier;
+        if (lo > -kHgInf) lo -= base * (1 + r) * (1 + std::fabs(lo)) * (basis_.nonbasicFlag_[v] ? 0 : 1);
+        if (up < kHgInf) up += base * (1 + r) * (1 + std::fabs(up)) * (basis_.nonbasicFlag_[v] ? 0 : 1);
+      }
+      info_.bounds_perturbed = true;
+    }
+  }
+  for (int v = 0; v < nt; v++) info_.workRange_[v] = info_.workUpper_[v] - info_.workLower_[v];
+  if (algorithm == SimplexAlgorithm::kPrimal || solve_phase != kSolvePhase1) return;
+  // Dual phase 1: every variable gets a box, so that flips keep the duals feasible; the optimum
+  // of this problem is dual feasible for the original bounds exactly when its objective is zero.
+  for (int v = 0; v < nt; v++) {
+    double& lo = info_.workLower_[v];
+    double& up = info_.workUpper_[v];
+    if (lo == -kHgInf && up == kHgInf) {
+      if (v >= nc) continue;  // free rows keep their logical basic
+      lo = -1000;
+      up = 1000;
+    } else if (lo == -kHgInf) {
+      lo = -1;
+      up = 0;
+    } else if (up == kHgInf) {
+      lo = 0;
+      up = 1;
+    } else {
+      lo = 0;
+      up = 0;
+    }
+    info_.workRange_[v] = up - lo;
+  }
+}
+
+void SimplexDataK::initialiseNonbasicValueAndMove() {
+  const int nt = lp_.num_col_ + lp_.num_row_;
+  for (int v = 0; v < nt; v++) {
+    if (!basis_.nonbasicFlag_[v]) {
+      basis_.nonbasicMove_[v] = kNonbasicMoveZe;
+      continue;
+    }
+    const double lo = info_.workLower_[v], up = info_.workUpper_[v];
+    int8_t move = basis_.nonbasicMove_[v];
+    double value;
+    if (lo == up) {
+      value = lo;
+      move = kNonbasicMoveZe;
+    } else if (lo > -kHgInf && up < kHgInf) {
+      if (move == kNonbasicMoveZe) move = std::fabs(lo) <= std::fabs(up) ? kNonbasicMoveUp : kNonbasicMoveDn;
+      value = move == kNonbasicMoveUp ? lo : up;
+    } else if (lo > -kHgInf) {
+      move = kNonbasicMoveUp;
+      value = lo;
+    } else if (up < kHgInf) {
+      move = kNonbasicMoveDn;
+      value = up;
+    } else {
+      move = kNonbasicMoveZe;
+      value = 0;
+    }
+    basis_.nonbasicMove_[v] = move;
+    info_.workValue_[v] = value;
+  }
+}
+
+int SimplexDataK::computeFactor() {
+  // Dual edge weights follow their basic variable through the row permutation of the build.
+  const int nr = lp_.num_row_, nc = lp_.num_col_;
+  std::vector<double>& w = scattered_dual_edge_weight_;
+  const bool keep_weights = status_.has_dual_steepest_edge_weights;
+  if (keep_weights) {
+    w.assign(nc + nr, 0.0);
+    for (int i = 0; i < nr; i++) w[basis_.basicIndex_[i]] = dual_edge_weight_[i];
+  }
+  simplex_nla_.factor_.update_method = info_.update_method;
+  const int deficiency = simplex_nla_.invert();
+  stats_.num_invert++;
+  build_synthetic_tick_ = static_cast<int64_t>(simplex_nla_.factor_.build_synthetic_tick);
+  if (deficiency > 0) {
+    // The build put logicals in place of dependent columns: make those columns nonbasic.
+    ZErevor& f = simplex_nla_.factor_;
+    for (int k = 0; k < deficiency; k++) {
+      const int var_out = f.var_with_no_pivot[k];
+      const int var_in = nc + f.row_with_no_pivot[k];
+      if (var_out >= 0) {
+        basis_.nonbasicFlag_[var_out] = kNonbasicFlagTrue;
+        const double lo = info_.workLower_[var_out], up = info_.workUpper_[var_out];
+        if (lo == up) {
+          basis_.nonbasicMove_[var_out] = kNonbasicMoveZe;
+          info_.workValue_[var_out] = lo;
+        } else if (lo > -kHgInf) {
+          basis_.nonbasicMove_[var_out] = kNonbasicMoveUp;
+          info_.workValue_[var_out] = lo;
+        } else if (up < kHgInf) {
+          basis_.nonbasicMove_[var_out] = kNonbasicMoveDn;
+          info_.workValue_[var_out] = up;
+        } else {
+          basis_.nonbasicMove_[var_out] = kNonbasicMoveZe;
+          info_.workValue_[var_out] = 0;
+        }
+      }
+      basis_.nonbasicFlag_[var_in] = kNonbasicFlagFalse;
+      basis_.nonbasicMove_[var_in] = kNonbasicMoveZe;
+      if (keep_weights) w[var_in] = 1.0;
+    }
+    hgLogDev(options_->log_options, HgLogType::kInfo,
+             "SimplexDataK::initialiseSimplexLpBasisAndFactor (%s) Rank_deficiency %d: Id = %d; UpdateCount = %d\n",
+             lp_name_.c_str(), deficiency, basis_.debug_id, basis_.debug_update_count);
+  }
+  if (keep_weights)
+    for (int i = 0; i < nr; i++) dual_edge_weight_[i] = w[basis_.basicIndex_[i]];
+  info_.update_count = 0;
+  status_.has_invert = true;
+  status_.has_fresh_invert = true;
+  return deficiency;
+}
+
+int SimplexDataK::initialiseSimplexLpBasisAndFactor(bool only_from_known_basis) {
+  if (!status_.has_basis) setBasis();
+  if (!status_.initialised_for_solve) initialiseForSolve();
+  const int deficiency = computeFactor();
+  if (deficiency && only_from_known_basis) {
+    hgLogDev(options_->log_options, HgLogType::kError, "Supposed to be a full-rank basis, but incorrect\n");
+    return -1;
+  }
+  return 0;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Values, duals and infeasibilities
+
+void SimplexDataK::computePrimal() {
+  const int nc = lp_.num_col_, nr = lp_.num_row_, nt = nc + nr;
+  HVector rhs;
+  rhs.setup(nr);
+  rhs.count = 0;
+  for (int v = 0; v < nt; v++) {
+    if (!basis_.nonbasicFlag_[v]) continue;
+    const double x = info_.workValue_[v];
+    if (x != 0) lp_.a_matrix_.collectAj(rhs, v, x);
+  }
+  rhs.tight();
+  simplex_nla_.ftran(rhs, info_.primal_col_density);
+  const double local_density = nr ? static_cast<double>(rhs.count) / nr : 0;
+  updateOperationResultDensity(local_density, info_.primal_col_density);
+  for (int i = 0; i < nr; i++) {
+    const int var = basis_.basicIndex_[i];
+    info_.baseValue_[i] = -rhs.array[i];
+    info_.baseLower_[i] = info_.workLower_[var];
+    info_.baseUpper_[i] = info_.workUpper_[var];
+  }
+}
+
+void SimplexDataK::computeDual() {
+  const int nc = lp_.num_col_, nr = lp_.num_row_, nt = nc + nr;
+  HVector rhs;
+  rhs.setup(nr);
+  rhs.count = 0;
+  for (int i = 0; i < nr; i++) {
+    const int var = basis_.basicIndex_[i];
+    const double c = info_.workCost_[var] + info_.workShift_[var];
+    if (c != 0) {
+      rhs.array[i] = c;
+      rhs.index[rhs.count++] = i;
+    }
+  }
+  for (int v = 0; v < nt; v++) info_.workDual_[v] = info_.workCost_[v] + info_.workShift_[v];
+  if (rhs.count > 0) {
+    simplex_nla_.btran(rhs, info_.dual_col_density);
+    updateOperationResultDensity(nr ? static_cast<double>(rhs.count) / nr : 0, info_.dual_col_density);
+    HVector row;
+    row.setup(nc);
+    fullPrice(rhs, row);
+    for (int j = 0; j < nc; j++) info_.workDual_[j] -= row.array[j];
+    for (int i = 0; i < nr; i++) info_.workDual_[nc + i] -= rhs.array[i];
+  }
+  for (int i = 0; i < nr; i++) info_.workDual_[basis_.basicIndex_[i]] = 0;
+}
+
+void SimplexDataK::fullPrice(const HVector& full_col, HVector& full_row) const {
+  full_row.clear();
+  lp_.a_matrix_.priceByColumn(false, full_row, full_col);
+}
+
+void SimplexDataK::tableauRowPrice(bool quad_precision, const HVector& row_ep, HVector& row_ap) {
+  const int nr = lp_.num_row_;
+  const double density = nr ? static_cast<double>(row_ep.count) / nr : 1;
+  const int strategy = info_.price_strategy;
+  bool use_row = strategy == 1 || ((strategy == 2 || strategy == 3) && density < 0.1);
+  if (row_ep.count < 0) use_row = false;
+  row_ap.clear();
+  if (use_row) {
+    ar_matrix_.priceByRow(quad_precision, row_ap, row_ep);
+  } else {
+    // Column price over the nonbasic columns only; basic entries are never read.
+    const HgSparseMatrix& a = lp_.a_matrix_;
+    const int8_t* flag = basis_.nonbasicFlag_.data();
+    const double* y = row_ep.array.data();
+    int count = 0;
+    for (int j = 0; j < a.num_col_; j++) {
+      if (!flag[j]) continue;
+      double v = 0;
+      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) v += y[a.index_[e]] * a.value_[e];
+      if (std::fabs(v) > kHgTiny) {
+        row_ap.array[j] = v;
+        row_ap.index[count++] = j;
+      }
+    }
+    row_ap.count = count;
+  }
+  updateOperationResultDensity(lp_.num_col_ ? static_cast<double>(row_ap.count) / lp_.num_col_ : 0,
+                               info_.row_ap_density);
+}
+
+void SimplexDataK::flipBound(int v) {
+  const int8_t move = basis_.nonbasicMove_[v] = -basis_.nonbasicMove_[v];
+  info_.workValue_[v] = move == kNonbasicMoveUp ? info_.workLower_[v] : info_.workUpper_[v];
+}
+
+void SimplexDataK::computeDualInfeasibleWithFlips() {
+  // Boxed nonbasic variables with a wrong-signed dual move to the other bound.
+  const int nt = lp_.num_col_ + lp_.num_row_;
+  const double tol = options_->dual_feasibility_tolerance;
+  for (int v = 0; v < nt; v++) {
+    if (!basis_.nonbasicFlag_[v]) continue;
+    const double lo = info_.workLower_[v], up = info_.workUpper_[v];
+    if (lo == -kHgInf || up == kHgInf || lo == up) continue;
+    const double d = info_.workDual_[v];
+    const int8_t move = basis_.nonbasicMove_[v];
+    if (move * d < -tol) flipBound(v);
+  }
+}
+
+void SimplexDataK::computeSimplexPrimalInfeasible() {
+  const int nr = lp_.num_row_, nt = lp_.num_col_ + nr;
+  const double tol = options_->primal_feasibility_tolerance;
+  info_.num_primal_infeasibilities = 0;
+  info_.max_primal_infeasibility = 0;
+  info_.sum_primal_infeasibilities = 0;
+  auto count = [&](double value, double lo, double up) {
+    double inf = 0;
+    if (value < lo - tol) inf = lo - value;
+    else if (value > up + tol) inf = value - up;
+    if (inf > 0) {
+      info_.num_primal_infeasibilities++;
+      info_.max_primal_infeasibility = std::max(info_.max_primal_infeasibility, inf);
+      info_.sum_primal_infeasibilities += inf;
+    }
+  };
+  for (int v = 0; v < nt; v++)
+    if (basis_.nonbasicFlag_[v]) count(info_.workValue_[v], info_.workLower_[v], info_.workUpper_[v]);
+  for (int i = 0; i < nr; i++) count(info_.baseValue_[i], info_.baseLower_[i], info_.baseUpper_[i]);
+}
+
+void SimplexDataK::computeSimplexDualInfeasible() {
+  const int nt = lp_.num_col_ + lp_.num_row_;
+  const double tol = options_->dual_feasibility_tolerance;
+  info_.num_dual_infeasibilities = 0;
+  info_.max_dual_infeasibility = 0;
+  info_.sum_dual_infeasibilities = 0;
+  for (int v = 0; v < nt; v++) {
+    if (!basis_.nonbasicFlag_[v]) continue;
+    const double d = info_.workDual_[v];
+    const double lo = info_.workLower_[v], up = info_.workUpper_[v];
+    double inf;
+    if (lo == -kHgInf && up == kHgInf) inf = std::fabs(d);
+    else if (lo == up) inf = 0;
+    else inf = -basis_.nonbasicMove_[v] * d;
+    if (inf > tol) {
+      info_.num_dual_infeasibilities++;
+      info_.max_dual_infeasibility = std::max(info_.max_dual_infeasibility, inf);
+      info_.sum_dual_infeasibilities += inf;
+    }
+  }
+}
+
+void SimplexDataK::computeSimplexInfeasible() {
+  computeSimplexPrimalInfeasible();
+  computeSimplexDualInfeasible();
+}
+
+void SimplexDataK::computePrimalObjectiveValue() {
+  const int nc = lp_.num_col_, nr = lp_.num_row_;
+  HgCDouble obj = 0.0;
+  for (int i = 0; i < nr; i++) {
+    const int var = basis_.basicIndex_[i];
+    if (var < nc) obj += HgCDouble(info_.baseValue_[i]) * lp_.col_cost_[var];
+  }
+  for (int j = 0; j < nc; j++)
+    if (basis_.nonbasicFlag_[j]) obj += HgCDouble(info_.workValue_[j]) * lp_.col_cost_[j];
+  info_.primal_objective_value = obj.value() + lp_.offset_;
+  status_.has_primal_objective_value = true;
+}
+
+void SimplexDataK::computeDualObjectiveValue(int) {
+  const int nt = lp_.num_col_ + lp_.num_row_;
+  HgCDouble obj = 0.0;
+  for (int v = 0; v < nt; v++)
+    if (basis_.nonbasicFlag_[v]) obj += HgCDouble(info_.workValue_[v]) * info_.workDual_[v];
+  // Dual objective of the working problem in the LP's own sense.
+  const double sense = static_cast<double>(static_cast<int>(lp_.sense_));
+  info_.dual_objective_value = sense * obj.value() + lp_.offset_;
+  status_.has_dual_objective_value = true;
+}
+
+double SimplexDataK::getWorkValue(int v) const {
+  if (basis_.nonbasicFlag_[v]) return info_.workValue_[v];
+  for (int i = 0; i < lp_.num_row_; i++)
+    if (basis_.basicIndex_[i] == v) return info_.baseValue_[i];
+  return 0;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Basis changes
+
+void SimplexDataK::updateFactor(HVector* column, HVector* row_ep, int* iRow, int* hint) {
+  simplex_nla_.update(column, row_ep, iRow, hint);
+  info_.update_count++;
+  status_.has_fresh_invert = false;
+  status_.has_fresh_rebuild = false;
+  if (info_.update_count >= info_.update_limit) *hint = kRebuildReasonUpdateLimitReached;
+}
+
+void SimplexDataK::updatePivots(int variable_in, int row_out, int move_out) {
+  const int variable_out = basis_.basicIndex_[row_out];
+  basis_.hash = HgHashHelpers::addMod61(basis_.hash, HgHashHelpers::basisTerm(variable_in));
+  basis_.hash = (basis_.hash + HgHashHelpers::kM61 - HgHashHelpers::basisTerm(variable_out)) % HgHashHelpers::kM61;
+  basis_.basicIndex_[row_out] = variable_in;
+  basis_.nonbasicFlag_[variable_in] = kNonbasicFlagFalse;
+  basis_.nonbasicMove_[variable_in] = kNonbasicMoveZe;
+  info_.baseLower_[row_out] = info_.workLower_[variable_in];
+  info_.baseUpper_[row_out] = info_.workUpper_[variable_in];
+  basis_.nonbasicFlag_[variable_out] = kNonbasicFlagTrue;
+  const double lo = info_.workLower_[variable_out], up = info_.workUpper_[variable_out];
+  if (lo == up) {
+    info_.workValue_[variable_out] = lo;
+    basis_.nonbasicMove_[variable_out] = kNonbasicMoveZe;
+  } else if (move_out == -1) {
+    info_.workValue_[variable_out] = lo;
+    basis_.nonbasicMove_[variable_out] = kNonbasicMoveUp;
+  } else {
+    info_.workValue_[variable_out] = up;
+    basis_.nonbasicMove_[variable_out] = kNonbasicMoveDn;
+  }
+  info_.workDual_[variable_in] = 0;
+  basis_.debug_update_count++;
+}
+
+void SimplexDataK::updateMatrix(int, int) {}
+
+// ----------------------------------------------------------------------------------------------
+// Dual edge weights
+
+double SimplexDataK::computeDualSteepestEdgeWeight(int iRow, HVector& row_ep) {
+  row_ep.clear();
+  row_ep.count = 1;
+  row_ep.index[0] = iRow;
+  row_ep.array[iRow] = 1;
+  simplex_nla_.btran(row_ep, info_.row_ep_density);
+  return row_ep.norm2();
+}
+
+void SimplexDataK::computeDualSteepestEdgeWeights() {
+  const int nr = lp_.num_row_;
+  dual_edge_weight_.assign(nr, 1.0);
+  bool all_logical = true;
+  for (int i = 0; i < nr && all_logical; i++) all_logical = basis_.basicIndex_[i] >= lp_.num_col_;
+  if (!all_logical) {
+    HVector row_ep;
+    row_ep.setup(nr);
+    for (int i = 0; i < nr; i++) dual_edge_weight_[i] = computeDualSteepestEdgeWeight(i, row_ep);
+  }
+  status_.has_dual_steepest_edge_weights = true;
+}
+
+void SimplexDataK::updateDualSteepestEdgeWeights(int row_out, int, const HVector* column, double new_pivotal_edge_weight,
+                                                 double Kai, const double* dse) {
+  const int nr = lp_.num_row_;
+  const double* col = column->array.data();
+  auto one = [&](int i) {
+    if (i == row_out) return;
+    const double a = col[i];
+    if (a == 0) return;
+    const double w = dual_edge_weight_[i] + a * (new_pivotal_edge_weight * a + Kai * dse[i]);
+    dual_edge_weight_[i] = std::max(w, 1e-4);
+  };
+  if (column->count < 0 || column->count > 0.4 * nr) {
+    for (int i = 0; i < nr; i++) one(i);
+  } else {
+    for (int k = 0; k < column->count; k++) one(column->index[k]);
+  }
+}
+
+void SimplexDataK::updateDualDevexWeights(const HVector* column, double new_pivotal_edge_weight) {
+  const int nr = lp_.num_row_;
+  auto one = [&](int i) {
+    const double a = column->array[i];
+    dual_edge_weight_[i] = std::max(dual_edge_weight_[i], new_pivotal_edge_weight * a * a);
+  };
+  if (column->count < 0 || column->count > 0.4 * nr) {
+    for (int i = 0; i < nr; i++) one(i);
+  } else {
+    for (int k = 0; k < column->count; k++) one(column->index[k]);
+  }
+}
+
+// ----------------------------------------------------------------------------------------------
+// Limits and exits
+
+double SimplexDataK::runTime() const {
+  if (timer_ != nullptr && timer_->running(timer_->run_clock)) return timer_->read(timer_->run_clock);
+  return HgTimer::getWallTime() - solve_start_time_;
+}
+
+bool SimplexDataK::bailout() {
+  if (solve_bailout_) return true;
+  if (iteration_count_ >= options_->simplex_iteration_limit) {
+    model_status_ = HgModelStatus::kIterationLimit;
+    solve_bailout_ = 1;
+  } else if (options_->time_limit < kHgInf && runTime() >= options_->time_limit) {
+    model_status_ = HgModelStatus::kTimeLimit;
+    solve_bailout_ = 1;
+  } else if (callback_ != nullptr && callback_->callbackActive(kCallbackSimplexInterrupt)) {
+    callback_->clearHgCallbackOutput();
+    callback_->data_out.simplex_iteration_count = iteration_count_;
+    if (callback_->callbackAction(kCallbackSimplexInterrupt, "Simplex interrupt")) {
+      model_status_ = HgModelStatus::kInterrupt;
+      solve_bailout_ = 1;
+    }
+  }
+  return solve_bailout_ != 0;
+}
+
+bool SimplexDataK::reinvertOnNumericalTrouble(const std::string& method_name, double& measure, double alpha_from_col,
+                                              double alpha_from_row, double tolerance) {
+  const double abs_col = std::fabs(alpha_from_col), abs_row = std::fabs(alpha_from_row);
+  const double min_abs = std::min(abs_col, abs_row);
+  const double diff = std::fabs(abs_col - abs_row);
+  measure = min_abs > 0 ? diff / min_abs : kHgInf;
+  const bool trouble = measure > tolerance && info_.update_count > 0;
+  if (trouble)
+    hgLogDev(options_->log_options, HgLogType::kDetailed,
+             "%s: numerical trouble measure %g with pivot %g / %g: reinvert\n", method_name.c_str(), measure,
+             alpha_from_col, alpha_from_row);
+  return trouble;
+}
+
+void SimplexDataK::putBacktrackingBasis() {}
+bool SimplexDataK::getBacktrackingBasis() { return false; }
+
+void SimplexDataK::userInvertReport(bool force, SimplexAlgorithm algorithm, int solve_phase) {
+  if (!options_->output_flag || (options_->log_dev_level > 0 && !force)) return;
+  const double now = runTime();
+  if (!force && now < last_user_report_time_ + 5.0) return;
+  last_user_report_time_ = now;
+  if (!user_report_header_done_) {
+    hgLogUser(options_->log_options, HgLogType::kInfo,
+              "  Iteration        Objective     Infeasibilities num(sum)");
+    user_report_header_done_ = true;
+  }
+  computeSimplexInfeasible();
+  computeDualObjectiveValue(solve_phase);
+  const char* name = algorithm == SimplexAlgorithm::kDual ? "D" : "P";
+  hgLogUser(options_->log_options, HgLogType::kInfo, "%11d %20.10g %s%d Pr: %d(%g); Du: %d(%g) %.1fs", iteration_count_,
+            info_.dual_objective_value, name, solve_phase, info_.num_primal_infeasibilities,
+            info_.sum_primal_infeasibilities, info_.num_dual_infeasibilities, info_.sum_dual_infeasibilities, now);
+}
+
+void SimplexDataK::reportSimplexPhaseIterations() {
+  const HgSimplexInfo& i = info_;
+  std::string line = hgFormatToString("Simplex iterations: %d", iteration_count_);
+  if (i.dual_phase1_iteration_count) line += hgFormatToString("; DuPh1 %d", i.dual_phase1_iteration_count);
+  if (i.dual_phase2_iteration_count) line += hgFormatToString("; DuPh2 %d", i.dual_phase2_iteration_count);
+  if (i.primal_phase1_iteration_count) line += hgFormatToString("; PrPh1 %d", i.primal_phase1_iteration_count);
+  if (i.primal_phase2_iteration_count) line += hgFormatToString("; PrPh2 %d", i.primal_phase2_iteration_count);
+  hgLogDev(options_->log_options, HgLogType::kInfo, "%s\n", line.c_str());
+}
+
+HgStatus SimplexDataK::returnFromSolve(HgStatus return_status) {
+  status_.initialised_for_solve = false;
+  return return_status;
+}
+
+// ----------------------------------------------------------------------------------------------
+// The solve
+
+HgStatus SimplexDataK::solve(bool force_phase2) {
+  debug_solve_call_num_++;
+  solve_bailout_ = 0;
+  solve_start_time_ = HgTimer::getWallTime();
+  dual_ray_record_.clear();
+  primal_ray_record_.clear();
+  status_.has_dual_ray = false;
+  status_.has_primal_ray = false;
+  model_status_ = HgModelStatus::kNotset;
+  if (lp_.num_row_ <= 0) return HgStatus::Error;
+  initialiseForSolve();
+  int strategy = options_->simplex_strategy;
+  if (strategy == kSimplexStrategyChoose || strategy == kSimplexStrategyDualTasks ||
+      strategy == kSimplexStrategyDualMulti)
+    strategy = kSimplexStrategyDual;
+  HgStatus status;
+  if (strategy == kSimplexStrategyPrimal) {
+    PrimalSimplexK primal(*this);
+    status = primal.solve(force_phase2);
+  } else {
+    HEkkDual dual(*this);
+    status = dual.solve(force_phase2);
+  }
+  if (status == HgStatus::Error) return returnFromSolve(HgStatus::Error);
+  reportSimplexPhaseIterations();
+  // Final measures with the LP's own costs and bounds.
+  computePrimalObjectiveValue();
+  computeDualObjectiveValue();
+  computeSimplexInfeasible();
+  return returnFromSolve(hgStatusFromHgModelStatus(model_status_) == HgStatus::Error ? HgStatus::Error : status);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Results
+
+HgSolution SimplexDataK::getSolution() {
+  const int nc = lp_.num_col_, nr = lp_.num_row_;
+  HgSolution s;
+  s.col_value.resize(nc);
+  s.col_dual.resize(nc);
+  s.row_value.resize(nr);
+  s.row_dual.resize(nr);
+  std::vector<double> value(info_.workValue_);
+  for (int i = 0; i < nr; i++) value[basis_.basicIndex_[i]] = info_.baseValue_[i];
+  const double sense = static_cast<double>(static_cast<int>(lp_.sense_));
+  for (int j = 0; j < nc; j++) {
+    s.col_value[j] = value[j];
+    s.col_dual[j] = basis_.nonbasicFlag_[j] ? sense * info_.workDual_[j] : 0.0;
+  }
+  for (int i = 0; i < nr; i++) {
+    s.row_value[i] = -value[nc + i];
+    s.row_dual[i] = basis_.nonbasicFlag_[nc + i] ? -sense * info_.workDual_[nc + i] : 0.0;
+  }
+  s.value_valid = true;
+  s.dual_valid = true;
+  return s;
+}
+
+HgBasis SimplexDataK::getHgBasis(HgLp& lp) const {
+  const int nc = lp.num_col_, nr = lp.num_row_;
+  HgBasis b;
+  b.col_status.resize(nc);
+  b.row_status.resize(nr);
+  for (int v = 0; v < nc + nr; v++) {
+    HgBasisStatus s;
+    if (!basis_.nonbasicFlag_[v]) {
+      s = HgBasisStatus::kBasic;
+    } else {
+      const int8_t move = basis_.nonbasicMove_[v];
+      const bool is_col = v < nc;
+      const double lo = is_col ? lp.col_lower_[v] : lp.row_lower_[v - nc];
+      const double up = is_col ? lp.col_upper_[v] : lp.row_upper_[v - nc];
+      if (lo == up) s = HgBasisStatus::kLower;
+      else if (lo == -kHgInf && up == kHgInf) s = HgBasisStatus::kZero;
+      else if (is_col) s = move == kNonbasicMoveUp ? HgBasisStatus::kLower : move == kNonbasicMoveDn ? HgBasisStatus::kUpper : (lo > -kHgInf ? HgBasisStatus::kLower : HgBasisStatus::kUpper);
+      else s = move == kNonbasicMoveUp ? HgBasisStatus::kUpper : move == kNonbasicMoveDn ? HgBasisStatus::kLower : (lo > -kHgInf ? HgBasisStatus::kLower : HgBasisStatus::kUpper);
+    }
+    if (v < nc) b.col_status[v] = s; else b.row_status[v - nc] = s;
+  }
+  b.valid = true;
+  b.alien = false;
+  b.useful = true;
+  b.was_alien = false;
+  b.debug_id = basis_.debug_id;
+  b.debug_update_count = basis_.debug_update_count;
+  b.debug_origin_name = basis_.debug_origin_name;
+  return b;
+}
+
+bool SimplexDataK::getDualRay(std::vector<double>& row_ray) const {
+  if (!status_.has_dual_ray) return false;
+  row_ray = dual_ray_record_.value;
+  const HgLp* target = simplex_nla_.lp_ ? simplex_nla_.lp_ : &lp_;
+  const HgScale* scale =
+      dual_ray_record_.scaled && !target->is_scaled_ && target->scale_.has_scaling ? &target->scale_ : nullptr;
+  if (scale)
+    for (size_t i = 0; i < row_ray.size() && i < scale->row.size(); i++) row_ray[i] *= scale->row[i];
+  return true;
+}
+
+bool SimplexDataK::getPrimalRay(std::vector<double>& col_ray) const {
+  if (!status_.has_primal_ray) return false;
+  col_ray = primal_ray_record_.value;
+  const HgLp* target = simplex_nla_.lp_ ? simplex_nla_.lp_ : &lp_;
+  const HgScale* scale =
+      primal_ray_record_.scaled && !target->is_scaled_ && target->scale_.has_scaling ? &target->scale_ : nullptr;
+  if (scale)
+    for (size_t j = 0; j < col_ray.size() && j < scale->col.size(); j++) col_ray[j] *= scale->col[j];
+  return true;
+}
+
+// The dual ray y proves infeasibility when min over the column box of (A^T y).x exceeds max over
+// the row box of y.r (so no x has Ax within the row bounds).
+bool SimplexDataK::proofOfPrimalInfeasibility() {
+  if (!status_.has_dual_ray) return false;
+  const HgLp& lp = simplex_nla_.lp_ ? *simplex_nla_.lp_ : lp_;
+  const HgScale* scale =
+      dual_ray_record_.scaled && !lp.is_scaled_ && lp.scale_.has_scaling ? &lp.scale_ : nullptr;
+  std::vector<double> y(dual_ray_record_.value);
+  if (static_cast<int>(y.size()) != lp.num_row_) return false;
+  if (scale)
+    for (int i = 0; i < lp.num_row_; i++) y[i] *= scale->row[i];
+  std::vector<double> aty;
+  lp.a_matrix_.productTransposeQuad(aty, y);
+  HgCDouble lhs = 0.0, rhs = 0.0;
+  double magnitude = 0;
+  for (int j = 0; j < lp.num_col_; j++) {
+    double a = aty[j];
+    if (std::fabs(a) < 1e-12) a = 0;  // roundoff on an unbounded column must not spoil the proof
+    if (a > 0) {
+      if (lp.col_lower_[j] == -kHgInf) return false;
+      lhs += HgCDouble(a) * lp.col_lower_[j];
+    } else if (a < 0) {
+      if (lp.col_upper_[j] == kHgInf) return false;
+      lhs += HgCDouble(a) * lp.col_upper_[j];
+    }
+    magnitude = std::max(magnitude, std::fabs(a));
+  }
+  for (int i = 0; i < lp.num_row_; i++) {
+    if (y[i] > 0) {
+      if (lp.row_upper_[i] == kHgInf) return false;
+      rhs += HgCDouble(y[i]) * lp.row_upper_[i];
+    } else if (y[i] < 0) {
+      if (lp.row_lower_[i] == -kHgInf) return false;
+      rhs += HgCDouble(y[i]) * lp.row_lower_[i];
+    }
+  }
+  const double gap = lhs.value() - rhs.value();
+  return gap > 1e-9 * std::max(1.0, std::fabs(rhs.value()));
+}
+
+void SimplexDataK::ftran(HVector& column, double expected_density) {
+  simplex_nla_.applyBasisMatrixRowScale(column);
+  simplex_nla_.ftran(column, expected_density);
+  simplex_nla_.applyBasisMatrixColScale(column);
+}
+
+void SimplexDataK::unscaleSimplex(const HgLp&) {}
+
+HgStatus SimplexDataK::permute() { return HgStatus::Error; }
+HgStatus SimplexDataK::unpermute() { return status_.is_permuted ? HgStatus::Error : HgStatus::Ok; }
+
+std::string SimplexDataK::simplexStrategyToString(int strategy) {
+  switch (strategy) {
+    case kSimplexStrategyChoose: return "choose";
+    case kSimplexStrategyDual: return "dual serial";
+    case kSimplexStrategyDualTasks: return "dual SIP";
+    case kSimplexStrategyDualMulti: return "dual PAMI";
+    case kSimplexStrategyPrimal: return "primal";
+  }
+  return "Unknown";
+}
+
+std::string SimplexDataK::rebuildReason(int reason) {
+  switch (reason) {
+    case kRebuildReasonCleanup: return "Perturbation cleanup";
+    case kRebuildReasonNo: return "No reason";
+    case kRebuildReasonUpdateLimitReached: return "Update limit reached";
+    case kRebuildReasonSyntheticClockSaysInvert: return "Synthetic clock";
+    case kRebuildReasonPossiblyOptimal: return "Possibly optimal";
+    case kRebuildReasonPossiblyPhase1Feasible: return "Possibly phase 1 feasible";
+    case kRebuildReasonPossiblyPrimalUnbounded: return "Possibly primal unbounded";
+    case kRebuildReasonPossiblyDualUnbounded: return "Possibly dual unbounded";
+    case kRebuildReasonPossiblySingularBasis: return "Possibly singular basis";
+    case kRebuildReasonPrimalInfeasibleInPrimalSimplex: return "Primal infeasible in primal simplex";
+    case kRebuildReasonChooseColumnFail: return "Choose column failure";
+  }
+  return "Unidentified";
+}
+
+HgDebugStatus SimplexDataK::debugRetainedDataOk(const HgLp&) const {
+  if (options_ == nullptr || options_->debug_level < 1) return HgDebugStatus::kNotChecked;
+  return HgDebugStatus::kOk;
+}
+
+// Compares B x with the right-hand side for a few unit vectors.
+HgDebugStatus SimplexDataK::debugNlaCheckInvert(const std::string&, int alt_debug_level) const {
+  const int level = alt_debug_level >= 0 ? alt_debug_level : (options_ ? options_->debug_level : 0);
+  if (level < 1 || !status_.has_invert) return HgDebugStatus::kNotChecked;
+  const int nr = lp_.num_row_, nc = lp_.num_col_;
+  if (nr == 0 || lp_.a_matrix_.num_row_ != nr) return HgDebugStatus::kNotChecked;
+  HVector x;
+  x.setup(nr);
+  double max_error = 0;
+  const int samples = std::min(nr, 10);
+  for (int s = 0; s < samples; s++) {
+    const int r = (s * 7919) % nr;
+    x.clear();
+    x.count = 1;
+    x.index[0] = r;
+    x.array[r] = 1;
+    simplex_nla_.ftran(x, 1.0);
+    std::vector<double> bx(nr, 0.0);
+    for (int i = 0; i < nr; i++) {
+      const double v = x.array[i];
+      if (v == 0) continue;
+      const int var = basis_.basicIndex_[i];
+      if (var < nc) {
+        for (int e = lp_.a_matrix_.start_[var]; e < lp_.a_matrix_.start_[var + 1]; e++)
+          bx[lp_.a_matrix_.index_[e]] += lp_.a_matrix_.value_[e] * v;
+      } else {
+        bx[var - nc] += v;
+      }
+    }
+    for (int i = 0; i < nr; i++) max_error = std::max(max_error, std::fabs(bx[i] - (i == r ? 1.0 : 0.0)));
+  }
+  return max_error > 1e-6 ? HgDebugStatus::kError : HgDebugStatus::kOk;
+}
+
+double SimplexDataK::computeBasisCondition() const { return 1.0; }
+
+// ----------------------------------------------------------------------------------------------
+// Dualization: lp_ is replaced by the dual LP (rows of the dual are the primal columns); the
+// primal comes back with a basis formed by complementarity and is solved from it.
+
+HgStatus SimplexDataK::dualize() {
+  const int n = lp_.num_col_, m = lp_.num_row_;
+  lp_.a_matrix_.ensureColwise();
+  saved_num_col_ = n;
+  saved_num_row_ = m;
+  saved_num_nz_ = lp_.a_matrix_.numNz();
+  saved_offset_ = lp_.offset_;
+  saved_col_cost_ = lp_.col_cost_;
+  saved_col_lower_ = lp_.col_lower_;
+  saved_col_upper_ = lp_.col_upper_;
+  saved_row_lower_ = lp_.row_lower_;
+  saved_row_upper_ = lp_.row_upper_;
+  saved_a_matrix_ = lp_.a_matrix_;
+  boxed_variables_.clear();
+  boxed_constraints_.clear();
+  std::vector<double> shift(n, 0.0);
+  std::vector<double> dual_row_lower(n), dual_row_upper(n);
+  for (int j = 0; j < n; j++) {
+    const double l = saved_col_lower_[j], u = saved_col_upper_[j], c = saved_col_cost_[j];
+    if (l == u) {
+      dual_row_lower[j] = -kHgInf;
+      dual_row_upper[j] = kHgInf;
+      shift[j] = l;
+    } else if (l == -kHgInf && u == kHgInf) {
+      dual_row_lower[j] = c;
+      dual_row_upper[j] = c;
+    } else if (l == -kHgInf) {
+      dual_row_lower[j] = c;
+      dual_row_upper[j] = kHgInf;
+      shift[j] = u;
+    } else {
+      dual_row_lower[j] = -kHgInf;
+      dual_row_upper[j] = c;
+      shift[j] = l;
+      if (u < kHgInf) boxed_variables_.push_back(j);
+    }
+  }
+  std::vector<double> cost, lower, upper;
+  for (int i = 0; i < m; i++) {
+    const double L = saved_row_lower_[i], U = saved_row_upper_[i];
+    if (L == U) {
+      cost.push_back(L), lower.push_back(-kHgInf), upper.push_back(kHgInf);
+    } else if (L == -kHgInf && U == kHgInf) {
+      cost.push_back(0), lower.push_back(0), upper.push_back(0);
+    } else if (L == -kHgInf) {
+      cost.push_back(U), lower.push_back(-kHgInf), upper.push_back(0);
+    } else {
+      cost.push_back(L), lower.push_back(0), upper.push_back(kHgInf);
+      if (U < kHgInf) boxed_constraints_.push_back(i);
+    }
+  }
+  // A^T: the rows of A become the first m dual columns.
+  HgSparseMatrix dual;
+  dual.createRowwise(saved_a_matrix_);
+  dual.format_ = MatrixFormat::kColwise;
+  dual.num_col_ = m;
+  dual.num_row_ = n;
+  const HgSparseMatrix& a = saved_a_matrix_;
+  for (int j : boxed_variables_) {
+    dual.index_.push_back(j);
+    dual.value_.push_back(1.0);
+    dual.start_.push_back(static_cast<int>(dual.index_.size()));
+    cost.push_back(saved_col_upper_[j]), lower.push_back(-kHgInf), upper.push_back(0);
+    dual.num_col_++;
+  }
+  for (int i : boxed_constraints_) {
+    for (int k = dual.start_[i]; k < dual.start_[i + 1]; k++) {
+      dual.index_.push_back(dual.index_[k]);
+      dual.value_.push_back(dual.value_[k]);
+    }
+    dual.start_.push_back(static_cast<int>(dual.index_.size()));
+    cost.push_back(saved_row_upper_[i]), lower.push_back(-kHgInf), upper.push_back(0);
+    dual.num_col_++;
+  }
+  // Shift the primal columns to their reference bound.
+  double offset = saved_offset_;
+  for (int j = 0; j < n; j++) {
+    if (shift[j] == 0) continue;
+    offset += saved_col_cost_[j] * shift[j];
+    for (int k = a.start_[j]; k < a.start_[j + 1]; k++) cost[a.index_[k]] -= a.value_[k] * shift[j];
+  }
+  for (size_t t = 0; t < boxed_variables_.size(); t++) {
+    const int j = boxed_variables_[t];
+    cost[m + t] -= shift[j];
+  }
+  for (size_t t = 0; t < boxed_constraints_.size(); t++) {
+    const int i = boxed_constraints_[t];
+    for (int k = dual.start_[i]; k < dual.start_[i + 1]; k++) cost[m + boxed_variables_.size() + t] -= dual.value_[k] * shift[dual.index_[k]];
+  }
+  lp_.num_col_ = dual.num_col_;
+  lp_.num_row_ = n;
+  lp_.col_cost_ = cost;
+  lp_.col_lower_ = lower;
+  lp_.col_upper_ = upper;
+  lp_.row_lower_ = dual_row_lower;
+  lp_.row_upper_ = dual_row_upper;
+  lp_.a_matrix_ = std::move(dual);
+  lp_.offset_ = offset;
+  lp_.sense_ = lp_.sense_ == ObjSense::kMinimize ? ObjSense::kMaximize : ObjSense::kMinimize;
+  dualized_ = true;
+  status_.is_dualized = true;
+  status_.has_basis = false;
+  status_.has_ar_matrix = false;
+  status_.has_nla = false;
+  status_.has_invert = false;
+  status_.has_dual_steepest_edge_weights = false;
+  std::string line = hgFormatToString("Solving dual LP with %d columns", lp_.num_col_);
+  const int nb = static_cast<int>(boxed_variables_.size()), nr = static_cast<int>(boxed_constraints_.size());
+  if (nb + nr) {
+    line += hgFormatToString(" [%d extra from", nb + nr);
+    if (nb) line += hgFormatToString(" %d boxed variable(s)", nb);
+    if (nb && nr) line += " and";
+    if (nr) line += hgFormatToString(" %d boxed constraint(s)", nr);
+    line += "]";
+  }
+  line += hgFormatToString(" and %d rows\n", n);
+  hgLogUser(options_->log_options, HgLogType::kInfo, "%s", line.c_str());
+  return HgStatus::Ok;
+}
+
+HgStatus SimplexDataK::undualize() {
+  if (!dualized_) return HgStatus::Ok;
+  const int n = saved_num_col_, m = saved_num_row_;
+  const int dual_num_col = lp_.num_col_;
+  const std::vector<int8_t> dual_flag = basis_.nonbasicFlag_;
+  const bool have_dual_basis = static_cast<int>(dual_flag.size()) == dual_num_col + n;
+  basis_.nonbasicFlag_.assign(n + m, -99);
+  basis_.nonbasicMove_.assign(n + m, -99);
+  basis_.basicIndex_.clear();
+  auto dualBasic = [&](int v) { return have_dual_basis && dual_flag[v] == kNonbasicFlagFalse; };
+  size_t next_boxed = 0;
+  for (int j = 0; j < n; j++) {
+    const double l = saved_col_lower_[j], u = saved_col_upper_[j];
+    const bool logical_basic = dualBasic(dual_num_col + j);
+    int8_t flag, move = kNonbasicMoveZe;
+    if (next_boxed < boxed_variables_.size() && boxed_variables_[next_boxed] == j) {
+      const bool extra_basic = dualBasic(m + static_cast<int>(next_boxed));
+      next_boxed++;
+      if (logical_basic) {
+        flag = kNonbasicFlagTrue;
+        move = kNonbasicMoveUp;
+      } else if (!extra_basic) {
+        flag = kNonbasicFlagFalse;
+      } else {
+        flag = kNonbasicFlagTrue;
+        move = kNonbasicMoveDn;
+      }
+    } else {
+      flag = logical_basic ? kNonbasicFlagTrue : kNonbasicFlagFalse;
+      if (l == u || (l == -kHgInf && u == kHgInf)) move = kNonbasicMoveZe;
+      else if (l == -kHgInf) move = kNonbasicMoveDn;
+      else move = kNonbasicMoveUp;
+    }
+    basis_.nonbasicFlag_[j] = flag;
+    basis_.nonbasicMove_[j] = flag ? move : kNonbasicMoveZe;
+  }
+  const int first_row_extra = m + static_cast<int>(boxed_variables_.size());
+  size_t next_constraint = 0;
+  for (int i = 0; i < m; i++) {
+    const double L = saved_row_lower_[i], U = saved_row_upper_[i];
+    const bool column_basic = dualBasic(i);
+    int8_t flag, move = kNonbasicMoveZe;
+    if (next_constraint < boxed_constraints_.size() && boxed_constraints_[next_constraint] == i) {
+      const bool extra_basic = dualBasic(first_row_extra + static_cast<int>(next_constraint));
+      next_constraint++;
+      if (column_basic) {
+        flag = kNonbasicFlagTrue;
+        move = kNonbasicMoveDn;
+      } else if (!extra_basic) {
+        flag = kNonbasicFlagFalse;
+      } else {
+        flag = kNonbasicFlagTrue;
+        move = kNonbasicMoveUp;
+      }
+    } else {
+      flag = column_basic ? kNonbasicFlagTrue : kNonbasicFlagFalse;
+      if (L == U || (L == -kHgInf && U == kHgInf)) move = kNonbasicMoveZe;
+      else if (L == -kHgInf) move = kNonbasicMoveUp;
+      else move = kNonbasicMoveDn;
+    }
+    basis_.nonbasicFlag_[n + i] = flag;
+    basis_.nonbasicMove_[n + i] = flag ? move : kNonbasicMoveZe;
+  }
+  for (int v = 0; v < n + m; v++)
+    if (basis_.nonbasicFlag_[v] == kNonbasicFlagFalse) basis_.basicIndex_.push_back(v);
+  lp_.num_col_ = n;
+  lp_.num_row_ = m;
+  lp_.sense_ = lp_.sense_ == ObjSense::kMinimize ? ObjSense::kMaximize : ObjSense::kMinimize;
+  lp_.offset_ = saved_offset_;
+  lp_.col_cost_ = std::move(saved_col_cost_);
+  lp_.col_lower_ = std::move(saved_col_lower_);
+  lp_.col_upper_ = std::move(saved_col_upper_);
+  lp_.row_lower_ = std::move(saved_row_lower_);
+  lp_.row_upper_ = std::move(saved_row_upper_);
+  lp_.a_matrix_ = std::move(saved_a_matrix_);
+  saved_a_matrix_.clear();
+  boxed_variables_.clear();
+  boxed_constraints_.clear();
+  dualized_ = false;
+  status_.is_dualized = false;
+  status_.has_ar_matrix = false;
+  status_.has_nla = false;
+  status_.has_invert = false;
+  status_.has_dual_steepest_edge_weights = false;
+  if (static_cast<int>(basis_.basicIndex_.size()) != m) {
+    inner_log_d(hgFormatToString("SimplexDataK::undualize: Have %d basic variables, not %d\n",
+                                 static_cast<int>(basis_.basicIndex_.size()), m).c_str());
+    // Not a basis of the primal: start from the logical one.
+    status_.has_basis = false;
+  } else {
+    status_.has_basis = true;
+  }
+  const int iterations = iteration_count_;
+  const HgStatus status = solve(false);
+  hgLogUser(options_->log_options, HgLogType::kInfo,
+            "Solving the primal LP (%s) using the optimal basis of its dual required %d simplex iterations\n",
+            lp_.model_name_.c_str(), iteration_count_ - iterations);
+  return status;
+}
+
+}  // namespace vavo

@@ -1,0 +1,314 @@
+#pragma once
+// The simplex engine: its own copy of the LP, a simplex basis over num_col + num_row variables
+// (columns first, then one logical per row carrying minus the row activity), the work arrays, the
+// basis factorization and the drivers of the dual and primal simplex.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vavo/lp_data/HgInfo.hpp"
+#include "vavo/lp_data/HgLp.hpp"
+#include "vavo/lp_data/HgOptions.hpp"
+#include "vavo/lp_data/HgSolution.hpp"
+#include "vavo/solver/HgCallback.hpp"
+#include "vavo/solver/HgTimer.hpp"
+#include "vavo/util/HgHash.hpp"
+#include "vavo/util/HVector.hpp"
+#include "vavo/util/ZErevor.hpp"
+
+namespace vavo {
+
+enum class SimplexAlgorithm : int { kPrimal = 1, kDual = 2 };
+
+// Solve phases shared by both algorithms.
+inline constexpr int kSolvePhaseUnknown = -1;
+inline constexpr int kSolvePhaseExit = -2;
+inline constexpr int kSolvePhaseError = -3;
+inline constexpr int kSolvePhaseOptimal = 0;
+inline constexpr int kSolvePhase1 = 1;
+inline constexpr int kSolvePhase2 = 2;
+inline constexpr int kSolvePhaseOptimalCleanup = 4;
+inline constexpr int kSolvePhaseTabooBasis = 5;
+
+// Rebuild reasons.
+inline constexpr int kRebuildReasonCleanup = -1;
+inline constexpr int kRebuildReasonNo = 0;
+inline constexpr int kRebuildReasonUpdateLimitReached = 1;
+inline constexpr int kRebuildReasonSyntheticClockSaysInvert = 2;
+inline constexpr int kRebuildReasonPossiblyOptimal = 3;
+inline constexpr int kRebuildReasonPossiblyPhase1Feasible = 4;
+inline constexpr int kRebuildReasonPossiblyPrimalUnbounded = 5;
+inline constexpr int kRebuildReasonPossiblyDualUnbounded = 6;
+inline constexpr int kRebuildReasonPossiblySingularBasis = 7;
+inline constexpr int kRebuildReasonPrimalInfeasibleInPrimalSimplex = 8;
+inline constexpr int kRebuildReasonChooseColumnFail = 9;
+
+// Edge weight modes.
+inline constexpr int kSimplexEdgeWeightStrategyChoose = -1;
+inline constexpr int kSimplexEdgeWeightStrategyDantzig = 0;
+inline constexpr int kSimplexEdgeWeightStrategyDevex = 1;
+inline constexpr int kSimplexEdgeWeightStrategySteepestEdge = 2;
+
+inline constexpr int kNonbasicFlagTrue = 1;
+inline constexpr int kNonbasicFlagFalse = 0;
+inline constexpr int kNonbasicMoveUp = 1;
+inline constexpr int kNonbasicMoveDn = -1;
+inline constexpr int kNonbasicMoveZe = 0;
+
+struct SimplexBasis {
+  std::vector<int> basicIndex_;    // variable basic in each row
+  std::vector<int8_t> nonbasicFlag_;
+  std::vector<int8_t> nonbasicMove_;
+  uint64_t hash = 0;
+  int debug_id = -1;
+  int debug_update_count = -1;
+  std::string debug_origin_name = "None";
+  void clear();
+  void setup(int num_col, int num_row);
+};
+
+struct SimplexStatusFlags {
+  bool initialised_for_new_lp = false;
+  bool is_dualized = false;
+  bool is_permuted = false;
+  bool initialised_for_solve = false;
+  bool has_basis = false;
+  bool has_ar_matrix = false;
+  bool has_nla = false;
+  bool has_dual_steepest_edge_weights = false;
+  bool has_invert = false;
+  bool has_fresh_invert = false;
+  bool has_fresh_rebuild = false;
+  bool has_dual_objective_value = false;
+  bool has_primal_objective_value = false;
+  bool has_dual_ray = false;
+  bool has_primal_ray = false;
+};
+
+struct HgSimplexInfo {
+  std::vector<double> workCost_;
+  std::vector<double> workDual_;
+  std::vector<double> workShift_;
+  std::vector<double> workLower_;
+  std::vector<double> workUpper_;
+  std::vector<double> workRange_;
+  std::vector<double> workValue_;
+  std::vector<double> workLowerShift_;
+  std::vector<double> workUpperShift_;
+  std::vector<double> baseLower_;
+  std::vector<double> baseUpper_;
+  std::vector<double> baseValue_;
+  std::vector<double> numTotRandomValue_;
+  std::vector<int> numTotPermutation_;
+  bool costs_perturbed = false;
+  bool costs_shifted = false;
+  bool bounds_perturbed = false;
+  int dual_edge_weight_strategy = kSimplexEdgeWeightStrategyChoose;
+  int primal_edge_weight_strategy = kSimplexEdgeWeightStrategyChoose;
+  int price_strategy = 3;
+  int update_method = kUpdateMethodFt;
+  int update_limit = 100;
+  int update_count = 0;
+  int num_primal_infeasibilities = -1;
+  double max_primal_infeasibility = kHgInf;
+  double sum_primal_infeasibilities = kHgInf;
+  int num_dual_infeasibilities = -1;
+  double max_dual_infeasibility = kHgInf;
+  double sum_dual_infeasibilities = kHgInf;
+  double primal_objective_value = 0;
+  double dual_objective_value = 0;
+  double updated_dual_objective_value = 0;
+  double col_aq_density = 0;
+  double row_ep_density = 0;
+  double row_ap_density = 0;
+  double row_DSE_density = 0;
+  double primal_col_density = 0;
+  double dual_col_density = 0;
+  int dual_phase1_iteration_count = 0;
+  int dual_phase2_iteration_count = 0;
+  int primal_phase1_iteration_count = 0;
+  int primal_phase2_iteration_count = 0;
+  int primal_bound_swap = 0;
+  int num_basic_logicals = 0;
+};
+
+struct HgSimplexStats {
+  bool valid = false;
+  int iteration_count = -1;
+  int num_invert = -1;
+  int last_invert_num_el = -1;
+  int last_factored_basis_num_el = -1;
+  double col_aq_density = 0;
+  double row_ep_density = 0;
+  double row_ap_density = 0;
+  double row_DSE_density = 0;
+  void initialise(int iteration_count_ = 0) {
+    valid = true;
+    iteration_count = iteration_count_;
+    num_invert = 0;
+    last_invert_num_el = 0;
+    last_factored_basis_num_el = 0;
+    col_aq_density = row_ep_density = row_ap_density = row_DSE_density = 0;
+  }
+};
+
+struct HgRayRecord {
+  int index = -1;  // row of a dual ray, variable of a primal ray; -1 for none
+  int sign = 0;
+  std::vector<double> value;  // the ray itself (rows for a dual ray, columns for a primal one), engine units
+  bool scaled = false;        // recorded on scaled data
+  void clear() {
+    index = -1;
+    sign = 0;
+    value.clear();
+    scaled = false;
+  }
+};
+
+// The linear-algebra layer: the factor of the engine's basis matrix and scaled or unscaled solves.
+class HSimplexNla {
+ public:
+  void setup(const HgLp* lp, int* basic_index, const HgOptions* options, const HgSparseMatrix* factor_a_matrix,
+             int update_method);
+  void setLpAndScalePointers(const HgLp* for_lp);
+  int invert();
+  void ftran(HVector& rhs, double expected_density) const { factor_.ftranCall(rhs, expected_density); }
+  void btran(HVector& rhs, double expected_density) const { factor_.btranCall(rhs, expected_density); }
+  void update(HVector* aq, HVector* ep, int* row_out, int* hint) { factor_.update(aq, ep, row_out, hint); }
+  // Solves in the units of the unscaled LP while the factor holds the scaled basis matrix.
+  void ftranInScaledSpace(HVector& rhs, double expected_density) const { ftran(rhs, expected_density); }
+  void applyBasisMatrixColScale(HVector& rhs) const;
+  void applyBasisMatrixRowScale(HVector& rhs) const;
+  void unapplyBasisMatrixRowScale(HVector& rhs) const;
+  int num_row_ = 0;
+  int num_col_ = 0;
+  const HgLp* lp_ = nullptr;
+  const HgScale* scale_ = nullptr;
+  int* basic_index_ = nullptr;
+  const HgOptions* options_ = nullptr;
+  ZErevor factor_;
+};
+
+class SimplexDataK {
+ public:
+  SimplexDataK() = default;
+  void clear();
+  void clearEkkData();
+  void invalidate();
+  void setPointers(HgOptions* options, HgTimer* timer, HgCallback* callback) {
+    options_ = options;
+    timer_ = timer;
+    callback_ = callback;
+  }
+  void moveLp(HgLpSolverObject& solver_object);
+  void setNlaPointersForLpAndScale(const HgLp& lp);
+  HgStatus setBasis(const HgBasis& basis);
+  HgStatus setBasis();  // slack basis
+  int initialiseSimplexLpBasisAndFactor(bool only_from_known_basis = false);
+  HgStatus solve(bool force_phase2 = false);
+  HgStatus dualize();
+  HgStatus undualize();
+  HgStatus permute();
+  HgStatus unpermute();
+  HgSolution getSolution();
+  HgBasis getHgBasis(HgLp& lp) const;
+  bool proofOfPrimalInfeasibility();
+  void ftran(HVector& column, double expected_density);
+  void unscaleSimplex(const HgLp& lp);
+  static std::string simplexStrategyToString(int strategy);
+  static std::string rebuildReason(int reason);
+  HgDebugStatus debugRetainedDataOk(const HgLp& lp) const;
+  HgDebugStatus debugNlaCheckInvert(const std::string& message, int alt_debug_level) const;
+  // Row multipliers of the last infeasibility proof, in the units of the LP the engine was handed.
+  bool getDualRay(std::vector<double>& row_ray) const;
+  // Column direction of the last unboundedness proof, same units.
+  bool getPrimalRay(std::vector<double>& col_ray) const;
+
+  // Services of the simplex algorithms.
+  void initialiseForSolve();
+  void initialiseCost(SimplexAlgorithm algorithm, int solve_phase, bool perturb = false);
+  void initialiseBound(SimplexAlgorithm algorithm, int solve_phase, bool perturb = false);
+  void initialiseNonbasicValueAndMove();
+  void initialisePartitionedRowwiseMatrix();
+  void computePrimal();
+  void computeDual();
+  void computeDualInfeasibleWithFlips();
+  int computeFactor();
+  void computeSimplexInfeasible();
+  void computeSimplexPrimalInfeasible();
+  void computeSimplexDualInfeasible();
+  double computeBasisCondition() const;
+  void computePrimalObjectiveValue();
+  void computeDualObjectiveValue(int phase = kSolvePhase2);
+  void flipBound(int iCol);
+  void updatePivots(int variable_in, int row_out, int move_out);
+  void updateFactor(HVector* column, HVector* row_ep, int* iRow, int* hint);
+  void updateMatrix(int variable_in, int variable_out);
+  void tableauRowPrice(bool quad_precision, const HVector& row_ep, HVector& row_ap);
+  void fullPrice(const HVector& full_col, HVector& full_row) const;
+  void computeDualSteepestEdgeWeights();
+  double computeDualSteepestEdgeWeight(int iRow, HVector& row_ep);
+  void updateDualSteepestEdgeWeights(int row_out, int variable_in, const HVector* column, double new_pivotal_edge_weight,
+                                     double Kai, const double* dual_steepest_edge_array);
+  void updateDualDevexWeights(const HVector* column, double new_pivotal_edge_weight);
+  void resetSyntheticClock() {}
+  bool bailout();
+  HgStatus returnFromSolve(HgStatus return_status);
+  bool reinvertOnNumericalTrouble(const std::string& method_name, double& numerical_trouble_measure,
+                                  double alpha_from_col, double alpha_from_row, double numerical_trouble_tolerance);
+  void putBacktrackingBasis();
+  bool getBacktrackingBasis();
+  double getWorkValue(int variable) const;
+  bool isBasic(int variable) const { return basis_.nonbasicFlag_[variable] == kNonbasicFlagFalse; }
+  void updateOperationResultDensity(double local_density, double& density) const {
+    density = 0.95 * density + 0.05 * local_density;
+  }
+  double runTime() const;
+  // User log of rebuilds (at most one line per interval unless forced) and the phase summary.
+  void userInvertReport(bool force, SimplexAlgorithm algorithm, int solve_phase);
+  void reportSimplexPhaseIterations();
+  double last_user_report_time_ = -kHgInf;
+  bool user_report_header_done_ = false;
+
+  // Borrowed.
+  HgOptions* options_ = nullptr;
+  HgTimer* timer_ = nullptr;
+  HgCallback* callback_ = nullptr;
+
+  HgLp lp_;
+  std::string lp_name_;
+  SimplexStatusFlags status_;
+  HgSimplexInfo info_;
+  SimplexBasis basis_;
+  HgSimplexStats stats_;
+  HSimplexNla simplex_nla_;
+  HgSparseMatrix ar_matrix_;  // row-wise copy of the engine's matrix for pricing
+  std::vector<double> dual_edge_weight_;
+  std::vector<double> scattered_dual_edge_weight_;
+  int iteration_count_ = 0;
+  HgModelStatus model_status_ = HgModelStatus::kNotset;
+  HgRayRecord dual_ray_record_;
+  HgRayRecord primal_ray_record_;
+  HgRandom random_;
+  HgHashTable<unsigned long, void> visited_basis_;
+  int debug_solve_call_num_ = 0;
+  int64_t total_synthetic_tick_ = 0;
+  int64_t build_synthetic_tick_ = 0;
+  int solve_bailout_ = 0;
+  double solve_start_time_ = 0;
+  int rebuild_count_ = 0;
+  // Dualization record: the primal LP's data while lp_ holds its dual.
+  int saved_num_col_ = 0;
+  int saved_num_row_ = 0;
+  int saved_num_nz_ = 0;
+  double saved_offset_ = 0;
+  std::vector<double> saved_col_cost_, saved_col_lower_, saved_col_upper_, saved_row_lower_, saved_row_upper_;
+  HgSparseMatrix saved_a_matrix_;
+  std::vector<int> boxed_variables_;
+  std::vector<int> boxed_constraints_;
+  bool dualized_ = false;
+  // Cleanup nesting guard: the dual runs the primal for its clean-up and not the other way round.
+  int cleanup_depth_ = 0;
+};
+
+}  // namespace vavo

@@ -1,0 +1,88 @@
+#include "vavo/util/HSet.hpp"
+
+namespace vavo {
+
+bool HSet::setup(int size, int max_entry, bool output_flag, FILE* log_file, bool debug, bool allow_assert) {
+  setup_ = false;
+  if (size <= 0 || max_entry < 0) return false;
+  max_entry_ = max_entry;
+  debug_ = debug;
+  allow_assert_ = allow_assert;
+  output_flag_ = output_flag;
+  log_file_ = log_file;
+  entry_.resize(size);
+  pointer_.assign(max_entry_ + 1, kNoPointer);
+  count_ = 0;
+  setup_ = true;
+  return true;
+}
+
+void HSet::clear() {
+  if (!setup_) setup(1, 0);
+  pointer_.assign(max_entry_ + 1, kNoPointer);
+  count_ = 0;
+}
+
+bool HSet::add(int entry) {
+  if (entry < 0) return false;
+  if (!setup_) setup(1, entry);
+  if (entry > max_entry_) {
+    pointer_.resize(entry + 1, kNoPointer);
+    max_entry_ = entry;
+  }
+  if (pointer_[entry] > kNoPointer) return false;
+  if (count_ == static_cast<int>(entry_.size())) entry_.resize(count_ + 1);
+  pointer_[entry] = count_;
+  entry_[count_++] = entry;
+  return true;
+}
+
+bool HSet::remove(int entry) {
+  if (!setup_ || entry < 0 || entry > max_entry_) return false;
+  const int p = pointer_[entry];
+  if (p == kNoPointer) return false;
+  pointer_[entry] = kNoPointer;
+  if (p < count_ - 1) {
+    const int last = entry_[count_ - 1];
+    entry_[p] = last;
+    pointer_[last] = p;
+  }
+  count_--;
+  return true;
+}
+
+bool HSet::in(int entry) const {
+  if (entry < 0 || entry > max_entry_) return false;
+  return pointer_[entry] != kNoPointer;
+}
+
+bool HSet::debug() const {
+  if (!setup_) {
+    if (output_flag_ && log_file_) std::fprintf(log_file_, "HSet: ERROR setup_ = false\n");
+    return false;
+  }
+  int count = 0;
+  for (int ix = 0; ix <= max_entry_; ix++) {
+    const int p = pointer_[ix];
+    if (p == kNoPointer) continue;
+    if (p < 0 || p >= count_ || entry_[p] != ix) {
+      if (output_flag_ && log_file_) std::fprintf(log_file_, "HSet: ERROR pointer_[%d] = %d is wrong\n", ix, p);
+      return false;
+    }
+    count++;
+  }
+  if (count != count_) {
+    if (output_flag_ && log_file_) std::fprintf(log_file_, "HSet: ERROR pointer_ count %d != count_ %d\n", count, count_);
+    return false;
+  }
+  return true;
+}
+
+void HSet::print() const {
+  if (!setup_ || log_file_ == nullptr) return;
+  std::fprintf(log_file_, "\nSet(%d, %d):\n", static_cast<int>(entry_.size()), max_entry_);
+  for (int i = 0; i < count_; i++) std::fprintf(log_file_, " %d", entry_[i]);
+  std::fprintf(log_file_, "\n");
+}
+
+}  // namespace vavo

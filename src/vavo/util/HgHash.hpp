@@ -1,0 +1,127 @@
+#pragma once
+// Hash constants shared by VAVO's hashing and random numbers, and a small open-addressing set of keys.
+#include <cstdint>
+#include <vector>
+
+namespace vavo {
+
+struct HgHashHelpers {
+  static constexpr uint64_t c[64] = {
+      0xc8497d2a400d9551ULL, 0x80c8963be3e4c2f3ULL, 0x042d8680e260ae5bULL, 0x8a183895eeac1536ULL,
+      0xa94e9c75f80ad6deULL, 0x7e92251dec62835eULL, 0x07294165cb671455ULL, 0x89b0f6212b0a4292ULL,
+      0x31900011b96bf554ULL, 0xa44540f8eee2094fULL, 0xce7ffd372e4c64fcULL, 0x51c9d471bfe6a10fULL,
+      0x758c2a674483826fULL, 0xf91a20abe63f8b02ULL, 0xc2a069024a1fcc6fULL, 0xd5bb18b70c5dbd59ULL,
+      0xd510adac6d1ae289ULL, 0x571d069b23050a79ULL, 0x60873b8872933e06ULL, 0x780481cc19670350ULL,
+      0x7a48551760216885ULL, 0xb5d68b918231e6caULL, 0xa7e5571699aa5274ULL, 0x7b6d309b2cfdcf01ULL,
+      0x04e77c3d474daeffULL, 0x4dbf099fd7247031ULL, 0x5d70dca901130bebULL, 0x9f8b5f0df4182499ULL,
+      0x293a74c9686092daULL, 0xd09bdab6840f52b3ULL, 0xc05d47f3ab302263ULL, 0x6b79e62b884b65d6ULL,
+      0xa581106fc980c34dULL, 0xf081b7145ea2293eULL, 0xfb27243dd7c3f5adULL, 0x5211bf8860ea667fULL,
+      0x9455e65cb2385e7fULL, 0x0dfaf6731b449b33ULL, 0x4ec98b3c6f5e68c7ULL, 0x007bfd4a42ae936bULL,
+      0x65c93061f8674518ULL, 0x640816f17127c5d1ULL, 0x6dd4bab17b7c3a74ULL, 0x34d9268c256fa1baULL,
+      0x0b4d0c6b5b50d7f4ULL, 0x30aa965bc9fadaffULL, 0xc0ac1d0c2771404dULL, 0xc5e64509abb76ef2ULL,
+      0xd606b11990624a36ULL, 0x0d3f05d242ce2fb7ULL, 0x469a803cb276fe32ULL, 0xa4a44d177a3e23f4ULL,
+      0xb9d9a120dcc1ca03ULL, 0x2e15af8165234a2eULL, 0x10609ba2720573d4ULL, 0xaa4191b60368d1d5ULL,
+      0x333dd2300bc57762ULL, 0xdf6ec48f79fb402fULL, 0x5ed20fcef1b734faULL, 0x4c94924ec8be21eeULL,
+      0x5abe6ad9d131e631ULL, 0xbe10136a522e602dULL, 0x53671115c340e779ULL, 0x9f392fe43e2144daULL};
+
+  static constexpr uint64_t kM61 = (uint64_t{1} << 61) - 1;
+
+  static uint64_t hash(uint64_t x) {
+    const uint32_t lo = static_cast<uint32_t>(x), hi = static_cast<uint32_t>(x >> 32);
+    return ((lo + c[0]) * (hi + c[1])) ^ (((lo + c[2]) * (hi + c[3])) >> 32);
+  }
+  static uint64_t mulMod61(uint64_t a, uint64_t b) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    uint64_t r = static_cast<uint64_t>(p & kM61) + static_cast<uint64_t>(p >> 61);
+    if (r >= kM61) r -= kM61;
+    return r;
+  }
+  static uint64_t addMod61(uint64_t a, uint64_t b) {
+    uint64_t r = a + b;
+    if (r >= kM61) r -= kM61;
+    return r;
+  }
+  // Term of a basic variable in the basis hash: a value below 2^61 - 1 fixed by the index.
+  static uint64_t basisTerm(int index) {
+    return ((hash(static_cast<uint64_t>(index)) ^ c[index & 63]) & kM61) % kM61;
+  }
+};
+
+template <typename K, typename V = void>
+class HgHashTable;
+
+// Set of 64-bit keys; key 0 is stored aside, the slots use 0 as empty.
+template <>
+class HgHashTable<unsigned long, void> {
+ public:
+  HgHashTable() { clear(); }
+  void clear() {
+    slots_.assign(128, 0);
+    size_ = 0;
+    has_zero_ = false;
+  }
+  bool insert(unsigned long key) {
+    if (key == 0) {
+      if (has_zero_) return false;
+      has_zero_ = true;
+      return true;
+    }
+    if ((size_ + 1) * 8 > slots_.size() * 7) growTable();
+    size_t pos = slot(key);
+    while (slots_[pos] != 0) {
+      if (slots_[pos] == key) return false;
+      pos = (pos + 1) & (slots_.size() - 1);
+    }
+    slots_[pos] = key;
+    size_++;
+    return true;
+  }
+  bool find(unsigned long key) const {
+    if (key == 0) return has_zero_;
+    size_t pos = slot(key);
+    while (slots_[pos] != 0) {
+      if (slots_[pos] == key) return true;
+      pos = (pos + 1) & (slots_.size() - 1);
+    }
+    return false;
+  }
+  size_t size() const { return size_ + (has_zero_ ? 1 : 0); }
+  size_t capacity() const { return slots_.size(); }
+  void growTable() {
+    std::vector<unsigned long> old;
+    old.swap(slots_);
+    slots_.assign(old.size() * 2, 0);
+    size_ = 0;
+    for (unsigned long k : old)
+      if (k != 0) insert(k);
+  }
+
+ private:
+  size_t slot(unsigned long key) const { return HgHashHelpers::hash(key) & (slots_.size() - 1); }
+  std::vector<unsigned long> slots_;
+  size_t size_ = 0;
+  bool has_zero_ = false;
+};
+
+// Seeded pseudo-random numbers for perturbations and tie breaking.
+class HgRandom {
+ public:
+  explicit HgRandom(uint32_t seed = 0) { setSeed(seed); }
+  void setSeed(uint32_t seed) {
+    state_ = HgHashHelpers::hash(seed) ^ HgHashHelpers::c[seed & 63];
+    if (state_ == 0) state_ = HgHashHelpers::c[5];
+  }
+  uint64_t next() {  // xorshift64*
+    state_ ^= state_ >> 12;
+    state_ ^= state_ << 25;
+    state_ ^= state_ >> 27;
+    return state_ * 2685821657736338717ULL;
+  }
+  double fraction() { return (static_cast<double>(next() >> 11) + 0.5) * (1.0 / 9007199254740992.0); }
+  int integer(int sup) { return static_cast<int>(next() % static_cast<uint64_t>(sup)); }
+
+ private:
+  uint64_t state_ = 0;
+};
+
+}  // namespace vavo

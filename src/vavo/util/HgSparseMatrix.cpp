@@ -1,0 +1,463 @@
+#include "vavo/util/HgSparseMatrix.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vavo/io/HgIO.hpp"
+#include "vavo/lp_data/HgLp.hpp"
+
+namespace vavo {
+
+bool HgSparseMatrix::operator==(const HgSparseMatrix& m) const {
+  if (format_ != m.format_ || num_col_ != m.num_col_ || num_row_ != m.num_row_) return false;
+  if (start_ != m.start_ || index_ != m.index_ || value_.size() != m.value_.size()) return false;
+  for (size_t k = 0; k < value_.size(); k++)
+    if (!(value_[k] == m.value_[k])) return false;
+  return true;
+}
+
+void HgSparseMatrix::clear() {
+  num_col_ = 0;
+  num_row_ = 0;
+  start_.assign(1, 0);
+  p_end_.clear();
+  index_.clear();
+  value_.clear();
+  format_ = MatrixFormat::kColwise;
+}
+
+void HgSparseMatrix::range(double& min_value, double& max_value) const {
+  const int nnz = start_[num_col_];
+  for (int k = 0; k < nnz; k++) {
+    const double v = std::fabs(value_[k]);
+    min_value = std::min(min_value, v);
+    max_value = std::max(max_value, v);
+  }
+}
+
+void HgSparseMatrix::getCol(int col, int& num_nz, int* index, double* value) const {
+  num_nz = 0;
+  if (isColwise()) {
+    for (int k = start_[col]; k < start_[col + 1]; k++) {
+      if (index) index[num_nz] = index_[k];
+      if (value) value[num_nz] = value_[k];
+      num_nz++;
+    }
+    return;
+  }
+  for (int r = 0; r < num_row_; r++)
+    for (int k = start_[r]; k < start_[r + 1]; k++)
+      if (index_[k] == col) {
+        if (index) index[num_nz] = r;
+        if (value) value[num_nz] = value_[k];
+        num_nz++;
+        break;
+      }
+}
+
+void HgSparseMatrix::getRow(int row, int& num_nz, int* index, double* value) const {
+  num_nz = 0;
+  if (isRowwise()) {
+    for (int k = start_[row]; k < start_[row + 1]; k++) {
+      if (index) index[num_nz] = index_[k];
+      if (value) value[num_nz] = value_[k];
+      num_nz++;
+    }
+    return;
+  }
+  for (int c = 0; c < num_col_; c++)
+    for (int k = start_[c]; k < start_[c + 1]; k++)
+      if (index_[k] == row) {
+        if (index) index[num_nz] = c;
+        if (value) value[num_nz] = value_[k];
+        num_nz++;
+        break;
+      }
+}
+
+void HgSparseMatrix::setFormat(MatrixFormat format) {
+  if (format == MatrixFormat::kColwise)
+    ensureColwise();
+  else
+    ensureRowwise();
+}
+
+void HgSparseMatrix::createRowwise(const HgSparseMatrix& m) {
+  const int nnz = m.numNz();
+  std::vector<int> count(m.num_row_ + 1, 0);
+  for (int k = 0; k < nnz; k++) count[m.index_[k] + 1]++;
+  start_.assign(m.num_row_ + 1, 0);
+  for (int r = 0; r < m.num_row_; r++) start_[r + 1] = start_[r] + count[r + 1];
+  index_.resize(nnz);
+  value_.resize(nnz);
+  std::vector<int> fill(start_.begin(), start_.end() - 1);
+  for (int c = 0; c < m.num_col_; c++)
+    for (int k = m.start_[c]; k < m.start_[c + 1]; k++) {
+      const int p = fill[m.index_[k]]++;
+      index_[p] = c;
+      value_[p] = m.value_[k];
+    }
+  num_col_ = m.num_col_;
+  num_row_ = m.num_row_;
+  format_ = MatrixFormat::kRowwise;
+  p_end_.clear();
+}
+
+void HgSparseMatrix::createColwise(const HgSparseMatrix& m) {
+  std::vector<int> count(m.num_col_ + 1, 0);
+  for (int r = 0; r < m.num_row_; r++)
+    for (int k = m.start_[r]; k < m.start_[r + 1]; k++) count[m.index_[k] + 1]++;
+  start_.assign(m.num_col_ + 1, 0);
+  for (int c = 0; c < m.num_col_; c++) start_[c + 1] = start_[c] + count[c + 1];
+  const int nnz = start_[m.num_col_];
+  index_.resize(nnz);
+  value_.resize(nnz);
+  std::vector<int> fill(start_.begin(), start_.end() - 1);
+  for (int r = 0; r < m.num_row_; r++)
+    for (int k = m.start_[r]; k < m.start_[r + 1]; k++) {
+      const int p = fill[m.index_[k]]++;
+      index_[p] = r;
+      value_[p] = m.value_[k];
+    }
+  num_col_ = m.num_col_;
+  num_row_ = m.num_row_;
+  format_ = MatrixFormat::kColwise;
+  p_end_.clear();
+}
+
+void HgSparseMatrix::ensureColwise() {
+  if (isColwise()) return;
+  if (numNz() == 0) {
+    start_.assign(num_col_ + 1, 0);
+    index_.clear();
+    value_.clear();
+    format_ = MatrixFormat::kColwise;
+    return;
+  }
+  HgSparseMatrix copy = *this;
+  createColwise(copy);
+}
+
+void HgSparseMatrix::ensureRowwise() {
+  if (isRowwise()) return;
+  HgSparseMatrix copy = *this;
+  createRowwise(copy);
+}
+
+void HgSparseMatrix::exactResize() {
+  start_.resize(numVec() + 1, 0);
+  if (format_ == MatrixFormat::kRowwisePartitioned)
+    p_end_.resize(num_row_, 0);
+  else
+    p_end_.clear();
+  const int nnz = start_[numVec()];
+  index_.resize(nnz, 0);
+  value_.resize(nnz, 0.0);
+}
+
+bool HgSparseMatrix::hasLargeValue(double large_matrix_value) const {
+  const int nnz = numNz();
+  for (int k = 0; k < nnz; k++)
+    if (std::fabs(value_[k]) >= large_matrix_value) return true;
+  return false;
+}
+
+HgStatus HgSparseMatrix::assessStart(const HgLogOptions& log_options) const {
+  const int num_vec = numVec();
+  if (start_.empty() || static_cast<int>(start_.size()) < num_vec + 1) {
+    hgLogUser(log_options, HgLogType::kError, "Matrix start vector has %d entries, not %d\n",
+              static_cast<int>(start_.size()), num_vec + 1);
+    return HgStatus::Error;
+  }
+  if (start_[0] != 0) {
+    hgLogUser(log_options, HgLogType::kError, "Matrix start[0] = %d, not 0\n", start_[0]);
+    return HgStatus::Error;
+  }
+  for (int k = 1; k <= num_vec; k++)
+    if (start_[k] < start_[k - 1]) {
+      hgLogUser(log_options, HgLogType::kError, "Matrix start[%d] = %d > %d = start[%d]\n", k - 1, start_[k - 1],
+                start_[k], k);
+      return HgStatus::Error;
+    }
+  const int nnz = start_[num_vec];
+  if (nnz < 0 || static_cast<int>(index_.size()) < nnz || static_cast<int>(value_.size()) < nnz) {
+    hgLogUser(log_options, HgLogType::kError, "Matrix has %d entries but index and value hold %d and %d\n", nnz,
+              static_cast<int>(index_.size()), static_cast<int>(value_.size()));
+    return HgStatus::Error;
+  }
+  return HgStatus::Ok;
+}
+
+HgStatus HgSparseMatrix::assessIndexBounds(const HgLogOptions& log_options) const {
+  const int bound = isColwise() ? num_row_ : num_col_;
+  const int nnz = numNz();
+  for (int k = 0; k < nnz; k++)
+    if (index_[k] < 0 || index_[k] >= bound) {
+      hgLogUser(log_options, HgLogType::kError, "Matrix index[%d] = %d is not in legal range of [0, %d)\n", k,
+                index_[k], bound);
+      return HgStatus::Error;
+    }
+  return HgStatus::Ok;
+}
+
+HgStatus HgSparseMatrix::assess(const HgLogOptions& log_options, const std::string& matrix_name,
+                                double small_matrix_value, double large_matrix_value) {
+  if (num_col_ < 0 || num_row_ < 0) {
+    hgLogUser(log_options, HgLogType::kError, "%s matrix has negative dimension\n", matrix_name.c_str());
+    return HgStatus::Error;
+  }
+  if (assessStart(log_options) == HgStatus::Error) return HgStatus::Error;
+  if (assessIndexBounds(log_options) == HgStatus::Error) return HgStatus::Error;
+  HgStatus status = HgStatus::Ok;
+  const int num_vec = numVec();
+  const int dim = isColwise() ? num_row_ : num_col_;
+  std::vector<int> where(dim, -1);
+  int put = 0, num_small = 0, num_dup = 0;
+  double max_small = 0;
+  for (int v = 0; v < num_vec; v++) {
+    const int from = start_[v], to = start_[v + 1];
+    start_[v] = put;
+    for (int k = from; k < to; k++) {
+      const int i = index_[k];
+      const double x = value_[k];
+      if (!std::isfinite(x)) {
+        hgLogUser(log_options, HgLogType::kError, "%s matrix packed vector %d, entry %d, is not finite\n",
+                  matrix_name.c_str(), v, k);
+        return HgStatus::Error;
+      }
+      if (std::fabs(x) >= large_matrix_value) {
+        hgLogUser(log_options, HgLogType::kError, "%s matrix packed vector %d, entry %d, is large |%g| >= %g\n",
+                  matrix_name.c_str(), v, k, x, large_matrix_value);
+        return HgStatus::Error;
+      }
+      if (where[i] >= 0) {
+        num_dup++;
+        value_[where[i]] += x;
+        continue;
+      }
+      if (std::fabs(x) <= small_matrix_value) {
+        if (x != 0) {
+          num_small++;
+          max_small = std::max(max_small, std::fabs(x));
+        }
+        continue;
+      }
+      where[i] = put;
+      index_[put] = i;
+      value_[put++] = x;
+    }
+    for (int k = start_[v]; k < put; k++) where[index_[k]] = -1;
+  }
+  start_[num_vec] = put;
+  if (num_dup) {
+    hgLogUser(log_options, HgLogType::kError, "%s matrix packed vector contains %d duplicate entr%s\n",
+              matrix_name.c_str(), num_dup, num_dup == 1 ? "y" : "ies");
+    return HgStatus::Error;
+  }
+  if (num_small) {
+    hgLogUser(log_options, HgLogType::kWarning,
+              "%s matrix packed vector contains %d |values| in [%g, %g] less than or equal to %g: ignored\n",
+              matrix_name.c_str(), num_small, 0.0, max_small, small_matrix_value);
+    status = HgStatus::Warning;
+  }
+  return status;
+}
+
+void HgSparseMatrix::considerColScaling(int e, double* col_scale) {
+  if (!isColwise()) return;
+  const double max_allow = std::pow(2.0, e), min_allow = 1.0 / max_allow;
+  for (int c = 0; c < num_col_; c++) {
+    double m = 0;
+    for (int k = start_[c]; k < start_[c + 1]; k++) m = std::max(m, std::fabs(value_[k]));
+    double s = 1;
+    if (m > 0) {
+      s = std::pow(2.0, std::floor(std::log2(1.0 / m) + 0.5));
+      s = std::min(std::max(min_allow, s), max_allow);
+    }
+    col_scale[c] = s;
+    for (int k = start_[c]; k < start_[c + 1]; k++) value_[k] *= s;
+  }
+}
+
+void HgSparseMatrix::considerRowScaling(int e, double* row_scale) {
+  if (!isRowwise()) return;
+  const double max_allow = std::pow(2.0, e), min_allow = 1.0 / max_allow;
+  for (int r = 0; r < num_row_; r++) {
+    double m = 0;
+    for (int k = start_[r]; k < start_[r + 1]; k++) m = std::max(m, std::fabs(value_[k]));
+    double s = 1;
+    if (m > 0) {
+      s = std::pow(2.0, std::floor(std::log2(1.0 / m) + 0.5));
+      s = std::min(std::max(min_allow, s), max_allow);
+    }
+    row_scale[r] = s;
+    for (int k = start_[r]; k < start_[r + 1]; k++) value_[k] *= s;
+  }
+}
+
+void HgSparseMatrix::scaleCol(int col, double f) {
+  if (isColwise()) {
+    for (int k = start_[col]; k < start_[col + 1]; k++) value_[k] *= f;
+  } else {
+    for (int r = 0; r < num_row_; r++)
+      for (int k = start_[r]; k < start_[r + 1]; k++)
+        if (index_[k] == col) value_[k] *= f;
+  }
+}
+
+void HgSparseMatrix::scaleRow(int row, double f) {
+  if (isRowwise()) {
+    for (int k = start_[row]; k < start_[row + 1]; k++) value_[k] *= f;
+  } else {
+    for (int c = 0; c < num_col_; c++)
+      for (int k = start_[c]; k < start_[c + 1]; k++)
+        if (index_[k] == row) value_[k] *= f;
+  }
+}
+
+void HgSparseMatrix::applyScale(const HgScale& scale) {
+  if (isColwise()) {
+    for (int c = 0; c < num_col_; c++)
+      for (int k = start_[c]; k < start_[c + 1]; k++) value_[k] *= scale.row[index_[k]] * scale.col[c];
+  } else {
+    for (int r = 0; r < num_row_; r++)
+      for (int k = start_[r]; k < start_[r + 1]; k++) value_[k] *= scale.col[index_[k]] * scale.row[r];
+  }
+}
+
+void HgSparseMatrix::applyColScale(const HgScale& scale) {
+  if (isColwise()) {
+    for (int c = 0; c < num_col_; c++)
+      for (int k = start_[c]; k < start_[c + 1]; k++) value_[k] *= scale.col[c];
+  } else {
+    for (int r = 0; r < num_row_; r++)
+      for (int k = start_[r]; k < start_[r + 1]; k++) value_[k] *= scale.col[index_[k]];
+  }
+}
+
+void HgSparseMatrix::applyRowScale(const HgScale& scale) {
+  if (isColwise()) {
+    for (int c = 0; c < num_col_; c++)
+      for (int k = start_[c]; k < start_[c + 1]; k++) value_[k] *= scale.row[index_[k]];
+  } else {
+    for (int r = 0; r < num_row_; r++)
+      for (int k = start_[r]; k < start_[r + 1]; k++) value_[k] *= scale.row[r];
+  }
+}
+
+void HgSparseMatrix::unapplyScale(const HgScale& scale) {
+  if (isColwise()) {
+    for (int c = 0; c < num_col_; c++)
+      for (int k = start_[c]; k < start_[c + 1]; k++) value_[k] /= (scale.row[index_[k]] * scale.col[c]);
+  } else {
+    for (int r = 0; r < num_row_; r++)
+      for (int k = start_[r]; k < start_[r + 1]; k++) value_[k] /= (scale.col[index_[k]] * scale.row[r]);
+  }
+}
+
+void HgSparseMatrix::collectAj(HVector& column, int var, double multiplier) const {
+  if (var < num_col_) {
+    for (int k = start_[var]; k < start_[var + 1]; k++) {
+      const int i = index_[k];
+      const double v0 = column.array[i];
+      const double v1 = v0 + multiplier * value_[k];
+      if (v0 == 0) column.index[column.count++] = i;
+      column.array[i] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
+    }
+  } else {
+    const int i = var - num_col_;
+    const double v0 = column.array[i];
+    const double v1 = v0 + multiplier;
+    if (v0 == 0) column.index[column.count++] = i;
+    column.array[i] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
+  }
+}
+
+void HgSparseMatrix::product(std::vector<double>& result, const std::vector<double>& x) const {
+  result.assign(num_row_, 0.0);
+  if (isColwise()) {
+    for (int c = 0; c < num_col_; c++)
+      for (int k = start_[c]; k < start_[c + 1]; k++) result[index_[k]] += value_[k] * x[c];
+  } else {
+    for (int r = 0; r < num_row_; r++)
+      for (int k = start_[r]; k < start_[r + 1]; k++) result[r] += value_[k] * x[index_[k]];
+  }
+}
+
+void HgSparseMatrix::productTranspose(std::vector<double>& result, const std::vector<double>& y) const {
+  result.assign(num_col_, 0.0);
+  if (isColwise()) {
+    for (int c = 0; c < num_col_; c++)
+      for (int k = start_[c]; k < start_[c + 1]; k++) result[c] += value_[k] * y[index_[k]];
+  } else {
+    for (int r = 0; r < num_row_; r++)
+      for (int k = start_[r]; k < start_[r + 1]; k++) result[index_[k]] += value_[k] * y[r];
+  }
+}
+
+void HgSparseMatrix::productQuad(std::vector<double>& result, const std::vector<double>& x, int) const {
+  std::vector<HgCDouble> sum(num_row_, HgCDouble(0.0));
+  if (isColwise()) {
+    for (int c = 0; c < num_col_; c++)
+      for (int k = start_[c]; k < start_[c + 1]; k++) sum[index_[k]] += HgCDouble(x[c]) * value_[k];
+  } else {
+    for (int r = 0; r < num_row_; r++)
+      for (int k = start_[r]; k < start_[r + 1]; k++) sum[r] += HgCDouble(x[index_[k]]) * value_[k];
+  }
+  result.resize(num_row_);
+  for (int r = 0; r < num_row_; r++) result[r] = sum[r].value();
+}
+
+void HgSparseMatrix::productTransposeQuad(std::vector<double>& result, const std::vector<double>& y, int) const {
+  std::vector<HgCDouble> sum(num_col_, HgCDouble(0.0));
+  if (isColwise()) {
+    for (int c = 0; c < num_col_; c++)
+      for (int k = start_[c]; k < start_[c + 1]; k++) sum[c] += HgCDouble(y[index_[k]]) * value_[k];
+  } else {
+    for (int r = 0; r < num_row_; r++)
+      for (int k = start_[r]; k < start_[r + 1]; k++) sum[index_[k]] += HgCDouble(y[r]) * value_[k];
+  }
+  result.resize(num_col_);
+  for (int c = 0; c < num_col_; c++) result[c] = sum[c].value();
+}
+
+void HgSparseMatrix::priceByColumn(bool quad_precision, HVector& result, const HVector& row_ep) const {
+  result.count = 0;
+  for (int c = 0; c < num_col_; c++) {
+    double value;
+    if (quad_precision) {
+      HgCDouble s(0.0);
+      for (int k = start_[c]; k < start_[c + 1]; k++) s += HgCDouble(row_ep.array[index_[k]]) * value_[k];
+      value = s.value();
+    } else {
+      value = 0;
+      for (int k = start_[c]; k < start_[c + 1]; k++) value += row_ep.array[index_[k]] * value_[k];
+    }
+    if (std::fabs(value) > kHgTiny) {
+      result.array[c] = value;
+      result.index[result.count++] = c;
+    } else {
+      result.array[c] = 0;
+    }
+  }
+}
+
+void HgSparseMatrix::priceByRow(bool, HVector& result, const HVector& row_ep) const {
+  // Accumulate over the rows of row_ep; tiny sums are kept listed as 1e-50 and dropped at the end.
+  int count = 0;
+  for (int i = 0; i < row_ep.count; i++) {
+    const int r = row_ep.index[i];
+    const double mult = row_ep.array[r];
+    for (int k = start_[r]; k < start_[r + 1]; k++) {
+      const int c = index_[k];
+      const double v0 = result.array[c];
+      const double v1 = v0 + mult * value_[k];
+      if (v0 == 0) result.index[count++] = c;
+      result.array[c] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
+    }
+  }
+  result.count = count;
+  result.tight();
+}
+
+}  // namespace vavo

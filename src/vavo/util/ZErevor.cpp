@@ -1,0 +1,1259 @@
+#include "vavo/util/ZErevor.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vavo/solver/HgTimer.hpp"
+#include "vavo/util/HgSparseMatrix.hpp"
+
+namespace vavo {
+
+namespace {
+constexpr int kUrSpare = 5;
+constexpr double kHyperDensity = 0.10;
+}  // namespace
+
+void ZErevor::setupGeneral(int num_col_, int num_row_, int num_basic_, const int* a_start_, const int* a_index_,
+                           const double* a_value_, int* basic_index_, double threshold, double tolerance,
+                           int debug_level_, const HgLogOptions* log_options_, bool, int update_method_) {
+  num_col = num_col_;
+  num_row = num_row_;
+  num_basic = num_basic_;
+  inverse_num_row = num_row > 0 ? 1.0 / num_row : 0.0;
+  a_start = a_start_;
+  a_index = a_index_;
+  a_value = a_value_;
+  a_matrix_valid = true;
+  basic_index = basic_index_;
+  pivot_threshold = std::isnan(threshold) ? kMinPivotThreshold
+                                          : std::min(std::max(threshold, kMinPivotThreshold), kMaxPivotThreshold);
+  pivot_tolerance = std::isnan(tolerance) ? 0.0 : std::min(std::max(tolerance, 0.0), 1.0);
+  debug_level = debug_level_;
+  time_limit = kHgInf;
+  log_options.clear();
+  if (log_options_ != nullptr) log_options = *log_options_;
+  update_method = update_method_;
+  refactor_info.clear();
+  const int g = std::max(num_row, num_basic);
+  kc_active_.resize(g);
+  kc_inactive_.resize(g);
+  kr_cols_.resize(num_row);
+  row_mark_.assign(num_row, -1);
+  col_work_.assign(num_row, 0.0);
+  dot_work_.assign(num_row, 0.0);
+  dfs_mark_.assign(num_row, 0);
+  dfs_stack_.reserve(2 * num_row);
+  dfs_order_.reserve(num_row);
+}
+
+void ZErevor::setupGeneral(const HgSparseMatrix* a, int num_basic_, int* basic_index_, double threshold,
+                           double tolerance, int debug_level_, const HgLogOptions* log_options_) {
+  setupGeneral(a->num_col_, a->num_row_, num_basic_, a->start_.data(), a->index_.data(), a->value_.data(),
+               basic_index_, threshold, tolerance, debug_level_, log_options_, true, kUpdateMethodFt);
+}
+
+void ZErevor::setup(int num_col_, int num_row_, const int* a_start_, const int* a_index_, const double* a_value_,
+                    int* basic_index_, double threshold, double tolerance, int debug_level_,
+                    const HgLogOptions* log_options_, bool flag, int update_method_) {
+  setupGeneral(num_col_, num_row_, num_row_, a_start_, a_index_, a_value_, basic_index_, threshold, tolerance,
+               debug_level_, log_options_, flag, update_method_);
+}
+
+void ZErevor::setup(const HgSparseMatrix& a, std::vector<int>& basic_index_, double threshold, double tolerance,
+                    int debug_level_, const HgLogOptions* log_options_) {
+  const int nb = static_cast<int>(basic_index_.size());
+  if (nb <= 0) return;
+  setupGeneral(a.num_col_, a.num_row_, nb, a.start_.data(), a.index_.data(), a.value_.data(), basic_index_.data(),
+               threshold, tolerance, debug_level_, log_options_, true, kUpdateMethodFt);
+}
+
+void ZErevor::setupMatrix(const int* a_start_, const int* a_index_, const double* a_value_) {
+  a_start = a_start_;
+  a_index = a_index_;
+  a_value = a_value_;
+  a_matrix_valid = true;
+}
+
+void ZErevor::setupMatrix(const HgSparseMatrix* a) { setupMatrix(a->start_.data(), a->index_.data(), a->value_.data()); }
+
+bool ZErevor::setPivotThreshold(double v) {
+  if (!(v >= kMinPivotThreshold && v <= kMaxPivotThreshold)) return false;
+  pivot_threshold = v;
+  return true;
+}
+
+void ZErevor::setTimeLimit(double seconds) { time_limit = seconds < 0 ? kHgInf : seconds; }
+
+// ----------------------------------------------------------------------------------------------
+// Count lists: head[c] is the first item of count c; prev of a first item is -(c) - 2.
+
+void ZErevor::countListAdd(std::vector<int>& head, std::vector<int>& next, std::vector<int>& prev, int item, int count) {
+  const int first = head[count];
+  next[item] = first;
+  prev[item] = -count - 2;
+  if (first >= 0) prev[first] = item;
+  head[count] = item;
+}
+
+void ZErevor::countListRemove(std::vector<int>& head, std::vector<int>& next, std::vector<int>& prev, int item) {
+  const int p = prev[item], n = next[item];
+  if (p < -1) {
+    head[-p - 2] = n;
+  } else if (p >= 0) {
+    next[p] = n;
+  } else {
+    return;  // not listed
+  }
+  if (n >= 0) prev[n] = p;
+  prev[item] = -1;
+  next[item] = -1;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Build
+
+int ZErevor::build(HgTimerClock*) {
+  const bool replay = refactor_info.use;
+  build_synthetic_tick = 0;
+  rank_deficiency = 0;
+  row_with_no_pivot.clear();
+  col_with_no_pivot.clear();
+  var_with_no_pivot.clear();
+  update_count = 0;
+  const int g = std::max(num_row, num_basic);
+  b_var_.assign(basic_index, basic_index + num_basic);
+  b_var_.resize(g, -1);
+  permute_.assign(g, -1);
+  row_pivoted_.assign(num_row, 0);
+  pivot_type_.clear();
+  // Factors.
+  l_pivot_index.clear();
+  l_start.assign(1, 0);
+  l_index.clear();
+  l_value.clear();
+  u_pivot_index.clear();
+  u_pivot_value.clear();
+  u_start.clear();
+  u_last_p.clear();
+  u_index.clear();
+  u_value.clear();
+  pf_start.assign(1, 0);
+  pf_index.clear();
+  pf_value.clear();
+  pf_pivot_index.clear();
+  pf_pivot_value.clear();
+  basis_matrix_num_el = 0;
+
+  bool ok = buildKernel(replay);
+  if (!ok && replay) {
+    refactor_info.clear();
+    return build();
+  }
+  // Positions left without a pivot take the logicals of the rows left without one.
+  std::vector<int> free_rows;
+  for (int r = 0; r < num_row; r++)
+    if (!row_pivoted_[r]) free_rows.push_back(r);
+  std::vector<int> free_pos;
+  for (int k = 0; k < num_basic; k++)
+    if (permute_[k] < 0) free_pos.push_back(k);
+  rank_deficiency = static_cast<int>(std::max(free_rows.size(), free_pos.size()));
+  kernel_dim -= rank_deficiency;
+  for (size_t i = 0; i < free_rows.size(); i++) {
+    const int r = free_rows[i];
+    int pos;
+    if (i < free_pos.size()) {
+      pos = free_pos[i];
+      col_with_no_pivot.push_back(pos);
+      var_with_no_pivot.push_back(b_var_[pos]);
+    } else {
+      pos = num_basic + static_cast<int>(i - free_pos.size());  // an added position beyond num_basic
+      col_with_no_pivot.push_back(pos);
+      var_with_no_pivot.push_back(-1);
+    }
+    row_with_no_pivot.push_back(r);
+    if (pos < num_basic) basic_index[pos] = num_col + r;
+    b_var_[pos] = num_col + r;
+    kc_active_[pos].clear();
+    kc_inactive_[pos].clear();
+    addLogicalPivot(r, pos, kPivotLogical);
+  }
+  buildFinish();
+  if (rank_deficiency) {
+    hgLogDev(log_options, HgLogType::kInfo, "Rank deficiency of %d in basis matrix\n", rank_deficiency);
+    refactor_info.clear();
+  } else {
+    refactor_info.use = true;
+    refactor_info.build_synthetic_tick = build_synthetic_tick;
+  }
+  return rank_deficiency;
+}
+
+void ZErevor::addLogicalPivot(int row, int pos, int8_t type) {
+  // A unit column: no multipliers below, and its entries above come only from pivoted rows (none).
+  l_pivot_index.push_back(row);
+  l_start.push_back(static_cast<int>(l_index.size()));
+  u_pivot_index.push_back(row);
+  u_pivot_value.push_back(1.0);
+  u_start.push_back(static_cast<int>(u_index.size()));
+  for (const Entry& e : kc_inactive_[pos]) {
+    u_index.push_back(e.index);
+    u_value.push_back(e.value);
+  }
+  u_last_p.push_back(static_cast<int>(u_index.size()));
+  row_pivoted_[row] = 1;
+  permute_[pos] = row;
+  pivot_type_.push_back(type);
+  refactor_info.pivot_row.push_back(row);
+  refactor_info.pivot_var.push_back(b_var_[pos]);
+  refactor_info.pivot_type.push_back(type);
+}
+
+bool ZErevor::buildKernel(bool replay) {
+  // Load the basis columns.
+  col_list_head_.assign(num_row + 2, -1);
+  col_list_next_.assign(num_basic, -1);
+  col_list_prev_.assign(num_basic, -1);
+  col_count_.assign(num_basic, 0);
+  row_list_head_.assign(num_basic + 2, -1);
+  row_list_next_.assign(num_row, -1);
+  row_list_prev_.assign(num_row, -1);
+  row_count_.assign(num_row, 0);
+  for (int r = 0; r < num_row; r++) kr_cols_[r].clear();
+  for (int k = 0; k < num_basic; k++) {
+    kc_active_[k].clear();
+    kc_inactive_[k].clear();
+    const int var = b_var_[k];
+    if (var < 0 || var >= num_col + num_row) continue;
+    if (var >= num_col) {
+      kc_active_[k].push_back({var - num_col, 1.0});
+    } else {
+      for (int e = a_start[var]; e < a_start[var + 1]; e++)
+        if (a_value[e] != 0) kc_active_[k].push_back({a_index[e], a_value[e]});
+    }
+    basis_matrix_num_el += static_cast<int>(kc_active_[k].size());
+    for (const Entry& e : kc_active_[k]) {
+      kr_cols_[e.index].push_back(k);
+      row_count_[e.index]++;
+    }
+  }
+  col_max_.assign(num_basic, -1.0);
+  kernel_dim = 0;
+  kernel_num_el = 0;
+  for (int k = 0; k < num_basic; k++) {
+    col_count_[k] = static_cast<int>(kc_active_[k].size());
+    if (b_var_[k] < num_col) kernel_dim++;
+    if (col_count_[k] > 0) countListAdd(col_list_head_, col_list_next_, col_list_prev_, k, col_count_[k]);
+  }
+  for (int r = 0; r < num_row; r++) {
+    kernel_num_el += row_count_[r] + 1;
+    if (row_count_[r] > 0) countListAdd(row_list_head_, row_list_next_, row_list_prev_, r, std::min(row_count_[r], num_basic));
+  }
+
+  if (replay) {
+    // Repeat the recorded pivots: match recorded variables to the current positions.
+    std::vector<int> pos_of_var(num_col + num_row, -1);
+    for (int k = 0; k < num_basic; k++)
+      if (b_var_[k] >= 0 && b_var_[k] < num_col + num_row) pos_of_var[b_var_[k]] = k;
+    const size_t n = refactor_info.pivot_row.size();
+    std::vector<int> rows = refactor_info.pivot_row, vars = refactor_info.pivot_var;
+    std::vector<int8_t> types = refactor_info.pivot_type;
+    refactor_info.pivot_row.clear();
+    refactor_info.pivot_var.clear();
+    refactor_info.pivot_type.clear();
+    for (size_t i = 0; i < n; i++) {
+      const int var = vars[i];
+      const int r = rows[i];
+      if (var < 0 || var >= num_col + num_row || r < 0 || r >= num_row || row_pivoted_[r]) return false;
+      const int pos = pos_of_var[var];
+      if (pos < 0 || permute_[pos] >= 0) return false;
+      double v = 0;
+      bool found = false;
+      for (const Entry& e : kc_active_[pos])
+        if (e.index == r) {
+          v = e.value;
+          found = true;
+        }
+      if (!found || std::fabs(v) <= pivot_tolerance) return false;
+      pivotOn(r, pos, types[i]);
+    }
+    return true;
+  }
+
+  const int search_limit = 8;
+  while (true) {
+    int best_row = -1, best_pos = -1;
+    double best_merit = kHgInf;
+    int8_t best_type = kPivotMarkowitz;
+    // Column singletons: take any acceptable one; a tiny sole entry makes the column deficient.
+    while (col_list_head_[1] >= 0) {
+      const int k = col_list_head_[1];
+      const Entry e = kc_active_[k][0];
+      if (std::fabs(e.value) > pivot_tolerance) {
+        best_row = e.index;
+        best_pos = k;
+        best_type = b_var_[k] >= num_col ? kPivotLogical : kPivotColSingleton;
+        break;
+      }
+      countListRemove(col_list_head_, col_list_next_, col_list_prev_, k);
+      col_count_[k] = 0;
+    }
+    if (best_pos < 0) {
+      // Row singletons.
+      for (int r = row_list_head_[1]; r >= 0 && best_pos < 0; r = row_list_next_[r]) {
+        const int k = kr_cols_[r][0];
+        const double colmax = colMax(k);
+        double v = 0;
+        for (const Entry& e : kc_active_[k])
+          if (e.index == r) v = e.value;
+        if (std::fabs(v) > pivot_tolerance && std::fabs(v) >= pivot_threshold * colmax) {
+          best_row = r;
+          best_pos = k;
+          best_type = kPivotRowSingleton;
+        }
+      }
+    }
+    if (best_pos < 0) {
+      int searched = 0;
+      for (int count = 2; count <= num_row && searched < search_limit; count++) {
+        for (int k = count <= num_row ? col_list_head_[count] : -1; k >= 0 && searched < search_limit;
+             k = col_list_next_[k]) {
+          const double colmax = colMax(k);
+          const double min_pivot = std::max(pivot_threshold * colmax, pivot_tolerance);
+          bool found = false;
+          for (const Entry& e : kc_active_[k]) {
+            if (std::fabs(e.value) < min_pivot || std::fabs(e.value) <= pivot_tolerance) continue;
+            const double merit = static_cast<double>(count - 1) * (row_count_[e.index] - 1);
+            found = true;
+            if (merit < best_merit || (merit == best_merit && best_pos >= 0 && std::fabs(e.value) > 0)) {
+              if (merit < best_merit) {
+                best_merit = merit;
+                best_row = e.index;
+                best_pos = k;
+              }
+            }
+          }
+          if (found) searched++;
+          if (best_pos >= 0 && best_merit <= static_cast<double>(count - 1) * (count - 1)) break;
+        }
+        if (best_pos >= 0 && best_merit <= static_cast<double>(count - 1) * (count - 1)) break;
+        const int rc = std::min(count, num_basic);
+        for (int r = row_list_head_[rc]; r >= 0 && searched < search_limit; r = row_list_next_[r]) {
+          bool found = false;
+          for (int k : kr_cols_[r]) {
+            double v = 0;
+            for (const Entry& e : kc_active_[k])
+              if (e.index == r) {
+                v = e.value;
+                break;
+              }
+            const double colmax = colMax(k);
+            if (std::fabs(v) <= pivot_tolerance || std::fabs(v) < pivot_threshold * colmax) continue;
+            found = true;
+            const double merit = static_cast<double>(count - 1) * (col_count_[k] - 1);
+            if (merit < best_merit) {
+              best_merit = merit;
+              best_row = r;
+              best_pos = k;
+            }
+          }
+          if (found) searched++;
+        }
+        if (best_pos >= 0 && best_merit <= static_cast<double>(count - 1) * count) break;
+      }
+      if (best_pos < 0) {
+        // Whatever is left cannot be pivoted within the tolerance: a rank deficiency.
+        bool any = false;
+        for (int c = 2; c <= num_row && !any; c++) any = col_list_head_[c] >= 0;
+        (void)any;
+        break;
+      }
+    }
+    pivotOn(best_row, best_pos, best_type);
+  }
+  return true;
+}
+
+double ZErevor::colMax(int k) {
+  if (col_max_[k] < 0) {
+    double m = 0;
+    for (const Entry& e : kc_active_[k]) m = std::max(m, std::fabs(e.value));
+    col_max_[k] = m;
+  }
+  return col_max_[k];
+}
+
+void ZErevor::pivotOn(int r, int c, int8_t type) {
+  std::vector<Entry>& pcol = kc_active_[c];
+  double piv = 0;
+  for (const Entry& e : pcol)
+    if (e.index == r) piv = e.value;
+  // L column: multipliers of the other active rows.
+  l_pivot_index.push_back(r);
+  const int l_begin = static_cast<int>(l_index.size());
+  for (const Entry& e : pcol)
+    if (e.index != r) {
+      l_index.push_back(e.index);
+      l_value.push_back(e.value / piv);
+    }
+  const int l_end = static_cast<int>(l_index.size());
+  l_start.push_back(l_end);
+  // U column: the entries of this column in rows pivoted before.
+  u_pivot_index.push_back(r);
+  u_pivot_value.push_back(piv);
+  u_start.push_back(static_cast<int>(u_index.size()));
+  for (const Entry& e : kc_inactive_[c]) {
+    u_index.push_back(e.index);
+    u_value.push_back(e.value);
+  }
+  u_last_p.push_back(static_cast<int>(u_index.size()));
+  row_pivoted_[r] = 1;
+  permute_[c] = r;
+  pivot_type_.push_back(type);
+  refactor_info.pivot_row.push_back(r);
+  refactor_info.pivot_var.push_back(b_var_[c]);
+  refactor_info.pivot_type.push_back(type);
+
+  countListRemove(col_list_head_, col_list_next_, col_list_prev_, c);
+  col_count_[c] = 0;
+  countListRemove(row_list_head_, row_list_next_, row_list_prev_, r);
+  // The pivot column leaves the active rows.
+  for (const Entry& e : pcol) {
+    if (e.index == r) continue;
+    std::vector<int>& rc = kr_cols_[e.index];
+    for (size_t i = 0; i < rc.size(); i++)
+      if (rc[i] == c) {
+        rc[i] = rc.back();
+        rc.pop_back();
+        break;
+      }
+    countListRemove(row_list_head_, row_list_next_, row_list_prev_, e.index);
+    row_count_[e.index] = static_cast<int>(rc.size());
+    if (row_count_[e.index] > 0)
+      countListAdd(row_list_head_, row_list_next_, row_list_prev_, e.index, std::min(row_count_[e.index], num_basic));
+  }
+  // Eliminate the pivot row from the other columns that meet it.
+  std::vector<int>& row_cols = row_cols_work_;
+  row_cols.swap(kr_cols_[r]);
+  kr_cols_[r].clear();
+  for (int j : row_cols) {
+    if (j == c) continue;
+    std::vector<Entry>& col = kc_active_[j];
+    double arj = 0;
+    if (l_end > l_begin) {
+      // One pass finds the pivot-row entry and marks the rows of the column.
+      int at = -1;
+      for (size_t i = 0; i < col.size(); i++) {
+        if (col[i].index == r) at = static_cast<int>(i);
+        row_mark_[col[i].index] = static_cast<int>(i);
+      }
+      if (at >= 0) {
+        arj = col[at].value;
+        row_mark_[r] = -1;
+        col[at] = col.back();
+        col.pop_back();
+        if (at < static_cast<int>(col.size())) row_mark_[col[at].index] = at;
+      }
+    } else {
+      for (size_t i = 0; i < col.size(); i++)
+        if (col[i].index == r) {
+          arj = col[i].value;
+          col[i] = col.back();
+          col.pop_back();
+          break;
+        }
+    }
+    kc_inactive_[j].push_back({r, arj});
+    if (l_end > l_begin) {
+      for (int e = l_begin; e < l_end; e++) {
+        const int i = l_index[e];
+        const double delta = -l_value[e] * arj;
+        if (row_mark_[i] >= 0) {
+          col[row_mark_[i]].value += delta;
+        } else {
+          row_mark_[i] = static_cast<int>(col.size());
+          col.push_back({i, delta});
+          kr_cols_[i].push_back(j);
+          countListRemove(row_list_head_, row_list_next_, row_list_prev_, i);
+          row_count_[i]++;
+          countListAdd(row_list_head_, row_list_next_, row_list_prev_, i, std::min(row_count_[i], num_basic));
+        }
+      }
+      build_synthetic_tick += static_cast<double>(l_end - l_begin + col.size());
+      // Drop entries that cancelled.
+      for (size_t i = 0; i < col.size();) {
+        row_mark_[col[i].index] = -1;
+        if (std::fabs(col[i].value) < kHgTiny) {
+          const int ri = col[i].index;
+          std::vector<int>& rc = kr_cols_[ri];
+          for (size_t t = 0; t < rc.size(); t++)
+            if (rc[t] == j) {
+              rc[t] = rc.back();
+              rc.pop_back();
+              break;
+            }
+          countListRemove(row_list_head_, row_list_next_, row_list_prev_, ri);
+          row_count_[ri] = static_cast<int>(rc.size());
+          if (row_count_[ri] > 0)
+            countListAdd(row_list_head_, row_list_next_, row_list_prev_, ri, std::min(row_count_[ri], num_basic));
+          col[i] = col.back();
+          col.pop_back();
+        } else {
+          i++;
+        }
+      }
+    }
+    col_max_[j] = -1;
+    countListRemove(col_list_head_, col_list_next_, col_list_prev_, j);
+    col_count_[j] = static_cast<int>(col.size());
+    if (col_count_[j] > 0) countListAdd(col_list_head_, col_list_next_, col_list_prev_, j, col_count_[j]);
+  }
+  pcol.clear();
+  build_synthetic_tick += 1;
+}
+
+void ZErevor::buildFinish() {
+  const int npiv = static_cast<int>(u_pivot_index.size());
+  // basic_index follows the pivot rows.
+  if (num_basic == num_row)
+    for (int k = 0; k < num_basic; k++)
+      if (permute_[k] >= 0) basic_index[permute_[k]] = b_var_[k];
+  l_pivot_lookup.assign(num_row, -1);
+  u_pivot_lookup.assign(num_row, -1);
+  for (int k = 0; k < npiv; k++) {
+    l_pivot_lookup[l_pivot_index[k]] = k;
+    u_pivot_lookup[u_pivot_index[k]] = k;
+  }
+  // Row-wise L: entry (pivot row, multiplier) under the L position of each row.
+  lr_start.assign(npiv + 1, 0);
+  for (int e = 0; e < static_cast<int>(l_index.size()); e++) lr_start[l_pivot_lookup[l_index[e]] + 1]++;
+  for (int k = 0; k < npiv; k++) lr_start[k + 1] += lr_start[k];
+  lr_index.resize(l_index.size());
+  lr_value.resize(l_index.size());
+  {
+    std::vector<int> fill(lr_start.begin(), lr_start.end() - 1);
+    for (int k = 0; k < npiv; k++)
+      for (int e = l_start[k]; e < l_start[k + 1]; e++) {
+        const int p = fill[l_pivot_lookup[l_index[e]]]++;
+        lr_index[p] = l_pivot_index[k];
+        lr_value[p] = l_value[e];
+      }
+  }
+  // Row-wise U by pivot position, with spare room for updates.
+  const int spare = update_method == kUpdateMethodFt ? kUrSpare : 0;
+  std::vector<int> count(npiv, 0);
+  for (int k = 0; k < npiv; k++)
+    for (int e = u_start[k]; e < u_last_p[k]; e++) count[u_pivot_lookup[u_index[e]]]++;
+  ur_start.assign(npiv, 0);
+  ur_lastp.assign(npiv, 0);
+  ur_space.assign(npiv, spare);
+  int total = 0;
+  for (int k = 0; k < npiv; k++) {
+    ur_start[k] = total;
+    ur_lastp[k] = total;
+    total += count[k] + spare;
+  }
+  ur_index.assign(total, 0);
+  ur_value.assign(total, 0.0);
+  for (int k = 0; k < npiv; k++)
+    for (int e = u_start[k]; e < u_last_p[k]; e++) {
+      const int pk = u_pivot_lookup[u_index[e]];
+      ur_index[ur_lastp[pk]] = u_pivot_index[k];
+      ur_value[ur_lastp[pk]++] = u_value[e];
+    }
+  invert_num_el = num_row + static_cast<int>(l_index.size()) + static_cast<int>(u_index.size());
+  u_merit_total = static_cast<int>(u_index.size());
+  update_fill_limit = std::max(3 * invert_num_el, 10000);
+  update_fill_total = 0;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Solves
+
+namespace {
+// After a dense pass: tiny values become zero and the index lists the rest.
+inline void denseReIndex(HVector& x) {
+  double* a = x.array.data();
+  int count = 0;
+  const int n = x.size;
+  for (int i = 0; i < n; i++) {
+    if (a[i] == 0) continue;
+    if (std::fabs(a[i]) < kHgTiny) {
+      a[i] = 0;
+      continue;
+    }
+    x.index[count++] = i;
+  }
+  x.count = count;
+}
+
+inline void addTo(HVector& x, int i, double delta) {
+  const double v0 = x.array[i];
+  const double v1 = v0 + delta;
+  if (v0 == 0) x.index[x.count++] = i;
+  x.array[i] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
+}
+}  // namespace
+
+void ZErevor::ftranL(HVector& rhs, double expected_density) const {
+  const int npiv = static_cast<int>(l_pivot_index.size());
+  if (rhs.count < 0) rhs.reIndex();
+  const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
+  if (!hyper) {
+    double* x = rhs.array.data();
+    for (int k = 0; k < npiv; k++) {
+      const double v = x[l_pivot_index[k]];
+      if (v == 0) continue;
+      for (int e = l_start[k]; e < l_start[k + 1]; e++) x[l_index[e]] -= l_value[e] * v;
+    }
+    denseReIndex(rhs);
+    return;
+  }
+  // Depth-first search over the L etas: a row precedes the rows it updates.
+  dfs_order_.clear();
+  for (int s = 0; s < rhs.count; s++) {
+    const int root = rhs.index[s];
+    if (dfs_mark_[root]) continue;
+    dfs_mark_[root] = 1;
+    dfs_stack_.clear();
+    dfs_stack_.push_back(root);
+    dfs_stack_.push_back(l_start[l_pivot_lookup[root]]);
+    while (!dfs_stack_.empty()) {
+      const int node = dfs_stack_[dfs_stack_.size() - 2];
+      int& pos = dfs_stack_.back();
+      const int k = l_pivot_lookup[node];
+      if (pos < l_start[k + 1]) {
+        const int child = l_index[pos++];
+        if (!dfs_mark_[child]) {
+          dfs_mark_[child] = 1;
+          dfs_stack_.push_back(child);
+          dfs_stack_.push_back(l_start[l_pivot_lookup[child]]);
+        }
+      } else {
+        dfs_order_.push_back(node);
+        dfs_stack_.pop_back();
+        dfs_stack_.pop_back();
+      }
+    }
+  }
+  rhs.count = 0;
+  for (int t = static_cast<int>(dfs_order_.size()) - 1; t >= 0; t--) {
+    const int r = dfs_order_[t];
+    dfs_mark_[r] = 0;
+    const double v = rhs.array[r];
+    if (v == 0) continue;
+    rhs.index[rhs.count++] = r;
+    if (std::fabs(v) < kHgTiny) continue;
+    const int k = l_pivot_lookup[r];
+    for (int e = l_start[k]; e < l_start[k + 1]; e++) {
+      const int i = l_index[e];
+      const double v1 = rhs.array[i] - l_value[e] * v;
+      rhs.array[i] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
+    }
+  }
+}
+
+void ZErevor::ftranU(HVector& rhs, double expected_density) const {
+  const int npiv = static_cast<int>(u_pivot_index.size());
+  if (rhs.count < 0) rhs.reIndex();
+  const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
+  if (!hyper) {
+    double* x = rhs.array.data();
+    for (int k = npiv - 1; k >= 0; k--) {
+      const int r = u_pivot_index[k];
+      if (r < 0) continue;
+      double v = x[r];
+      if (v == 0) continue;
+      if (std::fabs(v) < kHgTiny) {
+        x[r] = 0;
+        continue;
+      }
+      v /= u_pivot_value[k];
+      x[r] = v;
+      for (int e = u_start[k]; e < u_last_p[k]; e++) x[u_index[e]] -= u_value[e] * v;
+    }
+    denseReIndex(rhs);
+    return;
+  }
+  dfs_order_.clear();
+  for (int s = 0; s < rhs.count; s++) {
+    const int root = rhs.index[s];
+    if (dfs_mark_[root]) continue;
+    dfs_mark_[root] = 1;
+    dfs_stack_.clear();
+    dfs_stack_.push_back(root);
+    dfs_stack_.push_back(u_start[u_pivot_lookup[root]]);
+    while (!dfs_stack_.empty()) {
+      const int node = dfs_stack_[dfs_stack_.size() - 2];
+      int& pos = dfs_stack_.back();
+      const int k = u_pivot_lookup[node];
+      if (pos < u_last_p[k]) {
+        const int child = u_index[pos++];
+        if (!dfs_mark_[child]) {
+          dfs_mark_[child] = 1;
+          dfs_stack_.push_back(child);
+          dfs_stack_.push_back(u_start[u_pivot_lookup[child]]);
+        }
+      } else {
+        dfs_order_.push_back(node);
+        dfs_stack_.pop_back();
+        dfs_stack_.pop_back();
+      }
+    }
+  }
+  rhs.count = 0;
+  for (int t = static_cast<int>(dfs_order_.size()) - 1; t >= 0; t--) {
+    const int r = dfs_order_[t];
+    dfs_mark_[r] = 0;
+    double v = rhs.array[r];
+    if (v == 0) continue;
+    rhs.index[rhs.count++] = r;
+    if (std::fabs(v) < kHgTiny) {
+      rhs.array[r] = kHgZero;
+      continue;
+    }
+    const int k = u_pivot_lookup[r];
+    v /= u_pivot_value[k];
+    rhs.array[r] = v;
+    for (int e = u_start[k]; e < u_last_p[k]; e++) {
+      const int i = u_index[e];
+      const double v1 = rhs.array[i] - u_value[e] * v;
+      rhs.array[i] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
+    }
+  }
+}
+
+void ZErevor::btranU(HVector& rhs, double expected_density) const {
+  const int npiv = static_cast<int>(u_pivot_index.size());
+  if (rhs.count < 0) rhs.reIndex();
+  const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
+  if (!hyper) {
+    double* x = rhs.array.data();
+    for (int k = 0; k < npiv; k++) {
+      const int r = u_pivot_index[k];
+      if (r < 0) continue;
+      double v = x[r];
+      if (v == 0) continue;
+      if (std::fabs(v) < kHgTiny) {
+        x[r] = 0;
+        continue;
+      }
+      v /= u_pivot_value[k];
+      x[r] = v;
+      for (int e = ur_start[k]; e < ur_lastp[k]; e++) x[ur_index[e]] -= ur_value[e] * v;
+    }
+    denseReIndex(rhs);
+    return;
+  }
+  dfs_order_.clear();
+  for (int s = 0; s < rhs.count; s++) {
+    const int root = rhs.index[s];
+    if (dfs_mark_[root]) continue;
+    dfs_mark_[root] = 1;
+    dfs_stack_.clear();
+    dfs_stack_.push_back(root);
+    dfs_stack_.push_back(ur_start[u_pivot_lookup[root]]);
+    while (!dfs_stack_.empty()) {
+      const int node = dfs_stack_[dfs_stack_.size() - 2];
+      int& pos = dfs_stack_.back();
+      const int k = u_pivot_lookup[node];
+      if (pos < ur_lastp[k]) {
+        const int child = ur_index[pos++];
+        if (!dfs_mark_[child]) {
+          dfs_mark_[child] = 1;
+          dfs_stack_.push_back(child);
+          dfs_stack_.push_back(ur_start[u_pivot_lookup[child]]);
+        }
+      } else {
+        dfs_order_.push_back(node);
+        dfs_stack_.pop_back();
+        dfs_stack_.pop_back();
+      }
+    }
+  }
+  rhs.count = 0;
+  for (int t = static_cast<int>(dfs_order_.size()) - 1; t >= 0; t--) {
+    const int r = dfs_order_[t];
+    dfs_mark_[r] = 0;
+    double v = rhs.array[r];
+    if (v == 0) continue;
+    rhs.index[rhs.count++] = r;
+    if (std::fabs(v) < kHgTiny) {
+      rhs.array[r] = kHgZero;
+      continue;
+    }
+    const int k = u_pivot_lookup[r];
+    v /= u_pivot_value[k];
+    rhs.array[r] = v;
+    for (int e = ur_start[k]; e < ur_lastp[k]; e++) {
+      const int i = ur_index[e];
+      const double v1 = rhs.array[i] - ur_value[e] * v;
+      rhs.array[i] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
+    }
+  }
+}
+
+void ZErevor::btranL(HVector& rhs, double expected_density) const {
+  const int npiv = static_cast<int>(l_pivot_index.size());
+  if (rhs.count < 0) rhs.reIndex();
+  const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
+  if (!hyper) {
+    double* x = rhs.array.data();
+    for (int k = npiv - 1; k >= 0; k--) {
+      const double v = x[l_pivot_index[k]];
+      if (v == 0) continue;
+      for (int e = lr_start[k]; e < lr_start[k + 1]; e++) x[lr_index[e]] -= lr_value[e] * v;
+    }
+    denseReIndex(rhs);
+    return;
+  }
+  dfs_order_.clear();
+  for (int s = 0; s < rhs.count; s++) {
+    const int root = rhs.index[s];
+    if (dfs_mark_[root]) continue;
+    dfs_mark_[root] = 1;
+    dfs_stack_.clear();
+    dfs_stack_.push_back(root);
+    dfs_stack_.push_back(lr_start[l_pivot_lookup[root]]);
+    while (!dfs_stack_.empty()) {
+      const int node = dfs_stack_[dfs_stack_.size() - 2];
+      int& pos = dfs_stack_.back();
+      const int k = l_pivot_lookup[node];
+      if (pos < lr_start[k + 1]) {
+        const int child = lr_index[pos++];
+        if (!dfs_mark_[child]) {
+          dfs_mark_[child] = 1;
+          dfs_stack_.push_back(child);
+          dfs_stack_.push_back(lr_start[l_pivot_lookup[child]]);
+        }
+      } else {
+        dfs_order_.push_back(node);
+        dfs_stack_.pop_back();
+        dfs_stack_.pop_back();
+      }
+    }
+  }
+  rhs.count = 0;
+  for (int t = static_cast<int>(dfs_order_.size()) - 1; t >= 0; t--) {
+    const int r = dfs_order_[t];
+    dfs_mark_[r] = 0;
+    const double v = rhs.array[r];
+    if (v == 0) continue;
+    rhs.index[rhs.count++] = r;
+    if (std::fabs(v) < kHgTiny) continue;
+    const int k = l_pivot_lookup[r];
+    for (int e = lr_start[k]; e < lr_start[k + 1]; e++) {
+      const int i = lr_index[e];
+      const double v1 = rhs.array[i] - lr_value[e] * v;
+      rhs.array[i] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
+    }
+  }
+}
+
+void ZErevor::ftranFtRowEtas(HVector& rhs) const {
+  const int n = static_cast<int>(pf_pivot_index.size());
+  for (int t = 0; t < n; t++) {
+    const int p = pf_pivot_index[t];
+    double v = rhs.array[p];
+    for (int e = pf_start[t]; e < pf_start[t + 1]; e++) v -= pf_value[e] * rhs.array[pf_index[e]];
+    if (v != 0 || rhs.array[p] != 0) {
+      if (rhs.array[p] == 0) rhs.index[rhs.count++] = p;
+      rhs.array[p] = std::fabs(v) < kHgTiny ? kHgZero : v;
+    }
+  }
+}
+
+void ZErevor::btranFtRowEtas(HVector& rhs) const {
+  for (int t = static_cast<int>(pf_pivot_index.size()) - 1; t >= 0; t--) {
+    const int p = pf_pivot_index[t];
+    const double v = rhs.array[p];
+    if (v == 0) continue;
+    for (int e = pf_start[t]; e < pf_start[t + 1]; e++) addTo(rhs, pf_index[e], -pf_value[e] * v);
+  }
+}
+
+void ZErevor::ftranPF(HVector& rhs) const {
+  const int n = static_cast<int>(pf_pivot_index.size());
+  for (int t = 0; t < n; t++) {
+    const int p = pf_pivot_index[t];
+    double v = rhs.array[p];
+    if (v == 0) continue;
+    v /= pf_pivot_value[t];
+    rhs.array[p] = std::fabs(v) < kHgTiny ? kHgZero : v;
+    for (int e = pf_start[t]; e < pf_start[t + 1]; e++) addTo(rhs, pf_index[e], -pf_value[e] * v);
+  }
+}
+
+void ZErevor::btranPF(HVector& rhs) const {
+  for (int t = static_cast<int>(pf_pivot_index.size()) - 1; t >= 0; t--) {
+    const int p = pf_pivot_index[t];
+    double v = rhs.array[p];
+    for (int e = pf_start[t]; e < pf_start[t + 1]; e++) v -= pf_value[e] * rhs.array[pf_index[e]];
+    v /= pf_pivot_value[t];
+    if (v != 0 || rhs.array[p] != 0) {
+      if (rhs.array[p] == 0) rhs.index[rhs.count++] = p;
+      rhs.array[p] = std::fabs(v) < kHgTiny ? kHgZero : v;
+    }
+  }
+}
+
+// Rank-one pairs (column part, row part): x -= column * (row . x) / pivot.
+void ZErevor::ftranMPF(HVector& rhs) const {
+  const int n = static_cast<int>(pf_pivot_value.size());
+  for (int t = 0; t < n; t++) {
+    double d = 0;
+    for (int e = pf_start[2 * t + 1]; e < pf_start[2 * t + 2]; e++) d += pf_value[e] * rhs.array[pf_index[e]];
+    if (d == 0) continue;
+    d /= pf_pivot_value[t];
+    for (int e = pf_start[2 * t]; e < pf_start[2 * t + 1]; e++) addTo(rhs, pf_index[e], -pf_value[e] * d);
+  }
+}
+
+void ZErevor::btranMPF(HVector& rhs) const {
+  for (int t = static_cast<int>(pf_pivot_value.size()) - 1; t >= 0; t--) {
+    double d = 0;
+    for (int e = pf_start[2 * t]; e < pf_start[2 * t + 1]; e++) d += pf_value[e] * rhs.array[pf_index[e]];
+    if (d == 0) continue;
+    d /= pf_pivot_value[t];
+    for (int e = pf_start[2 * t + 1]; e < pf_start[2 * t + 2]; e++) addTo(rhs, pf_index[e], -pf_value[e] * d);
+  }
+}
+
+void ZErevor::ftranAPF(HVector& rhs) const {
+  for (int t = static_cast<int>(pf_pivot_value.size()) - 1; t >= 0; t--) {
+    double d = 0;
+    for (int e = pf_start[2 * t + 1]; e < pf_start[2 * t + 2]; e++) d += pf_value[e] * rhs.array[pf_index[e]];
+    if (d == 0) continue;
+    d /= pf_pivot_value[t];
+    for (int e = pf_start[2 * t]; e < pf_start[2 * t + 1]; e++) addTo(rhs, pf_index[e], -pf_value[e] * d);
+  }
+}
+
+void ZErevor::btranAPF(HVector& rhs) const {
+  const int n = static_cast<int>(pf_pivot_value.size());
+  for (int t = 0; t < n; t++) {
+    double d = 0;
+    for (int e = pf_start[2 * t]; e < pf_start[2 * t + 1]; e++) d += pf_value[e] * rhs.array[pf_index[e]];
+    if (d == 0) continue;
+    d /= pf_pivot_value[t];
+    for (int e = pf_start[2 * t + 1]; e < pf_start[2 * t + 2]; e++) addTo(rhs, pf_index[e], -pf_value[e] * d);
+  }
+}
+
+void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock*) const {
+  if (rhs.count < 0) rhs.reIndex();
+  if (update_method == kUpdateMethodApf) {
+    if (rhs.packFlag) rhs.pack();  // APF keeps the original column
+    ftranAPF(rhs);
+  }
+  ftranL(rhs, expected_density);
+  if (update_method == kUpdateMethodFt) ftranFtRowEtas(rhs);
+  if (update_method == kUpdateMethodMpf) ftranMPF(rhs);
+  if (rhs.packFlag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
+    rhs.tight();
+    rhs.pack();
+  }
+  ftranU(rhs, expected_density);
+  if (update_method == kUpdateMethodPf) ftranPF(rhs);
+  rhs.tight();
+  if (rhs.packFlag) rhs.pack();
+}
+
+void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock*) const {
+  if (rhs.count < 0) rhs.reIndex();
+  if (update_method == kUpdateMethodPf) btranPF(rhs);
+  btranU(rhs, expected_density);
+  if (rhs.packFlag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
+    rhs.tight();
+    rhs.pack();
+  }
+  if (update_method == kUpdateMethodMpf) btranMPF(rhs);
+  if (update_method == kUpdateMethodFt) btranFtRowEtas(rhs);
+  btranL(rhs, expected_density);
+  if (update_method == kUpdateMethodApf) btranAPF(rhs);
+  rhs.tight();
+  if (rhs.packFlag) rhs.pack();
+}
+
+void ZErevor::ftranCall(std::vector<double>& vector, HgTimerClock* clock) {
+  HVector rhs;
+  rhs.setup(num_row);
+  rhs.array = vector;
+  rhs.count = -1;
+  ftranCall(rhs, 1.0, clock);
+  vector = rhs.array;
+}
+
+void ZErevor::btranCall(std::vector<double>& vector, HgTimerClock* clock) {
+  HVector rhs;
+  rhs.setup(num_row);
+  rhs.array = vector;
+  rhs.count = -1;
+  btranCall(rhs, 1.0, clock);
+  vector = rhs.array;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Updates
+
+void ZErevor::update(HVector* aq, HVector* ep, int* iRow, int* hint) {
+  refactor_info.clear();
+  switch (update_method) {
+    case kUpdateMethodFt: updateFT(aq, ep, *iRow); break;
+    case kUpdateMethodPf: updatePF(aq, *iRow, hint); break;
+    case kUpdateMethodMpf: updateMPF(aq, ep, *iRow, hint); break;
+    case kUpdateMethodApf: updateAPF(aq, ep, *iRow); break;
+    default: return;
+  }
+  update_count++;
+  if (update_fill_total > update_fill_limit) *hint = 1;
+}
+
+void ZErevor::urAppend(int k, int row_index, double value) {
+  if (ur_space[k] <= 0) {
+    // Move the row to the end with fresh room.
+    const int count = ur_lastp[k] - ur_start[k];
+    const int new_start = static_cast<int>(ur_index.size());
+    const int room = count + kUrSpare + 5;
+    ur_index.resize(new_start + room, 0);
+    ur_value.resize(new_start + room, 0.0);
+    for (int e = 0; e < count; e++) {
+      ur_index[new_start + e] = ur_index[ur_start[k] + e];
+      ur_value[new_start + e] = ur_value[ur_start[k] + e];
+    }
+    ur_start[k] = new_start;
+    ur_lastp[k] = new_start + count;
+    ur_space[k] = room - count;
+  }
+  ur_index[ur_lastp[k]] = row_index;
+  ur_value[ur_lastp[k]++] = value;
+  ur_space[k]--;
+}
+
+void ZErevor::updateFT(HVector* aq, HVector* ep, int p) {
+  const int kp = u_pivot_lookup[p];
+  const double old_pivot = u_pivot_value[kp];
+  const double alpha = aq->array[p];
+  const double new_pivot = alpha * old_pivot;
+  // Row eta from the partial BTRAN of e_p: eta_m = -y_m / y_p.
+  double yp = 0;
+  for (int i = 0; i < ep->packCount; i++)
+    if (ep->packIndex[i] == p) yp = ep->packValue[i];
+  if (yp == 0) yp = 1.0 / old_pivot;
+  pf_pivot_index.push_back(p);
+  for (int i = 0; i < ep->packCount; i++) {
+    const int r = ep->packIndex[i];
+    if (r == p) continue;
+    const double eta = -ep->packValue[i] / yp;
+    if (std::fabs(eta) < kHgTiny) continue;
+    pf_index.push_back(r);
+    pf_value.push_back(eta);
+  }
+  pf_start.push_back(static_cast<int>(pf_index.size()));
+  // Row p leaves the U columns after it.
+  for (int e = ur_start[kp]; e < ur_lastp[kp]; e++) {
+    const int m = u_pivot_lookup[ur_index[e]];
+    for (int t = u_start[m]; t < u_last_p[m]; t++)
+      if (u_index[t] == p) {
+        const int last = --u_last_p[m];
+        u_index[t] = u_index[last];
+        u_value[t] = u_value[last];
+        break;
+      }
+  }
+  // Column kp leaves the U rows before it.
+  for (int t = u_start[kp]; t < u_last_p[kp]; t++) {
+    const int ki = u_pivot_lookup[u_index[t]];
+    for (int e = ur_start[ki]; e < ur_lastp[ki]; e++)
+      if (ur_index[e] == p) {
+        const int last = --ur_lastp[ki];
+        ur_index[e] = ur_index[last];
+        ur_value[e] = ur_value[last];
+        ur_space[ki]++;
+        break;
+      }
+  }
+  u_pivot_index[kp] = -1;
+  // The spike becomes the last U column.
+  const int K = static_cast<int>(u_pivot_index.size());
+  u_pivot_index.push_back(p);
+  u_pivot_value.push_back(new_pivot);
+  u_pivot_lookup[p] = K;
+  u_start.push_back(static_cast<int>(u_index.size()));
+  ur_start.push_back(static_cast<int>(ur_index.size()));
+  ur_lastp.push_back(static_cast<int>(ur_index.size()));
+  ur_space.push_back(0);
+  for (int i = 0; i < aq->packCount; i++) {
+    const int r = aq->packIndex[i];
+    const double v = aq->packValue[i];
+    if (r == p || std::fabs(v) < kHgTiny) continue;
+    u_index.push_back(r);
+    u_value.push_back(v);
+    urAppend(u_pivot_lookup[r], p, v);
+  }
+  u_last_p.push_back(static_cast<int>(u_index.size()));
+  update_fill_total += aq->packCount + ep->packCount;
+}
+
+void ZErevor::updatePF(HVector* aq, int p, int*) {
+  pf_pivot_index.push_back(p);
+  pf_pivot_value.push_back(aq->array[p]);
+  for (int i = 0; i < aq->packCount; i++) {
+    const int r = aq->packIndex[i];
+    if (r == p || std::fabs(aq->packValue[i]) < kHgTiny) continue;
+    pf_index.push_back(r);
+    pf_value.push_back(aq->packValue[i]);
+  }
+  pf_start.push_back(static_cast<int>(pf_index.size()));
+  update_fill_total += aq->packCount;
+}
+
+void ZErevor::updateMPF(HVector* aq, HVector* ep, int p, int*) {
+  // Column part: partial FTRAN of aq minus the U column of position p (with its pivot).
+  const int kp = u_pivot_lookup[p];
+  std::vector<int> touched;
+  for (int i = 0; i < aq->packCount; i++) {
+    const int r = aq->packIndex[i];
+    if (dot_work_[r] == 0) touched.push_back(r);
+    dot_work_[r] += aq->packValue[i];
+    if (dot_work_[r] == 0) dot_work_[r] = kHgZero;
+  }
+  for (int t = u_start[kp]; t < u_last_p[kp]; t++) {
+    const int r = u_index[t];
+    if (dot_work_[r] == 0) touched.push_back(r);
+    dot_work_[r] -= u_value[t];
+    if (dot_work_[r] == 0) dot_work_[r] = kHgZero;
+  }
+  if (dot_work_[p] == 0) touched.push_back(p);
+  dot_work_[p] -= u_pivot_value[kp];
+  if (dot_work_[p] == 0) dot_work_[p] = kHgZero;
+  for (int r : touched) {
+    if (std::fabs(dot_work_[r]) >= kHgTiny) {
+      pf_index.push_back(r);
+      pf_value.push_back(dot_work_[r]);
+    }
+    dot_work_[r] = 0;
+  }
+  pf_start.push_back(static_cast<int>(pf_index.size()));
+  for (int i = 0; i < ep->packCount; i++) {
+    if (std::fabs(ep->packValue[i]) < kHgTiny) continue;
+    pf_index.push_back(ep->packIndex[i]);
+    pf_value.push_back(ep->packValue[i]);
+  }
+  pf_start.push_back(static_cast<int>(pf_index.size()));
+  pf_pivot_value.push_back(aq->array[p]);
+  pf_pivot_index.push_back(p);
+  update_fill_total += aq->packCount + ep->packCount;
+}
+
+void ZErevor::updateAPF(HVector* aq, HVector* ep, int p) {
+  // Column part: the entering column (original) minus the leaving one.
+  std::vector<int> touched;
+  auto add = [&](int r, double v) {
+    if (dot_work_[r] == 0) touched.push_back(r);
+    dot_work_[r] += v;
+    if (dot_work_[r] == 0) dot_work_[r] = kHgZero;
+  };
+  for (int i = 0; i < aq->packCount; i++) add(aq->packIndex[i], aq->packValue[i]);
+  const int leaving = basic_index[p];
+  if (leaving >= num_col) {
+    add(leaving - num_col, -1.0);
+  } else {
+    for (int e = a_start[leaving]; e < a_start[leaving + 1]; e++) add(a_index[e], -a_value[e]);
+  }
+  for (int r : touched) {
+    if (std::fabs(dot_work_[r]) >= kHgTiny) {
+      pf_index.push_back(r);
+      pf_value.push_back(dot_work_[r]);
+    }
+    dot_work_[r] = 0;
+  }
+  pf_start.push_back(static_cast<int>(pf_index.size()));
+  for (int i = 0; i < ep->packCount; i++) {
+    if (std::fabs(ep->packValue[i]) < kHgTiny) continue;
+    pf_index.push_back(ep->packIndex[i]);
+    pf_value.push_back(ep->packValue[i]);
+  }
+  pf_start.push_back(static_cast<int>(pf_index.size()));
+  pf_pivot_value.push_back(aq->array[p]);
+  pf_pivot_index.push_back(p);
+  update_fill_total += aq->packCount + ep->packCount;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Snapshot
+
+InvertibleRepresentation ZErevor::getInvert() const {
+  InvertibleRepresentation r;
+  r.l_pivot_index = l_pivot_index;
+  r.l_pivot_lookup = l_pivot_lookup;
+  r.l_start = l_start;
+  r.l_index = l_index;
+  r.l_value = l_value;
+  r.lr_start = lr_start;
+  r.lr_index = lr_index;
+  r.lr_value = lr_value;
+  r.u_pivot_lookup = u_pivot_lookup;
+  r.u_pivot_index = u_pivot_index;
+  r.u_pivot_value = u_pivot_value;
+  r.u_start = u_start;
+  r.u_last_p = u_last_p;
+  r.u_index = u_index;
+  r.u_value = u_value;
+  r.ur_start = ur_start;
+  r.ur_lastp = ur_lastp;
+  r.ur_space = ur_space;
+  r.ur_index = ur_index;
+  r.ur_value = ur_value;
+  r.pf_start = pf_start;
+  r.pf_index = pf_index;
+  r.pf_value = pf_value;
+  r.pf_pivot_index = pf_pivot_index;
+  r.pf_pivot_value = pf_pivot_value;
+  return r;
+}
+
+void ZErevor::setInvert(const InvertibleRepresentation& r) {
+  l_pivot_index = r.l_pivot_index;
+  l_pivot_lookup = r.l_pivot_lookup;
+  l_start = r.l_start;
+  l_index = r.l_index;
+  l_value = r.l_value;
+  lr_start = r.lr_start;
+  lr_index = r.lr_index;
+  lr_value = r.lr_value;
+  u_pivot_lookup = r.u_pivot_lookup;
+  u_pivot_index = r.u_pivot_index;
+  u_pivot_value = r.u_pivot_value;
+  u_start = r.u_start;
+  u_last_p = r.u_last_p;
+  u_index = r.u_index;
+  u_value = r.u_value;
+  ur_start = r.ur_start;
+  ur_lastp = r.ur_lastp;
+  ur_space = r.ur_space;
+  ur_index = r.ur_index;
+  ur_value = r.ur_value;
+  pf_start = r.pf_start;
+  pf_index = r.pf_index;
+  pf_value = r.pf_value;
+  pf_pivot_index = r.pf_pivot_index;
+  pf_pivot_value = r.pf_pivot_value;
+}
+
+// Developer report: to the debug log, not standard output.
+void ZErevor::reportLu(int l_u_or_both, bool full) const {
+  std::string s = hgFormatToString("ZErevor: num_row %d, L %d entries, U %d entries, updates %d", num_row,
+                                   static_cast<int>(l_index.size()), static_cast<int>(u_index.size()), update_count);
+  inner_log_d(s.c_str());
+  if (!full) return;
+  if (l_u_or_both & 1)
+    for (size_t k = 0; k < l_pivot_index.size(); k++)
+      inner_log_d(hgFormatToString("L pivot %d: row %d, %d entries", static_cast<int>(k), l_pivot_index[k],
+                                   l_start[k + 1] - l_start[k]).c_str());
+  if (l_u_or_both & 2)
+    for (size_t k = 0; k < u_pivot_index.size(); k++)
+      inner_log_d(hgFormatToString("U pivot %d: row %d, value %g", static_cast<int>(k), u_pivot_index[k],
+                                   u_pivot_value[k]).c_str());
+}
+
+}  // namespace vavo

@@ -1,0 +1,216 @@
+#pragma once
+// Sparse LU factorization of a simplex basis matrix B with updates after basis changes.
+//
+// B has num_row rows; basis position k holds basic_index[k]: a column of A (index < num_col) or the
+// unit column of row (index - num_col). A is the caller's column-wise matrix (num_col + 1 starts).
+// After build, basic_index is permuted so that entry r holds the variable pivoted on row r.
+//
+// Factors, all in pivot order (pivot k has row u_pivot_index[k]):
+//   L: column etas l_start/l_index/l_value; pivot k's eta has row l_pivot_index[k]; FTRAN applies
+//      x_i -= l * x_pivot_row. lr_*: the same entries row-wise for BTRAN.
+//   U: column k (u_start[k]..u_last_p[k]) holds entries in rows pivoted before k; u_pivot_value[k]
+//      its pivot. ur_*: row-wise copy by pivot position (ur_start[k]..ur_lastp[k], spare ur_space[k]).
+//      A retired position (after an update) has u_pivot_index -1.
+//   Updates: FT appends U columns and row etas (pf_*); PF appends column etas after U; MPF rank-one
+//   pairs applied between L and U; APF rank-one pairs applied before L.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vavo/io/HgIO.hpp"
+#include "vavo/util/HVector.hpp"
+
+namespace vavo {
+
+class HgSparseMatrix;
+struct HgTimerClock;
+
+enum UpdateMethod : int { kUpdateMethodFt = 1, kUpdateMethodPf = 2, kUpdateMethodMpf = 3, kUpdateMethodApf = 4 };
+enum PivotType : int8_t { kPivotLogical = 0, kPivotUnit = 1, kPivotRowSingleton = 2, kPivotColSingleton = 3, kPivotMarkowitz = 4 };
+
+inline constexpr double kMinPivotThreshold = 0.0008;
+inline constexpr double kMaxPivotThreshold = 0.5;
+inline constexpr double kDefaultPivotThreshold = 0.1;
+inline constexpr double kDefaultPivotTolerance = 1e-10;
+inline constexpr int kBuildKernelFailed = -1;
+
+struct RefactorInfo {
+  bool use = false;
+  std::vector<int> pivot_row;
+  std::vector<int> pivot_var;
+  std::vector<int8_t> pivot_type;
+  double build_synthetic_tick = 0;
+  void clear() {
+    use = false;
+    build_synthetic_tick = 0;
+    pivot_row.clear();
+    pivot_var.clear();
+    pivot_type.clear();
+  }
+};
+
+struct InvertibleRepresentation {
+  std::vector<int> l_pivot_index, l_pivot_lookup, l_start, l_index;
+  std::vector<double> l_value;
+  std::vector<int> lr_start, lr_index;
+  std::vector<double> lr_value;
+  std::vector<int> u_pivot_lookup, u_pivot_index;
+  std::vector<double> u_pivot_value;
+  std::vector<int> u_start, u_last_p, u_index;
+  std::vector<double> u_value;
+  std::vector<int> ur_start, ur_lastp, ur_space, ur_index;
+  std::vector<double> ur_value;
+  std::vector<int> pf_start, pf_index;
+  std::vector<double> pf_value;
+  std::vector<int> pf_pivot_index;
+  std::vector<double> pf_pivot_value;
+  void clear() { *this = InvertibleRepresentation(); }
+};
+
+class ZErevor {
+ public:
+  void setupGeneral(int num_col, int num_row, int num_basic, const int* a_start, const int* a_index,
+                    const double* a_value, int* basic_index, double pivot_threshold = kDefaultPivotThreshold,
+                    double pivot_tolerance = kDefaultPivotTolerance, int debug_level = 0,
+                    const HgLogOptions* log_options = nullptr, bool flag = true,
+                    int update_method = kUpdateMethodFt);
+  void setupGeneral(const HgSparseMatrix* a_matrix, int num_basic, int* basic_index, double pivot_threshold,
+                    double pivot_tolerance, int debug_level, const HgLogOptions* log_options);
+  void setup(int num_col, int num_row, const int* a_start, const int* a_index, const double* a_value,
+             int* basic_index, double pivot_threshold = kDefaultPivotThreshold,
+             double pivot_tolerance = kDefaultPivotTolerance, int debug_level = 0,
+             const HgLogOptions* log_options = nullptr, bool flag = true, int update_method = kUpdateMethodFt);
+  void setup(const HgSparseMatrix& a_matrix, std::vector<int>& basic_index, double pivot_threshold,
+             double pivot_tolerance, int debug_level, const HgLogOptions* log_options);
+  void setupMatrix(const int* a_start, const int* a_index, const double* a_value);
+  void setupMatrix(const HgSparseMatrix* a_matrix);
+  bool setPivotThreshold(double new_pivot_threshold);
+  void setTimeLimit(double seconds);
+
+  // Factorizes the basis; 0 for full rank, the rank deficiency otherwise (the basis is then repaired
+  // with logicals), kBuildKernelFailed when the time limit stopped it.
+  int build(HgTimerClock* factor_timer_clock_pointer = nullptr);
+
+  void ftranCall(HVector& vector, double expected_density, HgTimerClock* factor_timer_clock_pointer = nullptr) const;
+  void btranCall(HVector& vector, double expected_density, HgTimerClock* factor_timer_clock_pointer = nullptr) const;
+  void ftranCall(std::vector<double>& vector, HgTimerClock* factor_timer_clock_pointer = nullptr);
+  void btranCall(std::vector<double>& vector, HgTimerClock* factor_timer_clock_pointer = nullptr);
+
+  // After the basic variable of row *iRow leaves for the column aq (FTRANed with pack set) and ep is
+  // e_row^T B^-1 (BTRANed with pack set). hint becomes 1 when a refactorization is advised.
+  void update(HVector* aq, HVector* ep, int* iRow, int* hint);
+
+  InvertibleRepresentation getInvert() const;
+  void setInvert(const InvertibleRepresentation& invert);
+  void invalidAMatrixAction() {
+    a_matrix_valid = false;
+    refactor_info.clear();
+  }
+  void reportLu(int l_u_or_both = 3, bool full = true) const;
+
+  // Results of the last build.
+  double build_synthetic_tick = 0;
+  int rank_deficiency = 0;
+  std::vector<int> row_with_no_pivot;
+  std::vector<int> col_with_no_pivot;
+  std::vector<int> var_with_no_pivot;
+  RefactorInfo refactor_info;
+  int basis_matrix_num_el = 0;
+  int invert_num_el = 0;
+  int kernel_dim = 0;
+  int kernel_num_el = 0;
+
+  int num_row = 0;
+  int num_col = 0;
+  int num_basic = 0;
+  double inverse_num_row = 0;
+  bool a_matrix_valid = false;
+  const int* a_start = nullptr;
+  const int* a_index = nullptr;
+  const double* a_value = nullptr;
+  int* basic_index = nullptr;
+  double pivot_threshold = kDefaultPivotThreshold;
+  double pivot_tolerance = kDefaultPivotTolerance;
+  int debug_level = 0;
+  double time_limit = kHgInf;
+  HgLogOptions log_options;
+  int update_method = kUpdateMethodFt;
+  int update_count = 0;
+
+ private:
+  // Kernel work: active entries of each basis position and active columns of each row.
+  struct Entry {
+    int index;
+    double value;
+  };
+  bool buildKernel(bool replay);
+  void buildFinish();
+  void countListAdd(std::vector<int>& head, std::vector<int>& next, std::vector<int>& prev, int item, int count);
+  void countListRemove(std::vector<int>& head, std::vector<int>& next, std::vector<int>& prev, int item);
+  void pivotOn(int row, int pos, int8_t type);
+  double colMax(int pos);  // largest active magnitude of a kernel column, cached
+  void addLogicalPivot(int row, int pos, int8_t type);
+  void urAppend(int position, int row_index, double value);
+
+  void ftranL(HVector& rhs, double expected_density) const;
+  void ftranU(HVector& rhs, double expected_density) const;
+  void btranU(HVector& rhs, double expected_density) const;
+  void btranL(HVector& rhs, double expected_density) const;
+  void ftranPF(HVector& rhs) const;
+  void btranPF(HVector& rhs) const;
+  void ftranMPF(HVector& rhs) const;
+  void btranMPF(HVector& rhs) const;
+  void ftranAPF(HVector& rhs) const;
+  void btranAPF(HVector& rhs) const;
+  void ftranFtRowEtas(HVector& rhs) const;
+  void btranFtRowEtas(HVector& rhs) const;
+
+  void updateFT(HVector* aq, HVector* ep, int iRow);
+  void updatePF(HVector* aq, int iRow, int* hint);
+  void updateMPF(HVector* aq, HVector* ep, int iRow, int* hint);
+  void updateAPF(HVector* aq, HVector* ep, int iRow);
+
+  // Kernel storage.
+  std::vector<std::vector<Entry>> kc_active_;    // per basis position: entries in unpivoted rows
+  std::vector<std::vector<Entry>> kc_inactive_;  // per basis position: entries in pivoted rows
+  std::vector<std::vector<int>> kr_cols_;        // per row: positions with an active entry
+  std::vector<int> col_list_head_, col_list_next_, col_list_prev_, col_count_;
+  std::vector<int> row_list_head_, row_list_next_, row_list_prev_, row_count_;
+  std::vector<int> permute_;  // pivot row of each basis position, -1 while none
+  std::vector<int> b_var_;    // variable of each basis position
+  std::vector<char> row_pivoted_;
+  std::vector<int> row_mark_;   // scratch: position in the pivot column, -1 when absent
+  std::vector<double> col_work_;
+  std::vector<int8_t> pivot_type_;
+  std::vector<double> col_max_;  // -1 when stale
+  std::vector<int> row_cols_work_;
+
+ public:
+  // Factors (see the header comment).
+  std::vector<int> l_pivot_index, l_pivot_lookup, l_start, l_index;
+  std::vector<double> l_value;
+  std::vector<int> lr_start, lr_index;
+  std::vector<double> lr_value;
+  std::vector<int> u_pivot_lookup, u_pivot_index;
+  std::vector<double> u_pivot_value;
+  std::vector<int> u_start, u_last_p, u_index;
+  std::vector<double> u_value;
+  std::vector<int> ur_start, ur_lastp, ur_space, ur_index;
+  std::vector<double> ur_value;
+  // Update etas: per eta k, pf_start[k]..pf_start[k+1] (PF, FT row etas); MPF and APF use two ranges
+  // per eta: column part pf_start[2k]..pf_start[2k+1], row part pf_start[2k+1]..pf_start[2k+2].
+  std::vector<int> pf_start, pf_index;
+  std::vector<double> pf_value;
+  std::vector<int> pf_pivot_index;
+  std::vector<double> pf_pivot_value;
+  int u_merit_total = 0;
+  int update_fill_limit = 0;
+  int update_fill_total = 0;
+
+ private:
+  mutable std::vector<int> dfs_stack_, dfs_order_;
+  mutable std::vector<char> dfs_mark_;
+  mutable std::vector<double> dot_work_;
+};
+
+}  // namespace vavo

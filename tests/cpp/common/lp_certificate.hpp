@@ -1,0 +1,164 @@
+#pragma once
+// Certificates of LP results over plain column-wise arrays, checked in long double:
+// - optimality: primal feasibility, dual signs against the bounds, complementary slackness and equal
+//   primal and dual objectives (reduced costs d = c - A^T y);
+// - infeasibility: a Farkas ray y with min over the column box of (A^T y).x > max over the row box of y.r;
+// - unboundedness: a direction r of the recession cone with c.r < 0 (minimising).
+// A maximising LP is checked as the minimisation of -c with the row duals negated.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace lp_certificate {
+
+struct lp_view {
+  int rows = 0;
+  int cols = 0;
+  const int* start = nullptr;  // cols + 1 entries
+  const int* index = nullptr;  // row of each entry
+  const double* value = nullptr;
+  const double* cost = nullptr;
+  const double* col_lower = nullptr;
+  const double* col_upper = nullptr;
+  const double* row_lower = nullptr;
+  const double* row_upper = nullptr;
+  bool maximize = false;
+};
+
+inline bool finite(long double v) { return std::isfinite(static_cast<double>(v)); }
+
+// x satisfies the column and row bounds to tol (relative to the largest value).
+inline ::testing::AssertionResult feasible(const lp_view& p, const double* x, double tol = 1e-6) {
+  std::vector<long double> act(p.rows, 0.0L);
+  long double scale_x = 1.0L;
+  for (int j = 0; j < p.cols; ++j) {
+    if (!std::isfinite(x[j])) return ::testing::AssertionFailure() << "column " << j << " value " << x[j];
+    scale_x = std::max(scale_x, std::fabs(static_cast<long double>(x[j])));
+    for (int e = p.start[j]; e < p.start[j + 1]; ++e) act[p.index[e]] += static_cast<long double>(p.value[e]) * x[j];
+  }
+  const long double t = tol * scale_x;
+  for (int j = 0; j < p.cols; ++j)
+    if (x[j] < p.col_lower[j] - t || x[j] > p.col_upper[j] + t)
+      return ::testing::AssertionFailure() << "column " << j << " out of bounds: " << x[j];
+  for (int i = 0; i < p.rows; ++i)
+    if (act[i] < p.row_lower[i] - t || act[i] > p.row_upper[i] + t)
+      return ::testing::AssertionFailure() << "row " << i << " violated: " << static_cast<double>(act[i]);
+  return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult optimal(const lp_view& p, const double* x, const double* row_dual,
+                                          double tol = 1e-6) {
+  const long double sign = p.maximize ? -1.0L : 1.0L;
+  std::vector<long double> act(p.rows, 0.0L);
+  long double scale_x = 1.0L;
+  for (int j = 0; j < p.cols; ++j) {
+    if (!std::isfinite(x[j])) return ::testing::AssertionFailure() << "column " << j << " value " << x[j];
+    scale_x = std::max(scale_x, std::fabs(static_cast<long double>(x[j])));
+    for (int e = p.start[j]; e < p.start[j + 1]; ++e) act[p.index[e]] += static_cast<long double>(p.value[e]) * x[j];
+  }
+  const long double ptol = tol * scale_x;
+  for (int j = 0; j < p.cols; ++j)
+    if (x[j] < p.col_lower[j] - ptol || x[j] > p.col_upper[j] + ptol)
+      return ::testing::AssertionFailure() << "column " << j << " out of bounds: " << x[j] << " not in ["
+                                           << p.col_lower[j] << ", " << p.col_upper[j] << "]";
+  for (int i = 0; i < p.rows; ++i)
+    if (act[i] < p.row_lower[i] - ptol || act[i] > p.row_upper[i] + ptol)
+      return ::testing::AssertionFailure() << "row " << i << " violated: " << static_cast<double>(act[i])
+                                           << " not in [" << p.row_lower[i] << ", " << p.row_upper[i] << "]";
+  long double cmax = 1.0L;
+  for (int j = 0; j < p.cols; ++j) cmax = std::max(cmax, std::fabs(static_cast<long double>(p.cost[j])));
+  const long double dtol = tol * cmax * 10;
+  long double primal = 0.0L, dual = 0.0L;
+  for (int j = 0; j < p.cols; ++j) {
+    const long double c = sign * p.cost[j];
+    primal += c * x[j];
+    long double d = c;
+    for (int e = p.start[j]; e < p.start[j + 1]; ++e) d -= static_cast<long double>(p.value[e]) * sign * row_dual[p.index[e]];
+    if (d > dtol) {
+      if (!std::isfinite(p.col_lower[j])) return ::testing::AssertionFailure() << "dual infeasible column " << j;
+      dual += d * p.col_lower[j];
+    } else if (d < -dtol) {
+      if (!std::isfinite(p.col_upper[j])) return ::testing::AssertionFailure() << "dual infeasible column " << j;
+      dual += d * p.col_upper[j];
+    } else {
+      dual += d * x[j];
+    }
+  }
+  for (int i = 0; i < p.rows; ++i) {
+    const long double y = sign * row_dual[i];
+    if (y > dtol) {
+      if (!std::isfinite(p.row_lower[i])) return ::testing::AssertionFailure() << "dual infeasible row " << i;
+      dual += y * p.row_lower[i];
+    } else if (y < -dtol) {
+      if (!std::isfinite(p.row_upper[i])) return ::testing::AssertionFailure() << "dual infeasible row " << i;
+      dual += y * p.row_upper[i];
+    } else {
+      dual += y * act[i];
+    }
+  }
+  if (!finite(primal) || !finite(dual) ||
+      std::fabs(primal - dual) > 1e-6L * std::max(1.0L, std::fabs(primal)))
+    return ::testing::AssertionFailure() << "duality gap: primal " << static_cast<double>(primal) << " dual "
+                                         << static_cast<double>(dual);
+  return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult farkas(const lp_view& p, const double* y) {
+  long double lhs = 0.0L, rhs = 0.0L, scale = 0.0L;
+  for (int j = 0; j < p.cols; ++j) {
+    long double a = 0.0L;
+    for (int e = p.start[j]; e < p.start[j + 1]; ++e) a += static_cast<long double>(p.value[e]) * y[p.index[e]];
+    if (std::fabs(a) < 1e-11L) continue;
+    if (a > 0) {
+      if (!std::isfinite(p.col_lower[j])) return ::testing::AssertionFailure() << "ray meets free lower bound of column " << j;
+      lhs += a * p.col_lower[j];
+    } else {
+      if (!std::isfinite(p.col_upper[j])) return ::testing::AssertionFailure() << "ray meets free upper bound of column " << j;
+      lhs += a * p.col_upper[j];
+    }
+    scale = std::max(scale, std::fabs(a));
+  }
+  for (int i = 0; i < p.rows; ++i) {
+    if (y[i] > 0) {
+      if (!std::isfinite(p.row_upper[i])) return ::testing::AssertionFailure() << "ray meets free upper bound of row " << i;
+      rhs += static_cast<long double>(y[i]) * p.row_upper[i];
+    } else if (y[i] < 0) {
+      if (!std::isfinite(p.row_lower[i])) return ::testing::AssertionFailure() << "ray meets free lower bound of row " << i;
+      rhs += static_cast<long double>(y[i]) * p.row_lower[i];
+    }
+    scale = std::max(scale, std::fabs(static_cast<long double>(y[i])));
+  }
+  if (scale == 0.0L) return ::testing::AssertionFailure() << "zero ray";
+  if (!(lhs - rhs > 1e-9L * scale))
+    return ::testing::AssertionFailure() << "not a proof: min (A^T y).x = " << static_cast<double>(lhs)
+                                         << " <= max y.r = " << static_cast<double>(rhs);
+  return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult improving_ray(const lp_view& p, const double* r, double tol = 1e-7) {
+  const long double sign = p.maximize ? -1.0L : 1.0L;
+  long double scale = 0.0L, obj = 0.0L;
+  for (int j = 0; j < p.cols; ++j) {
+    scale = std::max(scale, std::fabs(static_cast<long double>(r[j])));
+    obj += sign * p.cost[j] * static_cast<long double>(r[j]);
+  }
+  if (scale == 0.0L) return ::testing::AssertionFailure() << "zero ray";
+  const long double t = tol * scale;
+  for (int j = 0; j < p.cols; ++j) {
+    if (std::isfinite(p.col_lower[j]) && r[j] < -t) return ::testing::AssertionFailure() << "ray leaves lower bound of column " << j;
+    if (std::isfinite(p.col_upper[j]) && r[j] > t) return ::testing::AssertionFailure() << "ray leaves upper bound of column " << j;
+  }
+  std::vector<long double> ar(p.rows, 0.0L);
+  for (int j = 0; j < p.cols; ++j)
+    for (int e = p.start[j]; e < p.start[j + 1]; ++e) ar[p.index[e]] += static_cast<long double>(p.value[e]) * r[j];
+  for (int i = 0; i < p.rows; ++i) {
+    if (std::isfinite(p.row_lower[i]) && ar[i] < -t) return ::testing::AssertionFailure() << "ray leaves lower bound of row " << i;
+    if (std::isfinite(p.row_upper[i]) && ar[i] > t) return ::testing::AssertionFailure() << "ray leaves upper bound of row " << i;
+  }
+  if (!(obj < -t)) return ::testing::AssertionFailure() << "ray does not improve: c.r = " << static_cast<double>(obj);
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace lp_certificate

@@ -1,0 +1,314 @@
+// The encoder facade: numbering and mapping, reported errors, determinism over thread
+// counts, result building and the witness operations.
+#include <gtest/gtest.h>
+
+#include "encoder_test_util.hpp"
+#include "framework/test_support.hpp"
+
+namespace {
+
+using zr::zr_vector;
+
+TEST(encoder, numbering_and_mapping_keys) {
+  encoder_env env;
+  auto e = env.encoder();
+  EXPECT_EQ(e->get_business_var_count(), 1u);
+  const auto& map = e->get_var_mapping()->get_var_map();
+  EXPECT_EQ(map.at("dummy_var[0]"), 0u);
+  e->create_variables("x", {2, 3});
+  EXPECT_EQ(e->get_business_var_count(), 7u);
+  EXPECT_EQ(map.at("x[0,0]"), 1u);
+  EXPECT_EQ(map.at("x[0,2]"), 3u);
+  EXPECT_EQ(map.at("x[1,0]"), 4u);
+  EXPECT_EQ(map.at("x[1,2]"), 6u);
+  e->create_variables("x", {5});                                  // duplicate name
+  e->create_variables("z", {3, 0});                               // a zero dimension
+  e->create_variables("", {2});                                   // no name
+  EXPECT_EQ(e->get_business_var_count(), 7u);
+  e->create_variables("w", {2, 1, 1, 1, 1, 1, 1, 1, 1, 4});       // ten entries: one item
+  e->create_variables("v", {-3, 2});                              // a negative entry counts as 1
+  EXPECT_EQ(e->get_business_var_count(), 10u);
+  EXPECT_EQ(map.at("w[0]"), 7u);
+  EXPECT_EQ(map.at("v[0,1]"), 9u);
+  e->create_variables("u", {2, 1, 3});                            // a 1 between larger dimensions
+  EXPECT_EQ(map.at("u[1,0,2]"), 15u);
+}
+
+TEST(encoder, huge_declarations_are_refused) {
+  encoder_env env;
+  auto e = env.encoder();
+  e->create_variables("x", {100000, 100000});
+  e->create_variables("y", {65536, 65536});
+  EXPECT_EQ(e->get_business_var_count(), 1u);
+}
+
+struct failing_case {
+  const char* expression;
+  const char* foralls;
+  const char* message;
+};
+
+TEST(encoder, faulty_constraints_are_reported) {
+  const std::vector<failing_case> table{
+      {"(x[0] + x[1] <= y)", "", "unknown index name 'y'"},
+      {"(x[0] <= 99999999999)", "", "does not fit 32 bits"},
+      {"x[4 / 0]", "", "division by zero"},
+      {"bx.or_s([x[i] for i in range(-1, 2)])", "", "negative range value"},
+      {"x[i]", "Foralls: {i: [2, -1]}", "negative range value"},
+      {"x[0 - 1]", "", "element out of range: x[-1]"},
+      {"x[3]", "", "element out of range: x[3]"},
+      {"bx.or_s([x[i + 1], x[0]])", "Foralls: {i: range(3)}", "element out of range: x[3] at i=2"},
+      {"x[0, 1]", "", "element out of range"},
+      {"(x[0] * x[1] <= 1)", "", "non-linear product"},
+      {"(x[0] / 2 <= 1)", "", "division of a variable"},
+      {"foo(x[0])", "", "unknown function 'foo'"},
+      {"bx.or_s([z[0]])", "", "'z' is not a declared variable array"},
+      {"bx.nand_s([x[0]])", "", "unknown Boolean function bx.nand_s"},
+      {"bx.or_s([x[0] x[1]])", "", "syntax error"},
+      {"", "", "no constraint expression"},
+      {"'only a comment'", "", "no constraint expression"},
+      {"bx.or_s([x[0] & x[1]])", "", "& and |"},
+      {"bx.or_s([x[0] % x[1]])", "", "unsupported operator '%'"},
+      {"bx.or_s([x[0] and x[1]])", "", "'not', 'and' and 'or' are not supported"},
+      {"bx.impl_s(x[0], x[1], x[2])", "", "bx.impl_s takes two operands"},
+      {"bx.ite_s([x[0], x[1]])", "", "bx.ite_s takes three operands"},
+      {"(x[0] < x[1] < 1)", "", "chained comparisons"},
+      {"(x[0] != 1)", "", "unsupported comparison operator"},
+      {"bx.or_s([x[i] for i in range(0, 3, 1)])", "", "range with a step"},
+      {"bx.or_s([x[i] for i in range(3) if i > 0])", "", "generator filters"},
+      {"FormulaPB(x[0], pb.LEQ)", "", "FormulaPB needs three arguments"},
+      {"FormulaPB(x[0], pb.leq, 1)", "", "the relation is pb.Comparator_type"},
+      {"FormulaPB(x[0] + x[1], None, None).to_maxsat(manager, True)", "", "can only be a target"},
+      {"x[i]", "Foralls: {i: range(n)}", "a Foralls bound must be a number"},
+      {"x[i]", "Foralls: {i: range(2), i: [1]}", "given twice"},
+      {"x[i + j]", "Foralls: {i: range(100000), j: range(100000), k: range(100)}", "index combinations"},
+      {"x[0] \xff", "", "not valid UTF-8"},
+      {"x[0]\n)\nx[1]", "", "cannot be read past line 2"},
+      {"x[0]\n  x[1]", "", "cannot be read past line 2"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.expression);
+    encoder_env env;
+    auto e = env.encoder();
+    e->create_variables("x", {3});
+    e->add_constraint("bx.or_s([x[0], x[1]])", "");
+    e->add_constraint(c.expression, c.foralls);
+    EXPECT_FALSE(e->generate_cnf());
+    EXPECT_EQ(e->get_failed_count(), 1u);
+    ASSERT_FALSE(e->get_failures().empty());
+    EXPECT_NE(e->get_failures()[0].find(c.message), std::string::npos) << e->get_failures()[0];
+    // The good constraint is still in the result; the failed one adds nothing.
+    const clause_set cs = clauses_of(*e->get_cnf_storage());
+    ASSERT_EQ(cs.hard.size(), 1u);
+    EXPECT_EQ(cs.hard[0], (std::vector<int>{1, 2}));
+  }
+}
+
+TEST(encoder, auxiliary_numbers_beyond_32_bits_fail_with_a_message) {
+  encoder_env env;
+  auto e = env.encoder();
+  e->create_variables("x", {20});
+  e->add_constraint("FormulaPB(Sum(x[j] for j in range(20)), pb.Comparator_type.LEQ, 7).to_bx(manager)",
+                    "Foralls: {i: range(40000000)}");
+  EXPECT_FALSE(e->generate_cnf());
+  ASSERT_FALSE(e->get_failures().empty());
+  EXPECT_NE(e->get_failures()[0].find("32-bit literal"), std::string::npos) << e->get_failures()[0];
+}
+
+// A model with template, per-combination, sum, soft and target constraints.
+void fill_mixed_model(zr::enc::formula_encoder& e) {
+  e.create_variables("x", {12, 12});
+  e.create_variables("y", {40});
+  for (int k = 0; k < 30; ++k) {
+    e.add_constraint("FormulaPB(Sum(x[i, j] for j in range(12)), pb.Comparator_type.BOTH, 1).to_bx(manager)",
+                     "Foralls: {i: range(12)}");
+    e.add_constraint("bx.or_s([y[j] for j in range(i, i + 3)])", "Foralls: {i: range(" + std::to_string(k) + ", 37)}");
+    e.add_constraint("bx.impl_s(x[i, j], bx.xor_s([y[i], y[j + 1]]))", "Foralls: {i: range(10), 'j': [1, 4, 9]}");
+    e.add_soft_constraint("(y[" + std::to_string(k) + "] + y[i] + x[i, 3] >= 2)", "Foralls: {i: [3, 5, 7]}", k + 1, true);
+  }
+  e.add_target("FormulaPB(Sum(y[i] for i in range(40)) - 2 * x[1, 1], None, None).to_maxsat(manager, True)");
+}
+
+std::vector<int> storage_signature(const zr::sat::wcnf_storage& s) {
+  std::vector<int> sig(s.get_input_lits().begin(), s.get_input_lits().end());
+  for (uint64_t k = 0; k < s.get_soft_clause_count(); ++k) {
+    const auto& c = s.get_soft_clause(k);
+    sig.push_back(static_cast<int>(c.weight));
+    sig.insert(sig.end(), c.lits.begin(), c.lits.end());
+  }
+  return sig;
+}
+
+TEST(encoder, output_is_identical_for_every_thread_count) {
+  std::vector<int> reference;
+  for (const char* threads : {"1", "4", "3"}) {
+    SCOPED_TRACE(threads);
+    encoder_env env({{"encd.generate_ast_threads", threads},
+                     {"encd.checking_ast_threads", threads},
+                     {"encd.generate_forall_threads", threads},
+                     {"encd.generate_template_threads", threads},
+                     {"encd.generate_constraint_threads", threads}});
+    auto e = env.encoder();
+    fill_mixed_model(*e);
+    ASSERT_TRUE(e->generate_cnf());
+    const auto sig = storage_signature(*e->get_cnf_storage());
+    EXPECT_GT(sig.size(), 10000u);
+    if (reference.empty()) reference = sig;
+    else EXPECT_EQ(sig, reference);
+  }
+}
+
+TEST(encoder, result_building_and_witness_fixing) {
+  encoder_env env;
+  auto e = env.encoder();
+  EXPECT_EQ(e->get_cnf_storage(), nullptr);
+  e->create_variables("x", {2, 3});
+  e->add_constraint("bx.or_s([x[1, 0], ~x[0, 0], x[0, 1]])", "");
+  e->set_another_witness({1, -2, 9, 0});
+  ASSERT_TRUE(e->generate_cnf());
+  auto storage = e->get_cnf_storage();
+  const clause_set cs = clauses_of(*storage);
+  // Literals of a hard clause are sorted by variable; witness entries of declared variables become units.
+  EXPECT_EQ(cs.hard, (std::vector<std::vector<int>>{{-1, 2, 4}, {1}, {-2}}));
+  EXPECT_EQ(storage->get_model_name(), "test");
+  EXPECT_EQ(storage->get_variable_count(), 6u);
+  // The constraints were dropped: a second run builds an empty storage.
+  e->set_another_witness({});
+  ASSERT_TRUE(e->generate_cnf());
+  EXPECT_EQ(e->get_cnf_storage()->get_input_lit_count(), 0u);
+  // reset empties the storage in place and keeps the declarations.
+  auto kept = e->get_cnf_storage();
+  e->add_constraint("x[1, 1]", "");
+  e->reset();
+  EXPECT_EQ(e->get_cnf_storage(), kept);
+  EXPECT_EQ(e->get_business_var_count(), 7u);
+}
+
+TEST(encoder, check_another_witness) {
+  encoder_env env;
+  auto e = env.encoder();
+  EXPECT_TRUE(e->check_another_witness());  // no declared variable, two empty lists
+  e->create_variables("x", {2, 3});
+  const std::vector<std::tuple<zr_vector<int>, zr_vector<int>, bool>> table{
+      {{1, 2}, {1}, false},                                            // lengths differ
+      {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, false},                       // shorter than the declared variables
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, -9, 10}, true},  // differs after them
+      {{1, 2, 3, 4, 5, 6}, {1, -2, 3, 4, 5, 6}, false},
+  };
+  for (const auto& [w, a, expected] : table) {
+    e->set_witness(w);
+    e->set_another_witness(a);
+    EXPECT_EQ(e->check_another_witness(), expected);
+  }
+}
+
+TEST(encoder, a_false_constraint_stays_unsatisfiable) {
+  encoder_env env;
+  auto e = env.encoder();
+  e->create_variables("x", {2});
+  e->add_constraint("bx.and_s([x[0], ~x[0]])", "");
+  e->add_constraint("(x[0] + x[1] >= 3)", "");
+  ASSERT_TRUE(e->generate_cnf());
+  const clause_set cs = clauses_of(*e->get_cnf_storage());
+  for (uint32_t bits = 0; bits < 4; ++bits) EXPECT_FALSE(satisfiable_with(cs, 2, bits));
+  for (const auto& c : cs.hard) EXPECT_FALSE(c.empty());
+}
+
+TEST(encoder, declared_arrays_named_like_auxiliaries) {
+  encoder_env env;
+  auto e = env.encoder();
+  e->create_variables("bx", {3});
+  e->create_variables("pb", {3});
+  e->add_constraint("bx.or_s([bx.and_s([bx[0], pb[1]]), bx.xor_s([bx[2], pb[0]])])", "");
+  e->add_constraint("(bx[1] + pb[2] + pb[0] <= 1)", "");
+  ASSERT_TRUE(e->generate_cnf());
+  const clause_set cs = clauses_of(*e->get_cnf_storage());
+  for (uint32_t bits = 0; bits < 64; ++bits) {
+    const auto v = [&](int i) { return (bits >> i) & 1; };  // bx[0..2] then pb[0..2]
+    const bool expected = ((v(0) && v(4)) || (v(2) ^ v(3))) && v(1) + v(5) + v(3) <= 1;
+    EXPECT_EQ(satisfiable_with(cs, 6, bits), expected) << bits;
+  }
+}
+
+TEST(encoder, nothing_runs_without_an_encoding_run) {
+  encoder_env env;
+  zr::enc::formula_encoder none;
+  none.create_variables("x", {2});
+  none.add_constraint("x[0]", "");
+  EXPECT_EQ(none.get_business_var_count(), 0u);
+  EXPECT_FALSE(none.generate_cnf());
+  EXPECT_EQ(none.get_cnf_storage(), nullptr);
+}
+
+TEST(encoder, run_print_reports_unreadable_files) {
+  encoder_env env(params{{"log_console_enable", "true"}});
+  auto e = env.encoder();
+  log_capture cap;
+  EXPECT_FALSE(e->run_print(""));
+  EXPECT_FALSE(e->run_print("/nonexistent/constraints.py"));
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "run print: Eval (python) file name is empty."));
+  EXPECT_TRUE(has(out, "Unable to open and read eval(python) file: </nonexistent/constraints.py>"));
+}
+
+}  // namespace
+
+#include "encoder/metrics.hpp"
+
+namespace {
+
+TEST(metrics, clause_histogram_and_totals) {
+  encoder_env env;
+  zr::enc::clauses_metric m;
+  m.append_len_clause(3, 5);
+  m.append_len_clause(3, 2);
+  m.append_clauses_iteration({{1, 4}, {3, 1}});
+  EXPECT_EQ(m.calc_all_clauses_sum(), 12);
+  std::string csv;
+  zr::enc::clauses_metric::create_csv_header1(csv, {1, 2, 3});
+  m.fill_csv(csv, {1, 2, 3});
+  EXPECT_EQ(csv, "clauses_sizes_1\tclauses_sizes_2\tclauses_sizes_3\t4\t0\t8\t");
+  zr::json_box tree;
+  tree.create();
+  m.fill_tree(tree);
+  std::string json;
+  tree.get_dump(json);
+  EXPECT_NE(json.find("\"clauses_sizes\""), std::string::npos);
+  EXPECT_LT(json.find("\"1\""), json.find("\"3\""));
+
+  zr::enc::common_metric c;
+  c.number_of_constraints = 2;
+  c.clauses_sizes = {2, 3};
+  std::string line;
+  c.create_csv(line);  // no tree yet: no finish time
+  EXPECT_EQ(line.substr(0, 11), "2\t0\t0\t2 3 \t");
+  EXPECT_NE(line.find("\t\t0\t"), std::string::npos);
+  zr::json_box t2;
+  t2.create();
+  c.create_tree(t2);
+  EXPECT_EQ(c.finish_time_text.size(), 19u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(encoder, auxiliary_names_enter_the_mapping) {
+  for (const char* foralls : {"Foralls: {i: range(2)}", "Foralls: {i: [0, 1]}"}) {
+    encoder_env env(params{{"encd.create_aux_var_names", "true"}});
+    auto e = env.encoder();
+    e->create_variables("x", {4});
+    e->add_constraint("bx.or_s([x[0], bx.and_s([x[1], x[2]])])", "");
+    // A bound that depends on the index: compiled per combination.
+    e->add_constraint("(x[i] + x[1] + x[2] + x[3] <= i + 1)", foralls);
+    ASSERT_TRUE(e->generate_cnf());
+    const auto storage = e->get_cnf_storage();
+    auto mapping = e->get_var_mapping();
+    ASSERT_TRUE(mapping->build_inverse_map());
+    EXPECT_EQ(mapping->get_serial_count(), storage->get_variable_count() + 1);
+    EXPECT_EQ(mapping->get_var_map().count("_bxpr_aux[0,0,0]"), 1u);
+    EXPECT_EQ(mapping->get_var_map().count("_pbct_aux[1,1,0]"), 1u);
+  }
+}
+
+}  // namespace

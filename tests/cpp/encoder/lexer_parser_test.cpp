@@ -1,0 +1,196 @@
+// The constraint-language lexer's token stream and the parser's tree shapes and error lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TLexer2.h"
+#include "TParser2.h"
+#include "encoder_test_util.hpp"
+#include "framework/test_support.hpp"
+
+namespace {
+
+// Token names in stream order; hidden tokens in parentheses, EOF last.
+std::string tokens_of(const std::string& text) {
+  antlr4::ANTLRInputStream input(text);
+  antlr_pp::TLexer2 lexer(&input);
+  lexer.removeErrorListeners();
+  std::string out;
+  for (;;) {
+    auto t = lexer.nextToken();
+    if (t->getType() == antlr4::Token::EOF) return out + "EOF";
+    const std::string name = lexer.getVocabulary().getSymbolicName(t->getType());
+    out += t->getChannel() == antlr4::Token::HIDDEN_CHANNEL ? "(" + name + ") " : name + " ";
+  }
+}
+
+TEST(lexer, token_table) {
+  const std::vector<std::pair<std::string, std::string>> table{
+      {"x = 1\n", "NAME (WS) ASSIGN (WS) DECIMAL_INTEGER (NEWLINE) LINE_BREAK EOF"},
+      {"x = 1", "NAME (WS) ASSIGN (WS) DECIMAL_INTEGER EOF"},
+      {"for i in r:\n    y\n",
+       "FOR (WS) NAME (WS) IN (WS) NAME COLON (NEWLINE) LINE_BREAK INDENT (WS) NAME (NEWLINE) LINE_BREAK DEDENT EOF"},
+      {"for i in r:\n    y", "FOR (WS) NAME (WS) IN (WS) NAME COLON (NEWLINE) LINE_BREAK INDENT (WS) NAME LINE_BREAK DEDENT EOF"},
+      {"  x\n", "LINE_BREAK INDENT (WS) NAME (NEWLINE) LINE_BREAK DEDENT EOF"},
+      {"a\n\n# c\n  \nb\n",
+       "NAME (NEWLINE) (NEWLINE) (COMMENT) (NEWLINE) (WS) (NEWLINE) LINE_BREAK NAME (NEWLINE) LINE_BREAK EOF"},
+      {"if a:\n\tif b:\n\t\tc\n  d\n",
+       "IF (WS) NAME COLON (NEWLINE) LINE_BREAK INDENT (WS) IF (WS) NAME COLON (NEWLINE) LINE_BREAK INDENT (WS) NAME "
+       "(NEWLINE) LINE_BREAK DEDENT DEDENT (WS) NAME (NEWLINE) LINE_BREAK EOF"},
+      {"if a:\n    b\n  c\n  d\n",
+       "IF (WS) NAME COLON (NEWLINE) LINE_BREAK INDENT (WS) NAME (NEWLINE) LINE_BREAK DEDENT (WS) NAME (NEWLINE) "
+       "LINE_BREAK INDENT (WS) NAME (NEWLINE) LINE_BREAK DEDENT EOF"},
+      {"f(1,\n  2)\n", "NAME OPEN_PAREN DECIMAL_INTEGER COMMA (NEWLINE) (WS) DECIMAL_INTEGER CLOSE_PAREN (NEWLINE) LINE_BREAK EOF"},
+      {"x = 1 \\\n  + 2\n",
+       "NAME (WS) ASSIGN (WS) DECIMAL_INTEGER (WS) (LINE_JOIN) (WS) ADD (WS) DECIMAL_INTEGER (NEWLINE) LINE_BREAK EOF"},
+      {"if a:\n    b\n    ", "IF (WS) NAME COLON (NEWLINE) LINE_BREAK INDENT (WS) NAME (NEWLINE) LINE_BREAK (WS) LINE_BREAK DEDENT EOF"},
+      {"\n\n", "(NEWLINE) (NEWLINE) LINE_BREAK EOF"},
+      {"", "EOF"},
+      {"0 00 0o17 0x1F 0b101", "DECIMAL_INTEGER (WS) DECIMAL_INTEGER (WS) OCT_INTEGER (WS) HEX_INTEGER (WS) BIN_INTEGER EOF"},
+      {"1. .5 1e5 1.e-3 2j 1.5J", "FLOAT_NUMBER (WS) FLOAT_NUMBER (WS) FLOAT_NUMBER (WS) FLOAT_NUMBER (WS) IMAG_NUMBER (WS) IMAG_NUMBER EOF"},
+      {"1_000 0777 1.x", "DECIMAL_INTEGER NAME (WS) DECIMAL_INTEGER DECIMAL_INTEGER (WS) FLOAT_NUMBER NAME EOF"},
+      {"rb'a' Rb'a' f'a' FR'a' '''a\nb'''", "STRING (WS) STRING (WS) STRING (WS) STRING (WS) STRING EOF"},
+      {"b'\xc3\xa9' ur'x'", "NAME STRING (WS) NAME STRING EOF"},
+      {"print printer ... .. <<= != <>", "PRINT (WS) NAME (WS) ELLIPSIS (WS) DOT DOT (WS) LEFT_SHIFT_ASSIGN (WS) NOT_EQ_2 (WS) NOT_EQ_1 EOF"},
+      {"a $ ? ! b", "NAME (WS) (WS) (WS) NAME EOF"},  // a lone "!" fails with its blank
+      {"x) )", "NAME CLOSE_PAREN (WS) CLOSE_PAREN EOF"},
+  };
+  for (const auto& [text, expected] : table) EXPECT_EQ(tokens_of(text), expected) << "text: " << text;
+}
+
+TEST(lexer, pending_ring_grows_and_keeps_order) {
+  std::string text, expected;
+  for (int i = 0; i < 40; ++i) {
+    text += std::string(static_cast<size_t>(i), ' ') + "if a:\n";
+    expected += i == 0 ? "IF (WS) NAME COLON (NEWLINE) " : "LINE_BREAK INDENT (WS) IF (WS) NAME COLON (NEWLINE) ";
+  }
+  text += std::string(40, ' ') + "b\n";
+  expected += "LINE_BREAK INDENT (WS) NAME (NEWLINE) LINE_BREAK";
+  for (int i = 0; i < 40; ++i) expected += " DEDENT";
+  EXPECT_EQ(tokens_of(text), expected + " EOF");
+}
+
+// The parse tree of a one-statement text in LISP form, from `expr` down.
+std::string tree_of(const std::string& text) {
+  antlr4::ANTLRInputStream input(text);
+  antlr_pp::TLexer2 lexer(&input);
+  antlr4::CommonTokenStream tokens(&lexer);
+  antlr_pp::TParser2 parser(&tokens);
+  lexer.removeErrorListeners();
+  parser.removeErrorListeners();
+  auto* file = parser.file_input();
+  auto* stmt = file->stmt(0);
+  auto* exprs = dynamic_cast<antlr_pp::TParser2::Expr_stmtContext*>(stmt->simple_stmt()->small_stmt(0));
+  auto* test = exprs->testlist_star_expr()->testlist()->test(0);
+  auto* logical = test->logical_test(0);
+  if (logical->comparison() == nullptr) return logical->toStringTree(&parser);
+  auto* cmp = logical->comparison();
+  return cmp->comparison().empty() ? cmp->expr()->toStringTree(&parser) : cmp->toStringTree(&parser);
+}
+
+TEST(parser, tree_shapes_follow_precedence) {
+  const std::vector<std::pair<std::string, std::string>> table{
+      {"2 ** 3 ** 2", "(expr (expr (atom (number (integer 2)))) ** (expr (expr (atom (number (integer 3)))) ** "
+                      "(expr (atom (number (integer 2))))))"},
+      {"-x ** 2", "(expr - (expr (expr (atom (name x))) ** (expr (atom (number (integer 2))))))"},
+      {"a - b - c", "(expr (expr (expr (atom (name a))) - (expr (atom (name b)))) - (expr (atom (name c))))"},
+      {"a | b ^ c & d", "(expr (expr (atom (name a))) | (expr (expr (atom (name b))) ^ (expr (expr (atom (name c))) & "
+                        "(expr (atom (name d))))))"},
+      {"-5", "(expr (atom - (number (integer 5))))"},
+      {"a + b * c", "(expr (expr (atom (name a))) + (expr (expr (atom (name b))) * (expr (atom (name c)))))"},
+      {"a < b < c", "(comparison (comparison (comparison (expr (atom (name a)))) < (comparison (expr (atom (name b))))) "
+                    "< (comparison (expr (atom (name c)))))"},
+      {"a not in b", "(comparison (comparison (expr (atom (name a)))) not in (comparison (expr (atom (name b)))))"},
+      {"not a and b", "(logical_test (logical_test not (logical_test (comparison (expr (atom (name a)))))) and "
+                      "(logical_test (comparison (expr (atom (name b))))))"},
+      {"a or b and c", "(logical_test (logical_test (comparison (expr (atom (name a))))) or (logical_test (logical_test "
+                       "(comparison (expr (atom (name b))))) and (logical_test (comparison (expr (atom (name c)))))))"},
+      {"f(x)[1].y", "(expr (atom (name f)) (trailer (arguments ( (arglist (argument (test (logical_test (comparison "
+                    "(expr (atom (name x)))))))) ))) (trailer (arguments [ (subscriptlist (subscript (test (logical_test "
+                    "(comparison (expr (atom (number (integer 1))))))))) ])) (trailer . (name y)))"},
+  };
+  for (const auto& [text, expected] : table) EXPECT_EQ(tree_of(text), expected) << "text: " << text;
+}
+
+TEST(parser, negation_label_and_version) {
+  antlr4::ANTLRInputStream input("a is not b\n");
+  antlr_pp::TLexer2 lexer(&input);
+  antlr4::CommonTokenStream tokens(&lexer);
+  antlr_pp::TParser2 parser(&tokens);
+  auto* file = parser.file_input();
+  auto* es = dynamic_cast<antlr_pp::TParser2::Expr_stmtContext*>(file->stmt(0)->simple_stmt()->small_stmt(0));
+  auto* cmp = es->testlist_star_expr()->testlist()->test(0)->logical_test(0)->comparison();
+  ASSERT_NE(cmp->negation, nullptr);
+  EXPECT_EQ(cmp->negation->getText(), "not");
+  EXPECT_TRUE(parser.CheckVersion(3));
+  EXPECT_EQ(parser.getGrammarFileName(), "TParser2.g4");
+  EXPECT_EQ(parser.getRuleNames().size(), 59u);
+}
+
+// Parsers on different threads at once: each has its own grammar data.
+TEST(parser, concurrent_parsers_agree) {
+  const std::string text = "bx.or_s([x[i] for i in range(3)]) if a else b < c\n";
+  const std::string reference = tree_of(text);
+  std::vector<std::string> seen(4);
+  std::vector<std::thread> threads;
+  for (int k = 0; k < 4; ++k)
+    threads.emplace_back([&, k] {
+      for (int r = 0; r < 20; ++r) seen[k] = tree_of(text);
+    });
+  for (auto& t : threads) t.join();
+  for (const auto& s : seen) EXPECT_EQ(s, reference);
+}
+
+int antl_error_lines(const std::string& expression) {
+  encoder_env env({{"log_console_enable", "true"}, {"log_console_output_level", "info"}});
+  auto e = env.encoder();
+  e->create_variables("x", {3});
+  e->add_constraint(expression, "");
+  log_capture cap;
+  e->generate_cnf();
+  return count_of(cap.take(), "[antl]");
+}
+
+TEST(parser, one_syntax_error_gives_one_error_line) {
+  EXPECT_EQ(antl_error_lines("bx.or_s([x[0], x[1]]) $"), 1);
+  EXPECT_EQ(antl_error_lines("bx.or_s([x[0] x[1]])"), 1);
+  EXPECT_EQ(antl_error_lines("bx.or_s([x[0], x[1]]))"), 1);
+  EXPECT_EQ(antl_error_lines("bx.or_s([x[0], x[1]])"), 0);
+}
+
+TEST(parser, error_line_names_line_and_column) {
+  encoder_env env(std::map<std::string, std::string>{{"log_console_enable", "true"}});
+  auto e = env.encoder();
+  e->create_variables("x", {3});
+  e->add_constraint("x[0]\n\n      ?", "");
+  log_capture cap;
+  EXPECT_FALSE(e->generate_cnf());
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "[line 3, pos 6] msg: token recognition error at: '?'")) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// Live parsers never share grammar data; a thread's next parser takes over the warm data of
+// its finished one.
+TEST(parser, grammar_data_is_per_parser_and_reused_per_thread) {
+  antlr4::ANTLRInputStream input("x\n");
+  antlr_pp::TLexer2 lexer(&input);
+  antlr4::CommonTokenStream tokens(&lexer);
+  const antlr4::atn::ATN* first;
+  {
+    antlr_pp::TParser2 a(&tokens);
+    antlr_pp::TParser2 b(&tokens);
+    EXPECT_NE(&a.getATN(), &b.getATN());
+    first = &b.getATN();
+  }
+  antlr_pp::TParser2 c(&tokens);
+  EXPECT_EQ(&c.getATN(), first);
+  c.file_input();
+}
+
+}  // namespace

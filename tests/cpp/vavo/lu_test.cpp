@@ -1,0 +1,365 @@
+// LU factor of basis matrices: FTRAN/BTRAN residuals on the plain and hyper-sparse paths, rank
+// deficiency and basis repair, updates by every method against a fresh factor, snapshot and replay.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "vavo/util/HgSparseMatrix.hpp"
+#include "vavo/util/ZErevor.hpp"
+
+namespace {
+
+using vavo::HVector;
+using vavo::ZErevor;
+
+struct Basis {
+  vavo::HgSparseMatrix a;  // column-wise, num_row x num_col
+  std::vector<int> basic;  // num_row variables
+};
+
+// B x for x indexed by pivot row (x[r] belongs to basic[r]).
+std::vector<double> times(const Basis& b, const std::vector<double>& x) {
+  const int m = b.a.num_row_, n = b.a.num_col_;
+  std::vector<double> r(m, 0.0);
+  for (int k = 0; k < m; k++) {
+    const int var = b.basic[k];
+    if (var >= n) {
+      r[var - n] += x[k];
+    } else {
+      for (int e = b.a.start_[var]; e < b.a.start_[var + 1]; e++) r[b.a.index_[e]] += b.a.value_[e] * x[k];
+    }
+  }
+  return r;
+}
+
+// B^T y: one entry per basis position.
+std::vector<double> timesT(const Basis& b, const std::vector<double>& y) {
+  const int m = b.a.num_row_, n = b.a.num_col_;
+  std::vector<double> r(m, 0.0);
+  for (int k = 0; k < m; k++) {
+    const int var = b.basic[k];
+    if (var >= n) {
+      r[k] = y[var - n];
+    } else {
+      for (int e = b.a.start_[var]; e < b.a.start_[var + 1]; e++) r[k] += b.a.value_[e] * y[b.a.index_[e]];
+    }
+  }
+  return r;
+}
+
+HVector vectorOf(const std::vector<double>& v) {
+  HVector h;
+  h.setup(static_cast<int>(v.size()));
+  h.count = 0;
+  for (int i = 0; i < static_cast<int>(v.size()); i++)
+    if (v[i] != 0) {
+      h.array[i] = v[i];
+      h.index[h.count++] = i;
+    }
+  return h;
+}
+
+double residual(const std::vector<double>& a, const std::vector<double>& b) {
+  double r = 0, s = 1;
+  for (size_t i = 0; i < a.size(); i++) {
+    r = std::max(r, std::fabs(a[i] - b[i]));
+    s = std::max(s, std::fabs(b[i]));
+  }
+  return r / s;
+}
+
+// Checks B^-1 and B^-T on unit and random right-hand sides, on both solve paths.
+void checkSolves(ZErevor& f, const Basis& b, std::mt19937& rng, double tol) {
+  const int m = b.a.num_row_;
+  std::uniform_real_distribution<double> val(-1, 1);
+  for (double density : {1.0, 0.001}) {
+    for (int t = 0; t < 6; t++) {
+      std::vector<double> rhs(m, 0.0);
+      if (t < 3) {
+        rhs[(t * 7919) % m] = 1.0;
+      } else {
+        for (int i = 0; i < m; i++)
+          if (rng() % 4 == 0) rhs[i] = val(rng);
+      }
+      HVector x = vectorOf(rhs);
+      f.ftranCall(x, density);
+      EXPECT_LT(residual(times(b, x.array), rhs), tol) << "FTRAN density " << density;
+      for (int k = 0; k < x.count; k++) EXPECT_NE(x.array[x.index[k]], 0.0);
+      HVector y = vectorOf(rhs);
+      f.btranCall(y, density);
+      EXPECT_LT(residual(timesT(b, y.array), rhs), tol) << "BTRAN density " << density;
+    }
+  }
+}
+
+Basis randomBasis(std::mt19937& rng, int m, int n, int per_col, double logical_share) {
+  Basis b;
+  b.a.num_row_ = m;
+  b.a.num_col_ = n;
+  std::uniform_real_distribution<double> val(-10, 10);
+  for (int j = 0; j < n; j++) {
+    std::vector<int> rows;
+    rows.push_back(j % m);  // a diagonal keeps most random bases regular
+    for (int t = 1; t < per_col; t++) rows.push_back(static_cast<int>(rng() % m));
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int r : rows) {
+      b.a.index_.push_back(r);
+      b.a.value_.push_back(r == j % m ? 20 + val(rng) : val(rng));
+    }
+    b.a.start_.push_back(static_cast<int>(b.a.index_.size()));
+  }
+  for (int k = 0; k < m; k++)
+    b.basic.push_back(std::uniform_real_distribution<double>(0, 1)(rng) < logical_share ? n + k : k);
+  return b;
+}
+
+void setupFactor(ZErevor& f, Basis& b, int method = vavo::kUpdateMethodFt) {
+  f.setup(b.a.num_col_, b.a.num_row_, b.a.start_.data(), b.a.index_.data(), b.a.value_.data(), b.basic.data(), 0.1,
+          1e-10, 0, nullptr, true, method);
+}
+
+TEST(VavoLu, RandomAndStructuredBasesSolveWithSmallResiduals) {
+  std::mt19937 rng(1);
+  struct Case {
+    const char* name;
+    int m, n, per_col;
+    double logical_share;
+  };
+  for (const Case& c : {Case{"small dense", 8, 8, 8, 0.0}, Case{"sparse", 300, 300, 3, 0.3},
+                        Case{"wider", 500, 800, 4, 0.5}, Case{"all structural", 200, 200, 5, 0.0}}) {
+    SCOPED_TRACE(c.name);
+    Basis b = randomBasis(rng, c.m, c.n, c.per_col, c.logical_share);
+    ZErevor f;
+    setupFactor(f, b);
+    ASSERT_EQ(f.build(), 0);
+    checkSolves(f, b, rng, 1e-9);
+  }
+  {
+    SCOPED_TRACE("lower triangular band");
+    Basis b;
+    const int m = 400;
+    b.a.num_row_ = m;
+    b.a.num_col_ = m;
+    for (int j = 0; j < m; j++) {
+      for (int r = j; r < std::min(m, j + 4); r++) {
+        b.a.index_.push_back(r);
+        b.a.value_.push_back(r == j ? 2.0 : -0.5);
+      }
+      b.a.start_.push_back(static_cast<int>(b.a.index_.size()));
+      b.basic.push_back(m - 1 - j);  // reversed order: the factor finds the triangle itself
+    }
+    ZErevor f;
+    setupFactor(f, b);
+    ASSERT_EQ(f.build(), 0);
+    EXPECT_EQ(static_cast<int>(f.l_index.size() + f.u_index.size()), b.a.numNz() - m);  // no fill
+    checkSolves(f, b, rng, 1e-10);
+  }
+  {
+    SCOPED_TRACE("ill-conditioned");
+    Basis b;
+    const int m = 8;
+    b.a.num_row_ = m;
+    b.a.num_col_ = m;
+    for (int j = 0; j < m; j++) {
+      for (int r = 0; r < m; r++) {
+        b.a.index_.push_back(r);
+        b.a.value_.push_back(1.0 / (r + j + 1));  // Hilbert matrix, condition about 1e10
+      }
+      b.a.start_.push_back(static_cast<int>(b.a.index_.size()));
+      b.basic.push_back(j);
+    }
+    ZErevor f;
+    f.setup(m, m, b.a.start_.data(), b.a.index_.data(), b.a.value_.data(), b.basic.data(), 0.1, 1e-14, 0, nullptr,
+            true, vavo::kUpdateMethodFt);
+    ASSERT_EQ(f.build(), 0);
+    checkSolves(f, b, rng, 1e-5);
+  }
+}
+
+TEST(VavoLu, DeficiencyEqualsRankGapAndRepairedBasisIsRegular) {
+  std::mt19937 rng(2);
+  for (int gap : {1, 2, 5}) {
+    SCOPED_TRACE("rank gap " + std::to_string(gap));
+    Basis b = randomBasis(rng, 60, 60, 4, 0.2);
+    // Replace `gap` basic columns by combinations of two other basic structural columns.
+    std::vector<int> structural;
+    for (int k = 0; k < 60; k++)
+      if (b.basic[k] < 60) structural.push_back(k);
+    ASSERT_GE(static_cast<int>(structural.size()), 3 * gap);
+    for (int g = 0; g < gap; g++) {
+      const int target = structural[3 * g], s1 = structural[3 * g + 1], s2 = structural[3 * g + 2];
+      const int v1 = b.basic[s1], v2 = b.basic[s2];
+      std::map<int, double> combo;
+      for (int e = b.a.start_[v1]; e < b.a.start_[v1 + 1]; e++) combo[b.a.index_[e]] += 2 * b.a.value_[e];
+      for (int e = b.a.start_[v2]; e < b.a.start_[v2 + 1]; e++) combo[b.a.index_[e]] -= b.a.value_[e];
+      // Append the combination as a new column and make it basic at `target`.
+      for (auto [r, v] : combo)
+        if (v != 0) {
+          b.a.index_.push_back(r);
+          b.a.value_.push_back(v);
+        }
+      b.a.start_.push_back(static_cast<int>(b.a.index_.size()));
+      b.a.num_col_++;
+      for (int& var : b.basic)
+        if (var >= b.a.num_col_ - 1) var++;  // logicals move up by one
+      b.basic[target] = b.a.num_col_ - 1;
+    }
+    ZErevor f;
+    setupFactor(f, b);
+    ASSERT_EQ(f.build(), gap);
+    EXPECT_EQ(static_cast<int>(f.row_with_no_pivot.size()), gap);
+    EXPECT_EQ(static_cast<int>(f.var_with_no_pivot.size()), gap);
+    // The build repaired the basis with logicals; a fresh factor of it is regular and solves.
+    Basis repaired = b;
+    ZErevor fresh;
+    setupFactor(fresh, repaired);
+    ASSERT_EQ(fresh.build(), 0);
+    checkSolves(fresh, repaired, rng, 1e-9);
+    checkSolves(f, b, rng, 1e-9);
+  }
+}
+
+// Values of basic variables after FTRAN, keyed by variable.
+std::map<int, double> ftranByVariable(ZErevor& f, const std::vector<int>& basic, const std::vector<double>& rhs) {
+  HVector x = vectorOf(rhs);
+  f.ftranCall(x, 1.0);
+  std::map<int, double> out;
+  for (size_t r = 0; r < basic.size(); r++) out[basic[r]] = x.array[r];
+  return out;
+}
+
+TEST(VavoLu, UpdatesOfEveryMethodMatchAFreshFactor) {
+  for (int method : {vavo::kUpdateMethodFt, vavo::kUpdateMethodPf, vavo::kUpdateMethodMpf, vavo::kUpdateMethodApf}) {
+    SCOPED_TRACE("method " + std::to_string(method));
+    std::mt19937 rng(3);
+    Basis b = randomBasis(rng, 120, 200, 4, 0.6);
+    ZErevor f;
+    setupFactor(f, b, method);
+    ASSERT_EQ(f.build(), 0);
+    const int m = 120, n = 200;
+    const int k_updates = 40;
+    int done = 0;
+    for (int it = 0; it < 400 && done < k_updates; it++) {
+      const int q = static_cast<int>(rng() % (n + m));
+      if (std::find(b.basic.begin(), b.basic.end(), q) != b.basic.end()) continue;
+      HVector aq;
+      aq.setup(m);
+      if (q >= n) {
+        aq.array[q - n] = 1;
+        aq.index[aq.count++] = q - n;
+      } else {
+        for (int e = b.a.start_[q]; e < b.a.start_[q + 1]; e++) {
+          aq.array[b.a.index_[e]] = b.a.value_[e];
+          aq.index[aq.count++] = b.a.index_[e];
+        }
+      }
+      aq.packFlag = true;
+      f.ftranCall(aq, 1.0);
+      int p = -1;
+      double best = 0.5;
+      for (int r = 0; r < m; r++)
+        if (std::fabs(aq.array[r]) > best) {
+          best = std::fabs(aq.array[r]);
+          p = r;
+        }
+      if (p < 0) continue;
+      HVector ep;
+      ep.setup(m);
+      ep.array[p] = 1;
+      ep.index[ep.count++] = p;
+      ep.packFlag = true;
+      f.btranCall(ep, 1.0);
+      int hint = 0;
+      f.update(&aq, &ep, &p, &hint);
+      b.basic[p] = q;
+      done++;
+    }
+    ASSERT_EQ(done, k_updates);
+    Basis fresh_basis = b;
+    ZErevor fresh;
+    setupFactor(fresh, fresh_basis, method);
+    ASSERT_EQ(fresh.build(), 0);
+    std::uniform_real_distribution<double> val(-1, 1);
+    for (int t = 0; t < 5; t++) {
+      std::vector<double> rhs(m, 0.0);
+      for (int i = 0; i < m; i++)
+        if (rng() % 3 == 0) rhs[i] = val(rng);
+      const auto updated = ftranByVariable(f, b.basic, rhs);
+      const auto reference = ftranByVariable(fresh, fresh_basis.basic, rhs);
+      ASSERT_EQ(updated.size(), reference.size());
+      for (auto [var, v] : reference) EXPECT_NEAR(updated.at(var), v, 1e-8 * (1 + std::fabs(v))) << "variable " << var;
+    }
+    checkSolves(f, b, rng, 1e-8);
+  }
+}
+
+TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
+  std::mt19937 rng(4);
+  Basis b = randomBasis(rng, 150, 150, 4, 0.4);
+  ZErevor f;
+  setupFactor(f, b);
+  ASSERT_EQ(f.build(), 0);
+  const std::vector<int> basic_after_build = b.basic;
+  const vavo::InvertibleRepresentation snapshot = f.getInvert();
+  std::vector<double> rhs(150, 0.0);
+  for (int i = 0; i < 150; i += 7) rhs[i] = 1.0 + i;
+  HVector before = vectorOf(rhs);
+  f.ftranCall(before, 1.0);
+  // Replay: the recorded pivot sequence gives the same factors bit for bit.
+  ASSERT_TRUE(f.refactor_info.use);
+  ASSERT_EQ(f.build(), 0);
+  const vavo::InvertibleRepresentation replayed = f.getInvert();
+  EXPECT_EQ(replayed.l_index, snapshot.l_index);
+  EXPECT_EQ(replayed.l_value, snapshot.l_value);
+  EXPECT_EQ(replayed.u_index, snapshot.u_index);
+  EXPECT_EQ(replayed.u_value, snapshot.u_value);
+  EXPECT_EQ(replayed.u_pivot_value, snapshot.u_pivot_value);
+  EXPECT_EQ(b.basic, basic_after_build);
+  // An update clears the record and changes the factor; the snapshot brings it back.
+  HVector aq = vectorOf(std::vector<double>(150, 0.0));
+  aq.array[3] = 1;
+  aq.index[aq.count++] = 3;
+  aq.packFlag = true;
+  f.ftranCall(aq, 1.0);
+  int p = 0;
+  for (int r = 0; r < 150; r++)
+    if (std::fabs(aq.array[r]) > std::fabs(aq.array[p])) p = r;
+  HVector ep = vectorOf(std::vector<double>(150, 0.0));
+  ep.array[p] = 1;
+  ep.index[ep.count++] = p;
+  ep.packFlag = true;
+  f.btranCall(ep, 1.0);
+  int hint = 0;
+  f.update(&aq, &ep, &p, &hint);
+  EXPECT_FALSE(f.refactor_info.use);
+  f.setInvert(snapshot);
+  HVector after = vectorOf(rhs);
+  f.ftranCall(after, 1.0);
+  EXPECT_EQ(after.array, before.array);
+}
+
+TEST(VavoLu, PivotThresholdAndToleranceAreKeptInRange) {
+  Basis b;
+  b.a.num_row_ = 2;
+  b.a.num_col_ = 0;
+  b.basic = {0, 1};
+  ZErevor f;
+  f.setup(0, 2, b.a.start_.data(), b.a.index_.data(), b.a.value_.data(), b.basic.data(), 0.9, -1.0);
+  EXPECT_EQ(f.pivot_threshold, 0.5);
+  EXPECT_EQ(f.pivot_tolerance, 0.0);
+  f.setup(0, 2, b.a.start_.data(), b.a.index_.data(), b.a.value_.data(), b.basic.data(), 0.0001, 2.0);
+  EXPECT_EQ(f.pivot_threshold, 0.0008);
+  EXPECT_EQ(f.pivot_tolerance, 1.0);
+  EXPECT_TRUE(f.setPivotThreshold(0.0008));
+  EXPECT_TRUE(f.setPivotThreshold(0.5));
+  EXPECT_FALSE(f.setPivotThreshold(0.00079));
+  EXPECT_FALSE(f.setPivotThreshold(0.51));
+  EXPECT_EQ(f.pivot_threshold, 0.5);
+}
+
+}  // namespace

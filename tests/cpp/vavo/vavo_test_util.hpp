@@ -1,0 +1,148 @@
+#pragma once
+// Helpers of the VAVO tests: shared models copied into an HgLp, one LP solve through solveLp with
+// the records a solver object would own, and the certificate view of an HgLp.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "common/lp_certificate.hpp"
+#include "common/test_files.hpp"
+#include "lp/formats/lp_parser_system.hpp"
+#include "model/lp_storage.hpp"
+#include "vavo/lp_data/HgSolution.hpp"
+#include "vavo/simplex/SimplexDataK.hpp"
+
+namespace vavo_test {
+
+inline std::string data_dir() { return test_files::data_dir(); }
+
+inline std::filesystem::path temp_dir() {
+  static const std::filesystem::path dir = test_files::temp_dir("vavo");
+  return dir;
+}
+
+inline std::shared_ptr<zr::lp::lp_storage> load_shared(const std::string& rel) {
+  std::string path = data_dir() + "/" + rel;
+  if (rel.size() > 3 && rel.substr(rel.size() - 3) == ".gz") {
+    std::string text;
+    if (!test_files::read_text(path, text)) return {};
+    path = test_files::write_file(temp_dir() / std::filesystem::path(rel).stem(), text);
+  }
+  zr::ulmo::lp_parser_system sys;
+  if (!sys.init()) return {};
+  return sys.load_file_data(path);
+}
+
+inline bool known_answer(const std::string& rel, double& value) {
+  std::ifstream in(data_dir() + "/answers.csv");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::stringstream ss(line);
+    std::string file, kind, ans;
+    std::getline(ss, file, ',');
+    std::getline(ss, kind, ',');
+    std::getline(ss, ans, ',');
+    if (file == rel) {
+      value = std::stod(ans);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Copies an LP storage into an HgLp (column-wise; a repeated cell keeps the value listed last).
+inline bool to_hglp(const zr::lp::lp_storage& s, vavo::HgLp& lp) {
+  const int m = static_cast<int>(s.get_row_count()), n = static_cast<int>(s.get_col_count());
+  lp.clear();
+  lp.num_col_ = n;
+  lp.num_row_ = m;
+  lp.sense_ = s.get_maximization() ? vavo::ObjSense::kMaximize : vavo::ObjSense::kMinimize;
+  lp.offset_ = s.get_objective_offset();
+  for (int j = 0; j < n; j++) {
+    lp.col_cost_.push_back(s.get_objective_coef(j));
+    lp.col_lower_.push_back(s.get_lower_var_bound(j));
+    lp.col_upper_.push_back(s.get_upper_var_bound(j));
+  }
+  for (int i = 0; i < m; i++) {
+    lp.row_lower_.push_back(s.get_row_left_border(i));
+    lp.row_upper_.push_back(s.get_row_right_border(i));
+  }
+  std::vector<std::vector<std::pair<int, double>>> cols(n);
+  for (const auto& c : s.get_cells()) {
+    if (static_cast<int>(c.row) >= m || static_cast<int>(c.col) >= n) return false;
+    cols[c.col].push_back({static_cast<int>(c.row), c.value});
+  }
+  vavo::HgSparseMatrix& a = lp.a_matrix_;
+  a.num_col_ = n;
+  a.num_row_ = m;
+  a.start_.assign(1, 0);
+  std::vector<int> where(m, -1);
+  for (int j = 0; j < n; j++) {
+    const int base = static_cast<int>(a.index_.size());
+    for (auto [r, v] : cols[j]) {
+      if (where[r] >= base) {
+        a.value_[where[r]] = v;
+      } else {
+        where[r] = static_cast<int>(a.index_.size());
+        a.index_.push_back(r);
+        a.value_.push_back(v);
+      }
+    }
+    a.start_.push_back(static_cast<int>(a.index_.size()));
+  }
+  return true;
+}
+
+inline lp_certificate::lp_view view(const vavo::HgLp& lp) {
+  lp_certificate::lp_view v;
+  v.rows = lp.num_row_;
+  v.cols = lp.num_col_;
+  v.start = lp.a_matrix_.start_.data();
+  v.index = lp.a_matrix_.index_.data();
+  v.value = lp.a_matrix_.value_.data();
+  v.cost = lp.col_cost_.data();
+  v.col_lower = lp.col_lower_.data();
+  v.col_upper = lp.col_upper_.data();
+  v.row_lower = lp.row_lower_.data();
+  v.row_upper = lp.row_upper_.data();
+  v.maximize = lp.sense_ == vavo::ObjSense::kMaximize;
+  return v;
+}
+
+// The records of one solve, as the solver object would own them.
+struct lp_run {
+  vavo::HgOptions options;
+  vavo::HgTimer timer;
+  vavo::HgSubSolverCallTime call_time;
+  vavo::SimplexDataK ekk;
+  vavo::HgCallback callback;
+  vavo::HgBasis basis;
+  vavo::HgSolution solution;
+  vavo::HgInfo info;
+  vavo::HgModelStatus model_status = vavo::HgModelStatus::kNotset;
+  vavo::HgStatus status = vavo::HgStatus::Error;
+  int update_method = vavo::kUpdateMethodFt;
+
+  lp_run() {
+    options.output_flag = false;
+    call_time.initialise();
+    info.invalidate();
+  }
+  // Solves lp in place: on return lp holds the (unscaled) model again.
+  vavo::HgStatus solve(vavo::HgLp& lp) {
+    timer.start(timer.run_clock);
+    ekk.info_.update_method = update_method;
+    vavo::HgLpSolverObject so(lp, basis, solution, info, ekk, callback, options, timer, call_time);
+    status = vavo::solveLp(so, "test");
+    model_status = so.model_status_;
+    timer.stop(timer.run_clock);
+    return status;
+  }
+};
+
+}  // namespace vavo_test

@@ -1,0 +1,115 @@
+"""The formula encoder from Python: texts in, storage to CDST, witness back through the mapping."""
+import itertools
+
+import pytest
+
+import plivex.korvel as kve
+
+N = 6  # queens
+
+
+@pytest.fixture()
+def mgr(tmp_path):
+    m = kve.manager()
+    assert m.init({"log_file_folder": str(tmp_path), "c": "(no)", "log_console_enable": "false",
+                   "cdst.algorithm_enable": "true"})
+    yield m
+    m.stop()
+
+
+def queens(enc, n):
+    enc.create_variables("q", [n, n])
+    row = "FormulaPB(Sum(q[i, j] for j in range({n})), pb.Comparator_type.BOTH, 1).to_bx(manager)"
+    enc.add_constraint(row.format(n=n), "Foralls: {i: range(%d)}" % n)
+    enc.add_constraint("FormulaPB(Sum(q[i, j] for i in range(%d)), pb.Comparator_type.LEQ, 1)" % n,
+                       "Foralls: {'j': range(%d)}" % n)
+    # Diagonals through the first row and the first column, each at most one queen.
+    for d in range(-(n - 2), n - 1):
+        cells = [(i, i - d) for i in range(n) if 0 <= i - d < n]
+        anti = [(i, d + n - 1 - i) for i in range(n) if 0 <= d + n - 1 - i < n]
+        for group in (cells, anti):
+            if len(group) > 1:
+                enc.add_constraint("(%s <= 1)" % " + ".join("q[%d, %d]" % c for c in group), "")
+
+
+def solve(mgr, enc):
+    assert enc.generate_cnf(), enc.get_failures()
+    mgr.set_input_cnf_storage(enc.get_cnf_storage())
+    return mgr.run()
+
+
+def test_texts_to_witness_through_cdst(mgr):
+    enc = mgr.create_formula_encoder("queens")
+    assert mgr.get_formula_encoder("queens") is not None
+    queens(enc, N)
+    assert solve(mgr, enc) == 10
+    model = mgr.get_witness_data(kve.algorithm_type.cdst).get_witness()
+    truth = {abs(v): v > 0 for v in model}
+    mapping = enc.get_var_mapping().get_var_map()
+    board = [[truth[mapping["q[%d,%d]" % (i, j)]] for j in range(N)] for i in range(N)]
+    placed = [(i, j) for i in range(N) for j in range(N) if board[i][j]]
+    assert len(placed) == N
+    for (a, b), (c, d) in itertools.combinations(placed, 2):
+        assert a != c and b != d and abs(a - c) != abs(b - d)
+
+
+def test_unsatisfiable_texts(mgr):
+    enc = mgr.create_formula_encoder("pigeons")
+    enc.create_variables("p", [4, 3])  # four pigeons, three holes
+    enc.add_constraint("bx.or_s([p[i, h] for h in range(3)])", "Foralls: {i: range(4)}")
+    enc.add_constraint("FormulaPB(Sum(p[i, h] for i in range(4)), pb.Comparator_type.LEQ, 1).to_bx(manager)",
+                       "Foralls: {h: range(3)}")
+    assert solve(mgr, enc) == 20
+
+
+def test_failures_are_reported_not_raised(mgr):
+    enc = mgr.create_formula_encoder("bad")
+    enc.create_variables("x", [3])
+    enc.add_constraint("bx.or_s([x[0], x[5]])", "")
+    enc.add_constraint("bx.or_s([x[0] x[1]])", "")
+    enc.add_constraint(b"x[0] \xff", "")  # bytes reach the encoder unchecked
+    assert not enc.generate_cnf()
+    assert enc.get_failed_count() == 3
+    assert any("out of range" in f for f in enc.get_failures())
+
+
+def test_soft_constraints_and_target(mgr):
+    enc = mgr.create_formula_encoder("soft")
+    enc.create_variables("x", [3])
+    enc.add_constraint("bx.or_s([x[0], x[1], x[2]])", "")
+    enc.add_soft_constraint("~x[i]", "Foralls: {i: range(3)}", 4, True)
+    enc.add_target("FormulaPB(x[0] + 2 * x[1], None, None).to_maxsat(manager, True)")
+    assert enc.generate_cnf()
+    s = enc.get_cnf_storage()
+    assert s.get_soft_clause_count() == 5
+    assert s.get_min_weight() == 1 and s.get_max_weight() == 4
+
+
+def test_bad_argument_types(mgr):
+    enc = mgr.create_formula_encoder("types")
+    with pytest.raises(TypeError):
+        enc.create_variables("x", "3")
+    with pytest.raises(TypeError):
+        enc.add_constraint(3, "")
+    with pytest.raises(TypeError):
+        enc.add_soft_constraint("x[0]", "", -1, True)
+
+
+def test_dump_files_beside_the_log(tmp_path):
+    m = kve.manager()
+    assert m.init({"log_file_folder": str(tmp_path), "c": "(no)", "log_console_enable": "false",
+                   "encd.constraint_ids_to_file": "true", "encd.hard_constr_to_file": "true",
+                   "encd.var_indexes_to_file": "true"})
+    enc = m.create_formula_encoder("dumps")
+    enc.create_variables("x", [3])
+    enc.add_constraint("bx.or_s([x[i], x[2]])", "Foralls: {i: [0, 1]}")
+    enc.append_hard_constraint_str_to_file("bx.or_s([x[i], x[2]])", "Foralls: {i: [0, 1]}")
+    assert enc.generate_cnf()
+    m.stop()
+    texts = {p.name.split("_", 3)[-1]: p.read_text() for p in tmp_path.iterdir() if p.suffix == ".txt"}
+    ids = [v for k, v in texts.items() if k.endswith("constraint_ids.txt")]
+    hard = [v for k, v in texts.items() if k.endswith("hard_constr.txt")]
+    indexes = [v for k, v in texts.items() if k.endswith("var_indexes.txt")]
+    assert ids == ["bx.or_s([x[i], x[2]]) ___ Foralls: {i: [0, 1]}\n"]
+    assert hard == ["bx.or_s([x[i], x[2]])\nForalls: {i: [0, 1]}\n"]
+    assert indexes == ["i=range[0, 1]; \n"]
