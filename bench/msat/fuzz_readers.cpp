@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "maxsat/msat_algorithm.hpp"
 #include "model/cnf_parser.hpp"
 

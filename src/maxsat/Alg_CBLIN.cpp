@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "maxsat/msat_param.hpp"
 #include "model/cnf_storage.hpp"
 #include "sat/cdst/cd_solver.hpp"

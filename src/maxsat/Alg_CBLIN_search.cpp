@@ -2,8 +2,8 @@
 // varying resolution and solution minimisation.
 #include <algorithm>
 
-#include "framework/base_time.hpp"
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "maxsat/Alg_CBLIN.hpp"
 #include "sat/glcs/solver_interface.hpp"
 

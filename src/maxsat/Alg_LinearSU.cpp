@@ -1,6 +1,6 @@
 #include "maxsat/Alg_LinearSU.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "maxsat/msat_param.hpp"
 #include "sat/glcs/solver_interface.hpp"
 

@@ -1,6 +1,6 @@
 #include "maxsat/Alg_MSU3.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/glcs/solver_interface.hpp"
 
 namespace omsat {

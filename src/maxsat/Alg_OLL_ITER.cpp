@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "framework/base_time.hpp"
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "maxsat/msat_param.hpp"
 #include "sat/glcs/solver_interface.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "maxsat/msat_param.hpp"
 #include "sat/glcs/solver_interface.hpp"
 

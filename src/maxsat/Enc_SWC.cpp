@@ -1,6 +1,6 @@
 #include "maxsat/Enc_SWC.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace omsat {
 

@@ -1,6 +1,6 @@
 #include "maxsat/Encoder.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "runtime/i_dispatcher.hpp"
 #include "framework/global_root.hpp"
 

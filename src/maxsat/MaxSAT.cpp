@@ -2,7 +2,7 @@
 
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "maxsat/msat_param.hpp"
 #include "maxsat/preprocessor_interface.hpp"
 #include "model/witness_data.hpp"

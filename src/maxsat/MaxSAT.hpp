@@ -18,7 +18,7 @@
 #include "core/zr_vector.hpp"
 #include "maxsat/Encoder.hpp"
 #include "maxsat/MaxSATFormula.hpp"
-#include "model/result_status.hpp"
+#include "framework/result_status.hpp"
 #include "runtime/timer.hpp"
 
 namespace glcs { class i_solver; }

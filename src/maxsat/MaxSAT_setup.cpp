@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "maxsat/MaxSAT.hpp"
 #include "maxsat/msat_param.hpp"
 #include "maxsat/preprocessor_interface.hpp"

@@ -3,7 +3,7 @@
 // weighted clauses. Every reading error fails the read; a weight of 0 only drops its clause.
 #include <cmath>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "maxsat/msat_algorithm.hpp"
 #include "maxsat/msat_param.hpp"
 #include "model/cnf_parser.hpp"

@@ -1,7 +1,7 @@
 #include "maxsat/ParserPB.hpp"
 
 #include "framework/global_root.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "maxsat/MaxSATFormula.hpp"
 #include "runtime/i_file.hpp"
 #include "runtime/i_file_system.hpp"

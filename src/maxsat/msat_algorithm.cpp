@@ -7,8 +7,8 @@
 
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
-#include "framework/string_utils.hpp"
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
 #include "maxsat/Alg_CBLIN.hpp"
 #include "maxsat/Alg_LinearSU.hpp"
 #include "maxsat/Alg_MSU3.hpp"

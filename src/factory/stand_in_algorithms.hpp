@@ -6,6 +6,14 @@
 
 namespace zr::stand_in {
 
+// The enable switch of each family standing in: the first id of the family's table.
+namespace enable_id {
+inline constexpr store::param ksat = 2001;
+inline constexpr store::param vavo = 5001;
+inline constexpr store::param dizo = 6001;
+inline constexpr store::param scip = 10001;
+}  // namespace enable_id
+
 class stand_in_impl final : public algorithm_general {
  public:
   using algorithm_general::algorithm_general;
@@ -25,10 +33,10 @@ class stand_in_algorithm : public algorithm_base {
 };
 
 // clang-format off
-class ksat_algorithm final : public stand_in_algorithm { public: ksat_algorithm() : stand_in_algorithm("KSAT", "ksat", 2001) {} };
-class dizo_algorithm final : public stand_in_algorithm { public: dizo_algorithm() : stand_in_algorithm("DIZO", "dizo", 6001) {} };
-class vavo_algorithm final : public stand_in_algorithm { public: vavo_algorithm() : stand_in_algorithm("VAVO", "vavo", 5001) {} };
-class scip_algorithm final : public stand_in_algorithm { public: scip_algorithm() : stand_in_algorithm("SCIP", "scip", 10001) {} };
+class ksat_algorithm final : public stand_in_algorithm { public: ksat_algorithm() : stand_in_algorithm("KSAT", "ksat", enable_id::ksat) {} };
+class dizo_algorithm final : public stand_in_algorithm { public: dizo_algorithm() : stand_in_algorithm("DIZO", "dizo", enable_id::dizo) {} };
+class vavo_algorithm final : public stand_in_algorithm { public: vavo_algorithm() : stand_in_algorithm("VAVO", "vavo", enable_id::vavo) {} };
+class scip_algorithm final : public stand_in_algorithm { public: scip_algorithm() : stand_in_algorithm("SCIP", "scip", enable_id::scip) {} };
 // clang-format on
 
 }  // namespace zr::stand_in
