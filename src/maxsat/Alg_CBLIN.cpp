@@ -94,7 +94,7 @@ void CBLIN::clear_phase_budget(int unit) {
 
 bool CBLIN::setup_timers(int unit) {
   if (!globalTimer) {
-    ZR_LOG(error, msat, "Global timer is missing.", "");
+    ZR_LOG(error, msat, "Global timer is missing.");
     return false;
   }
   const double limit = unit_limit(unit);
@@ -158,7 +158,7 @@ uint8_t CBLIN::search() {
   create_formula_data(maxsatFormula, unit_glcs);
   create_formula_data(maxsatFormula, unit_cdst);
   ZR_LOG(notice, msat,
-         "----- ------------------------------ [SECTION = unsat search] --------------------------------------", "");
+         "----- ------------------------------ [SECTION = unsat search] --------------------------------------");
   uint8_t r = base_unsat_search(unit);
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (r == 20 || r == 101 || r == 102 || r == 0) {
@@ -224,7 +224,7 @@ uint8_t CBLIN::unsatSearch(int unit) {
   uint8_t r = search_sat_solver(unit, f->assumptions);
   // warm-start values that contradict the hard clauses prove nothing about the formula
   if (r == 20 && !f->assumptions.empty()) {
-    ZR_LOG(info, msat, "Warm-start values are inconsistent with the hard clauses; searching without them.", "");
+    ZR_LOG(info, msat, "Warm-start values are inconsistent with the hard clauses; searching without them.");
     f->assumptions.clear();
     r = search_sat_solver(unit, f->assumptions);
   }
@@ -250,7 +250,7 @@ uint8_t CBLIN::big_search(int unit) {
          strategy_name(searchStrategy), static_cast<int>(searchStrategy));
   ZR_LOG(notice, msat, "Solver unit = %d [%s]", unit, c_solver_unit_name(unit));
   if (!setup_timers(unit)) {
-    ZR_LOG(error, msat, "Failed to setup timers.", "");
+    ZR_LOG(error, msat, "Failed to setup timers.");
     return 101;
   }
   clear_phase_budget(unit);

@@ -173,7 +173,7 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
         continue;
       }
       if (f->current_weight() <= 1) {
-        ZR_LOG(warning, msat, "Linear search error.   | Core guided linear search <7>", "");
+        ZR_LOG(warning, msat, "Linear search error.   | Core guided linear search <7>");
         result = 101;
         break;
       }
@@ -244,8 +244,7 @@ uint8_t CBLIN::linearSearch(int unit) {
     if (r == 102 || r == 0) {
       ZR_LOG(info, msat,
              "Linear search returned <timeout>: optimum not found, but after <unsatSearch() = SAT>. <SAT>(10) will be "
-             "returned",
-             "");
+             "returned");
       return 10;
     }
     if (r == 10) {
@@ -254,7 +253,7 @@ uint8_t CBLIN::linearSearch(int unit) {
       if (preprocessMinimize && rc != 0 && minimiseNext && minimizeStrategy > 0) {
         const zr::zr_vector<lbool> model = get_solver_model(unit);
         if (!minimize_linear_solution(model, f)) {
-          ZR_LOG(warning, msat, "Failed minimize linear solution", "");
+          ZR_LOG(warning, msat, "Failed minimize linear solution");
           return 101;
         }
         minimiseNext = minimizeStrategy != 2;

@@ -8,14 +8,14 @@ namespace omsat {
 uint8_t MSU3::search() {
   use_working_costs();
   if (maxsatFormula->problemType == 1) {
-    ZR_LOG(error, msat, "Error: Currently algorithm MSU3 does not support weighted Max SAT instances.", "");
-    ZR_LOG(error, msat, "s UNKNOWN", "");
+    ZR_LOG(error, msat, "Error: Currently algorithm MSU3 does not support weighted Max SAT instances.");
+    ZR_LOG(error, msat, "s UNKNOWN");
     return 101;
   }
   if (incrementalMode == 3 && cardinalityEncoding != 1) {
     ZR_LOG(error, msat, "Error: Currently iterative encoding in PartMSU3 only supports the Totalizer encoding (%d).",
            cardinalityEncoding);
-    ZR_LOG(error, msat, "s UNKNOWN", "");
+    ZR_LOG(error, msat, "s UNKNOWN");
     return 101;
   }
   printConfiguration();
@@ -72,7 +72,7 @@ uint8_t MSU3::MSU3_iterative() {
   if (cardinalityEncoding != 1) {
     ZR_LOG(error, msat, "Error: Currently algorithm MSU3 with iterative encoding only supports the totalizer encoding (%d)",
            cardinalityEncoding);
-    ZR_LOG(error, msat, "s UNKNOWN", "");
+    ZR_LOG(error, msat, "s UNKNOWN");
     return 101;
   }
   initRelaxation();

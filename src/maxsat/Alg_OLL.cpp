@@ -24,7 +24,7 @@ uint8_t OLL::search() {
   if (cardinalityEncoding != 1) {
     ZR_LOG(error, msat, "Error: Currently algorithm MSU3 with iterative encoding only supports the totalizer encoding (%d)",
            cardinalityEncoding);
-    ZR_LOG(error, msat, "s UNKNOWN", "");
+    ZR_LOG(error, msat, "s UNKNOWN");
     return 0;
   }
   printConfiguration();

@@ -25,10 +25,10 @@ uint8_t OLL_ITER::search() {
   if (cardinalityEncoding != 1) {
     ZR_LOG(error, msat, "Error: Currently algorithm OLL with iterative encoding only supports the totalizer encoding (%d).",
            cardinalityEncoding);
-    ZR_LOG(error, msat, "s UNKNOWN", "");
+    ZR_LOG(error, msat, "s UNKNOWN");
     return 101;
   }
-  ZR_LOG(warning, msat, "WARNING: the OLL implementation has not been tested properly", "");
+  ZR_LOG(warning, msat, "WARNING: the OLL implementation has not been tested properly");
   printConfiguration();
   const uint8_t r = setup();
   if (r == 101 || r == 20 || r == 102) return r;

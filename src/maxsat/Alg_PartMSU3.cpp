@@ -25,25 +25,25 @@ uint8_t PartMSU3::stop_answer(uint8_t r) const {
 uint8_t PartMSU3::search() {
   use_working_costs();
   if (maxsatFormula->problemType == 1) {
-    ZR_LOG(error, msat, "Error: Currently algorithm MSU3 does not support weighted Max SAT instances.", "");
-    ZR_LOG(error, msat, "s UNKNOWN", "");
+    ZR_LOG(error, msat, "Error: Currently algorithm MSU3 does not support weighted Max SAT instances.");
+    ZR_LOG(error, msat, "s UNKNOWN");
     return 101;
   }
   if (incrementalMode != 3) {
-    ZR_LOG(error, msat, "Error: No incremental strategy.", "");
-    ZR_LOG(error, msat, "s UNKNOWN", "");
+    ZR_LOG(error, msat, "Error: No incremental strategy.");
+    ZR_LOG(error, msat, "s UNKNOWN");
     return 101;
   }
   if (cardinalityEncoding != 1) {
     ZR_LOG(error, msat, "Error: Currently iterative encoding in PartMSU3 only supports the Totalizer encoding (%d)",
            cardinalityEncoding);
-    ZR_LOG(error, msat, "s UNKNOWN", "");
+    ZR_LOG(error, msat, "s UNKNOWN");
     return 101;
   }
   if (partitionStrategy == 0 || partitionStrategy == 1) return PartMSU3_sequential();
   if (partitionStrategy == 2) return PartMSU3_binary();
   ZR_LOG(error, msat, "Error: No partition merging strategy (%d).", partitionStrategy);
-  ZR_LOG(error, msat, "s UNKNOWN", "");
+  ZR_LOG(error, msat, "s UNKNOWN");
   return 101;
 }
 

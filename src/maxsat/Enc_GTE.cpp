@@ -47,7 +47,7 @@ bool GTE::encodeLeq(uint64_t k, const wlitt* lits, size_t n, wlit_map& out) {
     for (const auto& [b, lb] : right) {
       const Lit o = get_var(out, std::min(sat_add(a, b), k));
       if (!addTernaryClause(neg(la), neg(lb), o)) {
-        ZR_LOGF(warning, msat, "encodeLeq", "Encoding <GTE.encodeLeq> finished due to timeout or error.", "");
+        ZR_LOGF(warning, msat, "encodeLeq", "Encoding <GTE.encodeLeq> finished due to timeout or error.");
         return false;
       }
     }
@@ -59,7 +59,7 @@ bool GTE::encodeLeq(uint64_t k, const wlitt* lits, size_t n, wlit_map& out) {
 bool GTE::encode(zr::zr_vector<Lit>& lits, zr::zr_vector<uint64_t>& coeffs, uint64_t rhs) {
   if (rhs > UINT64_MAX - 11) {
     ZR_LOGF(error, msat, "encode", "Overflow in the Encoding (%zd)", static_cast<int64_t>(rhs));
-    ZR_LOGF(error, msat, "encode", "s UNKNOWN", "");
+    ZR_LOGF(error, msat, "encode", "s UNKNOWN");
     return false;
   }
   hasEncoding = false;
@@ -72,12 +72,12 @@ bool GTE::encode(zr::zr_vector<Lit>& lits, zr::zr_vector<uint64_t>& coeffs, uint
     if (w == 0) continue;
     if (w == UINT64_MAX) {
       ZR_LOGF(error, msat, "encode", "Overflow in the Encoding (%zd)", static_cast<int64_t>(rhs));
-      ZR_LOGF(error, msat, "encode", "s UNKNOWN", "");
+      ZR_LOGF(error, msat, "encode", "s UNKNOWN");
       return false;
     }
     if (w > rhs) {
       if (!addUnitClause(neg(in_lits[i]))) {
-        ZR_LOGF(warning, msat, "encode", "Encoding finished due to timeout or error.", "");
+        ZR_LOGF(warning, msat, "encode", "Encoding finished due to timeout or error.");
         return false;
       }
       continue;
@@ -90,12 +90,12 @@ bool GTE::encode(zr::zr_vector<Lit>& lits, zr::zr_vector<uint64_t>& coeffs, uint
   for (size_t i = 0; i < lits.size(); ++i) wl[i] = wlitt{lits[i], coeffs[i]};
   std::sort(wl.begin(), wl.end(), less_than_wlitt());
   if (!encodeLeq(rhs + 1, wl.data(), wl.size(), outputLits)) {
-    ZR_LOGF(warning, msat, "encode", "Encoding finished due to timeout or error.", "");
+    ZR_LOGF(warning, msat, "encode", "Encoding finished due to timeout or error.");
     return false;
   }
   for (auto it = outputLits.rbegin(); it != outputLits.rend() && it->first > rhs; ++it)
     if (!addUnitClause(neg(it->second))) {
-      ZR_LOGF(warning, msat, "encode", "Encoding finished due to timeout or error.", "");
+      ZR_LOGF(warning, msat, "encode", "Encoding finished due to timeout or error.");
       return false;
     }
   currentRhs = rhs;

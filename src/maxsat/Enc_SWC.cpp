@@ -18,7 +18,7 @@ void SWC::reset() {
 
 bool SWC::overflow(const char* function, uint64_t value) {
   ZR_LOGF(error, msat, function, "Overflow in the Encoding (%zd)", static_cast<int64_t>(value));
-  ZR_LOGF(error, msat, function, "s UNKNOWN", "");
+  ZR_LOGF(error, msat, function, "s UNKNOWN");
   return false;
 }
 

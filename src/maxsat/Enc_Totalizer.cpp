@@ -119,7 +119,7 @@ bool Totalizer::update(int64_t k, const zr::zr_vector<Lit>& lits, zr::zr_vector<
       return true;
     default:
       ZR_LOGF(error, msat, "update", "Error: No incremental strategy (%d)", incrementalStrategy);
-      ZR_LOGF(error, msat, "update", "s UNKNOWN", "");
+      ZR_LOGF(error, msat, "update", "s UNKNOWN");
       return false;
   }
 }

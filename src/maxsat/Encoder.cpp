@@ -50,26 +50,26 @@ void Encoder::reset_data() {
 
 bool Encoder::refuse_card() {
   ZR_LOG(error, msat, "Error: Invalid cardinality encoding (%d).", cardinalityEncoding);
-  ZR_LOG(error, msat, "s UNKNOWN", "");
+  ZR_LOG(error, msat, "s UNKNOWN");
   return false;
 }
 
 bool Encoder::refuse_pb() {
   ZR_LOG(error, msat, "Error: Invalid PB encoding (%d)", pbEncoding);
-  ZR_LOG(error, msat, "s UNKNOWN", "");
+  ZR_LOG(error, msat, "s UNKNOWN");
   return false;
 }
 
 bool Encoder::refuse_incremental_card() {
   ZR_LOG(error, msat, "Error: Cardinality encoding does not support incrementality (%d).", cardinalityEncoding);
-  ZR_LOG(error, msat, "s UNKNOWN", "");
+  ZR_LOG(error, msat, "s UNKNOWN");
   return false;
 }
 
 bool Encoder::encodeAMO(const zr::zr_vector<Lit>& lits) {
   if (amoEncoding != 0) {
     ZR_LOG(error, msat, "Error: Invalid at-most-one encoding (%d).", amoEncoding);
-    ZR_LOG(error, msat, "s UNKNOWN", "");
+    ZR_LOG(error, msat, "s UNKNOWN");
     return false;
   }
   ladder.encode(lits);
@@ -111,7 +111,7 @@ bool Encoder::addCardinality(Encoder& other, int64_t rhs) {
   if (cardinalityEncoding == 1 && other.cardinalityEncoding == 1) return totalizer.add(other.totalizer, rhs);
   ZR_LOG(error, msat, "Error: Cardinality encoding does not support incrementality (%d)(%d).", cardinalityEncoding,
          other.cardinalityEncoding);
-  ZR_LOG(error, msat, "s UNKNOWN", "");
+  ZR_LOG(error, msat, "s UNKNOWN");
   return false;
 }
 
@@ -188,7 +188,7 @@ bool Encoder::incEncodePB(zr::zr_vector<Lit>& lits, zr::zr_vector<uint64_t>& coe
                           zr::zr_vector<Lit>& assumptions, int maxLits) {
   if (pbEncoding != 0) {
     ZR_LOG(error, msat, "Error: PB encoding (%d) does not support incrementality.", pbEncoding);
-    ZR_LOG(error, msat, "s UNKNOWN", "");
+    ZR_LOG(error, msat, "s UNKNOWN");
     return false;
   }
   return swc.encode(lits, coeffs, rhs < 0 ? 0 : static_cast<uint64_t>(rhs), assumptions,
@@ -199,7 +199,7 @@ bool Encoder::incUpdatePB(const zr::zr_vector<Lit>& lits, const zr::zr_vector<ui
                           zr::zr_vector<Lit>& assumptions) {
   if (pbEncoding != 0) {
     ZR_LOG(error, msat, "Error: PB encoding (%d) does not support incrementality.", pbEncoding);
-    ZR_LOG(error, msat, "s UNKNOWN", "");
+    ZR_LOG(error, msat, "s UNKNOWN");
     return false;
   }
   const bool a = swc.update(rhs < 0 ? 0 : static_cast<uint64_t>(rhs), assumptions);
@@ -210,7 +210,7 @@ bool Encoder::incUpdatePB(const zr::zr_vector<Lit>& lits, const zr::zr_vector<ui
 bool Encoder::incUpdatePBAssumptions(zr::zr_vector<Lit>& assumptions) {
   if (pbEncoding != 0) {
     ZR_LOG(error, msat, "Error: PB encoding (%d) does not support incrementality.", pbEncoding);
-    ZR_LOG(error, msat, "s UNKNOWN", "");
+    ZR_LOG(error, msat, "s UNKNOWN");
     return false;
   }
   assumptions.push_back(neg(swc.blockLit));

@@ -157,7 +157,7 @@ const char* MaxSATFormula::info_to_string() const {
 }
 
 void MaxSATFormula::print_statistics() const {
-  ZR_LOG(info, msat, "========< mSAT formula problem statistics >========", "");
+  ZR_LOG(info, msat, "========< mSAT formula problem statistics >========");
   ZR_LOG(info, msat, "|  Problem Format:   %21s ", problemFormat == 0 ? "MaxSAT" : "PB");
   ZR_LOG(info, msat, "|  Problem Type:     %21s ", problemType == 0 ? "Unweighted" : "Weighted");
   ZR_LOG(info, msat, "|  Number of variables:        %11zd ", static_cast<int64_t>(nVars));

@@ -91,7 +91,7 @@ uint8_t MaxSAT::check_result(uint8_t status, const MaxSATFormula& loaded) {
   const bool claimed = status == 10 || status == 30;
   if (!claimed && (f.bestModel.empty() || status == 20)) {
     if (status == 20 && !f.bestModel.empty())
-      ZR_LOG(warning, msat, "Unsatisfiable answer together with a model: the model is checked.", "");
+      ZR_LOG(warning, msat, "Unsatisfiable answer together with a model: the model is checked.");
     else
       return status;
   }
@@ -165,7 +165,7 @@ void MaxSAT::printAnswer(uint8_t status) {
 
 bool MaxSAT::print_model(uint8_t status, bool hard_unsat) {
   if (!witness) {
-    ZR_LOG(error, msat, "Msat witness data was not created.", "");
+    ZR_LOG(error, msat, "Msat witness data was not created.");
     return false;
   }
   zr::wit::witness_data& w = *witness;
@@ -232,20 +232,20 @@ void MaxSAT::printUnsatisfiedSoftClauses() {
 
 void MaxSAT::print_AMO_configuration(int encoding) const {
   if (encoding == 0) return;
-  ZR_LOG(error, msat, "Error: Invalid AMO encoding.", "");
-  ZR_LOG(warning, msat, "s UNKNOWN", "");
+  ZR_LOG(error, msat, "Error: Invalid AMO encoding.");
+  ZR_LOG(warning, msat, "s UNKNOWN");
 }
 
 void MaxSAT::print_PB_configuration(int encoding) const {
   if (static_cast<unsigned>(encoding) <= 1) return;
-  ZR_LOG(error, msat, "Error: Invalid PB encoding.", "");
-  ZR_LOG(warning, msat, "s UNKNOWN", "");
+  ZR_LOG(error, msat, "Error: Invalid PB encoding.");
+  ZR_LOG(warning, msat, "s UNKNOWN");
 }
 
 void MaxSAT::print_Card_configuration(int encoding) const {
   if (static_cast<unsigned>(encoding) <= 2) return;
-  ZR_LOG(error, msat, "Error: Invalid cardinality encoding.", "");
-  ZR_LOG(warning, msat, "s UNKNOWN", "");
+  ZR_LOG(error, msat, "Error: Invalid cardinality encoding.");
+  ZR_LOG(warning, msat, "s UNKNOWN");
 }
 
 }  // namespace omsat

@@ -83,7 +83,7 @@ bool MaxSAT::setup_formula() {
     copy->problemFormat = maxsatFormula->problemFormat;
     copy->objectiveFunction = maxsatFormula->objectiveFunction;
     if (!clausify_constraints(*copy)) {
-      ZR_LOG(error, msat, "Unable to encode the constraints of the formula as clauses.", "");
+      ZR_LOG(error, msat, "Unable to encode the constraints of the formula as clauses.");
       return false;
     }
     maxsatFormula = copy;
@@ -134,7 +134,7 @@ void MaxSAT::merge_unit_softs(MaxSATFormula& f) {
 }
 
 std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
-  ZR_LOG(notice, msat, "Preprocessor disabled.", "");
+  ZR_LOG(notice, msat, "Preprocessor disabled.");
   const MaxSATFormula& old = *maxsatFormula;
   auto f = MaxSATFormula::create_new_formula(formula_plain);
   f->nInitialVars = old.nVars;
@@ -231,7 +231,7 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
       preprocessUB = cost;
       f->bestModel = ub_model;
     } else {
-      ZR_LOG(warning, msat, "The preprocessor's model violates a hard clause; its bound is not used.", "");
+      ZR_LOG(warning, msat, "The preprocessor's model violates a hard clause; its bound is not used.");
     }
   }
   ZR_LOG(info, msat, "Preprocessing result: {UB = %s, LB = %s, lbCost = %s}", zr::sat::weight_to_str(preprocessUB),

@@ -175,7 +175,7 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
         } else {
           ZR_LOG(error, msat, "Parse error (MaxSAT)! {p cnf} Unexpected char: <%c>",
                  static_cast<char>(in.at_end() ? 255 : in.current()));
-          ZR_LOG(warning, msat, "s UNKNOWN", "");
+          ZR_LOG(warning, msat, "s UNKNOWN");
           result = false;
         }
       } else if (c == 'h') {

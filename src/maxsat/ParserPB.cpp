@@ -23,7 +23,7 @@ bool is_line_end(int c) { return c == '\n' || c == '\r' || c == 0; }
 
 bool ParserPB::parse(const std::string& name) {
   if (name.empty()) {
-    ZR_LOG(error, msat, "File name is empty.", "");
+    ZR_LOG(error, msat, "File name is empty.");
     return false;
   }
   fileName = name;
@@ -123,7 +123,7 @@ bool ParserPB::parseProduct(int64_t& coeff, std::string& name, bool& negated) {
   negated = !name.empty() && name[0] == '~';
   if (negated) name.erase(0, 1);
   if (name.empty()) {
-    ZR_LOG(error, msat, "Error: term without a variable name", "");
+    ZR_LOG(error, msat, "Error: term without a variable name");
     return false;
   }
   return true;
@@ -140,7 +140,7 @@ bool ParserPB::parseCostFunction() {
   const std::string word(text, start, cursor - start);
   if (word.compare(0, 4, "min:") != 0) {
     ZR_LOG(error, msat, "Error: Invalid objective function = <%s>", word);
-    ZR_LOG(warning, msat, "s UNKNOWN", "");
+    ZR_LOG(warning, msat, "s UNKNOWN");
     return false;
   }
   // text glued to "min:" starts the first term
@@ -166,7 +166,7 @@ bool ParserPB::parseCostFunction() {
     const Lit l = mkLit(v, negated);
     const uint64_t magnitude = c < 0 ? static_cast<uint64_t>(-c) : static_cast<uint64_t>(c);
     if (magnitude > c_max_objective - total) {
-      ZR_LOG(error, msat, "Error: the objective's coefficients sum to 2^63 - 1 or more", "");
+      ZR_LOG(error, msat, "Error: the objective's coefficients sum to 2^63 - 1 or more");
       return false;
     }
     total += magnitude;
@@ -203,7 +203,7 @@ bool ParserPB::parseConstraint() {
     const uint64_t magnitude = c < 0 ? static_cast<uint64_t>(-c) : static_cast<uint64_t>(c);
     total += magnitude;
     if (total > c_max_magnitude) {
-      ZR_LOG(error, msat, "Error: the coefficients of a constraint sum above 2^62", "");
+      ZR_LOG(error, msat, "Error: the coefficients of a constraint sum above 2^62");
       return false;
     }
     if (c >= 0) {
@@ -223,7 +223,7 @@ bool ParserPB::parseConstraint() {
         break;
       }
       ZR_LOG(error, msat, "Error: invalid constraint sign (%d)", n == '>' ? 1 : 2);
-      ZR_LOG(warning, msat, "s UNKNOWN", "");
+      ZR_LOG(warning, msat, "s UNKNOWN");
       return false;
     }
     if (n == '=') {
@@ -233,7 +233,7 @@ bool ParserPB::parseConstraint() {
     }
     if (is_line_end(n)) {
       ZR_LOG(error, msat, "Error: end of constraint line without sign (%d)", n);
-      ZR_LOG(warning, msat, "s UNKNOWN", "");
+      ZR_LOG(warning, msat, "s UNKNOWN");
       return false;
     }
     if (n != '+' && n != '-' && !(n >= '0' && n <= '9')) {
@@ -246,7 +246,7 @@ bool ParserPB::parseConstraint() {
   bool digits = false;
   if (!parseNumber(rhs, digits)) return false;
   if (!digits) {
-    ZR_LOG(error, msat, "Error: constraint without a right-hand side", "");
+    ZR_LOG(error, msat, "Error: constraint without a right-hand side");
     return false;
   }
   pb.rhs += rhs;
@@ -268,8 +268,7 @@ bool ParserPB::parseConstraint() {
 bool ParserPB::parsePBFormula(const std::string& fileName, std::shared_ptr<MaxSATFormula>& formula) {
   auto parser = std::make_shared<ParserPB>();
   ZR_LOGF(notice, msat, "parsePBFormula",
-          "----- ------------------------------ [SECTION = PBFormula parsing] --------------------------------------------",
-          "");
+          "----- ------------------------------ [SECTION = PBFormula parsing] --------------------------------------------");
   parser->formula = formula;
   zr::events::timer t;
   t.start();

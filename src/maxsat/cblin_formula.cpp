@@ -123,7 +123,7 @@ uint64_t cblin_formula::findNextWeightDiversity(uint64_t w) const {
     return 0;
   }
   if (nSatisfiable == 0) {
-    ZR_LOG(error, msat, "Satisfiable list is empty.", "");
+    ZR_LOG(error, msat, "Satisfiable list is empty.");
     return 0;
   }
   // Weights in descending order: one sweep gives every candidate's count and distinct count.

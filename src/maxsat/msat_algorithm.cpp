@@ -99,7 +99,7 @@ bool msat_algorithm_impl::create_maxsat_algorithm() {
     case 6: created = std::make_shared<OLL_ITER>(); break;
     default:
       ZR_LOG(error, msat, "Error: Invalid algorithm type (%d)", t);
-      ZR_LOG(error, msat, "s UNKNOWN", "");
+      ZR_LOG(error, msat, "s UNKNOWN");
       return false;
   }
   algorithm = created;
@@ -144,7 +144,7 @@ int msat_algorithm_impl::run() {
       alg.objectiveOffset = formula->objectiveFunction->constant;
       formula->convertPBtoMaxSAT();
       if (formula->sumWeights >= c_max_weight_sum) {
-        ZR_LOG(error, msat, "The objective's coefficients sum to 2^63 - 1 or more.", "");
+        ZR_LOG(error, msat, "The objective's coefficients sum to 2^63 - 1 or more.");
         return 101;
       }
     }
@@ -152,7 +152,7 @@ int msat_algorithm_impl::run() {
     zr::stru::get_file_name_without_ext(formula->fileName, alg.inputName);
   }
   ZR_LOG(notice, msat,
-         "----- ------------------------------ [SECTION = preprocess] ----------------------------------------", "");
+         "----- ------------------------------ [SECTION = preprocess] ----------------------------------------");
   ZR_LOG(info, msat, "   Before Preprocessing <mxpr> %s", "(start)");
   alg.maxsatFormula->print_statistics();
   zr::events::timer t;
@@ -169,7 +169,7 @@ int msat_algorithm_impl::run() {
   uint8_t result = alg.search();
   result = alg.check_result(result, *formula);
   ZR_LOG(notice, msat,
-         "----- ------------------------------ [SECTION = result] --------------------------------------------", "");
+         "----- ------------------------------ [SECTION = result] --------------------------------------------");
   witness_data = alg.witness;
   alg.printAnswer(result);
   if (result == 0 && alg.maxsatFormula && !alg.maxsatFormula->bestModel.empty()) result = 10;
@@ -184,19 +184,19 @@ bool msat_algorithm_impl::create_maxsat_formula() {
   const bool from_storage = cnf_storage != nullptr;
   if (from_storage) {
     if (cnf_storage->is_empty()) {
-      ZR_LOG(error, msat, "CNF storage is empty.", "");
+      ZR_LOG(error, msat, "CNF storage is empty.");
       return false;
     }
     cnf_file_name = cnf_storage->get_model_name();
     cnf_parser->storage = cnf_storage;
   } else if (cnf_file_name.empty()) {
-    ZR_LOG(error, msat, "WCNF file name is empty", "");
+    ZR_LOG(error, msat, "WCNF file name is empty");
     return false;
   }
   cnf_parser->cnf_file_name = cnf_file_name;
   formula = MaxSATFormula::create_new_formula(formula_plain);
   if (!formula) {
-    ZR_LOG(error, msat, "Max SAT formula creation error", "");
+    ZR_LOG(error, msat, "Max SAT formula creation error");
     return false;
   }
   formula->fileName = cnf_file_name;
@@ -213,7 +213,7 @@ bool msat_algorithm_impl::create_maxsat_formula() {
     return false;
   }
   if (!cnf_parser->storage) {
-    ZR_LOG(error, msat, "CNF storage is empty.", "");
+    ZR_LOG(error, msat, "CNF storage is empty.");
     return false;
   }
   const bool ok = fill_maxsat_formula(*formula);
@@ -223,7 +223,7 @@ bool msat_algorithm_impl::create_maxsat_formula() {
 
 bool msat_algorithm_impl::parse_input() {
   ZR_LOG(notice, msat,
-         "----- ------------------------------ [SECTION = parsing] --------------------------------------------", "");
+         "----- ------------------------------ [SECTION = parsing] --------------------------------------------");
   zr::events::timer t;
   t.start();
   const bool universal = get_bool(opt::univ_wcnf_parser_use);
@@ -246,7 +246,7 @@ bool msat_algorithm_impl::parse_input() {
 bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   std::shared_ptr<zr::sat::cnf_storage> storage = cnf_parser ? cnf_parser->storage : nullptr;
   if (!storage) {
-    ZR_LOG(error, msat, "Input CNF storage is invalid (fill).", "");
+    ZR_LOG(error, msat, "Input CNF storage is invalid (fill).");
     return false;
   }
   auto wst = std::dynamic_pointer_cast<zr::sat::wcnf_storage>(storage);
@@ -254,7 +254,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     cnf_parser->check_input_data_format(zr::sat::input_sat_format::wcnf, name);
     wst = cnf_parser->create_wcnf_storage();
     if (!wst) {
-      ZR_LOG(error, msat, "Unable to create WCNF storage (fill).", "");
+      ZR_LOG(error, msat, "Unable to create WCNF storage (fill).");
       return false;
     }
     cnf_parser->wcnf_mode = true;
@@ -297,7 +297,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
       continue;
     }
     if (clause.empty()) {
-      ZR_LOG(warning, msat, "Input WCNF storage contents two zeros in hard clause!", "");
+      ZR_LOG(warning, msat, "Input WCNF storage contents two zeros in hard clause!");
       // an empty hard clause makes the formula unsatisfiable, as every peer reads it
       f.addHardClause(clause);
     } else {
@@ -337,7 +337,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
       const uint64_t w = round_weight(c.weight);
       if (w == 0) continue;
       if (w > c_max_weight_sum - f.sumWeights) {
-        ZR_LOG(error, msat, "Soft weights sum to 2^63 - 1 or more.", "");
+        ZR_LOG(error, msat, "Soft weights sum to 2^63 - 1 or more.");
         return false;
       }
       f.updateSumWeights(w);
@@ -362,7 +362,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
 
 bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {
   if (file_name.empty()) {
-    ZR_LOGF(warning, msat, "save_witness_result", "File name for witness result is empty.", "");
+    ZR_LOGF(warning, msat, "save_witness_result", "File name for witness result is empty.");
     return false;
   }
   if (!witness_data) {
@@ -372,7 +372,7 @@ bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {
   std::string text = zr::ssb("s %s\n", zr::get_result_status_word(witness_data->get_res_status())).c_str();
   std::string values;
   if (!witness_data->witness_to_string(values, [](const char*) {}, "v ", false))
-    ZR_LOGF(warning, msat, "save_witness_result", "Witness is empty.", "");
+    ZR_LOGF(warning, msat, "save_witness_result", "Witness is empty.");
   else
     text += values;
   std::string path;
