@@ -8,6 +8,7 @@
 #include "framework/core_param.hpp"
 #include "framework/i_param_manager.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
+#include "maxsat/msat_algorithm.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_solution.hpp"
@@ -65,7 +66,7 @@ bool base_factory::create_algorithms() {
   ok &= create_one_algorithm<cdst::cdst_algorithm>(algorithm_type::cdst, algorithms);
   ok &= create_one_algorithm<glcs::glcs_algorithm>(algorithm_type::glcs, algorithms);
   ok &= create_one_algorithm<kis::ksat_algorithm>(algorithm_type::ksat, algorithms);
-  ok &= create_one_algorithm<stand_in::msat_algorithm>(algorithm_type::msat, algorithms);
+  ok &= create_one_algorithm<omsat::msat_algorithm>(algorithm_type::msat, algorithms);
   ok &= create_one_algorithm<ulmo::ulmo_algorithm>(algorithm_type::ulmo, algorithms);
   ok &= create_one_algorithm<stand_in::dizo_algorithm>(algorithm_type::dizo, algorithms);
   ok &= create_one_algorithm<stand_in::vavo_algorithm>(algorithm_type::vavo, algorithms);

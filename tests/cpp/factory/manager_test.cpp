@@ -13,6 +13,7 @@
 #include "framework/i_param_manager.hpp"
 #include "framework/test_support.hpp"
 #include "lp/ulmo/ulmo_param.hpp"
+#include "maxsat/msat_param.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_solution.hpp"
 #include "model/lp_storage.hpp"
@@ -215,7 +216,7 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   auto* pm = m.get_root()->param_manager();
   const std::vector<std::pair<zr::store::param, std::string>> switches = {
       {cdst::opt::algorithm_enable, "cdst.algorithm_enable"}, {glcs::opt::algorithm_enable, "glcs.algorithm_enable"},
-      {kis::algorithm_enable, "ksat.algorithm_enable"}, {zr::stand_in::enable_id::msat, "msat.algorithm_enable"},
+      {kis::algorithm_enable, "ksat.algorithm_enable"}, {omsat::opt::algorithm_enable, "msat.algorithm_enable"},
       {zr::ulmo::pid::algorithm_enable, "ulmo.algorithm_enable"}, {zr::stand_in::enable_id::dizo, "dizo.algorithm_enable"},
       {zr::stand_in::enable_id::vavo, "vavo.algorithm_enable"}, {zr::stand_in::enable_id::scip, "scip.algorithm_enable"}};
   for (const auto& [id, name] : switches) {

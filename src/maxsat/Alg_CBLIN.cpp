@@ -1,0 +1,409 @@
+// CBLIN: parameters, timers, the search driver and the unit services (loading, model checks,
+// costs and phases).
+#include "maxsat/Alg_CBLIN.hpp"
+
+#include <cmath>
+
+#include "core/base_time.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
+#include "core/log.hpp"
+#include "maxsat/msat_param.hpp"
+#include "model/cnf_storage.hpp"
+#include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/cdst_param.hpp"
+#include "sat/glcs/glcs_param.hpp"
+#include "sat/glcs/solver_interface.hpp"
+
+namespace omsat {
+namespace {
+
+const char* status_name(int s) {
+  switch (s) {
+    case 0: return "UNKNOWN";
+    case 10: return "SAT";
+    case 20: return "UNSAT";
+    case 21: return "UNSAT_CORE";
+    case 22: return "UNSAT_UNBOUNDED";
+    case 30: return "OPTIMUM";
+    case 101: return "ERROR";
+    case 102: return "TIMEOUT";
+    case 103: return "ABORT";
+    default: return "wrong_status";
+  }
+}
+
+const char* strategy_name(int s) {
+  switch (s) {
+    case 0: return "Weight search";
+    case 1: return "Core guided linear search";
+    default: return "Only linear search";
+  }
+}
+
+double cdst_search_time_limit() {
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::store::i_param_manager* pm = root != nullptr ? root->param_manager() : nullptr;
+  if (pm != nullptr && pm->is_value_exist(cdst::opt::search_time_limit, zr::store::value_type::double_t))
+    return pm->get_double(cdst::opt::search_time_limit);
+  return 86400.0;
+}
+
+}  // namespace
+
+bool CBLIN::init() {
+  MaxSAT::init();
+  int strategy = get_int(opt::core_g_linear_strategy);
+  phaseTimeLimit = get_double(opt::core_g_phase_limit);
+  minimizeStrategy = get_int(opt::preprocess_min_strategy);
+  reinitSolver = get_bool(opt::core_g_reinit_solver);
+  varResolution = get_bool(opt::core_g_var_resolution);
+  relaxStratification = get_bool(opt::core_g_relax_stratific);
+  incVarResolution = get_bool(opt::core_g_inc_var_resolut);
+  preprocessReconstruct = get_bool(opt::preprocess_reconstruct);
+  preprocessMinimize = get_bool(opt::preprocess_minimize);
+  encoder->cardinalityEncoding = 2;
+  encoder->pbEncoding = 1;
+  cdst_solver = get_bool(opt::use_c_solver);
+  if (strategy > 2 || strategy < 0) {
+    ZR_LOG(warning, msat, "Invalid CB search strategy = %d. Strategy will be set to <%d> (%s)", strategy, 1,
+           strategy_name(1));
+    strategy = 1;
+  }
+  searchStrategy = static_cast<uint8_t>(strategy);
+  ZR_LOG(info, msat,
+         "Global time lim : %s = %.1f (sec);   <%s> search time limit = %.1f (sec);   <%s> search time limit = %.1f "
+         "(sec)",
+         globalTimer ? zr::events::timer::get_flex(globalTimer->get_limit()) : "gt", globalTimeLimit, "glcs",
+         glcs::get_double(glcs::opt::search_time_limit), "cdst", cdst_search_time_limit());
+  ZR_LOG(notice, msat, "     CBLIN init : search strategy = %d", static_cast<int>(searchStrategy));
+  ZR_LOG(notice, msat, "CBLIN accelerat : prefatory = %s", prefatoryUse ? "true" : "false");
+  return true;
+}
+
+double CBLIN::unit_limit(int unit) const {
+  if (unit == unit_glcs && glcsSolver) return glcs::get_double(glcs::opt::search_time_limit);
+  if (unit == unit_cdst && cdstSolver) return cdst_search_time_limit();
+  return globalTimeLimit;
+}
+
+void CBLIN::clear_phase_budget(int unit) {
+  phaseBudgetActive = false;
+  set_solver_time_budget(unit, false, unitSearchLimit > 0 ? unitSearchLimit : unit_limit(unit));
+}
+
+bool CBLIN::setup_timers(int unit) {
+  if (!globalTimer) {
+    ZR_LOG(error, msat, "Global timer is missing.");
+    return false;
+  }
+  const double limit = unit_limit(unit);
+  unitSearchLimit = limit;
+  if (unit == unit_glcs && glcsSolver) glcsSolver->set_search_time_limit(limit);
+  else if (unit == unit_cdst && cdstSolver) cdstSolver->set_search_time_limit(limit);
+  ZR_LOG(notice, msat,
+         "Timers: weight disjoint cores time limit = %.1f (sec); global time limit = %.1f (sec); [%s] search time "
+         "limit = %.1f (sec); exp time factor = %.1f",
+         phaseTimeLimit, static_cast<double>(globalTimer->get_limit()) / 1e6, c_solver_unit_name(unit), limit,
+         get_double(opt::iter_exp_time_factor));
+  globalTimer->start();
+  return true;
+}
+
+bool CBLIN::update_time_limit(int unit) {
+  ++boundStepCount;
+  if (get_bool(opt::reset_timer_init_search) && boundStepCount == 1 && globalTimer) {
+    globalTimer->start();
+    ZR_LOG(info, msat, "Restart global timer after initial search phase has completed. (Search bound step = %zd)",
+           static_cast<int64_t>(boundStepCount));
+  }
+  const double factor = get_double(opt::iter_exp_time_factor);
+  if (factor == 0.0) return false;
+  const double base = unit_limit(unit);
+  const double now = zr::get_system_time_sec();
+  double limit = std::exp(factor) * (now - lastStepTime);
+  if (base > limit || boundStepCount < 2) {
+    limit = base;
+  } else {
+    if (unit == unit_glcs && glcsSolver) glcsSolver->set_search_time_limit(limit);
+    else if (unit == unit_cdst && cdstSolver) cdstSolver->set_search_time_limit(limit);
+    unitSearchLimit = limit;
+    ZR_LOG(notice, msat, "<%s> new search time limit = %.3f (sec)", c_solver_unit_name(unit), limit);
+  }
+  lastStepTime = now;
+  if (globalTimer) {
+    const double total = static_cast<double>(globalTimer->get_limit()) / 1e6;
+    const double elapsed = static_cast<double>(globalTimer->elapsed()) / 1e6;
+    if (elapsed + limit > total) {
+      ZR_LOG(info, msat,
+             "Global timer has been stopped. <%s> New search time limit (%.3f sec) + last searching duration (%.3f "
+             "sec) exceeds global time limit (%.3f sec).",
+             c_solver_unit_name(unit), limit, elapsed, total);
+      if (globalTimer->is_running()) globalTimer->stop();
+      // a stopped timer limits no unit any more: the strategy ends here
+      timerStopped = true;
+    }
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------
+// Driver
+
+uint8_t CBLIN::search() {
+  searchStartTime = zr::get_system_time_sec();
+  const int unit = cdst_solver ? unit_cdst : unit_glcs;
+  ZR_LOG(notice, msat, "CBLIN solver unit = %d [%s]", unit, c_solver_unit_name(unit));
+  unitFormulas.clear();
+  create_formula_data(maxsatFormula, unit_glcs);
+  create_formula_data(maxsatFormula, unit_cdst);
+  ZR_LOG(notice, msat,
+         "----- ------------------------------ [SECTION = unsat search] --------------------------------------");
+  uint8_t r = base_unsat_search(unit);
+  std::shared_ptr<cblin_formula> f = formula_of(unit);
+  if (r == 20 || r == 101 || r == 102 || r == 0) {
+    ZR_LOG(warning, msat, "No solutions for instance: hard clauses solving = <%s> (solver = %s)", status_name(r),
+           c_solver_unit_name(unit));
+  } else if (r == 30) {
+    ZR_LOG(info, msat, "Solved (optimum found) by preprocessing (solver = %s)", c_solver_unit_name(unit));
+    if (f->ubCost <= f->hardWeight) printBound(f->ubCost);
+  } else {
+    r = big_search(unit);
+  }
+  stop_global_timer();
+  searchStatus = r;
+  maxsatFormula = f;
+  unsatCalls = f->nCores;
+  coreSizeSum = static_cast<uint64_t>(f->sumCoreSizes);
+  satCalls = f->nSatisfiable;
+  ubCost = f->ubCost;
+  lbCost = f->lbCost;
+  // a run that found a model and then stopped answers with that model
+  if (r != 10 && r != 20 && r != 30 && !f->bestModel.empty()) r = 10;
+  if ((r == 10 || r == 30) && preprocessActive) reconstruct_original_model();
+  else f->bestModel.resize(f->nInitialVars, l_True);
+  return r;
+}
+
+uint8_t CBLIN::base_unsat_search(int unit) {
+  std::shared_ptr<cblin_formula> f = formula_of(unit);
+  if (!f) return 101;
+  // a formula without hard clauses is searched like any other: its soft clauses still count
+  f->calc_soft_flags();
+  f->init_assumptions();
+  create_new_sat_solver(unit);
+  reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
+  set_solution_based_phase_saving(false, unit);
+  const uint8_t r = unsatSearch(unit);
+  if (r != 10) return r;
+  if (f->softClauses.empty()) return 30;
+  if (maxsatFormula) maxsatFormula->bestModel = get_solver_model(unit);
+  print_model(r, true);
+  f->setup_division_factor(preprocessActive);
+  return r;
+}
+
+uint8_t CBLIN::unsatSearch(int unit) {
+  std::shared_ptr<cblin_formula> f = formula_of(unit);
+  if (!f) {
+    ZR_LOG(error, msat, "Unsat search: Formula data missing (solver = %s)", c_solver_unit_name(unit));
+    return 101;
+  }
+  set_solver_time_budget(unit, false, globalTimeLimit);
+  ZR_LOG(info, msat, "[%s] UNSAT search time limit = %.1f (sec)", c_solver_unit_name(unit), globalTimeLimit);
+  updateSolver(f, unit);
+  ZR_LOG(info, msat, "SAT solver [%s] was created for UNSAT search. {%s} _ (weight_t = %s)", c_solver_unit_name(unit),
+         f->info_to_string(), "u64");
+  const bool phases = softsSatisfied(unit);
+  ZR_LOG(info, msat, "UNSAT search: soft satisfied result = %s", phases ? "true" : "false");
+  if (globalTimer) globalTimer->start();
+  f->assumptions.clear();
+  if (prefatoryUse && !f->prefatoryValues.empty()) f->extend_assumptions(f->prefatoryValues, false);
+  zr::events::timer t;
+  t.start();
+  uint8_t r = search_sat_solver(unit, f->assumptions);
+  // warm-start values that contradict the hard clauses prove nothing about the formula
+  if (r == 20 && !f->assumptions.empty()) {
+    ZR_LOG(info, msat, "Warm-start values are inconsistent with the hard clauses; searching without them.");
+    f->assumptions.clear();
+    r = search_sat_solver(unit, f->assumptions);
+  }
+  t.stop();
+  ZR_LOG(notice, msat, "Unsat search (solver = %s) finished: result = %s (%d); search time = %s",
+         c_solver_unit_name(unit), status_name(r), r, zr::events::timer::get_flex(t.elapsed()));
+  clearFixingsonSoft(unit);
+  if (r == 20) {
+    ++f->nCores;
+    coreSizeSum = static_cast<uint64_t>(f->sumCoreSizes);
+  } else if (r == 10) {
+    ++f->nSatisfiable;
+    checkModel(unit, false);
+  }
+  set_solver_time_budget(unit, true, globalTimeLimit);
+  return r;
+}
+
+uint8_t CBLIN::big_search(int unit) {
+  boundStepCount = 0;
+  lastStepTime = zr::get_system_time_sec();
+  ZR_LOG(notice, msat, "----- ------------------------------ [SECTION = %s]<%d> ----------------------",
+         strategy_name(searchStrategy), static_cast<int>(searchStrategy));
+  ZR_LOG(notice, msat, "Solver unit = %d [%s]", unit, c_solver_unit_name(unit));
+  if (!setup_timers(unit)) {
+    ZR_LOG(error, msat, "Failed to setup timers.");
+    return 101;
+  }
+  clear_phase_budget(unit);
+  uint8_t r;
+  if (searchStrategy == 1) r = coreGuidedLinearSearch(unit);
+  else if (searchStrategy == 2) r = linearSearch(unit);
+  else r = weightSearch(unit);
+  ZR_LOG(notice, msat, "~~~~~ CBLIN - <%d> {%s} finished:   Result = %s (%d)", static_cast<int>(searchStrategy),
+         strategy_name(searchStrategy), status_name(r), r);
+  return r;
+}
+
+// ------------------------------------------------------------------------------------------
+// Unit services
+
+void CBLIN::create_formula_data(const std::shared_ptr<MaxSATFormula>& formula, int unit) {
+  auto f = std::make_shared<cblin_formula>();
+  if (formula) {
+    formula->copyMaxSATFormula(f);
+    f->problemFormat = formula->problemFormat;
+  }
+  f->unitType = static_cast<solver_unit_type>(unit);
+  f->bestModelTime = searchStartTime;
+  // the bounds count costs on the loaded formula: every model pays the fixed part
+  f->lbCost = lbCost;
+  unitFormulas.push_back(f);
+}
+
+void CBLIN::updateSolver(const std::shared_ptr<cblin_formula>& f, int unit) {
+  reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
+  add_new_solver_variables(f->nVars - std::min(f->nVars, f->addedVars), unit);
+  for (uint64_t i = f->addedHardClauses; i < f->hardClauses.size(); ++i)
+    add_new_solver_clause(f->hardClauses[i].clause, unit);
+  f->update_added_counters();
+}
+
+void CBLIN::resetSolver(const std::shared_ptr<cblin_formula>& f) {
+  const int unit = f->unitType;
+  ZR_LOG(info, msat, "New SAT solver [%s] was created. {%s}", c_solver_unit_name(unit), f->info_to_string());
+  create_new_sat_solver(unit);
+  f->addedHardClauses = f->addedSoftClauses = f->addedVars = 0;
+  updateSolver(f, unit);
+  if (unit == unit_glcs && glcsSolver) glcsSolver->set_search_time_limit(unitSearchLimit);
+  else if (unit == unit_cdst && cdstSolver) cdstSolver->set_search_time_limit(unitSearchLimit);
+}
+
+uint64_t CBLIN::computeCostOfModel(const zr::zr_vector<lbool>& model, const cblin_formula& f) {
+  if (model.empty() && !f.hardClauses.empty()) {
+    ZR_LOG(error, msat, "Unable to compute model cost: model size = %zd,   hard clauses = %zd",
+           static_cast<int64_t>(model.size()), static_cast<int64_t>(f.hardClauses.size()));
+    return UINT64_MAX;
+  }
+  if (!preprocessActive) return computeCostOriginalClauses(model);
+  const uint64_t c = computeCostObjective(model);
+  if (preprocessReconstruct && linearReconstruct) {
+    zr::zr_vector<lbool> result;
+    reconstruct_model_prepro(model, result, false);
+    return computeCostOriginalClauses(result);
+  }
+  return c;
+}
+
+bool CBLIN::checkModel(int unit, bool updateLimit) {
+  const zr::zr_vector<lbool> model = get_solver_model(unit);
+  std::shared_ptr<cblin_formula> f = formula_of(unit);
+  if (!f) {
+    ZR_LOG(error, msat, "Check model: Formula data missing (solver = %s)", c_solver_unit_name(unit));
+    return false;
+  }
+  if (model.empty()) {
+    ZR_LOG(error, msat, "Check model: Model is empty! (solver = %s)", c_solver_unit_name(unit));
+    return false;
+  }
+  const uint64_t cost = computeCostOfModel(model, *f);
+  if (cost < f->ubCost) {
+    f->ubCost = cost;
+    f->bestModelTime = zr::get_system_time_sec();
+    f->print_progress();
+    f->bestModel = model;
+    if (f->ubCost <= f->hardWeight) printBound(f->ubCost);
+    f->check_gap();
+    if (updateLimit) update_time_limit(unit);
+    return true;
+  }
+  if (cost == f->ubCost && f->bestModel.size() < model.size()) f->bestModel = model;
+  return false;
+}
+
+void CBLIN::savePhase(int unit) {
+  std::shared_ptr<cblin_formula> f = formula_of(unit);
+  if (!f) return;
+  const zr::zr_vector<lbool>& best = f->bestModel;
+  if (unit == unit_glcs && glcsSolver) {
+    glcsSolver->user_phase_clear();
+    zr::zr_vector<lbool>& phases = glcsSolver->get_user_phase_saving();
+    phases.insert(phases.end(), best.begin(), best.end());
+  } else if (unit == unit_cdst && cdstSolver) {
+    for (size_t i = 0; i < best.size(); ++i) {
+      const int v = static_cast<int>(i) + 1;
+      cdstSolver->do_phase(lit_true(mkLit(static_cast<int>(i)), best) ? v : -v);
+    }
+  }
+}
+
+void CBLIN::clearFixingsonSoft(int unit) {
+  if (unit == unit_glcs && glcsSolver) {
+    glcsSolver->resetFixes();
+  } else if (unit == unit_cdst && cdstSolver) {
+    std::shared_ptr<cblin_formula> f = formula_of(unit_cdst);
+    if (!f) return;
+    for (const Soft& s : f->softClauses)
+      if (!s.clause.empty()) cdstSolver->do_unphase(to_dimacs(s.clause[0]));
+  }
+}
+
+bool CBLIN::insert_to_prefatory_set(std::set<int, zr::abs_less>& s, int x) {
+  if (s.count(x) != 0) {
+    ZR_LOG(warning, msat, "Prefatory value (%d) is duplicated. Unable to insert this value!", x);
+    return false;
+  }
+  s.insert(x);
+  return true;
+}
+
+bool CBLIN::replace_prefatory_value(std::set<int, zr::abs_less>& s, int x) {
+  auto it = s.find(x);
+  if (it != s.end() && *it == x) return true;
+  if (it != s.end()) s.erase(it);
+  s.insert(x);
+  return true;
+}
+
+bool CBLIN::softsSatisfied(int unit) {
+  std::shared_ptr<cblin_formula> f = formula_of(unit);
+  if (!f) return false;
+  std::set<int, zr::abs_less> phases;
+  for (const Soft& s : f->softClauses)
+    if (!s.clause.empty()) insert_to_prefatory_set(phases, to_dimacs(s.clause[0]));
+  for (int v : f->prefatoryValues)
+    if (v != 0) replace_prefatory_value(phases, v);
+  if (phases.empty()) return false;
+  if (unit == unit_cdst && cdstSolver) {
+    for (int x : phases) cdstSolver->do_phase(x);
+    return true;
+  }
+  if (unit == unit_glcs && glcsSolver) {
+    for (int x : phases) {
+      const int v = (x < 0 ? -x : x) - 1;
+      if (v < glcsSolver->nVars()) glcsSolver->setPolarity(v, x < 0);
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace omsat

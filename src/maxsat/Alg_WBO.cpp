@@ -1,0 +1,360 @@
+#include "maxsat/Alg_WBO.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "core/log.hpp"
+#include "maxsat/msat_param.hpp"
+#include "sat/glcs/solver_interface.hpp"
+
+namespace omsat {
+
+bool WBO::init() {
+  MaxSAT::init();
+  weightStrategy = get_int(opt::wbo_weight_strategy);
+  symmetryLimit = get_int(opt::wbo_symmetry_limit);
+  symmetry = get_bool(opt::wbo_symmetry);
+  nActiveSofts = 0;
+  return true;
+}
+
+uint8_t WBO::stop_answer(uint8_t r) const {
+  // a time-out or an error proves nothing: the model found so far is the answer
+  if (maxsatFormula && !maxsatFormula->bestModel.empty()) return 10;
+  return r == 20 ? 101 : r;
+}
+
+uint8_t WBO::search() {
+  use_working_costs();
+  if (maxsatFormula->maxWeight == 1) weightStrategy = 0;
+  if (symmetry) initSymmetry();
+  if (maxsatFormula->problemType != 0 && weightStrategy != 0) return weightSearch();
+  return normalSearch();
+}
+
+uint8_t WBO::unsatSearch() {
+  if (!rebuildHardSolver() || !glcsSolver) return 101;
+  const uint8_t r = search_glcs_sat_solver(glcsSolver, assumptions);
+  if (r == 20) {
+    ++unsatCalls;
+    return 20;
+  }
+  if (r == 10) {
+    const zr::zr_vector<lbool> model = glcsSolver->get_model();
+    ++satCalls;
+    ubCost = computeCostModel(model, UINT64_MAX);
+    maxsatFormula->bestModel = model;
+    printBound(ubCost);
+  }
+  return r;
+}
+
+void WBO::initAssumptions(zr::zr_vector<Lit>& assumps) {
+  MaxSATFormula& f = *maxsatFormula;
+  for (size_t i = 0; i < f.softClauses.size(); ++i) {
+    const Lit a = f.newLiteral(false);
+    f.softClauses[i].assumptionVar = a;
+    assumptionToSoft[a] = i;
+    assumps.push_back(neg(a));
+  }
+}
+
+uint64_t WBO::computeCostCore(const zr::zr_vector<Lit>& core) const {
+  if (maxsatFormula->problemType == 0) return 1;
+  uint64_t m = UINT64_MAX;
+  for (Lit l : core) {
+    auto it = assumptionToSoft.find(l);
+    if (it != assumptionToSoft.end()) m = std::min(m, maxsatFormula->softClauses[it->second].weight);
+  }
+  return m;
+}
+
+void WBO::encodeEO(const zr::zr_vector<Lit>& x) {
+  MaxSATFormula& f = *maxsatFormula;
+  const size_t n = x.size();
+  if (n == 0) return;
+  if (n == 1) {
+    f.addHardClause({x[0]});
+    return;
+  }
+  std::vector<Lit> s(n - 1);
+  for (Lit& l : s) l = f.newLiteral(false);
+  for (size_t j = 0; j < n; ++j) {
+    if (j == 0) {
+      f.addHardClause({x[0], neg(s[0])});
+      f.addHardClause({neg(x[0]), s[0]});
+    } else if (j + 1 < n) {
+      f.addHardClause({neg(s[j - 1]), s[j]});
+      f.addHardClause({x[j], neg(s[j]), s[j - 1]});
+      f.addHardClause({neg(x[j]), s[j]});
+      f.addHardClause({neg(x[j]), neg(s[j - 1])});
+    } else {
+      f.addHardClause({x[j], s[j - 1]});
+      f.addHardClause({neg(x[j]), neg(s[j - 1])});
+    }
+  }
+}
+
+void WBO::relaxCore(const zr::zr_vector<Lit>& core, uint64_t c, zr::zr_vector<Lit>& assumps) {
+  MaxSATFormula& f = *maxsatFormula;
+  zr::zr_vector<Lit> relax;
+  for (Lit l : core) {
+    auto it = assumptionToSoft.find(l);
+    if (it == assumptionToSoft.end()) continue;
+    const size_t i = it->second;
+    if (f.softClauses[i].weight == c) {
+      const Lit r = f.newLiteral(false);
+      f.softClauses[i].relaxationVars.push_back(r);
+      relax.push_back(r);
+      if (symmetry) symmetryLog(i);
+    } else {
+      f.softClauses[i].weight -= c;
+      const Lit r = f.newLiteral(false);
+      relax.push_back(r);
+      zr::zr_vector<Lit> vars = f.softClauses[i].relaxationVars;
+      vars.push_back(r);
+      const zr::zr_vector<Lit> lits = f.softClauses[i].clause;
+      f.addSoftClause(c, lits, vars);
+      const Lit a = f.newLiteral(false);
+      f.softClauses.back().assumptionVar = a;
+      assumptionToSoft[a] = f.softClauses.size() - 1;
+      assumps.push_back(neg(a));
+      if (symmetry) symmetryLog(f.softClauses.size() - 1);
+    }
+  }
+  encodeEO(relax);
+  coreSizeSum += core.size();
+}
+
+bool WBO::rebuild(rebuild_kind kind) {
+  if (!cdst_solver) glcsSolver = new_glcs_solver();
+  if (!glcsSolver) {
+    ZR_LOG(error, msat, kind == rebuild_weight ? "rebuild weight solver: Invalid solver (cdst_solver = %s)"
+                                               : "rebuild solver: Invalid solver (cdst_solver = %s)",
+           cdst_solver ? "true" : "false");
+    return false;
+  }
+  MaxSATFormula& f = *maxsatFormula;
+  reserve_sat_variables(f.nVars, f.hardClauses.size(), unit_glcs);
+  new_sat_variables(glcsSolver, f.nVars);
+  for (const Hard& h : f.hardClauses) glcsSolver->addClause(h.clause);
+  if (kind != rebuild_hard && symmetry) symmetryBreaking();
+  zr::zr_vector<Lit> clause;
+  if (kind == rebuild_weight) nActiveSofts = 0;
+  if (kind != rebuild_hard) {
+    for (const Soft& s : f.softClauses) {
+      if (kind == rebuild_weight && s.weight < f.maxWeight) continue;
+      clause = s.clause;
+      clause.insert(clause.end(), s.relaxationVars.begin(), s.relaxationVars.end());
+      if (s.assumptionVar != lit_Undef) clause.push_back(s.assumptionVar);
+      glcsSolver->addClause(clause);
+      if (kind == rebuild_weight) ++nActiveSofts;
+    }
+  }
+  Encoder local(0, 2, 0, 1);
+  local.init_solvers(glcsSolver, cdstSolver);
+  for (const auto& pb : f.pbConstraints) {
+    local.reset_data();
+    if (!pb->sign) pb->changeSign();
+    if (!local.encodePB(pb->lits, pb->coeffs, pb->rhs < 0 ? 0 : static_cast<uint64_t>(pb->rhs))) {
+      glcsSolver->set_build_error(true);
+      return false;
+    }
+  }
+  for (const auto& card : f.cardConstraints) {
+    local.reset_data();
+    if (!(card->rhs == 1 ? local.encodeAMO(card->lits) : local.encodeCardinality(card->lits, card->rhs))) {
+      glcsSolver->set_build_error(true);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WBO::rebuildHardSolver() { return rebuild(rebuild_hard); }
+bool WBO::rebuildSolver() { return rebuild(rebuild_all); }
+bool WBO::rebuildWeightSolver(int) { return rebuild(rebuild_weight); }
+
+uint8_t WBO::normalSearch() {
+  const uint8_t u = unsatSearch();
+  if (u == 20 || u == 101) return u;
+  if (u != 10) return stop_answer(u);
+  initAssumptions(assumptions);
+  if (!rebuildSolver()) return 101;
+  zr::zr_vector<Lit> core;
+  for (;;) {
+    const uint8_t r = search_glcs_sat_solver(glcsSolver, assumptions);
+    if (r == 20) {
+      ++unsatCalls;
+      core = glcsSolver->get_conflict_list();
+      const uint64_t c = computeCostCore(core);
+      if (core.empty() || c == UINT64_MAX) return stop_answer(20);
+      lbCost += c;
+      if (lbCost == ubCost) return 30;
+      relaxCore(core, c, assumptions);
+      if (!rebuildSolver()) return 101;
+      continue;
+    }
+    if (r == 10) {
+      const zr::zr_vector<lbool> model = glcsSolver->get_model();
+      ++satCalls;
+      const uint64_t cost = computeCostModel(model, UINT64_MAX);
+      if (cost <= ubCost) {
+        ubCost = cost;
+        maxsatFormula->bestModel = model;
+      }
+      printBound(lbCost);
+      return ubCost == lbCost ? 30 : 10;
+    }
+    // a time-out or an error ends the search (never retried without a bound)
+    return stop_answer(r);
+  }
+}
+
+uint64_t WBO::findNextWeight(uint64_t w) const {
+  uint64_t r = 1;
+  for (const Soft& s : maxsatFormula->softClauses)
+    if (s.weight < w && s.weight >= r) r = s.weight;
+  return r;
+}
+
+uint64_t WBO::findNextWeightDiversity(uint64_t w) const {
+  const MaxSATFormula& f = *maxsatFormula;
+  uint64_t t = satCalls <= 1 ? w : std::max<uint64_t>(1, findNextWeight(w));
+  for (;;) {
+    uint64_t c = 0;
+    std::set<uint64_t> distinct;
+    for (const Soft& s : f.softClauses)
+      if (s.weight >= t) {
+        ++c;
+        distinct.insert(s.weight);
+      }
+    if ((!distinct.empty() && static_cast<float>(c) / static_cast<float>(distinct.size()) > 1.25f) ||
+        c == f.softClauses.size() || t <= 1)
+      return t;
+    // also without a model the candidate moves on, so the rule always ends
+    t = std::max<uint64_t>(1, findNextWeight(t));
+  }
+}
+
+void WBO::updateCurrentWeight(int strategy) {
+  MaxSATFormula& f = *maxsatFormula;
+  uint64_t w = f.maxWeight;
+  if (strategy == 1) w = findNextWeight(f.maxWeight);
+  else if (strategy == 2) w = findNextWeightDiversity(f.maxWeight);
+  else return;
+  if (w != f.hardWeight) f.maxWeight = w;
+}
+
+uint8_t WBO::weightSearch() {
+  const uint8_t u = unsatSearch();
+  if (u == 20 || u == 101) return u;
+  if (u != 10) return stop_answer(u);
+  initAssumptions(assumptions);
+  updateCurrentWeight(weightStrategy);
+  if (!rebuildWeightSolver(weightStrategy)) return 101;
+  MaxSATFormula& f = *maxsatFormula;
+  zr::zr_vector<Lit> core;
+  for (;;) {
+    const uint8_t r = search_glcs_sat_solver(glcsSolver, assumptions);
+    if (r == 20) {
+      ++unsatCalls;
+      core = glcsSolver->get_conflict_list();
+      const uint64_t c = computeCostCore(core);
+      if (core.empty() || c == UINT64_MAX) return stop_answer(20);
+      lbCost += c;
+      relaxCore(core, c, assumptions);
+      if (!rebuildWeightSolver(weightStrategy)) return 101;
+      continue;
+    }
+    if (r != 10) return stop_answer(r);
+    const zr::zr_vector<lbool> model = glcsSolver->get_model();
+    ++satCalls;
+    if (nActiveSofts == f.softClauses.size()) {
+      const uint64_t cost = computeCostModel(model, UINT64_MAX);
+      if (cost <= ubCost) {
+        ubCost = cost;
+        f.bestModel = model;
+      }
+      printBound(lbCost);
+      return ubCost == lbCost ? 30 : 10;
+    }
+    updateCurrentWeight(weightStrategy);
+    const uint64_t w = computeCostModel(model, UINT64_MAX);
+    if (w < ubCost) {
+      ubCost = w;
+      f.bestModel = model;
+      printBound(ubCost);
+    }
+    if (lbCost == ubCost) return 30;
+    if (!rebuildWeightSolver(weightStrategy)) return 101;
+  }
+}
+
+// ------------------------------------------------------------------------------------------
+// Symmetry breaking
+
+void WBO::initSymmetry() {
+  for (size_t i = 0; i < maxsatFormula->softClauses.size(); ++i) {
+    softCores.emplace_back();
+    softCoreRelaxLits.emplace_back();
+  }
+}
+
+void WBO::symmetryLog(uint64_t i) {
+  if (symmetryClauses >= symmetryLimit) return;
+  while (softCores.size() <= i) {
+    softCores.emplace_back();
+    softCoreRelaxLits.emplace_back();
+  }
+  softCores[i].push_back(unsatCalls);
+  softCoreRelaxLits[i].push_back(maxsatFormula->softClauses[i].relaxationVars.back());
+  if (softCores[i].size() > 1) indexSymmetry.push_back(static_cast<int32_t>(i));
+}
+
+void WBO::symmetryBreaking() {
+  if (indexSymmetry.empty()) return;
+  if (symmetryClauses >= symmetryLimit) {
+    indexSymmetry.clear();
+    return;
+  }
+  const size_t n = static_cast<size_t>(std::max(unsatCalls, 0)) + 1;
+  std::vector<zr::zr_vector<Lit>> A(n), B(n);
+  std::vector<int> L;
+  bool stop = false;
+  for (int32_t s : indexSymmetry) {
+    if (stop) break;
+    const zr::zr_vector<int>& S = softCores[static_cast<size_t>(s)];
+    const zr::zr_vector<Lit>& R = softCoreRelaxLits[static_cast<size_t>(s)];
+    const size_t m = S.size();
+    std::vector<int> remembered;
+    for (size_t j = 0; j + 1 < m; ++j) {
+      const int c = S[j];
+      if (c < 0 || static_cast<size_t>(c) >= n) continue;
+      remembered.push_back(c);
+      if (A[static_cast<size_t>(c)].empty()) L.push_back(c);
+      A[static_cast<size_t>(c)].push_back(R[j]);
+    }
+    for (int c : remembered) B[static_cast<size_t>(c)].push_back(R[m - 1]);
+    for (int c : L) {
+      if (stop) break;
+      const auto& a = A[static_cast<size_t>(c)];
+      const auto& b = B[static_cast<size_t>(c)];
+      for (size_t k = 0; k < a.size() && !stop; ++k)
+        for (size_t l = k + 1; l < b.size(); ++l) {
+          const int u = var(a[k]), v = var(b[l]);
+          const std::pair<int32_t, int32_t> key{std::min(u, v), std::max(u, v)};
+          if (symmetryPairs.count(key) != 0) continue;
+          symmetryPairs.insert(key);
+          maxsatFormula->addHardClause({neg(a[k]), neg(b[l])});
+          if (++symmetryClauses >= symmetryLimit) {
+            stop = true;
+            break;
+          }
+        }
+    }
+  }
+  indexSymmetry.clear();
+}
+
+}  // namespace omsat

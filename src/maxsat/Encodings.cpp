@@ -1,0 +1,105 @@
+#include "maxsat/Encodings.hpp"
+
+#include "maxsat/MaxSATFormula.hpp"
+#include "runtime/timer.hpp"
+#include "sat/cdst/cd_solver.hpp"
+#include "sat/glcs/solver_interface.hpp"
+
+namespace omsat {
+
+bool Encodings::flush_clause() {
+  // a spent global timer ends long encodings even on a unit that does not watch it while adding
+  if ((++addCount & 4095u) == 0 && stopTimer && stopTimer->cutoff_check(false)) stopped = refused = true;
+  if (stopped) return !refused;
+  if (guard != lit_Undef) clause.push_back(guard);
+  switch (unitType) {
+    case unit_glcs: {
+      if (!glcsSolver) return true;
+      if (glcsSolver->addClause(clause)) return true;
+      stopped = true;
+      // an inconsistent unit has its answer; only a refused (stopped) clause is a failure
+      refused = glcsSolver->is_aborted() || glcsSolver->okay();
+      return !refused;
+    }
+    case unit_cdst: {
+      if (!cdstSolver) return true;
+      for (Lit l : clause)
+        if (!cdstSolver->add(to_dimacs(l))) {
+          cdstSolver->add(0);  // the clause is closed so that no later clause merges into it
+          stopped = refused = true;
+          return false;
+        }
+      if (cdstSolver->add(0)) return true;
+      stopped = refused = true;
+      return false;
+    }
+    case unit_formula:
+      if (formulaSink != nullptr) formulaSink->addHardClause(clause);
+      return true;
+  }
+  return true;
+}
+
+bool Encodings::addUnitClause(Lit a, Lit extra) {
+  clause.clear();
+  clause.push_back(a);
+  if (extra != lit_Undef) clause.push_back(extra);
+  return flush_clause();
+}
+
+bool Encodings::addBinaryClause(Lit a, Lit b, Lit extra) {
+  clause.clear();
+  clause.push_back(a);
+  clause.push_back(b);
+  if (extra != lit_Undef) clause.push_back(extra);
+  return flush_clause();
+}
+
+bool Encodings::addTernaryClause(Lit a, Lit b, Lit c, Lit extra) {
+  clause.clear();
+  clause.push_back(a);
+  clause.push_back(b);
+  clause.push_back(c);
+  if (extra != lit_Undef) clause.push_back(extra);
+  return flush_clause();
+}
+
+bool Encodings::addQuaternaryClause(Lit a, Lit b, Lit c, Lit d, Lit extra) {
+  clause.clear();
+  clause.push_back(a);
+  clause.push_back(b);
+  clause.push_back(c);
+  clause.push_back(d);
+  if (extra != lit_Undef) clause.push_back(extra);
+  return flush_clause();
+}
+
+bool Encodings::addClause(const zr::zr_vector<Lit>& lits) {
+  clause.assign(lits.begin(), lits.end());
+  return flush_clause();
+}
+
+Lit Encodings::getNewLit() {
+  switch (unitType) {
+    case unit_glcs:
+      if (glcsSolver) {
+        const int v = glcsSolver->nVars();
+        glcsSolver->newVar(true, true);
+        return mkLit(v);
+      }
+      return 0;
+    case unit_cdst:
+      if (cdstSolver) {
+        // CDST knows a variable once it is mentioned; reserving makes the index taken at once
+        const int v = cdstSolver->vars();
+        cdstSolver->reserve_vars(v + 1);
+        return mkLit(v);
+      }
+      return 0;
+    case unit_formula:
+      return formulaSink != nullptr ? formulaSink->newLiteral(false) : 0;
+  }
+  return 0;
+}
+
+}  // namespace omsat

@@ -1,0 +1,171 @@
+#pragma once
+// omsat::MaxSAT: base of every MaxSAT algorithm. It owns the working formula and its copies,
+// the encoder, the two SAT units (0 GLCS, 1 CDST), the cost bounds, the statistics, the run
+// timer, the witness and the preprocessing settings, and offers the algorithms a uniform way
+// to make units, add clauses, solve under assumptions and time budgets, read models and cores
+// and compute costs.
+//
+// Cost spaces: the working formula's own soft weights ("working" costs), or costs on the loaded
+// formula ("input" costs = working + fixedCost + removedWeight). CBLIN and OLL_ITER count in
+// input costs (their lower bound starts at costOffset()); the other algorithms call
+// use_working_costs() and the adapter adds the offset when it reports.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/zr_vector.hpp"
+#include "maxsat/Encoder.hpp"
+#include "maxsat/MaxSATFormula.hpp"
+#include "framework/result_status.hpp"
+#include "runtime/timer.hpp"
+
+namespace glcs { class i_solver; }
+namespace cdst { class cd_solver; }
+namespace zr::wit { class witness_data; }
+namespace mxpr { class PreprocessorInterface; }
+
+namespace omsat {
+
+// Writes `text` to the log folder under the base name of `name`, through a temporary file that
+// is then renamed over the target; false (logged) on failure.
+bool write_log_folder_file(const std::string& name, const std::string& text, std::string* path = nullptr);
+
+class MaxSAT {
+ public:
+  MaxSAT() = default;
+  virtual ~MaxSAT();
+  MaxSAT(const MaxSAT&) = delete;
+  MaxSAT& operator=(const MaxSAT&) = delete;
+
+  virtual bool init();
+  virtual void printConfiguration() {}
+  virtual uint8_t search();
+  virtual void printAnswer(uint8_t status);
+
+  static const char* get_algorithm_name() { return "MSAT"; }
+  void logPrint(const std::string&) {}
+
+  // ---- SAT units
+  void create_new_sat_solver(int unit);
+  std::shared_ptr<glcs::i_solver> new_glcs_solver();
+  std::shared_ptr<cdst::cd_solver> new_cdst_solver();
+  void new_sat_variables(const std::shared_ptr<glcs::i_solver>& solver, uint64_t n);
+  void add_new_solver_variables(uint64_t count, int unit);
+  void reserve_sat_variables(uint64_t vars, uint64_t clauses, int unit);
+  bool add_new_solver_clause(const zr::zr_vector<Lit>& clause, int unit);
+  uint64_t get_solver_variable_count(int unit);
+  uint64_t get_solver_clause_count(int unit);
+  uint64_t get_solver_unit_clause_count(int unit);
+  uint64_t get_solver_degenerate_clause_count(int unit);
+  void set_solution_based_phase_saving(bool on, int unit);
+  void set_solver_time_budget(int unit, bool budget, double seconds);
+  uint8_t search_sat_solver(int unit, const zr::zr_vector<Lit>& assumptions);
+  uint8_t search_glcs_sat_solver(const std::shared_ptr<glcs::i_solver>& solver, const zr::zr_vector<Lit>& assumptions);
+  uint8_t search_cdst_sat_solver(const std::shared_ptr<cdst::cd_solver>& solver,
+                                 const zr::zr_vector<Lit>& assumptions);
+  uint8_t searchSATSolverE(const std::shared_ptr<glcs::i_solver>& solver);
+  const zr::zr_vector<lbool>& get_solver_model(int unit);
+  bool get_core_list(int unit, const zr::zr_vector<Lit>& assumptions, zr::zr_vector<Lit>& core);
+
+  // ---- models and costs
+  bool literalTrueInModel(Lit lit, const zr::zr_vector<lbool>& model) const;
+  uint64_t computeCostModel(const zr::zr_vector<lbool>& model, uint64_t weight = UINT64_MAX) const;
+  uint64_t computeCostOriginalClauses(const zr::zr_vector<lbool>& model) const;
+  uint64_t computeCostObjective(const zr::zr_vector<lbool>& model) const;
+  void printBound(uint64_t bound) const;
+  uint64_t costOffset() const { return fixedCost + (preprocessActive ? removedWeight : 0); }
+  void use_working_costs() {
+    workingCosts = true;
+    lbCost = 0;
+  }
+
+  // ---- formula set-up, preprocessing and reconstruction
+  bool setup_formula();
+  std::shared_ptr<MaxSATFormula> standardized_formula();
+  std::shared_ptr<MaxSATFormula> preprocessed_formula();
+  void set_preprocessing_parameters(bool gate, bool label, int skip);
+  void reconstruct_model_prepro(const zr::zr_vector<lbool>& model, zr::zr_vector<lbool>& out, bool clear);
+  void reconstruct_original_model();
+  double compare_prefatory_and_witness();
+  bool isBMO(bool keep);
+  void solClause2ppClause(const zr::zr_vector<Lit>& clause, zr::zr_vector<int>& ints) const;
+  void ppClause2SolClause(zr::zr_vector<Lit>& lits, const zr::zr_vector<int>& ints) const;
+
+  // ---- answer output
+  bool print_model(uint8_t status, bool hard_unsat);
+  void printUnsatisfiedSoftClauses();
+  void printSoftClause(const Soft& soft, std::string& text) const;
+  void printStats();
+  void print_AMO_configuration(int encoding) const;
+  void print_PB_configuration(int encoding) const;
+  void print_Card_configuration(int encoding) const;
+
+  // Final check of a run against the loaded formula: the best model is mapped back when
+  // preprocessing was used, cut to the input variables and checked against every hard clause
+  // and constraint; its cost on the loaded formula becomes ubCost. A run that stopped with a
+  // model answers 10; a claimed optimum whose cost does not match is reported as 10; a model
+  // that breaks a hard clause makes the answer 101.
+  uint8_t check_result(uint8_t status, const MaxSATFormula& loaded);
+
+  uint8_t searchStatus = 0;
+  int32_t unsatCalls = 0;
+  int32_t symmetryClauses = 0;
+  uint64_t coreSizeSum = 0;
+  int32_t satCalls = 0;
+  uint64_t ubCost = 0;
+  uint64_t lbCost = 0;
+  uint64_t removedWeight = 0;
+  int64_t objectiveOffset = 0;  // constant of an OPB objective (0 or negative)
+  std::shared_ptr<MaxSATFormula> maxsatFormula;
+  std::shared_ptr<MaxSATFormula> objectiveFormula;
+  std::shared_ptr<MaxSATFormula> inputSoftFormula;
+  zr::events::timer runTimer;
+  std::shared_ptr<zr::events::timer> globalTimer;
+  int32_t verbosity = 0;
+  bool prefatoryUse = false;
+  bool preprocessUse = true;
+  std::string inputName;
+  std::shared_ptr<Encoder> encoder;
+  int32_t incrementalMode = 3;
+  int32_t cardinalityEncoding = 1;
+  std::map<Lit, uint64_t> assumptionToSoft;
+  zr::zr_vector<uint64_t> bmoWeights;
+  std::shared_ptr<mxpr::PreprocessorInterface> preprocessor;
+  std::string preprocessTechniques;
+  int32_t preprocessLogLevel = 0;
+  double preprocessTimeLimit = 1.0;
+  bool phaseBudgetActive = false;
+  bool preprocessActive = false;
+  bool bveGateExtraction = false;
+  bool labelMatching = false;
+  int32_t skipTechnique = 0;
+  uint64_t preprocessUB = 0;
+  uint64_t fixedCost = 0;
+  std::shared_ptr<zr::wit::witness_data> witness;
+  bool cdst_solver = false;
+  std::shared_ptr<glcs::i_solver> glcsSolver;
+  std::shared_ptr<cdst::cd_solver> cdstSolver;
+  zr::zr_vector<lbool> cdstModel;
+
+  // Bookkeeping of the adapter's final check.
+  bool workingCosts = false;     // ubCost and lbCost count the working formula only
+  bool reconstructed = false;    // bestModel has been mapped back through the preprocessor
+  uint64_t inputVarCount = 0;    // variables of the loaded formula (the witness covers these)
+  double globalTimeLimit = 1.0;  // msat.global_time_limit
+
+  static std::atomic<uint32_t> s_solver_index;
+  static std::atomic<uint32_t> s_solver_index2;
+
+ protected:
+  // Encodes the cardinality and PB constraints of `f` into its hard clauses (fresh variables of
+  // `f`); false when an encoding fails.
+  static bool clausify_constraints(MaxSATFormula& f);
+  // Unit soft clauses of one literal summed, complementary ones cancelled (their common weight
+  // goes to fixedCost and lbCost), longer soft clauses relaxed by a fresh literal.
+  void merge_unit_softs(MaxSATFormula& f);
+  bool stop_global_timer();
+};
+
+}  // namespace omsat

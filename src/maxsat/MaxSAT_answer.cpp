@@ -1,0 +1,251 @@
+// The MaxSAT base's answer: the final check against the loaded formula, statistics, the bound,
+// the witness and the file of falsified soft clauses.
+#include <algorithm>
+
+#include "framework/core_param.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
+#include "core/log.hpp"
+#include "runtime/user_and_system_info.hpp"
+#include "maxsat/MaxSAT.hpp"
+#include "maxsat/msat_param.hpp"
+#include "model/witness_data.hpp"
+#include "runtime/i_file_system.hpp"
+
+namespace omsat {
+namespace {
+
+bool model_satisfies(const MaxSATFormula& f, const zr::zr_vector<lbool>& model) {
+  for (const Hard& h : f.hardClauses) {
+    bool sat = false;
+    for (Lit l : h.clause)
+      if (lit_true(l, model)) {
+        sat = true;
+        break;
+      }
+    if (!sat) return false;
+  }
+  for (const auto& card : f.cardConstraints) {
+    int64_t count = 0;
+    for (Lit l : card->lits) count += lit_true(l, model);
+    if (count > card->rhs) return false;
+  }
+  for (const auto& pb : f.pbConstraints) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i < pb->lits.size(); ++i)
+      if (lit_true(pb->lits[i], model)) sum += pb->coeffs[i];
+    const bool ok = pb->sign ? (pb->rhs >= 0 && sum <= static_cast<uint64_t>(pb->rhs))
+                             : (pb->rhs <= 0 || sum >= static_cast<uint64_t>(pb->rhs));
+    if (!ok) return false;
+  }
+  return true;
+}
+
+uint64_t soft_cost(const MaxSATFormula& f, const zr::zr_vector<lbool>& model) {
+  uint64_t cost = 0;
+  for (const Soft& s : f.softClauses) {
+    bool sat = false;
+    for (Lit l : s.clause)
+      if (lit_true(l, model)) {
+        sat = true;
+        break;
+      }
+    if (!sat) cost += s.weight;
+  }
+  return cost;
+}
+
+}  // namespace
+
+bool write_log_folder_file(const std::string& name, const std::string& text, std::string* path_out) {
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::fs::i_file_system* fs = root != nullptr ? root->file_system() : nullptr;
+  if (fs == nullptr) return false;
+  std::string folder = "logs";
+  if (zr::store::i_param_manager* pm = root->param_manager())
+    if (pm->is_value_exist(zr::core_ids::log_file_folder, zr::store::value_type::string_t) &&
+        !pm->get_string(zr::core_ids::log_file_folder).empty())
+      folder = pm->get_string(zr::core_ids::log_file_folder);
+  // only the base name: a file name never reaches outside the log folder
+  const size_t cut = name.find_last_of("/\\");
+  const std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
+  if (base.empty() || base == "." || base == "..") {
+    ZR_LOG(warning, msat, "File name <%s> has no base name.", name);
+    return false;
+  }
+  const std::string path = folder + "/" + base;
+  const std::string tmp = path + ".tmp";
+  if (path_out != nullptr) *path_out = path;
+  if (!fs->write_str_to_file(tmp, text)) return false;
+  if (!fs->rename_item(tmp, path)) {
+    ZR_LOG(error, msat, "Unable to rename <%s> to <%s>.", tmp, path);
+    return false;
+  }
+  return true;
+}
+
+uint8_t MaxSAT::check_result(uint8_t status, const MaxSATFormula& loaded) {
+  stop_global_timer();
+  if (!maxsatFormula) return status;
+  MaxSATFormula& f = *maxsatFormula;
+  const bool claimed = status == 10 || status == 30;
+  if (!claimed && (f.bestModel.empty() || status == 20)) {
+    if (status == 20 && !f.bestModel.empty())
+      ZR_LOG(warning, msat, "Unsatisfiable answer together with a model: the model is checked.");
+    else
+      return status;
+  }
+  const bool working = workingCosts;
+  const uint64_t claimed_cost = ubCost + (working ? costOffset() : 0);
+  if (preprocessActive && !reconstructed && !f.bestModel.empty()) reconstruct_original_model();
+  zr::zr_vector<lbool>& model = f.bestModel;
+  model.resize(inputVarCount, l_True);
+  if (!model_satisfies(loaded, model)) {
+    ZR_LOG(error, msat, "The best model violates the input formula: no answer is given (status %d).", status);
+    model.clear();
+    return claimed ? 101 : status;
+  }
+  const uint64_t cost = soft_cost(loaded, model);
+  uint8_t result = claimed ? status : 10;
+  if (result == 30 && cost != claimed_cost) {
+    ZR_LOG(warning, msat, "Finished UB1 (%s)  !=  UB2 (%s)", zr::sat::weight_to_str(claimed_cost),
+           zr::sat::weight_to_str(cost));
+    result = 10;
+  }
+  if (result != status)
+    ZR_LOG(info, msat, "Search ended with status %d and a checked model: the answer is %d.", status, result);
+  if (working) lbCost += costOffset();
+  workingCosts = false;
+  ubCost = cost;
+  if (result == 30) lbCost = cost;
+  return result;
+}
+
+// ------------------------------------------------------------------------------------------
+
+void MaxSAT::printStats() {
+  zr::user_and_system_info info;
+  ZR_LOG(info, msat, "   Maximum RAM        = %0.3f MB", static_cast<double>(info.get_app_ram_size(true)) / 1048576.0);
+  const uint64_t elapsed = runTimer.elapsed();
+  ZR_LOG(info, msat, "   Total time         = %s", zr::events::timer::get_flex(elapsed));
+  ZR_LOG(info, msat, "   SAT calls          = %d", satCalls);
+  ZR_LOG(info, msat, "   UNSAT calls        = %d", unsatCalls);
+}
+
+void MaxSAT::printAnswer(uint8_t status) {
+  runTimer.stop();
+  printStats();
+  const bool has_model = maxsatFormula && !maxsatFormula->bestModel.empty();
+  if (status == 0 && has_model) {
+    status = 10;
+    printBound(ubCost);
+  } else if (status == 10 || status == 30) {
+    printBound(ubCost);
+  } else {
+    ZR_LOG(info, msat, "%s answer: result code = %d; bound = %s", get_algorithm_name(), status,
+           zr::sat::weight_to_str(ubCost));
+  }
+  switch (status) {
+    case 0:
+    case 20:
+    case 101:
+    case 102:
+      print_model(status, false);
+      ZR_LOG(info, msat, "s %s", zr::get_result_status_word(static_cast<zr::result_status>(status)));
+      break;
+    case 10:
+    case 30:
+      print_model(status, false);
+      printUnsatisfiedSoftClauses();
+      break;
+    default:
+      ZR_LOG(error, msat, "Error: Invalid answer result = %d", status);
+  }
+}
+
+bool MaxSAT::print_model(uint8_t status, bool hard_unsat) {
+  if (!witness) {
+    ZR_LOG(error, msat, "Msat witness data was not created.");
+    return false;
+  }
+  zr::wit::witness_data& w = *witness;
+  w.reset_data();
+  if (hard_unsat) {
+    w.set_log_output(false);
+    w.set_file_output(get_bool(opt::witness_hard_in_file));
+  } else {
+    w.set_log_output(get_bool(opt::witness_output));
+    w.set_file_output(get_bool(opt::witness_in_file));
+  }
+  w.set_binary_format(get_bool(opt::witness_binary_format));
+  w.variable_count = 0;
+  if (!maxsatFormula) return false;
+  const MaxSATFormula& f = *maxsatFormula;
+  if ((status == 10 || status == 30) && !f.bestModel.empty()) {
+    w.variable_count = f.bestModel.size();
+    w.optimum_value = static_cast<int64_t>(ubCost) + (f.problemFormat != 0 ? objectiveOffset : 0);
+  }
+  w.input_file_name = inputName + (hard_unsat ? "_hard_unsat" : "");
+  w.set_res_status(static_cast<zr::result_status>(status));
+  w.algorithm_name = "msat";
+  w.literals.reserve(w.variable_count);
+  for (uint64_t i = 0; i < w.variable_count; ++i) {
+    const int v = static_cast<int>(i) + 1;
+    w.add_witness_item(f.bestModel[i] == l_True ? v : -v);
+  }
+  if ((w.get_log_output() || w.get_file_output()) && w.variable_count != 0) {
+    compare_prefatory_and_witness();
+    w.print([](const char* line) { ZR_LOG(info, msat, "%s", line); });
+  }
+  return true;
+}
+
+void MaxSAT::printSoftClause(const Soft& soft, std::string& text) const {
+  text += zr::ssb("%s ", zr::sat::weight_to_str(soft.weight)).c_str();
+  for (Lit l : soft.clause) text += zr::ssb("%s%d ", sign(l) ? "-" : "", var(l) + 1).c_str();
+  text += " 0\n";
+}
+
+void MaxSAT::printUnsatisfiedSoftClauses() {
+  const std::string path = get_string(opt::print_unsat_soft_file);
+  if (path.empty() || !get_bool(opt::print_soft) || !maxsatFormula) return;
+  // The soft clauses of the loaded formula: the working formula's are relaxation literals.
+  const MaxSATFormula& softs = inputSoftFormula ? *inputSoftFormula : *maxsatFormula;
+  const zr::zr_vector<lbool>& model = maxsatFormula->bestModel;
+  std::string text;
+  uint64_t count = 0;
+  for (const Soft& s : softs.softClauses) {
+    bool sat = false;
+    for (Lit l : s.clause) sat |= lit_true(l, model);
+    if (sat) continue;
+    printSoftClause(s, text);
+    ++count;
+  }
+  const std::string header = zr::ssb("p cnf %zd %zd\n", static_cast<int64_t>(inputVarCount),
+                                     static_cast<int64_t>(count)).c_str();
+  std::string written;
+  if (!write_log_folder_file(path, header + text, &written))
+    ZR_LOG(warning, msat, "Cannot open for writing config file: <%s>", path);
+  else
+    ZR_LOG(info, msat, "Unsatisfied soft clauses (%zd) written to <%s>", static_cast<int64_t>(count), written);
+}
+
+void MaxSAT::print_AMO_configuration(int encoding) const {
+  if (encoding == 0) return;
+  ZR_LOG(error, msat, "Error: Invalid AMO encoding.");
+  ZR_LOG(warning, msat, "s UNKNOWN");
+}
+
+void MaxSAT::print_PB_configuration(int encoding) const {
+  if (static_cast<unsigned>(encoding) <= 1) return;
+  ZR_LOG(error, msat, "Error: Invalid PB encoding.");
+  ZR_LOG(warning, msat, "s UNKNOWN");
+}
+
+void MaxSAT::print_Card_configuration(int encoding) const {
+  if (static_cast<unsigned>(encoding) <= 2) return;
+  ZR_LOG(error, msat, "Error: Invalid cardinality encoding.");
+  ZR_LOG(warning, msat, "s UNKNOWN");
+}
+
+}  // namespace omsat

@@ -1,0 +1,345 @@
+// The MaxSAT base's formula set-up: the standardized formula (every soft clause a unit), or
+// the preprocessed one; model reconstruction, warm-start comparison and the BMO test.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "core/log.hpp"
+#include "maxsat/MaxSAT.hpp"
+#include "maxsat/msat_param.hpp"
+#include "maxsat/preprocessor_interface.hpp"
+#include "model/witness_data.hpp"
+#include "sat/glcs/solver_wrapper.hpp"
+
+namespace omsat {
+namespace {
+
+// Problem type from a formula's own soft weights: unweighted when every weight is 1.
+void set_own_weights(MaxSATFormula& f) {
+  uint64_t sum = 0, top = 0;
+  bool all_one = true;
+  for (const Soft& s : f.softClauses) {
+    sum += s.weight;
+    top = std::max(top, s.weight);
+    all_one &= s.weight == 1;
+  }
+  f.problemType = all_one ? 0 : 1;
+  f.sumWeights = sum;
+  f.maxWeight = top;
+}
+
+}  // namespace
+
+bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
+  if (f.cardConstraints.empty() && f.pbConstraints.empty()) return true;
+  Encoder enc(0, 1, 0, 1);
+  enc.init_formula(&f);
+  bool ok = true;
+  for (const auto& card : f.cardConstraints) {
+    if (!card) continue;
+    const int64_t n = static_cast<int64_t>(card->lits.size());
+    enc.reset_data();
+    enc.init_formula(&f);
+    if (card->rhs < 0) f.addHardClause({});
+    else if (card->rhs >= n) continue;
+    else if (card->rhs == 1) ok &= enc.encodeAMO(card->lits);
+    else ok &= enc.encodeCardinality(card->lits, card->rhs);
+  }
+  for (const auto& pb : f.pbConstraints) {
+    if (!pb) continue;
+    PB c = *pb;
+    if (!c.sign) c.changeSign();
+    uint64_t total = 0;
+    for (uint64_t w : c.coeffs) total += w;
+    enc.reset_data();
+    enc.init_formula(&f);
+    if (c.rhs < 0) f.addHardClause({});
+    else if (total <= static_cast<uint64_t>(c.rhs)) continue;
+    else ok &= enc.encodePB(c.lits, c.coeffs, static_cast<uint64_t>(c.rhs));
+  }
+  f.cardConstraints.clear();
+  f.pbConstraints.clear();
+  return ok;
+}
+
+bool MaxSAT::setup_formula() {
+  if (!maxsatFormula) return false;
+  if (preprocessUse) {
+    preprocessLogLevel = 0;
+    preprocessActive = true;
+    bveGateExtraction = false;
+    labelMatching = true;
+    skipTechnique = 20;
+  }
+  if (globalTimer) globalTimer->start();
+  inputSoftFormula = maxsatFormula->copySoftsFromFormula();
+  inputVarCount = maxsatFormula->nVars;
+  // Constraints of an OPB input become hard clauses first, so that every algorithm and the
+  // preprocessor see only clauses.
+  if (!maxsatFormula->cardConstraints.empty() || !maxsatFormula->pbConstraints.empty()) {
+    auto copy = MaxSATFormula::create_new_formula(formula_plain);
+    maxsatFormula->copyMaxSATFormula(copy);
+    copy->fileName = maxsatFormula->fileName;
+    copy->problemFormat = maxsatFormula->problemFormat;
+    copy->objectiveFunction = maxsatFormula->objectiveFunction;
+    if (!clausify_constraints(*copy)) {
+      ZR_LOG(error, msat, "Unable to encode the constraints of the formula as clauses.");
+      return false;
+    }
+    maxsatFormula = copy;
+  }
+  std::shared_ptr<MaxSATFormula> f = preprocessActive ? preprocessed_formula() : standardized_formula();
+  if (!f) return false;
+  set_own_weights(*f);
+  f->problemFormat = maxsatFormula->problemFormat;
+  // an OPB objective stays known, so an OPB input with one is never taken for a decision problem
+  f->objectiveFunction = maxsatFormula->objectiveFunction;
+  maxsatFormula = f;
+  objectiveFormula = f->copySoftsFromFormula();
+  return true;
+}
+
+void MaxSAT::merge_unit_softs(MaxSATFormula& f) {
+  zr::zr_vector<Soft> softs;
+  softs.swap(f.softClauses);
+  std::map<int, uint64_t> units;  // DIMACS literal -> summed weight
+  for (Soft& s : softs) {
+    if (s.weight == 0) continue;
+    if (s.clause.size() == 1) {
+      units[to_dimacs(s.clause[0])] += s.weight;
+      continue;
+    }
+    const Lit r = f.newLiteral(false);
+    zr::zr_vector<Lit> hard = s.clause;
+    hard.push_back(r);
+    f.addHardClause(hard);
+    f.addSoftClause(s.weight, {neg(r)});
+  }
+  std::map<int, bool> done;
+  for (const auto& [k, w] : units) {
+    if (done.count(k)) continue;
+    auto other = units.find(-k);
+    if (other != units.end()) {
+      done[-k] = true;
+      const uint64_t w2 = other->second;
+      if (w < w2) f.addSoftClause(w2 - w, {from_dimacs(-k)});
+      else if (w > w2) f.addSoftClause(w - w2, {from_dimacs(k)});
+      // every model pays the smaller weight
+      lbCost += std::min(w, w2);
+      fixedCost += std::min(w, w2);
+    } else {
+      f.addSoftClause(w, {from_dimacs(k)});
+    }
+  }
+}
+
+std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
+  ZR_LOG(notice, msat, "Preprocessor disabled.");
+  const MaxSATFormula& old = *maxsatFormula;
+  auto f = MaxSATFormula::create_new_formula(formula_plain);
+  f->nInitialVars = old.nVars;
+  f->raiseVars(old.nVars);
+  for (const Hard& h : old.hardClauses) f->addHardClause(h.clause);
+  f->copySoftClauses(old.softClauses);
+  merge_unit_softs(*f);
+  f->hardWeight = old.hardWeight;
+  f->prefatoryValues = old.prefatoryValues;
+  return f;
+}
+
+std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
+  preprocessTimeLimit = get_double(opt::preprocess_build_time);
+  const MaxSATFormula& old = *maxsatFormula;
+  const uint64_t top = old.sumWeights + 1;
+  zr::zr_vector<zr::zr_vector<int>> clauses;
+  zr::zr_vector<uint64_t> weights;
+  zr::zr_vector<int> ints;
+  for (const Hard& h : old.hardClauses) {
+    solClause2ppClause(h.clause, ints);
+    clauses.push_back(ints);
+    weights.push_back(top);
+  }
+  for (const Soft& s : old.softClauses) {
+    if (s.weight == 0) continue;
+    solClause2ppClause(s.clause, ints);
+    clauses.push_back(ints);
+    weights.push_back(s.weight);
+  }
+  preprocessor = std::make_shared<mxpr::PreprocessorInterface>();
+  preprocessor->init1(clauses, weights, top, false);
+  preprocessor->set_time_limit(get_double(opt::global_time_limit));
+  preprocessor->setBVEGateExtraction(bveGateExtraction);
+  preprocessor->setLabelMatching(labelMatching);
+  preprocessor->setSkipTechnique(skipTechnique);
+  if (!preprocessor->preprocess(preprocessTechniques, preprocessLogLevel, preprocessTimeLimit)) {
+    ZR_LOG(error, msat, "Preprocessing failed!   Techs: %s,   preprocess build time = %.3f (sec)",
+           preprocessTechniques, preprocessTimeLimit);
+    return nullptr;
+  }
+  uint64_t ub = 9223372036854775807ull;
+  zr::zr_vector<bool> ub_bools;
+  const bool has_ub = preprocessor->get_upper_bound(ub, ub_bools);
+  zr::zr_vector<lbool> ub_model;
+  glcs::solver_wrapper::bools_to_lbools(ub_bools, ub_model);
+  const zr::zr_vector<uint64_t> removed = preprocessor->getRemovedWeight();
+  const uint64_t m = removed.empty() ? 0 : removed[0];
+  removedWeight += m;
+  lbCost += removedWeight;
+  if (ub == 9223372036854775807ull)
+    ZR_LOG(info, msat, "Unable to calculate UpperBound (UB) in preprocessing. (UB = %s).", zr::sat::weight_to_str(ub));
+  clauses.clear();
+  weights.clear();
+  zr::zr_vector<int> labels;
+  preprocessor->getInstance(clauses, weights, labels, false, false);
+  const uint64_t top2 = preprocessor->getTopWeight();
+  ZR_LOG(info, msat, "Preprocessing: clauses size = %zd,   top = %s", static_cast<int64_t>(clauses.size()),
+         zr::sat::weight_to_str(top2));
+  auto f = MaxSATFormula::create_new_formula(formula_plain);
+  f->hardWeight = top2;
+  f->prefatoryValues = old.prefatoryValues;
+  uint64_t max_var = 0;
+  for (const auto& c : clauses)
+    for (int l : c) max_var = std::max<uint64_t>(max_var, static_cast<uint64_t>(std::abs(l)));
+  f->nInitialVars = max_var;
+  f->raiseVars(max_var);
+  zr::zr_vector<Lit> lits;
+  for (size_t i = 0; i < clauses.size(); ++i) {
+    ppClause2SolClause(lits, clauses[i]);
+    if (weights[i] >= top2) f->addHardClause(lits);
+    else f->addSoftClause(weights[i], lits);
+  }
+  // A bound of the preprocessor counts only with a model that satisfies the hard clauses; its
+  // cost is taken from the model itself.
+  preprocessUB = UINT64_MAX;
+  if (has_ub && ub_model.size() >= f->nVars) {
+    bool ok = true;
+    for (const Hard& h : f->hardClauses) {
+      bool sat = false;
+      for (Lit l : h.clause) sat |= lit_true(l, ub_model);
+      if (!sat) {
+        ok = false;
+        break;
+      }
+    }
+    if (ok) {
+      uint64_t cost = fixedCost + removedWeight;
+      for (const Soft& s : f->softClauses) {
+        bool sat = false;
+        for (Lit l : s.clause) sat |= lit_true(l, ub_model);
+        if (!sat) cost += s.weight;
+      }
+      preprocessUB = cost;
+      f->bestModel = ub_model;
+    } else {
+      ZR_LOG(warning, msat, "The preprocessor's model violates a hard clause; its bound is not used.");
+    }
+  }
+  ZR_LOG(info, msat, "Preprocessing result: {UB = %s, LB = %s, lbCost = %s}", zr::sat::weight_to_str(preprocessUB),
+         zr::sat::weight_to_str(m), zr::sat::weight_to_str(lbCost));
+  // Every soft clause must be a unit for the algorithms (a longer one gets a label), and one
+  // literal carries one soft weight.
+  merge_unit_softs(*f);
+  return f;
+}
+
+void MaxSAT::set_preprocessing_parameters(bool gate, bool label, int skip) {
+  preprocessActive = true;
+  preprocessLogLevel = 0;
+  bveGateExtraction = gate;
+  labelMatching = label;
+  skipTechnique = skip;
+}
+
+void MaxSAT::solClause2ppClause(const zr::zr_vector<Lit>& clause, zr::zr_vector<int>& ints) const {
+  ints.clear();
+  for (Lit l : clause) ints.push_back(to_dimacs(l));
+}
+
+void MaxSAT::ppClause2SolClause(zr::zr_vector<Lit>& lits, const zr::zr_vector<int>& ints) const {
+  lits.clear();
+  for (int d : ints) lits.push_back(from_dimacs(d));
+}
+
+void MaxSAT::reconstruct_model_prepro(const zr::zr_vector<lbool>& model, zr::zr_vector<lbool>& out, bool clear) {
+  zr::zr_vector<int> values;
+  values.reserve(model.size());
+  for (size_t i = 0; i < model.size(); ++i) {
+    const int v = static_cast<int>(i) + 1;
+    values.push_back(lit_true(mkLit(static_cast<int>(i), true), model) ? -v : v);
+  }
+  if (preprocessor) preprocessor->reconstruct(values, true, values);
+  if (clear) out.clear();
+  for (int a : values) out.push_back(a > 0 ? l_True : l_False);
+}
+
+void MaxSAT::reconstruct_original_model() {
+  if (!preprocessActive || !maxsatFormula) return;
+  MaxSATFormula& f = *maxsatFormula;
+  if (!f.hardClauses.empty() && f.bestModel.empty()) {
+    ZR_LOG(error, msat, "Unable to reconstruct original model: hard clauses = %zd, model size = %zd",
+           static_cast<int64_t>(f.hardClauses.size()), static_cast<int64_t>(f.bestModel.size()));
+    return;
+  }
+  zr::zr_vector<lbool> orig;
+  reconstruct_model_prepro(f.bestModel, orig, false);
+  const uint64_t cost = computeCostOriginalClauses(orig);
+  if (cost < ubCost)
+    ZR_LOG(info, msat, "New UB (%s) improved after reconstruction (old UB = %s)", zr::sat::weight_to_str(cost),
+           zr::sat::weight_to_str(ubCost));
+  else if (cost > ubCost)
+    ZR_LOG(warning, msat, "Warning: new UB (%s) worsened after final reconstruct (old UB = %s)",
+           zr::sat::weight_to_str(cost), zr::sat::weight_to_str(ubCost));
+  ubCost = cost;
+  f.bestModel = orig;
+  reconstructed = true;
+  workingCosts = false;
+}
+
+double MaxSAT::compare_prefatory_and_witness() {
+  if (!prefatoryUse || !maxsatFormula || maxsatFormula->prefatoryValues.empty() || !witness) return 0;
+  const zr::zr_vector<int>& values = witness->get_witness();
+  const zr::zr_vector<int>& pref = maxsatFormula->prefatoryValues;
+  int same = 0, opposite = 0, invalid = 0;
+  for (int e : pref) {
+    const int64_t n = e < 0 ? -static_cast<int64_t>(e) : e;
+    if (n == 0 || n > static_cast<int64_t>(values.size())) {
+      ZR_LOG(error, msat, "Prefatory value (%d) more witness count (%zd)", e, static_cast<int64_t>(values.size()));
+      continue;
+    }
+    const int v = values[static_cast<size_t>(n - 1)];
+    if (v == e) ++same;
+    else if ((v < 0 ? -static_cast<int64_t>(v) : v) == n) ++opposite;
+    else ++invalid;
+  }
+  if (same + opposite != static_cast<int>(pref.size()) || invalid != 0)
+    ZR_LOG(warning, msat, "Witness indexes are wrong (invalid count = %d)! (witness size = %zd)", invalid,
+           static_cast<int64_t>(values.size()));
+  const double result = static_cast<double>(same) * 100.0 / static_cast<double>(pref.size());
+  ZR_LOG(notice, msat, "Equivalence percentage between prefatory and witness values = %.2f %% _ (%d / %zd)", result,
+         same, static_cast<int64_t>(pref.size()));
+  return result;
+}
+
+bool MaxSAT::isBMO(bool keep) {
+  std::map<uint64_t, uint64_t> occurrences;
+  if (maxsatFormula)
+    for (const Soft& s : maxsatFormula->softClauses) ++occurrences[s.weight];
+  for (const auto& [w, n] : occurrences) bmoWeights.push_back(w);
+  std::sort(bmoWeights.begin(), bmoWeights.end(), std::greater<uint64_t>());
+  bool result = true;
+  if (!bmoWeights.empty()) {
+    uint64_t total = 0;
+    for (uint64_t w : bmoWeights) total += w * occurrences[w];
+    for (uint64_t w : bmoWeights) {
+      total -= w * occurrences[w];
+      if (w < total) {
+        result = false;
+        break;
+      }
+    }
+  }
+  if (!keep) bmoWeights.clear();
+  return result;
+}
+
+}  // namespace omsat

@@ -1,0 +1,235 @@
+// The MSAT family's own WCNF/CNF reader: the whole file in memory with a moving read position,
+// the "p cnf" and "p wcnf n m [top]" headers, "c" comments, "h" hard clauses (new format) and
+// weighted clauses. Every reading error fails the read; a weight of 0 only drops its clause.
+#include <cmath>
+
+#include "core/log.hpp"
+#include "maxsat/msat_algorithm.hpp"
+#include "maxsat/msat_param.hpp"
+#include "model/cnf_parser.hpp"
+#include "model/cnf_storage.hpp"
+#include "runtime/timer.hpp"
+#include "sat/glcs/ParseUtils.hpp"
+
+namespace omsat {
+namespace {
+
+using glcs::StringBuffer;
+
+// A non-negative decimal number with an optional fraction and exponent; false without a digit.
+bool read_top(StringBuffer& in, double& value) {
+  in.skip_blanks();
+  std::string digits;
+  auto digit = [&]() { return in.current() >= '0' && in.current() <= '9'; };
+  if (!digit()) return false;
+  while (digit()) {
+    digits += static_cast<char>(in.current());
+    in.advance();
+  }
+  if (in.current() == '.') {
+    digits += '.';
+    in.advance();
+    while (digit()) {
+      digits += static_cast<char>(in.current());
+      in.advance();
+    }
+  }
+  if (in.current() == 'e' || in.current() == 'E') {
+    digits += 'e';
+    in.advance();
+    if (in.current() == '+' || in.current() == '-') {
+      digits += static_cast<char>(in.current());
+      in.advance();
+    }
+    while (digit()) {
+      digits += static_cast<char>(in.current());
+      in.advance();
+    }
+  }
+  value = std::strtod(digits.c_str(), nullptr);
+  return true;
+}
+
+void skip_line(StringBuffer& in) {
+  while (!in.at_end() && in.current() != '\n') in.advance();
+  if (!in.at_end()) in.consume_line_break();
+}
+
+}  // namespace
+
+uint64_t parseWeight(StringBuffer& in, bool& error) {
+  if (in.current() == 'h') {
+    in.advance();
+    return 1;
+  }
+  while (!in.at_end() && ((in.current() >= 9 && in.current() <= 13) || in.current() == ' ')) in.advance();
+  if (!in.at_end() && in.current() >= '0' && in.current() <= '9') {
+    uint64_t w = 0;
+    while (!in.at_end() && in.current() >= '0' && in.current() <= '9') {
+      const uint64_t d = static_cast<uint64_t>(in.current() - '0');
+      if (w > (UINT64_MAX - d) / 10) {
+        ZR_LOG(error, msat, "Parse error (weight): weight does not fit 64 bits. Line: %zd; file pos: %zd",
+               static_cast<int64_t>(in.line()), static_cast<int64_t>(in.parser().line_start_pos));
+        error = true;
+        return 0;
+      }
+      w = w * 10 + d;
+      in.advance();
+    }
+    return w;
+  }
+  const int c = in.at_end() ? 255 : in.current();
+  ZR_LOG(error, msat, "Parse error (weight): {1..9} Unexpected char: %c. Line: %zd; file pos: %zd", static_cast<char>(c),
+         static_cast<int64_t>(in.line()), static_cast<int64_t>(in.parser().line_start_pos));
+  if (!in.at_end()) in.advance();
+  error = true;
+  return 0;
+}
+
+uint64_t msat_algorithm_impl::read_clause(StringBuffer& in, zr::zr_vector<int>& clause, bool no_weight, bool& error) {
+  clause.clear();
+  uint64_t w = 0;
+  if (!no_weight) {
+    w = parseWeight(in, error);
+    if (error) return 0;
+    if (w == 0)
+      ZR_LOG(warning, msat, "Warning when reading value of weight (%s) <= 0. Line: %zd; file pos: %zd", "0",
+             static_cast<int64_t>(in.line()), static_cast<int64_t>(in.parser().line_start_pos));
+  }
+  for (;;) {
+    const int v = in.parseInt();
+    if (in.failed()) {
+      error = true;
+      return 0;
+    }
+    if (v == 0) break;
+    clause.push_back(v);
+  }
+  return w;
+}
+
+bool msat_algorithm_impl::parseMaxSAT_old() {
+  zr::events::timer t;
+  t.start();
+  zr::sat::cnf_parser& p = *cnf_parser;
+  p.line_start_pos = 0;
+  p.line_number = 1;
+  p.err_desc.clear();
+  if (!p.load_cnf_data()) return false;
+  const size_t size = p.cnf_data.size();
+  bool result = true;
+  {
+    // the cursor empties the parser's texts when it goes, also when reading stops early
+    StringBuffer in(cnf_parser);
+    const int level = get_int(opt::weight_scale_level);
+    p.weight_scale_level = level;
+    if (p.storage) p.storage->set_weight_scale_level(level);
+    std::shared_ptr<zr::sat::wcnf_storage> st = p.create_wcnf_storage();
+    if (!st) return false;
+    p.wcnf_mode = true;
+    st->set_weight_limit(zr::sat::c_no_weight);
+    double top = zr::sat::c_no_weight;
+    bool cnf_mode = false;
+    zr::zr_vector<int> clause;
+    auto store_hard = [&]() {
+      if (clause.empty()) return;
+      for (int l : clause) st->add_int(l);
+      st->add_int(0);
+    };
+    while (result && !in.at_end() && in.current() != StringBuffer::end_char) {
+      in.skip_blanks();
+      while (!in.at_end() && StringBuffer::is_line_break(in.current())) {
+        if (in.current() == '\n') in.consume_line_break();
+        else in.advance();
+      }
+      if (in.at_end() || in.current() == StringBuffer::end_char) break;
+      const int c = in.current();
+      bool error = false;
+      if (c == 'c') {
+        skip_line(in);
+      } else if (c == 'p') {
+        const uint64_t start = p.line_start_pos;
+        if (in.eager_match("p cnf")) {
+          st->set_variable_count(static_cast<uint64_t>(std::max(0, in.parseInt())));
+          st->set_clause_count(static_cast<uint64_t>(std::max(0, in.parseInt())));
+          if (in.failed()) result = false;
+          cnf_mode = true;
+          skip_line(in);
+        } else if (p.line_start_pos == start + 2 && in.eager_match("wcnf")) {
+          st->set_variable_count(static_cast<uint64_t>(std::max(0, in.parseInt())));
+          st->set_clause_count(static_cast<uint64_t>(std::max(0, in.parseInt())));
+          if (in.failed()) result = false;
+          in.skip_blanks();
+          if (result && !in.at_end() && !StringBuffer::is_line_break(in.current())) {
+            double value = 0;
+            if (!read_top(in, value)) {
+              ZR_LOGF(error, glcs, "parseDouble", "Parse error (parseDouble)! {1..9} Unexpected char: <%c>",
+                      static_cast<char>(in.current()));
+              result = false;
+            } else {
+              top = value;
+              if (value > 0) st->set_weight_limit(value);
+            }
+          }
+          skip_line(in);
+        } else {
+          ZR_LOG(error, msat, "Parse error (MaxSAT)! {p cnf} Unexpected char: <%c>",
+                 static_cast<char>(in.at_end() ? 255 : in.current()));
+          ZR_LOG(warning, msat, "s UNKNOWN");
+          result = false;
+        }
+      } else if (c == 'h') {
+        read_clause(in, clause, false, error);
+        if (!error) store_hard();
+      } else if (cnf_mode) {
+        read_clause(in, clause, true, error);
+        if (!error) store_hard();
+      } else {
+        const uint64_t w = read_clause(in, clause, false, error);
+        if (!error && w != 0) {
+          if (top > static_cast<double>(w)) {
+            if (!clause.empty()) {
+              zr::sat::soft_clause sc;
+              sc.weight = static_cast<double>(w);
+              sc.lits = clause;
+              st->insert_soft_clause(sc);
+            }
+          } else {
+            store_hard();
+          }
+        }
+      }
+      if (error) result = false;
+    }
+    if (st->get_variable_count() == 0 && st->get_clause_count() == 0) {
+      st->set_variable_count(st->get_received_variable_max_value());
+      st->set_clause_count(st->get_received_clause_count());
+    }
+    t.stop();
+    if (result) {
+      // a header may declare more variables than the clauses use
+      if (st->get_variable_count() < st->get_received_variable_max_value()) {
+        p.err_desc = zr::ssb("wrong number of variables: vars from header(%d) != received variable count(%d).",
+                             static_cast<int>(st->get_variable_count()),
+                             static_cast<int>(st->get_received_variable_max_value()))
+                         .c_str();
+      } else if (st->get_clause_count() != st->get_received_clause_count()) {
+        p.err_desc = zr::ssb("wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
+                             static_cast<int>(st->get_clause_count()),
+                             static_cast<int64_t>(st->get_received_clause_count()))
+                         .c_str();
+      }
+      if (!p.err_desc.empty()) {
+        ZR_LOG(warning, msat, "DIMACS format MaxSAT parsing warning: %s", p.err_desc);
+        result = false;
+      }
+    }
+    st->check_weights_scale();
+    ZR_LOG(notice, msat, "MaxSAT %s parser: parsed <%zd> clauses (data size = %zd bytes). Parsing duration = %s",
+           "WCNF", static_cast<int64_t>(st->get_received_clause_count()), static_cast<int64_t>(size),
+           zr::events::timer::get_flex(t.elapsed()));
+  }
+  return result;
+}
+
+}  // namespace omsat

@@ -1,0 +1,287 @@
+#include "maxsat/ParserPB.hpp"
+
+#include "framework/global_root.hpp"
+#include "core/log.hpp"
+#include "maxsat/MaxSATFormula.hpp"
+#include "runtime/i_file.hpp"
+#include "runtime/i_file_system.hpp"
+#include "runtime/timer.hpp"
+
+namespace omsat {
+namespace {
+
+// A coefficient or right-hand side larger than this is refused, so that every sum of a
+// constraint and every change of form stays inside 64-bit arithmetic.
+constexpr uint64_t c_max_magnitude = uint64_t(1) << 62;
+// The objective's coefficients must sum below the hard weight marker 2^63 - 1.
+constexpr uint64_t c_max_objective = (uint64_t(1) << 63) - 1;
+
+bool is_printable(int c) { return c >= 33 && c <= 126; }
+bool is_line_end(int c) { return c == '\n' || c == '\r' || c == 0; }
+
+}  // namespace
+
+bool ParserPB::parse(const std::string& name) {
+  if (name.empty()) {
+    ZR_LOG(error, msat, "File name is empty.");
+    return false;
+  }
+  fileName = name;
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::fs::i_file_system* fs = root != nullptr ? root->file_system() : nullptr;
+  std::shared_ptr<zr::fs::i_file> file = fs != nullptr ? fs->open_read_file(name) : nullptr;
+  if (!file || !file->is_open()) {
+    ZR_LOG(error, msat, "Unable to open and read file: <%s>", name);
+    return false;
+  }
+  std::string data(file->get_file_size(), '\0');
+  if (!data.empty() && file->read_buf(data.data(), data.size()) != data.size()) {
+    ZR_LOG(warning, msat, "Unable to read all data from file: <%s>", name);
+    return false;
+  }
+  file->close();
+  const bool ok = parse_text(data);
+  if (ok) ZR_LOG(info, msat, "Data from file was successfully read: <%s>", name);
+  return ok;
+}
+
+bool ParserPB::parse_text(const std::string& data) {
+  if (!formula) return false;
+  text = data;
+  cursor = 0;
+  int line = 0;
+  while (cursor < text.size() && text[cursor] != '\0') {
+    if (!parseLine()) {
+      ZR_LOG(error, msat, "Error: Parse Error in line = %d", line + 1);
+      return false;
+    }
+    ++line;
+  }
+  return true;
+}
+
+void ParserPB::readUntilEndOfLine() {
+  while (cursor < text.size() && text[cursor] != '\n' && text[cursor] != '\0') ++cursor;
+  if (cursor < text.size() && text[cursor] == '\n') ++cursor;
+}
+
+bool ParserPB::parseLine() {
+  skipBlanks();
+  const int c = ch();
+  if (c == '\n' || c == '*' || c == 0) {
+    readUntilEndOfLine();
+    return true;
+  }
+  if (c == 'm') return parseCostFunction();
+  return parseConstraint();
+}
+
+bool ParserPB::parseNumber(int64_t& value, bool& digits) {
+  bool negative = false;
+  while (ch() == '+' || ch() == '-') {
+    negative ^= ch() == '-';
+    ++cursor;
+    skipBlanks();
+  }
+  uint64_t magnitude = 0;
+  digits = false;
+  bool too_large = false;
+  while (ch() >= '0' && ch() <= '9') {
+    digits = true;
+    if (!too_large) {
+      magnitude = magnitude * 10 + static_cast<uint64_t>(ch() - '0');
+      too_large = magnitude > c_max_magnitude;
+    }
+    ++cursor;
+  }
+  if (too_large) {
+    ZR_LOG(error, msat, "Error: number too large (above 2^62) at position %zd", static_cast<int64_t>(cursor));
+    return false;
+  }
+  value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  return true;
+}
+
+bool ParserPB::parseProduct(int64_t& coeff, std::string& name, bool& negated) {
+  skipBlanks();
+  bool digits = false;
+  if (!parseNumber(coeff, digits)) return false;
+  if (!digits) {
+    ZR_LOG(error, msat, "Error: term without a coefficient (found <%c>)", static_cast<char>(ch() ? ch() : ' '));
+    return false;
+  }
+  skipBlanks();
+  if (ch() == '*') ++cursor;
+  skipBlanks();
+  const uint64_t start = cursor;
+  while (is_printable(ch())) ++cursor;
+  name.assign(text, start, cursor - start);
+  if (!name.empty() && name.back() == ';') {
+    name.pop_back();
+    --cursor;
+  }
+  negated = !name.empty() && name[0] == '~';
+  if (negated) name.erase(0, 1);
+  if (name.empty()) {
+    ZR_LOG(error, msat, "Error: term without a variable name");
+    return false;
+  }
+  return true;
+}
+
+int ParserPB::getVariableID(const std::string& name) {
+  const int id = formula->varID(name);
+  return id != -1 ? id : formula->newVarName(name);
+}
+
+bool ParserPB::parseCostFunction() {
+  const uint64_t start = cursor;
+  while (is_printable(ch())) ++cursor;
+  const std::string word(text, start, cursor - start);
+  if (word.compare(0, 4, "min:") != 0) {
+    ZR_LOG(error, msat, "Error: Invalid objective function = <%s>", word);
+    ZR_LOG(warning, msat, "s UNKNOWN");
+    return false;
+  }
+  // text glued to "min:" starts the first term
+  cursor = start + 4;
+  auto obj = std::make_shared<PBObjFunction>();
+  uint64_t total = 0;
+  skipBlanks();
+  if (is_line_end(ch())) {
+    while (ch() == '\n' || ch() == '\r') ++cursor;
+  }
+  for (;;) {
+    skipBlanks();
+    if (ch() == ';') {
+      ++cursor;
+      skipBlanks();
+    }
+    if (is_line_end(ch())) break;
+    int64_t c = 0;
+    std::string name;
+    bool negated = false;
+    if (!parseProduct(c, name, negated)) return false;
+    const int v = getVariableID(name);
+    const Lit l = mkLit(v, negated);
+    const uint64_t magnitude = c < 0 ? static_cast<uint64_t>(-c) : static_cast<uint64_t>(c);
+    if (magnitude > c_max_objective - total) {
+      ZR_LOG(error, msat, "Error: the objective's coefficients sum to 2^63 - 1 or more");
+      return false;
+    }
+    total += magnitude;
+    if (c >= 0) {
+      obj->coeffs.push_back(magnitude);
+      obj->lits.push_back(l);
+    } else {
+      obj->coeffs.push_back(magnitude);
+      obj->lits.push_back(neg(l));
+      obj->constant += c;
+    }
+    skipBlanks();
+    if (ch() != ';' && !is_line_end(ch()) && ch() != '+' && ch() != '-' && !(ch() >= '0' && ch() <= '9')) {
+      ZR_LOG(error, msat, "Error: product of variables or unexpected text <%c> in the objective",
+             static_cast<char>(ch()));
+      return false;
+    }
+  }
+  while (ch() == '\n' || ch() == '\r') ++cursor;
+  formula->objectiveFunction = obj;
+  return true;
+}
+
+bool ParserPB::parseConstraint() {
+  PB pb;
+  uint64_t total = 0;
+  int op = 0;  // 1 >=, 2 <=, 3 =
+  for (;;) {
+    int64_t c = 0;
+    std::string name;
+    bool negated = false;
+    if (!parseProduct(c, name, negated)) return false;
+    const Lit l = mkLit(getVariableID(name), negated);
+    const uint64_t magnitude = c < 0 ? static_cast<uint64_t>(-c) : static_cast<uint64_t>(c);
+    total += magnitude;
+    if (total > c_max_magnitude) {
+      ZR_LOG(error, msat, "Error: the coefficients of a constraint sum above 2^62");
+      return false;
+    }
+    if (c >= 0) {
+      pb.coeffs.push_back(magnitude);
+      pb.lits.push_back(l);
+    } else {
+      pb.coeffs.push_back(magnitude);
+      pb.lits.push_back(neg(l));
+      pb.rhs += static_cast<int64_t>(magnitude);
+    }
+    skipBlanks();
+    const int n = ch();
+    if (n == '>' || n == '<') {
+      if (cursor + 1 < text.size() && text[cursor + 1] == '=') {
+        op = n == '>' ? 1 : 2;
+        cursor += 2;
+        break;
+      }
+      ZR_LOG(error, msat, "Error: invalid constraint sign (%d)", n == '>' ? 1 : 2);
+      ZR_LOG(warning, msat, "s UNKNOWN");
+      return false;
+    }
+    if (n == '=') {
+      op = 3;
+      ++cursor;
+      break;
+    }
+    if (is_line_end(n)) {
+      ZR_LOG(error, msat, "Error: end of constraint line without sign (%d)", n);
+      ZR_LOG(warning, msat, "s UNKNOWN");
+      return false;
+    }
+    if (n != '+' && n != '-' && !(n >= '0' && n <= '9')) {
+      ZR_LOG(error, msat, "Error: product of variables or unexpected text <%c> in a constraint", static_cast<char>(n));
+      return false;
+    }
+  }
+  skipBlanks();
+  int64_t rhs = 0;
+  bool digits = false;
+  if (!parseNumber(rhs, digits)) return false;
+  if (!digits) {
+    ZR_LOG(error, msat, "Error: constraint without a right-hand side");
+    return false;
+  }
+  pb.rhs += rhs;
+  if (op == 2) {
+    pb.sign = true;
+    pb.changeSign();
+  }
+  readUntilEndOfLine();
+  if (op == 3) {
+    PB upper(pb.lits, pb.coeffs, pb.rhs, true);
+    formula->addPBConstraint(pb);
+    formula->addPBConstraint(upper);
+  } else {
+    formula->addPBConstraint(pb);
+  }
+  return true;
+}
+
+bool ParserPB::parsePBFormula(const std::string& fileName, std::shared_ptr<MaxSATFormula>& formula) {
+  auto parser = std::make_shared<ParserPB>();
+  ZR_LOGF(notice, msat, "parsePBFormula",
+          "----- ------------------------------ [SECTION = PBFormula parsing] --------------------------------------------");
+  parser->formula = formula;
+  zr::events::timer t;
+  t.start();
+  const bool ok = parser->parse(fileName);
+  t.stop();
+  ZR_LOGF(info, msat, "parsePBFormula", "File reading and PBFormula parsing time = %s",
+          zr::events::timer::get_flex(t.elapsed()));
+  if (ok) {
+    formula->problemFormat = 1;
+    return true;
+  }
+  ZR_LOG(error, msat, "ParserPB cannot read file: <%s>", fileName);
+  return false;
+}
+
+}  // namespace omsat

@@ -1,0 +1,386 @@
+#include "maxsat/msat_algorithm.hpp"
+
+#include <cmath>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
+#include "maxsat/Alg_CBLIN.hpp"
+#include "maxsat/Alg_LinearSU.hpp"
+#include "maxsat/Alg_MSU3.hpp"
+#include "maxsat/Alg_OLL.hpp"
+#include "maxsat/Alg_OLL_ITER.hpp"
+#include "maxsat/Alg_PartMSU3.hpp"
+#include "maxsat/Alg_WBO.hpp"
+#include "maxsat/MaxSAT.hpp"
+#include "maxsat/ParserPB.hpp"
+#include "maxsat/msat_param.hpp"
+#include "model/cnf_parser.hpp"
+#include "model/cnf_storage.hpp"
+#include "model/witness_data.hpp"
+#include "runtime/timer.hpp"
+
+namespace omsat {
+namespace {
+
+// Integers above 2^53 are not exact in the storages' double weights.
+constexpr double c_max_exact_weight = 9007199254740992.0;
+// Soft weights must sum below the hard weight marker.
+constexpr uint64_t c_max_weight_sum = (uint64_t(1) << 63) - 1;
+// A variable index may exceed the input's literal count only this far: the solver's tables
+// follow the input's size, not a number written in it.
+constexpr uint64_t c_variable_slack = uint64_t(1) << 20;
+
+uint64_t round_weight(double w) {
+  if (!(w > 0)) return 0;
+  const double r = std::floor(w + 0.5);
+  return r >= 18446744073709551615.0 ? UINT64_MAX : static_cast<uint64_t>(r);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------
+// Front end
+
+msat_algorithm::msat_algorithm() {
+  implementation = std::make_shared<msat_algorithm_impl>();
+  if (zr::global_root* root = zr::global_root::s_instance)
+    if (zr::store::i_param_manager* pm = root->param_manager()) msat_param::init_map(*pm);
+}
+
+bool msat_algorithm::is_enable() {
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::store::i_param_manager* pm = root ? root->param_manager() : nullptr;
+  return pm != nullptr && pm->is_value_exist(opt::algorithm_enable, zr::store::value_type::bool_t) &&
+         pm->get_bool(opt::algorithm_enable);
+}
+
+// ------------------------------------------------------------------------------------------
+// Implementation
+
+msat_algorithm_impl::msat_algorithm_impl() : zr::algorithm_general("MSAT") {}
+
+msat_algorithm_impl::~msat_algorithm_impl() {
+  formula.reset();
+  algorithm.reset();
+}
+
+bool msat_algorithm_impl::init_memory() { return zr::algorithm_general::init_memory(); }
+
+bool msat_algorithm_impl::init() {
+  if (create_maxsat_algorithm()) {
+    initialised = true;
+    return true;
+  }
+  ZR_LOG(error, msat, "%s algorithm is not initialized", name);
+  return false;
+}
+
+void msat_algorithm_impl::destroy() {
+  formula.reset();
+  algorithm.reset();
+  initialised.exchange(false);
+}
+
+bool msat_algorithm_impl::create_maxsat_algorithm() {
+  const int t = get_int(opt::msat_algorithm_type);
+  std::shared_ptr<MaxSAT> created;
+  switch (static_cast<unsigned>(t)) {
+    case 0: created = std::make_shared<WBO>(); break;
+    case 1: created = std::make_shared<CBLIN>(); break;
+    case 2: created = std::make_shared<LinearSU>(); break;
+    case 3: created = std::make_shared<MSU3>(); break;
+    case 4: created = std::make_shared<PartMSU3>(); break;
+    case 5: created = std::make_shared<OLL>(); break;
+    case 6: created = std::make_shared<OLL_ITER>(); break;
+    default:
+      ZR_LOG(error, msat, "Error: Invalid algorithm type (%d)", t);
+      ZR_LOG(error, msat, "s UNKNOWN");
+      return false;
+  }
+  algorithm = created;
+  if (!algorithm) {
+    ZR_LOG(error, msat, "SAT Solver creation error. Algorithm type = %d", t);
+    return false;
+  }
+  algorithm->init();
+  return true;
+}
+
+int msat_algorithm_impl::app_main() {
+  status = zr::result_status::unknown;
+  int r = 101;
+  try {
+    r = run();
+  } catch (const std::length_error& e) {
+    ZR_LOG(error, msat, "MSAT run stopped: the input is too large (%s).", e.what());
+  } catch (const std::bad_alloc& e) {
+    ZR_LOG(error, msat, "MSAT run stopped: memory allocation failed (%s).", e.what());
+  }
+  if (algorithm && algorithm->globalTimer && algorithm->globalTimer->is_running()) algorithm->globalTimer->stop();
+  status = static_cast<zr::result_status>(r);
+  return r;
+}
+
+int msat_algorithm_impl::run() {
+  if (!algorithm) {
+    ZR_LOG(error, msat, "%s algorithm running error", name);
+    return 101;
+  }
+  if (!cnf_parser) {
+    ZR_LOG(error, msat, "WCNF parser is invalid. (%d)", 101);
+    return 101;
+  }
+  if (!create_maxsat_formula() || !formula) return 101;
+  MaxSAT& alg = *algorithm;
+  if (!alg.maxsatFormula) {
+    alg.maxsatFormula = formula;
+    formula->nInitialVars = formula->nVars;
+    if (formula->objectiveFunction) {
+      alg.objectiveOffset = formula->objectiveFunction->constant;
+      formula->convertPBtoMaxSAT();
+      if (formula->sumWeights >= c_max_weight_sum) {
+        ZR_LOG(error, msat, "The objective's coefficients sum to 2^63 - 1 or more.");
+        return 101;
+      }
+    }
+    alg.ubCost = formula->sumWeights;
+    zr::stru::get_file_name_without_ext(formula->fileName, alg.inputName);
+  }
+  ZR_LOG(notice, msat,
+         "----- ------------------------------ [SECTION = preprocess] ----------------------------------------");
+  ZR_LOG(info, msat, "   Before Preprocessing <mxpr> %s", "(start)");
+  alg.maxsatFormula->print_statistics();
+  zr::events::timer t;
+  t.start();
+  const bool ok = alg.setup_formula();
+  t.stop();
+  if (!ok) {
+    ZR_LOG(error, msat, "Preprocessing failed! Setup phase duration = %s", zr::events::timer::get_flex(t.elapsed()));
+    return 101;
+  }
+  ZR_LOG(info, msat, "    After Preprocessing <mxpr> %s", "(finished)");
+  alg.maxsatFormula->print_statistics();
+  ZR_LOG(info, msat, "Preprocessing duration = %s", zr::events::timer::get_flex(t.elapsed()));
+  uint8_t result = alg.search();
+  result = alg.check_result(result, *formula);
+  ZR_LOG(notice, msat,
+         "----- ------------------------------ [SECTION = result] --------------------------------------------");
+  witness_data = alg.witness;
+  alg.printAnswer(result);
+  if (result == 0 && alg.maxsatFormula && !alg.maxsatFormula->bestModel.empty()) result = 10;
+  if (get_bool(opt::witness_in_result_file)) save_witness_result("msat_result.w");
+  return result;
+}
+
+// ------------------------------------------------------------------------------------------
+// Input
+
+bool msat_algorithm_impl::create_maxsat_formula() {
+  const bool from_storage = cnf_storage != nullptr;
+  if (from_storage) {
+    if (cnf_storage->is_empty()) {
+      ZR_LOG(error, msat, "CNF storage is empty.");
+      return false;
+    }
+    cnf_file_name = cnf_storage->get_model_name();
+    cnf_parser->storage = cnf_storage;
+  } else if (cnf_file_name.empty()) {
+    ZR_LOG(error, msat, "WCNF file name is empty");
+    return false;
+  }
+  cnf_parser->cnf_file_name = cnf_file_name;
+  formula = MaxSATFormula::create_new_formula(formula_plain);
+  if (!formula) {
+    ZR_LOG(error, msat, "Max SAT formula creation error");
+    return false;
+  }
+  formula->fileName = cnf_file_name;
+  const int type = get_int(opt::wbo_formula_type);
+  if (type != 0) {
+    if (from_storage) {
+      ZR_LOG(error, msat, "A clause storage cannot be read as an OPB formula (msat.wbo_formula_type = %d).", type);
+      return false;
+    }
+    return ParserPB::parsePBFormula(cnf_file_name, formula);
+  }
+  if (!from_storage && !parse_input()) {
+    ZR_LOG(error, msat, "%s formula cannot get data from file: <%s>", name, cnf_file_name);
+    return false;
+  }
+  if (!cnf_parser->storage) {
+    ZR_LOG(error, msat, "CNF storage is empty.");
+    return false;
+  }
+  const bool ok = fill_maxsat_formula(*formula);
+  if (ok) formula->problemFormat = 0;
+  return ok;
+}
+
+bool msat_algorithm_impl::parse_input() {
+  ZR_LOG(notice, msat,
+         "----- ------------------------------ [SECTION = parsing] --------------------------------------------");
+  zr::events::timer t;
+  t.start();
+  const bool universal = get_bool(opt::univ_wcnf_parser_use);
+  const int level = get_int(opt::weight_scale_level);
+  bool ok;
+  if (universal) {
+    cnf_parser->weight_scale_level = level;
+    if (cnf_parser->storage) cnf_parser->storage->set_weight_scale_level(level);
+    ok = cnf_parser->parse_cnf_data();
+  } else {
+    ok = parseMaxSAT_old();
+  }
+  t.stop();
+  ZR_LOG(info, msat, "File reading and parsing time = %s", zr::events::timer::get_flex(t.elapsed()));
+  if (ok) return cnf_parser->final_check();
+  ZR_LOG(error, msat, "Parsing WCNF storage failed. File: <%s>", cnf_parser->cnf_file_name);
+  return false;
+}
+
+bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
+  std::shared_ptr<zr::sat::cnf_storage> storage = cnf_parser ? cnf_parser->storage : nullptr;
+  if (!storage) {
+    ZR_LOG(error, msat, "Input CNF storage is invalid (fill).");
+    return false;
+  }
+  auto wst = std::dynamic_pointer_cast<zr::sat::wcnf_storage>(storage);
+  if (!wst || wst->get_format() != zr::sat::input_sat_format::wcnf) {
+    cnf_parser->check_input_data_format(zr::sat::input_sat_format::wcnf, name);
+    wst = cnf_parser->create_wcnf_storage();
+    if (!wst) {
+      ZR_LOG(error, msat, "Unable to create WCNF storage (fill).");
+      return false;
+    }
+    cnf_parser->wcnf_mode = true;
+  }
+  ZR_LOG(info, msat, " Maxsat formula : After reading input WCNF storage: %s", wst->to_string());
+  // Sizes: the variables the solver allocates follow what the input really holds.
+  const zr::zr_vector<int>& hard = wst->get_input_lits();
+  uint64_t used = 0, occurrences = hard.size();
+  auto note = [&](int l) {
+    const uint64_t a = l < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(l)) : static_cast<uint64_t>(l);
+    if (a > used) used = a;
+  };
+  for (int l : hard) note(l);
+  for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
+    const auto& c = wst->get_soft_clause(i);
+    occurrences += c.lits.size();
+    for (int l : c.lits) note(l);
+  }
+  const uint64_t limit = c_variable_slack + 64 * occurrences;
+  if (used > c_max_variable || used > limit) {
+    ZR_LOG(error, msat, "Variable index %llu is beyond what the input can hold (largest supported: %llu).",
+           static_cast<unsigned long long>(used),
+           static_cast<unsigned long long>(std::min<uint64_t>(c_max_variable, limit)));
+    return false;
+  }
+  uint64_t declared = wst->get_variable_count();
+  if (declared > used && (declared > limit || declared > c_max_variable)) {
+    ZR_LOG(warning, msat, "Declared variable count %llu is far above the largest variable used (%llu): %llu taken.",
+           static_cast<unsigned long long>(declared), static_cast<unsigned long long>(used),
+           static_cast<unsigned long long>(used));
+    declared = used;
+  }
+  f.raiseVars(std::max(declared, used));
+
+  zr::zr_vector<Lit> clause;
+  int added = 0;
+  for (int l : hard) {
+    if (l != 0) {
+      clause.push_back(from_dimacs(l));
+      continue;
+    }
+    if (clause.empty()) {
+      ZR_LOG(warning, msat, "Input WCNF storage contents two zeros in hard clause!");
+      // an empty hard clause makes the formula unsatisfiable, as every peer reads it
+      f.addHardClause(clause);
+    } else {
+      f.addHardClause(clause);
+      clause.clear();
+    }
+    ++added;
+  }
+  if (!clause.empty()) {
+    f.addHardClause(clause);
+    ++added;
+  }
+  if (static_cast<uint64_t>(added) != wst->get_hard_clause_count())
+    ZR_LOG(warning, msat, "WCNF: added hard clauses(%d) != hard clauses count(%d)", added,
+           static_cast<int>(wst->get_hard_clause_count()));
+
+  const double limit_w = wst->get_weight_limit();
+  uint64_t m = round_weight(wst->get_max_weight());
+  if (m == f.hardWeight) m = f.maxWeight;
+  else f.maxWeight = m;
+  const double h = limit_w - 1.0;
+  f.hardWeight = !(h < 18446744073709551615.0) ? UINT64_MAX : h <= 0 ? 0 : static_cast<uint64_t>(std::floor(h + 0.5));
+  f.problemType = m == 1 ? 0 : 1;
+  const bool prefatory = get_bool(opt::prefatory_use);
+  int softs = 0;
+  for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
+    const auto& c = wst->get_soft_clause(i);
+    if (!(c.weight > 0) || c.lits.empty()) continue;
+    clause.clear();
+    for (int l : c.lits) clause.push_back(from_dimacs(l));
+    if (limit_w > c.weight || m == 1) {
+      if (c.weight > c_max_exact_weight) {
+        ZR_LOG(error, msat, "Soft clause %llu has weight %.0f, above 2^53: weights that large are not exact.",
+               static_cast<unsigned long long>(i + 1), c.weight);
+        return false;
+      }
+      const uint64_t w = round_weight(c.weight);
+      if (w == 0) continue;
+      if (w > c_max_weight_sum - f.sumWeights) {
+        ZR_LOG(error, msat, "Soft weights sum to 2^63 - 1 or more.");
+        return false;
+      }
+      f.updateSumWeights(w);
+      f.addSoftClause(w, clause);
+      ++softs;
+    } else {
+      f.addHardClause(clause);
+    }
+  }
+  if (prefatory && wst->get_prefatory_size() != 0) {
+    std::vector<int> values(wst->get_prefatory_set().begin(), wst->get_prefatory_set().end());
+    size_t pos = 0;
+    for (int v : values) pos += v > 0;
+    f.set_prefatory_values2(values);
+    ZR_LOG(info, msat, " Maxsat formula : Number of prefatory values = %zd (positive = %zd; negative = %zd)",
+           static_cast<int64_t>(values.size()), static_cast<int64_t>(pos), static_cast<int64_t>(values.size() - pos));
+  }
+  ZR_LOG(info, msat, " Maxsat formula : {%s}, added soft clauses = %d", f.info_to_string(), softs);
+  wst->check_cleaning_clauses();
+  return !f.hardClauses.empty() || !f.softClauses.empty();
+}
+
+bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {
+  if (file_name.empty()) {
+    ZR_LOGF(warning, msat, "save_witness_result", "File name for witness result is empty.");
+    return false;
+  }
+  if (!witness_data) {
+    ZR_LOGF(error, msat, "save_witness_result", "Msat witness data for <%s> was not created.", file_name);
+    return false;
+  }
+  std::string text = zr::ssb("s %s\n", zr::get_result_status_word(witness_data->get_res_status())).c_str();
+  std::string values;
+  if (!witness_data->witness_to_string(values, [](const char*) {}, "v ", false))
+    ZR_LOGF(warning, msat, "save_witness_result", "Witness is empty.");
+  else
+    text += values;
+  std::string path;
+  const bool ok = write_log_folder_file(file_name, text, &path);
+  if (ok)
+    ZR_LOGF(info, msat, "save_witness_result", "Witness result file successfully saved %s: <%s>",
+            witness_data->get_binary_format() ? "in binary format[0101]" : "as indices(-1 -2 -3)", path);
+  return ok;
+}
+
+}  // namespace omsat

@@ -1,0 +1,165 @@
+// Every algorithm and configuration of the MSAT family against brute force on small random
+// instances (<= 14 variables): status, optimum, hard clauses and the cost recomputed from the
+// witness. Unit weights, small, BMO and huge (up to 2^40) weights; duplicated and complementary
+// unit soft clauses, weight 0 and empty soft clauses, no soft or no hard clauses, and
+// unsatisfiable hard parts. MSU3 and PartMSU3 refuse what is weighted once merged.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "msat_util.hpp"
+
+namespace {
+
+using namespace msat_test;
+
+instance random_instance(std::mt19937& rng) {
+  instance in;
+  in.vars = 1 + static_cast<int>(rng() % 10);
+  if (rng() % 8 == 0) in.vars = 11 + static_cast<int>(rng() % 4);
+  auto lit = [&]() {
+    const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(in.vars));
+    return rng() % 2 ? v : -v;
+  };
+  const int shape = static_cast<int>(rng() % 10);
+  const int hard = shape == 0 ? 0 : static_cast<int>(rng() % static_cast<uint32_t>(2 * in.vars + 1));
+  for (int i = 0; i < hard; ++i) {
+    Clause c;
+    const int len = 1 + static_cast<int>(rng() % 3);
+    for (int j = 0; j < len; ++j) c.push_back(lit());
+    in.hard.push_back(c);
+  }
+  if (shape == 1) {  // an unsatisfiable hard part
+    const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(in.vars));
+    in.hard.push_back({v});
+    in.hard.push_back({-v});
+  }
+  const int softs = shape == 2 ? 0 : 3 + static_cast<int>(rng() % 28);
+  const int kind = static_cast<int>(rng() % 4);  // 0 unit, 1 small, 2 BMO, 3 huge
+  for (int i = 0; i < softs; ++i) {
+    Clause c;
+    const int len = rng() % 12 == 0 ? 0 : 1 + static_cast<int>(rng() % 3);
+    for (int j = 0; j < len; ++j) c.push_back(lit());
+    if (!in.soft.empty() && rng() % 6 == 0) c = in.soft[rng() % in.soft.size()];  // duplicate
+    if (!in.soft.empty() && rng() % 8 == 0 && in.soft.back().size() == 1) c = {-in.soft.back()[0]};  // complement
+    uint64_t w = 1;
+    if (kind == 1) w = 1 + rng() % 9;
+    if (kind == 2) w = uint64_t(1) << (3 * (rng() % 4));
+    if (kind == 3) w = 1 + (static_cast<uint64_t>(rng()) << 8) % (uint64_t(1) << 40);
+    if (rng() % 15 == 0) w = 0;
+    in.soft.push_back(c);
+    in.weights.push_back(w);
+  }
+  return in;
+}
+
+bool loadable(const instance& in) {
+  if (!in.hard.empty()) return true;
+  for (size_t i = 0; i < in.soft.size(); ++i)
+    if (in.weights[i] != 0 && !in.soft[i].empty()) return true;
+  return false;
+}
+
+struct config {
+  const char* name;
+  std::map<std::string, std::string> params;
+  bool unweighted_only = false;
+};
+
+class MaxsatBrute : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    factory = std::make_unique<msat_factory>();
+    ASSERT_TRUE(factory->init(quiet_params()));
+  }
+  static void TearDownTestSuite() { factory.reset(); }
+  static std::unique_ptr<msat_factory> factory;
+};
+std::unique_ptr<msat_factory> MaxsatBrute::factory;
+
+void check_config(zr::base_factory& m, const config& c, int count, uint32_t seed) {
+  std::map<std::string, std::string> params = {
+      {"msat.msat_algorithm_type", "1"},     {"msat.use_c_solver", "true"},     {"msat.core_g_linear_strategy", "2"},
+      {"msat.preprocess_use", "false"},      {"msat.cardinality_encoding", "1"}, {"msat.pb_encoding", "1"},
+      {"msat.wbo_weight_strategy", "2"},     {"msat.wbo_symmetry", "true"},     {"msat.linear_search_bmo", "true"},
+      {"msat.partition_strategy", "2"},      {"msat.graph_type", "2"},          {"msat.core_g_var_resolution_cg", "false"},
+      {"msat.core_g_relax_stratific", "false"}, {"msat.core_g_inc_var_resolut", "false"},
+      {"msat.core_g_reinit_solver", "true"}, {"msat.preprocess_min_strategy", "0"}, {"msat.core_g_phase_limit", "2"}};
+  for (const auto& [k, v] : c.params) params[k] = v;
+  ASSERT_TRUE(m.set_params(params));
+  std::mt19937 rng(seed);
+  int checked = 0;
+  while (checked < count) {
+    const instance in = random_instance(rng);
+    if (!loadable(in)) continue;
+    ++checked;
+    const int64_t opt = brute_force(in);
+    const run_result r = run_msat(to_storage(in));
+    const std::string where = std::string(c.name) + " instance " + std::to_string(checked) + "\n" + to_wcnf(in, true);
+    if (c.unweighted_only && !searched_unweighted(in)) {
+      ASSERT_EQ(r.status, 101) << where;
+      continue;
+    }
+    if (opt < 0) {
+      ASSERT_EQ(r.status, 20) << where;
+      continue;
+    }
+    ASSERT_EQ(r.status, 30) << where;
+    ASSERT_EQ(r.values.size(), static_cast<size_t>(in.vars)) << where;
+    ASSERT_EQ(witness_cost(in, r.values), opt) << where;
+    ASSERT_EQ(r.optimum, opt) << where;
+  }
+}
+
+const std::vector<config>& configs() {
+  static const std::vector<config> all = {
+      {"cblin cdst linear", {}},
+      {"cblin cdst weight", {{"msat.core_g_linear_strategy", "0"}}},
+      {"cblin cdst core+linear", {{"msat.core_g_linear_strategy", "1"}}},
+      {"cblin glcs linear", {{"msat.use_c_solver", "false"}}},
+      {"cblin glcs weight", {{"msat.use_c_solver", "false"}, {"msat.core_g_linear_strategy", "0"}}},
+      {"cblin glcs core+linear", {{"msat.use_c_solver", "false"}, {"msat.core_g_linear_strategy", "1"}}},
+      {"cblin cg resolution, relax", {{"msat.core_g_linear_strategy", "1"}, {"msat.core_g_var_resolution_cg", "true"},
+                                      {"msat.core_g_relax_stratific", "true"}, {"msat.wbo_weight_strategy", "1"}}},
+      {"cblin incremental resolution", {{"msat.core_g_inc_var_resolut", "true"}, {"msat.core_g_reinit_solver", "false"},
+                                        {"msat.preprocess_min_strategy", "1"}}},
+      {"cblin minimise 2", {{"msat.preprocess_min_strategy", "2"}, {"msat.use_c_solver", "false"}}},
+      {"cblin preprocessed", {{"msat.preprocess_use", "true"}, {"msat.preprocess_reconstruct", "true"}}},
+      {"wbo", {{"msat.msat_algorithm_type", "0"}}},
+      {"wbo no symmetry, weight 1", {{"msat.msat_algorithm_type", "0"}, {"msat.wbo_symmetry", "false"},
+                                     {"msat.wbo_weight_strategy", "1"}}},
+      {"wbo unstratified", {{"msat.msat_algorithm_type", "0"}, {"msat.wbo_weight_strategy", "0"}}},
+      {"linear-su", {{"msat.msat_algorithm_type", "2"}}},
+      {"linear-su no bmo swc networks", {{"msat.msat_algorithm_type", "2"}, {"msat.linear_search_bmo", "false"},
+                                         {"msat.pb_encoding", "0"}, {"msat.cardinality_encoding", "0"}}},
+      {"linear-su adder modulo", {{"msat.msat_algorithm_type", "2"}, {"msat.pb_encoding", "2"},
+                                  {"msat.cardinality_encoding", "2"}}},
+      {"linear-su preprocessed", {{"msat.msat_algorithm_type", "2"}, {"msat.preprocess_use", "true"}}},
+      {"msu3", {{"msat.msat_algorithm_type", "3"}}, true},
+      {"part-msu3 sequential vig", {{"msat.msat_algorithm_type", "4"}, {"msat.partition_strategy", "0"},
+                                    {"msat.graph_type", "0"}}, true},
+      {"part-msu3 sorted cvig", {{"msat.msat_algorithm_type", "4"}, {"msat.partition_strategy", "1"},
+                                 {"msat.graph_type", "1"}}, true},
+      {"part-msu3 binary res", {{"msat.msat_algorithm_type", "4"}}, true},
+      {"part-msu3 binary vig", {{"msat.msat_algorithm_type", "4"}, {"msat.graph_type", "0"}}, true},
+      {"part-msu3 sorted res", {{"msat.msat_algorithm_type", "4"}, {"msat.partition_strategy", "1"}}, true},
+      {"oll", {{"msat.msat_algorithm_type", "5"}}},
+      {"oll-iter", {{"msat.msat_algorithm_type", "6"}}},
+      {"oll-iter preprocessed", {{"msat.msat_algorithm_type", "6"}, {"msat.preprocess_use", "true"}}},
+  };
+  return all;
+}
+
+TEST_F(MaxsatBrute, EveryConfigurationFindsTheOptimum) {
+  uint32_t seed = 1;
+  const char* only = std::getenv("MSAT_BRUTE_ONLY");
+  const int count = std::getenv("MSAT_BRUTE_COUNT") ? std::atoi(std::getenv("MSAT_BRUTE_COUNT")) : 90;
+  for (const config& c : configs()) {
+    ++seed;
+    if (only && std::string(only) != c.name) continue;
+    check_config(*factory, c, count, seed);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,410 @@
+// Input of the MSAT family: the shared WCNF and OPB instances through both readers and as a
+// storage, the own WCNF reader's and the OPB reader's accepted texts and refusals, and bad input
+// ending with status 101.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "common/test_files.hpp"
+#include "maxsat/MaxSATFormula.hpp"
+#include "maxsat/ParserPB.hpp"
+#include "msat_util.hpp"
+
+namespace {
+
+using namespace msat_test;
+
+class MaxsatInputs : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    factory = std::make_unique<msat_factory>();
+    ASSERT_TRUE(factory->init(quiet_params()));
+  }
+  static void TearDownTestSuite() { factory.reset(); }
+  void SetUp() override {
+    factory->set_params({{"msat.univ_wcnf_parser_use", "true"}, {"msat.wbo_formula_type", "0"},
+                         {"msat.msat_algorithm_type", "1"}, {"msat.pb_encoding", "1"}});
+  }
+  static std::unique_ptr<msat_factory> factory;
+};
+std::unique_ptr<msat_factory> MaxsatInputs::factory;
+
+struct answer {
+  std::string file;
+  std::string kind;
+  std::string value;
+};
+
+std::vector<answer> answers(const std::string& prefix) {
+  std::ifstream in(test_files::data_dir() + "/answers.csv");
+  std::vector<answer> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::stringstream ss(line);
+    answer a;
+    std::getline(ss, a.file, ',');
+    std::getline(ss, a.kind, ',');
+    std::getline(ss, a.value, ',');
+    while (!a.value.empty() && std::isspace(static_cast<unsigned char>(a.value.back()))) a.value.pop_back();
+    if (a.file.rfind(prefix, 0) == 0) out.push_back(a);
+  }
+  return out;
+}
+
+// Reads a DIMACS WCNF file (both formats) into an instance for checking witnesses.
+instance read_wcnf(const std::string& path) {
+  std::string text;
+  EXPECT_TRUE(test_files::read_text(path, text));
+  std::stringstream ss(text);
+  instance in;
+  std::string tok;
+  uint64_t top = UINT64_MAX;
+  std::string line;
+  while (std::getline(ss, line)) {
+    if (line.empty() || line[0] == 'c') continue;
+    std::stringstream ls(line);
+    if (line[0] == 'p') {
+      std::string p, w;
+      uint64_t n, m;
+      ls >> p >> w >> n >> m;
+      if (!(ls >> top)) top = UINT64_MAX;
+      continue;
+    }
+    ls >> tok;
+    const bool hard = tok == "h" || std::stoull(tok) >= top;
+    const uint64_t w = tok == "h" ? 0 : std::stoull(tok);
+    Clause c;
+    int l;
+    while (ls >> l && l != 0) {
+      c.push_back(l);
+      in.vars = std::max(in.vars, std::abs(l));
+    }
+    if (hard) in.hard.push_back(c);
+    else {
+      in.soft.push_back(c);
+      in.weights.push_back(w);
+    }
+  }
+  return in;
+}
+
+TEST_F(MaxsatInputs, SharedWcnfInstancesByBothReadersAndAsStorage) {
+  for (const answer& a : answers("maxsat/")) {
+    const std::string path = test_files::data_dir() + "/" + a.file;
+    const instance in = read_wcnf(path);
+    const int64_t opt = std::stoll(a.value);
+    for (const char* reader : {"true", "false"}) {
+      factory->set_params({{"msat.univ_wcnf_parser_use", reader}});
+      const run_result r = run_msat(nullptr, path);
+      ASSERT_EQ(r.status, 30) << a.file << " own reader " << reader;
+      EXPECT_EQ(r.optimum, opt) << a.file;
+      EXPECT_EQ(witness_cost(in, r.values), opt) << a.file;
+    }
+    const run_result s = run_msat(to_storage(in));
+    ASSERT_EQ(s.status, 30) << a.file << " storage";
+    EXPECT_EQ(s.optimum, opt) << a.file;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string write_temp(const std::string& name, const std::string& text) {
+  const std::string path = (test_files::temp_dir("msat_inputs") / name).string();
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// Brute force over a small OPB instance: constraints as (terms, op, rhs), terms (coef, literal).
+struct pb_term {
+  int64_t coef;
+  int lit;
+};
+struct pb_row {
+  std::vector<pb_term> terms;
+  std::string op;
+  int64_t rhs;
+};
+struct pb_instance {
+  int vars = 0;
+  std::vector<pb_term> objective;
+  std::vector<pb_row> rows;
+};
+
+int64_t pb_sum(const std::vector<pb_term>& terms, const std::function<bool(int)>& value) {
+  int64_t s = 0;
+  for (const pb_term& t : terms)
+    if (value(t.lit)) s += t.coef;
+  return s;
+}
+
+bool pb_feasible(const pb_instance& in, const std::function<bool(int)>& value) {
+  for (const pb_row& r : in.rows) {
+    const int64_t s = pb_sum(r.terms, value);
+    if ((r.op == ">=" && s < r.rhs) || (r.op == "<=" && s > r.rhs) || (r.op == "=" && s != r.rhs)) return false;
+  }
+  return true;
+}
+
+// Optimum, or nullopt when infeasible.
+std::optional<int64_t> pb_brute(const pb_instance& in) {
+  std::optional<int64_t> best;
+  for (uint32_t bits = 0; bits < (1u << in.vars); ++bits) {
+    auto value = [&](int l) { return (((bits >> (std::abs(l) - 1)) & 1) != 0) == (l > 0); };
+    if (!pb_feasible(in, value)) continue;
+    const int64_t c = pb_sum(in.objective, value);
+    if (!best || c < *best) best = c;
+  }
+  return best;
+}
+
+std::string pb_terms_text(const std::vector<pb_term>& terms) {
+  std::string t;
+  for (const pb_term& x : terms)
+    t += (x.coef >= 0 ? " +" : " ") + std::to_string(x.coef) + (x.lit > 0 ? " x" : " ~x") + std::to_string(std::abs(x.lit));
+  return t;
+}
+
+std::string to_opb(const pb_instance& in) {
+  std::string t = "* #variable= " + std::to_string(in.vars) + " #constraint= " + std::to_string(in.rows.size()) + "\n";
+  if (!in.objective.empty()) t += "min:" + pb_terms_text(in.objective) + " ;\n";
+  for (const pb_row& r : in.rows) t += pb_terms_text(r.terms).substr(1) + " " + r.op + " " + std::to_string(r.rhs) + " ;\n";
+  return t;
+}
+
+// Reads the OPB texts of these tests; variables are renumbered by first appearance, as the
+// reader numbers them in the witness.
+pb_instance parse_opb(const std::string& text) {
+  std::stringstream ss(text);
+  std::string line;
+  pb_instance in;
+  std::map<std::string, int> index;
+  while (std::getline(ss, line)) {
+    if (line.empty() || line[0] == '*') continue;
+    std::stringstream ls(line);
+    std::vector<pb_term> terms;
+    std::string tok;
+    const bool objective = line.rfind("min:", 0) == 0;
+    if (objective) ls >> tok;
+    pb_row row;
+    while (ls >> tok && tok != ";") {
+      if (tok == ">=" || tok == "<=" || tok == "=") {
+        row.op = tok;
+        ls >> row.rhs;
+        continue;
+      }
+      std::string var;
+      ls >> var;
+      const bool negated = var[0] == '~';
+      if (negated) var.erase(0, 1);
+      auto it = index.emplace(var, static_cast<int>(index.size()) + 1).first;
+      terms.push_back({std::stoll(tok), negated ? -it->second : it->second});
+    }
+    if (objective) in.objective = terms;
+    else {
+      row.terms = terms;
+      in.rows.push_back(row);
+    }
+  }
+  in.vars = static_cast<int>(index.size());
+  return in;
+}
+
+}  // namespace
+
+TEST_F(MaxsatInputs, SharedOpbInstancesGiveTheirAnswers) {
+  factory->set_params({{"msat.wbo_formula_type", "1"}});
+  // enigma, p0282 and stein45 take seconds to minutes once encoded: the benchmark runs them
+  for (const answer& a : answers("opb/")) {
+    if (a.file.find("enigma") != std::string::npos || a.file.find("p0282") != std::string::npos ||
+        a.file.find("stein45") != std::string::npos)
+      continue;
+    const std::string path = test_files::data_dir() + "/" + a.file;
+    const run_result r = run_msat(nullptr, path);
+    if (a.value == "UNSAT") {
+      EXPECT_EQ(r.status, 20) << a.file;
+      continue;
+    }
+    ASSERT_EQ(r.status, 30) << a.file;
+    EXPECT_EQ(r.optimum, std::stoll(a.value)) << a.file;
+    // the model against the file itself; the witness numbers variables by first appearance
+    std::string text;
+    ASSERT_TRUE(test_files::read_text(path, text));
+    const pb_instance in = parse_opb(text);
+    ASSERT_EQ(r.values.size(), static_cast<size_t>(in.vars)) << a.file;
+    auto value = [&](int l) { return (r.values[static_cast<size_t>(std::abs(l) - 1)] > 0) == (l > 0); };
+    EXPECT_TRUE(pb_feasible(in, value)) << a.file;
+    EXPECT_EQ(pb_sum(in.objective, value), r.optimum) << a.file;
+  }
+}
+
+// Random small OPB instances (negated literals, negative coefficients, all three relations,
+// objectives with a constant part after normalisation) against brute force, per algorithm.
+TEST_F(MaxsatInputs, RandomOpbInstancesAgainstBruteForce) {
+  std::mt19937 rng(7);
+  const char* algorithms[] = {"1", "0", "2", "5", "6"};
+  for (int round = 0; round < 150; ++round) {
+    pb_instance in;
+    in.vars = 1 + static_cast<int>(rng() % 7);
+    auto term = [&]() {
+      const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(in.vars));
+      return pb_term{static_cast<int64_t>(rng() % 11) - 5, rng() % 3 == 0 ? -v : v};
+    };
+    const int nobj = 1 + static_cast<int>(rng() % 5);
+    for (int i = 0; i < nobj; ++i) in.objective.push_back(term());
+    const int nrows = static_cast<int>(rng() % 4);
+    for (int i = 0; i < nrows; ++i) {
+      pb_row r;
+      const int len = 1 + static_cast<int>(rng() % 4);
+      for (int j = 0; j < len; ++j) r.terms.push_back(term());
+      const char* ops[] = {">=", "<=", "="};
+      r.op = ops[rng() % 3];
+      r.rhs = static_cast<int64_t>(rng() % 9) - 3;
+      in.rows.push_back(r);
+    }
+    const std::string text = to_opb(in);
+    in = parse_opb(text);
+    const std::optional<int64_t> opt = pb_brute(in);
+    const std::string path = write_temp("random.opb", text);
+    const char* algorithm = algorithms[round % 5];
+    factory->set_params({{"msat.wbo_formula_type", "1"}, {"msat.msat_algorithm_type", algorithm},
+                         {"msat.pb_encoding", std::to_string(round % 3)}});
+    const run_result r = run_msat(nullptr, path);
+    const std::string where = std::string("algorithm ") + algorithm + "\n" + text;
+    if (!opt) {
+      ASSERT_EQ(r.status, 20) << where;
+      continue;
+    }
+    ASSERT_EQ(r.status, 30) << where;
+    ASSERT_EQ(r.optimum, *opt) << where;
+    ASSERT_GE(r.values.size(), static_cast<size_t>(in.vars)) << where;
+    auto value = [&](int l) { return (r.values[static_cast<size_t>(std::abs(l) - 1)] > 0) == (l > 0); };
+    ASSERT_TRUE(pb_feasible(in, value)) << where;
+    ASSERT_EQ(pb_sum(in.objective, value), *opt) << where;
+  }
+  factory->set_params({{"msat.msat_algorithm_type", "1"}, {"msat.pb_encoding", "1"}});
+}
+
+// Texts both WCNF readers accept, with their optimum.
+TEST_F(MaxsatInputs, WcnfTextsBothReadersAccept) {
+  struct accepted {
+    const char* text;
+    int64_t optimum;
+    size_t values;
+  };
+  const accepted cases[] = {
+      {"p wcnf 5 2 10\n10 1 0\n3 -1 0\n", 3, 5},            // more variables declared than used
+      {"h 1 2 0\n4 -1 0\n5 -2 0\n", 4, 2},                   // new format
+      {"c comment\np wcnf 2 3 9\n9 -1 -2 0\n2 1 0\n2 2 0\n", 2, 2},
+      {"h 1 0\n0 -1 0\n", 0, 1},                             // weight 0 is dropped
+      {"3 1 0\n5 -1 0\n", 3, 1},                             // no hard clause: solved, not refused
+  };
+  for (const accepted& c : cases) {
+    const std::string path = write_temp("ok.wcnf", c.text);
+    for (const char* universal : {"true", "false"}) {
+      factory->set_params({{"msat.univ_wcnf_parser_use", universal}});
+      const run_result r = run_msat(nullptr, path);
+      ASSERT_EQ(r.status, 30) << c.text << universal;
+      EXPECT_EQ(r.optimum, c.optimum) << c.text << universal;
+      EXPECT_EQ(r.values.size(), c.values) << c.text << universal;
+    }
+  }
+}
+
+// Bad input of either reader ends with 101, never a solution, a crash or a hang.
+TEST_F(MaxsatInputs, MalformedInputGivesError) {
+  struct bad {
+    const char* text;
+    bool opb;
+    bool own_reader_only;
+  };
+  const bad cases[] = {
+      {"p wcnf 2 1 10\n5 1 x 0\n", false, false},
+      {"p wcnf 2 1 10\n5 1 2\x01 0\n", false, false},
+      {"p wcnf 2 1 10\n99999999999999999999999 1 0\n", false, false},
+      {"p wcnf 2 2\n9223372036854775807 1 0\n9223372036854775807 -1 0\n", false, false},  // soft sum overflows
+      {"p wcnf 2000000000 1 10\n3 2000000000 0\n", false, false},                          // memory beyond the input
+      {"", false, false},
+      {"p wcnf 2 1 10\n5 1 ?", false, true},
+      {"min: +1 x1 x2 ;\n", true, false},            // product
+      {"min: +1 x1 ;\n+1 x1 +x2 >= 1 ;\n", true, false},  // missing coefficient
+      {"min: +1 x1 ;\n+99999999999999999999 x1 >= 1 ;\n", true, false},
+      {"min: +1 x1 ;\n+1 x1 +1 x2\n", true, false},  // no relation
+      {"max: +1 x1 ;\n", true, false},
+      {"min: +1 x1 ;\n+1 x1 => 1 ;\n", true, false},
+      {"min: +1 x1 ;\n+1 x1 >= ;\n", true, false},   // no right-hand side
+      {"min: +5000000000000000000 x1 +5000000000000000000 x2 ;\n", true, false},
+  };
+  for (const bad& c : cases) {
+    const std::string path = write_temp(c.opb ? "bad.opb" : "bad.wcnf", c.text);
+    for (const char* universal : {"false", "true"}) {
+      if (c.own_reader_only && std::string(universal) == "true") continue;
+      factory->set_params({{"msat.univ_wcnf_parser_use", universal}, {"msat.wbo_formula_type", c.opb ? "1" : "0"}});
+      const run_result r = run_msat(nullptr, path);
+      EXPECT_EQ(r.status, 101) << c.text << " universal " << universal;
+      if (c.opb) break;
+    }
+  }
+  factory->set_params({{"msat.wbo_formula_type", "0"}});
+  EXPECT_EQ(run_msat(nullptr, test_files::data_dir() + "/maxsat/no-such-file.wcnf").status, 101);
+}
+
+TEST_F(MaxsatInputs, OpbNegationOffsetAndWitness) {
+  struct opb_case {
+    const char* text;
+    int status;
+    int64_t optimum;
+    std::vector<int> values;
+  };
+  const opb_case cases[] = {
+      {"min: +2 x1 +3 ~x2 ;\n+1 ~x1 >= 1 ;\n-1 x2 >= 0 ;\n", 30, 3, {-1, -2}},
+      {"min: -2 x1 +1 x2 ;\n", 30, -2, {1, -2}},
+      {"min: +1 x1 ;\n+1 x1 >= 2 ;\n", 20, 0, {}},
+      {"* no objective\n+1 x1 +1 x2 = 1 ;\n+1 x1 = 1 ;\n", 30, 0, {1, -2}},
+      {"min:\n+1 b +1 a ;\n+1 a >= 1\n+1 b -1 a >= 0", 30, 2, {1, 2}},  // names by first appearance
+  };
+  factory->set_params({{"msat.wbo_formula_type", "1"}});
+  for (const opb_case& c : cases) {
+    const run_result r = run_msat(nullptr, write_temp("case.opb", c.text));
+    ASSERT_EQ(r.status, c.status) << c.text;
+    if (c.status != 30) continue;
+    EXPECT_EQ(r.optimum, c.optimum) << c.text;
+    EXPECT_EQ(r.values, c.values) << c.text;
+  }
+  // storage input is WCNF: asking for OPB on a storage is refused
+  instance in;
+  in.vars = 1;
+  in.soft = {{1}};
+  in.weights = {1};
+  EXPECT_EQ(run_msat(to_storage(in)).status, 101);
+  factory->set_params({{"msat.wbo_formula_type", "0"}});
+}
+
+TEST_F(MaxsatInputs, StorageWeightsOutsideTheExactRangeAreRefused) {
+  instance in;
+  in.vars = 2;
+  in.hard = {{1, 2}};
+  in.soft = {{-1}, {-2}};
+  in.weights = {(uint64_t(1) << 53) + 2, 1};
+  EXPECT_EQ(run_msat(to_storage(in)).status, 101);
+  in.weights = {uint64_t(1) << 52, 1};
+  const run_result r = run_msat(to_storage(in));
+  EXPECT_EQ(r.status, 30);
+  EXPECT_EQ(r.optimum, 1);
+}
+
+TEST_F(MaxsatInputs, UnknownAlgorithmTypeFailsInit) {
+  for (const char* t : {"7"}) {
+    factory->set_params({{"msat.msat_algorithm_type", t}});
+    auto impl = std::make_shared<omsat::msat_algorithm_impl>();
+    impl->init_memory();
+    EXPECT_FALSE(impl->init()) << t;
+    EXPECT_EQ(impl->app_main(), 101) << t;
+    impl->destroy();
+  }
+  factory->set_params({{"msat.msat_algorithm_type", "1"}});
+}

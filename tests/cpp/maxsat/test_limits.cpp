@@ -1,0 +1,119 @@
+// The global time limit: a run stopped by it never claims a proof (no 20, no unproven 30) and
+// answers 10 only with a valid model; the timer it leaves behind stops no later SAT unit.
+#include <gtest/gtest.h>
+
+#include "maxsat/Encoder.hpp"
+#include "msat_util.hpp"
+#include "sat/cdst/cd_solver.hpp"
+#include "sat/glcs/solver_interface.hpp"
+#include "sat/glcs/solver_wrapper.hpp"
+
+namespace {
+
+using namespace msat_test;
+
+// Partial pigeonhole: n + 1 pigeons, n holes, each hole takes at most one pigeon (hard), each
+// pigeon wants a hole (soft, weight w). The optimum is w, and proving it refutes a pigeonhole.
+instance pigeonhole(int holes, uint64_t w) {
+  instance in;
+  const int pigeons = holes + 1;
+  in.vars = pigeons * holes;
+  auto x = [&](int p, int h) { return p * holes + h + 1; };
+  for (int h = 0; h < holes; ++h)
+    for (int p = 0; p < pigeons; ++p)
+      for (int q = p + 1; q < pigeons; ++q) in.hard.push_back({-x(p, h), -x(q, h)});
+  for (int p = 0; p < pigeons; ++p) {
+    Clause c;
+    for (int h = 0; h < holes; ++h) c.push_back(x(p, h));
+    in.soft.push_back(c);
+    in.weights.push_back(w == 1 ? 1 : w + static_cast<uint64_t>(p % 2));  // weighted unless w is 1
+  }
+  return in;
+}
+
+class MaxsatLimits : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    factory = std::make_unique<msat_factory>();
+    ASSERT_TRUE(factory->init(quiet_params()));
+  }
+  static void TearDownTestSuite() { factory.reset(); }
+  static std::unique_ptr<msat_factory> factory;
+};
+std::unique_ptr<msat_factory> MaxsatLimits::factory;
+
+TEST_F(MaxsatLimits, StoppedRunsClaimNoProof) {
+  struct config {
+    const char* name;
+    std::map<std::string, std::string> params;
+    bool unweighted = false;
+  };
+  const config configs[] = {
+      {"cblin 2 cdst", {{"msat.msat_algorithm_type", "1"}}},
+      {"cblin 0 cdst", {{"msat.msat_algorithm_type", "1"}, {"msat.core_g_linear_strategy", "0"}}},
+      {"cblin 1 glcs", {{"msat.msat_algorithm_type", "1"}, {"msat.core_g_linear_strategy", "1"}, {"msat.use_c_solver", "false"}}},
+      {"wbo", {{"msat.msat_algorithm_type", "0"}}},
+      {"linear-su", {{"msat.msat_algorithm_type", "2"}}},
+      {"msu3", {{"msat.msat_algorithm_type", "3"}}, true},
+      {"part-msu3", {{"msat.msat_algorithm_type", "4"}}, true},
+      {"oll", {{"msat.msat_algorithm_type", "5"}}},
+      {"oll-iter", {{"msat.msat_algorithm_type", "6"}}},
+  };
+  for (const config& c : configs) {
+    std::map<std::string, std::string> params = {{"msat.global_time_limit", "1.0"}, {"msat.core_g_linear_strategy", "2"},
+                                                 {"msat.use_c_solver", "true"}};
+    for (const auto& [k, v] : c.params) params[k] = v;
+    ASSERT_TRUE(factory->set_params(params));
+    const instance in = pigeonhole(11, c.unweighted ? 1 : 3);
+    const int64_t optimum = c.unweighted ? 1 : 3;
+    const run_result r = run_msat(to_storage(in));
+    SCOPED_TRACE(c.name);
+    if (std::getenv("MSAT_LOG")) std::printf("%s: %d %lld\n", c.name, r.status, static_cast<long long>(r.optimum));
+    EXPECT_NE(r.status, 20);
+    EXPECT_NE(r.status, 101);
+    if (r.status == 30) EXPECT_EQ(r.optimum, optimum);
+    if (r.status == 10 || r.status == 30) {
+      const int64_t cost = witness_cost(in, r.values);
+      EXPECT_GE(cost, optimum);
+      EXPECT_EQ(cost, r.optimum);
+    }
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+}
+
+// After a CBLIN run spent its global limit, CDST and GLCS units and a WBO run on the same
+// manager still answer.
+TEST_F(MaxsatLimits, SpentTimerStopsNoLaterUnit) {
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", "1"}}));
+  const run_result first = run_msat(to_storage(pigeonhole(11, 1)));
+  EXPECT_NE(first.status, 20);
+
+  const std::vector<std::vector<int>> clauses = {{1, 2}, {-1, 2}, {1, -2}, {3, -2}};
+  auto cdst = std::make_shared<cdst::cd_solver>();
+  ASSERT_TRUE(cdst->init());
+  for (const auto& c : clauses) cdst->add_clause(c);
+  EXPECT_EQ(cdst->solve(), 10);
+
+  auto glcs = glcs::solver_wrapper::create_solver("after_cblin");
+  for (int i = 0; i < 3; ++i) glcs->newVar(true, true);
+  for (const auto& c : clauses) {
+    zr::zr_vector<omsat::Lit> lits;
+    for (int l : c) lits.push_back(omsat::from_dimacs(l));
+    glcs->addClause(lits);
+  }
+  EXPECT_EQ(glcs->solveLimited({}, false, false), 10u);
+
+  instance small;
+  small.vars = 3;
+  small.hard = {{1, 2}, {-1, -2}};
+  small.soft = {{1}, {2}, {3}, {-3}};
+  small.weights = {2, 3, 1, 1};
+  ASSERT_TRUE(factory->set_params({{"msat.msat_algorithm_type", "0"}}));
+  const run_result wbo = run_msat(to_storage(small));
+  EXPECT_EQ(wbo.status, 30);
+  EXPECT_EQ(wbo.optimum, 3);
+  EXPECT_EQ(witness_cost(small, wbo.values), 3);
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+}
+
+}  // namespace

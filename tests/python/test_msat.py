@@ -1,0 +1,151 @@
+"""The MSAT family from Python: WCNF files (both formats, both readers), a wcnf_storage and OPB
+files; optimum and model against brute force; bad input ends with status 101; result files
+land in the log folder."""
+import glob
+import itertools
+import os
+import random
+
+import pytest
+
+import plivex.korvel as kve
+
+DATA = os.path.join(os.path.dirname(__file__), "..", "data")
+
+
+def run_msat(tmp_path, storage=None, path=None, **params):
+    m = kve.manager()
+    keys = {"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
+            "msat.algorithm_enable": "true"}
+    if path is not None:
+        keys["cnf"] = str(path)
+    keys.update(params)
+    assert m.init(keys)
+    if storage is not None:
+        m.set_input_cnf_storage(storage)
+    status = m.run()
+    w = m.get_witness_data(kve.algorithm_type.msat)
+    values = list(w.get_witness()) if w is not None else []
+    optimum = w.get_optimum_value() if w is not None else None
+    m.stop()
+    log = ""
+    for f in glob.glob(str(tmp_path / "log" / "**" / "*.log"), recursive=True):
+        with open(f, errors="replace") as fh:
+            log += fh.read()
+    return status, optimum, values, log
+
+
+def cost(hard, soft, values):
+    true = set(values)
+    if not all(any(l in true for l in c) for c in hard):
+        return None
+    return sum(w for c, w in soft if not any(l in true for l in c))
+
+
+def brute_force(n, hard, soft):
+    best = None
+    for bits in itertools.product([False, True], repeat=n):
+        values = [v + 1 if b else -(v + 1) for v, b in enumerate(bits)]
+        c = cost(hard, soft, values)
+        if c is not None and (best is None or c < best):
+            best = c
+    return best
+
+
+def random_instance(rng):
+    n = rng.randint(2, 7)
+    lit = lambda: rng.choice([1, -1]) * rng.randint(1, n)
+    hard = [[lit() for _ in range(rng.randint(1, 3))] for _ in range(rng.randint(0, n))]
+    soft = [([lit() for _ in range(rng.randint(1, 3))], rng.choice([1, 1, 2, 5, 2**40]))
+            for _ in range(rng.randint(3, 10))]
+    return n, hard, soft
+
+
+def wcnf_text(n, hard, soft, old):
+    top = sum(w for _, w in soft) + 1
+    out = [f"p wcnf {n} {len(hard) + len(soft)} {top}"] if old else []
+    out += [f"{top if old else 'h'} " + " ".join(map(str, c)) + " 0" for c in hard]
+    out += [f"{w} " + " ".join(map(str, c)) + " 0" for c, w in soft]
+    return "\n".join(out) + "\n"
+
+
+@pytest.mark.parametrize("algorithm", ["1", "0", "2", "5", "6"])
+def test_random_instances_from_files_and_storage(tmp_path, algorithm):
+    rng = random.Random(int(algorithm) + 11)
+    for k in range(6):
+        n, hard, soft = random_instance(rng)
+        best = brute_force(n, hard, soft)
+        expected = 20 if best is None else 30
+        path = tmp_path / f"i{k}.wcnf"
+        path.write_text(wcnf_text(n, hard, soft, old=k % 2 == 0))
+        s = kve.wcnf_storage()
+        for c in hard:
+            s.add_hard_clause(c)
+        for c, w in soft:
+            s.add_soft_clause(c, float(w))
+        s.set_variable_count(n)
+        s.set_clause_count(len(hard) + len(soft))
+        runs = [run_msat(tmp_path / f"f{k}", path=path, **{"msat.msat_algorithm_type": algorithm,
+                                                            "msat.univ_wcnf_parser_use": str(k % 3 != 0).lower()}),
+                run_msat(tmp_path / f"s{k}", storage=s, **{"msat.msat_algorithm_type": algorithm})]
+        used = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
+        for run, (status, optimum, values, _) in enumerate(runs):
+            assert status == expected, (n, hard, soft)
+            if status == 30:
+                assert optimum == best
+                # the new format declares no variable count: the largest variable used counts
+                size = used if run == 0 and k % 2 == 1 else n
+                assert sorted(abs(v) for v in values) == list(range(1, size + 1)), (run, k)
+                assert cost(hard, soft, values) == best
+
+
+def test_shared_files(tmp_path):
+    status, optimum, values, _ = run_msat(tmp_path / "a", path=os.path.join(DATA, "maxsat", "wp-uf50-01-minw.new.wcnf"))
+    assert (status, optimum, len(values)) == (30, 109, 50)
+    status, optimum, values, _ = run_msat(tmp_path / "b", path=os.path.join(DATA, "opb", "p0033.opb"),
+                                          **{"msat.wbo_formula_type": "1"})
+    assert (status, optimum, len(values)) == (30, 3089, 33)
+    status, _, _, _ = run_msat(tmp_path / "c", path=os.path.join(DATA, "opb", "php-7-6.opb"),
+                               **{"msat.wbo_formula_type": "1"})
+    assert status == 20
+
+
+def test_bad_input_gives_error(tmp_path):
+    bad = tmp_path / "bad.wcnf"
+    bad.write_text("p wcnf 2 1 10\n5 1 x 0\n")
+    for own in ("true", "false"):
+        status, _, values, log = run_msat(tmp_path / own, path=bad, **{"msat.univ_wcnf_parser_use": own})
+        assert status == 101 and values == []
+        assert "rror" in log
+    opb = tmp_path / "bad.opb"
+    opb.write_text("min: +1 x1 x2 ;\n")
+    status, _, _, _ = run_msat(tmp_path / "o", path=opb, **{"msat.wbo_formula_type": "1"})
+    assert status == 101
+    status, _, _, _ = run_msat(tmp_path / "m", path=tmp_path / "missing.wcnf")
+    assert status == 101
+    s = kve.wcnf_storage()
+    s.add_soft_clause([1], float(2**53 + 2))
+    s.set_variable_count(1)
+    s.set_clause_count(1)
+    status, _, _, _ = run_msat(tmp_path / "w", storage=s)
+    assert status == 101
+    status, _, _, log = run_msat(tmp_path / "t", path=os.path.join(DATA, "maxsat", "uw-uuf50-01.new.wcnf"),
+                                 **{"msat.msat_algorithm_type": "7"})
+    assert status != 30 and "Invalid algorithm type (7)" in log
+
+
+def test_result_files_go_to_the_log_folder(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    path = tmp_path / "i.wcnf"
+    path.write_text("h 1 2 0\n3 -1 0\n4 -2 0\n")
+    status, optimum, _, _ = run_msat(tmp_path, path=path, **{
+        "msat.witness_in_result_file": "true", "msat.print_soft": "true",
+        "msat.print_unsat_soft_file": "../../escape.cnf"})
+    assert (status, optimum) == (30, 3)
+    log_dir = tmp_path / "log"
+    assert (log_dir / "msat_result.w").is_file()
+    assert (log_dir / "msat_result.w").read_text().split() == ["s", "OPTIMUM_FOUND", "v", "10"]
+    unsat = (log_dir / "escape.cnf").read_text().split("\n")
+    assert unsat[0] == "p cnf 2 1" and unsat[1].split() == ["3", "-1", "0"]
+    assert not (tmp_path / "escape.cnf").exists() and not (tmp_path.parent / "escape.cnf").exists()
+    assert not list(log_dir.glob("*.tmp"))

@@ -1,0 +1,48 @@
+"""MSAT against clasp (run as a program) on medium generated instances too large for brute force:
+the same optimum, and MSAT's model has the cost it reports. Skipped where clasp is not installed."""
+import random
+import re
+import shutil
+import subprocess
+
+import pytest
+
+from test_msat import cost, run_msat
+
+pytestmark = pytest.mark.skipif(shutil.which("clasp") is None, reason="clasp is not installed")
+
+
+def medium_instances():
+    rng = random.Random(19)
+    out = []
+    for n, weighted in ((30, False), (35, True), (40, True)):
+        lit = lambda: rng.choice([1, -1]) * rng.randint(1, n)
+        hard = [[lit() for _ in range(3)] for _ in range(n)]
+        soft = [([lit() for _ in range(rng.randint(1, 3))], rng.randint(1, 20) if weighted else 1)
+                for _ in range(4 * n)]
+        out.append((n, hard, soft))
+    n = 25  # max-cut
+    edges = {tuple(sorted(rng.sample(range(1, n + 1), 2))) for _ in range(60)}
+    out.append((n, [], [(c, 1) for u, v in sorted(edges) for c in ([u, v], [-u, -v])]))
+    return out
+
+
+def clasp_optimum(path):
+    out = subprocess.run(["clasp", "--quiet=1,0", str(path)], capture_output=True, text=True, timeout=300).stdout
+    assert "s OPTIMUM FOUND" in out
+    return int(re.findall(r"^o (-?\d+)", out, re.M)[-1])
+
+
+@pytest.mark.parametrize("algorithm", ["1", "5"])
+def test_medium_instances_give_the_peer_optimum(tmp_path, algorithm):
+    for k, (n, hard, soft) in enumerate(medium_instances()):
+        top = sum(w for _, w in soft) + 1
+        path = tmp_path / f"m{k}.wcnf"
+        lines = [f"p wcnf {n} {len(hard) + len(soft)} {top}"]
+        lines += [f"{top} " + " ".join(map(str, c)) + " 0" for c in hard]
+        lines += [f"{w} " + " ".join(map(str, c)) + " 0" for c, w in soft]
+        path.write_text("\n".join(lines) + "\n")
+        expected = clasp_optimum(path)
+        status, optimum, values, _ = run_msat(tmp_path / f"r{k}", path=path, **{"msat.msat_algorithm_type": algorithm})
+        assert (status, optimum) == (30, expected), path.read_text()
+        assert cost(hard, soft, values) == expected
