@@ -227,13 +227,13 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   EXPECT_TRUE(pm->get_bool(zr::core_ids::py_module_mode));  // set for "korvel"
   EXPECT_EQ(m.get_algorithms().size(), 8u);
   EXPECT_EQ(m.run(), 0);
-  m.set_params({{"msat.algorithm_enable", "on"}, {"scip.algorithm_enable", "yes"}});
+  m.set_params({{"dizo.algorithm_enable", "on"}, {"scip.algorithm_enable", "yes"}});
   log_capture cap;
   EXPECT_EQ(m.run(), 0);
   std::string out = cap.take();
-  EXPECT_TRUE(has(out, "MSAT result cod : 0 (UNKNOWN)"));
+  EXPECT_TRUE(has(out, "DIZO result cod : 0 (UNKNOWN)"));
   EXPECT_TRUE(has(out, "SCIP result cod : 0 (UNKNOWN)"));
-  EXPECT_LT(out.find("MSAT result"), out.find("SCIP result"));
+  EXPECT_LT(out.find("DIZO result"), out.find("SCIP result"));
   EXPECT_FALSE(has(out, "VAVO result"));
 }
 
