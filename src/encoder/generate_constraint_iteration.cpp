@@ -17,7 +17,7 @@ constexpr int64_t c_int_max = std::numeric_limits<int32_t>::max();
 // precedence, unary signs and parentheses; the result is affine in the loop slots.
 class index_reader {
  public:
-  index_reader(const std::string& t, const std::vector<std::string>& l) : text(t), loops(l) {}
+  index_reader(const std::string& t, const std::vector<std::string>& l, const int64_t* v) : text(t), loops(l), values(v) {}
 
   bool read(affine& out, std::string& err) {
     if (!sum(out) || (skip(), pos != text.size())) {
@@ -131,7 +131,8 @@ class index_reader {
     const std::string name = text.substr(start, pos - start);
     for (size_t s = 0; s < loops.size(); ++s)
       if (loops[s] == name) {
-        out.terms.emplace_back(static_cast<uint32_t>(s), 1);
+        if (values != nullptr) out.c = values[s];
+        else out.terms.emplace_back(static_cast<uint32_t>(s), 1);
         return true;
       }
     return fail("unknown index name '" + name + "'");
@@ -139,6 +140,7 @@ class index_reader {
 
   const std::string& text;
   const std::vector<std::string>& loops;
+  const int64_t* values;  // known loop values, or null for symbolic loops
   size_t pos = 0;
   std::string error;
 };
@@ -180,7 +182,8 @@ void generate_constraint_iteration::split_by_char(std::vector<std::string>& out,
 }
 
 bool generate_constraint_iteration::parse_ref(const std::string& text, const var_dictionary& dict,
-                                              const std::vector<std::string>& loops, var_ref& out, std::string& error) {
+                                              const std::vector<std::string>& loops, var_ref& out, std::string& error,
+                                              const int64_t* loop_values) {
   out = var_ref{};
   if (text.empty()) return error = "Unknown variable string: <>", false;
   const size_t paren = text.find('(');
@@ -218,7 +221,7 @@ bool generate_constraint_iteration::parse_ref(const std::string& text, const var
     }
     affine a;
     const std::string item = list.substr(start, end - start);
-    if (!index_reader(item, loops).read(a, error)) return false;
+    if (!index_reader(item, loops, loop_values).read(a, error)) return false;
     out.index.push_back(std::move(a));
     start = end + 1;
   }
@@ -334,6 +337,7 @@ bool generate_constraint_iteration::generate(generated_block& out) {
   for (auto [l, w] : t.soft) {
     const auto g = static_cast<int32_t>(global[std::abs(l) - 1]);
     out.soft.emplace_back(l < 0 ? -g : g, w);
+    if (metric) metric->clause_metrics.append_len_clause(1, 1);
   }
   if (metric) out.metrics.push_back(std::move(metric));
   return true;
@@ -357,7 +361,7 @@ int64_t generate_constraint_iteration::parse_var(const std::string& text,
   var_ref r;
   std::string error;
   int64_t number = -1;
-  if (!parse_ref(body, dict, loops, r, error) || !number_of(r, vals.data(), d, number, error)) {
+  if (!parse_ref(body, dict, loops, r, error, vals.data()) || !number_of(r, vals.data(), d, number, error)) {
     ZR_LOGF(error, encd, "parse_var", "%s", error.c_str());
     return -1;
   }

@@ -51,9 +51,10 @@ class generate_constraint_iteration {
   uint64_t get_global_index(const std::string& name, const index_pack& indexes) const;
   // Pieces of a text between runs of a separator; a separator at the start stays in the first.
   static void split_by_char(std::vector<std::string>& out, const std::string& text, char separator);
-  // Reads a variable text against loop names (their positions are the affine slots).
+  // Reads a variable text against loop names (their positions are the affine slots); with
+  // `loop_values` the names read as those values.
   static bool parse_ref(const std::string& text, const var_dictionary& dict, const std::vector<std::string>& loops,
-                        var_ref& out, std::string& error);
+                        var_ref& out, std::string& error, const int64_t* loop_values = nullptr);
 
  private:
   bool number_of(const var_ref& r, const int64_t* values, uint64_t iteration, int64_t& number, std::string& error) const;
