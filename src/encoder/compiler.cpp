@@ -138,7 +138,7 @@ class builder {
   std::unordered_map<std::string, int32_t> local_by_name;
   AuxVarManager aux{1};                       // numbers of the PB compilations of this constraint
   std::map<int32_t, std::string> remain_vars;  // PB number -> element name
-  std::unordered_map<int32_t, int32_t> pb_local;
+  std::vector<int32_t> pb_local;               // PB number -> template variable + 1, 0 before its first use
   bxpr::Context ctx;
   std::vector<bxpr::bx_t> local_bx;
   std::unordered_map<uint32_t, int32_t> local_of_bx;
@@ -229,8 +229,9 @@ std::vector<PBL::WeightedLit> builder::terms_of(const base_expression* side, con
     if (pc.unbound()) throw needs_binding{};
     failure(pc.get_error() + (q != nullptr ? " in " + q->to_text() : std::string()));
   }
-  remain_vars = pc.get_result().remain_vars;
-  return pc.get_result().terms;
+  pb_compiler::compile_result r = pc.take_result();
+  remain_vars = std::move(r.remain_vars);
+  return std::move(r.terms);
 }
 
 void builder::pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>& out) {
@@ -292,17 +293,14 @@ void builder::pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>&
     std::vector<int32_t> row;
     row.reserve(cl.size());
     for (int32_t l : cl) {
-      const int32_t a = std::abs(l);
-      int32_t id;
-      auto named = remain_vars.find(a);
-      if (named != remain_vars.end()) {
-        id = local_of_name(named->second);
-      } else {
-        auto [it, fresh] = pb_local.emplace(a, 0);
-        if (fresh) it->second = new_aux(true);
-        id = it->second;
+      const auto a = static_cast<size_t>(std::abs(l));
+      if (a >= pb_local.size()) pb_local.resize(a + 1, 0);
+      if (pb_local[a] == 0) {
+        // An element keeps its template variable; any other number is a new "pb" auxiliary.
+        auto named = remain_vars.find(static_cast<int32_t>(a));
+        pb_local[a] = 1 + (named != remain_vars.end() ? local_of_name(named->second) : new_aux(true));
       }
-      row.push_back(l < 0 ? -(id + 1) : id + 1);
+      row.push_back(l < 0 ? -pb_local[a] : pb_local[a]);
     }
     out.push_back(std::move(row));
   }
@@ -444,8 +442,8 @@ void builder::compile_root(const base_expression* root, type_expr type, uint64_t
     std::map<int32_t, int64_t> terms;
     for (const auto& w : terms_of(sum, nullptr)) {
       if (w.lit == -1) continue;  // a constant does not change the optimum
-      if (__builtin_add_overflow(terms[local_of_name(remain_vars.at(w.lit))], w.weight,
-                                 &terms[local_of_name(remain_vars.at(w.lit))]))
+      int64_t& slot = terms[local_of_name(remain_vars.at(w.lit))];
+      if (__builtin_add_overflow(slot, w.weight, &slot))
         failure("a weight does not fit 64 bits");
     }
     data.terms.clear();
@@ -810,6 +808,8 @@ bool compiler::compile() {
     return true;
   }
   if (!check_element_ranges()) return false;
+  // The variable texts serve only the clause texts of the deepest metrics level from here on.
+  if (!(metric && metrics_level >= 5)) std::vector<std::string>().swap(data.tmpl.names);
   if (!result_file.empty()) util::append_text_to_file(result_file, mission_->formula->to_text() + "\n");
   if (data.aux_per_iteration() != 0 && combinations > static_cast<uint64_t>(c_int_max) / data.aux_per_iteration()) {
     add_error("the constraint needs more auxiliary variables than 32-bit literals allow");

@@ -34,6 +34,8 @@ class pb_compiler {
   bool compile_pb_ranged(const expr_ptr& e);
   bool compile_pb_expr(std::vector<PBL::WeightedLit>& out, const base_expression* e);
   const compile_result& get_result() const { return result; }
+  // The result moved out (the compiler is done).
+  compile_result take_result() { return std::move(result); }
 
   // Why the last compilation failed; `unbound()` when a generator range or a coefficient
   // depends on a symbolic Foralls index (the caller compiles per combination then).
