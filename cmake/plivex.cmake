@@ -16,6 +16,14 @@ function(plivex_area name)
   set_property(GLOBAL APPEND PROPERTY PLIVEX_LIBS plivex_${name})
 endfunction()
 
+# plivex_fast_glue(<target>)
+# Test code and the Python binding glue compile for build speed in the test build (RelWithDebInfo):
+# -O1 with line tables only. The libraries under test keep the build type's -O2 -g; Release builds
+# (the wheel, benchmarks) are untouched.
+function(plivex_fast_glue target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+endfunction()
+
 # plivex_test(<name> [DEPS libs...] [LABELS labels...])
 # One GoogleTest executable test_<name> from every .cpp in the current tests folder.
 function(plivex_test name)
@@ -26,6 +34,9 @@ function(plivex_test name)
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} ZLIB::ZLIB GTest::gtest GTest::gtest_main)
+  plivex_fast_glue(test_${name})
+  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <algorithm> <cstdint> <functional> <map>
+                            <memory> <random> <set> <string> <vector>)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/cpp)
   target_compile_definitions(test_${name} PRIVATE
     PLIVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

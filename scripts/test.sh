@@ -1,30 +1,40 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: C++ (ctest), Python (pytest) and the
-# sanitizer build of the C++ tests.
+# Installs what is missing, checks the include layers, builds, and runs every test: C++ (ctest)
+# and Python (pytest); with PLIVEX_SANITIZE=1 (set by .ci/run) also the C++ tests under the
+# sanitizers.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 setup_all
 cd "$ROOT"
 
+echo "== layers"
+"$VENV/bin/python" "$ROOT/scripts/check_layers.py"
+
 echo "== build (RelWithDebInfo)"
-configure_build "$BUILD" -DPLIVEX_MODULE_OUTPUT_DIR="$ROOT/plivex"
+configure_build "$BUILD"
 cmake --build "$BUILD" -j "$JOBS"
 
 echo "== C++ tests"
 ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure
 
 echo "== Python tests"
-PYTHONPATH="$ROOT" "$VENV/bin/python" -m pytest -q "$ROOT/tests/python"
+# The package is installed from the build by the same rules as the wheel's and put first on the
+# path; -P keeps the source tree's plivex/ (which has no module) off it.
+rm -rf "$BUILD/pkg"
+cmake --install "$BUILD" --prefix "$BUILD/pkg" >/dev/null
+PYTHONPATH="$BUILD/pkg" "$VENV/bin/python" -P -m pytest -q
 
-if [ "${PLIVEX_SKIP_SANITIZE:-0}" != 1 ]; then
+# The sanitizer stage builds the libraries and the C++ tests once more (no module, no benchmarks);
+# .ci/run asks for it with PLIVEX_SANITIZE=1.
+if [ "${PLIVEX_SANITIZE:-0}" = 1 ]; then
   echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   SAN="$ROOT/build/sanitize"
-  configure_build "$SAN" -DPLIVEX_SANITIZE=ON -DPLIVEX_BUILD_MODULE=OFF
+  configure_build "$SAN" -DPLIVEX_SANITIZE=ON -DPLIVEX_BUILD_MODULE=OFF -DPLIVEX_BUILD_BENCH=OFF
   cmake --build "$SAN" -j "$JOBS"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$SAN" -j "$JOBS" --output-on-failure -L sanitize
 fi
 
-if [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
+if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   echo "== encoder thread tests under ThreadSanitizer"
   TSAN="$ROOT/build/tsan"
   configure_build "$TSAN" -DPLIVEX_BUILD_MODULE=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -g -O1" \

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Runs CDST on the shared SAT instances and the generated families with a per-instance time
-# limit and prints a table and the PAR-2 score.
-#   bench/cdst/run_bench.sh [time_limit_s] [build_dir]
+# Runs CDST on the SAT instances of the data folder and the generated families with a
+# per-instance time limit and prints a table and the PAR-2 score.
+#   bench/cdst/run_bench.sh [time_limit_s] [build_dir] [data folder]
+# The build dir is configured with -DPLIVEX_BUILD_BENCH=ON (target bench_cdst); the data folder
+# defaults to ../shared/data beside the checkout.
 # Reference solvers can be compared in the same run: REFERENCE_SOLVERS="name=command;..."
-# CDST_BENCH_BIN=path runs that test binary instead of the one in the build folder (e.g. a
-# saved copy of an older build for before/after runs).
+# CDST_BENCH_BIN=path runs that bench binary instead of the one in the build folder (e.g. a
+# saved copy of an older build for before/after runs); CDST_BENCH_OPTS=name=value,... sets options.
 # (each command takes a DIMACS path and reports "s SATISFIABLE"/"s UNSATISFIABLE").
 set -u
 LIMIT=${1:-60}
 BUILD=${2:-build/cdst}
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BIN=${CDST_BENCH_BIN:-"$ROOT/$BUILD/tests/cpp/sat/cdst/test_sat_cdst"}
-DATA="$ROOT/../shared/data/sat"
+BIN=${CDST_BENCH_BIN:-"$ROOT/$BUILD/bench/cdst/bench_cdst"}
+DATA="${3:-$ROOT/../shared/data}/sat"
 GEN=$(mktemp -d)
 trap 'rm -rf "$GEN"' EXIT
 python3 "$ROOT/bench/cdst/gen_families.py" "$GEN"
@@ -30,8 +32,7 @@ run_one() {  # name command file -> prints status and seconds
 }
 for f in $files; do
   # CDST stops itself at the limit (and still reports its conflicts); the grace covers parsing
-  out=$(HARD_LIMIT=$((LIMIT + 10)) CDST_BENCH_FILE=$f CDST_BENCH_TIME=$LIMIT run_one cdst "$BIN" --gtest_also_run_disabled_tests \
-        --gtest_filter='CdstBench.*')
+  out=$(HARD_LIMIT=$((LIMIT + 10)) run_one cdst "$BIN" solve "$f" "$LIMIT" "${CDST_BENCH_OPTS:-}")
   status=${out%%|*}; secs=${out##*|}
   # the hook's line: "result R time T conflicts C ..."; a timeout leaves no line
   confl=$(echo "$status" | awk '{print $6}'); ctime=$(echo "$status" | awk '{print $4}')

@@ -2,7 +2,7 @@
 # Runs GLCS, cryptominisat5 and picosat side by side on every shared SAT instance and the
 # generated families (bench/cdst/gen_families.py), one per-instance limit, and prints times,
 # answers and PAR-2 scores. Every GLCS model is checked against the clauses by the hook.
-#   bench/glcs/run_bench.sh [time_limit_s] [build_dir]
+#   bench/glcs/run_bench.sh [time_limit_s] [build_dir] [data folder]   (default ../shared/data)
 # Also: GLCS_UNIT=1 adds the MaxSAT-unit and reader-speed measurements; GLCS_DIFF=N runs the
 # differential check on N small formulas over the settings table.
 set -u
@@ -10,7 +10,7 @@ LIMIT=${1:-60}
 BUILD=${2:-build/release}
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BIN="$ROOT/$BUILD/tests/cpp/sat/glcs/test_sat_glcs"
-DATA="$ROOT/../shared/data/sat"
+DATA="${3:-$ROOT/../shared/data}/sat"
 GEN=$(mktemp -d)
 trap 'rm -rf "$GEN"' EXIT
 python3 "$ROOT/bench/cdst/gen_families.py" "$GEN"

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/math/value_text.hpp"
@@ -38,8 +39,54 @@ void check_index(size_t i, size_t n, const char* what) {
   if (i >= n) throw py::index_error(std::string(what) + " index " + std::to_string(i) + " out of range (count " +
                                     std::to_string(n) + ")");
 }
-void check_row(const lp_storage& s, size_t i) { check_index(i, s.get_row_count(), "row"); }
-void check_col(const lp_storage& s, size_t i) { check_index(i, s.get_col_count(), "column"); }
+
+// What an index argument of the storage counts; each kind names itself in the IndexError.
+enum class index_of { row, column, block, cell };
+
+// Checks an index of the storage; returns it.
+size_t checked(const lp_storage& s, index_of kind, size_t i) {
+  switch (kind) {
+    case index_of::row: check_index(i, s.get_row_count(), "row"); break;
+    case index_of::column: check_index(i, s.get_col_count(), "column"); break;
+    case index_of::block: check_index(i, s.get_var_block_info_count(), "variable block"); break;
+    case index_of::cell: check_index(i, s.get_cell_count(), "cell"); break;
+  }
+  return i;
+}
+
+// A member whose first argument is an index of kind K, bound so that the index is checked first;
+// the result goes to Python by value.
+template <index_of K, class R, class... A>
+auto on(R (lp_storage::*f)(size_t, A...)) {
+  return [f](lp_storage& s, size_t i, A... a) -> std::remove_cvref_t<R> { return (s.*f)(checked(s, K, i), a...); };
+}
+template <index_of K, class R, class... A>
+auto on(R (lp_storage::*f)(size_t, A...) const) {
+  return [f](const lp_storage& s, size_t i, A... a) -> std::remove_cvref_t<R> {
+    return (s.*f)(checked(s, K, i), a...);
+  };
+}
+// The same for two leading indices, checked in order.
+template <index_of K1, index_of K2, class R, class... A>
+auto on(R (lp_storage::*f)(size_t, size_t, A...)) {
+  return [f](lp_storage& s, size_t i, size_t j, A... a) -> R {
+    checked(s, K1, i);
+    checked(s, K2, j);
+    return (s.*f)(i, j, a...);
+  };
+}
+template <index_of K1, index_of K2, class R, class... A>
+auto on(R (lp_storage::*f)(size_t, size_t, A...) const) {
+  return [f](const lp_storage& s, size_t i, size_t j, A... a) -> R {
+    checked(s, K1, i);
+    checked(s, K2, j);
+    return (s.*f)(i, j, a...);
+  };
+}
+
+constexpr index_of row = index_of::row;
+constexpr index_of col = index_of::column;
+constexpr index_of block = index_of::block;
 
 }  // namespace
 
@@ -209,84 +256,36 @@ void bind_lp_storage(py::module_& m) {
              return s.add_row(to_name(name), t, -std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::infinity());
            })
-      .def("get_row_info",
-           [](const lp_storage& s, size_t i) {
-             check_row(s, i);
-             return s.get_row_info(i);
-           })
+      .def("get_row_info", on<row>(&lp_storage::get_row_info))
       .def("get_row_infos",
            [](const lp_storage& s) {
              std::vector<row_info> out;
              for (size_t i = 0; i < s.get_row_count(); ++i) out.push_back(s.get_row_info(i));
              return out;
            })
-      .def("set_row_borders",
-           [](lp_storage& s, size_t i, double l, double r) {
-             check_row(s, i);
-             return s.set_row_borders(i, l, r);
-           })
-      .def("set_row_left_border",
-           [](lp_storage& s, size_t i, double v) {
-             check_row(s, i);
-             return s.set_row_left_border(i, v);
-           })
-      .def("set_row_right_border",
-           [](lp_storage& s, size_t i, double v) {
-             check_row(s, i);
-             return s.set_row_right_border(i, v);
-           })
-      .def("set_row_rhs",
-           [](lp_storage& s, size_t i, double v) {
-             check_row(s, i);
-             return s.set_row_rhs(i, v);
-           })
-      .def("set_row_range",
-           [](lp_storage& s, size_t i, double v) {
-             check_row(s, i);
-             return s.set_row_range(i, v);
-           })
+      .def("set_row_borders", on<row>(&lp_storage::set_row_borders))
+      .def("set_row_left_border", on<row>(&lp_storage::set_row_left_border))
+      .def("set_row_right_border", on<row>(&lp_storage::set_row_right_border))
+      .def("set_row_rhs", on<row>(&lp_storage::set_row_rhs))
+      .def("set_row_range", on<row>(&lp_storage::set_row_range))
       .def("create_ineq_type_by_borders", &lp_storage::create_ineq_type_by_borders)
       .def("calc_non_zero_inf_left_border_count", &lp_storage::calc_non_zero_inf_left_border_count)
       .def("calc_non_zero_inf_right_border_count", &lp_storage::calc_non_zero_inf_right_border_count)
       // columns
       .def("get_col_count", &lp_storage::get_col_count)
       .def("add_var", [](lp_storage& s, const std::string& name) { return s.add_var(to_name(name)); })
-      .def("get_col_info",
-           [](const lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.get_col_info(i);
-           })
+      .def("get_col_info", on<col>(&lp_storage::get_col_info))
       .def("get_col_infos",
            [](const lp_storage& s) {
              std::vector<column_info> out;
              for (size_t i = 0; i < s.get_col_count(); ++i) out.push_back(s.get_col_info(i));
              return out;
            })
-      .def("set_lower_var_bound",
-           [](lp_storage& s, size_t i, double v) {
-             check_col(s, i);
-             return s.set_lower_var_bound(i, v);
-           })
-      .def("set_upper_var_bound",
-           [](lp_storage& s, size_t i, double v) {
-             check_col(s, i);
-             return s.set_upper_var_bound(i, v);
-           })
-      .def("set_var_bound_info",
-           [](lp_storage& s, size_t i, double l, double u) {
-             check_col(s, i);
-             return s.set_var_bound_info(i, l, u);
-           })
-      .def("set_spec_var_type",
-           [](lp_storage& s, size_t i, var_type t) {
-             check_col(s, i);
-             return s.set_spec_var_type(i, t);
-           })
-      .def("get_var_type",
-           [](const lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.get_var_type(i);
-           })
+      .def("set_lower_var_bound", on<col>(&lp_storage::set_lower_var_bound))
+      .def("set_upper_var_bound", on<col>(&lp_storage::set_upper_var_bound))
+      .def("set_var_bound_info", on<col>(&lp_storage::set_var_bound_info))
+      .def("set_spec_var_type", on<col>(&lp_storage::set_spec_var_type))
+      .def("get_var_type", on<col>(&lp_storage::get_var_type))
       .def("calc_vars_by_type_count", &lp_storage::calc_vars_by_type_count)
       .def("is_mip", &lp_storage::is_mip)
       .def("calc_var_bound_count", &lp_storage::calc_var_bound_count)
@@ -300,24 +299,14 @@ void bind_lp_storage(py::module_& m) {
              return s.create_variable_block(to_name(name), d, t, lower, upper);
            })
       .def("get_var_block_info_count", &lp_storage::get_var_block_info_count)
-      .def("get_var_block_info",
-           [](const lp_storage& s, size_t i) {
-             check_index(i, s.get_var_block_info_count(), "variable block");
-             return s.get_var_block_info(i);
-           })
+      .def("get_var_block_info", on<block>(&lp_storage::get_var_block_info))
       .def("build_var_map", &lp_storage::build_var_map)
       // cells
-      .def("add_cell",
-           [](lp_storage& s, size_t r, size_t c, double v) {
-             check_row(s, r);
-             check_col(s, c);
-             return s.add_cell(r, c, v);
-           })
+      .def("add_cell", on<row, col>(&lp_storage::add_cell))
       .def("get_cell_count", &lp_storage::get_cell_count)
       .def("get_cell",
            [](const lp_storage& s, size_t i) {
-             check_index(i, s.get_cell_count(), "cell");
-             const auto& c = s.get_cell(i);
+             const auto& c = s.get_cell(checked(s, index_of::cell, i));
              return py::make_tuple(c.row, c.col, c.value);
            })
       .def("get_common_cell_count", &lp_storage::get_common_cell_count)
@@ -326,16 +315,8 @@ void bind_lp_storage(py::module_& m) {
       .def("get_objective", [](const lp_storage& s) { return zr::math::vec_t<double>(s.get_objective()); })
       .def("get_objective_count", &lp_storage::get_objective_count)
       .def("update_objective_size", &lp_storage::update_objective_size)
-      .def("add_objective_item",
-           [](lp_storage& s, size_t i, double v) {
-             check_col(s, i);
-             return s.add_objective_item(i, v);
-           })
-      .def("get_objective_coef",
-           [](const lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.get_objective_coef(i);
-           })
+      .def("add_objective_item", on<col>(&lp_storage::add_objective_item))
+      .def("get_objective_coef", on<col>(&lp_storage::get_objective_coef))
       .def("calc_non_zero_objective_cell_count", &lp_storage::calc_non_zero_objective_cell_count)
       .def("get_objective_offset", &lp_storage::get_objective_offset)
       .def("set_objective_offset", &lp_storage::set_objective_offset)
@@ -343,18 +324,8 @@ void bind_lp_storage(py::module_& m) {
       .def("get_maximization", &lp_storage::get_maximization)
       .def("set_maximization", &lp_storage::set_maximization)
       .def("get_objective_sense_str", [](const lp_storage& s) { return std::string(s.get_objective_sense_str()); })
-      .def("set_objective_quad_item",
-           [](lp_storage& s, size_t i, size_t j, double v) {
-             check_col(s, i);
-             check_col(s, j);
-             return s.set_objective_quad_item(i, j, v);
-           })
-      .def("get_objective_quad_item",
-           [](const lp_storage& s, size_t i, size_t j) {
-             check_col(s, i);
-             check_col(s, j);
-             return s.get_objective_quad_item(i, j);
-           })
+      .def("set_objective_quad_item", on<col, col>(&lp_storage::set_objective_quad_item))
+      .def("get_objective_quad_item", on<col, col>(&lp_storage::get_objective_quad_item))
       .def("get_objective_quad_count", &lp_storage::get_objective_quad_count)
       .def("is_objective_quadratic", &lp_storage::is_objective_quadratic)
       // names and whole storage
@@ -423,36 +394,13 @@ void bind_lp_storage(py::module_& m) {
       .def("set_variable_min", &lp_storage::set_variable_min)
       .def("get_variable_max", &lp_storage::get_variable_max)
       .def("set_variable_max", &lp_storage::set_variable_max)
-      .def("get_ineq_type",
-           [](const lp_storage& s, size_t i) {
-             check_row(s, i);
-             return s.get_ineq_type(i);
-           })
+      .def("get_ineq_type", on<row>(&lp_storage::get_ineq_type))
       .def("get_row_name",
-           [](const lp_storage& s, size_t i) {
-             check_row(s, i);
-             return std::string(s.get_row_info(i).get_name().c_str());
-           })
-      .def("get_row_left_border",
-           [](const lp_storage& s, size_t i) {
-             check_row(s, i);
-             return s.get_row_left_border(i);
-           })
-      .def("get_row_right_border",
-           [](const lp_storage& s, size_t i) {
-             check_row(s, i);
-             return s.get_row_right_border(i);
-           })
-      .def("get_row_range",
-           [](lp_storage& s, size_t i) {
-             check_row(s, i);
-             return s.get_row_range(i);
-           })
-      .def("is_row_border_fixed",
-           [](const lp_storage& s, size_t i) {
-             check_row(s, i);
-             return s.is_row_border_fixed(i);
-           })
+           [](const lp_storage& s, size_t i) { return std::string(s.get_row_info(checked(s, row, i)).get_name().c_str()); })
+      .def("get_row_left_border", on<row>(&lp_storage::get_row_left_border))
+      .def("get_row_right_border", on<row>(&lp_storage::get_row_right_border))
+      .def("get_row_range", on<row>(&lp_storage::get_row_range))
+      .def("is_row_border_fixed", on<row>(&lp_storage::is_row_border_fixed))
       .def("set_row_info_by_index",
            [](lp_storage& s, size_t i, ineq_type t, const std::string& name) {
              if (i >= s.get_row_count()) return false;
@@ -467,10 +415,7 @@ void bind_lp_storage(py::module_& m) {
              return "row_" + std::to_string(i);
            })
       .def("get_var_name",
-           [](const lp_storage& s, size_t i) {
-             check_col(s, i);
-             return std::string(s.get_col_info(i).get_name().c_str());
-           })
+           [](const lp_storage& s, size_t i) { return std::string(s.get_col_info(checked(s, col, i)).get_name().c_str()); })
       .def("get_new_var_name",
            [](const lp_storage& s, size_t i) {
              if (i < s.get_col_count()) return std::string(s.get_col_info(i).get_name().c_str());
@@ -482,21 +427,9 @@ void bind_lp_storage(py::module_& m) {
              s.col_info(i).set_name(to_name(name));
              return true;
            })
-      .def("col_info",
-           [](lp_storage& s, size_t i) {
-             check_col(s, i);
-             return column_info(s.col_info(i));
-           })
-      .def("get_lower_var_bound",
-           [](const lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.get_lower_var_bound(i);
-           })
-      .def("get_upper_var_bound",
-           [](const lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.get_upper_var_bound(i);
-           })
+      .def("col_info", on<col>(&lp_storage::col_info))
+      .def("get_lower_var_bound", on<col>(&lp_storage::get_lower_var_bound))
+      .def("get_upper_var_bound", on<col>(&lp_storage::get_upper_var_bound))
       .def("resize_col_infos_memory",
            [](lp_storage& s, size_t n) {
              // Cutting columns that cells, objective entries or blocks still use would leave
@@ -517,51 +450,15 @@ void bind_lp_storage(py::module_& m) {
              }
              s.resize_col_infos_memory(n);
            })
-      .def("set_var_as_binary",
-           [](lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.set_var_as_binary(i);
-           })
-      .def("set_var_as_double",
-           [](lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.set_var_as_double(i);
-           })
-      .def("set_var_as_integer",
-           [](lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.set_var_as_integer(i);
-           })
-      .def("set_var_as_semi",
-           [](lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.set_var_as_semi(i);
-           })
-      .def("set_var_as_semi_int",
-           [](lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.set_var_as_semi_int(i);
-           })
-      .def("set_var_as_free",
-           [](lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.set_var_as_free(i);
-           })
-      .def("set_var_as_positive",
-           [](lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.set_var_as_positive(i);
-           })
-      .def("set_var_as_negative",
-           [](lp_storage& s, size_t i) {
-             check_col(s, i);
-             return s.set_var_as_negative(i);
-           })
-      .def("set_var_as_fixed",
-           [](lp_storage& s, size_t i, double v) {
-             check_col(s, i);
-             return s.set_var_as_fixed(i, v);
-           })
+      .def("set_var_as_binary", on<col>(&lp_storage::set_var_as_binary))
+      .def("set_var_as_double", on<col>(&lp_storage::set_var_as_double))
+      .def("set_var_as_integer", on<col>(&lp_storage::set_var_as_integer))
+      .def("set_var_as_semi", on<col>(&lp_storage::set_var_as_semi))
+      .def("set_var_as_semi_int", on<col>(&lp_storage::set_var_as_semi_int))
+      .def("set_var_as_free", on<col>(&lp_storage::set_var_as_free))
+      .def("set_var_as_positive", on<col>(&lp_storage::set_var_as_positive))
+      .def("set_var_as_negative", on<col>(&lp_storage::set_var_as_negative))
+      .def("set_var_as_fixed", on<col>(&lp_storage::set_var_as_fixed))
       .def("set_input_solutionv", &lp_storage::set_input_solutionv)
       .def("get_var_map",
            [](const lp_storage& s) {
@@ -596,11 +493,7 @@ void bind_lp_storage(py::module_& m) {
              for (size_t i = 0; i < s.get_var_block_info_count(); ++i) out.push_back(s.get_var_block_info(i));
              return out;
            })
-      .def("var_block_info",
-           [](const lp_storage& s, size_t i) {
-             check_index(i, s.get_var_block_info_count(), "variable block");
-             return s.get_var_block_info(i);
-           })
+      .def("var_block_info", on<block>(&lp_storage::get_var_block_info))
       .def("save_input_statistics", &lp_storage::save_input_statistics)
       .def("resize_row_infos_memory", [](lp_storage& s, size_t n) {
         if (n < s.get_row_count())

@@ -4,10 +4,10 @@ import threading
 
 import pytest
 
-from plivex.korvel import bxpr as bx
+import sympy
+from sympy.logic.inference import satisfiable
 
-sympy = pytest.importorskip("sympy")
-from sympy.logic.inference import satisfiable  # noqa: E402
+from plivex.korvel import bxpr as bx
 
 
 @pytest.fixture
@@ -275,7 +275,8 @@ def run_child(args, timeout=120):
     env = dict(os.environ)
     root = str(pathlib.Path(plivex.__file__).resolve().parents[1])
     env["PYTHONPATH"] = root + os.pathsep + env.get("PYTHONPATH", "")
-    return subprocess.run([sys.executable, "-X", "faulthandler", *args], capture_output=True, text=True,
+    # -P: the working folder (the source tree's plivex/ has no module) stays off the path
+    return subprocess.run([sys.executable, "-P", "-X", "faulthandler", *args], capture_output=True, text=True,
                           timeout=timeout, env=env, check=False)
 
 

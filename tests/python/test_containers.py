@@ -5,7 +5,7 @@ import random
 import numpy as np
 import pytest
 
-kv = pytest.importorskip("plivex.korvel")
+import plivex.korvel as kv
 
 NO_INDEX = 2**64 - 1
 FLOAT_MAX = float(np.finfo(np.float32).max)
@@ -328,7 +328,6 @@ def test_mdn_arrays_basics():
     assert not c and c.get_data() == [] and c.get_ndarray().size == 0
 
 
-@pytest.mark.skipif(not hasattr(kv, "mdn_shape"), reason="mdn_shape class not registered")
 def test_mdn_shape_round_trip():
     for extents in ([5], [3, 4], [1, 4], [3, 1, 4], [2] * 9):
         full = extents + [1] * (9 - len(extents))

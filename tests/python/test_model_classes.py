@@ -5,13 +5,8 @@ import pytest
 import plivex.korvel as kve
 
 
-@pytest.fixture(scope="module", autouse=True)
-def mgr(tmp_path_factory):
-    # Storages read parameters and the model classes log through the live manager.
-    m = kve.manager()
-    assert m.init({"log_file_folder": str(tmp_path_factory.mktemp("log")), "c": "(no)"})
-    yield m
-    m.stop()
+# Storages read parameters and the model classes log through the live manager.
+pytestmark = pytest.mark.usefixtures("module_manager")
 
 
 def small_storage():

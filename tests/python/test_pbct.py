@@ -5,9 +5,10 @@ import os
 import pytest
 
 import plivex.korvel as kve
+from conftest import DATA
 
 pb = kve.pbct
-OPB_DIR = os.path.join(os.path.dirname(__file__), "..", "data", "opb")
+OPB_DIR = os.path.join(DATA, "opb")
 
 
 def wl(pairs):

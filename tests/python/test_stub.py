@@ -5,7 +5,8 @@ import pathlib
 
 import plivex.korvel as kve
 
-STUB = pathlib.Path(__file__).resolve().parents[2] / "plivex" / "korvel.pyi"
+# the stub shipped beside the module under test
+STUB = pathlib.Path(kve.__file__).resolve().parent / "korvel.pyi"
 
 
 def stub_names(body):

@@ -15,6 +15,8 @@ import trellan._exceptions as exc
 import trellan.core.tl_logger as tl
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+# The folder the tested plivex and trellan packages come from (the installed tree of the build).
+PACKAGES = pathlib.Path(trellan.__file__).resolve().parents[1]
 LP_NAMES = ["LinearModel", "Variable", "VariableArray", "LinearExpression", "LinearExpressionArray",
             "QuadExpression", "quicksum"]
 MODULES = {"trellan", "trellan._exceptions", "trellan.version", "trellan.core", "trellan.core.tl_logger",
@@ -66,7 +68,7 @@ print(json.dumps({
 
 @pytest.mark.parametrize("form", ["package", "loader"])
 def test_import_tree_exports_and_version(form, tmp_path):
-    path = [str(ROOT)] if form == "package" else [loader_dir(), str(ROOT)]
+    path = [str(PACKAGES)] if form == "package" else [loader_dir(), str(PACKAGES)]
     env = dict(os.environ, PYTHONPATH=os.pathsep.join(path))
     run = subprocess.run([sys.executable, "-c", PROBE], cwd=tmp_path, env=env, capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
@@ -74,7 +76,7 @@ def test_import_tree_exports_and_version(form, tmp_path):
     if form == "loader":
         assert got["file"].endswith(".so") and got["path"] == [str(ROOT / "trellan")]
     else:
-        assert got["file"] == str(ROOT / "trellan" / "__init__.py")
+        assert got["file"] == str(PACKAGES / "trellan" / "__init__.py")
     assert set(got["modules"]) == MODULES
     assert got["all"] == LP_NAMES and got["star"] == sorted(LP_NAMES)
     assert got["lp_all"] == LP_NAMES and got["lp_star"] == sorted(LP_NAMES)
@@ -157,7 +159,7 @@ try:
 except FormulaError as e:
     print("formula error:", e)
 """
-    env = dict(os.environ, PYTHONPATH=str(ROOT))
+    env = dict(os.environ, PYTHONPATH=str(PACKAGES))
     run = subprocess.run([sys.executable, "-c", probe], cwd=tmp_path, env=env, capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
     assert run.stdout.splitlines() == [

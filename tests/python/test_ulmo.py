@@ -7,8 +7,8 @@ import shutil
 import pytest
 
 import plivex.korvel as kve
+from conftest import DATA, make_manager
 
-DATA = os.path.join(os.path.dirname(__file__), "..", "data")
 MODELS = ["lp/adlittle.mps.gz", "lp/e226.mps.gz", "lp/sc50b.mps.gz", "lp/share2b.mps.gz", "lp/cplex-lp/blend.lp", "lp/cplex-lp/kb2.lp"]
 
 
@@ -28,11 +28,7 @@ def local_copy(rel, tmp_path):
 
 
 def manager(tmp_path, **extra):
-    m = kve.manager()
-    params = {"c": "(no)", "log_file_folder": str(tmp_path), "ulmo.algorithm_enable": "true"}
-    params.update(extra)
-    assert m.init(params)
-    return m
+    return make_manager(tmp_path, **{"ulmo.algorithm_enable": "true"}, **extra)
 
 
 @pytest.mark.parametrize("rel", MODELS)

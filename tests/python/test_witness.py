@@ -3,15 +3,7 @@ import itertools
 import pytest
 
 import plivex.korvel as kve
-
-
-@pytest.fixture(scope="module")
-def mgr(tmp_path_factory):
-    # The interpreter logs through the live manager.
-    m = kve.manager()
-    assert m.init({"log_file_folder": str(tmp_path_factory.mktemp("log")), "c": "(no)"})
-    yield m
-    m.stop()
+from conftest import make_manager
 
 
 def test_var_mapping():
@@ -83,7 +75,7 @@ def build_interpreter():
     return wi, names
 
 
-def test_interpreter_sat_round_trip(mgr):
+def test_interpreter_sat_round_trip(module_manager):
     wi, names = build_interpreter()
     assert wi.check_auxiliary_var_name("aux") and not wi.check_auxiliary_var_name("x")
     assert wi.get_sat_var_values("x") is None  # nothing applied yet
@@ -104,7 +96,7 @@ def test_interpreter_sat_round_trip(mgr):
     assert wi.get_var_mapping() is not None
 
 
-def test_interpreter_lp_round_trip(mgr):
+def test_interpreter_lp_round_trip(module_manager):
     s = kve.lp_storage()
     s.create_variable_block("y", [2, 2], kve.var_type.floating, 0.0, 10.0)
     assert s.get_col_count() == 4
@@ -136,8 +128,7 @@ def test_interpreter_lp_round_trip(mgr):
 
 
 def test_manager_witness_methods(tmp_path):
-    m = kve.manager()
-    assert m.init({"log_file_folder": str(tmp_path), "c": "(no)"})
+    m = make_manager(tmp_path)
     assert m.get_witness_interpreter() is None
     wi = kve.witness_interpreter()
     m.set_witness_interpreter(wi)

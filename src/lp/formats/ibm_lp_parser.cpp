@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
 namespace zr::ulmo {
@@ -309,7 +311,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   std::string().swap(file_data);
   current_line = {};
   ZR_LOG(notice, ulmo, " %s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
-         ended ? "OK" : "no <END>", storage->get_cell_count(), data_size, duration_text(t1 - t0));
+         ended ? "OK" : "no <END>", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
   return result && parse_ok && !storage->is_empty();
 }
 
@@ -768,7 +770,7 @@ bool ibm_lp_parser::add_new_cell(std::string_view row_name, const lp_expr_unit& 
   if (present) {
     std::string r(row_name);
     ZR_LOG(warning, ulmo, "Variable <%s> is duplicated in row <%s> of %s file: coefficients are summed (%s + %s). \t__ Info: %s",
-           item.first_var, r, tag, value_text(it->value), value_text(coef), position_text());
+           item.first_var, r, tag, math::value_to_exact_string(it->value), math::value_to_exact_string(coef), position_text());
     coef += it->value;
   }
   if (near_zero(coef)) {

@@ -8,45 +8,14 @@
 #include <vector>
 
 #include "bxpr/glu.hpp"
+#include "helpers.hpp"
 
 namespace {
 
 using Clause = std::vector<glu::Lit>;
 using Clauses = std::vector<Clause>;
 
-bool holds(const Clause& c, uint64_t m) {
-  for (glu::Lit l : c)
-    if ((((m >> glu::var(l)) & 1u) != 0) != glu::sign(l)) return true;
-  return false;
-}
-
-bool bruteSat(const Clauses& cs, int n) {
-  for (uint64_t m = 0; m < (uint64_t{1} << n); ++m) {
-    bool ok = true;
-    for (const auto& c : cs) ok = ok && holds(c, m);
-    if (ok) return true;
-  }
-  return false;
-}
-
-uint64_t bruteCount(const Clauses& cs, int n) {
-  uint64_t k = 0;
-  for (uint64_t m = 0; m < (uint64_t{1} << n); ++m) {
-    bool ok = true;
-    for (const auto& c : cs) ok = ok && holds(c, m);
-    k += ok ? 1 : 0;
-  }
-  return k;
-}
-
-bool modelOk(const Clauses& cs, const glu::vec<glu::lbool>& model) {
-  for (const auto& c : cs) {
-    bool ok = false;
-    for (glu::Lit l : c) ok = ok || ((model[static_cast<uint64_t>(glu::var(l))] ^ glu::sign(l)) == glu::l_True);
-    if (!ok) return false;
-  }
-  return true;
-}
+bool bruteSat(const Clauses& cs, int n) { return cnf_oracle::brute_force_sat(n, bxtest::dimacs(cs)); }
 
 // k distinct variables with random signs
 Clause randomClause(std::mt19937_64& rng, int nvars, int k) {
@@ -76,7 +45,7 @@ void checkSolve(glu::Solver& s, const Clauses& cs, int n, const std::vector<glu:
   ASSERT_NE(r, glu::l_Undef);
   ASSERT_EQ(r == glu::l_True, bruteSat(with, n));
   if (r == glu::l_True) {
-    ASSERT_TRUE(modelOk(with, s.model));
+    ASSERT_TRUE(bxtest::model_satisfies(with, s.model));
     return;
   }
   // the failed assumptions alone must already be contradictory
@@ -215,7 +184,7 @@ TEST(GluPurgatory, EnumerationMatchesBruteForce) {
       }
       uint64_t found = 0;
       while (s.solve_(true, false) == glu::l_True) {
-        ASSERT_TRUE(modelOk(cs, s.model));
+        ASSERT_TRUE(bxtest::model_satisfies(cs, s.model));
         ++found;
         ASSERT_LE(found, uint64_t{1} << n) << "models repeat";
         Clause block;
@@ -225,7 +194,7 @@ TEST(GluPurgatory, EnumerationMatchesBruteForce) {
         if (found % 4 == 0) s.garbageCollect();
       }
       cs.resize(cs.size() - found);
-      EXPECT_EQ(found, bruteCount(cs, n)) << "round " << round;
+      EXPECT_EQ(found, cnf_oracle::count_models(n, bxtest::dimacs(cs))) << "round " << round;
       promoted += s.promoted;
     }
   }
@@ -250,7 +219,7 @@ TEST(GluPurgatory, LargerFormulasGiveValidModels) {
     const glu::lbool r = s.solve_(true, false);
     ASSERT_NE(r, glu::l_Undef);
     if (r == glu::l_True) {
-      ASSERT_TRUE(modelOk(cs, s.model));
+      ASSERT_TRUE(bxtest::model_satisfies(cs, s.model));
     }
     // the same formula without the purgatory must agree
     glu::Solver plain;

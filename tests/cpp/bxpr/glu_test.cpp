@@ -5,28 +5,12 @@
 #include <set>
 
 #include "bxpr/glu.hpp"
+#include "helpers.hpp"
 
 namespace {
 
 using Clauses = std::vector<std::vector<glu::Lit>>;
-
-bool satisfies(const Clauses& cs, uint64_t m) {
-  for (const auto& c : cs) {
-    bool ok = false;
-    for (glu::Lit l : c) ok = ok || (((m >> glu::var(l)) & 1u) != 0) != glu::sign(l);
-    if (!ok) return false;
-  }
-  return true;
-}
-
-bool model_satisfies(const Clauses& cs, const glu::vec<glu::lbool>& model) {
-  for (const auto& c : cs) {
-    bool ok = false;
-    for (glu::Lit l : c) ok = ok || ((model[static_cast<uint64_t>(glu::var(l))] ^ glu::sign(l)) == glu::l_True);
-    if (!ok) return false;
-  }
-  return true;
-}
+using bxtest::model_satisfies;
 
 Clauses random_ksat(std::mt19937_64& rng, int nvars, int nclauses, int k) {
   Clauses cs;
@@ -64,8 +48,9 @@ TEST(Glu, EnumerationMatchesBruteForce) {
     const int m = static_cast<int>(rng() % (5 * n));
     Clauses cs = random_ksat(rng, n, m, 1 + static_cast<int>(rng() % 3));
     std::set<uint64_t> expected;
+    const cnf_oracle::Clauses d = bxtest::dimacs(cs);
     for (uint64_t x = 0; x < (uint64_t{1} << n); ++x)
-      if (satisfies(cs, x)) expected.insert(x);
+      if (cnf_oracle::satisfies(d, x)) expected.insert(x);
     glu::Solver s;
     load(s, n, cs);
     std::set<uint64_t> found;

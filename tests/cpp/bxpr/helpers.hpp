@@ -1,11 +1,13 @@
 #pragma once
-// Independent oracles for the expression tests: evaluation, random expressions, a tiny DPLL.
+// Independent oracles for the expression tests: evaluation and random expressions.
 #include <cstdint>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
 #include "bxpr/bxp.hpp"
+#include "bxpr/glu.hpp"
+#include "common/cnf_oracle.hpp"
 
 namespace bxtest {
 
@@ -131,42 +133,22 @@ inline std::vector<std::vector<int>> clauses_of(const bx_t& f) {
   return cs;
 }
 
-// Plain DPLL over +-(v+1) literals; values: 0 unset, 1 true, -1 false.
-inline bool dpll(const std::vector<std::vector<int>>& cs, std::vector<int> val) {
-  for (;;) {
-    bool changed = false;
-    for (const auto& c : cs) {
-      int unset = 0, last = 0;
-      bool sat = false;
-      for (int l : c) {
-        const int v = val[static_cast<size_t>(std::abs(l))];
-        if (v == 0) {
-          ++unset;
-          last = l;
-        } else if ((v > 0) == (l > 0)) {
-          sat = true;
-          break;
-        }
-      }
-      if (sat) continue;
-      if (unset == 0) return false;
-      if (unset == 1) {
-        val[static_cast<size_t>(std::abs(last))] = last > 0 ? 1 : -1;
-        changed = true;
-      }
-    }
-    if (!changed) break;
+// glu clauses as DIMACS clauses for the oracles: glu variable v is DIMACS variable v+1.
+inline cnf_oracle::Clauses dimacs(const std::vector<std::vector<glu::Lit>>& cs) {
+  cnf_oracle::Clauses out;
+  for (const auto& c : cs) {
+    std::vector<int> d;
+    for (glu::Lit l : c) d.push_back(glu::sign(l) ? -(glu::var(l) + 1) : glu::var(l) + 1);
+    out.push_back(d);
   }
-  for (size_t v = 1; v < val.size(); ++v) {
-    if (val[v] != 0) continue;
-    for (int s : {1, -1}) {
-      auto w = val;
-      w[v] = s;
-      if (dpll(cs, w)) return true;
-    }
-    return false;
-  }
-  return true;
+  return out;
+}
+
+inline bool model_satisfies(const std::vector<std::vector<glu::Lit>>& cs, const glu::vec<glu::lbool>& model) {
+  std::vector<int8_t> value(static_cast<size_t>(model.size()) + 1, 0);
+  for (uint64_t v = 0; v < static_cast<uint64_t>(model.size()); ++v)
+    value[v + 1] = model[v] == glu::l_True ? 1 : model[v] == glu::l_False ? -1 : 0;
+  return cnf_oracle::satisfies(dimacs(cs), value);
 }
 
 }  // namespace bxtest

@@ -6,6 +6,7 @@
 
 #include "bxpr/iter.hpp"
 #include "bxpr/sat.hpp"
+#include "common/cnf_oracle.hpp"
 #include "helpers.hpp"
 
 using namespace bxtest;
@@ -151,12 +152,10 @@ TEST_P(RandomExpr, SatServicesAgreeWithTruthTables) {
     bx_t f = e->tseytin(aux, "t");
     // aux variables live in their own context; renumber them after the five inputs
     std::vector<std::vector<int>> cs;
-    int max_var = 5;
     auto code = [&](const bx_t& x) {
       auto lit = static_cast<const Literal*>(x.get());
       int v = static_cast<int>(lit->id / 2) + 1;
       if (lit->ctx == &aux) v += 5;
-      max_var = std::max(max_var, v);
       return x->kind == BaseExpr::VAR ? v : -v;
     };
     auto clause = [&](const bx_t& c) {
@@ -173,11 +172,9 @@ TEST_P(RandomExpr, SatServicesAgreeWithTruthTables) {
       for (const auto& c : static_cast<const Operator*>(f.get())->args) cs.push_back(clause(c));
     else if (f->kind != BaseExpr::ONE)
       cs.push_back(clause(f));
-    for (uint32_t m = 0; m < 32; ++m) {
-      std::vector<int> val(static_cast<size_t>(max_var) + 1, 0);
-      for (int i = 0; i < 5; ++i) val[static_cast<size_t>(i) + 1] = (m >> i) & 1u ? 1 : -1;
-      ASSERT_EQ(dpll(cs, val), ((t >> m) & 1u) != 0) << "input " << m;
-    }
+    cnf_oracle::Dpll dpll(cs);
+    for (uint32_t m = 0; m < 32; ++m)
+      ASSERT_EQ(dpll.solve(cnf_oracle::assignment(m, 5)), ((t >> m) & 1u) != 0) << "input " << m;
 
     // sat
     auto [ok, point] = e->sat();

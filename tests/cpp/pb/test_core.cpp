@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "brute.hpp"
+#include "common/cnf_oracle.hpp"
 #include "pb/pb2cnf.hpp"
 
 using PBL::Comparator;
@@ -322,12 +322,12 @@ TEST(PbCore, SixtyFourBitBounds) {
     VectorClauseDatabase db(cfg);
     AuxVarManager aux(5);
     ASSERT_TRUE(pb.encode2(c, db, aux));
-    pbtest::Dpll d(db.getClauses());
+    cnf_oracle::Dpll d(db.getClauses());
     for (uint32_t m = 0; m < 16; ++m) {
       int64_t s = 0;
       for (const auto& wl : c.getWeightedLiterals())
-        if (pbtest::lit_true(wl.lit, m)) s += wl.weight;
-      EXPECT_EQ(d.solve(pbtest::assignment(m, 4)), s <= c.getLeq()) << static_cast<int>(enc) << " " << m;
+        if (cnf_oracle::lit_true(wl.lit, m)) s += wl.weight;
+      EXPECT_EQ(d.solve(cnf_oracle::assignment(m, 4)), s <= c.getLeq()) << static_cast<int>(enc) << " " << m;
     }
   }
 }

@@ -8,7 +8,7 @@
 #include <limits>
 #include <random>
 
-#include "brute.hpp"
+#include "common/cnf_oracle.hpp"
 #include "pb/pb2cnf.hpp"
 
 using PBL::Comparator;
@@ -25,13 +25,13 @@ struct Case {
 int64_t sum_of(const std::vector<WeightedLit>& lits, uint32_t mask) {
   int64_t s = 0;
   for (const auto& wl : lits)
-    if (pbtest::lit_true(wl.lit, mask)) s += wl.weight;
+    if (cnf_oracle::lit_true(wl.lit, mask)) s += wl.weight;
   return s;
 }
 
 bool holds(const PBConstraint& c, uint32_t mask) {
   for (int32_t g : c.getConditionals())
-    if (!pbtest::lit_true(g, mask)) return true;
+    if (!cnf_oracle::lit_true(g, mask)) return true;
   int64_t s = sum_of(c.getWeightedLiterals(), mask);
   switch (c.getComparator()) {
     case Comparator::LEQ: return s <= c.getLeq();
@@ -84,10 +84,10 @@ std::vector<Case> random_cases(int count, uint32_t seed) {
 }
 
 void expect_equivalent(const std::vector<std::vector<int32_t>>& clauses, const Case& k, const std::string& what) {
-  pbtest::Dpll dpll(clauses);
+  cnf_oracle::Dpll dpll(clauses);
   for (uint32_t mask = 0; mask < (1u << k.n_vars); ++mask) {
     bool want = holds(k.c, mask);
-    bool got = dpll.solve(pbtest::assignment(mask, k.n_vars));
+    bool got = dpll.solve(cnf_oracle::assignment(mask, k.n_vars));
     if (want != got) {
       ADD_FAILURE() << what << ": " << k.c.to_string2_bind() << " guards " << k.c.getConditionals().size()
                     << " mask " << mask << " want " << want;

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "brute.hpp"
+#include "common/cnf_oracle.hpp"
 #include "pb/pb2cnf.hpp"
 
 TEST(PbThreads, EightThreadsEncodeIndependently) {
@@ -27,13 +27,13 @@ TEST(PbThreads, EightThreadsEncodeIndependently) {
       PBL::PBConstraint c(lits, PBL::Comparator::BOTH, leq, geq);
       c.addConditional(7);
       if (!pb.encode2(c, db, aux)) ++failures;
-      pbtest::Dpll d(db.getClauses());
+      cnf_oracle::Dpll d(db.getClauses());
       for (uint32_t m = 0; m < 128; ++m) {
         int64_t s = 0;
         for (const auto& wl : lits)
-          if (pbtest::lit_true(wl.lit, m)) s += wl.weight;
+          if (cnf_oracle::lit_true(wl.lit, m)) s += wl.weight;
         bool want = !((m >> 6) & 1u) || (s >= geq && s <= leq);
-        if (d.solve(pbtest::assignment(m, 7)) != want) ++failures;
+        if (d.solve(cnf_oracle::assignment(m, 7)) != want) ++failures;
       }
     }
   };

@@ -27,13 +27,12 @@ inline std::filesystem::path temp_dir() {
   return dir;
 }
 
-// Reads a shared model; .gz files are unpacked into the temporary folder first.
-inline std::shared_ptr<zr::lp::lp_storage> load_shared(const std::string& rel) {
-  std::string path = data_dir() + "/" + rel;
-  if (rel.size() > 3 && rel.substr(rel.size() - 3) == ".gz") {
+// Reads an LP file; a .gz file is unpacked into the temporary folder first.
+inline std::shared_ptr<zr::lp::lp_storage> load_model(std::string path) {
+  if (path.size() > 3 && path.substr(path.size() - 3) == ".gz") {
     std::string text;
     if (!test_files::read_text(path, text)) return {};
-    std::string base = std::filesystem::path(rel).stem().string();
+    std::string base = std::filesystem::path(path).stem().string();
     path = test_files::write_file(temp_dir() / base, text);
   }
   zr::ulmo::lp_parser_system sys;
@@ -41,9 +40,14 @@ inline std::shared_ptr<zr::lp::lp_storage> load_shared(const std::string& rel) {
   return sys.load_file_data(path);
 }
 
-// Known optimum of a shared LP from answers.csv.
-inline bool known_answer(const std::string& rel, double& value) {
-  std::ifstream in(data_dir() + "/answers.csv");
+// Reads a model of the test data.
+inline std::shared_ptr<zr::lp::lp_storage> load_shared(const std::string& rel) {
+  return load_model(data_dir() + "/" + rel);
+}
+
+// Known optimum of the LP `rel` (a path below `dir`) from `dir`/answers.csv.
+inline bool known_answer(const std::string& rel, double& value, const std::string& dir = data_dir()) {
+  std::ifstream in(dir + "/answers.csv");
   std::string line;
   while (std::getline(in, line)) {
     std::stringstream ss(line);

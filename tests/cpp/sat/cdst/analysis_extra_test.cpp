@@ -2,13 +2,13 @@
 // techniques on and off, and every learned clause checked to follow from the formula.
 #include <gtest/gtest.h>
 
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace {
 
-using cdst_test::Cnf;
+using cnf_oracle::Cnf;
 
 struct AnalysisConfig {
   const char* name;
@@ -43,7 +43,7 @@ std::vector<uint32_t> all_models(const Cnf& cnf) {
   std::vector<int8_t> value(size_t(cnf.num_vars) + 1, -1);
   for (uint32_t m = 0; m < (uint32_t(1) << cnf.num_vars); m++) {
     for (int v = 1; v <= cnf.num_vars; v++) value[size_t(v)] = (m >> (v - 1)) & 1 ? 1 : -1;
-    if (cdst_test::satisfies(cnf.clauses, value)) models.push_back(m);
+    if (cnf_oracle::satisfies(cnf.clauses, value)) models.push_back(m);
   }
   return models;
 }
@@ -67,7 +67,7 @@ Outcome solve_checked(const Cnf& cnf, const std::vector<uint32_t>& models,
   if (out.status == 10) {
     std::vector<int8_t> value(size_t(cnf.num_vars) + 1, -1);
     for (int v = 1; v <= cnf.num_vars; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
-    EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, value)) << name << ": model falsifies a clause";
+    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value)) << name << ": model falsifies a clause";
   }
   cdst::InternalState* in = s.get_internal();
   if (!in) return out;
@@ -101,7 +101,7 @@ TEST(CdstAnalysisExtra, RandomFormulasAgainstBruteForce) {
   for (int round = 0; round < 280; round++) {
     int n = 8 + int(gen() % 9);
     int m = int(double(n) * (3.6 + double(gen() % 120) / 100.0));
-    Cnf cnf = cdst_test::random_cnf(gen, n, m, 2 + int(gen() % 2), 3 + int(gen() % 3));
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, m, 2 + int(gen() % 2), 3 + int(gen() % 3));
     std::vector<uint32_t> models = all_models(cnf);
     for (const AnalysisConfig& cfg : kAnalysisConfigs) {
       Outcome o = solve_checked(cnf, models, options_for(cfg), cfg.name);
@@ -120,7 +120,7 @@ TEST(CdstAnalysisExtra, ManyLearnedClauses) {
   int64_t learned = 0, otfs = 0, shrunken = 0;
   for (int round = 0; round < 16; round++) {
     int n = 18 + int(gen() % 3);
-    Cnf cnf = cdst_test::random_cnf(gen, n, int(double(n) * 4.3), 3, 3);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, int(double(n) * 4.3), 3, 3);
     std::vector<uint32_t> models = all_models(cnf);
     for (const AnalysisConfig& cfg : kAnalysisConfigs) {
       cdst::Options o = options_for(cfg);
@@ -139,7 +139,7 @@ TEST(CdstAnalysisExtra, ManyLearnedClauses) {
 // Unsatisfiable structured formulas: pigeonhole needs long resolution chains.
 TEST(CdstAnalysisExtra, PigeonholeEveryConfiguration) {
   for (int n = 3; n <= 6; n++) {
-    Cnf cnf = cdst_test::pigeonhole(n);
+    Cnf cnf = cnf_oracle::pigeonhole(n);
     for (const AnalysisConfig& cfg : kAnalysisConfigs) {
       cdst::cd_solver s(options_for(cfg));
       s.init();

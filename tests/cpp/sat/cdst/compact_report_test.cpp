@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "../../runtime/runtime_test_util.hpp"
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "runtime/i_dispatcher.hpp"
 #include "runtime/timer.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using cdst_test::Cnf;
+using cnf_oracle::Cnf;
 using Clauses = std::vector<std::vector<int>>;
 
 cdst::Options compacting_options() {
@@ -50,13 +50,13 @@ bool oracle(int num_vars, const std::vector<int8_t>& fixed, const Clauses& claus
     if (r.empty()) return false;
     reduced.push_back(r);
   }
-  return cdst_test::brute_force_sat(n, reduced);
+  return cnf_oracle::brute_force_sat(n, reduced);
 }
 
 void expect_model(cdst::cd_solver& s, int num_vars, const Clauses& clauses, const char* what) {
   std::vector<int8_t> value(size_t(num_vars) + 1, -1);
   for (int v = 1; v <= num_vars; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
-  EXPECT_TRUE(cdst_test::satisfies(clauses, value)) << what;
+  EXPECT_TRUE(cnf_oracle::satisfies(clauses, value)) << what;
 }
 
 // Random formulas over free variables interleaved with many unit-fixed ones; every SAT model
@@ -163,7 +163,7 @@ TEST(CdstCompact, ShrinksTablesAndKeepsOneRepresentative) {
   for (int v = 1; v <= n; v++) s.add_clause(std::vector<int>{v % 3 ? v : -v});
   std::mt19937 gen(3);
   Clauses clauses;
-  Cnf hard = cdst_test::random_cnf(gen, 14, 60, 3, 3);
+  Cnf hard = cnf_oracle::random_cnf(gen, 14, 60, 3, 3);
   for (auto c : hard.clauses) {
     for (int& lit : c) lit = lit > 0 ? lit + n : lit - n;
     c.push_back(gen() % 2 ? 1 + int(gen() % n) : -(1 + int(gen() % n)));
@@ -194,7 +194,7 @@ TEST(CdstCompact, ShrinksTablesAndKeepsOneRepresentative) {
 
 TEST(CdstCompact, LimitOfThousandPerMilleNeedsEveryVariableInactive) {
   cdst::Options o = compacting_options();
-  o.compact_lim = 1000;
+  o.compact_limit = 1000;
   cdst::cd_solver s(o);
   ASSERT_TRUE(s.init());
   for (int v = 1; v <= 50; v++) s.add_clause(std::vector<int>{v});
@@ -206,7 +206,7 @@ TEST(CdstCompact, LimitOfThousandPerMilleNeedsEveryVariableInactive) {
   in->lim_compact = 0;
   in->compact_limits_initialized = true;
   EXPECT_FALSE(in->compacting());
-  o.compact_lim = 999;
+  o.compact_limit = 999;
   cdst::cd_solver t(o);
   ASSERT_TRUE(t.init());
   for (int v = 1; v <= 50; v++) t.add_clause(std::vector<int>{v});
@@ -223,7 +223,7 @@ class CdstReportTimer : public rt_test::root_fixture {};
 
 TEST_F(CdstReportTimer, ReportLinesOnlyWhenEnabled) {
   log().set_console_output_level(zr::logs::level_type::info);
-  Cnf php = cdst_test::pigeonhole(5);
+  Cnf php = cnf_oracle::pigeonhole(5);
   for (bool on : {false, true}) {
     cdst::Options o;
     o.report = on;
@@ -252,7 +252,7 @@ TEST_F(CdstReportTimer, OnlyARunningGlobalTimerLimitsTheSolve) {
   auto t = root->dispatcher()->create_timer("global_timer");
   ASSERT_TRUE(t);
   t->set_limit(1000);  // 1 ms
-  Cnf php = cdst_test::pigeonhole(9);
+  Cnf php = cnf_oracle::pigeonhole(9);
 
   // running and expired: the search stops with the time-out status
   t->start();
@@ -270,7 +270,7 @@ TEST_F(CdstReportTimer, OnlyARunningGlobalTimerLimitsTheSolve) {
   {
     cdst::cd_solver s;
     ASSERT_TRUE(s.init());
-    Cnf small = cdst_test::pigeonhole(5);
+    Cnf small = cnf_oracle::pigeonhole(5);
     for (const auto& c : small.clauses) s.add_clause(c);
     EXPECT_EQ(s.solve(), 20);
   }
@@ -280,7 +280,7 @@ TEST_F(CdstReportTimer, OnlyARunningGlobalTimerLimitsTheSolve) {
   {
     cdst::cd_solver s;
     ASSERT_TRUE(s.init());
-    Cnf small = cdst_test::pigeonhole(5);
+    Cnf small = cnf_oracle::pigeonhole(5);
     for (const auto& c : small.clauses) s.add_clause(c);
     EXPECT_EQ(s.solve(), 20);
   }

@@ -1,7 +1,7 @@
 // Lookahead and cube generation: the cubes must cover every model of the formula.
 #include <gtest/gtest.h>
 
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 
 namespace {
@@ -10,7 +10,7 @@ TEST(CdstCubes, CubesCoverEveryModel) {
   std::mt19937 gen(1234);
   for (int round = 0; round < 60; round++) {
     int n = 8 + int(gen() % 5);
-    cdst_test::Cnf cnf = cdst_test::random_cnf(gen, n, int(n * 3.5), 2, 3);
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, n, int(n * 3.5), 2, 3);
     cdst::cd_solver s;
     s.init();
     for (auto& c : cnf.clauses) s.add_clause(c);
@@ -22,7 +22,7 @@ TEST(CdstCubes, CubesCoverEveryModel) {
       EXPECT_TRUE(cubes.cubes.empty());
       cubes.cubes.emplace_back();
     }
-    bool sat = cdst_test::brute_force_sat(n, cnf.clauses);
+    bool sat = cnf_oracle::brute_force_sat(n, cnf.clauses);
     if (cubes.status == 20) {
       EXPECT_FALSE(sat);
       continue;
@@ -31,7 +31,7 @@ TEST(CdstCubes, CubesCoverEveryModel) {
     std::vector<int8_t> value(size_t(n) + 1);
     for (unsigned m = 0; m < (1u << n); m++) {
       for (int v = 1; v <= n; v++) value[size_t(v)] = (m >> (v - 1)) & 1 ? 1 : -1;
-      if (!cdst_test::satisfies(cnf.clauses, value)) continue;
+      if (!cnf_oracle::satisfies(cnf.clauses, value)) continue;
       bool covered = false;
       for (auto& cube : cubes.cubes) {
         bool all = true;

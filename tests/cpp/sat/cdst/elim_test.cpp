@@ -6,14 +6,14 @@
 
 #include <random>
 
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace {
 
-using cdst_test::Cnf;
+using cnf_oracle::Cnf;
 using Clauses = std::vector<std::vector<int>>;
 
 struct Technique {
@@ -81,7 +81,7 @@ const Technique kTechniques[] = {
 // Random clauses mixed with gate definitions over fresh variables, so that equivalences,
 // AND, if-then-else and XOR gates occur.
 Cnf random_formula(std::mt19937& gen, int n) {
-  Cnf cnf = cdst_test::random_cnf(gen, n, int(double(n) * (2.5 + double(gen() % 200) / 100.0)), 1 + int(gen() % 2), 4);
+  Cnf cnf = cnf_oracle::random_cnf(gen, n, int(double(n) * (2.5 + double(gen() % 200) / 100.0)), 1 + int(gen() % 2), 4);
   int gates = int(gen() % 3);
   std::uniform_int_distribution<int> var(1, n);
   auto lit = [&] { return gen() % 2 ? var(gen) : -var(gen); };
@@ -137,7 +137,7 @@ struct Counts {
 // Solves with preprocessing rounds; checks the answer against brute force and the model
 // against the original clauses.
 void check_formula(const Cnf& cnf, const cdst::Options& opts, Counts& counts, const char* name) {
-  const bool expected = cdst_test::brute_force_sat(cnf.num_vars, cnf.clauses);
+  const bool expected = cnf_oracle::brute_force_sat(cnf.num_vars, cnf.clauses);
   cdst::cd_solver s(opts);
   s.init();
   s.reserve_vars(cnf.num_vars);
@@ -146,7 +146,7 @@ void check_formula(const Cnf& cnf, const cdst::Options& opts, Counts& counts, co
   int res = s.solve();
   ASSERT_EQ(res, expected ? 10 : 20) << name;
   if (res == 10) {
-    EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, model_of(s, cnf.num_vars))) << name;
+    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, model_of(s, cnf.num_vars))) << name;
   }
   counts.add(*s.get_internal());
 }
@@ -195,7 +195,7 @@ TEST(CdstElim, InprocessingAgreesWithPlainSearch) {
   int64_t compacts = 0, reactivated = 0;
   for (int round = 0; round < 16; round++) {
     const int n = 40;
-    Cnf cnf = cdst_test::random_cnf(gen, n, 150 + int(gen() % 30), 3, 3);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, 150 + int(gen() % 30), 3, 3);
     cdst::Options plain;
     plain.elim_use = false;
     cdst::cd_solver ref(plain);
@@ -226,7 +226,7 @@ TEST(CdstElim, InprocessingAgreesWithPlainSearch) {
       if (expected == 10) {
         Clauses with_assumptions = all;
         for (int a : assumed) with_assumptions.push_back({a});
-        EXPECT_TRUE(cdst_test::satisfies(with_assumptions, model_of(s, n)));
+        EXPECT_TRUE(cnf_oracle::satisfies(with_assumptions, model_of(s, n)));
       } else if (assumed.empty()) {
         break;
       }
@@ -278,10 +278,10 @@ TEST(CdstElim, IncrementalUseOfEliminatedVariables) {
       const int res = s.solve();
       Clauses with_assumptions = all;
       for (int a : assumed) with_assumptions.push_back({a});
-      const bool expected = cdst_test::brute_force_sat(n, with_assumptions);
+      const bool expected = cnf_oracle::brute_force_sat(n, with_assumptions);
       ASSERT_EQ(res, expected ? 10 : 20) << t.name << " round " << round << " step " << step;
       if (res == 10) {
-        EXPECT_TRUE(cdst_test::satisfies(with_assumptions, model_of(s, n))) << t.name << " round " << round;
+        EXPECT_TRUE(cnf_oracle::satisfies(with_assumptions, model_of(s, n))) << t.name << " round " << round;
         sat++;
       } else {
         unsat++;
@@ -314,9 +314,9 @@ TEST(CdstElim, EverythingEliminatedThenCompacted) {
       all.push_back(c);
       s.add_clause(c);
     }
-    ASSERT_EQ(s.solve(), cdst_test::brute_force_sat(6, all) ? 10 : 20);
-    if (cdst_test::brute_force_sat(6, all)) {
-      EXPECT_TRUE(cdst_test::satisfies(all, model_of(s, 6)));
+    ASSERT_EQ(s.solve(), cnf_oracle::brute_force_sat(6, all) ? 10 : 20);
+    if (cnf_oracle::brute_force_sat(6, all)) {
+      EXPECT_TRUE(cnf_oracle::satisfies(all, model_of(s, 6)));
     }
   }
 }
@@ -342,7 +342,7 @@ TEST(CdstElim, FrozenVariablesAreNeverEliminated) {
       }
     s.limit("preprocessing", 3);
     const int res = s.solve();
-    ASSERT_EQ(res, cdst_test::brute_force_sat(n, cnf.clauses) ? 10 : 20);
+    ASSERT_EQ(res, cnf_oracle::brute_force_sat(n, cnf.clauses) ? 10 : 20);
     cdst::InternalState* in = s.get_internal();
     for (int v : frozen) {
       int ilit = s.get_external()->internal_literal(v);
@@ -460,9 +460,9 @@ TEST(CdstElim, KnownEffects) {
       for (int v = 2; v <= n; v++) s.freeze(v);
     s.limit("preprocessing", 1);
     const int res = s.solve();
-    ASSERT_EQ(res, cdst_test::brute_force_sat(n, k.clauses) ? 10 : 20) << k.name;
+    ASSERT_EQ(res, cnf_oracle::brute_force_sat(n, k.clauses) ? 10 : 20) << k.name;
     if (res == 10) {
-      EXPECT_TRUE(cdst_test::satisfies(k.clauses, model_of(s, n))) << k.name;
+      EXPECT_TRUE(cnf_oracle::satisfies(k.clauses, model_of(s, n))) << k.name;
     }
     EXPECT_TRUE(k.expect(*s.get_internal(), *s.get_external())) << k.name;
   }

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
@@ -88,7 +88,7 @@ TEST(CdstFacade, HugeVariableIndexIsRefused) {
 TEST(CdstFacade, FlipKeepsModels) {
   std::mt19937 gen(8);
   for (int round = 0; round < 30; round++) {
-    cdst_test::Cnf cnf = cdst_test::random_cnf(gen, 12, 30, 2, 3);
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, 12, 30, 2, 3);
     cdst::cd_solver s;
     s.init();
     for (auto& c : cnf.clauses) s.add_clause(c);
@@ -100,7 +100,7 @@ TEST(CdstFacade, FlipKeepsModels) {
       EXPECT_EQ(can, did);
       std::vector<int8_t> value(13);
       for (int u = 1; u <= 12; u++) value[size_t(u)] = s.val(u) > 0 ? 1 : -1;
-      EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, value));
+      EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value));
       if (did) {
         EXPECT_EQ(s.val(v), -before);
       }

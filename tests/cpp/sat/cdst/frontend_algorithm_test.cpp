@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cnf_util.hpp"
-#include "framework/base_factory.hpp"
+#include "common/cnf_oracle.hpp"
+#include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/linear_expression.hpp"
@@ -62,11 +62,7 @@ void expect_model(const zr::wit::witness_data& w, const std::vector<std::vector<
     ASSERT_EQ(l < 0 ? -l : l, static_cast<int>(i) + 1);
     value[i + 1] = l > 0 ? 1 : -1;
   }
-  for (const auto& c : clauses) {
-    bool sat = false;
-    for (int l : c) sat |= (l > 0 ? value[l] : -value[-l]) > 0;
-    EXPECT_TRUE(sat);
-  }
+  EXPECT_TRUE(cnf_oracle::satisfies(clauses, value));
 }
 
 struct run_result {
@@ -80,21 +76,6 @@ run_result run_once(cdst_only_factory& m, const std::shared_ptr<zr::sat::cnf_sto
   r.status = m.run();
   r.witness = m.get_witness_data(algorithm_type::cdst);
   return r;
-}
-
-std::vector<std::vector<int>> pigeonhole(int holes) {
-  std::vector<std::vector<int>> cls;
-  const int pigeons = holes + 1;
-  auto var = [&](int p, int h) { return p * holes + h + 1; };
-  for (int p = 0; p < pigeons; ++p) {
-    std::vector<int> c;
-    for (int h = 0; h < holes; ++h) c.push_back(var(p, h));
-    cls.push_back(c);
-  }
-  for (int h = 0; h < holes; ++h)
-    for (int p = 0; p < pigeons; ++p)
-      for (int q = p + 1; q < pigeons; ++q) cls.push_back({-var(p, h), -var(q, h)});
-  return cls;
 }
 
 TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
@@ -111,7 +92,7 @@ TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
   EXPECT_EQ(r.witness->get_algorithm_name(), "cdst");
 
   // an UNSAT run must not leave the earlier SAT witness behind
-  const auto php = pigeonhole(3);
+  const auto php = cnf_oracle::pigeonhole(3).clauses;
   r = run_once(m, make_storage(php, 12));
   EXPECT_EQ(r.status, 20);
   ASSERT_TRUE(r.witness);
@@ -152,22 +133,7 @@ TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
     }
     r = run_once(m, make_storage(cls, vars));
     ASSERT_TRUE(r.status == 10 || r.status == 20);
-    std::vector<int8_t> val(size_t(vars) + 1, 0);
-    const bool brute_sat = [&] {
-      for (uint32_t mask = 0; mask < (1u << vars); ++mask) {
-        bool all = true;
-        for (const auto& c : cls) {
-          bool s = false;
-          for (int l : c) s |= ((mask >> ((l < 0 ? -l : l) - 1)) & 1u) == (l > 0 ? 1u : 0u);
-          if (!s) {
-            all = false;
-            break;
-          }
-        }
-        if (all) return true;
-      }
-      return false;
-    }();
+    const bool brute_sat = cnf_oracle::brute_force_sat(vars, cls);
     EXPECT_EQ(r.status, brute_sat ? 10 : 20) << k;
     if (r.status == 10) expect_model(*r.witness, cls, vars);
   }
@@ -271,8 +237,8 @@ TEST(cdst_frontend_algorithm, shared_instances_match_known_answers) {
   };
   const row rows[] = {{"uf50-01.cnf", 10}, {"uf100-01.cnf", 10}, {"uf75-03.cnf", 10}};
   for (const row& r : rows) {
-    cdst_test::Cnf cnf;
-    ASSERT_TRUE(cdst_test::read_dimacs(dir + r.file, cnf)) << r.file;
+    cnf_oracle::Cnf cnf;
+    ASSERT_TRUE(cnf_oracle::read_dimacs(dir + r.file, cnf)) << r.file;
     cdst_only_factory m;
     auto p = base_params();
     p["input_cnf_file"] = dir + r.file;

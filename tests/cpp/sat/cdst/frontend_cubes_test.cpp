@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../../runtime/runtime_test_util.hpp"
-#include "cnf_util.hpp"
-#include "framework/base_factory.hpp"
+#include "common/cnf_oracle.hpp"
+#include "factory/base_factory.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"
@@ -171,7 +171,7 @@ TEST(cdst_frontend_cubes, random_cubes_match_solving_each_cube_alone) {
   int seen_sat = 0, seen_unsat = 0;
   for (int k = 0; k < 16; ++k) {
     const int vars = 8 + k % 5;
-    cdst_test::Cnf cnf = cdst_test::random_cnf(rng, vars, vars * 4, 3, 3);
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(rng, vars, vars * 4, 3, 3);
     Clauses cubes;
     const int count = 1 + static_cast<int>(rng() % 5);
     for (int c = 0; c < count; ++c) {
@@ -185,7 +185,7 @@ TEST(cdst_frontend_cubes, random_cubes_match_solving_each_cube_alone) {
     for (size_t c = 0; c < cubes.size() && first_sat < 0; ++c) {
       Clauses with_cube = cnf.clauses;
       for (int l : cubes[c]) with_cube.push_back({l});
-      const bool brute = cdst_test::brute_force_sat(vars, with_cube);
+      const bool brute = cnf_oracle::brute_force_sat(vars, with_cube);
       ASSERT_EQ(solve_cube_alone(cnf.clauses, cubes[c]), brute ? 10 : 20);
       if (brute) first_sat = static_cast<int>(c);
     }
@@ -204,7 +204,7 @@ TEST(cdst_frontend_cubes, random_cubes_match_solving_each_cube_alone) {
     ASSERT_LE(static_cast<int>(w.size()), vars);
     std::vector<int8_t> value(size_t(vars) + 1, -1);  // variables of no clause nor cube stay free
     for (size_t i = 0; i < w.size(); ++i) value[i + 1] = w[i] > 0 ? 1 : -1;
-    EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, value)) << k;
+    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value)) << k;
     for (int l : cubes[size_t(first_sat)]) EXPECT_EQ(value[size_t(l < 0 ? -l : l)], l > 0 ? 1 : -1) << k;
   }
   EXPECT_GT(seen_sat, 0);

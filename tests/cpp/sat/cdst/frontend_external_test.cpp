@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../../runtime/runtime_test_util.hpp"
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "model/cnf_parser.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
@@ -63,7 +63,7 @@ TEST_F(cdst_frontend_external, check_assignment_refuses_falsifying_and_partial_a
     // the oracle agrees with the table
     if (r.ok) {
       std::vector<int8_t> v{0, int8_t(r.value[0]), int8_t(r.value[1]), int8_t(r.value[2])};
-      ASSERT_TRUE(cdst_test::satisfies(c_four, v));
+      ASSERT_TRUE(cnf_oracle::satisfies(c_four, v));
     }
     uint64_t count = 99;
     const bool ok = ext.check_assignment(
@@ -176,7 +176,7 @@ TEST_F(cdst_frontend_external, statistics_end_with_the_checker_section) {
     rt_test::stdout_capture cap;
     cdst::cd_solver s(o);
     ASSERT_TRUE(s.init());
-    for (const auto& c : cdst_test::pigeonhole(3).clauses) s.add_clause(c);
+    for (const auto& c : cnf_oracle::pigeonhole(3).clauses) s.add_clause(c);
     ASSERT_EQ(s.solve(), 20);
     s.statistics();
     const auto lines = cap.lines();

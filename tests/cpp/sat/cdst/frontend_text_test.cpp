@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../../runtime/runtime_test_util.hpp"
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"
@@ -74,20 +74,20 @@ TEST_F(cdst_frontend_text, written_formula_is_equisatisfiable_and_keeps_models) 
   std::mt19937 rng(5);
   for (int k = 0; k < 20; ++k) {
     const int vars = 10;
-    cdst_test::Cnf cnf = cdst_test::random_cnf(rng, vars, 38 + k % 8, 1, 3);
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(rng, vars, 38 + k % 8, 1, 3);
     cdst::cd_solver s;
     ASSERT_TRUE(s.init());
     for (const auto& c : cnf.clauses) s.add_clause(c);
     const int result = s.solve();
     const std::string path = dir / "round.cnf";
     ASSERT_TRUE(s.write_dimacs(path, vars));
-    cdst_test::Cnf back;
-    ASSERT_TRUE(cdst_test::read_dimacs(path, back));
-    const bool brute = cdst_test::brute_force_sat(vars, cnf.clauses);
+    cnf_oracle::Cnf back;
+    ASSERT_TRUE(cnf_oracle::read_dimacs(path, back));
+    const bool brute = cnf_oracle::brute_force_sat(vars, cnf.clauses);
     ASSERT_EQ(result, brute ? 10 : 20) << k;
-    EXPECT_EQ(cdst_test::brute_force_sat(vars, back.clauses), brute) << k;
+    EXPECT_EQ(cnf_oracle::brute_force_sat(vars, back.clauses), brute) << k;
     if (result == 10) {
-      EXPECT_TRUE(cdst_test::satisfies(back.clauses, model_of(s, vars))) << k;
+      EXPECT_TRUE(cnf_oracle::satisfies(back.clauses, model_of(s, vars))) << k;
     }
   }
 }
@@ -145,7 +145,7 @@ TEST_F(cdst_frontend_text, copy_carries_clauses_units_and_extension_stack) {
   std::mt19937 rng(9);
   for (int k = 0; k < 20; ++k) {
     const int vars = 9;
-    cdst_test::Cnf cnf = cdst_test::random_cnf(rng, vars, 30 + k % 10, 1, 3);
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(rng, vars, 30 + k % 10, 1, 3);
     cdst::cd_solver src;
     ASSERT_TRUE(src.init());
     if (k % 2) src.freeze(1 + k % vars);
@@ -154,10 +154,10 @@ TEST_F(cdst_frontend_text, copy_carries_clauses_units_and_extension_stack) {
     cdst::cd_solver dst;
     ASSERT_TRUE(dst.init());
     ASSERT_TRUE(src.copy(dst));
-    const bool brute = cdst_test::brute_force_sat(vars, cnf.clauses);
+    const bool brute = cnf_oracle::brute_force_sat(vars, cnf.clauses);
     ASSERT_EQ(dst.solve(), brute ? 10 : 20) << k;
     if (brute) {
-      EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, model_of(dst, vars))) << k;
+      EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, model_of(dst, vars))) << k;
     }
   }
   // a target that already holds a literal is refused; so is an open clause in the source
@@ -200,7 +200,7 @@ TEST_F(cdst_frontend_text, witness_record_follows_the_answer) {
     EXPECT_EQ(std::abs(w.get_witness()[i]), static_cast<int>(i) + 1);
     value[i + 1] = w.get_witness()[i] > 0 ? 1 : -1;
   }
-  EXPECT_TRUE(cdst_test::satisfies(cls, value));
+  EXPECT_TRUE(cnf_oracle::satisfies(cls, value));
   cdst::cdst_param::init_map(params());
   params().set_bool(cdst::opt::witness_output, true);
   log().set_console_output_level(zr::logs::level_type::info);
@@ -224,7 +224,7 @@ TEST_F(cdst_frontend_text, witness_record_follows_the_answer) {
 TEST_F(cdst_frontend_text, statistics_and_resource_lines) {
   log().set_console_output_level(zr::logs::level_type::info);
   cdst::cdst_param::init_map(params());
-  cdst_test::Cnf php = cdst_test::pigeonhole(4);
+  cnf_oracle::Cnf php = cnf_oracle::pigeonhole(4);
   struct row {
     int verbose;
     int profile;

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <thread>
 
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace {
 
-using cdst_test::Cnf;
+using cnf_oracle::Cnf;
 
 void add_cnf(cdst::cd_solver& s, const Cnf& cnf) {
   for (const auto& c : cnf.clauses) {
@@ -32,7 +32,7 @@ TEST(CdstIncremental, AssumptionsAndFailedCoresAgainstBruteForce) {
   int unsat_cores = 0;
   for (int round = 0; round < 150; round++) {
     int n = 6 + int(gen() % 7);
-    Cnf cnf = cdst_test::random_cnf(gen, n, int(n * 3.2), 2, 3);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, int(n * 3.2), 2, 3);
     cdst::cd_solver s;
     s.init();
     add_cnf(s, cnf);
@@ -47,11 +47,11 @@ TEST(CdstIncremental, AssumptionsAndFailedCoresAgainstBruteForce) {
       for (int a : assumed) s.assume(a);
       Cnf with_units = cnf;
       for (int a : assumed) with_units.clauses.push_back({a});
-      bool expected = cdst_test::brute_force_sat(n, with_units.clauses);
+      bool expected = cnf_oracle::brute_force_sat(n, with_units.clauses);
       int res = s.solve();
       ASSERT_EQ(res, expected ? 10 : 20) << "round " << round;
       if (res == 10) {
-        EXPECT_TRUE(cdst_test::satisfies(with_units.clauses, model_of(s, n)));
+        EXPECT_TRUE(cnf_oracle::satisfies(with_units.clauses, model_of(s, n)));
         continue;
       }
       // the failed assumptions alone must already be inconsistent with the formula
@@ -60,7 +60,7 @@ TEST(CdstIncremental, AssumptionsAndFailedCoresAgainstBruteForce) {
         if (s.failed(a)) core.push_back(a);
       Cnf with_core = cnf;
       for (int a : core) with_core.clauses.push_back({a});
-      EXPECT_FALSE(cdst_test::brute_force_sat(n, with_core.clauses)) << "core is not a core";
+      EXPECT_FALSE(cnf_oracle::brute_force_sat(n, with_core.clauses)) << "core is not a core";
       if (!core.empty()) unsat_cores++;
       // re-solving under exactly the core confirms it on the solver itself
       for (int a : core) s.assume(a);
@@ -135,12 +135,12 @@ TEST(CdstIncremental, ClausesAddedBetweenSolvesEnumerateAllModels) {
   std::mt19937 gen(99);
   for (int round = 0; round < 20; round++) {
     int n = 7;
-    Cnf cnf = cdst_test::random_cnf(gen, n, 12, 2, 3);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, 12, 2, 3);
     int expected = 0;
     std::vector<int8_t> value(size_t(n) + 1);
     for (unsigned m = 0; m < (1u << n); m++) {
       for (int v = 1; v <= n; v++) value[size_t(v)] = (m >> (v - 1)) & 1 ? 1 : -1;
-      if (cdst_test::satisfies(cnf.clauses, value)) expected++;
+      if (cnf_oracle::satisfies(cnf.clauses, value)) expected++;
     }
     cdst::cd_solver s;
     s.init();
@@ -149,7 +149,7 @@ TEST(CdstIncremental, ClausesAddedBetweenSolvesEnumerateAllModels) {
     while (s.solve() == 10) {
       std::vector<int> block;
       auto model = model_of(s, n);
-      ASSERT_TRUE(cdst_test::satisfies(cnf.clauses, model));
+      ASSERT_TRUE(cnf_oracle::satisfies(cnf.clauses, model));
       for (int v = 1; v <= n; v++) block.push_back(model[size_t(v)] > 0 ? -v : v);
       s.add_clause(block);
       ASSERT_LE(++found, expected);
@@ -161,7 +161,7 @@ TEST(CdstIncremental, ClausesAddedBetweenSolvesEnumerateAllModels) {
 TEST(CdstIncremental, MaxSatStyleLoopOfManySolves) {
   // Soft unit clauses guarded by selector variables; hundreds of assume/solve calls.
   std::mt19937 gen(5);
-  Cnf cnf = cdst_test::random_cnf(gen, 30, 90, 2, 3);
+  Cnf cnf = cnf_oracle::random_cnf(gen, 30, 90, 2, 3);
   cdst::cd_solver s;
   s.init();
   add_cnf(s, cnf);
@@ -179,7 +179,7 @@ TEST(CdstIncremental, MaxSatStyleLoopOfManySolves) {
     ASSERT_TRUE(res == 10 || res == 20);
     if (res == 10) {
       auto m = model_of(s, 30);
-      EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, m));
+      EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, m));
     } else {
       int core = 0;
       for (int x : selectors) core += s.failed(x) ? 1 : 0;
@@ -205,7 +205,7 @@ TEST(CdstIncremental, ExportedLearnedClausesAreImplied) {
   std::mt19937 gen(77);
   size_t total = 0;
   for (int round = 0; round < 40; round++) {
-    Cnf cnf = cdst_test::random_cnf(gen, 12, 52, 3, 3);
+    Cnf cnf = cnf_oracle::random_cnf(gen, 12, 52, 3, 3);
     cdst::cd_solver s;
     s.init();
     Collect learner;
@@ -215,7 +215,7 @@ TEST(CdstIncremental, ExportedLearnedClausesAreImplied) {
     for (const auto& c : learner.clauses) {
       Cnf refute = cnf;
       for (int lit : c) refute.clauses.push_back({-lit});
-      EXPECT_FALSE(cdst_test::brute_force_sat(12, refute.clauses));
+      EXPECT_FALSE(cnf_oracle::brute_force_sat(12, refute.clauses));
     }
     total += learner.clauses.size();
     EXPECT_TRUE(s.disconnect_learner());
@@ -237,7 +237,7 @@ TEST(CdstIncremental, FreezeAndMelt) {
 TEST(CdstIncremental, ConflictLimitGivesUnknownThenSolves) {
   cdst::cd_solver s;
   s.init();
-  add_cnf(s, cdst_test::pigeonhole(7));
+  add_cnf(s, cnf_oracle::pigeonhole(7));
   s.limit("conflicts", 10);
   EXPECT_EQ(s.solve(), 0);
   EXPECT_GE(s.get_internal()->stats.conflicts, 10);
@@ -248,7 +248,7 @@ TEST(CdstIncremental, ConflictLimitGivesUnknownThenSolves) {
 TEST(CdstIncremental, TerminationFromAnotherThread) {
   cdst::cd_solver s;
   s.init();
-  add_cnf(s, cdst_test::pigeonhole(11));  // far beyond the test's patience
+  add_cnf(s, cnf_oracle::pigeonhole(11));  // far beyond the test's patience
   std::atomic<bool> done{false};
   std::chrono::steady_clock::time_point stop_at;
   std::thread killer([&] {
@@ -266,7 +266,7 @@ TEST(CdstIncremental, TerminationFromAnotherThread) {
 TEST(CdstIncremental, TimeLimit) {
   cdst::cd_solver s;
   s.init();
-  add_cnf(s, cdst_test::pigeonhole(11));
+  add_cnf(s, cnf_oracle::pigeonhole(11));
   s.set_search_time_limit(0.2);
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(s.solve(), 102);

@@ -7,14 +7,14 @@
 #include <chrono>
 #include <random>
 
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace {
 
-using cdst_test::Cnf;
+using cnf_oracle::Cnf;
 using Clauses = std::vector<std::vector<int>>;
 
 // Inprocessing as often as possible: probing after every conflict and every reduction.
@@ -60,7 +60,7 @@ int solve_checked(cdst::cd_solver& s, int n, const Clauses& clauses) {
   if (res == 10) {
     std::vector<int8_t> value(size_t(n) + 1, -1);
     for (int v = 1; v <= n; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
-    EXPECT_TRUE(cdst_test::satisfies(clauses, value)) << "model falsifies an original clause";
+    EXPECT_TRUE(cnf_oracle::satisfies(clauses, value)) << "model falsifies an original clause";
   }
   return res;
 }
@@ -244,11 +244,11 @@ TEST(CdstProbe, RandomFormulasAgainstBruteForce) {
   int sat = 0, unsat = 0;
   for (int round = 0; round < 300; round++) {
     const int n = 4 + int(gen() % 11);
-    Cnf cnf = cdst_test::random_cnf(gen, n, n + int(gen() % (2 * n)), 2, 2);
-    Cnf longer = cdst_test::random_cnf(gen, n, int(gen() % (3 * n)), 3, 4);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, n + int(gen() % (2 * n)), 2, 2);
+    Cnf longer = cnf_oracle::random_cnf(gen, n, int(gen() % (3 * n)), 3, 4);
     cnf.clauses.insert(cnf.clauses.end(), longer.clauses.begin(), longer.clauses.end());
     if (gen() % 4 == 0) cnf.clauses.push_back(cnf.clauses[0]);  // duplicates
-    const bool expected = cdst_test::brute_force_sat(n, cnf.clauses);
+    const bool expected = cnf_oracle::brute_force_sat(n, cnf.clauses);
     cdst::Options o = eager_options();
     o.probe_hbr = gen() % 2;
     o.lrat_use = round % 5 == 0;  // antecedent chains are built along
@@ -260,7 +260,7 @@ TEST(CdstProbe, RandomFormulasAgainstBruteForce) {
     ASSERT_EQ(res, expected ? 10 : 20) << "round " << round;
     (expected ? sat : unsat)++;
     if (res == 10) {
-      Cnf more = cdst_test::random_cnf(gen, n, 1 + int(gen() % 3), 1, 3);
+      Cnf more = cnf_oracle::random_cnf(gen, n, 1 + int(gen() % 3), 1, 3);
       Clauses all = cnf.clauses;
       for (const auto& c : more.clauses) {
         l.s.add_clause(c);
@@ -271,7 +271,7 @@ TEST(CdstProbe, RandomFormulasAgainstBruteForce) {
       l.s.assume(a);
       Clauses with_assumption = all;
       with_assumption.push_back({a});
-      const bool expected2 = cdst_test::brute_force_sat(n, with_assumption);
+      const bool expected2 = cnf_oracle::brute_force_sat(n, with_assumption);
       EXPECT_EQ(solve_checked(l.s, n, with_assumption), expected2 ? 10 : 20) << "round " << round;
     }
     const auto& p = in.probe_stats;
@@ -299,8 +299,8 @@ TEST(CdstProbe, MediumFormulasAgreeWithTechniquesOff) {
   std::mt19937 gen(99);
   int64_t probings = 0;
   for (int round = 0; round < 8; round++) {
-    Cnf cnf = cdst_test::random_cnf(gen, 60, 90, 2, 2);
-    Cnf longer = cdst_test::random_cnf(gen, 60, 150, 3, 3);
+    Cnf cnf = cnf_oracle::random_cnf(gen, 60, 90, 2, 2);
+    Cnf longer = cnf_oracle::random_cnf(gen, 60, 150, 3, 3);
     cnf.clauses.insert(cnf.clauses.end(), longer.clauses.begin(), longer.clauses.end());
     cdst::Options off;
     off.probe_use = false;
@@ -311,7 +311,7 @@ TEST(CdstProbe, MediumFormulasAgreeWithTechniquesOff) {
     probings += eager.in().probe_stats.probings;
   }
   EXPECT_GT(probings, 0);
-  Cnf php = cdst_test::pigeonhole(6);
+  Cnf php = cnf_oracle::pigeonhole(6);
   Loaded hole(php.clauses, eager_options());
   EXPECT_EQ(solve_checked(hole.s, php.num_vars, php.clauses), 20);
 }

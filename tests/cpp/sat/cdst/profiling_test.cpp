@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../../runtime/runtime_test_util.hpp"
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/internal.hpp"
@@ -33,22 +33,19 @@ class cdst_profiling : public rt_test::root_fixture {
 
 // Satisfiable (a planted model), large enough that every phase takes measurable time;
 // binaries give the graph techniques work.
-cdst_test::Cnf workload() {
+cnf_oracle::Cnf workload() {
   std::mt19937 rng(11);
-  cdst_test::Cnf cnf = cdst_test::random_cnf(rng, 200, 700, 3, 4);
-  cdst_test::Cnf bins = cdst_test::random_cnf(rng, 200, 150, 2, 2);
+  cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(rng, 200, 700, 3, 4);
+  cnf_oracle::Cnf bins = cnf_oracle::random_cnf(rng, 200, 150, 2, 2);
   cnf.clauses.insert(cnf.clauses.end(), bins.clauses.begin(), bins.clauses.end());
-  std::vector<int> model(201);
-  for (int v = 1; v <= 200; v++) model[size_t(v)] = rng() & 1 ? v : -v;
-  for (auto& c : cnf.clauses) {
-    bool sat = false;
-    for (int lit : c) sat |= model[size_t(lit < 0 ? -lit : lit)] == lit;
-    if (!sat) c[0] = -c[0];
-  }
+  std::vector<int8_t> model(201);
+  for (int v = 1; v <= 200; v++) model[size_t(v)] = rng() & 1 ? 1 : -1;
+  for (auto& c : cnf.clauses)
+    if (!cnf_oracle::satisfies({c}, model)) c[0] = -c[0];
   return cnf;
 }
 
-void load(cdst::cd_solver& s, const cdst_test::Cnf& cnf) {
+void load(cdst::cd_solver& s, const cnf_oracle::Cnf& cnf) {
   ASSERT_TRUE(s.init());
   for (const auto& c : cnf.clauses) s.add_clause(c);
   s.get_internal()->search_start = std::chrono::steady_clock::now();  // phases run outside a solve
@@ -69,7 +66,7 @@ bool any_active(const cdst::profile_system& p) {
 
 TEST_F(cdst_profiling, inprocessing_phases_are_timed_and_paired) {
   profiling(true, 4);
-  const cdst_test::Cnf cnf = workload();
+  const cnf_oracle::Cnf cnf = workload();
   rt_test::stdout_capture cap;
   cdst::cd_solver s;
   load(s, cnf);
@@ -129,7 +126,7 @@ TEST_F(cdst_profiling, checkers_run_inside_the_checking_module) {
     rt_test::stdout_capture cap;
     cdst::cd_solver s(o);
     ASSERT_TRUE(s.init());
-    for (const auto& c : cdst_test::pigeonhole(5).clauses) s.add_clause(c);
+    for (const auto& c : cnf_oracle::pigeonhole(5).clauses) s.add_clause(c);
     ASSERT_EQ(s.solve(), 20);
     ASSERT_TRUE(s.get_internal()->checker);
     EXPECT_EQ(bool(s.get_internal()->lrat_checker), lrat);
@@ -161,7 +158,7 @@ TEST_F(cdst_profiling, off_times_nothing_and_still_keeps_the_mode_word) {
 // across mode switches, walks and the inprocessing phases nested in the loop.
 TEST_F(cdst_profiling, search_core_modules_pair_up_in_a_full_search) {
   profiling(true, 7);
-  const cdst_test::Cnf cnf = cdst_test::pigeonhole(7);
+  const cnf_oracle::Cnf cnf = cnf_oracle::pigeonhole(7);
   rt_test::stdout_capture cap;
   cdst::cd_solver s;
   ASSERT_TRUE(s.init());

@@ -3,7 +3,6 @@
 // sound proofs; file formats at byte level; the front end's tracing rules.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -11,7 +10,7 @@
 #include <vector>
 
 #include "../../runtime/runtime_test_util.hpp"
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "common/test_files.hpp"
 #include "proof_check.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -23,7 +22,7 @@
 
 namespace {
 
-using cdst_test::Cnf;
+using cnf_oracle::Cnf;
 
 struct Instance {
   std::string name;
@@ -34,11 +33,11 @@ struct Instance {
 const std::vector<Instance>& instances() {
   static const std::vector<Instance> list = [] {
     std::vector<Instance> v;
-    for (int n = 4; n <= 6; n++) v.push_back({"php" + std::to_string(n), cdst_test::pigeonhole(n)});
+    for (int n = 4; n <= 6; n++) v.push_back({"php" + std::to_string(n), cnf_oracle::pigeonhole(n)});
     std::mt19937 gen(7);
     for (int k = 0, found = 0; found < 3 && k < 50; k++) {
       int vars = 40 + 10 * (found % 3);
-      Cnf f = cdst_test::random_cnf(gen, vars, vars * 5, 3, 3);
+      Cnf f = cnf_oracle::random_cnf(gen, vars, vars * 5, 3, 3);
       cdst::cd_solver s;
       s.init();
       for (const auto& c : f.clauses) s.add_clause(c);
@@ -48,7 +47,7 @@ const std::vector<Instance>& instances() {
     }
     for (const char* file : {"random3/uuf50-01.cnf", "random3/uuf50-03.cnf"}) {
       Cnf f;
-      if (cdst_test::read_dimacs(test_files::data_dir() + "/sat/" + file, f)) v.push_back({file, f});
+      if (cnf_oracle::read_dimacs(test_files::data_dir() + "/sat/" + file, f)) v.push_back({file, f});
     }
     return v;
   }();
@@ -144,7 +143,7 @@ TEST_F(CdstProof, EveryFormatIsAcceptedByTheIndependentChecker) {
 
 // The checkers themselves must not be fooled: a damaged proof is refused.
 TEST_F(CdstProof, IndependentCheckerRefusesDamagedProofs) {
-  const Cnf php = cdst_test::pigeonhole(4);
+  const Cnf php = cnf_oracle::pigeonhole(4);
   const std::vector<std::vector<int>> formula = php.clauses;
   // a lemma that does not follow, then the empty clause
   EXPECT_FALSE(proof_check::check_drat(formula, "1 0\n0\n", false));
@@ -198,7 +197,7 @@ TEST_F(CdstProof, IncrementalRunsKeepOneSoundProof) {
   for (const Format& f : {c_formats[1], c_formats[7], c_formats[8], c_formats[10]}) {
     set_format(f);
     SCOPED_TRACE(f.name);
-    const Cnf php = cdst_test::pigeonhole(5);
+    const Cnf php = cnf_oracle::pigeonhole(5);
     std::vector<std::vector<int>> added;
     const std::string file = path(std::string("inc_") + f.name);
     rt_test::stdout_capture cap;
@@ -265,7 +264,7 @@ TEST_F(CdstProof, ClausesAddedAfterCompaction) {
         add({1});
         add({-2});
         add({-1, 2, -3});
-        Cnf r = cdst_test::random_cnf(gen, 45, 190, 3, 3);  // near the threshold: conflicts
+        Cnf r = cnf_oracle::random_cnf(gen, 45, 190, 3, 3);  // near the threshold: conflicts
         for (auto c : r.clauses) {
           for (int& l : c) l += l > 0 ? 10 : -10;
           add(c);
@@ -276,7 +275,7 @@ TEST_F(CdstProof, ClausesAddedAfterCompaction) {
         if (res == 20) break;
       }
       // pigeonhole 4 on fresh variables, every clause padded with the fixed literals
-      const Cnf php = cdst_test::pigeonhole(4);
+      const Cnf php = cnf_oracle::pigeonhole(4);
       for (auto c : php.clauses) {
         for (int& l : c) l += l > 0 ? 100 : -100;
         c.insert(c.begin(), -1);
@@ -344,7 +343,7 @@ TEST_F(CdstProof, TracerWritesEachFormat) {
 }
 
 TEST_F(CdstProof, FrontEndTracingRules) {
-  const Cnf php = cdst_test::pigeonhole(4);
+  const Cnf php = cnf_oracle::pigeonhole(4);
   params().set_bool(cdst::opt::binary_mode, true);
   params().set_bool(cdst::opt::lrat_frat, false);
   {
@@ -480,55 +479,18 @@ TEST_F(CdstProof, LratCheckerJudgesChains) {
 
 namespace {
 
-// Tracing cost: solve time with a binary DRAT proof against none, best of three runs each.
-// Run: test_sat_cdst --gtest_also_run_disabled_tests --gtest_filter='CdstProofBench.*'
-// (CDST_BENCH_FILE=path adds one more instance.)
-class CdstProofBench : public rt_test::root_fixture {};
-
-TEST_F(CdstProofBench, DISABLED_BinaryDratOverhead) {
-  cdst::cdst_param::init_map(params());
-  log().set_console_output_level(zr::logs::level_type::error);
-  std::vector<Instance> list;
-  list.push_back({"php8", cdst_test::pigeonhole(8)});
-  for (const char* f : {"random3/uuf250-01.cnf", "random3/uuf250-03.cnf", "structured/php-9-8.cnf"}) {
-    Cnf c;
-    if (cdst_test::read_dimacs(test_files::data_dir() + "/sat/" + f, c)) list.push_back({f, c});
-  }
-  if (const char* env = std::getenv("CDST_BENCH_FILE")) {
-    Cnf c;
-    if (cdst_test::read_dimacs(env, c)) list.push_back({env, c});
-  }
-  const std::string file = (test_files::temp_dir("cdst_proof_bench") / "bench.drat").string();
-  for (const Instance& in : list) {
-    double best[2] = {1e30, 1e30};
-    int result = 0;
-    for (int rep = 0; rep < 3; rep++)
-      for (int traced = 0; traced < 2; traced++) {
-        cdst::cd_solver s;
-        s.init();
-        if (traced) s.trace_proof(file);
-        for (const auto& c : in.cnf.clauses) s.add_clause(c);
-        auto t0 = std::chrono::steady_clock::now();
-        result = s.solve();
-        if (traced) s.close_proof_trace();
-        double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        best[traced] = std::min(best[traced], sec);
-      }
-    std::printf("%-28s result %d  plain %8.3f s  binary DRAT %8.3f s  overhead %6.1f %%\n", in.name.c_str(), result,
-                best[0], best[1], 100.0 * (best[1] - best[0]) / best[0]);
-  }
-}
+class CdstProofLarge : public rt_test::root_fixture {};
 
 // Larger runs (compaction, reductions, many restarts) with the internal checkers on and the
 // LRAT file replayed by the independent checker.
-TEST_F(CdstProofBench, DISABLED_LargeInstancesCheckedInternally) {
+TEST_F(CdstProofLarge, DISABLED_LargeInstancesCheckedInternally) {
   cdst::cdst_param::init_map(params());
   log().set_console_output_level(zr::logs::level_type::warning);
   for (const char* f : {"structured/php-9-8.cnf", "random3/uuf250-01.cnf"})
     for (bool external : {false, true}) {
       SCOPED_TRACE(std::string(f) + (external ? " builder" : " internal"));
       Cnf cnf;
-      ASSERT_TRUE(cdst_test::read_dimacs(test_files::data_dir() + "/sat/" + f, cnf));
+      ASSERT_TRUE(cnf_oracle::read_dimacs(test_files::data_dir() + "/sat/" + f, cnf));
       params().set_bool(cdst::opt::binary_mode, true);
       params().set_bool(cdst::opt::lrat_frat, false);
       const std::string file = (test_files::temp_dir("cdst_proof_bench") / "large.lrat").string();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 #include "model/linear_expression.hpp"
@@ -27,7 +27,7 @@ TEST(CdstPropagatorOne, RandomConstraintsAgainstBruteForce) {
   int sat = 0, unsat = 0;
   for (int round = 0; round < 300; round++) {
     int n = 4 + int(gen() % 7);
-    cdst_test::Cnf cnf = cdst_test::random_cnf(gen, n, int(gen() % unsigned(2 * n)), 2, 3);
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, n, int(gen() % unsigned(2 * n)), 2, 3);
     std::vector<cdst::constraint_data> cs;
     int count = 1 + int(gen() % 3);
     for (int k = 0; k < count; k++) {
@@ -48,7 +48,7 @@ TEST(CdstPropagatorOne, RandomConstraintsAgainstBruteForce) {
       std::vector<int8_t> value(size_t(n) + 1);
       for (unsigned m = 0; m < (1u << n); m++) {
         for (int v = 1; v <= n; v++) value[size_t(v)] = (m >> (v - 1)) & 1 ? 1 : -1;
-        bool all = cdst_test::satisfies(cnf.clauses, value);
+        bool all = cnf_oracle::satisfies(cnf.clauses, value);
         for (int a : assumed) all = all && value[size_t(a < 0 ? -a : a)] == (a > 0 ? 1 : -1);
         for (auto& d : cs) all = all && holds(d, value);
         if (all) return true;
@@ -77,7 +77,7 @@ TEST(CdstPropagatorOne, RandomConstraintsAgainstBruteForce) {
       if (res == 10) {
         std::vector<int8_t> value(size_t(n) + 1);
         for (int v = 1; v <= n; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
-        EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, value));
+        EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value));
         for (auto& d : cs) EXPECT_TRUE(holds(d, value)) << "round " << round;
         for (int a : assumed) EXPECT_EQ(value[size_t(a < 0 ? -a : a)], a > 0 ? 1 : -1);
         if (call == 0) sat++;

@@ -6,13 +6,13 @@
 #include <map>
 #include <set>
 
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace {
 
-using cdst_test::Cnf;
+using cnf_oracle::Cnf;
 
 // At most k of the observed variables are true; propagates the rest false once k are true,
 // with the k true ones as the reason, and checks every final model.
@@ -144,27 +144,18 @@ class Refuser : public cdst::ExternalPropagator {
   int cb_add_external_clause_lit() override { return 0; }
 };
 
-bool brute_force_with(int n, const Cnf& cnf, const std::function<bool(const std::vector<int8_t>&)>& extra) {
-  std::vector<int8_t> value(size_t(n) + 1);
-  for (unsigned m = 0; m < (1u << n); m++) {
-    for (int v = 1; v <= n; v++) value[size_t(v)] = (m >> (v - 1)) & 1 ? 1 : -1;
-    if (cdst_test::satisfies(cnf.clauses, value) && extra(value)) return true;
-  }
-  return false;
-}
-
 TEST(CdstPropagator, AtMostKAgainstBruteForce) {
   std::mt19937 gen(31337);
   int64_t propagations = 0;
   for (int round = 0; round < 150; round++) {
     int n = 5 + int(gen() % 7);
-    Cnf cnf = cdst_test::random_cnf(gen, n, int(n * (1.5 + double(gen() % 200) / 100.0)), 2, 3);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, int(n * (1.5 + double(gen() % 200) / 100.0)), 2, 3);
     std::vector<int> vars;
     for (int v = 1; v <= n; v++)
       if (gen() % 2) vars.push_back(v);
     if (vars.empty()) vars.push_back(1);
     int k = int(gen() % 3);
-    bool expected = brute_force_with(n, cnf, [&](const std::vector<int8_t>& val) {
+    bool expected = cnf_oracle::brute_force_sat(n, cnf.clauses, [&](const std::vector<int8_t>& val) {
       int c = 0;
       for (int v : vars) c += val[size_t(v)] > 0;
       return c <= k;
@@ -182,7 +173,7 @@ TEST(CdstPropagator, AtMostKAgainstBruteForce) {
       int c = 0;
       for (int v = 1; v <= n; v++) val[size_t(v)] = s.val(v) > 0 ? 1 : -1;
       for (int v : vars) c += val[size_t(v)] > 0;
-      EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, val));
+      EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, val));
       EXPECT_LE(c, k);
     }
     EXPECT_TRUE(prop->notified_levels_ok_);
@@ -195,8 +186,8 @@ TEST(CdstPropagator, ModelsOnlyParityAgainstBruteForce) {
   std::mt19937 gen(2718);
   for (int round = 0; round < 100; round++) {
     int n = 4 + int(gen() % 6);
-    Cnf cnf = cdst_test::random_cnf(gen, n, int(n * 2.5), 2, 3);
-    bool expected = brute_force_with(n, cnf, [&](const std::vector<int8_t>& val) {
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, int(n * 2.5), 2, 3);
+    bool expected = cnf_oracle::brute_force_sat(n, cnf.clauses, [&](const std::vector<int8_t>& val) {
       int c = 0;
       for (int v = 1; v <= n; v++) c += val[size_t(v)] > 0;
       return c % 2 == 0;

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
@@ -32,8 +32,8 @@ TEST(CdstSearchLevels, ImpliedLevelsFollowReasonsUnderChronologicalBacktracking)
   int64_t checked = 0, conflicts = 0;
   for (int round = 0; round < 6; round++) {
     // binary and long clauses so that both watch kinds propagate
-    cdst_test::Cnf cnf = cdst_test::random_cnf(gen, 100, 400, 3, 4);
-    cdst_test::Cnf bins = cdst_test::random_cnf(gen, 100, 30, 2, 2);
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, 100, 400, 3, 4);
+    cnf_oracle::Cnf bins = cnf_oracle::random_cnf(gen, 100, 30, 2, 2);
     cnf.clauses.insert(cnf.clauses.end(), bins.clauses.begin(), bins.clauses.end());
     cdst::Options o;
     o.chrono_always = round % 2 == 0;  // every backtrack keeps the trail out of order

@@ -6,13 +6,13 @@
 #include <map>
 #include <sstream>
 
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace {
 
-using cdst_test::Cnf;
+using cnf_oracle::Cnf;
 
 struct Config {
   const char* name;
@@ -72,7 +72,7 @@ int solve_and_check(const Cnf& cnf, const cdst::Options& opts, std::vector<int8_
       EXPECT_EQ(s.val(-v), -x);
       value[size_t(v)] = x > 0 ? 1 : -1;
     }
-    EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, value)) << "model falsifies a clause";
+    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value)) << "model falsifies a clause";
     if (model_out) *model_out = value;
   }
   return res;
@@ -84,8 +84,8 @@ TEST(CdstSolve, RandomSmallFormulasAgainstBruteForce) {
   for (int round = 0; round < 2000; round++) {
     int n = 3 + int(gen() % 10);
     int m = int(double(n) * (3.0 + double(gen() % 300) / 100.0));
-    Cnf cnf = cdst_test::random_cnf(gen, n, m, 1 + int(gen() % 2), 3 + int(gen() % 2));
-    bool expected = cdst_test::brute_force_sat(n, cnf.clauses);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, m, 1 + int(gen() % 2), 3 + int(gen() % 2));
+    bool expected = cnf_oracle::brute_force_sat(n, cnf.clauses);
     const Config& cfg = kConfigs[size_t(round) % std::size(kConfigs)];
     cdst::Options opts;
     cfg.apply(opts);
@@ -104,8 +104,8 @@ TEST(CdstSolve, MediumRandomFormulasEveryConfiguration) {
   std::mt19937 gen(777);
   for (const Config& cfg : kConfigs) {
     for (int round = 0; round < 6; round++) {
-      Cnf cnf = cdst_test::random_cnf(gen, 15, 64, 3, 3);
-      bool expected = cdst_test::brute_force_sat(15, cnf.clauses);
+      Cnf cnf = cnf_oracle::random_cnf(gen, 15, 64, 3, 3);
+      bool expected = cnf_oracle::brute_force_sat(15, cnf.clauses);
       cdst::Options opts;
       cfg.apply(opts);
       EXPECT_EQ(solve_and_check(cnf, opts), expected ? 10 : 20) << cfg.name;
@@ -119,7 +119,7 @@ TEST(CdstSolve, WalkerRephasing) {
   std::mt19937 gen(4711);
   int64_t walks = 0;
   for (int round = 0; round < 12; round++) {
-    Cnf cnf = cdst_test::random_cnf(gen, 60, 256, 3, 3);
+    Cnf cnf = cnf_oracle::random_cnf(gen, 60, 256, 3, 3);
     cdst::Options opts;
     opts.lucky = false;
     opts.rephase_interval = 2;
@@ -136,7 +136,7 @@ TEST(CdstSolve, WalkerRephasing) {
     if (res == 10) {
       std::vector<int8_t> value(61);
       for (int v = 1; v <= 60; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
-      EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, value));
+      EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value));
     }
     walks += s.get_internal()->stats.walk_count;
   }
@@ -147,7 +147,7 @@ TEST(CdstSolve, PigeonholeIsUnsatisfiableInEveryConfiguration) {
   for (const Config& cfg : kConfigs) {
     cdst::Options opts;
     cfg.apply(opts);
-    EXPECT_EQ(solve_and_check(cdst_test::pigeonhole(6), opts), 20) << cfg.name;
+    EXPECT_EQ(solve_and_check(cnf_oracle::pigeonhole(6), opts), 20) << cfg.name;
   }
 }
 
@@ -193,7 +193,7 @@ TEST(CdstSolve, SharedInstancesMatchKnownAnswers) {
     if (slow) continue;
     if (answer != "SAT" && answer != "UNSAT") continue;
     Cnf cnf;
-    ASSERT_TRUE(cdst_test::read_dimacs(dir + "/" + file, cnf)) << file;
+    ASSERT_TRUE(cnf_oracle::read_dimacs(dir + "/" + file, cnf)) << file;
     EXPECT_EQ(solve_and_check(cnf, cdst::Options()), answer == "SAT" ? 10 : 20) << file;
     checked++;
   }

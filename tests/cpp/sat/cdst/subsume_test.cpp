@@ -8,36 +8,17 @@
 #include <random>
 #include <set>
 
-#include "cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace {
 
-using cdst_test::Cnf;
-using Clauses = std::vector<std::vector<int>>;
-
-bool satisfies(const Clauses& clauses, uint64_t m) {
-  for (const auto& c : clauses) {
-    bool sat = false;
-    for (int lit : c) {
-      int v = std::abs(lit);
-      if (((m >> (v - 1)) & 1) == (lit > 0 ? 1u : 0u)) {
-        sat = true;
-        break;
-      }
-    }
-    if (!sat) return false;
-  }
-  return true;
-}
-
-bool equivalent(int n, const Clauses& a, const Clauses& b) {
-  for (uint64_t m = 0; m < (uint64_t(1) << n); m++)
-    if (satisfies(a, m) != satisfies(b, m)) return false;
-  return true;
-}
+using cnf_oracle::Cnf;
+using cnf_oracle::Clauses;
+using cnf_oracle::equivalent;
+using cnf_oracle::satisfies;
 
 // The live irredundant clauses and the root units of the state, in external literals.
 Clauses current_formula(const cdst::cd_solver& s) {
@@ -199,7 +180,7 @@ TEST(CdstSubsume, PhaseKeepsRandomFormulasEquivalent) {
   int64_t subsumed = 0, strengthened = 0, vivified = 0, instantiated = 0;
   for (int round = 0; round < 300; round++) {
     int n = 5 + int(gen() % 8);
-    Cnf cnf = cdst_test::random_cnf(gen, n, int(n * (2.5 + double(gen() % 250) / 100.0)), 2, 4 + int(gen() % 3));
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, int(n * (2.5 + double(gen() % 250) / 100.0)), 2, 4 + int(gen() % 3));
     cdst::Options o = quiet_options();
     o.vivify_redundant_eff = 1000;  // the redundant round vivifies too
     o.subsume_strengthen = round % 7 != 0;
@@ -215,13 +196,13 @@ TEST(CdstSubsume, PhaseKeepsRandomFormulasEquivalent) {
     }
     in->subsume(false);
     if (round % 3 == 0) in->subsume(false);  // a second phase starts from the kept marks
-    if (in->unsat) EXPECT_FALSE(cdst_test::brute_force_sat(n, cnf.clauses)) << "round " << round;
+    if (in->unsat) EXPECT_FALSE(cnf_oracle::brute_force_sat(n, cnf.clauses)) << "round " << round;
     else EXPECT_TRUE(equivalent(n, cnf.clauses, current_formula(s))) << "round " << round;
     subsumed += in->stats.subsumed;
     strengthened += in->stats.strengthened;
     vivified += in->sstats.vivify_checked;
     instantiated += in->sstats.vivify_instantiated;
-    int expected = cdst_test::brute_force_sat(n, cnf.clauses) ? 10 : 20;
+    int expected = cnf_oracle::brute_force_sat(n, cnf.clauses) ? 10 : 20;
     EXPECT_EQ(s.solve(), expected) << "round " << round;
   }
   EXPECT_GT(subsumed, 0);
@@ -237,7 +218,7 @@ TEST(CdstSubsume, RedundantRoundOnLearnedClauses) {
   int64_t analyzed = 0, promoted_or_strengthened = 0;
   for (int round = 0; round < 8; round++) {
     const int n = 150;
-    Cnf cnf = cdst_test::random_cnf(gen, n, 640, 3, 3);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, 640, 3, 3);
     cdst::Options o = quiet_options();
     o.vivify_redundant_eff = 1000;
     cdst::Options plain = o;
@@ -261,7 +242,7 @@ TEST(CdstSubsume, RedundantRoundOnLearnedClauses) {
     int res = s.solve();
     ASSERT_EQ(res, expected) << "round " << round;
     if (res == 10) {
-      EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, model_of(s, n))) << "round " << round;
+      EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, model_of(s, n))) << "round " << round;
     }
   }
   EXPECT_GT(analyzed, 0);
@@ -276,7 +257,7 @@ TEST(CdstSubsume, ConditionRoundRestoresStateAndModelsExtend) {
   int64_t removed = 0;
   for (int round = 0; round < 200; round++) {
     int n = 6 + int(gen() % 7);
-    Cnf cnf = cdst_test::random_cnf(gen, n, int(n * (1.0 + double(gen() % 300) / 100.0)), 2, 4);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, int(n * (1.0 + double(gen() % 300) / 100.0)), 2, 4);
     cdst::cd_solver s(quiet_options());
     s.init();
     add_all(s, n, cnf.clauses);
@@ -383,17 +364,17 @@ TEST(CdstSubsume, ForcedTechniquesAnswerRightOnRandomFormulas) {
     int64_t ran = 0;
     for (int round = 0; round < 120; round++) {
       int n = 8 + int(gen() % 9);
-      Cnf cnf = cdst_test::random_cnf(gen, n, int(n * (3.6 + double(gen() % 120) / 100.0)), 3, 3 + int(gen() % 2));
+      Cnf cnf = cnf_oracle::random_cnf(gen, n, int(n * (3.6 + double(gen() % 120) / 100.0)), 3, 3 + int(gen() % 2));
       cdst::Options o = quiet_options();
       f.apply(o);
       cdst::cd_solver s(o);
       s.init();
       add_all(s, n, cnf.clauses);
       int res = s.solve();
-      bool expected = cdst_test::brute_force_sat(n, cnf.clauses);
+      bool expected = cnf_oracle::brute_force_sat(n, cnf.clauses);
       ASSERT_EQ(res, expected ? 10 : 20) << f.name << " round " << round;
       if (res == 10) {
-        EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, model_of(s, n))) << f.name << " round " << round;
+        EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, model_of(s, n))) << f.name << " round " << round;
       }
       ran += f.count(*s.get_internal());
     }
@@ -408,7 +389,7 @@ TEST(CdstSubsume, IncrementalAfterConditioning) {
   int64_t conditioned = 0, restored_sat = 0;
   for (int round = 0; round < 80; round++) {
     int n = 12 + int(gen() % 5);
-    Cnf cnf = cdst_test::random_cnf(gen, n, int(n * 3.8), 3, 3);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, int(n * 3.8), 3, 3);
     cdst::Options o = quiet_options();
     o.condition_use = true;
     o.condition_interval = 1;
@@ -430,12 +411,12 @@ TEST(CdstSubsume, IncrementalAfterConditioning) {
       }
       Clauses with_assumptions = all;
       for (int lit : assumed) with_assumptions.push_back({lit});
-      bool expected = cdst_test::brute_force_sat(n, with_assumptions);
+      bool expected = cnf_oracle::brute_force_sat(n, with_assumptions);
       int res = s.solve();
       ASSERT_EQ(res, expected ? 10 : 20) << "round " << round << " step " << step;
       if (res == 10) {
         auto value = model_of(s, n);
-        EXPECT_TRUE(cdst_test::satisfies(with_assumptions, value)) << "round " << round << " step " << step;
+        EXPECT_TRUE(cnf_oracle::satisfies(with_assumptions, value)) << "round " << round << " step " << step;
         if (step) restored_sat++;
       }
       for (int k = 0; k < 3; k++) {

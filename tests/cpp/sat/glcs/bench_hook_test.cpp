@@ -33,7 +33,7 @@ TEST(GlcsBench, DISABLED_solve_file) {
   if (file == nullptr) GTEST_SKIP();
   const char* limit = std::getenv("GLCS_BENCH_TIME");
   Cnf cnf;
-  ASSERT_TRUE(cdst_test::read_dimacs(file, cnf));
+  ASSERT_TRUE(cnf_oracle::read_dimacs(file, cnf));
   const auto t0 = clock_type::now();
   glcs::gs_solver s("bench");
   s.init();
@@ -157,21 +157,21 @@ TEST(GlcsBench, DISABLED_differential) {
     switch (k % 4) {
       case 0: {  // random 3-SAT around the threshold
         const int n = 20 + static_cast<int>(rng() % 60);
-        cnf = cdst_test::random_cnf(rng, n, static_cast<int>(n * (3.6 + (rng() % 120) / 100.0)), 3, 3);
+        cnf = cnf_oracle::random_cnf(rng, n, static_cast<int>(n * (3.6 + (rng() % 120) / 100.0)), 3, 3);
         break;
       }
       case 1: {  // mixed lengths with units and binaries
         const int n = 10 + static_cast<int>(rng() % 40);
-        cnf = cdst_test::random_cnf(rng, n, n * 3 + static_cast<int>(rng() % (n * 2)), 1, 5);
+        cnf = cnf_oracle::random_cnf(rng, n, n * 3 + static_cast<int>(rng() % (n * 2)), 1, 5);
         break;
       }
       case 2:  // structured: pigeonhole, satisfiable when there are as many holes as pigeons
-        cnf = cdst_test::pigeonhole(3 + static_cast<int>(rng() % 4));
+        cnf = cnf_oracle::pigeonhole(3 + static_cast<int>(rng() % 4));
         if (rng() % 2) cnf.clauses.erase(cnf.clauses.begin());
         break;
       default: {  // 4-SAT
         const int n = 15 + static_cast<int>(rng() % 30);
-        cnf = cdst_test::random_cnf(rng, n, static_cast<int>(n * 9.5), 4, 4);
+        cnf = cnf_oracle::random_cnf(rng, n, static_cast<int>(n * 9.5), 4, 4);
       }
     }
     std::string text = "p cnf " + std::to_string(cnf.num_vars) + " " + std::to_string(cnf.clauses.size()) + "\n";

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "common/test_files.hpp"
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "glcs_util.hpp"
 #include "model/cnf_parser.hpp"
@@ -59,7 +59,7 @@ void expect_model(const zr::wit::witness_data& w, const Clauses& clauses) {
     ASSERT_EQ(l < 0 ? -l : l, static_cast<int>(i) + 1);
     value[i + 1] = l > 0 ? 1 : -1;
   }
-  EXPECT_TRUE(cdst_test::satisfies(clauses, value));
+  EXPECT_TRUE(cnf_oracle::satisfies(clauses, value));
 }
 
 struct run_result {
@@ -121,7 +121,7 @@ TEST(glcs_frontend, both_readers_read_every_shared_instance) {
     ASSERT_TRUE(test_files::read_text(test_files::data_dir() + "/" + inst.file, text)) << inst.file;
     const std::string path = test_files::write_file(dir / "instance.cnf", text);
     Cnf cnf;
-    ASSERT_TRUE(cdst_test::read_dimacs(path, cnf));
+    ASSERT_TRUE(cnf_oracle::read_dimacs(path, cnf));
     std::vector<int> expected;
     for (const auto& c : cnf.clauses) {
       expected.insert(expected.end(), c.begin(), c.end());
@@ -154,7 +154,7 @@ TEST(glcs_frontend, shared_instances_match_their_answers) {
     ASSERT_TRUE(test_files::read_text(test_files::data_dir() + "/" + inst.file, text)) << inst.file;
     const std::string path = test_files::write_file(dir / "instance.cnf", text);
     Cnf cnf;
-    ASSERT_TRUE(cdst_test::read_dimacs(path, cnf));
+    ASSERT_TRUE(cnf_oracle::read_dimacs(path, cnf));
     for (bool own : {false, true}) {
       const run_result r = run_file(path, own);
       ASSERT_EQ(r.status, inst.answer == "SAT" ? 10 : 20) << inst.file << (own ? " (own reader)" : "");

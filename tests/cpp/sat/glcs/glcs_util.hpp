@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../cdst/cnf_util.hpp"
+#include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/glcs/gs_solver.hpp"
 
@@ -16,7 +16,7 @@ namespace glcs_test {
 
 using namespace glcs;
 
-using cdst_test::Cnf;
+using cnf_oracle::Cnf;
 using Clauses = std::vector<std::vector<int>>;
 
 // One row of the settings table the search is checked under.
@@ -146,6 +146,6 @@ inline int cdst_answer(int num_vars, const Clauses& clauses, const std::vector<i
   return s.solve();
 }
 
-inline bool brute_force(int num_vars, const Clauses& clauses) { return cdst_test::brute_force_sat(num_vars, clauses); }
+inline bool brute_force(int num_vars, const Clauses& clauses) { return cnf_oracle::brute_force_sat(num_vars, clauses); }
 
 }  // namespace glcs_test

@@ -27,7 +27,7 @@ TEST(glcs_incremental, limited_solves_with_changing_assumptions_and_clauses) {
   int answered = 0, cores = 0;
   for (int round = 0; round < 8; ++round) {
     int vars = 10;
-    Cnf cnf = cdst_test::random_cnf(rng, vars, 22, 3, 3);
+    Cnf cnf = cnf_oracle::random_cnf(rng, vars, 22, 3, 3);
     gs_solver s("unit");
     s.init();
     s.reduce_interval = 20;  // reductions and minimisation between calls
@@ -42,7 +42,7 @@ TEST(glcs_incremental, limited_solves_with_changing_assumptions_and_clauses) {
         load(s, vars, {c});
       }
       if (call % 5 == 4) {
-        std::vector<int> c = cdst_test::random_cnf(rng, vars, 1, 3, 4).clauses[0];
+        std::vector<int> c = cnf_oracle::random_cnf(rng, vars, 1, 3, 4).clauses[0];
         cnf.clauses.push_back(c);
         load(s, vars, {c});
       }
@@ -82,7 +82,7 @@ TEST(glcs_incremental, limited_solves_with_changing_assumptions_and_clauses) {
 }
 
 TEST(glcs_incremental, budgets_end_calls_and_the_solver_stays_usable) {
-  Cnf php = cdst_test::pigeonhole(8);
+  Cnf php = cnf_oracle::pigeonhole(8);
   gs_solver s("unit");
   s.init();
   load(s, php.num_vars, php.clauses);
@@ -158,7 +158,7 @@ TEST(glcs_wrapper, answers_cores_and_propagation_match_brute_force) {
   std::mt19937 rng(99);
   for (int k = 0; k < 40; ++k) {
     const int vars = 6 + k % 8;
-    Cnf cnf = cdst_test::random_cnf(rng, vars, vars * 2 + k % 5, 2, 3);
+    Cnf cnf = cnf_oracle::random_cnf(rng, vars, vars * 2 + k % 5, 2, 3);
     solver_wrapper w("Preprocessor");
     ASSERT_TRUE(w.init());
     w.reserve_vars(static_cast<size_t>(vars));
@@ -196,7 +196,7 @@ TEST(glcs_wrapper, answers_cores_and_propagation_match_brute_force) {
         w.getModel(model);
         std::vector<int8_t> value(static_cast<size_t>(vars) + 1, -1);
         for (int v = 1; v <= vars && static_cast<size_t>(v - 1) < model.size(); ++v) value[v] = model[v - 1] ? 1 : -1;
-        EXPECT_TRUE(cdst_test::satisfies(cnf.clauses, value));
+        EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value));
       } else {
         zr::zr_vector<int> core;
         w.getCore(core);

@@ -48,7 +48,7 @@ class glcs_limits : public rt_test::root_fixture {
 };
 
 TEST_F(glcs_limits, local_limit_stops_the_solve) {
-  Cnf php = cdst_test::pigeonhole(10);
+  Cnf php = cnf_oracle::pigeonhole(10);
   gs_solver s("t");
   s.init();
   load(s, php.num_vars, php.clauses);
@@ -59,7 +59,7 @@ TEST_F(glcs_limits, local_limit_stops_the_solve) {
 }
 
 TEST_F(glcs_limits, running_spent_global_timer_stops_solve_and_clause_addition) {
-  Cnf php = cdst_test::pigeonhole(10);
+  Cnf php = cnf_oracle::pigeonhole(10);
   gs_solver s("t");
   s.init();
   load(s, php.num_vars, php.clauses);
@@ -84,7 +84,7 @@ TEST_F(glcs_limits, running_spent_global_timer_stops_solve_and_clause_addition) 
 }
 
 TEST_F(glcs_limits, stopped_or_unlimited_global_timer_changes_nothing) {
-  Cnf php = cdst_test::pigeonhole(5);
+  Cnf php = cnf_oracle::pigeonhole(5);
   auto t = spent_global_timer();
   t->stop();
   gs_solver s("t");
@@ -104,7 +104,7 @@ TEST_F(glcs_limits, stopped_or_unlimited_global_timer_changes_nothing) {
 TEST_F(glcs_limits, wrapper_sees_the_time_out) {
   glcs::solver_wrapper w("Preprocessor");
   ASSERT_TRUE(w.init());
-  Cnf php = cdst_test::pigeonhole(10);
+  Cnf php = cnf_oracle::pigeonhole(10);
   for (const auto& c : php.clauses) {
     zr::zr_vector<int> lits;
     for (int d : c) lits.push_back(to_lit(d));
@@ -120,7 +120,7 @@ TEST_F(glcs_limits, wrapper_sees_the_time_out) {
 }
 
 TEST_F(glcs_limits, budgets_end_a_call_without_an_answer) {
-  Cnf php = cdst_test::pigeonhole(9);
+  Cnf php = cnf_oracle::pigeonhole(9);
   gs_solver s("t");
   s.init();
   load(s, php.num_vars, php.clauses);

@@ -19,7 +19,7 @@ TEST_P(glcs_settings, small_random_formulas_match_brute_force) {
   for (int k = 0; k < 150; ++k) {
     const int vars = 4 + k % 13;
     const int clauses = vars * (3 + k % 3) + static_cast<int>(rng() % 5);
-    Cnf cnf = cdst_test::random_cnf(rng, vars, clauses, 1 + k % 2, 3 + k % 3);
+    Cnf cnf = cnf_oracle::random_cnf(rng, vars, clauses, 1 + k % 2, 3 + k % 3);
     gs_solver s("t");
     apply(s, GetParam(), 30);
     load(s, cnf.num_vars, cnf.clauses);
@@ -43,7 +43,7 @@ TEST_P(glcs_settings, threshold_formulas_agree_with_cdst) {
   std::mt19937 rng(77);
   for (int k = 0; k < 12; ++k) {
     const int vars = 60 + 5 * k;
-    Cnf cnf = cdst_test::random_cnf(rng, vars, static_cast<int>(vars * 4.26), 3, 3);
+    Cnf cnf = cnf_oracle::random_cnf(rng, vars, static_cast<int>(vars * 4.26), 3, 3);
     gs_solver s("t");
     apply(s, GetParam(), 60);
     s.garbage_frac = 0.05;  // collect often
@@ -55,7 +55,7 @@ TEST_P(glcs_settings, threshold_formulas_agree_with_cdst) {
 }
 
 TEST_P(glcs_settings, pigeonhole_is_unsatisfiable) {
-  Cnf cnf = cdst_test::pigeonhole(6);
+  Cnf cnf = cnf_oracle::pigeonhole(6);
   gs_solver s("t");
   apply(s, GetParam(), 100);
   load(s, cnf.num_vars, cnf.clauses);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(table, glcs_settings, testing::ValuesIn(settings_table(
 TEST(glcs_search, adaptation_keeps_answers_right) {
   std::mt19937 rng(5);
   for (int k = 0; k < 8; ++k) {
-    Cnf cnf = cdst_test::random_cnf(rng, 90, 383, 3, 3);
+    Cnf cnf = cnf_oracle::random_cnf(rng, 90, 383, 3, 3);
     gs_solver s("t");
     s.init();
     s.adapt_conflicts = 50 + 30 * k;
@@ -84,7 +84,7 @@ TEST(glcs_search, adaptation_keeps_answers_right) {
 
 TEST(glcs_search, same_seed_same_run) {
   std::mt19937 rng(9);
-  Cnf cnf = cdst_test::random_cnf(rng, 120, 510, 3, 3);
+  Cnf cnf = cnf_oracle::random_cnf(rng, 120, 510, 3, 3);
   uint64_t first[3] = {0, 0, 0};
   for (int run = 0; run < 2; ++run) {
     gs_solver s("t");

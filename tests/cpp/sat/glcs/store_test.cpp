@@ -154,7 +154,7 @@ TEST(glcs_store, arena_grows_as_documented) {
 TEST(glcs_store, invariants_hold_after_reductions_and_collections) {
   std::mt19937 rng(3);
   for (int k = 0; k < 10; ++k) {
-    Cnf cnf = cdst_test::random_cnf(rng, 100, 426, 3, 3);
+    Cnf cnf = cnf_oracle::random_cnf(rng, 100, 426, 3, 3);
     gs_solver s("t");
     s.init();
     s.reduce_interval = 40;
@@ -179,7 +179,7 @@ TEST(glcs_store, invariants_hold_after_reductions_and_collections) {
 }
 
 TEST(glcs_store, collection_keeps_clause_contents) {
-  Cnf cnf = cdst_test::pigeonhole(8);
+  Cnf cnf = cnf_oracle::pigeonhole(8);
   gs_solver s("t");
   s.init();
   s.glu_reduction = false;
@@ -230,7 +230,7 @@ TEST(glcs_store, reduction_keeps_binary_low_lbd_and_locked_clauses) {
   std::mt19937 rng(21);
   int removed_total = 0;
   for (int k = 0; k < 6; ++k) {
-    Cnf cnf = cdst_test::random_cnf(rng, 200, 852, 3, 3);
+    Cnf cnf = cnf_oracle::random_cnf(rng, 200, 852, 3, 3);
     gs_solver s("t");
     s.init();
     s.glu_reduction = false;  // the test reduces by hand
@@ -303,7 +303,7 @@ TEST(glcs_state, fixed_polarity_survives_phase_saving) {
 
 TEST(glcs_state, clone_is_independent_and_keeps_settings) {
   std::mt19937 rng(44);
-  Cnf cnf = cdst_test::random_cnf(rng, 80, 340, 3, 3);
+  Cnf cnf = cnf_oracle::random_cnf(rng, 80, 340, 3, 3);
   gs_solver s("orig");
   s.init();
   s.ccmin_mode = 1;

@@ -34,7 +34,7 @@ std::vector<run_record> run_all(const std::vector<Cnf>& formulas) {
 TEST(glcs_threads, eight_threads_give_the_answers_of_one) {
   std::mt19937 rng(17);
   std::vector<Cnf> formulas;
-  for (int k = 0; k < 6; ++k) formulas.push_back(cdst_test::random_cnf(rng, 70 + 5 * k, (70 + 5 * k) * 426 / 100, 3, 3));
+  for (int k = 0; k < 6; ++k) formulas.push_back(cnf_oracle::random_cnf(rng, 70 + 5 * k, (70 + 5 * k) * 426 / 100, 3, 3));
   const std::vector<run_record> reference = run_all(formulas);
   std::vector<std::vector<run_record>> results(8);
   std::vector<std::thread> threads;

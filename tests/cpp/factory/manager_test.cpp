@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "core/log.hpp"
+#include "encoder/encoder_param.hpp"
+#include "encoder/formula_encoder.hpp"
+#include "factory/base_factory.hpp"
+#include "factory/stand_in_algorithms.hpp"
+#include "framework/core_param.hpp"
+#include "framework/i_param_manager.hpp"
+#include "framework/test_support.hpp"
+#include "lp/ulmo/ulmo_param.hpp"
+#include "model/lp_model.hpp"
+#include "model/lp_solution.hpp"
+#include "model/lp_storage.hpp"
+#include "model/witness_interpreter.hpp"
+#include "sat/cdst/cdst_param.hpp"
+#include "sat/glcs/glcs_param.hpp"
+
+using zr::algorithm_type;
+
+namespace {
+
+// What the test families report; set per test before init.
+struct family_plan {
+  bool enabled = false;
+  int status = 0;
+  bool init_ok = true;
+  int runs = 0;
+  std::string cnf_file;
+  std::string lp_file;
+};
+std::map<algorithm_type, family_plan> g_plan;
+
+family_plan plan(bool enabled, int status) {
+  family_plan p;
+  p.enabled = enabled;
+  p.status = status;
+  return p;
+}
+
+class test_impl final : public zr::algorithm_general {
+ public:
+  test_impl(const std::string& name, algorithm_type type) : algorithm_general(name), type(type) {}
+  bool init() override { return algorithm_general::init() && g_plan[type].init_ok; }
+  int app_main() override {
+    auto& plan = g_plan[type];
+    ++plan.runs;
+    plan.cnf_file = cnf_file_name;
+    plan.lp_file = lp_file_name;
+    status = static_cast<zr::result_status>(plan.status);
+    if (static_cast<int>(type) >= static_cast<int>(algorithm_type::ulmo)) lp_model = std::make_shared<zr::lp::lp_model>();
+    return 0;
+  }
+  const char* get_full_name() override { return name.c_str(); }
+  const char* get_lib_version() override { return "1.2"; }
+  const char* get_copyright() override { return ""; }
+  algorithm_type type;
+};
+
+template <algorithm_type T>
+class test_algorithm final : public zr::algorithm_base {
+ public:
+  test_algorithm() { implementation = std::make_shared<test_impl>(zr::algorithm_tag(T), T); }
+  bool is_enabled() override { return g_plan[T].enabled; }
+};
+
+class test_factory : public zr::base_factory {
+ public:
+  bool create_algorithms() override {
+    bool ok = true;
+    ok &= zr::create_one_algorithm<test_algorithm<algorithm_type::cdst>>(algorithm_type::cdst, algorithms);
+    ok &= zr::create_one_algorithm<test_algorithm<algorithm_type::glcs>>(algorithm_type::glcs, algorithms);
+    ok &= zr::create_one_algorithm<test_algorithm<algorithm_type::ksat>>(algorithm_type::ksat, algorithms);
+    ok &= zr::create_one_algorithm<test_algorithm<algorithm_type::msat>>(algorithm_type::msat, algorithms);
+    ok &= zr::create_one_algorithm<test_algorithm<algorithm_type::ulmo>>(algorithm_type::ulmo, algorithms);
+    ok &= zr::create_one_algorithm<test_algorithm<algorithm_type::dizo>>(algorithm_type::dizo, algorithms);
+    ok &= zr::create_one_algorithm<test_algorithm<algorithm_type::vavo>>(algorithm_type::vavo, algorithms);
+    ok &= zr::create_one_algorithm<test_algorithm<algorithm_type::scip>>(algorithm_type::scip, algorithms);
+    return ok;
+  }
+};
+
+const std::map<std::string, std::string> quiet_init = {{"c", "(no)"}, {"log_file_enable", "false"}};
+
+class manager_fixture : public testing::Test {
+ protected:
+  void SetUp() override { g_plan.clear(); }
+};
+
+}  // namespace
+
+TEST_F(manager_fixture, winner_table) {
+  struct row { std::map<algorithm_type, int> statuses; int expected; };
+  const std::vector<row> rows = {
+      {{}, 0},
+      {{{algorithm_type::ulmo, 30}, {algorithm_type::ksat, 10}}, 10},
+      {{{algorithm_type::vavo, 20}, {algorithm_type::glcs, 20}}, 20},
+      {{{algorithm_type::cdst, 0}, {algorithm_type::scip, 30}}, 30},
+      {{{algorithm_type::msat, 101}, {algorithm_type::dizo, 22}}, 22},
+      {{{algorithm_type::msat, 102}}, 102},
+  };
+  for (const auto& r : rows) {
+    g_plan.clear();
+    for (const auto& [type, s] : r.statuses) g_plan[type] = plan(true, s);
+    test_factory m;
+    ASSERT_TRUE(m.init(quiet_init));
+    EXPECT_EQ(m.run(), r.expected);
+    for (const auto& [type, s] : r.statuses) EXPECT_EQ(g_plan[type].runs, 1);
+  }
+}
+
+// A family that does not run in this run never wins with its status from an earlier run.
+TEST_F(manager_fixture, statuses_reset_at_each_run) {
+  g_plan[algorithm_type::glcs] = plan(true, 10);
+  g_plan[algorithm_type::vavo] = plan(true, 30);
+  test_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  EXPECT_EQ(m.run(), 10);
+  m.set_params({});
+  g_plan[algorithm_type::glcs].enabled = false;
+  EXPECT_EQ(m.run(), 30);
+  g_plan[algorithm_type::vavo].init_ok = false;
+  log_capture cap;
+  EXPECT_EQ(m.run(), 0);
+  EXPECT_TRUE(has(cap.take(), "vavo algorithm cannot be initialized"));
+}
+
+TEST_F(manager_fixture, run_lines_and_witness_paths) {
+  g_plan[algorithm_type::cdst] = plan(true, 10);
+  test_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  log_capture cap;
+  EXPECT_EQ(m.run(), 10);
+  std::string out = cap.take();
+  EXPECT_TRUE(has(out, std::string(82, '-') + " [solving started]"));
+  EXPECT_TRUE(has(out, "   cdst version : 1.2"));
+  EXPECT_TRUE(has(out, std::string(80, '~')));
+  EXPECT_TRUE(has(out, "cdst result cod : 10 (FEASIBLE)"));
+  EXPECT_TRUE(has(out, std::string(81, '-') + " [solving finished]"));
+  EXPECT_TRUE(has(out, " control thread : started [tid = "));
+  EXPECT_TRUE(has(out, " control thread : finished successfully [tid = "));
+  EXPECT_TRUE(has(out, "         action : Initialization of all managers was successful."));
+  EXPECT_FALSE(has(out, "Witness interpreter"));
+  EXPECT_GE(m.get_tick_count(), 1u);
+
+  m.use_witness_interpreter(true);
+  log_capture cap2;
+  EXPECT_EQ(m.run(), 10);
+  EXPECT_TRUE(has(cap2.take(), "Witness interpreter not specified (apply SAT)."));
+
+  g_plan[algorithm_type::cdst].enabled = false;
+  g_plan[algorithm_type::ulmo] = plan(true, 30);
+  log_capture cap3;
+  EXPECT_EQ(m.run(), 30);
+  EXPECT_TRUE(has(cap3.take(), "Witness interpreter not specified (apply LP)."));
+  auto s1 = m.get_lp_solution(algorithm_type::ulmo);
+  auto s2 = m.get_lp_solution(algorithm_type::ulmo);
+  ASSERT_TRUE(s1 && s2);
+  EXPECT_NE(s1, s2);
+  EXPECT_FALSE(m.get_lp_solution(algorithm_type::vavo));  // did not run
+  EXPECT_FALSE(m.get_witness_data(algorithm_type::cdst));
+}
+
+TEST_F(manager_fixture, init_stop_and_reinit) {
+  test_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  auto first = m.get_algorithms().at(algorithm_type::cdst);
+  EXPECT_TRUE(m.init(quiet_init));
+  EXPECT_EQ(m.get_algorithms().at(algorithm_type::cdst), first);
+  auto enc = m.create_formula_encoder("e1");
+  ASSERT_TRUE(enc);
+  auto enc2 = m.create_formula_encoder("e1");
+  EXPECT_NE(enc, enc2);
+  EXPECT_EQ(m.get_formula_encoder("e1"), enc2);
+  EXPECT_EQ(enc->get_name(), "e1");
+
+  log_capture cap;
+  m.stop();
+  m.stop();
+  std::string out = cap.take();
+  EXPECT_EQ(count_of(out, "finished. Pid = <"), 1);
+  EXPECT_EQ(first->get_algorithm_name(), "no_name");
+  EXPECT_EQ(first->get_result_status(), zr::result_status::unknown);
+  EXPECT_FALSE(m.get_formula_encoder("e1"));
+  EXPECT_TRUE(m.get_algorithms().empty());
+  g_plan[algorithm_type::cdst] = plan(true, 10);
+  EXPECT_EQ(m.run(), 0);  // nothing to run after stop
+  EXPECT_EQ(g_plan[algorithm_type::cdst].runs, 0);
+  ASSERT_TRUE(m.init(quiet_init));
+  EXPECT_NE(m.get_algorithms().at(algorithm_type::cdst), first);
+  EXPECT_EQ(m.run(), 10);
+}
+
+TEST_F(manager_fixture, input_file_precedence) {
+  g_plan[algorithm_type::ksat] = plan(true, 0);
+  test_factory m;
+  auto params = quiet_init;
+  params["cnf"] = "from_key.cnf";
+  params["input_cnf_file"] = "from_param.cnf";
+  params["input_lp_file"] = "from_param.mps";
+  ASSERT_TRUE(m.init(params));
+  m.run();
+  EXPECT_EQ(g_plan[algorithm_type::ksat].cnf_file, "from_key.cnf");
+  EXPECT_EQ(g_plan[algorithm_type::ksat].lp_file, "from_param.mps");
+}
+
+TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
+  zr::base_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  auto* pm = m.get_root()->param_manager();
+  const std::vector<std::pair<zr::store::param, std::string>> switches = {
+      {cdst::opt::algorithm_enable, "cdst.algorithm_enable"}, {glcs::opt::algorithm_enable, "glcs.algorithm_enable"},
+      {zr::stand_in::enable_id::ksat, "ksat.algorithm_enable"}, {zr::stand_in::enable_id::msat, "msat.algorithm_enable"},
+      {zr::ulmo::pid::algorithm_enable, "ulmo.algorithm_enable"}, {zr::stand_in::enable_id::dizo, "dizo.algorithm_enable"},
+      {zr::stand_in::enable_id::vavo, "vavo.algorithm_enable"}, {zr::stand_in::enable_id::scip, "scip.algorithm_enable"}};
+  for (const auto& [id, name] : switches) {
+    EXPECT_EQ(pm->get_inverse_param(name), id);
+    EXPECT_FALSE(pm->get_bool(id));
+  }
+  EXPECT_EQ(pm->get_inverse_param("encd.clear_compiles_after_generat"), zr::enc::pid::clear_compiles_after_generat);
+  EXPECT_TRUE(pm->get_bool(zr::core_ids::py_module_mode));  // set for "korvel"
+  EXPECT_EQ(m.get_algorithms().size(), 8u);
+  EXPECT_EQ(m.run(), 0);
+  m.set_params({{"ksat.algorithm_enable", "on"}, {"scip.algorithm_enable", "yes"}});
+  log_capture cap;
+  EXPECT_EQ(m.run(), 0);
+  std::string out = cap.take();
+  EXPECT_TRUE(has(out, "KSAT result cod : 0 (UNKNOWN)"));
+  EXPECT_TRUE(has(out, "SCIP result cod : 0 (UNKNOWN)"));
+  EXPECT_LT(out.find("KSAT result"), out.find("SCIP result"));
+  EXPECT_FALSE(has(out, "VAVO result"));
+}
+
+TEST_F(manager_fixture, parameters_from_map_json_file_and_arguments) {
+  const std::string cfg = "manager_test.cfg";
+  {
+    std::ofstream f(cfg);
+    f << "log_file_folder = from_file\nshow_var_mapping = true\nlog_file_enable = false\n";
+  }
+  {
+    test_factory m;
+    ASSERT_TRUE(m.init({{"c", cfg}, {"log_file_folder", "from_map"}, {"arg0", "/x/prog"}}));
+    auto* pm = m.get_root()->param_manager();
+    EXPECT_EQ(pm->get_string(zr::core_ids::log_file_folder), "from_map");
+    EXPECT_TRUE(pm->get_bool(zr::core_ids::show_var_mapping));
+    EXPECT_EQ(m.get_arg_app_path(), "/x/prog");
+    EXPECT_EQ(pm->get_config_file_name(), cfg);
+
+    log_capture cap;
+    EXPECT_TRUE(m.set_params_from_json(R"({"show_var_mapping": false, "log_thread_id": "yes"})"));
+    EXPECT_FALSE(m.set_params_from_json(""));
+    EXPECT_FALSE(m.set_params_from_json(R"({"nothing.known": 1})"));
+    std::string out = cap.take();
+    EXPECT_TRUE(has(out, "action : <2> configuration parameters from the JSON message were successfully set."));
+    EXPECT_TRUE(has(out, "JSON message for <change configuration> is empty."));
+    EXPECT_TRUE(has(out, "Cannot set values for parameter manager from received JSON message: {\"nothing.known\": 1}"));
+    EXPECT_FALSE(pm->get_bool(zr::core_ids::show_var_mapping));
+    EXPECT_TRUE(pm->get_bool(zr::core_ids::log_thread_id));
+    EXPECT_FALSE(m.is_configured());
+    EXPECT_FALSE(m.confirm_configuration());
+  }
+  {
+    const char* argv[] = {"prog", "-c", cfg.c_str(), "-show_parameters=true", "-lp", "m.mps", "-input_lp_file", "p.mps"};
+    g_plan[algorithm_type::vavo] = plan(true, 30);
+    test_factory m;
+    ASSERT_TRUE(m.init_arg(8, argv));
+    auto* pm = m.get_root()->param_manager();
+    EXPECT_EQ(pm->get_string(zr::core_ids::log_file_folder), "from_file");
+    EXPECT_EQ(pm->get_string(zr::core_ids::input_lp_file), "p.mps");
+    log_capture cap;
+    EXPECT_EQ(m.run(), 30);
+    std::string out = cap.take();
+    EXPECT_EQ(g_plan[algorithm_type::vavo].lp_file, "m.mps");
+    EXPECT_TRUE(has(out, "Parameter values (count = "));
+    EXPECT_TRUE(pm->config_file_exist());
+    EXPECT_TRUE(pm->is_filled_data());
+  }
+  std::remove(cfg.c_str());
+  {
+    test_factory m;
+    ASSERT_TRUE(m.init({{"log_file_enable", "false"}}));  // default name korvel.cfg, not present
+    EXPECT_EQ(m.get_root()->param_manager()->get_config_file_name(), "korvel.cfg");
+  }
+}
+
+TEST_F(manager_fixture, save_config_file_writes_every_parameter) {
+  zr::base_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  ASSERT_TRUE(m.save_config_file("saved_all.cfg", true));
+  std::ifstream f("saved_all.cfg");
+  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("# configuration parameters\n", 0), 0u);
+  EXPECT_TRUE(has(text, "cdst.algorithm_enable = false\t# "));
+  EXPECT_TRUE(has(text, "encd.generate_ast_threads = 1\t# Number of threads generating AST\n"));
+  std::remove("saved_all.cfg");
+}
+
+// Two managers alive at once keep their own services; either may go first.
+TEST_F(manager_fixture, two_managers_in_both_destruction_orders) {
+  for (int order = 0; order < 2; ++order) {
+    EXPECT_EQ(zr::global_root::s_instance, nullptr);
+    auto a = std::make_unique<test_factory>();
+    auto b = std::make_unique<test_factory>();
+    EXPECT_EQ(zr::global_root::s_instance, b->get_root());
+    ASSERT_TRUE(a->init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_file_folder", "a_logs"}}));
+    ASSERT_TRUE(b->init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_file_folder", "b_logs"}}));
+    EXPECT_EQ(a->get_root()->param_manager()->get_string(zr::core_ids::log_file_folder), "a_logs");
+    EXPECT_EQ(b->get_root()->param_manager()->get_string(zr::core_ids::log_file_folder), "b_logs");
+    EXPECT_EQ(zr::global_root::s_instance, b->get_root());
+    g_plan[algorithm_type::cdst] = plan(true, 20);
+    EXPECT_EQ(a->run(), 20);
+    EXPECT_EQ(b->run(), 20);
+    if (order == 0) {
+      a.reset();
+      EXPECT_EQ(zr::global_root::s_instance, b->get_root());
+      zr::base_factory::log("still logging");
+      b.reset();
+    } else {
+      b.reset();
+      EXPECT_EQ(zr::global_root::s_instance, a->get_root());
+      zr::base_factory::logl("still logging", zr::logs::level_type::warning);
+      a.reset();
+    }
+    EXPECT_EQ(zr::global_root::s_instance, nullptr);
+    // Logging with no live manager does nothing.
+    zr::base_factory::log("nobody listens");
+    zr::base_factory::log_py_encoder("nobody", zr::logs::level_type::error);
+    ZR_LOG(error, core, "no root %d", 1);
+  }
+}
+
+TEST_F(manager_fixture, python_log_calls_and_message_channel) {
+  test_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  log_capture cap;
+  zr::base_factory::log("hello from python");
+  zr::base_factory::logl("a warning", zr::logs::level_type::warning);
+  zr::base_factory::log_py_encoder("enc text", zr::logs::level_type::info);
+  EXPECT_FALSE(m.send_common_message("x"));
+  EXPECT_FALSE(m.init_uuid("zzzzzzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz", true));
+  EXPECT_TRUE(m.init_uuid("0123abcd-4567-89ef-0123-456789abcdef", true));
+  std::string out = cap.take();
+  EXPECT_TRUE(has(out, "[pyth] hello from python"));
+  EXPECT_TRUE(has(out, "{WARNG}|[pyth] a warning"));
+  EXPECT_TRUE(has(out, "[penc] enc text"));
+  EXPECT_TRUE(has(out, "IMS queue name is empty."));
+  EXPECT_TRUE(has(out, "          error : Input termConnection (uuid) has invalid format: <zzzzzzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz>"));
+  EXPECT_TRUE(has(out, "     input uuid : 0123abcd-4567-89ef-0123-456789abcdef   [UUID] and [incoming_ims_queue_name]"));
+}
+
+TEST_F(manager_fixture, witness_interpreter_with_nothing_decided) {
+  test_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  m.set_witness_interpreter(std::make_shared<zr::wit::witness_interpreter>());
+  m.use_witness_interpreter(true);
+  log_capture cap;
+  EXPECT_EQ(m.run(), 0);
+  EXPECT_TRUE(has(cap.take(), "Witness data of algorithm <cdst>(0) is empty."));
+  log_capture cap2;
+  EXPECT_FALSE(m.apply_lp_solution_data(zr::result_status::optimum, algorithm_type::vavo));
+  m.set_input_lp_storage(std::make_shared<zr::lp::lp_storage>());
+  EXPECT_FALSE(m.apply_lp_solution_data(zr::result_status::optimum, algorithm_type::vavo));
+  EXPECT_EQ(count_of(cap2.take(), "Input LP storage is empty."), 2);
+  m.stop();
+  EXPECT_FALSE(m.get_witness_interpreter());
+}
+
+TEST_F(manager_fixture, uninitialised_manager_runs_nothing_and_dies_cleanly) {
+  {
+    test_factory m;
+    EXPECT_EQ(m.run(), 0);
+  }
+  {
+    test_factory m;  // arguments that do not parse still initialise from an empty map
+    EXPECT_TRUE(m.init_arg(0, nullptr));
+    EXPECT_EQ(m.get_root()->param_manager()->get_config_file_name(), "korvel.cfg");
+  }
+  EXPECT_EQ(zr::global_root::s_instance, nullptr);
+}
