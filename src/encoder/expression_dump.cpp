@@ -1,8 +1,8 @@
 // The JSON dumps of the expression tree: the full dump with kind names and all operands, and
 // the short dump keyed by operator names with loop ranges as one-line texts.
+#include "core/log.hpp"
 #include "encoder/compiler.hpp"
 #include "encoder/expression.hpp"
-#include "framework/log.hpp"
 
 namespace zr::enc {
 

@@ -75,7 +75,7 @@ bool formula_encoder_impl::init_encoder(const std::string& name) {
   }
   metrics.reset();
   global_root* root = global_root::s_instance;
-  if (metrics_level_of(root->param_manager()->get_string(216)) > 0) metrics = std::make_shared<metrics_store>();
+  if (metrics_level_of(root->param_manager()->get_string(pid::metrics_log_level)) > 0) metrics = std::make_shared<metrics_store>();
   return true;
 }
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/log.hpp"
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
 
 namespace zr::enc {
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "encoder/encoder_param.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
 #include "runtime/i_file_system.hpp"
 #include "runtime/i_log_manager.hpp"
 
@@ -16,16 +17,6 @@ namespace {
 
 const char* const c_level_names[] = {"none", "generation_info", "generation_detail", "generation_deep", "debug",
                                      "deep_debug", "metrics_level_count"};
-
-std::string elapsed_text(uint64_t t) {
-  const double m = static_cast<double>(t) / 1000, s = m / 1000, min = s / 60;
-  char buf[64];
-  if (min > 3) std::snprintf(buf, sizeof buf, "%.3f (%s)", min, "min");
-  else if (s > 1) std::snprintf(buf, sizeof buf, "%.3f (%s)", s, "sec");
-  else if (m > 1) std::snprintf(buf, sizeof buf, "%.3f (%s)", m, "ms");
-  else std::snprintf(buf, sizeof buf, "%.3f (%s)", static_cast<double>(t), "mks");
-  return buf;
-}
 
 bool write_file(const std::string& path, const std::string& text) {
   global_root* root = global_root::s_instance;
@@ -52,9 +43,9 @@ void metrics_store::init_params() {
   global_root* root = global_root::s_instance;
   if (root == nullptr || root->param_manager() == nullptr) return;
   store::i_param_manager* pm = root->param_manager();
-  to_file = pm->get_bool(215);
-  to_log = pm->get_bool(214);
-  level = metrics_level_of(pm->get_string(216));
+  to_file = pm->get_bool(pid::metrics_to_file);
+  to_log = pm->get_bool(pid::metrics_to_log);
+  level = metrics_level_of(pm->get_string(pid::metrics_log_level));
 }
 
 uint64_t metrics_store::create_variable_metric(const std::string& name, const std::vector<int>& dims) {
@@ -143,11 +134,11 @@ bool metrics_store::save_json(const std::string& path) {
   }
   std::string text;
   doc.get_dump(text);
-  ZR_LOGF(info, encd, "save_json", "End generate metrics tree, time: %s", elapsed_text(get_system_time() - start).c_str());
+  ZR_LOGF(info, encd, "save_json", "End generate metrics tree, time: %s", zr::elapsed_text(static_cast<double>(get_system_time() - start)).c_str());
   const bool ok = write_file(path, text);
   if (ok)
     ZR_LOGF(info, encd, "save_json", "Writing metrics to JSON file <%s> was successful. Elapsed time: %s", path.c_str(),
-            elapsed_text(get_system_time() - start).c_str());
+            zr::elapsed_text(static_cast<double>(get_system_time() - start)).c_str());
   return ok;
 }
 
@@ -183,11 +174,11 @@ bool metrics_store::save_csv(const std::string& path) {
       if (i == 0) common.create_csv(text);
       text += "\n";
     }
-  ZR_LOGF(info, encd, "save_csv", "End generate metrics CSV, time: %s", elapsed_text(get_system_time() - start).c_str());
+  ZR_LOGF(info, encd, "save_csv", "End generate metrics CSV, time: %s", zr::elapsed_text(static_cast<double>(get_system_time() - start)).c_str());
   const bool ok = write_file(path, text);
   if (ok)
     ZR_LOGF(info, encd, "save_csv", "Writing metrics to CSV file <%s> was successful. Elapsed time: %s", path.c_str(),
-            elapsed_text(get_system_time() - start).c_str());
+            zr::elapsed_text(static_cast<double>(get_system_time() - start)).c_str());
   else
     ZR_LOGF(error, encd, "save_csv", "Cannot write data in CSV file: <%s>", path.c_str());
   return ok;
