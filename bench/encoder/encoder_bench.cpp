@@ -1,7 +1,7 @@
 // Formula encoder figures: 10^4 constraint texts (Foralls templates and single sums of 10-30
 // terms) into about 10^6 clauses on 1 and 4 threads, with the peak memory against the
 // storage; and a model from texts to a CDST witness, with the share of the encoding.
-//   bench_encoder [constraints=10000] [pigeons=12] [threads: one count alone]
+//   bench_encoder [constraints=10000] [pigeons=0] [threads: one count alone] [colouring nodes=150] [their threads=1]
 #include <sys/resource.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 #include "encoder/formula_encoder.hpp"
@@ -84,6 +85,28 @@ void fill_model(zr::enc::formula_encoder& e, int constraints) {
   }
 }
 
+// A random graph with 4.3 edges per node (average degree 8.6), near the threshold of
+// 4-colourability where a CDCL solver works hardest: one colour per node, no edge inside a
+// colour class, and the first node's colour fixed against the colour symmetry.
+void fill_colouring(zr::enc::formula_encoder& e, int nodes, int colours) {
+  std::mt19937 rng(20261217 + nodes);
+  e.create_variables("c", {nodes, colours});
+  const std::string k = std::to_string(colours);
+  e.add_constraint("FormulaPB(Sum(c[v, k] for k in range(" + k + ")), pb.Comparator_type.BOTH, 1)",
+                   "Foralls: {v: range(" + std::to_string(nodes) + ")}");
+  e.add_constraint("c[0, 0]", "");
+  const int edges = static_cast<int>(nodes * 4.3);
+  std::set<std::pair<int, int>> seen;
+  while (static_cast<int>(seen.size()) < edges) {
+    int a = static_cast<int>(rng() % nodes), b = static_cast<int>(rng() % nodes);
+    if (a == b) continue;
+    if (a > b) std::swap(a, b);
+    if (!seen.insert({a, b}).second) continue;
+    e.add_constraint("bx.or_s([~c[" + std::to_string(a) + ", k], ~c[" + std::to_string(b) + ", k]])",
+                     "Foralls: {k: range(" + k + ")}");
+  }
+}
+
 struct run_figures {
   double seconds = 0, peak = 0, storage_mib = 0;
   uint64_t clauses = 0, lits = 0;
@@ -119,8 +142,10 @@ run_figures encode(int constraints, int threads) {
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   const int constraints = argc > 1 ? std::atoi(argv[1]) : 10000;
-  const int pigeons = argc > 2 ? std::atoi(argv[2]) : 12;
+  const int pigeons = argc > 2 ? std::atoi(argv[2]) : 0;
   const int only = argc > 3 ? std::atoi(argv[3]) : 0;  // run one thread count alone (for CPU-time figures)
+  const int colour_nodes = argc > 4 ? std::atoi(argv[4]) : 150;
+  const int threads_e2e = argc > 5 ? std::atoi(argv[5]) : 1;
   if (only > 0) {
     run_figures r = encode(constraints, only);
     std::printf("encode %d constraints on %d threads: %.3f s, %llu clauses, peak memory +%.1f MiB (%.2fx storage)\n",
@@ -138,7 +163,7 @@ int main(int argc, char** argv) {
   // The same model from texts to a CDST witness.
   {
     zr::base_factory f;
-    f.init(params(1));
+    f.init(params(threads_e2e));
     auto e = f.create_formula_encoder("bench");
     fill_model(*e, constraints);
     const double t0 = now();
@@ -147,26 +172,47 @@ int main(int argc, char** argv) {
     f.set_input_cnf_storage(e->get_cnf_storage());
     const int status = f.run();
     const double t2 = now();
-    std::printf("the model through CDST: status %d, encode %.3f s, solve %.3f s, encoding share %.1f%%\n", status, t1 - t0,
-                t2 - t1, 100.0 * (t1 - t0) / (t2 - t0));
+    std::printf("the model (%d encoding threads) through CDST: status %d, encode %.3f s, solve %.3f s, encoding share %.1f%%\n",
+                threads_e2e, status, t1 - t0, t2 - t1, 100.0 * (t1 - t0) / (t2 - t0));
+  }
+  // Texts to witness: a random graph near its colouring threshold, through CDST.
+  if (colour_nodes > 0) {
+    zr::base_factory f;
+    f.init(params(threads_e2e));
+    auto e = f.create_formula_encoder("colouring");
+    const int colours = 4;
+    fill_colouring(*e, colour_nodes, colours);
+    const double t0 = now();
+    e->generate_cnf();
+    const double t1 = now();
+    f.set_input_cnf_storage(e->get_cnf_storage());
+    const int status = f.run();
+    const double t2 = now();
+    std::printf("colouring %d nodes with %d colours (%d encoding threads) through CDST: status %d, %llu clauses, encode %.3f s, "
+                "solve %.3f s, encoding share %.1f%%\n",
+                colour_nodes, colours, threads_e2e, status,
+                static_cast<unsigned long long>(e->get_cnf_storage()->get_received_clause_count()), t1 - t0, t2 - t1,
+                100.0 * (t1 - t0) / (t2 - t0));
   }
   // Texts to witness: pigeons into one hole fewer, through CDST.
-  zr::base_factory f;
-  f.init(params(1));
-  auto e = f.create_formula_encoder("pigeons");
-  const int holes = pigeons - 1;
-  e->create_variables("p", {pigeons, holes});
-  e->add_constraint("bx.or_s([p[i, h] for h in range(" + std::to_string(holes) + ")])",
-                    "Foralls: {i: range(" + std::to_string(pigeons) + ")}");
-  e->add_constraint("FormulaPB(Sum(p[i, h] for i in range(" + std::to_string(pigeons) + ")), pb.Comparator_type.LEQ, 1)",
-                    "Foralls: {h: range(" + std::to_string(holes) + ")}");
-  const double t0 = now();
-  e->generate_cnf();
-  const double t1 = now();
-  f.set_input_cnf_storage(e->get_cnf_storage());
-  const int status = f.run();
-  const double t2 = now();
-  std::printf("pigeons %d into %d holes through CDST: status %d, encode %.3f s, solve %.3f s, encoding share %.1f%%\n",
-              pigeons, holes, status, t1 - t0, t2 - t1, 100.0 * (t1 - t0) / (t2 - t0));
+  if (pigeons > 1) {
+    zr::base_factory f;
+    f.init(params(1));
+    auto e = f.create_formula_encoder("pigeons");
+    const int holes = pigeons - 1;
+    e->create_variables("p", {pigeons, holes});
+    e->add_constraint("bx.or_s([p[i, h] for h in range(" + std::to_string(holes) + ")])",
+                      "Foralls: {i: range(" + std::to_string(pigeons) + ")}");
+    e->add_constraint("FormulaPB(Sum(p[i, h] for i in range(" + std::to_string(pigeons) + ")), pb.Comparator_type.LEQ, 1)",
+                      "Foralls: {h: range(" + std::to_string(holes) + ")}");
+    const double t0 = now();
+    e->generate_cnf();
+    const double t1 = now();
+    f.set_input_cnf_storage(e->get_cnf_storage());
+    const int status = f.run();
+    const double t2 = now();
+    std::printf("pigeons %d into %d holes through CDST: status %d, encode %.3f s, solve %.3f s, encoding share %.1f%%\n",
+                pigeons, holes, status, t1 - t0, t2 - t1, 100.0 * (t1 - t0) / (t2 - t0));
+  }
   return 0;
 }

@@ -13,6 +13,8 @@
 #include "core/log.hpp"
 #include "encoder/encoder_param.hpp"
 #include "encoder/main_analyzer.hpp"
+#include "encoder/pb_compiler.hpp"
+#include "encoder/ranged_const_compiler.hpp"
 #include "encoder/util.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
@@ -28,19 +30,12 @@ namespace zr::enc {
 namespace {
 
 constexpr int64_t c_int_max = std::numeric_limits<int32_t>::max();
-constexpr int64_t c_int_min = std::numeric_limits<int32_t>::min();
 // Most generator bodies one compile may expand.
 constexpr uint64_t c_max_expansions = 20'000'000;
 
-struct needs_binding {};
-struct compile_failure {
-  std::string text;
-};
-
-[[noreturn]] void failure(const std::string& text) { throw compile_failure{text}; }
-
 int64_t checked(int64_t v) {
-  if (v > c_int_max || v < c_int_min) failure("an arithmetic value does not fit 32 bits: " + std::to_string(v));
+  if (v > c_int_max || v < std::numeric_limits<int32_t>::min())
+    failure("an arithmetic value does not fit 32 bits: " + std::to_string(v));
   return v;
 }
 
@@ -101,33 +96,33 @@ bool valid_utf8(const std::string& s) {
 
 // ---- the template builder ----
 
+// Compiles one constraint expression into a template over named variables: elements are
+// named by the PB and ranged-constant compilers' element names (Foralls indexes symbolic
+// unless their values are given), auxiliaries pb_n (PB encodings) and bx_n (Boolean
+// encodings, relaxation and unsatisfiable markers).
 class builder {
  public:
   builder(const var_dictionary& d, const std::vector<range_data>& f, const std::vector<int64_t>* bound,
           const compiler_init_param& p)
-      : dict(d), foralls(f), bound_values(bound), param(p) {}
+      : dict(d), foralls(f), loops(bound == nullptr ? &f : nullptr), param(p) {
+    for (const auto& r : f) loop_names.push_back(r.name);
+    if (bound != nullptr)
+      for (size_t s = 0; s < f.size(); ++s) values[f[s].name] = static_cast<int32_t>((*bound)[s]);
+  }
 
   void compile_root(const base_expression* root, type_expr type, uint64_t weight);
-  clause_template t;
+  indexes_of_range data;
+  std::vector<std::shared_ptr<inequality_metric>>* ineqs = nullptr;  // at the deep_debug metrics level
+  std::string template_non_simply;                                   // with a metrics store
 
  private:
-  affine eval(const math_expr& m);
-  int64_t value(const math_expr& m) {
-    affine a = eval(m);
-    if (!a.terms.empty()) throw needs_binding{};
-    return a.c;
-  }
-  int32_t element(const elem_array_expr& e);
-  int32_t new_aux(bool pb = false) {
-    t.vars.push_back(local_var{-1, t.aux_count++, pb, {}});
-    return static_cast<int32_t>(t.vars.size() - 1);
-  }
+  int32_t local_of_name(const std::string& name);
+  int32_t element(const elem_array_expr& e) { return local_of_name(pb_compiler::element_name(e, values, loops)); }
+  int32_t new_aux(bool pb);
   void add_clause(const std::vector<int32_t>& lits);
-  range_data range_values(const range& r);
   template <class F>
   void expand(const std::vector<range_ptr>& ranges, size_t k, const F& body);
-  void linear(const base_expression* n, int64_t factor, std::map<int32_t, int64_t>& terms, int64_t& constant);
-  bool constant_value(const base_expression* n, int64_t& v);
+  std::vector<PBL::WeightedLit> terms_of(const base_expression* side, const inequality* q);
   void pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>& out);
   bxpr::bx_t bxvar(int32_t id);
   bxpr::bx_t boolean(const base_expression* n);
@@ -137,131 +132,56 @@ class builder {
 
   const var_dictionary& dict;
   const std::vector<range_data>& foralls;
-  const std::vector<int64_t>* bound_values;
+  const std::vector<range_data>* loops;  // Foralls indexes left symbolic, or null
+  std::vector<std::string> loop_names;
   const compiler_init_param& param;
-  std::vector<std::pair<std::string, int64_t>> stack;  // generator indexes, innermost last
-  std::map<std::string, int32_t> elements;
+  index_values values;  // generator indexes and given Foralls values
+  std::unordered_map<std::string, int32_t> local_by_name;
+  AuxVarManager aux{1};                       // numbers of the PB compilations of this constraint
+  std::map<int32_t, std::string> remain_vars;  // PB number -> element name
+  std::vector<int32_t> pb_local;               // PB number -> template variable + 1, 0 before its first use
   bxpr::Context ctx;
   std::vector<bxpr::bx_t> local_bx;
   std::unordered_map<uint32_t, int32_t> local_of_bx;
   uint64_t expansions = 0;
 };
 
-affine builder::eval(const math_expr& m) {
-  using op = math_expr::op;
-  affine r;
-  switch (m.operation) {
-    case op::number: r.c = checked(m.value); return r;
-    case op::name: {
-      for (size_t k = stack.size(); k-- > 0;)
-        if (stack[k].first == m.var) {
-          r.c = stack[k].second;
-          return r;
-        }
-      for (size_t s = 0; s < foralls.size(); ++s)
-        if (foralls[s].name == m.var) {
-          if (bound_values != nullptr) r.c = (*bound_values)[s];
-          else r.terms.emplace_back(static_cast<uint32_t>(s), 1);
-          return r;
-        }
-      failure("unknown index name '" + m.var + "'");
-    }
-    case op::negate: {
-      r = eval(*m.a);
-      r.c = checked(-r.c);
-      for (auto& [s, c] : r.terms) c = checked(-c);
-      return r;
-    }
-    case op::plus:
-    case op::minus: {
-      affine a = eval(*m.a), b = eval(*m.b);
-      const int64_t sign = m.operation == op::plus ? 1 : -1;
-      r.c = checked(a.c + sign * b.c);
-      std::map<uint32_t, int64_t> sum(a.terms.begin(), a.terms.end());
-      for (auto [s, c] : b.terms) sum[s] = checked(sum[s] + sign * c);
-      for (auto [s, c] : sum)
-        if (c != 0) r.terms.emplace_back(s, c);
-      return r;
-    }
-    case op::multiply: {
-      affine a = eval(*m.a), b = eval(*m.b);
-      if (!a.terms.empty() && !b.terms.empty()) throw needs_binding{};
-      const affine& var = a.terms.empty() ? b : a;
-      const int64_t k = a.terms.empty() ? a.c : b.c;
-      r.c = checked(var.c * k);
-      if (k != 0)
-        for (auto [s, c] : var.terms) r.terms.emplace_back(s, checked(c * k));
-      return r;
-    }
-    case op::div: {
-      affine a = eval(*m.a), b = eval(*m.b);
-      if (!a.terms.empty() || !b.terms.empty()) throw needs_binding{};
-      if (b.c == 0) failure("division by zero in " + m.to_string());
-      r.c = checked(a.c / b.c);
-      return r;
-    }
+int32_t builder::local_of_name(const std::string& name) {
+  auto [it, fresh] = local_by_name.emplace(name, 0);
+  if (!fresh) return it->second;
+  var_ref r;
+  std::string error;
+  if (!generate_constraint_iteration::parse_ref(name, dict, loop_names, r, error)) {
+    local_by_name.erase(it);
+    failure(error);
   }
-  failure("unsupported arithmetic");
-}
-
-int32_t builder::element(const elem_array_expr& e) {
-  const int a = dict.find_index(e.array);
-  if (a < 0) failure("'" + e.array + "' is not a declared variable array");
-  const var_specification& spec = dict.specifications[a];
-  if (e.indexes.size() < spec.key_dims || e.indexes.size() > var_specification::max_dims)
-    failure("'" + e.array + "' needs " + std::to_string(spec.key_dims) + " indexes: " + e.to_string());
-  local_var v;
-  v.array = a;
-  std::string key = std::to_string(a);
-  bool constant = true;
-  for (const auto& m : e.indexes) {
-    affine x = eval(*m);
-    if (!x.terms.empty()) constant = false;
-    key += '|' + std::to_string(x.c);
-    for (auto [s, c] : x.terms) key += ',' + std::to_string(s) + ':' + std::to_string(c);
-    v.index.push_back(std::move(x));
-  }
-  if (constant) {
-    std::vector<int64_t> idx;
-    for (const auto& x : v.index) idx.push_back(x.c);
-    uint64_t serial;
-    if (!spec.serial_of(idx.data(), idx.size(), serial)) {
-      std::string text = e.array + "[";
-      for (size_t k = 0; k < idx.size(); ++k) text += (k ? "," : "") + std::to_string(idx[k]);
-      failure("element out of range: " + text + "]");
-    }
-  }
-  auto [it, fresh] = elements.emplace(key, static_cast<int32_t>(t.vars.size()));
-  if (fresh) t.vars.push_back(std::move(v));
+  clause_template& t = data.tmpl;
+  it->second = static_cast<int32_t>(t.vars.size());
+  t.vars.push_back(std::move(r));
+  t.names.push_back(name);
   return it->second;
 }
 
+int32_t builder::new_aux(bool pb) {
+  clause_template& t = data.tmpl;
+  var_ref r;
+  r.kind = pb ? var_ref::kind_t::pb : var_ref::kind_t::bx;
+  r.aux = pb ? data.pb_count++ : data.bx_count++;
+  t.names.push_back(std::string(pb ? "pb_" : "bx_") + std::to_string(r.aux));
+  t.vars.push_back(std::move(r));
+  return static_cast<int32_t>(t.vars.size() - 1);
+}
+
 void builder::add_clause(const std::vector<int32_t>& lits) {
+  clause_template& t = data.tmpl;
   if (lits.empty()) {
     // A constraint that is false stays as an unsatisfiable pair of clauses.
-    const int32_t r = new_aux() + 1;
+    const int32_t r = new_aux(false) + 1;
     t.hard.insert(t.hard.end(), {r, 0, -r, 0});
     return;
   }
   t.hard.insert(t.hard.end(), lits.begin(), lits.end());
   t.hard.push_back(0);
-}
-
-range_data builder::range_values(const range& r) {
-  range_data out;
-  if (r.type == range_type::interval) {
-    out.interval = true;
-    out.begin = value(*r.values[0]);
-    out.end = value(*r.values[1]);
-    if (out.begin < 0 || out.end < 0) failure("negative range value in " + r.to_string());
-  } else {
-    for (const auto& m : r.values) {
-      const int64_t v = value(*m);
-      if (v < 0) failure("negative range value in " + r.to_string());
-      out.values.push_back(v);
-    }
-  }
-  return out;
 }
 
 template <class F>
@@ -271,185 +191,117 @@ void builder::expand(const std::vector<range_ptr>& ranges, size_t k, const F& bo
     body();
     return;
   }
-  const range_data d = range_values(*ranges[k]);
-  for (uint64_t i = 0; i < d.size(); ++i) {
-    stack.emplace_back(ranges[k]->name, d.at(i));
+  const range& r = *ranges[k];
+  std::vector<int64_t> list;
+  int64_t begin = 0, end = 0;
+  if (r.type == range_type::interval) {
+    if (r.values.size() != 2) failure("malformed range " + r.to_text());
+    begin = eval_constant(*r.values[0], values, loops);
+    end = eval_constant(*r.values[1], values, loops);
+    if (begin < 0 || end < 0) failure("negative range value in " + r.to_text());
+  } else {
+    for (const auto& v : r.values) {
+      list.push_back(eval_constant(*v, values, loops));
+      if (list.back() < 0) failure("negative range value in " + r.to_text());
+    }
+  }
+  auto saved = values.find(r.name);
+  const bool had = saved != values.end();
+  const int32_t old = had ? saved->second : 0;
+  auto step = [&](int64_t v) {
+    values[r.name] = static_cast<int32_t>(v);
     expand(ranges, k + 1, body);
-    stack.pop_back();
-  }
+  };
+  if (r.type == range_type::interval)
+    for (int64_t v = begin; v < end; ++v) step(v);
+  else
+    for (int64_t v : list) step(v);
+  if (had) values[r.name] = old;
+  else values.erase(r.name);
 }
 
-bool builder::constant_value(const base_expression* n, int64_t& v) {
-  if (n->get_kind() == bformula_type::constant) {
-    v = value(*static_cast<const const_expr*>(n)->value);
-    return true;
+std::vector<PBL::WeightedLit> builder::terms_of(const base_expression* side, const inequality* q) {
+  pb_compiler pc(aux, aux.getBiggestReturnedAuxVar(), false);
+  pc.set_remain_vars(remain_vars);
+  if (!values.empty()) pc.set_known_indexes(values);
+  pc.set_foralls(loops);
+  expr_ptr holder(std::shared_ptr<const base_expression>(), side);  // not owning: the tree outlives the call
+  if (!pc.compile_pb_ranged(holder)) {
+    if (pc.unbound()) throw needs_binding{};
+    failure(pc.get_error() + (q != nullptr ? " in " + q->to_text() : std::string()));
   }
-  if (n->get_kind() != bformula_type::logic) return false;
-  const auto* l = static_cast<const logic_expr*>(n);
-  std::vector<int64_t> xs;
-  for (const auto& c : l->children) {
-    int64_t x;
-    if (!constant_value(c.get(), x)) return false;
-    xs.push_back(x);
-  }
-  if (xs.size() == 1) {
-    if (l->operation == logic_op::minus) return v = checked(-xs[0]), true;
-    if (l->operation == logic_op::plus) return v = xs[0], true;
-    return false;
-  }
-  if (xs.size() != 2) return false;
-  switch (l->operation) {
-    case logic_op::plus: v = checked(xs[0] + xs[1]); return true;
-    case logic_op::minus: v = checked(xs[0] - xs[1]); return true;
-    case logic_op::multi: v = checked(xs[0] * xs[1]); return true;
-    case logic_op::div:
-      if (xs[1] == 0) failure("division by zero in " + n->to_string());
-      v = checked(xs[0] / xs[1]);
-      return true;
-    case logic_op::power: {
-      if (xs[1] < 0) failure("negative exponent in " + n->to_string());
-      int64_t p = 1;
-      for (int64_t k = 0; k < xs[1]; ++k) {
-        p = checked(p * xs[0]);
-        if (p == 0 || p == 1) break;
-      }
-      v = p;
-      return true;
-    }
-    default: return false;
-  }
-}
-
-void builder::linear(const base_expression* n, int64_t factor, std::map<int32_t, int64_t>& terms, int64_t& constant) {
-  auto add = [&](int64_t& slot, int64_t w) {
-    if (__builtin_add_overflow(slot, w, &slot)) failure("a weight does not fit 64 bits");
-  };
-  auto mul = [&](int64_t a, int64_t b) {
-    int64_t r;
-    if (__builtin_mul_overflow(a, b, &r)) failure("a weight does not fit 64 bits");
-    return r;
-  };
-  int64_t c;
-  switch (n->get_kind()) {
-    case bformula_type::element_array:
-      add(terms[element(*static_cast<const elem_array_expr*>(n))], factor);
-      return;
-    case bformula_type::constant:
-      add(constant, mul(factor, value(*static_cast<const const_expr*>(n)->value)));
-      return;
-    case bformula_type::extract:
-      for (const auto& ch : n->children) linear(ch.get(), factor, terms, constant);
-      return;
-    case bformula_type::function: {
-      const auto* op = static_cast<const operation_expr*>(n);
-      if (op->operation != expr_op_type::sum && op->operation != expr_op_type::ranged)
-        failure("unsupported function in a sum: " + n->to_string());
-      expand(op->ranges, 0, [&] {
-        for (const auto& ch : op->children) linear(ch.get(), factor, terms, constant);
-      });
-      return;
-    }
-    case bformula_type::logic: {
-      const auto* l = static_cast<const logic_expr*>(n);
-      if (constant_value(n, c)) {
-        add(constant, mul(factor, c));
-        return;
-      }
-      const auto& ch = l->children;
-      if (ch.size() == 1 && (l->operation == logic_op::minus || l->operation == logic_op::plus)) {
-        linear(ch[0].get(), l->operation == logic_op::minus ? mul(factor, -1) : factor, terms, constant);
-        return;
-      }
-      if (ch.size() != 2) break;
-      switch (l->operation) {
-        case logic_op::plus:
-          linear(ch[0].get(), factor, terms, constant);
-          linear(ch[1].get(), factor, terms, constant);
-          return;
-        case logic_op::minus:
-          linear(ch[0].get(), factor, terms, constant);
-          linear(ch[1].get(), mul(factor, -1), terms, constant);
-          return;
-        case logic_op::multi:
-          if (constant_value(ch[0].get(), c)) return linear(ch[1].get(), mul(factor, c), terms, constant);
-          if (constant_value(ch[1].get(), c)) return linear(ch[0].get(), mul(factor, c), terms, constant);
-          failure("non-linear product: " + n->to_string());
-        case logic_op::power: {
-          if (!constant_value(ch[1].get(), c) || c < 1) failure("non-linear power: " + n->to_string());
-          std::map<int32_t, int64_t> base;
-          int64_t base_const = 0;
-          linear(ch[0].get(), 1, base, base_const);
-          std::erase_if(base, [](const auto& p) { return p.second == 0; });
-          if (base.size() != 1 || base_const != 0) failure("non-linear power: " + n->to_string());
-          // For a 0/1 variable (w x)^k = w^k x.
-          int64_t w = 1;
-          for (int64_t k = 0; k < c; ++k) w = mul(w, base.begin()->second);
-          add(terms[base.begin()->first], mul(factor, w));
-          return;
-        }
-        case logic_op::div: failure("division of a variable: " + n->to_string());
-        default: break;
-      }
-      break;
-    }
-    default: break;
-  }
-  failure("not a linear expression: " + n->to_string());
+  pb_compiler::compile_result r = pc.take_result();
+  remain_vars = std::move(r.remain_vars);
+  return std::move(r.terms);
 }
 
 void builder::pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>& out) {
   out.clear();
   if (q.children.empty() || !q.bound) failure("malformed inequality");
-  std::map<int32_t, int64_t> terms;
-  int64_t constant = 0;
-  linear(q.children[0].get(), 1, terms, constant);
-  int64_t rhs = value(*q.bound);
-  // A constant on the left side moves into the bound.
-  if (__builtin_sub_overflow(rhs, constant, &rhs)) failure("the bound does not fit 64 bits");
+  std::vector<PBL::WeightedLit> raw = terms_of(q.children[0].get(), &q);
+  int64_t rhs = eval_constant(*q.bound, values, loops);
+  // Constant terms move into the bound; a variable named twice gets one weight.
+  std::vector<PBL::WeightedLit> lits;
+  std::unordered_map<int32_t, size_t> at;
+  for (const auto& t : raw) {
+    if (t.lit == -1) {
+      if (__builtin_sub_overflow(rhs, t.weight, &rhs)) failure("the bound does not fit 64 bits");
+      continue;
+    }
+    auto [it, fresh] = at.emplace(t.lit, lits.size());
+    if (fresh) lits.push_back(t);
+    else if (__builtin_add_overflow(lits[it->second].weight, t.weight, &lits[it->second].weight))
+      failure("a weight does not fit 64 bits");
+  }
+  std::erase_if(lits, [](const PBL::WeightedLit& w) { return w.weight == 0; });
   PBL::Comparator cmp = PBL::Comparator::BOTH;
   switch (q.relation) {
     case ineq_kind::equal: cmp = PBL::Comparator::BOTH; break;
     case ineq_kind::leq: cmp = PBL::Comparator::LEQ; break;
     case ineq_kind::geq: cmp = PBL::Comparator::GEQ; break;
-    case ineq_kind::less: cmp = PBL::Comparator::LEQ, rhs -= 1; break;
-    case ineq_kind::great: cmp = PBL::Comparator::GEQ, rhs += 1; break;
-    default: failure("unsupported relation in " + q.to_string());
-  }
-  std::vector<int32_t> vars;
-  std::vector<PBL::WeightedLit> lits;
-  for (auto [v, w] : terms) {
-    if (w == 0) continue;
-    vars.push_back(v);
-    lits.emplace_back(static_cast<int32_t>(vars.size()), w);
+    case ineq_kind::less:
+      cmp = PBL::Comparator::LEQ;
+      if (__builtin_sub_overflow(rhs, 1, &rhs)) failure("the bound does not fit 64 bits");
+      break;
+    case ineq_kind::great:
+      cmp = PBL::Comparator::GEQ;
+      if (__builtin_add_overflow(rhs, 1, &rhs)) failure("the bound does not fit 64 bits");
+      break;
+    default: failure("unsupported relation in " + q.to_text());
   }
   if (lits.empty()) {
     const bool holds = cmp == PBL::Comparator::BOTH ? rhs == 0 : cmp == PBL::Comparator::LEQ ? 0 <= rhs : 0 >= rhs;
     if (!holds) out.emplace_back();
     return;
   }
-  auto config = std::make_shared<PBConfigClass>();
-  config->pb_encoder = PB2CNF_PB_Encoder::ADDER;
+  const int before = aux.getBiggestReturnedAuxVar();
   std::vector<std::vector<int32_t>> clauses;
-  VectorClauseDatabase db(config, clauses);
-  AuxVarManager aux(static_cast<int>(vars.size()) + 1);
-  PB2CNF pb2cnf(config);
-  pb2cnf.encode2(PBL::PBConstraint(lits, cmp, rhs), db, aux);
-  std::unordered_map<int32_t, int32_t> aux_local;
-  const auto n = static_cast<int32_t>(vars.size());
+  try {
+    pb_compiler::pb_from_expr(aux, lits, cmp, rhs, clauses);
+  } catch (const std::exception& e) {
+    failure(std::string("the PB encoding failed: ") + e.what());
+  }
+  if (ineqs != nullptr) {
+    auto m = std::make_shared<inequality_metric>();
+    bst_ptree tree;
+    q.fill_short_tree(tree);
+    tree.get_dump(m->expr);
+    PBL::PBConstraint(lits, cmp, rhs).to_string2(m->pb_const);
+    m->added_pb = aux.getBiggestReturnedAuxVar() - before;
+    ineqs->push_back(std::move(m));
+  }
   for (const auto& cl : clauses) {
     std::vector<int32_t> row;
     row.reserve(cl.size());
     for (int32_t l : cl) {
-      const int32_t a = std::abs(l);
-      int32_t id;
-      if (a <= n) {
-        id = vars[a - 1];
-      } else {
-        auto [it, fresh] = aux_local.emplace(a, 0);
-        if (fresh) it->second = new_aux(true);
-        id = it->second;
+      const auto a = static_cast<size_t>(std::abs(l));
+      if (a >= pb_local.size()) pb_local.resize(a + 1, 0);
+      if (pb_local[a] == 0) {
+        // An element keeps its template variable; any other number is a new "pb" auxiliary.
+        auto named = remain_vars.find(static_cast<int32_t>(a));
+        pb_local[a] = 1 + (named != remain_vars.end() ? local_of_name(named->second) : new_aux(true));
       }
-      row.push_back(l < 0 ? -(id + 1) : id + 1);
+      row.push_back(l < 0 ? -pb_local[a] : pb_local[a]);
     }
     out.push_back(std::move(row));
   }
@@ -458,7 +310,7 @@ void builder::pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>&
 bxpr::bx_t builder::bxvar(int32_t id) {
   if (static_cast<size_t>(id) >= local_bx.size()) local_bx.resize(id + 1);
   if (!local_bx[id]) {
-    local_bx[id] = ctx.get_var("v" + std::to_string(id));
+    local_bx[id] = ctx.get_var(data.tmpl.names[id]);
     local_of_bx[std::static_pointer_cast<const bxpr::Literal>(local_bx[id])->get_id() >> 1] = id;
   }
   return local_bx[id];
@@ -486,7 +338,7 @@ bxpr::bx_t builder::boolean(const base_expression* n) {
       const auto* l = static_cast<const logic_expr*>(n);
       if (l->operation == logic_op::neg && l->children.size() == 1) return bxpr::not_(boolean(l->children[0].get()));
       if (l->operation == logic_op::and_ || l->operation == logic_op::or_)
-        failure("& and | are not supported, use bx.and_s / bx.or_s: " + n->to_string());
+        failure("& and | are not supported, use bx.and_s / bx.or_s: " + n->to_text());
       break;
     }
     case bformula_type::inequality: {
@@ -512,10 +364,10 @@ bxpr::bx_t builder::boolean(const base_expression* n) {
         case bxpr_op_type::xor_s: return xs.empty() ? bxpr::zero() : bxpr::xor_s(xs);
         case bxpr_op_type::eq_s: return xs.size() < 2 ? bxpr::one() : bxpr::eq_s(xs);
         case bxpr_op_type::impl_s:
-          if (xs.size() != 2) failure("bx.impl_s takes two operands: " + n->to_string());
+          if (xs.size() != 2) failure("bx.impl_s takes two operands: " + n->to_text());
           return bxpr::impl_s(xs[0], xs[1]);
         case bxpr_op_type::ite_s:
-          if (xs.size() != 3) failure("bx.ite_s takes three operands: " + n->to_string());
+          if (xs.size() != 3) failure("bx.ite_s takes three operands: " + n->to_text());
           return bxpr::ite_s(xs[0], xs[1], xs[2]);
         default: break;
       }
@@ -527,6 +379,12 @@ bxpr::bx_t builder::boolean(const base_expression* n) {
       if (op->operation == expr_op_type::sum && !op->children.empty() &&
           op->children[0]->get_kind() == bformula_type::function &&
           static_cast<const operation_expr*>(op->children[0].get())->operation == expr_op_type::ranged) {
+        // Constant ranges over an element: the ranged-constant compiler names them.
+        ranged_const_compiler rc(ctx, loops, &values);
+        if (rc.compile(op) && rc.result()) {
+          for (const auto& name : rc.names()) bxvar(local_of_name(name));
+          return rc.names().empty() ? bxpr::one() : rc.result();
+        }
         std::vector<bxpr::bx_t> xs;
         flatten(op->children[0].get(), xs);
         return xs.empty() ? bxpr::one() : bxpr::and_s(xs);
@@ -535,13 +393,13 @@ bxpr::bx_t builder::boolean(const base_expression* n) {
     }
     default: break;
   }
-  failure("not a Boolean formula: " + n->to_string());
+  failure("not a Boolean formula: " + n->to_text());
 }
 
 int32_t builder::local_of(const bxpr::bx_t& lit) {
   const uint32_t id = std::static_pointer_cast<const bxpr::Literal>(lit)->get_id();
   auto [it, fresh] = local_of_bx.emplace(id >> 1, 0);
-  if (fresh) it->second = new_aux();  // a Tseytin variable
+  if (fresh) it->second = new_aux(false);  // a Tseytin variable
   return (id & 1) ? it->second + 1 : -(it->second + 1);
 }
 
@@ -574,6 +432,7 @@ void builder::to_clauses(const bxpr::bx_t& f) {
 }
 
 void builder::compile_root(const base_expression* root, type_expr type, uint64_t weight) {
+  clause_template& t = data.tmpl;
   if (type == type_expr::target) {
     const base_expression* sum = root;
     bool minimize = true;
@@ -582,12 +441,18 @@ void builder::compile_root(const base_expression* root, type_expr type, uint64_t
       sum = root->children[0].get();
     }
     std::map<int32_t, int64_t> terms;
-    int64_t constant = 0;
-    linear(sum, 1, terms, constant);
+    for (const auto& w : terms_of(sum, nullptr)) {
+      if (w.lit == -1) continue;  // a constant does not change the optimum
+      int64_t& slot = terms[local_of_name(remain_vars.at(w.lit))];
+      if (__builtin_add_overflow(slot, w.weight, &slot))
+        failure("a weight does not fit 64 bits");
+    }
+    data.terms.clear();
     for (auto [v, w] : terms) {
       if (w == 0) continue;
       // Minimising w*x: a soft clause (~x) of weight w; a negative weight prefers x.
       const bool want_false = minimize == (w > 0);
+      if (w == std::numeric_limits<int64_t>::min()) failure("a weight does not fit 64 bits");
       t.soft.emplace_back(want_false ? -(v + 1) : v + 1, w > 0 ? w : -w);
     }
     return;
@@ -602,6 +467,7 @@ void builder::compile_root(const base_expression* root, type_expr type, uint64_t
     add_clause({element(*static_cast<const elem_array_expr*>(root)) + 1});
   } else {
     bxpr::bx_t f = boolean(root);
+    if (ineqs != nullptr) f->to_string(template_non_simply);
     if (param.simplification) f = f->simplify();
     if (f->kind != bxpr::BaseExpr::Kind::ZERO && f->kind != bxpr::BaseExpr::Kind::ONE) {
       f = param.tseytin ? f->tseytin(ctx, "bx") : f->to_cnf();
@@ -612,7 +478,7 @@ void builder::compile_root(const base_expression* root, type_expr type, uint64_t
   if (type == type_expr::soft && t.hard.size() > hard_start) {
     if (weight > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) failure("the weight does not fit 63 bits");
     // One relaxation literal per constraint: hard clauses C | r and one soft clause ~r.
-    const int32_t r = new_aux() + 1;
+    const int32_t r = new_aux(false) + 1;
     std::vector<int32_t> relaxed;
     relaxed.reserve(t.hard.size() - hard_start + t.hard.size() / 2);
     for (size_t k = hard_start; k < t.hard.size(); ++k) {
@@ -702,6 +568,15 @@ bool compiler::create_mission(const std::string& text) {
   }
   main_formula_listener listener(mission_.get());
   antlr4::tree::ParseTreeWalker::DEFAULT.walk(&listener, tree);
+  if (metric && metrics_level >= 4) {
+    metric->lexical_ast = tree->toStringTree(parser.get());
+    if (mission_->formula) {
+      metric->logical_ast = mission_->formula->to_string();
+      bst_ptree tree_short;
+      mission_->formula->fill_short_tree(tree_short);
+      tree_short.get_dump(metric->logical_ast_short);
+    }
+  }
   // The grammar's start rule may stop before the end: nothing of the text is dropped silently.
   if (errors_seen.count == 0 && tokens.LA(1) != antlr4::Token::EOF)
     mission_->add_error("the text cannot be read past line " + std::to_string(tokens.LT(1)->getLine()) + ": '" +
@@ -818,7 +693,7 @@ int64_t constant_of(const math_expr& x) {
     case op::multiply: return checked(constant_of(*x.a) * constant_of(*x.b));
     case op::div: {
       const int64_t q = constant_of(*x.b);
-      if (q == 0) failure("division by zero in " + x.to_string());
+      if (q == 0) failure("division by zero in " + x.to_text());
       return checked(constant_of(*x.a) / q);
     }
     case op::name: failure("a Foralls bound must be a number: '" + x.var + "'");
@@ -845,14 +720,14 @@ bool compiler::generate_foralls() {
     try {
       if (r->type == range_type::interval) {
         const int64_t b0 = constant_of(*r->values[0]), e0 = constant_of(*r->values[1]);
-        if (b0 < 0 || e0 < 0) failure("negative range value in Foralls " + r->to_string());
+        if (b0 < 0 || e0 < 0) failure("negative range value in Foralls " + r->to_text());
         d.interval = true;
         d.begin = b0;
         d.end = e0;
       } else {
         for (const auto& m : r->values) {
           const int64_t v = constant_of(*m);
-          if (v < 0) failure("negative range value in Foralls " + r->to_string());
+          if (v < 0) failure("negative range value in Foralls " + r->to_text());
           d.values.push_back(v);
         }
       }
@@ -871,9 +746,12 @@ bool compiler::generate_foralls() {
   return true;
 }
 
-bool compiler::compile_template(clause_template& out, const std::vector<int64_t>* bound_values, std::string& error) const {
+bool compiler::compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error) const {
   static const var_dictionary empty;
   builder b(var_dict ? *var_dict : empty, foralls, bound_values, param);
+  // Inequality records are made on the template path only, which runs on one thread.
+  std::vector<std::shared_ptr<inequality_metric>> ineqs;
+  if (metric && metrics_level >= 5 && bound_values == nullptr) b.ineqs = &ineqs;
   try {
     b.compile_root(mission_->formula->expression.get(), type, weight);
   } catch (const compile_failure& f) {
@@ -883,20 +761,45 @@ bool compiler::compile_template(clause_template& out, const std::vector<int64_t>
     error = e.what();
     return false;
   }
-  out = std::move(b.t);
+  out = std::move(b.data);
+  out.ranges = foralls;
+  if (metric && bound_values == nullptr) {
+    for (auto& q : ineqs) metric->ineqs.push_back(std::move(q));
+    if (metrics_level >= 4) {
+      metric->template_non_simply = b.template_non_simply;
+      metric->template_text = template_text(out.tmpl);
+    }
+  }
   return true;
 }
 
+std::string compiler::template_text(const clause_template& t) {
+  std::string s;
+  bool first = true;
+  size_t start = 0;
+  for (size_t k = 0; k < t.hard.size(); ++k) {
+    if (t.hard[k] != 0) continue;
+    s += first ? "(" : " & (";
+    first = false;
+    for (size_t j = start; j < k; ++j) {
+      const int32_t l = t.hard[j];
+      s += (j > start ? " | " : "") + std::string(l < 0 ? "~" : "") + t.names[std::abs(l) - 1];
+    }
+    s += ")";
+    start = k + 1;
+  }
+  return s;
+}
+
 bool compiler::compile() {
-  tmpl = clause_template{};
+  data.reset();
   by_combination = false;
-  aux_total = 0;
   result.clear();
   if (failed() || !check_formulas()) return false;
   if (type == type_expr::soft && weight == 0) return true;  // nothing to pay for: no clause
   std::string error;
   try {
-    if (!compile_template(tmpl, nullptr, error)) {
+    if (!compile_template(data, nullptr, error)) {
       add_error(error);
       return false;
     }
@@ -906,12 +809,14 @@ bool compiler::compile() {
     return true;
   }
   if (!check_element_ranges()) return false;
-  if (!result_file.empty()) util::append_text_to_file(result_file, mission_->formula->to_string() + "\n");
-  if (__builtin_mul_overflow(combinations, static_cast<uint64_t>(tmpl.aux_count), &aux_total) ||
-      aux_total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+  // The variable texts serve only the clause texts of the deepest metrics level from here on.
+  if (!(metric && metrics_level >= 5)) std::vector<std::string>().swap(data.tmpl.names);
+  if (!result_file.empty()) util::append_text_to_file(result_file, mission_->formula->to_text() + "\n");
+  if (data.aux_per_iteration() != 0 && combinations > static_cast<uint64_t>(c_int_max) / data.aux_per_iteration()) {
     add_error("the constraint needs more auxiliary variables than 32-bit literals allow");
     return false;
   }
+  calc_offset();
   return true;
 }
 
@@ -955,79 +860,19 @@ std::string combination_text(const std::vector<range_data>& f, const std::vector
 
 }  // namespace
 
-void compiler::instantiate(const clause_template& t, const std::vector<int64_t>& values, uint64_t aux_first,
-                           uint64_t combination, generated_block& out) const {
-  const uint64_t business = business_count();
-  thread_local std::vector<int64_t> global;
-  thread_local std::vector<int64_t> idx;
-  global.resize(t.vars.size());
-  for (size_t v = 0; v < t.vars.size(); ++v) {
-    const local_var& lv = t.vars[v];
-    if (lv.array < 0) {
-      global[v] = static_cast<int64_t>(business + aux_first + lv.aux);
-    } else {
-      const var_specification& spec = var_dict->specifications[lv.array];
-      idx.resize(lv.index.size());
-      for (size_t k = 0; k < lv.index.size(); ++k) {
-        int64_t x = lv.index[k].c;
-        for (auto [s, c] : lv.index[k].terms) x += c * values[s];
-        idx[k] = x;
-      }
-      uint64_t serial;
-      if (!spec.serial_of(idx.data(), idx.size(), serial)) {
-        if (out.error.empty()) {
-          std::string text = spec.name + "[";
-          for (size_t k = 0; k < idx.size(); ++k) text += (k ? "," : "") + std::to_string(idx[k]);
-          out.error = "element out of range: " + text + "] at " + combination_text(foralls, values);
-        }
-        return;
-      }
-      global[v] = static_cast<int64_t>(spec.first_index + serial);
-    }
-    if (global[v] > c_int_max) {
-      if (out.error.empty()) out.error = "variable numbers exceed the 32-bit literal range";
-      return;
-    }
-  }
-  if (param.aux_names) {
-    // Names for the DIMACS comments: _pbct_aux / _bxpr_aux [constraint, combination, k].
-    for (size_t v = 0; v < t.vars.size(); ++v)
-      if (t.vars[v].array < 0)
-        out.aux_names.emplace_back(ssb("%s[%zd,%zd,%d]", t.vars[v].pb ? "_pbct_aux" : "_bxpr_aux",
-                                       static_cast<size_t>(id), static_cast<size_t>(combination),
-                                       static_cast<int>(t.vars[v].aux))
-                                       .c_str(),
-                                   global[v]);
-  }
-  const size_t start = out.hard.size();
-  size_t clause_start = start;
-  for (int32_t l : t.hard) {
-    if (l == 0) {
-      std::sort(out.hard.begin() + static_cast<std::ptrdiff_t>(clause_start), out.hard.end(),
-                [](int32_t a, int32_t b) { return std::abs(a) < std::abs(b); });
-      out.hard.push_back(0);
-      clause_start = out.hard.size();
-      continue;
-    }
-    const auto g = static_cast<int32_t>(global[std::abs(l) - 1]);
-    out.hard.push_back(l < 0 ? -g : g);
-  }
-  for (auto [l, w] : t.soft) {
-    const auto g = static_cast<int32_t>(global[std::abs(l) - 1]);
-    out.soft.emplace_back(l < 0 ? -g : g, w);
-  }
-}
-
 generated_block compiler::generate_block(uint64_t first, uint64_t count) const {
   generated_block out;
   std::vector<int64_t> values;
   std::vector<size_t> pos;
   decode(foralls, first, values);
   positions_of(foralls, first, pos);
-  out.hard.reserve(tmpl.hard.size() * count);
+  out.hard.reserve(data.tmpl.hard.size() * count);
+  generate_constraint_iteration gen(data, *var_dict, id);
+  gen.set_aux_names(param.aux_names);
+  gen.set_metrics_level(metric ? metrics_level : 0);
   for (uint64_t d = first; d < first + count; ++d) {
-    instantiate(tmpl, values, aux_base + d * tmpl.aux_count, d, out);
-    if (!out.error.empty()) return out;
+    gen.set_iteration(d, values);
+    if (!gen.generate(out)) return out;
     if (!foralls.empty()) next_combination(foralls, pos, values);
   }
   return out;
@@ -1040,7 +885,7 @@ generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
   decode(foralls, first, values);
   positions_of(foralls, first, pos);
   for (uint64_t d = first; d < first + count; ++d) {
-    clause_template t;
+    indexes_of_range t;
     std::string error;
     bool ok;
     try {
@@ -1053,9 +898,14 @@ generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
       out.error = error + " (at " + combination_text(foralls, values) + ")";
       return out;
     }
-    instantiate(t, values, out.aux_used, d, out);
-    if (!out.error.empty()) return out;
-    out.aux_used += t.aux_count;
+    // Auxiliaries numbered from the block's own count; place_blocks moves them up.
+    generate_constraint_iteration gen(t, *var_dict, id);
+    gen.set_aux_names(param.aux_names);
+    gen.set_metrics_level(metric ? metrics_level : 0);
+    gen.set_iteration(d, values);
+    gen.set_aux_first(out.aux_used);
+    if (!gen.generate(out)) return out;
+    out.aux_used += t.aux_per_iteration();
     if (business_count() + out.aux_used > static_cast<uint64_t>(c_int_max)) {
       out.error = "variable numbers exceed the 32-bit literal range";
       return out;
@@ -1066,10 +916,10 @@ generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
 }
 
 void compiler::set_blocks(std::vector<generated_block>&& blocks) {
-  aux_total = 0;
+  data.aux_total = 0;
   for (const auto& b : blocks) {
     if (!b.error.empty()) add_error(b.error);
-    aux_total += b.aux_used;
+    data.aux_total += b.aux_used;
   }
   result = std::move(blocks);
 }
@@ -1078,7 +928,7 @@ void compiler::place_blocks() {
   // Blocks compiled per combination number their auxiliaries from the business count;
   // each block moves up by the constraint's start and the blocks before it.
   const int64_t business = static_cast<int64_t>(business_count());
-  uint64_t shift = aux_base;
+  uint64_t shift = data.aux_offset;
   for (auto& b : result) {
     if (shift + business + b.aux_used > static_cast<uint64_t>(c_int_max)) {
       add_error("variable numbers exceed the 32-bit literal range");
@@ -1120,7 +970,7 @@ uint64_t compiler::output_literals() const {
     for (const auto& b : result) n += b.hard.size();
     return n;
   }
-  return combinations * tmpl.hard.size();
+  return combinations * data.tmpl.hard.size();
 }
 
 bool compiler::check_element_ranges() {
@@ -1136,8 +986,8 @@ bool compiler::check_element_ranges() {
       for (int64_t v : foralls[s].values) lo[s] = std::min(lo[s], v), hi[s] = std::max(hi[s], v);
     }
   }
-  for (const local_var& v : tmpl.vars) {
-    if (v.array < 0) continue;
+  for (const var_ref& v : data.tmpl.vars) {
+    if (v.kind != var_ref::kind_t::business) continue;
     const var_specification& spec = var_dict->specifications[v.array];
     for (size_t k = 0; k < v.index.size(); ++k) {
       const affine& a = v.index[k];

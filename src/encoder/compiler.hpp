@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "encoder/compiler_data.hpp"
+#include "encoder/constraint_metric.hpp"
+#include "encoder/generate_constraint_iteration.hpp"
 #include "encoder/mission.hpp"
 
 namespace zr::enc {
@@ -31,48 +34,6 @@ struct compiler_init_param {
   bool aux_names = false;  // encd.create_aux_var_names: auxiliaries get mapping names
   std::string log_file_name;
   void fill_from_param_mng();
-};
-
-// value = c + sum(coef * slot value): an element index over the Foralls indexes.
-struct affine {
-  int64_t c = 0;
-  std::vector<std::pair<uint32_t, int64_t>> terms;  // sorted by slot, no zero coefficient
-  bool operator==(const affine& o) const { return c == o.c && terms == o.terms; }
-};
-
-struct local_var {
-  int32_t array = -1;          // declared array, -1 for an auxiliary variable
-  uint32_t aux = 0;            // position among the auxiliaries
-  bool pb = false;             // an auxiliary of the PB encoding (else of the Boolean one)
-  std::vector<affine> index;   // element indexes
-};
-
-// A compiled constraint over local variables; literal = +-(local id + 1), 0 ends a clause.
-struct clause_template {
-  std::vector<local_var> vars;
-  std::vector<int32_t> hard;
-  std::vector<std::pair<int32_t, int64_t>> soft;  // unit soft clauses
-  uint32_t aux_count = 0;
-};
-
-// One Foralls index with its values in loop order: an interval [begin, end) or a list.
-struct range_data {
-  std::string name;
-  bool interval = false;
-  int64_t begin = 0, end = 0;
-  std::vector<int64_t> values;
-  uint64_t size() const { return interval ? static_cast<uint64_t>(end > begin ? end - begin : 0) : values.size(); }
-  int64_t at(uint64_t k) const { return interval ? begin + static_cast<int64_t>(k) : values[k]; }
-};
-
-// The clauses of a block of index combinations, literals already global (auxiliaries
-// relative to the constraint's first auxiliary: T + k, shifted when the block is placed).
-struct generated_block {
-  std::vector<int32_t> hard;
-  std::vector<std::pair<int32_t, int64_t>> soft;
-  uint64_t aux_used = 0;
-  std::string error;
-  std::vector<std::pair<std::string, int64_t>> aux_names;  // with encd.create_aux_var_names
 };
 
 class compiler {
@@ -107,8 +68,9 @@ class compiler {
   generated_block compile_block(uint64_t first, uint64_t count) const;
   void set_blocks(std::vector<generated_block>&& blocks);
   // Stage 5: auxiliary numbers. offset() is exact after stage 4.
-  uint64_t offset() const { return aux_total; }
-  void set_offset_bx(uint64_t start) { aux_base = start; }
+  uint64_t offset() const { return data.aux_total; }
+  void set_offset_bx(uint64_t start) { data.aux_offset = start; }
+  void calc_offset() { data.aux_total = combinations * data.aux_per_iteration(); }
   // Stage 6: one block of combinations of the template; or the shift of the blocks of stage 4.
   generated_block generate_block(uint64_t first, uint64_t count) const;
   void place_blocks();
@@ -116,8 +78,12 @@ class compiler {
   // Blocks compiled per combination in stage 4, taken over by the storage building.
   std::vector<generated_block>& get_result() { return result; }
   void clear_result() { std::vector<generated_block>().swap(result); }
-  void release_template() { tmpl = clause_template{}; }
-  uint64_t template_literals() const { return tmpl.hard.size() + 2 * tmpl.vars.size(); }
+  void release_template() { data.tmpl = clause_template{}; }
+  uint64_t template_literals() const { return data.tmpl.hard.size() + 2 * data.tmpl.vars.size(); }
+  const indexes_of_range& get_data() const { return data; }
+  // The metric record of this constraint (a metrics store exists) and the store's level.
+  void set_metric(std::shared_ptr<constraint_metric> m, uint8_t level) { metric = std::move(m); metrics_level = level; }
+  const std::shared_ptr<constraint_metric>& get_metric() const { return metric; }
   // The parsed text is not needed once the template or the blocks exist.
   void release_mission() { mission_.reset(); }
   // Hard literals (clause ends included) the constraint adds to the storage.
@@ -133,10 +99,9 @@ class compiler {
   static bool parse_text_only(const std::string& text);
 
  private:
-  bool compile_template(clause_template& out, const std::vector<int64_t>* bound_values, std::string& error) const;
+  bool compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error) const;
   bool check_element_ranges();
-  void instantiate(const clause_template& t, const std::vector<int64_t>& values, uint64_t aux_first, uint64_t combination,
-                   generated_block& out) const;
+  static std::string template_text(const clause_template& t);
 
   uint64_t id = ~0ULL;
   expression_info expr_info;
@@ -149,9 +114,9 @@ class compiler {
   std::vector<range_data> foralls;
   uint64_t combinations = 0;
   bool by_combination = false;
-  clause_template tmpl;
-  uint64_t aux_total = 0;
-  uint64_t aux_base = 0;
+  indexes_of_range data;
+  std::shared_ptr<constraint_metric> metric;
+  uint8_t metrics_level = 0;
   std::vector<generated_block> result;
   std::vector<std::string> errors;
   std::string result_file, var_indexes_file, constraint_ids_file;

@@ -15,7 +15,7 @@ std::string join(const std::vector<expr_ptr>& xs) {
   std::string s;
   for (size_t i = 0; i < xs.size(); ++i) {
     if (i) s += ", ";
-    s += xs[i] ? xs[i]->to_string() : "None";
+    s += xs[i] ? xs[i]->to_text() : "None";
   }
   return s;
 }
@@ -89,45 +89,45 @@ math_ptr math_expr::negate(math_ptr a) {
   return m;
 }
 
-std::string math_expr::to_string() const {
+std::string math_expr::to_text() const {
   switch (operation) {
     case op::number: return std::to_string(value);
     case op::name: return var;
-    case op::negate: return "-" + a->to_string();
-    case op::plus: return "(" + a->to_string() + "+" + b->to_string() + ")";
-    case op::minus: return "(" + a->to_string() + "-" + b->to_string() + ")";
-    case op::multiply: return "(" + a->to_string() + "*" + b->to_string() + ")";
-    case op::div: return "(" + a->to_string() + "/" + b->to_string() + ")";
+    case op::negate: return "-" + a->to_text();
+    case op::plus: return "(" + a->to_text() + "+" + b->to_text() + ")";
+    case op::minus: return "(" + a->to_text() + "-" + b->to_text() + ")";
+    case op::multiply: return "(" + a->to_text() + "*" + b->to_text() + ")";
+    case op::div: return "(" + a->to_text() + "/" + b->to_text() + ")";
   }
   return "?";
 }
 
-std::string elem_array_expr::to_string() const {
+std::string elem_array_expr::to_text() const {
   std::string s = array + "[";
   for (size_t i = 0; i < indexes.size(); ++i) {
     if (i) s += ",";
-    s += indexes[i]->to_string();
+    s += indexes[i]->to_text();
   }
   return s + "]";
 }
 
-std::string logic_expr::to_string() const {
-  if (children.size() == 1) return std::string(op_text(operation)).substr(operation == logic_op::neg ? 0 : 1) + children[0]->to_string();
+std::string logic_expr::to_text() const {
+  if (children.size() == 1) return std::string(op_text(operation)).substr(operation == logic_op::neg ? 0 : 1) + children[0]->to_text();
   std::string s = "(";
   for (size_t i = 0; i < children.size(); ++i) {
     if (i) s += op_text(operation);
-    s += children[i]->to_string();
+    s += children[i]->to_text();
   }
   return s + ")";
 }
 
 std::string logic_expr::get_class_name() const { return c_logic_names[static_cast<int>(operation) % 9]; }
 
-std::string range::to_string() const {
+std::string range::to_text() const {
   std::string s = name + " in ";
-  if (type == range_type::interval && values.size() == 2) return s + "range(" + values[0]->to_string() + ", " + values[1]->to_string() + ")";
+  if (type == range_type::interval && values.size() == 2) return s + "range(" + values[0]->to_text() + ", " + values[1]->to_text() + ")";
   s += "[";
-  for (size_t i = 0; i < values.size(); ++i) s += (i ? ", " : "") + values[i]->to_string();
+  for (size_t i = 0; i < values.size(); ++i) s += (i ? ", " : "") + values[i]->to_text();
   return s + "]";
 }
 
@@ -136,37 +136,37 @@ void operation_expr::set_func_name(const std::string& n) {
   operation = n == "Sum" ? expr_op_type::sum : n == "AndIt" ? expr_op_type::and_it : expr_op_type::op_no_set;
 }
 
-std::string operation_expr::to_string() const {
+std::string operation_expr::to_text() const {
   std::string s;
   if (operation == expr_op_type::ranged) {
     s = "[" + join(children);
-    for (const auto& r : ranges) s += " for " + r->to_string();
+    for (const auto& r : ranges) s += " for " + r->to_text();
     return s + "]";
   }
   s = func_name + "(" + join(children);
-  for (const auto& r : ranges) s += (children.empty() && &r == &ranges.front() ? "" : ", ") + r->to_string();
+  for (const auto& r : ranges) s += (children.empty() && &r == &ranges.front() ? "" : ", ") + r->to_text();
   return s + ")";
 }
 
 std::string operation_expr::get_class_name() const { return c_op_names[static_cast<int>(operation) % 7]; }
 
-std::string bx_expr::to_string() const { return std::string("bx.") + get_bx_op_name(operation) + "(" + join(children) + ")"; }
+std::string bx_expr::to_text() const { return std::string("bx.") + get_bx_op_name(operation) + "(" + join(children) + ")"; }
 std::string bx_expr::get_class_name() const { return get_bx_op_name(operation); }
 
-std::string extract_array::to_string() const { return "[" + join(children) + "]"; }
+std::string extract_array::to_text() const { return "[" + join(children) + "]"; }
 
-std::string inequality::to_string() const {
-  return (children.empty() ? std::string("?") : children[0]->to_string()) + " " +
-         c_ineq_text[static_cast<int>(relation) % 7] + " " + (bound ? bound->to_string() : std::string("?"));
+std::string inequality::to_text() const {
+  return (children.empty() ? std::string("?") : children[0]->to_text()) + " " +
+         c_ineq_text[static_cast<int>(relation) % 7] + " " + (bound ? bound->to_text() : std::string("?"));
 }
 
-std::string objective_expr::to_string() const {
+std::string objective_expr::to_text() const {
   return std::string(minimize ? "minimize(" : "maximize(") + join(children) + ")";
 }
 
-std::string foralls_stmt::to_string() const {
-  std::string s = expression ? expression->to_string() : std::string();
-  for (const auto& r : ranges) s += (s.empty() ? "" : "; ") + r->to_string();
+std::string foralls_stmt::to_text() const {
+  std::string s = expression ? expression->to_text() : std::string();
+  for (const auto& r : ranges) s += (s.empty() ? "" : "; ") + r->to_text();
   return s;
 }
 

@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/json_box.hpp"
+
 namespace zr::enc {
+
+// The JSON node every tree dump and metric record writes into.
+class bst_ptree : public json_box {
+ public:
+  using json_box::json_box;
+};
 
 // Names are kept to their first 194 characters.
 constexpr size_t c_name_capacity = 194;
@@ -48,6 +56,18 @@ enum class expr_op_type : uint8_t { none = 0, ranged = 1, sum = 2, and_ = 3, or_
 enum class bxpr_op_type : uint8_t { none = 0, impl_s = 1, or_s = 2, xor_s = 3, and_s = 4, eq_s = 5, ite_s = 6, one = 7, zero = 8 };
 enum class range_type : uint8_t { none = 0, interval = 1, values = 2 };
 
+// One Foralls index with its values in loop order: an interval [begin, end) or a list.
+struct range_data {
+  std::string name;
+  bool interval = false;
+  int64_t begin = 0, end = 0;
+  std::vector<int64_t> values;
+  uint64_t size() const { return interval ? static_cast<uint64_t>(end > begin ? end - begin : 0) : values.size(); }
+  int64_t at(uint64_t k) const { return interval ? begin + static_cast<int64_t>(k) : values[k]; }
+  // Appends the one-line text: i=range(0, 5) or j=range[1, 2, 3].
+  void to_string(std::string& text) const;
+};
+
 class base_expression;
 class math_expr;
 class range;
@@ -59,8 +79,15 @@ class base_expression {
  public:
   explicit base_expression(bformula_type k) : kind(k) {}
   virtual ~base_expression() = default;
-  virtual std::string to_string() const = 0;
+  // Source-like text, for messages.
+  virtual std::string to_text() const = 0;
   virtual std::string get_class_name() const { return type_name(kind); }
+  // The full dump (kind names, all operands) and the short dump (keyed by operator names).
+  virtual void fill_tree(bst_ptree& tree) const;
+  virtual void fill_short_tree(bst_ptree& tree) const;
+  // The full dump as JSON text.
+  std::string to_string() const;
+  const char* type_to_string() const { return type_name(kind); }
   bformula_type get_kind() const { return kind; }
 
   std::vector<expr_ptr> children;
@@ -80,7 +107,9 @@ class math_expr : public base_expression {
   static math_ptr negate(math_ptr a);
 
   math_expr() : base_expression(bformula_type::mathem_expr) {}
-  std::string to_string() const override;
+  std::string to_text() const override;
+  void fill_tree(bst_ptree& tree) const override;
+  void fill_short_tree(bst_ptree& tree) const override;
 
   op operation = op::number;
   int64_t value = 0;
@@ -92,7 +121,10 @@ class math_expr : public base_expression {
 class elem_array_expr : public base_expression {
  public:
   elem_array_expr() : base_expression(bformula_type::element_array) {}
-  std::string to_string() const override;
+  std::string to_text() const override;
+  std::string get_class_name() const override { return "elem_array_expr"; }
+  void fill_tree(bst_ptree& tree) const override;
+  void fill_short_tree(bst_ptree& tree) const override;
   std::string array;
   std::vector<math_ptr> indexes;
 };
@@ -101,7 +133,9 @@ class elem_array_expr : public base_expression {
 class logic_expr : public base_expression {
  public:
   logic_expr() : base_expression(bformula_type::logic) {}
-  std::string to_string() const override;
+  std::string to_text() const override;
+  void fill_tree(bst_ptree& tree) const override;
+  void fill_short_tree(bst_ptree& tree) const override;
   std::string get_class_name() const override;
   logic_op operation = logic_op::none;
 };
@@ -110,7 +144,9 @@ class logic_expr : public base_expression {
 class const_expr : public base_expression {
  public:
   explicit const_expr(math_ptr v) : base_expression(bformula_type::constant), value(std::move(v)) {}
-  std::string to_string() const override { return value->to_string(); }
+  std::string to_text() const override { return value->to_text(); }
+  void fill_tree(bst_ptree& tree) const override;
+  void fill_short_tree(bst_ptree& tree) const override;
   math_ptr value;
 };
 
@@ -118,17 +154,23 @@ class const_expr : public base_expression {
 class range : public base_expression {
  public:
   range() : base_expression(bformula_type::range) {}
-  std::string to_string() const override;
+  std::string to_text() const override;
+  void fill_tree(bst_ptree& tree) const override;
+  void fill_short_tree(bst_ptree& tree) const override;
   std::string name;
   range_type type = range_type::none;
   std::vector<math_ptr> values;  // begin and end of an interval, or the listed values
+  // The range's values when they are all numbers; false otherwise.
+  bool get_data(range_data& out) const;
 };
 
 // A call: Sum(...) with its ranges, or a bracketed generator (ranged) with its for-in loops.
 class operation_expr : public base_expression {
  public:
   operation_expr() : base_expression(bformula_type::function) {}
-  std::string to_string() const override;
+  std::string to_text() const override;
+  void fill_tree(bst_ptree& tree) const override;
+  void fill_short_tree(bst_ptree& tree) const override;
   std::string get_class_name() const override;
   void set_func_name(const std::string& n);
   std::string func_name;
@@ -140,7 +182,9 @@ class operation_expr : public base_expression {
 class bx_expr : public base_expression {
  public:
   bx_expr() : base_expression(bformula_type::bx_expression) {}
-  std::string to_string() const override;
+  std::string to_text() const override;
+  void fill_tree(bst_ptree& tree) const override;
+  void fill_short_tree(bst_ptree& tree) const override;
   std::string get_class_name() const override;
   bxpr_op_type operation = bxpr_op_type::none;
 };
@@ -149,14 +193,20 @@ class bx_expr : public base_expression {
 class extract_array : public base_expression {
  public:
   extract_array() : base_expression(bformula_type::extract) {}
-  std::string to_string() const override;
+  std::string to_text() const override;
+  void fill_tree(bst_ptree& tree) const override;
+  void fill_short_tree(bst_ptree& tree) const override;
 };
 
 // A comparison or FormulaPB(...): its one child is the left side, `bound` the right side.
 class inequality : public base_expression {
  public:
   inequality() : base_expression(bformula_type::inequality) {}
-  std::string to_string() const override;
+  std::string to_text() const override;
+  std::string get_class_name() const override;
+  const char* get_type_ineq() const;
+  void fill_tree(bst_ptree& tree) const override;
+  void fill_short_tree(bst_ptree& tree) const override;
   ineq_kind relation = ineq_kind::none;
   math_ptr bound;
 };
@@ -165,7 +215,9 @@ class inequality : public base_expression {
 class objective_expr : public base_expression {
  public:
   objective_expr() : base_expression(bformula_type::pb_inequality) {}
-  std::string to_string() const override;
+  std::string to_text() const override;
+  void fill_tree(bst_ptree& tree) const override;
+  void fill_short_tree(bst_ptree& tree) const override;
   bool minimize = true;
 };
 
@@ -173,7 +225,9 @@ class objective_expr : public base_expression {
 class foralls_stmt : public base_expression {
  public:
   foralls_stmt() : base_expression(bformula_type::foralls_stmt) {}
-  std::string to_string() const override;
+  std::string to_text() const override;
+  void fill_tree(bst_ptree& tree) const override;
+  void fill_short_tree(bst_ptree& tree) const override;
   std::string get_class_name() const override { return "formula"; }
   expr_ptr expression;
   std::vector<range_ptr> ranges;

@@ -73,6 +73,9 @@ bool formula_encoder_impl::init_encoder(const std::string& name) {
     ZR_LOGF(warning, encd, "init_encoder", "%s", "formula encoder failed to initialize.");
     return false;
   }
+  metrics.reset();
+  global_root* root = global_root::s_instance;
+  if (metrics_level_of(root->param_manager()->get_string(pid::metrics_log_level)) > 0) metrics = std::make_shared<metrics_store>();
   return true;
 }
 
@@ -81,6 +84,8 @@ void formula_encoder_impl::create_variables(const std::string& name, const zr_ve
     std::string error;
     if (!dictionary->add(name, std::vector<int>(dims.begin(), dims.end()), error) && !error.empty())
       ZR_LOGF(warning, encd, "add_new_variable", "%s", error.c_str());
+    else if (metrics && metrics->get_level() > 0)
+      metrics->create_variable_metric(name, std::vector<int>(dims.begin(), dims.end()));
   }
   if (debug_mode()) {
     std::string list;
@@ -117,6 +122,8 @@ std::shared_ptr<compiler> formula_encoder_impl::add_base_constraint(type_expr ki
   c->save_var_dict(dictionary);
   c->init(compilers.size(), compiler_params);
   c->set_expr_info({expression, foralls});
+  if (metrics && metrics->get_level() > 0)
+    c->set_metric(metrics->get_constraint_metric(metrics->create_constraint_metric(expression, foralls)), metrics->get_level());
   compilers.push_back(c);
   return c;
 }
@@ -196,9 +203,15 @@ void formula_encoder_impl::stage_front() {
   const uint64_t done = run_stage(threads, "compile_constraint_thread_", compilers.size(), [&](size_t i) {
     compiler& c = *compilers[i];
     uint64_t t = get_system_time();
+    constraint_metric* m = c.get_metric().get();
     auto lap = [&](int stage) {
       const uint64_t now = get_system_time();
       spent[stage] += now - t;
+      if (m != nullptr) {
+        uint64_t* fields[] = {&m->time_generated_ast, &m->time_check_ast, &m->time_generated_foralls,
+                              &m->time_generated_templates};
+        *fields[stage] += now - t;
+      }
       t = now;
     };
     guarded(c, [&] { c.parse_python_constraint(); });
@@ -243,7 +256,14 @@ void formula_encoder_impl::stage_front() {
       items.push_back({i, f, std::min(c_block_combinations, c.combination_count() - f)});
   }
   std::vector<generated_block> blocks(items.size());
+  std::vector<uint64_t> block_time(items.size(), 0);
   const uint64_t done_blocks = run_stage(template_threads, "compile_templates_thread_", items.size(), [&](size_t k) {
+    const uint64_t t0 = get_system_time();
+    struct stamp {
+      uint64_t& slot;
+      uint64_t t0;
+      ~stamp() { slot = get_system_time() - t0; }
+    } timer{block_time[k], t0};
     try {
       blocks[k] = compilers[items[k].constraint]->compile_block(items[k].first, items[k].count);
     } catch (const std::exception& e) {
@@ -253,7 +273,10 @@ void formula_encoder_impl::stage_front() {
   for (size_t k = 0; k < items.size();) {
     const size_t c = items[k].constraint;
     std::vector<generated_block> own;
-    for (; k < items.size() && items[k].constraint == c; ++k) own.push_back(std::move(blocks[k]));
+    for (; k < items.size() && items[k].constraint == c; ++k) {
+      if (compilers[c]->get_metric()) compilers[c]->get_metric()->time_generated_templates += block_time[k];
+      own.push_back(std::move(blocks[k]));
+    }
     compilers[c]->set_blocks(std::move(own));
   }
   for (const auto& c : compilers) c->release_mission();
@@ -270,6 +293,14 @@ void formula_encoder_impl::stage_offsets() {
   const uint64_t business = dictionary->business_var_count();
   uint64_t sum = 0;
   for (const auto& c : compilers) {
+    const uint64_t t0 = get_system_time();
+    struct stamp {
+      compiler& c;
+      uint64_t t0;
+      ~stamp() {
+        if (c.get_metric()) c.get_metric()->time_generated_offsets += get_system_time() - t0;
+      }
+    } timer{*c, t0};
     offsets.push_back(sum);
     c->set_offset_bx(sum);
     if (c->failed()) continue;
@@ -316,7 +347,9 @@ void formula_encoder_impl::stage_constraints() {
       items.push_back({i, f, n, f + n == c.combination_count()});
     }
   }
-  auto append = [&](const generated_block& b) {
+  auto append = [&](compiler& c, const generated_block& b) {
+    if (c.get_metric())
+      for (const auto& m : b.metrics) c.get_metric()->append_iteration_metric(m);
     for (const auto& [name, number] : b.aux_names) dictionary->mapping->add_var(name, static_cast<uint64_t>(number));
     for (int32_t l : b.hard) storage->add_int(l);
     for (auto [l, w] : b.soft) {
@@ -328,13 +361,21 @@ void formula_encoder_impl::stage_constraints() {
   };
   const size_t window = std::max<size_t>(1, constraint_threads) * 8;
   std::vector<generated_block> blocks;
+  std::vector<uint64_t> block_time;
   uint64_t done = 0, released = 0;
   for (size_t from = 0; from < items.size(); from += window) {
     const size_t to = std::min(items.size(), from + window);
     blocks.assign(to - from, generated_block{});
+    block_time.assign(to - from, 0);
     done += run_stage(constraint_threads, "gen_constraint_thread_", to - from, [&](size_t k) {
       const item& it = items[from + k];
       if (it.count == 0) return;
+      const uint64_t t0 = get_system_time();
+      struct stamp {
+        uint64_t& slot;
+        uint64_t t0;
+        ~stamp() { slot = get_system_time() - t0; }
+      } timer{block_time[k], t0};
       try {
         blocks[k] = compilers[it.constraint]->generate_block(it.first, it.count);
       } catch (const std::exception& e) {
@@ -344,11 +385,12 @@ void formula_encoder_impl::stage_constraints() {
     for (size_t k = from; k < to; ++k) {
       compiler& c = *compilers[items[k].constraint];
       if (!blocks[k - from].error.empty()) c.add_error(blocks[k - from].error);
+      if (c.get_metric()) c.get_metric()->time_generated_constraints += block_time[k - from];
       if (c.per_combination()) {
-        for (const auto& b : c.get_result()) append(b);
+        for (const auto& b : c.get_result()) append(c, b);
         c.clear_result();
       } else {
-        append(blocks[k - from]);
+        append(c, blocks[k - from]);
         blocks[k - from] = generated_block{};
       }
       if (items[k].last) {
@@ -444,6 +486,10 @@ bool formula_encoder_impl::generate_cnf() {
     }
   }
   if (!completed && failed_count == 0) failed_count = 1;
+  if (metrics && metrics->get_level() > 0) {
+    metrics->update_constraint_metrics();
+    metrics->calc_clauses(result);
+  }
   if (clear_compiles) compilers.clear();
   ZR_LOGF(notice, encd, "generate_cnf", "formula encoder : CNF generation completed. Duration = %s",
           elapsed_text(get_system_time() - start).c_str());

@@ -10,6 +10,7 @@
 #include "core/var_mapping.hpp"
 #include "core/zr_vector.hpp"
 #include "encoder/compiler.hpp"
+#include "encoder/metrics_store.hpp"
 #include "encoder/var_dictionary.hpp"
 #include "model/cnf_storage.hpp"
 
@@ -37,8 +38,10 @@ class formula_encoder_impl {
   bool check_another_witness();
   bool run_print(const std::string& file_name);
   void reset();
-  void save_metrics_json(const std::string&) {}
-  void save_metrics_csv(const std::string&) {}
+  // Metrics exist only with a store, made when "encd.metrics_log_level" is above "none".
+  bool save_metrics_json(const std::string& path) { return metrics ? metrics->save_json(path) : false; }
+  bool save_metrics_csv(const std::string& path) { return metrics ? metrics->save_csv(path) : false; }
+  const std::shared_ptr<metrics_store>& get_metrics_store() const { return metrics; }
   std::shared_ptr<zr::var_mapping> get_var_mapping() const { return dictionary ? dictionary->mapping : nullptr; }
 
   // Constraints of the last generate_cnf that failed, and their messages.
@@ -75,6 +78,7 @@ class formula_encoder_impl {
   std::string hard_file_name, soft_file_name;
   uint64_t failed_count = 0;
   std::vector<std::string> failures;
+  std::shared_ptr<metrics_store> metrics;
 };
 
 class formula_encoder {
@@ -108,8 +112,8 @@ class formula_encoder {
   bool check_another_witness() { return impl->check_another_witness(); }
   bool run_print(const std::string& file_name) { return impl->run_print(file_name); }
   void reset() { impl->reset(); }
-  void save_metrics_json(const std::string& f) { impl->save_metrics_json(f); }
-  void save_metrics_csv(const std::string& f) { impl->save_metrics_csv(f); }
+  bool save_metrics_json(const std::string& f) { return impl->save_metrics_json(f); }
+  bool save_metrics_csv(const std::string& f) { return impl->save_metrics_csv(f); }
   std::shared_ptr<zr::var_mapping> get_var_mapping() const { return impl->get_var_mapping(); }
   uint64_t get_failed_count() const { return impl->get_failed_count(); }
   const std::vector<std::string>& get_failures() const { return impl->get_failures(); }

@@ -1,5 +1,6 @@
 """The formula encoder from Python: texts in, storage to CDST, witness back through the mapping."""
 import itertools
+import json
 
 import pytest
 
@@ -113,3 +114,31 @@ def test_dump_files_beside_the_log(tmp_path):
     assert ids == ["bx.or_s([x[i], x[2]]) ___ Foralls: {i: [0, 1]}\n"]
     assert hard == ["bx.or_s([x[i], x[2]])\nForalls: {i: [0, 1]}\n"]
     assert indexes == ["i=range[0, 1]; \n"]
+
+
+def test_metrics_files_with_a_level(tmp_path):
+    # Without a level nothing is collected; with one, both files describe every constraint.
+    for level, written in (("none", False), ("generation_detail", True)):
+        m = kve.manager()
+        assert m.init({"log_file_folder": str(tmp_path), "c": "(no)", "log_console_enable": "false",
+                       "encd.metrics_log_level": level})
+        enc = m.create_formula_encoder("metrics")
+        enc.create_variables("x", [3])
+        enc.add_constraint("bx.or_s([x[i], x[2]])", "Foralls: {i: [0, 1]}")
+        enc.add_constraint("FormulaPB(x[0] + 2 * x[1], pb.Comparator_type.GEQ, 2)", "")
+        assert enc.generate_cnf()
+        json_path, csv_path = tmp_path / (level + ".json"), tmp_path / (level + ".csv")
+        assert enc.save_metrics_json(str(json_path)) is written
+        assert enc.save_metrics_csv(str(csv_path)) is written
+        m.stop()
+        if not written:
+            assert not json_path.exists() and not csv_path.exists()
+            continue
+        doc = json.loads(json_path.read_text())
+        assert [c["constraint"] for c in doc["constraints_info"]] == ["bx.or_s([x[i], x[2]])",
+                                                                     "FormulaPB(x[0] + 2 * x[1], pb.Comparator_type.GEQ, 2)"]
+        assert doc["common_info"]["number_of_constraints"] == 2
+        assert doc["common_info"]["number_of_iterations"] == 3
+        assert doc["constraints_info"][0]["common_clauses"] == 2
+        lines = csv_path.read_text().splitlines()
+        assert len(lines) == 3 and lines[0].startswith("id\tconstraint\tforalls\ttime_execute\tcommon_clauses")

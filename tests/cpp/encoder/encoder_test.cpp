@@ -2,6 +2,7 @@
 // counts, result building and the witness operations.
 #include <gtest/gtest.h>
 
+#include "encoder/metrics_store.hpp"
 #include "encoder_test_util.hpp"
 #include "framework/test_support.hpp"
 
@@ -141,18 +142,24 @@ std::vector<int> storage_signature(const zr::sat::wcnf_storage& s) {
 
 TEST(encoder, output_is_identical_for_every_thread_count) {
   std::vector<int> reference;
-  for (const char* threads : {"1", "4", "3"}) {
-    SCOPED_TRACE(threads);
+  // The last run also collects metrics on its worker threads: they change nothing in the output.
+  for (auto [threads, metrics] : std::vector<std::pair<const char*, const char*>>{
+           {"1", "none"}, {"4", "none"}, {"3", "none"}, {"4", "deep_debug"}}) {
+    SCOPED_TRACE(std::string(threads) + " " + metrics);
     encoder_env env({{"encd.generate_ast_threads", threads},
                      {"encd.checking_ast_threads", threads},
                      {"encd.generate_forall_threads", threads},
                      {"encd.generate_template_threads", threads},
-                     {"encd.generate_constraint_threads", threads}});
+                     {"encd.generate_constraint_threads", threads},
+                     {"encd.metrics_log_level", metrics}});
     auto e = env.encoder();
     fill_mixed_model(*e);
     ASSERT_TRUE(e->generate_cnf());
     const auto sig = storage_signature(*e->get_cnf_storage());
     EXPECT_GT(sig.size(), 10000u);
+    if (const auto& store = e->implementation().get_metrics_store())
+      EXPECT_EQ(static_cast<uint64_t>(store->totals().number_of_clauses),
+                e->get_cnf_storage()->get_received_clause_count());
     if (reference.empty()) reference = sig;
     else EXPECT_EQ(sig, reference);
   }

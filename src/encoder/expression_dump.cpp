@@ -1,0 +1,346 @@
+// The JSON dumps of the expression tree: the full dump with kind names and all operands, and
+// the short dump keyed by operator names with loop ranges as one-line texts.
+#include "core/log.hpp"
+#include "encoder/compiler.hpp"
+#include "encoder/expression.hpp"
+
+namespace zr::enc {
+
+namespace {
+
+const char* const c_logic_names[] = {"none", "neg", "and", "or", "minus", "plus", "multi", "div", "power"};
+const char* const c_op_names[] = {"", "ranged", "sum", "and", "or", "and_it", "op_no_set"};
+const char* const c_ineq_names[] = {"none", "equal", "great", "less", "leq", "geq", "not_equal"};
+
+const char* logic_name(logic_op o) {
+  const auto i = static_cast<unsigned>(o);
+  return i < 9 ? c_logic_names[i] : "unknown";
+}
+const char* op_name(expr_op_type o) {
+  const auto i = static_cast<unsigned>(o);
+  return i < 7 ? c_op_names[i] : "";
+}
+
+template <class List>
+void full_array(const List& xs, bst_ptree& out) {
+  for (const auto& x : xs) {
+    if (!x) continue;
+    bst_ptree n;
+    x->fill_tree(n);
+    out.push_back(n);
+  }
+}
+
+template <class List>
+void short_array(const List& xs, bst_ptree& out) {
+  for (const auto& x : xs) {
+    if (!x) continue;
+    bst_ptree n;
+    x->fill_short_tree(n);
+    out.push_back(n);
+  }
+}
+
+// The base dump of a node: its children's full dumps.
+void base_dump(const base_expression& e, bst_ptree& tree) {
+  if (e.children.empty()) return;
+  bst_ptree list;
+  full_array(e.children, list);
+  tree.add_child("expressions", list);
+}
+
+void with_base(const base_expression& e, bst_ptree& tree) {
+  bst_ptree base;
+  base_dump(e, base);
+  tree.add_child("base", base);
+  tree.set_string("type", e.type_to_string());
+}
+
+// "ranges_str": one one-line text per range that gives usable data; null when none does.
+template <class List>
+void ranges_str(const List& ranges, bst_ptree& tree) {
+  bst_ptree texts;
+  for (const auto& r : ranges) {
+    if (!r) continue;
+    range_data d;
+    if (!r->get_data(d)) continue;
+    std::string text;
+    d.to_string(text);
+    texts.set_string(d.name, text);
+  }
+  tree.add_child("ranges_str", texts);
+}
+
+std::string math_index_text(const math_expr& m) {
+  // Index texts without the outer parentheses the text form adds to a binary operation.
+  std::string t = m.to_text();
+  if (t.size() > 2 && t.front() == '(' && t.back() == ')') t = t.substr(1, t.size() - 2);
+  return t;
+}
+
+}  // namespace
+
+void base_expression::fill_tree(bst_ptree& tree) const { base_dump(*this, tree); }
+
+void base_expression::fill_short_tree(bst_ptree& tree) const {
+  if (children.empty()) return;
+  bst_ptree list;
+  short_array(children, list);
+  tree.add_child("base_expression", list);
+}
+
+std::string base_expression::to_string() const {
+  bst_ptree tree;
+  fill_tree(tree);
+  std::string text;
+  tree.get_dump(text);
+  return text;
+}
+
+void math_expr::fill_tree(bst_ptree& tree) const {
+  switch (operation) {
+    case op::number: {
+      tree.set_int64("const_value", value);
+      bst_ptree base;
+      base.set_string("base_math_arg", type_to_string());
+      tree.add_child("base_math_arg", base);
+      return;
+    }
+    case op::name: tree.set_string("variable", var); return;
+    default: break;
+  }
+  static const char* const names[] = {"none", "none", "plus", "minus", "multiply", "div", "minus"};
+  tree.set_string("operation", names[static_cast<int>(operation)]);
+  bst_ptree args;
+  for (const auto* x : {a.get(), b.get()}) {
+    if (x == nullptr) continue;
+    bst_ptree n;
+    x->fill_tree(n);
+    args.push_back(n);
+  }
+  tree.add_child("args", args);
+}
+
+void math_expr::fill_short_tree(bst_ptree& tree) const {
+  switch (operation) {
+    case op::number: tree.set_int64("math_number", value); return;
+    case op::name: tree.set_string("math_var", var); return;
+    default: break;
+  }
+  static const char* const names[] = {"", "", "math_plus", "math_minus", "math_multiply", "math_div", "math_minus"};
+  bst_ptree args;
+  for (const auto* x : {a.get(), b.get()}) {
+    if (x == nullptr) continue;
+    bst_ptree n;
+    x->fill_short_tree(n);
+    args.push_back(n);
+  }
+  tree.add_child(names[static_cast<int>(operation)], args);
+}
+
+void const_expr::fill_tree(bst_ptree& tree) const {
+  tree.set_string("type", type_to_string());
+  bst_ptree v;
+  if (value) value->fill_tree(v);
+  tree.add_child("value", v);
+}
+
+void const_expr::fill_short_tree(bst_ptree& tree) const {
+  if (value) value->fill_short_tree(tree);
+}
+
+void range::fill_tree(bst_ptree& tree) const {
+  tree.set_string("type", "for");
+  tree.set_string("name", name);
+  if (type == range_type::interval) {
+    if (values.size() != 2) return;
+    bst_ptree b, e;
+    if (values[0] && values[1]) {
+      values[0]->fill_tree(b);
+      values[1]->fill_tree(e);
+      tree.add_child("begin", b);
+      tree.add_child("end", e);
+    } else if (values[0]) {
+      values[0]->fill_tree(b);
+      tree.add_child("array_values", b);
+    } else if (values[1]) {
+      values[1]->fill_tree(e);
+      tree.add_child("end", e);
+    }
+  } else if (type == range_type::values) {
+    bst_ptree list;
+    full_array(values, list);
+    tree.add_child("arr_range_el", list);
+  }
+}
+
+// A range is an element of its target's array.
+void range::fill_short_tree(bst_ptree& tree) const {
+  bst_ptree n;
+  fill_tree(n);
+  tree.push_back(n);
+}
+
+bool range::get_data(range_data& out) const {
+  out = range_data{};
+  out.name = cut_name(name);
+  std::vector<int64_t> xs;
+  for (const auto& v : values)
+    if (v && v->operation == math_expr::op::number) xs.push_back(v->value);
+  if (type == range_type::interval) {
+    out.interval = true;
+    if (xs.size() != 2 || values.size() != 2) return false;
+    out.begin = xs[0];
+    out.end = xs[1];
+  } else if (type == range_type::values) {
+    if (xs.size() != values.size()) return false;
+    out.values = std::move(xs);
+  } else {
+    return false;
+  }
+  return !out.name.empty() && (out.interval || !out.values.empty());
+}
+
+void range_data::to_string(std::string& text) const {
+  text += name;
+  text += "=range";
+  if (name.empty()) return;
+  if (interval) {
+    text += "(" + std::to_string(begin) + ", " + std::to_string(end) + ")";
+  } else if (!values.empty()) {
+    text += "[";
+    for (size_t k = 0; k < values.size(); ++k) text += (k ? ", " : "") + std::to_string(values[k]);
+    text += "]";
+  }
+}
+
+void extract_array::fill_tree(bst_ptree& tree) const { with_base(*this, tree); }
+
+void extract_array::fill_short_tree(bst_ptree& tree) const {
+  if (children.empty()) return;
+  bst_ptree list;
+  short_array(children, list);
+  tree.add_child("extract", list);
+}
+
+void elem_array_expr::fill_tree(bst_ptree& tree) const {
+  bst_ptree list;
+  full_array(indexes, list);
+  tree.add_child("indexes", list);
+  tree.set_string("type", type_to_string());
+  tree.set_string("name_arr", array);
+}
+
+void elem_array_expr::fill_short_tree(bst_ptree& tree) const {
+  if (indexes.empty()) {
+    ZR_LOGF(warning, encd, "fill_short_tree", "%s", "Expressions is empty (fill_short_tree).");
+    return;
+  }
+  std::string text = array + "[";
+  for (size_t k = 0; k < indexes.size(); ++k) {
+    if (k) text += ",";
+    if (indexes[k]) text += math_index_text(*indexes[k]);
+  }
+  tree.set_string("elem_array", text + "]");
+}
+
+void operation_expr::fill_tree(bst_ptree& tree) const {
+  with_base(*this, tree);
+  tree.set_string("operation_name", func_name);
+  if (ranges.empty()) return;
+  bst_ptree list;
+  full_array(ranges, list);
+  tree.add_child("ranges", list);
+}
+
+void operation_expr::fill_short_tree(bst_ptree& tree) const {
+  bst_ptree list;
+  short_array(children, list);
+  if (operation == expr_op_type::ranged && !children.empty() && !ranges.empty()) ranges_str(ranges, tree);
+  tree.add_child(op_name(operation), list);
+}
+
+void logic_expr::fill_tree(bst_ptree& tree) const {
+  with_base(*this, tree);
+  tree.set_string("operand", logic_name(operation));
+}
+
+void logic_expr::fill_short_tree(bst_ptree& tree) const {
+  if (children.empty()) return;
+  bst_ptree list;
+  short_array(children, list);
+  tree.add_child(logic_name(operation), list);
+}
+
+void bx_expr::fill_tree(bst_ptree& tree) const {
+  with_base(*this, tree);
+  tree.set_string("bx_fun_name", get_bx_op_name(operation));
+}
+
+void bx_expr::fill_short_tree(bst_ptree& tree) const {
+  if (children.empty()) return;
+  bst_ptree list;
+  short_array(children, list);
+  tree.add_child(get_bx_op_name(operation), list);
+}
+
+const char* inequality::get_type_ineq() const {
+  const auto i = static_cast<unsigned>(relation);
+  return i < 7 ? c_ineq_names[i] : "unknown";
+}
+
+std::string inequality::get_class_name() const { return std::string("enquality_") + get_type_ineq(); }
+
+void inequality::fill_tree(bst_ptree& tree) const {
+  with_base(*this, tree);
+  tree.set_string("type_ineq", get_type_ineq());
+  bst_ptree v;
+  if (bound) bound->fill_tree(v);
+  tree.add_child("value", v);
+}
+
+void inequality::fill_short_tree(bst_ptree& tree) const {
+  if (children.empty()) return;
+  bst_ptree list;
+  short_array(children, list);
+  if (bound) {
+    bst_ptree v;
+    bound->fill_short_tree(v);
+    list.push_back(v);
+  }
+  tree.add_child(get_class_name(), list);
+}
+
+void objective_expr::fill_tree(bst_ptree& tree) const {
+  with_base(*this, tree);
+  tree.set_string("objective", minimize ? "minimize" : "maximize");
+}
+
+void objective_expr::fill_short_tree(bst_ptree& tree) const {
+  bst_ptree list;
+  short_array(children, list);
+  tree.add_child(minimize ? "minimize" : "maximize", list);
+}
+
+void foralls_stmt::fill_tree(bst_ptree& tree) const {
+  if (expression) {
+    bst_ptree e;
+    expression->fill_tree(e);
+    tree.add_child("expression", e);
+  }
+  if (ranges.empty()) return;
+  bst_ptree list;
+  full_array(ranges, list);
+  tree.add_child("foralls", list);
+}
+
+void foralls_stmt::fill_short_tree(bst_ptree& tree) const {
+  if (expression) {
+    bst_ptree e;
+    expression->fill_short_tree(e);
+    tree.add_child("expression", e);
+  }
+  if (!ranges.empty()) ranges_str(ranges, tree);
+}
+
+}  // namespace zr::enc

@@ -1,0 +1,315 @@
+// The pieces between a parsed text and its clauses: the PB compiler's terms, the
+// ranged-constant compiler's conjunctions, variable texts to global numbers, and the
+// expression-tree dumps.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "encoder/compiler.hpp"
+#include "encoder/generate_constraint_iteration.hpp"
+#include "encoder/pb_compiler.hpp"
+#include "encoder/ranged_const_compiler.hpp"
+#include "encoder_test_util.hpp"
+
+namespace {
+
+using namespace zr::enc;
+
+// The expression tree of a text, with x[10] and y[4, 5] declared.
+struct parsed {
+  explicit parsed(const std::string& text) : dict(std::make_shared<var_dictionary>()), c(type_expr::hard) {
+    std::string error;
+    dict->add("dummy_var", {1}, error);
+    dict->add("x", {10}, error);
+    dict->add("y", {4, 5}, error);
+    c.save_var_dict(dict);
+    EXPECT_TRUE(c.create_mission(text));
+    EXPECT_TRUE(c.get_mission()->errors.empty()) << text;
+  }
+  expr_ptr root() const { return c.get_mission()->formula->expression; }
+  encoder_env env;
+  std::shared_ptr<var_dictionary> dict;
+  compiler c;
+};
+
+// Terms of the left side of `FormulaPB(<sum>, pb.LEQ, 0)` as (element name or "1", weight).
+std::vector<std::pair<std::string, int64_t>> terms_of(const std::string& sum, std::string* error = nullptr,
+                                                      bool fresh = false) {
+  parsed p("FormulaPB(" + sum + ", pb.LEQ, 0)");
+  AuxVarManager aux(1);
+  pb_compiler pc(aux, aux.getBiggestReturnedAuxVar(), fresh);
+  std::vector<std::pair<std::string, int64_t>> out;
+  if (!pc.compile_pb_ranged(p.root()->children.at(0))) {
+    if (error != nullptr) *error = pc.get_error();
+    return out;
+  }
+  for (const auto& t : pc.get_result().terms)
+    out.emplace_back(t.lit == -1 ? std::string("1") : pc.get_result().remain_vars.at(t.lit), t.weight);
+  return out;
+}
+
+using terms = std::vector<std::pair<std::string, int64_t>>;
+
+TEST(pb_compiler, terms_of_sums) {
+  const std::vector<std::pair<std::string, terms>> table{
+      {"Sum(x[j] for j in range(0, 3))", {{"x(0)", 1}, {"x(1)", 1}, {"x(2)", 1}}},
+      {"Sum(x[j] for j in range(3, 3))", {}},
+      {"Sum(x[j] for j in range(4, 3))", {}},
+      {"Sum(y[i, j] for i in range(0, 2) for j in [3, 1])", {{"y(0,3)", 1}, {"y(0,1)", 1}, {"y(1,3)", 1}, {"y(1,1)", 1}}},
+      {"2 * x[1]", {{"x(1)", 2}}},
+      {"x[1] * 3", {{"x(1)", 3}}},
+      {"x[1] + 1", {{"x(1)", 1}, {"1", 1}}},
+      {"x[1] - x[2]", {{"x(1)", 1}, {"x(2)", -1}}},
+      {"(3 * x[1]) ** 2", {{"x(1)", 9}}},
+      {"x[1] ** 2", {{"x(1)", 1}}},
+      {"2 ** 3", {{"1", 8}}},
+      {"-(x[1] + 2 * x[2])", {{"x(1)", -1}, {"x(2)", -2}}},
+      {"2 * (x[1] + 1)", {{"x(1)", 2}, {"1", 2}}},
+      {"x[2 + 1] + x[3]", {{"x(3)", 1}, {"x(3)", 1}}},
+      {"Sum(Sum(y[i, j] for j in range(i, 2)) for i in range(0, 2))", {{"y(0,0)", 1}, {"y(0,1)", 1}, {"y(1,1)", 1}}},
+  };
+  for (const auto& [text, want] : table) {
+    SCOPED_TRACE(text);
+    std::string error;
+    EXPECT_EQ(terms_of(text, &error), want) << error;
+  }
+}
+
+TEST(pb_compiler, numbers_are_shared_by_name_unless_fresh) {
+  parsed p("FormulaPB(x[1] + x[2] + x[1], pb.LEQ, 0)");
+  AuxVarManager aux(1);
+  std::map<int32_t, std::string> known{{7, "x(2)"}};
+  pb_compiler pc(aux, 0, false);
+  pc.set_remain_vars(known);
+  ASSERT_TRUE(pc.compile_pb_ranged(p.root()->children.at(0)));
+  const auto& r = pc.get_result();
+  ASSERT_EQ(r.terms.size(), 3u);
+  EXPECT_EQ(r.terms[0].lit, 1);  // x(1): the manager's next number
+  EXPECT_EQ(r.terms[1].lit, 7);  // x(2): known before
+  EXPECT_EQ(r.terms[2].lit, 1);
+  EXPECT_EQ(r.remain_vars.size(), 2u);
+  AuxVarManager aux2(1);
+  pb_compiler fresh(aux2, 0, true);
+  ASSERT_TRUE(fresh.compile_pb_ranged(p.root()->children.at(0)));
+  EXPECT_EQ(fresh.get_result().terms[0].lit, 1);
+  EXPECT_EQ(fresh.get_result().terms[2].lit, 3);
+}
+
+TEST(pb_compiler, faulty_sums_are_reported) {
+  const std::vector<std::pair<std::string, std::string>> table{
+      {"x[1] * x[2]", "non-linear product"},
+      {"x[1] / 2", "division of a variable"},
+      {"4 / (1 - 1)", "division by zero"},
+      {"x[k]", "unknown index name 'k'"},
+      {"Sum(x[j] for j in range(0, k))", "unknown index name 'k'"},
+      {"x[0 - 1]", "element out of range: x[-1]"},
+      {"Sum(x[j] for j in [2, 0 - 1])", "negative range value"},
+      {"x[1] ** x[2]", "non-linear power"},
+      {"(x[1] + x[2]) ** 2", "non-linear power"},
+  };
+  for (const auto& [text, message] : table) {
+    SCOPED_TRACE(text);
+    std::string error;
+    EXPECT_TRUE(terms_of(text, &error).empty());
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
+// Models of the adder encoding projected on the term variables equal the constraint.
+TEST(pb_compiler, encoded_constraints_match_enumeration) {
+  encoder_env env;
+  std::mt19937 rng(17);
+  for (int round = 0; round < 40; ++round) {
+    const int n = 1 + static_cast<int>(rng() % 5);
+    std::vector<PBL::WeightedLit> lits;
+    for (int v = 1; v <= n; ++v) lits.emplace_back(rng() % 3 == 0 ? -v : v, static_cast<int64_t>(rng() % 7) - 3);
+    std::erase_if(lits, [](const PBL::WeightedLit& w) { return w.weight == 0; });
+    if (lits.empty()) continue;
+    const auto cmp = static_cast<PBL::Comparator>(rng() % 3);
+    const int64_t bound = static_cast<int64_t>(rng() % 9) - 4;
+    AuxVarManager aux(n + 1);
+    std::vector<std::vector<int32_t>> clauses;
+    pb_compiler::pb_from_expr(aux, lits, cmp, bound, clauses);
+    clause_set cs;
+    cs.hard = clauses;
+    for (const auto& c : clauses)
+      for (int l : c) cs.vars = std::max(cs.vars, std::abs(l));
+    for (uint32_t bits = 0; bits < (1u << n); ++bits) {
+      int64_t sum = 0;
+      for (const auto& w : lits) {
+        const bool value = (bits >> (std::abs(w.lit) - 1)) & 1;
+        if (value == (w.lit > 0)) sum += w.weight;
+      }
+      const bool holds = cmp == PBL::Comparator::LEQ ? sum <= bound : cmp == PBL::Comparator::GEQ ? sum >= bound : sum == bound;
+      ASSERT_EQ(satisfiable_with(cs, n, bits), holds) << "round " << round << " bits " << bits;
+    }
+  }
+}
+
+TEST(ranged_const_compiler, conjunctions_of_elements) {
+  const std::vector<std::pair<std::string, std::string>> table{
+      {"Sum(x[i] for i in range(0, 3))", "x(0), x(1), x(2)"},
+      {"Sum(y[i, j] for i in range(0, 2) for j in range(3, 5))", "y(0,3), y(0,4), y(1,3), y(1,4)"},
+      {"Sum(x[i] for i in [4, 2])", "x(4), x(2)"},
+      {"Sum(y[i, 2] for i in range(1, 2))", "y(1,2)"},
+  };
+  for (const auto& [text, want] : table) {
+    SCOPED_TRACE(text);
+    parsed p(text);
+    bxpr::Context ctx;
+    ranged_const_compiler rc(ctx);
+    ASSERT_TRUE(rc.compile(p.root().get()));
+    std::string got;
+    for (const auto& n : rc.names()) got += (got.empty() ? "" : ", ") + n;
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(rc.result());
+  }
+  {
+    parsed p("Sum(x[i] for i in range(3, 3))");
+    bxpr::Context ctx;
+    ranged_const_compiler rc(ctx);
+    ASSERT_TRUE(rc.compile(p.root().get()));
+    EXPECT_EQ(rc.result()->kind, bxpr::BaseExpr::Kind::ONE);
+  }
+  for (const char* text : {"Sum(x[1], x[2])", "bx.or_s([x[i] for i in range(0, 3)])"}) {
+    parsed p(text);
+    bxpr::Context ctx;
+    ranged_const_compiler rc(ctx);
+    EXPECT_FALSE(rc.compile(p.root().get())) << text;
+    EXPECT_FALSE(rc.result());
+  }
+  {
+    parsed p("Sum(~x[i] for i in range(0, 3))");
+    bxpr::Context ctx;
+    ranged_const_compiler rc(ctx);
+    EXPECT_TRUE(rc.compile(p.root().get()));
+    EXPECT_FALSE(rc.result());  // not an element: compiled another way
+  }
+}
+
+struct numbering {
+  numbering() : dict(std::make_shared<var_dictionary>()) {
+    std::string error;
+    dict->add("dummy_var", {1}, error);  // 0
+    dict->add("x", {5}, error);          // 1..5
+    dict->add("y", {3, 4}, error);       // 6..17
+    data.pb_count = 2;
+    data.bx_count = 1;
+  }
+  int64_t parse(const std::string& text, const std::unordered_map<std::string, int32_t>& loops = {}, uint64_t d = 0) {
+    generate_constraint_iteration g(data, *dict, 3);
+    return g.parse_var(text, loops, d, true);
+  }
+  encoder_env env;
+  std::shared_ptr<var_dictionary> dict;
+  indexes_of_range data;
+};
+
+TEST(generate_constraint_iteration, variable_texts_to_numbers) {
+  numbering n;
+  const std::unordered_map<std::string, int32_t> loops{{"i", 2}, {"j", 1}};
+  const std::vector<std::tuple<std::string, uint64_t, int64_t>> table{
+      {"x(0)", 0, 1},        {"x(4)", 0, 5},          {"-x(1)", 0, -2},       {"y(0,0)", 0, 6},
+      {"y(2,3)", 0, 17},     {"y(i,j)", 0, 6 + 9},    {"y(i-1,j+2)", 0, 6 + 7}, {"x(i+j*2)", 0, 1 + 4},
+      {"x((i+j)*1)", 0, 4},  {"x(2*i-j-1)", 0, 3},    {"x(i/2)", 0, 2},       {"pb_0", 0, 18},
+      {"pb_1", 0, 19},       {"bx_0", 0, 20},         {"pb_0", 1, 21},        {"pb(1)", 1, 22},
+      {"bx_0", 1, 23},       {"-bx(0)", 2, -26},      {"x(i*i)", 0, 5},
+  };
+  for (const auto& [text, d, want] : table) EXPECT_EQ(n.parse(text, loops, d), want) << text << " d=" << d;
+  n.data.aux_offset = 5;
+  EXPECT_EQ(n.parse("pb_0", loops, 0), 18 + 5);
+  EXPECT_EQ(n.parse("bx_0", loops, 0), 20 + 5);
+}
+
+TEST(generate_constraint_iteration, faulty_texts_fail) {
+  numbering n;
+  const std::unordered_map<std::string, int32_t> loops{{"i", 2}};
+  for (const char* text : {"", "y", "x()", "z(1)", "x(-1)", "x(5)", "x(i/0)", "x(i,,1)", "x(k)", "x(1", "y(3)",
+                           "pb_", "pb_a", "x(1,2,3,4,5,6,7,8,9,10)", "x(i*i*i)", "x(99999999999)"})
+    EXPECT_EQ(n.parse(text, loops), -1) << text;
+}
+
+TEST(generate_constraint_iteration, global_index_and_splitting) {
+  numbering n;
+  generate_constraint_iteration g(n.data, *n.dict, 0);
+  EXPECT_EQ(g.get_global_index("y", {1, 2}), 6u + 6u);
+  EXPECT_EQ(g.get_global_index("x", {4}), 5u);
+  EXPECT_EQ(g.get_global_index("x", {5}), ~0ULL);
+  EXPECT_EQ(g.get_global_index("x", {-1}), ~0ULL);
+  EXPECT_EQ(g.get_global_index("x", {}), ~0ULL);
+  EXPECT_EQ(g.get_global_index("q", {0}), ~0ULL);
+  EXPECT_EQ(g.get_global_index("", {0}), ~0ULL);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> table{
+      {"", {}}, {"a,b", {"a", "b"}}, {"a,,b,", {"a", "b"}}, {",a", {",a"}}, {"-1", {"-1"}}};
+  for (const auto& [text, want] : table) {
+    std::vector<std::string> got;
+    generate_constraint_iteration::split_by_char(got, text, text == "-1" ? '-' : ',');
+    EXPECT_EQ(got, want) << text;
+  }
+}
+
+std::string dump(const base_expression& e, bool full) {
+  bst_ptree t;
+  if (full) e.fill_tree(t);
+  else e.fill_short_tree(t);
+  std::string s;
+  t.get_dump(s);
+  std::string compact;
+  bool in_string = false;
+  for (char c : s) {
+    if (c == '"') in_string = !in_string;
+    if (in_string || (c != ' ' && c != '\n')) compact += c;
+  }
+  return compact;
+}
+
+TEST(expression_dumps, short_and_full_forms) {
+  {
+    parsed p("bx.or_s([x[1], ~x[i]])");
+    const auto& list = p.root()->children.at(0);
+    EXPECT_EQ(dump(*p.root(), false),
+              R"({"or_s":[{"extract":[{"elem_array":"x[1]"},{"neg":[{"elem_array":"x[i]"}]}]}]})");
+    EXPECT_EQ(dump(*list->children.at(1), true),
+              R"({"base":{"expressions":[{"indexes":[{"variable":"i"}],"type":"element_array","name_arr":"x"}]},"type":"logic","operand":"neg"})");
+  }
+  {
+    parsed p("FormulaPB(Sum(x[i] for i in range(0, 5)), pb.LEQ, 2)");
+    EXPECT_EQ(dump(*p.root(), false),
+              R"j({"enquality_leq":[{"sum":[{"ranges_str":{"i":"i=range(0, 5)"},"ranged":[{"elem_array":"x[i]"}]}]},{"math_number":2}]})j");
+    const std::string full = dump(*p.root(), true);
+    EXPECT_EQ(full.find(R"({"base":)"), 0u) << full;
+    EXPECT_NE(full.find(R"("type":"inequality","type_ineq":"leq","value":{"const_value":2)"), std::string::npos) << full;
+    EXPECT_NE(full.find(R"("type":"for","name":"i","begin":{"const_value":0)"), std::string::npos) << full;
+  }
+  {
+    parsed p("x[j]\nForalls: {j: [1, 2, 3]}");
+    bst_ptree t;
+    p.c.get_mission()->foralls->fill_short_tree(t);
+    std::string s;
+    t.get_dump(s);
+    EXPECT_NE(s.find("j=range[1, 2, 3]"), std::string::npos) << s;
+  }
+  operation_expr sum;
+  sum.set_func_name("Sum");
+  EXPECT_EQ(dump(sum, false), R"({"sum":null})");
+  sum.operation = expr_op_type::none;
+  EXPECT_EQ(dump(sum, false), R"({"":null})");
+  std::string text;
+  range_data d;
+  d.name = "j";
+  d.values = {1, 2, 3};
+  d.to_string(text);
+  EXPECT_EQ(text, "j=range[1, 2, 3]");
+  d = range_data{};
+  text.clear();
+  d.to_string(text);
+  EXPECT_EQ(text, "=range");
+  for (const char* name : {"sum", "Sum", "AndIt"}) {
+    operation_expr op;
+    op.set_func_name(name);
+    EXPECT_EQ(static_cast<int>(op.operation), std::string(name) == "Sum" ? 2 : std::string(name) == "AndIt" ? 5 : 6);
+  }
+}
+
+}  // namespace
