@@ -57,6 +57,30 @@ void application::set_app_name(const std::string& name) {
   program_data_product_dir = user_and_system_info().get_program_data_product_folder();
 }
 
+void application::renew_after_stop() {
+  if (!stopped) return;
+  if (console_activated) user_and_system_info().deactivate_console();
+  delete root;
+  root = global_root::create_instance(this);
+  get_cur_date_time(start_time);
+  arg_app_path = "app";
+  config_file.clear();
+  cnf_file.clear();
+  lp_file.clear();
+  input_cnf_storage.reset();
+  input_lp_storage.reset();
+  uuid_str.clear();
+  incoming_ims_queue_name.clear();
+  banner_shown = false;
+  initialized = false;
+  params_applied = false;
+  running = false;
+  configured = false;
+  stopped = false;
+  console_activated = false;
+  tick_count = 0;
+}
+
 bool application::main_init() {
   if (root == nullptr) return false;
   const bool root_ok = root->init();

@@ -59,6 +59,8 @@ class application : public i_application {
   void check_current_date_for_log() override;
 
   void set_app_name(const std::string& name);
+  // After stop: a new service root and no input, file names or state of the earlier session.
+  void renew_after_stop();
   void init_log_file();
   void init_core_param_map();
   void fill_params(const std::map<std::string, std::string>& values);

@@ -31,8 +31,13 @@ base_factory::~base_factory() {
 }
 
 bool base_factory::init(const std::map<std::string, std::string>& params) {
+  // A manager stopped before starts anew: nothing of the earlier session is kept.
+  renew_after_stop();
   root_scope scope(root);
-  if (initialized) return true;
+  if (initialized) {
+    ZR_LOG(warning, fctr, "The manager is already initialised: init is ignored (stop() ends the session first).", "");
+    return false;
+  }
   if (!main_init()) {
     ZR_LOG(error, fctr, "Unable to main init!", "");
     return false;

@@ -398,14 +398,12 @@ TEST(Mps, FixedColumnLayoutIsReadByColumnsOnlyWhenEveryDataLineKeepsIt) {
   EXPECT_EQ(s->get_upper_var_bound(0), 5);
   EXPECT_EQ(s->get_lower_var_bound(1), -inf);
 
-  // Blank type and column fields are reported and skipped; the rest of the file still reads.
-  const std::string blank_fields =
-      "NAME\n" + rows + fixed_record("", "EMPTY", "", "") + cols + fixed_record("", "", "LOW", "1.") + tail;
-  auto b = fmt_test::load(fmt_test::write_temp("fixed_blank.mps", blank_fields));
-  ASSERT_TRUE(b);
-  EXPECT_EQ(b->get_row_count(), 2u);
-  EXPECT_EQ(b->get_col_count(), 2u);
-  EXPECT_EQ(b->get_row_info(0).get_right_border(), 8);
+  // Blank type or column fields leave a record unread: the file is refused, never read in part.
+  for (const std::string& blank_fields :
+       {"NAME\n" + rows + fixed_record("", "EMPTY", "", "") + cols + tail,
+        "NAME\n" + rows + cols + fixed_record("", "", "LOW", "1.") + tail}) {
+    EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("fixed_blank.mps", blank_fields)));
+  }
 
   // The same records without inner blanks or blank set names read alike whether split at blanks or by column.
   const std::string plain = "NAME          PLAIN\nROWS\n" + fixed_record("N", "COST", "", "") +
@@ -416,11 +414,10 @@ TEST(Mps, FixedColumnLayoutIsReadByColumnsOnlyWhenEveryDataLineKeepsIt) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->get_row_info(0).get_right_border(), 8);
 
-  // One line off the layout (a long name) keeps the whole file split at blanks: "LIM 1" is then two words.
+  // One line off the layout (a long name) keeps the whole file split at blanks: "LIM 1" is then two words,
+  // the records name rows that do not exist, and the file is refused rather than read otherwise.
   const std::string off = "NAME          OFF\n" + rows + cols + "    A_LONGER_NAME  COST  1.\n" + tail;
-  auto o = fmt_test::load(fmt_test::write_temp("off.mps", off));
-  ASSERT_TRUE(o);
-  EXPECT_STREQ(o->get_row_info(0).get_name().c_str(), "LIM");
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("off.mps", off)));
 }
 
 }  // namespace
