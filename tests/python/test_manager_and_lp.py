@@ -112,7 +112,7 @@ def test_sat_storages():
     assert c.get_received_clause_count() == 3
     assert c.get_received_variable_max_value() == 3
     with pytest.raises(IndexError):
-        c.get_input_lit(6)
+        c.get_input_lit(7)
     with pytest.raises(TypeError):
         c.add_clause(["x"])
     w = kve.wcnf_storage(c)
