@@ -72,6 +72,7 @@ void application::renew_after_stop() {
   uuid_str.clear();
   incoming_ims_queue_name.clear();
   banner_shown = false;
+  implicit_config_read = false;
   initialized = false;
   params_applied = false;
   running = false;
@@ -112,10 +113,13 @@ void application::init_core_param_map() {
 }
 
 bool application::init_config() {
-  if (config_file.empty()) config_file = get_app_name() + ".cfg";
+  const bool implicit = config_file.empty();
+  if (implicit) config_file = get_app_name() + ".cfg";
   if (config_file == "(no)") return false;
   if (root == nullptr) return false;
-  return root->param_manager()->init_config(config_file);
+  const bool read = root->param_manager()->init_config(config_file);
+  implicit_config_read = implicit && read;
+  return read;
 }
 
 void application::init_log_file() {
@@ -162,6 +166,10 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
   if (!rest.empty() && root != nullptr) root->param_manager()->set_values_from_str_map(rest);
   init_log_file();
   begin_one();
+  // A file read without being named changes parameters behind the caller's back: say which one.
+  if (implicit_config_read)
+    ZR_LOG(notice, core, "Configuration file <%s> was read because none was named (\"c\": \"(no)\" reads none).",
+           config_file);
   return true;
 }
 

@@ -81,8 +81,11 @@ bool base_factory::init_arg(int argc, const char* const* argv) {
 bool base_factory::set_params(const std::map<std::string, std::string>& params) {
   root_scope scope(root);
   if (root == nullptr) return false;
-  fill_params(params);
-  return true;
+  // False when some value was refused (unknown names are left to the parameter manager's rules).
+  uint32_t known = 0;
+  for (const auto& [name, value] : params)
+    if (root->param_manager()->get_inverse_param(name) != 0) ++known;
+  return root->param_manager()->set_values_from_str_map(params) == known;
 }
 
 bool base_factory::set_params_from_json(const std::string& text) {
@@ -109,8 +112,15 @@ int base_factory::run() {
 
 uint8_t base_factory::run_all_solvers() {
   // Statuses and results of an earlier run never take part in this run's winner.
-  for (auto& [type, front] : algorithms)
-    if (front) front->reset_results();
+  bool any_enabled = false;
+  for (auto& [type, front] : algorithms) {
+    if (!front) continue;
+    front->reset_results();
+    any_enabled = any_enabled || front->is_enabled();
+  }
+  if (!any_enabled)
+    ZR_LOG(warning, fctr,
+           "No algorithm family is enabled: nothing runs (enable one, e.g. \"cdst.algorithm_enable\": \"true\").", "");
   control_thread_run();
   for (auto& [type, front] : algorithms) {
     if (!front) continue;

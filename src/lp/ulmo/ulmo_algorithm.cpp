@@ -222,6 +222,14 @@ int ulmo_algorithm_impl::app_main() {
   // is a feasibility problem and is solved with zero costs.
   const bool usable = lp_storage && lp_storage->get_row_count() > 0 && lp_storage->get_col_count() > 0 &&
                       lp_storage->get_cell_count() > 0;
+  if (lp_storage && !usable) {
+    // A storage handed over from Python is the input: it is never replaced by a file.
+    ZR_LOG(error, ulmo, "LP storage <%s> cannot be solved: it has %zd rows, %zd columns and %zd cells (each must be > 0).",
+           lp_storage->get_model_name(), lp_storage->get_row_count(), lp_storage->get_col_count(),
+           lp_storage->get_cell_count());
+    status = result_status::error;
+    return static_cast<int>(status);
+  }
   if (!usable && !parse_input()) {
     ZR_LOG(error, ulmo, "Error parsing input data from LP storage. Returned (%d)", 101);
     status = result_status::error;
