@@ -405,7 +405,8 @@ void application::wait_for_destroy_completion() {
 }
 
 void application::tick() {
-  sleep_ms(100);
+  // The 100 ms tick is slept in slices, so the end of a run never waits a whole tick for this thread.
+  for (int slice = 0; slice < 10 && running; ++slice) sleep_ms(10);
   if (root != nullptr) root->log_manager()->check_flush_log_file();
   user_and_system_info().get_cpu_freq_hz(cpu_freq);
   ++tick_count;

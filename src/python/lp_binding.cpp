@@ -30,7 +30,12 @@ using zr::lp::row_info;
 using zr::lp::var_type;
 using zr::lp::variable_block_info;
 
-name_string to_name(const std::string& s) { return name_string(s.c_str(), 250); }
+// Names longer than a name_string holds are refused: cut, two names could become one.
+name_string to_name(const std::string& s) {
+  if (s.size() > 250)
+    throw py::value_error("name of " + std::to_string(s.size()) + " characters: names are limited to 250 characters");
+  return name_string(s.c_str(), 250);
+}
 
 std::string value_text(double v) { return std::string(zr::math::value_to_string(v, "%g").c_str()); }
 
