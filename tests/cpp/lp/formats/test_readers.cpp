@@ -632,3 +632,43 @@ TEST(Mpsc, DecodesNumbersAndReadsAHandWrittenModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mps, SetNamesMayBeLeftOutAndEveryUnreadRecordRefusesTheFile) {
+  const std::string head = "NAME t\nROWS\n N obj\n L c\n G d\nCOLUMNS\n x obj 1 c 1\n y obj 2 d 1\n y c 1\n";
+  // "row value" pairs without a set name, bounds as "type column [value]"
+  auto s = fmt_test::load(fmt_test::write_temp(
+      "noset.mps", head + "RHS\n c 4 d 1\nRANGES\n c 2\nBOUNDS\n UP x 3\n FR y\n MI BND x\nENDATA\n"));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->get_row_info(0).get_right_border(), 4);
+  EXPECT_EQ(s->get_row_info(0).get_left_border(), 2);
+  EXPECT_EQ(s->get_row_info(1).get_left_border(), 1);
+  EXPECT_EQ(s->get_upper_var_bound(0), 3);
+  EXPECT_EQ(s->get_lower_var_bound(0), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(s->get_lower_var_bound(1), -std::numeric_limits<double>::infinity());
+
+  const char* refused[] = {
+      "RHS\n RHS c 4\n RHS c 5\nENDATA\n",          // two values for one row
+      "RHS\n RHS nosuch 4\nENDATA\n",               // unknown row
+      "RANGES\n RNG c 1\n RNG c 2\nENDATA\n",       // two ranges for one row
+      "BOUNDS\n UP BND nosuch 4\nENDATA\n",         // unknown column
+      "BOUNDS\n XX BND x 4\nENDATA\n",              // unknown bound type
+      "BOUNDS\n UP BND x\nENDATA\n",                // a bound without its value
+      "RHS\n RHS c 4x\nENDATA\n",                   // not a number
+      "SOS\n S1 SOS s1 1\nENDATA\n",                // not supported
+      "RHS\n RHS c 4\n",                            // no ENDATA
+  };
+  for (const char* tail : refused) {
+    SCOPED_TRACE(tail);
+    EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("refused.mps", head + tail)));
+  }
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("dup.mps", "NAME t\nROWS\n N obj\n L c\n L c\nCOLUMNS\n x c 1\nENDATA\n")));
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("twice.mps", "NAME t\nROWS\n N obj\n L c\nCOLUMNS\n x c 1\n x c 2\nENDATA\n")));
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("objtwice.mps", "NAME t\nROWS\n N obj\n L c\nCOLUMNS\n x obj 1 c 1\n x obj 2\nENDATA\n")));
+  // a column split by another one still may not repeat a row
+  EXPECT_FALSE(fmt_test::load(
+      fmt_test::write_temp("split.mps", "NAME t\nROWS\n N obj\n L c\nCOLUMNS\n x c 1\n y c 1\n x c 2\nENDATA\n")));
+}
+
+}  // namespace
