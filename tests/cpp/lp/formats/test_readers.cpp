@@ -614,10 +614,10 @@ TEST(Mpsc, DecodesNumbersAndReadsAHandWrittenModel) {
   EXPECT_EQ(s->get_row_info(1).get_left_border(), 1);
   EXPECT_EQ(s->get_upper_var_bound(1), 7);
 
-  // A damaged data line is reported through the check line and the model still reads.
+  // A damaged data line fails its check line: the file is refused, not read as another model.
   std::string damaged = text;
   damaged.replace(damaged.find("Lc1"), 3, "Lc9");
-  EXPECT_TRUE(fmt_test::load(fmt_test::write_temp("damaged.mpsc", damaged)));
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("damaged.mpsc", damaged)));
   // Random edits never crash the reader.
   std::mt19937 rng(99);
   for (int round = 0; round < 300; ++round) {
