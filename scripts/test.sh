@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: C++ (ctest) and Python (pytest); with
-# PLIVEX_SANITIZE=1 (set by .ci/run) also the C++ tests under the sanitizers.
+# Installs what is missing, checks the include layers, builds, and runs every test: C++ (ctest)
+# and Python (pytest); with PLIVEX_SANITIZE=1 (set by .ci/run) also the C++ tests under the
+# sanitizers.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 setup_all
 cd "$ROOT"
+
+echo "== layers"
+"$VENV/bin/python" "$ROOT/scripts/check_layers.py"
 
 echo "== build (RelWithDebInfo)"
 configure_build "$BUILD"

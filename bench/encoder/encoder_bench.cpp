@@ -13,7 +13,7 @@
 #include <string>
 
 #include "encoder/formula_encoder.hpp"
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 
 namespace {
 

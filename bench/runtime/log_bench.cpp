@@ -1,8 +1,8 @@
 // Cost of a log call that no output takes: the gate alone, no formatting.
 #include <benchmark/benchmark.h>
 
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
-#include "framework/log.hpp"
 
 namespace {
 

@@ -9,12 +9,13 @@
 #include "TLexer2.h"
 #include "TParser2.h"
 #include "bxpr/bxp.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "encoder/encoder_param.hpp"
 #include "encoder/main_analyzer.hpp"
 #include "encoder/util.hpp"
-#include "framework/base_time.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
 #include "pb/auxvarmanager.hpp"
 #include "pb/clausedatabase.hpp"
 #include "pb/pb2cnf.hpp"
@@ -632,13 +633,13 @@ void compiler_init_param::fill_from_param_mng() {
   global_root* root = global_root::s_instance;
   if (root == nullptr || root->param_manager() == nullptr) return;
   store::i_param_manager* pm = root->param_manager();
-  simplification = pm->get_bool(207);
-  tseytin = pm->get_bool(208);
-  threads = pm->get_uint(221);
-  dump_result = pm->get_bool(202);
-  dump_var_indexes = pm->get_bool(203);
-  dump_constraint_ids = pm->get_bool(204);
-  aux_names = pm->get_bool(213);
+  simplification = pm->get_bool(pid::enable_simplification);
+  tseytin = pm->get_bool(pid::enable_tseytin);
+  threads = pm->get_uint(pid::generate_constraint_threads);
+  dump_result = pm->get_bool(pid::result_to_file);
+  dump_var_indexes = pm->get_bool(pid::var_indexes_to_file);
+  dump_constraint_ids = pm->get_bool(pid::constraint_ids_to_file);
+  aux_names = pm->get_bool(pid::create_aux_var_names);
   log_file_name = root->log_manager() ? root->log_manager()->get_log_file_name() : std::string();
   ZR_LOGF(info, encd, "fill_from_param_mng", "formula encoder : Simplification = %s; Tseytin = %s; Constraint encoding threads = %d",
           simplification ? "true" : "false", tseytin ? "true" : "false", static_cast<int>(threads));

@@ -8,11 +8,12 @@
 #include <exception>
 #include <thread>
 
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "encoder/encoder_param.hpp"
 #include "encoder/util.hpp"
-#include "framework/base_time.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
 #include "runtime/i_file.hpp"
 #include "runtime/i_file_system.hpp"
 #include "runtime/i_log_manager.hpp"
@@ -22,18 +23,10 @@ namespace zr::enc {
 
 namespace {
 
-std::string duration_text(uint64_t d) {
-  const double m = d / 60'000'000.0, s = d / 1'000'000.0, ms = d / 1000.0;
-  if (m > 3) return ssb("%.3f (%s)", m, "min").c_str();
-  if (s > 1) return ssb("%.3f (%s)", s, "sec").c_str();
-  if (ms > 1) return ssb("%.3f (%s)", ms, "ms").c_str();
-  return ssb("%.3f (%s)", static_cast<double>(d), "mks").c_str();
-}
-
 bool debug_mode() {
   global_root* root = global_root::s_instance;
   if (root == nullptr || root->param_manager() == nullptr) return false;
-  return root->param_manager()->get_bool(209) || root->param_manager()->is_debug_build();
+  return root->param_manager()->get_bool(pid::debug_mode_use) || root->param_manager()->is_debug_build();
 }
 
 threads::i_qthread_pool* framework_pool() {
@@ -49,15 +42,15 @@ bool formula_encoder_impl::init_params() {
   if (root == nullptr || root->param_manager() == nullptr) return false;
   store::i_param_manager* pm = root->param_manager();
   const std::string log_file = root->log_manager() ? root->log_manager()->get_log_file_name() : std::string();
-  const bool hard = pm->get_bool(205), soft = pm->get_bool(206);
-  show_expression = pm->get_bool(210);
-  clear_compiles = pm->get_bool(211);
-  auto_threads = pm->get_bool(212);
-  parse_threads = pm->get_uint(217);
-  check_threads = pm->get_uint(218);
-  forall_threads = pm->get_uint(219);
-  template_threads = pm->get_uint(220);
-  constraint_threads = pm->get_uint(221);
+  const bool hard = pm->get_bool(pid::hard_constr_to_file), soft = pm->get_bool(pid::soft_constr_to_file);
+  show_expression = pm->get_bool(pid::show_expression);
+  clear_compiles = pm->get_bool(pid::clear_compiles_after_generat);
+  auto_threads = pm->get_bool(pid::multithreading_auto);
+  parse_threads = pm->get_uint(pid::generate_ast_threads);
+  check_threads = pm->get_uint(pid::checking_ast_threads);
+  forall_threads = pm->get_uint(pid::generate_forall_threads);
+  template_threads = pm->get_uint(pid::generate_template_threads);
+  constraint_threads = pm->get_uint(pid::generate_constraint_threads);
   if (hard || soft) {
     if (log_file.empty()) {
       ZR_LOGF(warning, encd, "init_params", "%s",
@@ -226,15 +219,15 @@ void formula_encoder_impl::stage_front() {
   ZR_LOGF(info, encd, "parse_all_python_constraint",
           "[%d]         AST generation completed (items = %d): parsing of all python constraints completed [%s]. "
           "{threads = %d (%zd)} Duration = %s",
-          1, passed, passed == n ? "ok" : "fail", threads, static_cast<size_t>(done), duration_text(spent[0]).c_str());
+          1, passed, passed == n ? "ok" : "fail", threads, static_cast<size_t>(done), elapsed_text(spent[0]).c_str());
   stage_number = 2;
   ZR_LOGF(info, encd, "check_all_python_constraint",
           "[%d]       AST verification completed (items = %d): [%s]. {threads = %d (%zd)} Duration = %s", 2, passed,
-          passed == n ? "ok" : "fail", threads, static_cast<size_t>(done), duration_text(spent[1]).c_str());
+          passed == n ? "ok" : "fail", threads, static_cast<size_t>(done), elapsed_text(spent[1]).c_str());
   stage_number = 3;
   ZR_LOGF(info, encd, "compile_foralls",
           "[%d]     Foralls generation completed (items = %zd). Non-empty foralls = %d. {threads = %d (%zd)} Duration = %s",
-          3, compilers.size(), non_empty, threads, static_cast<size_t>(done), duration_text(spent[2]).c_str());
+          3, compilers.size(), non_empty, threads, static_cast<size_t>(done), elapsed_text(spent[2]).c_str());
   stage_number = 4;
   // Constraints whose structure depends on a Foralls index: per combination, in blocks.
   const uint64_t start = get_system_time();
@@ -267,7 +260,7 @@ void formula_encoder_impl::stage_front() {
   malloc_trim(0);  // the parse trees and missions are gone
   ZR_LOGF(info, encd, "compile_templates", "[%d]   Templates generation completed (items = %zd). {threads = %d (%zd)} Duration = %s",
           4, compilers.size(), template_threads, static_cast<size_t>(done + done_blocks),
-          duration_text(spent[3] + get_system_time() - start).c_str());
+          elapsed_text(spent[3] + get_system_time() - start).c_str());
 }
 
 void formula_encoder_impl::stage_offsets() {
@@ -289,7 +282,7 @@ void formula_encoder_impl::stage_offsets() {
     if (c->per_combination()) c->place_blocks();
   }
   ZR_LOGF(info, encd, "generate_offsets", "[%d]     Offsets generation completed (items = %zd). Duration = %s", 5,
-          compilers.size(), duration_text(get_system_time() - start).c_str());
+          compilers.size(), elapsed_text(get_system_time() - start).c_str());
 }
 
 void formula_encoder_impl::stage_constraints() {
@@ -372,7 +365,7 @@ void formula_encoder_impl::stage_constraints() {
   }
   ZR_LOGF(info, encd, "generate_constraints", "[%d] Constraints generation completed (items = %d). {threads = %d (%zd)} Duration = %s",
           6, static_cast<int>(compilers.size()), constraint_threads, static_cast<size_t>(done),
-          duration_text(get_system_time() - start).c_str());
+          elapsed_text(get_system_time() - start).c_str());
 }
 
 void formula_encoder_impl::stage_build() {
@@ -398,7 +391,7 @@ void formula_encoder_impl::stage_build() {
   storage.set_clause_count(storage.get_received_clause_count());
   ZR_LOGF(info, encd, "build_cnf_storage", "[%d] CNF storage generation completed (items = %zd): max vars = %zd. Duration = %s",
           7, compilers.size(), static_cast<size_t>(storage.get_variable_count()),
-          duration_text(get_system_time() - start).c_str());
+          elapsed_text(get_system_time() - start).c_str());
 }
 
 bool formula_encoder_impl::generate_cnf() {
@@ -453,7 +446,7 @@ bool formula_encoder_impl::generate_cnf() {
   if (!completed && failed_count == 0) failed_count = 1;
   if (clear_compiles) compilers.clear();
   ZR_LOGF(notice, encd, "generate_cnf", "formula encoder : CNF generation completed. Duration = %s",
-          duration_text(get_system_time() - start).c_str());
+          elapsed_text(get_system_time() - start).c_str());
   if (failed_count > 0)
     ZR_LOGF(error, encd, "generate_cnf", "formula encoder : %zd constraint(s) failed", static_cast<size_t>(failed_count));
   ZR_LOGF(info, encd, "generate_cnf", "%s",

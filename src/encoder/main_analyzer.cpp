@@ -3,8 +3,8 @@
 #include <cctype>
 #include <limits>
 
+#include "core/log.hpp"
 #include "encoder/python_parser_base.hpp"
-#include "framework/log.hpp"
 
 namespace zr::enc {
 

@@ -1,6 +1,6 @@
 #include "encoder/metrics.hpp"
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
 
 namespace zr::enc {
 

@@ -1,6 +1,6 @@
 #include "encoder/python_parser_base.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace antlr_pp {
 

@@ -1,7 +1,7 @@
 #include "encoder/util.hpp"
 
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
-#include "framework/log.hpp"
 #include "runtime/i_file.hpp"
 #include "runtime/i_file_system.hpp"
 

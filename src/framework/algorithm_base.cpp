@@ -1,7 +1,8 @@
 #include "framework/algorithm_base.hpp"
 
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
-#include "framework/log.hpp"
+#include "framework/i_application.hpp"
 #include "runtime/i_log_manager.hpp"
 
 namespace zr {
@@ -21,7 +22,9 @@ const char* algorithm_tag(algorithm_type type) {
 }
 
 bool algorithm_general::init_memory() {
-  cnf_parser = model_seam::make_cnf_parser();
+  global_root* root = global_root::s_instance;
+  i_application* app = root != nullptr ? root->application() : nullptr;
+  cnf_parser = app != nullptr ? app->make_cnf_parser() : nullptr;
   return true;
 }
 

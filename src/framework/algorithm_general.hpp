@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/algorithm_types.hpp"
-#include "framework/model_seam.hpp"
+#include "framework/model_types.hpp"
 
 namespace zr {
 

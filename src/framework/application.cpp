@@ -5,13 +5,14 @@
 #include <cerrno>
 #include <string>
 
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
+#include "core/version.hpp"
 #include "framework/algorithm_base.hpp"
 #include "framework/core_param.hpp"
 #include "framework/i_param_manager.hpp"
 #include "framework/json_box.hpp"
-#include "framework/log.hpp"
 #include "framework/profiler.hpp"
-#include "framework/string_utils.hpp"
 #include "runtime/i_dispatcher.hpp"
 #include "runtime/i_file_system.hpp"
 #include "runtime/i_log_manager.hpp"
@@ -44,7 +45,7 @@ application::~application() {
   } catch (const std::exception& e) {
     ZR_LOG(error, core, "Exception while stopping the application: %s", e.what());
   } catch (...) {
-    ZR_LOG(error, core, "Unknown exception while stopping the application", "");
+    ZR_LOG(error, core, "Unknown exception while stopping the application");
   }
   if (console_activated) user_and_system_info().deactivate_console();
   delete root;
@@ -191,7 +192,7 @@ bool application::init_uuid(const std::string& text, bool check) {
 bool application::change_configuration(const std::string& json_text) {
   if (root == nullptr) return false;
   if (json_text.empty()) {
-    ZR_LOG(error, core, "JSON message for <change configuration> is empty.", "");
+    ZR_LOG(error, core, "JSON message for <change configuration> is empty.");
     return false;
   }
   int count = root->param_manager()->set_values_from_json(json_text);
@@ -354,7 +355,7 @@ bool application::start() {
   begin_two(true);
   std::lock_guard<std::mutex> guard(mutex);
   simple_start();
-  ZR_LOG(info, core, "         action : Initialization of all managers was successful.", "");
+  ZR_LOG(info, core, "         action : Initialization of all managers was successful.");
   root->log_manager()->flush_log_file();
   store::i_param_manager* pm = root->param_manager();
   if (pm->get_bool(core_ids::show_parameters)) pm->print_values(pm->get_bool(core_ids::show_parameters_help));
@@ -496,7 +497,7 @@ bool application::init_message_handler() {
 
 bool application::send_message_to_queue(const std::string& queue, const std::string& text) const {
   if (queue.empty()) {
-    ZR_LOG(error, core, "IMS queue name is empty.", "");
+    ZR_LOG(error, core, "IMS queue name is empty.");
     return false;
   }
   const int limit = 1;

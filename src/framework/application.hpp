@@ -6,11 +6,11 @@
 #include <mutex>
 #include <string>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
+#include "core/uuid.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_application.hpp"
-#include "framework/user_and_system_info.hpp"
-#include "framework/uuid.hpp"
+#include "runtime/user_and_system_info.hpp"
 
 namespace zr {
 
@@ -31,6 +31,7 @@ class application : public i_application {
   std::shared_ptr<sat::cnf_storage> get_input_cnf_storage() const override { return input_cnf_storage; }
   void set_input_lp_storage(const std::shared_ptr<lp::lp_storage>& storage) override { input_lp_storage = storage; }
   std::shared_ptr<lp::lp_storage> get_input_lp_storage() const override { return input_lp_storage; }
+  std::shared_ptr<sat::cnf_parser> make_cnf_parser() const override { return nullptr; }
   bool main_init() override;
   bool init_from_parameters(const std::map<std::string, std::string>& values) override;
   bool init_config() override;

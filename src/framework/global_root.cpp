@@ -6,7 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
+#include "framework/i_application.hpp"
 #include "framework/param_manager.hpp"
 #include "framework/profiler.hpp"
 #include "runtime/dispatcher.hpp"
@@ -42,18 +43,24 @@ std::vector<global_root*>& live_roots() {
 }
 }  // namespace
 
+void global_root::make_current(global_root* root) {
+  s_instance = root;
+  host::install(root);
+  logs::install_log_sink(root != nullptr ? &root->impl->log_manager : nullptr);
+}
+
 global_root* global_root::create_instance(i_application* app) { return new global_root(app); }
 
 global_root::global_root(i_application* app) : impl(std::make_unique<global_root_impl>(app)) {
   std::lock_guard<std::mutex> guard(live_mutex());
   live_roots().push_back(this);
-  s_instance = this;
+  make_current(this);
 }
 
 global_root::~global_root() {
   if (!impl) return;
   global_root* saved = s_instance;
-  s_instance = this;  // the shutdown's own lines go to this root's log manager
+  make_current(this);  // the shutdown's own lines go to this root's log manager
   try {
     finish();
   } catch (const std::exception& e) {
@@ -66,7 +73,7 @@ global_root::~global_root() {
     auto& roots = live_roots();
     roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
     bool saved_live = std::find(roots.begin(), roots.end(), saved) != roots.end();
-    s_instance = saved_live ? saved : (roots.empty() ? nullptr : roots.back());
+    make_current(saved_live ? saved : (roots.empty() ? nullptr : roots.back()));
   }
   impl.reset();
 }
@@ -105,17 +112,33 @@ store::i_param_manager* global_root::param_manager() const { return &impl->param
 stat::i_profiler* global_root::profiler() const { return &impl->profiler; }
 threads::i_thread_manager* global_root::thread_manager() const { return &impl->thread_manager; }
 
+bool global_root::find_bool_param(uint32_t id, bool& value) const {
+  if (!impl->param_manager.is_value_exist(id, store::value_type::bool_t)) return false;
+  value = impl->param_manager.get_bool(id);
+  return true;
+}
+
+bool global_root::find_string_param(uint32_t id, std::string& value) const {
+  if (!impl->param_manager.is_value_exist(id, store::value_type::string_t)) return false;
+  value = impl->param_manager.get_string(id);
+  return true;
+}
+
+std::string global_root::app_name() const {
+  return impl->application != nullptr ? impl->application->get_app_name() : std::string();
+}
+
 root_scope::root_scope(global_root* root) : saved(global_root::s_instance) {
-  if (root != nullptr) global_root::s_instance = root;
+  if (root != nullptr) global_root::make_current(root);
 }
 
 root_scope::~root_scope() {
   if (global_root::is_live(saved)) {
-    global_root::s_instance = saved;
+    global_root::make_current(saved);
   } else {
     std::lock_guard<std::mutex> guard(live_mutex());
     auto& roots = live_roots();
-    global_root::s_instance = roots.empty() ? nullptr : roots.back();
+    global_root::make_current(roots.empty() ? nullptr : roots.back());
   }
 }
 

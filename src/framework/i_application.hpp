@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/model_seam.hpp"
+#include "framework/model_types.hpp"
 
 namespace zr {
 
@@ -19,6 +19,8 @@ class i_application {
   virtual std::shared_ptr<sat::cnf_storage> get_input_cnf_storage() const = 0;
   virtual void set_input_lp_storage(const std::shared_ptr<lp::lp_storage>& storage) = 0;
   virtual std::shared_ptr<lp::lp_storage> get_input_lp_storage() const = 0;
+  // A new reader for the algorithms' CNF input; null where the application does not know the data model.
+  virtual std::shared_ptr<sat::cnf_parser> make_cnf_parser() const = 0;
   virtual bool main_init() = 0;
   virtual bool init_from_parameters(const std::map<std::string, std::string>& values) = 0;
   virtual bool init_config() = 0;

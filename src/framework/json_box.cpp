@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/log.hpp"
-#include "framework/string_utils.hpp"
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
 
 namespace zr {
 
@@ -28,7 +28,7 @@ bool set_member(void* document, const std::string& key, setter_t&& value) {
 }
 
 bool invalid(const char* function) {
-  ZR_LOGF(error, core, function, "Json system is invalid!", "");
+  ZR_LOGF(error, core, function, "Json system is invalid!");
   return false;
 }
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 
-#include "framework/log.hpp"
-#include "framework/string_utils.hpp"
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
 
 namespace zr {
 
@@ -26,7 +26,7 @@ bool library_loader::set_lib_path(const std::string& path) {
 
 bool library_loader::load_dynamic_library(const std::string& path) {
   if (path.empty()) {
-    ZR_LOG(warning, core, "Dynamic library path for loading is empty.", "");
+    ZR_LOG(warning, core, "Dynamic library path for loading is empty.");
     return false;
   }
   if (handle != nullptr) close_library();
@@ -44,7 +44,7 @@ bool library_loader::load_dynamic_library(const std::string& path) {
 
 void* library_loader::get_function_link(const std::string& name) {
   if (name.empty()) {
-    ZR_LOG(error, core, "Function name is empty.", "");
+    ZR_LOG(error, core, "Function name is empty.");
     return nullptr;
   }
   if (handle == nullptr) {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "framework/log.hpp"
-#include "framework/string_utils.hpp"
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
 
 namespace zr::store {
 

@@ -1,8 +1,8 @@
 #include "framework/param_store.hpp"
 
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
 
 namespace zr::store {
 

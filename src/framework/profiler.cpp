@@ -1,9 +1,9 @@
 #include "framework/profiler.hpp"
 
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
 #include "framework/global_root.hpp"
 #include "framework/json_box.hpp"
-#include "framework/log.hpp"
-#include "framework/string_utils.hpp"
 #include "framework/param_store.hpp"
 #include "runtime/i_file.hpp"
 #include "runtime/i_file_system.hpp"
@@ -54,7 +54,7 @@ statistical_unit& profiler::stat(const std::string& name) {
 
 bool profiler::save_to_file(const std::string& folder, const std::string& prefix, const std::string& unit_name) {
   if (folder.empty()) {
-    ZR_LOG(warning, core, "File path for statistics saving is empty.", "");
+    ZR_LOG(warning, core, "File path for statistics saving is empty.");
     return false;
   }
   json_box file_box;

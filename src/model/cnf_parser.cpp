@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/base_time.hpp"
 #include "core/input_text.hpp"
+#include "core/log.hpp"
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
 #include "model/detail/services.hpp"
 
 namespace zr::sat {
@@ -395,7 +396,7 @@ bool cnf_parser::parse_cnf_data() {
   st.check_weights_scale();
   ZR_LOG(notice, core, "Universal %s parser: parsed <%zd> clauses (data size = %zd bytes). Parsing duration = %s",
          wcnf_mode ? "WCNF" : "CNF", static_cast<size_t>(st.get_received_clause_count()), size,
-         model_detail::elapsed_text(elapsed).c_str());
+         zr::elapsed_text(elapsed).c_str());
   if (result) finished = true;
   return result && !st.is_empty();
 }
@@ -456,7 +457,7 @@ bool cnf_parser::check_input_data_format(input_sat_format format, const std::str
 
 bool cnf_parser::final_check() const {
   if (!storage) {
-    ZR_LOG(error, core, "CNF storage is null when final check.", "");
+    ZR_LOG(error, core, "CNF storage is null when final check.");
     return false;
   }
   ZR_LOG(info, core, "After reading, checking and cleaning %s storage: %s", wcnf_mode ? "WCNF" : "CNF",

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
 #include "core/var_mapping.hpp"
 #include "model/detail/services.hpp"
+#include "runtime/core_param_ids.hpp"
 
 namespace zr::sat {
 
@@ -25,11 +27,10 @@ void weight_text(double w, char* buf, size_t n) {
 cnf_storage::cnf_storage() { init(); }
 
 void cnf_storage::init() {
-  // Core parameters cnf_storage_clean_clauses (25) and show_var_mapping (26).
-  cleaning_clauses = model_detail::core_param_bool(25, false);
-  show_mapping = model_detail::core_param_bool(26, false);
+  cleaning_clauses = model_detail::core_param_bool(core_ids::cnf_storage_clean_clauses, false);
+  show_mapping = model_detail::core_param_bool(core_ids::show_var_mapping, false);
   prop_data = std::make_shared<propagator_data>();
-  if (!prop_data) ZR_LOG(error, core, "Memory allocation error for propagator_data in CNF storage.", "");
+  if (!prop_data) ZR_LOG(error, core, "Memory allocation error for propagator_data in CNF storage.");
 }
 
 void cnf_storage::reset_data() {
@@ -185,7 +186,7 @@ bool wcnf_storage::check_weights_scale() {
 bool cnf_storage::save_to_file(const std::string& name, input_sat_format fmt,
                                const std::shared_ptr<zr::var_mapping>& mapping) const {
   if (name.empty()) {
-    ZR_LOG(warning, core, "File name for CNF saving is empty.", "");
+    ZR_LOG(warning, core, "File name for CNF saving is empty.");
     return false;
   }
   if (is_empty()) {
@@ -228,7 +229,7 @@ bool cnf_storage::save_to_file(const std::string& name, input_sat_format fmt,
            static_cast<size_t>(lines), static_cast<int>(expected));
   const uint64_t elapsed = model_detail::system_time_us() - start;
   ZR_LOG(info, core, " CNF file saved : <%s> (clauses = %zd; time = %s)", full.c_str(), static_cast<size_t>(lines),
-         model_detail::elapsed_text(elapsed).c_str());
+         zr::elapsed_text(elapsed).c_str());
   return lines == expected;
 }
 

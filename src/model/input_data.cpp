@@ -1,7 +1,7 @@
 #include "model/input_data.hpp"
 
 #include "core/input_text.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "model/detail/services.hpp"
 
 namespace zr {
@@ -90,7 +90,7 @@ bool input_data::read_region_from_file(const std::string& path) {
 
 bool input_data::parse_pcs_data(const std::string& prefix) {
   if (pcs_data.empty()) {
-    ZR_LOG(warning, core, "PCS data is empty.", "");
+    ZR_LOG(warning, core, "PCS data is empty.");
     return false;
   }
   region->units.clear();
@@ -148,11 +148,11 @@ bool input_data::parse_pcs_data(const std::string& prefix) {
 
 bool input_data::parse_solution_data(size_t var_count, zr::zr_vector<signed char>& values) const {
   if (solution_data.empty()) {
-    ZR_LOG(warning, core, "Solution data is empty.", "");
+    ZR_LOG(warning, core, "Solution data is empty.");
     return false;
   }
   if (var_count == 0) {
-    ZR_LOG(warning, core, "Var count is zero.", "");
+    ZR_LOG(warning, core, "Var count is zero.");
     return false;
   }
   values.resize(var_count, 0);

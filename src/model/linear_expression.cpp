@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::lp {
 
@@ -176,7 +176,7 @@ void linear_expression::calc_borders(const linear_expression& a, const linear_ex
       return;
     }
   }
-  ZR_LOG(error, core, "calc_borders: both borders of linear expression will be reset", "");
+  ZR_LOG(error, core, "calc_borders: both borders of linear expression will be reset");
   reset_borders();
 }
 

@@ -1,6 +1,6 @@
 #include "model/linear_expression_array.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::lp {
 

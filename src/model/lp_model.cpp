@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "framework/log.hpp"
-#include "model/detail/value_text.hpp"
+#include "core/log.hpp"
+#include "core/math/value_text.hpp"
 
 namespace zr::lp {
 
@@ -304,7 +304,7 @@ bool lp_model::set_solution(const lp_solution& sol, bool recalc) {
   }
   if (!sol.is_valid()) {
     ZR_LOG(error, core, "LP solution is invalid: obj_value = %s; {all X count = %zd; non-zero X count = %zd}; valid = %s",
-           model_detail::value_text(sol.get_objective_value(), "%g").c_str(), sol.get_x_size(),
+           zr::math::value_to_string(sol.get_objective_value(), "%g").c_str(), sol.get_x_size(),
            sol.calc_non_zero_x_count(), "false");
     return false;
   }
@@ -428,7 +428,7 @@ bool lp_model::restore_solution_after_scaling() {
 
 bool lp_model::init_from_storage(const std::shared_ptr<lp_storage>& s, bool check) {
   if (!s || s->is_empty()) {
-    ZR_LOG(error, core, "LP storage is empty for model initialization.", "");
+    ZR_LOG(error, core, "LP storage is empty for model initialization.");
     return false;
   }
   storage = s;
@@ -437,11 +437,11 @@ bool lp_model::init_from_storage(const std::shared_ptr<lp_storage>& s, bool chec
 
 bool lp_model::load_data_from_storage(bool check) {
   if (!storage || storage->is_empty()) {
-    ZR_LOG(warning, core, "LP storage is empty.", "");
+    ZR_LOG(warning, core, "LP storage is empty.");
     return false;
   }
   if (!storage->check_column_infos()) {
-    ZR_LOG(warning, core, "Invalid column infos in LP storage.", "");
+    ZR_LOG(warning, core, "Invalid column infos in LP storage.");
     return false;
   }
   const size_t rows = storage->get_row_count(), cols = storage->get_col_count();
@@ -571,8 +571,8 @@ bool lp_model::load_data_from_storage(bool check) {
       zr::log_line(zr::logs::level_type::error, zr::logs::module_type::core, 0, "load_cell", __LINE__,
                    [&]() -> const char* {
                      return zr::ssb("Loading: cell[%zd, %zd] is duplicated: value %s is replaced by %s", d.row, d.col,
-                                    model_detail::value_text(d.old, "%g").c_str(),
-                                    model_detail::value_text(d.now, "%g").c_str())
+                                    zr::math::value_to_string(d.old, "%g").c_str(),
+                                    zr::math::value_to_string(d.now, "%g").c_str())
                          .c_str();
                    });
     }

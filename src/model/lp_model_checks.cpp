@@ -1,9 +1,10 @@
 // Model checks, counters, solution verification, solution files, dumps and statistics.
 #include <cmath>
 
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "core/math/value_text.hpp"
 #include "model/detail/services.hpp"
-#include "model/detail/value_text.hpp"
 #include "model/lp_model.hpp"
 
 namespace zr::lp {
@@ -110,14 +111,14 @@ bool lp_model::check_model_data() const {
 
 bool lp_model::solution_verification(bool, double in_eps) const {
   if (!storage) {
-    ZR_LOG(warning, core, "LP storage for solution verification is null.", "");
+    ZR_LOG(warning, core, "LP storage for solution verification is null.");
     return false;
   }
   const double eps = std::fabs(in_eps);
   if (!solution.is_valid()) {
     ZR_LOG(warning, core, "LP solution is invalid during verification. Model name = <%s>; objective value = %s",
            storage->get_model_name().c_str(),
-           model_detail::value_text(solution.get_objective_value(), "%g").c_str());
+           zr::math::value_to_string(solution.get_objective_value(), "%g").c_str());
     return false;
   }
   const auto& x = solution.get_full_x();
@@ -188,11 +189,11 @@ bool lp_model::solution_verification(bool, double in_eps) const {
 
 bool lp_model::save_solution(const std::string& dir, const std::string& prefix, bool only_non_zeros) const {
   if (dir.empty()) {
-    ZR_LOG(error, core, "File path for LP solution saving is empty.", "");
+    ZR_LOG(error, core, "File path for LP solution saving is empty.");
     return false;
   }
   if (!storage) {
-    ZR_LOG(error, core, "LP storage for LP solution saving is null.", "");
+    ZR_LOG(error, core, "LP storage for LP solution saving is null.");
     return false;
   }
   const std::string& fname = storage->get_file_name();
@@ -244,7 +245,7 @@ bool lp_model::save_solution(const std::string& dir, const std::string& prefix, 
   for (size_t j = 0; j < x.size(); ++j) {
     const double v = x.get(j);
     if (only_non_zeros && is_near_zero(v)) continue;
-    std::string vt = model_detail::value_text(v, "%.9f");
+    std::string vt = zr::math::value_to_string(v, "%.9f").c_str();
     size_t n = capped(std::snprintf(line, sizeof line, "%zd %s %s\n", j, storage->get_col_info(j).get_name().c_str(),
                                     vt.c_str()));
     if (file->write_buf(line, n) != n) good = false;
@@ -257,13 +258,13 @@ bool lp_model::save_solution(const std::string& dir, const std::string& prefix, 
            expected, written);
   if (!good) ZR_LOG(error, core, "LP solution saving error: model_name <%s>", storage->get_model_name().c_str());
   ZR_LOG(notice, core, "    LP solution : saved to file <%s>; model name = <%s>; vars = %zd (non-zero %zd); save time = %s",
-         path.c_str(), storage->get_model_name().c_str(), x.size(), nz, model_detail::elapsed_text(elapsed).c_str());
+         path.c_str(), storage->get_model_name().c_str(), x.size(), nz, zr::elapsed_text(elapsed).c_str());
   return good;
 }
 
 void lp_model::column_info_to_string(std::string& text) const {
   if (!storage) {
-    ZR_LOG(warning, core, "LP storage is null.", "");
+    ZR_LOG(warning, core, "LP storage is null.");
     return;
   }
   text += "name:";
@@ -292,10 +293,10 @@ void lp_model::show_data(bool show_all) const {
         default: break;
       }
     } else {
-      ZR_LOG(warning, core, "LP storage is null (show data).", "");
+      ZR_LOG(warning, core, "LP storage is null (show data).");
       name = "v" + std::to_string(i);
     }
-    std::snprintf(buf, sizeof buf, "%s * %s ", model_detail::value_text_plus(c, i == 0).c_str(), name.c_str());
+    std::snprintf(buf, sizeof buf, "%s * %s ", zr::math::value_to_string_plus(c, i == 0, false).c_str(), name.c_str());
     f += buf;
   }
   if (objective_quad.get_cell_count() > 0 && objective_quad.get_rows() > 0 && objective_quad.get_cols() > 0 &&
@@ -309,12 +310,12 @@ void lp_model::show_data(bool show_all) const {
     for (size_t k = 0; k < qc; ++k)
       for (const auto& cell : objective_quad.columns[k].cells) {
         if (!show_all && is_near_zero(cell.value)) continue;
-        std::snprintf(buf, sizeof buf, "%s * %s * %s ", model_detail::value_text_plus(cell.value, false).c_str(),
+        std::snprintf(buf, sizeof buf, "%s * %s * %s ", zr::math::value_to_string_plus(cell.value, false, false).c_str(),
                       storage->get_col_info(k).get_name().c_str(), storage->get_col_info(cell.row).get_name().c_str());
         f += buf;
       }
   }
-  f += model_detail::value_text_plus(objective_offset, false);
+  f += zr::math::value_to_string_plus(objective_offset, false, false).c_str();
   ZR_LOG(info, core, "Objective funct = %s", f.c_str());
   std::string lp;
   if (objective.size() == 0) {
@@ -352,8 +353,8 @@ void lp_model::show_data(bool show_all) const {
       rel = ri.get_left_border() == ri.get_right_border() && ri.get_ineq_type() == ineq_type::equality ? "=" : "<=";
     }
     std::snprintf(buf, sizeof buf, "  {%s} %s %s %s", name.c_str(),
-                  model_detail::value_text(left_borders.get(i), "%g").c_str(), rel.c_str(),
-                  model_detail::value_text(right_borders.get(i), "%g").c_str());
+                  zr::math::value_to_string(left_borders.get(i), "%g").c_str(), rel.c_str(),
+                  zr::math::value_to_string(right_borders.get(i), "%g").c_str());
     row += buf;
     ZR_LOG(info, core, "%s", row.c_str());
   }
@@ -362,7 +363,7 @@ void lp_model::show_data(bool show_all) const {
 
 bool lp_model::save_output_statistics(const std::string& unit_name) const {
   if (!storage) {
-    ZR_LOG(error, core, "LP storage is null.", "");
+    ZR_LOG(error, core, "LP storage is null.");
     return false;
   }
   model_detail::stat_writer u;

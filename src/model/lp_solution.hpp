@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/math/vec.hpp"
+#include "framework/result_status.hpp"
 #include "model/lp_types.hpp"
-#include "model/result_status.hpp"
 
 namespace zr::lp {
 

@@ -2,8 +2,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/log.hpp"
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
 #include "model/detail/services.hpp"
 #include "model/lp_storage.hpp"
 
@@ -33,7 +33,7 @@ zr::math::mdn_shape shape_from_dims(const zr::zr_vector<int>& dims) {
 size_t lp_storage::create_variable_block(const name_string& name, const zr::zr_vector<int>& dims, var_type t,
                                          double lower, double upper) {
   if (name.empty() || dims.empty()) {
-    ZR_LOG(warning, core, "Variable block name or dimension is empty! No new variable will be added.", "");
+    ZR_LOG(warning, core, "Variable block name or dimension is empty! No new variable will be added.");
     return c_unknown_var_block;
   }
   for (int d : dims)
@@ -97,7 +97,7 @@ bool lp_storage::create_variables_from_block(const variable_block_info& block) {
 
 bool lp_storage::build_var_map() {
   if (col_infos.empty()) {
-    ZR_LOG(error, core, "Failed build variable map because column info list is empty", "");
+    ZR_LOG(error, core, "Failed build variable map because column info list is empty");
     return false;
   }
   for (size_t i = 0; i < col_infos.size(); ++i) {
@@ -139,7 +139,7 @@ size_t lp_storage::add_row_from_expression(const linear_expression& expr, const 
 bool lp_storage::add_rows_from_expressions(const zr::zr_vector<linear_expression>& exprs,
                                            const std::vector<std::string>& names) {
   if (exprs.empty()) {
-    ZR_LOG(warning, core, "Add rows from expressions: list of <linear_expression> is empty.", "");
+    ZR_LOG(warning, core, "Add rows from expressions: list of <linear_expression> is empty.");
     return false;
   }
   if (!names.empty() && names.size() != exprs.size()) {
@@ -193,7 +193,7 @@ bool lp_storage::add_objective_from_expression(const linear_expression& expr, co
 bool lp_storage::add_objective_from_quad_expression(const quad_expression& qexpr, const std::string& name) {
   // A purely quadratic objective leaves no linear entry: only a refused expression stops here.
   if (!add_objective_from_expression(qexpr, name) && qexpr.get_var_count() != col_infos.size()) {
-    ZR_LOG(warning, core, "Addition of objective coef from expression failed", "");
+    ZR_LOG(warning, core, "Addition of objective coef from expression failed");
     return false;
   }
   init_objective_quad(col_infos.size());
@@ -254,7 +254,7 @@ bool lp_storage::validate_data() {
     return false;
   }
   if (result) return true;
-  ZR_LOG(warning, core, "Validation of LP storage was completed and corrected.", "");
+  ZR_LOG(warning, core, "Validation of LP storage was completed and corrected.");
   return false;
 }
 

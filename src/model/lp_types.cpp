@@ -1,7 +1,7 @@
 #include "model/lp_types.hpp"
 
+#include "core/math/value_text.hpp"
 #include "core/ssb.hpp"
-#include "model/detail/value_text.hpp"
 
 namespace zr::lp {
 
@@ -24,8 +24,8 @@ const char* row_info::to_string() const {
     case ineq_type::objective: type_text = "[obj]"; break;
     default: break;
   }
-  std::string l = model_detail::value_text(left_border_, "%g");
-  std::string r = model_detail::value_text(right_border_, "%g");
+  std::string l = zr::math::value_to_string(left_border_, "%g").c_str();
+  std::string r = zr::math::value_to_string(right_border_, "%g").c_str();
   return zr::ssb("<%s> %7s %3s %7s", name_.c_str(), l.c_str(), type_text, r.c_str()).c_str();
 }
 
@@ -78,8 +78,8 @@ const char* column_info::to_string() const {
     case var_type::semi_int: t = "semi_int"; break;
     default: break;
   }
-  std::string l = model_detail::value_text(lower_var_bound_, "%g");
-  std::string u = model_detail::value_text(upper_var_bound_, "%g");
+  std::string l = zr::math::value_to_string(lower_var_bound_, "%g").c_str();
+  std::string u = zr::math::value_to_string(upper_var_bound_, "%g").c_str();
   return zr::ssb("<%s> (var_type=%s) [lower=%s, upper=%s] {block=%d}", name_.c_str(), t, l.c_str(), u.c_str(),
                  static_cast<int32_t>(static_cast<uint32_t>(var_block_index_)))
       .c_str();

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::opo {
 
 bool one_plus_one_generator::init(const std::shared_ptr<zr::region_data>& r) {
   if (!r || r->units.empty()) {
-    ZR_LOG(error, core, "{1+1} Vector of input parameters(region data) is empty.", "");
+    ZR_LOG(error, core, "{1+1} Vector of input parameters(region data) is empty.");
     return false;
   }
   region = r;
@@ -76,11 +76,11 @@ bool one_plus_one_generator::is_unique_result_params(const zr::zr_vector<zr::zr_
 
 bool one_plus_one_generator::generate(zr::zr_vector<zr::zr_vector<zr::result_unit>>& results, uint64_t agent_count) {
   if (!region || region->units.empty()) {
-    ZR_LOG(error, core, "{1+1} generate: Vector of input parameters (region data) is empty.", "");
+    ZR_LOG(error, core, "{1+1} generate: Vector of input parameters (region data) is empty.");
     return false;
   }
   if (agent_count == 0) {
-    ZR_LOG(error, core, "{1+1} generate: Agent count is zero.", "");
+    ZR_LOG(error, core, "{1+1} generate: Agent count is zero.");
     return false;
   }
   results.clear();

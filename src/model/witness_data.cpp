@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/log.hpp"
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
 #include "model/detail/services.hpp"
 
 namespace zr::wit {
@@ -79,7 +79,7 @@ bool witness_data::print(const printer_type& printer) const {
   if (file_output) {
     const std::string log_name = model_detail::log_file_name();
     if (log_name.empty()) {
-      ZR_LOG(warning, core, "Log file name is empty! Unable to create file name for witness.", "");
+      ZR_LOG(warning, core, "Log file name is empty! Unable to create file name for witness.");
     } else {
       // Only the base name of the input goes into the name, so the file stays in the log folder.
       file_name = log_name + "_(" + algorithm_name + ")_" + model_detail::file_name_from_path(input_file_name);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/zr_vector.hpp"
-#include "model/result_status.hpp"
+#include "framework/result_status.hpp"
 
 namespace zr::wit {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/log.hpp"
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
 #include "model/detail/services.hpp"
 
 namespace zr::wit {
@@ -134,7 +134,7 @@ bool witness_interpreter::add_to_node_map(int32_t variable_number, const zr::zr_
 bool witness_interpreter::build_mapping_tables(bool only_main_vars) {
   tables_built = false;
   if (!var_mapping) {
-    ZR_LOG(error, core, "Variable mapping is null.", "");
+    ZR_LOG(error, core, "Variable mapping is null.");
     return false;
   }
   std::string base;
@@ -152,7 +152,7 @@ bool witness_interpreter::build_mapping_tables(bool only_main_vars) {
     ZR_LOG(info, core, "wit interpreter : Building variable mapping tables was completed successfully (only main vars = %s).",
            only_main_vars ? "true" : "false");
   else
-    ZR_LOG(error, core, "wit interpreter : Building variable mapping tables failed.", "");
+    ZR_LOG(error, core, "wit interpreter : Building variable mapping tables failed.");
   return tables_built;
 }
 
@@ -181,15 +181,15 @@ void witness_interpreter::reset_data() {
 
 bool witness_interpreter::apply_sat_witness(const std::shared_ptr<witness_data>& w) {
   if (!w || w->get_variable_count() == 0 || w->get_witness().empty()) {
-    ZR_LOG(warning, core, "Witness data is empty", "");
+    ZR_LOG(warning, core, "Witness data is empty");
     return false;
   }
   if (!w->check_witness()) {
-    ZR_LOG(warning, core, "Witness data is incorrect", "");
+    ZR_LOG(warning, core, "Witness data is incorrect");
     return false;
   }
   if (!tables_built) {
-    ZR_LOG(info, core, "Witness interpreter does not have variable mapping tables and cannot use them.", "");
+    ZR_LOG(info, core, "Witness interpreter does not have variable mapping tables and cannot use them.");
     return false;
   }
   const auto& lits = w->get_witness();
@@ -203,7 +203,7 @@ bool witness_interpreter::apply_sat_witness(const std::shared_ptr<witness_data>&
     }
   }
   if (!check_index_node_map()) {
-    ZR_LOG(warning, core, "Index node map check is incorrect.", "");
+    ZR_LOG(warning, core, "Index node map check is incorrect.");
     return false;
   }
   values_applied = true;
@@ -213,7 +213,7 @@ bool witness_interpreter::apply_sat_witness(const std::shared_ptr<witness_data>&
 std::shared_ptr<zr::math::mdn_array_t<signed char>> witness_interpreter::get_sat_var_values(
     const std::string& name) const {
   if (!values_applied) {
-    ZR_LOG(error, core, "Values in index node map were empty or incorrect.", "");
+    ZR_LOG(error, core, "Values in index node map were empty or incorrect.");
     return nullptr;
   }
   if (check_auxiliary_var_name(name)) {
@@ -256,11 +256,11 @@ std::shared_ptr<zr::math::mdn_array_t<signed char>> witness_interpreter::get_sat
 bool witness_interpreter::apply_lp_solution(const std::shared_ptr<zr::lp::lp_storage>& storage,
                                             const std::shared_ptr<zr::lp::lp_solution>& solution) {
   if (!storage || storage->is_empty()) {
-    ZR_LOG(warning, core, "LP storage is empty", "");
+    ZR_LOG(warning, core, "LP storage is empty");
     return false;
   }
   if (!solution || !solution->is_valid()) {
-    ZR_LOG(warning, core, "LP solution is empty or invalid", "");
+    ZR_LOG(warning, core, "LP solution is empty or invalid");
     return false;
   }
   if (solution->get_x_size() < storage->get_col_count()) {

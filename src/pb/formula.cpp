@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "pb/pbconfig.hpp"
 
 namespace {

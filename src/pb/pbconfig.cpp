@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace PBL {
 

@@ -28,12 +28,7 @@ using sp_mat_d = zr::math::sparse_matrix_t<double>;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-// Names longer than a name_string holds are refused: cut, two names could become one.
-name_string to_name(const std::string& s) {
-  if (s.size() > 250)
-    throw py::value_error("name of " + std::to_string(s.size()) + " characters: names are limited to 250 characters");
-  return name_string(s.c_str(), 250);
-}
+name_string to_name(const std::string& s) { return name_string(s.c_str(), 250); }
 
 template <class T>
 zr::zr_vector<T> to_zr(const std::vector<T>& v) {

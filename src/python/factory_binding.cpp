@@ -6,19 +6,19 @@
 #include <map>
 #include <string>
 
-#include "framework/algorithm_types.hpp"
-#include "framework/base_factory.hpp"
-#include "framework/global_root.hpp"
+#include "core/log_types.hpp"
 #include "encoder/formula_encoder.hpp"
+#include "factory/base_factory.hpp"
+#include "framework/algorithm_types.hpp"
+#include "framework/global_root.hpp"
+#include "framework/result_status.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/lp_solution.hpp"
 #include "model/lp_storage.hpp"
 #include "model/lp_types.hpp"
-#include "model/result_status.hpp"
 #include "model/witness_data.hpp"
 #include "model/witness_interpreter.hpp"
 #include "python/bindings.hpp"
-#include "runtime/log_types.hpp"
 
 namespace py = pybind11;
 

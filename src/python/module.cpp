@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/version.hpp"
 #include "python/bindings.hpp"
 
 namespace py = pybind11;
@@ -30,8 +31,8 @@ PYBIND11_MODULE(korvel, m) {
   }
   m.doc() = "module <korvel> - SAT & LP solvers and encoders.";
   plivex::bind_all(m);
-  m.attr("__version__") = "0.3.1.2975";
-  m.def("get_zr_version", []() { return std::string("0.3.1.2975"); });
+  m.attr("__version__") = zr::c_zr_version;
+  m.def("get_zr_version", []() { return std::string(zr::c_zr_version); });
   m.def("get_python_version", []() { return std::string(PY_VERSION); });
   m.def("get_pybind_version", []() {
     return std::string(PYBIND11_TOSTRING(PYBIND11_VERSION_MAJOR) "." PYBIND11_TOSTRING(

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "framework/log.hpp"
-#include "runtime/detail/host.hpp"
+#include "core/log.hpp"
+#include "runtime/host_services.hpp"
 #include "runtime/i_thread_manager.hpp"
 #include "runtime/message_queue_unit.hpp"
 
@@ -101,7 +101,7 @@ bool dispatcher_impl::send_message(const std::string& queue, const std::string& 
 }
 
 bool dispatcher_impl::start_receiving_all_messages() {
-  threads::i_thread_manager* threads = runtime_detail::thread_manager();
+  threads::i_thread_manager* threads = host::thread_manager();
   if (threads == nullptr) return true;
   for (const auto& entry : receive_queues) {
     std::string queue = entry.first;
@@ -118,7 +118,7 @@ bool dispatcher_impl::start_receiving_messages(const std::string& queue) {
   std::shared_ptr<message_queue_unit> unit = it->second;
   while (!stopped) {
     unit->receive_and_call(5);
-    runtime_detail::sleep_ms(2);
+    host::sleep_ms(2);
   }
   return true;
 }
@@ -137,7 +137,7 @@ bool dispatcher_impl::request_reply(const std::string& queue, const std::string&
 
 void dispatcher_impl::stop_receiving() {
   if (stopped.exchange(true)) return;
-  if (threads::i_thread_manager* threads = runtime_detail::thread_manager())
+  if (threads::i_thread_manager* threads = host::thread_manager())
     for (const std::string& name : receive_threads) threads->waiting_thread_end(name, false);
   receive_threads.clear();
   receive_queues.clear();

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/base_random.hpp"
+#include "core/base_random.hpp"
 #include "runtime/i_dispatcher.hpp"
 
 namespace zr::events {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "framework/log.hpp"
-#include "framework/string_utils.hpp"
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
 #include "runtime/stdio_file.hpp"
 
 namespace zr::fs {
@@ -16,7 +16,7 @@ namespace stdfs = std::filesystem;
 
 std::shared_ptr<i_file> file_system::open_read_file(const std::string& name) {
   if (name.empty()) {
-    ZR_LOG(error, core, "File name is empty !", "");
+    ZR_LOG(error, core, "File name is empty !");
     return {};
   }
   auto file = std::make_shared<stdio_file>();

@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "runtime/log_types.hpp"
+#include "core/log.hpp"
 
 namespace zr::logs {
 
-class i_log_manager {
+class i_log_manager : public log_sink {
  public:
   virtual bool init() = 0;
   virtual void close_network() = 0;
@@ -50,8 +50,8 @@ class i_log_manager {
   // Whether print_log with these arguments would run its message producer.
   virtual bool filter_log(level_type level, module_type module, int32_t verbose) const = 0;
   // The producer runs at most once, only when some output takes the line.
-  virtual void print_log(level_type level, module_type module, int32_t verbose, const char* function,
-                         int32_t line, const std::function<const char*()>& message) = 0;
+  void print_log(level_type level, module_type module, int32_t verbose, const char* function, int32_t line,
+                 const std::function<const char*()>& message) override = 0;
   // Lines of level error or more severe logged so far, whether or not an output took them.
   virtual uint64_t get_error_line_count() const = 0;
   virtual void mark_individual_file(module_type module) = 0;

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "core/ssb.hpp"
-#include "framework/base_time.hpp"
-#include "framework/log.hpp"
 
 namespace zr::net {
 

@@ -9,24 +9,17 @@
 #include <cstring>
 #include <map>
 
-#include "framework/log.hpp"
-#include "framework/string_utils.hpp"
-#include "runtime/detail/host.hpp"
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
+#include "runtime/core_param_ids.hpp"
+#include "runtime/host_services.hpp"
 #include "runtime/i_file_system.hpp"
 #include "runtime/syslog_sender.hpp"
+#include "runtime/user_and_system_info.hpp"
 
 namespace zr::logs {
 
 namespace {
-
-// Core parameter ids read by the log manager.
-constexpr uint32_t c_param_log_func_name = 6;
-constexpr uint32_t c_param_log_thread_id = 7;
-constexpr uint32_t c_param_log_time = 8;
-constexpr uint32_t c_param_log_global_time = 9;
-constexpr uint32_t c_param_console_level = 12;
-constexpr uint32_t c_param_file_level = 13;
-constexpr uint32_t c_param_syslog_level = 14;
 
 constexpr size_t c_text_buffer = 2058;  // formatting buffer; results are cut at 2042
 constexpr uint32_t c_text_capacity = 2042;
@@ -71,7 +64,7 @@ bool log_manager::init() {
   if (!syslog) return false;
   for (auto& v : module_verbose) v.store(0);
   is_init = true;
-  process_id = static_cast<int32_t>(runtime_detail::process_id());
+  process_id = static_cast<int32_t>(user_and_system_info().get_cur_process_id());
   return true;
 }
 
@@ -93,14 +86,14 @@ void log_manager::set_line_format(bool func_name, bool thread_id, bool time, boo
 }
 
 void log_manager::refresh_line_format() {
-  set_line_format(runtime_detail::core_param_bool(c_param_log_func_name, false),
-                  runtime_detail::core_param_bool(c_param_log_thread_id, false),
-                  runtime_detail::core_param_bool(c_param_log_time, true),
-                  runtime_detail::core_param_bool(c_param_log_global_time, false));
+  set_line_format(host::param_bool(core_ids::log_func_name, false),
+                  host::param_bool(core_ids::log_thread_id, false),
+                  host::param_bool(core_ids::log_time, true),
+                  host::param_bool(core_ids::log_global_time, false));
 }
 
 bool log_manager::read_level_param(uint32_t id, level_type lowest, level_type& out) {
-  const std::string text = runtime_detail::core_param_string(id, "info");
+  const std::string text = host::param_string(id, "info");
   std::string word;
   for (char c : text) word.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
   // alert .. trace are output levels; the routing words and "unknown" are not.
@@ -149,7 +142,7 @@ void log_manager::print_log(level_type level, module_type module, int32_t verbos
     std::snprintf(elapsed_text, sizeof elapsed_text, "%02d:%02d:%02d.%03d", elapsed.hour, elapsed.minute,
                   elapsed.second, static_cast<int>(elapsed.millisecond));
   char thread_text[48] = "";
-  if (show_thread_id) std::snprintf(thread_text, sizeof thread_text, "[th:%5zu]", static_cast<size_t>(runtime_detail::thread_id()));
+  if (show_thread_id) std::snprintf(thread_text, sizeof thread_text, "[th:%5zu]", static_cast<size_t>(user_and_system_info().get_cur_thread_id()));
 
   const char* label = level_label(level);
   const char* tag = module_tag(module);
@@ -256,7 +249,7 @@ size_t log_manager::get_file_buffer_size() {
 bool log_manager::set_log_file(const std::string& base_name) {
   refresh_line_format();
   level_type level = console_level;
-  if (read_level_param(c_param_console_level, level_type::alert, level)) console_level = level;
+  if (read_level_param(core_ids::log_console_output_level, level_type::alert, level)) console_level = level;
   flush_log_file();
   {
     std::lock_guard<std::mutex> guard(name_mutex);
@@ -278,7 +271,7 @@ bool log_manager::set_log_file(const std::string& base_name) {
   }
   bool created = false;
   try {
-    created = runtime_detail::file_system()->create_path(directory);
+    created = host::file_system()->create_path(directory);
   } catch (const std::exception&) {
     created = false;
   }
@@ -290,7 +283,7 @@ bool log_manager::set_log_file(const std::string& base_name) {
     return false;
   }
   level = file_level;
-  if (read_level_param(c_param_file_level, level_type::alert, level)) file_level = level;
+  if (read_level_param(core_ids::log_file_output_level, level_type::alert, level)) file_level = level;
   {
     std::lock_guard<std::mutex> guard(buffer_mutex);
     if (file_items.capacity() < c_buffer_reserve) file_items.reserve(c_buffer_reserve);
@@ -340,7 +333,7 @@ bool log_manager::flush_locked() {
   } scope;
 
   const std::string full_name = log_file_name + ".log";
-  fs::i_file_system* files = runtime_detail::file_system();
+  fs::i_file_system* files = host::file_system();
   std::map<module_type, std::shared_ptr<fs::i_file>> module_files;
   uint32_t marked = individual_modules.load();
   for (uint32_t m = 0; m < c_module_count; ++m) {
@@ -403,7 +396,7 @@ bool log_manager::flush_locked() {
 
 void log_manager::clear_log_file() {
   std::string full = get_full_log_file_name();
-  if (auto file = runtime_detail::file_system()->open_log_file(full)) file->clear();
+  if (auto file = host::file_system()->open_log_file(full)) file->clear();
 }
 
 void log_manager::enable_stdout_file(bool on) {
@@ -499,7 +492,7 @@ bool log_manager::set_syslog_server(const std::string& host, int port) {
   if (port == -1) port = 514;
   if (!syslog->init(host, port)) return false;
   level_type level = syslog_level;
-  if (read_level_param(c_param_syslog_level, level_type::warning, level)) syslog_level = level;
+  if (read_level_param(core_ids::log_syslog_output_level, level_type::warning, level)) syslog_level = level;
   return true;
 }
 

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 
+#include "core/base_time.hpp"
 #include "core/static_string.hpp"
 #include "core/zr_vector.hpp"
-#include "framework/base_time.hpp"
 #include "runtime/i_log_manager.hpp"
 
 namespace zr::logs {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "framework/log.hpp"
-#include "runtime/detail/host.hpp"
+#include "core/log.hpp"
+#include "runtime/host_services.hpp"
 #include "runtime/i_thread_manager.hpp"
 
 namespace zr::events {
@@ -35,7 +35,7 @@ bool message_queue_unit::generate_queue_full_name(std::string& out) const {
 }
 
 void message_queue_unit::wait_verification_thread(bool silent) {
-  if (threads::i_thread_manager* threads = runtime_detail::thread_manager())
+  if (threads::i_thread_manager* threads = host::thread_manager())
     threads->waiting_thread_end(verification_thread_name, silent);
 }
 
@@ -69,7 +69,7 @@ bool message_queue_unit::check_only() const { return static_cast<bool>(store); }
 bool message_queue_unit::create_send_pack_list(const std::string& text, zr::zr_vector<sending_pack>& packs) {
   packs.clear();
   if (text.empty()) {
-    ZR_LOG(error, core, "P message sending error: sending data is empty.", "");
+    ZR_LOG(error, core, "P message sending error: sending data is empty.");
     return false;
   }
   const uint64_t length = text.size();
@@ -98,14 +98,14 @@ bool message_queue_unit::create_send_pack_list(const std::string& text, zr::zr_v
 void message_queue_unit::sending_verification(const std::string& queue_full_name, uint64_t timeout_ms) {
   wait_verification_thread(true);
   *verified = true;
-  threads::i_thread_manager* threads = runtime_detail::thread_manager();
+  threads::i_thread_manager* threads = host::thread_manager();
   if (threads == nullptr) return;
   auto sent_flag = sent;
   auto verified_flag = verified;
   threads->create_thread(verification_thread_name, true, [sent_flag, verified_flag, queue_full_name, timeout_ms] {
     for (int sleeps = 0; sleeps < 2000; ++sleeps) {
       if (sent_flag->load()) return;
-      if (timeout_ms > 0) runtime_detail::sleep_ms(timeout_ms);
+      if (timeout_ms > 0) host::sleep_ms(timeout_ms);
     }
     if (sent_flag->load()) return;
     ZR_LOG(error, core,
@@ -138,7 +138,7 @@ bool message_queue_unit::send(const std::string& text, uint64_t timeout_ms) {
 bool message_queue_unit::receive(std::string& text, uint64_t timeout) {
   (void)text;
   (void)timeout;
-  if (!store) ZR_LOG(error, core, "P message receiving error. Such queue does not exist.", "");
+  if (!store) ZR_LOG(error, core, "P message receiving error. Such queue does not exist.");
   return false;
 }
 

@@ -10,10 +10,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "framework/base_time.hpp"
-#include "framework/log.hpp"
-#include "runtime/detail/host.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "runtime/host_services.hpp"
 #include "runtime/icmp.hpp"
+#include "runtime/user_and_system_info.hpp"
 
 namespace zr::net {
 
@@ -55,7 +56,7 @@ bool network_manager::get_address_info(socket_info& info) {
 
 bool network_manager::open_socket(socket_info& info) {
   if (!ready) {
-    ZR_LOG(warning, core, "Network service is not initialized", "");
+    ZR_LOG(warning, core, "Network service is not initialized");
     return false;
   }
   if (!get_address_info(info)) {
@@ -252,12 +253,12 @@ bool network_manager::ping(const std::string& host, bool silent, uint64_t count,
     return false;
   }
   ping_packet packet;
-  packet.fill_const(static_cast<uint16_t>(runtime_detail::process_id() & 0xFFFF));
+  packet.fill_const(static_cast<uint16_t>(user_and_system_info().get_cur_process_id() & 0xFFFF));
   wait_socket(target.socket, 900, true, true);
   uint64_t answered = 0;
   for (uint64_t sequence = 0; sequence < count; ++sequence) {
     if (ping_one(target, packet, reply, silent, static_cast<unsigned short>(sequence))) ++answered;
-    if (interval_ms > 0) runtime_detail::sleep_ms(interval_ms);
+    if (interval_ms > 0) host::sleep_ms(interval_ms);
   }
   close_socket(target);
   return answered == count;
@@ -305,7 +306,7 @@ bool network_manager::ping_one(socket_info& target, ping_packet& packet, socket_
   recv_ping_packet received;
   received.set_all(data.data(), data.size());
   if (!received.compare(packet)) {
-    if (!silent) ZR_LOG(warning, core, "Ping: received data is invalid.", "");
+    if (!silent) ZR_LOG(warning, core, "Ping: received data is invalid.");
     return false;
   }
   packet.time = now - packet.time;

@@ -3,8 +3,8 @@
 #include <exception>
 #include <vector>
 
-#include "framework/log.hpp"
-#include "runtime/detail/host.hpp"
+#include "core/log.hpp"
+#include "runtime/user_and_system_info.hpp"
 
 namespace zr::threads {
 
@@ -22,7 +22,7 @@ qthread_pool::~qthread_pool() { destroy(); }
 
 bool qthread_pool::init(uint32_t n, const std::string& pool_name) {
   if (n == 0) {
-    ZR_LOG(error, core, "qthread pool initialization failed (thread count = 0).", "");
+    ZR_LOG(error, core, "qthread pool initialization failed (thread count = 0).");
     return false;
   }
   if (state != 0) {
@@ -80,7 +80,7 @@ void qthread_pool::add_task(const std::string& task_name, std::function<void()> 
 }
 
 void qthread_pool::run(const std::string& worker_name) {
-  const uint64_t tid = runtime_detail::thread_id();
+  const uint64_t tid = user_and_system_info().get_cur_thread_id();
   qthread* self = nullptr;
   {
     std::lock_guard<std::mutex> guard(workers_lock);
@@ -144,7 +144,7 @@ void qthread_pool::destroy() {
   for (;;) {
     if (current == 0) return;
     if (current == 3) {
-      ZR_LOG(warning, core, "qthread pool destroy already in progress.", "");
+      ZR_LOG(warning, core, "qthread pool destroy already in progress.");
       return;
     }
     if (state.compare_exchange_weak(current, 3)) break;

@@ -1,6 +1,6 @@
 #include "runtime/stdio_file.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::fs {
 
@@ -16,10 +16,8 @@ const char* mode_text(file_mode mode) {
 }  // namespace
 
 // Silent-aware lines go to the console only, so a failing log file cannot feed itself.
-#define ZR_FILE_LOG(usual, function, ...)                                                           \
-  ::zr::log_line(silent ? ::zr::logs::level_type::console_only : ::zr::logs::level_type::usual,     \
-                 ::zr::logs::module_type::core, 0, function, __LINE__,                              \
-                 [&]() -> const char* { return ::zr::ssb(__VA_ARGS__).c_str(); })
+#define ZR_FILE_LOG(usual, function, ...)                                                                     \
+  ZR_LOGL(silent ? ::zr::logs::level_type::console_only : ::zr::logs::level_type::usual, core, function, __VA_ARGS__)
 
 stdio_file::~stdio_file() {
   if (stream != nullptr) close_stream("close");
@@ -120,7 +118,7 @@ uint64_t stdio_file::get_file_size() const {
 
 uint64_t stdio_file::write_buf(const void* data, uint64_t length) {
   if (stream == nullptr) {
-    ZR_LOG(error, core, "File was not be opened !", "");
+    ZR_LOG(error, core, "File was not be opened !");
     return 0;
   }
   if (current_mode == file_mode::read) {
@@ -133,11 +131,11 @@ uint64_t stdio_file::write_buf(const void* data, uint64_t length) {
 
 uint64_t stdio_file::read_buf(void* buffer, uint64_t length) const {
   if (stream == nullptr) {
-    ZR_LOG(error, core, "File was not be opened !", "");
+    ZR_LOG(error, core, "File was not be opened !");
     return 0;
   }
   if (current_mode != file_mode::read) {
-    ZR_FILE_LOG(error, "read_buf", "File has write-only mode !", "");
+    ZR_FILE_LOG(error, "read_buf", "File has write-only mode !");
     return 0;
   }
   if (length == 0) return 0;

@@ -3,25 +3,26 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/log.hpp"
-#include "runtime/detail/host.hpp"
+#include "core/log.hpp"
+#include "runtime/host_services.hpp"
 #include "runtime/i_network_manager.hpp"
+#include "runtime/user_and_system_info.hpp"
 
 namespace zr::logs {
 
 bool syslog_sender::init(const std::string& host, int port) {
   if (host.empty()) {
-    ZR_LOG(error, core, "Syslog sender cannot be initialized: host empty.", "");
+    ZR_LOG(error, core, "Syslog sender cannot be initialized: host empty.");
     return false;
   }
   if (port <= 0) port = 514;
   net::socket_info description;
   description.init(host, static_cast<uint16_t>(std::min(port, 65535)), net::socket_desc().default_udp());
-  net::i_network_manager* network = runtime_detail::network_manager();
+  net::i_network_manager* network = host::network_manager();
   if (opened) network->close_socket(*this);
   opened = false;
-  process_id = static_cast<int32_t>(runtime_detail::process_id());
-  app_name = runtime_detail::app_name();
+  process_id = static_cast<int32_t>(user_and_system_info().get_cur_process_id());
+  app_name = host::app_name();
   assign_description(description);
   bool ok = network->open_socket(*this);
   if (ok) {
@@ -35,7 +36,7 @@ bool syslog_sender::init(const std::string& host, int port) {
 bool syslog_sender::close() {
   opened = false;
   if (socket < 0) return false;
-  return runtime_detail::network_manager()->close_socket(*this);
+  return host::network_manager()->close_socket(*this);
 }
 
 bool syslog_sender::get_status(net::socket_info& info) const {
@@ -60,7 +61,7 @@ bool syslog_sender::send_inner(int severity, const char* text, size_t length) {
   char prefix[16];
   int prefix_length = std::snprintf(prefix, sizeof prefix, "<%d>", 8 + severity);
   const size_t room = c_max_datagram - static_cast<size_t>(prefix_length);
-  net::i_network_manager* network = runtime_detail::network_manager();
+  net::i_network_manager* network = host::network_manager();
   bool any = false;
   std::string datagram;
   for (size_t offset = 0; offset < body.size(); offset += room) {

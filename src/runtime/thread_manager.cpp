@@ -4,8 +4,8 @@
 #include <exception>
 #include <vector>
 
-#include "framework/log.hpp"
-#include "runtime/detail/host.hpp"
+#include "core/log.hpp"
+#include "runtime/user_and_system_info.hpp"
 
 namespace zr::threads {
 
@@ -48,7 +48,7 @@ thread_manager::~thread_manager() { destroy(); }
 bool thread_manager::init() { return true; }
 
 bool thread_manager::init_pool() {
-  uint32_t cores = runtime_detail::cpu_cores();
+  uint32_t cores = user_and_system_info().get_cpu_cores();
   uint32_t workers = cores <= 2 ? 2 : std::min<uint32_t>(cores - 1, 64);
   return thread_pool.init(workers, std::string());
 }
@@ -64,7 +64,7 @@ qthread* thread_manager::find_locked(const std::string& name, bool silent) {
 
 qthread* thread_manager::create_thread(const std::string& name, bool start_now, std::function<void()> work) {
   if (name.empty()) {
-    ZR_LOG(error, core, "Thread name is empty!", "");
+    ZR_LOG(error, core, "Thread name is empty!");
     return nullptr;
   }
   if (!work) {
@@ -94,7 +94,7 @@ qthread* thread_manager::create_thread(const std::string& name, bool start_now, 
 
 qthread* thread_manager::get_thread_by_name(const std::string& name, bool silent) {
   if (name.empty()) {
-    ZR_LOG(error, core, "Thread name is empty!", "");
+    ZR_LOG(error, core, "Thread name is empty!");
     return nullptr;
   }
   std::lock_guard<std::mutex> guard(registry_mutex);
@@ -116,7 +116,7 @@ bool thread_manager::start_thread(const std::string& name) {
 
 bool thread_manager::waiting_thread_end(const std::string& name, bool silent) {
   if (name.empty()) {
-    if (!silent) ZR_LOG(error, core, "Thread name is empty!", "");
+    if (!silent) ZR_LOG(error, core, "Thread name is empty!");
     return false;
   }
   std::unique_ptr<qthread> record;

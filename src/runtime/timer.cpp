@@ -1,7 +1,7 @@
 #include "runtime/timer.hpp"
 
+#include "core/base_time.hpp"
 #include "core/ssb.hpp"
-#include "framework/base_time.hpp"
 
 namespace zr::events {
 
@@ -34,13 +34,7 @@ bool timer::cutoff_check(bool stop_if_reached) {
 }
 
 const char* timer::get_flex(uint64_t us) {
-  double minutes = static_cast<double>(us) / 60e6;
-  double seconds = static_cast<double>(us) / 1e6;
-  double millis = static_cast<double>(us) / 1e3;
-  if (minutes > 3.0) return ssb("%.3f (%s)", minutes, "min").c_str();
-  if (seconds > 1.0) return ssb("%.3f (%s)", seconds, "sec").c_str();
-  if (millis > 1.0) return ssb("%.3f (%s)", millis, "ms").c_str();
-  return ssb("%.3f (%s)", static_cast<double>(us), "mks").c_str();
+  return ssb("%s", elapsed_text(static_cast<double>(us))).c_str();
 }
 
 }  // namespace zr::events

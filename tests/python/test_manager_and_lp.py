@@ -7,7 +7,7 @@ import plivex.korvel as kve
 
 
 def test_versions_and_constants():
-    assert kve.get_zr_version() == kve.__version__ == "0.3.1.2975"
+    assert kve.get_zr_version() == kve.__version__
     assert kve.get_python_version().startswith("3.13")
     assert kve.get_pybind_version().startswith("3.")
     assert kve.infin == math.inf

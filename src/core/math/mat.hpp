@@ -6,9 +6,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/log.hpp"
 #include "core/math/tolerance.hpp"
 #include "core/math/vec.hpp"
-#include "framework/log.hpp"
 
 namespace zr::math {
 
@@ -310,7 +310,7 @@ class mat_t {
       return false;
     }
     if (&c == &b) {
-      ZR_LOG(error, core, "Matrix multiplication {C = A*B}:  C == B", "");
+      ZR_LOG(error, core, "Matrix multiplication {C = A*B}:  C == B");
       return false;
     }
     c.assign(rows, T(0));
@@ -329,7 +329,7 @@ class mat_t {
       return false;
     }
     if (&c == &b) {
-      ZR_LOG(error, core, "Matrix multiplication {C = [A^T]*B}:  C == B", "");
+      ZR_LOG(error, core, "Matrix multiplication {C = [A^T]*B}:  C == B");
       return false;
     }
     c.assign(cols, T(0));

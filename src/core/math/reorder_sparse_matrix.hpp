@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/log.hpp"
 #include "core/math/sparse_matrix.hpp"
-#include "framework/log.hpp"
 
 namespace zr::math {
 

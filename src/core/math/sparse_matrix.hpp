@@ -16,13 +16,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/log.hpp"
 #include "core/math/cells.hpp"
 #include "core/math/sparse_vector.hpp"
 #include "core/math/tolerance.hpp"
 #include "core/math/vec.hpp"
 #include "core/ssb.hpp"
 #include "core/zr_vector.hpp"
-#include "framework/log.hpp"
 
 namespace zr::math {
 

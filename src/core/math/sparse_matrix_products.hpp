@@ -13,7 +13,7 @@ bool sparse_matrix_t<T, E>::mult(dense_type& res, const dense_type& b) const {
     return false;
   }
   if (&res == &b) {
-    ZR_LOG(error, core, "Matrix multiplication {res = A*b}:  res == b", "");
+    ZR_LOG(error, core, "Matrix multiplication {res = A*b}:  res == b");
     return false;
   }
   res.assign(rows.size(), zero);
@@ -39,7 +39,7 @@ bool sparse_matrix_t<T, E>::btran(dense_type& res, const dense_type& b) const {
     return false;
   }
   if (&res == &b) {
-    ZR_LOG(error, core, "Matrix multiplication {res = b*A} error:  res == b", "");
+    ZR_LOG(error, core, "Matrix multiplication {res = b*A} error:  res == b");
     return false;
   }
   res.assign(columns.size(), zero);
@@ -61,7 +61,7 @@ bool sparse_matrix_t<T, E>::btran_ex1(dense_type& res, const dense_type& b, cons
     return false;
   }
   if (&res == &b) {
-    ZR_LOG(error, core, "Btran sparse {res = b*A} error:  res == b", "");
+    ZR_LOG(error, core, "Btran sparse {res = b*A} error:  res == b");
     return false;
   }
   const T tol = tolerance;

@@ -1,5 +1,6 @@
 #include "core/math/value_text.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +43,21 @@ num_string_t value_to_string(double value, const char* format) {
   if (is_integral(value)) return integral_text("%lld", value);
   if (format == nullptr) return num_string_t();
   return formatted(format, value);
+}
+
+num_string_t value_to_exact_string(double value) {
+  if (value == std::numeric_limits<double>::infinity()) return num_string_t("+inf");
+  if (value == -std::numeric_limits<double>::infinity()) return num_string_t("-inf");
+  char buf[43];
+  std::to_chars_result r;
+  if (value == std::trunc(value) && value >= -two_63 && value < two_63) {
+    r = std::to_chars(buf, buf + sizeof buf - 1, static_cast<long long>(value));
+  } else {
+    r = std::to_chars(buf, buf + sizeof buf - 1, value);
+  }
+  if (r.ec != std::errc()) return num_string_t();
+  *r.ptr = 0;
+  return num_string_t(buf);
 }
 
 num_string_t value_to_string_plus(double value, bool first, bool unit_as_sign) {

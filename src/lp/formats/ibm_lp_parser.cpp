@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/base_time.hpp"
 #include "core/input_text.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
+#include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
 namespace zr::ulmo {
@@ -322,7 +324,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   std::string().swap(file_data);
   current_line = {};
   ZR_LOG(notice, ulmo, " %s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
-         ended ? "OK" : "no <END>", storage->get_cell_count(), data_size, duration_text(t1 - t0));
+         ended ? "OK" : "no <END>", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
   return result && !read_failed && !storage->is_empty();
 }
 
@@ -575,7 +577,7 @@ bool ibm_lp_parser::add_row_terms(uint64_t row, const std::vector<linear_term>& 
       std::string r(row_name), v(term.name);
       ZR_LOG(warning, ulmo,
              "Variable <%s> is duplicated in row <%s> of %s file: coefficients are summed (%s + %s). \t__ Info: %s", v,
-             r, tag, value_text(it->value), value_text(coef), position_text());
+             r, tag, math::value_to_exact_string(it->value), math::value_to_exact_string(coef), position_text());
       it->value += coef;
     } else {
       row_cells.insert(it, zr::math::sparse_cell_t<double>(static_cast<size_t>(col), coef));

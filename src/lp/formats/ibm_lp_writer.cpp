@@ -1,7 +1,9 @@
 #include <cmath>
 #include <vector>
 
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 #include "lp/formats/ibm_lp_parser.hpp"
 
@@ -18,7 +20,7 @@ constexpr size_t c_line_limit = 591;
 std::string coef_text(double v, bool first) {
   if (v == 1.0) return first ? "" : "+";
   if (v == -1.0) return "-";
-  std::string t = value_text(v).c_str();
+  std::string t = math::value_to_exact_string(v).c_str();
   if (!first && !(v < 0)) return "+ " + t;
   return t;
 }
@@ -89,7 +91,7 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
   }
   if (s.get_objective_offset() != 0.0) {
     double c0 = s.get_objective_offset();
-    std::string piece = value_text(c0).c_str();
+    std::string piece = math::value_to_exact_string(c0).c_str();
     if (!first && !(c0 < 0)) piece = "+ " + piece;
     piece += ' ';
     add_piece(piece, "\n   ");
@@ -154,7 +156,7 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     file_data += ' ';
     file_data += get_inequality_str(t);
     file_data += ' ';
-    file_data += value_text(rhs).c_str();
+    file_data += math::value_to_exact_string(rhs).c_str();
     file_data += " \n";
   }
 
@@ -169,11 +171,11 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
       const auto& c = s.get_col_info(j);
       if (c.get_name().empty() || c.get_var_type() == var_type::binary) continue;
       file_data += "   ";
-      file_data += value_text(c.get_lower_var_bound()).c_str();
+      file_data += math::value_to_exact_string(c.get_lower_var_bound()).c_str();
       file_data += " <= ";
       file_data += c.get_name().c_str();
       file_data += " <= ";
-      file_data += value_text(c.get_upper_var_bound()).c_str();
+      file_data += math::value_to_exact_string(c.get_upper_var_bound()).c_str();
       file_data += " \n";
     }
   }
@@ -209,7 +211,7 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
 
   if (!services::write_str_to_file(target, file_data)) return false;
   ZR_LOG(info, ulmo, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag,
-         file_data.size(), target, duration_text(now_microseconds() - t0));
+         file_data.size(), target, elapsed_text(now_microseconds() - t0));
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/input_text.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
 namespace zr::ulmo {
@@ -163,7 +163,7 @@ bool lp_parser_base::parse_integer(int64_t& value, std::string_view line, size_t
 
 bool lp_parser_base::load_data(const std::string& file_name) {
   if (file_name.empty()) {
-    ZR_LOG(warning, ulmo, "File name is empty", "");
+    ZR_LOG(warning, ulmo, "File name is empty");
     return false;
   }
   verbose_mode = services::linear_parser_verbose_mode();
@@ -216,7 +216,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
 
 bool lp_parser_base::final_check() const {
   if (!storage) {
-    ZR_LOG(error, ulmo, "Matrix storage is null when final check.", "");
+    ZR_LOG(error, ulmo, "Matrix storage is null when final check.");
     return false;
   }
   ZR_LOG(info, ulmo, "After reading, checking and cleaning Matrix storage: %s", storage->to_string());
@@ -267,40 +267,6 @@ std::string safe_file_part(std::string_view name) {
   size_t k = 0;
   while (k < out.size() && out[k] == '.') out[k++] = '_';
   return out;
-}
-
-zr::static_string_t<42> value_text(double v) {
-  zr::static_string_t<42> s;
-  if (std::isinf(v)) {
-    s.set(v > 0 ? "+inf" : "-inf");
-    return s;
-  }
-  char buf[64];
-  if (v == std::trunc(v) && v >= -9223372036854775808.0 && v < 9223372036854775808.0) {
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
-    *r.ptr = 0;
-  } else {
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    *r.ptr = 0;
-  }
-  s.set(buf);
-  return s;
-}
-
-zr::static_string_t<42> duration_text(int64_t d) {
-  zr::static_string_t<42> s;
-  char buf[64];
-  double dm = static_cast<double>(d);
-  if (dm / 60000000.0 > 3)
-    std::snprintf(buf, sizeof buf, "%.3f (%s)", dm / 60000000.0, "min");
-  else if (dm / 1000000.0 > 1)
-    std::snprintf(buf, sizeof buf, "%.3f (%s)", dm / 1000000.0, "sec");
-  else if (dm / 1000.0 > 1)
-    std::snprintf(buf, sizeof buf, "%.3f (%s)", dm / 1000.0, "ms");
-  else
-    std::snprintf(buf, sizeof buf, "%.3f (%s)", dm, "mks");
-  s.set(buf);
-  return s;
 }
 
 int64_t now_microseconds() {

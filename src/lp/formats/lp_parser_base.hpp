@@ -67,11 +67,6 @@ class lp_parser_base {
   bool next_content_line(size_t& offset, std::string_view& line);
 };
 
-// Number text that reads back to the same double: integers without fraction,
-// "+inf"/"-inf", otherwise the shortest round-trip form.
-zr::static_string_t<42> value_text(double v);
-// "%.3f (%s)" duration in min/sec/ms/mks of a span in microseconds.
-zr::static_string_t<42> duration_text(int64_t microseconds);
 int64_t now_microseconds();
 
 // Services the parsers take from the framework.

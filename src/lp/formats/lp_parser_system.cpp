@@ -1,6 +1,6 @@
 #include "lp/formats/lp_parser_system.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "lp/formats/ibm_lp_parser.hpp"
 #include "lp/formats/mps_parser.hpp"
 #include "lp/formats/mpsc_parser.hpp"
@@ -80,7 +80,7 @@ const char* lp_parser_system::storage_text(const zr::lp::lp_storage& s) { return
 
 std::shared_ptr<zr::lp::lp_storage> lp_parser_system::load_file_data(const std::string& file_name) {
   if (file_name.empty()) {
-    ZR_LOG(warning, ulmo, "Input LP file name is empty! (Parser system)", "");
+    ZR_LOG(warning, ulmo, "Input LP file name is empty! (Parser system)");
     return {};
   }
   const std::string ext = file_extension(file_name);
@@ -136,12 +136,12 @@ bool lp_parser_system::save_to_file(const std::shared_ptr<zr::lp::lp_storage>& s
     }
   } else {
     if (t == parser_type::unknown5 || t == parser_type::unknown) {
-      ZR_LOG(error, ulmo, "File name to save is empty and parser type is unknown!", "");
+      ZR_LOG(error, ulmo, "File name to save is empty and parser type is unknown!");
       return false;
     }
     ext = get_parser_name(t);
     if (storage->get_file_name().empty()) {
-      ZR_LOG(error, ulmo, "File name from LP storage is empty!", "");
+      ZR_LOG(error, ulmo, "File name from LP storage is empty!");
       return false;
     }
     target = crop_file_extension(storage->get_file_name()) + "." + ext;

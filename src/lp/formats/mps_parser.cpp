@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
 namespace zr::ulmo {
@@ -289,7 +291,7 @@ void mps_parser::set_row_rhs_value(uint64_t row, double value) {
     ZR_LOG(error, ulmo,
            "Row <%s> (index = %zd) has more than one %s record in %s file (values <%s> and <%s>). \t__ Info: "
            "%s",
-           ri.get_name(), row, "RHS", tag, value_text(cur), value_text(value), position_text());
+           ri.get_name(), row, "RHS", tag, math::value_to_exact_string(cur), math::value_to_exact_string(value), position_text());
   }
   storage->set_row_rhs(row, value);
   auto it = row_ranges.find(row);
@@ -304,12 +306,12 @@ void mps_parser::set_objective_offset_from_rhs(std::string_view row_name, double
     ZR_LOG(error, ulmo,
            "%s file has more than one <%s> record for the objective row <%s> (constants <%s> and <%s>). \t__ "
            "Info: %s",
-           tag, "RHS", r, value_text(storage->get_objective_offset()), value_text(offset), position_text());
+           tag, "RHS", r, math::value_to_exact_string(storage->get_objective_offset()), math::value_to_exact_string(offset), position_text());
   }
   storage->set_objective_offset(offset);
   objective_offset_set = true;
   if (show_file_load_info)
-    ZR_LOG(info, ulmo, "  %4s file tag : <%s>; objective offset = <%s>", tag, "RHS", value_text(offset));
+    ZR_LOG(info, ulmo, "  %4s file tag : <%s>; objective offset = <%s>", tag, "RHS", math::value_to_exact_string(offset));
 }
 
 void mps_parser::apply_row_range(uint64_t row, double value) {
@@ -318,7 +320,7 @@ void mps_parser::apply_row_range(uint64_t row, double value) {
     read_error();
     ZR_LOG(error, ulmo,
            "Row <%s> (index = %zd) has a duplicated %s record in %s file (values <%s> and <%s>). \t__ Info: %s",
-           storage->get_row_info(row).get_name(), row, "RANGES", tag, value_text(it->second), value_text(value),
+           storage->get_row_info(row).get_name(), row, "RANGES", tag, math::value_to_exact_string(it->second), math::value_to_exact_string(value),
            position_text());
     return;
   }
@@ -381,7 +383,7 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
         ZR_LOG(warning, ulmo,
                "Negative upper bound <%s> of variable <%s> has no lower bound in %s file: lower bound is set to -inf. "
                "\t__ Info: %s",
-               value_text(value), c, tag, position_text());
+               math::value_to_exact_string(value), c, tag, position_text());
       }
       break;
     case mps_bound_type::FX: ci.set_var_bound(value, value); break;
@@ -441,7 +443,7 @@ void mps_parser::check_var_bounds() const {
     if (!(c.get_upper_var_bound() >= c.get_lower_var_bound())) {
       if (++count <= 10)
         ZR_LOG(warning, ulmo, "%s format: variable <%s> has an empty box [%s, %s]", tag, c.get_name(),
-               value_text(c.get_lower_var_bound()), value_text(c.get_upper_var_bound()));
+               math::value_to_exact_string(c.get_lower_var_bound()), math::value_to_exact_string(c.get_upper_var_bound()));
     }
   }
   if (count > 10)
@@ -864,7 +866,7 @@ bool mps_parser::finish_reading(int64_t t0) {
   std::string().swap(file_data);
   current_line = {};
   ZR_LOG(notice, ulmo, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
-         failed ? "FAILED" : "OK", storage->get_cell_count(), data_size, duration_text(t1 - t0));
+         failed ? "FAILED" : "OK", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
   return !failed && !storage->is_empty();
 }
 

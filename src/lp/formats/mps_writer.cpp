@@ -2,7 +2,9 @@
 #include <cmath>
 #include <vector>
 
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 #include "lp/formats/mps_parser.hpp"
 
@@ -157,7 +159,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
                                                : std::string_view(s.get_row_info(it.row).get_name().c_str()),
                20);
     file_data += "    ";
-    file_data += value_text(it.value).c_str();
+    file_data += math::value_to_exact_string(it.value).c_str();
     file_data += '\n';
   }
   if (marker_on) marker("INTEND");
@@ -168,7 +170,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     file_data += "    rhs       ";
     pad_append(file_data, name, 16);
     file_data += "    ";
-    file_data += value_text(v).c_str();
+    file_data += math::value_to_exact_string(v).c_str();
     file_data += '\n';
   };
   if (s.get_objective_offset() != 0.0) rhs_line(obj_name, -s.get_objective_offset());
@@ -195,7 +197,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
       file_data += "    rng       ";
       pad_append(file_data, s.get_row_info(i).get_name().c_str(), 16);
       file_data += "    ";
-      file_data += value_text(v).c_str();
+      file_data += math::value_to_exact_string(v).c_str();
       file_data += '\n';
     }
   }
@@ -213,26 +215,26 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     if (t == var_type::binary) {
       bound_line(file_data, "BV", name, "");
       // Bounds of a binary column other than [0, 1] (a fixed binary) are kept too.
-      if (l != 0.0) bound_line(file_data, "LO", name, value_text(l).c_str());
-      if (u != 1.0) bound_line(file_data, "UP", name, value_text(u).c_str());
+      if (l != 0.0) bound_line(file_data, "LO", name, math::value_to_exact_string(l).c_str());
+      if (u != 1.0) bound_line(file_data, "UP", name, math::value_to_exact_string(u).c_str());
     } else if (t == var_type::semi || t == var_type::semi_int) {
       if (u == inf)
         ZR_LOG(warning, ulmo, "Semi-variable <%s> has no upper bound: it cannot be saved to %s file correctly",
                c.get_name(), tag);
-      bound_line(file_data, t == var_type::semi ? "SC" : "SI", name, value_text(u).c_str());
-      bound_line(file_data, "LO", name, value_text(l).c_str());
+      bound_line(file_data, t == var_type::semi ? "SC" : "SI", name, math::value_to_exact_string(u).c_str());
+      bound_line(file_data, "LO", name, math::value_to_exact_string(l).c_str());
     } else if (l == -inf && u == inf) {
       bound_line(file_data, "FR", name, "");
     } else if (l == -inf) {
       bound_line(file_data, "MI", name, "");
-      bound_line(file_data, "UP", name, value_text(u).c_str());
+      bound_line(file_data, "UP", name, math::value_to_exact_string(u).c_str());
     } else if (u == l) {
-      bound_line(file_data, "FX", name, value_text(l).c_str());
+      bound_line(file_data, "FX", name, math::value_to_exact_string(l).c_str());
     } else if (l != 0.0) {
-      bound_line(file_data, "LO", name, value_text(l).c_str());
-      if (!(u > c_max_finite)) bound_line(file_data, "UP", name, value_text(u).c_str());
+      bound_line(file_data, "LO", name, math::value_to_exact_string(l).c_str());
+      if (!(u > c_max_finite)) bound_line(file_data, "UP", name, math::value_to_exact_string(u).c_str());
     } else if (u != inf) {
-      bound_line(file_data, "UP", name, value_text(u).c_str());
+      bound_line(file_data, "UP", name, math::value_to_exact_string(u).c_str());
     } else if (t == var_type::integer) {
       bound_line(file_data, "PL", name, "");
     }
@@ -251,7 +253,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
       file_data += "    ";
       pad_append(file_data, s.get_col_info(col).get_name().c_str(), 16);
       file_data += "    ";
-      file_data += value_text(row == col ? 2 * v : v).c_str();
+      file_data += math::value_to_exact_string(row == col ? 2 * v : v).c_str();
       file_data += '\n';
       ++count;
     });
@@ -263,7 +265,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
 
   if (!services::write_str_to_file(target, file_data)) return false;
   ZR_LOG(info, ulmo, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag,
-         file_data.size(), target, duration_text(now_microseconds() - t0));
+         file_data.size(), target, elapsed_text(now_microseconds() - t0));
   return true;
 }
 

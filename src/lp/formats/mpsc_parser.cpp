@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
 namespace zr::ulmo {
@@ -577,7 +578,7 @@ bool mpsc_parser::parse_file_data(const std::string& file_name) {
   std::string().swap(file_data);
   current_line = {};
   ZR_LOG(notice, ulmo, "%s parser: <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
-         static_cast<size_t>(s1[3]), data_size, duration_text(now_microseconds() - t0));
+         static_cast<size_t>(s1[3]), data_size, elapsed_text(now_microseconds() - t0));
   ZR_LOG(info, ulmo, "     LP storage : %s", storage->to_string_ex());
   save_result_mps_file();
   return result;

@@ -2,7 +2,8 @@
 
 #include <limits>
 
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
 namespace zr::ulmo {
@@ -138,7 +139,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
   std::string().swap(file_data);
   current_line = {};
   ZR_LOG(notice, ulmo, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag, M,
-         data_size, duration_text(t1 - t0));
+         data_size, elapsed_text(t1 - t0));
   return result && !bad_entry && size_read && !storage->is_empty();
 }
 

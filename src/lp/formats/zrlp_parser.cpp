@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 #include "lp/formats/name_map.hpp"
 
@@ -267,7 +269,7 @@ bool zrlp_parser::parse_file_data(const std::string& file_name) {
   std::string().swap(file_data);
   current_line = {};
   ZR_LOG(notice, ulmo, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
-         storage->get_cell_count(), data_size, duration_text(t1 - t0));
+         storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
   return result && !storage->is_empty();
 }
 
@@ -486,7 +488,7 @@ zr::static_string_t<194> zrlp_parser::build_bound_str(size_t column) const {
   if (column >= storage->get_col_count()) return out;
   const auto& c = storage->get_col_info(column);
   if (!c.is_valid()) return out;
-  std::string lo = value_text(c.get_lower_var_bound()).c_str(), up = value_text(c.get_upper_var_bound()).c_str();
+  std::string lo = math::value_to_exact_string(c.get_lower_var_bound()).c_str(), up = math::value_to_exact_string(c.get_upper_var_bound()).c_str();
   char letter;
   switch (c.get_var_type()) {
     case var_type::floating:
@@ -522,7 +524,7 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
   file_data += zr::ssb("p rows=%zd  columns=%zd  cells=%zd  objectives=%zd  lhs=%zd  rhs=%zd  bounds=%zd  c0=%s  sense=%s \n",
                        s.get_row_count(), s.get_col_count(), s.get_cell_count(), s.calc_non_zero_objective_cell_count(),
                        s.calc_non_zero_inf_left_border_count(), s.calc_non_zero_inf_right_border_count(),
-                       s.calc_var_bound_count(), value_text(s.get_objective_offset()), s.get_objective_sense_str())
+                       s.calc_var_bound_count(), math::value_to_exact_string(s.get_objective_offset()), s.get_objective_sense_str())
                    .c_str();
   const auto& obj = s.get_objective();
   for (size_t j = 0; j < obj.size(); ++j) {
@@ -530,7 +532,7 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
     file_data += "t ";
     file_data += std::to_string(j);
     file_data += ' ';
-    file_data += value_text(obj[j]).c_str();
+    file_data += math::value_to_exact_string(obj[j]).c_str();
     file_data += '\n';
   }
   for (size_t i = 0; i < s.get_row_count(); ++i) {
@@ -541,11 +543,11 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
     file_data += "r ";
     file_data += std::to_string(i);
     file_data += " [";
-    file_data += value_text(r.get_left_border()).c_str();
+    file_data += math::value_to_exact_string(r.get_left_border()).c_str();
     file_data += ' ';
     file_data += letter;
     file_data += ' ';
-    file_data += value_text(r.get_right_border()).c_str();
+    file_data += math::value_to_exact_string(r.get_right_border()).c_str();
     file_data += "] \t\"";
     file_data += r.get_name().c_str();
     file_data += "\"\n";
@@ -569,14 +571,14 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
     file_data += ' ';
     file_data += std::to_string(c.col);
     file_data += ' ';
-    file_data += value_text(c.value).c_str();
+    file_data += math::value_to_exact_string(c.value).c_str();
     file_data += '\n';
   }
   if (!services::write_str_to_file(target, file_data)) return false;
   const size_t size = file_data.size();
   std::string().swap(file_data);
   ZR_LOG(info, ulmo, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag, size, target,
-         duration_text(now_microseconds() - t0));
+         elapsed_text(now_microseconds() - t0));
   return true;
 }
 

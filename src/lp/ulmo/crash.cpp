@@ -5,7 +5,7 @@
 #include <queue>
 #include <tuple>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::ulmo {
 namespace {

@@ -7,7 +7,7 @@
 #include <queue>
 #include <string>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 
 namespace zr::ulmo {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "lp/ulmo/crash.hpp"
 #include "lp/ulmo/scaling_cr.hpp"
 #include "lp/ulmo/singular_dump.hpp"
@@ -1026,7 +1026,7 @@ simplex_outcome simplex_engine::run_dual() {
   if (max_dual_infeasibility() > opt.dual_tolerance) {
     const simplex_outcome out = dual_phase_one();
     if (out == simplex_outcome::failure) {
-      ZR_LOG(warning, ulmo, "Dual phase one failed; finishing with the primal simplex.", "");
+      ZR_LOG(warning, ulmo, "Dual phase one failed; finishing with the primal simplex.");
       return primal();
     }
     if (out != simplex_outcome::optimal) return out;
@@ -1044,7 +1044,7 @@ simplex_outcome simplex_engine::run_dual() {
     if (out == simplex_outcome::optimal) show_deviations("optimal", 1);
     else if (out == simplex_outcome::infeasible) show_deviations("dual unbounded", 6);
     if (out == simplex_outcome::failure) {
-      ZR_LOG(warning, ulmo, "Dual simplex failed; finishing with the primal simplex.", "");
+      ZR_LOG(warning, ulmo, "Dual simplex failed; finishing with the primal simplex.");
       return primal();
     }
     if (out != simplex_outcome::optimal) return out;
@@ -1058,11 +1058,11 @@ simplex_outcome simplex_engine::run_dual() {
     flip_boxed_to_dual_feasible();
     compute_basic_values();
     if (max_dual_infeasibility() > opt.dual_tolerance) {
-      ZR_LOG(info, ulmo, "Re-optimizing with primal simplex ...", "");
+      ZR_LOG(info, ulmo, "Re-optimizing with primal simplex ...");
       return primal();
     }
     if (max_primal_infeasibility() <= opt.primal_tolerance) return simplex_outcome::optimal;
-    ZR_LOG(info, ulmo, "Re-optimizing with dual simplex ...", "");
+    ZR_LOG(info, ulmo, "Re-optimizing with dual simplex ...");
   }
   return primal();
 }

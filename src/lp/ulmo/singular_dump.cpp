@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <map>
 
+#include "core/log.hpp"
+#include "core/math/value_text.hpp"
+#include "core/string_utils.hpp"
 #include "framework/core_param.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
-#include "framework/string_utils.hpp"
 #include "runtime/i_file_system.hpp"
 #include "runtime/i_log_manager.hpp"
 
@@ -20,19 +21,6 @@ namespace zr::ulmo {
 namespace {
 
 std::atomic<bool> s_singular_dumped{false};
-
-void append_value(std::string& out, double v) {
-  char buf[64];
-  if (std::isinf(v)) {
-    out += v > 0 ? "+inf" : "-inf";
-    return;
-  }
-  if (v == std::trunc(v) && v >= -9.2233720368547758e18 && v < 9.2233720368547758e18)
-    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-  else
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-  out += buf;
-}
 
 }  // namespace
 
@@ -70,7 +58,7 @@ std::string write_singular_basis_dump(const std::string& folder, const csc_matri
       if (v == 0.0) continue;
       std::snprintf(line, sizeof line, "%d %zu ", i, p);
       text += line;
-      append_value(text, v);
+      text += math::value_to_exact_string(v).c_str();
       text += '\n';
       ++nnz;
     }

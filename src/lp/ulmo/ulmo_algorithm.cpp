@@ -6,9 +6,9 @@
 #include <cmath>
 #include <strings.h>
 
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
 #include "lp/formats/lp_parser_system.hpp"
 #include "lp/ulmo/ulmo_param.hpp"
 #include "runtime/i_log_manager.hpp"
@@ -34,7 +34,7 @@ lu_update update_of(std::string word) {
   if (word == "forrest_tomlin" || word == "ft" || word == "fts") return lu_update::forrest_tomlin;
   if (word == "middle_product_form" || word == "mpf") return lu_update::middle_product_form;
   if (word == "alternative_product_form" || word == "apf")
-    ZR_LOG(warning, ulmo, "alternative_product_form update type not implemented: product form is used", "");
+    ZR_LOG(warning, ulmo, "alternative_product_form update type not implemented: product form is used");
   return lu_update::product_form;
 }
 
@@ -110,9 +110,9 @@ bool simplex_solver::load_from_storage(const std::shared_ptr<zr::lp::lp_storage>
     return false;
   }
   if (problem.has_integers)
-    ZR_LOG(warning, ulmo, "Integrality of variables is ignored: ULMO solves the continuous relaxation.", "");
+    ZR_LOG(warning, ulmo, "Integrality of variables is ignored: ULMO solves the continuous relaxation.");
   if (problem.has_quadratic)
-    ZR_LOG(warning, ulmo, "Quadratic objective part is ignored: ULMO solves the linear part only.", "");
+    ZR_LOG(warning, ulmo, "Quadratic objective part is ignored: ULMO solves the linear part only.");
   // The model holding the result; a feasibility problem (empty objective) gets zero costs.
   std::shared_ptr<zr::lp::lp_storage> model_storage = storage;
   if (storage->get_objective_count() < storage->get_col_count()) {
@@ -129,7 +129,7 @@ bool simplex_solver::load_from_storage(const std::shared_ptr<zr::lp::lp_storage>
 
 result_status simplex_solver::solve() {
   if (!input_model) {
-    ZR_LOG(error, ulmo, "Input model has not been created (solve)", "");
+    ZR_LOG(error, ulmo, "Input model has not been created (solve)");
     return result_status::error;
   }
   if (bixby_requested) {
@@ -137,7 +137,7 @@ result_status simplex_solver::solve() {
       ZR_LOG(warning, ulmo, "complete_bixby_basis is not implemented. Candidates size = %zd",
              static_cast<size_t>(problem.problem.rows));
     else
-      ZR_LOG(warning, ulmo, "Bixby initial basis algorithm requires the problem to be scaled. Skipping Bixby's algorithm.", "");
+      ZR_LOG(warning, ulmo, "Bixby initial basis algorithm requires the problem to be scaled. Skipping Bixby's algorithm.");
   }
   const auto t0 = std::chrono::steady_clock::now();
   ZR_LOG(notice, ulmo, "----- ------------------------------ [SECTION = %s] -----------------------------------", "solving");
@@ -165,7 +165,7 @@ result_status simplex_solver::solve() {
 bool ulmo_algorithm_impl::init_memory() {
   if (!algorithm_general::init_memory()) return false;
   lp_parser = std::make_shared<lp_parser_system>();
-  if (solver) ZR_LOG(info, ulmo, "Previous <simplex_solver> will be destroyed.", "");
+  if (solver) ZR_LOG(info, ulmo, "Previous <simplex_solver> will be destroyed.");
   solver = std::make_shared<simplex_solver>();
   return true;
 }
@@ -175,19 +175,19 @@ bool ulmo_algorithm_impl::init() {
   if (root != nullptr && root->log_manager() != nullptr && root->param_manager() != nullptr)
     root->log_manager()->set_module_verbose(logs::module_type::ulmo, root->param_manager()->get_int(pid::verbose_level));
   if (!lp_parser) {
-    ZR_LOG(error, ulmo, "Parser system is not initialized", "");
+    ZR_LOG(error, ulmo, "Parser system is not initialized");
     return false;
   }
   if (!lp_parser->init()) {
-    ZR_LOG(error, ulmo, "Parser system initialization error!", "");
+    ZR_LOG(error, ulmo, "Parser system initialization error!");
     return false;
   }
   if (!solver) {
-    ZR_LOG(error, ulmo, "Simplex solver is not initialized", "");
+    ZR_LOG(error, ulmo, "Simplex solver is not initialized");
     return false;
   }
   if (!solver->init()) {
-    ZR_LOG(error, ulmo, "Simplex solver initialization error!", "");
+    ZR_LOG(error, ulmo, "Simplex solver initialization error!");
     return false;
   }
   initialised.exchange(true);
@@ -197,12 +197,12 @@ bool ulmo_algorithm_impl::init() {
 bool ulmo_algorithm_impl::parse_input() {
   const std::string file = lp_file_name;
   if (file.empty()) {
-    ZR_LOG(error, ulmo, "Input LP file name is empty.", "");
+    ZR_LOG(error, ulmo, "Input LP file name is empty.");
     return false;
   }
   ZR_LOG(notice, ulmo, "  input LP file : %s", file);
   if (!lp_parser) {
-    ZR_LOG(error, ulmo, "Parser system is not initialized", "");
+    ZR_LOG(error, ulmo, "Parser system is not initialized");
     return false;
   }
   lp_storage = lp_parser->load_file_data(file);
@@ -214,7 +214,7 @@ bool ulmo_algorithm_impl::parse_input() {
 int ulmo_algorithm_impl::app_main() {
   status = result_status::unknown;
   if (!solver) {
-    ZR_LOG(error, ulmo, "Simplex solver is missing!", "");
+    ZR_LOG(error, ulmo, "Simplex solver is missing!");
     status = result_status::error;
     return static_cast<int>(status);
   }

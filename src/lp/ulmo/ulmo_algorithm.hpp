@@ -5,10 +5,10 @@
 
 #include "framework/algorithm_base.hpp"
 #include "framework/algorithm_general.hpp"
+#include "framework/result_status.hpp"
 #include "lp/ulmo/simplex_core.hpp"
 #include "lp/ulmo/storage_problem.hpp"
 #include "model/lp_model.hpp"
-#include "model/result_status.hpp"
 
 namespace zr::ulmo {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "framework/base_time.hpp"
-#include "framework/global_root.hpp"
+#include "core/base_time.hpp"
 #include "framework/i_param_manager.hpp"
 #include "framework/profiler.hpp"
+#include "runtime/host_services.hpp"
 #include "runtime/i_file_system.hpp"
 #include "runtime/i_log_manager.hpp"
 
@@ -77,18 +77,19 @@ class data_file final : public zr::fs::i_file {
 }  // namespace
 
 namespace {
-zr::fs::i_file_system* root_file_system() {
-  zr::global_root* root = zr::global_root::s_instance;
-  return root != nullptr ? root->file_system() : nullptr;
+// The host's services; none while no host is installed (the model then works on its own).
+zr::fs::i_file_system* host_file_system() {
+  zr::i_host_services* host = zr::host::current();
+  return host != nullptr ? host->file_system() : nullptr;
 }
-zr::store::i_param_manager* root_params() {
-  zr::global_root* root = zr::global_root::s_instance;
-  return root != nullptr ? root->param_manager() : nullptr;
+zr::store::i_param_manager* host_params() {
+  zr::i_host_services* host = zr::host::current();
+  return host != nullptr ? host->param_manager() : nullptr;
 }
 }  // namespace
 
 file_ptr open_read_file(const std::string& name) {
-  if (auto* fsys = root_file_system()) {
+  if (auto* fsys = host_file_system()) {
     auto f = fsys->open_read_file(name);
     return f && f->is_open() ? f : file_ptr();
   }
@@ -99,7 +100,7 @@ file_ptr open_read_file(const std::string& name) {
 }
 
 file_ptr open_write_file(const std::string& name) {
-  if (auto* fsys = root_file_system()) {
+  if (auto* fsys = host_file_system()) {
     auto f = fsys->open_write_file(name);
     return f && f->is_open() ? f : file_ptr();
   }
@@ -116,17 +117,6 @@ file_ptr open_write_file(const std::string& name) {
 }
 
 uint64_t system_time_us() { return zr::get_system_time(); }
-
-std::string elapsed_text(uint64_t us) {
-  double d = static_cast<double>(us);
-  double ms = d / 1000.0, s = ms / 1000.0, mn = s / 60.0;
-  char buf[64];
-  if (mn > 3) std::snprintf(buf, sizeof buf, "%.3f (%s)", mn, "min");
-  else if (s > 1) std::snprintf(buf, sizeof buf, "%.3f (%s)", s, "sec");
-  else if (ms > 1) std::snprintf(buf, sizeof buf, "%.3f (%s)", ms, "ms");
-  else std::snprintf(buf, sizeof buf, "%.3f (%s)", d, "mks");
-  return buf;
-}
 
 namespace {
 const std::map<std::string, param_registry_entry>* g_registry = nullptr;
@@ -151,15 +141,12 @@ std::string& fallback_log_name() {
 void set_fallback_log_file_name(const std::string& name) { fallback_log_name() = name; }
 
 std::string log_file_name() {
-  zr::global_root* root = zr::global_root::s_instance;
-  if (root == nullptr || root->log_manager() == nullptr) return fallback_log_name();
-  return root->log_manager()->get_log_file_name();
+  zr::logs::i_log_manager* logs = zr::host::log_manager();
+  if (logs == nullptr) return fallback_log_name();
+  return logs->get_log_file_name();
 }
 
-bool core_param_bool(uint32_t id, bool fallback) {
-  auto* pm = root_params();
-  return pm != nullptr ? pm->get_bool(id) : fallback;
-}
+bool core_param_bool(uint32_t id, bool fallback) { return zr::host::param_bool(id, fallback); }
 
 void set_fallback_param_registry(const std::map<std::string, param_registry_entry>* registry) {
   g_registry = registry;
@@ -170,7 +157,7 @@ uint32_t param_id_by_name(const std::string& name) {
     auto it = g_registry->find(name);
     return it == g_registry->end() ? 0 : it->second.id;
   }
-  auto* pm = root_params();
+  auto* pm = host_params();
   return pm != nullptr ? pm->get_inverse_param(name) : 0;
 }
 
@@ -180,7 +167,7 @@ int param_value_type(uint32_t id) {
       if (entry.id == id) return entry.value_type;
     return 0;
   }
-  auto* pm = root_params();
+  auto* pm = host_params();
   return pm != nullptr ? static_cast<int>(pm->get_param_desc(id).type) : 0;
 }
 
@@ -193,9 +180,9 @@ void enable_fallback_stats(bool on) { g_fallback_stats = on; }
 
 bool stat_writer::open(const std::string& unit_name) {
   name_ = unit_name;
-  zr::global_root* root = zr::global_root::s_instance;
-  if (root != nullptr && root->profiler() != nullptr) {
-    zr::stat::statistical_unit& u = root->profiler()->stat(unit_name);
+  zr::i_host_services* host = zr::host::current();
+  if (host != nullptr && host->profiler() != nullptr) {
+    zr::stat::statistical_unit& u = host->profiler()->stat(unit_name);
     if (!u.valid) return false;
     unit_ = &u;
     return true;

@@ -20,8 +20,6 @@ file_ptr open_write_file(const std::string& name);
 
 // Microseconds since an arbitrary fixed start; only differences are used.
 uint64_t system_time_us();
-// "%.3f (unit)" for an elapsed time in microseconds (min / sec / ms / mks).
-std::string elapsed_text(uint64_t us);
 
 // Current log file name of the running service root; without a root, the name set below.
 std::string log_file_name();

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/internal.hpp"

@@ -3,7 +3,7 @@
 // the extension stack with l as witness.
 #include <algorithm>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/cdst/elim.hpp"
 #include "sat/cdst/external.hpp"
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"
@@ -96,19 +96,19 @@ bool cd_solver::init_memory() {
   try {
     internal = std::make_shared<InternalState>(opts);
   } catch (const std::bad_alloc&) {
-    ZR_LOG(error, cdst, "Memory allocation error for InternalState!", "");
+    ZR_LOG(error, cdst, "Memory allocation error for InternalState!");
     return false;
   }
   try {
     external = std::make_shared<External>(internal);
   } catch (const std::bad_alloc&) {
-    ZR_LOG(error, cdst, "Memory allocation error for External!", "");
+    ZR_LOG(error, cdst, "Memory allocation error for External!");
     return false;
   }
   try {
     witness_data = std::make_shared<zr::wit::witness_data>();
   } catch (const std::bad_alloc&) {
-    ZR_LOG(error, cdst, "Memory allocation error for witness data!", "");
+    ZR_LOG(error, cdst, "Memory allocation error for witness data!");
     return false;
   }
   internal->profiler = &profile;
@@ -158,7 +158,7 @@ bool cd_solver::trace_proof(const std::string& path) {
     return false;
   }
   if (internal->tracer) {
-    ZR_LOG(error, cdst, "Already tracing proof", "");
+    ZR_LOG(error, cdst, "Already tracing proof");
     return false;
   }
   if (!internal->trace(path)) {
@@ -171,11 +171,11 @@ bool cd_solver::trace_proof(const std::string& path) {
 bool cd_solver::flush_proof_trace() {
   if (!require_valid_state()) return false;
   if (!internal->tracer) {
-    ZR_LOG(error, cdst, "proof is not traced", "");
+    ZR_LOG(error, cdst, "proof is not traced");
     return false;
   }
   if (!internal->tracer->is_open()) {
-    ZR_LOG(error, cdst, "proof trace already closed", "");
+    ZR_LOG(error, cdst, "proof trace already closed");
     return false;
   }
   internal->flush_trace();
@@ -185,11 +185,11 @@ bool cd_solver::flush_proof_trace() {
 bool cd_solver::close_proof_trace() {
   if (!require_valid_state()) return false;
   if (!internal->tracer) {
-    ZR_LOG(error, cdst, "proof is not traced", "");
+    ZR_LOG(error, cdst, "proof is not traced");
     return false;
   }
   if (!internal->tracer->is_open()) {
-    ZR_LOG(error, cdst, "proof trace already closed", "");
+    ZR_LOG(error, cdst, "proof trace already closed");
     return false;
   }
   internal->close_trace();
@@ -245,7 +245,7 @@ bool cd_solver::set(const char* option_name, int value) {
     return false;
   }
   if (!std::strcmp(n, "lrat") && internal->external_propagation) {
-    ZR_LOG(error, cdst, "<lrat> is currently not compatible with external propagation", "");
+    ZR_LOG(error, cdst, "<lrat> is currently not compatible with external propagation");
     return false;
   }
   if (!option_set(opts, option_name, value)) return false;
@@ -410,7 +410,7 @@ int cd_solver::call_external_solve_and_check_results(bool preprocess_only) {
   try {
     res = external->solve(preprocess_only);
   } catch (const std::bad_alloc&) {
-    ZR_LOG(error, cdst, "Memory allocation failed during the search", "");
+    ZR_LOG(error, cdst, "Memory allocation failed during the search");
     res = 101;
   }
   solve_microseconds = (zr::get_system_time_sec() - start) * 1e6;
@@ -492,7 +492,7 @@ bool cd_solver::failed(int lit) {
 bool cd_solver::constraint_failed() {
   if (!require_valid_state()) return false;
   if (state != UNSATISFIED) {
-    ZR_LOG(error, cdst, "Can only determine if constraint failed in unsatisfied state", "");
+    ZR_LOG(error, cdst, "Can only determine if constraint failed in unsatisfied state");
     return false;
   }
   return external->failed_constraint();
@@ -574,7 +574,7 @@ bool cd_solver::is_decision(int lit) {
 bool cd_solver::connect_external_propagator(std::shared_ptr<ExternalPropagator> p) {
   if (!require_valid_state()) return false;
   if (!p) {
-    ZR_LOG(error, cdst, "Can not connect zero propagator", "");
+    ZR_LOG(error, cdst, "Can not connect zero propagator");
     return false;
   }
   if (external->propagator) disconnect_external_propagator();
@@ -601,7 +601,7 @@ std::shared_ptr<ExternalPropagator> cd_solver::get_propagator() const { return e
 bool cd_solver::connect_learner(Learner* l) {
   if (!require_valid_state()) return false;
   if (!l) {
-    ZR_LOG(error, cdst, "Can not connect zero learner", "");
+    ZR_LOG(error, cdst, "Can not connect zero learner");
     return false;
   }
   external->learner = l;
@@ -690,7 +690,7 @@ bool WitnessCopier::witness(const raw_clause& clause, const raw_clause& w) {
 bool cd_solver::copy(cd_solver& target) const {
   if (!require_valid_state() || !require_ready_state()) return false;
   if (&target == this || target.state != CONFIGURING) {
-    ZR_LOGF(error, cdst, "copy", "Target solver already modified", "");
+    ZR_LOGF(error, cdst, "copy", "Target solver already modified");
     return false;
   }
   ClauseCopier clauses(target);
@@ -708,11 +708,11 @@ bool cd_solver::read_dimacs(bool incremental_mode) {
   if (!require_valid_state()) return false;
   if (!input) return false;
   if (input->cnf_file_name.empty()) {
-    ZR_LOGF(error, cdst, "read_dimacs", "CNF file name is empty", "");
+    ZR_LOGF(error, cdst, "read_dimacs", "CNF file name is empty");
     return false;
   }
   if (state != CONFIGURING) {
-    ZR_LOGF(error, cdst, "read_dimacs", "Can only read DIMACS file right after initialization", "");
+    ZR_LOGF(error, cdst, "read_dimacs", "Can only read DIMACS file right after initialization");
     return false;
   }
   // The universal reader knows no cubes: incremental input always goes to CDST's own reader.
@@ -778,7 +778,7 @@ bool cd_solver::write_dimacs(const std::string& path, int min_vars) {
   ClauseCounter counter;
   traverse_clauses(counter);
   if (path.empty()) {
-    ZR_LOGF(warning, cdst, "write_dimacs", "File name for cd_solver.write_dimacs is empty.", "");
+    ZR_LOGF(warning, cdst, "write_dimacs", "File name for cd_solver.write_dimacs is empty.");
     return false;
   }
   zr::fs::i_file_system* fs = file_system();
@@ -831,7 +831,7 @@ bool cd_solver::write_extension(const std::string& path) {
 
 bool cd_solver::print_witness(zr::result_status status) {
   if (!witness_data) {
-    ZR_LOGF(error, cdst, "print_witness", "Cdst witness data was not created.", "");
+    ZR_LOGF(error, cdst, "print_witness", "Cdst witness data was not created.");
     return false;
   }
   zr::wit::witness_data& w = *witness_data;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/result_status.hpp"
+#include "framework/result_status.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/options.hpp"
 #include "sat/cdst/profile.hpp"

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <new>
 
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "core/ssb.hpp"
-#include "framework/base_time.hpp"
 #include "framework/core_param.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
-#include "framework/user_and_system_info.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/propagator_data.hpp"
 #include "model/witness_data.hpp"
 #include "runtime/i_file_system.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/cdst_parser.hpp"
@@ -73,7 +73,7 @@ cdst_algorithm_impl::~cdst_algorithm_impl() {
 
 bool cdst_algorithm_impl::init_memory() {
   if (!zr::algorithm_general::init_memory()) return false;
-  if (solver) ZR_LOGF(notice, cdst, "init_memory", "Previous <cd_solver> will be destroyed.", "");
+  if (solver) ZR_LOGF(notice, cdst, "init_memory", "Previous <cd_solver> will be destroyed.");
   solver.reset();
   try {
     zr::store::i_param_manager* pm = params();
@@ -82,7 +82,7 @@ bool cdst_algorithm_impl::init_memory() {
     solver.reset();
   }
   if (!solver) {
-    ZR_LOGF(error, cdst, "init_memory", "Memory allocation error for cd_solver!", "");
+    ZR_LOGF(error, cdst, "init_memory", "Memory allocation error for cd_solver!");
     return false;
   }
   solver->name = name + "_algorithm";
@@ -148,7 +148,7 @@ void cdst_algorithm_impl::print_usage(bool full) {
 
 bool cdst_algorithm_impl::parse_input() {
   if (!solver || !cnf_parser || cnf_file_name.empty()) {
-    ZR_LOGF(error, cdst, "parse_input", "Input CNF file is empty.", "");
+    ZR_LOGF(error, cdst, "parse_input", "Input CNF file is empty.");
     return false;
   }
   section("parsing input");
@@ -178,7 +178,7 @@ int cdst_algorithm_impl::app_main() {
     if (solver) solver->witness_data = witness_data;
     return run();
   } catch (const std::bad_alloc&) {
-    ZR_LOGF(error, cdst, "app_main", "Memory allocation failed during the CDST run.", "");
+    ZR_LOGF(error, cdst, "app_main", "Memory allocation failed during the CDST run.");
     witness_data = std::make_shared<zr::wit::witness_data>();
     if (solver) solver->witness_data = witness_data;
     return stop_with_error();
@@ -266,7 +266,7 @@ int cdst_algorithm_impl::run() {
     const int result = solver->read_solution(solution_file);
     storage->check_cleaning_clauses();
     if (result == 101) {
-      ZR_LOGF(error, cdst, "app_main", "Reading solution error.", "");
+      ZR_LOGF(error, cdst, "app_main", "Reading solution error.");
       return stop_with_error();
     }
     section("exit");
@@ -311,7 +311,7 @@ zr::result_status cdst_algorithm_impl::incremental_cubes() {
   const size_t total = static_cast<size_t>(std::count(list.begin(), list.end(), 0));
   if (!detailed) {
     if (total == 0)
-      ZR_LOGF(info, cdst, "incremental_cubes", "no cube to solve", "");
+      ZR_LOGF(info, cdst, "incremental_cubes", "no cube to solve");
     else
       ZR_LOGF(info, cdst, "incremental_cubes", "starting to solve <%zu> cubes", total);
   }
@@ -352,7 +352,7 @@ zr::result_status cdst_algorithm_impl::incremental_cubes() {
       const std::string timing =
           zr::ssb("in %.3f sec --> %.0f%% after {%s} at %.0f ms/cube)", static_cast<double>(spent) / 1e6,
                   pct(static_cast<double>(index), static_cast<double>(total)),
-                  duration_text(static_cast<double>(total_time)).c_str(),
+                  zr::elapsed_text(static_cast<double>(total_time)).c_str(),
                   static_cast<double>(total_time) / 1000.0 / static_cast<double>(index))
               .c_str();
       const char* word = result == 10 || result == 20 ? "CUBE" : "cube";
@@ -404,7 +404,7 @@ bool cdst_algorithm_impl::attach_propagator(const std::shared_ptr<zr::sat::cnf_s
   propagator = std::make_shared<propagator_one>();
   if (!data) return true;
   if (!propagator->init(*data, true, lazy, frequency)) {
-    ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator", "");
+    ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator");
     return false;
   }
   propagator_loaded = true;
@@ -414,7 +414,7 @@ bool cdst_algorithm_impl::attach_propagator(const std::shared_ptr<zr::sat::cnf_s
 bool cdst_algorithm_impl::connect_propagator() {
   if (!propagator || !propagator_loaded) return true;
   if (!solver->connect_external_propagator(propagator) || !propagator->connect_solver(solver.get())) {
-    ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator", "");
+    ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator");
     return false;
   }
   return true;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/base_time.hpp"
 #include "core/input_text.hpp"
+#include "core/log.hpp"
 #include "core/ssb.hpp"
-#include "framework/base_time.hpp"
-#include "framework/log.hpp"
 #include "model/cnf_parser.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_util.hpp"
@@ -264,7 +264,7 @@ bool Parser::parse_dimacs_non_profiled(unsigned& vars, unsigned& clauses) {
   if (lit != 0) return fail("last clause without terminating '0'");
   if (!inccnf && strictness != 0 && parsed < clauses) return fail("clause missing");
   ZR_LOGF(info, cdst, "parse_dimacs", "parsed <%d> clauses in <%s> process time", static_cast<int>(parsed),
-          duration_text((zr::get_system_time_sec() - start) * 1e6).c_str());
+          zr::elapsed_text((zr::get_system_time_sec() - start) * 1e6).c_str());
   if (!cubes_follow) return true;
   return parse_cubes(vars);
 }

@@ -61,22 +61,4 @@ bool has_suffix(const std::string& text, const std::string& suffix) {
 
 uint64_t hash_string(const std::string& text) { return std::hash<std::string>{}(text); }
 
-std::string duration_text(double t) {
-  double v = t;
-  const char* unit = "mks";
-  if (t / 60000000.0 > 3) {
-    v = t / 60000000.0;
-    unit = "min";
-  } else if (t / 1000000.0 > 1) {
-    v = t / 1000000.0;
-    unit = "sec";
-  } else if (t / 1000.0 > 1) {
-    v = t / 1000.0;
-    unit = "ms";
-  }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f (%s)", v, unit);
-  return buf;
-}
-
 }  // namespace cdst

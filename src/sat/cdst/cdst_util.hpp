@@ -12,7 +12,5 @@ bool has_prefix(const std::string& text, const std::string& prefix);
 bool has_suffix(const std::string& text, const std::string& suffix);
 uint64_t hash_string(const std::string& text);
 
-// "%.3f (%s)" duration text of a time in microseconds (min, sec, ms or mks).
-std::string duration_text(double microseconds);
 
 }  // namespace cdst

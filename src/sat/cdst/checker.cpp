@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/log.hpp"
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
 #include "sat/cdst/checker_hash.hpp"
 #include "sat/cdst/internal.hpp"
 

@@ -82,7 +82,7 @@ bool InternalState::compacting() {
   if (inactive <= 0) return false;
   if (inactive < opts.compact_min) return false;
   // integer per-mille quotient first: only 1000 demands that every variable is inactive
-  return inactive >= int64_t(max_var) * (opts.compact_lim / 1000);
+  return inactive >= int64_t(max_var) * (opts.compact_limit / 1000);
 }
 
 void InternalState::compact() {

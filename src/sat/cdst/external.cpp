@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/log.hpp"
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/internal.hpp"
 
@@ -233,15 +233,14 @@ bool External::generate_cubes(CubesWithStatus& result, int depth, int min_depth)
 int External::solve(bool preprocess_only) {
   reset_extended();
   if (input_error || refused_assumption) {
-    ZR_LOG(error, cdst, "Solving refused: a literal of the formula, an assumption or the constraint was refused",
-           "");
+    ZR_LOG(error, cdst, "Solving refused: a literal of the formula, an assumption or the constraint was refused");
     refused_assumption = false;
     return 101;
   }
   internal->reset_vals();
   int res = internal->solve(preprocess_only);
   if (res == 10 && check_internal && !check_satisfiable()) {
-    ZR_LOG(error, cdst, "Internal check failed: the model does not satisfy an original clause", "");
+    ZR_LOG(error, cdst, "Internal check failed: the model does not satisfy an original clause");
     res = 101;
   }
   internal->reset_limits();

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/internal.hpp"
@@ -163,7 +163,7 @@ Clause* InternalState::add_external_clause(bool redundant, int elit) {
     if (proof) clause_id_counter = id;
     return nullptr;
   }
-  if (read) ZR_LOG(warning, cdst, "falsified clause is learnt from external propagator", "");
+  if (read) ZR_LOG(warning, cdst, "falsified clause is learnt from external propagator");
   clause_id_counter = id;
   unsat = true;
   empty_clause_id = id;
@@ -334,7 +334,7 @@ bool InternalState::external_check_solution() {
     }
     if (!added) {
       // A rejected model without a clause to block it must not be reported as a model.
-      ZR_LOG(error, cdst, "External propagator rejected a model without adding a clause", "");
+      ZR_LOG(error, cdst, "External propagator rejected a model without adding a clause");
       error_status = 101;
       return true;
     }

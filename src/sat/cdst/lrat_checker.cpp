@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/log.hpp"
 #include "core/ssb.hpp"
-#include "framework/log.hpp"
 #include "sat/cdst/checker_hash.hpp"
 #include "sat/cdst/internal.hpp"
 

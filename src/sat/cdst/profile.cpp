@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
 #include "sat/cdst/cdst_param.hpp"
 
 namespace cdst {

@@ -2,7 +2,7 @@
 // connected observers in a fixed order.
 #include "sat/cdst/proof.hpp"
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "sat/cdst/checker.hpp"
 #include "sat/cdst/internal.hpp"
 #include "sat/cdst/lrat_builder.hpp"

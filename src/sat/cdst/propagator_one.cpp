@@ -7,7 +7,7 @@
 #include <limits>
 #include <map>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "model/linear_expression.hpp"
 #include "model/propagator_data.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -65,8 +65,8 @@ bool propagator_one::init(const std::vector<constraint_data>& constraints, bool 
   m_adaptive = adaptive;
   m_lazy = lazy;
   m_frequency = frequency < 1 ? 1 : frequency;
-  if (adaptive) ZR_LOGF(info, cdst, "init", "Propagator is working in adaptive mode", "");
-  if (lazy) ZR_LOGF(info, cdst, "init", "Propagator is working in lazy mode", "");
+  if (adaptive) ZR_LOGF(info, cdst, "init", "Propagator is working in adaptive mode");
+  if (lazy) ZR_LOGF(info, cdst, "init", "Propagator is working in lazy mode");
   ZR_LOGF(info, cdst, "init", "Propagation frequency: %d", m_frequency);
   size_t shortest = std::numeric_limits<size_t>::max(), longest = 0;
   for (const constraint_data& d : constraints) {
@@ -90,7 +90,7 @@ bool propagator_one::init(const std::vector<constraint_data>& constraints, bool 
       return false;
     }
     if (!std::isfinite(d.bound)) {
-      ZR_LOG(error, cdst, "Constraint bound refused", "");
+      ZR_LOG(error, cdst, "Constraint bound refused");
       return false;
     }
     shortest = std::min(shortest, d.literals.size());
@@ -123,7 +123,7 @@ bool propagator_one::init(const std::vector<constraint_data>& constraints, bool 
 }
 
 void propagator_one::enable() {
-  ZR_LOGF(info, cdst, "enable", "Propagator was enabled", "");
+  ZR_LOGF(info, cdst, "enable", "Propagator was enabled");
   if (m_at_root || !m_disabled) {
     m_disabled = false;
     m_enable_pending = false;
@@ -134,7 +134,7 @@ void propagator_one::enable() {
 }
 
 void propagator_one::disable() {
-  ZR_LOGF(info, cdst, "disable", "Propagator was disabled", "");
+  ZR_LOGF(info, cdst, "disable", "Propagator was disabled");
   if (m_at_root || m_disabled) {
     m_disabled = true;
     m_disable_pending = false;

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
-#include "framework/log.hpp"
 #include "runtime/i_dispatcher.hpp"
 #include "runtime/timer.hpp"
 #include "sat/cdst/external.hpp"
@@ -89,7 +89,7 @@ bool InternalState::search_limits_hit() {
 bool InternalState::terminated_asynchronously(unsigned factor) {
   if (terminate_requested.load(std::memory_order_relaxed)) return true;
   if (lim_terminate > 0 && --lim_terminate == 0) {
-    ZR_LOG(notice, cdst, "Forced termination after countdown", "");
+    ZR_LOG(notice, cdst, "Forced termination after countdown");
     terminate_requested.store(true, std::memory_order_relaxed);
     return true;
   }
@@ -112,7 +112,7 @@ bool InternalState::terminated_asynchronously(unsigned factor) {
 }
 
 void InternalState::mark_terminate() {
-  ZR_LOG(notice, cdst, "Forcing asynchronous termination!", "");
+  ZR_LOG(notice, cdst, "Forcing asynchronous termination!");
   terminate_requested.store(true, std::memory_order_release);
 }
 
@@ -121,12 +121,12 @@ void InternalState::mark_terminate() {
 
 int InternalState::already_solved() {
   if (unsat || constraint_failed) {
-    ZR_LOG(info, cdst, "already inconsistent", "");
+    ZR_LOG(info, cdst, "already inconsistent");
     return 20;
   }
   if (level()) backtrack(0);
   if (propagate()) return max_var ? 0 : 10;
-  ZR_LOG(info, cdst, "root level propagation produces conflict", "");
+  ZR_LOG(info, cdst, "root level propagation produces conflict");
   learn_empty_clause();
   conflict = nullptr;
   return 20;

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
-#include "framework/user_and_system_info.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/cdst_util.hpp"
@@ -65,7 +65,7 @@ void print_stat(InternalState& in, cd_solver& solver) {
 void print_resource_usage(const InternalState&, const cd_solver& solver) {
   const double peak_mb = static_cast<double>(zr::user_and_system_info().get_app_ram_size(true)) * 9.5367431640625e-07;
   ZR_LOGF(info, cdst, "print_resource_usage", "solving time           : %s",
-          duration_text(solver.get_solve_microseconds()).c_str());
+          zr::elapsed_text(solver.get_solve_microseconds()).c_str());
   ZR_LOGF(info, cdst, "print_resource_usage", "total process time     : %.3f  seconds",
           zr::get_system_time_sec() - solver.get_creation_seconds());
   ZR_LOGF(info, cdst, "print_resource_usage", "maximum process memory : %.3f  MB", peak_mb);

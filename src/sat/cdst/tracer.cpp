@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <exception>
 
+#include "core/log.hpp"
 #include "core/ssb.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
 #include "runtime/file_system.hpp"
 #include "runtime/i_file.hpp"
 #include "sat/cdst/cdst_param.hpp"

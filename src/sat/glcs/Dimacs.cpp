@@ -1,5 +1,5 @@
 // The GLCS DIMACS reader: fills the parser's CNF storage from the parser's loaded text.
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "sat/glcs/ParseUtils.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "model/cnf_parser.hpp"
 
 namespace glcs {

@@ -4,10 +4,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"
@@ -22,16 +22,6 @@ constexpr uint64_t c_max_variable = (uint64_t(1) << 30) - 1;
 // A header may declare more variables than the clauses use; the solver's tables are sized for
 // the declared count only while it stays this close to the largest variable used.
 constexpr uint64_t c_declared_var_slack = uint64_t(1) << 20;
-
-const char* duration_text(uint64_t d) {
-  const double ms = static_cast<double>(d) / 1000.0;
-  const double s = ms / 1000.0;
-  const double min = s / 60.0;
-  if (min > 3) return zr::ssb("%.3f (%s)", min, "min").c_str();
-  if (s > 1) return zr::ssb("%.3f (%s)", s, "sec").c_str();
-  if (ms > 1) return zr::ssb("%.3f (%s)", ms, "ms").c_str();
-  return zr::ssb("%.3f (%s)", static_cast<double>(d), "mks").c_str();
-}
 
 // A storage that never received anything: no declared variables and no literals.
 bool blank_storage(const zr::sat::cnf_storage& s) { return s.get_variable_count() == 0 && s.get_input_lits().empty(); }
@@ -61,7 +51,7 @@ glcs_algorithm_impl::~glcs_algorithm_impl() { solver.reset(); }
 
 bool glcs_algorithm_impl::init_memory() {
   if (!zr::algorithm_general::init_memory()) return false;
-  if (solver) ZR_LOGF(notice, glcs, "init_memory", "Previous <gs_solver> will be destroyed.", "");
+  if (solver) ZR_LOGF(notice, glcs, "init_memory", "Previous <gs_solver> will be destroyed.");
   solver.reset();
   try {
     solver = std::make_shared<gs_solver>(name + "_algorithm");
@@ -69,7 +59,7 @@ bool glcs_algorithm_impl::init_memory() {
     solver.reset();
   }
   if (!solver) {
-    ZR_LOGF(error, glcs, "init_memory", "Memory allocation error for gs_solver!", "");
+    ZR_LOGF(error, glcs, "init_memory", "Memory allocation error for gs_solver!");
     return false;
   }
   solver->set_dimacs_parser(cnf_parser);
@@ -78,7 +68,7 @@ bool glcs_algorithm_impl::init_memory() {
 
 bool glcs_algorithm_impl::init() {
   if (!solver) {
-    ZR_LOGF(error, glcs, "init", "gs_solver is not initialized", "");
+    ZR_LOGF(error, glcs, "init", "gs_solver is not initialized");
     return false;
   }
   const bool ok = solver->init();
@@ -93,15 +83,15 @@ void glcs_algorithm_impl::destroy() {
 
 bool glcs_algorithm_impl::parse_input() {
   if (!cnf_parser || cnf_file_name.empty()) {
-    ZR_LOGF(error, glcs, "parse_input", "CNF file name is empty", "");
+    ZR_LOGF(error, glcs, "parse_input", "CNF file name is empty");
     return false;
   }
   cnf_parser->cnf_file_name = cnf_file_name;
   ZR_LOGF(notice, glcs, "parse_input",
-          "----- ------------------------------ [SECTION = parsing] -------------------------------------------", "");
+          "----- ------------------------------ [SECTION = parsing] -------------------------------------------");
   const uint64_t start = zr::get_system_time();
   const bool parsed = get_bool(opt::univ_cnf_parser_use) ? cnf_parser->parse_cnf_data() : solver->parse_dimacs();
-  const std::string took = duration_text(zr::get_system_time() - start);
+  const std::string took = zr::elapsed_text(zr::get_system_time() - start).c_str();
   ZR_LOGF(info, glcs, "parse_input", "Parsing is finished. Parsing duration = %s", took.c_str());
   if (parsed) {
     cnf_parser->check_input_data_format(zr::sat::input_sat_format::cnf, name);
@@ -113,7 +103,7 @@ bool glcs_algorithm_impl::parse_input() {
 
 bool glcs_algorithm_impl::add_clauses_to_solver(std::shared_ptr<zr::sat::cnf_storage>& storage) {
   if (!storage) {
-    ZR_LOGF(error, glcs, "add_clauses_to_solver", "CNF storage is missing!", "");
+    ZR_LOGF(error, glcs, "add_clauses_to_solver", "CNF storage is missing!");
     return false;
   }
   if (blank_storage(*storage)) {
@@ -121,7 +111,7 @@ bool glcs_algorithm_impl::add_clauses_to_solver(std::shared_ptr<zr::sat::cnf_sto
     return false;
   }
   if (!solver) {
-    ZR_LOGF(error, glcs, "add_clauses_to_solver", "gs_solver is missing!", "");
+    ZR_LOGF(error, glcs, "add_clauses_to_solver", "gs_solver is missing!");
     return false;
   }
   const zr::zr_vector<int>& lits = storage->get_input_lits();
@@ -162,7 +152,7 @@ bool glcs_algorithm_impl::add_clauses_to_solver(std::shared_ptr<zr::sat::cnf_sto
     }
     if (clause.empty()) {
       // an empty clause in the input makes the formula unsatisfiable, as it does for every peer
-      ZR_LOGF(warning, glcs, "add_clauses_to_solver", "Input CNF storage contents two zeros!", "");
+      ZR_LOGF(warning, glcs, "add_clauses_to_solver", "Input CNF storage contents two zeros!");
     }
     solver->addClause_g(clause);
     clause.clear();
@@ -196,7 +186,7 @@ int glcs_algorithm_impl::app_main() {
 
 int glcs_algorithm_impl::run() {
   if (!solver) {
-    ZR_LOGF(error, glcs, "app_main", "gs_solver is missing!", "");
+    ZR_LOGF(error, glcs, "app_main", "gs_solver is missing!");
     return stop_with_error();
   }
   std::shared_ptr<zr::sat::cnf_storage> storage = cnf_storage;
@@ -225,7 +215,7 @@ int glcs_algorithm_impl::run() {
   const unsigned result = solver->solve_(true, false);
   status = static_cast<zr::result_status>(result);
   ZR_LOGF(notice, glcs, "app_main",
-          "----- ------------------------------ [SECTION = result] --------------------------------------------", "");
+          "----- ------------------------------ [SECTION = result] --------------------------------------------");
   ZR_LOGF(info, glcs, "app_main", "%s solving total time = %.3f (sec)", name.c_str(), solver->last_solve_time);
   witness_data = solver->witness;
   solver->printStats();

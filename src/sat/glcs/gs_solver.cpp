@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
-#include "framework/log.hpp"
 #include "model/witness_data.hpp"
 #include "runtime/i_log_manager.hpp"
 #include "sat/glcs/glcs_param.hpp"
@@ -33,7 +33,7 @@ void RegionAllocator<uint32_t>::capacity(uint32_t n) {
   }
   void* mem = std::realloc(memory, static_cast<size_t>(c) * sizeof(uint32_t));
   if (mem == nullptr) {
-    ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null", "");
+    ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null");
     throw OutOfMemoryException();
   }
   memory = static_cast<uint32_t*>(mem);
@@ -48,7 +48,7 @@ void RegionAllocator<uint32_t>::initial_capacity(uint32_t n) {
   }
   void* mem = std::malloc(static_cast<size_t>(n) * sizeof(uint32_t));
   if (mem == nullptr) {
-    ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null", "");
+    ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null");
     throw OutOfMemoryException();
   }
   memory = static_cast<uint32_t*>(mem);
@@ -75,7 +75,7 @@ void RegionAllocator<uint32_t>::copy_from(const RegionAllocator& other) {
   if (other.cap > cap || memory == nullptr) {
     void* mem = std::realloc(memory, static_cast<size_t>(std::max<uint32_t>(other.cap, 1)) * sizeof(uint32_t));
     if (mem == nullptr) {
-      ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null", "");
+      ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null");
       throw OutOfMemoryException();
     }
     memory = static_cast<uint32_t*>(mem);
@@ -394,7 +394,7 @@ bool gs_solver::isUnsatisfied(const zr::zr_vector<Lit>& lits) const {
 }
 
 void gs_solver::setIncrementalMode() {
-  ZR_LOGF(error, glcs, "setIncrementalMode", "Trying to set incremental mode, but not compiled properly for this.", "");
+  ZR_LOGF(error, glcs, "setIncrementalMode", "Trying to set incremental mode, but not compiled properly for this.");
 }
 
 // ------------------------------------------------------------------------------------------

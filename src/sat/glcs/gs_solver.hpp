@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/zr_vector.hpp"
-#include "model/result_status.hpp"
+#include "framework/result_status.hpp"
 #include "runtime/timer.hpp"
 #include "sat/glcs/solver_interface.hpp"
 #include "sat/glcs/solver_types.hpp"

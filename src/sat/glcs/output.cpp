@@ -1,9 +1,9 @@
 // GLCS witness and statistics output.
-#include "framework/log.hpp"
-#include "framework/user_and_system_info.hpp"
+#include "core/log.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "sat/glcs/glcs_param.hpp"
 #include "sat/glcs/gs_solver.hpp"
 
@@ -11,7 +11,7 @@ namespace glcs {
 
 bool gs_solver::print_model(zr::result_status status) {
   if (!witness) {
-    ZR_LOGF(error, glcs, "print_model", "Glcs witness data was not created.", "");
+    ZR_LOGF(error, glcs, "print_model", "Glcs witness data was not created.");
     return false;
   }
   zr::wit::witness_data& w = *witness;

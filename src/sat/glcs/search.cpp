@@ -4,11 +4,11 @@
 #include <climits>
 #include <cmath>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
-#include "framework/log.hpp"
-#include "framework/user_and_system_info.hpp"
 #include "runtime/i_dispatcher.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "sat/glcs/gs_solver.hpp"
 
 namespace glcs {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/base_time.hpp"
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "sat/glcs/gs_solver.hpp"
 
 namespace glcs {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "encoder/formula_encoder.hpp"
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "model/cnf_storage.hpp"
 
 using params = std::map<std::string, std::string>;

@@ -123,13 +123,13 @@ TEST_F(param_fixture, text_rules_and_clamping) {
 
 TEST_F(param_fixture, defaults_reset_and_clone) {
   pm->set_int64(901, 5);
-  pm->set_string(15, "elsewhere");
+  pm->set_string(zr::core_ids::log_file_folder, "elsewhere");
   pm->reset_all_to_default();
   EXPECT_EQ(pm->get_int64(901), 64);
-  EXPECT_EQ(pm->get_string(15), "logs");
+  EXPECT_EQ(pm->get_string(zr::core_ids::log_file_folder), "logs");
   EXPECT_TRUE(std::isinf(pm->get_double(904)));
   auto clone = pm->clone_store([](zr::store::param) { return false; });
-  EXPECT_TRUE(clone->is_value_exist(15, value_type::string_t));
+  EXPECT_TRUE(clone->is_value_exist(zr::core_ids::log_file_folder, value_type::string_t));
   EXPECT_TRUE(clone->is_value_exist(0, value_type::string_t));
   EXPECT_FALSE(clone->is_value_exist(901, value_type::int_t));
   auto some = pm->clone_store([](zr::store::param id) { return id == 901; });
@@ -199,11 +199,11 @@ TEST_F(param_fixture, configuration_file_grammar) {
   std::string out = cap.take();
   EXPECT_TRUE(pm->is_filled_data());
   EXPECT_TRUE(pm->config_file_exist());
-  EXPECT_EQ(pm->get_string(15), "mylogs");
+  EXPECT_EQ(pm->get_string(zr::core_ids::log_file_folder), "mylogs");
   EXPECT_EQ(pm->get_string(905), "my logs");
-  EXPECT_TRUE(pm->get_bool(6));
+  EXPECT_TRUE(pm->get_bool(zr::core_ids::log_func_name));
   EXPECT_EQ(pm->get_int64(901), 64);  // empty value ignored; the line after the NUL is not read
-  EXPECT_EQ(pm->get_string(17), "#host");
+  EXPECT_EQ(pm->get_string(zr::core_ids::syslog_server), "#host");
   EXPECT_EQ(pm->get_double(906), 0.75);
   EXPECT_TRUE(pm->get_bool(903));
   const auto& last = m->get_last_config_params();
@@ -286,6 +286,6 @@ TEST_F(param_fixture, listing_marks_and_counts) {
 
   auto* m = static_cast<zr::store::param_manager*>(pm);
   zr::static_string_t<2042> line;
-  m->print_one_value(15, pm->get_param_desc(15), line, true);
+  m->print_one_value(zr::core_ids::log_file_folder, pm->get_param_desc(zr::core_ids::log_file_folder), line, true);
   EXPECT_STREQ(line.chars, "[  15] log_file_folder                  = logs               \t# Relative path to log folder");
 }

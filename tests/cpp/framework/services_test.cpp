@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <fstream>
 
-#include "framework/base_factory.hpp"
 #include "framework/global_root.hpp"
 #include "framework/json_box.hpp"
 #include "framework/library_loader.hpp"
 #include "framework/profiler.hpp"
-#include "framework/user_and_system_info.hpp"
+#include "runtime/host_services.hpp"
+#include "runtime/i_log_manager.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -110,4 +111,27 @@ TEST(user_and_system_info, frequency_samples_are_throttled) {
   const auto t0 = zr::user_and_system_info::now_mks();
   for (int i = 0; i < 50; ++i) info.get_cpu_freq_hz(rec);
   EXPECT_LT(zr::user_and_system_info::now_mks() - t0, 20000);  // no further spin inside the period
+}
+
+// The newest live root is the runtime's host and the log calls' sink; a destroyed root hands
+// both back to the newest root still alive.
+TEST(global_root, installs_itself_as_host_and_log_sink) {
+  const auto current = [](const zr::global_root* root) {
+    return zr::host::current() == root &&
+           zr::logs::installed_log_sink() == (root != nullptr ? root->log_manager() : nullptr);
+  };
+  ASSERT_TRUE(current(nullptr));
+  auto first = std::make_unique<zr::global_root>(nullptr);
+  EXPECT_TRUE(current(first.get()));
+  auto second = std::make_unique<zr::global_root>(nullptr);
+  EXPECT_TRUE(current(second.get()));
+  {
+    zr::root_scope scope(first.get());
+    EXPECT_TRUE(current(first.get()));
+  }
+  EXPECT_TRUE(current(second.get()));
+  second.reset();
+  EXPECT_TRUE(current(first.get()));
+  first.reset();
+  EXPECT_TRUE(current(nullptr));
 }

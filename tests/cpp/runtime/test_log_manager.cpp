@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "framework/log.hpp"
+#include "core/log.hpp"
 #include "runtime/log_manager.hpp"
 #include "runtime_test_util.hpp"
 

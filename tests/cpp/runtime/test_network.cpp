@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
 #include "runtime/icmp.hpp"
 #include "runtime/log_manager.hpp"
 #include "runtime/network_manager.hpp"

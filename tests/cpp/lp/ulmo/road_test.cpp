@@ -1,7 +1,8 @@
 // The manager road: the real ULMO family solving a file or a storage and handing back its solution.
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
+#include "lp/ulmo/ulmo_param.hpp"
 #include "model/lp_solution.hpp"
 #include "ulmo_test_util.hpp"
 
@@ -29,7 +30,7 @@ TEST(UlmoRoad, FileThroughManagerGivesAValidOptimum) {
   EXPECT_NEAR(sol->get_objective_value(), 225494.9632, 1e-6 * 225494.9632);
   auto* pm = m.get_root()->param_manager();
   EXPECT_EQ(pm->get_inverse_param("ulmo.statistics_dir"), 355u);
-  EXPECT_EQ(pm->get_string(348), "steepest_edge");
+  EXPECT_EQ(pm->get_string(zr::ulmo::pid::feasibility_rule), "steepest_edge");
 }
 
 zr::lp::lp_storage small_storage(double rhs_low, double cost) {

@@ -1,7 +1,7 @@
 // Settings that stress the simplex: every solve must end, and end at the known optimum.
 #include <chrono>
 
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "lp/ulmo/simplex_core.hpp"
 #include "lp/ulmo/singular_dump.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"

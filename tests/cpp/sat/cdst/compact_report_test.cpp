@@ -194,7 +194,7 @@ TEST(CdstCompact, ShrinksTablesAndKeepsOneRepresentative) {
 
 TEST(CdstCompact, LimitOfThousandPerMilleNeedsEveryVariableInactive) {
   cdst::Options o = compacting_options();
-  o.compact_lim = 1000;
+  o.compact_limit = 1000;
   cdst::cd_solver s(o);
   ASSERT_TRUE(s.init());
   for (int v = 1; v <= 50; v++) s.add_clause(std::vector<int>{v});
@@ -206,7 +206,7 @@ TEST(CdstCompact, LimitOfThousandPerMilleNeedsEveryVariableInactive) {
   in->lim_compact = 0;
   in->compact_limits_initialized = true;
   EXPECT_FALSE(in->compacting());
-  o.compact_lim = 999;
+  o.compact_limit = 999;
   cdst::cd_solver t(o);
   ASSERT_TRUE(t.init());
   for (int v = 1; v <= 50; v++) t.add_clause(std::vector<int>{v});

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/cnf_oracle.hpp"
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/linear_expression.hpp"

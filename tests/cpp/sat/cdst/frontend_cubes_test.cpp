@@ -12,7 +12,7 @@
 
 #include "../../runtime/runtime_test_util.hpp"
 #include "common/cnf_oracle.hpp"
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"

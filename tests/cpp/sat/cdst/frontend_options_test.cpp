@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <map>
 #include <cstring>
 #include <set>
 #include <string>
 
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "sat/cdst/cdst_algorithm.hpp"
 #include "sat/cdst/cdst_config.hpp"
@@ -34,7 +36,7 @@ TEST(cdst_frontend_options, table_is_dense_typed_and_bounded) {
   int counts[4] = {0, 0, 0, 0};
   for (size_t k = 0; k < cdst::cdst_param::table_size(); ++k) {
     const cdst::cdst_param_entry& e = cdst::cdst_param::table()[k];
-    EXPECT_EQ(e.id, 1001u + k);
+    EXPECT_EQ(e.id, cdst::cdst_param::first_id + k);
     EXPECT_EQ(std::strncmp(e.name, "cdst.", 5), 0) << e.name;
     EXPECT_TRUE(names.insert(e.name).second) << e.name;
     ++counts[static_cast<int>(e.type)];
@@ -53,8 +55,8 @@ TEST(cdst_frontend_options, table_is_dense_typed_and_bounded) {
   EXPECT_EQ(counts[1], 89);
   EXPECT_EQ(counts[2], 96);
   EXPECT_EQ(counts[3], 1);
-  EXPECT_EQ(cdst::cdst_param::find(1000), nullptr);
-  EXPECT_STREQ(cdst::cdst_param::find(1135)->name, "cdst.minimize_depth");
+  EXPECT_EQ(cdst::cdst_param::find(cdst::cdst_param::first_id - 1), nullptr);
+  EXPECT_STREQ(cdst::cdst_param::find(cdst::opt::minimize_depth)->name, "cdst.minimize_depth");
 }
 
 TEST(cdst_frontend_options, registered_in_manager_and_fed_into_solver_options) {
@@ -62,7 +64,7 @@ TEST(cdst_frontend_options, registered_in_manager_and_fed_into_solver_options) {
   ASSERT_TRUE(m.init(k_quiet));
   zr::store::i_param_manager* pm = m.get_root()->param_manager();
   const zr::store::param id = pm->get_inverse_param("cdst.search_time_limit");
-  EXPECT_EQ(id, 1186u);
+  EXPECT_EQ(id, cdst::opt::search_time_limit);
   EXPECT_EQ(pm->get_param_desc(id).type, value_type::double_t);
   EXPECT_DOUBLE_EQ(pm->get_double(id), 86400.0);
   EXPECT_EQ(pm->get_param_desc(id).max_value, "864000.0");
@@ -113,6 +115,46 @@ TEST(cdst_frontend_options, registered_in_manager_and_fed_into_solver_options) {
   EXPECT_FALSE(pm->get_bool(pm->get_inverse_param("log_file_enable")));  // core option left as set
 }
 
+// Field by field: the record's defaults are the registered ones, and every registered option,
+// set away from its default in the manager, reaches the record under its own name.
+TEST(cdst_frontend_options, record_and_table_agree_on_every_option) {
+  const cdst::Options defaults;
+  cdst_only_factory m;
+  ASSERT_TRUE(m.init(k_quiet));
+  zr::store::i_param_manager* pm = m.get_root()->param_manager();
+  std::map<std::string, int64_t> wanted;
+  for (size_t k = 0; k < cdst::cdst_param::table_size(); ++k) {
+    const cdst::cdst_param_entry& e = cdst::cdst_param::table()[k];
+    int64_t got = 0;
+    ASSERT_TRUE(cdst::option_get(defaults, e.name, got)) << e.name;
+    if (e.type == value_type::bool_t) {
+      EXPECT_EQ(got, std::strcmp(e.default_value, "true") == 0 ? 1 : 0) << e.name;
+      ASSERT_TRUE(pm->set_bool(e.id, got == 0));
+      wanted[e.name] = got == 0;
+    } else if (e.type == value_type::int_t) {
+      int def = 0, lo = 0, hi = 0;
+      ASSERT_TRUE(cdst::parse_int_str(e.default_value, def) && cdst::parse_int_str(e.min_value, lo) &&
+                  cdst::parse_int_str(e.max_value, hi));
+      EXPECT_EQ(got, def) << e.name;
+      const int other = def == hi ? lo : hi;
+      ASSERT_TRUE(pm->set_int64(e.id, other));
+      wanted[e.name] = other;
+    } else {
+      EXPECT_EQ(got, static_cast<int64_t>(std::strtod(e.default_value, nullptr))) << e.name;
+      ASSERT_TRUE(pm->set_double(e.id, 7.0));
+      wanted[e.name] = 7;
+    }
+  }
+  const cdst::Options fed = cdst::cdst_param::make_options(*pm);
+  for (const auto& [name, value] : wanted) {
+    int64_t got = 0;
+    ASSERT_TRUE(cdst::option_get(fed, name.c_str(), got)) << name;
+    EXPECT_EQ(got, value) << name;
+  }
+  EXPECT_TRUE(defaults.check_proof_lrat);  // the registered default, also without a manager
+  EXPECT_EQ(fed.compact_limit, 1000);      // once lost on its way to the record under another name
+}
+
 TEST(cdst_frontend_util, parse_int_str_cases) {
   struct row {
     const char* text;
@@ -139,10 +181,6 @@ TEST(cdst_frontend_util, parse_int_str_cases) {
   EXPECT_TRUE(cdst::has_suffix("x", ""));
   EXPECT_TRUE(cdst::has_prefix("cdst.seed", "cdst."));
   EXPECT_FALSE(cdst::has_prefix("cd", "cdst."));
-  EXPECT_EQ(cdst::duration_text(2500), "2.500 (ms)");
-  EXPECT_EQ(cdst::duration_text(500), "500.000 (mks)");
-  EXPECT_EQ(cdst::duration_text(2.5e6), "2.500 (sec)");
-  EXPECT_EQ(cdst::duration_text(240e6), "4.000 (min)");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "common/test_files.hpp"
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "glcs_util.hpp"
 #include "model/cnf_parser.hpp"

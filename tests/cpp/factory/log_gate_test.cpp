@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "framework/base_factory.hpp"
-#include "framework/log.hpp"
+#include "core/log.hpp"
+#include "factory/base_factory.hpp"
+#include "framework/test_support.hpp"
 #include "runtime/i_log_manager.hpp"
-#include "test_support.hpp"
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define PLIVEX_COUNT_ALLOCATIONS 1

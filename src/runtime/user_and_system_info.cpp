@@ -1,4 +1,4 @@
-#include "framework/user_and_system_info.hpp"
+#include "runtime/user_and_system_info.hpp"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -16,10 +16,10 @@
 #include <pthread.h>
 #include <thread>
 
-#include "framework/base_time.hpp"
-#include "framework/global_root.hpp"
-#include "framework/i_application.hpp"
-#include "framework/log.hpp"
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "core/version.hpp"
+#include "runtime/host_services.hpp"
 #include "runtime/i_file.hpp"
 #include "runtime/i_file_system.hpp"
 
@@ -29,9 +29,10 @@ std::string user_and_system_info::s_py_version;
 std::atomic<uint64_t> user_and_system_info::sink{0};
 
 namespace {
+// The host's file system; none while no host is installed.
 fs::i_file_system* file_system() {
-  global_root* root = global_root::s_instance;
-  return root != nullptr ? root->file_system() : nullptr;
+  i_host_services* host = host::current();
+  return host != nullptr ? host->file_system() : nullptr;
 }
 
 bool read_whole(const char* function, const std::string& path, std::string& content, const char* open_msg,
@@ -306,9 +307,8 @@ void user_and_system_info::set_py_version(const std::string& text) { s_py_versio
 const std::string& user_and_system_info::get_py_version() { return s_py_version; }
 
 void user_and_system_info::show_version() const {
-  std::string name = "app";
-  global_root* root = global_root::s_instance;
-  if (root != nullptr && root->application() != nullptr) name = root->application()->get_app_name();
+  std::string name = host::app_name();
+  if (name.empty()) name = "app";
   date_and_time bt = get_build_time(__DATE__, __TIME__);
   std::printf("%s version: %s / build time: %04d-%02d-%02d, %02d:%02d\n", name.c_str(), c_zr_version, bt.year,
               bt.month, bt.day, bt.hour, bt.minute);

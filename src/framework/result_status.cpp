@@ -1,4 +1,4 @@
-#include "model/result_status.hpp"
+#include "framework/result_status.hpp"
 
 #include <cstring>
 

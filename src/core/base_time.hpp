@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "core/static_string.hpp"
+
 namespace zr {
 
 struct date_and_time {
@@ -25,6 +27,10 @@ void init_system_time();
 // wall-clock steps never make elapsed times jump or wrap.
 uint64_t get_system_time();
 double get_system_time_sec();
+
+// "%.3f (unit)" for a span in microseconds: min above three minutes, sec above one second,
+// ms above one millisecond, mks otherwise.
+static_string_t<42> elapsed_text(double microseconds);
 
 bool get_cur_date_time(date_and_time& dt);
 void convert_to_days_and_date_time(uint64_t us, date_and_time& dt);

@@ -1,16 +1,22 @@
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
 
+#include "core/log.hpp"
+#include "core/string_utils.hpp"
 #include "encoder/encoder_param.hpp"
 #include "encoder/formula_encoder.hpp"
+#include "factory/stand_in_algorithms.hpp"
 #include "framework/core_param.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
-#include "framework/stand_in_algorithms.hpp"
-#include "framework/string_utils.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
+#include "model/cnf_parser.hpp"
+#include "model/lp_model.hpp"
+#include "model/lp_solution.hpp"
+#include "model/lp_storage.hpp"
+#include "model/witness_data.hpp"
+#include "model/witness_interpreter.hpp"
+#include "runtime/i_thread_manager.hpp"
 #include "sat/cdst/cdst_algorithm.hpp"
 #include "sat/glcs/glcs_algorithm.hpp"
-#include "runtime/i_thread_manager.hpp"
 
 namespace zr {
 
@@ -23,7 +29,7 @@ base_factory::~base_factory() {
   } catch (const std::exception& e) {
     ZR_LOGF(error, fctr, "~base_factory", "Exception while stopping the manager: %s", e.what());
   } catch (...) {
-    ZR_LOGF(error, fctr, "~base_factory", "Unknown exception while stopping the manager", "");
+    ZR_LOGF(error, fctr, "~base_factory", "Unknown exception while stopping the manager");
   }
   formula_encoders.clear();
   witness_interpreter.reset();
@@ -35,20 +41,20 @@ bool base_factory::init(const std::map<std::string, std::string>& params) {
   renew_after_stop();
   root_scope scope(root);
   if (initialized) {
-    ZR_LOG(warning, fctr, "The manager is already initialised: init is ignored (stop() ends the session first).", "");
+    ZR_LOG(warning, fctr, "The manager is already initialised: init is ignored (stop() ends the session first).");
     return false;
   }
   if (!main_init()) {
-    ZR_LOG(error, fctr, "Unable to main init!", "");
+    ZR_LOG(error, fctr, "Unable to main init!");
     return false;
   }
   if (root != nullptr && app_name == "korvel") root->param_manager()->set_bool(core_ids::py_module_mode, true);
   if (!create_algorithms()) {
-    ZR_LOG(error, fctr, "Unable to create algorithms!", "");
+    ZR_LOG(error, fctr, "Unable to create algorithms!");
     return false;
   }
   if (algorithms.empty()) {
-    ZR_LOG(error, fctr, "No algorithm has been created!", "");
+    ZR_LOG(error, fctr, "No algorithm has been created!");
     return false;
   }
   enc::encoder_param::init_map(*root->param_manager());
@@ -120,7 +126,7 @@ uint8_t base_factory::run_all_solvers() {
   }
   if (!any_enabled)
     ZR_LOG(warning, fctr,
-           "No algorithm family is enabled: nothing runs (enable one, e.g. \"cdst.algorithm_enable\": \"true\").", "");
+           "No algorithm family is enabled: nothing runs (enable one, e.g. \"cdst.algorithm_enable\": \"true\").");
   control_thread_run();
   for (auto& [type, front] : algorithms) {
     if (!front) continue;
@@ -154,12 +160,12 @@ uint8_t base_factory::run_all_solvers() {
 
 bool base_factory::apply_sat_witness_data(result_status status, algorithm_type type) {
   if (!witness_interpreter) {
-    ZR_LOG(warning, fctr, "Witness interpreter not specified (apply SAT).", "");
+    ZR_LOG(warning, fctr, "Witness interpreter not specified (apply SAT).");
     return false;
   }
   auto it = algorithms.find(type);
   std::shared_ptr<wit::witness_data> data = it != algorithms.end() && it->second ? it->second->get_witness_data() : nullptr;
-  if (!data || model_seam::witness_is_empty(*data)) {
+  if (!data || data->is_empty()) {
     ZR_LOG(warning, fctr, "Witness data of algorithm <%s>(%d) is empty.", algorithm_tag(type), static_cast<int>(type));
     return false;
   }
@@ -167,26 +173,26 @@ bool base_factory::apply_sat_witness_data(result_status status, algorithm_type t
     ZR_LOG(error, fctr, "Result code SAT solver is unknown (%d).", static_cast<int>(status));
     return false;
   }
-  const bool ok = model_seam::apply_sat_witness(*witness_interpreter, data);
+  const bool ok = witness_interpreter->apply_sat_witness(data);
   ZR_LOG(info, fctr,
          "Global witness interpreter uses SAT witness data (vars = %d; result = %d) from <%s>(%d) algorithm (%s).",
-         static_cast<int>(model_seam::witness_variable_count(*data)), static_cast<int>(status), algorithm_tag(type),
+         static_cast<int>(data->get_variable_count()), static_cast<int>(status), algorithm_tag(type),
          static_cast<int>(type), ok ? "OK" : "fail");
   return ok;
 }
 
 bool base_factory::apply_lp_solution_data(result_status status, algorithm_type type) {
   if (!witness_interpreter) {
-    ZR_LOG(warning, fctr, "Witness interpreter not specified (apply LP).", "");
+    ZR_LOG(warning, fctr, "Witness interpreter not specified (apply LP).");
     return false;
   }
   std::shared_ptr<lp::lp_storage> storage = get_input_lp_storage();
-  if (!storage || model_seam::lp_storage_is_empty(*storage)) {
-    ZR_LOG(warning, fctr, "Input LP storage is empty.", "");
+  if (!storage || storage->is_empty()) {
+    ZR_LOG(warning, fctr, "Input LP storage is empty.");
     return false;
   }
   std::shared_ptr<lp::lp_solution> solution = get_lp_solution(type);
-  if (!solution || !model_seam::lp_solution_is_valid(*solution)) {
+  if (!solution || !solution->is_valid()) {
     ZR_LOG(warning, fctr, "LP solution of algorithm <%s>(%d) is empty or invalid.", algorithm_tag(type),
            static_cast<int>(type));
     return false;
@@ -195,11 +201,11 @@ bool base_factory::apply_lp_solution_data(result_status status, algorithm_type t
     ZR_LOG(error, fctr, "Result code from LP solver is unknown (%d).", static_cast<int>(status));
     return false;
   }
-  const bool ok = model_seam::apply_lp_solution(*witness_interpreter, storage, solution);
+  const bool ok = witness_interpreter->apply_lp_solution(storage, solution);
   ZR_LOG(info, fctr,
          "Global witness interpreter uses LP solution data (vars = %zd; obj_value = %f; result = %d) from algorithm "
          "<%s>(%d) ---> %s",
-         static_cast<long>(model_seam::lp_solution_size(*solution)), model_seam::lp_solution_objective(*solution),
+         static_cast<long>(solution->get_x_size()), solution->get_objective_value(),
          static_cast<int>(status), algorithm_tag(type), static_cast<int>(type), ok ? "OK" : "Fail");
   return ok;
 }
@@ -219,7 +225,7 @@ std::shared_ptr<lp::lp_solution> base_factory::get_lp_solution(algorithm_type ty
   if (it == algorithms.end() || !it->second) return nullptr;
   std::shared_ptr<lp::lp_model> model = it->second->get_lp_model();
   if (!model) return nullptr;
-  return model_seam::copy_model_solution(*model);
+  return std::make_shared<lp::lp_solution>(model->get_solution());
 }
 
 std::shared_ptr<enc::formula_encoder> base_factory::create_formula_encoder(const std::string& name) {
@@ -242,6 +248,8 @@ bool base_factory::send_common_message(const std::string& text) const {
   root_scope scope(root);
   return send_message_to_queue(get_common_ims_queue_name(), text);
 }
+
+std::shared_ptr<sat::cnf_parser> base_factory::make_cnf_parser() const { return std::make_shared<sat::cnf_parser>(); }
 
 bool base_factory::start() { return application::start(); }
 

@@ -1,4 +1,4 @@
-#include "framework/string_utils.hpp"
+#include "core/string_utils.hpp"
 
 #include <cerrno>
 #include <cstdio>

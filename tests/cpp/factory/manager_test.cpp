@@ -4,16 +4,21 @@
 #include <fstream>
 #include <map>
 
+#include "core/log.hpp"
+#include "encoder/encoder_param.hpp"
 #include "encoder/formula_encoder.hpp"
-#include "framework/base_factory.hpp"
+#include "factory/base_factory.hpp"
+#include "factory/stand_in_algorithms.hpp"
 #include "framework/core_param.hpp"
 #include "framework/i_param_manager.hpp"
-#include "framework/log.hpp"
+#include "framework/test_support.hpp"
+#include "lp/ulmo/ulmo_param.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_solution.hpp"
 #include "model/lp_storage.hpp"
 #include "model/witness_interpreter.hpp"
-#include "test_support.hpp"
+#include "sat/cdst/cdst_param.hpp"
+#include "sat/glcs/glcs_param.hpp"
 
 using zr::algorithm_type;
 
@@ -208,15 +213,16 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   ASSERT_TRUE(m.init(quiet_init));
   auto* pm = m.get_root()->param_manager();
   const std::vector<std::pair<zr::store::param, std::string>> switches = {
-      {1001, "cdst.algorithm_enable"}, {3001, "glcs.algorithm_enable"}, {2001, "ksat.algorithm_enable"},
-      {4001, "msat.algorithm_enable"}, {301, "ulmo.algorithm_enable"},   {6001, "dizo.algorithm_enable"},
-      {5001, "vavo.algorithm_enable"}, {10001, "scip.algorithm_enable"}};
+      {cdst::opt::algorithm_enable, "cdst.algorithm_enable"}, {glcs::opt::algorithm_enable, "glcs.algorithm_enable"},
+      {zr::stand_in::enable_id::ksat, "ksat.algorithm_enable"}, {zr::stand_in::enable_id::msat, "msat.algorithm_enable"},
+      {zr::ulmo::pid::algorithm_enable, "ulmo.algorithm_enable"}, {zr::stand_in::enable_id::dizo, "dizo.algorithm_enable"},
+      {zr::stand_in::enable_id::vavo, "vavo.algorithm_enable"}, {zr::stand_in::enable_id::scip, "scip.algorithm_enable"}};
   for (const auto& [id, name] : switches) {
     EXPECT_EQ(pm->get_inverse_param(name), id);
     EXPECT_FALSE(pm->get_bool(id));
   }
-  EXPECT_EQ(pm->get_inverse_param("encd.clear_compiles_after_generat"), 211u);
-  EXPECT_TRUE(pm->get_bool(27));  // py_module_mode for "korvel"
+  EXPECT_EQ(pm->get_inverse_param("encd.clear_compiles_after_generat"), zr::enc::pid::clear_compiles_after_generat);
+  EXPECT_TRUE(pm->get_bool(zr::core_ids::py_module_mode));  // set for "korvel"
   EXPECT_EQ(m.get_algorithms().size(), 8u);
   EXPECT_EQ(m.run(), 0);
   m.set_params({{"ksat.algorithm_enable", "on"}, {"scip.algorithm_enable", "yes"}});
@@ -302,8 +308,8 @@ TEST_F(manager_fixture, two_managers_in_both_destruction_orders) {
     EXPECT_EQ(zr::global_root::s_instance, b->get_root());
     ASSERT_TRUE(a->init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_file_folder", "a_logs"}}));
     ASSERT_TRUE(b->init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_file_folder", "b_logs"}}));
-    EXPECT_EQ(a->get_root()->param_manager()->get_string(15), "a_logs");
-    EXPECT_EQ(b->get_root()->param_manager()->get_string(15), "b_logs");
+    EXPECT_EQ(a->get_root()->param_manager()->get_string(zr::core_ids::log_file_folder), "a_logs");
+    EXPECT_EQ(b->get_root()->param_manager()->get_string(zr::core_ids::log_file_folder), "b_logs");
     EXPECT_EQ(zr::global_root::s_instance, b->get_root());
     g_plan[algorithm_type::cdst] = plan(true, 20);
     EXPECT_EQ(a->run(), 20);

@@ -3,9 +3,9 @@
 #include <random>
 #include <vector>
 
-#include "framework/base_random.hpp"
-#include "framework/base_time.hpp"
-#include "framework/uuid.hpp"
+#include "core/base_random.hpp"
+#include "core/base_time.hpp"
+#include "core/uuid.hpp"
 
 TEST(random_generator, draws_follow_the_engine) {
   zr::random_generator g;

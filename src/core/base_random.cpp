@@ -1,9 +1,9 @@
-#include "framework/base_random.hpp"
+#include "core/base_random.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
 
 namespace zr {
 

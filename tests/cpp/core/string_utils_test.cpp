@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/string_utils.hpp"
+#include "core/string_utils.hpp"
 
 using namespace zr::stru;
 

@@ -1,4 +1,4 @@
-#include "framework/stand_in_algorithms.hpp"
+#include "factory/stand_in_algorithms.hpp"
 
 #include <map>
 

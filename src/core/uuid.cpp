@@ -1,8 +1,8 @@
-#include "framework/uuid.hpp"
+#include "core/uuid.hpp"
 
 #include <mutex>
 
-#include "framework/base_random.hpp"
+#include "core/base_random.hpp"
 
 namespace zr {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "core/log_types.hpp"
 #include "framework/algorithm_base.hpp"
 #include "framework/application.hpp"
-#include "runtime/log_types.hpp"
 
 namespace zr::enc { class formula_encoder; }
 
@@ -39,6 +39,7 @@ class base_factory : public application {
   std::shared_ptr<enc::formula_encoder> get_formula_encoder(const std::string& name) const;
   bool send_common_message(const std::string& text) const;
 
+  std::shared_ptr<sat::cnf_parser> make_cnf_parser() const override;
   bool start() override;
   void stop() override;
 

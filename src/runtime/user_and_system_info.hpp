@@ -68,7 +68,4 @@ class user_and_system_info {
   static std::string s_py_version;
 };
 
-// The product version shown in banners and version lines.
-inline constexpr const char* c_zr_version = "0.3.1.2975";
-
 }  // namespace zr

@@ -1,6 +1,7 @@
-#include "framework/base_time.hpp"
+#include "core/base_time.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -54,6 +55,18 @@ uint64_t get_system_time() {
 }
 
 double get_system_time_sec() { return static_cast<double>(get_system_time()) / 1000000.0; }
+
+static_string_t<42> elapsed_text(double microseconds) {
+  const double minutes = microseconds / 60e6;
+  const double seconds = microseconds / 1e6;
+  const double millis = microseconds / 1e3;
+  char buf[64];
+  if (minutes > 3.0) std::snprintf(buf, sizeof buf, "%.3f (%s)", minutes, "min");
+  else if (seconds > 1.0) std::snprintf(buf, sizeof buf, "%.3f (%s)", seconds, "sec");
+  else if (millis > 1.0) std::snprintf(buf, sizeof buf, "%.3f (%s)", millis, "ms");
+  else std::snprintf(buf, sizeof buf, "%.3f (%s)", microseconds, "mks");
+  return static_string_t<42>(buf);
+}
 
 bool get_cur_date_time(date_and_time& dt) {
   int64_t us = get_global_time();

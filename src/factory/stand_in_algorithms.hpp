@@ -1,0 +1,44 @@
+#pragma once
+// Stand-in algorithm families: each registers only its enable switch and does nothing when
+// run. A family's own front end replaces its stand-in in base_factory::create_algorithms.
+#include "framework/algorithm_base.hpp"
+#include "framework/param_store.hpp"
+
+namespace zr::stand_in {
+
+// The enable switch of each family standing in: the first id of the family's table.
+namespace enable_id {
+inline constexpr store::param ksat = 2001;
+inline constexpr store::param msat = 4001;
+inline constexpr store::param vavo = 5001;
+inline constexpr store::param dizo = 6001;
+inline constexpr store::param scip = 10001;
+}  // namespace enable_id
+
+class stand_in_impl final : public algorithm_general {
+ public:
+  using algorithm_general::algorithm_general;
+  const char* get_full_name() override { return name.c_str(); }
+  const char* get_lib_version() override { return "0.0"; }
+  const char* get_copyright() override { return ""; }
+};
+
+class stand_in_algorithm : public algorithm_base {
+ public:
+  // name: "CDST" ...; prefix: "cdst" ...; enable_id: first id of the family's range.
+  stand_in_algorithm(const char* name, const char* prefix, store::param enable_id);
+  bool is_enabled() override;
+
+ private:
+  store::param enable_id;
+};
+
+// clang-format off
+class ksat_algorithm final : public stand_in_algorithm { public: ksat_algorithm() : stand_in_algorithm("KSAT", "ksat", enable_id::ksat) {} };
+class msat_algorithm final : public stand_in_algorithm { public: msat_algorithm() : stand_in_algorithm("MSAT", "msat", enable_id::msat) {} };
+class dizo_algorithm final : public stand_in_algorithm { public: dizo_algorithm() : stand_in_algorithm("DIZO", "dizo", enable_id::dizo) {} };
+class vavo_algorithm final : public stand_in_algorithm { public: vavo_algorithm() : stand_in_algorithm("VAVO", "vavo", enable_id::vavo) {} };
+class scip_algorithm final : public stand_in_algorithm { public: scip_algorithm() : stand_in_algorithm("SCIP", "scip", enable_id::scip) {} };
+// clang-format on
+
+}  // namespace zr::stand_in
