@@ -46,19 +46,10 @@ size_t find_if_from(std::string_view s, size_t pos, P pred) {
     if (pred(s[pos])) return pos;
   return std::string_view::npos;
 }
-bool is_pm(char c) { return c == '+' || c == '-'; }
-bool is_name_stop(char c) { return c == ' ' || c == '\t' || c == '^' || c == '*'; }
 
 size_t first_nonblank(std::string_view s, size_t pos) {
   while (pos < s.size() && is_blank(s[pos])) ++pos;
   return pos < s.size() ? pos : std::string_view::npos;
-}
-
-std::string_view trim(std::string_view s) {
-  auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 std::string lower(std::string_view s) {
@@ -66,27 +57,6 @@ std::string lower(std::string_view s) {
   for (char& c : r)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return r;
-}
-
-// The longest valid decimal prefix (sign, digits, point, exponent, or an infinity word),
-// 0 when no number starts the text; "." is the decimal point whatever the locale.
-double scan_double(std::string_view s, size_t limit = 42) {
-  s = trim(s.substr(0, limit));
-  bool neg = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    neg = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty() || s[0] == '+' || s[0] == '-') return 0;
-  double v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (r.ptr == s.data()) return 0;
-  if (r.ec == std::errc::result_out_of_range) {
-    // Keep strtod's answer for out-of-range texts: +-HUGE_VAL or a tiny value.
-    std::string copy(s.substr(0, static_cast<size_t>(r.ptr - s.data())));
-    v = std::strtod(copy.c_str(), nullptr);
-  }
-  return neg ? -v : v;
 }
 
 std::string_view strip_final_colon(std::string_view w) {
