@@ -39,8 +39,13 @@ base_factory::~base_factory() {
 }
 
 bool base_factory::init(const std::map<std::string, std::string>& params) {
+  // A manager stopped before starts anew: nothing of the earlier session is kept.
+  renew_after_stop();
   root_scope scope(root);
-  if (initialized) return true;
+  if (initialized) {
+    ZR_LOG(warning, fctr, "The manager is already initialised: init is ignored (stop() ends the session first).");
+    return false;
+  }
   if (!main_init()) {
     ZR_LOG(error, fctr, "Unable to main init!");
     return false;
@@ -84,8 +89,11 @@ bool base_factory::init_arg(int argc, const char* const* argv) {
 bool base_factory::set_params(const std::map<std::string, std::string>& params) {
   root_scope scope(root);
   if (root == nullptr) return false;
-  fill_params(params);
-  return true;
+  // False when some value was refused (unknown names are left to the parameter manager's rules).
+  uint32_t known = 0;
+  for (const auto& [name, value] : params)
+    if (root->param_manager()->get_inverse_param(name) != 0) ++known;
+  return root->param_manager()->set_values_from_str_map(params) == known;
 }
 
 bool base_factory::set_params_from_json(const std::string& text) {
@@ -112,8 +120,15 @@ int base_factory::run() {
 
 uint8_t base_factory::run_all_solvers() {
   // Statuses and results of an earlier run never take part in this run's winner.
-  for (auto& [type, front] : algorithms)
-    if (front) front->reset_results();
+  bool any_enabled = false;
+  for (auto& [type, front] : algorithms) {
+    if (!front) continue;
+    front->reset_results();
+    any_enabled = any_enabled || front->is_enabled();
+  }
+  if (!any_enabled)
+    ZR_LOG(warning, fctr,
+           "No algorithm family is enabled: nothing runs (enable one, e.g. \"cdst.algorithm_enable\": \"true\").");
   control_thread_run();
   for (auto& [type, front] : algorithms) {
     if (!front) continue;

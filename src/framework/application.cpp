@@ -58,6 +58,31 @@ void application::set_app_name(const std::string& name) {
   program_data_product_dir = user_and_system_info().get_program_data_product_folder();
 }
 
+void application::renew_after_stop() {
+  if (!stopped) return;
+  if (console_activated) user_and_system_info().deactivate_console();
+  delete root;
+  root = global_root::create_instance(this);
+  get_cur_date_time(start_time);
+  arg_app_path = "app";
+  config_file.clear();
+  cnf_file.clear();
+  lp_file.clear();
+  input_cnf_storage.reset();
+  input_lp_storage.reset();
+  uuid_str.clear();
+  incoming_ims_queue_name.clear();
+  banner_shown = false;
+  implicit_config_read = false;
+  initialized = false;
+  params_applied = false;
+  running = false;
+  configured = false;
+  stopped = false;
+  console_activated = false;
+  tick_count = 0;
+}
+
 bool application::main_init() {
   if (root == nullptr) return false;
   const bool root_ok = root->init();
@@ -89,10 +114,13 @@ void application::init_core_param_map() {
 }
 
 bool application::init_config() {
-  if (config_file.empty()) config_file = get_app_name() + ".cfg";
+  const bool implicit = config_file.empty();
+  if (implicit) config_file = get_app_name() + ".cfg";
   if (config_file == "(no)") return false;
   if (root == nullptr) return false;
-  return root->param_manager()->init_config(config_file);
+  const bool read = root->param_manager()->init_config(config_file);
+  implicit_config_read = implicit && read;
+  return read;
 }
 
 void application::init_log_file() {
@@ -139,6 +167,10 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
   if (!rest.empty() && root != nullptr) root->param_manager()->set_values_from_str_map(rest);
   init_log_file();
   begin_one();
+  // A file read without being named changes parameters behind the caller's back: say which one.
+  if (implicit_config_read)
+    ZR_LOG(notice, core, "Configuration file <%s> was read because none was named (\"c\": \"(no)\" reads none).",
+           config_file);
   return true;
 }
 
@@ -374,7 +406,8 @@ void application::wait_for_destroy_completion() {
 }
 
 void application::tick() {
-  sleep_ms(100);
+  // The 100 ms tick is slept in slices, so the end of a run never waits a whole tick for this thread.
+  for (int slice = 0; slice < 10 && running; ++slice) sleep_ms(10);
   if (root != nullptr) root->log_manager()->check_flush_log_file();
   user_and_system_info().get_cpu_freq_hz(cpu_freq);
   ++tick_count;

@@ -60,6 +60,8 @@ class application : public i_application {
   void check_current_date_for_log() override;
 
   void set_app_name(const std::string& name);
+  // After stop: a new service root and no input, file names or state of the earlier session.
+  void renew_after_stop();
   void init_log_file();
   void init_core_param_map();
   void fill_params(const std::map<std::string, std::string>& values);
@@ -99,6 +101,7 @@ class application : public i_application {
   std::string control_thread_name = "application_control_thread";
   global_root* root = nullptr;
   std::atomic<bool> banner_shown{false};
+  bool implicit_config_read = false;  // the default configuration file was read without being named
   std::atomic<bool> initialized{false};
   std::atomic<bool> params_applied{false};
   std::atomic<bool> running{false};

@@ -241,11 +241,33 @@ bool param_manager::set_value_from_string(param id, const std::string& text) {
     ZR_LOG(warning, core, "Parameter <%s>(%d) has read_only mode.", desc.name, static_cast<int>(id));
     return false;
   }
+  // A value that is not of the parameter's type is refused: read as 0 or false it would change the run.
+  auto refuse = [&](const char* type) {
+    std::string shown;
+    for (char c : text.substr(0, 200)) shown.push_back(static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c);
+    ZR_LOG(warning, core, "Parameter <%s>: value <%s> is not a valid <%s>; the parameter keeps its value.", desc.name,
+           shown, type);
+    return false;
+  };
+  bool error = false;
   switch (desc.type) {
     case value_type::string_t: return set_string_internal(id, text, false);
-    case value_type::bool_t: return set_bool_internal(id, read_bool_text(text), false);
-    case value_type::int_t: return set_int64_internal(id, read_int_text(text), false);
-    case value_type::double_t: return set_double_internal(id, read_double_text(text), false);
+    case value_type::bool_t: {
+      bool known = false;
+      const bool v = stru::parse_bool_word(text, known);
+      if (!known) return refuse("bool");
+      return set_bool_internal(id, v, false);
+    }
+    case value_type::int_t: {
+      const int64_t v = stru::scan_int64(text, error);
+      if (error) return refuse("int");
+      return set_int64_internal(id, v, false);
+    }
+    case value_type::double_t: {
+      stru::scan_double(text, error);
+      if (error || std::isnan(read_double_text(text))) return refuse("double");
+      return set_double_internal(id, read_double_text(text), false);
+    }
   }
   return false;
 }

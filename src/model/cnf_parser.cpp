@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/base_time.hpp"
+#include "core/input_text.hpp"
 #include "core/log.hpp"
 #include "core/ssb.hpp"
 #include "model/detail/services.hpp"
@@ -84,7 +85,8 @@ bool parse_number_token(std::string_view tok, double& out) {
 
 std::string cnf_parser::position_info(std::string_view line) const {
   return zr::ssb("{Line number <%zd>; pos in line <%zd>; file global pos <%zd>; line data \"%s\"; err desc <%s> }",
-                 line_number, pos_in_line, line_start_pos + pos_in_line, std::string(line).c_str(), err_desc.c_str())
+                 line_number, pos_in_line, line_start_pos + pos_in_line, printable_text(line.substr(0, 1500)).c_str(),
+                 err_desc.c_str())
       .c_str();
 }
 
@@ -96,10 +98,8 @@ void cnf_parser::set_int_error(size_t token_start) {
 
 bool cnf_parser::parse_separated_integers(std::string_view line, size_t pos) {
   // Hot loop of the reader: tokens are converted in place, one pass over the characters.
-  const size_t clause_start = pos;
   const char* const t = line.data();
   const size_t n = line.size();
-  bool prev_zero = false;
   cnf_storage& st = *storage;
   size_t p = pos;
   while (true) {
@@ -123,13 +123,8 @@ bool cnf_parser::parse_separated_integers(std::string_view line, size_t pos) {
       return false;
     }
     const int lit = neg ? -static_cast<int>(v) : static_cast<int>(v);
-    if (lit == 0 && prev_zero) {
-      pos_in_line = clause_start;
-      ZR_LOG(warning, core, "Empty clause (two zeros in row: 0 0). __ Info: %s", position_info(line).c_str());
-      continue;
-    }
+    // A 0 with no literal before it is the empty clause: the formula is unsatisfiable.
     st.add_int(lit);
-    prev_zero = lit == 0;
     clause_open_ = lit != 0;
   }
 }
@@ -219,6 +214,11 @@ bool cnf_parser::parse_cnf_data() {
     line_start_pos += pos_in_line;
     return false;
   };
+  auto bad_clause_line = [&]() {
+    ZR_LOG(error, core, "DIMACS format parsing error: a clause line holds more than integers. __ Info: %s",
+           position_info(line).c_str());
+    return stop();
+  };
 
   while (pos < n) {
     // Cut the next line: leading blanks, tabs, CR and LF are skipped, LFs counted.
@@ -242,16 +242,11 @@ bool cnf_parser::parse_cnf_data() {
     const size_t p = 0;  // the line begins at its first non-blank character
     pos_in_line = p;
     const char first = line[p];
-    // Short lines are skipped unless they continue an open CNF clause (a lone "5" or "0")
-    // or start one with a literal.
-    bool short_line = line.size() <= 2 || p == line.size() - 1;
-    if (short_line && header == header_state::cnf && first != 'c' && first != '#' && first != 'h') {
-      int v = 0;
-      size_t tp = p, s = 0, e = 0;
-      if (clause_open_ || (next_token(line, tp, s, e) && parse_lit_token(line.substr(s, e - s), v) && v != 0))
-        short_line = false;
+    // "%" ends the clause data (old benchmark files put "%" and "0" after their last clause).
+    if (first == '%' && header != header_state::none) {
+      ZR_LOG(notice, core, "DIMACS data ends at <%%> in line %zd; the rest of the file is not read.", line_number);
+      break;
     }
-    if (short_line) continue;
     if (first == '#' || (first == '/' && line.size() > 1 && line[1] == '/')) continue;
     if (first == 'c') {
       if (line.size() > 4 && line[1] == ' ' && line[2] == 'p' && line[3] == 'f') {
@@ -263,14 +258,14 @@ bool cnf_parser::parse_cnf_data() {
       continue;
     }
     if (header == header_state::none) {
-      const size_t f = line.find("p cnf");
+      const size_t f = line.rfind("p cnf", 0);
       size_t rp = 0;
       const char* word = "p cnf";
       if (f != std::string_view::npos) {
         wcnf_mode = false;
         header = header_state::cnf;
         rp = f + 5;
-      } else if (const size_t g = line.find("p wcnf"); g != std::string_view::npos) {
+      } else if (const size_t g = line.rfind("p wcnf", 0); g != std::string_view::npos) {
         wcnf_mode = true;
         header = header_state::wcnf;
         rp = g + 6;
@@ -325,7 +320,7 @@ bool cnf_parser::parse_cnf_data() {
     // Clause lines.
     if (first == 'h') {
       pos_in_line = p + 2;
-      if (!parse_separated_integers(line, std::min(line.size(), p + 2))) return stop();
+      if (!parse_separated_integers(line, std::min(line.size(), p + 2))) return bad_clause_line();
       if (wcnf_mode && clause_open_) {
         // A weighted file holds one clause per line.
         storage->add_int(0);
@@ -334,7 +329,7 @@ bool cnf_parser::parse_cnf_data() {
       continue;
     }
     if (!wcnf_mode) {
-      if (!parse_separated_integers(line, p)) return stop();
+      if (!parse_separated_integers(line, p)) return bad_clause_line();
       continue;
     }
     double weight = 0;
@@ -343,18 +338,19 @@ bool cnf_parser::parse_cnf_data() {
     const bool got = parse_double(weight, line, wp, bad);
     pos_in_line = wp;
     if (!got || bad || !(weight > 0)) {
-      ZR_LOG(warning, core, "Parsing WCNF warning: weight(%f) is incorrect! __ Info: %s", weight,
+      err_desc = "weight is not a positive number";
+      ZR_LOG(error, core, "WCNF format parsing error: weight is not a positive number! __ Info: %s",
              position_info(line).c_str());
-      continue;
+      return stop();
     }
     soft_lits.clear();
-    if (!parse_separated_integers_soft(soft_lits, line, wp)) return stop();
+    if (!parse_separated_integers_soft(soft_lits, line, wp)) return bad_clause_line();
     if (weight < wst->get_weight_limit()) {
       soft_clause c;
       c.weight = weight;
       c.lits = soft_lits;
       wst->insert_soft_clause(c);
-    } else if (!soft_lits.empty()) {
+    } else {
       for (int l : soft_lits) storage->add_int(l);
       storage->add_int(0);
     }
@@ -371,24 +367,26 @@ bool cnf_parser::parse_cnf_data() {
   if (header == header_state::none) {
     // Nothing but comments: there is no problem to read.
     err_desc = "header <p cnf> or <p wcnf> not found";
-    ZR_LOG(warning, core, "DIMACS format parsing warning: %s", err_desc.c_str());
+    ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
     result = false;
   } else if (st.get_variable_count() < st.get_received_variable_max_value()) {
     // A header may announce more variables than the clauses use, never fewer.
-    err_desc = zr::ssb("wrong number of variables: vars from header(%d) != received variable count(%d).",
-                       static_cast<int>(st.get_variable_count()), static_cast<int>(st.get_received_variable_max_value()))
+    err_desc = zr::ssb("wrong number of variables: vars from header(%llu) < largest variable (%llu).",
+                       static_cast<unsigned long long>(st.get_variable_count()),
+                       static_cast<unsigned long long>(st.get_received_variable_max_value()))
                    .c_str();
-    ZR_LOG(warning, core, "DIMACS format parsing warning: %s", err_desc.c_str());
+    ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
     result = false;
   } else if (st.get_clause_count() != st.get_received_clause_count()) {
-    err_desc = zr::ssb("wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
-                       static_cast<int>(st.get_clause_count()), static_cast<size_t>(st.get_received_clause_count()))
+    err_desc = zr::ssb("wrong number of clauses: clauses from header(%llu) != received clause count(%llu).",
+                       static_cast<unsigned long long>(st.get_clause_count()),
+                       static_cast<unsigned long long>(st.get_received_clause_count()))
                    .c_str();
-    ZR_LOG(warning, core, "DIMACS format parsing warning: %s", err_desc.c_str());
+    ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
     result = false;
   } else if (clause_open_) {
     err_desc = "last clause is not terminated by 0";
-    ZR_LOG(warning, core, "DIMACS format parsing warning: %s", err_desc.c_str());
+    ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
     result = false;
   }
   const size_t size = cnf_data.size();
@@ -413,7 +411,7 @@ bool cnf_parser::load_cnf_data() {
     }
   }
   ZR_LOG(info, core, "Reading DIMACS data from (W)CNF file: <%s>. File size = %zd bytes. Begin data:\n%s",
-         cnf_file_name.c_str(), cnf_data.size(), cnf_data.substr(0, 128).c_str());
+         cnf_file_name.c_str(), cnf_data.size(), printable_text(std::string_view(cnf_data).substr(0, 128)).c_str());
   return create_cnf_storage() != nullptr;
 }
 
@@ -478,7 +476,8 @@ bool cnf_parser::load_slt_data() {
     }
   }
   ZR_LOG(info, core, "Reading Witness data from file: <%s>. File size = %zd bytes. Begin data:\n%s",
-         solution_file_name.c_str(), solution_data.size(), solution_data.substr(0, 64).c_str());
+         solution_file_name.c_str(), solution_data.size(),
+         printable_text(std::string_view(solution_data).substr(0, 64)).c_str());
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "model/input_data.hpp"
 
+#include "core/input_text.hpp"
 #include "core/log.hpp"
 #include "model/detail/services.hpp"
 
@@ -19,10 +20,15 @@ bool load_text(const std::string& name, std::string& text, const loader_words& w
     ZR_LOG(error, core, "%s", w.empty_path);
     return false;
   }
+  const input_path_state state = check_input_path(name);
+  if (state != input_path_state::regular) {
+    ZR_LOG(error, core, "Input file <%s> %s.", name.c_str(), input_path_problem(state));
+    return false;
+  }
   auto file = model_detail::open_read_file(name);
   const uint64_t size = file ? file->get_file_size() : 0;
   if (!file || size == 0) {
-    ZR_LOG(warning, core, w.open_failed, name.c_str());
+    ZR_LOG(error, core, w.open_failed, name.c_str());
     return false;
   }
   ZR_LOG(info, core, w.opened, name.c_str());
@@ -30,7 +36,7 @@ bool load_text(const std::string& name, std::string& text, const loader_words& w
   text.resize(size);
   const uint64_t got = file->read_buf(text.data(), size);
   if (got != size) {
-    ZR_LOG(warning, core, w.short_read, name.c_str());
+    ZR_LOG(error, core, w.short_read, name.c_str());
     return false;
   }
   return true;

@@ -107,7 +107,12 @@ void bind_manager(py::module_& m) {
   using str_map = std::map<std::string, std::string>;
   py::class_<py_manager>(m, "manager")
       .def(py::init<>())
-      .def("init", [](py_manager& f, const str_map& params) { return f.init(params); })
+      .def("init",
+           [](py_manager& f, const str_map& params) {
+             if (f.is_initialised())
+               throw std::runtime_error("manager.init: the manager is already initialised; stop() it first");
+             return f.init(params);
+           })
       .def("set_params", [](py_manager& f, const str_map& params) { return f.set_params(params); })
       .def("set_params_from_json", [](py_manager& f, const std::string& text) { return f.set_params_from_json(text); })
       .def(

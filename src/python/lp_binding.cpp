@@ -32,6 +32,14 @@ using zr::lp::variable_block_info;
 
 name_string to_name(const std::string& s) { return name_string(s.c_str(), 250); }
 
+// Columns and rows added by name refuse a name longer than a name_string holds: cut, two names could
+// become one column or row.
+name_string checked_name(const std::string& s) {
+  if (s.size() > 250)
+    throw py::value_error("name of " + std::to_string(s.size()) + " bytes: names are limited to 250 bytes");
+  return name_string(s.c_str(), 250);
+}
+
 std::string value_text(double v) { return std::string(zr::math::value_to_string(v, "%g").c_str()); }
 
 // Index arguments out of range raise IndexError instead of reaching the native side.
@@ -253,7 +261,7 @@ void bind_lp_storage(py::module_& m) {
       .def("get_row_count", &lp_storage::get_row_count)
       .def("add_row_info",
            [](lp_storage& s, ineq_type t, const std::string& name) {
-             return s.add_row(to_name(name), t, -std::numeric_limits<double>::infinity(),
+             return s.add_row(checked_name(name), t, -std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::infinity());
            })
       .def("get_row_info", on<row>(&lp_storage::get_row_info))
@@ -273,7 +281,7 @@ void bind_lp_storage(py::module_& m) {
       .def("calc_non_zero_inf_right_border_count", &lp_storage::calc_non_zero_inf_right_border_count)
       // columns
       .def("get_col_count", &lp_storage::get_col_count)
-      .def("add_var", [](lp_storage& s, const std::string& name) { return s.add_var(to_name(name)); })
+      .def("add_var", [](lp_storage& s, const std::string& name) { return s.add_var(checked_name(name)); })
       .def("get_col_info", on<col>(&lp_storage::get_col_info))
       .def("get_col_infos",
            [](const lp_storage& s) {

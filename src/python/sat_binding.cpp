@@ -33,8 +33,10 @@ zr::zr_vector<int> from_list(const std::vector<int>& v) {
   return out;
 }
 
+// An empty list is the empty clause (the formula turns unsatisfiable); a 0 would end the clause early.
 void add_clause(cnf_storage& s, const std::vector<int>& lits) {
-  if (lits.empty()) return;
+  for (int l : lits)
+    if (l == 0) throw py::value_error("add_clause: 0 ends a clause and cannot stand inside one");
   for (int l : lits) s.add_int(l);
   s.add_int(0);
 }

@@ -52,6 +52,8 @@ class i_log_manager : public log_sink {
   // The producer runs at most once, only when some output takes the line.
   void print_log(level_type level, module_type module, int32_t verbose, const char* function, int32_t line,
                  const std::function<const char*()>& message) override = 0;
+  // Lines of level error or more severe logged so far, whether or not an output took them.
+  virtual uint64_t get_error_line_count() const = 0;
   virtual void mark_individual_file(module_type module) = 0;
   virtual bool unmark_individual_file(module_type module) = 0;
   virtual bool is_marked_individual_file(module_type module) const = 0;

@@ -93,21 +93,28 @@ void log_manager::refresh_line_format() {
 }
 
 bool log_manager::read_level_param(uint32_t id, level_type lowest, level_type& out) {
-  std::string text = host::param_string(id, "info");
-  for (uint32_t v = 0; v < 12; ++v) {
-    if (text == c_level_type_name[v]) {
-      if (v >= static_cast<uint32_t>(lowest) && v <= static_cast<uint32_t>(level_type::trace)) {
-        out = static_cast<level_type>(v);
-        return true;
-      }
-      return false;
-    }
+  const std::string text = host::param_string(id, "info");
+  std::string word;
+  for (char c : text) word.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+  // alert .. trace are output levels; the routing words and "unknown" are not.
+  for (uint32_t v = static_cast<uint32_t>(level_type::alert); v <= static_cast<uint32_t>(level_type::trace); ++v) {
+    if (word != c_level_type_name[v]) continue;
+    if (v < static_cast<uint32_t>(lowest)) return false;
+    out = static_cast<level_type>(v);
+    return true;
   }
+  std::string shown;
+  for (char c : text) shown.push_back(static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c);
+  ZR_LOG(warning, core,
+         "Unknown log level <%s>: the level stays <%s> (levels: alert, critical, error, warning, notice, info, debug, "
+         "trace)",
+         shown, c_level_type_name[static_cast<uint32_t>(out)]);
   return false;
 }
 
 void log_manager::print_log(level_type level, module_type module, int32_t verbose, const char* function,
                             int32_t line, const std::function<const char*()>& message) {
+  if (level >= level_type::alert && level <= level_type::error) error_lines.fetch_add(1, std::memory_order_relaxed);
   if (!gate(level, module, verbose)) return;
   // Copied at once: a ring text can be reused by other threads while this line is built.
   char text[c_text_capacity + 1];
@@ -242,7 +249,7 @@ size_t log_manager::get_file_buffer_size() {
 bool log_manager::set_log_file(const std::string& base_name) {
   refresh_line_format();
   level_type level = console_level;
-  if (read_level_param(core_ids::log_console_output_level, level_type::error, level)) console_level = level;
+  if (read_level_param(core_ids::log_console_output_level, level_type::alert, level)) console_level = level;
   flush_log_file();
   {
     std::lock_guard<std::mutex> guard(name_mutex);
@@ -276,7 +283,7 @@ bool log_manager::set_log_file(const std::string& base_name) {
     return false;
   }
   level = file_level;
-  if (read_level_param(core_ids::log_file_output_level, level_type::error, level)) file_level = level;
+  if (read_level_param(core_ids::log_file_output_level, level_type::alert, level)) file_level = level;
   {
     std::lock_guard<std::mutex> guard(buffer_mutex);
     if (file_items.capacity() < c_buffer_reserve) file_items.reserve(c_buffer_reserve);

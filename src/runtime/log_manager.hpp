@@ -81,6 +81,7 @@ class log_manager : public i_log_manager {
   }
   void print_log(level_type level, module_type module, int32_t verbose, const char* function, int32_t line,
                  const std::function<const char*()>& message) override;
+  uint64_t get_error_line_count() const override { return error_lines.load(std::memory_order_relaxed); }
   void mark_individual_file(module_type module) override;
   bool unmark_individual_file(module_type module) override;
   bool is_marked_individual_file(module_type module) const override;
@@ -104,6 +105,7 @@ class log_manager : public i_log_manager {
     return true;
   }
   void refresh_line_format();
+  // Reads a level word (any case) of at most `lowest` severity into `out`; warns on an unknown word.
   bool read_level_param(uint32_t id, level_type lowest, level_type& out);
   std::string file_name_for(module_type module) const;
   void restore_std_streams();
@@ -137,6 +139,7 @@ class log_manager : public i_log_manager {
   zr_vector<log_item> file_items;
   zr_vector<log_item> syslog_items;
   zr_vector<log_item> flush_items;  // records taken out by a flush (under name_mutex)
+  std::atomic<uint64_t> error_lines{0};
   std::atomic<bool> has_log_file{false};  // lines are buffered only while a log file is set
   uint64_t start_time = 0;
   std::atomic<uint64_t> last_flush_time{0};

@@ -84,7 +84,8 @@ def test_manager_life_cycle(tmp_path):
         m.run()
     params = {"log_file_folder": str(tmp_path), "c": "(no)"}
     assert m.init(params)
-    assert m.init(params)  # a second init changes nothing
+    with pytest.raises(RuntimeError, match="already initialised"):
+        m.init(params)  # a second init would silently keep the first session's state
     kve.log("a line from python")
     s = build_storage()
     m.set_input_lp_storage(s)
@@ -102,13 +103,16 @@ def test_manager_life_cycle(tmp_path):
 def test_sat_storages():
     c = kve.cnf_storage()
     c.add_clause([1, -2])
-    c.add_clause([])
+    c.add_clause([])  # the empty clause: kept, it makes the formula unsatisfiable
     c.add_clause([2, 3])
-    assert c.get_input_lits() == [1, -2, 0, 2, 3, 0]
-    assert c.get_received_clause_count() == 2
+    assert c.get_input_lits() == [1, -2, 0, 0, 2, 3, 0]
+    assert c.get_received_clause_count() == 3
+    with pytest.raises(ValueError):
+        c.add_clause([1, 0, -1])  # a 0 inside a clause would split it
+    assert c.get_received_clause_count() == 3
     assert c.get_received_variable_max_value() == 3
     with pytest.raises(IndexError):
-        c.get_input_lit(6)
+        c.get_input_lit(7)
     with pytest.raises(TypeError):
         c.add_clause(["x"])
     w = kve.wcnf_storage(c)

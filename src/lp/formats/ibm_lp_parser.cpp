@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/base_time.hpp"
+#include "core/input_text.hpp"
 #include "core/log.hpp"
 #include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
@@ -23,6 +24,20 @@ constexpr std::string_view c_constant_marker = "_obj_c0";
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign_char(char c) { return c == '<' || c == '=' || c == '>'; }
 
+// A row's text is complete once a sense has a right side that does not end in an operator (a right
+// side may go on in the next line after "+", "-", "*" or a sense).
+bool row_complete(std::string_view text) {
+  size_t last = std::string_view::npos;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (is_sign_char(text[i])) last = i;
+  if (last == std::string_view::npos) return false;
+  size_t e = text.size();
+  while (e > last + 1 && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r')) --e;
+  if (e <= last + 1) return false;
+  const char c = text[e - 1];
+  return c != '+' && c != '-' && c != '*' && c != '^' && c != '/';
+}
+
 // First position at or after `pos` whose character passes `pred` (npos when none); a plain
 // loop, since find_first_of calls memchr once per character for short sets.
 template <class P>
@@ -31,19 +46,10 @@ size_t find_if_from(std::string_view s, size_t pos, P pred) {
     if (pred(s[pos])) return pos;
   return std::string_view::npos;
 }
-bool is_pm(char c) { return c == '+' || c == '-'; }
-bool is_name_stop(char c) { return c == ' ' || c == '\t' || c == '^' || c == '*'; }
 
 size_t first_nonblank(std::string_view s, size_t pos) {
   while (pos < s.size() && is_blank(s[pos])) ++pos;
   return pos < s.size() ? pos : std::string_view::npos;
-}
-
-std::string_view trim(std::string_view s) {
-  auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 std::string lower(std::string_view s) {
@@ -51,27 +57,6 @@ std::string lower(std::string_view s) {
   for (char& c : r)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return r;
-}
-
-// The longest valid decimal prefix (sign, digits, point, exponent, or an infinity word),
-// 0 when no number starts the text; "." is the decimal point whatever the locale.
-double scan_double(std::string_view s, size_t limit = 42) {
-  s = trim(s.substr(0, limit));
-  bool neg = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    neg = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty() || s[0] == '+' || s[0] == '-') return 0;
-  double v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (r.ptr == s.data()) return 0;
-  if (r.ec == std::errc::result_out_of_range) {
-    // Keep strtod's answer for out-of-range texts: +-HUGE_VAL or a tiny value.
-    std::string copy(s.substr(0, static_cast<size_t>(r.ptr - s.data())));
-    v = std::strtod(copy.c_str(), nullptr);
-  }
-  return neg ? -v : v;
 }
 
 std::string_view strip_final_colon(std::string_view w) {
@@ -154,7 +139,7 @@ bool ibm_lp_parser::get_word(std::string_view& word, std::string_view line, size
   }
   size_t e = b + 1;
   while (e < line.size() && line[e] != ':' && !is_blank(line[e])) ++e;
-  word = cut_name(line.substr(b, e - b));
+  word = line.substr(b, e - b);
   pos = e;
   return true;
 }
@@ -163,12 +148,12 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   const int64_t t0 = now_microseconds();
   if (!load_data(file_name)) return false;
   reset_position();
+  read_failed = false;
   row_index_map.clear();
   column_index_map.clear();
   row_cells.clear();
   pending_text.clear();
   pending_row_name.clear();
-  pending_row_sign = ineq_type::unknown;
   current_section = lp_data_section::none;
 
   size_t offset = 0;
@@ -228,10 +213,12 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
       pos_in_line = pos;
       size_t q = first_nonblank(line, pos_in_line);
       if (q != std::string_view::npos && line[q] == ':') pos_in_line = q + 1;
-      pending_text.clear();
     }
     switch (current_section) {
       case lp_data_section::none:
+        read_failed = true;
+        ZR_LOG(error, ulmo, "%s file has a line before any section. \t__ Info: %s", tag, position_text());
+        break;
       case lp_data_section::sos:
         break;
       case lp_data_section::end:
@@ -245,41 +232,38 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
             ZR_LOG(info, ulmo, "   %s file : Objective function name = <%s> in line %d", tag, name,
                    static_cast<int>(line_number));
         }
-        if (pos_in_line + 1 < line.size()) {
-          size_t s = find_if_from(line, pos_in_line + 1, is_sign_char);
-          if (s != std::string_view::npos)
-            ZR_LOG(warning, ulmo, "Equal or inequality sign found in pos <%zd>. \t__ Info: %s", s, position_text());
-        }
         size_t b = first_nonblank(line, pos_in_line);
-        if (b != std::string_view::npos) pending_text.append(line.substr(b));
+        if (b != std::string_view::npos) {
+          pending_text.append(line.substr(b));
+          pending_text.push_back(' ');
+        }
         break;
       }
       case lp_data_section::subject_to: {
-        if (pending_text.empty() && pending_row_name.empty()) {
-          if (!word.empty() || colon != std::string_view::npos) {
-            pending_row_name.assign(strip_final_colon(word));
-          } else {
-            pending_row_name = zr::ssb("r_%zd", storage->get_row_count()).c_str();
-          }
+        if (colon != std::string_view::npos) {
+          // A new name starts a new row; one still open has lost its right side.
+          if (!pending_text.empty() && !finish_row()) read_failed = true;
+          pending_row_name.assign(strip_final_colon(word));
+        } else if (pending_text.empty()) {
+          pending_row_name = zr::ssb("r_%zd", storage->get_row_count()).c_str();
         }
         size_t b = first_nonblank(line, pos_in_line);
         if (b == std::string_view::npos) break;
         pos_in_line = b;
-        size_t pos = b;
-        if (!parse_row(line, pos)) {
-          error_text = "Constraint (row) parsing error";
-          parse_ok = false;
-        }
+        pending_text.append(line.substr(b));
+        pending_text.push_back(' ');
+        if (row_complete(pending_text) && !finish_row()) read_failed = true;
         break;
       }
       case lp_data_section::bounds: {
         size_t b = first_nonblank(line, pos_in_line);
         if (b == std::string_view::npos) break;
         pos_in_line = b;
-        size_t pos = b;
-        if (!parse_bound(line, pos)) {
+        if (colon != std::string_view::npos || !parse_bound(line.substr(b))) {
           error_text = "Bound parsing error";
-          parse_ok = false;
+          read_failed = true;
+          if (colon != std::string_view::npos)
+            ZR_LOG(error, ulmo, "Bound of %s file has a ':'. \t__ Info: %s", tag, position_text());
         }
         break;
       }
@@ -287,8 +271,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
         size_t b = first_nonblank(line, pos_in_line);
         if (b == std::string_view::npos) break;
         pos_in_line = b;
-        size_t pos = b;
-        parse_var_type(current_section, line, pos);
+        if (!parse_var_type(current_section, line.substr(b))) read_failed = true;
         break;
       }
     }
@@ -304,7 +287,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   bool result = true;
   if (!storage->check_column_infos()) {
     result = false;
-    ZR_LOG(warning, ulmo, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_LOG(error, ulmo, "%s format: invalid column infos (column names are empty)", tag);
   }
   check_for_empty_rows();
   const size_t data_size = file_data.size();
@@ -312,7 +295,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   current_line = {};
   ZR_LOG(notice, ulmo, " %s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
          ended ? "OK" : "no <END>", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
-  return result && parse_ok && !storage->is_empty();
+  return result && !read_failed && !storage->is_empty();
 }
 
 void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_section section) {
@@ -321,87 +304,257 @@ void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_secti
     ZR_LOG(info, ulmo, "   %s file : tag <%s>[code=%d] in line %d", tag, k, static_cast<int>(section),
            static_cast<int>(line_number));
   }
+  if (section == lp_data_section::sos) {
+    // Dropping the constraints would answer another problem.
+    read_failed = true;
+    ZR_LOG(error, ulmo, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", tag, "sos",
+           position_text());
+  }
   if (pending_text.empty()) {
     current_section = section;
     return;
   }
   if (current_section == lp_data_section::objective) {
-    size_t estimate = std::max<size_t>(32, static_cast<size_t>(std::count_if(
-                                               pending_text.begin(), pending_text.end(),
-                                               [](char c) { return c == '+' || c == '-'; })));
-    column_index_map.reserve(estimate);
-    std::string name(storage->get_objective_name().c_str());
-    if (!parse_full_expression(pending_text, cut_name(name), true)) {
-      ZR_LOG(error, ulmo, "Error parsing objective function in %s file. \t__ Info: %s", tag, position_text());
+    const std::string text = pending_text;
+    if (!finish_objective(text)) {
       error_text = "Objective function parsing error";
-      parse_ok = false;
+      read_failed = true;
     }
-  } else if (current_section == lp_data_section::subject_to && pending_row_sign == ineq_type::unknown) {
-    // A constraint that never reached its sign is reported rather than silently dropped.
-    std::string k(keyword);
-    ZR_LOG(warning, ulmo, "Row <%s> has no sign before tag <%s>. \t__ Info: %s", pending_row_name, k,
-           position_text());
-    pending_row_name.clear();
-    error_text = "Constraint (row) parsing error";
-    parse_ok = false;
-  } else if (current_section == lp_data_section::subject_to && pending_row_sign != ineq_type::unknown) {
-    std::string k(keyword);
-    ZR_LOG(warning, ulmo, "Row <%s> has no right part before tag <%s>. \t__ Info: %s", pending_row_name, k,
-           position_text());
-    pending_row_sign = ineq_type::unknown;
-    pending_row_name.clear();
-    parse_ok = false;
+  } else if (current_section == lp_data_section::subject_to) {
+    if (!finish_row()) read_failed = true;
   }
   pending_text.clear();
   current_section = section;
 }
 
-bool ibm_lp_parser::parse_row(std::string_view line, size_t& pos) {
-  if (pending_row_sign != ineq_type::unknown) return complete_row(line, pos, pending_row_sign);
-  size_t sign_pos = find_if_from(line, pos, is_sign_char);
-  if (sign_pos == std::string_view::npos) {
-    pending_text.append(line.substr(pos));
-    return true;
+// ---- tokens of expressions, rows and bounds ----------------------------------------------------
+
+namespace {
+
+enum class tok_kind : uint8_t { number, name, plus, minus, times, caret, slash, open, close, sense, colon, bad };
+
+struct lp_token {
+  tok_kind kind;
+  std::string_view text;
+  double value = 0;                 // number: its value (names "inf"/"infinity" read as numbers)
+  ineq_type sense = ineq_type::unknown;
+};
+
+bool is_operator_char(char c) {
+  switch (c) {
+    case '+': case '-': case '*': case '^': case '[': case ']': case ':': case '<': case '>': case '=': return true;
+    default: return false;
   }
-  pending_text.append(line.substr(pos, sign_pos - pos));
-  size_t run_end = sign_pos + 1;
-  while (run_end < line.size() && is_sign_char(line[run_end])) ++run_end;
-  std::string_view sign = line.substr(sign_pos, sign_pos + 1 < run_end ? 2 : 1);
-  ineq_type t = get_inequality_sign_type(sign);
-  if (t == ineq_type::unknown) {
-    std::string st(sign);
-    ZR_LOG(warning, ulmo, "Incorrect sign (%s) in equation. \t__ Info: %s", st, position_text());
-    return false;
-  }
-  size_t rhs_pos = first_nonblank(line, run_end);
-  if (rhs_pos != std::string_view::npos) return complete_row(line, rhs_pos, t);
-  pending_row_sign = t;
+}
+// Name characters: anything printable but blanks and the operators; "/" only inside a name.
+bool is_name_char(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u > 32 && u != 127 && !is_operator_char(c);
+}
+
+bool iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
-bool ibm_lp_parser::complete_row(std::string_view line, size_t pos, ineq_type sign) {
-  pending_row_sign = ineq_type::unknown;
-  if (pos >= line.size()) {
-    ZR_LOG(warning, ulmo, "Line has no right part. \t__ Info: %s", position_text());
+// Splits `text` into tokens; false with `bad` set at the first byte that starts none.
+bool tokenize(std::string_view text, std::vector<lp_token>& out, std::string_view& bad) {
+  out.clear();
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    lp_token t{tok_kind::bad, text.substr(i, 1)};
+    if (c == '<' || c == '>' || c == '=') {
+      size_t e = i + 1;
+      if (e < n && (text[e] == '=' || (c == '=' && (text[e] == '<' || text[e] == '>')))) ++e;
+      std::string_view s = text.substr(i, e - i);
+      t.kind = tok_kind::sense;
+      t.text = s;
+      t.sense = s == "=" || s == "==" ? ineq_type::equality
+                : (s[0] == '<' || s == "=<") ? ineq_type::less_equal
+                                               : ineq_type::greater_equal;
+      out.push_back(t);
+      i = e;
+      continue;
+    }
+    switch (c) {
+      case '+': t.kind = tok_kind::plus; break;
+      case '-': t.kind = tok_kind::minus; break;
+      case '*': t.kind = tok_kind::times; break;
+      case '^': t.kind = tok_kind::caret; break;
+      case '/': t.kind = tok_kind::slash; break;
+      case '[': t.kind = tok_kind::open; break;
+      case ']': t.kind = tok_kind::close; break;
+      case ':': t.kind = tok_kind::colon; break;
+      default: break;
+    }
+    if (t.kind != tok_kind::bad) {
+      out.push_back(t);
+      ++i;
+      continue;
+    }
+    if (is_digit(c) || (c == '.' && i + 1 < n && is_digit(text[i + 1]))) {
+      size_t e = i;
+      while (e < n && is_digit(text[e])) ++e;
+      if (e < n && text[e] == '.') ++e;
+      while (e < n && is_digit(text[e])) ++e;
+      size_t digits_end = e;
+      if (e < n && (text[e] == 'e' || text[e] == 'E')) {
+        size_t x = e + 1;
+        if (x < n && (text[x] == '+' || text[x] == '-')) ++x;
+        if (x < n && is_digit(text[x])) {
+          while (x < n && is_digit(text[x])) ++x;
+          e = digits_end = x;
+        } else if (x == e + 1) {
+          e = x;  // "2ex": an exponent mark without digits is dropped, as "2 x"
+        }
+      }
+      double v = 0;
+      auto r = std::from_chars(text.data() + i, text.data() + digits_end, v, std::chars_format::general);
+      if (r.ec == std::errc::result_out_of_range)
+        v = std::strtod(std::string(text.substr(i, digits_end - i)).c_str(), nullptr);
+      t.kind = tok_kind::number;
+      t.text = text.substr(i, e - i);
+      t.value = v;
+      out.push_back(t);
+      i = e;
+      continue;
+    }
+    if (is_name_char(c) && c != '.' && c != '/') {
+      size_t e = i + 1;
+      while (e < n && is_name_char(text[e])) ++e;
+      t.text = text.substr(i, e - i);
+      if (iequal(t.text, "inf") || iequal(t.text, "infinity")) {
+        t.kind = tok_kind::number;
+        t.value = c_inf;
+      } else if (iequal(t.text, "nan")) {
+        bad = t.text;  // never a number, and too easily taken for one to be a name
+        return false;
+      } else {
+        t.kind = tok_kind::name;
+      }
+      out.push_back(t);
+      i = e;
+      continue;
+    }
+    bad = text.substr(i, 1);
     return false;
   }
-  double value = scan_double(line.substr(pos), 250);
-  std::string_view name = cut_name(pending_row_name);
-  if (const uint64_t* idx = find_name(row_index_map, name)) {
-    ZR_LOG(warning, ulmo, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s",
-           pending_row_name, *idx, tag, position_text());
+  return true;
+}
+
+}  // namespace
+
+bool ibm_lp_parser::read_tokens(std::string_view text, std::vector<lp_token_ref>& out) {
+  std::vector<lp_token> tokens;
+  std::string_view bad;
+  if (!tokenize(text, tokens, bad)) {
+    std::string b = printable_text(bad);
+    ZR_LOG(error, ulmo, "%s file: <%s> is neither a number, a name nor an operator. \t__ Info: %s", tag, b,
+           position_text());
     return false;
   }
-  uint64_t index = detail::append_row(*storage, name, sign);
-  storage->set_row_rhs(index, value);
-  row_index_map.emplace(std::string(name), index);
-  current_row_ = index;
-  bool result = parse_full_expression(pending_text, name, false);
-  current_row_ = UINT64_MAX;
-  flush_row_cells(index);
-  pending_text.clear();
-  pending_row_name.clear();
-  return result;
+  out.clear();
+  out.reserve(tokens.size());
+  for (const auto& t : tokens) out.push_back({static_cast<uint8_t>(t.kind), t.text, t.value, t.sense});
+  return true;
+}
+
+// Linear terms of tokens [b, e): "[sign...] [number] [*] [name]", each after the first led by a sign.
+bool ibm_lp_parser::read_linear(const std::vector<lp_token_ref>& t, size_t b, size_t e, linear_part& out) {
+  out.terms.clear();
+  out.constant = 0;
+  out.infinite_constant = false;
+  bool first = true;
+  size_t i = b;
+  auto fail = [&](const char* what) {
+    std::string near = i < e ? std::string(t[i].text) : std::string("(end)");
+    ZR_LOG(error, ulmo, "%s file: %s at <%s>. \t__ Info: %s", tag, what, printable_text(near), position_text());
+    return false;
+  };
+  while (i < e) {
+    double sign = 1;
+    size_t signs = 0;
+    while (i < e && (t[i].kind == uint8_t(tok_kind::plus) || t[i].kind == uint8_t(tok_kind::minus))) {
+      if (t[i].kind == uint8_t(tok_kind::minus)) sign = -sign;
+      ++signs;
+      ++i;
+    }
+    if (!first && signs == 0) return fail("a term must be joined by '+' or '-'");
+    if (i >= e) return fail("an expression ends with a sign");
+    first = false;
+    double coef = sign;
+    bool has_number = false;
+    if (t[i].kind == uint8_t(tok_kind::number)) {
+      coef = sign * t[i].value;
+      has_number = true;
+      ++i;
+      if (i < e && t[i].kind == uint8_t(tok_kind::times)) {
+        ++i;
+        if (i >= e || t[i].kind != uint8_t(tok_kind::name)) return fail("a variable must follow '*'");
+      }
+    }
+    if (i < e && t[i].kind == uint8_t(tok_kind::name)) {
+      const std::string_view name = t[i].text;
+      ++i;
+      if (i < e && (t[i].kind == uint8_t(tok_kind::name) || t[i].kind == uint8_t(tok_kind::number)))
+        return fail("two operands without an operator between them (a product of variables is not linear)");
+      if (i < e && (t[i].kind == uint8_t(tok_kind::times) || t[i].kind == uint8_t(tok_kind::caret)))
+        return fail("a quadratic term is only allowed inside [ ] of the objective");
+      if (!std::isfinite(coef)) return fail("a coefficient is not finite");
+      if (!name_fits(name)) return false;
+      out.terms.push_back({coef, name});
+      continue;
+    }
+    if (!has_number) return fail("a number or a variable is expected");
+    if (std::isinf(coef)) out.infinite_constant = true;
+    out.constant += coef;
+  }
+  return true;
+}
+
+uint64_t ibm_lp_parser::get_new_var(std::string_view name, bool& existed) {
+  if (const uint64_t* idx = find_name(column_index_map, name)) {
+    existed = true;
+    return *idx;
+  }
+  check_var_name(name);
+  name_t n;
+  n.setn(name.data(), static_cast<uint32_t>(name.size()));
+  uint64_t index = storage->add_var(n);
+  column_index_map.emplace(std::string(name), index);
+  existed = false;
+  return index;
+}
+
+bool ibm_lp_parser::add_row_terms(uint64_t row, const std::vector<linear_term>& terms, double factor,
+                                  std::string_view row_name) {
+  for (const auto& term : terms) {
+    bool existed = false;
+    const uint64_t col = get_new_var(term.name, existed);
+    const double coef = factor * term.coef;
+    auto it = std::lower_bound(row_cells.begin(), row_cells.end(), col,
+                               [](const zr::math::sparse_cell_t<double>& c, uint64_t v) { return c.idx < v; });
+    const bool present = it != row_cells.end() && it->idx == col;
+    if (present) {
+      std::string r(row_name), v(term.name);
+      ZR_LOG(warning, ulmo,
+             "Variable <%s> is duplicated in row <%s> of %s file: coefficients are summed (%s + %s). \t__ Info: %s", v,
+             r, tag, math::value_to_exact_string(it->value), math::value_to_exact_string(coef), position_text());
+      it->value += coef;
+    } else {
+      row_cells.insert(it, zr::math::sparse_cell_t<double>(static_cast<size_t>(col), coef));
+    }
+  }
+  flush_row_cells(row);
+  return true;
 }
 
 void ibm_lp_parser::flush_row_cells(uint64_t row) {
@@ -414,540 +567,370 @@ void ibm_lp_parser::flush_row_cells(uint64_t row) {
   row_cells.clear();
 }
 
-bool ibm_lp_parser::parse_full_expression(std::string& text, std::string_view name, bool is_objective) {
-  if (is_objective) {
-    objective_text_ = text;
-    current_line = objective_text_;
-    if (line_number > 0) --line_number;
-  }
-  double factor = 1;
-  std::string quad;
-  size_t open = text.find('[');
-  if (open != std::string::npos) {
-    size_t close = text.find(']', open + 1);
-    if (close == std::string::npos) {
-      ZR_LOG(warning, ulmo, "Symbol ']' after symbol '[' (pos = %zd) not found!", open);
-    } else {
-      if (close - open > 3) quad = text.substr(open + 1, close - open - 1);
-      size_t slash = text.find('/', close + 1);
-      size_t star = text.find('*', close + 1);
-      size_t run_end;
-      auto run_after = [&](size_t at) {
-        size_t e = at + 1;
-        while (e < text.size() && (is_digit(text[e]) || text[e] == '.' || text[e] == ' ')) ++e;
-        return e;
-      };
-      if (slash != std::string::npos) {
-        run_end = run_after(slash);
-        double v = scan_double(std::string_view(text).substr(slash + 1, run_end - slash - 1));
-        if (!near_zero(v)) factor = 1 / v;
-      } else if (star != std::string::npos) {
-        run_end = run_after(star);
-        factor = scan_double(std::string_view(text).substr(star + 1, run_end - star - 1));
-      } else {
-        run_end = close;
-      }
-      if (run_end < text.size() && text[run_end] == ']') ++run_end;
-      text.erase(open, run_end - open);
+// A row: "left sense right" (variables on either side, the right side's move left with their sign),
+// or the ranged form "constant sense expression sense constant" with two senses of one direction.
+bool ibm_lp_parser::finish_row() {
+  const std::string text = std::move(pending_text);
+  pending_text.clear();
+  const std::string name = std::move(pending_row_name);
+  pending_row_name.clear();
+  std::vector<lp_token_ref> t;
+  if (!read_tokens(text, t)) return false;
+  std::vector<size_t> senses;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].kind == uint8_t(tok_kind::sense)) senses.push_back(i);
+    else if (t[i].kind != uint8_t(tok_kind::number) && t[i].kind != uint8_t(tok_kind::name) &&
+             t[i].kind != uint8_t(tok_kind::plus) && t[i].kind != uint8_t(tok_kind::minus) &&
+             t[i].kind != uint8_t(tok_kind::times)) {
+      std::string w(t[i].text);
+      ZR_LOG(error, ulmo, "Row <%s> of %s file: <%s> has no place in a linear constraint. \t__ Info: %s", name, tag, w,
+             position_text());
+      return false;
     }
   }
-  bool result = parsing_expression(text, is_objective ? item_target::objective : item_target::row, name, 1.0);
-  if (!quad.empty()) {
-    if (is_objective) {
-      bool ok = parsing_expression(quad, item_target::quad_objective, name, factor);
-      if (!ok) {
-        std::string n(name);
-        ZR_LOG(error, ulmo, "Error parsing quadratic expression: \"%s\". Row name <%s>", quad, n);
-      }
-      result = result && ok;
-    } else {
-      std::string n(name);
-      ZR_LOG(warning, ulmo, "Quadratic coefficients in constraint <%s> is not supported. Expression: \"%s\"", n, quad);
-    }
-  }
-  return result;
-}
-
-bool ibm_lp_parser::handle_item(item_target target, std::string_view row_name, lp_expr_unit& item, double factor) {
-  switch (target) {
-    case item_target::objective: return add_new_objective_item(item);
-    case item_target::quad_objective:
-      item.coef *= factor;
-      return add_new_quad_objective_item(item);
-    default: return add_new_cell(row_name, item);
-  }
-}
-
-bool ibm_lp_parser::parsing_expression(std::string_view text, item_target target, std::string_view row_name,
-                                       double factor) {
-  if (size_t comma = text.find(','); comma != std::string_view::npos) {
-    ZR_LOG(error, ulmo, "Commas ',' are not allowed in variable names and numbers. (pos = %zd)", comma);
+  if (senses.empty() || senses.size() > 2) {
+    ZR_LOG(error, ulmo, "Row <%s> of %s file needs one sense (<=, >=, =) or two for a range; it has %zd. \t__ Info: %s",
+           name, tag, senses.size(), position_text());
     return false;
   }
-  bool result = true;
-  const size_t n = text.size();
-  size_t cursor = 0;
-  lp_expr_unit item;
-  while (cursor < n) {
-    size_t start = first_nonblank(text, cursor);
-    if (start == std::string_view::npos) break;
-    double sign = 1;
-    if (text[start] == '-') {
-      sign = -1;
-      ++start;
-    } else if (text[start] == '+') {
-      ++start;
-    }
-    size_t begin = first_nonblank(text, start);
-    if (begin == std::string_view::npos) begin = n;
-    size_t end = find_if_from(text, begin, is_pm);
-    if (end == std::string_view::npos) end = n;
-    bool has_exp = false;
-    if (end > 1 && end + 1 < n && (text[end - 1] == 'e' || text[end - 1] == 'E') && is_digit(text[end + 1]) &&
-        (is_digit(text[end - 2]) || text[end - 2] == '.')) {
-      has_exp = true;
-      end = find_if_from(text, end + 1, is_pm);
-      if (end == std::string_view::npos) end = n;
-    }
-    if (end == begin) {
-      if (end < n) {
-        char c[2] = {text[end], 0};
-        std::string t(text);
-        ZR_LOG(error, ulmo, "Unexpected sign [%s] (pos: %zd) in expression \"%s\". \t__ Info: %s", c, begin, t,
-               position_text());
-        cursor = begin;
-        continue;
-      }
-      break;
-    }
-    std::string_view term = text.substr(begin, end - begin);
-    cursor = end;
-
-    // Coefficient. Exponent letters and signs count as numeric only inside the leading number.
-    size_t k = 0;
-    bool seen_blank_after_number = false;
-    for (; k < term.size(); ++k) {
-      char c = term[k];
-      if (is_digit(c) || c == '.' || c == ',') continue;
-      if (is_blank(c)) {
-        if (k > 0) seen_blank_after_number = true;
-        continue;
-      }
-      if (has_exp && !seen_blank_after_number && (c == 'e' || c == 'E' || c == '+' || c == '-')) continue;
-      break;
-    }
-    double coef;
-    if (k >= term.size()) {
-      item.coef = sign * scan_double(term, 250);
-      item.first_var.clear();
-      item.second_var.set(c_constant_marker.data());
-      result = handle_item(target, row_name, item, factor) && result;
-      continue;
-    }
-    if (k == 0) {
-      coef = sign;
-    } else if ((term[k] == 'e' || term[k] == 'E') && (is_digit(term[k - 1]) || term[k - 1] == '.')) {
-      double mantissa = scan_double(term.substr(0, k));
-      ++k;
-      while (k < term.size() && is_blank(term[k])) ++k;
-      size_t ds = k;
-      while (k < term.size() && is_digit(term[k])) ++k;
-      double value = mantissa;
-      if (k > ds) value = mantissa * std::pow(10.0, scan_double(term.substr(ds, k - ds)));
-      size_t nb = first_nonblank(term, k);
-      if (nb == std::string_view::npos) {
-        item.coef = sign * value;
-        item.first_var.clear();
-        item.second_var.set(c_constant_marker.data());
-        result = handle_item(target, row_name, item, factor) && result;
-        continue;
-      }
-      k = nb;
-      coef = sign * value;
-    } else {
-      size_t sp = find_if_from(term, 0, is_blank);
-      coef = sign * scan_double(term.substr(0, sp == std::string_view::npos ? term.size() : sp));
-    }
-
-    // Variable part.
-    size_t name_end = find_if_from(term, k + 1, is_name_stop);
-    if (name_end == std::string_view::npos) name_end = term.size();
-    int power = 1;
-    size_t caret = term.find('^', k + 1);
-    if (caret != std::string_view::npos) {
-      size_t pp = first_nonblank(term, caret + 1);
-      std::string t(term);
-      if (pp == std::string_view::npos || !is_digit(term[pp])) {
-        ZR_LOG(error, ulmo, "Power of variable after symbol '^' (pos: %zd) is not a number. String \"%s\" \t__ Info: %s",
-               caret, t, position_text());
-        return false;
-      }
-      size_t pe = term.find_first_of(" \t", pp);
-      std::string_view ptxt = trim(term.substr(pp, std::min<size_t>(42, (pe == std::string_view::npos ? term.size() : pe) - pp)));
-      long pw = 0;
-      bool ok = !ptxt.empty();
-      for (char c : ptxt) {
-        if (!is_digit(c) || pw > 100000000) {
-          ok = false;
-          break;
-        }
-        pw = pw * 10 + (c - '0');
-      }
-      if (!ok || pw != 2) {
-        ZR_LOG(error, ulmo, "Power of variable (%d) is not equal to 2. String \"%s\" (pos: %zd) \t__ Info: %s",
-               ok ? static_cast<int>(pw) : 0, t, pp, position_text());
-        return false;
-      }
-      power = 2;
-    }
-    std::string_view first = term.substr(k, name_end - k);
-    if (first.size() > 250) {
-      std::string rest(term.substr(k));
-      ZR_LOG(warning, ulmo, "Variable name is too long (%d > %d limit): %s", static_cast<int>(first.size()), 250, rest);
-      first = first.substr(0, 250);
-    }
-    check_var_name(first);
-    item.coef = coef;
-    item.first_var.setn(first.data(), static_cast<uint32_t>(first.size()));
-    item.second_var.clear();
-    if (power == 2) {
-      item.second_var = item.first_var;
-      size_t bad = name_end;
-      while (bad < term.size() && (is_digit(term[bad]) || term[bad] == '*' || term[bad] == '^' || is_blank(term[bad])))
-        ++bad;
-      if (bad < term.size()) {
-        std::string t(term), rest(term.substr(bad));
-        ZR_LOG(warning, ulmo,
-               "Too many variables in one item {%s} of %s file: <%s>^2 and {%s} (pos: %zd) are ignored. \t__ Info: %s",
-               t, tag, item.first_var, rest, bad, position_text());
-      }
-    } else if (name_end < term.size()) {
-      size_t s = name_end + 1;
-      while (s < term.size() && (term[s] == '*' || term[s] == '^' || is_blank(term[s]))) ++s;
-      if (s < term.size()) {
-        size_t se = find_if_from(term, s, is_name_stop);
-        if (se == std::string_view::npos) se = term.size();
-        std::string_view second = term.substr(s, se - s);
-        if (second.size() > 250) {
-          std::string rest(term.substr(s));
-          ZR_LOG(warning, ulmo, "Second variable name is too long (%d > %d): %s", static_cast<int>(second.size()), 250,
-                 rest);
-          second = second.substr(0, 250);
-        }
-        check_var_name(second);
-        item.second_var.setn(second.data(), static_cast<uint32_t>(second.size()));
-        size_t more = se;
-        while (more < term.size() && (term[more] == '*' || is_blank(term[more]))) ++more;
-        if (more < term.size()) {
-          std::string t(term), rest(term.substr(more));
-          ZR_LOG(warning, ulmo,
-                 "Too many variables in one item {%s} of %s file: <%s>, <%s> and {%s} (pos: %zd) are ignored. \t__ "
-                 "Info: %s",
-                 t, tag, item.first_var, item.second_var, rest, more, position_text());
-        }
-      }
-    }
-    result = handle_item(target, row_name, item, factor) && result;
+  if (const uint64_t* idx = find_name(row_index_map, name)) {
+    ZR_LOG(error, ulmo, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", name, *idx,
+           tag, position_text());
+    return false;
   }
-  return result;
+  if (!name_fits(name)) return false;
+  linear_part left, middle, right;
+  double lo = -c_inf, up = c_inf;
+  ineq_type type;
+  std::vector<linear_term> terms;
+  if (senses.size() == 1) {
+    // An empty left side is a row without coefficients (as written for one); an empty right side is a cut row.
+    if (senses[0] + 1 == t.size()) {
+      ZR_LOG(error, ulmo, "Row <%s> of %s file has no right side. \t__ Info: %s", name, tag, position_text());
+      return false;
+    }
+    if (!read_linear(t, 0, senses[0], left) || !read_linear(t, senses[0] + 1, t.size(), right)) return false;
+    if ((left.infinite_constant && !left.terms.empty()) || (right.infinite_constant && !right.terms.empty()) ||
+        (left.infinite_constant && right.infinite_constant)) {
+      ZR_LOG(error, ulmo, "Row <%s> of %s file: an infinite value must stand alone on its side. \t__ Info: %s", name,
+             tag, position_text());
+      return false;
+    }
+    type = t[senses[0]].sense;
+    if (left.terms.empty() && !right.terms.empty()) {
+      // "4 <= x + y" reads as "x + y >= 4".
+      std::swap(left, right);
+      if (type != ineq_type::equality)
+        type = type == ineq_type::less_equal ? ineq_type::greater_equal : ineq_type::less_equal;
+    }
+    // left - right (sense) 0, constants to the right.
+    terms = left.terms;
+    for (const auto& r : right.terms) terms.push_back({-r.coef, r.name});
+    double rhs = right.constant - left.constant;
+    if (left.infinite_constant) {
+      // "inf >= x" reads as "x <= inf": the sense turns with the sides.
+      rhs = -left.constant;
+      for (auto& x : terms) x.coef = -x.coef;
+      type = type == ineq_type::less_equal ? ineq_type::greater_equal
+             : type == ineq_type::greater_equal ? ineq_type::less_equal
+                                                 : type;
+    }
+    if (type == ineq_type::equality) lo = up = rhs;
+    else if (type == ineq_type::less_equal) up = rhs;
+    else lo = rhs;
+    if ((type == ineq_type::equality && std::isinf(rhs)) || lo == c_inf || up == -c_inf) {
+      ZR_LOG(error, ulmo, "Row <%s> of %s file can never hold (its bound is infinite the wrong way). \t__ Info: %s",
+             name, tag, position_text());
+      return false;
+    }
+  } else {
+    const ineq_type s1 = t[senses[0]].sense, s2 = t[senses[1]].sense;
+    if (s1 != s2 || s1 == ineq_type::equality) {
+      ZR_LOG(error, ulmo, "Row <%s> of %s file: a range needs two senses of one direction (<= <= or >= >=). \t__ Info: %s",
+             name, tag, position_text());
+      return false;
+    }
+    if (!read_linear(t, 0, senses[0], left) || !read_linear(t, senses[0] + 1, senses[1], middle) ||
+        !read_linear(t, senses[1] + 1, t.size(), right))
+      return false;
+    if (!left.terms.empty() || !right.terms.empty() || middle.infinite_constant || senses[0] == 0 ||
+        senses[1] + 1 == t.size()) {
+      ZR_LOG(error, ulmo, "Row <%s> of %s file: a range has constants outside and the variables between. \t__ Info: %s",
+             name, tag, position_text());
+      return false;
+    }
+    terms = middle.terms;
+    const double a = left.constant - middle.constant, b = right.constant - middle.constant;
+    lo = s1 == ineq_type::less_equal ? a : b;
+    up = s1 == ineq_type::less_equal ? b : a;
+    if (lo == c_inf || up == -c_inf) {
+      ZR_LOG(error, ulmo, "Row <%s> of %s file can never hold (its bound is infinite the wrong way). \t__ Info: %s",
+             name, tag, position_text());
+      return false;
+    }
+    type = std::isinf(lo) || !std::isinf(up) ? ineq_type::less_equal : ineq_type::greater_equal;
+  }
+  const uint64_t index = detail::append_row(*storage, name, type);
+  storage->set_row_borders(index, lo, up);
+  row_index_map.emplace(name, index);
+  return add_row_terms(index, terms, 1.0, name);
+}
+
+// The objective: linear terms and constants, and at most one "[ quadratic terms ]" with "/ number" or
+// "* number" after it (a sign before "[" applies to the whole block).
+bool ibm_lp_parser::finish_objective(const std::string& text) {
+  objective_text_ = text;
+  current_line = objective_text_;
+  std::vector<lp_token_ref> t;
+  if (!read_tokens(objective_text_, t)) return false;
+  size_t open = t.size(), close = t.size();
+  for (size_t i = 0; i < t.size(); ++i) {
+    const uint8_t k = t[i].kind;
+    if (k == uint8_t(tok_kind::sense) || k == uint8_t(tok_kind::colon) ||
+        (k == uint8_t(tok_kind::open) && open != t.size()) || (k == uint8_t(tok_kind::close) && open == t.size()) ||
+        (k == uint8_t(tok_kind::close) && close != t.size())) {
+      std::string w(t[i].text);
+      ZR_LOG(error, ulmo, "Objective of %s file: <%s> has no place here. \t__ Info: %s", tag, w, position_text());
+      return false;
+    }
+    if (k == uint8_t(tok_kind::open)) open = i;
+    if (k == uint8_t(tok_kind::close)) close = i;
+  }
+  if (open != t.size() && close == t.size()) {
+    ZR_LOG(error, ulmo, "Objective of %s file: '[' is not closed by ']'. \t__ Info: %s", tag, position_text());
+    return false;
+  }
+  std::vector<lp_token_ref> lin;
+  double block_sign = 1, factor = 1;
+  size_t after = close + 1;
+  if (open != t.size()) {
+    size_t s = open;
+    while (s > 0 && (t[s - 1].kind == uint8_t(tok_kind::plus) || t[s - 1].kind == uint8_t(tok_kind::minus))) {
+      --s;
+      if (t[s].kind == uint8_t(tok_kind::minus)) block_sign = -block_sign;
+    }
+    if (s == open && open != 0) {
+      ZR_LOG(error, ulmo, "Objective of %s file: '[' must follow a sign. \t__ Info: %s", tag, position_text());
+      return false;
+    }
+    lin.assign(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(s));
+    if (after + 1 < t.size() && (t[after].kind == uint8_t(tok_kind::slash) || t[after].kind == uint8_t(tok_kind::times)) &&
+        t[after + 1].kind == uint8_t(tok_kind::number)) {
+      const double v = t[after + 1].value;
+      if (!std::isfinite(v) || near_zero(v)) {
+        ZR_LOG(error, ulmo, "Objective of %s file: the factor of [ ] is not a finite non-zero number. \t__ Info: %s",
+               tag, position_text());
+        return false;
+      }
+      factor = t[after].kind == uint8_t(tok_kind::slash) ? 1 / v : v;
+      after += 2;
+    }
+    lin.insert(lin.end(), t.begin() + static_cast<std::ptrdiff_t>(std::min(after, t.size())), t.end());
+  } else {
+    lin = t;
+  }
+  linear_part part;
+  if (!read_linear(lin, 0, lin.size(), part)) return false;
+  if (part.infinite_constant) {
+    ZR_LOG(error, ulmo, "Objective of %s file has an infinite constant. \t__ Info: %s", tag, position_text());
+    return false;
+  }
+  storage->add_objective_offset(part.constant);
+  for (const auto& term : part.terms) {
+    bool existed = false;
+    const uint64_t col = get_new_var(term.name, existed);
+    double coef = term.coef;
+    if (existed && col < storage->get_objective_count()) {
+      const double prev = storage->get_objective_coef(col);
+      if (!near_zero(prev)) {
+        std::string v(term.name);
+        ZR_LOG(warning, ulmo, "Variable <%s> is duplicated in objective function! Prev coef = %f __ Info: %s", v, prev,
+               position_text());
+        coef += prev;
+        detail::set_objective_coef(*storage, col, 0.0);
+      }
+    }
+    if (near_zero(coef)) continue;
+    storage->update_objective_size(col + 1);
+    storage->add_objective_item(col, coef);
+  }
+  if (open == t.size()) return true;
+  return read_quadratic(t, open + 1, close, block_sign * factor);
+}
+
+bool ibm_lp_parser::read_quadratic(const std::vector<lp_token_ref>& t, size_t b, size_t e, double factor) {
+  size_t i = b;
+  bool first = true;
+  auto fail = [&](const char* what) {
+    std::string near = i < e ? std::string(t[i].text) : std::string("]");
+    ZR_LOG(error, ulmo, "Quadratic objective of %s file: %s at <%s>. \t__ Info: %s", tag, what, printable_text(near),
+           position_text());
+    return false;
+  };
+  while (i < e) {
+    double sign = 1;
+    size_t signs = 0;
+    while (i < e && (t[i].kind == uint8_t(tok_kind::plus) || t[i].kind == uint8_t(tok_kind::minus))) {
+      if (t[i].kind == uint8_t(tok_kind::minus)) sign = -sign;
+      ++signs;
+      ++i;
+    }
+    if (!first && signs == 0) return fail("a term must be joined by '+' or '-'");
+    first = false;
+    double coef = sign;
+    if (i < e && t[i].kind == uint8_t(tok_kind::number)) {
+      coef = sign * t[i].value;
+      ++i;
+    }
+    if (i >= e || t[i].kind != uint8_t(tok_kind::name)) return fail("a term needs \"x ^ 2\" or \"x * y\"");
+    const std::string_view a = t[i++].text;
+    std::string_view bname;
+    if (i < e && t[i].kind == uint8_t(tok_kind::caret)) {
+      if (i + 1 >= e || t[i + 1].kind != uint8_t(tok_kind::number) || t[i + 1].value != 2)
+        return fail("only the power 2 is allowed");
+      bname = a;
+      i += 2;
+    } else if (i < e && t[i].kind == uint8_t(tok_kind::times)) {
+      if (i + 1 >= e || t[i + 1].kind != uint8_t(tok_kind::name)) return fail("a variable must follow '*'");
+      bname = t[i + 1].text;
+      i += 2;
+    } else {
+      return fail("a term needs \"x ^ 2\" or \"x * y\"");
+    }
+    if (!std::isfinite(coef)) return fail("a coefficient is not finite");
+    if (!name_fits(a) || !name_fits(bname)) return false;
+    const double value = coef * factor;
+    if (near_zero(value)) continue;
+    bool existed = false;
+    const uint64_t ci = get_new_var(a, existed);
+    const uint64_t cj = bname == a ? ci : get_new_var(bname, existed);
+    storage->set_objective_quad_item(ci, cj, value);
+  }
+  return true;
+}
+
+// ---- bounds and types -----------------------------------------------------------------------------------
+
+bool ibm_lp_parser::bound_column(std::string_view name, uint64_t& col) {
+  if (!name_fits(name)) return false;
+  bool existed = false;
+  col = get_new_var(name, existed);
+  if (!existed) {
+    std::string n(name);
+    ZR_LOG(notice, ulmo, "Variable <%s> of %s file first appears in section <%s>: it is a column of its own.", n, tag,
+           get_section_name(current_section));
+  }
+  return true;
+}
+
+// "x free", "x sense v", "v sense x", "v1 sense x sense v2" (v: a signed number or +-inf).
+bool ibm_lp_parser::parse_bound(std::string_view line) {
+  std::vector<lp_token_ref> t;
+  if (!read_tokens(line, t)) return false;
+  auto fail = [&](const char* what) {
+    ZR_LOG(error, ulmo, "Bound of %s file: %s. \t__ Info: %s", tag, what, position_text());
+    return false;
+  };
+  if (t.size() == 2 && t[0].kind == uint8_t(tok_kind::name) && t[1].kind == uint8_t(tok_kind::name) &&
+      iequal(t[1].text, "free")) {
+    uint64_t col = 0;
+    if (!bound_column(t[0].text, col)) return false;
+    storage->set_var_bound_info(col, -c_inf, c_inf);
+    return true;
+  }
+  // Parts between senses: each a name or a signed number.
+  struct part {
+    bool is_name = false;
+    std::string_view name;
+    double value = 0;
+  };
+  std::vector<part> parts;
+  std::vector<ineq_type> senses;
+  size_t i = 0;
+  while (i < t.size()) {
+    part p;
+    double sign = 1;
+    size_t signs = 0;
+    while (i < t.size() && (t[i].kind == uint8_t(tok_kind::plus) || t[i].kind == uint8_t(tok_kind::minus))) {
+      if (t[i].kind == uint8_t(tok_kind::minus)) sign = -sign;
+      ++signs;
+      ++i;
+    }
+    if (i >= t.size()) return fail("a value is missing");
+    if (t[i].kind == uint8_t(tok_kind::number)) {
+      p.value = sign * t[i].value;
+      if (p.value >= 1e20) p.value = c_inf;
+      if (p.value <= -1e20) p.value = -c_inf;
+    } else if (t[i].kind == uint8_t(tok_kind::name) && signs == 0) {
+      p.is_name = true;
+      p.name = t[i].text;
+    } else {
+      return fail("a number or a variable is expected");
+    }
+    parts.push_back(p);
+    ++i;
+    if (i >= t.size()) break;
+    if (t[i].kind != uint8_t(tok_kind::sense)) return fail("a sense (<=, >=, =) is expected");
+    senses.push_back(t[i].sense);
+    ++i;
+    if (i >= t.size()) return fail("a value is missing after the sense");
+  }
+  auto apply = [&](ineq_type sense, bool name_left, const part& var, double v) {
+    // Turn "v sense x" into "x sense' v".
+    if (!name_left && sense != ineq_type::equality)
+      sense = sense == ineq_type::less_equal ? ineq_type::greater_equal : ineq_type::less_equal;
+    uint64_t col = 0;
+    if (!bound_column(var.name, col)) return false;
+    if ((sense == ineq_type::less_equal && v == -c_inf) || (sense == ineq_type::greater_equal && v == c_inf) ||
+        (sense == ineq_type::equality && std::isinf(v)))
+      return fail("the bound can never hold");
+    if (sense == ineq_type::less_equal) storage->set_upper_var_bound(col, v);
+    else if (sense == ineq_type::greater_equal) storage->set_lower_var_bound(col, v);
+    else storage->set_var_bound_info(col, v, v);
+    return true;
+  };
+  if (parts.size() == 2 && parts[0].is_name != parts[1].is_name &&
+      (parts[0].is_name || senses[0] != ineq_type::equality)) {
+    return parts[0].is_name ? apply(senses[0], true, parts[0], parts[1].value)
+                            : apply(senses[0], false, parts[1], parts[0].value);
+  }
+  if (parts.size() == 3 && !parts[0].is_name && parts[1].is_name && !parts[2].is_name && senses[0] == senses[1] &&
+      senses[0] != ineq_type::equality) {
+    return apply(senses[0], false, parts[1], parts[0].value) && apply(senses[1], true, parts[1], parts[2].value);
+  }
+  return fail("a bound is \"x <= v\", \"v <= x\", \"v1 <= x <= v2\" or \"x free\"");
+}
+
+bool ibm_lp_parser::parse_var_type(lp_data_section section, std::string_view line) {
+  std::vector<lp_token_ref> t;
+  if (!read_tokens(line, t)) return false;
+  for (const auto& w : t) {
+    if (w.kind != uint8_t(tok_kind::name)) {
+      std::string s(w.text);
+      ZR_LOG(error, ulmo, "Section <%s> of %s file lists variables only: <%s>. \t__ Info: %s",
+             get_section_name(section), tag, s, position_text());
+      return false;
+    }
+    uint64_t col = 0;
+    if (!bound_column(w.text, col)) return false;
+    switch (section) {
+      case lp_data_section::integers:
+      case lp_data_section::generals: storage->set_var_as_integer(col); break;
+      case lp_data_section::binaries: storage->set_var_as_binary(col); break;
+      case lp_data_section::semi_continuous: storage->set_var_as_semi(col); break;
+      case lp_data_section::semi_integer: storage->set_var_as_semi_int(col); break;
+      default: break;
+    }
+  }
+  return true;
 }
 
 void ibm_lp_parser::check_var_name(std::string_view name) {
-  size_t bad = find_if_from(name, 0, [](char c) {
-    switch (c) {
-      case '^': case '*': case '[': case ']': case '<': case '>': case '=': case ':': case '/': case '+': case '-':
-        return true;
-      default:
-        return false;
-    }
-  });
+  size_t bad = find_if_from(name, 0, [](char c) { return c == '/'; });
   if (bad == std::string_view::npos) return;
   std::string n(name);
   ZR_LOG(warning, ulmo, "Variable name <%s> has invalid character [%c] (pos: %d) for %s format. Name is used as is. \t__ Info: %s",
          n, name[bad], static_cast<int>(bad), tag, position_text());
-}
-
-uint64_t ibm_lp_parser::get_new_var(std::string_view name, bool& existed) {
-  name = cut_name(name);
-  if (const uint64_t* idx = find_name(column_index_map, name)) {
-    existed = true;
-    return *idx;
-  }
-  name_t n;
-  n.setn(name.data(), static_cast<uint32_t>(name.size()));
-  uint64_t index = storage->add_var(n);
-  column_index_map.emplace(std::string(name), index);
-  existed = false;
-  return index;
-}
-
-bool ibm_lp_parser::add_new_objective_item(const lp_expr_unit& item) {
-  if (item.first_var.empty()) {
-    storage->add_objective_offset(item.coef);
-    return true;
-  }
-  if (!item.second_var.empty()) {
-    if (item.second_var == item.first_var)
-      ZR_LOG(warning, ulmo, "Objective item has squared variable <%s> outside [ ] brackets in %s file. Power is ignored. \t__ Info: %s",
-             item.first_var, tag, position_text());
-    else
-      ZR_LOG(warning, ulmo,
-             "Objective item has more than one variable: <%s> and <%s> outside [ ] brackets in %s file. Only <%s> is "
-             "used. \t__ Info: %s",
-             item.first_var, item.second_var, tag, item.first_var, position_text());
-  }
-  bool existed = false;
-  uint64_t col = get_new_var(std::string_view(item.first_var.c_str(), item.first_var.size()), existed);
-  double coef = item.coef;
-  if (existed && col < storage->get_objective_count() && col < storage->get_col_count()) {
-    double prev = storage->get_objective_coef(col);
-    if (!near_zero(prev)) {
-      ZR_LOG(warning, ulmo, "Variable <%s> is duplicated in objective function! Prev coef = %f __ Info: %s",
-             item.first_var, prev, position_text());
-      coef += prev;
-      if (near_zero(coef)) {
-        detail::set_objective_coef(*storage, col, 0.0);
-        return true;
-      }
-    }
-  }
-  if (near_zero(coef)) return true;
-  if (col >= storage->get_col_count()) return false;
-  storage->update_objective_size(col + 1);
-  return storage->add_objective_item(col, coef);
-}
-
-bool ibm_lp_parser::add_new_quad_objective_item(const lp_expr_unit& item) {
-  if (near_zero(item.coef)) return true;
-  if (item.first_var.empty()) {
-    storage->add_objective_offset(item.coef);
-    return true;
-  }
-  if (!item.second_var.empty()) {
-    bool existed = false;
-    uint64_t i = get_new_var(std::string_view(item.first_var.c_str(), item.first_var.size()), existed);
-    uint64_t j = item.second_var == item.first_var
-                     ? i
-                     : get_new_var(std::string_view(item.second_var.c_str(), item.second_var.size()), existed);
-    return storage->set_objective_quad_item(i, j, item.coef);
-  }
-  ZR_LOG(warning, ulmo, "Quad item with variable <%s> inside [ ] brackets has no second variable in %s file. Item is skipped. \t__ Info: %s",
-         item.first_var, tag, position_text());
-  return false;
-}
-
-bool ibm_lp_parser::add_new_cell(std::string_view row_name, const lp_expr_unit& item) {
-  const uint64_t* row = current_row_ != UINT64_MAX ? &current_row_ : find_name(row_index_map, row_name);
-  if (row == nullptr) {
-    std::string r(row_name);
-    ZR_LOG(error, ulmo, "There is no row (equation) with this name <%s> in %s file! \t__ Info: %s", r, tag,
-           position_text());
-    return false;
-  }
-  if (item.first_var.empty()) {
-    const auto& ri = storage->get_row_info(*row);
-    storage->set_row_borders(*row, ri.get_left_border() - item.coef, ri.get_right_border() - item.coef);
-    return true;
-  }
-  if (!item.second_var.empty()) {
-    std::string r(row_name);
-    if (item.second_var == item.first_var)
-      ZR_LOG(warning, ulmo,
-             "Item of row <%s> has squared variable <%s> in %s file. Quadratic constraints are not supported, power is "
-             "ignored. \t__ Info: %s",
-             r, item.first_var, tag, position_text());
-    else
-      ZR_LOG(warning, ulmo, "Item of row <%s> has more than one variable: <%s> and <%s> in %s file. Only <%s> is used. \t__ Info: %s",
-             r, item.first_var, item.second_var, tag, item.first_var, position_text());
-  }
-  bool existed = false;
-  uint64_t col = get_new_var(std::string_view(item.first_var.c_str(), item.first_var.size()), existed);
-  double coef = item.coef;
-  if (near_zero(coef)) return true;
-  auto it = std::lower_bound(row_cells.begin(), row_cells.end(), col,
-                             [](const zr::math::sparse_cell_t<double>& c, uint64_t v) { return c.idx < v; });
-  const bool present = it != row_cells.end() && it->idx == col;
-  if (present) {
-    std::string r(row_name);
-    ZR_LOG(warning, ulmo, "Variable <%s> is duplicated in row <%s> of %s file: coefficients are summed (%s + %s). \t__ Info: %s",
-           item.first_var, r, tag, math::value_to_exact_string(it->value), math::value_to_exact_string(coef), position_text());
-    coef += it->value;
-  }
-  if (near_zero(coef)) {
-    if (present) row_cells.erase(it);
-    return true;
-  }
-  if (present) it->value = coef;
-  else row_cells.insert(it, zr::math::sparse_cell_t<double>(static_cast<size_t>(col), coef));
-  return true;
-}
-
-bool ibm_lp_parser::string_to_value(std::string_view text, double& value) {
-  std::string t = lower(text.substr(0, 250));
-  if (t == "inf" || t == "+inf" || t == "infinity" || t == "+infinity") {
-    value = c_inf;
-    return true;
-  }
-  if (t == "-inf" || t == "-infinity") {
-    value = -c_inf;
-    return true;
-  }
-  for (char c : text.substr(0, 250)) {
-    if (static_cast<unsigned char>(c) >= 'A' && c != 'e' && c != 'E') {
-      value = 0;
-      return false;
-    }
-  }
-  std::string_view tr = trim(text.substr(0, 250));
-  std::string buf(tr);
-  if (buf.empty()) return false;
-  char* endp = nullptr;
-  errno = 0;
-  double v = std::strtod(buf.c_str(), &endp);
-  if (endp != buf.c_str() + buf.size() || errno == ERANGE) return false;
-  value = v;
-  return true;
-}
-
-bool ibm_lp_parser::add_bound_info(ineq_type kind, std::string_view name, double value) {
-  const uint64_t* idx = find_name(column_index_map, cut_name(name));
-  if (idx == nullptr) {
-    std::string n(name);
-    ZR_LOG(warning, ulmo,
-           "Variable <%s> of section <%s> is not used in the objective function or in constraints of %s file: bound "
-           "is skipped. \t__ Info: %s",
-           n, "bounds", tag, position_text());
-    return true;
-  }
-  if (value >= 1e20) value = c_inf;
-  if (value <= -1e20) value = -c_inf;
-  if (*idx >= storage->get_col_count()) return true;
-  switch (kind) {
-    case ineq_type::greater_equal: storage->set_lower_var_bound(*idx, value); break;
-    case ineq_type::less_equal: storage->set_upper_var_bound(*idx, value); break;
-    case ineq_type::equality: storage->set_var_bound_info(*idx, value, value); break;
-    case ineq_type::unknown: storage->set_var_bound_info(*idx, -c_inf, c_inf); break;
-    default: return false;
-  }
-  return true;
-}
-
-bool ibm_lp_parser::set_bound(ineq_type sign, std::string_view left, std::string_view right) {
-  double lv = 0, rv = 0;
-  bool ln = string_to_value(left, lv), rn = string_to_value(right, rv);
-  switch (sign) {
-    case ineq_type::equality:
-      if (!ln && rn) return add_bound_info(ineq_type::equality, left, rv);
-      return false;
-    case ineq_type::less_equal:
-      if (!ln && rn) return add_bound_info(ineq_type::less_equal, left, rv);
-      if (ln && !rn) return add_bound_info(ineq_type::greater_equal, right, lv);
-      return false;
-    case ineq_type::greater_equal:
-      if (!ln && rn) return add_bound_info(ineq_type::greater_equal, left, rv);
-      if (ln && !rn) return add_bound_info(ineq_type::less_equal, right, lv);
-      return false;
-    default: return false;
-  }
-}
-
-bool ibm_lp_parser::parse_bound(std::string_view line, size_t& pos) {
-  size_t p = first_nonblank(line, pos);
-  if (p == std::string_view::npos) return false;
-  size_t tok_end = line.find_first_of(" \t", p + 1);
-  if (tok_end == std::string_view::npos) tok_end = line.size();
-  size_t sign_pos = line.find_first_of("<=>", p + 1);
-  if (sign_pos == std::string_view::npos) {
-    std::string_view name = line.substr(p, tok_end - p);
-    pos = tok_end;
-    if (tok_end + 1 > line.size()) return false;
-    size_t r = first_nonblank(line, tok_end + 1);
-    if (r == std::string_view::npos) return false;
-    if (lower(line.substr(r, 250)) != "free") return false;
-    return add_bound_info(ineq_type::unknown, name, c_inf);
-  }
-  auto read_sign = [&](size_t at, ineq_type& t, size_t& after) -> int {
-    after = at + 1;
-    while (after < line.size() && is_sign_char(line[after])) ++after;
-    std::string_view s = line.substr(at, at + 1 < after ? 2 : 1);
-    if (after >= line.size()) return 1;  // nothing after the sign
-    t = get_inequality_sign_type(s);
-    if (t == ineq_type::unknown) {
-      std::string st(s);
-      ZR_LOG(warning, ulmo, "Incorrect sign (%s) in equation. \t__ Info: %s", st, position_text());
-      return 2;
-    }
-    return 0;
-  };
-  std::string_view first = line.substr(p, std::min(tok_end, sign_pos) - p);
-  ineq_type t1 = ineq_type::unknown;
-  size_t after = 0;
-  int r1 = read_sign(sign_pos, t1, after);
-  if (r1 == 1) {
-    ZR_LOG(warning, ulmo, "Line <bounds> has no right part. \t__ Info: %s", position_text());
-    return false;
-  }
-  if (r1 == 2) return false;
-  size_t s2 = first_nonblank(line, after);
-  if (s2 == std::string_view::npos) {
-    ZR_LOG(warning, ulmo, "Line <bounds> has no right part. \t__ Info: %s", position_text());
-    return false;
-  }
-  size_t e2 = line.find_first_of(" \t<=>", s2);
-  if (e2 == std::string_view::npos) e2 = line.size();
-  std::string_view second = line.substr(s2, e2 - s2);
-  bool ok = set_bound(t1, first, second);
-  size_t sign2 = line.find_first_of("<=>", s2 + 1);
-  pos = line.size();
-  if (sign2 == std::string_view::npos) return ok;
-  ineq_type t2 = ineq_type::unknown;
-  int r2 = read_sign(sign2, t2, after);
-  if (r2 == 1) {
-    ZR_LOG(warning, ulmo, "Line <bounds> has no second right part. \t__ Info: %s", position_text());
-    return false;
-  }
-  if (r2 == 2) return false;
-  size_t s3 = first_nonblank(line, after);
-  if (s3 == std::string_view::npos) {
-    ZR_LOG(warning, ulmo, "Line <bounds> has no second right part. \t__ Info: %s", position_text());
-    return false;
-  }
-  size_t e3 = line.find_first_of(" \t", s3);
-  if (e3 == std::string_view::npos) e3 = line.size();
-  bool ok2 = set_bound(t2, second, line.substr(s3, e3 - s3));
-  return ok && ok2;
-}
-
-void ibm_lp_parser::parse_var_type(lp_data_section section, std::string_view line, size_t& pos) {
-  while (pos < line.size()) {
-    size_t b = first_nonblank(line, pos);
-    if (b == std::string_view::npos) {
-      pos = line.size();
-      break;
-    }
-    size_t e = b + 1;
-    while (e < line.size() && line[e] != ':' && !is_blank(line[e])) ++e;
-    pos = e;
-    std::string_view word = cut_name(line.substr(b, e - b));
-    const uint64_t* idx = find_name(column_index_map, word);
-    if (idx == nullptr) {
-      std::string w(word);
-      ZR_LOG(warning, ulmo,
-             "Variable <%s> of section <%s> is not used in the objective function or in constraints of %s file: type "
-             "is skipped. \t__ Info: %s",
-             w, get_section_name(section), tag, position_text());
-      continue;
-    }
-    if (*idx >= storage->get_col_count()) continue;
-    switch (section) {
-      case lp_data_section::integers:
-      case lp_data_section::generals: storage->set_var_as_integer(*idx); break;
-      case lp_data_section::binaries: storage->set_var_as_binary(*idx); break;
-      case lp_data_section::semi_continuous: storage->set_var_as_semi(*idx); break;
-      case lp_data_section::semi_integer: storage->set_var_as_semi_int(*idx); break;
-      default: break;
-    }
-  }
 }
 
 }  // namespace zr::ulmo

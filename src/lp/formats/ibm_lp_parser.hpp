@@ -19,14 +19,6 @@ enum class lp_data_section : uint8_t {
 inline constexpr const char* c_sense_max2 = "maximize";
 inline constexpr const char* c_sense_min2 = "minimize";
 
-// One item of a parsed expression: a constant (first_var empty, second_var "_obj_c0"),
-// a variable, a squared variable or a product.
-struct lp_expr_unit {
-  double coef = 0;
-  name_t first_var;
-  name_t second_var;
-};
-
 class ibm_lp_parser : public lp_parser_base {
  public:
   ibm_lp_parser();
@@ -40,36 +32,46 @@ class ibm_lp_parser : public lp_parser_base {
   static const char* get_inequality_str(zr::lp::ineq_type t);
 
  private:
-  enum class item_target : uint8_t { objective, quad_objective, row };
+  struct lp_token_ref {
+    uint8_t kind;
+    std::string_view text;
+    double value;
+    zr::lp::ineq_type sense;
+  };
+  struct linear_term {
+    double coef;
+    std::string_view name;
+  };
+  // Terms with variables, and the sum of the constants of one side of a row or of the objective.
+  struct linear_part {
+    std::vector<linear_term> terms;
+    double constant = 0;
+    bool infinite_constant = false;
+  };
 
   bool get_word(std::string_view& word, std::string_view line, size_t& pos) const;
   void set_new_data_section(std::string_view keyword, lp_data_section section);
-  bool parse_row(std::string_view line, size_t& pos);
-  bool complete_row(std::string_view line, size_t pos, zr::lp::ineq_type sign);
+  bool read_tokens(std::string_view text, std::vector<lp_token_ref>& out);
+  bool read_linear(const std::vector<lp_token_ref>& t, size_t b, size_t e, linear_part& out);
+  bool read_quadratic(const std::vector<lp_token_ref>& t, size_t b, size_t e, double factor);
+  bool finish_row();
+  bool finish_objective(const std::string& text);
+  bool add_row_terms(uint64_t row, const std::vector<linear_term>& terms, double factor, std::string_view row_name);
   void flush_row_cells(uint64_t row);
-  bool parse_full_expression(std::string& text, std::string_view name, bool is_objective);
-  bool parsing_expression(std::string_view text, item_target target, std::string_view row_name, double factor);
-  bool handle_item(item_target target, std::string_view row_name, lp_expr_unit& item, double factor);
-  bool add_new_objective_item(const lp_expr_unit& item);
-  bool add_new_quad_objective_item(const lp_expr_unit& item);
-  bool add_new_cell(std::string_view row_name, const lp_expr_unit& item);
   uint64_t get_new_var(std::string_view name, bool& existed);
   void check_var_name(std::string_view name);
-  bool parse_bound(std::string_view line, size_t& pos);
-  bool set_bound(zr::lp::ineq_type sign, std::string_view left, std::string_view right);
-  bool add_bound_info(zr::lp::ineq_type kind, std::string_view name, double value);
-  static bool string_to_value(std::string_view text, double& value);
-  void parse_var_type(lp_data_section section, std::string_view line, size_t& pos);
+  bool bound_column(std::string_view name, uint64_t& col);
+  bool parse_bound(std::string_view line);
+  bool parse_var_type(lp_data_section section, std::string_view line);
 
   lp_data_section current_section = lp_data_section::none;
   std::string pending_text;
   std::string pending_row_name;
-  zr::lp::ineq_type pending_row_sign = zr::lp::ineq_type::unknown;
   name_index_map row_index_map;
   name_index_map column_index_map;
   std::vector<zr::math::sparse_cell_t<double>> row_cells;  // sorted by column, one entry per column
-  std::string objective_text_;
-  uint64_t current_row_ = UINT64_MAX;  // row being completed, so its items need no name lookup  // the objective text while it is parsed (shown as the line in messages)
+  std::string objective_text_;  // the objective text while it is parsed (shown as the line in messages)
+  bool read_failed = false;     // some line could not be read as written
 };
 
 }  // namespace zr::ulmo

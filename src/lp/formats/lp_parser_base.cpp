@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/input_text.hpp"
 #include "core/log.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
@@ -24,10 +25,18 @@ void lp_parser_base::reset_position() {
 }
 
 const char* lp_parser_base::position_text() const {
-  std::string line(current_line.substr(0, 1500));
+  std::string line = printable_text(current_line.substr(0, 1500));
   return zr::ssb("{Line number <%zd>; pos in line <%zd>; file global pos <%zd>; line data \"%s\"; err desc <%s> }",
                  line_number, pos_in_line, line_start + pos_in_line, line, error_text)
       .c_str();
+}
+
+bool lp_parser_base::name_fits(std::string_view name) const {
+  if (name.size() <= c_name_limit) return true;
+  std::string head(name.substr(0, 40));
+  ZR_LOG(error, ulmo, "Name <%s...> of %s file is %zd characters long; names are limited to %zd characters. \t__ Info: %s",
+         head, tag, name.size(), c_name_limit, position_text());
+  return false;
 }
 
 bool lp_parser_base::next_content_line(size_t& offset, std::string_view& line) {
@@ -170,12 +179,17 @@ bool lp_parser_base::load_data(const std::string& file_name) {
   }
   if (verbose_mode) ZR_LOG(info, ulmo, "LP storage name = <%s>", storage->get_model_name());
 
+  const input_path_state state = check_input_path(file_name);
+  if (state != input_path_state::regular) {
+    ZR_LOG(error, ulmo, "Input file <%s> %s.", file_name, input_path_problem(state));
+    return false;
+  }
   std::FILE* f = std::fopen(file_name.c_str(), "rb");
   long size = -1;
   if (f != nullptr && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
   if (f == nullptr || size <= 0) {
     if (f != nullptr) std::fclose(f);
-    ZR_LOG(warning, ulmo, "Unable to open and read file: <%s>", file_name);
+    ZR_LOG(error, ulmo, "Unable to open and read file: <%s>", file_name);
     return false;
   }
   std::rewind(f);
@@ -184,7 +198,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
   size_t got = std::fread(file_data.data(), 1, file_data.size(), f);
   std::fclose(f);
   if (got != file_data.size()) {
-    ZR_LOG(warning, ulmo, "Unable to read all data from file: <%s>", file_name);
+    ZR_LOG(error, ulmo, "Unable to read all data from file: <%s>", file_name);
     parse_ok = false;
     error_text = "Unable to read all data from file";
     file_data.clear();
@@ -193,7 +207,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
   {
     size_t slash = file_name.find_last_of("/\\");
     std::string base = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
-    std::string head = file_data.substr(0, 256);
+    std::string head = printable_text(std::string_view(file_data).substr(0, 256));
     ZR_LOG(info, ulmo, " data from file : <%s>. File size = %zd bytes. Begin data:\n%s", base, file_data.size(), head);
   }
   detail::set_file_size(*storage, file_data.size());

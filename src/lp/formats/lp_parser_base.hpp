@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/static_string.hpp"
+#include "lp/formats/name_map.hpp"
 #include "model/lp_storage.hpp"
 
 namespace zr::ulmo {
@@ -35,6 +36,9 @@ class lp_parser_base {
   bool final_check() const;
   bool check_for_empty_rows();
   bool basic_saving_to_file(std::string& file_name, const std::string& extension) const;
+
+  // False, with an error logged, for a name longer than the storage keeps (cut names could merge).
+  bool name_fits(std::string_view name) const;
 
   // "{Line number <..>; pos in line <..>; ...}" of the current parse position.
   const char* position_text() const;

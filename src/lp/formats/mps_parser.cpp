@@ -113,7 +113,7 @@ bool mps_parser::detect_fixed_columns() const {
   return needed;
 }
 
-bool mps_parser::get_word(std::string_view& word, std::string_view line, size_t& cursor) const {
+bool mps_parser::get_word(std::string_view& word, std::string_view line, size_t& cursor) {
   word = {};
   if (fixed_line) {
     // The next field that starts at or after the cursor; an empty field before a filled one is an empty word.
@@ -144,7 +144,9 @@ bool mps_parser::get_word(std::string_view& word, std::string_view line, size_t&
   size_t e = b;
   while (e < line.size() && !is_blank(line[e])) ++e;
   cursor = e;
-  word = cut_name(line.substr(b, e - b));
+  word = line.substr(b, e - b);
+  if (!name_fits(word)) failed = true;
+  word = cut_name(word);
   return true;
 }
 
@@ -175,21 +177,22 @@ bool mps_parser::is_ignored_row(std::string_view name) const {
 bool mps_parser::add_row(std::string_view name, zr::lp::ineq_type type) {
   name = cut_name(name);
   if (const uint64_t* idx = find_name(row_index_map, name)) {
+    read_error();
     std::string n(name);
-    ZR_LOG(warning, ulmo, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", n, *idx,
+    ZR_LOG(error, ulmo, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", n, *idx,
            tag, position_text());
     return false;
   }
+  if (is_ignored_row(name) || (type != zr::lp::ineq_type::objective && name == objective_name)) {
+    read_error();
+    std::string n(name);
+    ZR_LOG(error, ulmo, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, tag, position_text());
+    return false;
+  }
   if (type == zr::lp::ineq_type::objective) {
-    if (is_ignored_row(name)) {
-      std::string n(name);
-      ZR_LOG(warning, ulmo, "Equation (row) name <%s> is duplicated in set of <ignored row names> in %s file! \t__ Info: %s",
-             n, tag, position_text());
-    } else {
-      name_t n;
-      n.setn(name.data(), static_cast<uint32_t>(name.size()));
-      ignored_rows.push_back(n);
-    }
+    name_t n;
+    n.setn(name.data(), static_cast<uint32_t>(name.size()));
+    ignored_rows.push_back(n);
     return true;
   }
   uint64_t index = detail::append_row(*storage, name, type);
@@ -205,6 +208,11 @@ uint64_t mps_parser::get_new_var(std::string_view name, bool integer_mode, bool&
     existed = true;
     index = *idx;
     if (index != last_column) {
+      resumed_rows.clear();
+      for (const auto& c : storage->get_cells())
+        if (c.col == index) resumed_rows.insert(c.row);
+      if (index < storage->get_objective_count() && storage->get_objective_coef(index) != 0.0)
+        resumed_rows.insert(storage->get_row_count());
       std::string n(name);
       ZR_LOG(warning, ulmo,
              "Column <%s> (index = %zd) of %s file is repeated: records of one column must not be split by other "
@@ -213,6 +221,7 @@ uint64_t mps_parser::get_new_var(std::string_view name, bool integer_mode, bool&
     }
   } else {
     existed = false;
+    resumed_rows.clear();
     name_t n;
     n.setn(name.data(), static_cast<uint32_t>(name.size()));
     index = storage->add_var(n);
@@ -233,40 +242,54 @@ uint64_t mps_parser::get_new_var(std::string_view name, bool integer_mode, bool&
 bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column_name, double value,
                               bool integer_mode) {
   bool existed = false;
-  uint64_t col = get_new_var(column_name, integer_mode, existed);
+  const uint64_t col = get_new_var(column_name, integer_mode, existed);
   row_name = cut_name(row_name);
-  if (near_zero(value)) {
-    ++zero_value_count;
-    if (verbose_mode) {
-      std::string r(row_name), c(column_name);
-      ZR_LOG(warning, ulmo,
-             "Value of cell with {row name <%s>; column name <%s> } in %s file is zero! (Total zero cells = %zd) \t__ "
-             "Info: %s",
-             r, c, tag, zero_value_count, position_text());
-    }
+  if (!std::isfinite(value)) {
+    read_error();
+    std::string r(row_name), c(column_name);
+    ZR_LOG(error, ulmo, "Coefficient (%s, %s) of %s file is not finite. \t__ Info: %s", r, c, tag, position_text());
     return false;
   }
-  if (!objective_name.empty() && row_name == objective_name) {
+  const bool objective = !objective_name.empty() && row_name == objective_name;
+  const uint64_t* row = objective ? nullptr : find_name(row_index_map, row_name);
+  if (!objective && row == nullptr) {
+    if (is_ignored_row(row_name)) return false;
+    read_error();
+    std::string r(row_name);
+    ZR_LOG(error, ulmo, "Row <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s", r,
+           "COLUMNS", "ROWS", tag, position_text());
+    return false;
+  }
+  // One value per (column, row): a second one would silently replace or add to the first.
+  const uint64_t slot = objective ? storage->get_row_count() : *row;
+  if (row_last_column.size() <= slot) row_last_column.resize(storage->get_row_count() + 1, UINT64_MAX);
+  if (row_last_column[slot] == col || resumed_rows.count(slot) != 0) {
+    read_error();
+    std::string r(row_name), c(column_name);
+    ZR_LOG(error, ulmo, "Column <%s> has more than one value for row <%s> in %s file! \t__ Info: %s", c, r, tag,
+           position_text());
+    return false;
+  }
+  row_last_column[slot] = col;
+  if (near_zero(value)) {
+    ++zero_value_count;
+    return false;
+  }
+  if (objective) {
     storage->update_objective_size(col + 1);
     storage->add_objective_item(col, value);
     return true;
   }
-  if (const uint64_t* row = find_name(row_index_map, row_name)) {
-    return storage->add_cell(*row, col, value);
-  }
-  if (is_ignored_row(row_name)) return true;
-  std::string r(row_name);
-  ZR_LOG(error, ulmo, "There is no row (equation) with this name <%s> in %s file! \t__ Info: %s", r, tag,
-         position_text());
-  return false;
+  return storage->add_cell(*row, col, value);
 }
 
 void mps_parser::set_row_rhs_value(uint64_t row, double value) {
   const auto& ri = storage->get_row_info(row);
   double cur = ri.get_ineq_type() == zr::lp::ineq_type::greater_equal ? ri.get_left_border() : ri.get_right_border();
-  if (std::isfinite(cur) && cur != 0.0) {
-    ZR_LOG(warning, ulmo,
-           "Row <%s> (index = %zd) has more than one %s record in %s file. Value <%s> is replaced by <%s>. \t__ Info: "
+  if (!rhs_rows.insert(row).second) {
+    read_error();
+    ZR_LOG(error, ulmo,
+           "Row <%s> (index = %zd) has more than one %s record in %s file (values <%s> and <%s>). \t__ Info: "
            "%s",
            ri.get_name(), row, "RHS", tag, math::value_to_exact_string(cur), math::value_to_exact_string(value), position_text());
   }
@@ -278,9 +301,10 @@ void mps_parser::set_row_rhs_value(uint64_t row, double value) {
 void mps_parser::set_objective_offset_from_rhs(std::string_view row_name, double value) {
   double offset = -value;
   if (objective_offset_set) {
+    read_error();
     std::string r(row_name);
-    ZR_LOG(warning, ulmo,
-           "%s file has more than one <%s> record for the objective row <%s>. Constant <%s> is replaced by <%s>. \t__ "
+    ZR_LOG(error, ulmo,
+           "%s file has more than one <%s> record for the objective row <%s> (constants <%s> and <%s>). \t__ "
            "Info: %s",
            tag, "RHS", r, math::value_to_exact_string(storage->get_objective_offset()), math::value_to_exact_string(offset), position_text());
   }
@@ -293,9 +317,9 @@ void mps_parser::set_objective_offset_from_rhs(std::string_view row_name, double
 void mps_parser::apply_row_range(uint64_t row, double value) {
   auto it = row_ranges.find(row);
   if (it != row_ranges.end()) {
-    ZR_LOG(warning, ulmo,
-           "Row <%s> (index = %zd) has a duplicated %s record in %s file. First value <%s> is used, value <%s> is "
-           "skipped. \t__ Info: %s",
+    read_error();
+    ZR_LOG(error, ulmo,
+           "Row <%s> (index = %zd) has a duplicated %s record in %s file (values <%s> and <%s>). \t__ Info: %s",
            storage->get_row_info(row).get_name(), row, "RANGES", tag, math::value_to_exact_string(it->second), math::value_to_exact_string(value),
            position_text());
     return;
@@ -306,12 +330,17 @@ void mps_parser::apply_row_range(uint64_t row, double value) {
 
 bool mps_parser::add_bound_info(std::string_view type_word, std::string_view column_name, double value, bool given) {
   const uint64_t* idx = find_name(column_index_map, cut_name(column_name));
-  if (idx == nullptr) return false;
+  if (idx == nullptr) {
+    std::string c(column_name);
+    ZR_LOG(error, ulmo, "Column <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s", c,
+           "BOUNDS", "COLUMNS", tag, position_text());
+    return false;
+  }
   uint64_t col = *idx;
   mps_bound_type t = get_mps_bound_type(type_word);
   if (t == mps_bound_type::unknown) {
     std::string w(type_word), c(column_name);
-    ZR_LOG(warning, ulmo, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, tag,
+    ZR_LOG(error, ulmo, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, tag,
            position_text());
     return false;
   }
@@ -319,8 +348,13 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
                  t == mps_bound_type::BV);
   if (!given && needs) {
     std::string w(type_word), c(column_name);
-    ZR_LOG(warning, ulmo, "Bound type <%s> for variable <%s> requires a value in %s file! \t__ Info: %s", w, c, tag,
+    ZR_LOG(error, ulmo, "Bound type <%s> for variable <%s> requires a value in %s file! \t__ Info: %s", w, c, tag,
            position_text());
+    return false;
+  }
+  if (given && needs && std::isnan(value)) {
+    std::string c(column_name);
+    ZR_LOG(error, ulmo, "Bound of variable <%s> is not a number in %s file! \t__ Info: %s", c, tag, position_text());
     return false;
   }
   if (value >= 1e20) value = c_inf;
@@ -370,19 +404,19 @@ bool mps_parser::add_quad_obj(const expr_unit& unit) {
   const uint64_t* i = find_name(column_index_map, std::string_view(unit.name1.c_str(), unit.name1.size()));
   const uint64_t* j = find_name(column_index_map, std::string_view(unit.name2.c_str(), unit.name2.size()));
   if (i == nullptr || j == nullptr) {
-    ZR_LOG(warning, ulmo,
-           "Variable <%s> of section <%s> is not declared in section <%s> of %s file: record is skipped. \t__ Info: %s",
+    ZR_LOG(error, ulmo,
+           "Variable <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s",
            i == nullptr ? unit.name1 : unit.name2, "QUADOBJ", "COLUMNS", tag, position_text());
+    return false;
+  }
+  if (!std::isfinite(unit.value)) {
+    ZR_LOG(error, ulmo, "Quadratic objective coefficient of <%s> and <%s> is not finite in %s file! \t__ Info: %s",
+           unit.name1, unit.name2, tag, position_text());
     return false;
   }
   if (near_zero(unit.value)) {
     ++zero_value_count;
-    if (verbose_mode)
-      ZR_LOG(warning, ulmo,
-             "Coefficient of quadric function {var1 name <%s>; var2 name <%s> } in %s file is zero! (Total zero cells "
-             "= %zd) \t__ Info: %s",
-             unit.name1, unit.name2, tag, zero_value_count, position_text());
-    return false;
+    return true;
   }
   double v = *i == *j ? unit.value / 2 : unit.value;
   return storage->set_objective_quad_item(*i, *j, v);
@@ -437,6 +471,12 @@ void mps_parser::reset_reader() {
   storage->set_maximization(false);
   fixed_columns = false;
   fixed_line = false;
+  failed = false;
+  cells_read = int_markers = 0;
+  integer_mode = objective_name_given = ranges_seen = false;
+  row_last_column.clear();
+  resumed_rows.clear();
+  rhs_rows.clear();
 }
 
 bool mps_parser::parse_file_data(const std::string& file_name) {
@@ -460,90 +500,295 @@ void mps_parser::apply_marker(std::string_view second, std::string_view third, b
   }
 }
 
-bool mps_parser::parse_loaded_data() {
+void mps_parser::read_header_line(std::string_view line, bool& as_record) {
+  as_record = false;
+  size_t we = 0;
+  while (we < line.size() && !is_blank(line[we])) ++we;
+  const std::string key = upper_word(line.substr(0, we));
+  if (show_file_load_info) ZR_LOG(info, ulmo, "  %4s file tag : <%s> in line %d", tag, key, static_cast<int>(line_number));
+  if (key == "NAME") {
+    size_t b = 4;
+    while (b < line.size() && is_blank(line[b])) ++b;
+    size_t e = line.size();
+    while (e > b && (is_blank(line[e - 1]) || line[e - 1] == '\n' || line[e - 1] == '\r')) --e;
+    if (e > b) {
+      std::string name(line.substr(b, e - b));
+      storage->set_model_name(name);
+      if (show_file_load_info) ZR_LOG(info, ulmo, "  %4s file tag : <%s>; value = <%s>", tag, "NAME", name);
+    }
+  } else if (key == "OBJNAME" || key == "OBJSENSE") {
+    section = key == "OBJNAME" ? mps_data_section::objname : mps_data_section::objsense;
+    if (we < line.size()) {
+      pos_in_line = we;
+      as_record = true;
+    }
+  } else if (key == "ROWS") {
+    section = mps_data_section::rows;
+    row_index_map.reserve(std::min<size_t>(size_hint, 1u << 16));
+  } else if (key == "COLUMNS") {
+    section = mps_data_section::columns;
+    column_index_map.reserve(std::min<size_t>(size_hint, 1u << 16));
+  } else if (key == "RHS") {
+    if (ranges_seen)
+      ZR_LOG(warning, ulmo,
+             "Section <%s> is placed after section <%s> in %s file, but it must be before it. Applied ranges are "
+             "restored. \t__ Info: %s",
+             "RHS", "RANGES", tag, position_text());
+    section = mps_data_section::rhs;
+  } else if (key == "RANGES") {
+    section = mps_data_section::ranges;
+    ranges_seen = true;
+  } else if (key == "BOUNDS") {
+    section = mps_data_section::bounds;
+  } else if (key == "QUADOBJ" || key == "QMATRIX") {
+    section = mps_data_section::quadobj;
+    if (show_file_load_info)
+      ZR_LOG(info, ulmo, "     LP storage : section <%s> - quadratic coefficients of objective function", key);
+  } else if (key == "SOS") {
+    // Dropping the constraints would answer another problem.
+    section = mps_data_section::sos;
+    read_error();
+    ZR_LOG(error, ulmo, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", tag, "SOS",
+           position_text());
+  } else if (key == "ENDATA") {
+    section = mps_data_section::endata;
+  } else {
+    ZR_LOG(warning, ulmo, "Unknown tag <%s> in %s file: the line is read as a record. \t__ Info: %s", key, tag,
+           position_text());
+    pos_in_line = 0;
+    as_record = true;
+  }
+}
+
+void mps_parser::read_objsense_record(std::string_view word) {
+  std::string w(word);
+  if (iequals(word, "MAX") || iequals(word, "MAXIMIZE") || iequals(word, "MIN") || iequals(word, "MINIMIZE")) {
+    storage->set_maximization(iequals(word, "MAX") || iequals(word, "MAXIMIZE"));
+    if (show_file_load_info) ZR_LOG(info, ulmo, "  %4s file tag : <%s>; value = <%s>", tag, "OBJSENSE", w);
+    return;
+  }
+  read_error();
+  ZR_LOG(error, ulmo, "Unknown %s value <%s> in %s file! \t__ Info: %s", "OBJSENSE", w, tag, position_text());
+}
+
+void mps_parser::read_rows_record(std::string_view word, std::string_view line, size_t& cur) {
   using zr::lp::ineq_type;
+  const char c0 = word.empty() ? ' ' : word[0];
+  const char c = upper(c0);
+  ineq_type t;
+  if (word.size() == 1 && c == 'E') t = ineq_type::equality;
+  else if (word.size() == 1 && c == 'L') t = ineq_type::less_equal;
+  else if (word.size() == 1 && c == 'G') t = ineq_type::greater_equal;
+  else if (word.size() == 1 && c == 'N') t = ineq_type::objective;
+  else {
+    read_error();
+    std::string w(word);
+    ZR_LOG(error, ulmo, "Wrong row type <%s> in %s file (N, E, L or G). \t__ Info: %s", w, tag, position_text());
+    return;
+  }
+  std::string_view name;
+  const bool has = get_word(name, line, cur) && !name.empty();  // a fixed-layout name field may be blank
+  if (!has) {
+    read_error();
+    ZR_LOG(error, ulmo, "Row name is missing in section <%s> of %s file! \t__ Info: %s", "ROWS", tag, position_text());
+    return;
+  }
+  if (t != ineq_type::objective) {
+    add_row(name, t);
+    return;
+  }
+  if (objective_name.empty()) {
+    objective_name.assign(name);
+    storage->set_objective_name(objective_name);
+  } else if (name != objective_name) {
+    // Another N row is a free row: it bounds nothing, so leaving it out changes no answer.
+    std::string n(name);
+    ZR_LOG(notice, ulmo, "N row <%s> of %s file is not the objective <%s>: it is a free row and is ignored.", n, tag,
+           objective_name);
+    add_row(name, ineq_type::objective);
+  } else if (!objective_name_given) {
+    read_error();
+    std::string n(name);
+    ZR_LOG(error, ulmo, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, tag, position_text());
+  }
+}
+
+void mps_parser::read_columns_record(std::string_view column, std::string_view line, size_t& cur) {
+  if (column.empty()) {  // a blank name field of a fixed-layout line
+    read_error();
+    ZR_LOG(error, ulmo, "Variable name (column) for %s is empty in %s file! \t__ Info: %s", "COLUMNS", tag,
+           position_text());
+    return;
+  }
+  std::string_view row;
+  if (!get_word(row, line, cur)) {
+    read_error();
+    std::string c(column);
+    ZR_LOG(error, ulmo, "Row name for variable <%s> is missing in %s file! \t__ Info: %s", c, tag, position_text());
+    return;
+  }
+  if (!row.empty() && row[0] == '\'') {
+    std::string_view third;
+    get_word(third, line, cur);
+    apply_marker(row, third, integer_mode, int_markers);
+    return;
+  }
+  for (int pair = 0; pair < 2; ++pair) {
+    if (pair == 1 && !get_word(row, line, cur)) return;
+    double v = 0;
+    bool err = false;
+    if (!parse_double(v, line, cur, err)) {
+      read_error();
+      std::string r(row), c(column);
+      ZR_LOG(error, ulmo, "%s format parsing error: missing or incorrect value of (%s, %s) in <%s>. \t__ Info: %s",
+             tag, c, r, "COLUMNS", position_text());
+      return;
+    }
+    if (add_new_cell(row, column, v, integer_mode)) ++cells_read;
+  }
+  std::string_view extra;
+  if (get_word(extra, line, cur)) {
+    read_error();
+    std::string e(extra);
+    ZR_LOG(error, ulmo, "Unexpected text <%s> after the last value of a <%s> record in %s file. \t__ Info: %s", e,
+           "COLUMNS", tag, position_text());
+  }
+}
+
+size_t mps_parser::count_words(std::string_view line, size_t from) {
+  size_t n = 0;
+  for (size_t i = from; i < line.size();) {
+    while (i < line.size() && is_blank(line[i])) ++i;
+    if (i >= line.size()) break;
+    ++n;
+    while (i < line.size() && !is_blank(line[i])) ++i;
+  }
+  return n;
+}
+
+void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_view line, size_t& cur) {
+  const bool is_rhs = section == mps_data_section::rhs;
+  const char* sec = is_rhs ? "RHS" : "RANGES";
+  std::string_view row;
+  // Free layout: an even number of words after the first ("row value [row value]") means the set name is left out.
+  if (!fixed_line && count_words(line, cur) % 2 == 1) {
+    row = set_name;
+  } else {
+    if (!get_word(row, line, cur) || row.empty()) {
+      read_error();
+      ZR_LOG(error, ulmo, "Row name for %s is missing in %s file! \t__ Info: %s", sec, tag, position_text());
+      return;
+    }
+    if (!use_data_set(is_rhs ? rhs_filter : ranges_filter, set_name, sec)) return;
+  }
+  for (int pair = 0; pair < 2; ++pair) {
+    if (pair == 1 && !get_word(row, line, cur)) return;
+    double v = 0;
+    bool err = false;
+    if (!parse_double(v, line, cur, err)) {
+      read_error();
+      std::string r(row);
+      ZR_LOG(error, ulmo, "%s format parsing error: missing or incorrect value of row <%s> in <%s>. \t__ Info: %s", tag,
+             r, sec, position_text());
+      return;
+    }
+    if (std::isnan(v) || (!is_rhs && !std::isfinite(v))) {
+      read_error();
+      ZR_LOG(error, ulmo, "%s format: value of <%s> is not a finite number. \t__ Info: %s", tag, sec, position_text());
+      return;
+    }
+    std::string_view rn = cut_name(row);
+    if (const uint64_t* idx = find_name(row_index_map, rn)) {
+      if (is_rhs) set_row_rhs_value(*idx, v);
+      else apply_row_range(*idx, v);
+    } else if (is_ignored_row(rn)) {
+      std::string r(rn);
+      ZR_LOG(notice, ulmo, "%s of the free row <%s> in %s file is ignored.", sec, r, tag);
+    } else if (is_rhs && !objective_name.empty() && rn == objective_name) {
+      set_objective_offset_from_rhs(rn, v);
+    } else {
+      read_error();
+      std::string r(rn);
+      ZR_LOG(error, ulmo, "Row <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s", r, sec,
+             "ROWS", tag, position_text());
+      return;
+    }
+  }
+}
+
+void mps_parser::read_bounds_record(std::string_view type_word, std::string_view line, size_t& cur) {
+  std::string_view set_name, column;
+  const mps_bound_type t = get_mps_bound_type(type_word);
+  if (t == mps_bound_type::unknown) {
+    read_error();
+    std::string w(type_word);
+    ZR_LOG(error, ulmo, "Unknown bound type <%s> in %s file! \t__ Info: %s", w, tag, position_text());
+    return;
+  }
+  const bool valueless = t == mps_bound_type::FR || t == mps_bound_type::MI || t == mps_bound_type::PL ||
+                         t == mps_bound_type::BV;
+  // Free layout: "type column [value]" leaves the set name out.
+  const size_t words = fixed_line ? 0 : count_words(line, cur);
+  const bool has_set = fixed_line || words >= (valueless ? 2u : 3u);
+  if (has_set && !get_word(set_name, line, cur)) set_name = {};
+  if (!get_word(column, line, cur) || column.empty()) {
+    read_error();
+    ZR_LOG(error, ulmo, "Variable name (column) for %s is missing in %s file! \t__ Info: %s", "BOUNDS", tag,
+           position_text());
+    return;
+  }
+  if (!set_name.empty() && !use_data_set(bounds_filter, set_name, "BOUNDS")) return;
+  double v = 0;
+  bool err = false;
+  const bool given = parse_double(v, line, cur, err);
+  if (err) {
+    read_error();
+    ZR_LOG(error, ulmo, "%s format parsing error: incorrect value in <%s>. \t__ Info: %s", tag, "BOUNDS",
+           position_text());
+    return;
+  }
+  if (!add_bound_info(type_word, column, v, given)) read_error();
+}
+
+void mps_parser::read_quadobj_record(std::string_view word, std::string_view line, size_t& cur) {
+  std::string_view second;
+  if (word.empty() || !get_word(second, line, cur) || second.empty()) {
+    read_error();
+    ZR_LOG(error, ulmo, "Variable name of a quadratic objective coefficient (<%s>) is missing in %s file! \t__ Info: %s",
+           "QUADOBJ", tag, position_text());
+    return;
+  }
+  expr_unit unit;
+  unit.name1.setn(word.data(), static_cast<uint32_t>(word.size()));
+  unit.name2.setn(second.data(), static_cast<uint32_t>(second.size()));
+  bool err = false;
+  if (!parse_double(unit.value, line, cur, err)) {
+    read_error();
+    ZR_LOG(error, ulmo, "%s format parsing error: missing or incorrect value in <%s>. \t__ Info: %s", tag, "QUADOBJ",
+           position_text());
+    return;
+  }
+  if (!add_quad_obj(unit)) read_error();
+}
+
+bool mps_parser::parse_loaded_data() {
   reset_reader();
   fixed_columns = detect_fixed_columns();
   const int64_t t0 = now_microseconds();
-  uint64_t cells_read = 0, int_markers = 0;
-  bool integer_mode = false, objective_name_given = false, ranges_seen = false;
-  bool result = true;
   size_t offset = 0;
   // Sizing hints are bounded by what the file can hold (a record needs at least a few bytes).
-  const size_t size_hint = file_data.size() / 16 + 1;
+  size_hint = file_data.size() / 16 + 1;
 
   std::string_view line;
   while (next_content_line(offset, line)) {
     const size_t p = pos_in_line;
     if ((line[p] == '/' && p + 1 < line.size() && line[p + 1] == '/') || line[p] == comment_char) continue;
-
+    if (section == mps_data_section::endata) break;  // what follows ENDATA is not model data
     if (p == 0) {
-      size_t we = 0;
-      while (we < line.size() && !is_blank(line[we])) ++we;
-      std::string key = upper_word(line.substr(0, we));
-      if (show_file_load_info)
-        ZR_LOG(info, ulmo, "  %4s file tag : <%s> in line %d", tag, key, static_cast<int>(line_number));
       bool as_record = false;
-      if (key == "NAME") {
-        size_t b = 4;
-        while (b < line.size() && is_blank(line[b])) ++b;
-        size_t e = line.size();
-        while (e > b && (is_blank(line[e - 1]) || line[e - 1] == '\n' || line[e - 1] == '\r')) --e;
-        if (e > b) {
-          std::string name(line.substr(b, e - b));
-          storage->set_model_name(name);
-          if (show_file_load_info) ZR_LOG(info, ulmo, "  %4s file tag : <%s>; value = <%s>", tag, "NAME", name);
-        }
-        continue;
-      } else if (key == "OBJNAME" || key == "OBJSENSE") {
-        section = key == "OBJNAME" ? mps_data_section::objname : mps_data_section::objsense;
-        if (we >= line.size()) continue;
-        pos_in_line = we;
-        as_record = true;
-      } else if (key == "ROWS") {
-        section = mps_data_section::rows;
-        row_index_map.reserve(std::min<size_t>(size_hint, 1u << 16));
-        continue;
-      } else if (key == "COLUMNS") {
-        section = mps_data_section::columns;
-        column_index_map.reserve(std::min<size_t>(size_hint, 1u << 16));
-        continue;
-      } else if (key == "RHS") {
-        if (ranges_seen)
-          ZR_LOG(warning, ulmo,
-                 "Section <%s> is placed after section <%s> in %s file, but it must be before it. Applied ranges are "
-                 "restored. \t__ Info: %s",
-                 "RHS", "RANGES", tag, position_text());
-        section = mps_data_section::rhs;
-        continue;
-      } else if (key == "RANGES") {
-        section = mps_data_section::ranges;
-        ranges_seen = true;
-        continue;
-      } else if (key == "BOUNDS") {
-        section = mps_data_section::bounds;
-        continue;
-      } else if (key == "QUADOBJ" || key == "QMATRIX") {
-        section = mps_data_section::quadobj;
-        if (show_file_load_info)
-          ZR_LOG(info, ulmo, "     LP storage : section <%s> - quadratic coefficients of objective function", key);
-        continue;
-      } else if (key == "SOS") {
-        section = mps_data_section::sos;
-        ZR_LOG(warning, ulmo, "%s section <%s> is not supported - SOS constraints are ignored! \t__ Info: %s", tag,
-               "SOS", position_text());
-        continue;
-      } else if (key == "ENDATA") {
-        section = mps_data_section::endata;
-        continue;
-      } else {
-        ZR_LOG(warning, ulmo, "Unknown tag <%s> in %s file. \t__ Info: %s", key, tag, position_text());
-        pos_in_line = 0;
-        as_record = true;
-      }
-      (void)as_record;
+      read_header_line(line, as_record);
+      if (!as_record) continue;
     }
-
     // Data line (or the rest of a header line read as a record).
     size_t cur = pos_in_line;
     // Fixed layout: data records start at the type field (ROWS, BOUNDS) or at the first name field.
@@ -552,240 +797,67 @@ bool mps_parser::parse_loaded_data() {
       cur = (section == mps_data_section::rows || section == mps_data_section::bounds) ? 0 : c_field_begin[1];
     std::string_view word;
     if (!get_word(word, line, cur)) {
-      ZR_LOG(warning, ulmo, "First word not found! \t__ Info: %s", position_text());
+      read_error();
+      ZR_LOG(error, ulmo, "First word not found! \t__ Info: %s", position_text());
       continue;
     }
-    if (section == mps_data_section::endata) break;
     switch (section) {
       case mps_data_section::none:
+        read_error();
+        ZR_LOG(error, ulmo, "%s file has a record before any section. \t__ Info: %s", tag, position_text());
+        break;
       case mps_data_section::sos:
       case mps_data_section::endata:
         break;
-      case mps_data_section::objname: {
+      case mps_data_section::objname:
         objective_name.assign(word);
         storage->set_objective_name(objective_name);
         objective_name_given = true;
         if (show_file_load_info)
           ZR_LOG(info, ulmo, "  %4s file tag : <%s>; value = <%s>", tag, "OBJNAME", objective_name);
         break;
-      }
-      case mps_data_section::objsense: {
-        std::string w(word);
-        if (iequals(word, "MAX") || iequals(word, "MAXIMIZE") || iequals(word, "MIN") || iequals(word, "MINIMIZE")) {
-          storage->set_maximization(iequals(word, "MAX") || iequals(word, "MAXIMIZE"));
-          if (show_file_load_info) ZR_LOG(info, ulmo, "  %4s file tag : <%s>; value = <%s>", tag, "OBJSENSE", w);
-        } else {
-          ZR_LOG(warning, ulmo, "Unknown %s value <%s> in %s file! \t__ Info: %s", "OBJSENSE", w, tag,
-                 position_text());
-        }
-        break;
-      }
-      case mps_data_section::rows: {
-        const char c0 = word.empty() ? ' ' : word[0];
-        char c = upper(c0);
-        ineq_type t;
-        if (c == 'E') t = ineq_type::equality;
-        else if (c == 'L') t = ineq_type::less_equal;
-        else if (c == 'G') t = ineq_type::greater_equal;
-        else if (c == 'N') t = ineq_type::objective;
-        else {
-          ZR_LOG(warning, ulmo, "Wrong inequality type (%c) \t__ Info: %s", c0, position_text());
-          break;
-        }
-        std::string_view name;
-        bool has = get_word(name, line, cur) && !name.empty();  // a fixed-layout name field may be blank
-        if (t != ineq_type::objective) {
-          if (has) add_row(name, t);
-          else ZR_LOG(warning, ulmo, "Equation name <%s> is wrong or empty in %s file! \t__ Info: %s", "", tag,
-                      position_text());
-        } else if (objective_name_given) {
-          if (has && name != objective_name) add_row(name, ineq_type::objective);
-        } else if (!has) {
-          ZR_LOG(warning, ulmo, "Objective function name <%s> is empty in %s file! \t__ Info: %s", "", tag,
-                 position_text());
-        } else if (objective_name.empty()) {
-          objective_name.assign(name);
-          storage->set_objective_name(objective_name);
-        } else if (name != objective_name) {
-          std::string n(name);
-          ZR_LOG(warning, ulmo,
-                 "Objective function already has name in %s file. First name <%s>; second name <%s>. \t__ Info: %s",
-                 tag, objective_name, n, position_text());
-          add_row(name, ineq_type::objective);
-        }
-        break;
-      }
-      case mps_data_section::columns: {
-        std::string_view column = word, row;
-        if (column.empty()) {  // a blank name field of a fixed-layout line
-          ZR_LOG(warning, ulmo, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", "",
-                 "COLUMNS", tag, position_text());
-          break;
-        }
-        if (!get_word(row, line, cur)) {
-          std::string c(column);
-          ZR_LOG(warning, ulmo, "Equation name <%s> (row) for new variable <%s> is empty in %s file! \t__ Info: %s",
-                 "", c, tag, position_text());
-          break;
-        }
-        if (!row.empty() && row[0] == '\'') {
-          std::string_view third;
-          get_word(third, line, cur);
-          apply_marker(row, third, integer_mode, int_markers);
-          break;
-        }
-        for (int pair = 0; pair < 2; ++pair) {
-          if (pair == 1 && !get_word(row, line, cur)) break;
-          double v = 0;
-          bool err = false;
-          size_t before = cur;
-          if (parse_double(v, line, cur, err)) {
-            if (add_new_cell(row, column, v, integer_mode)) {
-              ++cells_read;
-            } else if (v != 0.0) {
-              std::string r(row), c(column);
-              ZR_LOG(warning, ulmo,
-                     pair == 0 ? "Unable to add variable  (%s, %s) = <%.3f> in %s file! \t__ Info: %s"
-                               : "Unable to add second var(%s, %s) = <%.3f> in %s file! \t__ Info: %s",
-                     r, c, v, tag, position_text());
-            }
-          } else {
-            ZR_LOG(warning, ulmo, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", tag,
-                   v, "COLUMNS", position_text());
-            if (err) cur = pos_in_line;  // the bad token is read as the next row name
-            else cur = before;
-            parse_ok = true;
-          }
-        }
-        break;
-      }
+      case mps_data_section::objsense: read_objsense_record(word); break;
+      case mps_data_section::rows: read_rows_record(word, line, cur); break;
+      case mps_data_section::columns: read_columns_record(word, line, cur); break;
       case mps_data_section::rhs:
-      case mps_data_section::ranges: {
-        const bool is_rhs = section == mps_data_section::rhs;
-        const char* sec = is_rhs ? "RHS" : "RANGES";
-        if (!use_data_set(is_rhs ? rhs_filter : ranges_filter, word, sec)) break;
-        std::string_view row;
-        if (!get_word(row, line, cur)) {
-          ZR_LOG(warning, ulmo, "Equation name <%s> (row) for %s is empty in %s file! \t__ Info: %s", "", sec, tag,
-                 position_text());
-          break;
-        }
-        for (int pair = 0; pair < 2; ++pair) {
-          if (pair == 1 && !get_word(row, line, cur)) break;
-          double v = 0;
-          bool err = false;
-          if (!parse_double(v, line, cur, err)) {
-            ZR_LOG(warning, ulmo, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", tag,
-                   v, sec, position_text());
-            // The first RHS value moves past its token; elsewhere a bad token becomes the next row name.
-            if (err && !(is_rhs && pair == 0)) cur = pos_in_line;
-            parse_ok = true;
-            continue;
-          }
-          std::string_view rn = cut_name(row);
-          if (const uint64_t* idx = find_name(row_index_map, rn)) {
-            if (is_rhs) set_row_rhs_value(*idx, v);
-            else apply_row_range(*idx, v);
-          } else if (is_ignored_row(rn)) {
-            std::string r(rn);
-            ZR_LOG(warning, ulmo,
-                   is_rhs ? "RHS <%f> of ignored row <%s> was not added. Invalid value in %s file! \t__ Info: %s"
-                          : "Range <%f> of ignored row <%s> was not added. Invalid value in %s file! \t__ Info: %s",
-                   v, r, tag, position_text());
-          } else if (is_rhs && !objective_name.empty() && rn == objective_name) {
-            set_objective_offset_from_rhs(rn, v);
-          } else {
-            std::string r(rn);
-            ZR_LOG(warning, ulmo, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", r, sec, tag,
-                   position_text());
-            break;
-          }
-        }
-        break;
-      }
-      case mps_data_section::bounds: {
-        std::string_view set_name, column;
-        if (!get_word(set_name, line, cur)) {
-          ZR_LOG(warning, ulmo, "Bound group <%s> for %s is empty or invalid in %s file! \t__ Info: %s", "", "BOUNDS",
-                 tag, position_text());
-          break;
-        }
-        // A type without a value may stand without a set name: "FR x" reads the column as set name then.
-        if (!use_data_set(bounds_filter, set_name, "BOUNDS")) break;
-        if (!get_word(column, line, cur)) {
-          ZR_LOG(warning, ulmo, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", "",
-                 "BOUNDS", tag, position_text());
-          break;
-        }
-        double v = 0;
-        bool err = false;
-        bool given = parse_double(v, line, cur, err);
-        if (err) parse_ok = true;
-        if (!add_bound_info(word, column, v, given)) {
-          std::string c(column);
-          ZR_LOG(warning, ulmo, "Unable to add bound <%s> with value = <%.3f> in %s file! \t__ Info: %s", c, v, tag,
-                 position_text());
-        }
-        break;
-      }
-      case mps_data_section::quadobj: {
-        if (word.empty()) {  // a blank name field of a fixed-layout line
-          ZR_LOG(warning, ulmo,
-                 "Variable <%s> for quadratic coefficients of objective function from <%s> section is empty or invalid "
-                 "in %s file! \t__ Info: %s",
-                 "", "QUADOBJ", tag, position_text());
-          break;
-        }
-        expr_unit unit;
-        unit.name1.setn(word.data(), static_cast<uint32_t>(word.size()));
-        std::string_view second;
-        if (!get_word(second, line, cur)) {
-          ZR_LOG(warning, ulmo,
-                 "Variable <%s> for quadratic coefficients of objective function from <%s> section is empty or invalid "
-                 "in %s file! \t__ Info: %s",
-                 "", "QUADOBJ", tag, position_text());
-          break;
-        }
-        unit.name2.setn(second.data(), static_cast<uint32_t>(second.size()));
-        bool err = false;
-        if (!parse_double(unit.value, line, cur, err)) {
-          ZR_LOG(warning, ulmo, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", tag,
-                 unit.value, "QUADOBJ", position_text());
-          parse_ok = true;
-        } else if (!add_quad_obj(unit)) {
-          ZR_LOG(warning, ulmo, "Unable to add variable <%s> or <%s> with value = <%.3f> in %s file! \t__ Info: %s",
-                 unit.name1, unit.name2, unit.value, tag, position_text());
-        }
-        break;
-      }
+      case mps_data_section::ranges: read_rhs_ranges_record(word, line, cur); break;
+      case mps_data_section::bounds: read_bounds_record(word, line, cur); break;
+      case mps_data_section::quadobj: read_quadobj_record(word, line, cur); break;
     }
   }
-
   line_start = offset;
   fixed_line = false;
+  return finish_reading(t0);
+}
+
+bool mps_parser::finish_reading(int64_t t0) {
   const int64_t t1 = now_microseconds();
   storage->update_objective_size(storage->get_col_count());
   storage->validate_data();
+  if (section != mps_data_section::endata) {
+    // A file cut short reads as another, smaller problem.
+    read_error();
+    ZR_LOG(error, ulmo, "%s file ends without <%s>: it is incomplete.", tag, "ENDATA");
+  }
   if (verbose_mode && zero_value_count != 0)
-    ZR_LOG(warning, ulmo, "  After reading : total zero cells = %zd  (total non-zero cells = %zd)", zero_value_count,
+    ZR_LOG(info, ulmo, "  After reading : total zero cells = %zd  (total non-zero cells = %zd)", zero_value_count,
            cells_read);
   if (show_file_load_info && int_markers != 0)
     ZR_LOG(info, ulmo, "%3s file parser : total <INT-start> markers = %zd", tag, int_markers);
-  {
-    size_t objs = storage->calc_non_zero_objective_cell_count();
-    size_t expected = storage->get_cell_count() + objs;
-    if (cells_read != expected) {
-      error_text = zr::ssb("wrong number of non-zero cells: read cells from lines(%d) != common cell count{ all(%zd) = "
-                           "mat(%zd) + objs(%zd) } _ Difference = %d.",
-                           static_cast<int>(cells_read), expected, storage->get_cell_count(), objs,
-                           static_cast<int>(cells_read - expected))
-                       .c_str();
-      ZR_LOG(warning, ulmo, "%s format parsing warning: %s", tag, error_text);
-    }
+  const size_t objs = storage->calc_non_zero_objective_cell_count();
+  const size_t expected = storage->get_cell_count() + objs;
+  if (!failed && cells_read != expected) {
+    read_error();
+    error_text = zr::ssb("wrong number of non-zero cells: read cells from lines(%d) != common cell count{ all(%zd) = "
+                         "mat(%zd) + objs(%zd) } _ Difference = %d.",
+                         static_cast<int>(cells_read), expected, storage->get_cell_count(), objs,
+                         static_cast<int>(cells_read - expected))
+                     .c_str();
+    ZR_LOG(error, ulmo, "%s format parsing error: %s", tag, error_text);
   }
   if (storage->get_col_count() > 0 && !storage->check_column_infos()) {
-    ZR_LOG(warning, ulmo, "%s format: invalid column infos (column names are empty)", tag);
-    result = false;
+    read_error();
+    ZR_LOG(error, ulmo, "%s format: invalid column infos (column names are empty)", tag);
   }
   apply_default_integer_bounds();
   check_var_bounds();
@@ -794,9 +866,8 @@ bool mps_parser::parse_loaded_data() {
   std::string().swap(file_data);
   current_line = {};
   ZR_LOG(notice, ulmo, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
-         section == mps_data_section::endata ? "OK" : "no <END>", storage->get_cell_count(), data_size,
-         elapsed_text(t1 - t0));
-  return result && !storage->is_empty();
+         failed ? "FAILED" : "OK", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
+  return !failed && !storage->is_empty();
 }
 
 }  // namespace zr::ulmo

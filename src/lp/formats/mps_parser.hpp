@@ -63,7 +63,7 @@ class mps_parser : public lp_parser_base {
   bool parse_loaded_data();
   void reset_reader();
 
-  bool get_word(std::string_view& word, std::string_view line, size_t& cursor) const;
+  bool get_word(std::string_view& word, std::string_view line, size_t& cursor);
   // True when every data line keeps to the fixed column layout and some record needs it
   // (a name with a blank inside, or a blank set name).
   bool detect_fixed_columns() const;
@@ -79,6 +79,18 @@ class mps_parser : public lp_parser_base {
   void apply_default_integer_bounds();
   void check_var_bounds() const;
   bool is_ignored_row(std::string_view name) const;
+  // One reader per section; `cur` is the read position after the record's first word.
+  void read_header_line(std::string_view line, bool& as_record);
+  void read_objsense_record(std::string_view word);
+  void read_rows_record(std::string_view word, std::string_view line, size_t& cur);
+  void read_columns_record(std::string_view column, std::string_view line, size_t& cur);
+  void read_rhs_ranges_record(std::string_view set_name, std::string_view line, size_t& cur);
+  void read_bounds_record(std::string_view type_word, std::string_view line, size_t& cur);
+  void read_quadobj_record(std::string_view word, std::string_view line, size_t& cur);
+  bool finish_reading(int64_t t0);
+  static size_t count_words(std::string_view line, size_t from);
+  // Marks the read as failed; the caller logs the reason as an error.
+  void read_error() { failed = true; }
   // Marker record: returns true for a COLUMNS record whose second word starts with an apostrophe.
   void apply_marker(std::string_view second, std::string_view third, bool& integer_mode, uint64_t& int_markers);
 
@@ -101,6 +113,17 @@ class mps_parser : public lp_parser_base {
   // Names of the fields of a fixed-layout line with inner blanks turned into '_' (the writers split at blanks).
   mutable char fixed_names[6][16] = {};
   std::string objective_name;  // copy of the storage's objective name, compared per record
+  bool failed = false;         // some record could not be read as written
+  uint64_t cells_read = 0;
+  uint64_t int_markers = 0;
+  bool integer_mode = false;  // between the INTORG and INTEND markers
+  bool objective_name_given = false;
+  bool ranges_seen = false;
+  size_t size_hint = 0;
+  // Last column that gave a value to each row (index row count: the objective), to find repeated entries.
+  std::vector<uint64_t> row_last_column;
+  std::unordered_set<uint64_t> resumed_rows;  // rows the current column had before other columns split it
+  std::unordered_set<uint64_t> rhs_rows;      // rows that have their RHS value
 };
 
 }  // namespace zr::ulmo

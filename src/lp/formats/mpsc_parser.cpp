@@ -81,6 +81,7 @@ bool mpsc_parser::save_data_to_file(const std::string& file_name) {
 }
 
 void mpsc_parser::scream(const std::string& message) {
+  read_error();
   ZR_LOG(error, ulmo, "%s %s", message, position_text());
   parse_ok = false;
 }
@@ -141,6 +142,7 @@ bool mpsc_parser::check_line() {
 
 void mpsc_parser::bad_check(std::string_view line) {
   std::string got(line);
+  read_error();  // a damaged line would be read as another model
   ZR_LOG(error, ulmo, "MPCS Check sum error: expected <%s>,   but got <%s>", check_chars, got);
   current_line = line;
   if (!line.empty() && line[0] == ' ') {
@@ -312,15 +314,18 @@ void mpsc_parser::parse_rows() {
     names[i] = name;
     switch (line[0]) {
       case 'N': case 'n':
-        if (!objective_name.empty()) {
-          ZR_LOG(warning, ulmo, "Objective function name <%s> is duplicated in %s file! \t__ Info: %s", objective_name,
-                 tag, position_text());
-        } else if (!name.empty()) {
+        if (name.empty()) {
+          read_error();
+          ZR_LOG(error, ulmo, "Objective function name <%s> is empty in %s file! \t__ Info: %s", name, tag,
+                 position_text());
+        } else if (!objective_name.empty()) {
+          // Another N row is a free row: it bounds nothing, so leaving it out changes no answer.
+          ZR_LOG(notice, ulmo, "N row <%s> of %s file is not the objective <%s>: it is a free row and is ignored.",
+                 name, tag, objective_name);
+          add_row(name, zr::lp::ineq_type::objective);
+        } else {
           objective_name = name;
           storage->set_objective_name(name);
-        } else {
-          ZR_LOG(warning, ulmo, "Objective function name <%s> is empty in %s file! \t__ Info: %s", name, tag,
-                 position_text());
         }
         break;
       case 'E': case 'e': add_row(name, zr::lp::ineq_type::equality); break;
@@ -410,15 +415,13 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
     }
     switch (section) {
       case mps_data_section::columns:
-        if (x_name.empty())
-          ZR_LOG(warning, ulmo, "Var name <%s> (column) for new variable is empty in %s file! \t__ Info: %s", x_name, tag,
-                 position_text());
-        if (y_name.empty())
-          ZR_LOG(warning, ulmo, "Equation name <%s> (row) for new variable <%s> is empty in %s file! \t__ Info: %s",
-                 y_name, x_name, tag, position_text());
-        if (!add_new_cell(y_name, x_name, value, false) && value != 0.0)
-          ZR_LOG(warning, ulmo, "Unable to add variable  (%s, %s) = <%.3f> in %s file! \t__ Info: %s", y_name, x_name,
-                 value, tag, position_text());
+        if (x_name.empty() || y_name.empty()) {
+          read_error();
+          ZR_LOG(error, ulmo, "Column <%s> or row <%s> of a cell is empty in %s file! \t__ Info: %s", x_name, y_name,
+                 tag, position_text());
+          break;
+        }
+        add_new_cell(y_name, x_name, value, false);  // logs and marks the read failed where it must
         break;
       case mps_data_section::rhs:
       case mps_data_section::ranges: {
@@ -428,19 +431,20 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
           else storage->set_row_range(*r, value);
         } else if (rhs && !y_name.empty() && y_name == objective_name) {
           set_objective_offset_from_rhs(y_name, value);
-        } else {
-          ZR_LOG(warning, ulmo, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", y_name,
+        } else if (!is_ignored_row(cut_name(y_name))) {
+          read_error();
+          ZR_LOG(error, ulmo, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", y_name,
                  rhs ? "RHS" : "RANGES", tag, position_text());
         }
         break;
       }
       case mps_data_section::bounds:
         if (x_name.empty() || y_name.empty()) {
-          ZR_LOG(warning, ulmo, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", y_name,
+          read_error();
+          ZR_LOG(error, ulmo, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", y_name,
                  "BOUNDS", tag, position_text());
         } else if (!add_bound_info(bound_word(code), y_name, value, true)) {
-          ZR_LOG(warning, ulmo, "Unable to add bound <%s> with value = <%.3f> in %s file! \t__ Info: %s", y_name,
-                 value, tag, position_text());
+          read_error();
         }
         break;
       default:
@@ -566,9 +570,10 @@ bool mpsc_parser::parse_file_data(const std::string& file_name) {
   storage->update_objective_size(storage->get_col_count());
   bool result = true;
   if (!storage->check_column_infos()) {
-    ZR_LOG(warning, ulmo, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_LOG(error, ulmo, "%s format: invalid column infos (column names are empty)", tag);
     result = false;
   }
+  if (failed) result = false;
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
   current_line = {};

@@ -20,7 +20,9 @@ inline const uint64_t* find_name(const name_index_map& m, std::string_view key) 
   return it == m.end() ? nullptr : &it->second;
 }
 
-// Names are kept to their first 250 characters wherever they are stored or compared.
-inline std::string_view cut_name(std::string_view s) { return s.size() > 250 ? s.substr(0, 250) : s; }
+// Longest name the storage keeps; readers refuse longer ones (name_fits) rather than merge them.
+inline constexpr size_t c_name_limit = 250;
+// Names are kept to their first c_name_limit characters wherever they are stored or compared.
+inline std::string_view cut_name(std::string_view s) { return s.size() > c_name_limit ? s.substr(0, c_name_limit) : s; }
 
 }  // namespace zr::ulmo

@@ -73,7 +73,7 @@ std::string_view read_name(std::string_view s, size_t p) {
   while (p < s.size() && (is_blank(s[p]) || s[p] == '"')) ++p;
   size_t e = p;
   while (e < s.size() && !is_blank(s[e]) && s[e] != '"') ++e;
-  return cut_name(s.substr(p, e - p));
+  return s.substr(p, e - p);
 }
 
 int64_t parse_count(std::string_view v) {
@@ -154,7 +154,7 @@ bool zrlp_parser::read_number(std::string_view f, double& value) {
   error_text = "Number parsing error in '";
   error_text.append(f);
   error_text += "' ";
-  ZR_LOG(warning, ulmo, "%s format parsing error: incorrect number. \t__ Info: %s", tag, position_text());
+  ZR_LOG(error, ulmo, "%s format parsing error: incorrect number. \t__ Info: %s", tag, position_text());
   parse_ok = false;
   return false;
 }
@@ -257,11 +257,11 @@ bool zrlp_parser::parse_file_data(const std::string& file_name) {
                          static_cast<int>(items), expected, storage->get_cell_count(), objs,
                          static_cast<int>(items - expected))
                      .c_str();
-    ZR_LOG(warning, ulmo, "%s format parsing warning: %s", tag, error_text);
+    ZR_LOG(error, ulmo, "%s format parsing warning: %s", tag, error_text);
     result = false;
   }
   if (!storage->check_column_infos()) {
-    ZR_LOG(warning, ulmo, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_LOG(error, ulmo, "%s format: invalid column infos (column names are empty)", tag);
     result = false;
   }
   if (!check_counters()) result = false;
@@ -286,7 +286,8 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
   const tag_type kind = get_tag(tag_char);
   if (kind == tag_type::unknown) {
     char t[2] = {tag_char, 0};
-    ZR_LOG(warning, ulmo, "Unknown tag <%s> in %s file. \t__ Info: %s", t, tag, position_text());
+    ZR_LOG(error, ulmo, "Unknown tag <%s> in %s file. \t__ Info: %s", t, tag, position_text());
+    parse_ok = false;
     return;
   }
   if (kind == tag_type::param) {
@@ -295,9 +296,11 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
     size_t pos = pos_in_line;
     while (get_key_and_value(key, value, line, pos)) {
       pos_in_line = pos;
-      if (!parse_param(key, value))
-        ZR_LOG(warning, ulmo, "Unable to set %s input parameter at parsing: key <%s>, value <%s> \t__ Info: %s", tag,
+      if (!parse_param(key, value)) {
+        parse_ok = false;
+        ZR_LOG(error, ulmo, "Unable to set %s input parameter at parsing: key <%s>, value <%s> \t__ Info: %s", tag,
                key, value, position_text());
+      }
     }
     return;
   }
@@ -319,8 +322,9 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       double v = 0;
       if (!read_number(line.substr(fb, fe - fb), v) || v == 0.0) return;
       if (!storage->add_objective_item(idx, v)) {
-        ZR_LOG(warning, ulmo, "Unable to set objective item: index = %zd, coef = %f __ Info: %s", idx, v,
+        ZR_LOG(error, ulmo, "Unable to set objective item: index = %zd, coef = %f __ Info: %s", idx, v,
                position_text());
+        parse_ok = false;
         return;
       }
       ++items;
@@ -353,11 +357,16 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       if (!read_number(line.substr(lb, le - lb), left) || !read_number(line.substr(rb, re - rb), right)) return;
       size_t close = line.find(']', re);
       std::string_view name = close == std::string_view::npos ? std::string_view() : read_name(line, close + 1);
-      if (name.empty())
-        ZR_LOG(warning, ulmo, "Unable to get name: index = %zd __ Info: %s", idx, position_text());
+      if (name.empty()) {
+        parse_ok = false;
+        ZR_LOG(error, ulmo, "Unable to get name: index = %zd __ Info: %s", idx, position_text());
+      }
+      if (!name_fits(name)) parse_ok = false;
+      name = cut_name(name);
       if (idx >= storage->get_row_count()) {
         std::string n(name);
-        ZR_LOG(warning, ulmo, "Unable to set row info: index = %zd, name <%s> __ Info: %s", idx, n, position_text());
+        ZR_LOG(error, ulmo, "Unable to set row info: index = %zd, name <%s> __ Info: %s", idx, n, position_text());
+        parse_ok = false;
         return;
       }
       zr::lp::row_info& r = storage->row_info_ref(idx);
@@ -370,7 +379,8 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
     }
     case tag_type::column: {
       if (idx >= storage->get_col_count()) {
-        ZR_LOG(warning, ulmo, "Invalid index column = %zd __ Info: %s", idx, position_text());
+        ZR_LOG(error, ulmo, "Invalid index column = %zd __ Info: %s", idx, position_text());
+        parse_ok = false;
         return;
       }
       size_t gb = skip_blanks(line, ie);
@@ -408,8 +418,12 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
         storage->set_var_bound_info(idx, 0.0, c_inf);
         name = read_name(line, gb);
       }
-      if (name.empty())
-        ZR_LOG(warning, ulmo, "Unable to get column(variable) name: index = %zd __ Info: %s", idx, position_text());
+      if (name.empty()) {
+        parse_ok = false;
+        ZR_LOG(error, ulmo, "Unable to get column(variable) name: index = %zd __ Info: %s", idx, position_text());
+      }
+      if (!name_fits(name)) parse_ok = false;
+      name = cut_name(name);
       zr::lp::name_string ns;
       ns.setn(name.data(), static_cast<uint32_t>(name.size()));
       storage->col_info(idx).set_name(ns);
@@ -429,7 +443,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       double v = 0;
       if (!read_number(line.substr(vb, ve - vb), v) || v == 0.0) return;
       if (!storage->add_cell(idx, static_cast<uint64_t>(col), v)) {
-        ZR_LOG(warning, ulmo, "Unable to add cell (%zd; %zd), value = %f __ Info: %s", idx, static_cast<size_t>(col),
+        ZR_LOG(error, ulmo, "Unable to add cell (%zd; %zd), value = %f __ Info: %s", idx, static_cast<size_t>(col),
                v, position_text());
         return;
       }
@@ -445,7 +459,7 @@ bool zrlp_parser::check_counters() const {
   bool ok = true;
   auto check = [&](uint64_t declared, size_t actual, const char* text) {
     if (declared != actual) {
-      ZR_LOG(warning, ulmo, text, static_cast<size_t>(declared), actual);
+      ZR_LOG(error, ulmo, text, static_cast<size_t>(declared), actual);
       ok = false;
     }
   };

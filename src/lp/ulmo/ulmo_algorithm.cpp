@@ -27,14 +27,14 @@ pricing_rule rule_of(const std::string& word) {
   return pricing_rule::steepest_edge;
 }
 
-// Update rule words; the alternative product form is not built: its error is reported and the
+// Update rule words; the alternative product form is not built: a warning says so and the
 // product form keeps the solve going.
 lu_update update_of(std::string word) {
   for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (word == "forrest_tomlin" || word == "ft" || word == "fts") return lu_update::forrest_tomlin;
   if (word == "middle_product_form" || word == "mpf") return lu_update::middle_product_form;
   if (word == "alternative_product_form" || word == "apf")
-    ZR_LOG(error, ulmo, "alternative_product_form update type not implemented");
+    ZR_LOG(warning, ulmo, "alternative_product_form update type not implemented: product form is used");
   return lu_update::product_form;
 }
 
@@ -75,7 +75,7 @@ bool simplex_solver::init() {
   options.crash = strcasecmp(crash.c_str(), "triangular") == 0 || strcasecmp(crash.c_str(), "triang") == 0;
   bixby_requested = strcasecmp(crash.c_str(), "bixby") == 0;
   if (strcasecmp(crash.c_str(), "maros") == 0)
-    ZR_LOG(error, ulmo, "complete_maros_basis() is not implemented: only_allow_zero_cost_column = %d", 0);
+    ZR_LOG(warning, ulmo, "complete_maros_basis() is not implemented: only_allow_zero_cost_column = %d", 0);
   const int64_t il = pm->get_int64(pid::iteration_limit);
   options.iteration_limit = il > 0 ? il : 1;
   // The limit is checked while still a double: 0, the default 1e300 or anything not finite
@@ -135,7 +135,7 @@ result_status simplex_solver::solve() {
   }
   if (bixby_requested) {
     if (options.scaling)
-      ZR_LOG(error, ulmo, "complete_bixby_basis is not implemented. Candidates size = %zd",
+      ZR_LOG(warning, ulmo, "complete_bixby_basis is not implemented. Candidates size = %zd",
              static_cast<size_t>(problem.problem.rows));
     else
       ZR_LOG(warning, ulmo, "Bixby initial basis algorithm requires the problem to be scaled. Skipping Bixby's algorithm.");
@@ -223,6 +223,14 @@ int ulmo_algorithm_impl::app_main() {
   // is a feasibility problem and is solved with zero costs.
   const bool usable = lp_storage && lp_storage->get_row_count() > 0 && lp_storage->get_col_count() > 0 &&
                       lp_storage->get_cell_count() > 0;
+  if (lp_storage && !usable) {
+    // A storage handed over from Python is the input: it is never replaced by a file.
+    ZR_LOG(error, ulmo, "LP storage <%s> cannot be solved: it has %zd rows, %zd columns and %zd cells (each must be > 0).",
+           lp_storage->get_model_name(), lp_storage->get_row_count(), lp_storage->get_col_count(),
+           lp_storage->get_cell_count());
+    status = result_status::error;
+    return static_cast<int>(status);
+  }
   if (!usable && !parse_input()) {
     ZR_LOG(error, ulmo, "Error parsing input data from LP storage. Returned (%d)", 101);
     status = result_status::error;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/base_time.hpp"
+#include "core/input_text.hpp"
 #include "core/log.hpp"
 #include "core/ssb.hpp"
 #include "model/cnf_parser.hpp"
@@ -63,7 +64,7 @@ bool Parser::fail(std::string message) {
 std::string Parser::position_text() const {
   if (!reader) return {};
   return zr::ssb("{Line number <%zd>; pos in line <%zd>; file global pos <%zd>; line data \"%s\"; err desc <%s> }",
-                 reader->line_number, pos - reader->line_start_pos, pos, reader->line_data.c_str(),
+                 reader->line_number, pos - reader->line_start_pos, pos, zr::printable_text(reader->line_data).c_str(),
                  reader->err_desc.c_str())
       .c_str();
 }
@@ -246,6 +247,8 @@ bool Parser::parse_dimacs_non_profiled(unsigned& vars, unsigned& clauses) {
       cubes_follow = true;
       break;
     }
+    // "%" ends the clause data (old benchmark files put "%" and "0" after their last clause).
+    if (ch == '%' && lit == 0) break;
     if (!parse_lit(ch, lit, vars, clause_strictness)) return false;
     if (ch == 'c') {
       while ((ch = next()) != '\n')
@@ -327,17 +330,17 @@ bool Parser::parse_dimacs() {
     // A header may declare more variables than the clauses use; only fewer is wrong (possible
     // with strictness 0, where literals raise the count).
     if (!inccnf && vars < s.get_received_variable_max_value()) {
-      reader->err_desc = zr::ssb("wrong number of variables: vars from header(%d) != received variable count(%d).",
-                                 static_cast<int>(vars), static_cast<int>(s.get_received_variable_max_value()))
+      reader->err_desc = zr::ssb("wrong number of variables: vars from header(%u) < largest variable (%llu).", vars,
+                                 static_cast<unsigned long long>(s.get_received_variable_max_value()))
                              .c_str();
       ok = false;
     } else if (!inccnf && s.get_received_clause_count() != clauses) {
-      reader->err_desc = zr::ssb("wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
-                                 static_cast<int>(clauses), static_cast<size_t>(s.get_received_clause_count()))
+      reader->err_desc = zr::ssb("wrong number of clauses: clauses from header(%u) != received clause count(%llu).",
+                                 clauses, static_cast<unsigned long long>(s.get_received_clause_count()))
                              .c_str();
       ok = false;
     }
-    if (!ok) ZR_LOGF(warning, cdst, "parse_dimacs", "DIMACS format parsing warning: %s", reader->err_desc.c_str());
+    if (!ok) ZR_LOGF(error, cdst, "parse_dimacs", "DIMACS format parsing error: %s", reader->err_desc.c_str());
   } else if (!ok) {
     ZR_LOGF(error, cdst, "parse_dimacs", "Parsing error in file: <%s> __ Info: %s", reader->cnf_file_name.c_str(),
             position_text().c_str());

@@ -171,7 +171,7 @@ TEST_F(manager_fixture, init_stop_and_reinit) {
   test_factory m;
   ASSERT_TRUE(m.init(quiet_init));
   auto first = m.get_algorithms().at(algorithm_type::cdst);
-  EXPECT_TRUE(m.init(quiet_init));
+  EXPECT_FALSE(m.init(quiet_init));  // refused: it would keep the first session's state
   EXPECT_EQ(m.get_algorithms().at(algorithm_type::cdst), first);
   auto enc = m.create_formula_encoder("e1");
   ASSERT_TRUE(enc);

@@ -82,9 +82,10 @@ TEST_F(param_fixture, text_rules_and_clamping) {
   auto* m = static_cast<zr::store::param_manager*>(pm);
   struct row { zr::store::param id; std::string text; bool ok; std::string value; };
   const std::vector<row> rows = {
-      {901, "12abc", true, "12"},   {901, "abc", true, "1"},       {901, " 42 ", true, "42"},
+      // text that is not of the parameter's type is refused and the value stays
+      {901, "12abc", false, "64"},  {901, "abc", false, "64"},     {901, " 42 ", true, "42"},
       {901, "20000", true, "10000"}, {902, "+-5", true, "-5"},      {902, "-500", true, "-100"},
-      {903, "YES", true, "true"},    {903, " On ", true, "true"},   {903, "maybe", true, "false"},
+      {903, "YES", true, "true"},    {903, " On ", true, "true"},   {903, "maybe", false, "true"},
       {903, "1", true, "true"},      {904, "1e300", true, "inf"},   {906, "2", true, "1.000000"},
       {906, "-1", true, "0.000000"}, {906, "0.1", true, "0.100000"}, {905, "abc", false, "info"},
       {905, "mode", true, "mode"},   {907, "-3", true, "0"},        {0, "x", false, ""},
@@ -141,11 +142,13 @@ TEST_F(param_fixture, key_value_map_versus_json) {
   auto* m = static_cast<zr::store::param_manager*>(pm);
   log_capture cap;
   EXPECT_EQ(pm->set_values_from_str_map({}), 0u);
-  EXPECT_EQ(pm->set_values_from_str_map({{"t.count", "abc"}, {"nope", "1"}, {"t.limit", "1e300"}}), 2u);
-  EXPECT_EQ(pm->get_int64(901), 1);
+  // "abc" is no int: refused, the value stays and is not recorded as set
+  const int64_t before = pm->get_int64(901);
+  EXPECT_EQ(pm->set_values_from_str_map({{"t.count", "abc"}, {"nope", "1"}, {"t.limit", "1e300"}}), 1u);
+  EXPECT_EQ(pm->get_int64(901), before);
   EXPECT_TRUE(std::isinf(pm->get_double(904)));
   EXPECT_EQ(m->get_last_config_params().count("nope"), 0u);
-  EXPECT_EQ(m->get_last_config_params().at("t.count"), "abc");
+  EXPECT_EQ(m->get_last_config_params().count("t.count"), 0u);
 
   EXPECT_EQ(pm->set_values_from_json(R"({"t.flag": true, "t.signed": null, "unknown": 3, "t.limit": 1e300})"), 2);
   EXPECT_TRUE(pm->get_bool(903));

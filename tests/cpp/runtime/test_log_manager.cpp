@@ -268,8 +268,12 @@ TEST_F(LogManager, LevelParametersAreReadBySetLogFile) {
     const char* text;
     level_type console_expected;
   };
-  const row rows[] = {{"error", level_type::error}, {"trace", level_type::trace}, {"warning", level_type::warning},
-                      {"alert", level_type::info},  {"bogus", level_type::info},  {"console_only", level_type::info}};
+  // Every output level is taken, in any case; an unknown word leaves the level as it was.
+  const row rows[] = {{"error", level_type::error},       {"trace", level_type::trace},
+                      {"warning", level_type::warning},   {"alert", level_type::alert},
+                      {"CRITICAL", level_type::critical}, {"Notice", level_type::notice},
+                      {"bogus", level_type::info},        {"off", level_type::info},
+                      {"console_only", level_type::info}, {"unknown", level_type::info}};
   for (const row& r : rows) {
     log().set_console_output_level(level_type::info);
     params().set_string(zr::core_ids::log_console_output_level, r.text);

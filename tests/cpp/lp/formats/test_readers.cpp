@@ -149,8 +149,20 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       {"c1: 2ex + y >= 0", 0, inf, {{"x", 2}, {"y", 1}}},
       {"c1: 2e-3 x + 1.5E+2 y >= 0", 0, inf, {{"x", 0.002}, {"y", 150}}},
       {"c1: x + 3 + y <= 10", -inf, 7, {{"x", 1}, {"y", 1}}},
-      {"c1: x + y <= 5 7", -inf, 5, {{"x", 1}, {"y", 1}}},
       {"c1: x + y = 3", 3, 3, {{"x", 1}, {"y", 1}}},
+      // signs multiply; variables on the right move left with their sign; "=<" and "=>" are senses
+      {"c1: x - -5 y >= 10", 10, inf, {{"x", 1}, {"y", 5}}},
+      {"c1: x >= y", 0, inf, {{"x", 1}, {"y", -1}}},
+      {"c1: 2 x + 1 >= 3 y - 4", -5, inf, {{"x", 2}, {"y", -3}}},
+      {"c1: 4 <= x + y", 4, inf, {{"x", 1}, {"y", 1}}},
+      {"c1: x + y =< 2", -inf, 2, {{"x", 1}, {"y", 1}}},
+      {"c1: x + y => 2", 2, inf, {{"x", 1}, {"y", 1}}},
+      {"c1: x <= inf", -inf, inf, {{"x", 1}}},
+      // one ranged row, either direction
+      {"r: -2 <= x + y <= 4", -2, 4, {{"x", 1}, {"y", 1}}},
+      {"r: 4 >= x + y + 1 >= -2", -3, 3, {{"x", 1}, {"y", 1}}},
+      // names hold commas and other printable characters
+      {"c1: x,1 + y.b{2} >= 1", 1, inf, {{"x,1", 1}, {"y.b{2}", 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
@@ -160,12 +172,53 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
     EXPECT_EQ(s->get_row_info(0).get_left_border(), c.left);
     EXPECT_EQ(s->get_row_info(0).get_right_border(), c.right);
     ASSERT_EQ(s->get_cell_count(), c.cells.size());
+    std::vector<std::pair<std::string, double>> got;
     for (size_t k = 0; k < c.cells.size(); ++k) {
       const auto& cell = s->get_cell(k);
-      EXPECT_STREQ(s->get_col_info(cell.col).get_name().c_str(), c.cells[k].first);
-      EXPECT_DOUBLE_EQ(cell.value, c.cells[k].second);
+      got.emplace_back(s->get_col_info(cell.col).get_name().c_str(), cell.value);
+    }
+    std::sort(got.begin(), got.end());
+    for (size_t k = 0; k < c.cells.size(); ++k) {
+      EXPECT_EQ(got[k].first, c.cells[k].first);
+      EXPECT_DOUBLE_EQ(got[k].second, c.cells[k].second);
     }
   }
+  // Whatever cannot be read as written is refused, never read in part.
+  const char* refused[] = {
+      "c1: x + y <= 5 7",          // a second number with no operator
+      "c1: 3 x y >= 3",            // a product of variables
+      "c1: x >= nan",              // not a number
+      "c1: x + nan y >= 1",        //
+      "c1: x ^ 2 <= 1",            // quadratic outside the objective
+      "c1: x + y",                 // no sense
+      "c1: 1 <= x <= 2 <= 3",      // three senses
+      "c1: 1 <= x >= 0",           // a range of two directions
+      "c1: x <= -inf",             // can never hold
+      "c1: x + inf >= 1",          // an infinite value next to variables
+      "c1: x + y >= 1 +",          // a sign with nothing after it (the next row starts with a name)
+      "c1: x \x01 >= 1",          // a control byte
+  };
+  for (const char* row : refused) {
+    SCOPED_TRACE(row);
+    EXPECT_FALSE(read_lp(std::string("minimize\n obj: x + y\nsubject to\n ") + row + "\n c9: y >= 0\nend\n"));
+  }
+  EXPECT_FALSE(read_lp("minimize\n obj: nan x\nsubject to\n c1: x >= 1\nend\n"));
+  EXPECT_FALSE(read_lp("minimize\n obj: x\nsubject to\n c1: x >= 1\nbounds\n x >= nan\nend\n"));
+  EXPECT_FALSE(read_lp("minimize\n obj: x\nsubject to\n c1: x >= 1\nsos\n s1: S1:: x:1\nend\n"));
+}
+
+TEST(LongNames, AreRefusedNotMerged) {
+  // Two names that agree in their first 250 characters must never become one column or row.
+  const std::string a = std::string(300, 'a') + "1", b = std::string(300, 'a') + "2";
+  EXPECT_FALSE(read_lp("minimize\n obj: " + a + " + " + b + "\nsubject to\n c1: " + a + " - " + b +
+                       " >= 1\nend\n"));
+  const std::string mps = "NAME t\nROWS\n N obj\n L " + a + "\n L " + b + "\nCOLUMNS\n x obj 1 " + a +
+                          " 1\n x " + b + " 1\nRHS\n rhs " + a + " 1 " + b + " 2\nENDATA\n";
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("long.mps", mps)));
+  const std::string at_limit(250, 'n');
+  auto s = read_lp("minimize\n obj: " + at_limit + "\nsubject to\n c1: " + at_limit + " >= 1\nend\n");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(std::string(s->get_col_info(0).get_name().c_str()), at_limit);
 }
 
 TEST(CplexLp, SectionsBoundsTypesAndQuadraticObjective) {
@@ -189,7 +242,9 @@ TEST(CplexLp, SectionsBoundsTypesAndQuadraticObjective) {
   ASSERT_TRUE(s);
   EXPECT_TRUE(s->get_maximization());
   EXPECT_EQ(s->get_objective_name(), "obj");
-  ASSERT_EQ(s->get_col_count(), 3u);
+  ASSERT_EQ(s->get_col_count(), 4u);  // "w", named in Binaries only, is a column of its own
+  EXPECT_STREQ(s->get_col_info(3).get_name().c_str(), "w");
+  EXPECT_EQ(s->get_col_info(3).get_var_type(), var_type::binary);
   EXPECT_EQ(s->get_objective_coef(0), 3);
   EXPECT_EQ(s->get_objective_coef(2), -1);
   EXPECT_EQ(s->get_objective_offset(), 4);
@@ -272,8 +327,8 @@ TEST(MalformedFiles, AreRejectedCleanly) {
       {"bad_size.mtx", "0 5 7\n1 1 1\n"},
       {"zero_entry.mtx", "2 2 2\n1 1 0\n2 2 1\n"},
       {"no_sign.lp", "minimize\n obj: x\nsubject to\n c1: x y 3\nend\n"},
-      {"bad_sign.lp", "minimize\n obj: x\nsubject to\n c1: x => 3\nend\n"},
-      {"comma.lp", "minimize\n obj: x,y\nsubject to\n c1: x >= 1\nend\n"},
+      {"bad_sign.lp", "minimize\n obj: x\nsubject to\n c1: x >> 3\nend\n"},
+      {"comma.lp", "minimize\n obj: x,y z\nsubject to\n c1: x >= 1\nend\n"},
       {"power.lp", "minimize\n obj: x + [ x ^ 3 ]\nsubject to\n c1: x >= 1\nend\n"},
       {"dup_row.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\n c1: x <= 3\nend\n"},
       {"no_rhs.lp", "minimize\n obj: x\nsubject to\n c1: x >=\nbounds\n x <= 4\nend\n"},
@@ -398,14 +453,12 @@ TEST(Mps, FixedColumnLayoutIsReadByColumnsOnlyWhenEveryDataLineKeepsIt) {
   EXPECT_EQ(s->get_upper_var_bound(0), 5);
   EXPECT_EQ(s->get_lower_var_bound(1), -inf);
 
-  // Blank type and column fields are reported and skipped; the rest of the file still reads.
-  const std::string blank_fields =
-      "NAME\n" + rows + fixed_record("", "EMPTY", "", "") + cols + fixed_record("", "", "LOW", "1.") + tail;
-  auto b = fmt_test::load(fmt_test::write_temp("fixed_blank.mps", blank_fields));
-  ASSERT_TRUE(b);
-  EXPECT_EQ(b->get_row_count(), 2u);
-  EXPECT_EQ(b->get_col_count(), 2u);
-  EXPECT_EQ(b->get_row_info(0).get_right_border(), 8);
+  // Blank type or column fields leave a record unread: the file is refused, never read in part.
+  for (const std::string& blank_fields :
+       {"NAME\n" + rows + fixed_record("", "EMPTY", "", "") + cols + tail,
+        "NAME\n" + rows + cols + fixed_record("", "", "LOW", "1.") + tail}) {
+    EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("fixed_blank.mps", blank_fields)));
+  }
 
   // The same records without inner blanks or blank set names read alike whether split at blanks or by column.
   const std::string plain = "NAME          PLAIN\nROWS\n" + fixed_record("N", "COST", "", "") +
@@ -416,11 +469,10 @@ TEST(Mps, FixedColumnLayoutIsReadByColumnsOnlyWhenEveryDataLineKeepsIt) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->get_row_info(0).get_right_border(), 8);
 
-  // One line off the layout (a long name) keeps the whole file split at blanks: "LIM 1" is then two words.
+  // One line off the layout (a long name) keeps the whole file split at blanks: "LIM 1" is then two words,
+  // the records name rows that do not exist, and the file is refused rather than read otherwise.
   const std::string off = "NAME          OFF\n" + rows + cols + "    A_LONGER_NAME  COST  1.\n" + tail;
-  auto o = fmt_test::load(fmt_test::write_temp("off.mps", off));
-  ASSERT_TRUE(o);
-  EXPECT_STREQ(o->get_row_info(0).get_name().c_str(), "LIM");
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("off.mps", off)));
 }
 
 }  // namespace
@@ -562,10 +614,10 @@ TEST(Mpsc, DecodesNumbersAndReadsAHandWrittenModel) {
   EXPECT_EQ(s->get_row_info(1).get_left_border(), 1);
   EXPECT_EQ(s->get_upper_var_bound(1), 7);
 
-  // A damaged data line is reported through the check line and the model still reads.
+  // A damaged data line fails its check line: the file is refused, not read as another model.
   std::string damaged = text;
   damaged.replace(damaged.find("Lc1"), 3, "Lc9");
-  EXPECT_TRUE(fmt_test::load(fmt_test::write_temp("damaged.mpsc", damaged)));
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("damaged.mpsc", damaged)));
   // Random edits never crash the reader.
   std::mt19937 rng(99);
   for (int round = 0; round < 300; ++round) {
@@ -577,6 +629,46 @@ TEST(Mpsc, DecodesNumbersAndReadsAHandWrittenModel) {
   }
   // Counts the file cannot hold are refused before anything is allocated.
   EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("huge.mpsc", "NAME h\n4000000000 5 0 1 0 0 0 0\n0 0 0\n")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Mps, SetNamesMayBeLeftOutAndEveryUnreadRecordRefusesTheFile) {
+  const std::string head = "NAME t\nROWS\n N obj\n L c\n G d\nCOLUMNS\n x obj 1 c 1\n y obj 2 d 1\n y c 1\n";
+  // "row value" pairs without a set name, bounds as "type column [value]"
+  auto s = fmt_test::load(fmt_test::write_temp(
+      "noset.mps", head + "RHS\n c 4 d 1\nRANGES\n c 2\nBOUNDS\n UP x 3\n FR y\n MI BND x\nENDATA\n"));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->get_row_info(0).get_right_border(), 4);
+  EXPECT_EQ(s->get_row_info(0).get_left_border(), 2);
+  EXPECT_EQ(s->get_row_info(1).get_left_border(), 1);
+  EXPECT_EQ(s->get_upper_var_bound(0), 3);
+  EXPECT_EQ(s->get_lower_var_bound(0), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(s->get_lower_var_bound(1), -std::numeric_limits<double>::infinity());
+
+  const char* refused[] = {
+      "RHS\n RHS c 4\n RHS c 5\nENDATA\n",          // two values for one row
+      "RHS\n RHS nosuch 4\nENDATA\n",               // unknown row
+      "RANGES\n RNG c 1\n RNG c 2\nENDATA\n",       // two ranges for one row
+      "BOUNDS\n UP BND nosuch 4\nENDATA\n",         // unknown column
+      "BOUNDS\n XX BND x 4\nENDATA\n",              // unknown bound type
+      "BOUNDS\n UP BND x\nENDATA\n",                // a bound without its value
+      "RHS\n RHS c 4x\nENDATA\n",                   // not a number
+      "SOS\n S1 SOS s1 1\nENDATA\n",                // not supported
+      "RHS\n RHS c 4\n",                            // no ENDATA
+  };
+  for (const char* tail : refused) {
+    SCOPED_TRACE(tail);
+    EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("refused.mps", head + tail)));
+  }
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("dup.mps", "NAME t\nROWS\n N obj\n L c\n L c\nCOLUMNS\n x c 1\nENDATA\n")));
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("twice.mps", "NAME t\nROWS\n N obj\n L c\nCOLUMNS\n x c 1\n x c 2\nENDATA\n")));
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("objtwice.mps", "NAME t\nROWS\n N obj\n L c\nCOLUMNS\n x obj 1 c 1\n x obj 2\nENDATA\n")));
+  // a column split by another one still may not repeat a row
+  EXPECT_FALSE(fmt_test::load(
+      fmt_test::write_temp("split.mps", "NAME t\nROWS\n N obj\n L c\nCOLUMNS\n x c 1\n y c 1\n x c 2\nENDATA\n")));
 }
 
 }  // namespace

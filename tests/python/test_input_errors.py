@@ -1,0 +1,289 @@
+"""Bad input through the manager: a read that logged an error ends with 101 and no answer; valid
+input that used to be refused is read; the manager, the parameters and the log say what happens."""
+import glob
+import gzip
+import os
+import uuid
+
+import pytest
+
+import plivex.korvel as kve
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+ANSWERS = {10, 20, 21, 22, 30}
+
+
+def read_logs(folder):
+    text = ""
+    for f in glob.glob(os.path.join(str(folder), "**", "*"), recursive=True):
+        if os.path.isfile(f):
+            with open(f, errors="replace") as fh:
+                text += fh.read()
+    return text
+
+
+def run(tmp_path, family, cnf=None, lp=None, storage=None, lp_storage=None, **params):
+    """One run of one family; returns (status, log text, lp solution)."""
+    log_dir = tmp_path / ("log_" + uuid.uuid4().hex[:8])
+    keys = {"c": "(no)", "log_file_folder": str(log_dir), "log_console_enable": "false",
+            family + ".algorithm_enable": "true"}
+    if cnf is not None:
+        keys["cnf"] = str(cnf)
+    if lp is not None:
+        keys["lp"] = str(lp)
+    keys.update(params)
+    m = kve.manager()
+    assert m.init(keys)
+    if storage is not None:
+        m.set_input_cnf_storage(storage)
+    if lp_storage is not None:
+        m.set_input_lp_storage(lp_storage)
+    status = m.run()
+    solution = m.get_lp_solution(kve.algorithm_type.ulmo) if family == "ulmo" else None
+    m.stop()
+    return status, read_logs(log_dir), solution
+
+
+def write(tmp_path, name, text):
+    path = tmp_path / name
+    path.write_bytes(text.encode() if isinstance(text, str) else text)
+    return path
+
+
+CNF_CASES = [
+    ("wrong header word", "p dnf 1 2\n1 0\n-1 0\n", 101),
+    ("no header", "garbage\n", 101),
+    ("header without counts", "p cnf\n1 0\n", 101),
+    ("clause count beyond 32 bits", "p cnf 1 4294967297\n1 0\n", 101),
+    ("an LP file", "maximize\n obj: x\nsubject to\n c: x <= 1\nend\n", 101),
+    ("a lone 0 is the empty clause", "p cnf 1 2\n1 0\n0\n", 20),
+    ("two zeros end a clause and add the empty one", "p cnf 2 2\n1 2 0 0\n", 20),
+    ("old trailer after the clauses", "p cnf 2 1\n1 2 0\n%\n0\n", 10),
+]
+
+
+@pytest.mark.parametrize("family", ["cdst", "glcs"])
+@pytest.mark.parametrize("name,text,expected", CNF_CASES, ids=[c[0] for c in CNF_CASES])
+def test_dimacs_header_and_empty_clauses(tmp_path, family, name, text, expected):
+    status, log, _ = run(tmp_path, family, cnf=write(tmp_path, "f.cnf", text))
+    assert status == expected, log[-3000:]
+    if expected == 101:
+        assert "{ERROR}" in log
+    else:
+        assert "{ERROR}" not in log
+
+
+@pytest.mark.parametrize("family", ["cdst", "glcs"])
+def test_empty_clause_from_python_makes_the_formula_unsatisfiable(tmp_path, family):
+    s = kve.cnf_storage()
+    s.add_clause([])
+    s.add_clause([1])
+    assert run(tmp_path, family, storage=s)[0] == 20
+    s = kve.cnf_storage()
+    s.add_clause([1, 2])
+    s.add_clause([-1])
+    assert run(tmp_path, family, storage=s)[0] == 10
+
+
+def test_manager_reused_after_stop_starts_clean(tmp_path):
+    sat = write(tmp_path, "sat.cnf", "p cnf 2 2\n1 2 0\n-1 0\n")
+    unsat = write(tmp_path, "unsat.cnf", "p cnf 1 2\n1 0\n-1 0\n")
+    m = kve.manager()
+    base = {"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"}
+    assert m.init({**base, "cnf": str(sat), "cdst.algorithm_enable": "true"})
+    assert m.run() == 10
+    with pytest.raises(RuntimeError, match="already initialised"):
+        m.init({**base, "cnf": str(unsat), "cdst.algorithm_enable": "true"})
+    m.stop()
+    # The new file and the new parameters hold; nothing of the first session is left.
+    assert m.init({**base, "cnf": str(unsat), "glcs.algorithm_enable": "true"})
+    assert m.run() == 20
+    assert m.get_witness_data(kve.algorithm_type.cdst) is None or \
+        list(m.get_witness_data(kve.algorithm_type.cdst).get_witness()) == []
+    m.stop()
+    assert m.init(base)
+    assert m.run() == 0  # no family enabled any more
+    m.stop()
+
+
+def sc50b_text():
+    with gzip.open(os.path.join(DATA, "lp", "sc50b.mps.gz"), "rt") as f:
+        return f.read()
+
+
+def test_sc50b_and_its_damaged_copies(tmp_path):
+    text = sc50b_text()
+    status, log, sol = run(tmp_path, "ulmo", lp=write(tmp_path, "sc50b.mps", text))
+    assert status == 30 and abs(sol.get_objective_value() + 70) < 1e-6
+    cut = text[: text.index("COLUMNS") + 600]  # cut in the middle of COLUMNS
+    cut = cut[: cut.rindex("\n") + 1]
+    lines = text.splitlines(keepends=True)
+    col = next(i for i, l in enumerate(lines) if l.startswith("COLUMNS")) + 1
+    rhs = next(i for i, l in enumerate(lines) if l.startswith("RHS")) + 1
+    first_col = lines[col].split()
+    damaged = {
+        "cut in COLUMNS": cut,
+        "no ENDATA": text.replace("ENDATA", ""),
+        "COLUMNS entry for an unknown row": text.replace(lines[col], f"    {first_col[0]}  NOSUCHROW  1.0\n" + lines[col], 1),
+        "repeated (column, row) entry": text.replace(lines[col], lines[col] + lines[col], 1),
+        "RHS for an unknown row": text.replace(lines[rhs], "    RHS       NOSUCHROW  1.0\n" + lines[rhs], 1),
+        "BOUNDS for an unknown column": text.replace("ENDATA", "BOUNDS\n UP BND       NOSUCHCOL  4.0\nENDATA"),
+        "value not a number": text.replace(lines[col], lines[col].rstrip("\n").rsplit(None, 1)[0] + "  nan\n", 1),
+    }
+    for what, t in damaged.items():
+        status, log, sol = run(tmp_path, "ulmo", lp=write(tmp_path, "bad.mps", t))
+        assert status == 101, what
+        assert "{ERROR}" in log, what
+
+
+def test_second_n_row_is_a_free_row_with_a_note(tmp_path):
+    text = sc50b_text()
+    lines = text.splitlines(keepends=True)
+    col = next(i for i, l in enumerate(lines) if l.startswith("COLUMNS")) + 1
+    name = lines[col].split()[0]
+    # the objective stays the first N row; a second one is ignored with a note, its values too
+    rows_at = text.index("ROWS\n") + len("ROWS\n")
+    first_n = text[rows_at:].splitlines()[0]
+    text = text[:rows_at] + first_n + "\n N  FREEROW\n" + text[rows_at + len(first_n) + 1:]
+    text = text.replace(lines[col], lines[col] + f"    {name}  FREEROW  5.0\n", 1)
+    status, log, sol = run(tmp_path, "ulmo", lp=write(tmp_path, "free.mps", text))
+    assert status == 30 and abs(sol.get_objective_value() + 70) < 1e-6
+    assert "FREEROW" in log and "free row" in log and "{ERROR}" not in log
+
+
+LP_CASES = [
+    # (rows, status, objective of "minimize obj: x")
+    ("c1: x - -5 y >= 10\n c2: y <= 1", 30, 5.0),
+    ("c1: x >= y\n c2: y >= 3", 30, 3.0),
+    ("c1: x => 2\n c2: x =< 5", 30, 2.0),
+    ("r: 1 <= x + y <= 4\n c: y <= -3", 30, 4.0),
+    ("c1: x - -5 y >= 10\n c2: y <= 1\n c3: x <= 0", 20, None),
+    ("c1: 3 x y >= 3", 101, None),
+    ("c1: x >= nan", 101, None),
+    ("c1: x + y >= 1 2", 101, None),
+]
+
+
+@pytest.mark.parametrize("rows,expected,objective", LP_CASES, ids=[c[0] for c in LP_CASES])
+def test_cplex_lp_rows(tmp_path, rows, expected, objective):
+    text = f"minimize\n obj: x\nsubject to\n {rows}\nbounds\n -100 <= x <= 100\n -100 <= y <= 100\nend\n"
+    status, log, sol = run(tmp_path, "ulmo", lp=write(tmp_path, "m.lp", text))
+    assert status == expected, log[-3000:]
+    if objective is not None:
+        assert abs(sol.get_objective_value() - objective) < 1e-7
+    assert ("{ERROR}" in log) == (expected == 101)
+
+
+def test_nan_coefficient_and_long_names_are_refused(tmp_path):
+    bad = write(tmp_path, "nan.lp", "minimize\n obj: nan x\nsubject to\n c1: x >= 1\nend\n")
+    assert run(tmp_path, "ulmo", lp=bad)[0] == 101
+    a, b = "v" * 300 + "1", "v" * 300 + "2"
+    long_names = write(tmp_path, "long.lp", f"minimize\n obj: {a} + {b}\nsubject to\n c1: {a} - {b} >= 1\n"
+                                            f" c2: {a} <= 5\nend\n")
+    status, log, _ = run(tmp_path, "ulmo", lp=long_names)
+    assert status == 101 and "names are limited to 250 characters" in log
+    s = kve.lp_storage()
+    with pytest.raises(ValueError):
+        s.add_var(a)
+
+
+def test_messages_for_unreadable_inputs(tmp_path):
+    folder = tmp_path / "a_folder"
+    folder.mkdir()
+    status, log, _ = run(tmp_path, "cdst", cnf=folder)
+    assert status == 101 and "is a directory" in log and "Memory allocation" not in log
+    status, log, _ = run(tmp_path, "ulmo", lp=tmp_path / "a_folder.mps")
+    assert status == 101 and "does not exist" in log
+    folder_mps = tmp_path / "dir.mps"
+    folder_mps.mkdir()
+    status, log, _ = run(tmp_path, "ulmo", lp=folder_mps)
+    assert status == 101 and "is a directory" in log
+    for family, key, name in (("cdst", "cnf", "e.cnf"), ("ulmo", "lp", "e.mps")):
+        status, log, _ = run(tmp_path, family, **{key: write(tmp_path, name, "")})
+        assert status == 101 and "is empty" in log, family
+    status, log, _ = run(tmp_path, "cdst", cnf=write(tmp_path, "big.cnf", "p cnf 1 4294967297\n1 0\n"))
+    # the count is shown as written, never cut to 32 bits ("1")
+    assert status == 101 and "header(4294967297)" in log and "header(1)" not in log
+    empty = kve.lp_storage()
+    empty.add_var("x")
+    status, log, _ = run(tmp_path, "ulmo", lp_storage=empty)
+    assert status == 101 and "0 rows" in log and "file name is empty" not in log
+
+
+def test_input_bytes_are_echoed_escaped(tmp_path):
+    text = "c \x1b[31mred\x1b[0m \x07\np cnf 1 1\n1 0\n"
+    status, log, _ = run(tmp_path, "cdst", cnf=write(tmp_path, "esc.cnf", text))
+    assert status == 10
+    assert "\x1b" not in log and "\x07" not in log
+    assert "\\x1B[31mred" in log
+    status, log, _ = run(tmp_path, "ulmo", lp=write(tmp_path, "esc.lp", "\\ \x1b[2J\nminimize\n obj: x\n"
+                                                                        "subject to\n c: x >= 1\nend\n"))
+    assert status == 30 and "\x1b" not in log and "\\x1B[2J" in log
+
+
+def test_implicit_configuration_file_is_named(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "korvel.cfg").write_text("cdst.seed = 7\n")
+    m = kve.manager()
+    assert m.init({"log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
+    m.stop()
+    log = read_logs(tmp_path / "log")
+    assert "korvel.cfg" in log and "was read because none was named" in log
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log2"), "log_console_enable": "false"})
+    m.stop()
+    assert "was read because none was named" not in read_logs(tmp_path / "log2")
+
+
+@pytest.mark.parametrize("level,shown,hidden", [
+    ("critical", [], ["{INFOR}", "{NOTIC}", "{WARNG}", "{ERROR}"]),
+    ("alert", [], ["{INFOR}", "{WARNG}", "{ERROR}"]),
+    ("ERROR", ["{ERROR}"], ["{INFOR}", "{WARNG}"]),
+    ("Warning", ["{WARNG}", "{ERROR}"], ["{INFOR}"]),
+])
+def test_console_levels_filter_everything_below(tmp_path, capfd, level, shown, hidden):
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_enable": "false", "log_console_output_level": level,
+                   "cnf": str(tmp_path / "missing.cnf"), "cdst.algorithm_enable": "true"})
+    kve.logl("a warning line", kve.log_level_type.warning)
+    assert m.run() == 101  # logs errors (the file is missing) and info lines
+    m.stop()
+    out = capfd.readouterr().out
+    for label in shown:
+        assert label in out, (level, label)
+    for label in hidden:
+        assert label not in out, (level, label)
+
+
+def test_unknown_console_level_warns_and_keeps_info(tmp_path, capfd):
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_enable": "false", "log_console_output_level": "off"})
+    m.stop()
+    out = capfd.readouterr().out
+    assert "Unknown log level <off>" in out and "{INFOR}" in out
+
+
+def test_parameter_values_of_the_wrong_type_are_refused(tmp_path):
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
+    assert not m.set_params({"cdst.seed": "abc"})
+    assert not m.set_params({"cdst.algorithm_enable": "maybe"})
+    assert m.set_params({"cdst.seed": "12"})
+    m.stop()
+    assert "value <abc> is not a valid <int>" in read_logs(tmp_path / "log")
+
+
+def test_run_without_an_enabled_family_says_so(tmp_path):
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
+    assert m.run() == 0
+    m.stop()
+    assert "No algorithm family is enabled" in read_logs(tmp_path / "log")
+
+
+def test_crash_note_is_no_warning(tmp_path):
+    text = "minimize\n obj: x + y\nsubject to\n c1: x + y >= 2\n c2: x - y <= 1\nend\n"
+    status, log, sol = run(tmp_path, "ulmo", lp=write(tmp_path, "c.lp", text),
+                           **{"ulmo.initial_basis_rule": "triangular"})
+    assert status == 30
+    assert "{WARNG}" not in log
