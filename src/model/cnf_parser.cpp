@@ -337,7 +337,8 @@ bool cnf_parser::parse_cnf_data() {
     size_t wp = p;
     const bool got = parse_double(weight, line, wp, bad);
     pos_in_line = wp;
-    if (!got || bad || !(weight > 0)) {
+    // A weight of 0 is read as written: the storage drops such a clause, it costs nothing.
+    if (!got || bad || !(weight >= 0)) {
       err_desc = "weight is not a positive number";
       ZR_LOG(error, core, "WCNF format parsing error: weight is not a positive number! __ Info: %s",
              position_info(line).c_str());

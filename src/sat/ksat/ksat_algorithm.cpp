@@ -118,6 +118,7 @@ bool ksat_algorithm_impl::init_solvers(unsigned count, const parameter_sets& set
   for (unsigned k = 1; k <= count; k++) {
     auto s = std::make_shared<ksat_solver>();
     s->instance_id = k;
+    s->instance_count = count;
     if (k == 1) {
       s->config_mode = one_plus_one ? configuration_mode::def : configuration_mode::none;
     } else if (k == 2) {
@@ -349,6 +350,8 @@ zr::result_status ksat_algorithm_impl::waiting_for_result() {
     if (winner) break;
     if (ended == solvers.size()) {
       result = all_timed_out ? 102 : c_status_error;
+      if (result == c_status_error)
+        ZR_LOGF(error, ksat, "waiting_for_result", "Every instance ended without an answer. (%d)", c_status_error);
       break;
     }
     if (limit_s > 0 && !forced_timeout) {

@@ -135,22 +135,28 @@ bool ksat_solver::application_start() {
                                               : thread_name + "_" + std::to_string(instance_id) + "_" +
                                                     std::to_string(++s_thread_serial);
   zr::threads::qthread* record = nullptr;
-  if (tm) {
+  if (tm && !key.empty()) {
     record = tm->create_thread(key, true, [this]() {
       const size_t tid = static_cast<size_t>(zr::user_and_system_info().get_cur_thread_id());
       ZR_LOGF(notice, ksat, "operator()", "Solving thread is started. [tid = %zu] \t[solver id = %d]", tid,
               static_cast<int>(instance_id));
+      // With other instances beside it, a failing instance only leaves the run to them: that is
+      // no error of the run, and the wait logs one when no instance decides.
+      const auto failure_level = [this]() {
+        if (terminate_request.load() || terminate.load()) return zr::logs::level_type::info;
+        return instance_count > 1 ? zr::logs::level_type::warning : zr::logs::level_type::error;
+      };
       bool ok = false;
       try {
         ok = run_application();
       } catch (const std::bad_alloc&) {
-        ZR_LOGF(error, ksat, "operator()", "Out of memory in solver (id = %d)", static_cast<int>(instance_id));
+        ZR_LOGL(failure_level(), ksat, "operator()", "Out of memory in solver (id = %d)", static_cast<int>(instance_id));
         finish_run(zr::result_status::error);
       } catch (const std::exception& e) {
-        ZR_LOGF(error, ksat, "operator()", "Exception in solver (id = %d): %s", static_cast<int>(instance_id), e.what());
+        ZR_LOGL(failure_level(), ksat, "operator()", "Exception in solver (id = %d): %s", static_cast<int>(instance_id), e.what());
         finish_run(zr::result_status::error);
       } catch (...) {
-        ZR_LOGF(error, ksat, "operator()", "Unknown exception in solver (id = %d)", static_cast<int>(instance_id));
+        ZR_LOGL(failure_level(), ksat, "operator()", "Unknown exception in solver (id = %d)", static_cast<int>(instance_id));
         finish_run(zr::result_status::error);
       }
       const zr::result_status s = get_status();
@@ -159,7 +165,7 @@ bool ksat_solver::application_start() {
                 "Solving thread is finished successfully. [tid = %zu] \t[solver id = %d]. Result = %d (%s)", tid,
                 static_cast<int>(instance_id), static_cast<int>(s), status_to_string(s));
       else
-        ZR_LOGF(error, ksat, "operator()", "Solving failed. [tid = %zu] \t[solver id = %d]", tid,
+        ZR_LOGL(failure_level(), ksat, "operator()", "Solving failed. [tid = %zu] \t[solver id = %d]", tid,
                 static_cast<int>(instance_id));
       if (zr::global_root* r = zr::global_root::s_instance)
         if (r->log_manager()) r->log_manager()->flush_log_file();
@@ -167,7 +173,8 @@ bool ksat_solver::application_start() {
     });
   }
   if (!record || !record->thread.joinable()) {
-    ZR_LOGF(warning, ksat, "application_start", "Unable to create thread <%s>", key.c_str());
+    ZR_LOGL(instance_count > 1 ? zr::logs::level_type::warning : zr::logs::level_type::error, ksat,
+            "application_start", "Unable to create thread <%s>", key.c_str());
     if (record) tm->waiting_thread_end(key, true);
     finish_run(zr::result_status::error);
     mark_finished();

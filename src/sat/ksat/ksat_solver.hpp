@@ -493,6 +493,7 @@ class ksat_solver {
   // ---------------------------------------------------------------------------------------
   // State. Front end.
   unsigned instance_id = 0;
+  unsigned instance_count = 1;  // instances of the portfolio this one belongs to
   start_param start;
   configuration_mode config_mode = configuration_mode::none;
   zr::zr_vector<zr::result_unit> user_settings;

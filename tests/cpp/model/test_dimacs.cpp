@@ -272,7 +272,7 @@ TEST(dimacs, reader_table) {
       {"wcnf top weight", "wcnf", "p wcnf 3 3 10\n10 1 0\n9 2 0\nh 3 0\n", true, "", {{1}, {3}}, 1},
       {"wcnf comma weight", "wcnf", "p wcnf 2 2\n2,5 1 0\nh 2 0\n", false, "weight is not a positive number", {}},
       {"wcnf negative weight", "wcnf", "p wcnf 2 2\n-1 1 0\nh 2 0\n", false, "weight is not a positive number", {}},
-      {"wcnf zero weight", "wcnf", "p wcnf 2 2\n0 1 0\nh 2 0\n", false, "weight is not a positive number", {}},
+      {"wcnf zero weight costs nothing and is dropped", "wcnf", "0 1 0\nh 2 0\n", true, "", {{2}}, 0},
       {"wcnf fraction weight", "wcnf", "p wcnf 2 2\n1.5 1 0\nh 2 0\n", true, "", {{2}}, 1},
       {"wcnf weight without digit before the point", "wcnf", "p wcnf 2 2\n.5 1 0\nh 2 0\n", false, "weight", {}},
       {"wcnf empty hard clause", "wcnf", "p wcnf 2 2 10\n10 0\n3 1 0\n", true, "", {{}}, 1},
