@@ -148,7 +148,8 @@ def main():
                     if s in solvers:
                         line = next((l for l in out.splitlines() if l.startswith("result ")), "")
                         code = line.split()[1] if line else ""
-                        ans = {"10": "SAT", "20": "UNSAT", "0": "TIMEOUT"}.get(code, "ERROR")
+                        # 0 and 102: stopped at the limit without an answer
+                        ans = {"10": "SAT", "20": "UNSAT", "0": "TIMEOUT", "102": "TIMEOUT"}.get(code, "ERROR")
                         if code == "-1":
                             ans = "BADMODEL"
                     else:
