@@ -163,6 +163,12 @@ void bind_sat(py::module_& m) {
              return out;
            })
       .def("insert_soft_clause", &wcnf_storage::insert_soft_clause)
+      // A weighted source brings its soft clauses along; the base class's merge sees only hard ones.
+      .def("merge",
+           [](wcnf_storage& s, const std::shared_ptr<cnf_storage>& other) {
+             if (auto w = std::dynamic_pointer_cast<wcnf_storage>(other)) return s.merge_ptr(w);
+             return s.cnf_storage::merge_ptr(other);
+           })
       .def("add_hard_clause", &add_clause)
       .def("add_soft_clause",
            [](wcnf_storage& s, const std::vector<int>& lits, double weight) {

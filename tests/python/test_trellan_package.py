@@ -19,10 +19,16 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 PACKAGES = pathlib.Path(trellan.__file__).resolve().parents[1]
 LP_NAMES = ["LinearModel", "Variable", "VariableArray", "LinearExpression", "LinearExpressionArray",
             "QuadExpression", "quicksum"]
+BOOL_NAMES = ["Sum", "SumIt", "And", "AndIt", "Or", "OrIt", "Xor", "XorIt", "Equiv", "Implication", "IfThenElse",
+              "pow_expression", "Zero", "One"]
+ROOT_NAMES = ["Model"] + BOOL_NAMES + LP_NAMES
 MODULES = {"trellan", "trellan._exceptions", "trellan.version", "trellan.core", "trellan.core.tl_logger",
            "trellan.linear_parser", "trellan.linear_parser._lp_common", "trellan.linear_parser.linear_expression",
            "trellan.linear_parser.lp_variable", "trellan.linear_parser.linear_model",
-           "trellan.linear_parser.linear_expression_array", "trellan.linear_parser.quad_expression"}
+           "trellan.linear_parser.linear_expression_array", "trellan.linear_parser.quad_expression",
+           "trellan.core.dumper", "trellan.core.formula_container", "trellan.core.formulapb", "trellan.core.manager",
+           "trellan.core.pboperations", "trellan.core.variable", "trellan.encode", "trellan.encode.expressions",
+           "trellan.encode.model", "trellan.encode.variables"}
 
 
 def loader_dir():
@@ -43,6 +49,8 @@ ns = {}
 exec("from trellan import *", ns)
 lp = {}
 exec("from trellan.linear_parser import *", lp)
+enc = {}
+exec("from trellan.encode import *", enc)
 common = {}
 exec("from trellan.linear_parser._lp_common import *", common)
 logger = {}
@@ -54,11 +62,15 @@ print(json.dumps({
     "modules": sorted(m for m in sys.modules if m.split(".")[0] == "trellan"),
     "star": sorted(k for k in ns if k != "__builtins__"), "all": trellan.__all__,
     "lp_star": sorted(k for k in lp if k != "__builtins__"), "lp_all": trellan.linear_parser.__all__,
+    "enc_star": sorted(k for k in enc if k != "__builtins__"), "enc_all": trellan.encode.__all__,
+    "same_classes": trellan.Sum is trellan.encode.expressions.Sum and trellan.Model is trellan.encode.model.Model
+                    and trellan.Variable is trellan.linear_parser.lp_variable.Variable,
     "common_star": sorted(k for k in common if k != "__builtins__"), "common_all": c.__all__,
     "logger_star": sorted(k for k in logger if k != "__builtins__"),
     "version_same": trellan.__version__ is trellan.tl_version is trellan.version.tl_version,
     "version": trellan.__version__,
-    "docs": [m.__doc__ for m in (trellan, trellan.version, trellan.core, trellan.linear_parser)],
+    "docs": [m.__doc__ for m in (trellan, trellan.version, trellan.core, trellan.linear_parser, trellan.encode,
+                                 trellan.encode.model, trellan.core.dumper)],
     "common_doc": c.__doc__.splitlines()[0],
     "exceptions_in_root": [n for n in ("VariableError", "FormulaError", "BuildError") if hasattr(trellan, n)],
     "handlers_added": len(root.handlers) - had_handlers, "level": root.level,
@@ -78,13 +90,14 @@ def test_import_tree_exports_and_version(form, tmp_path):
     else:
         assert got["file"] == str(PACKAGES / "trellan" / "__init__.py")
     assert set(got["modules"]) == MODULES
-    assert got["all"] == LP_NAMES and got["star"] == sorted(LP_NAMES)
+    assert got["all"] == ROOT_NAMES and got["star"] == sorted(ROOT_NAMES)
+    assert got["enc_all"] == BOOL_NAMES and got["enc_star"] == sorted(BOOL_NAMES) and got["same_classes"]
     assert got["lp_all"] == LP_NAMES and got["lp_star"] == sorted(LP_NAMES)
     assert got["common_star"] == sorted(got["common_all"]) and len(got["common_all"]) == 28
     assert got["logger_star"] == sorted(["logging", "os", "kve", "DEBUG_LOG", "log_c", "log_e", "log_w", "log_i",
                                          "log_d", "log_t"])
     assert got["version_same"] and got["version"] == "0.3.1.2975" == kve.__version__
-    assert got["docs"] == [None, None, None, None]
+    assert got["docs"] == [None] * 7
     assert got["common_doc"] == "Shared helpers for the LP model wrappers of the <linear_parser> package."
     assert got["exceptions_in_root"] == []
     # a fresh interpreter has no root handler: the import gives it one at WARNING

@@ -198,10 +198,41 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     u_start.push_back(static_cast<int32_t>(u_index.size()));
   }
   work.assign(m, 0.0);
+  build_transposes();
   if (rule == lu_update::forrest_tomlin) build_dynamic_u();
   mpf = rule == lu_update::middle_product_form;
   ok = true;
   return true;
+}
+
+// Counting sort of the entries of L and U by the other index.
+void lu_factor::build_transposes() {
+  const int32_t n = static_cast<int32_t>(prow.size());
+  ut_start.assign(m + 1, 0);
+  lt_start.assign(m + 1, 0);
+  for (int32_t c : u_index) ++ut_start[c + 1];
+  for (int32_t i : l_index) ++lt_start[i + 1];
+  for (int32_t i = 0; i < m; ++i) {
+    ut_start[i + 1] += ut_start[i];
+    lt_start[i + 1] += lt_start[i];
+  }
+  ut_row.resize(u_index.size());
+  ut_value.resize(u_index.size());
+  lt_row.resize(l_index.size());
+  lt_value.resize(l_index.size());
+  std::vector<int32_t> ufill(ut_start.begin(), ut_start.end() - 1), lfill(lt_start.begin(), lt_start.end() - 1);
+  for (int32_t k = 0; k < n; ++k) {
+    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) {
+      const int32_t t = ufill[u_index[e]]++;
+      ut_row[t] = prow[k];
+      ut_value[t] = u_value[e];
+    }
+    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) {
+      const int32_t t = lfill[l_index[e]]++;
+      lt_row[t] = prow[k];
+      lt_value[t] = l_value[e];
+    }
+  }
 }
 
 void lu_factor::build_dynamic_u() {
@@ -238,11 +269,14 @@ void lu_factor::lower_solve(std::vector<double>& b) const {
   }
 }
 
+// Row i's value is final once the later pivots are done; it then reaches the pivot rows of
+// the earlier columns that hold a multiplier in row i (zeros skipped).
 void lu_factor::lower_transposed_solve(std::vector<double>& z) const {
   for (int32_t k = static_cast<int32_t>(prow.size()) - 1; k >= 0; --k) {
-    double s = z[prow[k]];
-    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) s -= l_value[e] * z[l_index[e]];
-    z[prow[k]] = s;
+    const int32_t i = prow[k];
+    const double zi = z[i];
+    if (zi == 0.0) continue;
+    for (int32_t e = lt_start[i]; e < lt_start[i + 1]; ++e) z[lt_row[e]] -= lt_value[e] * zi;
   }
 }
 
@@ -268,11 +302,14 @@ void lu_factor::ftran(std::vector<double>& b) const {
     b.swap(work);
     return;
   }
+  // Column-oriented back substitution: a zero value passes nothing on.
   const int32_t n = static_cast<int32_t>(prow.size());
   for (int32_t k = n - 1; k >= 0; --k) {
-    double s = b[prow[k]];
-    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) s -= u_value[e] * x[u_index[e]];
-    x[pcol[k]] = s / pivot[k];
+    const int32_t p = pcol[k];
+    const double xp = b[prow[k]] / pivot[k];
+    x[p] = xp;
+    if (xp == 0.0) continue;
+    for (int32_t e = ut_start[p]; e < ut_start[p + 1]; ++e) b[ut_row[e]] -= ut_value[e] * xp;
   }
   for (size_t t = 0; t < eta_pos.size(); ++t) {
     const int32_t r = eta_pos[t];

@@ -71,6 +71,11 @@ class lu_factor {
   // U: per pivot the off-diagonal entries (basis position, u) of the pivot row.
   std::vector<int32_t> u_start, u_index;
   std::vector<double> u_value;
+  // The same factors the other way round, so that the solves can skip zeros: U per basis
+  // position (pivot row, u), L per row (pivot row of the multiplier's column, l).
+  std::vector<int32_t> ut_start, ut_row, lt_start, lt_row;
+  std::vector<double> ut_value, lt_value;
+  void build_transposes();
   // Product-form etas: position, then the ftran column entries (index, value), diagonal apart.
   std::vector<int32_t> eta_pos, eta_start, eta_index;
   std::vector<double> eta_diag, eta_value;

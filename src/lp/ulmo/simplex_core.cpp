@@ -10,6 +10,7 @@
 #include "lp/ulmo/crash.hpp"
 #include "lp/ulmo/scaling_cr.hpp"
 #include "lp/ulmo/singular_dump.hpp"
+#include "lp/ulmo/solution_check.hpp"
 
 namespace zr::ulmo {
 namespace {
@@ -17,8 +18,9 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double beta_floor = 1e-12;   // smallest dual steepest-edge weight kept
 
-// Geometric-mean scaling of rows and columns (a few alternating passes).
-void compute_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<double>& cs) {
+}  // namespace
+
+void geometric_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<double>& cs) {
   rs.assign(p.rows, 1.0);
   cs.assign(p.cols, 1.0);
   std::vector<double> rmin(p.rows), rmax(p.rows);
@@ -52,12 +54,18 @@ void compute_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<d
   for (double& v : cs) v = std::exp2(std::round(std::log2(v)));
 }
 
+namespace {
+
 class simplex_engine {
  public:
-  simplex_engine(const lp_problem& p, const simplex_options& o) : prob(p), opt(o) {}
+  simplex_engine(const lp_problem& p, const simplex_options& o, std::chrono::steady_clock::time_point start)
+      : prob(p), opt(o), t0(start) {}
   simplex_result run();
+  // After an optimum that failed its check: polish it and give the result again.
+  simplex_result run_polish();
 
  private:
+  simplex_result finish(simplex_outcome out);
   // Set-up: the scaled working problem, then the starting basis (one call each).
   void setup();
   void apply_scaling();
@@ -82,7 +90,29 @@ class simplex_engine {
   double max_dual_infeasibility() const;  // columns that cannot move to their other bound
   bool flip_boxed_to_dual_feasible();
 
-  // Primal simplex.
+  // Primal simplex: one call of primal() runs the loop below over these steps.
+  struct primal_state {
+    bool perturbed = false;      // costs and bounds perturbed (removed before a verdict)
+    pricing_rule rule = pricing_rule::steepest_edge;
+    bool weights_ready = false;
+    bool phase_one = true;
+    bool d_valid = false;        // phase-two reduced costs kept up to date by the pivot rows
+    int fail_count = 0;          // phase-one steps without a blocking row
+    int phase_returns = 0;       // returns from phase two to phase one
+    const char* reason = "default";
+  };
+  struct primal_step {
+    int32_t leave = -1;          // basis position of the leaving column; -1: none
+    double theta = std::numeric_limits<double>::infinity();
+    double bound = 0.0;          // the bound the leaving column reaches
+  };
+  bool primal_refactor(primal_state& st);
+  bool primal_phase_costs(primal_state& st);
+  int32_t primal_price(const primal_state& st, bool fresh_d);
+  primal_step primal_ratio_test(const std::vector<double>& alpha, double dir) const;
+  void primal_update_weights(const primal_state& st, int32_t q, int32_t leave, const std::vector<double>& alpha);
+  bool primal_drop_perturbation(primal_state& st);
+  simplex_outcome polish(simplex_outcome out, bool always);
   void primal_perturb();
   void remove_bound_perturbation();
   void init_primal_weights(pricing_rule rule);
@@ -121,6 +151,11 @@ class simplex_engine {
   std::vector<double> weight;  // primal pricing weights per column
   std::vector<double> beta;    // dual pricing weights per basis position
   std::vector<int32_t> flips;
+  // Pricing tolerance per column while polishing an optimum (empty otherwise).
+  std::vector<double> price_tol;
+  // Certificate of an infeasible (row multipliers) or unbounded (direction over all n + m
+  // columns) end, in the scaled problem.
+  std::vector<double> cert;
   struct breakpoint { int32_t j; double t, w; };
   std::vector<breakpoint> bps;
   bool has_shifts = false;
@@ -136,7 +171,7 @@ void simplex_engine::apply_scaling() {
   if (opt.scaling && opt.scale_method == scaling_method::curtis_reid) {
     curtis_reid_multipliers(prob.a, rs, cs);
   } else if (opt.scaling) {
-    compute_scaling(prob, rs, cs);
+    geometric_scaling(prob, rs, cs);
   } else {
     rs.assign(m, 1.0);
     cs.assign(n, 1.0);
@@ -293,9 +328,12 @@ bool simplex_engine::fresh_state() {
 void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
   for (int32_t j : row_nz) row_val[j] = 0.0;
   row_nz.clear();
-  int32_t rnz = 0;
-  for (int32_t i = 0; i < m; ++i) if (r[i] != 0.0) ++rnz;
-  if (static_cast<double>(rnz) < 0.1 * m) {
+  // Row-wise costs the lengths of the rows rho touches (scattered), column-wise about every
+  // entry of the matrix: the cheaper one is taken.
+  int64_t row_work = 0;
+  for (int32_t i = 0; i < m; ++i)
+    if (r[i] != 0.0) row_work += ar_start[i + 1] - ar_start[i] + 1;
+  if (static_cast<double>(row_work) < 0.5 * static_cast<double>(ar_start[m] + m)) {
     for (int32_t i = 0; i < m; ++i) {
       const double ri = r[i];
       if (ri == 0.0) continue;
@@ -439,246 +477,348 @@ void simplex_engine::init_primal_weights(pricing_rule rule) {
   }
 }
 
+// Refactorizes when the update count reaches the period or the factors are gone; the basic
+// values are then recomputed and the phase-two reduced costs must be priced afresh.
+bool simplex_engine::primal_refactor(primal_state& st) {
+  if (lu.update_count() < opt.refactor_period && lu.valid()) return true;
+  bool repaired = false;
+  if (!refactor(&repaired)) {
+    ZR_LOG(warning, ulmo, "Primal: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
+    return false;
+  }
+  if (repaired) st.weights_ready = false;
+  compute_basic_values();
+  st.d_valid = false;
+  log_iteration(1, -1, -1, st.reason, false);
+  st.reason = "default";
+  return true;
+}
+
+// The composite phase one: basic costs -1 / +1 for values below / above their bounds (in
+// work_y); phase two when there are none. Sets the pricing rule and its weights. False when
+// round-off has sent the basis back to phase one too often (a cycle between the phases).
+bool simplex_engine::primal_phase_costs(primal_state& st) {
+  constexpr int max_phase_returns = 10000;
+  const double ftol = opt.primal_tolerance;
+  std::vector<double>& y = work_y;
+  st.phase_one = false;
+  for (int32_t r = 0; r < m; ++r) {
+    const int32_t j = head[r];
+    if (x[j] < lo[j] - ftol) { y[r] = -1.0; st.phase_one = true; }
+    else if (x[j] > up[j] + ftol) { y[r] = 1.0; st.phase_one = true; }
+    else y[r] = 0.0;
+  }
+  if (st.phase_one && phase == 2 && ++st.phase_returns > max_phase_returns) {
+    ZR_LOG(warning, ulmo, "Primal: phase one re-entered %d times; giving up at iteration <%lld>.", st.phase_returns,
+           static_cast<long long>(iter));
+    return false;
+  }
+  phase = st.phase_one ? 1 : 2;
+  const pricing_rule want = st.phase_one ? opt.feasibility_pricing : opt.pricing;
+  if (!st.weights_ready || want != st.rule) {
+    st.rule = want;
+    init_primal_weights(st.rule);
+    st.weights_ready = true;
+  }
+  return true;
+}
+
+// Pricing: with fresh_d the duals y = B^-T c_B and every reduced cost are computed anew (the
+// phase-one costs are already in work_y), otherwise the updated reduced costs are read. The
+// entering column has the largest d_j^2 / weight_j among those that can move against d_j;
+// -1 when none can.
+int32_t simplex_engine::primal_price(const primal_state& st, bool fresh_d) {
+  std::vector<double>& y = work_y;
+  if (fresh_d) {
+    if (!st.phase_one)
+      for (int32_t r = 0; r < m; ++r) y[r] = cwork[head[r]];
+    lu.btran(y);
+  }
+  const double dtol = opt.dual_tolerance;
+  int32_t q = -1;
+  double best = 0.0;
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] >= 0 || lo[j] == up[j]) continue;
+    if (fresh_d) d[j] = (st.phase_one ? 0.0 : cwork[j]) - column_dot(j, y);
+    const double dj = d[j];
+    const double tj = price_tol.empty() ? dtol : price_tol[j];
+    if ((dj < -tj && x[j] < up[j]) || (dj > tj && x[j] > lo[j])) {
+      const double score = dj * dj / weight[j];
+      if (score > best) { best = score; q = j; }
+    }
+  }
+  return q;
+}
+
+// Harris two-pass ratio test on the direction alpha = B^-1 a_q; x_B changes by
+// -dir * theta * alpha. Pass one finds the largest step that keeps every basic value within
+// its bound relaxed by the tolerance (a value outside its bounds, in phase one, stops at the
+// bound it reaches first); pass two takes, among the rows that block within that step, the
+// one with the largest |alpha|. No row (leave -1, theta infinite) when nothing blocks.
+simplex_engine::primal_step simplex_engine::primal_ratio_test(const std::vector<double>& alpha, double dir) const {
+  const double ftol = opt.primal_tolerance;
+  const double ptol = opt.ratio_test_zero;
+  double theta_max = inf;
+  for (int32_t r = 0; r < m; ++r) {
+    const double al = alpha[r];
+    if (std::fabs(al) <= ptol) continue;
+    const int32_t j = head[r];
+    const double delta = -dir * al;
+    double lim;
+    if (delta < 0.0) {
+      const double bnd = x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
+      if (!std::isfinite(bnd)) continue;
+      lim = (x[j] - bnd + ftol) / -delta;
+    } else {
+      const double bnd = x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
+      if (!std::isfinite(bnd)) continue;
+      lim = (bnd - x[j] + ftol) / delta;
+    }
+    theta_max = std::min(theta_max, lim);
+  }
+  primal_step step;
+  if (!std::isfinite(theta_max)) return step;
+  double best_alpha = 0.0;
+  for (int32_t r = 0; r < m; ++r) {
+    const double al = alpha[r];
+    if (std::fabs(al) <= ptol) continue;
+    const int32_t j = head[r];
+    const double delta = -dir * al;
+    double bnd;
+    if (delta < 0.0)
+      bnd = x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
+    else
+      bnd = x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
+    if (!std::isfinite(bnd)) continue;
+    const double ratio = (bnd - x[j]) / delta;
+    if (ratio <= theta_max && std::fabs(al) > best_alpha) {
+      best_alpha = std::fabs(al);
+      step.leave = r;
+      step.theta = std::max(ratio, 0.0);
+      step.bound = bnd;
+    }
+  }
+  return step;
+}
+
+// Before q replaces the basic column at position leave: the pivot row alpha_r = rho^T [A | I]
+// with rho = B^-T e_leave updates the phase-two reduced costs (when they are kept) and the
+// devex or steepest-edge weights (gamma_j = 1 + |B^-1 a_j|^2, with tau = B^-T B^-1 a_q for
+// the cross term).
+void simplex_engine::primal_update_weights(const primal_state& st, int32_t q, int32_t leave,
+                                           const std::vector<double>& alpha) {
+  const bool devex = st.rule == pricing_rule::devex;
+  const bool steepest = st.rule == pricing_rule::steepest_edge;
+  if (!devex && !steepest && !st.d_valid) return;
+  const int32_t out_col = head[leave];
+  std::fill(rho.begin(), rho.end(), 0.0);
+  rho[leave] = 1.0;
+  lu.btran(rho);
+  compute_pivot_row(rho);
+  const double ar = alpha[leave];
+  const double wq = weight[q];
+  const double step = d[q] / ar;
+  if (steepest) {
+    std::copy(alpha.begin(), alpha.end(), tau.begin());
+    lu.btran(tau);
+  }
+  const double g = wq / (ar * ar);
+  double wmax = 0.0;
+  for (int32_t j : row_nz) {
+    if (j == q) continue;
+    const double arj = row_val[j];
+    if (st.d_valid) d[j] -= step * arj;
+    if (devex) {
+      const double ratio = arj / ar;
+      const double w = ratio * ratio * wq;
+      if (w > weight[j]) weight[j] = w;
+      wmax = std::max(wmax, weight[j]);
+    } else if (steepest) {
+      const double tj = j < n ? column_dot(j, tau) : tau[j - n];
+      const double ratio = arj / ar;
+      weight[j] = std::max(weight[j] + arj * (arj * g - 2.0 * tj / ar), ratio * ratio + 1.0);
+    }
+  }
+  d[out_col] = -step;
+  d[q] = 0.0;
+  if (devex) {
+    weight[out_col] = std::max(g, 1.0);
+    if (wmax > 1e7) std::fill(weight.begin(), weight.end(), 1.0);
+  } else if (steepest) {
+    weight[out_col] = std::max(g, 1.0);
+  }
+}
+
+// The perturbation is taken out before any final verdict (optimal or unbounded): the basis
+// is then priced again with the true costs and bounds. False when there was none.
+bool simplex_engine::primal_drop_perturbation(primal_state& st) {
+  if (!st.perturbed) return false;
+  st.perturbed = false;
+  remove_bound_perturbation();
+  cwork = cost;
+  lu.clear();
+  st.reason = "check";
+  return true;
+}
+
 simplex_outcome simplex_engine::primal() {
   lu.clear();  // start from fresh factors and values
-  bool perturbed = opt.perturbation;
-  if (perturbed) primal_perturb();
+  primal_state st;
+  st.perturbed = opt.perturbation && price_tol.empty();
+  if (st.perturbed) primal_perturb();
   else cwork = cost;
-  std::vector<double>& dl = d;
-  pricing_rule rule = opt.feasibility_pricing;
-  bool weights_ready = false;
-  bool phase_one = true;
-  const double ftol = opt.primal_tolerance;
-  const double dtol = opt.dual_tolerance;
-  int fail_count = 0;
-  int phase_returns = 0;
-  constexpr int max_phase_returns = 10000;
-  const char* reason = "default";
+  st.rule = opt.feasibility_pricing;
   phase = 1;
   log_iteration(1, -1, -1, "", true);
-  // Phase-two reduced costs are kept up to date with the pivot row between refactorizations.
-  bool d_valid = false;
   simplex_outcome out = simplex_outcome::failure;
   for (;;) {
     if (limit_reached(out)) break;
-    if (lu.update_count() >= opt.refactor_period || !lu.valid()) {
-      bool repaired = false;
-      if (!refactor(&repaired)) {
-        ZR_LOG(error, ulmo, "Primal: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
-        out = simplex_outcome::failure;
-        break;
-      }
-      if (repaired) weights_ready = false;
-      compute_basic_values();
-      d_valid = false;
-      log_iteration(1, -1, -1, reason, false);
-      reason = "default";
-    }
-    // Phase and basic costs.
-    std::vector<double>& y = work_y;
-    phase_one = false;
-    for (int32_t r = 0; r < m; ++r) {
-      const int32_t j = head[r];
-      if (x[j] < lo[j] - ftol) { y[r] = -1.0; phase_one = true; }
-      else if (x[j] > up[j] + ftol) { y[r] = 1.0; phase_one = true; }
-      else y[r] = 0.0;
-    }
-    // Round-off may send a feasible basis back to phase one now and then; endless returns
-    // would be a cycle between the phases, so they end the solve.
-    if (phase_one && phase == 2 && ++phase_returns > max_phase_returns) {
-      ZR_LOG(error, ulmo, "Primal: phase one re-entered %d times; giving up at iteration <%lld>.", phase_returns,
-             static_cast<long long>(iter));
+    if (!primal_refactor(st) || !primal_phase_costs(st)) {
       out = simplex_outcome::failure;
       break;
     }
-    phase = phase_one ? 1 : 2;
-    const pricing_rule want = phase_one ? opt.feasibility_pricing : opt.pricing;
-    if (!weights_ready || want != rule) {
-      rule = want;
-      init_primal_weights(rule);
-      weights_ready = true;
-    }
-    const bool devex = rule == pricing_rule::devex;
-    const bool steepest = rule == pricing_rule::steepest_edge;
-    const bool fresh_d = phase_one || !d_valid;
-    if (fresh_d) {
-      if (!phase_one)
-        for (int32_t r = 0; r < m; ++r) y[r] = cwork[head[r]];
-      lu.btran(y);
-    }
-    d_valid = !phase_one;
-    // Pricing.
-    int32_t q = -1;
-    double best = 0.0;
-    for (int32_t j = 0; j < nt; ++j) {
-      if (pos[j] >= 0 || lo[j] == up[j]) continue;
-      if (fresh_d) dl[j] = (phase_one ? 0.0 : cwork[j]) - column_dot(j, y);
-      const double dj = dl[j];
-      if ((dj < -dtol && x[j] < up[j]) || (dj > dtol && x[j] > lo[j])) {
-        const double score = dj * dj / weight[j];
-        if (score > best) { best = score; q = j; }
-      }
-    }
-    if (q < 0 && !fresh_d) {
-      d_valid = false;  // confirm the end with reduced costs computed afresh
-      continue;
-    }
+    const bool fresh_d = st.phase_one || !st.d_valid;
+    const int32_t q = primal_price(st, fresh_d);
+    st.d_valid = !st.phase_one;
     if (q < 0) {
-      if (perturbed) {
-        perturbed = false;
-        remove_bound_perturbation();
-        cwork = cost;
-        lu.clear();
-        reason = "check";
+      if (!fresh_d) {
+        st.d_valid = false;  // confirm the end with reduced costs computed afresh
         continue;
       }
-      if (phase_one) {
+      if (primal_drop_perturbation(st)) continue;
+      if (st.phase_one) {
         ZR_LOG(info, ulmo, "Infeasible problem! infeasibility = %f", max_primal_infeasibility());
+        cert = work_y;  // B^-T of the phase-one costs: the Farkas multipliers
         out = simplex_outcome::infeasible;
       } else {
         out = simplex_outcome::optimal;
       }
       break;
     }
-    const double dir = dl[q] < 0.0 ? 1.0 : -1.0;
+    const double dir = d[q] < 0.0 ? 1.0 : -1.0;
     std::vector<double>& alpha = work_col;
     load_column(q, alpha);
     lu.ftran(alpha);
-    if (steepest) {
+    if (st.rule == pricing_rule::steepest_edge) {
       double g = 1.0;
       for (int32_t r = 0; r < m; ++r) g += alpha[r] * alpha[r];
       weight[q] = g;  // the exact weight replaces the updated one
     }
-    // Harris two-pass ratio test; x_B changes by -dir * theta * alpha.
-    double theta_max = inf;
-    const double ptol = opt.ratio_test_zero;
-    for (int32_t r = 0; r < m; ++r) {
-      const double al = alpha[r];
-      if (std::fabs(al) <= ptol) continue;
-      const int32_t j = head[r];
-      const double delta = -dir * al;
-      double lim;
-      if (delta < 0.0) {
-        const double bnd = x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
-        if (!std::isfinite(bnd)) continue;
-        lim = (x[j] - bnd + ftol) / -delta;
-      } else {
-        const double bnd = x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
-        if (!std::isfinite(bnd)) continue;
-        lim = (bnd - x[j] + ftol) / delta;
-      }
-      theta_max = std::min(theta_max, lim);
-    }
-    int32_t leave = -1;
-    double theta = inf, leave_bound = 0.0, best_alpha = 0.0;
-    if (std::isfinite(theta_max)) {
-      for (int32_t r = 0; r < m; ++r) {
-        const double al = alpha[r];
-        if (std::fabs(al) <= ptol) continue;
-        const int32_t j = head[r];
-        const double delta = -dir * al;
-        double bnd;
-        if (delta < 0.0)
-          bnd = x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
-        else
-          bnd = x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
-        if (!std::isfinite(bnd)) continue;
-        const double ratio = (bnd - x[j]) / delta;
-        if (ratio <= theta_max && std::fabs(al) > best_alpha) {
-          best_alpha = std::fabs(al);
-          leave = r;
-          theta = std::max(ratio, 0.0);
-          leave_bound = bnd;
-        }
-      }
-    }
+    primal_step step = primal_ratio_test(alpha, dir);
     const double range = up[q] - lo[q];
-    if (std::isfinite(range) && range <= theta) {
+    if (std::isfinite(range) && range <= step.theta) {
       // Bound flip of the entering variable.
-      theta = range;
-      leave = -1;
-    } else if (leave < 0) {
-      if (!phase_one && !fresh_d) {
-        d_valid = false;
+      step.theta = range;
+      step.leave = -1;
+    } else if (step.leave < 0) {
+      if (!st.phase_one && !fresh_d) {
+        st.d_valid = false;
         continue;
       }
-      if (!phase_one) {
+      // The ray may descend only for the perturbed costs: decide with the true ones.
+      if (!st.phase_one && primal_drop_perturbation(st)) continue;
+      if (!st.phase_one) {
+        cert.assign(nt, 0.0);
+        for (int32_t r = 0; r < m; ++r) cert[head[r]] = -dir * alpha[r];
+        cert[q] = dir;
         out = simplex_outcome::unbounded;
         break;
       }
-      if (++fail_count > 5) {
+      if (++st.fail_count > 5) {
         out = simplex_outcome::failure;
         break;
       }
       lu.clear();
       continue;
     }
-    // Update the values.
-    if (theta != 0.0) {
+    if (step.theta != 0.0) {
       for (int32_t r = 0; r < m; ++r)
-        if (alpha[r] != 0.0) x[head[r]] -= dir * theta * alpha[r];
-      x[q] += dir * theta;
+        if (alpha[r] != 0.0) x[head[r]] -= dir * step.theta * alpha[r];
+      x[q] += dir * step.theta;
     }
     ++iter;
-    if (phase_one) ++res.phase_one_iterations; else ++res.phase_two_iterations;
-    if (leave < 0) {
-      if (dir > 0) x[q] = up[q]; else x[q] = lo[q];
+    if (st.phase_one) ++res.phase_one_iterations; else ++res.phase_two_iterations;
+    if (step.leave < 0) {
+      x[q] = dir > 0 ? up[q] : lo[q];
       log_iteration(1, -1, q, "", false);
       continue;
     }
-    const int32_t out_col = head[leave];
-    if (devex || steepest || d_valid) {
-      // Pivot row through rho = B^-T e_r: reduced-cost update and the weight update.
-      std::fill(rho.begin(), rho.end(), 0.0);
-      rho[leave] = 1.0;
-      lu.btran(rho);
-      compute_pivot_row(rho);
-      const double ar = alpha[leave];
-      const double wq = weight[q];
-      const double step = dl[q] / ar;
-      if (steepest) {
-        // tau = B^-T B^-1 a_q gives a_j^T tau for the cross term of the update.
-        std::copy(alpha.begin(), alpha.end(), tau.begin());
-        lu.btran(tau);
-      }
-      const double g = wq / (ar * ar);
-      double wmax = 0.0;
-      for (int32_t j : row_nz) {
-        if (j == q) continue;
-        const double arj = row_val[j];
-        if (d_valid) dl[j] -= step * arj;
-        if (devex) {
-          const double ratio = arj / ar;
-          const double w = ratio * ratio * wq;
-          if (w > weight[j]) weight[j] = w;
-          wmax = std::max(wmax, weight[j]);
-        } else if (steepest) {
-          const double tj = j < n ? column_dot(j, tau) : tau[j - n];
-          const double ratio = arj / ar;
-          weight[j] = std::max(weight[j] + arj * (arj * g - 2.0 * tj / ar), ratio * ratio + 1.0);
-        }
-      }
-      dl[out_col] = -step;
-      dl[q] = 0.0;
-      if (devex) {
-        weight[out_col] = std::max(g, 1.0);
-        if (wmax > 1e7) std::fill(weight.begin(), weight.end(), 1.0);
-      } else if (steepest) {
-        weight[out_col] = std::max(g, 1.0);
-      }
-    }
-    x[out_col] = leave_bound;
+    const int32_t out_col = head[step.leave];
+    primal_update_weights(st, q, step.leave, alpha);
+    x[out_col] = step.bound;
     pos[out_col] = -1;
-    head[leave] = q;
-    pos[q] = leave;
-    if (!lu.update(leave, alpha, a, q)) lu.clear();
+    head[step.leave] = q;
+    pos[q] = step.leave;
+    if (!lu.update(step.leave, alpha, a, q)) lu.clear();
     log_iteration(1, out_col, q, "", false);
   }
-  if (perturbed) {
+  if (st.perturbed) {
     remove_bound_perturbation();
     cwork = cost;
   }
   log_bar();
+  return out;
+}
+
+// An optimum within the dual tolerance may still be far from the optimal objective: a
+// wrong-signed reduced cost below the tolerance gains its value times the distance to the
+// column's other bound, which may be huge or infinite (and through a huge cell a tiny reduced
+// cost stands for a large one). When that could move the objective by more than 1e-9 of
+// itself (or always, after a failed check), the primal prices again with tolerances at the
+// round-off level of each reduced cost; its answer is kept only when it ends optimal.
+simplex_outcome simplex_engine::polish(simplex_outcome out, bool always) {
+  if (out != simplex_outcome::optimal || !refactor()) return out;
+  cwork = cost;
+  compute_basic_values();
+  compute_reduced_costs(cwork);
+  const std::vector<double>& y = work_y;
+  std::vector<double> tol(nt, 0.0);
+  double objective = 0.0, gain = 0.0;
+  for (int32_t j = 0; j < nt; ++j) objective += cost[j] * x[j];
+  const double scale = std::max(1.0, std::fabs(objective));
+  constexpr int max_ratio_tests = 500;
+  int ratio_tests = 0;
+  std::vector<double> alpha(m);
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] >= 0 || lo[j] == up[j]) continue;
+    double terms = std::fabs(cost[j]);
+    if (j < n) {
+      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) terms += std::fabs(a.value[e] * y[a.index[e]]);
+    } else {
+      terms += std::fabs(y[j - n]);
+    }
+    tol[j] = std::min(opt.dual_tolerance, 1e-12 * terms);
+    // The distance the column can still go in the direction its reduced cost favours: up to
+    // its other bound, and (for the first few hundred that matter) no further than the
+    // first basic value it drives to a bound.
+    double room = 0.0;
+    if (d[j] < -tol[j]) room = up[j] - x[j];
+    else if (d[j] > tol[j]) room = x[j] - lo[j];
+    if (!(room > 0.0)) continue;
+    if (std::fabs(d[j]) * room > 1e-12 * scale && ratio_tests < max_ratio_tests) {
+      ++ratio_tests;
+      load_column(j, alpha);
+      lu.ftran(alpha);
+      room = std::min(room, primal_ratio_test(alpha, d[j] < 0.0 ? 1.0 : -1.0).theta);
+    }
+    gain += std::fabs(d[j]) * room;
+  }
+  if (!always && !(gain > 1e-9 * scale)) return out;
+  const std::vector<int32_t> keep_head = head, keep_pos = pos;
+  const std::vector<double> keep_x = x;
+  const int64_t keep_limit = opt.iteration_limit;
+  const int64_t cap = iter + std::max<int64_t>(1000, 10 * static_cast<int64_t>(m));
+  if (opt.iteration_limit == 0 || cap < opt.iteration_limit) opt.iteration_limit = cap;
+  price_tol.swap(tol);
+  ZR_LOG(info, ulmo, "Polishing the optimum with the primal simplex at round-off tolerances (possible gain %g, objective %g).", gain, objective);
+  const simplex_outcome polished = primal();
+  price_tol.clear();
+  opt.iteration_limit = keep_limit;
+  if (polished == simplex_outcome::optimal) return polished;
+  head = keep_head;
+  pos = keep_pos;
+  x = keep_x;
+  lu.clear();
   return out;
 }
 
@@ -730,13 +870,23 @@ void simplex_engine::perturb_dual_costs() {
   double cmax = 0.0;
   for (int32_t j = 0; j < n; ++j) cmax = std::max(cmax, std::fabs(cost[j]));
   for (int32_t j = 0; j < n; ++j) {
-    if (pos[j] >= 0 || lo[j] == up[j]) continue;
+    if (lo[j] == up[j]) continue;
     s ^= s << 13; s ^= s >> 7; s ^= s << 17;
     const double r = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
-    const double mag = (1e-7 * std::fabs(cost[j]) + 1e-9 * (1.0 + cmax)) * r;
+    // Well above the round-off of the reduced costs: smaller shifts drown in the Harris
+    // tolerance and the dual can still cycle.
+    const double mag = (1e-5 * std::fabs(cost[j]) + 1e-7 * (1.0 + cmax)) * r;
+    const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
+    if (pos[j] >= 0) {
+      // Basic columns too (those that cycle in and out of the basis would otherwise keep
+      // their degenerate costs), towards the bound they are nearer to.
+      if (fl && (!fu || x[j] - lo[j] <= up[j] - x[j])) cwork[j] += mag;
+      else if (fu) cwork[j] -= mag;
+      continue;
+    }
     // Away from zero on the side the reduced cost already has.
-    if (x[j] == lo[j] && std::isfinite(lo[j])) cwork[j] += mag;
-    else if (x[j] == up[j] && std::isfinite(up[j])) cwork[j] -= mag;
+    if (x[j] == lo[j] && fl) cwork[j] += mag;
+    else if (x[j] == up[j] && fu) cwork[j] -= mag;
   }
   has_shifts = true;
   dual_perturbed = true;
@@ -751,9 +901,9 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
   const double p = precise ? opt.min_acceptable_pivot : opt.ratio_test_zero;
   bps.clear();
   flips.clear();
+  bool small_only = false;  // an entry could enter but is below the pivot tolerance
   for (int32_t j : row_nz) {
     const double aj = s * row_val[j];
-    if (std::fabs(aj) <= p) continue;
     if (!excluded.empty() && std::find(excluded.begin(), excluded.end(), j) != excluded.end()) continue;
     const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
     const bool at_lo = fl && x[j] == lo[j];
@@ -761,20 +911,31 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
     const bool free_col = !fl && !fu;
     // A column at its lower bound keeps d_j >= 0 and limits the step when d_j falls; at its
     // upper bound d_j <= 0 limits it when d_j rises; a free column limits it either way.
-    if ((at_up || free_col) && aj > 0.0) bps.push_back({j, -d[j] / aj, aj});
-    else if ((at_lo || free_col) && aj < 0.0) bps.push_back({j, -d[j] / aj, -aj});
+    const bool admissible = ((at_up || free_col) && aj > 0.0) || ((at_lo || free_col) && aj < 0.0);
+    if (!admissible) continue;
+    if (std::fabs(aj) <= p) {
+      small_only = true;
+      continue;
+    }
+    bps.push_back({j, -d[j] / aj, std::fabs(aj)});
   }
-  if (bps.empty()) return -1;
-  std::sort(bps.begin(), bps.end(), [](const breakpoint& u, const breakpoint& v) {
-    if (u.t != v.t) return u.t < v.t;
-    if (u.w != v.w) return u.w > v.w;
-    return u.j < v.j;
-  });
+  // Only tiny entries left: the row is no proof of infeasibility, just without a safe pivot.
+  if (bps.empty()) return small_only ? -2 : -1;
+  // Breakpoints in the order (t, larger w, j), taken from a heap: the walk usually stops after
+  // a few of them, so sorting them all would be wasted.
+  const auto later = [](const breakpoint& u, const breakpoint& v) {
+    if (u.t != v.t) return u.t > v.t;
+    if (u.w != v.w) return u.w < v.w;
+    return u.j > v.j;
+  };
+  std::make_heap(bps.begin(), bps.end(), later);
   double slope = std::fabs(delta);
   double bound = inf;
   int32_t result = -1;
   double best_w = -1.0;
-  for (const breakpoint& b : bps) {
+  for (auto end = bps.end(); end != bps.begin(); --end) {
+    std::pop_heap(bps.begin(), end, later);
+    const breakpoint& b = *(end - 1);
     if (b.t > bound) break;
     const bool boxed = std::isfinite(lo[b.j]) && std::isfinite(up[b.j]);
     // The slope is the remaining infeasibility; a flip that would use it up (to round-off)
@@ -819,7 +980,7 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
     if (need_refactor || !lu.valid() || lu.update_count() >= opt.refactor_period) {
       bool repaired = false;
       if (!refactor(&repaired)) {
-        ZR_LOG(error, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
+        ZR_LOG(warning, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
         return simplex_outcome::failure;
       }
       if (repaired || !weights_ready) {
@@ -913,8 +1074,8 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
         reason = "check";
         continue;
       }
-      if (!excluded.empty()) {
-        ZR_LOG(error, ulmo,
+      if (!excluded.empty() || q == -2) {
+        ZR_LOG(warning, ulmo,
                "Dual: no numerically safe pivot for the chosen leaving variable at iteration <%lld> (all candidates < %e).",
                static_cast<long long>(iter), min_pivot);
         return simplex_outcome::failure;
@@ -922,6 +1083,7 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
       // The dual ray along this row is unbounded: no primal point meets the row's bound. A
       // violation at round-off size is no proof; the primal then decides.
       if (phase_one || std::fabs(delta) <= 1e-7 * (1.0 + std::fabs(target))) return simplex_outcome::failure;
+      cert = rho;
       return simplex_outcome::infeasible;
     }
     // Dual step; a reduced cost already past zero is shifted to zero instead of stepping back.
@@ -1167,7 +1329,6 @@ void simplex_engine::log_bar() const {
 }
 
 simplex_result simplex_engine::run() {
-  t0 = std::chrono::steady_clock::now();
   setup();
   initial_basis();
   if (!refactor()) {
@@ -1176,7 +1337,20 @@ simplex_result simplex_engine::run() {
   }
   compute_basic_values();
   log_basic_variable_statistics();
-  res.outcome = opt.dual ? run_dual() : primal();
+  return finish(polish(opt.dual ? run_dual() : primal(), false));
+}
+
+simplex_result simplex_engine::run_polish() {
+  if (res.outcome != simplex_outcome::optimal) return res;
+  return finish(polish(res.outcome, true));
+}
+
+simplex_result simplex_engine::finish(simplex_outcome out) {
+  res.outcome = out;
+  res.row_dual.clear();
+  res.reduced_cost.clear();
+  res.farkas.clear();
+  res.ray.clear();
   // Duals only from an optimal basis with sound factors.
   if (res.outcome == simplex_outcome::optimal && (lu.valid() || refactor())) {
     std::vector<double>& y = work_y;
@@ -1195,7 +1369,45 @@ simplex_result simplex_engine::run() {
     obj += prob.cost[j] * res.x[j];
   }
   res.objective = obj;
+  // Certificates in the problem's own scale: scaled row i is rs_i times row i, scaled x_j is
+  // x_j / cs_j.
+  if (res.outcome == simplex_outcome::infeasible && static_cast<int32_t>(cert.size()) == m) {
+    res.farkas.resize(m);
+    for (int32_t i = 0; i < m; ++i) res.farkas[i] = cert[i] * rs[i];
+  } else if (res.outcome == simplex_outcome::unbounded && static_cast<int32_t>(cert.size()) == nt) {
+    res.ray.resize(n);
+    for (int32_t j = 0; j < n; ++j) res.ray[j] = cert[j] * cs[j];
+  }
   return res;
+}
+
+// The check of an answer against the unscaled problem; limits and failures need none.
+// An infeasibility is proven at the simplex's own feasibility tolerance (no point comes that
+// close); an optimum and a ray are accepted at the solution tolerance.
+answer_check check_answer(const lp_problem& p, const simplex_result& r, const simplex_options& o) {
+  const double tol = o.solution_tolerance;
+  switch (r.outcome) {
+    case simplex_outcome::optimal: return check_optimal(p, r.x, r.row_dual, tol);
+    case simplex_outcome::infeasible: return check_infeasible(p, r.farkas, std::min(tol, o.primal_tolerance));
+    case simplex_outcome::unbounded: return check_unbounded(p, r.x, r.ray, tol);
+    default: {
+      answer_check c;
+      c.ok = true;
+      return c;
+    }
+  }
+}
+
+const char* outcome_word(simplex_outcome o) {
+  switch (o) {
+    case simplex_outcome::optimal: return "optimal";
+    case simplex_outcome::infeasible: return "infeasible";
+    case simplex_outcome::unbounded: return "unbounded";
+    case simplex_outcome::iteration_limit: return "iteration limit";
+    case simplex_outcome::time_limit: return "time limit";
+    case simplex_outcome::failure: return "failure";
+  }
+  return "unknown";
 }
 
 }  // namespace
@@ -1211,14 +1423,64 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       {"ratio test zero threshold", options.ratio_test_zero, 1e-20, 1.0},
       {"LU singular threshold", options.lu_singular_threshold, 1e-20, 1.0},
       {"LU pivot threshold", options.lu_pivot_threshold, 1e-20, 1.0},
+      {"solution tolerance", options.solution_tolerance, 1e-20, 1.0},
   };
   for (const auto& t : tol)
     if (!(t.value >= t.lo && t.value <= t.hi)) {
       ZR_LOG(error, ulmo, "Simplex option <%s> = %g is outside [%g, %g].", t.name, t.value, t.lo, t.hi);
       return simplex_result{};
     }
-  simplex_engine s(problem, options);
-  return s.run();
+  // The given settings first; then, while the answer fails its check (or the solve fails),
+  // the other scaling, the other method, and both.
+  const auto start = std::chrono::steady_clock::now();
+  simplex_options attempts[4] = {options, options, options, options};
+  attempts[1].scaling = !options.scaling;
+  attempts[2].dual = !options.dual;
+  attempts[3].scaling = !options.scaling;
+  attempts[3].dual = !options.dual;
+  int64_t phase_one = 0, phase_two = 0;
+  simplex_result res;
+  for (int k = 0; k < 4; ++k) {
+    simplex_options o = attempts[k];
+    if (options.iteration_limit > 0) {
+      o.iteration_limit = options.iteration_limit - (phase_one + phase_two);
+      if (o.iteration_limit <= 0) break;
+    }
+    simplex_engine s(problem, o, start);
+    res = s.run();
+    answer_check c = check_answer(problem, res, options);
+    // An optimum that fails only for want of precision is polished first.
+    if (res.outcome == simplex_outcome::optimal && !c.ok) {
+      ZR_LOG(info, ulmo, "Simplex answer <optimal> failed its check (%s): polishing it.", c.failed);
+      res = s.run_polish();
+      c = check_answer(problem, res, options);
+    }
+    phase_one += res.phase_one_iterations;
+    phase_two += res.phase_two_iterations;
+    res.phase_one_iterations = phase_one;
+    res.phase_two_iterations = phase_two;
+    if (res.outcome == simplex_outcome::iteration_limit || res.outcome == simplex_outcome::time_limit) return res;
+    // Failures on the way are warnings: another attempt may still answer; only the end of
+    // all attempts is an error.
+    if (res.outcome != simplex_outcome::failure && c.ok) {
+      ZR_LOG(info, ulmo, "Simplex answer <%s> checked: primal violation %g, dual violation %g, gap %g, separation %g.",
+             outcome_word(res.outcome), c.primal_violation, c.dual_violation, c.gap, c.separation);
+      return res;
+    }
+    if (res.outcome != simplex_outcome::failure)
+      ZR_LOG(warning, ulmo,
+             "Simplex answer <%s> failed its check (%s): primal violation %g, dual violation %g, gap %g, "
+             "separation %g.",
+             outcome_word(res.outcome), c.failed, c.primal_violation, c.dual_violation, c.gap, c.separation);
+    if (k + 1 < 4)
+      ZR_LOG(info, ulmo, "Solving again: %s simplex, scaling %s.", attempts[k + 1].dual ? "dual" : "primal",
+             attempts[k + 1].scaling ? "on" : "off");
+  }
+  ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.");
+  res.outcome = simplex_outcome::failure;
+  res.farkas.clear();
+  res.ray.clear();
+  return res;
 }
 
 }  // namespace zr::ulmo

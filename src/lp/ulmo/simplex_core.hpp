@@ -45,6 +45,10 @@ struct simplex_options {
   double ratio_test_zero = 1e-9;       // ratio-test entries treated as zero
   double lu_singular_threshold = 1e-9; // smallest pivot magnitude the LU accepts
   double lu_pivot_threshold = 0.1;     // LU relative stability threshold
+  // Every optimal, infeasible or unbounded answer is checked against the unscaled problem at
+  // this relative tolerance (solution_check.hpp); an answer that fails is solved again with
+  // other settings, and one that never passes ends as a failure.
+  double solution_tolerance = 1e-6;
   // Iteration log: every display_frequency-th line at info level, the others at debug.
   bool show_progress = true;
   int64_t display_frequency = 1000;
@@ -58,11 +62,17 @@ struct simplex_result {
   std::vector<double> x;         // structural values
   std::vector<double> row_dual;  // y: d = c - A^T y
   std::vector<double> reduced_cost;
+  std::vector<double> farkas;  // infeasible: row multipliers proving it (solution_check.hpp)
+  std::vector<double> ray;     // unbounded: structural direction of descent
   double objective = 0.0;
   int64_t phase_one_iterations = 0;
   int64_t phase_two_iterations = 0;
 };
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options);
+
+// Geometric-mean row and column multipliers (powers of two): a_ij * rs_i * cs_j is the
+// equilibrated cell, x_j / cs_j the equilibrated value.
+void geometric_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<double>& cs);
 
 }  // namespace zr::ulmo

@@ -97,6 +97,7 @@ bool simplex_solver::init() {
   options.ratio_test_zero = tolerance(*pm, pid::ratio_test_zero_threshold, 1e-20, 1.0, 1e-9);
   options.lu_singular_threshold = tolerance(*pm, pid::lu_fact_singular_threshold, 1e-20, 1.0, 1e-10);
   options.lu_pivot_threshold = tolerance(*pm, pid::lu_fact_pivot_threshold, 1e-20, 1.0, 1e-2);
+  options.solution_tolerance = tolerance(*pm, pid::solut_feasib_tolerance, 1e-20, 1.0, 1e-6);
   options.display_frequency = pm->get_int64(pid::iter_display_frequency);
   return true;
 }

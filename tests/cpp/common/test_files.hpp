@@ -7,8 +7,25 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace test_files {
+
+namespace detail {
+// Folders made by temp_dir, removed when the process ends so that runs leave nothing behind.
+struct temp_dirs {
+  std::vector<std::filesystem::path> made;
+  ~temp_dirs() {
+    std::error_code ec;
+    for (const auto& d : made) std::filesystem::remove_all(d, ec);
+  }
+};
+inline temp_dirs& made_dirs() {
+  static temp_dirs dirs;
+  return dirs;
+}
+}  // namespace detail
 
 inline std::string data_dir() { return std::string(PLIVEX_TEST_DATA_DIR); }
 
@@ -25,10 +42,10 @@ inline bool read_text(const std::string& path, std::string& text) {
   return ok;
 }
 
-// A temporary folder of this process, one per tag.
+// A temporary folder of this process, one per tag, removed when the process ends.
 inline std::filesystem::path temp_dir(const std::string& tag) {
   auto dir = std::filesystem::temp_directory_path() / ("plivex_" + tag + "_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  if (std::filesystem::create_directories(dir)) detail::made_dirs().made.push_back(dir);
   return dir;
 }
 

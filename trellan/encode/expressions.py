@@ -1,0 +1,245 @@
+from __future__ import annotations
+
+import re
+import typing as tp
+from numbers import Integral
+
+from ..core.tl_logger import *
+from .._exceptions import FormulaError
+
+_ATOM = re.compile(r"\w+\Z")
+
+
+def _expr2bx(expr: Expression) -> str:
+    if isinstance(expr, VariableProxy):
+        return f"{expr}.to_bx()"
+    return str(expr)
+
+
+def _expr2pb(expr: Expression) -> str:
+    if isinstance(expr, VariableProxy):
+        return f"{expr}.to_pb()"
+    return str(expr)
+
+
+def _bracketed(text: str) -> str:
+    # an operand keeps its own grouping: a - (b + c), 2 ** (i + 1)
+    return text if _ATOM.match(text) else f"({text})"
+
+
+def _pb_operand(expr: Expression) -> str:
+    return _expr2pb(expr) if isinstance(expr, VariableProxy) else _bracketed(_expr2pb(expr))
+
+
+def _fail(message: str, error=TypeError):
+    log_e(message)
+    raise error(message)
+
+
+class Expression:
+
+    def __init__(self, expr: str = "", soft: bool = True) -> None:
+        self._expr = expr
+        self._soft = soft
+
+    def __add__(self, other: Expression) -> Expression:
+        if not isinstance(other, Expression):
+            _fail("Type 'Expression' is expected for left side of expression")
+        return Expression(f"{_expr2pb(self)} + {_pb_operand(other)}", True)
+
+    def __sub__(self, other: Expression) -> Expression:
+        if not isinstance(other, Expression):
+            _fail("Type 'Expression' is expected for left side of expression")
+        return Expression(f"{_expr2pb(self)} - {_pb_operand(other)}", True)
+
+    def __mul__(self, other: tp.Union[Integral, Expression]) -> Expression:
+        if isinstance(other, Integral):
+            return Expression(f"{other} * ({_expr2pb(self)})", True)
+        if isinstance(other, Expression):
+            return Expression(f"{_bracketed(str(self))} * ({_expr2pb(other)})", True)
+        _fail("Type 'Expression' or 'int' is expected for expression")
+
+    def __rmul__(self, other: int) -> Expression:
+        return self.__mul__(other)
+
+    def __compare(self, other, comparator: str) -> Expression:
+        if not isinstance(other, Integral):
+            _fail("Type 'int' is expected for left side of expression")
+        result = Expression(f"FormulaPB({_expr2pb(self)}, pb.Comparator_type.{comparator}, {other}).to_bx(manager)",
+                            False)
+        result._comparison = True
+        return result
+
+    def __le__(self, other: Integral) -> Expression:
+        return self.__compare(other, "LEQ")
+
+    def __ge__(self, other: Integral) -> Expression:
+        return self.__compare(other, "GEQ")
+
+    def __eq__(self, other: Integral) -> Expression:
+        return self.__compare(other, "BOTH")
+
+    # a comparison as a truth value would silently drop a bound (1 <= e <= 5) or turn e != 3 into False
+    def __bool__(self) -> bool:
+        if self.__dict__.get("_comparison"):
+            _fail(f"A comparison has no truth value (write each bound as a constraint of its own): {self._expr}",
+                  FormulaError)
+        return True
+
+    def __and__(self, other: Expression) -> Expression:
+        if not isinstance(other, Expression):
+            _fail("Type 'Expression' is expected for left side of expression")
+        return Expression(f"bx.and_s([{_expr2bx(self)}, {_expr2bx(other)}])", False)
+
+    def __or__(self, other: Expression) -> Expression:
+        if not isinstance(other, Expression):
+            _fail("Type 'Expression' is expected for left side of expression")
+        return Expression(f"bx.or_s([{_expr2bx(self)}, {_expr2bx(other)}])", False)
+
+    def __xor__(self, other: Expression) -> Expression:
+        if not isinstance(other, Expression):
+            _fail("Type 'Expression' is expected for left side of expression")
+        return Expression(f"bx.xor_s([{_expr2bx(self)}, {_expr2bx(other)}])", False)
+
+    def __invert__(self) -> Expression:
+        return Expression(f"~({_expr2bx(self)})", False)
+
+    def maxsat(self, minimization: bool) -> Expression:
+        return Expression(f"FormulaPB({_expr2pb(self)}, None, None).to_maxsat(manager, {minimization})", True)
+
+    @property
+    def soft(self):
+        return self._soft
+
+    def __str__(self) -> str:
+        return self._expr
+
+
+
+class VariableProxy(Expression):
+
+    def __init__(self, name: str) -> None:
+        super().__init__(name)
+        self.name = name
+
+    def __repr__(self):
+        return self.name
+
+
+def _ranges_text(indexes) -> str:
+    return " ".join(f"for {name} in {value}" for name, value in indexes.items())
+
+
+class Sum(Expression):
+
+    def __init__(self, expr: Expression, **indexes) -> None:
+        super().__init__(soft=True)
+        if not isinstance(expr, Expression):
+            _fail("Type 'Expression' is expected for variable 'expression'")
+        self._expr = f"Sum(*[{_expr2pb(expr)} {_ranges_text(indexes)}])"
+
+
+class And(Expression):
+
+    def __init__(self, expr: Expression, **indexes) -> None:
+        super().__init__(soft=False)
+        if not isinstance(expr, Expression):
+            _fail("Type 'Expression' is expected for variable 'expression'")
+        self._expr = f"bx.and_s([{_expr2bx(expr)} {_ranges_text(indexes)}])"
+
+
+class Or(Expression):
+
+    def __init__(self, expr: Expression, **indexes) -> None:
+        super().__init__(soft=False)
+        if not isinstance(expr, Expression):
+            _fail("Type 'Expression' is expected for variable 'expression'")
+        self._expr = f"bx.or_s([{_expr2bx(expr)} {_ranges_text(indexes)}])"
+
+
+class Xor(Expression):
+
+    def __init__(self, expr: Expression, **indexes) -> None:
+        super().__init__(soft=False)
+        if not isinstance(expr, Expression):
+            _fail("Type 'Expression' is expected for variable 'expression'")
+        self._expr = f"bx.xor_s([{_expr2bx(expr)} {_ranges_text(indexes)}])"
+
+
+class Equiv(Expression):
+
+    def __init__(self, *expressions: Expression) -> None:
+        super().__init__(soft=False)
+        if not all(isinstance(expr, Expression) for expr in expressions):
+            _fail("Variable 'expressions' must contain only objects of type 'Expression'")
+        self._expr = "bx.eq_s([" + ", ".join(_expr2bx(e) for e in expressions) + "])"
+
+
+class Implication(Expression):
+
+    def __init__(self, if_expr: Expression, then_expr: Expression) -> None:
+        super().__init__(soft=False)
+        if not isinstance(if_expr, Expression) or not isinstance(then_expr, Expression):
+            _fail("Type 'Expression' is expected for variables 'if_expr' and 'then_expr'")
+        self._expr = f"bx.impl_s({_expr2bx(if_expr)}, {_expr2bx(then_expr)})"
+
+
+class IfThenElse(Expression):
+
+    def __init__(self, if_expr: Expression, then_expr: Expression, else_expr: Expression) -> None:
+        super().__init__(soft=False)
+        if not (isinstance(if_expr, Expression) and isinstance(then_expr, Expression)
+                and isinstance(else_expr, Expression)):
+            _fail("Type 'Expression' is expected for variables 'if_expr', 'then_expr' and 'else_expr'")
+        self._expr = f"bx.ite_s({_expr2bx(if_expr)}, {_expr2bx(then_expr)}, {_expr2bx(else_expr)})"
+
+
+def _sequence_text(expressions, cls_name: str, prefix: str, convert, logged: bool) -> str:
+    if not isinstance(expressions, tp.Sequence):
+        message = f"Use an iterable sequence as {cls_name} input argument"
+        if logged:
+            log_e(message)
+        raise TypeError(message)
+    if len(expressions) == 0:
+        log_w("The input sequence has zero length")
+    if not all(isinstance(expr, Expression) for expr in expressions):
+        _fail("Variable 'expressions' must contain only objects of type 'Expression'")
+    return prefix + ", ".join(convert(e) for e in expressions) + "])"
+
+
+class SumIt(Expression):
+
+    def __init__(self, expressions: tp.Sequence[Expression]) -> None:
+        super().__init__(soft=True)
+        text = _sequence_text(expressions, "SumIt", "Sum(*[", _expr2pb, True)
+        self.ability_use_for_target = True
+        self._expr = text
+
+
+class AndIt(Expression):
+
+    def __init__(self, expressions: tp.Sequence[Expression]) -> None:
+        super().__init__(soft=False)
+        self._expr = _sequence_text(expressions, "AndIt", "bx.and_s([", _expr2bx, False)
+
+
+class OrIt(Expression):
+
+    def __init__(self, expressions: tp.Sequence[Expression]) -> None:
+        super().__init__(soft=False)
+        self._expr = _sequence_text(expressions, "OrIt", "bx.or_s([", _expr2bx, False)
+
+
+class XorIt(Expression):
+
+    def __init__(self, expressions: tp.Sequence[Expression]) -> None:
+        super().__init__(soft=False)
+        self._expr = _sequence_text(expressions, "XorIt", "bx.xor_s([", _expr2bx, False)
+
+
+One = Expression("bx.one()", True)
+Zero = Expression("bx.zero()", True)
+
+
+def pow_expression(base: int, exp) -> Expression:
+    return Expression(f"{_bracketed(f'{base}')} ** {_bracketed(f'{exp}')}", True)
