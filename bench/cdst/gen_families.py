@@ -14,9 +14,9 @@ def write(path, nvars, clauses):
             f.write(" ".join(map(str, c)) + " 0\n")
 
 
-def random3(n, seed):
+def random3(n, seed, ratio=4.26):
     rng = random.Random(seed)
-    m = int(round(4.26 * n))
+    m = int(round(ratio * n))
     cls = []
     for _ in range(m):
         vs = rng.sample(range(1, n + 1), 3)
@@ -218,13 +218,21 @@ def main():
         for bits, number in [(16, 48757 * 31793), (18, 177481 * 85297), (20, 873049 * 506593),
                              (16, 1921919273), (18, 34237025401)]:
             write(f"{out}/factor-{bits}-{number}.cnf", *factoring(bits, number))
-    for n, seed in [(200, 1), (200, 2), (250, 3), (300, 4), (350, 5)]:
+    for n, seed in [(200, 1), (200, 2), (250, 3), (300, 4), (350, 5), (225, 6), (250, 7), (260, 8)]:
         write(f"{out}/rand3-n{n}-s{seed}.cnf", *random3(n, seed))
+    # satisfiable side of the threshold, where the walker and rephasing matter
+    for n, seed in [(400, 9), (350, 10), (400, 12)]:
+        write(f"{out}/rand3-n{n}-r4.2-s{seed}.cnf", *random3(n, seed, 4.2))
     for n in (8, 9, 10):
         write(f"{out}/php-{n + 1}-{n}.cnf", *pigeonhole(n))
     for nodes, deg, col, seed in [(120, 8, 4, 1), (150, 9, 4, 2), (80, 12, 5, 3)]:
         write(f"{out}/colour-{nodes}-{deg}-{col}.cnf", *colouring(nodes, deg, col, seed))
-    for bits, number in [(12, 3989 * 4001), (14, 16381 * 16369), (12, 4093 * 4091)]:
+    for bits, number in [(12, 3989 * 4001), (14, 16381 * 16369), (12, 4093 * 4091),
+                         # factors as wide as the product: the solver must also rule out the
+                         # small-times-large splits
+                         (30, 32749 * 32719), (32, 65521 * 65519),
+                         (34, 131071 * 131063), (36, 262139 * 262133),
+                         (15, 268435399)]:  # the last is a prime: no factors, unsatisfiable
         write(f"{out}/factor-{bits}-{number}.cnf", *factoring(bits, number))
     for bits in (6, 7, 8):
         write(f"{out}/miter-mult-{bits}.cnf", *miter(bits))

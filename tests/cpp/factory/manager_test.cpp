@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "core/log.hpp"
 #include "encoder/encoder_param.hpp"
@@ -32,6 +34,7 @@ struct family_plan {
   int status = 0;
   bool init_ok = true;
   int runs = 0;
+  int busy_ms = 0;  // how long the family's run lasts
   std::string cnf_file;
   std::string lp_file;
 };
@@ -51,6 +54,7 @@ class test_impl final : public zr::algorithm_general {
   int app_main() override {
     auto& plan = g_plan[type];
     ++plan.runs;
+    if (plan.busy_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(plan.busy_ms));
     plan.cnf_file = cnf_file_name;
     plan.lp_file = lp_file_name;
     status = static_cast<zr::result_status>(plan.status);
@@ -129,6 +133,23 @@ TEST_F(manager_fixture, statuses_reset_at_each_run) {
   log_capture cap;
   EXPECT_EQ(m.run(), 0);
   EXPECT_TRUE(has(cap.take(), "vavo algorithm cannot be initialized"));
+}
+
+// The control thread keeps its periodic work while a family runs (it ticks and samples the CPU
+// frequency), and a stop in the middle of its wait ends the run's wait for it.
+TEST_F(manager_fixture, control_thread_ticks_during_a_long_run) {
+  g_plan[algorithm_type::cdst] = plan(true, 10);
+  g_plan[algorithm_type::cdst].busy_ms = 450;
+  test_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  const uint64_t before = m.get_tick_count();
+  EXPECT_EQ(m.run(), 10);
+  EXPECT_GE(m.get_tick_count(), before + 2);  // the start and at least one full tick
+  ASSERT_TRUE(m.get_cpu_freq());
+  EXPECT_GE(m.get_cpu_freq()->last_sample_mks.load(), 0);
+  g_plan[algorithm_type::cdst].busy_ms = 0;
+  EXPECT_EQ(m.run(), 10);  // a later run starts a fresh control thread
+  EXPECT_EQ(g_plan[algorithm_type::cdst].runs, 2);
 }
 
 TEST_F(manager_fixture, run_lines_and_witness_paths) {
