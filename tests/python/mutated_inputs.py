@@ -50,12 +50,15 @@ def seeds():
         sc50a = f.read()
     with open(os.path.join(DATA, "sat", "random3", "uf100-01.cnf")) as f:
         uf100 = f.read()
-    sat = ("cdst", "glcs")
+    sat = ("cdst", "glcs", "ksat")
     lp = ("ulmo",)
     return [
         ("small cnf", "cnf", "c small\np cnf 5 6\n1 -2 3 0\n-1 2 0\n2 -3 4 0\n-4 5 0\n-5 -1 0\n3 4 5 0\n", sat),
         ("uf100", "cnf", uf100, sat),
-        ("wcnf", "wcnf", "p wcnf 4 5 20\n20 1 2 0\n20 -1 3 0\n5 -2 0\n3 -3 4 0\n2 -4 0\n", sat),
+        ("wcnf", "wcnf", "p wcnf 4 5 20\n20 1 2 0\n20 -1 3 0\n5 -2 0\n3 -3 4 0\n2 -4 0\n", sat + ("msat",)),
+        ("new wcnf", "wcnf", "c new format\nh 1 2 0\nh -1 3 0\n5 -2 0\n3 -3 4 0\n2 -4 0\n", ("msat",)),
+        ("opb", "opb", "* #variable= 4 #constraint= 3\nmin: +2 x1 +3 x2 +1 x3 +4 x4 ;\n+1 x1 +1 x2 >= 1 ;\n"
+         "+1 x3 +1 x4 >= 1 ;\n+1 x1 +1 x3 <= 1 ;\n", ("msat",)),
         ("sc50b", "mps", sc50b, lp),
         ("rules mps", "mps", "NAME t\nOBJSENSE\n MAX\nROWS\n N obj\n L c\n G d\n E e\nCOLUMNS\n x obj 1 c 1\n"
          " y obj 2 d 1\n y e 3\nRHS\n rhs c 4 d 1\n rhs e 3\nRANGES\n rng c 2\nBOUNDS\n UP bnd x 4\n MI bnd y\n"
@@ -116,10 +119,14 @@ def run_one(folder, ext, text, family):
         f.write(text.encode("utf-8", "surrogateescape"))
     log_dir = os.path.join(folder, "log")
     shutil.rmtree(log_dir, ignore_errors=True)
-    key = "cnf" if ext in ("cnf", "wcnf") else "lp"
+    key = "cnf" if ext in ("cnf", "wcnf", "opb") else "lp"
+    params = {"c": "(no)", "log_file_folder": log_dir, "log_console_enable": "false", key: path,
+              family + ".algorithm_enable": "true", "cdst.search_time_limit": "5", "glcs.search_time_limit": "5",
+              "ksat.search_time_limit": "5", "msat.global_time_limit": "5"}
+    if ext == "opb":
+        params["msat.wbo_formula_type"] = "1"  # the MaxSAT family reads the file as OPB
     m = kve.manager()
-    m.init({"c": "(no)", "log_file_folder": log_dir, "log_console_enable": "false", key: path,
-            family + ".algorithm_enable": "true", "cdst.search_time_limit": "5", "glcs.search_time_limit": "5"})
+    m.init(params)
     status = m.run()
     m.stop()
     log = ""
