@@ -101,7 +101,11 @@ uint8_t MaxSAT::check_result(uint8_t status, const MaxSATFormula& loaded) {
   zr::zr_vector<lbool>& model = f.bestModel;
   model.resize(inputVarCount, l_True);
   if (!model_satisfies(loaded, model)) {
-    ZR_LOG(error, msat, "The best model violates the input formula: no answer is given (status %d).", status);
+    // Beside an unsatisfiable answer a violating model is only a leftover of the search: the answer stands.
+    if (claimed)
+      ZR_LOG(error, msat, "The best model violates the input formula: no answer is given (status %d).", status);
+    else
+      ZR_LOG(info, msat, "The model left beside status %d violates the input formula and is dropped.", status);
     model.clear();
     return claimed ? 101 : status;
   }

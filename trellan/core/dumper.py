@@ -639,11 +639,15 @@ def expand_record(a: DumpArgs, cnf_stor=None):
 
 
 def _write_hard(stor, flat):
-    # one call for many clauses: every 0 inside the list closes a clause, the storage adds the last
-    if flat:
-        if flat[-1] == 0:
-            flat.pop()
-        stor.add_hard_clause(flat)
+    # `flat` holds clauses each closed by a 0; the storage takes one clause per call
+    start = 0
+    add = stor.add_hard_clause
+    for end, lit in enumerate(flat):
+        if lit == 0:
+            add(flat[start:end])
+            start = end + 1
+    if start < len(flat):
+        add(flat[start:])
 
 
 class Dumper(ABC):
