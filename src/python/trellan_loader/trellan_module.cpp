@@ -24,7 +24,7 @@ int set_package_path(PyObject* module, PyObject* folder) {
   PyList_SET_ITEM(path, 0, folder);
   int rc = PyModule_AddObjectRef(module, "__path__", path);
   if (rc == 0) {
-    // The spec's search locations make relative imports resolve against this package.
+    // The ModuleSpec's search locations make relative imports resolve against this package.
     PyObject* spec = PyObject_GetAttrString(module, "__spec__");
     if (spec == nullptr) {
       rc = -1;
