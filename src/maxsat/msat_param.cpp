@@ -1,31 +1,16 @@
 #include "maxsat/msat_param.hpp"
 
-#include <cstdlib>
-#include <cstring>
-#include <map>
-
-#include "framework/global_root.hpp"
-#include "framework/i_param_manager.hpp"
+#include "framework/param_table.hpp"
 
 namespace omsat {
 namespace {
-
-struct entry {
-  zr::store::param id;
-  const char* name;
-  zr::store::value_type type;
-  const char* def;
-  const char* min;
-  const char* max;
-  const char* description;
-};
 
 constexpr zr::store::value_type b = zr::store::value_type::bool_t;
 constexpr zr::store::value_type i = zr::store::value_type::int_t;
 constexpr zr::store::value_type d = zr::store::value_type::double_t;
 constexpr zr::store::value_type s = zr::store::value_type::string_t;
 
-const entry s_table[] = {
+const zr::store::param_row s_table[] = {
     {4001, "msat.algorithm_enable", b, "false", "false", "true", "Enable/disable Msat algorithm"},
     {4002, "msat.quiet_mode", b, "false", "false", "true", "Disable all messages"},
     {4003, "msat.profile_status", b, "false", "false", "true", "Enable/disable global profiling"},
@@ -95,48 +80,18 @@ const entry s_table[] = {
 
 static_assert(sizeof(s_table) / sizeof(s_table[0]) == msat_param::last_id - msat_param::first_id + 1);
 
-const entry* find(zr::store::param id) {
-  if (id < msat_param::first_id || id > msat_param::last_id) return nullptr;
-  return &s_table[id - msat_param::first_id];
-}
-
-zr::store::i_param_manager* manager_with(zr::store::param id, zr::store::value_type type) {
-  zr::global_root* root = zr::global_root::s_instance;
-  zr::store::i_param_manager* pm = root ? root->param_manager() : nullptr;
-  return pm != nullptr && pm->is_value_exist(id, type) ? pm : nullptr;
-}
+constexpr zr::store::param_table s_params(s_table);
 
 }  // namespace
 
-void msat_param::init_map(zr::store::i_param_manager& manager) {
-  std::map<zr::store::param, zr::store::param_desc> table;
-  for (const entry& e : s_table)
-    table[e.id] = zr::store::param_desc(e.name, e.def, e.min, e.max, e.type, e.description, false);
-  manager.merge_map(table);
-}
+void msat_param::init_map(zr::store::i_param_manager& manager) { s_params.register_with(manager); }
 
-bool get_bool(zr::store::param id) {
-  if (auto* pm = manager_with(id, b)) return pm->get_bool(id);
-  const entry* e = find(id);
-  return e != nullptr && std::strcmp(e->def, "true") == 0;
-}
+bool get_bool(zr::store::param id) { return s_params.get_bool(id); }
 
-int get_int(zr::store::param id) {
-  if (auto* pm = manager_with(id, i)) return pm->get_int(id);
-  const entry* e = find(id);
-  return e != nullptr ? std::atoi(e->def) : 0;
-}
+int get_int(zr::store::param id) { return s_params.get_int(id); }
 
-double get_double(zr::store::param id) {
-  if (auto* pm = manager_with(id, d)) return pm->get_double(id);
-  const entry* e = find(id);
-  return e != nullptr ? std::atof(e->def) : 0.0;
-}
+double get_double(zr::store::param id) { return s_params.get_double(id); }
 
-std::string get_string(zr::store::param id) {
-  if (auto* pm = manager_with(id, s)) return pm->get_string(id);
-  const entry* e = find(id);
-  return e != nullptr ? std::string(e->def) : std::string();
-}
+std::string get_string(zr::store::param id) { return s_params.get_string(id); }
 
 }  // namespace omsat

@@ -1,24 +1,9 @@
 #include "sat/glcs/glcs_param.hpp"
 
-#include <cstdlib>
-#include <cstring>
-#include <map>
-
-#include "framework/global_root.hpp"
-#include "framework/i_param_manager.hpp"
+#include "framework/param_table.hpp"
 
 namespace glcs {
 namespace {
-
-struct entry {
-  zr::store::param id;
-  const char* name;
-  zr::store::value_type type;
-  const char* def;
-  const char* min;
-  const char* max;
-  const char* description;
-};
 
 constexpr zr::store::value_type b = zr::store::value_type::bool_t;
 constexpr zr::store::value_type i = zr::store::value_type::int_t;
@@ -26,7 +11,7 @@ constexpr zr::store::value_type d = zr::store::value_type::double_t;
 constexpr const char* imax = "2000000000";
 constexpr const char* dmax = "2000000000.0";
 
-const entry s_table[] = {
+const zr::store::param_row s_table[] = {
     {3001, "glcs.algorithm_enable", b, "false", "false", "true", "Enable/disable Glcs algorithm"},
     {3002, "glcs.quiet_mode", b, "false", "false", "true", "Disable all messages"},
     {3003, "glcs.profile_status", b, "false", "false", "true", "Enable/disable global profiling"},
@@ -111,42 +96,16 @@ const entry s_table[] = {
 
 static_assert(sizeof(s_table) / sizeof(s_table[0]) == glcs_param::option_count);
 
-const entry* find(zr::store::param id) {
-  if (id < 3001 || id > 3056) return nullptr;
-  return &s_table[id - 3001];
-}
-
-zr::store::i_param_manager* manager_with(zr::store::param id, zr::store::value_type type) {
-  zr::global_root* root = zr::global_root::s_instance;
-  zr::store::i_param_manager* pm = root ? root->param_manager() : nullptr;
-  return pm != nullptr && pm->is_value_exist(id, type) ? pm : nullptr;
-}
+constexpr zr::store::param_table s_params(s_table);
 
 }  // namespace
 
-bool get_bool(zr::store::param id) {
-  if (auto* pm = manager_with(id, b)) return pm->get_bool(id);
-  const entry* e = find(id);
-  return e != nullptr && std::strcmp(e->def, "true") == 0;
-}
+bool get_bool(zr::store::param id) { return s_params.get_bool(id); }
 
-int get_int(zr::store::param id) {
-  if (auto* pm = manager_with(id, i)) return pm->get_int(id);
-  const entry* e = find(id);
-  return e != nullptr ? std::atoi(e->def) : 0;
-}
+int get_int(zr::store::param id) { return s_params.get_int(id); }
 
-double get_double(zr::store::param id) {
-  if (auto* pm = manager_with(id, d)) return pm->get_double(id);
-  const entry* e = find(id);
-  return e != nullptr ? std::strtod(e->def, nullptr) : 0.0;
-}
+double get_double(zr::store::param id) { return s_params.get_double(id); }
 
-void glcs_param::init_map(zr::store::i_param_manager& manager) {
-  std::map<zr::store::param, zr::store::param_desc> table;
-  for (const entry& e : s_table)
-    table[e.id] = zr::store::param_desc(e.name, e.def, e.min, e.max, e.type, e.description, false);
-  manager.merge_map(table);
-}
+void glcs_param::init_map(zr::store::i_param_manager& manager) { s_params.register_with(manager); }
 
 }  // namespace glcs
