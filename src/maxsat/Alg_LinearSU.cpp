@@ -52,21 +52,7 @@ bool LinearSU::rebuildSolver(uint64_t minWeight) {
   reserve_sat_variables(f.nVars, f.hardClauses.size(), unit_glcs);
   new_sat_variables(glcsSolver, f.nVars);
   for (const Hard& h : f.hardClauses) glcsSolver->addClause(h.clause);
-  Encoder local(0, 2, 0, 1);
-  local.init_solvers(glcsSolver, cdstSolver);
-  bool ok = true;
-  for (const auto& pb : f.pbConstraints) {
-    local.reset_data();
-    ok = ok && local.encodePB(pb->lits, pb->coeffs, pb->rhs < 0 ? 0 : static_cast<uint64_t>(pb->rhs));
-  }
-  for (const auto& card : f.cardConstraints) {
-    local.reset_data();
-    ok = ok && (card->rhs == 1 ? local.encodeAMO(card->lits) : local.encodeCardinality(card->lits, card->rhs));
-  }
-  if (!ok) {
-    glcsSolver->set_build_error(true);
-    return false;
-  }
+  if (!encode_formula_constraints(glcsSolver, false)) return false;
   zr::zr_vector<Lit> clause;
   for (const Soft& s : f.softClauses) {
     if (s.weight < minWeight) continue;

@@ -47,25 +47,7 @@ bool MSU3::rebuildSolver() {
     clause.insert(clause.end(), s.relaxationVars.begin(), s.relaxationVars.end());
     glcsSolver->addClause(clause);
   }
-  Encoder local(0, 2, 0, 1);
-  local.init_solvers(glcsSolver, cdstSolver);
-  for (const auto& pb : f.pbConstraints) {
-    local.reset_data();
-    if (!pb->sign) pb->changeSign();
-    if (!local.encodePB(pb->lits, pb->coeffs, pb->rhs < 0 ? 0 : static_cast<uint64_t>(pb->rhs))) {
-      glcsSolver->set_build_error(true);
-      return false;
-    }
-  }
-  for (const auto& card : f.cardConstraints) {
-    local.reset_data();
-    const bool ok = card->rhs == 1 ? local.encodeAMO(card->lits) : local.encodeCardinality(card->lits, card->rhs);
-    if (!ok) {
-      glcsSolver->set_build_error(true);
-      return false;
-    }
-  }
-  return true;
+  return encode_formula_constraints(glcsSolver, true);
 }
 
 uint8_t MSU3::MSU3_iterative() {

@@ -74,24 +74,7 @@ bool PartMSU3::rebuildSolver() {
     clause.insert(clause.end(), s.relaxationVars.begin(), s.relaxationVars.end());
     solver->addClause(clause);
   }
-  Encoder local(0, 2, 0, 1);
-  local.init_solvers(solver, cdstSolver);
-  for (const auto& pb : f.pbConstraints) {
-    local.reset_data();
-    if (!pb->sign) pb->changeSign();
-    if (!local.encodePB(pb->lits, pb->coeffs, pb->rhs < 0 ? 0 : static_cast<uint64_t>(pb->rhs))) {
-      solver->set_build_error(true);
-      return false;
-    }
-  }
-  for (const auto& card : f.cardConstraints) {
-    local.reset_data();
-    if (!(card->rhs == 1 ? local.encodeAMO(card->lits) : local.encodeCardinality(card->lits, card->rhs))) {
-      solver->set_build_error(true);
-      return false;
-    }
-  }
-  return true;
+  return encode_formula_constraints(solver, true);
 }
 
 void PartMSU3::take_model() {

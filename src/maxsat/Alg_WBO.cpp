@@ -151,24 +151,7 @@ bool WBO::rebuild(rebuild_kind kind) {
       if (kind == rebuild_weight) ++nActiveSofts;
     }
   }
-  Encoder local(0, 2, 0, 1);
-  local.init_solvers(glcsSolver, cdstSolver);
-  for (const auto& pb : f.pbConstraints) {
-    local.reset_data();
-    if (!pb->sign) pb->changeSign();
-    if (!local.encodePB(pb->lits, pb->coeffs, pb->rhs < 0 ? 0 : static_cast<uint64_t>(pb->rhs))) {
-      glcsSolver->set_build_error(true);
-      return false;
-    }
-  }
-  for (const auto& card : f.cardConstraints) {
-    local.reset_data();
-    if (!(card->rhs == 1 ? local.encodeAMO(card->lits) : local.encodeCardinality(card->lits, card->rhs))) {
-      glcsSolver->set_build_error(true);
-      return false;
-    }
-  }
-  return true;
+  return encode_formula_constraints(glcsSolver, true);
 }
 
 bool WBO::rebuildHardSolver() { return rebuild(rebuild_hard); }

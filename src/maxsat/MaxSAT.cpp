@@ -106,6 +106,28 @@ void MaxSAT::reserve_sat_variables(uint64_t vars, uint64_t clauses, int unit) {
   }
 }
 
+bool MaxSAT::encode_formula_constraints(const std::shared_ptr<glcs::i_solver>& solver, bool normalise_signs) {
+  MaxSATFormula& f = *maxsatFormula;
+  Encoder local(0, 2, 0, 1);
+  local.init_solvers(solver, cdstSolver);
+  for (const auto& pb : f.pbConstraints) {
+    local.reset_data();
+    if (normalise_signs && !pb->sign) pb->changeSign();
+    if (!local.encodePB(pb->lits, pb->coeffs, pb->rhs < 0 ? 0 : static_cast<uint64_t>(pb->rhs))) {
+      solver->set_build_error(true);
+      return false;
+    }
+  }
+  for (const auto& card : f.cardConstraints) {
+    local.reset_data();
+    if (!(card->rhs == 1 ? local.encodeAMO(card->lits) : local.encodeCardinality(card->lits, card->rhs))) {
+      solver->set_build_error(true);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool MaxSAT::add_new_solver_clause(const zr::zr_vector<Lit>& clause, int unit) {
   if (unit == unit_glcs && glcsSolver) return glcsSolver->addClause(clause);
   if (unit == unit_cdst && cdstSolver) {

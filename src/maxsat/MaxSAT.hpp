@@ -54,6 +54,9 @@ class MaxSAT {
   void new_sat_variables(const std::shared_ptr<glcs::i_solver>& solver, uint64_t n);
   void add_new_solver_variables(uint64_t count, int unit);
   void reserve_sat_variables(uint64_t vars, uint64_t clauses, int unit);
+  // Encodes the formula's PB and cardinality constraints into `solver` (a GLCS unit); on failure
+  // the unit is marked with a build error. `normalise_signs` turns every PB constraint to <=.
+  bool encode_formula_constraints(const std::shared_ptr<glcs::i_solver>& solver, bool normalise_signs);
   bool add_new_solver_clause(const zr::zr_vector<Lit>& clause, int unit);
   uint64_t get_solver_variable_count(int unit);
   uint64_t get_solver_clause_count(int unit);
