@@ -233,7 +233,7 @@ class HPresolve {
   void toCSC(std::vector<double>& Aval, std::vector<int>& Aindex, std::vector<int>& Astart);
   void toCSR(std::vector<double>& ARval, std::vector<int>& ARindex, std::vector<int>& ARstart);
   int countFillin(int row);
-  bool checkFillin(HgHashTable<unsigned long, void>& fillinCache, int row, int col);
+  bool checkFillin(std::unordered_map<int, int>& fillinCache, int row, int col);
   void storeCurrentProblemSize();
   double problemSizeReduction() const;
   Result checkTimeLimit();
