@@ -5,30 +5,9 @@
 #include <numeric>
 
 #include "vavo/io/HgIO.hpp"
+#include "vavo/lp_data/HgLpUtils.hpp"
 
 namespace vavo {
-
-std::string utilPresolveRuleTypeToString(int rule) {
-  static const char* const kNames[] = {"Empty row",
-                                       "Singleton row",
-                                       "Redundant row",
-                                       "Empty column",
-                                       "Fixed column",
-                                       "Dominated col",
-                                       "Forcing row",
-                                       "Forcing col",
-                                       "Free col substitution",
-                                       "Doubleton equation",
-                                       "Dependent equations",
-                                       "Dependent free columns",
-                                       "Aggregator",
-                                       "Parallel rows and columns",
-                                       "Sparsify",
-                                       "Probing",
-                                       "Enumeration"};
-  if (rule >= 0 && rule <= kPresolveRuleLastAllowOff) return kNames[rule];
-  return "????";
-}
 
 void HPresolveAnalysis::setup(const HgLp* lp, const HgOptions* options, const int& numDeletedRows_,
                               const int& numDeletedCols_, bool silent) {

@@ -31,7 +31,6 @@ constexpr int kPresolveRuleCount = 20;
 // The first rules cannot be switched off.
 constexpr int kPresolveRuleFirstAllowOff = 6;
 
-std::string utilPresolveRuleTypeToString(int rule);
 
 struct HgPresolveRuleLog {
   int calls = 0;

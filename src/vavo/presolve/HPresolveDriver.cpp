@@ -200,6 +200,8 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
     if (shrinkProblemEnabled && (numDeletedCols >= model->num_col_ / 2 || numDeletedRows >= model->num_row_ / 2)) {
       shrinkProblem(postsolveStack);
       toCSC(model->a_matrix_.value_, model->a_matrix_.index_, model->a_matrix_.start_);
+      model->a_matrix_.format_ = MatrixFormat::kColwise;
+      model->setMatrixDimensions();
       okFromCSC(model->a_matrix_.value_, model->a_matrix_.index_, model->a_matrix_.start_);
     }
   };

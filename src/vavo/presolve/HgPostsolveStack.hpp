@@ -167,7 +167,8 @@ class HgPostsolveStack {
     bool dupIntegral;
     void undo(const HgOptions& options, HgSolution& solution, HgBasis& basis) const;
     bool okMerge(double tolerance) const;
-    void undoFix(const HgOptions& options, const std::vector<double>& primalSol, std::vector<double>& colValue) const;
+    // Searches a split of mergeValue that respects both columns; writes it only when found.
+    void undoFix(const HgOptions& options, HgSolution& solution, double mergeValue) const;
     void transformToPresolvedSpace(std::vector<double>& primalSol) const;
   };
 
