@@ -330,6 +330,27 @@ TEST(VavoPresolve, PresolveSolvePostsolveMatchesEnumerationAndDirectSolve) {
   }
 }
 
+// Presolve on and off reach the known optimum; the postsolved point and basis are checked against
+// the original model inside the pipeline.
+TEST(VavoPresolve, NetlibModelsPresolvedAndPostsolvedReachTheirOptima) {
+  for (const char* rel : {"lp/adlittle.mps.gz", "lp/sc50b.mps.gz", "lp/sc205.mps.gz", "lp/share2b.mps.gz",
+                          "lp/recipe.mps.gz", "lp/scagr7.mps.gz", "lp/boeing1.mps.gz", "lp/bore3d.mps.gz",
+                          "lp/lotfi.mps.gz", "lp/israel.mps.gz", "lp/e226.mps.gz", "lp/agg.mps.gz"}) {
+    SCOPED_TRACE(rel);
+    auto storage = vavo_test::load_shared(rel);
+    ASSERT_TRUE(storage);
+    HgLp lp;
+    ASSERT_TRUE(vavo_test::to_hglp(*storage, lp));
+    double expected = 0.0;
+    ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+    HgOptions options;
+    options.output_flag = false;
+    const PipelineOutcome got = presolveSolvePostsolve(lp, options, -1);
+    ASSERT_EQ(got.status, HgModelStatus::kOptimal);
+    EXPECT_NEAR(got.objective, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+  }
+}
+
 TEST(VavoPresolve, ReductionLimitZeroLeavesTheModelUnchanged) {
   const HgLp lp = toLp(plantedCases()[0].lp);
   HgOptions options;
