@@ -588,6 +588,37 @@ TEST(VavoPostsolve, ReplayRestoresValuesDualsAndBasis) {
   EXPECT_EQ(copySol.col_value, sol.col_value);
 }
 
+// Adding the equation x0 + x1 = 2 to the row -x0 + x2 <= 1 cancels x0 there; the replay hands the
+// target row's dual back to the equation, so the original certificate holds.
+TEST(VavoPostsolve, EqualityRowAdditionKeepsTheDualCertificate) {
+  const HgLp lp = toLp({{{1, 1, 0}, {-1, 0, 1}}, {2, -kInf}, {2, 1}, {0, 0, 0}, {3, 3, 3}, {1, 2, -3}});
+  HgOptions options;
+  options.output_flag = false;
+  vavo::HgTimer timer;
+  HgLp work = lp;
+  HgPostsolveStack stack;
+  stack.initializeIndexMaps(2, 3);
+  HPresolve p;
+  ASSERT_TRUE(p.okSetInput(work, options, -1, &timer));
+  p.storeRow(0);
+  ASSERT_EQ(p.equalityRowAddition(stack, 0, 1, 1.0, p.getStoredRow()), HPresolve::Result::kOk);
+  EXPECT_EQ(p.findNonzero(1, 0), -1);
+  EXPECT_EQ(p.rowsize[1], 2);
+  EXPECT_EQ(work.row_upper_[1], 3.0);
+  p.shrinkProblem(stack);
+  p.toCSC(work.a_matrix_.value_, work.a_matrix_.index_, work.a_matrix_.start_);
+  vavo_test::lp_run run;
+  run.solve(work);
+  ASSERT_EQ(run.model_status, HgModelStatus::kOptimal);
+  HgSolution sol;
+  HgBasis basis;
+  ASSERT_TRUE(vavo::presolve::postsolveLp(lp, stack, options, run.solution, run.basis, sol, basis));
+  const auto view = vavo_test::view(lp);
+  EXPECT_TRUE(lp_certificate::feasible(view, sol.col_value.data()));
+  EXPECT_TRUE(lp_certificate::optimal(view, sol.col_value.data(), sol.row_dual.data()));
+  EXPECT_NEAR(lp.objectiveValue(sol.col_value), directSolve(lp).objective, 1e-9);
+}
+
 HgPostsolveStack::DuplicateColumn dup(double scale, double xl, double xu, double yl, double yu, bool xi, bool yi) {
   return {scale, xl, xu, yl, yu, 0, 1, xi, yi};
 }
