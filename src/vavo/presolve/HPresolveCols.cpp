@@ -382,8 +382,16 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
     }
     return numDown > 1 && numUp > 1;
   });
-  if (numDown == 0) return fixColToLower(postsolve_stack, col);
-  if (numUp == 0) return fixColToUpper(postsolve_stack, col);
+  // Without a lock in one direction the column moves to that bound. A column without cost and an
+  // infinite bound there makes nothing unbounded: it is left for the other rules.
+  if (numDown == 0) {
+    if (isMinusInf(lower) && model->col_cost_[col] == 0.0) return Result::kOk;
+    return fixColToLower(postsolve_stack, col);
+  }
+  if (numUp == 0) {
+    if (isPlusInf(upper) && model->col_cost_[col] == 0.0) return Result::kOk;
+    return fixColToUpper(postsolve_stack, col);
+  }
 
   const bool downSingle = numDown == 1 && downRow != -1;
   const bool upSingle = numUp == 1 && upRow != -1;

@@ -76,7 +76,8 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
         m = std::min(std::max(worst, pBound), m);
       }
     }
-    if (lo > lp + eps) {
+    // An infinite value carries no bound (it comes from an infinite bound of the other column).
+    if (isFinite(lo) && lo > lp + eps) {
       if (!isCont(p)) lo = ceilTol(lo, eps);
       if (lo == upp) {
         fixedByBounds++;
@@ -89,7 +90,7 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
       }
     }
     if (colDeleted[p]) return Result::kOk;
-    if (m < model->col_upper_[p] - eps) {
+    if (isFinite(m) && m < model->col_upper_[p] - eps) {
       if (!isCont(p)) m = floorTol(m, eps);
       if (m == model->col_lower_[p]) {
         fixedByBounds++;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "vavo/presolve/HPresolve.hpp"
@@ -157,21 +158,52 @@ struct PresolveOutcome {
   std::vector<double> x;
   int numReductions = 0;
   int basicCount = -1;
+  std::vector<HgPostsolveStack::ReductionType> kinds;
 };
 
-PresolveOutcome presolveSolvePostsolve(const SmallLp& p, int ruleOff, int reductionLimit) {
+// Option sets: the defaults, and one that lets presolve lose the basis (sparsify, rows parallel up
+// to singleton columns), removes slack columns, tightens the bounds it returns and starts with the
+// pairwise dominated-column search.
+struct Variant {
+  bool basisFree = false;
+};
+
+PresolveOutcome presolveSolvePostsolve(const SmallLp& p, int ruleOff, int reductionLimit,
+                                       Variant variant = Variant()) {
   PresolveOutcome out;
   HgLp lp = p.toLp();
   vavo::HgOptions options;
   options.output_flag = false;
   options.presolve_rule_off = ruleOff;
+  if (variant.basisFree) {
+    options.lp_presolve_requires_basis_postsolve = false;
+    options.presolve_remove_slacks = true;
+    options.use_implied_bounds_from_presolve = true;
+    // The dominance search below runs before the driver turns a maximisation into a minimisation.
+    if (lp.sense_ == vavo::ObjSense::kMaximize) {
+      for (double& c : lp.col_cost_) c = -c;
+      lp.offset_ = -lp.offset_;
+      lp.sense_ = vavo::ObjSense::kMinimize;
+    }
+  }
   vavo::HgTimer timer;
   timer.start(timer.run_clock);
   HgPostsolveStack stack;
   stack.initializeIndexMaps(lp.num_row_, lp.num_col_);
   HPresolve presolve;
   EXPECT_TRUE(presolve.okSetInput(lp, options, reductionLimit, &timer));
+  HPresolve::Result early = HPresolve::Result::kOk;
+  if (variant.basisFree) early = presolve.dominatedColumns(stack);
+  if (early == HPresolve::Result::kPrimalInfeasible) {
+    out.presolveStatus = HgModelStatus::kInfeasible;
+    return out;
+  }
+  if (early == HPresolve::Result::kDualInfeasible) {
+    out.presolveStatus = HgModelStatus::kUnboundedOrInfeasible;
+    return out;
+  }
   out.presolveStatus = presolve.run(stack);
+  for (const auto& r : stack.reductions) out.kinds.push_back(r.first);
   out.numReductions = static_cast<int>(stack.numReductions());
   if (out.presolveStatus == HgModelStatus::kInfeasible ||
       out.presolveStatus == HgModelStatus::kUnboundedOrInfeasible)
@@ -217,7 +249,9 @@ std::vector<int> ruleMasks() {
   return masks;
 }
 
-void checkModel(const SmallLp& p, Expect expect) {
+using Kind = HgPostsolveStack::ReductionType;
+
+void checkModel(const SmallLp& p, Expect expect, std::vector<Kind> expectedKinds = {}) {
   SCOPED_TRACE(p.name);
   const HgModelStatus direct = solveDirect(p);
   double optimum = 0;
@@ -232,18 +266,25 @@ void checkModel(const SmallLp& p, Expect expect) {
 
   // Reduction limits 0, 1 and the number of reductions of an unlimited run.
   const PresolveOutcome full = presolveSolvePostsolve(p, 0, -1);
-  std::vector<std::pair<int, int>> runs;  // (rule mask, reduction limit)
-  for (int mask : ruleMasks()) runs.push_back({mask, -1});
-  for (int limit : {0, 1, full.numReductions}) runs.push_back({0, limit});
+  const PresolveOutcome fullBasisFree = presolveSolvePostsolve(p, 0, -1, Variant{true});
+  // The planted structure is found: its reduction shows up on the stack of one of the option sets.
+  for (Kind kind : expectedKinds) {
+    const bool seen = std::count(full.kinds.begin(), full.kinds.end(), kind) > 0 ||
+                      std::count(fullBasisFree.kinds.begin(), fullBasisFree.kinds.end(), kind) > 0;
+    EXPECT_TRUE(seen) << "reduction type " << static_cast<int>(kind) << " not applied";
+  }
+  std::vector<std::tuple<int, int, bool>> runs;  // (rule mask, reduction limit, basis-free options)
+  for (bool basisFree : {false, true}) {
+    for (int mask : ruleMasks()) runs.push_back({mask, -1, basisFree});
+    for (int limit : {0, 1, full.numReductions}) runs.push_back({0, limit, basisFree});
+  }
 
-  for (auto [mask, limit] : runs) {
-    SCOPED_TRACE("rule off mask " + std::to_string(mask) + ", reduction limit " + std::to_string(limit));
-    const PresolveOutcome out = presolveSolvePostsolve(p, mask, limit);
+  for (auto [mask, limit, basisFree] : runs) {
+    SCOPED_TRACE("rule off mask " + std::to_string(mask) + ", reduction limit " + std::to_string(limit) +
+                 (basisFree ? ", basis-free options" : ""));
+    const PresolveOutcome out = presolveSolvePostsolve(p, mask, limit, Variant{basisFree});
     // A limit stops presolve after the reduction that reaches it (which may push several records):
     // what was done stands and must postsolve like a full run.
-    if (limit >= 0) {
-      EXPECT_LE(out.numReductions, full.numReductions);
-    }
     switch (expect) {
       case Expect::kOptimal: {
         ASSERT_NE(out.presolveStatus, HgModelStatus::kInfeasible);
@@ -258,11 +299,14 @@ void checkModel(const SmallLp& p, Expect expect) {
         break;
       }
       case Expect::kInfeasible:
-        // Presolve either proves infeasibility or leaves a model the simplex finds infeasible.
-        if (out.presolveStatus != HgModelStatus::kInfeasible) {
+        // Presolve either proves infeasibility (or "infeasible or unbounded", which is also true) or
+        // leaves a model the simplex finds infeasible.
+        if (out.presolveStatus != HgModelStatus::kInfeasible &&
+            out.presolveStatus != HgModelStatus::kUnboundedOrInfeasible) {
           EXPECT_NE(out.presolveStatus, HgModelStatus::kOptimal);
           EXPECT_TRUE(out.solveStatus == HgModelStatus::kInfeasible ||
-                      out.solveStatus == HgModelStatus::kUnboundedOrInfeasible);
+                      out.solveStatus == HgModelStatus::kUnboundedOrInfeasible)
+              << "presolve " << static_cast<int>(out.presolveStatus) << " solve " << static_cast<int>(out.solveStatus);
         }
         break;
       case Expect::kUnbounded:
@@ -279,8 +323,14 @@ void checkModel(const SmallLp& p, Expect expect) {
 const double inf = kHgInf;
 
 // Hand-made models, each planting one structure next to a little ordinary LP around it.
-std::vector<std::pair<SmallLp, Expect>> plantedModels() {
-  std::vector<std::pair<SmallLp, Expect>> v;
+struct Planted {
+  SmallLp lp;
+  Expect expect;
+  std::vector<Kind> kinds;  // reductions the planted structure must trigger
+};
+
+std::vector<Planted> plantedModels() {
+  std::vector<Planted> v;
   // Singleton rows next to a knapsack-like row.
   v.push_back({{"singleton rows",
                 {{1, 0, 0, 0}, {0, 2, 0, 0}, {1, 1, 1, 1}, {0, -1, 0, 0}},
@@ -289,7 +339,7 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {0, 0, 0, 0},
                 {10, 10, 10, 10},
                 {-1, 2, 1, -3}},
-               Expect::kOptimal});
+               Expect::kOptimal, {Kind::kSingletonRow}});
   // Doubleton equation x0 + 2 x1 = 4 substituted into two other rows.
   v.push_back({{"doubleton equation",
                 {{1, 2, 0, 0}, {1, 1, 1, 0}, {0, 3, -1, 1}},
@@ -298,7 +348,7 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {0, 0, 0, 0},
                 {4, 3, 6, 5},
                 {1, -2, -1, 1}},
-               Expect::kOptimal});
+               Expect::kOptimal, {Kind::kDoubletonEquation}});
   // Forcing row: x0 + x1 >= 2 with both in [0, 1].
   v.push_back({{"forcing row",
                 {{1, 1, 0, 0}, {1, 0, 1, 1}, {0, 1, 1, -1}},
@@ -307,7 +357,7 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {0, 0, 0, 0},
                 {1, 1, 5, 5},
                 {3, 1, -1, -2}},
-               Expect::kOptimal});
+               Expect::kOptimal, {Kind::kForcingRow}});
   // Parallel rows (row 1 = -2 row 0) with different sides, and a third row.
   v.push_back({{"parallel rows",
                 {{1, -1, 2, 0}, {-2, 2, -4, 0}, {1, 1, 1, 1}},
@@ -316,7 +366,7 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {0, 0, 0, 0},
                 {5, 5, 5, 5},
                 {-1, 1, -1, -0.5}},
-               Expect::kOptimal});
+               Expect::kOptimal, {Kind::kDuplicateRow}});
   // Parallel columns: column 1 = 2 x column 0, costs in proportion and not.
   v.push_back({{"parallel columns",
                 {{1, 2, 1, 0}, {-1, -2, 0, 1}, {3, 6, 1, 1}},
@@ -325,7 +375,7 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {0, 0, 0, 0},
                 {3, 2, 4, 4},
                 {-1, -2, -1, 1}},
-               Expect::kOptimal});
+               Expect::kOptimal, {Kind::kDuplicateColumn}});
   v.push_back({{"parallel columns, different costs",
                 {{1, 2, 1, 0}, {-1, -2, 0, 1}, {3, 6, 1, 1}},
                 {1, -inf, -inf},
@@ -333,7 +383,7 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {0, 0, -1, 0},
                 {3, 2, 4, 4},
                 {-1, -3, -1, 1}},
-               Expect::kOptimal});
+               Expect::kOptimal, {Kind::kFixedCol}});
   // Dominated column: x0 has a positive cost and only helps <= rows less than x1 does.
   v.push_back({{"dominated columns",
                 {{1, 1, 1, 0}, {2, 1, 0, 1}, {0, 1, 1, 1}},
@@ -342,7 +392,16 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {0, 0, 0, 0},
                 {4, 4, 4, 4},
                 {2, -1, 1, 1}},
-               Expect::kOptimal});
+               Expect::kOptimal, {Kind::kFixedCol}});
+  // Forcing column: x0 costs nothing, has no lower bound and only <= rows with positive entries.
+  v.push_back({{"forcing column",
+                {{1, 1, 0, 0}, {1, 0, 2, 0}, {0, 1, 1, 1}},
+                {-inf, -inf, 1},
+                {4, 6, inf},
+                {-inf, 0, 0, 0},
+                {5, 3, 3, 3},
+                {0, -1, -1, 1}},
+               Expect::kOptimal, {Kind::kForcingColumn}});
   // Free column in an equation (implied free through its bounds), substituted out.
   v.push_back({{"free column",
                 {{1, 1, -1, 0}, {0, 1, 1, 1}, {1, 0, 2, -1}},
@@ -351,7 +410,7 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {-inf, 0, 0, 0},
                 {inf, 3, 3, 3},
                 {0.5, -1, 2, -1}},
-               Expect::kOptimal});
+               Expect::kOptimal, {Kind::kFreeColSubstitution}});
   // Ranged rows only.
   v.push_back({{"ranged rows",
                 {{1, 1, 1, 0}, {1, -1, 0, 2}, {0, 1, 2, 1}},
@@ -360,7 +419,7 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {-1, 0, 0, -2},
                 {3, 2, 2, 2},
                 {1, 2, -1, 1}},
-               Expect::kOptimal});
+               Expect::kOptimal, {}});
   // Maximisation with an empty column, an empty row and a fixed column.
   v.push_back({{"maximisation with empty and fixed",
                 {{1, 2, 0, 0, 1}, {0, 0, 0, 0, 0}, {3, 1, 0, 1.5, 1}},
@@ -370,16 +429,16 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {4, 3, 5, 1.5, 2},
                 {2, 1, 1, -1, 0.5},
                 true},
-               Expect::kOptimal});
-  // Dependent equations: row 2 = row 0 + row 1 with consistent right-hand sides.
+               Expect::kOptimal, {Kind::kFixedCol}});
+  // Dependent equations: row 2 = row 0 + row 1, rows long enough for no other rule to take them.
   v.push_back({{"dependent equations",
-                {{1, 1, 0, 0}, {0, 1, 1, 1}, {1, 2, 1, 1}, {1, 0, 1, -1}},
-                {2, 3, 5, -inf},
-                {2, 3, 5, 2},
-                {0, 0, 0, 0},
-                {3, 3, 3, 3},
-                {1, 2, -1, 0.5}},
-               Expect::kOptimal});
+                {{1, 1, 1, 1, 0}, {0, 1, 2, 1, 1}, {1, 2, 3, 2, 1}, {1, -1, 1, -1, 1}},
+                {4, 5, 9, -inf},
+                {4, 5, 9, 3},
+                {0, 0, 0, 0, 0},
+                {4, 4, 4, 4, 4},
+                {1, 2, -1, 0.5, -2}},
+               Expect::kOptimal, {Kind::kRedundantRow}});
   // Sparsify and equation addition: an equation that cancels entries of other rows.
   v.push_back({{"equation addition",
                 {{1, 1, 1, 0, 0}, {2, 2, 2, 1, 0}, {-1, -1, -1, 0, 1}, {0, 1, 0, 1, 1}},
@@ -388,7 +447,7 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {0, 0, 0, 0, 0},
                 {2, 2, 2, 3, 3},
                 {1, -1, 0.5, -1, 1}},
-               Expect::kOptimal});
+               Expect::kOptimal, {Kind::kEqualityRowAdditions}});
   // Infeasible: rows that cannot hold together with the bounds.
   v.push_back({{"infeasible rows",
                 {{1, 1, 0}, {0, 1, 1}, {1, 2, 1}},
@@ -397,7 +456,7 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {0, 0, 0},
                 {2, 2, 2},
                 {1, 1, 1}},
-               Expect::kInfeasible});
+               Expect::kInfeasible, {}});
   v.push_back({{"infeasible singleton",
                 {{2, 0, 0}, {1, 1, 1}},
                 {9, 0},
@@ -405,7 +464,7 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {0, 0, 0},
                 {4, 4, 4},
                 {1, -1, 0}},
-               Expect::kInfeasible});
+               Expect::kInfeasible, {}});
   // Unbounded: a free direction with negative cost.
   v.push_back({{"unbounded column",
                 {{1, -1, 0}, {0, 1, 1}},
@@ -414,12 +473,12 @@ std::vector<std::pair<SmallLp, Expect>> plantedModels() {
                 {0, 0, 0},
                 {inf, inf, 3},
                 {-1, 0, 1}},
-               Expect::kUnbounded});
+               Expect::kUnbounded, {}});
   return v;
 }
 
 TEST(PresolveRules, PlantedStructures) {
-  for (const auto& [model, expect] : plantedModels()) checkModel(model, expect);
+  for (const auto& planted : plantedModels()) checkModel(planted.lp, planted.expect, planted.kinds);
 }
 
 // Random small models with the structures mixed in: singleton rows, equations of two entries,
@@ -478,6 +537,47 @@ SmallLp randomStructured(unsigned seed) {
   }
   p.maximize = uni(0, 1) == 1;
   return p;
+}
+
+// Half-open column bounds and one-sided rows: the models may be infeasible or unbounded; the
+// direct simplex says which, and presolve must agree.
+SmallLp randomHalfOpen(unsigned seed) {
+  SmallLp p = randomStructured(seed);
+  p.name = "half-open seed " + std::to_string(seed);
+  std::mt19937 rng(seed * 7919u);
+  auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int j = 0; j < p.cols(); ++j) {
+    const int t = uni(0, 3);
+    if (t == 0) p.colLower[j] = -inf;
+    if (t == 1) p.colUpper[j] = inf;
+  }
+  for (int i = 0; i < p.rows(); ++i)
+    if (uni(0, 4) == 0) p.rowLower[i] = p.rowUpper[i] = 40.0 * uni(-1, 1) + uni(-9, 9);  // often out of reach
+  return p;
+}
+
+TEST(PresolveRules, RandomHalfOpenModels) {
+  int counts[3] = {0, 0, 0};
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    const SmallLp p = randomHalfOpen(seed);
+    const HgModelStatus direct = solveDirect(p);
+    Expect expect;
+    if (direct == HgModelStatus::kOptimal) {
+      expect = Expect::kOptimal;
+    } else if (direct == HgModelStatus::kInfeasible) {
+      expect = Expect::kInfeasible;
+    } else {
+      ASSERT_TRUE(direct == HgModelStatus::kUnbounded || direct == HgModelStatus::kUnboundedOrInfeasible)
+          << p.name << " status " << static_cast<int>(direct);
+      expect = Expect::kUnbounded;
+    }
+    counts[static_cast<int>(expect)]++;
+    checkModel(p, expect);
+  }
+  // The generator reaches all three outcomes.
+  EXPECT_GT(counts[0], 10);
+  EXPECT_GT(counts[1], 10);
+  EXPECT_GT(counts[2], 10);
 }
 
 TEST(PresolveRules, RandomStructuredModels) {
