@@ -302,7 +302,7 @@ class HPresolve {
   // rows
   Result rowPresolve(HgPostsolveStack& postsolveStack, int row);
   Result removeRowIfRedundant(HgPostsolveStack& postsolveStack, int row);
-  void relaxSingletonColBound(int row, int col);
+  Result relaxSingletonColBound(int col);
   Result tightenIntegerCoefficients(HgPostsolveStack& postsolveStack, int row, double& rhs, int direction,
                                     double slack);
   Result checkForcingRow(HgPostsolveStack& postsolveStack, int row, int direction, double rhs, double activity,
@@ -330,18 +330,8 @@ class HPresolve {
   Result dualFixing(HgPostsolveStack& postsolveStack, int col);
   Result singletonColStuffing(HgPostsolveStack& postsolveStack, int col);
   Result substituteByBinaryColumn(HgPostsolveStack& postsolveStack, int col, int row, int d, double b, double e);
-  bool collectStuffingCandidates(int row, int s, std::vector<std::pair<int, double>>& candidates, HgCDouble& minAct,
-                                 HgCDouble& maxAct, bool& minActFinite, bool& maxActFinite, int& numIntCandidates,
-                                 double& minCoef, double& maxCoef, bool allowInteger);
-  Result stuffRowSide(HgPostsolveStack& postsolveStack, int row, double rhs, int s);
   Result detectDominatedCol(HgPostsolveStack& postsolveStack, int col, bool handleSingletonRows = true);
-  Result checkWeakDomination(HgPostsolveStack& postsolveStack, int col, double z, double bound, double otherBound,
-                             HgCDouble ratio, int d);
   Result dominatedColumns(HgPostsolveStack& postsolveStack);
-  Result checkColumnPairDomination(HgPostsolveStack& postsolveStack, int j, int k, int dJ, int dK, bool jImplied,
-                                   bool jClique, bool sameType);
-  Result tightenBoundsByDominance(HgPostsolveStack& postsolveStack, int p, bool up, int q, int dQ, double pBound,
-                                  double qBound);
   // implied bound derivation
   bool checkUpdateColImpliedBounds(int row, double* effLower = nullptr, double* effUpper = nullptr) const;
   Result updateColImpliedBounds(int row, int col, double val);
