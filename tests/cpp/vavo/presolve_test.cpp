@@ -332,9 +332,13 @@ TEST(VavoPresolve, PresolveSolvePostsolveMatchesEnumerationAndDirectSolve) {
 // Presolve on and off reach the known optimum; the postsolved point and basis are checked against
 // the original model inside the pipeline.
 TEST(VavoPresolve, NetlibModelsPresolvedAndPostsolvedReachTheirOptima) {
+  size_t totalReductions = 0;
   for (const char* rel : {"lp/adlittle.mps.gz", "lp/sc50b.mps.gz", "lp/sc205.mps.gz", "lp/share2b.mps.gz",
                           "lp/recipe.mps.gz", "lp/scagr7.mps.gz", "lp/boeing1.mps.gz", "lp/bore3d.mps.gz",
-                          "lp/lotfi.mps.gz", "lp/israel.mps.gz", "lp/e226.mps.gz", "lp/agg.mps.gz"}) {
+                          "lp/lotfi.mps.gz", "lp/israel.mps.gz", "lp/e226.mps.gz", "lp/agg.mps.gz",
+                          // models that presolve shrinks the most
+                          "lp/seba.mps.gz", "lp/scorpion.mps.gz", "lp/beaconfd.mps.gz", "lp/vtpbase.mps.gz",
+                          "lp/standata.mps.gz", "lp/maros.mps.gz", "lp/woodw.mps.gz", "lp/stocfor2.mps.gz"}) {
     SCOPED_TRACE(rel);
     auto storage = vavo_test::load_shared(rel);
     ASSERT_TRUE(storage);
@@ -347,7 +351,16 @@ TEST(VavoPresolve, NetlibModelsPresolvedAndPostsolvedReachTheirOptima) {
     const PipelineOutcome got = presolveSolvePostsolve(lp, options, -1);
     ASSERT_EQ(got.status, HgModelStatus::kOptimal);
     EXPECT_NEAR(got.objective, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+    totalReductions += got.reductions;
+    // Stopped part way: the partly reduced model and its stack must still give the optimum.
+    for (int limit : {1, 37}) {
+      SCOPED_TRACE(limit);
+      const PipelineOutcome part = presolveSolvePostsolve(lp, options, limit);
+      ASSERT_EQ(part.status, HgModelStatus::kOptimal);
+      EXPECT_NEAR(part.objective, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+    }
   }
+  EXPECT_GT(totalReductions, 0u);
 }
 
 TEST(VavoPresolve, ReductionLimitZeroLeavesTheModelUnchanged) {
