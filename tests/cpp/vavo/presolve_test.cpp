@@ -699,4 +699,72 @@ TEST(VavoPostsolve, UndoRulesOnRowsBeyondTheSolutionLeaveRowDataAlone) {
   EXPECT_EQ(basis.col_status[1], HgBasisStatus::kLower);
 }
 
+// ---------------------------------------------------------------------------
+// Rule switches, rule log and the presolve component
+
+TEST(VavoPresolveAnalysis, RuleSwitchesAndNestedLogWindows) {
+  const HgLp lp = toLp(threeByThree());
+  struct Case {
+    int off;
+    std::vector<int> forbidden;
+  };
+  const std::vector<Case> cases = {{0, {}}, {63, {}}, {32768, {15}}, {(1 << 6) | (1 << 13), {6, 13}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.off);
+    HgOptions options;
+    options.output_flag = false;
+    options.presolve_rule_off = c.off;
+    vavo::HPresolveAnalysis analysis;
+    int rows = 0, cols = 0;
+    analysis.setup(&lp, &options, rows, cols, true);
+    for (int rule = 0; rule < vavo::kPresolveRuleCount; ++rule)
+      EXPECT_EQ(analysis.allowed(rule),
+                std::find(c.forbidden.begin(), c.forbidden.end(), rule) == c.forbidden.end())
+          << rule;
+  }
+  HgOptions options;
+  options.output_flag = false;
+  options.presolve_rule_logging = true;
+  vavo::HPresolveAnalysis analysis;
+  int rows = 0, cols = 0;
+  analysis.setup(&lp, &options, rows, cols, true);
+  ASSERT_TRUE(analysis.rule_logging_active_);
+  // An outer forcing row whose window holds a nested fixed column: everything goes to the outer rule.
+  analysis.startPresolveRuleLog(vavo::kPresolveRuleForcingRow);
+  const bool nestedActive = analysis.rule_logging_active_;
+  EXPECT_FALSE(nestedActive);
+  rows += 1;
+  cols += 2;
+  analysis.stopPresolveRuleLog(vavo::kPresolveRuleForcingRow);
+  analysis.rule_logging_active_ = true;
+  const auto& log = analysis.rule_log_.rules;
+  EXPECT_EQ(log[vavo::kPresolveRuleForcingRow].calls, 1);
+  EXPECT_EQ(log[vavo::kPresolveRuleForcingRow].rows_removed, 1);
+  EXPECT_EQ(log[vavo::kPresolveRuleForcingRow].cols_removed, 2);
+  EXPECT_EQ(log[vavo::kPresolveRuleFixedCol].calls, 0);
+  EXPECT_TRUE(analysis.analysePresolveRuleLog(false));
+  rows += 1;  // removed outside any window
+  EXPECT_FALSE(analysis.analysePresolveRuleLog(false));
+}
+
+TEST(VavoPresolveComponent, RunKeepsItsStatusThroughClear) {
+  const HgLp lp = toLp(plantedCases()[2].lp);
+  HgOptions options;
+  options.output_flag = false;
+  vavo::HgTimer timer;
+  vavo::PresolveComponent component;
+  component.options = &options;
+  EXPECT_EQ(component.presolveStatus, HgPresolveStatus::kNotPresolved);
+  EXPECT_EQ(component.init(lp, timer), 0);
+  const HgPresolveStatus status = component.run();
+  EXPECT_EQ(component.presolveStatus, status);
+  EXPECT_NE(status, HgPresolveStatus::kNotPresolved);
+  EXPECT_EQ(component.data.postsolveStack.getOrigNumCol(), lp.num_col_);
+  component.clear();
+  EXPECT_EQ(component.presolveStatus, status);
+  EXPECT_EQ(component.data.postsolveStack.reductionCount(), 0u);
+  EXPECT_EQ(component.data.postsolveStack.getOrigNumCol(), -1);
+  EXPECT_EQ(component.data.reducedLp.num_col_, 0);
+}
+
 }  // namespace
