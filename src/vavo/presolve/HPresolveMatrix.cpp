@@ -113,8 +113,10 @@ void HPresolve::unlink(int pos) {
 
   resetRowDualImpliedBoundsDerivedFromCol(c);
   resetColImpliedBoundsDerivedFromRow(r);
-  auto it = liftingCandidates.find(r);
-  if (it != liftingCandidates.end()) it->second.clear();
+  if (!liftingCandidates.empty()) {
+    auto it = liftingCandidates.find(r);
+    if (it != liftingCandidates.end()) it->second.clear();
+  }
 
   slotValue[pos] = 0;
   freeSlotStack.push_back(pos);
@@ -139,8 +141,10 @@ void HPresolve::addToMatrix(int row, int col, double val) {
     }
     resetRowDualImpliedBoundsDerivedFromCol(col);
     resetColImpliedBoundsDerivedFromRow(row);
-    auto it = liftingCandidates.find(row);
-    if (it != liftingCandidates.end()) it->second.clear();
+    if (!liftingCandidates.empty()) {
+      auto it = liftingCandidates.find(row);
+      if (it != liftingCandidates.end()) it->second.clear();
+    }
     rowActivityBounds.remove(row, col, slotValue[pos]);
     colDualActivityBounds.remove(col, row, slotValue[pos]);
     slotValue[pos] = v;
@@ -170,8 +174,10 @@ void HPresolve::addToMatrix(int row, int col, double val) {
   link(pos);
   resetRowDualImpliedBoundsDerivedFromCol(col);
   resetColImpliedBoundsDerivedFromRow(row);
-  auto it = liftingCandidates.find(row);
-  if (it != liftingCandidates.end()) it->second.clear();
+  if (!liftingCandidates.empty()) {
+    auto it = liftingCandidates.find(row);
+    if (it != liftingCandidates.end()) it->second.clear();
+  }
 }
 
 void HPresolve::substitute(int row, int col, double rhs) {
