@@ -148,6 +148,8 @@ void HPresolve::addToMatrix(int row, int col, double val) {
     colDualActivityBounds.add(col, row, v);
     return;
   }
+  // An exact zero is no entry: storing it would leave a live slot that the write-back skips.
+  if (val == 0.0) return;
   if (freeSlotStack.empty()) {
     pos = static_cast<int>(slotValue.size());
     slotValue.push_back(val);
@@ -257,10 +259,7 @@ void HPresolve::scaleStoredRow(int row, double scale, bool integral) {
     if (upper != kHgInf && upper != -kHgInf) upper = std::round(upper);
     if (lower != -kHgInf && lower != kHgInf) lower = std::round(lower);
   }
-  for (int p : storedRowSlots) {
-    slotValue[p] *= scale;
-    if (std::fabs(slotValue[p]) <= options->small_matrix_value) unlink(p);
-  }
+  for (int p : storedRowSlots) slotValue[p] *= scale;
   HgLinearSumBounds& rb = rowActivityBounds;
   rb.sumLower[row] *= scale;
   rb.sumUpper[row] *= scale;
@@ -276,6 +275,9 @@ void HPresolve::scaleStoredRow(int row, double scale, bool integral) {
     std::swap(rowDualLowerSource[row], rowDualUpperSource[row]);
     std::swap(lower, upper);
   }
+  // Dropped only now, so their contributions leave sums already in the new scale and orientation.
+  for (int p : storedRowSlots)
+    if (std::fabs(slotValue[p]) <= options->small_matrix_value) unlink(p);
 }
 
 void HPresolve::removeRow(int row) {

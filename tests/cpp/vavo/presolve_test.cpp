@@ -332,9 +332,13 @@ TEST(VavoPresolve, PresolveSolvePostsolveMatchesEnumerationAndDirectSolve) {
 // Presolve on and off reach the known optimum; the postsolved point and basis are checked against
 // the original model inside the pipeline.
 TEST(VavoPresolve, NetlibModelsPresolvedAndPostsolvedReachTheirOptima) {
+  size_t totalReductions = 0;
   for (const char* rel : {"lp/adlittle.mps.gz", "lp/sc50b.mps.gz", "lp/sc205.mps.gz", "lp/share2b.mps.gz",
                           "lp/recipe.mps.gz", "lp/scagr7.mps.gz", "lp/boeing1.mps.gz", "lp/bore3d.mps.gz",
-                          "lp/lotfi.mps.gz", "lp/israel.mps.gz", "lp/e226.mps.gz", "lp/agg.mps.gz"}) {
+                          "lp/lotfi.mps.gz", "lp/israel.mps.gz", "lp/e226.mps.gz", "lp/agg.mps.gz",
+                          // models that presolve shrinks the most
+                          "lp/seba.mps.gz", "lp/scorpion.mps.gz", "lp/beaconfd.mps.gz", "lp/vtpbase.mps.gz",
+                          "lp/standata.mps.gz", "lp/maros.mps.gz", "lp/woodw.mps.gz", "lp/stocfor2.mps.gz"}) {
     SCOPED_TRACE(rel);
     auto storage = vavo_test::load_shared(rel);
     ASSERT_TRUE(storage);
@@ -347,7 +351,16 @@ TEST(VavoPresolve, NetlibModelsPresolvedAndPostsolvedReachTheirOptima) {
     const PipelineOutcome got = presolveSolvePostsolve(lp, options, -1);
     ASSERT_EQ(got.status, HgModelStatus::kOptimal);
     EXPECT_NEAR(got.objective, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+    totalReductions += got.reductions;
+    // Stopped part way: the partly reduced model and its stack must still give the optimum.
+    for (int limit : {1, 37}) {
+      SCOPED_TRACE(limit);
+      const PipelineOutcome part = presolveSolvePostsolve(lp, options, limit);
+      ASSERT_EQ(part.status, HgModelStatus::kOptimal);
+      EXPECT_NEAR(part.objective, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+    }
   }
+  EXPECT_GT(totalReductions, 0u);
 }
 
 TEST(VavoPresolve, ReductionLimitZeroLeavesTheModelUnchanged) {
@@ -586,6 +599,37 @@ TEST(VavoPostsolve, ReplayRestoresValuesDualsAndBasis) {
   stack.undo(options, copySol, copyBasis, -1, true);
   EXPECT_EQ(stack.data.position, cursor);
   EXPECT_EQ(copySol.col_value, sol.col_value);
+}
+
+// Adding the equation x0 + x1 = 2 to the row -x0 + x2 <= 1 cancels x0 there; the replay hands the
+// target row's dual back to the equation, so the original certificate holds.
+TEST(VavoPostsolve, EqualityRowAdditionKeepsTheDualCertificate) {
+  const HgLp lp = toLp({{{1, 1, 0}, {-1, 0, 1}}, {2, -kInf}, {2, 1}, {0, 0, 0}, {3, 3, 3}, {1, 2, -3}});
+  HgOptions options;
+  options.output_flag = false;
+  vavo::HgTimer timer;
+  HgLp work = lp;
+  HgPostsolveStack stack;
+  stack.initializeIndexMaps(2, 3);
+  HPresolve p;
+  ASSERT_TRUE(p.okSetInput(work, options, -1, &timer));
+  p.storeRow(0);
+  ASSERT_EQ(p.equalityRowAddition(stack, 0, 1, 1.0, p.getStoredRow()), HPresolve::Result::kOk);
+  EXPECT_EQ(p.findNonzero(1, 0), -1);
+  EXPECT_EQ(p.rowsize[1], 2);
+  EXPECT_EQ(work.row_upper_[1], 3.0);
+  p.shrinkProblem(stack);
+  p.toCSC(work.a_matrix_.value_, work.a_matrix_.index_, work.a_matrix_.start_);
+  vavo_test::lp_run run;
+  run.solve(work);
+  ASSERT_EQ(run.model_status, HgModelStatus::kOptimal);
+  HgSolution sol;
+  HgBasis basis;
+  ASSERT_TRUE(vavo::presolve::postsolveLp(lp, stack, options, run.solution, run.basis, sol, basis));
+  const auto view = vavo_test::view(lp);
+  EXPECT_TRUE(lp_certificate::feasible(view, sol.col_value.data()));
+  EXPECT_TRUE(lp_certificate::optimal(view, sol.col_value.data(), sol.row_dual.data()));
+  EXPECT_NEAR(lp.objectiveValue(sol.col_value), directSolve(lp).objective, 1e-9);
 }
 
 HgPostsolveStack::DuplicateColumn dup(double scale, double xl, double xu, double yl, double yu, bool xi, bool yi) {
