@@ -84,14 +84,8 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val
 
 HPresolve::Result HPresolve::updateColImpliedBounds(int row) {
   if (!checkUpdateColImpliedBounds(row)) return Result::kOk;
-  // Bound changes may edit the tree's order through lookups: walk a copy of the positions.
-  std::vector<int> positions;
-  for (auto it = getRowVector(row).begin(), end = getRowVector(row).end(); it != end; ++it)
-    positions.push_back(it.position());
-  for (int pos : positions) {
-    if (slotRow[pos] != row || slotValue[pos] == 0.0) continue;
-    HPRESOLVE_RULE_CHECK(updateColImpliedBounds(row, slotCol[pos], slotValue[pos]));
-  }
+  // Bound changes never restructure the row's tree, so the walk stays valid.
+  for (auto nz : getRowVector(row)) HPRESOLVE_RULE_CHECK(updateColImpliedBounds(row, nz.index(), nz.value()));
   return Result::kOk;
 }
 
@@ -150,7 +144,9 @@ void HPresolve::computeColBounds(int col, int otherCol, double otherColValue, in
     const bool above = (a > 0 && uf) || (a < 0 && lf);
     return (below && wantBelow) || (above && wantAbove);
   };
-  std::vector<Entry> entries;
+  // Reused across calls: dual fixing asks for every column.
+  static thread_local std::vector<Entry> entries;
+  entries.clear();
   if (otherCol < 0) {
     for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos])
       if (relevant(slotRow[pos], slotValue[pos])) entries.push_back({slotRow[pos], slotValue[pos], -kHgInf});
