@@ -49,7 +49,9 @@ LpPresolveResult presolveLp(const HgLp& lp, const HgOptions& options, HgTimer* t
   result.reducedLp = lp;
   result.reducedLp.ensureColwise();
   result.postsolveStack.initializeIndexMaps(lp.num_row_, lp.num_col_);
+  // Without the caller's clock the time limit counts from here.
   HgTimer localTimer;
+  if (timer == nullptr) localTimer.start(localTimer.run_clock);
   HPresolve presolver;
   if (!presolver.okSetInput(result.reducedLp, options, reductionLimit, timer ? timer : &localTimer)) {
     result.presolveStatus = HgPresolveStatus::kOutOfMemory;
