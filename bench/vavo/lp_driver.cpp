@@ -1,7 +1,7 @@
 // vavo_lp_driver <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|ulmo> [time limit seconds] [option=value...]
-// (vavo-presolve: presolve, dual simplex on the reduced LP, postsolve; objective of the original LP;
-// vavo-run: through the solver object, passModel and run)
-// Reads the model, solves it with default options and prints one line:
+// Reads the model, solves it with default options and prints one line (vavo-run: through the solver
+// object, passModel and run; vavo-presolve: presolve, dual simplex on the reduced LP, postsolve,
+// objective of the original LP):
 //   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
 #include <chrono>
 #include <cstdio>
