@@ -414,7 +414,8 @@ TEST(VavoSolverObject, DriverOutcomes) {
     d.cu[2] = 1;
     const Outcome rectified = freshSolve(d.toLp());
     EXPECT_EQ(s.getModelStatus(), rectified.model_status);
-    EXPECT_NEAR(s.getInfo().objective_function_value, rectified.objective, relTol(rectified.objective));
+    if (rectified.model_status == HgModelStatus::kOptimal)
+      EXPECT_NEAR(s.getInfo().objective_function_value, rectified.objective, relTol(rectified.objective));
   }
   {  // a MIP ends with one error and Solve_error; its relaxation is solved on request
     DenseLp d = randomLp(5, 6, 3);
@@ -777,12 +778,15 @@ TEST(VavoSolverObject, ExplicitPresolveAndUnreducedRun) {
   vavo_solver s;
   quiet(s);
   ASSERT_EQ(s.passModel(d.toLp()), HgStatus::Ok);
-  // Without a presolver the explicit call reports that nothing was presolved.
-  EXPECT_EQ(s.presolve(), HgStatus::Error);
-  EXPECT_EQ(s.getModelPresolveStatus(), vavo::HgPresolveStatus::kNotPresolved);
+  // The explicit call reduces this small LP (to nothing) and keeps the reduced model.
+  EXPECT_EQ(s.presolve(), HgStatus::Ok);
+  const vavo::HgPresolveStatus explicit_status = s.getModelPresolveStatus();
+  EXPECT_TRUE(explicit_status == vavo::HgPresolveStatus::kReduced ||
+              explicit_status == vavo::HgPresolveStatus::kReducedToEmpty);
+  EXPECT_LT(s.getPresolvedLp().num_col_, d.n);
   ASSERT_EQ(s.setOptionValue("presolve", "true"), HgStatus::Ok);
   EXPECT_EQ(s.run(), HgStatus::Ok);
-  EXPECT_EQ(s.getModelPresolveStatus(), vavo::HgPresolveStatus::kNotPresolved);
+  EXPECT_EQ(s.getModelPresolveStatus(), explicit_status);
   EXPECT_EQ(s.getModelStatus(), HgModelStatus::kOptimal);
   expectCertifiedOptimum(s, d.toLp());
 }
