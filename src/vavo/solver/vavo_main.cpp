@@ -1008,7 +1008,11 @@ HgPresolveStatus vavo_solver::runPresolve(bool force_lp_presolve, bool force_pre
       hgLogDev(lo, HgLogType::kVerbose, "Time limit set: copying matrix took %.2g, presolve time left: %.2g\n",
                time_init, left);
     }
+    // A forced presolve must not be turned away by presolve's own reading of the option.
+    const std::string saved_presolve = options_.presolve;
+    if (force_presolve && options_.presolve == kHgFalseString) options_.presolve = kHgAutoString;
     status = presolve_.run();
+    options_.presolve = saved_presolve;
   }
   hgLogDev(lo, HgLogType::kVerbose, "presolve_.run() returns status: %s\n", presolveStatusToString(status).c_str());
   presolve_log_ = presolve_.data.presolveLog;

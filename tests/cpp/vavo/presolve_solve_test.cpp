@@ -1,10 +1,8 @@
-// The solver object with presolve: every LP reaches one optimum with presolve on and off, the point
-// postsolved and cleaned up is certified on the original model with a basis of num_row basic
-// variables; presolve's infeasible/unbounded verdicts agree with a solve without it; a reduced-LP
-// result other than optimal is final and leaves no solution or basis.
+// The solver object with presolve (every LP with presolve on and off: solver_object_test): reduction
+// limits, presolve's infeasible/unbounded verdicts against a solve without it, a reduced-LP result
+// other than optimal being final, and the explicit presolve and postsolve calls.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "vavo/solver/vavo_main.hpp"
 #include "vavo_test_util.hpp"
@@ -86,50 +84,9 @@ void expectCertifiedOptimumWithBasis(const vavo_solver& s, const vavo::HgLp& lp)
   EXPECT_EQ(basic, lp.num_row_);
 }
 
-std::vector<std::string> lpFiles() {
-  std::vector<std::string> files;
-  for (const char* dir : {"lp", "lp/cplex-lp"})
-    for (const auto& e : std::filesystem::directory_iterator(vavo_test::data_dir() + "/" + dir))
-      if (e.is_regular_file()) files.push_back(std::string(dir) + "/" + e.path().filename().string());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 bool loadLp(const std::string& rel, vavo::HgLp& lp) {
   auto storage = vavo_test::load_shared(rel);
   return storage && vavo_test::to_hglp(*storage, lp);
-}
-
-TEST(VavoPresolveSolve, EveryLpHasOneOptimumWithPresolveOnAndOff) {
-  int reduced = 0, files = 0;
-  for (const std::string& rel : lpFiles()) {
-    SCOPED_TRACE(rel);
-    vavo::HgLp lp;
-    ASSERT_TRUE(loadLp(rel, lp));
-    double expected = 0;
-    ASSERT_TRUE(vavo_test::known_answer(rel, expected));
-    const double tol = 1e-6 * std::max(1.0, std::fabs(expected));
-    files++;
-    vavo_solver off, on;
-    const Outcome without = solve(off, lp, "false");
-    EXPECT_EQ(without.presolve_status, HgPresolveStatus::kNotPresolved);
-    ASSERT_EQ(without.model_status, HgModelStatus::kOptimal);
-    EXPECT_NEAR(without.objective, expected, tol);
-    const Outcome with = solve(on, lp, "true");
-    ASSERT_EQ(with.status, HgStatus::Ok);
-    EXPECT_TRUE(with.presolve_status == HgPresolveStatus::kReduced ||
-                with.presolve_status == HgPresolveStatus::kReducedToEmpty ||
-                with.presolve_status == HgPresolveStatus::kNotReduced)
-        << on.presolveStatusToString(with.presolve_status);
-    reduced += with.presolve_status == HgPresolveStatus::kReduced;
-    EXPECT_NEAR(with.objective, expected, tol);
-    EXPECT_NEAR(with.objective, without.objective, tol);
-    expectCertifiedOptimumWithBasis(on, lp);
-    // The caller's model is the one solved, not the reduced one.
-    EXPECT_EQ(on.getLp().num_col_, lp.num_col_);
-    EXPECT_EQ(on.getLp().num_row_, lp.num_row_);
-  }
-  EXPECT_GT(reduced, files / 2);
 }
 
 // Reduction limits stop presolve part way; the partly reduced LP must still lead to the optimum.
@@ -240,6 +197,8 @@ TEST(VavoPresolveSolve, ExplicitPostsolveOfAMaximisation) {
     SCOPED_TRACE(with_basis ? "with basis" : "without basis");
     vavo_solver s;
     s.setOptionValue("output_flag", false);
+    // The explicit call presolves even when the option says not to.
+    s.setOptionValue("presolve", "false");
     ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
     ASSERT_EQ(s.presolve(), HgStatus::Ok);
     ASSERT_EQ(s.getModelPresolveStatus(), HgPresolveStatus::kReduced);

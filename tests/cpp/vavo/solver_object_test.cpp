@@ -115,6 +115,8 @@ std::vector<std::string> lpFiles() {
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(vavo_test::data_dir() + "/lp"))
     if (e.path().extension() == ".gz") files.push_back("lp/" + e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(vavo_test::data_dir() + "/lp/cplex-lp"))
+    files.push_back("lp/cplex-lp/" + e.path().filename().string());
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -124,28 +126,57 @@ bool loadLp(const std::string& rel, vavo::HgLp& lp) {
   return storage && vavo_test::to_hglp(*storage, lp);
 }
 
-void runToKnownOptimum(const std::string& rel, int strategy, int threads) {
-  SCOPED_TRACE(rel + " strategy " + std::to_string(strategy) + " threads " + std::to_string(threads));
+// Returns the objective reached; presolve null keeps the option's default.
+double runToKnownOptimum(const std::string& rel, int strategy, int threads, const char* presolve = nullptr) {
+  SCOPED_TRACE(rel + " strategy " + std::to_string(strategy) + " threads " + std::to_string(threads) +
+               " presolve " + (presolve ? presolve : "default"));
   vavo::HgLp lp;
-  ASSERT_TRUE(loadLp(rel, lp));
+  EXPECT_TRUE(loadLp(rel, lp));
   double expected = 0;
-  ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+  EXPECT_TRUE(vavo_test::known_answer(rel, expected));
   // A thread's executor keeps the worker count of its first solve until it is released.
   vavo_solver::resetGlobalScheduler(true);
   vavo_solver s;
   quiet(s);
-  ASSERT_EQ(s.setOptionValue("simplex_strategy", strategy), HgStatus::Ok);
-  ASSERT_EQ(s.setOptionValue("threads", threads), HgStatus::Ok);
-  ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
-  ASSERT_EQ(s.run(), HgStatus::Ok);
-  EXPECT_NEAR(s.getInfo().objective_function_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+  EXPECT_EQ(s.setOptionValue("simplex_strategy", strategy), HgStatus::Ok);
+  EXPECT_EQ(s.setOptionValue("threads", threads), HgStatus::Ok);
+  if (presolve) EXPECT_EQ(s.setOptionValue("presolve", presolve), HgStatus::Ok);
+  EXPECT_EQ(s.passModel(lp), HgStatus::Ok);
+  EXPECT_EQ(s.run(), HgStatus::Ok);
+  const double objective = s.getInfo().objective_function_value;
+  EXPECT_NEAR(objective, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
   expectCertifiedOptimum(s, lp);
+  // A basis of the original LP (after presolve: the postsolved one, cleaned up) with num_row basics.
+  const vavo::HgBasis& b = s.getBasis();
+  EXPECT_TRUE(b.valid);
+  EXPECT_EQ(b.col_status.size(), static_cast<size_t>(lp.num_col_));
+  EXPECT_EQ(b.row_status.size(), static_cast<size_t>(lp.num_row_));
+  EXPECT_EQ(std::count(b.col_status.begin(), b.col_status.end(), vavo::HgBasisStatus::kBasic) +
+                std::count(b.row_status.begin(), b.row_status.end(), vavo::HgBasisStatus::kBasic),
+            lp.num_row_);
+  if (presolve && std::string(presolve) == "false")
+    EXPECT_EQ(s.getModelPresolveStatus(), vavo::HgPresolveStatus::kNotPresolved);
   // The caller's model comes back as it was passed.
   EXPECT_TRUE(s.getLp().equalButForNames(lp) || s.getLp().col_cost_ == lp.col_cost_);
+  return objective;
 }
 
+// Presolve on (the default) and off reach one optimum on every LP, each certified on the original.
 TEST(VavoSolverObject, EveryLpRunsToItsKnownOptimum) {
-  for (const std::string& rel : lpFiles()) runToKnownOptimum(rel, vavo::kSimplexStrategyDual, 1);
+  int reduced = 0;
+  const std::vector<std::string> files = lpFiles();
+  for (const std::string& rel : files) {
+    const double off = runToKnownOptimum(rel, vavo::kSimplexStrategyDual, 1, "false");
+    const double on = runToKnownOptimum(rel, vavo::kSimplexStrategyDual, 1);
+    EXPECT_NEAR(on, off, 1e-6 * std::max(1.0, std::fabs(off))) << rel;
+    vavo::HgLp lp;
+    vavo_solver s;
+    quiet(s);
+    if (loadLp(rel, lp) && s.passModel(lp) == HgStatus::Ok && s.presolve() == HgStatus::Ok)
+      reduced += s.getModelPresolveStatus() == vavo::HgPresolveStatus::kReduced;
+  }
+  // Presolve has something to remove in most of them.
+  EXPECT_GT(reduced, static_cast<int>(files.size()) / 2);
 }
 
 TEST(VavoSolverObject, StrategiesAndThreadCountsAgree) {
