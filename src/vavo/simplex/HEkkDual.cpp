@@ -9,7 +9,10 @@
 
 namespace vavo {
 
-HEkkDual::HEkkDual(SimplexDataK& ekk) : ekk_instance_(ekk), dualRHS(ekk), dualRow(ekk) { initialiseInstance(); }
+HEkkDual::HEkkDual(SimplexDataK& ekk) : ekk_instance_(ekk), dualRHS(ekk), dualRow(ekk) {
+  initialiseInstance();
+  initialiseInstanceParallel();
+}
 
 void HEkkDual::initialiseInstance() {
   num_col = ekk_instance_.lp_.num_col_;
@@ -222,12 +225,24 @@ void HEkkDual::solvePhase(int phase) {
       solve_phase = kSolvePhaseOptimal;
       return;
     }
+    if (simplex_strategy == kSimplexStrategyDualMulti) multi_chooseAgain = 1;
     while (true) {
       if (exitOnBailout()) {
+        // Minor iterations still pending are completed first: the basis, factor and primal values
+        // then agree again.
+        if (simplex_strategy == kSimplexStrategyDualMulti && !multi_chooseAgain && multi_nFinish > 0) {
+          multi_chooseAgain = 1;
+          majorUpdate();
+        }
         solve_phase = kSolvePhaseExit;
         return;
       }
-      iterate();
+      if (simplex_strategy == kSimplexStrategyDualTasks)
+        iterateTasks();
+      else if (simplex_strategy == kSimplexStrategyDualMulti)
+        iterateMulti();
+      else
+        iterate();
       if (rebuild_reason) break;
     }
     if (rebuild_reason == kRebuildReasonPossiblyOptimal) {
@@ -263,7 +278,6 @@ void HEkkDual::solvePhase(int phase) {
 }
 
 void HEkkDual::iterate() {
-  SimplexDataK& ekk = ekk_instance_;
   chooseRow();
   if (rebuild_reason) return;
   chooseColumn();
@@ -276,6 +290,11 @@ void HEkkDual::iterate() {
   updateDual();
   updatePrimal();
   updatePivots();
+  countIteration();
+}
+
+void HEkkDual::countIteration() {
+  SimplexDataK& ekk = ekk_instance_;
   ekk.iteration_count_++;
   if (solve_phase == kSolvePhase1)
     ekk.info_.dual_phase1_iteration_count++;
@@ -312,16 +331,20 @@ void HEkkDual::chooseRow() {
   }
 }
 
-void HEkkDual::chooseColumn() {
+void HEkkDual::chooseColumn(const HVector& ep) {
   SimplexDataK& ekk = ekk_instance_;
-  ekk.tableauRowPrice(false, row_ep, row_ap);
+  ekk.tableauRowPrice(false, ep, row_ap);
   dualRow.clear();
   dualRow.workDelta = delta_primal;
   dualRow.chooseMakepack(&row_ap, 0);
-  dualRow.chooseMakepack(&row_ep, num_col);
+  chooseColumnFinish(ep);
+}
+
+void HEkkDual::chooseColumnFinish(const HVector& ep) {
+  dualRow.chooseMakepack(&ep, num_col);
   dualRow.choosePossible();
   if (dualRow.workCount == 0) {
-    recordDualRay();
+    recordDualRay(ep);
     rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
     return;
   }
@@ -333,7 +356,7 @@ void HEkkDual::chooseColumn() {
   alpha_row = dualRow.workAlpha;
 }
 
-void HEkkDual::recordDualRay() {
+void HEkkDual::recordDualRay(const HVector& row_ep) {
   SimplexDataK& ekk = ekk_instance_;
   ekk.dual_ray_record_.index = row_out;
   ekk.dual_ray_record_.sign = delta_primal < 0 ? 1 : -1;

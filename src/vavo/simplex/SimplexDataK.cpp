@@ -6,6 +6,7 @@
 #include "vavo/io/HgIO.hpp"
 #include "vavo/simplex/HEkkDual.hpp"
 #include "vavo/simplex/PrimalSimplexK.hpp"
+#include "vavo/solver/HgTaskExecutor.hpp"
 
 namespace vavo {
 
@@ -893,19 +894,27 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   status_.has_primal_ray = false;
   model_status_ = HgModelStatus::kNotset;
   if (lp_.num_row_ <= 0) return HgStatus::Error;
+  chooseSimplexStrategyThreads();
+  const int strategy = info_.simplex_strategy;
+  // The multiple-iteration dual updates the factor with its corrected columns as product-form etas.
+  const int saved_update_method = info_.update_method;
+  if (strategy == kSimplexStrategyDualMulti) info_.update_method = kUpdateMethodPf;
   initialiseForSolve();
-  int strategy = options_->simplex_strategy;
-  if (strategy == kSimplexStrategyChoose || strategy == kSimplexStrategyDualTasks ||
-      strategy == kSimplexStrategyDualMulti)
-    strategy = kSimplexStrategyDual;
   HgStatus status;
   if (strategy == kSimplexStrategyPrimal) {
     PrimalSimplexK primal(*this);
     status = primal.solve(force_phase2);
   } else {
+    if (strategy != kSimplexStrategyDual)
+      hgLogUser(options_->log_options, HgLogType::kInfo, "Using %s with concurrency of %d\n",
+                strategy == kSimplexStrategyDualTasks ? "parallel dual simplex solver - SIP"
+                                                      : "parallel dual simplex solver - PAMI",
+                info_.num_concurrency);
     HEkkDual dual(*this);
     status = dual.solve(force_phase2);
   }
+  // The factor keeps the method it was built with until the next build.
+  info_.update_method = saved_update_method;
   if (status == HgStatus::Error) return returnFromSolve(HgStatus::Error);
   reportSimplexPhaseIterations();
   // Final measures with the LP's own costs and bounds.
@@ -1044,6 +1053,42 @@ void SimplexDataK::unscaleSimplex(const HgLp&) {}
 
 HgStatus SimplexDataK::permute() { return HgStatus::Error; }
 HgStatus SimplexDataK::unpermute() { return status_.is_permuted ? HgStatus::Error : HgStatus::Ok; }
+
+void SimplexDataK::chooseSimplexStrategyThreads() {
+  int strategy = options_->simplex_strategy;
+  if (strategy == kSimplexStrategyChoose) strategy = kSimplexStrategyDual;
+  info_.min_concurrency = 1;
+  info_.max_concurrency = 1;
+  const int min_opt = options_->simplex_min_concurrency;
+  const int max_opt = options_->simplex_max_concurrency;
+  if (options_->parallel == kHgTrueString && strategy == kSimplexStrategyDual) strategy = kSimplexStrategyDualMulti;
+  int threads = 1;
+  if (strategy == kSimplexStrategyDualTasks || strategy == kSimplexStrategyDualMulti) {
+    // Parallel work needs the thread's scheduler; one made elsewhere is used as it is.
+    threads = HgTaskExecutor::startGlobalScheduler(options_->threads);
+    info_.min_concurrency = std::max(strategy == kSimplexStrategyDualTasks ? 3 : 1, min_opt);
+    info_.max_concurrency = std::max(info_.min_concurrency, max_opt);
+  }
+  info_.num_concurrency = info_.max_concurrency;
+  // Fewer than three concurrent steps leave the task-parallel iteration no slice to price.
+  if (strategy == kSimplexStrategyDualTasks && info_.num_concurrency < 3) strategy = kSimplexStrategyDual;
+  info_.simplex_strategy = strategy;
+  if (strategy != kSimplexStrategyDualTasks && strategy != kSimplexStrategyDualMulti) return;
+  const HgLogOptions& log = options_->log_options;
+  if (min_opt > info_.num_concurrency)
+    hgLogUser(log, HgLogType::kWarning,
+              "Using concurrency of %d for parallel strategy rather than minimum number (%d) specified in options\n",
+              info_.num_concurrency, min_opt);
+  if (max_opt < info_.num_concurrency)
+    hgLogUser(log, HgLogType::kWarning,
+              "Using concurrency of %d for parallel strategy rather than maximum number (%d) specified in options\n",
+              info_.num_concurrency, max_opt);
+  if (threads < info_.num_concurrency)
+    hgLogUser(log, HgLogType::kWarning,
+              "Number of threads available = %d < %d = Simplex concurrency to be used: Parallel performance may "
+              "be less than anticipated\n",
+              threads, info_.num_concurrency);
+}
 
 std::string SimplexDataK::simplexStrategyToString(int strategy) {
   switch (strategy) {

@@ -107,6 +107,10 @@ struct HgSimplexInfo {
   int dual_edge_weight_strategy = kSimplexEdgeWeightStrategyChoose;
   int primal_edge_weight_strategy = kSimplexEdgeWeightStrategyChoose;
   int price_strategy = 3;
+  int simplex_strategy = 1;
+  int min_concurrency = 1;
+  int num_concurrency = 1;
+  int max_concurrency = 8;
   int update_method = kUpdateMethodFt;
   int update_limit = 100;
   double factor_pivot_threshold = 0.1;
@@ -231,6 +235,8 @@ class SimplexDataK {
   void ftran(HVector& column, double expected_density);
   void unscaleSimplex(const HgLp& lp);
   static std::string simplexStrategyToString(int strategy);
+  // The strategy and concurrency of a solve; a parallel strategy starts the thread's scheduler.
+  void chooseSimplexStrategyThreads();
   static std::string rebuildReason(int reason);
   HgDebugStatus debugRetainedDataOk(const HgLp& lp) const;
   HgDebugStatus debugNlaCheckInvert(const std::string& message, int alt_debug_level) const;
