@@ -45,5 +45,5 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/sat/ksat/test_sat_ksat" --gtest_brief=1 --gtest_filter='KsatFrontend.*'
   # The forked child is left out: the sanitizer does not follow a fork of a threaded process.
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo" --gtest_brief=1 \
-    --gtest_filter='VavoExecutor.*:VavoParallelDual.SmallModels:-VavoExecutor.ForkedChild*'
+    --gtest_filter='VavoExecutor.*:VavoParallelDual.SmallModels:VavoParallelDual.SettingsAgree:-VavoExecutor.ForkedChild*'
 fi

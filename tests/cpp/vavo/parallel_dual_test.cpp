@@ -2,6 +2,7 @@
 // with 1, 2 and 4 workers: the known optimum, checked by its dual certificate.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,7 +12,17 @@
 
 namespace {
 
-std::vector<std::string> all_lps() {
+// Every shared LP with PLIVEX_VAVO_ALL_LPS=1 (minutes); otherwise those that take well under a
+// second each, so that the suite stays fast.
+std::vector<std::string> shared_lps() {
+  const char* all = std::getenv("PLIVEX_VAVO_ALL_LPS");
+  if (!all || std::string(all) != "1") {
+    std::vector<std::string> files;
+    for (const char* name : {"adlittle", "agg", "agg3", "beaconfd", "fit1d", "gfrd-pnc", "lotfi", "recipe", "sc205",
+                             "scagr7", "scorpion", "scsd1", "seba", "standata", "bore3d", "capri", "vtpbase"})
+      files.push_back(std::string("lp/") + name + ".mps.gz");
+    return files;
+  }
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(vavo_test::data_dir() + "/lp")) {
     const std::string name = e.path().filename().string();
@@ -56,7 +67,7 @@ TEST(VavoParallelDual, SmallModels) {
           {1, 2, 4});
 }
 
-TEST(VavoParallelDual, EverySharedLp) { run_set(all_lps(), {1, 2, 4}); }
+TEST(VavoParallelDual, SharedLps) { run_set(shared_lps(), {1, 2, 4}); }
 
 // A few variants on one model: Devex and Dantzig weights, row and column pricing, limited concurrency.
 TEST(VavoParallelDual, SettingsAgree) {
