@@ -174,6 +174,7 @@ void HEkkDual::correctDualInfeasibilities() {
 
 void HEkkDual::rebuild() {
   SimplexDataK& ekk = ekk_instance_;
+  ekk.clearBadBasisChangeTabooFlag();
   if (ekk.info_.update_count > 0 || !ekk.status_.has_invert) {
     // A singular basis goes back to the last nonsingular one (or is repaired with logicals).
     if (!ekk.getNonsingularInverse() || ekk.info_.backtracking_) {
@@ -282,6 +283,9 @@ void HEkkDual::iterate() {
   if (rebuild_reason) return;
   chooseColumn();
   if (rebuild_reason) return;
+  // A change that cycles or was found bad is made taboo: the iteration ends and the next row choice
+  // passes over its row.
+  if (ekk_instance_.isBadBasisChange(SimplexAlgorithm::kDual, variable_in, row_out, rebuild_reason)) return;
   updateFtran();
   updateVerify();
   if (rebuild_reason) return;
@@ -304,7 +308,9 @@ void HEkkDual::countIteration() {
 
 void HEkkDual::chooseRow() {
   SimplexDataK& ekk = ekk_instance_;
+  ekk.applyTabooRowOut(dualRHS.work_infeasibility, 0);
   dualRHS.chooseNormal(&row_out);
+  ekk.unapplyTabooRowOut(dualRHS.work_infeasibility);
   if (row_out < 0) {
     rebuild_reason = kRebuildReasonPossiblyOptimal;
     return;
@@ -426,6 +432,7 @@ void HEkkDual::updatePrimal() {
   delta_primal = x - bound;
   theta_primal = delta_primal / alpha_col;
   dualRHS.updatePrimal(&col_aq, theta_primal);
+  ekk.updateBadBasisChange(col_aq, theta_primal);
   // Edge weights before the basis changes.
   if (edge_weight_mode == 2) {
     const double new_pivotal_edge_weight = std::max(computed_edge_weight / (alpha_col * alpha_col), 1e-4);

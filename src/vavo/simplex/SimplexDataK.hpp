@@ -68,6 +68,18 @@ struct SimplexBasis {
   void setup(int num_col, int num_row);
 };
 
+// Basis changes found bad: a taboo one is kept out of the next pivot choices until the next rebuild;
+// the list is emptied by every factorization.
+enum class BadBasisChangeReason : int { kAll = 0, kSingular = 1, kCycling = 2, kFailedInfeasibilityProof = 3 };
+struct HgSimplexBadBasisChangeRecord {
+  bool taboo = false;
+  int row_out = -1;
+  int variable_out = -1;
+  int variable_in = -1;
+  BadBasisChangeReason reason = BadBasisChangeReason::kAll;
+  double save_value = 0;
+};
+
 struct SimplexStatusFlags {
   bool initialised_for_new_lp = false;
   bool is_dualized = false;
@@ -273,6 +285,16 @@ class SimplexDataK {
                                      double Kai, const double* dual_steepest_edge_array);
   void updateDualDevexWeights(const HVector* column, double new_pivotal_edge_weight);
   void resetSyntheticClock() {}
+  int addBadBasisChange(int row_out, int variable_out, int variable_in, BadBasisChangeReason reason, bool taboo);
+  bool isBadBasisChange(SimplexAlgorithm algorithm, int variable_in, int row_out, int rebuild_reason);
+  void updateBadBasisChange(const HVector& col_aq, double theta_primal);
+  void clearBadBasisChange(BadBasisChangeReason reason = BadBasisChangeReason::kAll);
+  void clearBadBasisChangeTabooFlag();
+  bool tabooBadBasisChange() const;
+  void applyTabooRowOut(std::vector<double>& values, double overwrite_with);
+  void unapplyTabooRowOut(std::vector<double>& values);
+  void applyTabooVariableIn(std::vector<double>& values, double overwrite_with);
+  void unapplyTabooVariableIn(std::vector<double>& values);
   bool bailout();
   HgStatus returnFromSolve(HgStatus return_status);
   bool reinvertOnNumericalTrouble(const std::string& method_name, double& numerical_trouble_measure,
@@ -316,6 +338,8 @@ class SimplexDataK {
   HgRayRecord primal_ray_record_;
   HgRandom random_;
   HgHashTable<unsigned long, void> visited_basis_;
+  std::vector<HgSimplexBadBasisChangeRecord> bad_basis_change_;
+  int previous_cycling_iteration_ = -2147483647;
   int debug_solve_call_num_ = 0;
   int update_limit_option_ = 100;  // the update limit a nonsingular factorization restores
   // Largest relative error of the primal steepest-edge weights met by the spot checks.
