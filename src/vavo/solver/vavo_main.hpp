@@ -95,6 +95,10 @@ class vavo_solver {
 
   // ---- LP solve path.
   HgStatus callSolveLp(HgLp& lp, const std::string& message);
+  // One solve timed on the solve clock; time ends with its duration.
+  HgStatus timedSolveLp(HgLp& lp, const std::string& message, double& time);
+  // The LP road of the driver, from the basis choice to the driver's exit.
+  HgStatus lpSolvePath(HgStatus return_status, bool undo_modifications);
 
   // ---- Presolve and postsolve.
   HgStatus presolve();
@@ -432,6 +436,9 @@ class vavo_solver {
   bool called_return_from_optimize_model = true;
   bool written_log_header_ = false;
   PresolveComponent presolve_;
+  // The simplex iterate kept by putIterate for getIterate.
+  HgBasis iterate_basis_;
+  bool iterate_saved_ = false;
 };
 
 }  // namespace vavo
