@@ -332,7 +332,7 @@ HgStatus HgIis::compute(const HgLp& lp, const HgOptions& options, const HgCallba
   vavo_solver test;
   test.passOptions(options);
   test.setOptionValue("output_flag", false);
-  test.setOptionValue("presolve", std::string("off"));
+  test.setOptionValue("presolve", std::string("false"));
   test.setOptionValue("time_limit", std::max(0.0, options.iis_time_limit - sum_lp_time));
   if (options.log_options.log_callback != nullptr || callback.callbackActive(kCallbackLogging) ||
       callback.callbackActive(kCallbackSimplexInterrupt)) {

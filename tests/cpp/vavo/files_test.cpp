@@ -325,7 +325,7 @@ TEST(VavoFiles, OptionsFileRoundTripsAndMarkdownListsOptions) {
                                       1.2345678901234e-8),
             vavo::OptionStatus::kOk);
   ASSERT_EQ(vavo::setLocalOptionValue(options.log_options, "presolve", options.log_options, options.records,
-                                      std::string("off")),
+                                      std::string("false")),
             vavo::OptionStatus::kOk);
   const auto dir = vavo_test::temp_dir();
   for (bool deviations : {false, true}) {
@@ -339,7 +339,7 @@ TEST(VavoFiles, OptionsFileRoundTripsAndMarkdownListsOptions) {
     ASSERT_EQ(vavo::loadOptionsFromFile(back.log_options, back, path), HgStatus::Ok);
     EXPECT_EQ(back.simplex_strategy, 4);
     EXPECT_EQ(back.primal_feasibility_tolerance, 1.2345678901234e-8);
-    EXPECT_EQ(back.presolve, "off");
+    EXPECT_EQ(back.presolve, "false");
     if (deviations) {
       EXPECT_EQ(slurp(path).find("time_limit"), std::string::npos);
     }
@@ -416,8 +416,8 @@ void checkRanging(unsigned seed, bool maximize) {
       EXPECT_NEAR(fixed_at(inside, optimal), z + slope * (inside - x), tol) << "bound in " << k << " side " << side;
       EXPECT_TRUE(optimal);
       checked_inside++;
-      // Beyond a range that ends at the variable's own bound, nothing changes: skip those.
-      if (rec.in_var[i] == (col ? i : k) || rec.in_var[i] == -1) continue;
+      // Beyond a range that ends at the variable's own bound nothing changes: skip those.
+      if (rec.in_var[i] == k || rec.out_var[i] == k || rec.in_var[i] == -1) continue;
       const double outside = limit + 0.1 * (limit - x);
       const double out = fixed_at(outside, optimal);
       if (optimal) {
