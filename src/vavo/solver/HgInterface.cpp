@@ -19,6 +19,14 @@ void dropEngine(SimplexDataK& engine, HgOptions& options, HgTimer& timer, HgCall
   engine.setPointers(&options, &timer, &callback);
 }
 
+// True, after the error line, when a required user array is null.
+template <typename T>
+bool userNull(const HgLogOptions& log_options, const T* data, const char* name) {
+  if (data) return false;
+  hgLogUser(log_options, HgLogType::kError, "User-supplied %s are NULL\n", name);
+  return true;
+}
+
 HgBasisStatus nonbasicStatusForBounds(double lower, double upper) {
   const bool lower_finite = !hg_isInfinity(-lower), upper_finite = !hg_isInfinity(upper);
   if (lower == upper) return HgBasisStatus::kLower;
@@ -189,9 +197,9 @@ HgStatus vavo_solver::passHessian(int dim, int num_nz, int format, const int* st
     return HgStatus::Error;
   }
   if (dim != model_.lp_.num_col_ || num_nz < 0) return HgStatus::Error;
-  if ((dim > 0 && !intUserDataNotNull(lo, start, "Hessian starts")) ||
-      (num_nz > 0 && (!intUserDataNotNull(lo, index, "Hessian indices") ||
-                      !doubleUserDataNotNull(lo, value, "Hessian values"))))
+  if ((dim > 0 && userNull(lo, start, "Hessian starts")) ||
+      (num_nz > 0 && (userNull(lo, index, "Hessian indices") ||
+                      userNull(lo, value, "Hessian values"))))
     return HgStatus::Error;
   HgHessian hessian;
   hessian.dim_ = dim;
@@ -574,7 +582,7 @@ HgStatus vavo_solver::changeColsIntegrality(int num_set_entries, const int* set,
               num_set_entries);
     return HgStatus::Error;
   }
-  if (!intUserDataNotNull(lo, set, "column set") || !hgVarTypeUserDataNotNull(lo, integrality, "column integrality"))
+  if (userNull(lo, set, "column set") || userNull(lo, integrality, "column integrality"))
     return HgStatus::Error;
   std::vector<int> sorted_set(set, set + num_set_entries);
   std::vector<HgVarType> sorted_integrality(num_set_entries);
@@ -589,7 +597,7 @@ HgStatus vavo_solver::changeColsIntegrality(int num_set_entries, const int* set,
 
 HgStatus vavo_solver::changeColsIntegrality(const int* mask, const HgVarType* integrality) {
   clearPresolve();
-  if (!intUserDataNotNull(options_.log_options, mask, "column mask")) return HgStatus::Error;
+  if (userNull(options_.log_options, mask, "column mask")) return HgStatus::Error;
   HgIndexCollection selection;
   create(selection, mask, model_.lp_.num_col_);
   const HgStatus status = interpretCallStatus(options_.log_options, changeIntegralityInterface(selection, integrality),
@@ -612,14 +620,14 @@ HgStatus vavo_solver::changeColsCost(int from_col, int to_col, const double* cos
 HgStatus vavo_solver::changeColsCost(int num_set_entries, const int* set, const double* cost) {
   if (num_set_entries == 0) return HgStatus::Ok;
   const HgLogOptions& lo = options_.log_options;
-  if (!doubleUserDataNotNull(lo, cost, "column costs")) return HgStatus::Error;
+  if (userNull(lo, cost, "column costs")) return HgStatus::Error;
   clearDerivedModelProperties();
   if (num_set_entries < 0) {
     hgLogUser(lo, HgLogType::kError, "Set supplied to vavo_solver::%s has illegal size of %d\n", "changeColsCost",
               num_set_entries);
     return HgStatus::Error;
   }
-  if (!intUserDataNotNull(lo, set, "column set")) return HgStatus::Error;
+  if (userNull(lo, set, "column set")) return HgStatus::Error;
   std::vector<int> sorted_set(set, set + num_set_entries);
   std::vector<double> sorted_cost(num_set_entries);
   sortSetData(num_set_entries, sorted_set, cost, nullptr, nullptr, sorted_cost.data(), nullptr, nullptr);
@@ -633,7 +641,7 @@ HgStatus vavo_solver::changeColsCost(int num_set_entries, const int* set, const 
 
 HgStatus vavo_solver::changeColsCost(const int* mask, const double* cost) {
   clearDerivedModelProperties();
-  if (!intUserDataNotNull(options_.log_options, mask, "column mask")) return HgStatus::Error;
+  if (userNull(options_.log_options, mask, "column mask")) return HgStatus::Error;
   HgIndexCollection selection;
   create(selection, mask, model_.lp_.num_col_);
   const HgStatus status =
@@ -659,8 +667,8 @@ HgStatus vavo_solver::changeColsBounds(int num_set_entries, const int* set, cons
                                        const double* upper) {
   if (num_set_entries == 0) return HgStatus::Ok;
   const HgLogOptions& lo = options_.log_options;
-  const bool lower_ok = doubleUserDataNotNull(lo, lower, "column lower bounds");
-  const bool upper_ok = doubleUserDataNotNull(lo, upper, "column upper bounds");
+  const bool lower_ok = !userNull(lo, lower, "column lower bounds");
+  const bool upper_ok = !userNull(lo, upper, "column upper bounds");
   if (!lower_ok || !upper_ok) return HgStatus::Error;
   clearDerivedModelProperties();
   if (num_set_entries < 0) {
@@ -668,7 +676,7 @@ HgStatus vavo_solver::changeColsBounds(int num_set_entries, const int* set, cons
               num_set_entries);
     return HgStatus::Error;
   }
-  if (!intUserDataNotNull(lo, set, "column set")) return HgStatus::Error;
+  if (userNull(lo, set, "column set")) return HgStatus::Error;
   std::vector<int> sorted_set(set, set + num_set_entries);
   std::vector<double> sorted_lower(num_set_entries), sorted_upper(num_set_entries);
   sortSetData(num_set_entries, sorted_set, lower, upper, nullptr, sorted_lower.data(), sorted_upper.data(), nullptr);
@@ -682,7 +690,7 @@ HgStatus vavo_solver::changeColsBounds(int num_set_entries, const int* set, cons
 
 HgStatus vavo_solver::changeColsBounds(const int* mask, const double* lower, const double* upper) {
   clearDerivedModelProperties();
-  if (!intUserDataNotNull(options_.log_options, mask, "column mask")) return HgStatus::Error;
+  if (userNull(options_.log_options, mask, "column mask")) return HgStatus::Error;
   HgIndexCollection selection;
   create(selection, mask, model_.lp_.num_col_);
   const HgStatus status = interpretCallStatus(options_.log_options, changeColBoundsInterface(selection, lower, upper),
@@ -708,8 +716,8 @@ HgStatus vavo_solver::changeRowsBounds(int num_set_entries, const int* set, cons
                                        const double* upper) {
   if (num_set_entries == 0) return HgStatus::Ok;
   const HgLogOptions& lo = options_.log_options;
-  const bool lower_ok = doubleUserDataNotNull(lo, lower, "row lower bounds");
-  const bool upper_ok = doubleUserDataNotNull(lo, upper, "row upper bounds");
+  const bool lower_ok = !userNull(lo, lower, "row lower bounds");
+  const bool upper_ok = !userNull(lo, upper, "row upper bounds");
   if (!lower_ok || !upper_ok) return HgStatus::Error;
   clearDerivedModelProperties();
   if (num_set_entries < 0) {
@@ -717,7 +725,7 @@ HgStatus vavo_solver::changeRowsBounds(int num_set_entries, const int* set, cons
               num_set_entries);
     return HgStatus::Error;
   }
-  if (!intUserDataNotNull(lo, set, "row set")) return HgStatus::Error;
+  if (userNull(lo, set, "row set")) return HgStatus::Error;
   std::vector<int> sorted_set(set, set + num_set_entries);
   std::vector<double> sorted_lower(num_set_entries), sorted_upper(num_set_entries);
   sortSetData(num_set_entries, sorted_set, lower, upper, nullptr, sorted_lower.data(), sorted_upper.data(), nullptr);
@@ -731,7 +739,7 @@ HgStatus vavo_solver::changeRowsBounds(int num_set_entries, const int* set, cons
 
 HgStatus vavo_solver::changeRowsBounds(const int* mask, const double* lower, const double* upper) {
   clearDerivedModelProperties();
-  if (!intUserDataNotNull(options_.log_options, mask, "row mask")) return HgStatus::Error;
+  if (userNull(options_.log_options, mask, "row mask")) return HgStatus::Error;
   HgIndexCollection selection;
   create(selection, mask, model_.lp_.num_row_);
   const HgStatus status = interpretCallStatus(options_.log_options, changeRowBoundsInterface(selection, lower, upper),
@@ -742,7 +750,7 @@ HgStatus vavo_solver::changeRowsBounds(const int* mask, const double* lower, con
 HgStatus vavo_solver::changeIntegralityInterface(HgIndexCollection& selection, const HgVarType* integrality) {
   const int size = dataSize(selection);
   if (size <= 0) return HgStatus::Ok;
-  if (!hgVarTypeUserDataNotNull(options_.log_options, integrality, "column integrality")) return HgStatus::Error;
+  if (userNull(options_.log_options, integrality, "column integrality")) return HgStatus::Error;
   for (int k = 0; k < size; k++) {
     if (static_cast<unsigned>(integrality[k]) > static_cast<unsigned>(HgVarType::kImplicitInteger)) {
       hgLogUser(options_.log_options, HgLogType::kError, "Illegal integrality value %d\n",
@@ -759,7 +767,7 @@ HgStatus vavo_solver::changeIntegralityInterface(HgIndexCollection& selection, c
 HgStatus vavo_solver::changeCostsInterface(HgIndexCollection& selection, const double* cost) {
   const int size = dataSize(selection);
   if (size <= 0) return HgStatus::Ok;
-  if (!doubleUserDataNotNull(options_.log_options, cost, "column costs")) return HgStatus::Error;
+  if (userNull(options_.log_options, cost, "column costs")) return HgStatus::Error;
   std::vector<double> copy(cost, cost + size);
   bool has_infinite_cost = false;
   const HgStatus status =
@@ -780,8 +788,8 @@ HgStatus vavo_solver::changeColBoundsInterface(HgIndexCollection& selection, con
   const int size = dataSize(selection);
   if (size <= 0) return HgStatus::Ok;
   const HgLogOptions& lo = options_.log_options;
-  const bool lower_ok = doubleUserDataNotNull(lo, lower, "column lower bounds");
-  const bool upper_ok = doubleUserDataNotNull(lo, upper, "column upper bounds");
+  const bool lower_ok = !userNull(lo, lower, "column lower bounds");
+  const bool upper_ok = !userNull(lo, upper, "column upper bounds");
   if (!lower_ok || !upper_ok) return HgStatus::Error;
   std::vector<double> lower_copy(lower, lower + size), upper_copy(upper, upper + size);
   const HgStatus status = interpretCallStatus(
@@ -803,8 +811,8 @@ HgStatus vavo_solver::changeRowBoundsInterface(HgIndexCollection& selection, con
   const int size = dataSize(selection);
   if (size <= 0) return HgStatus::Ok;
   const HgLogOptions& lo = options_.log_options;
-  const bool lower_ok = doubleUserDataNotNull(lo, lower, "row lower bounds");
-  const bool upper_ok = doubleUserDataNotNull(lo, upper, "row upper bounds");
+  const bool lower_ok = !userNull(lo, lower, "row lower bounds");
+  const bool upper_ok = !userNull(lo, upper, "row upper bounds");
   if (!lower_ok || !upper_ok) return HgStatus::Error;
   std::vector<double> lower_copy(lower, lower + size), upper_copy(upper, upper + size);
   const HgStatus status = interpretCallStatus(
@@ -836,7 +844,7 @@ HgStatus vavo_solver::deleteCols(int from_col, int to_col) {
 HgStatus vavo_solver::deleteCols(int num_set_entries, const int* set) {
   if (num_set_entries == 0) return HgStatus::Ok;
   clearDerivedModelProperties();
-  if (num_set_entries > 0 && !intUserDataNotNull(options_.log_options, set, "column set")) return HgStatus::Error;
+  if (num_set_entries > 0 && userNull(options_.log_options, set, "column set")) return HgStatus::Error;
   HgIndexCollection selection;
   if (!setOk(options_.log_options, selection, num_set_entries, set, model_.lp_.num_col_, "deleteCols", false))
     return HgStatus::Error;
@@ -846,7 +854,7 @@ HgStatus vavo_solver::deleteCols(int num_set_entries, const int* set) {
 
 HgStatus vavo_solver::deleteCols(int* mask) {
   clearDerivedModelProperties();
-  if (!intUserDataNotNull(options_.log_options, mask, "column mask")) return HgStatus::Error;
+  if (userNull(options_.log_options, mask, "column mask")) return HgStatus::Error;
   const int num_col = model_.lp_.num_col_;
   HgIndexCollection selection;
   create(selection, mask, num_col);
@@ -867,7 +875,7 @@ HgStatus vavo_solver::deleteRows(int from_row, int to_row) {
 HgStatus vavo_solver::deleteRows(int num_set_entries, const int* set) {
   if (num_set_entries == 0) return HgStatus::Ok;
   clearDerivedModelProperties();
-  if (num_set_entries > 0 && !intUserDataNotNull(options_.log_options, set, "row set")) return HgStatus::Error;
+  if (num_set_entries > 0 && userNull(options_.log_options, set, "row set")) return HgStatus::Error;
   HgIndexCollection selection;
   if (!setOk(options_.log_options, selection, num_set_entries, set, model_.lp_.num_row_, "deleteRows", false))
     return HgStatus::Error;
@@ -877,7 +885,7 @@ HgStatus vavo_solver::deleteRows(int num_set_entries, const int* set) {
 
 HgStatus vavo_solver::deleteRows(int* mask) {
   clearDerivedModelProperties();
-  if (!intUserDataNotNull(options_.log_options, mask, "row mask")) return HgStatus::Error;
+  if (userNull(options_.log_options, mask, "row mask")) return HgStatus::Error;
   const int num_row = model_.lp_.num_row_;
   HgIndexCollection selection;
   create(selection, mask, num_row);
