@@ -944,20 +944,18 @@ HgStatus vavo_solver::elasticityFilter(double lower_penalty, double upper_penalt
   const double t = options_.primal_feasibility_tolerance;
   std::unordered_set<int> fixed_rows;
   int pass = 0;
+  const int max_pass = static_cast<int>(ecol_col.size() + erow_col.size()) + 1;
   for (;;) {
-    pass++;
+    // Each pass fixes at least one elastic variable; more passes than variables means a fix failed.
+    if (++pass > max_pass) return failed();
     int num_fixed = 0;
     for (size_t k = 0; k < ecol_col.size(); k++) {
       const int col = n0 + static_cast<int>(k);
-      if (solution_.col_value[col] > t) {
-        changeColBounds(col, 0, 0);
-        num_fixed++;
-      }
+      if (solution_.col_value[col] > t && changeColBounds(col, 0, 0) != HgStatus::Error) num_fixed++;
     }
     for (size_t k = 0; k < erow_col.size(); k++) {
       const int col = row_offset + static_cast<int>(k);
-      if (solution_.col_value[col] > t) {
-        changeColBounds(col, 0, 0);
+      if (solution_.col_value[col] > t && changeColBounds(col, 0, 0) != HgStatus::Error) {
         num_fixed++;
         fixed_rows.insert(erow_col[k]);
       }
@@ -1034,7 +1032,8 @@ HgStatus vavo_solver::elasticityFilterReturn(HgStatus return_status, const std::
     if ((options_.iis_strategy & 16) && !original_integrality.empty())
       changeColsIntegrality(0, original_num_col - 1, original_integrality.data());
   }
-  passModelName(original_model_name);
+  // Set directly: an empty original name is refused by passModelName but must come back too.
+  lp.model_name_ = original_model_name;
   invalidateSolverData();
   if (return_status == HgStatus::Ok && static_cast<int>(col_value.size()) >= original_num_col) {
     // The relaxation's primal values stay, with row values to match.
