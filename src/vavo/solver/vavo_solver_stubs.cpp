@@ -14,13 +14,6 @@ HgStatus notBuilt(const HgOptions& options, const char* method) {
 }
 }  // namespace
 
-// ---- Ill-conditioning.
-HgStatus vavo_solver::computeIllConditioning(HgIllConditioning&, bool, int, double) {
-  return notBuilt(options_, "computeIllConditioning");
-}
-void vavo_solver::formIllConditioningLp0(HgLp&, std::vector<int>&, bool) {}
-void vavo_solver::formIllConditioningLp1(HgLp&, std::vector<int>&, bool, double) {}
-
 // ---- Task executor: released by the executor's own code once it is built.
 void vavo_solver::resetGlobalScheduler(bool) {}
 

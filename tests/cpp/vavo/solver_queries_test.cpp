@@ -583,4 +583,44 @@ TEST(VavoSolverBasis, SetBasisSetSolutionAndSizes) {
   EXPECT_FALSE(p.feasibleWrtBounds());
 }
 
+// Two nearly parallel rows tight at the optimum: the basis matrix is close to singular.
+TEST(VavoIllConditioning, NamesTheNearlyDependentRowsAndColumns) {
+  vavo::HgLp lp;
+  lp.num_col_ = 2;
+  lp.num_row_ = 2;
+  lp.col_cost_ = {1, 1.9999};
+  lp.col_lower_ = {-kHgInf, -kHgInf};
+  lp.col_upper_ = {kHgInf, kHgInf};
+  lp.row_lower_ = {3, -3.0001};
+  lp.row_upper_ = {kHgInf, kHgInf};
+  lp.a_matrix_.num_col_ = 2;
+  lp.a_matrix_.num_row_ = 2;
+  lp.a_matrix_.start_ = {0, 2, 4};
+  lp.a_matrix_.index_ = {0, 1, 0, 1};
+  lp.a_matrix_.value_ = {1, -1, 2, -2.0001};
+  vavo_solver s;
+  quiet(s);
+  vavo::HgIllConditioning ic;
+  ic.record.push_back({7, 1.0});
+  s.passModel(lp);
+  EXPECT_EQ(s.getIllConditioning(ic), HgStatus::Error);  // no basis yet
+  s.run();
+  ASSERT_EQ(s.getModelStatus(), vavo::HgModelStatus::kOptimal);
+  ASSERT_EQ(s.getIllConditioning(ic, true, 0), HgStatus::Ok);
+  ASSERT_EQ(ic.record.size(), 2u);
+  for (const auto& r : ic.record) EXPECT_NEAR(r.multiplier, 0.5, 1e-3);
+  EXPECT_NE(ic.record[0].index, ic.record[1].index);
+  // Column view: B y = 0 nearly for y = (2, -1) / 3, largest share first.
+  ASSERT_EQ(s.getIllConditioning(ic, false, 0), HgStatus::Ok);
+  ASSERT_EQ(ic.record.size(), 2u);
+  EXPECT_EQ(ic.record[0].index, 0);
+  EXPECT_NEAR(ic.record[0].multiplier, 2.0 / 3, 1e-3);
+  EXPECT_NEAR(ic.record[1].multiplier, -1.0 / 3, 1e-3);
+  // Method 1 with a tiny bound: too small to analyse, no records; a generous one gives the same rows.
+  ASSERT_EQ(s.getIllConditioning(ic, true, 1, 1e-9), HgStatus::Ok);
+  EXPECT_TRUE(ic.record.empty());
+  ASSERT_EQ(s.getIllConditioning(ic, true, 1, 1e-3), HgStatus::Ok);
+  EXPECT_EQ(ic.record.size(), 2u);
+}
+
 }  // namespace
