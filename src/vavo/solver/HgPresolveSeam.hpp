@@ -11,7 +11,7 @@
 
 namespace vavo {
 // The stand-in types live in their own namespace so that they never meet the presolve's own types
-// of the same names (vavo/presolve) in one program.
+// of the same names (vavo/presolve) in one program or one file.
 namespace seam {
 
 struct HgPresolveRuleLog {
@@ -66,13 +66,6 @@ class PresolveComponent {
 };
 
 }  // namespace seam
-
-using seam::HgPostsolveStack;
-using seam::HgPresolveInfo;
-using seam::HgPresolveLog;
-using seam::HgPresolveRuleLog;
-using seam::kPresolveRuleCount;
-using seam::PresolveComponent;
 
 // Approximate LP solver options and result record; the solver is not built, so a run asking for it
 // ends with an error.
