@@ -10,7 +10,8 @@
 #include "vavo/solver/HgTimer.hpp"
 
 namespace vavo {
-// The seam's records live apart from the presolve area's records of the same names.
+// The stand-in types live in their own namespace so that they never meet the presolve's own types
+// of the same names (vavo/presolve) in one program or one file.
 namespace seam {
 
 struct HgPresolveRuleLog {
@@ -65,13 +66,6 @@ class PresolveComponent {
 };
 
 }  // namespace seam
-
-using seam::HgPostsolveStack;
-using seam::HgPresolveInfo;
-using seam::HgPresolveLog;
-using seam::HgPresolveRuleLog;
-using seam::kPresolveRuleCount;
-using seam::PresolveComponent;
 
 // Approximate LP solver options and result record; the solver is not built, so a run asking for it
 // ends with an error.
