@@ -1,5 +1,6 @@
-// vavo_lp_driver <model file> <vavo|vavo-primal|ulmo> [time limit seconds] [option=value...]
-// Reads the model, solves it with default options and prints one line:
+// vavo_lp_driver <model file> <vavo|vavo-primal|vavo-run|ulmo> [time limit seconds] [option=value...]
+// Reads the model, solves it with default options and prints one line (vavo-run: through the solver
+// object, passModel and run):
 //   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "model/lp_storage.hpp"
 #include "vavo/lp_data/HgSolution.hpp"
 #include "vavo/simplex/SimplexDataK.hpp"
+#include "vavo/solver/vavo_main.hpp"
 
 namespace {
 
@@ -56,7 +58,7 @@ bool toHgLp(const zr::lp::lp_storage& s, vavo::HgLp& lp) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <model file> <vavo|vavo-primal|ulmo> [time limit]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <model file> <vavo|vavo-primal|vavo-run|ulmo> [time limit]\n", argv[0]);
     return 2;
   }
   const std::string file = argv[1], solver = argv[2];
@@ -94,6 +96,23 @@ int main(int argc, char** argv) {
     objective = zr::ulmo::storage_objective(sp, r);
     iterations = static_cast<long>(r.phase_one_iterations + r.phase_two_iterations);
     status = r.outcome == zr::ulmo::simplex_outcome::optimal ? "Optimal" : "Other";
+  } else if (solver == "vavo-run") {
+    vavo::HgLp lp;
+    if (!toHgLp(*storage, lp)) return 3;
+    vavo::vavo_solver vavo;
+    vavo.setOptionValue("output_flag", false);
+    if (time_limit > 0) vavo.setOptionValue("time_limit", time_limit);
+    for (const auto& [name, value] : settings) {
+      if (vavo.setOptionValue(name, value) != vavo::HgStatus::Ok) {
+        std::fprintf(stderr, "cannot set option %s to %s\n", name.c_str(), value.c_str());
+        return 2;
+      }
+    }
+    if (vavo.passModel(std::move(lp)) == vavo::HgStatus::Error) return 3;
+    vavo.run();
+    objective = vavo.getInfo().objective_function_value;
+    iterations = vavo.getInfo().simplex_iteration_count;
+    status = vavo.modelStatusToString(vavo.getModelStatus());
   } else {
     vavo::HgLp lp;
     if (!toHgLp(*storage, lp)) return 3;

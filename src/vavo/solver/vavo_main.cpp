@@ -1370,10 +1370,8 @@ HgStatus vavo_solver::readOptions(const std::string& filename) {
     return HgStatus::Warning;
   }
   HgLogOptions report_log_options = options_.log_options;
-  // Options are read into a copy so that a file refused part way leaves the solver's options as they were.
-  HgOptions read_options = options_;
-  if (loadOptionsFromFile(report_log_options, read_options, filename) == HgStatus::Error) return HgStatus::Error;
-  if (passLocalOptions(report_log_options, read_options, options_) != OptionStatus::kOk) return HgStatus::Error;
+  // Lines before a failing one keep their values, as an options file is read line by line.
+  if (loadOptionsFromFile(report_log_options, options_, filename) != HgStatus::Ok) return HgStatus::Error;
   return optionChangeAction();
 }
 

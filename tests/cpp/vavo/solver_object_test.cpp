@@ -130,6 +130,8 @@ void runToKnownOptimum(const std::string& rel, int strategy, int threads) {
   ASSERT_TRUE(loadLp(rel, lp));
   double expected = 0;
   ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+  // A thread's executor keeps the worker count of its first solve until it is released.
+  vavo_solver::resetGlobalScheduler(true);
   vavo_solver s;
   quiet(s);
   ASSERT_EQ(s.setOptionValue("simplex_strategy", strategy), HgStatus::Ok);
