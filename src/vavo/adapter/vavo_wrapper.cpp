@@ -106,6 +106,11 @@ bool vavo_wrapper::init(bool pmip) {
     ZR_LOG(warning, vavo, "Number of MIP threads (VAVO wrapper) will be set to %d (due to automatic mode)",
            static_cast<int>(std::thread::hardware_concurrency()));
   }
+  // A task executor left by an earlier run with another worker count would make this run fail: it is
+  // released first. (The executor itself is built elsewhere; until then the release does nothing.)
+  const int threads = pm->get_int(pid::threads);
+  if (threads != 0 && solver->getMaxThreads() != 0 && threads != solver->getMaxThreads())
+    vavo::vavo_solver::resetGlobalScheduler(true);
   for (zr::store::param id = kFirstMirroredParam; id <= kLastParam; id++) {
     const zr::store::param_desc& desc = pm->get_param_desc(id);
     if (desc.name.size() <= 4 || desc.name.compare(0, 5, "vavo.") != 0) {
