@@ -1,4 +1,4 @@
-"""End-to-end LP benchmark through the manager: VAVO (default options, its presolve on, and once with
+"""End-to-end LP benchmark (result lines start with "|"; the manager's log goes to the console too) through the manager: VAVO (default options, its presolve on, and once with
 presolve off) and ULMO timed around manager.run (reading included), clp <file> -dualsimplex and
 glpsol --mps <file> as process wall time. Every time is at least 0.01 s; a timeout or a wrong answer
 counts twice the limit (PAR-2). Prints per-model times and the geometric means of the ratios.
@@ -58,15 +58,17 @@ def run_manager(family, path, tmp, extra):
     return max(secs, 0.01), value if status == 30 else None
 
 
-def run_peer(cmd, pattern):
+def run_peer(cmd, pattern, require=None):
     t0 = time.perf_counter()
     try:
         out = subprocess.run(cmd, capture_output=True, text=True, timeout=LIMIT).stdout
     except subprocess.TimeoutExpired:
         return LIMIT, None
     secs = time.perf_counter() - t0
-    match = re.search(pattern, out)
-    return max(secs, 0.01), float(match.group(1)) if match else None
+    found = re.findall(pattern, out)
+    if not found or (require and require not in out):
+        return max(secs, 0.01), None
+    return max(secs, 0.01), float(found[-1])
 
 
 def main():
@@ -77,10 +79,11 @@ def main():
         "vavo_nopre": lambda p: run_manager("vavo", p, tmp, {"vavo.output_flag": "false", "vavo.presolve": "off"}),
         "ulmo": lambda p: run_manager("ulmo", p, tmp, {}),
         "clp": lambda p: run_peer(["clp", p, "-dualsimplex"], r"Optimal objective\s+(\S+)"),
-        "glpsol": lambda p: run_peer(["glpsol", "--mps", p], r"Objective:\s+\S+\s*=\s*(\S+)"),
+        # glpsol prints the objective on its progress lines; the last one is the answer when it says OPTIMAL.
+        "glpsol": lambda p: run_peer(["glpsol", "--mps", p], r"\*\s*\d+: obj =\s*(\S+)", "OPTIMAL"),
     }
     times = {s: [] for s in solvers}
-    print("%-14s" % "model" + "".join("%12s" % s for s in solvers))
+    print("| %-14s" % "model" + "".join("%12s" % s for s in solvers))
     for folder in folders:
         known = answers(folder)
         for name in sorted(os.listdir(folder)):
@@ -98,7 +101,7 @@ def main():
                 with gzip.open(path, "rb") as fin, open(plain, "wb") as fout:
                     shutil.copyfileobj(fin, fout)
                 path = plain
-            line = "%-14s" % base
+            line = "| %-14s" % base
             for s, run in solvers.items():
                 secs, value = run(path)
                 if secs >= LIMIT or not ok(value, expected):
@@ -113,11 +116,11 @@ def main():
     def geo(a, b):
         return math.exp(sum(math.log(x / y) for x, y in zip(times[a], times[b])) / max(1, len(times[a])))
 
-    print("* = timeout or wrong answer (PAR-2)")
-    print("geometric mean VAVO/clp    %.3f" % geo("vavo", "clp"))
-    print("geometric mean VAVO/glpsol %.3f" % geo("vavo", "glpsol"))
-    print("geometric mean VAVO/ULMO   %.3f" % geo("vavo", "ulmo"))
-    print("geometric mean presolve on/off %.3f" % geo("vavo", "vavo_nopre"))
+    print("| * = timeout or wrong answer (PAR-2)")
+    print("| geometric mean VAVO/clp    %.3f" % geo("vavo", "clp"))
+    print("| geometric mean VAVO/glpsol %.3f" % geo("vavo", "glpsol"))
+    print("| geometric mean VAVO/ULMO   %.3f" % geo("vavo", "ulmo"))
+    print("| geometric mean presolve on/off %.3f" % geo("vavo", "vavo_nopre"))
 
 
 if __name__ == "__main__":
