@@ -1,6 +1,7 @@
-// vavo_lp_driver <model file> <vavo|vavo-primal|vavo-run|ulmo> [time limit seconds] [option=value...]
+// vavo_lp_driver <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|ulmo> [time limit seconds] [option=value...]
 // Reads the model, solves it with default options and prints one line (vavo-run: through the solver
-// object, passModel and run):
+// object, passModel and run; vavo-presolve: presolve, dual simplex on the reduced LP, postsolve,
+// objective of the original LP):
 //   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "lp/ulmo/storage_problem.hpp"
 #include "model/lp_storage.hpp"
 #include "vavo/lp_data/HgSolution.hpp"
+#include "vavo/presolve/PresolveComponent.hpp"
 #include "vavo/simplex/SimplexDataK.hpp"
 #include "vavo/solver/vavo_main.hpp"
 
@@ -58,7 +60,7 @@ bool toHgLp(const zr::lp::lp_storage& s, vavo::HgLp& lp) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <model file> <vavo|vavo-primal|vavo-run|ulmo> [time limit]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|ulmo> [time limit]\n", argv[0]);
     return 2;
   }
   const std::string file = argv[1], solver = argv[2];
@@ -127,6 +129,13 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    const vavo::HgLp original = lp;
+    vavo::presolve::LpPresolveResult pre;
+    const bool presolve = solver == "vavo-presolve";
+    if (presolve) {
+      pre = vavo::presolve::presolveLp(lp, options, nullptr, options.presolve_reduction_limit);
+      lp = pre.reducedLp;
+    }
     vavo::HgTimer timer;
     vavo::HgSubSolverCallTime call_time;
     call_time.initialise();
@@ -137,11 +146,31 @@ int main(int argc, char** argv) {
     vavo::HgInfo info;
     info.invalidate();
     timer.start(timer.run_clock);
-    vavo::HgLpSolverObject so(lp, basis, solution, info, ekk, callback, options, timer, call_time);
-    vavo::solveLp(so, "bench");
-    objective = info.objective_function_value;
-    iterations = info.simplex_iteration_count;
-    status = vavo::utilModelStatusToString(so.model_status_);
+    if (presolve && pre.modelStatus != vavo::HgModelStatus::kNotset) {
+      // Decided by presolve: infeasible, unbounded, or reduced to nothing.
+      status = vavo::utilModelStatusToString(pre.modelStatus);
+      if (pre.modelStatus == vavo::HgModelStatus::kOptimal) {
+        vavo::HgSolution reduced, full;
+        vavo::HgBasis reducedBasis, fullBasis;
+        reduced.value_valid = true;
+        reduced.row_value.assign(pre.reducedLp.num_row_, 0.0);
+        vavo::presolve::postsolveLp(original, pre.postsolveStack, options, reduced, reducedBasis, full, fullBasis);
+        objective = original.objectiveValue(full.col_value);
+      }
+    } else {
+      vavo::HgLpSolverObject so(lp, basis, solution, info, ekk, callback, options, timer, call_time);
+      vavo::solveLp(so, "bench");
+      objective = info.objective_function_value;
+      iterations = info.simplex_iteration_count;
+      status = vavo::utilModelStatusToString(so.model_status_);
+      if (presolve && so.model_status_ == vavo::HgModelStatus::kOptimal) {
+        vavo::HgSolution full;
+        vavo::HgBasis fullBasis;
+        if (!vavo::presolve::postsolveLp(original, pre.postsolveStack, options, solution, basis, full, fullBasis))
+          status = "Postsolve_error";
+        objective = original.objectiveValue(full.col_value);
+      }
+    }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("%.4f %ld %.12g %s\n", seconds, iterations, objective, status.c_str());

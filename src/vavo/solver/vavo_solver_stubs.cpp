@@ -1,6 +1,7 @@
 // Members of vavo_solver whose real bodies live in other source files as they are built: basis and
 // solution setting, queries, files, ranging, callbacks, IIS and ill-conditioning. Each stub reports
 // that the operation is not built yet. Delete an entry here when its real body lands.
+#include "vavo/solver/HgTaskExecutor.hpp"
 #include "vavo/solver/vavo_main.hpp"
 
 #include "vavo/io/HgIO.hpp"
@@ -229,6 +230,6 @@ void vavo_solver::formIllConditioningLp0(HgLp&, std::vector<int>&, bool) {}
 void vavo_solver::formIllConditioningLp1(HgLp&, std::vector<int>&, bool, double) {}
 
 // ---- Task executor: released by the executor's own code once it is built.
-void vavo_solver::resetGlobalScheduler(bool) {}
+void vavo_solver::resetGlobalScheduler(bool blocking) { HgTaskExecutor::shutdown(blocking); }
 
 }  // namespace vavo

@@ -233,10 +233,13 @@ TEST(VavoSparseMatrixExtend, AddedColumnsAndRowsInEveryFormat) {
       expected.push_back(dense_rows[1]);
       target.addRows(rows, flags.data());
       EXPECT_EQ(dense(target), expected);
-      if (target.format_ == vavo::MatrixFormat::kRowwisePartitioned)
-        for (int i = 0; i < target.num_row_; i++)
-          for (int e = target.start_[i]; e < target.start_[i + 1]; e++)
+      if (target.format_ == vavo::MatrixFormat::kRowwisePartitioned) {
+        for (int i = 0; i < target.num_row_; i++) {
+          for (int e = target.start_[i]; e < target.start_[i + 1]; e++) {
             EXPECT_EQ(e < target.p_end_[i], flags[target.index_[e]] != 0) << "row " << i;
+          }
+        }
+      }
     }
   }
 }
