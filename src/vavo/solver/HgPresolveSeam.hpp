@@ -10,6 +10,8 @@
 #include "vavo/solver/HgTimer.hpp"
 
 namespace vavo {
+// The seam's records live apart from the presolve area's records of the same names.
+namespace seam {
 
 struct HgPresolveRuleLog {
   int call = 0;
@@ -61,6 +63,15 @@ class PresolveComponent {
   HgPresolveLog presolve_log_;
   bool has_run_ = false;
 };
+
+}  // namespace seam
+
+using seam::HgPostsolveStack;
+using seam::HgPresolveInfo;
+using seam::HgPresolveLog;
+using seam::HgPresolveRuleLog;
+using seam::kPresolveRuleCount;
+using seam::PresolveComponent;
 
 // Approximate LP solver options and result record; the solver is not built, so a run asking for it
 // ends with an error.
