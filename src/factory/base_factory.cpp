@@ -19,6 +19,7 @@
 #include "sat/cdst/cdst_algorithm.hpp"
 #include "sat/glcs/glcs_algorithm.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"
+#include "vavo/adapter/vavo_algorithm.hpp"
 
 namespace zr {
 
@@ -74,7 +75,7 @@ bool base_factory::create_algorithms() {
   ok &= create_one_algorithm<omsat::msat_algorithm>(algorithm_type::msat, algorithms);
   ok &= create_one_algorithm<ulmo::ulmo_algorithm>(algorithm_type::ulmo, algorithms);
   ok &= create_one_algorithm<stand_in::dizo_algorithm>(algorithm_type::dizo, algorithms);
-  ok &= create_one_algorithm<stand_in::vavo_algorithm>(algorithm_type::vavo, algorithms);
+  ok &= create_one_algorithm<linhg::vavo_algorithm>(algorithm_type::vavo, algorithms);
   ok &= create_one_algorithm<stand_in::scip_algorithm>(algorithm_type::scip, algorithms);
   return ok;
 }

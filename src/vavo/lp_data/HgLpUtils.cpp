@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "vavo/io/HgIO.hpp"
+#include "vavo/io/LpReader.hpp"
 #include "vavo/util/HgCDouble.hpp"
 #include "vavo/util/HgUtils.hpp"
 
@@ -276,6 +277,8 @@ bool hasNamesWithSpaces(const HgLogOptions& log_options, const HgLp& lp) {
 bool hasIllegalNameForLpFile(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     if (name.empty()) continue;
+    // Names an LP file would read as a number, a keyword or a comment.
+    if (lpfile::isReservedLpName(name)) return true;
     if (kLegalLpFileColRowNameFirstChar.find(name[0]) == std::string::npos) return true;
     for (char c : name)
       if (kLegalLpFileColRowNameChar.find(c) == std::string::npos) return true;

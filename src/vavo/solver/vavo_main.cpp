@@ -10,18 +10,11 @@
 #include "vavo/io/LoadOptions.hpp"
 #include "vavo/lp_data/HgSolutionDebug.hpp"
 #include "vavo/lp_data/HgLpEdit.hpp"
+#include "vavo/solver/HgTaskExecutor.hpp"
 
 namespace vavo {
 
 namespace {
-
-// The worker count of the calling thread's task executor. Until the executor is built every solve runs
-// with the count the option asks for (0: half the hardware threads, rounded up).
-int executorWorkerCount(int threads) {
-  if (threads > 0) return threads;
-  const int hardware = static_cast<int>(std::thread::hardware_concurrency());
-  return std::max(1, (hardware + 1) / 2);
-}
 
 void warnSolverInvalid(const HgOptions& options, const std::string& model_type) {
   hgLogUser(options.log_options, HgLogType::kWarning,
@@ -218,14 +211,7 @@ HgStatus vavo_solver::optimizeHg() { return multi_linear_objective_.empty() ? op
 
 HgStatus vavo_solver::calledOptimizeModel() {
   const HgLogOptions& log_options = options_.log_options;
-  max_threads_ = executorWorkerCount(options_.threads);
-  if (options_.threads != 0 && options_.threads != max_threads_) {
-    hgLogUser(log_options, HgLogType::kError,
-              "Option 'threads' is set to %d but global scheduler has already been initialized to use %d threads. "
-              "The previous scheduler instance can be destroyed by calling vavo_solver::resetGlobalScheduler().\n",
-              options_.threads, max_threads_);
-    return HgStatus::Error;
-  }
+  if (startSchedulerForSolve(options_, &max_threads_) == HgStatus::Error) return HgStatus::Error;
   if (max_threads_ < 1) hgLogDev(log_options, HgLogType::kWarning, "WARNING: max_threads() returns %d\n", max_threads_);
   hgLogDev(log_options, HgLogType::kInfo, "Running with %d thread(s)\n", max_threads_);
   if (!called_return_from_optimize_model) {
@@ -1043,14 +1029,7 @@ HgStatus vavo_solver::presolve() {
   HgPresolveStatus status = HgPresolveStatus::kNotReduced;
   const HgLp& lp = model_.lp_;
   if (lp.num_col_ != 0 || lp.num_row_ != 0) {
-    max_threads_ = executorWorkerCount(options_.threads);
-    if (options_.threads != 0 && options_.threads != max_threads_) {
-      hgLogUser(lo, HgLogType::kError,
-                "Option 'threads' is set to %d but global scheduler has already been initialized to use %d threads. "
-                "The previous scheduler instance can be destroyed by calling vavo_solver::resetGlobalScheduler().\n",
-                options_.threads, max_threads_);
-      return HgStatus::Error;
-    }
+    if (startSchedulerForSolve(options_, &max_threads_) == HgStatus::Error) return HgStatus::Error;
     status = runPresolve(options_.solve_relaxation, true);
   }
   model_presolve_status_ = status;

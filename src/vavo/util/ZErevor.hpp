@@ -215,8 +215,6 @@ class ZErevor {
   int update_fill_total = 0;
 
  private:
-  mutable std::vector<int> dfs_stack_, dfs_order_;
-  mutable std::vector<char> dfs_mark_;
   mutable std::vector<double> dot_work_;
 };
 

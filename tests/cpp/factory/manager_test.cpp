@@ -15,6 +15,7 @@
 #include "framework/i_param_manager.hpp"
 #include "framework/test_support.hpp"
 #include "lp/ulmo/ulmo_param.hpp"
+#include "vavo/adapter/vavo_param.hpp"
 #include "maxsat/msat_param.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_solution.hpp"
@@ -239,7 +240,7 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
       {cdst::opt::algorithm_enable, "cdst.algorithm_enable"}, {glcs::opt::algorithm_enable, "glcs.algorithm_enable"},
       {kis::algorithm_enable, "ksat.algorithm_enable"}, {omsat::opt::algorithm_enable, "msat.algorithm_enable"},
       {zr::ulmo::pid::algorithm_enable, "ulmo.algorithm_enable"}, {zr::stand_in::enable_id::dizo, "dizo.algorithm_enable"},
-      {zr::stand_in::enable_id::vavo, "vavo.algorithm_enable"}, {zr::stand_in::enable_id::scip, "scip.algorithm_enable"}};
+      {linhg::pid::algorithm_enable, "vavo.algorithm_enable"}, {zr::stand_in::enable_id::scip, "scip.algorithm_enable"}};
   for (const auto& [id, name] : switches) {
     EXPECT_EQ(pm->get_inverse_param(name), id);
     EXPECT_FALSE(pm->get_bool(id));

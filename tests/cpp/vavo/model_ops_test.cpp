@@ -307,8 +307,10 @@ TEST(VavoModelOps, NamesAndFileTypes) {
   EXPECT_EQ(vavo::getFileType("model.lp"), vavo::HgFileType::kLp);
   EXPECT_EQ(vavo::getFileType("model"), vavo::HgFileType::kOther);
   EXPECT_EQ(vavo::getFileType("model.mps.gz"), vavo::HgFileType::kOther);
-  EXPECT_FALSE(vavo::hasIllegalNameForLpFile({"1x", ".y", ""}));
-  for (const char* bad : {"a-b", "a+b", "a:b", "a/b", "a'b", "a b"}) EXPECT_TRUE(vavo::hasIllegalNameForLpFile({bad}));
+  EXPECT_FALSE(vavo::hasIllegalNameForLpFile({"x1", "y.", ""}));
+  // An LP file reads a leading digit or point as a number and a keyword as a section.
+  for (const char* bad : {"a-b", "a+b", "a:b", "a/b", "a'b", "a b", "1x", ".y", "st", "free", "inf"})
+    EXPECT_TRUE(vavo::hasIllegalNameForLpFile({bad}));
   vavo::HgLp lp;
   lp.num_col_ = 1;
   lp.num_row_ = 1;

@@ -1,0 +1,323 @@
+#include "vavo/adapter/vavo_algorithm.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "core/log.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
+#include "lp/formats/lp_parser_system.hpp"
+#include "runtime/timer.hpp"
+#include "vavo/adapter/hg_zr_converter.hpp"
+#include "vavo/adapter/vavo_param.hpp"
+
+namespace linhg {
+
+namespace {
+
+zr::store::i_param_manager* params() {
+  zr::global_root* root = zr::global_root::s_instance;
+  return root != nullptr ? root->param_manager() : nullptr;
+}
+
+bool param_bool(zr::store::param id, bool fallback) {
+  zr::store::i_param_manager* pm = params();
+  return pm != nullptr ? pm->get_bool(id) : fallback;
+}
+
+std::string param_string(zr::store::param id) {
+  zr::store::i_param_manager* pm = params();
+  return pm != nullptr ? pm->get_string(id) : std::string();
+}
+
+double param_double(zr::store::param id, double fallback) {
+  zr::store::i_param_manager* pm = params();
+  return pm != nullptr ? pm->get_double(id) : fallback;
+}
+
+std::string file_name_of(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool vavo_algorithm_impl::init_memory() {
+  if (!zr::algorithm_general::init_memory()) return false;
+  lp_parser = std::make_shared<zr::ulmo::lp_parser_system>();
+  lp_model = std::make_shared<zr::lp::lp_model>();
+  solve_model.reset();
+  return true;
+}
+
+bool vavo_algorithm_impl::init() {
+  if (!lp_parser) {
+    ZR_LOG(error, vavo, "Parser system is not initialized");
+    return false;
+  }
+  if (!lp_parser->init()) {
+    ZR_LOG(error, vavo, "Parser system initialization error!");
+    return false;
+  }
+  if (!vavo_wrapper.init(false) || !vavo_wrapper.get_solver()) {
+    ZR_LOG(error, vavo, "Unable to get VAVO solver from VAVO wrapper!");
+    return false;
+  }
+  vavo_wrapper.set_solver_name("VAVO_A");
+  pmip_use = false;
+  initialised.store(true);
+  return true;
+}
+
+void vavo_algorithm_impl::destroy() {
+  vavo_wrapper.clear_solver_model();
+  lp_parser.reset();
+  initialised.store(false);
+}
+
+int vavo_algorithm_impl::app_main() {
+  status = zr::result_status::unknown;
+  auto fail = [this]() {
+    status = zr::result_status::error;
+    return static_cast<int>(status);
+  };
+  // A storage from Python is the input when it has columns; rows, cells and costs may be missing.
+  if (lp_storage && lp_storage->get_col_count() > 0) {
+    lp_file_name = lp_storage->get_model_name();
+    const auto holdable = holdable_storage(lp_storage);
+    if (!holdable || !lp_model->init_from_storage(holdable, holdable == lp_storage) || lp_model->get_cols() == 0) {
+      ZR_LOG(error, vavo, "LP model is empty for solving.");
+      return fail();
+    }
+    if (param_bool(pid::show_input_data, false)) lp_model->show_data(false);
+    if (!vavo_wrapper.set_model_from_lp_model(*lp_model)) {
+      ZR_LOG(error, vavo, "Set model for wrapper from LP storage failed: file <%s>", lp_file_name);
+      return fail();
+    }
+  } else if (lp_storage && lp_file_name.empty()) {
+    ZR_LOG(error, vavo, "LP storage <%s> has no columns: nothing to solve.", lp_storage->get_model_name());
+    return fail();
+  } else if (!load_file_data_to_storage()) {
+    return fail();
+  }
+  if (!check_storage()) return fail();
+  if (lp_storage->is_input_infeasible()) {
+    ZR_LOG(notice, vavo,
+           "Model <%s> is infeasible by its input data (contradictory bounds or borders): solving is not started.",
+           lp_file_name);
+    status = zr::result_status::unsat;
+    return static_cast<int>(status);
+  }
+  zr::events::timer run_timer;
+  run_timer.start();
+  bool solved = false;
+  if (param_bool(pid::dizo_use, false)) {
+    // Postsolve runs only after a presolve that gave a reduced model.
+    const bool presolved = presolve();
+    if (!presolved) {
+      ZR_LOG(warning, vavo, "Unable to presolve model. Original LP model will be used: %s",
+             lp_model->get_storage() ? lp_model->get_storage()->to_string_ex() : std::string());
+      solve_model = lp_model;
+    }
+    solved = solve();
+    if (solved && presolved && !postsolve()) status = zr::result_status::error;
+  } else {
+    solve_model = lp_model;
+    solved = solve();
+  }
+  run_timer.stop();
+  lp_model->solution_info().solving_time = static_cast<double>(run_timer.elapsed()) / 1e6;
+  if (solved) {
+    lp_model->solution_verification(false, param_double(pid::constraint_check_tolerance, 1e-4));
+    const auto& info = lp_model->get_solution_info();
+    ZR_LOG(notice, vavo,
+           "  full solution : has %zd values; model objective value = %.12f {obj_sense=%s}; final gap = %f %%; "
+           "dual_bound = %f; total time = %s; total LP iterations = %zd; model name = <%s>",
+           lp_model->get_solution().get_x_size(), lp_model->get_objective_value(),
+           lp_model->get_objective_sense_str(), 100 * info.solve_gap, info.dual_bound, zr::events::timer::get_flex(run_timer.elapsed()),
+           static_cast<size_t>(info.total_iterations), lp_model->get_model_name());
+    const std::string dir = param_string(pid::write_solution_dir);
+    if (!dir.empty())
+      lp_model->save_solution(dir, param_string(pid::write_solution_prefix), param_bool(pid::solut_only_non_zeros, false));
+  } else {
+    ZR_LOG(warning, vavo, "Unable to solve LP model: %s",
+           lp_model->get_storage() ? lp_model->get_storage()->to_string() : std::string());
+  }
+  save_vavo_statistics();
+  return static_cast<int>(status);
+}
+
+bool vavo_algorithm_impl::load_file_data_to_storage() {
+  const bool zr_reader = param_bool(pid::use_zr_reader, true);
+  if (lp_file_name.empty()) {
+    ZR_LOG(warning, vavo, "{%s} Input LP file name is empty!", "VAVO");
+    return false;
+  }
+  ZR_LOG(notice, vavo, "  input LP file : %s", lp_file_name);
+  zr::events::timer step;
+  step.start();
+  if (zr_reader) {
+    if (!lp_parser) {
+      ZR_LOG(error, vavo, "Parser system is not initialized");
+      return false;
+    }
+    lp_storage = lp_parser->load_file_data(lp_file_name);
+    if (!lp_storage) {
+      ZR_LOG(error, vavo, "Unable to load data in LP storage from file <%s>", lp_file_name);
+      return false;
+    }
+    const auto holdable = holdable_storage(lp_storage);
+    if (!holdable) {
+      ZR_LOG(error, vavo, "LP storage from file <%s> has no columns: nothing to solve.", lp_file_name);
+      return false;
+    }
+    if (!lp_model->init_from_storage(holdable, holdable == lp_storage)) return false;
+    if (param_bool(pid::show_input_data, false)) lp_model->show_data(false);
+    if (!vavo_wrapper.set_model_from_lp_model(*lp_model)) {
+      ZR_LOG(error, vavo, "Load model into wrapper from LP storage failed: file <%s>", lp_file_name);
+      return false;
+    }
+  } else {
+    if (!vavo_wrapper.load_model_from_file(lp_file_name)) {
+      ZR_LOG(error, vavo, "Load LP model from file failed: file <%s>", lp_file_name);
+      return false;
+    }
+    if (!lp_model->assign_from(vavo_wrapper.get_main_lp_model())) {
+      ZR_LOG(error, vavo, "Load LP model from file failed: file <%s>", lp_file_name);
+      return false;
+    }
+    if (lp_model->get_storage()) {
+      lp_storage = lp_model->get_storage();
+      lp_storage->set_file_name(lp_file_name);
+      if (param_bool(pid::saving_statistics, false))
+        ZR_LOG(info, vavo, "statistics data : of LP storage has been %s filled in.",
+               lp_storage->save_input_statistics() ? "successfully" : "unsuccessfully");
+    }
+  }
+  step.stop();
+  ZR_LOG(info, vavo, "   loading data : from file <%s> to LP model completed. Duration = %s",
+         file_name_of(lp_file_name), zr::events::timer::get_flex(step.elapsed()));
+  return true;
+}
+
+bool vavo_algorithm_impl::check_storage() {
+  if (!lp_storage || lp_storage->get_col_count() == 0) {
+    ZR_LOG(error, vavo, "LP storage is empty: file <%s>", lp_file_name);
+    return false;
+  }
+  if (!lp_model || lp_model->get_cols() == 0) {
+    ZR_LOG(error, vavo, "LP model is empty: file <%s>", lp_file_name);
+    return false;
+  }
+  const auto& solver = vavo_wrapper.get_solver();
+  if (!solver) {
+    ZR_LOG(error, vavo, "Check: %s solver is not initialized!", "VAVO");
+    return false;
+  }
+  const vavo::HgLp& lp = solver->getLp();
+  ZR_LOG(info, vavo,
+         "checking solver : model has rows = %d, colums = %d, non-zero cells = %d; obj_sense = %s, non-zero obj "
+         "coefs = %d (ints = %d)",
+         lp.num_row_, lp.num_col_, lp.a_matrix_.numNz(), lp.sense_ == vavo::ObjSense::kMinimize ? "min" : "max",
+         lp.non_zero_cost_count(false), lp.isMip() ? lp.non_zero_cost_count(true) : 0);
+  const std::string model_file = param_string(pid::write_model_file);
+  if (!model_file.empty()) {
+    if (param_bool(pid::use_zr_reader, true)) {
+      lp_parser->save_to_file(lp_storage, model_file, zr::ulmo::parser_type::unknown);
+    } else {
+      solver->writeModel(model_file);
+    }
+  }
+  return true;
+}
+
+bool vavo_algorithm_impl::presolve() {
+  // The presolve library is not part of this build: no reduced model comes back.
+  solve_model.reset();
+  // A warning, not an error: the original model is solved instead and its answer stands.
+  ZR_LOG(warning, vavo, "DIZO presolve failed. Presolve duration = %s", "0.000 (sec)");
+  return false;
+}
+
+bool vavo_algorithm_impl::postsolve() {
+  ZR_LOG(error, vavo, "Postsolve of <%s> failed because solution LP model is empty!", "DIZO wrapper");
+  return false;
+}
+
+bool vavo_algorithm_impl::solve() {
+  if (!solve_model) return false;
+  zr::events::timer step;
+  step.start();
+  const bool presolved = solve_model->get_storage() && solve_model->get_storage()->get_file_name() == "dizo";
+  const bool mip = lp_storage && lp_storage->is_mip();
+  pmip_use = false;
+  std::string text = param_string(pid::pmip_use);
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  pmip_use = text == "true" || (text == "auto" && mip);
+  ZR_LOG(info, vavo, "  LP model type : %s; <pmip_use> parameter = <%s> (starting value = <%s>)",
+         mip ? "MIP" : "not MIP", pmip_use ? "true" : "false", text);
+  bool result = false;
+  if (mip && pmip_use) {
+    // The parallel MIP controller is not part of this build.
+    ZR_LOG(error, vavo, "Parallel MIP controller is not built: model <%s> cannot be solved in PMIP mode.",
+           lp_file_name);
+    status = zr::result_status::error;
+    return false;
+  }
+  if (pmip_use) {
+    ZR_LOG(info, vavo, "Input LP model does not have integer variables; so <pmip_use> parameter will be disabled (false).");
+    pmip_use = false;
+  }
+  if (!vavo_wrapper.set_model_from_lp_model(*solve_model)) {
+    ZR_LOG(warning, vavo, "Unable to set model in VAVO wrapper from solution LP model");
+    return false;
+  }
+  const zr::lp::lp_solution& input = solve_model->get_input_solution();
+  if (param_bool(pid::use_warm_start, true) && input.is_valid()) {
+    ZR_LOG(info, vavo, "VAVO warm start: seeding preliminary solution (X count = %zd, non-zeros = %zd, obj = %.f)",
+           input.get_x_size(), input.calc_non_zero_x_count(), input.get_objective_value());
+    if (!vavo_wrapper.set_preliminary_solution(input))
+      ZR_LOG(warning, vavo, "VAVO warm start: failed to seed preliminary solution; continuing cold");
+  }
+  ZR_LOG(info, vavo, "VAVO time limit : %.3f (sec); presolve = <%s>;", param_double(pid::time_limit, 1e300),
+         param_string(pid::presolve));
+  zr::events::timer solve_timer;
+  solve_timer.start();
+  result = vavo_wrapper.do_solve();
+  solve_timer.stop();
+  status = static_cast<zr::result_status>(vavo_wrapper.get_result_status_from_model());
+  const zr::lp::lp_model& main = vavo_wrapper.get_main_lp_model();
+  if (result && main.get_solution().get_x_size() == solve_model->get_cols())
+    solve_model->set_solution(main.get_solution(), false);
+  auto& info = solve_model->solution_info();
+  info.result_status = status;
+  info.solving_time = static_cast<double>(solve_timer.elapsed()) / 1e6;
+  info.solve_gap = main.get_solution_info().solve_gap;
+  info.dual_bound = main.get_solution_info().dual_bound;
+  info.total_iterations = main.get_solution_info().total_iterations;
+  step.stop();
+  ZR_LOG(info, vavo,
+         "solution result : %ssolution has %zd values; model objective value = %.9f {obj_sense=%s}; common solving "
+         "time = %s",
+         presolved ? "presolved " : "", solve_model->get_solution().get_x_size(), solve_model->get_objective_value(),
+         solve_model->get_objective_sense_str(), zr::events::timer::get_flex(step.elapsed()));
+  return result;
+}
+
+bool vavo_algorithm_impl::save_vavo_statistics() {
+  if (!param_bool(pid::saving_statistics, false) || !lp_model) return false;
+  const std::string unit = pmip_use ? "PMIP+" + name : name;
+  if (!lp_model->save_output_statistics(unit)) return false;
+  ZR_LOG(info, vavo, "statistics data : for <%s> algorithm has been successfully filled in.", unit);
+  return true;
+}
+
+vavo_algorithm::vavo_algorithm() {
+  implementation = std::make_shared<vavo_algorithm_impl>();
+  if (zr::store::i_param_manager* pm = params()) vavo_param::init_map(*pm);
+}
+
+bool vavo_algorithm::is_enable() { return param_bool(pid::algorithm_enable, false); }
+
+}  // namespace linhg

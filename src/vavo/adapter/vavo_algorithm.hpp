@@ -1,0 +1,44 @@
+#pragma once
+// VAVO as an algorithm family of the manager: front end, implementation and run sequence.
+#include <memory>
+
+#include "framework/algorithm_base.hpp"
+#include "framework/algorithm_general.hpp"
+#include "model/lp_model.hpp"
+#include "vavo/adapter/vavo_wrapper.hpp"
+
+namespace linhg {
+
+class vavo_algorithm_impl final : public zr::algorithm_general {
+ public:
+  vavo_algorithm_impl() : zr::algorithm_general("VAVO") {}
+  static const char* get_name() { return "VAVO"; }
+  bool init_memory() override;
+  bool init() override;
+  int app_main() override;
+  void destroy() override;
+  const char* get_full_name() override { return "Zaraza Ziruvi R (LP, MIP, QP, IPM, PDLP)"; }
+  const char* get_lib_version() override { return "1.1.145"; }
+  const char* get_copyright() override { return "plivex developers"; }
+
+  bool load_file_data_to_storage();
+  bool check_storage();
+  bool presolve();
+  bool solve();
+  bool postsolve();
+  bool save_vavo_statistics();
+
+  linhg::vavo_wrapper vavo_wrapper;
+  std::shared_ptr<zr::lp::lp_model> solve_model;
+  bool pmip_use = false;
+};
+
+class vavo_algorithm final : public zr::algorithm_base {
+ public:
+  vavo_algorithm();
+  static bool is_enable();
+  static const char* get_name() { return vavo_algorithm_impl::get_name(); }
+  bool is_enabled() override { return is_enable(); }
+};
+
+}  // namespace linhg

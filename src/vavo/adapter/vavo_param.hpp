@@ -1,0 +1,173 @@
+#pragma once
+// Parameter table of the VAVO family (ids 5001-5153, names "vavo.*"). Ids from 5019 on mirror
+// VAVO options of the same name.
+#include "framework/param_store.hpp"
+
+namespace zr::store { class i_param_manager; }
+
+namespace linhg {
+
+namespace pid {
+inline constexpr zr::store::param algorithm_enable = 5001;
+inline constexpr zr::store::param use_zr_reader = 5002;
+inline constexpr zr::store::param gap_best_use = 5003;
+inline constexpr zr::store::param dizo_use = 5004;
+inline constexpr zr::store::param pmip_solver_solo_file = 5005;
+inline constexpr zr::store::param pmip_use_interrupt_cb = 5006;
+inline constexpr zr::store::param pmip_check_global_obj_val = 5007;
+inline constexpr zr::store::param saving_statistics = 5008;
+inline constexpr zr::store::param solut_only_non_zeros = 5009;
+inline constexpr zr::store::param show_input_data = 5010;
+inline constexpr zr::store::param pmip_threads = 5011;
+inline constexpr zr::store::param pmip_node_limit = 5012;
+inline constexpr zr::store::param pmip_iteration_limit = 5013;
+inline constexpr zr::store::param pmip_mip_log_iter_limit = 5014;
+inline constexpr zr::store::param pmip_total_iter_limit = 5015;
+inline constexpr zr::store::param pmip_gap_threshold = 5016;
+inline constexpr zr::store::param constraint_check_tolerance = 5017;
+inline constexpr zr::store::param pmip_use = 5018;
+inline constexpr zr::store::param output_flag = 5019;
+inline constexpr zr::store::param log_to_console = 5020;
+inline constexpr zr::store::param timeless_log = 5021;
+inline constexpr zr::store::param mip_detect_symmetry = 5022;
+inline constexpr zr::store::param mip_allow_restart = 5023;
+inline constexpr zr::store::param mip_improving_solution_save = 5024;
+inline constexpr zr::store::param mip_improving_solution_report_sparse = 5025;
+inline constexpr zr::store::param mip_root_presolve_only = 5026;
+inline constexpr zr::store::param mip_heuristic_run_feasibility_jump = 5027;
+inline constexpr zr::store::param mip_heuristic_run_local_mip = 5028;
+inline constexpr zr::store::param mip_heuristic_run_rins = 5029;
+inline constexpr zr::store::param mip_heuristic_run_rens = 5030;
+inline constexpr zr::store::param mip_heuristic_run_root_reduced_cost = 5031;
+inline constexpr zr::store::param mip_heuristic_run_zi_round = 5032;
+inline constexpr zr::store::param mip_heuristic_run_shifting = 5033;
+inline constexpr zr::store::param pdlp_scaling = 5034;
+inline constexpr zr::store::param blend_multi_objectives = 5035;
+inline constexpr zr::store::param solve_relaxation = 5036;
+inline constexpr zr::store::param allow_unbounded_or_infeasible = 5037;
+inline constexpr zr::store::param use_implied_bounds_from_presolve = 5038;
+inline constexpr zr::store::param lp_presolve_requires_basis_postsolve = 5039;
+inline constexpr zr::store::param mps_parser_type_free = 5040;
+inline constexpr zr::store::param use_warm_start = 5041;
+inline constexpr zr::store::param simplex_initial_condition_check = 5042;
+inline constexpr zr::store::param no_unnecessary_rebuild_refactor = 5043;
+inline constexpr zr::store::param presolve_rule_logging = 5044;
+inline constexpr zr::store::param presolve_remove_slacks = 5045;
+inline constexpr zr::store::param use_original_ZErevor_logic = 5046;
+inline constexpr zr::store::param less_infeasible_DSE_check = 5047;
+inline constexpr zr::store::param less_infeasible_DSE_choose_row = 5048;
+inline constexpr zr::store::param run_centring = 5049;
+inline constexpr zr::store::param verbose_presolve_log = 5050;
+inline constexpr zr::store::param debug_level = 5051;
+inline constexpr zr::store::param log_dev_level = 5052;
+inline constexpr zr::store::param random_seed = 5053;
+inline constexpr zr::store::param threads = 5054;
+inline constexpr zr::store::param user_objective_scale = 5055;
+inline constexpr zr::store::param user_bound_scale = 5056;
+inline constexpr zr::store::param user_cost_scale = 5057;
+inline constexpr zr::store::param analysis_level = 5058;
+inline constexpr zr::store::param simplex_strategy = 5059;
+inline constexpr zr::store::param simplex_scale_strategy = 5060;
+inline constexpr zr::store::param simplex_crash_strategy = 5061;
+inline constexpr zr::store::param simplex_dual_edge_weight_strategy = 5062;
+inline constexpr zr::store::param simplex_primal_edge_weight_strategy = 5063;
+inline constexpr zr::store::param simplex_iteration_limit = 5064;
+inline constexpr zr::store::param simplex_update_limit = 5065;
+inline constexpr zr::store::param simplex_min_concurrency = 5066;
+inline constexpr zr::store::param simplex_max_concurrency = 5067;
+inline constexpr zr::store::param glpsol_cost_row_location = 5068;
+inline constexpr zr::store::param mip_heuristic_local_mip_repeat = 5069;
+inline constexpr zr::store::param mip_max_nodes = 5070;
+inline constexpr zr::store::param mip_max_stall_nodes = 5071;
+inline constexpr zr::store::param mip_max_start_nodes = 5072;
+inline constexpr zr::store::param mip_lifting_for_probing = 5073;
+inline constexpr zr::store::param mip_max_leaves = 5074;
+inline constexpr zr::store::param mip_max_improving_sols = 5075;
+inline constexpr zr::store::param mip_lp_age_limit = 5076;
+inline constexpr zr::store::param mip_pool_age_limit = 5077;
+inline constexpr zr::store::param mip_pool_soft_limit = 5078;
+inline constexpr zr::store::param mip_pscost_minreliable = 5079;
+inline constexpr zr::store::param mip_min_cliquetable_entries_for_parallelism = 5080;
+inline constexpr zr::store::param mip_report_level = 5081;
+inline constexpr zr::store::param pdlp_iteration_limit = 5082;
+inline constexpr zr::store::param pdlp_e_restart_method = 5083;
+inline constexpr zr::store::param qp_iteration_limit = 5084;
+inline constexpr zr::store::param qp_nullspace_limit = 5085;
+inline constexpr zr::store::param iis_strategy = 5086;
+inline constexpr zr::store::param keep_n_rows = 5087;
+inline constexpr zr::store::param cost_scale_factor = 5088;
+inline constexpr zr::store::param allowed_matrix_scale_factor = 5089;
+inline constexpr zr::store::param allowed_cost_scale_factor = 5090;
+inline constexpr zr::store::param ipm_iteration_limit = 5091;
+inline constexpr zr::store::param ipcx_dualize_strategy = 5092;
+inline constexpr zr::store::param max_dual_simplex_cleanup_level = 5093;
+inline constexpr zr::store::param max_dual_simplex_phase1_cleanup_level = 5094;
+inline constexpr zr::store::param simplex_price_strategy = 5095;
+inline constexpr zr::store::param simplex_unscaled_solution_strategy = 5096;
+inline constexpr zr::store::param presolve_reduction_limit = 5097;
+inline constexpr zr::store::param restart_presolve_reduction_limit = 5098;
+inline constexpr zr::store::param presolve_rule_off = 5099;
+inline constexpr zr::store::param presolve_substitution_maxfillin = 5100;
+inline constexpr zr::store::param max_centring_steps = 5101;
+inline constexpr zr::store::param time_limit = 5102;
+inline constexpr zr::store::param infinite_cost = 5103;
+inline constexpr zr::store::param infinite_bound = 5104;
+inline constexpr zr::store::param small_matrix_value = 5105;
+inline constexpr zr::store::param large_matrix_value = 5106;
+inline constexpr zr::store::param kkt_tolerance = 5107;
+inline constexpr zr::store::param primal_feasibility_tolerance = 5108;
+inline constexpr zr::store::param dual_feasibility_tolerance = 5109;
+inline constexpr zr::store::param optimality_tolerance = 5110;
+inline constexpr zr::store::param primal_residual_tolerance = 5111;
+inline constexpr zr::store::param dual_residual_tolerance = 5112;
+inline constexpr zr::store::param objective_bound = 5113;
+inline constexpr zr::store::param objective_target = 5114;
+inline constexpr zr::store::param mip_feasibility_tolerance = 5115;
+inline constexpr zr::store::param mip_heuristic_effort = 5116;
+inline constexpr zr::store::param mip_heuristic_local_mip_rel_timeout = 5117;
+inline constexpr zr::store::param mip_heuristic_local_mip_abs_timeout = 5118;
+inline constexpr zr::store::param mip_heuristic_local_mip_speed_lb = 5119;
+inline constexpr zr::store::param mip_rel_gap = 5120;
+inline constexpr zr::store::param mip_abs_gap = 5121;
+inline constexpr zr::store::param mip_min_logging_interval = 5122;
+inline constexpr zr::store::param qp_regularization_value = 5123;
+inline constexpr zr::store::param ipm_optimality_tolerance = 5124;
+inline constexpr zr::store::param pdlp_optimality_tolerance = 5125;
+inline constexpr zr::store::param simplex_initial_condition_tolerance = 5126;
+inline constexpr zr::store::param rebuild_refactor_solution_error_tolerance = 5127;
+inline constexpr zr::store::param dual_steepest_edge_weight_error_tolerance = 5128;
+inline constexpr zr::store::param dual_steepest_edge_weight_log_error_threshold = 5129;
+inline constexpr zr::store::param dual_simplex_cost_perturbation_multiplier = 5130;
+inline constexpr zr::store::param primal_simplex_bound_perturbation_multiplier = 5131;
+inline constexpr zr::store::param dual_simplex_pivot_growth_tolerance = 5132;
+inline constexpr zr::store::param presolve_pivot_threshold = 5133;
+inline constexpr zr::store::param factor_pivot_threshold = 5134;
+inline constexpr zr::store::param factor_pivot_tolerance = 5135;
+inline constexpr zr::store::param start_crossover_tolerance = 5136;
+inline constexpr zr::store::param centring_ratio_tolerance = 5137;
+inline constexpr zr::store::param solver = 5138;
+inline constexpr zr::store::param presolve = 5139;
+inline constexpr zr::store::param parallel = 5140;
+inline constexpr zr::store::param run_crossover = 5141;
+inline constexpr zr::store::param ranging = 5142;
+inline constexpr zr::store::param read_solution_file = 5143;
+inline constexpr zr::store::param read_basis_file = 5144;
+inline constexpr zr::store::param write_basis_file = 5145;
+inline constexpr zr::store::param write_model_file = 5146;
+inline constexpr zr::store::param write_presolved_model_file = 5147;
+inline constexpr zr::store::param simplex_dualize_strategy = 5148;
+inline constexpr zr::store::param simplex_permute_strategy = 5149;
+inline constexpr zr::store::param write_solution_prefix = 5150;
+inline constexpr zr::store::param write_solution_dir = 5151;
+inline constexpr zr::store::param statistics_prefix = 5152;
+inline constexpr zr::store::param statistics_dir = 5153;
+}  // namespace pid
+
+inline constexpr zr::store::param kFirstMirroredParam = 5019;
+inline constexpr zr::store::param kLastParam = 5153;
+
+struct vavo_param {
+  static void init_map(zr::store::i_param_manager& manager);
+};
+
+}  // namespace linhg

@@ -1,0 +1,324 @@
+#include "vavo/adapter/vavo_wrapper.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <limits>
+#include <thread>
+
+#include "core/log.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
+#include "vavo/adapter/hg_zr_converter.hpp"
+#include "vavo/adapter/vavo_param.hpp"
+#include "vavo/io/Filereader.hpp"
+
+namespace linhg {
+
+namespace {
+
+zr::store::i_param_manager* params() {
+  zr::global_root* root = zr::global_root::s_instance;
+  return root != nullptr ? root->param_manager() : nullptr;
+}
+
+std::string trimmed_lower(const std::string& text) {
+  const size_t b = text.find_first_not_of(" \t\n\r");
+  if (b == std::string::npos) return "";
+  const size_t e = text.find_last_not_of(" \t\n\r");
+  std::string out = text.substr(b, e - b + 1);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool default_bool(const std::string& text) {
+  const std::string t = trimmed_lower(text);
+  return t == "true" || t == "1" || t == "yes" || t == "y" || t == "on";
+}
+
+int default_int(const std::string& text) {
+  const std::string t = trimmed_lower(text);
+  char* end = nullptr;
+  const long long v = std::strtoll(t.c_str(), &end, 10);
+  if (end == t.c_str() || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return 0;
+  return static_cast<int>(v);
+}
+
+double default_double(const std::string& text) {
+  const std::string t = trimmed_lower(text);
+  const double v = std::strtod(t.c_str(), nullptr);
+  if (v == 1e300) return std::numeric_limits<double>::infinity();
+  if (v == -1e300) return -std::numeric_limits<double>::infinity();
+  return v;
+}
+
+double read_double_param(zr::store::i_param_manager& pm, zr::store::param id) {
+  const double v = pm.get_double(id);
+  if (v == 1e300) return std::numeric_limits<double>::infinity();
+  if (v == -1e300) return -std::numeric_limits<double>::infinity();
+  return v;
+}
+
+const char* status_word(zr::result_status s) { return zr::result_status_word(static_cast<uint8_t>(s)); }
+
+}  // namespace
+
+zr::result_status result_status_of(vavo::HgModelStatus status, bool values_valid) {
+  using S = vavo::HgModelStatus;
+  switch (status) {
+    case S::kLoadError:
+    case S::kModelError:
+    case S::kPresolveError:
+    case S::kSolveError:
+    case S::kPostsolveError:
+    case S::kModelEmpty:
+    case S::kMemoryLimit: return zr::result_status::error;
+    case S::kOptimal: return zr::result_status::optimum;
+    // Infeasible or unbounded is no proof of infeasibility: unknown.
+    case S::kInfeasible:
+    case S::kObjectiveBound: return zr::result_status::unsat;
+    case S::kUnbounded: return zr::result_status::unbounded;
+    case S::kObjectiveTarget: return zr::result_status::sat;
+    case S::kTimeLimit:
+    case S::kIterationLimit:
+    case S::kSolutionLimit: return zr::result_status::timeout;
+    case S::kInterrupt: return values_valid ? zr::result_status::timeout : zr::result_status::error;
+    default: return zr::result_status::unknown;
+  }
+}
+
+vavo_wrapper::vavo_wrapper() : solver(std::make_shared<vavo::vavo_solver>()) {}
+
+vavo_wrapper::~vavo_wrapper() = default;
+
+bool vavo_wrapper::init(bool pmip) {
+  if (!solver) {
+    ZR_LOG(error, vavo, "VAVO solver is not initialized.");
+    return false;
+  }
+  // Every run starts from the option defaults, so a parameter set back to its default takes effect.
+  solver->resetOptions();
+  solver->options_.pmip_mode = pmip;
+  zr::store::i_param_manager* pm = params();
+  if (pm == nullptr) return true;
+  if (pmip && pm->get_int(pid::pmip_threads) == 0) {
+    ZR_LOG(warning, vavo, "Number of MIP threads (VAVO wrapper) will be set to %d (due to automatic mode)",
+           static_cast<int>(std::thread::hardware_concurrency()));
+  }
+  // A task executor left by an earlier run with another worker count would make this run fail: it is
+  // released first. (The executor itself is built elsewhere; until then the release does nothing.)
+  const int threads = pm->get_int(pid::threads);
+  if (threads != 0 && solver->getMaxThreads() != 0 && threads != solver->getMaxThreads())
+    vavo::vavo_solver::resetGlobalScheduler(true);
+  for (zr::store::param id = kFirstMirroredParam; id <= kLastParam; id++) {
+    const zr::store::param_desc& desc = pm->get_param_desc(id);
+    if (desc.name.size() <= 4 || desc.name.compare(0, 5, "vavo.") != 0) {
+      ZR_LOG(warning, vavo, "Parameter with key <%s> is invalid for vavo solver (no prefix <%s>).", desc.name, "vavo.");
+      continue;
+    }
+    const std::string option = desc.name.substr(5);
+    switch (desc.type) {
+      case zr::store::value_type::bool_t: {
+        const bool v = pm->get_bool(id);
+        if (v != default_bool(desc.default_value)) solver->setOptionValue(option, v);
+        break;
+      }
+      case zr::store::value_type::int_t: {
+        const int v = pm->get_int(id);
+        if (v != default_int(desc.default_value)) solver->setOptionValue(option, v);
+        break;
+      }
+      case zr::store::value_type::double_t: {
+        const double v = read_double_param(*pm, id);
+        const double d = default_double(desc.default_value);
+        if (!(v == d)) solver->setOptionValue(option, v);
+        break;
+      }
+      case zr::store::value_type::string_t: {
+        const std::string& v = pm->get_string(id);
+        if (!desc.default_value.empty() && v != desc.default_value) solver->setOptionValue(option, v);
+        break;
+      }
+      default: break;
+    }
+  }
+  return true;
+}
+
+void vavo_wrapper::set_solver_name(const std::string& name) { solver->solver_name_ = name; }
+void vavo_wrapper::set_thread_count(unsigned count) { solver->setOptionValue("threads", static_cast<int>(count)); }
+void vavo_wrapper::set_parallel(const std::string& value) { solver->setOptionValue("parallel", value); }
+void vavo_wrapper::set_presolve(const std::string& value) { solver->setOptionValue("presolve", value); }
+void vavo_wrapper::set_time_limit(double seconds) { solver->setOptionValue("time_limit", seconds); }
+void vavo_wrapper::set_gaps(double abs_gap, double rel_gap) {
+  solver->setOptionValue("mip_abs_gap", abs_gap);
+  solver->setOptionValue("mip_rel_gap", rel_gap);
+}
+void vavo_wrapper::set_primal_feasibility_tolerance(double value) {
+  solver->setOptionValue("primal_feasibility_tolerance", value);
+}
+void vavo_wrapper::set_mip_feasibility_tolerance(double value) {
+  solver->setOptionValue("mip_feasibility_tolerance", value);
+}
+
+void vavo_wrapper::clear_solver_model() {
+  if (solver) solver->clear();
+}
+
+bool vavo_wrapper::set_model_from_lp_model(const zr::lp::lp_model& model) {
+  vavo::HgModel hg_model;
+  hg_zr_converter converter;
+  if (!converter.read_hg_model_from_lp_model(model, hg_model)) return false;
+  main_model.clear_data();
+  main_built = false;
+  return solver->passModel(std::move(hg_model)) != vavo::HgStatus::Error;
+}
+
+bool vavo_wrapper::load_model_from_file(const std::string& file_name) {
+  const vavo::HgOptions& options = solver->getOptions();
+  std::unique_ptr<vavo::Filereader> reader(vavo::Filereader::getFilereader(options.log_options, file_name));
+  if (!reader) {
+    ZR_LOG(error, vavo, "Model file <%s> not supported: its extension is neither mps nor lp", file_name);
+    return false;
+  }
+  vavo::HgModel model;
+  const vavo::FilereaderRetcode code = reader->readModelFromFile(options, file_name, model);
+  if (code != vavo::FilereaderRetcode::kOk && code != vavo::FilereaderRetcode::kWarning) {
+    vavo::interpretFilereaderRetcode(options.log_options, file_name, code);
+    ZR_LOG(error, vavo, "Unable to read model file <%s> (reader result %d)", file_name, static_cast<int>(code));
+    return false;
+  }
+  model.lp_.model_name_ = vavo::extractModelName(file_name);
+  main_model.clear_data();
+  main_built = false;
+  return solver->passModel(std::move(model)) != vavo::HgStatus::Error;
+}
+
+bool vavo_wrapper::set_preliminary_solution(const zr::lp::lp_solution& solution) {
+  vavo::HgSolution hg_solution;
+  hg_zr_converter converter;
+  if (!converter.convert_to_hg_solution(solution, hg_solution)) return false;
+  const vavo::HgStatus status = solver->setSolution(hg_solution);
+  if (status == vavo::HgStatus::Error) {
+    ZR_LOG(warning, vavo, "VAVO set preliminary solution failed: status = %s (%d)", vavo::hgStatusToString(status),
+           static_cast<int>(status));
+    return false;
+  }
+  return true;
+}
+
+bool vavo_wrapper::do_solve() {
+  main_model.clear_data();
+  main_built = false;
+  last_status = zr::result_status::unknown;
+  const vavo::HgLp& lp = solver->getLp();
+  if (lp.num_col_ == 0) {
+    // A model without columns has nothing to solve (rows alone, a constant objective).
+    ZR_LOG(error, vavo, "Unable to solve model because VAVO model has no columns.");
+    last_status = zr::result_status::error;
+    return false;
+  }
+  vavo::HgStatus status = vavo::HgStatus::Error;
+  try {
+    status = solver->run();
+  } catch (const std::exception& e) {
+    ZR_LOG(error, vavo, "VAVO solver <%s> stopped by an exception: %s", solver->solver_name_, e.what());
+    last_status = zr::result_status::error;
+    return false;
+  } catch (...) {
+    ZR_LOG(error, vavo, "VAVO solver <%s> stopped by an unknown exception", solver->solver_name_);
+    last_status = zr::result_status::error;
+    return false;
+  }
+  if (status == vavo::HgStatus::Error) {
+    ZR_LOG(warning, vavo, "VAVO solver <%s> solution status = %s (%d)", solver->solver_name_,
+           vavo::hgStatusToString(status), static_cast<int>(status));
+    last_status = zr::result_status::error;
+    return false;
+  }
+  return fill_lp_solution();
+}
+
+bool vavo_wrapper::do_solve_ex(const zr::lp::lp_model& model) {
+  if (!set_model_from_lp_model(model)) {
+    ZR_LOG(warning, vavo, "Unable to set VAVO model from LP model");
+    return false;
+  }
+  return do_solve();
+}
+
+bool vavo_wrapper::fill_lp_solution() {
+  const vavo::HgSolution& hg_solution = solver->getSolution();
+  const zr::result_status status = result_status_of(solver->getModelStatus(), hg_solution.value_valid);
+  last_status = status;
+  if (status == zr::result_status::optimum || status == zr::result_status::sat ||
+      status == zr::result_status::timeout) {
+    zr::lp::lp_model& model = const_cast<zr::lp::lp_model&>(get_main_lp_model());
+    model.solution_info().result_status = status;
+    zr::lp::lp_solution solution;
+    hg_zr_converter converter;
+    if (!hg_solution.value_valid || !converter.convert_to_lp_solution(hg_solution, solution)) {
+      ZR_LOG(warning, vavo, "Unable to convert VAVO solver <%s> solution to LP solution.", solver->solver_name_);
+      return false;
+    }
+    const double o = solver->getInfo().objective_function_value;
+    solution.set_valid(true);
+    model.set_solution(solution, true);
+    if (is_mip_model()) {
+      model.solution_info().solve_gap = solver->getInfo().mip_gap;
+      model.solution_info().dual_bound = solver->getInfo().mip_dual_bound;
+    }
+    model.solution_info().total_iterations = static_cast<uint64_t>(get_simplex_total_iteration_count());
+    const double r = model.get_objective_value();
+    if (o < r - std::fabs(r * 1e-8) || o > r + std::fabs(r * 1e-8))
+      ZR_LOG(warning, vavo, "Objective function value from LP model (%.9f) != HG objective value (%.9f)", r, o);
+    return true;
+  }
+  main_model.solution_info().result_status = status;
+  if (!solver->getOptions().pmip_mode)
+    ZR_LOG(warning, vavo, "Unable to get LP solution from VAVO solver <%s>: result status = %s (%d).",
+           solver->solver_name_, status_word(status), static_cast<int>(status));
+  return false;
+}
+
+bool vavo_wrapper::is_optimal_incumbent() const { return solver->getModelStatus() == vavo::HgModelStatus::kOptimal; }
+bool vavo_wrapper::is_infeasible_incumbent() const {
+  return solver->getModelStatus() == vavo::HgModelStatus::kInfeasible;
+}
+int vavo_wrapper::get_model_status() const { return static_cast<int>(solver->getModelStatus()); }
+std::string vavo_wrapper::get_model_status_str() const {
+  return solver->modelStatusToString(solver->getModelStatus());
+}
+int vavo_wrapper::get_result_status_from_model() const { return static_cast<int>(last_status); }
+double vavo_wrapper::get_run_time() const { return solver->getRunTime(); }
+double vavo_wrapper::get_objective_value() const { return solver->getInfo().objective_function_value; }
+bool vavo_wrapper::is_mip_model() const { return solver->getLp().isMip(); }
+int64_t vavo_wrapper::get_simplex_total_iteration_count() const {
+  return std::max<int64_t>(0, solver->getInfo().simplex_iteration_count);
+}
+
+simplex_result_info vavo_wrapper::get_simplex_result_info() const {
+  simplex_result_info r;
+  const auto& info = solver->simplex_engine_.info_;
+  r.total_iterations = get_simplex_total_iteration_count();
+  r.primal_phase1_iterations = std::max(0, info.primal_phase1_iteration_count);
+  r.primal_phase2_iterations = std::max(0, info.primal_phase2_iteration_count);
+  r.dual_phase1_iterations = std::max(0, info.dual_phase1_iteration_count);
+  r.dual_phase2_iterations = std::max(0, info.dual_phase2_iteration_count);
+  return r;
+}
+
+const zr::lp::lp_model& vavo_wrapper::get_main_lp_model() const {
+  if (main_built) return main_model;
+  hg_zr_converter converter;
+  main_built = converter.convert_to_lp_model(solver->getModel(), main_model);
+  if (!main_built) ZR_LOG(warning, vavo, "Unable to get main LP model from VAVO wrapper");
+  return main_model;
+}
+
+bool vavo_wrapper::write_solution(const std::string& file_name) {
+  return solver->writeSolution(file_name, 0) == vavo::HgStatus::Ok;
+}
+
+}  // namespace linhg

@@ -1,0 +1,71 @@
+#pragma once
+// One VAVO solver object behind framework terms: framework models and model files in, options
+// from the vavo.* parameters, framework solutions and result statuses out.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/result_status.hpp"
+#include "model/lp_model.hpp"
+#include "vavo/solver/vavo_main.hpp"
+
+namespace linhg {
+
+struct simplex_result_info {
+  int64_t total_iterations = 0;
+  int64_t primal_phase1_iterations = 0;
+  int64_t primal_phase2_iterations = 0;
+  int64_t dual_phase1_iterations = 0;
+  int64_t dual_phase2_iterations = 0;
+};
+
+class vavo_wrapper {
+ public:
+  vavo_wrapper();
+  ~vavo_wrapper();
+
+  // Resets the solver's options to their defaults, then hands over every mirrored parameter that
+  // differs from its table default. False only without a solver.
+  bool init(bool pmip);
+  void set_solver_name(const std::string& name);
+  void set_thread_count(unsigned count);
+  void set_parallel(const std::string& value);
+  void set_presolve(const std::string& value);
+  void set_time_limit(double seconds);
+  void set_gaps(double abs_gap, double rel_gap);
+  void set_primal_feasibility_tolerance(double value);
+  void set_mip_feasibility_tolerance(double value);
+  void clear_solver_model();
+  bool set_model_from_lp_model(const zr::lp::lp_model& model);
+  bool load_model_from_file(const std::string& file_name);
+  bool set_preliminary_solution(const zr::lp::lp_solution& solution);
+
+  bool do_solve();
+  bool do_solve_ex(const zr::lp::lp_model& model);
+  bool fill_lp_solution();
+  bool is_optimal_incumbent() const;
+  bool is_infeasible_incumbent() const;
+  int get_model_status() const;
+  std::string get_model_status_str() const;
+  int get_result_status_from_model() const;
+  double get_run_time() const;
+  double get_objective_value() const;
+  bool is_mip_model() const;
+  int64_t get_simplex_total_iteration_count() const;
+  simplex_result_info get_simplex_result_info() const;
+  const zr::lp::lp_model& get_main_lp_model() const;
+  bool write_solution(const std::string& file_name);
+  const std::shared_ptr<vavo::vavo_solver>& get_solver() const { return solver; }
+
+ private:
+  std::shared_ptr<vavo::vavo_solver> solver;
+  mutable zr::lp::lp_model presolved_model;
+  mutable zr::lp::lp_model main_model;
+  mutable bool main_built = false;  // main_model holds the solver's model
+  zr::result_status last_status = zr::result_status::unknown;
+};
+
+// Model status to framework result status.
+zr::result_status result_status_of(vavo::HgModelStatus status, bool values_valid);
+
+}  // namespace linhg

@@ -1,0 +1,709 @@
+#include "vavo/io/HMPSIO.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "vavo/io/LoadOptions.hpp"
+#include "vavo/lp_data/HgLpUtils.hpp"
+
+namespace vavo {
+
+namespace {
+
+// One fixed-format input line with its fields; the raw eight-character names are map keys.
+struct FixedLine {
+  char buffer[130];
+  std::string line;
+  char type = ' ';
+  char section = ' ';
+  std::string section_word;
+  bool second_pair = false;  // fields 5 and 6 of the current line are still to be taken
+  bool is_second = false;    // the current entry is the second pair of its line
+  uint64_t name1 = 0, name2 = 0;
+  std::string text1, text2;
+  double value = 0;
+  int integer_state = 0;  // 0 continuous, 1 integer
+};
+
+uint64_t fieldKey(const std::string& line, size_t begin) {
+  char field[8];
+  std::memset(field, ' ', 8);
+  if (begin < line.size()) std::memcpy(field, line.data() + begin, std::min<size_t>(8, line.size() - begin));
+  uint64_t key = 0;
+  std::memcpy(&key, field, 8);
+  return key;
+}
+
+std::string fieldText(const std::string& line, size_t begin) {
+  std::string text = begin < line.size() ? line.substr(begin, 8) : std::string();
+  return trim(text);
+}
+
+double fieldNumber(const std::string& line, size_t begin) {
+  if (begin >= line.size()) return 0.0;
+  return std::strtod(line.c_str() + begin, nullptr);
+}
+
+// Reads the next data line; false for a section line (its first word noted) or the end of input.
+bool loadMpsLine(FILE* file, FixedLine& l) {
+  if (l.second_pair) {
+    l.second_pair = false;
+    l.is_second = true;
+    l.name1 = fieldKey(l.line, 39);
+    l.text1 = fieldText(l.line, 39);
+    l.value = fieldNumber(l.line, 49);
+    return true;
+  }
+  for (;;) {
+    if (std::fgets(l.buffer, 128, file) == nullptr) {
+      l.section = ' ';
+      l.section_word.clear();
+      return false;
+    }
+    l.line.assign(l.buffer);
+    while (!l.line.empty() && is_empty(l.line.back())) l.line.pop_back();
+    if (l.line.size() <= 1 || l.line[0] == '*') continue;
+    const size_t length = l.line.size();
+    if (length < 25) {
+      l.line.resize(24, ' ');
+      l.line.push_back('0');
+    }
+    if (l.line[0] != ' ' && l.line[0] != '\t') {
+      l.section = l.line[0];
+      l.section_word = first_word(l.line, 0);
+      toupper(l.section_word);
+      return false;
+    }
+    if (l.line.compare(14, 7, "'MARKER") == 0) {
+      const size_t quote = l.line.find('\'', 22);
+      if (quote != std::string::npos) {
+        if (l.line.compare(quote + 1, 6, "INTORG") == 0) l.integer_state = 1;
+        if (l.line.compare(quote + 1, 6, "INTEND") == 0) l.integer_state = 0;
+      }
+      continue;
+    }
+    l.type = l.line[2] != ' ' ? l.line[2] : l.line[1];
+    l.name1 = fieldKey(l.line, 4);
+    l.text1 = fieldText(l.line, 4);
+    l.name2 = fieldKey(l.line, 14);
+    l.text2 = fieldText(l.line, 14);
+    l.value = fieldNumber(l.line, 24);
+    l.second_pair = length >= 40;
+    l.is_second = false;
+    return true;
+  }
+}
+
+// A NaN number in a data line is no model: the read fails.
+bool loadNumberLine(FILE* file, FixedLine& l, bool& nan_seen) {
+  if (!loadMpsLine(file, l)) return false;
+  if (std::isnan(l.value)) {
+    nan_seen = true;
+    return false;
+  }
+  return true;
+}
+
+std::string rawName(uint64_t key) {
+  char field[9];
+  std::memcpy(field, &key, 8);
+  field[8] = 0;
+  return field;
+}
+
+}  // namespace
+
+FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& filename, int mxNumRow, int mxNumCol,
+                          HgModel& model, bool& warning_flag, int keep_n_rows) {
+  HgLp& lp = model.lp_;
+  HgHessian& hessian = model.hessian_;
+  lp.num_row_ = lp.num_col_ = 0;
+  hessian.dim_ = 0;
+  lp.offset_ = 0;
+  lp.sense_ = ObjSense::kMinimize;
+  lp.objective_name_.clear();
+  lp.a_matrix_.start_.clear();
+  lp.a_matrix_.index_.clear();
+  lp.a_matrix_.value_.clear();
+  lp.col_names_.clear();
+  lp.row_names_.clear();
+  lp.cost_row_location_ = -1;
+  warning_flag = false;
+
+  hgLogDev(log_options, HgLogType::kInfo, "readMPS: Trying to open file %s\n", filename.c_str());
+  std::unique_ptr<FILE, int (*)(FILE*)> holder(std::fopen(filename.c_str(), "r"), &std::fclose);
+  if (!holder) {
+    hgLogDev(log_options, HgLogType::kInfo, "readMPS: Not opened file OK\n");
+    return FilereaderRetcode::kFileNotFound;
+  }
+  FILE* file = holder.get();
+  hgLogDev(log_options, HgLogType::kInfo, "readMPS: Opened file  OK\n");
+  FixedLine l;
+  bool nan_seen = false;
+  auto nan_error = [&]() {
+    hgLogUser(log_options, HgLogType::kError, "Number in line \"%s\" is NaN\n", l.line.c_str());
+    return FilereaderRetcode::kParserError;
+  };
+  // NAME is ignored; the model is named by the caller. A file without a single line is no model.
+  if (!loadMpsLine(file, l) && l.section == ' ') return FilereaderRetcode::kParserError;
+  hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read NAME    OK\n");
+  loadMpsLine(file, l);
+  if (l.section == 'O') {
+    if (std::fgets(l.buffer, 128, file) == nullptr) return FilereaderRetcode::kParserError;
+    std::string sense_line(l.buffer);
+    sense_line.resize(std::max<size_t>(sense_line.size(), 5), ' ');
+    const std::string word = sense_line.substr(2, 3);
+    if (word == "MAX") {
+      lp.sense_ = ObjSense::kMaximize;
+    } else if (word == "MIN") {
+      lp.sense_ = ObjSense::kMinimize;
+    } else {
+      return FilereaderRetcode::kParserError;
+    }
+    hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read OBJSENSE OK\n");
+    loadMpsLine(file, l);
+  }
+
+  // ROWS
+  std::vector<char> row_type;
+  std::map<uint64_t, int> row_index;
+  uint64_t objective_key = 0;
+  bool has_objective = false;
+  while (loadMpsLine(file, l)) {
+    if (l.type == 'N' && (!has_objective || keep_n_rows == -1)) {
+      if (!has_objective) {
+        has_objective = true;
+        objective_key = l.name1;
+        lp.objective_name_ = l.text1;
+        lp.cost_row_location_ = static_cast<int>(row_type.size());
+      }
+      continue;
+    }
+    if (mxNumRow > 0 && static_cast<int>(row_type.size()) >= mxNumRow) return FilereaderRetcode::kParserError;
+    row_type.push_back(l.type);
+    row_index[l.name1] = static_cast<int>(row_type.size());
+    lp.row_names_.push_back(l.text1);
+  }
+  const int num_row = static_cast<int>(row_type.size());
+  lp.num_row_ = num_row;
+  hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read ROWS    OK\n");
+
+  // COLUMNS
+  std::map<uint64_t, int> col_index;
+  uint64_t current_col = 0;
+  bool has_col = false;
+  int num_ignored = 0;
+  std::vector<double>& cost = lp.col_cost_;
+  std::vector<HgVarType>& integrality = lp.integrality_;
+  cost.clear();
+  integrality.clear();
+  // Columns of an integer block get [0, 1] unless a BOUNDS entry other than BV names them.
+  std::vector<bool> binary_flag;
+  while (loadNumberLine(file, l, nan_seen)) {
+    if (!l.is_second && (!has_col || l.name1 != current_col)) {
+      if (mxNumCol > 0 && lp.num_col_ >= mxNumCol) return FilereaderRetcode::kParserError;
+      has_col = true;
+      current_col = l.name1;
+      col_index[l.name1] = lp.num_col_++;
+      cost.push_back(0.0);
+      lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
+      integrality.push_back(l.integer_state ? HgVarType::kInteger : HgVarType::kContinuous);
+      binary_flag.push_back(l.integer_state != 0);
+      lp.col_names_.push_back(l.text1);
+    }
+    const uint64_t row_key = l.is_second ? l.name1 : l.name2;
+    if (has_objective && row_key == objective_key) {
+      cost.back() = l.value;
+    } else if (l.value != 0) {
+      const auto it = row_index.find(row_key);
+      if (it == row_index.end()) {
+        hgLogDev(log_options, HgLogType::kInfo, "COLUMNS section contains row %-8s not in ROWS    section, line: %s\n",
+                 rawName(row_key).c_str(), l.line.c_str());
+        num_ignored++;
+      } else if (!(row_type[it->second - 1] == 'N' && keep_n_rows == 0)) {
+        lp.a_matrix_.index_.push_back(it->second - 1);
+        lp.a_matrix_.value_.push_back(l.value);
+      }
+    }
+  }
+  if (nan_seen) return nan_error();
+  lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
+  if (num_ignored) {
+    warning_flag = true;
+    hgLogUser(log_options, HgLogType::kWarning,
+              "COLUMNS section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
+  }
+  hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read COLUMNS OK\n");
+  const int num_col = lp.num_col_;
+
+  // RHS: read when the section after COLUMNS is named RHS (a file may go straight to BOUNDS).
+  std::vector<double> rhs(num_row, 0.0);
+  num_ignored = 0;
+  if (l.section_word == "RHS") {
+    while (loadNumberLine(file, l, nan_seen)) {
+      const uint64_t row_key = l.is_second ? l.name1 : l.name2;
+      if (has_objective && row_key == objective_key) {
+        hgLogDev(log_options, HgLogType::kInfo,
+                 "Using RHS value of %g for N-row in MPS file as negated objective offset\n", l.value);
+        lp.offset_ = -l.value;
+        continue;
+      }
+      const auto it = row_index.find(row_key);
+      if (it == row_index.end()) {
+        hgLogUser(log_options, HgLogType::kInfo, "RHS     section contains row %-8s not in ROWS    section, line: %s\n",
+                  rawName(row_key).c_str(), l.line.c_str());
+        num_ignored++;
+      } else {
+        rhs[it->second - 1] = l.value;
+      }
+    }
+    if (nan_seen) return nan_error();
+  }
+  if (num_ignored) {
+    warning_flag = true;
+    hgLogUser(log_options, HgLogType::kWarning,
+              "RHS     section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
+  }
+  hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
+  lp.row_lower_.assign(num_row, 0.0);
+  lp.row_upper_.assign(num_row, 0.0);
+
+  // RANGES
+  num_ignored = 0;
+  if (l.section_word == "RANGES") {
+    while (loadNumberLine(file, l, nan_seen)) {
+      const uint64_t row_key = l.is_second ? l.name1 : l.name2;
+      const auto it = row_index.find(row_key);
+      if (it == row_index.end()) {
+        hgLogDev(log_options, HgLogType::kInfo, "RANGES  section contains row %-8s not in ROWS    section, line: %s\n",
+                 rawName(row_key).c_str(), l.line.c_str());
+        num_ignored++;
+      } else {
+        const int row = it->second - 1;
+        const double r = l.value, b = rhs[row];
+        const char t = row_type[row];
+        if (t == 'L' || (t == 'E' && r < 0)) {
+          lp.row_lower_[row] = b - std::fabs(r);
+          lp.row_upper_[row] = b;
+        } else {
+          lp.row_lower_[row] = b;
+          lp.row_upper_[row] = b + std::fabs(r);
+        }
+        row_type[row] = 'X';
+      }
+    }
+    if (nan_seen) return nan_error();
+  }
+  for (int row = 0; row < num_row; row++) {
+    switch (row_type[row]) {
+      case 'E': lp.row_lower_[row] = lp.row_upper_[row] = rhs[row]; break;
+      case 'L':
+        lp.row_lower_[row] = -kHgInf;
+        lp.row_upper_[row] = rhs[row];
+        break;
+      case 'G':
+        lp.row_lower_[row] = rhs[row];
+        lp.row_upper_[row] = kHgInf;
+        break;
+      case 'N':
+        lp.row_lower_[row] = -kHgInf;
+        lp.row_upper_[row] = kHgInf;
+        break;
+      default: break;
+    }
+  }
+  if (num_ignored) {
+    warning_flag = true;
+    hgLogUser(log_options, HgLogType::kWarning,
+              "RANGES  section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
+  }
+  hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RANGES  OK\n");
+
+  // BOUNDS: the bound type is the whole word of field 1.
+  lp.col_lower_.assign(num_col, 0.0);
+  lp.col_upper_.assign(num_col, kHgInf);
+  num_ignored = 0;
+  int num_unknown_type = 0;
+  if (l.section_word == "BOUNDS") {
+    while (loadNumberLine(file, l, nan_seen)) {
+      std::string type = l.line.substr(1, 2);
+      trim(type);
+      const auto it = col_index.find(l.name2);
+      if (it == col_index.end()) {
+        hgLogDev(log_options, HgLogType::kInfo, "BOUNDS  section contains col %-8s not in COLUMNS section, line: %s\n",
+                 rawName(l.name2).c_str(), l.line.c_str());
+        num_ignored++;
+        l.second_pair = false;
+        continue;
+      }
+      l.second_pair = false;  // a bound line holds one entry
+      const int col = it->second;
+      const double v = l.value;
+      binary_flag[col] = type == "BV";
+      double& lower = lp.col_lower_[col];
+      double& upper = lp.col_upper_[col];
+      if (type == "LO") {
+        lower = v;
+      } else if (type == "UP") {
+        upper = v;
+        if (lower == 0 && v < 0) lower = -kHgInf;
+      } else if (type == "MI") {
+        lower = -kHgInf;
+      } else if (type == "PL") {
+        upper = kHgInf;
+      } else if (type == "FX") {
+        lower = upper = v;
+      } else if (type == "FR") {
+        lower = -kHgInf;
+        upper = kHgInf;
+      } else if (type == "BV") {
+        integrality[col] = HgVarType::kInteger;
+        lower = 0;
+        upper = 1;
+      } else if (type == "LI") {
+        integrality[col] = HgVarType::kInteger;
+        lower = v;
+      } else if (type == "UI") {
+        integrality[col] = HgVarType::kInteger;
+        upper = v;
+      } else if (type == "SC") {
+        integrality[col] = HgVarType::kSemiContinuous;
+        upper = v;
+      } else if (type == "SI") {
+        integrality[col] = HgVarType::kSemiInteger;
+        upper = v;
+      } else {
+        num_unknown_type++;
+      }
+    }
+    if (nan_seen) return nan_error();
+  }
+  if (num_unknown_type) {
+    warning_flag = true;
+    hgLogUser(log_options, HgLogType::kWarning, "BOUNDS  section entries contain %8d of unknown type: ignored\n",
+              num_unknown_type);
+  }
+
+  // Quadratic objective: one triangle, column by column, each column with its diagonal.
+  if (!l.section_word.empty() && l.section_word[0] == 'Q') {
+    warning_flag = true;
+    hgLogUser(log_options, HgLogType::kWarning, "Quadratic section: under development. Assumes QUADOBJ/QSECTION section\n");
+    hessian.dim_ = num_col;
+    hessian.start_.clear();
+    hessian.index_.clear();
+    hessian.value_.clear();
+    int current = -1;
+    bool diagonal = false;
+    int count = 0;
+    int j_of_line = -1;
+    while (loadNumberLine(file, l, nan_seen)) {
+      if (!l.is_second) {
+        const auto jt = col_index.find(l.name1);
+        if (jt == col_index.end()) return FilereaderRetcode::kParserError;
+        j_of_line = jt->second;
+      }
+      const auto it = col_index.find(l.is_second ? l.name1 : l.name2);
+      if (it == col_index.end()) return FilereaderRetcode::kParserError;
+      const int j = j_of_line, i = it->second;
+      if (j != current) {
+        if (j < current) return FilereaderRetcode::kParserError;
+        if (current >= 0 && !diagonal) return FilereaderRetcode::kParserError;
+        for (int c = current + 1; c <= j; c++) hessian.start_.push_back(count);
+        current = j;
+        diagonal = false;
+      }
+      if (i < j) return FilereaderRetcode::kParserError;
+      if (i == j) diagonal = true;
+      if (l.value != 0) {
+        hessian.index_.push_back(i);
+        hessian.value_.push_back(l.value);
+        count++;
+      }
+    }
+    if (nan_seen) return nan_error();
+    if (current >= 0 && !diagonal) return FilereaderRetcode::kParserError;
+    for (int c = current + 1; c < num_col; c++) hessian.start_.push_back(count);
+    hessian.start_.push_back(count);
+  }
+
+  int num_int = 0;
+  for (int col = 0; col < num_col; col++) {
+    if (integrality[col] == HgVarType::kInteger) num_int++;
+    if (binary_flag[col]) {
+      lp.col_lower_[col] = 0;
+      lp.col_upper_[col] = 1;
+    }
+  }
+  if (num_ignored) {
+    warning_flag = true;
+    hgLogUser(log_options, HgLogType::kWarning,
+              "BOUNDS  section entries contain %8d with col not in COLUMNS section: ignored\n", num_ignored);
+  }
+  hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read BOUNDS  OK\n");
+  hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read ENDATA  OK\n");
+  hgLogDev(log_options, HgLogType::kInfo, "readMPS: Model has %d rows and %d columns with %d integer\n", num_row,
+           num_col, num_int);
+  bool typed = false;
+  for (HgVarType type : integrality) typed = typed || type != HgVarType::kContinuous;
+  if (!typed) integrality.clear();
+  lp.a_matrix_.format_ = MatrixFormat::kColwise;
+  lp.a_matrix_.num_col_ = num_col;
+  lp.a_matrix_.num_row_ = num_row;
+  if (hessian.start_.empty()) hessian.clear();
+  return FilereaderRetcode::kOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+class MpsOut {
+ public:
+  explicit MpsOut(FILE* file) : file_(file) {}
+  void line(const std::string& text) {
+    std::fputs(text.c_str(), file_);
+    std::fputc('\n', file_);
+  }
+  static std::string pad(const std::string& name) {
+    return name.size() >= 8 ? name : name + std::string(8 - name.size(), ' ');
+  }
+  void entry(const std::string& col, const std::string& row, double value) {
+    line("    " + pad(col) + "  " + pad(row) + "  " + hgShortestDouble(value));
+  }
+  void bound(const char* type, const std::string& col) { line(std::string(" ") + type + " BOUND     " + pad(col)); }
+  void bound(const char* type, const std::string& col, double value) {
+    line(std::string(" ") + type + " BOUND     " + pad(col) + "  " + hgShortestDouble(value));
+  }
+
+ private:
+  FILE* file_;
+};
+
+bool fractional(double v) { return v - std::trunc(v) != 0; }
+
+}  // namespace
+
+int writeMps(const HgLogOptions& log_options, const std::string& filename, const std::string& model_name, int num_row,
+             int num_col, int q_dim, ObjSense sense, double offset, const std::vector<double>& col_cost,
+             const std::vector<double>& col_lower, const std::vector<double>& col_upper,
+             const std::vector<double>& row_lower, const std::vector<double>& row_upper,
+             const std::vector<int>& a_start, const std::vector<int>& a_index, const std::vector<double>& a_value,
+             const std::vector<int>& q_start, const std::vector<int>& q_index, const std::vector<double>& q_value,
+             HessianFormat q_format, const std::vector<HgVarType>& integrality, const std::string& objective_name,
+             const std::vector<std::string>& col_names, const std::vector<std::string>& row_names,
+             bool use_free_format) {
+  hgLogDev(log_options, HgLogType::kInfo, "writeMPS: Trying to open file %s\n", filename.c_str());
+  std::unique_ptr<FILE, int (*)(FILE*)> holder(std::fopen(filename.c_str(), "w"), &std::fclose);
+  if (!holder) {
+    hgLogUser(log_options, HgLogType::kError, "Cannot open file %s\n", filename.c_str());
+    return -1;
+  }
+  hgLogDev(log_options, HgLogType::kInfo, "writeMPS: Opened file  OK\n");
+  const int max_name_length = std::max(maxNameLength(row_names), maxNameLength(col_names));
+  if (!use_free_format && max_name_length > 8) {
+    hgLogUser(log_options, HgLogType::kError, "Cannot write fixed MPS with names of length (up to) %d\n",
+              max_name_length);
+    return -1;
+  }
+  enum RowClass { kFree = 0, kEq, kLe, kGe };
+  std::vector<int> row_class(num_row);
+  std::vector<double> rhs(num_row, 0.0), range(num_row, 0.0);
+  bool have_rhs = offset != 0, have_ranges = false, have_bounds = false, have_int = false;
+  for (int i = 0; i < num_row; i++) {
+    const double lo = row_lower[i], up = row_upper[i];
+    if (lo == up) {
+      row_class[i] = kEq;
+      rhs[i] = lo;
+    } else if (hg_isInfinity(up)) {
+      if (hg_isInfinity(-lo)) {
+        row_class[i] = kFree;
+      } else {
+        row_class[i] = kGe;
+        rhs[i] = lo;
+      }
+    } else {
+      row_class[i] = kLe;
+      rhs[i] = up;
+      if (!hg_isInfinity(-lo)) range[i] = up - lo;
+    }
+    have_rhs = have_rhs || rhs[i] != 0;
+    have_ranges = have_ranges || range[i] != 0;
+  }
+  auto type_of = [&](int j) {
+    return integrality.empty() ? HgVarType::kContinuous : integrality[j];
+  };
+  for (int j = 0; j < num_col && !integrality.empty(); j++) {
+    const HgVarType t = integrality[j];
+    have_int = have_int || t == HgVarType::kInteger || t == HgVarType::kSemiContinuous || t == HgVarType::kSemiInteger;
+  }
+  have_bounds = have_int;
+  for (int j = 0; j < num_col && !have_bounds; j++) have_bounds = col_lower[j] != 0 || !hg_isInfinity(col_upper[j]);
+  hgLogDev(log_options, HgLogType::kInfo, "Model: RHS =     %s;       RANGES =  %s;       BOUNDS =  %s\n",
+           hgBoolToString(have_rhs, 2).c_str(), hgBoolToString(have_ranges, 2).c_str(),
+           hgBoolToString(have_bounds, 2).c_str());
+
+  MpsOut out(holder.get());
+  out.line("NAME        " + model_name);
+  if (sense == ObjSense::kMaximize) {
+    out.line("OBJSENSE");
+    out.line("  MAX");
+  }
+  out.line("ROWS");
+  out.line(" N  " + MpsOut::pad(objective_name));
+  static const char* const kRowWord[] = {" N  ", " E  ", " L  ", " G  "};
+  for (int i = 0; i < num_row; i++) out.line(kRowWord[row_class[i]] + MpsOut::pad(row_names[i]));
+  out.line("COLUMNS");
+  bool in_block = false;
+  int marker = 0;
+  int num_zero_col = 0, num_zero_col_bounded = 0;
+  char marker_text[80];
+  for (int j = 0; j < num_col; j++) {
+    if (have_int) {
+      const bool is_int = type_of(j) == HgVarType::kInteger;
+      if (is_int && !in_block) {
+        std::snprintf(marker_text, sizeof(marker_text), "    MARK%04d  'MARKER'                 'INTORG'", marker++);
+        out.line(marker_text);
+        in_block = true;
+      } else if (!is_int && in_block) {
+        std::snprintf(marker_text, sizeof(marker_text), "    MARK%04d  'MARKER'                 'INTEND'", marker++);
+        out.line(marker_text);
+        in_block = false;
+      }
+    }
+    if (col_cost[j] == 0 && a_start[j] == a_start[j + 1]) {
+      num_zero_col++;
+      out.entry(col_names[j], objective_name, 0.0);
+      continue;
+    }
+    if (col_cost[j] != 0) out.entry(col_names[j], objective_name, col_cost[j]);
+    for (int k = a_start[j]; k < a_start[j + 1]; k++) out.entry(col_names[j], row_names[a_index[k]], a_value[k]);
+  }
+  if (in_block) {
+    std::snprintf(marker_text, sizeof(marker_text), "    MARK%04d  'MARKER'                 'INTEND'", marker++);
+    out.line(marker_text);
+  }
+  out.line("RHS");
+  const std::string rhs_head = "    RHS_V     ";
+  if (offset != 0) out.line(rhs_head + MpsOut::pad(objective_name) + "  " + hgShortestDouble(-offset));
+  for (int i = 0; i < num_row; i++)
+    if (rhs[i] != 0) out.line(rhs_head + MpsOut::pad(row_names[i]) + "  " + hgShortestDouble(rhs[i]));
+  if (have_ranges) {
+    out.line("RANGES");
+    for (int i = 0; i < num_row; i++)
+      if (range[i] != 0) out.line("    RANGE     " + MpsOut::pad(row_names[i]) + "  " + hgShortestDouble(range[i]));
+  }
+  if (have_bounds) {
+    out.line("BOUNDS");
+    for (int j = 0; j < num_col; j++) {
+      const double lo = col_lower[j], up = col_upper[j];
+      const std::string& name = col_names[j];
+      const bool zero_col = col_cost[j] == 0 && a_start[j] == a_start[j + 1];
+      if (zero_col && (lo != 0 || !hg_isInfinity(up))) num_zero_col_bounded++;
+      const HgVarType type = have_int ? type_of(j) : HgVarType::kContinuous;
+      if (lo == up) {
+        out.bound("FX", name, lo);
+        continue;
+      }
+      if (hg_isInfinity(-lo) && hg_isInfinity(up)) {
+        out.bound("FR", name);
+        continue;
+      }
+      if (type == HgVarType::kInteger || type == HgVarType::kSemiInteger) {
+        if (!hg_isInfinity(-lo) && fractional(lo))
+          hgLogUser(log_options, HgLogType::kWarning,
+                    "Lower bound for integer or semi-integer column <%s> is %g: not integer\n", name.c_str(), lo);
+        if (!hg_isInfinity(up) && fractional(up))
+          hgLogUser(log_options, HgLogType::kWarning,
+                    "Upper bound for integer or semi-integer column <%s> is %g: not integer\n", name.c_str(), up);
+      }
+      if (type == HgVarType::kInteger) {
+        if (lo == 0 && up == 1) {
+          out.bound("BV", name);
+          continue;
+        }
+        if (hg_isInfinity(-lo)) {
+          out.bound("MI", name);
+        } else if (lo != 0 || hg_isInfinity(up)) {
+          out.bound("LI", name, lo);
+        }
+        if (!hg_isInfinity(up)) out.bound("UI", name, up);
+      } else if (type == HgVarType::kSemiContinuous || type == HgVarType::kSemiInteger) {
+        double lower_value = lo, upper_value = up;
+        if (hg_isInfinity(-lo)) {
+          lower_value = -1e30;
+          hgLogUser(log_options, HgLogType::kWarning, "Lower bound for semi-variable <%s> is %g but writing %g\n",
+                    name.c_str(), lo, lower_value);
+        }
+        if (hg_isInfinity(up)) {
+          upper_value = 1e30;
+          hgLogUser(log_options, HgLogType::kWarning, "Upper bound for semi-variable <%s> is %g but writing %g\n",
+                    name.c_str(), up, upper_value);
+        }
+        out.bound("LO", name, lower_value);
+        out.bound(type == HgVarType::kSemiInteger ? "SI" : "SC", name, upper_value);
+      } else {
+        if (hg_isInfinity(-lo)) {
+          out.bound("MI", name);
+        } else if (lo != 0) {
+          out.bound("LO", name, lo);
+        }
+        if (!hg_isInfinity(up)) out.bound("UP", name, up);
+      }
+    }
+  }
+  if (q_dim) {
+    // QUADOBJ holds one triangle: of a full (square) Hessian only the lower triangle is written.
+    out.line("QUADOBJ");
+    for (int j = 0; j < q_dim; j++) {
+      for (int k = q_start[j]; k < q_start[j + 1]; k++) {
+        const int i = q_index[k];
+        if (q_format == HessianFormat::kSquare && i < j) continue;
+        if (q_value[k] != 0) out.entry(col_names[j], col_names[i], q_value[k]);
+      }
+    }
+  }
+  out.line("ENDATA");
+  if (num_zero_col)
+    hgLogUser(log_options, HgLogType::kInfo,
+              "Model has %d zero columns with no costs: %d have finite upper bounds or nonzero lower bounds and are "
+              "%swritten in MPS file\n",
+              num_zero_col, num_zero_col_bounded, "");
+  if (std::ferror(holder.get())) {
+    hgLogUser(log_options, HgLogType::kError, "Cannot write file %s\n", filename.c_str());
+    return -1;
+  }
+  return 0;
+}
+
+HgStatus writeModelAsMps(const HgOptions& options, const std::string& filename, const HgModel& model,
+                         bool free_format) {
+  const HgLp& lp = model.lp_;
+  if (!lp.okNames()) return HgStatus::Error;
+  const int max_name_length = maxNameLength(lp);
+  bool use_free_format = free_format;
+  bool warning = false;
+  if (!free_format && max_name_length > 8) {
+    hgLogUser(options.log_options, HgLogType::kWarning,
+              "Maximum name length is %d so using free format rather than fixed format\n", max_name_length);
+    use_free_format = true;
+    warning = true;
+  }
+  HgSparseMatrix matrix = lp.a_matrix_;
+  matrix.ensureColwise();
+  const std::string objective_name = findModelObjectiveName(&lp, &model.hessian_);
+  const int result =
+      writeMps(options.log_options, filename, lp.model_name_, lp.num_row_, lp.num_col_, model.hessian_.dim_,
+               lp.sense_, lp.offset_, lp.col_cost_, lp.col_lower_, lp.col_upper_, lp.row_lower_, lp.row_upper_,
+               matrix.start_, matrix.index_, matrix.value_, model.hessian_.start_, model.hessian_.index_,
+               model.hessian_.value_, model.hessian_.format_, lp.integrality_, objective_name, lp.col_names_,
+               lp.row_names_, use_free_format);
+  if (result != 0) return HgStatus::Error;
+  return warning ? HgStatus::Warning : HgStatus::Ok;
+}
+
+}  // namespace vavo

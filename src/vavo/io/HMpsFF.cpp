@@ -1,0 +1,1062 @@
+#include "vavo/io/HMpsFF.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "vavo/io/LoadOptions.hpp"
+#include "vavo/lp_data/HgLpUtils.hpp"
+
+namespace vavo {
+namespace free_format_parser {
+
+namespace {
+
+using Key = HMpsFF::Parsekey;
+
+std::string trimmedCopy(std::string s) { return trim(s); }
+
+// The word starting at or after `start` and its end position.
+std::string wordAt(const std::string& line, size_t start, size_t& end) {
+  if (start >= line.size()) {
+    end = line.size();
+    return "";
+  }
+  const size_t begin = line.find_first_not_of(default_non_chars, start);
+  if (begin == std::string::npos) {
+    end = line.size();
+    return "";
+  }
+  end = first_word_end(line, begin);
+  return line.substr(begin, end - begin);
+}
+
+}  // namespace
+
+double HMpsFF::getWallTime() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+             .count() /
+         1e9;
+}
+
+bool HMpsFF::timeout() const { return parse_time_limit > 0 && getWallTime() - start_time > parse_time_limit; }
+
+bool HMpsFF::getMpsLine(std::istream& file, std::string& line, bool& skip) {
+  if (!std::getline(file, line)) return false;
+  if (is_empty(line) || line[0] == '*') {
+    skip = true;
+    return true;
+  }
+  trim(line);
+  skip = false;
+  return true;
+}
+
+HMpsFF::Parsekey HMpsFF::checkFirstWord(const std::string& line, size_t& start, size_t& end, std::string& word) {
+  start = line.find_first_not_of(' ');
+  if (start == std::string::npos) start = line.size();
+  if (start + 1 >= line.size() || is_empty(line[start + 1])) {
+    end = start + 1;
+    word = line.substr(start, 1);
+    return Key::kNone;
+  }
+  end = first_word_end(line, start);
+  word = line.substr(start, end - start);
+  std::string upper = word;
+  toupper(upper);
+  if (upper == "QCMATRIX" || upper == "QSECTION" || upper == "CSECTION") section_arguments = line.substr(end);
+  if (upper == "NAME") return Key::kName;
+  if (upper == "OBJSENSE") return Key::kObjsense;
+  if (upper == "QSECTION") return Key::kQsection;
+  if (upper == "QCMATRIX") return Key::kQcmatrix;
+  if (upper == "CSECTION") return Key::kCsection;
+  if (!is_end(line, end)) return Key::kNone;
+  const std::string head = upper.substr(0, 3);
+  if (head == "MAX") return Key::kMax;
+  if (head == "MIN") return Key::kMin;
+  static const std::unordered_map<std::string, Key> keys = {
+      {"ROWS", Key::kRows},         {"COLUMNS", Key::kCols},         {"RHS", Key::kRhs},
+      {"BOUNDS", Key::kBounds},     {"RANGES", Key::kRanges},        {"QMATRIX", Key::kQmatrix},
+      {"QUADOBJ", Key::kQuadobj},   {"DELAYEDROWS", Key::kDelayedrows}, {"MODELCUTS", Key::kModelcuts},
+      {"USERCUTS", Key::kUsercuts}, {"INDICATORS", Key::kIndicators}, {"SETS", Key::kSets},
+      {"SOS", Key::kSos},           {"GENCONS", Key::kGencons},      {"PWLOBJ", Key::kPwlobj},
+      {"PWLNAM", Key::kPwlnam},     {"PWLCON", Key::kPwlcon},        {"ENDATA", Key::kEnd}};
+  const auto it = keys.find(upper);
+  return it == keys.end() ? Key::kNone : it->second;
+}
+
+double HMpsFF::getValue(const std::string& word, bool& is_nan, int) const {
+  std::string s = word;
+  size_t d = s.find('D');
+  if (d == std::string::npos) d = s.find('d');
+  if (d != std::string::npos) s[d] = 'E';
+  const double value = std::strtod(s.c_str(), nullptr);
+  is_nan = std::isnan(value);
+  return value;
+}
+
+int HMpsFF::getColIdx(const std::string& name, bool create) {
+  const auto it = col_index_map.find(name);
+  if (it != col_index_map.end()) return it->second;
+  if (!create) return -1;
+  const int col = col_count++;
+  col_index_map.emplace(name, col);
+  col_name_list.push_back(name);
+  col_types.push_back(HgVarType::kContinuous);
+  col_binary_flags.push_back(false);
+  col_lower_bounds.push_back(0.0);
+  col_upper_bounds.push_back(kHgInf);
+  return col;
+}
+
+bool HMpsFF::cannotParseSection(const HgLogOptions& log_options, Parsekey key) {
+  const char* name = nullptr;
+  switch (key) {
+    case Key::kDelayedrows: name = "DELAYEDROWS"; break;
+    case Key::kModelcuts: name = "MODELCUTS"; break;
+    case Key::kUsercuts: name = "USERCUTS"; break;
+    case Key::kIndicators: name = "INDICATORS"; break;
+    case Key::kGencons: name = "GENCONS"; break;
+    case Key::kPwlobj: name = "PWLOBJ"; break;
+    case Key::kPwlnam: name = "PWLNAM"; break;
+    case Key::kPwlcon: name = "PWLCON"; break;
+    default: return false;
+  }
+  hgLogUser(log_options, HgLogType::kError, "MPS file reader cannot parse %s section\n", name);
+  return true;
+}
+
+int HMpsFF::loadProblem(const HgLogOptions& log_options, const std::string& filename, HgModel& model) {
+  warning_flag = false;
+  const int result = parse(log_options, filename);
+  if (result != 0) return result;
+  bool quadratic_rows = false;
+  for (const auto& list : row_hessian_triplets) quadratic_rows = quadratic_rows || !list.empty();
+  if (quadratic_rows) {
+    hgLogUser(log_options, HgLogType::kError, "Quadratic rows not supported by VEravud\n");
+    return 1;
+  }
+  if (!sos_names.empty()) {
+    hgLogUser(log_options, HgLogType::kError, "SOS not supported by VEravud\n");
+    return 1;
+  }
+  if (!cone_names.empty()) {
+    hgLogUser(log_options, HgLogType::kError, "Cones not supported by VEravud\n");
+    return 1;
+  }
+  col_costs.assign(col_count, 0.0);
+  for (const auto& [col, cost] : cost_entries) col_costs[col] = cost;
+  if (fillMatrix(log_options) != 0) return 1;
+  fillHessian(log_options);
+  if (duplicate_row_seen) {
+    warning_flag = true;
+    row_name_list.clear();
+    hgLogUser(log_options, HgLogType::kWarning, "Linear constraints %d and %d have the same name \"%s\"\n",
+              duplicate_row_pair.first, duplicate_row_pair.second, duplicate_row_name.c_str());
+  }
+  if (duplicate_col_seen) {
+    warning_flag = true;
+    col_name_list.clear();
+    hgLogUser(log_options, HgLogType::kWarning, "Variables %d and %d have the same name \"%s\"\n",
+              duplicate_col_pair.first, duplicate_col_pair.second, duplicate_col_name.c_str());
+  }
+
+  HgLp& lp = model.lp_;
+  lp.num_col_ = col_count;
+  lp.num_row_ = row_count;
+  lp.sense_ = sense;
+  lp.offset_ = objective_offset;
+  lp.a_matrix_.format_ = MatrixFormat::kColwise;
+  lp.a_matrix_.num_col_ = col_count;
+  lp.a_matrix_.num_row_ = row_count;
+  if (matrix_start.empty()) {
+    lp.a_matrix_.clear();
+  } else {
+    lp.a_matrix_.start_ = std::move(matrix_start);
+    lp.a_matrix_.index_ = std::move(matrix_index);
+    lp.a_matrix_.value_ = std::move(matrix_value);
+  }
+  lp.col_cost_ = std::move(col_costs);
+  lp.col_lower_ = std::move(col_lower_bounds);
+  lp.col_upper_ = std::move(col_upper_bounds);
+  lp.row_lower_ = std::move(row_lower_bounds);
+  lp.row_upper_ = std::move(row_upper_bounds);
+  lp.objective_name_ = objective_name;
+  lp.row_names_ = std::move(row_name_list);
+  lp.col_names_ = std::move(col_name_list);
+  bool typed = false;
+  for (HgVarType type : col_types) typed = typed || type != HgVarType::kContinuous;
+  if (typed) lp.integrality_ = std::move(col_types);
+  HgHessian& hessian = model.hessian_;
+  if (hessian_start.empty()) {
+    hessian.clear();
+  } else {
+    hessian.dim_ = hessian_dim;
+    hessian.format_ = hessian_format;
+    hessian.start_ = std::move(hessian_start);
+    hessian.index_ = std::move(hessian_index);
+    hessian.value_ = std::move(hessian_value);
+  }
+  lp.objective_name_ = findModelObjectiveName(&lp, &hessian);
+  lp.cost_row_location_ = objective_row_position;
+  return 0;
+}
+
+int HMpsFF::parse(const HgLogOptions& log_options, const std::string& filename) {
+  hgLogDev(log_options, HgLogType::kInfo, "readMPS: Trying to open file %s\n", filename.c_str());
+  std::ifstream file(filename, std::ios::in | std::ios::binary);
+  if (!file.is_open()) {
+    hgLogDev(log_options, HgLogType::kInfo, "readMPS: Not opened file OK\n");
+    return 2;
+  }
+  start_time = getWallTime();
+  row_count = col_count = nonzero_count = 0;
+  duplicate_row_seen = duplicate_col_seen = false;
+  objective_row_position = -1;
+  Key key = Key::kNone;
+  while (key != Key::kEnd && key != Key::kFail && key != Key::kTimeout) {
+    if (cannotParseSection(log_options, key)) return 1;
+    switch (key) {
+      case Key::kObjsense: key = parseObjsense(log_options, file); break;
+      case Key::kRows: key = parseRows(log_options, file); break;
+      case Key::kCols: key = parseCols(log_options, file); break;
+      case Key::kRhs: key = parseRhs(log_options, file); break;
+      case Key::kBounds: key = parseBounds(log_options, file); break;
+      case Key::kRanges: key = parseRanges(log_options, file); break;
+      case Key::kQsection:
+      case Key::kQcmatrix: key = parseQuadRows(log_options, file, key); break;
+      case Key::kQmatrix:
+      case Key::kQuadobj: key = parseHessian(log_options, file, key); break;
+      case Key::kCsection: key = parseCones(log_options, file); break;
+      case Key::kSets:
+      case Key::kSos: key = parseSos(log_options, file, key); break;
+      case Key::kFixedFormat: return 3;
+      default: key = parseDefault(log_options, file); break;
+    }
+  }
+  for (int col = 0; col < col_count; col++) {
+    if (col_binary_flags[col]) {
+      col_lower_bounds[col] = 0.0;
+      col_upper_bounds[col] = 1.0;
+    }
+  }
+  if (key == Key::kFail) return 1;
+  if (key == Key::kTimeout) return 4;
+  return 0;
+}
+
+HMpsFF::Parsekey HMpsFF::parseDefault(const HgLogOptions& log_options, std::istream& file) {
+  std::string line, word;
+  bool skip = false;
+  if (!getMpsLine(file, line, skip)) return Key::kFail;
+  if (skip) return Key::kComment;
+  if (timeout()) return Key::kTimeout;
+  size_t start = 0, end = 0;
+  const Key key = checkFirstWord(line, start, end, word);
+  if (key == Key::kName) {
+    if (!is_end(line, end)) model_name = first_word(line, end);
+    hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read NAME    OK\n");
+    return Key::kNone;
+  }
+  if (key == Key::kObjsense) {
+    if (!is_end(line, end)) {
+      std::string sense_word = first_word(line, end);
+      toupper(sense_word);
+      if (sense_word == "MAX") sense = ObjSense::kMaximize;
+      if (sense_word == "MIN") sense = ObjSense::kMinimize;
+    }
+    return Key::kObjsense;
+  }
+  return key;
+}
+
+HMpsFF::Parsekey HMpsFF::parseObjsense(const HgLogOptions& log_options, std::istream& file) {
+  std::string line, word;
+  bool skip = false;
+  while (getMpsLine(file, line, skip)) {
+    if (skip) continue;
+    if (timeout()) return Key::kTimeout;
+    size_t start = 0, end = 0;
+    const Key key = checkFirstWord(line, start, end, word);
+    if (key == Key::kMax) {
+      sense = ObjSense::kMaximize;
+      continue;
+    }
+    if (key == Key::kMin) {
+      sense = ObjSense::kMinimize;
+      continue;
+    }
+    hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read OBJSENSE OK\n");
+    if (key != Key::kNone) return key;
+  }
+  return Key::kFail;
+}
+
+HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, std::istream& file) {
+  std::string line, word;
+  bool skip = false;
+  bool has_objective = false;
+  objective_name = "Objective";
+  while (getMpsLine(file, line, skip)) {
+    if (skip) continue;
+    if (timeout()) return Key::kTimeout;
+    size_t start = 0, end = 0;
+    const Key key = checkFirstWord(line, start, end, word);
+    if (key != Key::kNone) {
+      hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read ROWS    OK\n");
+      if (!has_objective) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning, "No objective row found\n");
+        row_index_map.emplace("artificial_empty_objective", -1);
+      }
+      return key;
+    }
+    const char type = line[start];
+    bool is_objective = false, is_dropped = false;
+    switch (type) {
+      case 'G':
+        row_lower_bounds.push_back(0.0);
+        row_upper_bounds.push_back(kHgInf);
+        row_types.push_back(Boundtype::kGe);
+        break;
+      case 'E':
+        row_lower_bounds.push_back(0.0);
+        row_upper_bounds.push_back(0.0);
+        row_types.push_back(Boundtype::kEq);
+        break;
+      case 'L':
+        row_lower_bounds.push_back(-kHgInf);
+        row_upper_bounds.push_back(0.0);
+        row_types.push_back(Boundtype::kLe);
+        break;
+      case 'N':
+        if (!has_objective) {
+          has_objective = is_objective = true;
+          objective_row_position = row_count;
+        } else {
+          is_dropped = true;
+        }
+        break;
+      default: {
+        hgLogUser(log_options, HgLogType::kError, "Entry \"%s\" in ROWS section of MPS file is unidentified\n",
+                  trimmedCopy(line.substr(start)).c_str());
+        return Key::kFail;
+      }
+    }
+    size_t name_end = 0;
+    const std::string name = wordAt(line, start + 1, name_end);
+    if (!is_end(line, name_end)) {
+      // A blank inside the name: short enough for a fixed-format field or plainly malformed.
+      if (!(type == 'N')) {
+        row_lower_bounds.pop_back();
+        row_upper_bounds.pop_back();
+        row_types.pop_back();
+      }
+      return trimmedCopy(line.substr(start + 1)).size() < 9 ? Key::kFixedFormat : Key::kFail;
+    }
+    if (is_dropped) {
+      row_index_map.emplace(name, -2);
+      continue;
+    }
+    if (is_objective) {
+      row_index_map.emplace(name, -1);
+      objective_name = name;
+      continue;
+    }
+    const auto [it, inserted] = row_index_map.emplace(name, row_count);
+    row_count++;
+    row_name_list.push_back(name);
+    if (!inserted && !duplicate_row_seen) {
+      duplicate_row_seen = true;
+      duplicate_row_name = name;
+      duplicate_row_pair = {it->second, row_count - 1};
+    }
+  }
+  row_count = static_cast<int>(row_name_list.size());
+  hgLogUser(log_options, HgLogType::kError, "Unexpected end of file in ROWS section\n");
+  return Key::kFail;
+}
+
+HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, std::istream& file) {
+  std::string line, word;
+  bool skip = false;
+  std::string col_name;
+  double col_cost = 0;
+  std::vector<double> dense(row_count, 0.0);
+  std::vector<int> touched;
+  bool in_integer_block = false;
+  Throttle undefined, duplicate_cost, duplicate_value;
+  int col = -1;
+
+  auto flush = [&]() {
+    if (col < 0) return;
+    if (col_cost != 0) cost_entries.emplace_back(col, col_cost);
+    for (int row : touched) {
+      matrix_triplets.emplace_back(col, row, dense[row]);
+      dense[row] = 0.0;
+    }
+    col_cost = 0;
+    touched.clear();
+  };
+  // One (row field, value field) pair of the current column; false after a logged error.
+  auto entry = [&](const std::string& row_field, const std::string& value_field) {
+    const auto it = row_index_map.find(row_field);
+    if (it == row_index_map.end()) {
+      if (undefined.add())
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in COLUMNS section is not defined: ignored\n",
+                  row_field.c_str());
+      return true;
+    }
+    bool is_nan = false;
+    const double value = getValue(value_field, is_nan);
+    if (is_nan) {
+      hgLogUser(log_options, HgLogType::kError, "Coefficient for column \"%s\" is NaN\n", row_field.c_str());
+      return false;
+    }
+    if (value == 0) return true;
+    const int row = it->second;
+    if (row == -1) {
+      if (col_cost != 0) {
+        if (duplicate_cost.add())
+          hgLogUser(log_options, HgLogType::kWarning,
+                    "Column \"%s\" has duplicate nonzero %g in objective row \"%s\": ignored\n", col_name.c_str(),
+                    value, row_field.c_str());
+      } else {
+        col_cost = value;
+      }
+    } else if (row >= 0) {
+      if (dense[row] != 0) {
+        if (duplicate_value.add())
+          hgLogUser(log_options, HgLogType::kWarning, "Column \"%s\" has duplicate nonzero %g in row \"%s\": ignored\n",
+                    col_name.c_str(), value, row_field.c_str());
+      } else {
+        nonzero_count++;
+        dense[row] = value;
+        touched.push_back(row);
+      }
+    }
+    return true;
+  };
+
+  while (getMpsLine(file, line, skip)) {
+    if (skip) continue;
+    if (timeout()) return Key::kTimeout;
+    size_t start = 0, end = 0;
+    const Key key = checkFirstWord(line, start, end, word);
+    if (key != Key::kNone) {
+      flush();
+      if (undefined.count || duplicate_cost.count || duplicate_value.count) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "COLUMNS section: ignored %d undefined rows %d duplicate cost values and %d duplicate matrix "
+                  "values\n",
+                  undefined.count, duplicate_cost.count, duplicate_value.count);
+      }
+      hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read COLUMNS OK\n");
+      return key;
+    }
+    size_t row_end = 0;
+    const std::string row_field = wordAt(line, end, row_end);
+    if (row_field == "'MARKER'") {
+      size_t marker_end = 0;
+      const std::string marker = wordAt(line, row_end, marker_end);
+      if (!in_integer_block && marker == "'INTORG'") {
+        in_integer_block = true;
+      } else if (in_integer_block && marker == "'INTEND'") {
+        in_integer_block = false;
+      } else {
+        hgLogUser(log_options, HgLogType::kError, "Integrality marker error in COLUMNS section of MPS file\n");
+        return Key::kFail;
+      }
+      continue;
+    }
+    if (row_end <= 8 && row_index_map.find(row_field) == row_index_map.end()) {
+      const std::string head = trimmedCopy(line.substr(0, 10));
+      if (head.size() <= 8) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" with spaces has length %d, so assume fixed format\n",
+                  head.c_str(), static_cast<int>(head.size()));
+        return Key::kFixedFormat;
+      }
+      hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" with spaces exceeds fixed format name length of 8\n",
+                head.c_str());
+      return Key::kFail;
+    }
+    if (word != col_name || col < 0) {
+      flush();
+      col_name = word;
+      col = col_count++;
+      const auto [it, inserted] = col_index_map.emplace(col_name, col);
+      if (!inserted && !duplicate_col_seen) {
+        duplicate_col_seen = true;
+        duplicate_col_name = col_name;
+        duplicate_col_pair = {it->second, col};
+      }
+      col_name_list.push_back(col_name);
+      col_types.push_back(in_integer_block ? HgVarType::kInteger : HgVarType::kContinuous);
+      col_binary_flags.push_back(in_integer_block ? marker_columns_binary : false);
+      col_lower_bounds.push_back(0.0);
+      col_upper_bounds.push_back(kHgInf);
+    }
+    size_t value_end = 0;
+    const std::string value_field = wordAt(line, row_end, value_end);
+    if (value_field.empty()) {
+      hgLogUser(log_options, HgLogType::kError, "No coefficient given for column \"%s\"\n",
+                trimmedCopy(row_field).c_str());
+      return Key::kFail;
+    }
+    if (!entry(row_field, value_field)) return Key::kFail;
+    if (!is_end(line, value_end)) {
+      size_t row2_end = 0, value2_end = 0;
+      const std::string row2 = wordAt(line, value_end, row2_end);
+      const std::string value2 = wordAt(line, row2_end, value2_end);
+      if (value2.empty()) {
+        hgLogUser(log_options, HgLogType::kError, "No coefficient given for column \"%s\"\n",
+                  trimmedCopy(row2).c_str());
+        return Key::kFail;
+      }
+      if (!entry(row2, value2)) return Key::kFail;
+    }
+  }
+  return Key::kFail;
+}
+
+int HMpsFF::fillMatrix(const HgLogOptions& log_options) {
+  if (nonzero_count != static_cast<int>(matrix_triplets.size())) return 1;
+  matrix_value.resize(nonzero_count);
+  matrix_index.resize(nonzero_count);
+  matrix_start.assign(col_count + 1, 0);
+  int previous = -1;
+  for (int k = 0; k < nonzero_count; k++) {
+    const auto& [col, row, value] = matrix_triplets[k];
+    matrix_value[k] = value;
+    matrix_index[k] = row;
+    if (col != previous) {
+      if (col >= col_count) return 1;
+      for (int j = previous + 1; j <= col; j++) matrix_start[j] = k;
+      previous = col;
+    }
+  }
+  for (int j = previous + 1; j <= col_count; j++) matrix_start[j] = nonzero_count;
+  for (int j = 0; j < col_count; j++) {
+    if (matrix_start[j] > matrix_start[j + 1]) {
+      hgLogUser(log_options, HgLogType::kError, "Non-monotonic starts in MPS file reader\n");
+      return 1;
+    }
+  }
+  matrix_triplets.clear();
+  return 0;
+}
+
+HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream& file) {
+  std::string line, word;
+  bool skip = false;
+  row_entry_seen.assign(row_count, false);
+  objective_rhs_seen = false;
+  Throttle undefined, duplicate;
+  auto undefined_row = [&](const std::string& name) {
+    if (undefined.add())
+      hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section is not defined: ignored\n",
+                name.c_str());
+  };
+  // Applies one value to a known row; false after a logged error.
+  auto apply = [&](const std::string& row_field, int row, const std::string& value_field) {
+    bool is_nan = false;
+    const double value = getValue(value_field, is_nan);
+    if (row == -2) return true;
+    const bool seen = row == -1 ? objective_rhs_seen : static_cast<bool>(row_entry_seen[row]);
+    if (seen) {
+      if (duplicate.add())
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section has duplicate value %g: ignored\n",
+                  row_field.c_str(), value);
+      return true;
+    }
+    if (is_nan) {
+      hgLogUser(log_options, HgLogType::kError, "RHS for row \"%s\" is NaN\n", row_field.c_str());
+      return false;
+    }
+    if (row == -1) {
+      objective_rhs_seen = true;
+      objective_offset = -value;
+      return true;
+    }
+    switch (row_types[row]) {
+      case Boundtype::kLe: row_upper_bounds[row] = value; break;
+      case Boundtype::kEq: row_lower_bounds[row] = row_upper_bounds[row] = value; break;
+      case Boundtype::kGe: row_lower_bounds[row] = value; break;
+    }
+    row_entry_seen[row] = true;
+    return true;
+  };
+  while (getMpsLine(file, line, skip)) {
+    if (skip) continue;
+    if (timeout()) return Key::kTimeout;
+    size_t start = 0, end = 0;
+    const Key key = checkFirstWord(line, start, end, word);
+    if (key != Key::kNone && key != Key::kRhs) {
+      if (undefined.count || duplicate.count) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning, "RHS section: ignored %d undefined rows and %d duplicate values\n",
+                  undefined.count, duplicate.count);
+      }
+      hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
+      return key;
+    }
+    std::string row_field;
+    size_t row_end = 0;
+    if (key == Key::kNone && row_index_map.count(word)) {
+      row_field = word;
+      row_end = end;
+    } else {
+      row_field = wordAt(line, end, row_end);
+    }
+    size_t value_end = 0;
+    std::string value_field = wordAt(line, row_end, value_end);
+    if (value_field.empty()) {
+      hgLogUser(log_options, HgLogType::kError, "No bound given for row \"%s\"\n", trimmedCopy(row_field).c_str());
+      return Key::kFail;
+    }
+    auto it = row_index_map.find(row_field);
+    if (it == row_index_map.end() && row_field == model_name) {
+      row_field = value_field;
+      row_end = value_end;
+      value_field = wordAt(line, row_end, value_end);
+      if (value_field.empty()) {
+        hgLogUser(log_options, HgLogType::kError, "No bound given for SIF row \"%s\"\n", trimmedCopy(row_field).c_str());
+        return Key::kFail;
+      }
+      it = row_index_map.find(row_field);
+    }
+    if (it == row_index_map.end()) {
+      undefined_row(row_field);
+    } else if (!apply(row_field, it->second, value_field)) {
+      return Key::kFail;
+    }
+    if (!is_end(line, value_end)) {
+      size_t row2_end = 0, value2_end = 0;
+      const std::string row2 = wordAt(line, value_end, row2_end);
+      const std::string value2 = wordAt(line, row2_end, value2_end);
+      if (value2.empty()) {
+        hgLogUser(log_options, HgLogType::kError, "No coefficient given for rhs of row \"%s\"\n",
+                  trimmedCopy(row2).c_str());
+        return Key::kFail;
+      }
+      const auto it2 = row_index_map.find(row2);
+      if (it2 == row_index_map.end()) {
+        undefined_row(row2);
+      } else if (!apply(row2, it2->second, value2)) {
+        return Key::kFail;
+      }
+    }
+  }
+  return Key::kFail;
+}
+
+HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, std::istream& file) {
+  std::string line, word;
+  bool skip = false;
+  row_entry_seen.assign(row_count, false);
+  Throttle illegal, duplicate;
+  // One (row, value) pair; false after a logged error.
+  auto apply = [&](const std::string& row_field, const std::string& value_field) {
+    if (value_field.empty()) {
+      hgLogUser(log_options, HgLogType::kError, "No range given for row \"%s\"\n", trimmedCopy(row_field).c_str());
+      return false;
+    }
+    const auto it = row_index_map.find(row_field);
+    if (it == row_index_map.end()) {
+      if (illegal.add())
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not defined: ignored\n",
+                  row_field.c_str());
+      return true;
+    }
+    if (it->second < 0) {
+      if (illegal.add())
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not valid: ignored\n",
+                  row_field.c_str());
+      return true;
+    }
+    const int row = it->second;
+    bool is_nan = false;
+    const double value = getValue(value_field, is_nan);
+    if (row_entry_seen[row]) {
+      if (duplicate.add())
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "Row name \"%s\" in RANGES section has duplicate value %g: ignored\n", row_field.c_str(), value);
+      return true;
+    }
+    if (is_nan) {
+      hgLogUser(log_options, HgLogType::kError, "Range for row \"%s\" is NaN\n", row_field.c_str());
+      return false;
+    }
+    const double r = std::fabs(value);
+    switch (row_types[row]) {
+      case Boundtype::kLe: row_lower_bounds[row] = row_upper_bounds[row] - r; break;
+      case Boundtype::kGe: row_upper_bounds[row] = row_lower_bounds[row] + r; break;
+      case Boundtype::kEq:
+        if (value < 0) row_lower_bounds[row] = row_upper_bounds[row] - r;
+        if (value > 0) row_upper_bounds[row] = row_lower_bounds[row] + r;
+        break;
+    }
+    row_entry_seen[row] = true;
+    return true;
+  };
+  while (getMpsLine(file, line, skip)) {
+    if (skip) continue;
+    if (timeout()) return Key::kTimeout;
+    size_t start = 0, end = 0;
+    const Key key = checkFirstWord(line, start, end, word);
+    if (key != Key::kNone) {
+      if (illegal.count || duplicate.count) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "RANGES section: ignored %d undefined/illegal rows and %d duplicate values\n", illegal.count,
+                  duplicate.count);
+      }
+      hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RANGES  OK\n");
+      return key;
+    }
+    size_t row_end = 0, value_end = 0;
+    const std::string row_field = wordAt(line, end, row_end);
+    const std::string value_field = wordAt(line, row_end, value_end);
+    if (!apply(row_field, value_field)) return Key::kFail;
+    if (!is_end(line, value_end)) {
+      size_t row2_end = 0, value2_end = 0;
+      const std::string row2 = wordAt(line, value_end, row2_end);
+      const std::string value2 = wordAt(line, row2_end, value2_end);
+      if (!apply(row2, value2)) return Key::kFail;
+      if (!is_end(line, value2_end)) {
+        hgLogUser(log_options, HgLogType::kError, "Unknown specifiers in RANGES section for row \"%s\"\n",
+                  trimmedCopy(row2).c_str());
+        return Key::kFail;
+      }
+    }
+  }
+  return Key::kFail;
+}
+
+HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, std::istream& file) {
+  std::string line, word;
+  bool skip = false;
+  std::vector<bool> lower_seen(col_count, false), upper_seen(col_count, false);
+  Throttle duplicate, fractional;
+  int num_mi = 0, num_pl = 0, num_bv = 0, num_li = 0, num_ui = 0, num_si = 0, num_sc = 0;
+  struct BoundKind {
+    bool sets_lower, sets_upper, has_value;
+  };
+  static const std::unordered_map<std::string, BoundKind> kinds = {
+      {"UP", {false, true, true}},  {"LO", {true, false, true}},  {"FX", {true, true, true}},
+      {"MI", {true, false, false}}, {"PL", {false, true, false}}, {"BV", {true, true, false}},
+      {"LI", {true, false, true}},  {"UI", {false, true, true}},  {"FR", {true, true, false}},
+      {"SI", {false, true, true}},  {"SC", {false, true, true}}};
+  while (getMpsLine(file, line, skip)) {
+    if (skip) continue;
+    if (timeout()) return Key::kTimeout;
+    size_t start = 0, end = 0;
+    const Key key = checkFirstWord(line, start, end, word);
+    if (key != Key::kNone) {
+      const std::pair<const char*, int> counts[] = {{"MI", num_mi}, {"PL", num_pl}, {"BV", num_bv}, {"LI", num_li},
+                                                    {"UI", num_ui}, {"SI", num_si}, {"SC", num_sc}};
+      for (const auto& [name, count] : counts)
+        if (count)
+          hgLogUser(log_options, HgLogType::kInfo, "Number of %s entries in BOUNDS section is %d\n", name, count);
+      if (duplicate.count || fractional.count) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "BOUNDS section: ignored %d duplicate values and %d fractional integer bounds\n", duplicate.count,
+                  fractional.count);
+      }
+      hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read BOUNDS  OK\n");
+      return key;
+    }
+    const auto kind_it = kinds.find(word);
+    if (kind_it == kinds.end()) {
+      hgLogUser(log_options, HgLogType::kError, "Entry in BOUNDS section of MPS file is of type \"%s\"\n",
+                trimmedCopy(word).c_str());
+      return Key::kFail;
+    }
+    const BoundKind kind = kind_it->second;
+    if (word == "MI") num_mi++;
+    if (word == "PL") num_pl++;
+    if (word == "BV") num_bv++;
+    if (word == "LI") num_li++;
+    if (word == "UI") num_ui++;
+    if (word == "SI") num_si++;
+    if (word == "SC") num_sc++;
+    size_t second_end = 0;
+    std::string col_field = wordAt(line, end, second_end);
+    size_t col_end = second_end;
+    if (col_index_map.find(col_field) == col_index_map.end()) col_field = wordAt(line, second_end, col_end);
+    const int col = getColIdx(col_field, true);
+    if (col >= static_cast<int>(lower_seen.size())) {
+      lower_seen.push_back(false);
+      upper_seen.push_back(false);
+    }
+    if ((kind.sets_lower && lower_seen[col]) || (kind.sets_upper && upper_seen[col])) {
+      if (duplicate.add())
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "Column name \"%s\" in BOUNDS section has duplicate %s bound definition: ignored\n",
+                  col_field.c_str(), kind.sets_lower && lower_seen[col] ? "lower" : "upper");
+      continue;
+    }
+    if (!kind.has_value) {
+      if (word == "BV") {
+        col_types[col] = HgVarType::kInteger;
+        col_binary_flags[col] = true;
+        col_upper_bounds[col] = 1.0;
+      } else {
+        col_binary_flags[col] = false;
+        if (kind.sets_lower) col_lower_bounds[col] = -kHgInf;
+        if (kind.sets_upper) col_upper_bounds[col] = kHgInf;
+      }
+      if (kind.sets_lower) lower_seen[col] = true;
+      if (kind.sets_upper) upper_seen[col] = true;
+      continue;
+    }
+    size_t value_end = 0;
+    const std::string value_field = wordAt(line, col_end, value_end);
+    if (value_field.empty()) {
+      hgLogUser(log_options, HgLogType::kError, "No bound given for %s row \"%s\"\n", word.c_str(), col_field.c_str());
+      return Key::kFail;
+    }
+    bool is_nan = false;
+    const double value = getValue(value_field, is_nan);
+    if (is_nan) {
+      hgLogUser(log_options, HgLogType::kError, "Bound for column \"%s\" is NaN\n", col_field.c_str());
+      return Key::kFail;
+    }
+    const bool integer_type = word == "LI" || word == "UI" || word == "SI";
+    if (integer_type && (std::isinf(value) || value != std::trunc(value)) && fractional.add())
+      hgLogUser(log_options, HgLogType::kWarning, "Bound for LI/UI/SI column \"%s\" is %g: not integer\n",
+                col_field.c_str(), value);
+    if (word == "SI") col_types[col] = HgVarType::kSemiInteger;
+    if (word == "LI" || word == "UI") col_types[col] = HgVarType::kInteger;
+    if (word == "SC") col_types[col] = HgVarType::kSemiContinuous;
+    if (kind.sets_lower) {
+      col_lower_bounds[col] = value;
+      lower_seen[col] = true;
+    }
+    if (kind.sets_upper) {
+      col_upper_bounds[col] = value;
+      upper_seen[col] = true;
+    }
+    col_binary_flags[col] = false;
+  }
+  return Key::kFail;
+}
+
+HMpsFF::Parsekey HMpsFF::parseHessian(const HgLogOptions& log_options, std::istream& file, Parsekey key) {
+  return parseQuadMatrix(log_options, file, key == Key::kQuadobj ? "QUADOBJ" : "QMATRIX", hessian_triplets);
+}
+
+HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, std::istream& file,
+                                         const char* section_name,
+                                         std::vector<std::tuple<int, int, double>>& target) {
+  const std::string section(section_name);
+  const bool mirror = section == "QUADOBJ" || section == "QSECTION";
+  std::string line, word;
+  bool skip = false;
+  while (getMpsLine(file, line, skip)) {
+    if (skip) continue;
+    if (timeout()) return Key::kTimeout;
+    size_t start = 0, end = 0;
+    const Key key = checkFirstWord(line, start, end, word);
+    if (key != Key::kNone) {
+      hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read %s OK\n", section_name);
+      return key;
+    }
+    const int col = getColIdx(word, true);
+    size_t pos = end;
+    for (int pair = 0; pair < 2; pair++) {
+      size_t entry_end = 0, value_end = 0;
+      const std::string entry_field = wordAt(line, pos, entry_end);
+      if (entry_field.empty()) break;
+      const std::string value_field = wordAt(line, entry_end, value_end);
+      if (value_field.empty()) {
+        hgLogUser(log_options, HgLogType::kError, "%s has no coefficient for entry \"%s\" in column \"%s\"\n",
+                  section_name, trimmedCopy(entry_field).c_str(), trimmedCopy(word).c_str());
+        return Key::kFail;
+      }
+      const int row = getColIdx(entry_field, true);
+      bool is_nan = false;
+      const double value = getValue(value_field, is_nan);
+      if (is_nan) {
+        hgLogUser(log_options, HgLogType::kError, "Hessian coefficient for entry \"%s\" in column \"%s\" is NaN\n",
+                  entry_field.c_str(), word.c_str());
+        return Key::kFail;
+      }
+      if (value != 0) {
+        target.emplace_back(row, col, value);
+        if (mirror && row != col) target.emplace_back(col, row, value);
+      }
+      pos = value_end;
+    }
+  }
+  return Key::kFail;
+}
+
+HMpsFF::Parsekey HMpsFF::skipSection(const HgLogOptions& log_options, std::istream& file, const char* section_name) {
+  std::string line, word;
+  bool skip = false;
+  while (getMpsLine(file, line, skip)) {
+    if (skip) continue;
+    if (timeout()) return Key::kTimeout;
+    size_t start = 0, end = 0;
+    const Key key = checkFirstWord(line, start, end, word);
+    if (key != Key::kNone) {
+      hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read %s  OK\n", section_name);
+      return key;
+    }
+  }
+  return Key::kFail;
+}
+
+HMpsFF::Parsekey HMpsFF::parseQuadRows(const HgLogOptions& log_options, std::istream& file, Parsekey key) {
+  const char* section_name = key == Key::kQsection ? "QSECTION" : "QCMATRIX";
+  const std::string row_name = first_word(section_arguments, 0);
+  if (row_name.empty()) {
+    hgLogUser(log_options, HgLogType::kError, "No row name given in argument of %s\n", section_name);
+    return Key::kFail;
+  }
+  const auto it = row_index_map.find(row_name);
+  if (it == row_index_map.end()) {
+    warning_flag = true;
+    hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in %s section is not defined: ignored\n",
+              row_name.c_str(), section_name);
+    return skipSection(log_options, file, section_name);
+  }
+  if (it->second == -2) return skipSection(log_options, file, section_name);
+  if (it->second == -1) return parseQuadMatrix(log_options, file, section_name, hessian_triplets);
+  row_hessian_triplets.resize(row_count);
+  return parseQuadMatrix(log_options, file, section_name, row_hessian_triplets[it->second]);
+}
+
+HMpsFF::Parsekey HMpsFF::parseSos(const HgLogOptions& log_options, std::istream& file, Parsekey key) {
+  std::string line, word;
+  bool skip = false;
+  while (getMpsLine(file, line, skip)) {
+    if (skip) continue;
+    if (timeout()) return Key::kTimeout;
+    size_t start = 0, end = 0;
+    const Key line_key = checkFirstWord(line, start, end, word);
+    if (line_key != Key::kNone) {
+      hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read SETS    OK\n");
+      return line_key;
+    }
+    if (word == "S1" || word == "S2") {
+      const std::string name = first_word(line, end);
+      if (name.empty()) {
+        hgLogUser(log_options, HgLogType::kError, "No name given for SOS\n");
+        return Key::kFail;
+      }
+      sos_names.push_back(name);
+      sos_types.push_back(word[1] == '1' ? 1 : 2);
+      sos_members.emplace_back();
+      continue;
+    }
+    if (sos_names.empty()) {
+      hgLogUser(log_options, HgLogType::kError, "SOS type specification missing before %s.\n",
+                trimmedCopy(line).c_str());
+      return Key::kFail;
+    }
+    std::string col_name = word;
+    size_t col_end = end;
+    if (key == Key::kSets) {
+      if (word != sos_names.back()) {
+        hgLogUser(log_options, HgLogType::kError,
+                  "SOS specification for SOS %s mixed with SOS %s. This is currently not supported.\n",
+                  sos_names.back().c_str(), trimmedCopy(word).c_str());
+        return Key::kFail;
+      }
+      col_name = wordAt(line, end, col_end);
+      if (col_name.empty()) {
+        hgLogUser(log_options, HgLogType::kError, "Missing variable in SOS specification line %s.\n",
+                  trimmedCopy(line).c_str());
+        return Key::kFail;
+      }
+    }
+    const int col = getColIdx(col_name, true);
+    double weight = 0;
+    size_t weight_end = 0;
+    const std::string weight_field = wordAt(line, col_end, weight_end);
+    if (!weight_field.empty()) {
+      bool is_nan = false;
+      weight = getValue(weight_field, is_nan);
+      if (is_nan) {
+        hgLogUser(log_options, HgLogType::kError, "Weight for column \"%s\" is NaN\n", col_name.c_str());
+        return Key::kFail;
+      }
+    }
+    sos_members.back().emplace_back(col, weight);
+  }
+  return Key::kFail;
+}
+
+HMpsFF::Parsekey HMpsFF::parseCones(const HgLogOptions& log_options, std::istream& file) {
+  size_t end1 = 0, end2 = 0, end3 = 0;
+  const std::string name = wordAt(section_arguments, 0, end1);
+  if (name.empty()) {
+    hgLogUser(log_options, HgLogType::kError, "Cone name missing in CSECTION\n");
+    return Key::kFail;
+  }
+  const std::string second = wordAt(section_arguments, end1, end2);
+  const std::string third = wordAt(section_arguments, end2, end3);
+  const std::string parameter = third.empty() ? "0.0" : second;
+  const std::string type_word = third.empty() ? second : third;
+  if (type_word.empty()) {
+    hgLogUser(log_options, HgLogType::kError, "Cone type missing in CSECTION %s\n",
+              trimmedCopy(section_arguments).c_str());
+    return Key::kFail;
+  }
+  static const std::unordered_map<std::string, ConeType> types = {
+      {"ZERO", ConeType::kZero}, {"QUAD", ConeType::kQuad}, {"RQUAD", ConeType::kRQuad}, {"PEXP", ConeType::kPExp},
+      {"PPOW", ConeType::kPPow}, {"DEXP", ConeType::kDExp}, {"DPOW", ConeType::kDPow}};
+  const auto it = types.find(type_word);
+  if (it == types.end()) {
+    hgLogUser(log_options, HgLogType::kError, "Unrecognized cone type %s\n", type_word.c_str());
+    return Key::kFail;
+  }
+  cone_names.push_back(name);
+  cone_types.push_back(it->second);
+  cone_parameters.push_back(std::strtod(parameter.c_str(), nullptr));
+  cone_members.emplace_back();
+  std::string line, word;
+  bool skip = false;
+  while (getMpsLine(file, line, skip)) {
+    if (skip) continue;
+    if (timeout()) return Key::kTimeout;
+    size_t start = 0, end = 0;
+    const Key key = checkFirstWord(line, start, end, word);
+    if (key != Key::kNone) {
+      hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read CSECTION OK\n");
+      return key;
+    }
+    cone_members.back().push_back(getColIdx(word, true));
+  }
+  return Key::kFail;
+}
+
+int HMpsFF::fillHessian(const HgLogOptions&) {
+  if (hessian_triplets.empty()) {
+    hessian_dim = 0;
+    return 0;
+  }
+  hessian_dim = col_count;
+  std::vector<int> count(col_count, 0);
+  for (const auto& [row, col, value] : hessian_triplets) count[col]++;
+  hessian_start.assign(col_count + 1, 0);
+  for (int j = 0; j < col_count; j++) hessian_start[j + 1] = hessian_start[j] + count[j];
+  hessian_index.resize(hessian_triplets.size());
+  hessian_value.resize(hessian_triplets.size());
+  std::vector<int> next(hessian_start.begin(), hessian_start.end() - 1);
+  for (const auto& [row, col, value] : hessian_triplets) {
+    const int k = next[col]++;
+    hessian_index[k] = row;
+    hessian_value[k] = value;
+  }
+  hessian_format = HessianFormat::kSquare;
+  return 0;
+}
+
+}  // namespace free_format_parser
+}  // namespace vavo

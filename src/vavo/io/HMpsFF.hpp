@@ -1,0 +1,144 @@
+#pragma once
+// Free-format MPS reader: blank-separated fields, names of any length without blanks. Answers
+// "fixed format" when it meets names with blanks, so the caller can switch readers.
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "vavo/io/HgIO.hpp"
+#include "vavo/lp_data/HgConst.hpp"
+#include "vavo/lp_data/HgLp.hpp"
+
+namespace vavo {
+namespace free_format_parser {
+
+class HMpsFF {
+ public:
+  enum class Parsekey : int {
+    kName = 0,
+    kObjsense,
+    kMax,
+    kMin,
+    kRows,
+    kCols,
+    kRhs,
+    kBounds,
+    kRanges,
+    kQsection,
+    kQmatrix,
+    kQuadobj,
+    kQcmatrix,
+    kCsection,
+    kDelayedrows,
+    kModelcuts,
+    kUsercuts,
+    kIndicators,
+    kSets,
+    kSos,
+    kGencons,
+    kPwlobj,
+    kPwlnam,
+    kPwlcon,
+    kNone,
+    kEnd,
+    kFail,
+    kComment,
+    kFixedFormat,
+    kTimeout,
+  };
+  enum class Boundtype : int { kLe = 0, kEq = 1, kGe = 2 };
+  enum class ConeType : int { kZero = 0, kQuad, kRQuad, kPExp, kPPow, kDExp, kDPow };
+
+  double parse_time_limit = kHgInf;
+  bool warning_flag = false;
+
+  // 0 success, 1 parser error, 2 file not opened, 3 fixed format detected, 4 time limit reached.
+  int loadProblem(const HgLogOptions& log_options, const std::string& filename, HgModel& model);
+
+ private:
+  struct Throttle {
+    int count = 0;
+    int threshold = 1;
+    // Counts one entry; true when its warning is to be printed (1st, 2nd, 4th, 8th, ...).
+    bool add() {
+      ++count;
+      if (count % threshold != 0) return false;
+      threshold *= 2;
+      return true;
+    }
+  };
+
+  double start_time = 0;
+  int row_count = 0;
+  int col_count = 0;
+  int nonzero_count = 0;
+  std::string model_name;
+  ObjSense sense = ObjSense::kMinimize;
+  double objective_offset = 0;
+  std::vector<int> matrix_start, matrix_index;
+  std::vector<double> matrix_value;
+  std::vector<double> col_costs, col_lower_bounds, col_upper_bounds, row_lower_bounds, row_upper_bounds;
+  std::vector<std::string> row_name_list, col_name_list;
+  std::vector<HgVarType> col_types;
+  int hessian_dim = 0;
+  std::vector<int> hessian_start, hessian_index;
+  std::vector<double> hessian_value;
+  std::vector<bool> col_binary_flags;
+  int objective_row_position = -1;
+  bool duplicate_row_seen = false, duplicate_col_seen = false;
+  std::string duplicate_row_name, duplicate_col_name;
+  std::pair<int, int> duplicate_row_pair{0, 0}, duplicate_col_pair{0, 0};
+  bool objective_rhs_seen = false;
+  std::vector<bool> row_entry_seen;
+  bool marker_columns_binary = true;
+  std::string objective_name;
+  std::vector<Boundtype> row_types;
+  std::vector<std::tuple<int, int, double>> matrix_triplets;
+  HessianFormat hessian_format = HessianFormat::kSquare;
+  std::vector<std::tuple<int, int, double>> hessian_triplets;
+  std::vector<std::vector<std::tuple<int, int, double>>> row_hessian_triplets;
+  std::vector<std::pair<int, double>> cost_entries;
+  std::vector<std::string> sos_names;
+  std::vector<int16_t> sos_types;
+  std::vector<std::vector<std::pair<int, double>>> sos_members;
+  std::vector<std::string> cone_names;
+  std::vector<ConeType> cone_types;
+  std::vector<double> cone_parameters;
+  std::vector<std::vector<int>> cone_members;
+  std::unordered_map<std::string, int> row_index_map;
+  std::unordered_map<std::string, int> col_index_map;
+  std::string section_arguments;
+
+  int parse(const HgLogOptions& log_options, const std::string& filename);
+  Parsekey parseDefault(const HgLogOptions& log_options, std::istream& file);
+  Parsekey parseObjsense(const HgLogOptions& log_options, std::istream& file);
+  Parsekey parseRows(const HgLogOptions& log_options, std::istream& file);
+  Parsekey parseCols(const HgLogOptions& log_options, std::istream& file);
+  Parsekey parseRhs(const HgLogOptions& log_options, std::istream& file);
+  Parsekey parseRanges(const HgLogOptions& log_options, std::istream& file);
+  Parsekey parseBounds(const HgLogOptions& log_options, std::istream& file);
+  Parsekey parseQuadMatrix(const HgLogOptions& log_options, std::istream& file, const char* section_name,
+                           std::vector<std::tuple<int, int, double>>& target);
+  Parsekey parseHessian(const HgLogOptions& log_options, std::istream& file, Parsekey key);
+  Parsekey parseQuadRows(const HgLogOptions& log_options, std::istream& file, Parsekey key);
+  Parsekey parseSos(const HgLogOptions& log_options, std::istream& file, Parsekey key);
+  Parsekey parseCones(const HgLogOptions& log_options, std::istream& file);
+  Parsekey skipSection(const HgLogOptions& log_options, std::istream& file, const char* section_name);
+  int fillMatrix(const HgLogOptions& log_options);
+  int fillHessian(const HgLogOptions& log_options);
+
+  bool getMpsLine(std::istream& file, std::string& line, bool& skip);
+  Parsekey checkFirstWord(const std::string& line, size_t& start, size_t& end, std::string& word);
+  double getValue(const std::string& word, bool& is_nan, int id = -1) const;
+  int getColIdx(const std::string& name, bool create = true);
+  bool cannotParseSection(const HgLogOptions& log_options, Parsekey key);
+  bool timeout() const;
+  static double getWallTime();
+};
+
+}  // namespace free_format_parser
+}  // namespace vavo

@@ -1,0 +1,775 @@
+#include "vavo/io/LpReader.hpp"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/ssb.hpp"
+#include "vavo/io/HgIO.hpp"
+
+namespace vavo {
+namespace lpfile {
+
+const char* const kLpReaderError = "File not existent or illegal file format.";
+
+namespace {
+
+[[noreturn]] void fail() { throw std::invalid_argument(kLpReaderError); }
+
+enum class RawTokenType {
+  none,
+  name,
+  number,
+  less,
+  greater,
+  equal,
+  colon,
+  fileend,
+  bracketopen,
+  bracketclose,
+  plus,
+  minus,
+  caret,
+  slash,
+  asterisk,
+};
+
+struct RawToken {
+  RawTokenType type = RawTokenType::none;
+  std::string text;
+  double value = 0;
+};
+
+enum class ProcessedTokenType {
+  none,
+  section,
+  variablename,
+  constraintname,
+  constant,
+  free,
+  bracketopen,
+  bracketclose,
+  comparison,
+  slash,
+  asterisk,
+  caret,
+  sostype,
+};
+
+enum class LpSectionKeyword { none, minimize, maximize, constraints, bounds, general, binary, semicontinuous, sos, end };
+enum class LpComparisonType { lessequal, less, equal, greater, greaterequal };
+enum class SosType { sos1, sos2 };
+
+struct ProcessedToken {
+  ProcessedTokenType type = ProcessedTokenType::none;
+  LpSectionKeyword keyword = LpSectionKeyword::none;
+  LpComparisonType comparison = LpComparisonType::equal;
+  SosType sostype = SosType::sos1;
+  double value = 0;
+  std::string name;
+};
+
+const std::unordered_map<std::string, LpSectionKeyword>& sectionkeywordmap() {
+  static const std::unordered_map<std::string, LpSectionKeyword> map = {
+      {"minimize", LpSectionKeyword::minimize},
+      {"min", LpSectionKeyword::minimize},
+      {"minimum", LpSectionKeyword::minimize},
+      {"maximize", LpSectionKeyword::maximize},
+      {"max", LpSectionKeyword::maximize},
+      {"maximum", LpSectionKeyword::maximize},
+      {"subject to", LpSectionKeyword::constraints},
+      {"such that", LpSectionKeyword::constraints},
+      {"st", LpSectionKeyword::constraints},
+      {"s.t.", LpSectionKeyword::constraints},
+      {"bounds", LpSectionKeyword::bounds},
+      {"bound", LpSectionKeyword::bounds},
+      {"binary", LpSectionKeyword::binary},
+      {"binaries", LpSectionKeyword::binary},
+      {"bin", LpSectionKeyword::binary},
+      {"general", LpSectionKeyword::general},
+      {"generals", LpSectionKeyword::general},
+      {"gen", LpSectionKeyword::general},
+      {"integer", LpSectionKeyword::general},
+      {"integers", LpSectionKeyword::general},
+      {"semi-continuous", LpSectionKeyword::semicontinuous},
+      {"semi", LpSectionKeyword::semicontinuous},
+      {"semis", LpSectionKeyword::semicontinuous},
+      {"sos", LpSectionKeyword::sos},
+      {"end", LpSectionKeyword::end},
+  };
+  return map;
+}
+
+const std::array<std::string, 2> LP_KEYWORD_INF = {"infinity", "inf"};
+const std::array<std::string, 1> LP_KEYWORD_FREE = {"free"};
+
+std::string lower(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool isInfWord(const std::string& low) { return low == LP_KEYWORD_INF[0] || low == LP_KEYWORD_INF[1]; }
+
+bool isNameDelimiter(char c) {
+  switch (c) {
+    case '\t':
+    case '\n':
+    case '\\':
+    case ':':
+    case '+':
+    case '<':
+    case '>':
+    case '^':
+    case '=':
+    case ' ':
+    case '/':
+    case '-':
+    case '*':
+    case '[':
+    case ']':
+      return true;
+    default:
+      return false;
+  }
+}
+
+class Builder {
+ public:
+  Model model;
+  std::shared_ptr<Variable> getvarbyname(const std::string& name) {
+    const auto it = namedvariables.find(name);
+    if (it != namedvariables.end()) return it->second;
+    auto variable = std::make_shared<Variable>(name, static_cast<int>(model.variables.size()));
+    namedvariables.emplace(name, variable);
+    model.variables.push_back(variable);
+    return variable;
+  }
+
+ private:
+  std::unordered_map<std::string, std::shared_ptr<Variable>> namedvariables;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::ifstream& input) : input_(input) {}
+  Model read();
+
+ private:
+  using Range = std::pair<size_t, size_t>;
+
+  std::ifstream& input_;
+  std::string line_;
+  size_t linepos_ = 0;
+  bool at_end_ = false;
+  std::array<RawToken, 3> window_;
+  std::vector<ProcessedToken> tokens_;
+  std::map<LpSectionKeyword, Range> sections_;
+  Builder builder_;
+
+  bool readnexttoken(RawToken& t);
+  void nextrawtoken(size_t n);
+  void processtokens();
+  void splittokens();
+  void processsections();
+  void processNameToken();
+  void emit(ProcessedTokenType type) {
+    ProcessedToken t;
+    t.type = type;
+    tokens_.push_back(std::move(t));
+  }
+  void emitName(ProcessedTokenType type, std::string name) {
+    ProcessedToken t;
+    t.type = type;
+    t.name = std::move(name);
+    tokens_.push_back(std::move(t));
+  }
+  void emitConstant(double value) {
+    ProcessedToken t;
+    t.type = ProcessedTokenType::constant;
+    t.value = value;
+    tokens_.push_back(std::move(t));
+  }
+  void emitSection(LpSectionKeyword keyword) {
+    ProcessedToken t;
+    t.type = ProcessedTokenType::section;
+    t.keyword = keyword;
+    tokens_.push_back(std::move(t));
+  }
+  void emitComparison(LpComparisonType comparison) {
+    ProcessedToken t;
+    t.type = ProcessedTokenType::comparison;
+    t.comparison = comparison;
+    tokens_.push_back(std::move(t));
+  }
+
+  bool has(const Range& r, size_t n) const { return r.first + n < r.second; }
+  const ProcessedToken& at(const Range& r, size_t n) const { return tokens_[r.first + n]; }
+  void parseexpression(size_t& first, size_t last, Expression& expression, bool isobjective);
+  void processobjsec();
+  void processconsec();
+  void processboundssec();
+  void processgensec();
+  void processbinsec();
+  void processsemisec();
+  void processsossec();
+};
+
+bool Reader::readnexttoken(RawToken& t) {
+  if (linepos_ == line_.size()) {
+    if (at_end_ || !std::getline(input_, line_)) {
+      at_end_ = true;
+      line_.clear();
+      linepos_ = 0;
+      t.type = RawTokenType::fileend;
+      return true;
+    }
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    linepos_ = 0;
+    if (line_.empty()) return false;
+  }
+  const char c = line_[linepos_];
+  if (c == '\0') fail();
+  if (c == '\\' || c == ';') {
+    linepos_ = line_.size();
+    return false;
+  }
+  if (c == ' ' || c == '\t') {
+    linepos_++;
+    return false;
+  }
+  RawTokenType single = RawTokenType::none;
+  switch (c) {
+    case '<': single = RawTokenType::less; break;
+    case '>': single = RawTokenType::greater; break;
+    case '=': single = RawTokenType::equal; break;
+    case ':': single = RawTokenType::colon; break;
+    case '[': single = RawTokenType::bracketopen; break;
+    case ']': single = RawTokenType::bracketclose; break;
+    case '+': single = RawTokenType::plus; break;
+    case '-': single = RawTokenType::minus; break;
+    case '^': single = RawTokenType::caret; break;
+    case '/': single = RawTokenType::slash; break;
+    case '*': single = RawTokenType::asterisk; break;
+    default: break;
+  }
+  if (single != RawTokenType::none) {
+    t.type = single;
+    t.text.clear();
+    linepos_++;
+    return true;
+  }
+  // Numbers start with a digit or a point; a word starting with a letter is always a name, so inflow
+  // and nancy stay names (inf and infinity alone become +infinity later, nan alone is refused).
+  if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+    const char* begin = line_.c_str() + linepos_;
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    if (end != begin) {
+      if (std::isnan(value)) fail();
+      t.type = RawTokenType::number;
+      t.value = value;
+      t.text.assign(begin, static_cast<size_t>(end - begin));
+      linepos_ += static_cast<size_t>(end - begin);
+      return true;
+    }
+  }
+  size_t end = linepos_;
+  while (end < line_.size() && !isNameDelimiter(line_[end])) {
+    if (line_[end] == '\0') fail();
+    end++;
+  }
+  t.type = RawTokenType::name;
+  t.text.assign(line_, linepos_, end - linepos_);
+  linepos_ = end;
+  return true;
+}
+
+void Reader::nextrawtoken(size_t n) {
+  for (size_t k = 0; k + n < window_.size(); k++) window_[k] = std::move(window_[k + n]);
+  for (size_t k = window_.size() - n; k < window_.size(); k++) {
+    while (!readnexttoken(window_[k])) {
+    }
+  }
+}
+
+void Reader::processNameToken() {
+  const RawToken& t0 = window_[0];
+  const RawToken& t1 = window_[1];
+  const RawToken& t2 = window_[2];
+  const auto& keywords = sectionkeywordmap();
+  const std::string low = lower(t0.text);
+  if (t1.type == RawTokenType::colon && keywords.count(t0.text)) {
+    emitName(ProcessedTokenType::constraintname, t0.text);
+    nextrawtoken(2);
+    return;
+  }
+  if (t1.type == RawTokenType::minus && t2.type == RawTokenType::name) {
+    const auto it = keywords.find(low + "-" + lower(t2.text));
+    if (it != keywords.end()) {
+      emitSection(it->second);
+      nextrawtoken(3);
+      return;
+    }
+  } else if (t1.type == RawTokenType::name) {
+    const auto it = keywords.find(low + " " + lower(t1.text));
+    if (it != keywords.end()) {
+      emitSection(it->second);
+      nextrawtoken(2);
+      return;
+    }
+  }
+  const auto it = keywords.find(low);
+  if (it != keywords.end()) {
+    emitSection(it->second);
+    nextrawtoken(1);
+    return;
+  }
+  if (t1.type == RawTokenType::colon && t2.type == RawTokenType::colon) {
+    const std::string& s = t0.text;
+    if (s.size() != 2 || (s[0] != 'S' && s[0] != 's') || (s[1] != '1' && s[1] != '2')) fail();
+    ProcessedToken token;
+    token.type = ProcessedTokenType::sostype;
+    token.sostype = s[1] == '1' ? SosType::sos1 : SosType::sos2;
+    tokens_.push_back(std::move(token));
+    nextrawtoken(3);
+    return;
+  }
+  if (t1.type == RawTokenType::colon) {
+    emitName(ProcessedTokenType::constraintname, t0.text);
+    nextrawtoken(2);
+    return;
+  }
+  if (low == LP_KEYWORD_FREE[0]) {
+    emit(ProcessedTokenType::free);
+    nextrawtoken(1);
+    return;
+  }
+  if (isInfWord(low)) {
+    emitConstant(std::numeric_limits<double>::infinity());
+    nextrawtoken(1);
+    return;
+  }
+  if (low == "nan") fail();
+  emitName(ProcessedTokenType::variablename, t0.text);
+  nextrawtoken(1);
+}
+
+void Reader::processtokens() {
+  while (window_[0].type != RawTokenType::fileend) {
+    const RawToken& t0 = window_[0];
+    const RawToken& t1 = window_[1];
+    switch (t0.type) {
+      case RawTokenType::slash:
+        if (t1.type == RawTokenType::asterisk) {
+          nextrawtoken(2);
+          while (!(window_[0].type == RawTokenType::asterisk && window_[1].type == RawTokenType::slash) &&
+                 window_[0].type != RawTokenType::fileend)
+            nextrawtoken(1);
+          if (window_[0].type != RawTokenType::fileend) nextrawtoken(2);
+        } else {
+          emit(ProcessedTokenType::slash);
+          nextrawtoken(1);
+        }
+        break;
+      case RawTokenType::name: processNameToken(); break;
+      case RawTokenType::number:
+        if (t1.type == RawTokenType::colon) {
+          emitName(ProcessedTokenType::constraintname, t0.text);
+          nextrawtoken(2);
+        } else if (t1.type == RawTokenType::bracketopen) {
+          fail();
+        } else {
+          emitConstant(t0.value);
+          nextrawtoken(1);
+        }
+        break;
+      case RawTokenType::plus:
+      case RawTokenType::minus: {
+        double s = t0.type == RawTokenType::plus ? 1.0 : -1.0;
+        nextrawtoken(1);
+        if (window_[0].type == RawTokenType::plus || window_[0].type == RawTokenType::minus) {
+          s *= window_[0].type == RawTokenType::plus ? 1.0 : -1.0;
+          nextrawtoken(1);
+        }
+        const RawToken& u = window_[0];
+        if (u.type == RawTokenType::number) {
+          emitConstant(s * u.value);
+          nextrawtoken(1);
+        } else if (u.type == RawTokenType::bracketopen) {
+          if (s < 0) fail();
+          emit(ProcessedTokenType::bracketopen);
+          nextrawtoken(1);
+        } else if (u.type == RawTokenType::name && isInfWord(lower(u.text))) {
+          // A signed infinity is one constant, as a signed number is.
+          emitConstant(s * std::numeric_limits<double>::infinity());
+          nextrawtoken(1);
+        } else if (u.type == RawTokenType::name) {
+          emitConstant(s);
+        } else if (u.type == RawTokenType::greater) {
+          inner_log_w(zr::ssb("File appears to contain indicator constraints: cannot currently be handled by VAVO "
+                              "System")
+                          .c_str());
+          fail();
+        } else {
+          fail();
+        }
+        break;
+      }
+      case RawTokenType::less:
+        if (t1.type == RawTokenType::equal) {
+          emitComparison(LpComparisonType::lessequal);
+          nextrawtoken(2);
+        } else {
+          emitComparison(LpComparisonType::less);
+          nextrawtoken(1);
+        }
+        break;
+      case RawTokenType::greater:
+        if (t1.type == RawTokenType::equal) {
+          emitComparison(LpComparisonType::greaterequal);
+          nextrawtoken(2);
+        } else {
+          emitComparison(LpComparisonType::greater);
+          nextrawtoken(1);
+        }
+        break;
+      case RawTokenType::equal:
+        emitComparison(LpComparisonType::equal);
+        nextrawtoken(1);
+        break;
+      case RawTokenType::bracketopen:
+        emit(ProcessedTokenType::bracketopen);
+        nextrawtoken(1);
+        break;
+      case RawTokenType::bracketclose:
+        emit(ProcessedTokenType::bracketclose);
+        nextrawtoken(1);
+        break;
+      case RawTokenType::asterisk:
+        emit(ProcessedTokenType::asterisk);
+        nextrawtoken(1);
+        break;
+      case RawTokenType::caret:
+        emit(ProcessedTokenType::caret);
+        nextrawtoken(1);
+        break;
+      default: fail();
+    }
+  }
+}
+
+void Reader::splittokens() {
+  LpSectionKeyword current = LpSectionKeyword::none;
+  const size_t n = tokens_.size();
+  auto open = [&](size_t k) {
+    const LpSectionKeyword keyword = tokens_[k].keyword;
+    if (sections_.count(keyword)) fail();
+    sections_[keyword] = {k + 1, k + 1};
+    current = keyword;
+  };
+  for (size_t k = 0; k < n; k++) {
+    if (tokens_[k].type != ProcessedTokenType::section) continue;
+    const LpSectionKeyword keyword = tokens_[k].keyword;
+    const bool last = k + 1 == n;
+    const bool next_is_section = !last && tokens_[k + 1].type == ProcessedTokenType::section;
+    if (current != LpSectionKeyword::none && keyword == current) {
+      if (last) {
+        sections_[current].second = k;
+        current = LpSectionKeyword::none;
+      } else if (next_is_section) {
+        if (tokens_[k + 1].keyword == current) fail();
+        sections_[current].second = k;
+        current = LpSectionKeyword::none;
+      }
+      // Otherwise the repeated keyword stays inside the section's range.
+      continue;
+    }
+    if (current != LpSectionKeyword::none) {
+      sections_[current].second = k;
+      current = LpSectionKeyword::none;
+    }
+    if (last) break;
+    if (next_is_section) continue;
+    open(k);
+  }
+  if (current != LpSectionKeyword::none) fail();
+}
+
+void Reader::parseexpression(size_t& first, size_t last, Expression& expression, bool isobjective) {
+  auto type = [&](size_t k) { return k < last ? tokens_[k].type : ProcessedTokenType::none; };
+  if (first < last && tokens_[first].type == ProcessedTokenType::constraintname) {
+    expression.name = tokens_[first].name;
+    first++;
+  }
+  while (first < last) {
+    const ProcessedTokenType t = tokens_[first].type;
+    const ProcessedTokenType u = type(first + 1);
+    if (t == ProcessedTokenType::constant && u == ProcessedTokenType::variablename) {
+      expression.linear.push_back({builder_.getvarbyname(tokens_[first + 1].name), tokens_[first].value});
+      first += 2;
+    } else if (t == ProcessedTokenType::constant) {
+      expression.constant += tokens_[first].value;
+      first++;
+    } else if (t == ProcessedTokenType::variablename) {
+      expression.linear.push_back({builder_.getvarbyname(tokens_[first].name), 1.0});
+      first++;
+    } else if (t == ProcessedTokenType::bracketopen && first + 1 < last) {
+      first++;
+      while (first < last && tokens_[first].type != ProcessedTokenType::bracketclose) {
+        const ProcessedTokenType a = type(first), b = type(first + 1), c = type(first + 2), d = type(first + 3);
+        if (a == ProcessedTokenType::constant && b == ProcessedTokenType::variablename &&
+            c == ProcessedTokenType::caret && d == ProcessedTokenType::constant) {
+          if (tokens_[first + 3].value != 2) fail();
+          auto v = builder_.getvarbyname(tokens_[first + 1].name);
+          expression.quadratic.push_back({v, v, tokens_[first].value});
+          first += 4;
+        } else if (a == ProcessedTokenType::variablename && b == ProcessedTokenType::caret &&
+                   c == ProcessedTokenType::constant) {
+          if (tokens_[first + 2].value != 2) fail();
+          auto v = builder_.getvarbyname(tokens_[first].name);
+          expression.quadratic.push_back({v, v, 1.0});
+          first += 3;
+        } else if (a == ProcessedTokenType::constant && b == ProcessedTokenType::variablename &&
+                   c == ProcessedTokenType::asterisk && d == ProcessedTokenType::variablename) {
+          auto v = builder_.getvarbyname(tokens_[first + 1].name);
+          auto w = builder_.getvarbyname(tokens_[first + 3].name);
+          expression.quadratic.push_back({v, w, tokens_[first].value});
+          first += 4;
+        } else if (a == ProcessedTokenType::variablename && b == ProcessedTokenType::asterisk &&
+                   c == ProcessedTokenType::variablename) {
+          auto v = builder_.getvarbyname(tokens_[first].name);
+          auto w = builder_.getvarbyname(tokens_[first + 2].name);
+          expression.quadratic.push_back({v, w, 1.0});
+          first += 3;
+        } else {
+          break;
+        }
+      }
+      if (type(first) != ProcessedTokenType::bracketclose) fail();
+      first++;
+      if (isobjective) {
+        if (type(first) != ProcessedTokenType::slash) fail();
+        if (type(first + 1) != ProcessedTokenType::constant || tokens_[first + 1].value != 2) fail();
+        first += 2;
+      }
+    } else {
+      break;
+    }
+  }
+}
+
+void Reader::processobjsec() {
+  Model& model = builder_.model;
+  model.objective = std::make_shared<Expression>();
+  for (const auto& [keyword, sense] : {std::pair{LpSectionKeyword::minimize, LpObjectiveSense::minimize},
+                                      std::pair{LpSectionKeyword::maximize, LpObjectiveSense::maximize}}) {
+    const auto it = sections_.find(keyword);
+    if (it == sections_.end()) continue;
+    model.sense = sense;
+    Range& r = it->second;
+    parseexpression(r.first, r.second, *model.objective, true);
+    if (r.first != r.second) fail();
+    return;
+  }
+}
+
+void Reader::processconsec() {
+  const auto it = sections_.find(LpSectionKeyword::constraints);
+  if (it == sections_.end()) return;
+  Range& r = it->second;
+  while (r.first < r.second) {
+    auto constraint = std::make_shared<Constraint>();
+    parseexpression(r.first, r.second, *constraint->expression, false);
+    if (r.first >= r.second || tokens_[r.first].type != ProcessedTokenType::comparison) fail();
+    const LpComparisonType comparison = tokens_[r.first].comparison;
+    r.first++;
+    if (r.first >= r.second || tokens_[r.first].type != ProcessedTokenType::constant) fail();
+    const double value = tokens_[r.first].value;
+    switch (comparison) {
+      case LpComparisonType::equal: constraint->lower = constraint->upper = value; break;
+      case LpComparisonType::greaterequal: constraint->lower = value; break;
+      case LpComparisonType::lessequal: constraint->upper = value; break;
+      default: fail();
+    }
+    builder_.model.constraints.push_back(std::move(constraint));
+    r.first++;
+  }
+}
+
+void Reader::processboundssec() {
+  const auto it = sections_.find(LpSectionKeyword::bounds);
+  if (it == sections_.end()) return;
+  Range& r = it->second;
+  using T = ProcessedTokenType;
+  while (r.first < r.second) {
+    if (!has(r, 1)) fail();
+    const ProcessedToken& t0 = at(r, 0);
+    const ProcessedToken& t1 = at(r, 1);
+    if (t0.type == T::variablename && t1.type == T::free) {
+      auto v = builder_.getvarbyname(t0.name);
+      v->lower = -std::numeric_limits<double>::infinity();
+      v->upper = std::numeric_limits<double>::infinity();
+      r.first += 2;
+      continue;
+    }
+    if (!has(r, 2)) fail();
+    const ProcessedToken& t2 = at(r, 2);
+    if (has(r, 4) && t0.type == T::constant && t1.type == T::comparison && t2.type == T::variablename &&
+        at(r, 3).type == T::comparison && at(r, 4).type == T::constant) {
+      if (t1.comparison != LpComparisonType::lessequal || at(r, 3).comparison != LpComparisonType::lessequal) fail();
+      auto v = builder_.getvarbyname(t2.name);
+      v->lower = t0.value;
+      v->upper = at(r, 4).value;
+      r.first += 5;
+      continue;
+    }
+    if (t0.type == T::constant) {
+      if (t1.type != T::comparison || t2.type != T::variablename) fail();
+      auto v = builder_.getvarbyname(t2.name);
+      const double value = t0.value;
+      switch (t1.comparison) {
+        case LpComparisonType::lessequal: v->lower = value; break;
+        case LpComparisonType::greaterequal: v->upper = value; break;
+        case LpComparisonType::equal: v->lower = v->upper = value; break;
+        default: fail();
+      }
+      r.first += 3;
+      continue;
+    }
+    if (t0.type == T::variablename) {
+      if (t1.type != T::comparison || t2.type != T::constant) fail();
+      auto v = builder_.getvarbyname(t0.name);
+      const double value = t2.value;
+      switch (t1.comparison) {
+        case LpComparisonType::lessequal: v->upper = value; break;
+        case LpComparisonType::greaterequal: v->lower = value; break;
+        case LpComparisonType::equal: v->lower = v->upper = value; break;
+        default: fail();
+      }
+      r.first += 3;
+      continue;
+    }
+    fail();
+  }
+}
+
+void Reader::processgensec() {
+  const auto it = sections_.find(LpSectionKeyword::general);
+  if (it == sections_.end()) return;
+  for (size_t k = it->second.first; k < it->second.second; k++) {
+    const ProcessedToken& t = tokens_[k];
+    if (t.type == ProcessedTokenType::variablename) {
+      builder_.getvarbyname(t.name)->kind = VariableKind::general;
+    } else if (!(t.type == ProcessedTokenType::section && t.keyword == LpSectionKeyword::general)) {
+      fail();
+    }
+  }
+  it->second.first = it->second.second;
+}
+
+void Reader::processbinsec() {
+  const auto it = sections_.find(LpSectionKeyword::binary);
+  if (it == sections_.end()) return;
+  for (size_t k = it->second.first; k < it->second.second; k++) {
+    const ProcessedToken& t = tokens_[k];
+    if (t.type == ProcessedTokenType::variablename) {
+      auto v = builder_.getvarbyname(t.name);
+      v->kind = VariableKind::binary;
+      if (v->upper == std::numeric_limits<double>::infinity()) v->upper = 1.0;
+    } else if (!(t.type == ProcessedTokenType::section && t.keyword == LpSectionKeyword::binary)) {
+      fail();
+    }
+  }
+  it->second.first = it->second.second;
+}
+
+void Reader::processsemisec() {
+  const auto it = sections_.find(LpSectionKeyword::semicontinuous);
+  if (it == sections_.end()) return;
+  for (size_t k = it->second.first; k < it->second.second; k++) {
+    const ProcessedToken& t = tokens_[k];
+    if (t.type == ProcessedTokenType::variablename) {
+      auto v = builder_.getvarbyname(t.name);
+      v->kind = v->kind == VariableKind::general ? VariableKind::semiinteger : VariableKind::semicontinuous;
+    } else if (!(t.type == ProcessedTokenType::section && t.keyword == LpSectionKeyword::semicontinuous)) {
+      fail();
+    }
+  }
+  it->second.first = it->second.second;
+}
+
+void Reader::processsossec() {
+  const auto it = sections_.find(LpSectionKeyword::sos);
+  if (it == sections_.end()) return;
+  Range& r = it->second;
+  while (r.first < r.second) {
+    if (at(r, 0).type != ProcessedTokenType::constraintname) fail();
+    auto set = std::make_shared<SOS>();
+    set->name = at(r, 0).name;
+    r.first++;
+    if (r.first >= r.second || at(r, 0).type != ProcessedTokenType::sostype) fail();
+    set->type = at(r, 0).sostype == SosType::sos1 ? 1 : 2;
+    r.first++;
+    while (has(r, 1) && at(r, 0).type == ProcessedTokenType::constraintname &&
+           at(r, 1).type == ProcessedTokenType::constant) {
+      set->members.emplace_back(builder_.getvarbyname(at(r, 0).name), at(r, 1).value);
+      r.first += 2;
+    }
+    builder_.model.sossets.push_back(std::move(set));
+  }
+}
+
+void Reader::processsections() {
+  processobjsec();
+  processconsec();
+  processboundssec();
+  processgensec();
+  processbinsec();
+  processsemisec();
+  processsossec();
+}
+
+Model Reader::read() {
+  linepos_ = 0;
+  for (RawToken& t : window_) {
+    while (!readnexttoken(t)) {
+    }
+  }
+  processtokens();
+  std::string().swap(line_);
+  splittokens();
+  processsections();
+  const auto end = sections_.find(LpSectionKeyword::end);
+  if (end != sections_.end() && end->second.first != end->second.second) fail();
+  std::vector<ProcessedToken>().swap(tokens_);
+  return std::move(builder_.model);
+}
+
+}  // namespace
+
+Model readinstance(std::string filename) {
+  std::ifstream input(filename, std::ios::in);
+  if (!input.is_open()) fail();
+  Reader reader(input);
+  return reader.read();
+}
+
+bool isReservedLpName(const std::string& name) {
+  if (name.empty()) return false;
+  const unsigned char c = static_cast<unsigned char>(name[0]);
+  if (std::isdigit(c) || c == '.' || c == ';') return true;
+  const std::string low = lower(name);
+  if (sectionkeywordmap().count(low) || isInfWord(low) || low == LP_KEYWORD_FREE[0] || low == "nan") return true;
+  // The two-word keywords are built from adjacent names.
+  return low == "subject" || low == "such" || low == "to" || low == "that";
+}
+
+}  // namespace lpfile
+}  // namespace vavo

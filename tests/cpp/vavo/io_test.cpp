@@ -1,0 +1,600 @@
+// VAVO's model files: MPS (free and fixed layout) and LP text, read and written. Round trips must
+// give back the same model; the reader is checked against an independent MPS parser and against
+// known optima; malformed files and every bound type are tables of cases.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "vavo/io/Filereader.hpp"
+#include "vavo/io/FilereaderLp.hpp"
+#include "vavo/io/HMPSIO.hpp"
+#include "vavo/lp_data/HgLpUtils.hpp"
+#include "vavo_test_util.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vavo::FilereaderRetcode;
+using vavo::HgModel;
+using vavo::HgVarType;
+constexpr double kInf = vavo::kHgInf;
+
+fs::path io_dir() {
+  static const fs::path dir = test_files::temp_dir("vavo_io");
+  return dir;
+}
+
+std::string write_text(const std::string& name, const std::string& text) {
+  return test_files::write_file(io_dir() / name, text);
+}
+
+// A data file unpacked into the temporary folder under `name`.
+std::string unpack(const std::string& rel, const std::string& name) {
+  std::string text;
+  EXPECT_TRUE(test_files::read_text(vavo_test::data_dir() + "/" + rel, text)) << rel;
+  return write_text(name, text);
+}
+
+vavo::HgOptions quiet_options(bool free_format = true) {
+  vavo::HgOptions options;
+  options.output_flag = false;
+  options.mps_parser_type_free = free_format;
+  return options;
+}
+
+FilereaderRetcode read_model(const std::string& path, HgModel& model, bool free_format = true) {
+  model.clear();
+  std::unique_ptr<vavo::Filereader> reader(vavo::Filereader::getFilereader(quiet_options().log_options, path));
+  if (!reader) return FilereaderRetcode::kNotImplemented;
+  return reader->readModelFromFile(quiet_options(free_format), path, model);
+}
+
+vavo::HgStatus write_model(const std::string& path, const HgModel& model, bool free_format = true) {
+  std::unique_ptr<vavo::Filereader> writer(vavo::Filereader::getFilereader(quiet_options().log_options, path));
+  if (!writer) return vavo::HgStatus::Error;
+  return writer->writeModelToFile(quiet_options(free_format), path, model);
+}
+
+bool read_ok(FilereaderRetcode code) { return code == FilereaderRetcode::kOk || code == FilereaderRetcode::kWarning; }
+
+// The model in a form where equal models are equal: the matrix as one map per column, the Hessian
+// as its lower triangle, integrality spelled out.
+struct canon {
+  int n = 0, m = 0;
+  int sense = 1;
+  double offset = 0;
+  std::vector<double> cost, cl, cu, rl, ru;
+  std::vector<std::map<int, double>> cols;
+  std::vector<int> type;
+  std::map<std::pair<int, int>, double> hessian;
+  std::vector<std::string> col_names, row_names;
+
+  bool operator==(const canon& o) const {
+    return n == o.n && m == o.m && sense == o.sense && offset == o.offset && cost == o.cost && cl == o.cl &&
+           cu == o.cu && rl == o.rl && ru == o.ru && cols == o.cols && type == o.type && hessian == o.hessian;
+  }
+};
+
+canon make_canon(const HgModel& model) {
+  const vavo::HgLp& lp = model.lp_;
+  canon c;
+  c.n = lp.num_col_;
+  c.m = lp.num_row_;
+  c.sense = static_cast<int>(lp.sense_);
+  c.offset = lp.offset_;
+  c.cost = lp.col_cost_;
+  c.cl = lp.col_lower_;
+  c.cu = lp.col_upper_;
+  c.rl = lp.row_lower_;
+  c.ru = lp.row_upper_;
+  vavo::HgSparseMatrix a = lp.a_matrix_;
+  a.ensureColwise();
+  c.cols.resize(c.n);
+  for (int j = 0; j < c.n; j++)
+    for (int k = a.start_[j]; k < a.start_[j + 1]; k++) c.cols[j][a.index_[k]] += a.value_[k];
+  c.type.assign(c.n, 0);
+  for (int j = 0; j < c.n && !lp.integrality_.empty(); j++) c.type[j] = static_cast<int>(lp.integrality_[j]);
+  const vavo::HgHessian& h = model.hessian_;
+  for (int j = 0; j < h.dim_; j++) {
+    for (int k = h.start_[j]; k < h.start_[j + 1]; k++) {
+      const int i = h.index_[k];
+      if (h.format_ == vavo::HessianFormat::kSquare && i < j) continue;
+      if (h.value_[k] != 0) c.hessian[{i, j}] += h.value_[k];
+    }
+  }
+  c.col_names = lp.col_names_;
+  c.row_names = lp.row_names_;
+  return c;
+}
+
+// What an LP file can say of a model: a ranged row becomes a >= row and a <= row.
+canon split_ranges(const canon& in) {
+  canon c = in;
+  c.rl.clear();
+  c.ru.clear();
+  std::vector<int> first(in.m), second(in.m, -1);
+  int m = 0;
+  for (int i = 0; i < in.m; i++) {
+    const bool ranged = in.rl[i] != in.ru[i] && std::isfinite(in.rl[i]) && std::isfinite(in.ru[i]);
+    first[i] = m++;
+    if (ranged) {
+      second[i] = m++;
+      c.rl.insert(c.rl.end(), {in.rl[i], -kInf});
+      c.ru.insert(c.ru.end(), {kInf, in.ru[i]});
+    } else {
+      c.rl.push_back(in.rl[i]);
+      c.ru.push_back(in.ru[i]);
+    }
+  }
+  c.m = m;
+  for (int j = 0; j < c.n; j++) {
+    std::map<int, double> col;
+    for (const auto& [i, v] : in.cols[j]) {
+      col[first[i]] = v;
+      if (second[i] >= 0) col[second[i]] = v;
+    }
+    c.cols[j] = col;
+  }
+  return c;
+}
+
+std::string describe(const canon& a, const canon& b) {
+  std::ostringstream s;
+  s << "n " << a.n << "/" << b.n << " m " << a.m << "/" << b.m << " sense " << (a.sense == b.sense) << " offset "
+    << a.offset << "/" << b.offset << " cost " << (a.cost == b.cost) << " cl " << (a.cl == b.cl) << " cu "
+    << (a.cu == b.cu) << " rl " << (a.rl == b.rl) << " ru " << (a.ru == b.ru) << " cols " << (a.cols == b.cols)
+    << " type " << (a.type == b.type) << " hessian " << a.hessian.size() << "/" << b.hessian.size();
+  return s.str();
+}
+
+#define EXPECT_SAME_MODEL(a, b) EXPECT_TRUE((a) == (b)) << describe(a, b)
+
+// ---------------------------------------------------------------------------------------------
+// Round trips over the shared files.
+
+std::vector<std::string> netlib_files() {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(vavo_test::data_dir() + "/lp"))
+    if (entry.path().extension() == ".gz") files.push_back("lp/" + entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(VavoFiles, NetlibReadsAsTheIndependentParserAndRoundTrips) {
+  const auto files = netlib_files();
+  ASSERT_GE(files.size(), 40u);
+  for (const std::string& rel : files) {
+    SCOPED_TRACE(rel);
+    const std::string stem = fs::path(rel).stem().stem().string();
+    const std::string path = unpack(rel, stem + ".mps");
+    HgModel model;
+    ASSERT_TRUE(read_ok(read_model(path, model)));
+    const canon original = make_canon(model);
+
+    // The same file through the independent MPS parser.
+    auto storage = vavo_test::load_shared(rel);
+    ASSERT_TRUE(storage);
+    HgModel other;
+    ASSERT_TRUE(vavo_test::to_hglp(*storage, other.lp_));
+    canon expected = make_canon(other);
+    EXPECT_SAME_MODEL(original, expected);
+
+    // The fixed-layout reader on the original file.
+    HgModel fixed;
+    ASSERT_TRUE(read_ok(read_model(path, fixed, false)));
+    EXPECT_SAME_MODEL(make_canon(fixed), original);
+    EXPECT_EQ(fixed.lp_.col_names_, model.lp_.col_names_);
+    EXPECT_EQ(fixed.lp_.row_names_, model.lp_.row_names_);
+
+    // Free and fixed MPS written and read back, names included (blanks in names become underscores
+    // first, as before any write).
+    HgModel mps_named = model;
+    ASSERT_NE(vavo::normaliseNames(quiet_options().log_options, mps_named.lp_, vavo::HgFileType::kMps),
+              vavo::HgStatus::Error);
+    for (const bool free_format : {true, false}) {
+      const std::string out = (io_dir() / (stem + (free_format ? ".free.mps" : ".fixed.mps"))).string();
+      ASSERT_EQ(write_model(out, mps_named, free_format), vavo::HgStatus::Ok);
+      HgModel back;
+      ASSERT_TRUE(read_ok(read_model(out, back, free_format)));
+      const canon again = make_canon(back);
+      EXPECT_SAME_MODEL(again, original);
+      EXPECT_EQ(again.col_names, mps_named.lp_.col_names_);
+      EXPECT_EQ(again.row_names, mps_named.lp_.row_names_);
+    }
+
+    // LP text: names that an LP file cannot hold are normalised first.
+    HgModel named = model;
+    ASSERT_NE(vavo::normaliseNames(quiet_options().log_options, named.lp_, vavo::HgFileType::kLp),
+              vavo::HgStatus::Error);
+    const std::string lp_out = (io_dir() / (stem + ".lp")).string();
+    ASSERT_EQ(write_model(lp_out, named), vavo::HgStatus::Ok);
+    HgModel back;
+    ASSERT_TRUE(read_ok(read_model(lp_out, back)));
+    EXPECT_SAME_MODEL(make_canon(back), split_ranges(original));
+  }
+}
+
+TEST(VavoFiles, CplexLpFilesSolveToKnownOptimaAndRoundTrip) {
+  for (const char* name : {"adlittle", "blend", "kb2", "sc50a", "share2b"}) {
+    const std::string rel = std::string("lp/cplex-lp/") + name + ".lp";
+    SCOPED_TRACE(rel);
+    const std::string path = vavo_test::data_dir() + "/" + rel;
+    HgModel model;
+    ASSERT_EQ(read_model(path, model), FilereaderRetcode::kOk);
+    const canon original = make_canon(model);
+
+    // The model read is the right one: it solves to the known optimum with a valid certificate.
+    vavo::HgLp lp = model.lp_;
+    vavo_test::lp_run run;
+    run.solve(lp);
+    double expected = 0;
+    ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+    ASSERT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+    EXPECT_NEAR(run.info.objective_function_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+    EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), run.solution.col_value.data(),
+                                        run.solution.row_dual.data()));
+
+    for (const char* ext : {".lp", ".mps"}) {
+      const std::string out = (io_dir() / (std::string(name) + ".again" + ext)).string();
+      ASSERT_EQ(write_model(out, model), vavo::HgStatus::Ok);
+      HgModel back;
+      ASSERT_TRUE(read_ok(read_model(out, back)));
+      const canon again = make_canon(back);
+      EXPECT_SAME_MODEL(again, std::string(ext) == ".lp" ? split_ranges(original) : original);
+      EXPECT_EQ(again.col_names, original.col_names);
+    }
+  }
+}
+
+TEST(VavoFiles, QuadraticObjectivesRoundTrip) {
+  for (const auto& entry : fs::directory_iterator(vavo_test::data_dir() + "/qp")) {
+    const std::string rel = "qp/" + entry.path().filename().string();
+    SCOPED_TRACE(rel);
+    const std::string stem = fs::path(rel).stem().stem().string();
+    const std::string path = unpack(rel, stem + ".mps");
+    HgModel model;
+    ASSERT_TRUE(read_ok(read_model(path, model)));
+    ASSERT_GT(model.hessian_.dim_, 0);
+    const canon original = make_canon(model);
+    HgModel fixed;
+    ASSERT_TRUE(read_ok(read_model(path, fixed, false)));
+    EXPECT_SAME_MODEL(make_canon(fixed), original);
+
+    HgModel named = model;
+    ASSERT_NE(vavo::normaliseNames(quiet_options().log_options, named.lp_, vavo::HgFileType::kLp),
+              vavo::HgStatus::Error);
+    for (const char* ext : {".free.mps", ".lp"}) {
+      const std::string out = (io_dir() / (stem + ext)).string();
+      ASSERT_EQ(write_model(out, named), vavo::HgStatus::Ok);
+      HgModel back;
+      ASSERT_TRUE(read_ok(read_model(out, back)));
+      EXPECT_SAME_MODEL(make_canon(back), std::string(ext) == ".lp" ? split_ranges(original) : original);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// MPS details.
+
+// A fixed-layout MPS line: type, two names and a number in their columns.
+std::string fixed_line(const std::string& type, const std::string& name1, const std::string& name2,
+                       const std::string& number = "") {
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, " %-2s %-8s  %-8s  %s", type.c_str(), name1.c_str(), name2.c_str(),
+                number.c_str());
+  std::string line(buffer);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line + "\n";
+}
+
+std::string small_mps(const std::string& bounds) {
+  return "NAME          T\nROWS\n N  COST\n L  LIM\nCOLUMNS\n" + fixed_line("", "x", "COST", "1") +
+         fixed_line("", "x", "LIM", "1") + "    MARKER    'MARKER'                 'INTORG'\n" +
+         fixed_line("", "k", "LIM", "1") + "    MARKER    'MARKER'                 'INTEND'\n" +
+         "RHS\n" + fixed_line("", "RHS", "LIM", "10") + "BOUNDS\n" + bounds + "ENDATA\n";
+}
+
+TEST(VavoFiles, BoundTypesReadTheSameInBothLayouts) {
+  struct bound_case {
+    std::string lines;
+    double xl, xu;
+    int xtype;
+    double kl, ku;
+  };
+  const std::vector<bound_case> cases = {
+      {"", 0, kInf, 0, 0, 1},
+      {fixed_line("UP", "B", "x", "4"), 0, 4, 0, 0, 1},
+      {fixed_line("LO", "B", "x", "-2") + fixed_line("UP", "B", "x", "3"), -2, 3, 0, 0, 1},
+      {fixed_line("FX", "B", "x", "2.5"), 2.5, 2.5, 0, 0, 1},
+      {fixed_line("FR", "B", "x"), -kInf, kInf, 0, 0, 1},
+      {fixed_line("MI", "B", "x"), -kInf, kInf, 0, 0, 1},
+      {fixed_line("MI", "B", "x") + fixed_line("UP", "B", "x", "-3"), -kInf, -3, 0, 0, 1},
+      {fixed_line("PL", "B", "x"), 0, kInf, 0, 0, 1},
+      {fixed_line("BV", "B", "x"), 0, 1, 1, 0, 1},
+      {fixed_line("LI", "B", "x", "2"), 2, kInf, 1, 0, 1},
+      {fixed_line("UI", "B", "x", "7"), 0, 7, 1, 0, 1},
+      {fixed_line("SC", "B", "x", "5"), 0, 5, 2, 0, 1},
+      {fixed_line("UP", "B", "k", "10"), 0, kInf, 0, 0, 10},
+      {fixed_line("MI", "B", "k"), 0, kInf, 0, -kInf, kInf},
+      {fixed_line("LI", "B", "k", "-4"), 0, kInf, 0, -4, kInf},
+      {fixed_line("LI", "B", "k", "0") + fixed_line("UI", "B", "k", "8"), 0, kInf, 0, 0, 8},
+  };
+  for (size_t c = 0; c < cases.size(); c++) {
+    const auto& bc = cases[c];
+    const std::string path = write_text("bounds" + std::to_string(c) + ".mps", small_mps(bc.lines));
+    for (const bool free_format : {true, false}) {
+      SCOPED_TRACE("case " + std::to_string(c) + (free_format ? " free" : " fixed") + "\n" + bc.lines);
+      HgModel model;
+      ASSERT_EQ(read_model(path, model, free_format), FilereaderRetcode::kOk);
+      const vavo::HgLp& lp = model.lp_;
+      ASSERT_EQ(lp.num_col_, 2);
+      EXPECT_EQ(lp.col_lower_[0], bc.xl);
+      EXPECT_EQ(lp.col_upper_[0], bc.xu);
+      EXPECT_EQ(lp.col_lower_[1], bc.kl);
+      EXPECT_EQ(lp.col_upper_[1], bc.ku);
+      ASSERT_EQ(lp.integrality_.size(), 2u);
+      EXPECT_EQ(static_cast<int>(lp.integrality_[0]), bc.xtype);
+      EXPECT_EQ(lp.integrality_[1], HgVarType::kInteger);
+      EXPECT_EQ(lp.row_upper_[0], 10);
+
+      // Whatever was read is written and read back unchanged, in both layouts.
+      const std::string out = (io_dir() / ("bounds_out" + std::to_string(c) + ".mps")).string();
+      ASSERT_EQ(write_model(out, model, free_format), vavo::HgStatus::Ok);
+      HgModel back;
+      ASSERT_TRUE(read_ok(read_model(out, back, free_format)));
+      EXPECT_SAME_MODEL(make_canon(back), make_canon(model));
+    }
+  }
+}
+
+TEST(VavoFiles, FixedLayoutReadsBlankNamesAndBoundsWithoutRhs) {
+  // Names with blanks need the fixed layout; the free reader hands over by itself.
+  const std::string blanks = "NAME          BLANKS\nROWS\n N  COST\n G  ROW 1\nCOLUMNS\n" +
+                             fixed_line("", "X 1", "COST", "2") + fixed_line("", "X 1", "ROW 1", "1") +
+                             "RHS\n" + fixed_line("", "RHS", "ROW 1", "3") + "ENDATA\n";
+  const std::string path = write_text("blanks.mps", blanks);
+  for (const bool free_format : {true, false}) {
+    HgModel model;
+    ASSERT_EQ(read_model(path, model, free_format), FilereaderRetcode::kOk);
+    ASSERT_EQ(model.lp_.num_col_, 1);
+    EXPECT_EQ(model.lp_.col_names_[0], "X 1");
+    EXPECT_EQ(model.lp_.row_names_[0], "ROW 1");
+    EXPECT_EQ(model.lp_.row_lower_[0], 3);
+    EXPECT_EQ(model.lp_.col_cost_[0], 2);
+  }
+  // BOUNDS straight after COLUMNS: read as bounds, right-hand sides stay 0.
+  const std::string no_rhs = "NAME          NORHS\nROWS\n N  COST\n L  LIM\nCOLUMNS\n" +
+                             fixed_line("", "x", "COST", "1") + fixed_line("", "x", "LIM", "1") + "BOUNDS\n" +
+                             fixed_line("UP", "B", "x", "4") + fixed_line("LO", "B", "x", "1") + "ENDATA\n";
+  const std::string path2 = write_text("norhs.mps", no_rhs);
+  for (const bool free_format : {true, false}) {
+    HgModel model;
+    ASSERT_EQ(read_model(path2, model, free_format), FilereaderRetcode::kOk);
+    EXPECT_EQ(model.lp_.col_lower_[0], 1);
+    EXPECT_EQ(model.lp_.col_upper_[0], 4);
+    EXPECT_EQ(model.lp_.row_upper_[0], 0);
+  }
+}
+
+TEST(VavoFiles, MalformedMpsFilesAreRefused) {
+  // Fixed layout, so that both readers see the same fields.
+  const std::string head = "NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") +
+                           fixed_line("", "x", "c1", "1");
+  struct bad_case {
+    std::string text;
+    bool free_only;
+  };
+  const std::vector<bad_case> cases = {
+      {"", false},
+      {"NAME T\nROWS\n N obj\n L c1\n", true},                      // ends before ENDATA
+      {"NAME T\nROWS\n N obj\n Q c1\nCOLUMNS\nENDATA\n", true},      // unknown row type
+      {head + "RHS\n" + fixed_line("", "rhs", "c1", "nan") + "ENDATA\n", false},
+      {head + "RHS\n rhs c1\nENDATA\n", true},                       // value missing
+      {"NAME          T\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "NaN") + "ENDATA\n", false},
+      {head + "BOUNDS\n XX bnd x 1\nENDATA\n", true},                 // unknown bound type
+      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "NaN") + "ENDATA\n", false},
+      {head + "BOUNDS\n UP bnd x\nENDATA\n", true},                   // bound value missing
+      {head + "RANGES\n" + fixed_line("", "rng", "c1", "nan") + "ENDATA\n", false},
+      {head + "INDICATORS\nENDATA\n", true},                          // unsupported section
+      {head + "SOS\n S1 s1\n x 1\nENDATA\n", true},                   // SOS not supported
+      {"NAME T\nROWS\n N obj\nCOLUMNS\n MARKER 'MARKER' 'INTEND'\nENDATA\n", true},  // marker order
+      {head + "QUADOBJ\n x y\nENDATA\n", true},                       // coefficient missing
+  };
+  for (size_t c = 0; c < cases.size(); c++) {
+    SCOPED_TRACE("case " + std::to_string(c) + "\n" + cases[c].text);
+    const std::string path = write_text("bad" + std::to_string(c) + ".mps", cases[c].text);
+    HgModel model;
+    EXPECT_EQ(read_model(path, model, true), FilereaderRetcode::kParserError);
+    if (!cases[c].free_only) {
+      EXPECT_EQ(read_model(path, model, false), FilereaderRetcode::kParserError);
+    }
+  }
+  HgModel model;
+  // A Hessian entry naming an unknown column: a new column for the free reader, an error for the fixed one.
+  const std::string unknown = write_text("unknown_q.mps", head + "QUADOBJ\n" + fixed_line("", "x", "y", "1") + "ENDATA\n");
+  EXPECT_EQ(read_model(unknown, model, false), FilereaderRetcode::kParserError);
+  ASSERT_EQ(read_model(unknown, model, true), FilereaderRetcode::kOk);
+  EXPECT_EQ(model.lp_.num_col_, 2);
+  const std::string missing = (io_dir() / "missing.mps").string();
+  EXPECT_EQ(read_model(missing, model, true), FilereaderRetcode::kFileNotFound);
+  EXPECT_EQ(read_model(missing, model, false), FilereaderRetcode::kFileNotFound);
+  EXPECT_EQ(read_model((io_dir() / "missing.lp").string(), model), FilereaderRetcode::kFileNotFound);
+}
+
+TEST(VavoFiles, FreeMpsSectionsAndWarnings) {
+  const std::string text =
+      "NAME demo\nOBJSENSE\n    MAXIMIZE\nROWS\n N obj\n E e1\n G g1\n N free\nCOLUMNS\n"
+      " x obj 1.5D2 e1 1\n x g1 2 free 9\n y obj 1 zz 3\n"
+      "RHS\n rhs obj 5 e1 10\n g1 -1\nRANGES\n rng e1 -4 g1 3\nBOUNDS\n UP bnd y 7\n"
+      "QUADOBJ\n x x 2\n x y 1\n y y 4\nENDATA\n";
+  HgModel model;
+  ASSERT_EQ(read_model(write_text("sections.mps", text), model), FilereaderRetcode::kWarning);  // row zz
+  const vavo::HgLp& lp = model.lp_;
+  EXPECT_EQ(lp.sense_, vavo::ObjSense::kMaximize);
+  EXPECT_EQ(lp.num_row_, 2);  // the second N row is dropped
+  EXPECT_EQ(lp.col_cost_, (std::vector<double>{150, 1}));
+  EXPECT_EQ(lp.offset_, -5);
+  EXPECT_EQ(lp.row_lower_, (std::vector<double>{6, -1}));
+  EXPECT_EQ(lp.row_upper_, (std::vector<double>{10, 2}));
+  EXPECT_EQ(lp.col_upper_[1], 7);
+  const canon c = make_canon(model);
+  EXPECT_EQ(c.hessian, (std::map<std::pair<int, int>, double>{{{0, 0}, 2}, {{1, 0}, 1}, {{1, 1}, 4}}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// LP text.
+
+struct lp_case {
+  const char* text;
+  FilereaderRetcode code;
+  std::function<void(const HgModel&)> check;
+};
+
+TEST(VavoFiles, LpTextCases) {
+  auto col = [](const HgModel& m, const std::string& name) {
+    const auto& names = m.lp_.col_names_;
+    const auto it = std::find(names.begin(), names.end(), name);
+    EXPECT_NE(it, names.end()) << name;
+    return static_cast<int>(it - names.begin());
+  };
+  const std::vector<lp_case> cases = {
+      {"min\n obj: 3 x + 2 y - z + 10\nend\n", FilereaderRetcode::kOk,
+       [&](const HgModel& m) {
+         EXPECT_EQ(m.lp_.col_cost_, (std::vector<double>{3, 2, -1}));
+         EXPECT_EQ(m.lp_.offset_, 10);
+         EXPECT_EQ(m.lp_.objective_name_, "obj");
+       }},
+      // Words that start like inf or nan stay names; inf and infinity alone are +infinity.
+      {"Maximize\n inflow + nancy\nst\n c: inflow + 2 nancy >= -infinity\n d: inflow <= inf\nbounds\n"
+       "-inf <= nancy <= 4\nInfinity >= inflow\nend\n",
+       FilereaderRetcode::kOk,
+       [&](const HgModel& m) {
+         EXPECT_EQ(m.lp_.col_names_, (std::vector<std::string>{"inflow", "nancy"}));
+         EXPECT_EQ(m.lp_.sense_, vavo::ObjSense::kMaximize);
+         EXPECT_EQ(m.lp_.row_lower_[0], -kInf);
+         EXPECT_EQ(m.lp_.row_upper_[1], kInf);
+         EXPECT_EQ(m.lp_.col_lower_[1], -kInf);
+         EXPECT_EQ(m.lp_.col_upper_[1], 4);
+         EXPECT_EQ(m.lp_.col_upper_[0], kInf);
+       }},
+      {"min\n x\nst\n c: x >= nan\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x + nan\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n obj: [ x ^ 2 + 2 x * y ] / 2\nend\n", FilereaderRetcode::kOk,
+       [&](const HgModel& m) {
+         EXPECT_EQ(make_canon(m).hessian, (std::map<std::pair<int, int>, double>{{{0, 0}, 1}, {{1, 0}, 1}}));
+       }},
+      {"min\n obj: [ x ^ 2 ]\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n obj: [ x ^ 3 ] / 2\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nst\n c1: x + [ x * y ] <= 3\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nst\n x + y < 2\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nst\n 2 <= x + y <= 5\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nst\n c: x + y >= 1\n", FilereaderRetcode::kParserError, nullptr},  // no end
+      {"min\n x\nbounds\n x <= 1\nmin\n y\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nsos\n s1: S1:: x:1 y:2\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nst\n c1: x + y + x <= 4\n c2: x - x + y >= 1\nend\n", FilereaderRetcode::kWarning,
+       [&](const HgModel& m) {
+         const canon c = make_canon(m);
+         EXPECT_EQ(c.cols[col(m, "x")], (std::map<int, double>{{0, 2}}));
+         EXPECT_EQ(c.cols[col(m, "y")], (std::map<int, double>{{0, 1}, {1, 1}}));
+       }},
+      {"min\n x\nst\n x + y >= 1\n r: x <= 3\n -y >= -5\nend\n", FilereaderRetcode::kOk,
+       [&](const HgModel& m) {
+         EXPECT_EQ(m.lp_.row_names_, (std::vector<std::string>{"VAVO_R0", "r", "VAVO_R2"}));
+       }},
+      {"min\n x + y + z + w + v\nbounds\n x free\n 5 >= y\n 3 = z\n -1 <= w <= 2\n v >= 1\n v <= 2\n"
+       "general\n w\nbinary\n y\nsemi - continuous\n v\nend\n",
+       FilereaderRetcode::kOk,
+       [&](const HgModel& m) {
+         const auto& lp = m.lp_;
+         EXPECT_EQ(lp.col_lower_, (std::vector<double>{-kInf, 0, 3, -1, 1}));
+         EXPECT_EQ(lp.col_upper_, (std::vector<double>{kInf, 5, 3, 2, 2}));
+         EXPECT_EQ(lp.integrality_, (std::vector<HgVarType>{HgVarType::kContinuous, HgVarType::kInteger,
+                                                            HgVarType::kContinuous, HgVarType::kInteger,
+                                                            HgVarType::kSemiContinuous}));
+       }},
+      {"min\n x\nbounds\n x < 5\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nbounds\n 5 >= x >= 1\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nbounds\n - x <= 5\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nst\n c: b = 1 -> x <= 2\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"\\ comment only\n", FilereaderRetcode::kOk,
+       [&](const HgModel& m) {
+         EXPECT_EQ(m.lp_.num_col_, 0);
+         EXPECT_EQ(m.lp_.num_row_, 0);
+       }},
+      {"min\n x1 + 2x2 /* block */ + 1.5e1 x3\r\nsubject to\n c: x1 >= 1\nEND", FilereaderRetcode::kOk,
+       [&](const HgModel& m) { EXPECT_EQ(m.lp_.col_cost_, (std::vector<double>{1, 2, 15})); }},
+  };
+  for (size_t c = 0; c < cases.size(); c++) {
+    SCOPED_TRACE("case " + std::to_string(c) + "\n" + cases[c].text);
+    HgModel model;
+    const std::string path = write_text("case" + std::to_string(c) + ".lp", cases[c].text);
+    ASSERT_EQ(read_model(path, model), cases[c].code);
+    if (cases[c].check) cases[c].check(model);
+  }
+}
+
+TEST(VavoFiles, WrittenNumbersAndNamesReadBackUnchanged) {
+  // Values that fifteen digits would change, and names an LP file would misread.
+  HgModel model;
+  vavo::HgLp& lp = model.lp_;
+  lp.num_col_ = 4;
+  lp.num_row_ = 2;
+  lp.col_cost_ = {0.1, 1.0 / 3, -2.5e17, 0};
+  lp.col_lower_ = {0, -kInf, 1e-300, 0.7};
+  lp.col_upper_ = {kInf, 123456789.123456789, kInf, 0.7};
+  lp.row_lower_ = {-kInf, std::sqrt(2.0)};
+  lp.row_upper_ = {0.1 + 0.2, kInf};
+  lp.offset_ = std::exp(1.0);
+  lp.a_matrix_.num_col_ = 4;
+  lp.a_matrix_.num_row_ = 2;
+  lp.a_matrix_.start_ = {0, 2, 3, 3, 4};
+  lp.a_matrix_.index_ = {0, 1, 1, 0};
+  lp.a_matrix_.value_ = {1.0 / 7, -3.0 / 11, 1e22, 6.02214076e23};
+  lp.col_names_ = {"1x", ".y", "free", "inflow"};
+  lp.row_names_ = {"MAX", "c"};
+  EXPECT_TRUE(vavo::hasIllegalNameForLpFile(lp.col_names_));
+  EXPECT_TRUE(vavo::hasIllegalNameForLpFile({"inf"}));
+  EXPECT_TRUE(vavo::hasIllegalNameForLpFile({"st"}));
+  EXPECT_FALSE(vavo::hasIllegalNameForLpFile({"x1", "inflow", "nancy", "y.2"}));
+  const canon original = make_canon(model);
+  for (const char* ext : {".mps", ".lp"}) {
+    SCOPED_TRACE(ext);
+    HgModel named = model;
+    if (std::string(ext) == ".lp") {
+      ASSERT_NE(vavo::normaliseNames(quiet_options().log_options, named.lp_, vavo::HgFileType::kLp),
+                vavo::HgStatus::Error);
+    }
+    if (std::string(ext) == ".lp") {
+      EXPECT_FALSE(vavo::hasIllegalNameForLpFile(named.lp_.col_names_));
+      EXPECT_FALSE(vavo::hasIllegalNameForLpFile(named.lp_.row_names_));
+    }
+    const std::string path = (io_dir() / (std::string("numbers") + ext)).string();
+    ASSERT_EQ(write_model(path, named), vavo::HgStatus::Ok);
+    HgModel back;
+    ASSERT_TRUE(read_ok(read_model(path, back)));
+    EXPECT_SAME_MODEL(make_canon(back), original);
+  }
+}
+
+TEST(VavoFiles, ReaderChoiceAndModelNames) {
+  const auto& log = quiet_options().log_options;
+  for (const char* name : {"a.mps", "dir/a.MPS", "a.lp", "a.Lp"}) {
+    std::unique_ptr<vavo::Filereader> reader(vavo::Filereader::getFilereader(log, name));
+    EXPECT_TRUE(reader) << name;
+  }
+  for (const char* name : {"a.mps.gz", "x.GZ", "a.txt", "DIR.OLD/model", "plain"}) {
+    std::unique_ptr<vavo::Filereader> reader(vavo::Filereader::getFilereader(log, name));
+    EXPECT_FALSE(reader) << name;
+  }
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"data/afiro.mps", "afiro"}, {"C:\\models\\x.lp", "x"}, {"a.b.mps.gz", "a.b"},
+      {"plain", "plain"},          {".mps", ""},              {"gz", "gz"}};
+  for (const auto& [file, model_name] : names) EXPECT_EQ(vavo::extractModelName(file), model_name) << file;
+  EXPECT_EQ(vavo::hgShortestDouble(0.1), "0.1");
+  EXPECT_EQ(vavo::hgShortestDouble(-kInf), "-inf");
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+"""VAVO through the manager: model files by either reader, Python storages, statuses and repeated runs.
+Every optimum is checked against the known answer and the returned point against the model."""
+import csv
+import gzip
+import math
+import os
+import shutil
+
+import pytest
+
+import plivex.korvel as kve
+from conftest import DATA, make_manager
+
+VAVO = kve.algorithm_type.vavo
+
+
+def answers():
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        return {row["file"]: float(row["answer"]) for row in csv.DictReader(f) if row["kind"] == "lp-min"}
+
+
+# pilot and pilot87 take the simplex tens of seconds: they run in bench/vavo/end_to_end.py instead.
+SLOW = {"pilot.mps.gz", "pilot87.mps.gz"}
+
+
+def lp_files():
+    files = sorted("lp/" + f for f in os.listdir(os.path.join(DATA, "lp")) if f.endswith(".mps.gz") and f not in SLOW)
+    return files + sorted("lp/cplex-lp/" + f for f in os.listdir(os.path.join(DATA, "lp", "cplex-lp")))
+
+
+def local_copy(rel, tmp_path):
+    src = os.path.join(DATA, rel)
+    if rel.endswith(".gz"):
+        dst = tmp_path / os.path.basename(rel)[:-3]
+        with gzip.open(src, "rb") as fin, open(dst, "wb") as fout:
+            shutil.copyfileobj(fin, fout)
+        return str(dst)
+    return src
+
+
+def manager(tmp_path, **extra):
+    params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false"}
+    params.update(extra)
+    return make_manager(tmp_path, **params)
+
+
+def check_point(storage, sol, tol=1e-6):
+    """The point meets the storage's bounds and rows, and its objective is the reported one."""
+    n = storage.get_col_count()
+    x = [sol.get_x(j) for j in range(n)]
+    for j in range(n):
+        lo, up = storage.get_lower_var_bound(j), storage.get_upper_var_bound(j)
+        assert lo - tol * max(1, abs(lo)) <= x[j] <= up + tol * max(1, abs(up)), j
+    activity = [0.0] * storage.get_row_count()
+    size = [0.0] * storage.get_row_count()
+    for k in range(storage.get_cell_count()):
+        r, c, v = storage.get_cell(k)
+        activity[r] += v * x[c]
+        size[r] += abs(v * x[c])
+    for i in range(storage.get_row_count()):
+        left, right = storage.get_row_left_border(i), storage.get_row_right_border(i)
+        slack = tol * max(1.0, size[i], abs(left) if math.isfinite(left) else 0, abs(right) if math.isfinite(right) else 0)
+        assert left - slack <= activity[i] <= right + slack, (i, left, activity[i], right)
+    objective = storage.get_objective_offset() + sum(storage.get_objective_coef(j) * x[j] for j in range(n))
+    assert math.isclose(objective, sol.get_objective_value(), rel_tol=1e-6, abs_tol=1e-6)
+
+
+@pytest.mark.parametrize("rel", lp_files())
+def test_every_lp_by_either_reader_and_from_a_storage(rel, tmp_path):
+    expected = answers()[rel]
+    path = local_copy(rel, tmp_path)
+    storage = None
+    for zr_reader in ("true", "false"):
+        m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": zr_reader})
+        assert m.run() == 30, zr_reader
+        sol = m.get_lp_solution(VAVO)
+        assert sol is not None and sol.is_valid()
+        assert math.isclose(sol.get_objective_value(), expected, rel_tol=1e-6, abs_tol=1e-6), zr_reader
+        if storage is None:
+            storage = kve.lp_storage(m.get_lp_storage(VAVO))  # read by the framework's parser
+        check_point(storage, sol)
+        m.stop()
+    # The same model handed over as a Python storage.
+    m = manager(tmp_path)
+    m.set_input_lp_storage(kve.lp_storage(storage))
+    assert m.run() == 30
+    sol = m.get_lp_solution(VAVO)
+    assert math.isclose(sol.get_objective_value(), expected, rel_tol=1e-6, abs_tol=1e-6)
+    check_point(storage, sol)
+    m.stop()
+
+
+def small(cost):
+    # x + y >= 2, x - y <= 1, x, y >= 0
+    s = kve.lp_storage()
+    x = s.add_var("x")
+    y = s.add_var("y")
+    r1 = s.add_row_info(kve.ineq_type.greater_equal, "r1")
+    assert s.set_row_rhs(r1, 2.0)
+    r2 = s.add_row_info(kve.ineq_type.less_equal, "r2")
+    assert s.set_row_rhs(r2, 1.0)
+    assert s.add_cell(r1, x, 1.0) and s.add_cell(r1, y, 1.0)
+    assert s.add_cell(r2, x, 1.0) and s.add_cell(r2, y, -1.0)
+    if cost is not None:
+        s.update_objective_size(2)
+        assert s.add_objective_item(x, cost[0]) and s.add_objective_item(y, cost[1])
+    return s
+
+
+def write(tmp_path, name, text):
+    p = tmp_path / name
+    p.write_text(text)
+    return str(p)
+
+
+INFEASIBLE_LP = "min\n obj: x + y\nst\n c1: x + y >= 4\n c2: x + y <= 3\nend\n"
+UNBOUNDED_LP = "max\n obj: x + y\nst\n c1: x - y <= 1\nend\n"
+CONTRADICTORY_LP = "min\n obj: x + y\nst\n c1: x + y >= 1\nbounds\n 3 <= x <= 2\nend\n"
+INTEGER_LP = "min\n obj: x + y\nst\n c1: x + y >= 1.5\ngeneral\n x\n y\nend\n"
+
+
+@pytest.mark.parametrize("zr_reader", ["true", "false"])
+def test_statuses_from_files(zr_reader, tmp_path):
+    cases = [
+        (INFEASIBLE_LP, {}, 20),
+        (UNBOUNDED_LP, {}, 22),
+        (CONTRADICTORY_LP, {}, 20),
+        (INTEGER_LP, {}, 101),  # the MIP solver is not part of VAVO yet
+        (INTEGER_LP, {"vavo.solve_relaxation": "true"}, 30),
+        ("this is not a model\n", {}, 101),
+    ]
+    for k, (text, extra, status) in enumerate(cases):
+        path = write(tmp_path, "case%d.lp" % k, text)
+        m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": zr_reader}, **extra)
+        assert m.run() == status, (k, text)
+        if status == 30:
+            sol = m.get_lp_solution(VAVO)
+            assert sol.is_valid() and math.isclose(sol.get_objective_value(), 1.5, abs_tol=1e-9)
+        m.stop()
+    m = manager(tmp_path, lp=str(tmp_path / "missing.mps"), **{"vavo.use_zr_reader": zr_reader})
+    assert m.run() == 101
+    m.stop()
+
+
+@pytest.mark.parametrize("cost, status, objective", [
+    ((2.0, 1.0), 30, 2.0),
+    (None, 30, 0.0),  # feasibility problem: empty objective
+    ((-3.0, 1.0), 22, None),
+])
+def test_python_storage_statuses(cost, status, objective, tmp_path):
+    m = manager(tmp_path)
+    s = small(cost)
+    m.set_input_lp_storage(s)
+    assert m.run() == status
+    sol = m.get_lp_solution(VAVO)
+    if status == 30:
+        assert sol.is_valid()
+        check_point(s, sol)
+        assert math.isclose(sol.get_objective_value(), objective, abs_tol=1e-9)
+    m.stop()
+
+
+def test_storage_with_columns_only_is_solved_and_without_columns_refused(tmp_path):
+    # No rows and no cells: the bounds alone decide (minimise -x with x <= 3 gives -3).
+    s = kve.lp_storage()
+    x = s.add_var("x")
+    assert s.set_upper_var_bound(x, 3.0)
+    s.update_objective_size(1)
+    assert s.add_objective_item(x, -1.0)
+    m = manager(tmp_path)
+    m.set_input_lp_storage(s)
+    assert m.run() == 30
+    sol = m.get_lp_solution(VAVO)
+    assert sol.is_valid() and math.isclose(sol.get_x(0), 3.0) and math.isclose(sol.get_objective_value(), -3.0)
+    m.stop()
+    m = manager(tmp_path)
+    m.set_input_lp_storage(kve.lp_storage())
+    assert m.run() == 101
+    m.stop()
+
+
+def test_limits_and_parameters_set_back_in_one_manager(tmp_path):
+    path = local_copy("lp/25fv47.mps.gz", tmp_path)
+    expected = answers()["lp/25fv47.mps.gz"]
+    m = manager(tmp_path, lp=path, **{"vavo.simplex_iteration_limit": "5", "vavo.presolve": "off"})
+    assert m.run() == 102
+    # The limit set back to its default must not stay in force.
+    assert m.set_params({"vavo.simplex_iteration_limit": "2147483647"})
+    assert m.run() == 30
+    assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), expected, rel_tol=1e-6)
+    assert m.set_params({"vavo.threads": "2"})
+    assert m.run() == 30
+    assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), expected, rel_tol=1e-6)
+    assert m.set_params({"vavo.time_limit": "1e-9"})
+    assert m.run() == 102
+    m.stop()
+
+
+def test_presolve_library_road_solves_the_original_model(tmp_path):
+    path = local_copy("lp/adlittle.mps.gz", tmp_path)
+    m = manager(tmp_path, lp=path, **{"vavo.dizo_use": "true"})
+    assert m.run() == 30
+    assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), answers()["lp/adlittle.mps.gz"], rel_tol=1e-6)
+    m.stop()
+
+
+def test_parallel_mip_is_refused(tmp_path):
+    path = write(tmp_path, "int.lp", INTEGER_LP)
+    m = manager(tmp_path, lp=path, **{"vavo.pmip_use": "true"})
+    assert m.run() == 101
+    m.stop()
