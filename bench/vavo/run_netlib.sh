@@ -63,7 +63,7 @@ run_one() {  # solver, model path, expected [, VAVO options] -> "seconds iterati
   echo "$(clamp "$secs") ${iters:--} ok"
 }
 
-printf '%-14s %10s %8s %10s %10s %10s %8s %10s %s\n' model vavo_s v_iter run_s run_off_s ulmo_s clp_s c_iter glpsol_s status
+printf '%-14s %10s %8s %10s %10s %10s %8s %10s %10s %s\n' model vavo_s v_iter run_s run_off_s ulmo_s clp_s c_iter glpsol_s status
 n=0; lc=0; lg=0; lu=0; lrc=0; lrg=0; lro=0; wrong=0; pwrong=0
 for folder in "${folders[@]}"; do
   for f in "$folder"/*.mps.gz "$folder"/*.mps; do
