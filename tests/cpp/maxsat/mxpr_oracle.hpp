@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -151,6 +152,12 @@ inline void check_run(const winstance& in, const std::string& techniques, bool l
   pp.setLabelMatching(labelMatching);
   pp.setBVEGateExtraction(gates);
   pp.set_time_limit(10);
+  // Hardening's model search would spend its full second on every tiny instance.
+  std::map<std::string, int> ints;
+  std::map<std::string, bool> bools;
+  std::map<std::string, double> doubles{{"HARD_improveTimeLimit", 0.01}};
+  std::map<std::string, uint64_t> u64;
+  pp.setOptionVariables(ints, bools, doubles, u64);
   ASSERT_TRUE(pp.preprocess(techniques, 0, 1e9)) << where;
   zr::zr_vector<zr::zr_vector<int>> clauses;
   zr::zr_vector<uint64_t> weights;

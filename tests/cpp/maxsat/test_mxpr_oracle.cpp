@@ -1,6 +1,9 @@
 // The preprocessor against brute force: for many random instances and technique strings the
 // optimum is kept (preprocessed optimum + removed weight), optimal and random feasible models
 // map back, and unsatisfiable stays unsatisfiable.
+#include <algorithm>
+#include <cstdlib>
+
 #include "mxpr_oracle.hpp"
 
 namespace {
@@ -9,7 +12,9 @@ using namespace mxpr_test;
 
 class MxprOracle : public ::testing::Test {};
 
+// MXPR_ORACLE_SCALE multiplies the instance counts for long runs.
 void run_strings(const std::vector<std::string>& strings, int count, uint32_t seed) {
+  if (const char* scale = std::getenv("MXPR_ORACLE_SCALE")) count *= std::max(1, std::atoi(scale));
   std::mt19937 g(seed);
   check_counts counts;
   for (int i = 0; i < count; ++i) {
