@@ -35,12 +35,15 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ]; then
 fi
 
 if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
-  echo "== encoder and KSAT portfolio thread tests under ThreadSanitizer"
+  echo "== encoder, KSAT portfolio and VAVO executor thread tests under ThreadSanitizer"
   TSAN="$ROOT/build/tsan"
   configure_build "$TSAN" -DPLIVEX_BUILD_MODULE=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -g -O1" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
-  cmake --build "$TSAN" -j "$JOBS" --target test_encoder test_sat_ksat
+  cmake --build "$TSAN" -j "$JOBS" --target test_encoder test_sat_ksat test_vavo
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/encoder/test_encoder" --gtest_brief=1 \
     --gtest_filter='encoder.output_is_identical*:parser.concurrent*'
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/sat/ksat/test_sat_ksat" --gtest_brief=1 --gtest_filter='KsatFrontend.*'
+  # The forked child is left out: the sanitizer does not follow a fork of a threaded process.
+  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo" --gtest_brief=1 \
+    --gtest_filter='VavoExecutor.*:VavoParallelDual.SmallModels:VavoParallelDual.SettingsAgree:-VavoExecutor.ForkedChild*'
 fi

@@ -9,7 +9,10 @@
 
 namespace vavo {
 
-HEkkDual::HEkkDual(SimplexDataK& ekk) : ekk_instance_(ekk), dualRHS(ekk), dualRow(ekk) { initialiseInstance(); }
+HEkkDual::HEkkDual(SimplexDataK& ekk) : ekk_instance_(ekk), dualRHS(ekk), dualRow(ekk) {
+  initialiseInstance();
+  initialiseInstanceParallel();
+}
 
 void HEkkDual::initialiseInstance() {
   num_col = ekk_instance_.lp_.num_col_;
@@ -171,6 +174,7 @@ void HEkkDual::correctDualInfeasibilities() {
 
 void HEkkDual::rebuild() {
   SimplexDataK& ekk = ekk_instance_;
+  ekk.clearBadBasisChangeTabooFlag();
   if (ekk.info_.update_count > 0 || !ekk.status_.has_invert) {
     // A singular basis goes back to the last nonsingular one (or is repaired with logicals).
     if (!ekk.getNonsingularInverse() || ekk.info_.backtracking_) {
@@ -222,12 +226,24 @@ void HEkkDual::solvePhase(int phase) {
       solve_phase = kSolvePhaseOptimal;
       return;
     }
+    if (simplex_strategy == kSimplexStrategyDualMulti) multi_chooseAgain = 1;
     while (true) {
       if (exitOnBailout()) {
+        // Minor iterations still pending are completed first: the basis, factor and primal values
+        // then agree again.
+        if (simplex_strategy == kSimplexStrategyDualMulti && !multi_chooseAgain && multi_nFinish > 0) {
+          multi_chooseAgain = 1;
+          majorUpdate();
+        }
         solve_phase = kSolvePhaseExit;
         return;
       }
-      iterate();
+      if (simplex_strategy == kSimplexStrategyDualTasks)
+        iterateTasks();
+      else if (simplex_strategy == kSimplexStrategyDualMulti)
+        iterateMulti();
+      else
+        iterate();
       if (rebuild_reason) break;
     }
     if (rebuild_reason == kRebuildReasonPossiblyOptimal) {
@@ -263,11 +279,13 @@ void HEkkDual::solvePhase(int phase) {
 }
 
 void HEkkDual::iterate() {
-  SimplexDataK& ekk = ekk_instance_;
   chooseRow();
   if (rebuild_reason) return;
   chooseColumn();
   if (rebuild_reason) return;
+  // A change that cycles or was found bad is made taboo: the iteration ends and the next row choice
+  // passes over its row.
+  if (ekk_instance_.isBadBasisChange(SimplexAlgorithm::kDual, variable_in, row_out, rebuild_reason)) return;
   updateFtran();
   updateVerify();
   if (rebuild_reason) return;
@@ -276,6 +294,11 @@ void HEkkDual::iterate() {
   updateDual();
   updatePrimal();
   updatePivots();
+  countIteration();
+}
+
+void HEkkDual::countIteration() {
+  SimplexDataK& ekk = ekk_instance_;
   ekk.iteration_count_++;
   if (solve_phase == kSolvePhase1)
     ekk.info_.dual_phase1_iteration_count++;
@@ -285,7 +308,9 @@ void HEkkDual::iterate() {
 
 void HEkkDual::chooseRow() {
   SimplexDataK& ekk = ekk_instance_;
+  ekk.applyTabooRowOut(dualRHS.work_infeasibility, 0);
   dualRHS.chooseNormal(&row_out);
+  ekk.unapplyTabooRowOut(dualRHS.work_infeasibility);
   if (row_out < 0) {
     rebuild_reason = kRebuildReasonPossiblyOptimal;
     return;
@@ -312,16 +337,20 @@ void HEkkDual::chooseRow() {
   }
 }
 
-void HEkkDual::chooseColumn() {
+void HEkkDual::chooseColumn(const HVector& ep) {
   SimplexDataK& ekk = ekk_instance_;
-  ekk.tableauRowPrice(false, row_ep, row_ap);
+  ekk.tableauRowPrice(false, ep, row_ap);
   dualRow.clear();
   dualRow.workDelta = delta_primal;
   dualRow.chooseMakepack(&row_ap, 0);
-  dualRow.chooseMakepack(&row_ep, num_col);
+  chooseColumnFinish(ep);
+}
+
+void HEkkDual::chooseColumnFinish(const HVector& ep) {
+  dualRow.chooseMakepack(&ep, num_col);
   dualRow.choosePossible();
   if (dualRow.workCount == 0) {
-    recordDualRay();
+    recordDualRay(ep);
     rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
     return;
   }
@@ -333,7 +362,7 @@ void HEkkDual::chooseColumn() {
   alpha_row = dualRow.workAlpha;
 }
 
-void HEkkDual::recordDualRay() {
+void HEkkDual::recordDualRay(const HVector& row_ep) {
   SimplexDataK& ekk = ekk_instance_;
   ekk.dual_ray_record_.index = row_out;
   ekk.dual_ray_record_.sign = delta_primal < 0 ? 1 : -1;
@@ -403,6 +432,7 @@ void HEkkDual::updatePrimal() {
   delta_primal = x - bound;
   theta_primal = delta_primal / alpha_col;
   dualRHS.updatePrimal(&col_aq, theta_primal);
+  ekk.updateBadBasisChange(col_aq, theta_primal);
   // Edge weights before the basis changes.
   if (edge_weight_mode == 2) {
     const double new_pivotal_edge_weight = std::max(computed_edge_weight / (alpha_col * alpha_col), 1e-4);

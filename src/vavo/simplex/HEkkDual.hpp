@@ -2,10 +2,18 @@
 // The serial dual simplex. Phase 1 solves the problem with every variable boxed (a dual feasible
 // start for the real bounds when its optimum is zero); phase 2 keeps the duals feasible, chooses
 // the leaving row by edge-weighted infeasibility and the entering column by bound-flipping ratio test.
+// Two parallel forms run on the task executor: SIP (strategy 2) overlaps the FTRANs of one
+// iteration and prices the pivotal row by column slices; PAMI (strategy 3) chooses several leaving
+// rows at once, pivots on them in minor iterations without FTRANs and does the deferred FTRANs and
+// updates of all of them together in one major update.
+#include <cstdint>
+#include <vector>
+
 #include "vavo/lp_data/HgStatus.hpp"
 #include "vavo/simplex/HEkkDualRHS.hpp"
 #include "vavo/simplex/HEkkDualRow.hpp"
 #include "vavo/util/HVector.hpp"
+#include "vavo/util/HgSparseMatrix.hpp"
 
 namespace vavo {
 
@@ -18,6 +26,8 @@ class HEkkDual {
 
   int solve_phase = kSolvePhaseUnknownDual;
   static constexpr int kSolvePhaseUnknownDual = -1;
+  static constexpr int kHgSlicedLimit = 8;
+  static constexpr int kMaxMulti = 8;
 
  private:
   void initialiseInstance();
@@ -27,7 +37,38 @@ class HEkkDual {
   void rebuild();
   void iterate();
   void chooseRow();
-  void chooseColumn();
+  void chooseColumn() { chooseColumn(row_ep); }
+  void chooseColumn(const HVector& ep);
+  // Packs the priced row, runs the ratio test and records the pivot (or the rebuild reason).
+  void chooseColumnFinish(const HVector& ep);
+  void recordDualRay(const HVector& ep);
+  void countIteration();
+
+  // Task-parallel iteration (SIP).
+  void initialiseInstanceParallel();
+  void initSlice(int n);
+  void chooseColumnSlice(const HVector& ep);
+  void iterateTasks();
+
+  // Multiple-iteration parallel dual (PAMI).
+  void iterateMulti();
+  void majorChooseRow();
+  void majorChooseRowBtran();
+  void minorChooseRow();
+  void minorUpdate();
+  void minorUpdateDual();
+  void minorUpdatePrimal();
+  void minorUpdatePivots();
+  void minorUpdateRows();
+  void majorUpdate();
+  void majorUpdateFtranPrepare();
+  void majorUpdateFtranParallel();
+  void majorUpdateFtranFinal();
+  void majorUpdatePrimal();
+  void majorUpdateFactor();
+  void majorRollback();
+  void clearMultiChoice();
+  double computeDot(const HVector& v, int var) const;
   void updateFtran();
   void updateFtranBFRT();
   void updateFtranDSE();
@@ -36,7 +77,6 @@ class HEkkDual {
   void updatePrimal();
   void updatePivots();
   void correctDualInfeasibilities();
-  void recordDualRay();
   HgStatus cleanup();
   bool exitOnBailout();
   int edgeWeightMode() const;
@@ -62,6 +102,41 @@ class HEkkDual {
   int edge_weight_mode = 2;
   bool force_phase2_ = false;
   int num_singular_rebuilds = 0;
+  int simplex_strategy = 1;
+
+  // Column slices of the constraint matrix, each with about the same number of entries.
+  int slice_num = 0;
+  int slice_PRICE = 0;
+  int slice_start[kHgSlicedLimit + 1] = {};
+  HgSparseMatrix slice_ar_matrix[kHgSlicedLimit];
+  HVector slice_row_ap[kHgSlicedLimit];
+
+  struct MChoice {
+    int row_out = -1;
+    double baseValue = 0, baseLower = 0, baseUpper = 0;
+    double infeasValue = 0, infeasEdWt = 1, infeasLimit = 0;
+    HVector row_ep, col_aq, col_BFRT;
+  };
+  struct MFinish {
+    int8_t move_in = 0;
+    double shiftOut = 0;
+    std::vector<int> flipList;
+    std::vector<double> flipChange;
+    int row_out = -1, variable_out = -1, variable_in = -1;
+    double alpha_row = 0, theta_primal = 0, basicBound = 0, basicValue = 0, EdWt = 1;
+    uint64_t basis_hash = 0;
+    HVector* row_ep = nullptr;
+    HVector* col_aq = nullptr;
+    HVector* col_BFRT = nullptr;
+  };
+  int multi_num = 0;
+  int multi_nChoice = 0;
+  int multi_iChoice = -1;
+  int multi_nFinish = 0;
+  int multi_iteration = 0;
+  int multi_chooseAgain = 1;
+  MChoice multi_choice[kMaxMulti];
+  MFinish multi_finish[kMaxMulti];
 };
 
 }  // namespace vavo

@@ -1,5 +1,6 @@
 #include "vavo/simplex/HEkkDualRHS.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vavo/simplex/SimplexDataK.hpp"
@@ -49,6 +50,31 @@ void HEkkDualRHS::chooseNormal(int* chIndex) {
     }
   }
   *chIndex = best;
+}
+
+void HEkkDualRHS::chooseMultiGlobal(int* rows, int* count, int limit) {
+  const int nr = ekk_instance_.lp_.num_row_;
+  const double* w = ekk_instance_.dual_edge_weight_.data();
+  const double* inf = work_infeasibility.data();
+  double merit[8];
+  limit = std::min(limit, 8);
+  int n = 0;
+  for (int i = 0; i < nr; i++) {
+    const double v = inf[i];
+    if (!(v > 0)) continue;
+    const double m = v / w[i];
+    if (n == limit && !(m > merit[n - 1])) continue;
+    int k = n < limit ? n++ : n - 1;
+    while (k > 0 && merit[k - 1] < m) {
+      merit[k] = merit[k - 1];
+      rows[k] = rows[k - 1];
+      k--;
+    }
+    merit[k] = m;
+    rows[k] = i;
+  }
+  *count = n;
+  workCutoff = n ? merit[n - 1] : 0;
 }
 
 bool HEkkDualRHS::updatePrimal(HVector* column, double theta) {

@@ -16,6 +16,9 @@ class HEkkDualRHS {
   void createArrayOfPrimalInfeasibilities();
   void createInfeasList(double column_density);
   void chooseNormal(int* chIndex);
+  // Up to limit rows of largest infeasibility to edge-weight ratio, best first; workCutoff becomes
+  // the smallest ratio chosen (0 when none).
+  void chooseMultiGlobal(int* rows, int* count, int limit);
   bool updatePrimal(HVector* column, double theta);
   void updateInfeasList(HVector* column);
   void updatePivots(int iRow, double value);

@@ -145,6 +145,7 @@ void PrimalSimplexK::setPhase1Costs(bool& changed) {
 
 void PrimalSimplexK::rebuild() {
   SimplexDataK& ekk = ekk_instance_;
+  ekk.clearBadBasisChangeTabooFlag();
   HgSimplexInfo& info = ekk.info_;
   if (info.update_count > 0 || !ekk.status_.has_invert) {
     // A repaired basis has new nonbasic variables: their weights start afresh.
@@ -197,6 +198,7 @@ void PrimalSimplexK::iterate() {
     }
     return;
   }
+  if (ekk.isBadBasisChange(SimplexAlgorithm::kPrimal, variable_in, row_out, rebuild_reason)) return;
   alpha_col = col_aq.array[row_out];
   // Pivotal row for the dual and weight updates.
   row_ep.clear();
@@ -235,6 +237,7 @@ void PrimalSimplexK::iterate() {
   // Values.
   const double entering_value = info.workValue_[variable_in] + move_in * theta_primal;
   updateValues(move_in * theta_primal);
+  ekk.updateBadBasisChange(col_aq, move_in * theta_primal);
   int hint = 0;
   ekk.updateFactor(&col_aq, &row_ep, &row_out, &hint);
   ekk.updatePivots(variable_in, row_out, move_out);
@@ -274,6 +277,8 @@ void PrimalSimplexK::chooseColumn() {
   const double* dual = info.workDual_.data();
   variable_in = -1;
   double best = 0;
+  // Entering variables of taboo changes are passed over.
+  ekk.applyTabooVariableIn(ekk.info_.workDual_, 0);
   for (int v = 0; v < num_tot; v++) {
     if (!flag[v]) continue;
     const double d = dual[v];
@@ -292,6 +297,7 @@ void PrimalSimplexK::chooseColumn() {
       variable_in = v;
     }
   }
+  ekk.unapplyTabooVariableIn(ekk.info_.workDual_);
   if (variable_in < 0) {
     rebuild_reason = kRebuildReasonPossiblyOptimal;
     return;

@@ -6,6 +6,7 @@
 #include "vavo/io/HgIO.hpp"
 #include "vavo/simplex/HEkkDual.hpp"
 #include "vavo/simplex/PrimalSimplexK.hpp"
+#include "vavo/solver/HgTaskExecutor.hpp"
 
 namespace vavo {
 
@@ -89,6 +90,8 @@ void SimplexDataK::clear() {
   dual_ray_record_.clear();
   primal_ray_record_.clear();
   visited_basis_.clear();
+  bad_basis_change_.clear();
+  previous_cycling_iteration_ = -2147483647;
   dualized_ = false;
   cleanup_depth_ = 0;
 }
@@ -392,6 +395,8 @@ int SimplexDataK::computeFactor() {
   }
   simplex_nla_.factor_.update_method = info_.update_method;
   const int deficiency = simplex_nla_.invert();
+  clearBadBasisChange();
+  visited_basis_.insert(basis_.hash);
   stats_.num_invert++;
   build_synthetic_tick_ = static_cast<int64_t>(simplex_nla_.factor_.build_synthetic_tick);
   if (deficiency > 0) {
@@ -662,9 +667,116 @@ void SimplexDataK::updatePivots(int variable_in, int row_out, int move_out) {
   }
   info_.workDual_[variable_in] = 0;
   basis_.debug_update_count++;
+  visited_basis_.insert(basis_.hash);
 }
 
 void SimplexDataK::updateMatrix(int, int) {}
+
+// ----------------------------------------------------------------------------------------------
+// Bad basis changes
+
+int SimplexDataK::addBadBasisChange(int row_out, int variable_out, int variable_in, BadBasisChangeReason reason,
+                                    bool taboo) {
+  const int n = static_cast<int>(bad_basis_change_.size());
+  for (int k = 0; k < n; k++) {
+    HgSimplexBadBasisChangeRecord& r = bad_basis_change_[k];
+    if (r.row_out == row_out && r.variable_out == variable_out && r.variable_in == variable_in && r.reason == reason) {
+      r.taboo = taboo;
+      return k;
+    }
+  }
+  HgSimplexBadBasisChangeRecord r;
+  r.taboo = taboo;
+  r.row_out = row_out;
+  r.variable_out = variable_out;
+  r.variable_in = variable_in;
+  r.reason = reason;
+  bad_basis_change_.push_back(r);
+  return n;
+}
+
+bool SimplexDataK::isBadBasisChange(SimplexAlgorithm, int variable_in, int row_out, int rebuild_reason) {
+  if (rebuild_reason || variable_in < 0 || row_out < 0) return false;
+  const int variable_out = basis_.basicIndex_[row_out];
+  // The basis hash after the exchange.
+  uint64_t hash = HgHashHelpers::addMod61(basis_.hash, HgHashHelpers::basisTerm(variable_in));
+  hash = (hash + HgHashHelpers::kM61 - HgHashHelpers::basisTerm(variable_out)) % HgHashHelpers::kM61;
+  if (visited_basis_.find(hash)) {
+    if (iteration_count_ == previous_cycling_iteration_ + 1) {
+      hgLogDev(options_->log_options, HgLogType::kWarning, " basis change (%d out; %d in) is bad\n", variable_out,
+               variable_in);
+      addBadBasisChange(row_out, variable_out, variable_in, BadBasisChangeReason::kCycling, true);
+      return true;
+    }
+    previous_cycling_iteration_ = iteration_count_;
+  }
+  for (HgSimplexBadBasisChangeRecord& r : bad_basis_change_) {
+    if (r.variable_out == variable_out && r.variable_in == variable_in && r.row_out == row_out) {
+      r.taboo = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+void SimplexDataK::updateBadBasisChange(const HVector& col_aq, double theta_primal) {
+  if (bad_basis_change_.empty()) return;
+  const double tol = options_->primal_feasibility_tolerance;
+  size_t kept = 0;
+  for (size_t k = 0; k < bad_basis_change_.size(); k++) {
+    // The row's basic value moves by at least the tolerance: the record no longer applies.
+    if (std::fabs(col_aq.array[bad_basis_change_[k].row_out] * theta_primal) >= tol) continue;
+    bad_basis_change_[kept++] = bad_basis_change_[k];
+  }
+  bad_basis_change_.resize(kept);
+}
+
+void SimplexDataK::clearBadBasisChange(BadBasisChangeReason reason) {
+  if (reason == BadBasisChangeReason::kAll) {
+    bad_basis_change_.clear();
+    return;
+  }
+  size_t kept = 0;
+  for (size_t k = 0; k < bad_basis_change_.size(); k++)
+    if (bad_basis_change_[k].reason != reason) bad_basis_change_[kept++] = bad_basis_change_[k];
+  bad_basis_change_.resize(kept);
+}
+
+void SimplexDataK::clearBadBasisChangeTabooFlag() {
+  for (HgSimplexBadBasisChangeRecord& r : bad_basis_change_) r.taboo = false;
+}
+
+bool SimplexDataK::tabooBadBasisChange() const {
+  for (const HgSimplexBadBasisChangeRecord& r : bad_basis_change_)
+    if (r.taboo) return true;
+  return false;
+}
+
+void SimplexDataK::applyTabooRowOut(std::vector<double>& values, double overwrite_with) {
+  for (HgSimplexBadBasisChangeRecord& r : bad_basis_change_) {
+    if (!r.taboo) continue;
+    r.save_value = values[r.row_out];
+    values[r.row_out] = overwrite_with;
+  }
+}
+
+void SimplexDataK::unapplyTabooRowOut(std::vector<double>& values) {
+  for (auto r = bad_basis_change_.rbegin(); r != bad_basis_change_.rend(); ++r)
+    if (r->taboo) values[r->row_out] = r->save_value;
+}
+
+void SimplexDataK::applyTabooVariableIn(std::vector<double>& values, double overwrite_with) {
+  for (HgSimplexBadBasisChangeRecord& r : bad_basis_change_) {
+    if (!r.taboo) continue;
+    r.save_value = values[r.variable_in];
+    values[r.variable_in] = overwrite_with;
+  }
+}
+
+void SimplexDataK::unapplyTabooVariableIn(std::vector<double>& values) {
+  for (auto r = bad_basis_change_.rbegin(); r != bad_basis_change_.rend(); ++r)
+    if (r->taboo) values[r->variable_in] = r->save_value;
+}
 
 // ----------------------------------------------------------------------------------------------
 // Dual edge weights
@@ -893,19 +1005,27 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   status_.has_primal_ray = false;
   model_status_ = HgModelStatus::kNotset;
   if (lp_.num_row_ <= 0) return HgStatus::Error;
+  chooseSimplexStrategyThreads();
+  const int strategy = info_.simplex_strategy;
+  // The multiple-iteration dual updates the factor with its corrected columns as product-form etas.
+  const int saved_update_method = info_.update_method;
+  if (strategy == kSimplexStrategyDualMulti) info_.update_method = kUpdateMethodPf;
   initialiseForSolve();
-  int strategy = options_->simplex_strategy;
-  if (strategy == kSimplexStrategyChoose || strategy == kSimplexStrategyDualTasks ||
-      strategy == kSimplexStrategyDualMulti)
-    strategy = kSimplexStrategyDual;
   HgStatus status;
   if (strategy == kSimplexStrategyPrimal) {
     PrimalSimplexK primal(*this);
     status = primal.solve(force_phase2);
   } else {
+    if (strategy != kSimplexStrategyDual)
+      hgLogUser(options_->log_options, HgLogType::kInfo, "Using %s with concurrency of %d\n",
+                strategy == kSimplexStrategyDualTasks ? "parallel dual simplex solver - SIP"
+                                                      : "parallel dual simplex solver - PAMI",
+                info_.num_concurrency);
     HEkkDual dual(*this);
     status = dual.solve(force_phase2);
   }
+  // The factor keeps the method it was built with until the next build.
+  info_.update_method = saved_update_method;
   if (status == HgStatus::Error) return returnFromSolve(HgStatus::Error);
   reportSimplexPhaseIterations();
   // Final measures with the LP's own costs and bounds.
@@ -1044,6 +1164,42 @@ void SimplexDataK::unscaleSimplex(const HgLp&) {}
 
 HgStatus SimplexDataK::permute() { return HgStatus::Error; }
 HgStatus SimplexDataK::unpermute() { return status_.is_permuted ? HgStatus::Error : HgStatus::Ok; }
+
+void SimplexDataK::chooseSimplexStrategyThreads() {
+  int strategy = options_->simplex_strategy;
+  if (strategy == kSimplexStrategyChoose) strategy = kSimplexStrategyDual;
+  info_.min_concurrency = 1;
+  info_.max_concurrency = 1;
+  const int min_opt = options_->simplex_min_concurrency;
+  const int max_opt = options_->simplex_max_concurrency;
+  if (options_->parallel == kHgTrueString && strategy == kSimplexStrategyDual) strategy = kSimplexStrategyDualMulti;
+  int threads = 1;
+  if (strategy == kSimplexStrategyDualTasks || strategy == kSimplexStrategyDualMulti) {
+    // Parallel work needs the thread's scheduler; one made elsewhere is used as it is.
+    threads = HgTaskExecutor::startGlobalScheduler(options_->threads);
+    info_.min_concurrency = std::max(strategy == kSimplexStrategyDualTasks ? 3 : 1, min_opt);
+    info_.max_concurrency = std::max(info_.min_concurrency, max_opt);
+  }
+  info_.num_concurrency = info_.max_concurrency;
+  // Fewer than three concurrent steps leave the task-parallel iteration no slice to price.
+  if (strategy == kSimplexStrategyDualTasks && info_.num_concurrency < 3) strategy = kSimplexStrategyDual;
+  info_.simplex_strategy = strategy;
+  if (strategy != kSimplexStrategyDualTasks && strategy != kSimplexStrategyDualMulti) return;
+  const HgLogOptions& log = options_->log_options;
+  if (min_opt > info_.num_concurrency)
+    hgLogUser(log, HgLogType::kWarning,
+              "Using concurrency of %d for parallel strategy rather than minimum number (%d) specified in options\n",
+              info_.num_concurrency, min_opt);
+  if (max_opt < info_.num_concurrency)
+    hgLogUser(log, HgLogType::kWarning,
+              "Using concurrency of %d for parallel strategy rather than maximum number (%d) specified in options\n",
+              info_.num_concurrency, max_opt);
+  if (threads < info_.num_concurrency)
+    hgLogUser(log, HgLogType::kWarning,
+              "Number of threads available = %d < %d = Simplex concurrency to be used: Parallel performance may "
+              "be less than anticipated\n",
+              threads, info_.num_concurrency);
+}
 
 std::string SimplexDataK::simplexStrategyToString(int strategy) {
   switch (strategy) {

@@ -68,6 +68,18 @@ struct SimplexBasis {
   void setup(int num_col, int num_row);
 };
 
+// Basis changes found bad: a taboo one is kept out of the next pivot choices until the next rebuild;
+// the list is emptied by every factorization.
+enum class BadBasisChangeReason : int { kAll = 0, kSingular = 1, kCycling = 2, kFailedInfeasibilityProof = 3 };
+struct HgSimplexBadBasisChangeRecord {
+  bool taboo = false;
+  int row_out = -1;
+  int variable_out = -1;
+  int variable_in = -1;
+  BadBasisChangeReason reason = BadBasisChangeReason::kAll;
+  double save_value = 0;
+};
+
 struct SimplexStatusFlags {
   bool initialised_for_new_lp = false;
   bool is_dualized = false;
@@ -107,6 +119,10 @@ struct HgSimplexInfo {
   int dual_edge_weight_strategy = kSimplexEdgeWeightStrategyChoose;
   int primal_edge_weight_strategy = kSimplexEdgeWeightStrategyChoose;
   int price_strategy = 3;
+  int simplex_strategy = 1;
+  int min_concurrency = 1;
+  int num_concurrency = 1;
+  int max_concurrency = 8;
   int update_method = kUpdateMethodFt;
   int update_limit = 100;
   double factor_pivot_threshold = 0.1;
@@ -231,6 +247,8 @@ class SimplexDataK {
   void ftran(HVector& column, double expected_density);
   void unscaleSimplex(const HgLp& lp);
   static std::string simplexStrategyToString(int strategy);
+  // The strategy and concurrency of a solve; a parallel strategy starts the thread's scheduler.
+  void chooseSimplexStrategyThreads();
   static std::string rebuildReason(int reason);
   HgDebugStatus debugRetainedDataOk(const HgLp& lp) const;
   HgDebugStatus debugNlaCheckInvert(const std::string& message, int alt_debug_level) const;
@@ -267,6 +285,16 @@ class SimplexDataK {
                                      double Kai, const double* dual_steepest_edge_array);
   void updateDualDevexWeights(const HVector* column, double new_pivotal_edge_weight);
   void resetSyntheticClock() {}
+  int addBadBasisChange(int row_out, int variable_out, int variable_in, BadBasisChangeReason reason, bool taboo);
+  bool isBadBasisChange(SimplexAlgorithm algorithm, int variable_in, int row_out, int rebuild_reason);
+  void updateBadBasisChange(const HVector& col_aq, double theta_primal);
+  void clearBadBasisChange(BadBasisChangeReason reason = BadBasisChangeReason::kAll);
+  void clearBadBasisChangeTabooFlag();
+  bool tabooBadBasisChange() const;
+  void applyTabooRowOut(std::vector<double>& values, double overwrite_with);
+  void unapplyTabooRowOut(std::vector<double>& values);
+  void applyTabooVariableIn(std::vector<double>& values, double overwrite_with);
+  void unapplyTabooVariableIn(std::vector<double>& values);
   bool bailout();
   HgStatus returnFromSolve(HgStatus return_status);
   bool reinvertOnNumericalTrouble(const std::string& method_name, double& numerical_trouble_measure,
@@ -310,6 +338,8 @@ class SimplexDataK {
   HgRayRecord primal_ray_record_;
   HgRandom random_;
   HgHashTable<unsigned long, void> visited_basis_;
+  std::vector<HgSimplexBadBasisChangeRecord> bad_basis_change_;
+  int previous_cycling_iteration_ = -2147483647;
   int debug_solve_call_num_ = 0;
   int update_limit_option_ = 100;  // the update limit a nonsingular factorization restores
   // Largest relative error of the primal steepest-edge weights met by the spot checks.

@@ -41,9 +41,6 @@ void ZErevor::setupGeneral(int num_col_, int num_row_, int num_basic_, const int
   row_mark_.assign(num_row, -1);
   col_work_.assign(num_row, 0.0);
   dot_work_.assign(num_row, 0.0);
-  dfs_mark_.assign(num_row, 0);
-  dfs_stack_.reserve(2 * num_row);
-  dfs_order_.reserve(num_row);
 }
 
 void ZErevor::setupGeneral(const HgSparseMatrix* a, int num_basic_, int* basic_index_, double threshold,
@@ -586,6 +583,23 @@ inline void denseReIndex(HVector& x) {
   x.count = count;
 }
 
+// Depth-first search scratch of the hyper-sparse solves, one per thread: several solves may run on
+// one factor at once, each on its own vector.
+struct DfsScratch {
+  std::vector<int> stack, order;
+  std::vector<char> mark;
+};
+
+DfsScratch& dfsScratch(int num_row) {
+  thread_local DfsScratch scratch;
+  if (static_cast<int>(scratch.mark.size()) < num_row) {
+    scratch.mark.assign(num_row, 0);
+    scratch.stack.reserve(2 * num_row);
+    scratch.order.reserve(num_row);
+  }
+  return scratch;
+}
+
 inline void addTo(HVector& x, int i, double delta) {
   const double v0 = x.array[i];
   const double v1 = v0 + delta;
@@ -609,36 +623,37 @@ void ZErevor::ftranL(HVector& rhs, double expected_density) const {
     return;
   }
   // Depth-first search over the L etas: a row precedes the rows it updates.
-  dfs_order_.clear();
+  DfsScratch& dfs = dfsScratch(num_row);
+  dfs.order.clear();
   for (int s = 0; s < rhs.count; s++) {
     const int root = rhs.index[s];
-    if (dfs_mark_[root]) continue;
-    dfs_mark_[root] = 1;
-    dfs_stack_.clear();
-    dfs_stack_.push_back(root);
-    dfs_stack_.push_back(l_start[l_pivot_lookup[root]]);
-    while (!dfs_stack_.empty()) {
-      const int node = dfs_stack_[dfs_stack_.size() - 2];
-      int& pos = dfs_stack_.back();
+    if (dfs.mark[root]) continue;
+    dfs.mark[root] = 1;
+    dfs.stack.clear();
+    dfs.stack.push_back(root);
+    dfs.stack.push_back(l_start[l_pivot_lookup[root]]);
+    while (!dfs.stack.empty()) {
+      const int node = dfs.stack[dfs.stack.size() - 2];
+      int& pos = dfs.stack.back();
       const int k = l_pivot_lookup[node];
       if (pos < l_start[k + 1]) {
         const int child = l_index[pos++];
-        if (!dfs_mark_[child]) {
-          dfs_mark_[child] = 1;
-          dfs_stack_.push_back(child);
-          dfs_stack_.push_back(l_start[l_pivot_lookup[child]]);
+        if (!dfs.mark[child]) {
+          dfs.mark[child] = 1;
+          dfs.stack.push_back(child);
+          dfs.stack.push_back(l_start[l_pivot_lookup[child]]);
         }
       } else {
-        dfs_order_.push_back(node);
-        dfs_stack_.pop_back();
-        dfs_stack_.pop_back();
+        dfs.order.push_back(node);
+        dfs.stack.pop_back();
+        dfs.stack.pop_back();
       }
     }
   }
   rhs.count = 0;
-  for (int t = static_cast<int>(dfs_order_.size()) - 1; t >= 0; t--) {
-    const int r = dfs_order_[t];
-    dfs_mark_[r] = 0;
+  for (int t = static_cast<int>(dfs.order.size()) - 1; t >= 0; t--) {
+    const int r = dfs.order[t];
+    dfs.mark[r] = 0;
     const double v = rhs.array[r];
     if (v == 0) continue;
     rhs.index[rhs.count++] = r;
@@ -674,36 +689,37 @@ void ZErevor::ftranU(HVector& rhs, double expected_density) const {
     denseReIndex(rhs);
     return;
   }
-  dfs_order_.clear();
+  DfsScratch& dfs = dfsScratch(num_row);
+  dfs.order.clear();
   for (int s = 0; s < rhs.count; s++) {
     const int root = rhs.index[s];
-    if (dfs_mark_[root]) continue;
-    dfs_mark_[root] = 1;
-    dfs_stack_.clear();
-    dfs_stack_.push_back(root);
-    dfs_stack_.push_back(u_start[u_pivot_lookup[root]]);
-    while (!dfs_stack_.empty()) {
-      const int node = dfs_stack_[dfs_stack_.size() - 2];
-      int& pos = dfs_stack_.back();
+    if (dfs.mark[root]) continue;
+    dfs.mark[root] = 1;
+    dfs.stack.clear();
+    dfs.stack.push_back(root);
+    dfs.stack.push_back(u_start[u_pivot_lookup[root]]);
+    while (!dfs.stack.empty()) {
+      const int node = dfs.stack[dfs.stack.size() - 2];
+      int& pos = dfs.stack.back();
       const int k = u_pivot_lookup[node];
       if (pos < u_last_p[k]) {
         const int child = u_index[pos++];
-        if (!dfs_mark_[child]) {
-          dfs_mark_[child] = 1;
-          dfs_stack_.push_back(child);
-          dfs_stack_.push_back(u_start[u_pivot_lookup[child]]);
+        if (!dfs.mark[child]) {
+          dfs.mark[child] = 1;
+          dfs.stack.push_back(child);
+          dfs.stack.push_back(u_start[u_pivot_lookup[child]]);
         }
       } else {
-        dfs_order_.push_back(node);
-        dfs_stack_.pop_back();
-        dfs_stack_.pop_back();
+        dfs.order.push_back(node);
+        dfs.stack.pop_back();
+        dfs.stack.pop_back();
       }
     }
   }
   rhs.count = 0;
-  for (int t = static_cast<int>(dfs_order_.size()) - 1; t >= 0; t--) {
-    const int r = dfs_order_[t];
-    dfs_mark_[r] = 0;
+  for (int t = static_cast<int>(dfs.order.size()) - 1; t >= 0; t--) {
+    const int r = dfs.order[t];
+    dfs.mark[r] = 0;
     double v = rhs.array[r];
     if (v == 0) continue;
     rhs.index[rhs.count++] = r;
@@ -744,36 +760,37 @@ void ZErevor::btranU(HVector& rhs, double expected_density) const {
     denseReIndex(rhs);
     return;
   }
-  dfs_order_.clear();
+  DfsScratch& dfs = dfsScratch(num_row);
+  dfs.order.clear();
   for (int s = 0; s < rhs.count; s++) {
     const int root = rhs.index[s];
-    if (dfs_mark_[root]) continue;
-    dfs_mark_[root] = 1;
-    dfs_stack_.clear();
-    dfs_stack_.push_back(root);
-    dfs_stack_.push_back(ur_start[u_pivot_lookup[root]]);
-    while (!dfs_stack_.empty()) {
-      const int node = dfs_stack_[dfs_stack_.size() - 2];
-      int& pos = dfs_stack_.back();
+    if (dfs.mark[root]) continue;
+    dfs.mark[root] = 1;
+    dfs.stack.clear();
+    dfs.stack.push_back(root);
+    dfs.stack.push_back(ur_start[u_pivot_lookup[root]]);
+    while (!dfs.stack.empty()) {
+      const int node = dfs.stack[dfs.stack.size() - 2];
+      int& pos = dfs.stack.back();
       const int k = u_pivot_lookup[node];
       if (pos < ur_lastp[k]) {
         const int child = ur_index[pos++];
-        if (!dfs_mark_[child]) {
-          dfs_mark_[child] = 1;
-          dfs_stack_.push_back(child);
-          dfs_stack_.push_back(ur_start[u_pivot_lookup[child]]);
+        if (!dfs.mark[child]) {
+          dfs.mark[child] = 1;
+          dfs.stack.push_back(child);
+          dfs.stack.push_back(ur_start[u_pivot_lookup[child]]);
         }
       } else {
-        dfs_order_.push_back(node);
-        dfs_stack_.pop_back();
-        dfs_stack_.pop_back();
+        dfs.order.push_back(node);
+        dfs.stack.pop_back();
+        dfs.stack.pop_back();
       }
     }
   }
   rhs.count = 0;
-  for (int t = static_cast<int>(dfs_order_.size()) - 1; t >= 0; t--) {
-    const int r = dfs_order_[t];
-    dfs_mark_[r] = 0;
+  for (int t = static_cast<int>(dfs.order.size()) - 1; t >= 0; t--) {
+    const int r = dfs.order[t];
+    dfs.mark[r] = 0;
     double v = rhs.array[r];
     if (v == 0) continue;
     rhs.index[rhs.count++] = r;
@@ -806,36 +823,37 @@ void ZErevor::btranL(HVector& rhs, double expected_density) const {
     denseReIndex(rhs);
     return;
   }
-  dfs_order_.clear();
+  DfsScratch& dfs = dfsScratch(num_row);
+  dfs.order.clear();
   for (int s = 0; s < rhs.count; s++) {
     const int root = rhs.index[s];
-    if (dfs_mark_[root]) continue;
-    dfs_mark_[root] = 1;
-    dfs_stack_.clear();
-    dfs_stack_.push_back(root);
-    dfs_stack_.push_back(lr_start[l_pivot_lookup[root]]);
-    while (!dfs_stack_.empty()) {
-      const int node = dfs_stack_[dfs_stack_.size() - 2];
-      int& pos = dfs_stack_.back();
+    if (dfs.mark[root]) continue;
+    dfs.mark[root] = 1;
+    dfs.stack.clear();
+    dfs.stack.push_back(root);
+    dfs.stack.push_back(lr_start[l_pivot_lookup[root]]);
+    while (!dfs.stack.empty()) {
+      const int node = dfs.stack[dfs.stack.size() - 2];
+      int& pos = dfs.stack.back();
       const int k = l_pivot_lookup[node];
       if (pos < lr_start[k + 1]) {
         const int child = lr_index[pos++];
-        if (!dfs_mark_[child]) {
-          dfs_mark_[child] = 1;
-          dfs_stack_.push_back(child);
-          dfs_stack_.push_back(lr_start[l_pivot_lookup[child]]);
+        if (!dfs.mark[child]) {
+          dfs.mark[child] = 1;
+          dfs.stack.push_back(child);
+          dfs.stack.push_back(lr_start[l_pivot_lookup[child]]);
         }
       } else {
-        dfs_order_.push_back(node);
-        dfs_stack_.pop_back();
-        dfs_stack_.pop_back();
+        dfs.order.push_back(node);
+        dfs.stack.pop_back();
+        dfs.stack.pop_back();
       }
     }
   }
   rhs.count = 0;
-  for (int t = static_cast<int>(dfs_order_.size()) - 1; t >= 0; t--) {
-    const int r = dfs_order_[t];
-    dfs_mark_[r] = 0;
+  for (int t = static_cast<int>(dfs.order.size()) - 1; t >= 0; t--) {
+    const int r = dfs.order[t];
+    dfs.mark[r] = 0;
     const double v = rhs.array[r];
     if (v == 0) continue;
     rhs.index[rhs.count++] = r;

@@ -1,0 +1,105 @@
+// The task-parallel (strategy 2) and multiple-iteration (strategy 3) dual simplex on the shared LPs
+// with 1, 2 and 4 workers: the known optimum, checked by its dual certificate.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "vavo/solver/HgTaskExecutor.hpp"
+#include "vavo_test_util.hpp"
+
+namespace {
+
+// Every shared LP with PLIVEX_VAVO_ALL_LPS=1 (minutes); otherwise those that take well under a
+// second each, so that the suite stays fast.
+std::vector<std::string> shared_lps() {
+  const char* all = std::getenv("PLIVEX_VAVO_ALL_LPS");
+  if (!all || std::string(all) != "1") {
+    std::vector<std::string> files;
+    for (const char* name : {"adlittle", "agg", "agg3", "beaconfd", "fit1d", "gfrd-pnc", "lotfi", "recipe", "sc205",
+                             "scagr7", "scorpion", "scsd1", "seba", "standata", "bore3d", "capri", "vtpbase"})
+      files.push_back(std::string("lp/") + name + ".mps.gz");
+    return files;
+  }
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(vavo_test::data_dir() + "/lp")) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name.find(".mps") != std::string::npos) files.push_back("lp/" + name);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void solve_and_check(const std::string& rel, vavo::HgLp lp, int strategy, int threads) {
+  SCOPED_TRACE(rel + " strategy " + std::to_string(strategy) + " threads " + std::to_string(threads));
+  vavo_test::lp_run run;
+  run.options.simplex_strategy = strategy;
+  run.options.threads = threads;
+  run.solve(lp);
+  double expected = 0.0;
+  ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+  ASSERT_EQ(run.status, vavo::HgStatus::Ok);
+  ASSERT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+  EXPECT_NEAR(run.info.objective_function_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+  EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), run.solution.col_value.data(),
+                                      run.solution.row_dual.data()));
+}
+
+void run_set(const std::vector<std::string>& files, const std::vector<int>& thread_counts) {
+  for (int threads : thread_counts) {
+    vavo::HgTaskExecutor::shutdown(true);
+    for (const auto& rel : files) {
+      auto storage = vavo_test::load_shared(rel);
+      ASSERT_TRUE(storage) << rel;
+      vavo::HgLp lp;
+      ASSERT_TRUE(vavo_test::to_hglp(*storage, lp));
+      for (int strategy : {2, 3}) solve_and_check(rel, lp, strategy, threads);
+    }
+  }
+  vavo::HgTaskExecutor::shutdown(true);
+}
+
+// Small enough for the thread sanitizer.
+TEST(VavoParallelDual, SmallModels) {
+  run_set({"lp/sc50b.mps.gz", "lp/adlittle.mps.gz", "lp/share2b.mps.gz", "lp/scagr7.mps.gz", "lp/israel.mps.gz"},
+          {1, 2, 4});
+}
+
+TEST(VavoParallelDual, SharedLps) { run_set(shared_lps(), {1, 2, 4}); }
+
+// A few variants on one model: Devex and Dantzig weights, row and column pricing, limited concurrency.
+TEST(VavoParallelDual, SettingsAgree) {
+  const std::string rel = "lp/e226.mps.gz";
+  auto storage = vavo_test::load_shared(rel);
+  ASSERT_TRUE(storage);
+  vavo::HgLp lp;
+  ASSERT_TRUE(vavo_test::to_hglp(*storage, lp));
+  double expected = 0.0;
+  ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+  vavo::HgTaskExecutor::shutdown(true);
+  struct Case {
+    int strategy, weights, price, max_concurrency;
+  };
+  for (Case c : std::vector<Case>{{2, 0, 3, 8}, {2, 1, 1, 4}, {2, 2, 0, 3}, {3, 0, 3, 8},
+                                  {3, 1, 1, 2}, {3, 2, 0, 1}, {3, 2, 3, 5}}) {
+    SCOPED_TRACE("strategy " + std::to_string(c.strategy) + " weights " + std::to_string(c.weights) + " price " +
+                 std::to_string(c.price) + " concurrency " + std::to_string(c.max_concurrency));
+    vavo::HgLp copy = lp;
+    vavo_test::lp_run run;
+    run.options.simplex_strategy = c.strategy;
+    run.options.threads = 4;
+    run.options.simplex_dual_edge_weight_strategy = c.weights;
+    run.options.simplex_price_strategy = c.price;
+    run.options.simplex_max_concurrency = c.max_concurrency;
+    run.solve(copy);
+    ASSERT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+    EXPECT_NEAR(run.info.objective_function_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+    EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(copy), run.solution.col_value.data(),
+                                        run.solution.row_dual.data()));
+  }
+  vavo::HgTaskExecutor::shutdown(true);
+}
+
+}  // namespace

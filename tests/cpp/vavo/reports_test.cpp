@@ -1,0 +1,137 @@
+// The model reports and the less-infeasible steepest-edge test, read back from the log. A report
+// writes the pieces of a line (a column, its type word, its name) as separate messages.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../framework/test_support.hpp"
+#include "framework/global_root.hpp"
+#include "vavo/lp_data/HgLpUtils.hpp"
+#include "vavo/lp_data/HgOptions.hpp"
+
+namespace {
+
+using vavo::HgLp;
+
+// Columns given as (row, value) lists.
+HgLp make_lp(int rows, const std::vector<std::vector<std::pair<int, double>>>& cols) {
+  HgLp lp;
+  lp.num_row_ = rows;
+  lp.num_col_ = static_cast<int>(cols.size());
+  lp.a_matrix_.num_row_ = rows;
+  lp.a_matrix_.num_col_ = lp.num_col_;
+  lp.a_matrix_.start_.assign(1, 0);
+  for (const auto& c : cols) {
+    for (auto [r, v] : c) {
+      lp.a_matrix_.index_.push_back(r);
+      lp.a_matrix_.value_.push_back(v);
+    }
+    lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
+    lp.col_cost_.push_back(1);
+    lp.col_lower_.push_back(0);
+    lp.col_upper_.push_back(1);
+  }
+  lp.row_lower_.assign(rows, -vavo::kHgInf);
+  lp.row_upper_.assign(rows, 4);
+  return lp;
+}
+
+class VavoReports : public testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::make_unique<zr::global_root>(nullptr);
+    root->init();
+    options.output_flag = true;
+    options.log_to_console = true;
+    options.log_dev_level = 1;
+  }
+  template <typename F>
+  std::string logged(F&& f) {
+    log_capture cap;
+    f(options.log_options);
+    return cap.take();
+  }
+  std::unique_ptr<zr::global_root> root;
+  vavo::HgOptions options;
+};
+
+TEST_F(VavoReports, DimensionsAndSense) {
+  HgLp lp = make_lp(2, {{{0, 1}, {1, 2}}, {{1, 3}}});
+  std::string out = logged([&](auto& o) { vavo::reportLpDimensions(o, lp); });
+  EXPECT_TRUE(has(out, "] LP has 2 rows, 2 columns\n")) << out;
+  EXPECT_TRUE(has(out, "]  and 3 nonzeros\n")) << out;
+  lp.integrality_ = {vavo::HgVarType::kInteger, vavo::HgVarType::kSemiContinuous};
+  out = logged([&](auto& o) { vavo::reportLpDimensions(o, lp); });
+  EXPECT_TRUE(has(out, "] , 3 nonzeros and 1 integer column\n")) << out;
+  HgLp one = make_lp(1, {{{0, 1}}});
+  out = logged([&](auto& o) { vavo::reportLpDimensions(o, one); });
+  EXPECT_TRUE(has(out, "] LP has 1 row, 1 column\n")) << out;
+  EXPECT_TRUE(has(out, "]  and 1 nonzero\n")) << out;
+  EXPECT_TRUE(has(logged([&](auto& o) { vavo::reportLpObjSense(o, one); }), "Objective sense is minimize"));
+  one.sense_ = vavo::ObjSense::kMaximize;
+  EXPECT_TRUE(has(logged([&](auto& o) { vavo::reportLpBrief(o, one); }), "Objective sense is maximize"));
+}
+
+TEST_F(VavoReports, VectorsAndMatrix) {
+  HgLp lp = make_lp(2, {{{0, 1}, {1, 2}}, {{1, 3}}});
+  lp.integrality_ = {vavo::HgVarType::kInteger, vavo::HgVarType::kContinuous};
+  lp.col_names_ = {"x", "y"};
+  lp.row_names_ = {"r0", "r1"};
+  const std::string cols = logged([&](auto& o) { vavo::reportLpColVectors(o, lp); });
+  EXPECT_TRUE(has(cols, "]   Column        Lower        Upper         Cost       Type        Count\n"));
+  EXPECT_TRUE(has(cols, "]   Discrete\n"));
+  EXPECT_TRUE(has(cols, "]        0            0            1            1         BX            2\n"));
+  EXPECT_TRUE(has(cols, "]   Binary  \n"));
+  EXPECT_TRUE(has(cols, "]   y\n"));
+  EXPECT_EQ(count_of(cols, "Integer"), 0);
+  lp.col_upper_[0] = 5;
+  EXPECT_TRUE(has(logged([&](auto& o) { vavo::reportLpColVectors(o, lp); }), "Integer"));
+  const std::string rows = logged([&](auto& o) { vavo::reportLpRowVectors(o, lp); });
+  EXPECT_TRUE(has(rows, "]      Row        Lower        Upper       Type        Count\n"));
+  EXPECT_TRUE(has(rows, "]        1         -inf            4         UB            2\n"));
+  EXPECT_TRUE(has(rows, "]   r1\n"));
+  const std::string matrix = logged([&](auto& o) { vavo::reportLp(o, lp, vavo::HgLogType::kVerbose); });
+  EXPECT_TRUE(has(matrix, "Column  Index              Value"));
+  EXPECT_TRUE(has(matrix, "Start            3"));
+  EXPECT_TRUE(has(matrix, "LP has 2 rows"));
+  // Depth 1 stops after the dimensions and the sense.
+  EXPECT_FALSE(has(logged([&](auto& o) { vavo::reportLp(o, lp, vavo::HgLogType::kInfo); }), "Index"));
+}
+
+TEST_F(VavoReports, PresolveReductions) {
+  const HgLp lp = make_lp(2, {{{0, 1}, {1, 2}}, {{1, 3}}});
+  const HgLp reduced = make_lp(1, {{{0, 1}}});
+  struct Case {
+    vavo::HgPresolveStatus status;
+    const char* note;
+    const char* rows;
+  };
+  for (Case c : std::vector<Case>{{vavo::HgPresolveStatus::kNotReduced, "- Not reduced", "2 |         0 |                2"},
+                                  {vavo::HgPresolveStatus::kReduced, "compression", "2 |        -1 |                1"},
+                                  {vavo::HgPresolveStatus::kReducedToEmpty, "- Reduced to empty", "|                0"}}) {
+    const std::string out = logged([&](auto& o) { vavo::reportPresolveReductions(o, c.status, lp, reduced, "m"); });
+    EXPECT_TRUE(has(out, c.note)) << out;
+    EXPECT_TRUE(has(out, c.rows)) << out;
+  }
+  EXPECT_FALSE(has(logged([&](auto& o) {
+                     vavo::reportPresolveReductions(o, vavo::HgPresolveStatus::kInfeasible, lp, reduced, "m");
+                   }),
+                   "Presolve ended"));
+}
+
+TEST_F(VavoReports, LessInfeasibleDseCandidate) {
+  const auto& o = options.log_options;
+  EXPECT_TRUE(vavo::isLessInfeasibleDSECandidate(o, make_lp(2, {{{0, 1}, {1, -1}}, {{1, 1}}})));
+  EXPECT_FALSE(vavo::isLessInfeasibleDSECandidate(o, make_lp(2, {{{0, 1}, {1, 2}}, {{1, 1}}})));
+  std::vector<std::pair<int, double>> long_col;
+  for (int i = 0; i < 25; i++) long_col.push_back({i, 1});
+  EXPECT_FALSE(vavo::isLessInfeasibleDSECandidate(o, make_lp(25, {long_col})));
+  std::vector<std::pair<int, double>> seven(long_col.begin(), long_col.begin() + 7);
+  EXPECT_FALSE(vavo::isLessInfeasibleDSECandidate(o, make_lp(25, {seven})));  // average above 6
+  EXPECT_EQ(vavo::hgVarTypeToString(-1), "unknown");
+  EXPECT_EQ(vavo::hgVarTypeToString(5), "unknown");
+}
+
+}  // namespace
