@@ -144,15 +144,31 @@ struct HgModel {
 };
 
 struct HgRangingRecord {
-  std::vector<double> value_;
-  std::vector<double> objective_;
-  std::vector<int> in_var_;
-  std::vector<int> ou_var_;
+  std::vector<double> value;
+  std::vector<double> objective;
+  std::vector<int> in_var;
+  std::vector<int> out_var;
+  void clear() {
+    value.clear();
+    objective.clear();
+    in_var.clear();
+    out_var.clear();
+  }
 };
 
 struct HgRanging {
   bool valid = false;
-  HgRangingRecord col_cost_up, col_cost_dn, col_bound_up, col_bound_dn, row_bound_up, row_bound_dn;
+  HgRangingRecord col_cost_up, col_cost_down, col_bound_up, col_bound_down, row_bound_up, row_bound_down;
+  void invalidate() { valid = false; }
+  void clear() {
+    valid = false;
+    col_cost_up.clear();
+    col_cost_down.clear();
+    col_bound_up.clear();
+    col_bound_down.clear();
+    row_bound_up.clear();
+    row_bound_down.clear();
+  }
 };
 
 struct HgOptions;

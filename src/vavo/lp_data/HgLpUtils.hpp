@@ -11,7 +11,7 @@
 
 namespace vavo {
 
-enum class HgFileType : int { kOther = 0, kMps = 2, kLp = 3 };
+enum class HgFileType : int { kOther = 0, kFull = 1, kMps = 2, kLp = 3, kMd = 4 };
 
 HgStatus assessCosts(const HgOptions& options, int ml_col_os, const HgIndexCollection& index_collection,
                      std::vector<double>& cost, bool& has_infinite_cost, double infinite_cost);

@@ -852,7 +852,7 @@ bool SimplexDataK::bailout() {
     solve_bailout_ = 1;
   } else if (callback_ != nullptr && callback_->callbackActive(kCallbackSimplexInterrupt)) {
     callback_->clearHgCallbackOutput();
-    callback_->data_out.simplex_iteration_count = iteration_count_;
+    callback_->output.simplex_iteration_count = iteration_count_;
     if (callback_->callbackAction(kCallbackSimplexInterrupt, "Simplex interrupt")) {
       model_status_ = HgModelStatus::kInterrupt;
       solve_bailout_ = 1;

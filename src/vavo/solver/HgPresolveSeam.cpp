@@ -5,6 +5,7 @@
 #include "vavo/io/HgIO.hpp"
 
 namespace vavo {
+namespace seam {
 
 void PresolveComponent::init(const HgLp& /*lp*/, HgTimer& timer, bool /*mip*/) {
   // No reductions are made, so the LP is not copied.
@@ -31,6 +32,8 @@ void PresolveComponent::clear() {
 void PresolveComponent::negateReducedLpColDuals() {
   for (double& d : data_.recovered_solution_.col_dual) d = -d;
 }
+
+}  // namespace seam
 
 bool parseICrashStrategy(const std::string& text, int& strategy) {
   static const char* const kStrategies[] = {"penalty", "admm", "ica", "update_penalty", "update_admm"};

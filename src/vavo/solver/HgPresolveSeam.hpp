@@ -10,6 +10,9 @@
 #include "vavo/solver/HgTimer.hpp"
 
 namespace vavo {
+// The stand-in types live in their own namespace so that they never meet the presolve's own types
+// of the same names (vavo/presolve) in one program or one file.
+namespace seam {
 
 struct HgPresolveRuleLog {
   int call = 0;
@@ -61,6 +64,8 @@ class PresolveComponent {
   HgPresolveLog presolve_log_;
   bool has_run_ = false;
 };
+
+}  // namespace seam
 
 // Approximate LP solver options and result record; the solver is not built, so a run asking for it
 // ends with an error.

@@ -430,12 +430,12 @@ class vavo_solver {
   std::vector<double> standard_form_rhs_;
   HgSparseMatrix standard_form_matrix_;
   SimplexDataK simplex_engine_;
-  HgPresolveLog presolve_log_;
+  seam::HgPresolveLog presolve_log_;
   HgSubSolverCallTime sub_solver_call_time_;
   int max_threads_ = 0;
   bool called_return_from_optimize_model = true;
   bool written_log_header_ = false;
-  PresolveComponent presolve_;
+  seam::PresolveComponent presolve_;
   // The simplex iterate kept by putIterate for getIterate.
   HgBasis iterate_basis_;
   bool iterate_saved_ = false;
