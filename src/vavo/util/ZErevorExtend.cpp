@@ -121,7 +121,6 @@ void ZErevor::addRows(const HgSparseMatrix* new_rows) {
   num_row = big_n;
   num_basic += k;
   inverse_num_row = 1.0 / big_n;
-  dfs_mark_.assign(big_n, 0);
   int num_new_l = 0;
   for (const auto& row : w) num_new_l += static_cast<int>(row.size());
   invert_num_el += k + num_new_l;
