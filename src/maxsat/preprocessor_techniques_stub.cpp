@@ -1,0 +1,22 @@
+// Stand-in bodies of the preprocessing techniques: each pass changes nothing (returns 0) and
+// each check finds nothing (returns true). The technique files replace this file.
+#include "maxsat/mxpr_amslex.hpp"
+#include "maxsat/mxpr_preprocessor.hpp"
+
+namespace mxpr {
+
+int Preprocessor::doBIG(bool) { return 0; }
+int Preprocessor::doBVA() { return 0; }
+int Preprocessor::doFLP() { return 0; }
+int Preprocessor::doLS() { return 0; }
+int Preprocessor::doLabelRED() { return 0; }
+int Preprocessor::doClauseRED() { return 0; }
+int Preprocessor::doModelCuttingRED() { return 0; }
+int Preprocessor::doUPLitRED() { return 0; }
+int Preprocessor::doFLE(bool, bool, bool, bool, bool, int) { return 0; }
+
+bool Preprocessor::doBIG2(bool) { return true; }
+bool Preprocessor::doBVA2() { return true; }
+
+
+}  // namespace mxpr
