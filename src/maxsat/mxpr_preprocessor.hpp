@@ -96,6 +96,7 @@ class Preprocessor {
   uint64_t bestCost = 0;
   std::unordered_map<std::string, double> stats;
   zr::zr_vector<bool> bestModel;
+  bool loadFailed = false;  // the loaded input was refused; every run fails
 
   Preprocessor();
   ~Preprocessor();
@@ -109,6 +110,11 @@ class Preprocessor {
   void init3(const zr::zr_vector<zr::zr_vector<int>>& clauses, const zr::zr_vector<zr::zr_vector<uint64_t>>& weights,
              uint64_t top);
   void pre_init();
+  // Refuses (error line, false) what cannot be loaded safely: a literal 0, a variable beyond
+  // 2^30 - 1 or far beyond the literal count, over 16 objectives, soft weights or per-objective
+  // soft-weight sums at or above 2^63 - 1.
+  static bool validInput(const zr::zr_vector<zr::zr_vector<int>>& clauses,
+                         const zr::zr_vector<zr::zr_vector<uint64_t>>& softWeights);
   void set_time_limit(double seconds) { satTimeLimit = seconds; }
   void prepareSatSolver();
 
