@@ -5,17 +5,10 @@
 
 namespace mxpr {
 
-int Preprocessor::doBIG(bool) { return 0; }
 int Preprocessor::doBVA() { return 0; }
-int Preprocessor::doFLP() { return 0; }
 int Preprocessor::doLS() { return 0; }
-int Preprocessor::doLabelRED() { return 0; }
-int Preprocessor::doClauseRED() { return 0; }
 int Preprocessor::doModelCuttingRED() { return 0; }
-int Preprocessor::doUPLitRED() { return 0; }
-int Preprocessor::doFLE(bool, bool, bool, bool, bool, int) { return 0; }
 
-bool Preprocessor::doBIG2(bool) { return true; }
 bool Preprocessor::doBVA2() { return true; }
 
 

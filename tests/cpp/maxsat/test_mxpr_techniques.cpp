@@ -114,6 +114,7 @@ void checkString(const Input& input, const std::string& techniques, bool gates, 
                  std::string& failure) {
   mxpr::Preprocessor p;
   p.init1(input.clauses, input.weights, kTop);
+  p.opt.HARD_improveTimeLimit = 0.001;  // the local search only polishes; keep the table fast
   bool ok = p.preprocess(techniques, 1e9, verify, gates, true, matching);
   if (!ok) {
     failure = "preprocess returned false";
@@ -195,7 +196,7 @@ const std::vector<std::string> kSingleLetters = {
     "[u]#uR",   "[u]#uU",   "[u]#ut",   "[u]#uT",   "[u]#[uV]", "[u]#uH",   "[u]#ud",   "[u]#uL",
     "[u]#uD",   "[u]#uM",   "#v",       "#s",       "b#",       "s#",       "U#u"};
 
-TEST(MxprTechniques, EachLetterKeepsTheOptimum) { runTable(kSingleLetters, 300, 11, false); }
+TEST(MxprTechniques, EachLetterKeepsTheOptimum) { runTable(kSingleLetters, 600, 11, false); }
 
 TEST(MxprTechniques, DefaultAndCombinedStringsKeepTheOptimum) {
   runTable({"[u]#[uvsrgVGc]", "[u]#[uvsrgVGcbeahpilmSQRUtTHdLDM]", "[ub]#[uvsrbcehaplgi]G[uVT]HMD"}, 400, 23,
