@@ -133,4 +133,36 @@ int Preprocessor::doClauseRED() {
   return count;
 }
 
+int Preprocessor::doModelCuttingRED() {
+  TechniqueScope scope(*this, kMRED);
+  if (!scope.more() || !labelledFormOnly(instance)) return 0;
+  zr::zr_vector<bool> model;
+  if (findGoodModel(model, opt.MRED_asearchIterLimit, opt.MRED_improveTimeLimit, opt.MRED_lsMaxsatTries,
+                    opt.MRED_lsMaxsatTimeLimit) == c_hard_weight)
+    return 0;
+  prepareSatSolver();
+  // Literals the model makes false, on live variables that are no labels, most frequent first.
+  zr::zr_vector<int> falseLits;
+  for (int v = 0; v < instance.varCount; ++v)
+    if (!instance.isVarRemoved(v) && instance.labelMask[v] == 0) falseLits.push_back(model[v] ? 2 * v + 1 : 2 * v);
+  std::stable_sort(falseLits.begin(), falseLits.end(), [&](int a, int b) {
+    return instance.litClauses[a ^ 1].size() > instance.litClauses[b ^ 1].size();
+  });
+  int added = 0;
+  const int maxLen = std::max(1, opt.MRED_maxLitsInClause);
+  for (int len = std::max(1, opt.MRED_minLitsInClause); len <= maxLen && added == 0; len *= 2) {
+    if (static_cast<size_t>(len) > falseLits.size()) break;
+    for (size_t start = 0; start + len <= falseLits.size(); start += len) {
+      if (!scope.more()) return added;
+      zr::zr_vector<int> cut(std::vector<int>(falseLits.begin() + start, falseLits.begin() + start + len));
+      std::sort(cut.begin(), cut.end());
+      if (reductCheck(*this, cut) != 2) continue;  // implied clauses add nothing
+      instance.addClause(cut, {});
+      log.removeClause(-1);
+      ++added;
+    }
+  }
+  return added;
+}
+
 }  // namespace mxpr

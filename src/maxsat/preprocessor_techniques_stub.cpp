@@ -6,8 +6,6 @@
 namespace mxpr {
 
 int Preprocessor::doBVA() { return 0; }
-int Preprocessor::doLS() { return 0; }
-int Preprocessor::doModelCuttingRED() { return 0; }
 
 bool Preprocessor::doBVA2() { return true; }
 
