@@ -267,3 +267,65 @@ TEST(MxprTechniques, AmsLexFindsExactlyTheClausesWithASubset) {
 }
 
 }  // namespace
+
+namespace {
+
+Input fixture(int vars, const std::vector<std::pair<uint64_t, std::vector<int>>>& rows) {
+  Input in;
+  in.vars = vars;
+  for (const auto& [w, c] : rows) {
+    in.clauses.push_back(zr::zr_vector<int>(c));
+    in.weights.push_back(w);
+  }
+  return in;
+}
+
+// Small instances built so that one technique must act; the brute-force check runs on each,
+// and the technique has to have changed the instance (fewer live clauses or removed weight).
+TEST(MxprTechniques, FixturesWhereTheTechniqueActs) {
+  const uint64_t H = kTop;
+  struct Case {
+    std::string techniques;
+    Input input;
+  };
+  const std::vector<Case> cases = {
+      // variable addition: (a|c)(a|d)(a|e)(b|c)(b|d)(b|e)
+      {"#a", fixture(6, {{H, {1, 3}}, {H, {1, 4}}, {H, {1, 5}}, {H, {2, 3}}, {H, {2, 4}}, {H, {2, 5}}, {7, {-1}},
+                         {5, {-3, 6}}})},
+      // equivalent literals 1 <-> 2 <-> 3
+      {"#e", fixture(4, {{H, {-1, 2}}, {H, {-2, 3}}, {H, {-3, 1}}, {H, {1, 4}}, {4, {-4}}, {3, {-2, -4}}})},
+      // x = a AND b eliminated through its gate
+      {"#v", fixture(5, {{H, {3, -1, -2}}, {H, {-3, 1}}, {H, {-3, 2}}, {H, {3, 4, 5}}, {2, {-3}}, {3, {-4}}, {1, {-5}}})},
+      // at most one of three labels: a pairwise exclusion by hard binaries
+      {"#G", fixture(3, {{H, {-1, -2}}, {H, {-1, -3}}, {H, {-2, -3}}, {5, {1}}, {7, {2}}, {9, {3}}})},
+      // two relaxation literals joined by a hard binary with equal weights
+      {"#c", fixture(4, {{H, {1, 2}}, {H, {1, 3}}, {H, {2, 4}}, {6, {-1}}, {6, {-2}}, {1, {-3}}, {1, {-4}}})},
+      // a long clause implied by the others
+      {"#D", fixture(22, {{H, {1}}, {H, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}},
+                          {3, {-1, 22}}, {2, {-22}}})},
+      // hardening: a label heavier than a known model's cost
+      {"#H", fixture(3, {{H, {1, 2}}, {100, {-1}}, {1, {-2}}, {1, {3}}})},
+      // backbone: 1 is forced by the hard clauses
+      {"#V", fixture(3, {{H, {1, 2}}, {H, {1, -2}}, {H, {2, 3}}, {4, {-3}}})},
+  };
+  for (const Case& k : cases) {
+    for (bool gates : {false, true}) {
+      std::string failure;
+      checkString(k.input, k.techniques, gates, false, false, failure);
+      EXPECT_TRUE(failure.empty()) << k.techniques << ": " << failure;
+      mxpr::Preprocessor p;
+      p.init1(k.input.clauses, k.input.weights, kTop);
+      p.opt.HARD_improveTimeLimit = 0.001;
+      ASSERT_TRUE(p.preprocess(k.techniques, 1e9, false, gates, true, false));
+      mxpr::Preprocessor q;  // the same set-up without the technique
+      q.init1(k.input.clauses, k.input.weights, kTop);
+      ASSERT_TRUE(q.preprocess("#", 1e9, false, gates, true, false));
+      uint64_t rp = p.trace.removedWeight.empty() ? 0 : p.trace.removedWeight[0];
+      uint64_t rq = q.trace.removedWeight.empty() ? 0 : q.trace.removedWeight[0];
+      EXPECT_TRUE(p.stats["final_clauses"] < q.stats["final_clauses"] || rp > rq)
+          << k.techniques << " changed nothing (gates " << gates << ")";
+    }
+  }
+}
+
+}  // namespace
