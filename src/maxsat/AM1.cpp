@@ -53,8 +53,16 @@ int Preprocessor::doAM1(bool allowOverlap, bool stratify, bool maxWeightGroups) 
     std::unordered_set<int> grouped;
     for (int l : labels) {
       if (failed.count(l) || grouped.count(l) || !implied.count(l)) continue;
+      if (!scope.more()) break;
       zr::zr_vector<int> group{l};
-      for (int m : labels) {
+      // Only labels whose literal l's propagation falsifies can join l's group.
+      zr::zr_vector<int> joiners;
+      for (int x : implied[l]) {
+        int m = x ^ 1;
+        if (labelLiteral(instance, m >> 1) == m && instance.labelObjective(m >> 1) == o) joiners.push_back(m);
+      }
+      std::stable_sort(joiners.begin(), joiners.end(), [&](int a, int b) { return weightOf(a) > weightOf(b); });
+      for (int m : joiners) {
         if (m == l || failed.count(m) || grouped.count(m) || !implied.count(m)) continue;
         bool clash = true;
         for (int g : group)

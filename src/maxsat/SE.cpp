@@ -19,8 +19,22 @@ void unlabelIfLabel(ProblemInstance& in, int c) {
   }
 }
 
+// The removal list of one pass with a membership mark per clause.
+struct Removal {
+  zr::zr_vector<int> list;
+  zr::zr_vector<char> mark;
+  void push_back(int c) {
+    if (mark.size() <= static_cast<size_t>(c)) mark.resize(c + 1, 0);
+    mark[c] = 1;
+    list.push_back(c);
+  }
+  bool has(int c) const { return static_cast<size_t>(c) < mark.size() && mark[c]; }
+  bool empty() const { return list.empty(); }
+};
+
 // The pair rule for A under test and another clause B of the same occurrence list.
-void sePair(ProblemInstance& in, int a, int b, zr::zr_vector<int>& removal) {
+void sePair(ProblemInstance& in, int a, int b, Removal& removal) {
+  auto listed = [&](int c) { return removal.has(c); };
   if (!in.canSubsume1(a, b)) return;
   ClauseMP& A = in.clauses[a];
   ClauseMP& B = in.clauses[b];
@@ -31,9 +45,7 @@ void sePair(ProblemInstance& in, int a, int b, zr::zr_vector<int>& removal) {
   } else if (b < a) {
     if (!(in.canSubsume(a, b) && in.canSubsume(b, a) && A.lits == B.lits)) return;
     if (in.clauseRemoved[a] || in.clauseRemoved[b]) return;
-    if (std::find(removal.begin(), removal.end(), a) != removal.end() ||
-        std::find(removal.begin(), removal.end(), b) != removal.end())
-      return;  // already merged in this pass: keep the survivor's weight where it is
+    if (listed(a) || listed(b)) return;  // already taken in this pass: the weights stay where they are
     bool ha = A.isHard(), hb = B.isHard();
     if (ha && hb) {
       removal.push_back(b);
@@ -62,7 +74,8 @@ int Preprocessor::doSE() {
   if (log.isTimeLimit())
     std::sort(cand.begin(), cand.end(),
               [&](int x, int y) { return instance.litClauses[x].size() < instance.litClauses[y].size(); });
-  zr::zr_vector<int> removal;
+  Removal removal;
+  removal.mark.assign(instance.clauses.size(), 0);
   auto tryLit = [&](int lit) {
     const zr::zr_vector<int> list = instance.litClauses[lit];
     const size_t n = list.size();
@@ -94,7 +107,7 @@ int Preprocessor::doSE() {
     tryLit(lit);
   }
   int count = 0;
-  for (int c : removal)
+  for (int c : removal.list)
     if (!instance.clauseRemoved[c]) {
       instance.removeClause(c);
       ++count;

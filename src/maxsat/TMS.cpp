@@ -27,6 +27,7 @@ int tryTMS(Preprocessor& p, zr::zr_vector<int> cand, int t) {
   strike();
   int nextVar = std::max(in.varCount, p.satSolver->get_max_var() + 1);
   while (!cand.empty()) {
+    if (!p.log.requestTime(tv(t))) return 0;
     const int act = 2 * nextVar++;
     zr::zr_vector<int> clause{act ^ 1};
     for (int l : cand) clause.push_back(l);
