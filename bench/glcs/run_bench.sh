@@ -4,12 +4,13 @@
 # answers and PAR-2 scores. Every GLCS model is checked against the clauses by the hook.
 #   bench/glcs/run_bench.sh [time_limit_s] [build_dir] [data folder]   (default ../shared/data)
 # Also: GLCS_UNIT=1 adds the MaxSAT-unit and reader-speed measurements; GLCS_DIFF=N runs the
-# differential check on N small formulas over the settings table.
+# differential check on N small formulas over the settings table. The build dir is configured
+# with -DPLIVEX_BUILD_BENCH=ON (target bench_glcs).
 set -u
 LIMIT=${1:-60}
 BUILD=${2:-build/release}
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BIN="$ROOT/$BUILD/tests/cpp/sat/glcs/test_sat_glcs"
+BIN="$ROOT/$BUILD/bench/glcs/bench_glcs"
 DATA="${3:-$ROOT/../shared/data}/sat"
 GEN=$(mktemp -d)
 trap 'rm -rf "$GEN"' EXIT
@@ -42,10 +43,9 @@ run_peer() {  # command file -> "answer|seconds"
 run_glcs() {  # file -> "answer|seconds" (wall time of the whole process, reading included)
   local start end out
   start=$(date +%s.%N)
-  out=$(GLCS_BENCH_FILE=$1 GLCS_BENCH_TIME=$LIMIT timeout $((LIMIT + 10)) "$BIN" --gtest_also_run_disabled_tests \
-        --gtest_filter='GlcsBench.DISABLED_solve_file' 2>/dev/null)
+  out=$(timeout $((LIMIT + 10)) "$BIN" solve "$1" "$LIMIT" 2>/dev/null)
   end=$(date +%s.%N)
-  if echo "$out" | grep -q "wrong model"; then echo "WRONG|$((2 * LIMIT))"; return; fi
+  if echo "$out" | grep -q "^result -1"; then echo "WRONG|$((2 * LIMIT))"; return; fi
   case "$(echo "$out" | grep -E "^result " | head -1)" in
     "result 10 "*) echo "SAT|$(echo "$end - $start" | bc)" ;;
     "result 20 "*) echo "UNSAT|$(echo "$end - $start" | bc)" ;;
@@ -78,11 +78,10 @@ done
 printf "ratio glcs/picosat %.3f  glcs/cryptominisat5 %.3f\n" "$(echo "${par2[glcs]} / ${par2[picosat]}" | bc -l)" \
   "$(echo "${par2[glcs]} / ${par2[cryptominisat5]}" | bc -l)"
 if [ "${GLCS_UNIT:-0}" != 0 ]; then
-  "$BIN" --gtest_also_run_disabled_tests --gtest_filter='GlcsBench.DISABLED_unit_calls:GlcsBench.DISABLED_reader_speed' |
-    grep -E "^(unit|reader) "
+  "$BIN" units
+  "$BIN" reader
 fi
 if [ "${GLCS_DIFF:-0}" != 0 ]; then
-  GLCS_DIFF_COUNT=$GLCS_DIFF "$BIN" --gtest_also_run_disabled_tests --gtest_filter='GlcsBench.DISABLED_differential' |
-    grep -E "^(differential|DISAGREEMENT|peers)"
+  "$BIN" differential "$GLCS_DIFF" | grep -E "^(differential|DISAGREEMENT|peers)"
 fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -5,7 +5,7 @@
 # intervals forcing collection, walker and compaction, each inprocessing technique, inprocessing
 # off), each KSAT model checked against the clauses and each UNSAT answer against its DRAT proof.
 #   bench/ksat/differential.sh [count] [seed] [build_dir]
-# Build first: cmake --build build/release --target test_sat_ksat
+# The build dir is configured with -DPLIVEX_BUILD_BENCH=ON (target bench_ksat).
 set -u
 COUNT=${1:-2000}
 SEED=${2:-1}
@@ -15,7 +15,7 @@ CHECK="$ROOT/bench/ksat/check_model.py"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 python3 "$ROOT/bench/ksat/gen_small.py" "$WORK/cnf" "$COUNT" "$SEED"
-cp "$ROOT/$BUILD/tests/cpp/sat/ksat/test_sat_ksat" "$WORK/ksat_bin"
+cp "$ROOT/$BUILD/bench/ksat/bench_ksat" "$WORK/ksat_bin"
 peer_disagree=0
 sat=0
 unsat=0
@@ -32,5 +32,4 @@ done > "$WORK/list"
 grep -v '^/' "$WORK/list" || true
 grep '^/' "$WORK/list" > "$WORK/agreed"
 echo "peers agree on $(wc -l < "$WORK/agreed") of $COUNT formulas"
-KSAT_DIFF_LIST="$WORK/agreed" "$WORK/ksat_bin" --gtest_also_run_disabled_tests \
-  --gtest_filter='KsatBench.DISABLED_DifferentialFromEnvironment' 2>&1 | grep -E '^(FAULT|differential)|FAILED|PASSED'
+"$WORK/ksat_bin" differential "$WORK/agreed" 2>&1 | grep -E '^(FAULT|differential)'

@@ -4,7 +4,7 @@
 # against the clauses, UNSAT answers against the other solvers), then PAR-2 per solver. Beside
 # them: the 3-instance KSAT portfolio and the cost of a binary DRAT proof on the UNSAT answers.
 #   bench/ksat/run_bench.sh [time_limit_s] [build_dir]
-# Build first: cmake --build build/release --target test_sat_ksat test_sat_cdst
+# The build dir is configured with -DPLIVEX_BUILD_BENCH=ON: cmake --build <dir> --target bench_ksat bench_cdst
 set -u
 LIMIT=${1:-60}
 BUILD=${2:-build/release}
@@ -13,8 +13,8 @@ DATA="$ROOT/../shared/data/sat"
 GEN=$(mktemp -d)
 trap 'rm -rf "$GEN"' EXIT
 python3 "$ROOT/bench/cdst/gen_families.py" "$GEN" --more
-cp "$ROOT/$BUILD/tests/cpp/sat/ksat/test_sat_ksat" "$GEN/ksat_bin"
-cp "$ROOT/$BUILD/tests/cpp/sat/cdst/test_sat_cdst" "$GEN/cdst_bin"
+cp "$ROOT/$BUILD/bench/ksat/bench_ksat" "$GEN/ksat_bin"  # immune to rebuilds during the run
+cp "$ROOT/$BUILD/bench/cdst/bench_cdst" "$GEN/cdst_bin"
 CHECK="$ROOT/bench/ksat/check_model.py"
 SOLVERS=${SOLVERS:-"ksat cdst cms picosat ksat3"}
 
@@ -26,10 +26,9 @@ proof_plain=0
 proof_drat=0
 printf "%-48s %-8s %8s %-8s\n" instance solver seconds answer
 now() { date +%s.%N; }
-hook() {  # binary filter file [env...] -> answer
-  local bin=$1 filter=$2 file=$3; shift 3
-  env "$@" timeout $((LIMIT + 15)) "$bin" --gtest_also_run_disabled_tests --gtest_filter="$filter" 2>/dev/null |
-    awk '/^result 10 /{a="SAT"} /^result 20 /{a="UNSAT"} /Failure/{a="BADMODEL"} END{print a ? a : "UNKNOWN"}'
+hook() {  # binary args... -> answer
+  timeout $((LIMIT + 15)) "$@" 2>/dev/null |
+    awk '/^result 10 /{a="SAT"} /^result 20 /{a="UNSAT"} /^result -1 /{a="BADMODEL"} END{print a ? a : "UNKNOWN"}'
 }
 for f in $files; do
   name=$(basename "$f")
@@ -39,9 +38,9 @@ for f in $files; do
   for s in $SOLVERS; do
     start=$(now)
     case $s in
-      ksat) a=$(hook "$GEN/ksat_bin" 'KsatBench.DISABLED_Solve*' "$f" KSAT_BENCH_FILE="$f" KSAT_BENCH_TIME="$LIMIT") ;;
-      ksat3) a=$(hook "$GEN/ksat_bin" 'KsatBench.DISABLED_Portfolio*' "$f" KSAT_BENCH_FILE="$f" KSAT_BENCH_TIME="$LIMIT") ;;
-      cdst) a=$(hook "$GEN/cdst_bin" 'CdstBench.*' "$f" CDST_BENCH_FILE="$f" CDST_BENCH_TIME="$LIMIT") ;;
+      ksat) a=$(hook "$GEN/ksat_bin" solve "$f" "$LIMIT") ;;
+      ksat3) a=$(hook "$GEN/ksat_bin" portfolio "$f" "$LIMIT" 3) ;;
+      cdst) a=$(hook "$GEN/cdst_bin" solve "$f" "$LIMIT") ;;
       cms) a=$(timeout "$LIMIT" cryptominisat5 --verb 0 "$plain" 2>/dev/null | python3 "$CHECK" "$plain") ;;
       picosat) a=$(timeout "$LIMIT" picosat "$plain" 2>/dev/null | python3 "$CHECK" "$plain") ;;
     esac
@@ -66,11 +65,10 @@ for f in $files; do
   # the price of a binary DRAT proof on UNSAT answers (KSAT alone, the same search)
   if [ "${ans[ksat]:-}" = UNSAT ] && [ "${PROOFS:-1}" = 1 ]; then
     start=$(now)
-    hook "$GEN/ksat_bin" 'KsatBench.DISABLED_Solve*' "$f" KSAT_BENCH_FILE="$f" KSAT_BENCH_TIME="$LIMIT" >/dev/null
+    hook "$GEN/ksat_bin" solve "$f" "$LIMIT" >/dev/null
     t0=$(echo "$(now) - $start" | bc)
     start=$(now)
-    hook "$GEN/ksat_bin" 'KsatBench.DISABLED_Solve*' "$f" KSAT_BENCH_FILE="$f" KSAT_BENCH_TIME="$LIMIT" \
-      KSAT_BENCH_PROOF="$GEN/proof.drat" >/dev/null
+    hook "$GEN/ksat_bin" solve "$f" "$LIMIT" "" "$GEN/proof.drat" >/dev/null
     t1=$(echo "$(now) - $start" | bc)
     rm -f "$GEN/proof.drat"
     printf "%-48s %-8s %8.2f (without %.2f)\n" "$name" "drat" "$t1" "$t0"

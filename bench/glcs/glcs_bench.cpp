@@ -1,20 +1,19 @@
-// Benchmark hooks, run only on request (--gtest_also_run_disabled_tests) by bench/glcs:
-//   GLCS_BENCH_FILE=<dimacs[.gz]> [GLCS_BENCH_TIME=<s>]  one solve, prints
-//       "result R time T conflicts C decisions D propagations P"
-//   GlcsBench.DISABLED_unit_calls    limited solves with assumptions on a satisfiable formula
-//   GlcsBench.DISABLED_reader_speed  the own DIMACS reader on a generated file (GLCS_BENCH_MB)
-//   GlcsBench.DISABLED_differential  GLCS under every settings row against cryptominisat5 and
-//       picosat (run as programs, when installed) on GLCS_DIFF_COUNT small formulas
-#include <gtest/gtest.h>
-
+// GLCS timing and differential runs outside the unit tests (driven by bench/glcs/run_bench.sh).
+//   bench_glcs solve FILE [time limit s]   one solve of a DIMACS file (plain or gzip), prints
+//       "result R time T conflicts C decisions D propagations P"; a SAT model is checked
+//   bench_glcs units [vars] [calls]        limited solves with 1..20 assumptions on a satisfiable
+//       formula of 10^4 clauses (the MaxSAT unit's way of calling)
+//   bench_glcs reader [MB]                 the own DIMACS reader on a generated file
+//   bench_glcs differential [count]        GLCS under every settings row against cryptominisat5
+//       and picosat (run as programs, when installed; CDST otherwise) on small formulas
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 
-#include "../../runtime/runtime_test_util.hpp"
 #include "common/test_files.hpp"
-#include "glcs_util.hpp"
+#include "sat/glcs/glcs_util.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "sat/glcs/solver_wrapper.hpp"
@@ -28,12 +27,12 @@ double seconds_since(clock_type::time_point t0) {
   return std::chrono::duration<double>(clock_type::now() - t0).count();
 }
 
-TEST(GlcsBench, DISABLED_solve_file) {
-  const char* file = std::getenv("GLCS_BENCH_FILE");
-  if (file == nullptr) GTEST_SKIP();
-  const char* limit = std::getenv("GLCS_BENCH_TIME");
+int solve_file(const char* file, const char* limit) {
   Cnf cnf;
-  ASSERT_TRUE(cnf_oracle::read_dimacs(file, cnf));
+  if (!cnf_oracle::read_dimacs(file, cnf)) {
+    std::fprintf(stderr, "bench_glcs: cannot read %s\n", file);
+    return 2;
+  }
   const auto t0 = clock_type::now();
   glcs::gs_solver s("bench");
   s.init();
@@ -41,22 +40,24 @@ TEST(GlcsBench, DISABLED_solve_file) {
   load(s, cnf.num_vars, cnf.clauses);
   const unsigned r = s.solve_(true, false);
   const double t = seconds_since(t0);
-  if (r == 10) ASSERT_TRUE(model_satisfies(s.get_model(), cnf.clauses)) << "wrong model";
+  if (r == 10 && !model_satisfies(s.get_model(), cnf.clauses)) {
+    std::printf("result -1 wrong model\n");
+    return 1;
+  }
   std::printf("result %u time %.3f conflicts %llu decisions %llu propagations %llu\n", r, t,
               static_cast<unsigned long long>(s.conflicts), static_cast<unsigned long long>(s.decisions),
               static_cast<unsigned long long>(s.propagations));
+  return 0;
 }
 
 // 10^4 limited solves of 1..20 assumptions on a satisfiable formula of 10^4 clauses.
-TEST(GlcsBench, DISABLED_unit_calls) {
+int unit_calls(int vars, int calls) {
   std::mt19937 rng(7);
-  const char* vars_env = std::getenv("GLCS_UNIT_VARS");
-  const int vars = vars_env ? std::atoi(vars_env) : 5000;
   // planted solution: every clause keeps a literal true under it
   std::vector<bool> planted(vars + 1);
   for (int v = 1; v <= vars; ++v) planted[v] = rng() % 2;
   glcs::solver_wrapper w("unit");
-  ASSERT_TRUE(w.init());
+  if (!w.init()) return 2;
   for (int i = 0; i < 10000; ++i) {
     zr::zr_vector<int> c;
     bool sat = false;
@@ -70,8 +71,6 @@ TEST(GlcsBench, DISABLED_unit_calls) {
     w.addClause(c);
   }
   int answers[3] = {0, 0, 0};
-  const char* calls_env = std::getenv("GLCS_UNIT_CALLS");
-  const int calls = calls_env ? std::atoi(calls_env) : 10000;
   const auto t0 = clock_type::now();
   for (int call = 0; call < calls; ++call) {
     zr::zr_vector<int> as;
@@ -86,11 +85,11 @@ TEST(GlcsBench, DISABLED_unit_calls) {
               "conflicts %llu decisions %llu\n",
               calls, vars, t, t * 1000.0 / calls, answers[0], answers[1], answers[2],
               static_cast<unsigned long long>(gs->conflicts), static_cast<unsigned long long>(gs->decisions));
+  return 0;
 }
 
-TEST(GlcsBench, DISABLED_reader_speed) {
-  const char* mb_env = std::getenv("GLCS_BENCH_MB");
-  const size_t target = static_cast<size_t>(mb_env ? std::atoi(mb_env) : 100) << 20;
+int reader_speed(int mb) {
+  const size_t target = static_cast<size_t>(mb) << 20;
   std::mt19937 rng(3);
   std::string text;
   text.reserve(target + 1024);
@@ -116,11 +115,15 @@ TEST(GlcsBench, DISABLED_reader_speed) {
   glcs::gs_solver s("reader");
   s.set_dimacs_parser(parser);
   const auto t0 = clock_type::now();
-  ASSERT_TRUE(s.parse_dimacs());
+  if (!s.parse_dimacs()) {
+    std::fprintf(stderr, "bench_glcs: the reader refused the generated file\n");
+    return 1;
+  }
   const double t = seconds_since(t0);
   std::printf("reader %.1f MB in %.3f s: %.1f MB/s (%zu clauses)\n", static_cast<double>(text.size()) / 1048576.0, t,
               static_cast<double>(text.size()) / 1048576.0 / t, clauses);
   std::remove(path.c_str());
+  return 0;
 }
 
 // Answer of a peer program on a DIMACS file: 10, 20, or 0 when it gave none.
@@ -141,9 +144,7 @@ int peer_answer(const std::string& command, const std::string& path) {
 
 bool have_program(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
 
-TEST(GlcsBench, DISABLED_differential) {
-  const char* count_env = std::getenv("GLCS_DIFF_COUNT");
-  const int count = count_env ? std::atoi(count_env) : 1000;
+int differential(int count) {
   std::vector<std::pair<std::string, std::string>> peers;
   if (have_program("cryptominisat5")) peers.emplace_back("cryptominisat5", "cryptominisat5 --verb=0");
   if (have_program("picosat")) peers.emplace_back("picosat", "picosat");
@@ -205,7 +206,22 @@ TEST(GlcsBench, DISABLED_differential) {
   }
   std::printf("differential: %d formulas x %zu settings, %d sat / %d unsat, %d peer runs (%zu peers), %d disagreements\n",
               count, table.size(), sat, unsat, peer_runs, peers.size(), disagreements);
-  EXPECT_EQ(disagreements, 0);
+  return disagreements == 0 ? 0 : 1;
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  auto arg = [&](int i, int fallback) { return argc > i ? std::atoi(argv[i]) : fallback; };
+  if (mode == "solve" && argc > 2) return solve_file(argv[2], argc > 3 ? argv[3] : nullptr);
+  if (mode == "units") return unit_calls(arg(2, 5000), arg(3, 10000));
+  if (mode == "reader") return reader_speed(arg(2, 100));
+  if (mode == "differential") return differential(arg(2, 1000));
+  std::fprintf(stderr,
+               "usage: bench_glcs solve FILE [time limit s]\n"
+               "       bench_glcs units [vars] [calls]\n"
+               "       bench_glcs reader [MB]\n"
+               "       bench_glcs differential [count]\n");
+  return 2;
+}

@@ -1,6 +1,13 @@
-// Manual hooks for bench/ksat, run with --gtest_also_run_disabled_tests: one instance (path in
-// KSAT_BENCH_FILE) with its time and counters, the portfolio, and the differential run.
-#include <gtest/gtest.h>
+// KSAT timing and differential runs outside the unit tests (driven by bench/ksat/*.sh).
+//   bench_ksat solve FILE [time limit s] [name=value,...] [proof path]
+//       one instance, prints "result R time T conflicts C ..."; a SAT model is checked; with a
+//       proof path a binary DRAT proof is written there
+//   bench_ksat portfolio FILE [time limit s] [instances]
+//       the portfolio through a manager, the witness checked against the clauses
+//   bench_ksat differential LIST
+//       LIST holds lines "path answer" (10 or 20, agreed by the peers); every formula runs under
+//       every configuration of the search tests, each model is checked against the clauses and
+//       each UNSAT answer against its DRAT proof (text and binary in turn)
 
 #include <chrono>
 #include <cstdio>
@@ -12,17 +19,27 @@
 #include "common/cnf_oracle.hpp"
 #include "common/proof_check.hpp"
 #include "common/test_files.hpp"
+#include "factory/base_factory.hpp"
+#include "model/cnf_storage.hpp"
+#include "model/witness_data.hpp"
 #include "sat/ksat/ksat_configs.hpp"
+#include "sat/ksat/ksat_algorithm.hpp"
 #include "sat/ksat/ksat_harness.hpp"
 
-TEST(KsatBench, DISABLED_SolveFileFromEnvironment) {
-  const char* path = std::getenv("KSAT_BENCH_FILE");
-  ASSERT_NE(path, nullptr);
+namespace {
+
+bool read_or_complain(const char* path, cnf_oracle::Cnf& cnf) {
+  if (cnf_oracle::read_dimacs(path, cnf)) return true;
+  std::fprintf(stderr, "bench_ksat: cannot read %s\n", path);
+  return false;
+}
+
+int solve_file(const char* path, const char* lim, const char* o, const char* proof) {
   cnf_oracle::Cnf cnf;
-  ASSERT_TRUE(cnf_oracle::read_dimacs(path, cnf));
+  if (!read_or_complain(path, cnf)) return 2;
   ksat_test::options opts;
-  // KSAT_BENCH_OPTS="name=value,name=value" with option names without the "ksat." prefix
-  if (const char* o = std::getenv("KSAT_BENCH_OPTS")) {
+  // "name=value,name=value" with option names without the "ksat." prefix
+  if (o != nullptr) {
     std::string all(o);
     size_t start = 0;
     while (start < all.size()) {
@@ -30,27 +47,34 @@ TEST(KsatBench, DISABLED_SolveFileFromEnvironment) {
       if (end == std::string::npos) end = all.size();
       const std::string item = all.substr(start, end - start);
       const size_t eq = item.find('=');
+      bool known = false;
       if (eq != std::string::npos) {
         const std::string name = "ksat." + item.substr(0, eq);
         for (size_t i = 0; i < kis::ksat_params::table_size(); i++)
-          if (name == kis::ksat_params::table()[i].name)
+          if (name == kis::ksat_params::table()[i].name) {
             opts.push_back({static_cast<kis::ksat_param>(kis::ksat_params::table()[i].id), std::atoll(item.c_str() + eq + 1)});
+            known = true;
+          }
+      }
+      if (!known) {
+        std::fprintf(stderr, "bench_ksat: bad option '%s'\n", item.c_str());
+        return 2;
       }
       start = end + 1;
     }
   }
-  if (const char* lim = std::getenv("KSAT_BENCH_TIME")) opts.push_back({kis::search_time_limit, std::atoll(lim)});
-  // KSAT_BENCH_PROOF=path writes a binary DRAT proof there
+  if (lim != nullptr) opts.push_back({kis::search_time_limit, std::atoll(lim)});
   ksat_test::run_setup setup;
-  if (const char* proof = std::getenv("KSAT_BENCH_PROOF")) {
+  if (proof != nullptr) {
     setup.proof_path = proof;
     setup.binary_proof = true;
   }
   auto begin = std::chrono::steady_clock::now();
   ksat_test::solved r = ksat_test::solve(cnf, opts, setup);
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  if (r.status == 10) {
-    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, r.model));
+  if (r.status == 10 && !cnf_oracle::satisfies(cnf.clauses, r.model)) {
+    std::printf("result -1 model does not satisfy the clauses\n");
+    return 1;
   }
   const kis::statistic_store& st = r.solver->statistics;
   std::printf("result %d time %.3f conflicts %llu decisions %llu propagations %llu restarts %llu reductions %llu "
@@ -63,14 +87,9 @@ TEST(KsatBench, DISABLED_SolveFileFromEnvironment) {
               (unsigned long long)st.get(kis::st::substituted), (unsigned long long)st.get(kis::st::sweep_equivalences),
               (unsigned long long)st.get(kis::st::sweep_units), (unsigned long long)st.get(kis::st::vivified),
               (unsigned long long)st.get(kis::st::backbone_units));
+  return 0;
 }
 
-#include "factory/base_factory.hpp"
-#include "model/cnf_storage.hpp"
-#include "model/witness_data.hpp"
-#include "sat/ksat/ksat_algorithm.hpp"
-
-namespace {
 class ksat_bench_factory : public zr::base_factory {
  public:
   bool create_algorithms() override {
@@ -79,19 +98,15 @@ class ksat_bench_factory : public zr::base_factory {
 };
 }  // namespace
 
-// The portfolio through a manager: KSAT_BENCH_INSTANCES instances (default 3) on the file in
-// KSAT_BENCH_FILE, the witness checked against the clauses.
-TEST(KsatBench, DISABLED_PortfolioFromEnvironment) {
-  const char* path = std::getenv("KSAT_BENCH_FILE");
-  ASSERT_NE(path, nullptr);
+namespace {
+
+int portfolio(const char* path, const char* limit, const char* instances) {
   cnf_oracle::Cnf cnf;
-  ASSERT_TRUE(cnf_oracle::read_dimacs(path, cnf));
-  const char* instances = std::getenv("KSAT_BENCH_INSTANCES");
-  const char* limit = std::getenv("KSAT_BENCH_TIME");
+  if (!read_or_complain(path, cnf)) return 2;
   const std::string pcs = test_files::write_file(test_files::temp_dir("ksat_bench") / "bench.pcs",
                                                  "restart_interval {1,2,10,50}[1]\ntier2 {2,6,10}[6]\n");
   ksat_bench_factory m;
-  ASSERT_TRUE(m.init({{"c", "(no)"},
+  if (!m.init({{"c", "(no)"},
                       {"log_file_enable", "false"},
                       {"log_console_enable", "false"},
                       {"ksat.algorithm_enable", "true"},
@@ -99,7 +114,8 @@ TEST(KsatBench, DISABLED_PortfolioFromEnvironment) {
                       {"ksat.one_plus_one_use", "true"},
                       {"ksat.instance", instances ? instances : "3"},
                       {"ksat.search_time_limit", limit ? limit : "60"},
-                      {"input_pcs_file", pcs}}));
+                      {"input_pcs_file", pcs}}))
+    return 2;
   auto storage = std::make_shared<zr::sat::cnf_storage>();
   for (const auto& c : cnf.clauses) {
     for (int l : c) storage->add_int(l);
@@ -112,24 +128,28 @@ TEST(KsatBench, DISABLED_PortfolioFromEnvironment) {
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   if (status == 10) {
     auto w = m.get_witness_data(zr::algorithm_type::ksat);
-    ASSERT_TRUE(w);
+    if (!w) {
+      std::printf("result -1 no witness\n");
+      return 1;
+    }
     std::vector<int8_t> value(static_cast<size_t>(cnf.num_vars) + 1, 1);
     for (size_t i = 0; i < w->get_witness().size() && i < value.size() - 1; i++)
       value[i + 1] = w->get_witness()[i] > 0 ? 1 : -1;
-    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value));
+    if (!cnf_oracle::satisfies(cnf.clauses, value)) {
+      std::printf("result -1 witness does not satisfy the clauses\n");
+      return 1;
+    }
   }
   std::printf("result %d time %.3f\n", status == 102 ? 0 : status, secs);
+  return 0;
 }
 
-// The differential run of bench/ksat/differential.sh: KSAT_DIFF_LIST names a file of lines
-// "path answer" (answer 10 or 20, agreed by the peers); every formula runs under every
-// configuration of the search tests, each model is checked against the clauses and each UNSAT
-// answer against its DRAT proof (text and binary in turn).
-TEST(KsatBench, DISABLED_DifferentialFromEnvironment) {
-  const char* list = std::getenv("KSAT_DIFF_LIST");
-  ASSERT_NE(list, nullptr);
+int differential(const char* list) {
   std::ifstream in(list);
-  ASSERT_TRUE(in.good()) << list;
+  if (!in.good()) {
+    std::fprintf(stderr, "bench_ksat: cannot read %s\n", list);
+    return 2;
+  }
   const std::vector<ksat_test::config> configs = ksat_test::configurations();
   const std::string proof = (test_files::temp_dir("ksat_diff") / "proof.drat").string();
   size_t files = 0, runs = 0, proofs = 0, faults = 0;
@@ -140,7 +160,7 @@ TEST(KsatBench, DISABLED_DifferentialFromEnvironment) {
     int expected = 0;
     if (!(fields >> path >> expected)) continue;
     cnf_oracle::Cnf cnf;
-    ASSERT_TRUE(cnf_oracle::read_dimacs(path, cnf)) << path;
+    if (!read_or_complain(path.c_str(), cnf)) return 2;
     files++;
     for (size_t k = 0; k < configs.size(); k++) {
       const ksat_test::config& c = configs[k];
@@ -167,5 +187,20 @@ TEST(KsatBench, DISABLED_DifferentialFromEnvironment) {
   }
   std::remove(proof.c_str());
   std::printf("differential files %zu runs %zu proofs %zu faults %zu\n", files, runs, proofs, faults);
-  EXPECT_EQ(faults, 0u);
+  return faults == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  auto arg = [&](int i) -> const char* { return argc > i && argv[i][0] != '\0' ? argv[i] : nullptr; };
+  if (mode == "solve" && argc > 2) return solve_file(argv[2], arg(3), arg(4), arg(5));
+  if (mode == "portfolio" && argc > 2) return portfolio(argv[2], arg(3), arg(4));
+  if (mode == "differential" && argc > 2) return differential(argv[2]);
+  std::fprintf(stderr,
+               "usage: bench_ksat solve FILE [time limit s] [name=value,...] [proof path]\n"
+               "       bench_ksat portfolio FILE [time limit s] [instances]\n"
+               "       bench_ksat differential LIST\n");
+  return 2;
 }
