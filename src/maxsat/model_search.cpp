@@ -73,7 +73,11 @@ uint64_t Preprocessor::findGoodModel(zr::zr_vector<bool>& model, int asearchIter
   }
   model = current;
   uint64_t best = modelCostCheck(current);
-  double improve = improveTimeLimit;
+  // The local search polishes for a time in proportion to the instance, at most the limit:
+  // a small instance gains nothing from a whole second.
+  size_t live = 0;
+  for (size_t c = 0; c < instance.clauses.size(); ++c) live += instance.clauseRemoved[c] == 0;
+  double improve = std::min(improveTimeLimit, 0.005 + 1e-6 * static_cast<double>(live));
   if (log.isTimeLimit()) improve = std::min(improve, log.allocatedTimeLeft(tv(t)));
   if (improve > 0) {
     zr::zr_vector<bool> found;
