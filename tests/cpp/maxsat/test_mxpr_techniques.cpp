@@ -255,7 +255,9 @@ TEST(MxprTechniques, AmsLexFindsExactlyTheClausesWithASubset) {
         if (B.size() < A.size() && std::includes(A.begin(), A.end(), B.begin(), B.end())) properSubset = true;
       }
       // Every clause with a proper subset is reported; a report without one is an identical copy.
-      if (properSubset) EXPECT_TRUE(flagged[a]) << "round " << round << " clause " << a;
+      if (properSubset) {
+        EXPECT_TRUE(flagged[a]) << "round " << round << " clause " << a;
+      }
       if (flagged[a] && !properSubset) {
         bool copy = false;
         for (int b : list)
