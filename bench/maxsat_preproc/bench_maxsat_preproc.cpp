@@ -144,7 +144,7 @@ std::string write_wcnf(const gen_instance& in, const std::string& path) {
 // clasp as a program: its optimum ("o" line) and wall time; -1 when it gave none.
 long long run_clasp(const std::string& path, double& seconds) {
   const auto t = clock_type::now();
-  const std::string cmd = "timeout 300 clasp --quiet=1,0 '" + path + "' 2>&1";
+  const std::string cmd = "timeout 60 clasp --quiet=1,0 '" + path + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   long long best = -1;
   if (p != nullptr) {
@@ -169,6 +169,7 @@ msat_test::run_result timed_msat(msat_test::msat_factory& f, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const size_t max_clauses = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
   const double build_time = argc > 2 ? std::atof(argv[2]) : 5.0;
 
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
 
   msat_test::msat_factory factory;
   auto params = msat_test::quiet_params();
+  params["msat.global_time_limit"] = "60";
   if (!factory.init(params)) return 1;
   const auto dir = test_files::temp_dir("bench_mxpr");
   std::printf("\n== MSAT alone, MSAT + preprocessing, clasp (seconds; o = optimum)\n");
@@ -202,7 +204,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(a.optimum), t1, static_cast<long long>(b.optimum), t2, c,
                 (a.optimum == b.optimum && (c < 0 || c == a.optimum)) ? "" : "  MISMATCH");
   };
-  for (size_t n : {2000, 5000, 10000}) {
+  for (size_t n : {300, 600, 1200}) {
     const gen_instance in = circuit(n, 7 + static_cast<uint32_t>(n));
     row("circuit " + std::to_string(n), write_wcnf(in, (dir / ("circuit" + std::to_string(n) + ".wcnf")).string()));
   }
