@@ -1,5 +1,7 @@
-// vavo_lp_driver <model file> <vavo|vavo-primal|ulmo> [time limit seconds] [option=value...]
-// Reads the model, solves it with default options and prints one line:
+// vavo_lp_driver <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|ulmo> [time limit seconds] [option=value...]
+// Reads the model, solves it with default options and prints one line (vavo-run: through the solver
+// object, passModel and run; vavo-presolve: presolve, dual simplex on the reduced LP, postsolve,
+// objective of the original LP):
 //   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
 #include <chrono>
 #include <cstdio>
@@ -12,7 +14,9 @@
 #include "lp/ulmo/storage_problem.hpp"
 #include "model/lp_storage.hpp"
 #include "vavo/lp_data/HgSolution.hpp"
+#include "vavo/presolve/PresolveComponent.hpp"
 #include "vavo/simplex/SimplexDataK.hpp"
+#include "vavo/solver/vavo_main.hpp"
 
 namespace {
 
@@ -56,7 +60,7 @@ bool toHgLp(const zr::lp::lp_storage& s, vavo::HgLp& lp) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <model file> <vavo|vavo-primal|ulmo> [time limit]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|ulmo> [time limit]\n", argv[0]);
     return 2;
   }
   const std::string file = argv[1], solver = argv[2];
@@ -94,6 +98,23 @@ int main(int argc, char** argv) {
     objective = zr::ulmo::storage_objective(sp, r);
     iterations = static_cast<long>(r.phase_one_iterations + r.phase_two_iterations);
     status = r.outcome == zr::ulmo::simplex_outcome::optimal ? "Optimal" : "Other";
+  } else if (solver == "vavo-run") {
+    vavo::HgLp lp;
+    if (!toHgLp(*storage, lp)) return 3;
+    vavo::vavo_solver vavo;
+    vavo.setOptionValue("output_flag", false);
+    if (time_limit > 0) vavo.setOptionValue("time_limit", time_limit);
+    for (const auto& [name, value] : settings) {
+      if (vavo.setOptionValue(name, value) != vavo::HgStatus::Ok) {
+        std::fprintf(stderr, "cannot set option %s to %s\n", name.c_str(), value.c_str());
+        return 2;
+      }
+    }
+    if (vavo.passModel(std::move(lp)) == vavo::HgStatus::Error) return 3;
+    vavo.run();
+    objective = vavo.getInfo().objective_function_value;
+    iterations = vavo.getInfo().simplex_iteration_count;
+    status = vavo.modelStatusToString(vavo.getModelStatus());
   } else {
     vavo::HgLp lp;
     if (!toHgLp(*storage, lp)) return 3;
@@ -108,6 +129,13 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    const vavo::HgLp original = lp;
+    vavo::presolve::LpPresolveResult pre;
+    const bool presolve = solver == "vavo-presolve";
+    if (presolve) {
+      pre = vavo::presolve::presolveLp(lp, options, nullptr, options.presolve_reduction_limit);
+      lp = pre.reducedLp;
+    }
     vavo::HgTimer timer;
     vavo::HgSubSolverCallTime call_time;
     call_time.initialise();
@@ -118,11 +146,31 @@ int main(int argc, char** argv) {
     vavo::HgInfo info;
     info.invalidate();
     timer.start(timer.run_clock);
-    vavo::HgLpSolverObject so(lp, basis, solution, info, ekk, callback, options, timer, call_time);
-    vavo::solveLp(so, "bench");
-    objective = info.objective_function_value;
-    iterations = info.simplex_iteration_count;
-    status = vavo::utilModelStatusToString(so.model_status_);
+    if (presolve && pre.modelStatus != vavo::HgModelStatus::kNotset) {
+      // Decided by presolve: infeasible, unbounded, or reduced to nothing.
+      status = vavo::utilModelStatusToString(pre.modelStatus);
+      if (pre.modelStatus == vavo::HgModelStatus::kOptimal) {
+        vavo::HgSolution reduced, full;
+        vavo::HgBasis reducedBasis, fullBasis;
+        reduced.value_valid = true;
+        reduced.row_value.assign(pre.reducedLp.num_row_, 0.0);
+        vavo::presolve::postsolveLp(original, pre.postsolveStack, options, reduced, reducedBasis, full, fullBasis);
+        objective = original.objectiveValue(full.col_value);
+      }
+    } else {
+      vavo::HgLpSolverObject so(lp, basis, solution, info, ekk, callback, options, timer, call_time);
+      vavo::solveLp(so, "bench");
+      objective = info.objective_function_value;
+      iterations = info.simplex_iteration_count;
+      status = vavo::utilModelStatusToString(so.model_status_);
+      if (presolve && so.model_status_ == vavo::HgModelStatus::kOptimal) {
+        vavo::HgSolution full;
+        vavo::HgBasis fullBasis;
+        if (!vavo::presolve::postsolveLp(original, pre.postsolveStack, options, solution, basis, full, fullBasis))
+          status = "Postsolve_error";
+        objective = original.objectiveValue(full.col_value);
+      }
+    }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("%.4f %ld %.12g %s\n", seconds, iterations, objective, status.c_str());

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# LP benchmark: VAVO (driver: read, solveLp, default options, no presolve), ULMO (dual), clp (dual
+# LP benchmark: VAVO (driver: read, solveLp, default options, no presolve), VAVO through the solver
+# object (read, passModel, run; presolve not built), ULMO (dual), clp (dual
 # simplex, no presolve) and glpsol (no presolve), one process per model and solver, on the shared
 # netlib LPs and on further model folders given as arguments (each with an answers.csv of
 # "file,kind,optimum" lines, as ../shared/data has).
@@ -34,7 +35,7 @@ clamp() { awk -v t="$1" 'BEGIN { printf "%.4f", (t < 0.01 ? 0.01 : t) }'; }
 run_one() {  # solver, model path, expected -> "seconds iterations ok|wrong|timeout"
   local solver=$1 model=$2 expected=$3 out rc t0 t1 secs iters obj st
   case $solver in
-    vavo|ulmo)
+    vavo|vavo-run|ulmo)
       out=$(timeout "$limit" "$driver" "$model" "$solver" 2>/dev/null); rc=$?
       read -r secs iters obj st <<<"$out" ;;
     clp)
@@ -55,8 +56,8 @@ run_one() {  # solver, model path, expected -> "seconds iterations ok|wrong|time
   echo "$(clamp "$secs") ${iters:--} ok"
 }
 
-printf '%-14s %10s %8s %10s %8s %10s %10s %s\n' model vavo_s v_iter ulmo_s clp_s c_iter glpsol_s status
-n=0; lc=0; lg=0; lu=0; wrong=0
+printf '%-14s %10s %8s %10s %10s %8s %10s %10s %s\n' model vavo_s v_iter run_s ulmo_s clp_s c_iter glpsol_s status
+n=0; lc=0; lg=0; lu=0; lrc=0; lrg=0; wrong=0
 for folder in "${folders[@]}"; do
   for f in "$folder"/*.mps.gz "$folder"/*.mps; do
     [ -e "$f" ] || continue
@@ -66,17 +67,22 @@ for folder in "${folders[@]}"; do
     model=$f
     if [[ $f == *.gz ]]; then zcat "$f" > "$tmp/$name.mps"; model=$tmp/$name.mps; fi
     read -r vs vi vst < <(run_one vavo "$model" "$expected")
+    read -r rs ri rst < <(run_one vavo-run "$model" "$expected")
     read -r us ui ust < <(run_one ulmo "$model" "$expected")
     read -r cs ci cst < <(run_one clp "$model" "$expected")
     read -r gs gi gst < <(run_one glpsol "$model" "$expected")
     [ "$vst" != ok ] && wrong=$((wrong + 1))
-    printf '%-14s %10s %8s %10s %8s %10s %10s %s\n' "$name" "$vs" "$vi" "$us" "$cs" "$ci" "$gs" "$vst/$ust/$cst/$gst"
+    [ "$rst" != ok ] && wrong=$((wrong + 1))
+    printf '%-14s %10s %8s %10s %10s %8s %10s %10s %s\n' "$name" "$vs" "$vi" "$rs" "$us" "$cs" "$ci" "$gs" "$vst/$rst/$ust/$cst/$gst"
+    lrc=$(echo "$lrc + l($rs / $cs)" | bc -l); lrg=$(echo "$lrg + l($rs / $gs)" | bc -l)
     lc=$(echo "$lc + l($vs / $cs)" | bc -l); lg=$(echo "$lg + l($vs / $gs)" | bc -l); lu=$(echo "$lu + l($vs / $us)" | bc -l)
     n=$((n + 1))
   done
 done
 [ $n -eq 0 ] && { echo "no models"; exit 1; }
-echo "models $n, VAVO not solved to the known optimum: $wrong"
+echo "models $n, VAVO runs not solved to the known optimum: $wrong"
 echo "geometric-mean ratio VAVO/clp:    $(echo "scale=3; e($lc / $n)" | bc -l)"
 echo "geometric-mean ratio VAVO/glpsol: $(echo "scale=3; e($lg / $n)" | bc -l)"
 echo "geometric-mean ratio VAVO/ULMO:   $(echo "scale=3; e($lu / $n)" | bc -l)"
+echo "geometric-mean ratio VAVO run/clp:    $(echo "scale=3; e($lrc / $n)" | bc -l)"
+echo "geometric-mean ratio VAVO run/glpsol: $(echo "scale=3; e($lrg / $n)" | bc -l)"

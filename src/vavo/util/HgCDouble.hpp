@@ -37,7 +37,31 @@ class HgCDouble {
     renormalize();
     return *this;
   }
+  // Long division: the first quotient's remainder is exact, so one correction term suffices.
+  HgCDouble& operator/=(double v) {
+    const double q1 = hi / v;
+    HgCDouble r = *this;
+    r -= HgCDouble(q1) * v;
+    const double q2 = static_cast<double>(r) / v;
+    hi = q1;
+    lo = q2;
+    renormalize();
+    return *this;
+  }
+  HgCDouble& operator/=(const HgCDouble& v) {
+    const double d = static_cast<double>(v);
+    const double q1 = hi / d;
+    HgCDouble r = *this;
+    r -= v * q1;
+    const double q2 = static_cast<double>(r) / d;
+    hi = q1;
+    lo = q2;
+    renormalize();
+    return *this;
+  }
   HgCDouble operator-() const { return HgCDouble(-hi, -lo); }
+  friend HgCDouble operator/(HgCDouble a, double b) { return a /= b; }
+  friend HgCDouble operator/(HgCDouble a, const HgCDouble& b) { return a /= b; }
   friend HgCDouble operator+(HgCDouble a, double b) { return a += b; }
   friend HgCDouble operator+(HgCDouble a, const HgCDouble& b) { return a += b; }
   friend HgCDouble operator-(HgCDouble a, double b) { return a -= b; }

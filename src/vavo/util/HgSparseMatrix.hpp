@@ -46,6 +46,12 @@ class HgSparseMatrix {
   // the rest in order.
   void deleteCols(const HgIndexCollection& index_collection);
   void deleteRows(const HgIndexCollection& index_collection);
+  // Appends columns (given column-wise) or rows (given row-wise). The flags mark the columns that lead
+  // each row of a partitioned matrix; they are needed only for that format.
+  void addCols(HgSparseMatrix new_cols, const int8_t* partition = nullptr);
+  void addRows(HgSparseMatrix new_rows, const int8_t* partition = nullptr);
+  // Appends one packed vector with its values times multiplier.
+  void addVec(int num_nz, const int* index, const double* value, double multiplier = 1.0);
   bool hasLargeValue(double large_matrix_value) const;
   HgStatus assessStart(const HgLogOptions& log_options) const;
   HgStatus assessIndexBounds(const HgLogOptions& log_options) const;

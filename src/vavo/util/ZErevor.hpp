@@ -107,6 +107,13 @@ class ZErevor {
     refactor_info.clear();
   }
   void reportLu(int l_u_or_both = 3, bool full = true) const;
+  // The caller's matrix gained columns or lost nonbasic ones: only the numbering of the logicals
+  // changes (basic_index must follow it), and the matrix must be supplied again.
+  void addCols(int num_new_col);
+  void deleteNonbasicCols(int num_deleted_col);
+  // Extends a fresh factorization by rows (read row-wise over the structural columns) whose logicals
+  // are basic at the new rows: L gains the rows times U^-1, U an identity pivot per new row.
+  void addRows(const HgSparseMatrix* new_rows);
 
   // Results of the last build.
   double build_synthetic_tick = 0;

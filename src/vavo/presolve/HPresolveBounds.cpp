@@ -1,0 +1,434 @@
+// Implied column bounds, row-dual bounds and the integrality tests of the presolve.
+#include <cmath>
+
+#include "vavo/presolve/HPresolve.hpp"
+
+namespace vavo {
+namespace presolve {
+
+using Result = HPresolve::Result;
+
+namespace {
+constexpr double kRoundLimit = 4503599627370496.0;  // 2^52: beyond it every double is integral
+double ceilSafe(double x) { return std::fabs(x) < kRoundLimit ? std::ceil(x) : x; }
+double floorSafe(double x) { return std::fabs(x) < kRoundLimit ? std::floor(x) : x; }
+}  // namespace
+
+bool HPresolve::isLowerImplied(int col) const {
+  const double l = model->col_lower_[col];
+  return l == -kHgInf || implColLower[col] >= l - primalFeastol;
+}
+bool HPresolve::isUpperImplied(int col) const {
+  const double u = model->col_upper_[col];
+  return u == kHgInf || implColUpper[col] <= u + primalFeastol;
+}
+bool HPresolve::isImpliedFree(int col) const { return isLowerImplied(col) && isUpperImplied(col); }
+bool HPresolve::isLowerStrictlyImplied(int col, const double* tol) const {
+  const double l = model->col_lower_[col];
+  const double t = tol ? *tol : primalFeastol;
+  return l == -kHgInf || implColLower[col] > l + t;
+}
+bool HPresolve::isUpperStrictlyImplied(int col, const double* tol) const {
+  const double u = model->col_upper_[col];
+  const double t = tol ? *tol : primalFeastol;
+  return u == kHgInf || implColUpper[col] < u - t;
+}
+bool HPresolve::isDualImpliedFree(int row) const {
+  const double dtol = options->dual_feasibility_tolerance;
+  const double L = model->row_lower_[row], U = model->row_upper_[row];
+  return L == U || (U != kHgInf && implRowDualUpper[row] <= dtol) ||
+         (L != -kHgInf && implRowDualLower[row] >= -dtol);
+}
+bool HPresolve::isImpliedEquationAtLower(int row) const {
+  return implRowDualLower[row] > options->dual_feasibility_tolerance;
+}
+bool HPresolve::isImpliedEquationAtUpper(int row) const {
+  return implRowDualUpper[row] < -options->dual_feasibility_tolerance;
+}
+bool HPresolve::isRanged(int row) const {
+  return model->row_lower_[row] != -kHgInf && model->row_upper_[row] != kHgInf;
+}
+bool HPresolve::isRedundant(int row) const {
+  return rowActivityBounds.getSumLower(row) >= model->row_lower_[row] - primalFeastol &&
+         rowActivityBounds.getSumUpper(row) <= model->row_upper_[row] + primalFeastol;
+}
+bool HPresolve::yieldsImpliedLowerBound(int row, double val) const {
+  return (val < 0 && model->row_upper_[row] != kHgInf) || (val > 0 && model->row_lower_[row] != -kHgInf);
+}
+bool HPresolve::yieldsImpliedUpperBound(int row, double val) const {
+  return (val > 0 && model->row_upper_[row] != kHgInf) || (val < 0 && model->row_lower_[row] != -kHgInf);
+}
+
+namespace {
+// Gap check of freshly changed bounds: kOk, or a failure; *fixed tells whether they coincide.
+Result boundGap(const HPresolve& p, int col, bool* fixed) {
+  const double l = p.model->col_lower_[col], u = p.model->col_upper_[col];
+  const double gap = u - l;
+  if (fixed) *fixed = false;
+  if (gap > p.primalFeastol) return Result::kOk;
+  if (gap > p.options->small_matrix_value && p.getMaxAbsColVal(col) * gap > p.primalFeastol) return Result::kOk;
+  if (gap < -p.primalFeastol) return Result::kPrimalInfeasible;
+  if (l == -kHgInf || l == kHgInf) return Result::kDualInfeasible;
+  if (fixed) *fixed = true;
+  return Result::kOk;
+}
+}  // namespace
+
+Result HPresolve::checkColBounds(int col, bool* fixed) { return boundGap(*this, col, fixed); }
+
+Result HPresolve::changeColLower(int col, double newLower) {
+  const double old = model->col_lower_[col];
+  if (model->integrality_[col] != HgVarType::kContinuous) {
+    newLower = ceilSafe(newLower - primalFeastol);
+    if (newLower == old) return Result::kOk;
+  }
+  model->col_lower_[col] = newLower;
+  const Result r = boundGap(*this, col, nullptr);
+  if (r != Result::kOk) return r;
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+    rowActivityBounds.updatedVarLower(slotRow[e], col, slotValue[e], old);
+    markChangedRow(slotRow[e]);
+  }
+  return Result::kOk;
+}
+
+Result HPresolve::changeColUpper(int col, double newUpper) {
+  const double old = model->col_upper_[col];
+  if (model->integrality_[col] != HgVarType::kContinuous) {
+    newUpper = floorSafe(newUpper + primalFeastol);
+    if (newUpper == old) return Result::kOk;
+  }
+  model->col_upper_[col] = newUpper;
+  const Result r = boundGap(*this, col, nullptr);
+  if (r != Result::kOk) return r;
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+    rowActivityBounds.updatedVarUpper(slotRow[e], col, slotValue[e], old);
+    markChangedRow(slotRow[e]);
+  }
+  return Result::kOk;
+}
+
+Result HPresolve::changeColBounds(int col, double newLower, double newUpper) {
+  if (newLower > model->col_upper_[col]) {
+    const Result r = changeColUpper(col, newUpper);
+    if (r != Result::kOk) return r;
+    return changeColLower(col, newLower);
+  }
+  const Result r = changeColLower(col, newLower);
+  if (r != Result::kOk) return r;
+  return changeColUpper(col, newUpper);
+}
+
+void HPresolve::changeRowDualUpper(int row, double newUpper) {
+  const double old = rowDualUpper[row];
+  rowDualUpper[row] = newUpper;
+  for (const auto& nz : getRowVector(row)) {
+    colDualActivityBounds.updatedVarUpper(nz.index(), row, nz.value(), old);
+    markChangedCol(nz.index());
+  }
+}
+
+void HPresolve::changeRowDualLower(int row, double newLower) {
+  const double old = rowDualLower[row];
+  rowDualLower[row] = newLower;
+  for (const auto& nz : getRowVector(row)) {
+    colDualActivityBounds.updatedVarLower(nz.index(), row, nz.value(), old);
+    markChangedCol(nz.index());
+  }
+}
+
+void HPresolve::changeImplColLower(int col, double newLower, int originRow) {
+  const double old = implColLower[col];
+  const int oldSrc = colLowerSource[col];
+  const double l = model->col_lower_[col], u = model->col_upper_[col];
+  if (old <= l + primalFeastol && newLower > l + primalFeastol) markChangedCol(col);
+  const bool newImpliedFree = (u == kHgInf || implColUpper[col] <= u + primalFeastol) && old < l - primalFeastol &&
+                              newLower >= l - primalFeastol;
+  if (originRow != oldSrc) {
+    if (oldSrc != -1 && colUpperSource[col] != oldSrc) colsBoundedByRow[oldSrc].erase(col);
+    if (originRow != -1) colsBoundedByRow[originRow].insert(col);
+    colLowerSource[col] = originRow;
+  }
+  implColLower[col] = newLower;
+  if (!newImpliedFree && l >= std::max(newLower, old)) return;
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+    const int i = slotRow[e];
+    rowActivityBounds.updatedImplVarLower(i, col, slotValue[e], old, oldSrc);
+    if (newImpliedFree && isDualImpliedFree(i)) substitutionCandidates.emplace_back(i, col);
+    markChangedRow(i);
+  }
+}
+
+void HPresolve::changeImplColUpper(int col, double newUpper, int originRow) {
+  const double old = implColUpper[col];
+  const int oldSrc = colUpperSource[col];
+  const double l = model->col_lower_[col], u = model->col_upper_[col];
+  if (old >= u - primalFeastol && newUpper < u - primalFeastol) markChangedCol(col);
+  const bool newImpliedFree = (l == -kHgInf || implColLower[col] >= l - primalFeastol) && old > u + primalFeastol &&
+                              newUpper <= u + primalFeastol;
+  if (originRow != oldSrc) {
+    if (oldSrc != -1 && colLowerSource[col] != oldSrc) colsBoundedByRow[oldSrc].erase(col);
+    if (originRow != -1) colsBoundedByRow[originRow].insert(col);
+    colUpperSource[col] = originRow;
+  }
+  implColUpper[col] = newUpper;
+  if (!newImpliedFree && u <= std::min(newUpper, old)) return;
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+    const int i = slotRow[e];
+    rowActivityBounds.updatedImplVarUpper(i, col, slotValue[e], old, oldSrc);
+    if (newImpliedFree && isDualImpliedFree(i)) substitutionCandidates.emplace_back(i, col);
+    markChangedRow(i);
+  }
+}
+
+void HPresolve::changeImplRowDualLower(int row, double newLower, int originCol) {
+  const double dtol = options->dual_feasibility_tolerance;
+  const double old = implRowDualLower[row];
+  const int oldSrc = rowDualLowerSource[row];
+  if (old <= dtol && newLower > dtol) markChangedRow(row);
+  const bool newDualImpliedFree =
+      !isDualImpliedFree(row) && old < rowDualLower[row] - dtol && newLower >= rowDualLower[row] - dtol;
+  if (originCol != oldSrc) {
+    if (oldSrc != -1 && rowDualUpperSource[row] != oldSrc) rowDualsBoundedByCol[oldSrc].erase(row);
+    if (originCol != -1) rowDualsBoundedByCol[originCol].insert(row);
+    rowDualLowerSource[row] = originCol;
+  }
+  implRowDualLower[row] = newLower;
+  if (!newDualImpliedFree && rowDualLower[row] >= std::max(newLower, old)) return;
+  for (const auto& nz : getRowVector(row)) {
+    const int j = nz.index();
+    colDualActivityBounds.updatedImplVarLower(j, row, nz.value(), old, oldSrc);
+    markChangedCol(j);
+    if (newDualImpliedFree && isImpliedFree(j)) substitutionCandidates.emplace_back(row, j);
+  }
+}
+
+void HPresolve::changeImplRowDualUpper(int row, double newUpper, int originCol) {
+  const double dtol = options->dual_feasibility_tolerance;
+  const double old = implRowDualUpper[row];
+  const int oldSrc = rowDualUpperSource[row];
+  if (old >= -dtol && newUpper < -dtol) markChangedRow(row);
+  const bool newDualImpliedFree =
+      !isDualImpliedFree(row) && old > rowDualUpper[row] + dtol && newUpper <= rowDualUpper[row] + dtol;
+  if (originCol != oldSrc) {
+    if (oldSrc != -1 && rowDualLowerSource[row] != oldSrc) rowDualsBoundedByCol[oldSrc].erase(row);
+    if (originCol != -1) rowDualsBoundedByCol[originCol].insert(row);
+    rowDualUpperSource[row] = originCol;
+  }
+  implRowDualUpper[row] = newUpper;
+  if (!newDualImpliedFree && rowDualUpper[row] <= std::min(newUpper, old)) return;
+  for (const auto& nz : getRowVector(row)) {
+    const int j = nz.index();
+    colDualActivityBounds.updatedImplVarUpper(j, row, nz.value(), old, oldSrc);
+    markChangedCol(j);
+    if (newDualImpliedFree && isImpliedFree(j)) substitutionCandidates.emplace_back(row, j);
+  }
+}
+
+void HPresolve::resetColImpliedBounds(int col, int row) {
+  if (colDeleted[col]) {
+    if (row != -1 && !rowDeleted[row]) colsBoundedByRow[row].erase(col);
+    return;
+  }
+  if (colLowerSource[col] != -1 && (row == -1 || row == colLowerSource[col])) changeImplColLower(col, -kHgInf, -1);
+  if (colUpperSource[col] != -1 && (row == -1 || row == colUpperSource[col])) changeImplColUpper(col, kHgInf, -1);
+}
+
+void HPresolve::resetRowDualImpliedBounds(int row, int col) {
+  if (rowDeleted[row]) {
+    if (col != -1 && !colDeleted[col]) rowDualsBoundedByCol[col].erase(row);
+    return;
+  }
+  if (rowDualLowerSource[row] != -1 && (col == -1 || col == rowDualLowerSource[row]))
+    changeImplRowDualLower(row, -kHgInf, -1);
+  if (rowDualUpperSource[row] != -1 && (col == -1 || col == rowDualUpperSource[row]))
+    changeImplRowDualUpper(row, kHgInf, -1);
+}
+
+void HPresolve::resetColImpliedBoundsDerivedFromRow(int row) {
+  if (colsBoundedByRow[row].empty()) return;
+  std::set<int> cols;
+  cols.swap(colsBoundedByRow[row]);
+  for (int col : cols) resetColImpliedBounds(col, row);
+}
+
+void HPresolve::resetRowDualImpliedBoundsDerivedFromCol(int col) {
+  if (rowDualsBoundedByCol[col].empty()) return;
+  std::set<int> rows;
+  rows.swap(rowDualsBoundedByCol[col]);
+  for (int row : rows) resetRowDualImpliedBounds(row, col);
+}
+
+bool HPresolve::zeroRowActivityFeasible() const {
+  for (int i = 0; i < model->num_row_; ++i)
+    if (model->row_lower_[i] > primalFeastol || model->row_upper_[i] < -primalFeastol) return false;
+  return true;
+}
+
+void HPresolve::dualImpliedFreeGetRhsAndRowType(int row, double& rhs, RowType& rowType, bool relaxRowDualBounds) {
+  const double L = model->row_lower_[row], U = model->row_upper_[row];
+  if (L == U) {
+    rowType = RowType::kEquation;
+    rhs = U;
+  } else if (U != kHgInf && implRowDualUpper[row] <= options->dual_feasibility_tolerance) {
+    rowType = RowType::kAtMost;
+    rhs = U;
+    if (relaxRowDualBounds) changeRowDualUpper(row, kHgInf);
+  } else {
+    rowType = RowType::kAtLeast;
+    rhs = L;
+    if (relaxRowDualBounds) changeRowDualLower(row, -kHgInf);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Integrality
+
+namespace {
+double effLower(const HPresolve& p, int i) {
+  return p.implRowDualUpper[i] < -p.options->dual_feasibility_tolerance ? p.model->row_upper_[i]
+                                                                         : p.model->row_lower_[i];
+}
+double effUpper(const HPresolve& p, int i) {
+  return p.implRowDualLower[i] > p.options->dual_feasibility_tolerance ? p.model->row_lower_[i]
+                                                                        : p.model->row_upper_[i];
+}
+bool fractional(double x, double tol) { return std::fabs(x - std::round(x)) > tol; }
+}  // namespace
+
+bool HPresolve::rowCoefficientsIntegral(int row, double scale) const {
+  for (const auto& nz : getRowVector(row))
+    if (fractional(scale * nz.value(), options->small_matrix_value)) return false;
+  return true;
+}
+
+bool HPresolve::isImpliedInteger(int col) {
+  bool ok = true;
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+    const int i = slotRow[e];
+    if (rowsize[i] < 2 || rowsizeInteger[i] + rowsizeImplInt[i] < rowsize[i] - 1) {
+      ok = false;
+      continue;
+    }
+    const double L = effLower(*this, i), U = effUpper(*this, i);
+    if (L == U) {
+      const double s = 1.0 / slotValue[e];
+      if (!fractional(L * s, primalFeastol) && rowCoefficientsIntegral(i, s)) return true;
+      ok = false;
+    }
+  }
+  if (!ok) return false;
+  const double l = model->col_lower_[col], u = model->col_upper_[col];
+  const double smv = options->small_matrix_value;
+  if (l != -kHgInf && fractional(l, smv)) return false;
+  if (u != kHgInf && fractional(u, smv)) return false;
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+    const int i = slotRow[e];
+    const double s = 1.0 / slotValue[e];
+    if (model->row_upper_[i] != kHgInf && fractional(model->row_upper_[i] * s, primalFeastol)) return false;
+    if (model->row_lower_[i] != -kHgInf && fractional(model->row_lower_[i] * s, primalFeastol)) return false;
+    if (!rowCoefficientsIntegral(i, s)) return false;
+  }
+  return true;
+}
+
+std::pair<bool, Result> HPresolve::isImpliedIntegral(int col) {
+  bool ok = true;
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+    const int i = slotRow[e];
+    if (!(rowsize[i] > 1 && rowsizeInteger[i] >= rowsize[i])) {
+      ok = false;
+      continue;
+    }
+    const double L = effLower(*this, i), U = effUpper(*this, i);
+    if (L == U) {
+      const double s = 1.0 / slotValue[e];
+      if (rowCoefficientsIntegral(i, s)) {
+        if (fractional(L * s, primalFeastol)) return {false, Result::kPrimalInfeasible};
+        return {true, Result::kOk};
+      }
+      ok = false;
+    }
+  }
+  if (colFirstSlot[col] == -1) return {true, Result::kOk};
+  if (!ok) return {false, Result::kOk};
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+    const int i = slotRow[e];
+    const double a = slotValue[e];
+    const double s = 1.0 / a;
+    if (!rowCoefficientsIntegral(i, s)) return {false, Result::kOk};
+    if (model->row_upper_[i] != kHgInf) {
+      const double U = floorSafe(std::fabs(s) * model->row_upper_[i] + primalFeastol) * std::fabs(a);
+      if (std::fabs(model->row_upper_[i] - U) > options->small_matrix_value) {
+        model->row_upper_[i] = U;
+        markChangedRow(i);
+      }
+    }
+    if (model->row_lower_[i] != -kHgInf) {
+      const double L = ceilSafe(std::fabs(s) * model->row_lower_[i] - primalFeastol) * std::fabs(a);
+      if (std::fabs(model->row_lower_[i] - L) > options->small_matrix_value) {
+        model->row_lower_[i] = L;
+        markChangedRow(i);
+      }
+    }
+  }
+  return {true, Result::kOk};
+}
+
+std::pair<bool, Result> HPresolve::convertImpliedInteger(int col, int row, bool skipInputChecks) {
+  if (colDeleted[col]) return {false, Result::kOk};
+  if (!skipInputChecks && (model->integrality_[col] != HgVarType::kContinuous || !isImpliedInteger(col)))
+    return {false, Result::kOk};
+  model->integrality_[col] = HgVarType::kImplicitInteger;
+  if (row == -1) {
+    for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) ++rowsizeImplInt[slotRow[e]];
+  } else {
+    ++rowsizeImplInt[row];
+  }
+  const double l = model->col_lower_[col], u = model->col_upper_[col];
+  Result r;
+  if (u < l) {
+    r = changeColUpper(col, u);
+    if (r == Result::kOk) r = changeColLower(col, l);
+  } else {
+    r = changeColLower(col, l);
+    if (r == Result::kOk) r = changeColUpper(col, u);
+  }
+  return {r == Result::kOk, r};
+}
+
+Result HPresolve::detectImpliedIntegers() {
+  for (int col = 0; col < model->num_col_; ++col) {
+    if (colDeleted[col] || model->integrality_[col] != HgVarType::kContinuous) continue;
+    if (!isImpliedInteger(col)) continue;
+    const auto res = convertImpliedInteger(col, -1, true);
+    if (res.second != Result::kOk) return res.second;
+  }
+  return Result::kOk;
+}
+
+Result HPresolve::scaleMIP(HgPostsolveStack& postsolveStack) {
+  for (int i = 0; i < model->num_row_; ++i) {
+    if (rowDeleted[i] || rowsize[i] == 0 || rowsize[i] == rowsizeInteger[i] + rowsizeImplInt[i]) continue;
+    storeRow(i);
+    double m = 0.0;
+    for (int p : storedRowSlots)
+      if (model->integrality_[slotCol[p]] == HgVarType::kContinuous) m = std::max(m, std::fabs(slotValue[p]));
+    double s = std::exp2(std::round(-std::log2(m)));
+    if (s == 1.0) continue;
+    if (model->row_upper_[i] == kHgInf) s = -s;
+    scaleStoredRow(i, s, false);
+  }
+  for (int j = 0; j < model->num_col_; ++j) {
+    if (colDeleted[j] || colsize[j] == 0 || model->integrality_[j] != HgVarType::kContinuous) continue;
+    const double m = getMaxAbsColVal(j);
+    const double s = std::exp2(std::round(-std::log2(m)));
+    if (s == 1.0) continue;
+    const Result r = transformColumn(postsolveStack, j, s, 0.0);
+    if (r != Result::kOk) return r;
+  }
+  return Result::kOk;
+}
+
+}  // namespace presolve
+}  // namespace vavo

@@ -1,0 +1,628 @@
+// Row reductions of HPresolve: the per-row rules, singleton rows, doubleton equations, slack
+// removal, inequality strengthening and dependent equations.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "vavo/presolve/HPresolveRulesUtil.hpp"
+#include "vavo/util/HgSparseMatrix.hpp"
+#include "vavo/util/ZErevor.hpp"
+
+namespace vavo {
+namespace presolve {
+
+using namespace rules;
+
+HPresolve::Result HPresolve::removeRowIfRedundant(HgPostsolveStack& postsolve_stack, int row) {
+  if (!isRedundant(row)) return Result::kOk;
+  const int rule = rowsize[row] == 0 ? kRuleEmptyRow : kRuleRedundantRow;
+  HPRESOLVE_LOG_START(logging_on, rule);
+  postsolve_stack.recordRedundantRow(row);
+  markRowDeleted(row);
+  getRowPositions(row, storedRowSlots);
+  for (int pos : storedRowSlots) unlink(pos);
+  HPRESOLVE_LOG_STOP(logging_on, rule);
+  return checkLimits(postsolve_stack);
+}
+
+// The row now holds as an equation: the singleton column that implied its dual bound drops the
+// bound that the row implies anyway.
+HPresolve::Result HPresolve::relaxSingletonColBound(int col) {
+  if (col < 0 || colsize[col] != 1) return Result::kOk;
+  // Only a bound that the rows imply can go: dropping any other would enlarge the feasible set.
+  if (model->col_cost_[col] > 0) {
+    if (implColLower[col] >= model->col_lower_[col] - primalFeastol) return changeColLower(col, -kHgInf);
+  } else if (implColUpper[col] <= model->col_upper_[col] + primalFeastol) {
+    return changeColUpper(col, kHgInf);
+  }
+  return Result::kOk;
+}
+
+HPresolve::Result HPresolve::tightenIntegerCoefficients(HgPostsolveStack&, int row, double& rhs, int direction,
+                                                        double slack) {
+  HgCDouble b = rhs;
+  for (int pos : storedRowSlots) {
+    const int j = slotCol[pos];
+    if (model->integrality_[j] == HgVarType::kContinuous) continue;
+    const double a = slotValue[pos];
+    if (direction * a > slack + primalFeastol) {
+      const double delta = direction * slack - a;
+      const double ub = rowActivityBounds.getImplVarUpper(row, j);
+      addToMatrix(row, j, delta);
+      b += delta * ub;
+    } else if (direction * a < -(slack + primalFeastol)) {
+      const double delta = -direction * slack - a;
+      const double lb = rowActivityBounds.getImplVarLower(row, j);
+      addToMatrix(row, j, delta);
+      b += delta * lb;
+    }
+  }
+  rhs = b.value();
+  return Result::kOk;
+}
+
+HPresolve::Result HPresolve::checkForcingRow(HgPostsolveStack& postsolve_stack, int row, int direction, double rhs,
+                                             double activity, double ratio, RowType rowType) {
+  if (isMinusInf(direction * rhs) || isPlusInf(direction * activity)) return Result::kOk;
+  if (std::fabs((HgCDouble(rhs) - activity).value()) > primalFeastol / ratio) return Result::kOk;
+  int count = 0;
+  for (int pos : storedRowSlots) {
+    const int j = slotCol[pos];
+    if (direction * slotValue[pos] > 0) {
+      if (implColUpper[j] >= model->col_upper_[j]) count++;
+    } else if (model->col_lower_[j] >= implColLower[j]) {
+      count++;
+    }
+  }
+  if (count != rowsize[row]) return Result::kOk;
+
+  HPRESOLVE_LOG_START(logging_on, kRuleForcingRow);
+  postsolve_stack.recordForcingRow(row, rhs, rowType, getStoredRow());
+  markRowDeleted(row);
+  // Fixing unlinks the row's slots: walk a copy.
+  const std::vector<int> positions = storedRowSlots;
+  for (int pos : positions) {
+    const int j = slotCol[pos];
+    if (colDeleted[j]) continue;
+    if (direction * slotValue[pos] > 0)
+      HPRESOLVE_RULE_CHECK(fixColToUpper(postsolve_stack, j));
+    else
+      HPRESOLVE_RULE_CHECK(fixColToLower(postsolve_stack, j));
+  }
+  postsolve_stack.recordRedundantRow(row);
+  HPRESOLVE_RULE_CHECK(removeRowSingletons(postsolve_stack));
+  HPRESOLVE_LOG_STOP(logging_on, kRuleForcingRow);
+  return checkLimits(postsolve_stack);
+}
+
+HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int row) {
+  const double eps = primalFeastol;
+  const double dualTol = options->dual_feasibility_tolerance;
+  double L = model->row_lower_[row], U = model->row_upper_[row];
+
+  if (rowActivityBounds.getSumLower(row) > U + eps) return Result::kPrimalInfeasible;
+  if (rowActivityBounds.getSumUpper(row) < L - eps) return Result::kPrimalInfeasible;
+
+  if (rowsize[row] == 1) return singletonRow(postsolve_stack, row);
+
+  HPRESOLVE_RULE_CHECK(removeRowIfRedundant(postsolve_stack, row));
+  if (rowDeleted[row]) return Result::kOk;
+
+  if (rowsizeInteger[row] != 0 || rowsizeImplInt[row] != 0) {
+    std::vector<int> positions;
+    for (auto it = getRowVector(row).begin(), end = getRowVector(row).end(); it != end; ++it)
+      positions.push_back(it.position());
+    for (int pos : positions) {
+      const int j = slotCol[pos];
+      if (model->integrality_[j] == HgVarType::kContinuous) continue;
+      if (model->col_upper_[j] != model->col_lower_[j] + 1) continue;
+      const double a = slotValue[pos];
+      double w = std::fabs(a) * (model->col_upper_[j] - model->col_lower_[j]);
+      if (rowActivityBounds.getSumUpperOrig(row) - w < L - eps) {
+        HPRESOLVE_RULE_CHECK(a > 0 ? changeColLower(j, model->col_lower_[j] + 1)
+                                   : changeColUpper(j, model->col_upper_[j] - 1));
+      }
+      w = std::fabs(a) * (model->col_upper_[j] - model->col_lower_[j]);
+      if (rowActivityBounds.getSumLowerOrig(row) + w > U + eps) {
+        HPRESOLVE_RULE_CHECK(a < 0 ? changeColLower(j, model->col_lower_[j] + 1)
+                                   : changeColUpper(j, model->col_upper_[j] - 1));
+      }
+    }
+    HPRESOLVE_RULE_CHECK(removeRowIfRedundant(postsolve_stack, row));
+    if (rowDeleted[row]) return Result::kOk;
+  }
+
+  // An inequality whose dual is implied nonzero is active at one side: it becomes an equation there.
+  const double origL = model->row_lower_[row], origU = model->row_upper_[row];
+  if (origL != origU) {
+    if (implRowDualLower[row] > dualTol) {
+      model->row_upper_[row] = model->row_lower_[row];
+      changeRowDualLower(row, -kHgInf);
+      if (mipsolver == nullptr) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(rowDualLowerSource[row]));
+    } else if (implRowDualUpper[row] < -dualTol) {
+      model->row_lower_[row] = model->row_upper_[row];
+      changeRowDualUpper(row, kHgInf);
+      if (mipsolver == nullptr) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(rowDualUpperSource[row]));
+    }
+  }
+  if (rowDeleted[row]) return Result::kOk;
+  L = model->row_lower_[row];
+  U = model->row_upper_[row];
+  const RowType rowType = origL == origU         ? RowType::kEquality
+                          : !isPlusInf(origU) ? RowType::kLessEqual
+                                              : RowType::kGreaterEqual;
+
+  if (rowsize[row] == 2 && L == U && HPRESOLVE_RULE_ALLOWED(kRuleDoubletonEquation))
+    return doubletonEq(postsolve_stack, row, rowType);
+
+  if ((rowsizeInteger[row] != 0 || rowsizeImplInt[row] != 0) && L != U) {
+    getRowPositions(row, storedRowSlots);
+    const double maxAct = rowActivityBounds.getSumUpper(row);
+    if (isMinusInf(L) && isFinite(maxAct)) {
+      const double slack = (HgCDouble(maxAct) - U).value();
+      double rhs = U;
+      HPRESOLVE_RULE_CHECK(tightenIntegerCoefficients(postsolve_stack, row, rhs, 1, slack));
+      model->row_upper_[row] = rhs;
+    }
+    const double minAct = rowActivityBounds.getSumLower(row);
+    if (isPlusInf(model->row_upper_[row]) && isFinite(minAct)) {
+      getRowPositions(row, storedRowSlots);
+      const double slack = (HgCDouble(model->row_lower_[row]) - minAct).value();
+      double rhs = model->row_lower_[row];
+      HPRESOLVE_RULE_CHECK(tightenIntegerCoefficients(postsolve_stack, row, rhs, -1, slack));
+      model->row_lower_[row] = rhs;
+    }
+  }
+
+  if (HPRESOLVE_RULE_ALLOWED(kRuleForcingRow) && rowsize[row] > 0) {
+    getRowPositions(row, storedRowSlots);
+    double maxAbs = 0.0, minAbs = kHgInf;
+    for (int pos : storedRowSlots) {
+      maxAbs = std::max(maxAbs, std::fabs(slotValue[pos]));
+      minAbs = std::min(minAbs, std::fabs(slotValue[pos]));
+    }
+    const double ratio = cdiv(HgCDouble(maxAbs), minAbs).value();
+    HPRESOLVE_RULE_CHECK(checkForcingRow(postsolve_stack, row, 1, model->row_lower_[row],
+                                         rowActivityBounds.getSumUpperOrig(row), ratio, RowType::kGreaterEqual));
+    if (rowDeleted[row]) return Result::kOk;
+    HPRESOLVE_RULE_CHECK(checkForcingRow(postsolve_stack, row, -1, model->row_upper_[row],
+                                         rowActivityBounds.getSumLowerOrig(row), ratio, RowType::kLessEqual));
+    if (rowDeleted[row]) return Result::kOk;
+  }
+
+  HPRESOLVE_RULE_CHECK(updateColImpliedBounds(row));
+  if (rowDeleted[row]) return Result::kOk;
+  extractVarBounds(row);
+  return checkLimits(postsolve_stack);
+}
+
+HPresolve::Result HPresolve::singletonRow(HgPostsolveStack& postsolve_stack, int row) {
+  const int pos = rowTreeRoot[row];
+  const int col = slotCol[pos];
+  const double a = slotValue[pos];
+  const double L = model->row_lower_[row], U = model->row_upper_[row];
+  const double l = model->col_lower_[col], u = model->col_upper_[col];
+  const double eps = primalFeastol;
+
+  HPRESOLVE_LOG_START(logging_on, kRuleSingletonRow);
+  markRowDeleted(row);
+  unlink(pos);
+
+  const bool redundant =
+      a > 0 ? (U + eps >= a * u && a * l >= L - eps) : (U + eps >= a * l && a * u >= L - eps);
+  if (redundant) {
+    postsolve_stack.recordRedundantRow(row);
+    HPRESOLVE_LOG_STOP(logging_on, kRuleSingletonRow);
+    return checkLimits(postsolve_stack);
+  }
+
+  double newLower, newUpper;
+  if (a > 0) {
+    newUpper = isPlusInf(U) ? kHgInf : U / a;
+    newLower = isMinusInf(L) ? -kHgInf : L / a;
+  } else {
+    newLower = isPlusInf(U) ? -kHgInf : U / a;
+    newUpper = isMinusInf(L) ? kHgInf : L / a;
+  }
+  const double t = std::fabs(a) > 1 ? eps / std::fabs(a) : eps;
+  bool lowerTightened = newLower > l + t;
+  bool upperTightened = newUpper < u - t;
+  const bool integral = model->integrality_[col] != HgVarType::kContinuous;
+  if (lowerTightened) {
+    if (integral) newLower = std::ceil(newLower - t);
+  } else {
+    newLower = l;
+  }
+  if (upperTightened) {
+    if (integral) newUpper = std::floor(newUpper + t);
+  } else {
+    newUpper = u;
+  }
+
+  if (newUpper <= newLower + eps) {
+    if (newUpper < newLower - eps) return Result::kPrimalInfeasible;
+    const bool equal = newUpper < newLower ||
+                       (newUpper > newLower &&
+                        eps >= (newUpper - newLower) * std::max(getMaxAbsColVal(col), std::fabs(a)));
+    if (equal) {
+      if (lowerTightened && upperTightened) {
+        const double mid = 0.5 * (newLower + newUpper);
+        newLower = newUpper = mid;
+        lowerTightened = l < mid;
+        upperTightened = u > mid;
+      } else if (!lowerTightened) {
+        newLower = newUpper = l;
+        upperTightened = u > l;
+      } else {
+        newLower = newUpper = u;
+        lowerTightened = l < u;
+        upperTightened = false;
+      }
+    }
+  }
+
+  postsolve_stack.recordSingletonRow(row, col, a, lowerTightened, upperTightened);
+  if (lowerTightened) HPRESOLVE_RULE_CHECK(changeColLower(col, newLower));
+  if (newLower != newUpper && upperTightened) HPRESOLVE_RULE_CHECK(changeColUpper(col, newUpper));
+  if (newLower == newUpper && !colDeleted[col]) {
+    postsolve_stack.removedFixedCol(col, newLower, model->col_cost_[col], getColumnVector(col));
+    removeFixedCol(col, newLower);
+  }
+  if (colDeleted[col] || colsize[col] != 0) {
+    HPRESOLVE_LOG_STOP(logging_on, kRuleSingletonRow);
+    return checkLimits(postsolve_stack);
+  }
+  HPRESOLVE_RULE_CHECK(emptyCol(postsolve_stack, col));
+  HPRESOLVE_LOG_STOP(logging_on, kRuleSingletonRow);
+  return Result::kOk;
+}
+
+HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int row, RowType rowType) {
+  const int root = rowTreeRoot[row];
+  const int second = rightInRow[root] != -1 ? rightInRow[root] : leftInRow[root];
+  int substCol = slotCol[root], keptCol = slotCol[second];
+  double b = slotValue[root], d = slotValue[second];
+  const double smallVal = options->small_matrix_value;
+  const double eps = primalFeastol;
+  auto swapRoles = [&]() {
+    std::swap(substCol, keptCol);
+    std::swap(b, d);
+  };
+  auto isInt = [&](int c) { return model->integrality_[c] == HgVarType::kInteger; };
+
+  HPRESOLVE_LOG_START(logging_on, kRuleDoubletonEquation);
+  double rhs = model->row_upper_[row];
+  if (!isInt(substCol) && !isInt(keptCol)) {
+    if (colsize[substCol] == 1) {
+    } else if (colsize[keptCol] == 1) {
+      swapRoles();
+    } else if (colsize[substCol] != colsize[keptCol] &&
+               std::max(std::fabs(b), std::fabs(d)) <= 2 * std::min(std::fabs(b), std::fabs(d))) {
+      if (colsize[substCol] >= colsize[keptCol]) swapRoles();
+    } else if (!(std::fabs(b) > std::fabs(d))) {
+      swapRoles();
+    }
+  } else if (!isInt(substCol) && isInt(keptCol)) {
+  } else if (isInt(substCol) && !isInt(keptCol)) {
+    swapRoles();
+  } else {
+    if (std::fabs(d) - smallVal > std::fabs(b)) {
+    } else if (std::fabs(d) < std::fabs(b) - smallVal) {
+      swapRoles();
+    } else if (colsize[substCol] >= colsize[keptCol]) {
+      swapRoles();
+    }
+    const double q = std::round(d / b);
+    if (std::fabs(q * b - d) > smallVal) {
+      HPRESOLVE_LOG_STOP(logging_on, kRuleDoubletonEquation);
+      return Result::kOk;
+    }
+    const double g = std::round(rhs / b);
+    if (std::fabs(rhs - g * b) > eps) return Result::kPrimalInfeasible;
+    d = q * b;
+    rhs = g * b;
+  }
+
+  const double ls = model->col_lower_[substCol], us = model->col_upper_[substCol];
+  double newLower, newUpper;
+  auto fromBound = [&](double bound) { return cdiv(HgCDouble(rhs) - HgCDouble(b) * bound, d).value(); };
+  if ((b > 0) == (d > 0)) {
+    newLower = isPlusInf(us) ? -kHgInf : fromBound(us);
+    newUpper = isMinusInf(ls) ? kHgInf : fromBound(ls);
+  } else {
+    newLower = isMinusInf(ls) ? -kHgInf : fromBound(ls);
+    newUpper = isPlusInf(us) ? kHgInf : fromBound(us);
+  }
+  const bool lowerTightened = newLower > model->col_lower_[keptCol] + eps;
+  const bool upperTightened = newUpper < model->col_upper_[keptCol] - eps;
+  if (lowerTightened) HPRESOLVE_RULE_CHECK(changeColLower(keptCol, newLower));
+  if (upperTightened) HPRESOLVE_RULE_CHECK(changeColUpper(keptCol, newUpper));
+
+  postsolve_stack.recordDoubletonEquation(row, keptCol, substCol, d, b, rhs, ls, us, model->col_cost_[substCol],
+                                          lowerTightened, upperTightened, rowType, getColumnVector(substCol));
+  markColDeleted(substCol);
+  markRowDeleted(row);
+  getRowPositions(row, storedRowSlots);
+  for (int pos : storedRowSlots) unlink(pos);
+  substitute(substCol, keptCol, rhs / b, -d / b);
+  HPRESOLVE_LOG_STOP(logging_on, kRuleDoubletonEquation);
+  HPRESOLVE_RULE_CHECK(removeRowSingletons(postsolve_stack));
+  return checkLimits(postsolve_stack);
+}
+
+HPresolve::Result HPresolve::removeSlacks(HgPostsolveStack& postsolve_stack) {
+  for (int col = 0; col < model->num_col_; ++col) {
+    if (colDeleted[col] || colsize[col] != 1 || model->integrality_[col] == HgVarType::kInteger) continue;
+    const int pos = colFirstSlot[col];
+    const int row = slotRow[pos];
+    const double a = slotValue[pos];
+    if (model->row_lower_[row] != model->row_upper_[row]) continue;
+    const double b = model->row_upper_[row];
+    const double l = model->col_lower_[col], u = model->col_upper_[col];
+    if (a > 0) {
+      model->row_lower_[row] = isPlusInf(u) ? -kHgInf : b - a * u;
+      model->row_upper_[row] = isMinusInf(l) ? kHgInf : b - a * l;
+    } else {
+      model->row_lower_[row] = isMinusInf(l) ? -kHgInf : b - a * l;
+      model->row_upper_[row] = isPlusInf(u) ? kHgInf : b - a * u;
+    }
+    const double c = model->col_cost_[col];
+    if (c != 0) {
+      const double f = c / a;
+      for (auto it = getRowVector(row).begin(), end = getRowVector(row).end(); it != end; ++it) {
+        const int k = (*it).index();
+        model->col_cost_[k] -= f * (*it).value();
+      }
+      model->col_cost_[col] = 0.0;
+      model->offset_ += f * b;
+    }
+    postsolve_stack.recordSlackColSubstitution(row, col, b, getRowVector(row));
+    markColDeleted(col);
+    unlink(pos);
+    // The row is no longer an equation.
+    if (eqiters[row] != equations.end()) {
+      equations.erase(eqiters[row]);
+      eqiters[row] = equations.end();
+    }
+  }
+  return Result::kOk;
+}
+
+void HPresolve::extractVarBounds(int) {
+  // Variable bounds feed the MIP solver's implication store, which this build has no MIP solver for.
+}
+
+HPresolve::Result HPresolve::strengthenInequalities(HgPostsolveStack& postsolve_stack, int& numStrenghtened) {
+  numStrenghtened = 0;
+  std::vector<double> reducedcost, upper;
+  std::vector<int> indices, positions, complementation, cover;
+  std::vector<double> coefs;
+  for (int row = 0; row < model->num_row_; ++row) {
+    if (rowDeleted[row] || rowsize[row] <= 1) continue;
+    const double L = model->row_lower_[row], U = model->row_upper_[row];
+    if (!isMinusInf(L) && !isPlusInf(U)) continue;
+    const int sizeLimit = std::max(1000, (model->num_col_ - numDeletedCols) / 20);
+    if (rowsize[row] > sizeLimit) continue;
+    int scale;
+    HgCDouble maxviolation;
+    if (!isMinusInf(L)) {
+      scale = -1;
+      maxviolation = L;
+    } else {
+      scale = 1;
+      maxviolation = -U;
+    }
+    HgCDouble continuouscontribution = 0.0;
+    reducedcost.clear();
+    upper.clear();
+    indices.clear();
+    positions.clear();
+    complementation.clear();
+    bool skip = false;
+    for (auto it = getRowVector(row).begin(), end = getRowVector(row).end(); it != end; ++it) {
+      const int j = (*it).index();
+      const double lj = model->col_lower_[j], uj = model->col_upper_[j];
+      if (isMinusInf(lj) || isPlusInf(uj)) {
+        skip = true;
+        break;
+      }
+      double w = scale * (*it).value();
+      const double r = uj - lj;
+      int comp;
+      if (w > 0) {
+        comp = 1;
+        maxviolation += uj * w;
+      } else {
+        comp = -1;
+        maxviolation += lj * w;
+        w = -w;
+      }
+      if (r <= primalFeastol || w <= primalFeastol) continue;
+      if (model->integrality_[j] != HgVarType::kContinuous) {
+        indices.push_back(static_cast<int>(reducedcost.size()));
+        reducedcost.push_back(w);
+        upper.push_back(r);
+        complementation.push_back(comp);
+        positions.push_back(it.position());
+      } else {
+        continuouscontribution += r * w;
+      }
+    }
+    if ((row & 100) == 0 || 10 * rowsize[row] > sizeLimit) HPRESOLVE_RULE_CHECK(checkTimeLimit());
+    if (skip) continue;
+    if (maxviolation.value() <= primalFeastol) {
+      HPRESOLVE_RULE_CHECK(rowPresolve(postsolve_stack, row));
+      continue;
+    }
+    const int numCandidates = static_cast<int>(reducedcost.size());
+    const double smallVal = std::max(primalFeastol * maxviolation.value(), 100 * primalFeastol);
+    while ((maxviolation - continuouscontribution).value() > smallVal && !indices.empty()) {
+      std::sort(indices.begin(), indices.end(), [&](int i1, int i2) {
+        return std::make_pair(reducedcost[i1], i1) > std::make_pair(reducedcost[i2], i2);
+      });
+      HgCDouble lambda = maxviolation - continuouscontribution;
+      cover.clear();
+      for (int k = static_cast<int>(indices.size()) - 1; k >= 0; --k) {
+        const int i = indices[k];
+        const double delta = upper[i] * reducedcost[i];
+        if (upper[i] <= 1000 && reducedcost[i] > smallVal && (lambda - delta).value() <= smallVal)
+          cover.push_back(i);
+        else
+          lambda -= delta;
+      }
+      if (cover.empty() || lambda.value() <= smallVal) break;
+      const int alphapos = *std::min_element(cover.begin(), cover.end(), [&](int i1, int i2) {
+        if (reducedcost[i1] <= 1e-3 || reducedcost[i2] <= 1e-3) return reducedcost[i1] > reducedcost[i2];
+        return reducedcost[i1] < reducedcost[i2];
+      });
+      const double alpha = reducedcost[alphapos];
+      const double coverrhs =
+          std::max(std::ceil(cdiv(lambda, alpha).value() - primalFeastol), 1.0);
+      HgCDouble slackupper = -coverrhs;
+      double step = kHgInf;
+      coefs.clear();
+      for (int i : cover) {
+        const double coef = std::ceil(std::min(reducedcost[i], lambda.value()) / alpha - options->small_matrix_value);
+        coefs.push_back(coef);
+        slackupper += upper[i] * coef;
+        step = std::min(step, reducedcost[i] / coef);
+      }
+      step = std::min(step, maxviolation.value() / coverrhs);
+      maxviolation -= step * coverrhs;
+      const int slackind = static_cast<int>(reducedcost.size());
+      reducedcost.push_back(step);
+      upper.push_back(slackupper.value());
+      for (size_t k = 0; k < cover.size(); ++k) reducedcost[cover[k]] -= coefs[k] * step;
+      indices.erase(std::remove_if(indices.begin(), indices.end(),
+                                   [&](int i) { return reducedcost[i] <= primalFeastol; }),
+                    indices.end());
+      indices.push_back(slackind);
+    }
+    const double threshold = maxviolation.value() + primalFeastol;
+    indices.erase(std::remove_if(indices.begin(), indices.end(),
+                                 [&](int i) { return i >= numCandidates || std::fabs(reducedcost[i]) <= threshold; }),
+                  indices.end());
+    if (indices.empty()) continue;
+    HgCDouble side = scale < 0 ? HgCDouble(L) : HgCDouble(U);
+    std::vector<std::pair<int, double>> changes;
+    for (int i : indices) {
+      const int j = slotCol[positions[i]];
+      const double delta = (HgCDouble(reducedcost[i]) - maxviolation).value();
+      if (scale < 0) {
+        if (complementation[i] == -1) {
+          changes.emplace_back(j, -delta);
+          side -= delta * model->col_lower_[j];
+        } else {
+          changes.emplace_back(j, delta);
+          side += delta * model->col_upper_[j];
+        }
+      } else {
+        if (complementation[i] == -1) {
+          changes.emplace_back(j, delta);
+          side += delta * model->col_lower_[j];
+        } else {
+          changes.emplace_back(j, -delta);
+          side -= delta * model->col_upper_[j];
+        }
+      }
+    }
+    for (const auto& ch : changes) addToMatrix(row, ch.first, ch.second);
+    if (scale < 0)
+      model->row_lower_[row] = side.value();
+    else
+      model->row_upper_[row] = side.value();
+    numStrenghtened += static_cast<int>(indices.size());
+  }
+  return Result::kOk;
+}
+
+HPresolve::Result HPresolve::removeDependentEquations(HgPostsolveStack& postsolve_stack) {
+  if (equations.empty()) return Result::kOk;
+  HPRESOLVE_LOG_START(logging_on, kRuleDependentEquations);
+
+  HgSparseMatrix matrix;
+  matrix.num_col_ = static_cast<int>(equations.size());
+  matrix.num_row_ = model->num_col_ + 1;
+  matrix.start_.reserve(matrix.num_col_ + 1);
+  matrix.start_.assign(1, 0);
+  const size_t reserve = slotValue.size() + equations.size() - freeSlotStack.size();
+  matrix.index_.reserve(reserve);
+  matrix.value_.reserve(reserve);
+  std::vector<int> eqOfPosition;
+  eqOfPosition.reserve(equations.size());
+  for (const auto& eq : equations) {
+    const int row = eq.second;
+    eqOfPosition.push_back(row);
+    for (auto nz : getRowVector(row)) {
+      matrix.index_.push_back(nz.index());
+      matrix.value_.push_back(nz.value());
+    }
+    if (model->row_upper_[row] != 0.0) {
+      matrix.index_.push_back(model->num_col_);
+      matrix.value_.push_back(model->row_upper_[row]);
+    }
+    matrix.start_.push_back(static_cast<int>(matrix.index_.size()));
+  }
+  std::vector<int> basicIndex(equations.size());
+  for (size_t k = 0; k < basicIndex.size(); ++k) basicIndex[k] = static_cast<int>(k);
+
+  ZErevor factor;
+  factor.setup(matrix, basicIndex, kDefaultPivotThreshold, kDefaultPivotTolerance, 0, nullptr);
+  const double timeLimit = std::min(1000.0, std::max(1.0, 0.01 * options->time_limit));
+  factor.setTimeLimit(timeLimit);
+  const bool silent = mipsolver != nullptr && silentLog();
+  const int numEquations = static_cast<int>(equations.size());
+  if (!silent)
+    hgLogUser(options->log_options, HgLogType::kInfo,
+              "Dependent equations search running on %d equations with time limit of %.2fs\n", numEquations,
+              timeLimit);
+  const double startTime = timer->read();
+  const int rankDeficiency = factor.build();
+  const double elapsed = timer->read() - startTime;
+  if (rankDeficiency == kBuildKernelFailed) {
+    if (!silent)
+      hgLogUser(options->log_options, HgLogType::kInfo,
+                "Dependent equations search terminated after %.3gs due to expected time exceeding limit\n",
+                elapsed);
+    HPRESOLVE_LOG_STOP(logging_on, kRuleDependentEquations);
+    return Result::kOk;
+  }
+  if (!silent) {
+    const double p = std::fabs(elapsed - timeLimit) * 100 / timeLimit;
+    if (p < 1)
+      hgLogUser(options->log_options, HgLogType::kWarning,
+                "Dependent equations search finished within %.2f%% of limit of %.2fs: risk of non-deterministic "
+                "behaviour if solve is repeated\n",
+                p, timeLimit);
+  }
+  int removedRows = 0, removedNonzeros = 0, fictitious = 0;
+  for (int k = 0; k < static_cast<int>(factor.col_with_no_pivot.size()); ++k) {
+    const int position = factor.col_with_no_pivot[k];
+    if (position < 0 || position >= numEquations) {
+      fictitious++;
+      continue;
+    }
+    const int row = eqOfPosition[position];
+    if (rowDeleted[row]) continue;
+    removedNonzeros += rowsize[row];
+    postsolve_stack.recordRedundantRow(row);
+    markRowDeleted(row);
+    getRowPositions(row, storedRowSlots);
+    for (int pos : storedRowSlots) unlink(pos);
+    removedRows++;
+  }
+  if (!silent)
+    hgLogUser(options->log_options, HgLogType::kInfo,
+              "Dependent equations search removed %d rows and %d nonzeros in %.2fs (limit = %.2fs)\n", removedRows,
+              removedNonzeros, elapsed, timeLimit);
+  if (fictitious) hgLogDev(options->log_options, HgLogType::kInfo, ", avoiding %d fictitious rows", fictitious);
+  HPRESOLVE_LOG_STOP(logging_on, kRuleDependentEquations);
+  return Result::kOk;
+}
+
+// Integral scaling of all-integer rows belongs to the MIP presolve, which has no MIP solver here.
+bool HPresolve::roundScaledRow(int, double) { return false; }
+void HPresolve::replaceRowByScaled(int, double, double, double, bool) {}
+
+}  // namespace presolve
+}  // namespace vavo
