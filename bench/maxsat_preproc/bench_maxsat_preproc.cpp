@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "common/test_files.hpp"
+#include "maxsat/ls_maxsat_interface.hpp"
 #include "maxsat/msat_util.hpp"
+#include "maxsat/mxpr_problem_instance.hpp"
 #include "maxsat/preprocessor_interface.hpp"
 
 namespace {
@@ -185,6 +187,31 @@ int main(int argc, char** argv) {
                   limit > 1e8 ? -1.0 : limit, r.seconds, 1e6 * r.seconds / static_cast<double>(in.clauses()),
                   r.clauses, 100.0 * (1.0 - static_cast<double>(r.clauses) / static_cast<double>(in.clauses())),
                   static_cast<unsigned long long>(r.removed));
+    }
+  }
+
+  std::printf("\n== local search time limit (10^5-clause circuit)\n");
+  {
+    const gen_instance in = circuit(100000, 3);
+    zr::zr_vector<zr::zr_vector<int>> clauses;
+    zr::zr_vector<uint64_t> weights;
+    uint64_t top = 1;
+    for (uint64_t w : in.weights) top += w;
+    for (const auto& c : in.hard) {
+      clauses.push_back(zr::zr_vector<int>(c));
+      weights.push_back(top);
+    }
+    for (size_t i = 0; i < in.soft.size(); ++i) {
+      clauses.push_back(zr::zr_vector<int>(in.soft[i]));
+      weights.push_back(in.weights[i]);
+    }
+    mxpr::ProblemInstance inst;
+    inst.init1(clauses, weights, top);
+    for (double limit : {0.5, 1.0, 2.0}) {
+      zr::zr_vector<bool> best;
+      const auto t = clock_type::now();
+      const bool ok = ls_maxsat::do_search(inst, {}, best, limit, 0, 1);
+      std::printf("limit %.1f s: %.3f s, feasible model %s\n", limit, seconds_since(t), ok ? "found" : "not found");
     }
   }
 

@@ -39,7 +39,7 @@ void LsMaxsat::free_memory() {
                   &hard_unsat_pos, &soft_unsat_stack, &soft_unsat_pos, &good_var_stack, &good_var_pos,
                   &raised_hard_stack, &raised_soft_stack, &raised_soft_flag})
     zr::zr_vector<int>().swap(*a);
-  zr::zr_vector<int64_t>().swap(score);
+  zr::zr_vector<score_t>().swap(score);
   zr::zr_vector<uint64_t>().swap(base_weight);
   zr::zr_vector<uint64_t>().swap(clause_weight);
 }
@@ -200,14 +200,14 @@ void LsMaxsat::init(const zr::zr_vector<int>& start) {
     if (sat_count[c] == 0) unsat_push(c);
   }
   for (int v = 1; v <= num_vars; ++v) {
-    int64_t s = 0;
+    score_t s = 0;
     for (int i = 0; i < var_lit_count[v]; ++i) {
       const litk& l = var_lits[v][i];
       const int c = l.clause;
       if (sat_count[c] == 0)
-        s += static_cast<int64_t>(clause_weight[c]);
+        s += static_cast<score_t>(clause_weight[c]);
       else if (sat_count[c] == 1 && (cur_value[v] == 1) == l.positive)
-        s -= static_cast<int64_t>(clause_weight[c]);
+        s -= static_cast<score_t>(clause_weight[c]);
     }
     score[v] = s;
   }
@@ -258,12 +258,12 @@ void LsMaxsat::update_clause_weights() {
 }
 
 void LsMaxsat::flip(int v) {
-  const int64_t old = score[v];
+  const score_t old = score[v];
   cur_value[v] = 1 - cur_value[v];
   for (int i = 0; i < var_lit_count[v]; ++i) {
     const litk& l = var_lits[v][i];
     const int c = l.clause;
-    const int64_t w = static_cast<int64_t>(clause_weight[c]);
+    const score_t w = static_cast<score_t>(clause_weight[c]);
     if ((cur_value[v] == 1) == l.positive) {
       ++sat_count[c];
       if (sat_count[c] == 2) {

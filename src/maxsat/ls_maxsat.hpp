@@ -10,6 +10,9 @@
 
 namespace ls_maxsat {
 
+// Scores add clause weights of up to 2^63 - 1 each: 128 bits never wrap.
+__extension__ typedef __int128 score_t;
+
 struct litk {
   int32_t clause = -1;
   int32_t var = 0;
@@ -71,7 +74,7 @@ class LsMaxsat {
   zr::zr_vector<zr::zr_vector<int>> var_neighbors;
   zr::zr_vector<int> var_lit_count;
   zr::zr_vector<int> clause_lit_count;
-  zr::zr_vector<int64_t> score;
+  zr::zr_vector<score_t> score;
   zr::zr_vector<int> neighbor_mark;
   bool use_neighbors = false;
   uint64_t top_weight = 0;
