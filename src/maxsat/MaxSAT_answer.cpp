@@ -97,7 +97,8 @@ uint8_t MaxSAT::check_result(uint8_t status, const MaxSATFormula& loaded) {
   }
   const bool working = workingCosts;
   const uint64_t claimed_cost = ubCost + (working ? costOffset() : 0);
-  if (preprocessActive && !reconstructed && !f.bestModel.empty()) reconstruct_original_model();
+  // An empty model of an empty preprocessed formula still maps back (fixed variables).
+  if (preprocessActive && !reconstructed) reconstruct_original_model();
   zr::zr_vector<lbool>& model = f.bestModel;
   model.resize(inputVarCount, l_True);
   if (!model_satisfies(loaded, model)) {

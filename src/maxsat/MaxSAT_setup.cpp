@@ -176,21 +176,22 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
            preprocessTechniques, preprocessTimeLimit);
     return nullptr;
   }
+  const zr::zr_vector<uint64_t> removed = preprocessor->getRemovedWeight();
+  const uint64_t m = removed.empty() ? 0 : removed[0];
+  removedWeight += m;
+  lbCost += removedWeight;
+  clauses.clear();
+  weights.clear();
+  zr::zr_vector<int> labels;
+  preprocessor->getInstance(clauses, weights, labels, false, false);
+  // The preprocessor's model is in the numbering of the instance just handed out.
   uint64_t ub = 9223372036854775807ull;
   zr::zr_vector<bool> ub_bools;
   const bool has_ub = preprocessor->get_upper_bound(ub, ub_bools);
   zr::zr_vector<lbool> ub_model;
   glcs::solver_wrapper::bools_to_lbools(ub_bools, ub_model);
-  const zr::zr_vector<uint64_t> removed = preprocessor->getRemovedWeight();
-  const uint64_t m = removed.empty() ? 0 : removed[0];
-  removedWeight += m;
-  lbCost += removedWeight;
   if (ub == 9223372036854775807ull)
     ZR_LOG(info, msat, "Unable to calculate UpperBound (UB) in preprocessing. (UB = %s).", zr::sat::weight_to_str(ub));
-  clauses.clear();
-  weights.clear();
-  zr::zr_vector<int> labels;
-  preprocessor->getInstance(clauses, weights, labels, false, false);
   const uint64_t top2 = preprocessor->getTopWeight();
   ZR_LOG(info, msat, "Preprocessing: clauses size = %zd,   top = %s", static_cast<int64_t>(clauses.size()),
          zr::sat::weight_to_str(top2));

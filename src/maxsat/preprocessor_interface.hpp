@@ -1,13 +1,16 @@
 #pragma once
-// mxpr::PreprocessorInterface, the entry of the MaxSAT preprocessor, in its least form: the
-// identity preprocessor. It removes nothing and proves nothing: the instance comes back with
-// the same variables and clauses, every soft clause of two or more literals replaced by a hard
-// clause with a fresh label and the label's soft unit, and models map back by dropping the
-// labels. The full preprocessor takes this place with the same operations.
+// mxpr::PreprocessorInterface: the entry of the MaxSAT preprocessor. Loads a weighted
+// instance (signed literals from 1), runs a technique string, hands out the simplified
+// instance in a numbering of its own ("solver numbering") and maps models of it back to the
+// loaded variables. In incremental mode variables, labels and hard clauses may be added and
+// label weights changed between runs.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "core/zr_vector.hpp"
+#include "maxsat/mxpr_preprocessor.hpp"
 
 namespace mxpr {
 
@@ -15,33 +18,94 @@ class PreprocessorInterface {
  public:
   PreprocessorInterface() = default;
 
-  // Clauses in DIMACS form, one weight per clause; weight >= top marks a hard clause.
   void init1(const zr::zr_vector<zr::zr_vector<int>>& clauses, const zr::zr_vector<uint64_t>& weights, uint64_t top,
-             bool incremental);
-  void set_time_limit(double seconds) { timeLimit = seconds; }
-  void setBVEGateExtraction(bool on) { bveGateExtraction = on; }
+             bool incremental = false);
+  void init2(const zr::zr_vector<zr::zr_vector<int>>& clauses,
+             const zr::zr_vector<std::pair<uint64_t, uint64_t>>& weights, uint64_t top, bool incremental = false);
+  void init3(const zr::zr_vector<zr::zr_vector<int>>& clauses, const zr::zr_vector<zr::zr_vector<uint64_t>>& weights,
+             uint64_t top, bool incremental = false);
+
+  // Settings, handed to the engine at each run.
+  void set_time_limit(double seconds) { satTimeLimit = seconds; }
+  void setBVEGateExtraction(bool on) { BVEGateExtraction = on; }
   void setLabelMatching(bool on) { labelMatching = on; }
-  void setSkipTechnique(int level) { skipTechnique = level; }
+  void setSkipTechnique(int value) { opt.skipTechnique = value; }
+  void setBVEsortMaxFirst(bool on) { opt.BVEsortMaxFirst = on; }
+  void setBVElocalGrowLimit(int value) { BVElocalGrowLimit = value; }
+  void setBVEglobalGrowLimit(int value) { BVEglobalGrowLimit = value; }
+  void setMaxBBTMSVars(int value) { opt.BBTMS_maxVars = value; }
+  void setHardenInModelSearch(bool on) { opt.hardenInModelSearch = on; }
+  void setModelSearchIterLimit(int value) { opt.modelSearchIterLimit = value; }
+  void setOptionVariables(std::map<std::string, int>& intOptions, std::map<std::string, bool>& boolOptions,
+                          std::map<std::string, double>& doubleOptions,
+                          std::map<std::string, uint64_t>& uint64Options);
+
   bool preprocess(const std::string& techniques, int logLevel, double timeLimit);
-  // An upper bound found while preprocessing and its model; false when there is none.
-  bool get_upper_bound(uint64_t& bound, zr::zr_vector<bool>& model) const;
-  zr::zr_vector<uint64_t> getRemovedWeight() const { return {}; }
+
   void getInstance(zr::zr_vector<zr::zr_vector<int>>& clauses, zr::zr_vector<uint64_t>& weights,
                    zr::zr_vector<int>& labels, bool addRemovedWeight, bool sortLabels);
+  void getInstance(zr::zr_vector<zr::zr_vector<int>>& clauses,
+                   zr::zr_vector<std::pair<uint64_t, uint64_t>>& weights, zr::zr_vector<int>& labels,
+                   bool addRemovedWeight, bool sortLabels);
+  void getInstance(zr::zr_vector<zr::zr_vector<int>>& clauses, zr::zr_vector<zr::zr_vector<uint64_t>>& weights,
+                   zr::zr_vector<int>& labels, bool addRemovedWeight, bool sortLabels);
+  void getInstance1(zr::zr_vector<zr::zr_vector<int>>& clauses, zr::zr_vector<uint64_t>& weights,
+                    bool addRemovedWeight, bool sortLabels);
+  void getInstanceClausesAndLabels(zr::zr_vector<zr::zr_vector<int>>& clauses, zr::zr_vector<int>& labels);
   uint64_t getTopWeight() const { return topWeight; }
-  // values: a model of the returned instance (signed DIMACS); out: the input variables' values.
-  bool reconstruct(const zr::zr_vector<int>& values, bool convert, zr::zr_vector<int>& out) const;
+  zr::zr_vector<uint64_t> getRemovedWeight() const { return preprocessor.trace.removedWeight; }
+  bool resetRemovedWeight();
+  bool getFixed(zr::zr_vector<int>& out) const { return preprocessor.trace.getFixed(out); }
+  int litToSolver(int lit);
+  // The best model the techniques found, in solver numbering (one value per solver variable,
+  // as handed out by the last getInstance), and its cost in the preprocessed instance.
+  bool get_upper_bound(uint64_t& bound, zr::zr_vector<bool>& model) const;
+  // model: a model of the handed-out instance; out: one literal per loaded variable.
+  bool reconstruct(const zr::zr_vector<int>& model, bool convert, zr::zr_vector<int>& out) const;
+
+  int addVar(int s);
+  int addLabel(int s, uint64_t weight);
+  bool addClause(zr::zr_vector<int> clause);
+  bool alterWeight(int label, uint64_t weight);
+  bool labelToVar(int label);
+
+  // Text output.
+  bool printInstance(std::string& text, int format);
+  void printMap(std::string& text) const;
+  // `optimal`: the caller knows the model is optimal; only then the status line says so.
+  void printSolution(const zr::zr_vector<int>& model, std::string& text, uint64_t weight, int format,
+                     bool optimal = false) const;
+  void printTechniqueLog() { preprocessor.log.print(); }
+  void printTimeLog() { preprocessor.log.printTime(); }
+  void printInfoLog() { preprocessor.log.printInfo(); }
+  void printPreprocessorStats() { preprocessor.printStats(); }
+  static std::string get_version(int flags) { return Preprocessor::get_version(flags); }
+
+  // Read access for tests and statistics.
+  const Preprocessor& engine() const { return preprocessor; }
+  int solverVarCount() const { return static_cast<int>(solverToInternal.size()); }
+  int getMaxVar() const { return maxVar; }
+  int getInputVars() const { return inputVars; }
 
  private:
-  zr::zr_vector<zr::zr_vector<int>> inputClauses;
-  zr::zr_vector<uint64_t> inputWeights;
-  uint64_t topWeight = 0;
+  void afterLoad(const zr::zr_vector<zr::zr_vector<int>>& clauses, uint64_t top, bool incremental);
+  void localModel(const zr::zr_vector<int>& model, bool convert, zr::zr_vector<int>& out) const;
+
+  int maxVar = 0;
   int inputVars = 0;
-  double timeLimit = 0;
-  bool bveGateExtraction = false;
+  Preprocessor preprocessor;
+  PreprocessedInstance preprocessedInstance;
+  uint64_t topWeight = 0;
+  bool incrementalMode = false;
+  bool preprocessDone = false;
+  bool BVEGateExtraction = false;
   bool labelMatching = false;
-  int skipTechnique = 0;
-  bool done = false;
+  int BVElocalGrowLimit = 0;
+  int BVEglobalGrowLimit = 0;
+  Preprocessor::Options opt;
+  double satTimeLimit = 600.0;
+  zr::zr_vector<int> solverToInternal;
+  zr::zr_vector<int> internalToSolver;
 };
 
 }  // namespace mxpr

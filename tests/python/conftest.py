@@ -8,6 +8,23 @@ import plivex.korvel as kve  # a missing or broken module fails every test, it n
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
 
+def small_lp(cost):
+    """x + y >= 2, x - y <= 1, x, y >= 0 with the given costs (None: no objective)."""
+    s = kve.lp_storage()
+    x = s.add_var("x")
+    y = s.add_var("y")
+    r1 = s.add_row_info(kve.ineq_type.greater_equal, "r1")
+    assert s.set_row_rhs(r1, 2.0)
+    r2 = s.add_row_info(kve.ineq_type.less_equal, "r2")
+    assert s.set_row_rhs(r2, 1.0)
+    assert s.add_cell(r1, x, 1.0) and s.add_cell(r1, y, 1.0)
+    assert s.add_cell(r2, x, 1.0) and s.add_cell(r2, y, -1.0)
+    if cost is not None:
+        s.update_objective_size(2)
+        assert s.add_objective_item(x, cost[0]) and s.add_objective_item(y, cost[1])
+    return s
+
+
 def make_manager(log_folder, **params):
     """An initialised manager that logs into log_folder, quiet on the console; params add settings."""
     m = kve.manager()

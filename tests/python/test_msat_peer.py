@@ -33,8 +33,8 @@ def clasp_optimum(path):
     return int(re.findall(r"^o (-?\d+)", out, re.M)[-1])
 
 
-@pytest.mark.parametrize("algorithm", ["1", "5"])
-def test_medium_instances_give_the_peer_optimum(tmp_path, algorithm):
+@pytest.mark.parametrize("algorithm,preprocess", [("1", "false"), ("5", "false"), ("1", "true"), ("6", "true")])
+def test_medium_instances_give_the_peer_optimum(tmp_path, algorithm, preprocess):
     for k, (n, hard, soft) in enumerate(medium_instances()):
         top = sum(w for _, w in soft) + 1
         path = tmp_path / f"m{k}.wcnf"
@@ -43,6 +43,7 @@ def test_medium_instances_give_the_peer_optimum(tmp_path, algorithm):
         lines += [f"{w} " + " ".join(map(str, c)) + " 0" for c, w in soft]
         path.write_text("\n".join(lines) + "\n")
         expected = clasp_optimum(path)
-        status, optimum, values, _ = run_msat(tmp_path / f"r{k}", path=path, **{"msat.msat_algorithm_type": algorithm})
+        status, optimum, values, _ = run_msat(tmp_path / f"r{k}", path=path, **{"msat.msat_algorithm_type": algorithm,
+                                                                              "msat.preprocess_use": preprocess})
         assert (status, optimum) == (30, expected), path.read_text()
         assert cost(hard, soft, values) == expected

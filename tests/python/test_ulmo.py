@@ -7,7 +7,7 @@ import shutil
 import pytest
 
 import plivex.korvel as kve
-from conftest import DATA, make_manager
+from conftest import DATA, make_manager, small_lp as small
 
 MODELS = ["lp/adlittle.mps.gz", "lp/e226.mps.gz", "lp/sc50b.mps.gz", "lp/share2b.mps.gz", "lp/cplex-lp/blend.lp", "lp/cplex-lp/kb2.lp"]
 
@@ -49,23 +49,6 @@ def test_file_and_python_storage_reach_the_known_optimum(rel, tmp_path):
     assert sol2.is_valid()
     assert math.isclose(sol2.get_objective_value(), expected, rel_tol=1e-6, abs_tol=1e-6)
     m2.stop()
-
-
-def small(cost):
-    # x + y >= 2, x - y <= 1, x, y >= 0
-    s = kve.lp_storage()
-    x = s.add_var("x")
-    y = s.add_var("y")
-    r1 = s.add_row_info(kve.ineq_type.greater_equal, "r1")
-    assert s.set_row_rhs(r1, 2.0)
-    r2 = s.add_row_info(kve.ineq_type.less_equal, "r2")
-    assert s.set_row_rhs(r2, 1.0)
-    assert s.add_cell(r1, x, 1.0) and s.add_cell(r1, y, 1.0)
-    assert s.add_cell(r2, x, 1.0) and s.add_cell(r2, y, -1.0)
-    if cost is not None:
-        s.update_objective_size(2)
-        assert s.add_objective_item(x, cost[0]) and s.add_objective_item(y, cost[1])
-    return s
 
 
 @pytest.mark.parametrize("cost, status, valid, objective", [

@@ -9,7 +9,7 @@ import shutil
 import pytest
 
 import plivex.korvel as kve
-from conftest import DATA, make_manager
+from conftest import DATA, make_manager, small_lp as small
 
 VAVO = kve.algorithm_type.vavo
 
@@ -88,23 +88,6 @@ def test_every_lp_by_either_reader_and_from_a_storage(rel, tmp_path):
     assert math.isclose(sol.get_objective_value(), expected, rel_tol=1e-6, abs_tol=1e-6)
     check_point(storage, sol)
     m.stop()
-
-
-def small(cost):
-    # x + y >= 2, x - y <= 1, x, y >= 0
-    s = kve.lp_storage()
-    x = s.add_var("x")
-    y = s.add_var("y")
-    r1 = s.add_row_info(kve.ineq_type.greater_equal, "r1")
-    assert s.set_row_rhs(r1, 2.0)
-    r2 = s.add_row_info(kve.ineq_type.less_equal, "r2")
-    assert s.set_row_rhs(r2, 1.0)
-    assert s.add_cell(r1, x, 1.0) and s.add_cell(r1, y, 1.0)
-    assert s.add_cell(r2, x, 1.0) and s.add_cell(r2, y, -1.0)
-    if cost is not None:
-        s.update_objective_size(2)
-        assert s.add_objective_item(x, cost[0]) and s.add_objective_item(y, cost[1])
-    return s
 
 
 def write(tmp_path, name, text):

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "vavo/lp_data/HgLpEdit.hpp"
 #include "vavo/solver/vavo_main.hpp"
@@ -663,29 +665,39 @@ HgStatus vavo_solver::changeColsBounds(int from_col, int to_col, const double* l
   return status == HgStatus::Error ? status : returnFromHg(status);
 }
 
-HgStatus vavo_solver::changeColsBounds(int num_set_entries, const int* set, const double* lower,
-                                       const double* upper) {
+// The set form of a bounds change, for columns or rows: the set is sorted with its bounds and checked
+// before the change.
+HgStatus vavo_solver::changeBoundsBySet(bool columns, int num_set_entries, const int* set, const double* lower,
+                                        const double* upper) {
   if (num_set_entries == 0) return HgStatus::Ok;
   const HgLogOptions& lo = options_.log_options;
-  const bool lower_ok = !userNull(lo, lower, "column lower bounds");
-  const bool upper_ok = !userNull(lo, upper, "column upper bounds");
+  const char* what = columns ? "column" : "row";
+  const char* method = columns ? "changeColsBounds" : "changeRowsBounds";
+  const bool lower_ok = !userNull(lo, lower, (std::string(what) + " lower bounds").c_str());
+  const bool upper_ok = !userNull(lo, upper, (std::string(what) + " upper bounds").c_str());
   if (!lower_ok || !upper_ok) return HgStatus::Error;
   clearDerivedModelProperties();
   if (num_set_entries < 0) {
-    hgLogUser(lo, HgLogType::kError, "Set supplied to vavo_solver::%s has illegal size of %d\n", "changeColsBounds",
+    hgLogUser(lo, HgLogType::kError, "Set supplied to vavo_solver::%s has illegal size of %d\n", method,
               num_set_entries);
     return HgStatus::Error;
   }
-  if (userNull(lo, set, "column set")) return HgStatus::Error;
+  if (userNull(lo, set, (std::string(what) + " set").c_str())) return HgStatus::Error;
   std::vector<int> sorted_set(set, set + num_set_entries);
   std::vector<double> sorted_lower(num_set_entries), sorted_upper(num_set_entries);
   sortSetData(num_set_entries, sorted_set, lower, upper, nullptr, sorted_lower.data(), sorted_upper.data(), nullptr);
   HgIndexCollection selection;
-  if (!setOk(lo, selection, num_set_entries, sorted_set.data(), model_.lp_.num_col_, "changeColsBounds", true))
-    return HgStatus::Error;
-  const HgStatus status = interpretCallStatus(
-      lo, changeColBoundsInterface(selection, sorted_lower.data(), sorted_upper.data()), HgStatus::Ok, "changeColBounds");
+  const int dimension = columns ? model_.lp_.num_col_ : model_.lp_.num_row_;
+  if (!setOk(lo, selection, num_set_entries, sorted_set.data(), dimension, method, true)) return HgStatus::Error;
+  const HgStatus change = columns ? changeColBoundsInterface(selection, sorted_lower.data(), sorted_upper.data())
+                                  : changeRowBoundsInterface(selection, sorted_lower.data(), sorted_upper.data());
+  const HgStatus status = interpretCallStatus(lo, change, HgStatus::Ok, columns ? "changeColBounds" : "changeRowBounds");
   return status == HgStatus::Error ? status : returnFromHg(status);
+}
+
+HgStatus vavo_solver::changeColsBounds(int num_set_entries, const int* set, const double* lower,
+                                       const double* upper) {
+  return changeBoundsBySet(true, num_set_entries, set, lower, upper);
 }
 
 HgStatus vavo_solver::changeColsBounds(const int* mask, const double* lower, const double* upper) {
@@ -714,27 +726,7 @@ HgStatus vavo_solver::changeRowsBounds(int from_row, int to_row, const double* l
 
 HgStatus vavo_solver::changeRowsBounds(int num_set_entries, const int* set, const double* lower,
                                        const double* upper) {
-  if (num_set_entries == 0) return HgStatus::Ok;
-  const HgLogOptions& lo = options_.log_options;
-  const bool lower_ok = !userNull(lo, lower, "row lower bounds");
-  const bool upper_ok = !userNull(lo, upper, "row upper bounds");
-  if (!lower_ok || !upper_ok) return HgStatus::Error;
-  clearDerivedModelProperties();
-  if (num_set_entries < 0) {
-    hgLogUser(lo, HgLogType::kError, "Set supplied to vavo_solver::%s has illegal size of %d\n", "changeRowsBounds",
-              num_set_entries);
-    return HgStatus::Error;
-  }
-  if (userNull(lo, set, "row set")) return HgStatus::Error;
-  std::vector<int> sorted_set(set, set + num_set_entries);
-  std::vector<double> sorted_lower(num_set_entries), sorted_upper(num_set_entries);
-  sortSetData(num_set_entries, sorted_set, lower, upper, nullptr, sorted_lower.data(), sorted_upper.data(), nullptr);
-  HgIndexCollection selection;
-  if (!setOk(lo, selection, num_set_entries, sorted_set.data(), model_.lp_.num_row_, "changeRowsBounds", true))
-    return HgStatus::Error;
-  const HgStatus status = interpretCallStatus(
-      lo, changeRowBoundsInterface(selection, sorted_lower.data(), sorted_upper.data()), HgStatus::Ok, "changeRowBounds");
-  return status == HgStatus::Error ? status : returnFromHg(status);
+  return changeBoundsBySet(false, num_set_entries, set, lower, upper);
 }
 
 HgStatus vavo_solver::changeRowsBounds(const int* mask, const double* lower, const double* upper) {

@@ -1,8 +1,10 @@
 // The solver's files: options, info, basis and solution (with ranging) written, solutions read back
-// and assessed. Model files go through readers and writers that are not part of VAVO yet: they are
-// refused with a clear error. Every writer returns Error when a write or the close failed.
+// and assessed; model files through the readers and writers chosen by the file name's extension.
+// Every writer returns Error when a write or the close failed.
 #include <cstdio>
+#include <memory>
 
+#include "vavo/io/Filereader.hpp"
 #include "vavo/lp_data/HgFiles.hpp"
 #include "vavo/solver/vavo_main.hpp"
 
@@ -178,10 +180,15 @@ HgStatus vavo_solver::writeLocalModel(HgModel& model, const std::string& filenam
     return returnFromHg(HgStatus::Error);
   }
   if (!filename.empty()) {
-    // No model file writer is part of VAVO yet.
-    hgLogUser(options_.log_options, HgLogType::kError, "Model file <%s> not supported: writing model files is not implemented\n",
-              filename.c_str());
-    return HgStatus::Error;
+    std::unique_ptr<Filereader> writer(Filereader::getFilereader(options_.log_options, filename));
+    if (!writer) {
+      hgLogUser(options_.log_options, HgLogType::kError, "Model file <%s> not supported\n", filename.c_str());
+      return HgStatus::Error;
+    }
+    hgLogUser(options_.log_options, HgLogType::kInfo, "Writing LP model to file <%s>\n", filename.c_str());
+    status = interpretCallStatus(options_.log_options, writer->writeModelToFile(options_, filename, model), status,
+                                 "writeModelToFile");
+    return returnFromHg(status);
   }
   reportLp(options_.log_options, lp, HgLogType::kVerbose);
   return returnFromHg(status);
@@ -189,9 +196,25 @@ HgStatus vavo_solver::writeLocalModel(HgModel& model, const std::string& filenam
 
 HgStatus vavo_solver::readModel(const std::string& filename) {
   logHeader();
-  hgLogUser(options_.log_options, HgLogType::kError,
-            "Model file %s not supported: reading model files is not implemented\n", filename.c_str());
-  return HgStatus::Error;
+  std::unique_ptr<Filereader> reader(Filereader::getFilereader(options_.log_options, filename));
+  if (!reader) {
+    hgLogUser(options_.log_options, HgLogType::kError, "Model file %s not supported\n", filename.c_str());
+    return HgStatus::Error;
+  }
+  HgModel model;
+  const FilereaderRetcode code = reader->readModelFromFile(options_, filename, model);
+  reader.reset();
+  HgStatus status = HgStatus::Ok;
+  if (code != FilereaderRetcode::kOk) {
+    interpretFilereaderRetcode(options_.log_options, filename, code);
+    status = interpretCallStatus(options_.log_options,
+                                 code == FilereaderRetcode::kWarning ? HgStatus::Warning : HgStatus::Error, status,
+                                 "readModelFromFile");
+    if (status == HgStatus::Error) return status;  // the solver's model stays as it was
+  }
+  model.lp_.model_name_ = extractModelName(filename);
+  status = interpretCallStatus(options_.log_options, passModel(std::move(model)), status, "passModel");
+  return returnFromHg(status);
 }
 
 HgStatus vavo_solver::readSolution(const std::string& filename, int style) {

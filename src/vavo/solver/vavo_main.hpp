@@ -203,6 +203,8 @@ class vavo_solver {
   HgStatus changeCostsInterface(HgIndexCollection& index_collection, const double* cost);
   HgStatus changeColBoundsInterface(HgIndexCollection& index_collection, const double* lower, const double* upper);
   HgStatus changeRowBoundsInterface(HgIndexCollection& index_collection, const double* lower, const double* upper);
+  HgStatus changeBoundsBySet(bool columns, int num_set_entries, const int* set, const double* lower,
+                             const double* upper);
 
   // ---- Deleting columns and rows.
   HgStatus deleteCols(int from_col, int to_col);

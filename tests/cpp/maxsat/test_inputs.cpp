@@ -408,3 +408,57 @@ TEST_F(MaxsatInputs, UnknownAlgorithmTypeFailsInit) {
   }
   factory->set_params({{"msat.msat_algorithm_type", "1"}});
 }
+
+// With the preprocessor in front: the shared instances keep their optimum under every weighted
+// algorithm, with a witness of the loaded instance; a preprocessed instance written as WCNF
+// (both formats) reads back with the original optimum.
+#include "mxpr_oracle.hpp"
+
+namespace {
+
+TEST_F(MaxsatInputs, SharedWcnfInstancesPreprocessed) {
+  for (const answer& a : answers("maxsat/")) {
+    const std::string path = test_files::data_dir() + "/" + a.file;
+    const instance in = read_wcnf(path);
+    const int64_t opt = std::stoll(a.value);
+    const bool old_format = a.file.find(".old.") != std::string::npos;
+    for (const char* algorithm : {"1", "6"}) {
+      factory->set_params({{"msat.univ_wcnf_parser_use", old_format ? "true" : "false"},
+                           {"msat.msat_algorithm_type", algorithm}, {"msat.preprocess_use", "true"}});
+      const run_result r = run_msat(nullptr, path);
+      ASSERT_EQ(r.status, 30) << a.file << " algorithm " << algorithm;
+      EXPECT_EQ(r.optimum, opt) << a.file << " algorithm " << algorithm;
+      EXPECT_EQ(witness_cost(in, r.values), opt) << a.file << " algorithm " << algorithm;
+    }
+  }
+  factory->set_params({{"msat.preprocess_use", "false"}});
+}
+
+TEST_F(MaxsatInputs, PreprocessedInstanceTextReadsBack) {
+  std::mt19937 g(21);
+  int checked = 0;
+  for (int i = 0; i < 60; ++i) {
+    const mxpr_test::winstance in = mxpr_test::random_instance(g);
+    const int64_t opt = mxpr_test::optimum(in);
+    if (opt == mxpr_test::c_unsat) continue;  // kept unsatisfiable by the oracle tests; readers refuse an empty clause
+    if (in.top > (uint64_t{1} << 53)) continue;  // MSAT refuses weights it cannot hold exactly
+    mxpr::PreprocessorInterface pp;
+    mxpr_test::load(pp, in);
+    pp.setLabelMatching(true);
+    ASSERT_TRUE(pp.preprocess("[u]#[uvsrgVGc]", 0, 10));
+    for (int format : {1, 4}) {
+      std::string text;
+      ASSERT_TRUE(pp.printInstance(text, format));
+      // Format 4 comments its header out: the text is the newer WCNF form.
+      factory->set_params({{"msat.univ_wcnf_parser_use", format == 1 ? "true" : "false"}});
+      const run_result r = run_msat(nullptr, write_temp("pp" + std::to_string(format) + ".wcnf", text));
+      const std::string where = mxpr_test::describe(in) + "format " + std::to_string(format) + "\n" + text;
+      ASSERT_EQ(r.status, 30) << where;
+      EXPECT_EQ(r.optimum, opt) << where;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 50);
+}
+
+}  // namespace

@@ -529,6 +529,26 @@ TEST(VavoSolverFiles, SolutionBasisAndOptionsRoundTrip) {
   EXPECT_EQ(u.readBasis(bas), HgStatus::Error);
   EXPECT_EQ(u.getBasis().valid, before.valid);
   EXPECT_EQ(u.readModel((dir / "x.mps").string()), HgStatus::Error);
+
+  // Model files: written by the solver, read back by a fresh one, solved to the same optimum; an
+  // unknown extension is refused on both sides and a refused read keeps the model.
+  u.run();
+  const double optimum = u.getInfo().objective_function_value;
+  for (const char* name : {"m.mps", "m.lp"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(u.writeModel((dir / name).string()), HgStatus::Error);  // a warning when names are made up
+    vavo_solver r;
+    quiet(r);
+    ASSERT_NE(r.readModel((dir / name).string()), HgStatus::Error);
+    EXPECT_EQ(r.getLp().num_col_, u.getLp().num_col_);
+    EXPECT_EQ(r.getLp().model_name_, "m");
+    r.run();
+    EXPECT_EQ(r.getModelStatus(), vavo::HgModelStatus::kOptimal);
+    EXPECT_NEAR(r.getInfo().objective_function_value, optimum, 1e-7 * (1 + std::fabs(optimum)));
+    EXPECT_EQ(r.readModel((dir / "m.xyz").string()), HgStatus::Error);
+    EXPECT_EQ(r.getLp().num_col_, u.getLp().num_col_);
+  }
+  EXPECT_EQ(u.writeModel((dir / "m.xyz").string()), HgStatus::Error);
 }
 
 TEST(VavoSolverBasis, SetBasisSetSolutionAndSizes) {

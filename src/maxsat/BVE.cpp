@@ -1,0 +1,225 @@
+// Bounded variable elimination (letter v) with gate detection: a non-label variable is
+// replaced by its non-tautological resolvents when they are not more than the clauses they
+// replace (plus the grow limits). With a gate only gate x non-gate pairs are resolved.
+#include <algorithm>
+#include <map>
+
+#include "core/log.hpp"
+#include "maxsat/technique_util.hpp"
+
+namespace mxpr {
+
+using namespace tech;
+
+namespace {
+
+// Resolvent of p and n on variable x into out; false when tautological.
+bool resolve(const zr::zr_vector<int>& p, const zr::zr_vector<int>& n, int x, zr::zr_vector<int>& out) {
+  out.clear();
+  size_t i = 0, j = 0;
+  while (i < p.size() || j < n.size()) {
+    int a = i < p.size() ? p[i] : INT32_MAX;
+    int b = j < n.size() ? n[j] : INT32_MAX;
+    int l;
+    if (a < b) {
+      l = a;
+      ++i;
+    } else if (b < a) {
+      l = b;
+      ++j;
+    } else {
+      l = a;
+      ++i;
+      ++j;
+    }
+    if ((l >> 1) == x) continue;
+    if (!out.empty() && out.back() == (l ^ 1)) return false;
+    if (!out.empty() && out.back() == l) continue;
+    out.push_back(l);
+  }
+  return true;
+}
+
+bool isTautologyPair(const zr::zr_vector<int>& p, const zr::zr_vector<int>& n, int x) {
+  zr::zr_vector<int> tmp;
+  return !resolve(p, n, x, tmp);
+}
+
+// AND/OR gate with output literal a: a clause (a, d1..dk) and the binaries (~a, ~di).
+bool searchAndOr(const ProblemInstance& in, int a, zr::zr_vector<int>& gate) {
+  gate.clear();
+  size_t best = 0;
+  std::map<int, zr::zr_vector<int>> partners;  // other literal of (~a, y) -> clauses
+  for (int c : in.litClauses[a ^ 1]) {
+    const auto& l = in.clauses[c].lits;
+    if (l.size() == 2) partners[l[0] == (a ^ 1) ? l[1] : l[0]].push_back(c);
+  }
+  if (partners.empty()) return false;
+  for (int c : in.litClauses[a]) {
+    const auto& l = in.clauses[c].lits;
+    if (l.size() <= 2) continue;
+    if (best != 0 && l.size() - 1 >= best) continue;
+    bool ok = true;
+    for (int d : l)
+      if (d != a && partners.find(d ^ 1) == partners.end()) {
+        ok = false;
+        break;
+      }
+    if (!ok) continue;
+    best = l.size() - 1;
+    gate.clear();
+    gate.push_back(c);
+    for (int d : l)
+      if (d != a)
+        for (int b : partners[d ^ 1]) gate.push_back(b);
+  }
+  return !gate.empty();
+}
+
+bool searchITE(const ProblemInstance& in, int x, zr::zr_vector<int>& gate) {
+  gate.clear();
+  std::map<int, std::map<int, int>> pos, neg;
+  auto fill = [&](int lit, std::map<int, std::map<int, int>>& m) {
+    int n = 0;
+    for (int c : in.litClauses[lit]) {
+      const auto& l = in.clauses[c].lits;
+      if (l.size() != 3) continue;
+      int y = -1, z = -1;
+      for (int q : l)
+        if (q != lit) (y < 0 ? y : z) = q;
+      m[y][z] = c;
+      m[z][y] = c;
+      ++n;
+    }
+    return n;
+  };
+  if (fill(2 * x, pos) < 2 || fill(2 * x + 1, neg) < 2) return false;
+  auto findPair = [&](int y, int& cp, int& cn) {
+    cp = cn = -1;
+    auto pi = pos.find(y);
+    auto ni = neg.find(y);
+    if (pi == pos.end() || ni == neg.end()) return false;
+    for (const auto& [z, c] : pi->second) {
+      auto f = ni->second.find(z ^ 1);
+      if (f != ni->second.end()) {
+        cp = c;
+        cn = f->second;
+      }
+    }
+    return cp >= 0;
+  };
+  for (const auto& entry : pos) {
+    int y = entry.first, p1, n1, p2, n2;
+    if (!findPair(y, p1, n1)) continue;
+    if (!findPair(y ^ 1, p2, n2)) continue;
+    gate = {p1, n1, p2, n2};
+    return true;
+  }
+  return false;
+}
+
+// A gate is used only when it truly defines x: every gate x gate resolvent is tautological.
+bool gateDefines(const ProblemInstance& in, int x, const zr::zr_vector<int>& gate) {
+  for (int a : gate)
+    for (int b : gate) {
+      const auto& A = in.clauses[a].lits;
+      const auto& B = in.clauses[b].lits;
+      if (hasLit(A, 2 * x) && hasLit(B, 2 * x + 1) && !isTautologyPair(A, B, x)) return false;
+    }
+  return true;
+}
+
+bool findGate(const ProblemInstance& in, int x, zr::zr_vector<int>& gate) {
+  if (searchAndOr(in, 2 * x, gate) && gateDefines(in, x, gate)) return true;
+  if (searchAndOr(in, 2 * x + 1, gate) && gateDefines(in, x, gate)) return true;
+  if (searchITE(in, x, gate) && gateDefines(in, x, gate)) return true;
+  gate.clear();
+  return false;
+}
+
+// Eliminates x when its resolvents stay within the bound; 1 when it did.
+int eliminate(Preprocessor& p, int x, bool useGate, long bound, bool growGlobal) {
+  ProblemInstance& in = p.instance;
+  const zr::zr_vector<int> P = in.litClauses[2 * x];
+  const zr::zr_vector<int> N = in.litClauses[2 * x + 1];
+  if (!allHard(in, P) || !allHard(in, N)) return 0;
+  zr::zr_vector<int> gate;
+  if (useGate) {
+    findGate(in, x, gate);
+    std::sort(gate.begin(), gate.end());
+  }
+  auto inGate = [&](int c) { return std::binary_search(gate.begin(), gate.end(), c); };
+  zr::zr_vector<zr::zr_vector<int>> resolvents;
+  zr::zr_vector<int> r;
+  for (int a : P) {
+    bool ga = inGate(a);
+    for (int b : N) {
+      if (!gate.empty() && ga == inGate(b)) continue;
+      if (!resolve(in.clauses[a].lits, in.clauses[b].lits, x, r)) continue;
+      if (static_cast<long>(resolvents.size()) >= bound) return 0;
+      resolvents.push_back(r);
+    }
+  }
+  zr::zr_vector<zr::zr_vector<int>> traced;
+  for (int b : N) traced.push_back(in.clauses[b].lits);
+  for (int c : P) in.removeClause(c);
+  for (int c : N) in.removeClause(c);
+  for (auto& res : resolvents) in.addClause(res, {});
+  p.trace.BVE(x, traced);
+  int shrink = static_cast<int>(P.size() + N.size()) - static_cast<int>(resolvents.size());
+  p.log.removeVariable(1);
+  p.log.removeClause(shrink);
+  if (growGlobal) p.BVEglobalGrowLimit += shrink;
+  return 1;
+}
+
+int tryBVE2(Preprocessor& p, int x) {
+  const ProblemInstance& in = p.instance;
+  long bound = static_cast<long>(in.litClauses[2 * x].size() + in.litClauses[2 * x + 1].size()) +
+               std::min(p.BVElocalGrowLimit, p.BVEglobalGrowLimit);
+  return eliminate(p, x, p.opt.BVEgate, bound, true);
+}
+
+bool eligible(const ProblemInstance& in, int v) {
+  return in.labelMask[v] == 0 && (!in.litClauses[2 * v].empty() || !in.litClauses[2 * v + 1].empty());
+}
+
+}  // namespace
+
+int Preprocessor::doBVE() {
+  TechniqueScope scope(*this, kBVE);
+  if (!scope.more()) return 0;
+  zr::zr_vector<int> cand = instance.touchedList.getTouchedVariables("BVE");
+  if (log.isTimeLimit())
+    std::sort(cand.begin(), cand.end(), [&](int x, int y) { return occCount(instance, x) < occCount(instance, y); });
+  if (opt.BVEsortMaxFirst)
+    std::sort(cand.begin(), cand.end(), [&](int x, int y) { return occCount(instance, x) > occCount(instance, y); });
+  int sum = 0;
+  const int skip = opt.skipTechnique;
+  if (skip > 0 && cand.size() >= static_cast<size_t>(skip) * static_cast<size_t>(std::max(0, opt.skipSkipConstant))) {
+    for (int k = 0; k < skip && scope.more(); ++k) {
+      int v = cand[rng.pick_vector_index(cand.size())];
+      if (eligible(instance, v)) sum += tryBVE2(*this, v);
+    }
+    if (sum == 0) return 0;
+  }
+  for (int v : cand) {
+    if (!scope.more()) break;
+    if (eligible(instance, v)) sum += tryBVE2(*this, v);
+  }
+  return sum;
+}
+
+bool Preprocessor::doBVE2() {
+  for (int v = 0; v < instance.varCount; ++v) {
+    if (!eligible(instance, v)) continue;
+    long bound = static_cast<long>(occCount(instance, v));
+    if (eliminate(*this, v, false, bound, false) == 1) {
+      ZR_LOGF(error, mxpr, "doBVE2", "fail BVE = %d", v + 1);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace mxpr

@@ -1,0 +1,145 @@
+// Subsumption elimination (letter s): clauses that contain a smaller hard clause, and one copy
+// of each pair of identical clauses, with the weights of two soft copies added together.
+#include <algorithm>
+
+#include "core/log.hpp"
+#include "maxsat/mxpr_amslex.hpp"
+#include "maxsat/technique_util.hpp"
+
+namespace mxpr {
+
+using namespace tech;
+
+namespace {
+
+void unlabelIfLabel(ProblemInstance& in, int c) {
+  if (in.isLabelClause(c)) {
+    int l = in.clauses[c].lits[0];
+    in.unLabelPolarity(l >> 1, (l & 1) ? 2 : 1);
+  }
+}
+
+// The removal list of one pass with a membership mark per clause.
+struct Removal {
+  zr::zr_vector<int> list;
+  zr::zr_vector<char> mark;
+  void push_back(int c) {
+    if (mark.size() <= static_cast<size_t>(c)) mark.resize(c + 1, 0);
+    mark[c] = 1;
+    list.push_back(c);
+  }
+  bool has(int c) const { return static_cast<size_t>(c) < mark.size() && mark[c]; }
+  bool empty() const { return list.empty(); }
+};
+
+// The pair rule for A under test and another clause B of the same occurrence list.
+void sePair(ProblemInstance& in, int a, int b, Removal& removal) {
+  auto listed = [&](int c) { return removal.has(c); };
+  if (!in.canSubsume1(a, b)) return;
+  ClauseMP& A = in.clauses[a];
+  ClauseMP& B = in.clauses[b];
+  if (B.lits.size() < A.lits.size()) {
+    if (in.canSubsume(b, a) && B.isHard() && isSubsetOf(B.lits, A.lits)) removal.push_back(a);
+  } else if (A.lits.size() < B.lits.size()) {
+    if (in.canSubsume(a, b) && A.isHard() && isSubsetOf(A.lits, B.lits)) removal.push_back(b);
+  } else if (b < a) {
+    if (!(in.canSubsume(a, b) && in.canSubsume(b, a) && A.lits == B.lits)) return;
+    if (in.clauseRemoved[a] || in.clauseRemoved[b]) return;
+    if (listed(a) || listed(b)) return;  // already taken in this pass: the weights stay where they are
+    bool ha = A.isHard(), hb = B.isHard();
+    if (ha && hb) {
+      removal.push_back(b);
+    } else if (ha) {
+      unlabelIfLabel(in, b);
+      removal.push_back(b);
+    } else if (hb) {
+      unlabelIfLabel(in, a);
+      removal.push_back(a);
+    } else {
+      // The copy standing first in its literal's list is the label clause; it survives.
+      int keep = a, drop = b;
+      if (A.lits.size() == 1 && !in.litClauses[A.lits[0]].empty() && in.litClauses[A.lits[0]][0] == b) std::swap(keep, drop);
+      in.pourAllWeight(drop, keep);
+      removal.push_back(drop);
+    }
+  }
+}
+
+}  // namespace
+
+int Preprocessor::doSE() {
+  TechniqueScope scope(*this, kSE);
+  if (!scope.more()) return 0;
+  zr::zr_vector<int> cand = instance.touchedList.getModLiterals("SE");
+  if (log.isTimeLimit())
+    std::sort(cand.begin(), cand.end(),
+              [&](int x, int y) { return instance.litClauses[x].size() < instance.litClauses[y].size(); });
+  Removal removal;
+  removal.mark.assign(instance.clauses.size(), 0);
+  auto tryLit = [&](int lit) {
+    const zr::zr_vector<int> list = instance.litClauses[lit];
+    const size_t n = list.size();
+    if (n < 2) return;
+    size_t total = 0;
+    for (int c : list) total += instance.clauses[c].lits.size();
+    size_t m = total / n;
+    bool pairwise = n <= static_cast<size_t>(std::max(0, opt.SE_Lim));
+    // The hash route compares pairwise as well, with the signature filter of the pair rule.
+    bool viaAmsLex = !pairwise && m > static_cast<size_t>(opt.SE_HashLim) &&
+                  (m >= static_cast<size_t>(opt.SE_AmsLexLim) || n * m > static_cast<size_t>(opt.SE_HashAmsLexLim2));
+    if (!viaAmsLex) {
+      for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+          if (list[j] < list[i]) sePair(instance, list[i], list[j], removal);
+      return;
+    }
+    for (int a : amsLex.amsLexSE(list))
+      for (int b : list)
+        if (b != a) sePair(instance, a, b, removal);
+  };
+  const int skip = opt.skipTechnique;
+  if (skip > 0 && cand.size() >= static_cast<size_t>(skip) * static_cast<size_t>(std::max(0, opt.skipSkipConstant))) {
+    for (int k = 0; k < skip && scope.more(); ++k) tryLit(cand[rng.pick_vector_index(cand.size())]);
+    if (removal.empty()) return 0;
+  }
+  for (int lit : cand) {
+    if (!scope.more()) break;
+    tryLit(lit);
+  }
+  int count = 0;
+  for (int c : removal.list)
+    if (!instance.clauseRemoved[c]) {
+      instance.removeClause(c);
+      ++count;
+    }
+  log.removeClause(count);
+  return count;
+}
+
+bool Preprocessor::doSE2() {
+  for (int lit = 0; lit < 2 * instance.varCount; ++lit) {
+    const zr::zr_vector<int> list = instance.litClauses[lit];
+    zr::zr_vector<int> found;
+    for (int a : list)
+      for (int b : list) {
+        if (b >= a) continue;
+        const ClauseMP& A = instance.clauses[a];
+        const ClauseMP& B = instance.clauses[b];
+        if (B.lits.size() < A.lits.size() && B.isHard() && isSubsetOf(B.lits, A.lits)) found.push_back(a);
+        if (A.lits.size() < B.lits.size() && A.isHard() && isSubsetOf(A.lits, B.lits)) found.push_back(b);
+      }
+    int removed = 0;
+    for (int c : found)
+      if (!instance.clauseRemoved[c]) {
+        instance.removeClause(c);
+        ++removed;
+      }
+    if (removed != 0) {
+      ZR_LOGF(error, mxpr, "doSE2", "fail SE = %d", printedLit(lit));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace mxpr

@@ -1,0 +1,142 @@
+#pragma once
+// Small helpers shared by the preprocessing techniques: technique values of the log, a scope
+// guard for the technique timer, subset walks and fixing a literal with its label weight.
+#include <algorithm>
+#include <cstdint>
+
+#include "core/zr_vector.hpp"
+#include "maxsat/mxpr_preprocessor.hpp"
+#include "sat/glcs/solver_wrapper.hpp"
+
+namespace mxpr::tech {
+
+enum TechniqueValue : int {
+  kBCE = 1, kUP = 2, kBVE = 3, kSE = 4, kSSR = 5, kSLE = 6, kBCR = 7, kSIE = 8, kBIG = 9, kBVA = 10,
+  kGSLE = 11, kFLP = 12, kBIGH = 13, kLS = 14, kAM1 = 15, kTMS = 16, kBBTMS = 17, kLRED = 18, kCRED = 19,
+  kMRED = 20, kULRED = 21, kHARD = 22, kFLE = 23
+};
+
+inline Log::Technique tv(int v) { return static_cast<Log::Technique>(v); }
+
+// Starts the technique's timer and stops it on every exit.
+class TechniqueScope {
+ public:
+  TechniqueScope(Preprocessor& p, int t) : log(p.log), tech(tv(t)) { log.startTechnique(tech); }
+  ~TechniqueScope() { log.stopTechnique(tech); }
+  TechniqueScope(const TechniqueScope&) = delete;
+  TechniqueScope& operator=(const TechniqueScope&) = delete;
+  bool more() { return log.requestTime(tech); }
+
+ private:
+  Log& log;
+  Log::Technique tech;
+};
+
+// Every literal of d occurs in c (both ascending).
+inline bool isSubsetOf(const zr::zr_vector<int>& d, const zr::zr_vector<int>& c) {
+  if (d.size() > c.size()) return false;
+  size_t j = 0;
+  for (int x : d) {
+    while (j < c.size() && c[j] < x) ++j;
+    if (j == c.size() || c[j] != x) return false;
+    ++j;
+  }
+  return true;
+}
+
+// As isSubsetOf, ignoring the literals of variable v on both sides.
+inline bool isSubsetOfSkipVar(const zr::zr_vector<int>& d, const zr::zr_vector<int>& c, int v) {
+  size_t j = 0;
+  for (int x : d) {
+    if ((x >> 1) == v) continue;
+    while (j < c.size() && c[j] < x) ++j;
+    if (j == c.size() || c[j] != x) return false;
+    ++j;
+  }
+  return true;
+}
+
+inline bool hasLit(const zr::zr_vector<int>& c, int l) { return std::binary_search(c.begin(), c.end(), l); }
+
+inline bool isLive(const ProblemInstance& in, int c) { return in.clauseRemoved[c] == 0; }
+
+inline bool allHard(const ProblemInstance& in, const zr::zr_vector<int>& list) {
+  for (int c : list)
+    if (!in.clauses[c].isHard()) return false;
+  return true;
+}
+
+// Makes lit true. Soft unit clauses of its complement can no longer be satisfied: their weight
+// becomes removed weight before the variable is fixed, so no empty soft clause is left behind.
+// Counts one removed label or variable and the clauses removed; returns the clauses removed.
+inline int fixLiteral(Preprocessor& p, int lit) {
+  ProblemInstance& in = p.instance;
+  int v = lit >> 1;
+  bool label = in.labelMask[v] != 0;
+  zr::zr_vector<int> dead;
+  for (int c : in.litClauses[lit ^ 1])
+    if (!in.clauses[c].isHard() && in.clauses[c].lits.size() == 1) dead.push_back(c);
+  for (int c : dead) {
+    p.trace.removeWeight(in.clauses[c].weights);
+    in.removeClause(c);
+  }
+  int r = p.setVariable(v, (lit & 1) == 0) + static_cast<int>(dead.size());
+  if (label)
+    p.log.removeLabel(1);
+  else
+    p.log.removeVariable(1);
+  p.log.removeClause(r);
+  return r;
+}
+
+// The label literal of a variable whose mask has a single polarity, or -1.
+inline int labelLiteral(const ProblemInstance& in, int v) {
+  int pol = in.slabelPolarity(v);
+  if (pol == 1) return 2 * v;
+  if (pol == 2) return 2 * v + 1;
+  return -1;
+}
+
+// The soft unit clause that stands first in the literal's occurrence list, or -1.
+inline int labelClauseOf(const ProblemInstance& in, int lit) {
+  const auto& occ = in.litClauses[lit];
+  if (occ.empty()) return -1;
+  int c = occ[0];
+  const ClauseMP& cl = in.clauses[c];
+  if (cl.isHard() || cl.lits.size() != 1 || cl.lits[0] != lit) return -1;
+  return c;
+}
+
+inline int occCount(const ProblemInstance& in, int v) {
+  return static_cast<int>(in.litClauses[2 * v].size() + in.litClauses[2 * v + 1].size());
+}
+
+inline int printedLit(int l) { return (l & 1) ? -((l >> 1) + 1) : (l >> 1) + 1; }
+
+// Asks the internal SAT solver under assumptions: 10 or 20, or 0 for no answer. Undecided answers
+// within budget are retried a few times; a solver stopped by its time limit answers nothing more
+// (its later 20s prove nothing).
+inline unsigned satQuery(Preprocessor& p, zr::zr_vector<int>& assumptions, int t) {
+  if (!p.satSolver) return 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    unsigned r;
+    if (p.log.isTimeLimit()) {
+      double left = p.log.allocatedTimeLeft(tv(t));
+      if (left <= 0) return 0;
+      r = p.satSolver->solve_limited(assumptions, std::min(left, p.satTimeLimit));
+    } else {
+      r = p.satSolver->solve(assumptions);
+    }
+    if (p.satSolver->get_solver()->is_aborted()) return 0;
+    if (r == 10 || r == 20) return r;
+    if (r == 101 || r == 102) return 0;
+  }
+  return 0;
+}
+
+inline void satModel(Preprocessor& p, zr::zr_vector<bool>& model) {
+  p.satSolver->getModel(model);
+  model.resize(p.instance.varCount, false);
+}
+
+}  // namespace mxpr::tech

@@ -1,0 +1,68 @@
+// The preprocessor against brute force: for many random instances and technique strings the
+// optimum is kept (preprocessed optimum + removed weight), optimal and random feasible models
+// map back, and unsatisfiable stays unsatisfiable.
+#include <algorithm>
+#include <cstdlib>
+
+#include "mxpr_oracle.hpp"
+
+namespace {
+
+using namespace mxpr_test;
+
+class MxprOracle : public ::testing::Test {};
+
+// MXPR_ORACLE_SCALE multiplies the instance counts for long runs.
+void run_strings(const std::vector<std::string>& strings, int count, uint32_t seed) {
+  if (const char* scale = std::getenv("MXPR_ORACLE_SCALE")) count *= std::max(1, std::atoi(scale));
+  std::mt19937 g(seed);
+  check_counts counts;
+  for (int i = 0; i < count; ++i) {
+    const winstance in = random_instance(g);
+    for (const std::string& s : strings) {
+      for (int mode = 0; mode < 2; ++mode) {
+        check_run(in, s, mode == 1, mode == 1, g, counts);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(counts.checked, count);
+  EXPECT_GT(counts.unsat, 0);
+}
+
+TEST_F(MxprOracle, DefaultAndSetUpStrings) {
+  run_strings({"", "u", "[u]#[uvsrgVGc]", "#", "[ub]#", "U#[u]"}, 400, 11);
+}
+
+TEST_F(MxprOracle, EachLetter) {
+  std::vector<std::string> strings;
+  for (char c : std::string("buvsrilceagphtmGSQTVdDMLHUR")) strings.push_back(std::string("[u]#[") + c + "]");
+  run_strings(strings, 150, 12);
+}
+
+TEST_F(MxprOracle, AllLettersAndRandomStrings) {
+  std::mt19937 g(13);
+  const std::string letters = "buvsrilceagphtmGSQTVdDMLHUR";
+  std::vector<std::string> strings = {"[ub]#[uvsrilceaghpmGSQtTVdDMLHRU]", "[[uv]s[rb]]", "vsrb[uvsrgVGc]t"};
+  for (int i = 0; i < 12; ++i) {
+    std::string s = (g() & 1) ? "[u]#" : "";
+    int depth = 0;
+    const int len = 1 + static_cast<int>(g() % 10);
+    for (int k = 0; k < len; ++k) {
+      if (g() % 5 == 0) {
+        s += '[';
+        ++depth;
+      }
+      s += letters[g() % letters.size()];
+      if (depth > 0 && g() % 3 == 0) {
+        s += ']';
+        --depth;
+      }
+    }
+    s.append(static_cast<size_t>(depth), ']');
+    strings.push_back(s);
+  }
+  run_strings(strings, 120, 14);
+}
+
+}  // namespace

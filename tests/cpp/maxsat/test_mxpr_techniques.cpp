@@ -1,0 +1,333 @@
+// The preprocessing techniques against brute force: on small random weighted instances the
+// optimum of the preprocessed instance plus the removed weight equals the optimum of the input,
+// and reconstructed models are models of the input's hard clauses with the claimed cost.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "maxsat/mxpr_amslex.hpp"
+#include "maxsat/mxpr_preprocessor.hpp"
+
+namespace {
+
+using Clauses = zr::zr_vector<zr::zr_vector<int>>;
+constexpr uint64_t kTop = 1ull << 62;
+constexpr uint64_t kNone = UINT64_MAX;
+
+struct Input {
+  int vars = 0;
+  Clauses clauses;
+  zr::zr_vector<uint64_t> weights;  // kTop: hard
+};
+
+bool satisfied(const zr::zr_vector<int>& clause, const std::vector<bool>& val) {
+  for (int x : clause) {
+    int v = std::abs(x) - 1;
+    if ((x > 0) == val[v]) return true;
+  }
+  return false;
+}
+
+// Cost of an assignment of the input, kNone when a hard clause is false.
+uint64_t inputCost(const Input& in, const std::vector<bool>& val) {
+  uint64_t cost = 0;
+  for (size_t i = 0; i < in.clauses.size(); ++i) {
+    if (satisfied(in.clauses[i], val)) continue;
+    if (in.weights[i] >= kTop) return kNone;
+    cost += in.weights[i];
+  }
+  return cost;
+}
+
+uint64_t bruteInput(const Input& in) {
+  uint64_t best = kNone;
+  std::vector<bool> val(in.vars);
+  for (uint32_t m = 0; m < (1u << in.vars); ++m) {
+    for (int v = 0; v < in.vars; ++v) val[v] = (m >> v) & 1;
+    best = std::min(best, inputCost(in, val));
+  }
+  return best;
+}
+
+// The engine's live instance: cost of an assignment (engine variables), kNone when infeasible.
+uint64_t engineCost(const mxpr::Preprocessor& p, const std::vector<bool>& val) {
+  const mxpr::ProblemInstance& in = p.instance;
+  uint64_t cost = p.trace.removedWeight.empty() ? 0 : p.trace.removedWeight[0];
+  for (size_t c = 0; c < in.clauses.size(); ++c) {
+    if (in.clauseRemoved[c]) continue;
+    const auto& cl = in.clauses[c];
+    bool sat = false;
+    for (int l : cl.lits)
+      if (val[l >> 1] == ((l & 1) == 0)) sat = true;
+    if (sat) continue;
+    if (cl.isHard()) return kNone;
+    cost += cl.weight(0);
+  }
+  return cost;
+}
+
+zr::zr_vector<int> signedModel(const std::vector<bool>& val) {
+  zr::zr_vector<int> m;
+  for (size_t v = 0; v < val.size(); ++v) m.push_back(val[v] ? static_cast<int>(v) + 1 : -static_cast<int>(v) - 1);
+  return m;
+}
+
+Input randomInput(std::mt19937& rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  Input in;
+  in.vars = pick(2, 8);
+  auto lit = [&]() { return pick(1, in.vars) * (pick(0, 1) ? 1 : -1); };
+  auto clause = [&](int len) {
+    zr::zr_vector<int> c;
+    for (int k = 0; k < len; ++k) c.push_back(lit());
+    return c;
+  };
+  int hard = pick(0, 12);
+  for (int i = 0; i < hard; ++i) {
+    in.clauses.push_back(clause(pick(1, 4)));
+    in.weights.push_back(kTop);
+  }
+  int soft = pick(1, 6);
+  for (int i = 0; i < soft; ++i) {
+    int len = pick(0, 10) == 0 ? 0 : pick(1, 3);
+    in.clauses.push_back(clause(len));
+    uint64_t w = pick(0, 15) == 0 ? (1ull << 56) + pick(0, 1000) : static_cast<uint64_t>(pick(1, 100));
+    in.weights.push_back(w);
+    if (pick(0, 5) == 0) {  // a duplicate or a complementary unit
+      in.clauses.push_back(len == 1 && pick(0, 1) ? zr::zr_vector<int>{-in.clauses.back()[0]} : in.clauses.back());
+      in.weights.push_back(static_cast<uint64_t>(pick(1, 100)));
+    }
+  }
+  return in;
+}
+
+struct Outcome {
+  bool ran = false;
+  std::string failure;
+};
+
+// Runs one technique string and compares everything with brute force.
+void checkString(const Input& input, const std::string& techniques, bool gates, bool matching, bool verify,
+                 std::string& failure) {
+  mxpr::Preprocessor p;
+  p.init1(input.clauses, input.weights, kTop);
+  p.opt.HARD_improveTimeLimit = 0.001;  // the local search only polishes; keep the table fast
+  bool ok = p.preprocess(techniques, 1e9, verify, gates, true, matching);
+  if (!ok) {
+    failure = "preprocess returned false";
+    return;
+  }
+  const uint64_t opt = bruteInput(input);
+  const mxpr::ProblemInstance& in = p.instance;
+  std::vector<int> live;
+  for (int v = 0; v < in.varCount; ++v)
+    if (!in.isVarRemoved(v)) live.push_back(v);
+  if (live.size() > 18) return;  // beyond brute force; not a failure
+  std::vector<bool> val(in.varCount, true);
+  uint64_t best = kNone;
+  std::vector<std::vector<bool>> optimal;
+  std::vector<std::pair<std::vector<bool>, uint64_t>> feasible;
+  for (uint32_t m = 0; m < (1u << live.size()); ++m) {
+    for (size_t k = 0; k < live.size(); ++k) val[live[k]] = (m >> k) & 1;
+    uint64_t c = engineCost(p, val);
+    if (c == kNone) continue;
+    if (feasible.size() < 8 || m % 7 == 0) feasible.push_back({val, c});
+    if (c < best) {
+      best = c;
+      optimal.clear();
+    }
+    if (c == best && optimal.size() < 4) optimal.push_back(val);
+  }
+  if (best != opt) {
+    failure = "optimum " + std::to_string(best) + " instead of " + std::to_string(opt);
+    return;
+  }
+  auto mapBack = [&](const std::vector<bool>& v, uint64_t claimed, bool exact) {
+    uint64_t w = 0;
+    zr::zr_vector<int> out;
+    p.trace.getSolution(signedModel(v), 0, in.varCount, input.vars, w, out);
+    std::vector<bool> orig(input.vars);
+    for (int k = 0; k < input.vars; ++k) orig[k] = out[k] > 0;
+    uint64_t c = inputCost(input, orig);
+    if (c == kNone) failure = "reconstructed model breaks a hard clause";
+    else if (exact ? c != claimed : c > claimed)
+      failure = "reconstructed cost " + std::to_string(c) + " against " + std::to_string(claimed);
+  };
+  for (const auto& v : optimal) {
+    mapBack(v, opt, true);
+    if (!failure.empty()) return;
+  }
+  for (const auto& [v, c] : feasible) {
+    mapBack(v, c, false);
+    if (!failure.empty()) return;
+  }
+}
+
+std::string describe(const Input& in) {
+  std::string s = "p wcnf " + std::to_string(in.vars) + "\n";
+  for (size_t i = 0; i < in.clauses.size(); ++i) {
+    s += in.weights[i] >= kTop ? "h" : std::to_string(in.weights[i]);
+    for (int x : in.clauses[i]) s += " " + std::to_string(x);
+    s += " 0\n";
+  }
+  return s;
+}
+
+void runTable(const std::vector<std::string>& strings, int instances, uint32_t seed, bool verify) {
+  std::mt19937 rng(seed);
+  for (int i = 0; i < instances; ++i) {
+    Input input = randomInput(rng);
+    for (const std::string& s : strings)
+      for (int flags = 0; flags < 4; ++flags) {
+        std::string failure;
+        checkString(input, s, flags & 1, flags & 2, verify, failure);
+        ASSERT_TRUE(failure.empty()) << "string " << s << " gates " << (flags & 1) << " matching " << (flags & 2)
+                                     << ": " << failure << "\n" << describe(input);
+      }
+  }
+}
+
+const std::vector<std::string> kSingleLetters = {
+    "[u]#[uv]", "[u]#[us]", "[u]#[ur]", "[u]#[ub]", "[u]#[uc]", "[u]#[ue]", "[u]#[uh]", "[u]#[ua]",
+    "[u]#[up]", "[u]#[ui]", "[u]#[ul]", "[u]#[ug]", "[u]#um",   "[u]#uG",   "[u]#uS",   "[u]#[uQ]",
+    "[u]#uR",   "[u]#uU",   "[u]#ut",   "[u]#uT",   "[u]#[uV]", "[u]#uH",   "[u]#ud",   "[u]#uL",
+    "[u]#uD",   "[u]#uM",   "#v",       "#s",       "b#",       "s#",       "U#u"};
+
+TEST(MxprTechniques, EachLetterKeepsTheOptimum) { runTable(kSingleLetters, 600, 11, false); }
+
+TEST(MxprTechniques, DefaultAndCombinedStringsKeepTheOptimum) {
+  runTable({"[u]#[uvsrgVGc]", "[u]#[uvsrgVGcbeahpilmSQRUtTHdLDM]", "[ub]#[uvsrbcehaplgi]G[uVT]HMD"}, 400, 23,
+           false);
+}
+
+TEST(MxprTechniques, VerifyingRunsFindNothingLeft) {
+  runTable({"[u]#[uvsrbcehail]", "[u]#[uvsrgVGc]"}, 150, 37, true);
+}
+
+TEST(MxprTechniques, RandomStringsKeepTheOptimum) {
+  std::mt19937 rng(99);
+  const std::string letters = "vsrbceahpilgmGSQRUtTVHdDLMu";
+  for (int i = 0; i < 300; ++i) {
+    Input input = randomInput(rng);
+    std::string s = "[u]#";
+    int n = std::uniform_int_distribution<int>(1, 6)(rng);
+    bool group = rng() & 1;
+    if (group) s += "[";
+    for (int k = 0; k < n; ++k) s += letters[rng() % letters.size()];
+    if (group) s += "]";
+    std::string failure;
+    checkString(input, s, rng() & 1, rng() & 1, false, failure);
+    ASSERT_TRUE(failure.empty()) << "string " << s << ": " << failure << "\n" << describe(input);
+  }
+}
+
+// AMS-Lex against brute-force subset search, on both sides of the renumbering switch.
+TEST(MxprTechniques, AmsLexFindsExactlyTheClausesWithASubset) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 40; ++round) {
+    mxpr::ProblemInstance in;
+    Clauses cls;
+    zr::zr_vector<uint64_t> w;
+    int n = round < 20 ? 5 + static_cast<int>(rng() % 60) : (round % 2 ? 700 : 701);
+    int vars = 6 + static_cast<int>(rng() % 10);
+    for (int i = 0; i < n; ++i) {
+      zr::zr_vector<int> c{1};  // all share literal 1, as an occurrence list does
+      int len = 1 + static_cast<int>(rng() % 4);
+      for (int k = 0; k < len; ++k) c.push_back(2 + static_cast<int>(rng() % vars));
+      cls.push_back(c);
+      w.push_back(kTop);
+    }
+    in.init1(cls, w, kTop);
+    zr::zr_vector<int> list = in.litClauses[0];
+    mxpr::AMSLEX ams(in);
+    zr::zr_vector<int> got = ams.amsLexSE(list);
+    std::vector<char> flagged(in.clauses.size(), 0);
+    for (int c : got) flagged[c] = 1;
+    for (int a : list) {
+      bool properSubset = false;
+      for (int b : list) {
+        if (a == b) continue;
+        const auto& A = in.clauses[a].lits;
+        const auto& B = in.clauses[b].lits;
+        if (B.size() < A.size() && std::includes(A.begin(), A.end(), B.begin(), B.end())) properSubset = true;
+      }
+      // Every clause with a proper subset is reported; a report without one is an identical copy.
+      if (properSubset) {
+        EXPECT_TRUE(flagged[a]) << "round " << round << " clause " << a;
+      }
+      if (flagged[a] && !properSubset) {
+        bool copy = false;
+        for (int b : list)
+          if (b != a && in.clauses[b].lits == in.clauses[a].lits) copy = true;
+        EXPECT_TRUE(copy) << "round " << round << " clause " << a;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+Input fixture(int vars, const std::vector<std::pair<uint64_t, std::vector<int>>>& rows) {
+  Input in;
+  in.vars = vars;
+  for (const auto& [w, c] : rows) {
+    in.clauses.push_back(zr::zr_vector<int>(c));
+    in.weights.push_back(w);
+  }
+  return in;
+}
+
+// Small instances built so that one technique must act; the brute-force check runs on each,
+// and the technique has to have changed the instance (fewer live clauses or removed weight).
+TEST(MxprTechniques, FixturesWhereTheTechniqueActs) {
+  const uint64_t H = kTop;
+  struct Case {
+    std::string techniques;
+    Input input;
+  };
+  const std::vector<Case> cases = {
+      // variable addition: (a|c)(a|d)(a|e)(b|c)(b|d)(b|e)
+      {"#a", fixture(6, {{H, {1, 3}}, {H, {1, 4}}, {H, {1, 5}}, {H, {2, 3}}, {H, {2, 4}}, {H, {2, 5}}, {7, {-1}},
+                         {5, {-3, 6}}})},
+      // equivalent literals 1 <-> 2 <-> 3
+      {"#e", fixture(4, {{H, {-1, 2}}, {H, {-2, 3}}, {H, {-3, 1}}, {H, {1, 4}}, {4, {-4}}, {3, {-2, -4}}})},
+      // x = a AND b eliminated through its gate
+      {"#v", fixture(5, {{H, {3, -1, -2}}, {H, {-3, 1}}, {H, {-3, 2}}, {H, {3, 4, 5}}, {2, {-3}}, {3, {-4}}, {1, {-5}}})},
+      // at most one of three labels: a pairwise exclusion by hard binaries
+      {"#G", fixture(3, {{H, {-1, -2}}, {H, {-1, -3}}, {H, {-2, -3}}, {5, {1}}, {7, {2}}, {9, {3}}})},
+      // two relaxation literals joined by a hard binary with equal weights
+      {"#c", fixture(4, {{H, {1, 2}}, {H, {1, 3}}, {H, {2, 4}}, {6, {-1}}, {6, {-2}}, {1, {-3}}, {1, {-4}}})},
+      // a long clause implied by the others
+      {"#D", fixture(22, {{H, {1}}, {H, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}},
+                          {3, {-1, 22}}, {2, {-22}}})},
+      // hardening: a label heavier than a known model's cost
+      {"#H", fixture(3, {{H, {1, 2}}, {100, {-1}}, {1, {-2}}, {1, {3}}})},
+      // backbone: 1 is forced by the hard clauses
+      {"#V", fixture(3, {{H, {1, 2}}, {H, {1, -2}}, {H, {2, 3}}, {4, {-3}}})},
+  };
+  for (const Case& k : cases) {
+    for (bool gates : {false, true}) {
+      std::string failure;
+      checkString(k.input, k.techniques, gates, false, false, failure);
+      EXPECT_TRUE(failure.empty()) << k.techniques << ": " << failure;
+      mxpr::Preprocessor p;
+      p.init1(k.input.clauses, k.input.weights, kTop);
+      p.opt.HARD_improveTimeLimit = 0.001;
+      ASSERT_TRUE(p.preprocess(k.techniques, 1e9, false, gates, true, false));
+      mxpr::Preprocessor q;  // the same set-up without the technique
+      q.init1(k.input.clauses, k.input.weights, kTop);
+      ASSERT_TRUE(q.preprocess("#", 1e9, false, gates, true, false));
+      uint64_t rp = p.trace.removedWeight.empty() ? 0 : p.trace.removedWeight[0];
+      uint64_t rq = q.trace.removedWeight.empty() ? 0 : q.trace.removedWeight[0];
+      EXPECT_TRUE(p.stats["final_clauses"] < q.stats["final_clauses"] || rp > rq)
+          << k.techniques << " changed nothing (gates " << gates << ")";
+    }
+  }
+}
+
+}  // namespace
