@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # LP benchmark: VAVO (driver: read, solveLp, default options, no presolve), VAVO through the solver
-# object (read, passModel, run), ULMO (dual), clp (dual
+# object (read, passModel, run) with presolve on (default) and off, ULMO (dual), clp (dual
 # simplex, no presolve) and glpsol (no presolve), one process per model and solver, on the shared
 # netlib LPs and on further model folders given as arguments (each with an answers.csv of
 # "file,kind,optimum" lines, as ../shared/data has).
@@ -63,8 +63,8 @@ run_one() {  # solver, model path, expected [, VAVO options] -> "seconds iterati
   echo "$(clamp "$secs") ${iters:--} ok"
 }
 
-printf '%-14s %10s %8s %10s %10s %8s %10s %10s %s\n' model vavo_s v_iter run_s ulmo_s clp_s c_iter glpsol_s status
-n=0; lc=0; lg=0; lu=0; lrc=0; lrg=0; wrong=0; pwrong=0
+printf '%-14s %10s %8s %10s %10s %10s %8s %10s %10s %s\n' model vavo_s v_iter run_s run_off_s ulmo_s clp_s c_iter glpsol_s status
+n=0; lc=0; lg=0; lu=0; lrc=0; lrg=0; lro=0; wrong=0; pwrong=0
 for folder in "${folders[@]}"; do
   for f in "$folder"/*.mps.gz "$folder"/*.mps; do
     [ -e "$f" ] || continue
@@ -75,12 +75,16 @@ for folder in "${folders[@]}"; do
     if [[ $f == *.gz ]]; then zcat "$f" > "$tmp/$name.mps"; model=$tmp/$name.mps; fi
     read -r vs vi vst < <(run_one vavo "$model" "$expected")
     read -r rs ri rst < <(run_one vavo-run "$model" "$expected")
+    read -r os oi ost < <(run_one vavo-run "$model" "$expected" presolve=false)
     read -r us ui ust < <(run_one ulmo "$model" "$expected")
     read -r cs ci cst < <(run_one clp "$model" "$expected")
     read -r gs gi gst < <(run_one glpsol "$model" "$expected")
     [ "$vst" != ok ] && wrong=$((wrong + 1))
     [ "$rst" != ok ] && wrong=$((wrong + 1))
-    printf '%-14s %10s %8s %10s %10s %8s %10s %10s %s\n' "$name" "$vs" "$vi" "$rs" "$us" "$cs" "$ci" "$gs" "$vst/$rst/$ust/$cst/$gst"
+    [ "$ost" != ok ] && wrong=$((wrong + 1))
+    printf '%-14s %10s %8s %10s %10s %10s %8s %10s %10s %s\n' "$name" "$vs" "$vi" "$rs" "$os" "$us" "$cs" "$ci" "$gs" \
+      "$vst/$rst/$ost/$ust/$cst/$gst"
+    lro=$(echo "$lro + l($rs / $os)" | bc -l)
     lrc=$(echo "$lrc + l($rs / $cs)" | bc -l); lrg=$(echo "$lrg + l($rs / $gs)" | bc -l)
     lc=$(echo "$lc + l($vs / $cs)" | bc -l); lg=$(echo "$lg + l($vs / $gs)" | bc -l); lu=$(echo "$lu + l($vs / $us)" | bc -l)
     n=$((n + 1))
@@ -104,6 +108,7 @@ echo "geometric-mean ratio VAVO/glpsol: $(echo "scale=3; e($lg / $n)" | bc -l)"
 echo "geometric-mean ratio VAVO/ULMO:   $(echo "scale=3; e($lu / $n)" | bc -l)"
 echo "geometric-mean ratio VAVO run/clp:    $(echo "scale=3; e($lrc / $n)" | bc -l)"
 echo "geometric-mean ratio VAVO run/glpsol: $(echo "scale=3; e($lrg / $n)" | bc -l)"
+echo "geometric-mean ratio VAVO run presolve on/off: $(echo "scale=3; e($lro / $n)" | bc -l)"
 [ "$parallel" = 1 ] || exit 0
 echo
 echo "parallel dual simplex (seconds; serial = the VAVO column above)"

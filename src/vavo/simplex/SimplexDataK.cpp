@@ -99,6 +99,9 @@ void SimplexDataK::clear() {
 void SimplexDataK::clearEkkData() { clear(); }
 
 void SimplexDataK::invalidate() {
+  // The retained basis is unusable too: the next solve must take the caller's basis, which may belong
+  // to another LP (the original one after a solve of the reduced LP).
+  status_.has_basis = false;
   status_.initialised_for_solve = false;
   status_.has_invert = false;
   status_.has_fresh_invert = false;

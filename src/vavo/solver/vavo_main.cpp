@@ -61,6 +61,7 @@ void vavo_solver::clearPresolve() {
   model_presolve_status_ = HgPresolveStatus::kNotPresolved;
   presolved_model_.clear();
   presolve_.clear();
+  presolve_info_ = HgPresolveInfo();
 }
 
 void vavo_solver::clearStandardFormLp() {
@@ -769,9 +770,9 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
     model_presolve_status_ = runPresolve(true, false);
     timer_.stop(timer_.presolve_clock);
     presolve_time = timer_.read(timer_.presolve_clock) - t0;
-    presolve_.info_.presolve_time = presolve_time;
+    presolve_info_.presolve_time = presolve_time;
     options_.lp_presolve_requires_basis_postsolve = saved_requires_basis;
-    HgLp& reduced_lp = presolve_.data_.reduced_lp_;
+    HgLp& reduced_lp = presolve_.data.reducedLp;
     reportPresolveReductions(lo, model_presolve_status_, lp, reduced_lp, solver_name_);
     double final_pivot_threshold = -1;
     switch (model_presolve_status_) {
@@ -866,22 +867,16 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
     if (run_postsolve) {
       if (reduced && model_status_ == HgModelStatus::kUnknown)
         hgLogUser(lo, HgLogType::kWarning, "Running postsolve on non-optimal solution of reduced LP\n");
-      presolve_.data_.recovered_solution_ = solution_;
-      presolve_.data_.recovered_basis_ = basis_;
+      presolve_.data.postsolvedSolution = solution_;
+      presolve_.data.postsolvedBasis = basis_;
       if (reduced) callLpKktCheck(reduced_lp, "Before postsolve");
       const double t1 = timer_.read(timer_.postsolve_clock);
       timer_.start(timer_.postsolve_clock);
-      HgSolution& recovered = presolve_.data_.recovered_solution_;
-      const bool mapped = recovered.value_valid;
-      if (mapped) {
-        presolve_.data_.postSolveStack.undo(options_, recovered, presolve_.data_.recovered_basis_, -1, false);
-        calculateRowValuesQuad(lp, recovered);
-        if (recovered.dual_valid && lp.sense_ == ObjSense::kMaximize) presolve_.negateReducedLpColDuals();
-        presolve_.info_.postsolve_status = 1;
-      }
+      const HgSolution& recovered = presolve_.data.postsolvedSolution;
+      const bool mapped = runPostsolve() == 1;
       timer_.stop(timer_.postsolve_clock);
       postsolve_time = timer_.read(timer_.postsolve_clock) - t1;
-      presolve_.info_.postsolve_time = postsolve_time;
+      presolve_info_.postsolve_time = postsolve_time;
       if (!mapped) {
         hgLogUser(lo, HgLogType::kError, "Postsolve return status is %d\n", 0);
         setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kPostsolveError);
@@ -895,7 +890,7 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
         invalidateBasis();
         postsolve_iteration_count = -1;
       } else {
-        const HgBasis& recovered_basis = presolve_.data_.recovered_basis_;
+        const HgBasis& recovered_basis = presolve_.data.postsolvedBasis;
         basis_.valid = true;
         basis_.useful = true;
         basis_.col_status = recovered_basis.col_status;
@@ -964,7 +959,8 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
 HgPresolveStatus vavo_solver::runPresolve(bool force_lp_presolve, bool force_presolve) {
   const HgLogOptions& lo = options_.log_options;
   presolve_.clear();
-  presolve_.name = solver_name_ + "^pre";
+  presolve_info_ = HgPresolveInfo();
+  presolve_.modelName = solver_name_ + "^pre";
   if (options_.presolve == kHgFalseString && !force_presolve) return HgPresolveStatus::kNotPresolved;
   HgLp& lp = model_.lp_;
   if (lp.num_col_ == 0 && lp.num_row_ == 0) return HgPresolveStatus::kNotReduced;
@@ -987,7 +983,7 @@ HgPresolveStatus vavo_solver::runPresolve(bool force_lp_presolve, bool force_pre
     status = HgPresolveStatus::kNotPresolved;
   } else {
     presolve_.init(lp, timer_, false);
-    presolve_.options_ = &options_;
+    presolve_.options = &options_;
     if (time_limited) {
       const double time_init = timer_.read(timer_.run_clock) - start_presolve;
       const double left = options_.time_limit - time_init;
@@ -998,20 +994,24 @@ HgPresolveStatus vavo_solver::runPresolve(bool force_lp_presolve, bool force_pre
       hgLogDev(lo, HgLogType::kVerbose, "Time limit set: copying matrix took %.2g, presolve time left: %.2g\n",
                time_init, left);
     }
+    // A forced presolve must not be turned away by presolve's own reading of the option.
+    const std::string saved_presolve = options_.presolve;
+    if (force_presolve && options_.presolve == kHgFalseString) options_.presolve = kHgAutoString;
     status = presolve_.run();
+    options_.presolve = saved_presolve;
   }
   hgLogDev(lo, HgLogType::kVerbose, "presolve_.run() returns status: %s\n", presolveStatusToString(status).c_str());
-  presolve_log_ = presolve_.presolve_log_;
-  HgLp& reduced = presolve_.data_.reduced_lp_;
+  presolve_log_ = presolve_.data.presolveLog;
+  HgLp& reduced = presolve_.data.reducedLp;
   if (status == HgPresolveStatus::kReduced) {
-    presolve_.info_.n_cols_removed = lp.num_col_ - reduced.num_col_;
-    presolve_.info_.n_rows_removed = lp.num_row_ - reduced.num_row_;
-    presolve_.info_.n_nnz_removed = lp.a_matrix_.numNz() - reduced.a_matrix_.numNz();
+    presolve_info_.n_cols_removed = lp.num_col_ - reduced.num_col_;
+    presolve_info_.n_rows_removed = lp.num_row_ - reduced.num_row_;
+    presolve_info_.n_nnz_removed = lp.a_matrix_.numNz() - reduced.a_matrix_.numNz();
     reduced.clearScale();
   } else if (status == HgPresolveStatus::kReducedToEmpty) {
-    presolve_.info_.n_cols_removed = lp.num_col_;
-    presolve_.info_.n_rows_removed = lp.num_row_;
-    presolve_.info_.n_nnz_removed = lp.a_matrix_.numNz();
+    presolve_info_.n_cols_removed = lp.num_col_;
+    presolve_info_.n_rows_removed = lp.num_row_;
+    presolve_info_.n_nnz_removed = lp.a_matrix_.numNz();
   }
   if (!lp.isMip()) reduced.integrality_.clear();
   return status;
@@ -1033,7 +1033,7 @@ HgStatus vavo_solver::presolve() {
     status = runPresolve(options_.solve_relaxation, true);
   }
   model_presolve_status_ = status;
-  reportPresolveReductions(lo, status, lp, presolve_.data_.reduced_lp_, solver_name_);
+  reportPresolveReductions(lo, status, lp, presolve_.data.reducedLp, solver_name_);
   HgStatus return_status = HgStatus::Ok;
   switch (status) {
     case HgPresolveStatus::kNotPresolved: return_status = HgStatus::Error; break;
@@ -1043,7 +1043,7 @@ HgStatus vavo_solver::presolve() {
     case HgPresolveStatus::kReduced:
     case HgPresolveStatus::kReducedToEmpty:
     case HgPresolveStatus::kTimeout:
-      presolved_model_.lp_ = presolve_.data_.reduced_lp_;
+      presolved_model_.lp_ = presolve_.data.reducedLp;
       presolved_model_.lp_.setMatrixDimensions();
       if (status == HgPresolveStatus::kTimeout) return_status = HgStatus::Warning;
       break;
@@ -1081,18 +1081,23 @@ HgStatus vavo_solver::postsolve(const HgSolution& solution, const HgBasis& basis
 }
 
 int vavo_solver::runPostsolve() {
-  HgSolution& recovered = presolve_.data_.recovered_solution_;
+  HgSolution& recovered = presolve_.data.postsolvedSolution;
   if (!recovered.value_valid) return 0;
-  presolve_.data_.postSolveStack.undo(options_, recovered, presolve_.data_.recovered_basis_, -1, false);
+  presolve_.data.postsolveStack.undo(options_, recovered, presolve_.data.postsolvedBasis, -1, false);
   calculateRowValuesQuad(model_.lp_, recovered);
-  if (recovered.dual_valid && model_.lp_.sense_ == ObjSense::kMaximize) presolve_.negateReducedLpColDuals();
-  presolve_.info_.postsolve_status = 1;
+  // The reduced LP minimises the negated objective of a maximisation, so every dual of the mapped-back
+  // solution, column and row alike, changes sign (negating only some of them breaks dual feasibility).
+  if (recovered.dual_valid && model_.lp_.sense_ == ObjSense::kMaximize) {
+    for (double& d : recovered.col_dual) d = -d;
+    for (double& d : recovered.row_dual) d = -d;
+  }
+  presolve_.postsolveStatus = 1;
   return 1;
 }
 
 HgStatus vavo_solver::callRunPostsolve(const HgSolution& solution, const HgBasis& basis) {
   const HgLogOptions& lo = options_.log_options;
-  const HgLp& reduced = presolve_.data_.reduced_lp_;
+  const HgLp& reduced = presolve_.data.reducedLp;
   HgLp& lp = model_.lp_;
   if (static_cast<int>(solution.col_value.size()) != reduced.num_col_) {
     hgLogUser(lo, HgLogType::kError, "Primal solution provided to postsolve is incorrect size(%d) != presolved vars(%d)\n",
@@ -1104,8 +1109,8 @@ HgStatus vavo_solver::callRunPostsolve(const HgSolution& solution, const HgBasis
     hgLogUser(lo, HgLogType::kError, "Basis provided to postsolve is incorrect size or inconsistent\n");
     return HgStatus::Error;
   }
-  HgSolution& recovered = presolve_.data_.recovered_solution_;
-  HgBasis& recovered_basis = presolve_.data_.recovered_basis_;
+  HgSolution& recovered = presolve_.data.postsolvedSolution;
+  HgBasis& recovered_basis = presolve_.data.postsolvedBasis;
   recovered = solution;
   recovered.row_value.assign(reduced.num_row_, 0);
   recovered.value_valid = true;

@@ -15,15 +15,24 @@
 #include "vavo/lp_data/HgSolution.hpp"
 #include "vavo/lp_data/HgStatus.hpp"
 #include "vavo/lp_data/HgUserScale.hpp"
+#include "vavo/presolve/PresolveComponent.hpp"
 #include "vavo/simplex/SimplexDataK.hpp"
 #include "vavo/solver/HgCallback.hpp"
 #include "vavo/solver/HgIis.hpp"
-#include "vavo/solver/HgPresolveSeam.hpp"
+#include "vavo/solver/HgICrash.hpp"
 #include "vavo/solver/HgTimer.hpp"
 #include "vavo/util/HVector.hpp"
 #include "vavo/util/HgMatrixUtils.hpp"
 
 namespace vavo {
+
+struct HgPresolveInfo {
+  int n_cols_removed = 0;
+  int n_rows_removed = 0;
+  int n_nnz_removed = 0;
+  double presolve_time = 0;
+  double postsolve_time = 0;
+};
 
 struct HgCallbackDataOut;
 struct HgCallbackDataIn;
@@ -432,12 +441,14 @@ class vavo_solver {
   std::vector<double> standard_form_rhs_;
   HgSparseMatrix standard_form_matrix_;
   SimplexDataK simplex_engine_;
-  seam::HgPresolveLog presolve_log_;
+  HgPresolveLog presolve_log_;
   HgSubSolverCallTime sub_solver_call_time_;
   int max_threads_ = 0;
   bool called_return_from_optimize_model = true;
   bool written_log_header_ = false;
-  seam::PresolveComponent presolve_;
+  PresolveComponent presolve_;
+  // What the last presolve removed and how long presolve and postsolve took.
+  HgPresolveInfo presolve_info_;
   // The simplex iterate kept by putIterate for getIterate.
   HgBasis iterate_basis_;
   bool iterate_saved_ = false;

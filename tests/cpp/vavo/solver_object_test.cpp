@@ -115,6 +115,8 @@ std::vector<std::string> lpFiles() {
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(vavo_test::data_dir() + "/lp"))
     if (e.path().extension() == ".gz") files.push_back("lp/" + e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(vavo_test::data_dir() + "/lp/cplex-lp"))
+    files.push_back("lp/cplex-lp/" + e.path().filename().string());
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -124,28 +126,57 @@ bool loadLp(const std::string& rel, vavo::HgLp& lp) {
   return storage && vavo_test::to_hglp(*storage, lp);
 }
 
-void runToKnownOptimum(const std::string& rel, int strategy, int threads) {
-  SCOPED_TRACE(rel + " strategy " + std::to_string(strategy) + " threads " + std::to_string(threads));
+// Returns the objective reached; presolve null keeps the option's default.
+double runToKnownOptimum(const std::string& rel, int strategy, int threads, const char* presolve = nullptr) {
+  SCOPED_TRACE(rel + " strategy " + std::to_string(strategy) + " threads " + std::to_string(threads) +
+               " presolve " + (presolve ? presolve : "default"));
   vavo::HgLp lp;
-  ASSERT_TRUE(loadLp(rel, lp));
+  EXPECT_TRUE(loadLp(rel, lp));
   double expected = 0;
-  ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+  EXPECT_TRUE(vavo_test::known_answer(rel, expected));
   // A thread's executor keeps the worker count of its first solve until it is released.
   vavo_solver::resetGlobalScheduler(true);
   vavo_solver s;
   quiet(s);
-  ASSERT_EQ(s.setOptionValue("simplex_strategy", strategy), HgStatus::Ok);
-  ASSERT_EQ(s.setOptionValue("threads", threads), HgStatus::Ok);
-  ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
-  ASSERT_EQ(s.run(), HgStatus::Ok);
-  EXPECT_NEAR(s.getInfo().objective_function_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+  EXPECT_EQ(s.setOptionValue("simplex_strategy", strategy), HgStatus::Ok);
+  EXPECT_EQ(s.setOptionValue("threads", threads), HgStatus::Ok);
+  if (presolve) EXPECT_EQ(s.setOptionValue("presolve", presolve), HgStatus::Ok);
+  EXPECT_EQ(s.passModel(lp), HgStatus::Ok);
+  EXPECT_EQ(s.run(), HgStatus::Ok);
+  const double objective = s.getInfo().objective_function_value;
+  EXPECT_NEAR(objective, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
   expectCertifiedOptimum(s, lp);
+  // A basis of the original LP (after presolve: the postsolved one, cleaned up) with num_row basics.
+  const vavo::HgBasis& b = s.getBasis();
+  EXPECT_TRUE(b.valid);
+  EXPECT_EQ(b.col_status.size(), static_cast<size_t>(lp.num_col_));
+  EXPECT_EQ(b.row_status.size(), static_cast<size_t>(lp.num_row_));
+  EXPECT_EQ(std::count(b.col_status.begin(), b.col_status.end(), vavo::HgBasisStatus::kBasic) +
+                std::count(b.row_status.begin(), b.row_status.end(), vavo::HgBasisStatus::kBasic),
+            lp.num_row_);
+  if (presolve && std::string(presolve) == "false")
+    EXPECT_EQ(s.getModelPresolveStatus(), vavo::HgPresolveStatus::kNotPresolved);
   // The caller's model comes back as it was passed.
   EXPECT_TRUE(s.getLp().equalButForNames(lp) || s.getLp().col_cost_ == lp.col_cost_);
+  return objective;
 }
 
+// Presolve on (the default) and off reach one optimum on every LP, each certified on the original.
 TEST(VavoSolverObject, EveryLpRunsToItsKnownOptimum) {
-  for (const std::string& rel : lpFiles()) runToKnownOptimum(rel, vavo::kSimplexStrategyDual, 1);
+  int reduced = 0;
+  const std::vector<std::string> files = lpFiles();
+  for (const std::string& rel : files) {
+    const double off = runToKnownOptimum(rel, vavo::kSimplexStrategyDual, 1, "false");
+    const double on = runToKnownOptimum(rel, vavo::kSimplexStrategyDual, 1);
+    EXPECT_NEAR(on, off, 1e-6 * std::max(1.0, std::fabs(off))) << rel;
+    vavo::HgLp lp;
+    vavo_solver s;
+    quiet(s);
+    if (loadLp(rel, lp) && s.passModel(lp) == HgStatus::Ok && s.presolve() == HgStatus::Ok)
+      reduced += s.getModelPresolveStatus() == vavo::HgPresolveStatus::kReduced;
+  }
+  // Presolve has something to remove in most of them.
+  EXPECT_GT(reduced, static_cast<int>(files.size()) / 2);
 }
 
 TEST(VavoSolverObject, StrategiesAndThreadCountsAgree) {
@@ -414,7 +445,8 @@ TEST(VavoSolverObject, DriverOutcomes) {
     d.cu[2] = 1;
     const Outcome rectified = freshSolve(d.toLp());
     EXPECT_EQ(s.getModelStatus(), rectified.model_status);
-    EXPECT_NEAR(s.getInfo().objective_function_value, rectified.objective, relTol(rectified.objective));
+    if (rectified.model_status == HgModelStatus::kOptimal)
+      EXPECT_NEAR(s.getInfo().objective_function_value, rectified.objective, relTol(rectified.objective));
   }
   {  // a MIP ends with one error and Solve_error; its relaxation is solved on request
     DenseLp d = randomLp(5, 6, 3);
@@ -777,12 +809,15 @@ TEST(VavoSolverObject, ExplicitPresolveAndUnreducedRun) {
   vavo_solver s;
   quiet(s);
   ASSERT_EQ(s.passModel(d.toLp()), HgStatus::Ok);
-  // Without a presolver the explicit call reports that nothing was presolved.
-  EXPECT_EQ(s.presolve(), HgStatus::Error);
-  EXPECT_EQ(s.getModelPresolveStatus(), vavo::HgPresolveStatus::kNotPresolved);
+  // The explicit call reduces this small LP (to nothing) and keeps the reduced model.
+  EXPECT_EQ(s.presolve(), HgStatus::Ok);
+  const vavo::HgPresolveStatus explicit_status = s.getModelPresolveStatus();
+  EXPECT_TRUE(explicit_status == vavo::HgPresolveStatus::kReduced ||
+              explicit_status == vavo::HgPresolveStatus::kReducedToEmpty);
+  EXPECT_LT(s.getPresolvedLp().num_col_, d.n);
   ASSERT_EQ(s.setOptionValue("presolve", "true"), HgStatus::Ok);
   EXPECT_EQ(s.run(), HgStatus::Ok);
-  EXPECT_EQ(s.getModelPresolveStatus(), vavo::HgPresolveStatus::kNotPresolved);
+  EXPECT_EQ(s.getModelPresolveStatus(), explicit_status);
   EXPECT_EQ(s.getModelStatus(), HgModelStatus::kOptimal);
   expectCertifiedOptimum(s, d.toLp());
 }

@@ -366,7 +366,9 @@ TEST(VavoIis, FeasibilityRelaxationRestoresTheModel) {
   s.run();
   const vavo::HgLp before = s.getLp();
   ASSERT_EQ(s.feasibilityRelaxation(-1, -1, 1), HgStatus::Ok);
-  EXPECT_TRUE(s.getLp().equalButForNames(before));
+  // The model's data; its scaling record comes from whichever LP was last solved unreduced (with
+  // presolve, the infeasible original never was).
+  EXPECT_TRUE(s.getLp().equalVectors(before) && s.getLp().a_matrix_ == before.a_matrix_);
   EXPECT_EQ(s.getModelStatus(), vavo::HgModelStatus::kInfeasible);
   // Violation of the relaxation: the sum x <= 3 forced by rows 0..2 against row 7's 4, scaled.
   EXPECT_GT(s.getInfo().objective_function_value, 0.0);
