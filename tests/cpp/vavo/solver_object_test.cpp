@@ -140,7 +140,9 @@ double runToKnownOptimum(const std::string& rel, int strategy, int threads, cons
   quiet(s);
   EXPECT_EQ(s.setOptionValue("simplex_strategy", strategy), HgStatus::Ok);
   EXPECT_EQ(s.setOptionValue("threads", threads), HgStatus::Ok);
-  if (presolve) EXPECT_EQ(s.setOptionValue("presolve", presolve), HgStatus::Ok);
+  if (presolve) {
+    EXPECT_EQ(s.setOptionValue("presolve", presolve), HgStatus::Ok);
+  }
   EXPECT_EQ(s.passModel(lp), HgStatus::Ok);
   EXPECT_EQ(s.run(), HgStatus::Ok);
   const double objective = s.getInfo().objective_function_value;
@@ -154,8 +156,9 @@ double runToKnownOptimum(const std::string& rel, int strategy, int threads, cons
   EXPECT_EQ(std::count(b.col_status.begin(), b.col_status.end(), vavo::HgBasisStatus::kBasic) +
                 std::count(b.row_status.begin(), b.row_status.end(), vavo::HgBasisStatus::kBasic),
             lp.num_row_);
-  if (presolve && std::string(presolve) == "false")
+  if (presolve && std::string(presolve) == "false") {
     EXPECT_EQ(s.getModelPresolveStatus(), vavo::HgPresolveStatus::kNotPresolved);
+  }
   // The caller's model comes back as it was passed.
   EXPECT_TRUE(s.getLp().equalButForNames(lp) || s.getLp().col_cost_ == lp.col_cost_);
   return objective;
@@ -445,8 +448,9 @@ TEST(VavoSolverObject, DriverOutcomes) {
     d.cu[2] = 1;
     const Outcome rectified = freshSolve(d.toLp());
     EXPECT_EQ(s.getModelStatus(), rectified.model_status);
-    if (rectified.model_status == HgModelStatus::kOptimal)
+    if (rectified.model_status == HgModelStatus::kOptimal) {
       EXPECT_NEAR(s.getInfo().objective_function_value, rectified.objective, relTol(rectified.objective));
+    }
   }
   {  // a MIP ends with one error and Solve_error; its relaxation is solved on request
     DenseLp d = randomLp(5, 6, 3);

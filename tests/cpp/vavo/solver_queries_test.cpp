@@ -23,7 +23,9 @@ vavo::HgLp netlibLp(const std::string& rel) {
   vavo::HgLp lp;
   auto storage = vavo_test::load_shared(rel);
   EXPECT_TRUE(storage);
-  if (storage) EXPECT_TRUE(vavo_test::to_hglp(*storage, lp));
+  if (storage) {
+    EXPECT_TRUE(vavo_test::to_hglp(*storage, lp));
+  }
   return lp;
 }
 
@@ -268,8 +270,9 @@ void checkIis(const vavo::HgLp& lp, int strategy) {
   for (size_t k = 0; k < iis.row_index.size(); k++)
     EXPECT_EQ(solve_sub(0, static_cast<int>(k)), vavo::HgModelStatus::kOptimal) << "row " << iis.row_index[k];
   for (size_t k = 0; k < iis.col_index.size(); k++)
-    if (iis.col_bound[k] != vavo::kIisBoundStatusFree)
+    if (iis.col_bound[k] != vavo::kIisBoundStatusFree) {
       EXPECT_EQ(solve_sub(1, static_cast<int>(k)), vavo::HgModelStatus::kOptimal) << "col " << iis.col_index[k];
+    }
   int n = -1, m = -1;
   EXPECT_EQ(s.extractIis(n, m, nullptr, nullptr, nullptr, nullptr), HgStatus::Ok);
   EXPECT_EQ(n, static_cast<int>(iis.col_index.size()));
@@ -388,7 +391,9 @@ TEST(VavoCallback, InterruptStopsALongSolve) {
                 [&calls](int type, const std::string& message, const vavo::HgCallbackOutput* out,
                          vavo::HgCallbackInput* in, void* data) {
                   EXPECT_EQ(type, vavo::kCallbackSimplexInterrupt);
-                  if (calls == 0) EXPECT_EQ(message, "Simplex interrupt");
+                  if (calls == 0) {
+                    EXPECT_EQ(message, "Simplex interrupt");
+                  }
                   EXPECT_EQ(*static_cast<int*>(data), 42);
                   calls++;
                   if (out->simplex_iteration_count >= 50) in->interrupt_requested = true;
