@@ -20,12 +20,7 @@ driver=$build/bench/vavo/vavo_lp_driver
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-answer() {
-  local a
-  for a in "$1/answers.csv" "$1/../answers.csv"; do
-    [ -f "$a" ] && awk -F, -v f="$(basename "$1")/$2" -v g="$2" '$1==f || $1==g {print $3; exit}' "$a"
-  done | head -1
-}
+source "$root/bench/vavo/known_answer.sh"
 ok_obj() {
   awk -v a="$1" -v b="$2" 'BEGIN { d=a-b; if (d<0) d=-d; s=b<0?-b:b; if (s<1) s=1; exit !(d <= 1e-6*s) }'
 }
