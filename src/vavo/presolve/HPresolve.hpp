@@ -230,6 +230,8 @@ class HPresolve {
   void reinsertEquation(int row);
   bool okFromCSC(const std::vector<double>& Aval, const std::vector<int>& Aindex, const std::vector<int>& Astart);
   bool okFromCSR(const std::vector<double>& ARval, const std::vector<int>& ARindex, const std::vector<int>& ARstart);
+  bool okFromCompressed(const std::vector<double>& value, const std::vector<int>& index,
+                        const std::vector<int>& start, bool colwise, const char* caller);
   void toCSC(std::vector<double>& Aval, std::vector<int>& Aindex, std::vector<int>& Astart);
   void toCSR(std::vector<double>& ARval, std::vector<int>& ARindex, std::vector<int>& ARstart);
   int countFillin(int row);

@@ -466,8 +466,9 @@ bool buildEquations(HPresolve& p, int numRow, const char* who, F&&) {
 }
 }  // namespace
 
-bool HPresolve::okFromCSC(const std::vector<double>& Aval, const std::vector<int>& Aindex,
-                          const std::vector<int>& Astart) {
+// Loads the working matrix from compressed storage, column-wise (CSC) or row-wise (CSR).
+bool HPresolve::okFromCompressed(const std::vector<double>& value, const std::vector<int>& index,
+                                 const std::vector<int>& start, bool colwise, const char* caller) {
   slotValue.clear();
   slotCol.clear();
   slotRow.clear();
@@ -485,65 +486,36 @@ bool HPresolve::okFromCSC(const std::vector<double>& Aval, const std::vector<int
                                        implRowDualUpper.data(), rowDualLowerSource.data(), rowDualUpperSource.data());
   colDualActivityBounds.setNumSums(numCol);
 
-  const int nnz = numCol > 0 ? Astart[numCol] : 0;
+  const int numVec = colwise ? numCol : numRow;
+  const int nnz = numVec > 0 ? start[numVec] : 0;
   try {
-    slotValue.assign(Aval.begin(), Aval.begin() + nnz);
+    slotValue.assign(value.begin(), value.begin() + nnz);
   } catch (const std::exception& e) {
     std::printf("HgMemoryAllocation::okAssign fails with %s\n", e.what());
     return false;
   }
   if (!okReserve(slotCol, nnz) || !okReserve(slotRow, nnz)) return false;
-  for (int j = 0; j < numCol; ++j)
-    for (int k = Astart[j]; k < Astart[j + 1]; ++k) {
-      slotCol.push_back(j);
-      slotRow.push_back(Aindex[k]);
+  for (int v = 0; v < numVec; ++v)
+    for (int k = start[v]; k < start[v + 1]; ++k) {
+      slotCol.push_back(colwise ? v : index[k]);
+      slotRow.push_back(colwise ? index[k] : v);
     }
   if (!okResize(nextInCol, nnz, -1) || !okResize(prevInCol, nnz, -1) || !okResize(leftInRow, nnz, -1) ||
       !okResize(rightInRow, nnz, -1))
     return false;
   for (int pos = 0; pos < nnz; ++pos) link(pos);
   if (!equations.empty()) return true;
-  return buildEquations(*this, numRow, "okFromCSC", 0);
+  return buildEquations(*this, numRow, caller, 0);
+}
+
+bool HPresolve::okFromCSC(const std::vector<double>& Aval, const std::vector<int>& Aindex,
+                          const std::vector<int>& Astart) {
+  return okFromCompressed(Aval, Aindex, Astart, true, "okFromCSC");
 }
 
 bool HPresolve::okFromCSR(const std::vector<double>& ARval, const std::vector<int>& ARindex,
                           const std::vector<int>& ARstart) {
-  slotValue.clear();
-  slotCol.clear();
-  slotRow.clear();
-  freeSlotStack.clear();
-  const int numCol = model->num_col_, numRow = model->num_row_;
-  if (!okAssign(colFirstSlot, numCol, -1) || !okAssign(rowTreeRoot, numRow, -1) || !okAssign(colsize, numCol, 0) ||
-      !okAssign(rowsize, numRow, 0) || !okAssign(rowsizeInteger, numRow, 0) || !okAssign(rowsizeImplInt, numRow, 0))
-    return false;
-  rowActivityBounds.setNumSums(0);
-  rowActivityBounds.setBoundArrays(model->col_lower_.data(), model->col_upper_.data(), implColLower.data(),
-                                   implColUpper.data(), colLowerSource.data(), colUpperSource.data());
-  rowActivityBounds.setNumSums(numRow);
-  colDualActivityBounds.setNumSums(0);
-  colDualActivityBounds.setBoundArrays(rowDualLower.data(), rowDualUpper.data(), implRowDualLower.data(),
-                                       implRowDualUpper.data(), rowDualLowerSource.data(), rowDualUpperSource.data());
-  colDualActivityBounds.setNumSums(numCol);
-
-  const int nnz = numRow > 0 ? ARstart[numRow] : 0;
-  try {
-    slotValue.assign(ARval.begin(), ARval.begin() + nnz);
-  } catch (const std::exception& e) {
-    std::printf("HgMemoryAllocation::okAssign fails with %s\n", e.what());
-    return false;
-  }
-  if (!okReserve(slotCol, nnz) || !okReserve(slotRow, nnz)) return false;
-  for (int i = 0; i < numRow; ++i)
-    for (int k = ARstart[i]; k < ARstart[i + 1]; ++k) {
-      slotRow.push_back(i);
-      slotCol.push_back(ARindex[k]);
-    }
-  if (!okResize(nextInCol, nnz, -1) || !okResize(prevInCol, nnz, -1) || !okResize(leftInRow, nnz, -1) ||
-      !okResize(rightInRow, nnz, -1))
-    return false;
-  for (int pos = 0; pos < nnz; ++pos) link(pos);
-  if (!equations.empty()) return true;
-  return buildEquations(*this, numRow, "okFromCSR", 0);
+  return okFromCompressed(ARval, ARindex, ARstart, false, "okFromCSR");
 }
 
 int HPresolve::countFillin(int row) {
