@@ -117,6 +117,7 @@ class HPresolve {
   const HgOptions* options = nullptr;
   HgTimer* timer = nullptr;
   HgMipSolver* mipsolver = nullptr;
+  bool mipPresolve = false;  // integrality kept without the MIP solver's search data
   double primalFeastol = 1e-7;
   std::string solverName;
 
@@ -181,6 +182,10 @@ class HPresolve {
   // ---- binding and driver ----
   bool okSetInput(HgLp& model_, const HgOptions& options_, int presolveReductionLimit, HgTimer* timer_);
   bool okSetInput(HgMipSolver& mipsolver_, int presolveReductionLimit);
+  // A MIP presolve of the model alone: integer columns stay integer; the steps that need the MIP
+  // solver's clique table, implications or domain are left out.
+  bool okSetInputMip(HgLp& model_, const HgOptions& options_, int presolveReductionLimit, HgTimer* timer_);
+  bool isMip() const { return mipsolver != nullptr || mipPresolve; }
   HgModelStatus run(HgPostsolveStack& postsolveStack);
   Result presolve(HgPostsolveStack& postsolveStack);
   Result presolveRuleTest(HgPostsolveStack& postsolveStack);

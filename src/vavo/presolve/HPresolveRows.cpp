@@ -138,11 +138,11 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
     if (implRowDualLower[row] > dualTol) {
       model->row_upper_[row] = model->row_lower_[row];
       changeRowDualLower(row, -kHgInf);
-      if (mipsolver == nullptr) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(rowDualLowerSource[row]));
+      if (!isMip()) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(rowDualLowerSource[row]));
     } else if (implRowDualUpper[row] < -dualTol) {
       model->row_lower_[row] = model->row_upper_[row];
       changeRowDualUpper(row, kHgInf);
-      if (mipsolver == nullptr) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(rowDualUpperSource[row]));
+      if (!isMip()) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(rowDualUpperSource[row]));
     }
   }
   if (rowDeleted[row]) return Result::kOk;
@@ -570,7 +570,7 @@ HPresolve::Result HPresolve::removeDependentEquations(HgPostsolveStack& postsolv
   factor.setup(matrix, basicIndex, kDefaultPivotThreshold, kDefaultPivotTolerance, 0, nullptr);
   const double timeLimit = std::min(1000.0, std::max(1.0, 0.01 * options->time_limit));
   factor.setTimeLimit(timeLimit);
-  const bool silent = mipsolver != nullptr && silentLog();
+  const bool silent = isMip() && silentLog();
   const int numEquations = static_cast<int>(equations.size());
   if (!silent)
     hgLogUser(options->log_options, HgLogType::kInfo,
