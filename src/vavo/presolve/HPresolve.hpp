@@ -320,8 +320,20 @@ class HPresolve {
   Result removeSlacks(HgPostsolveStack& postsolveStack);
   void extractVarBounds(int row);
   Result removeDependentEquations(HgPostsolveStack& postsolveStack);
-  bool roundScaledRow(int row, double scale);
-  void replaceRowByScaled(int row, double roundedLower, double roundedUpper, double divisor, bool onlySignificant);
+  // The integer-scaled and rounded form of a row (rounded coefficients and sides, with whether each
+  // finite side may be rounded without losing or gaining an integer point).
+  struct ScaledRow {
+    std::vector<double> rounded;
+    double roundedLower = -kHgInf, roundedUpper = kHgInf;
+    double lowerSlack = 0, upperSlack = 0;
+    double maxRoundUp = 0, maxRoundDown = 0, maxAbsRounded = 0;
+    bool lowerOk = false, upperOk = false, infeasible = false;
+  };
+  bool roundScaledRow(int row, double scale, ScaledRow& out);
+  void replaceRowByScaled(int row, const ScaledRow& scaled, double roundedLower, double roundedUpper, double divisor,
+                          bool onlySignificant);
+  Result roundIntegerInequality(int row);
+  Result strengthenByCandidateScales(int row);
   // columns
   Result colPresolve(HgPostsolveStack& postsolveStack, int col);
   Result emptyCol(HgPostsolveStack& postsolveStack, int col);

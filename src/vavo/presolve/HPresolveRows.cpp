@@ -157,6 +157,14 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
 
   if ((rowsizeInteger[row] != 0 || rowsizeImplInt[row] != 0) && L != U) {
     getRowPositions(row, storedRowSlots);
+    if (rowsizeInteger[row] + rowsizeImplInt[row] == rowsize[row]) {
+      HPRESOLVE_RULE_CHECK(roundIntegerInequality(row));
+      HPRESOLVE_RULE_CHECK(removeRowIfRedundant(postsolve_stack, row));
+      if (rowDeleted[row]) return Result::kOk;
+      getRowPositions(row, storedRowSlots);
+      L = model->row_lower_[row];
+      U = model->row_upper_[row];
+    }
     const double maxAct = rowActivityBounds.getSumUpper(row);
     if (isMinusInf(L) && isFinite(maxAct)) {
       const double slack = (HgCDouble(maxAct) - U).value();
@@ -621,8 +629,6 @@ HPresolve::Result HPresolve::removeDependentEquations(HgPostsolveStack& postsolv
 }
 
 // Integral scaling of all-integer rows belongs to the MIP presolve, which has no MIP solver here.
-bool HPresolve::roundScaledRow(int, double) { return false; }
-void HPresolve::replaceRowByScaled(int, double, double, double, bool) {}
 
 }  // namespace presolve
 }  // namespace vavo

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vavo/mip/HgIntegers.hpp"
 #include "vavo/presolve/HPresolve.hpp"
 
 namespace {
@@ -239,6 +240,68 @@ TEST(PresolveMip, IntegerInfeasibility) {
   p.colUpper = {3, 3};
   p.cost = {1, 1};
   checkAgainstEnumeration(p, -1, "even sum");
+}
+
+TEST(PresolveMip, IntegralScale) {
+  struct Case {
+    std::vector<double> values;
+    bool found;
+  };
+  const std::vector<Case> cases = {{{2, 4}, true},          {{0.5, 0.25, 3}, true}, {{1, 1.0 / 3, 0.2}, true},
+                                   {{std::sqrt(2.0), 1}, false}, {{}, false},            {{0, 0}, false},
+                                   {{-1.5, 2.5, 0}, true}};
+  for (const Case& c : cases) {
+    const double s = vavo::HgIntegers::integralScale(c.values, 1e-9, 1e-9);
+    EXPECT_EQ(s > 0, c.found);
+    for (double v : c.values) EXPECT_NEAR(v * s, std::round(v * s), 1e-9);
+  }
+}
+
+// Rows over integer columns only: rounding of an integer-scaled row (0.5x + 0.5y <= 0.7 is x + y <= 1),
+// a row whose rounded sides cross, and strengthening by a candidate scale of a row with one side.
+TEST(PresolveMip, IntegerRowsKeepTheirPoints) {
+  struct Case {
+    std::string name;
+    SmallMip p;
+  };
+  std::vector<Case> cases;
+  {
+    SmallMip p;
+    p.a = {{0.5, 0.5}};
+    p.rowLower = {-kHgInf};
+    p.rowUpper = {0.7};
+    p.colLower = {0, 0};
+    p.colUpper = {10, 10};
+    p.cost = {-1, -2};
+    cases.push_back({"rounded", p});
+    p.a = {{0.5, 0.5}, {1, -1}};
+    p.rowLower = {0.6, -kHgInf};
+    p.rowUpper = {0.9, 0};
+    cases.push_back({"crossing sides", p});
+  }
+  {
+    SmallMip p;
+    p.a = {{3, 3, 2}};
+    p.rowLower = {4};
+    p.rowUpper = {kHgInf};
+    p.colLower = {0, 0, 0};
+    p.colUpper = {1, 1, 1};
+    p.cost = {2, 3, 1};
+    cases.push_back({"candidate scale", p});
+    p.a = {{2.6, 1.3, 3.9}, {1, 1, 1}};
+    p.rowLower = {-kHgInf, 1};
+    p.rowUpper = {5.2, kHgInf};
+    p.colUpper = {3, 3, 3};
+    p.cost = {-3, -1, -4};
+    cases.push_back({"scaled by ten over thirteen", p});
+    p.a = {{1.7, 2.3, 0.9}};
+    p.rowLower = {-kHgInf};
+    p.rowUpper = {4.1};
+    p.cost = {-2, -3, -1};
+    cases.push_back({"no integral scale, one side", p});
+  }
+  for (const Case& c : cases)
+    for (int limit : {-1, 0, 1}) checkAgainstEnumeration(c.p, limit, c.name);
 }
 
 }  // namespace
