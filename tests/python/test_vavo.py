@@ -204,7 +204,8 @@ def simplex_iterations(folder):
         record = json.load(f)["VAVO"]
     keys = ("prim_ph1_iters", "prim_ph2_iters", "dual_ph1_iters", "dual_ph2_iters")
     assert all(k in record for k in keys), record
-    return sum(record[k] for k in keys)
+    assert sum(record[k] for k in keys) == record["total_iters"], record
+    return record["total_iters"]
 
 
 def test_basis_written_and_read_back_warm_starts_the_next_run(tmp_path):

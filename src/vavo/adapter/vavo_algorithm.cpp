@@ -338,8 +338,13 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
   }
   ZR_LOG(info, vavo, "statistics data : for <%s> algorithm has been successfully filled in.", unit);
   const std::string dir = param_string(pid::statistics_dir);
-  if (!dir.empty() && !prof->save_to_file(dir, param_string(pid::statistics_prefix), unit))
-    ZR_LOG(error, vavo, "Unable to write the statistics file of <%s> into folder <%s>", unit, dir);
+  if (!dir.empty()) {
+    // The file is named after the input model's record, which the file reader fills only when the
+    // core statistics switch is on.
+    if (lp_storage && !prof->get_stat("input_model").valid) lp_storage->save_input_statistics();
+    if (!prof->save_to_file(dir, param_string(pid::statistics_prefix), unit))
+      ZR_LOG(warning, vavo, "Unable to write the statistics file of <%s> into folder <%s>", unit, dir);
+  }
   return true;
 }
 

@@ -433,6 +433,9 @@ simplex_result_info vavo_wrapper::get_simplex_result_info() const {
   simplex_result_info r;
   const auto& info = solver->simplex_engine_.info_;
   r.total_iterations = get_simplex_total_iteration_count();
+  // The engine keeps its phase counters from an earlier solve when this run did no simplex iteration
+  // (a warm start from an optimal basis).
+  if (r.total_iterations == 0) return r;
   r.primal_phase1_iterations = std::max(0, info.primal_phase1_iteration_count);
   r.primal_phase2_iterations = std::max(0, info.primal_phase2_iteration_count);
   r.dual_phase1_iterations = std::max(0, info.dual_phase1_iteration_count);
