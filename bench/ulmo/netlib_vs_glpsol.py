@@ -74,10 +74,11 @@ def solve_time_from_log(logdir):
 
 def run_ulmo(path, timeout, tmp):
     logdir = tempfile.mkdtemp(dir=tmp)
-    # The checkout's module unless PYTHONPATH names another build.
+    # The checkout's module unless PYTHONPATH names another build; -P keeps the working folder
+    # (a checkout's plivex/ without the module when run from its root) off the path.
     env = dict(os.environ, PYTHONPATH=os.environ.get("PYTHONPATH") or ROOT)
     try:
-        p = subprocess.run([sys.executable, "-c", CHILD, path, logdir], capture_output=True, text=True,
+        p = subprocess.run([sys.executable, "-P", "-c", CHILD, path, logdir], capture_output=True, text=True,
                            timeout=timeout, env=env)
     except subprocess.TimeoutExpired:
         return {"status": "timeout", "objective": float("nan"), "run_s": timeout, "solve_s": None}

@@ -426,11 +426,13 @@ void simplex_engine::primal_perturb() {
     else
       cwork[j] += mag;
   }
-  // Widening every bound by a small random amount breaks ties of the ratio test on
-  // primal-degenerate models; the widening is removed before the end.
+  // Widening the bounds of the basic columns by a small random amount breaks ties of the
+  // ratio test on primal-degenerate models; the widening is removed before the end. The
+  // non-basic columns keep their bounds: moving them with their bounds would shift the basic
+  // values and could push a feasible basis back into phase one.
   s = 0x2545f4914f6cdd1dULL;
   for (int32_t j = 0; j < nt; ++j) {
-    if (lo_orig[j] == up_orig[j]) continue;
+    if (lo_orig[j] == up_orig[j] || pos[j] < 0) continue;
     s ^= s << 13; s ^= s >> 7; s ^= s << 17;
     const double r = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
     if (std::isfinite(lo[j])) lo[j] = lo_orig[j] - 1e-7 * r * (1.0 + std::fabs(lo_orig[j]));
@@ -869,7 +871,9 @@ void simplex_engine::perturb_dual_costs() {
   uint64_t s = 0x51a3c2b7e94d8f01ULL;
   double cmax = 0.0;
   for (int32_t j = 0; j < n; ++j) cmax = std::max(cmax, std::fabs(cost[j]));
-  for (int32_t j = 0; j < n; ++j) {
+  // Logical columns too: on models whose rows carry zero duals the slacks are the degenerate
+  // candidates of the ratio test.
+  for (int32_t j = 0; j < nt; ++j) {
     if (lo[j] == up[j]) continue;
     s ^= s << 13; s ^= s >> 7; s ^= s << 17;
     const double r = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
@@ -1217,12 +1221,15 @@ simplex_outcome simplex_engine::run_dual() {
     dual_perturbed = true;  // no second perturbation once removed
     if (!refactor()) return simplex_outcome::failure;
     compute_reduced_costs(cwork);
-    flip_boxed_to_dual_feasible();
-    compute_basic_values();
+    // Wrong signs that no bound flip can mend go to the primal, from the primal feasible
+    // basis the dual left: flipping boxed columns first would only hand it infeasibilities.
     if (max_dual_infeasibility() > opt.dual_tolerance) {
+      compute_basic_values();
       ZR_LOG(info, ulmo, "Re-optimizing with primal simplex ...");
       return primal();
     }
+    flip_boxed_to_dual_feasible();
+    compute_basic_values();
     if (max_primal_infeasibility() <= opt.primal_tolerance) return simplex_outcome::optimal;
     ZR_LOG(info, ulmo, "Re-optimizing with dual simplex ...");
   }

@@ -174,6 +174,24 @@ TEST(Simplex, SmallOptimaWithFreeRangedAndFixedParts) {
   }
 }
 
+// x = y = 0 meets both steep rows exactly: a primal start that is feasible must stay so under
+// the anti-degeneracy perturbation and reach the optimum without a phase-one step.
+TEST(Simplex, PrimalFeasibleStartNeedsNoPhaseOne) {
+  // min -x - y with 1000x - y >= 0, 1000y - x >= 0, x + y <= 2, x, y in [0, 10]
+  const lp_problem p = tiny(3, 2, {{1000, -1}, {-1, 1000}, {1, 1}}, {-1, -1}, {0, 0}, {10, 10}, {0, 0, -inf},
+                            {inf, inf, 2});
+  for (bool scaling : {false, true}) {
+    simplex_options o;
+    o.dual = false;
+    o.scaling = scaling;
+    const auto r = zr::ulmo::solve_lp(p, o);
+    ASSERT_EQ(r.outcome, simplex_outcome::optimal) << "scaling " << scaling;
+    EXPECT_TRUE(ulmo_test::certificate_ok(p, r));
+    EXPECT_NEAR(r.objective, -2.0, 1e-9);
+    EXPECT_EQ(r.phase_one_iterations, 0) << "scaling " << scaling;
+  }
+}
+
 TEST(Simplex, IterationLimitEndsTheSolve) {
   auto storage = ulmo_test::load_shared("lp/share2b.mps.gz");
   ASSERT_TRUE(storage);
