@@ -1,51 +1,397 @@
 // Failed literal elimination (letters R and U): both literals of every variable are probed by
-// unit propagation on the hard clauses. A literal whose probe conflicts is fixed false; a literal
-// implied by both probes is fixed true.
+// unit propagation on the hard clauses. A literal whose probe conflicts is fixed false, so is a
+// literal whose clauses its own probe satisfies otherwise (redundant literal). From the two
+// probes come literals implied by both (fixed true), literals equivalent to the variable
+// (substituted), and, through the binary clause redundancy tests, further fixed values,
+// equivalences and binary clauses that may be added without changing the optimum.
 #include <algorithm>
+#include <set>
 
 #include "core/log.hpp"
+#include "maxsat/red_check.hpp"
 #include "maxsat/technique_util.hpp"
 
 namespace mxpr {
 
 using namespace tech;
 
-int Preprocessor::doFLE(bool rle, bool eqs, bool redEqs, bool forcedValues, bool redForcedValues, int requestedMask) {
-  (void)rle;
-  (void)eqs;
-  (void)redEqs;
-  (void)redForcedValues;
-  fleRedMask = requestedMask;
-  TechniqueScope scope(*this, kFLE);
-  if (!scope.more()) return 0;
-  prepareSatSolver();
-  int count = 0;
-  for (int v = 0; v < instance.varCount; ++v) {
-    if (instance.isVarRemoved(v)) continue;
-    if (!scope.more() || satSolver->get_solver()->is_aborted()) break;
-    zr::zr_vector<int> a1{2 * v}, a2{2 * v + 1}, i1, i2;
-    bool ok1 = satSolver->propagate(a1, i1, 0) != 0;
-    bool ok2 = satSolver->propagate(a2, i2, 0) != 0;
-    if (satSolver->get_solver()->is_aborted()) break;
-    if (!ok1 && !ok2) continue;  // the hard clauses are unsatisfiable; left to the solver
-    if (!ok1 || !ok2) {
-      ++fleCounter1;
-      fixLiteral(*this, ok1 ? 2 * v : 2 * v + 1);
-      ++count;
-      continue;
+namespace {
+
+bool inSorted(const zr::zr_vector<int>& v, int l) { return std::binary_search(v.begin(), v.end(), l); }
+
+void insertSorted(zr::zr_vector<int>& v, int l) {
+  auto it = std::lower_bound(v.begin(), v.end(), l);
+  if (it == v.end() || *it != l) v.insert(it, l);
+}
+
+// Some literal of `clause` other than `skip1` and `skip2` lies in the sorted `implied`; the
+// shorter side is walked, the longer one searched.
+bool otherIn(const zr::zr_vector<int>& clause, const zr::zr_vector<int>& implied, int skip1, int skip2) {
+  if (clause.size() <= implied.size()) {
+    for (int x : clause)
+      if (x != skip1 && x != skip2 && inSorted(implied, x)) return true;
+    return false;
+  }
+  for (int x : implied)
+    if (x != skip1 && x != skip2 && inSorted(clause, x)) return true;
+  return false;
+}
+
+bool hasVarOf(const zr::zr_vector<int>& clause, int lit) { return hasLit(clause, lit) || hasLit(clause, lit ^ 1); }
+
+}  // namespace
+
+bool Preprocessor::testBinaryFPR(int a, int b, const zr::zr_vector<int>& impliedByNotA,
+                                 const zr::zr_vector<int>& impliedByNotB, bool upCheck) {
+  if (inSorted(impliedByNotA, b) || inSorted(impliedByNotB, a)) return true;
+  const int na = a ^ 1, nb = b ^ 1;
+  // Assumptions falsifying C, with the literals of `keepVar` taken as `keep` (appended if absent).
+  auto conflicts = [&](const zr::zr_vector<int>& lits, int keepLit) {
+    zr::zr_vector<int> as;
+    bool seen = false;
+    for (int x : lits) {
+      if ((x >> 1) == (keepLit >> 1)) {
+        as.push_back(keepLit);
+        seen = true;
+      } else if (x == na || x == nb) {
+        as.push_back(x);
+      } else {
+        as.push_back(x ^ 1);
+      }
     }
-    if (!forcedValues) continue;
-    std::sort(i1.begin(), i1.end());
-    std::sort(i2.begin(), i2.end());
-    zr::zr_vector<int> both;
-    std::set_intersection(i1.begin(), i1.end(), i2.begin(), i2.end(), std::back_inserter(both));
-    for (int l : both) {
-      if (instance.isVarRemoved(l >> 1)) continue;
-      ++fleCounter2;
-      fixLiteral(*this, l);
-      ++count;
+    if (!seen) as.push_back(keepLit);
+    return satSolver->testUPConflict(as, 0) == 0;  // 1 means no conflict
+  };
+  bool blocked = false, sawB = false, sawNotB = false;
+  const zr::zr_vector<int> occA = instance.litClauses[na];
+  for (int c : occA) {
+    const auto& lits = instance.clauses[c].lits;
+    if (otherIn(lits, impliedByNotB, na, nb) || otherIn(lits, impliedByNotA, na, nb)) continue;
+    if (upCheck && satSolver && conflicts(lits, nb)) continue;
+    if (hasLit(lits, b)) {
+      sawB = true;
+      if (sawNotB) blocked = true;
+    } else if (hasLit(lits, nb)) {
+      if (sawB) blocked = true;
+      sawNotB = true;
+    } else {
+      blocked = true;
     }
   }
+  if (!blocked && !sawB) return true;
+  bool seenA = false, pending = blocked;
+  const zr::zr_vector<int> occB = instance.litClauses[nb];
+  for (int c : occB) {
+    const auto& lits = instance.clauses[c].lits;
+    if (otherIn(lits, impliedByNotA, na, nb) || otherIn(lits, impliedByNotB, na, nb)) continue;
+    if (upCheck && satSolver && conflicts(lits, na)) continue;
+    if (hasLit(lits, a)) {
+      if (pending) return false;
+      seenA = true;
+    } else if (hasLit(lits, na)) {
+      if (sawB && seenA) return false;
+      if (sawB) {
+        seenA = false;
+        pending = true;
+      }
+    } else if (sawB || pending) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Preprocessor::testBinaryRedundancy(int d, int e, const zr::zr_vector<int>& impliedByNotD,
+                                        const zr::zr_vector<int>& equivalentList, int mask) {
+  (void)equivalentList;
+  bool upHolds = true;
+  for (int c : instance.litClauses[e ^ 1])
+    if (!otherIn(instance.clauses[c].lits, impliedByNotD, e ^ 1, e ^ 1)) {
+      upHolds = false;
+      break;
+    }
+  if (upHolds) {
+    stats["FLE_binRED_UP"] += 1;
+    return true;
+  }
+  if (mask == 0 || !satSolver) return false;
+  if (mask & 1) {
+    zr::zr_vector<int> impliedByNotE;
+    if (mask & 2) {
+      zr::zr_vector<int> as{e ^ 1};
+      if (satSolver->propagate(as, impliedByNotE, 0) == 0) {
+        // ~e fails: e holds in every solution.
+        stats["FLE_success_accidental"] += 1;
+        satSolver->addClause1(e);
+        fixLiteral(*this, e);
+        return false;
+      }
+      std::sort(impliedByNotE.begin(), impliedByNotE.end());
+    }
+    if (testBinaryFPR(d, e, impliedByNotD, impliedByNotE, (mask & 4) != 0)) {
+      stats["FLE_binRED_FPR"] += 1;
+      return true;
+    }
+  }
+  if (!(mask & 8) || !log.requestTime(tv(kFLE))) return false;
+  zr::zr_vector<int> clause{std::min(d, e), std::max(d, e)};
+  if (reductCheck(*this, clause) == 0) return false;
+  stats["FLE_binRED_extFPR"] += 1;
+  return true;
+}
+
+bool Preprocessor::tryFLE(int lit, zr::zr_vector<int>& implied, bool rle) {
+  zr::zr_vector<int> as{lit};
+  implied.clear();
+  if (satSolver->propagate(as, implied, 2) == 0) {
+    stats["FLE_FLE_success"] += 1;
+  } else {
+    implied.erase(std::remove_if(implied.begin(), implied.end(), [&](int l) { return instance.isVarRemoved(l >> 1); }),
+                  implied.end());
+    if (std::find(implied.begin(), implied.end(), lit) == implied.end()) implied.push_back(lit);
+    std::sort(implied.begin(), implied.end());
+    implied.erase(std::unique(implied.begin(), implied.end()), implied.end());
+    if (!rle || instance.isLitLabel(lit)) return false;
+    for (int c : instance.litClauses[lit])
+      if (!otherIn(instance.clauses[c].lits, implied, lit, lit)) return false;
+    stats["FLE_RLE_success"] += 1;
+  }
+  satSolver->addClause1(lit ^ 1);
+  fixLiteral(*this, lit ^ 1);
+  return true;
+}
+
+// Replaces `from` by `to` in every clause; only for variables whose clauses are all hard.
+void Preprocessor::replaceLit(int from, int to) {
+  const zr::zr_vector<int> occ = instance.litClauses[from];
+  for (int c : occ) {
+    if (instance.clauseRemoved[c]) continue;
+    const auto& lits = instance.clauses[c].lits;
+    if (hasLit(lits, to ^ 1)) {
+      instance.removeClause(c);
+      log.removeClause(1);
+    } else if (hasLit(lits, to)) {
+      instance.removeLiteralFromClause(from, c, true);
+    } else {
+      instance.replaceLiteralInClause(from, to, c, true);
+    }
+  }
+}
+
+int Preprocessor::handleEqLits(zr::zr_vector<int>& literals) {
+  // Label variables and variables with soft clauses keep their own literals.
+  zr::zr_vector<int> list;
+  for (int l : literals) {
+    int v = l >> 1;
+    if (instance.labelMask[v] != 0 || instance.isVarRemoved(v)) continue;
+    if (!allHard(instance, instance.litClauses[2 * v]) || !allHard(instance, instance.litClauses[2 * v + 1])) continue;
+    bool dup = false;
+    for (int m : list) dup |= (m >> 1) == v;
+    if (!dup) list.push_back(l);
+  }
+  if (list.size() < 2) return 0;
+  size_t best = 0;
+  for (size_t k = 1; k < list.size(); ++k)
+    if (occCount(instance, list[k] >> 1) > occCount(instance, list[best] >> 1)) best = k;
+  const int r = list[best];
+  list[best] = list.back();
+  list.pop_back();
+  for (int d : list) {
+    log.removeVariable(1);
+    replaceLit(d, r);
+    replaceLit(d ^ 1, r ^ 1);
+    trace.setEqual(r, d);
+  }
+  return static_cast<int>(list.size());
+}
+
+bool Preprocessor::tryFLE(int x, bool rle, bool eqs, bool redEqs, bool forcedValues, bool redForcedValues,
+                          int mask) {
+  const int p = 2 * x, n = 2 * x + 1;
+  zr::zr_vector<int> byP, byN, eqList;
+  if (tryFLE(p, byP, rle)) return true;
+  if (tryFLE(n, byN, rle)) return true;
+  std::set<int> handled;
+  int removed = 0;
+  auto fixTrue = [&](int l) {
+    satSolver->addClause1(l);
+    handled.insert(l >> 1);
+    int r = fixLiteral(*this, l);
+    log.removeClause(-r);  // counted with the call's removed count below
+    removed += r;
+  };
+  if (eqs || forcedValues) {
+    const bool walkP = byP.size() < byN.size();
+    const zr::zr_vector<int> walk = walkP ? byP : byN;
+    const zr::zr_vector<int>& other = walkP ? byN : byP;
+    for (int v : walk) {
+      if (instance.isVarRemoved(v >> 1)) continue;
+      bool eqMatched = false;
+      if (eqs && inSorted(other, v ^ 1)) {
+        const int eq = walkP ? v : v ^ 1;
+        eqList.push_back(eq);
+        handled.insert(eq >> 1);
+        if (eq != p) stats["FLE_Eqs"] += 1;
+        eqMatched = true;
+      }
+      if (forcedValues && !eqMatched && inSorted(other, v)) {
+        fixTrue(v);
+        stats["FLE_ForcedValues"] += 1;
+      }
+    }
+  }
+  if ((redEqs || redForcedValues) && instance.labelMask[x] == 0 && !instance.isVarRemoved(x)) {
+    auto candidate = [&](int l) {
+      int v = l >> 1;
+      return !handled.count(v) && instance.labelMask[v] == 0 && !instance.isVarRemoved(v);
+    };
+    const zr::zr_vector<int> listP = byP;
+    for (int X : listP) {
+      if (X == p || !candidate(X) || instance.isVarRemoved(x)) continue;
+      if (redForcedValues && testBinaryRedundancy(p, X, byN, eqList, mask)) {
+        if (instance.isVarRemoved(X >> 1)) continue;
+        fixTrue(X);
+        stats["FLE_RedForcedValues"] += 1;
+        continue;
+      }
+      if (redEqs && !instance.isVarRemoved(X >> 1) && !instance.isVarRemoved(x) &&
+          testBinaryRedundancy(p, X ^ 1, byN, eqList, mask)) {
+        satSolver->addClause2(p, X ^ 1);
+        instance.addClause({std::min(p, X ^ 1), std::max(p, X ^ 1)}, {});
+        log.removeClause(-1);
+        insertSorted(byN, X ^ 1);
+        handled.insert(X >> 1);
+        eqList.push_back(X);
+        stats["FLE_RedEqs"] += 1;
+      }
+    }
+    const zr::zr_vector<int> listN = byN;
+    for (int Z : listN) {
+      if (Z == n || !candidate(Z) || instance.isVarRemoved(x)) continue;
+      if (redForcedValues && testBinaryRedundancy(n, Z, byP, eqList, mask)) {
+        if (instance.isVarRemoved(Z >> 1)) continue;
+        fixTrue(Z);
+        stats["FLE_RedForcedValues"] += 1;
+        continue;
+      }
+      if (redEqs && !instance.isVarRemoved(Z >> 1)) {
+        bool all = true;
+        for (int c : instance.litClauses[Z])
+          if (!otherIn(instance.clauses[c].lits, byP, Z, p)) {
+            all = false;
+            break;
+          }
+        if (all) {  // ~Z may be taken equal to p
+          eqList.push_back(Z ^ 1);
+          handled.insert(Z >> 1);
+          stats["FLE_RedEqs"] += 1;
+        }
+      }
+    }
+  }
+  log.removeClause(removed);
+  bool result = removed != 0;
+  if (eqList.size() > 1 && handleEqLits(eqList) > 0) result = true;
+  if (mask > 15 && !instance.isVarRemoved(x) && instance.labelMask[x] == 0) {
+    const int high = mask >> 4;
+    auto addBinaries = [&](int lit, const std::set<int>& cands, zr::zr_vector<int>& impliedOther) {
+      for (int w : cands) {
+        if (!log.requestTime(tv(kFLE))) return;
+        if (instance.isVarRemoved(x)) return;
+        for (int e : {2 * w + 1, 2 * w}) {
+          if (instance.isVarRemoved(w)) break;
+          if (!testBinaryRedundancy(lit, e, impliedOther, eqList, high)) continue;
+          satSolver->addClause2(lit, e);
+          instance.addClause({std::min(lit, e), std::max(lit, e)}, {});
+          log.removeClause(-1);
+          insertSorted(impliedOther, e);
+          stats["FLE_RED"] += 1;
+          result = true;
+        }
+      }
+    };
+    std::set<int> cands;
+    std::set<int> skipP;
+    for (int l : byP) skipP.insert(l >> 1);
+    for (int l : byP) {
+      if (instance.isVarRemoved(l >> 1)) continue;
+      for (int c : instance.litClauses[l])
+        for (int y : instance.clauses[c].lits) {
+          int v = y >> 1;
+          if (v != x && !skipP.count(v) && instance.labelMask[v] == 0) cands.insert(v);
+        }
+    }
+    addBinaries(n, cands, byP);
+    cands.clear();
+    std::set<int> skipN;
+    for (int l : byN) skipN.insert(l >> 1);
+    for (int l : byN) {
+      if (instance.isVarRemoved(l >> 1) || instance.labelMask[l >> 1] != 0) continue;
+      for (int c : instance.litClauses[l]) {
+        if (!instance.clauses[c].isHard()) continue;
+        for (int y : instance.clauses[c].lits) {
+          int v = y >> 1;
+          if (v != x && !skipN.count(v)) cands.insert(v);
+        }
+      }
+    }
+    addBinaries(p, cands, byN);
+  }
+  return result;
+}
+
+int Preprocessor::doFLE(bool rle, bool eqs, bool redEqs, bool forcedValues, bool redForcedValues, int requestedMask) {
+  TechniqueScope scope(*this, kFLE);
+  if (!scope.more()) return 0;
+  // The active mask grows towards the requested one, a bounded number of bits at a time.
+  if (requestedMask != fleRedMask) {
+    while (__builtin_popcount(static_cast<unsigned>(fleRedMask)) < opt.FLE_redTechniquesActivate &&
+           fleRedMask != requestedMask) {
+      int before = fleRedMask;
+      fleRedMask |= requestedMask & -(requestedMask ^ fleRedMask);
+      if (fleRedMask == before) break;
+    }
+  }
+  const int mask = requestedMask == fleRedMask ? requestedMask : fleRedMask & requestedMask;
+  prepareSatSolver();
+  for (const char* k : {"FLE_FLE_success", "FLE_success_accidental", "FLE_RLE_success", "FLE_Eqs", "FLE_RedEqs",
+                        "FLE_ForcedValues", "FLE_RedForcedValues", "FLE_binRED_UP", "FLE_binRED_FPR",
+                        "FLE_binRED_extFPR", "FLE_RED"})
+    stats[k] += 0;
+  stats["doFLE"] += 1;
+  zr::zr_vector<int> touched = instance.touchedList.getTouchedVariables("FLE");
+  std::sort(touched.begin(), touched.end());
+  int count = 0;
+  zr::zr_vector<int> later;
+  auto stop = [&](int x, double done) {
+    fleStartOffset = x;
+    stats["FLE_stop_position"] += static_cast<float>(done) / static_cast<float>(std::max(1, instance.varCount));
+  };
+  for (int i = 0; i < instance.varCount; ++i) {
+    const int V = instance.varCount;
+    int x = i + fleStartOffset;
+    if (x >= V) x -= V;
+    if (x < 0 || x >= V || instance.isVarRemoved(x)) continue;
+    if (!std::binary_search(touched.begin(), touched.end(), x)) {
+      later.push_back(x);
+      continue;
+    }
+    if (!scope.more() || satSolver->get_solver()->is_aborted()) {
+      stop(x, i - static_cast<double>(later.size()));
+      return count;
+    }
+    count += tryFLE(x, rle, eqs, redEqs, forcedValues, redForcedValues, mask) ? 1 : 0;
+  }
+  for (size_t k = 0; k < later.size(); ++k) {
+    const int x = later[k];
+    if (instance.isVarRemoved(x)) continue;
+    if (!scope.more() || satSolver->get_solver()->is_aborted()) {
+      stop(x, instance.varCount - static_cast<double>(later.size()) + static_cast<double>(k));
+      return count;
+    }
+    count += tryFLE(x, rle, eqs, redEqs, forcedValues, redForcedValues, mask) ? 1 : 0;
+  }
+  stats["FLE_stop_position"] += 1;
   return count;
 }
 

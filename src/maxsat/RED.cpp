@@ -34,8 +34,10 @@ int reductCheck(Preprocessor& p, const zr::zr_vector<int>& clause) {
   if (p.satSolver && !p.satSolver->get_solver()->is_aborted()) {
     zr::zr_vector<int> as = alpha, implied;
     if (p.satSolver->propagate(as, implied, 0) == 0) return 1;  // the hard clauses imply the clause
+    // Variables gone from the store (substituted or fixed since the solver was built) are free
+    // there: the witness could flip them alone, so they stay out of the assignment.
     for (int l : implied)
-      if (!std::binary_search(alpha.begin(), alpha.end(), l)) alpha.push_back(l);
+      if (!in.isVarRemoved(l >> 1) && !std::binary_search(alpha.begin(), alpha.end(), l)) alpha.push_back(l);
   }
   std::sort(alpha.begin(), alpha.end());
   alpha.erase(std::unique(alpha.begin(), alpha.end()), alpha.end());

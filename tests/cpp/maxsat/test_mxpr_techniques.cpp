@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "maxsat/mxpr_amslex.hpp"
 #include "maxsat/mxpr_preprocessor.hpp"
+#include "sat/glcs/solver_wrapper.hpp"
 
 namespace {
 
@@ -111,9 +113,10 @@ struct Outcome {
 
 // Runs one technique string and compares everything with brute force.
 void checkString(const Input& input, const std::string& techniques, bool gates, bool matching, bool verify,
-                 std::string& failure) {
+                 std::string& failure, const std::function<void(mxpr::Preprocessor&)>& setup = {}) {
   mxpr::Preprocessor p;
   p.init1(input.clauses, input.weights, kTop);
+  if (setup) setup(p);
   p.opt.HARD_improveTimeLimit = 0.001;  // the local search only polishes; keep the table fast
   bool ok = p.preprocess(techniques, 1e9, verify, gates, true, matching);
   if (!ok) {
@@ -305,6 +308,14 @@ TEST(MxprTechniques, FixturesWhereTheTechniqueActs) {
       // a long clause implied by the others
       {"#D", fixture(22, {{H, {1}}, {H, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}},
                           {3, {-1, 22}}, {2, {-22}}})},
+      // failed literal: x implies y and -y
+      {"#U", fixture(4, {{H, {-1, 2}}, {H, {-1, -2}}, {H, {1, 3, 4}}, {2, {-3}}, {3, {-4}}, {1, {-2, 3}}})},
+      // forced value: y follows from x and from -x
+      {"#U", fixture(4, {{H, {-1, 2}}, {H, {1, 2}}, {H, {2, 3, 4}}, {2, {-3}}, {3, {-4}}, {1, {-2, 3}}})},
+      // equivalent literals found by the two probes
+      {"#R", fixture(4, {{H, {-1, 2}}, {H, {1, -2}}, {H, {1, 3, 4}}, {H, {-2, -3, 4}}, {2, {-3}}, {3, {-4}}})},
+      // redundant literal: x only occurs where its own implication y is
+      {"#R", fixture(4, {{H, {-1, 2}}, {H, {1, 2, 3}}, {H, {1, 2, 4}}, {H, {-2, 3, 4}}, {2, {-3}}, {3, {-4}}})},
       // hardening: a label heavier than a known model's cost
       {"#H", fixture(3, {{H, {1, 2}}, {100, {-1}}, {1, {-2}}, {1, {3}}})},
       // backbone: 1 is forced by the hard clauses
@@ -328,6 +339,146 @@ TEST(MxprTechniques, FixturesWhereTheTechniqueActs) {
           << k.techniques << " changed nothing (gates " << gates << ")";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The reachability labels never show an implication that the graph does not have, on random
+// directed graphs (cycles included) in all three edge orders; and they do show some.
+TEST(MxprTechniques, ReachabilityLabelsNeverClaimAMissingPath) {
+  std::mt19937 rng(41);
+  int shown = 0;
+  for (int round = 0; round < 300; ++round) {
+    const int n = 2 + static_cast<int>(rng() % 11);
+    zr::zr_vector<zr::zr_vector<int>> succ(n), pred(n);
+    const int edges = static_cast<int>(rng() % (2 * n));
+    for (int e = 0; e < edges; ++e) {
+      int a = static_cast<int>(rng() % n), b = static_cast<int>(rng() % n);
+      if (a == b) continue;
+      succ[a].push_back(b);
+      pred[b].push_back(a);
+    }
+    std::vector<std::vector<char>> reach(n, std::vector<char>(n, 0));
+    for (int s = 0; s < n; ++s) {
+      std::vector<int> queue{s};
+      reach[s][s] = 1;
+      for (size_t k = 0; k < queue.size(); ++k)
+        for (int w : succ[queue[k]])
+          if (!reach[s][w]) {
+            reach[s][w] = 1;
+            queue.push_back(w);
+          }
+    }
+    mxpr::Preprocessor p;
+    p.bigReachSeed = 1 + round;
+    zr::zr_vector<int> L(n), R(n), B(n), D(n);
+    int counter = 1;
+    for (int mode = 0; mode < 3; ++mode) {
+      p.bigMark.assign(n, 0);
+      for (int r = n - 1; r >= 0; --r) p.genIndex(succ, pred, r, r, r, counter, L, R, B, D, mode);
+      for (int u = 0; u < n; ++u)
+        for (int w = 0; w < n; ++w) {
+          if (!mxpr::Preprocessor::BIGisPath(u, w, L, R, B, D)) continue;
+          ASSERT_TRUE(reach[u][w]) << "round " << round << " mode " << mode << ": " << u << " -> " << w;
+          shown += u != w;
+        }
+    }
+  }
+  EXPECT_GT(shown, 300);
+}
+
+// Letter h on its worked example: (-a|b)(-b|-a) make a fail; a long clause with a loses a, one
+// with -a and b goes; b stays free. Every seed keeps the optimum, and the labels find the path.
+TEST(MxprTechniques, ReachabilityStageFixesAndShortens) {
+  const uint64_t H = kTop;
+  const Input input = fixture(5, {{H, {-1, 2}}, {H, {-2, -1}}, {H, {1, 2, 3}}, {H, {-1, 2, 4}}, {H, {3, 4, 5}},
+                                  {3, {-3}}, {2, {-4}}, {4, {-5}}});
+  int fixedA = 0;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    std::string failure;
+    checkString(input, "#h", false, false, false, failure, [seed](mxpr::Preprocessor& p) { p.bigReachSeed = seed; });
+    ASSERT_TRUE(failure.empty()) << "seed " << seed << ": " << failure;
+    mxpr::Preprocessor p;
+    p.init1(input.clauses, input.weights, kTop);
+    p.bigReachSeed = seed;
+    ASSERT_TRUE(p.preprocess("#h", 1e9, false, false, true, false));
+    EXPECT_TRUE(p.bigReachDone);
+    if (p.instance.isVarRemoved(0)) ++fixedA;
+  }
+  EXPECT_GT(fixedA, 6);
+  // No tries: the stage counts as run and changes nothing.
+  mxpr::Preprocessor q;
+  q.init1(input.clauses, input.weights, kTop);
+  q.opt.BIG_tries = 0;
+  ASSERT_TRUE(q.preprocess("#h", 1e9, false, false, true, false));
+  EXPECT_TRUE(q.bigReachDone);
+  EXPECT_FALSE(q.instance.isVarRemoved(0));
+}
+
+// Random instances through letter h with fixed seeds for the stage.
+TEST(MxprTechniques, ReachabilityStageKeepsTheOptimum) {
+  std::mt19937 rng(43);
+  for (int i = 0; i < 300; ++i) {
+    Input input = randomInput(rng);
+    std::string failure;
+    const uint32_t seed = 1 + static_cast<uint32_t>(i);
+    checkString(input, i % 2 ? "[u]#[uh]" : "#h", i % 3 == 0, i % 4 == 0, false, failure,
+                [seed](mxpr::Preprocessor& p) { p.bigReachSeed = seed; });
+    ASSERT_TRUE(failure.empty()) << "seed " << seed << ": " << failure << "\n" << describe(input);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Failed literals with every set of redundancy tests switched on, against brute force.
+TEST(MxprTechniques, FailedLiteralsWithRedundancyTestsKeepTheOptimum) {
+  std::mt19937 rng(47);
+  const std::vector<int> masks = {0, 1, 3, 7, 8, 15, 16, 0x1F, 0x3F, 0x80, 0xFF};
+  for (int i = 0; i < 500; ++i) {
+    Input input = randomInput(rng);
+    for (int mask : masks) {
+      std::string failure;
+      auto setup = [mask](mxpr::Preprocessor& p) {
+        p.opt.FLE_redTechniques = mask;
+        p.opt.FLE_redTechniquesActivate = 8;
+      };
+      checkString(input, i % 2 ? "[u]#[uR]" : "#R", i % 3 == 0, i % 4 == 0, false, failure, setup);
+      ASSERT_TRUE(failure.empty()) << "instance " << i << " mask " << mask << ": " << failure << "\n"
+                                   << describe(input);
+    }
+  }
+}
+
+// The binary clause tests on their worked cases.
+TEST(MxprTechniques, BinaryClauseRedundancyTests) {
+  const uint64_t H = kTop;
+  // 1: a, 2: b, 3: c, 4: d (codes 2v, 2v+1 for variable v = index - 1)
+  const Input input = fixture(4, {{H, {-1, 2}}, {H, {-3, 4}}, {H, {-4, 2, 1}}, {3, {-2}}, {2, {3}}});
+  mxpr::Preprocessor p;
+  p.init1(input.clauses, input.weights, kTop);
+  ASSERT_TRUE(p.preprocess("", 1e9, false, false, true, false));
+  p.prepareSatSolver();
+  auto implied = [&](int lit) {
+    zr::zr_vector<int> as{lit}, out;
+    p.satSolver->propagate(as, out, 0);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const int a = 0, b = 2, c = 4, d = 6;
+  // (-a | b): b is implied by a, so the FPR test holds at once.
+  EXPECT_TRUE(p.testBinaryFPR(a ^ 1, b, implied(a), implied(b ^ 1), false));
+  // No occurrence of -e: the unit-propagation test holds with any mask.
+  const int unused = 2 * p.instance.addVar();
+  EXPECT_TRUE(p.testBinaryRedundancy(a, unused, implied(a ^ 1), {}, 0));
+  // (c | -b): b stands in (-a | b) and (-d | a | b), and -c implies nothing of them.
+  EXPECT_FALSE(p.testBinaryRedundancy(c, b ^ 1, implied(c ^ 1), {}, 0));
+  EXPECT_GE(p.stats["FLE_binRED_UP"], 1.0);
+  // (d | b): -b stands alone in the soft unit (-b), so making b true may cost.
+  EXPECT_FALSE(p.testBinaryRedundancy(d, b, implied(d ^ 1), {}, 0));
 }
 
 }  // namespace
