@@ -218,11 +218,13 @@ bool acyclicPiece(Preprocessor& p, ReachGraph& g) {
 
 }  // namespace
 
-// A fresh seed: from the system's random device, or from the test seed when one is set.
+// A fresh seed per shuffle, drawn from a stream that the system's random device starts once per
+// preprocessor (reading the device on every node visit cost seconds on large pieces), or from the
+// test seed when one is set.
 uint32_t Preprocessor::bigDrawSeed() {
   if (bigReachSeed == 0) {
     std::random_device dev;
-    return dev();
+    bigReachSeed = dev() | 1u;
   }
   uint64_t z = (bigReachDraws += 0x9e3779b97f4a7c15ull) + bigReachSeed;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
