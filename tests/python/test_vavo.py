@@ -192,3 +192,59 @@ def test_parallel_mip_is_refused(tmp_path):
     m = manager(tmp_path, lp=path, **{"vavo.pmip_use": "true"})
     assert m.run() == 101
     m.stop()
+
+
+def simplex_iterations(folder):
+    """Phase iterations of the VAVO record in the one statistics file of the folder."""
+    import json
+
+    files = [f for f in os.listdir(folder) if f.endswith(".json")]
+    assert len(files) == 1, files
+    with open(os.path.join(folder, files[0])) as f:
+        record = json.load(f)["VAVO"]
+    keys = ("prim_ph1_iters", "prim_ph2_iters", "dual_ph1_iters", "dual_ph2_iters")
+    assert all(k in record for k in keys), record
+    assert sum(record[k] for k in keys) == record["total_iters"], record
+    return record["total_iters"]
+
+
+def test_basis_written_and_read_back_warm_starts_the_next_run(tmp_path):
+    path = local_copy("lp/adlittle.mps.gz", tmp_path)
+    expected = answers()["lp/adlittle.mps.gz"]
+    basis = tmp_path / "adlittle.bas"
+    stats = tmp_path / "stats"
+    stats.mkdir()
+    m = manager(tmp_path, lp=path, **{"vavo.write_basis_file": str(basis), "vavo.saving_statistics": "true",
+                                      "vavo.statistics_dir": str(stats)})
+    assert m.run() == 30
+    cold = simplex_iterations(stats)
+    assert cold > 0 and basis.exists()
+    assert m.set_params({"vavo.write_basis_file": "", "vavo.read_basis_file": str(basis)})
+    assert m.run() == 30
+    assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), expected, rel_tol=1e-6)
+    assert simplex_iterations(stats) < cold
+    m.stop()
+
+
+def test_presolved_model_file_is_written_and_solves(tmp_path):
+    path = local_copy("lp/adlittle.mps.gz", tmp_path)
+    out = tmp_path / "reduced.mps"
+    m = manager(tmp_path, lp=path, **{"vavo.write_presolved_model_file": str(out)})
+    assert m.run() == 30
+    m.stop()
+    assert out.exists()
+    m = manager(tmp_path, lp=str(out))
+    assert m.run() == 30
+    m.stop()
+
+
+def test_unusable_start_and_output_files_end_with_an_error(tmp_path):
+    path = local_copy("lp/adlittle.mps.gz", tmp_path)
+    missing = str(tmp_path / "missing" / "file")
+    garbage = write(tmp_path, "garbage.bas", "not a basis\n")
+    for key, value in [("vavo.read_basis_file", missing), ("vavo.read_basis_file", garbage),
+                       ("vavo.read_solution_file", missing), ("vavo.write_basis_file", missing),
+                       ("vavo.write_presolved_model_file", missing + ".mps")]:
+        m = manager(tmp_path, lp=path, **{key: value})
+        assert m.run() == 101, key
+        m.stop()

@@ -7,6 +7,7 @@
 #include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
+#include "framework/profiler.hpp"
 #include "lp/formats/lp_parser_system.hpp"
 #include "runtime/timer.hpp"
 #include "vavo/adapter/hg_zr_converter.hpp"
@@ -280,6 +281,16 @@ bool vavo_algorithm_impl::solve() {
     if (!vavo_wrapper.set_preliminary_solution(input))
       ZR_LOG(warning, vavo, "VAVO warm start: failed to seed preliminary solution; continuing cold");
   }
+  // Start and output files the user named: opening them is what was asked; a failure ends the run.
+  if (!vavo_wrapper.read_start_files(param_string(pid::read_solution_file), param_string(pid::read_basis_file))) {
+    status = zr::result_status::error;
+    return false;
+  }
+  const std::string presolved_file = param_string(pid::write_presolved_model_file);
+  if (!presolved_file.empty() && !vavo_wrapper.write_presolved_model(presolved_file)) {
+    status = zr::result_status::error;
+    return false;
+  }
   ZR_LOG(info, vavo, "VAVO time limit : %.3f (sec); presolve = <%s>;", param_double(pid::time_limit, 1e300),
          param_string(pid::presolve));
   zr::events::timer solve_timer;
@@ -287,6 +298,11 @@ bool vavo_algorithm_impl::solve() {
   result = vavo_wrapper.do_solve();
   solve_timer.stop();
   status = static_cast<zr::result_status>(vavo_wrapper.get_result_status_from_model());
+  const std::string basis_file = param_string(pid::write_basis_file);
+  if (!basis_file.empty() && result && !vavo_wrapper.write_basis(basis_file)) {
+    status = zr::result_status::error;
+    result = false;
+  }
   const zr::lp::lp_model& main = vavo_wrapper.get_main_lp_model();
   if (result && main.get_solution().get_x_size() == solve_model->get_cols())
     solve_model->set_solution(main.get_solution(), false);
@@ -309,7 +325,26 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
   if (!param_bool(pid::saving_statistics, false) || !lp_model) return false;
   const std::string unit = pmip_use ? "PMIP+" + name : name;
   if (!lp_model->save_output_statistics(unit)) return false;
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::stat::i_profiler* prof = root != nullptr ? root->profiler() : nullptr;
+  if (prof == nullptr) return false;
+  zr::stat::statistical_unit& record = prof->stat(unit);
+  if (!pmip_use && !vavo_wrapper.is_mip_model()) {
+    const simplex_result_info it = vavo_wrapper.get_simplex_result_info();
+    record.int_stats[zr::stat::ist::prim_ph1_iters] = it.primal_phase1_iterations;
+    record.int_stats[zr::stat::ist::prim_ph2_iters] = it.primal_phase2_iterations;
+    record.int_stats[zr::stat::ist::dual_ph1_iters] = it.dual_phase1_iterations;
+    record.int_stats[zr::stat::ist::dual_ph2_iters] = it.dual_phase2_iterations;
+  }
   ZR_LOG(info, vavo, "statistics data : for <%s> algorithm has been successfully filled in.", unit);
+  const std::string dir = param_string(pid::statistics_dir);
+  if (!dir.empty()) {
+    // The file is named after the input model's record, which the file reader fills only when the
+    // core statistics switch is on.
+    if (lp_storage && !prof->get_stat("input_model").valid) lp_storage->save_input_statistics();
+    if (!prof->save_to_file(dir, param_string(pid::statistics_prefix), unit))
+      ZR_LOG(warning, vavo, "Unable to write the statistics file of <%s> into folder <%s>", unit, dir);
+  }
   return true;
 }
 

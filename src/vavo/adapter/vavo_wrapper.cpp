@@ -88,6 +88,16 @@ zr::result_status result_status_of(vavo::HgModelStatus status, bool values_valid
   }
 }
 
+zr::result_status rez_status_of(vavo::HgModelStatus status, int primal_solution_status) {
+  using S = vavo::HgModelStatus;
+  if (status == S::kOptimal) return zr::result_status::optimum;
+  if (primal_solution_status == vavo::kSolutionStatusFeasible) return zr::result_status::sat;
+  if (status == S::kModelError || status == S::kSolveError) return zr::result_status::error;
+  if (status == S::kInfeasible) return zr::result_status::unsat;
+  if (status == S::kTimeLimit || status == S::kInterrupt) return zr::result_status::timeout;
+  return zr::result_status::unknown;
+}
+
 vavo_wrapper::vavo_wrapper() : solver(std::make_shared<vavo::vavo_solver>()) {}
 
 vavo_wrapper::~vavo_wrapper() = default;
@@ -208,6 +218,127 @@ bool vavo_wrapper::set_preliminary_solution(const zr::lp::lp_solution& solution)
   return true;
 }
 
+bool vavo_wrapper::read_start_files(const std::string& solution_file, const std::string& basis_file) {
+  if (!solution_file.empty()) {
+    const vavo::HgStatus status = solver->readSolution(solution_file, 0);
+    if (status != vavo::HgStatus::Ok) {
+      ZR_LOG(error, vavo, "Unable to read the solution file <%s>: status = %s (%d)", solution_file,
+             vavo::hgStatusToString(status), static_cast<int>(status));
+      return false;
+    }
+  }
+  if (!basis_file.empty()) {
+    const vavo::HgStatus status = solver->readBasis(basis_file);
+    if (status != vavo::HgStatus::Ok) {
+      ZR_LOG(error, vavo, "Unable to read the basis file <%s>: status = %s (%d)", basis_file,
+             vavo::hgStatusToString(status), static_cast<int>(status));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool vavo_wrapper::write_basis(const std::string& file_name) {
+  const vavo::HgStatus status = solver->writeBasis(file_name);
+  if (status == vavo::HgStatus::Ok) return true;
+  ZR_LOG(error, vavo, "Unable to write the basis file <%s>: status = %s (%d)", file_name,
+         vavo::hgStatusToString(status), static_cast<int>(status));
+  return false;
+}
+
+bool vavo_wrapper::write_presolved_model(const std::string& file_name) {
+  vavo::HgStatus status = solver->presolve();
+  if (status != vavo::HgStatus::Error) status = solver->writePresolvedModel(file_name);
+  if (status == vavo::HgStatus::Ok) return true;
+  ZR_LOG(error, vavo, "Unable to write the presolved model file <%s>: status = %s (%d)", file_name,
+         vavo::hgStatusToString(status), static_cast<int>(status));
+  return false;
+}
+
+bool vavo_wrapper::do_presolve(const zr::lp::lp_model& model) {
+  if (!set_model_from_lp_model(model)) return false;
+  presolved_model.clear_data();
+  presolved_built = false;
+  vavo::HgStatus status = vavo::HgStatus::Error;
+  try {
+    status = solver->presolve();
+  } catch (const std::exception& e) {
+    ZR_LOG(error, vavo, "VAVO presolve stopped by an exception: %s", e.what());
+    return false;
+  }
+  if (status == vavo::HgStatus::Error) {
+    ZR_LOG(warning, vavo, "VAVO presolution status = %s (%d)", vavo::hgStatusToString(status),
+           static_cast<int>(status));
+    return false;
+  }
+  return true;
+}
+
+bool vavo_wrapper::do_postsolve(const zr::lp::lp_solution& solution) {
+  vavo::HgSolution hg_solution;
+  hg_zr_converter converter;
+  if (!converter.convert_to_hg_solution(solution, hg_solution)) return false;
+  main_model.clear_data();
+  main_built = false;
+  vavo::HgStatus status = vavo::HgStatus::Error;
+  try {
+    status = solver->postsolve(hg_solution);
+  } catch (const std::exception& e) {
+    ZR_LOG(error, vavo, "VAVO solver <%s> postsolve stopped by an exception: %s", solver->solver_name_, e.what());
+    return false;
+  }
+  if (status == vavo::HgStatus::Error) {
+    ZR_LOG(warning, vavo, "VAVO solver <%s> postsolution status = %s (%d)", solver->solver_name_,
+           vavo::hgStatusToString(status), static_cast<int>(status));
+    return false;
+  }
+  return fill_lp_solution();
+}
+
+bool vavo_wrapper::check_presolve_infeasible() const {
+  const vavo::HgPresolveStatus s = solver->getModelPresolveStatus();
+  return s == vavo::HgPresolveStatus::kInfeasible || s == vavo::HgPresolveStatus::kUnboundedOrInfeasible;
+}
+
+bool vavo_wrapper::check_presolve_optimal() const {
+  return solver->getModelPresolveStatus() == vavo::HgPresolveStatus::kReducedToEmpty;
+}
+
+bool vavo_wrapper::is_feasible_incumbent() const {
+  return solver->getModelStatus() == vavo::HgModelStatus::kOptimal ||
+         solver->getInfo().primal_solution_status == vavo::kSolutionStatusFeasible;
+}
+
+int vavo_wrapper::get_rez_status() const {
+  return static_cast<int>(rez_status_of(solver->getModelStatus(), solver->getInfo().primal_solution_status));
+}
+
+double vavo_wrapper::get_mip_gap() const { return solver->getInfo().mip_gap; }
+double vavo_wrapper::get_mip_dual_bound() const { return solver->getInfo().mip_dual_bound; }
+
+const zr::lp::lp_model& vavo_wrapper::get_presolved_lp_model() const {
+  if (presolved_built) return presolved_model;
+  hg_zr_converter converter;
+  presolved_built = converter.convert_to_lp_model(solver->getPresolvedModel(), presolved_model);
+  if (!presolved_built) ZR_LOG(warning, vavo, "Unable to get presolved LP model from VAVO wrapper");
+  return presolved_model;
+}
+
+void vavo_wrapper::init_callback_node(callback_pack* pack) {
+  if (pack == nullptr) {
+    ZR_LOG(error, vavo, "Interrupt callback pack is invalid!");
+    return;
+  }
+  if (zr::store::i_param_manager* pm = params()) {
+    pack->use_interrupt = pm->get_bool(pid::pmip_use_interrupt_cb);
+    pack->check_global_objective = pm->get_bool(pid::pmip_check_global_obj_val);
+  }
+  solver->setCallback(vavo::HgUserCallback(vavo_node_callback), pack);
+  for (int type : {vavo::kCallbackMipInterrupt, vavo::kCallbackPresolveInterrupt, vavo::kCallbackSimplexInterrupt,
+                   vavo::kCallbackIpmInterrupt, vavo::kCallbackMipLogging, vavo::kCallbackMipSolution})
+    solver->startCallback(type);
+}
+
 bool vavo_wrapper::do_solve() {
   main_model.clear_data();
   main_built = false;
@@ -302,6 +433,9 @@ simplex_result_info vavo_wrapper::get_simplex_result_info() const {
   simplex_result_info r;
   const auto& info = solver->simplex_engine_.info_;
   r.total_iterations = get_simplex_total_iteration_count();
+  // The engine keeps its phase counters from an earlier solve when this run did no simplex iteration
+  // (a warm start from an optimal basis).
+  if (r.total_iterations == 0) return r;
   r.primal_phase1_iterations = std::max(0, info.primal_phase1_iteration_count);
   r.primal_phase2_iterations = std::max(0, info.primal_phase2_iteration_count);
   r.dual_phase1_iterations = std::max(0, info.dual_phase1_iteration_count);

@@ -7,6 +7,7 @@
 
 #include "framework/result_status.hpp"
 #include "model/lp_model.hpp"
+#include "vavo/adapter/vavo_callback.hpp"
 #include "vavo/solver/vavo_main.hpp"
 
 namespace linhg {
@@ -40,20 +41,36 @@ class vavo_wrapper {
   bool load_model_from_file(const std::string& file_name);
   bool set_preliminary_solution(const zr::lp::lp_solution& solution);
 
+  // Start files named by the user: a solution and a basis read into the solver's current model.
+  bool read_start_files(const std::string& solution_file, const std::string& basis_file);
+  bool write_basis(const std::string& file_name);
+  // Presolves the solver's current model and writes the reduced one.
+  bool write_presolved_model(const std::string& file_name);
+
+  bool do_presolve(const zr::lp::lp_model& model);
   bool do_solve();
   bool do_solve_ex(const zr::lp::lp_model& model);
+  bool do_postsolve(const zr::lp::lp_solution& solution);
   bool fill_lp_solution();
+  bool check_presolve_infeasible() const;
+  bool check_presolve_optimal() const;
   bool is_optimal_incumbent() const;
+  bool is_feasible_incumbent() const;
   bool is_infeasible_incumbent() const;
   int get_model_status() const;
   std::string get_model_status_str() const;
+  int get_rez_status() const;
   int get_result_status_from_model() const;
   double get_run_time() const;
   double get_objective_value() const;
+  double get_mip_gap() const;
+  double get_mip_dual_bound() const;
   bool is_mip_model() const;
   int64_t get_simplex_total_iteration_count() const;
   simplex_result_info get_simplex_result_info() const;
   const zr::lp::lp_model& get_main_lp_model() const;
+  const zr::lp::lp_model& get_presolved_lp_model() const;
+  void init_callback_node(callback_pack* pack);
   bool write_solution(const std::string& file_name);
   const std::shared_ptr<vavo::vavo_solver>& get_solver() const { return solver; }
 
@@ -61,11 +78,14 @@ class vavo_wrapper {
   std::shared_ptr<vavo::vavo_solver> solver;
   mutable zr::lp::lp_model presolved_model;
   mutable zr::lp::lp_model main_model;
-  mutable bool main_built = false;  // main_model holds the solver's model
+  mutable bool main_built = false;       // main_model holds the solver's model
+  mutable bool presolved_built = false;  // presolved_model holds the solver's presolved model
   zr::result_status last_status = zr::result_status::unknown;
 };
 
 // Model status to framework result status.
 zr::result_status result_status_of(vavo::HgModelStatus status, bool values_valid);
+// Model status to result status as the parallel MIP judges a node.
+zr::result_status rez_status_of(vavo::HgModelStatus status, int primal_solution_status);
 
 }  // namespace linhg

@@ -117,6 +117,7 @@ class HPresolve {
   const HgOptions* options = nullptr;
   HgTimer* timer = nullptr;
   HgMipSolver* mipsolver = nullptr;
+  bool mipPresolve = false;  // integrality kept without the MIP solver's search data
   double primalFeastol = 1e-7;
   std::string solverName;
 
@@ -181,6 +182,10 @@ class HPresolve {
   // ---- binding and driver ----
   bool okSetInput(HgLp& model_, const HgOptions& options_, int presolveReductionLimit, HgTimer* timer_);
   bool okSetInput(HgMipSolver& mipsolver_, int presolveReductionLimit);
+  // A MIP presolve of the model alone: integer columns stay integer; the steps that need the MIP
+  // solver's clique table, implications or domain are left out.
+  bool okSetInputMip(HgLp& model_, const HgOptions& options_, int presolveReductionLimit, HgTimer* timer_);
+  bool isMip() const { return mipsolver != nullptr || mipPresolve; }
   HgModelStatus run(HgPostsolveStack& postsolveStack);
   Result presolve(HgPostsolveStack& postsolveStack);
   Result presolveRuleTest(HgPostsolveStack& postsolveStack);
@@ -315,8 +320,20 @@ class HPresolve {
   Result removeSlacks(HgPostsolveStack& postsolveStack);
   void extractVarBounds(int row);
   Result removeDependentEquations(HgPostsolveStack& postsolveStack);
-  bool roundScaledRow(int row, double scale);
-  void replaceRowByScaled(int row, double roundedLower, double roundedUpper, double divisor, bool onlySignificant);
+  // The integer-scaled and rounded form of a row (rounded coefficients and sides, with whether each
+  // finite side may be rounded without losing or gaining an integer point).
+  struct ScaledRow {
+    std::vector<double> rounded;
+    double roundedLower = -kHgInf, roundedUpper = kHgInf;
+    double lowerSlack = 0, upperSlack = 0;
+    double maxRoundUp = 0, maxRoundDown = 0, maxAbsRounded = 0;
+    bool lowerOk = false, upperOk = false, infeasible = false;
+  };
+  bool roundScaledRow(int row, double scale, ScaledRow& out);
+  void replaceRowByScaled(int row, const ScaledRow& scaled, double roundedLower, double roundedUpper, double divisor,
+                          bool onlySignificant);
+  Result roundIntegerInequality(int row);
+  Result strengthenByCandidateScales(int row);
   // columns
   Result colPresolve(HgPostsolveStack& postsolveStack, int col);
   Result emptyCol(HgPostsolveStack& postsolveStack, int col);

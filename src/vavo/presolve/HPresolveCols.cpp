@@ -32,7 +32,7 @@ HPresolve::Result HPresolve::colPresolve(HgPostsolveStack& postsolve_stack, int 
   HPRESOLVE_RULE_CHECK(detectDominatedCol(postsolve_stack, col, true));
   if (colDeleted[col]) return Result::kOk;
 
-  if (mipsolver != nullptr) {
+  if (isMip()) {
     auto dualImplication = [&](int row, int direction) {
       if (model->col_cost_[col] * direction < 0) return;
       if (!isMinusInf(model->row_lower_[row]) && !isPlusInf(model->row_upper_[row])) return;
@@ -115,7 +115,7 @@ HPresolve::Result HPresolve::singletonCol(HgPostsolveStack& postsolve_stack, int
   HPRESOLVE_RULE_CHECK(detectDominatedCol(postsolve_stack, col, false));
   if (colDeleted[col]) return Result::kOk;
 
-  if (mipsolver != nullptr) HPRESOLVE_RULE_CHECK(convertImpliedInteger(col, row, false).second);
+  if (isMip()) HPRESOLVE_RULE_CHECK(convertImpliedInteger(col, row, false).second);
 
   HPRESOLVE_RULE_CHECK(dualFixing(postsolve_stack, col));
   if (colDeleted[col]) return Result::kOk;
@@ -417,7 +417,7 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
   if (equationRow != -1) {
     HPRESOLVE_RULE_CHECK(equationRule(equationRow));
     if (colDeleted[col]) return Result::kOk;
-  } else if (mipsolver != nullptr && !isMinusInf(lower) && !isPlusInf(upper)) {
+  } else if (isMip() && !isMinusInf(lower) && !isPlusInf(upper)) {
     if (checkDown) {
       HPRESOLVE_RULE_CHECK(substituteByBinaryColumn(postsolve_stack, col, downRow, 1, upper, lower));
       if (colDeleted[col]) return Result::kOk;

@@ -33,7 +33,7 @@ bool HPresolve::okSetInput(HgLp& model_, const HgOptions& options_, int presolve
     if (model->row_lower_[i] == -kHgInf) rowDualUpper[i] = 0.0;
     if (model->row_upper_[i] == kHgInf) rowDualLower[i] = 0.0;
   }
-  if (mipsolver != nullptr) {
+  if (isMip()) {
     primalFeastol = options->mip_feasibility_tolerance;
   } else {
     primalFeastol = options->primal_feasibility_tolerance;
@@ -72,6 +72,18 @@ bool HPresolve::okSetInput(HgLp& model_, const HgOptions& options_, int presolve
                presolveReductionLimit);
   }
   return true;
+}
+
+bool HPresolve::okSetInputMip(HgLp& model_, const HgOptions& options_, int presolveReductionLimit,
+                              HgTimer* timer_) {
+  mipPresolve = true;
+  if (!okAssign(numProbes, static_cast<size_t>(model_.num_col_), uint16_t{0})) return false;
+  probingBudget = 1000;
+  probingColsRemoved = 0;
+  probingCount = 0;
+  if (model_.integrality_.size() != static_cast<size_t>(model_.num_col_))
+    model_.integrality_.assign(model_.num_col_, HgVarType::kContinuous);
+  return okSetInput(model_, options_, presolveReductionLimit, timer_);
 }
 
 bool HPresolve::okSetInput(HgMipSolver&, int) {
@@ -215,9 +227,10 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
     } else {
       HPRESOLVE_CHECKED_CALL(initialRowAndColPresolve(postsolveStack));
       int lastPrinted = std::numeric_limits<int>::max();
-      bool trySparsify = mipsolver != nullptr || !options->lp_presolve_requires_basis_postsolve;
-      bool dependentEquationsDone = mipsolver != nullptr;
+      bool trySparsify = isMip() || !options->lp_presolve_requires_basis_postsolve;
+      bool dependentEquationsDone = isMip();
       int parallelCalls = 0;
+      int cliquesBeforeDomCol = -1;
       for (;;) {
         const int liveSum = (model->num_row_ - numDeletedRows) + (model->num_col_ - numDeletedCols);
         if (0.85 * lastPrinted > liveSum) {
@@ -247,7 +260,20 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
           if (problemSizeReduction() > 0.05) continue;
         }
         HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
+        if (isMip()) {
+          int numStrengthened = -1;
+          HPRESOLVE_CHECKED_CALL(strengthenInequalities(postsolveStack, numStrengthened));
+          if (numStrengthened > 0) hgLogDev(log, HgLogType::kInfo, "Strengthened %d coefficients\n", numStrengthened);
+        }
         HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
+        if (isMip() && cliquesBeforeDomCol == -1) {
+          // Without a clique table the clique count is 0, so the second dominance pass never runs.
+          cliquesBeforeDomCol = 0;
+          storeCurrentProblemSize();
+          HPRESOLVE_CHECKED_CALL(dominatedColumns(postsolveStack));
+          if (problemSizeReduction() > 0) HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
+          if (problemSizeReduction() > 0.05) continue;
+        }
         if (!dependentEquationsDone) {
           compactIfDue();
           storeCurrentProblemSize();
@@ -263,7 +289,7 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
       if (!silent) logSize();
     }
   }
-  if (mipsolver != nullptr) HPRESOLVE_CHECKED_CALL(scaleMIP(postsolveStack));
+  if (isMip()) HPRESOLVE_CHECKED_CALL(scaleMIP(postsolveStack));
   analysis.analysePresolveRuleLog(true);
   return Result::kOk;
 }
@@ -296,7 +322,7 @@ HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
   if (model->num_col_ > 0) {
     presolveStatus = static_cast<int>(postsolveStack.reductionCount() > 0 ? HgPresolveStatus::kReduced
                                                                           : HgPresolveStatus::kNotReduced);
-    if (mipsolver == nullptr && options->use_implied_bounds_from_presolve) setRelaxedImpliedBounds();
+    if (!isMip() && options->use_implied_bounds_from_presolve) setRelaxedImpliedBounds();
     return HgModelStatus::kNotset;
   }
   if (model->num_row_ == 0) {

@@ -359,11 +359,11 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
   auto isInt = [&](int c) { return model->integrality_[c] == HgVarType::kInteger; };
   auto lowerFree = [&](int c) {
     if (isMinusInf(model->col_lower_[c])) return true;
-    return mipsolver != nullptr ? isLowerImplied(c) : isLowerStrictlyImplied(c);
+    return isMip() ? isLowerImplied(c) : isLowerStrictlyImplied(c);
   };
   auto upperFree = [&](int c) {
     if (isPlusInf(model->col_upper_[c])) return true;
-    return mipsolver != nullptr ? isUpperImplied(c) : isUpperStrictlyImplied(c);
+    return isMip() ? isUpperImplied(c) : isUpperStrictlyImplied(c);
   };
 
   for (int i = 0; i < numCol; ++i) {
@@ -495,7 +495,7 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
   }
 
   buckets.clear();
-  const bool keepBasisRows = mipsolver == nullptr && options->lp_presolve_requires_basis_postsolve;
+  const bool keepBasisRows = !isMip() && options->lp_presolve_requires_basis_postsolve;
   std::vector<int> positions;
   for (int i = 0; i < numRow; ++i) {
     if (rowDeleted[i]) continue;

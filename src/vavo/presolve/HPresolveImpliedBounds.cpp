@@ -39,7 +39,7 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val
   };
   auto apply = [&](double x, bool upperCandidate) -> Result {
     if (1e-14 * std::fabs(x) > primalFeastol) return Result::kOk;
-    if (mipsolver == nullptr) {
+    if (!isMip()) {
       if (upperCandidate) {
         if (x < implColUpper[col] - boundTol) changeImplColUpper(col, x, row);
       } else if (x > implColLower[col] + boundTol) {

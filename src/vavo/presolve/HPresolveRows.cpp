@@ -138,11 +138,11 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
     if (implRowDualLower[row] > dualTol) {
       model->row_upper_[row] = model->row_lower_[row];
       changeRowDualLower(row, -kHgInf);
-      if (mipsolver == nullptr) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(rowDualLowerSource[row]));
+      if (!isMip()) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(rowDualLowerSource[row]));
     } else if (implRowDualUpper[row] < -dualTol) {
       model->row_lower_[row] = model->row_upper_[row];
       changeRowDualUpper(row, kHgInf);
-      if (mipsolver == nullptr) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(rowDualUpperSource[row]));
+      if (!isMip()) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(rowDualUpperSource[row]));
     }
   }
   if (rowDeleted[row]) return Result::kOk;
@@ -157,6 +157,14 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
 
   if ((rowsizeInteger[row] != 0 || rowsizeImplInt[row] != 0) && L != U) {
     getRowPositions(row, storedRowSlots);
+    if (rowsizeInteger[row] + rowsizeImplInt[row] == rowsize[row]) {
+      HPRESOLVE_RULE_CHECK(roundIntegerInequality(row));
+      HPRESOLVE_RULE_CHECK(removeRowIfRedundant(postsolve_stack, row));
+      if (rowDeleted[row]) return Result::kOk;
+      getRowPositions(row, storedRowSlots);
+      L = model->row_lower_[row];
+      U = model->row_upper_[row];
+    }
     const double maxAct = rowActivityBounds.getSumUpper(row);
     if (isMinusInf(L) && isFinite(maxAct)) {
       const double slack = (HgCDouble(maxAct) - U).value();
@@ -570,7 +578,7 @@ HPresolve::Result HPresolve::removeDependentEquations(HgPostsolveStack& postsolv
   factor.setup(matrix, basicIndex, kDefaultPivotThreshold, kDefaultPivotTolerance, 0, nullptr);
   const double timeLimit = std::min(1000.0, std::max(1.0, 0.01 * options->time_limit));
   factor.setTimeLimit(timeLimit);
-  const bool silent = mipsolver != nullptr && silentLog();
+  const bool silent = isMip() && silentLog();
   const int numEquations = static_cast<int>(equations.size());
   if (!silent)
     hgLogUser(options->log_options, HgLogType::kInfo,
@@ -621,8 +629,6 @@ HPresolve::Result HPresolve::removeDependentEquations(HgPostsolveStack& postsolv
 }
 
 // Integral scaling of all-integer rows belongs to the MIP presolve, which has no MIP solver here.
-bool HPresolve::roundScaledRow(int, double) { return false; }
-void HPresolve::replaceRowByScaled(int, double, double, double, bool) {}
 
 }  // namespace presolve
 }  // namespace vavo
