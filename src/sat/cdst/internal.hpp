@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,10 @@ struct Vivifier;
 class cd_solver;
 
 struct Clause {
+  // the fields propagation reads (flags, size, pos) sit right before the literals, so one
+  // cache line usually holds them together with the two watched literals
   uint32_t id;
+  uint32_t glue;
   // first flag byte
   bool conditioned : 1;
   bool covered : 1;
@@ -53,12 +57,10 @@ struct Clause {
   bool subsume_candidate : 1;
   bool vivified : 1;
   bool vivify : 1;
-  uint8_t used;       // 0..2, usage mark for reduction
-  uint32_t glue;
+  uint8_t used;  // 0..2, usage mark for reduction
   uint32_t size;
-  uint32_t pos;       // where the last replacement search stopped
-  uint32_t reserved;  // keeps the literals 8-byte aligned for the forward pointer
-  int literals[];     // 'size' literals follow the header
+  uint32_t pos;  // where the last replacement search stopped
+  int literals[];  // 'size' literals follow the header
 
   int* begin() { return literals; }
   int* end() { return literals + size; }
@@ -69,6 +71,7 @@ struct Clause {
     return (n + 7) & ~size_t(7);
   }
   size_t bytes() const { return bytes(size); }
+  // the forward pointer of a moved clause overwrites its first two literals
   Clause* copy() const {
     Clause* c;
     std::memcpy(&c, literals, sizeof c);
@@ -77,6 +80,7 @@ struct Clause {
   void set_copy(Clause* c) { std::memcpy(literals, &c, sizeof c); }
   const char* to_string(bool sorted = false) const;
 };
+static_assert(offsetof(Clause, literals) == 20, "clause header of five words");
 
 // Two spaces: clauses copied by garbage collection live in 'from' and are not freed singly.
 class Arena {
@@ -326,6 +330,8 @@ class InternalState {
   bool propagate();
   void search_assign(int lit, Clause* reason);
   inline void propagate_assign(int lit, Clause* reason, int lit_level);
+  inline int implied_level(int lit) const;
+  int long_implied_level(const Clause* c, int lit) const;
   void assign_unit(int lit);
   void search_assume_decision(int lit);
   void search_assign_driving(int lit, Clause* reason);

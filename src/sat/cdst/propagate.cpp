@@ -132,39 +132,48 @@ void InternalState::search_assign_external(int lit) {
   notify_assignments();
 }
 
+// The level of a literal implied while 'lit' is false: with chronological backtracking an
+// implied literal may sit below the current level.
+inline int InternalState::implied_level(int lit) const {
+  return opts.chrono_use ? vtab[vidx(lit)].level : level();
+}
+
 bool InternalState::propagate() {
   const ProfileScope profiling(*this, profile_module::propagate);
   size_t before = propagated;
-  const bool chrono = opts.chrono_use;
   // assignments store through 'signed char', which may alias anything: keep the value table
-  // in a local so the scan does not reload it after every store
+  // in a local so the scan does not reload it after every store. Per watch the scan keeps only
+  // the cursors, the false literal and the value table live; levels are computed where a
+  // literal is assigned, which is rare next to the visits.
   const signed char* const values = vals;
   while (!conflict && propagated < trail.size()) {
     const int lit = -trail[propagated++];
-    Watches& ws = watches(lit);
-    Watch* const begin = ws.data();
-    Watch* const end = begin + ws.size();
-    Watch* i = begin;
-    Watch* j = begin;
-    stats.ticks += end - begin;
-    // with chronological backtracking an implied literal may sit below the current level
-    const int lit_level = chrono ? vtab[vidx(lit)].level : level();
+    const Watch* i;
+    const Watch* end;
+    {
+      Watches& ws = watches(lit);
+      i = ws.data();
+      end = i + ws.size();
+    }
+    Watch* j = const_cast<Watch*>(i);
+    stats.ticks += end - i;
     while (i != end) {
-      const Watch w = *j++ = *i++;
+      const Watch w = *i++;
+      *j++ = w;
       const signed char b = values[w.blit];
       if (b > 0) continue;
       if (w.size == 2) {
         if (b < 0) conflict = w.clause;
-        else propagate_assign(w.blit, w.clause, lit_level);
+        else propagate_assign(w.blit, w.clause, implied_level(lit));
         continue;
       }
       if (conflict) break;
-      Clause* c = w.clause;
+      Clause* const c = w.clause;
       if (c->garbage) {
         j--;
         continue;
       }
-      int* lits = c->literals;
+      int* const lits = c->literals;
       const int other = lits[0] ^ lits[1] ^ lit;
       const signed char u = values[other];
       if (u > 0) {
@@ -172,9 +181,10 @@ bool InternalState::propagate() {
         continue;
       }
       const uint32_t size = c->size;
-      const int* const middle = lits + (c->pos < size ? c->pos : 2);
-      const int* const stop = lits + size;
-      const int* k = middle;
+      const uint32_t pos = c->pos;
+      int* const middle = lits + (pos < size ? pos : 2);
+      int* const stop = lits + size;
+      int* k = middle;
       signed char v = -1;
       int r = 0;
       while (k != stop && (v = values[r = *k]) < 0) k++;
@@ -183,33 +193,27 @@ bool InternalState::propagate() {
         while (k != middle && (v = values[r = *k]) < 0) k++;
       }
       // an unchanged position is not written back: the clause's cache line stays clean
-      if (const uint32_t p = uint32_t(k - lits); p != c->pos) c->pos = p;
+      if (const uint32_t p = uint32_t(k - lits); p != pos) c->pos = p;
       if (v > 0) {
         j[-1].blit = r;
       } else if (!v) {
         lits[0] = other;
         lits[1] = r;
-        *const_cast<int*>(k) = lit;
+        *k = lit;
         watches(r).push_back(Watch{c, lit, int(size)});
         j--;
       } else if (u < 0) {
         conflict = c;
         break;
       } else {
-        int l = lit_level;
-        if (chrono) {
-          const int current = level();
-          for (const int* p = lits + 2; p != stop && l != current; p++) {
-            const int pl = vtab[vidx(*p)].level;
-            if (pl > l) l = pl;
-          }
-        }
-        propagate_assign(other, c, l);
+        propagate_assign(other, c, long_implied_level(c, lit));
       }
     }
     if (j != i) {
       while (i != end) *j++ = *i++;
-      ws.resize(size_t(j - begin));
+      // appends went to other lists only: the list and its data have not moved
+      Watches& ws = watches(lit);
+      ws.resize(size_t(j - ws.data()));
     }
   }
   if (lucky_searching) return !conflict;
@@ -222,6 +226,19 @@ bool InternalState::propagate() {
   stats.conflicts++;
   no_conflict_until = size_t(control.back().trail);
   return false;
+}
+
+// The level of the first literal of a long reason whose other literals are all false; 'lit'
+// is the false literal in the second place. The scan stops at the current level.
+int InternalState::long_implied_level(const Clause* c, int lit) const {
+  int l = implied_level(lit);
+  if (!opts.chrono_use) return l;
+  const int current = level();
+  for (const int *p = c->literals + 2, *stop = c->literals + c->size; p != stop && l != current; p++) {
+    const int pl = vtab[vidx(*p)].level;
+    if (pl > l) l = pl;
+  }
+  return l;
 }
 
 void InternalState::proper_gate() {
