@@ -10,6 +10,7 @@
 #include "../framework/test_support.hpp"
 #include "framework/global_root.hpp"
 #include "runtime/i_log_manager.hpp"
+#include "vavo/solver/HgTaskExecutor.hpp"
 #include "vavo_test_util.hpp"
 
 namespace {
@@ -157,6 +158,22 @@ TEST_F(VavoAnalysis, RecordsLogsAndClocksAgreeWithTheRun) {
       EXPECT_GT(a.operation_record[vavo::kSimplexOperationTypeBtranEp].num_call, 0);
     }
   }
+}
+
+// The multiple-iteration dual records its major iterations; the summary still counts every iteration.
+TEST_F(VavoAnalysis, MultipleIterationSummary) {
+  vavo::HgTaskExecutor::shutdown(true);  // the run starts an executor of its own thread count
+  AnalysedRun r;
+  r.run.options.threads = 2;
+  solveAnalysed("lp/adlittle.mps.gz", 3, 2, 1, r);
+  vavo::HgTaskExecutor::shutdown(true);
+  if (HasFatalFailure()) return;
+  const HgSimplexAnalysis& a = r.run.ekk.analysis_;
+  EXPECT_GT(a.sum_multi_chosen, 0);
+  EXPECT_LE(a.sum_multi_finished, a.sum_multi_chosen);
+  EXPECT_EQ(sumOfFirstInt(messages(r.log, "Analysis of "), std::regex("^Analysis of (\\d+) iterations")),
+            r.run.info.simplex_iteration_count);
+  EXPECT_FALSE(messages(r.log, "PAMI summary").empty()) << r.log;
 }
 
 // With the default analysis level nothing is timed or recorded, and no clock is defined.
