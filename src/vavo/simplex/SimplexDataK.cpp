@@ -1059,6 +1059,7 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   const int saved_update_method = info_.update_method;
   if (strategy == kSimplexStrategyDualMulti) info_.update_method = kUpdateMethodPf;
   initialiseForSolve();
+  if (debug_basis_report_) debugReportInitialBasis();
   reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, true);
   HgStatus status;
   if (strategy == kSimplexStrategyPrimal) {

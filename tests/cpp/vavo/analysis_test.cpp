@@ -434,6 +434,13 @@ TEST_F(VavoAnalysis, ChecksCatchPlantedFaults) {
     EXPECT_TRUE(has(cap.take(), "CheckINVERT:   Excessive"));
     ekk.simplex_nla_.factor_ = saved;
   }
+  {
+    log_capture cap;
+    ekk.debugReportInitialBasis();
+    const std::string log = cap.take();
+    EXPECT_TRUE(has(log, "For " + std::to_string(nc) + " columns and " + std::to_string(nr) + " rows")) << log;
+    EXPECT_TRUE(has(log, "|  " + std::string(7 - std::to_string(nr).size(), ' ') + std::to_string(nr) + "\n")) << log;
+  }
   // Edge weights recomputed in full match the stored ones after an exact recomputation and not
   // after a planted error.
   ekk.computeDualSteepestEdgeWeights();
@@ -469,6 +476,28 @@ TEST_F(VavoAnalysis, SmallCheckTables) {
     ekk.info_.bounds_perturbed = c.bounds_perturbed;
     EXPECT_EQ(ekk.debugNoShiftsOrPerturbations(), c.ok);
   }
+  // The timing hook adds the simplex-time bit for one solve and puts the level back after it.
+  for (int level : {0, 8, 130}) {
+    o.analysis_level = level;
+    ekk.timeReporting(-1);
+    ekk.timeReporting(0);
+    EXPECT_EQ(o.analysis_level, level | 8) << level;
+    ekk.timeReporting(1);
+    EXPECT_EQ(o.analysis_level, level);
+    EXPECT_EQ(ekk.analysis_.analyse_simplex_time, (level & 8) != 0);
+  }
+  // The debug hook raises output, levels and run-time data, and restores all of them.
+  o.output_flag = false;
+  o.log_dev_level = 0;
+  o.debug_level = 1;
+  o.analysis_level = 128;
+  ekk.debugReporting(-1);
+  ekk.debugReporting(0, 3);
+  EXPECT_TRUE(o.output_flag && o.log_dev_level == 3 && o.debug_level == 2 && o.analysis_level == 4);
+  EXPECT_TRUE(ekk.analysis_.analyse_simplex_runtime_data);
+  ekk.debugReporting(1);
+  EXPECT_TRUE(!o.output_flag && o.log_dev_level == 0 && o.debug_level == 1 && o.analysis_level == 128);
+  EXPECT_FALSE(ekk.analysis_.analyse_simplex_runtime_data);
 }
 
 }  // namespace
