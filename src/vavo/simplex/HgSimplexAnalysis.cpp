@@ -58,7 +58,9 @@ void simplexReportLines(const std::string& text) {
 int intLog10(double value) {
   if (value <= 0) return 99;
   const double quotient = std::log(value) * -2.0 / 2.302585092994046;
-  return static_cast<int>(quotient);
+  // Beyond the int range (an infinite density) the column shows blanks.
+  if (!(quotient > -1e9)) return -1000000000;
+  return static_cast<int>(std::min(quotient, 1e9));
 }
 
 std::string oneDensityText(double density) {
@@ -860,7 +862,7 @@ void HgSimplexAnalysis::summaryReport() {
     if (k < num && dl_iter != AnIterTraceIterDl)
       t += hgFormatToString("STRANGE: %d = dlIter != AnIterTraceIterDl = %d\n", dl_iter, AnIterTraceIterDl);
     const double dl_time = e.time - p.time;
-    const int rate = dl_time > 0 ? static_cast<int>(dl_iter / dl_time) : 0;
+    const int rate = dl_time > 0 ? static_cast<int>(std::min(dl_iter / dl_time, 2e9)) : 0;
     std::string row = hgFormatToString("%12d (%12d:%12d) %9.4f  %12d ", dl_iter, p.iteration, e.iteration, dl_time, rate);
     if (sum_multi > 0) row += hgFormatToString("|  %3d ", static_cast<int>(100 * e.multi_fraction));
     row += "|";
