@@ -11,7 +11,8 @@
 # nonzeros; then the executor's cost per for_each item, spawn and steal.
 # Usage: bench/vavo/run_netlib.sh [model folder...]   Environment: PLIVEX_BENCH_LIMIT (seconds, 60),
 # PLIVEX_BENCH_BUILD (build folder, build/bench-vavo), PLIVEX_BENCH_MODELS="pilot pilot87" (subset),
-# PLIVEX_BENCH_PARALLEL=0 (no parallel variants).
+# PLIVEX_BENCH_PARALLEL=0 (no parallel variants), PLIVEX_BENCH_BASELINE (a driver built from another
+# revision: its times go beside VAVO's as a before/after column).
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 limit=${PLIVEX_BENCH_LIMIT:-60}
@@ -24,6 +25,7 @@ cmake --build "$build" -j "$jobs" --target vavo_lp_driver vavo_executor_bench >/
 parallel=${PLIVEX_BENCH_PARALLEL:-1}
 variants=("2 1" "2 2" "2 4" "3 1" "3 2" "3 4")  # strategy threads
 driver=$build/bench/vavo/vavo_lp_driver
+baseline=${PLIVEX_BENCH_BASELINE:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -39,6 +41,9 @@ run_one() {  # solver, model path, expected [, VAVO options] -> "seconds iterati
   case $solver in
     vavo|vavo-run|ulmo)
       out=$(timeout "$limit" "$driver" "$model" "$solver" 0 "$@" 2>/dev/null); rc=$?
+      read -r secs iters obj st <<<"$out" ;;
+    vavo-base)
+      out=$(timeout "$limit" "$baseline" "$model" vavo 0 "$@" 2>/dev/null); rc=$?
       read -r secs iters obj st <<<"$out" ;;
     clp)
       t0=$(date +%s.%N)
@@ -59,7 +64,7 @@ run_one() {  # solver, model path, expected [, VAVO options] -> "seconds iterati
 }
 
 printf '%-14s %10s %8s %10s %10s %10s %8s %10s %10s %s\n' model vavo_s v_iter run_s run_off_s ulmo_s clp_s c_iter glpsol_s status
-n=0; lc=0; lg=0; lu=0; lrc=0; lrg=0; lro=0; wrong=0; pwrong=0
+n=0; lc=0; lg=0; lu=0; lrc=0; lrg=0; lro=0; lb=0; wrong=0; pwrong=0; base_iter_diff=0
 for folder in "${folders[@]}"; do
   for f in "$folder"/*.mps.gz "$folder"/*.mps; do
     [ -e "$f" ] || continue
@@ -69,6 +74,12 @@ for folder in "${folders[@]}"; do
     model=$f
     if [[ $f == *.gz ]]; then zcat "$f" > "$tmp/$name.mps"; model=$tmp/$name.mps; fi
     read -r vs vi vst < <(run_one vavo "$model" "$expected")
+    if [ -n "$baseline" ]; then
+      read -r bs bi bst < <(run_one vavo-base "$model" "$expected")
+      [ "$bi" != "$vi" ] && base_iter_diff=$((base_iter_diff + 1))
+      lb=$(echo "$lb + l($vs / $bs)" | bc -l)
+      echo "$name baseline $bs s $bi iterations $bst" >> "$tmp/baseline.txt"
+    fi
     read -r rs ri rst < <(run_one vavo-run "$model" "$expected")
     read -r os oi ost < <(run_one vavo-run "$model" "$expected" presolve=false)
     read -r us ui ust < <(run_one ulmo "$model" "$expected")
@@ -104,6 +115,10 @@ echo "geometric-mean ratio VAVO/ULMO:   $(echo "scale=3; e($lu / $n)" | bc -l)"
 echo "geometric-mean ratio VAVO run/clp:    $(echo "scale=3; e($lrc / $n)" | bc -l)"
 echo "geometric-mean ratio VAVO run/glpsol: $(echo "scale=3; e($lrg / $n)" | bc -l)"
 echo "geometric-mean ratio VAVO run presolve on/off: $(echo "scale=3; e($lro / $n)" | bc -l)"
+if [ -n "$baseline" ]; then
+  cat "$tmp/baseline.txt"
+  echo "geometric-mean ratio VAVO/baseline: $(echo "scale=3; e($lb / $n)" | bc -l); models whose iteration count differs: $base_iter_diff"
+fi
 [ "$parallel" = 1 ] || exit 0
 echo
 echo "parallel dual simplex (seconds; serial = the VAVO column above)"

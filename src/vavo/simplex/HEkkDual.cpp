@@ -69,6 +69,68 @@ void HEkkDual::initialiseSolve(bool force_phase2) {
     ekk.status_.has_dual_steepest_edge_weights = false;
   }
   ekk.computeDual();
+  HgSimplexAnalysis& analysis = ekk.analysis_;
+  analysis.simplex_strategy = simplex_strategy;
+  analysis.edge_weight_mode = edge_weight_mode;
+  // Per-iteration analysis only when a record or the verbose iteration log asks for it.
+  analyse_iterations_ = analysis.analyse_simplex_summary_data || ekk.options_->log_dev_level > 2;
+}
+
+void HEkkDual::iterationAnalysisData() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexAnalysis& a = ekk.analysis_;
+  const HgSimplexInfo& info = ekk.info_;
+  a.simplex_strategy = simplex_strategy;
+  a.edge_weight_mode = edge_weight_mode;
+  a.solve_phase = solve_phase;
+  a.simplex_iteration_count = ekk.iteration_count_;
+  a.row_out = row_out;
+  a.variable_out = variable_out;
+  a.variable_in = variable_in;
+  a.rebuild_reason = rebuild_reason;
+  a.delta_primal = delta_primal;
+  a.theta_primal = theta_primal;
+  a.theta_dual = theta_dual;
+  a.alpha_col = alpha_col;
+  a.alpha_row = alpha_row;
+  a.factor_pivot_threshold = info.factor_pivot_threshold;
+  a.numerical_trouble = numerical_trouble;
+  a.objective_value = info.dual_objective_value;
+  a.col_aq_density = info.col_aq_density;
+  a.row_ep_density = info.row_ep_density;
+  a.row_ap_density = info.row_ap_density;
+  a.row_DSE_density = info.row_DSE_density;
+  a.col_steepest_edge_density = info.col_steepest_edge_density;
+  a.primal_col_density = info.primal_col_density;
+  a.dual_col_density = info.dual_col_density;
+  a.min_concurrency = info.min_concurrency;
+  a.num_concurrency = info.num_concurrency;
+  a.max_concurrency = info.max_concurrency;
+}
+
+void HEkkDual::iterationAnalysis() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexAnalysis& a = ekk.analysis_;
+  const bool log_iteration = ekk.options_->log_dev_level > 2;
+  iterationAnalysisData();
+  if (log_iteration) ekk.computeInfeasibilitiesForReporting(SimplexAlgorithm::kDual, solve_phase);
+  if (log_iteration) a.iterationReport();
+  if (a.analyse_simplex_summary_data) a.iterationRecord();
+}
+
+void HEkkDual::reportRebuild(int reason_for_rebuild) {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexAnalysis& a = ekk.analysis_;
+  a.simplexTimerStart(ReportRebuildClock);
+  iterationAnalysisData();
+  a.rebuild_reason = reason_for_rebuild;
+  a.rebuild_reason_string = reason_for_rebuild == kRebuildReasonCleanup ? "Perturbation cleanup"
+                                                                        : SimplexDataK::rebuildReason(reason_for_rebuild);
+  if (ekk.options_->output_flag) {
+    ekk.computeInfeasibilitiesForReporting(SimplexAlgorithm::kDual, solve_phase);
+    a.invertReport();
+  }
+  a.simplexTimerStop(ReportRebuildClock);
 }
 
 bool HEkkDual::exitOnBailout() { return ekk_instance_.bailout(); }
@@ -76,6 +138,8 @@ bool HEkkDual::exitOnBailout() { return ekk_instance_.bailout(); }
 HgStatus HEkkDual::solve(bool force_phase2) {
   SimplexDataK& ekk = ekk_instance_;
   initialiseSolve(force_phase2);
+  if (ekk.debugOkForSolve(SimplexAlgorithm::kDual, kSolvePhase2) == HgDebugStatus::kLogicalError)
+    return HgStatus::Error;
   if (exitOnBailout()) return HgStatus::Warning;
   solve_phase = countNonBoxedDualInfeasibilities() > 0 ? kSolvePhase1 : kSolvePhase2;
   int phase1_rounds = 0;
@@ -174,6 +238,9 @@ void HEkkDual::correctDualInfeasibilities() {
 
 void HEkkDual::rebuild() {
   SimplexDataK& ekk = ekk_instance_;
+  HgSimplexAnalysis& analysis = ekk.analysis_;
+  analysis.simplexTimerStart(DualRebuildClock);
+  const int reason_for_rebuild = rebuild_reason;
   ekk.clearBadBasisChangeTabooFlag();
   if (ekk.info_.update_count > 0 || !ekk.status_.has_invert) {
     // A singular basis goes back to the last nonsingular one (or is repaired with logicals).
@@ -182,21 +249,44 @@ void HEkkDual::rebuild() {
       if (edge_weight_mode == 2 && !ekk.info_.backtracking_) ekk.computeDualSteepestEdgeWeights();
     }
   }
+  analysis.simplexTimerStart(ComputeDualClock);
   ekk.computeDual();
+  analysis.simplexTimerStop(ComputeDualClock);
+  analysis.simplexTimerStart(CorrectDualClock);
   if (solve_phase == kSolvePhase2) {
     correctDualInfeasibilities();
   } else {
     ekk.computeDualInfeasibleWithFlips();
   }
+  analysis.simplexTimerStop(CorrectDualClock);
+  analysis.simplexTimerStart(ComputePrimalClock);
   ekk.computePrimal();
+  analysis.simplexTimerStop(ComputePrimalClock);
+  analysis.simplexTimerStart(CollectPrIfsClock);
   dualRHS.createArrayOfPrimalInfeasibilities();
+  analysis.simplexTimerStop(CollectPrIfsClock);
+  analysis.simplexTimerStart(ComputeDuObjClock);
   ekk.computeDualObjectiveValue(solve_phase);
+  analysis.simplexTimerStop(ComputeDuObjClock);
   ekk.status_.has_fresh_rebuild = true;
+  if (ekk.options_->debug_level > 0) {
+    ekk.debugSimplex("HEkkDual::rebuild", SimplexAlgorithm::kDual, solve_phase);
+    if (edge_weight_mode == 2) ekk.devDebugDualSteepestEdgeWeights("HEkkDual::rebuild");
+  }
+  reportRebuild(reason_for_rebuild);
   rebuild_reason = kRebuildReasonNo;
-  ekk.userInvertReport(false, SimplexAlgorithm::kDual, solve_phase);
+  analysis.simplexTimerStop(DualRebuildClock);
 }
 
 void HEkkDual::solvePhase(int phase) {
+  SimplexDataK& ekk = ekk_instance_;
+  const int phase_clock = phase == kSolvePhase1 ? SimplexDualPhase1Clock : SimplexDualPhase2Clock;
+  ekk.analysis_.simplexTimerStart(phase_clock);
+  solvePhaseRun(phase);
+  ekk.analysis_.simplexTimerStop(phase_clock);
+}
+
+void HEkkDual::solvePhaseRun(int phase) {
   SimplexDataK& ekk = ekk_instance_;
   solve_phase = phase;
   rebuild_reason = kRebuildReasonNo;
@@ -279,22 +369,49 @@ void HEkkDual::solvePhase(int phase) {
 }
 
 void HEkkDual::iterate() {
+  HgSimplexAnalysis& analysis = ekk_instance_.analysis_;
+  analysis.simplexTimerStart(IterateClock);
+  iterateSteps();
+  analysis.simplexTimerStop(IterateClock);
+}
+
+void HEkkDual::iterateSteps() {
+  HgSimplexAnalysis& analysis = ekk_instance_.analysis_;
+  analysis.simplexTimerStart(ChuzrClock);
   chooseRow();
+  analysis.simplexTimerStop(ChuzrClock);
   if (rebuild_reason) return;
+  analysis.simplexTimerStart(ChuzcClock);
   chooseColumn();
+  analysis.simplexTimerStop(ChuzcClock);
   if (rebuild_reason) return;
   // A change that cycles or was found bad is made taboo: the iteration ends and the next row choice
   // passes over its row.
   if (ekk_instance_.isBadBasisChange(SimplexAlgorithm::kDual, variable_in, row_out, rebuild_reason)) return;
+  analysis.simplexTimerStart(FtranClock);
   updateFtran();
+  analysis.simplexTimerStop(FtranClock);
+  analysis.simplexTimerStart(VerifyClock);
   updateVerify();
+  analysis.simplexTimerStop(VerifyClock);
   if (rebuild_reason) return;
+  analysis.simplexTimerStart(FtranDseClock);
   if (edge_weight_mode == 2) updateFtranDSE();
+  analysis.simplexTimerStop(FtranDseClock);
+  analysis.simplexTimerStart(FtranBfrtClock);
   updateFtranBFRT();
+  analysis.simplexTimerStop(FtranBfrtClock);
+  analysis.simplexTimerStart(UpdateDualClock);
   updateDual();
+  analysis.simplexTimerStop(UpdateDualClock);
+  analysis.simplexTimerStart(UpdatePrimalClock);
   updatePrimal();
+  analysis.simplexTimerStop(UpdatePrimalClock);
+  analysis.simplexTimerStart(UpdatePivotsClock);
   updatePivots();
+  analysis.simplexTimerStop(UpdatePivotsClock);
   countIteration();
+  if (analyse_iterations_) iterationAnalysis();
 }
 
 void HEkkDual::countIteration() {
@@ -329,7 +446,13 @@ void HEkkDual::chooseRow() {
   row_ep.index[0] = row_out;
   row_ep.array[row_out] = 1;
   row_ep.packFlag = true;
+  HgSimplexAnalysis& analysis = ekk.analysis_;
+  analysis.simplexTimerStart(BtranClock);
+  if (analysis.analyse_simplex_summary_data)
+    analysis.operationRecordBefore(kSimplexOperationTypeBtranEp, row_ep, ekk.info_.row_ep_density);
   ekk.simplex_nla_.btran(row_ep, ekk.info_.row_ep_density);
+  if (analysis.analyse_simplex_summary_data) analysis.operationRecordAfter(kSimplexOperationTypeBtranEp, row_ep);
+  analysis.simplexTimerStop(BtranClock);
   ekk.updateOperationResultDensity(static_cast<double>(row_ep.count) / num_row, ekk.info_.row_ep_density);
   if (edge_weight_mode == 2) {
     computed_edge_weight = row_ep.norm2();
@@ -381,7 +504,11 @@ void HEkkDual::updateFtran() {
   col_aq.clear();
   col_aq.packFlag = true;
   ekk.lp_.a_matrix_.collectAj(col_aq, variable_in, 1);
+  HgSimplexAnalysis& analysis = ekk.analysis_;
+  if (analysis.analyse_simplex_summary_data)
+    analysis.operationRecordBefore(kSimplexOperationTypeFtran, col_aq, ekk.info_.col_aq_density);
   ekk.simplex_nla_.ftran(col_aq, ekk.info_.col_aq_density);
+  if (analysis.analyse_simplex_summary_data) analysis.operationRecordAfter(kSimplexOperationTypeFtran, col_aq);
   ekk.updateOperationResultDensity(static_cast<double>(col_aq.count) / num_row, ekk.info_.col_aq_density);
   alpha_col = col_aq.array[row_out];
 }
@@ -389,8 +516,10 @@ void HEkkDual::updateFtran() {
 void HEkkDual::updateVerify() {
   SimplexDataK& ekk = ekk_instance_;
   double measure = 0;
-  if (std::fabs(alpha_col) < 1e-11 ||
-      ekk.reinvertOnNumericalTrouble("HEkkDual::updateVerify", measure, alpha_col, alpha_row, 1e-7)) {
+  const bool trouble = std::fabs(alpha_col) < 1e-11 ||
+                       ekk.reinvertOnNumericalTrouble("HEkkDual::updateVerify", measure, alpha_col, alpha_row, 1e-7);
+  numerical_trouble = measure;
+  if (trouble) {
     rebuild_reason = kRebuildReasonPossiblySingularBasis;
     if (!ekk.status_.has_fresh_invert) return;
     // Fresh factor and still no agreement: take the column's value.

@@ -34,8 +34,10 @@ class HEkkDual {
   void initialiseSolve(bool force_phase2);
   int countNonBoxedDualInfeasibilities();
   void solvePhase(int phase);
+  void solvePhaseRun(int phase);
   void rebuild();
   void iterate();
+  void iterateSteps();
   void chooseRow();
   void chooseColumn() { chooseColumn(row_ep); }
   void chooseColumn(const HVector& ep);
@@ -43,6 +45,12 @@ class HEkkDual {
   void chooseColumnFinish(const HVector& ep);
   void recordDualRay(const HVector& ep);
   void countIteration();
+  // Analysis: the iteration's data handed to the analysis record, its log line and record, and the
+  // rebuild line.
+  void iterationAnalysisData();
+  void iterationAnalysis();
+  void reportRebuild(int reason_for_rebuild);
+  bool analyse_iterations_ = false;
 
   // Task-parallel iteration (SIP).
   void initialiseInstanceParallel();
@@ -98,6 +106,7 @@ class HEkkDual {
   double alpha_row = 0;
   double theta_dual = 0;
   double theta_primal = 0;
+  double numerical_trouble = -1;
   double computed_edge_weight = 0;
   int edge_weight_mode = 2;
   bool force_phase2_ = false;

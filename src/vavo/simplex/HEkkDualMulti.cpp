@@ -57,6 +57,17 @@ void HEkkDual::iterateMulti() {
     return;
   }
   minorUpdate();
+  if (analyse_iterations_) {
+    // A minor iteration has no column pivot: the row's value stands for it.
+    alpha_col = alpha_row;
+    iterationAnalysisData();
+    HgSimplexAnalysis& a = ekk_instance_.analysis_;
+    a.multi_iteration_count = multi_iteration;
+    a.multi_chosen = multi_nChoice;
+    a.multi_finished = multi_nFinish;
+    if (ekk_instance_.options_->log_dev_level > 2) a.iterationReport();
+    if (a.analyse_simplex_summary_data) a.iterationRecord();
+  }
   majorUpdate();
 }
 
@@ -328,6 +339,16 @@ void HEkkDual::majorUpdate() {
   }
   majorUpdatePrimal();
   majorUpdateFactor();
+  HgSimplexAnalysis& a = ekk.analysis_;
+  if (a.analyse_simplex_summary_data) {
+    a.multi_iteration_count = multi_iteration;
+    a.multi_chosen = multi_nChoice;
+    a.multi_finished = multi_nFinish;
+    a.min_concurrency = ekk.info_.min_concurrency;
+    a.num_concurrency = ekk.info_.num_concurrency;
+    a.max_concurrency = ekk.info_.max_concurrency;
+    a.iterationRecordMajor();
+  }
 }
 
 void HEkkDual::majorUpdateFtranPrepare() {

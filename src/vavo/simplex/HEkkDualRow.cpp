@@ -80,6 +80,13 @@ int HEkkDualRow::chooseFinal() {
   workPivot = -1;
   workFlipCount = 0;
   if (workCount == 0) return -1;
+  HgSimplexAnalysis& analysis = ekk_instance_.analysis_;
+  if (analysis.analyse_simplex_summary_data) {
+    analysis.num_quad_chuzc++;
+    analysis.sum_quad_chuzc_size += workCount;
+    analysis.max_quad_chuzc_size = std::max(analysis.max_quad_chuzc_size, workCount);
+  }
+  const int num_tot = ekk_instance_.lp_.num_col_ + ekk_instance_.lp_.num_row_;
   double slope = std::fabs(workDelta);
   int start = 0;
   int chosen = -1;
@@ -95,7 +102,11 @@ int HEkkDualRow::chooseFinal() {
     // the candidates are ordered by ratio a chunk at a time, and every group is a run of them.
     if (++passes > 4) {
       chosen = chooseFinalOrdered(start, slope);
-      if (chosen < 0) return -1;
+      if (chosen < 0) {
+        debugDualChuzcFailHeap(*ekk_instance_.options_, workCount, workData, num_tot, info.workDual_.data(),
+                               workTheta);
+        return -1;
+      }
       start = workFlipCount;
       break;
     }
@@ -132,7 +143,10 @@ int HEkkDualRow::chooseFinal() {
     chosen = best;
     break;
   }
-  if (chosen < 0) return -1;
+  if (chosen < 0) {
+    debugDualChuzcFailQuad1(*ekk_instance_.options_, workCount, workData, num_tot, info.workDual_.data(), workTheta);
+    return -1;
+  }
   workPivot = workData[chosen].first;
   workAlpha = workData[chosen].second;
   workTheta = ratio_[chosen];

@@ -49,6 +49,16 @@ HgStatus PrimalSimplexK::solve(bool force_phase2) {
   ekk.initialiseNonbasicValueAndMove();
   ekk.status_.has_dual_steepest_edge_weights = false;
   initialiseEdgeWeights();
+  HgSimplexAnalysis& analysis = ekk.analysis_;
+  analysis.simplex_strategy = kSimplexStrategyPrimal;
+  analysis.edge_weight_mode = edge_weight_mode;
+  analyse_iterations_ = analysis.analyse_simplex_summary_data || ekk.options_->log_dev_level > 2;
+  if (ekk.options_->debug_level > 0) {
+    // The readiness check wants the factor the first rebuild would make.
+    if (!ekk.status_.has_invert && ekk.computeFactor() > 0) initialiseEdgeWeights();
+    if (ekk.debugOkForSolve(SimplexAlgorithm::kPrimal, kSolvePhase2) == HgDebugStatus::kLogicalError)
+      return HgStatus::Error;
+  }
   for (int round = 0; round < 3; round++) {
     rebuild_reason = kRebuildReasonNo;
     int optimal_checks = 0;
@@ -65,11 +75,19 @@ HgStatus PrimalSimplexK::solve(bool force_phase2) {
         last_iteration_count = ekk.iteration_count_;
       }
       rebuild();
+      const int phase_clock = solve_phase == kSolvePhase1 ? SimplexPrimalPhase1Clock : SimplexPrimalPhase2Clock;
+      analysis.simplexTimerStart(phase_clock);
+      bool bailed_out = false;
       while (true) {
-        if (ekk.bailout()) return HgStatus::Warning;
+        if (ekk.bailout()) {
+          bailed_out = true;
+          break;
+        }
         iterate();
         if (rebuild_reason) break;
       }
+      analysis.simplexTimerStop(phase_clock);
+      if (bailed_out) return HgStatus::Warning;
       if (rebuild_reason == kRebuildReasonPossiblyOptimal) {
         if (ekk.status_.has_fresh_rebuild || optimal_checks++ > 2) break;
         continue;
@@ -145,6 +163,8 @@ void PrimalSimplexK::setPhase1Costs(bool& changed) {
 
 void PrimalSimplexK::rebuild() {
   SimplexDataK& ekk = ekk_instance_;
+  ekk.analysis_.simplexTimerStart(PrimalRebuildClock);
+  const int reason_for_rebuild = rebuild_reason;
   ekk.clearBadBasisChangeTabooFlag();
   HgSimplexInfo& info = ekk.info_;
   if (info.update_count > 0 || !ekk.status_.has_invert) {
@@ -170,26 +190,111 @@ void PrimalSimplexK::rebuild() {
   }
   ekk.computeDual();
   ekk.status_.has_fresh_rebuild = true;
+  if (ekk.options_->debug_level > 0) ekk.debugSimplex("PrimalSimplexK::rebuild", SimplexAlgorithm::kPrimal, solve_phase);
+  reportRebuild(reason_for_rebuild);
   rebuild_reason = kRebuildReasonNo;
-  ekk.userInvertReport(false, SimplexAlgorithm::kPrimal, solve_phase);
+  ekk.analysis_.simplexTimerStop(PrimalRebuildClock);
+}
+
+void PrimalSimplexK::iterationAnalysisData() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexAnalysis& a = ekk.analysis_;
+  const HgSimplexInfo& info = ekk.info_;
+  a.simplex_strategy = kSimplexStrategyPrimal;
+  a.edge_weight_mode = edge_weight_mode;
+  a.solve_phase = solve_phase;
+  a.simplex_iteration_count = ekk.iteration_count_;
+  a.devex_iteration_count = num_devex_iterations;
+  a.row_out = row_out;
+  a.variable_out = variable_out;
+  a.variable_in = variable_in;
+  a.rebuild_reason = rebuild_reason;
+  a.delta_primal = 0;
+  a.theta_primal = theta_primal;
+  a.theta_dual = theta_dual;
+  a.alpha_col = alpha_col;
+  a.alpha_row = alpha_row;
+  a.numerical_trouble = numerical_trouble;
+  a.factor_pivot_threshold = info.factor_pivot_threshold;
+  a.objective_value = info.primal_objective_value;
+  a.col_aq_density = info.col_aq_density;
+  a.row_ep_density = info.row_ep_density;
+  a.row_ap_density = info.row_ap_density;
+  a.row_DSE_density = info.row_DSE_density;
+  a.col_steepest_edge_density = info.col_steepest_edge_density;
+  a.primal_col_density = info.primal_col_density;
+  a.dual_col_density = info.dual_col_density;
+  if (edge_weight_mode == 1 && num_devex_iterations == 0) a.num_devex_framework++;
+}
+
+void PrimalSimplexK::iterationAnalysis() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexAnalysis& a = ekk.analysis_;
+  iterationAnalysisData();
+  if (ekk.options_->log_dev_level > 2) {
+    ekk.computeInfeasibilitiesForReporting(SimplexAlgorithm::kPrimal, solve_phase);
+    a.iterationReport();
+  }
+  if (a.analyse_simplex_summary_data) a.iterationRecord();
+}
+
+void PrimalSimplexK::reportRebuild(int reason_for_rebuild) {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexAnalysis& a = ekk.analysis_;
+  a.simplexTimerStart(ReportRebuildClock);
+  iterationAnalysisData();
+  a.rebuild_reason = reason_for_rebuild;
+  a.rebuild_reason_string = reason_for_rebuild == kRebuildReasonCleanup ? "Perturbation cleanup"
+                                                                        : SimplexDataK::rebuildReason(reason_for_rebuild);
+  if (ekk.options_->output_flag) {
+    ekk.computeInfeasibilitiesForReporting(SimplexAlgorithm::kPrimal, solve_phase);
+    a.invertReport();
+  }
+  a.simplexTimerStop(ReportRebuildClock);
 }
 
 void PrimalSimplexK::iterate() {
   SimplexDataK& ekk = ekk_instance_;
+  HgSimplexAnalysis& analysis = ekk.analysis_;
+  analysis.simplexTimerStart(IterateClock);
+  const int before = ekk.iteration_count_;
+  iterateSteps();
+  if (analyse_iterations_ && ekk.iteration_count_ > before) iterationAnalysis();
+  analysis.simplexTimerStop(IterateClock);
+}
+
+void PrimalSimplexK::iterateSteps() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexAnalysis& analysis = ekk.analysis_;
+  analysis.simplexTimerStart(ChuzcPrimalClock);
   chooseColumn();
+  analysis.simplexTimerStop(ChuzcPrimalClock);
   if (rebuild_reason) return;
   col_aq.clear();
   col_aq.packFlag = true;
   ekk.lp_.a_matrix_.collectAj(col_aq, variable_in, 1);
+  analysis.simplexTimerStart(FtranIterateClock);
+  if (analysis.analyse_simplex_summary_data)
+    analysis.operationRecordBefore(kSimplexOperationTypeFtran, col_aq, ekk.info_.col_aq_density);
   ekk.simplex_nla_.ftran(col_aq, ekk.info_.col_aq_density);
+  if (analysis.analyse_simplex_summary_data) analysis.operationRecordAfter(kSimplexOperationTypeFtran, col_aq);
+  analysis.simplexTimerStop(FtranIterateClock);
   ekk.updateOperationResultDensity(static_cast<double>(col_aq.count) / num_row, ekk.info_.col_aq_density);
+  analysis.simplexTimerStart(Chuzr1Clock);
   chooseRow();
+  analysis.simplexTimerStop(Chuzr1Clock);
   if (rebuild_reason) return;
   HgSimplexInfo& info = ekk.info_;
   if (bound_flip) {
     ekk.flipBound(variable_in);
     updateValues(move_in * theta_primal);
     ekk.iteration_count_++;
+    // A bound swap is an iteration of its phase too.
+    info.primal_bound_swap++;
+    if (solve_phase == kSolvePhase1)
+      info.primal_phase1_iteration_count++;
+    else
+      info.primal_phase2_iteration_count++;
     ekk.status_.has_fresh_rebuild = false;
     if (solve_phase == kSolvePhase1) {
       bool changed;
@@ -206,17 +311,27 @@ void PrimalSimplexK::iterate() {
   row_ep.index[0] = row_out;
   row_ep.array[row_out] = 1;
   row_ep.packFlag = true;
+  analysis.simplexTimerStart(BtranClock);
+  if (analysis.analyse_simplex_summary_data)
+    analysis.operationRecordBefore(kSimplexOperationTypeBtranEp, row_ep, info.row_ep_density);
   ekk.simplex_nla_.btran(row_ep, info.row_ep_density);
+  if (analysis.analyse_simplex_summary_data) analysis.operationRecordAfter(kSimplexOperationTypeBtranEp, row_ep);
+  analysis.simplexTimerStop(BtranClock);
   ekk.updateOperationResultDensity(static_cast<double>(row_ep.count) / num_row, info.row_ep_density);
+  analysis.simplexTimerStart(PriceClock);
   ekk.tableauRowPrice(false, row_ep, row_ap);
-  const double alpha_row = variable_in < num_col ? row_ap.array[variable_in] : row_ep.array[variable_in - num_col];
-  double measure;
-  if (ekk.reinvertOnNumericalTrouble("PrimalSimplexK::iterate", measure, alpha_col, alpha_row, 1e-7)) {
+  analysis.simplexTimerStop(PriceClock);
+  alpha_row = variable_in < num_col ? row_ap.array[variable_in] : row_ep.array[variable_in - num_col];
+  double measure = 0;
+  const bool trouble = ekk.reinvertOnNumericalTrouble("PrimalSimplexK::iterate", measure, alpha_col, alpha_row, 1e-7);
+  numerical_trouble = measure;
+  if (trouble) {
     rebuild_reason = kRebuildReasonPossiblySingularBasis;
     return;
   }
   // Duals.
-  const double theta_dual = info.workDual_[variable_in] / alpha_col;
+  analysis.simplexTimerStart(UpdateDualClock);
+  theta_dual = info.workDual_[variable_in] / alpha_col;
   for (int k = 0; k < row_ap.count; k++) {
     const int j = row_ap.index[k];
     if (ekk.basis_.nonbasicFlag_[j]) info.workDual_[j] -= theta_dual * row_ap.array[j];
@@ -228,6 +343,7 @@ void PrimalSimplexK::iterate() {
   }
   info.workDual_[variable_out] = -theta_dual;
   info.workDual_[variable_in] = 0;
+  analysis.simplexTimerStop(UpdateDualClock);
   if (edge_weight_mode == 2) {
     if (ekk.options_->debug_level >= 2) debugPrimalSteepestEdgeWeights();
     updatePrimalSteepestEdgeWeights();

@@ -28,6 +28,10 @@ class PrimalSimplexK {
   void rebuild();
   void setPhase1Costs(bool& changed);
   void iterate();
+  void iterateSteps();
+  void iterationAnalysisData();
+  void iterationAnalysis();
+  void reportRebuild(int reason_for_rebuild);
   void chooseColumn();
   void chooseRow();
   void updateValues(double theta);
@@ -67,8 +71,12 @@ class PrimalSimplexK {
   int move_in = 0;
   int move_out = 0;
   double theta_primal = 0;
+  double theta_dual = 0;
   double alpha_col = 0;
+  double alpha_row = 0;
+  double numerical_trouble = -1;
   bool bound_flip = false;
+  bool analyse_iterations_ = false;
   int edge_weight_mode = 1;
   int num_devex_iterations = 0;
 };

@@ -47,7 +47,7 @@ void HSimplexNla::setLpAndScalePointers(const HgLp* for_lp) {
   scale_ = for_lp->scale_.has_scaling && !for_lp->is_scaled_ ? &for_lp->scale_ : nullptr;
 }
 
-int HSimplexNla::invert() { return factor_.build(); }
+int HSimplexNla::invert() { return factor_.build(factorClocks()); }
 
 // A unscaled column b of the LP maps to R b in the scaled system; B_s^-1 R b = C_B^-1 B^-1 b.
 void HSimplexNla::applyBasisMatrixRowScale(HVector& rhs) const {
@@ -397,7 +397,10 @@ int SimplexDataK::computeFactor() {
     for (int i = 0; i < nr; i++) w[basis_.basicIndex_[i]] = dual_edge_weight_[i];
   }
   simplex_nla_.factor_.update_method = info_.update_method;
+  analysis_.simplexTimerStart(InvertClock);
   const int deficiency = simplex_nla_.invert();
+  analysis_.simplexTimerStop(InvertClock);
+  if (analysis_.analyse_factor_data) analysis_.updateInvertFormData(simplex_nla_.factor_);
   clearBadBasisChange();
   visited_basis_.insert(basis_.hash);
   stats_.num_invert++;
@@ -436,8 +439,13 @@ int SimplexDataK::computeFactor() {
   if (keep_weights)
     for (int i = 0; i < nr; i++) dual_edge_weight_[i] = w[basis_.basicIndex_[i]];
   info_.update_count = 0;
+  pivots_at_build_ = basis_.debug_update_count;
+  debug_invert_error_ = false;
   status_.has_invert = true;
   status_.has_fresh_invert = true;
+  // A repaired basis is worth a costly accuracy check of its factor.
+  if (options_->debug_level > 0)
+    debugNlaCheckOwnInvert("SimplexDataK::computeFactor", deficiency > 0 ? 2 : -1);
   return deficiency;
 }
 
@@ -475,6 +483,10 @@ void SimplexDataK::computePrimal() {
     info_.baseLower_[i] = info_.workLower_[var];
     info_.baseUpper_[i] = info_.workUpper_[var];
   }
+  // New values: the recorded primal infeasibilities describe the old ones.
+  info_.num_primal_infeasibilities = -1;
+  info_.max_primal_infeasibility = kHgInf;
+  info_.sum_primal_infeasibilities = kHgInf;
 }
 
 void SimplexDataK::computeDual() {
@@ -501,6 +513,9 @@ void SimplexDataK::computeDual() {
     for (int i = 0; i < nr; i++) info_.workDual_[nc + i] -= rhs.array[i];
   }
   for (int i = 0; i < nr; i++) info_.workDual_[basis_.basicIndex_[i]] = 0;
+  info_.num_dual_infeasibilities = -1;
+  info_.max_dual_infeasibility = kHgInf;
+  info_.sum_dual_infeasibilities = kHgInf;
 }
 
 void SimplexDataK::fullPrice(const HVector& full_col, HVector& full_row) const {
@@ -640,11 +655,23 @@ double SimplexDataK::getWorkValue(int v) const {
 // Basis changes
 
 void SimplexDataK::updateFactor(HVector* column, HVector* row_ep, int* iRow, int* hint) {
+  analysis_.simplexTimerStart(UpdateFactorClock);
   simplex_nla_.update(column, row_ep, iRow, hint);
+  analysis_.simplexTimerStop(UpdateFactorClock);
   info_.update_count++;
   status_.has_fresh_invert = false;
   status_.has_fresh_rebuild = false;
   if (info_.update_count >= info_.update_limit) *hint = kRebuildReasonUpdateLimitReached;
+  // An updated factor found inaccurate asks for a fresh one. The check needs the basis the factor
+  // represents: the serial algorithms change the basis after the factor, so their check is made
+  // by updatePivots and acted on at the next update.
+  if (options_->debug_level > 0) {
+    if (factorMatchesBasis() &&
+        debugNlaCheckOwnInvert("SimplexDataK::updateFactor", options_->debug_level - 1) == HgDebugStatus::kError)
+      debug_invert_error_ = true;
+    if (debug_invert_error_) *hint = kRebuildReasonPossiblySingularBasis;
+    debug_invert_error_ = false;
+  }
 }
 
 void SimplexDataK::updatePivots(int variable_in, int row_out, int move_out) {
@@ -671,6 +698,10 @@ void SimplexDataK::updatePivots(int variable_in, int row_out, int move_out) {
   info_.workDual_[variable_in] = 0;
   basis_.debug_update_count++;
   visited_basis_.insert(basis_.hash);
+  if (options_ != nullptr && options_->debug_level > 0 && status_.has_invert && info_.update_count > 0 &&
+      factorMatchesBasis() &&
+      debugNlaCheckOwnInvert("SimplexDataK::updatePivots", options_->debug_level - 1) == HgDebugStatus::kError)
+    debug_invert_error_ = true;
 }
 
 void SimplexDataK::updateMatrix(int, int) {}
@@ -871,6 +902,7 @@ bool SimplexDataK::reinvertOnNumericalTrouble(const std::string& method_name, do
   const double diff = std::fabs(abs_col - abs_row);
   measure = min_abs > 0 ? diff / min_abs : kHgInf;
   const bool trouble = measure > tolerance && info_.update_count > 0;
+  debugReportReinvertOnNumericalTrouble(method_name, measure, alpha_from_col, alpha_from_row, tolerance, trouble);
   if (trouble) {
     hgLogDev(options_->log_options, HgLogType::kDetailed,
              "%s: numerical trouble measure %g with pivot %g / %g: reinvert\n", method_name.c_str(), measure,
@@ -961,37 +993,48 @@ bool SimplexDataK::getNonsingularInverse() {
   return true;
 }
 
-void SimplexDataK::userInvertReport(bool force, SimplexAlgorithm algorithm, int solve_phase) {
-  if (!options_->output_flag || (options_->log_dev_level > 0 && !force)) return;
-  const double now = runTime();
-  if (!force && now < last_user_report_time_ + 5.0) return;
-  last_user_report_time_ = now;
-  if (!user_report_header_done_) {
-    hgLogUser(options_->log_options, HgLogType::kInfo,
-              "  Iteration        Objective     Infeasibilities num(sum)");
-    user_report_header_done_ = true;
-  }
+void SimplexDataK::computeInfeasibilitiesForReporting(SimplexAlgorithm algorithm, int solve_phase) {
   computeSimplexInfeasible();
   computeDualObjectiveValue(solve_phase);
-  const char* name = algorithm == SimplexAlgorithm::kDual ? "D" : "P";
-  hgLogUser(options_->log_options, HgLogType::kInfo, "%11d %20.10g %s%d Pr: %d(%g); Du: %d(%g) %.1fs", iteration_count_,
-            info_.dual_objective_value, name, solve_phase, info_.num_primal_infeasibilities,
-            info_.sum_primal_infeasibilities, info_.num_dual_infeasibilities, info_.sum_dual_infeasibilities, now);
+  HgSimplexAnalysis& a = analysis_;
+  a.num_primal_infeasibilities = info_.num_primal_infeasibilities;
+  a.sum_primal_infeasibilities = info_.sum_primal_infeasibilities;
+  a.num_dual_infeasibilities = info_.num_dual_infeasibilities;
+  a.sum_dual_infeasibilities = info_.sum_dual_infeasibilities;
+  a.objective_value = algorithm == SimplexAlgorithm::kDual ? info_.dual_objective_value : info_.primal_objective_value;
+  if (algorithm == SimplexAlgorithm::kPrimal) {
+    computePrimalObjectiveValue();
+    a.objective_value = info_.primal_objective_value;
+  }
 }
 
-void SimplexDataK::reportSimplexPhaseIterations() {
-  const HgSimplexInfo& i = info_;
-  std::string line = hgFormatToString("Simplex iterations: %d", iteration_count_);
-  if (i.dual_phase1_iteration_count) line += hgFormatToString("; DuPh1 %d", i.dual_phase1_iteration_count);
-  if (i.dual_phase2_iteration_count) line += hgFormatToString("; DuPh2 %d", i.dual_phase2_iteration_count);
-  if (i.primal_phase1_iteration_count) line += hgFormatToString("; PrPh1 %d", i.primal_phase1_iteration_count);
-  if (i.primal_phase2_iteration_count) line += hgFormatToString("; PrPh2 %d", i.primal_phase2_iteration_count);
-  hgLogDev(options_->log_options, HgLogType::kInfo, "%s\n", line.c_str());
- }
+void SimplexDataK::initialiseAnalysis() {
+  analysis_.timer_ = timer_;
+  analysis_.setup(lp_name_, lp_, *options_, iteration_count_);
+  simplex_nla_.analysis_ = &analysis_;
+}
+
+void SimplexDataK::finishAnalysis() {
+  if (analysis_.analyse_simplex_summary_data) {
+    analysis_.simplex_iteration_count = iteration_count_;
+    analysis_.summaryReport();
+  }
+  if (analysis_.analyse_factor_data) analysis_.reportInvertFormData();
+  if (analysis_.analyse_factor_time) analysis_.reportFactorTimer();
+}
 
 HgStatus SimplexDataK::returnFromSolve(HgStatus return_status) {
   info_.backtracking_basis_valid = false;
   status_.initialised_for_solve = false;
+  analysis_.simplexTimerStop(SimplexTotalClock);
+  if (debug_solve_report_) debugReporting(1, 2);
+  if (time_report_) timeReporting(1);
+  if (analysis_.analyse_simplex_time) analysis_.reportSimplexTimer();
+  stats_.valid = true;
+  stats_.col_aq_density = info_.col_aq_density;
+  stats_.row_ep_density = info_.row_ep_density;
+  stats_.row_ap_density = info_.row_ap_density;
+  stats_.row_DSE_density = info_.row_DSE_density;
   return return_status;
 }
 
@@ -999,7 +1042,6 @@ HgStatus SimplexDataK::returnFromSolve(HgStatus return_status) {
 // The solve
 
 HgStatus SimplexDataK::solve(bool force_phase2) {
-  debug_solve_call_num_++;
   solve_bailout_ = 0;
   solve_start_time_ = HgTimer::getWallTime();
   dual_ray_record_.clear();
@@ -1008,12 +1050,17 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   status_.has_primal_ray = false;
   model_status_ = HgModelStatus::kNotset;
   if (lp_.num_row_ <= 0) return HgStatus::Error;
+  debugInitialise();
   chooseSimplexStrategyThreads();
+  initialiseAnalysis();
+  analysis_.simplexTimerStart(SimplexTotalClock);
   const int strategy = info_.simplex_strategy;
   // The multiple-iteration dual updates the factor with its corrected columns as product-form etas.
   const int saved_update_method = info_.update_method;
   if (strategy == kSimplexStrategyDualMulti) info_.update_method = kUpdateMethodPf;
   initialiseForSolve();
+  if (debug_basis_report_) debugReportInitialBasis();
+  reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, true);
   HgStatus status;
   if (strategy == kSimplexStrategyPrimal) {
     PrimalSimplexK primal(*this);
@@ -1029,12 +1076,23 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   }
   // The factor keeps the method it was built with until the next build.
   info_.update_method = saved_update_method;
+  reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, false);
+  finishAnalysis();
   if (status == HgStatus::Error) return returnFromSolve(HgStatus::Error);
-  reportSimplexPhaseIterations();
   // Final measures with the LP's own costs and bounds.
   computePrimalObjectiveValue();
   computeDualObjectiveValue();
   computeSimplexInfeasible();
+  if (options_->output_flag && options_->log_dev_level == 0) {
+    HgSimplexAnalysis& a = analysis_;
+    a.simplex_iteration_count = iteration_count_;
+    a.objective_value = info_.primal_objective_value;
+    a.num_primal_infeasibilities = info_.num_primal_infeasibilities;
+    a.sum_primal_infeasibilities = info_.sum_primal_infeasibilities;
+    a.num_dual_infeasibilities = info_.num_dual_infeasibilities;
+    a.sum_dual_infeasibilities = info_.sum_dual_infeasibilities;
+    a.userInvertReport(true);
+  }
    return returnFromSolve(hgStatusFromHgModelStatus(model_status_) == HgStatus::Error ? HgStatus::Error : status);
 }
 
@@ -1232,10 +1290,6 @@ std::string SimplexDataK::rebuildReason(int reason) {
   return "Unidentified";
 }
 
-HgDebugStatus SimplexDataK::debugRetainedDataOk(const HgLp&) const {
-  if (options_ == nullptr || options_->debug_level < 1) return HgDebugStatus::kNotChecked;
-  return HgDebugStatus::kOk;
-}
 
 namespace {
 
@@ -1248,7 +1302,7 @@ HgDebugStatus reportInvertSolutionError(const HgLogOptions& log_options, const c
     const char* word = error > 1e-4 ? "Excessive" : error > 1e-8 ? "Large" : "Small";
     HgLogType type = error > 1e-4 ? HgLogType::kError : error > 1e-8 ? HgLogType::kWarning : HgLogType::kInfo;
     if (forced) type = HgLogType::kInfo;
-    hgLogDev(log_options, type, "CheckINVERT:   %-9s (%9.4g) norm for %s%s %s error\n", word, error, name,
+    hgLogDev(log_options, type, "CheckINVERT:   %-9s (%9.4g) norm for %s %s%s error\n", word, error, name,
              transposed ? "transposed " : "", what);
     if (sets_status)
       status = error > 1e-4 ? HgDebugStatus::kError : error > 1e-8 ? HgDebugStatus::kWarning : HgDebugStatus::kOk;
@@ -1259,6 +1313,17 @@ HgDebugStatus reportInvertSolutionError(const HgLogOptions& log_options, const c
 }
 
 }  // namespace
+
+// The factor against the engine's own LP, which it was built from, in the middle of a solve.
+HgDebugStatus SimplexDataK::debugNlaCheckOwnInvert(const std::string& message, int alt_debug_level) {
+  const HgLp* lp = simplex_nla_.lp_;
+  const HgScale* scale = simplex_nla_.scale_;
+  simplex_nla_.setLpAndScalePointers(&lp_);
+  const HgDebugStatus status = debugNlaCheckInvert(message, alt_debug_level);
+  simplex_nla_.lp_ = lp;
+  simplex_nla_.scale_ = scale;
+  return status;
+}
 
 // Accuracy of the factor: B x = b and B^T x = b for a random x, with B formed from the LP the
 // linear-algebra layer points at (so in that LP's units); at level 3 also every column and row of B.
@@ -1337,8 +1402,8 @@ HgDebugStatus SimplexDataK::debugNlaCheckInvert(const std::string& message, int 
     solve(transposed, b, 1.0, solution);
     double solve_error = 0;
     for (int i = 0; i < nr; i++) solve_error = std::max(solve_error, std::fabs(solution[i] - x[i]));
-    status = reportInvertSolutionError(log, "random solution", transposed, solve_error,
-                                       residual(transposed, solution, b), forced);
+    status = debugWorseStatus(status, reportInvertSolutionError(log, "random solution", transposed, solve_error,
+                                                                residual(transposed, solution, b), forced));
   }
   if (level < 3) return status;
   for (bool transposed : {false, true}) {
@@ -1352,7 +1417,8 @@ HgDebugStatus SimplexDataK::debugNlaCheckInvert(const std::string& message, int 
       for (int j = 0; j < nr; j++) inverse_error = std::max(inverse_error, std::fabs(solution[j] - (j == k ? 1 : 0)));
       residual_error = std::max(residual_error, residual(transposed, solution, b));
     }
-    status = reportInvertSolutionError(log, "inverse", transposed, inverse_error, residual_error, forced);
+    status = debugWorseStatus(status,
+                              reportInvertSolutionError(log, "inverse", transposed, inverse_error, residual_error, forced));
   }
   return status;
 }

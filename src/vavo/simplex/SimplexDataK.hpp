@@ -13,7 +13,9 @@
 #include "vavo/solver/HgCallback.hpp"
 #include "vavo/solver/HgTimer.hpp"
 #include "vavo/util/HgHash.hpp"
+#include "vavo/util/HSet.hpp"
 #include "vavo/util/HVector.hpp"
+#include "vavo/simplex/HgSimplexAnalysis.hpp"
 #include "vavo/simplex/ProductFormUpdate.hpp"
 #include "vavo/util/ZErevor.hpp"
 
@@ -148,6 +150,18 @@ struct HgSimplexInfo {
   int primal_phase1_iteration_count = 0;
   int primal_phase2_iteration_count = 0;
   int primal_bound_swap = 0;
+  // Counts at the start of a solve, for its phase summary.
+  bool report_suppressed = false;
+  int iteration_count0 = 0;
+  int dual_phase1_iteration_count0 = 0;
+  int dual_phase2_iteration_count0 = 0;
+  int primal_phase1_iteration_count0 = 0;
+  int primal_phase2_iteration_count0 = 0;
+  int primal_bound_swap0 = 0;
+  bool allow_cost_perturbation = true;
+  bool bounds_shifted = false;
+  // The primal simplex here puts plain -1/0/+1 phase-1 costs on the basic variables.
+  double primal_simplex_phase1_cost_perturbation_multiplier = 0;
   int num_basic_logicals = 0;
   // The last basis that factorized without deficiency, to return to when a later one is singular.
   bool backtracking_ = false;
@@ -201,8 +215,16 @@ class HSimplexNla {
              int update_method);
   void setLpAndScalePointers(const HgLp* for_lp);
   int invert();
-  void ftran(HVector& rhs, double expected_density) const { factor_.ftranCall(rhs, expected_density); }
-  void btran(HVector& rhs, double expected_density) const { factor_.btranCall(rhs, expected_density); }
+  // The calling thread's factorization clocks, when the analysis times the factor.
+  HgTimerClock* factorClocks() const {
+    return analysis_ != nullptr ? analysis_->getThreadFactorTimerClockPointer() : nullptr;
+  }
+  void ftran(HVector& rhs, double expected_density) const {
+    factor_.ftranCall(rhs, expected_density, factorClocks());
+  }
+  void btran(HVector& rhs, double expected_density) const {
+    factor_.btranCall(rhs, expected_density, factorClocks());
+  }
   void update(HVector* aq, HVector* ep, int* row_out, int* hint) { factor_.update(aq, ep, row_out, hint); }
   // Solves in the units of the unscaled LP while the factor holds the scaled basis matrix.
   void ftranInScaledSpace(HVector& rhs, double expected_density) const { ftran(rhs, expected_density); }
@@ -215,6 +237,7 @@ class HSimplexNla {
   ProductFormUpdate product_form_update_;
   const HgLp* lp_ = nullptr;
   const HgScale* scale_ = nullptr;
+  HgSimplexAnalysis* analysis_ = nullptr;
   int* basic_index_ = nullptr;
   const HgOptions* options_ = nullptr;
   ZErevor factor_;
@@ -252,6 +275,39 @@ class SimplexDataK {
   static std::string rebuildReason(int reason);
   HgDebugStatus debugRetainedDataOk(const HgLp& lp) const;
   HgDebugStatus debugNlaCheckInvert(const std::string& message, int alt_debug_level) const;
+  HgDebugStatus debugNlaCheckOwnInvert(const std::string& message, int alt_debug_level);
+  // The factor has seen every pivot made on the basis since it was built.
+  bool factorMatchesBasis() const {
+    return basis_.debug_update_count - pivots_at_build_ == simplex_nla_.factor_.update_count;
+  }
+
+  // Consistency checks of the engine's data, switched on by debug_level; they log what they find.
+  HgDebugStatus debugSimplex(const std::string& message, SimplexAlgorithm algorithm, int phase,
+                             bool initialise = false) const;
+  void debugReportReinvertOnNumericalTrouble(const std::string& method_name, double numerical_trouble_measure,
+                                             double alpha_from_col, double alpha_from_row,
+                                             double numerical_trouble_tolerance, bool reinvert) const;
+  HgDebugStatus debugUpdatedDual(double updated_dual, double computed_dual) const;
+  HgDebugStatus debugBasisConsistent() const;
+  HgDebugStatus debugNonbasicFlagConsistent() const;
+  HgDebugStatus debugNonbasicMove(const HgLp* lp = nullptr) const;
+  HgDebugStatus debugBasisCorrect(const HgLp* lp = nullptr) const;
+  bool debugNlaScalingOk(const HgLp& lp) const;
+  bool debugWorkArraysOk(SimplexAlgorithm algorithm, int phase) const;
+  bool debugOneNonbasicMoveVsWorkArraysOk(int var) const;
+  HgDebugStatus debugOkForSolve(SimplexAlgorithm algorithm, int phase) const;
+  HgDebugStatus debugNonbasicFreeColumnSet(int num_free_col, const HSet& nonbasic_free_col_set) const;
+  HgDebugStatus debugDualSteepestEdgeWeights(int alt_debug_level = -1);
+  HgDebugStatus devDebugDualSteepestEdgeWeights(const std::string& message);
+  HgDebugStatus debugRowMatrix() const { return HgDebugStatus::kOk; }
+  HgDebugStatus debugComputeDual(bool initialise = false) const;
+  HgDebugStatus debugSimplexDualInfeasible(const std::string& message, bool force_report = false);
+  bool debugNoShiftsOrPerturbations() const;
+  // Analysis hooks: raise the analysis for one solve and restore it afterwards.
+  void timeReporting(int save_mod_recover);
+  void debugReporting(int save_mod_recover, int log_dev_level = 2);
+  void debugInitialise();
+  void debugReportInitialBasis() const;
   // Row multipliers of the last infeasibility proof, in the units of the LP the engine was handed.
   bool getDualRay(std::vector<double>& row_ray) const;
   // Column direction of the last unboundedness proof, same units.
@@ -312,10 +368,11 @@ class SimplexDataK {
   }
   double runTime() const;
   // User log of rebuilds (at most one line per interval unless forced) and the phase summary.
-  void userInvertReport(bool force, SimplexAlgorithm algorithm, int solve_phase);
-  void reportSimplexPhaseIterations();
-  double last_user_report_time_ = -kHgInf;
-  bool user_report_header_done_ = false;
+  // Fills the analysis record's infeasibilities and objective for a report.
+  void computeInfeasibilitiesForReporting(SimplexAlgorithm algorithm, int solve_phase);
+  // The analysis record's clocks and records around one solve.
+  void initialiseAnalysis();
+  void finishAnalysis();
 
   // Borrowed.
   HgOptions* options_ = nullptr;
@@ -340,7 +397,15 @@ class SimplexDataK {
   HgHashTable<unsigned long, void> visited_basis_;
   std::vector<HgSimplexBadBasisChangeRecord> bad_basis_change_;
   int previous_cycling_iteration_ = -2147483647;
+  HgSimplexAnalysis analysis_;
   int debug_solve_call_num_ = 0;
+  int debug_initial_build_synthetic_tick_ = 0;
+  bool debug_solve_report_ = false;
+  bool time_report_ = false;
+  bool debug_basis_report_ = false;
+  double debug_max_relative_dse_weight_error_ = 0;
+  int pivots_at_build_ = 0;
+  bool debug_invert_error_ = false;
   int update_limit_option_ = 100;  // the update limit a nonsingular factorization restores
   // Largest relative error of the primal steepest-edge weights met by the spot checks.
   double debug_max_relative_pse_weight_error_ = 0;
@@ -362,5 +427,19 @@ class SimplexDataK {
   // Cleanup nesting guard: the dual runs the primal for its clean-up and not the other way round.
   int cleanup_depth_ = 0;
 };
+
+// Reports of a failed pass of the dual ratio test (debug_level 2 or forced).
+void debugDualChuzcFailNorms(int work_count, const std::vector<std::pair<int, double>>& work_data,
+                             double& work_data_norm, int num_var, const double* work_dual, double& work_dual_norm);
+HgDebugStatus debugDualChuzcFailQuad0(const HgOptions& options, int work_count,
+                                      const std::vector<std::pair<int, double>>& work_data, int num_var,
+                                      const double* work_dual, double select_theta, double remain_theta,
+                                      bool force = false);
+HgDebugStatus debugDualChuzcFailQuad1(const HgOptions& options, int work_count,
+                                      const std::vector<std::pair<int, double>>& work_data, int num_var,
+                                      const double* work_dual, double select_theta, bool force = false);
+HgDebugStatus debugDualChuzcFailHeap(const HgOptions& options, int work_count,
+                                     const std::vector<std::pair<int, double>>& work_data, int num_var,
+                                     const double* work_dual, double select_theta, bool force = false);
 
 }  // namespace vavo

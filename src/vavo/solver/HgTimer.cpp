@@ -1,5 +1,6 @@
 #include "vavo/solver/HgTimer.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "vavo/io/HgIO.hpp"
@@ -49,6 +50,52 @@ double HgTimer::stop(int id) {
 double HgTimer::read(int id) const {
   if (start_times[id] < 0) return getWallTime() + total_times[id] + start_times[id];
   return total_times[id];
+}
+
+bool HgTimer::reportOnTolerance(const char* stamp, const std::vector<int>& ids, double ideal, double tolerance) {
+  // Developer reports go to the log at debug level, one message per line.
+  auto line = [](std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    inner_log_d(text.c_str());
+  };
+  const double total = read(run_clock);
+  if (!report_flag || ids.empty()) return false;
+  int64_t sum_calls = 0;
+  double sum_time = 0;
+  for (int id : ids) {
+    if (id != 9 && id != 10 && start_times[id] <= 0)
+      line(hgFormatToString("Clock %d - %s - still running\n", id, names[id].c_str()));
+    sum_calls += call_counts[id];
+    sum_time += read(id);
+  }
+  if (sum_calls == 0 || sum_time < 0) return false;
+  std::vector<double> share(ids.size(), 0.0);
+  double max_share = 0;
+  for (size_t k = 0; k < ids.size(); k++) {
+    share[k] = sum_time > 0 ? 100 * read(ids[k]) / sum_time : 0;
+    max_share = std::max(max_share, share[k]);
+  }
+  if (max_share < tolerance) return false;
+  std::string head = hgFormatToString("%s-time  Operation                       :    Time     ( Total", stamp);
+  if (ideal > 0) head += ";  Ideal";
+  line(head + ";  Local):    Calls  Time/Call\n");
+  const double total_div = total > 0 ? total : 1;
+  for (size_t k = 0; k < ids.size(); k++) {
+    const int id = ids[k];
+    const int calls = call_counts[id];
+    if (calls <= 0 || (tolerance > 0 && share[k] < tolerance)) continue;
+    const double t = read(id);
+    std::string text = hgFormatToString("%s-time  %-32s: %11.4e (%5.1f%%", stamp, names[id].c_str(), t, 100 * t / total_div);
+    if (ideal > 0) text += hgFormatToString("; %5.1f%%", 100 * t / ideal);
+    text += hgFormatToString("; %5.1f%%):%9ld %11.4e\n", share[k], static_cast<long>(calls), t / calls);
+    line(text);
+  }
+  std::string sum = hgFormatToString("%s-time  SUM                             : %11.4e (%5.1f%%", stamp, sum_time,
+                                     100 * sum_time / total_div);
+  if (ideal > 0) sum += hgFormatToString("; %5.1f%%", 100 * sum_time / ideal);
+  line(sum + hgFormatToString("; %5.1f%%)\n", 100.0));
+  line(hgFormatToString("%s-time  TOTAL                           : %11.4e\n", stamp, total));
+  return true;
 }
 
 void HgSubSolverCallTime::initialise() {

@@ -1,6 +1,7 @@
 #pragma once
 // Named wall-clock stopwatches and the per-run record of sub-solver calls.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ class HgTimer {
   double read(int id = 0) const;
   bool running(int id = 0) const { return start_times[id] < 0; }
   static double getWallTime();
+  // Report of the listed clocks (time, share of the total, of the ideal and of their sum, calls),
+  // only the clocks with a share of at least tolerance percent; false when nothing was reported.
+  bool reportOnTolerance(const char* grep_stamp, const std::vector<int>& clock_list, double ideal_sum_time = 0,
+                         double tolerance_percent_report = 0);
 
   double initial_start = 1.0;
   int32_t clock_count = 0;

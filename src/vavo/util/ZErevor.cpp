@@ -10,6 +10,22 @@ namespace vavo {
 
 namespace {
 constexpr int kUrSpare = 5;
+
+// Positions of the factorization clocks that the builds and solves start and stop; with no clock
+// list handed over each is one pointer test.
+enum : int {
+  kClockInvert = 0, kClockInvertKernel = 2, kClockInvertDeficient = 3, kClockInvertFinish = 4, kClockFtran = 5,
+  kClockFtranLower = 6, kClockFtranLowerApf = 7, kClockFtranUpper = 11, kClockFtranUpperFt = 12,
+  kClockFtranUpperMpf = 13, kClockFtranUpperPf = 24, kClockBtran = 25, kClockBtranLower = 26,
+  kClockBtranLowerApf = 30, kClockBtranUpper = 31, kClockBtranUpperPf = 32, kClockBtranUpperFt = 36,
+  kClockBtranUpperMpf = 37, kClockReinvert = 38
+};
+inline void clockStart(HgTimerClock* clocks, int position) {
+  if (clocks != nullptr) clocks->timer_pointer_->start(clocks->clock_[position]);
+}
+inline void clockStop(HgTimerClock* clocks, int position) {
+  if (clocks != nullptr) clocks->timer_pointer_->stop(clocks->clock_[position]);
+}
 constexpr double kHyperDensity = 0.10;
 }  // namespace
 
@@ -109,7 +125,14 @@ void ZErevor::countListRemove(std::vector<int>& head, std::vector<int>& next, st
 // ----------------------------------------------------------------------------------------------
 // Build
 
-int ZErevor::build(HgTimerClock*) {
+int ZErevor::build(HgTimerClock* clocks) {
+  clockStart(clocks, kClockInvert);
+  const int deficiency = buildTimed(clocks);
+  clockStop(clocks, kClockInvert);
+  return deficiency;
+}
+
+int ZErevor::buildTimed(HgTimerClock* clocks) {
   const bool replay = refactor_info.use;
   build_synthetic_tick = 0;
   rank_deficiency = 0;
@@ -141,11 +164,14 @@ int ZErevor::build(HgTimerClock*) {
   pf_pivot_value.clear();
   basis_matrix_num_el = 0;
 
+  clockStart(clocks, replay ? kClockReinvert : kClockInvertKernel);
   bool ok = buildKernel(replay);
+  clockStop(clocks, replay ? kClockReinvert : kClockInvertKernel);
   if (!ok && replay) {
     refactor_info.clear();
-    return build();
+    return buildTimed(clocks);
   }
+  clockStart(clocks, kClockInvertDeficient);
   // Positions left without a pivot take the logicals of the rows left without one.
   std::vector<int> free_rows;
   for (int r = 0; r < num_row; r++)
@@ -174,7 +200,10 @@ int ZErevor::build(HgTimerClock*) {
     kc_inactive_[pos].clear();
     addLogicalPivot(r, pos, kPivotLogical);
   }
+  clockStop(clocks, kClockInvertDeficient);
+  clockStart(clocks, kClockInvertFinish);
   buildFinish();
+  clockStop(clocks, kClockInvertFinish);
   if (rank_deficiency) {
     hgLogDev(log_options, HgLogType::kInfo, "Rank deficiency of %d in basis matrix\n", rank_deficiency);
     refactor_info.clear();
@@ -957,39 +986,81 @@ void ZErevor::btranAPF(HVector& rhs) const {
   }
 }
 
-void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock*) const {
+void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
+  clockStart(clocks, kClockFtran);
   if (rhs.count < 0) rhs.reIndex();
   if (update_method == kUpdateMethodApf) {
+    clockStart(clocks, kClockFtranLowerApf);
     if (rhs.packFlag) rhs.pack();  // APF keeps the original column
     ftranAPF(rhs);
+    clockStop(clocks, kClockFtranLowerApf);
   }
+  clockStart(clocks, kClockFtranLower);
   ftranL(rhs, expected_density);
-  if (update_method == kUpdateMethodFt) ftranFtRowEtas(rhs);
-  if (update_method == kUpdateMethodMpf) ftranMPF(rhs);
+  clockStop(clocks, kClockFtranLower);
+  if (update_method == kUpdateMethodFt) {
+    clockStart(clocks, kClockFtranUpperFt);
+    ftranFtRowEtas(rhs);
+    clockStop(clocks, kClockFtranUpperFt);
+  }
+  if (update_method == kUpdateMethodMpf) {
+    clockStart(clocks, kClockFtranUpperMpf);
+    ftranMPF(rhs);
+    clockStop(clocks, kClockFtranUpperMpf);
+  }
   if (rhs.packFlag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
     rhs.tight();
     rhs.pack();
   }
+  clockStart(clocks, kClockFtranUpper);
   ftranU(rhs, expected_density);
-  if (update_method == kUpdateMethodPf) ftranPF(rhs);
+  clockStop(clocks, kClockFtranUpper);
+  if (update_method == kUpdateMethodPf) {
+    clockStart(clocks, kClockFtranUpperPf);
+    ftranPF(rhs);
+    clockStop(clocks, kClockFtranUpperPf);
+  }
   rhs.tight();
   if (rhs.packFlag) rhs.pack();
+  clockStop(clocks, kClockFtran);
 }
 
-void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock*) const {
+void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
+  clockStart(clocks, kClockBtran);
   if (rhs.count < 0) rhs.reIndex();
-  if (update_method == kUpdateMethodPf) btranPF(rhs);
+  if (update_method == kUpdateMethodPf) {
+    clockStart(clocks, kClockBtranUpperPf);
+    btranPF(rhs);
+    clockStop(clocks, kClockBtranUpperPf);
+  }
+  clockStart(clocks, kClockBtranUpper);
   btranU(rhs, expected_density);
+  clockStop(clocks, kClockBtranUpper);
   if (rhs.packFlag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
     rhs.tight();
     rhs.pack();
   }
-  if (update_method == kUpdateMethodMpf) btranMPF(rhs);
-  if (update_method == kUpdateMethodFt) btranFtRowEtas(rhs);
+  if (update_method == kUpdateMethodMpf) {
+    clockStart(clocks, kClockBtranUpperMpf);
+    btranMPF(rhs);
+    clockStop(clocks, kClockBtranUpperMpf);
+  }
+  if (update_method == kUpdateMethodFt) {
+    clockStart(clocks, kClockBtranUpperFt);
+    btranFtRowEtas(rhs);
+    clockStop(clocks, kClockBtranUpperFt);
+  }
+  clockStart(clocks, kClockBtranLower);
   btranL(rhs, expected_density);
-  if (update_method == kUpdateMethodApf) btranAPF(rhs);
+  clockStop(clocks, kClockBtranLower);
+  if (update_method == kUpdateMethodApf) {
+    clockStart(clocks, kClockBtranLowerApf);
+    btranAPF(rhs);
+    clockStop(clocks, kClockBtranLowerApf);
+  }
   rhs.tight();
   if (rhs.packFlag) rhs.pack();
+  clockStop(clocks, kClockBtran);
 }
 
 void ZErevor::ftranCall(std::vector<double>& vector, HgTimerClock* clock) {

@@ -90,6 +90,7 @@ class ZErevor {
   // Factorizes the basis; 0 for full rank, the rank deficiency otherwise (the basis is then repaired
   // with logicals), kBuildKernelFailed when the time limit stopped it.
   int build(HgTimerClock* factor_timer_clock_pointer = nullptr);
+  int buildTimed(HgTimerClock* factor_timer_clock_pointer);
 
   void ftranCall(HVector& vector, double expected_density, HgTimerClock* factor_timer_clock_pointer = nullptr) const;
   void btranCall(HVector& vector, double expected_density, HgTimerClock* factor_timer_clock_pointer = nullptr) const;
