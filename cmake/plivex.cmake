@@ -31,11 +31,17 @@ function(plivex_fast_glue target)
   endif()
 endfunction()
 
-# plivex_test(<name> [DEPS libs...] [LABELS labels...])
-# One GoogleTest executable test_<name> from every .cpp in the current tests folder.
+# plivex_test(<name> [FILES patterns...] [DEPS libs...] [LABELS labels...])
+# One GoogleTest executable test_<name> from every .cpp in the current tests folder, or from the
+# files matching FILES, so one folder can hold several programs that ctest runs side by side.
 function(plivex_test name)
-  cmake_parse_arguments(A "" "" "DEPS;LABELS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "" "" "FILES;DEPS;LABELS" ${ARGN})
+  if(A_FILES)
+    list(TRANSFORM A_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    file(GLOB srcs CONFIGURE_DEPENDS ${A_FILES})
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(NOT srcs)
     return()
   endif()

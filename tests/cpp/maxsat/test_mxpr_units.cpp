@@ -192,7 +192,9 @@ TEST(MxprEngine, TechniqueStrings) {
     mxpr::Preprocessor q;
     q.init1({{1}, {1}, {-1, 2}}, {10, 10, 10}, 10);
     EXPECT_FALSE(q.preprocess(s, 1e9, false, false, true, false)) << s;
-    if (std::string(s) != "uPu") EXPECT_EQ(q.instance.clauseRemoved, V({0, 0, 0})) << s;
+    if (std::string(s) != "uPu") {
+      EXPECT_EQ(q.instance.clauseRemoved, V({0, 0, 0})) << s;
+    }
   }
   // "u" fixes units until nothing changes; [[u]] is accepted.
   mxpr::Preprocessor q;
