@@ -1,9 +1,45 @@
+# A sanitizer build compiles only what its tests link: PLIVEX_SOURCE_LIST names a file with one
+# source per line, from the repository root (scripts/linked_sources.py writes it). Library sources
+# not listed are left out, and test programs keep only their listed sources (none: no program).
+set(PLIVEX_SOURCE_LIST "" CACHE FILEPATH "Compile only the sources listed in this file")
+if(PLIVEX_SOURCE_LIST)
+  file(STRINGS ${PLIVEX_SOURCE_LIST} plivex_listed)
+  list(TRANSFORM plivex_listed PREPEND ${PROJECT_SOURCE_DIR}/)
+  set_property(GLOBAL PROPERTY PLIVEX_LISTED_SOURCES ${plivex_listed})
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PLIVEX_SOURCE_LIST})
+endif()
+
+# plivex_keep_listed(<list variable>): drops the sources PLIVEX_SOURCE_LIST leaves out.
+function(plivex_keep_listed var)
+  if(NOT PLIVEX_SOURCE_LIST)
+    return()
+  endif()
+  get_property(listed GLOBAL PROPERTY PLIVEX_LISTED_SOURCES)
+  set(kept)
+  foreach(src IN LISTS ${var})
+    if(src IN_LIST listed)
+      list(APPEND kept ${src})
+    endif()
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
 # plivex_area(<name> [DEPS libs...])
 # Builds src/<area> into the static library plivex_<name>; every .cpp below the folder is a source.
 # Headers are included from src/ ("core/zr_vector.hpp").
 function(plivex_area name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs AND PLIVEX_SOURCE_LIST)
+    plivex_keep_listed(srcs)
+    if(NOT srcs)
+      # still a static library, so the area's own settings (generated sources, options) apply
+      set(srcs ${CMAKE_CURRENT_BINARY_DIR}/plivex_unlinked.cpp)
+      if(NOT EXISTS ${srcs})
+        file(WRITE ${srcs} "// no source of this library is linked by the tests built here\n")
+      endif()
+    endif()
+  endif()
   if(srcs)
     add_library(plivex_${name} STATIC ${srcs})
     target_include_directories(plivex_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -20,15 +56,24 @@ endfunction()
 # Test code and the Python binding glue compile for build speed in the test build (RelWithDebInfo):
 # -O1 with line tables only. The libraries under test keep the build type's -O2 -g; Release builds
 # (the wheel, benchmarks) are untouched.
-# Under the sanitizers the glue compiles at -O0: instrumented optimisation of the large test units
+# Under the sanitizers the glue compiles at -Og: instrumented optimisation of the large test units
 # (gtest macros, container templates) costs three times as much as the unoptimised build, while the
 # libraries under test keep -O1.
 function(plivex_fast_glue target)
-  if(PLIVEX_SANITIZE)
+  if(PLIVEX_SANITIZE OR PLIVEX_TSAN)
     target_compile_options(${target} PRIVATE -Og -g1)
   else()
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
   endif()
+endfunction()
+
+# The flags, include folders and definitions every test unit compiles with.
+function(plivex_test_settings target)
+  plivex_fast_glue(${target})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/cpp)
+  target_compile_definitions(${target} PRIVATE
+    PLIVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    PLIVEX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
 # plivex_test(<name> [FILES patterns...] [DEPS libs...] [LABELS labels...])
@@ -42,18 +87,23 @@ function(plivex_test name)
   else()
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  plivex_keep_listed(srcs)
   if(NOT srcs)
     return()
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} ZLIB::ZLIB GTest::gtest GTest::gtest_main)
-  plivex_fast_glue(test_${name})
-  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <algorithm> <cstdint> <functional> <map>
-                            <memory> <random> <set> <string> <vector>)
-  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/cpp)
-  target_compile_definitions(test_${name} PRIVATE
-    PLIVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    PLIVEX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  plivex_test_settings(test_${name})
+  # One precompiled header for all test programs, compiled with the first of them and used by
+  # the others, instead of once per program.
+  get_property(pch_owner GLOBAL PROPERTY PLIVEX_TEST_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(test_${name} REUSE_FROM ${pch_owner})
+  else()
+    set_property(GLOBAL PROPERTY PLIVEX_TEST_PCH_OWNER test_${name})
+    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <algorithm> <cstdint> <functional> <map>
+                              <memory> <random> <set> <string> <vector>)
+  endif()
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900)

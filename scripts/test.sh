@@ -24,7 +24,8 @@ cmake --install "$BUILD" --prefix "$BUILD/pkg" >/dev/null
 PYTHONPATH="$BUILD/pkg" "$VENV/bin/python" -P -m pytest -q
 
 # The sanitizer stage builds the libraries and the C++ tests once more (no module, no benchmarks);
-# .ci/run asks for it with PLIVEX_SANITIZE=1.
+# .ci/run asks for it with PLIVEX_SANITIZE=1. The tests link all but a few tiny library units, so
+# the stage builds every unit rather than spend a probe link on leaving those out.
 if [ "${PLIVEX_SANITIZE:-0}" = 1 ]; then
   echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   SAN="$ROOT/build/sanitize"
@@ -34,12 +35,19 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ]; then
     ctest --test-dir "$SAN" -j "$JOBS" --output-on-failure -L sanitize
 fi
 
+# The thread tests under ThreadSanitizer: only their own test files and the library units these
+# link (the probe links the release build's objects), at -O1 with line tables, tests at -Og.
+THREAD_TESTS=(tests/cpp/encoder/encoder_test.cpp tests/cpp/encoder/lexer_parser_test.cpp
+  tests/cpp/sat/ksat/frontend_test.cpp tests/cpp/vavo/executor_test.cpp tests/cpp/vavo/parallel_dual_test.cpp)
 if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   echo "== encoder, KSAT portfolio and VAVO executor thread tests under ThreadSanitizer"
   TSAN="$ROOT/build/tsan"
-  configure_build "$TSAN" -DPLIVEX_BUILD_MODULE=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -g -O1" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
-  cmake --build "$TSAN" -j "$JOBS" --target test_encoder test_sat_ksat test_vavo
+  mkdir -p "$TSAN"
+  "$VENV/bin/python" "$ROOT/scripts/linked_sources.py" "$BUILD" "${THREAD_TESTS[@]}" >"$TSAN/sources.txt"
+  # the flags are set anew: a tree configured before kept its own in the cache
+  configure_build "$TSAN" -DPLIVEX_TSAN=ON -DPLIVEX_BUILD_MODULE=OFF -DPLIVEX_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DPLIVEX_SOURCE_LIST="$TSAN/sources.txt"
+  cmake --build "$TSAN" -j "$JOBS"
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/encoder/test_encoder" --gtest_brief=1 \
     --gtest_filter='encoder.output_is_identical*:parser.concurrent*'
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/sat/ksat/test_sat_ksat" --gtest_brief=1 --gtest_filter='KsatFrontend.*'

@@ -1,4 +1,5 @@
-// Every core header compiles on its own and instantiates for its element types.
+// Every core header compiles on its own and instantiates for its element types (the arrays and
+// vectors in headers_arrays_test.cpp, so that the two halves compile side by side).
 #include "core/math/cells.hpp"
 #include "core/math/mat.hpp"
 #include "core/math/mdn_array.hpp"
@@ -18,16 +19,4 @@ template class zr::math::sparse_vector_t<double>;
 template class zr::math::sparse_vector_t<float>;
 template class zr::math::sparse_matrix_t<double>;
 template class zr::math::sparse_matrix_t<float>;
-template class zr::math::mdn_array_t<signed char>;
-template class zr::math::mdn_array_t<int>;
-template class zr::math::mdn_array_t<float>;
-template class zr::math::mdn_array_t<double>;
 template class zr::math::reorder_sparse_matrix_t<double>;
-template class zr::zr_vector<signed char>;
-template class zr::zr_vector<unsigned char>;
-template class zr::zr_vector<int>;
-template class zr::zr_vector<unsigned int>;
-template class zr::zr_vector<long>;
-template class zr::zr_vector<unsigned long>;
-template class zr::zr_vector<float>;
-template class zr::zr_vector<double>;
