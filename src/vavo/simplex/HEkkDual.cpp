@@ -119,18 +119,8 @@ void HEkkDual::iterationAnalysis() {
 }
 
 void HEkkDual::reportRebuild(int reason_for_rebuild) {
-  SimplexDataK& ekk = ekk_instance_;
-  HgSimplexAnalysis& a = ekk.analysis_;
-  a.simplexTimerStart(ReportRebuildClock);
   iterationAnalysisData();
-  a.rebuild_reason = reason_for_rebuild;
-  a.rebuild_reason_string = reason_for_rebuild == kRebuildReasonCleanup ? "Perturbation cleanup"
-                                                                        : SimplexDataK::rebuildReason(reason_for_rebuild);
-  if (ekk.options_->output_flag) {
-    ekk.computeInfeasibilitiesForReporting(SimplexAlgorithm::kDual, solve_phase);
-    a.invertReport();
-  }
-  a.simplexTimerStop(ReportRebuildClock);
+  ekk_instance_.reportRebuild(SimplexAlgorithm::kDual, solve_phase, reason_for_rebuild);
 }
 
 bool HEkkDual::exitOnBailout() { return ekk_instance_.bailout(); }

@@ -239,18 +239,8 @@ void PrimalSimplexK::iterationAnalysis() {
 }
 
 void PrimalSimplexK::reportRebuild(int reason_for_rebuild) {
-  SimplexDataK& ekk = ekk_instance_;
-  HgSimplexAnalysis& a = ekk.analysis_;
-  a.simplexTimerStart(ReportRebuildClock);
   iterationAnalysisData();
-  a.rebuild_reason = reason_for_rebuild;
-  a.rebuild_reason_string = reason_for_rebuild == kRebuildReasonCleanup ? "Perturbation cleanup"
-                                                                        : SimplexDataK::rebuildReason(reason_for_rebuild);
-  if (ekk.options_->output_flag) {
-    ekk.computeInfeasibilitiesForReporting(SimplexAlgorithm::kPrimal, solve_phase);
-    a.invertReport();
-  }
-  a.simplexTimerStop(ReportRebuildClock);
+  ekk_instance_.reportRebuild(SimplexAlgorithm::kPrimal, solve_phase, reason_for_rebuild);
 }
 
 void PrimalSimplexK::iterate() {

@@ -993,6 +993,19 @@ bool SimplexDataK::getNonsingularInverse() {
   return true;
 }
 
+void SimplexDataK::reportRebuild(SimplexAlgorithm algorithm, int solve_phase, int reason_for_rebuild) {
+  HgSimplexAnalysis& a = analysis_;
+  a.simplexTimerStart(ReportRebuildClock);
+  a.rebuild_reason = reason_for_rebuild;
+  a.rebuild_reason_string =
+      reason_for_rebuild == kRebuildReasonCleanup ? "Perturbation cleanup" : rebuildReason(reason_for_rebuild);
+  if (options_->output_flag) {
+    computeInfeasibilitiesForReporting(algorithm, solve_phase);
+    a.invertReport();
+  }
+  a.simplexTimerStop(ReportRebuildClock);
+}
+
 void SimplexDataK::computeInfeasibilitiesForReporting(SimplexAlgorithm algorithm, int solve_phase) {
   computeSimplexInfeasible();
   computeDualObjectiveValue(solve_phase);

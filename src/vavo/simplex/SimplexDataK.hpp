@@ -370,6 +370,8 @@ class SimplexDataK {
   // User log of rebuilds (at most one line per interval unless forced) and the phase summary.
   // Fills the analysis record's infeasibilities and objective for a report.
   void computeInfeasibilitiesForReporting(SimplexAlgorithm algorithm, int solve_phase);
+  // The rebuild record and its user log line, shared by the dual and the primal simplex.
+  void reportRebuild(SimplexAlgorithm algorithm, int solve_phase, int reason_for_rebuild);
   // The analysis record's clocks and records around one solve.
   void initialiseAnalysis();
   void finishAnalysis();

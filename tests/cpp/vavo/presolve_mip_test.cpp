@@ -10,6 +10,7 @@
 
 #include "vavo/mip/HgIntegers.hpp"
 #include "vavo/presolve/HPresolve.hpp"
+#include "vavo_test_util.hpp"
 
 namespace {
 
@@ -20,36 +21,11 @@ using vavo::kHgInf;
 using vavo::presolve::HgPostsolveStack;
 using vavo::presolve::HPresolve;
 
-struct SmallMip {
-  std::vector<std::vector<double>> a;  // rows
-  std::vector<double> rowLower, rowUpper, colLower, colUpper, cost;
-  bool maximize = false;
-  int rows() const { return static_cast<int>(a.size()); }
-  int cols() const { return static_cast<int>(cost.size()); }
-
+// A small LP whose columns are all integer.
+struct SmallMip : vavo_test::DenseLp {
   HgLp toLp() const {
-    HgLp lp;
-    lp.num_col_ = cols();
-    lp.num_row_ = rows();
-    lp.col_cost_ = cost;
-    lp.col_lower_ = colLower;
-    lp.col_upper_ = colUpper;
-    lp.row_lower_ = rowLower;
-    lp.row_upper_ = rowUpper;
+    HgLp lp = DenseLp::toLp();
     lp.integrality_.assign(cols(), HgVarType::kInteger);
-    lp.sense_ = maximize ? vavo::ObjSense::kMaximize : vavo::ObjSense::kMinimize;
-    auto& m = lp.a_matrix_;
-    m.num_col_ = cols();
-    m.num_row_ = rows();
-    m.start_.assign(1, 0);
-    for (int j = 0; j < cols(); ++j) {
-      for (int i = 0; i < rows(); ++i)
-        if (a[i][j] != 0.0) {
-          m.index_.push_back(i);
-          m.value_.push_back(a[i][j]);
-        }
-      m.start_.push_back(static_cast<int>(m.index_.size()));
-    }
     return lp;
   }
 
@@ -64,11 +40,6 @@ struct SmallMip {
       if (act < rowLower[i] - tol || act > rowUpper[i] + tol) return false;
     }
     return true;
-  }
-  double objective(const std::vector<double>& x) const {
-    double v = 0;
-    for (int j = 0; j < cols(); ++j) v += cost[j] * x[j];
-    return v;
   }
 };
 

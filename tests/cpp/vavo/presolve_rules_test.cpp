@@ -22,46 +22,9 @@ using vavo::kHgInf;
 using vavo::presolve::HgPostsolveStack;
 using vavo::presolve::HPresolve;
 
-// A dense description of a small LP, turned into an HgLp.
-struct SmallLp {
+// A small LP with a name for the failure messages.
+struct SmallLp : vavo_test::DenseLp {
   std::string name;
-  std::vector<std::vector<double>> a;  // rows
-  std::vector<double> rowLower, rowUpper, colLower, colUpper, cost;
-  bool maximize = false;
-
-  int rows() const { return static_cast<int>(a.size()); }
-  int cols() const { return static_cast<int>(cost.size()); }
-
-  HgLp toLp() const {
-    HgLp lp;
-    lp.num_col_ = cols();
-    lp.num_row_ = rows();
-    lp.col_cost_ = cost;
-    lp.col_lower_ = colLower;
-    lp.col_upper_ = colUpper;
-    lp.row_lower_ = rowLower;
-    lp.row_upper_ = rowUpper;
-    lp.sense_ = maximize ? vavo::ObjSense::kMaximize : vavo::ObjSense::kMinimize;
-    auto& m = lp.a_matrix_;
-    m.num_col_ = cols();
-    m.num_row_ = rows();
-    m.start_.assign(1, 0);
-    for (int j = 0; j < cols(); ++j) {
-      for (int i = 0; i < rows(); ++i)
-        if (a[i][j] != 0.0) {
-          m.index_.push_back(i);
-          m.value_.push_back(a[i][j]);
-        }
-      m.start_.push_back(static_cast<int>(m.index_.size()));
-    }
-    return lp;
-  }
-
-  double objective(const std::vector<double>& x) const {
-    double v = 0;
-    for (int j = 0; j < cols(); ++j) v += cost[j] * x[j];
-    return v;
-  }
 
   // Largest violation of a row or column bound, scaled by the size of the numbers involved.
   double violation(const std::vector<double>& x) const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/lp_certificate.hpp"
 #include "common/test_files.hpp"
@@ -97,6 +98,47 @@ inline bool to_hglp(const zr::lp::lp_storage& s, vavo::HgLp& lp) {
   }
   return true;
 }
+
+// A dense description of a small LP (rows of coefficients, bounds, costs), turned into an HgLp.
+struct DenseLp {
+  std::vector<std::vector<double>> a;  // rows
+  std::vector<double> rowLower, rowUpper, colLower, colUpper, cost;
+  bool maximize = false;
+
+  int rows() const { return static_cast<int>(a.size()); }
+  int cols() const { return static_cast<int>(cost.size()); }
+
+  vavo::HgLp toLp() const {
+    vavo::HgLp lp;
+    lp.num_col_ = cols();
+    lp.num_row_ = rows();
+    lp.col_cost_ = cost;
+    lp.col_lower_ = colLower;
+    lp.col_upper_ = colUpper;
+    lp.row_lower_ = rowLower;
+    lp.row_upper_ = rowUpper;
+    lp.sense_ = maximize ? vavo::ObjSense::kMaximize : vavo::ObjSense::kMinimize;
+    auto& m = lp.a_matrix_;
+    m.num_col_ = cols();
+    m.num_row_ = rows();
+    m.start_.assign(1, 0);
+    for (int j = 0; j < cols(); ++j) {
+      for (int i = 0; i < rows(); ++i)
+        if (a[i][j] != 0.0) {
+          m.index_.push_back(i);
+          m.value_.push_back(a[i][j]);
+        }
+      m.start_.push_back(static_cast<int>(m.index_.size()));
+    }
+    return lp;
+  }
+
+  double objective(const std::vector<double>& x) const {
+    double v = 0;
+    for (int j = 0; j < cols(); ++j) v += cost[j] * x[j];
+    return v;
+  }
+};
 
 inline lp_certificate::lp_view view(const vavo::HgLp& lp) {
   lp_certificate::lp_view v;
