@@ -202,7 +202,9 @@ TEST(VavoAnalysisUnits, DensityColumns) {
   } cases[] = {{0, 99, "   99"},   {1, 0, "    0"},     {0.5, 0, "    0"},     {0.1, 1, "    1"},
                {0.01, 3, "    3"}, {0.001, 5, "    5"}, {1e-60, 119, "  119"}, {1e50, -100, "     "}};
   for (const auto& c : cases) {
-    if (c.density > 0) EXPECT_EQ(vavo::intLog10(c.density), c.k) << c.density;
+    if (c.density > 0) {
+      EXPECT_EQ(vavo::intLog10(c.density), c.k) << c.density;
+    }
     EXPECT_EQ(vavo::oneDensityText(c.density), c.text) << c.density;
   }
 }

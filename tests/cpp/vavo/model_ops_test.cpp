@@ -170,7 +170,9 @@ TEST(VavoModelOps, RawMatrixChecks) {
     Case c = cases[k];
     EXPECT_EQ(vavo::assessMatrix(options.log_options, "T", 4, 1, c.start, c.index, c.value, 1e-9, 1e15, c.sum),
               c.status);
-    if (c.nnz_after >= 0) EXPECT_EQ(c.start[1], c.nnz_after);
+    if (c.nnz_after >= 0) {
+      EXPECT_EQ(c.start[1], c.nnz_after);
+    }
   }
   std::vector<int> start(1, 0), index;
   std::vector<double> value;
@@ -360,7 +362,9 @@ TEST(VavoModelOps, NumericHelpers) {
   for (int i = 0; i < 4; i++) {
     std::vector<double> row(5, 0.0);
     for (int e = rs[i]; e < rs[i + 1]; e++) {
-      if (e > rs[i]) EXPECT_LT(ri[e - 1], ri[e]);
+      if (e > rs[i]) {
+        EXPECT_LT(ri[e - 1], ri[e]);
+      }
       row[ri[e]] = rv[e];
     }
     EXPECT_EQ(row, d0[i]);

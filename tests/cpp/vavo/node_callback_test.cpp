@@ -188,7 +188,9 @@ TEST(NodeWrapper, PresolveSolvePostsolveMatchesADirectSolve) {
     ASSERT_TRUE(direct.do_solve_ex(model));
     EXPECT_EQ(direct.get_rez_status(), 30);
     const double optimum = direct.get_main_lp_model().get_objective_value();
-    if (!dense) EXPECT_NEAR(optimum, -6.0, 1e-9);
+    if (!dense) {
+      EXPECT_NEAR(optimum, -6.0, 1e-9);
+    }
 
     linhg::vavo_wrapper unit;
     ASSERT_TRUE(unit.init(true));

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "vavo/presolve/HPresolve.hpp"
@@ -25,6 +26,12 @@ using vavo::presolve::HPresolve;
 // A small LP with a name for the failure messages.
 struct SmallLp : vavo_test::DenseLp {
   std::string name;
+
+  SmallLp() = default;
+  SmallLp(std::string n, std::vector<std::vector<double>> rowsOfA, std::vector<double> rl, std::vector<double> ru,
+          std::vector<double> cl, std::vector<double> cu, std::vector<double> c, bool max = false)
+      : DenseLp{std::move(rowsOfA), std::move(rl), std::move(ru), std::move(cl), std::move(cu), std::move(c), max},
+        name(std::move(n)) {}
 
   // Largest violation of a row or column bound, scaled by the size of the numbers involved.
   double violation(const std::vector<double>& x) const {
