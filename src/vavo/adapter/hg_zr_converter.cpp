@@ -98,7 +98,8 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
     lp.row_lower_[i] = model.get_left_border(i);
     lp.row_upper_[i] = model.get_right_border(i);
   }
-  // The matrix column by column, a repeated position keeping the value listed last (as the model does).
+  // The matrix column by column in the order the model lists its cells (the file's order, which the
+  // simplex's tie-breaks were tuned on), a repeated position keeping the value listed last.
   vavo::HgSparseMatrix& a = lp.a_matrix_;
   a.format_ = vavo::MatrixFormat::kColwise;
   a.num_col_ = n;
@@ -107,16 +108,32 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
   a.index_.clear();
   a.value_.clear();
   if (storage) {
-    std::vector<std::map<int, double>> cols(n);
-    for (const auto& cell : storage->get_cells())
-      if (cell.col < static_cast<size_t>(n) && cell.row < static_cast<size_t>(m))
-        cols[cell.col][static_cast<int>(cell.row)] = cell.value;
+    const auto& cells = storage->get_cells();
+    std::vector<int> count(n + 1, 0);
+    for (const auto& cell : cells)
+      if (cell.col < static_cast<size_t>(n) && cell.row < static_cast<size_t>(m)) count[cell.col + 1]++;
+    for (int j = 0; j < n; j++) count[j + 1] += count[j];
+    std::vector<int> rows(count[n]);
+    std::vector<double> values(count[n]);
+    std::vector<int> fill(count.begin(), count.end() - 1);
+    for (const auto& cell : cells)
+      if (cell.col < static_cast<size_t>(n) && cell.row < static_cast<size_t>(m)) {
+        const int p = fill[cell.col]++;
+        rows[p] = static_cast<int>(cell.row);
+        values[p] = cell.value;
+      }
+    // latest[row] is the last position of the row in the current column
+    std::vector<int> latest(m, -1);
     for (int j = 0; j < n; j++) {
       a.start_[j] = static_cast<int>(a.index_.size());
-      for (const auto& [row, value] : cols[j]) {
-        if (value == 0) continue;
+      for (int p = count[j]; p < count[j + 1]; p++) latest[rows[p]] = p;
+      for (int p = count[j]; p < count[j + 1]; p++) {
+        const int row = rows[p];
+        if (latest[row] != p) continue;  // listed again later in the column
+        latest[row] = -1;
+        if (values[p] == 0) continue;
         a.index_.push_back(row);
-        a.value_.push_back(value);
+        a.value_.push_back(values[p]);
       }
     }
     a.start_[n] = static_cast<int>(a.index_.size());
