@@ -93,16 +93,9 @@ void HEkkDual::iterationAnalysisData() {
   a.theta_dual = theta_dual;
   a.alpha_col = alpha_col;
   a.alpha_row = alpha_row;
-  a.factor_pivot_threshold = info.factor_pivot_threshold;
   a.numerical_trouble = numerical_trouble;
   a.objective_value = info.dual_objective_value;
-  a.col_aq_density = info.col_aq_density;
-  a.row_ep_density = info.row_ep_density;
-  a.row_ap_density = info.row_ap_density;
-  a.row_DSE_density = info.row_DSE_density;
-  a.col_steepest_edge_density = info.col_steepest_edge_density;
-  a.primal_col_density = info.primal_col_density;
-  a.dual_col_density = info.dual_col_density;
+  a.copyInfoDensities(info);
   a.min_concurrency = info.min_concurrency;
   a.num_concurrency = info.num_concurrency;
   a.max_concurrency = info.max_concurrency;

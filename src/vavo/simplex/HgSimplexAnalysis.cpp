@@ -1011,4 +1011,15 @@ void SimplexDataK::debugReportInitialBasis() const {
            col[4] + row[4]);
 }
 
+void HgSimplexAnalysis::copyInfoDensities(const HgSimplexInfo& info) {
+  factor_pivot_threshold = info.factor_pivot_threshold;
+  col_aq_density = info.col_aq_density;
+  row_ep_density = info.row_ep_density;
+  row_ap_density = info.row_ap_density;
+  row_DSE_density = info.row_DSE_density;
+  col_steepest_edge_density = info.col_steepest_edge_density;
+  primal_col_density = info.primal_col_density;
+  dual_col_density = info.dual_col_density;
+}
+
 }  // namespace vavo

@@ -374,6 +374,8 @@ class HgSimplexAnalysis {
 
   // Iteration, invert and user logs.
   void iterationReport();
+  // The pivot threshold and the solve densities an iteration record takes from the simplex info.
+  void copyInfoDensities(const HgSimplexInfo& info);
   void iterationReport(bool header);
   void invertReport();
   void invertReport(bool header);

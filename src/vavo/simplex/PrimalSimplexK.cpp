@@ -215,15 +215,8 @@ void PrimalSimplexK::iterationAnalysisData() {
   a.alpha_col = alpha_col;
   a.alpha_row = alpha_row;
   a.numerical_trouble = numerical_trouble;
-  a.factor_pivot_threshold = info.factor_pivot_threshold;
   a.objective_value = info.primal_objective_value;
-  a.col_aq_density = info.col_aq_density;
-  a.row_ep_density = info.row_ep_density;
-  a.row_ap_density = info.row_ap_density;
-  a.row_DSE_density = info.row_DSE_density;
-  a.col_steepest_edge_density = info.col_steepest_edge_density;
-  a.primal_col_density = info.primal_col_density;
-  a.dual_col_density = info.dual_col_density;
+  a.copyInfoDensities(info);
   if (edge_weight_mode == 1 && num_devex_iterations == 0) a.num_devex_framework++;
 }
 
