@@ -140,3 +140,91 @@ TEST(MxprGates, PlantedParityGatesKeepTheOptimum) {
 }
 
 }  // namespace
+
+namespace {
+
+using mxpr_test::wclause;
+using mxpr_test::winstance;
+
+// Label-heavy instances: most variables carry a soft unit with a small weight and the hard
+// clauses are made mostly of relaxation literals, so that label techniques find covers.
+winstance labelHeavy(std::mt19937& g) {
+  winstance in;
+  in.vars = 3 + static_cast<int>(g() % 6);
+  uint64_t sum = 1;
+  std::vector<int> label(in.vars + 1, 0);
+  for (int v = 1; v <= in.vars; ++v)
+    if (g() % 4 != 0) {
+      label[v] = (g() & 1) ? 1 : -1;
+      const uint64_t w = g() % 10 == 0 ? (uint64_t{1} << 50) + g() % 7 : 1 + g() % 6;
+      in.clauses.push_back({{label[v] * v}, w});
+      sum += w;
+    }
+  const int hard = 2 + static_cast<int>(g() % (2 * in.vars));
+  for (int h = 0; h < hard; ++h) {
+    std::vector<int> c;
+    const int len = 1 + static_cast<int>(g() % 3) + (g() % 3 != 0);
+    for (int k = 0; k < len; ++k) {
+      const int v = 1 + static_cast<int>(g() % in.vars);
+      // relaxation literals mostly, now and then the other sign
+      c.push_back(label[v] != 0 && g() % 5 != 0 ? -label[v] * v : ((g() & 1) ? v : -v));
+    }
+    in.clauses.push_back({c, 0});
+  }
+  in.top = sum;
+  for (wclause& c : in.clauses)
+    if (c.weight == 0) c.weight = in.top;
+  return in;
+}
+
+TEST(MxprGsle, WorkedCovers) {
+  const uint64_t H = kTop;
+  struct Case {
+    const char* what;
+    winstance in;
+    int var;  // 0-based variable of the label under test
+    bool gone;
+  };
+  const std::vector<Case> cases = {
+      {"one lighter label in every clause", make(4, {{5, {1}}, {3, {2}}, {H, {-1, -2, 3}}, {H, {-1, -2, 4}}}), 0,
+       true},
+      {"the only cover is heavier", make(4, {{5, {1}}, {6, {2}}, {H, {-1, -2, 3}}, {H, {-1, -2, 4}}}), 0, false},
+      {"two forced labels above the weight",
+       make(4, {{5, {1}}, {3, {2}}, {3, {3}}, {H, {-1, -2, 4}}, {H, {-1, -3, -4}}}), 0, false},
+      {"two forced labels exactly the weight",
+       make(4, {{6, {1}}, {3, {2}}, {3, {3}}, {H, {-1, -2, 4}}, {H, {-1, -3, -4}}}), 0, true},
+      {"the cover's label literal stands in a clause without ours",
+       make(4, {{5, {1}}, {3, {2}}, {H, {-1, -2, 3}}, {H, {-1, -2, 4}}, {H, {2, 3, 4}}}), 0, false},
+      {"beside ours it may stand",
+       make(4, {{5, {1}}, {3, {2}}, {H, {-1, -2, 3}}, {H, {-1, -2, 4}}, {H, {1, 2, 3}}}), 0, true},
+      {"relaxation literal nowhere", make(2, {{5, {-1}}, {H, {-1, 2}}, {1, {2}}}), 0, true},
+      {"two of three labels hit all pairs",
+       make(4, {{5, {1}}, {2, {2}}, {2, {3}}, {2, {4}}, {H, {-1, -2, -3}}, {H, {-1, -3, -4}}, {H, {-1, -2, -4}}}), 0,
+       true},
+      {"two of three labels are too heavy",
+       make(4, {{5, {1}}, {3, {2}}, {3, {3}}, {3, {4}}, {H, {-1, -2, -3}}, {H, {-1, -3, -4}}, {H, {-1, -2, -4}}}), 0,
+       false},
+      {"a clause without any other label", make(3, {{5, {1}}, {1, {2}}, {H, {-1, -2}}, {H, {-1, 3}}}), 0, false},
+  };
+  for (const Case& k : cases) {
+    mxpr::Preprocessor p;
+    runEngine(p, k.in, "#g", false);
+    EXPECT_EQ(p.instance.isVarRemoved(k.var), k.gone) << k.what;
+    std::mt19937 g(3);
+    oracle(k.in, "#g", false, g);
+    oracle(k.in, "[u]#[ug]", false, g);
+  }
+}
+
+TEST(MxprGsle, LabelHeavyInstancesKeepTheOptimum) {
+  std::mt19937 g(515);
+  for (int round = 0; round < 300; ++round) {
+    const winstance in = labelHeavy(g);
+    for (const char* s : {"#g", "[u]#[ug]", "[u]#[uvsrgVGc]"}) {
+      oracle(in, s, true, g);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
+}  // namespace
