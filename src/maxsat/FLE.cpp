@@ -103,7 +103,6 @@ bool Preprocessor::testBinaryFPR(int a, int b, const zr::zr_vector<int>& implied
 
 bool Preprocessor::testBinaryRedundancy(int d, int e, const zr::zr_vector<int>& impliedByNotD,
                                         const zr::zr_vector<int>& equivalentList, int mask) {
-  (void)equivalentList;
   bool upHolds = true;
   for (int c : instance.litClauses[e ^ 1])
     if (!otherIn(instance.clauses[c].lits, impliedByNotD, e ^ 1, e ^ 1)) {
@@ -135,7 +134,7 @@ bool Preprocessor::testBinaryRedundancy(int d, int e, const zr::zr_vector<int>& 
   }
   if (!(mask & 8) || !log.requestTime(tv(kFLE))) return false;
   zr::zr_vector<int> clause{std::min(d, e), std::max(d, e)};
-  if (reductCheck(*this, clause) == 0) return false;
+  if (!checkExtendedPositiveReduct(*this, clause, equivalentList)) return false;
   stats["FLE_binRED_extFPR"] += 1;
   return true;
 }

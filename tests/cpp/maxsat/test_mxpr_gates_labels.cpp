@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "mxpr_oracle.hpp"
 #include "maxsat/mxpr_preprocessor.hpp"
+#include "maxsat/red_check.hpp"
+#include "mxpr_oracle.hpp"
 
 namespace {
 
@@ -148,15 +150,15 @@ using mxpr_test::winstance;
 
 // Label-heavy instances: most variables carry a soft unit with a small weight and the hard
 // clauses are made mostly of relaxation literals, so that label techniques find covers.
-winstance labelHeavy(std::mt19937& g) {
+winstance labelHeavy(std::mt19937& g, unsigned labelsInFour = 3) {
   winstance in;
   in.vars = 3 + static_cast<int>(g() % 6);
   uint64_t sum = 1;
   std::vector<int> label(in.vars + 1, 0);
   for (int v = 1; v <= in.vars; ++v)
-    if (g() % 4 != 0) {
+    if (g() % 4 < labelsInFour) {
       label[v] = (g() & 1) ? 1 : -1;
-      const uint64_t w = g() % 10 == 0 ? (uint64_t{1} << 50) + g() % 7 : 1 + g() % 6;
+      const uint64_t w = g() % 10 == 0 ? (uint64_t{1} << 50) + g() % 7 : 1 + g() % (labelsInFour == 3 ? 6 : 20);
       in.clauses.push_back({{label[v] * v}, w});
       sum += w;
     }
@@ -222,6 +224,128 @@ TEST(MxprGsle, LabelHeavyInstancesKeepTheOptimum) {
     const winstance in = labelHeavy(g);
     for (const char* s : {"#g", "[u]#[ug]", "[u]#[uvsrgVGc]"}) {
       oracle(in, s, true, g);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+namespace {
+
+// Engine literal of a signed input literal.
+int lit(int x) { return x > 0 ? 2 * (x - 1) : 2 * (-x - 1) + 1; }
+
+zr::zr_vector<int> lits(std::initializer_list<int> xs) {
+  zr::zr_vector<int> out;
+  for (int x : xs) out.push_back(lit(x));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The engine after set-up, with its internal solver built from the hard clauses.
+void setUp(mxpr::Preprocessor& p, const winstance& in) {
+  runEngine(p, in, "#", false);
+  p.prepareSatSolver();
+}
+
+TEST(MxprReduct, ChecksAndTrimming) {
+  const uint64_t H = kTop;
+  {
+    // (~1 | 2), (~2 | 3): the negation of (~1 | 3) propagates to a conflict.
+    mxpr::Preprocessor p;
+    setUp(p, make(4, {{H, {-1, 2}}, {H, {-2, 3}}, {H, {1, 4}}, {1, {-4}}}));
+    EXPECT_TRUE(mxpr::tech::checkExtendedPositiveReduct(p, lits({-1, 3}), {}));
+  }
+  {
+    // (1 | 2) where 1 occurs nowhere else: redundant; (1) alone is too (1 is pure).
+    mxpr::Preprocessor p;
+    setUp(p, make(4, {{H, {-2, 3}}, {H, {-3, 4, 2}}, {H, {1, 3, 4}}, {1, {-4}}}));
+    EXPECT_TRUE(mxpr::tech::checkFilteredPositiveReduct(p, lits({1, 2}), {}));
+    EXPECT_TRUE(mxpr::tech::checkFilteredPositiveReduct(p, lits({1}), {}));
+    // (~3): (~2 | 3) is touched only in 3, a unit of the reduct against (~3).
+    EXPECT_FALSE(mxpr::tech::checkFilteredPositiveReduct(p, lits({-3}), {}));
+    EXPECT_FALSE(mxpr::tech::checkFilteredPositiveReduct(p, {}, {}));
+  }
+  {
+    // Both signs of 1 needed: (1 | 2), (~1 | 2), (1 | ~2), (~1 | ~2) is unsatisfiable, so no
+    // clause over 1 alone can be redundant against a satisfiable part without it ...
+    mxpr::Preprocessor p;
+    setUp(p, make(3, {{H, {1, 2}}, {H, {-1, 3}}, {H, {-2, -3}}, {1, {2}}}));
+    // (~1): the reduct holds (1 | 2) touched as (1), with (~1): unsatisfiable.
+    EXPECT_FALSE(mxpr::tech::checkFilteredPositiveReduct(p, lits({-1}), {}));
+  }
+  {
+    // Trimming (1 | 2) with (~2 | 1): 2 implies 1, so 2 goes.
+    mxpr::Preprocessor p;
+    setUp(p, make(3, {{H, {-2, 1}}, {H, {2, 3}}, {H, {-1, 3}}, {1, {-3}}}));
+    zr::zr_vector<int> C = lits({1, 2});
+    EXPECT_EQ(mxpr::tech::trimReductClause(p, C), 0);
+    EXPECT_EQ(C, lits({1}));
+  }
+  {
+    // Trimming a clause with a forced literal fixes it and empties the clause.
+    mxpr::Preprocessor p;
+    setUp(p, make(3, {{H, {1, 2}}, {H, {1, -2}}, {H, {-1, 3}}, {H, {2, 3}}, {1, {-3}}}));
+    zr::zr_vector<int> C = lits({1, 3});
+    mxpr::tech::trimReductClause(p, C);
+    EXPECT_TRUE(C.empty());
+    EXPECT_TRUE(p.instance.isVarRemoved(0));
+  }
+  EXPECT_EQ(mxpr::hasMoreInCommon(lits({1, 2, 3}), lits({1, 2, 4}), 0), 2u);
+  EXPECT_EQ(mxpr::hasMoreInCommon(lits({1, 2, 3}), lits({1, 2, 4}), 1), 2u);
+  EXPECT_EQ(mxpr::hasMoreInCommon(lits({1, 2, 3}), lits({1, 2, 4}), 2), 0u);
+  EXPECT_EQ(mxpr::hasMoreInCommon(lits({1}), lits({2}), 0), 0u);
+  EXPECT_EQ(mxpr::hasMoreInCommon({}, lits({2}), 0), 0u);
+}
+
+TEST(MxprLabelRed, WorkedLabels) {
+  const uint64_t H = kTop;
+  struct Case {
+    const char* what;
+    winstance in;
+    int var;
+    bool gone;
+    int maxChecks;
+  };
+  const std::vector<Case> cases = {
+      // (~1 | 2 | 3) with 2 free of cost: (2 | 3) takes its place and label 1 goes.
+      {"a part of free literals", make(5, {{5, {1}}, {H, {-1, 2, 3}}, {H, {-3, 4, 5}}, {2, {-4}}, {3, {-5}}}), 0, true,
+       20},
+      {"the same without checks", make(5, {{5, {1}}, {H, {-1, 2, 3}}, {H, {-3, 4, 5}}, {2, {-4}}, {3, {-5}}}), 0,
+       false, 0},
+      {"one other literal cannot be paid", make(3, {{5, {1}}, {H, {-1, 2}}, {H, {-2, 3}}, {1, {-3}}}), 0, false, 20},
+      {"relaxation literal nowhere", make(2, {{5, {1}}, {H, {2, -2}}, {1, {2}}}), 0, false, 20},
+      // Fixing either new label here would leave (1 | 2)(~1 | 2) against ~2: the hard clauses
+      // force ~2, and the optimum pays 70 and 75.
+      {"labels the hard clauses do not let go",
+       make(2, {{H, {-2, 1}}, {H, {-1, -2}}, {78, {2, 1}}, {75, {2, -1}}, {70, {2}}}), 0, false, 20},
+  };
+  for (const Case& k : cases) {
+    mxpr::Preprocessor p;
+    zr::zr_vector<zr::zr_vector<int>> clauses;
+    zr::zr_vector<uint64_t> weights;
+    for (const wclause& c : k.in.clauses) {
+      clauses.push_back(zr::zr_vector<int>(c.lits));
+      weights.push_back(c.weight);
+    }
+    p.init1(clauses, weights, k.in.top);
+    p.opt.LRED_maxUNSATReductChecksPerLabel = k.maxChecks;
+    ASSERT_TRUE(p.preprocess("#d", 1e9, false, false, true, false));
+    EXPECT_EQ(p.instance.isVarRemoved(k.var), k.gone) << k.what;
+    std::mt19937 g(4);
+    oracle(k.in, "[u]#ud", false, g);
+    oracle(k.in, "[u]#[uvsrgVGc]d", false, g);
+  }
+}
+
+// Instances with fewer labels and heavier weights, where parts can be paid: label, literal and
+// model-cutting redundancy against brute force.
+TEST(MxprLabelRed, RandomInstancesKeepTheOptimum) {
+  std::mt19937 g(616);
+  for (int round = 0; round < 300; ++round) {
+    const winstance in = labelHeavy(g, 2);
+    for (const char* s : {"[u]#ud", "[u]#[uvsrgVGc]d", "[u]#uL", "[u]#uM", "[u]#dLd"}) {
+      oracle(in, s, false, g);
       if (testing::Test::HasFatalFailure()) return;
     }
   }
