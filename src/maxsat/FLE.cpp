@@ -160,11 +160,55 @@ bool Preprocessor::tryFLE(int lit, zr::zr_vector<int>& implied, bool rle) {
   return true;
 }
 
-// Replaces `from` by `to` in every clause; only for variables whose clauses are all hard.
+namespace {
+
+// A variable whose literals may be substituted: its soft clauses, if any, are its label clauses
+// (soft units standing first in their literal's occurrence list).
+bool substitutable(const ProblemInstance& in, int v) {
+  if (in.isVarRemoved(v)) return false;
+  for (int side = 0; side < 2; ++side) {
+    const zr::zr_vector<int>& occ = in.litClauses[2 * v + side];
+    for (size_t k = 0; k < occ.size(); ++k) {
+      const ClauseMP& cl = in.clauses[occ[k]];
+      if (!cl.isHard() && (k != 0 || cl.lits.size() != 1)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Replaces `from` by `to` in every clause, `to` being equivalent to `from` in every model of the
+// hard clauses. The label clause of `from` moves its weight onto `to`: against a label clause
+// of ~to the smaller weight is paid for good (one of the two fails in every model).
 void Preprocessor::replaceLit(int from, int to) {
   const zr::zr_vector<int> occ = instance.litClauses[from];
+  bool soft = false;
   for (int c : occ) {
     if (instance.clauseRemoved[c]) continue;
+    if (!instance.clauses[c].isHard()) {
+      soft = true;
+      const int opposite = labelClauseOf(instance, to ^ 1);
+      if (opposite >= 0) {
+        trace.removeWeight(instance.substractWeights(c, opposite));
+        if (instance.clauses[opposite].isWeightless()) instance.removeClause(opposite);
+      }
+      if (instance.clauses[c].isWeightless()) {
+        instance.removeClause(c);
+        continue;
+      }
+      const int own = labelClauseOf(instance, to);
+      if (own >= 0) {
+        instance.pourAllWeight(c, own);
+        instance.removeClause(c);
+      } else {
+        instance.replaceLiteralInClause(from, to, c, true);
+        zr::zr_vector<int>& list = instance.litClauses[to];
+        auto it = std::find(list.begin(), list.end(), c);
+        std::rotate(list.begin(), it, it + 1);  // a label clause stands first
+      }
+      continue;
+    }
     const auto& lits = instance.clauses[c].lits;
     if (hasLit(lits, to ^ 1)) {
       instance.removeClause(c);
@@ -175,15 +219,17 @@ void Preprocessor::replaceLit(int from, int to) {
       instance.replaceLiteralInClause(from, to, c, true);
     }
   }
+  if (soft) {
+    instance.updateLabelMask(to >> 1);
+    instance.labelMask[from >> 1] = 0;
+  }
 }
 
 int Preprocessor::handleEqLits(zr::zr_vector<int>& literals) {
-  // Label variables and variables with soft clauses keep their own literals.
   zr::zr_vector<int> list;
   for (int l : literals) {
     int v = l >> 1;
-    if (instance.labelMask[v] != 0 || instance.isVarRemoved(v)) continue;
-    if (!allHard(instance, instance.litClauses[2 * v]) || !allHard(instance, instance.litClauses[2 * v + 1])) continue;
+    if (!substitutable(instance, v)) continue;
     bool dup = false;
     for (int m : list) dup |= (m >> 1) == v;
     if (!dup) list.push_back(l);
@@ -196,7 +242,10 @@ int Preprocessor::handleEqLits(zr::zr_vector<int>& literals) {
   list[best] = list.back();
   list.pop_back();
   for (int d : list) {
-    log.removeVariable(1);
+    if (instance.labelMask[d >> 1] != 0)
+      log.removeLabel(1);
+    else
+      log.removeVariable(1);
     replaceLit(d, r);
     replaceLit(d ^ 1, r ^ 1);
     trace.setEqual(r, d);

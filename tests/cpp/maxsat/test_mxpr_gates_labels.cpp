@@ -352,3 +352,57 @@ TEST(MxprLabelRed, RandomInstancesKeepTheOptimum) {
 }
 
 }  // namespace
+
+namespace {
+
+uint64_t removedWeight(const mxpr::Preprocessor& p) {
+  return p.trace.removedWeight.empty() ? 0 : p.trace.removedWeight[0];
+}
+
+// Equivalent literals found by probing take their label weights along.
+TEST(MxprEquivalences, LabelWeightsMoveToTheRepresentative) {
+  const uint64_t H = kTop;
+  struct Case {
+    const char* what;
+    winstance in;
+    uint64_t removed;  // paid for good by the substitution
+  };
+  const std::vector<Case> cases = {
+      // 1 <-> 2; soft (1) and soft (~2) cannot both hold: 3 is paid, 2 stays on one side.
+      {"opposite labels", make(4, {{H, {-1, 2}}, {H, {1, -2}}, {H, {2, 3, 4}}, {5, {1}}, {3, {-2}}, {1, {-3}}}), 3},
+      // 1 <-> 2 with soft (1) and soft (2): one label of weight 8.
+      {"labels of one side", make(4, {{H, {-1, 2}}, {H, {1, -2}}, {H, {2, 3, 4}}, {5, {1}}, {3, {2}}, {1, {-3}}}), 0},
+      // 1 <-> ~2: soft (1) and soft (2) are opposite.
+      {"through a negation", make(4, {{H, {1, 2}}, {H, {-1, -2}}, {H, {2, 3, 4}}, {4, {1}}, {4, {2}}, {1, {-3}}}), 4},
+  };
+  for (const Case& k : cases) {
+    mxpr::Preprocessor p;
+    runEngine(p, k.in, "#U", false);
+    EXPECT_TRUE(p.instance.isVarRemoved(0) != p.instance.isVarRemoved(1)) << k.what;
+    EXPECT_EQ(removedWeight(p), k.removed) << k.what;
+    std::mt19937 g(5);
+    oracle(k.in, "#U", false, g);
+    oracle(k.in, "[u]#[uR]", false, g);
+  }
+}
+
+TEST(MxprEquivalences, PlantedEquivalencesKeepTheOptimum) {
+  std::mt19937 g(717);
+  for (int round = 0; round < 300; ++round) {
+    winstance in = labelHeavy(g, 2 + round % 2);
+    for (int e = 0; e < 2; ++e) {
+      const int a = 1 + static_cast<int>(g() % in.vars), b = 1 + static_cast<int>(g() % in.vars);
+      if (a == b) continue;
+      const int sb = (g() & 1) ? b : -b;
+      in.clauses.push_back({{-a, sb}, in.top});
+      in.clauses.push_back({{a, -sb}, in.top});
+    }
+    for (const char* s : {"[u]#uU", "[u]#[uR]", "[u]#[uvsrgVGc]U"}) {
+      oracle(in, s, false, g);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+
