@@ -37,8 +37,6 @@ bool otherIn(const zr::zr_vector<int>& clause, const zr::zr_vector<int>& implied
   return false;
 }
 
-bool hasVarOf(const zr::zr_vector<int>& clause, int lit) { return hasLit(clause, lit) || hasLit(clause, lit ^ 1); }
-
 }  // namespace
 
 bool Preprocessor::testBinaryFPR(int a, int b, const zr::zr_vector<int>& impliedByNotA,
