@@ -217,7 +217,8 @@ void Preprocessor::replaceLit(int from, int to) {
       instance.replaceLiteralInClause(from, to, c, true);
     }
   }
-  if (soft) {
+  // Before the labels are made (the first part of the technique string) there are no masks.
+  if (soft && (instance.labelMask[from >> 1] != 0 || instance.labelMask[to >> 1] != 0)) {
     instance.updateLabelMask(to >> 1);
     instance.labelMask[from >> 1] = 0;
   }

@@ -328,7 +328,11 @@ bool checkFilteredPositiveReduct(Preprocessor& p, const zr::zr_vector<int>& C, c
   unsigned r = 20;
   if (!emptyReduct) {
     s.addClause(C);
-    const double limit = p.log.isTimeLimit() ? p.log.allocatedTimeLeft(p.log.currentTechnique) : p.satTimeLimit;
+    // A non-positive budget would mean none at all: the least grant is a hundredth of a second.
+    double limit = p.satTimeLimit;
+    if (p.log.isTimeLimit()) limit = std::min(limit, p.log.allocatedTimeLeft(p.log.currentTechnique));
+    limit = std::max(0.01, limit);
+    s.set_time_limit(limit);
     zr::zr_vector<int> none;
     r = s.solve_limited(none, limit);
     if (s.get_solver()->is_aborted()) r = 102;
