@@ -1,8 +1,11 @@
-// Bounded variable elimination (letter v) with gate detection: a non-label variable is
+// Bounded variable elimination (letter v) with gate detection (parity, AND/OR, if-then-else): a non-label variable is
 // replaced by its non-tautological resolvents when they are not more than the clauses they
 // replace (plus the grow limits). With a gate only gate x non-gate pairs are resolved.
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/log.hpp"
 #include "maxsat/technique_util.hpp"
@@ -129,7 +132,109 @@ bool gateDefines(const ProblemInstance& in, int x, const zr::zr_vector<int>& gat
   return true;
 }
 
-bool findGate(const ProblemInstance& in, int x, zr::zr_vector<int>& gate) {
+// Parity gate: all 2^k clauses over x and k inputs that forbid one parity of the assignment.
+bool searchXor(const ProblemInstance& in, int x, zr::zr_vector<int>& gate) {
+  gate.clear();
+  const zr::zr_vector<int>& P = in.litClauses[2 * x];
+  const zr::zr_vector<int>& N = in.litClauses[2 * x + 1];
+  if (P.size() < 2 || N.size() < 2) return false;
+  // k inputs need 2^(k-1) clauses per side: lengths beyond L + 1 cannot be complete.
+  const size_t Z = std::min(P.size(), N.size());
+  int L = 2;
+  while (L < 30 && (size_t{1} << L) <= Z) ++L;
+  const size_t maxLen = static_cast<size_t>(L) + 1;
+  auto takesPart = [&](int c) {
+    size_t m = in.clauses[c].lits.size();
+    return m >= 3 && m <= maxLen;
+  };
+  std::vector<std::unordered_map<int, int>> countP(maxLen + 1), countN(maxLen + 1);
+  for (int c : P)
+    if (takesPart(c))
+      for (int l : in.clauses[c].lits) ++countP[in.clauses[c].lits.size()][l];
+  for (int c : N)
+    if (takesPart(c))
+      for (int l : in.clauses[c].lits) ++countN[in.clauses[c].lits.size()][l];
+  std::vector<std::pair<std::vector<int>, int>> cand;
+  auto collect = [&](const zr::zr_vector<int>& side) {
+    for (int c : side) {
+      if (!takesPart(c)) continue;
+      const auto& lits = in.clauses[c].lits;
+      const size_t m = lits.size();
+      const int need = 1 << (m - 3);
+      bool ok = true;
+      std::vector<int> vars;
+      for (int y : lits) {
+        if ((y >> 1) == x) continue;
+        auto p = countP[m].find(y);
+        auto n = countN[m].find(y);
+        if (p == countP[m].end() || n == countN[m].end() || p->second < need || n->second < need) {
+          ok = false;
+          break;
+        }
+        vars.push_back(y >> 1);
+      }
+      if (ok) cand.emplace_back(std::move(vars), c);
+    }
+  };
+  collect(P);
+  collect(N);
+  std::sort(cand.begin(), cand.end());
+  for (size_t g = 0; g < cand.size();) {
+    size_t e = g;
+    while (e < cand.size() && cand[e].first == cand[g].first) ++e;
+    const std::vector<int>& vars = cand[g].first;
+    const size_t k = vars.size();
+    if (e - g >= (size_t{1} << k)) {
+      // Classes: bit 0 set when the clause holds x, bit 1 set for odd parity of negative literals.
+      zr::zr_vector<int> lists[4];
+      for (uint32_t i = 0; i < (1u << k); ++i) {
+        int last[4] = {-1, -1, -1, -1};
+        bool matched = false;
+        for (size_t q = g; q < e; ++q) {
+          const auto& lits = in.clauses[cand[q].second].lits;
+          bool fits = true, hasX = false;
+          int negatives = 0;
+          for (int l : lits) {
+            if ((l >> 1) == x) {
+              hasX = (l & 1) == 0;
+              negatives += l & 1;
+              continue;
+            }
+            size_t j = static_cast<size_t>(std::lower_bound(vars.begin(), vars.end(), l >> 1) - vars.begin());
+            if ((((i >> j) & 1u) != 0) != ((l & 1) == 0)) {
+              fits = false;
+              break;
+            }
+            negatives += l & 1;
+          }
+          if (!fits) continue;
+          matched = true;
+          last[(hasX ? 1 : 0) | ((negatives & 1) << 1)] = cand[q].second;
+        }
+        if (!matched) break;
+        for (int t = 0; t < 4; ++t)
+          if (last[t] >= 0) lists[t].push_back(last[t]);
+      }
+      const size_t half = size_t{1} << (k - 1);
+      for (int parity : {0, 2}) {
+        const zr::zr_vector<int>& neg = lists[parity];
+        const zr::zr_vector<int>& pos = lists[parity | 1];
+        if (neg.size() == half && pos.size() == half) {
+          gate = neg;
+          for (int c : pos) gate.push_back(c);
+          return true;
+        }
+      }
+    }
+    g = e;
+  }
+  gate.clear();
+  return false;
+}
+
+// Tries the parity, AND/OR (x, then ~x as output) and if-then-else searches in that order.
+bool tryBVEGE(const ProblemInstance& in, int x, zr::zr_vector<int>& gate) {
+  if (searchXor(in, x, gate) && gateDefines(in, x, gate)) return true;
   if (searchAndOr(in, 2 * x, gate) && gateDefines(in, x, gate)) return true;
   if (searchAndOr(in, 2 * x + 1, gate) && gateDefines(in, x, gate)) return true;
   if (searchITE(in, x, gate) && gateDefines(in, x, gate)) return true;
@@ -145,7 +250,7 @@ int eliminate(Preprocessor& p, int x, bool useGate, long bound, bool growGlobal)
   if (!allHard(in, P) || !allHard(in, N)) return 0;
   zr::zr_vector<int> gate;
   if (useGate) {
-    findGate(in, x, gate);
+    tryBVEGE(in, x, gate);
     std::sort(gate.begin(), gate.end());
   }
   auto inGate = [&](int c) { return std::binary_search(gate.begin(), gate.end(), c); };

@@ -37,8 +37,6 @@ bool otherIn(const zr::zr_vector<int>& clause, const zr::zr_vector<int>& implied
   return false;
 }
 
-bool hasVarOf(const zr::zr_vector<int>& clause, int lit) { return hasLit(clause, lit) || hasLit(clause, lit ^ 1); }
-
 }  // namespace
 
 bool Preprocessor::testBinaryFPR(int a, int b, const zr::zr_vector<int>& impliedByNotA,
@@ -103,7 +101,6 @@ bool Preprocessor::testBinaryFPR(int a, int b, const zr::zr_vector<int>& implied
 
 bool Preprocessor::testBinaryRedundancy(int d, int e, const zr::zr_vector<int>& impliedByNotD,
                                         const zr::zr_vector<int>& equivalentList, int mask) {
-  (void)equivalentList;
   bool upHolds = true;
   for (int c : instance.litClauses[e ^ 1])
     if (!otherIn(instance.clauses[c].lits, impliedByNotD, e ^ 1, e ^ 1)) {
@@ -135,7 +132,7 @@ bool Preprocessor::testBinaryRedundancy(int d, int e, const zr::zr_vector<int>& 
   }
   if (!(mask & 8) || !log.requestTime(tv(kFLE))) return false;
   zr::zr_vector<int> clause{std::min(d, e), std::max(d, e)};
-  if (reductCheck(*this, clause) == 0) return false;
+  if (!checkExtendedPositiveReduct(*this, clause, equivalentList)) return false;
   stats["FLE_binRED_extFPR"] += 1;
   return true;
 }
@@ -161,11 +158,55 @@ bool Preprocessor::tryFLE(int lit, zr::zr_vector<int>& implied, bool rle) {
   return true;
 }
 
-// Replaces `from` by `to` in every clause; only for variables whose clauses are all hard.
+namespace {
+
+// A variable whose literals may be substituted: its soft clauses, if any, are its label clauses
+// (soft units standing first in their literal's occurrence list).
+bool substitutable(const ProblemInstance& in, int v) {
+  if (in.isVarRemoved(v)) return false;
+  for (int side = 0; side < 2; ++side) {
+    const zr::zr_vector<int>& occ = in.litClauses[2 * v + side];
+    for (size_t k = 0; k < occ.size(); ++k) {
+      const ClauseMP& cl = in.clauses[occ[k]];
+      if (!cl.isHard() && (k != 0 || cl.lits.size() != 1)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Replaces `from` by `to` in every clause, `to` being equivalent to `from` in every model of the
+// hard clauses. The label clause of `from` moves its weight onto `to`: against a label clause
+// of ~to the smaller weight is paid for good (one of the two fails in every model).
 void Preprocessor::replaceLit(int from, int to) {
   const zr::zr_vector<int> occ = instance.litClauses[from];
+  bool soft = false;
   for (int c : occ) {
     if (instance.clauseRemoved[c]) continue;
+    if (!instance.clauses[c].isHard()) {
+      soft = true;
+      const int opposite = labelClauseOf(instance, to ^ 1);
+      if (opposite >= 0) {
+        trace.removeWeight(instance.substractWeights(c, opposite));
+        if (instance.clauses[opposite].isWeightless()) instance.removeClause(opposite);
+      }
+      if (instance.clauses[c].isWeightless()) {
+        instance.removeClause(c);
+        continue;
+      }
+      const int own = labelClauseOf(instance, to);
+      if (own >= 0) {
+        instance.pourAllWeight(c, own);
+        instance.removeClause(c);
+      } else {
+        instance.replaceLiteralInClause(from, to, c, true);
+        zr::zr_vector<int>& list = instance.litClauses[to];
+        auto it = std::find(list.begin(), list.end(), c);
+        std::rotate(list.begin(), it, it + 1);  // a label clause stands first
+      }
+      continue;
+    }
     const auto& lits = instance.clauses[c].lits;
     if (hasLit(lits, to ^ 1)) {
       instance.removeClause(c);
@@ -176,15 +217,18 @@ void Preprocessor::replaceLit(int from, int to) {
       instance.replaceLiteralInClause(from, to, c, true);
     }
   }
+  // Before the labels are made (the first part of the technique string) there are no masks.
+  if (soft && (instance.labelMask[from >> 1] != 0 || instance.labelMask[to >> 1] != 0)) {
+    instance.updateLabelMask(to >> 1);
+    instance.labelMask[from >> 1] = 0;
+  }
 }
 
 int Preprocessor::handleEqLits(zr::zr_vector<int>& literals) {
-  // Label variables and variables with soft clauses keep their own literals.
   zr::zr_vector<int> list;
   for (int l : literals) {
     int v = l >> 1;
-    if (instance.labelMask[v] != 0 || instance.isVarRemoved(v)) continue;
-    if (!allHard(instance, instance.litClauses[2 * v]) || !allHard(instance, instance.litClauses[2 * v + 1])) continue;
+    if (!substitutable(instance, v)) continue;
     bool dup = false;
     for (int m : list) dup |= (m >> 1) == v;
     if (!dup) list.push_back(l);
@@ -197,7 +241,10 @@ int Preprocessor::handleEqLits(zr::zr_vector<int>& literals) {
   list[best] = list.back();
   list.pop_back();
   for (int d : list) {
-    log.removeVariable(1);
+    if (instance.labelMask[d >> 1] != 0)
+      log.removeLabel(1);
+    else
+      log.removeVariable(1);
     replaceLit(d, r);
     replaceLit(d ^ 1, r ^ 1);
     trace.setEqual(r, d);

@@ -3,7 +3,9 @@
 // that assignment makes true must stay true, so no objective grows. Letters L (literals),
 // d (labels) and D (long clauses, removed only when implied by the other hard clauses).
 #include <algorithm>
+#include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "core/log.hpp"
 #include "maxsat/technique_util.hpp"
@@ -21,61 +23,410 @@ bool labelledFormOnly(const ProblemInstance& in) {
   return true;
 }
 
+// One group of the clauses holding ~d: the entries (weight, literal) common to all of them.
+struct RedPart {
+  zr::zr_vector<std::pair<uint64_t, int>> entries;
+};
+
+// The sum of the two smallest entry weights; parts with fewer entries cannot be paid.
+bool partCost(const RedPart& part, uint64_t& cost) {
+  if (part.entries.size() < 2) return false;
+  uint64_t a = UINT64_MAX, b = UINT64_MAX;
+  for (const auto& e : part.entries) {
+    if (e.first < a) {
+      b = a;
+      a = e.first;
+    } else if (e.first < b) {
+      b = e.first;
+    }
+  }
+  cost = a + b;  // each at most the label's weight (< 2^63)
+  return true;
+}
+
+// 0: no partition into k parts fits within W; 1: one with a positive total; 2: total 0.
+int findREDPartitionForLit(Preprocessor& p, int d, uint64_t k, zr::zr_vector<RedPart>& partition, uint64_t W) {
+  const ProblemInstance& in = p.instance;
+  zr::zr_vector<int> O = in.litClauses[d ^ 1];
+  const uint64_t m = O.size();
+  if (k > m || k == 0) return 0;
+  partition.assign(k, RedPart());
+  auto lits = [&](int idx) -> const zr::zr_vector<int>& { return in.clauses[O[idx]].lits; };
+  uint64_t total = 0;
+  uint64_t previousScore = 0;
+  for (uint64_t slot = 0; slot < k; ++slot) {
+    RedPart& part = partition[slot];
+    for (int x : lits(static_cast<int>(slot))) {
+      if (x == (d ^ 1)) continue;
+      const int v = x >> 1;
+      if (in.labelMask[v] != 0) {
+        const uint64_t w = in.labelWeight(v, 0);
+        if (w <= W) part.entries.push_back({w, x});
+      } else {
+        part.entries.push_back({0, x});
+      }
+    }
+    uint64_t cost;
+    if (!partCost(part, cost)) return 0;
+    total += cost;
+    if (total > W) return 0;
+    if (slot + 1 < k && k < m) {
+      // The next seed overlaps the seeds so far least.
+      uint64_t best = 1000000000;
+      uint64_t winner = slot + 1;
+      for (uint64_t j = slot + 1; j < m; ++j) {
+        uint64_t score = 0;
+        bool abandoned = false;
+        for (uint64_t q = 0; q <= slot; ++q) {
+          score = std::max(score, hasMoreInCommon(lits(static_cast<int>(q)), lits(static_cast<int>(j)), score));
+          if (score >= best) {
+            abandoned = true;
+            break;
+          }
+        }
+        if (abandoned) continue;
+        best = score;
+        winner = j;
+        if (score == previousScore) break;
+      }
+      std::swap(O[slot + 1], O[winner]);
+      previousScore = best;
+    }
+  }
+  for (uint64_t j = k; j < m; ++j) {
+    uint64_t best = 0;
+    uint64_t target = 0;
+    for (uint64_t q = 0; q < k; ++q) {
+      const uint64_t h = hasMoreInCommon(lits(static_cast<int>(j)), lits(static_cast<int>(q)), best);
+      if (h > best) {
+        best = h;
+        target = q;
+      }
+    }
+    RedPart& part = partition[target];
+    uint64_t oldCost = 0;
+    partCost(part, oldCost);
+    const zr::zr_vector<int>& cl = lits(static_cast<int>(j));
+    zr::zr_vector<std::pair<uint64_t, int>> keptEntries;
+    for (const auto& e : part.entries)
+      if (hasLit(cl, e.second)) keptEntries.push_back(e);
+    part.entries = keptEntries;
+    uint64_t newCost;
+    if (!partCost(part, newCost)) return 0;
+    total = total - oldCost + newCost;
+    if (total > W) return 0;
+  }
+  std::stable_sort(partition.begin(), partition.end(),
+                   [](const RedPart& a, const RedPart& b) { return a.entries.size() < b.entries.size(); });
+  return total == 0 ? 2 : 1;
+}
+
+// d true with every clause of ~d taken over: fixes the label and counts it.
+void fixRedundantLabel(Preprocessor& p, int d) {
+  p.satSolver->addClause1(d);
+  p.log.removeClause(p.setVariable(d >> 1, (d & 1) == 0));
+  p.log.removeLabel(1);
+}
+
+// 0: unchanged; k > 0: fixed after every part became a new hard clause; -k: fixed after every
+// part passed its check.
+int tryREDOnLit(Preprocessor& p, int d) {
+  ProblemInstance& in = p.instance;
+  uint64_t W = 0;
+  if (in.isLitLabel(d)) W = in.labelWeight(d >> 1, 0);
+  else if (in.isLitLabel(d ^ 1)) return 0;
+  const uint64_t m = in.litClauses[d ^ 1].size();
+  if (m == 0 || p.opt.LRED_maxUNSATReductChecksPerLabel <= 0) return 0;
+  int budget = p.opt.LRED_maxUNSATReductChecksPerLabel;
+  uint64_t k = std::min<uint64_t>(static_cast<uint64_t>(std::max(1, p.opt.LRED_minPartitions)), m);
+  const zr::zr_vector<int> none;
+  zr::zr_vector<RedPart> partition;
+  for (;;) {
+    const int r = findREDPartitionForLit(p, d, k, partition, W);
+    bool failed = r == 0;
+    uint64_t charged = 0;
+    zr::zr_vector<int> paid;
+    if (!failed && r == 2) {
+      // Try to replace parts by new hard clauses of their free literals.
+      zr::zr_vector<char> marked(partition.size(), 0);
+      for (size_t j = 0; j < partition.size(); ++j) {
+        if (!p.log.requestTime(tv(kLRED))) return 0;
+        RedPart& part = partition[j];
+        zr::zr_vector<int> Cj;
+        int xj = -1;
+        uint64_t wj = 0;
+        for (const auto& e : part.entries) {
+          if (e.first == 0) Cj.push_back(e.second);
+          else if (xj < 0) {
+            xj = e.second;
+            wj = e.first;
+          }
+        }
+        if (!checkExtendedPositiveReduct(p, Cj, none)) {
+          if (--budget <= 0) return 0;
+          charged += wj;
+          if (xj >= 0) paid.push_back(xj);
+          if (charged > W) {
+            failed = true;
+            break;
+          }
+          continue;
+        }
+        const size_t before = Cj.size();
+        const int n = trimReductClause(p, Cj);
+        if (n != 0) p.log.removeClause(n);
+        p.stats["redundant_clauses"] += 1;
+        if (Cj.empty()) {
+          p.stats["trim_reduct_clause_conflicts"] += 1;
+          continue;
+        }
+        p.stats["added_reduct_clauses"] += 1;
+        if (Cj.size() < before) {
+          p.stats["trimmed_reduct_clauses"] += 1;
+          p.stats["reduct_clause_size_before_trimming"] += static_cast<double>(before);
+          p.stats["reduct_clause_size_after_trimming"] += static_cast<double>(Cj.size());
+        }
+        in.addClause(Cj, {});
+        p.log.removeClause(-1);
+        p.satSolver->addClause(Cj);
+        marked[j] = 1;
+      }
+      zr::zr_vector<RedPart> rest;
+      for (size_t j = 0; j < partition.size(); ++j)
+        if (!marked[j]) rest.push_back(partition[j]);
+      partition = rest;
+      if (!failed && partition.empty()) {
+        const zr::zr_vector<int> occ = in.litClauses[d ^ 1];
+        for (int c : occ) in.removeClause(c);
+        p.log.removeClause(static_cast<int>(occ.size()));
+        fixRedundantLabel(p, d);
+        return static_cast<int>(k);
+      }
+      if (charged > W) failed = true;
+      std::sort(paid.begin(), paid.end());
+    }
+    if (!failed) {
+      // Every part needs a literal that can be made true within the weight left.
+      for (const RedPart& part : partition) {
+        zr::zr_vector<int> Cj;
+        bool done = false;
+        for (const auto& [w, x] : part.entries) {
+          if (!p.log.requestTime(tv(kLRED))) return 0;
+          if (w == 0) {
+            Cj.push_back(x);
+            continue;
+          }
+          if (!std::binary_search(paid.begin(), paid.end(), x)) {
+            charged += w;
+            if (charged > W) break;
+          }
+          Cj.push_back(x);
+          if (checkExtendedPositiveReduct(p, Cj, none)) {
+            done = true;
+            break;
+          }
+          if (--budget <= 0) return 0;
+        }
+        if (!done) {
+          failed = true;
+          break;
+        }
+        // The proven clause joins the hard clauses, so that the next part's check is made
+        // against it: each check alone only shows that some optimum satisfies its clause.
+        std::sort(Cj.begin(), Cj.end());
+        in.addClause(Cj, {});
+        p.log.removeClause(-1);
+        p.satSolver->addClause(Cj);
+      }
+      if (!failed) {
+        // Every clause of ~d holds its part's clause: without ~d it is implied.
+        const zr::zr_vector<int> occ = in.litClauses[d ^ 1];
+        for (int c : occ) in.removeClause(c);
+        p.log.removeClause(static_cast<int>(occ.size()));
+        fixRedundantLabel(p, d);
+        return -static_cast<int>(k);
+      }
+    }
+    if (k >= m) return 0;
+    k = std::min(2 * k, m);
+  }
+}
+
 }  // namespace
 
 namespace tech {
 
-int reductCheck(Preprocessor& p, const zr::zr_vector<int>& clause) {
+bool checkFilteredPositiveReduct(Preprocessor& p, const zr::zr_vector<int>& C, const zr::zr_vector<int>& B) {
   ProblemInstance& in = p.instance;
-  ++p.reductChecks;
-  // Extend the falsifying assignment by unit propagation on the hard clauses.
-  zr::zr_vector<int> alpha;
-  for (int l : clause) alpha.push_back(l ^ 1);
-  if (p.satSolver && !p.satSolver->get_solver()->is_aborted()) {
-    zr::zr_vector<int> as = alpha, implied;
-    if (p.satSolver->propagate(as, implied, 0) == 0) return 1;  // the hard clauses imply the clause
-    // Variables gone from the store (substituted or fixed since the solver was built) are free
-    // there: the witness could flip them alone, so they stay out of the assignment.
-    for (int l : implied)
-      if (!in.isVarRemoved(l >> 1) && !std::binary_search(alpha.begin(), alpha.end(), l)) alpha.push_back(l);
+  auto inC = [&](int l) { return std::binary_search(C.begin(), C.end(), l); };
+  auto touched = [&](int m) { return inC(m) || inC(m ^ 1); };
+  // Candidates: the hard clauses the falsifying assignment satisfies.
+  zr::zr_vector<int> cand;
+  for (int c : C)
+    for (int d : in.litClauses[c ^ 1])
+      if (!in.clauseRemoved[d] && in.clauses[d].isHard()) cand.push_back(d);
+  std::sort(cand.begin(), cand.end());
+  cand.erase(std::unique(cand.begin(), cand.end()), cand.end());
+  zr::zr_vector<int> as;
+  for (int c : C) as.push_back(c ^ 1);
+  zr::zr_vector<int> implied;
+  if (p.satSolver) {
+    zr::zr_vector<int> tmp = as;
+    p.satSolver->propagate(tmp, implied, 0);
+    std::sort(implied.begin(), implied.end());
   }
-  std::sort(alpha.begin(), alpha.end());
-  alpha.erase(std::unique(alpha.begin(), alpha.end()), alpha.end());
-  for (size_t k = 1; k < alpha.size(); ++k)
-    if ((alpha[k] >> 1) == (alpha[k - 1] >> 1)) return 1;  // contradictory: implied
-  std::unordered_set<int> assigned;
-  for (int l : alpha) assigned.insert(l >> 1);
-  glcs::solver_wrapper s("Reduct");
+  glcs::solver_wrapper s("RED Vod-Edi 2");
   s.init();
-  if (p.log.isTimeLimit()) s.set_time_limit(std::max(0.01, std::min(p.satTimeLimit, p.log.allocatedTimeLeft(p.log.currentTechnique))));
-  else s.set_time_limit(p.satTimeLimit);
-  // The witness must satisfy the clause blocked by alpha ...
-  zr::zr_vector<int> blocked;
-  for (int l : alpha) blocked.push_back(l ^ 1);
-  s.addClause(blocked);
-  std::unordered_set<int> seen;
-  zr::zr_vector<int> part;
-  for (int l : alpha) {
-    // ... the touched part of every hard clause alpha satisfies ...
-    for (int c : in.litClauses[l]) {
-      if (!seen.insert(c).second) continue;
-      const ClauseMP& cl = in.clauses[c];
-      if (!cl.isHard()) continue;
-      part.clear();
-      for (int x : cl.lits)
-        if (assigned.count(x >> 1)) part.push_back(x);
-      s.addClause(part);
+  std::set<int> units;
+  bool emptyReduct = C.empty();
+  zr::zr_vector<int> R;
+  const size_t base = as.size();
+  for (int d : cand) {
+    if (emptyReduct) break;
+    R.clear();
+    as.resize(base);
+    bool leave = false;
+    for (int m : in.clauses[d].lits) {
+      if (touched(m)) {
+        if (units.count(m)) {
+          leave = true;
+          break;
+        }
+        if (!units.count(m ^ 1)) R.push_back(m);
+      } else {
+        if (std::binary_search(implied.begin(), implied.end(), m)) {
+          leave = true;
+          break;
+        }
+        as.push_back(m ^ 1);
+      }
     }
-    // ... and keep every label literal alpha makes true.
-    if (in.isLitLabel(l)) s.addClause1(l);
+    if (leave) continue;
+    // A conflict means the untouched part of d holds wherever C is false: d is filtered out.
+    if (p.satSolver && p.satSolver->testUPConflict(as, 0) == 0) continue;
+    if (R.empty()) {
+      emptyReduct = true;
+      break;
+    }
+    s.addClause(R);
+    if (R.size() == 1) units.insert(R[0]);
   }
-  zr::zr_vector<int> none;
-  unsigned r = s.solve(none);
-  if (s.get_solver()->is_aborted()) return 0;
-  return r == 10 ? 2 : 0;
+  as.resize(base);
+  if (!emptyReduct && B.size() >= 2) {
+    const int b0 = B[0];
+    for (size_t i = 1; i < B.size(); ++i) {
+      const int bi = B[i];
+      for (const auto& [u, w] : {std::pair{b0 ^ 1, bi}, std::pair{b0, bi ^ 1}}) {
+        if (!inC(u ^ 1) && !inC(w ^ 1)) continue;  // not satisfied by the assignment
+        R.clear();
+        if (touched(u)) R.push_back(u);
+        if (touched(w)) R.push_back(w);
+        s.addClause(R);
+      }
+    }
+  }
+  unsigned r = 20;
+  if (!emptyReduct) {
+    s.addClause(C);
+    // A non-positive budget would mean none at all: the least grant is a hundredth of a second.
+    double limit = p.satTimeLimit;
+    if (p.log.isTimeLimit()) limit = std::min(limit, p.log.allocatedTimeLeft(p.log.currentTechnique));
+    limit = std::max(0.01, limit);
+    s.set_time_limit(limit);
+    zr::zr_vector<int> none;
+    r = s.solve_limited(none, limit);
+    if (s.get_solver()->is_aborted()) r = 102;
+  }
+  const double size = static_cast<double>(C.size());
+  p.stats["check_filtered_positive_reduct_size"] += size;
+  p.stats["check_filtered_positive_reduct_calls"] += 1;
+  if (r == 101 || r == 102) {
+    p.stats["check_filtered_positive_reduct_timeout"] += 1;
+    p.stats["check_filtered_positive_reduct_timeout_size"] += size;
+    return false;
+  }
+  if (r == 10) {
+    p.stats["check_filtered_positive_reduct_sat"] += 1;
+    p.stats["check_filtered_positive_reduct_sat_size"] += size;
+    return true;
+  }
+  p.stats["check_filtered_positive_reduct_unsat"] += 1;
+  p.stats["check_filtered_positive_reduct_unsat_size"] += size;
+  return false;
+}
+
+bool checkExtendedPositiveReduct(Preprocessor& p, const zr::zr_vector<int>& C, const zr::zr_vector<int>& B) {
+  ProblemInstance& in = p.instance;
+  zr::zr_vector<int> as, implied;
+  for (int c : C) as.push_back(c ^ 1);
+  if (p.satSolver) {
+    if (p.satSolver->propagate(as, implied, 0) == 0) return true;
+  } else {
+    implied = as;
+  }
+  // Label variables stay out, so the witness never changes what the objective pays.
+  zr::zr_vector<int> E;
+  for (int q : implied)
+    if (in.labelMask[q >> 1] == 0 && !in.isVarRemoved(q >> 1)) E.push_back(q ^ 1);
+  std::sort(E.begin(), E.end());
+  E.erase(std::unique(E.begin(), E.end()), E.end());
+  return checkFilteredPositiveReduct(p, E, B);
+}
+
+int trimReductClause(Preprocessor& p, zr::zr_vector<int>& C) {
+  if (C.empty()) return 0;
+  std::sort(C.begin(), C.end());
+  if (!p.satSolver) return 0;
+  std::set<int> drop;
+  zr::zr_vector<int> as, implied;
+  for (int a : C) {
+    if (drop.count(a)) continue;
+    as.assign(1, a ^ 1);
+    if (p.satSolver->propagate(as, implied, 0) == 0) {
+      // a holds in every model of the hard clauses.
+      C.clear();
+      p.satSolver->addClause1(a);
+      ProblemInstance& in = p.instance;
+      zr::zr_vector<int> dead;  // soft units a makes false pay their weight now
+      for (int c : in.litClauses[a ^ 1])
+        if (!in.clauses[c].isHard() && in.clauses[c].lits.size() == 1) dead.push_back(c);
+      for (int c : dead) {
+        p.trace.removeWeight(in.clauses[c].weights);
+        in.removeClause(c);
+      }
+      return p.setVariable(a >> 1, (a & 1) == 0) + static_cast<int>(dead.size());
+    }
+    for (int q : implied) {
+      const int b = q ^ 1;
+      if (b != a && std::binary_search(C.begin(), C.end(), b)) drop.insert(b);
+    }
+  }
+  zr::zr_vector<int> kept;
+  for (int a : C)
+    if (!drop.count(a)) kept.push_back(a);
+  C = kept;
+  return 0;
 }
 
 }  // namespace tech
+
+uint64_t hasMoreInCommon(const zr::zr_vector<int>& a, const zr::zr_vector<int>& b, uint64_t t) {
+  if (a.empty() || b.empty() || t >= std::min(a.size(), b.size())) return 0;
+  size_t i = 0, j = 0;
+  uint64_t c = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] == b[j]) {
+      ++c;
+      ++i;
+      ++j;
+      continue;
+    }
+    if (a[i] < b[j]) ++i;
+    else ++j;
+    if (t >= c + std::min(a.size() - i, b.size() - j)) return 0;
+  }
+  return c;
+}
 
 int Preprocessor::doUPLitRED() {
   TechniqueScope scope(*this, kULRED);
@@ -84,10 +435,11 @@ int Preprocessor::doUPLitRED() {
   int count = 0;
   for (int a = 0; a < 2 * instance.varCount; ++a) {
     if (!scope.more()) break;
-    if (instance.isVarRemoved(a >> 1)) continue;
-    if (reductCheck(*this, {a}) == 0) continue;
+    // A relaxation literal stays: setting it would falsify its label's soft clause.
+    if (instance.isVarRemoved(a >> 1) || instance.isLitLabel(a ^ 1)) continue;
+    if (!checkExtendedPositiveReduct(*this, {a}, {})) continue;
+    satSolver->addClause1(a);
     fixLiteral(*this, a);
-    prepareSatSolver();  // propagation must see the instance the next reduct is built from
     ++count;
   }
   return count;
@@ -95,18 +447,25 @@ int Preprocessor::doUPLitRED() {
 
 int Preprocessor::doLabelRED() {
   TechniqueScope scope(*this, kLRED);
-  if (!scope.more() || !labelledFormOnly(instance)) return 0;
+  // The charges below are weights of objective 0 only.
+  if (instance.objectiveCount > 1 || !labelledFormOnly(instance)) return 0;
   prepareSatSolver();
   int count = 0;
-  for (int v = 0; v < instance.varCount; ++v) {
-    if (!scope.more()) break;
-    int l = labelLiteral(instance, v);
-    if (l < 0 || labelClauseOf(instance, l) < 0) continue;
-    if (reductCheck(*this, {l}) == 0) continue;
-    fixLiteral(*this, l);
-    prepareSatSolver();
-    ++count;
+  for (int l = 0; l < 2 * instance.varCount; ++l) {
+    if (!scope.more()) {
+      stats["LabelRed_timeouts_pos"] += static_cast<float>(l * 0.5f) / static_cast<float>(instance.varCount);
+      return count;
+    }
+    if (!instance.isLitLabel(l)) continue;
+    const int r = tryREDOnLit(*this, l);
+    if (r > 0) stats["red_labels_a"] += 1;
+    if (r < 0) stats["red_labels_b"] += 1;
+    if (r != 0) {
+      stats["red_labels"] += 1;
+      ++count;
+    }
   }
+  stats["LabelRed_timeouts_pos"] += 1;
   return count;
 }
 
@@ -158,7 +517,7 @@ int Preprocessor::doModelCuttingRED() {
       if (!scope.more()) return added;
       zr::zr_vector<int> cut(std::vector<int>(falseLits.begin() + start, falseLits.begin() + start + len));
       std::sort(cut.begin(), cut.end());
-      if (reductCheck(*this, cut) != 2) continue;  // implied clauses add nothing
+      if (!checkExtendedPositiveReduct(*this, cut, {})) continue;
       instance.addClause(cut, {});
       log.removeClause(-1);
       ++added;

@@ -71,7 +71,9 @@ TEST_F(MaxsatLimits, StoppedRunsClaimNoProof) {
     if (std::getenv("MSAT_LOG")) std::printf("%s: %d %lld\n", c.name, r.status, static_cast<long long>(r.optimum));
     EXPECT_NE(r.status, 20);
     EXPECT_NE(r.status, 101);
-    if (r.status == 30) EXPECT_EQ(r.optimum, optimum);
+    if (r.status == 30) {
+      EXPECT_EQ(r.optimum, optimum);
+    }
     if (r.status == 10 || r.status == 30) {
       const int64_t cost = witness_cost(in, r.values);
       EXPECT_GE(cost, optimum);
