@@ -183,19 +183,27 @@ bool InternalState::propagate() {
         continue;
       }
       const uint32_t size = c->size;
-      const uint32_t pos = c->pos;
-      int* const middle = lits + (pos < size ? pos : 2);
-      int* const stop = lits + size;
-      int* k = middle;
-      signed char v = -1;
-      int r = 0;
-      while (k != stop && (v = values[r = *k]) < 0) k++;
-      if (v < 0) {
-        k = lits + 2;
-        while (k != middle && (v = values[r = *k]) < 0) k++;
+      int* k = lits + 2;
+      signed char v;
+      int r;
+      if (size == 3) {
+        // a single candidate: the search would stop at index 2 whatever the saved position
+        v = values[r = *k];
+      } else {
+        const uint32_t pos = c->pos;
+        int* const middle = lits + (pos < size ? pos : 2);
+        int* const stop = lits + size;
+        k = middle;
+        v = -1;
+        r = 0;
+        while (k != stop && (v = values[r = *k]) < 0) k++;
+        if (v < 0) {
+          k = lits + 2;
+          while (k != middle && (v = values[r = *k]) < 0) k++;
+        }
+        // an unchanged position is not written back: the clause's cache line stays clean
+        if (const uint32_t p = uint32_t(k - lits); p != pos) c->pos = p;
       }
-      // an unchanged position is not written back: the clause's cache line stays clean
-      if (const uint32_t p = uint32_t(k - lits); p != pos) c->pos = p;
       if (v > 0) {
         j[-1].blit = r;
       } else if (!v) {
