@@ -2,6 +2,8 @@
 //   bench_cdst solve FILE [time limit s] [name=value,...]
 //     solves one DIMACS file (plain or gzip) and prints
 //     "result R time T conflicts C decisions D ..."; a SAT model is checked against the clauses.
+//     With CDST_BENCH_DETAIL set, a second line "detail ..." gives the search's mode, restart,
+//     shrinking, reduction, rephasing and subsumption counters.
 //   bench_cdst drat [data folder] [FILE...]
 //     tracing cost: solve time with a binary DRAT proof against none, best of three runs each, on
 //     pigeonhole 8, three instances of the data folder (default ../shared/data) and the files given.
@@ -77,6 +79,15 @@ int solve(int argc, char** argv) {
               res, secs, (long long)st.conflicts, (long long)st.decisions, (long long)st.propagations_search,
               (long long)st.restarts, (long long)st.reductions, (long long)st.ticks, (long long)st.learned_literals,
               (long long)st.minimized);
+  if (std::getenv("CDST_BENCH_DETAIL"))
+    std::printf("detail stabphases %lld restarts_stable %lld reused_trails %lld chrono %lld shrunken %lld "
+                "minishrunken %lld reduced %lld rephased %lld walks %lld eager_subsumed %lld otfs %lld "
+                "promotions %lld fixed %lld learned_units %lld learned_binaries %lld subsumed %lld\n",
+                (long long)st.stabphases, (long long)st.restarts_stable, (long long)st.reused_trails,
+                (long long)st.chrono, (long long)st.shrunken, (long long)st.minishrunken, (long long)st.reduced,
+                (long long)st.rephased_total, (long long)st.walk_count, (long long)st.eager_subsumed,
+                (long long)st.otfs_strengthened, (long long)st.promotions, (long long)st.fixed_total,
+                (long long)st.learned_units, (long long)st.learned_binaries, (long long)st.subsumed);
   return 0;
 }
 

@@ -146,7 +146,9 @@ bool InternalState::propagate() {
   // the cursors, the false literal and the value table live; levels are computed where a
   // literal is assigned, which is rare next to the visits.
   const signed char* const values = vals;
-  while (!conflict && propagated < trail.size()) {
+  // the conflict lives in a register during the scan; assignments never read the member
+  Clause* confl = conflict;
+  while (!confl && propagated < trail.size()) {
     const int lit = -trail[propagated++];
     const Watch* i;
     const Watch* end;
@@ -163,11 +165,11 @@ bool InternalState::propagate() {
       const signed char b = values[w.blit];
       if (b > 0) continue;
       if (w.size == 2) {
-        if (b < 0) conflict = w.clause;
+        if (b < 0) confl = w.clause;
         else propagate_assign(w.blit, w.clause, implied_level(lit));
         continue;
       }
-      if (conflict) break;
+      if (confl) break;
       Clause* const c = w.clause;
       if (c->garbage) {
         j--;
@@ -181,19 +183,27 @@ bool InternalState::propagate() {
         continue;
       }
       const uint32_t size = c->size;
-      const uint32_t pos = c->pos;
-      int* const middle = lits + (pos < size ? pos : 2);
-      int* const stop = lits + size;
-      int* k = middle;
-      signed char v = -1;
-      int r = 0;
-      while (k != stop && (v = values[r = *k]) < 0) k++;
-      if (v < 0) {
-        k = lits + 2;
-        while (k != middle && (v = values[r = *k]) < 0) k++;
+      int* k = lits + 2;
+      signed char v;
+      int r;
+      if (size == 3) {
+        // a single candidate: the search would stop at index 2 whatever the saved position
+        v = values[r = *k];
+      } else {
+        const uint32_t pos = c->pos;
+        int* const middle = lits + (pos < size ? pos : 2);
+        int* const stop = lits + size;
+        k = middle;
+        v = -1;
+        r = 0;
+        while (k != stop && (v = values[r = *k]) < 0) k++;
+        if (v < 0) {
+          k = lits + 2;
+          while (k != middle && (v = values[r = *k]) < 0) k++;
+        }
+        // an unchanged position is not written back: the clause's cache line stays clean
+        if (const uint32_t p = uint32_t(k - lits); p != pos) c->pos = p;
       }
-      // an unchanged position is not written back: the clause's cache line stays clean
-      if (const uint32_t p = uint32_t(k - lits); p != pos) c->pos = p;
       if (v > 0) {
         j[-1].blit = r;
       } else if (!v) {
@@ -203,7 +213,7 @@ bool InternalState::propagate() {
         watches(r).push_back(Watch{c, lit, int(size)});
         j--;
       } else if (u < 0) {
-        conflict = c;
+        confl = c;
         break;
       } else {
         propagate_assign(other, c, long_implied_level(c, lit));
@@ -216,6 +226,7 @@ bool InternalState::propagate() {
       ws.resize(size_t(j - ws.data()));
     }
   }
+  conflict = confl;
   if (lucky_searching) return !conflict;
   stats.propagations_search += int64_t(propagated - before);
   if (!conflict) {
