@@ -134,7 +134,7 @@ int Preprocessor::tryAM1(zr::zr_vector<int>& labels, int o, bool allowOverlap, b
   uint64_t maxWeight = 0;
   zr::zr_vector<int> implied;
   for (int p : labels) {
-    if (satSolver->get_solver()->is_aborted() || !log.requestTime(log.currentTechnique)) break;
+    if (satSolver->get_solver()->is_aborted() || log.runOver()) break;
     if (labelClause(p) < 0) continue;
     maxWeight = std::max(maxWeight, weightOf(p));
     zr::zr_vector<int> as{p};

@@ -136,9 +136,8 @@ bool Preprocessor::prepareSatSolver() {
   satSolver->set_time_limit(limit);
   // Loading a million clauses takes a good part of a second: the clock is read every few
   // thousand clauses, and a solver left incomplete is dropped, as it would prove too much.
-  const Log::Technique t = log.currentTechnique;
   for (size_t c = 0; c < instance.clauses.size(); ++c) {
-    if (timed && (c & 4095) == 4095 && !(t == Log::None ? log.runTime() < log.timeLimit : log.requestTime(t))) {
+    if (timed && (c & 4095) == 4095 && log.runOver()) {
       satSolver.reset();
       return false;
     }

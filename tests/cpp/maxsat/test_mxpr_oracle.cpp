@@ -26,8 +26,8 @@ void run_strings(const std::vector<std::string>& strings, int count, uint32_t se
       }
     }
   }
-  EXPECT_GT(counts.checked, count);
-  EXPECT_GT(counts.unsat, 0);
+  EXPECT_GT(counts.checked, count) << "skipped " << counts.skipped;
+  EXPECT_GT(counts.unsat, 0) << "checked " << counts.checked << ", skipped " << counts.skipped;
 }
 
 TEST_F(MxprOracle, DefaultAndSetUpStrings) {
@@ -45,6 +45,7 @@ TEST_F(MxprOracle, EachLetter) {
 TEST_F(MxprOracle, ExpiredAndTinyTimeLimits) {
   const std::vector<std::string> strings = {"[u]#[uvsrgVGc]", "[ub]#[uvsrilceaghpmGSQtTVdDMLHRU]"};
   for (double limit : {0.0, -1.0, 1e-5, 1e-3}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
     run_strings(strings, 60, 15, limit);
     if (::testing::Test::HasFatalFailure()) return;
   }
