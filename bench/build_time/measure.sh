@@ -48,6 +48,8 @@ run() {  # label -> runs .ci/run pinned, prints its time and the load around it
     "$(awk '/^cpu/ {print $2 + $3}' "$WORK/$label.cpu")" "$rc" "$l0" "$l1" \
     "$(awk '{s += $1; n++} END {if (n) printf "%.1f", s / n}' "$WORK/$label.load")"
   grep -E '^ *[0-9]+ == ' "$WORK/$label.log" | head -20 | sed 's/^/    /' || true
+  # hits, misses and cleanups of the run's own cache (a cleanup in a warm run means evictions)
+  ccache -s | grep -E '^ *(Hits|Misses|Cache size|Cleanups)' | sed 's/^ */    ccache /' || true
 }
 
 [ "$COLD" = 1 ] && run cold
