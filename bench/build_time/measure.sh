@@ -28,6 +28,7 @@ export CI=true
 
 run() {  # label -> runs .ci/run pinned, prints its time and the load around it
   local label=$1 t0 t1 l0 l1 rc
+  ccache -z >/dev/null 2>&1 || true
   l0=$(cut -d' ' -f1-3 /proc/loadavg)
   t0=$(date +%s)
   # the load is sampled every 30 s while the run goes on
