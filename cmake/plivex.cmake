@@ -79,7 +79,7 @@ endfunction()
 # plivex_test(<name> [FILES patterns...] [DEPS libs...] [LABELS labels...] [COST seconds])
 # One GoogleTest executable test_<name> from every .cpp in the current tests folder, or from the
 # files matching FILES, so one folder can hold several programs that ctest runs side by side.
-# COST (about the program's seconds under the sanitizers) lets a first run, which has no timings
+# COST (the program's seconds under the sanitizers on two cores) lets a first run, which has no timings
 # of its own yet, start the long programs first instead of in folder order with one at the tail.
 function(plivex_test name)
   cmake_parse_arguments(A "" "COST" "FILES;DEPS;LABELS" ${ARGN})
