@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,7 +105,7 @@ struct pp_result {
   uint64_t removed = 0;
 };
 
-pp_result run_pp(const gen_instance& in, const std::string& techniques, double limit) {
+pp_result run_pp(const gen_instance& in, const std::string& techniques, double limit, bool perTechnique = false) {
   mxpr::PreprocessorInterface pp;
   load(pp, in);
   const auto t = clock_type::now();
@@ -122,6 +123,20 @@ pp_result run_pp(const gen_instance& in, const std::string& techniques, double l
   r.vars = pp.solverVarCount();
   const auto rw = pp.getRemovedWeight();
   r.removed = rw.empty() ? 0 : rw[0];
+  if (perTechnique) {
+    // What each technique removed (clauses, variables, literals, labels; negative: added).
+    const auto& stats = pp.engine().log.techniqueStats;
+    static const char* const names[] = {"", "BCE", "UP", "BVE", "SE", "SSR", "SLE", "BCR", "SIE", "BIG", "BVA",
+                                        "GSLE", "FLP", "BIGh", "LS", "AM1", "TMS", "BBTMS", "LRED", "CRED",
+                                        "MRED", "UPLRED", "HARD", "FLE"};
+    for (size_t t = 1; t < stats.size() && t < std::size(names); ++t) {
+      const auto& st = stats[t];
+      if (st.removedClauses == 0 && st.removedVariables == 0 && st.removedLiterals == 0 && st.removedLabels == 0)
+        continue;
+      std::printf("    %-6s clauses %8d  variables %8d  literals %8d  labels %8d\n", names[t], st.removedClauses,
+                  st.removedVariables, st.removedLiterals, st.removedLabels);
+    }
+  }
   return r;
 }
 
@@ -182,7 +197,7 @@ int main(int argc, char** argv) {
     const gen_instance in = circuit(n, static_cast<uint32_t>(n));
     for (const auto& [s, limit] : {std::pair<std::string, double>{"[u]#[uvsr]", 1e9},
                                    std::pair<std::string, double>{"[u]#[uvsrgVGc]", build_time}}) {
-      const pp_result r = run_pp(in, s, limit);
+      const pp_result r = run_pp(in, s, limit, n == 100000);
       std::printf("%-9zu %-16s %9.1f %9.3f %10.3f %9zu %7.1f%% %10llu\n", in.clauses(), s.c_str(),
                   limit > 1e8 ? -1.0 : limit, r.seconds, 1e6 * r.seconds / static_cast<double>(in.clauses()),
                   r.clauses, 100.0 * (1.0 - static_cast<double>(r.clauses) / static_cast<double>(in.clauses())),

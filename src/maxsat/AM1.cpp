@@ -1,10 +1,11 @@
 // At-most-one detection among labels (letters m, G, S, Q): when unit propagation shows that at
-// most one of the label literals l1..lk can be true, k - 1 times the smallest weight w is paid in
-// every solution. That amount becomes removed weight, every label loses w, and one new label
-// (b, weight w) with the hard clause (~b, l1, .., lk) pays w when none of them is true.
+// most one of the label literals l1..lk can be true, at least k - 1 of their soft clauses are
+// falsified in every solution. A group weight M leaves every member (a member lighter than M flips
+// to its complement with the difference), the fixed part becomes removed weight, and one new
+// label (~v) with the hard clause (l1, .., lk, v) pays M when none of them is true.
 #include <algorithm>
+#include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/log.hpp"
 #include "maxsat/technique_util.hpp"
@@ -13,97 +14,184 @@ namespace mxpr {
 
 using namespace tech;
 
+namespace {
+
+// Applies one group; the result is the net number of clauses removed by the weight changes.
+int applyGroup(Preprocessor& p, zr::zr_vector<int>& group, int o, bool allowOverlap, bool maxWeightGroups, uint64_t minW,
+               uint64_t maxW, std::unordered_map<int, std::set<int>>& conflicts) {
+  auto dropConflicts = [&](int q) {
+    auto it = conflicts.find(q);
+    if (it == conflicts.end()) return;
+    it->second.clear();
+  };
+  const uint64_t M = maxWeightGroups ? maxW : minW;
+  int result = 0;
+  uint64_t sum = 0;  // no wrap: each member weighs below 2^63 and the objective's sum does too
+  for (int q : group) {
+    const int c = labelClauseOf(p.instance, q);
+    const uint64_t w = p.instance.clauses[c].weight(o);
+    sum += w;
+    if (!allowOverlap) dropConflicts(q);
+    if (w > M) {
+      p.instance.clauses[c].setWeight(w - M, o);
+      continue;
+    }
+    dropConflicts(q);
+    if (w == M) {
+      p.instance.labelMask[q >> 1] &= ~((1u << o) | (1u << (16 + o)));
+      p.instance.clauses[c].setWeight(0, o);
+      if (p.instance.clauses[c].isWeightless()) {
+        p.instance.removeClause(c);
+        ++result;
+      }
+      p.log.removeLabel(1);
+      continue;
+    }
+    // Lighter than the group weight: the member flips; (~q) carries M - w.
+    const int nq = q ^ 1;
+    const uint64_t diff = M - w;
+    const int front = labelClauseOf(p.instance, nq);
+    if (front >= 0) {
+      p.instance.clauses[front].addWeight(diff, o);
+    } else {
+      zr::zr_vector<uint64_t> weights(o + 1, 0);
+      weights[o] = diff;
+      p.instance.addClause({nq}, weights);
+      auto& occ = p.instance.litClauses[nq];
+      std::swap(occ.front(), occ.back());
+      --result;
+    }
+    p.instance.clauses[c].setWeight(0, o);
+    if (p.instance.clauses[c].isWeightless()) {
+      p.instance.removeClause(c);
+      ++result;
+    }
+    p.instance.mkLabel(q >> 1, o, 2 - (q & 1));
+    p.stats["AM1_litFlips"] += 1;
+  }
+  const uint64_t k = group.size();
+  uint64_t removed = minW * (k - 1);
+  if (maxWeightGroups) {
+    removed = sum - maxW;
+    p.stats["AM1G_extra"] += static_cast<double>(removed - minW * (k - 1));
+  }
+  p.trace.removeWeight(removed, o);
+  zr::zr_vector<int> hard = group;
+  std::sort(hard.begin(), hard.end());
+  const int v = p.instance.addVar();
+  hard.push_back(2 * v);
+  zr::zr_vector<uint64_t> weights(o + 1, 0);
+  weights[o] = M;
+  p.instance.addClause({2 * v + 1}, weights);
+  p.instance.mkLabel(v, o, 2);
+  p.instance.addClause(hard, {});
+  p.log.removeClause(-2);
+  return result;
+}
+
+}  // namespace
+
 int Preprocessor::doAM1(bool allowOverlap, bool stratify, bool maxWeightGroups) {
-  (void)allowOverlap;
-  (void)stratify;
-  (void)maxWeightGroups;
   TechniqueScope scope(*this, kAM1);
   if (!scope.more()) return 0;
+  stats["doAM1"] += 1;
   prepareSatSolver();
-  int count = 0;
+  int result = 0;
   for (int o = 0; o < instance.objectiveCount; ++o) {
     zr::zr_vector<int> labels;
     for (int v = 0; v < instance.varCount; ++v) {
-      uint32_t m = instance.labelMask[v];
-      if (((m | (m >> 16)) & 0xFFFFu) != (1u << o)) continue;
-      int l = labelLiteral(instance, v);
-      if (l >= 0 && labelClauseOf(instance, l) >= 0 && instance.labelWeight(v, o) > 0) labels.push_back(l);
+      const uint32_t m = instance.labelMask[v];
+      const bool pos = (m >> o) & 1u, neg = (m >> (16 + o)) & 1u;
+      if ((!pos && !neg) || instance.isVarRemoved(v)) continue;
+      labels.push_back(neg ? 2 * v + 1 : 2 * v);
     }
-    auto weightOf = [&](int l) { return instance.labelWeight(l >> 1, o); };
-    std::stable_sort(labels.begin(), labels.end(), [&](int a, int b) { return weightOf(a) > weightOf(b); });
-    std::unordered_map<int, std::unordered_set<int>> implied;
-    std::unordered_set<int> failed;
-    for (int l : labels) {
-      if (!scope.more()) break;
-      zr::zr_vector<int> as{l}, out;
-      if (satSolver->get_solver()->is_aborted()) break;
-      if (satSolver->propagate(as, out, 0) == 0) {
-        failed.insert(l);
-        continue;
-      }
-      implied[l] = std::unordered_set<int>(out.begin(), out.end());
-    }
+    if (!scope.more()) continue;
+    result += tryAM1(labels, o, allowOverlap, stratify, maxWeightGroups);
+  }
+  return result;
+}
+
+int Preprocessor::tryAM1(zr::zr_vector<int>& labels, int o, bool allowOverlap, bool stratify, bool maxWeightGroups) {
+  if (maxWeightGroups) {
+    stats["AM1_litFlips"] += 0;
+    stats["AM1G_extra"] += 0;
+  }
+  int result = 0;
+  // The soft unit clause of a label literal of objective o, or -1 when it is not one (any more).
+  auto labelClause = [&](int l) {
+    if (!instance.isLitLabel(l, o)) return -1;
+    const int c = labelClauseOf(instance, l);
+    return c >= 0 && instance.clauses[c].weight(o) > 0 ? c : -1;
+  };
+  auto weightOf = [&](int l) {
+    const int c = labelClause(l);
+    return c < 0 ? uint64_t{0} : instance.clauses[c].weight(o);
+  };
+  std::unordered_map<int, std::set<int>> conflicts;
+  auto conflictsOf = [&](int l) -> std::set<int>& { return conflicts[l]; };
+
+  // Phase 1: one probe per label gives the conflict sets; a refuted label is fixed false.
+  uint64_t maxWeight = 0;
+  zr::zr_vector<int> implied;
+  for (int p : labels) {
     if (satSolver->get_solver()->is_aborted()) break;
-    // A label that propagation refutes is never satisfied: its weight is paid for sure.
-    for (int l : failed) {
-      if (instance.isVarRemoved(l >> 1)) continue;
-      fixLiteral(*this, l ^ 1);
-      ++count;
+    if (labelClause(p) < 0) continue;
+    maxWeight = std::max(maxWeight, weightOf(p));
+    zr::zr_vector<int> as{p};
+    if (satSolver->propagate(as, implied, 2) == 0) {
+      satSolver->addClause1(p ^ 1);
+      if (!instance.isVarRemoved(p >> 1)) result += fixLiteral(*this, p ^ 1);
+      for (int q : conflictsOf(p)) conflicts[q].erase(p);
+      conflicts.erase(p);
+      continue;
     }
-    std::unordered_set<int> grouped;
-    for (int l : labels) {
-      if (failed.count(l) || grouped.count(l) || !implied.count(l)) continue;
-      if (!scope.more()) break;
-      zr::zr_vector<int> group{l};
-      // Only labels whose literal l's propagation falsifies can join l's group.
-      zr::zr_vector<int> joiners;
-      for (int x : implied[l]) {
-        int m = x ^ 1;
-        if (labelLiteral(instance, m >> 1) == m && instance.labelObjective(m >> 1) == o) joiners.push_back(m);
-      }
-      std::stable_sort(joiners.begin(), joiners.end(), [&](int a, int b) { return weightOf(a) > weightOf(b); });
-      for (int m : joiners) {
-        if (m == l || failed.count(m) || grouped.count(m) || !implied.count(m)) continue;
-        bool clash = true;
-        for (int g : group)
-          if (!implied[g].count(m ^ 1)) {
-            clash = false;
-            break;
-          }
-        if (clash) group.push_back(m);
-      }
-      if (group.size() < 2) continue;
-      for (int g : group) grouped.insert(g);
-      uint64_t w = weightOf(group[0]);
-      for (int g : group) w = std::min(w, weightOf(g));
-      trace.removeWeight(w * (group.size() - 1), o);
-      zr::zr_vector<int> hard;
-      for (int g : group) {
-        int c = labelClauseOf(instance, g);
-        uint64_t wg = instance.clauses[c].weight(o);
-        if (wg > w) {
-          instance.clauses[c].setWeight(wg - w, o);
-        } else {
-          // weight used up: the soft clause goes and the variable stops being a label
-          instance.removeClause(c);
-          instance.unLabelPolarity(g >> 1, (g & 1) ? 2 : 1);
-          log.removeLabel(1);
-        }
-        hard.push_back(g);
-      }
-      int b = instance.addVar();
-      zr::zr_vector<uint64_t> weights(o + 1, 0);
-      weights[o] = w;
-      instance.addClause({2 * b}, weights);
-      instance.mkLabel(b, o, 1);
-      hard.push_back(2 * b + 1);
-      std::sort(hard.begin(), hard.end());
-      instance.addClause(hard, {});
-      log.removeLabel(static_cast<int>(group.size()) - 1);
-      ++count;
+    for (int x : implied) {
+      if (x > p || instance.isVarRemoved(x >> 1)) continue;
+      const int q = x ^ 1;
+      if (q == p || labelClause(q) < 0) continue;
+      conflictsOf(p).insert(q);
+      conflictsOf(q).insert(p);
     }
   }
-  return count;
+  if (satSolver->get_solver()->is_aborted()) {
+    log.removeClause(result);
+    return result;
+  }
+
+  // Phase 2: threshold stages; with stratify the heavy labels are grouped first.
+  uint64_t threshold = 1;
+  if (stratify) threshold = maxWeight / 2;
+  auto hasConflicts = [&](int l) {
+    auto it = conflicts.find(l);
+    return it != conflicts.end() && !it->second.empty();
+  };
+  while (threshold >= 1) {
+    for (int p : labels) {
+      if (!hasConflicts(p) || weightOf(p) < threshold) continue;
+      zr::zr_vector<int> group{p};
+      uint64_t minW = weightOf(p), maxW = minW;
+      for (int x : conflicts[p]) {
+        if (!hasConflicts(x)) continue;
+        const uint64_t wx = weightOf(x);
+        if (wx < threshold) continue;
+        bool clique = true;
+        for (size_t k = 1; k < group.size() && clique; ++k) clique = conflicts[x].count(group[k]) != 0;
+        if (!clique) continue;
+        group.push_back(x);
+        minW = std::min(minW, wx);
+        maxW = std::max(maxW, wx);
+      }
+      if (group.size() < 2) continue;
+      // Flips and the new label add up to at most k * M: a group whose weights could then
+      // approach the signed range stays as it is (groups of the least weight keep the sum).
+      if (maxWeightGroups && static_cast<unsigned __int128>(maxW) * group.size() >= (static_cast<unsigned __int128>(1) << 62)) continue;
+      result += applyGroup(*this, group, o, allowOverlap, maxWeightGroups, minW, maxW, conflicts);
+    }
+    if (threshold == 1) break;
+    threshold /= 2;
+  }
+  log.removeClause(result);
+  return result;
 }
 
 }  // namespace mxpr

@@ -1,7 +1,9 @@
 // Bounded variable addition (letter a): when the clauses R_i v l_j exist for every clause R_i of
 // a set and every literal l_j of a set, the m x k hard clauses become the m + k clauses
 // (l_j v x) and (R_i v ~x) over a fresh variable x, whenever that shrinks the clause count.
-// The hard clauses stay equivalent on the old variables, so the trace needs nothing.
+// A clause holding ~l_j counts as matched for l_j (its partner would be a tautology), and R v l
+// beside R v ~l strengthens to R instead. The hard clauses stay equivalent on the old variables,
+// so the trace needs nothing.
 #include <algorithm>
 #include <unordered_map>
 
@@ -13,8 +15,6 @@ namespace mxpr {
 using namespace tech;
 
 namespace {
-
-long reduction(long m, long k) { return m * k - m - k; }
 
 // The literal d holds beyond c when d = (c without l) plus that literal; -1 otherwise.
 int partnerLiteral(const zr::zr_vector<int>& c, const zr::zr_vector<int>& d, int l) {
@@ -46,12 +46,13 @@ int tryBVA(Preprocessor& p, int l) {
     if (in.clauses[c].isHard() && in.clauses[c].lits.size() >= 2) mcls.push_back(c);
   if (mcls.size() < 2) return 0;
   zr::zr_vector<int> mlit{l};
-  // partners[c] lists (literal, clause) for every clause of mcls
-  std::unordered_map<int, zr::zr_vector<std::pair<int, int>>> partners;
+  long result = 0, penalty = 0;
+  zr::zr_vector<std::pair<int, int>> pairs;  // (partner literal, clause of mcls)
   for (;;) {
-    std::unordered_map<int, int> counts;
-    partners.clear();
+    pairs.clear();
+    std::pair<int, int> strengthen{-1, -1};
     for (int c : mcls) {
+      if (strengthen.first >= 0) break;
       const auto& cl = in.clauses[c].lits;
       int lmin = -1;
       for (int x : cl)
@@ -59,40 +60,87 @@ int tryBVA(Preprocessor& p, int l) {
       if (lmin < 0) continue;
       for (int d : in.litClauses[lmin]) {
         if (d == c || !in.clauses[d].isHard()) continue;
-        int x = partnerLiteral(cl, in.clauses[d].lits, l);
-        if (x < 0 || x == l || (x >> 1) == (l >> 1)) continue;
-        if (std::find(mlit.begin(), mlit.end(), x) != mlit.end()) continue;
-        partners[c].push_back({x, d});
-        ++counts[x];
-      }
-    }
-    int lmax = -1, best = 0;
-    for (const auto& [x, n] : counts)
-      if (n > best || (n == best && x < lmax)) {
-        lmax = x;
-        best = n;
-      }
-    if (lmax < 0) break;
-    const long m = static_cast<long>(mlit.size()), k = static_cast<long>(mcls.size());
-    if (reduction(m + 1, best) <= reduction(m, k)) break;
-    zr::zr_vector<int> keep;
-    for (int c : mcls)
-      for (const auto& pr : partners[c])
-        if (pr.first == lmax) {
-          keep.push_back(c);
+        const int x = partnerLiteral(cl, in.clauses[d].lits, l);
+        if (x < 0 || x == l) continue;
+        if (x == (l ^ 1)) {
+          strengthen = {c, d};
           break;
         }
-    mlit.push_back(lmax);
-    mcls = keep;
+        if (std::find(mlit.begin(), mlit.end(), x) == mlit.end()) pairs.push_back({x, c});
+      }
+    }
+    if (strengthen.first >= 0) {
+      // R v l and R v ~l: l leaves the first and the second goes.
+      in.removeClause(strengthen.second);
+      in.removeLiteralFromClause(l, strengthen.first, true);
+      return 1;
+    }
+    if (pairs.empty()) break;
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    const long m = static_cast<long>(mlit.size());
+    // The literal with the most partners (the smallest on ties).
+    int plain = -1;
+    long plainK = 0;
+    for (size_t i = 0; i < pairs.size();) {
+      size_t j = i;
+      while (j < pairs.size() && pairs[j].first == pairs[i].first) ++j;
+      if (static_cast<long>(j - i) > plainK) {
+        plain = pairs[i].first;
+        plainK = static_cast<long>(j - i);
+      }
+      i = j;
+    }
+    const long red = (m + 1) * (plainK - 1) - plainK - penalty;
+    auto clausesOf = [&](int x) {
+      zr::zr_vector<int> out;
+      for (const auto& pr : pairs)
+        if (pr.first == x) out.push_back(pr.second);
+      return out;
+    };
+    if (red > result) {
+      mlit.push_back(plain);
+      mcls = clausesOf(plain);
+      result = red;
+      continue;
+    }
+    // A clause holding ~x needs no partner for x (that one would be a tautology), at a cost.
+    long best = red, bestC = 0;
+    int cand = -1;
+    for (size_t i = 0; i < pairs.size();) {
+      size_t j = i;
+      while (j < pairs.size() && pairs[j].first == pairs[i].first) ++j;
+      const int x = pairs[i].first;
+      long c = 0;
+      for (int cl : mcls)
+        if (hasLit(in.clauses[cl].lits, x ^ 1)) ++c;
+      const long K = static_cast<long>(j - i) + c;
+      const long value = (m + 1) * (K - 1) - K - penalty - c;
+      if (value > best) {
+        best = value;
+        bestC = c;
+        cand = x;
+      }
+      i = j;
+    }
+    if (cand < 0 || best <= result) break;
+    zr::zr_vector<int> next;
+    for (int cl : mcls)
+      if (hasLit(in.clauses[cl].lits, cand ^ 1)) next.push_back(cl);
+    for (int cl : clausesOf(cand)) next.push_back(cl);
+    mlit.push_back(cand);
+    mcls = next;
+    penalty += bestC;
+    result = best;
   }
-  const long m = static_cast<long>(mlit.size()), k = static_cast<long>(mcls.size());
-  if (m < 2 || reduction(m, k) <= 0) return 0;
+  if (mlit.size() < 2 || result <= 0) return 0;
   // Collect every clause R_i v l_j before changing anything.
   zr::zr_vector<int> removal;
   for (int c : mcls) {
     removal.push_back(c);
     const auto& cl = in.clauses[c].lits;
     for (size_t j = 1; j < mlit.size(); ++j) {
+      if (hasLit(cl, mlit[j] ^ 1)) continue;  // its partner would be a tautology
       int found = -1;
       for (int d : in.litClauses[mlit[j]])
         if (d != c && in.clauses[d].isHard() && partnerLiteral(cl, in.clauses[d].lits, l) == mlit[j]) {
@@ -122,9 +170,10 @@ int tryBVA(Preprocessor& p, int l) {
     in.addClause(b, {});
   }
   for (auto& r : rests) in.addClause(r, {});
-  p.log.removeClause(static_cast<int>(removal.size()) - static_cast<int>(mlit.size() + rests.size()));
+  const int net = static_cast<int>(removal.size()) - static_cast<int>(mlit.size() + rests.size());
+  p.log.removeClause(net);
   p.log.removeVariable(-1);
-  return 1;
+  return std::max(net, 1);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ int Preprocessor::doSE() {
     std::sort(cand.begin(), cand.end(),
               [&](int x, int y) { return instance.litClauses[x].size() < instance.litClauses[y].size(); });
   Removal removal;
+  SignatureBuckets buckets;
   removal.mark.assign(instance.clauses.size(), 0);
   auto tryLit = [&](int lit) {
     const zr::zr_vector<int> list = instance.litClauses[lit];
@@ -84,9 +85,22 @@ int Preprocessor::doSE() {
     for (int c : list) total += instance.clauses[c].lits.size();
     size_t m = total / n;
     bool pairwise = n <= static_cast<size_t>(std::max(0, opt.SE_Lim));
-    // The hash route compares pairwise as well, with the signature filter of the pair rule.
     bool viaAmsLex = !pairwise && m > static_cast<size_t>(opt.SE_HashLim) &&
                   (m >= static_cast<size_t>(opt.SE_AmsLexLim) || n * m > static_cast<size_t>(opt.SE_HashAmsLexLim2));
+    if (!pairwise && !viaAmsLex) {
+      // Hash route: the smaller or equal clauses of the list inside a clause's signature.
+      const int b = SignatureBuckets::bitsFor(n);
+      buckets.file(instance, list, b, lit >> 1);
+      for (size_t i = 0; i < n; ++i) {
+        const int a = list[i];
+        const size_t len = instance.clauses[a].lits.size();
+        buckets.forSubsets(buckets.sig[i], [&](int c) {
+          const size_t lc = instance.clauses[c].lits.size();
+          if (c != a && (lc < len || (lc == len && c < a))) sePair(instance, a, c, removal);
+        });
+      }
+      return;
+    }
     if (!viaAmsLex) {
       for (size_t i = 0; i < n; ++i)
         for (size_t j = 0; j < n; ++j)

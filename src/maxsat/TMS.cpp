@@ -1,8 +1,10 @@
 // TMS (letter T) and BBTMS (letter V): candidate literals that no model of the hard clauses can
-// make true are fixed false. One clause "some remaining candidate is true" under an activation
-// literal is solved again and again: a model strikes the candidates it makes true; an
-// unsatisfiable answer fixes all that remain.
+// make true are fixed false. The candidates are dealt into groups, each group's clause is switched
+// on by a selector, and the SAT solver is asked for a model making one literal of every group
+// true: a model strikes what it makes true (and halves the group size), an unsatisfiable answer
+// merges groups, and an unsatisfiable single group fixes all that remain.
 #include <algorithm>
+#include <cmath>
 
 #include "core/log.hpp"
 #include "maxsat/technique_util.hpp"
@@ -11,75 +13,127 @@ namespace mxpr {
 
 using namespace tech;
 
-namespace {
-
-int tryTMS(Preprocessor& p, zr::zr_vector<int> cand, int t) {
-  ProblemInstance& in = p.instance;
-  p.prepareSatSolver();
-  zr::zr_vector<int> none;
-  if (satQuery(p, none, t) != 10) return 0;  // no model at all: nothing to learn here
-  zr::zr_vector<bool> model;
-  satModel(p, model);
-  auto strike = [&]() {
-    cand.erase(std::remove_if(cand.begin(), cand.end(), [&](int l) { return model[l >> 1] == ((l & 1) == 0); }),
-               cand.end());
-  };
-  strike();
-  int nextVar = std::max(in.varCount, p.satSolver->get_max_var() + 1);
-  while (!cand.empty()) {
-    if (!p.log.requestTime(tv(t))) return 0;
-    const int act = 2 * nextVar++;
-    zr::zr_vector<int> clause{act ^ 1};
-    for (int l : cand) clause.push_back(l);
-    p.satSolver->addClause(clause);
-    zr::zr_vector<int> assumptions{act};
-    unsigned r = satQuery(p, assumptions, t);
-    if (r == 10) {
-      satModel(p, model);
-      model.resize(std::max<size_t>(model.size(), in.varCount));
-      strike();
-      p.satSolver->addClause1(act ^ 1);
-      continue;
-    }
-    if (r != 20) return 0;
-    int fixed = 0;
-    for (int l : cand) {
-      if (in.isVarRemoved(l >> 1)) continue;
-      fixLiteral(p, l ^ 1);
-      ++fixed;
-    }
-    return fixed;
-  }
-  return 0;
+int getM(int n, double r) {
+  if (n <= 2) return 1;
+  const double s = std::sqrt(static_cast<double>(n));
+  const int d = static_cast<int>(s + s);
+  const int k = static_cast<int>((d - 1) * r) + 1;
+  if (s > k) return n / k;
+  return d - k;
 }
 
-}  // namespace
+int Preprocessor::tryTMS(zr::zr_vector<int>& cand) {
+  for (size_t i = 0; i < cand.size();) {
+    if (seenLiterals.count(cand[i])) {
+      cand[i] = cand.back();
+      cand.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  if (cand.empty()) return 0;
+  const Log::Technique t = log.currentTechnique;
+  double r = 0.5;
+  zr::zr_vector<bool> model;
+  while (true) {
+    if (!log.requestTime(t)) {
+      stats["TMS_interrupted"] += 1;
+      return 0;
+    }
+    const int M = getM(static_cast<int>(cand.size()), r);
+    zr::zr_vector<zr::zr_vector<int>> groups(M);
+    for (size_t j = 0; j < cand.size(); ++j) groups[j % M].push_back(cand[j]);
+    zr::zr_vector<int> assumptions;
+    zr::zr_vector<int> selectors;
+    for (auto& g : groups) {
+      const int s = 2 * instance.addVar();
+      g.push_back(s);
+      satSolver->addClause(g);
+      assumptions.push_back(s ^ 1);
+      selectors.push_back(s);
+    }
+    const unsigned answer = satQuery(*this, assumptions, t);
+    if (answer == 10) {
+      satModel(*this, model);
+      modelCostCheck(model);
+      for (int v = 0; v < static_cast<int>(model.size()); ++v) seenLiterals.insert(model[v] ? 2 * v : 2 * v + 1);
+      cand.erase(std::remove_if(cand.begin(), cand.end(), [&](int l) { return model[l >> 1] == ((l & 1) == 0); }),
+                 cand.end());
+      r -= 0.5 * r;
+    } else if (answer == 20) {
+      if (M <= 1) {
+        satSolver->addClause1(selectors[0]);
+        int fixed = 0;
+        for (int l : cand) {
+          const int v = l >> 1;
+          if (instance.isVarRemoved(v)) continue;
+          if (instance.labelMask[v] == 0) stats["TMS_Vars_removed"] += 1;
+          fixLiteral(*this, l ^ 1);
+          ++fixed;
+        }
+        return fixed;
+      }
+      r += 0.5 * (1 - r);
+    } else {
+      return 0;  // no answer within the budget
+    }
+    for (int s : selectors) satSolver->addClause1(s);
+    if (cand.empty()) return 0;
+  }
+}
 
 int Preprocessor::doTMS() {
   TechniqueScope scope(*this, kTMS);
   if (!scope.more()) return 0;
+  stats["doTMS"] += 1;
+  stats["TMS_interrupted"] += 0;
+  prepareSatSolver();
   zr::zr_vector<int> cand;
   for (int v = 0; v < instance.varCount; ++v) {
-    int l = labelLiteral(instance, v);
-    if (l >= 0 && labelClauseOf(instance, l) >= 0) cand.push_back(l);
+    if (instance.labelMask[v] == 0 || instance.isVarRemoved(v)) continue;
+    const int pol = instance.slabelPolarity(v);
+    if (pol == 1) {
+      if (!seenLiterals.count(2 * v)) cand.push_back(2 * v);
+    } else if (pol == 2) {
+      if (!seenLiterals.count(2 * v + 1)) cand.push_back(2 * v + 1);
+    } else if (!seenLiterals.count(2 * v + 1)) {
+      cand.push_back(2 * v + 1);
+    } else if (!seenLiterals.count(2 * v)) {
+      cand.push_back(2 * v);
+    }
   }
-  return tryTMS(*this, cand, kTMS);
+  if (!scope.more()) return 0;
+  return tryTMS(cand);
 }
 
 int Preprocessor::doBBTMS(int maxVars) {
   TechniqueScope scope(*this, kBBTMS);
-  if (!scope.more() || maxVars <= 0) return 0;
-  zr::zr_vector<int> vars;
-  for (int v = 0; v < instance.varCount; ++v)
-    if (!instance.isVarRemoved(v)) vars.push_back(v);
-  std::stable_sort(vars.begin(), vars.end(), [&](int a, int b) { return occCount(instance, a) > occCount(instance, b); });
-  if (vars.size() > static_cast<size_t>(maxVars)) vars.resize(maxVars);
-  zr::zr_vector<int> cand;
-  for (int v : vars) {
-    cand.push_back(2 * v);
-    cand.push_back(2 * v + 1);
+  if (!scope.more()) return 0;
+  prepareSatSolver();
+  stats["doBBTMS"] += 1;
+  stats["TMS_Vars_removed"] += 0;
+  zr::zr_vector<std::pair<int, int>> order;
+  for (int v = 0; v < instance.varCount; ++v) {
+    if (instance.isVarRemoved(v) || (seenLiterals.count(2 * v) && seenLiterals.count(2 * v + 1))) continue;
+    order.push_back({-occCount(instance, v), v});
   }
-  return tryTMS(*this, cand, kBBTMS);
+  std::sort(order.begin(), order.end());
+  zr::zr_vector<int> pos, neg;
+  const size_t cap = maxVars < 0 ? SIZE_MAX : static_cast<size_t>(maxVars);
+  for (const auto& entry : order) {
+    const int v = entry.second;
+    if (pos.size() < cap) {
+      if (!seenLiterals.count(2 * v)) pos.push_back(2 * v);
+      if (maxVars >= 0 && neg.size() >= cap) continue;
+    } else if (neg.size() >= cap) {
+      break;
+    }
+    if (!seenLiterals.count(2 * v + 1)) neg.push_back(2 * v + 1);
+  }
+  int result = 0;
+  if (scope.more()) result += tryTMS(pos);
+  if (scope.more()) result += tryTMS(neg);
+  return result;
 }
 
 }  // namespace mxpr

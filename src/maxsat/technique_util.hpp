@@ -139,4 +139,56 @@ inline void satModel(Preprocessor& p, zr::zr_vector<bool>& model) {
   model.resize(p.instance.varCount, false);
 }
 
+// Signature buckets of b bits, bit (l mod b) for every literal l other than `skip`: a clause
+// whose literals lie inside another's has a signature inside the other's, so each clause meets
+// only the buckets of the submasks of its own signature.
+struct SignatureBuckets {
+  int bits = 1;
+  zr::zr_vector<uint32_t> sig;     // per position of the filed list
+  zr::zr_vector<int> start, items;  // clause indices by signature
+  zr::zr_vector<int> fill;
+
+  static int bitsFor(size_t n) {
+    if (n <= 2) return 1;
+    int b = 2;
+    while (b < 24 && (size_t{1} << b) < n) ++b;
+    return b;
+  }
+  static uint32_t signature(const zr::zr_vector<int>& lits, int b, int skipVar) {
+    uint32_t s = 0;
+    for (int l : lits)
+      if ((l >> 1) != skipVar) s |= uint32_t{1} << (static_cast<unsigned>(l) % static_cast<unsigned>(b));
+    return s;
+  }
+  void file(const ProblemInstance& in, const zr::zr_vector<int>& list, int b, int skipVar) {
+    bits = b;
+    start.assign((size_t{1} << b) + 1, 0);
+    sig.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      sig[i] = signature(in.clauses[list[i]].lits, b, skipVar);
+      ++start[sig[i] + 1];
+    }
+    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    items.resize(list.size());
+    fill.assign(start.size() - 1, 0);
+    for (size_t k = 0; k + 1 < start.size(); ++k) fill[k] = start[k];
+    for (size_t i = 0; i < list.size(); ++i) items[fill[sig[i]]++] = list[i];
+  }
+  // Calls f(clause) for every filed clause whose signature lies inside s.
+  template <class F>
+  void forSubsets(uint32_t s, F&& f) const {
+    for (uint32_t t = s;; t = (t - 1) & s) {
+      for (int k = start[t]; k < start[t + 1]; ++k) f(items[k]);
+      if (t == 0) break;
+    }
+  }
+};
+
 }  // namespace mxpr::tech
+
+namespace mxpr {
+
+// The number of groups the model search over n candidates uses at grouping ratio r.
+int getM(int n, double r);
+
+}  // namespace mxpr

@@ -7,10 +7,12 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "maxsat/mxpr_amslex.hpp"
 #include "maxsat/mxpr_preprocessor.hpp"
+#include "maxsat/technique_util.hpp"
 #include "sat/glcs/solver_wrapper.hpp"
 
 namespace {
@@ -479,6 +481,244 @@ TEST(MxprTechniques, BinaryClauseRedundancyTests) {
   EXPECT_GE(p.stats["FLE_binRED_UP"], 1.0);
   // (d | b): -b stands alone in the soft unit (-b), so making b true may cost.
   EXPECT_FALSE(p.testBinaryRedundancy(d, b, implied(d ^ 1), {}, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// An engine with its labels made and nothing else run, so a technique can be called on it directly.
+struct Labelled {
+  mxpr::Preprocessor p;
+  explicit Labelled(const Input& in) {
+    p.init1(in.clauses, in.weights, kTop);
+    EXPECT_TRUE(p.preprocess("", 1e9, false, false, true, false));
+  }
+  uint64_t removed() const { return p.trace.removedWeight.empty() ? 0 : p.trace.removedWeight[0]; }
+  int liveClauses() const {
+    int n = 0;
+    for (size_t c = 0; c < p.instance.clauses.size(); ++c) n += p.instance.clauseRemoved[c] == 0;
+    return n;
+  }
+};
+
+// At-most-one groups on worked cases: the group weight, flips, the threshold stages and overlap.
+TEST(MxprTechniques, AtMostOneGroupsFollowTheirSwitches) {
+  const uint64_t H = kTop;
+  struct Case {
+    const char* what;
+    Input input;
+    bool overlap, stratify, maxGroups;
+    int result;
+    uint64_t removed;
+    double flips;
+  };
+  // a, b, c are variables 1, 2, 3; hard binaries exclude pairs of labels
+  const Input two11 = fixture(2, {{H, {-1, -2}}, {1, {1}}, {1, {2}}});
+  const Input two35 = fixture(2, {{H, {-1, -2}}, {3, {1}}, {5, {2}}});
+  const Input three = fixture(3, {{H, {-1, -2}}, {H, {-1, -3}}, {H, {-2, -3}}, {5, {1}}, {7, {2}}, {9, {3}}});
+  const Input heavy = fixture(3, {{H, {-1, -2}}, {H, {-1, -3}}, {H, {-2, -3}}, {1, {1}}, {8, {2}}, {8, {3}}});
+  const Input star = fixture(3, {{H, {-1, -2}}, {H, {-1, -3}}, {2, {1}}, {1, {2}}, {1, {3}}});
+  const std::vector<Case> cases = {
+      {"two unit labels, least weight", two11, true, false, false, 2, 1, 0},
+      {"two unit labels, stratified: threshold 0, no stage", two11, true, true, true, 0, 0, 0},
+      {"weights 3 and 5, group weight 5: the lighter flips", two35, true, false, true, 1, 3, 1},
+      // 5, 7, 9 at weight 5, then the remaining 2 and 4 at weight 2: 21 - 9 in all
+      {"three labels, least weight", three, true, false, false, 2, 12, 0},
+      {"three labels, least weight, no overlap", three, false, false, false, 1, 10, 0},
+      {"three labels, heaviest weight", three, true, false, true, 1, 12, 2},
+      {"heavy labels first", heavy, true, true, true, 2, 8, 0},
+      {"all at once, heaviest weight", heavy, true, false, true, 2, 9, 1},
+      {"overlap lets a member join a second group", star, true, false, false, 3, 2, 0},
+      {"without overlap a member joins one group", star, false, false, false, 1, 1, 0},
+  };
+  for (const Case& k : cases) {
+    Labelled l(k.input);
+    const int result = l.p.doAM1(k.overlap, k.stratify, k.maxGroups);
+    EXPECT_EQ(result, k.result) << k.what;
+    EXPECT_EQ(l.removed(), k.removed) << k.what;
+    EXPECT_EQ(l.p.stats["AM1_litFlips"], k.flips) << k.what;
+  }
+  // The extra weight of the heaviest-weight groups over the least-weight ones is counted.
+  Labelled l(three);
+  l.p.doAM1(true, false, true);
+  EXPECT_EQ(l.p.stats["AM1G_extra"], 2.0);
+  // A label that propagation refutes is fixed false: its weight is paid.
+  Labelled f(fixture(3, {{H, {-1, 3}}, {H, {-1, -3}}, {4, {1}}, {2, {2}}}));
+  f.p.doAM1(true, false, false);
+  EXPECT_EQ(f.removed(), 4u);
+  EXPECT_TRUE(f.p.instance.isVarRemoved(0));
+  // Each worked case keeps the optimum through every AM1 letter.
+  for (const Input& in : {two11, two35, three, heavy, star})
+    for (const char* s : {"#m", "#G", "#S", "#Q"}) {
+      std::string failure;
+      checkString(in, s, false, false, false, failure);
+      EXPECT_TRUE(failure.empty()) << s << ": " << failure << "\n" << describe(in);
+    }
+}
+
+TEST(MxprTechniques, ModelSearchGroupCounts) {
+  const std::vector<std::tuple<int, double, int>> table = {
+      {0, 0.5, 1}, {2, 0.5, 1}, {3, 0.5, 1}, {4, 0.5, 2}, {10, 0.5, 3}, {100, 0.5, 10},
+      {100, 0.25, 20}, {100, 0.75, 5}, {1000, 0.5, 31}, {1000, 0.01, 1000}, {50, 0.99, 1}};
+  for (const auto& [n, r, m] : table) EXPECT_EQ(mxpr::getM(n, r), m) << n << " " << r;
+}
+
+// Brute force over the live variables of the engine's instance: which literals some model of the
+// hard clauses makes true; false when there is no model or too many variables.
+bool satisfiableLiterals(const mxpr::Preprocessor& p, std::vector<char>& canBeTrue) {
+  const mxpr::ProblemInstance& in = p.instance;
+  std::vector<int> live;
+  for (int v = 0; v < in.varCount; ++v)
+    if (!in.isVarRemoved(v)) live.push_back(v);
+  if (live.size() > 14) return false;
+  canBeTrue.assign(2 * in.varCount, 0);
+  std::vector<bool> val(in.varCount, false);
+  bool any = false;
+  for (uint32_t m = 0; m < (1u << live.size()); ++m) {
+    for (size_t k = 0; k < live.size(); ++k) val[live[k]] = (m >> k) & 1;
+    bool ok = true;
+    for (size_t c = 0; c < in.clauses.size() && ok; ++c) {
+      if (in.clauseRemoved[c] || !in.clauses[c].isHard()) continue;
+      bool sat = false;
+      for (int l : in.clauses[c].lits) sat |= val[l >> 1] == ((l & 1) == 0);
+      ok = sat;
+    }
+    if (!ok) continue;
+    any = true;
+    for (int v : live) canBeTrue[2 * v + (val[v] ? 0 : 1)] = 1;
+  }
+  return any;
+}
+
+// After T no live label literal is one that no model can make true; after V (no variable cap)
+// no live variable is a backbone. Both keep the optimum.
+TEST(MxprTechniques, GroupedModelSearchLeavesNoUnsatisfiableCandidate) {
+  std::mt19937 rng(71);
+  int fixedSome = 0;
+  for (int i = 0; i < 250; ++i) {
+    const Input input = randomInput(rng);
+    for (const char* s : {"[u]#T", "[u]#[V]"}) {
+      auto setup = [](mxpr::Preprocessor& p) { p.opt.BBTMS_maxVars = -1; };
+      std::string failure;
+      checkString(input, s, false, false, false, failure, setup);
+      ASSERT_TRUE(failure.empty()) << s << ": " << failure << "\n" << describe(input);
+      mxpr::Preprocessor p;
+      p.init1(input.clauses, input.weights, kTop);
+      setup(p);
+      ASSERT_TRUE(p.preprocess(s, 1e9, false, false, true, false));
+      std::vector<char> canBeTrue;
+      if (!satisfiableLiterals(p, canBeTrue)) continue;
+      fixedSome += p.stats["TMS_Vars_removed"] > 0 || p.trace.removedWeight.size() > 0;
+      const mxpr::ProblemInstance& in = p.instance;
+      for (int v = 0; v < in.varCount; ++v) {
+        if (in.isVarRemoved(v)) continue;
+        if (s[4] == 'T') {
+          for (int l : {2 * v, 2 * v + 1}) {
+            if (in.isLitLabel(l)) {
+              EXPECT_TRUE(canBeTrue[l]) << "label " << l << " left\n" << describe(input);
+            }
+          }
+        } else {
+          EXPECT_TRUE(canBeTrue[2 * v] && canBeTrue[2 * v + 1]) << "backbone " << v << " left\n" << describe(input);
+        }
+      }
+    }
+  }
+  EXPECT_GT(fixedSome, 0);
+}
+
+// The hash and AMS-Lex routes of SE and SSR, forced on small lists: the optimum is kept and the
+// check passes find nothing that the routes left.
+TEST(MxprTechniques, SubsumptionRoutesFindWhatPairsFind) {
+  const std::vector<std::pair<const char*, std::function<void(mxpr::Preprocessor&)>>> routes = {
+      {"hash",
+       [](mxpr::Preprocessor& p) {
+         p.opt.SE_Lim = 0;
+         p.opt.SE_HashLim = 1000;
+         p.opt.SSR_Lim = 0;
+         p.opt.SSR_HashLim = 1000;
+       }},
+      {"ams-lex",
+       [](mxpr::Preprocessor& p) {
+         p.opt.SE_Lim = 0;
+         p.opt.SE_HashLim = 0;
+         p.opt.SE_AmsLexLim = 0;
+         p.opt.SSR_Lim = 0;
+         p.opt.SSR_HashLim = 0;
+         p.opt.SSR_AmsLexLim = 0;
+       }},
+  };
+  std::mt19937 rng(83);
+  for (int i = 0; i < 200; ++i) {
+    const Input input = randomInput(rng);
+    for (const auto& [name, setup] : routes)
+      for (const char* s : {"[u]#[us]", "[u]#[ur]", "[u]#[uvsr]"}) {
+        std::string failure;
+        checkString(input, s, false, false, true, failure, setup);
+        ASSERT_TRUE(failure.empty()) << name << " " << s << ": " << failure << "\n" << describe(input);
+      }
+  }
+  const uint64_t H = kTop;
+  struct Case {
+    const char* techniques;
+    Input input;
+    int clausesGone;
+  };
+  const std::vector<Case> cases = {
+      // (a, b) hard takes (a, b, c) and (a, b, -d) away
+      {"#s", fixture(5, {{H, {1, 2}}, {H, {1, 2, 3}}, {H, {1, 2, -4}}, {H, {1, 3, 4}}, {H, {-1, 5}}, {2, {-5}}}), 2},
+      // (x, a, b) and (-x, a): x leaves the first
+      {"#r", fixture(4, {{H, {1, 2, 3}}, {H, {-1, 2}}, {H, {-2, 4}}, {H, {-3, 4}}, {2, {-4}}, {1, {-2}}}), 0},
+  };
+  for (const Case& k : cases) {
+    Labelled base(k.input);
+    mxpr::Preprocessor p;
+    p.init1(k.input.clauses, k.input.weights, kTop);
+    routes[0].second(p);
+    ASSERT_TRUE(p.preprocess(k.techniques, 1e9, true, false, true, false));
+    int live = 0, lits = 0, baseLits = 0;
+    for (size_t c = 0; c < p.instance.clauses.size(); ++c)
+      if (!p.instance.clauseRemoved[c]) {
+        ++live;
+        lits += static_cast<int>(p.instance.clauses[c].lits.size());
+      }
+    for (size_t c = 0; c < base.p.instance.clauses.size(); ++c)
+      if (!base.p.instance.clauseRemoved[c]) baseLits += static_cast<int>(base.p.instance.clauses[c].lits.size());
+    EXPECT_EQ(base.liveClauses() - live, k.clausesGone) << k.techniques;
+    EXPECT_LT(lits, baseLits) << k.techniques;
+  }
+}
+
+// Variable addition: a clause holding the complement of a partner literal needs no partner of its
+// own, and R v l beside R v -l strengthens to R.
+TEST(MxprTechniques, VariableAdditionWithTautologiesAndStrengthening) {
+  const uint64_t H = kTop;
+  struct Case {
+    const char* what;
+    Input input;
+    int clausesGone;
+  };
+  // a..g = 1..7: {a, b, g} x {c, d, (-g v e)} with (g v -g v e) a tautology
+  const Input taut = fixture(7, {{H, {1, 3}}, {H, {1, 4}}, {H, {1, -7, 5}}, {H, {2, 3}}, {H, {2, 4}}, {H, {2, -7, 5}},
+                                 {H, {7, 3}}, {H, {7, 4}}, {3, {-1}}, {2, {-5}}, {1, {6}}});
+  const Input strengthen = fixture(5, {{H, {1, 3, 4}}, {H, {1, 5}}, {H, {-1, 3, 4}}, {2, {-3}}, {3, {-4}}, {1, {-5}}});
+  const std::vector<Case> cases = {
+      {"tautological partner: 8 clauses become 6", taut, 2},
+      {"strengthening: (a c d) and (-a c d) become (c d)", strengthen, 1},
+  };
+  for (const Case& k : cases) {
+    Labelled l(k.input);
+    const int before = l.liveClauses();
+    int total = 0;
+    while (int r = l.p.doBVA()) total += r;
+    EXPECT_GT(total, 0) << k.what;
+    EXPECT_EQ(before - l.liveClauses(), k.clausesGone) << k.what;
+    EXPECT_TRUE(l.p.doBVA2()) << k.what;
+    std::string failure;
+    checkString(k.input, "#a", false, false, true, failure);
+    EXPECT_TRUE(failure.empty()) << k.what << ": " << failure;
+  }
 }
 
 }  // namespace
