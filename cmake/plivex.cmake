@@ -76,11 +76,13 @@ function(plivex_test_settings target)
     PLIVEX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
-# plivex_test(<name> [FILES patterns...] [DEPS libs...] [LABELS labels...])
+# plivex_test(<name> [FILES patterns...] [DEPS libs...] [LABELS labels...] [COST seconds])
 # One GoogleTest executable test_<name> from every .cpp in the current tests folder, or from the
 # files matching FILES, so one folder can hold several programs that ctest runs side by side.
+# COST (the program's seconds under the sanitizers on two cores) lets a first run, which has no timings
+# of its own yet, start the long programs first instead of in folder order with one at the tail.
 function(plivex_test name)
-  cmake_parse_arguments(A "" "" "FILES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "COST" "FILES;DEPS;LABELS" ${ARGN})
   if(A_FILES)
     list(TRANSFORM A_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     file(GLOB srcs CONFIGURE_DEPENDS ${A_FILES})
@@ -107,4 +109,7 @@ function(plivex_test name)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900)
+  if(A_COST)
+    set_tests_properties(${name} PROPERTIES COST ${A_COST})
+  endif()
 endfunction()

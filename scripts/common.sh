@@ -60,12 +60,24 @@ setup_all() {
 
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# The release, sanitizer and ThreadSanitizer objects of the tree take several GB: a cache smaller
+# than 20 GB evicts them before the next run needs them (a warm run then compiles afresh). A larger
+# size the cache was given (ccache -M) or CCACHE_MAXSIZE stands.
+if [ -z "${CCACHE_MAXSIZE:-}" ] && command -v ccache >/dev/null; then
+  if ! ccache -k max_size 2>/dev/null | awk '{ v = $1 + 0; u = match($0, /[KMGTkmgt]/) ? toupper(substr($0, RSTART, 1)) : "G"
+      if (u == "T") v *= 1024; else if (u == "M") v /= 1024; else if (u == "K") v /= 1048576
+      exit !(v == 0 || v >= 20) }'; then
+    export CCACHE_MAXSIZE=20G
+  fi
+fi
 
 # configure_build <dir> [cmake args...]
 configure_build() {
   local dir="$1"; shift
+  # Line tables are all the test builds' backtraces need; full debug info cost a third of each
+  # library unit's compile time.
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DPython_EXECUTABLE="$VENV/bin/python" \
     -Dpybind11_DIR="$("$VENV/bin/python" -m pybind11 --cmakedir)" "$@" >/dev/null
 }

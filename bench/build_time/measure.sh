@@ -28,6 +28,7 @@ export CI=true
 
 run() {  # label -> runs .ci/run pinned, prints its time and the load around it
   local label=$1 t0 t1 l0 l1 rc
+  ccache -z >/dev/null 2>&1 || true
   l0=$(cut -d' ' -f1-3 /proc/loadavg)
   t0=$(date +%s)
   # the load is sampled every 30 s while the run goes on
@@ -48,6 +49,8 @@ run() {  # label -> runs .ci/run pinned, prints its time and the load around it
     "$(awk '/^cpu/ {print $2 + $3}' "$WORK/$label.cpu")" "$rc" "$l0" "$l1" \
     "$(awk '{s += $1; n++} END {if (n) printf "%.1f", s / n}' "$WORK/$label.load")"
   grep -E '^ *[0-9]+ == ' "$WORK/$label.log" | head -20 | sed 's/^/    /' || true
+  # hits, misses and cleanups of the run's own cache (a cleanup in a warm run means evictions)
+  ccache -s | grep -E '^ *(Hits|Misses|Cache size|Cleanups)' | sed 's/^ */    ccache /' || true
 }
 
 [ "$COLD" = 1 ] && run cold

@@ -1,6 +1,8 @@
-// Read speed of VAVO's model file readers: every LP of the shared data (or the files given as
-// arguments), unpacked once, read repeatedly by the free MPS reader, the fixed MPS reader and the
-// LP reader (each model written once as LP text first). Prints MB/s per reader.
+// Read speed of the model file readers: every LP of the shared data (or the files given as
+// arguments), unpacked once, read repeatedly by VAVO's free MPS reader, its fixed MPS reader, its LP
+// reader (each model written once as LP text first) and the framework's MPS reader (the one the
+// manager's "lp" key uses by default). Prints MB/s per reader, for the whole set and for the largest
+// file alone.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "common/test_files.hpp"
+#include "lp/formats/lp_parser_system.hpp"
 #include "vavo/io/Filereader.hpp"
 #include "vavo/lp_data/HgLpUtils.hpp"
 
@@ -27,6 +30,21 @@ double read_all(const std::vector<std::string>& files, bool free_format, int rou
       std::unique_ptr<vavo::Filereader> reader(vavo::Filereader::getFilereader(options.log_options, f));
       const auto code = reader->readModelFromFile(options, f, model);
       if (code != vavo::FilereaderRetcode::kOk && code != vavo::FilereaderRetcode::kWarning) {
+        std::fprintf(stderr, "cannot read %s\n", f.c_str());
+        std::exit(1);
+      }
+    }
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double read_all_framework(const std::vector<std::string>& files, int rounds) {
+  zr::ulmo::lp_parser_system parsers;
+  if (!parsers.init()) std::exit(1);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int r = 0; r < rounds; r++) {
+    for (const std::string& f : files) {
+      if (!parsers.load_file_data(f)) {
         std::fprintf(stderr, "cannot read %s\n", f.c_str());
         std::exit(1);
       }
@@ -79,5 +97,16 @@ int main(int argc, char** argv) {
   std::printf("free MPS reader   %8.1f MB/s\n", mb / t_free);
   std::printf("fixed MPS reader  %8.1f MB/s\n", mb / t_fixed);
   std::printf("LP reader         %8.1f MB/s (%.1f MB of LP text per round)\n", lp_mb / t_lp, 1e-6 * lp_bytes);
+  std::printf("framework MPS     %8.1f MB/s\n", mb / read_all_framework(mps_files, rounds));
+  size_t largest = 0;
+  for (size_t i = 1; i < mps_files.size(); i++)
+    if (fs::file_size(mps_files[i]) > fs::file_size(mps_files[largest])) largest = i;
+  if (!mps_files.empty()) {
+    const std::vector<std::string> one{mps_files[largest]};
+    const double one_mb = 1e-6 * static_cast<double>(fs::file_size(one[0])) * rounds;
+    std::printf("largest file %s (%.1f MB): free MPS %.1f MB/s, fixed MPS %.1f MB/s, framework MPS %.1f MB/s\n",
+                fs::path(one[0]).filename().c_str(), one_mb / rounds, one_mb / read_all(one, true, rounds),
+                one_mb / read_all(one, false, rounds), one_mb / read_all_framework(one, rounds));
+  }
   return 0;
 }

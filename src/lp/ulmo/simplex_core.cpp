@@ -17,6 +17,9 @@ namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double beta_floor = 1e-12;   // smallest dual steepest-edge weight kept
+// Largest dual infeasibility left by the dual phase one that the dual still takes over with
+// cost shifts.
+constexpr double small_dual_leftover = 1e-3;
 
 }  // namespace
 
@@ -59,7 +62,7 @@ namespace {
 class simplex_engine {
  public:
   simplex_engine(const lp_problem& p, const simplex_options& o, std::chrono::steady_clock::time_point start)
-      : prob(p), opt(o), t0(start) {}
+      : prob(p), opt(o), rng(0x9e3779b97f4a7c15ULL * (o.random_seed + 1)), t0(start) {}
   simplex_result run();
   // After an optimum that failed its check: polish it and give the result again.
   simplex_result run_polish();
@@ -122,6 +125,7 @@ class simplex_engine {
   simplex_outcome run_dual();
   simplex_outcome dual_phase_one();
   simplex_outcome dual(bool phase_one);
+  simplex_outcome dual_loop(bool phase_one);
   void init_dual_weights(bool steepest);
   void restore_dual_feasibility();
   void perturb_dual_costs();
@@ -158,8 +162,19 @@ class simplex_engine {
   std::vector<double> cert;
   struct breakpoint { int32_t j; double t, w; };
   std::vector<breakpoint> bps;
+  std::vector<int32_t> ties;
+  uint64_t rng = 0;  // ratio-test tie breaks (xorshift), seeded from the options
+  uint64_t next_random() {
+    rng ^= rng << 13;
+    rng ^= rng >> 7;
+    rng ^= rng << 17;
+    return rng;
+  }
   bool has_shifts = false;
   bool dual_perturbed = false;
+  // Where a dual run's iterations went, for its closing log line.
+  struct dual_counts { int64_t degenerate = 0, flips = 0, refactors = 0, shifts = 0; };
+  dual_counts dstat;
   int64_t iter = 0;
   int phase = 1;
   int64_t log_lines = 0;
@@ -664,6 +679,7 @@ bool simplex_engine::primal_drop_perturbation(primal_state& st) {
 }
 
 simplex_outcome simplex_engine::primal() {
+  const int64_t first = iter;
   lu.clear();  // start from fresh factors and values
   primal_state st;
   st.perturbed = opt.perturbation && price_tol.empty();
@@ -758,6 +774,7 @@ simplex_outcome simplex_engine::primal() {
     remove_bound_perturbation();
     cwork = cost;
   }
+  ZR_LOG(info, ulmo, "Primal: %lld iterations.", static_cast<long long>(iter - first));
   log_bar();
   return out;
 }
@@ -897,33 +914,45 @@ void simplex_engine::perturb_dual_costs() {
 }
 
 // Bound-flipping Harris ratio test on the pivot row; d_j moves by t * s * alpha_j. Fills flips
-// with the boxed columns passed on the way; -1 when no column can enter.
+// with the boxed columns passed on the way; -1 when no column can enter, -2 when only entries
+// below the pivot tolerance could.
 int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
                                         const std::vector<int32_t>& excluded) {
   const double tol = opt.dual_tolerance;
   const double h = opt.harris_ratio * tol, mu = 0.01 * tol;
   const double p = precise ? opt.min_acceptable_pivot : opt.ratio_test_zero;
+  const double slope0 = std::fabs(delta) - p;
   bps.clear();
   flips.clear();
   bool small_only = false;  // an entry could enter but is below the pivot tolerance
+  // Collection with a running Harris bound: a breakpoint beyond it can never be chosen, and a
+  // boxed column that the remaining infeasibility can pass by a flip does not lower it.
+  double bound = inf;
   for (int32_t j : row_nz) {
     const double aj = s * row_val[j];
     if (!excluded.empty() && std::find(excluded.begin(), excluded.end(), j) != excluded.end()) continue;
     const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
-    const bool at_lo = fl && x[j] == lo[j];
-    const bool at_up = fu && x[j] == up[j];
     const bool free_col = !fl && !fu;
-    // A column at its lower bound keeps d_j >= 0 and limits the step when d_j falls; at its
-    // upper bound d_j <= 0 limits it when d_j rises; a free column limits it either way.
-    const bool admissible = ((at_up || free_col) && aj > 0.0) || ((at_lo || free_col) && aj < 0.0);
-    if (!admissible) continue;
-    if (std::fabs(aj) <= p) {
+    // A column at its upper bound keeps d_j <= 0 and limits the step when d_j rises; at its
+    // lower bound d_j >= 0 limits it when d_j falls; a free column limits it either way.
+    double w;
+    if ((free_col || (fu && x[j] == up[j])) && aj > 0.0) {
+      w = aj;
+    } else if ((free_col || (fl && x[j] == lo[j])) && aj < 0.0) {
+      w = -aj;
+    } else {
+      continue;
+    }
+    if (w <= p) {
       small_only = true;
       continue;
     }
-    bps.push_back({j, -d[j] / aj, std::fabs(aj)});
+    const double t = -d[j] / aj;
+    if (t > bound) continue;
+    const double theta = std::max(t + h / w, mu / w);
+    if (theta < bound && !(fl && fu && slope0 > w * (up[j] - lo[j]))) bound = theta;
+    bps.push_back({j, t, w});
   }
-  // Only tiny entries left: the row is no proof of infeasibility, just without a safe pivot.
   if (bps.empty()) return small_only ? -2 : -1;
   // Breakpoints in the order (t, larger w, j), taken from a heap: the walk usually stops after
   // a few of them, so sorting them all would be wasted.
@@ -933,34 +962,83 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
     return u.j > v.j;
   };
   std::make_heap(bps.begin(), bps.end(), later);
-  double slope = std::fabs(delta);
-  double bound = inf;
+  double slope = slope0;
+  double bound2 = inf;
   int32_t result = -1;
-  double best_w = -1.0;
-  for (auto end = bps.end(); end != bps.begin(); --end) {
+  double best_w = -1.0, best_t = 0.0;
+  ties.clear();
+  auto end = bps.end();
+  for (; end != bps.begin(); --end) {
     std::pop_heap(bps.begin(), end, later);
     const breakpoint& b = *(end - 1);
-    if (b.t > bound) break;
-    const bool boxed = std::isfinite(lo[b.j]) && std::isfinite(up[b.j]);
-    // The slope is the remaining infeasibility; a flip that would use it up (to round-off)
-    // makes the column a candidate instead.
-    if (slope > 0.0 && boxed) {
+    if (b.t > bound2) break;
+    // The slope is the remaining infeasibility; a flip that would use it up makes the column
+    // a candidate instead.
+    if (slope > 0.0 && std::isfinite(lo[b.j]) && std::isfinite(up[b.j])) {
       slope -= b.w * (up[b.j] - lo[b.j]);
-      if (slope > opt.primal_tolerance) {
+      if (slope > 0.0) {
         flips.push_back(b.j);
         continue;
       }
     }
-    bound = std::min(bound, std::max(b.t + h / b.w, mu / b.w));
-    if (b.w > best_w) {
+    // Only a candidate at least as good as the best so far tightens the bound: a smaller one
+    // passed on the way stays within the Harris relaxation of the last better one.
+    if (b.w < best_w) continue;
+    bound2 = std::min(bound2, std::max(b.t + h / b.w, mu / b.w));
+    if (b.w == best_w && b.t == best_t) {
+      ties.push_back(b.j);
+    } else {
+      ties.clear();
       best_w = b.w;
+      best_t = b.t;
       result = b.j;
+    }
+  }
+  if (!ties.empty()) {
+    ties.push_back(result);
+    if (opt.random_ties) {
+      result = ties[next_random() % ties.size()];
+    } else {
+      result = *std::min_element(ties.begin(), ties.end());
+    }
+  }
+  if (result < 0) return -1;
+  // A tiny pivot when a better one is at hand: a larger entry whose breakpoint lies within 5 %
+  // of the chosen one, else the last flipped column with a safe entry (it enters instead of
+  // flipping).
+  const double thr = std::max(1e-4, opt.min_acceptable_pivot);
+  if (best_w < thr) {
+    const double reach = best_t + 0.05 * std::fabs(best_t) + h;
+    for (const breakpoint& b : bps) {
+      if (std::isfinite(lo[b.j]) && std::isfinite(up[b.j])) continue;
+      if (b.t <= reach && b.w > best_w) {
+        best_w = b.w;
+        result = b.j;
+      }
+    }
+    if (best_w >= thr) return result;
+    for (size_t k = flips.size(); k-- > 0;) {
+      const int32_t j = flips[k];
+      if (std::fabs(row_val[j]) >= thr) {
+        ZR_LOG(info, ulmo, "Used bound flip to avoid bad pivot. Before: %f now: %f", best_w, std::fabs(row_val[j]));
+        return j;
+      }
     }
   }
   return result;
 }
 
 simplex_outcome simplex_engine::dual(bool phase_one) {
+  dstat = dual_counts{};
+  const int64_t first = iter;
+  const simplex_outcome out = dual_loop(phase_one);
+  ZR_LOG(info, ulmo, "Dual phase %d: %lld iterations (%lld degenerate), %lld bound flips, %lld cost shifts, %lld refactorizations.",
+         phase_one ? 1 : 2, static_cast<long long>(iter - first), static_cast<long long>(dstat.degenerate),
+         static_cast<long long>(dstat.flips), static_cast<long long>(dstat.shifts), static_cast<long long>(dstat.refactors));
+  return out;
+}
+
+simplex_outcome simplex_engine::dual_loop(bool phase_one) {
   phase = phase_one ? 1 : 2;
   const pricing_rule rule = phase_one ? opt.feasibility_pricing : opt.pricing;
   // Dual devex has no reference weights of its own: it prices with unit weights.
@@ -982,6 +1060,7 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
   for (;;) {
     if (limit_reached(out)) return out;
     if (need_refactor || !lu.valid() || lu.update_count() >= opt.refactor_period) {
+      ++dstat.refactors;
       bool repaired = false;
       if (!refactor(&repaired)) {
         ZR_LOG(warning, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
@@ -1097,7 +1176,9 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
       cwork[q] -= d[q];
       has_shifts = true;
       t = 0.0;
+      ++dstat.shifts;
     }
+    if (t == 0.0) ++dstat.degenerate;
     if (t != 0.0)
       for (int32_t j : row_nz) d[j] += t * s * row_val[j];
     d[q] = 0.0;
@@ -1114,6 +1195,7 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
       else continue;
       x[j] += dx;
       x[j] = dx > 0.0 ? up[j] : lo[j];
+      ++dstat.flips;
       for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) tau[a.index[e]] += a.value[e] * dx;
       flipped = true;
     }
@@ -1197,11 +1279,15 @@ simplex_outcome simplex_engine::run_dual() {
     }
     if (out != simplex_outcome::optimal) return out;
     if (!fresh_state()) return simplex_outcome::failure;
-    if (max_dual_infeasibility() > opt.dual_tolerance) {
-      ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); finishing with the primal simplex.",
-             max_dual_infeasibility());
+    // Small leftovers (round-off of the phase-one shifts) are shifted away by the dual, whose
+    // answer is checked against the true costs at its end; larger ones go to the primal.
+    const double left = max_dual_infeasibility();
+    if (left > small_dual_leftover) {
+      ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); finishing with the primal simplex.", left);
       return primal();
     }
+    if (left > opt.dual_tolerance)
+      ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); the dual shifts their costs.", left);
   }
   if (opt.dual_cost_perturbation) perturb_dual_costs();
   for (int cycle = 0; cycle < 64; ++cycle) {

@@ -43,6 +43,8 @@ struct simplex_options {
   double harris_ratio = 0.5;           // dual Harris relaxation, times dual_tolerance
   double min_acceptable_pivot = 1e-7;  // dual: smallest pivot accepted from the column
   double ratio_test_zero = 1e-9;       // ratio-test entries treated as zero
+  bool random_ties = true;             // dual ratio test: equal candidates drawn at random
+  uint64_t random_seed = 25;
   double lu_singular_threshold = 1e-9; // smallest pivot magnitude the LU accepts
   double lu_pivot_threshold = 0.1;     // LU relative stability threshold
   // Every optimal, infeasible or unbounded answer is checked against the unscaled problem at

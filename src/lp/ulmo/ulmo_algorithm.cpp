@@ -99,6 +99,8 @@ bool simplex_solver::init() {
   options.lu_pivot_threshold = tolerance(*pm, pid::lu_fact_pivot_threshold, 1e-20, 1.0, 1e-2);
   options.solution_tolerance = tolerance(*pm, pid::solut_feasib_tolerance, 1e-20, 1.0, 1e-6);
   options.display_frequency = pm->get_int64(pid::iter_display_frequency);
+  options.random_ties = pm->get_bool(pid::use_random_generator);
+  options.random_seed = static_cast<uint64_t>(std::max<int64_t>(0, pm->get_int64(pid::simplex_random_seed)));
   return true;
 }
 

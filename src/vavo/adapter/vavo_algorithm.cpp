@@ -79,6 +79,7 @@ void vavo_algorithm_impl::destroy() {
 
 int vavo_algorithm_impl::app_main() {
   status = zr::result_status::unknown;
+  passed_model = nullptr;
   auto fail = [this]() {
     status = zr::result_status::error;
     return static_cast<int>(status);
@@ -96,6 +97,7 @@ int vavo_algorithm_impl::app_main() {
       ZR_LOG(error, vavo, "Set model for wrapper from LP storage failed: file <%s>", lp_file_name);
       return fail();
     }
+    passed_model = lp_model.get();
   } else if (lp_storage && lp_file_name.empty()) {
     ZR_LOG(error, vavo, "LP storage <%s> has no columns: nothing to solve.", lp_storage->get_model_name());
     return fail();
@@ -179,6 +181,7 @@ bool vavo_algorithm_impl::load_file_data_to_storage() {
       ZR_LOG(error, vavo, "Load model into wrapper from LP storage failed: file <%s>", lp_file_name);
       return false;
     }
+    passed_model = lp_model.get();
   } else {
     if (!vavo_wrapper.load_model_from_file(lp_file_name)) {
       ZR_LOG(error, vavo, "Load LP model from file failed: file <%s>", lp_file_name);
@@ -188,6 +191,7 @@ bool vavo_algorithm_impl::load_file_data_to_storage() {
       ZR_LOG(error, vavo, "Load LP model from file failed: file <%s>", lp_file_name);
       return false;
     }
+    passed_model = lp_model.get();
     if (lp_model->get_storage()) {
       lp_storage = lp_model->get_storage();
       lp_storage->set_file_name(lp_file_name);
@@ -270,10 +274,12 @@ bool vavo_algorithm_impl::solve() {
     ZR_LOG(info, vavo, "Input LP model does not have integer variables; so <pmip_use> parameter will be disabled (false).");
     pmip_use = false;
   }
-  if (!vavo_wrapper.set_model_from_lp_model(*solve_model)) {
+  // The solver holds this model already when it was read or converted for this run.
+  if (solve_model.get() != passed_model && !vavo_wrapper.set_model_from_lp_model(*solve_model)) {
     ZR_LOG(warning, vavo, "Unable to set model in VAVO wrapper from solution LP model");
     return false;
   }
+  passed_model = solve_model.get();
   const zr::lp::lp_solution& input = solve_model->get_input_solution();
   if (param_bool(pid::use_warm_start, true) && input.is_valid()) {
     ZR_LOG(info, vavo, "VAVO warm start: seeding preliminary solution (X count = %zd, non-zeros = %zd, obj = %.f)",
@@ -303,15 +309,15 @@ bool vavo_algorithm_impl::solve() {
     status = zr::result_status::error;
     result = false;
   }
-  const zr::lp::lp_model& main = vavo_wrapper.get_main_lp_model();
-  if (result && main.get_solution().get_x_size() == solve_model->get_cols())
-    solve_model->set_solution(main.get_solution(), false);
+  const zr::lp::lp_solution& point = vavo_wrapper.get_last_solution();
+  if (result && vavo_wrapper.has_last_solution() && point.get_x_size() == solve_model->get_cols())
+    solve_model->set_solution(point, false);
   auto& info = solve_model->solution_info();
   info.result_status = status;
   info.solving_time = static_cast<double>(solve_timer.elapsed()) / 1e6;
-  info.solve_gap = main.get_solution_info().solve_gap;
-  info.dual_bound = main.get_solution_info().dual_bound;
-  info.total_iterations = main.get_solution_info().total_iterations;
+  info.solve_gap = vavo_wrapper.get_last_info().solve_gap;
+  info.dual_bound = vavo_wrapper.get_last_info().dual_bound;
+  info.total_iterations = vavo_wrapper.get_last_info().total_iterations;
   step.stop();
   ZR_LOG(info, vavo,
          "solution result : %ssolution has %zd values; model objective value = %.9f {obj_sense=%s}; common solving "

@@ -31,6 +31,7 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   linhg::vavo_wrapper vavo_wrapper;
   std::shared_ptr<zr::lp::lp_model> solve_model;
   bool pmip_use = false;
+  const zr::lp::lp_model* passed_model = nullptr;  // the model the solver holds in this run
 };
 
 class vavo_algorithm final : public zr::algorithm_base {

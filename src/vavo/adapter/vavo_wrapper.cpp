@@ -1,5 +1,6 @@
 #include "vavo/adapter/vavo_wrapper.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -180,8 +181,7 @@ bool vavo_wrapper::set_model_from_lp_model(const zr::lp::lp_model& model) {
   vavo::HgModel hg_model;
   hg_zr_converter converter;
   if (!converter.read_hg_model_from_lp_model(model, hg_model)) return false;
-  main_model.clear_data();
-  main_built = false;
+  forget_model();
   return solver->passModel(std::move(hg_model)) != vavo::HgStatus::Error;
 }
 
@@ -200,8 +200,7 @@ bool vavo_wrapper::load_model_from_file(const std::string& file_name) {
     return false;
   }
   model.lp_.model_name_ = vavo::extractModelName(file_name);
-  main_model.clear_data();
-  main_built = false;
+  forget_model();
   return solver->passModel(std::move(model)) != vavo::HgStatus::Error;
 }
 
@@ -278,8 +277,7 @@ bool vavo_wrapper::do_postsolve(const zr::lp::lp_solution& solution) {
   vavo::HgSolution hg_solution;
   hg_zr_converter converter;
   if (!converter.convert_to_hg_solution(solution, hg_solution)) return false;
-  main_model.clear_data();
-  main_built = false;
+  forget_model();
   vavo::HgStatus status = vavo::HgStatus::Error;
   try {
     status = solver->postsolve(hg_solution);
@@ -340,8 +338,7 @@ void vavo_wrapper::init_callback_node(callback_pack* pack) {
 }
 
 bool vavo_wrapper::do_solve() {
-  main_model.clear_data();
-  main_built = false;
+  forget_model();
   last_status = zr::result_status::unknown;
   const vavo::HgLp& lp = solver->getLp();
   if (lp.num_col_ == 0) {
@@ -379,34 +376,68 @@ bool vavo_wrapper::do_solve_ex(const zr::lp::lp_model& model) {
   return do_solve();
 }
 
+void vavo_wrapper::forget_model() {
+  main_model.clear_data();
+  main_built = false;
+  last_solution.clear();
+  last_info.reset();
+  last_valid = false;
+}
+
+// c'x + offset over the solver's model, as the framework model built from it would compute it; a
+// quadratic objective is left to that model.
+bool vavo_wrapper::objective_in_solver_terms(double& value) const {
+  const vavo::HgModel& model = solver->getModel();
+  if (model.hessian_.dim_ != 0) return false;
+  const std::vector<double>& cost = model.lp_.col_cost_;
+  const size_t n = std::min(cost.size(), last_solution.get_x_size());
+  double sum = 0.0;
+  for (size_t j = 0; j < n; j++) sum += last_solution.get_x(j) * cost[j];
+  value = sum + model.lp_.offset_;
+  return true;
+}
+
+void vavo_wrapper::check_objective(double r) const {
+  const double o = solver->getInfo().objective_function_value;
+  if (o < r - std::fabs(r * 1e-8) || o > r + std::fabs(r * 1e-8))
+    ZR_LOG(warning, vavo, "Objective function value from LP model (%.9f) != HG objective value (%.9f)", r, o);
+}
+
 bool vavo_wrapper::fill_lp_solution() {
   const vavo::HgSolution& hg_solution = solver->getSolution();
   const zr::result_status status = result_status_of(solver->getModelStatus(), hg_solution.value_valid);
   last_status = status;
+  last_info.result_status = status;
   if (status == zr::result_status::optimum || status == zr::result_status::sat ||
       status == zr::result_status::timeout) {
-    zr::lp::lp_model& model = const_cast<zr::lp::lp_model&>(get_main_lp_model());
-    model.solution_info().result_status = status;
-    zr::lp::lp_solution solution;
     hg_zr_converter converter;
-    if (!hg_solution.value_valid || !converter.convert_to_lp_solution(hg_solution, solution)) {
+    if (!hg_solution.value_valid || !converter.convert_to_lp_solution(hg_solution, last_solution)) {
       ZR_LOG(warning, vavo, "Unable to convert VAVO solver <%s> solution to LP solution.", solver->solver_name_);
       return false;
     }
-    const double o = solver->getInfo().objective_function_value;
-    solution.set_valid(true);
-    model.set_solution(solution, true);
+    last_solution.set_valid(true);
     if (is_mip_model()) {
-      model.solution_info().solve_gap = solver->getInfo().mip_gap;
-      model.solution_info().dual_bound = solver->getInfo().mip_dual_bound;
+      last_info.solve_gap = solver->getInfo().mip_gap;
+      last_info.dual_bound = solver->getInfo().mip_dual_bound;
     }
-    model.solution_info().total_iterations = static_cast<uint64_t>(get_simplex_total_iteration_count());
-    const double r = model.get_objective_value();
-    if (o < r - std::fabs(r * 1e-8) || o > r + std::fabs(r * 1e-8))
-      ZR_LOG(warning, vavo, "Objective function value from LP model (%.9f) != HG objective value (%.9f)", r, o);
+    last_info.total_iterations = static_cast<uint64_t>(get_simplex_total_iteration_count());
+    double r = 0.0;
+    if (objective_in_solver_terms(r)) {
+      last_solution.set_objective_value(r);
+      last_valid = true;
+      check_objective(r);
+      return true;
+    }
+    // A quadratic objective: the framework model computes it.
+    last_valid = true;
+    const zr::lp::lp_model& model = get_main_lp_model();
+    if (!main_built) {
+      last_valid = false;
+      return false;
+    }
+    last_solution.set_objective_value(model.get_objective_value());
     return true;
   }
-  main_model.solution_info().result_status = status;
   if (!solver->getOptions().pmip_mode)
     ZR_LOG(warning, vavo, "Unable to get LP solution from VAVO solver <%s>: result status = %s (%d).",
            solver->solver_name_, status_word(status), static_cast<int>(status));
@@ -447,7 +478,13 @@ const zr::lp::lp_model& vavo_wrapper::get_main_lp_model() const {
   if (main_built) return main_model;
   hg_zr_converter converter;
   main_built = converter.convert_to_lp_model(solver->getModel(), main_model);
-  if (!main_built) ZR_LOG(warning, vavo, "Unable to get main LP model from VAVO wrapper");
+  if (!main_built) {
+    ZR_LOG(warning, vavo, "Unable to get main LP model from VAVO wrapper");
+    return main_model;
+  }
+  main_model.solution_info() = last_info;
+  if (last_valid && main_model.set_solution(last_solution, true) && solver->getModel().hessian_.dim_ != 0)
+    check_objective(main_model.get_objective_value());
   return main_model;
 }
 

@@ -68,7 +68,13 @@ class vavo_wrapper {
   bool is_mip_model() const;
   int64_t get_simplex_total_iteration_count() const;
   simplex_result_info get_simplex_result_info() const;
+  // The solver's model in framework terms with the last solve's point: built on first request.
   const zr::lp::lp_model& get_main_lp_model() const;
+  // The last solve's point (objective in the solver's model terms) and figures, without
+  // converting the solver's model back.
+  bool has_last_solution() const { return last_valid; }
+  const zr::lp::lp_solution& get_last_solution() const { return last_solution; }
+  const zr::lp::lp_solution_info& get_last_info() const { return last_info; }
   const zr::lp::lp_model& get_presolved_lp_model() const;
   void init_callback_node(callback_pack* pack);
   bool write_solution(const std::string& file_name);
@@ -81,6 +87,13 @@ class vavo_wrapper {
   mutable bool main_built = false;       // main_model holds the solver's model
   mutable bool presolved_built = false;  // presolved_model holds the solver's presolved model
   zr::result_status last_status = zr::result_status::unknown;
+  zr::lp::lp_solution last_solution;
+  zr::lp::lp_solution_info last_info;
+  bool last_valid = false;  // last_solution holds the last solve's point
+
+  void forget_model();
+  bool objective_in_solver_terms(double& value) const;
+  void check_objective(double model_value) const;
 };
 
 // Model status to framework result status.

@@ -296,9 +296,10 @@ uint64_t indexTerm(int index) {
   return p;
 }
 
-void absorb(uint64_t& h, int index, double normalised) {
+// term: indexTerm of the entry's other index, taken once per row and column rather than per entry
+void absorb(uint64_t& h, uint64_t term, double normalised) {
   const uint64_t w = valueCode(normalised) % HgHashHelpers::kM61;
-  h = HgHashHelpers::addMod61(h % HgHashHelpers::kM61, HgHashHelpers::mulMod61(indexTerm(index), w));
+  h = HgHashHelpers::addMod61(h % HgHashHelpers::kM61, HgHashHelpers::mulMod61(term, w));
 }
 
 }  // namespace
@@ -333,6 +334,9 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
         (std::fabs(v) > std::fabs(colMax[c].first) + smallVal || r < colMax[c].second))
       colMax[c] = {v, r};
   }
+  std::vector<uint64_t> rowTerm(numRow), colTerm(numCol);
+  for (int r = 0; r < numRow; ++r) rowTerm[r] = indexTerm(r);
+  for (int c = 0; c < numCol; ++c) colTerm[c] = indexTerm(c);
   for (int s = 0; s < numSlots; ++s) {
     if (!live(s)) continue;
     const int r = slotRow[s], c = slotCol[s];
@@ -341,8 +345,8 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
       colHash[c] = static_cast<uint64_t>(r);
       continue;
     }
-    absorb(rowHash[r], c, v / rowMax[r].first);
-    absorb(colHash[c], r, v / colMax[c].first);
+    absorb(rowHash[r], colTerm[c], v / rowMax[r].first);
+    absorb(colHash[c], rowTerm[r], v / colMax[c].first);
   }
   auto singletons = [&](int r) {
     auto it = numSingleton.find(r);

@@ -899,7 +899,13 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
         if (debugHgSolution("After returning from postsolve", options_, model_, solution_, basis_, model_status_,
                             info_) == HgDebugStatus::kLogicalError)
           return finish(HgStatus::Error);
-        const HgOptions saved_options = options_;
+        // Only these options change for the clean-up solve: saving them alone spares a copy of the
+        // whole option table on every run.
+        const std::string saved_solver = options_.solver;
+        const int saved_strategy = options_.simplex_strategy;
+        const int saved_min_concurrency = options_.simplex_min_concurrency;
+        const int saved_max_concurrency = options_.simplex_max_concurrency;
+        const double saved_pivot_threshold = options_.factor_pivot_threshold;
         options_.solver = kSimplexString;
         options_.simplex_strategy = kSimplexStrategyChoose;
         options_.simplex_min_concurrency = 1;
@@ -913,7 +919,11 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
             timedSolveLp(lp, "Solving original LP from solution after postsolve", incumbent_lp_time);
         postsolve_iteration_count = info_.simplex_iteration_count - iterations_before;
         const HgStatus status = interpretCallStatus(lo, call_status, HgStatus::Ok, "callSolveLp");
-        options_ = saved_options;
+        options_.solver = saved_solver;
+        options_.simplex_strategy = saved_strategy;
+        options_.simplex_min_concurrency = saved_min_concurrency;
+        options_.simplex_max_concurrency = saved_max_concurrency;
+        options_.factor_pivot_threshold = saved_pivot_threshold;
         if (status == HgStatus::Error) return finish(HgStatus::Error);
         if (postsolve_iteration_count > 0)
           hgLogUser(lo, HgLogType::kInfo, "Required %d simplex iterations after postsolve\n", postsolve_iteration_count);

@@ -263,6 +263,9 @@ bool ZErevor::buildKernel(bool replay) {
     }
   }
   col_max_.assign(num_basic, -1.0);
+  col_version_.assign(num_basic, 0);
+  singleton_rejected_col_.assign(num_row, -1);
+  singleton_rejected_version_.resize(num_row);
   kernel_dim = 0;
   kernel_num_el = 0;
   for (int k = 0; k < num_basic; k++) {
@@ -325,8 +328,15 @@ bool ZErevor::buildKernel(bool replay) {
     }
     if (best_pos < 0) {
       // Row singletons.
-      for (int r = row_list_head_[1]; r >= 0 && best_pos < 0; r = row_list_next_[r]) {
+      // A tall matrix (the dependent-equations search) can hold thousands of row singletons whose
+      // entries are too small, each met at every pivot: a refused row is skipped until its column
+      // changes, and a few column scans per pivot suffice there.
+      const int scan_limit = num_row > num_basic ? search_limit : num_row + 1;
+      int scans = 0;
+      for (int r = row_list_head_[1]; r >= 0 && best_pos < 0 && scans < scan_limit; r = row_list_next_[r]) {
         const int k = kr_cols_[r][0];
+        if (singleton_rejected_col_[r] == k && singleton_rejected_version_[r] == col_version_[k]) continue;
+        scans++;
         const double colmax = colMax(k);
         double v = 0;
         for (const Entry& e : kc_active_[k])
@@ -335,6 +345,9 @@ bool ZErevor::buildKernel(bool replay) {
           best_row = r;
           best_pos = k;
           best_type = kPivotRowSingleton;
+        } else {
+          singleton_rejected_col_[r] = k;
+          singleton_rejected_version_[r] = col_version_[k];
         }
       }
     }
@@ -362,8 +375,11 @@ bool ZErevor::buildKernel(bool replay) {
           if (best_pos >= 0 && best_merit <= static_cast<double>(count - 1) * (count - 1)) break;
         }
         if (best_pos >= 0 && best_merit <= static_cast<double>(count - 1) * (count - 1)) break;
-        const int rc = std::min(count, num_basic);
-        for (int r = row_list_head_[rc]; r >= 0 && searched < search_limit; r = row_list_next_[r]) {
+        // Rows with num_basic or more entries share the list of count num_basic: scanning it again
+        // for every larger count (a tall matrix, as in the dependent-equations search) finds nothing
+        // better and made the search quadratic in the rows.
+        const int rc = count <= num_basic ? count : -1;
+        for (int r = rc >= 0 ? row_list_head_[rc] : -1; r >= 0 && searched < search_limit; r = row_list_next_[r]) {
           bool found = false;
           for (int k : kr_cols_[r]) {
             double v = 0;
@@ -529,6 +545,7 @@ void ZErevor::pivotOn(int r, int c, int8_t type) {
       }
     }
     col_max_[j] = -1;
+    col_version_[j]++;
     countListRemove(col_list_head_, col_list_next_, col_list_prev_, j);
     col_count_[j] = static_cast<int>(col.size());
     if (col_count_[j] > 0) countListAdd(col_list_head_, col_list_next_, col_list_prev_, j, col_count_[j]);

@@ -191,6 +191,9 @@ class ZErevor {
   std::vector<double> col_work_;
   std::vector<int8_t> pivot_type_;
   std::vector<double> col_max_;  // -1 when stale
+  std::vector<int> col_version_;                 // bumped whenever a kernel column changes
+  std::vector<int> singleton_rejected_col_;      // row singleton refused as pivot: its column, or -1
+  std::vector<int> singleton_rejected_version_;  // and that column's version then
   std::vector<int> row_cols_work_;
 
  public:

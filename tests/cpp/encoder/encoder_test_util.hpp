@@ -10,10 +10,19 @@
 #include <vector>
 
 #include "encoder/formula_encoder.hpp"
-#include "factory/base_factory.hpp"
+#include "factory/algorithm_manager.hpp"
+#include "factory/stand_in_algorithms.hpp"
 #include "model/cnf_storage.hpp"
 
 using params = std::map<std::string, std::string>;
+
+// The encoder needs the manager's root and parameters, not the solver families: one stand-in
+// family keeps these tests (and their thread sanitizer build) from linking every solver.
+struct encoder_manager : zr::algorithm_manager {
+  bool create_algorithms() override {
+    return zr::create_one_algorithm<zr::stand_in::dizo_algorithm>(zr::algorithm_type::dizo, algorithms);
+  }
+};
 
 struct encoder_env {
   explicit encoder_env(std::map<std::string, std::string> extra = {}) {
@@ -23,7 +32,7 @@ struct encoder_env {
     EXPECT_TRUE(factory.init(p));
   }
   std::shared_ptr<zr::enc::formula_encoder> encoder() { return factory.create_formula_encoder("test"); }
-  zr::base_factory factory;
+  encoder_manager factory;
 };
 
 struct clause_set {

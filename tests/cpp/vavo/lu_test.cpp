@@ -362,4 +362,90 @@ TEST(VavoLu, PivotThresholdAndToleranceAreKeptInRange) {
   EXPECT_EQ(f.pivot_threshold, 0.5);
 }
 
+
+// Dense rank with full pivoting: the oracle for the tall factor below.
+int denseRank(std::vector<std::vector<double>> a, double tol) {
+  const int m = static_cast<int>(a.size()), n = m ? static_cast<int>(a[0].size()) : 0;
+  int rank = 0;
+  std::vector<bool> row_used(m, false), col_used(n, false);
+  double scale = 0;
+  for (const auto& row : a)
+    for (double v : row) scale = std::max(scale, std::fabs(v));
+  for (int step = 0; step < std::min(m, n); step++) {
+    int pr = -1, pc = -1;
+    double best = tol * scale;
+    for (int i = 0; i < m; i++)
+      for (int j = 0; j < n; j++)
+        if (!row_used[i] && !col_used[j] && std::fabs(a[i][j]) > best) {
+          best = std::fabs(a[i][j]);
+          pr = i;
+          pc = j;
+        }
+    if (pr < 0) break;
+    row_used[pr] = col_used[pc] = true;
+    rank++;
+    for (int i = 0; i < m; i++) {
+      if (row_used[i] || a[i][pc] == 0) continue;
+      const double f = a[i][pc] / a[pr][pc];
+      for (int j = 0; j < n; j++) a[i][j] -= f * a[pr][j];
+    }
+  }
+  return rank;
+}
+
+// The dependent-equations search factors a tall matrix (one column per equation, one row per
+// variable) whose many row singletons often hold entries too small to pivot on. The columns left
+// without a pivot are exactly the dependent ones: their count is the rank gap, and the pivoted
+// columns alone have full rank.
+TEST(VavoLu, TallMatrixLeavesExactlyTheDependentColumnsUnpivoted) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> val(1, 10);
+  for (int dependent : {0, 3, 8}) {
+    SCOPED_TRACE("dependent columns " + std::to_string(dependent));
+    const int m = 600, k = 40;
+    std::vector<std::vector<double>> dense(m, std::vector<double>(k, 0.0));
+    for (int j = 0; j < k - dependent; j++) {
+      // A few large shared entries and many private small ones (row singletons below the threshold).
+      for (int t = 0; t < 4; t++) dense[rng() % 30][j] = val(rng) * (rng() % 2 ? 1 : -1);
+      for (int t = 0; t < 12; t++) dense[30 + j * 13 + t][j] = 0.001 * val(rng);
+    }
+    for (int d = 0; d < dependent; d++) {
+      const int j = k - dependent + d, a = d, b = d + 5;
+      for (int i = 0; i < m; i++) dense[i][j] = 2 * dense[i][a] - 0.5 * dense[i][b];
+    }
+    vavo::HgSparseMatrix matrix;
+    matrix.num_row_ = m;
+    matrix.num_col_ = k;
+    matrix.start_.assign(1, 0);
+    for (int j = 0; j < k; j++) {
+      for (int i = 0; i < m; i++)
+        if (dense[i][j] != 0) {
+          matrix.index_.push_back(i);
+          matrix.value_.push_back(dense[i][j]);
+        }
+      matrix.start_.push_back(static_cast<int>(matrix.index_.size()));
+    }
+    std::vector<int> basic(k);
+    for (int j = 0; j < k; j++) basic[j] = j;
+    ZErevor f;
+    f.setup(matrix, basic, vavo::kDefaultPivotThreshold, vavo::kDefaultPivotTolerance, 0, nullptr);
+    f.build();
+    std::vector<bool> unpivoted(k, false);
+    int gap = 0;
+    for (int position : f.col_with_no_pivot)
+      if (position >= 0 && position < k) {
+        unpivoted[position] = true;
+        gap++;
+      }
+    const int rank = denseRank(dense, 1e-9);
+    EXPECT_EQ(rank, k - dependent);
+    EXPECT_EQ(gap, k - rank);
+    std::vector<std::vector<double>> kept(m);
+    for (int i = 0; i < m; i++)
+      for (int j = 0; j < k; j++)
+        if (!unpivoted[j]) kept[i].push_back(dense[i][j]);
+    EXPECT_EQ(denseRank(kept, 1e-9), k - gap);
+  }
+}
+
 }  // namespace

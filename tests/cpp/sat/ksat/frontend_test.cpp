@@ -14,7 +14,7 @@
 #include "common/cnf_oracle.hpp"
 #include "common/proof_check.hpp"
 #include "common/test_files.hpp"
-#include "factory/base_factory.hpp"
+#include "factory/algorithm_manager.hpp"
 #include "framework/i_param_manager.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"
@@ -25,7 +25,8 @@ namespace {
 using zr::algorithm_type;
 using clauses_t = std::vector<std::vector<int>>;
 
-class ksat_only_factory : public zr::base_factory {
+// Only the KSAT family: the other solvers stay unlinked.
+class ksat_only_factory : public zr::algorithm_manager {
  public:
   bool create_algorithms() override {
     auto front = std::make_shared<kis::ksat_algorithm>();
