@@ -15,10 +15,12 @@ class MxprOracle : public ::testing::Test {};
 // MXPR_ORACLE_SCALE multiplies the instance counts for long runs.
 void run_strings(const std::vector<std::string>& strings, int count, uint32_t seed, double timeLimit = 1e9) {
   if (const char* scale = std::getenv("MXPR_ORACLE_SCALE")) count *= std::max(1, std::atoi(scale));
-  std::mt19937 g(seed);
+  // Instances come from their own stream, so a timed run that draws differently in its checks
+  // still sees the same instances.
+  std::mt19937 gi(seed), g(seed + 1000);
   check_counts counts;
   for (int i = 0; i < count; ++i) {
-    const winstance in = random_instance(g);
+    const winstance in = random_instance(gi);
     for (const std::string& s : strings) {
       for (int mode = 0; mode < 2; ++mode) {
         check_run(in, s, mode == 1, mode == 1, g, counts, timeLimit);
@@ -27,7 +29,10 @@ void run_strings(const std::vector<std::string>& strings, int count, uint32_t se
     }
   }
   EXPECT_GT(counts.checked, count) << "skipped " << counts.skipped;
-  EXPECT_GT(counts.unsat, 0) << "checked " << counts.checked << ", skipped " << counts.skipped;
+  // Under a short positive limit the clock decides how far a run gets, and so which runs are
+  // small enough to check.
+  const bool clockDecides = timeLimit > 0 && timeLimit < 1;
+  if (!clockDecides) EXPECT_GT(counts.unsat, 0) << "checked " << counts.checked << ", skipped " << counts.skipped;
 }
 
 TEST_F(MxprOracle, DefaultAndSetUpStrings) {
