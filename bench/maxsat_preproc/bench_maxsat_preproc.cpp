@@ -5,6 +5,7 @@
 // 2. MSAT alone, MSAT with preprocessing and clasp (as a program), side by side, on the circuit
 //    family and on ../shared/data/maxsat.
 // Usage: bench_maxsat_preproc [max clauses (default 1000000)] [build time of the default string]
+//                             [min clauses (default 10000)] [only: preprocessing only]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -189,11 +190,13 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const size_t max_clauses = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
   const double build_time = argc > 2 ? std::atof(argv[2]) : 5.0;
+  const size_t min_clauses = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 10000;
+  const bool only_preprocessing = argc > 4 && std::string(argv[4]) == "only";
 
   std::printf("== preprocessing generated circuits\n");
   std::printf("%-9s %-16s %9s %9s %10s %9s %8s %10s\n", "clauses", "techniques", "limit s", "time s", "us/clause",
               "left cls", "removed%", "weight out");
-  for (size_t n = 10000; n <= max_clauses; n *= 10) {
+  for (size_t n = min_clauses; n <= max_clauses; n *= 10) {
     const gen_instance in = circuit(n, static_cast<uint32_t>(n));
     for (const auto& [s, limit] : {std::pair<std::string, double>{"[u]#[uvsr]", 1e9},
                                    std::pair<std::string, double>{"[u]#[uvsrgVGc]", build_time}}) {
@@ -205,6 +208,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (only_preprocessing) return 0;
   std::printf("\n== local search time limit (10^5-clause circuit)\n");
   {
     const gen_instance in = circuit(100000, 3);

@@ -95,7 +95,7 @@ int Preprocessor::doAM1(bool allowOverlap, bool stratify, bool maxWeightGroups) 
   TechniqueScope scope(*this, kAM1);
   if (!scope.more()) return 0;
   stats["doAM1"] += 1;
-  prepareSatSolver();
+  if (!prepareSatSolver()) return 0;
   int result = 0;
   for (int o = 0; o < instance.objectiveCount; ++o) {
     zr::zr_vector<int> labels;
@@ -134,7 +134,7 @@ int Preprocessor::tryAM1(zr::zr_vector<int>& labels, int o, bool allowOverlap, b
   uint64_t maxWeight = 0;
   zr::zr_vector<int> implied;
   for (int p : labels) {
-    if (satSolver->get_solver()->is_aborted()) break;
+    if (satSolver->get_solver()->is_aborted() || log.runOver()) break;
     if (labelClause(p) < 0) continue;
     maxWeight = std::max(maxWeight, weightOf(p));
     zr::zr_vector<int> as{p};

@@ -11,7 +11,7 @@ using namespace tech;
 int Preprocessor::doFLP() {
   TechniqueScope scope(*this, kFLP);
   if (!scope.more()) return 0;
-  prepareSatSolver();
+  if (!prepareSatSolver()) return 0;
   int count = 0;
   const size_t n = instance.clauses.size();
   for (size_t c = 0; c < n; ++c) {

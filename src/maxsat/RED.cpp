@@ -431,7 +431,7 @@ uint64_t hasMoreInCommon(const zr::zr_vector<int>& a, const zr::zr_vector<int>& 
 int Preprocessor::doUPLitRED() {
   TechniqueScope scope(*this, kULRED);
   if (!scope.more() || !labelledFormOnly(instance)) return 0;
-  prepareSatSolver();
+  if (!prepareSatSolver()) return 0;
   int count = 0;
   for (int a = 0; a < 2 * instance.varCount; ++a) {
     if (!scope.more()) break;
@@ -449,7 +449,7 @@ int Preprocessor::doLabelRED() {
   TechniqueScope scope(*this, kLRED);
   // The charges below are weights of objective 0 only.
   if (instance.objectiveCount > 1 || !labelledFormOnly(instance)) return 0;
-  prepareSatSolver();
+  if (!prepareSatSolver()) return 0;
   int count = 0;
   for (int l = 0; l < 2 * instance.varCount; ++l) {
     if (!scope.more()) {
@@ -501,7 +501,7 @@ int Preprocessor::doModelCuttingRED() {
   if (findGoodModel(model, opt.MRED_asearchIterLimit, opt.MRED_improveTimeLimit, opt.MRED_lsMaxsatTries,
                     opt.MRED_lsMaxsatTimeLimit) == c_hard_weight)
     return 0;
-  prepareSatSolver();
+  if (!prepareSatSolver()) return 0;
   // Literals the model makes false, on live variables that are no labels, most frequent first.
   zr::zr_vector<int> falseLits;
   for (int v = 0; v < instance.varCount; ++v)

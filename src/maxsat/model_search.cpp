@@ -38,7 +38,7 @@ uint64_t Preprocessor::modelCostCheck(zr::zr_vector<bool>& model) {
 uint64_t Preprocessor::findGoodModel(zr::zr_vector<bool>& model, int asearchIterLimit, double improveTimeLimit,
                                      int lsMaxsatTries, double lsMaxsatTimeLimit) {
   const int t = static_cast<int>(log.currentTechnique);
-  prepareSatSolver();
+  if (!prepareSatSolver()) return c_hard_weight;
   zr::zr_vector<int> assumptions;
   if (satQuery(*this, assumptions, t) != 10) return c_hard_weight;
   zr::zr_vector<bool> current;

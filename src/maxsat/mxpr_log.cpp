@@ -126,8 +126,10 @@ void Log::newRequest(Technique t) {
 
 double Log::allocatedTimeLeft(Technique t) const {
   if (timeLimit > 5e8) return 1e9;
-  if (static_cast<size_t>(t) >= allocatedTime.size()) return spareTime;
-  return allocatedTime[t] - getTime(t) + spareTime;
+  // Never more than the run has left: spare time can exceed it.
+  const double run = timeLimit - runTime();
+  if (static_cast<size_t>(t) >= allocatedTime.size()) return std::min(spareTime, run);
+  return std::min(allocatedTime[t] - getTime(t) + spareTime, run);
 }
 
 void Log::neverAgain(char c) {

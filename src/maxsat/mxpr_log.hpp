@@ -58,6 +58,8 @@ class Log {
   double allocatedTimeLeft(Technique t) const;
   void neverAgain(char c);
   bool isTimeLimit() const { return timeLimit < 5e8; }
+  // The run's whole limit is spent (a technique's own share aside).
+  bool runOver() const { return isTimeLimit() && runTime() >= timeLimit; }
   double runTime() const;  // elapsed seconds of the run timer
   void print() {}
   void printTime() {}

@@ -124,17 +124,26 @@ void Preprocessor::pre_init() {
   stats["original_variables"] = loadedVars;
 }
 
-void Preprocessor::prepareSatSolver() {
+bool Preprocessor::prepareSatSolver() {
   satSolver.reset();
   satSolver = std::make_shared<glcs::solver_wrapper>("Preprocessor");
   satSolver->init();
   satSolver->reserve_vars(static_cast<size_t>(loadedVars));
   // No internal SAT call outlasts the run's remaining time.
+  const bool timed = log.isTimeLimit() && log.runTimer.is_running();
   double limit = satTimeLimit;
-  if (log.isTimeLimit() && log.runTimer.is_running()) limit = std::min(limit, std::max(0.01, log.timeLimit - log.runTime()));
+  if (timed) limit = std::min(limit, std::max(0.01, log.timeLimit - log.runTime()));
   satSolver->set_time_limit(limit);
-  for (size_t c = 0; c < instance.clauses.size(); ++c)
+  // Loading a million clauses takes a good part of a second: the clock is read every few
+  // thousand clauses, and a solver left incomplete is dropped, as it would prove too much.
+  for (size_t c = 0; c < instance.clauses.size(); ++c) {
+    if (timed && (c & 4095) == 4095 && log.runOver()) {
+      satSolver.reset();
+      return false;
+    }
     if (!instance.clauseRemoved[c] && instance.clauses[c].isHard()) satSolver->addClause(instance.clauses[c].lits);
+  }
+  return true;
 }
 
 int Preprocessor::setVariable(int v, bool value) {

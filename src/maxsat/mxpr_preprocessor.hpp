@@ -116,7 +116,9 @@ class Preprocessor {
   static bool validInput(const zr::zr_vector<zr::zr_vector<int>>& clauses,
                          const zr::zr_vector<zr::zr_vector<uint64_t>>& softWeights);
   void set_time_limit(double seconds) { satTimeLimit = seconds; }
-  void prepareSatSolver();
+  // Loads the hard clauses into a new internal solver; false (and no solver) when the time ran
+  // out first.
+  bool prepareSatSolver();
 
   // ---- basic reductions ----
   int setVariable(int v, bool value);

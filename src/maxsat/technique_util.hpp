@@ -123,7 +123,10 @@ inline unsigned satQuery(Preprocessor& p, zr::zr_vector<int>& assumptions, int t
     if (p.log.isTimeLimit()) {
       double left = p.log.allocatedTimeLeft(tv(t));
       if (left <= 0) return 0;
-      r = p.satSolver->solve_limited(assumptions, std::min(left, p.satTimeLimit));
+      // The budget below is an estimate from past speed; the solver's own clock bounds the call.
+      const double limit = std::min(left, p.satTimeLimit);
+      p.satSolver->set_time_limit(limit);
+      r = p.satSolver->solve_limited(assumptions, limit);
     } else {
       r = p.satSolver->solve(assumptions);
     }

@@ -141,11 +141,13 @@ struct check_counts {
   int checked = 0, unsat = 0, skipped = 0;
 };
 
-// Runs `techniques` on `in` and checks the optimum, the removed weight and reconstruction.
+// Runs `techniques` on `in` (within timeLimit seconds) and checks the optimum, the removed
+// weight and reconstruction.
 inline void check_run(const winstance& in, const std::string& techniques, bool labelMatching, bool gates,
-                      std::mt19937& g, check_counts& counts) {
+                      std::mt19937& g, check_counts& counts, double timeLimit = 1e9) {
   const std::string where = "techniques " + techniques + (labelMatching ? " +matching" : "") +
-                            (gates ? " +gates" : "") + "\n" + describe(in);
+                            (gates ? " +gates" : "") + " limit " + std::to_string(timeLimit) + "\n" +
+                            describe(in);
   const int64_t opt = optimum(in);
   mxpr::PreprocessorInterface pp;
   load(pp, in);
@@ -158,7 +160,7 @@ inline void check_run(const winstance& in, const std::string& techniques, bool l
   std::map<std::string, double> doubles{{"HARD_improveTimeLimit", 0.01}};
   std::map<std::string, uint64_t> u64;
   pp.setOptionVariables(ints, bools, doubles, u64);
-  ASSERT_TRUE(pp.preprocess(techniques, 0, 1e9)) << where;
+  ASSERT_TRUE(pp.preprocess(techniques, 0, timeLimit)) << where;
   zr::zr_vector<zr::zr_vector<int>> clauses;
   zr::zr_vector<uint64_t> weights;
   zr::zr_vector<int> labels;

@@ -13,21 +13,26 @@ using namespace mxpr_test;
 class MxprOracle : public ::testing::Test {};
 
 // MXPR_ORACLE_SCALE multiplies the instance counts for long runs.
-void run_strings(const std::vector<std::string>& strings, int count, uint32_t seed) {
+void run_strings(const std::vector<std::string>& strings, int count, uint32_t seed, double timeLimit = 1e9) {
   if (const char* scale = std::getenv("MXPR_ORACLE_SCALE")) count *= std::max(1, std::atoi(scale));
-  std::mt19937 g(seed);
+  // Instances come from their own stream, so a timed run that draws differently in its checks
+  // still sees the same instances.
+  std::mt19937 gi(seed), g(seed + 1000);
   check_counts counts;
   for (int i = 0; i < count; ++i) {
-    const winstance in = random_instance(g);
+    const winstance in = random_instance(gi);
     for (const std::string& s : strings) {
       for (int mode = 0; mode < 2; ++mode) {
-        check_run(in, s, mode == 1, mode == 1, g, counts);
+        check_run(in, s, mode == 1, mode == 1, g, counts, timeLimit);
         if (::testing::Test::HasFatalFailure()) return;
       }
     }
   }
-  EXPECT_GT(counts.checked, count);
-  EXPECT_GT(counts.unsat, 0);
+  EXPECT_GT(counts.checked, count) << "skipped " << counts.skipped;
+  // Under a short positive limit the clock decides how far a run gets, and so which runs are
+  // small enough to check.
+  const bool clockDecides = timeLimit > 0 && timeLimit < 1;
+  if (!clockDecides) EXPECT_GT(counts.unsat, 0) << "checked " << counts.checked << ", skipped " << counts.skipped;
 }
 
 TEST_F(MxprOracle, DefaultAndSetUpStrings) {
@@ -38,6 +43,17 @@ TEST_F(MxprOracle, EachLetter) {
   std::vector<std::string> strings;
   for (char c : std::string("buvsrilceagphtmGSQTVdDMLHUR")) strings.push_back(std::string("[u]#[") + c + "]");
   run_strings(strings, 150, 12);
+}
+
+// A run whose time is gone before it starts, or runs out midway, stops its techniques where they
+// stand and still hands out an instance with the optimum that maps back.
+TEST_F(MxprOracle, ExpiredAndTinyTimeLimits) {
+  const std::vector<std::string> strings = {"[u]#[uvsrgVGc]", "[ub]#[uvsrilceaghpmGSQtTVdDMLHRU]"};
+  for (double limit : {0.0, -1.0, 1e-5, 1e-3}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    run_strings(strings, 60, 15, limit);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 TEST_F(MxprOracle, AllLettersAndRandomStrings) {
