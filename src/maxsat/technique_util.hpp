@@ -173,8 +173,7 @@ struct SignatureBuckets {
     }
     for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
     items.resize(list.size());
-    fill.assign(start.size() - 1, 0);
-    for (size_t k = 0; k + 1 < start.size(); ++k) fill[k] = start[k];
+    fill.assign(start.begin(), start.end() - 1);
     for (size_t i = 0; i < list.size(); ++i) items[fill[sig[i]]++] = list[i];
   }
   // Calls f(clause) for every filed clause whose signature lies inside s.

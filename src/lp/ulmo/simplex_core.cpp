@@ -1178,8 +1178,9 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       t = 0.0;
       ++dstat.shifts;
     }
-    if (t == 0.0) ++dstat.degenerate;
-    if (t != 0.0)
+    if (t == 0.0)
+      ++dstat.degenerate;
+    else
       for (int32_t j : row_nz) d[j] += t * s * row_val[j];
     d[q] = 0.0;
     d[p] = t * s;
