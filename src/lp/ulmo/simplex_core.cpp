@@ -127,6 +127,11 @@ class simplex_engine {
   simplex_outcome dual(bool phase_one);
   simplex_outcome dual_loop(bool phase_one);
   void init_dual_weights(bool steepest);
+  // Phase one: a basic column drops the non-zero sides of its box.
+  void relax_phase_one_bounds(int32_t j) {
+    if (lo[j] != 0.0) lo[j] = -inf;
+    if (up[j] != 0.0) up[j] = inf;
+  }
   void restore_dual_feasibility();
   void perturb_dual_costs();
   int32_t dual_ratio_test(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
@@ -1229,6 +1234,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     head[r] = q;
     pos[q] = r;
     pos[p] = -1;
+    if (phase_one) relax_phase_one_bounds(q);
     if (!lu.update(r, dcol, a, q)) lu.clear();
     fresh = false;
     ++iter;
@@ -1240,7 +1246,8 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
 // Dual phase one on the auxiliary problem whose bounds are boxes around zero: lower-bounded
 // columns [0, 1], upper-bounded [-1, 0], free [-1000, 1000], boxed and fixed [0, 0]. Any
 // basis is dual feasible there, and its optimum is dual feasible for the model unless the
-// model's dual is infeasible.
+// model's dual is infeasible. A basic column keeps only its zero bounds (its reduced cost is
+// zero whatever its value), so the phase removes only the violations that matter.
 simplex_outcome simplex_engine::dual_phase_one() {
   for (int32_t j = 0; j < nt; ++j) {
     const bool fl = std::isfinite(lo_orig[j]), fu = std::isfinite(up_orig[j]);
@@ -1249,6 +1256,7 @@ simplex_outcome simplex_engine::dual_phase_one() {
     else if (fu) { lo[j] = -1.0; up[j] = 0.0; }
     else { lo[j] = -1000.0; up[j] = 1000.0; }
     if (pos[j] < 0) x[j] = d[j] >= 0.0 ? lo[j] : up[j];
+    else relax_phase_one_bounds(j);
   }
   const simplex_outcome out = dual(true);
   log_bar();
