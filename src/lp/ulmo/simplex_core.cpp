@@ -16,7 +16,7 @@ namespace zr::ulmo {
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double beta_floor = 1e-12;   // smallest dual steepest-edge weight kept
+constexpr double beta_floor = 1e-4;    // smallest dual steepest-edge weight kept
 // Largest dual infeasibility left by the dual phase one that the dual still takes over with
 // cost shifts.
 constexpr double small_dual_leftover = 1e-3;
@@ -177,6 +177,7 @@ class simplex_engine {
   }
   bool has_shifts = false;
   bool dual_perturbed = false;
+  bool beta_dse = false;  // beta holds the steepest-edge weights of the current basis
   // Where a dual run's iterations went, for its closing log line.
   struct dual_counts { int64_t degenerate = 0, flips = 0, refactors = 0, shifts = 0; };
   dual_counts dstat;
@@ -310,6 +311,7 @@ bool simplex_engine::refactor(bool* repaired) {
       if (pos[slack] >= 0) return false;
       head[r] = slack;
       pos[slack] = r;
+      beta_dse = false;
     }
     ZR_LOG(warning, ulmo, "Repaired singular basis at iteration <%lld> (substituted %zu logical column(s)).",
            static_cast<long long>(iter), cnt);
@@ -685,6 +687,7 @@ bool simplex_engine::primal_drop_perturbation(primal_state& st) {
 
 simplex_outcome simplex_engine::primal() {
   const int64_t first = iter;
+  beta_dse = false;  // the primal's pivots leave the dual weights behind
   lu.clear();  // start from fresh factors and values
   primal_state st;
   st.perturbed = opt.perturbation && price_tol.empty();
@@ -1071,8 +1074,11 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
         ZR_LOG(warning, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
         return simplex_outcome::failure;
       }
+      // Steepest-edge weights of the same basis carry over from the previous dual run.
+      if (repaired) beta_dse = false;
       if (repaired || !weights_ready) {
-        init_dual_weights(dse);
+        if (!dse || !beta_dse) init_dual_weights(dse);
+        beta_dse = dse;
         weights_ready = true;
       }
       if (iter - last_check >= 50) {
