@@ -969,13 +969,17 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
     if (u.w != v.w) return u.w < v.w;
     return u.j > v.j;
   };
-  std::make_heap(bps.begin(), bps.end(), later);
+  // Breakpoints collected before the bound fell to its final value lie beyond it: the walk
+  // stops before it reaches them (a column that set the bound comes first and closes it), so
+  // only the others enter the heap; the second look below still sees every breakpoint.
+  const auto heap_end = std::partition(bps.begin(), bps.end(), [bound](const breakpoint& b) { return b.t <= bound; });
+  std::make_heap(bps.begin(), heap_end, later);
   double slope = slope0;
   double bound2 = inf;
   int32_t result = -1;
   double best_w = -1.0, best_t = 0.0;
   ties.clear();
-  auto end = bps.end();
+  auto end = heap_end;
   for (; end != bps.begin(); --end) {
     std::pop_heap(bps.begin(), end, later);
     const breakpoint& b = *(end - 1);
