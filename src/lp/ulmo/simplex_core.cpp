@@ -376,11 +376,22 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
     }
     row_nz.resize(k);
   } else {
+    // Written through raw pointers without a branch on the value: the drop test is
+    // unpredictable, and the support never exceeds nt.
+    row_nz.resize(nt);
+    int32_t* out = row_nz.data();
+    double* val = row_val.data();
+    const double drop = opt.drop_tolerance;
+    size_t k = 0;
     for (int32_t j = 0; j < nt; ++j) {
       if (pos[j] >= 0 || lo[j] == up[j]) continue;
       const double v = j < n ? column_dot(j, r) : r[j - n];
-      if (std::fabs(v) > opt.drop_tolerance) { row_val[j] = v; row_nz.push_back(j); }
+      const bool keep = std::fabs(v) > drop;
+      val[j] = keep ? v : 0.0;
+      out[k] = j;
+      k += keep;
     }
+    row_nz.resize(k);
   }
 }
 
