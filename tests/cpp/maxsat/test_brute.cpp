@@ -96,19 +96,20 @@ void check_config(zr::base_factory& m, const config& c, int count, uint32_t seed
     ++checked;
     const int64_t opt = brute_force(in);
     const run_result r = run_msat(to_storage(in));
-    const std::string where = std::string(c.name) + " instance " + std::to_string(checked) + "\n" + to_wcnf(in, true);
+    // built only for a failure's message
+    auto where = [&] { return std::string(c.name) + " instance " + std::to_string(checked) + "\n" + to_wcnf(in, true); };
     if (c.unweighted_only && !searched_unweighted(in)) {
-      ASSERT_EQ(r.status, 101) << where;
+      ASSERT_EQ(r.status, 101) << where();
       continue;
     }
     if (opt < 0) {
-      ASSERT_EQ(r.status, 20) << where;
+      ASSERT_EQ(r.status, 20) << where();
       continue;
     }
-    ASSERT_EQ(r.status, 30) << where;
-    ASSERT_EQ(r.values.size(), static_cast<size_t>(in.vars)) << where;
-    ASSERT_EQ(witness_cost(in, r.values), opt) << where;
-    ASSERT_EQ(r.optimum, opt) << where;
+    ASSERT_EQ(r.status, 30) << where();
+    ASSERT_EQ(r.values.size(), static_cast<size_t>(in.vars)) << where();
+    ASSERT_EQ(witness_cost(in, r.values), opt) << where();
+    ASSERT_EQ(r.optimum, opt) << where();
   }
 }
 
