@@ -212,7 +212,12 @@ const std::vector<std::string> kSingleLetters = {
     "[u]#uR",   "[u]#uU",   "[u]#ut",   "[u]#uT",   "[u]#[uV]", "[u]#uH",   "[u]#ud",   "[u]#uL",
     "[u]#uD",   "[u]#uM",   "#v",       "#s",       "b#",       "s#",       "U#u"};
 
-TEST(MxprTechniques, EachLetterKeepsTheOptimum) { runTable(kSingleLetters, 600, 11, false); }
+// One test per string (each on the same instances), so that sharded runs spread them.
+class MxprEachLetter : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MxprEachLetter, KeepsTheOptimum) { runTable({GetParam()}, 600, 11, false); }
+
+INSTANTIATE_TEST_SUITE_P(MxprTechniques, MxprEachLetter, ::testing::ValuesIn(kSingleLetters));
 
 TEST(MxprTechniques, DefaultAndCombinedStringsKeepTheOptimum) {
   runTable({"[u]#[uvsrgVGc]", "[u]#[uvsrgVGcbeahpilmSQRUtTHdLDM]", "[ub]#[uvsrbcehaplgi]G[uVT]HMD"}, 400, 23,
