@@ -13,10 +13,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kSyncSpinTime = std::chrono::milliseconds(5);
 constexpr auto kSearchTime = std::chrono::milliseconds(1);
-// An idle worker spins this long for new work before it sleeps: spinning for kSyncSpinTime held
-// cores that the working threads needed whenever there were more workers than free cores (four
-// workers on two cores spent most of their time spinning), and a wake-up costs far less.
-constexpr auto kParkSpinTime = std::chrono::microseconds(200);
 
 // A child process holds only the forking thread: the executor it inherits has no workers there,
 // so the child's first parallel solve would wait forever. The child drops it (leaking the
@@ -42,13 +38,9 @@ HgSplitDeque* HgTask::getStealerIfUnfinished(bool* cancelled) {
   uintptr_t s = state.load(std::memory_order_acquire);
   if (s & kFinished) return nullptr;
   // The thief has moved the tail past the task but not yet written its address.
-  // A thief taken off its core in that gap is not helped by a yield: after a while the owner sleeps.
   for (int spins = 0; (s & ~kCancelled) == 0; spins++) {
     linhg::cpuPause();
-    if (spins >= 4096)
-      std::this_thread::sleep_for(std::chrono::microseconds(20));
-    else if ((spins & 255) == 255)
-      std::this_thread::yield();
+    if ((spins & 255) == 255) std::this_thread::yield();
     s = state.load(std::memory_order_acquire);
   }
   if (s & kFinished) return nullptr;
@@ -66,7 +58,7 @@ void HgBinarySemaphore::acquire() {
       linhg::cpuPause();
     }
     spin *= 2;
-    if (Clock::now() - start >= kParkSpinTime) break;
+    if (Clock::now() - start >= kSyncSpinTime) break;
     spinYield(spin);
   }
   std::unique_lock<std::mutex> lock(mutex);
