@@ -422,7 +422,7 @@ void application::tick() {
     if (tick_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return !running.load(); })) return;
   }
   if (root != nullptr) root->log_manager()->check_flush_log_file();
-  user_and_system_info().get_cpu_freq_hz(cpu_freq);
+  user_and_system_info().get_cpu_freq_hz(cpu_freq, &running);
   ++tick_count;
 }
 

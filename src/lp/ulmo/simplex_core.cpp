@@ -16,7 +16,7 @@ namespace zr::ulmo {
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double beta_floor = 1e-12;   // smallest dual steepest-edge weight kept
+constexpr double beta_floor = 1e-4;    // smallest dual steepest-edge weight kept
 // Largest dual infeasibility left by the dual phase one that the dual still takes over with
 // cost shifts.
 constexpr double small_dual_leftover = 1e-3;
@@ -127,6 +127,11 @@ class simplex_engine {
   simplex_outcome dual(bool phase_one);
   simplex_outcome dual_loop(bool phase_one);
   void init_dual_weights(bool steepest);
+  // Phase one: a basic column drops the non-zero sides of its box.
+  void relax_phase_one_bounds(int32_t j) {
+    if (lo[j] != 0.0) lo[j] = -inf;
+    if (up[j] != 0.0) up[j] = inf;
+  }
   void restore_dual_feasibility();
   void perturb_dual_costs();
   int32_t dual_ratio_test(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
@@ -172,6 +177,7 @@ class simplex_engine {
   }
   bool has_shifts = false;
   bool dual_perturbed = false;
+  bool beta_dse = false;  // beta holds the steepest-edge weights of the current basis
   // Where a dual run's iterations went, for its closing log line.
   struct dual_counts { int64_t degenerate = 0, flips = 0, refactors = 0, shifts = 0; };
   dual_counts dstat;
@@ -305,6 +311,7 @@ bool simplex_engine::refactor(bool* repaired) {
       if (pos[slack] >= 0) return false;
       head[r] = slack;
       pos[slack] = r;
+      beta_dse = false;
     }
     ZR_LOG(warning, ulmo, "Repaired singular basis at iteration <%lld> (substituted %zu logical column(s)).",
            static_cast<long long>(iter), cnt);
@@ -680,6 +687,7 @@ bool simplex_engine::primal_drop_perturbation(primal_state& st) {
 
 simplex_outcome simplex_engine::primal() {
   const int64_t first = iter;
+  beta_dse = false;  // the primal's pivots leave the dual weights behind
   lu.clear();  // start from fresh factors and values
   primal_state st;
   st.perturbed = opt.perturbation && price_tol.empty();
@@ -961,13 +969,17 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
     if (u.w != v.w) return u.w < v.w;
     return u.j > v.j;
   };
-  std::make_heap(bps.begin(), bps.end(), later);
+  // Breakpoints collected before the bound fell to its final value lie beyond it: the walk
+  // stops before it reaches them (a column that set the bound comes first and closes it), so
+  // only the others enter the heap; the second look below still sees every breakpoint.
+  const auto heap_end = std::partition(bps.begin(), bps.end(), [bound](const breakpoint& b) { return b.t <= bound; });
+  std::make_heap(bps.begin(), heap_end, later);
   double slope = slope0;
   double bound2 = inf;
   int32_t result = -1;
   double best_w = -1.0, best_t = 0.0;
   ties.clear();
-  auto end = bps.end();
+  auto end = heap_end;
   for (; end != bps.begin(); --end) {
     std::pop_heap(bps.begin(), end, later);
     const breakpoint& b = *(end - 1);
@@ -1066,8 +1078,11 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
         ZR_LOG(warning, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
         return simplex_outcome::failure;
       }
+      // Steepest-edge weights of the same basis carry over from the previous dual run.
+      if (repaired) beta_dse = false;
       if (repaired || !weights_ready) {
-        init_dual_weights(dse);
+        if (!dse || !beta_dse) init_dual_weights(dse);
+        beta_dse = dse;
         weights_ready = true;
       }
       if (iter - last_check >= 50) {
@@ -1229,6 +1244,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     head[r] = q;
     pos[q] = r;
     pos[p] = -1;
+    if (phase_one) relax_phase_one_bounds(q);
     if (!lu.update(r, dcol, a, q)) lu.clear();
     fresh = false;
     ++iter;
@@ -1240,7 +1256,8 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
 // Dual phase one on the auxiliary problem whose bounds are boxes around zero: lower-bounded
 // columns [0, 1], upper-bounded [-1, 0], free [-1000, 1000], boxed and fixed [0, 0]. Any
 // basis is dual feasible there, and its optimum is dual feasible for the model unless the
-// model's dual is infeasible.
+// model's dual is infeasible. A basic column keeps only its zero bounds (its reduced cost is
+// zero whatever its value), so the phase removes only the violations that matter.
 simplex_outcome simplex_engine::dual_phase_one() {
   for (int32_t j = 0; j < nt; ++j) {
     const bool fl = std::isfinite(lo_orig[j]), fu = std::isfinite(up_orig[j]);
@@ -1249,6 +1266,7 @@ simplex_outcome simplex_engine::dual_phase_one() {
     else if (fu) { lo[j] = -1.0; up[j] = 0.0; }
     else { lo[j] = -1000.0; up[j] = 1000.0; }
     if (pos[j] < 0) x[j] = d[j] >= 0.0 ? lo[j] : up[j];
+    else relax_phase_one_bounds(j);
   }
   const simplex_outcome out = dual(true);
   log_bar();

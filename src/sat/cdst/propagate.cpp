@@ -171,6 +171,9 @@ bool InternalState::propagate() {
       }
       if (confl) break;
       Clause* const c = w.clause;
+      // the next long watch that its blocking literal does not settle will touch its clause
+      // too: start that load now so both misses overlap
+      if (i != end && i->size != 2 && values[i->blit] <= 0) __builtin_prefetch(i->clause);
       if (c->garbage) {
         j--;
         continue;

@@ -113,6 +113,21 @@ TEST(user_and_system_info, frequency_samples_are_throttled) {
   EXPECT_LT(zr::user_and_system_info::now_mks() - t0, 20000);  // no further spin inside the period
 }
 
+// A stop during a sample drops it: the record is left as it was and the next tick samples anew.
+TEST(user_and_system_info, stopped_frequency_sample_is_dropped) {
+  zr::user_and_system_info info;
+  auto rec = std::make_shared<zr::cpu_freq_info>();
+  std::atomic<bool> keep_going{false};
+  EXPECT_TRUE(info.get_cpu_freq_hz(rec, &keep_going));
+  EXPECT_EQ(rec->min_hz.load(), 1.0);
+  EXPECT_EQ(rec->max_hz.load(), 1.0);
+  EXPECT_EQ(zr::user_and_system_info::freq_run_chain_hz(1000, &keep_going), 0.0);
+  keep_going = true;
+  EXPECT_TRUE(info.get_cpu_freq_hz(rec, &keep_going));
+  EXPECT_GT(rec->max_hz.load(), 1e6);
+  EXPECT_EQ(rec->min_hz.load(), rec->max_hz.load());
+}
+
 // The newest live root is the runtime's host and the log calls' sink; a destroyed root hands
 // both back to the newest root still alive.
 TEST(global_root, installs_itself_as_host_and_log_sink) {

@@ -387,4 +387,56 @@ TEST(Simplex, DualPhaseOneWithFreeColumnsAgreesWithPrimal) {
   EXPECT_NEAR(objective[1], -8.0, 1e-9);
 }
 
+// Columns bounded on one side only or free make the all-slack start dual infeasible, so the
+// dual runs its phase one (whose basic columns keep only their zero bounds). Its verdicts
+// must agree with the primal's, and its optima pass the dual certificate.
+TEST(Simplex, DualPhaseOneTableAgreesWithPrimal) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> coef(-3, 3), dim(2, 5), row_kind(0, 3), col_kind(0, 3);
+  int optimal_with_phase_one = 0;
+  for (int model = 0; model < 300; ++model) {
+    const int32_t m = dim(rng), n = dim(rng);
+    std::vector<std::vector<double>> dense(m, std::vector<double>(n));
+    for (auto& row : dense)
+      for (double& v : row) v = rng() % 3 == 0 ? 0.0 : coef(rng);
+    std::vector<double> cost(n), clo(n), cup(n), rlo(m), rup(m);
+    for (int32_t j = 0; j < n; ++j) {
+      cost[j] = coef(rng);
+      const double b = coef(rng);
+      switch (col_kind(rng)) {
+        case 0: clo[j] = b; cup[j] = inf; break;          // lower bound only
+        case 1: clo[j] = -inf; cup[j] = b; break;         // upper bound only
+        case 2: clo[j] = -inf; cup[j] = inf; break;       // free
+        default: clo[j] = b; cup[j] = b + 4; break;       // boxed
+      }
+    }
+    for (int32_t i = 0; i < m; ++i) {
+      const double b = coef(rng) * 2;
+      switch (row_kind(rng)) {
+        case 0: rlo[i] = -inf; rup[i] = b; break;
+        case 1: rlo[i] = b; rup[i] = inf; break;
+        case 2: rlo[i] = rup[i] = b; break;
+        default: rlo[i] = b - 3; rup[i] = b + 3; break;
+      }
+    }
+    const lp_problem p = tiny(m, n, dense, cost, clo, cup, rlo, rup);
+    simplex_options primal_options;
+    primal_options.dual = false;
+    const auto reference = zr::ulmo::solve_lp(p, primal_options);
+    for (bool scaling : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "model " << model << " scaling " << scaling);
+      simplex_options o;
+      o.scaling = scaling;
+      const auto r = zr::ulmo::solve_lp(p, o);
+      ASSERT_NE(r.outcome, simplex_outcome::failure);
+      ASSERT_EQ(r.outcome == simplex_outcome::optimal, reference.outcome == simplex_outcome::optimal);
+      if (r.outcome != simplex_outcome::optimal) continue;
+      EXPECT_NEAR(r.objective, reference.objective, 1e-7 * (1.0 + std::fabs(reference.objective)));
+      EXPECT_TRUE(ulmo_test::certificate_ok(p, r));
+      if (r.phase_one_iterations > 0) ++optimal_with_phase_one;
+    }
+  }
+  EXPECT_GT(optimal_with_phase_one, 60);
+}
+
 }  // namespace
