@@ -103,13 +103,15 @@ function(plivex_test_settings target)
     PLIVEX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
-# plivex_test(<name> [FILES patterns...] [DEPS libs...] [LABELS labels...] [COST seconds])
+# plivex_test(<name> [FILES patterns...] [DEPS libs...] [LABELS labels...] [COST seconds] [SHARDS n])
 # One GoogleTest executable test_<name> from every .cpp in the current tests folder, or from the
 # files matching FILES, so one folder can hold several programs that ctest runs side by side.
 # COST (the program's seconds under the sanitizers on two cores) lets a first run, which has no timings
 # of its own yet, start the long programs first instead of in folder order with one at the tail.
+# SHARDS splits a long program's test cases into n ctest tests (<name>_0 ...; GoogleTest's sharding),
+# so that ctest spreads them over its jobs instead of running the program alone at the tail.
 function(plivex_test name)
-  cmake_parse_arguments(A "" "COST" "FILES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "COST;SHARDS" "FILES;DEPS;LABELS" ${ARGN})
   if(A_FILES)
     list(TRANSFORM A_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     file(GLOB srcs CONFIGURE_DEPENDS ${A_FILES})
@@ -133,10 +135,25 @@ function(plivex_test name)
     target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <algorithm> <cstdint> <functional> <map>
                               <memory> <random> <set> <string> <vector>)
   endif()
-  add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1
-           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900)
-  if(A_COST)
-    set_tests_properties(${name} PROPERTIES COST ${A_COST})
+  if(NOT A_SHARDS OR A_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900)
+    if(A_COST)
+      set_tests_properties(${name} PROPERTIES COST ${A_COST})
+    endif()
+    return()
   endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    # A shard's test cases are its share of the program's; each shard runs in a process of its own.
+    add_test(NAME ${name}_${i} COMMAND test_${name} --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}_${i} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+    if(A_COST)
+      math(EXPR cost "${A_COST} / ${A_SHARDS}")
+      set_tests_properties(${name}_${i} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
 endfunction()

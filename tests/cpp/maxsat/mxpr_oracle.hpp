@@ -141,14 +141,14 @@ struct check_counts {
   int checked = 0, unsat = 0, skipped = 0;
 };
 
-// Runs `techniques` on `in` (within timeLimit seconds) and checks the optimum, the removed
-// weight and reconstruction.
-inline void check_run(const winstance& in, const std::string& techniques, bool labelMatching, bool gates,
-                      std::mt19937& g, check_counts& counts, double timeLimit = 1e9) {
-  const std::string where = "techniques " + techniques + (labelMatching ? " +matching" : "") +
-                            (gates ? " +gates" : "") + " limit " + std::to_string(timeLimit) + "\n" +
-                            describe(in);
-  const int64_t opt = optimum(in);
+// Runs `techniques` on `in` (within timeLimit seconds) and checks the optimum `opt` of `in`, the
+// removed weight and reconstruction. The failure messages are built only when a check fails.
+inline void check_run(const winstance& in, int64_t opt, const std::string& techniques, bool labelMatching,
+                      bool gates, std::mt19937& g, check_counts& counts, double timeLimit = 1e9) {
+  auto where = [&] {
+    return "techniques " + techniques + (labelMatching ? " +matching" : "") + (gates ? " +gates" : "") +
+           " limit " + std::to_string(timeLimit) + "\n" + describe(in);
+  };
   mxpr::PreprocessorInterface pp;
   load(pp, in);
   pp.setLabelMatching(labelMatching);
@@ -160,7 +160,7 @@ inline void check_run(const winstance& in, const std::string& techniques, bool l
   std::map<std::string, double> doubles{{"HARD_improveTimeLimit", 0.01}};
   std::map<std::string, uint64_t> u64;
   pp.setOptionVariables(ints, bools, doubles, u64);
-  ASSERT_TRUE(pp.preprocess(techniques, 0, timeLimit)) << where;
+  ASSERT_TRUE(pp.preprocess(techniques, 0, timeLimit)) << where();
   zr::zr_vector<zr::zr_vector<int>> clauses;
   zr::zr_vector<uint64_t> weights;
   zr::zr_vector<int> labels;
@@ -171,7 +171,7 @@ inline void check_run(const winstance& in, const std::string& techniques, bool l
   out.top = pp.getTopWeight();
   out.vars = pp.solverVarCount();
   for (size_t i = 0; i < clauses.size(); ++i) out.clauses.push_back({std::vector<int>(clauses[i]), weights[i]});
-  const std::string where2 = where + "preprocessed:\n" + describe(out) + "removed " + std::to_string(rw);
+  auto where2 = [&] { return where() + "preprocessed:\n" + describe(out) + "removed " + std::to_string(rw); };
   if (out.vars > 20) {
     ++counts.skipped;
     return;
@@ -181,19 +181,19 @@ inline void check_run(const winstance& in, const std::string& techniques, bool l
   const int64_t popt = optimum(out, &best);
   if (opt == c_unsat) {
     ++counts.unsat;
-    ASSERT_EQ(popt, c_unsat) << where2;
+    ASSERT_EQ(popt, c_unsat) << where2();
     return;
   }
-  ASSERT_NE(popt, c_unsat) << where2;
-  ASSERT_EQ(static_cast<uint64_t>(popt) + rw, static_cast<uint64_t>(opt)) << where2;
+  ASSERT_NE(popt, c_unsat) << where2();
+  ASSERT_EQ(static_cast<uint64_t>(popt) + rw, static_cast<uint64_t>(opt)) << where2();
   // An optimal preprocessed model maps back to an optimal original model.
   zr::zr_vector<int> back;
   pp.reconstruct(zr::zr_vector<int>(best), true, back);
   int used = 0;
   for (const wclause& c : in.clauses)
     for (int l : c.lits) used = std::max(used, std::abs(l));
-  ASSERT_EQ(back.size(), static_cast<size_t>(used)) << where2;
-  ASSERT_EQ(cost_of(in, std::vector<int>(back)), opt) << where2;
+  ASSERT_EQ(back.size(), static_cast<size_t>(used)) << where2();
+  ASSERT_EQ(cost_of(in, std::vector<int>(back)), opt) << where2();
   // Random feasible preprocessed models cost at most their own cost + the removed weight.
   for (int t = 0; t < 8 && out.vars > 0; ++t) {
     std::vector<int> m(out.vars);
@@ -202,9 +202,14 @@ inline void check_run(const winstance& in, const std::string& techniques, bool l
     if (pc == c_unsat) continue;
     pp.reconstruct(zr::zr_vector<int>(m), true, back);
     const int64_t oc = cost_of(in, std::vector<int>(back));
-    ASSERT_NE(oc, c_unsat) << where2;
-    ASSERT_LE(static_cast<uint64_t>(oc), static_cast<uint64_t>(pc) + rw) << where2;
+    ASSERT_NE(oc, c_unsat) << where2();
+    ASSERT_LE(static_cast<uint64_t>(oc), static_cast<uint64_t>(pc) + rw) << where2();
   }
+}
+
+inline void check_run(const winstance& in, const std::string& techniques, bool labelMatching, bool gates,
+                      std::mt19937& g, check_counts& counts, double timeLimit = 1e9) {
+  check_run(in, optimum(in), techniques, labelMatching, gates, g, counts, timeLimit);
 }
 
 }  // namespace mxpr_test

@@ -67,7 +67,8 @@ struct config {
   bool unweighted_only = false;
 };
 
-class MaxsatBrute : public ::testing::Test {
+// One test per configuration, so that sharded runs spread them.
+class MaxsatBrute : public ::testing::TestWithParam<size_t> {
  protected:
   static void SetUpTestSuite() {
     factory = std::make_unique<msat_factory>();
@@ -78,7 +79,7 @@ class MaxsatBrute : public ::testing::Test {
 };
 std::unique_ptr<msat_factory> MaxsatBrute::factory;
 
-void check_config(zr::base_factory& m, const config& c, int count, uint32_t seed) {
+std::map<std::string, std::string> config_params(const config& c) {
   std::map<std::string, std::string> params = {
       {"msat.msat_algorithm_type", "1"},     {"msat.use_c_solver", "true"},     {"msat.core_g_linear_strategy", "2"},
       {"msat.preprocess_use", "false"},      {"msat.cardinality_encoding", "1"}, {"msat.pb_encoding", "1"},
@@ -87,7 +88,16 @@ void check_config(zr::base_factory& m, const config& c, int count, uint32_t seed
       {"msat.core_g_relax_stratific", "false"}, {"msat.core_g_inc_var_resolut", "false"},
       {"msat.core_g_reinit_solver", "true"}, {"msat.preprocess_min_strategy", "0"}, {"msat.core_g_phase_limit", "2"}};
   for (const auto& [k, v] : c.params) params[k] = v;
-  ASSERT_TRUE(m.set_params(params));
+  return params;
+}
+
+const std::vector<config>& configs();
+
+// The factory keeps what the configurations before this one set beyond the common keys (the
+// technique string, reconstruction), as in one pass over the table.
+void check_config(zr::base_factory& m, size_t index, int count, uint32_t seed) {
+  for (size_t j = 0; j <= index; ++j) ASSERT_TRUE(m.set_params(config_params(configs()[j])));
+  const config& c = configs()[index];
   std::mt19937 rng(seed);
   int checked = 0;
   while (checked < count) {
@@ -96,19 +106,20 @@ void check_config(zr::base_factory& m, const config& c, int count, uint32_t seed
     ++checked;
     const int64_t opt = brute_force(in);
     const run_result r = run_msat(to_storage(in));
-    const std::string where = std::string(c.name) + " instance " + std::to_string(checked) + "\n" + to_wcnf(in, true);
+    // built only for a failure's message
+    auto where = [&] { return std::string(c.name) + " instance " + std::to_string(checked) + "\n" + to_wcnf(in, true); };
     if (c.unweighted_only && !searched_unweighted(in)) {
-      ASSERT_EQ(r.status, 101) << where;
+      ASSERT_EQ(r.status, 101) << where();
       continue;
     }
     if (opt < 0) {
-      ASSERT_EQ(r.status, 20) << where;
+      ASSERT_EQ(r.status, 20) << where();
       continue;
     }
-    ASSERT_EQ(r.status, 30) << where;
-    ASSERT_EQ(r.values.size(), static_cast<size_t>(in.vars)) << where;
-    ASSERT_EQ(witness_cost(in, r.values), opt) << where;
-    ASSERT_EQ(r.optimum, opt) << where;
+    ASSERT_EQ(r.status, 30) << where();
+    ASSERT_EQ(r.values.size(), static_cast<size_t>(in.vars)) << where();
+    ASSERT_EQ(witness_cost(in, r.values), opt) << where();
+    ASSERT_EQ(r.optimum, opt) << where();
   }
 }
 
@@ -157,15 +168,14 @@ const std::vector<config>& configs() {
   return all;
 }
 
-TEST_F(MaxsatBrute, EveryConfigurationFindsTheOptimum) {
-  uint32_t seed = 1;
+TEST_P(MaxsatBrute, FindsTheOptimum) {
+  const config& c = configs()[GetParam()];
   const char* only = std::getenv("MSAT_BRUTE_ONLY");
   const int count = std::getenv("MSAT_BRUTE_COUNT") ? std::atoi(std::getenv("MSAT_BRUTE_COUNT")) : 90;
-  for (const config& c : configs()) {
-    ++seed;
-    if (only && std::string(only) != c.name) continue;
-    check_config(*factory, c, count, seed);
-  }
+  if (only && std::string(only) != c.name) return;
+  check_config(*factory, GetParam(), count, static_cast<uint32_t>(GetParam()) + 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryConfiguration, MaxsatBrute, ::testing::Range(size_t{0}, configs().size()));
 
 }  // namespace

@@ -21,9 +21,10 @@ void run_strings(const std::vector<std::string>& strings, int count, uint32_t se
   check_counts counts;
   for (int i = 0; i < count; ++i) {
     const winstance in = random_instance(gi);
+    const int64_t opt = optimum(in);
     for (const std::string& s : strings) {
       for (int mode = 0; mode < 2; ++mode) {
-        check_run(in, s, mode == 1, mode == 1, g, counts, timeLimit);
+        check_run(in, opt, s, mode == 1, mode == 1, g, counts, timeLimit);
         if (::testing::Test::HasFatalFailure()) return;
       }
     }

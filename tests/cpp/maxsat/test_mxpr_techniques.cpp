@@ -113,9 +113,9 @@ struct Outcome {
   std::string failure;
 };
 
-// Runs one technique string and compares everything with brute force.
-void checkString(const Input& input, const std::string& techniques, bool gates, bool matching, bool verify,
-                 std::string& failure, const std::function<void(mxpr::Preprocessor&)>& setup = {}) {
+// Runs one technique string and compares everything with brute force; `opt` is the input's optimum.
+void checkString(const Input& input, uint64_t opt, const std::string& techniques, bool gates, bool matching,
+                 bool verify, std::string& failure, const std::function<void(mxpr::Preprocessor&)>& setup = {}) {
   mxpr::Preprocessor p;
   p.init1(input.clauses, input.weights, kTop);
   if (setup) setup(p);
@@ -125,35 +125,40 @@ void checkString(const Input& input, const std::string& techniques, bool gates, 
     failure = "preprocess returned false";
     return;
   }
-  const uint64_t opt = bruteInput(input);
   const mxpr::ProblemInstance& in = p.instance;
   std::vector<int> live;
   for (int v = 0; v < in.varCount; ++v)
     if (!in.isVarRemoved(v)) live.push_back(v);
   if (live.size() > 18) return;  // beyond brute force; not a failure
+  // Assignments are kept as their masks over the live variables (the others stay true), not as
+  // copies of the whole assignment.
   std::vector<bool> val(in.varCount, true);
-  uint64_t best = kNone;
-  std::vector<std::vector<bool>> optimal;
-  std::vector<std::pair<std::vector<bool>, uint64_t>> feasible;
-  for (uint32_t m = 0; m < (1u << live.size()); ++m) {
+  auto assign = [&](uint32_t m) {
     for (size_t k = 0; k < live.size(); ++k) val[live[k]] = (m >> k) & 1;
+  };
+  uint64_t best = kNone;
+  std::vector<uint32_t> optimal;
+  std::vector<std::pair<uint32_t, uint64_t>> feasible;
+  for (uint32_t m = 0; m < (1u << live.size()); ++m) {
+    assign(m);
     uint64_t c = engineCost(p, val);
     if (c == kNone) continue;
-    if (feasible.size() < 8 || m % 7 == 0) feasible.push_back({val, c});
+    if (feasible.size() < 8 || m % 7 == 0) feasible.push_back({m, c});
     if (c < best) {
       best = c;
       optimal.clear();
     }
-    if (c == best && optimal.size() < 4) optimal.push_back(val);
+    if (c == best && optimal.size() < 4) optimal.push_back(m);
   }
   if (best != opt) {
     failure = "optimum " + std::to_string(best) + " instead of " + std::to_string(opt);
     return;
   }
-  auto mapBack = [&](const std::vector<bool>& v, uint64_t claimed, bool exact) {
+  auto mapBack = [&](uint32_t m, uint64_t claimed, bool exact) {
+    assign(m);
     uint64_t w = 0;
     zr::zr_vector<int> out;
-    p.trace.getSolution(signedModel(v), 0, in.varCount, input.vars, w, out);
+    p.trace.getSolution(signedModel(val), 0, in.varCount, input.vars, w, out);
     std::vector<bool> orig(input.vars);
     for (int k = 0; k < input.vars; ++k) orig[k] = out[k] > 0;
     uint64_t c = inputCost(input, orig);
@@ -161,14 +166,19 @@ void checkString(const Input& input, const std::string& techniques, bool gates, 
     else if (exact ? c != claimed : c > claimed)
       failure = "reconstructed cost " + std::to_string(c) + " against " + std::to_string(claimed);
   };
-  for (const auto& v : optimal) {
-    mapBack(v, opt, true);
+  for (uint32_t m : optimal) {
+    mapBack(m, opt, true);
     if (!failure.empty()) return;
   }
-  for (const auto& [v, c] : feasible) {
-    mapBack(v, c, false);
+  for (const auto& [m, c] : feasible) {
+    mapBack(m, c, false);
     if (!failure.empty()) return;
   }
+}
+
+void checkString(const Input& input, const std::string& techniques, bool gates, bool matching, bool verify,
+                 std::string& failure, const std::function<void(mxpr::Preprocessor&)>& setup = {}) {
+  checkString(input, bruteInput(input), techniques, gates, matching, verify, failure, setup);
 }
 
 std::string describe(const Input& in) {
@@ -185,10 +195,11 @@ void runTable(const std::vector<std::string>& strings, int instances, uint32_t s
   std::mt19937 rng(seed);
   for (int i = 0; i < instances; ++i) {
     Input input = randomInput(rng);
+    const uint64_t opt = bruteInput(input);
     for (const std::string& s : strings)
       for (int flags = 0; flags < 4; ++flags) {
         std::string failure;
-        checkString(input, s, flags & 1, flags & 2, verify, failure);
+        checkString(input, opt, s, flags & 1, flags & 2, verify, failure);
         ASSERT_TRUE(failure.empty()) << "string " << s << " gates " << (flags & 1) << " matching " << (flags & 2)
                                      << ": " << failure << "\n" << describe(input);
       }
@@ -201,7 +212,12 @@ const std::vector<std::string> kSingleLetters = {
     "[u]#uR",   "[u]#uU",   "[u]#ut",   "[u]#uT",   "[u]#[uV]", "[u]#uH",   "[u]#ud",   "[u]#uL",
     "[u]#uD",   "[u]#uM",   "#v",       "#s",       "b#",       "s#",       "U#u"};
 
-TEST(MxprTechniques, EachLetterKeepsTheOptimum) { runTable(kSingleLetters, 600, 11, false); }
+// One test per string (each on the same instances), so that sharded runs spread them.
+class MxprEachLetter : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MxprEachLetter, KeepsTheOptimum) { runTable({GetParam()}, 600, 11, false); }
+
+INSTANTIATE_TEST_SUITE_P(MxprTechniques, MxprEachLetter, ::testing::ValuesIn(kSingleLetters));
 
 TEST(MxprTechniques, DefaultAndCombinedStringsKeepTheOptimum) {
   runTable({"[u]#[uvsrgVGc]", "[u]#[uvsrgVGcbeahpilmSQRUtTHdLDM]", "[ub]#[uvsrbcehaplgi]G[uVT]HMD"}, 400, 23,

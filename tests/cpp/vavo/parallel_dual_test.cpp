@@ -67,7 +67,12 @@ TEST(VavoParallelDual, SmallModels) {
           {1, 2, 4});
 }
 
-TEST(VavoParallelDual, SharedLps) { run_set(shared_lps(), {1, 2, 4}); }
+// One test per worker count, so that sharded runs spread them.
+class VavoParallelDualShared : public ::testing::TestWithParam<int> {};
+
+TEST_P(VavoParallelDualShared, SharedLps) { run_set(shared_lps(), {GetParam()}); }
+
+INSTANTIATE_TEST_SUITE_P(Threads, VavoParallelDualShared, ::testing::Values(1, 2, 4));
 
 // A few variants on one model: Devex and Dantzig weights, row and column pricing, limited concurrency.
 TEST(VavoParallelDual, SettingsAgree) {

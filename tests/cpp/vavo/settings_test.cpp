@@ -50,28 +50,34 @@ const std::vector<Setting>& settings() {
   return table;
 }
 
-TEST(VavoSettings, EverySettingReachesTheKnownOptimum) {
-  for (const char* rel : {"lp/adlittle.mps.gz", "lp/share2b.mps.gz", "lp/bore3d.mps.gz", "lp/e226.mps.gz",
-                          "lp/scagr7.mps.gz", "lp/boeing1.mps.gz", "lp/cplex-lp/kb2.lp"}) {
-    auto storage = vavo_test::load_shared(rel);
-    ASSERT_TRUE(storage) << rel;
-    vavo::HgLp original;
-    ASSERT_TRUE(vavo_test::to_hglp(*storage, original));
-    double expected;
-    ASSERT_TRUE(vavo_test::known_answer(rel, expected));
-    for (const Setting& s : settings()) {
-      SCOPED_TRACE(std::string(rel) + ": " + s.name);
-      vavo::HgLp lp = original;
-      vavo_test::lp_run run;
-      s.apply(run);
-      run.solve(lp);
-      ASSERT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
-      EXPECT_NEAR(run.info.objective_function_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
-      EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), run.solution.col_value.data(),
-                                          run.solution.row_dual.data()));
-    }
+// One test per LP, so that sharded runs spread them.
+class VavoEverySetting : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(VavoEverySetting, ReachesTheKnownOptimum) {
+  const char* rel = GetParam();
+  auto storage = vavo_test::load_shared(rel);
+  ASSERT_TRUE(storage) << rel;
+  vavo::HgLp original;
+  ASSERT_TRUE(vavo_test::to_hglp(*storage, original));
+  double expected;
+  ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+  for (const Setting& s : settings()) {
+    SCOPED_TRACE(std::string(rel) + ": " + s.name);
+    vavo::HgLp lp = original;
+    vavo_test::lp_run run;
+    s.apply(run);
+    run.solve(lp);
+    ASSERT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+    EXPECT_NEAR(run.info.objective_function_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+    EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), run.solution.col_value.data(),
+                                        run.solution.row_dual.data()));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(VavoSettings, VavoEverySetting,
+                         ::testing::Values("lp/adlittle.mps.gz", "lp/share2b.mps.gz", "lp/bore3d.mps.gz",
+                                           "lp/e226.mps.gz", "lp/scagr7.mps.gz", "lp/boeing1.mps.gz",
+                                           "lp/cplex-lp/kb2.lp"));
 
 TEST(VavoSettings, LimitsEndWithTheirOwnStatus) {
   auto storage = vavo_test::load_shared("lp/e226.mps.gz");

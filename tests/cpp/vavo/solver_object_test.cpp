@@ -2,6 +2,7 @@
 // sequences of edits followed by a re-solve against a fresh solve of the edited model, the driver's
 // early outcomes, the standard form, several objectives, user scaling and the selection errors.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -165,20 +166,36 @@ double runToKnownOptimum(const std::string& rel, int strategy, int threads, cons
 }
 
 // Presolve on (the default) and off reach one optimum on every LP, each certified on the original.
-TEST(VavoSolverObject, EveryLpRunsToItsKnownOptimum) {
+// One test per LP, so that sharded runs spread the long ones.
+class VavoEveryLp : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(VavoEveryLp, RunsToItsKnownOptimum) {
+  const std::string& rel = GetParam();
+  const double off = runToKnownOptimum(rel, vavo::kSimplexStrategyDual, 1, "false");
+  const double on = runToKnownOptimum(rel, vavo::kSimplexStrategyDual, 1);
+  EXPECT_NEAR(on, off, 1e-6 * std::max(1.0, std::fabs(off))) << rel;
+}
+
+INSTANTIATE_TEST_SUITE_P(VavoSolverObject, VavoEveryLp, ::testing::ValuesIn(lpFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param.substr(3);
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+// Presolve has something to remove in most of them.
+TEST(VavoSolverObject, PresolveReducesMostLps) {
   int reduced = 0;
   const std::vector<std::string> files = lpFiles();
+  ASSERT_FALSE(files.empty());
   for (const std::string& rel : files) {
-    const double off = runToKnownOptimum(rel, vavo::kSimplexStrategyDual, 1, "false");
-    const double on = runToKnownOptimum(rel, vavo::kSimplexStrategyDual, 1);
-    EXPECT_NEAR(on, off, 1e-6 * std::max(1.0, std::fabs(off))) << rel;
     vavo::HgLp lp;
     vavo_solver s;
     quiet(s);
     if (loadLp(rel, lp) && s.passModel(lp) == HgStatus::Ok && s.presolve() == HgStatus::Ok)
       reduced += s.getModelPresolveStatus() == vavo::HgPresolveStatus::kReduced;
   }
-  // Presolve has something to remove in most of them.
   EXPECT_GT(reduced, static_cast<int>(files.size()) / 2);
 }
 
