@@ -24,6 +24,28 @@ function(plivex_keep_listed var)
   set(${var} ${kept} PARENT_SCOPE)
 endfunction()
 
+# The standard headers most library units include: parsing them was more than half of a typical
+# unit's compile time. One precompiled header, compiled with the first library and used by the
+# others that share its flags and definitions (the core library's version macro: a library outside
+# core's closure compiles its own); project headers stay out so that editing one rebuilds only its
+# includers.
+set(PLIVEX_LIBRARY_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib>
+    <cstring> <functional> <limits> <map> <memory> <mutex> <ostream> <string> <string_view> <tuple>
+    <unordered_map> <utility> <vector>)
+function(plivex_library_pch target with_core)
+  if(NOT with_core)
+    target_precompile_headers(${target} PRIVATE ${PLIVEX_LIBRARY_PCH_HEADERS})
+    return()
+  endif()
+  get_property(pch_owner GLOBAL PROPERTY PLIVEX_LIBRARY_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+  else()
+    set_property(GLOBAL PROPERTY PLIVEX_LIBRARY_PCH_OWNER ${target})
+    target_precompile_headers(${target} PRIVATE ${PLIVEX_LIBRARY_PCH_HEADERS})
+  endif()
+endfunction()
+
 # plivex_area(<name> [DEPS libs...])
 # Builds src/<area> into the static library plivex_<name>; every .cpp below the folder is a source.
 # Headers are included from src/ ("core/zr_vector.hpp").
@@ -44,6 +66,11 @@ function(plivex_area name)
     add_library(plivex_${name} STATIC ${srcs})
     target_include_directories(plivex_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(plivex_${name} PUBLIC Threads::Threads ${A_DEPS})
+    if(name STREQUAL "core" OR "plivex_core" IN_LIST A_DEPS)
+      plivex_library_pch(plivex_${name} ON)
+    else()
+      plivex_library_pch(plivex_${name} OFF)
+    endif()
   else()
     add_library(plivex_${name} INTERFACE)
     target_include_directories(plivex_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)

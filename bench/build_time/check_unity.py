@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Lists what keeps the .cpp files of one library from compiling together in one unity unit.
+
+For every library folder (src/<area> with a CMakeLists.txt) it collects each file's file-local
+names: what an anonymous namespace declares, `static` functions and variables at namespace scope,
+and macros a .cpp defines without #undef at its end; and the files with a `using namespace` at
+namespace scope (it leaks into every later file of a batch). A name local to two files of one
+library is a clash even when the signatures differ: one unit would make them overloads of each
+other. A macro a .cpp defines clashes with every other file of the library that uses the word.
+
+  check_unity.py [--list]   prints the clashes per library (--list: the file-local names too)
+  check_unity.py --skip     prints the files to keep out of unity batches, one per line
+"""
+import re
+import sys
+from collections import defaultdict
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+TOKEN = re.compile(r'[A-Za-z_]\w*|::|->|\d[\w.\'+-]*|\S')
+KEYWORDS = {'const', 'constexpr', 'inline', 'static', 'unsigned', 'signed', 'long', 'short', 'int',
+            'char', 'bool', 'double', 'float', 'void', 'auto', 'struct', 'class', 'enum', 'union',
+            'template', 'typename', 'operator', 'thread_local', 'volatile', 'mutable', 'extern',
+            'noexcept', 'override', 'final', 'return', 'new', 'delete', 'sizeof', 'decltype',
+            'using', 'typedef', 'namespace', 'public', 'private', 'protected', 'virtual', 'friend',
+            'if', 'else', 'for', 'while', 'do', 'switch', 'case', 'default', 'true', 'false',
+            'nullptr', 'this', 'consteval', 'constinit', 'explicit', 'requires', 'static_assert',
+            'alignas', 'std'}
+
+
+def strip(text):
+    """Comments, string and character literals out; preprocessor lines returned apart."""
+    out, directives, i, n = [], [], 0, len(text)
+    line_start = True
+    while i < n:
+        c = text[i]
+        if line_start and c == '#' or (line_start and c in ' \t' and text[i:].lstrip(' \t').startswith('#')):
+            j = i
+            while True:  # directive with continuation lines
+                k = text.find('\n', j)
+                k = n if k < 0 else k
+                if k > 0 and text[k - 1] == '\\':
+                    j = k + 1
+                    continue
+                break
+            directives.append(re.sub(r'/\*.*?\*/|//.*', '', text[i:k].replace('\\\n', ' ')))
+            i = k
+            continue
+        if text.startswith('//', i):
+            k = text.find('\n', i)
+            i = n if k < 0 else k
+            continue
+        if text.startswith('/*', i):
+            k = text.find('*/', i + 2)
+            out.append(' ')
+            i = n if k < 0 else k + 2
+            continue
+        m = re.match(r'(?:u8|u|U|L)?R"([^(\s]*)\(', text[i:i + 40])
+        if m and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
+            end = text.find(')' + m.group(1) + '"', i + m.end())
+            out.append('""')
+            i = n if end < 0 else end + len(m.group(1)) + 2
+            continue
+        if c in '"\'':
+            if c == "'" and i > 0 and text[i - 1].isalnum() and text[i + 1:i + 2].isalnum():
+                i += 1  # digit separator
+                continue
+            j = i + 1
+            while j < n and text[j] != c:
+                j += 2 if text[j] == '\\' else 1
+            out.append(c + c)
+            i = j + 1
+            continue
+        out.append(c)
+        line_start = c == '\n' or (line_start and c in ' \t')
+        i += 1
+    return ''.join(out), directives
+
+
+def file_locals(path):
+    """(file-local names, macros defined and kept, leaks a using-directive, identifiers used)"""
+    code, directives = strip(path.read_text(errors='replace'))
+    toks = TOKEN.findall(code)
+    names, leaks = set(), False
+    # scope stack: 'ns', 'anon', 'other'
+    stack, stmt = [], []
+
+    def local_scope():
+        return all(s in ('ns', 'anon') for s in stack)
+
+    def declared(stmt):
+        """The name a namespace-scope statement declares (first declarator)."""
+        t = [x for x in stmt]
+        while t and t[0] == 'template':  # template <...>
+            depth, k = 0, 1
+            while k < len(t):
+                depth += t[k] == '<'
+                depth -= t[k] == '>'
+                k += 1
+                if depth == 0:
+                    break
+            t = t[k:]
+        if not t:
+            return None
+        if t[0] in ('struct', 'class', 'union', 'enum'):
+            k = 1
+            if k < len(t) and t[k] in ('class', 'struct'):
+                k += 1
+            while k < len(t) and t[k] in ('alignas',):
+                k += 1
+            if k < len(t) and re.match(r'[A-Za-z_]', t[k]) and (k + 1 >= len(t) or t[k + 1] in ('{', ':', ';', 'final')):
+                return t[k]
+        if t[0] == 'using' and len(t) > 2 and t[2] == '=':
+            return t[1]
+        if t[0] == 'typedef':
+            ids = [x for x in t if re.match(r'[A-Za-z_]\w*$', x) and x not in KEYWORDS]
+            return ids[-1] if ids else None
+        # function or variable: the identifier before the first '(' / '=' / '{' / '[' / ';' at
+        # angle depth 0
+        depth = 0
+        prev = None
+        for k, x in enumerate(t):
+            if x == '<' and prev and re.match(r'[A-Za-z_]', prev):
+                depth += 1
+            elif x == '>' and depth:
+                depth -= 1
+            elif depth == 0 and x in ('(', '=', '{', '[', ';', ':'):
+                if x == ':' :
+                    prev = x
+                    continue
+                if prev and re.match(r'[A-Za-z_]\w*$', prev) and prev not in KEYWORDS:
+                    if k >= 2 and t[k - 2] == '::':
+                        return None  # out-of-line member or qualified name
+                    if k >= 2 and t[k - 2] == 'operator':
+                        return None
+                    return prev
+                return None
+            prev = x
+        return None
+
+    i = 0
+    while i < len(toks):
+        x = toks[i]
+        if x == 'namespace' and local_scope():
+            j = i + 1
+            while j < len(toks) and toks[j] not in ('{', ';', '='):
+                j += 1
+            if j < len(toks) and toks[j] == '{':
+                stack.append('anon' if j == i + 1 else 'ns')
+                stmt = []
+                i = j + 1
+                continue
+        if x == 'using' and local_scope() and i + 1 < len(toks) and toks[i + 1] == 'namespace':
+            leaks = True
+        if x == '{':
+            if local_scope():
+                static = 'static' in stmt[:3]
+                d = declared(stmt + ['{'])
+                if d and ('anon' in stack or static):
+                    names.add(d)
+                enum_like = stmt and (stmt[0] in ('enum',) or (stmt[0] == 'static' and False))
+                stack.append('other')
+                # an initializer brace of a variable is 'other' too; its end closes the statement
+            else:
+                stack.append('other')
+            stmt = []
+            i += 1
+            continue
+        if x == '}':
+            if stack:
+                stack.pop()
+            stmt = []
+            i += 1
+            continue
+        if x == ';':
+            if local_scope() and stmt:
+                static = stmt[0] == 'static' or (len(stmt) > 1 and stmt[1] == 'static')
+                d = declared(stmt + [';'])
+                if d and ('anon' in stack or static) and stmt[0] != 'using' or (d and stmt[0] == 'using' and 'anon' in stack):
+                    names.add(d)
+            stmt = []
+            i += 1
+            continue
+        stmt.append(x)
+        i += 1
+
+    macros = set()
+    for d in directives:
+        m = re.match(r'\s*#\s*define\s+([A-Za-z_]\w*)', d)
+        if m:
+            macros.add(m.group(1))
+        m = re.match(r'\s*#\s*undef\s+([A-Za-z_]\w*)', d)
+        if m:
+            macros.discard(m.group(1))
+    words = set(re.findall(r'[A-Za-z_]\w*', code))
+    return names, macros, leaks, words
+
+
+def libraries():
+    for cm in sorted((ROOT / 'src').rglob('CMakeLists.txt')):
+        text = cm.read_text()
+        if 'plivex_area(' not in text:
+            continue
+        yield cm.parent, sorted(cm.parent.rglob('*.cpp'))
+
+
+def clashes(files):
+    """{file: reasons} for the files to keep out, keeping the first file of every clash."""
+    info = {f: file_locals(f) for f in files}
+    owner, out = {}, defaultdict(list)
+    for f in files:
+        names, macros, leaks, words = info[f]
+        if leaks:
+            out[f].append('using namespace at namespace scope')
+        for m in sorted(macros):
+            users = [g for g in files if g != f and m in info[g][3]]
+            if users:
+                out[f].append(f'macro {m} (also a word in {users[0].name})')
+        for nm in sorted(names):
+            if nm in owner and owner[nm] != f:
+                out[f].append(f'{nm} (local in {owner[nm].name} too)')
+            else:
+                owner.setdefault(nm, f)
+    return out, info
+
+
+def main():
+    skip = '--skip' in sys.argv
+    show = '--list' in sys.argv
+    for lib, files in libraries():
+        out, info = clashes(files)
+        for f in files:
+            rel = f.relative_to(ROOT)
+            if skip:
+                if f in out:
+                    print(rel)
+                continue
+            if show:
+                print(f'{rel}: {" ".join(sorted(info[f][0]))}')
+            for why in out.get(f, []):
+                print(f'{rel}: {why}')
+
+
+if __name__ == '__main__':
+    main()
