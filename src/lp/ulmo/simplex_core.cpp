@@ -376,11 +376,22 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
     }
     row_nz.resize(k);
   } else {
+    // Written through raw pointers without a branch on the value: the drop test is
+    // unpredictable, and the support never exceeds nt.
+    row_nz.resize(nt);
+    int32_t* out = row_nz.data();
+    double* val = row_val.data();
+    const double drop = opt.drop_tolerance;
+    size_t k = 0;
     for (int32_t j = 0; j < nt; ++j) {
       if (pos[j] >= 0 || lo[j] == up[j]) continue;
       const double v = j < n ? column_dot(j, r) : r[j - n];
-      if (std::fabs(v) > opt.drop_tolerance) { row_val[j] = v; row_nz.push_back(j); }
+      const bool keep = std::fabs(v) > drop;
+      val[j] = keep ? v : 0.0;
+      out[k] = j;
+      k += keep;
     }
+    row_nz.resize(k);
   }
 }
 
@@ -936,27 +947,33 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
   // Collection with a running Harris bound: a breakpoint beyond it can never be chosen, and a
   // boxed column that the remaining infeasibility can pass by a flip does not lower it.
   double bound = inf;
+  const bool check_excluded = !excluded.empty();
+  const double* rv = row_val.data();
+  const double* lj = lo.data();
+  const double* uj = up.data();
+  const double* xj = x.data();
   for (int32_t j : row_nz) {
-    const double aj = s * row_val[j];
-    if (!excluded.empty() && std::find(excluded.begin(), excluded.end(), j) != excluded.end()) continue;
-    const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
-    const bool free_col = !fl && !fu;
+    const double aj = s * rv[j];
     // A column at its upper bound keeps d_j <= 0 and limits the step when d_j rises; at its
     // lower bound d_j >= 0 limits it when d_j falls; a free column limits it either way.
     double w;
-    if ((free_col || (fu && x[j] == up[j])) && aj > 0.0) {
+    if (aj > 0.0) {
+      if (std::isfinite(uj[j]) ? xj[j] != uj[j] : std::isfinite(lj[j])) continue;
       w = aj;
-    } else if ((free_col || (fl && x[j] == lo[j])) && aj < 0.0) {
+    } else if (aj < 0.0) {
+      if (std::isfinite(lj[j]) ? xj[j] != lj[j] : std::isfinite(uj[j])) continue;
       w = -aj;
     } else {
       continue;
     }
+    if (check_excluded && std::find(excluded.begin(), excluded.end(), j) != excluded.end()) continue;
     if (w <= p) {
       small_only = true;
       continue;
     }
     const double t = -d[j] / aj;
     if (t > bound) continue;
+    const bool fl = std::isfinite(lj[j]), fu = std::isfinite(uj[j]);
     const double theta = std::max(t + h / w, mu / w);
     if (theta < bound && !(fl && fu && slope0 > w * (up[j] - lo[j]))) bound = theta;
     bps.push_back({j, t, w});
