@@ -165,7 +165,7 @@ class simplex_engine {
   // Certificate of an infeasible (row multipliers) or unbounded (direction over all n + m
   // columns) end, in the scaled problem.
   std::vector<double> cert;
-  struct breakpoint { int32_t j; double t, w; };
+  struct breakpoint { int32_t j; double t, w; bool boxed; };
   std::vector<breakpoint> bps;
   std::vector<int32_t> ties;
   uint64_t rng = 0;  // ratio-test tie breaks (xorshift), seeded from the options
@@ -976,51 +976,95 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
     const bool fl = std::isfinite(lj[j]), fu = std::isfinite(uj[j]);
     const double theta = std::max(t + h / w, mu / w);
     if (theta < bound && !(fl && fu && slope0 > w * (up[j] - lo[j]))) bound = theta;
-    bps.push_back({j, t, w});
+    bps.push_back({j, t, w, fl && fu});
   }
   if (bps.empty()) return small_only ? -2 : -1;
-  // Breakpoints in the order (t, larger w, j), taken from a heap: the walk usually stops after
-  // a few of them, so sorting them all would be wasted.
+  // Breakpoints in the order (t, larger w, j). Breakpoints collected before the bound fell to
+  // its final value lie beyond it: the walk stops before it reaches them (a column that set the
+  // bound comes first and closes it), so only the others take part; the second look below
+  // still sees every breakpoint.
   const auto later = [](const breakpoint& u, const breakpoint& v) {
     if (u.t != v.t) return u.t > v.t;
     if (u.w != v.w) return u.w < v.w;
     return u.j > v.j;
   };
-  // Breakpoints collected before the bound fell to its final value lie beyond it: the walk
-  // stops before it reaches them (a column that set the bound comes first and closes it), so
-  // only the others enter the heap; the second look below still sees every breakpoint.
-  const auto heap_end = std::partition(bps.begin(), bps.end(), [bound](const breakpoint& b) { return b.t <= bound; });
-  std::make_heap(bps.begin(), heap_end, later);
+  const auto walk_end = std::partition(bps.begin(), bps.end(), [bound](const breakpoint& b) { return b.t <= bound; });
   double slope = slope0;
   double bound2 = inf;
   int32_t result = -1;
   double best_w = -1.0, best_t = 0.0;
   ties.clear();
-  auto end = heap_end;
-  for (; end != bps.begin(); --end) {
-    std::pop_heap(bps.begin(), end, later);
-    const breakpoint& b = *(end - 1);
-    if (b.t > bound2) break;
-    // The slope is the remaining infeasibility; a flip that would use it up makes the column
-    // a candidate instead.
-    if (slope > 0.0 && std::isfinite(lo[b.j]) && std::isfinite(up[b.j])) {
-      slope -= b.w * (up[b.j] - lo[b.j]);
-      if (slope > 0.0) {
-        flips.push_back(b.j);
-        continue;
+  // Only the flips need the breakpoints in order, one by one from a heap: the walk takes them
+  // while the remaining infeasibility lasts and boxed breakpoints are left.
+  size_t boxed_left = 0;
+  if (slope > 0.0)
+    for (auto it = bps.begin(); it != walk_end; ++it) boxed_left += it->boxed;
+  auto end = walk_end;
+  bool stopped = false;
+  if (boxed_left > 0) {
+    std::make_heap(bps.begin(), end, later);
+    while (end != bps.begin() && slope > 0.0 && boxed_left > 0) {
+      std::pop_heap(bps.begin(), end, later);
+      --end;
+      const breakpoint& b = *end;
+      if (b.t > bound2) {
+        stopped = true;
+        break;
+      }
+      // The slope is the remaining infeasibility; a flip that would use it up makes the column
+      // a candidate instead.
+      if (b.boxed) {
+        --boxed_left;
+        slope -= b.w * (up[b.j] - lo[b.j]);
+        if (slope > 0.0) {
+          flips.push_back(b.j);
+          continue;
+        }
+      }
+      // Only a candidate at least as good as the best so far tightens the bound: a smaller one
+      // passed on the way stays within the Harris relaxation of the last better one.
+      if (b.w < best_w) continue;
+      bound2 = std::min(bound2, std::max(b.t + h / b.w, mu / b.w));
+      if (b.w == best_w && b.t == best_t) {
+        ties.push_back(b.j);
+      } else {
+        ties.clear();
+        best_w = b.w;
+        best_t = b.t;
+        result = b.j;
       }
     }
-    // Only a candidate at least as good as the best so far tightens the bound: a smaller one
-    // passed on the way stays within the Harris relaxation of the last better one.
-    if (b.w < best_w) continue;
-    bound2 = std::min(bound2, std::max(b.t + h / b.w, mu / b.w));
-    if (b.w == best_w && b.t == best_t) {
-      ties.push_back(b.j);
-    } else {
+  }
+  if (!stopped && end != bps.begin()) {
+    // The rest of the walk without flips, in two passes: a smaller candidate met after a larger
+    // one has the larger relaxed bound, so the walk would stop at the smallest relaxed bound of
+    // them all and end with the largest |alpha| within it, the latest (largest ratio) of equal
+    // ones, equal ratios too being ties.
+    for (auto it = bps.begin(); it != end; ++it) bound2 = std::min(bound2, std::max(it->t + h / it->w, mu / it->w));
+    double rest_w = -1.0, rest_t = 0.0;
+    for (auto it = bps.begin(); it != end; ++it) {
+      if (it->t > bound2 || it->w < rest_w) continue;
+      if (it->w > rest_w || it->t > rest_t) {
+        rest_w = it->w;
+        rest_t = it->t;
+      }
+    }
+    if (rest_w > best_w || (rest_w == best_w && rest_t != best_t)) {
       ties.clear();
-      best_w = b.w;
-      best_t = b.t;
-      result = b.j;
+      result = -1;
+      best_w = rest_w;
+      best_t = rest_t;
+    }
+    if (rest_w >= 0.0 && rest_w == best_w) {
+      // Equal candidates come in column order after those taken from the heap.
+      const size_t first = ties.size();
+      for (auto it = bps.begin(); it != end; ++it)
+        if (it->t == rest_t && it->w == rest_w) ties.push_back(it->j);
+      std::sort(ties.begin() + static_cast<std::ptrdiff_t>(first), ties.end());
+      if (result < 0) {
+        result = ties[first];
+        ties.erase(ties.begin() + static_cast<std::ptrdiff_t>(first));
+      }
     }
   }
   if (!ties.empty()) {
