@@ -19,7 +19,7 @@ void lu_factor::clear() {
   ft = false;
   updates = 0;
   h_pos.clear(); h_start.assign(1, 0); h_index.clear(); h_value.clear();
-  prow.clear(); pcol.clear(); pivot.clear();
+  prow.clear(); pcol.clear(); pivot.clear(); l_steps.clear(); lt_rows.clear();
   l_start.assign(1, 0); l_index.clear(); l_value.clear();
   u_start.assign(1, 0); u_index.clear(); u_value.clear();
   eta_pos.clear(); eta_start.assign(1, 0); eta_index.clear(); eta_diag.clear(); eta_value.clear();
@@ -220,6 +220,13 @@ void lu_factor::build_transposes() {
   ut_value.resize(u_index.size());
   lt_row.resize(l_index.size());
   lt_value.resize(l_index.size());
+  // Most pivots (singleton columns, slacks) have no multipliers: the solves visit the others only.
+  l_steps.clear();
+  lt_rows.clear();
+  for (int32_t k = 0; k < n; ++k)
+    if (l_start[k + 1] > l_start[k]) l_steps.push_back(k);
+  for (int32_t k = n - 1; k >= 0; --k)
+    if (lt_start[prow[k] + 1] > lt_start[prow[k]]) lt_rows.push_back(prow[k]);
   std::vector<int32_t> ufill(ut_start.begin(), ut_start.end() - 1), lfill(lt_start.begin(), lt_start.end() - 1);
   for (int32_t k = 0; k < n; ++k) {
     for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) {
@@ -261,8 +268,7 @@ void lu_factor::build_dynamic_u() {
 }
 
 void lu_factor::lower_solve(std::vector<double>& b) const {
-  const int32_t n = static_cast<int32_t>(prow.size());
-  for (int32_t k = 0; k < n; ++k) {
+  for (const int32_t k : l_steps) {
     const double bp = b[prow[k]];
     if (bp == 0.0) continue;
     for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) b[l_index[e]] -= l_value[e] * bp;
@@ -272,8 +278,7 @@ void lu_factor::lower_solve(std::vector<double>& b) const {
 // Row i's value is final once the later pivots are done; it then reaches the pivot rows of
 // the earlier columns that hold a multiplier in row i (zeros skipped).
 void lu_factor::lower_transposed_solve(std::vector<double>& z) const {
-  for (int32_t k = static_cast<int32_t>(prow.size()) - 1; k >= 0; --k) {
-    const int32_t i = prow[k];
+  for (const int32_t i : lt_rows) {
     const double zi = z[i];
     if (zi == 0.0) continue;
     for (int32_t e = lt_start[i]; e < lt_start[i + 1]; ++e) z[lt_row[e]] -= lt_value[e] * zi;
