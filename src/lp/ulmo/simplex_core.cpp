@@ -149,6 +149,11 @@ class simplex_engine {
   csc_matrix a;  // scaled, with logical columns
   std::vector<int32_t> ar_start, ar_index;  // row-wise copy of the structural part
   std::vector<double> ar_value;
+  // The structural columns again, each padded with zero cells to a multiple of four, for the
+  // column-wise pivot row: whole groups of four keep the loop over a short column predictable,
+  // and the zero cells add nothing to the sums.
+  std::vector<int32_t> ap_start, ap_index;
+  std::vector<double> ap_value;
   std::vector<double> rs, cs, cost, cwork, lo, up, lo_orig, up_orig, x, d;
   std::vector<int32_t> head, pos;
   lu_factor lu;
@@ -237,6 +242,20 @@ void simplex_engine::setup() {
         ar_index[k] = j;
         ar_value[k] = a.value[e];
       }
+  }
+  ap_start.assign(1, 0);
+  ap_index.clear();
+  ap_value.clear();
+  for (int32_t j = 0; j < n; ++j) {
+    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) {
+      ap_index.push_back(a.index[e]);
+      ap_value.push_back(a.value[e]);
+    }
+    while (ap_index.size() % 4 != 0) {
+      ap_index.push_back(0);
+      ap_value.push_back(0.0);
+    }
+    ap_start.push_back(static_cast<int32_t>(ap_index.size()));
   }
   cost.assign(nt, 0.0);
   lo.assign(nt, 0.0);
@@ -348,14 +367,16 @@ bool simplex_engine::fresh_state() {
 // Pivot row alpha_j = rho^T a_j over the non-basic columns that can move; row-wise when rho
 // is sparse, column-wise otherwise.
 void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
-  for (int32_t j : row_nz) row_val[j] = 0.0;
-  row_nz.clear();
   // Row-wise costs the lengths of the rows rho touches (scattered), column-wise about every
   // entry of the matrix: the cheaper one is taken.
   int64_t row_work = 0;
   for (int32_t i = 0; i < m; ++i)
     if (r[i] != 0.0) row_work += ar_start[i + 1] - ar_start[i] + 1;
+  // row_val is zero outside row_nz between calls: the row-wise pass accumulates into it, the
+  // column-wise pass writes every entry.
   if (static_cast<double>(row_work) < 0.5 * static_cast<double>(ar_start[m] + m)) {
+    for (int32_t j : row_nz) row_val[j] = 0.0;
+    row_nz.clear();
     for (int32_t i = 0; i < m; ++i) {
       const double ri = r[i];
       if (ri == 0.0) continue;
@@ -382,10 +403,28 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
     int32_t* out = row_nz.data();
     double* val = row_val.data();
     const double drop = opt.drop_tolerance;
+    const int32_t* pi = ap_index.data();
+    const double* pv = ap_value.data();
+    const double* y = r.data();
     size_t k = 0;
     for (int32_t j = 0; j < nt; ++j) {
-      if (pos[j] >= 0 || lo[j] == up[j]) continue;
-      const double v = j < n ? column_dot(j, r) : r[j - n];
+      if (pos[j] >= 0 || lo[j] == up[j]) {
+        val[j] = 0.0;
+        continue;
+      }
+      double v;
+      if (j < n) {
+        // Summed in the order of the column's cells, as column_dot does.
+        v = 0.0;
+        for (int32_t e = ap_start[j]; e < ap_start[j + 1]; e += 4) {
+          v += pv[e] * y[pi[e]];
+          v += pv[e + 1] * y[pi[e + 1]];
+          v += pv[e + 2] * y[pi[e + 2]];
+          v += pv[e + 3] * y[pi[e + 3]];
+        }
+      } else {
+        v = y[j - n];
+      }
       const bool keep = std::fabs(v) > drop;
       val[j] = keep ? v : 0.0;
       out[k] = j;
