@@ -240,6 +240,27 @@ void lu_factor::build_transposes() {
       lt_value[t] = l_value[e];
     }
   }
+  // U by basis positions once more, each padded to whole groups of four with zero cells in the
+  // position's own pivot row (read before the position's cells are applied, never after), so
+  // the loop over a short column is predictable and the padding changes nothing.
+  utp_start.assign(m + 1, 0);
+  utp_row.clear();
+  utp_value.clear();
+  {
+    std::vector<int32_t> row_of_pos(m, 0);
+    for (int32_t k = 0; k < n; ++k) row_of_pos[pcol[k]] = prow[k];
+    for (int32_t p = 0; p < m; ++p) {
+      for (int32_t e = ut_start[p]; e < ut_start[p + 1]; ++e) {
+        utp_row.push_back(ut_row[e]);
+        utp_value.push_back(ut_value[e]);
+      }
+      while (utp_row.size() % 4 != 0) {
+        utp_row.push_back(row_of_pos[p]);
+        utp_value.push_back(0.0);
+      }
+      utp_start[p + 1] = static_cast<int32_t>(utp_row.size());
+    }
+  }
 }
 
 void lu_factor::build_dynamic_u() {
@@ -309,12 +330,19 @@ void lu_factor::ftran(std::vector<double>& b) const {
   }
   // Column-oriented back substitution: a zero value passes nothing on.
   const int32_t n = static_cast<int32_t>(prow.size());
+  const int32_t* ur = utp_row.data();
+  const double* uv = utp_value.data();
   for (int32_t k = n - 1; k >= 0; --k) {
     const int32_t p = pcol[k];
     const double xp = b[prow[k]] / pivot[k];
     x[p] = xp;
     if (xp == 0.0) continue;
-    for (int32_t e = ut_start[p]; e < ut_start[p + 1]; ++e) b[ut_row[e]] -= ut_value[e] * xp;
+    for (int32_t e = utp_start[p]; e < utp_start[p + 1]; e += 4) {
+      b[ur[e]] -= uv[e] * xp;
+      b[ur[e + 1]] -= uv[e + 1] * xp;
+      b[ur[e + 2]] -= uv[e + 2] * xp;
+      b[ur[e + 3]] -= uv[e + 3] * xp;
+    }
   }
   for (size_t t = 0; t < eta_pos.size(); ++t) {
     const int32_t r = eta_pos[t];
