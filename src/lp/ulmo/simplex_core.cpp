@@ -162,6 +162,18 @@ class simplex_engine {
   std::vector<double> row_val;
   std::vector<int32_t> row_nz;
   std::vector<char> row_mark;
+  // The non-basic, non-fixed columns in increasing order, kept by the dual from one
+  // refactorization to the next for the column-wise pivot row (while active_ok).
+  std::vector<int32_t> active;
+  bool active_ok = false;
+  void rebuild_active() {
+    for (int32_t j : row_nz) row_val[j] = 0.0;
+    row_nz.clear();
+    active.clear();
+    for (int32_t j = 0; j < nt; ++j)
+      if (pos[j] < 0 && lo[j] != up[j]) active.push_back(j);
+    active_ok = true;
+  }
   std::vector<double> weight;  // primal pricing weights per column
   std::vector<double> beta;    // dual pricing weights per basis position
   std::vector<int32_t> flips;
@@ -407,11 +419,7 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
     const double* pv = ap_value.data();
     const double* y = r.data();
     size_t k = 0;
-    for (int32_t j = 0; j < nt; ++j) {
-      if (pos[j] >= 0 || lo[j] == up[j]) {
-        val[j] = 0.0;
-        continue;
-      }
+    const auto entry = [&](int32_t j) {
       double v;
       if (j < n) {
         // Summed in the order of the column's cells, as column_dot does.
@@ -429,6 +437,18 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
       val[j] = keep ? v : 0.0;
       out[k] = j;
       k += keep;
+    };
+    if (active_ok) {
+      // The columns outside the list are zero already (see rebuild_active and the dual's pivot).
+      for (int32_t j : active) entry(j);
+    } else {
+      for (int32_t j = 0; j < nt; ++j) {
+        if (pos[j] >= 0 || lo[j] == up[j]) {
+          val[j] = 0.0;
+          continue;
+        }
+        entry(j);
+      }
     }
     row_nz.resize(k);
   }
@@ -1144,6 +1164,7 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
   dstat = dual_counts{};
   const int64_t first = iter;
   const simplex_outcome out = dual_loop(phase_one);
+  active_ok = false;
   ZR_LOG(info, ulmo, "Dual phase %d: %lld iterations (%lld degenerate), %lld bound flips, %lld cost shifts, %lld refactorizations.",
          phase_one ? 1 : 2, static_cast<long long>(iter - first), static_cast<long long>(dstat.degenerate),
          static_cast<long long>(dstat.flips), static_cast<long long>(dstat.shifts), static_cast<long long>(dstat.refactors));
@@ -1205,6 +1226,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       compute_reduced_costs(cwork);
       restore_dual_feasibility();
       compute_basic_values();
+      rebuild_active();
       fresh = true;
       need_refactor = false;
       log_iteration(2, -1, -1, reason, false);
@@ -1344,6 +1366,14 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     head[r] = q;
     pos[q] = r;
     pos[p] = -1;
+    {
+      // q leaves the list (its pivot-row entry cleared, as a pass over the list no longer
+      // writes it), p joins it unless fixed.
+      const auto at = std::lower_bound(active.begin(), active.end(), q);
+      if (at != active.end() && *at == q) active.erase(at);
+      row_val[q] = 0.0;
+      if (lo[p] != up[p]) active.insert(std::lower_bound(active.begin(), active.end(), p), p);
+    }
     if (phase_one) relax_phase_one_bounds(q);
     if (!lu.update(r, dcol, a, q)) lu.clear();
     fresh = false;
