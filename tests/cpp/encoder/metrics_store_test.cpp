@@ -7,6 +7,7 @@
 
 #include "encoder/metrics_store.hpp"
 #include "encoder_test_util.hpp"
+#include "common/test_files.hpp"
 #include "framework/json_box.hpp"
 
 namespace {
@@ -20,9 +21,7 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
-std::string temp_path(const std::string& name) {
-  return ::testing::TempDir() + "/metrics_" + std::to_string(::getpid()) + "_" + name;
-}
+std::string temp_path(const std::string& name) { return (test_files::temp_dir("metrics") / name).string(); }
 
 std::vector<std::string> keys_of(const bst_ptree& t) {
   std::vector<std::string> keys;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "common/test_files.hpp"
 #include "pb/pbparser.hpp"
 
 using PBL::Comparator;
@@ -11,9 +12,7 @@ using PBL::Comparator;
 namespace {
 
 std::string write_temp(const std::string& name, const std::string& text) {
-  std::string path = ::testing::TempDir() + "pbct_" + name + ".opb";
-  std::ofstream(path) << text;
-  return path;
+  return test_files::write_file(test_files::temp_dir("opb") / (name + ".opb"), text);
 }
 
 std::vector<std::pair<int, int64_t>> pairs(const PBL::PBConstraint& c) {
