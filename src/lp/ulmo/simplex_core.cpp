@@ -185,6 +185,7 @@ class simplex_engine {
   struct breakpoint { int32_t j; double t, w; bool boxed; };
   std::vector<breakpoint> bps;
   std::vector<int32_t> ties;
+  std::vector<int32_t> dcol_nz;  // dual: positions of the pivot column's non-zeros
   uint64_t rng = 0;  // ratio-test tie breaks (xorshift), seeded from the options
   uint64_t next_random() {
     rng ^= rng << 13;
@@ -1342,12 +1343,22 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       for (int32_t i = 0; i < m; ++i)
         if (tau[i] != 0.0) x[head[i]] -= tau[i];
     }
+    // The support of the pivot column, gathered without a branch per entry: both updates below
+    // visit only it, in increasing order.
+    dcol_nz.resize(m);
+    {
+      size_t cnt = 0;
+      for (int32_t i = 0; i < m; ++i) {
+        dcol_nz[cnt] = i;
+        cnt += dcol[i] != 0.0;
+      }
+      dcol_nz.resize(cnt);
+    }
     // Primal step: the leaving column lands on its violated bound.
     const double a_col = dcol[r];
     const double theta = (x[p] - target) / a_col;
     if (theta != 0.0) {
-      for (int32_t i = 0; i < m; ++i)
-        if (dcol[i] != 0.0) x[head[i]] -= theta * dcol[i];
+      for (int32_t i : dcol_nz) x[head[i]] -= theta * dcol[i];
       x[q] += theta;
     }
     x[p] = target;
@@ -1356,9 +1367,9 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       std::copy(rho.begin(), rho.end(), tau.begin());
       lu.ftran(tau);
       const double b = beta[r] / (a_col * a_col);
-      for (int32_t i = 0; i < m; ++i) {
+      for (int32_t i : dcol_nz) {
+        if (i == r) continue;
         const double di = dcol[i];
-        if (di == 0.0 || i == r) continue;
         beta[i] = std::max(beta_floor, beta[i] + di * (b * di - 2.0 * tau[i] / a_col));
       }
       beta[r] = std::max(b, beta_floor);
