@@ -149,9 +149,9 @@ class simplex_engine {
   csc_matrix a;  // scaled, with logical columns
   std::vector<int32_t> ar_start, ar_index;  // row-wise copy of the structural part
   std::vector<double> ar_value;
-  // The structural columns again, each padded with zero cells to a multiple of four, for the
-  // column-wise pivot row: whole groups of four keep the loop over a short column predictable,
-  // and the zero cells add nothing to the sums.
+  // The structural columns again, each padded with a zero cell to an even length, for the
+  // column-wise pivot row: pairs halve the branches of the loop over a short column (groups of
+  // four mispredicted less but summed too many zero cells), and the zero cells add nothing.
   std::vector<int32_t> ap_start, ap_index;
   std::vector<double> ap_value;
   std::vector<double> rs, cs, cost, cwork, lo, up, lo_orig, up_orig, x, d;
@@ -264,7 +264,7 @@ void simplex_engine::setup() {
       ap_index.push_back(a.index[e]);
       ap_value.push_back(a.value[e]);
     }
-    while (ap_index.size() % 4 != 0) {
+    while (ap_index.size() % 2 != 0) {
       ap_index.push_back(0);
       ap_value.push_back(0.0);
     }
@@ -425,11 +425,9 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
       if (j < n) {
         // Summed in the order of the column's cells, as column_dot does.
         v = 0.0;
-        for (int32_t e = ap_start[j]; e < ap_start[j + 1]; e += 4) {
+        for (int32_t e = ap_start[j]; e < ap_start[j + 1]; e += 2) {
           v += pv[e] * y[pi[e]];
           v += pv[e + 1] * y[pi[e + 1]];
-          v += pv[e + 2] * y[pi[e + 2]];
-          v += pv[e + 3] * y[pi[e + 3]];
         }
       } else {
         v = y[j - n];
