@@ -4,6 +4,8 @@
 // The data folder (default ../shared/data beside the checkout) holds lp/*.mps.gz and answers.csv;
 // a filter keeps the models whose path contains it. Options:
 //   --method primal|dual   --update ft|mpf   --scaling geometric|cr|none   --crash   --time S
+//   --adapter   the settings the adapter derives from the default parameters (what a manager run
+//               solves with); options after it still apply
 // Exit status 1 when any model fails its check.
 #include <algorithm>
 #include <chrono>
@@ -46,6 +48,16 @@ int main(int argc, char** argv) {
       if (sc != "geometric" && sc != "cr" && sc != "none") return usage("--scaling takes geometric, cr or none");
       opt.scaling = sc != "none";
       if (sc == "cr") opt.scale_method = zr::ulmo::scaling_method::curtis_reid;
+    } else if (a == "--adapter") {
+      opt.scaling = false;
+      opt.scale_method = zr::ulmo::scaling_method::curtis_reid;
+      opt.crash = true;
+      opt.refactor_period = 64;
+      opt.primal_tolerance = 1e-8;
+      opt.dual_tolerance = 1e-8;
+      opt.min_acceptable_pivot = 1e-6;
+      opt.lu_singular_threshold = 1e-10;
+      opt.lu_pivot_threshold = 1e-2;
     } else if (a == "--crash") {
       opt.crash = true;
     } else if (a == "--time" && has_value) {

@@ -19,7 +19,7 @@ void lu_factor::clear() {
   ft = false;
   updates = 0;
   h_pos.clear(); h_start.assign(1, 0); h_index.clear(); h_value.clear();
-  prow.clear(); pcol.clear(); pivot.clear();
+  prow.clear(); pcol.clear(); pivot.clear(); l_steps.clear(); lt_rows.clear();
   l_start.assign(1, 0); l_index.clear(); l_value.clear();
   u_start.assign(1, 0); u_index.clear(); u_value.clear();
   eta_pos.clear(); eta_start.assign(1, 0); eta_index.clear(); eta_diag.clear(); eta_value.clear();
@@ -220,6 +220,13 @@ void lu_factor::build_transposes() {
   ut_value.resize(u_index.size());
   lt_row.resize(l_index.size());
   lt_value.resize(l_index.size());
+  // Most pivots (singleton columns, slacks) have no multipliers: the solves visit the others only.
+  l_steps.clear();
+  lt_rows.clear();
+  for (int32_t k = 0; k < n; ++k)
+    if (l_start[k + 1] > l_start[k]) l_steps.push_back(k);
+  for (int32_t k = n - 1; k >= 0; --k)
+    if (lt_start[prow[k] + 1] > lt_start[prow[k]]) lt_rows.push_back(prow[k]);
   std::vector<int32_t> ufill(ut_start.begin(), ut_start.end() - 1), lfill(lt_start.begin(), lt_start.end() - 1);
   for (int32_t k = 0; k < n; ++k) {
     for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) {
@@ -231,6 +238,27 @@ void lu_factor::build_transposes() {
       const int32_t t = lfill[l_index[e]]++;
       lt_row[t] = prow[k];
       lt_value[t] = l_value[e];
+    }
+  }
+  // U by basis positions once more, each padded to whole groups of four with zero cells in the
+  // position's own pivot row (read before the position's cells are applied, never after), so
+  // the loop over a short column is predictable and the padding changes nothing.
+  utp_start.assign(m + 1, 0);
+  utp_row.clear();
+  utp_value.clear();
+  {
+    std::vector<int32_t> row_of_pos(m, 0);
+    for (int32_t k = 0; k < n; ++k) row_of_pos[pcol[k]] = prow[k];
+    for (int32_t p = 0; p < m; ++p) {
+      for (int32_t e = ut_start[p]; e < ut_start[p + 1]; ++e) {
+        utp_row.push_back(ut_row[e]);
+        utp_value.push_back(ut_value[e]);
+      }
+      while (utp_row.size() % 4 != 0) {
+        utp_row.push_back(row_of_pos[p]);
+        utp_value.push_back(0.0);
+      }
+      utp_start[p + 1] = static_cast<int32_t>(utp_row.size());
     }
   }
 }
@@ -261,8 +289,7 @@ void lu_factor::build_dynamic_u() {
 }
 
 void lu_factor::lower_solve(std::vector<double>& b) const {
-  const int32_t n = static_cast<int32_t>(prow.size());
-  for (int32_t k = 0; k < n; ++k) {
+  for (const int32_t k : l_steps) {
     const double bp = b[prow[k]];
     if (bp == 0.0) continue;
     for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) b[l_index[e]] -= l_value[e] * bp;
@@ -272,8 +299,7 @@ void lu_factor::lower_solve(std::vector<double>& b) const {
 // Row i's value is final once the later pivots are done; it then reaches the pivot rows of
 // the earlier columns that hold a multiplier in row i (zeros skipped).
 void lu_factor::lower_transposed_solve(std::vector<double>& z) const {
-  for (int32_t k = static_cast<int32_t>(prow.size()) - 1; k >= 0; --k) {
-    const int32_t i = prow[k];
+  for (const int32_t i : lt_rows) {
     const double zi = z[i];
     if (zi == 0.0) continue;
     for (int32_t e = lt_start[i]; e < lt_start[i + 1]; ++e) z[lt_row[e]] -= lt_value[e] * zi;
@@ -304,12 +330,19 @@ void lu_factor::ftran(std::vector<double>& b) const {
   }
   // Column-oriented back substitution: a zero value passes nothing on.
   const int32_t n = static_cast<int32_t>(prow.size());
+  const int32_t* ur = utp_row.data();
+  const double* uv = utp_value.data();
   for (int32_t k = n - 1; k >= 0; --k) {
     const int32_t p = pcol[k];
     const double xp = b[prow[k]] / pivot[k];
     x[p] = xp;
     if (xp == 0.0) continue;
-    for (int32_t e = ut_start[p]; e < ut_start[p + 1]; ++e) b[ut_row[e]] -= ut_value[e] * xp;
+    for (int32_t e = utp_start[p]; e < utp_start[p + 1]; e += 4) {
+      b[ur[e]] -= uv[e] * xp;
+      b[ur[e + 1]] -= uv[e + 1] * xp;
+      b[ur[e + 2]] -= uv[e + 2] * xp;
+      b[ur[e + 3]] -= uv[e + 3] * xp;
+    }
   }
   for (size_t t = 0; t < eta_pos.size(); ++t) {
     const int32_t r = eta_pos[t];

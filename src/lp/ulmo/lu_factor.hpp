@@ -75,6 +75,12 @@ class lu_factor {
   // position (pivot row, u), L per row (pivot row of the multiplier's column, l).
   std::vector<int32_t> ut_start, ut_row, lt_start, lt_row;
   std::vector<double> ut_value, lt_value;
+  // The pivot steps with multipliers in L, in order, and the rows with multipliers, in reverse
+  // pivot order.
+  std::vector<int32_t> l_steps, lt_rows;
+  // ut_* padded to groups of four for ftran (lu_factor.cpp says why).
+  std::vector<int32_t> utp_start, utp_row;
+  std::vector<double> utp_value;
   void build_transposes();
   // Product-form etas: position, then the ftran column entries (index, value), diagonal apart.
   std::vector<int32_t> eta_pos, eta_start, eta_index;

@@ -149,6 +149,11 @@ class simplex_engine {
   csc_matrix a;  // scaled, with logical columns
   std::vector<int32_t> ar_start, ar_index;  // row-wise copy of the structural part
   std::vector<double> ar_value;
+  // The structural columns again, each padded with a zero cell to an even length, for the
+  // column-wise pivot row: pairs halve the branches of the loop over a short column (groups of
+  // four mispredicted less but summed too many zero cells), and the zero cells add nothing.
+  std::vector<int32_t> ap_start, ap_index;
+  std::vector<double> ap_value;
   std::vector<double> rs, cs, cost, cwork, lo, up, lo_orig, up_orig, x, d;
   std::vector<int32_t> head, pos;
   lu_factor lu;
@@ -157,6 +162,18 @@ class simplex_engine {
   std::vector<double> row_val;
   std::vector<int32_t> row_nz;
   std::vector<char> row_mark;
+  // The non-basic, non-fixed columns in increasing order, kept by the dual from one
+  // refactorization to the next for the column-wise pivot row (while active_ok).
+  std::vector<int32_t> active;
+  bool active_ok = false;
+  void rebuild_active() {
+    for (int32_t j : row_nz) row_val[j] = 0.0;
+    row_nz.clear();
+    active.clear();
+    for (int32_t j = 0; j < nt; ++j)
+      if (pos[j] < 0 && lo[j] != up[j]) active.push_back(j);
+    active_ok = true;
+  }
   std::vector<double> weight;  // primal pricing weights per column
   std::vector<double> beta;    // dual pricing weights per basis position
   std::vector<int32_t> flips;
@@ -165,9 +182,10 @@ class simplex_engine {
   // Certificate of an infeasible (row multipliers) or unbounded (direction over all n + m
   // columns) end, in the scaled problem.
   std::vector<double> cert;
-  struct breakpoint { int32_t j; double t, w; };
+  struct breakpoint { int32_t j; double t, w; bool boxed; };
   std::vector<breakpoint> bps;
   std::vector<int32_t> ties;
+  std::vector<int32_t> dcol_nz;  // dual: positions of the pivot column's non-zeros
   uint64_t rng = 0;  // ratio-test tie breaks (xorshift), seeded from the options
   uint64_t next_random() {
     rng ^= rng << 13;
@@ -237,6 +255,20 @@ void simplex_engine::setup() {
         ar_index[k] = j;
         ar_value[k] = a.value[e];
       }
+  }
+  ap_start.assign(1, 0);
+  ap_index.clear();
+  ap_value.clear();
+  for (int32_t j = 0; j < n; ++j) {
+    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) {
+      ap_index.push_back(a.index[e]);
+      ap_value.push_back(a.value[e]);
+    }
+    while (ap_index.size() % 2 != 0) {
+      ap_index.push_back(0);
+      ap_value.push_back(0.0);
+    }
+    ap_start.push_back(static_cast<int32_t>(ap_index.size()));
   }
   cost.assign(nt, 0.0);
   lo.assign(nt, 0.0);
@@ -348,14 +380,16 @@ bool simplex_engine::fresh_state() {
 // Pivot row alpha_j = rho^T a_j over the non-basic columns that can move; row-wise when rho
 // is sparse, column-wise otherwise.
 void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
-  for (int32_t j : row_nz) row_val[j] = 0.0;
-  row_nz.clear();
   // Row-wise costs the lengths of the rows rho touches (scattered), column-wise about every
   // entry of the matrix: the cheaper one is taken.
   int64_t row_work = 0;
   for (int32_t i = 0; i < m; ++i)
     if (r[i] != 0.0) row_work += ar_start[i + 1] - ar_start[i] + 1;
+  // row_val is zero outside row_nz between calls: the row-wise pass accumulates into it, the
+  // column-wise pass writes every entry.
   if (static_cast<double>(row_work) < 0.5 * static_cast<double>(ar_start[m] + m)) {
+    for (int32_t j : row_nz) row_val[j] = 0.0;
+    row_nz.clear();
     for (int32_t i = 0; i < m; ++i) {
       const double ri = r[i];
       if (ri == 0.0) continue;
@@ -382,14 +416,38 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
     int32_t* out = row_nz.data();
     double* val = row_val.data();
     const double drop = opt.drop_tolerance;
+    const int32_t* pi = ap_index.data();
+    const double* pv = ap_value.data();
+    const double* y = r.data();
     size_t k = 0;
-    for (int32_t j = 0; j < nt; ++j) {
-      if (pos[j] >= 0 || lo[j] == up[j]) continue;
-      const double v = j < n ? column_dot(j, r) : r[j - n];
+    const auto entry = [&](int32_t j) {
+      double v;
+      if (j < n) {
+        // Summed in the order of the column's cells, as column_dot does.
+        v = 0.0;
+        for (int32_t e = ap_start[j]; e < ap_start[j + 1]; e += 2) {
+          v += pv[e] * y[pi[e]];
+          v += pv[e + 1] * y[pi[e + 1]];
+        }
+      } else {
+        v = y[j - n];
+      }
       const bool keep = std::fabs(v) > drop;
       val[j] = keep ? v : 0.0;
       out[k] = j;
       k += keep;
+    };
+    if (active_ok) {
+      // The columns outside the list are zero already (see rebuild_active and the dual's pivot).
+      for (int32_t j : active) entry(j);
+    } else {
+      for (int32_t j = 0; j < nt; ++j) {
+        if (pos[j] >= 0 || lo[j] == up[j]) {
+          val[j] = 0.0;
+          continue;
+        }
+        entry(j);
+      }
     }
     row_nz.resize(k);
   }
@@ -976,51 +1034,95 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
     const bool fl = std::isfinite(lj[j]), fu = std::isfinite(uj[j]);
     const double theta = std::max(t + h / w, mu / w);
     if (theta < bound && !(fl && fu && slope0 > w * (up[j] - lo[j]))) bound = theta;
-    bps.push_back({j, t, w});
+    bps.push_back({j, t, w, fl && fu});
   }
   if (bps.empty()) return small_only ? -2 : -1;
-  // Breakpoints in the order (t, larger w, j), taken from a heap: the walk usually stops after
-  // a few of them, so sorting them all would be wasted.
+  // Breakpoints in the order (t, larger w, j). Breakpoints collected before the bound fell to
+  // its final value lie beyond it: the walk stops before it reaches them (a column that set the
+  // bound comes first and closes it), so only the others take part; the second look below
+  // still sees every breakpoint.
   const auto later = [](const breakpoint& u, const breakpoint& v) {
     if (u.t != v.t) return u.t > v.t;
     if (u.w != v.w) return u.w < v.w;
     return u.j > v.j;
   };
-  // Breakpoints collected before the bound fell to its final value lie beyond it: the walk
-  // stops before it reaches them (a column that set the bound comes first and closes it), so
-  // only the others enter the heap; the second look below still sees every breakpoint.
-  const auto heap_end = std::partition(bps.begin(), bps.end(), [bound](const breakpoint& b) { return b.t <= bound; });
-  std::make_heap(bps.begin(), heap_end, later);
+  const auto walk_end = std::partition(bps.begin(), bps.end(), [bound](const breakpoint& b) { return b.t <= bound; });
   double slope = slope0;
   double bound2 = inf;
   int32_t result = -1;
   double best_w = -1.0, best_t = 0.0;
   ties.clear();
-  auto end = heap_end;
-  for (; end != bps.begin(); --end) {
-    std::pop_heap(bps.begin(), end, later);
-    const breakpoint& b = *(end - 1);
-    if (b.t > bound2) break;
-    // The slope is the remaining infeasibility; a flip that would use it up makes the column
-    // a candidate instead.
-    if (slope > 0.0 && std::isfinite(lo[b.j]) && std::isfinite(up[b.j])) {
-      slope -= b.w * (up[b.j] - lo[b.j]);
-      if (slope > 0.0) {
-        flips.push_back(b.j);
-        continue;
+  // Only the flips need the breakpoints in order, one by one from a heap: the walk takes them
+  // while the remaining infeasibility lasts and boxed breakpoints are left.
+  size_t boxed_left = 0;
+  if (slope > 0.0)
+    for (auto it = bps.begin(); it != walk_end; ++it) boxed_left += it->boxed;
+  auto end = walk_end;
+  bool stopped = false;
+  if (boxed_left > 0) {
+    std::make_heap(bps.begin(), end, later);
+    while (end != bps.begin() && slope > 0.0 && boxed_left > 0) {
+      std::pop_heap(bps.begin(), end, later);
+      --end;
+      const breakpoint& b = *end;
+      if (b.t > bound2) {
+        stopped = true;
+        break;
+      }
+      // The slope is the remaining infeasibility; a flip that would use it up makes the column
+      // a candidate instead.
+      if (b.boxed) {
+        --boxed_left;
+        slope -= b.w * (up[b.j] - lo[b.j]);
+        if (slope > 0.0) {
+          flips.push_back(b.j);
+          continue;
+        }
+      }
+      // Only a candidate at least as good as the best so far tightens the bound: a smaller one
+      // passed on the way stays within the Harris relaxation of the last better one.
+      if (b.w < best_w) continue;
+      bound2 = std::min(bound2, std::max(b.t + h / b.w, mu / b.w));
+      if (b.w == best_w && b.t == best_t) {
+        ties.push_back(b.j);
+      } else {
+        ties.clear();
+        best_w = b.w;
+        best_t = b.t;
+        result = b.j;
       }
     }
-    // Only a candidate at least as good as the best so far tightens the bound: a smaller one
-    // passed on the way stays within the Harris relaxation of the last better one.
-    if (b.w < best_w) continue;
-    bound2 = std::min(bound2, std::max(b.t + h / b.w, mu / b.w));
-    if (b.w == best_w && b.t == best_t) {
-      ties.push_back(b.j);
-    } else {
+  }
+  if (!stopped && end != bps.begin()) {
+    // The rest of the walk without flips, in two passes: a smaller candidate met after a larger
+    // one has the larger relaxed bound, so the walk would stop at the smallest relaxed bound of
+    // them all and end with the largest |alpha| within it, the latest (largest ratio) of equal
+    // ones, equal ratios too being ties.
+    for (auto it = bps.begin(); it != end; ++it) bound2 = std::min(bound2, std::max(it->t + h / it->w, mu / it->w));
+    double rest_w = -1.0, rest_t = 0.0;
+    for (auto it = bps.begin(); it != end; ++it) {
+      if (it->t > bound2 || it->w < rest_w) continue;
+      if (it->w > rest_w || it->t > rest_t) {
+        rest_w = it->w;
+        rest_t = it->t;
+      }
+    }
+    if (rest_w > best_w || (rest_w == best_w && rest_t != best_t)) {
       ties.clear();
-      best_w = b.w;
-      best_t = b.t;
-      result = b.j;
+      result = -1;
+      best_w = rest_w;
+      best_t = rest_t;
+    }
+    if (rest_w >= 0.0 && rest_w == best_w) {
+      // Equal candidates come in column order after those taken from the heap.
+      const size_t first = ties.size();
+      for (auto it = bps.begin(); it != end; ++it)
+        if (it->t == rest_t && it->w == rest_w) ties.push_back(it->j);
+      std::sort(ties.begin() + static_cast<std::ptrdiff_t>(first), ties.end());
+      if (result < 0) {
+        result = ties[first];
+        ties.erase(ties.begin() + static_cast<std::ptrdiff_t>(first));
+      }
     }
   }
   if (!ties.empty()) {
@@ -1061,6 +1163,7 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
   dstat = dual_counts{};
   const int64_t first = iter;
   const simplex_outcome out = dual_loop(phase_one);
+  active_ok = false;
   ZR_LOG(info, ulmo, "Dual phase %d: %lld iterations (%lld degenerate), %lld bound flips, %lld cost shifts, %lld refactorizations.",
          phase_one ? 1 : 2, static_cast<long long>(iter - first), static_cast<long long>(dstat.degenerate),
          static_cast<long long>(dstat.flips), static_cast<long long>(dstat.shifts), static_cast<long long>(dstat.refactors));
@@ -1122,6 +1225,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       compute_reduced_costs(cwork);
       restore_dual_feasibility();
       compute_basic_values();
+      rebuild_active();
       fresh = true;
       need_refactor = false;
       log_iteration(2, -1, -1, reason, false);
@@ -1237,12 +1341,22 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       for (int32_t i = 0; i < m; ++i)
         if (tau[i] != 0.0) x[head[i]] -= tau[i];
     }
+    // The support of the pivot column, gathered without a branch per entry: both updates below
+    // visit only it, in increasing order.
+    dcol_nz.resize(m);
+    {
+      size_t cnt = 0;
+      for (int32_t i = 0; i < m; ++i) {
+        dcol_nz[cnt] = i;
+        cnt += dcol[i] != 0.0;
+      }
+      dcol_nz.resize(cnt);
+    }
     // Primal step: the leaving column lands on its violated bound.
     const double a_col = dcol[r];
     const double theta = (x[p] - target) / a_col;
     if (theta != 0.0) {
-      for (int32_t i = 0; i < m; ++i)
-        if (dcol[i] != 0.0) x[head[i]] -= theta * dcol[i];
+      for (int32_t i : dcol_nz) x[head[i]] -= theta * dcol[i];
       x[q] += theta;
     }
     x[p] = target;
@@ -1251,9 +1365,9 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       std::copy(rho.begin(), rho.end(), tau.begin());
       lu.ftran(tau);
       const double b = beta[r] / (a_col * a_col);
-      for (int32_t i = 0; i < m; ++i) {
+      for (int32_t i : dcol_nz) {
+        if (i == r) continue;
         const double di = dcol[i];
-        if (di == 0.0 || i == r) continue;
         beta[i] = std::max(beta_floor, beta[i] + di * (b * di - 2.0 * tau[i] / a_col));
       }
       beta[r] = std::max(b, beta_floor);
@@ -1261,6 +1375,14 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     head[r] = q;
     pos[q] = r;
     pos[p] = -1;
+    {
+      // q leaves the list (its pivot-row entry cleared, as a pass over the list no longer
+      // writes it), p joins it unless fixed.
+      const auto at = std::lower_bound(active.begin(), active.end(), q);
+      if (at != active.end() && *at == q) active.erase(at);
+      row_val[q] = 0.0;
+      if (lo[p] != up[p]) active.insert(std::lower_bound(active.begin(), active.end(), p), p);
+    }
     if (phase_one) relax_phase_one_bounds(q);
     if (!lu.update(r, dcol, a, q)) lu.clear();
     fresh = false;
