@@ -103,15 +103,19 @@ function(plivex_test_settings target)
     PLIVEX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
-# plivex_test(<name> [FILES patterns...] [DEPS libs...] [LABELS labels...] [COST seconds] [SHARDS n])
+# plivex_test(<name> [FILES patterns...] [DEPS libs...] [LABELS labels...] [COST seconds] [SHARDS n]
+#             [ALONE gtest-patterns...])
 # One GoogleTest executable test_<name> from every .cpp in the current tests folder, or from the
 # files matching FILES, so one folder can hold several programs that ctest runs side by side.
 # COST (the program's seconds under the sanitizers on two cores) lets a first run, which has no timings
 # of its own yet, start the long programs first instead of in folder order with one at the tail.
 # SHARDS splits a long program's test cases into n ctest tests (<name>_0 ...; GoogleTest's sharding),
 # so that ctest spreads them over its jobs instead of running the program alone at the tail.
+# ALONE runs each matching test case as a ctest test of its own (<name>_alone_<k>, costed as the
+# whole program so that it starts first), left out of the shards: a single case that takes most of
+# the program's time would otherwise start wherever its shard falls in the order.
 function(plivex_test name)
-  cmake_parse_arguments(A "" "COST;SHARDS" "FILES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "COST;SHARDS" "FILES;DEPS;LABELS;ALONE" ${ARGN})
   if(A_FILES)
     list(TRANSFORM A_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     file(GLOB srcs CONFIGURE_DEPENDS ${A_FILES})
@@ -135,8 +139,25 @@ function(plivex_test name)
     target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <algorithm> <cstdint> <functional> <map>
                               <memory> <random> <set> <string> <vector>)
   endif()
+  set(rest)
+  if(A_ALONE)
+    set(k 0)
+    foreach(pattern ${A_ALONE})
+      add_test(NAME ${name}_alone_${k} COMMAND test_${name} --gtest_brief=1 --gtest_filter=${pattern}
+               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      # a pattern that no longer matches would pass without running anything
+      set_tests_properties(${name}_alone_${k} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900
+                           FAIL_REGULAR_EXPRESSION "\\] 0 tests from")
+      if(A_COST)
+        set_tests_properties(${name}_alone_${k} PROPERTIES COST ${A_COST})
+      endif()
+      math(EXPR k "${k} + 1")
+    endforeach()
+    list(JOIN A_ALONE ":" joined)
+    set(rest --gtest_filter=-${joined})
+  endif()
   if(NOT A_SHARDS OR A_SHARDS LESS 2)
-    add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1
+    add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 ${rest}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900)
     if(A_COST)
@@ -147,7 +168,7 @@ function(plivex_test name)
   math(EXPR last "${A_SHARDS} - 1")
   foreach(i RANGE ${last})
     # A shard's test cases are its share of the program's; each shard runs in a process of its own.
-    add_test(NAME ${name}_${i} COMMAND test_${name} --gtest_brief=1
+    add_test(NAME ${name}_${i} COMMAND test_${name} --gtest_brief=1 ${rest}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name}_${i} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")

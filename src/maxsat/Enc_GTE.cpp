@@ -123,31 +123,41 @@ bool GTE::updateAssumps(zr::zr_vector<Lit>& assumptions, uint64_t rhs) {
   return true;
 }
 
-bool GTE::predictEncodeLeq(uint64_t k, const wlitt* lits, size_t n, wlit_map& out) {
+bool GTE::predictEncodeLeq(uint64_t k, const wlitt* lits, size_t n, std::vector<uint64_t>& out) {
   if (predictedClauses > c_predict_limit) return false;
   if (k == 0 || n == 0) return false;
   if (n == 1) {
-    out.emplace(lits[0].weight, lit_Undef);
+    out.assign(1, lits[0].weight);
     return true;
   }
   const size_t nl = n / 2;
   uint64_t sl = 0, sr = 0;
   for (size_t i = 0; i < nl; ++i) sl = sat_add(sl, lits[i].weight);
   for (size_t i = nl; i < n; ++i) sr = sat_add(sr, lits[i].weight);
-  wlit_map left, right;
+  std::vector<uint64_t> left, right;
   if (!predictEncodeLeq(std::min(sl, k), lits, nl, left)) return false;
   if (!predictEncodeLeq(std::min(sr, k), lits + nl, n - nl, right)) return false;
-  auto count = [&](uint64_t key) {
-    out.emplace(key, lit_Undef);
-    return ++predictedClauses <= c_predict_limit;
-  };
-  for (const auto& [a, la] : left)
-    if (!count(std::min(a, k))) return false;
-  for (const auto& [b, lb] : right)
-    if (!count(std::min(b, k))) return false;
-  for (const auto& [a, la] : left)
-    for (const auto& [b, lb] : right)
-      if (!count(std::min(sat_add(a, b), k))) return false;
+  // One clause per left key, per right key and per pair of keys; the count stops one past the
+  // limit, as if counted clause by clause.
+  const uint64_t clauses = left.size() + right.size() + static_cast<uint64_t>(left.size()) * right.size();
+  if (clauses > static_cast<uint64_t>(c_predict_limit - predictedClauses)) {
+    predictedClauses = c_predict_limit + 1;
+    return false;
+  }
+  predictedClauses += static_cast<int32_t>(clauses);
+  // The node's keys, collected as a sorted vector: a tree map allocated a node for every one of
+  // up to three million insertions, most of them keys already present.
+  out.clear();
+  for (uint64_t a : left) out.push_back(std::min(a, k));
+  for (uint64_t b : right) out.push_back(std::min(b, k));
+  for (uint64_t a : left)
+    for (uint64_t b : right) {
+      const uint64_t key = std::min(sat_add(a, b), k);
+      out.push_back(key);
+      if (key == k) break;  // the rest of the row (ascending keys) meets in the cap as well
+    }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return true;
 }
 
@@ -171,7 +181,7 @@ uint32_t GTE::predict(zr::zr_vector<Lit>& lits, zr::zr_vector<uint64_t>& coeffs,
   std::vector<wlitt> wl(lits.size());
   for (size_t i = 0; i < lits.size(); ++i) wl[i] = wlitt{lits[i], coeffs[i]};
   std::sort(wl.begin(), wl.end(), less_than_wlitt());
-  wlit_map root;
+  std::vector<uint64_t> root;
   predictEncodeLeq(rhs >= UINT64_MAX - 1 ? rhs : rhs + 1, wl.data(), wl.size(), root);
   return static_cast<uint32_t>(predictedClauses);
 }

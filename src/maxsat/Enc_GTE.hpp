@@ -38,7 +38,7 @@ class GTE : public Encodings {
  private:
   using wlit_map = std::map<uint64_t, Lit>;
   bool encodeLeq(uint64_t k, const wlitt* lits, size_t n, wlit_map& out);
-  bool predictEncodeLeq(uint64_t k, const wlitt* lits, size_t n, wlit_map& out);
+  bool predictEncodeLeq(uint64_t k, const wlitt* lits, size_t n, std::vector<uint64_t>& out);
   Lit get_var(wlit_map& m, uint64_t key);
 };
 

@@ -38,21 +38,34 @@ void RegionAllocator<uint32_t>::capacity(uint32_t n) {
   }
   memory = static_cast<uint32_t*>(mem);
   cap = c;
+  held = c;
 }
 
+// The capacity is set; memory comes with the first words used.
 template <>
 void RegionAllocator<uint32_t>::initial_capacity(uint32_t n) {
   if (cap != 0 || n == 0) {
     capacity(n);
     return;
   }
-  void* mem = std::malloc(static_cast<size_t>(n) * sizeof(uint32_t));
+  cap = n;
+}
+
+template <>
+void RegionAllocator<uint32_t>::hold(uint32_t n) {
+  // Doubling from 4 KiB: many solvers live for a few small calls (the MaxSAT preprocessor makes
+  // one per check), and a block of the whole capacity for each was most of their cost.
+  constexpr uint32_t first_words = 1024;
+  uint32_t h = std::max(first_words, held);
+  while (h < n && h <= cap / 2) h *= 2;
+  h = std::min(std::max(h, n), cap);
+  void* mem = std::realloc(memory, static_cast<size_t>(h) * sizeof(uint32_t));
   if (mem == nullptr) {
     ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null");
     throw OutOfMemoryException();
   }
   memory = static_cast<uint32_t*>(mem);
-  cap = n;
+  held = h;
 }
 
 template <>
@@ -66,21 +79,25 @@ uint32_t RegionAllocator<uint32_t>::alloc(int n) {
     throw OutOfMemoryException();
   }
   if (next > cap) capacity(next);
+  else if (next > held) hold(next);
   sz = next;
   return prev;
 }
 
 template <>
 void RegionAllocator<uint32_t>::copy_from(const RegionAllocator& other) {
-  if (other.cap > cap || memory == nullptr) {
-    void* mem = std::realloc(memory, static_cast<size_t>(std::max<uint32_t>(other.cap, 1)) * sizeof(uint32_t));
+  // The words beyond the other block's memory were never written: its memory is the content.
+  if (other.held > held || memory == nullptr) {
+    const uint32_t h = std::max<uint32_t>(std::max(other.held, held), 1);
+    void* mem = std::realloc(memory, static_cast<size_t>(h) * sizeof(uint32_t));
     if (mem == nullptr) {
       ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null");
       throw OutOfMemoryException();
     }
     memory = static_cast<uint32_t*>(mem);
+    held = h;
   }
-  if (other.cap != 0) std::memcpy(memory, other.memory, static_cast<size_t>(other.cap) * sizeof(uint32_t));
+  if (other.held != 0) std::memcpy(memory, other.memory, static_cast<size_t>(other.held) * sizeof(uint32_t));
   cap = std::max<uint32_t>(other.cap, cap);
   sz = other.sz;
   wasted_ = other.wasted_;
@@ -316,7 +333,10 @@ int gs_solver::newVar(bool sgn, bool dvar) {
   user_fixed_phase.push_back(false);
   conflict_phase.push_back(0);
   decision_var.push_back(false);
-  assign_trail.reserve(static_cast<size_t>(v) + 1);
+  // Room for every variable on the trail, grown by doubling: reserving exactly one more literal
+  // per variable reallocated and copied the whole trail on every call.
+  if (assign_trail.capacity() <= static_cast<size_t>(v))
+    assign_trail.reserve(std::max(static_cast<size_t>(v) + 1, 2 * assign_trail.capacity()));
   setDecisionVar(v, dvar);
   return v;
 }

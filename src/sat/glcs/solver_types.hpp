@@ -37,7 +37,9 @@ class OutOfMemoryException : public std::bad_alloc {
   const char* what() const noexcept override { return "glcs clause arena out of memory"; }
 };
 
-// Growable block of 32-bit words addressed by index; grows with realloc by about 5/8.
+// Growable block of 32-bit words addressed by index; its capacity grows by about 5/8. Memory is
+// taken as the words are used (doubling, never beyond the capacity): a solver made for a small
+// formula does not hold or touch its whole initial capacity.
 template <class T>
 class RegionAllocator {
  public:
@@ -65,15 +67,19 @@ class RegionAllocator {
     to.memory = memory;
     to.sz = sz;
     to.cap = cap;
+    to.held = held;
     to.wasted_ = wasted_;
     memory = nullptr;
-    sz = cap = wasted_ = 0;
+    sz = cap = held = wasted_ = 0;
   }
 
  private:
+  void hold(uint32_t n);  // memory for at least n words (n <= cap)
+
   T* memory = nullptr;
   uint32_t sz = 0;
   uint32_t cap = 0;
+  uint32_t held = 0;  // words of memory behind `memory`, at most `cap`
   uint32_t wasted_ = 0;
 };
 
@@ -84,6 +90,8 @@ template <>
 void RegionAllocator<uint32_t>::initial_capacity(uint32_t n);
 template <>
 uint32_t RegionAllocator<uint32_t>::alloc(int n);
+template <>
+void RegionAllocator<uint32_t>::hold(uint32_t n);
 template <>
 void RegionAllocator<uint32_t>::copy_from(const RegionAllocator& other);
 

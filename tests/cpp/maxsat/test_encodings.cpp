@@ -195,6 +195,55 @@ TEST(MaxsatEncodings, PBEncodingsAgainstBruteForce) {
   }
 }
 
+// The generalized totalizer's dry run counts the clauses its encoding adds (into a formula),
+// all but the unit clause on the root's key above the bound; a tree past the limit counts 3,000,000.
+TEST(MaxsatEncodings, GtePredictionCountsTheEncodingsClauses) {
+  std::mt19937 rng(23);
+  for (const uint64_t max_weight : {uint64_t(9), uint64_t(1) << 40}) {
+    for (int round = 0; round < 40; ++round) {
+      const int n = 1 + static_cast<int>(rng() % 14);
+      std::vector<uint64_t> w;
+      uint64_t total = 0;
+      for (int i = 0; i < n; ++i) {
+        w.push_back(rng() % 10 == 0 ? 0 : 1 + rng() % max_weight);
+        total += w.back();
+      }
+      const uint64_t k = rng() % (total + 2);
+      zr::zr_vector<Lit> lits;
+      for (int i = 0; i < n; ++i) lits.push_back(omsat::mkLit(i));
+      const zr::zr_vector<uint64_t> coeffs = range(w.begin(), w.end());
+      Encoder dry(0, 1, 0, 1);
+      const int32_t predicted = dry.predictPB(lits, coeffs, k);
+      omsat::MaxSATFormula f;
+      f.nVars = static_cast<uint64_t>(n);
+      Encoder e(0, 1, 0, 1);
+      e.init_formula(&f);
+      ASSERT_TRUE(e.encodePB(lits, coeffs, k));
+      size_t kept = 0;
+      uint64_t kept_sum = 0;
+      for (uint64_t x : w)
+        if (x != 0 && x <= k) {
+          ++kept;
+          kept_sum += x;
+        }
+      const size_t root_unit = kept >= 2 && kept_sum > k ? 1 : 0;
+      EXPECT_EQ(static_cast<size_t>(predicted), f.hardClauses.size() - root_unit)
+          << "round " << round << " n " << n << " k " << k;
+    }
+  }
+  // 40 distinct large weights: far more subset sums than the limit allows
+  zr::zr_vector<Lit> lits;
+  zr::zr_vector<uint64_t> coeffs;
+  uint64_t total = 0;
+  for (int i = 0; i < 40; ++i) {
+    lits.push_back(omsat::mkLit(i));
+    coeffs.push_back((uint64_t(1) << 30) + uint64_t(7919) * static_cast<uint64_t>(i * i + 1));
+    total += coeffs.back();
+  }
+  Encoder dry(0, 1, 0, 1);
+  EXPECT_EQ(dry.predictPB(lits, coeffs, total / 2), 3000000);
+}
+
 TEST(MaxsatEncodings, IncrementalSequentialWeightCounter) {
   std::mt19937 rng(17);
   for (int round = 0; round < 40; ++round) {

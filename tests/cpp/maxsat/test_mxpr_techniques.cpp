@@ -46,12 +46,23 @@ uint64_t inputCost(const Input& in, const std::vector<bool>& val) {
   return cost;
 }
 
+// The optimum over every assignment m (variable v true when bit v is set); each clause is held as
+// the masks of its positive and negative variables, as fixtures go up to 22 variables.
 uint64_t bruteInput(const Input& in) {
+  std::vector<std::pair<uint32_t, uint32_t>> masks;
+  for (const auto& c : in.clauses) {
+    uint32_t pos = 0, neg = 0;
+    for (int x : c) (x > 0 ? pos : neg) |= 1u << (std::abs(x) - 1);
+    masks.push_back({pos, neg});
+  }
   uint64_t best = kNone;
-  std::vector<bool> val(in.vars);
   for (uint32_t m = 0; m < (1u << in.vars); ++m) {
-    for (int v = 0; v < in.vars; ++v) val[v] = (m >> v) & 1;
-    best = std::min(best, inputCost(in, val));
+    uint64_t cost = 0;
+    for (size_t i = 0; i < masks.size() && cost != kNone; ++i) {
+      if ((m & masks[i].first) != 0 || (~m & masks[i].second) != 0) continue;
+      cost = in.weights[i] >= kTop ? kNone : cost + in.weights[i];
+    }
+    best = std::min(best, cost);
   }
   return best;
 }
@@ -340,9 +351,10 @@ TEST(MxprTechniques, FixturesWhereTheTechniqueActs) {
       {"#V", fixture(3, {{H, {1, 2}}, {H, {1, -2}}, {H, {2, 3}}, {4, {-3}}})},
   };
   for (const Case& k : cases) {
+    const uint64_t opt = bruteInput(k.input);
     for (bool gates : {false, true}) {
       std::string failure;
-      checkString(k.input, k.techniques, gates, false, false, failure);
+      checkString(k.input, opt, k.techniques, gates, false, false, failure);
       EXPECT_TRUE(failure.empty()) << k.techniques << ": " << failure;
       mxpr::Preprocessor p;
       p.init1(k.input.clauses, k.input.weights, kTop);
