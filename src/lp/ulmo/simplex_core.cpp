@@ -157,7 +157,7 @@ class simplex_engine {
   std::vector<double> rs, cs, cost, cwork, lo, up, lo_orig, up_orig, x, d;
   std::vector<int32_t> head, pos;
   lu_factor lu;
-  std::vector<double> work_y, work_col, rho, tau;
+  std::vector<double> work_y, work_col, rho, tau, dse_tau;
   // Pivot row over the non-basic, non-fixed columns: dense values and their support.
   std::vector<double> row_val;
   std::vector<int32_t> row_nz;
@@ -290,6 +290,7 @@ void simplex_engine::setup() {
   work_col.assign(m, 0.0);
   rho.assign(m, 0.0);
   tau.assign(m, 0.0);
+  dse_tau.assign(m, 0.0);
   row_val.assign(nt, 0.0);
   row_mark.assign(nt, 0);
   row_nz.clear();
@@ -1266,11 +1267,19 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     int32_t q = -1;
     std::vector<double>& dcol = work_col;
     bool retry = false;
+    bool tau_ready = false;  // dse_tau holds B^-1 rho
     for (;;) {
       q = dual_ratio_test(s, delta, fresh, excluded);
       if (q < 0) break;
       load_column(q, dcol);
-      lu.ftran(dcol);
+      if (dse && !tau_ready) {
+        // The weight update's B^-1 rho comes with the first column's solve.
+        std::copy(rho.begin(), rho.end(), dse_tau.begin());
+        lu.ftran2(dcol, dse_tau);
+        tau_ready = true;
+      } else {
+        lu.ftran(dcol);
+      }
       const double a_col = dcol[r], a_row = row_val[q];
       if (!fresh) {
         const double rel = std::fabs(a_row - a_col) / std::max({1.0, std::fabs(a_col), std::fabs(a_row)});
@@ -1323,7 +1332,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     // Bound flips of the boxed columns passed by the step (only those whose reduced cost
     // now asks for the other bound).
     bool flipped = false;
-    std::fill(tau.begin(), tau.end(), 0.0);
+    if (!flips.empty()) std::fill(tau.begin(), tau.end(), 0.0);
     for (int32_t j : flips) {
       if (j == q) continue;
       double dx;
@@ -1362,13 +1371,11 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     x[p] = target;
     if (dse) {
       // beta_i += a_i (b a_i - 2 tau_i / alpha) with tau = B^-1 rho, b = beta_r / alpha^2.
-      std::copy(rho.begin(), rho.end(), tau.begin());
-      lu.ftran(tau);
       const double b = beta[r] / (a_col * a_col);
       for (int32_t i : dcol_nz) {
         if (i == r) continue;
         const double di = dcol[i];
-        beta[i] = std::max(beta_floor, beta[i] + di * (b * di - 2.0 * tau[i] / a_col));
+        beta[i] = std::max(beta_floor, beta[i] + di * (b * di - 2.0 * dse_tau[i] / a_col));
       }
       beta[r] = std::max(b, beta_floor);
     }
