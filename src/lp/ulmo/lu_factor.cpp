@@ -22,7 +22,8 @@ void lu_factor::clear() {
   prow.clear(); pcol.clear(); pivot.clear(); l_steps.clear(); lt_rows.clear();
   l_start.assign(1, 0); l_index.clear(); l_value.clear();
   u_start.assign(1, 0); u_index.clear(); u_value.clear();
-  eta_pos.clear(); eta_start.assign(1, 0); eta_index.clear(); eta_diag.clear(); eta_value.clear();
+  // The eta entries end at eta_start.back(); their arrays keep their size (and storage).
+  eta_pos.clear(); eta_start.assign(1, 0); eta_diag.clear();
   clear_rank_one();
 }
 
@@ -531,9 +532,11 @@ bool lu_factor::update_product_form(int32_t r, const std::vector<double>& d) {
   eta_pos.push_back(r);
   eta_diag.push_back(d[r]);
   // Every entry is written and the kept ones advance the end: no branch on the magnitudes.
-  const size_t base = eta_index.size();
-  eta_index.resize(base + static_cast<size_t>(m));
-  eta_value.resize(base + static_cast<size_t>(m));
+  const size_t base = static_cast<size_t>(eta_start.back());
+  if (eta_index.size() < base + static_cast<size_t>(m)) {
+    eta_index.resize(base + static_cast<size_t>(m));
+    eta_value.resize(base + static_cast<size_t>(m));
+  }
   int32_t* idx = eta_index.data() + base;
   double* val = eta_value.data() + base;
   size_t k = 0;
@@ -542,9 +545,7 @@ bool lu_factor::update_product_form(int32_t r, const std::vector<double>& d) {
     val[k] = d[i];
     k += static_cast<size_t>((i != r) & (std::fabs(d[i]) > 1e-13));
   }
-  eta_index.resize(base + k);
-  eta_value.resize(base + k);
-  eta_start.push_back(static_cast<int32_t>(eta_index.size()));
+  eta_start.push_back(static_cast<int32_t>(base + k));
   return true;
 }
 

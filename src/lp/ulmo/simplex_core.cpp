@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 
 #include "core/log.hpp"
 #include "lp/ulmo/crash.hpp"
@@ -1352,27 +1353,26 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     }
     // The support of the pivot column, gathered without a branch per entry: both updates below
     // visit only it, in increasing order.
+    // dcol_nz keeps m entries, so that no resize clears them each iteration.
     dcol_nz.resize(m);
-    {
-      size_t cnt = 0;
-      for (int32_t i = 0; i < m; ++i) {
-        dcol_nz[cnt] = i;
-        cnt += dcol[i] != 0.0;
-      }
-      dcol_nz.resize(cnt);
+    size_t dcol_cnt = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      dcol_nz[dcol_cnt] = i;
+      dcol_cnt += dcol[i] != 0.0;
     }
+    const std::span<const int32_t> dcol_support(dcol_nz.data(), dcol_cnt);
     // Primal step: the leaving column lands on its violated bound.
     const double a_col = dcol[r];
     const double theta = (x[p] - target) / a_col;
     if (theta != 0.0) {
-      for (int32_t i : dcol_nz) x[head[i]] -= theta * dcol[i];
+      for (int32_t i : dcol_support) x[head[i]] -= theta * dcol[i];
       x[q] += theta;
     }
     x[p] = target;
     if (dse) {
       // beta_i += a_i (b a_i - 2 tau_i / alpha) with tau = B^-1 rho, b = beta_r / alpha^2.
       const double b = beta[r] / (a_col * a_col);
-      for (int32_t i : dcol_nz) {
+      for (int32_t i : dcol_support) {
         if (i == r) continue;
         const double di = dcol[i];
         beta[i] = std::max(beta_floor, beta[i] + di * (b * di - 2.0 * dse_tau[i] / a_col));
