@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <span>
+#include <utility>
 
 #include "core/log.hpp"
 #include "lp/ulmo/crash.hpp"
@@ -59,6 +61,27 @@ void geometric_scaling(const lp_problem& p, std::vector<double>& rs, std::vector
 }
 
 namespace {
+
+// Leaves the elements a resize adds uninitialised: the column-wise pivot row grows its support
+// list to nt and writes each entry before it keeps it, so clearing them would be wasted.
+template <class T>
+struct uninit_allocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = uninit_allocator<U>;
+  };
+  uninit_allocator() = default;
+  template <class U>
+  uninit_allocator(const uninit_allocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 class simplex_engine {
  public:
@@ -161,7 +184,7 @@ class simplex_engine {
   std::vector<double> work_y, work_col, rho, tau, dse_tau;
   // Pivot row over the non-basic, non-fixed columns: dense values and their support.
   std::vector<double> row_val;
-  std::vector<int32_t> row_nz;
+  std::vector<int32_t, uninit_allocator<int32_t>> row_nz;
   std::vector<char> row_mark;
   // The non-basic, non-fixed columns in increasing order, kept by the dual from one
   // refactorization to the next for the column-wise pivot row (while active_ok).
