@@ -81,7 +81,7 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
   std::vector<std::vector<entry>>& cols = active_cols;
   // Per row its columns; entries of columns pivoted since stay behind (filtered by col_active).
   std::vector<std::vector<int32_t>>& rows = active_rows;
-  std::vector<int32_t> where(m, -1), rcount(m), seen(m, 0);
+  std::vector<int32_t> where(m, -1), rcount(m), seen(m + 1, 0);
   int32_t stamp = 0;
   for (int32_t k = 0; k < m; ++k) {
     const int32_t j = basis[k];
@@ -118,6 +118,7 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
   };
   const double rel_threshold = relative_threshold;
   std::vector<std::pair<int32_t, double>> mult, pivot_row;
+  std::vector<double> mult_value;
   prow.reserve(m); pcol.reserve(m); pivot.reserve(m);
   for (int32_t step = 0; step < m; ++step) {
     int32_t p = -1, q = -1;
@@ -182,6 +183,12 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     rows[p].clear();
     // Rows of the multipliers are marked once per step, so each updated column is read once.
     for (size_t t = 0; t < mult.size(); ++t) where[mult[t].first] = static_cast<int32_t>(t);
+    // The multipliers by slot and one slot more, which the entries of the other rows use: the
+    // update below then takes no branch per entry (their values are kept as they are).
+    const int32_t other = static_cast<int32_t>(mult.size());
+    mult_value.resize(mult.size() + 1);
+    for (size_t t = 0; t < mult.size(); ++t) mult_value[t] = mult[t].second;
+    mult_value[mult.size()] = 0.0;
     for (const auto& [j, u] : pivot_row) {
       u_index.push_back(j);
       u_value.push_back(u);
@@ -190,9 +197,10 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
         ++stamp;
         for (entry& e : cj) {
           const int32_t t = where[e.row];
-          if (t < 0) continue;
-          e.value -= mult[t].second * u;
-          seen[t] = stamp;
+          const int32_t slot = t < 0 ? other : t;
+          const double updated = e.value - mult_value[slot] * u;
+          e.value = t < 0 ? e.value : updated;
+          seen[slot] = stamp;
         }
         for (size_t t = 0; t < mult.size(); ++t) {
           if (seen[t] == stamp) continue;
