@@ -104,7 +104,7 @@ function(plivex_test_settings target)
 endfunction()
 
 # plivex_test(<name> [FILES patterns...] [DEPS libs...] [LABELS labels...] [COST seconds] [SHARDS n]
-#             [ALONE gtest-patterns...])
+#             [ALONE gtest-patterns...] [THREADED gtest-patterns...])
 # One GoogleTest executable test_<name> from every .cpp in the current tests folder, or from the
 # files matching FILES, so one folder can hold several programs that ctest runs side by side.
 # COST (the program's seconds under the sanitizers on two cores) lets a first run, which has no timings
@@ -114,8 +114,12 @@ endfunction()
 # ALONE runs each matching test case as a ctest test of its own (<name>_alone_<k>, costed as the
 # whole program so that it starts first), left out of the shards: a single case that takes most of
 # the program's time would otherwise start wherever its shard falls in the order.
+# THREADED runs the matching test cases, which start several worker threads, as one ctest test
+# (<name>_threads) that takes every core ctest may use, left out of the shards: worker threads that
+# spin before they block lose most of their time to a test running beside them on a small machine
+# (tenfold on two cores).
 function(plivex_test name)
-  cmake_parse_arguments(A "" "COST;SHARDS" "FILES;DEPS;LABELS;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "COST;SHARDS" "FILES;DEPS;LABELS;ALONE;THREADED" ${ARGN})
   if(A_FILES)
     list(TRANSFORM A_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     file(GLOB srcs CONFIGURE_DEPENDS ${A_FILES})
@@ -140,6 +144,19 @@ function(plivex_test name)
                               <memory> <random> <set> <string> <vector>)
   endif()
   set(rest)
+  set(excluded)
+  if(A_THREADED)
+    list(JOIN A_THREADED ":" joined)
+    add_test(NAME ${name}_threads COMMAND test_${name} --gtest_brief=1 --gtest_filter=${joined}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    # as many processors as its most workers: on fewer cores than that (ctest -j) it runs alone
+    set_tests_properties(${name}_threads PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900 PROCESSORS 4
+                         FAIL_REGULAR_EXPRESSION "\\] 0 tests from")
+    if(A_COST)
+      set_tests_properties(${name}_threads PROPERTIES COST ${A_COST})
+    endif()
+    list(APPEND excluded ${A_THREADED})
+  endif()
   if(A_ALONE)
     set(k 0)
     foreach(pattern ${A_ALONE})
@@ -153,7 +170,10 @@ function(plivex_test name)
       endif()
       math(EXPR k "${k} + 1")
     endforeach()
-    list(JOIN A_ALONE ":" joined)
+    list(APPEND excluded ${A_ALONE})
+  endif()
+  if(excluded)
+    list(JOIN excluded ":" joined)
     set(rest --gtest_filter=-${joined})
   endif()
   if(NOT A_SHARDS OR A_SHARDS LESS 2)

@@ -21,7 +21,10 @@ echo "== Python tests"
 # path; -P keeps the source tree's plivex/ (which has no module) off it.
 rm -rf "$BUILD/pkg"
 cmake --install "$BUILD" --prefix "$BUILD/pkg" >/dev/null
-PYTHONPATH="$BUILD/pkg" "$VENV/bin/python" -P -m pytest -q
+# the tests run in as many processes as there are jobs (each keeps its files in a temporary folder)
+workers=()
+[ "$JOBS" -gt 1 ] && workers=(-n "$JOBS")
+PYTHONPATH="$BUILD/pkg" "$VENV/bin/python" -P -m pytest -q "${workers[@]}"
 
 # The sanitizer stage builds the libraries and the C++ tests once more (no module, no benchmarks);
 # .ci/run asks for it with PLIVEX_SANITIZE=1. The tests link all but a few tiny library units, so

@@ -1,5 +1,6 @@
 #include "lp/formats/mps_parser.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -99,11 +100,14 @@ bool mps_parser::detect_fixed_columns() const {
       continue;
     }
     if (line.size() > c_field_end[5]) return false;
-    size_t k = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '\t') return false;
-      while (k < 6 && i >= c_field_end[k]) ++k;
-      if (line[i] != ' ' && (k == 6 || i < c_field_begin[k])) return false;
+    // No tab anywhere, and only spaces between the fields (the line ends within the last one).
+    if (line.find('\t') != std::string_view::npos) return false;
+    size_t gap = 0;
+    for (size_t k = 0; k < 6 && gap < line.size(); ++k) {
+      const size_t end = std::min(c_field_begin[k], line.size());
+      for (size_t i = gap; i < end; ++i)
+        if (line[i] != ' ') return false;
+      gap = c_field_end[k];
     }
     for (size_t f : {size_t{1}, size_t{2}, size_t{4}})
       if (fixed_field(line, f).find(' ') != std::string_view::npos) needed = true;

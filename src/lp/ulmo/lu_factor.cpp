@@ -22,7 +22,8 @@ void lu_factor::clear() {
   prow.clear(); pcol.clear(); pivot.clear(); l_steps.clear(); lt_rows.clear();
   l_start.assign(1, 0); l_index.clear(); l_value.clear();
   u_start.assign(1, 0); u_index.clear(); u_value.clear();
-  eta_pos.clear(); eta_start.assign(1, 0); eta_index.clear(); eta_diag.clear(); eta_value.clear();
+  // The eta entries end at eta_start.back(); their arrays keep their size (and storage).
+  eta_pos.clear(); eta_start.assign(1, 0); eta_diag.clear();
   clear_rank_one();
 }
 
@@ -67,11 +68,20 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
   singular_rows.clear();
   m = a.rows;
   if (static_cast<int32_t>(basis.size()) != m) return false;
-  struct entry { int32_t row; double value; };
-  std::vector<std::vector<entry>> cols(m);
+  using entry = active_entry;
+  // The lists keep their storage from one factorization to the next.
+  if (static_cast<int32_t>(active_cols.size()) < m) {
+    active_cols.resize(m);
+    active_rows.resize(m);
+  }
+  for (int32_t k = 0; k < m; ++k) {
+    active_cols[k].clear();
+    active_rows[k].clear();
+  }
+  std::vector<std::vector<entry>>& cols = active_cols;
   // Per row its columns; entries of columns pivoted since stay behind (filtered by col_active).
-  std::vector<std::vector<int32_t>> rows(m);
-  std::vector<int32_t> where(m, -1), rcount(m), seen(m, 0);
+  std::vector<std::vector<int32_t>>& rows = active_rows;
+  std::vector<int32_t> where(m, -1), rcount(m), seen(m + 1, 0);
   int32_t stamp = 0;
   for (int32_t k = 0; k < m; ++k) {
     const int32_t j = basis[k];
@@ -108,6 +118,7 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
   };
   const double rel_threshold = relative_threshold;
   std::vector<std::pair<int32_t, double>> mult, pivot_row;
+  std::vector<double> mult_value;
   prow.reserve(m); pcol.reserve(m); pivot.reserve(m);
   for (int32_t step = 0; step < m; ++step) {
     int32_t p = -1, q = -1;
@@ -154,7 +165,7 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     col_active[q] = 0;
     row_active[p] = 0;
     cb.remove(q);
-    std::vector<entry>().swap(cols[q]);
+    cols[q].clear();
     // Pivot row: take its entries out of the active columns.
     pivot_row.clear();
     for (int32_t j : rows[p]) {
@@ -169,9 +180,15 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
         }
       }
     }
-    std::vector<int32_t>().swap(rows[p]);
+    rows[p].clear();
     // Rows of the multipliers are marked once per step, so each updated column is read once.
     for (size_t t = 0; t < mult.size(); ++t) where[mult[t].first] = static_cast<int32_t>(t);
+    // The multipliers by slot and one slot more, which the entries of the other rows use: the
+    // update below then takes no branch per entry (their values are kept as they are).
+    const int32_t other = static_cast<int32_t>(mult.size());
+    mult_value.resize(mult.size() + 1);
+    for (size_t t = 0; t < mult.size(); ++t) mult_value[t] = mult[t].second;
+    mult_value[mult.size()] = 0.0;
     for (const auto& [j, u] : pivot_row) {
       u_index.push_back(j);
       u_value.push_back(u);
@@ -180,9 +197,10 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
         ++stamp;
         for (entry& e : cj) {
           const int32_t t = where[e.row];
-          if (t < 0) continue;
-          e.value -= mult[t].second * u;
-          seen[t] = stamp;
+          const int32_t slot = t < 0 ? other : t;
+          const double updated = e.value - mult_value[slot] * u;
+          e.value = t < 0 ? e.value : updated;
+          seen[slot] = stamp;
         }
         for (size_t t = 0; t < mult.size(); ++t) {
           if (seen[t] == stamp) continue;
@@ -198,6 +216,7 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     u_start.push_back(static_cast<int32_t>(u_index.size()));
   }
   work.assign(m, 0.0);
+  work2.assign(m, 0.0);
   build_transposes();
   if (rule == lu_update::forrest_tomlin) build_dynamic_u();
   mpf = rule == lu_update::middle_product_form;
@@ -320,7 +339,12 @@ void lu_factor::ftran(std::vector<double>& b) const {
     for (int32_t t = m - 1; t >= 0; --t) {
       const int32_t i = seq[t];
       const int32_t p = col_of[i];
-      const double xp = b[i] / diag[i];
+      const double bi = b[i];
+      if (bi == 0.0) {
+        x[p] = bi * diag[i];
+        continue;
+      }
+      const double xp = bi / diag[i];
       x[p] = xp;
       if (xp == 0.0) continue;
       for (const cell& c : ucol[p]) b[c.idx] -= c.value * xp;
@@ -334,7 +358,13 @@ void lu_factor::ftran(std::vector<double>& b) const {
   const double* uv = utp_value.data();
   for (int32_t k = n - 1; k >= 0; --k) {
     const int32_t p = pcol[k];
-    const double xp = b[prow[k]] / pivot[k];
+    // A zero skips the division: times the pivot it is the same signed zero.
+    const double bk = b[prow[k]];
+    if (bk == 0.0) {
+      x[p] = bk * pivot[k];
+      continue;
+    }
+    const double xp = bk / pivot[k];
     x[p] = xp;
     if (xp == 0.0) continue;
     for (int32_t e = utp_start[p]; e < utp_start[p + 1]; e += 4) {
@@ -346,6 +376,10 @@ void lu_factor::ftran(std::vector<double>& b) const {
   }
   for (size_t t = 0; t < eta_pos.size(); ++t) {
     const int32_t r = eta_pos[t];
+    if (x[r] == 0.0) {
+      x[r] *= eta_diag[t];
+      continue;
+    }
     const double xr = x[r] / eta_diag[t];
     x[r] = xr;
     if (xr == 0.0) continue;
@@ -354,12 +388,105 @@ void lu_factor::ftran(std::vector<double>& b) const {
   b.swap(work);
 }
 
+namespace {
+
+// x / pivot, a zero without the division (times the pivot it is the same signed zero).
+inline double divide(double x, double pivot) { return x == 0.0 ? x * pivot : x / pivot; }
+
+}  // namespace
+
+// Every vector sees the operations of ftran in the same order; where both are non-zero one loop
+// over a factor's entries updates both.
+void lu_factor::ftran2(std::vector<double>& b, std::vector<double>& c) const {
+  if (ft || mpf) {
+    ftran(b);
+    ftran(c);
+    return;
+  }
+  for (const int32_t k : l_steps) {
+    const double bp = b[prow[k]], cp = c[prow[k]];
+    const int32_t e0 = l_start[k], e1 = l_start[k + 1];
+    if (bp != 0.0 && cp != 0.0) {
+      for (int32_t e = e0; e < e1; ++e) {
+        b[l_index[e]] -= l_value[e] * bp;
+        c[l_index[e]] -= l_value[e] * cp;
+      }
+    } else if (bp != 0.0) {
+      for (int32_t e = e0; e < e1; ++e) b[l_index[e]] -= l_value[e] * bp;
+    } else if (cp != 0.0) {
+      for (int32_t e = e0; e < e1; ++e) c[l_index[e]] -= l_value[e] * cp;
+    }
+  }
+  std::vector<double>& x = work;
+  std::vector<double>& y = work2;
+  const int32_t n = static_cast<int32_t>(prow.size());
+  const int32_t* ur = utp_row.data();
+  const double* uv = utp_value.data();
+  for (int32_t k = n - 1; k >= 0; --k) {
+    const int32_t p = pcol[k], i = prow[k];
+    const double xp = divide(b[i], pivot[k]), yp = divide(c[i], pivot[k]);
+    x[p] = xp;
+    y[p] = yp;
+    const int32_t e0 = utp_start[p], e1 = utp_start[p + 1];
+    if (xp != 0.0 && yp != 0.0) {
+      for (int32_t e = e0; e < e1; e += 4) {
+        b[ur[e]] -= uv[e] * xp;
+        c[ur[e]] -= uv[e] * yp;
+        b[ur[e + 1]] -= uv[e + 1] * xp;
+        c[ur[e + 1]] -= uv[e + 1] * yp;
+        b[ur[e + 2]] -= uv[e + 2] * xp;
+        c[ur[e + 2]] -= uv[e + 2] * yp;
+        b[ur[e + 3]] -= uv[e + 3] * xp;
+        c[ur[e + 3]] -= uv[e + 3] * yp;
+      }
+    } else if (xp != 0.0) {
+      for (int32_t e = e0; e < e1; e += 4) {
+        b[ur[e]] -= uv[e] * xp;
+        b[ur[e + 1]] -= uv[e + 1] * xp;
+        b[ur[e + 2]] -= uv[e + 2] * xp;
+        b[ur[e + 3]] -= uv[e + 3] * xp;
+      }
+    } else if (yp != 0.0) {
+      for (int32_t e = e0; e < e1; e += 4) {
+        c[ur[e]] -= uv[e] * yp;
+        c[ur[e + 1]] -= uv[e + 1] * yp;
+        c[ur[e + 2]] -= uv[e + 2] * yp;
+        c[ur[e + 3]] -= uv[e + 3] * yp;
+      }
+    }
+  }
+  for (size_t t = 0; t < eta_pos.size(); ++t) {
+    const int32_t r = eta_pos[t];
+    const double xr = divide(x[r], eta_diag[t]), yr = divide(y[r], eta_diag[t]);
+    x[r] = xr;
+    y[r] = yr;
+    const int32_t e0 = eta_start[t], e1 = eta_start[t + 1];
+    if (xr != 0.0 && yr != 0.0) {
+      for (int32_t e = e0; e < e1; ++e) {
+        x[eta_index[e]] -= eta_value[e] * xr;
+        y[eta_index[e]] -= eta_value[e] * yr;
+      }
+    } else if (xr != 0.0) {
+      for (int32_t e = e0; e < e1; ++e) x[eta_index[e]] -= eta_value[e] * xr;
+    } else if (yr != 0.0) {
+      for (int32_t e = e0; e < e1; ++e) y[eta_index[e]] -= eta_value[e] * yr;
+    }
+  }
+  b.swap(work);
+  c.swap(work2);
+}
+
 void lu_factor::btran(std::vector<double>& c) const {
   if (ft) {
     std::vector<double>& z = work;
     for (int32_t t = 0; t < m; ++t) {
       const int32_t i = seq[t];
-      const double zi = c[col_of[i]] / diag[i];
+      const double ci = c[col_of[i]];
+      if (ci == 0.0) {
+        z[i] = ci * diag[i];
+        continue;
+      }
+      const double zi = ci / diag[i];
       z[i] = zi;
       if (zi == 0.0) continue;
       for (const cell& e : urow[i]) c[e.idx] -= e.value * zi;
@@ -382,7 +509,12 @@ void lu_factor::btran(std::vector<double>& c) const {
   const int32_t n = static_cast<int32_t>(prow.size());
   std::vector<double>& z = work;
   for (int32_t k = 0; k < n; ++k) {
-    const double zk = c[pcol[k]] / pivot[k];
+    const double ck = c[pcol[k]];
+    if (ck == 0.0) {
+      z[prow[k]] = ck * pivot[k];
+      continue;
+    }
+    const double zk = ck / pivot[k];
     z[prow[k]] = zk;
     if (zk == 0.0) continue;
     for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) c[u_index[e]] -= u_value[e] * zk;
@@ -407,10 +539,21 @@ bool lu_factor::update_product_form(int32_t r, const std::vector<double>& d) {
   if (std::fabs(d[r]) < 1e-11) return false;
   eta_pos.push_back(r);
   eta_diag.push_back(d[r]);
-  for (int32_t i = 0; i < m; ++i) {
-    if (i != r && std::fabs(d[i]) > 1e-13) { eta_index.push_back(i); eta_value.push_back(d[i]); }
+  // Every entry is written and the kept ones advance the end: no branch on the magnitudes.
+  const size_t base = static_cast<size_t>(eta_start.back());
+  if (eta_index.size() < base + static_cast<size_t>(m)) {
+    eta_index.resize(base + static_cast<size_t>(m));
+    eta_value.resize(base + static_cast<size_t>(m));
   }
-  eta_start.push_back(static_cast<int32_t>(eta_index.size()));
+  int32_t* idx = eta_index.data() + base;
+  double* val = eta_value.data() + base;
+  size_t k = 0;
+  for (int32_t i = 0; i < m; ++i) {
+    idx[k] = i;
+    val[k] = d[i];
+    k += static_cast<size_t>((i != r) & (std::fabs(d[i]) > 1e-13));
+  }
+  eta_start.push_back(static_cast<int32_t>(base + k));
   return true;
 }
 

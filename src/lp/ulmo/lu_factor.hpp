@@ -28,6 +28,8 @@ class lu_factor {
   bool factorize(const csc_matrix& a, const std::vector<int32_t>& basis);
   // Solves B x = b in place (b indexed by rows on entry, by basis positions on exit).
   void ftran(std::vector<double>& b) const;
+  // Two ftran at once, each with the same result as its own ftran: the factors are read once.
+  void ftran2(std::vector<double>& b, std::vector<double>& c) const;
   // Solves B^T y = c in place (c indexed by basis positions on entry, by rows on exit).
   void btran(std::vector<double>& c) const;
   // Records the replacement of basis position r by column q of a, whose ftran (taken before
@@ -107,7 +109,11 @@ class lu_factor {
   std::vector<double> spike, wrow;
   std::vector<int32_t> wmark;
   std::vector<char> marked;
-  mutable std::vector<double> work;
+  mutable std::vector<double> work, work2;
+  // The active submatrix of factorize by columns (row, value) and by rows (columns).
+  struct active_entry { int32_t row; double value; };
+  std::vector<std::vector<active_entry>> active_cols;
+  std::vector<std::vector<int32_t>> active_rows;
 };
 
 }  // namespace zr::ulmo

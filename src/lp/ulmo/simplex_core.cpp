@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
+#include <span>
+#include <utility>
 
 #include "core/log.hpp"
 #include "lp/ulmo/crash.hpp"
@@ -58,6 +61,27 @@ void geometric_scaling(const lp_problem& p, std::vector<double>& rs, std::vector
 }
 
 namespace {
+
+// Leaves the elements a resize adds uninitialised: the column-wise pivot row grows its support
+// list to nt and writes each entry before it keeps it, so clearing them would be wasted.
+template <class T>
+struct uninit_allocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = uninit_allocator<U>;
+  };
+  uninit_allocator() = default;
+  template <class U>
+  uninit_allocator(const uninit_allocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 class simplex_engine {
  public:
@@ -157,10 +181,10 @@ class simplex_engine {
   std::vector<double> rs, cs, cost, cwork, lo, up, lo_orig, up_orig, x, d;
   std::vector<int32_t> head, pos;
   lu_factor lu;
-  std::vector<double> work_y, work_col, rho, tau;
+  std::vector<double> work_y, work_col, rho, tau, dse_tau;
   // Pivot row over the non-basic, non-fixed columns: dense values and their support.
   std::vector<double> row_val;
-  std::vector<int32_t> row_nz;
+  std::vector<int32_t, uninit_allocator<int32_t>> row_nz;
   std::vector<char> row_mark;
   // The non-basic, non-fixed columns in increasing order, kept by the dual from one
   // refactorization to the next for the column-wise pivot row (while active_ok).
@@ -290,6 +314,7 @@ void simplex_engine::setup() {
   work_col.assign(m, 0.0);
   rho.assign(m, 0.0);
   tau.assign(m, 0.0);
+  dse_tau.assign(m, 0.0);
   row_val.assign(nt, 0.0);
   row_mark.assign(nt, 0);
   row_nz.clear();
@@ -1266,11 +1291,19 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     int32_t q = -1;
     std::vector<double>& dcol = work_col;
     bool retry = false;
+    bool tau_ready = false;  // dse_tau holds B^-1 rho
     for (;;) {
       q = dual_ratio_test(s, delta, fresh, excluded);
       if (q < 0) break;
       load_column(q, dcol);
-      lu.ftran(dcol);
+      if (dse && !tau_ready) {
+        // The weight update's B^-1 rho comes with the first column's solve.
+        std::copy(rho.begin(), rho.end(), dse_tau.begin());
+        lu.ftran2(dcol, dse_tau);
+        tau_ready = true;
+      } else {
+        lu.ftran(dcol);
+      }
       const double a_col = dcol[r], a_row = row_val[q];
       if (!fresh) {
         const double rel = std::fabs(a_row - a_col) / std::max({1.0, std::fabs(a_col), std::fabs(a_row)});
@@ -1323,7 +1356,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     // Bound flips of the boxed columns passed by the step (only those whose reduced cost
     // now asks for the other bound).
     bool flipped = false;
-    std::fill(tau.begin(), tau.end(), 0.0);
+    if (!flips.empty()) std::fill(tau.begin(), tau.end(), 0.0);
     for (int32_t j : flips) {
       if (j == q) continue;
       double dx;
@@ -1343,32 +1376,29 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     }
     // The support of the pivot column, gathered without a branch per entry: both updates below
     // visit only it, in increasing order.
+    // dcol_nz keeps m entries, so that no resize clears them each iteration.
     dcol_nz.resize(m);
-    {
-      size_t cnt = 0;
-      for (int32_t i = 0; i < m; ++i) {
-        dcol_nz[cnt] = i;
-        cnt += dcol[i] != 0.0;
-      }
-      dcol_nz.resize(cnt);
+    size_t dcol_cnt = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      dcol_nz[dcol_cnt] = i;
+      dcol_cnt += dcol[i] != 0.0;
     }
+    const std::span<const int32_t> dcol_support(dcol_nz.data(), dcol_cnt);
     // Primal step: the leaving column lands on its violated bound.
     const double a_col = dcol[r];
     const double theta = (x[p] - target) / a_col;
     if (theta != 0.0) {
-      for (int32_t i : dcol_nz) x[head[i]] -= theta * dcol[i];
+      for (int32_t i : dcol_support) x[head[i]] -= theta * dcol[i];
       x[q] += theta;
     }
     x[p] = target;
     if (dse) {
       // beta_i += a_i (b a_i - 2 tau_i / alpha) with tau = B^-1 rho, b = beta_r / alpha^2.
-      std::copy(rho.begin(), rho.end(), tau.begin());
-      lu.ftran(tau);
       const double b = beta[r] / (a_col * a_col);
-      for (int32_t i : dcol_nz) {
+      for (int32_t i : dcol_support) {
         if (i == r) continue;
         const double di = dcol[i];
-        beta[i] = std::max(beta_floor, beta[i] + di * (b * di - 2.0 * tau[i] / a_col));
+        beta[i] = std::max(beta_floor, beta[i] + di * (b * di - 2.0 * dse_tau[i] / a_col));
       }
       beta[r] = std::max(b, beta_floor);
     }
