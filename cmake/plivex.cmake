@@ -103,6 +103,19 @@ function(plivex_test_settings target)
     PLIVEX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
+# plivex_case_test(<test> <program> <gtest filter> <labels> <cost>)
+# A ctest test that runs the test cases of test_<program> matching the filter.
+function(plivex_case_test test program filter labels cost)
+  add_test(NAME ${test} COMMAND test_${program} --gtest_brief=1 --gtest_filter=${filter}
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # a filter that no longer matches would pass without running anything
+  set_tests_properties(${test} PROPERTIES LABELS "${labels}" TIMEOUT 900
+                       FAIL_REGULAR_EXPRESSION "\\] 0 tests from")
+  if(cost)
+    set_tests_properties(${test} PROPERTIES COST ${cost})
+  endif()
+endfunction()
+
 # plivex_test(<name> [FILES patterns...] [DEPS libs...] [LABELS labels...] [COST seconds] [SHARDS n]
 #             [ALONE gtest-patterns...] [THREADED gtest-patterns...])
 # One GoogleTest executable test_<name> from every .cpp in the current tests folder, or from the
@@ -147,27 +160,15 @@ function(plivex_test name)
   set(excluded)
   if(A_THREADED)
     list(JOIN A_THREADED ":" joined)
-    add_test(NAME ${name}_threads COMMAND test_${name} --gtest_brief=1 --gtest_filter=${joined}
-             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    plivex_case_test(${name}_threads ${name} ${joined} "${A_LABELS}" "${A_COST}")
     # as many processors as its most workers: on fewer cores than that (ctest -j) it runs alone
-    set_tests_properties(${name}_threads PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900 PROCESSORS 4
-                         FAIL_REGULAR_EXPRESSION "\\] 0 tests from")
-    if(A_COST)
-      set_tests_properties(${name}_threads PROPERTIES COST ${A_COST})
-    endif()
+    set_tests_properties(${name}_threads PROPERTIES PROCESSORS 4)
     list(APPEND excluded ${A_THREADED})
   endif()
   if(A_ALONE)
     set(k 0)
     foreach(pattern ${A_ALONE})
-      add_test(NAME ${name}_alone_${k} COMMAND test_${name} --gtest_brief=1 --gtest_filter=${pattern}
-               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-      # a pattern that no longer matches would pass without running anything
-      set_tests_properties(${name}_alone_${k} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 900
-                           FAIL_REGULAR_EXPRESSION "\\] 0 tests from")
-      if(A_COST)
-        set_tests_properties(${name}_alone_${k} PROPERTIES COST ${A_COST})
-      endif()
+      plivex_case_test(${name}_alone_${k} ${name} ${pattern} "${A_LABELS}" "${A_COST}")
       math(EXPR k "${k} + 1")
     endforeach()
     list(APPEND excluded ${A_ALONE})

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "factory/base_factory.hpp"
+#include "lp/ulmo/ulmo_algorithm.hpp"
 #include "lp/ulmo/ulmo_test_util.hpp"
 
 namespace {
@@ -22,6 +24,28 @@ namespace {
 int usage(const char* msg) {
   std::fprintf(stderr, "bench_ulmo_netlib: %s\n", msg);
   return 2;
+}
+
+// The settings the ULMO adapter derives from the default parameters, read through the adapter
+// itself; the bench's own choices (method, limits, output) stay.
+bool adapter_settings(zr::ulmo::simplex_options& opt) {
+  zr::base_factory manager;
+  if (!manager.init({{"c", "(no)"}, {"log_console_output_level", "error"}, {"ulmo.algorithm_enable", "true"}}))
+    return false;
+  zr::ulmo::simplex_solver probe;
+  if (!probe.init()) return false;
+  const zr::ulmo::simplex_options& d = probe.options;
+  opt.scaling = d.scaling;
+  opt.scale_method = d.scale_method;
+  opt.update_rule = d.update_rule;
+  opt.crash = d.crash;
+  opt.refactor_period = d.refactor_period;
+  opt.primal_tolerance = d.primal_tolerance;
+  opt.dual_tolerance = d.dual_tolerance;
+  opt.min_acceptable_pivot = d.min_acceptable_pivot;
+  opt.lu_singular_threshold = d.lu_singular_threshold;
+  opt.lu_pivot_threshold = d.lu_pivot_threshold;
+  return true;
 }
 
 }  // namespace
@@ -49,15 +73,7 @@ int main(int argc, char** argv) {
       opt.scaling = sc != "none";
       if (sc == "cr") opt.scale_method = zr::ulmo::scaling_method::curtis_reid;
     } else if (a == "--adapter") {
-      opt.scaling = false;
-      opt.scale_method = zr::ulmo::scaling_method::curtis_reid;
-      opt.crash = true;
-      opt.refactor_period = 64;
-      opt.primal_tolerance = 1e-8;
-      opt.dual_tolerance = 1e-8;
-      opt.min_acceptable_pivot = 1e-6;
-      opt.lu_singular_threshold = 1e-10;
-      opt.lu_pivot_threshold = 1e-2;
+      if (!adapter_settings(opt)) return usage("the default parameters could not be read");
     } else if (a == "--crash") {
       opt.crash = true;
     } else if (a == "--time" && has_value) {

@@ -307,11 +307,33 @@ void lu_factor::build_dynamic_u() {
   ft = true;
 }
 
+namespace {
+
+// x / pivot; a zero skips the division (times the pivot it is the same signed zero). The single
+// solves branch on the zero themselves: a select here would divide every time.
+inline double divide(double x, double pivot) { return x == 0.0 ? x * pivot : x / pivot; }
+
+// v[index[e]] -= value[e] * s over the entries [e0, e1).
+inline void axpy(double* v, const int32_t* index, const double* value, int32_t e0, int32_t e1, double s) {
+  for (int32_t e = e0; e < e1; ++e) v[index[e]] -= value[e] * s;
+}
+
+// The same over a column padded to whole groups of four.
+inline void axpy4(double* v, const int32_t* index, const double* value, int32_t e0, int32_t e1, double s) {
+  for (int32_t e = e0; e < e1; e += 4) {
+    v[index[e]] -= value[e] * s;
+    v[index[e + 1]] -= value[e + 1] * s;
+    v[index[e + 2]] -= value[e + 2] * s;
+    v[index[e + 3]] -= value[e + 3] * s;
+  }
+}
+
+}  // namespace
+
 void lu_factor::lower_solve(std::vector<double>& b) const {
   for (const int32_t k : l_steps) {
     const double bp = b[prow[k]];
-    if (bp == 0.0) continue;
-    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) b[l_index[e]] -= l_value[e] * bp;
+    if (bp != 0.0) axpy(b.data(), l_index.data(), l_value.data(), l_start[k], l_start[k + 1], bp);
   }
 }
 
@@ -366,13 +388,7 @@ void lu_factor::ftran(std::vector<double>& b) const {
     }
     const double xp = bk / pivot[k];
     x[p] = xp;
-    if (xp == 0.0) continue;
-    for (int32_t e = utp_start[p]; e < utp_start[p + 1]; e += 4) {
-      b[ur[e]] -= uv[e] * xp;
-      b[ur[e + 1]] -= uv[e + 1] * xp;
-      b[ur[e + 2]] -= uv[e + 2] * xp;
-      b[ur[e + 3]] -= uv[e + 3] * xp;
-    }
+    if (xp != 0.0) axpy4(b.data(), ur, uv, utp_start[p], utp_start[p + 1], xp);
   }
   for (size_t t = 0; t < eta_pos.size(); ++t) {
     const int32_t r = eta_pos[t];
@@ -382,18 +398,10 @@ void lu_factor::ftran(std::vector<double>& b) const {
     }
     const double xr = x[r] / eta_diag[t];
     x[r] = xr;
-    if (xr == 0.0) continue;
-    for (int32_t e = eta_start[t]; e < eta_start[t + 1]; ++e) x[eta_index[e]] -= eta_value[e] * xr;
+    if (xr != 0.0) axpy(x.data(), eta_index.data(), eta_value.data(), eta_start[t], eta_start[t + 1], xr);
   }
   b.swap(work);
 }
-
-namespace {
-
-// x / pivot, a zero without the division (times the pivot it is the same signed zero).
-inline double divide(double x, double pivot) { return x == 0.0 ? x * pivot : x / pivot; }
-
-}  // namespace
 
 // Every vector sees the operations of ftran in the same order; where both are non-zero one loop
 // over a factor's entries updates both.
@@ -412,9 +420,9 @@ void lu_factor::ftran2(std::vector<double>& b, std::vector<double>& c) const {
         c[l_index[e]] -= l_value[e] * cp;
       }
     } else if (bp != 0.0) {
-      for (int32_t e = e0; e < e1; ++e) b[l_index[e]] -= l_value[e] * bp;
+      axpy(b.data(), l_index.data(), l_value.data(), e0, e1, bp);
     } else if (cp != 0.0) {
-      for (int32_t e = e0; e < e1; ++e) c[l_index[e]] -= l_value[e] * cp;
+      axpy(c.data(), l_index.data(), l_value.data(), e0, e1, cp);
     }
   }
   std::vector<double>& x = work;
@@ -440,19 +448,9 @@ void lu_factor::ftran2(std::vector<double>& b, std::vector<double>& c) const {
         c[ur[e + 3]] -= uv[e + 3] * yp;
       }
     } else if (xp != 0.0) {
-      for (int32_t e = e0; e < e1; e += 4) {
-        b[ur[e]] -= uv[e] * xp;
-        b[ur[e + 1]] -= uv[e + 1] * xp;
-        b[ur[e + 2]] -= uv[e + 2] * xp;
-        b[ur[e + 3]] -= uv[e + 3] * xp;
-      }
+      axpy4(b.data(), ur, uv, e0, e1, xp);
     } else if (yp != 0.0) {
-      for (int32_t e = e0; e < e1; e += 4) {
-        c[ur[e]] -= uv[e] * yp;
-        c[ur[e + 1]] -= uv[e + 1] * yp;
-        c[ur[e + 2]] -= uv[e + 2] * yp;
-        c[ur[e + 3]] -= uv[e + 3] * yp;
-      }
+      axpy4(c.data(), ur, uv, e0, e1, yp);
     }
   }
   for (size_t t = 0; t < eta_pos.size(); ++t) {
@@ -467,9 +465,9 @@ void lu_factor::ftran2(std::vector<double>& b, std::vector<double>& c) const {
         y[eta_index[e]] -= eta_value[e] * yr;
       }
     } else if (xr != 0.0) {
-      for (int32_t e = e0; e < e1; ++e) x[eta_index[e]] -= eta_value[e] * xr;
+      axpy(x.data(), eta_index.data(), eta_value.data(), e0, e1, xr);
     } else if (yr != 0.0) {
-      for (int32_t e = e0; e < e1; ++e) y[eta_index[e]] -= eta_value[e] * yr;
+      axpy(y.data(), eta_index.data(), eta_value.data(), e0, e1, yr);
     }
   }
   b.swap(work);
