@@ -328,6 +328,21 @@ inline void axpy4(double* v, const int32_t* index, const double* value, int32_t 
   }
 }
 
+// v -= value * s and w -= value * t over the same entries, in one pass where both act.
+inline void axpy_pair(double* v, double* w, const int32_t* index, const double* value, int32_t e0, int32_t e1,
+                      double s, double t) {
+  if (s != 0.0 && t != 0.0) {
+    for (int32_t e = e0; e < e1; ++e) {
+      v[index[e]] -= value[e] * s;
+      w[index[e]] -= value[e] * t;
+    }
+  } else if (s != 0.0) {
+    axpy(v, index, value, e0, e1, s);
+  } else if (t != 0.0) {
+    axpy(w, index, value, e0, e1, t);
+  }
+}
+
 }  // namespace
 
 void lu_factor::lower_solve(std::vector<double>& b) const {
@@ -411,20 +426,9 @@ void lu_factor::ftran2(std::vector<double>& b, std::vector<double>& c) const {
     ftran(c);
     return;
   }
-  for (const int32_t k : l_steps) {
-    const double bp = b[prow[k]], cp = c[prow[k]];
-    const int32_t e0 = l_start[k], e1 = l_start[k + 1];
-    if (bp != 0.0 && cp != 0.0) {
-      for (int32_t e = e0; e < e1; ++e) {
-        b[l_index[e]] -= l_value[e] * bp;
-        c[l_index[e]] -= l_value[e] * cp;
-      }
-    } else if (bp != 0.0) {
-      axpy(b.data(), l_index.data(), l_value.data(), e0, e1, bp);
-    } else if (cp != 0.0) {
-      axpy(c.data(), l_index.data(), l_value.data(), e0, e1, cp);
-    }
-  }
+  for (const int32_t k : l_steps)
+    axpy_pair(b.data(), c.data(), l_index.data(), l_value.data(), l_start[k], l_start[k + 1], b[prow[k]],
+              c[prow[k]]);
   std::vector<double>& x = work;
   std::vector<double>& y = work2;
   const int32_t n = static_cast<int32_t>(prow.size());
@@ -458,17 +462,7 @@ void lu_factor::ftran2(std::vector<double>& b, std::vector<double>& c) const {
     const double xr = divide(x[r], eta_diag[t]), yr = divide(y[r], eta_diag[t]);
     x[r] = xr;
     y[r] = yr;
-    const int32_t e0 = eta_start[t], e1 = eta_start[t + 1];
-    if (xr != 0.0 && yr != 0.0) {
-      for (int32_t e = e0; e < e1; ++e) {
-        x[eta_index[e]] -= eta_value[e] * xr;
-        y[eta_index[e]] -= eta_value[e] * yr;
-      }
-    } else if (xr != 0.0) {
-      axpy(x.data(), eta_index.data(), eta_value.data(), e0, e1, xr);
-    } else if (yr != 0.0) {
-      axpy(y.data(), eta_index.data(), eta_value.data(), e0, e1, yr);
-    }
+    axpy_pair(x.data(), y.data(), eta_index.data(), eta_value.data(), eta_start[t], eta_start[t + 1], xr, yr);
   }
   b.swap(work);
   c.swap(work2);
