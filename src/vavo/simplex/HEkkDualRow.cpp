@@ -149,8 +149,15 @@ int HEkkDualRow::chooseFinal() {
   }
   workPivot = workData[chosen].first;
   workAlpha = workData[chosen].second;
-  workTheta = ratio_[chosen];
   workFlipCount = start;  // the passed groups sit in front
+  if (ratio_[chosen] > 0) {
+    workTheta = info.workDual_[workPivot] / workAlpha;
+  } else {
+    // The entering dual already sits at or past zero (within the Harris tolerance): stepping by it
+    // would move every other dual of the row the wrong way. No step and no flips.
+    workTheta = 0;
+    workFlipCount = 0;
+  }
   return 0;
 }
 

@@ -28,7 +28,7 @@ class HEkkDualRow {
   std::vector<double> packValue;
   double workDelta = 0;
   double workAlpha = 0;
-  double workTheta = 0;
+  double workTheta = 0;  // after chooseFinal: the dual step, 0 when the entering dual is not on its feasible side
   int workPivot = -1;
   int workCount = 0;
   std::vector<std::pair<int, double>> workData;  // candidates; after chooseFinal the flips first
