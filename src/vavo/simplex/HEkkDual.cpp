@@ -209,7 +209,8 @@ void HEkkDual::correctDualInfeasibilities() {
     if (lo == -kHgInf && up == kHgInf) {
       if (std::fabs(d) > tol) shift = -d;
     } else if (move * d < -tol) {
-      shift = -d + move * tol * 0.5;
+      // Onto the feasible side by one to two tolerances, so that the next ratio tests see it there.
+      shift = move * (1 + ekk.random_.fraction()) * tol - d;
     }
     if (shift != 0) {
       // Into the cost itself: the shift of a zero dual step is the one a leaving variable gives back.
