@@ -209,10 +209,12 @@ void HEkkDual::correctDualInfeasibilities() {
     if (lo == -kHgInf && up == kHgInf) {
       if (std::fabs(d) > tol) shift = -d;
     } else if (move * d < -tol) {
-      shift = -d + move * tol * 0.5;
+      // Onto the feasible side by one to two tolerances, so that the next ratio tests see it there.
+      shift = move * (1 + ekk.random_.fraction()) * tol - d;
     }
     if (shift != 0) {
-      info.workShift_[v] += shift;
+      // Into the cost itself: the shift of a zero dual step is the one a leaving variable gives back.
+      info.workCost_[v] += shift;
       info.workDual_[v] += shift;
       info.costs_shifted = true;
     }
@@ -466,6 +468,7 @@ void HEkkDual::chooseColumnFinish(const HVector& ep) {
   }
   variable_in = dualRow.workPivot;
   alpha_row = dualRow.workAlpha;
+  theta_dual = dualRow.workTheta;
 }
 
 void HEkkDual::recordDualRay(const HVector& row_ep) {
@@ -530,10 +533,37 @@ void HEkkDual::updateFtranBFRT() {
 
 void HEkkDual::updateDual() {
   SimplexDataK& ekk = ekk_instance_;
-  theta_dual = ekk.info_.workDual_[variable_in] / alpha_row;
-  dualRow.updateDual(theta_dual);
+  if (theta_dual == 0)
+    shiftCost(variable_in, -ekk.info_.workDual_[variable_in]);
+  else
+    dualRow.updateDual(theta_dual);
   ekk.info_.workDual_[variable_out] = -theta_dual;
   ekk.info_.workDual_[variable_in] = 0;
+  shiftBack(variable_out);
+}
+
+// A zero dual step leaves the entering dual where it is: its cost takes the dual, so that the duals
+// recomputed at the next rebuild agree with the zero it gets in the basis.
+void HEkkDual::shiftCost(int variable, double amount) {
+  SimplexDataK& ekk = ekk_instance_;
+  ekk.info_.costs_shifted = true;
+  if (amount == 0) return;
+  ekk.info_.workShift_[variable] += amount;
+  HgSimplexAnalysis& a = ekk.analysis_;
+  a.num_single_cost_shift++;
+  a.net_num_single_cost_shift++;
+  a.sum_single_cost_shift += std::fabs(amount);
+  a.max_single_cost_shift = std::max(a.max_single_cost_shift, std::fabs(amount));
+}
+
+// Leaving the basis, a variable gives its shift back.
+void HEkkDual::shiftBack(int variable) {
+  SimplexDataK& ekk = ekk_instance_;
+  double& shift = ekk.info_.workShift_[variable];
+  if (shift == 0) return;
+  ekk.info_.workDual_[variable] -= shift;
+  shift = 0;
+  ekk.analysis_.net_num_single_cost_shift--;
 }
 
 void HEkkDual::updatePrimal() {

@@ -82,6 +82,8 @@ class HEkkDual {
   void updateFtranDSE();
   void updateVerify();
   void updateDual();
+  void shiftCost(int variable, double amount);
+  void shiftBack(int variable);
   void updatePrimal();
   void updatePivots();
   void correctDualInfeasibilities();

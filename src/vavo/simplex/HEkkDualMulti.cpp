@@ -232,10 +232,13 @@ void HEkkDual::minorUpdate() {
 void HEkkDual::minorUpdateDual() {
   SimplexDataK& ekk = ekk_instance_;
   MFinish& f = multi_finish[multi_nFinish];
-  theta_dual = ekk.info_.workDual_[variable_in] / alpha_row;
-  if (theta_dual != 0) dualRow.updateDual(theta_dual);
+  if (theta_dual == 0)
+    shiftCost(variable_in, -ekk.info_.workDual_[variable_in]);
+  else
+    dualRow.updateDual(theta_dual);
   ekk.info_.workDual_[variable_in] = 0;
   ekk.info_.workDual_[variable_out] = -theta_dual;
+  shiftBack(variable_out);
   dualRow.updateFlip(f.col_BFRT);
   if (f.flipList.empty()) return;
   for (int i = 0; i < multi_num; i++) {

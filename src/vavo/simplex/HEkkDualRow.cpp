@@ -97,6 +97,8 @@ int HEkkDualRow::chooseFinal() {
     std::swap(harris_[a], harris_[b]);
   };
   int passes = 0;
+  group_start_.clear();
+  group_best_.clear();
   while (start < workCount) {
     // Many passes (long bound-flipping runs) would cost the candidates left each time: from here on
     // the candidates are ordered by ratio a chunk at a time, and every group is a run of them.
@@ -135,6 +137,8 @@ int HEkkDualRow::chooseFinal() {
       end = start + 1;
       change = value_[best] * info.workRange_[workData[best].first];
     }
+    group_start_.push_back(start);
+    group_best_.push_back(best);
     if (end < workCount && std::isfinite(change) && slope - change > 0) {
       slope -= change;
       start = end;
@@ -143,14 +147,32 @@ int HEkkDualRow::chooseFinal() {
     chosen = best;
     break;
   }
+  if (chosen >= 0) {
+    // The latest group whose best pivot is not small beside the row's largest one: a group with
+    // only tiny pivots gives way to an earlier one, whose step is shorter but better conditioned.
+    double max_value = 0;
+    for (int b : group_best_) max_value = std::max(max_value, value_[b]);
+    const double threshold = std::min(0.1 * max_value, 1.0);
+    int g = static_cast<int>(group_best_.size()) - 1;
+    while (g > 0 && !(value_[group_best_[g]] > threshold)) g--;
+    chosen = group_best_[g];
+    start = group_start_[g];
+  }
   if (chosen < 0) {
     debugDualChuzcFailQuad1(*ekk_instance_.options_, workCount, workData, num_tot, info.workDual_.data(), workTheta);
     return -1;
   }
   workPivot = workData[chosen].first;
   workAlpha = workData[chosen].second;
-  workTheta = ratio_[chosen];
   workFlipCount = start;  // the passed groups sit in front
+  if (ratio_[chosen] > 0) {
+    workTheta = info.workDual_[workPivot] / workAlpha;
+  } else {
+    // The entering dual already sits at or past zero (within the Harris tolerance): stepping by it
+    // would move every other dual of the row the wrong way. No step and no flips.
+    workTheta = 0;
+    workFlipCount = 0;
+  }
   return 0;
 }
 
@@ -200,6 +222,8 @@ int HEkkDualRow::chooseFinalOrdered(int base, double slope) {
       end = start + 1;
       change = cand_[best].value * info.workRange_[cand_[best].var];
     }
+    group_start_.push_back(base + start);
+    group_best_.push_back(base + best);
     if (end < n && std::isfinite(change) && slope - change > 0) {
       slope -= change;
       start = end;

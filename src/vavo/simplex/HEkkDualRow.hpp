@@ -28,7 +28,7 @@ class HEkkDualRow {
   std::vector<double> packValue;
   double workDelta = 0;
   double workAlpha = 0;
-  double workTheta = 0;
+  double workTheta = 0;  // after chooseFinal: the dual step, 0 when the entering dual is not on its feasible side
   int workPivot = -1;
   int workCount = 0;
   std::vector<std::pair<int, double>> workData;  // candidates; after chooseFinal the flips first
@@ -49,6 +49,9 @@ class HEkkDualRow {
   std::vector<Candidate> cand_;
   std::vector<double> suffix_harris_;
   int ordered_end_ = 0;
+  // Start and best candidate (positions in workData) of each group formed by the last chooseFinal.
+  std::vector<int> group_start_;
+  std::vector<int> group_best_;
   void orderMore(int count);
   // Finishes the ratio test from candidate base; returns the chosen position (or -1) and leaves
   // workFlipCount at the end of the passed groups.
