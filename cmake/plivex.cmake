@@ -79,6 +79,20 @@ function(plivex_area name)
   set_property(GLOBAL APPEND PROPERTY PLIVEX_LIBS plivex_${name})
 endfunction()
 
+# plivex_sanitized_at_o2(<target>)
+# The LP solvers' test cases spend their sanitized time in the library's own loops: under the
+# sanitizers these libraries compile at -O2 (VAVO's and ULMO's suites 10-25 % faster for a quarter
+# more compile time of the two). GCC 12 crashes in its interprocedural constant propagation on some
+# VAVO units at -O2 with the sanitizers, hence -fno-ipa-cp.
+function(plivex_sanitized_at_o2 target)
+  if(PLIVEX_SANITIZE AND TARGET ${target})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      target_compile_options(${target} PRIVATE -O2 -fno-ipa-cp)
+    endif()
+  endif()
+endfunction()
+
 # plivex_fast_glue(<target>)
 # Test code and the Python binding glue compile for build speed in the test build (RelWithDebInfo):
 # -O1 with line tables only. The libraries under test keep the build type's -O2 -g; Release builds
