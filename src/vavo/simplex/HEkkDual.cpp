@@ -319,9 +319,20 @@ void HEkkDual::solvePhaseRun(int phase) {
         iterateMulti();
       else
         iterate();
+      if (rebuild_reason == kRebuildReasonPossiblyDualUnbounded && phase == kSolvePhase2 &&
+          simplex_strategy != kSimplexStrategyDualMulti) {
+        assessPossiblyDualUnbounded();
+        if (solve_phase != kSolvePhase2) return;
+      }
       if (rebuild_reason) break;
     }
     if (rebuild_reason == kRebuildReasonPossiblyOptimal) {
+      if (ekk.status_.has_fresh_rebuild && ekk.tabooBadBasisChange()) {
+        // Fresh data and every row left is taboo: no move remains.
+        ekk.model_status_ = HgModelStatus::kUnknown;
+        solve_phase = kSolvePhaseExit;
+        return;
+      }
       if (ekk.status_.has_fresh_rebuild || optimal_checks++ > 2) {
         solve_phase = kSolvePhaseOptimal;
         return;
@@ -329,6 +340,8 @@ void HEkkDual::solvePhaseRun(int phase) {
       continue;
     }
     if (rebuild_reason == kRebuildReasonPossiblyDualUnbounded) {
+      // Phase 2 checks the row once the rebuild has made the data fresh.
+      if (phase == kSolvePhase2 && simplex_strategy != kSimplexStrategyDualMulti) continue;
       if (ekk.status_.has_fresh_rebuild || unbounded_checks++ > 2) {
         if (phase == kSolvePhase2 && ekk.proofOfPrimalInfeasibility()) {
           ekk.model_status_ = HgModelStatus::kInfeasible;
@@ -351,6 +364,21 @@ void HEkkDual::solvePhaseRun(int phase) {
       return;
     }
   }
+}
+
+// On fresh data the row either proves the LP primal infeasible or is made taboo, and iterating
+// goes on without it; on updated data the rebuild comes first.
+void HEkkDual::assessPossiblyDualUnbounded() {
+  SimplexDataK& ekk = ekk_instance_;
+  if (!ekk.status_.has_fresh_rebuild || row_out < 0) return;
+  if (ekk.proofOfPrimalInfeasibility()) {
+    ekk.model_status_ = HgModelStatus::kInfeasible;
+    solve_phase = kSolvePhaseOptimal;
+    return;
+  }
+  ekk.status_.has_dual_ray = false;
+  ekk.addBadBasisChange(row_out, variable_out, variable_in, BadBasisChangeReason::kFailedInfeasibilityProof, true);
+  rebuild_reason = kRebuildReasonNo;
 }
 
 void HEkkDual::iterate() {
@@ -457,7 +485,9 @@ void HEkkDual::chooseColumn(const HVector& ep) {
 void HEkkDual::chooseColumnFinish(const HVector& ep) {
   dualRow.chooseMakepack(&ep, num_col);
   dualRow.choosePossible();
-  if (dualRow.workCount == 0) {
+  variable_in = -1;
+  // No candidate, or one already dual infeasible beyond the tolerance: the row may be a dual ray.
+  if (dualRow.workTheta <= 0 || dualRow.workCount == 0) {
     recordDualRay(ep);
     rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
     return;

@@ -44,6 +44,7 @@ class HEkkDual {
   // Packs the priced row, runs the ratio test and records the pivot (or the rebuild reason).
   void chooseColumnFinish(const HVector& ep);
   void recordDualRay(const HVector& ep);
+  void assessPossiblyDualUnbounded();
   void countIteration();
   // Analysis: the iteration's data handed to the analysis record, its log line and record, and the
   // rebuild line.
