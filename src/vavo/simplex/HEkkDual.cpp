@@ -19,6 +19,7 @@ void HEkkDual::initialiseInstance() {
   num_row = ekk_instance_.lp_.num_row_;
   num_tot = num_col + num_row;
   row_ep.setup(num_row);
+  row_ep_refined.setup(num_row);
   row_ap.setup(num_col);
   col_aq.setup(num_row);
   col_BFRT.setup(num_row);
@@ -483,22 +484,69 @@ void HEkkDual::chooseColumn(const HVector& ep) {
 }
 
 void HEkkDual::chooseColumnFinish(const HVector& ep) {
+  SimplexDataK& ekk = ekk_instance_;
   dualRow.chooseMakepack(&ep, num_col);
-  dualRow.choosePossible();
-  variable_in = -1;
-  // No candidate, or one already dual infeasible beyond the tolerance: the row may be a dual ray.
-  if (dualRow.workTheta <= 0 || dualRow.workCount == 0) {
-    recordDualRay(ep);
-    rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
-    return;
-  }
-  if (dualRow.chooseFinal() < 0 || dualRow.workPivot < 0) {
-    rebuild_reason = kRebuildReasonChooseColumnFail;
-    return;
+  const double value_scale = ekk.getValueScale(dualRow.packCount, dualRow.packValue);
+  const double growth_tolerance = ekk.options_->dual_simplex_pivot_growth_tolerance;
+  const HVector* row = &ep;
+  for (int attempt = 0;; attempt++) {
+    dualRow.choosePossible();
+    variable_in = -1;
+    // No candidate, or one already dual infeasible beyond the tolerance: the row may be a dual ray.
+    if (dualRow.workTheta <= 0 || dualRow.workCount == 0) {
+      recordDualRay(*row);
+      rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
+      return;
+    }
+    if (dualRow.chooseFinal() < 0 || dualRow.workPivot < 0) {
+      rebuild_reason = kRebuildReasonChooseColumnFail;
+      return;
+    }
+    if (growth_tolerance < std::fabs(value_scale * dualRow.workAlpha)) break;
+    // A pivot tiny against the row: first the row is recomputed more accurately, then such pivots
+    // are dropped one by one.
+    if (attempt == 0) {
+      ekk.analysis_.num_improve_choose_column_row_call++;
+      row = &improveChooseColumnRow(ep);
+    } else {
+      ekk.analysis_.num_remove_pivot_from_pack++;
+      for (int k = 0; k < dualRow.packCount; k++) {
+        if (dualRow.packIndex[k] != dualRow.workPivot) continue;
+        dualRow.packCount--;
+        dualRow.packIndex[k] = dualRow.packIndex[dualRow.packCount];
+        dualRow.packValue[k] = dualRow.packValue[dualRow.packCount];
+        break;
+      }
+    }
+    dualRow.workPivot = -1;
+    if (dualRow.packCount == 0) {
+      // Nothing left to pivot on: handled as a row without candidates.
+      recordDualRay(*row);
+      rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
+      return;
+    }
   }
   variable_in = dualRow.workPivot;
   alpha_row = dualRow.workAlpha;
   theta_dual = dualRow.workTheta;
+}
+
+// The BTRAN refined by one step and the row priced in double-double, then packed again. While
+// tasks may still read row_ep the refinement works on a copy.
+const HVector& HEkkDual::improveChooseColumnRow(const HVector& ep) {
+  SimplexDataK& ekk = ekk_instance_;
+  HVector* refined = &row_ep;
+  if (&ep != &row_ep || simplex_strategy == kSimplexStrategyDualTasks) {
+    row_ep_refined.copy(&ep);
+    refined = &row_ep_refined;
+  }
+  ekk.unitBtranIterativeRefinement(row_out, *refined);
+  ekk.tableauRowPrice(true, *refined, row_ap);
+  dualRow.clear();
+  dualRow.workDelta = delta_primal;
+  dualRow.chooseMakepack(&row_ap, 0);
+  dualRow.chooseMakepack(refined, num_col);
+  return *refined;
 }
 
 void HEkkDual::recordDualRay(const HVector& row_ep) {

@@ -45,6 +45,7 @@ class HEkkDual {
   void chooseColumnFinish(const HVector& ep);
   void recordDualRay(const HVector& ep);
   void assessPossiblyDualUnbounded();
+  const HVector& improveChooseColumnRow(const HVector& ep);
   void countIteration();
   // Analysis: the iteration's data handed to the analysis record, its log line and record, and the
   // rebuild line.
@@ -96,6 +97,7 @@ class HEkkDual {
   HEkkDualRHS dualRHS;
   HEkkDualRow dualRow;
   HVector row_ep, row_ap, col_aq, col_BFRT, col_DSE;
+  HVector row_ep_refined;  // refined copy of row_ep for a tiny pivot
   int num_row = 0;
   int num_col = 0;
   int num_tot = 0;
