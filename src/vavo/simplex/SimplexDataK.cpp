@@ -298,10 +298,8 @@ void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, b
       info_.workCost_[j] += c >= 0 ? perturbation : -perturbation;
     }
   }
-  for (int i = 0; i < nr; i++) {
-    if (lp_.row_lower_[i] == lp_.row_upper_[i]) continue;
-    info_.workCost_[nc + i] += (0.5 - info_.numTotRandomValue_[nc + i]) * 1e-12 * multiplier;
-  }
+  // Every logical, those of equality rows too: a tiny spread that breaks ties among them.
+  for (int i = 0; i < nr; i++) info_.workCost_[nc + i] += (0.5 - info_.numTotRandomValue_[nc + i]) * 1e-12 * multiplier;
   info_.costs_perturbed = true;
 }
 
