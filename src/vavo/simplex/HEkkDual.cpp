@@ -127,6 +127,7 @@ HgStatus HEkkDual::solve(bool force_phase2) {
   if (exitOnBailout()) return HgStatus::Warning;
   solve_phase = countNonBoxedDualInfeasibilities() > 0 ? kSolvePhase1 : kSolvePhase2;
   int phase1_rounds = 0;
+  int free_phase1_returns = 0;
   while (true) {
     if (solve_phase == kSolvePhase1) {
       ekk.initialiseBound(SimplexAlgorithm::kDual, kSolvePhase1);
@@ -139,6 +140,7 @@ HgStatus HEkkDual::solve(bool force_phase2) {
       ekk.initialiseBound(SimplexAlgorithm::kDual, kSolvePhase2);
       ekk.initialiseNonbasicValueAndMove();
       ekk.computeDual();
+      shiftFreeDualsIntoCosts();
       if (countNonBoxedDualInfeasibilities() > 0) {
         // Costs as given, then the primal simplex settles unbounded or infeasible.
         if (ekk.info_.costs_perturbed && phase1_rounds++ == 0) {
@@ -154,7 +156,15 @@ HgStatus HEkkDual::solve(bool force_phase2) {
     solvePhase(kSolvePhase2);
     if (solve_phase == kSolvePhaseExit) return HgStatus::Warning;
     if (solve_phase == kSolvePhaseError) return HgStatus::Error;
-    if (solve_phase == kSolvePhase1) continue;  // lost dual feasibility
+    if (solve_phase == kSolvePhase1) {
+      // A free variable lost dual feasibility. Each return shifts the free duals to zero, so
+      // endless returns mean numerical trouble.
+      if (++free_phase1_returns > 100) {
+        ekk.model_status_ = HgModelStatus::kUnknown;
+        return HgStatus::Warning;
+      }
+      continue;
+    }
     break;
   }
   if (ekk.model_status_ == HgModelStatus::kInfeasible || ekk.model_status_ == HgModelStatus::kObjectiveBound)
@@ -193,12 +203,33 @@ HgStatus HEkkDual::cleanup() {
   return status;
 }
 
+// Leaving phase 1: the dual of every nonbasic free variable goes into its cost, so that phase 2
+// starts with those duals at zero.
+void HEkkDual::shiftFreeDualsIntoCosts() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  const HgLp& lp = ekk.lp_;
+  for (int v = 0; v < num_tot; v++) {
+    if (!ekk.basis_.nonbasicFlag_[v]) continue;
+    const double lo = v < num_col ? lp.col_lower_[v] : lp.row_lower_[v - num_col];
+    const double up = v < num_col ? lp.col_upper_[v] : lp.row_upper_[v - num_col];
+    if (lo != -kHgInf || up != kHgInf) continue;
+    const double d = info.workDual_[v];
+    if (d == 0) continue;
+    info.workCost_[v] -= d;
+    info.workDual_[v] = 0;
+    info.costs_shifted = true;
+  }
+}
+
 void HEkkDual::correctDualInfeasibilities() {
-  // Boxed variables flip to the bound their dual sign asks for; others get their cost shifted.
+  // Boxed variables flip to the bound their dual sign asks for; one-sided ones get their cost
+  // shifted; a dual infeasible free variable is only counted: it sends the solve back to phase 1.
   SimplexDataK& ekk = ekk_instance_;
   HgSimplexInfo& info = ekk.info_;
   const double tol = ekk.options_->dual_feasibility_tolerance;
   ekk.computeDualInfeasibleWithFlips();
+  dual_infeasibility_count = 0;
   for (int v = 0; v < num_tot; v++) {
     if (!ekk.basis_.nonbasicFlag_[v]) continue;
     const double lo = info.workLower_[v], up = info.workUpper_[v];
@@ -208,7 +239,7 @@ void HEkkDual::correctDualInfeasibilities() {
     const int8_t move = ekk.basis_.nonbasicMove_[v];
     double shift = 0;
     if (lo == -kHgInf && up == kHgInf) {
-      if (std::fabs(d) > tol) shift = -d;
+      if (std::fabs(d) >= tol) dual_infeasibility_count++;
     } else if (move * d < -tol) {
       // Onto the feasible side by one to two tolerances, so that the next ratio tests see it there.
       shift = move * (1 + ekk.random_.fraction()) * tol - d;
@@ -294,6 +325,10 @@ void HEkkDual::solvePhaseRun(int phase) {
       last_iteration_count = ekk.iteration_count_;
     }
     rebuild();
+    if (phase == kSolvePhase2 && dual_infeasibility_count > 0) {
+      solve_phase = kSolvePhase1;
+      return;
+    }
     // Bound on the objective: the dual objective only grows in phase 2 without perturbation.
     if (phase == kSolvePhase2 && ekk.options_->objective_bound < kHgInf && !ekk.info_.costs_perturbed &&
         !ekk.info_.costs_shifted && ekk.lp_.sense_ == ObjSense::kMinimize &&

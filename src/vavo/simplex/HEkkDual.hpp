@@ -89,6 +89,8 @@ class HEkkDual {
   void updatePrimal();
   void updatePivots();
   void correctDualInfeasibilities();
+  void shiftFreeDualsIntoCosts();
+  int dual_infeasibility_count = 0;  // dual infeasible free variables left by the correction
   HgStatus cleanup();
   bool exitOnBailout();
   int edgeWeightMode() const;
