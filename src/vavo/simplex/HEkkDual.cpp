@@ -19,6 +19,7 @@ void HEkkDual::initialiseInstance() {
   num_row = ekk_instance_.lp_.num_row_;
   num_tot = num_col + num_row;
   row_ep.setup(num_row);
+  row_ep_refined.setup(num_row);
   row_ap.setup(num_col);
   col_aq.setup(num_row);
   col_BFRT.setup(num_row);
@@ -126,6 +127,7 @@ HgStatus HEkkDual::solve(bool force_phase2) {
   if (exitOnBailout()) return HgStatus::Warning;
   solve_phase = countNonBoxedDualInfeasibilities() > 0 ? kSolvePhase1 : kSolvePhase2;
   int phase1_rounds = 0;
+  int free_phase1_returns = 0;
   while (true) {
     if (solve_phase == kSolvePhase1) {
       ekk.initialiseBound(SimplexAlgorithm::kDual, kSolvePhase1);
@@ -138,6 +140,7 @@ HgStatus HEkkDual::solve(bool force_phase2) {
       ekk.initialiseBound(SimplexAlgorithm::kDual, kSolvePhase2);
       ekk.initialiseNonbasicValueAndMove();
       ekk.computeDual();
+      shiftFreeDualsIntoCosts();
       if (countNonBoxedDualInfeasibilities() > 0) {
         // Costs as given, then the primal simplex settles unbounded or infeasible.
         if (ekk.info_.costs_perturbed && phase1_rounds++ == 0) {
@@ -153,7 +156,15 @@ HgStatus HEkkDual::solve(bool force_phase2) {
     solvePhase(kSolvePhase2);
     if (solve_phase == kSolvePhaseExit) return HgStatus::Warning;
     if (solve_phase == kSolvePhaseError) return HgStatus::Error;
-    if (solve_phase == kSolvePhase1) continue;  // lost dual feasibility
+    if (solve_phase == kSolvePhase1) {
+      // A free variable lost dual feasibility. Each return shifts the free duals to zero, so
+      // endless returns mean numerical trouble.
+      if (++free_phase1_returns > 100) {
+        ekk.model_status_ = HgModelStatus::kUnknown;
+        return HgStatus::Warning;
+      }
+      continue;
+    }
     break;
   }
   if (ekk.model_status_ == HgModelStatus::kInfeasible || ekk.model_status_ == HgModelStatus::kObjectiveBound)
@@ -192,12 +203,33 @@ HgStatus HEkkDual::cleanup() {
   return status;
 }
 
+// Leaving phase 1: the dual of every nonbasic free variable goes into its cost, so that phase 2
+// starts with those duals at zero.
+void HEkkDual::shiftFreeDualsIntoCosts() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  const HgLp& lp = ekk.lp_;
+  for (int v = 0; v < num_tot; v++) {
+    if (!ekk.basis_.nonbasicFlag_[v]) continue;
+    const double lo = v < num_col ? lp.col_lower_[v] : lp.row_lower_[v - num_col];
+    const double up = v < num_col ? lp.col_upper_[v] : lp.row_upper_[v - num_col];
+    if (lo != -kHgInf || up != kHgInf) continue;
+    const double d = info.workDual_[v];
+    if (d == 0) continue;
+    info.workCost_[v] -= d;
+    info.workDual_[v] = 0;
+    info.costs_shifted = true;
+  }
+}
+
 void HEkkDual::correctDualInfeasibilities() {
-  // Boxed variables flip to the bound their dual sign asks for; others get their cost shifted.
+  // Boxed variables flip to the bound their dual sign asks for; one-sided ones get their cost
+  // shifted; a dual infeasible free variable is only counted: it sends the solve back to phase 1.
   SimplexDataK& ekk = ekk_instance_;
   HgSimplexInfo& info = ekk.info_;
   const double tol = ekk.options_->dual_feasibility_tolerance;
   ekk.computeDualInfeasibleWithFlips();
+  dual_infeasibility_count = 0;
   for (int v = 0; v < num_tot; v++) {
     if (!ekk.basis_.nonbasicFlag_[v]) continue;
     const double lo = info.workLower_[v], up = info.workUpper_[v];
@@ -207,7 +239,7 @@ void HEkkDual::correctDualInfeasibilities() {
     const int8_t move = ekk.basis_.nonbasicMove_[v];
     double shift = 0;
     if (lo == -kHgInf && up == kHgInf) {
-      if (std::fabs(d) > tol) shift = -d;
+      if (std::fabs(d) >= tol) dual_infeasibility_count++;
     } else if (move * d < -tol) {
       // Onto the feasible side by one to two tolerances, so that the next ratio tests see it there.
       shift = move * (1 + ekk.random_.fraction()) * tol - d;
@@ -293,6 +325,10 @@ void HEkkDual::solvePhaseRun(int phase) {
       last_iteration_count = ekk.iteration_count_;
     }
     rebuild();
+    if (phase == kSolvePhase2 && dual_infeasibility_count > 0) {
+      solve_phase = kSolvePhase1;
+      return;
+    }
     // Bound on the objective: the dual objective only grows in phase 2 without perturbation.
     if (phase == kSolvePhase2 && ekk.options_->objective_bound < kHgInf && !ekk.info_.costs_perturbed &&
         !ekk.info_.costs_shifted && ekk.lp_.sense_ == ObjSense::kMinimize &&
@@ -319,9 +355,20 @@ void HEkkDual::solvePhaseRun(int phase) {
         iterateMulti();
       else
         iterate();
+      if (rebuild_reason == kRebuildReasonPossiblyDualUnbounded && phase == kSolvePhase2 &&
+          simplex_strategy != kSimplexStrategyDualMulti) {
+        assessPossiblyDualUnbounded();
+        if (solve_phase != kSolvePhase2) return;
+      }
       if (rebuild_reason) break;
     }
     if (rebuild_reason == kRebuildReasonPossiblyOptimal) {
+      if (ekk.status_.has_fresh_rebuild && ekk.tabooBadBasisChange()) {
+        // Fresh data and every row left is taboo: no move remains.
+        ekk.model_status_ = HgModelStatus::kUnknown;
+        solve_phase = kSolvePhaseExit;
+        return;
+      }
       if (ekk.status_.has_fresh_rebuild || optimal_checks++ > 2) {
         solve_phase = kSolvePhaseOptimal;
         return;
@@ -329,6 +376,8 @@ void HEkkDual::solvePhaseRun(int phase) {
       continue;
     }
     if (rebuild_reason == kRebuildReasonPossiblyDualUnbounded) {
+      // Phase 2 checks the row once the rebuild has made the data fresh.
+      if (phase == kSolvePhase2 && simplex_strategy != kSimplexStrategyDualMulti) continue;
       if (ekk.status_.has_fresh_rebuild || unbounded_checks++ > 2) {
         if (phase == kSolvePhase2 && ekk.proofOfPrimalInfeasibility()) {
           ekk.model_status_ = HgModelStatus::kInfeasible;
@@ -351,6 +400,21 @@ void HEkkDual::solvePhaseRun(int phase) {
       return;
     }
   }
+}
+
+// On fresh data the row either proves the LP primal infeasible or is made taboo, and iterating
+// goes on without it; on updated data the rebuild comes first.
+void HEkkDual::assessPossiblyDualUnbounded() {
+  SimplexDataK& ekk = ekk_instance_;
+  if (!ekk.status_.has_fresh_rebuild || row_out < 0) return;
+  if (ekk.proofOfPrimalInfeasibility()) {
+    ekk.model_status_ = HgModelStatus::kInfeasible;
+    solve_phase = kSolvePhaseOptimal;
+    return;
+  }
+  ekk.status_.has_dual_ray = false;
+  ekk.addBadBasisChange(row_out, variable_out, variable_in, BadBasisChangeReason::kFailedInfeasibilityProof, true);
+  rebuild_reason = kRebuildReasonNo;
 }
 
 void HEkkDual::iterate() {
@@ -455,20 +519,69 @@ void HEkkDual::chooseColumn(const HVector& ep) {
 }
 
 void HEkkDual::chooseColumnFinish(const HVector& ep) {
+  SimplexDataK& ekk = ekk_instance_;
   dualRow.chooseMakepack(&ep, num_col);
-  dualRow.choosePossible();
-  if (dualRow.workCount == 0) {
-    recordDualRay(ep);
-    rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
-    return;
-  }
-  if (dualRow.chooseFinal() < 0 || dualRow.workPivot < 0) {
-    rebuild_reason = kRebuildReasonChooseColumnFail;
-    return;
+  const double value_scale = ekk.getValueScale(dualRow.packCount, dualRow.packValue);
+  const double growth_tolerance = ekk.options_->dual_simplex_pivot_growth_tolerance;
+  const HVector* row = &ep;
+  for (int attempt = 0;; attempt++) {
+    dualRow.choosePossible();
+    variable_in = -1;
+    // No candidate, or one already dual infeasible beyond the tolerance: the row may be a dual ray.
+    if (dualRow.workTheta <= 0 || dualRow.workCount == 0) {
+      recordDualRay(*row);
+      rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
+      return;
+    }
+    if (dualRow.chooseFinal() < 0 || dualRow.workPivot < 0) {
+      rebuild_reason = kRebuildReasonChooseColumnFail;
+      return;
+    }
+    if (growth_tolerance < std::fabs(value_scale * dualRow.workAlpha)) break;
+    // A pivot tiny against the row: first the row is recomputed more accurately, then such pivots
+    // are dropped one by one.
+    if (attempt == 0) {
+      ekk.analysis_.num_improve_choose_column_row_call++;
+      row = &improveChooseColumnRow(ep);
+    } else {
+      ekk.analysis_.num_remove_pivot_from_pack++;
+      for (int k = 0; k < dualRow.packCount; k++) {
+        if (dualRow.packIndex[k] != dualRow.workPivot) continue;
+        dualRow.packCount--;
+        dualRow.packIndex[k] = dualRow.packIndex[dualRow.packCount];
+        dualRow.packValue[k] = dualRow.packValue[dualRow.packCount];
+        break;
+      }
+    }
+    dualRow.workPivot = -1;
+    if (dualRow.packCount == 0) {
+      // Nothing left to pivot on: handled as a row without candidates.
+      recordDualRay(*row);
+      rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
+      return;
+    }
   }
   variable_in = dualRow.workPivot;
   alpha_row = dualRow.workAlpha;
   theta_dual = dualRow.workTheta;
+}
+
+// The BTRAN refined by one step and the row priced in double-double, then packed again. While
+// tasks may still read row_ep the refinement works on a copy.
+const HVector& HEkkDual::improveChooseColumnRow(const HVector& ep) {
+  SimplexDataK& ekk = ekk_instance_;
+  HVector* refined = &row_ep;
+  if (&ep != &row_ep || simplex_strategy == kSimplexStrategyDualTasks) {
+    row_ep_refined.copy(&ep);
+    refined = &row_ep_refined;
+  }
+  ekk.unitBtranIterativeRefinement(row_out, *refined);
+  ekk.tableauRowPrice(true, *refined, row_ap);
+  dualRow.clear();
+  dualRow.workDelta = delta_primal;
+  dualRow.chooseMakepack(&row_ap, 0);
+  dualRow.chooseMakepack(refined, num_col);
+  return *refined;
 }
 
 void HEkkDual::recordDualRay(const HVector& row_ep) {

@@ -44,6 +44,8 @@ class HEkkDual {
   // Packs the priced row, runs the ratio test and records the pivot (or the rebuild reason).
   void chooseColumnFinish(const HVector& ep);
   void recordDualRay(const HVector& ep);
+  void assessPossiblyDualUnbounded();
+  const HVector& improveChooseColumnRow(const HVector& ep);
   void countIteration();
   // Analysis: the iteration's data handed to the analysis record, its log line and record, and the
   // rebuild line.
@@ -87,6 +89,8 @@ class HEkkDual {
   void updatePrimal();
   void updatePivots();
   void correctDualInfeasibilities();
+  void shiftFreeDualsIntoCosts();
+  int dual_infeasibility_count = 0;  // dual infeasible free variables left by the correction
   HgStatus cleanup();
   bool exitOnBailout();
   int edgeWeightMode() const;
@@ -95,6 +99,7 @@ class HEkkDual {
   HEkkDualRHS dualRHS;
   HEkkDualRow dualRow;
   HVector row_ep, row_ap, col_aq, col_BFRT, col_DSE;
+  HVector row_ep_refined;  // refined copy of row_ep for a tiny pivot
   int num_row = 0;
   int num_col = 0;
   int num_tot = 0;

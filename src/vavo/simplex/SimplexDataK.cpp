@@ -7,6 +7,7 @@
 #include "vavo/simplex/HEkkDual.hpp"
 #include "vavo/simplex/PrimalSimplexK.hpp"
 #include "vavo/solver/HgTaskExecutor.hpp"
+#include "vavo/util/HgUtils.hpp"
 
 namespace vavo {
 
@@ -297,10 +298,8 @@ void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, b
       info_.workCost_[j] += c >= 0 ? perturbation : -perturbation;
     }
   }
-  for (int i = 0; i < nr; i++) {
-    if (lp_.row_lower_[i] == lp_.row_upper_[i]) continue;
-    info_.workCost_[nc + i] += (0.5 - info_.numTotRandomValue_[nc + i]) * 1e-12 * multiplier;
-  }
+  // Every logical, those of equality rows too: a tiny spread that breaks ties among them.
+  for (int i = 0; i < nr; i++) info_.workCost_[nc + i] += (0.5 - info_.numTotRandomValue_[nc + i]) * 1e-12 * multiplier;
   info_.costs_perturbed = true;
 }
 
@@ -541,7 +540,13 @@ void SimplexDataK::tableauRowPrice(bool quad_precision, const HVector& row_ep, H
     for (int j = 0; j < a.num_col_; j++) {
       if (!flag[j]) continue;
       double v = 0;
-      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) v += y[a.index_[e]] * a.value_[e];
+      if (quad_precision) {
+        HgCDouble q = 0.0;
+        for (int e = a.start_[j]; e < a.start_[j + 1]; e++) q += y[a.index_[e]] * a.value_[e];
+        v = static_cast<double>(q);
+      } else {
+        for (int e = a.start_[j]; e < a.start_[j + 1]; e++) v += y[a.index_[e]] * a.value_[e];
+      }
       if (std::fabs(v) > kHgTiny) {
         row_ap.array[j] = v;
         row_ap.index[count++] = j;
@@ -551,6 +556,55 @@ void SimplexDataK::tableauRowPrice(bool quad_precision, const HVector& row_ep, H
   }
   updateOperationResultDensity(lp_.num_col_ ? static_cast<double>(row_ap.count) / lp_.num_col_ : 0,
                                info_.row_ap_density);
+}
+
+void SimplexDataK::unitBtranIterativeRefinement(int row_out, HVector& row_ep) {
+  const int nr = lp_.num_row_, nc = lp_.num_col_;
+  const HgSparseMatrix& a = lp_.a_matrix_;
+  const double* y = row_ep.array.data();
+  // Residual B^T y - e_row_out, each entry summed in double-double.
+  HVector residual;
+  residual.setup(nr);
+  residual.clear();
+  residual.packFlag = false;
+  double norm = 0;
+  for (int r = 0; r < nr; r++) {
+    const int v = basis_.basicIndex_[r];
+    HgCDouble sum = 0.0;
+    if (v < nc) {
+      for (int e = a.start_[v]; e < a.start_[v + 1]; e++) sum += y[a.index_[e]] * a.value_[e];
+    } else {
+      sum += y[v - nc];
+    }
+    if (r == row_out) sum -= 1.0;
+    const double value = static_cast<double>(sum);
+    if (value == 0) continue;
+    residual.array[r] = value;
+    residual.index[residual.count++] = r;
+    norm = std::max(norm, std::fabs(value));
+  }
+  if (norm == 0) return;
+  // Scaled to order one so that the correction keeps its digits.
+  const double scale = nearestPowerOfTwoScale(norm);
+  for (int k = 0; k < residual.count; k++) residual.array[residual.index[k]] *= scale;
+  simplex_nla_.btran(residual, 1.0);
+  double* ep = row_ep.array.data();
+  for (int i = 0; i < nr; i++)
+    if (residual.array[i] != 0) ep[i] -= residual.array[i] / scale;
+  row_ep.count = 0;
+  for (int i = 0; i < nr; i++) {
+    if (std::fabs(ep[i]) < 1e-14)
+      ep[i] = 0;
+    else
+      row_ep.index[row_ep.count++] = i;
+  }
+}
+
+double SimplexDataK::getValueScale(int count, const std::vector<double>& values) const {
+  if (count <= 0) return 1;
+  double max_abs = 0;
+  for (int k = 0; k < count; k++) max_abs = std::max(max_abs, std::fabs(values[k]));
+  return nearestPowerOfTwoScale(max_abs);
 }
 
 void SimplexDataK::flipBound(int v) {

@@ -334,6 +334,9 @@ class SimplexDataK {
   void updateFactor(HVector* column, HVector* row_ep, int* iRow, int* hint);
   void updateMatrix(int variable_in, int variable_out);
   void tableauRowPrice(bool quad_precision, const HVector& row_ep, HVector& row_ap);
+  // One step of iterative refinement of row_ep as the BTRAN of the unit vector of row_out.
+  void unitBtranIterativeRefinement(int row_out, HVector& row_ep);
+  double getValueScale(int count, const std::vector<double>& values) const;
   void fullPrice(const HVector& full_col, HVector& full_row) const;
   void computeDualSteepestEdgeWeights();
   double computeDualSteepestEdgeWeight(int iRow, HVector& row_ep);
