@@ -36,26 +36,14 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 vavo::HgLp build(const Case& c) {
   vavo::HgLp lp;
-  const int n = static_cast<int>(c.cost.size()), m = static_cast<int>(c.rows.size());
-  lp.num_col_ = n;
-  lp.num_row_ = m;
+  lp.num_col_ = static_cast<int>(c.cost.size());
+  lp.num_row_ = static_cast<int>(c.rows.size());
   lp.col_cost_ = c.cost;
   lp.col_lower_ = c.col_lower;
   lp.col_upper_ = c.col_upper;
   lp.row_lower_ = c.row_lower;
   lp.row_upper_ = c.row_upper;
-  vavo::HgSparseMatrix& a = lp.a_matrix_;
-  a.num_col_ = n;
-  a.num_row_ = m;
-  a.start_.assign(1, 0);
-  for (int j = 0; j < n; j++) {
-    for (int i = 0; i < m; i++)
-      if (c.rows[i][j] != 0) {
-        a.index_.push_back(i);
-        a.value_.push_back(c.rows[i][j]);
-      }
-    a.start_.push_back(static_cast<int>(a.index_.size()));
-  }
+  vavo_test::set_dense_rows(lp.a_matrix_, c.rows, lp.num_col_);
   return lp;
 }
 

@@ -52,19 +52,7 @@ HgLp toLp(const DenseLp& d) {
   lp.row_upper_ = d.rowUpper;
   lp.offset_ = d.offset;
   lp.sense_ = d.maximize ? vavo::ObjSense::kMaximize : vavo::ObjSense::kMinimize;
-  auto& a = lp.a_matrix_;
-  a.format_ = vavo::MatrixFormat::kColwise;
-  a.num_col_ = n;
-  a.num_row_ = m;
-  a.start_.assign(1, 0);
-  for (int j = 0; j < n; ++j) {
-    for (int i = 0; i < m; ++i)
-      if (d.a[i][j] != 0) {
-        a.index_.push_back(i);
-        a.value_.push_back(d.a[i][j]);
-      }
-    a.start_.push_back(static_cast<int>(a.index_.size()));
-  }
+  vavo_test::set_dense_rows(lp.a_matrix_, d.a, n);
   return lp;
 }
 

@@ -56,6 +56,24 @@ inline bool known_answer(const std::string& rel, double& value) {
   return false;
 }
 
+// The column-wise matrix of dense rows (rows[i][j]), zero entries left out.
+inline void set_dense_rows(vavo::HgSparseMatrix& a, const std::vector<std::vector<double>>& rows, int num_col) {
+  a.format_ = vavo::MatrixFormat::kColwise;
+  a.num_col_ = num_col;
+  a.num_row_ = static_cast<int>(rows.size());
+  a.start_.assign(1, 0);
+  a.index_.clear();
+  a.value_.clear();
+  for (int j = 0; j < num_col; ++j) {
+    for (int i = 0; i < a.num_row_; ++i)
+      if (rows[i][j] != 0) {
+        a.index_.push_back(i);
+        a.value_.push_back(rows[i][j]);
+      }
+    a.start_.push_back(static_cast<int>(a.index_.size()));
+  }
+}
+
 // Copies an LP storage into an HgLp (column-wise; a repeated cell keeps the value listed last).
 inline bool to_hglp(const zr::lp::lp_storage& s, vavo::HgLp& lp) {
   const int m = static_cast<int>(s.get_row_count()), n = static_cast<int>(s.get_col_count());
