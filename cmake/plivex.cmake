@@ -85,11 +85,8 @@ endfunction()
 # more compile time of the two). GCC 12 crashes in its interprocedural constant propagation on some
 # VAVO units at -O2 with the sanitizers, hence -fno-ipa-cp.
 function(plivex_sanitized_at_o2 target)
-  if(PLIVEX_SANITIZE AND TARGET ${target})
-    get_target_property(type ${target} TYPE)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      target_compile_options(${target} PRIVATE -O2 -fno-ipa-cp)
-    endif()
+  if(PLIVEX_SANITIZE)
+    target_compile_options(${target} PRIVATE -O2 -fno-ipa-cp)
   endif()
 endfunction()
 

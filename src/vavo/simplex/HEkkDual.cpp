@@ -659,8 +659,8 @@ void HEkkDual::updateDual() {
 // recomputed at the next rebuild agree with the zero it gets in the basis.
 void HEkkDual::shiftCost(int variable, double amount) {
   SimplexDataK& ekk = ekk_instance_;
-  ekk.info_.costs_shifted = true;
   if (amount == 0) return;
+  ekk.info_.costs_shifted = true;
   ekk.info_.workShift_[variable] += amount;
   HgSimplexAnalysis& a = ekk.analysis_;
   a.num_single_cost_shift++;

@@ -108,8 +108,7 @@ void HEkkDual::chooseColumnSlice(const HVector& ep) {
           int count = 0;
           for (int j = b; j < e; j++) {
             if (!flag[j]) continue;
-            double v = 0;
-            for (int k = a.start_[j]; k < a.start_[j + 1]; k++) v += y[a.index_[k]] * a.value_[k];
+            const double v = a.dot(j, y, false);
             if (std::fabs(v) > kHgTiny) {
               row.array[j - b] = v;
               row.index[count++] = j - b;

@@ -539,14 +539,7 @@ void SimplexDataK::tableauRowPrice(bool quad_precision, const HVector& row_ep, H
     int count = 0;
     for (int j = 0; j < a.num_col_; j++) {
       if (!flag[j]) continue;
-      double v = 0;
-      if (quad_precision) {
-        HgCDouble q = 0.0;
-        for (int e = a.start_[j]; e < a.start_[j + 1]; e++) q += y[a.index_[e]] * a.value_[e];
-        v = static_cast<double>(q);
-      } else {
-        for (int e = a.start_[j]; e < a.start_[j + 1]; e++) v += y[a.index_[e]] * a.value_[e];
-      }
+      const double v = a.dot(j, y, quad_precision);
       if (std::fabs(v) > kHgTiny) {
         row_ap.array[j] = v;
         row_ap.index[count++] = j;
@@ -570,12 +563,7 @@ void SimplexDataK::unitBtranIterativeRefinement(int row_out, HVector& row_ep) {
   double norm = 0;
   for (int r = 0; r < nr; r++) {
     const int v = basis_.basicIndex_[r];
-    HgCDouble sum = 0.0;
-    if (v < nc) {
-      for (int e = a.start_[v]; e < a.start_[v + 1]; e++) sum += y[a.index_[e]] * a.value_[e];
-    } else {
-      sum += y[v - nc];
-    }
+    HgCDouble sum = v < nc ? a.dotQuad(v, y) : HgCDouble(y[v - nc]);
     if (r == row_out) sum -= 1.0;
     const double value = static_cast<double>(sum);
     if (value == 0) continue;
@@ -591,13 +579,9 @@ void SimplexDataK::unitBtranIterativeRefinement(int row_out, HVector& row_ep) {
   double* ep = row_ep.array.data();
   for (int i = 0; i < nr; i++)
     if (residual.array[i] != 0) ep[i] -= residual.array[i] / scale;
-  row_ep.count = 0;
-  for (int i = 0; i < nr; i++) {
-    if (std::fabs(ep[i]) < 1e-14)
-      ep[i] = 0;
-    else
-      row_ep.index[row_ep.count++] = i;
-  }
+  row_ep.count = -1;  // dense now: drop the tiny entries and list the rest
+  row_ep.tight();
+  row_ep.reIndex();
 }
 
 double SimplexDataK::getValueScale(int count, const std::vector<double>& values) const {

@@ -422,15 +422,7 @@ void HgSparseMatrix::productTransposeQuad(std::vector<double>& result, const std
 void HgSparseMatrix::priceByColumn(bool quad_precision, HVector& result, const HVector& row_ep) const {
   result.count = 0;
   for (int c = 0; c < num_col_; c++) {
-    double value;
-    if (quad_precision) {
-      HgCDouble s(0.0);
-      for (int k = start_[c]; k < start_[c + 1]; k++) s += HgCDouble(row_ep.array[index_[k]]) * value_[k];
-      value = s.value();
-    } else {
-      value = 0;
-      for (int k = start_[c]; k < start_[c + 1]; k++) value += row_ep.array[index_[k]] * value_[k];
-    }
+    const double value = dot(c, row_ep.array.data(), quad_precision);
     if (std::fabs(value) > kHgTiny) {
       result.array[c] = value;
       result.index[result.count++] = c;

@@ -8,6 +8,7 @@
 #include "vavo/lp_data/HgConst.hpp"
 #include "vavo/lp_data/HgStatus.hpp"
 #include "vavo/util/HVector.hpp"
+#include "vavo/util/HgCDouble.hpp"
 
 namespace vavo {
 
@@ -74,6 +75,19 @@ class HgSparseMatrix {
   void productQuad(std::vector<double>& result, const std::vector<double>& x, int debug_report = -2) const;
   void productTransposeQuad(std::vector<double>& result, const std::vector<double>& y, int debug_report = -2) const;
 
+  // Vector k (a column of a column-wise matrix) against the dense y, in double-double.
+  HgCDouble dotQuad(int k, const double* y) const {
+    HgCDouble s(0.0);
+    for (int e = start_[k]; e < start_[k + 1]; e++) s += HgCDouble(y[index_[e]]) * value_[e];
+    return s;
+  }
+  // The same in double unless asked for double-double.
+  double dot(int k, const double* y, bool quad_precision) const {
+    if (quad_precision) return dotQuad(k, y).value();
+    double v = 0;
+    for (int e = start_[k]; e < start_[k + 1]; e++) v += y[index_[e]] * value_[e];
+    return v;
+  }
   // Pricing (this matrix column-wise): result_j = column_j . row_ep for every column.
   void priceByColumn(bool quad_precision, HVector& result, const HVector& row_ep) const;
   // Pricing with this matrix row-wise: result = row_ep^T A, accumulated over the rows listed in row_ep.
