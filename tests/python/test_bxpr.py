@@ -316,6 +316,9 @@ ONCE_CRASHING = [
     ("bx.xor_s(many)", None),
     ("bx.eq_s(many)", None),
     ("functools.reduce(lambda e, y: bx.and_s([e, y]), v * 600, x)", None),
+    # one clause or node per pair of arguments would exhaust memory
+    ("bx.eq_s(many).tseytin(bx.Context(), 't')", None),
+    ("bx.eq(many).to_binop()", "ValueError"),
 ]
 
 CHILD_PRELUDE = """

@@ -145,6 +145,10 @@ std::vector<semantic_case> cases() {
        [](auto& v) { return 12 * v[0] - v[1] - 3 - 4 * v[2] + 1 - v[3] >= 6; }},
       {"index and bound chains", x8, {{"(x[1 + 2 - 1 - 1 + 3 - 2 - 1 + 1] + x[12 / 2 / 3 * 2 * 2 / 2] <= 5 - 2 - 1 - 1)", ""}},
        [](auto& v) { return v[2] + v[4] <= 1; }},
+      {"wide eq_s", x8, {{"bx.or_s([x[7], bx.eq_s([x[j] for i in range(10) for j in range(7)])])", ""}},
+       [](auto& v) { return v[7] || count(v, 0, 7) % 7 == 0; }},
+      {"wide negated eq_s", x8, {{"~bx.eq_s([x[j] for i in range(10) for j in range(8)])", ""}},
+       [](auto& v) { return count(v, 0, 8) % 8 != 0; }},
       {"power of minus one by squaring", x8, {{"(x[0] - x[1] * (-1) ** 2147483647 >= 1)", ""}},
        [](auto& v) { return v[0] || v[1]; }},
   };
