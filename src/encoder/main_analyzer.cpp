@@ -295,21 +295,24 @@ expr_ptr expression_analyzer::parse_expr(P::ExprContext* e) {
     });
   if (type == P::AND_OP || type == P::OR_OP) {
     const logic_op op = type == P::AND_OP ? logic_op::and_ : logic_op::or_;
-    return balanced(xs, 0, last, [&](size_t, size_t, expr_ptr a, expr_ptr b) { return join(op, {std::move(a), std::move(b)}); });
+    return balanced(xs, 0, last,
+                    [&](size_t, size_t, expr_ptr a, expr_ptr b) { return join(op, {std::move(a), std::move(b)}); });
   }
   // Products and quotients: a run of products is balanced, each quotient is one more level.
   expr_ptr acc = xs[0];
   size_t levels = 0;
   for (size_t k = 1; k < xs.size();) {
-    if (++levels > c_max_text_nesting) return fail("the expression nests deeper than " + std::to_string(c_max_text_nesting) + " levels: " + text_of(e));
+    if (++levels > c_max_text_nesting)
+      return fail("the expression nests deeper than " + std::to_string(c_max_text_nesting) + " levels: " + text_of(e));
     if (items[k].type == P::DIV) {
       acc = join(logic_op::div, {acc, xs[k++]});
       continue;
     }
     std::vector<expr_ptr> run{acc};
     for (; k < xs.size() && items[k].type == P::STAR; ++k) run.push_back(xs[k]);
-    acc = balanced(run, 0, run.size() - 1,
-                   [&](size_t, size_t, expr_ptr a, expr_ptr b) { return join(logic_op::multi, {std::move(a), std::move(b)}); });
+    acc = balanced(run, 0, run.size() - 1, [&](size_t, size_t, expr_ptr a, expr_ptr b) {
+      return join(logic_op::multi, {std::move(a), std::move(b)});
+    });
   }
   return acc;
 }
@@ -700,7 +703,8 @@ math_ptr expression_analyzer::parse_math(P::ExprContext* e) {
   size_t levels = 0;
   for (size_t k = 1; k < xs.size();) {
     if (++levels > c_max_text_nesting) {
-      target->add_error("the expression nests deeper than " + std::to_string(c_max_text_nesting) + " levels: " + text_of(e));
+      target->add_error("the expression nests deeper than " + std::to_string(c_max_text_nesting) +
+                        " levels: " + text_of(e));
       return nullptr;
     }
     if (items[k].type == P::DIV) {
@@ -726,8 +730,8 @@ P::Expr_stmtContext* stmt_analyzer::first_expr_stmt(P::StmtContext* s) {
 P::ExprContext* stmt_analyzer::head_expr(P::TestContext* t) {
   P::ExprContext* e = plain_expr(t);
   // ~ applied any number of times: its operand decides.
-  while (e != nullptr && e->atom() == nullptr && e->operator_token != nullptr && e->operator_token->getType() == P::NOT_OP &&
-         e->expr().size() == 1)
+  while (e != nullptr && e->atom() == nullptr && e->operator_token != nullptr &&
+         e->operator_token->getType() == P::NOT_OP && e->expr().size() == 1)
     e = e->expr(0);
   return e;
 }
