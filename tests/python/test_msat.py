@@ -1,6 +1,7 @@
 """The MSAT family from Python: WCNF files (both formats, both readers), a wcnf_storage and OPB
 files; optimum and model against brute force; bad input ends with status 101; result files
 land in the log folder."""
+import csv
 import glob
 import itertools
 import os
@@ -9,6 +10,7 @@ import random
 import pytest
 
 import plivex.korvel as kve
+from cnf_check import model_cost, opb_cost, read_opb, read_wcnf
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "data")
 
@@ -35,18 +37,11 @@ def run_msat(tmp_path, storage=None, path=None, **params):
     return status, optimum, values, log
 
 
-def cost(hard, soft, values):
-    true = set(values)
-    if not all(any(l in true for l in c) for c in hard):
-        return None
-    return sum(w for c, w in soft if not any(l in true for l in c))
-
-
 def brute_force(n, hard, soft):
     best = None
     for bits in itertools.product([False, True], repeat=n):
         values = [v + 1 if b else -(v + 1) for v, b in enumerate(bits)]
-        c = cost(hard, soft, values)
+        c = model_cost(n, hard, soft, values)
         if c is not None and (best is None or c < best):
             best = c
     return best
@@ -95,19 +90,30 @@ def test_random_instances_from_files_and_storage(tmp_path, algorithm):
                 assert optimum == best
                 # the new format declares no variable count: the largest variable used counts
                 size = used if run == 0 and k % 2 == 1 else n
-                assert sorted(abs(v) for v in values) == list(range(1, size + 1)), (run, k)
-                assert cost(hard, soft, values) == best
+                assert model_cost(size, hard, soft, values) == best, (run, k)
+
+
+def known_answers():
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        return {row["file"]: row["answer"] for row in csv.DictReader(f)}
 
 
 def test_shared_files(tmp_path):
-    status, optimum, values, _ = run_msat(tmp_path / "a", path=os.path.join(DATA, "maxsat", "wp-uf50-01-minw.new.wcnf"))
-    assert (status, optimum, len(values)) == (30, 109, 50)
-    status, optimum, values, _ = run_msat(tmp_path / "b", path=os.path.join(DATA, "opb", "p0033.opb"),
+    # Each model is re-costed against the file it answers; the optima come from the answer table.
+    answers = known_answers()
+    name = "maxsat/wp-uf50-01-minw.new.wcnf"
+    status, optimum, values, _ = run_msat(tmp_path / "a", path=os.path.join(DATA, name))
+    assert (status, optimum) == (30, int(answers[name]))
+    assert model_cost(*read_wcnf(os.path.join(DATA, name)), values) == optimum
+    name = "opb/p0033.opb"
+    status, optimum, values, _ = run_msat(tmp_path / "b", path=os.path.join(DATA, name),
                                           **{"msat.wbo_formula_type": "1"})
-    assert (status, optimum, len(values)) == (30, 3089, 33)
-    status, _, _, _ = run_msat(tmp_path / "c", path=os.path.join(DATA, "opb", "php-7-6.opb"),
-                               **{"msat.wbo_formula_type": "1"})
-    assert status == 20
+    assert (status, optimum) == (30, int(answers[name]))
+    assert opb_cost(*read_opb(os.path.join(DATA, name)), values) == optimum
+    assert answers["opb/php-7-6.opb"] == "UNSAT"
+    status, _, values, _ = run_msat(tmp_path / "c", path=os.path.join(DATA, "opb", "php-7-6.opb"),
+                                    **{"msat.wbo_formula_type": "1"})
+    assert status == 20 and values == []
 
 
 def test_bad_input_gives_error(tmp_path):
