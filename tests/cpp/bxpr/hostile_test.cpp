@@ -78,23 +78,22 @@ TEST(BxprHostile, OversizedFormsAreRefused) {
   ASSERT_EQ(d->kind, BaseExpr::OR);
   const auto& terms = static_cast<const Operator*>(d.get())->get_args();
   EXPECT_EQ(terms.size(), 512u);
-  std::set<uint32_t> points;
+  std::set<uint32_t> points;  // the odd-weight points the terms stand for
   for (const auto& t : terms) {
     ASSERT_EQ(t->kind, BaseExpr::AND) << t->to_string_bind();
+    const auto& lits = static_cast<const Operator*>(t.get())->get_args();
+    ASSERT_EQ(lits.size(), 10u) << t->to_string_bind();
     uint32_t named = 0, point = 0;
-    for (const auto& l : static_cast<const Operator*>(t.get())->get_args()) {
+    for (const auto& l : lits) {
       const Literal* lit = lit_ptr(l.get());
       ASSERT_NE(lit, nullptr);
       const uint32_t bit = bit_of.at(lit->get_id() / 2);
-      EXPECT_FALSE(named >> bit & 1u) << "variable named twice in a term";
       named |= 1u << bit;
       if (l->kind == BaseExpr::VAR) point |= 1u << bit;
     }
-    EXPECT_EQ(named, 1023u);
-    EXPECT_EQ(std::popcount(point) % 2, 1);
-    points.insert(point);
+    if (named == 1023u && std::popcount(point) % 2 == 1) points.insert(point);
   }
-  EXPECT_EQ(points.size(), 512u);  // all odd-weight points, each once
+  EXPECT_EQ(points.size(), 512u);  // every odd-weight point, each term a different one
 }
 
 // Nodes of literal kind that are not literals, literals their context does not know, and
