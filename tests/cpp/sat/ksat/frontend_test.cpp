@@ -299,7 +299,9 @@ TEST(KsatFrontend, ProofsFromTheStartRecordOneFilePerInstance) {
           EXPECT_TRUE(proof_check::check_drat(php.clauses, text, binary == 1, &why)) << file << ": " << why;
           checked++;
         }
-        if (second_refutes && s->instance_id == 2) EXPECT_TRUE(refuted);
+        if (second_refutes && s->instance_id == 2) {
+          EXPECT_TRUE(refuted);
+        }
         std::remove(file.c_str());
       }
       EXPECT_GE(checked, 1) << "no instance ended with a refutation";
