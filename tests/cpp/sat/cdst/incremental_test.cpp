@@ -247,13 +247,13 @@ TEST(CdstIncremental, ConflictLimitGivesUnknownThenSolves) {
   EXPECT_FALSE(s.limit("bogus", 1));
 }
 
-// Requests termination after `guard` unless stopped first: a hang guard that tells whether it fired.
+// Requests termination from another thread after `delay` unless stopped first, and tells whether it did.
 class watchdog {
  public:
-  watchdog(cdst::cd_solver& s, std::chrono::milliseconds guard)
-      : thread([this, &s, guard] {
+  watchdog(cdst::cd_solver& s, std::chrono::milliseconds delay)
+      : thread([this, &s, delay] {
           std::unique_lock<std::mutex> lock(mutex);
-          if (!wake.wait_for(lock, guard, [this] { return done; })) {
+          if (!wake.wait_for(lock, delay, [this] { return done; })) {
             fired = true;
             s.mark_terminate();
           }
