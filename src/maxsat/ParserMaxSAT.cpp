@@ -50,6 +50,22 @@ bool read_top(StringBuffer& in, double& value) {
   return true;
 }
 
+// The header's variable and clause counts: two non-negative integers on the header line.
+bool read_counts(StringBuffer& in, zr::sat::wcnf_storage& st) {
+  const uint64_t line = in.line();
+  const int vars = in.parseInt();
+  const int clauses = in.failed() ? 0 : in.parseInt();
+  if (in.failed()) return false;
+  if (vars < 0 || clauses < 0 || in.line() != line) {
+    ZR_LOG(error, msat, "Parse error (MaxSAT)! Header counts must be two non-negative numbers on the header line. Line: %zd",
+           static_cast<int64_t>(line));
+    return false;
+  }
+  st.set_variable_count(static_cast<uint64_t>(vars));
+  st.set_clause_count(static_cast<uint64_t>(clauses));
+  return true;
+}
+
 void skip_line(StringBuffer& in) {
   while (!in.at_end() && in.current() != '\n') in.advance();
   if (!in.at_end()) in.consume_line_break();
@@ -75,6 +91,14 @@ uint64_t parseWeight(StringBuffer& in, bool& error) {
       }
       w = w * 10 + d;
       in.advance();
+    }
+    if (!in.at_end() && (in.current() == '.' || in.current() == 'e' || in.current() == 'E')) {
+      ZR_LOG(error, msat,
+             "Parse error (weight): this reader takes whole-number weights only (the universal reader, "
+             "msat.univ_wcnf_parser_use, reads fractional ones). Line: %zd; file pos: %zd",
+             static_cast<int64_t>(in.line()), static_cast<int64_t>(in.parser().line_start_pos));
+      error = true;
+      return 0;
     }
     return w;
   }
@@ -131,10 +155,21 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     double top = zr::sat::c_no_weight;
     bool cnf_mode = false;
     zr::zr_vector<int> clause;
+    // An empty hard clause is kept: it makes the formula unsatisfiable.
     auto store_hard = [&]() {
-      if (clause.empty()) return;
       for (int l : clause) st->add_int(l);
       st->add_int(0);
+    };
+    // A weighted file holds one clause per line: its literals and 0 on the line, nothing after.
+    auto one_clause_line = [&](uint64_t line) {
+      if (in.line() == line) {
+        in.skip_blanks();
+        if (in.at_end() || in.current() == StringBuffer::end_char || StringBuffer::is_line_break(in.current()))
+          return true;
+      }
+      ZR_LOG(error, msat, "Parse error (MaxSAT)! A weighted line holds one clause ended by 0. Line: %zd",
+             static_cast<int64_t>(line));
+      return false;
     };
     while (result && !in.at_end() && in.current() != StringBuffer::end_char) {
       in.skip_blanks();
@@ -150,15 +185,11 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
       } else if (c == 'p') {
         const uint64_t start = p.line_start_pos;
         if (in.eager_match("p cnf")) {
-          st->set_variable_count(static_cast<uint64_t>(std::max(0, in.parseInt())));
-          st->set_clause_count(static_cast<uint64_t>(std::max(0, in.parseInt())));
-          if (in.failed()) result = false;
+          result = read_counts(in, *st);
           cnf_mode = true;
           skip_line(in);
         } else if (p.line_start_pos == start + 2 && in.eager_match("wcnf")) {
-          st->set_variable_count(static_cast<uint64_t>(std::max(0, in.parseInt())));
-          st->set_clause_count(static_cast<uint64_t>(std::max(0, in.parseInt())));
-          if (in.failed()) result = false;
+          result = read_counts(in, *st);
           in.skip_blanks();
           if (result && !in.at_end() && !StringBuffer::is_line_break(in.current())) {
             double value = 0;
@@ -166,9 +197,13 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
               ZR_LOGF(error, glcs, "parseDouble", "Parse error (parseDouble)! {1..9} Unexpected char: <%c>",
                       static_cast<char>(in.current()));
               result = false;
+            } else if (!(value > 0) || !std::isfinite(value)) {
+              // which clauses are hard is unknown
+              ZR_LOG(error, msat, "Parse error (MaxSAT)! The top weight of the header must be a positive number.");
+              result = false;
             } else {
               top = value;
-              if (value > 0) st->set_weight_limit(value);
+              st->set_weight_limit(value);
             }
           }
           skip_line(in);
@@ -179,21 +214,24 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
           result = false;
         }
       } else if (c == 'h') {
+        const uint64_t line = in.line();
         read_clause(in, clause, false, error);
+        if (!error && !one_clause_line(line)) error = true;
         if (!error) store_hard();
       } else if (cnf_mode) {
         read_clause(in, clause, true, error);
         if (!error) store_hard();
       } else {
+        const uint64_t line = in.line();
         const uint64_t w = read_clause(in, clause, false, error);
+        if (!error && !one_clause_line(line)) error = true;
         if (!error && w != 0) {
           if (top > static_cast<double>(w)) {
-            if (!clause.empty()) {
-              zr::sat::soft_clause sc;
-              sc.weight = static_cast<double>(w);
-              sc.lits = clause;
-              st->insert_soft_clause(sc);
-            }
+            // a soft clause without literals is always falsified: its weight is always paid
+            zr::sat::soft_clause sc;
+            sc.weight = static_cast<double>(w);
+            sc.lits = clause;
+            st->insert_soft_clause(sc);
           } else {
             store_hard();
           }

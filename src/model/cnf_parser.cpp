@@ -131,7 +131,7 @@ bool cnf_parser::parse_separated_integers(std::string_view line, size_t pos) {
 
 bool cnf_parser::parse_separated_integers_soft(zr::zr_vector<int>& literals, std::string_view line, size_t pos) {
   const size_t clause_start = pos;
-  bool prev_zero = false;
+  bool prev_zero = false, ended = false;
   size_t s = 0, e = 0;
   while (next_token(line, pos, s, e)) {
     int v = 0;
@@ -144,11 +144,25 @@ bool cnf_parser::parse_separated_integers_soft(zr::zr_vector<int>& literals, std
         pos_in_line = clause_start;
         ZR_LOG(warning, core, "Empty soft clause (two zeros in row: 0 0). __ Info: %s", position_info(line).c_str());
       }
-      prev_zero = true;
+      prev_zero = ended = true;
       continue;
+    }
+    // A weighted line holds one clause: a literal after its 0 would start a second one.
+    if (ended) {
+      err_desc = "a weighted line holds one clause: literal after its 0";
+      pos_in_line = s;
+      finished = false;
+      return false;
     }
     prev_zero = false;
     literals.push_back(v);
+  }
+  if (!ended) {
+    // Without its 0 the line may be cut short: "5" alone would read as an empty clause.
+    err_desc = "clause is not terminated by 0";
+    pos_in_line = line.size();
+    finished = false;
+    return false;
   }
   return true;
 }
@@ -307,9 +321,20 @@ bool cnf_parser::parse_cnf_data() {
           double top = 0;
           bool bad = false;
           size_t tp = rp;
-          if (parse_double(top, line, tp, bad) && !bad && top > 0) wst->set_weight_limit(top);
-          else wst->set_weight_limit(c_no_weight);
+          const bool got = parse_double(top, line, tp, bad);
           pos_in_line = tp;
+          // No top: every weighted clause is soft. A top that is given must be a positive number,
+          // or which clauses are hard is unknown.
+          if (!got) {
+            wst->set_weight_limit(c_no_weight);
+          } else if (bad || !(top > 0)) {
+            err_desc = "top weight is not a positive number";
+            ZR_LOG(error, core, "DIMACS format parsing error: after header <p wcnf> the top weight is not a positive number! __ Info: %s",
+                   position_info(line).c_str());
+            return stop();
+          } else {
+            wst->set_weight_limit(top);
+          }
         }
         // Room for 4 literals per announced clause, but never more than the text can hold.
         const uint64_t want = 4 * static_cast<uint64_t>(counts[1]);
@@ -319,12 +344,24 @@ bool cnf_parser::parse_cnf_data() {
     }
     // Clause lines.
     if (first == 'h') {
+      // "h", a blank, the literals: "hh 1 0" or "h1 0" is no hard clause.
+      if (line.size() > 1 && !is_blank(line[1])) {
+        pos_in_line = p;
+        err_desc = "h must be followed by a blank";
+        ZR_LOG(error, core, "DIMACS format parsing error: a hard clause line begins with h and a blank. __ Info: %s",
+               position_info(line).c_str());
+        return stop();
+      }
       pos_in_line = p + 2;
+      const uint64_t before = storage->get_received_clause_count();
       if (!parse_separated_integers(line, std::min(line.size(), p + 2))) return bad_clause_line();
-      if (wcnf_mode && clause_open_) {
-        // A weighted file holds one clause per line.
-        storage->add_int(0);
-        clause_open_ = false;
+      if (wcnf_mode && (clause_open_ || storage->get_received_clause_count() == before)) {
+        // A weighted file holds one clause per line, ended by its 0: an open one may be cut short.
+        pos_in_line = line.size();
+        err_desc = "clause is not terminated by 0";
+        ZR_LOG(error, core, "WCNF format parsing error: a hard clause line does not end with 0. __ Info: %s",
+               position_info(line).c_str());
+        return stop();
       }
       continue;
     }
@@ -345,7 +382,11 @@ bool cnf_parser::parse_cnf_data() {
       return stop();
     }
     soft_lits.clear();
-    if (!parse_separated_integers_soft(soft_lits, line, wp)) return bad_clause_line();
+    if (!parse_separated_integers_soft(soft_lits, line, wp)) {
+      if (err_desc == "Integer parsing error") return bad_clause_line();
+      ZR_LOG(error, core, "WCNF format parsing error: %s. __ Info: %s", err_desc.c_str(), position_info(line).c_str());
+      return stop();
+    }
     if (weight < wst->get_weight_limit()) {
       soft_clause c;
       c.weight = weight;

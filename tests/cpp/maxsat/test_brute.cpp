@@ -57,7 +57,7 @@ instance random_instance(std::mt19937& rng) {
 bool loadable(const instance& in) {
   if (!in.hard.empty()) return true;
   for (size_t i = 0; i < in.soft.size(); ++i)
-    if (in.weights[i] != 0 && !in.soft[i].empty()) return true;
+    if (in.weights[i] != 0) return true;
   return false;
 }
 
