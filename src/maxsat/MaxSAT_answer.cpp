@@ -88,6 +88,8 @@ uint8_t MaxSAT::check_result(uint8_t status, const MaxSATFormula& loaded) {
   stop_global_timer();
   if (!maxsatFormula) return status;
   MaxSATFormula& f = *maxsatFormula;
+  // an error stays an error, whatever model the search left behind
+  if (status == 101) return status;
   const bool claimed = status == 10 || status == 30;
   if (!claimed && (f.bestModel.empty() || status == 20)) {
     if (status == 20 && !f.bestModel.empty())

@@ -50,13 +50,20 @@ bool read_top(StringBuffer& in, double& value) {
   return true;
 }
 
+// A number of the header ends at a blank or at the line's end: "1v0" is no number.
+bool token_ends(StringBuffer& in) {
+  return in.at_end() || in.current() == StringBuffer::end_char || StringBuffer::is_blank(in.current()) ||
+         StringBuffer::is_line_break(in.current());
+}
+
 // The header's variable and clause counts: two non-negative integers on the header line.
 bool read_counts(StringBuffer& in, zr::sat::wcnf_storage& st) {
   const uint64_t line = in.line();
   const int vars = in.parseInt();
+  const bool vars_end = token_ends(in);
   const int clauses = in.failed() ? 0 : in.parseInt();
   if (in.failed()) return false;
-  if (vars < 0 || clauses < 0 || in.line() != line) {
+  if (vars < 0 || clauses < 0 || in.line() != line || !vars_end || !token_ends(in)) {
     ZR_LOG(error, msat, "Parse error (MaxSAT)! Header counts must be two non-negative numbers on the header line. Line: %zd",
            static_cast<int64_t>(line));
     return false;
@@ -76,6 +83,12 @@ void skip_line(StringBuffer& in) {
 uint64_t parseWeight(StringBuffer& in, bool& error) {
   if (in.current() == 'h') {
     in.advance();
+    // "h", a blank, the literals: "hh 1 0" or "h1 0" is no hard clause
+    if (!in.at_end() && !StringBuffer::is_blank(in.current()) && !StringBuffer::is_line_break(in.current())) {
+      ZR_LOG(error, msat, "Parse error (weight): h must be followed by a blank. Line: %zd", static_cast<int64_t>(in.line()));
+      error = true;
+      return 0;
+    }
     return 1;
   }
   while (!in.at_end() && ((in.current() >= 9 && in.current() <= 13) || in.current() == ' ')) in.advance();
@@ -153,7 +166,8 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     p.wcnf_mode = true;
     st->set_weight_limit(zr::sat::c_no_weight);
     double top = zr::sat::c_no_weight;
-    bool cnf_mode = false;
+    bool cnf_mode = false, header_seen = false, clause_seen = false;
+    uint64_t zero_weight = 0;  // clauses of weight 0: read, counted, dropped
     zr::zr_vector<int> clause;
     // An empty hard clause is kept: it makes the formula unsatisfiable.
     auto store_hard = [&]() {
@@ -182,7 +196,13 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
       bool error = false;
       if (c == 'c') {
         skip_line(in);
+      } else if (c == 'p' && (header_seen || clause_seen)) {
+        // a header decides how the clauses are read: it stands once, before them
+        ZR_LOG(error, msat, "Parse error (MaxSAT)! A header line after %s. Line: %zd",
+               header_seen ? "the header" : "clauses", static_cast<int64_t>(in.line()));
+        result = false;
       } else if (c == 'p') {
+        header_seen = true;
         const uint64_t start = p.line_start_pos;
         if (in.eager_match("p cnf")) {
           result = read_counts(in, *st);
@@ -193,7 +213,7 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
           in.skip_blanks();
           if (result && !in.at_end() && !StringBuffer::is_line_break(in.current())) {
             double value = 0;
-            if (!read_top(in, value)) {
+            if (!read_top(in, value) || !token_ends(in)) {
               ZR_LOGF(error, glcs, "parseDouble", "Parse error (parseDouble)! {1..9} Unexpected char: <%c>",
                       static_cast<char>(in.current()));
               result = false;
@@ -214,17 +234,21 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
           result = false;
         }
       } else if (c == 'h') {
+        clause_seen = true;
         const uint64_t line = in.line();
         read_clause(in, clause, false, error);
         if (!error && !one_clause_line(line)) error = true;
         if (!error) store_hard();
       } else if (cnf_mode) {
+        clause_seen = true;
         read_clause(in, clause, true, error);
         if (!error) store_hard();
       } else {
+        clause_seen = true;
         const uint64_t line = in.line();
         const uint64_t w = read_clause(in, clause, false, error);
         if (!error && !one_clause_line(line)) error = true;
+        if (!error && w == 0) ++zero_weight;
         if (!error && w != 0) {
           if (top > static_cast<double>(w)) {
             // a soft clause without literals is always falsified: its weight is always paid
@@ -241,7 +265,7 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     }
     if (st->get_variable_count() == 0 && st->get_clause_count() == 0) {
       st->set_variable_count(st->get_received_variable_max_value());
-      st->set_clause_count(st->get_received_clause_count());
+      st->set_clause_count(st->get_received_clause_count() + zero_weight);
     }
     t.stop();
     if (result) {
@@ -251,10 +275,10 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
                              static_cast<int>(st->get_variable_count()),
                              static_cast<int>(st->get_received_variable_max_value()))
                          .c_str();
-      } else if (st->get_clause_count() != st->get_received_clause_count()) {
+      } else if (st->get_clause_count() != st->get_received_clause_count() + zero_weight) {
         p.err_desc = zr::ssb("wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
                              static_cast<int>(st->get_clause_count()),
-                             static_cast<int64_t>(st->get_received_clause_count()))
+                             static_cast<int64_t>(st->get_received_clause_count() + zero_weight))
                          .c_str();
       }
       if (!p.err_desc.empty()) {
@@ -262,7 +286,6 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
         result = false;
       }
     }
-    st->check_weights_scale();
     ZR_LOG(notice, msat, "MaxSAT %s parser: parsed <%zd> clauses (data size = %zd bytes). Parsing duration = %s",
            "WCNF", static_cast<int64_t>(st->get_received_clause_count()), static_cast<int64_t>(size),
            zr::events::timer::get_flex(t.elapsed()));

@@ -160,6 +160,11 @@ bool ParserPB::parseCostFunction() {
     if (ch() == ';') {
       ++cursor;
       skipBlanks();
+      // the ";" ends the objective: a term after it would be read as part of it
+      if (!is_line_end(ch())) {
+        ZR_LOG(error, msat, "Error: unexpected text <%c> after the ; of the objective", static_cast<char>(ch()));
+        return false;
+      }
     }
     if (is_line_end(ch())) break;
     int64_t c = 0;

@@ -194,6 +194,8 @@ int msat_algorithm_impl::run() {
   ZR_LOG(info, msat, "Preprocessing duration = %s", zr::events::timer::get_flex(t.elapsed()));
   uint8_t result = alg.search();
   result = alg.check_result(result, *formula);
+  // An OPB file without an objective asks only for a solution: every algorithm answers satisfiable.
+  if (result == 30 && formula->problemFormat == 1 && !formula->objectiveFunction) result = 10;
   ZR_LOG(notice, msat,
          "----- ------------------------------ [SECTION = result] --------------------------------------------");
   witness_data = alg.witness;
@@ -259,6 +261,8 @@ bool msat_algorithm_impl::parse_input() {
   if (universal) {
     cnf_parser->weight_scale_level = level;
     if (cnf_parser->storage) cnf_parser->storage->set_weight_scale_level(level);
+    // the weights as written: they are scaled exactly when the formula is filled
+    cnf_parser->scale_fractional_weights = false;
     ok = cnf_parser->parse_cnf_data();
   } else {
     ok = parseMaxSAT_old();
@@ -363,8 +367,8 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   if (!fractional.empty()) {
     if (wst->get_weight_scale_clamped()) {
       ZR_LOG(error, msat,
-             "Fractional weights were raised to 1 when the input storage scaled them: their values are lost "
-             "(raise msat.weight_scale_level).");
+             "Fractional weights were raised to 1 when the input storage scaled them (check_weights_scale): their "
+             "values are lost; give the storage its weights unscaled.");
       return false;
     }
     const int limit = get_int(opt::weight_scale_level);

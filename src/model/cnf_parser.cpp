@@ -215,6 +215,7 @@ bool cnf_parser::parse_cnf_data() {
   enum class header_state { none, cnf, wcnf, headerless } header = header_state::none;
   std::shared_ptr<wcnf_storage> wst;
   zr::zr_vector<int> soft_lits;
+  uint64_t zero_weight = 0;  // clauses of weight 0, read and dropped
 
   const std::string& text = cnf_data;
   const char* const base = text.data();
@@ -387,7 +388,9 @@ bool cnf_parser::parse_cnf_data() {
       ZR_LOG(error, core, "WCNF format parsing error: %s. __ Info: %s", err_desc.c_str(), position_info(line).c_str());
       return stop();
     }
-    if (weight < wst->get_weight_limit()) {
+    if (weight == 0) {
+      ++zero_weight;  // a clause of the file all the same: it costs nothing
+    } else if (weight < wst->get_weight_limit()) {
       soft_clause c;
       c.weight = weight;
       c.lits = soft_lits;
@@ -402,7 +405,7 @@ bool cnf_parser::parse_cnf_data() {
   cnf_storage& st = *storage;
   if (header == header_state::headerless && st.get_variable_count() == 0 && st.get_clause_count() == 0) {
     st.set_variable_count(st.get_received_variable_max_value());
-    st.set_clause_count(st.get_received_clause_count());
+    st.set_clause_count(st.get_received_clause_count() + zero_weight);
   }
   const uint64_t elapsed = model_detail::system_time_us() - start_time;
   bool result = true;
@@ -419,10 +422,10 @@ bool cnf_parser::parse_cnf_data() {
                    .c_str();
     ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
     result = false;
-  } else if (st.get_clause_count() != st.get_received_clause_count()) {
+  } else if (st.get_clause_count() != st.get_received_clause_count() + zero_weight) {
     err_desc = zr::ssb("wrong number of clauses: clauses from header(%llu) != received clause count(%llu).",
                        static_cast<unsigned long long>(st.get_clause_count()),
-                       static_cast<unsigned long long>(st.get_received_clause_count()))
+                       static_cast<unsigned long long>(st.get_received_clause_count() + zero_weight))
                    .c_str();
     ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
     result = false;
@@ -435,7 +438,7 @@ bool cnf_parser::parse_cnf_data() {
   std::string().swap(cnf_data);
   std::string().swap(solution_data);
   std::string().swap(pcs_data);
-  st.check_weights_scale();
+  if (scale_fractional_weights) st.check_weights_scale();
   ZR_LOG(notice, core, "Universal %s parser: parsed <%zd> clauses (data size = %zd bytes). Parsing duration = %s",
          wcnf_mode ? "WCNF" : "CNF", static_cast<size_t>(st.get_received_clause_count()), size,
          zr::elapsed_text(elapsed).c_str());

@@ -149,6 +149,7 @@ struct run_result {
   int status = -1;
   std::vector<int> values;
   int64_t optimum = -1;
+  int decimals = 0;  // the optimum is optimum * 10^-decimals
 };
 
 // One run of the family's implementation on a storage or a file, as the framework drives it.
@@ -166,6 +167,7 @@ inline run_result run_msat(const std::shared_ptr<zr::sat::cnf_storage>& storage,
     const auto& w = impl->witness_data->get_witness();
     r.values.assign(w.begin(), w.end());
     r.optimum = impl->witness_data->get_optimum_value();
+    r.decimals = impl->witness_data->optimum_decimals;
   }
   impl->destroy();
   return r;
