@@ -69,8 +69,9 @@ def wcnf_text(n, hard, soft, old):
     return "\n".join(out) + "\n"
 
 
+@pytest.mark.parametrize("preprocess", ["false", "true"])
 @pytest.mark.parametrize("algorithm", ["1", "0", "2", "5", "6"])
-def test_random_instances_from_files_and_storage(tmp_path, algorithm):
+def test_random_instances_from_files_and_storage(tmp_path, algorithm, preprocess):
     rng = random.Random(int(algorithm) + 11)
     for k in range(6):
         n, hard, soft = random_instance(rng)
@@ -86,8 +87,10 @@ def test_random_instances_from_files_and_storage(tmp_path, algorithm):
         s.set_variable_count(n)
         s.set_clause_count(len(hard) + len(soft))
         runs = [run_msat(tmp_path / f"f{k}", path=path, **{"msat.msat_algorithm_type": algorithm,
-                                                            "msat.univ_wcnf_parser_use": str(k % 3 != 0).lower()}),
-                run_msat(tmp_path / f"s{k}", storage=s, **{"msat.msat_algorithm_type": algorithm})]
+                                                            "msat.univ_wcnf_parser_use": str(k % 3 != 0).lower(),
+                                                            "msat.preprocess_use": preprocess}),
+                run_msat(tmp_path / f"s{k}", storage=s, **{"msat.msat_algorithm_type": algorithm,
+                                                           "msat.preprocess_use": preprocess})]
         used = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
         for run, (status, optimum, values, _) in enumerate(runs):
             assert status == expected, (n, hard, soft)
@@ -102,6 +105,10 @@ def test_random_instances_from_files_and_storage(tmp_path, algorithm):
 def test_shared_files(tmp_path):
     status, optimum, values, _ = run_msat(tmp_path / "a", path=os.path.join(DATA, "maxsat", "wp-uf50-01-minw.new.wcnf"))
     assert (status, optimum, len(values)) == (30, 109, 50)
+    # the preprocessor settles this one: its optimum, mapped back, is the answer
+    status, optimum, values, log = run_msat(tmp_path / "p", path=os.path.join(DATA, "maxsat", "wp-uf50-01-minw.new.wcnf"),
+                                            **{"msat.preprocess_use": "true"})
+    assert (status, optimum, len(values)) == (30, 109, 50) and "{ERROR}" not in log
     status, optimum, values, _ = run_msat(tmp_path / "b", path=os.path.join(DATA, "opb", "p0033.opb"),
                                           **{"msat.wbo_formula_type": "1"})
     assert (status, optimum, len(values)) == (30, 3089, 33)

@@ -243,7 +243,8 @@ TEST_F(MaxsatInputs, SharedOpbInstancesGiveTheirAnswers) {
 }
 
 // Random small OPB instances (negated literals, negative coefficients, all three relations,
-// objectives with a constant part after normalisation) against brute force, per algorithm.
+// objectives with a constant part after normalisation) against brute force, per algorithm, with
+// and without preprocessing.
 TEST_F(MaxsatInputs, RandomOpbInstancesAgainstBruteForce) {
   std::mt19937 rng(7);
   const char* algorithms[] = {"1", "0", "2", "5", "6"};
@@ -271,10 +272,11 @@ TEST_F(MaxsatInputs, RandomOpbInstancesAgainstBruteForce) {
     const std::optional<int64_t> opt = pb_brute(in);
     const std::string path = write_temp("random.opb", text);
     const char* algorithm = algorithms[round % 5];
+    const char* preprocess = round / 5 % 2 ? "true" : "false";
     factory->set_params({{"msat.wbo_formula_type", "1"}, {"msat.msat_algorithm_type", algorithm},
-                         {"msat.pb_encoding", std::to_string(round % 3)}});
+                         {"msat.pb_encoding", std::to_string(round % 3)}, {"msat.preprocess_use", preprocess}});
     const run_result r = run_msat(nullptr, path);
-    const std::string where = std::string("algorithm ") + algorithm + "\n" + text;
+    const std::string where = std::string("algorithm ") + algorithm + " preprocess " + preprocess + "\n" + text;
     if (!opt) {
       ASSERT_EQ(r.status, 20) << where;
       continue;
@@ -286,7 +288,7 @@ TEST_F(MaxsatInputs, RandomOpbInstancesAgainstBruteForce) {
     ASSERT_TRUE(pb_feasible(in, value)) << where;
     ASSERT_EQ(pb_sum(in.objective, value), *opt) << where;
   }
-  factory->set_params({{"msat.msat_algorithm_type", "1"}, {"msat.pb_encoding", "1"}});
+  factory->set_params({{"msat.msat_algorithm_type", "1"}, {"msat.pb_encoding", "1"}, {"msat.preprocess_use", "false"}});
 }
 
 // Texts both WCNF readers accept, with their optimum.
