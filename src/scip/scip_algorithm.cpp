@@ -238,6 +238,12 @@ int scip_algorithm_impl::app_main() {
     if (!dir.empty())
       lp_model->save_solution(dir, param_string(pid::write_solution_prefix), param_bool(pid::solut_only_non_zeros, false));
   }
+  const auto& own = wrapper->get_own_time();
+  ZR_LOG(info, scip,
+         "    bridge time : %.6f sec (model into SCIP %.6f; model and solution back %.6f; %zd messages %.6f)",
+         1e-9 * static_cast<double>(own.model_in_ns + own.back_ns + own.messages_ns), 1e-9 * static_cast<double>(own.model_in_ns),
+         1e-9 * static_cast<double>(own.back_ns), static_cast<size_t>(own.message_count),
+         1e-9 * static_cast<double>(own.messages_ns));
   zr::global_root* root = zr::global_root::s_instance;
   if (root != nullptr && root->application() != nullptr) root->application()->save_app_statistics();
   save_scip_statistics();

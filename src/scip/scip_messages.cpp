@@ -1,5 +1,6 @@
 // SCIP's output into the framework log: a message handler per instance, whose callbacks collect
 // the pieces they get into whole lines.
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -80,12 +81,16 @@ void scp_message_info(SCIP_MESSAGEHDLR* handler, FILE* file, const char* text) {
 
 void print_scip_log(SCIP_MESSAGEHDLR* handler, FILE*, const char* text, zr::logs::level_type level) {
   if (handler == nullptr || text == nullptr || text[0] == 0) return;
+  const auto start = std::chrono::steady_clock::now();
   scip_wrapper* wrapper = find_message_handler_wrapper(handler);
   if (wrapper == nullptr) {
     write_line(text, level);
     return;
   }
   wrapper->print_message(text, level);
+  wrapper->own_time.messages_ns +=
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+  ++wrapper->own_time.message_count;
 }
 
 void scip_wrapper::print_message(const char* text, zr::logs::level_type level) {

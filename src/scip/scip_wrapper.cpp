@@ -1,5 +1,6 @@
 #include "scip/scip_wrapper.hpp"
 
+#include <chrono>
 #include <limits>
 
 #include "core/log.hpp"
@@ -33,6 +34,11 @@ const char* const c_scip_function_names[scip_entry_point_count] = {
 
 namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
+
+int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 // The SCIP version the bridge is written against.
 constexpr int link_major = 10, link_minor = 0, link_tech = 1, link_api = 156;
 }  // namespace
@@ -60,6 +66,7 @@ void scip_wrapper::reset_record() {
   solving_time = 0.0;
   lp_iterations = 0;
   node_count = 0;
+  own_time = own_time_record();
 }
 
 bool scip_wrapper::init_function_names(zr::library_loader& loader) {
@@ -185,8 +192,11 @@ bool scip_wrapper::load_model_from_file(const std::string& file_name) {
 }
 
 bool scip_wrapper::load_model(const zr::lp::lp_model& model) {
+  const int64_t start = now_ns();
   sc_zr_converter converter;
-  return converter.read_sc_model_from_lp_model(model, *this);
+  const bool ok = converter.read_sc_model_from_lp_model(model, *this);
+  own_time.model_in_ns += now_ns() - start;
+  return ok;
 }
 
 zr::result_status scip_wrapper::scip_status_to_result_status(int s) {
@@ -246,15 +256,20 @@ zr::result_status scip_wrapper::solve() {
 
 const zr::lp::lp_model& scip_wrapper::get_main_lp_model() {
   if (!main_model.is_empty()) return main_model;
+  const int64_t start = now_ns();
   sc_zr_converter converter;
   if (!converter.convert_to_lp_model(*this, main_model))
     ZR_LOG(warning, scip, "Unable to get main LP model from SCIP wrapper");
+  own_time.back_ns += now_ns() - start;
   return main_model;
 }
 
 bool scip_wrapper::get_solution(zr::lp::lp_solution& solution) {
+  const int64_t start = now_ns();
   sc_zr_converter converter;
-  return converter.convert_to_lp_solution(*this, solution);
+  const bool ok = converter.convert_to_lp_solution(*this, solution);
+  own_time.back_ns += now_ns() - start;
+  return ok;
 }
 
 bool scip_wrapper::destroy_scip_objects() {

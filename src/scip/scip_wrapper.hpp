@@ -88,6 +88,17 @@ class scip_wrapper {
   // forwarding's buffer work).
   void print_message(const char* text, zr::logs::level_type level);
 
+  // The bridge's own time since init: the model into SCIP, the model and solution back, the
+  // forwarding of SCIP's output (nanoseconds; what SCIP itself spends is not in it).
+  struct own_time_record {
+    int64_t model_in_ns = 0;
+    int64_t back_ns = 0;
+    int64_t messages_ns = 0;
+    int64_t message_count = 0;
+  };
+  const own_time_record& get_own_time() const { return own_time; }
+  own_time_record own_time;
+
   std::unique_ptr<scip_function_owner> functions;
   SCIP* instance = nullptr;
   std::vector<SCIP_VAR*> vars;    // one slot per column of the model loaded; null where none was made

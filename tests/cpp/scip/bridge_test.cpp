@@ -15,6 +15,11 @@
 using zr::logs::level_type;
 using zr::result_status;
 
+// The SCIP library keeps allocations of its own until the process ends, and the failures the fault
+// shim injects make the bridge leave SCIP objects unfreed on purpose (the shim counts those): the
+// leak checker looks past everything allocated inside the library.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libscip-\n"; }
+
 TEST(ScipBridge, StatusTable) {
   // SCIP 10's status values: 1 optimal, 2 infeasible, 3 unbounded, 4 infeasible or unbounded,
   // 10/11 interrupted, 20-22 node limits, 23 time limit, 24-30 other limits.

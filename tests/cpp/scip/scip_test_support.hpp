@@ -20,15 +20,23 @@ namespace scip_test {
 // The SCIP library the bridge loads: PLIVEX_SCIP_LIBRARY, or the one the pyscipopt package of the
 // project's virtual environment ships.
 inline std::string real_library() {
-  if (const char* given = std::getenv("PLIVEX_SCIP_LIBRARY")) return given;
   static const std::string found = [] {
-    const std::string pattern =
-        std::string(PLIVEX_SOURCE_DIR) + "/.venv/lib/python3*/site-packages/pyscipopt.libs/libscip-*.so*";
-    glob_t g{};
     std::string path;
-    if (glob(pattern.c_str(), 0, nullptr, &g) == 0 && g.gl_pathc > 0) path = g.gl_pathv[0];
-    globfree(&g);
-    return path.empty() ? path : std::filesystem::canonical(path).string();
+    if (const char* given = std::getenv("PLIVEX_SCIP_LIBRARY")) {
+      path = given;
+    } else {
+      const std::string pattern =
+          std::string(PLIVEX_SOURCE_DIR) + "/.venv/lib/python3*/site-packages/pyscipopt.libs/libscip-*.so*";
+      glob_t g{};
+      if (glob(pattern.c_str(), 0, nullptr, &g) == 0 && g.gl_pathc > 0) path = g.gl_pathv[0];
+      globfree(&g);
+    }
+    if (path.empty()) return path;
+    path = std::filesystem::canonical(path).string();
+    // Held for the whole program: the library stays mapped however often the bridge closes it,
+    // so the leak checker can name it in the stacks of what it keeps until the process ends.
+    dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return path;
   }();
   return found;
 }
