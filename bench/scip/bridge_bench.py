@@ -8,8 +8,11 @@
   and optimizing (process wall time, interpreter start included);
 - by glpsol --mps (process wall time).
 Every time is at least 0.01 s; a timeout or an objective that misses the known optimum by more than
-1e-6 (relative) is marked "*" and counts twice the limit (PAR-2). It prints per-model times, the
-bridge's share of each run, and the geometric means of the ratios bridge/SCIP process.
+1e-6 (relative) is marked "*" and counts twice the limit (PAR-2). A run is repeated while the runs of
+that model and solver took less than PLIVEX_BENCH_REPEAT_UNDER seconds in all (default 2, at most
+three runs), and the smallest wall time and the smallest bridge time count: on a shared machine a
+run of a tenth of a second is easily stretched by a few milliseconds of waiting. It prints per-model
+times, the bridge's share of each run, and the geometric means of the ratios bridge/SCIP process.
 
 Usage: PYTHONPATH=build/release/pkg python bench/scip/bridge_bench.py [data folder]
 (default ../shared/data). Environment: PLIVEX_BENCH_LIMIT (seconds, 300), PLIVEX_BENCH_MODELS (names
@@ -33,6 +36,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 LIMIT = float(os.environ.get("PLIVEX_BENCH_LIMIT", "300"))
 KEEP = set(os.environ.get("PLIVEX_BENCH_MODELS", "").split())
+REPEAT_UNDER = float(os.environ.get("PLIVEX_BENCH_REPEAT_UNDER", "2"))
 BRIDGE_LINE = re.compile(r"bridge time : (\S+) sec \(model into SCIP (\S+); model and solution back (\S+); "
                          r"(\d+) messages (\S+)\)")
 
@@ -113,15 +117,27 @@ def main():
         line = "| %-10s" % base
         own_text = ""
         for s in solvers:
-            own = None
-            if s in ("zr", "scip"):
-                secs, value, own = run_bridge(plain, s, tmp, library)
-            elif s == "process":
-                secs, value = run_peer([sys.executable, os.path.join(HERE, "scip_process.py"), plain],
-                                       r"(?m)^objective ([-+0-9.eE]+)", "optimal")
-            else:
-                secs, value = run_peer(["glpsol", "--mps", plain], r"mip =\s*([-+0-9.eE]+)" if mip else r"\*\s*\d+: obj =\s*([-+0-9.eE]+)",
-                                       "INTEGER OPTIMAL" if mip else "OPTIMAL")
+            def once():
+                if s in ("zr", "scip"):
+                    return run_bridge(plain, s, tmp, library)
+                if s == "process":
+                    return run_peer([sys.executable, os.path.join(HERE, "scip_process.py"), plain],
+                                    r"(?m)^objective ([-+0-9.eE]+)", "optimal") + (None,)
+                return run_peer(["glpsol", "--mps", plain],
+                                r"mip =\s*([-+0-9.eE]+)" if mip else r"\*\s*\d+: obj =\s*([-+0-9.eE]+)",
+                                "INTEGER OPTIMAL" if mip else "OPTIMAL") + (None,)
+
+            secs, value, own = once()
+            spent, runs = secs, 1
+            while runs < 3 and spent < REPEAT_UNDER and ok(value, known[rel]):
+                again, again_value, again_own = once()
+                spent, runs = spent + again, runs + 1
+                if not ok(again_value, known[rel]):
+                    secs, value, own = again, again_value, again_own  # a wrong answer in any run counts
+                    break
+                secs = min(secs, again)
+                if own is not None and again_own is not None:
+                    own = [min(a, b) for a, b in zip(own, again_own)]
             if secs >= LIMIT or not ok(value, known[rel]):
                 wrong.append((base, s, value))
                 secs = 2 * LIMIT

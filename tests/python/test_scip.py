@@ -20,9 +20,9 @@ SCIP = kve.algorithm_type.scip
 
 
 def scip_library():
-    spec = importlib.util.find_spec("pyscipopt")
-    assert spec is not None, "pyscipopt is missing: install requirements-dev.txt"
-    site = os.path.dirname(spec.submodule_search_locations[0])
+    package = importlib.util.find_spec("pyscipopt")
+    assert package is not None, "pyscipopt is missing: install requirements-dev.txt"
+    site = os.path.dirname(package.submodule_search_locations[0])
     found = sorted(glob.glob(os.path.join(site, "pyscipopt.libs", "libscip-*.so*")))
     assert found, "no libscip-*.so* in " + site
     return os.path.realpath(found[0])

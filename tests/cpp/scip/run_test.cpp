@@ -46,48 +46,51 @@ TEST(ScipRun, InjectedFailures) {
   const std::string lp = tiny_file();
   const std::string cfg = scip_test::write_file("scip_run_test/gap.cfg", "scip_limits/gap = 0.1\n");
   struct row {
-    const char* fail;  // the shim's failure setting
+    const char* fail;   // the shim's failure setting
     bool zr_reader;
     int first, second;  // statuses of the two runs
     std::string text;   // a line the runs (or the release of the manager) write
-    const char* left = nullptr;  // the kind of SCIP object a failed release leaves behind
-    bool with_config = false;
+    bool solves;        // whether a solve starts
+    const char* left = nullptr;  // the kind of SCIP object failed releases leave behind, and how many
+    long left_count = 0;
+    bool with_config = false;  // a configuration file with one "scip_" setting
   };
+  const std::string no_handler = "Unable to initialize SCIP message handler! (error code = 0)";
   const std::vector<row> rows = {
-      {"SCIPcreate", true, 101, 101, "Error creating SCIP solver! (error code = 0)"},
-      {"SCIPincludeDefaultPlugins", true, 101, 101, "Error including default plugins of SCIP! (error code = 0)"},
-      {"SCIPresetParams", true, 101, 101, "Unable to reset parameters to their default values (error code = 0)"},
-      {"SCIPsetHeuristics", true, 101, 101, "Error setting heuristics (error code = 0)"},
-      {"SCIPsetPresolving", true, 101, 101, "Error setting presolve strategy (error code = 0)"},
-      {"SCIPmessagehdlrCreate", true, 30, 30, "Unable to initialize SCIP message handler! (error code = 0)"},
-      {"SCIPsetMessagehdlr", true, 30, 30, "Unable to initialize SCIP message handler! (error code = 0)"},
-      {"SCIPmessagehdlrRelease", true, 30, 30, "Unable to initialize SCIP message handler! (error code = 0)",
-       "handler"},
-      {"SCIPgetParam", true, 101, 101, "Unable to set parameter <limits/gap> in SCIP solver: SCIP has no parameter",
-       nullptr, true},
-      {"SCIPsetParam", false, 101, 101, "Unable to set parameter <limits/gap> in SCIP solver! (error code = 0)",
-       nullptr, true},
-      {"SCIPreadProb", false, 101, 101, "Unable to load model from file <" + lp + ">! (error code = 0)"},
-      {"SCIPgetNConss", false, 101, 101, "SCIP model after loading is empty (vars = 3, constraints = 0)."},
-      {"SCIPgetNOrigVars", false, 101, 101, "SCIP model is empty (vars = 0, constraints = 3)."},
-      {"SCIPcreateProbBasic", true, 101, 101, "Unable to set sc_model name <"},
-      {"SCIPsetObjsense", true, 101, 101, "Unable to set objective sense! (error code = 0)"},
-      {"SCIPfreeTransform", true, 30, 30, "Unable to free transform! (error code = 0)"},
-      {"SCIPcreateVarBasic#2", true, 101, 30, "Unable to create SCIP variable <1>! (error code = 0)"},
-      {"SCIPaddVar#1", true, 101, 30, "Unable to add variable <0> to SCIP solver! (error code = 0)"},
-      {"SCIPaddOrigObjoffset", true, 101, 101, "Unable to set objective offset <0.000000>! (error code = 0)"},
-      {"SCIPcreateConsBasicLinear#1", true, 101, 30, "Unable to create SCIP constraint <0>! (error code = 0)"},
-      {"SCIPaddCons#3", true, 101, 30, "Unable to add constraint <2> to SCIP solver! (error code = 0)"},
-      {"SCIPsolve", true, 0, 0, "Unable to solve SCIP model! (error code = 0) Solution duration = "},
-      {"SCIPgetBestSol", true, 101, 101, "SCIP reported status 30 (OPTIMUM) without a solution"},
-      {"SCIPcheckSolOrig", false, 101, 101, "Error checking SCIP solution! (error code = 0)"},
+      {"SCIPcreate", true, 101, 101, "Error creating SCIP solver! (error code = 0)", false},
+      {"SCIPincludeDefaultPlugins", true, 101, 101, "Error including default plugins of SCIP! (error code = 0)", false},
+      {"SCIPresetParams", true, 101, 101, "Unable to reset parameters to their default values (error code = 0)", false},
+      {"SCIPsetHeuristics", true, 101, 101, "Error setting heuristics (error code = 0)", false},
+      {"SCIPsetPresolving", true, 101, 101, "Error setting presolve strategy (error code = 0)", false},
+      {"SCIPmessagehdlrCreate", true, 30, 30, no_handler, true},
+      {"SCIPsetMessagehdlr", true, 30, 30, no_handler, true},
+      {"SCIPmessagehdlrRelease", true, 30, 30, no_handler, true, "handler", 2},
+      {"SCIPgetParam", true, 101, 101, "Unable to set parameter <limits/gap> in SCIP solver: SCIP has no parameter", false,
+       nullptr, 0, true},
+      {"SCIPsetParam", false, 101, 101, "Unable to set parameter <limits/gap> in SCIP solver! (error code = 0)", false,
+       nullptr, 0, true},
+      {"SCIPreadProb", false, 101, 101, "Unable to load model from file <" + lp + ">! (error code = 0)", false},
+      {"SCIPgetNConss", false, 101, 101, "SCIP model after loading is empty (vars = 3, constraints = 0).", false},
+      // The problem does not come back, so neither does a solution: no status without one.
+      {"SCIPgetNOrigVars", false, 101, 101, "SCIP model is empty (vars = 0, constraints = 3).", true},
+      {"SCIPcreateProbBasic", true, 101, 101, "Unable to set sc_model name <", false},
+      {"SCIPsetObjsense", true, 101, 101, "Unable to set objective sense! (error code = 0)", false},
+      {"SCIPfreeTransform", true, 30, 30, "Unable to free transform! (error code = 0)", true},
+      {"SCIPcreateVarBasic#2", true, 101, 30, "Unable to create SCIP variable <1>! (error code = 0)", true},
+      {"SCIPaddVar#1", true, 101, 30, "Unable to add variable <0> to SCIP solver! (error code = 0)", true},
+      {"SCIPaddOrigObjoffset", true, 101, 101, "Unable to set objective offset <0.000000>! (error code = 0)", false},
+      {"SCIPcreateConsBasicLinear#1", true, 101, 30, "Unable to create SCIP constraint <0>! (error code = 0)", true},
+      {"SCIPaddCons#3", true, 101, 30, "Unable to add constraint <2> to SCIP solver! (error code = 0)", true},
+      {"SCIPsolve", true, 0, 0, "Unable to solve SCIP model! (error code = 0) Solution duration = ", true},
+      {"SCIPgetBestSol", true, 101, 101, "SCIP reported status 30 (OPTIMUM) without a solution", true},
+      {"SCIPcheckSolOrig", false, 101, 101, "Error checking SCIP solution! (error code = 0)", true},
       {"SCIPcreateFiniteSolCopy", true, 30, 30,
-       "Unable to create finite solution, using best solution. (code = 0; copying success = false)"},
-      {"SCIPfreeSol", true, 101, 101, "Unable to free memory of SCIP solution! (error code = 0)", "sol"},
-      {"SCIPgetStatus", true, 0, 0, "{SCIP_Status = 0}"},
-      {"SCIPreleaseVar#1", true, 30, 30, "Error freeing SCIP variable! (error code = 0)", "var"},
-      {"SCIPreleaseCons#1", true, 30, 30, "Error freeing SCIP constraint! (error code = 0)", "cons"},
-      {"SCIPfree#1", true, 30, 30, "Error freeing SCIP solver! (error code = 0)", "instance"},
+       "Unable to create finite solution, using best solution. (code = 0; copying success = false)", true},
+      {"SCIPfreeSol", true, 101, 101, "Unable to free memory of SCIP solution! (error code = 0)", true, "sol", 2},
+      {"SCIPgetStatus", true, 0, 0, "{SCIP_Status = 0}", true},
+      {"SCIPreleaseVar#1", true, 30, 30, "Error freeing SCIP variable! (error code = 0)", true, "var", 1},
+      {"SCIPreleaseCons#1", true, 30, 30, "Error freeing SCIP constraint! (error code = 0)", true, "cons", 1},
+      {"SCIPfree#1", true, 30, 30, "Error freeing SCIP solver! (error code = 0)", true, "instance", 1},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.fail) + (r.zr_reader ? " (framework reader)" : " (SCIP reader)"));
@@ -113,14 +116,10 @@ TEST(ScipRun, InjectedFailures) {
     EXPECT_EQ(second, r.second);
     EXPECT_TRUE(has(out, r.text)) << r.text;
     EXPECT_TRUE(has(out, "Previous <scip_wrapper> will be destroyed."));
-    // A run that fails before its model is in SCIP starts no solve.
-    if (r.first == 101 && r.second == 101 && std::string(r.fail) != "SCIPgetBestSol" &&
-        std::string(r.fail) != "SCIPcheckSolOrig" && std::string(r.fail) != "SCIPfreeSol" &&
-        std::string(r.fail) != "SCIPgetNOrigVars")
-      EXPECT_EQ(shim.calls("SCIPsolve"), solves);
-    // Every SCIP object is freed with the manager, but what a failed release kept.
+    EXPECT_EQ(shim.calls("SCIPsolve") > solves, r.solves);
+    // Every SCIP object is freed with the manager but what a failed release kept.
     for (const char* kind : kinds)
-      EXPECT_EQ(shim.live(kind) - before[kind], r.left != nullptr && std::string(r.left) == kind ? 1 + (std::string(kind) == "sol" || std::string(kind) == "handler") : 0)
+      EXPECT_EQ(shim.live(kind) - before[kind], r.left != nullptr && std::string(r.left) == kind ? r.left_count : 0)
           << kind;
   }
 }
