@@ -47,12 +47,24 @@ def scip_library():
 
 
 def answers(data):
+    """file -> (optimum, tolerance): 1e-6 relative; an answer given to six significant digits may be
+    one unit of its last digit off (rgn's 82.1999 stands for 82.2)."""
+    found = {}
     with open(os.path.join(data, "answers.csv")) as f:
-        return {row["file"]: float(row["answer"]) for row in csv.DictReader(f) if row["kind"] in ("lp-min", "mip-min")}
+        for row in csv.DictReader(f):
+            if row["kind"] not in ("lp-min", "mip-min"):
+                continue
+            value = float(row["answer"])
+            tolerance = 1e-6 * max(1.0, abs(value))
+            text = row["answer"].lower().split("e")[0].lstrip("+-")
+            if "." in text and len(text.replace(".", "").lstrip("0")) == 6:
+                tolerance = max(tolerance, 1.0000001 * 10.0 ** -len(text.split(".")[1]))
+            found[row["file"]] = (value, tolerance)
+    return found
 
 
 def ok(value, expected):
-    return value is not None and abs(value - expected) <= 1e-6 * max(1.0, abs(expected))
+    return value is not None and abs(value - expected[0]) <= expected[1]
 
 
 def run_bridge(path, reader, tmp, library):

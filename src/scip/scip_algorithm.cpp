@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -192,8 +193,13 @@ int scip_algorithm_impl::app_main() {
     loaded = wrapper->load_model_from_file(lp_file_name);
     if (loaded) {
       ZR_LOG(info, scip, "Loading data from file to SCIP system completed. File = %s", lp_file_name);
-      // The problem read by SCIP, in the framework's form: its storage is this run's input.
-      lp_model->assign_from(wrapper->get_main_lp_model());
+      // The problem read by SCIP, in the framework's form: its storage is this run's input. The
+      // copy is the bridge's work too.
+      const zr::lp::lp_model& converted = wrapper->get_main_lp_model();
+      const auto copy_start = std::chrono::steady_clock::now();
+      lp_model->assign_from(converted);
+      wrapper->own_time.back_ns +=
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - copy_start).count();
       if (lp_model->get_storage()) {
         lp_storage = lp_model->get_storage();
         lp_storage->set_file_name(lp_file_name);
