@@ -69,8 +69,9 @@ def wcnf_text(n, hard, soft, old):
     return "\n".join(out) + "\n"
 
 
+@pytest.mark.parametrize("preprocess", ["false", "true"])
 @pytest.mark.parametrize("algorithm", ["1", "0", "2", "5", "6"])
-def test_random_instances_from_files_and_storage(tmp_path, algorithm):
+def test_random_instances_from_files_and_storage(tmp_path, algorithm, preprocess):
     rng = random.Random(int(algorithm) + 11)
     for k in range(6):
         n, hard, soft = random_instance(rng)
@@ -86,8 +87,10 @@ def test_random_instances_from_files_and_storage(tmp_path, algorithm):
         s.set_variable_count(n)
         s.set_clause_count(len(hard) + len(soft))
         runs = [run_msat(tmp_path / f"f{k}", path=path, **{"msat.msat_algorithm_type": algorithm,
-                                                            "msat.univ_wcnf_parser_use": str(k % 3 != 0).lower()}),
-                run_msat(tmp_path / f"s{k}", storage=s, **{"msat.msat_algorithm_type": algorithm})]
+                                                            "msat.univ_wcnf_parser_use": str(k % 3 != 0).lower(),
+                                                            "msat.preprocess_use": preprocess}),
+                run_msat(tmp_path / f"s{k}", storage=s, **{"msat.msat_algorithm_type": algorithm,
+                                                           "msat.preprocess_use": preprocess})]
         used = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
         for run, (status, optimum, values, _) in enumerate(runs):
             assert status == expected, (n, hard, soft)
@@ -102,6 +105,10 @@ def test_random_instances_from_files_and_storage(tmp_path, algorithm):
 def test_shared_files(tmp_path):
     status, optimum, values, _ = run_msat(tmp_path / "a", path=os.path.join(DATA, "maxsat", "wp-uf50-01-minw.new.wcnf"))
     assert (status, optimum, len(values)) == (30, 109, 50)
+    # the preprocessor settles this one: its optimum, mapped back, is the answer
+    status, optimum, values, log = run_msat(tmp_path / "p", path=os.path.join(DATA, "maxsat", "wp-uf50-01-minw.new.wcnf"),
+                                            **{"msat.preprocess_use": "true"})
+    assert (status, optimum, len(values)) == (30, 109, 50) and "{ERROR}" not in log
     status, optimum, values, _ = run_msat(tmp_path / "b", path=os.path.join(DATA, "opb", "p0033.opb"),
                                           **{"msat.wbo_formula_type": "1"})
     assert (status, optimum, len(values)) == (30, 3089, 33)
@@ -149,3 +156,30 @@ def test_result_files_go_to_the_log_folder(tmp_path, monkeypatch):
     assert unsat[0] == "p cnf 2 1" and unsat[1].split() == ["3", "-1", "0"]
     assert not (tmp_path / "escape.cnf").exists() and not (tmp_path.parent / "escape.cnf").exists()
     assert not list(log_dir.glob("*.tmp"))
+
+
+def test_file_units_empty_clauses_and_decision_problems(tmp_path):
+    # fractional weights answer in the file's units; an empty soft clause is always paid
+    path = tmp_path / "f.wcnf"
+    path.write_text("h 1 2 0\n1.5 -1 0\n2 -2 0\n0.25 0\n")
+    status, optimum, values, _ = run_msat(tmp_path / "f", path=path)
+    assert (status, optimum) == (30, 1.75) and cost([[1, 2]], [([-1], 1.5), ([-2], 2), ([], 0.25)], values) == 1.75
+    s = kve.wcnf_storage()
+    s.add_hard_clause([1])
+    s.add_soft_clause([], 5.0)
+    s.add_soft_clause([-1], 3.0)
+    s.set_variable_count(1)
+    s.set_clause_count(3)
+    assert run_msat(tmp_path / "s", storage=s)[:2] == (30, 8)
+    for bad in (-1.0, float("nan"), float("inf")):
+        with pytest.raises(ValueError):
+            s.add_soft_clause([1], bad)
+    with pytest.raises(ValueError):
+        s.add_soft_clause([1, 0], 1.0)
+    # an OPB file without an objective asks for a solution only
+    opb = tmp_path / "d.opb"
+    opb.write_text("* decision\n+1 x1 +1 x2 >= 1 ;\n")
+    for algorithm in "0123456":
+        status, _, values, _ = run_msat(tmp_path / f"d{algorithm}", path=opb, **{"msat.wbo_formula_type": "1",
+                                                                               "msat.msat_algorithm_type": algorithm})
+        assert status == 10 and any(v > 0 for v in values), algorithm
