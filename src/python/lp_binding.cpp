@@ -99,12 +99,15 @@ constexpr index_of block = index_of::block;
 }  // namespace
 
 void bind_lp_infos(py::module_& m) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr uint64_t no_block = std::numeric_limits<uint64_t>::max();
   py::class_<row_info>(m, "row_info")
       .def(py::init<>())
+      .def(py::init<const row_info&>())
       .def(py::init([](const std::string& name, ineq_type t, double left, double right) {
              return row_info(to_name(name), t, left, right);
            }),
-           py::arg("name"), py::arg("ineq_type"), py::arg("left_border"), py::arg("right_border"))
+           py::arg("name"), py::arg("iet"), py::arg("left") = -inf, py::arg("right") = inf)
       .def("get_name", [](const row_info& r) { return std::string(r.get_name().c_str()); })
       .def("set_name", [](row_info& r, const std::string& n) { r.set_name(to_name(n)); })
       .def("get_left_border", &row_info::get_left_border)
@@ -131,13 +134,15 @@ void bind_lp_infos(py::module_& m) {
       .def("right_border_to_string", [](const row_info& r) { return value_text(r.get_right_border()); })
       .def("to_string", [](const row_info& r) { return std::string(r.to_string()); });
 
+  // Binary columns get the bounds 0 and 1 whatever was passed (the data model's constructor).
   py::class_<column_info>(m, "column_info")
       .def(py::init<>())
+      .def(py::init<const column_info&>())
       .def(py::init([](const std::string& name, double lower, double upper, uint64_t block, var_type t) {
              return column_info(to_name(name), lower, upper, block, t);
            }),
-           py::arg("name"), py::arg("lower_var_bound"), py::arg("upper_var_bound"), py::arg("var_block_index"),
-           py::arg("var_type"))
+           py::arg("name"), py::arg("lower_var_bound") = 0.0, py::arg("upper_var_bound") = inf,
+           py::arg("var_block_index") = no_block, py::arg("var_tp") = var_type::floating)
       .def("get_name", [](const column_info& c) { return std::string(c.get_name().c_str()); })
       .def("set_name", [](column_info& c, const std::string& n) { c.set_name(to_name(n)); })
       .def("set_var_type", &column_info::set_var_type)
@@ -183,6 +188,13 @@ void bind_lp_infos(py::module_& m) {
 
   py::class_<variable_block_info, column_info>(m, "variable_block_info")
       .def(py::init<>())
+      .def(py::init<const variable_block_info&>())
+      .def(py::init([](const std::string& name, const zr::math::mdn_shape& shape, double lower, double upper,
+                       uint64_t block, var_type t) {
+             return variable_block_info(to_name(name), shape, lower, upper, block, t);
+           }),
+           py::arg("name"), py::arg("in_shape"), py::arg("lower_bound") = 0.0, py::arg("upper_bound") = inf,
+           py::arg("block_index") = no_block, py::arg("var_tp") = var_type::floating)
       .def("get_item_count", &variable_block_info::get_item_count)
       .def("get_initial_shift", &variable_block_info::get_initial_shift)
       .def("set_initial_shift", &variable_block_info::set_initial_shift)
@@ -210,7 +222,9 @@ void bind_lp_infos(py::module_& m) {
            })
       .def("init", [](variable_block_info& b, const std::string& name, const zr::math::mdn_shape& shape, double lower,
                       double upper, uint64_t block, var_type t) {
+        // Re-initialised in place with the bounds exactly as passed, also for a binary type.
         b = variable_block_info(to_name(name), shape, lower, upper, block, t);
+        b.set_var_bound(lower, upper);
       });
 
 }

@@ -270,7 +270,7 @@ void bind_lp_model(py::module_& m) {
       .def("reset_solution", &lp_model::reset_solution)
       .def("get_result_status", &lp_model::get_result_status)
       .def("save_output_statistics", &lp_model::save_output_statistics)
-      .def("save_solution", &lp_model::save_solution)
+      .def("save_solution", &lp_model::save_solution, py::arg("folder"), py::arg("prefix"), py::arg("non_zero_only"))
       .def("solution_verification", &lp_model::solution_verification, py::arg("show"), py::arg("in_eps") = 1e-06)
       .def("column_info_to_string", [](const lp_model& md) {
         std::string text;

@@ -317,3 +317,64 @@ def test_info_records():
         b.get_var_index_by_ushape([1, 2])
     b.init("w", kve.mdn_shape(4), -1.0, 1.0, 3, kve.var_type.integer)
     assert (b.get_name(), b.get_item_count(), b.get_initial_shift(), b.get_var_block_index()) == ("w", 4, 0, 3)
+
+
+@pytest.mark.parametrize(
+    "make, name, lower, upper, block, tp",
+    [
+        (lambda: kve.column_info("x"), "x", 0.0, math.inf, kve.no_index, kve.var_type.floating),
+        (lambda: kve.column_info("y", upper_var_bound=5.0, var_tp=kve.var_type.integer),
+         "y", 0.0, 5.0, kve.no_index, kve.var_type.integer),
+        # a binary column gets the bounds 0 and 1 whatever was passed
+        (lambda: kve.column_info("b", -3.0, 7.0, var_block_index=2, var_tp=kve.var_type.binary),
+         "b", 0.0, 1.0, 2, kve.var_type.binary),
+        (lambda: kve.column_info(kve.column_info("c", lower_var_bound=-1.0)), "c", -1.0, math.inf, kve.no_index,
+         kve.var_type.floating),
+        (lambda: kve.column_info(), "invalid_column_name", 0.0, math.inf, kve.no_index, kve.var_type.floating),
+    ],
+)
+def test_column_info_constructors(make, name, lower, upper, block, tp):
+    c = make()
+    assert (c.get_name(), c.get_lower_var_bound(), c.get_upper_var_bound()) == (name, lower, upper)
+    assert (c.get_var_block_index(), c.get_var_type()) == (block, tp)
+    assert c.is_valid() == (name != "invalid_column_name")
+
+
+def test_row_info_and_variable_block_info_constructors():
+    r = kve.row_info("r", iet=kve.ineq_type.less_equal, right=4.0)
+    assert (r.get_left_border(), r.get_right_border(), r.get_ineq_type()) == (-math.inf, 4.0, kve.ineq_type.less_equal)
+    copy = kve.row_info(r)
+    copy.set_right_border(9.0)
+    assert r.get_right_border() == 4.0
+    shape = kve.mdn_shape(2)
+    b = kve.variable_block_info("blk", shape, upper_bound=3.0, block_index=4, var_tp=kve.var_type.integer)
+    assert (b.get_name(), b.get_lower_var_bound(), b.get_upper_var_bound()) == ("blk", 0.0, 3.0)
+    assert (b.get_var_block_index(), b.get_var_type(), b.get_item_count(), b.get_initial_shift()) == (
+        4, kve.var_type.integer, 2, 0)
+    binary = kve.variable_block_info("bin", in_shape=shape, lower_bound=-2.0, var_tp=kve.var_type.binary)
+    assert (binary.get_lower_var_bound(), binary.get_upper_var_bound()) == (0.0, 1.0)
+    # init keeps the bounds as passed, also for a binary type
+    binary.init("bin", shape, -2.0, 5.0, 1, kve.var_type.binary)
+    assert (binary.get_lower_var_bound(), binary.get_upper_var_bound(), binary.get_var_type()) == (
+        -2.0, 5.0, kve.var_type.binary)
+    other = kve.variable_block_info(b)
+    other.set_upper_var_bound(8.0)
+    assert b.get_upper_var_bound() == 3.0 and other.get_item_count() == 2
+    with pytest.raises(TypeError):
+        kve.variable_block_info("x", lower_bound=1.0)  # the shape is required
+
+
+def test_lp_model_save_solution_by_keyword(tmp_path):
+    s = small_storage()
+    s.set_file_name(str(tmp_path / "small.mps"))
+    md = kve.lp_model()
+    assert md.init_from_storage(s, True)
+    sol = kve.lp_solution()
+    sol.init(2)
+    sol.set_x(1, 2.0)
+    sol.set_valid(True)
+    md.set_solution(sol, True)
+    assert md.save_solution(folder=str(tmp_path), prefix="p", non_zero_only=True)
+    written = tmp_path / "p_small.sol"
+    lines = written.read_text().splitlines()
+    assert "# vars 2" in lines and "# non_zero_vars 1" in lines

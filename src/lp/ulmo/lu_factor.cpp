@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <utility>
+
+#include "core/log.hpp"
 
 namespace zr::ulmo {
 
@@ -11,6 +15,8 @@ namespace {
 
 // Entries at most this large are not stored by the Forrest-Tomlin update.
 constexpr double drop_tol = 1e-14;
+// Entries of the factors at most this large count as zero cells.
+constexpr double negligible = 0x1p-51;
 
 }  // namespace
 
@@ -110,7 +116,13 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
   count_buckets cb;
   cb.init(m);
   for (int32_t k = 0; k < m; ++k) cb.insert(k, static_cast<int32_t>(cols[k].size()));
-  for (int32_t i = 0; i < m; ++i) rcount[i] = static_cast<int32_t>(rows[i].size());
+  // Rows whose count fell to one; entries that gained fill since or were pivoted are skipped.
+  std::vector<int32_t> row_singletons;
+  for (int32_t i = 0; i < m; ++i) {
+    rcount[i] = static_cast<int32_t>(rows[i].size());
+    if (rcount[i] == 1) row_singletons.push_back(i);
+  }
+  int64_t skip_events = 0;
   auto col_max = [&](int32_t k) {
     double mx = 0.0;
     for (const entry& e : cols[k]) mx = std::max(mx, std::fabs(e.value));
@@ -128,15 +140,34 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
       const entry& e = cols[k][0];
       if (std::fabs(e.value) > pivot_tolerance) { q = k; p = e.row; pv = e.value; }
     }
+    // Row singletons: no update of the other columns.
+    while (q < 0 && !row_singletons.empty()) {
+      const int32_t i = row_singletons.back();
+      row_singletons.pop_back();
+      if (!row_active[i] || rcount[i] != 1) continue;
+      for (int32_t j : rows[i]) {
+        if (!col_active[j]) continue;
+        for (const entry& e : cols[j])
+          if (e.row == i) {
+            if (std::fabs(e.value) > pivot_tolerance) { q = j; p = i; pv = e.value; }
+            break;
+          }
+        break;
+      }
+    }
     // Markowitz search over the sparsest few columns: least (r - 1)(c - 1), then larger |v|.
     if (q < 0) {
       int64_t best = INT64_MAX;
       int32_t examined = 0;
-      for (int32_t c = 2; c <= m && examined < 4; ++c) {
+      const int32_t limit = std::max<int32_t>(1, markowitz_columns);
+      for (int32_t c = 2; c <= m && examined < limit; ++c) {
         if (best <= static_cast<int64_t>(c - 1) * (c - 1)) break;
-        for (int32_t k = cb.head[c]; k >= 0 && examined < 4; k = cb.next[k]) {
+        for (int32_t k = cb.head[c]; k >= 0 && examined < limit; k = cb.next[k]) {
           const double mx = col_max(k);
-          if (mx <= pivot_tolerance) continue;
+          if (mx <= pivot_tolerance) {
+            ++skip_events;
+            continue;
+          }
           ++examined;
           for (const entry& e : cols[k]) {
             const double v = std::fabs(e.value);
@@ -150,6 +181,20 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     if (p < 0) {
       for (int32_t k = 0; k < m; ++k) if (col_active[k]) singular_positions.push_back(k);
       for (int32_t i = 0; i < m; ++i) if (row_active[i]) singular_rows.push_back(i);
+      // The positions left whose active entries are all below the threshold.
+      std::string listed;
+      size_t dependent = 0;
+      for (int32_t k : singular_positions) {
+        if (col_max(k) > pivot_tolerance) continue;
+        if (dependent < 32) listed += (dependent ? ", " : "") + std::to_string(k);
+        else if (dependent == 32) listed += ", ...";
+        ++dependent;
+      }
+      ZR_LOG(error, ulmo,
+             "Basis matrix is singular! No valid pivot at step %zd of %zd (threshold = %g); rank deficit >= %zd; "
+             "skip events = %zd; dependent orig cols = [%s]",
+             static_cast<size_t>(step), static_cast<size_t>(m), pivot_tolerance, dependent,
+             static_cast<size_t>(skip_events), listed);
       clear();
       return false;
     }
@@ -158,7 +203,7 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     for (const entry& e : cols[q]) {
       if (e.row == p) continue;
       mult.push_back({e.row, e.value / pv});
-      --rcount[e.row];
+      if (--rcount[e.row] == 1) row_singletons.push_back(e.row);
     }
     for (const auto& [i, l] : mult) { l_index.push_back(i); l_value.push_back(l); }
     l_start.push_back(static_cast<int32_t>(l_index.size()));
@@ -215,12 +260,104 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     for (const auto& [i, l] : mult) where[i] = -1;
     u_start.push_back(static_cast<int32_t>(u_index.size()));
   }
+  drop_negligible_entries();
   work.assign(m, 0.0);
   work2.assign(m, 0.0);
   build_transposes();
   if (rule == lu_update::forrest_tomlin) build_dynamic_u();
   mpf = rule == lu_update::middle_product_form;
   ok = true;
+  return true;
+}
+
+namespace {
+
+// Removes the entries of one factor at most 'negligible' in magnitude, step by step.
+void compact_factor(std::vector<int32_t>& start, std::vector<int32_t>& index, std::vector<double>& value) {
+  int32_t out = 0;
+  const size_t steps = start.size() - 1;
+  int32_t from = start[0];
+  for (size_t k = 0; k < steps; ++k) {
+    const int32_t to = start[k + 1];
+    for (int32_t e = from; e < to; ++e) {
+      if (std::fabs(value[e]) <= negligible) continue;
+      index[out] = index[e];
+      value[out] = value[e];
+      ++out;
+    }
+    from = to;
+    start[k + 1] = out;
+  }
+  index.resize(out);
+  value.resize(out);
+}
+
+}  // namespace
+
+void lu_factor::drop_negligible_entries() {
+  int64_t zeros = 0;
+  for (double v : l_value) zeros += std::fabs(v) <= negligible;
+  for (double v : u_value) zeros += std::fabs(v) <= negligible;
+  if (zeros == 0 || zeros < zero_count_limit) return;
+  compact_factor(l_start, l_index, l_value);
+  compact_factor(u_start, u_index, u_value);
+}
+
+double lu_factor::inverse_norm_bound() const {
+  const int32_t n = static_cast<int32_t>(prow.size());
+  if (!ok || n == 0) return std::numeric_limits<double>::infinity();
+  std::vector<int32_t> step_of_row(m, 0), step_of_pos(m, 0);
+  for (int32_t k = 0; k < n; ++k) {
+    step_of_row[prow[k]] = k;
+    step_of_pos[pcol[k]] = k;
+  }
+  // |L| x = 1: the multipliers of step k act on the later steps of their rows.
+  std::vector<double> x(n, 1.0), y(n, 1.0);
+  for (int32_t k = 0; k < n; ++k)
+    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) x[step_of_row[l_index[e]]] -= std::fabs(l_value[e]) * x[k];
+  // |U| y = 1, backwards: row k of U holds the later steps' positions.
+  for (int32_t k = n - 1; k >= 0; --k) {
+    const double d = std::fabs(pivot[k]);
+    if (d == 0.0) {
+      ZR_LOG(error, ulmo, "Zero diagonal element in |U| at row = %zd", static_cast<size_t>(k));
+      return std::numeric_limits<double>::infinity();
+    }
+    double s = 1.0;
+    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) s -= std::fabs(u_value[e]) * y[step_of_pos[u_index[e]]];
+    y[k] = s / d;
+  }
+  double xm = 0.0, ym = 0.0;
+  for (double v : x) xm = std::max(xm, std::fabs(v));
+  for (double v : y) ym = std::max(ym, std::fabs(v));
+  return xm * ym;
+}
+
+bool lu_factor::forrest_tomlin_self_check(bool full, double& ftran_error, double& btran_error) {
+  ftran_error = btran_error = 0.0;
+  if (!ok || !ft) return false;
+  const int32_t stride = full ? 1 : m / 16 + 1;
+  std::vector<double> a(m), b(m);
+  const auto relative = [](const std::vector<double>& u, const std::vector<double>& v) {
+    double diff = 0.0, mag = 0.0;
+    for (size_t i = 0; i < u.size(); ++i) {
+      diff = std::max(diff, std::fabs(u[i] - v[i]));
+      mag = std::max(mag, std::fabs(v[i]));
+    }
+    return diff / (mag + 1.0);
+  };
+  for (int32_t j = 0; j < m; j += stride) {
+    for (int pass = 0; pass < 2; ++pass) {
+      std::fill(a.begin(), a.end(), 0.0);
+      a[j] = 1.0;
+      b = a;
+      if (pass == 0) ftran(a); else btran(a);
+      ft = false;  // the plain LU solves of the same factorization
+      if (pass == 0) ftran(b); else btran(b);
+      ft = true;
+      double& err = pass == 0 ? ftran_error : btran_error;
+      err = std::max(err, relative(a, b));
+    }
+  }
   return true;
 }
 

@@ -39,17 +39,32 @@ class lu_factor {
   int32_t update_count() const { return updates; }
   bool valid() const { return ok; }
   void clear();
+  // Stored entries of L and U, the diagonal included (0 without factors).
+  int64_t nonzeros() const { return ok ? static_cast<int64_t>(l_index.size() + u_index.size()) + m : 0; }
+  // max |x| * max |y| for |L| x = 1 and |U| y = 1 in pivot order: with the infinity norm of
+  // the basis, the bound of its condition number; +infinity without factors or with m = 0.
+  double inverse_norm_bound() const;
+  // Compares the Forrest-Tomlin solves with those of the LU they were built from on unit
+  // vectors: every one when full, else every (m / 16 + 1)-th. Gives the largest relative
+  // differences of ftran and btran; false when there is no Forrest-Tomlin form.
+  bool forrest_tomlin_self_check(bool full, double& ftran_error, double& btran_error);
 
   std::vector<int32_t> singular_positions;
   std::vector<int32_t> singular_rows;
   double pivot_tolerance = 1e-9;
   // Markowitz candidates must reach this fraction of their column's largest magnitude.
   double relative_threshold = 0.1;
+  // Non-empty columns one Markowitz search examines.
+  int32_t markowitz_columns = 3;
+  // Negligible entries (at most 2^-51) left in L and U are removed once they number at least
+  // this many (0: always).
+  int64_t zero_count_limit = 1000;
   // Takes effect at the next factorize.
   lu_update rule = lu_update::product_form;
 
  private:
   void build_dynamic_u();
+  void drop_negligible_entries();
   bool update_product_form(int32_t r, const std::vector<double>& d);
   bool update_forrest_tomlin(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q);
   // Middle product form (lu_mpf.cpp).

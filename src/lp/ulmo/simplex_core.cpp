@@ -1,6 +1,7 @@
 #include "lp/ulmo/simplex_core.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -124,26 +125,40 @@ class simplex_engine {
     bool weights_ready = false;
     bool phase_one = true;
     bool d_valid = false;        // phase-two reduced costs kept up to date by the pivot rows
+    bool refactor_request = false;  // refactorize at the top of the next pass
     int fail_count = 0;          // phase-one steps without a blocking row
     int phase_returns = 0;       // returns from phase two to phase one
+    int64_t devex_updates = 0;   // devex weight updates since the last reset
     const char* reason = "default";
   };
   struct primal_step {
     int32_t leave = -1;          // basis position of the leaving column; -1: none
     double theta = std::numeric_limits<double>::infinity();
     double bound = 0.0;          // the bound the leaving column reaches
+    bool refactor = false;       // only a tiny pivot on an updated basis: refactorize first
   };
   bool primal_refactor(primal_state& st);
   bool primal_phase_costs(primal_state& st);
   int32_t primal_price(const primal_state& st, bool fresh_d);
-  primal_step primal_ratio_test(const std::vector<double>& alpha, double dir) const;
-  void primal_update_weights(const primal_state& st, int32_t q, int32_t leave, const std::vector<double>& alpha);
+  double entering_room(int32_t q, double dir) const;
+  primal_step primal_ratio_test(const std::vector<double>& alpha, double dir, double room, bool report = true);
+  primal_step primal_phase_one_ratio_test(const std::vector<double>& alpha, double dir, double room, double dq);
+  primal_step primal_first_bound_ratio_test(const std::vector<double>& alpha, double dir, double room) const;
+  double primal_update_weights(primal_state& st, int32_t q, int32_t leave, const std::vector<double>& alpha);
   bool primal_drop_perturbation(primal_state& st);
   simplex_outcome polish(simplex_outcome out, bool always);
   void primal_perturb();
   void remove_bound_perturbation();
-  void init_primal_weights(pricing_rule rule);
+  void init_primal_weights(primal_state& st, pricing_rule rule);
   simplex_outcome primal();
+  // Basis change of entering q at position r (alpha its ftran column); the row and column
+  // pivots are compared first and a disagreement refactorizes instead of updating.
+  void update_basis(int32_t r, int32_t q, const std::vector<double>& alpha, double row_pivot);
+  double basis_condition_bound() const;
+  void adapt_dual_tolerance(const std::vector<double>& c);
+  void perturb_by_bound_type();
+  // Uniform in [0, 1) from the solver's generator.
+  double next_unit() { return static_cast<double>(next_random() >> 11) * 0x1.0p-53; }
 
   // Dual simplex.
   simplex_outcome run_dual();
@@ -208,6 +223,9 @@ class simplex_engine {
   std::vector<double> cert;
   struct breakpoint { int32_t j; double t, w; bool boxed; };
   std::vector<breakpoint> bps;
+  // Primal ratio tests: basis position, ratio, |alpha| and the bound the value reaches.
+  struct row_breakpoint { int32_t r; double t, w, bound; };
+  std::vector<row_breakpoint> rbps;
   std::vector<int32_t> ties;
   std::vector<int32_t> dcol_nz;  // dual: positions of the pivot column's non-zeros
   uint64_t rng = 0;  // ratio-test tie breaks (xorshift), seeded from the options
@@ -339,18 +357,64 @@ void simplex_engine::initial_basis() {
     head[i] = n + i;
     pos[n + i] = i;
   }
+  // Primal: a singleton column whose cost pulls it to its other bound starts there.
+  if (!opt.dual && opt.singleton_columns) {
+    for (int32_t j = 0; j < n; ++j) {
+      if (a.start[j + 1] - a.start[j] != 1 || lo[j] == up[j]) continue;
+      if (cost[j] > 0.0 && std::isfinite(lo[j]) && x[j] == up[j]) x[j] = lo[j];
+      else if (cost[j] < 0.0 && std::isfinite(up[j]) && x[j] == lo[j]) x[j] = up[j];
+    }
+  }
   // The dual keeps the crash away from columns with a cost, so the start stays dual feasible.
   if (opt.crash) triangular_crash(a, n, cost, lo, up, opt.dual, head, pos, x);
   lu.rule = opt.update_rule;
   lu.pivot_tolerance = opt.lu_singular_threshold;
   lu.relative_threshold = opt.lu_pivot_threshold;
+  lu.markowitz_columns = opt.markowitz_columns;
+  lu.zero_count_limit = opt.zero_count_limit;
+}
+
+// |B|_inf times the bound of |B^-1|_inf from the factors: the condition-number bound of the
+// basis (1 for the all-slack basis), +infinity without factors.
+double simplex_engine::basis_condition_bound() const {
+  if (m == 0) return 0.0;
+  std::vector<double> row_sum(m, 0.0);
+  for (int32_t r = 0; r < m; ++r) {
+    const int32_t j = head[r];
+    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) row_sum[a.index[e]] += std::fabs(a.value[e]);
+  }
+  const double norm = *std::max_element(row_sum.begin(), row_sum.end());
+  return norm == 0.0 ? 0.0 : norm * lu.inverse_norm_bound();
 }
 
 bool simplex_engine::refactor(bool* repaired) {
   if (repaired != nullptr) *repaired = false;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    if (lu.factorize(a, head)) return true;
-    if (attempt == 0) dump_singular_basis_once(a, head);
+    ++res.refactorizations;
+    if (lu.factorize(a, head)) {
+      if (opt.update_rule != lu_update::forrest_tomlin) return true;
+      // The Forrest-Tomlin form against the LU it was built from: every column the first time
+      // in the process, about sixteen after that.
+      static std::atomic<bool> full_check_done{false};
+      const bool full = !full_check_done.load();
+      double fe = 0.0, be = 0.0;
+      lu.forrest_tomlin_self_check(full, fe, be);
+      if (full) full_check_done.store(true);
+      if (std::max(fe, be) > 1e-3) {
+        ZR_LOG(warning, ulmo, "FTS: factorization self-check failed (ftran rel = %g, btran rel = %g%s); LU->FT mapping mismatch.",
+               fe, be, full ? ", full sweep" : "");
+        lu.clear();
+        return false;
+      }
+      if (full)
+        ZR_LOG(info, ulmo, "FTS: factorization full self-check passed (ftran rel = %g, btran rel = %g over %zd columns).",
+               fe, be, static_cast<size_t>(m));
+      else if (std::max(fe, be) > 1e-6)
+        ZR_LOG(warning, ulmo, "FTS: factorization probe relative error (ftran = %g, btran = %g); numerical drift, continuing.",
+               fe, be);
+      return true;
+    }
+    if (attempt == 0) dump_singular_basis_once(a, n, head, lu.singular_positions);
     // Replace the columns left without pivot by the logicals of the rows left without pivot.
     const auto& sp = lu.singular_positions;
     const auto& sr = lu.singular_rows;
@@ -393,6 +457,23 @@ void simplex_engine::compute_reduced_costs(const std::vector<double>& c) {
   for (int32_t r = 0; r < m; ++r) y[r] = c[head[r]];
   lu.btran(y);
   for (int32_t j = 0; j < nt; ++j) d[j] = pos[j] >= 0 ? 0.0 : c[j] - column_dot(j, y);
+  adapt_dual_tolerance(c);
+}
+
+// The reduced costs of the basic columns (zero in exact arithmetic) measure the error of the
+// duals in work_y; no reduced cost is more precise, so a larger one raises the dual
+// feasibility tolerance to it, up to 1e-4.
+void simplex_engine::adapt_dual_tolerance(const std::vector<double>& c) {
+  double r = 0.0;
+  for (int32_t i = 0; i < m; ++i) {
+    const int32_t j = head[i];
+    r = std::max(r, std::fabs(c[j] - column_dot(j, work_y)));
+  }
+  if (!(r > opt.dual_tolerance)) return;
+  const double t = std::min(r, 1e-4);
+  if (t <= opt.dual_tolerance) return;
+  ZR_LOG(notice, ulmo, "Changing dual feasibility tolerance to %g (residual = %g)", t, r);
+  opt.dual_tolerance = t;
 }
 
 bool simplex_engine::fresh_state() {
@@ -530,7 +611,9 @@ bool simplex_engine::flip_boxed_to_dual_feasible() {
 // ---------------------------------------------------------------- primal simplex
 
 void simplex_engine::primal_perturb() {
-  uint64_t s = 0x9e3779b97f4a7c15ULL;
+  // Seeded from the solver's seed when the random generator is on, else always the same.
+  const uint64_t seed = opt.random_ties ? 0xd1b54a32d192ed03ULL * (opt.random_seed + 1) : 0;
+  uint64_t s = 0x9e3779b97f4a7c15ULL ^ seed;
   cwork = cost;
   for (int32_t j = 0; j < n; ++j) {
     s ^= s << 13; s ^= s >> 7; s ^= s << 17;
@@ -546,7 +629,7 @@ void simplex_engine::primal_perturb() {
   // ratio test on primal-degenerate models; the widening is removed before the end. The
   // non-basic columns keep their bounds: moving them with their bounds would shift the basic
   // values and could push a feasible basis back into phase one.
-  s = 0x2545f4914f6cdd1dULL;
+  s = 0x2545f4914f6cdd1dULL ^ seed;
   for (int32_t j = 0; j < nt; ++j) {
     if (lo_orig[j] == up_orig[j] || pos[j] < 0) continue;
     s ^= s << 13; s ^= s >> 7; s ^= s << 17;
@@ -574,10 +657,20 @@ void simplex_engine::remove_bound_perturbation() {
   up = up_orig;
 }
 
-// Steepest edge: gamma_j = 1 + |B^-1 a_j|^2 (cheap for the all-slack basis); devex and
-// Dantzig start from 1.
-void simplex_engine::init_primal_weights(pricing_rule rule) {
+// Steepest edge: gamma_j = 1 + |B^-1 a_j|^2 (cheap for the all-slack basis). Dantzig: the
+// squared column norms |a_j|^2 (1 for a slack; an empty column counts 1). Devex: its reference
+// weights start from the squared column norms, or from 1.
+void simplex_engine::init_primal_weights(primal_state& st, pricing_rule rule) {
   std::fill(weight.begin(), weight.end(), 1.0);
+  st.devex_updates = 0;
+  if (rule == pricing_rule::dantzig || (rule == pricing_rule::devex && opt.devex_from_column_norms)) {
+    for (int32_t j = 0; j < n; ++j) {
+      double s = 0.0;
+      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) s += a.value[e] * a.value[e];
+      if (s > 0.0) weight[j] = s;
+    }
+    return;
+  }
   if (rule != pricing_rule::steepest_edge) return;
   bool slack_basis = true;
   for (int32_t r = 0; r < m && slack_basis; ++r) slack_basis = head[r] == n + r;
@@ -598,7 +691,8 @@ void simplex_engine::init_primal_weights(pricing_rule rule) {
 // Refactorizes when the update count reaches the period or the factors are gone; the basic
 // values are then recomputed and the phase-two reduced costs must be priced afresh.
 bool simplex_engine::primal_refactor(primal_state& st) {
-  if (lu.update_count() < opt.refactor_period && lu.valid()) return true;
+  if (lu.update_count() < opt.refactor_period && lu.valid() && !st.refactor_request) return true;
+  st.refactor_request = false;
   bool repaired = false;
   if (!refactor(&repaired)) {
     ZR_LOG(warning, ulmo, "Primal: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
@@ -635,7 +729,7 @@ bool simplex_engine::primal_phase_costs(primal_state& st) {
   const pricing_rule want = st.phase_one ? opt.feasibility_pricing : opt.pricing;
   if (!st.weights_ready || want != st.rule) {
     st.rule = want;
-    init_primal_weights(st.rule);
+    init_primal_weights(st, st.rule);
     st.weights_ready = true;
   }
   return true;
@@ -652,9 +746,12 @@ int32_t simplex_engine::primal_price(const primal_state& st, bool fresh_d) {
       for (int32_t r = 0; r < m; ++r) y[r] = cwork[head[r]];
     lu.btran(y);
   }
+  if (fresh_d && !st.phase_one) adapt_dual_tolerance(cwork);
   const double dtol = opt.dual_tolerance;
   int32_t q = -1;
   double best = 0.0;
+  int64_t ties = 0;
+  constexpr double tie = 0x1p-51;
   for (int32_t j = 0; j < nt; ++j) {
     if (pos[j] >= 0 || lo[j] == up[j]) continue;
     if (fresh_d) d[j] = (st.phase_one ? 0.0 : cwork[j]) - column_dot(j, y);
@@ -662,53 +759,191 @@ int32_t simplex_engine::primal_price(const primal_state& st, bool fresh_d) {
     const double tj = price_tol.empty() ? dtol : price_tol[j];
     if ((dj < -tj && x[j] < up[j]) || (dj > tj && x[j] > lo[j])) {
       const double score = dj * dj / weight[j];
-      if (score > best) { best = score; q = j; }
+      if (q < 0 || score > best * (1.0 + tie)) {
+        best = score;
+        q = j;
+        ties = 1;
+      } else if (score >= best * (1.0 - tie) && opt.random_ties) {
+        // Equal prices: one of them uniformly (the smallest column without the generator).
+        if (next_random() % static_cast<uint64_t>(++ties) == 0) q = j;
+      }
     }
   }
   return q;
 }
 
-// Harris two-pass ratio test on the direction alpha = B^-1 a_q; x_B changes by
-// -dir * theta * alpha. Pass one finds the largest step that keeps every basic value within
-// its bound relaxed by the tolerance (a value outside its bounds, in phase one, stops at the
-// bound it reaches first); pass two takes, among the rows that block within that step, the
-// one with the largest |alpha|. No row (leave -1, theta infinite) when nothing blocks.
-simplex_engine::primal_step simplex_engine::primal_ratio_test(const std::vector<double>& alpha, double dir) const {
+// How far entering column q can move in direction dir before it reaches its other bound.
+double simplex_engine::entering_room(int32_t q, double dir) const {
+  return dir > 0.0 ? up[q] - x[q] : x[q] - lo[q];
+}
+
+// Harris two-pass ratio test of phase two on the direction alpha = B^-1 a_q; x_B changes by
+// -dir * theta * alpha and x_q may move by room before it reaches its other bound. Pass one
+// finds the largest step T that keeps every basic value within its bound relaxed by the
+// Harris tolerance; pass two takes, among the rows whose ratio lies within T, the one with
+// the largest |alpha| (equal ones: at random or the smallest position). A degenerate step
+// becomes the ministep. No row (leave -1, theta = room) when nothing blocks before room.
+simplex_engine::primal_step simplex_engine::primal_ratio_test(const std::vector<double>& alpha, double dir,
+                                                              double room, bool report) {
+  const double ftol = opt.primal_tolerance;
+  const double h = opt.harris_ratio * ftol, mu = opt.ministep_factor * ftol;
+  // Every entry above round-off blocks: skipping a small one would step past its bound.
+  const double ptol = opt.ratio_test_zero;
+  primal_step step;
+  step.theta = room;
+  double theta_max = room;
+  double largest = 0.0;
+  // Pass one keeps the rows it may choose from (their ratios are at most the bound so far).
+  std::vector<row_breakpoint>& kept = rbps;
+  kept.clear();
+  for (int32_t r = 0; r < m; ++r) {
+    const double al = alpha[r];
+    const double w = std::fabs(al);
+    largest = std::max(largest, w);
+    if (w <= ptol) continue;
+    const int32_t j = head[r];
+    const double delta = -dir * al;
+    const double bnd = delta > 0.0 ? up[j] : lo[j];
+    if (!std::isfinite(bnd)) continue;
+    const double ratio = (bnd - x[j]) / delta;
+    if (ratio > theta_max) continue;
+    kept.push_back({r, ratio, w, bnd});
+    theta_max = std::min(theta_max, std::max(ratio + h / w, mu / w));
+  }
+  if (!(theta_max < room)) return step;
+  double best = 0.0, best_r = room;
+  int32_t result = -1;
+  std::vector<int32_t>& tied = ties;
+  tied.clear();
+  for (const row_breakpoint& b : kept) {
+    if (b.t > theta_max || b.w < best) continue;
+    if (b.w == best && b.t == best_r) {
+      tied.push_back(b.r);
+      continue;
+    }
+    if (b.w == best && (best_r >= 0.0 ? !(b.t >= 0.0 && b.t <= best_r) : !(b.t >= best_r))) continue;
+    tied.clear();
+    result = b.r;
+    best_r = b.t;
+    best = b.w;
+    step.bound = b.bound;
+  }
+  if (result < 0) {
+    if (report) ZR_LOG(warning, ulmo, "Leaving row should not be invalid!");
+    return step;
+  }
+  if (!tied.empty()) {
+    tied.push_back(result);
+    result = opt.random_ties ? tied[next_random() % tied.size()] : *std::min_element(tied.begin(), tied.end());
+    step.bound = -dir * alpha[result] > 0.0 ? up[head[result]] : lo[head[result]];
+  }
+  step.leave = result;
+  step.theta = best_r > 0.0 ? best_r : mu / best;
+  if (report && largest * opt.primal_small_pivot > best) {
+    if (lu.update_count() != 0) {
+      ZR_LOG(info, ulmo, "Refactorizing to avoid small pivot.");
+      step.refactor = true;
+      return step;
+    }
+    ZR_LOG(info, ulmo, "Couldn't avoid small pivot.");
+    if (opt.min_acceptable_pivot > std::fabs(alpha[result]))
+      ZR_LOG(warning, ulmo, "Direction coefficient for leaving row below minimum acceptable pivot!");
+  }
+  return step;
+}
+
+// Ratio test of phase one: the sum of infeasibilities falls along the direction with slope
+// |dq| until the first basic value crosses a bound (relaxed by the tolerance); each crossing
+// raises the slope by |alpha_r|. The walk passes the crossings in order while the slope stays
+// negative and leaves on the crossing with the largest |alpha| among those passed. No row
+// (leave -1, theta = room) when the entering column's own room comes first; refactor when
+// nothing blocks on an updated basis.
+simplex_engine::primal_step simplex_engine::primal_phase_one_ratio_test(const std::vector<double>& alpha, double dir,
+                                                                        double room, double dq) {
   const double ftol = opt.primal_tolerance;
   const double ptol = opt.ratio_test_zero;
+  std::vector<row_breakpoint>& cross = rbps;
+  cross.clear();
+  double largest = 0.0;
+  for (int32_t r = 0; r < m; ++r) {
+    const double al = alpha[r];
+    const double w = std::fabs(al);
+    largest = std::max(largest, w);
+    if (w <= ptol) continue;
+    const int32_t j = head[r];
+    const double delta = -dir * al;
+    // A value outside its relaxed bounds first comes back inside (when it moves towards
+    // them), then leaves on the other side.
+    const double near = delta > 0.0 ? lo[j] : up[j], far = delta > 0.0 ? up[j] : lo[j];
+    const double sign = delta > 0.0 ? 1.0 : -1.0;
+    if (std::isfinite(near)) {
+      const double t = (near - sign * ftol - x[j]) / delta;
+      if (t > 0.0 && t < room) cross.push_back({r, t, w, near});
+    }
+    if (std::isfinite(far)) {
+      const double t = (far + sign * ftol - x[j]) / delta;
+      if (t >= 0.0 && t < room) cross.push_back({r, t, w, far});
+    }
+  }
+  primal_step step;
+  step.theta = room;
+  const auto later = [](const row_breakpoint& u, const row_breakpoint& v) {
+    if (u.t != v.t) return u.t > v.t;
+    if (u.w != v.w) return u.w < v.w;
+    return u.r > v.r;
+  };
+  std::make_heap(cross.begin(), cross.end(), later);
+  auto end = cross.end();
+  double slope = std::fabs(dq), best = 0.0;
+  while (end != cross.begin() && slope > 0.0) {
+    std::pop_heap(cross.begin(), end, later);
+    --end;
+    if (end->w > best) {
+      best = end->w;
+      step.leave = end->r;
+      step.bound = end->bound;
+    }
+    slope -= end->w;
+  }
+  if (step.leave < 0) {
+    step.refactor = largest * opt.primal_small_pivot > 0.0 && lu.update_count() != 0;
+    return step;
+  }
+  const double delta = -dir * alpha[step.leave];
+  step.theta = std::max(0.0, (step.bound - x[head[step.leave]]) / delta);
+  return step;
+}
+
+// Harris two-pass test to the first bound a basic value reaches (a value outside its bounds
+// stops at the bound it meets first): the phase-one rule without the walk.
+simplex_engine::primal_step simplex_engine::primal_first_bound_ratio_test(const std::vector<double>& alpha, double dir,
+                                                                          double room) const {
+  const double ftol = opt.primal_tolerance;
+  const double ptol = opt.ratio_test_zero;
+  const auto bound_ahead = [&](int32_t j, double delta) {
+    if (delta < 0.0) return x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
+    return x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
+  };
   double theta_max = inf;
   for (int32_t r = 0; r < m; ++r) {
     const double al = alpha[r];
     if (std::fabs(al) <= ptol) continue;
-    const int32_t j = head[r];
     const double delta = -dir * al;
-    double lim;
-    if (delta < 0.0) {
-      const double bnd = x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
-      if (!std::isfinite(bnd)) continue;
-      lim = (x[j] - bnd + ftol) / -delta;
-    } else {
-      const double bnd = x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
-      if (!std::isfinite(bnd)) continue;
-      lim = (bnd - x[j] + ftol) / delta;
-    }
-    theta_max = std::min(theta_max, lim);
+    const double bnd = bound_ahead(head[r], delta);
+    if (!std::isfinite(bnd)) continue;
+    theta_max = std::min(theta_max, (bnd - x[head[r]] + (delta > 0.0 ? ftol : -ftol)) / delta);
   }
   primal_step step;
-  if (!std::isfinite(theta_max)) return step;
+  step.theta = room;
+  if (!(theta_max < room)) return step;
   double best_alpha = 0.0;
   for (int32_t r = 0; r < m; ++r) {
     const double al = alpha[r];
     if (std::fabs(al) <= ptol) continue;
-    const int32_t j = head[r];
     const double delta = -dir * al;
-    double bnd;
-    if (delta < 0.0)
-      bnd = x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
-    else
-      bnd = x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
+    const double bnd = bound_ahead(head[r], delta);
     if (!std::isfinite(bnd)) continue;
-    const double ratio = (bnd - x[j]) / delta;
+    const double ratio = (bnd - x[head[r]]) / delta;
     if (ratio <= theta_max && std::fabs(al) > best_alpha) {
       best_alpha = std::fabs(al);
       step.leave = r;
@@ -722,18 +957,21 @@ simplex_engine::primal_step simplex_engine::primal_ratio_test(const std::vector<
 // Before q replaces the basic column at position leave: the pivot row alpha_r = rho^T [A | I]
 // with rho = B^-T e_leave updates the phase-two reduced costs (when they are kept) and the
 // devex or steepest-edge weights (gamma_j = 1 + |B^-1 a_j|^2, with tau = B^-T B^-1 a_q for
-// the cross term).
-void simplex_engine::primal_update_weights(const primal_state& st, int32_t q, int32_t leave,
-                                           const std::vector<double>& alpha) {
+// the cross term). Devex: s = max(1, |alpha| / |alpha_r|), w_j = max(w_j, (alpha_rj s)^2) and
+// the leaving column gets s; after devex_reset_period updates the weights start again.
+// Returns the row's entry of q (0 when no row was computed).
+double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_t leave,
+                                             const std::vector<double>& alpha) {
   const bool devex = st.rule == pricing_rule::devex;
   const bool steepest = st.rule == pricing_rule::steepest_edge;
-  if (!devex && !steepest && !st.d_valid) return;
+  if (!devex && !steepest && !st.d_valid) return 0.0;
   const int32_t out_col = head[leave];
   std::fill(rho.begin(), rho.end(), 0.0);
   rho[leave] = 1.0;
   lu.btran(rho);
   compute_pivot_row(rho);
   const double ar = alpha[leave];
+  const double row_pivot = row_val[q];
   const double wq = weight[q];
   const double step = d[q] / ar;
   if (steepest) {
@@ -741,16 +979,25 @@ void simplex_engine::primal_update_weights(const primal_state& st, int32_t q, in
     lu.btran(tau);
   }
   const double g = wq / (ar * ar);
-  double wmax = 0.0;
+  double devex_s = 0.0;
+  bool devex_update = false;
+  if (devex) {
+    if (++st.devex_updates > opt.devex_reset_period) {
+      st.weights_ready = false;  // reset at the next pass
+    } else {
+      double norm = 0.0;
+      for (int32_t r = 0; r < m; ++r) norm += alpha[r] * alpha[r];
+      devex_s = std::max(1.0, std::sqrt(norm) / std::fabs(ar));
+      devex_update = true;
+    }
+  }
   for (int32_t j : row_nz) {
     if (j == q) continue;
     const double arj = row_val[j];
     if (st.d_valid) d[j] -= step * arj;
-    if (devex) {
-      const double ratio = arj / ar;
-      const double w = ratio * ratio * wq;
+    if (devex_update) {
+      const double w = arj * devex_s * arj * devex_s;
       if (w > weight[j]) weight[j] = w;
-      wmax = std::max(wmax, weight[j]);
     } else if (steepest) {
       const double tj = j < n ? column_dot(j, tau) : tau[j - n];
       const double ratio = arj / ar;
@@ -759,12 +1006,30 @@ void simplex_engine::primal_update_weights(const primal_state& st, int32_t q, in
   }
   d[out_col] = -step;
   d[q] = 0.0;
-  if (devex) {
-    weight[out_col] = std::max(g, 1.0);
-    if (wmax > 1e7) std::fill(weight.begin(), weight.end(), 1.0);
-  } else if (steepest) {
-    weight[out_col] = std::max(g, 1.0);
-  }
+  if (devex_update) weight[out_col] = devex_s;
+  else if (steepest) weight[out_col] = std::max(g, 1.0);
+  return row_pivot;
+}
+
+// Basis change at position r; a row pivot (0: none computed) that disagrees with the column
+// pivot makes the next pass refactorize instead of updating the factors.
+void simplex_engine::update_basis(int32_t r, int32_t q, const std::vector<double>& alpha, double row_pivot) {
+  const int32_t p = head[r];
+  const double col_pivot = alpha[r];
+  // A warning only: the step is taken and the answer is checked at the end.
+  if (std::fabs(col_pivot) < opt.min_acceptable_pivot)
+    ZR_LOG(warning, ulmo,
+           "Pivot leaves row uncovered: iter = %zd; leaving_row = %zd; leaving_col = %zd; entering_col = %zd; "
+           "true_pivot(direction) = %g; update_row_pivot = %g (min acceptable = %g).",
+           static_cast<size_t>(iter), static_cast<size_t>(r), static_cast<size_t>(p), static_cast<size_t>(q), col_pivot,
+           row_pivot, opt.min_acceptable_pivot);
+  pos[p] = -1;
+  head[r] = q;
+  pos[q] = r;
+  const bool agree = row_pivot == 0.0 || std::fabs(row_pivot - col_pivot) <=
+                                             (1.0 + std::min(std::fabs(col_pivot), std::fabs(row_pivot))) *
+                                                 opt.refactor_threshold;
+  if (!agree || !lu.update(r, alpha, a, q)) lu.clear();
 }
 
 // The perturbation is taken out before any final verdict (optimal or unbounded): the basis
@@ -802,6 +1067,7 @@ simplex_outcome simplex_engine::primal() {
     st.d_valid = !st.phase_one;
     if (q < 0) {
       if (!fresh_d) {
+        ZR_LOG(info, ulmo, "Primal optimal reached, double checking.");
         st.d_valid = false;  // confirm the end with reduced costs computed afresh
         continue;
       }
@@ -815,23 +1081,55 @@ simplex_outcome simplex_engine::primal() {
       }
       break;
     }
-    const double dir = d[q] < 0.0 ? 1.0 : -1.0;
     std::vector<double>& alpha = work_col;
     load_column(q, alpha);
     lu.ftran(alpha);
     if (st.rule == pricing_rule::steepest_edge) {
+      // The exact weight replaces the updated one; one far off means all are.
       double g = 1.0;
       for (int32_t r = 0; r < m; ++r) g += alpha[r] * alpha[r];
-      weight[q] = g;  // the exact weight replaces the updated one
+      const double old = weight[q];
+      weight[q] = g;
+      if (std::fabs(std::sqrt(g) - std::sqrt(std::max(old, 0.0))) / std::sqrt(g) > opt.recompute_edge_norm_threshold) {
+        st.weights_ready = false;
+        st.refactor_request = true;
+        st.reason = "norm";
+      }
+      if (old < 0.25 * g) continue;  // its price was overstated: choose again
     }
-    primal_step step = primal_ratio_test(alpha, dir);
-    const double range = up[q] - lo[q];
-    if (std::isfinite(range) && range <= step.theta) {
-      // Bound flip of the entering variable.
-      step.theta = range;
+    if (!fresh_d) {
+      // The updated reduced cost against the one recomputed from the column.
+      double exact = cwork[q];
+      for (int32_t r = 0; r < m; ++r)
+        if (alpha[r] != 0.0) exact -= alpha[r] * cwork[head[r]];
+      const double err = std::fabs(d[q] - exact);
+      if (err / std::max(std::fabs(exact), 1.0) > opt.recompute_reduced_cost_threshold) {
+        ZR_LOG(info, ulmo, "Recomputing reduced costs, value = %f;  error = %f", exact, err);
+        st.refactor_request = true;
+        st.reason = "reduced_costs";
+        const double tq = price_tol.empty() ? opt.dual_tolerance : price_tol[q];
+        d[q] = exact;
+        if (!((exact < -tq && x[q] < up[q]) || (exact > tq && x[q] > lo[q]))) continue;
+      }
+    }
+    const double dir = d[q] < 0.0 ? 1.0 : -1.0;
+    const double room = entering_room(q, dir);
+    primal_step step = !st.phase_one       ? primal_ratio_test(alpha, dir, room)
+                       : opt.phase_one_walk ? primal_phase_one_ratio_test(alpha, dir, room, d[q])
+                                            : primal_first_bound_ratio_test(alpha, dir, room);
+    if (step.leave >= 0 && step.theta > room) {
+      // A ministep beyond the entering column's own room: it flips instead.
       step.leave = -1;
-    } else if (step.leave < 0) {
+      step.theta = room;
+    }
+    if (step.refactor) {
+      st.reason = "small_pivot";
+      st.refactor_request = true;
+      continue;
+    }
+    if (step.leave < 0 && !std::isfinite(step.theta)) {
       if (!st.phase_one && !fresh_d) {
+        ZR_LOG(info, ulmo, "Infinite step length, double checking...");
         st.d_valid = false;
         continue;
       }
@@ -859,17 +1157,15 @@ simplex_outcome simplex_engine::primal() {
     ++iter;
     if (st.phase_one) ++res.phase_one_iterations; else ++res.phase_two_iterations;
     if (step.leave < 0) {
+      // Bound flip of the entering variable.
       x[q] = dir > 0 ? up[q] : lo[q];
       log_iteration(1, -1, q, "", false);
       continue;
     }
     const int32_t out_col = head[step.leave];
-    primal_update_weights(st, q, step.leave, alpha);
+    const double row_pivot = primal_update_weights(st, q, step.leave, alpha);
     x[out_col] = step.bound;
-    pos[out_col] = -1;
-    head[step.leave] = q;
-    pos[q] = step.leave;
-    if (!lu.update(step.leave, alpha, a, q)) lu.clear();
+    update_basis(step.leave, q, alpha, row_pivot);
     log_iteration(1, out_col, q, "", false);
   }
   if (st.perturbed) {
@@ -920,7 +1216,8 @@ simplex_outcome simplex_engine::polish(simplex_outcome out, bool always) {
       ++ratio_tests;
       load_column(j, alpha);
       lu.ftran(alpha);
-      room = std::min(room, primal_ratio_test(alpha, d[j] < 0.0 ? 1.0 : -1.0).theta);
+      const double dj_dir = d[j] < 0.0 ? 1.0 : -1.0;
+      room = std::min(room, primal_ratio_test(alpha, dj_dir, entering_room(j, dj_dir), false).theta);
     }
     gain += std::fabs(d[j]) * room;
   }
@@ -986,8 +1283,28 @@ void simplex_engine::restore_dual_feasibility() {
   }
 }
 
+// The perturbation asked for before the dual starts: structural costs move away from the
+// bound their column starts from, by relative * f * |c_j| + absolute * max |c| with one draw
+// f in [1, 2) (1.5 without the generator); free and fixed columns keep their costs.
+void simplex_engine::perturb_by_bound_type() {
+  double cmax = 0.0;
+  for (int32_t j = 0; j < n; ++j) cmax = std::max(cmax, std::fabs(cost[j]));
+  const double f = opt.random_ties ? 1.0 + next_unit() : 1.5;
+  for (int32_t j = 0; j < n; ++j) {
+    const bool fl = std::isfinite(lo_orig[j]), fu = std::isfinite(up_orig[j]);
+    if (lo_orig[j] == up_orig[j] || (!fl && !fu)) continue;
+    const double v = opt.perturb_relative * f * std::fabs(cost[j]) + opt.perturb_absolute * cmax;
+    if (fl && fu) cwork[j] += cost[j] > 0.0 ? v : (cost[j] < 0.0 ? -v : 0.0);
+    else cwork[j] += fl ? v : -v;
+  }
+  has_shifts = true;
+  dual_perturbed = true;
+}
+
+// The perturbation of a stalling dual: every column that can move, the logicals and basic
+// ones too, by a random fraction of the same magnitudes.
 void simplex_engine::perturb_dual_costs() {
-  uint64_t s = 0x51a3c2b7e94d8f01ULL;
+  uint64_t s = 0x51a3c2b7e94d8f01ULL ^ (opt.random_ties ? 0xd1b54a32d192ed03ULL * (opt.random_seed + 1) : 0);
   double cmax = 0.0;
   for (int32_t j = 0; j < n; ++j) cmax = std::max(cmax, std::fabs(cost[j]));
   // Logical columns too: on models whose rows carry zero duals the slacks are the degenerate
@@ -998,7 +1315,7 @@ void simplex_engine::perturb_dual_costs() {
     const double r = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
     // Well above the round-off of the reduced costs: smaller shifts drown in the Harris
     // tolerance and the dual can still cycle.
-    const double mag = (1e-5 * std::fabs(cost[j]) + 1e-7 * (1.0 + cmax)) * r;
+    const double mag = (opt.perturb_relative * std::fabs(cost[j]) + opt.perturb_absolute * (1.0 + cmax)) * r;
     const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
     if (pos[j] >= 0) {
       // Basic columns too (those that cycle in and out of the basis would otherwise keep
@@ -1021,7 +1338,7 @@ void simplex_engine::perturb_dual_costs() {
 int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
                                         const std::vector<int32_t>& excluded) {
   const double tol = opt.dual_tolerance;
-  const double h = opt.harris_ratio * tol, mu = 0.01 * tol;
+  const double h = opt.harris_ratio * tol, mu = opt.ministep_factor * tol;
   const double p = precise ? opt.min_acceptable_pivot : opt.ratio_test_zero;
   const double slope0 = std::fabs(delta) - p;
   bps.clear();
@@ -1200,6 +1517,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
   const pricing_rule rule = phase_one ? opt.feasibility_pricing : opt.pricing;
   // Dual devex has no reference weights of its own: it prices with unit weights.
   const bool dse = rule == pricing_rule::steepest_edge;
+  const bool linear = opt.dual_price_linear;
   const double ptol = opt.primal_tolerance;
   const double min_pivot = opt.min_acceptable_pivot;
   log_iteration(2, -1, -1, "", true);
@@ -1256,20 +1574,30 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       log_iteration(2, -1, -1, reason, false);
       reason = "default";
     }
-    // Leaving row: largest squared infeasibility over its weight.
+    // Leaving row: largest squared infeasibility (or the infeasibility itself) over its
+    // weight; equal ones at random or the smallest position.
     int32_t r = -1;
     double best = 0.0;
+    int64_t tied = 0;
+    constexpr double tie = 0x1p-51;
     for (int32_t i = 0; i < m; ++i) {
       const int32_t j = head[i];
       double e;
       if (x[j] < lo[j] - ptol) e = lo[j] - x[j];
       else if (x[j] > up[j] + ptol) e = x[j] - up[j];
       else continue;
-      const double score = e * e / beta[i];
-      if (score > best) { best = score; r = i; }
+      const double score = (linear ? e : e * e) / beta[i];
+      if (r < 0 || score > best * (1.0 + tie)) {
+        best = score;
+        r = i;
+        tied = 1;
+      } else if (score >= best * (1.0 - tie) && opt.random_ties) {
+        if (next_random() % static_cast<uint64_t>(++tied) == 0) r = i;
+      }
     }
     if (r < 0) {
       if (fresh) return simplex_outcome::optimal;
+      ZR_LOG(info, ulmo, "Dual optimal reached, double checking.");
       need_refactor = true;
       reason = "check";
       continue;
@@ -1282,8 +1610,16 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     rho[r] = 1.0;
     lu.btran(rho);
     if (dse) {
+      // The exact weight replaces the updated one; one far off means all are.
       double exact = 0.0;
       for (int32_t i = 0; i < m; ++i) exact += rho[i] * rho[i];
+      const double old = beta[r];
+      if (exact > 0.0 && std::fabs(std::sqrt(exact) - std::sqrt(old)) / std::sqrt(exact) > opt.recompute_edge_norm_threshold) {
+        weights_ready = false;
+        beta_dse = false;
+        need_refactor = true;
+        reason = "norm";
+      }
       beta[r] = std::max(exact, beta_floor);
     }
     compute_pivot_row(rho);
@@ -1295,6 +1631,11 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     for (;;) {
       q = dual_ratio_test(s, delta, fresh, excluded);
       if (q < 0) break;
+      if (!fresh && std::fabs(row_val[q]) < opt.dual_small_pivot) {
+        reason = "small_pivot";
+        retry = true;
+        break;
+      }
       load_column(q, dcol);
       if (dse && !tau_ready) {
         // The weight update's B^-1 rho comes with the first column's solve.
@@ -1306,14 +1647,26 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       }
       const double a_col = dcol[r], a_row = row_val[q];
       if (!fresh) {
+        double largest = 0.0;
+        for (int32_t i = 0; i < m; ++i) largest = std::max(largest, std::fabs(dcol[i]));
         const double rel = std::fabs(a_row - a_col) / std::max({1.0, std::fabs(a_col), std::fabs(a_row)});
-        if (rel > 1e-6 || std::fabs(a_col) < min_pivot) {
-          reason = rel > 1e-6 ? "check" : "small_pivot";
+        if (largest * opt.primal_small_pivot > std::fabs(a_col)) {
+          reason = "small_pivot";
+          retry = true;
+        } else if (rel > 1e-6) {
+          ZR_LOG(info, ulmo, "Dual: pivot estimates disagree (btran %e vs ftran %e, rel %e); refactorizing.", a_row, a_col,
+                 rel);
+          reason = "check";
+          retry = true;
+        } else if (std::fabs(a_col) < min_pivot) {
+          reason = "small_pivot";
           retry = true;
         }
         break;
       }
       if (std::fabs(a_col) >= min_pivot) break;
+      ZR_LOG(info, ulmo, "Dual: excluding unsafe entering col %zd (|alpha| = %e < %e); re-selecting.",
+             static_cast<size_t>(q), std::fabs(a_col), min_pivot);
       excluded.push_back(q);
     }
     if (retry) {
@@ -1414,10 +1767,19 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       if (lo[p] != up[p]) active.insert(std::lower_bound(active.begin(), active.end(), p), p);
     }
     if (phase_one) relax_phase_one_bounds(q);
-    if (!lu.update(r, dcol, a, q)) lu.clear();
+    const double row_pivot = s * aq;  // row_val[q], kept before the list update cleared it
+    const bool agree = std::fabs(row_pivot - a_col) <=
+                       (1.0 + std::min(std::fabs(a_col), std::fabs(row_pivot))) * opt.refactor_threshold;
+    if (!agree || !lu.update(r, dcol, a, q)) lu.clear();
     fresh = false;
     ++iter;
-    if (phase_one) ++res.phase_one_iterations; else ++res.phase_two_iterations;
+    if (phase_one) {
+      ++res.phase_one_iterations;
+      ++res.dual_phase_one_iterations;
+    } else {
+      ++res.phase_two_iterations;
+      ++res.dual_phase_two_iterations;
+    }
     log_iteration(2, p, q, "", false);
   }
 }
@@ -1468,8 +1830,10 @@ simplex_outcome simplex_engine::run_dual() {
     if (out != simplex_outcome::optimal) return out;
     if (!fresh_state()) return simplex_outcome::failure;
     // Small leftovers (round-off of the phase-one shifts) are shifted away by the dual, whose
-    // answer is checked against the true costs at its end; larger ones go to the primal.
+    // answer is checked against the true costs at its end; larger ones go to the primal,
+    // which proves the model infeasible or unbounded, or solves it.
     const double left = max_dual_infeasibility();
+    if (left >= opt.dual_tolerance + 1e-6) ZR_LOG(warning, ulmo, "Infeasible after first phase.");
     if (left > small_dual_leftover) {
       ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); finishing with the primal simplex.", left);
       return primal();
@@ -1477,8 +1841,14 @@ simplex_outcome simplex_engine::run_dual() {
     if (left > opt.dual_tolerance)
       ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); the dual shifts their costs.", left);
   }
-  if (opt.dual_cost_perturbation) perturb_dual_costs();
-  for (int cycle = 0; cycle < 64; ++cycle) {
+  if (opt.dual_cost_perturbation) perturb_by_bound_type();
+  for (int64_t cycle = 0;; ++cycle) {
+    if (cycle >= std::max<int64_t>(1, opt.reoptimization_limit)) {
+      // The dual keeps ending with primal infeasibilities once its shifts are gone: the primal
+      // finishes from this basis.
+      ZR_LOG(warning, ulmo, "Primal infeasibility still high, max reoptimizations reached.");
+      break;
+    }
     const simplex_outcome out = dual(false);
     log_bar();
     if (out == simplex_outcome::optimal) show_deviations("optimal", 1);
@@ -1616,6 +1986,12 @@ simplex_result simplex_engine::run() {
     res.outcome = simplex_outcome::failure;
     return res;
   }
+  res.condition_bound = basis_condition_bound();
+  if (res.condition_bound > opt.initial_condition_threshold) {
+    ZR_LOG(warning, ulmo, "Matrix condition number upper bound is too high: %.6f", res.condition_bound);
+    res.outcome = simplex_outcome::failure;
+    return res;
+  }
   compute_basic_values();
   log_basic_variable_statistics();
   return finish(polish(opt.dual ? run_dual() : primal(), false));
@@ -1705,6 +2081,15 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       {"LU singular threshold", options.lu_singular_threshold, 1e-20, 1.0},
       {"LU pivot threshold", options.lu_pivot_threshold, 1e-20, 1.0},
       {"solution tolerance", options.solution_tolerance, 1e-20, 1.0},
+      {"initial condition threshold", options.initial_condition_threshold, 1.0, 1e100},
+      {"ministep factor", options.ministep_factor, 0.0, 1.0},
+      {"dual small pivot threshold", options.dual_small_pivot, 1e-20, 1.0},
+      {"primal small pivot threshold", options.primal_small_pivot, 1e-20, 1.0},
+      {"refactor threshold", options.refactor_threshold, 1e-20, 1.0},
+      {"reduced cost recompute threshold", options.recompute_reduced_cost_threshold, 1e-20, 1.0},
+      {"edge norm recompute threshold", options.recompute_edge_norm_threshold, 0.0, 1e10},
+      {"relative cost perturbation", options.perturb_relative, 1e-20, 1.0},
+      {"absolute cost perturbation", options.perturb_absolute, 1e-20, 1.0},
   };
   for (const auto& t : tol)
     if (!(t.value >= t.lo && t.value <= t.hi)) {
@@ -1719,7 +2104,7 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
   attempts[2].dual = !options.dual;
   attempts[3].scaling = !options.scaling;
   attempts[3].dual = !options.dual;
-  int64_t phase_one = 0, phase_two = 0;
+  int64_t phase_one = 0, phase_two = 0, dual_one = 0, dual_two = 0, refactorizations = 0;
   simplex_result res;
   for (int k = 0; k < 4; ++k) {
     simplex_options o = attempts[k];
@@ -1738,8 +2123,14 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     }
     phase_one += res.phase_one_iterations;
     phase_two += res.phase_two_iterations;
+    dual_one += res.dual_phase_one_iterations;
+    dual_two += res.dual_phase_two_iterations;
+    refactorizations += res.refactorizations;
     res.phase_one_iterations = phase_one;
     res.phase_two_iterations = phase_two;
+    res.dual_phase_one_iterations = dual_one;
+    res.dual_phase_two_iterations = dual_two;
+    res.refactorizations = refactorizations;
     if (res.outcome == simplex_outcome::iteration_limit || res.outcome == simplex_outcome::time_limit) return res;
     // Failures on the way are warnings: another attempt may still answer; only the end of
     // all attempts is an error.

@@ -57,6 +57,38 @@ struct simplex_options {
   scaling_method scale_method = scaling_method::geometric;  // when scaling is on
   lu_update update_rule = lu_update::product_form;
   bool crash = false;  // triangular crash basis over the equality rows
+  // Primal only: singleton columns (and slacks) whose cost pulls them away from the bound they
+  // start at move to the other bound before the basis is built.
+  bool singleton_columns = true;
+  // A crash basis whose condition-number bound exceeds this fails the solve.
+  double initial_condition_threshold = 1e50;
+  int64_t reoptimization_limit = 64;  // dual runs after an optimum that failed its check
+  // LU: non-empty columns one Markowitz search examines; negligible entries removed from the
+  // factors once they number at least zero_count_limit.
+  int32_t markowitz_columns = 3;
+  int64_t zero_count_limit = 1000;
+  // Ratio tests: the smallest step is ministep_factor times the feasibility tolerance over |pivot|.
+  double ministep_factor = 0.01;
+  // A pivot row entry below dual_small_pivot, or a pivot column entry below
+  // primal_small_pivot times the column's largest one, on an updated basis: refactorize first.
+  double dual_small_pivot = 1e-4;
+  double primal_small_pivot = 1e-6;
+  // Row and column pivots that differ by more than (1 + min |pivot|) times this: the basis is
+  // refactorized after the pivot.
+  double refactor_threshold = 1e-9;
+  // An updated reduced cost (primal) off by this relative error: recompute them all.
+  double recompute_reduced_cost_threshold = 1e-8;
+  // An updated edge weight whose square root is off by this relative error: recompute them all.
+  double recompute_edge_norm_threshold = 100.0;
+  bool dual_price_linear = false;  // dual pricing: infeasibility / weight instead of its square
+  bool devex_from_column_norms = true;  // devex reference weights start from |a_j|^2, else 1
+  int64_t devex_reset_period = 150;     // devex weight updates between two resets
+  // Cost perturbation: relative * f * |c_j| + absolute * max |c|.
+  double perturb_relative = 1e-5;
+  double perturb_absolute = 1e-7;
+  // Primal phase one leaves on the crossing the walk along the sum of infeasibilities
+  // chooses; false: on the first bound reached (Harris test), kept to measure the walk.
+  bool phase_one_walk = true;
 };
 
 struct simplex_result {
@@ -69,6 +101,10 @@ struct simplex_result {
   double objective = 0.0;
   int64_t phase_one_iterations = 0;
   int64_t phase_two_iterations = 0;
+  int64_t dual_phase_one_iterations = 0;  // the dual's share of the two counts
+  int64_t dual_phase_two_iterations = 0;
+  int64_t refactorizations = 0;
+  double condition_bound = 0.0;  // of the starting basis (1 for the all-slack basis)
 };
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options);

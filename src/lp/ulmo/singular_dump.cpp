@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -91,8 +92,61 @@ std::string write_singular_basis_dump(const std::string& folder, const csc_matri
   return {};
 }
 
-void dump_singular_basis_once(const csc_matrix& a, const std::vector<int32_t>& basis) {
+void log_singular_basis_diagnostics(const csc_matrix& a, int32_t n, const std::vector<int32_t>& basis,
+                                    const std::vector<int32_t>& unpivoted) {
+  const int32_t m = a.rows;
+  std::vector<int32_t> sorted(basis);
+  std::sort(sorted.begin(), sorted.end());
+  size_t duplicates = 0;
+  int32_t first = -1;
+  for (size_t k = 1; k < sorted.size(); ++k)
+    if (sorted[k] == sorted[k - 1]) {
+      if (duplicates++ == 0) first = sorted[k];
+    }
+  if (duplicates > 0)
+    ZR_LOG(error, ulmo, "Singular-basis diag: DUPLICATE basis variables: count = %zd, first = %zd  => P3 (basis bookkeeping bug).",
+           duplicates, static_cast<size_t>(first));
+  else
+    ZR_LOG(warning, ulmo, "Singular-basis diag: all %zd basis variables are distinct (no duplicates).", static_cast<size_t>(m));
+  const auto kind = [n](int32_t j) { return j < 0 ? "none" : (j < n ? "structural" : "slack"); };
+  for (int32_t p : unpivoted) {
+    if (p < 0 || p >= m || static_cast<size_t>(p) >= basis.size()) continue;
+    const int32_t j = basis[p];
+    size_t nnz = 0;
+    if (j >= 0 && j < a.cols)
+      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) nnz += a.value[e] != 0.0;
+    ZR_LOG(warning, ulmo, "Singular-basis diag: dependent pos = %zd; basis var = %zd (%s); A-column nnz = %zd.",
+           static_cast<size_t>(p), static_cast<size_t>(j), kind(j), nnz);
+  }
+  std::vector<char> covered(m, 0);
+  for (int32_t j : basis) {
+    if (j < 0 || j >= a.cols) continue;
+    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e)
+      if (a.value[e] != 0.0) covered[a.index[e]] = 1;
+  }
+  bool empty_row = false;
+  for (int32_t i = 0; i < m; ++i) {
+    if (covered[i]) continue;
+    empty_row = true;
+    const auto at = std::find(basis.begin(), basis.end(), n + i);
+    const bool in_basis = at != basis.end();
+    const int32_t held = static_cast<size_t>(i) < basis.size() ? basis[i] : -1;
+    ZR_LOG(error, ulmo,
+           "Singular-basis diag: EMPTY basis row %zd (uncovered); its slack var = %zd is %s%zd; var bookkept at "
+           "position %zd = %zd (%s).",
+           static_cast<size_t>(i), static_cast<size_t>(n + i), in_basis ? "in basis at pos " : "NOT in basis",
+           static_cast<size_t>(in_basis ? at - basis.begin() : 0), static_cast<size_t>(i),
+           static_cast<std::ptrdiff_t>(held), kind(held));
+  }
+  if (!empty_row)
+    ZR_LOG(warning, ulmo,
+           "Singular-basis diag: no empty basis rows (singularity is from a dependent column block, not an uncovered row).");
+}
+
+void dump_singular_basis_once(const csc_matrix& a, int32_t n, const std::vector<int32_t>& basis,
+                              const std::vector<int32_t>& unpivoted) {
   if (s_singular_dumped.load()) return;
+  log_singular_basis_diagnostics(a, n, basis, unpivoted);
   write_singular_basis_dump(singular_dump_folder(), a, basis, s_singular_dumped);
 }
 

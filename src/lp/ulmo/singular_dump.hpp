@@ -19,7 +19,15 @@ std::string singular_dump_folder();
 std::string write_singular_basis_dump(const std::string& folder, const csc_matrix& a,
                                       const std::vector<int32_t>& basis, std::atomic<bool>& once);
 
-// The process-wide form used by the simplex: at most one dump per process, in the log folder.
-void dump_singular_basis_once(const csc_matrix& a, const std::vector<int32_t>& basis);
+// Logs what makes a basis singular: repeated basis columns, the columns of the positions the
+// LU left unpivoted (structural or slack, with their entry counts) and the rows no basis
+// column covers. n is the number of structural columns (column n + i is the slack of row i).
+void log_singular_basis_diagnostics(const csc_matrix& a, int32_t n, const std::vector<int32_t>& basis,
+                                    const std::vector<int32_t>& unpivoted);
+
+// The process-wide form used by the simplex: the diagnostics and at most one dump per
+// process, in the log folder.
+void dump_singular_basis_once(const csc_matrix& a, int32_t n, const std::vector<int32_t>& basis,
+                              const std::vector<int32_t>& unpivoted);
 
 }  // namespace zr::ulmo

@@ -6,12 +6,16 @@
 #include <cmath>
 #include <strings.h>
 
+#include "core/base_time.hpp"
 #include "core/log.hpp"
 #include "framework/global_root.hpp"
+#include "framework/i_application.hpp"
+#include "framework/profiler.hpp"
 #include "framework/i_param_manager.hpp"
 #include "lp/formats/lp_parser_system.hpp"
 #include "lp/ulmo/ulmo_param.hpp"
 #include "runtime/i_log_manager.hpp"
+#include "runtime/timer.hpp"
 
 namespace zr::ulmo {
 namespace {
@@ -63,7 +67,17 @@ result_status to_result_status(simplex_outcome o) {
   return result_status::error;
 }
 
+static const char* update_word(lu_update u) {
+  switch (u) {
+    case lu_update::product_form: return "product_form";
+    case lu_update::middle_product_form: return "middle_product_form";
+    case lu_update::forrest_tomlin: return "forrest_tomlin";
+  }
+  return "product_form";
+}
+
 bool simplex_solver::init() {
+  ZR_LOG(notice, ulmo, "   dual simplex : algorithm is started");
   options = simplex_options{};
   bixby_requested = false;
   store::i_param_manager* pm = params();
@@ -101,6 +115,38 @@ bool simplex_solver::init() {
   options.display_frequency = pm->get_int64(pid::iter_display_frequency);
   options.random_ties = pm->get_bool(pid::use_random_generator);
   options.random_seed = static_cast<uint64_t>(std::max<int64_t>(0, pm->get_int64(pid::simplex_random_seed)));
+  // The singleton pass of the primal start runs for every initial basis rule but "maros".
+  options.singleton_columns =
+      pm->get_bool(pid::singleton_col_init_basis) && strcasecmp(crash.c_str(), "maros") != 0;
+  options.initial_condition_threshold = tolerance(*pm, pid::initial_condition_thresholds, 1.0, 1e100, 1e50);
+  options.reoptimization_limit = std::clamp<int64_t>(pm->get_int64(pid::reoptimization_limit), 1, 10000);
+  options.markowitz_columns = static_cast<int32_t>(std::clamp<int64_t>(pm->get_int64(pid::lu_fact_markow_zlatev_param), 1, 10));
+  options.zero_count_limit = std::clamp<int64_t>(pm->get_int64(pid::sp_mat_zero_count_limit), 0, 1000000);
+  options.ministep_factor = tolerance(*pm, pid::degen_ministep_factor, 0.0, 1.0, 0.01);
+  options.dual_small_pivot = tolerance(*pm, pid::dual_small_pivot_threshold, 1e-20, 1.0, 1e-4);
+  options.primal_small_pivot = tolerance(*pm, pid::primal_small_pivot_threshold, 1e-20, 1.0, 1e-6);
+  options.refactor_threshold = tolerance(*pm, pid::refactor_threshold, 1e-20, 1.0, 1e-9);
+  options.recompute_reduced_cost_threshold = tolerance(*pm, pid::recomp_reduc_costs_threshold, 1e-20, 1.0, 1e-8);
+  options.recompute_edge_norm_threshold = tolerance(*pm, pid::recomp_edges_norm_threshold, 0.0, 1e10, 100.0);
+  options.dual_price_linear = pm->get_bool(pid::dual_price_prior_norm);
+  options.devex_from_column_norms = pm->get_bool(pid::init_devex_col_norms);
+  options.devex_reset_period = std::clamp<int64_t>(pm->get_int64(pid::devex_weight_reset_period), 1, 10000);
+  options.perturb_relative = tolerance(*pm, pid::relat_cost_perturb, 1e-20, 1.0, 1e-5);
+  options.perturb_absolute = tolerance(*pm, pid::relate_max_cost_perturb, 1e-20, 1.0, 1e-7);
+  ZR_LOG(info, ulmo,
+         "  simplex param : solution progress show = %s; iteration display frequency = %zd; simplex solver iteration "
+         "limit = %zd; solution reoptimization limit = %zd; min acceptable pivot = %g",
+         options.show_progress ? "true" : "false", static_cast<size_t>(options.display_frequency),
+         static_cast<size_t>(options.iteration_limit), static_cast<size_t>(options.reoptimization_limit),
+         options.min_acceptable_pivot);
+  ZR_LOG(info, ulmo, "Basis refactoring period = %zd; initial basis rule = <%s>; update basis rule = <%s>(%s)",
+         static_cast<size_t>(options.refactor_period), crash, pm->get_string(pid::update_basis_rule),
+         update_word(options.update_rule));
+  ZR_LOG(info, ulmo,
+         "LU decomposition parameters: singularity threshold = %g; pivot threshold = %g; Markowitz-Zlatev parameter = %d; "
+         "sparse mat zero count limit = %d",
+         options.lu_singular_threshold, options.lu_pivot_threshold, options.markowitz_columns,
+         static_cast<int>(options.zero_count_limit));
   return true;
 }
 
@@ -127,6 +173,10 @@ bool simplex_solver::load_from_storage(const std::shared_ptr<zr::lp::lp_storage>
     input_model.reset();
     return false;
   }
+  if (store::i_param_manager* pm = params(); pm != nullptr && pm->get_bool(pid::show_input_data)) {
+    input_model->show_data(false);
+    input_model->calc_average_cell_count();
+  }
   return true;
 }
 
@@ -144,6 +194,8 @@ result_status simplex_solver::solve() {
   }
   const auto t0 = std::chrono::steady_clock::now();
   ZR_LOG(notice, ulmo, "----- ------------------------------ [SECTION = %s] -----------------------------------", "solving");
+  if (input_model->get_storage())
+    ZR_LOG(info, ulmo, "Initialization of problem from LP model was successful: %s", input_model->get_storage()->to_string_ex());
   result = solve_lp(problem.problem, options);
   solve_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   phase_one_iterations = result.phase_one_iterations;
@@ -153,8 +205,9 @@ result_status simplex_solver::solve() {
     ZR_LOG(warning, ulmo, "Simplex iteration limit reached (%lld iterations).",
            static_cast<long long>(phase_one_iterations + phase_two_iterations));
   if (result.outcome == simplex_outcome::time_limit)
-    ZR_LOG(warning, ulmo, "Simplex solver search was interrupted due to timeout: %.3f (sec) (limit = %.3f (sec))",
-           solve_seconds, options.time_limit);
+    ZR_LOG(warning, ulmo, "Simplex solver search was interrupted due to timeout: %s (limit = %s)",
+           std::string(zr::events::timer::get_flex(static_cast<uint64_t>(solve_seconds * 1e6))),
+           std::string(zr::events::timer::get_flex(static_cast<uint64_t>(options.time_limit * 1e6))));
   zr::lp::lp_solution sol;
   sol.init(input_model->get_cols());
   for (size_t j = 0; j < result.x.size() && j < input_model->get_cols(); ++j) sol.set_x(j, result.x[j]);
@@ -204,11 +257,16 @@ bool ulmo_algorithm_impl::parse_input() {
     return false;
   }
   ZR_LOG(notice, ulmo, "  input LP file : %s", file);
+  ZR_LOG(info, ulmo,
+         "----- ------------------------------ [SECTION = parsing] -------------------------------------------");
   if (!lp_parser) {
     ZR_LOG(error, ulmo, "Parser system is not initialized");
     return false;
   }
+  const uint64_t start = zr::get_system_time();
   lp_storage = lp_parser->load_file_data(file);
+  ZR_LOG(info, ulmo, "parsing LP file : finished. Parsing duration = %s",
+         zr::events::timer::get_flex(zr::get_system_time() - start));
   if (lp_storage) return true;
   ZR_LOG(error, ulmo, "Parsing LP file failed: <%s>", file);
   return false;
@@ -245,12 +303,17 @@ int ulmo_algorithm_impl::app_main() {
     status = result_status::unsat;
     return static_cast<int>(status);
   }
+  const uint64_t load_start = zr::get_system_time();
   if (!solver->load_from_storage(lp_storage)) {
     ZR_LOG(error, ulmo, "Unable to load data from LP storage: %s", lp_storage->to_string());
     status = result_status::error;
     return static_cast<int>(status);
   }
+  ZR_LOG(info, ulmo, "   loading data : from LP storage to LP model completed. Duration = %s",
+         zr::events::timer::get_flex(zr::get_system_time() - load_start));
+  const uint64_t total_start = zr::get_system_time();
   status = solver->solve();
+  ZR_LOG(notice, ulmo, "----- ------------------------------ [SECTION = %s] -----------------------------------", "result");
   lp_model = solver->input_model;
   auto& info = lp_model->solution_info();
   info.result_status = status;
@@ -264,13 +327,23 @@ int ulmo_algorithm_impl::app_main() {
     double tol = 1e-4;
     if (store::i_param_manager* pm = params()) tol = pm->get_double(pid::constraint_check_tolerance);
     lp_model->solution_verification(false, tol);
+    ZR_LOG(notice, ulmo,
+           "  full solution : has %zd values; model objective value = %.12f {obj_sense=%s}; final gap = %f %%; "
+           "dual_bound = %f; total time = %s; total LP iterations = %zd; model name = <%s>",
+           lp_model->get_solution().get_x_size(), lp_model->get_objective_value(),
+           lp_model->get_maximization() ? "max" : "min", 100 * info.solve_gap, info.dual_bound,
+           zr::events::timer::get_flex(zr::get_system_time() - total_start), static_cast<size_t>(info.total_iterations),
+           lp_model->get_model_name());
     if (store::i_param_manager* pm = params()) {
       const std::string dir = pm->get_string(pid::write_solution_dir);
       if (!dir.empty())
         lp_model->save_solution(dir, pm->get_string(pid::write_solution_prefix), pm->get_bool(pid::solut_only_non_zeros));
     }
   }
-  ZR_LOG(info, ulmo, "%s solve time : %.3f (sec)", name, solver->solve_seconds);
+  ZR_LOG(info, ulmo, "%s solve time : %s", name,
+         zr::events::timer::get_flex(static_cast<uint64_t>(solver->solve_seconds * 1e6)));
+  if (global_root* root = global_root::s_instance; root != nullptr && root->application() != nullptr)
+    root->application()->save_app_statistics();
   save_ulmo_statistics();
   return static_cast<int>(status);
 }
@@ -279,7 +352,25 @@ bool ulmo_algorithm_impl::save_ulmo_statistics() {
   store::i_param_manager* pm = params();
   if (pm == nullptr || !pm->get_bool(pid::saving_statistics) || !lp_model) return false;
   if (!lp_model->save_output_statistics(name)) return false;
+  global_root* root = global_root::s_instance;
+  stat::i_profiler* prof = root != nullptr ? root->profiler() : nullptr;
+  if (prof != nullptr && solver) {
+    // The iterations of each method and phase (the dual may hand its basis to the primal).
+    const simplex_result& r = solver->result;
+    stat::statistical_unit& unit = prof->stat(name);
+    unit.int_stats[stat::ist::prim_ph1_iters] = r.phase_one_iterations - r.dual_phase_one_iterations;
+    unit.int_stats[stat::ist::prim_ph2_iters] = r.phase_two_iterations - r.dual_phase_two_iterations;
+    unit.int_stats[stat::ist::dual_ph1_iters] = r.dual_phase_one_iterations;
+    unit.int_stats[stat::ist::dual_ph2_iters] = r.dual_phase_two_iterations;
+  }
   ZR_LOG(info, ulmo, "statistics data : for <%s> algorithm has been successfully filled in.", name);
+  const std::string dir = pm->get_string(pid::statistics_dir);
+  if (!dir.empty() && prof != nullptr) {
+    // The file is named after the input model's record, which the file reader fills only when
+    // the core statistics switch is on.
+    if (lp_storage && !prof->get_stat("input_model").valid) lp_storage->save_input_statistics();
+    prof->save_to_file(dir, pm->get_string(pid::statistics_prefix), name);
+  }
   return true;
 }
 

@@ -51,6 +51,7 @@ static void rsort2(int64_t limit, std::vector<int>& v, std::vector<int>& tmp, Ra
 
 void InternalState::learn_empty_clause() {
   ZR_LOG(info, cdst, "Learned empty clause (count = %zd)", clauses.size());
+  if (external && external->holds_solution()) external->check_no_solution_after_learning_empty_clause();
   uint32_t id = ++clause_id_counter;
   if (proof) {
     if (internal_lrat()) {
@@ -70,6 +71,7 @@ void InternalState::learn_empty_clause() {
 }
 
 void InternalState::learn_unit_clause(int lit) {
+  if (external && external->holds_solution()) external->check_solution_on_learned_unit_clause(lit);
   uint32_t id = ++clause_id_counter;
   unit_ids[vlit(lit)] = id;
   if (proof) {

@@ -172,6 +172,8 @@ void InternalState::compact() {
   m.map_vector(phases_forced);
   m.map_vector(phases_target);
   m.map_vector(phases_best);
+  m.map_vector(phases_min);
+  m.map_vector(phases_walk);
 
   // Frozen and observed counts of dropped fixed variables go to the representative.
   for (std::vector<uint32_t>* counts : {&frozen, &observed_counts}) {

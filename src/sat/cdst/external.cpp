@@ -7,6 +7,7 @@
 #include "core/static_string.hpp"
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
+#include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/internal.hpp"
 
@@ -54,6 +55,10 @@ int External::internal_literal(int elit) const {
 int External::internalize(int elit) {
   int v = elit < 0 ? -elit : elit;
   if (!elit || elit == INT32_MIN || !init(v)) return 0;
+  if (internal->opts.check_frozen && bit(molten_bits, size_t(v))) {
+    ZR_LOG(error, cdst, "can not reuse molten literal <%d>", v);
+    return 0;
+  }
   int& l = to_internal[size_t(v)];
   if (!l) {
     int iv = internal->max_var + 1;
@@ -70,7 +75,8 @@ int External::internalize(int elit) {
 }
 
 bool External::add(int elit) {
-  if (check_internal) original_literals.push_back(elit);
+  if (check_internal && (internal->opts.check_witness || internal->opts.check_failed))
+    original_literals.push_back(elit);
   reset_extended();
   if (elit) {
     int ilit = internalize(elit);
@@ -237,14 +243,116 @@ int External::solve(bool preprocess_only) {
     refused_assumption = false;
     return 101;
   }
+  if (internal->opts.check_frozen) update_molten_literals();
   internal->reset_vals();
   int res = internal->solve(preprocess_only);
-  if (res == 10 && check_internal && !check_satisfiable()) {
-    ZR_LOG(error, cdst, "Internal check failed: the model does not satisfy an original clause");
+  // A model or a core that fails its check is not an answer.
+  if ((res == 10 || res == 20) && check_internal && !check_solve_result(res)) {
+    ZR_LOG(error, cdst, "Internal check failed: the %s answer does not hold up", res == 10 ? "satisfiable" : "unsatisfiable");
     res = 101;
   }
   internal->reset_limits();
   return res;
+}
+
+void External::update_molten_literals() {
+  if (molten_bits.size() < size_t(max_var) + 1) molten_bits.resize(size_t(max_var) + 1, false);
+  for (int v = 1; v <= max_var; v++)
+    if (!frozen(v)) molten_bits[size_t(v)] = true;
+}
+
+bool External::check_solve_result(int status) {
+  if (!check_internal) return false;
+  if (status == 10) return check_satisfiable();
+  if (status == 20) return check_unsatisfiable();
+  return false;
+}
+
+bool External::check_unsatisfiable() {
+  if (!internal->opts.check_failed) return false;
+  if (assumptions.empty() && constraint.empty()) return true;
+  return check_failing();
+}
+
+bool External::check_assumptions_satisfied() {
+  for (int lit : assumptions)
+    if (literal_value(lit) < 0) {
+      ZR_LOGF(error, cdst, "check_assumptions_satisfied", "assumption <%d> falsified", lit);
+      return false;
+    }
+  return true;
+}
+
+bool External::check_constraint_satisfied() {
+  for (int lit : constraint)
+    if (lit && literal_value(lit) > 0) return true;
+  ZR_LOGF(error, cdst, "check_constraint_satisfied", "constraint not satisfied");
+  return false;
+}
+
+bool External::check_failing() {
+  // A fresh solver of its own, on the original clauses, the failed assumptions as units and a
+  // failed constraint as a clause: it must find them inconsistent.
+  Options o = internal->opts;
+  o.check_internal = false;
+  cd_solver checker(o);
+  checker.prefix("checker ");
+  checker.name = "Check_failing solver";
+  checker.init();
+  for (int lit : original_literals) checker.add(lit);
+  for (int lit : assumptions) {
+    const int v = lit < 0 ? -lit : lit;
+    const int ilit = internal_literal(lit);
+    if (v > max_var || !ilit || !internal->failed(ilit)) continue;
+    checker.add(lit);
+    checker.add(0);
+  }
+  if (internal->failed_constraint()) {
+    for (int lit : constraint) checker.add(lit);
+    if (constraint.empty() || constraint.back() != 0) checker.add(0);
+  }
+  const int status = checker.solve();
+  if (status == 20) return true;
+  ZR_LOGF(error, cdst, "check_failing", "Wrong assumptions do not form a core: (%d)", status);
+  return false;
+}
+
+bool External::log_sorted() const { return internal->opts.log_sort; }
+
+bool External::solution_satisfies(const int* ilits, size_t size) const {
+  for (size_t k = 0; k < size; k++) {
+    const int elit = externalize(ilits[k]);
+    const int v = elit < 0 ? -elit : elit;
+    if (v == 0 || v > max_var || size_t(v) >= solution_vector.size()) continue;
+    const int value = solution_vector[size_t(v)];
+    if ((elit < 0 ? -value : value) > 0) return true;
+  }
+  return false;
+}
+
+bool External::check_solution_on_learned_clause(const int* ilits, size_t size) const {
+  if (solution_satisfies(ilits, size)) return true;
+  raw_clause c;
+  c.literals.assign(ilits, ilits + size);
+  ZR_LOGF(error, cdst, "check_solution_on_learned_clause", "Learned clause unsatisfied by solution: %s",
+          c.to_string(log_sorted()));
+  return false;
+}
+
+bool External::check_solution_on_shrunken_clause(const Clause& c) const {
+  if (solution_satisfies(c.literals, c.size)) return true;
+  ZR_LOGF(error, cdst, "check_solution_on_shrunken_clause", "Clause unsatisfied: %s", c.to_string(log_sorted()));
+  return false;
+}
+
+bool External::check_solution_on_learned_unit_clause(int ilit) const {
+  if (solution_satisfies(&ilit, 1)) return true;
+  ZR_LOGF(error, cdst, "check_solution_on_learned_unit_clause", "learned unit <%d> contradicts solution", ilit);
+  return false;
+}
+
+void External::check_no_solution_after_learning_empty_clause() const {
+  ZR_LOGF(error, cdst, "check_no_solution_after_learning_empty_clause", "learned empty clause but got solution");
 }
 
 int External::literal_value(int elit) const {
@@ -294,7 +402,11 @@ void External::extend() {
 bool External::check_satisfiable() {
   if (!model_extended) extend();
   uint64_t count = 0;
-  return check_assignment([this](int elit) { return literal_value(elit); }, count);
+  if (internal->opts.check_witness && !check_assignment([this](int elit) { return literal_value(elit); }, count))
+    return false;
+  if (internal->opts.check_assumptions && !assumptions.empty() && !check_assumptions_satisfied()) return false;
+  if (internal->opts.check_constraint && !constraint.empty()) return check_constraint_satisfied();
+  return true;
 }
 
 bool External::check_assignment(const std::function<int(int)>& value, uint64_t& count) const {

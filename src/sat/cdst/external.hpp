@@ -37,7 +37,8 @@ class External {
   std::shared_ptr<ExternalPropagator> propagator;
   std::vector<bool> observed_bits;
   std::shared_ptr<InternalState> internal;
-  std::vector<signed char> solution_vector;
+  std::vector<signed char> solution_vector;  // an expected solution by external variable, when held
+  std::vector<bool> molten_bits;  // variables unfrozen at a solve, while frozen semantics are checked
   bool check_internal = false;
   bool input_error = false;  // a refused literal was given: every solve answers 101
   bool refused_assumption = false;  // the next solve answers 101
@@ -77,7 +78,21 @@ class External {
   void reset_extended() { model_extended = false; }
   void extend();
   int literal_value(int elit) const;  // +|elit| when true in the extended model, else -|elit|
-  bool check_satisfiable();           // the extended model against every original clause
+  // Marks every variable that is not frozen as molten (checking frozen semantics).
+  void update_molten_literals();
+  // The checks of a solve's answer; each logs what it finds wrong.
+  bool check_solve_result(int status);
+  bool check_satisfiable();           // the extended model: clauses, assumptions, constraint
+  bool check_unsatisfiable();
+  bool check_assumptions_satisfied();
+  bool check_constraint_satisfied();
+  bool check_failing();               // the failed assumptions and constraint form a core
+  // Checks against a held expected solution (internal literals in); each logs a violation.
+  bool holds_solution() const { return !solution_vector.empty(); }
+  bool check_solution_on_learned_clause(const int* ilits, size_t size) const;
+  bool check_solution_on_shrunken_clause(const Clause& c) const;
+  bool check_solution_on_learned_unit_clause(int ilit) const;
+  void check_no_solution_after_learning_empty_clause() const;
   // Checks an assignment (literal -> >0 true, <0 false, 0 unassigned) against every variable
   // and the recorded original clauses; 'count' receives the number of clauses examined.
   bool check_assignment(const std::function<int(int)>& value, uint64_t& count) const;
@@ -106,6 +121,8 @@ class External {
 
  private:
   int externalize(int ilit) const;
+  bool solution_satisfies(const int* ilits, size_t size) const;
+  bool log_sorted() const;
   void set_bit(std::vector<bool>& bits, size_t i) {
     if (i >= bits.size()) bits.resize(i + 1, false);
     bits[i] = true;

@@ -72,6 +72,8 @@ void InternalState::enlarge(int new_max) {
   phases_forced.resize(n, 0);
   phases_target.resize(n, 0);
   phases_best.resize(n, 0);
+  phases_min.resize(n, 0);
+  phases_walk.resize(n, 0);
   marks.resize(n, 0);
   glue_stamps.resize(n + 1, 0);
   i2e.resize(n, 0);
@@ -454,6 +456,7 @@ size_t InternalState::shrink_clause(Clause& c, uint32_t new_size) {
   size_t freed = Clause::bytes(c.size) - Clause::bytes(new_size);
   uint32_t old_size = c.size;
   c.size = new_size;
+  if (external && external->holds_solution()) external->check_solution_on_shrunken_clause(c);
   if (c.redundant) {
     if (!c.keep && !c.hyper && new_size > 0) promote_clause(c, std::min(c.glue, new_size - 1));
     if (c.glue > new_size) c.glue = new_size;

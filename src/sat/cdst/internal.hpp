@@ -186,7 +186,7 @@ struct Stats {
   int64_t reactivated = 0;
   int64_t lucky_tried = 0, lucky_succeeded = 0;
   int64_t extensions = 0, extension_flips = 0, extension_clauses = 0, extension_literals = 0;
-  int64_t walk_count = 0, walk_flips = 0, walk_minimum = INT64_MAX;
+  int64_t walk_count = 0, walk_flips = 0, walk_minimum = INT64_MAX, walk_broken = 0, walk_ticks = 0;
   int64_t compacts = 0, external_propagations = 0, external_clauses = 0;
   int64_t ticks = 0;  // watches visited by propagation
 };
@@ -257,6 +257,9 @@ class InternalState {
   std::vector<int64_t> bump_stamps;
   std::vector<double> scores;
   std::vector<signed char> phases_saved, phases_target, phases_best, phases_forced;
+  // Local search: the values of its best assignment so far, and the saved phases after its
+  // last round (the start of the next round before the search).
+  std::vector<signed char> phases_min, phases_walk;
   std::vector<signed char> marks;
   std::vector<uint32_t> frozen;
   std::vector<uint32_t> observed_counts;
@@ -385,7 +388,11 @@ class InternalState {
   void rephase();
   char rephase_walk();
   void walk();
-  int walk_round(int64_t limit);
+  // One round of local search; outer rounds (before the search) start from phases_walk.
+  int walk_round(int64_t limit, bool outer = false);
+  int local_search_round(int round);
+  int try_to_satisfy_formula_by_saved_phases();
+  int produce_failed_assumptions();
 
   // --- analysis ----------------------------------------------------------------------------
   std::vector<int> analyzed;

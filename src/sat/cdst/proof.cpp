@@ -4,6 +4,7 @@
 
 #include "core/log.hpp"
 #include "sat/cdst/checker.hpp"
+#include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 #include "sat/cdst/lrat_builder.hpp"
 #include "sat/cdst/lrat_checker.hpp"
@@ -395,6 +396,7 @@ void InternalState::lrat_chain_for_root_reason(int lit, const Clause& reason) {
 
 
 void InternalState::report_derived_clause(const Clause& c) {
+  if (external && external->holds_solution()) external->check_solution_on_learned_clause(c.literals, c.size);
   if (!proof) return;
   if (internal_lrat()) proof->add_derived_clause(c, lrat_chain);
   else proof->add_derived_clause(c);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -166,7 +167,101 @@ int InternalState::preprocess() {
   return unsat ? 20 : 0;
 }
 
-int InternalState::local_search() { return 0; }
+namespace {
+
+const char* status_name(int status) {
+  switch (status) {
+    case 0: return "UNKNOWN";
+    case 10: return "SAT";
+    case 20: return "UNSAT";
+    case 21: return "UNSAT_CORE";
+    case 22: return "UNSAT_UNBOUNDED";
+    case 30: return "OPTIMUM";
+    case 101: return "ERROR";
+    case 102: return "TIMEOUT";
+    case 103: return "ABORT";
+    default: return "wrong_status";
+  }
+}
+
+}  // namespace
+
+// One round of local search before the search; round i spends i^2 times the minimum effort.
+int InternalState::local_search_round(int round) {
+  if (unsat || !max_var) return 0;
+  const int64_t base = std::max<int64_t>(opts.walk_min_eff, 0);
+  const int64_t square = int64_t(round) * int64_t(round);
+  const int64_t effort = base != 0 && square > INT64_MAX / base ? INT64_MAX : square * base;
+  start_profiling(profile_module::walk);
+  mode_word |= WALK;
+  localsearching = true;
+  const int res = walk_round(effort, true);
+  localsearching = false;
+  mode_word &= ~uint32_t(WALK);
+  stop_profiling(profile_module::walk);
+  report('L');
+  return res;
+}
+
+int InternalState::local_search() {
+  if (unsat || !max_var || !opts.walk_use || !constraint.empty()) return 0;
+  int res = 0;
+  for (int64_t round = 1; !res && round <= lim_localsearch && !unsat && max_var; round++)
+    res = local_search_round(int(std::min<int64_t>(round, INT_MAX)));
+  if (res == 10) {
+    ZR_LOG(info, cdst, "Local search determined formula to be satisfiable: %s (%d)", status_name(res), res);
+    return try_to_satisfy_formula_by_saved_phases();
+  }
+  if (res == 20) {
+    ZR_LOG(info, cdst, "Local search determined assumptions to be inconsistent: %s (%d)", status_name(res), res);
+    return produce_failed_assumptions();
+  }
+  return 0;
+}
+
+// Completes the saved phases into a model: decisions take the saved phase, propagation the
+// rest. 10 with every variable assigned, 20 when an assumption is falsified, 0 on a conflict.
+int InternalState::try_to_satisfy_formula_by_saved_phases() {
+  force_saved_phase = true;
+  int res = 0;
+  while (!satisfied()) {
+    res = decide();
+    if (res == 20) break;
+    if (!propagate()) {
+      backtrack(0);
+      conflict = nullptr;
+      res = 0;
+      break;
+    }
+  }
+  force_saved_phase = false;
+  if (res != 20 && satisfied()) res = 10;
+  return res;
+}
+
+// After local search found the assumptions inconsistent: the search under them derives the
+// failing assumptions (20), or the empty clause (20, unconditionally). Anything else hands
+// the solve back to the search (0).
+int InternalState::produce_failed_assumptions() {
+  ZR_LOG(warning, cdst, "producing failing assumptions");
+  while (!unsat) {
+    if (!propagate()) {
+      analyze();
+      continue;
+    }
+    if (satisfied()) break;
+    if (decide() == 20) {
+      ZR_LOG(warning, cdst, "assumptions indeed failing");
+      return 20;
+    }
+  }
+  if (unsat) {
+    ZR_LOG(warning, cdst, "formula is actually unsatisfiable unconditionally");
+    return 20;
+  }
+  if (level()) backtrack(0);
+  return 0;
+}
 
 int InternalState::solve(bool preprocess_only) {
   const ProfileScope profiling(*this, profile_module::solve);

@@ -63,6 +63,7 @@ static void walk_flip_lit(InternalState& s, Walker& walker, int lit) {
   s.vals[-lit] = -1;
   size_t every = s.stats.active ? size_t(s.stats.current_irredundant / s.stats.active) : 0;
   size_t j = 0, since = every;
+  const uint64_t ticks_before = walker.ticks;
   for (size_t i = 0; i < walker.broken.size(); i++) {
     if (since++ == every) {
       walker.ticks++;
@@ -82,6 +83,7 @@ static void walk_flip_lit(InternalState& s, Walker& walker, int lit) {
   }
   walker.broken.resize(j);
   walker.ticks++;
+  s.stats.walk_ticks += int64_t(walker.ticks - ticks_before);
   Watches& ws = s.watches(-lit);
   for (const Watch& w : ws) {
     Clause* c = w.clause;
@@ -112,6 +114,7 @@ static int walk_pick_lit(InternalState& s, Walker& walker, Clause* c) {
     sum += score;
   }
   walker.ticks += walker.scores.size();
+  s.stats.walk_ticks += int64_t(walker.scores.size());
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   double lim = unit(walker.generator) * sum;
   double running = 0;
@@ -126,7 +129,7 @@ static int walk_pick_lit(InternalState& s, Walker& walker, Clause* c) {
   return last;
 }
 
-int InternalState::walk_round(int64_t limit) {
+int InternalState::walk_round(int64_t limit, bool outer) {
   backtrack(0);
   if (propagated < trail.size() && !propagate()) {
     learn_empty_clause();
@@ -140,13 +143,17 @@ int InternalState::walk_round(int64_t limit) {
   Walker walker;
   walker.generator.seed(uint64_t(opts.seed) + uint32_t(stats.walk_count));
   walker.limit = uint64_t(limit);
+  // Irredundant clauses; with walk_redundant also the redundant ones reduction would keep.
+  const bool redundant_too = opts.walk_redundant;
   std::vector<Clause*> participating;
   double literals = 0;
-  for (Clause* c : clauses)
-    if (!c->garbage && !c->redundant) {
-      participating.push_back(c);
-      literals += c->size;
-    }
+  for (Clause* c : clauses) {
+    if (c->garbage) continue;
+    if (c->redundant && !(redundant_too && (c->keep || (c->glue <= lim_kept_glue && c->size <= lim_kept_size))))
+      continue;
+    participating.push_back(c);
+    literals += c->size;
+  }
   double x = participating.empty() ? 0 : literals / double(participating.size());
   double base = walk_base(stats.walk_count, x);
   for (double p = 1.0; p > 0; p *= base) walker.table.push_back(p);
@@ -168,12 +175,16 @@ int InternalState::walk_round(int64_t limit) {
       failed = true;
       break;
     }
-    set(a, 1);
+    if (flags(a).active()) set(a, 1);
   }
   control.push_back(Level{0, int(trail.size()), 0, INT_MAX});
   if (!failed)
-    for (int v = 1; v <= max_var; v++)
-      if (!val(v)) set(decide_phase(v, true) > 0 ? v : -v, 2);
+    for (int v = 1; v <= max_var; v++) {
+      if (val(v) || !flags(v).active()) continue;
+      // Rounds before the search go on from where the last one ended.
+      const signed char w = outer ? phases_walk[size_t(v)] : 0;
+      set((w ? w : decide_phase(v, true)) > 0 ? v : -v, 2);
+    }
 
   for (Clause* c : participating) {
     if (failed) break;
@@ -198,12 +209,13 @@ int InternalState::walk_round(int64_t limit) {
       if (int64_t(n) < stats.walk_minimum) {
         stats.walk_minimum = int64_t(n);
         for (int v = 1; v <= max_var; v++)
-          if (val(v)) phases_saved[size_t(v)] = val(v);
+          if (val(v)) phases_saved[size_t(v)] = phases_min[size_t(v)] = val(v);
       }
     };
     size_t best = walker.broken.size();
     record(best);
     while (!walker.broken.empty() && walker.ticks < walker.limit && !terminated_asynchronously(1)) {
+      stats.walk_broken += int64_t(walker.broken.size());
       stats.walk_flips++;
       std::uniform_int_distribution<size_t> pick(0, walker.broken.size() - 1);
       Clause* c = walker.broken[pick(walker.generator)];
@@ -218,6 +230,7 @@ int InternalState::walk_round(int64_t limit) {
     res = best == 0 ? 10 : 0;
   }
 
+  std::copy(phases_saved.begin(), phases_saved.end(), phases_walk.begin());
   for (int lit : assigned) {
     vals[lit] = vals[-lit] = 0;
     vtab[size_t(vidx(lit))].level = 0;
