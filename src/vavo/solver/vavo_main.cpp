@@ -10,6 +10,7 @@
 #include "vavo/io/LoadOptions.hpp"
 #include "vavo/lp_data/HgSolutionDebug.hpp"
 #include "vavo/lp_data/HgLpEdit.hpp"
+#include "vavo/lp_data/HgResultCheck.hpp"
 #include "vavo/solver/HgTaskExecutor.hpp"
 
 namespace vavo {
@@ -180,6 +181,7 @@ HgStatus vavo_solver::run() {
     return HgStatus::Error;
   }
   if (userUnscale(user_scale_data) == HgStatus::Error) return HgStatus::Error;
+  status = checkRunResult(status);
   // The file steps keep the worst of their statuses, so a good later write never masks a failed one.
   HgStatus file_status = status;
   if (!options_.write_iis_model_file.empty()) {
@@ -195,6 +197,135 @@ HgStatus vavo_solver::run() {
             "VAVO is completed ----------------------------------------------------------------------- %s\n",
             solver_name_.c_str());
   return file_status;
+}
+
+HgStatus vavo_solver::checkRunResult(HgStatus status) {
+  if (checking_result_ || status == HgStatus::Error) return status;
+  const HgLp& lp = model_.lp_;
+  // The checks know linear objectives over continuous columns; semi-variables, quadratic and
+  // several objectives keep the solver's own verdict.
+  bool semi = false;
+  for (const HgVarType type : lp.integrality_)
+    semi = semi || type == HgVarType::kSemiContinuous || type == HgVarType::kSemiInteger;
+  if (!multi_linear_objective_.empty() || model_.hessian_.dim_ != 0 || lp.has_infinite_cost_ || semi ||
+      (lp.isMip() && !options_.solve_relaxation))
+    return status;
+  // An undecided end is tried again like an answer that fails its check.
+  auto undecided = [this]() {
+    return model_status_ == HgModelStatus::kUnknown || model_status_ == HgModelStatus::kUnboundedOrInfeasible;
+  };
+  std::string failure = "no answer";
+  if (!undecided() && runResultPasses(failure)) return status;
+  const HgLogOptions& lo = options_.log_options;
+  // Solved again from scratch without presolve, in turn: without scaling (where a row of huge
+  // coefficients turns a tiny dual into a large change of the costs, so with a tighter dual
+  // tolerance), with the largest value of each row and column scaled to one (which suits a few huge
+  // coefficients), and both by the primal simplex. The first answer that passes stands.
+  struct Attempt {
+    int scale, strategy;
+    bool tight_dual;
+    const char* text;
+  };
+  static const Attempt attempts[] = {
+      {0, kSimplexStrategyChoose, true, "solving again without scaling"},
+      {4, kSimplexStrategyChoose, false, "solving again with each row and column scaled to its largest value"},
+      {4, kSimplexStrategyPrimal, false, "solving again by the primal simplex, scaled to the largest values"},
+      {0, kSimplexStrategyPrimal, false, "solving again by the primal simplex without scaling"},
+  };
+  const int saved_scale = options_.simplex_scale_strategy;
+  const int saved_strategy = options_.simplex_strategy;
+  const std::string saved_presolve = options_.presolve;
+  const bool saved_warm_start = options_.use_warm_start;
+  const double saved_dual_tolerance = options_.dual_feasibility_tolerance;
+  HgStatus again = status;
+  bool passed = false;
+  checking_result_ = true;
+  for (const Attempt& attempt : attempts) {
+    hgLogUser(lo, HgLogType::kWarning, "The answer \"%s\" fails its check on the model as given (%s): %s\n",
+              utilModelStatusToString(model_status_).c_str(), failure.c_str(), attempt.text);
+    options_.simplex_scale_strategy = attempt.scale;
+    options_.simplex_strategy = attempt.strategy;
+    options_.presolve = kHgFalseString;
+    options_.use_warm_start = false;
+    if (attempt.tight_dual) options_.dual_feasibility_tolerance = std::min(saved_dual_tolerance, 1e-10);
+    again = optimizeModel();
+    options_.simplex_scale_strategy = saved_scale;
+    options_.simplex_strategy = saved_strategy;
+    options_.presolve = saved_presolve;
+    options_.use_warm_start = saved_warm_start;
+    options_.dual_feasibility_tolerance = saved_dual_tolerance;
+    if (again == HgStatus::Error) break;
+    failure = "no answer";
+    passed = !undecided() && runResultPasses(failure);
+    if (passed) break;
+  }
+  checking_result_ = false;
+  if (passed || again == HgStatus::Error) return again;
+  hgLogUser(lo, HgLogType::kWarning,
+            "The answer \"%s\" of the solves without presolve fails its check too (%s): the model status is left "
+            "unknown\n",
+            utilModelStatusToString(model_status_).c_str(), failure.c_str());
+  setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kUnknown);
+  return HgStatus::Warning;
+}
+
+bool vavo_solver::runResultPasses(std::string& failure) {
+  const HgLp& lp = model_.lp_;
+  const HgModelStatus claimed = model_status_;
+  HgResultTolerances tolerances;
+  tolerances.primal = options_.primal_feasibility_tolerance;
+  tolerances.dual = options_.dual_feasibility_tolerance;
+  tolerances.gap = options_.optimality_tolerance;
+  auto verdict = [&](const HgResultCheck& c) {
+    if (c.ok) return true;
+    failure = hgFormatToString("%s: primal %.3g, dual %.3g, gap %.3g, separation %.3g", c.failed.c_str(),
+                               c.primal_violation, c.dual_violation, c.gap, c.separation);
+    return false;
+  };
+  // The solves that find a ray are not checked in turn.
+  auto ray_solve = [&](auto&& get) {
+    const bool saved = checking_result_;
+    checking_result_ = true;
+    get();
+    checking_result_ = saved;
+  };
+  switch (model_status_) {
+    case HgModelStatus::kOptimal:
+      if (!solution_.value_valid || !solution_.dual_valid) {
+        failure = "no point or no duals";
+        return false;
+      }
+      return verdict(checkLpOptimum(lp, solution_.col_value, solution_.row_dual, tolerances));
+    case HgModelStatus::kInfeasible: {
+      if (hasContradictoryBounds(lp, tolerances.primal)) return true;
+      std::vector<double> ray(lp.num_row_, 0.0);
+      bool has = false;
+      if (lp.num_row_ > 0) ray_solve([&] { getDualRay(has, ray.data()); });
+      model_status_ = claimed;
+      if (!has) {
+        failure = "no certificate of infeasibility";
+        return false;
+      }
+      return verdict(checkLpInfeasibility(lp, ray, tolerances.primal));
+    }
+    case HgModelStatus::kUnbounded: {
+      std::vector<double> ray(lp.num_col_, 0.0);
+      bool has = false;
+      if (lp.num_row_ > 0) ray_solve([&] { getPrimalRay(has, ray.data()); });
+      if (model_status_ != claimed) {
+        failure = "the solve for a ray ends " + utilModelStatusToString(model_status_);
+        model_status_ = claimed;
+        return false;
+      }
+      if (!has || !solution_.value_valid) {
+        failure = "no feasible point and ray";
+        return false;
+      }
+      return verdict(checkLpUnboundedness(lp, solution_.col_value, ray, tolerances.primal));
+    }
+    default:
+      return true;
+  }
 }
 
 HgStatus vavo_solver::optimizeModel() {
