@@ -60,6 +60,24 @@ void geometric_scaling(const lp_problem& p, std::vector<double>& rs, std::vector
   for (double& v : cs) v = std::exp2(std::round(std::log2(v)));
 }
 
+void max_value_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<double>& cs) {
+  geometric_scaling(p, rs, cs);
+  std::vector<double> rmax(p.rows, 0.0);
+  for (int32_t j = 0; j < p.cols; ++j)
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
+      const int32_t i = p.a.index[e];
+      rmax[i] = std::max(rmax[i], std::fabs(p.a.value[e]) * rs[i] * cs[j]);
+    }
+  for (int32_t i = 0; i < p.rows; ++i)
+    if (rmax[i] > 0.0) rs[i] *= std::exp2(-std::round(std::log2(rmax[i])));
+  for (int32_t j = 0; j < p.cols; ++j) {
+    double cmax = 0.0;
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e)
+      cmax = std::max(cmax, std::fabs(p.a.value[e]) * rs[p.a.index[e]] * cs[j]);
+    if (cmax > 0.0) cs[j] *= std::exp2(-std::round(std::log2(cmax)));
+  }
+}
+
 namespace {
 
 // Leaves the elements a resize adds uninitialised: the column-wise pivot row grows its support
@@ -100,6 +118,9 @@ class simplex_engine {
 
   bool refactor(bool* repaired = nullptr);
   void compute_basic_values();
+  // The basic values again, refined against their residual in long double: a basis of badly
+  // scaled rows loses digits in one solve.
+  void refine_basic_values();
   void compute_reduced_costs(const std::vector<double>& c);
   bool fresh_state();
   void compute_pivot_row(const std::vector<double>& rho);
@@ -233,6 +254,8 @@ class simplex_engine {
 void simplex_engine::apply_scaling() {
   if (opt.scaling && opt.scale_method == scaling_method::curtis_reid) {
     curtis_reid_multipliers(prob.a, rs, cs);
+  } else if (opt.scaling && opt.scale_method == scaling_method::max_value) {
+    max_value_scaling(prob, rs, cs);
   } else if (opt.scaling) {
     geometric_scaling(prob, rs, cs);
   } else {
@@ -385,6 +408,29 @@ void simplex_engine::compute_basic_values() {
   }
   lu.ftran(rhs);
   for (int32_t r = 0; r < m; ++r) x[head[r]] = rhs[r];
+}
+
+void simplex_engine::refine_basic_values() {
+  std::vector<double>& r = work_col;
+  std::vector<long double> sum(m);
+  long double previous = INFINITY;
+  for (int pass = 0; pass < 3; ++pass) {
+    std::fill(sum.begin(), sum.end(), 0.0L);
+    for (int32_t j = 0; j < nt; ++j) {
+      if (x[j] == 0.0) continue;
+      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e)
+        sum[a.index[e]] += static_cast<long double>(a.value[e]) * x[j];
+    }
+    long double norm = 0.0L;
+    for (int32_t i = 0; i < m; ++i) {
+      r[i] = static_cast<double>(-sum[i]);
+      norm = std::max(norm, std::fabs(sum[i]));
+    }
+    if (norm == 0.0L || !(norm < previous)) return;
+    previous = norm;
+    lu.ftran(r);
+    for (int32_t k = 0; k < m; ++k) x[head[k]] += r[k];
+  }
 }
 
 // d := c - A^T y with B^T y = c_B; basic entries 0.
@@ -1634,6 +1680,7 @@ simplex_result simplex_engine::finish(simplex_outcome out) {
   res.ray.clear();
   // Duals only from an optimal basis with sound factors.
   if (res.outcome == simplex_outcome::optimal && (lu.valid() || refactor())) {
+    refine_basic_values();
     std::vector<double>& y = work_y;
     for (int32_t r = 0; r < m; ++r) y[r] = cost[head[r]];
     lu.btran(y);
@@ -1712,16 +1759,23 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       return simplex_result{};
     }
   // The given settings first; then, while the answer fails its check (or the solve fails),
-  // the other scaling, the other method, and both.
+  // the other scaling, the other method, and both; last, both methods on the problem scaled to
+  // the largest value of each row and column.
   const auto start = std::chrono::steady_clock::now();
-  simplex_options attempts[4] = {options, options, options, options};
+  constexpr int kAttempts = 6;
+  simplex_options attempts[kAttempts] = {options, options, options, options, options, options};
   attempts[1].scaling = !options.scaling;
   attempts[2].dual = !options.dual;
   attempts[3].scaling = !options.scaling;
   attempts[3].dual = !options.dual;
+  for (int k = 4; k < kAttempts; ++k) {
+    attempts[k].scaling = true;
+    attempts[k].scale_method = scaling_method::max_value;
+    attempts[k].dual = k == 4 ? options.dual : !options.dual;
+  }
   int64_t phase_one = 0, phase_two = 0;
   simplex_result res;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kAttempts; ++k) {
     simplex_options o = attempts[k];
     if (options.iteration_limit > 0) {
       o.iteration_limit = options.iteration_limit - (phase_one + phase_two);
@@ -1753,9 +1807,11 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
              "Simplex answer <%s> failed its check (%s): primal violation %g, dual violation %g, gap %g, "
              "separation %g.",
              outcome_word(res.outcome), c.failed, c.primal_violation, c.dual_violation, c.gap, c.separation);
-    if (k + 1 < 4)
+    if (k + 1 < kAttempts)
       ZR_LOG(info, ulmo, "Solving again: %s simplex, scaling %s.", attempts[k + 1].dual ? "dual" : "primal",
-             attempts[k + 1].scaling ? "on" : "off");
+             !attempts[k + 1].scaling                                          ? "off"
+             : attempts[k + 1].scale_method == scaling_method::max_value ? "to the largest values"
+                                                                                 : "on");
   }
   ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.");
   res.outcome = simplex_outcome::failure;

@@ -220,8 +220,7 @@ HgResultCheck checkLpInfeasibility(const HgLp& lp, const std::vector<double>& ro
   return r;
 }
 
-HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& col_value,
-                                   const std::vector<double>& col_ray, double primal_tolerance) {
+HgResultCheck checkLpPoint(const HgLp& lp, const std::vector<double>& col_value, double primal_tolerance) {
   HgResultCheck r;
   HgSparseMatrix copy;
   const HgSparseMatrix& a = colwise(lp, copy);
@@ -229,14 +228,27 @@ HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& co
     r.failed = "the model's arrays are inconsistent";
     return r;
   }
-  if (static_cast<int>(col_value.size()) < lp.num_col_ || static_cast<int>(col_ray.size()) < lp.num_col_) {
-    r.failed = "no point or no ray";
+  if (static_cast<int>(col_value.size()) < lp.num_col_) {
+    r.failed = "no point";
     return r;
   }
   std::vector<real> act, terms;
   r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, primal_tolerance, act, terms));
-  if (!(r.primal_violation <= 1.0)) {
-    r.failed = "the point violates the model";
+  r.ok = r.primal_violation <= 1.0;
+  if (!r.ok) r.failed = "the point violates the model";
+  return r;
+}
+
+HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray) {
+  HgResultCheck r;
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  if (!sizesOk(lp, a)) {
+    r.failed = "the model's arrays are inconsistent";
+    return r;
+  }
+  if (static_cast<int>(col_ray.size()) < lp.num_col_) {
+    r.failed = "no ray";
     return r;
   }
   real largest = 0.0L;
@@ -251,7 +263,8 @@ HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& co
     r.failed = "the ray is zero";
     return r;
   }
-  // The ray with largest entry 1; entries below this share of their terms count as zero.
+  // The ray with largest entry 1; entries below this share of their terms (or of the row's unit)
+  // count as zero.
   constexpr real zero = 1e-9L;
   const real sense = lp.sense_ == ObjSense::kMaximize ? -1.0L : 1.0L;
   std::vector<real> ar(lp.num_row_, 0.0L), ars(lp.num_row_, 0.0L);
@@ -282,6 +295,13 @@ HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& co
   r.ok = descent < -zero * std::max<real>(1.0L, descent_scale);
   if (!r.ok) r.failed = "the ray does not improve the objective";
   return r;
+}
+
+HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& col_value,
+                                   const std::vector<double>& col_ray, double primal_tolerance) {
+  HgResultCheck r = checkLpRay(lp, col_ray);
+  if (!r.ok) return r;
+  return checkLpPoint(lp, col_value, primal_tolerance);
 }
 
 }  // namespace vavo

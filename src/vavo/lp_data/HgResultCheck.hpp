@@ -35,6 +35,9 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
 HgResultCheck checkLpInfeasibility(const HgLp& lp, const std::vector<double>& row_ray, double primal_tolerance);
 HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& col_value,
                                    const std::vector<double>& col_ray, double primal_tolerance);
+// The two halves of the last: a ray of descent that keeps every bound, and a feasible point.
+HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray);
+HgResultCheck checkLpPoint(const HgLp& lp, const std::vector<double>& col_value, double primal_tolerance);
 // A column or row whose lower bound exceeds its upper one by more than the tolerance.
 bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance);
 

@@ -282,12 +282,25 @@ bool vavo_solver::runResultPasses(std::string& failure) {
                                c.primal_violation, c.dual_violation, c.gap, c.separation);
     return false;
   };
-  // The solves that find a ray are not checked in turn.
+  // The solves that find a ray are not checked in turn, and leave the records of the run as they
+  // were (a basis the run did not have would otherwise stand as the run's).
   auto ray_solve = [&](auto&& get) {
     const bool saved = checking_result_;
+    const HgSolution saved_solution = solution_;
+    const HgBasis saved_basis = basis_;
+    const HgInfo saved_info = info_;
+    const HgPresolveStatus saved_presolve_status = model_presolve_status_;
     checking_result_ = true;
     get();
     checking_result_ = saved;
+    solution_ = saved_solution;
+    basis_ = saved_basis;
+    info_ = saved_info;
+    model_presolve_status_ = saved_presolve_status;
+    if (!basis_.valid) {
+      simplex_engine_.clear();
+      simplex_engine_.setPointers(&options_, &timer_, &callback_);
+    }
   };
   switch (model_status_) {
     case HgModelStatus::kOptimal:
@@ -300,7 +313,16 @@ bool vavo_solver::runResultPasses(std::string& failure) {
       if (hasContradictoryBounds(lp, tolerances.primal)) return true;
       std::vector<double> ray(lp.num_row_, 0.0);
       bool has = false;
-      if (lp.num_row_ > 0) ray_solve([&] { getDualRay(has, ray.data()); });
+      if (lp.a_matrix_.numNz() > 0) {
+        ray_solve([&] { getDualRay(has, ray.data()); });
+      } else {
+        // Without cells every row's activity is zero: a row whose borders exclude zero proves it.
+        for (int i = 0; i < lp.num_row_ && !has; i++)
+          if (lp.row_lower_[i] > 0 || lp.row_upper_[i] < 0) {
+            ray[i] = lp.row_lower_[i] > 0 ? -1.0 : 1.0;
+            has = true;
+          }
+      }
       model_status_ = claimed;
       if (!has) {
         failure = "no certificate of infeasibility";
@@ -311,17 +333,49 @@ bool vavo_solver::runResultPasses(std::string& failure) {
     case HgModelStatus::kUnbounded: {
       std::vector<double> ray(lp.num_col_, 0.0);
       bool has = false;
-      if (lp.num_row_ > 0) ray_solve([&] { getPrimalRay(has, ray.data()); });
+      if (lp.a_matrix_.numNz() > 0) {
+        ray_solve([&] { getPrimalRay(has, ray.data()); });
+      } else {
+        // Without cells a column whose cost favours an infinite bound is the ray.
+        const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+        for (int j = 0; j < lp.num_col_ && !has; j++) {
+          const double c = sense * lp.col_cost_[j];
+          if ((c < 0 && lp.col_upper_[j] == kHgInf) || (c > 0 && lp.col_lower_[j] == -kHgInf)) {
+            ray[j] = c < 0 ? 1.0 : -1.0;
+            has = true;
+          }
+        }
+      }
       if (model_status_ != claimed) {
         failure = "the solve for a ray ends " + utilModelStatusToString(model_status_);
         model_status_ = claimed;
         return false;
       }
-      if (!has || !solution_.value_valid) {
-        failure = "no feasible point and ray";
+      if (!has) {
+        failure = "no ray";
         return false;
       }
-      return verdict(checkLpUnboundedness(lp, solution_.col_value, ray, tolerances.primal));
+      if (!verdict(checkLpRay(lp, ray))) return false;
+      if (solution_.value_valid && checkLpPoint(lp, solution_.col_value, tolerances.primal).ok) return true;
+      // The point the simplex stopped at may be off the model where the ray left it: a point of
+      // the model with no objective proves it feasible instead.
+      const std::vector<double> cost = lp.col_cost_;
+      const std::vector<double> zeros(lp.num_col_, 0.0);
+      bool feasible = false;
+      std::vector<double> point;
+      ray_solve([&] {
+        changeColsCost(0, lp.num_col_ - 1, zeros.data());
+        optimizeModel();
+        feasible = model_status_ == HgModelStatus::kOptimal && solution_.value_valid;
+        point = solution_.col_value;
+        changeColsCost(0, lp.num_col_ - 1, cost.data());
+      });
+      model_status_ = claimed;
+      if (!feasible) {
+        failure = "no feasible point";
+        return false;
+      }
+      return verdict(checkLpPoint(lp, point, tolerances.primal));
     }
     default:
       return true;
