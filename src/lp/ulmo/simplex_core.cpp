@@ -1738,6 +1738,42 @@ const char* outcome_word(simplex_outcome o) {
   return "unknown";
 }
 
+// A problem without cells: every row's activity is zero and each column goes to the bound its
+// cost favours (the one nearest zero when it has no cost).
+simplex_result solve_without_cells(const lp_problem& p) {
+  simplex_result r;
+  for (int32_t i = 0; i < p.rows; ++i)
+    if (p.row_lower[i] > 0.0 || p.row_upper[i] < 0.0) {
+      r.outcome = simplex_outcome::infeasible;
+      r.farkas.assign(p.rows, 0.0);
+      r.farkas[i] = p.row_lower[i] > 0.0 ? -1.0 : 1.0;
+      r.x.assign(p.cols, 0.0);
+      return r;
+    }
+  r.x.assign(p.cols, 0.0);
+  int32_t ray_column = -1;
+  for (int32_t j = 0; j < p.cols; ++j) {
+    const double c = p.cost[j], l = p.col_lower[j], u = p.col_upper[j];
+    const double nearest = std::isfinite(l) && std::isfinite(u) ? (std::fabs(l) <= std::fabs(u) ? l : u)
+                           : std::isfinite(l)                   ? l
+                           : std::isfinite(u)                   ? u
+                                                                : 0.0;
+    r.x[j] = c > 0.0 && std::isfinite(l) ? l : c < 0.0 && std::isfinite(u) ? u : nearest;
+    if (ray_column < 0 && ((c > 0.0 && !std::isfinite(l)) || (c < 0.0 && !std::isfinite(u)))) ray_column = j;
+    r.objective += c * r.x[j];
+  }
+  if (ray_column >= 0) {
+    r.outcome = simplex_outcome::unbounded;
+    r.ray.assign(p.cols, 0.0);
+    r.ray[ray_column] = p.cost[ray_column] > 0.0 ? -1.0 : 1.0;
+    return r;
+  }
+  r.outcome = simplex_outcome::optimal;
+  r.row_dual.assign(p.rows, 0.0);
+  r.reduced_cost = p.cost;
+  return r;
+}
+
 }  // namespace
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options) {
@@ -1758,6 +1794,14 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       ZR_LOG(error, ulmo, "Simplex option <%s> = %g is outside [%g, %g].", t.name, t.value, t.lo, t.hi);
       return simplex_result{};
     }
+  if (std::all_of(problem.a.value.begin(), problem.a.value.end(), [](double v) { return v == 0.0; })) {
+    simplex_result r = solve_without_cells(problem);
+    const answer_check c = check_answer(problem, r, options);
+    if (c.ok) return r;
+    ZR_LOG(error, ulmo, "The answer <%s> of a problem without cells failed its check (%s).", outcome_word(r.outcome),
+           c.failed);
+    return simplex_result{};
+  }
   // The given settings first; then, while the answer fails its check (or the solve fails),
   // the other scaling, the other method, and both; last, both methods on the problem scaled to
   // the largest value of each row and column.

@@ -114,13 +114,23 @@ bool simplex_solver::load_from_storage(const std::shared_ptr<zr::lp::lp_storage>
   }
   if (problem.has_integers)
     ZR_LOG(warning, ulmo, "Integrality of variables is ignored: ULMO solves the continuous relaxation.");
-  if (problem.has_quadratic)
-    ZR_LOG(warning, ulmo, "Quadratic objective part is ignored: ULMO solves the linear part only.");
+  // Dropping a quadratic term is no relaxation: its optimum says nothing about the model's.
+  if (problem.has_quadratic) {
+    ZR_LOG(error, ulmo, "Model <%s> has a quadratic objective: ULMO solves linear objectives only.",
+           storage->get_model_name());
+    return false;
+  }
   // The model holding the result; a feasibility problem (empty objective) gets zero costs.
+  // A model without rows or cells holds a free placeholder row, which no bound sees.
   std::shared_ptr<zr::lp::lp_storage> model_storage = storage;
-  if (storage->get_objective_count() < storage->get_col_count()) {
+  if (storage->get_objective_count() < storage->get_col_count() || storage->is_empty()) {
     model_storage = std::make_shared<zr::lp::lp_storage>(*storage);
     model_storage->update_objective_size(storage->get_col_count());
+    if (model_storage->get_row_count() == 0 || model_storage->get_cell_count() == 0) {
+      const size_t row = model_storage->add_row("free_placeholder_row", zr::lp::ineq_type::unknown,
+                                                -zr::lp::c_infinity, zr::lp::c_infinity);
+      model_storage->add_cell(row, 0, 1.0);
+    }
   }
   input_model = std::make_shared<zr::lp::lp_model>();
   if (!input_model->init_from_storage(model_storage, false)) {
@@ -221,15 +231,12 @@ int ulmo_algorithm_impl::app_main() {
     status = result_status::error;
     return static_cast<int>(status);
   }
-  // A storage from Python is used when it has rows, columns and cells; an empty objective
-  // is a feasibility problem and is solved with zero costs.
-  const bool usable = lp_storage && lp_storage->get_row_count() > 0 && lp_storage->get_col_count() > 0 &&
-                      lp_storage->get_cell_count() > 0;
+  // A storage from Python is used when it has columns; without rows or cells the bounds alone
+  // decide, and an empty objective is a feasibility problem solved with zero costs.
+  const bool usable = lp_storage && lp_storage->get_col_count() > 0;
   if (lp_storage && !usable) {
     // A storage handed over from Python is the input: it is never replaced by a file.
-    ZR_LOG(error, ulmo, "LP storage <%s> cannot be solved: it has %zd rows, %zd columns and %zd cells (each must be > 0).",
-           lp_storage->get_model_name(), lp_storage->get_row_count(), lp_storage->get_col_count(),
-           lp_storage->get_cell_count());
+    ZR_LOG(error, ulmo, "LP storage <%s> cannot be solved: it has no columns.", lp_storage->get_model_name());
     status = result_status::error;
     return static_cast<int>(status);
   }
