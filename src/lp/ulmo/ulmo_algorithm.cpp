@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <strings.h>
 
 #include "core/log.hpp"
@@ -272,9 +273,24 @@ int ulmo_algorithm_impl::app_main() {
     if (store::i_param_manager* pm = params()) tol = pm->get_double(pid::constraint_check_tolerance);
     lp_model->solution_verification(false, tol);
     if (store::i_param_manager* pm = params()) {
+      // A file the user asked for that cannot be written fails the run.
       const std::string dir = pm->get_string(pid::write_solution_dir);
-      if (!dir.empty())
-        lp_model->save_solution(dir, pm->get_string(pid::write_solution_prefix), pm->get_bool(pid::solut_only_non_zeros));
+      bool written = true;
+      if (!dir.empty()) {
+        // A folder that cannot be made raises a filesystem error: it counts as a failed write.
+        try {
+          written = lp_model->save_solution(dir, pm->get_string(pid::write_solution_prefix),
+                                            pm->get_bool(pid::solut_only_non_zeros));
+        } catch (const std::exception& e) {
+          ZR_LOG(error, ulmo, "%s", e.what());
+          written = false;
+        }
+      }
+      if (!written) {
+        ZR_LOG(error, ulmo, "Unable to write the solution file into folder <%s>", dir);
+        status = result_status::error;
+        info.result_status = status;
+      }
     }
   }
   ZR_LOG(info, ulmo, "%s solve time : %.3f (sec)", name, solver->solve_seconds);
