@@ -98,7 +98,8 @@ bool loadMpsLine(FILE* file, FixedLine& l) {
     l.name2 = fieldKey(l.line, 14);
     l.text2 = fieldText(l.line, 14);
     l.value = fieldNumber(l.line, 24);
-    l.second_pair = length >= 40;
+    // A second pair starts in column 40, unless the first value runs on past it.
+    l.second_pair = length >= 40 && first_word_end(l.line, 24) < 39 && !is_end(l.line, 39);
     l.is_second = false;
     return true;
   }

@@ -1,5 +1,6 @@
 #include "vavo/io/LpReader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -68,6 +69,7 @@ enum class SosType { sos1, sos2 };
 
 struct ProcessedToken {
   ProcessedTokenType type = ProcessedTokenType::none;
+  bool signed_term = false;  // a constant or bracket that a + or - introduced: the start of a further term
   LpSectionKeyword keyword = LpSectionKeyword::none;
   LpComparisonType comparison = LpComparisonType::equal;
   SosType sostype = SosType::sos1;
@@ -190,10 +192,11 @@ class Reader {
     t.name = std::move(name);
     tokens_.push_back(std::move(t));
   }
-  void emitConstant(double value) {
+  void emitConstant(double value, bool signed_term = false) {
     ProcessedToken t;
     t.type = ProcessedTokenType::constant;
     t.value = value;
+    t.signed_term = signed_term;
     tokens_.push_back(std::move(t));
   }
   void emitSection(LpSectionKeyword keyword) {
@@ -400,18 +403,19 @@ void Reader::processtokens() {
         }
         const RawToken& u = window_[0];
         if (u.type == RawTokenType::number) {
-          emitConstant(s * u.value);
+          emitConstant(s * u.value, true);
           nextrawtoken(1);
         } else if (u.type == RawTokenType::bracketopen) {
           if (s < 0) fail();
           emit(ProcessedTokenType::bracketopen);
+          tokens_.back().signed_term = true;
           nextrawtoken(1);
         } else if (u.type == RawTokenType::name && isInfWord(lower(u.text))) {
           // A signed infinity is one constant, as a signed number is.
-          emitConstant(s * std::numeric_limits<double>::infinity());
+          emitConstant(s * std::numeric_limits<double>::infinity(), true);
           nextrawtoken(1);
         } else if (u.type == RawTokenType::name) {
-          emitConstant(s);
+          emitConstant(s, true);
         } else if (u.type == RawTokenType::greater) {
           inner_log_w(zr::ssb("File appears to contain indicator constraints: cannot currently be handled by VAVO "
                               "System")
@@ -474,6 +478,8 @@ void Reader::splittokens() {
     sections_[keyword] = {k + 1, k + 1};
     current = keyword;
   };
+  // Everything belongs to a section: text before the first one is no part of the format.
+  if (n > 0 && tokens_[0].type != ProcessedTokenType::section) fail();
   for (size_t k = 0; k < n; k++) {
     if (tokens_[k].type != ProcessedTokenType::section) continue;
     const LpSectionKeyword keyword = tokens_[k].keyword;
@@ -504,18 +510,27 @@ void Reader::splittokens() {
 
 void Reader::parseexpression(size_t& first, size_t last, Expression& expression, bool isobjective) {
   auto type = [&](size_t k) { return k < last ? tokens_[k].type : ProcessedTokenType::none; };
-  if (first < last && tokens_[first].type == ProcessedTokenType::constraintname) {
+  if (expression.name.empty() && first < last && tokens_[first].type == ProcessedTokenType::constraintname) {
     expression.name = tokens_[first].name;
     first++;
   }
+  // Every term after the first starts with its sign: "3 x y" or "x 3" is no expression. Every value
+  // is finite.
+  bool first_term = true;
+  auto finite = [](double v) {
+    if (!std::isfinite(v)) fail();
+    return v;
+  };
   while (first < last) {
     const ProcessedTokenType t = tokens_[first].type;
     const ProcessedTokenType u = type(first + 1);
+    if (!first_term && !tokens_[first].signed_term) break;
+    first_term = false;
     if (t == ProcessedTokenType::constant && u == ProcessedTokenType::variablename) {
-      expression.linear.push_back({builder_.getvarbyname(tokens_[first + 1].name), tokens_[first].value});
+      expression.linear.push_back({builder_.getvarbyname(tokens_[first + 1].name), finite(tokens_[first].value)});
       first += 2;
     } else if (t == ProcessedTokenType::constant) {
-      expression.constant += tokens_[first].value;
+      expression.constant += finite(tokens_[first].value);
       first++;
     } else if (t == ProcessedTokenType::variablename) {
       expression.linear.push_back({builder_.getvarbyname(tokens_[first].name), 1.0});
@@ -528,7 +543,7 @@ void Reader::parseexpression(size_t& first, size_t last, Expression& expression,
             c == ProcessedTokenType::caret && d == ProcessedTokenType::constant) {
           if (tokens_[first + 3].value != 2) fail();
           auto v = builder_.getvarbyname(tokens_[first + 1].name);
-          expression.quadratic.push_back({v, v, tokens_[first].value});
+          expression.quadratic.push_back({v, v, finite(tokens_[first].value)});
           first += 4;
         } else if (a == ProcessedTokenType::variablename && b == ProcessedTokenType::caret &&
                    c == ProcessedTokenType::constant) {
@@ -540,7 +555,7 @@ void Reader::parseexpression(size_t& first, size_t last, Expression& expression,
                    c == ProcessedTokenType::asterisk && d == ProcessedTokenType::variablename) {
           auto v = builder_.getvarbyname(tokens_[first + 1].name);
           auto w = builder_.getvarbyname(tokens_[first + 3].name);
-          expression.quadratic.push_back({v, w, tokens_[first].value});
+          expression.quadratic.push_back({v, w, finite(tokens_[first].value)});
           first += 4;
         } else if (a == ProcessedTokenType::variablename && b == ProcessedTokenType::asterisk &&
                    c == ProcessedTokenType::variablename) {
@@ -568,6 +583,10 @@ void Reader::parseexpression(size_t& first, size_t last, Expression& expression,
 void Reader::processobjsec() {
   Model& model = builder_.model;
   model.objective = std::make_shared<Expression>();
+  // One objective: a file with both senses, or with sections but no sense, says nothing clear (a
+  // file without any section is an empty model).
+  const size_t senses = sections_.count(LpSectionKeyword::minimize) + sections_.count(LpSectionKeyword::maximize);
+  if (senses > 1 || (senses == 0 && !sections_.empty())) fail();
   for (const auto& [keyword, sense] : {std::pair{LpSectionKeyword::minimize, LpObjectiveSense::minimize},
                                       std::pair{LpSectionKeyword::maximize, LpObjectiveSense::maximize}}) {
     const auto it = sections_.find(keyword);
@@ -584,22 +603,62 @@ void Reader::processconsec() {
   const auto it = sections_.find(LpSectionKeyword::constraints);
   if (it == sections_.end()) return;
   Range& r = it->second;
+  std::unordered_set<std::string> names;
+  using T = ProcessedTokenType;
+  auto is = [&](size_t k, T type) { return k < r.second && tokens_[k].type == type; };
+  // Bounds a comparison of the terms with a constant sets (the constant on the side given).
+  auto apply = [&](Constraint& c, LpComparisonType comparison, double value, bool constant_first) {
+    if (comparison == LpComparisonType::less || comparison == LpComparisonType::greater) fail();
+    if (constant_first && comparison != LpComparisonType::equal)
+      comparison = comparison == LpComparisonType::lessequal ? LpComparisonType::greaterequal : LpComparisonType::lessequal;
+    switch (comparison) {
+      case LpComparisonType::equal:
+        c.lower = std::max(c.lower, value);
+        c.upper = std::min(c.upper, value);
+        break;
+      case LpComparisonType::greaterequal: c.lower = value; break;
+      default: c.upper = value; break;
+    }
+  };
   while (r.first < r.second) {
     auto constraint = std::make_shared<Constraint>();
-    parseexpression(r.first, r.second, *constraint->expression, false);
-    if (r.first >= r.second || tokens_[r.first].type != ProcessedTokenType::comparison) fail();
-    const LpComparisonType comparison = tokens_[r.first].comparison;
-    r.first++;
-    if (r.first >= r.second || tokens_[r.first].type != ProcessedTokenType::constant) fail();
-    const double value = tokens_[r.first].value;
-    switch (comparison) {
-      case LpComparisonType::equal: constraint->lower = constraint->upper = value; break;
-      case LpComparisonType::greaterequal: constraint->lower = value; break;
-      case LpComparisonType::lessequal: constraint->upper = value; break;
-      default: fail();
+    Expression& expression = *constraint->expression;
+    if (is(r.first, T::constraintname)) {
+      expression.name = tokens_[r.first].name;
+      r.first++;
     }
+    // "lower <= terms <= upper", "upper >= terms >= lower" and "constant <op> terms".
+    bool leading = false;
+    LpComparisonType first_comparison = LpComparisonType::equal;
+    double leading_value = 0;
+    if (is(r.first, T::constant) && is(r.first + 1, T::comparison)) {
+      leading = true;
+      leading_value = tokens_[r.first].value;
+      first_comparison = tokens_[r.first + 1].comparison;
+      r.first += 2;
+    }
+    parseexpression(r.first, r.second, expression, false);
+    if (expression.linear.empty() && expression.quadratic.empty() && leading) fail();
+    if (leading) apply(*constraint, first_comparison, leading_value, true);
+    if (is(r.first, T::comparison)) {
+      const LpComparisonType comparison = tokens_[r.first].comparison;
+      if (!is(r.first + 1, T::constant)) fail();
+      // Both comparisons of a range point the same way.
+      if (leading && (first_comparison == LpComparisonType::equal || comparison != first_comparison)) fail();
+      apply(*constraint, comparison, tokens_[r.first + 1].value, false);
+      r.first += 2;
+    } else if (!leading) {
+      fail();
+    }
+    // A constant among the terms moves to the other side.
+    if (expression.constant != 0) {
+      constraint->lower -= expression.constant;
+      constraint->upper -= expression.constant;
+      expression.constant = 0;
+    }
+    if (!(constraint->lower <= constraint->upper) && leading) fail();
+    if (!expression.name.empty() && !names.insert(expression.name).second) fail();
     builder_.model.constraints.push_back(std::move(constraint));
-    r.first++;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "lp/formats/detail/file_names.hpp"
 
 #include <cctype>
+#include <string_view>
 #include <unordered_set>
 
 namespace zr::ulmo::detail {
@@ -23,7 +24,7 @@ bool lp_keyword(const std::string& name) {
 
 }  // namespace
 
-bool name_fits(const std::string& name, name_format format) {
+bool name_fits(const std::string& name, name_format format, bool row) {
   // Longer names are cut by the storage's readers.
   if (name.empty() || name.size() > 250) return false;
   for (const char c : name) {
@@ -34,15 +35,16 @@ bool name_fits(const std::string& name, name_format format) {
     // Comment marks, and the quotes of the integer markers.
     return name[0] != '*' && name[0] != '$' && name.find_first_of("'\"") == std::string::npos;
   }
-  // LP: letters, digits and a few marks that no operator or separator uses; not starting like a
-  // number (a digit, a point, or e/E followed by a digit); no keyword.
+  // LP: a row name stands before its colon; it holds no colon, comment mark or operator (either LP
+  // reader must find it one word).
+  if (row) return name.find_first_of(":\\+-*/^<>=[]") == std::string::npos;
+  // A column name stands among numbers and operators: letters, digits and marks that no operator or
+  // separator uses, not starting like a number (a digit or a point), no keyword. (The writer puts a
+  // blank between a coefficient and its name, so a name such as "e1" cannot join a number.)
   for (const char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '#' && c != '$' && c != '@' &&
-        c != '&' && c != '%' && c != '!' && c != '?' && c != '~' && c != '|')
+    if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("_.!#$%&?@{}~|").find(c) == std::string_view::npos)
       return false;
   if (std::isdigit(static_cast<unsigned char>(name[0])) || name[0] == '.') return false;
-  if ((name[0] == 'e' || name[0] == 'E') && name.size() > 1 && std::isdigit(static_cast<unsigned char>(name[1])))
-    return false;
   return !lp_keyword(name);
 }
 
@@ -50,7 +52,7 @@ file_names writable_names(const zr::lp::lp_storage& s, name_format format) {
   file_names out;
   const size_t cols = s.get_col_count(), rows = s.get_row_count();
   out.objective = s.get_objective_name().c_str();
-  if (!name_fits(out.objective, format)) out.objective = "obj";
+  if (!name_fits(out.objective, format, true)) out.objective = "obj";
   out.cols.resize(cols);
   out.rows.resize(rows);
   // First the names kept (the first holder of each name that fits), then new ones for the rest,
@@ -59,14 +61,14 @@ file_names writable_names(const zr::lp::lp_storage& s, name_format format) {
   std::vector<size_t> col_new, row_new;
   for (size_t j = 0; j < cols; ++j) {
     std::string name = s.get_col_info(j).get_name().c_str();
-    if (name_fits(name, format) && col_taken.insert(name).second)
+    if (name_fits(name, format, false) && col_taken.insert(name).second)
       out.cols[j] = std::move(name);
     else
       col_new.push_back(j);
   }
   for (size_t i = 0; i < rows; ++i) {
     std::string name = s.get_row_info(i).get_name().c_str();
-    if (name_fits(name, format) && row_taken.insert(name).second)
+    if (name_fits(name, format, true) && row_taken.insert(name).second)
       out.rows[i] = std::move(name);
     else
       row_new.push_back(i);

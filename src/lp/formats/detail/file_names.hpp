@@ -20,8 +20,8 @@ struct file_names {
   size_t renamed_rows = 0;
 };
 
-// Whether the format holds the name as it is (uniqueness aside).
-bool name_fits(const std::string& name, name_format format);
+// Whether the format holds the name of a row (or the objective) or a column as it is (uniqueness aside).
+bool name_fits(const std::string& name, name_format format, bool row);
 file_names writable_names(const zr::lp::lp_storage& s, name_format format);
 
 }  // namespace zr::ulmo::detail
