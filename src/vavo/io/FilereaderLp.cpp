@@ -298,22 +298,17 @@ HgStatus FilereaderLp::writeModelToFile(const HgOptions& options, std::string fi
       writeToFileLineEnd(file);
       continue;
     }
-    if (!hg_isInfinity(-l)) {
-      writeToFileVar(file, name);
-      writeToFile(file, isFinite(u) ? "lo:" : ":");
-      writeToFileMatrixRow(file, i, row_matrix, lp.col_names_);
-      writeToFile(file, " >=");
+    // A ranged row stays one row: "name: lower <= terms <= upper".
+    writeToFileVar(file, name);
+    writeToFile(file, ":");
+    if (isFinite(l) && isFinite(u)) {
       writeToFileValue(file, l, true);
-      writeToFileLineEnd(file);
-    }
-    if (!hg_isInfinity(u)) {
-      writeToFileVar(file, name);
-      writeToFile(file, isFinite(l) ? "up:" : ":");
-      writeToFileMatrixRow(file, i, row_matrix, lp.col_names_);
       writeToFile(file, " <=");
-      writeToFileValue(file, u, true);
-      writeToFileLineEnd(file);
     }
+    writeToFileMatrixRow(file, i, row_matrix, lp.col_names_);
+    writeToFile(file, isFinite(u) ? " <=" : " >=");
+    writeToFileValue(file, isFinite(u) ? u : l, true);
+    writeToFileLineEnd(file);
   }
   writeToFile(file, "bounds");
   writeToFileLineEnd(file);

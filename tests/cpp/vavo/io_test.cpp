@@ -110,37 +110,6 @@ canon make_canon(const HgModel& model) {
   return c;
 }
 
-// What an LP file can say of a model: a ranged row becomes a >= row and a <= row.
-canon split_ranges(const canon& in) {
-  canon c = in;
-  c.rl.clear();
-  c.ru.clear();
-  std::vector<int> first(in.m), second(in.m, -1);
-  int m = 0;
-  for (int i = 0; i < in.m; i++) {
-    const bool ranged = in.rl[i] != in.ru[i] && std::isfinite(in.rl[i]) && std::isfinite(in.ru[i]);
-    first[i] = m++;
-    if (ranged) {
-      second[i] = m++;
-      c.rl.insert(c.rl.end(), {in.rl[i], -kInf});
-      c.ru.insert(c.ru.end(), {kInf, in.ru[i]});
-    } else {
-      c.rl.push_back(in.rl[i]);
-      c.ru.push_back(in.ru[i]);
-    }
-  }
-  c.m = m;
-  for (int j = 0; j < c.n; j++) {
-    std::map<int, double> col;
-    for (const auto& [i, v] : in.cols[j]) {
-      col[first[i]] = v;
-      if (second[i] >= 0) col[second[i]] = v;
-    }
-    c.cols[j] = col;
-  }
-  return c;
-}
-
 std::string describe(const canon& a, const canon& b) {
   std::ostringstream s;
   s << "n " << a.n << "/" << b.n << " m " << a.m << "/" << b.m << " sense " << (a.sense == b.sense) << " offset "
@@ -213,7 +182,7 @@ TEST(VavoFiles, NetlibReadsAsTheIndependentParserAndRoundTrips) {
     ASSERT_EQ(write_model(lp_out, named), vavo::HgStatus::Ok);
     HgModel back;
     ASSERT_TRUE(read_ok(read_model(lp_out, back)));
-    EXPECT_SAME_MODEL(make_canon(back), split_ranges(original));
+    EXPECT_SAME_MODEL(make_canon(back), original);  // a ranged row stays one row
   }
 }
 
@@ -243,7 +212,7 @@ TEST(VavoFiles, CplexLpFilesSolveToKnownOptimaAndRoundTrip) {
       HgModel back;
       ASSERT_TRUE(read_ok(read_model(out, back)));
       const canon again = make_canon(back);
-      EXPECT_SAME_MODEL(again, std::string(ext) == ".lp" ? split_ranges(original) : original);
+      EXPECT_SAME_MODEL(again, original);
       EXPECT_EQ(again.col_names, original.col_names);
     }
   }
@@ -271,7 +240,7 @@ TEST(VavoFiles, QuadraticObjectivesRoundTrip) {
       ASSERT_EQ(write_model(out, named), vavo::HgStatus::Ok);
       HgModel back;
       ASSERT_TRUE(read_ok(read_model(out, back)));
-      EXPECT_SAME_MODEL(make_canon(back), std::string(ext) == ".lp" ? split_ranges(original) : original);
+      EXPECT_SAME_MODEL(make_canon(back), original);
     }
   }
 }
