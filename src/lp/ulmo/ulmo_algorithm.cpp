@@ -50,6 +50,16 @@ double tolerance(store::i_param_manager& pm, store::param id, double lo, double 
   return std::clamp(v, lo, hi);
 }
 
+// A column whose lower bound exceeds its upper one, or a row whose left border exceeds its right one:
+// infeasible by the data alone (a storage from Python has had no reader's check).
+bool has_crossed_bounds(const zr::lp::lp_storage& s) {
+  for (size_t j = 0; j < s.get_col_count(); ++j)
+    if (s.get_lower_var_bound(j) > s.get_upper_var_bound(j)) return true;
+  for (size_t i = 0; i < s.get_row_count(); ++i)
+    if (s.get_row_left_border(i) > s.get_row_right_border(i)) return true;
+  return false;
+}
+
 }  // namespace
 
 result_status to_result_status(simplex_outcome o) {
@@ -246,7 +256,7 @@ int ulmo_algorithm_impl::app_main() {
     status = result_status::error;
     return static_cast<int>(status);
   }
-  if (lp_storage->is_input_infeasible()) {
+  if (lp_storage->is_input_infeasible() || has_crossed_bounds(*lp_storage)) {
     ZR_LOG(notice, ulmo,
            "Model <%s> is infeasible by its input data (contradictory bounds or borders): solving is not started.",
            lp_storage->get_model_name());

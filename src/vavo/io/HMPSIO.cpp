@@ -51,7 +51,9 @@ double fieldNumber(const std::string& line, size_t begin) {
   const std::string word = first_word(line, begin);
   if (!isDecimalNumber(word)) return std::nan("");
   const double value = std::strtod(word.c_str(), nullptr);
-  return std::isfinite(value) ? value : std::nan("");
+  // Beyond the doubles either way: too large, or a nonzero number read as zero.
+  const bool lost = value == 0 && word.substr(0, word.find_first_of("eE")).find_first_of("123456789") != std::string::npos;
+  return std::isfinite(value) && !lost ? value : std::nan("");
 }
 
 // Reads the next data line; false for a section line (its first word noted) or the end of input.

@@ -1,5 +1,6 @@
 #include "vavo/io/HMpsFF.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +32,33 @@ std::string wordAt(const std::string& line, size_t start, size_t& end) {
   return line.substr(begin, end - begin);
 }
 
+// In a RHS or RANGES line an odd number of words after the first means the first is a row (no vector
+// name), as the framework's reader counts them.
+bool rowFirst(const std::string& line, size_t end) {
+  int words = 0;
+  for (size_t k = end; k < line.size();) {
+    size_t word_end = 0;
+    if (wordAt(line, k, word_end).empty()) break;
+    words++;
+    k = word_end;
+  }
+  return words % 2 == 1;
+}
+
+// Only the first named vector of a RHS, RANGES or BOUNDS section counts (as for the framework's
+// reader); false for an entry of another one, with one warning per vector skipped.
+bool firstSet(const HgLogOptions& log_options, const char* section, const std::string& name, std::string& first,
+              std::string& skipped) {
+  if (first.empty()) first = name;
+  if (name == first) return true;
+  if (name != skipped) {
+    skipped = name;
+    hgLogUser(log_options, HgLogType::kWarning, "%s section: only the first vector \"%s\" is used, \"%s\" is skipped\n",
+              section, first.c_str(), name.c_str());
+  }
+  return false;
+}
+
 }  // namespace
 
 double HMpsFF::getWallTime() {
@@ -43,10 +71,14 @@ bool HMpsFF::timeout() const { return parse_time_limit > 0 && getWallTime() - st
 
 bool HMpsFF::getMpsLine(std::istream& file, std::string& line, bool& skip) {
   if (!std::getline(file, line)) return false;
-  if (is_empty(line) || line[0] == '*') {
+  // A comment's '*' may follow blanks (as for the framework's reader).
+  const size_t first = line.find_first_not_of(" \t");
+  if (is_empty(line) || line[first] == '*') {
     skip = true;
     return true;
   }
+  // Section heads start in the first column; an indented line is data (as for the framework's reader).
+  line_indented = line[0] == ' ' || line[0] == '\t';
   trim(line);
   skip = false;
   return true;
@@ -65,6 +97,10 @@ HMpsFF::Parsekey HMpsFF::checkFirstWord(const std::string& line, size_t& start, 
   std::string upper = word;
   toupper(upper);
   if (upper == "QCMATRIX" || upper == "QSECTION" || upper == "CSECTION") section_arguments = line.substr(end);
+  if (line_indented) {
+    const std::string head = upper.substr(0, 3);
+    return !is_end(line, end) ? Key::kNone : head == "MAX" ? Key::kMax : head == "MIN" ? Key::kMin : Key::kNone;
+  }
   if (upper == "NAME") return Key::kName;
   if (upper == "OBJSENSE") return Key::kObjsense;
   if (upper == "QSECTION") return Key::kQsection;
@@ -91,7 +127,10 @@ double HMpsFF::getValue(const std::string& word, bool& is_nan, int) const {
   is_nan = !isDecimalNumber(word);
   if (is_nan) return 0.0;
   const double value = std::strtod(word.c_str(), nullptr);
-  is_nan = !std::isfinite(value);
+  // Beyond the doubles either way: too large, or a nonzero number read as zero.
+  const size_t mantissa_end = word.find_first_of("eE");
+  const bool lost = value == 0 && word.substr(0, mantissa_end).find_first_of("123456789") != std::string::npos;
+  is_nan = !std::isfinite(value) || lost;
   return value;
 }
 
@@ -145,19 +184,36 @@ int HMpsFF::loadProblem(const HgLogOptions& log_options, const std::string& file
     return 1;
   }
   col_costs.assign(col_count, 0.0);
-  for (const auto& [col, cost] : cost_entries) col_costs[col] = cost;
+  std::vector<char> cost_seen(col_count, 0);
+  for (const auto& [col, cost] : cost_entries) {
+    if (cost_seen[col]) {
+      hgLogUser(log_options, HgLogType::kError, "Column \"%s\" has a second value in the objective row\n",
+                col_name_list[col].c_str());
+      return 1;
+    }
+    cost_seen[col] = 1;
+    col_costs[col] = cost;
+  }
+  if (duplicate_col_seen) {
+    // Split columns: their entries in column order (each column's in the order read), and no place twice.
+    std::stable_sort(matrix_triplets.begin(), matrix_triplets.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    std::vector<int> last(row_count, -1);
+    for (const auto& [col, row, value] : matrix_triplets) {
+      if (last[row] == col) {
+        hgLogUser(log_options, HgLogType::kError, "Column \"%s\" has a second value in row \"%s\"\n",
+                  col_name_list[col].c_str(), row_name_list[row].c_str());
+        return 1;
+      }
+      last[row] = col;
+    }
+  }
   if (fillMatrix(log_options) != 0) return 1;
   fillHessian(log_options);
   // A name given twice leaves every later record naming it ambiguous: no model.
   if (duplicate_row_seen) {
     hgLogUser(log_options, HgLogType::kError, "Rows %d and %d have the same name \"%s\"\n", duplicate_row_pair.first,
               duplicate_row_pair.second, duplicate_row_name.c_str());
-    return 1;
-  }
-  if (duplicate_col_seen) {
-    hgLogUser(log_options, HgLogType::kError,
-              "Column \"%s\" appears again in the COLUMNS section after other columns (as columns %d and %d)\n",
-              duplicate_col_name.c_str(), duplicate_col_pair.first, duplicate_col_pair.second);
     return 1;
   }
 
@@ -272,6 +328,11 @@ HMpsFF::Parsekey HMpsFF::parseDefault(const HgLogOptions& log_options, std::istr
       }
     }
     return Key::kObjsense;
+  }
+  // A data line outside any section has no meaning.
+  if (key == Key::kNone) {
+    hgLogUser(log_options, HgLogType::kError, "Line \"%s\" of MPS file lies outside any section\n", line.c_str());
+    return Key::kFail;
   }
   return key;
 }
@@ -483,18 +544,24 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, std::istream
     if (word != col_name || col < 0) {
       flush();
       col_name = word;
-      col = col_count++;
-      const auto [it, inserted] = col_index_map.emplace(col_name, col);
-      if (!inserted && !duplicate_col_seen) {
+      const auto found = col_index_map.find(col_name);
+      if (found != col_index_map.end()) {
+        // Records of a column split by other columns join its earlier ones (as the framework's
+        // reader takes them); a second value for one place is refused when the matrix is filled.
+        col = found->second;
+        if (!duplicate_col_seen)
+          hgLogUser(log_options, HgLogType::kWarning,
+                    "Column \"%s\" appears again in the COLUMNS section after other columns\n", col_name.c_str());
         duplicate_col_seen = true;
-        duplicate_col_name = col_name;
-        duplicate_col_pair = {it->second, col};
+      } else {
+        col = col_count++;
+        col_index_map.emplace(col_name, col);
+        col_name_list.push_back(col_name);
+        col_types.push_back(in_integer_block ? HgVarType::kInteger : HgVarType::kContinuous);
+        col_binary_flags.push_back(in_integer_block ? marker_columns_binary : false);
+        col_lower_bounds.push_back(0.0);
+        col_upper_bounds.push_back(kHgInf);
       }
-      col_name_list.push_back(col_name);
-      col_types.push_back(in_integer_block ? HgVarType::kInteger : HgVarType::kContinuous);
-      col_binary_flags.push_back(in_integer_block ? marker_columns_binary : false);
-      col_lower_bounds.push_back(0.0);
-      col_upper_bounds.push_back(kHgInf);
     }
     size_t value_end = 0;
     const std::string value_field = wordAt(line, row_end, value_end);
@@ -551,6 +618,7 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream&
   bool skip = false;
   row_entry_seen.assign(row_count, false);
   objective_rhs_seen = false;
+  std::string first_set, skipped_set;
   auto undefined_row = [&](const std::string& name) {
     hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in RHS section is not defined\n", name.c_str());
   };
@@ -593,10 +661,11 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream&
     }
     std::string row_field;
     size_t row_end = 0;
-    if (key == Key::kNone && row_index_map.count(word)) {
+    if (key == Key::kNone && rowFirst(line, end)) {
       row_field = word;
       row_end = end;
     } else {
+      if (!firstSet(log_options, "RHS", word, first_set, skipped_set)) continue;
       row_field = wordAt(line, end, row_end);
     }
     size_t value_end = 0;
@@ -645,6 +714,7 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, std::istre
   std::string line, word;
   bool skip = false;
   row_entry_seen.assign(row_count, false);
+  std::string first_set, skipped_set;
   // One (row, value) pair; false after a logged error.
   auto apply = [&](const std::string& row_field, const std::string& value_field) {
     if (value_field.empty()) {
@@ -694,7 +764,14 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, std::istre
       return key;
     }
     size_t row_end = 0, value_end = 0;
-    const std::string row_field = wordAt(line, end, row_end);
+    std::string row_field;
+    if (rowFirst(line, end)) {
+      row_field = word;
+      row_end = end;
+    } else {
+      if (!firstSet(log_options, "RANGES", word, first_set, skipped_set)) continue;
+      row_field = wordAt(line, end, row_end);
+    }
     const std::string value_field = wordAt(line, row_end, value_end);
     if (!apply(row_field, value_field)) return Key::kFail;
     if (!is_end(line, value_end)) {
@@ -716,6 +793,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, std::istre
   std::string line, word;
   bool skip = false;
   std::vector<bool> lower_seen(col_count, false), upper_seen(col_count, false);
+  std::string first_set, skipped_set;
   Throttle fractional;
   int num_mi = 0, num_pl = 0, num_bv = 0, num_li = 0, num_ui = 0, num_si = 0, num_sc = 0;
   struct BoundKind {
@@ -761,7 +839,10 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, std::istre
     size_t second_end = 0;
     std::string col_field = wordAt(line, end, second_end);
     size_t col_end = second_end;
-    if (col_index_map.find(col_field) == col_index_map.end()) col_field = wordAt(line, second_end, col_end);
+    if (col_index_map.find(col_field) == col_index_map.end()) {
+      if (!firstSet(log_options, "BOUNDS", col_field, first_set, skipped_set)) continue;
+      col_field = wordAt(line, second_end, col_end);
+    }
     const int col = getColIdx(col_field, false);
     if (col < 0) {
       hgLogUser(log_options, HgLogType::kError, "Column name \"%s\" in BOUNDS section is not defined\n",

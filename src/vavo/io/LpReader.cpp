@@ -45,6 +45,7 @@ struct RawToken {
   RawTokenType type = RawTokenType::none;
   std::string text;
   double value = 0;
+  int line = 0;
 };
 
 enum class ProcessedTokenType {
@@ -69,6 +70,7 @@ enum class SosType { sos1, sos2 };
 
 struct ProcessedToken {
   ProcessedTokenType type = ProcessedTokenType::none;
+  int line = 0;  // where the token starts: a right side ends with its line
   bool signed_term = false;  // a constant or bracket that a + or - introduced: the start of a further term
   LpSectionKeyword keyword = LpSectionKeyword::none;
   LpComparisonType comparison = LpComparisonType::equal;
@@ -168,6 +170,7 @@ class Reader {
 
   std::ifstream& input_;
   std::string line_;
+  int line_number_ = 0;
   size_t linepos_ = 0;
   bool at_end_ = false;
   std::array<RawToken, 3> window_;
@@ -184,17 +187,20 @@ class Reader {
   void emit(ProcessedTokenType type) {
     ProcessedToken t;
     t.type = type;
+    t.line = window_[0].line;
     tokens_.push_back(std::move(t));
   }
   void emitName(ProcessedTokenType type, std::string name) {
     ProcessedToken t;
     t.type = type;
+    t.line = window_[0].line;
     t.name = std::move(name);
     tokens_.push_back(std::move(t));
   }
   void emitConstant(double value, bool signed_term = false) {
     ProcessedToken t;
     t.type = ProcessedTokenType::constant;
+    t.line = window_[0].line;
     t.value = value;
     t.signed_term = signed_term;
     tokens_.push_back(std::move(t));
@@ -202,12 +208,14 @@ class Reader {
   void emitSection(LpSectionKeyword keyword) {
     ProcessedToken t;
     t.type = ProcessedTokenType::section;
+    t.line = window_[0].line;
     t.keyword = keyword;
     tokens_.push_back(std::move(t));
   }
   void emitComparison(LpComparisonType comparison) {
     ProcessedToken t;
     t.type = ProcessedTokenType::comparison;
+    t.line = window_[0].line;
     t.comparison = comparison;
     tokens_.push_back(std::move(t));
   }
@@ -226,6 +234,7 @@ class Reader {
 
 bool Reader::readnexttoken(RawToken& t) {
   if (linepos_ == line_.size()) {
+    if (!at_end_) line_number_++;
     if (at_end_ || !std::getline(input_, line_)) {
       at_end_ = true;
       line_.clear();
@@ -262,6 +271,7 @@ bool Reader::readnexttoken(RawToken& t) {
     case '*': single = RawTokenType::asterisk; break;
     default: break;
   }
+  t.line = line_number_;
   if (single != RawTokenType::none) {
     t.type = single;
     t.text.clear();
@@ -271,10 +281,28 @@ bool Reader::readnexttoken(RawToken& t) {
   // Numbers start with a digit or a point; a word starting with a letter is always a name, so inflow
   // and nancy stay names (inf and infinity alone become +infinity later, nan alone is refused).
   if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
-    const char* begin = line_.c_str() + linepos_;
+    // A decimal number only (strtod would read hexadecimal too): digits with at most one point and an
+    // optional exponent; "2x" is the number 2 and the name x.
+    size_t k = linepos_, digits = 0;
+    const size_t n = line_.size();
+    while (k < n && std::isdigit(static_cast<unsigned char>(line_[k]))) k++, digits++;
+    if (k < n && line_[k] == '.') {
+      k++;
+      while (k < n && std::isdigit(static_cast<unsigned char>(line_[k]))) k++, digits++;
+    }
+    if (digits > 0 && k < n && (line_[k] == 'e' || line_[k] == 'E')) {
+      size_t e = k + 1;
+      if (e < n && (line_[e] == '+' || line_[e] == '-')) e++;
+      if (e < n && std::isdigit(static_cast<unsigned char>(line_[e]))) {
+        while (e < n && std::isdigit(static_cast<unsigned char>(line_[e]))) e++;
+        k = e;
+      }
+    }
+    const std::string number = digits > 0 ? line_.substr(linepos_, k - linepos_) : std::string();
+    const char* begin = number.c_str();
     char* end = nullptr;
     const double value = std::strtod(begin, &end);
-    if (end != begin) {
+    if (!number.empty() && end == begin + number.size()) {
       if (std::isnan(value)) fail();
       t.type = RawTokenType::number;
       t.value = value;
@@ -396,6 +424,8 @@ void Reader::processtokens() {
       case RawTokenType::plus:
       case RawTokenType::minus: {
         double s = t0.type == RawTokenType::plus ? 1.0 : -1.0;
+        const int sign_line = t0.line;  // a signed term starts where its sign stands
+        const size_t emitted = tokens_.size();
         nextrawtoken(1);
         if (window_[0].type == RawTokenType::plus || window_[0].type == RawTokenType::minus) {
           s *= window_[0].type == RawTokenType::plus ? 1.0 : -1.0;
@@ -415,6 +445,8 @@ void Reader::processtokens() {
           emitConstant(s * std::numeric_limits<double>::infinity(), true);
           nextrawtoken(1);
         } else if (u.type == RawTokenType::name) {
+          // A sign before a row name or a section head is left dangling: no term.
+          if (window_[1].type == RawTokenType::colon || sectionkeywordmap().count(lower(u.text))) fail();
           emitConstant(s, true);
         } else if (u.type == RawTokenType::greater) {
           inner_log_w(zr::ssb("File appears to contain indicator constraints: cannot currently be handled by VAVO "
@@ -424,6 +456,7 @@ void Reader::processtokens() {
         } else {
           fail();
         }
+        if (tokens_.size() > emitted) tokens_[emitted].line = sign_line;
         break;
       }
       case RawTokenType::less:
@@ -642,7 +675,11 @@ void Reader::processconsec() {
     if (leading) apply(*constraint, first_comparison, leading_value, true);
     if (is(r.first, T::comparison)) {
       const LpComparisonType comparison = tokens_[r.first].comparison;
-      if (!is(r.first + 1, T::constant)) fail();
+      // The other side is one constant: a constant with a variable on its line is a term (and terms
+      // stay left); a variable on a later line starts the next row.
+      if (!is(r.first + 1, T::constant) ||
+          (is(r.first + 2, T::variablename) && tokens_[r.first + 2].line == tokens_[r.first + 1].line))
+        fail();
       // Both comparisons of a range point the same way.
       if (leading && (first_comparison == LpComparisonType::equal || comparison != first_comparison)) fail();
       apply(*constraint, comparison, tokens_[r.first + 1].value, false);
@@ -667,11 +704,17 @@ void Reader::processboundssec() {
   if (it == sections_.end()) return;
   Range& r = it->second;
   using T = ProcessedTokenType;
+  // A bound stands on one line (a sign left at a line's end is no part of the next bound).
+  auto one_line = [&](size_t count) {
+    for (size_t k = 1; k < count; k++)
+      if (at(r, k).line != at(r, 0).line) fail();
+  };
   while (r.first < r.second) {
     if (!has(r, 1)) fail();
     const ProcessedToken& t0 = at(r, 0);
     const ProcessedToken& t1 = at(r, 1);
     if (t0.type == T::variablename && t1.type == T::free) {
+      one_line(2);
       auto v = builder_.getvarbyname(t0.name);
       v->lower = -std::numeric_limits<double>::infinity();
       v->upper = std::numeric_limits<double>::infinity();
@@ -683,6 +726,7 @@ void Reader::processboundssec() {
     if (has(r, 4) && t0.type == T::constant && t1.type == T::comparison && t2.type == T::variablename &&
         at(r, 3).type == T::comparison && at(r, 4).type == T::constant) {
       if (t1.comparison != LpComparisonType::lessequal || at(r, 3).comparison != LpComparisonType::lessequal) fail();
+      one_line(5);
       auto v = builder_.getvarbyname(t2.name);
       v->lower = t0.value;
       v->upper = at(r, 4).value;
@@ -691,6 +735,7 @@ void Reader::processboundssec() {
     }
     if (t0.type == T::constant) {
       if (t1.type != T::comparison || t2.type != T::variablename) fail();
+      one_line(3);
       auto v = builder_.getvarbyname(t2.name);
       const double value = t0.value;
       switch (t1.comparison) {
@@ -704,6 +749,7 @@ void Reader::processboundssec() {
     }
     if (t0.type == T::variablename) {
       if (t1.type != T::comparison || t2.type != T::constant) fail();
+      one_line(3);
       auto v = builder_.getvarbyname(t0.name);
       const double value = t2.value;
       switch (t1.comparison) {

@@ -263,8 +263,9 @@ HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray) {
     r.failed = "the ray is zero";
     return r;
   }
-  // The ray with largest entry 1; entries below this share of their terms (or of the row's unit)
-  // count as zero.
+  // The ray with largest entry 1; a column entry below this counts as zero, a row's change below this
+  // share of its terms is round-off (a huge coefficient allows no more: a ray within its rounding is
+  // one of the model).
   constexpr real zero = 1e-9L;
   const real sense = lp.sense_ == ObjSense::kMaximize ? -1.0L : 1.0L;
   std::vector<real> ar(lp.num_row_, 0.0L), ars(lp.num_row_, 0.0L);
@@ -284,9 +285,8 @@ HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray) {
       ars[a.index_[e]] += std::fabs(t);
     }
   }
-  const std::vector<real> row_unit = rowUnits(lp, a);
   for (int i = 0; i < lp.num_row_; i++) {
-    const real limit = zero * std::max(ars[i], row_unit[i]);
+    const real limit = zero * ars[i];
     if ((ar[i] > limit && std::isfinite(lp.row_upper_[i])) || (ar[i] < -limit && std::isfinite(lp.row_lower_[i]))) {
       r.failed = "the ray leaves a row border";
       return r;

@@ -217,16 +217,17 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   std::string failure = "no answer";
   if (!undecided() && runResultPasses(failure)) return status;
   const HgLogOptions& lo = options_.log_options;
-  // Solved again from scratch without presolve, in turn: without scaling (where a row of huge
-  // coefficients turns a tiny dual into a large change of the costs, so with a tighter dual
-  // tolerance), with the largest value of each row and column scaled to one (which suits a few huge
-  // coefficients), and both by the primal simplex. The first answer that passes stands.
+  // Solved again from scratch without presolve, in turn: with the scaling asked for, without scaling
+  // (where a row of huge coefficients turns a tiny dual into a large change of the costs, so with a
+  // tighter dual tolerance), with the largest value of each row and column scaled to one (which suits
+  // a few huge coefficients), and both by the primal simplex. The first answer that passes stands.
   struct Attempt {
     int scale, strategy;
     bool tight_dual;
     const char* text;
   };
-  static const Attempt attempts[] = {
+  const Attempt attempts[] = {
+      {options_.simplex_scale_strategy, kSimplexStrategyChoose, false, "solving again without presolve"},
       {0, kSimplexStrategyChoose, true, "solving again without scaling"},
       {4, kSimplexStrategyChoose, false, "solving again with each row and column scaled to its largest value"},
       {4, kSimplexStrategyPrimal, false, "solving again by the primal simplex, scaled to the largest values"},

@@ -11,7 +11,7 @@ namespace {
 // Words the LP format reads as section heads, senses or infinities wherever they stand.
 bool lp_keyword(const std::string& name) {
   static const char* const words[] = {"st",      "s.t.",     "st.",      "subject", "such",      "bound",     "bounds",
-                                      "free",    "end",      "inf",      "infinity", "min",      "max",       "minimize",
+                                      "free",    "end",      "inf",      "infinity", "nan", "min",      "max",       "minimize",
                                       "maximize", "minimise", "maximise", "minimum", "maximum",   "gen",       "general",
                                       "generals", "int",      "integer",  "integers", "bin",      "binary",    "binaries",
                                       "semi",    "semis",    "semi-continuous", "sos", "sos1",    "sos2"};
