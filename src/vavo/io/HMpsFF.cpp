@@ -414,6 +414,10 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, std::istream
     }
     size_t name_end = 0;
     const std::string name = wordAt(line, start + 1, name_end);
+    if (name.empty()) {
+      hgLogUser(log_options, HgLogType::kError, "Entry \"%s\" in ROWS section has no row name\n", line.c_str());
+      return Key::kFail;
+    }
     if (!is_end(line, name_end)) {
       // A blank inside the name: short enough for a fixed-format field or plainly malformed.
       if (!(type == 'N')) {
@@ -665,6 +669,10 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream&
       row_field = word;
       row_end = end;
     } else {
+      if (is_end(line, end)) {
+        hgLogUser(log_options, HgLogType::kError, "No row given in RHS section line \"%s\"\n", line.c_str());
+        return Key::kFail;
+      }
       if (!firstSet(log_options, "RHS", word, first_set, skipped_set)) continue;
       row_field = wordAt(line, end, row_end);
     }
@@ -769,6 +777,10 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, std::istre
       row_field = word;
       row_end = end;
     } else {
+      if (is_end(line, end)) {
+        hgLogUser(log_options, HgLogType::kError, "No row given in RANGES section line \"%s\"\n", line.c_str());
+        return Key::kFail;
+      }
       if (!firstSet(log_options, "RANGES", word, first_set, skipped_set)) continue;
       row_field = wordAt(line, end, row_end);
     }
