@@ -135,3 +135,35 @@ def test_unwritable_solution_folder_fails_the_run(tmp_path):
     m = manager(tmp_path, lp=local_copy("lp/adlittle.mps.gz", tmp_path), **{"ulmo.write_solution_dir": str(blocked / "sub")})
     assert m.run() == 101
     m.stop()
+
+
+@pytest.mark.parametrize("costs, boxes, borders, status, objective", [
+    ((1.0, 1.0), [(1.0, 0.0), (0, math.inf)], [(1.0, math.inf)], 20, None),   # crossed column bounds
+    ((1.0, 1.0), [(0, math.inf), (0, math.inf)], [(2.0, 1.0)], 20, None),     # crossed row borders
+    ((math.inf, 1.0), [(0, math.inf), (0, math.inf)], [(1.0, math.inf)], 101, None),
+    ((math.nan, 1.0), [(0, math.inf), (0, math.inf)], [(1.0, math.inf)], 101, None),
+    ((1e300, 1.0), [(0, math.inf), (0, math.inf)], [(1.0, math.inf)], 30, 1.0),  # the huge cost stays at zero
+])
+def test_storage_edges_answer_alike_in_both_families(costs, boxes, borders, status, objective, tmp_path):
+    def storage():
+        s = kve.lp_storage()
+        for j, (lo, up) in enumerate(boxes):
+            x = s.add_var("x%d" % j)
+            s.set_lower_var_bound(x, lo)
+            s.set_upper_var_bound(x, up)
+        for i, (lo, up) in enumerate(borders):
+            r = s.add_row_info(kve.ineq_type.greater_equal, "r%d" % i)
+            s.set_row_borders(r, lo, up)
+            for j in range(len(boxes)):
+                assert s.add_cell(r, j, 1.0)
+        s.update_objective_size(len(boxes))
+        for j, c in enumerate(costs):
+            s.add_objective_item(j, c)
+        return s
+    for family, kind in (("ulmo", kve.algorithm_type.ulmo), ("vavo", kve.algorithm_type.vavo)):
+        m = make_manager(tmp_path, **{family + ".algorithm_enable": "true"})
+        m.set_input_lp_storage(storage())
+        assert m.run() == status, family
+        if objective is not None:
+            assert math.isclose(m.get_lp_solution(kind).get_objective_value(), objective), family
+        m.stop()

@@ -334,6 +334,13 @@ MALFORMED = [
     ("before.lp", "x\n" + LP),
     ("no_sense.lp", LP.replace("min\n", "")),
     ("two_senses.lp", LP.replace("st\n", "max\n obj2: x\nst\n")),
+    ("underflow.mps", MPS.replace(" x c2 1", " x c2 1e-400")),
+    ("line_before_rows.mps", MPS.replace("ROWS", " 1,5 RAND\nROWS")),
+    ("row_without_name.mps", MPS.replace(" G c2", " G c2\n L")),
+    ("rhs_without_row.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n 1e400")),
+    ("hexadecimal.lp", LP.replace("obj: x", "obj: 0x10 y + x")),
+    ("dangling_sign.lp", LP.replace(" c1: x + y <= 4", " c1: x + y <= -\n c3: x <= 4")),
+    ("bound_over_lines.lp", LP.replace(" x <= 3", " x <= 3 -\n 0 <= y <= 5")),
 ]
 
 
@@ -353,6 +360,10 @@ ALIKE = [
     ("reversed.lp", LP.replace(" c2: x + y >= 1", " c2: 5 >= x + y >= 2"), 2.0),
     ("constant.lp", LP.replace(" c2: x + y >= 1", " c2: x + y + 2 >= 3"), 1.0),
     ("repeated.lp", LP.replace("obj: x + 2 y", "obj: x + 2 y + x"), 2.0),
+    ("split_column.mps", MPS.replace(" y c2 1", " y c2 1\n x c3 1").replace(" G c2", " G c2\n G c3"), 1.0),
+    ("second_rhs_vector.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n other c2 3"), 1.0),
+    ("indented_comment.mps", MPS.replace(" x c2 1", " x c2 1\n   * y c2 9"), 1.0),
+    ("subnormal.mps", MPS.replace(" x c2 1", " x c2 1e-310"), 2.0),
 ]
 
 
