@@ -67,7 +67,7 @@ def test_shared_instances_match_known_answers(mgr, name, answer):
         assert w.get_res_status() == kve.result_status.sat
         assert satisfied(read_clauses(path), list(w.get_witness()))
     else:
-        assert w is None
+        assert w.get_res_status() == kve.result_status.unsat and w.is_empty()
 
 
 def storage(clauses, variables=0):
@@ -99,8 +99,8 @@ def test_storages_from_python_and_repeated_runs(mgr):
             values = list(w.get_witness())
             assert len(values) == variables
             assert satisfied(clauses, values)
-        else:
-            assert w is None
+        else:  # the record of an unsatisfiable run: its status, no assignment
+            assert w.get_res_status() == kve.result_status.unsat and list(w.get_witness()) == []
 
 
 def test_bad_storages_end_in_error(mgr):
@@ -132,3 +132,18 @@ def test_dimacs_file_with_both_readers(mgr, tmp_path):
     for univ in ("true", "false"):
         mgr.set_params({"input_cnf_file": str(bad), "ksat.univ_cnf_parser_use": univ})
         assert mgr.run() == 101
+
+
+def test_proof_switch_without_a_proof_file_fails_clearly(mgr, tmp_path):
+    """Nothing names a proof file for KSAT: the switch ends the run with 101 and says why, instead of
+    an answer whose proof was never written."""
+    mgr.set_input_cnf_storage(storage([[1], [-1]], 1))
+    assert mgr.set_params({"ksat.proof_use": "true"})
+    assert mgr.run() == 101
+    assert mgr.get_witness_data(kve.algorithm_type.ksat) is None
+    assert mgr.set_params({"ksat.proof_use": "false"})
+    assert mgr.run() == 20
+    mgr.stop()
+    log = "".join(p.read_text(errors="replace") for p in pathlib.Path(tmp_path).rglob("*") if p.is_file())
+    assert "ksat.proof_use is set, but no proof file is named" in log
+    assert not [p for p in pathlib.Path(tmp_path).rglob("*") if "proof" in p.name.lower()]

@@ -165,7 +165,7 @@ def test_storage_with_columns_only_is_solved_and_without_columns_refused(tmp_pat
 def test_limits_and_parameters_set_back_in_one_manager(tmp_path):
     path = local_copy("lp/25fv47.mps.gz", tmp_path)
     expected = answers()["lp/25fv47.mps.gz"]
-    m = manager(tmp_path, lp=path, **{"vavo.simplex_iteration_limit": "5", "vavo.presolve": "off"})
+    m = manager(tmp_path, lp=path, **{"vavo.simplex_iteration_limit": "5", "vavo.presolve": "false"})
     assert m.run() == 102
     # The limit set back to its default must not stay in force.
     assert m.set_params({"vavo.simplex_iteration_limit": "2147483647"})
