@@ -303,7 +303,7 @@ void lu_factor::drop_negligible_entries() {
   compact_factor(u_start, u_index, u_value);
 }
 
-double lu_factor::inverse_norm_bound() const {
+double lu_factor::compute_upper_bound_inverse_infinity_norm() const {
   const int32_t n = static_cast<int32_t>(prow.size());
   if (!ok || n == 0) return std::numeric_limits<double>::infinity();
   std::vector<int32_t> step_of_row(m, 0), step_of_pos(m, 0);

@@ -43,7 +43,7 @@ class lu_factor {
   int64_t nonzeros() const { return ok ? static_cast<int64_t>(l_index.size() + u_index.size()) + m : 0; }
   // max |x| * max |y| for |L| x = 1 and |U| y = 1 in pivot order: with the infinity norm of
   // the basis, the bound of its condition number; +infinity without factors or with m = 0.
-  double inverse_norm_bound() const;
+  double compute_upper_bound_inverse_infinity_norm() const;
   // Compares the Forrest-Tomlin solves with those of the LU they were built from on unit
   // vectors: every one when full, else every (m / 16 + 1)-th. Gives the largest relative
   // differences of ftran and btran; false when there is no Forrest-Tomlin form.

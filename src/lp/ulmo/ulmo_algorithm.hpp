@@ -46,6 +46,7 @@ class ulmo_algorithm_impl final : public algorithm_general {
   const char* get_copyright() override { return "plivex developers"; }
   bool parse_input();
   bool save_ulmo_statistics();
+  bool statistics_write_failed = false;  // the statistics file asked for could not be written
 
   std::shared_ptr<simplex_solver> solver;
 };
