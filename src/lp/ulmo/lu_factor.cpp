@@ -190,7 +190,7 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
         else if (dependent == 32) listed += ", ...";
         ++dependent;
       }
-      ZR_LOG(error, ulmo,
+      ZR_LOG(warning, ulmo,
              "Basis matrix is singular! No valid pivot at step %zd of %zd (threshold = %g); rank deficit >= %zd; "
              "skip events = %zd; dependent orig cols = [%s]",
              static_cast<size_t>(step), static_cast<size_t>(m), pivot_tolerance, dependent,
@@ -319,7 +319,7 @@ double lu_factor::compute_upper_bound_inverse_infinity_norm() const {
   for (int32_t k = n - 1; k >= 0; --k) {
     const double d = std::fabs(pivot[k]);
     if (d == 0.0) {
-      ZR_LOG(error, ulmo, "Zero diagonal element in |U| at row = %zd", static_cast<size_t>(k));
+      ZR_LOG(warning, ulmo, "Zero diagonal element in |U| at row = %zd", static_cast<size_t>(k));
       return std::numeric_limits<double>::infinity();
     }
     double s = 1.0;

@@ -3,9 +3,12 @@
 // the first-bound ratio test; the condition-number bound of the starting basis; every pricing
 // rule and update rule on the small models.
 #include <functional>
+#include <random>
 
 #include "../../runtime/runtime_test_util.hpp"
 #include "factory/base_factory.hpp"
+#include "lp/ulmo/lu_factor.hpp"
+#include "lp/ulmo/singular_dump.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
 #include "ulmo_test_util.hpp"
 
@@ -218,6 +221,74 @@ TEST_F(UlmoOptionEffects, ConditionBoundOfTheStartingBasis) {
   EXPECT_TRUE(rt_test::contains(lines, "Matrix condition number upper bound is too high"));
   // The refused start fails that attempt only: the answer still comes with its certificate.
   EXPECT_TRUE(ulmo_test::certificate_ok(sp.problem, r));
+}
+
+// The Markowitz search over more columns finds sparser pivots: fewer stored entries in L and U
+// over a set of random bases, each factorization still solving B x = b.
+TEST(UlmoOptions, MarkowitzColumnsSearchedShapeTheFactors) {
+  std::mt19937 rng(11);
+  int64_t stored[2] = {0, 0};
+  const int32_t searched[2] = {1, 10};
+  for (int trial = 0; trial < 20; ++trial) {
+    const int32_t m = 60;
+    zr::ulmo::csc_matrix a;
+    a.rows = m;
+    a.cols = m;
+    a.start.assign(1, 0);
+    std::uniform_real_distribution<double> val(0.5, 2.0);
+    std::uniform_int_distribution<int32_t> row(0, m - 1), count(1, 6);
+    for (int32_t j = 0; j < m; ++j) {
+      std::vector<int32_t> rs = {j};  // a diagonal keeps the basis regular
+      for (int t = count(rng); t > 0; --t) rs.push_back(row(rng));
+      std::sort(rs.begin(), rs.end());
+      rs.erase(std::unique(rs.begin(), rs.end()), rs.end());
+      for (int32_t i : rs) {
+        a.index.push_back(i);
+        a.value.push_back(i == j ? 10.0 : val(rng));
+      }
+      a.start.push_back(static_cast<int32_t>(a.index.size()));
+    }
+    std::vector<int32_t> basis(m);
+    for (int32_t j = 0; j < m; ++j) basis[j] = j;
+    for (int k = 0; k < 2; ++k) {
+      zr::ulmo::lu_factor lu;
+      lu.markowitz_columns = searched[k];
+      ASSERT_TRUE(lu.factorize(a, basis));
+      stored[k] += lu.nonzeros();
+      std::vector<double> x(m), b(m, 0.0);
+      for (int32_t i = 0; i < m; ++i) x[i] = b[i] = 1.0 + i % 3;
+      lu.ftran(x);
+      std::vector<double> bx(m, 0.0);
+      for (int32_t j = 0; j < m; ++j)
+        for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) bx[a.index[e]] += a.value[e] * x[j];
+      for (int32_t i = 0; i < m; ++i) ASSERT_NEAR(bx[i], b[i], 1e-9);
+    }
+  }
+  EXPECT_LT(stored[1], stored[0]);
+}
+
+// What makes a basis singular: a repeated column, the unpivoted positions, a row no basis
+// column covers. Row 2 of the 3 x 2 matrix below is empty; slacks are columns 2..4.
+TEST_F(UlmoOptionEffects, SingularBasisDiagnosticsNameTheCause) {
+  zr::ulmo::csc_matrix a;
+  a.rows = 3;
+  a.cols = 5;
+  a.start = {0, 2, 3, 4, 5, 6};
+  a.index = {0, 1, 0, 0, 1, 2};
+  a.value = {1.0, 2.0, 3.0, 1.0, 1.0, 1.0};
+  rt_test::stdout_capture cap;
+  zr::ulmo::log_singular_basis_diagnostics(a, 2, {0, 1, 1}, {2});
+  const auto lines = cap.lines();
+  cap.restore();
+  EXPECT_TRUE(rt_test::contains(lines, "DUPLICATE basis variables: count = 1, first = 1"));
+  EXPECT_TRUE(rt_test::contains(lines, "dependent pos = 2; basis var = 1 (structural); A-column nnz = 1."));
+  EXPECT_TRUE(rt_test::contains(lines, "EMPTY basis row 2 (uncovered); its slack var = 4 is NOT in basis"));
+  EXPECT_FALSE(rt_test::contains(lines, "ERROR"));  // warnings: the solve repairs the basis
+  rt_test::stdout_capture regular;
+  zr::ulmo::log_singular_basis_diagnostics(a, 2, {0, 1, 4}, {});
+  const auto fine = regular.lines();
+  EXPECT_TRUE(rt_test::contains(fine, "all 3 basis variables are distinct"));
+  EXPECT_TRUE(rt_test::contains(fine, "no empty basis rows"));
 }
 
 TEST(UlmoOptions, EveryPricingAndUpdateRuleReachesTheOptimum) {
