@@ -27,7 +27,9 @@ zr::ulmo::storage_problem problem_of(const std::string& rel) {
   EXPECT_TRUE(storage) << rel;
   zr::ulmo::storage_problem sp;
   std::string err;
-  if (storage) EXPECT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
+  if (storage) {
+    EXPECT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
+  }
   return sp;
 }
 
