@@ -348,4 +348,52 @@ TEST(MxprModelCutting, LengthsAndCounters) {
   }
 }
 
+// Hardening fixes exactly the labels heavier than the model it found, and each of them holds in
+// every optimal model (brute force); without a model nothing is hardened.
+TEST(MxprHardening, FixesExactlyTheLabelsHeavierThanTheBound) {
+  std::mt19937 g(109);
+  int hardened = 0, kept = 0;
+  for (int i = 0; i < 120; ++i) {
+    const winstance in = i % 2 ? manyLabels(g) : mxpr_test::random_instance(g, 10);
+    mxpr::Preprocessor p;
+    labelled(p, in);
+    Brute b;
+    if (!brute(p, b) || !b.feasible) continue;
+    p.opt.HARD_improveTimeLimit = 0.0;  // the bound of the A-search alone: no clock in the test
+    p.opt.modelSearchAsearchType = static_cast<int>(i % 3) - 1;
+    std::vector<std::pair<uint64_t, int>> labels;
+    for (int l = 0; l < 2 * p.instance.varCount; ++l) {
+      if (p.instance.isVarRemoved(l >> 1) || !p.instance.isLitLabel(l)) continue;
+      const int c = mxpr::tech::labelClauseOf(p.instance, l);
+      ASSERT_GE(c, 0);
+      labels.push_back({p.instance.clauses[c].weight(0), l});
+    }
+    p.doHARD();
+    ASSERT_EQ(p.stats["doHARD"], 1.0);
+    const uint64_t bound = p.bestCost;
+    for (const auto& [w, l] : labels) {
+      const std::string where = "instance " + std::to_string(i) + " label " + std::to_string(l) + " weight " +
+                                std::to_string(w) + " bound " + std::to_string(bound);
+      if (w > bound) {
+        ++hardened;
+        EXPECT_TRUE(p.instance.isVarRemoved(l >> 1)) << where;
+        for (const auto& m : b.optimal) ASSERT_TRUE(holds(l, m)) << where;
+      } else {
+        kept += w == bound;
+        EXPECT_FALSE(p.instance.isVarRemoved(l >> 1)) << where;
+      }
+    }
+  }
+  EXPECT_GT(hardened, 20);
+  EXPECT_GT(kept, 0);  // some label weighs exactly the bound and stays
+
+  // The hard clauses alone are unsatisfiable: no model, no bound, nothing fixed.
+  const winstance unsat{2, kTop, {{{1}, kTop}, {{-1}, kTop}, {{2}, 3}}};
+  mxpr::Preprocessor q;
+  labelled(q, unsat);
+  q.opt.HARD_improveTimeLimit = 0.0;
+  EXPECT_EQ(q.doHARD(), 0);
+  EXPECT_FALSE(q.instance.isVarRemoved(1));
+}
+
 }  // namespace
