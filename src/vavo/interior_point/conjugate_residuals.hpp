@@ -11,7 +11,7 @@ class ConjugateResiduals {
   explicit ConjugateResiduals(const Control& control);
 
   // lhs is the starting point on entry. A negative maxiter means m + 100. The residual norm is
-  // max_i |resscale_i r_i| (or |r|_inf without resscale).
+  // max_i |residual_scale_i r_i| (or |r|_inf without resscale).
   void Solve(LinearOperator& C, const Vector& rhs, double tol, const double* resscale, Int maxiter, Vector& lhs);
   void Solve(LinearOperator& C, LinearOperator& P, const Vector& rhs, double tol, const double* resscale,
              Int maxiter, Vector& lhs);

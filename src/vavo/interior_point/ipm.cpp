@@ -83,7 +83,7 @@ void IPM::Driver(KKTSolver* kkt, Iterate* iterate, Info* info) {
   iterate_ = iterate;
   info_ = info;
   num_bad_iter_ = 0;
-  Int status;
+  Int status = IPCX_STATUS_not_run;  // every way out of the loop sets it
   while (true) {
     if (iterate->term_crit_reached()) {
       status = IPCX_STATUS_optimal;

@@ -69,7 +69,7 @@ KKTSolverDiag::KKTSolverDiag(const Control& control, const Model& model)
       normal_matrix_(model),
       precond_(model),
       W_(0.0, model.rows() + model.cols()),
-      resscale_(0.0, model.rows()) {}
+      residual_scale_(0.0, model.rows()) {}
 
 void KKTSolverDiag::_Factorize(Iterate* it, Info* info) {
   const Int m = model_.rows(), n = model_.cols();
@@ -87,7 +87,7 @@ void KKTSolverDiag::_Factorize(Iterate* it, Info* info) {
   } else {
     W_ = 1.0;
   }
-  for (Int i = 0; i < m; i++) resscale_[i] = 1.0 / std::sqrt(W_[n + i]);
+  for (Int i = 0; i < m; i++) residual_scale_[i] = 1.0 / std::sqrt(W_[n + i]);
   normal_matrix_.Prepare(Data(W_));
   precond_.Factorize(Data(W_), info);
 }
@@ -105,7 +105,7 @@ void KKTSolverDiag::_Solve(const Vector& a, const Vector& b, double tol, Vector&
   normal_matrix_.reset_time();
   precond_.reset_time();
   ConjugateResiduals cr(control_);
-  cr.Solve(normal_matrix_, precond_, rhs, tol, Data(resscale_), maxiter_, y);
+  cr.Solve(normal_matrix_, precond_, rhs, tol, Data(residual_scale_), maxiter_, y);
   info->errflag = cr.errflag();
   info->kktiter1 += cr.iter();
   info->time_cr1 += cr.time();

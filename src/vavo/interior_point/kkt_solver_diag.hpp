@@ -54,7 +54,7 @@ class KKTSolverDiag : public KKTSolver {
   NormalMatrix normal_matrix_;
   DiagonalPrecond precond_;
   Vector W_;
-  Vector resscale_;
+  Vector residual_scale_;
   Int maxiter_ = -1;
   Int iter_ = 0;
 };
