@@ -76,7 +76,7 @@ def main():
     tmp = tempfile.mkdtemp()
     solvers = {
         "vavo": lambda p: run_manager("vavo", p, tmp, {"vavo.output_flag": "false"}),
-        "vavo_nopre": lambda p: run_manager("vavo", p, tmp, {"vavo.output_flag": "false", "vavo.presolve": "off"}),
+        "vavo_nopre": lambda p: run_manager("vavo", p, tmp, {"vavo.output_flag": "false", "vavo.presolve": "false"}),
         "ulmo": lambda p: run_manager("ulmo", p, tmp, {}),
         "clp": lambda p: run_peer(["clp", p, "-dualsimplex"], r"Optimal objective\s+(\S+)"),
         # glpsol prints the objective on its progress lines; the last one is the answer when it says OPTIMAL.
