@@ -68,6 +68,7 @@ HgStatus PrimalSimplexK::solve(bool pass_force_phase2) {
   HgSimplexInfo& info = ekk.info_;
   const HgOptions& options = *ekk.options_;
   initialiseSolve();
+  ekk.num_primal_bound_shift_ = 0;
   if (ekk.isUnconstrainedLp()) return ekk.returnFromSolve(HgStatus::Error);
   if (!ekk.status_.has_invert) {
     hgLogDev(options.log_options, HgLogType::kError, "PrimalSimplex: solve called without INVERT\n");
@@ -994,11 +995,13 @@ void PrimalSimplexK::phase1ChooseRow() {
   std::sort(phase1_relaxed_breaks.begin(), phase1_relaxed_breaks.end());
   double max_theta = phase1_relaxed_breaks[0].first;
   double gradient = std::fabs(dual_step);
-  for (const auto& [ratio, signed_row] : phase1_relaxed_breaks) {
-    const int i = signed_row >= 0 ? signed_row : signed_row + row_count;
-    gradient -= std::fabs(col_aq.array[i]);
-    if (gradient <= 0) break;
-    max_theta = ratio;
+  if (!ekk.primal_phase1_first_breakpoint_only_) {
+    for (const auto& [ratio, signed_row] : phase1_relaxed_breaks) {
+      const int i = signed_row >= 0 ? signed_row : signed_row + row_count;
+      gradient -= std::fabs(col_aq.array[i]);
+      if (gradient <= 0) break;
+      max_theta = ratio;
+    }
   }
   std::sort(phase1_tight_breaks.begin(), phase1_tight_breaks.end());
   double max_alpha = 0;
@@ -1293,6 +1296,7 @@ bool PrimalSimplexK::correctPrimal(bool initialise) {
 
 void PrimalSimplexK::shiftBound(bool lower, int iVar, double value, double random_value, double& bound,
                                 double& shift) {
+  ekk_instance_.num_primal_bound_shift_++;
   const double feasibility = (1 + random_value) * primal_tolerance;
   double infeasibility, new_infeasibility;
   if (lower) {

@@ -1096,6 +1096,7 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
     scaleSimplexCost(*options_, lp_, cost_scale_);
     if (cost_scale_ != 1) status_.initialised_for_solve = false;
   }
+  last_cost_scale_ = cost_scale_;
   const int strategy = info_.simplex_strategy;
   const int saved_update_method = info_.update_method;
   // The multiple-iteration dual updates the factor with a chain of Forrest-Tomlin changes.

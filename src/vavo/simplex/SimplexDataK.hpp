@@ -495,6 +495,7 @@ class SimplexDataK {
   HSimplexNla simplex_nla_;
   HgSparseMatrix ar_matrix_;  // row-wise copy partitioned into nonbasic and basic columns, for pricing
   double cost_scale_ = 1;     // the costs in the engine are the LP's divided by it
+  double last_cost_scale_ = 1;  // the cost scale of the last solve
   double edge_weight_error_ = 0;
   int dual_simplex_cleanup_level_ = 0;
   int dual_simplex_phase1_cleanup_level_ = 0;
@@ -506,6 +507,10 @@ class SimplexDataK {
   int last_update_row_out_ = -1;
   int last_update_variable_out_ = -1;
   HgStatus cleanup_status_ = HgStatus::Ok;  // result of the dual simplex's primal clean-up
+  // The primal phase-1 ratio test of the infeasibility costs alone, which stops at the first
+  // breakpoint instead of walking on while the sum of infeasibilities still falls (for comparisons).
+  bool primal_phase1_first_breakpoint_only_ = false;
+  int num_primal_bound_shift_ = 0;  // bound shifts made by the last primal solve
   std::vector<double> dual_edge_weight_;
   std::vector<double> scattered_dual_edge_weight_;
   int iteration_count_ = 0;

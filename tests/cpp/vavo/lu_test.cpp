@@ -400,7 +400,9 @@ TEST(VavoLu, DeficiencyWithFewerOrMoreBasisColumnsThanRows) {
       const int position = f.col_with_no_pivot[k];
       EXPECT_EQ(f.var_with_no_pivot[k], position < num_basic ? c.basic[position] : -1);
       if (position < num_basic) thrown++;
-      if (k > 0) EXPECT_LT(f.row_with_no_pivot[k - 1], f.row_with_no_pivot[k]);
+      if (k > 0) {
+        EXPECT_LT(f.row_with_no_pivot[k - 1], f.row_with_no_pivot[k]);
+      }
     }
     EXPECT_EQ(thrown, c.expected_result);
     for (int position = 0; position < num_basic; position++)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -55,6 +56,30 @@ inline bool known_answer(const std::string& rel, double& value) {
     }
   }
   return false;
+}
+
+inline bool all_lps_requested() {
+  const char* all = std::getenv("PLIVEX_VAVO_ALL_LPS");
+  return all && std::string(all) == "1";
+}
+
+// The LPs of the test data (MPS and CPLEX LP files), sorted: every one with PLIVEX_VAVO_ALL_LPS=1,
+// otherwise all but the few that take seconds per solve with some strategy, so that the suites that
+// run several strategies over the list stay fast.
+inline std::vector<std::string> test_lps(bool with_long = all_lps_requested()) {
+  static const char* const long_lps[] = {"pilot87", "pilot", "greenbeb", "fit2d", "d6cube", "degen3"};
+  std::vector<std::string> files;
+  for (const char* dir : {"lp", "lp/cplex-lp"})
+    for (const auto& e : std::filesystem::directory_iterator(data_dir() + "/" + dir)) {
+      const std::string name = e.path().filename().string();
+      if (!e.is_regular_file() || (name.find(".mps") == std::string::npos && name.find(".lp") == std::string::npos))
+        continue;
+      const std::string stem = name.substr(0, name.find('.'));
+      if (!with_long && std::find(std::begin(long_lps), std::end(long_lps), stem) != std::end(long_lps)) continue;
+      files.push_back(std::string(dir) + "/" + name);
+    }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 // Dense rank with full pivoting, entries below tol times the largest one counting as zero.
