@@ -348,6 +348,8 @@ HgStatus vavo_solver::returnFromOptimizeModel(HgStatus run_return_status, bool u
     if (solution_.value_valid && debugHgSolution("Return from optimizeModel:", options_, model_, solution_, basis_,
                                                  model_status_, info_) == HgDebugStatus::kLogicalError)
       return_status = HgStatus::Error;
+    if (debugInfo(options_, model_.lp_, basis_, solution_, info_, model_status_) == HgDebugStatus::kLogicalError)
+      return_status = HgStatus::Error;
   }
   called_return_from_optimize_model = true;
   if (undo_modifications) {
