@@ -659,7 +659,11 @@ void HEkkDual::iterate() {
   analysis->simplexTimerStart(PivotsClock);
   updatePivots();
   analysis->simplexTimerStop(PivotsClock);
-  if (new_devex_framework) initialiseDevexFramework();
+  if (new_devex_framework) {
+    analysis->simplexTimerStart(DevexIzIterateClock);
+    initialiseDevexFramework();
+    analysis->simplexTimerStop(DevexIzIterateClock);
+  }
   iterationAnalysis();
 }
 

@@ -383,6 +383,7 @@ int SimplexDataK::computeFactor() {
   std::vector<double>& w = scattered_dual_edge_weight_;
   const bool keep_weights = status_.has_dual_steepest_edge_weights;
   if (keep_weights) {
+    SimplexClockScope clock_scope(analysis_, PermWtClock);
     w.assign(nc + nr, 0.0);
     for (int i = 0; i < nr; i++) w[basis_.basicIndex_[i]] = dual_edge_weight_[i];
   }
@@ -424,8 +425,10 @@ int SimplexDataK::computeFactor() {
              "SimplexDataK::initialiseSimplexLpBasisAndFactor (%s) Rank_deficiency %d: Id = %d; UpdateCount = %d\n",
              lp_name_.c_str(), deficiency, basis_.debug_id, basis_.debug_update_count);
   }
-  if (keep_weights)
+  if (keep_weights) {
+    SimplexClockScope clock_scope(analysis_, PermWtClock);
     for (int i = 0; i < nr; i++) dual_edge_weight_[i] = w[basis_.basicIndex_[i]];
+  }
   info_.update_count = 0;
   pivots_at_build_ = basis_.debug_update_count;
   debug_invert_error_ = false;
@@ -452,6 +455,7 @@ int SimplexDataK::initialiseSimplexLpBasisAndFactor(bool only_from_known_basis) 
 // Values, duals and infeasibilities
 
 void SimplexDataK::computePrimal() {
+  SimplexClockScope clock_scope(analysis_, ComputePrimalClock);
   const int nc = lp_.num_col_, nr = lp_.num_row_, nt = nc + nr;
   HVector rhs;
   rhs.setup(nr);
@@ -478,6 +482,7 @@ void SimplexDataK::computePrimal() {
 }
 
 void SimplexDataK::computeDual() {
+  SimplexClockScope clock_scope(analysis_, ComputeDualClock);
   const int nc = lp_.num_col_, nr = lp_.num_row_, nt = nc + nr;
   HVector rhs;
   rhs.setup(nr);
@@ -507,6 +512,7 @@ void SimplexDataK::computeDual() {
 }
 
 void SimplexDataK::fullPrice(const HVector& full_col, HVector& full_row) const {
+  SimplexClockScope clock_scope(const_cast<HgSimplexAnalysis&>(analysis_), PriceFullClock);
   full_row.clear();
   lp_.a_matrix_.priceByColumn(false, full_row, full_col);
 }
@@ -561,6 +567,7 @@ void SimplexDataK::computeSimplexPrimalInfeasible() {
 }
 
 void SimplexDataK::computeSimplexDualInfeasible() {
+  SimplexClockScope clock_scope(analysis_, ComputeDuIfsClock);
   const int nt = lp_.num_col_ + lp_.num_row_;
   const double tol = options_->dual_feasibility_tolerance;
   info_.num_dual_infeasibilities = 0;
@@ -588,6 +595,7 @@ void SimplexDataK::computeSimplexInfeasible() {
 }
 
 void SimplexDataK::computePrimalObjectiveValue() {
+  SimplexClockScope clock_scope(analysis_, ComputePrObjClock);
   const int nc = lp_.num_col_, nr = lp_.num_row_;
   HgCDouble obj = 0.0;
   for (int i = 0; i < nr; i++) {
@@ -604,6 +612,7 @@ void SimplexDataK::computePrimalObjectiveValue() {
 // minimising sense of the working costs. Phase 1 leaves the offset out, so that a phase-1 optimum of
 // exactly zero shows.
 void SimplexDataK::computeDualObjectiveValue(int phase) {
+  SimplexClockScope clock_scope(analysis_, ComputeDuObjClock);
   const int nt = lp_.num_col_ + lp_.num_row_;
   HgCDouble obj = 0.0;
   for (int v = 0; v < nt; v++)
@@ -651,6 +660,7 @@ void SimplexDataK::updateFactor(HVector* column, HVector* row_ep, int* iRow, int
 }
 
 void SimplexDataK::updatePivots(int variable_in, int row_out, int move_out) {
+  SimplexClockScope clock_scope(analysis_, UpdatePivotsClock);
   const int variable_out = basis_.basicIndex_[row_out];
   last_update_row_out_ = row_out;
   last_update_variable_out_ = variable_out;
@@ -941,9 +951,11 @@ bool SimplexDataK::reinvertOnNumericalTrouble(const std::string& method_name, do
 
 void SimplexDataK::putBacktrackingBasis() {
   const int nr = lp_.num_row_, nt = lp_.num_col_ + nr;
+  analysis_.simplexTimerStart(PermWtClock);
   scattered_dual_edge_weight_.resize(nt);
   if (static_cast<int>(dual_edge_weight_.size()) >= nr)
     for (int i = 0; i < nr; i++) scattered_dual_edge_weight_[basis_.basicIndex_[i]] = dual_edge_weight_[i];
+  analysis_.simplexTimerStop(PermWtClock);
   putBacktrackingBasis(basis_.basicIndex_);
 }
 
@@ -990,8 +1002,10 @@ bool SimplexDataK::getNonsingularInverse() {
            iteration_count_);
    // Without a basis to go back to, the factor's repair (logicals in place of dependent columns) stands.
   if (!getBacktrackingBasis()) return false;
-  if (static_cast<int>(dual_edge_weight_.size()) >= nr)
+  if (static_cast<int>(dual_edge_weight_.size()) >= nr) {
+    SimplexClockScope clock_scope(analysis_, PermWtClock);
     for (int i = 0; i < nr; i++) dual_edge_weight_[i] = scattered_dual_edge_weight_[basis_.basicIndex_[i]];
+  }
   info_.backtracking_ = true;
   status_.has_ar_matrix = false;
   status_.has_fresh_rebuild = false;

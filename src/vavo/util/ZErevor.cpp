@@ -14,10 +14,12 @@ constexpr int kUrSpare = 5;
 // Positions of the factorization clocks that the builds and solves start and stop; with no clock
 // list handed over each is one pointer test.
 enum : int {
-  kClockInvert = 0, kClockInvertKernel = 2, kClockInvertDeficient = 3, kClockInvertFinish = 4, kClockFtran = 5,
-  kClockFtranLower = 6, kClockFtranLowerApf = 7, kClockFtranUpper = 11, kClockFtranUpperFt = 12,
-  kClockFtranUpperMpf = 13, kClockFtranUpperPf = 24, kClockBtran = 25, kClockBtranLower = 26,
-  kClockBtranLowerApf = 30, kClockBtranUpper = 31, kClockBtranUpperPf = 32, kClockBtranUpperFt = 36,
+  kClockInvert = 0, kClockInvertSimple = 1, kClockInvertKernel = 2, kClockInvertDeficient = 3, kClockInvertFinish = 4,
+  kClockFtran = 5, kClockFtranLower = 6, kClockFtranLowerApf = 7, kClockFtranLowerSps = 9, kClockFtranLowerHyper = 10,
+  kClockFtranUpper = 11, kClockFtranUpperFt = 12, kClockFtranUpperMpf = 13, kClockFtranUpperSps0 = 15,
+  kClockFtranUpperHyper0 = 18, kClockFtranUpperPf = 24, kClockBtran = 25, kClockBtranLower = 26,
+  kClockBtranLowerSps = 28, kClockBtranLowerHyper = 29, kClockBtranLowerApf = 30, kClockBtranUpper = 31,
+  kClockBtranUpperPf = 32, kClockBtranUpperSps = 34, kClockBtranUpperHyper = 35, kClockBtranUpperFt = 36,
   kClockBtranUpperMpf = 37, kClockReinvert = 38
 };
 inline void clockStart(HgTimerClock* clocks, int position) {
@@ -26,7 +28,28 @@ inline void clockStart(HgTimerClock* clocks, int position) {
 inline void clockStop(HgTimerClock* clocks, int position) {
   if (clocks != nullptr) clocks->timer_pointer_->stop(clocks->clock_[position]);
 }
-constexpr double kHyperDensity = 0.10;
+struct ClockScope {
+  ClockScope(HgTimerClock* c, int p) : clocks(c), position(p) { clockStart(clocks, position); }
+  ~ClockScope() { clockStop(clocks, position); }
+  HgTimerClock* clocks;
+  int position;
+};
+// The hyper-sparse solve of a stage is used for a sparse right-hand side whose result is expected
+// to stay sparse: the current density at most 0.05 and the expected one at most the stage's limit.
+constexpr double kHyperCurrentDensity = 0.05;
+constexpr double kHyperFtranL = 0.15, kHyperFtranU = 0.10, kHyperBtranU = 0.15, kHyperBtranL = 0.10;
+inline bool useHyper(const HVector& rhs, int num_row, double expected_density, double limit) {
+  return rhs.count >= 0 && rhs.count <= kHyperCurrentDensity * num_row && expected_density <= limit;
+}
+// The sparse-sweep clock of the FTRAN U stage by density (Sps2 below 0.1, Sps1 below 0.5, else Sps0),
+// the hyper-sparse one by the decade of the density (Hyper5 below 5e-6 ... Hyper0 from 1e-2).
+inline int ftranUpperSpsClock(double density) {
+  return kClockFtranUpperSps0 + (density < 0.1 ? 2 : density < 0.5 ? 1 : 0);
+}
+inline int ftranUpperHyperClock(double density) {
+  const int level = density < 5e-6 ? 5 : density < 1e-5 ? 4 : density < 1e-4 ? 3 : density < 1e-3 ? 2 : density < 1e-2 ? 1 : 0;
+  return kClockFtranUpperHyper0 + level;
+}
 }  // namespace
 
 void ZErevor::setupGeneral(int num_col_, int num_row_, int num_basic_, const int* a_start_, const int* a_index_,
@@ -716,11 +739,10 @@ inline void addTo(HVector& x, int i, double delta) {
 }
 }  // namespace
 
-void ZErevor::ftranL(HVector& rhs, double expected_density) const {
+void ZErevor::ftranL(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
   const int npiv = static_cast<int>(l_pivot_index.size());
-  if (rhs.count < 0) rhs.reIndex();
-  const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
-  if (!hyper) {
+  if (!useHyper(rhs, num_row, expected_density, kHyperFtranL)) {
+    clockStart(clocks, kClockFtranLowerSps);
     double* x = rhs.array.data();
     for (int k = 0; k < npiv; k++) {
       const double v = x[l_pivot_index[k]];
@@ -728,8 +750,10 @@ void ZErevor::ftranL(HVector& rhs, double expected_density) const {
       for (int e = l_start[k]; e < l_start[k + 1]; e++) x[l_index[e]] -= l_value[e] * v;
     }
     denseReIndex(rhs);
+    clockStop(clocks, kClockFtranLowerSps);
     return;
   }
+  ClockScope scope(clocks, kClockFtranLowerHyper);
   // Depth-first search over the L etas: a row precedes the rows it updates.
   DfsScratch& dfs = dfsScratch(num_row);
   dfs.order.clear();
@@ -775,11 +799,11 @@ void ZErevor::ftranL(HVector& rhs, double expected_density) const {
   }
 }
 
-void ZErevor::ftranU(HVector& rhs, double expected_density) const {
+void ZErevor::ftranU(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
   const int npiv = static_cast<int>(u_pivot_index.size());
-  if (rhs.count < 0) rhs.reIndex();
-  const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
-  if (!hyper) {
+  const double density = rhs.count >= 0 ? static_cast<double>(rhs.count) / std::max(1, num_row) : 1.0;
+  if (!useHyper(rhs, num_row, expected_density, kHyperFtranU)) {
+    ClockScope scope(clocks, ftranUpperSpsClock(density));
     double* x = rhs.array.data();
     for (int k = npiv - 1; k >= 0; k--) {
       const int r = u_pivot_index[k];
@@ -797,6 +821,7 @@ void ZErevor::ftranU(HVector& rhs, double expected_density) const {
     denseReIndex(rhs);
     return;
   }
+  ClockScope scope(clocks, ftranUpperHyperClock(density));
   DfsScratch& dfs = dfsScratch(num_row);
   dfs.order.clear();
   for (int s = 0; s < rhs.count; s++) {
@@ -846,11 +871,10 @@ void ZErevor::ftranU(HVector& rhs, double expected_density) const {
   }
 }
 
-void ZErevor::btranU(HVector& rhs, double expected_density) const {
+void ZErevor::btranU(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
   const int npiv = static_cast<int>(u_pivot_index.size());
-  if (rhs.count < 0) rhs.reIndex();
-  const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
-  if (!hyper) {
+  if (!useHyper(rhs, num_row, expected_density, kHyperBtranU)) {
+    ClockScope scope(clocks, kClockBtranUpperSps);
     double* x = rhs.array.data();
     for (int k = 0; k < npiv; k++) {
       const int r = u_pivot_index[k];
@@ -868,6 +892,7 @@ void ZErevor::btranU(HVector& rhs, double expected_density) const {
     denseReIndex(rhs);
     return;
   }
+  ClockScope scope(clocks, kClockBtranUpperHyper);
   DfsScratch& dfs = dfsScratch(num_row);
   dfs.order.clear();
   for (int s = 0; s < rhs.count; s++) {
@@ -917,11 +942,10 @@ void ZErevor::btranU(HVector& rhs, double expected_density) const {
   }
 }
 
-void ZErevor::btranL(HVector& rhs, double expected_density) const {
+void ZErevor::btranL(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
   const int npiv = static_cast<int>(l_pivot_index.size());
-  if (rhs.count < 0) rhs.reIndex();
-  const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
-  if (!hyper) {
+  if (!useHyper(rhs, num_row, expected_density, kHyperBtranL)) {
+    ClockScope scope(clocks, kClockBtranLowerSps);
     double* x = rhs.array.data();
     for (int k = npiv - 1; k >= 0; k--) {
       const double v = x[l_pivot_index[k]];
@@ -931,6 +955,7 @@ void ZErevor::btranL(HVector& rhs, double expected_density) const {
     denseReIndex(rhs);
     return;
   }
+  ClockScope scope(clocks, kClockBtranLowerHyper);
   DfsScratch& dfs = dfsScratch(num_row);
   dfs.order.clear();
   for (int s = 0; s < rhs.count; s++) {
@@ -1075,7 +1100,7 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     clockStop(clocks, kClockFtranLowerApf);
   }
   clockStart(clocks, kClockFtranLower);
-  ftranL(rhs, expected_density);
+  ftranL(rhs, expected_density, clocks);
   clockStop(clocks, kClockFtranLower);
   if (update_method == kUpdateMethodFt) {
     clockStart(clocks, kClockFtranUpperFt);
@@ -1092,7 +1117,7 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     rhs.pack();
   }
   clockStart(clocks, kClockFtranUpper);
-  ftranU(rhs, expected_density);
+  ftranU(rhs, expected_density, clocks);
   clockStop(clocks, kClockFtranUpper);
   if (update_method == kUpdateMethodPf) {
     clockStart(clocks, kClockFtranUpperPf);
@@ -1113,7 +1138,7 @@ void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     clockStop(clocks, kClockBtranUpperPf);
   }
   clockStart(clocks, kClockBtranUpper);
-  btranU(rhs, expected_density);
+  btranU(rhs, expected_density, clocks);
   clockStop(clocks, kClockBtranUpper);
   if (rhs.packFlag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
     rhs.tight();
@@ -1130,7 +1155,7 @@ void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     clockStop(clocks, kClockBtranUpperFt);
   }
   clockStart(clocks, kClockBtranLower);
-  btranL(rhs, expected_density);
+  btranL(rhs, expected_density, clocks);
   clockStop(clocks, kClockBtranLower);
   if (update_method == kUpdateMethodApf) {
     clockStart(clocks, kClockBtranLowerApf);

@@ -178,10 +178,10 @@ class ZErevor {
   void addLogicalPivot(int row, int pos, int8_t type);
   void urAppend(int position, int row_index, double value);
 
-  void ftranL(HVector& rhs, double expected_density) const;
-  void ftranU(HVector& rhs, double expected_density) const;
-  void btranU(HVector& rhs, double expected_density) const;
-  void btranL(HVector& rhs, double expected_density) const;
+  void ftranL(HVector& rhs, double expected_density, HgTimerClock* clocks = nullptr) const;
+  void ftranU(HVector& rhs, double expected_density, HgTimerClock* clocks = nullptr) const;
+  void btranU(HVector& rhs, double expected_density, HgTimerClock* clocks = nullptr) const;
+  void btranL(HVector& rhs, double expected_density, HgTimerClock* clocks = nullptr) const;
   void ftranPF(HVector& rhs) const;
   void btranPF(HVector& rhs) const;
   void ftranMPF(HVector& rhs) const;
