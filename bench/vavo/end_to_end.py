@@ -113,7 +113,7 @@ def main():
     quiet = {"vavo.output_flag": "false"}
     all_solvers = {
         "vavo": lambda p: run_manager("vavo", p, tmp, quiet, "vavo"),
-        "vavo_nopre": lambda p: run_manager("vavo", p, tmp, {"vavo.output_flag": "false", "vavo.presolve": "off"}),
+        "vavo_nopre": lambda p: run_manager("vavo", p, tmp, {"vavo.output_flag": "false", "vavo.presolve": "false"}),
         "ulmo": lambda p: run_manager("ulmo", p, tmp, {}),
         "clp": lambda p: run_peer(["clp", p, "-dualsimplex"], r"Optimal objective\s+(\S+)", None, "clp",
                                   r"Optimal objective\s+\S+\s+-\s+(\d+) iterations"),

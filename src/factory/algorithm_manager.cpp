@@ -1,11 +1,14 @@
 #include "factory/algorithm_manager.hpp"
 
+#include <algorithm>
+
 #include "core/log.hpp"
 #include "core/string_utils.hpp"
 #include "encoder/encoder_param.hpp"
 #include "encoder/formula_encoder.hpp"
 #include "framework/core_param.hpp"
 #include "framework/i_param_manager.hpp"
+#include "framework/json_box.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_solution.hpp"
@@ -54,7 +57,15 @@ bool algorithm_manager::init(const std::map<std::string, std::string>& params) {
     return false;
   }
   enc::encoder_param::init_map(*root->param_manager());
+  refused_settings.clear();
   params_applied = init_from_parameters(params);
+  if (!params_applied) {
+    // Not ready: a run would use other values than the ones asked for. Stopped, so the next
+    // init starts a fresh session.
+    ZR_LOG(error, fctr, "The manager is not initialised: a parameter value was refused (see above).");
+    stop();
+    return false;
+  }
   initialized = true;
   return true;
 }
@@ -69,16 +80,54 @@ bool algorithm_manager::init_arg(int argc, const char* const* argv) {
 bool algorithm_manager::set_params(const std::map<std::string, std::string>& params) {
   root_scope scope(root);
   if (root == nullptr) return false;
-  // False when some value was refused (unknown names are left to the parameter manager's rules).
-  uint32_t known = 0;
+  store::i_param_manager* pm = root->param_manager();
+  pm->take_refused_names(nullptr);
+  pm->set_values_from_str_map(params);
+  const std::vector<std::string> refused = pm->take_refused_names(nullptr);
+  // Unknown names are skipped with the parameter manager's warning; they refuse nothing.
+  std::vector<std::string> set_names;
   for (const auto& [name, value] : params)
-    if (root->param_manager()->get_inverse_param(name) != 0) ++known;
-  return root->param_manager()->set_values_from_str_map(params) == known;
+    if (pm->get_inverse_param(name) != 0 && std::find(refused.begin(), refused.end(), name) == refused.end())
+      set_names.push_back(name);
+  settle_parameter_call(set_names, refused);
+  return refused.empty();
 }
 
 bool algorithm_manager::set_params_from_json(const std::string& text) {
   root_scope scope(root);
-  return change_configuration(text);
+  if (root == nullptr) return false;
+  store::i_param_manager* pm = root->param_manager();
+  pm->take_refused_names(nullptr);
+  const bool any = change_configuration(text);
+  const std::vector<std::string> refused = pm->take_refused_names(nullptr);
+  std::vector<std::string> set_names;
+  std::vector<std::string> keys;
+  json_box box(text);
+  if (box.is_valid() && box.get_key_list(keys))
+    for (const auto& key : keys)
+      if (pm->get_inverse_param(key) != 0 && std::find(refused.begin(), refused.end(), key) == refused.end())
+        set_names.push_back(key);
+  settle_parameter_call(set_names, refused);
+  return any && refused.empty();
+}
+
+void algorithm_manager::settle_parameter_call(const std::vector<std::string>& set_names,
+                                              const std::vector<std::string>& refused) {
+  for (const auto& name : set_names) {
+    refused_settings.erase(name);
+    if (name == "input_cnf_file" || name == "input_lp_file") {
+      const bool cnf = name == "input_cnf_file";
+      (cnf ? cnf_file : lp_file).clear();
+      input_file_named(cnf, root->param_manager()->get_string(cnf ? core_ids::input_cnf_file : core_ids::input_lp_file));
+    }
+  }
+  if (refused.empty()) return;
+  std::string names;
+  for (const auto& name : refused) {
+    refused_settings.insert(name);
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  ZR_LOG(error, fctr, "Parameter values refused: <%s>; a run answers 101 until they are set to valid values.", names);
 }
 
 bool algorithm_manager::save_config_file(const std::string& name, bool with_descriptions) {
@@ -95,8 +144,36 @@ void algorithm_manager::use_witness_interpreter(bool on) {
 int algorithm_manager::run() {
   root_scope scope(root);
   if (!start()) return -5;
+  if (!refused_settings.empty()) {
+    // A setting that was refused never ends in an answer computed with another value.
+    std::string names;
+    for (const auto& name : refused_settings) names += (names.empty() ? "" : ", ") + name;
+    for (auto& [type, front] : algorithms)
+      if (front) front->reset_results();
+    ZR_LOG(error, fctr, "Refused parameter values are pending: <%s>; nothing runs (status %d).", names,
+           static_cast<int>(result_status::error));
+    return static_cast<int>(result_status::error);
+  }
+  warn_hidden_input_files();
   return static_cast<int>(run_all_solvers());
 }
+
+namespace {
+// One rule for every SAT-type family: an unsatisfiable run hands out a witness record that holds
+// that status and no assignment (the families left none, one with status unknown, or the status).
+void settle_unsat_witness(algorithm_base& front, algorithm_type type) {
+  const result_status status = front.get_result_status();
+  if (status != result_status::unsat && status != result_status::unsat_core) return;
+  std::shared_ptr<wit::witness_data> data = front.get_witness_data();
+  if (!data) {
+    data = std::make_shared<wit::witness_data>();
+    data->algorithm_name = algorithm_tag(type);
+    front.set_witness_data(data);
+  }
+  data->set_res_status(status);
+  data->literals.clear();
+}
+}  // namespace
 
 uint8_t algorithm_manager::run_all_solvers() {
   // Statuses and results of an earlier run never take part in this run's winner.
@@ -114,6 +191,7 @@ uint8_t algorithm_manager::run_all_solvers() {
     if (!front) continue;
     try {
       run_algorithm_solvers(*front);
+      if (static_cast<int>(type) <= static_cast<int>(algorithm_type::msat)) settle_unsat_witness(*front, type);
     } catch (const std::exception& e) {
       ZR_LOGF(error, fctr, "run_all_solvers", "Algorithm <%s> failed with an exception: %s", algorithm_tag(type),
               e.what());

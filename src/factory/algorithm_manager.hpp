@@ -4,7 +4,9 @@
 // tests that need one family derive from this class and link none of the others.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/log_types.hpp"
 #include "framework/algorithm_base.hpp"
@@ -51,7 +53,12 @@ class algorithm_manager : public application {
   const algorithm_map& get_algorithms() const { return algorithms; }
 
  protected:
+  // Records what a parameter call did: refused names stay pending (the next run answers 101)
+  // until a later call sets them; a newly set input file parameter replaces an earlier file name.
+  void settle_parameter_call(const std::vector<std::string>& set_names, const std::vector<std::string>& refused);
+
   algorithm_map algorithms;
+  std::set<std::string> refused_settings;
   std::shared_ptr<wit::witness_interpreter> witness_interpreter;
   std::map<std::string, std::shared_ptr<enc::formula_encoder>> formula_encoders;
 };

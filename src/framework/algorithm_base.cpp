@@ -122,6 +122,9 @@ void algorithm_base::set_lp_storage(const std::shared_ptr<lp::lp_storage>& stora
 std::shared_ptr<wit::witness_data> algorithm_base::get_witness_data() const {
   return implementation ? implementation->witness_data : nullptr;
 }
+void algorithm_base::set_witness_data(const std::shared_ptr<wit::witness_data>& data) {
+  if (implementation) implementation->witness_data = data;
+}
 std::shared_ptr<lp::lp_storage> algorithm_base::get_lp_storage() const {
   return implementation ? implementation->lp_storage : nullptr;
 }

@@ -29,6 +29,7 @@ class algorithm_base {
   void set_cnf_storage(const std::shared_ptr<sat::cnf_storage>& storage);
   void set_lp_storage(const std::shared_ptr<lp::lp_storage>& storage);
   std::shared_ptr<wit::witness_data> get_witness_data() const;
+  void set_witness_data(const std::shared_ptr<wit::witness_data>& data);
   std::shared_ptr<lp::lp_storage> get_lp_storage() const;
   std::shared_ptr<lp::lp_model> get_lp_model() const;
   result_status get_result_status() const;

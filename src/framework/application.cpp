@@ -53,6 +53,45 @@ application::~application() {
   root = nullptr;
 }
 
+void application::set_cnf_file(const std::string& name) {
+  cnf_file = name;
+  input_file_named(true, name);
+}
+
+void application::set_lp_file(const std::string& name) {
+  lp_file = name;
+  input_file_named(false, name);
+}
+
+void application::set_input_cnf_storage(const std::shared_ptr<sat::cnf_storage>& storage) {
+  input_cnf_storage = storage;
+  hidden_cnf_file.clear();
+}
+
+void application::set_input_lp_storage(const std::shared_ptr<lp::lp_storage>& storage) {
+  input_lp_storage = storage;
+  hidden_lp_file.clear();
+}
+
+void application::input_file_named(bool cnf, const std::string& name) {
+  const bool storage_set = cnf ? input_cnf_storage != nullptr : input_lp_storage != nullptr;
+  if (!storage_set) return;
+  (cnf ? hidden_cnf_file : hidden_lp_file) = name;
+  ZR_LOG(warning, core,
+         "The input %s storage set earlier takes precedence over the %s file <%s>: the file is not read while the "
+         "storage is set (set_input_%s_storage(None) removes it).",
+         cnf ? "CNF" : "LP", cnf ? "CNF" : "LP", name, cnf ? "cnf" : "lp");
+}
+
+void application::warn_hidden_input_files() const {
+  if (input_cnf_storage && !hidden_cnf_file.empty())
+    ZR_LOG(warning, core, "The input CNF storage is solved; the CNF file <%s> named after it is not read.",
+           hidden_cnf_file);
+  if (input_lp_storage && !hidden_lp_file.empty())
+    ZR_LOG(warning, core, "The input LP storage is solved; the LP file <%s> named after it is not read.",
+           hidden_lp_file);
+}
+
 void application::set_app_name(const std::string& name) {
   if (root == nullptr) return;
   app_name = name;
@@ -71,6 +110,8 @@ void application::renew_after_stop() {
   lp_file.clear();
   input_cnf_storage.reset();
   input_lp_storage.reset();
+  hidden_cnf_file.clear();
+  hidden_lp_file.clear();
   uuid_str.clear();
   incoming_ims_queue_name.clear();
   banner_shown = false;
@@ -164,14 +205,28 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
     set_lp_file(it->second);
     rest.erase(it);
   }
-  init_config();
-  if (!rest.empty() && root != nullptr) root->param_manager()->set_values_from_str_map(rest);
+  store::i_param_manager* pm = root != nullptr ? root->param_manager() : nullptr;
+  if (pm != nullptr) pm->take_refused_names(nullptr);
+  const bool config_read = init_config();
+  if (!rest.empty() && pm != nullptr) pm->set_values_from_str_map(rest);
   init_log_file();
   begin_one();
-  // A file read without being named changes parameters behind the caller's back: say which one.
-  if (implicit_config_read)
-    ZR_LOG(notice, core, "Configuration file <%s> was read because none was named (\"c\": \"(no)\" reads none).",
-           config_file);
+  // Say which configuration file set parameters, above all one read without being named.
+  if (config_read)
+    ZR_LOG(info, core, "Configuration file <%s> was read%s", config_file,
+           implicit_config_read ? " because none was named (\"c\": \"(no)\" reads none)." : ".");
+  // A refused value (from the file or the map) fails the initialisation: the run would otherwise
+  // use another value than the one asked for. The reasons were logged before the log file was
+  // open, so they are repeated into it.
+  std::vector<std::string> reasons;
+  const std::vector<std::string> refused = pm != nullptr ? pm->take_refused_names(&reasons) : std::vector<std::string>();
+  if (!refused.empty()) {
+    std::string names;
+    for (const auto& n : refused) names += (names.empty() ? "" : ", ") + n;
+    for (const auto& r : reasons) ZR_LOG(error, core, "%s", r);
+    ZR_LOG(error, core, "Parameter values refused at initialisation: <%s>.", names);
+    return false;
+  }
   return true;
 }
 
@@ -390,10 +445,16 @@ int32_t application::run_algorithm_solvers(algorithm_base& front) {
     return -1;
   }
   store::i_param_manager* pm = root != nullptr ? root->param_manager() : nullptr;
-  if (input_cnf_storage) front.set_cnf_storage(input_cnf_storage);
-  else front.set_cnf_file_name(!cnf_file.empty() || pm == nullptr ? cnf_file : pm->get_string(core_ids::input_cnf_file));
-  if (input_lp_storage) front.set_lp_storage(input_lp_storage);
-  else front.set_lp_file_name(!lp_file.empty() || pm == nullptr ? lp_file : pm->get_string(core_ids::input_lp_file));
+  // Every run hands over the current inputs and nothing else: a storage or file of an earlier run
+  // (or the storage a family read from an earlier file) never stands in for the current one.
+  front.set_cnf_storage(input_cnf_storage);
+  front.set_cnf_file_name(input_cnf_storage   ? std::string()
+                          : !cnf_file.empty() || pm == nullptr ? cnf_file
+                                                               : pm->get_string(core_ids::input_cnf_file));
+  front.set_lp_storage(input_lp_storage);
+  front.set_lp_file_name(input_lp_storage   ? std::string()
+                         : !lp_file.empty() || pm == nullptr ? lp_file
+                                                             : pm->get_string(core_ids::input_lp_file));
   return front.app_main();
 }
 

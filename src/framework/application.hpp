@@ -26,11 +26,11 @@ class application : public i_application {
 
   void set_arg_app_path(const std::string& path) override { arg_app_path = path; }
   void set_config_file(const std::string& name) override { config_file = name; }
-  void set_cnf_file(const std::string& name) override { cnf_file = name; }
-  void set_lp_file(const std::string& name) override { lp_file = name; }
-  void set_input_cnf_storage(const std::shared_ptr<sat::cnf_storage>& storage) override { input_cnf_storage = storage; }
+  void set_cnf_file(const std::string& name) override;
+  void set_lp_file(const std::string& name) override;
+  void set_input_cnf_storage(const std::shared_ptr<sat::cnf_storage>& storage) override;
   std::shared_ptr<sat::cnf_storage> get_input_cnf_storage() const override { return input_cnf_storage; }
-  void set_input_lp_storage(const std::shared_ptr<lp::lp_storage>& storage) override { input_lp_storage = storage; }
+  void set_input_lp_storage(const std::shared_ptr<lp::lp_storage>& storage) override;
   std::shared_ptr<lp::lp_storage> get_input_lp_storage() const override { return input_lp_storage; }
   std::shared_ptr<sat::cnf_parser> make_cnf_parser() const override { return nullptr; }
   bool main_init() override;
@@ -61,6 +61,11 @@ class application : public i_application {
   void check_current_date_for_log() override;
 
   void set_app_name(const std::string& name);
+  // A CNF or LP file named after the start (a file name or the input file parameter): it replaces
+  // an earlier file for the next run; an input storage still takes precedence, and a warning says so.
+  void input_file_named(bool cnf, const std::string& name);
+  // Warns when an input storage hides a file that was named after it.
+  void warn_hidden_input_files() const;
   // After stop: a new service root and no input, file names or state of the earlier session.
   void renew_after_stop();
   void init_log_file();
@@ -121,6 +126,8 @@ class application : public i_application {
   std::string lp_file;
   std::shared_ptr<sat::cnf_storage> input_cnf_storage;
   std::shared_ptr<lp::lp_storage> input_lp_storage;
+  std::string hidden_cnf_file;  // a CNF file named while the input CNF storage was set
+  std::string hidden_lp_file;   // an LP file named while the input LP storage was set
 };
 
 }  // namespace zr

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/log.hpp"
+#include "core/ssb.hpp"
 #include "core/string_utils.hpp"
 
 namespace zr::store {
@@ -235,41 +236,123 @@ bool param_manager::set_double_internal(param id, double value, bool check_read_
   return true;
 }
 
+namespace {
+// A value as a log line shows it: at most 200 characters, control characters as '?'.
+std::string printable(const std::string& text) {
+  std::string shown;
+  for (char c : text.substr(0, 200)) shown.push_back(static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c);
+  return shown;
+}
+
+std::string lower_ascii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+}  // namespace
+
+void param_manager::refuse_value(const std::string& name, const std::string& reason) const {
+  ZR_LOGF(error, core, "set_value_from_string", "%s", reason);
+  refused_names.push_back(name);
+  refusal_reasons.push_back(reason);
+}
+
+bool param_manager::accept_string(const param_desc& desc, const std::string& value) const {
+  if (desc.choices.empty()) return true;
+  const std::string key = desc.choices_any_case ? lower_ascii(value) : value;
+  std::string list;
+  for (const std::string& word : desc.choices) {
+    if ((desc.choices_any_case ? lower_ascii(word) : word) == key) return true;
+    list += (list.empty() ? "" : ", ") + word;
+  }
+  refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not one of <%s>; the parameter keeps its value.",
+                              desc.name, printable(value), list)
+                              .c_str());
+  return false;
+}
+
+bool param_manager::accept_int64(const param_desc& desc, int64_t value) const {
+  const int64_t lo = read_int_text(desc.min_value);
+  const int64_t hi = read_int_text(desc.max_value);
+  if (value >= lo && value <= hi) return true;
+  refuse_value(desc.name,
+               ssb("Parameter <%s>: value <%zd> is outside its range [%s, %s]; the parameter keeps its value.",
+                   desc.name, static_cast<long>(value), desc.min_value, desc.max_value)
+                   .c_str());
+  return false;
+}
+
+bool param_manager::accept_double(const param_desc& desc, double value, const std::string& shown) const {
+  if (std::isnan(value)) {
+    refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not a valid <double>; the parameter keeps its value.",
+                                desc.name, printable(shown))
+                                .c_str());
+    return false;
+  }
+  // An infinity passes only where the range reaches it ("1e300" stands for infinity).
+  const double lo = read_double_text(desc.min_value);
+  const double hi = read_double_text(desc.max_value);
+  if (value >= lo && value <= hi) return true;
+  refuse_value(desc.name,
+               ssb("Parameter <%s>: value <%s> is outside its range [%s, %s]; the parameter keeps its value.",
+                   desc.name, printable(shown), desc.min_value, desc.max_value)
+                   .c_str());
+  return false;
+}
+
 bool param_manager::set_value_from_string(param id, const std::string& text) {
   const param_desc& desc = get_param_desc(id);
   if (desc.read_only) {
     ZR_LOG(warning, core, "Parameter <%s>(%d) has read_only mode.", desc.name, static_cast<int>(id));
+    if (desc.name != c_unknown_name) {
+      refused_names.push_back(desc.name);
+      refusal_reasons.push_back(ssb("Parameter <%s> is read-only.", desc.name).c_str());
+    }
     return false;
   }
-  // A value that is not of the parameter's type is refused: read as 0 or false it would change the run.
+  // A value that is not of the parameter's type, not one of its words or outside its range is
+  // refused: read as 0, false or the nearest bound it would change the run behind the caller's back.
   auto refuse = [&](const char* type) {
-    std::string shown;
-    for (char c : text.substr(0, 200)) shown.push_back(static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c);
-    ZR_LOG(warning, core, "Parameter <%s>: value <%s> is not a valid <%s>; the parameter keeps its value.", desc.name,
-           shown, type);
+    refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not a valid <%s>; the parameter keeps its value.",
+                                desc.name, printable(text), type)
+                                .c_str());
     return false;
   };
   bool error = false;
   switch (desc.type) {
-    case value_type::string_t: return set_string_internal(id, text, false);
+    case value_type::string_t: {
+      if (!accept_string(desc, text)) return false;
+      if (set_string_internal(id, text, false)) return true;
+      refused_names.push_back(desc.name);  // below its minimum: the manager's warning says so
+      refusal_reasons.push_back(ssb("Parameter <%s>: value <%s> is below its minimum <%s>.", desc.name,
+                                    printable(text), desc.min_value)
+                                    .c_str());
+      return false;
+    }
     case value_type::bool_t: {
       bool known = false;
       const bool v = stru::parse_bool_word(text, known);
-      if (!known) return refuse("bool");
-      return set_bool_internal(id, v, false);
+      return known ? set_bool_internal(id, v, false) : refuse("bool");
     }
     case value_type::int_t: {
       const int64_t v = stru::scan_int64(text, error);
-      if (error) return refuse("int");
-      return set_int64_internal(id, v, false);
+      return error ? refuse("int") : accept_int64(desc, v) && set_int64_internal(id, v, false);
     }
     case value_type::double_t: {
       stru::scan_double(text, error);
-      if (error || std::isnan(read_double_text(text))) return refuse("double");
-      return set_double_internal(id, read_double_text(text), false);
+      const double v = read_double_text(text);
+      return error ? refuse("double") : accept_double(desc, v, text) && set_double_internal(id, v, false);
     }
   }
   return false;
+}
+
+std::vector<std::string> param_manager::take_refused_names(std::vector<std::string>* reasons) {
+  std::vector<std::string> names;
+  names.swap(refused_names);
+  if (reasons != nullptr) reasons->swap(refusal_reasons);
+  refusal_reasons.clear();
+  return names;
 }
 
 bool param_manager::get_value_as_string(param id, std::string& out) const {

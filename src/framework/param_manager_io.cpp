@@ -198,11 +198,12 @@ int param_manager::set_values_from_json(const std::string& json) {
       }
     }
     if (desc == nullptr) continue;
+    // Values from outside pass the same checks as text values: choices and ranges, no clamping.
     bool ok = false;
     switch (desc->type) {
       case value_type::string_t: {
         std::string v;
-        ok = box.get_string(key, v, false) && set_string_internal(id, v, false);
+        ok = box.get_string(key, v, false) && accept_string(*desc, v) && set_string_internal(id, v, false);
         break;
       }
       case value_type::bool_t: {
@@ -212,14 +213,19 @@ int param_manager::set_values_from_json(const std::string& json) {
       }
       case value_type::int_t: {
         int64_t v = 0;
-        ok = box.get_int64(key, v, false) && set_int64_internal(id, v, false);
+        ok = box.get_int64(key, v, false) && accept_int64(*desc, v) && set_int64_internal(id, v, false);
         break;
       }
       case value_type::double_t: {
         double v = 0;
-        ok = box.get_double(key, v, false) && set_double_internal(id, v, false);
+        ok = box.get_double(key, v, false) && accept_double(*desc, v, exact_double_text(v)) &&
+             set_double_internal(id, v, false);
         break;
       }
+    }
+    if (!ok && (refused_names.empty() || refused_names.back() != key)) {
+      refused_names.push_back(key);  // the JSON box said why
+      refusal_reasons.push_back("Parameter <" + key + ">: the JSON value is not a valid value of its type.");
     }
     if (ok) ++count;
   }

@@ -82,15 +82,19 @@ void bind_lp_model(py::module_& m) {
       .def("set_maximization", &lp_model::set_maximization)
       .def("get_objective_sense_str", [](const lp_model& md) { return std::string(md.get_objective_sense_str()); })
       .def("is_empty", &lp_model::is_empty)
+      // As the storage's own getters: an index beyond the storage's rows or columns (or a model
+      // without storage) is an IndexError, not a type that no row or column has.
       .def("get_inequality_type",
            [](const lp_model& md, size_t i) {
              const auto& s = md.get_storage();
-             return s && i < s->get_row_count() ? md.get_inequality_type(i) : ineq_type::unknown;
+             check(i, s ? s->get_row_count() : 0, "row");
+             return md.get_inequality_type(i);
            })
       .def("get_var_type",
            [](const lp_model& md, size_t i) {
              const auto& s = md.get_storage();
-             return s && i < s->get_col_count() ? md.get_var_type(i) : zr::lp::var_type::floating;
+             check(i, s ? s->get_col_count() : 0, "column");
+             return md.get_var_type(i);
            })
       .def("get_var_scope_type",
            [](const lp_model& md, size_t i) {

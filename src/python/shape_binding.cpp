@@ -31,6 +31,15 @@ shape_t to_nine(const nine& v) {
   return s;
 }
 
+// A shape's extents: one to nine of them, the slots after the last given holding 1.
+shape_t to_extents(const nine& v) {
+  if (v.empty() || v.size() > 9) throw py::type_error("a list of one to nine extents is required");
+  shape_t s;
+  s.fill(1);
+  for (size_t k = 0; k < v.size(); ++k) s[k] = v[k];
+  return s;
+}
+
 nine from_nine(const shape_t& s) { return nine(s.begin(), s.end()); }
 
 // Slots of a short list replace the default when positive; a list longer than nine is ignored.
@@ -55,7 +64,7 @@ uint64_t get_pos(const mdn_shape& shape, const std::vector<int64_t>& indexes) {
 
 void bind_shapes(py::module_& m) {
   py::class_<mdn_shape, std::shared_ptr<mdn_shape>>(m, "mdn_shape")
-      .def(py::init([](const nine& extents) { return std::make_shared<mdn_shape>(to_nine(extents)); }))
+      .def(py::init([](const nine& extents) { return std::make_shared<mdn_shape>(to_extents(extents)); }))
       .def(py::init([](uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f) {
              return std::make_shared<mdn_shape>(a, b, c, d, e, f);
            }),

@@ -8,6 +8,7 @@ import random
 import shutil
 
 import plivex.korvel as kve
+from cnf_check import check_model, largest_variable
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 ANSWERS = {10, 20, 21, 22, 30}
@@ -59,6 +60,12 @@ def seeds():
         ("new wcnf", "wcnf", "c new format\nh 1 2 0\nh -1 3 0\n5 -2 0\n3 -3 4 0\n2 -4 0\n", ("msat",)),
         ("opb", "opb", "* #variable= 4 #constraint= 3\nmin: +2 x1 +3 x2 +1 x3 +4 x4 ;\n+1 x1 +1 x2 >= 1 ;\n"
          "+1 x3 +1 x4 >= 1 ;\n+1 x1 +1 x3 <= 1 ;\n", ("msat",)),
+        # weights at, above and one below the top, and a weight of 0
+        ("wcnf top", "wcnf", "p wcnf 3 6 10\n10 1 2 0\n12 -1 3 0\n9 -2 0\n9 -3 0\n1 2 3 0\n0 1 0\n", sat + ("msat",)),
+        ("wcnf empty clauses", "wcnf", "c empty soft clause\nh 1 2 0\n5 0\n3 -1 0\n2 -2 0\n", ("msat",)),
+        ("wcnf fractional", "wcnf", "p wcnf 3 4 10.5\n10.5 1 2 0\n1.5 -1 0\n2.25 -2 3 0\n0.5 -3 0\n", ("msat",)),
+        ("opb no constraints", "opb", "* #variable= 2 #constraint= 0\nmin: +2 x1 -3 x2 ;\n", ("msat",)),
+        ("opb empty", "opb", "* nothing to read\n", ("msat",)),
         ("sc50b", "mps", sc50b, lp),
         ("rules mps", "mps", "NAME t\nOBJSENSE\n MAX\nROWS\n N obj\n L c\n G d\n E e\nCOLUMNS\n x obj 1 c 1\n"
          " y obj 2 d 1\n y e 3\nRHS\n rhs c 4 d 1\n rhs e 3\nRANGES\n rng c 2\nBOUNDS\n UP bnd x 4\n MI bnd y\n"
@@ -152,3 +159,188 @@ def check_mutations(folder, count, seed=1):
                     errors = [l for l in log.splitlines() if "{ERROR}" in l][:3]
                     failures.append((name, k, family, status, errors, mutated))
     return failures, runs
+
+
+# ---- manager reuse ---------------------------------------------------------------------------
+# After a run, the next input (a file named by set_cnf_file/set_lp_file or by the input file
+# parameters, a storage, or a missing file) is what the next run answers for: the same answer as
+# a fresh manager gives on that input.
+
+REUSE_FAMILIES = {"cdst": "cnf", "glcs": "cnf", "ksat": "cnf", "msat": "wcnf", "ulmo": "lp", "vavo": "lp"}
+# Inputs with different answers, as (hard clauses, soft clauses with weights) or LP costs.
+REUSE_CNF = [[[1, -2, 3], [-1, 2], [2, -3, 4], [-4, 5], [-5, -1], [3, 4, 5]], [[1], [-1]], [[1], [-2], [3, -1]]]
+REUSE_WCNF = [([[1, 2], [-1, 3]], [([-2], 5), ([-3, 4], 3), ([-4], 2)]), ([[1], [2]], [([-1], 4), ([-2], 3)]),
+              ([[1], [-1]], [([2], 1)])]
+REUSE_LP_COSTS = [(1.0, 1.0), (1.0, 2.0), (-1.0, 1.0)]
+
+
+def _reuse_params(log_dir, family):
+    return {"c": "(no)", "log_file_folder": log_dir, "log_console_enable": "false",
+            family + ".algorithm_enable": "true", "cdst.search_time_limit": "5", "glcs.search_time_limit": "5",
+            "ksat.search_time_limit": "5", "msat.global_time_limit": "5"}
+
+
+def _cnf_text(clauses):
+    n = max(abs(l) for c in clauses for l in c)
+    return f"p cnf {n} {len(clauses)}\n" + "".join(" ".join(map(str, c)) + " 0\n" for c in clauses)
+
+
+def _wcnf_text(instance):
+    hard, soft = instance
+    n = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
+    top = sum(w for _, w in soft) + 1
+    lines = [f"{top} " + " ".join(map(str, c)) + " 0\n" for c in hard]
+    lines += [f"{w} " + " ".join(map(str, c)) + " 0\n" for c, w in soft]
+    return f"p wcnf {n} {len(lines)} {top}\n" + "".join(lines)
+
+
+def _lp_text(costs):
+    return (f"minimize\n obj: {costs[0]} x + {costs[1]} y\nsubject to\n r1: x + y >= 2\n r2: x - y <= 1\n"
+            "bounds\n x <= 10\n y <= 10\nend\n")
+
+
+def _storage(kind, item):
+    if kind == "cnf":
+        s = kve.cnf_storage()
+        for c in item:
+            s.add_clause(c)
+        s.set_variable_count(max(abs(l) for c in item for l in c))
+        s.set_clause_count(len(item))
+        return s
+    if kind == "wcnf":
+        hard, soft = item
+        s = kve.wcnf_storage()
+        for c in hard:
+            s.add_hard_clause(c)
+        for c, w in soft:
+            s.add_soft_clause(c, float(w))
+        s.set_variable_count(max(abs(l) for c in hard + [c for c, _ in soft] for l in c))
+        s.set_clause_count(len(hard) + len(soft))
+        return s
+    s = kve.lp_storage()
+    x, y = s.add_var("x"), s.add_var("y")
+    assert s.set_upper_var_bound(x, 10.0) and s.set_upper_var_bound(y, 10.0)
+    r1 = s.add_row_info(kve.ineq_type.greater_equal, "r1")
+    s.set_row_rhs(r1, 2.0)
+    r2 = s.add_row_info(kve.ineq_type.less_equal, "r2")
+    s.set_row_rhs(r2, 1.0)
+    s.add_cell(r1, x, 1.0), s.add_cell(r1, y, 1.0), s.add_cell(r2, x, 1.0), s.add_cell(r2, y, -1.0)
+    s.update_objective_size(2)
+    s.add_objective_item(x, item[0]), s.add_objective_item(y, item[1])
+    return s
+
+
+def _text(kind, item):
+    return {"cnf": _cnf_text, "wcnf": _wcnf_text, "lp": _lp_text}[kind](item)
+
+
+def answer_of(m, family, status, clauses=None):
+    """A run's answer: the status, and what it found (LP: the objective; MaxSAT: the cost; SAT: the
+    model when the input's clauses are known and it satisfies them, else whether a model came)."""
+    kind = getattr(kve.algorithm_type, family)
+    if REUSE_FAMILIES[family] == "lp":
+        sol = m.get_lp_solution(kind)
+        return status, (round(sol.get_objective_value(), 6) if status == 30 and sol is not None else None)
+    w = m.get_witness_data(kind)
+    values = list(w.get_witness()) if w is not None else []
+    if family == "msat":
+        return status, (w.get_optimum_value() if status == 30 and w is not None else None), bool(values)
+    if status == 10 and clauses is not None:
+        try:  # each variable of the input exactly once, every clause true
+            check_model(largest_variable(clauses), clauses, values)
+        except AssertionError:
+            return status, False
+        return status, True
+    return status, bool(values)
+
+
+def _fresh(folder, family, path=None, storage=None, clauses=None):
+    key = "lp" if REUSE_FAMILIES[family] == "lp" else "cnf"
+    params = _reuse_params(os.path.join(folder, "fresh"), family)
+    if path is not None:
+        params[key] = path
+    m = kve.manager()
+    assert m.init(params)
+    if storage is not None:
+        (m.set_input_lp_storage if key == "lp" else m.set_input_cnf_storage)(storage)
+    status = m.run()
+    result = answer_of(m, family, status, clauses)
+    m.stop()
+    return result
+
+
+def _write(folder, name, text):
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        f.write(text.encode("utf-8", "surrogateescape"))
+    return path
+
+
+def reuse_sequences(folder, family, second_texts):
+    """Runs the reuse sequences of one family; returns the failures as (sequence, step, got, expected).
+    second_texts: further texts (mutated ones) to name as the next file after a first run."""
+    kind = REUSE_FAMILIES[family]
+    key = "lp" if kind == "lp" else "cnf"
+    items = {"cnf": REUSE_CNF, "wcnf": REUSE_WCNF, "lp": REUSE_LP_COSTS}[kind]
+    clauses = [item if kind == "cnf" else None for item in items]
+    ext = {"cnf": "cnf", "wcnf": "wcnf", "lp": "lp"}[kind]
+    os.makedirs(folder, exist_ok=True)
+    files = [_write(folder, f"in{k}.{ext}", _text(kind, item)) for k, item in enumerate(items)]
+    set_file = "set_lp_file" if key == "lp" else "set_cnf_file"
+    set_storage = "set_input_lp_storage" if key == "lp" else "set_input_cnf_storage"
+    param = "input_lp_file" if key == "lp" else "input_cnf_file"
+    failures = []
+    log_dir = os.path.join(folder, "log")
+
+    def check(m, sequence, step, expected, check_clauses=None):
+        got = answer_of(m, family, m.run(), check_clauses)
+        if got != expected:
+            failures.append((family, sequence, step, got, expected))
+        elif check_clauses is not None and got[0] == 10 and got[1] is not True:
+            failures.append((family, sequence, step, got, "a model of the input"))
+
+    # A file, then other files by name and by parameter, then a missing one.
+    m = kve.manager()
+    assert m.init({**_reuse_params(log_dir, family), key: files[0]})
+    check(m, "files", 0, _fresh(folder, family, path=files[0], clauses=clauses[0]), clauses[0])
+    for step, k in enumerate([1, 2, 0, 1], start=1):
+        if step % 2:
+            getattr(m, set_file)(files[k])
+        else:
+            assert m.set_params({param: files[k]})
+        check(m, "files", step, _fresh(folder, family, path=files[k], clauses=clauses[k]), clauses[k])
+    for k, text in enumerate(second_texts):
+        path = _write(folder, f"next{k}.{ext}", text)
+        getattr(m, set_file)(path) if k % 2 else m.set_params({param: path})
+        check(m, "next file", k, _fresh(folder, family, path=path))
+    getattr(m, set_file)(os.path.join(folder, "missing." + ext))
+    status = m.run()
+    if status != 101 or answer_of(m, family, status)[1:] not in ((None,), (False,), (None, False)):
+        failures.append((family, "missing file", 0, answer_of(m, family, status), "101 and nothing found"))
+    m.stop()
+
+    # Storages replace each other; a file named while a storage is set waits until it is removed.
+    m = kve.manager()
+    assert m.init(_reuse_params(log_dir, family))
+    for step, k in enumerate([0, 1, 2]):
+        getattr(m, set_storage)(_storage(kind, items[k]))
+        check(m, "storages", step, _fresh(folder, family, storage=_storage(kind, items[k]), clauses=clauses[k]),
+              clauses[k])
+    getattr(m, set_file)(files[0])
+    check(m, "storages", 3, _fresh(folder, family, storage=_storage(kind, items[2]), clauses=clauses[2]), clauses[2])
+    getattr(m, set_storage)(None)
+    check(m, "storages", 4, _fresh(folder, family, path=files[0], clauses=clauses[0]), clauses[0])
+    m.stop()
+    return failures
+
+
+def check_reuse(folder, count, seed=1):
+    """The reuse sequences of every family, with `count` mutated seed files among the next inputs."""
+    failures = []
+    by_kind = {"cnf": "small cnf", "wcnf": "new wcnf", "lp": "small lp"}
+    texts = {name: text for name, _, text, _ in seeds()}
+    for family, kind in REUSE_FAMILIES.items():
+        rng = random.Random(f"{seed}:reuse:{family}")
+        second = [mutate(texts[by_kind[kind]], rng) for _ in range(count)]
+        failures += reuse_sequences(os.path.join(folder, family), family, second)
+    return failures

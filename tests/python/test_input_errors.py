@@ -44,6 +44,11 @@ def run(tmp_path, family, cnf=None, lp=None, storage=None, lp_storage=None, **pa
     return status, read_logs(log_dir), solution
 
 
+def line_with(log, text):
+    """The first log line that holds text (empty when none does)."""
+    return next((line for line in log.splitlines() if text in line), "")
+
+
 def write(tmp_path, name, text):
     path = tmp_path / name
     path.write_bytes(text.encode() if isinstance(text, str) else text)
@@ -228,7 +233,7 @@ def test_implicit_configuration_file_is_named(tmp_path, monkeypatch):
     assert m.init({"log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
     m.stop()
     log = read_logs(tmp_path / "log")
-    assert "korvel.cfg" in log and "was read because none was named" in log
+    assert "{INFOR}" in line_with(log, "Configuration file <korvel.cfg> was read because none was named")
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log2"), "log_console_enable": "false"})
     m.stop()
@@ -271,6 +276,83 @@ def test_parameter_values_of_the_wrong_type_are_refused(tmp_path):
     assert m.set_params({"cdst.seed": "12"})
     m.stop()
     assert "value <abc> is not a valid <int>" in read_logs(tmp_path / "log")
+
+
+# (key, value) pairs that are refused when set: not of the type, not one of the words, outside
+# the range, NaN, or infinity where the range has no infinity.
+REFUSED_VALUES = [
+    ("vavo.presolve", "off"), ("vavo.solver", "bogus"), ("vavo.parallel", "on"), ("vavo.ranging", "on"),
+    ("vavo.simplex_scale_strategy", "5"), ("vavo.simplex_dualize_strategy", "true"),
+    ("ksat.configuration", "bogus"), ("ksat.configuration", ""), ("ulmo.optimization_rule", "fastest"),
+    ("encd.metrics_log_level", "all"), ("msat.msat_algorithm_type", "abc"), ("msat.msat_algorithm_type", "1.9"),
+    ("msat.msat_algorithm_type", "-1"), ("glcs.var_decay", "nan"), ("cdst.seed", "abc"),
+    ("cdst.search_time_limit", "abc"), ("cdst.search_time_limit", "nan"), ("cdst.search_time_limit", "inf"),
+    ("glcs.search_time_limit", ""), ("ksat.search_time_limit", "1e400"), ("vavo.time_limit", "5s"),
+    ("vavo.time_limit", "-1"), ("msat.global_time_limit", "1e300"), ("ulmo.time_limit", "nan"),
+]
+# Values of the same keys that stand: other case where the words allow it, infinity where the range reaches it.
+ACCEPTED_VALUES = [
+    ("vavo.presolve", "false"), ("vavo.pmip_use", "AUTO"), ("ksat.configuration", "SAT"),
+    ("ulmo.update_basis_rule", "FT"), ("vavo.simplex_scale_strategy", "4"), ("vavo.simplex_dualize_strategy", "1"),
+    ("msat.msat_algorithm_type", "6"), ("vavo.time_limit", "inf"), ("ulmo.time_limit", "1e300"),
+    ("cdst.search_time_limit", "5"),
+]
+
+
+def test_refused_values_fail_init_and_name_the_key(tmp_path):
+    base = {"c": "(no)", "log_console_enable": "false"}
+    for k, (key, value) in enumerate(REFUSED_VALUES):
+        log_dir = tmp_path / f"log{k}"
+        m = kve.manager()
+        assert not m.init({**base, "log_file_folder": str(log_dir), key: value}), (key, value)
+        with pytest.raises(RuntimeError, match="not initialised"):
+            m.run()
+        log = read_logs(log_dir)
+        # the failed init leaves nothing behind: a second one starts a fresh session
+        assert m.init({**base, "log_file_folder": str(tmp_path / f"again{k}")})
+        m.stop()
+        assert f"Parameter <{key}>" in log and f"refused at initialisation: <{key}>" in log, (key, value)
+    m = kve.manager()
+    assert m.init({**base, "log_file_folder": str(tmp_path / "ok"), **dict(ACCEPTED_VALUES)})
+    m.stop()
+
+
+def test_refused_setting_is_pending_until_set_to_a_valid_value(tmp_path):
+    cnf = write(tmp_path, "f.cnf", "p cnf 1 1\n1 0\n")
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
+                   "cnf": str(cnf), "cdst.algorithm_enable": "true"})
+    for key, value in REFUSED_VALUES:
+        assert not m.set_params({key: value, "cdst.algorithm_enable": "true"}), (key, value)
+    assert not m.set_params_from_json('{"cdst.search_time_limit": "nan"}')
+    assert not m.set_params_from_json('{"vavo.mip_heuristic_local_mip_speed_lb": 500.0}')
+    assert m.run() == 101  # refused settings never end in an answer computed with other values
+    assert m.get_witness_data(kve.algorithm_type.cdst) is None
+    assert m.set_params(dict(ACCEPTED_VALUES))
+    assert m.run() == 101  # other keys are still pending
+    pending = {key for key, _ in REFUSED_VALUES} - {key for key, _ in ACCEPTED_VALUES}
+    valid = {"encd.metrics_log_level": "none", "glcs.var_decay": "0.95", "cdst.seed": "0",
+                "glcs.search_time_limit": "3600", "ksat.search_time_limit": "86400", "vavo.solver": "auto",
+                "vavo.parallel": "auto", "vavo.ranging": "false", "ulmo.optimization_rule": "devex",
+                "msat.global_time_limit": "100"}
+    assert pending == set(valid)
+    assert m.set_params(valid)
+    assert m.set_params_from_json('{"cdst.search_time_limit": 7.5, "vavo.mip_heuristic_local_mip_speed_lb": 50.0}')
+    assert m.run() == 10
+    m.stop()
+    log = read_logs(tmp_path / "log")
+    assert "Refused parameter values are pending: <" in log and "vavo.presolve" in log
+
+
+def test_refused_value_in_the_configuration_file_fails_init(tmp_path):
+    cfg = write(tmp_path, "bad.cfg", "cdst.seed = 3\nvavo.presolve = off\n")
+    m = kve.manager()
+    assert not m.init({"c": str(cfg), "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
+    cfg = write(tmp_path, "good.cfg", "cdst.seed = 3\nvavo.presolve = false\n")
+    assert m.init({"c": str(cfg), "log_file_folder": str(tmp_path / "log2"), "log_console_enable": "false"})
+    m.stop()
+    assert "value <off> is not one of <false, auto, true>" in read_logs(tmp_path / "log")
+    assert "{INFOR}" in line_with(read_logs(tmp_path / "log2"), f"Configuration file <{cfg}> was read.")
 
 
 def test_run_without_an_enabled_family_says_so(tmp_path):

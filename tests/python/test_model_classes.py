@@ -36,8 +36,12 @@ def test_lp_model_from_storage():
     assert md.get_cell_value(0, 1) == 2.0 and md.get_cell_value(1, 1) == -1.0
     assert md.get_cell_value(0, 99) == 0.0
     assert md.get_inequality_type(1) == kve.ineq_type.greater_equal
-    assert md.get_inequality_type(7) == kve.ineq_type.unknown
-    assert md.get_var_type(7) == kve.var_type.floating
+    assert md.get_var_type(1) == kve.var_type.floating
+    # an index beyond the rows or columns is an IndexError, as with the storage's own getters
+    for model, index in ((md, 7), (md, 2**31 - 1), (kve.lp_model(), 0)):
+        for getter in (model.get_inequality_type, model.get_var_type):
+            with pytest.raises(IndexError):
+                getter(index)
     assert (md.get_upper_limit(0), md.get_right_border(0), md.get_left_border(1)) == (10.0, 4.0, -1.0)
     assert md.check_inequality_counters() and md.calc_less_inequality_count() == 1
     out = kve.vec_double()
@@ -187,10 +191,15 @@ def test_shapes():
     assert s.check_dim(1, 3) and not s.check_dim(1, 4)
     assert kve.mdn_shape(5).get_shape_info_str() == "[5]" and len(kve.mdn_shape(5).get_strides_info()) == 0
     assert kve.mdn_shape([2, 3, 1, 1, 1, 1, 1, 1, 1]).is_equal(kve.mdn_shape(2, 3))
+    # a shorter list gives the leading extents, the other slots hold 1
+    for extents in ([2, 3], [7], [2, 3, 4, 5, 6, 7, 8, 9]):
+        shape = kve.mdn_shape(extents)
+        assert shape.get_ushape() == extents + [1] * (9 - len(extents))
+        assert shape.get_item_count() == math.prod(extents)
     assert kve.create_ushape([2, 0, 5], 1) == [2, 1, 5, 1, 1, 1, 1, 1, 1]
     assert kve.create_ushape([], 7) == [7] * 9 and kve.create_ushape(list(range(1, 11))) == [1] * 9
     assert list(kve.create_uinfo([2, 3, 1, 4, 1, 1, 1, 1, 1])) == [2, 3]
-    for bad in ([1, 2], [-1] + [1] * 8, [2**32] + [1] * 8):
+    for bad in ([], [1] * 10, [-1] + [1] * 8, [2**32] + [1] * 8, [2, -3]):
         with pytest.raises(TypeError):
             kve.mdn_shape(bad)
     assert kve.mdn_array_int(s).get_item_count() == 12

@@ -18,3 +18,11 @@ def test_mutated_files_never_answer_with_an_error_in_the_log(tmp_path):
     failures, runs = mutated_inputs.check_mutations(str(tmp_path), count)
     assert runs > 0
     assert not failures, failures[:3]
+
+
+def test_a_reused_manager_answers_for_its_new_input(tmp_path):
+    """After a run, a new file (by name or parameter), a storage, a file hidden by a storage or a
+    missing file: every family answers as a fresh manager does on the new input."""
+    count = max(1, int(os.environ.get("PLIVEX_MUTATIONS", "6")) // 3)
+    failures = mutated_inputs.check_reuse(str(tmp_path), count)
+    assert not failures, failures[:3]

@@ -3,6 +3,7 @@ import itertools
 import pytest
 
 import plivex.korvel as kve
+from cnf_check import check_model
 from conftest import make_manager
 
 
@@ -161,3 +162,30 @@ def test_manager_witness_methods(tmp_path):
         assert m.get_witness_data(t) is None
     with pytest.raises(RuntimeError):
         m.create_formula_encoder("late")
+
+
+@pytest.mark.parametrize("family", ["cdst", "glcs", "ksat", "msat"])
+def test_witness_record_holds_the_status_of_the_run(tmp_path, family):
+    """One rule for every SAT-type family: the witness record carries the run's status; after an
+    unsatisfiable run it is there with status unsat and no assignment, after a satisfiable one it
+    holds a model of the input."""
+    kind = getattr(kve.algorithm_type, family)
+    m = make_manager(tmp_path / "log", **{family + ".algorithm_enable": "true"})
+    for clauses, expected in (([[1, 2], [-1]], 10), ([[1], [-1, 2], [-2]], 20), ([[-1, 2], [1]], 10)):
+        storage = kve.wcnf_storage() if family == "msat" else kve.cnf_storage()
+        for c in clauses:
+            storage.add_hard_clause(c) if family == "msat" else storage.add_clause(c)
+        storage.set_variable_count(2)
+        storage.set_clause_count(len(clauses))
+        m.set_input_cnf_storage(storage)
+        status = m.run()
+        w = m.get_witness_data(kind)
+        if expected == 20:
+            assert status == 20
+            assert w is not None and w.get_res_status() == kve.result_status.unsat and w.is_empty()
+            assert list(w.get_witness()) == []
+        else:
+            assert status == (30 if family == "msat" else 10)
+            assert w.get_res_status() == kve.result_status(status)
+            check_model(2, clauses, w.get_witness())
+    m.stop()

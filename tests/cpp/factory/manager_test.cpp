@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -13,12 +14,16 @@
 #include "factory/stand_in_algorithms.hpp"
 #include "framework/core_param.hpp"
 #include "framework/i_param_manager.hpp"
+#include "framework/param_manager.hpp"
 #include "framework/test_support.hpp"
 #include "lp/ulmo/ulmo_param.hpp"
 #include "vavo/adapter/vavo_param.hpp"
+#include "vavo/lp_data/HgOptions.hpp"
 #include "maxsat/msat_param.hpp"
+#include "scip/scip_param.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_solution.hpp"
+#include "model/cnf_storage.hpp"
 #include "model/lp_storage.hpp"
 #include "model/witness_interpreter.hpp"
 #include "sat/cdst/cdst_param.hpp"
@@ -26,6 +31,7 @@
 #include "sat/ksat/ksat_param.hpp"
 
 using zr::algorithm_type;
+using zr::store::value_type;
 
 namespace {
 
@@ -38,6 +44,8 @@ struct family_plan {
   int busy_ms = 0;  // how long the family's run lasts
   std::string cnf_file;
   std::string lp_file;
+  bool cnf_storage = false;  // a CNF storage was handed over for the last run
+  bool lp_storage = false;
 };
 std::map<algorithm_type, family_plan> g_plan;
 
@@ -58,6 +66,8 @@ class test_impl final : public zr::algorithm_general {
     if (plan.busy_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(plan.busy_ms));
     plan.cnf_file = cnf_file_name;
     plan.lp_file = lp_file_name;
+    plan.cnf_storage = cnf_storage != nullptr;
+    plan.lp_storage = lp_storage != nullptr;
     status = static_cast<zr::result_status>(plan.status);
     if (static_cast<int>(type) >= static_cast<int>(algorithm_type::ulmo)) lp_model = std::make_shared<zr::lp::lp_model>();
     return 0;
@@ -240,7 +250,7 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
       {cdst::opt::algorithm_enable, "cdst.algorithm_enable"}, {glcs::opt::algorithm_enable, "glcs.algorithm_enable"},
       {kis::algorithm_enable, "ksat.algorithm_enable"}, {omsat::opt::algorithm_enable, "msat.algorithm_enable"},
       {zr::ulmo::pid::algorithm_enable, "ulmo.algorithm_enable"}, {zr::stand_in::enable_id::dizo, "dizo.algorithm_enable"},
-      {linhg::pid::algorithm_enable, "vavo.algorithm_enable"}, {zr::stand_in::enable_id::scip, "scip.algorithm_enable"}};
+      {linhg::pid::algorithm_enable, "vavo.algorithm_enable"}, {scipa::pid::algorithm_enable, "scip.algorithm_enable"}};
   for (const auto& [id, name] : switches) {
     EXPECT_EQ(pm->get_inverse_param(name), id);
     EXPECT_FALSE(pm->get_bool(id));
@@ -251,11 +261,12 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   EXPECT_EQ(m.run(), 0);
   m.set_params({{"dizo.algorithm_enable", "on"}, {"scip.algorithm_enable", "yes"}});
   log_capture cap;
-  EXPECT_EQ(m.run(), 0);
+  // SCIP refuses its default library name, a bare name the system loader would search for.
+  EXPECT_EQ(m.run(), 101);
   std::string out = cap.take();
   EXPECT_TRUE(has(out, "DIZO result cod : 0 (UNKNOWN)"));
-  EXPECT_TRUE(has(out, "SCIP result cod : 0 (UNKNOWN)"));
-  EXPECT_LT(out.find("DIZO result"), out.find("SCIP result"));
+  EXPECT_TRUE(has(out, "Dynamic library <libscip.dll> loading error. Parameter <scip.lib_scip_path>: the path is not absolute"));
+  EXPECT_LT(out.find("DIZO result"), out.find("Dynamic library <libscip.dll>"));
   EXPECT_FALSE(has(out, "VAVO result"));
 }
 
@@ -404,4 +415,144 @@ TEST_F(manager_fixture, uninitialised_manager_runs_nothing_and_dies_cleanly) {
     EXPECT_EQ(m.get_root()->param_manager()->get_config_file_name(), "korvel.cfg");
   }
   EXPECT_EQ(zr::global_root::s_instance, nullptr);
+}
+
+// Each run hands every family the inputs as they stand: the latest file named (by name or by the
+// input file parameters), an input storage before any file, and nothing of an earlier run.
+TEST_F(manager_fixture, each_run_reads_the_current_inputs) {
+  g_plan[algorithm_type::ksat] = plan(true, 0);
+  test_factory m;
+  auto params = quiet_init;
+  params["cnf"] = "a.cnf";
+  params["input_cnf_file"] = "p.cnf";  // the key wins within one init
+  ASSERT_TRUE(m.init(params));
+  const auto& seen = g_plan[algorithm_type::ksat];
+  struct step {
+    std::function<void()> action;
+    std::string cnf_file;
+    bool cnf_storage;
+    std::string lp_file;
+    bool lp_storage;
+    const char* warning;  // expected in the log of the call and the run, or empty
+  };
+  auto cnf = std::make_shared<zr::sat::cnf_storage>();
+  auto lp = std::make_shared<zr::lp::lp_storage>();
+  const std::vector<step> steps = {
+      {[] {}, "a.cnf", false, "", false, ""},
+      {[&] { EXPECT_TRUE(m.set_params({{"input_cnf_file", "b.cnf"}})); }, "b.cnf", false, "", false, ""},
+      {[&] { m.set_cnf_file("c.cnf"); }, "c.cnf", false, "", false, ""},
+      {[&] { EXPECT_TRUE(m.set_params_from_json(R"({"input_lp_file": "x.mps"})")); }, "c.cnf", false, "x.mps",
+       false, ""},
+      {[&] { m.set_input_cnf_storage(cnf); }, "", true, "x.mps", false, ""},
+      {[&] { m.set_cnf_file("d.cnf"); }, "", true, "x.mps", false, "the CNF file <d.cnf>"},
+      {[&] { m.set_input_lp_storage(lp); }, "", true, "", true, "the CNF file <d.cnf>"},
+      {[&] { EXPECT_TRUE(m.set_params({{"input_lp_file", "y.mps"}})); }, "", true, "", true, "the LP file <y.mps>"},
+      {[&] { m.set_input_cnf_storage(nullptr); }, "d.cnf", false, "", true, "the LP file <y.mps>"},
+      {[&] { m.set_input_lp_storage(nullptr); }, "d.cnf", false, "y.mps", false, ""},
+  };
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const step& s = steps[k];
+    log_capture cap;
+    s.action();
+    m.run();
+    const std::string out = cap.take();
+    EXPECT_EQ(seen.cnf_file, s.cnf_file) << k;
+    EXPECT_EQ(seen.cnf_storage, s.cnf_storage) << k;
+    EXPECT_EQ(seen.lp_file, s.lp_file) << k;
+    EXPECT_EQ(seen.lp_storage, s.lp_storage) << k;
+    if (*s.warning != 0) {
+      EXPECT_TRUE(has(out, std::string(s.warning) + " named after it is not read")) << k << out;
+    } else {
+      EXPECT_FALSE(has(out, "named after it is not read")) << k << out;
+    }
+  }
+  log_capture cap;
+  m.set_input_lp_storage(lp);
+  m.set_lp_file("z.mps");
+  EXPECT_TRUE(has(cap.take(), "The input LP storage set earlier takes precedence over the LP file <z.mps>"));
+}
+
+// A refused value fails init (the manager stays stopped and a later init starts afresh); refused
+// by set_params it keeps every run at 101 until the key is set to a valid value.
+TEST_F(manager_fixture, refused_values_fail_init_and_hold_runs_back) {
+  g_plan[algorithm_type::glcs] = plan(true, 10);
+  test_factory m;
+  log_capture cap;
+  auto params = quiet_init;
+  params["encd.generate_ast_threads"] = "100";  // the range is 1 to 64
+  params["no.such.key"] = "1";  // unknown names are only warned about
+  EXPECT_FALSE(m.init(params));
+  EXPECT_TRUE(has(cap.take(), "Parameter values refused at initialisation: <encd.generate_ast_threads>."));
+  EXPECT_EQ(m.run(), 0);
+  EXPECT_EQ(g_plan[algorithm_type::glcs].runs, 0);
+  params.erase("encd.generate_ast_threads");
+  ASSERT_TRUE(m.init(params));
+  EXPECT_EQ(m.run(), 10);
+  EXPECT_FALSE(m.set_params({{"log_time", "maybe"}, {"encd.metrics_log_level", "all"}, {"show_var_mapping", "1"}}));
+  EXPECT_EQ(m.run(), 101);
+  EXPECT_EQ(g_plan[algorithm_type::glcs].runs, 1);
+  EXPECT_TRUE(m.set_params({{"log_time", "no"}}));
+  EXPECT_EQ(m.run(), 101);  // encd.metrics_log_level is still pending
+  EXPECT_FALSE(m.set_params_from_json(R"({"encd.metrics_log_level": "everything"})"));
+  EXPECT_TRUE(m.set_params_from_json(R"({"encd.metrics_log_level": "DEBUG"})"));
+  EXPECT_EQ(m.run(), 10);
+  EXPECT_EQ(g_plan[algorithm_type::glcs].runs, 2);
+}
+
+// Every default of the ten tables passes its own descriptor's checks, so no table refuses itself.
+TEST_F(manager_fixture, every_default_passes_its_own_checks) {
+  zr::base_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  auto* pm = static_cast<zr::store::param_manager*>(m.get_root()->param_manager());
+  int checked = 0;
+  for (zr::store::param id = 1; id <= 10009; ++id) {
+    if (!pm->is_value_exist(id, pm->get_param_desc(id).type)) continue;
+    const zr::store::param_desc& d = pm->get_param_desc(id);
+    EXPECT_TRUE(pm->set_value_from_string(id, d.default_value)) << d.name << " = " << d.default_value;
+    ++checked;
+  }
+  EXPECT_GE(checked, 655);  // the DIZO and SCIP stand-ins register their switches only
+}
+
+// The words and ranges of VAVO's mirrored parameters are ones VAVO's own options accept, so no
+// value that passes the table is refused by VAVO later.
+TEST_F(manager_fixture, vavo_words_and_ranges_are_accepted_by_vavo_options) {
+  zr::base_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  auto* pm = m.get_root()->param_manager();
+  vavo::HgOptions options;
+  int compared = 0;
+  for (zr::store::param id = 5019; id <= 5153; ++id) {
+    const zr::store::param_desc& d = pm->get_param_desc(id);
+    const std::string name = d.name.substr(5);
+    vavo::OptionRecord* record = nullptr;
+    for (auto* r : options.records)
+      if (r->name == name) record = r;
+    if (record == nullptr) continue;
+    ++compared;
+    if (d.type == value_type::int_t && record->type == vavo::HgOptionType::kInt) {
+      auto* r = static_cast<vavo::OptionRecordInt*>(record);
+      EXPECT_GE(zr::store::param_manager::read_int_text(d.min_value), r->lower_bound) << d.name;
+      EXPECT_LE(zr::store::param_manager::read_int_text(d.max_value), r->upper_bound) << d.name;
+    } else if (d.type == value_type::double_t) {
+      ASSERT_EQ(record->type, vavo::HgOptionType::kDouble) << d.name;
+      auto* r = static_cast<vavo::OptionRecordDouble*>(record);
+      EXPECT_GE(zr::store::param_manager::read_double_text(d.min_value), r->lower_bound) << d.name;
+      EXPECT_LE(zr::store::param_manager::read_double_text(d.max_value), r->upper_bound) << d.name;
+    } else if (d.type == value_type::string_t && record->type == vavo::HgOptionType::kString) {
+      EXPECT_TRUE(!d.choices.empty() || d.default_value.empty()) << d.name << ": a word option without its words";
+      for (const auto& word : d.choices)
+        EXPECT_EQ(vavo::checkOptionValue(options.log_options, *static_cast<vavo::OptionRecordString*>(record), word),
+                  vavo::OptionStatus::kOk)
+            << d.name << " " << word;
+    } else if (d.type == value_type::string_t && record->type == vavo::HgOptionType::kInt) {
+      auto* r = static_cast<vavo::OptionRecordInt*>(record);
+      for (const auto& word : d.choices) {
+        if (word == d.default_value) continue;  // the default is never handed over
+        const int v = std::stoi(word);
+        EXPECT_TRUE(v >= r->lower_bound && v <= r->upper_bound) << d.name << " " << word;
+      }
+    }
+  }
+  EXPECT_GT(compared, 100);
 }

@@ -117,7 +117,7 @@ TEST(UlmoRoad, FactorizationScalingAndCrashWordsReachTheSolver) {
       {"FORREST_TOMLIN", "triang", "true", zr::ulmo::lu_update::forrest_tomlin, true},
       {"ft", "Triangular", "false", zr::ulmo::lu_update::forrest_tomlin, true},
       {"product_form", "none", "true", zr::ulmo::lu_update::product_form, false},
-      {"lu", "maros", "false", zr::ulmo::lu_update::product_form, false},  // unknown word: product form
+      {"PF", "maros", "false", zr::ulmo::lu_update::product_form, false},
       {"mpf", "bixby", "true", zr::ulmo::lu_update::middle_product_form, false},
       {"Middle_Product_Form", "none", "false", zr::ulmo::lu_update::middle_product_form, false},
       {"apf", "none", "true", zr::ulmo::lu_update::product_form, false},  // not built: product form

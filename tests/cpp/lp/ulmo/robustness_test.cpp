@@ -4,7 +4,9 @@
 #include "factory/base_factory.hpp"
 #include "lp/ulmo/simplex_core.hpp"
 #include "lp/ulmo/singular_dump.hpp"
+#include "framework/i_param_manager.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
+#include "lp/ulmo/ulmo_param.hpp"
 #include "ulmo_test_util.hpp"
 
 namespace {
@@ -96,8 +98,9 @@ TEST(SimplexTolerances, ParametersReachTheSolverAndAreChecked) {
                       {"ulmo.harris_tolerance_ratio", "0.25"},
                       {"ulmo.min_acceptable_pivot", "1e-5"},
                       {"ulmo.ratio_test_zero_threshold", "1e-10"},
-                      {"ulmo.lu_fact_singular_threshold", "1e-11"},
-                      {"ulmo.lu_fact_pivot_threshold", "7"}}));  // above the maximum 1.0
+                      {"ulmo.lu_fact_singular_threshold", "1e-11"}}));
+  EXPECT_FALSE(m.set_params({{"ulmo.lu_fact_pivot_threshold", "7"}}));  // above the maximum 1.0: refused
+  m.get_root()->param_manager()->set_double(zr::ulmo::pid::lu_fact_pivot_threshold, 7.0);  // the code's setter clamps
   simplex_solver probe;
   ASSERT_TRUE(probe.init());
   EXPECT_EQ(probe.options.primal_tolerance, 1e-7);

@@ -248,9 +248,13 @@ TEST(glcs_frontend, bad_inputs_end_with_error_status) {
 }
 
 TEST(glcs_frontend, option_table) {
+  {
+    glcs_only_factory refused;  // values outside the table's ranges fail the initialisation
+    EXPECT_FALSE(refused.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"},
+                               {"glcs.search_time_limit", "0.5"}, {"glcs.max_solvers", "100"}}));
+  }
   glcs_only_factory m;
-  ASSERT_TRUE(m.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"},
-                      {"glcs.search_time_limit", "0.5"}, {"glcs.max_solvers", "100"}}));
+  ASSERT_TRUE(m.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"}}));
   zr::global_root* root = zr::global_root::s_instance;
   ASSERT_NE(root, nullptr);
   zr::store::i_param_manager& pm = *root->param_manager();
@@ -263,7 +267,9 @@ TEST(glcs_frontend, option_table) {
   }
   EXPECT_EQ(registered, glcs::glcs_param::option_count);
   EXPECT_FALSE(glcs::glcs_algorithm::is_enable());
-  EXPECT_EQ(pm.get_double(glcs::opt::search_time_limit), 1.0);  // clamped
+  pm.set_double(glcs::opt::search_time_limit, 0.5);  // the typed setters of the code clamp
+  pm.set_int64(glcs::opt::max_solvers, 100);
+  EXPECT_EQ(pm.get_double(glcs::opt::search_time_limit), 1.0);
   EXPECT_EQ(pm.get_int(glcs::opt::max_solvers), 48);
   EXPECT_EQ(pm.get_int(glcs::opt::rand_seed), 91648253);
   EXPECT_TRUE(pm.get_bool(glcs::opt::lcm));

@@ -41,20 +41,28 @@ TEST(KsatOptions, TableDefaultsAndClamping) {
   EXPECT_DOUBLE_EQ(pm.get_double(kis::search_time_limit), 86400.0);
   EXPECT_EQ(pm.get_string(kis::configuration), "none");
   EXPECT_EQ(pm.get_string(kis::statistics_show_type), "");
+  // Values outside the range are refused by name and the option keeps its value; the typed
+  // setters of the code clamp.
   struct clamp {
     const char* name;
     const char* value;
+    bool accepted;
     double expected;
   };
-  const clamp clamps[] = {{"ksat.instance", "40", 32},       {"ksat.instance", "0", 1},
-                          {"ksat.search_time_limit", "0.5", 1.0}, {"ksat.minimize_ticks", "2", 1},
-                          {"ksat.decay", "0", 1},            {"ksat.sweep_max_vars", "77", 77}};
+  const double ticks = static_cast<double>(pm.get_int64(kis::minimize_ticks));
+  const double decay = static_cast<double>(pm.get_int64(kis::decay));
+  const clamp clamps[] = {{"ksat.instance", "40", false, 1},  {"ksat.instance", "0", false, 1},
+                          {"ksat.search_time_limit", "0.5", false, 86400.0}, {"ksat.minimize_ticks", "2", false, ticks},
+                          {"ksat.decay", "0", false, decay},    {"ksat.sweep_max_vars", "77", true, 77}};
   for (const clamp& c : clamps) {
-    m.set_params({{c.name, c.value}});
+    EXPECT_EQ(m.set_params({{c.name, c.value}}), c.accepted) << c.name;
     const zr::store::param id = pm.get_inverse_param(c.name);
     const double got = id == kis::search_time_limit ? pm.get_double(id) : static_cast<double>(pm.get_int64(id));
     EXPECT_DOUBLE_EQ(got, c.expected) << c.name;
   }
+  m.set_params({{"ksat.sweep_max_vars", "77"}});  // a valid value clears the pending refusals
+  pm.set_int64(kis::instance, 40);
+  EXPECT_EQ(pm.get_int(kis::instance), 32);
 }
 
 // The option copy of an instance after its initialisation.
@@ -80,7 +88,11 @@ TEST(KsatOptions, ConfigurationModesWriteOnlyTheInstanceCopy) {
       {"none", 1, 1, 1, true}, {"basic", 0, 1, 1, false}, {"bogus", 1, 1, 1, true},
   };
   for (const row& r : rows) {
-    m.set_params({{"ksat.configuration", r.text}});
+    // Words outside the mode list are refused by name; written by the code they reach the
+    // instance, which warns and runs with mode none.
+    const bool known = std::string(r.text) != " sat" && std::string(r.text) != "bogus";
+    EXPECT_EQ(m.set_params({{"ksat.configuration", r.text}}), known) << r.text;
+    if (!known) m.registry().set_string(kis::configuration, r.text);
     auto copy = instance_copy(kis::configuration_mode::none);
     EXPECT_EQ(copy->get_int64(kis::stable_mode), r.stable) << r.text;
     EXPECT_EQ(copy->get_int64(kis::target_mode), r.target) << r.text;
