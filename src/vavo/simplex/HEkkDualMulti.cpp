@@ -57,7 +57,7 @@ void HEkkDual::majorChooseRow() {
   for (;;) {
     int choiceCount = 0;
     dualRHS.chooseMultiHyperGraphAuto(choiceIndex.data(), &choiceCount, multi_num);
-    if (choiceCount == 0 && dualRHS.infeasCutoff == 0) {
+    if (choiceCount == 0 && dualRHS.workCutoff == 0) {
       // No row is primal infeasible: nothing of an earlier major iteration may be picked again.
       for (int i = 0; i < multi_num; i++) multi_choice[i].row_out = -1;
       multi_nFinish = 0;
@@ -67,7 +67,7 @@ void HEkkDual::majorChooseRow() {
     for (int k = 0; k < choiceCount; k++) {
       const int r = choiceIndex[k];
       const double merit = dualRHS.work_infeasibility[r] / edge_weight[r];
-      if (merit >= dualRHS.infeasCutoff) choiceIndex[kept++] = r;
+      if (merit >= dualRHS.workCutoff) choiceIndex[kept++] = r;
     }
     if (choiceCount == 0 || kept <= choiceCount / 3) {
       dualRHS.createInfeasList(ekk.info_.col_aq_density);
@@ -470,12 +470,12 @@ void HEkkDual::majorUpdateFtranFinal() {
       double* myRow = multi_finish[iFn].row_ep->array.data();
       for (int jFn = 0; jFn < iFn; jFn++) {
         const int pivotRow = multi_finish[jFn].row_out;
-        const double pivotAlpha = multi_finish[jFn].alpha_row;
+        const double workAlpha = multi_finish[jFn].alpha_row;
         const double* pivotArray = multi_finish[jFn].col_aq->array.data();
         const double pivotX1 = myCol[pivotRow];
         const double pivotX2 = myRow[pivotRow];
         if (std::fabs(pivotX1) > kMultiTiny) {
-          const double pivot = pivotX1 / pivotAlpha;
+          const double pivot = pivotX1 / workAlpha;
           linhg::parallel::for_each(
               0, num_row,
               [&](int from, int to) {
@@ -485,7 +485,7 @@ void HEkkDual::majorUpdateFtranFinal() {
           myCol[pivotRow] = pivot;
         }
         if (std::fabs(pivotX2) > kMultiTiny) {
-          const double pivot = pivotX2 / pivotAlpha;
+          const double pivot = pivotX2 / workAlpha;
           linhg::parallel::for_each(
               0, num_row,
               [&](int from, int to) {
@@ -502,17 +502,17 @@ void HEkkDual::majorUpdateFtranFinal() {
       HVector* Row = multi_finish[iFn].row_ep;
       for (int jFn = 0; jFn < iFn; jFn++) {
         const int pivotRow = multi_finish[jFn].row_out;
-        const double pivotAlpha = multi_finish[jFn].alpha_row;
+        const double workAlpha = multi_finish[jFn].alpha_row;
         const HVector* pivot_col = multi_finish[jFn].col_aq;
         const double pivotX1 = Col->array[pivotRow];
         if (std::fabs(pivotX1) > kMultiTiny) {
-          const double pivot = pivotX1 / pivotAlpha;
+          const double pivot = pivotX1 / workAlpha;
           Col->saxpy(-pivot, pivot_col);
           Col->array[pivotRow] = pivot;
         }
         const double pivotX2 = Row->array[pivotRow];
         if (std::fabs(pivotX2) > kMultiTiny) {
-          const double pivot = pivotX2 / pivotAlpha;
+          const double pivot = pivotX2 / workAlpha;
           Row->saxpy(-pivot, pivot_col);
           Row->array[pivotRow] = pivot;
         }
