@@ -236,7 +236,16 @@ void PrimalSimplexK::solvePhase1() {
   if (solve_phase == kSolvePhase1 && entering_variable == -1) {
     // A phase-1 optimum with infeasibilities: infeasible unless shifts or perturbations blur it.
     if (!info.bounds_shifted && !info.bounds_perturbed) {
-      ekk.model_status_ = HgModelStatus::kInfeasible;
+      // Infeasible only with a proof: an infeasibility left by round-off on huge values (the
+      // phase-1 duals then separate nothing) leaves the verdict open.
+      savePhase1DualRay();
+      if (ekk.proofOfPrimalInfeasibility()) {
+        ekk.model_status_ = HgModelStatus::kInfeasible;
+      } else {
+        ekk.dual_ray_record_.clear();
+        ekk.status_.has_dual_ray = false;
+        ekk.model_status_ = HgModelStatus::kUnknown;
+      }
       solve_phase = kSolvePhaseExit;
     } else {
       cleanup();

@@ -253,4 +253,28 @@ TEST(VavoSimplexPaths, PrimalBoundShiftsAreRemoved) {
   EXPECT_GT(shifted, 2);
 }
 
+
+// The badly scaled fixtures are feasible by construction (an integer point meets every row), so an
+// Infeasible answer is wrong whatever the method. Solved without scaling, round-off on values near
+// 1e10 can leave the primal's phase 1 at a tiny infeasibility that nothing separates: that ends
+// open, never Infeasible.
+TEST(VavoSimplexPaths, FeasibleBadlyScaledLpsAreNeverInfeasible) {
+  for (const char* rel : {"lp/scaled/rand004.mps", "lp/scaled/rand030.mps", "lp/scaled/rand111.mps",
+                          "lp/scaled/rand124.mps", "lp/scaled/rand151.mps", "lp/scaled/rand230.mps",
+                          "lp/scaled/rand240.mps", "lp/scaled/rand249.mps", "lp/scaled/rand299.mps"}) {
+    vavo::HgLp original;
+    ASSERT_TRUE(loadLp(rel, original)) << rel;
+    for (int strategy : {vavo::kSimplexStrategyDual, vavo::kSimplexStrategyPrimal})
+      for (int scale : {0, 2}) {
+        SCOPED_TRACE(std::string(rel) + " strategy " + std::to_string(strategy) + " scale " + std::to_string(scale));
+        vavo::HgLp lp = original;
+        vavo_test::lp_run run;
+        run.options.simplex_strategy = strategy;
+        run.options.simplex_scale_strategy = scale;
+        run.solve(lp);
+        EXPECT_NE(run.model_status, HgModelStatus::kInfeasible);
+      }
+  }
+}
+
 }  // namespace
