@@ -146,7 +146,9 @@ TEST_F(VavoAnalysis, RecordsLogsAndClocksAgreeWithTheRun) {
       EXPECT_LE(a.simplexTimerRead(vavo::BtranClock) + a.simplexTimerRead(vavo::FtranIterateClock),
                 a.simplexTimerRead(vavo::IterateClock));
       const int rebuild = strategy == 4 ? vavo::PrimalRebuildClock : vavo::DualRebuildClock;
-      EXPECT_LE(a.simplexTimerRead(vavo::ReportRebuildClock), a.simplexTimerRead(rebuild));
+      // Every rebuild reports; so do the clean-ups of perturbations and a primal clean-up, outside
+      // the rebuild clock, so only the counts compare.
+      EXPECT_GE(a.simplexTimerNumCall(vavo::ReportRebuildClock), a.simplexTimerNumCall(rebuild));
       auto fread = [&](int p) { return t.read(fc.clock_[p]); };
       EXPECT_LE(fread(vavo::FactorInvertKernel) + fread(vavo::FactorInvertDeficient) + fread(vavo::FactorInvertFinish),
                 fread(vavo::FactorInvert));
