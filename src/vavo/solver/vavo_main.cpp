@@ -255,13 +255,14 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     options_.presolve = saved_presolve;
     options_.use_warm_start = saved_warm_start;
     options_.dual_feasibility_tolerance = saved_dual_tolerance;
-    if (again == HgStatus::Error) break;
-    failure = "no answer";
-    passed = !undecided() && runResultPasses(failure);
+    // A solve that fails on the way is one more answer that does not pass: the next way may still
+    // give one that does.
+    failure = again == HgStatus::Error ? "the solve failed" : "no answer";
+    passed = again != HgStatus::Error && !undecided() && runResultPasses(failure);
     if (passed) break;
   }
   checking_result_ = false;
-  if (passed || again == HgStatus::Error) return again;
+  if (passed) return again;
   hgLogUser(lo, HgLogType::kWarning,
             "The answer \"%s\" of the solves without presolve fails its check too (%s): the model status is left "
             "unknown\n",
@@ -533,6 +534,8 @@ HgStatus vavo_solver::returnFromOptimizeModel(HgStatus run_return_status, bool u
     if (basis_.valid && !isBasisRightSize(lp, basis_)) return_status = HgStatus::Error;
     if (solution_.value_valid && debugHgSolution("Return from optimizeModel:", options_, model_, solution_, basis_,
                                                  model_status_, info_) == HgDebugStatus::kLogicalError)
+      return_status = HgStatus::Error;
+    if (debugInfo(options_, model_.lp_, basis_, solution_, info_, model_status_) == HgDebugStatus::kLogicalError)
       return_status = HgStatus::Error;
   }
   called_return_from_optimize_model = true;
