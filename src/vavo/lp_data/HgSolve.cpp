@@ -544,16 +544,4 @@ HgStatus solveLpIpcx(HgLpSolverObject& so) {
   return HgStatus::Error;
 }
 
-HgStatus solveLpZpdh(HgLpSolverObject& so) {
-  hgLogUser(so.options_.log_options, HgLogType::kError, "First-order LP solver is not available\n");
-  so.model_status_ = HgModelStatus::kSolveError;
-  return HgStatus::Error;
-}
-
-HgStatus solveLpDaVivu(HgLpSolverObject& so) {
-  hgLogUser(so.options_.log_options, HgLogType::kError, "First-order LP solver is not available\n");
-  so.model_status_ = HgModelStatus::kSolveError;
-  return HgStatus::Error;
-}
-
 }  // namespace vavo
