@@ -351,3 +351,27 @@ TEST(VavoPdlp, KernelsRefuseMismatchedSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Costs near the largest double overflow the objectives: the run ends with Solve_error, never with a
+// status it has not checked.
+TEST(VavoPdlp, OverflowingMeasuresEndInSolveError) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 1}, {1, -1}};
+  d.rowLower = {2, -1};
+  d.rowUpper = {kInf, 1};
+  d.colLower = {1, 1};
+  d.colUpper = {kInf, kInf};
+  d.cost = {1e308, 1e308};
+  for (const char* solver : kSolvers) {
+    SCOPED_TRACE(solver);
+    PdlpRun r(solver, 1e-6, 100000);
+    vavo::HgLp lp = d.toLp();
+    EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Error);
+    EXPECT_EQ(r.run.model_status, HgModelStatus::kSolveError);
+    EXPECT_FALSE(r.run.solution.value_valid);
+  }
+}
+
+}  // namespace
