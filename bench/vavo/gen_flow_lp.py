@@ -47,7 +47,7 @@ def transport(s, d, rng):
 
 def grid(k, rng):
     node = lambda a, b: "n%d_%d" % (a, b)
-    flow = 10 * k
+    flow = 50  # below the capacity of the two arcs out of the source corner, so the LP is feasible
     rows = {node(a, b): ("E", 0.0) for a in range(k) for b in range(k)}
     rows[node(0, 0)] = ("E", float(flow))
     rows[node(k - 1, k - 1)] = ("E", -float(flow))
@@ -59,7 +59,7 @@ def grid(k, rng):
                 if 0 <= a2 < k and 0 <= b2 < k:
                     arcs.append([(node(a, b), 1.0), (node(a2, b2), -1.0)])
                     costs.append(rng.randint(1, 20))
-                    uppers.append(float(rng.randint(2, 30)))
+                    uppers.append(float(rng.randint(30, 60)))
     return rows, arcs, costs, uppers
 
 

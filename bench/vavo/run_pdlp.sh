@@ -3,7 +3,9 @@
 # `clp <file> -barrier`, one process per model and solver, on the shared LPs and on generated
 # transportation and grid min-cost-flow LPs of about 1e6 non-zeros.
 # A run counts as solved when it reports Optimal with an objective within 1e-3 (relative) of the
-# known optimum (netlib) or of clp's (generated); an Optimal claim outside that is a wrong answer.
+# known optimum (netlib) or of clp's (generated). An Optimal claim outside that is marked "loose": it
+# met the relative KKT tolerance 1e-4 (2-norms against 1 + ||b|| and 1 + ||c||), which on models with
+# large right-hand sides lets the objective move further; it counts as unsolved.
 # Times: process wall time, at least 0.01 s; unsolved runs count twice the limit (PAR-2).
 # Usage: bench/vavo/run_pdlp.sh   Environment: PLIVEX_BENCH_LIMIT (seconds, 60), PLIVEX_BENCH_BUILD
 # (build folder, build/bench-vavo), PLIVEX_BENCH_MODELS (subset of names), PLIVEX_BENCH_GENERATED=0
@@ -74,7 +76,7 @@ for entry in "${models[@]}"; do
     verdict=solved
     if [ "$st" = Optimal ]; then
       if [ "$ref" = nan ] || [ -z "$ref" ]; then verdict=unchecked
-      elif ! close "$obj" "$ref"; then verdict=WRONG; fi
+      elif ! close "$obj" "$ref"; then verdict=loose; fi
     else verdict=unsolved; fi
     printf '%-14s %-7s %9s %-22s %20s %20s %s\n' "$name" $solver "$sec" "$st" "$obj" "$ref" $verdict
     echo "$name $solver $sec $verdict" >> "$summary"
@@ -83,10 +85,10 @@ done
 
 awk -v lim="$limit" '
   { t = ($4 == "solved") ? $3 : 2 * lim; par[$2] += t; n[$2]++; if ($4 == "solved") ok[$2]++
-    if ($4 == "WRONG") wrong[$2]++
+    if ($4 == "loose") loose[$2]++
     if ($1 ~ /^(transport|grid)/) { g[$2] += log(t); gn[$2]++ } }
   END {
-    for (s in n) printf "%-7s solved %d/%d  wrong %d  PAR-2 %.1f s\n", s, ok[s], n[s], wrong[s], par[s]
+    for (s in n) printf "%-7s solved %d/%d  loose %d  PAR-2 %.1f s\n", s, ok[s], n[s], loose[s], par[s]
     if (gn["clp"]) {
       printf "generated LPs, geometric mean time ratio: pdlp/clp %.2f  davivu/clp %.2f\n",
         exp((g["pdlp"] - g["clp"]) / gn["clp"]), exp((g["davivu"] - g["clp"]) / gn["clp"])
