@@ -25,6 +25,7 @@
 #include "model/cnf_storage.hpp"
 #include "model/lp_storage.hpp"
 #include "model/witness_interpreter.hpp"
+#include "presolve/dizo_param.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/glcs/glcs_param.hpp"
 #include "sat/ksat/ksat_param.hpp"
@@ -248,7 +249,7 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   const std::vector<std::pair<zr::store::param, std::string>> switches = {
       {cdst::opt::algorithm_enable, "cdst.algorithm_enable"}, {glcs::opt::algorithm_enable, "glcs.algorithm_enable"},
       {kis::algorithm_enable, "ksat.algorithm_enable"}, {omsat::opt::algorithm_enable, "msat.algorithm_enable"},
-      {zr::ulmo::pid::algorithm_enable, "ulmo.algorithm_enable"}, {zr::stand_in::enable_id::dizo, "dizo.algorithm_enable"},
+      {zr::ulmo::pid::algorithm_enable, "ulmo.algorithm_enable"}, {ppl::dizo_param::algorithm_enable, "dizo.algorithm_enable"},
       {linhg::pid::algorithm_enable, "vavo.algorithm_enable"}, {zr::stand_in::enable_id::scip, "scip.algorithm_enable"}};
   for (const auto& [id, name] : switches) {
     EXPECT_EQ(pm->get_inverse_param(name), id);
@@ -262,7 +263,8 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   log_capture cap;
   EXPECT_EQ(m.run(), 0);
   std::string out = cap.take();
-  EXPECT_TRUE(has(out, "DIZO result cod : 0 (UNKNOWN)"));
+  // DIZO has no LP storage to presolve here: an error, not an answer.
+  EXPECT_TRUE(has(out, "DIZO result cod : 101"));
   EXPECT_TRUE(has(out, "SCIP result cod : 0 (UNKNOWN)"));
   EXPECT_LT(out.find("DIZO result"), out.find("SCIP result"));
   EXPECT_FALSE(has(out, "VAVO result"));
