@@ -26,6 +26,7 @@ bool CliqueMerging::initialize(const Problem&) {
   clique_max_greedy_calls = dizo_param::get_int(dizo_param::clique_max_greedy_calls);
   clique_max_calls = dizo_param::get_int(dizo_param::clique_max_calls);
   enabled = dizo_param::get_bool(dizo_param::clique_merging_enabled);
+  calls = 0;
   return false;
 }
 

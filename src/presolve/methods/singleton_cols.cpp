@@ -46,7 +46,8 @@ PresolveStatus SingletonCols::execute(const Problem& problem, const ProblemUpdat
       if (!U && (!removeSlack || (!L && std::fabs(c[j]) > eps))) continue;
       if (cf.test(ColFlag::IntegralColumn)) {
         const SparseVectorView row = cm.getRowCoefficients(r);
-        bool ok = true;
+        // the side too: otherwise the substituted column's value is fractional
+        bool ok = std::fabs(rhs / a - safe_round(rhs / a)) <= eps;
         for (int k = 0; k < row.length && ok; ++k) {
           if (row.indices[k] == j) continue;
           const double q = row.values[k] / a;

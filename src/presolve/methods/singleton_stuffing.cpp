@@ -61,13 +61,14 @@ bool singleton_substitution_step(const Problem& problem, const ProblemUpdate& up
     reductions.reductions.emplace_back(0.0, r, LHS_TO_INFINITY);
     E = vs;
   }
+  // Both sides stand at v (unscaled) now: a rescaled side differs from it even where E or W equals v / |a|.
   if (!dropRhs || !dropLhs) {
-    if (vs < E) {
-      if (!dropRhs && W != vs) reductions.changeRowRHS(r, W);
+    if (v < E) {
+      if (!dropRhs && W != v) reductions.changeRowRHS(r, W);
       if (!dropLhs) reductions.changeRowLHS(r, E);
     } else {
-      if (!dropLhs && vs > E) reductions.changeRowLHS(r, E);
-      if (!dropRhs && W != vs) reductions.changeRowRHS(r, W);
+      if (!dropLhs && E != v) reductions.changeRowLHS(r, E);
+      if (!dropRhs && W != v) reductions.changeRowRHS(r, W);
     }
   }
   if (rescale && absA != 1.0) {
@@ -119,7 +120,8 @@ PresolveStatus SingletonStuffing::execute(const Problem& problem, const ProblemU
       if (!(U || (removeSlack && (L || c[j] == 0)))) continue;
       if (cf.test(ColFlag::IntegralColumn)) {
         const SparseVectorView row = cm.getRowCoefficients(r);
-        bool ok = true;
+        // the side too: otherwise the substituted column's value is fractional
+        bool ok = std::fabs(rhs / a - safe_round(rhs / a)) <= num.epsilon;
         for (int k = 0; k < row.length && ok; ++k) {
           if (row.indices[k] == j) continue;
           const double q = row.values[k] / a;

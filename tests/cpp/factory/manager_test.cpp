@@ -261,9 +261,10 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   EXPECT_EQ(m.run(), 0);
   m.set_params({{"dizo.algorithm_enable", "on"}, {"scip.algorithm_enable", "yes"}});
   log_capture cap;
-  EXPECT_EQ(m.run(), 0);
+  const int status = m.run();
   std::string out = cap.take();
-  // DIZO has no LP storage to presolve here: an error, not an answer.
+  // DIZO has no LP storage to presolve here: an error, not an answer, and the run's status says so.
+  EXPECT_EQ(status, 101);
   EXPECT_TRUE(has(out, "DIZO result cod : 101"));
   EXPECT_TRUE(has(out, "SCIP result cod : 0 (UNKNOWN)"));
   EXPECT_LT(out.find("DIZO result"), out.find("SCIP result"));

@@ -155,6 +155,10 @@ TEST(PresolveProblem, BuilderFlagsAndCompression) {
   std::vector<int> sr, sc, ec;
   p.rowActivities.resize(3);
   p.constraintMatrix.deleteRowsAndCols(rows, cols, p.rowActivities, sr, sc, ec);
+  // as the update engine does for a removed column; activities are not the subject here
+  p.variableDomains.columnFlags[0].set(ColFlag::FixedColumn);
+  --p.integralColumnCount;
+  p.rowActivities.clear();
   EXPECT_TRUE(presolve_test::problem_invariants(p));
   EXPECT_EQ(p.constraintMatrix.rowStorage.nonzeros, 2);
   const auto [rowMap, colMap] = p.compress(true);

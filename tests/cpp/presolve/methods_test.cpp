@@ -209,6 +209,42 @@ INSTANTIATE_TEST_SUITE_P(Planted, PresolveMethodAlone, testing::Range<size_t>(0,
                            return std::string(planted_cases()[info.param].method);
                          });
 
+// Singleton columns met by the random models: a substitution into a row scaled by 1/|a| whose kept side
+// equals v/|a| must still rescale that side; an integral column taken out of an equation whose side is
+// no multiple of its coefficient would come back fractional.
+TEST(PresolveSingletonColumns, RescaledSideAndIntegralSide) {
+  dizo_root root;
+  invariant_guard guard;
+  std::vector<dense_model> models;
+  {
+    dense_model d(1, 3);
+    d.maximize = true;
+    d.c = {1.5, -0.5, -1.5};
+    d.row(0, {-3, -2, -1}, 1, 3.5);
+    d.lb = {0, -0.5, -1};
+    d.ub = {2.5, kInf, 2};
+    d.integral = {false, false, true};
+    models.push_back(d);
+  }
+  {
+    dense_model d(1, 2);  // no integral point
+    d.row(0, {2, 2}, 3, 3);
+    d.ub = {10, 10};
+    d.integral = {true, true};
+    d.c = {1, 1};
+    models.push_back(d);
+  }
+  for (size_t k = 0; k < models.size(); ++k) {
+    for (const char* method : {"colsingleton", "stuffing"}) {
+      std::vector<std::unique_ptr<ppl::PresolveMethod>> one;
+      if (std::string(method) == "colsingleton") one.push_back(std::make_unique<ppl::SingletonCols>());
+      else one.push_back(std::make_unique<ppl::SingletonStuffing>());
+      const presolve_outcome out = run_presolve(models[k], std::move(one));
+      EXPECT_TRUE(postsolve_agrees(models[k], out)) << method << " on model " << k << "\n" << describe(models[k]);
+    }
+  }
+}
+
 // Structures every run meets: ranged and free rows, maximisation, huge bounds, with all methods.
 TEST(PresolveAllMethods, RangedFreeMaximisationAndHugeBounds) {
   dizo_root root;
@@ -245,7 +281,7 @@ TEST(PresolveAllMethods, RangedFreeMaximisationAndHugeBounds) {
   }
   for (size_t k = 0; k < models.size(); ++k) {
     const presolve_outcome out = run_presolve(models[k]);
-    EXPECT_TRUE(postsolve_agrees(models[k], out)) << "model " << k;
+    EXPECT_TRUE(postsolve_agrees(models[k], out)) << "model " << k << "\n" << presolve_test::describe(models[k]);
   }
 }
 
@@ -286,7 +322,17 @@ TEST(PresolveAllMethods, RandomSmallModelsKeepTheirOptimum) {
     for (int j = 0; j < n; ++j)
       if (!std::isfinite(d.lb[j]) && !std::isfinite(d.ub[j])) d.lb[j] = -3;
     const presolve_outcome out = run_presolve(d);
-    ASSERT_TRUE(postsolve_agrees(d, out)) << "trial " << trial;
+    const auto agrees = postsolve_agrees(d, out);
+    if (!agrees) {
+      // name the methods that fail alone on this model
+      std::string alone;
+      for (const planted& c : planted_cases()) {
+        std::vector<std::unique_ptr<ppl::PresolveMethod>> one;
+        one.push_back(c.make());
+        if (!postsolve_agrees(d, run_presolve(d, std::move(one)))) alone += std::string(" ") + c.method;
+      }
+      FAIL() << agrees.message() << "\ntrial " << trial << "; failing alone:" << alone << "\n" << describe(d);
+    }
     if (out.result.status == ppl::PresolveStatus::REDUCED) ++reducedRuns;
     if (!solve(d).feasible) ++infeasible;
   }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,22 @@ struct dense_model {
     return s;
   }
 };
+
+// The model as text, for failure messages.
+inline std::string describe(const dense_model& d) {
+  std::ostringstream s;
+  s << (d.maximize ? "max" : "min");
+  for (int j = 0; j < d.n; ++j) s << " " << d.c[j] << "*x" << j;
+  s << " + " << d.offset << "\n";
+  for (int i = 0; i < d.m; ++i) {
+    s << "  " << d.lhs[i] << " <=";
+    for (int j = 0; j < d.n; ++j)
+      if (d.a[i][j] != 0) s << " " << d.a[i][j] << "*x" << j;
+    s << " <= " << d.rhs[i] << "\n";
+  }
+  for (int j = 0; j < d.n; ++j) s << "  " << d.lb[j] << " <= x" << j << " <= " << d.ub[j] << (d.integral[j] ? " int" : "") << "\n";
+  return s.str();
+}
 
 inline ppl::Problem to_problem(const dense_model& d) {
   ppl::ProblemBuilder b;

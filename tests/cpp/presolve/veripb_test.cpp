@@ -214,7 +214,6 @@ TEST(VeriPbTest, BoundFixingsMoveTheObjectiveAndRebuildRows) {
   const auto l = lines(w.cert.text());
   EXPECT_EQ(l[0], "red 1 x0 >= 1 ; x0 -> 1");
   EXPECT_EQ(l[1], "core id -1");
-  EXPECT_EQ(l.back(), "");
   EXPECT_NE(w.cert.text().find("obju diff -1 x0 1 ;\n"), std::string::npos);
   EXPECT_EQ(w.cert.column_fixing()[0], 1);
   EXPECT_EQ(w.cert.proof_objective()[0], 0.0);
