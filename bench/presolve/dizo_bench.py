@@ -10,7 +10,8 @@ on the original and on DIZO's optimized model.
 
 Usage: PYTHONPATH=build/release/pkg python bench/presolve/dizo_bench.py [model folder ...]
 Environment: PLIVEX_BENCH_LIMIT (seconds, 60), PLIVEX_BENCH_MODELS (names to keep),
-PLIVEX_DIZO_DRIVER (build/release/bench/presolve/dizo_driver), PLIVEX_BENCH_SETS ("lp mip")."""
+PLIVEX_DIZO_DRIVER (build/release/bench/presolve/dizo_driver), PLIVEX_BENCH_SETS ("lp mip"),
+PLIVEX_BENCH_DATA (the data folder, ../shared/data beside the checkout)."""
 import gzip
 import math
 import os
@@ -30,6 +31,7 @@ from end_to_end import answers, ok, run_manager  # noqa: E402
 LIMIT = float(os.environ.get("PLIVEX_BENCH_LIMIT", "60"))
 KEEP = set(os.environ.get("PLIVEX_BENCH_MODELS", "").split())
 SETS = set(os.environ.get("PLIVEX_BENCH_SETS", "lp mip").split())
+DATA = os.environ.get("PLIVEX_BENCH_DATA", os.path.join(ROOT, "..", "shared", "data"))
 DRIVER = os.environ.get("PLIVEX_DIZO_DRIVER", os.path.join(ROOT, "build", "release", "bench", "presolve", "dizo_driver"))
 
 
@@ -151,7 +153,7 @@ def lp_set(folders, tmp):
 
 
 def mip_set(tmp):
-    folder = os.path.join(ROOT, "..", "shared", "data", "mip")
+    folder = os.path.join(DATA, "mip")
     print("| %-10s %8s  %-20s %-20s %9s %9s" % ("model", "dizo", "dizo -r/-c/-nz", "cbc pre -r/-c/-nz", "cbc",
                                               "cbc/dizo"))
     for base, path, expected in models(folder, tmp):
@@ -173,7 +175,7 @@ def main():
     tmp = tempfile.mkdtemp()
     try:
         if "lp" in SETS:
-            lp_set([os.path.join(ROOT, "..", "shared", "data", "lp")] + sys.argv[1:], tmp)
+            lp_set([os.path.join(DATA, "lp")] + sys.argv[1:], tmp)
         if "mip" in SETS:
             mip_set(tmp)
     finally:

@@ -249,6 +249,8 @@ int ProblemUpdate::applyColReduction(const Reduction*& rec, const Reduction* las
       markCol(c, State::BoundsModified);
       markCol(k, State::BoundsModified);
       markCol(k, State::Modified);
+      // so do the rows: a later transaction reasoned on the two columns' separate bounds
+      for (int q = 0; q < cv.length; ++q) markRow(cv.indices[q], State::Modified);
       const double s = cv.values[0] / kv.values[0];
       ++statistics.deleted_cols;
       merge_parallel_columns(c, k, s, cm, d.lowerBounds, d.upperBounds, d.columnFlags);

@@ -126,9 +126,11 @@ int vavo_algorithm_impl::app_main() {
     }
     solved = solve();
     if (presolved && !(solved && solve_model->is_solution_valid()) &&
-        (status == zr::result_status::unsat || status == zr::result_status::unbounded)) {
+        (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
+         status == zr::result_status::unknown)) {
       // A verdict without a point is the original model's to give: the reduced one may have lost the
-      // distinction between infeasible and unbounded.
+      // distinction between infeasible and unbounded. A solver that reached no verdict on the reduced
+      // model (no limit hit) gets the original too.
       ZR_LOG(notice, vavo, "DIZO-reduced model ended with status %d: the original LP model is solved for the verdict.",
              static_cast<int>(status));
       solve_model = lp_model;
@@ -316,6 +318,13 @@ bool vavo_algorithm_impl::verify_postsolved_point() {
       what = std::string(kind) + " " + std::to_string(index) + " (value " + std::to_string(value) + ")";
     }
   };
+  // An infinite border is never violated (its scaled excess would be inf/inf, NaN).
+  auto below = [](double border, double value) {
+    return std::isinf(border) && border < 0 ? 0.0 : (border - value) / std::max(1.0, std::fabs(border));
+  };
+  auto above = [](double border, double value) {
+    return std::isinf(border) && border > 0 ? 0.0 : (value - border) / std::max(1.0, std::fabs(border));
+  };
   const size_t n = lp_model->get_cols();
   if (x.size() != n) {
     ZR_LOG(error, vavo, "Postsolved point has %zd values for %zd columns.", x.size(), n);
@@ -326,8 +335,8 @@ bool vavo_algorithm_impl::verify_postsolved_point() {
     const double l = lp_model->get_lower_limit(j);
     const double u = lp_model->get_upper_limit(j);
     note(std::isfinite(v) ? 0.0 : std::numeric_limits<double>::infinity(), "non-finite column", j, v);
-    note((l - v) / std::max(1.0, std::fabs(l)), "lower bound of column", j, v);
-    note((v - u) / std::max(1.0, std::fabs(u)), "upper bound of column", j, v);
+    note(below(l, v), "lower bound of column", j, v);
+    note(above(u, v), "upper bound of column", j, v);
     const zr::lp::var_type t = storage ? storage->get_var_type(j) : zr::lp::var_type::floating;
     if (t == zr::lp::var_type::integer || t == zr::lp::var_type::binary)
       note(std::fabs(v - std::round(v)), "integrality of column", j, v);
@@ -339,8 +348,8 @@ bool vavo_algorithm_impl::verify_postsolved_point() {
   for (size_t i = 0; i < activity.size(); ++i) {
     const double l = lp_model->get_left_border(i);
     const double r = lp_model->get_right_border(i);
-    note((l - activity[i]) / std::max(1.0, std::fabs(l)), "left border of row", i, activity[i]);
-    note((activity[i] - r) / std::max(1.0, std::fabs(r)), "right border of row", i, activity[i]);
+    note(below(l, activity[i]), "left border of row", i, activity[i]);
+    note(above(r, activity[i]), "right border of row", i, activity[i]);
   }
   if (worst <= tol) return true;
   ZR_LOG(error, vavo,

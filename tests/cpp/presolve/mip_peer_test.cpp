@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 
@@ -92,8 +93,11 @@ TEST_P(PresolveMipPeer, CbcPointOfTheOptimizedModelPostsolvesIntoTheOriginal) {
   const double tol = 1e-6;
   for (size_t j = 0; j < input->get_cols(); ++j) {
     const double v = x.get(j);
-    EXPECT_GE(v, input->get_lower_limit(j) - tol) << "column " << j;
-    EXPECT_LE(v, input->get_upper_limit(j) + tol) << "column " << j;
+    // relative to the bound, as the rows are to their terms: cbc's point carries its own tolerances
+    const double lo = input->get_lower_limit(j);
+    const double hi = input->get_upper_limit(j);
+    EXPECT_GE(v, lo - tol * std::max(1.0, std::fabs(lo))) << "column " << j << std::setprecision(17) << " value " << v;
+    EXPECT_LE(v, hi + tol * std::max(1.0, std::fabs(hi))) << "column " << j << std::setprecision(17) << " value " << v;
     const auto t = storage->get_var_type(j);
     if (t == zr::lp::var_type::integer || t == zr::lp::var_type::binary)
       EXPECT_NEAR(v, std::round(v), tol) << "column " << j;
