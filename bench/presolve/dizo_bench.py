@@ -105,6 +105,11 @@ def cbc(path):
     return secs, value, removed
 
 
+def ok_mip(value, expected):
+    # the known MIP optima carry few digits: the peer test's tolerance
+    return value is not None and abs(value - expected) <= 1e-6 * max(1.0, abs(expected)) + 1e-4
+
+
 def geo(a, b):
     pairs = [(x, y) for x, y in zip(a, b)]
     return math.exp(sum(math.log(x / y) for x, y in pairs) / max(1, len(pairs))) if pairs else float("nan")
@@ -121,7 +126,7 @@ def lp_set(folders, tmp):
         for base, path, expected in models(folder, tmp):
             row = {}
             for key, extra in (("vavo", {}), ("dizo_use", {"vavo.dizo_use": "true"})):
-                secs, value = run_manager("vavo", path, tmp, dict({"vavo.output_flag": "false"}, **extra))
+                secs, value = run_manager("vavo", path, tmp, dict({"vavo.output_flag": "false", "vavo.time_limit": str(LIMIT)}, **extra))
                 if secs >= LIMIT or not ok(value, expected):
                     secs, wrong = 2 * LIMIT, wrong + 1
                 row[key] = secs
@@ -155,17 +160,17 @@ def lp_set(folders, tmp):
 def mip_set(tmp):
     folder = os.path.join(DATA, "mip")
     print("| %-10s %8s  %-20s %-20s %9s %9s" % ("model", "dizo", "dizo -r/-c/-nz", "cbc pre -r/-c/-nz", "cbc",
-                                              "cbc/dizo"))
+                                              "cbc(dizo)"))
     for base, path, expected in models(folder, tmp):
         optimized = os.path.join(tmp, base + "_dizo.mps")
         d = dizo(path, optimized)
         secs, value, crem = cbc(path)
-        s1 = secs if ok(value, expected) and secs < LIMIT else 2 * LIMIT
+        s1 = secs if ok_mip(value, expected) and secs < LIMIT else 2 * LIMIT
         s2 = float("nan")
         if d and d[2] == "reduced":
             secs2, value2, _ = cbc(optimized)
             # the optimized model keeps the objective constant, so its optimum is the original's
-            s2 = secs2 if ok(value2, expected) and secs2 < LIMIT else 2 * LIMIT
+            s2 = secs2 if ok_mip(value2, expected) and secs2 < LIMIT else 2 * LIMIT
         print("| %-10s %8.4f  %-20s %-20s %9.3f %9.3f" % (base, d[0] if d else float("nan"),
                                                         "%d/%d/%d" % d[1] if d else "-",
                                                         "%d/%d/%d" % crem if crem else "-", s1, s2), flush=True)
