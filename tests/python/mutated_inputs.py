@@ -8,6 +8,7 @@ import random
 import shutil
 
 import plivex.korvel as kve
+from cnf_check import check_model, largest_variable
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 ANSWERS = {10, 20, 21, 22, 30}
@@ -245,8 +246,11 @@ def answer_of(m, family, status, clauses=None):
     if family == "msat":
         return status, (w.get_optimum_value() if status == 30 and w is not None else None), bool(values)
     if status == 10 and clauses is not None:
-        true = {v for v in values if v > 0}
-        return status, all(any((l > 0) == (abs(l) in true) for l in c) for c in clauses)
+        try:  # each variable of the input exactly once, every clause true
+            check_model(largest_variable(clauses), clauses, values)
+        except AssertionError:
+            return status, False
+        return status, True
     return status, bool(values)
 
 
@@ -292,6 +296,8 @@ def reuse_sequences(folder, family, second_texts):
         got = answer_of(m, family, m.run(), check_clauses)
         if got != expected:
             failures.append((family, sequence, step, got, expected))
+        elif check_clauses is not None and got[0] == 10 and got[1] is not True:
+            failures.append((family, sequence, step, got, "a model of the input"))
 
     # A file, then other files by name and by parameter, then a missing one.
     m = kve.manager()

@@ -7,7 +7,8 @@ import subprocess
 
 import pytest
 
-from test_msat import cost, run_msat
+from cnf_check import model_cost
+from test_msat import run_msat
 
 pytestmark = pytest.mark.skipif(shutil.which("clasp") is None, reason="clasp is not installed")
 
@@ -46,7 +47,7 @@ def test_medium_instances_give_the_peer_optimum(tmp_path, algorithm, preprocess)
         status, optimum, values, _ = run_msat(tmp_path / f"r{k}", path=path, **{"msat.msat_algorithm_type": algorithm,
                                                                               "msat.preprocess_use": preprocess})
         assert (status, optimum) == (30, expected), path.read_text()
-        assert cost(hard, soft, values) == expected
+        assert model_cost(n, hard, soft, values) == expected
 
 
 def top_instances():
@@ -84,4 +85,4 @@ def test_top_and_empty_soft_clauses_give_the_peer_optimum(tmp_path, algorithm, p
                 "msat.msat_algorithm_type": algorithm, "msat.preprocess_use": preprocess,
                 "msat.univ_wcnf_parser_use": reader})
             assert (status, optimum) == (30, expected), (k, reader)
-            assert cost(hard, soft, values) == expected
+            assert model_cost(n, hard, soft, values) == expected
