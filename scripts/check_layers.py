@@ -26,7 +26,7 @@ LAYERS = {
     "sat/ksat": ["model"],
     "sat/glcs": ["model"],
     "maxsat": ["sat/glcs", "sat/cdst"],
-    "vavo": ["lp/formats"],
+    "vavo": ["lp/formats", "presolve"],
     "presolve": ["model"],
     "scip": ["lp/formats"],
     "factory": ["encoder", "lp/ulmo", "sat/cdst", "sat/ksat", "sat/glcs", "maxsat", "vavo", "presolve", "scip"],

@@ -9,7 +9,7 @@ APT_PACKAGES=(g++ cmake ninja-build ccache git libtbb-dev libantlr4-runtime-dev 
   default-jre-headless nlohmann-json3-dev libboost-dev libgtest-dev libgmock-dev
   libbenchmark-dev zlib1g-dev
   # peers run as programs by tests and benchmarks, to compare answers and times
-  glpk-utils coinor-clp clasp cryptominisat picosat)
+  glpk-utils coinor-clp coinor-cbc clasp cryptominisat picosat)
 
 install_debian_packages() {
   local missing=()

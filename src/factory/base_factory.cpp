@@ -3,6 +3,7 @@
 #include "factory/stand_in_algorithms.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
 #include "maxsat/msat_algorithm.hpp"
+#include "presolve/dizo_algorithm.hpp"
 #include "scip/scip_algorithm.hpp"
 #include "sat/cdst/cdst_algorithm.hpp"
 #include "sat/glcs/glcs_algorithm.hpp"
@@ -19,7 +20,7 @@ bool base_factory::create_algorithms() {
   ok &= create_one_algorithm<kis::ksat_algorithm>(algorithm_type::ksat, algorithms);
   ok &= create_one_algorithm<omsat::msat_algorithm>(algorithm_type::msat, algorithms);
   ok &= create_one_algorithm<ulmo::ulmo_algorithm>(algorithm_type::ulmo, algorithms);
-  ok &= create_one_algorithm<stand_in::dizo_algorithm>(algorithm_type::dizo, algorithms);
+  ok &= create_one_algorithm<ppl::dizo_algorithm>(algorithm_type::dizo, algorithms);
   ok &= create_one_algorithm<linhg::vavo_algorithm>(algorithm_type::vavo, algorithms);
   ok &= create_one_algorithm<scipa::scip_algorithm>(algorithm_type::scip, algorithms);
   return ok;

@@ -1,15 +1,10 @@
 #pragma once
-// Stand-in algorithm families: each registers only its enable switch and does nothing when
-// run. A family's own front end replaces its stand-in in base_factory::create_algorithms.
+// A stand-in algorithm family registers only its enable switch and does nothing when run. Every
+// family has its own front end now; tests use the stand-in where they need a family that does nothing.
 #include "framework/algorithm_base.hpp"
 #include "framework/param_store.hpp"
 
 namespace zr::stand_in {
-
-// The enable switch of each family standing in: the first id of the family's table.
-namespace enable_id {
-inline constexpr store::param dizo = 6001;
-}  // namespace enable_id
 
 class stand_in_impl final : public algorithm_general {
  public:
@@ -28,9 +23,5 @@ class stand_in_algorithm : public algorithm_base {
  private:
   store::param enable_id;
 };
-
-// clang-format off
-class dizo_algorithm final : public stand_in_algorithm { public: dizo_algorithm() : stand_in_algorithm("DIZO", "dizo", enable_id::dizo) {} };
-// clang-format on
 
 }  // namespace zr::stand_in

@@ -59,6 +59,7 @@ std::string file_name_of(const std::string& path) {
 bool vavo_algorithm_impl::init_memory() {
   if (!zr::algorithm_general::init_memory()) return false;
   lp_parser = std::make_shared<zr::ulmo::lp_parser_system>();
+  dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
   lp_model = std::make_shared<zr::lp::lp_model>();
   solve_model.reset();
   return true;
@@ -136,7 +137,29 @@ int vavo_algorithm_impl::app_main() {
       solve_model = lp_model;
     }
     solved = solve();
-    if (solved && presolved && !postsolve()) status = zr::result_status::error;
+    if (presolved && !(solved && solve_model->is_solution_valid()) &&
+        (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
+         status == zr::result_status::unknown)) {
+      // A verdict without a point is the original model's to give: the reduced one may have lost the
+      // distinction between infeasible and unbounded. A solver that reached no verdict on the reduced
+      // model (no limit hit) gets the original too.
+      ZR_LOG(notice, vavo, "DIZO-reduced model ended with status %d: the original LP model is solved for the verdict.",
+             static_cast<int>(status));
+      solve_model = lp_model;
+      solved = solve();
+    } else if (solved && presolved) {
+      if (!postsolve()) {
+        status = zr::result_status::error;
+      } else {
+        auto& info = lp_model->solution_info();
+        const auto& from = solve_model->get_solution_info();
+        info.result_status = from.result_status;
+        info.solve_gap = from.solve_gap;
+        info.dual_bound = from.dual_bound;
+        info.total_iterations = from.total_iterations;
+        if (!verify_postsolved_point()) status = zr::result_status::error;
+      }
+    }
   } else {
     solve_model = lp_model;
     solved = solve();
@@ -257,15 +280,104 @@ bool vavo_algorithm_impl::check_storage() {
 }
 
 bool vavo_algorithm_impl::presolve() {
-  // The presolve library is not part of this build: no reduced model comes back.
-  solve_model.reset();
+  if (!lp_model) {
+    ZR_LOG(error, vavo, "Input LP model is empty.");
+    return false;
+  }
+  if (!dizo_wrapper) dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
+  dizo_wrapper->load_from_lp_model(lp_model);
+  zr::events::timer step;
+  step.start();
+  solve_model = dizo_wrapper->run_presolver();
+  step.stop();
+  if (solve_model) {
+    ZR_LOG(notice, vavo, "DIZO presolve result  = OK. Presolve duration = %s; solution LP model: %s",
+           zr::events::timer::get_flex(step.elapsed()),
+           solve_model->get_storage() ? solve_model->get_storage()->to_string_ex() : std::string());
+    return true;
+  }
   // A warning, not an error: the original model is solved instead and its answer stands.
-  ZR_LOG(warning, vavo, "DIZO presolve failed. Presolve duration = %s", "0.000 (sec)");
+  ZR_LOG(warning, vavo, "DIZO presolve failed. Presolve duration = %s", zr::events::timer::get_flex(step.elapsed()));
   return false;
 }
 
 bool vavo_algorithm_impl::postsolve() {
-  ZR_LOG(error, vavo, "Postsolve of <%s> failed because solution LP model is empty!", "DIZO wrapper");
+  static constexpr const char* who = "DIZO wrapper";
+  if (!solve_model) {
+    ZR_LOG(error, vavo, "Postsolve of <%s> failed because solution LP model is empty!", who);
+    return false;
+  }
+  if (!solve_model->is_solution_valid()) {
+    ZR_LOG(warning, vavo, "Postsolve of <%s> failed because LP model solution is invalid!", who);
+    return false;
+  }
+  if (!lp_model || !dizo_wrapper) {
+    ZR_LOG(error, vavo, "Postsolve of <%s> failed because finished LP model is empty!", who);
+    return false;
+  }
+  zr::events::timer step;
+  step.start();
+  const bool ok = dizo_wrapper->run_postsolver(solve_model->get_solution());
+  step.stop();
+  ZR_LOG(notice, vavo, "DIZO postsolve result = <%s>. Postsolve duration = %s; full solution size = %zd",
+         ok ? "OK" : "Fail", zr::events::timer::get_flex(step.elapsed()), lp_model->get_solution().get_x_size());
+  return ok;
+}
+
+bool vavo_algorithm_impl::verify_postsolved_point() {
+  const double tol = param_double(pid::constraint_check_tolerance, 1e-4);
+  const zr::lp::lp_solution& sol = lp_model->get_solution();
+  const auto& x = sol.get_full_x();
+  const std::shared_ptr<zr::lp::lp_storage>& storage = lp_model->get_storage();
+  double worst = 0.0;
+  std::string what;
+  auto note = [&](double excess, const char* kind, size_t index, double value) {
+    if (!(excess <= worst)) {
+      worst = std::isnan(excess) ? std::numeric_limits<double>::infinity() : excess;
+      what = std::string(kind) + " " + std::to_string(index) + " (value " + std::to_string(value) + ")";
+    }
+  };
+  // An infinite border is never violated (its scaled excess would be inf/inf, NaN).
+  auto below = [](double border, double value) {
+    return std::isinf(border) && border < 0 ? 0.0 : (border - value) / std::max(1.0, std::fabs(border));
+  };
+  auto above = [](double border, double value) {
+    return std::isinf(border) && border > 0 ? 0.0 : (value - border) / std::max(1.0, std::fabs(border));
+  };
+  const size_t n = lp_model->get_cols();
+  if (x.size() != n) {
+    ZR_LOG(error, vavo, "Postsolved point has %zd values for %zd columns.", x.size(), n);
+    return false;
+  }
+  for (size_t j = 0; j < n; ++j) {
+    const double v = x.get(j);
+    const double l = lp_model->get_lower_limit(j);
+    const double u = lp_model->get_upper_limit(j);
+    note(std::isfinite(v) ? 0.0 : std::numeric_limits<double>::infinity(), "non-finite column", j, v);
+    note(below(l, v), "lower bound of column", j, v);
+    note(above(u, v), "upper bound of column", j, v);
+    const zr::lp::var_type t = storage ? storage->get_var_type(j) : zr::lp::var_type::floating;
+    if (t == zr::lp::var_type::integer || t == zr::lp::var_type::binary)
+      note(std::fabs(v - std::round(v)), "integrality of column", j, v);
+  }
+  std::vector<double> activity(lp_model->get_rows(), 0.0);
+  const auto& matrix = lp_model->get_constraint_matrix();
+  for (size_t j = 0; j < n; ++j)
+    for (const auto& cell : matrix.columns[j].cells) activity[cell.row] += cell.value * x.get(j);
+  for (size_t i = 0; i < activity.size(); ++i) {
+    const double l = lp_model->get_left_border(i);
+    const double r = lp_model->get_right_border(i);
+    note(below(l, activity[i]), "left border of row", i, activity[i]);
+    note(above(r, activity[i]), "right border of row", i, activity[i]);
+  }
+  if (worst <= tol) return true;
+  ZR_LOG(error, vavo,
+         "Postsolved point violates the input model: worst violation %g at %s exceeds the tolerance %g; the "
+         "solution is kept but not valid.",
+         worst, what, tol);
+  zr::lp::lp_solution invalid = sol;
+  invalid.set_valid(false);
+  lp_model->set_solution(invalid, true);
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include "framework/algorithm_base.hpp"
 #include "framework/algorithm_general.hpp"
 #include "model/lp_model.hpp"
+#include "presolve/dizo_wrapper.hpp"
 #include "vavo/adapter/vavo_wrapper.hpp"
 
 namespace linhg {
@@ -26,9 +27,13 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   bool presolve();
   bool solve();
   bool postsolve();
+  // The postsolved point checked in the input model: false (and a line naming the worst violation)
+  // when it breaks a bound, a row or integrality beyond vavo.constraint_check_tolerance.
+  bool verify_postsolved_point();
   bool save_vavo_statistics();
 
   linhg::vavo_wrapper vavo_wrapper;
+  std::shared_ptr<ppl::dizo_wrapper> dizo_wrapper;  // the presolve library's adapter of this run
   std::shared_ptr<zr::lp::lp_model> solve_model;
   bool pmip_use = false;
   const zr::lp::lp_model* passed_model = nullptr;  // the model the solver holds in this run

@@ -18,9 +18,12 @@ using params = std::map<std::string, std::string>;
 
 // The encoder needs the manager's root and parameters, not the solver families: one stand-in
 // family keeps these tests (and their thread sanitizer build) from linking every solver.
+struct encoder_family final : zr::stand_in::stand_in_algorithm {
+  encoder_family() : stand_in_algorithm("DIZO", "dizo", 6001) {}
+};
 struct encoder_manager : zr::algorithm_manager {
   bool create_algorithms() override {
-    return zr::create_one_algorithm<zr::stand_in::dizo_algorithm>(zr::algorithm_type::dizo, algorithms);
+    return zr::create_one_algorithm<encoder_family>(zr::algorithm_type::dizo, algorithms);
   }
 };
 

@@ -27,6 +27,7 @@
 #include "model/cnf_storage.hpp"
 #include "model/lp_storage.hpp"
 #include "model/witness_interpreter.hpp"
+#include "presolve/dizo_param.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/glcs/glcs_param.hpp"
 #include "sat/ksat/ksat_param.hpp"
@@ -265,7 +266,7 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   const std::vector<std::pair<zr::store::param, std::string>> switches = {
       {cdst::opt::algorithm_enable, "cdst.algorithm_enable"}, {glcs::opt::algorithm_enable, "glcs.algorithm_enable"},
       {kis::algorithm_enable, "ksat.algorithm_enable"}, {omsat::opt::algorithm_enable, "msat.algorithm_enable"},
-      {zr::ulmo::pid::algorithm_enable, "ulmo.algorithm_enable"}, {zr::stand_in::enable_id::dizo, "dizo.algorithm_enable"},
+      {zr::ulmo::pid::algorithm_enable, "ulmo.algorithm_enable"}, {ppl::dizo_param::algorithm_enable, "dizo.algorithm_enable"},
       {linhg::pid::algorithm_enable, "vavo.algorithm_enable"}, {scipa::pid::algorithm_enable, "scip.algorithm_enable"}};
   for (const auto& [id, name] : switches) {
     EXPECT_EQ(pm->get_inverse_param(name), id);
@@ -277,10 +278,11 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   EXPECT_EQ(m.run(), 0);
   m.set_params({{"dizo.algorithm_enable", "on"}, {"scip.algorithm_enable", "yes"}});
   log_capture cap;
-  // SCIP refuses its default library name, a bare name the system loader would search for.
+  // DIZO has no LP storage to presolve here and SCIP refuses its default library name, a bare name the
+  // system loader would search for: errors, not answers, and the run's status says so.
   EXPECT_EQ(m.run(), 101);
   std::string out = cap.take();
-  EXPECT_TRUE(has(out, "DIZO result cod : 0 (UNKNOWN)"));
+  EXPECT_TRUE(has(out, "DIZO result cod : 101"));
   EXPECT_TRUE(has(out, "Dynamic library <libscip.dll> loading error. Parameter <scip.lib_scip_path>: the path is not absolute"));
   EXPECT_LT(out.find("DIZO result"), out.find("Dynamic library <libscip.dll>"));
   EXPECT_FALSE(has(out, "VAVO result"));

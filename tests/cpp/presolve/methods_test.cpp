@@ -1,0 +1,344 @@
+// Every presolve method alone on a small model planted with the structure it reduces: the method
+// applies a reduction, the reduced model has the original's optimum (both by exact enumeration), and the
+// postsolved optimum is feasible and optimal in the original. The invariant check runs after every
+// applied transaction.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "presolve/methods/presolve_methods.hpp"
+#include "presolve_test_util.hpp"
+#include "root_fixture.hpp"
+
+namespace {
+
+using namespace presolve_test;
+
+struct planted {
+  const char* method;
+  std::function<std::unique_ptr<ppl::PresolveMethod>()> make;
+  std::function<dense_model()> model;
+  std::map<std::string, std::string> params;
+};
+
+std::vector<planted> planted_cases() {
+  std::vector<planted> cases;
+  cases.push_back({"colsingleton", [] { return std::make_unique<ppl::SingletonCols>(); }, [] {
+                     // x0 only in the equation, which implies its upper bound: taken out with the row
+                     dense_model d(3, 3);
+                     d.row(0, {1, 1, 1}, 4, 4);
+                     d.row(1, {0, 1, 1}, -kInf, 3);
+                     d.row(2, {0, 1, -1}, -1, kInf);
+                     d.ub = {10, 3, 3};
+                     d.c = {1, -1, -2};
+                     return d;
+                   }, {}});
+  cases.push_back({"stuffing", [] { return std::make_unique<ppl::SingletonStuffing>(); }, [] {
+                     // three continuous singletons in one row: the best is stuffed at its bound
+                     dense_model d(2, 4);
+                     d.row(0, {1, 1, 1, 0}, -kInf, 10);
+                     d.row(1, {0, 0, 0, 1}, 1, 2);
+                     d.ub = {6, 6, 6, 5};
+                     d.c = {-3, -2, -1, 1};
+                     return d;
+                   }, {}});
+  cases.push_back({"coeffstrengt", [] { return std::make_unique<ppl::CoefficientStrengthening>(); }, [] {
+                     dense_model d(1, 2);
+                     d.row(0, {2, 3}, -kInf, 3);
+                     d.ub = {1, 1};
+                     d.integral = {true, true};
+                     d.c = {-1, -1.5};
+                     return d;
+                   }, {}});
+  cases.push_back({"propagation", [] { return std::make_unique<ppl::ConstraintPropagation>(); }, [] {
+                     dense_model d(2, 3);
+                     d.row(0, {1, 1, 0}, -kInf, 1);
+                     d.row(1, {1, 0, 1}, 2, 6);
+                     d.ub = {10, 10, 4};
+                     d.integral = {true, true, false};
+                     d.c = {-1, -2, 1};
+                     return d;
+                   }, {}});
+  cases.push_back({"fixcontinuous", [] { return std::make_unique<ppl::FixContinuous>(); }, [] {
+                     dense_model d(1, 2);
+                     d.row(0, {1, 1}, 5, 5);
+                     d.lb = {2, 0};
+                     d.ub = {2 + 1e-12, 10};
+                     d.c = {1, 2};
+                     return d;
+                   }, {}});
+  cases.push_back({"simpleprobing", [] { return std::make_unique<ppl::SimpleProbing>(); }, [] {
+                     dense_model d(2, 4);
+                     d.row(0, {1, 1, 2, 0}, 2, 2);
+                     d.row(1, {1, 0, 0, 1}, -kInf, 1.5);
+                     d.ub = {1, 1, 1, 3};
+                     d.integral = {false, false, true, false};
+                     d.c = {1, 2, -1, -1};
+                     return d;
+                   }, {}});
+  cases.push_back({"parallelrows", [] { return std::make_unique<ppl::ParallelRowDetection>(); }, [] {
+                     dense_model d(3, 3);
+                     d.row(0, {1, 1, 0}, -kInf, 4);
+                     d.row(1, {2, 2, 0}, -kInf, 6);
+                     d.row(2, {-3, -3, 1}, -30, kInf);
+                     d.ub = {5, 5, 2};
+                     d.c = {-1, -2, 1};
+                     return d;
+                   }, {}});
+  cases.push_back({"parallelcols", [] { return std::make_unique<ppl::ParallelColDetection>(); }, [] {
+                     dense_model d(2, 3);
+                     d.row(0, {1, 2, 1}, 2, kInf);
+                     d.row(1, {1, 2, -1}, -kInf, 3);
+                     d.ub = {1, 3, 4};
+                     d.c = {1, 2, 0.5};
+                     return d;
+                   }, {}});
+  cases.push_back({"dualfix", [] { return std::make_unique<ppl::DualFix>(); }, [] {
+                     // both locks: the upper bound comes from the row that pushes x up
+                     dense_model d(2, 2);
+                     d.row(0, {1, -1}, 0, kInf);
+                     d.row(1, {1, 1}, -kInf, 10);
+                     d.ub = {kInf, 10};
+                     d.c = {1, -1};
+                     return d;
+                   }, {}});
+  cases.push_back({"simplifyineq", [] { return std::make_unique<ppl::SimplifyInequalities>(); }, [] {
+                     dense_model d(1, 3);
+                     d.row(0, {10, 10, 1}, -kInf, 15);
+                     d.ub = {1, 1, 0.5};
+                     d.integral = {true, true, false};
+                     d.c = {-2, -1, -0.1};
+                     return d;
+                   }, {}});
+  cases.push_back({"doubletoneq", [] { return std::make_unique<ppl::SimpleSubstitution>(); }, [] {
+                     dense_model d(2, 3);
+                     d.row(0, {1, 1, 0}, 10, 10);
+                     d.row(1, {1, 2, 1}, -kInf, 25);
+                     d.ub = {4, 20, 3};
+                     d.integral = {false, true, false};
+                     d.c = {1, -1, -1};
+                     return d;
+                   }, {}});
+  cases.push_back({"cliquemerging", [] { return std::make_unique<ppl::CliqueMerging>(); }, [] {
+                     dense_model d(3, 3);
+                     d.row(0, {1, 1, 0}, -kInf, 1);
+                     d.row(1, {1, 0, 1}, -kInf, 1);
+                     d.row(2, {0, 1, 1}, -kInf, 1);
+                     d.ub = {1, 1, 1};
+                     d.integral = {true, true, true};
+                     d.c = {-1, -1.2, -1.1};
+                     return d;
+                   }, {{"dizo.clique_merging_enabled", "true"}}});
+  cases.push_back({"implint", [] { return std::make_unique<ppl::ImplIntDetection>(); }, [] {
+                     dense_model d(2, 3);
+                     d.row(0, {1, -2, 0}, 4, 4);
+                     d.row(1, {1, 1, 1}, -kInf, 12.5);
+                     d.lb = {-10, 0, 0};
+                     d.ub = {10, 5, 3.5};
+                     d.integral = {false, true, false};
+                     d.c = {-1, 0.5, -1};
+                     return d;
+                   }, {}});
+  cases.push_back({"domcol", [] { return std::make_unique<ppl::DominatedCols>(); }, [] {
+                     dense_model d(2, 2);
+                     d.row(0, {1, 1}, 2, kInf);
+                     d.row(1, {1, 1}, -kInf, 5);
+                     d.ub = {kInf, 3};
+                     d.c = {1, 2};
+                     return d;
+                   }, {}});
+  cases.push_back({"dualinfer", [] { return std::make_unique<ppl::DualInfer>(); }, [] {
+                     // x is implied free: its dual constraint y0 + y1 = 1 with y1 <= 0 makes row 0 an equation
+                     dense_model d(2, 2);
+                     d.row(0, {1, 1}, 1, kInf);
+                     d.row(1, {1, -1}, -kInf, 3);
+                     d.ub = {kInf, 0.5};
+                     d.c = {1, 0.1};
+                     return d;
+                   }, {}});
+  cases.push_back({"probing", [] { return std::make_unique<ppl::Probing>(); }, [] {
+                     // x = 1 forces y <= 0 and y >= 1: x is fixed to 0
+                     dense_model d(3, 3);
+                     d.row(0, {1, 1, 0}, -kInf, 1);
+                     d.row(1, {1, -1, 0}, -kInf, 0);
+                     d.row(2, {0, 1, 1}, -kInf, 1.5);
+                     d.ub = {1, 1, 1};
+                     d.integral = {true, true, true};
+                     d.c = {-3, -1, -1};
+                     return d;
+                   }, {}});
+  cases.push_back({"substitution", [] { return std::make_unique<ppl::Substitution>(); }, [] {
+                     dense_model d(2, 3);
+                     d.row(0, {1, 1, 1}, 3, 3);
+                     d.row(1, {1, 2, 0}, -kInf, 4);
+                     d.lb = {-kInf, 0, 0};
+                     d.ub = {kInf, 1, 1};
+                     d.c = {1, 1, -1};
+                     return d;
+                   }, {}});
+  cases.push_back({"sparsify", [] { return std::make_unique<ppl::Sparsify>(); }, [] {
+                     dense_model d(2, 4);
+                     d.row(0, {1, 1, 1, 0}, 1, 1);
+                     d.row(1, {2, 2, 2, 1}, -kInf, 5);
+                     d.ub = {1, 1, 1, 4};
+                     d.c = {1, -1, 0.5, -1};
+                     return d;
+                   }, {}});
+  return cases;
+}
+
+class PresolveMethodAlone : public testing::TestWithParam<size_t> {};
+
+TEST_P(PresolveMethodAlone, FiresAndKeepsTheOptimum) {
+  const planted c = planted_cases()[GetParam()];
+  dizo_root root;
+  root.set(c.params);
+  invariant_guard guard;
+  const dense_model model = c.model();
+  std::vector<std::unique_ptr<ppl::PresolveMethod>> methods;
+  methods.push_back(c.make());
+  const presolve_outcome out = run_presolve(model, std::move(methods));
+  EXPECT_GT(applied_by(out, c.method), 0) << c.method << " did not fire";
+  EXPECT_TRUE(problem_invariants(out.reduced));
+  EXPECT_TRUE(postsolve_agrees(model, out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, PresolveMethodAlone, testing::Range<size_t>(0, 18),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                           return std::string(planted_cases()[info.param].method);
+                         });
+
+// Singleton columns met by the random models: a substitution into a row scaled by 1/|a| whose kept side
+// equals v/|a| must still rescale that side; an integral column taken out of an equation whose side is
+// no multiple of its coefficient would come back fractional.
+TEST(PresolveSingletonColumns, RescaledSideAndIntegralSide) {
+  dizo_root root;
+  invariant_guard guard;
+  std::vector<dense_model> models;
+  {
+    dense_model d(1, 3);
+    d.maximize = true;
+    d.c = {1.5, -0.5, -1.5};
+    d.row(0, {-3, -2, -1}, 1, 3.5);
+    d.lb = {0, -0.5, -1};
+    d.ub = {2.5, kInf, 2};
+    d.integral = {false, false, true};
+    models.push_back(d);
+  }
+  {
+    dense_model d(1, 2);  // no integral point
+    d.row(0, {2, 2}, 3, 3);
+    d.ub = {10, 10};
+    d.integral = {true, true};
+    d.c = {1, 1};
+    models.push_back(d);
+  }
+  for (size_t k = 0; k < models.size(); ++k) {
+    for (const char* method : {"colsingleton", "stuffing"}) {
+      std::vector<std::unique_ptr<ppl::PresolveMethod>> one;
+      if (std::string(method) == "colsingleton") one.push_back(std::make_unique<ppl::SingletonCols>());
+      else one.push_back(std::make_unique<ppl::SingletonStuffing>());
+      const presolve_outcome out = run_presolve(models[k], std::move(one));
+      EXPECT_TRUE(postsolve_agrees(models[k], out)) << method << " on model " << k << "\n" << describe(models[k]);
+    }
+  }
+}
+
+// Structures every run meets: ranged and free rows, maximisation, huge bounds, with all methods.
+TEST(PresolveAllMethods, RangedFreeMaximisationAndHugeBounds) {
+  dizo_root root;
+  invariant_guard guard;
+  std::vector<dense_model> models;
+  {
+    dense_model d(3, 3);  // ranged row whose left side binds
+    d.row(0, {1, 1, 0}, 2, 3);
+    d.row(1, {0, 1, 1}, -kInf, 4);
+    d.row(2, {1, 0, 1}, -1, kInf);
+    d.ub = {5, 5, 5};
+    d.c = {1, 2, -1};
+    models.push_back(d);
+  }
+  {
+    dense_model d(3, 2);  // a free row and maximisation with an offset
+    d.row(0, {1, 1}, -kInf, kInf);
+    d.row(1, {1, 2}, -kInf, 8);
+    d.row(2, {3, 1}, -kInf, 9);
+    d.ub = {kInf, kInf};
+    d.c = {2, 3};
+    d.offset = 5;
+    d.maximize = true;
+    models.push_back(d);
+  }
+  {
+    dense_model d(2, 3);  // a huge but finite bound
+    d.row(0, {1, 1, 1}, 1, 4);
+    d.row(1, {1, -1, 0}, -kInf, 2);
+    d.ub = {1e9, 3, 2};
+    d.lb = {-1e9, 0, 0};
+    d.c = {1, -1, 0.5};
+    models.push_back(d);
+  }
+  for (size_t k = 0; k < models.size(); ++k) {
+    const presolve_outcome out = run_presolve(models[k]);
+    EXPECT_TRUE(postsolve_agrees(models[k], out)) << "model " << k << "\n" << presolve_test::describe(models[k]);
+  }
+}
+
+// Random small models, all methods: the reduced optimum and the postsolved point agree with the
+// exact optimum of the original, infeasibility included.
+TEST(PresolveAllMethods, RandomSmallModelsKeepTheirOptimum) {
+  dizo_root root;
+  invariant_guard guard;
+  std::mt19937 gen(20240611);
+  int reducedRuns = 0;
+  int infeasible = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int n = 2 + static_cast<int>(gen() % 4);
+    const int m = 1 + static_cast<int>(gen() % 4);
+    dense_model d(m, n);
+    auto pick = [&](int k) { return static_cast<int>(gen() % static_cast<unsigned>(k)); };
+    for (int j = 0; j < n; ++j) {
+      d.integral[j] = pick(3) == 0;
+      d.lb[j] = d.integral[j] ? -pick(2) : (pick(4) == 0 ? -kInf : -pick(3) * 0.5);
+      d.ub[j] = d.integral[j] ? 1 + pick(3) : (pick(4) == 0 ? kInf : 1 + pick(4) * 0.5);
+      d.c[j] = (pick(7) - 3) * 0.5;
+    }
+    for (int i = 0; i < m; ++i) {
+      for (int j = 0; j < n; ++j) d.a[i][j] = pick(3) == 0 ? 0.0 : (pick(9) - 4);
+      // planted structure: parallel rows, singleton columns, equations, ranged rows
+      if (i > 0 && pick(4) == 0)
+        for (int j = 0; j < n; ++j) d.a[i][j] = 2 * d.a[i - 1][j];
+      const double center = (pick(9) - 4) * 0.5;
+      switch (pick(4)) {
+        case 0: d.lhs[i] = center; d.rhs[i] = center; break;
+        case 1: d.lhs[i] = -kInf; d.rhs[i] = center + 2; break;
+        case 2: d.lhs[i] = center - 2; d.rhs[i] = kInf; break;
+        default: d.lhs[i] = center - 1; d.rhs[i] = center + 1.5; break;
+      }
+    }
+    if (pick(3) == 0) d.maximize = true;
+    // free columns with a non-zero cost would often leave the model unbounded: box them in the model
+    for (int j = 0; j < n; ++j)
+      if (!std::isfinite(d.lb[j]) && !std::isfinite(d.ub[j])) d.lb[j] = -3;
+    const presolve_outcome out = run_presolve(d);
+    const auto agrees = postsolve_agrees(d, out);
+    if (!agrees) {
+      // name the methods that fail alone on this model
+      std::string alone;
+      for (const planted& c : planted_cases()) {
+        std::vector<std::unique_ptr<ppl::PresolveMethod>> one;
+        one.push_back(c.make());
+        if (!postsolve_agrees(d, run_presolve(d, std::move(one)))) alone += std::string(" ") + c.method;
+      }
+      FAIL() << agrees.message() << "\ntrial " << trial << "; failing alone:" << alone << "\n" << describe(d);
+    }
+    if (out.result.status == ppl::PresolveStatus::REDUCED) ++reducedRuns;
+    if (!solve(d).feasible) ++infeasible;
+  }
+  // the random set is not trivial: most runs reduce, some models are infeasible
+  EXPECT_GT(reducedRuns, 150);
+  EXPECT_GT(infeasible, 5);
+}
+
+}  // namespace

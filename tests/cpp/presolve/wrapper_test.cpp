@@ -1,0 +1,257 @@
+// The framework side of the presolve library: the wrapper's conversions and cycles, postsolve into the
+// input model, and the DIZO family run by the manager.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "../framework/test_support.hpp"
+#include "factory/base_factory.hpp"
+#include "framework/i_param_manager.hpp"
+#include "model/lp_model.hpp"
+#include "model/lp_storage.hpp"
+#include "presolve/dizo_wrapper.hpp"
+#include "presolve_test_util.hpp"
+#include "root_fixture.hpp"
+
+namespace {
+
+using namespace presolve_test;
+
+std::shared_ptr<zr::lp::lp_storage> storage_of(const dense_model& d, const std::string& name = "m1") {
+  auto s = std::make_shared<zr::lp::lp_storage>();
+  s->set_model_name(name);
+  s->set_objective_name("obj");
+  s->set_maximization(d.maximize);
+  s->set_objective_offset(d.offset);
+  for (int j = 0; j < d.n; ++j) {
+    const size_t k = s->add_var(zr::lp::name_string(("c" + std::to_string(j)).c_str()));
+    s->set_var_bound_info(k, d.lb[j], d.ub[j]);
+    if (d.integral[j]) s->set_var_as_integer(k);
+    s->add_objective_item(k, d.c[j]);
+  }
+  for (int i = 0; i < d.m; ++i) {
+    s->add_row(zr::lp::name_string(("r" + std::to_string(i)).c_str()), zr::lp::ineq_type::unknown, d.lhs[i], d.rhs[i]);
+    for (int j = 0; j < d.n; ++j)
+      if (d.a[i][j] != 0) s->add_cell(static_cast<size_t>(i), static_cast<size_t>(j), d.a[i][j]);
+  }
+  s->create_ineq_type_by_borders();
+  s->validate_data();
+  return s;
+}
+
+std::shared_ptr<zr::lp::lp_model> model_of(const std::shared_ptr<zr::lp::lp_storage>& s) {
+  auto m = std::make_shared<zr::lp::lp_model>();
+  EXPECT_TRUE(m->init_from_storage(s, true));
+  return m;
+}
+
+// The model's own data as a dense model (names dropped).
+dense_model dense_of(const zr::lp::lp_model& m) {
+  dense_model d(static_cast<int>(m.get_rows()), static_cast<int>(m.get_cols()));
+  d.maximize = m.get_maximization();
+  d.offset = m.get_objective_offset();
+  for (int j = 0; j < d.n; ++j) {
+    d.lb[j] = m.get_lower_limit(j);
+    d.ub[j] = m.get_upper_limit(j);
+    d.c[j] = m.get_objective_coef(j);
+    const zr::lp::var_type t = m.get_storage()->get_var_type(j);
+    d.integral[j] = t == zr::lp::var_type::integer || t == zr::lp::var_type::binary;
+    for (const auto& cell : m.get_constraint_matrix().columns[j].cells) d.a[cell.row][j] = cell.value;
+  }
+  for (int i = 0; i < d.m; ++i) {
+    d.lhs[i] = m.get_left_border(i);
+    d.rhs[i] = m.get_right_border(i);
+  }
+  return d;
+}
+
+dense_model ranged_max_model() {
+  // maximise with an offset; a ranged row, an equation, an integral column
+  dense_model d(4, 4);
+  d.row(0, {1, 1, 0, 0}, 2, 6);
+  d.row(1, {0, 1, 1, 1}, 3, 3);
+  d.row(2, {1, 0, 2, 0}, -kInf, 7);
+  d.row(3, {0, 0, 1, -1}, -1, kInf);
+  d.ub = {4, 5, 3, 2};
+  d.integral = {false, true, false, false};
+  d.c = {3, 2, -1, 1};
+  d.offset = 7;
+  d.maximize = true;
+  return d;
+}
+
+TEST(DizoWrapper, ConvertsBothWaysKeepingNamesSidesAndSense) {
+  dizo_root root;
+  root.set({{"dizo.max_rounds", "0"}});  // only the trivial presolve: the model stays recognisable
+  const dense_model d = ranged_max_model();
+  auto input = model_of(storage_of(d));
+  ppl::dizo_wrapper w;
+  ASSERT_TRUE(w.load_from_lp_model(input));
+  EXPECT_EQ(w.problem_builder->name, "m1_presolved");
+  EXPECT_TRUE(w.problem_builder->maximization);
+  EXPECT_EQ(w.problem_builder->objective.coefficients[0], -3.0);
+  EXPECT_EQ(w.problem_builder->objective.offset, -7.0);
+  // a ranged row keeps both of its sides
+  EXPECT_FALSE(w.problem_builder->rowFlags[0].test(ppl::RowFlag::LeftSideInfinite));
+  EXPECT_FALSE(w.problem_builder->rowFlags[0].test(ppl::RowFlag::RightSideInfinite));
+  auto optimized = w.run_presolver();
+  ASSERT_TRUE(optimized);
+  EXPECT_EQ(optimized->get_storage()->get_file_name(), "dizo");
+  EXPECT_TRUE(optimized->get_maximization());
+  // every column and row keeps its own name
+  const auto& st = *optimized->get_storage();
+  for (size_t j = 0; j < optimized->get_cols(); ++j) {
+    const std::string name = st.get_col_info(j).get_name().c_str();
+    const int k = std::stoi(name.substr(1));
+    EXPECT_EQ(optimized->get_objective_coef(j), d.c[k]) << name;
+  }
+  const dense_model reduced = dense_of(*optimized);
+  const oracle_result want = solve(d);
+  const oracle_result got = solve(reduced);
+  ASSERT_TRUE(want.feasible && got.feasible);
+  EXPECT_NEAR(got.objective, want.objective, 1e-7);
+  // postsolve of the reduced optimum into the input model
+  zr::lp::lp_solution sol;
+  sol.init(optimized->get_cols());
+  for (size_t j = 0; j < optimized->get_cols(); ++j) sol.set_x(j, got.x[j]);
+  EXPECT_TRUE(w.run_postsolver(sol));
+  const auto& full = input->get_solution().get_full_x();
+  std::vector<double> x(full.size());
+  for (size_t j = 0; j < full.size(); ++j) x[j] = full.get(j);
+  EXPECT_TRUE(feasible_point(d, x, 1e-7));
+  EXPECT_NEAR(input->get_objective_value(), -want.objective, 1e-7);
+  // a solution of the wrong length is refused and the input model keeps its solution
+  zr::lp::lp_solution wrong;
+  wrong.init(optimized->get_cols() + 1);
+  EXPECT_FALSE(w.run_postsolver(wrong));
+  EXPECT_NEAR(input->get_objective_value(), -want.objective, 1e-7);
+  // postsolve may be repeated with the same answer
+  EXPECT_TRUE(w.run_postsolver(sol));
+  EXPECT_NEAR(input->get_objective_value(), -want.objective, 1e-7);
+}
+
+TEST(DizoWrapper, RefusesBadModelsWithoutPresolving) {
+  dizo_root root;
+  ppl::dizo_wrapper w;
+  EXPECT_FALSE(w.load_from_lp_model(nullptr));
+  EXPECT_FALSE(w.run_presolver());  // nothing loaded
+  EXPECT_FALSE(w.run_postsolver(zr::lp::lp_solution()));
+  dense_model d = ranged_max_model();
+  auto s = storage_of(d);
+  auto m = model_of(s);
+  m->set_objective_coef(1, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_FALSE(w.load_from_lp_model(m));
+  EXPECT_FALSE(w.run_presolver());
+  auto semi = storage_of(d);
+  semi->set_var_as_semi(2);
+  EXPECT_FALSE(w.load_from_lp_model(model_of(semi)));
+  EXPECT_EQ(w.get_max_diff_problems(nullptr, nullptr), 0.0);
+}
+
+TEST(DizoWrapper, CyclesChainAndPostsolveNewestFirst) {
+  dizo_root root;
+  root.set({{"dizo.presolve_cycles", "3"}, {"dizo.cycle_threshold", "0"}});
+  // a chain of doubleton equations and singletons that several cycles keep reducing
+  dense_model d(5, 6);
+  d.row(0, {1, -1, 0, 0, 0, 0}, 0, 0);
+  d.row(1, {0, 1, -1, 0, 0, 0}, 1, 1);
+  d.row(2, {0, 0, 1, 1, 0, 0}, -kInf, 9);
+  d.row(3, {1, 0, 0, 0, 2, 1}, 2, 8);
+  d.row(4, {0, 0, 1, 0, 1, -1}, -3, 5);
+  d.ub = {10, 10, 10, 4, 3, 3};
+  d.c = {-1, 0.5, -0.25, -2, 1, -1};
+  auto input = model_of(storage_of(d));
+  ppl::dizo_wrapper w;
+  ASSERT_TRUE(w.load_from_lp_model(input));
+  auto optimized = w.run_presolver();
+  ASSERT_GE(w.results().size(), 1u);
+  EXPECT_LE(w.results().size(), 3u);
+  const oracle_result want = solve(d);
+  ASSERT_TRUE(want.feasible);
+  if (!optimized) {
+    // presolve solved the whole model: the last cycle's problem has no rows or columns left
+    SUCCEED();
+    return;
+  }
+  const oracle_result got = solve(dense_of(*optimized));
+  ASSERT_TRUE(got.feasible);
+  EXPECT_NEAR(got.objective, want.objective, 1e-7);
+  zr::lp::lp_solution sol;
+  sol.init(optimized->get_cols());
+  for (size_t j = 0; j < optimized->get_cols(); ++j) sol.set_x(j, got.x[j]);
+  ASSERT_TRUE(w.run_postsolver(sol));
+  std::vector<double> x(static_cast<size_t>(d.n));
+  for (int j = 0; j < d.n; ++j) x[j] = input->get_solution().get_x(j);
+  EXPECT_TRUE(feasible_point(d, x, 1e-7));
+  EXPECT_NEAR(d.objective(x), want.objective, 1e-7);
+}
+
+struct dizo_manager {
+  explicit dizo_manager(std::map<std::string, std::string> extra = {}) {
+    std::map<std::string, std::string> p{{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"},
+                                         {"dizo.algorithm_enable", "true"}};
+    for (auto& [k, v] : extra) p[k] = v;
+    EXPECT_TRUE(manager.init(p));
+  }
+  std::shared_ptr<zr::algorithm_base> dizo() const { return manager.get_algorithms().at(zr::algorithm_type::dizo); }
+  zr::base_factory manager;
+};
+
+TEST(DizoFamily, ManagerRunsGiveTheOptimizedModelOrAVerdict) {
+  const dense_model d = ranged_max_model();
+  {
+    dizo_manager m;
+    m.manager.set_input_lp_storage(storage_of(d));
+    EXPECT_EQ(m.manager.run(), 10);
+    auto optimized = m.dizo()->get_lp_model();
+    ASSERT_TRUE(optimized);
+    EXPECT_EQ(optimized->get_storage()->get_file_name(), "dizo");
+    EXPECT_TRUE(optimized->get_maximization());
+    const oracle_result got = solve(dense_of(*optimized));
+    ASSERT_TRUE(got.feasible);
+    EXPECT_NEAR(got.objective, solve(d).objective, 1e-7);
+    // a second run of the same manager presolves the current input again
+    EXPECT_EQ(m.manager.run(), 10);
+  }
+  {
+    // contradictory input: status 20 without presolving
+    dense_model bad = d;
+    bad.lb[0] = 3;
+    bad.ub[0] = 1;
+    dizo_manager m;
+    m.manager.set_input_lp_storage(storage_of(bad));
+    EXPECT_EQ(m.manager.run(), 20);
+  }
+  {
+    // infeasibility proved by presolve: 20, no model handed out
+    dense_model inf(2, 2);
+    inf.row(0, {1, 1}, 5, kInf);
+    inf.row(1, {1, -1}, -kInf, 0);
+    inf.ub = {2, 2};
+    inf.c = {1, 1};
+    dizo_manager m;
+    m.manager.set_input_lp_storage(storage_of(inf));
+    EXPECT_EQ(m.manager.run(), 20);
+  }
+  {
+    // no LP storage at all: an error, not an answer
+    dizo_manager m;
+    EXPECT_EQ(m.manager.run(), 101);
+  }
+}
+
+TEST(DizoFamily, ParameterTableIsRegisteredWithRanges) {
+  dizo_manager m;
+  auto* pm = m.manager.get_root()->param_manager();
+  EXPECT_EQ(pm->get_inverse_param("dizo.time_limit"), ppl::dizo_param::time_limit);
+  EXPECT_EQ(pm->get_int(ppl::dizo_param::presolve_cycles), 1);
+  EXPECT_EQ(pm->get_double(ppl::dizo_param::compress_factor), 0.85);
+  EXPECT_TRUE(m.manager.set_params({{"dizo.presolve_cycles", "10"}, {"dizo.dual_reduct_mode", "1"}}));
+  EXPECT_EQ(ppl::dizo_param::get_int(ppl::dizo_param::presolve_cycles), 10);
+  EXPECT_FALSE(m.manager.set_params({{"dizo.presolve_cycles", "11"}}));
+  EXPECT_FALSE(m.manager.set_params({{"dizo.max_threads", "257"}}));
+  EXPECT_FALSE(m.manager.set_params({{"dizo.use_abs_feasibility", "maybe"}}));
+}
+
+}  // namespace
