@@ -44,6 +44,7 @@ struct family_plan {
   bool init_ok = true;
   int runs = 0;
   int busy_ms = 0;  // how long the family's run lasts
+  std::function<bool()> busy_until;  // or: the run lasts until this holds (10 s hang guard)
   std::string cnf_file;
   std::string lp_file;
   bool cnf_storage = false;  // a CNF storage was handed over for the last run
@@ -67,6 +68,11 @@ class test_impl final : public zr::algorithm_general {
     auto& plan = g_plan[type];
     ++plan.runs;
     if (plan.busy_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(plan.busy_ms));
+    if (plan.busy_until) {
+      const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!plan.busy_until() && std::chrono::steady_clock::now() < guard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     plan.cnf_file = cnf_file_name;
     plan.lp_file = lp_file_name;
     plan.cnf_storage = cnf_storage != nullptr;
@@ -167,15 +173,18 @@ TEST_F(manager_fixture, a_run_that_throws_answers_an_error) {
 // frequency), and a stop in the middle of its wait ends the run's wait for it.
 TEST_F(manager_fixture, control_thread_ticks_during_a_long_run) {
   g_plan[algorithm_type::cdst] = plan(true, 10);
-  g_plan[algorithm_type::cdst].busy_ms = 450;
   test_factory m;
   ASSERT_TRUE(m.init(quiet_init));
   const uint64_t before = m.get_tick_count();
+  // the run lasts until the control thread has ticked and sampled, however loaded the machine is
+  g_plan[algorithm_type::cdst].busy_until = [&m, before] {
+    return m.get_tick_count() >= before + 2 && m.get_cpu_freq() && m.get_cpu_freq()->last_sample_mks.load() >= 0;
+  };
   EXPECT_EQ(m.run(), 10);
   EXPECT_GE(m.get_tick_count(), before + 2);  // the start and at least one full tick
   ASSERT_TRUE(m.get_cpu_freq());
   EXPECT_GE(m.get_cpu_freq()->last_sample_mks.load(), 0);
-  g_plan[algorithm_type::cdst].busy_ms = 0;
+  g_plan[algorithm_type::cdst].busy_until = nullptr;
   EXPECT_EQ(m.run(), 10);  // a later run starts a fresh control thread
   EXPECT_EQ(g_plan[algorithm_type::cdst].runs, 2);
 }
