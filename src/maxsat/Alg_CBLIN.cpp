@@ -320,7 +320,8 @@ bool CBLIN::checkModel(int unit, bool updateLimit) {
     ZR_LOG(error, msat, "Check model: Formula data missing (solver = %s)", c_solver_unit_name(unit));
     return false;
   }
-  if (model.empty()) {
+  // A formula the preprocessor settled has no variables left: its model is empty and complete.
+  if (model.empty() && f->nVars != 0) {
     ZR_LOG(error, msat, "Check model: Model is empty! (solver = %s)", c_solver_unit_name(unit));
     return false;
   }

@@ -314,6 +314,8 @@ void MaxSAT::printBound(uint64_t bound) const {
   if (!maxsatFormula) return;
   if (maxsatFormula->problemFormat != 0) {
     ZR_LOG(info, msat, "bound = %zd", static_cast<int64_t>(bound) + objectiveOffset);
+  } else if (weightDecimals > 0) {
+    ZR_LOG(info, msat, "bound = %s", zr::wit::witness_data::decimal_text(static_cast<int64_t>(bound), weightDecimals));
   } else if (bound <= maxsatFormula->hardWeight) {
     ZR_LOG(info, msat, "bound = %s", zr::sat::weight_to_str(bound));
   }

@@ -121,6 +121,7 @@ class MaxSAT {
   uint64_t lbCost = 0;
   uint64_t removedWeight = 0;
   int64_t objectiveOffset = 0;  // constant of an OPB objective (0 or negative)
+  int32_t weightDecimals = 0;   // weights are the input's times 10^weightDecimals
   std::shared_ptr<MaxSATFormula> maxsatFormula;
   std::shared_ptr<MaxSATFormula> objectiveFormula;
   std::shared_ptr<MaxSATFormula> inputSoftFormula;

@@ -88,6 +88,8 @@ uint8_t MaxSAT::check_result(uint8_t status, const MaxSATFormula& loaded) {
   stop_global_timer();
   if (!maxsatFormula) return status;
   MaxSATFormula& f = *maxsatFormula;
+  // an error stays an error, whatever model the search left behind
+  if (status == 101) return status;
   const bool claimed = status == 10 || status == 30;
   if (!claimed && (f.bestModel.empty() || status == 20)) {
     if (status == 20 && !f.bestModel.empty())
@@ -186,9 +188,17 @@ bool MaxSAT::print_model(uint8_t status, bool hard_unsat) {
   w.variable_count = 0;
   if (!maxsatFormula) return false;
   const MaxSATFormula& f = *maxsatFormula;
-  if ((status == 10 || status == 30) && !f.bestModel.empty()) {
+  if (status == 10 || status == 30) {
+    // a formula without variables has an empty model and still a cost
     w.variable_count = f.bestModel.size();
-    w.optimum_value = static_cast<int64_t>(ubCost) + (f.problemFormat != 0 ? objectiveOffset : 0);
+    int64_t value = static_cast<int64_t>(ubCost) + (f.problemFormat != 0 ? objectiveOffset : 0);
+    int decimals = weightDecimals;
+    while (decimals > 0 && value % 10 == 0) {
+      value /= 10;
+      --decimals;
+    }
+    w.optimum_value = value;
+    w.optimum_decimals = decimals;
   }
   w.input_file_name = inputName + (hard_unsat ? "_hard_unsat" : "");
   w.set_res_status(static_cast<zr::result_status>(status));
@@ -206,7 +216,11 @@ bool MaxSAT::print_model(uint8_t status, bool hard_unsat) {
 }
 
 void MaxSAT::printSoftClause(const Soft& soft, std::string& text) const {
-  text += zr::ssb("%s ", zr::sat::weight_to_str(soft.weight)).c_str();
+  // in the input's units
+  if (weightDecimals > 0)
+    text += zr::wit::witness_data::decimal_text(static_cast<int64_t>(soft.weight), weightDecimals) + " ";
+  else
+    text += zr::ssb("%s ", zr::sat::weight_to_str(soft.weight)).c_str();
   for (Lit l : soft.clause) text += zr::ssb("%s%d ", sign(l) ? "-" : "", var(l) + 1).c_str();
   text += " 0\n";
 }

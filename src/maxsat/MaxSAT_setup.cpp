@@ -105,6 +105,12 @@ void MaxSAT::merge_unit_softs(MaxSATFormula& f) {
   std::map<int, uint64_t> units;  // DIMACS literal -> summed weight
   for (Soft& s : softs) {
     if (s.weight == 0) continue;
+    if (s.clause.empty()) {
+      // no assignment satisfies it: a cost every model pays
+      lbCost += s.weight;
+      fixedCost += s.weight;
+      continue;
+    }
     if (s.clause.size() == 1) {
       units[to_dimacs(s.clause[0])] += s.weight;
       continue;
@@ -150,7 +156,10 @@ std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
 std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   preprocessTimeLimit = get_double(opt::preprocess_build_time);
   const MaxSATFormula& old = *maxsatFormula;
-  const uint64_t top = old.sumWeights + 1;
+  // The top is above the sum of the soft weights handed over, so no soft clause reaches it.
+  uint64_t top = 1;
+  for (const Soft& s : old.softClauses)
+    if (!s.clause.empty()) top += s.weight;
   zr::zr_vector<zr::zr_vector<int>> clauses;
   zr::zr_vector<uint64_t> weights;
   zr::zr_vector<int> ints;
@@ -161,6 +170,12 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   }
   for (const Soft& s : old.softClauses) {
     if (s.weight == 0) continue;
+    if (s.clause.empty()) {
+      // no assignment satisfies it: a cost every model pays
+      lbCost += s.weight;
+      fixedCost += s.weight;
+      continue;
+    }
     solClause2ppClause(s.clause, ints);
     clauses.push_back(ints);
     weights.push_back(s.weight);

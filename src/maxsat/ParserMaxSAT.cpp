@@ -50,6 +50,29 @@ bool read_top(StringBuffer& in, double& value) {
   return true;
 }
 
+// A number of the header ends at a blank or at the line's end: "1v0" is no number.
+bool token_ends(StringBuffer& in) {
+  return in.at_end() || in.current() == StringBuffer::end_char || StringBuffer::is_blank(in.current()) ||
+         StringBuffer::is_line_break(in.current());
+}
+
+// The header's variable and clause counts: two non-negative integers on the header line.
+bool read_counts(StringBuffer& in, zr::sat::wcnf_storage& st) {
+  const uint64_t line = in.line();
+  const int vars = in.parseInt();
+  const bool vars_end = token_ends(in);
+  const int clauses = in.failed() ? 0 : in.parseInt();
+  if (in.failed()) return false;
+  if (vars < 0 || clauses < 0 || in.line() != line || !vars_end || !token_ends(in)) {
+    ZR_LOG(error, msat, "Parse error (MaxSAT)! Header counts must be two non-negative numbers on the header line. Line: %zd",
+           static_cast<int64_t>(line));
+    return false;
+  }
+  st.set_variable_count(static_cast<uint64_t>(vars));
+  st.set_clause_count(static_cast<uint64_t>(clauses));
+  return true;
+}
+
 void skip_line(StringBuffer& in) {
   while (!in.at_end() && in.current() != '\n') in.advance();
   if (!in.at_end()) in.consume_line_break();
@@ -60,6 +83,12 @@ void skip_line(StringBuffer& in) {
 uint64_t parseWeight(StringBuffer& in, bool& error) {
   if (in.current() == 'h') {
     in.advance();
+    // "h", a blank, the literals: "hh 1 0" or "h1 0" is no hard clause
+    if (!in.at_end() && !StringBuffer::is_blank(in.current()) && !StringBuffer::is_line_break(in.current())) {
+      ZR_LOG(error, msat, "Parse error (weight): h must be followed by a blank. Line: %zd", static_cast<int64_t>(in.line()));
+      error = true;
+      return 0;
+    }
     return 1;
   }
   while (!in.at_end() && ((in.current() >= 9 && in.current() <= 13) || in.current() == ' ')) in.advance();
@@ -75,6 +104,14 @@ uint64_t parseWeight(StringBuffer& in, bool& error) {
       }
       w = w * 10 + d;
       in.advance();
+    }
+    if (!in.at_end() && (in.current() == '.' || in.current() == 'e' || in.current() == 'E')) {
+      ZR_LOG(error, msat,
+             "Parse error (weight): this reader takes whole-number weights only (the universal reader, "
+             "msat.univ_wcnf_parser_use, reads fractional ones). Line: %zd; file pos: %zd",
+             static_cast<int64_t>(in.line()), static_cast<int64_t>(in.parser().line_start_pos));
+      error = true;
+      return 0;
     }
     return w;
   }
@@ -129,12 +166,24 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     p.wcnf_mode = true;
     st->set_weight_limit(zr::sat::c_no_weight);
     double top = zr::sat::c_no_weight;
-    bool cnf_mode = false;
+    bool cnf_mode = false, header_seen = false, clause_seen = false;
+    uint64_t zero_weight = 0;  // clauses of weight 0: read, counted, dropped
     zr::zr_vector<int> clause;
+    // An empty hard clause is kept: it makes the formula unsatisfiable.
     auto store_hard = [&]() {
-      if (clause.empty()) return;
       for (int l : clause) st->add_int(l);
       st->add_int(0);
+    };
+    // A weighted file holds one clause per line: its literals and 0 on the line, nothing after.
+    auto one_clause_line = [&](uint64_t line) {
+      if (in.line() == line) {
+        in.skip_blanks();
+        if (in.at_end() || in.current() == StringBuffer::end_char || StringBuffer::is_line_break(in.current()))
+          return true;
+      }
+      ZR_LOG(error, msat, "Parse error (MaxSAT)! A weighted line holds one clause ended by 0. Line: %zd",
+             static_cast<int64_t>(line));
+      return false;
     };
     while (result && !in.at_end() && in.current() != StringBuffer::end_char) {
       in.skip_blanks();
@@ -147,28 +196,34 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
       bool error = false;
       if (c == 'c') {
         skip_line(in);
+      } else if (c == 'p' && (header_seen || clause_seen)) {
+        // a header decides how the clauses are read: it stands once, before them
+        ZR_LOG(error, msat, "Parse error (MaxSAT)! A header line after %s. Line: %zd",
+               header_seen ? "the header" : "clauses", static_cast<int64_t>(in.line()));
+        result = false;
       } else if (c == 'p') {
+        header_seen = true;
         const uint64_t start = p.line_start_pos;
         if (in.eager_match("p cnf")) {
-          st->set_variable_count(static_cast<uint64_t>(std::max(0, in.parseInt())));
-          st->set_clause_count(static_cast<uint64_t>(std::max(0, in.parseInt())));
-          if (in.failed()) result = false;
+          result = read_counts(in, *st);
           cnf_mode = true;
           skip_line(in);
         } else if (p.line_start_pos == start + 2 && in.eager_match("wcnf")) {
-          st->set_variable_count(static_cast<uint64_t>(std::max(0, in.parseInt())));
-          st->set_clause_count(static_cast<uint64_t>(std::max(0, in.parseInt())));
-          if (in.failed()) result = false;
+          result = read_counts(in, *st);
           in.skip_blanks();
           if (result && !in.at_end() && !StringBuffer::is_line_break(in.current())) {
             double value = 0;
-            if (!read_top(in, value)) {
+            if (!read_top(in, value) || !token_ends(in)) {
               ZR_LOGF(error, glcs, "parseDouble", "Parse error (parseDouble)! {1..9} Unexpected char: <%c>",
                       static_cast<char>(in.current()));
               result = false;
+            } else if (!(value > 0) || !std::isfinite(value)) {
+              // which clauses are hard is unknown
+              ZR_LOG(error, msat, "Parse error (MaxSAT)! The top weight of the header must be a positive number.");
+              result = false;
             } else {
               top = value;
-              if (value > 0) st->set_weight_limit(value);
+              st->set_weight_limit(value);
             }
           }
           skip_line(in);
@@ -179,21 +234,28 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
           result = false;
         }
       } else if (c == 'h') {
+        clause_seen = true;
+        const uint64_t line = in.line();
         read_clause(in, clause, false, error);
+        if (!error && !one_clause_line(line)) error = true;
         if (!error) store_hard();
       } else if (cnf_mode) {
+        clause_seen = true;
         read_clause(in, clause, true, error);
         if (!error) store_hard();
       } else {
+        clause_seen = true;
+        const uint64_t line = in.line();
         const uint64_t w = read_clause(in, clause, false, error);
+        if (!error && !one_clause_line(line)) error = true;
+        if (!error && w == 0) ++zero_weight;
         if (!error && w != 0) {
           if (top > static_cast<double>(w)) {
-            if (!clause.empty()) {
-              zr::sat::soft_clause sc;
-              sc.weight = static_cast<double>(w);
-              sc.lits = clause;
-              st->insert_soft_clause(sc);
-            }
+            // a soft clause without literals is always falsified: its weight is always paid
+            zr::sat::soft_clause sc;
+            sc.weight = static_cast<double>(w);
+            sc.lits = clause;
+            st->insert_soft_clause(sc);
           } else {
             store_hard();
           }
@@ -203,7 +265,7 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     }
     if (st->get_variable_count() == 0 && st->get_clause_count() == 0) {
       st->set_variable_count(st->get_received_variable_max_value());
-      st->set_clause_count(st->get_received_clause_count());
+      st->set_clause_count(st->get_received_clause_count() + zero_weight);
     }
     t.stop();
     if (result) {
@@ -213,10 +275,10 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
                              static_cast<int>(st->get_variable_count()),
                              static_cast<int>(st->get_received_variable_max_value()))
                          .c_str();
-      } else if (st->get_clause_count() != st->get_received_clause_count()) {
+      } else if (st->get_clause_count() != st->get_received_clause_count() + zero_weight) {
         p.err_desc = zr::ssb("wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
                              static_cast<int>(st->get_clause_count()),
-                             static_cast<int64_t>(st->get_received_clause_count()))
+                             static_cast<int64_t>(st->get_received_clause_count() + zero_weight))
                          .c_str();
       }
       if (!p.err_desc.empty()) {
@@ -224,7 +286,6 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
         result = false;
       }
     }
-    st->check_weights_scale();
     ZR_LOG(notice, msat, "MaxSAT %s parser: parsed <%zd> clauses (data size = %zd bytes). Parsing duration = %s",
            "WCNF", static_cast<int64_t>(st->get_received_clause_count()), static_cast<int64_t>(size),
            zr::events::timer::get_flex(t.elapsed()));

@@ -143,6 +143,10 @@ bool ParserPB::parseCostFunction() {
     ZR_LOG(warning, msat, "s UNKNOWN");
     return false;
   }
+  if (formula->objectiveFunction) {
+    ZR_LOG(error, msat, "Error: a second objective line (min:): a file holds one objective");
+    return false;
+  }
   // text glued to "min:" starts the first term
   cursor = start + 4;
   auto obj = std::make_shared<PBObjFunction>();
@@ -156,6 +160,11 @@ bool ParserPB::parseCostFunction() {
     if (ch() == ';') {
       ++cursor;
       skipBlanks();
+      // the ";" ends the objective: a term after it would be read as part of it
+      if (!is_line_end(ch())) {
+        ZR_LOG(error, msat, "Error: unexpected text <%c> after the ; of the objective", static_cast<char>(ch()));
+        return false;
+      }
     }
     if (is_line_end(ch())) break;
     int64_t c = 0;
@@ -253,6 +262,15 @@ bool ParserPB::parseConstraint() {
   if (op == 2) {
     pb.sign = true;
     pb.changeSign();
+  }
+  // Only the closing ";" may follow: "1.5" or a second constraint on the line would be lost.
+  skipBlanks();
+  if (ch() == ';') ++cursor;
+  skipBlanks();
+  if (ch() == '\r') ++cursor;
+  if (!is_line_end(ch())) {
+    ZR_LOG(error, msat, "Error: unexpected text <%c> after the right-hand side of a constraint", static_cast<char>(ch()));
+    return false;
   }
   readUntilEndOfLine();
   if (op == 3) {

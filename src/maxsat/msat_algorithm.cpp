@@ -1,5 +1,6 @@
 #include "maxsat/msat_algorithm.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -39,6 +40,30 @@ uint64_t round_weight(double w) {
   if (!(w > 0)) return 0;
   const double r = std::floor(w + 0.5);
   return r >= 18446744073709551615.0 ? UINT64_MAX : static_cast<uint64_t>(r);
+}
+
+// A whole number up to the few units in the last place that reading a decimal weight into a
+// double and scaling it by powers of ten can cost.
+bool whole_number(double x) {
+  const double a = std::max(1.0, std::fabs(x));
+  return std::fabs(x - std::round(x)) <= 16 * (std::nextafter(a, HUGE_VAL) - a);
+}
+
+// The fewest decimal digits (0 to `limit`) that turn every weight into a whole number; -1 when
+// none do. `bad` is then the first weight that needs more.
+int decimal_digits(const std::vector<double>& weights, int limit, double& bad) {
+  int k = 0;
+  double scale = 1;
+  for (double w : weights) {
+    while (!whole_number(w * scale)) {
+      if (++k > limit || w * scale * 10 > c_max_exact_weight) {
+        bad = w;
+        return -1;
+      }
+      scale *= 10;
+    }
+  }
+  return k;
 }
 
 }  // namespace
@@ -137,6 +162,7 @@ int msat_algorithm_impl::run() {
   }
   if (!create_maxsat_formula() || !formula) return 101;
   MaxSAT& alg = *algorithm;
+  alg.weightDecimals = weight_decimals;
   if (!alg.maxsatFormula) {
     alg.maxsatFormula = formula;
     formula->nInitialVars = formula->nVars;
@@ -168,6 +194,8 @@ int msat_algorithm_impl::run() {
   ZR_LOG(info, msat, "Preprocessing duration = %s", zr::events::timer::get_flex(t.elapsed()));
   uint8_t result = alg.search();
   result = alg.check_result(result, *formula);
+  // An OPB file without an objective asks only for a solution: every algorithm answers satisfiable.
+  if (result == 30 && formula->problemFormat == 1 && !formula->objectiveFunction) result = 10;
   ZR_LOG(notice, msat,
          "----- ------------------------------ [SECTION = result] --------------------------------------------");
   witness_data = alg.witness;
@@ -181,6 +209,7 @@ int msat_algorithm_impl::run() {
 // Input
 
 bool msat_algorithm_impl::create_maxsat_formula() {
+  weight_decimals = 0;
   const bool from_storage = cnf_storage != nullptr;
   if (from_storage) {
     if (cnf_storage->is_empty()) {
@@ -232,6 +261,8 @@ bool msat_algorithm_impl::parse_input() {
   if (universal) {
     cnf_parser->weight_scale_level = level;
     if (cnf_parser->storage) cnf_parser->storage->set_weight_scale_level(level);
+    // the weights as written: they are scaled exactly when the formula is filled
+    cnf_parser->scale_fractional_weights = false;
     ok = cnf_parser->parse_cnf_data();
   } else {
     ok = parseMaxSAT_old();
@@ -316,25 +347,64 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
 
   const double limit_w = wst->get_weight_limit();
   uint64_t m = round_weight(wst->get_max_weight());
-  if (m == f.hardWeight) m = f.maxWeight;
-  else f.maxWeight = m;
-  const double h = limit_w - 1.0;
-  f.hardWeight = !(h < 18446744073709551615.0) ? UINT64_MAX : h <= 0 ? 0 : static_cast<uint64_t>(std::floor(h + 0.5));
+  f.maxWeight = m;
+  // A soft weight is never taken for the hard marker, whatever the top of the input was.
+  f.hardWeight = UINT64_MAX;
   f.problemType = m == 1 ? 0 : 1;
   const bool prefatory = get_bool(opt::prefatory_use);
+
+  // Fractional weights: the storage may have scaled them already (the universal reader does);
+  // the answer is in the input's units, so they are scaled here exactly, by a power of ten, or
+  // the input is refused.
+  weight_decimals = 0;
+  double scale = 1;
+  const double applied = wst->get_weight_scale_factor();
+  std::vector<double> fractional;
+  for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
+    const double w = wst->get_soft_clause(i).weight;
+    if (w > 0 && limit_w > w && (w != std::floor(w) || applied != 1.0)) fractional.push_back(w / applied);
+  }
+  if (!fractional.empty()) {
+    if (wst->get_weight_scale_clamped()) {
+      ZR_LOG(error, msat,
+             "Fractional weights were raised to 1 when the input storage scaled them (check_weights_scale): their "
+             "values are lost; give the storage its weights unscaled.");
+      return false;
+    }
+    const int limit = get_int(opt::weight_scale_level);
+    double bad = 0;
+    const int k = decimal_digits(fractional, limit, bad);
+    if (k < 0) {
+      ZR_LOG(error, msat,
+             "Weight %.17g cannot be scaled exactly to a whole number with at most %d decimal digits "
+             "(msat.weight_scale_level) below 2^53.",
+             bad, limit);
+      return false;
+    }
+    weight_decimals = k;
+    scale = std::pow(10.0, k) / applied;
+    ZR_LOG(info, msat, "Fractional weights are solved as whole numbers times 10^%d.", k);
+  }
+
   int softs = 0;
   for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
     const auto& c = wst->get_soft_clause(i);
-    if (!(c.weight > 0) || c.lits.empty()) continue;
+    if (!(c.weight > 0)) continue;
     clause.clear();
     for (int l : c.lits) clause.push_back(from_dimacs(l));
     if (limit_w > c.weight || m == 1) {
-      if (c.weight > c_max_exact_weight) {
+      const double scaled = scale == 1 ? c.weight : std::round(c.weight * scale);
+      if (scaled > c_max_exact_weight) {
         ZR_LOG(error, msat, "Soft clause %llu has weight %.0f, above 2^53: weights that large are not exact.",
-               static_cast<unsigned long long>(i + 1), c.weight);
+               static_cast<unsigned long long>(i + 1), scaled);
         return false;
       }
-      const uint64_t w = round_weight(c.weight);
+      if (!whole_number(scaled)) {
+        ZR_LOG(error, msat, "Soft clause %llu has the fractional weight %.17g.", static_cast<unsigned long long>(i + 1),
+               c.weight);
+        return false;
+      }
+      const uint64_t w = round_weight(scaled);
       if (w == 0) continue;
       if (w > c_max_weight_sum - f.sumWeights) {
         ZR_LOG(error, msat, "Soft weights sum to 2^63 - 1 or more.");

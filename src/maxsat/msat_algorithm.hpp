@@ -48,6 +48,8 @@ class msat_algorithm_impl final : public zr::algorithm_general {
 
   std::shared_ptr<MaxSAT> algorithm;
   std::shared_ptr<MaxSATFormula> formula;
+  // Fractional weights are solved as whole numbers times 10^weight_decimals.
+  int weight_decimals = 0;
 
  private:
   int run();

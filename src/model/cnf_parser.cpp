@@ -131,7 +131,7 @@ bool cnf_parser::parse_separated_integers(std::string_view line, size_t pos) {
 
 bool cnf_parser::parse_separated_integers_soft(zr::zr_vector<int>& literals, std::string_view line, size_t pos) {
   const size_t clause_start = pos;
-  bool prev_zero = false;
+  bool prev_zero = false, ended = false;
   size_t s = 0, e = 0;
   while (next_token(line, pos, s, e)) {
     int v = 0;
@@ -144,11 +144,25 @@ bool cnf_parser::parse_separated_integers_soft(zr::zr_vector<int>& literals, std
         pos_in_line = clause_start;
         ZR_LOG(warning, core, "Empty soft clause (two zeros in row: 0 0). __ Info: %s", position_info(line).c_str());
       }
-      prev_zero = true;
+      prev_zero = ended = true;
       continue;
+    }
+    // A weighted line holds one clause: a literal after its 0 would start a second one.
+    if (ended) {
+      err_desc = "a weighted line holds one clause: literal after its 0";
+      pos_in_line = s;
+      finished = false;
+      return false;
     }
     prev_zero = false;
     literals.push_back(v);
+  }
+  if (!ended) {
+    // Without its 0 the line may be cut short: "5" alone would read as an empty clause.
+    err_desc = "clause is not terminated by 0";
+    pos_in_line = line.size();
+    finished = false;
+    return false;
   }
   return true;
 }
@@ -201,6 +215,7 @@ bool cnf_parser::parse_cnf_data() {
   enum class header_state { none, cnf, wcnf, headerless } header = header_state::none;
   std::shared_ptr<wcnf_storage> wst;
   zr::zr_vector<int> soft_lits;
+  uint64_t zero_weight = 0;  // clauses of weight 0, read and dropped
 
   const std::string& text = cnf_data;
   const char* const base = text.data();
@@ -307,9 +322,20 @@ bool cnf_parser::parse_cnf_data() {
           double top = 0;
           bool bad = false;
           size_t tp = rp;
-          if (parse_double(top, line, tp, bad) && !bad && top > 0) wst->set_weight_limit(top);
-          else wst->set_weight_limit(c_no_weight);
+          const bool got = parse_double(top, line, tp, bad);
           pos_in_line = tp;
+          // No top: every weighted clause is soft. A top that is given must be a positive number,
+          // or which clauses are hard is unknown.
+          if (!got) {
+            wst->set_weight_limit(c_no_weight);
+          } else if (bad || !(top > 0)) {
+            err_desc = "top weight is not a positive number";
+            ZR_LOG(error, core, "DIMACS format parsing error: after header <p wcnf> the top weight is not a positive number! __ Info: %s",
+                   position_info(line).c_str());
+            return stop();
+          } else {
+            wst->set_weight_limit(top);
+          }
         }
         // Room for 4 literals per announced clause, but never more than the text can hold.
         const uint64_t want = 4 * static_cast<uint64_t>(counts[1]);
@@ -319,12 +345,24 @@ bool cnf_parser::parse_cnf_data() {
     }
     // Clause lines.
     if (first == 'h') {
+      // "h", a blank, the literals: "hh 1 0" or "h1 0" is no hard clause.
+      if (line.size() > 1 && !is_blank(line[1])) {
+        pos_in_line = p;
+        err_desc = "h must be followed by a blank";
+        ZR_LOG(error, core, "DIMACS format parsing error: a hard clause line begins with h and a blank. __ Info: %s",
+               position_info(line).c_str());
+        return stop();
+      }
       pos_in_line = p + 2;
+      const uint64_t before = storage->get_received_clause_count();
       if (!parse_separated_integers(line, std::min(line.size(), p + 2))) return bad_clause_line();
-      if (wcnf_mode && clause_open_) {
-        // A weighted file holds one clause per line.
-        storage->add_int(0);
-        clause_open_ = false;
+      if (wcnf_mode && (clause_open_ || storage->get_received_clause_count() == before)) {
+        // A weighted file holds one clause per line, ended by its 0: an open one may be cut short.
+        pos_in_line = line.size();
+        err_desc = "clause is not terminated by 0";
+        ZR_LOG(error, core, "WCNF format parsing error: a hard clause line does not end with 0. __ Info: %s",
+               position_info(line).c_str());
+        return stop();
       }
       continue;
     }
@@ -345,8 +383,14 @@ bool cnf_parser::parse_cnf_data() {
       return stop();
     }
     soft_lits.clear();
-    if (!parse_separated_integers_soft(soft_lits, line, wp)) return bad_clause_line();
-    if (weight < wst->get_weight_limit()) {
+    if (!parse_separated_integers_soft(soft_lits, line, wp)) {
+      if (err_desc == "Integer parsing error") return bad_clause_line();
+      ZR_LOG(error, core, "WCNF format parsing error: %s. __ Info: %s", err_desc.c_str(), position_info(line).c_str());
+      return stop();
+    }
+    if (weight == 0) {
+      ++zero_weight;  // a clause of the file all the same: it costs nothing
+    } else if (weight < wst->get_weight_limit()) {
       soft_clause c;
       c.weight = weight;
       c.lits = soft_lits;
@@ -361,7 +405,7 @@ bool cnf_parser::parse_cnf_data() {
   cnf_storage& st = *storage;
   if (header == header_state::headerless && st.get_variable_count() == 0 && st.get_clause_count() == 0) {
     st.set_variable_count(st.get_received_variable_max_value());
-    st.set_clause_count(st.get_received_clause_count());
+    st.set_clause_count(st.get_received_clause_count() + zero_weight);
   }
   const uint64_t elapsed = model_detail::system_time_us() - start_time;
   bool result = true;
@@ -378,10 +422,10 @@ bool cnf_parser::parse_cnf_data() {
                    .c_str();
     ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
     result = false;
-  } else if (st.get_clause_count() != st.get_received_clause_count()) {
+  } else if (st.get_clause_count() != st.get_received_clause_count() + zero_weight) {
     err_desc = zr::ssb("wrong number of clauses: clauses from header(%llu) != received clause count(%llu).",
                        static_cast<unsigned long long>(st.get_clause_count()),
-                       static_cast<unsigned long long>(st.get_received_clause_count()))
+                       static_cast<unsigned long long>(st.get_received_clause_count() + zero_weight))
                    .c_str();
     ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
     result = false;
@@ -394,7 +438,7 @@ bool cnf_parser::parse_cnf_data() {
   std::string().swap(cnf_data);
   std::string().swap(solution_data);
   std::string().swap(pcs_data);
-  st.check_weights_scale();
+  if (scale_fractional_weights) st.check_weights_scale();
   ZR_LOG(notice, core, "Universal %s parser: parsed <%zd> clauses (data size = %zd bytes). Parsing duration = %s",
          wcnf_mode ? "WCNF" : "CNF", static_cast<size_t>(st.get_received_clause_count()), size,
          zr::elapsed_text(elapsed).c_str());

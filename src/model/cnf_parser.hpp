@@ -36,6 +36,8 @@ class cnf_parser : public zr::input_data {
   std::string err_desc;
   bool wcnf_mode = false;
   int weight_scale_level = 0;
+  // Off: fractional weights stay as read (a reader of the weights that scales them exactly itself).
+  bool scale_fractional_weights = true;
   uint8_t strictness = 2;
   std::shared_ptr<cnf_storage> storage;
 

@@ -99,6 +99,8 @@ void wcnf_storage::reset_weights() {
   fractional_mode = false;
   min_weight = c_no_weight;
   max_weight = 0.0;
+  weight_scale_factor = 1.0;
+  weight_scale_clamped = false;
 }
 
 void wcnf_storage::reset_data() {
@@ -142,7 +144,7 @@ const soft_clause& wcnf_storage::get_soft_clause(uint64_t index) const {
 bool wcnf_storage::insert_soft_clause(const soft_clause& c) {
   // Weights of 0 or less, NaN and the "no weight" marker (or anything at or above it) carry no
   // meaning as a soft weight: the clause is refused.
-  if (c.lits.empty() || !(c.weight > 0.0) || !(c.weight < c_no_weight)) return false;
+  if (!(c.weight > 0.0) || !(c.weight < c_no_weight)) return false;
   soft_clauses.push_back(c);
   for (int l : c.lits) {
     const uint64_t a = l < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(l)) : static_cast<uint64_t>(l);
@@ -177,7 +179,14 @@ bool wcnf_storage::check_weights_scale() {
   min_weight *= f;
   max_weight *= f;
   if (weight_limit < c_hard_weight) weight_limit *= f;
-  for (auto& c : soft_clauses) c.weight = std::max(1.0, c.weight * f);
+  weight_scale_factor *= f;
+  for (auto& c : soft_clauses) {
+    c.weight *= f;
+    if (c.weight < 1.0) {
+      c.weight = 1.0;
+      weight_scale_clamped = true;
+    }
+  }
   return true;
 }
 

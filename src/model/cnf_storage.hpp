@@ -134,13 +134,18 @@ class wcnf_storage : public cnf_storage {
   void set_weight_limit(double w) { weight_limit = w; }
   bool get_fractional_mode() const { return fractional_mode; }
   int get_weight_scale_level() const { return weight_scale_level; }
+  // What check_weights_scale did to the weights: their product with every factor applied, and
+  // whether a weight was raised to 1 (its original value is then lost).
+  double get_weight_scale_factor() const { return weight_scale_factor; }
+  bool get_weight_scale_clamped() const { return weight_scale_clamped; }
   uint64_t get_soft_clause_count() const { return soft_clauses.size(); }
   uint64_t get_hard_clause_count() const { return received_clause_count; }
   uint64_t get_all_clause_count() const { return get_received_clause_count(); }
   const soft_clause& get_soft_clause(uint64_t index) const;
   void clear_soft_clauses() { zr::zr_vector<soft_clause>().swap(soft_clauses); }
 
-  // Refuses (false) an empty clause and a weight that is not a positive finite number below 2^64.
+  // Refuses (false) a weight that is not a positive finite number below 2^64. A clause without
+  // literals is kept: it is always falsified, so its weight is a cost every assignment pays.
   bool insert_soft_clause(const soft_clause& c);
   bool merge_ptr(const std::shared_ptr<wcnf_storage>& other);
 
@@ -153,6 +158,8 @@ class wcnf_storage : public cnf_storage {
   double weight_limit = c_no_weight;
   int weight_scale_level = 6;
   bool fractional_mode = false;
+  double weight_scale_factor = 1.0;
+  bool weight_scale_clamped = false;
 };
 
 }  // namespace zr::sat

@@ -8,6 +8,19 @@
 
 namespace zr::wit {
 
+std::string witness_data::decimal_text(int64_t value, int decimals) {
+  const bool negative = value < 0;
+  const uint64_t a = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  std::string digits = std::to_string(a);
+  if (decimals > 0) {
+    if (digits.size() <= static_cast<size_t>(decimals)) digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - static_cast<size_t>(decimals), ".");
+    while (digits.back() == '0') digits.pop_back();
+    if (digits.back() == '.') digits.pop_back();
+  }
+  return negative ? "-" + digits : digits;
+}
+
 bool witness_data::check_witness() const {
   if (literals.empty()) return false;
   for (size_t i = 0; i < literals.size(); ++i)
@@ -83,7 +96,7 @@ bool witness_data::print(const printer_type& printer) const {
     } else {
       // Only the base name of the input goes into the name, so the file stays in the log folder.
       file_name = log_name + "_(" + algorithm_name + ")_" + model_detail::file_name_from_path(input_file_name);
-      if (optimum_value != -1) file_name += "@optim=" + std::to_string(optimum_value);
+      if (optimum_value != -1) file_name += "@optim=" + optimum_text();
       file_name += ".wd";
       file = model_detail::open_write_file(file_name);
       if (!file) {
@@ -91,7 +104,7 @@ bool witness_data::print(const printer_type& printer) const {
                file_name.c_str());
       } else {
         std::string opt;
-        if (optimum_value != -1) opt = "\nc optimum " + std::to_string(optimum_value);
+        if (optimum_value != -1) opt = "\nc optimum " + optimum_text();
         const std::string header = zr::ssb("c name %s %s\nc vars %d\ns %s\n", input_file_name.c_str(), opt.c_str(),
                                            static_cast<int>(variable_count), zr::get_result_status_word(status))
                                        .c_str();

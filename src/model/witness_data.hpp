@@ -34,9 +34,16 @@ class witness_data {
   // True when a witness file was opened and every write to it was complete.
   bool print(const printer_type& printer) const;
 
+  // The optimum as decimal text: optimum_value with optimum_decimals digits after the point.
+  std::string optimum_text() const { return decimal_text(optimum_value, optimum_decimals); }
+  // `value` times 10^-decimals, written without trailing zeros after the point.
+  static std::string decimal_text(int64_t value, int decimals);
+
   // Written directly by the front ends.
   uint64_t variable_count = 0;
   int64_t optimum_value = -1;
+  // Digits of optimum_value after the decimal point: a MaxSAT optimum of fractional weights.
+  int optimum_decimals = 0;
   zr::zr_vector<int> literals;
   std::string input_file_name;
   std::string algorithm_name;

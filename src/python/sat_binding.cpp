@@ -173,8 +173,13 @@ void bind_sat(py::module_& m) {
            })
       .def("add_hard_clause", &add_clause)
       .def("add_soft_clause",
+           // An empty list is a soft clause no assignment satisfies: its weight is always paid.
            [](wcnf_storage& s, const std::vector<int>& lits, double weight) {
-             if (lits.empty() || weight == 0.0) return;
+             for (int l : lits)
+               if (l == 0) throw py::value_error("add_soft_clause: 0 ends a clause and cannot stand inside one");
+             if (weight == 0.0) return;  // costs nothing
+             if (!(weight > 0.0) || !(weight < zr::sat::c_no_weight))
+               throw py::value_error("add_soft_clause: the weight must be a positive finite number below 2^64");
              soft_clause c;
              c.weight = weight;
              c.lits = from_list(lits);

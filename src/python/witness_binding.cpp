@@ -84,7 +84,12 @@ void bind_witness(py::module_& m) {
       .def("get_res_status", &witness_data::get_res_status)
       .def("set_res_status", &witness_data::set_res_status)
       .def("get_variable_count", &witness_data::get_variable_count)
-      .def("get_optimum_value", &witness_data::get_optimum_value)
+      // A whole optimum is an int; one of fractional weights (optimum_decimals > 0) a float.
+      .def("get_optimum_value",
+           [](const witness_data& w) -> py::object {
+             if (w.optimum_decimals <= 0) return py::int_(w.optimum_value);
+             return py::float_(std::stod(w.optimum_text()));
+           })
       .def("get_witness", [](const witness_data& w) { return w.get_witness(); })
       .def("get_input_file_name", &witness_data::get_input_file_name)
       .def("get_algorithm_name", &witness_data::get_algorithm_name)

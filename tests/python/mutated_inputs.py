@@ -8,6 +8,7 @@ import random
 import shutil
 
 import plivex.korvel as kve
+from cnf_check import check_model, largest_variable
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 ANSWERS = {10, 20, 21, 22, 30}
@@ -59,6 +60,12 @@ def seeds():
         ("new wcnf", "wcnf", "c new format\nh 1 2 0\nh -1 3 0\n5 -2 0\n3 -3 4 0\n2 -4 0\n", ("msat",)),
         ("opb", "opb", "* #variable= 4 #constraint= 3\nmin: +2 x1 +3 x2 +1 x3 +4 x4 ;\n+1 x1 +1 x2 >= 1 ;\n"
          "+1 x3 +1 x4 >= 1 ;\n+1 x1 +1 x3 <= 1 ;\n", ("msat",)),
+        # weights at, above and one below the top, and a weight of 0
+        ("wcnf top", "wcnf", "p wcnf 3 6 10\n10 1 2 0\n12 -1 3 0\n9 -2 0\n9 -3 0\n1 2 3 0\n0 1 0\n", sat + ("msat",)),
+        ("wcnf empty clauses", "wcnf", "c empty soft clause\nh 1 2 0\n5 0\n3 -1 0\n2 -2 0\n", ("msat",)),
+        ("wcnf fractional", "wcnf", "p wcnf 3 4 10.5\n10.5 1 2 0\n1.5 -1 0\n2.25 -2 3 0\n0.5 -3 0\n", ("msat",)),
+        ("opb no constraints", "opb", "* #variable= 2 #constraint= 0\nmin: +2 x1 -3 x2 ;\n", ("msat",)),
+        ("opb empty", "opb", "* nothing to read\n", ("msat",)),
         ("sc50b", "mps", sc50b, lp),
         ("rules mps", "mps", "NAME t\nOBJSENSE\n MAX\nROWS\n N obj\n L c\n G d\n E e\nCOLUMNS\n x obj 1 c 1\n"
          " y obj 2 d 1\n y e 3\nRHS\n rhs c 4 d 1\n rhs e 3\nRANGES\n rng c 2\nBOUNDS\n UP bnd x 4\n MI bnd y\n"
@@ -239,8 +246,11 @@ def answer_of(m, family, status, clauses=None):
     if family == "msat":
         return status, (w.get_optimum_value() if status == 30 and w is not None else None), bool(values)
     if status == 10 and clauses is not None:
-        true = {v for v in values if v > 0}
-        return status, all(any((l > 0) == (abs(l) in true) for l in c) for c in clauses)
+        try:  # each variable of the input exactly once, every clause true
+            check_model(largest_variable(clauses), clauses, values)
+        except AssertionError:
+            return status, False
+        return status, True
     return status, bool(values)
 
 
@@ -286,6 +296,8 @@ def reuse_sequences(folder, family, second_texts):
         got = answer_of(m, family, m.run(), check_clauses)
         if got != expected:
             failures.append((family, sequence, step, got, expected))
+        elif check_clauses is not None and got[0] == 10 and got[1] is not True:
+            failures.append((family, sequence, step, got, "a model of the input"))
 
     # A file, then other files by name and by parameter, then a missing one.
     m = kve.manager()

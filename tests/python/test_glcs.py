@@ -7,6 +7,7 @@ import os
 import pytest
 
 import plivex.korvel as kve
+from cnf_check import check_model, model_values
 
 
 def run_glcs(tmp_path, storage=None, cnf=None, **params):
@@ -29,11 +30,6 @@ def run_glcs(tmp_path, storage=None, cnf=None, **params):
             with open(f, errors="replace") as fh:
                 log += fh.read()
     return status, values, log
-
-
-def satisfied(clauses, values):
-    true = set(values)
-    return all(any(l in true for l in c) for c in clauses)
 
 
 def brute_force(n, clauses):
@@ -60,8 +56,7 @@ def test_file_and_storage_inputs(tmp_path, clauses, n, own_reader):
                                  **{"glcs.univ_cnf_parser_use": "false" if own_reader else "true"})
     assert status == expected
     if status == 10:
-        assert sorted(abs(v) for v in values) == list(range(1, n + 1))
-        assert satisfied(clauses, values)
+        check_model(n, clauses, values)
 
     s = kve.cnf_storage()
     for c in clauses:
@@ -71,7 +66,7 @@ def test_file_and_storage_inputs(tmp_path, clauses, n, own_reader):
     status, values, _ = run_glcs(tmp_path / "s", storage=s)
     assert status == expected
     if status == 10:
-        assert satisfied(clauses, values)
+        check_model(n, clauses, values)
 
 
 def test_bad_inputs_give_error_status(tmp_path):
@@ -90,8 +85,10 @@ def test_bad_inputs_give_error_status(tmp_path):
 
 
 def test_formula_without_clauses_is_satisfiable(tmp_path):
-    s = kve.cnf_storage()
-    s.set_variable_count(4)
-    status, values, _ = run_glcs(tmp_path, storage=s)
-    assert status == 10
-    assert values == [-1, -2, -3, -4]
+    # Any assignment is a model: the witness must still give each declared variable one value.
+    for n in (1, 4, 37):
+        s = kve.cnf_storage()
+        s.set_variable_count(n)
+        status, values, _ = run_glcs(tmp_path / str(n), storage=s)
+        assert status == 10
+        model_values(n, values)

@@ -2,43 +2,17 @@
 storages built in Python, bad inputs and repeated runs. Every witness is checked against the
 clauses it answers."""
 import csv
-import gzip
-import os
 import pathlib
 
 import pytest
 
 import plivex.korvel as kve
+from cnf_check import check_model, read_dimacs
 
 DATA = pathlib.Path(__file__).resolve().parent.parent / "data"
 # Instances that take more than a few seconds stay in the benchmark.
 SLOW = {"hard/assoc_mult_err_3.c.cnf.gz", "hard/quad_res_r21_m22.cnf.gz", "hard/38bits_10.dimacs.cnf.gz",
         "random3/uuf250-01.cnf", "random3/uuf250-03.cnf", "random3/uuf250-07.cnf", "structured/php-10-9.cnf"}
-
-
-def read_clauses(path):
-    opener = gzip.open if str(path).endswith(".gz") else open
-    clauses, clause = [], []
-    with opener(path, "rt") as f:
-        for line in f:
-            line = line.strip()
-            if not line or line[0] in "cp%":
-                if line.startswith("%"):
-                    break
-                continue
-            for tok in line.split():
-                lit = int(tok)
-                if lit == 0:
-                    clauses.append(clause)
-                    clause = []
-                else:
-                    clause.append(lit)
-    return clauses
-
-
-def satisfied(clauses, witness):
-    value = {abs(v): v > 0 for v in witness}
-    return all(any(value.get(abs(l), True) == (l > 0) for l in c) for c in clauses)
 
 
 @pytest.fixture()
@@ -65,7 +39,8 @@ def test_shared_instances_match_known_answers(mgr, name, answer):
     w = mgr.get_witness_data(kve.algorithm_type.ksat)
     if answer == "SAT":
         assert w.get_res_status() == kve.result_status.sat
-        assert satisfied(read_clauses(path), list(w.get_witness()))
+        n, clauses = read_dimacs(path)
+        check_model(n, clauses, w.get_witness())
     else:
         assert w.get_res_status() == kve.result_status.unsat and w.is_empty()
 
@@ -96,9 +71,7 @@ def test_storages_from_python_and_repeated_runs(mgr):
         assert mgr.run() == expected
         w = mgr.get_witness_data(kve.algorithm_type.ksat)
         if expected == 10:
-            values = list(w.get_witness())
-            assert len(values) == variables
-            assert satisfied(clauses, values)
+            check_model(variables, clauses, w.get_witness())
         else:  # the record of an unsatisfiable run: its status, no assignment
             assert w.get_res_status() == kve.result_status.unsat and list(w.get_witness()) == []
 

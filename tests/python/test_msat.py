@@ -1,6 +1,7 @@
 """The MSAT family from Python: WCNF files (both formats, both readers), a wcnf_storage and OPB
 files; optimum and model against brute force; bad input ends with status 101; result files
 land in the log folder."""
+import csv
 import glob
 import itertools
 import os
@@ -9,6 +10,7 @@ import random
 import pytest
 
 import plivex.korvel as kve
+from cnf_check import model_cost, opb_cost, read_opb, read_wcnf
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "data")
 
@@ -35,18 +37,11 @@ def run_msat(tmp_path, storage=None, path=None, **params):
     return status, optimum, values, log
 
 
-def cost(hard, soft, values):
-    true = set(values)
-    if not all(any(l in true for l in c) for c in hard):
-        return None
-    return sum(w for c, w in soft if not any(l in true for l in c))
-
-
 def brute_force(n, hard, soft):
     best = None
     for bits in itertools.product([False, True], repeat=n):
         values = [v + 1 if b else -(v + 1) for v, b in enumerate(bits)]
-        c = cost(hard, soft, values)
+        c = model_cost(n, hard, soft, values)
         if c is not None and (best is None or c < best):
             best = c
     return best
@@ -69,8 +64,9 @@ def wcnf_text(n, hard, soft, old):
     return "\n".join(out) + "\n"
 
 
+@pytest.mark.parametrize("preprocess", ["false", "true"])
 @pytest.mark.parametrize("algorithm", ["1", "0", "2", "5", "6"])
-def test_random_instances_from_files_and_storage(tmp_path, algorithm):
+def test_random_instances_from_files_and_storage(tmp_path, algorithm, preprocess):
     rng = random.Random(int(algorithm) + 11)
     for k in range(6):
         n, hard, soft = random_instance(rng)
@@ -86,8 +82,10 @@ def test_random_instances_from_files_and_storage(tmp_path, algorithm):
         s.set_variable_count(n)
         s.set_clause_count(len(hard) + len(soft))
         runs = [run_msat(tmp_path / f"f{k}", path=path, **{"msat.msat_algorithm_type": algorithm,
-                                                            "msat.univ_wcnf_parser_use": str(k % 3 != 0).lower()}),
-                run_msat(tmp_path / f"s{k}", storage=s, **{"msat.msat_algorithm_type": algorithm})]
+                                                            "msat.univ_wcnf_parser_use": str(k % 3 != 0).lower(),
+                                                            "msat.preprocess_use": preprocess}),
+                run_msat(tmp_path / f"s{k}", storage=s, **{"msat.msat_algorithm_type": algorithm,
+                                                           "msat.preprocess_use": preprocess})]
         used = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
         for run, (status, optimum, values, _) in enumerate(runs):
             assert status == expected, (n, hard, soft)
@@ -95,19 +93,36 @@ def test_random_instances_from_files_and_storage(tmp_path, algorithm):
                 assert optimum == best
                 # the new format declares no variable count: the largest variable used counts
                 size = used if run == 0 and k % 2 == 1 else n
-                assert sorted(abs(v) for v in values) == list(range(1, size + 1)), (run, k)
-                assert cost(hard, soft, values) == best
+                assert model_cost(size, hard, soft, values) == best, (run, k)
+
+
+def known_answers():
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        return {row["file"]: row["answer"] for row in csv.DictReader(f)}
 
 
 def test_shared_files(tmp_path):
-    status, optimum, values, _ = run_msat(tmp_path / "a", path=os.path.join(DATA, "maxsat", "wp-uf50-01-minw.new.wcnf"))
-    assert (status, optimum, len(values)) == (30, 109, 50)
-    status, optimum, values, _ = run_msat(tmp_path / "b", path=os.path.join(DATA, "opb", "p0033.opb"),
+    # Each model is re-costed against the file it answers; the optima come from the answer table.
+    answers = known_answers()
+    name = "maxsat/wp-uf50-01-minw.new.wcnf"
+    wcnf = read_wcnf(os.path.join(DATA, name))
+    status, optimum, values, _ = run_msat(tmp_path / "a", path=os.path.join(DATA, name))
+    assert (status, optimum) == (30, int(answers[name]))
+    assert model_cost(*wcnf, values) == optimum
+    # the preprocessor settles this one: its optimum, mapped back, is the answer
+    status, optimum, values, log = run_msat(tmp_path / "p", path=os.path.join(DATA, name),
+                                            **{"msat.preprocess_use": "true"})
+    assert (status, optimum) == (30, int(answers[name])) and "{ERROR}" not in log
+    assert model_cost(*wcnf, values) == optimum
+    name = "opb/p0033.opb"
+    status, optimum, values, _ = run_msat(tmp_path / "b", path=os.path.join(DATA, name),
                                           **{"msat.wbo_formula_type": "1"})
-    assert (status, optimum, len(values)) == (30, 3089, 33)
-    status, _, _, _ = run_msat(tmp_path / "c", path=os.path.join(DATA, "opb", "php-7-6.opb"),
-                               **{"msat.wbo_formula_type": "1"})
-    assert status == 20
+    assert (status, optimum) == (30, int(answers[name]))
+    assert opb_cost(*read_opb(os.path.join(DATA, name)), values) == optimum
+    assert answers["opb/php-7-6.opb"] == "UNSAT"
+    status, _, values, _ = run_msat(tmp_path / "c", path=os.path.join(DATA, "opb", "php-7-6.opb"),
+                                    **{"msat.wbo_formula_type": "1"})
+    assert status == 20 and values == []
 
 
 def test_bad_input_gives_error(tmp_path):
@@ -149,3 +164,30 @@ def test_result_files_go_to_the_log_folder(tmp_path, monkeypatch):
     assert unsat[0] == "p cnf 2 1" and unsat[1].split() == ["3", "-1", "0"]
     assert not (tmp_path / "escape.cnf").exists() and not (tmp_path.parent / "escape.cnf").exists()
     assert not list(log_dir.glob("*.tmp"))
+
+
+def test_file_units_empty_clauses_and_decision_problems(tmp_path):
+    # fractional weights answer in the file's units; an empty soft clause is always paid
+    path = tmp_path / "f.wcnf"
+    path.write_text("h 1 2 0\n1.5 -1 0\n2 -2 0\n0.25 0\n")
+    status, optimum, values, _ = run_msat(tmp_path / "f", path=path)
+    assert (status, optimum) == (30, 1.75) and model_cost(2, [[1, 2]], [([-1], 1.5), ([-2], 2), ([], 0.25)], values) == 1.75
+    s = kve.wcnf_storage()
+    s.add_hard_clause([1])
+    s.add_soft_clause([], 5.0)
+    s.add_soft_clause([-1], 3.0)
+    s.set_variable_count(1)
+    s.set_clause_count(3)
+    assert run_msat(tmp_path / "s", storage=s)[:2] == (30, 8)
+    for bad in (-1.0, float("nan"), float("inf")):
+        with pytest.raises(ValueError):
+            s.add_soft_clause([1], bad)
+    with pytest.raises(ValueError):
+        s.add_soft_clause([1, 0], 1.0)
+    # an OPB file without an objective asks for a solution only
+    opb = tmp_path / "d.opb"
+    opb.write_text("* decision\n+1 x1 +1 x2 >= 1 ;\n")
+    for algorithm in "0123456":
+        status, _, values, _ = run_msat(tmp_path / f"d{algorithm}", path=opb, **{"msat.wbo_formula_type": "1",
+                                                                               "msat.msat_algorithm_type": algorithm})
+        assert status == 10 and opb_cost(*read_opb(opb), values) is not None, algorithm

@@ -7,7 +7,8 @@ import subprocess
 
 import pytest
 
-from test_msat import cost, run_msat
+from cnf_check import model_cost
+from test_msat import run_msat
 
 pytestmark = pytest.mark.skipif(shutil.which("clasp") is None, reason="clasp is not installed")
 
@@ -46,4 +47,42 @@ def test_medium_instances_give_the_peer_optimum(tmp_path, algorithm, preprocess)
         status, optimum, values, _ = run_msat(tmp_path / f"r{k}", path=path, **{"msat.msat_algorithm_type": algorithm,
                                                                               "msat.preprocess_use": preprocess})
         assert (status, optimum) == (30, expected), path.read_text()
-        assert cost(hard, soft, values) == expected
+        assert model_cost(n, hard, soft, values) == expected
+
+
+def top_instances():
+    """(n, hard, soft, weighted): the heaviest soft weight one below the top, hard clauses written
+    at and above the top, and soft clauses without literals (always paid)."""
+    rng = random.Random(23)
+    out = []
+    for n, weighted in ((22, True), (26, True), (24, False)):
+        lit = lambda: rng.choice([1, -1]) * rng.randint(1, n)
+        hard = [[lit() for _ in range(3)] for _ in range(n)]
+        # no unit soft clauses in the unweighted one: merged units would weigh more than 1
+        shortest = 1 if weighted else 2
+        soft = [([lit() for _ in range(rng.randint(shortest, 3))], rng.randint(1, 9) if weighted else 1)
+                for _ in range(3 * n)]
+        soft += [([], rng.randint(1, 9) if weighted else 1) for _ in range(2)]
+        out.append((n, hard, soft, weighted))
+    return out
+
+
+@pytest.mark.parametrize("algorithm", "0123456")
+@pytest.mark.parametrize("preprocess", ["false", "true"])
+def test_top_and_empty_soft_clauses_give_the_peer_optimum(tmp_path, algorithm, preprocess):
+    for k, (n, hard, soft, weighted) in enumerate(top_instances()):
+        if algorithm in "34" and weighted:
+            continue  # MSU3 and PartMSU3 solve unweighted instances only
+        top = max(w for _, w in soft) + 1
+        path = tmp_path / f"t{k}.wcnf"
+        lines = [f"p wcnf {n} {len(hard) + len(soft)} {top}"]
+        lines += [f"{top + i % 3} " + " ".join(map(str, c)) + " 0" for i, c in enumerate(hard)]
+        lines += [" ".join(map(str, [w] + c)) + " 0" for c, w in soft]
+        path.write_text("\n".join(lines) + "\n")
+        expected = clasp_optimum(path)
+        for reader in ("true", "false"):
+            status, optimum, values, _ = run_msat(tmp_path / f"r{k}{reader}", path=path, **{
+                "msat.msat_algorithm_type": algorithm, "msat.preprocess_use": preprocess,
+                "msat.univ_wcnf_parser_use": reader})
+            assert (status, optimum) == (30, expected), (k, reader)
+            assert model_cost(n, hard, soft, values) == expected

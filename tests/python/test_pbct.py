@@ -213,7 +213,7 @@ def encoder_configs():
 @pytest.mark.parametrize("name, cfg", list(encoder_configs()))
 def test_list_entry_points_encode_exactly_or_raise(name, cfg):
     rng = __import__("random").Random(name)
-    encoded = 0
+    encoded = trivial = 0
     for _ in range(12):
         n = rng.randint(1, 4)
         lits = [v if rng.random() < 0.5 else -v for v in range(1, n + 1)]
@@ -231,17 +231,23 @@ def test_list_entry_points_encode_exactly_or_raise(name, cfg):
              lambda v: sum(v[abs(l)] == (l > 0) for l in lits) <= hi % (n + 1)),
         ]
         for call, holds in calls:
+            # A constraint that every assignment meets needs no clause, so no limit excuses a refusal.
+            always = all(holds({v + 1: b for v, b in enumerate(bits)})
+                         for bits in itertools.product([False, True], repeat=n))
+            trivial += always
             formula = [[n + 50]]
             try:
                 top = call(formula)
             except RuntimeError:
                 assert formula == [[n + 50]]
+                assert not always, "a constraint that always holds was refused"
                 continue
             encoded += 1
             assert formula[0] == [n + 50] and top >= n
             added = formula[1:]
             assert all(abs(l) <= n or n < abs(l) <= top for c in added for l in c)
             brute_equivalent(added, n, holds)
+    assert trivial > 0
     if name.endswith("1000000"):
         assert encoded == 48
 

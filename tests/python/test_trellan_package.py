@@ -13,6 +13,7 @@ import plivex.korvel as kve
 import trellan
 import trellan._exceptions as exc
 import trellan.core.tl_logger as tl
+from test_module import project_version
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 # The folder the tested plivex and trellan packages come from (the installed tree of the build).
@@ -22,6 +23,7 @@ LP_NAMES = ["LinearModel", "Variable", "VariableArray", "LinearExpression", "Lin
 BOOL_NAMES = ["Sum", "SumIt", "And", "AndIt", "Or", "OrIt", "Xor", "XorIt", "Equiv", "Implication", "IfThenElse",
               "pow_expression", "Zero", "One"]
 ROOT_NAMES = ["Model"] + BOOL_NAMES + LP_NAMES
+COMMON_VALUES = ["_CoefType", "_IndexType", "_COEF_TYPES", "INFINITY", "NO_INDEX"]
 MODULES = {"trellan", "trellan._exceptions", "trellan.version", "trellan.core", "trellan.core.tl_logger",
            "trellan.linear_parser", "trellan.linear_parser._lp_common", "trellan.linear_parser.linear_expression",
            "trellan.linear_parser.lp_variable", "trellan.linear_parser.linear_model",
@@ -66,6 +68,8 @@ print(json.dumps({
     "same_classes": trellan.Sum is trellan.encode.expressions.Sum and trellan.Model is trellan.encode.model.Model
                     and trellan.Variable is trellan.linear_parser.lp_variable.Variable,
     "common_star": sorted(k for k in common if k != "__builtins__"), "common_all": c.__all__,
+    "common_functions": sorted(k for k, v in vars(c).items() if callable(v) and not k.startswith("_")
+                               and getattr(v, "__module__", None) == c.__name__),
     "logger_star": sorted(k for k in logger if k != "__builtins__"),
     "version_same": trellan.__version__ is trellan.tl_version is trellan.version.tl_version,
     "version": trellan.__version__,
@@ -93,10 +97,12 @@ def test_import_tree_exports_and_version(form, tmp_path):
     assert got["all"] == ROOT_NAMES and got["star"] == sorted(ROOT_NAMES)
     assert got["enc_all"] == BOOL_NAMES and got["enc_star"] == sorted(BOOL_NAMES) and got["same_classes"]
     assert got["lp_all"] == LP_NAMES and got["lp_star"] == sorted(LP_NAMES)
-    assert got["common_star"] == sorted(got["common_all"]) and len(got["common_all"]) == 28
+    # the helpers' exports: every public function the module defines, and its typing aliases and constants
+    assert got["common_star"] == sorted(got["common_all"])
+    assert sorted(got["common_all"]) == sorted(got["common_functions"] + COMMON_VALUES)
     assert got["logger_star"] == sorted(["logging", "os", "kve", "DEBUG_LOG", "log_c", "log_e", "log_w", "log_i",
                                          "log_d", "log_t"])
-    assert got["version_same"] and got["version"] == "0.3.1.2975" == kve.__version__
+    assert got["version_same"] and got["version"] == project_version() == kve.__version__
     assert got["docs"] == [None] * 7
     assert got["common_doc"] == "Shared helpers for the LP model wrappers of the <linear_parser> package."
     assert got["exceptions_in_root"] == []

@@ -227,14 +227,22 @@ def test_basis_written_and_read_back_warm_starts_the_next_run(tmp_path):
 
 
 def test_presolved_model_file_is_written_and_solves(tmp_path):
+    expected = answers()["lp/adlittle.mps.gz"]
     path = local_copy("lp/adlittle.mps.gz", tmp_path)
     out = tmp_path / "reduced.mps"
     m = manager(tmp_path, lp=path, **{"vavo.write_presolved_model_file": str(out)})
     assert m.run() == 30
+    original = kve.lp_storage(m.get_lp_storage(VAVO))
     m.stop()
     assert out.exists()
     m = manager(tmp_path, lp=str(out))
     assert m.run() == 30
+    # The written model is the reduced one, and it keeps the original's optimum.
+    reduced = kve.lp_storage(m.get_lp_storage(VAVO))
+    assert reduced.get_row_count() + reduced.get_col_count() < original.get_row_count() + original.get_col_count()
+    sol = m.get_lp_solution(VAVO)
+    assert math.isclose(sol.get_objective_value(), expected, rel_tol=1e-6, abs_tol=1e-6)
+    check_point(reduced, sol)
     m.stop()
 
 

@@ -3,6 +3,7 @@ import itertools
 import pytest
 
 import plivex.korvel as kve
+from cnf_check import check_model
 from conftest import make_manager
 
 
@@ -186,6 +187,5 @@ def test_witness_record_holds_the_status_of_the_run(tmp_path, family):
         else:
             assert status == (30 if family == "msat" else 10)
             assert w.get_res_status() == kve.result_status(status)
-            true = {v for v in w.get_witness() if v > 0}
-            assert all(any((l > 0) == (abs(l) in true) for l in c) for c in clauses)
+            check_model(2, clauses, w.get_witness())
     m.stop()

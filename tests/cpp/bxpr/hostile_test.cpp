@@ -2,6 +2,9 @@
 // standard exception; normal forms of shared and term-heavy expressions match truth tables.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 #include "bxpr/array.hpp"
@@ -67,7 +70,30 @@ TEST(BxprHostile, OversizedFormsAreRefused) {
   EXPECT_THROW(xor_(std::vector<bx_t>(xs.begin(), xs.begin() + 21))->to_cnf(), std::length_error);
   EXPECT_THROW(eq(xs)->to_cnf(), std::length_error);
   EXPECT_THROW(neq(xs)->to_dnf(), std::length_error);
-  EXPECT_NO_THROW(xor_(std::vector<bx_t>(xs.begin(), xs.begin() + 10))->to_dnf());
+  // Ten variables stay within the limits: one term per odd-weight point, 512 terms of ten literals.
+  std::map<uint32_t, uint32_t> bit_of;  // variable number -> bit of a point
+  for (uint32_t i = 0; i < 10; ++i) bit_of[lit_ptr(xs[i].get())->get_id() / 2] = i;
+  bx_t d;
+  ASSERT_NO_THROW(d = xor_(std::vector<bx_t>(xs.begin(), xs.begin() + 10))->to_dnf());
+  ASSERT_EQ(d->kind, BaseExpr::OR);
+  const auto& terms = static_cast<const Operator*>(d.get())->get_args();
+  EXPECT_EQ(terms.size(), 512u);
+  std::set<uint32_t> points;  // the odd-weight points the terms stand for
+  for (const auto& t : terms) {
+    ASSERT_EQ(t->kind, BaseExpr::AND) << t->to_string_bind();
+    const auto& lits = static_cast<const Operator*>(t.get())->get_args();
+    ASSERT_EQ(lits.size(), 10u) << t->to_string_bind();
+    uint32_t named = 0, point = 0;
+    for (const auto& l : lits) {
+      const Literal* lit = lit_ptr(l.get());
+      ASSERT_NE(lit, nullptr);
+      const uint32_t bit = bit_of.at(lit->get_id() / 2);
+      named |= 1u << bit;
+      if (l->kind == BaseExpr::VAR) point |= 1u << bit;
+    }
+    if (named == 1023u && std::popcount(point) % 2 == 1) points.insert(point);
+  }
+  EXPECT_EQ(points.size(), 512u);  // every odd-weight point, each term a different one
 }
 
 // Nodes of literal kind that are not literals, literals their context does not know, and

@@ -2,7 +2,9 @@
 // collecting metrics when a level is set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "encoder/metrics_store.hpp"
@@ -191,10 +193,40 @@ TEST(metrics_store, encoder_collects_metrics_by_level) {
   EXPECT_EQ(first->template_text, "(~y(i,0) | y(i,1))");
   auto second = store->get_constraint_metric(1);
   ASSERT_EQ(second->ineqs.size(), 1u);
-  EXPECT_GT(second->ineqs[0]->added_pb, 0);
-  EXPECT_GT(second->var_metrics.counters[constraint_variables_metric::pos_pb] +
-                second->var_metrics.counters[constraint_variables_metric::neg_pb],
-            0);
+  // The counts against the clauses themselves: the inequality's clauses are those over x[0..2] and
+  // new variables only (the other constraints name y, x[3] or nothing new).
+  {
+    const auto& names = e->get_var_mapping()->get_var_map();
+    std::set<int> business, own;
+    for (const auto& [name, id] : names) business.insert(static_cast<int>(id));
+    for (const char* n : {"x[0]", "x[1]", "x[2]"}) own.insert(static_cast<int>(names.at(n)));
+    std::set<int> added;
+    int32_t counts[constraint_variables_metric::count] = {};
+    int pb_clauses = 0;
+    std::vector<int> clause;
+    for (int l : e->get_cnf_storage()->get_input_lits()) {
+      if (l != 0) {
+        clause.push_back(l);
+        continue;
+      }
+      const bool mine = std::all_of(clause.begin(), clause.end(),
+                                    [&](int x) { return own.count(std::abs(x)) || !business.count(std::abs(x)); });
+      if (mine && !clause.empty()) {
+        ++pb_clauses;
+        for (int x : clause) {
+          const bool named = business.count(std::abs(x)) > 0;
+          if (!named) added.insert(std::abs(x));
+          ++counts[(named ? constraint_variables_metric::pos_business : constraint_variables_metric::pos_pb) + (x < 0)];
+        }
+      }
+      clause.clear();
+    }
+    ASSERT_GT(pb_clauses, 0);
+    EXPECT_EQ(second->ineqs[0]->added_pb, static_cast<int32_t>(added.size()));
+    EXPECT_GT(added.size(), 0u);
+    for (int k = 0; k < constraint_variables_metric::count; ++k)
+      EXPECT_EQ(second->var_metrics.counters[k], counts[k]) << "counter " << k;
+  }
   const std::string json_path = temp_path("enc.json"), csv_path = temp_path("enc.csv");
   EXPECT_TRUE(e->save_metrics_json(json_path));
   EXPECT_TRUE(e->save_metrics_csv(csv_path));

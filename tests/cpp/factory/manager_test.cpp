@@ -20,6 +20,7 @@
 #include "vavo/adapter/vavo_param.hpp"
 #include "vavo/lp_data/HgOptions.hpp"
 #include "maxsat/msat_param.hpp"
+#include "scip/scip_param.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_solution.hpp"
 #include "model/cnf_storage.hpp"
@@ -249,7 +250,7 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
       {cdst::opt::algorithm_enable, "cdst.algorithm_enable"}, {glcs::opt::algorithm_enable, "glcs.algorithm_enable"},
       {kis::algorithm_enable, "ksat.algorithm_enable"}, {omsat::opt::algorithm_enable, "msat.algorithm_enable"},
       {zr::ulmo::pid::algorithm_enable, "ulmo.algorithm_enable"}, {zr::stand_in::enable_id::dizo, "dizo.algorithm_enable"},
-      {linhg::pid::algorithm_enable, "vavo.algorithm_enable"}, {zr::stand_in::enable_id::scip, "scip.algorithm_enable"}};
+      {linhg::pid::algorithm_enable, "vavo.algorithm_enable"}, {scipa::pid::algorithm_enable, "scip.algorithm_enable"}};
   for (const auto& [id, name] : switches) {
     EXPECT_EQ(pm->get_inverse_param(name), id);
     EXPECT_FALSE(pm->get_bool(id));
@@ -260,11 +261,12 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   EXPECT_EQ(m.run(), 0);
   m.set_params({{"dizo.algorithm_enable", "on"}, {"scip.algorithm_enable", "yes"}});
   log_capture cap;
-  EXPECT_EQ(m.run(), 0);
+  // SCIP refuses its default library name, a bare name the system loader would search for.
+  EXPECT_EQ(m.run(), 101);
   std::string out = cap.take();
   EXPECT_TRUE(has(out, "DIZO result cod : 0 (UNKNOWN)"));
-  EXPECT_TRUE(has(out, "SCIP result cod : 0 (UNKNOWN)"));
-  EXPECT_LT(out.find("DIZO result"), out.find("SCIP result"));
+  EXPECT_TRUE(has(out, "Dynamic library <libscip.dll> loading error. Parameter <scip.lib_scip_path>: the path is not absolute"));
+  EXPECT_LT(out.find("DIZO result"), out.find("Dynamic library <libscip.dll>"));
   EXPECT_FALSE(has(out, "VAVO result"));
 }
 

@@ -27,8 +27,8 @@ struct instance {
   std::vector<uint64_t> weights;  // one per soft clause
 };
 
-// Optimum over all assignments; -1 when the hard clauses are unsatisfiable. Soft clauses without
-// literals or of weight 0 are not part of the loaded formula and count nothing.
+// Optimum over all assignments; -1 when the hard clauses are unsatisfiable. A soft clause
+// without literals is falsified by every assignment; one of weight 0 costs nothing.
 inline int64_t brute_force(const instance& in) {
   int64_t best = -1;
   for (uint32_t bits = 0; bits < (1u << in.vars); ++bits) {
@@ -45,7 +45,7 @@ inline int64_t brute_force(const instance& in) {
     if (!ok) continue;
     int64_t cost = 0;
     for (size_t i = 0; i < in.soft.size(); ++i) {
-      bool sat = in.soft[i].empty();
+      bool sat = false;
       for (int l : in.soft[i]) sat |= value(l);
       if (!sat) cost += static_cast<int64_t>(in.weights[i]);
     }
@@ -67,7 +67,6 @@ inline int64_t witness_cost(const instance& in, const std::vector<int>& values) 
   }
   int64_t cost = 0;
   for (size_t i = 0; i < in.soft.size(); ++i) {
-    if (in.soft[i].empty()) continue;
     bool sat = false;
     for (int l : in.soft[i]) sat |= value(l);
     if (!sat) cost += static_cast<int64_t>(in.weights[i]);
@@ -150,6 +149,7 @@ struct run_result {
   int status = -1;
   std::vector<int> values;
   int64_t optimum = -1;
+  int decimals = 0;  // the optimum is optimum * 10^-decimals
 };
 
 // One run of the family's implementation on a storage or a file, as the framework drives it.
@@ -167,6 +167,7 @@ inline run_result run_msat(const std::shared_ptr<zr::sat::cnf_storage>& storage,
     const auto& w = impl->witness_data->get_witness();
     r.values.assign(w.begin(), w.end());
     r.optimum = impl->witness_data->get_optimum_value();
+    r.decimals = impl->witness_data->optimum_decimals;
   }
   impl->destroy();
   return r;

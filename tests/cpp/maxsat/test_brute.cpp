@@ -2,12 +2,17 @@
 // instances (<= 14 variables): status, optimum, hard clauses and the cost recomputed from the
 // witness. Unit weights, small, BMO and huge (up to 2^40) weights; duplicated and complementary
 // unit soft clauses, weight 0 and empty soft clauses, no soft or no hard clauses, and
-// unsatisfiable hard parts. MSU3 and PartMSU3 refuse what is weighted once merged.
+// unsatisfiable hard parts. MSU3 and PartMSU3 refuse what is weighted once merged. The same
+// instances as WCNF files, through both readers, with every algorithm with and without
+// preprocessing: the heaviest soft weight at top - 1, hard weights at and above the top, empty
+// hard clauses and fractional weights.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <random>
 
+#include "common/test_files.hpp"
 #include "msat_util.hpp"
 
 namespace {
@@ -57,7 +62,7 @@ instance random_instance(std::mt19937& rng) {
 bool loadable(const instance& in) {
   if (!in.hard.empty()) return true;
   for (size_t i = 0; i < in.soft.size(); ++i)
-    if (in.weights[i] != 0 && !in.soft[i].empty()) return true;
+    if (in.weights[i] != 0) return true;
   return false;
 }
 
@@ -177,5 +182,89 @@ TEST_P(MaxsatBrute, FindsTheOptimum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryConfiguration, MaxsatBrute, ::testing::Range(size_t{0}, configs().size()));
+
+// The instance as WCNF text with every weight divided by 10^decimals. The old format puts the
+// top one above the heaviest soft weight and writes hard clauses at or above it.
+std::string to_wcnf_text(const instance& in, std::mt19937& rng, int decimals, bool old_format) {
+  auto text = [&](uint64_t w) { return zr::wit::witness_data::decimal_text(static_cast<int64_t>(w), decimals); };
+  uint64_t heaviest = 0;
+  for (uint64_t w : in.weights) heaviest = std::max(heaviest, w);
+  const uint64_t top = heaviest + 1;
+  std::string out;
+  if (old_format)
+    out = "p wcnf " + std::to_string(in.vars) + " " + std::to_string(in.hard.size() + in.soft.size()) + " " + text(top) + "\n";
+  for (const Clause& c : in.hard) {
+    out += old_format ? text(top + rng() % 3) : std::string("h");
+    for (int l : c) out += " " + std::to_string(l);
+    out += " 0\n";
+  }
+  for (size_t i = 0; i < in.soft.size(); ++i) {
+    out += text(in.weights[i]);
+    for (int l : in.soft[i]) out += " " + std::to_string(l);
+    out += " 0\n";
+  }
+  return out;
+}
+
+class MaxsatBruteFiles : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() {
+    factory = std::make_unique<msat_factory>();
+    ASSERT_TRUE(factory->init(quiet_params()));
+  }
+  static void TearDownTestSuite() { factory.reset(); }
+  static std::unique_ptr<msat_factory> factory;
+};
+std::unique_ptr<msat_factory> MaxsatBruteFiles::factory;
+
+// Parameter: algorithm type * 2 + preprocessing.
+TEST_P(MaxsatBruteFiles, FindsTheOptimumInTheFilesUnits) {
+  const int algorithm = GetParam() / 2;
+  const bool preprocess = GetParam() % 2 == 1;
+  const bool refuses_weighted = algorithm == 3 || algorithm == 4;
+  const int count = std::getenv("MSAT_BRUTE_COUNT") ? std::atoi(std::getenv("MSAT_BRUTE_COUNT")) : 40;
+  std::mt19937 rng(static_cast<uint32_t>(GetParam()) + 101);
+  const std::string path = (test_files::temp_dir("msat_brute") / ("b" + std::to_string(GetParam()) + ".wcnf")).string();
+  for (int checked = 0; checked < count;) {
+    instance in = random_instance(rng);
+    if (rng() % 15 == 0) in.hard.push_back({});  // an empty hard clause
+    // a file of empty clauses alone holds no variable: the readers take it for an empty input
+    bool literal = false;
+    for (const Clause& c : in.hard) literal |= !c.empty();
+    for (size_t i = 0; i < in.soft.size(); ++i) literal |= in.weights[i] != 0 && !in.soft[i].empty();
+    if (!loadable(in) || !literal) continue;
+    ++checked;
+    const int decimals = rng() % 3 == 0 ? 1 + static_cast<int>(rng() % 2) : 0;
+    const bool old_format = rng() % 2 == 0;
+    const bool universal = decimals > 0 || rng() % 2 == 0;  // the own reader takes whole weights only
+    const std::string text = to_wcnf_text(in, rng, decimals, old_format);
+    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_TRUE(factory->set_params({{"msat.msat_algorithm_type", std::to_string(algorithm)},
+                                     {"msat.preprocess_use", preprocess ? "true" : "false"},
+                                     {"msat.univ_wcnf_parser_use", universal ? "true" : "false"}}));
+    const run_result r = run_msat(nullptr, path);
+    const std::string where = "algorithm " + std::to_string(algorithm) + (preprocess ? " preprocessed" : "") +
+                              (universal ? " universal" : " own") + " reader\n" + text;
+    // MSU3 and PartMSU3 may refuse a weighted formula, or one the preprocessor made weighted
+    if (refuses_weighted && r.status == 101 && (preprocess || !searched_unweighted(in))) continue;
+    const int64_t opt = brute_force(in);
+    if (opt < 0) {
+      ASSERT_EQ(r.status, 20) << where;
+      continue;
+    }
+    ASSERT_EQ(r.status, 30) << where;
+    int64_t value = opt;
+    int d = decimals;
+    while (d > 0 && value % 10 == 0) {
+      value /= 10;
+      --d;
+    }
+    ASSERT_EQ(r.optimum, value) << where;
+    ASSERT_EQ(r.decimals, d) << where;
+    ASSERT_EQ(witness_cost(in, r.values), opt) << where;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAlgorithm, MaxsatBruteFiles, ::testing::Range(0, 14));
 
 }  // namespace

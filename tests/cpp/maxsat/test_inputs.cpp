@@ -243,7 +243,8 @@ TEST_F(MaxsatInputs, SharedOpbInstancesGiveTheirAnswers) {
 }
 
 // Random small OPB instances (negated literals, negative coefficients, all three relations,
-// objectives with a constant part after normalisation) against brute force, per algorithm.
+// objectives with a constant part after normalisation) against brute force, per algorithm, with
+// and without preprocessing.
 TEST_F(MaxsatInputs, RandomOpbInstancesAgainstBruteForce) {
   std::mt19937 rng(7);
   const char* algorithms[] = {"1", "0", "2", "5", "6"};
@@ -271,10 +272,11 @@ TEST_F(MaxsatInputs, RandomOpbInstancesAgainstBruteForce) {
     const std::optional<int64_t> opt = pb_brute(in);
     const std::string path = write_temp("random.opb", text);
     const char* algorithm = algorithms[round % 5];
+    const char* preprocess = round / 5 % 2 ? "true" : "false";
     factory->set_params({{"msat.wbo_formula_type", "1"}, {"msat.msat_algorithm_type", algorithm},
-                         {"msat.pb_encoding", std::to_string(round % 3)}});
+                         {"msat.pb_encoding", std::to_string(round % 3)}, {"msat.preprocess_use", preprocess}});
     const run_result r = run_msat(nullptr, path);
-    const std::string where = std::string("algorithm ") + algorithm + "\n" + text;
+    const std::string where = std::string("algorithm ") + algorithm + " preprocess " + preprocess + "\n" + text;
     if (!opt) {
       ASSERT_EQ(r.status, 20) << where;
       continue;
@@ -286,7 +288,7 @@ TEST_F(MaxsatInputs, RandomOpbInstancesAgainstBruteForce) {
     ASSERT_TRUE(pb_feasible(in, value)) << where;
     ASSERT_EQ(pb_sum(in.objective, value), *opt) << where;
   }
-  factory->set_params({{"msat.msat_algorithm_type", "1"}, {"msat.pb_encoding", "1"}});
+  factory->set_params({{"msat.msat_algorithm_type", "1"}, {"msat.pb_encoding", "1"}, {"msat.preprocess_use", "false"}});
 }
 
 // Texts both WCNF readers accept, with their optimum.
@@ -330,6 +332,16 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"p wcnf 2000000000 1 10\n3 2000000000 0\n", false, false},                          // memory beyond the input
       {"", false, false},
       {"p wcnf 2 1 10\n5 1 ?", false, true},
+      {"hh 1 0\n3 -1 0\n", false, false},                 // h glued to more text
+      {"h1 0\n3 -1 0\n", false, false},
+      {"p wcnf 1 2 nan\n3 1 0\n4 -1 0\n", false, false},  // which clauses are hard is unknown
+      {"p wcnf 1 2 0\n3 1 0\n4 -1 0\n", false, false},
+      {"p wcnf 1 2 -3\n3 1 0\n4 -1 0\n", false, false},
+      {"p cnf -1 -1\n1 0\n", false, false},
+      {"p wcnf 2 1\n5 1 0 2 0\n", false, false},           // a second clause on a weighted line
+      {"p wcnf 1 1\n5 1\n", false, false},                 // no 0: the line may be cut short
+      {"5 1 0\n5\n", false, false},
+      {"h 1\n3 -1 0\n", false, false},
       {"min: +1 x1 x2 ;\n", true, false},            // product
       {"min: +1 x1 ;\n+1 x1 +x2 >= 1 ;\n", true, false},  // missing coefficient
       {"min: +1 x1 ;\n+99999999999999999999 x1 >= 1 ;\n", true, false},
@@ -338,6 +350,10 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"min: +1 x1 ;\n+1 x1 => 1 ;\n", true, false},
       {"min: +1 x1 ;\n+1 x1 >= ;\n", true, false},   // no right-hand side
       {"min: +5000000000000000000 x1 +5000000000000000000 x2 ;\n", true, false},
+      {"min: +1 x ;\nmin: -1 x ;\n", true, false},          // a file holds one objective
+      {"min: +1 x ;\n+1 x >= 1.5 ;\n", true, false},         // text after the right-hand side
+      {"min: +1 x ;\n+1 x >= 1 ; +1 y >= 1 ;\n", true, false},
+      {"min: +1 x ; +1 y\n", true, false},
   };
   for (const bad& c : cases) {
     const std::string path = write_temp(c.opb ? "bad.opb" : "bad.wcnf", c.text);
@@ -364,14 +380,14 @@ TEST_F(MaxsatInputs, OpbNegationOffsetAndWitness) {
       {"min: +2 x1 +3 ~x2 ;\n+1 ~x1 >= 1 ;\n-1 x2 >= 0 ;\n", 30, 3, {-1, -2}},
       {"min: -2 x1 +1 x2 ;\n", 30, -2, {1, -2}},
       {"min: +1 x1 ;\n+1 x1 >= 2 ;\n", 20, 0, {}},
-      {"* no objective\n+1 x1 +1 x2 = 1 ;\n+1 x1 = 1 ;\n", 30, 0, {1, -2}},
+      {"* no objective\n+1 x1 +1 x2 = 1 ;\n+1 x1 = 1 ;\n", 10, 0, {1, -2}},  // only a solution is asked for
       {"min:\n+1 b +1 a ;\n+1 a >= 1\n+1 b -1 a >= 0", 30, 2, {1, 2}},  // names by first appearance
   };
   factory->set_params({{"msat.wbo_formula_type", "1"}});
   for (const opb_case& c : cases) {
     const run_result r = run_msat(nullptr, write_temp("case.opb", c.text));
     ASSERT_EQ(r.status, c.status) << c.text;
-    if (c.status != 30) continue;
+    if (c.status == 20) continue;
     EXPECT_EQ(r.optimum, c.optimum) << c.text;
     EXPECT_EQ(r.values, c.values) << c.text;
   }
@@ -382,6 +398,97 @@ TEST_F(MaxsatInputs, OpbNegationOffsetAndWitness) {
   in.weights = {1};
   EXPECT_EQ(run_msat(to_storage(in)).status, 101);
   factory->set_params({{"msat.wbo_formula_type", "0"}});
+}
+
+// Weights near the top, empty clauses and fractional weights through both readers, every
+// algorithm, with and without preprocessing. An empty soft clause is always falsified; an empty
+// hard clause makes the formula unsatisfiable; a fractional optimum comes back in the file's
+// units (value times 10^-decimals), or the input is refused where exact scaling is impossible.
+TEST_F(MaxsatInputs, WcnfAnswersOfEveryAlgorithm) {
+  struct expected {
+    int status;
+    int64_t value;
+    int decimals;
+  };
+  struct wcnf_case {
+    const char* text;
+    expected universal, own;
+    bool unweighted;  // MSU3 and PartMSU3 solve it too
+  };
+  const expected r101{101, 0, 0};
+  const wcnf_case cases[] = {
+      {"p wcnf 1 2 4\n4 -1 0\n3 1 0\n", {30, 3, 0}, {30, 3, 0}, false},  // a soft weight of top - 1
+      {"p wcnf 2 4 2\n2 1 2 0\n1 -1 0\n1 -2 0\n5 -1 -2 0\n", {30, 1, 0}, {30, 1, 0}, true},
+      {"h 1 0\n5 0\n3 -1 0\n", {30, 8, 0}, {30, 8, 0}, false},            // an empty soft clause
+      {"p wcnf 2 3\n1 0\n1 1 0\n1 -1 0\n", {30, 2, 0}, {30, 2, 0}, true},
+      {"p wcnf 1 1\n5 0\n", {30, 5, 0}, {30, 5, 0}, false},
+      {"h 0\n3 1 0\n", {20, 0, 0}, {20, 0, 0}, false},                      // an empty hard clause
+      {"p wcnf 2 2 10\n10 0\n3 1 0\n", {20, 0, 0}, {20, 0, 0}, false},
+      {"h 1 2 0\n1.5 -1 0\n2 -2 0\n", {30, 15, 1}, r101, false},          // fractional weights
+      {"p wcnf 2 4 10\n10 1 2 0\n0.25 -1 0\n0.75 -1 0\n2 -2 0\n", {30, 1, 0}, r101, false},
+      {"h 1 2 0\n1.5 -1 0\n10000000 -2 0\n", {30, 15, 1}, r101, false},
+      {"h 1 2 0\n0.5 -1 0\n10000000 -2 0\n", {30, 5, 1}, r101, false},
+      {"p wcnf 1 2 2.5\n2.5 1 0\n2 -1 0\n", {30, 2, 0}, r101, false},      // a fractional top
+      {"h 1 0\n0.0000001 -1 0\n", r101, r101, false},                       // 7 digits: more than the level
+  };
+  for (const wcnf_case& c : cases) {
+    const std::string path = write_temp("answer.wcnf", c.text);
+    for (const char* universal : {"true", "false"}) {
+      const expected& want = std::string(universal) == "true" ? c.universal : c.own;
+      for (int algorithm = 0; algorithm <= 6; ++algorithm) {
+        if ((algorithm == 3 || algorithm == 4) && !c.unweighted) continue;
+        for (const char* preprocess : {"false", "true"}) {
+          factory->set_params({{"msat.univ_wcnf_parser_use", universal},
+                               {"msat.msat_algorithm_type", std::to_string(algorithm)},
+                               {"msat.preprocess_use", preprocess}});
+          const run_result r = run_msat(nullptr, path);
+          const std::string where =
+              std::string(c.text) + " universal " + universal + " algorithm " + std::to_string(algorithm) + " preprocess " + preprocess;
+          ASSERT_EQ(r.status, want.status) << where;
+          if (want.status != 30) continue;
+          EXPECT_EQ(r.optimum, want.value) << where;
+          EXPECT_EQ(r.decimals, want.decimals) << where;
+        }
+      }
+    }
+  }
+  factory->set_params({{"msat.msat_algorithm_type", "1"}, {"msat.preprocess_use", "false"}});
+}
+
+// An OPB file without constraints (or without anything): nothing constrains it; with an
+// objective its optimum is found (30), without one a solution is (10), the same for every
+// algorithm.
+TEST_F(MaxsatInputs, OpbWithoutConstraints) {
+  struct opb_case {
+    const char* text;
+    int status;
+    int64_t optimum;
+    bool unweighted;
+  };
+  const opb_case cases[] = {
+      {"", 10, 0, true},
+      {"* only a comment\n", 10, 0, true},
+      {"\n\n", 10, 0, true},
+      {"* #variable= 2 #constraint= 1\n+1 x1 +1 x2 >= 1 ;\n", 10, 0, true},
+      {"min: ;\n", 30, 0, true},
+      {"* #variable= 2 #constraint= 0\nmin: +2 x1 -3 x2 ;\n", 30, -3, false},
+      {"min: +1 x1 +1 ~x1 ;\n", 30, 1, true},
+  };
+  for (const opb_case& c : cases) {
+    const std::string path = write_temp("free.opb", c.text);
+    for (int algorithm = 0; algorithm <= 6; ++algorithm) {
+      if ((algorithm == 3 || algorithm == 4) && !c.unweighted) continue;
+      for (const char* preprocess : {"false", "true"}) {
+        factory->set_params({{"msat.wbo_formula_type", "1"}, {"msat.msat_algorithm_type", std::to_string(algorithm)},
+                             {"msat.preprocess_use", preprocess}});
+        const run_result r = run_msat(nullptr, path);
+        const std::string where = std::string(c.text) + " algorithm " + std::to_string(algorithm) + " preprocess " + preprocess;
+        ASSERT_EQ(r.status, c.status) << where;
+        EXPECT_EQ(r.optimum, c.optimum) << where;
+      }
+    }
+  }
+  factory->set_params({{"msat.wbo_formula_type", "0"}, {"msat.msat_algorithm_type", "1"}, {"msat.preprocess_use", "false"}});
 }
 
 TEST_F(MaxsatInputs, StorageWeightsOutsideTheExactRangeAreRefused) {

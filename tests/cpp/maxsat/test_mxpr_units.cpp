@@ -49,7 +49,11 @@ TEST(MxprInstance, LoadingAndClauseEdits) {
   w.pourAllWeight(0, 1);
   EXPECT_TRUE(w.clauses[0].isWeightless());
   EXPECT_FALSE(w.clauses[0].isHard());
-  EXPECT_EQ(w.getExcessVar(), w.getExcessVar());
+  // the first call makes a fresh variable (index 2 after x1, x2); later calls return it unchanged
+  const int excess = w.getExcessVar();
+  EXPECT_EQ(excess, 2);
+  EXPECT_EQ(w.varCount, 3);
+  EXPECT_EQ(w.getExcessVar(), excess);
   EXPECT_EQ(w.varCount, 3);
 
   w.mkLabel(0, 0, 1);

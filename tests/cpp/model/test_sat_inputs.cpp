@@ -33,13 +33,17 @@ TEST(cnf_storage, counts_emptiness_prefatory_and_refused_weights) {
   EXPECT_TRUE(w.is_empty());
   for (double bad : {0.0, -1.0, c_no_weight, 1e30, static_cast<double>(NAN)})
     EXPECT_FALSE(w.insert_soft_clause({bad, {1}})) << bad;
-  EXPECT_FALSE(w.insert_soft_clause({2.0, {}}));
   EXPECT_EQ(w.get_soft_clause_count(), 0u);
   EXPECT_EQ(w.get_min_weight(), c_no_weight);
   EXPECT_TRUE(w.insert_soft_clause({2.0, {-7}}));
   EXPECT_FALSE(w.is_empty());  // soft clauses only
   EXPECT_EQ(w.get_received_variable_max_value(), 7u);
   EXPECT_EQ(w.get_soft_clause(5).lits.size(), 0u);
+  // A soft clause without literals is kept: no assignment satisfies it, so its weight is a cost.
+  wcnf_storage e;
+  EXPECT_TRUE(e.insert_soft_clause({2.0, {}}));
+  EXPECT_EQ(e.get_soft_clause_count(), 1u);
+  EXPECT_FALSE(e.is_empty());
 
   auto other = std::make_shared<wcnf_storage>();
   other->add_int(1);

@@ -215,3 +215,22 @@ TEST(witness_data, witness_file_in_log_folder) {
   zr::model_detail::set_fallback_log_file_name("");
   fs::remove_all(dir);
 }
+
+// An optimum of fractional weights: optimum_value counts units of 10^-optimum_decimals.
+TEST(witness_data, decimal_optimum_text) {
+  struct decimal_case {
+    int64_t value;
+    int decimals;
+    const char* text;
+  };
+  const decimal_case cases[] = {{35, 1, "3.5"}, {5, 3, "0.005"}, {-15, 1, "-1.5"}, {120, 2, "1.2"},
+                                {300, 2, "3"},  {7, 0, "7"},     {0, 4, "0"},     {-9223372036854775807 - 1, 0, "-9223372036854775808"}};
+  for (const decimal_case& c : cases)
+    EXPECT_EQ(zr::wit::witness_data::decimal_text(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+  auto w = witness({1});
+  w->optimum_value = 15;
+  w->optimum_decimals = 1;
+  EXPECT_EQ(w->optimum_text(), "1.5");
+  w->reset_data();
+  EXPECT_EQ(w->optimum_decimals, 0);
+}

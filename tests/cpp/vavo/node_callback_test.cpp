@@ -227,7 +227,13 @@ TEST(NodeWrapper, CallbackPastItsDeadlineStopsTheNodeSolve) {
   EXPECT_FALSE(rec.asked.empty());
   EXPECT_EQ(worker.get_model_status(), static_cast<int>(vavo::HgModelStatus::kInterrupt));
   EXPECT_NE(worker.get_rez_status(), 30);
-  worker.init_callback_node(nullptr);  // logged, the earlier callback stays
+  // A null pack is refused: the earlier callback stays and still stops the next solve.
+  worker.init_callback_node(nullptr);
+  const size_t asked = rec.asked.size();
+  worker.do_solve_ex(model);
+  EXPECT_GT(rec.asked.size(), asked);
+  EXPECT_EQ(worker.get_model_status(), static_cast<int>(vavo::HgModelStatus::kInterrupt));
+  EXPECT_NE(worker.get_rez_status(), 30);
 }
 
 TEST(NodeWrapper, RezStatusTable) {

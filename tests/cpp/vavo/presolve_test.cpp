@@ -663,6 +663,28 @@ TEST(VavoPostsolve, DuplicateColumnSearchIsCappedOnHugeRanges) {
   sol.col_value = {0.1, 0.2};
   d.undoFix(options, sol, 10.5);
   EXPECT_EQ(sol.col_value, (std::vector<double>{0.1, 0.2}));
+  // Over the same range a partner that fits is found: x + scale * y gives the merged value back,
+  // both within their bounds and integral where they must be.
+  struct Fit {
+    HgPostsolveStack::DuplicateColumn d;
+    double merged;
+  };
+  const std::vector<Fit> fits = {
+      {dup(1, 0, 1e15, 0, 3, true, true), 10},
+      {dup(1, 0, 1e15, 0.25, 0.75, true, false), 10.5},
+      {dup(2, 0, 1e15, 1, 4, true, true), 7},
+      {dup(-1, 0, 1e15, 2, 5, true, true), 5},
+  };
+  for (const Fit& f : fits) {
+    sol.col_value = {0.1, 0.2};
+    f.d.undoFix(options, sol, f.merged);
+    const double x = sol.col_value[0], y = sol.col_value[1];
+    SCOPED_TRACE(::testing::Message() << "merged " << f.merged << ": x " << x << " y " << y);
+    EXPECT_NEAR(x + f.d.scale * y, f.merged, 1e-9);
+    EXPECT_TRUE(x >= f.d.colLower && x <= f.d.colUpper && x == std::round(x));
+    EXPECT_TRUE(y >= f.d.dupLower && y <= f.d.dupUpper);
+    if (f.d.dupIntegral) EXPECT_EQ(y, std::round(y));
+  }
 }
 
 TEST(VavoPostsolve, UndoRulesOnRowsBeyondTheSolutionLeaveRowDataAlone) {

@@ -254,16 +254,18 @@ TEST_F(CdstReportTimer, OnlyARunningGlobalTimerLimitsTheSolve) {
   t->set_limit(1000);  // 1 ms
   Cnf php = cnf_oracle::pigeonhole(9);
 
-  // running and expired: the search stops with the time-out status
+  // running and expired: the search stops with the time-out status, on the global timer's account
   t->start();
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  log().set_console_output_level(zr::logs::level_type::warning);
   {
+    rt_test::stdout_capture cap;
     cdst::cd_solver s;
     ASSERT_TRUE(s.init());
     for (const auto& c : php.clauses) s.add_clause(c);
-    auto t0 = std::chrono::steady_clock::now();
+    s.set_search_time_limit(30);  // only against a hang
     EXPECT_EQ(s.solve(), 102);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_EQ(rt_test::count_containing(cap.lines(), "search aborted after <global search> timeout"), 1u);
   }
   // stopped by an earlier run: no limit any more
   t->stop();

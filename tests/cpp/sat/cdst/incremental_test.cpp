@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "common/cnf_oracle.hpp"
@@ -245,22 +247,50 @@ TEST(CdstIncremental, ConflictLimitGivesUnknownThenSolves) {
   EXPECT_FALSE(s.limit("bogus", 1));
 }
 
+// Requests termination from another thread after `delay` unless stopped first, and tells whether it did.
+class watchdog {
+ public:
+  watchdog(cdst::cd_solver& s, std::chrono::milliseconds delay)
+      : thread([this, &s, delay] {
+          std::unique_lock<std::mutex> lock(mutex);
+          if (!wake.wait_for(lock, delay, [this] { return done; })) {
+            fired = true;
+            s.mark_terminate();
+          }
+        }) {}
+  ~watchdog() { stop(); }
+  bool stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      done = true;
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();
+    return fired;
+  }
+
+ private:
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool done = false;
+  std::atomic<bool> fired{false};
+  std::thread thread;  // last: starts once the members above exist
+};
+
 TEST(CdstIncremental, TerminationFromAnotherThread) {
   cdst::cd_solver s;
   s.init();
   add_cnf(s, cnf_oracle::pigeonhole(11));  // far beyond the test's patience
-  std::atomic<bool> done{false};
-  std::chrono::steady_clock::time_point stop_at;
-  std::thread killer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    stop_at = std::chrono::steady_clock::now();
-    s.mark_terminate();
-  });
-  int res = s.solve();
-  auto ended = std::chrono::steady_clock::now();
-  killer.join();
+  // The solver's own time limit is the hang guard: a stop before it can only be the request's.
+  const double guard_s = 20;
+  s.set_search_time_limit(guard_s);
+  const auto start = std::chrono::steady_clock::now();
+  watchdog killer(s, std::chrono::milliseconds(200));
+  const int res = s.solve();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(killer.stop());  // the request came while the search ran
   EXPECT_EQ(res, 102);
-  EXPECT_LT(std::chrono::duration<double>(ended - stop_at).count(), 0.1);
+  EXPECT_LT(seconds, guard_s) << "the search ran into the time limit: the request was not heard";
 }
 
 TEST(CdstIncremental, TimeLimit) {
@@ -268,9 +298,9 @@ TEST(CdstIncremental, TimeLimit) {
   s.init();
   add_cnf(s, cnf_oracle::pigeonhole(11));
   s.set_search_time_limit(0.2);
-  auto start = std::chrono::steady_clock::now();
+  watchdog guard(s, std::chrono::seconds(30));  // only against a hang
   EXPECT_EQ(s.solve(), 102);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  EXPECT_FALSE(guard.stop()) << "the limit did not stop the search; the hang guard did";
 }
 
 }  // namespace

@@ -481,36 +481,46 @@ namespace {
 
 class CdstProofLarge : public rt_test::root_fixture {};
 
-// Larger runs (compaction, reductions, many restarts) with the internal checkers on and the
-// LRAT file replayed by the independent checker.
-TEST_F(CdstProofLarge, DISABLED_LargeInstancesCheckedInternally) {
+// Longer runs than above, with compaction, reductions and restarts made frequent by short
+// intervals, the internal checkers on and the LRAT file replayed by the independent checker.
+TEST_F(CdstProofLarge, LongerInstancesCheckedInternally) {
   cdst::cdst_param::init_map(params());
   log().set_console_output_level(zr::logs::level_type::warning);
-  for (const char* f : {"structured/php-9-8.cnf", "random3/uuf250-01.cnf"})
+  std::vector<Instance> list;
+  list.push_back({"php7", cnf_oracle::pigeonhole(7)});
+  std::mt19937 gen(31);
+  list.push_back({"random 3-SAT", cnf_oracle::random_cnf(gen, 200, 900, 3, 3)});  // unsatisfiable
+  for (const Instance& in : list)
     for (bool external : {false, true}) {
-      SCOPED_TRACE(std::string(f) + (external ? " builder" : " internal"));
-      Cnf cnf;
-      ASSERT_TRUE(cnf_oracle::read_dimacs(test_files::data_dir() + "/sat/" + f, cnf));
+      SCOPED_TRACE(in.name + (external ? " builder" : " internal"));
       params().set_bool(cdst::opt::binary_mode, true);
       params().set_bool(cdst::opt::lrat_frat, false);
-      const std::string file = (test_files::temp_dir("cdst_proof_bench") / "large.lrat").string();
+      const std::string file = (test_files::temp_dir("cdst_proof_long") / "long.lrat").string();
       rt_test::stdout_capture cap;
       {
         cdst::Options o;
         o.lrat_use = o.check_internal = o.check_proof = o.check_proof_lrat = true;
         o.lrat_external_use = external;
+        o.compact_int = 1;
+        o.compact_min = 1;
+        o.restart_interval = 1;
+        o.reduce_interval = 10;
         cdst::cd_solver s(o);
         s.init();
         ASSERT_TRUE(s.trace_proof(file));
-        s.get_internal()->reserve_ids(uint32_t(cnf.clauses.size()));
-        for (const auto& c : cnf.clauses) s.add_clause(c);
+        s.get_internal()->reserve_ids(uint32_t(in.cnf.clauses.size()));
+        for (const auto& c : in.cnf.clauses) s.add_clause(c);
         EXPECT_EQ(s.solve(), 20);
         ASSERT_TRUE(s.close_proof_trace());
+        const auto& st = s.get_internal()->stats;
+        EXPECT_GT(st.compacts, 0);
+        EXPECT_GT(st.reductions, 0);
+        EXPECT_GT(st.restarts, 10);
       }
       EXPECT_EQ(rt_test::count_containing(cap.lines(), "{ERROR}"), 0u);
       std::string proof, why;
       ASSERT_TRUE(test_files::read_text(file, proof));
-      EXPECT_TRUE(proof_check::check_lrat(cnf.clauses, proof, true, &why)) << why;
+      EXPECT_TRUE(proof_check::check_lrat(in.cnf.clauses, proof, true, &why)) << why;
     }
 }
 

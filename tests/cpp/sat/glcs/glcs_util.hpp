@@ -1,6 +1,6 @@
 #pragma once
 // Test-side helpers for GLCS: solver settings as a table row, loading a DIMACS-style clause
-// list into a solver, model checks and independent oracles (brute force, CDST).
+// list into a solver, model checks and oracles (brute force, a test-side DPLL, CDST).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -147,5 +147,9 @@ inline int cdst_answer(int num_vars, const Clauses& clauses, const std::vector<i
 }
 
 inline bool brute_force(int num_vars, const Clauses& clauses) { return cnf_oracle::brute_force_sat(num_vars, clauses); }
+
+// The answer (10, 20) of the test-side DPLL, which shares no code with any solver of the project:
+// an unsatisfiable verdict needs this second opinion, not only another solver's agreement.
+inline int oracle_answer(const Clauses& clauses) { return cnf_oracle::Dpll(clauses).solve() ? 10 : 20; }
 
 }  // namespace glcs_test

@@ -1,5 +1,5 @@
 // GLCS search under every settings row: small formulas against brute force, medium ones
-// against CDST; every model is checked against the original clauses.
+// against a test-side DPLL; every model is checked against the original clauses.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -39,19 +39,40 @@ TEST_P(glcs_settings, small_random_formulas_match_brute_force) {
   EXPECT_GT(unsat, 10);
 }
 
-TEST_P(glcs_settings, threshold_formulas_agree_with_cdst) {
-  std::mt19937 rng(77);
-  for (int k = 0; k < 12; ++k) {
-    const int vars = 60 + 5 * k;
-    Cnf cnf = cnf_oracle::random_cnf(rng, vars, static_cast<int>(vars * 4.26), 3, 3);
+// Formulas at the threshold with their answers, decided once for every settings row.
+struct answered {
+  Cnf cnf;
+  int answer;
+};
+const std::vector<answered>& threshold_formulas() {
+  static const std::vector<answered> formulas = [] {
+    std::vector<answered> out;
+    std::mt19937 rng(77);
+    for (int k = 0; k < 12; ++k) {
+      const int vars = 60 + 5 * k;
+      Cnf cnf = cnf_oracle::random_cnf(rng, vars, static_cast<int>(vars * 4.26), 3, 3);
+      const int answer = oracle_answer(cnf.clauses);
+      out.push_back({std::move(cnf), answer});
+    }
+    return out;
+  }();
+  return formulas;
+}
+
+TEST_P(glcs_settings, threshold_formulas_match_the_oracle) {
+  int unsat = 0;
+  for (size_t k = 0; k < threshold_formulas().size(); ++k) {
+    const Cnf& cnf = threshold_formulas()[k].cnf;
     gs_solver s("t");
     apply(s, GetParam(), 60);
     s.garbage_frac = 0.05;  // collect often
     load(s, cnf.num_vars, cnf.clauses);
     const unsigned r = s.solve_(true, false);
-    ASSERT_EQ(static_cast<int>(r), cdst_answer(cnf.num_vars, cnf.clauses)) << GetParam().name << " " << k;
+    ASSERT_EQ(static_cast<int>(r), threshold_formulas()[k].answer) << GetParam().name << " " << k;
     if (r == 10) EXPECT_TRUE(model_satisfies(s.get_model(), cnf.clauses));
+    unsat += r == 20;
   }
+  EXPECT_GT(unsat, 2);  // the refutations are the part that needs the oracle
 }
 
 TEST_P(glcs_settings, pigeonhole_is_unsatisfiable) {
@@ -76,7 +97,7 @@ TEST(glcs_search, adaptation_keeps_answers_right) {
     s.adapt_conflicts = 50 + 30 * k;
     load(s, cnf.num_vars, cnf.clauses);
     const unsigned r = s.solve_(true, false);
-    ASSERT_EQ(static_cast<int>(r), cdst_answer(cnf.num_vars, cnf.clauses));
+    ASSERT_EQ(static_cast<int>(r), oracle_answer(cnf.clauses)) << k;
     if (r == 10) EXPECT_TRUE(model_satisfies(s.get_model(), cnf.clauses));
     if (s.conflicts >= s.adapt_conflicts) EXPECT_FALSE(s.adapt);
   }
@@ -85,19 +106,27 @@ TEST(glcs_search, adaptation_keeps_answers_right) {
 TEST(glcs_search, same_seed_same_run) {
   std::mt19937 rng(9);
   Cnf cnf = cnf_oracle::random_cnf(rng, 120, 510, 3, 3);
+  const int answer = oracle_answer(cnf.clauses);
   uint64_t first[3] = {0, 0, 0};
+  std::vector<lbool> first_model;
   for (int run = 0; run < 2; ++run) {
     gs_solver s("t");
     s.init();
     s.rand_var_freq = 0.2;
     s.rand_phase_restart = true;
     load(s, cnf.num_vars, cnf.clauses);
-    s.solve_(true, false);
+    const unsigned r = s.solve_(true, false);
+    ASSERT_EQ(static_cast<int>(r), answer) << run;
+    if (r == 10) ASSERT_TRUE(model_satisfies(s.get_model(), cnf.clauses)) << run;
+    const std::vector<lbool> model(s.get_model().begin(), s.get_model().end());
     const uint64_t now[3] = {s.conflicts, s.decisions, s.propagations};
-    if (run == 0)
+    if (run == 0) {
       std::copy(now, now + 3, first);
-    else
+      first_model = model;
+    } else {
       for (int i = 0; i < 3; ++i) EXPECT_EQ(first[i], now[i]);
+      EXPECT_TRUE(model == first_model);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // Solvers on different threads share no state: eight threads with their own solvers give
-// exactly the runs of one thread (same answers, same search), also under ThreadSanitizer.
+// exactly the runs of one thread (same answers, same search), also under ThreadSanitizer; the
+// answers are right by a test-side DPLL and every model satisfies its clauses.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -36,6 +37,14 @@ TEST(glcs_threads, eight_threads_give_the_answers_of_one) {
   std::vector<Cnf> formulas;
   for (int k = 0; k < 6; ++k) formulas.push_back(cnf_oracle::random_cnf(rng, 70 + 5 * k, (70 + 5 * k) * 426 / 100, 3, 3));
   const std::vector<run_record> reference = run_all(formulas);
+  // the reference answers themselves, against the test-side DPLL
+  ASSERT_EQ(reference.size(), formulas.size());
+  int unsat = 0;
+  for (size_t i = 0; i < formulas.size(); ++i) {
+    EXPECT_EQ(static_cast<int>(reference[i].status), oracle_answer(formulas[i].clauses)) << i;
+    unsat += reference[i].status == 20;
+  }
+  EXPECT_GT(unsat, 0);
   std::vector<std::vector<run_record>> results(8);
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) threads.emplace_back([&, t] { results[static_cast<size_t>(t)] = run_all(formulas); });

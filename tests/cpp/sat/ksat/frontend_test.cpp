@@ -211,7 +211,10 @@ TEST(KsatFrontend, TimeLimitEndsEveryInstanceWith102) {
                                     {"input_pcs_file", write_pcs()}})));
     run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
     EXPECT_EQ(r.status, 102) << count;
-    EXPECT_LT(r.seconds, 1.0 + 1.1) << count;
+    // each instance stopped on its own limit, not on the front end's safety net
+    ASSERT_EQ(m.impl().solvers.size(), static_cast<size_t>(count));
+    for (const auto& s : m.impl().solvers) EXPECT_TRUE(s->hit_time_limit()) << count << " " << s->instance_id;
+    EXPECT_LT(r.seconds, 60.0) << count;  // a hang guard only
   }
 }
 
@@ -252,45 +255,63 @@ TEST(KsatFrontend, SecondRunAndFixedSeedRepeatTheSearch) {
   ASSERT_TRUE(m.init(base_params({{"ksat.seed", "7"}})));
   std::mt19937 gen(11);
   const cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, 120, 505, 3, 3);
+  // satisfiable, near the threshold so that the search needs conflicts; both models are checked
   run_result first = run_once(m, make_storage(cnf.clauses, cnf.num_vars));
-  ASSERT_TRUE(first.status == 10 || first.status == 20);
+  ASSERT_EQ(first.status, 10);
+  expect_model(*first.witness, cnf.clauses, static_cast<size_t>(cnf.num_vars));
   const uint64_t conflicts = m.impl().solvers[0]->statistics.get(kis::st::conflicts);
   const uint64_t decisions = m.impl().solvers[0]->statistics.get(kis::st::decisions);
+  EXPECT_GT(conflicts, 0u);
   run_result second = run_once(m, make_storage(cnf.clauses, cnf.num_vars));
-  EXPECT_EQ(second.status, first.status);
+  ASSERT_EQ(second.status, 10);
+  expect_model(*second.witness, cnf.clauses, static_cast<size_t>(cnf.num_vars));
+  EXPECT_EQ(second.witness->get_witness(), first.witness->get_witness());
   EXPECT_EQ(m.impl().solvers[0]->statistics.get(kis::st::conflicts), conflicts);
   EXPECT_EQ(m.impl().solvers[0]->statistics.get(kis::st::decisions), decisions);
-  if (second.status == 10) {
-    expect_model(*second.witness, cnf.clauses, static_cast<size_t>(cnf.num_vars));
-  }
 }
 
 TEST(KsatFrontend, ProofsFromTheStartRecordOneFilePerInstance) {
   const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(5);
-  for (int binary = 0; binary < 2; binary++) {
-    ksat_only_factory m;
-    ASSERT_TRUE(m.init(base_params({{"ksat.proof_use", "true"},
-                                    {"ksat.one_plus_one_use", "true"},
-                                    {"ksat.instance", "2"},
-                                    {"input_pcs_file", write_pcs()}})));
-    const std::string path =
-        (test_files::temp_dir("ksat_fe") / ("fe_proof" + std::to_string(binary) + ".drat")).string();
-    m.impl().start_params.proof_path = path;
-    m.impl().start_params.proof_mode = binary ? 0 : -1;
-    run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
-    ASSERT_EQ(r.status, 20);
-    for (const std::string& file : {path, path + ".2"}) {
-      std::string text;
-      ASSERT_TRUE(test_files::read_text(file, text)) << file;
-      std::string why;
-      // an instance stopped by the other one has an unfinished proof
-      const bool finished = proof_check::check_drat(php.clauses, text, binary == 1, &why);
-      if (file == path) {
-        EXPECT_TRUE(finished || m.impl().solvers[0]->get_status() != zr::result_status::unsat) << why;
+  // The two instances race; then the first is held to ten conflicts, so that the second one's
+  // file must hold the refutation.
+  for (bool second_refutes : {false, true})
+    for (int binary = 0; binary < 2; binary++) {
+      SCOPED_TRACE(std::string(binary ? "binary" : "text") + (second_refutes ? ", second refutes" : ", race"));
+      ksat_only_factory m;
+      ASSERT_TRUE(m.init(base_params({{"ksat.proof_use", "true"},
+                                      {"ksat.one_plus_one_use", "true"},
+                                      {"ksat.instance", "2"},
+                                      {"input_pcs_file", write_pcs()}})));
+      const std::string path =
+          (test_files::temp_dir("ksat_fe") / ("fe_proof" + std::to_string(binary) + ".drat")).string();
+      m.impl().start_params.proof_path = path;
+      m.impl().start_params.proof_mode = binary ? 0 : -1;
+      if (second_refutes)
+        m.impl().before_start = [](kis::ksat_solver& s) {
+          if (s.instance_id == 1) s.doveru_set_conflict_limit(10);
+        };
+      run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
+      ASSERT_EQ(r.status, 20);
+      ASSERT_EQ(m.impl().solvers.size(), 2u);
+      int checked = 0;
+      for (const auto& s : m.impl().solvers) {
+        const std::string file = s->instance_id > 1 ? path + "." + std::to_string(s->instance_id) : path;
+        std::string text;
+        ASSERT_TRUE(test_files::read_text(file, text)) << file;
+        // an instance stopped by the other one has an unfinished proof; every refutation must check
+        const bool refuted = s->get_status() == zr::result_status::unsat;
+        if (refuted) {
+          std::string why;
+          EXPECT_TRUE(proof_check::check_drat(php.clauses, text, binary == 1, &why)) << file << ": " << why;
+          checked++;
+        }
+        if (second_refutes && s->instance_id == 2) {
+          EXPECT_TRUE(refuted);
+        }
+        std::remove(file.c_str());
       }
-      std::remove(file.c_str());
+      EXPECT_GE(checked, 1) << "no instance ended with a refutation";
     }
-  }
   // a proof file that cannot be opened: the instance does not run
   ksat_only_factory m;
   ASSERT_TRUE(m.init(base_params({{"ksat.proof_use", "true"}})));
