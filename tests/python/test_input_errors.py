@@ -209,10 +209,14 @@ def test_messages_for_unreadable_inputs(tmp_path):
     status, log, _ = run(tmp_path, "cdst", cnf=write(tmp_path, "big.cnf", "p cnf 1 4294967297\n1 0\n"))
     # the count is shown as written, never cut to 32 bits ("1")
     assert status == 101 and "header(4294967297)" in log and "header(1)" not in log
-    empty = kve.lp_storage()
-    empty.add_var("x")
-    status, log, _ = run(tmp_path, "ulmo", lp_storage=empty)
-    assert status == 101 and "0 rows" in log and "file name is empty" not in log
+    # A storage without rows is solved by its bounds; one without columns is refused: neither is
+    # taken for a missing file.
+    bounds_only = kve.lp_storage()
+    bounds_only.add_var("x")
+    status, log, _ = run(tmp_path, "ulmo", lp_storage=bounds_only)
+    assert status == 30 and "file name is empty" not in log
+    status, log, _ = run(tmp_path, "ulmo", lp_storage=kve.lp_storage())
+    assert status == 101 and "no columns" in log and "file name is empty" not in log
 
 
 def test_input_bytes_are_echoed_escaped(tmp_path):

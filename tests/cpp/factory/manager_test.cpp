@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <thread>
 
 #include "core/log.hpp"
@@ -46,6 +47,7 @@ struct family_plan {
   std::string lp_file;
   bool cnf_storage = false;  // a CNF storage was handed over for the last run
   bool lp_storage = false;
+  bool throws = false;  // the run throws after it has set its status
 };
 std::map<algorithm_type, family_plan> g_plan;
 
@@ -70,6 +72,7 @@ class test_impl final : public zr::algorithm_general {
     plan.lp_storage = lp_storage != nullptr;
     status = static_cast<zr::result_status>(plan.status);
     if (static_cast<int>(type) >= static_cast<int>(algorithm_type::ulmo)) lp_model = std::make_shared<zr::lp::lp_model>();
+    if (plan.throws) throw std::runtime_error("planted failure");
     return 0;
   }
   const char* get_full_name() override { return name.c_str(); }
@@ -144,6 +147,19 @@ TEST_F(manager_fixture, statuses_reset_at_each_run) {
   log_capture cap;
   EXPECT_EQ(m.run(), 0);
   EXPECT_TRUE(has(cap.take(), "vavo algorithm cannot be initialized"));
+}
+
+// A family whose run throws answers an error, never the status it had reached before the throw.
+TEST_F(manager_fixture, a_run_that_throws_answers_an_error) {
+  g_plan[algorithm_type::vavo] = plan(true, 30);
+  g_plan[algorithm_type::vavo].throws = true;
+  test_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  log_capture cap;
+  EXPECT_EQ(m.run(), 101);
+  EXPECT_TRUE(has(cap.take(), "failed with an exception: planted failure"));
+  g_plan[algorithm_type::ulmo] = plan(true, 30);  // a family that ran cleanly still wins
+  EXPECT_EQ(m.run(), 30);
 }
 
 // The control thread keeps its periodic work while a family runs (it ticks and samples the CPU
