@@ -4,10 +4,10 @@
 # pyscipopt package (a five-line script reading the file and optimizing, run as its own process),
 # one process per model and solver, on the shared MIPs and on further model folders given as
 # arguments (each with an answers.csv of "file,kind,optimum" lines, as ../shared/data has).
-# Time: process wall time (VAVO: from before reading to the end of the solve), at least 0.01 s. A
-# timeout, a run that ends without a point or an objective that misses the known optimum by more
-# than 1e-6 (relative) counts twice the limit (PAR-2). Prints per-model times, statuses and nodes and
-# the shifted geometric-mean ratios (shift 1 s) VAVO/glpsol, VAVO/cbc and VAVO/SCIP.
+# Time: process wall time, at least 0.01 s. A timeout (a run that reaches the limit, whatever it
+# found), a run that ends without a point or an objective that misses the known optimum by more than
+# 1e-6 (relative) counts twice the limit (PAR-2). Prints per-model times, statuses and nodes and the
+# shifted geometric-mean ratios (shift 1 s) VAVO/glpsol, VAVO/cbc and VAVO/SCIP.
 # Usage: bench/vavo/run_mip.sh [model folder...]   Environment: PLIVEX_BENCH_LIMIT (seconds, 120),
 # PLIVEX_BENCH_BUILD (build folder, build/bench-vavo), PLIVEX_BENCH_MODELS="p0201 rgn" (subset),
 # PLIVEX_BENCH_SOLVERS="vavo glpsol" (subset of vavo cbc glpsol scip), PLIVEX_BENCH_PYTHON (the
@@ -19,7 +19,10 @@ build=${PLIVEX_BENCH_BUILD:-$root/build/bench-vavo}
 jobs=${PLIVEX_JOBS:-3}
 python=${PLIVEX_BENCH_PYTHON:-$root/.venv/bin/python}
 solvers=(${PLIVEX_BENCH_SOLVERS:-vavo cbc glpsol scip})
-folders=("$root/../shared/data/mip" "$@")
+# The shared data sit beside the main checkout, one level further up from a worktree under wt/.
+shared=$root/../shared/data
+[ -d "$shared/mip" ] || shared=$root/../../shared/data
+folders=("$shared/mip" "$@")
 driver=${PLIVEX_BENCH_DRIVER:-}
 if [ -z "$driver" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIVEX_BUILD_MODULE=OFF \
@@ -54,7 +57,7 @@ run_one() {  # solver, model path, expected -> "seconds nodes status ok|wrong|ti
     vavo)
       # A little beyond the limit for the process, so that VAVO's own time limit answers first.
       out=$(timeout "$((limit + 10))" "$driver" "$model" "$limit" 2>/dev/null); rc=$?
-      read -r secs nodes obj st <<<"$out" ;;
+      read -r _ nodes obj st <<<"$out" ;;
     cbc)
       out=$(timeout "$((limit + 10))" cbc "$model" -seconds "$limit" -solve 2>&1); rc=$?
       obj=$(printf '%s\n' "$out" | awk '/^Objective value:/ {print $3; exit}')
@@ -72,7 +75,7 @@ run_one() {  # solver, model path, expected -> "seconds nodes status ok|wrong|ti
       read -r st obj nodes <<<"$(printf '%s\n' "$out" | tail -1)" ;;
   esac
   t1=$(date +%s.%N)
-  [ "$solver" != vavo ] && secs=$(echo "$t1 - $t0" | bc)
+  secs=$(echo "$t1 - $t0" | bc)
   [ -z "${st:-}" ] && st=-
   if [ "$rc" -eq 124 ]; then echo "$((2 * limit)) ${nodes:--} killed timeout"; return; fi
   if [ -z "${obj:-}" ] || [ "$obj" = - ] || ! ok_obj "$obj" "$expected"; then
@@ -82,6 +85,10 @@ run_one() {  # solver, model path, expected -> "seconds nodes status ok|wrong|ti
       echo "$((2 * limit)) ${nodes:--} $st wrong"
     fi
     return
+  fi
+  # The right objective found only when the limit stopped the run is a timeout too.
+  if awk -v t="${secs:-0}" -v l="$limit" 'BEGIN { exit !(t >= l) }'; then
+    echo "$((2 * limit)) ${nodes:--} $st timeout"; return
   fi
   echo "$(clamp "$secs") ${nodes:--} $st ok"
 }

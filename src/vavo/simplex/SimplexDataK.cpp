@@ -111,16 +111,6 @@ void SimplexDataK::invalidate() {
   model_status_ = HgModelStatus::kNotset;
 }
 
-void SimplexDataK::updateStatus(int action) {
-  if (action == 1 || action == 2) {
-    status_.has_fresh_rebuild = false;
-    status_.has_dual_objective_value = false;
-    status_.has_primal_objective_value = false;
-    return;
-  }
-  clear();
-}
-
 void SimplexDataK::moveLp(HgLpSolverObject& so) {
   HgLp& lp = so.lp_;
   lp_ = std::move(lp);

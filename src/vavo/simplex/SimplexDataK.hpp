@@ -249,9 +249,6 @@ class SimplexDataK {
   void clear();
   void clearEkkData();
   void invalidate();
-  // The solver object changed its LP: 1 costs, 2 bounds (basis, factorization and edge weights stay);
-  // any other change of the matrix drops everything.
-  void updateStatus(int action);
   void setPointers(HgOptions* options, HgTimer* timer, HgCallback* callback) {
     options_ = options;
     timer_ = timer;

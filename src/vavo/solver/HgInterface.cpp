@@ -771,7 +771,7 @@ HgStatus vavo_solver::changeCostsInterface(HgIndexCollection& selection, const d
   changeLpCosts(lp, selection, copy, options_.infinite_cost);
   if (has_infinite_cost) lp.has_infinite_cost_ = true;
   invalidateModelStatusSolutionAndInfo();
-  simplex_engine_.updateStatus(1);  // basis, factorization and edge weights stay
+  dropEngine(simplex_engine_, options_, timer_, callback_);
   return HgStatus::Ok;
 }
 
@@ -794,7 +794,7 @@ HgStatus vavo_solver::changeColBoundsInterface(HgIndexCollection& selection, con
     invalidateModelStatusAndInfo();
   else
     invalidateModelStatusSolutionAndInfo();
-  simplex_engine_.updateStatus(2);  // basis, factorization and edge weights stay
+  dropEngine(simplex_engine_, options_, timer_, callback_);
   return HgStatus::Ok;
 }
 
@@ -817,7 +817,7 @@ HgStatus vavo_solver::changeRowBoundsInterface(HgIndexCollection& selection, con
     invalidateModelStatusAndInfo();
   else
     invalidateModelStatusSolutionAndInfo();
-  simplex_engine_.updateStatus(2);  // basis, factorization and edge weights stay
+  dropEngine(simplex_engine_, options_, timer_, callback_);
   return HgStatus::Ok;
 }
 
