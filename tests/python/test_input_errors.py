@@ -64,10 +64,13 @@ CNF_CASES = [
     ("a lone 0 is the empty clause", "p cnf 1 2\n1 0\n0\n", 20),
     ("two zeros end a clause and add the empty one", "p cnf 2 2\n1 2 0 0\n", 20),
     ("old trailer after the clauses", "p cnf 2 1\n1 2 0\n%\n0\n", 10),
+    ("no clauses at all", "p cnf 0 0\n", 10),
+    ("variables but no clauses", "p cnf 3 0\n", 10),
+    ("only the empty clause", "p cnf 0 1\n0\n", 20),
 ]
 
 
-@pytest.mark.parametrize("family", ["cdst", "glcs"])
+@pytest.mark.parametrize("family", ["cdst", "glcs", "ksat"])
 @pytest.mark.parametrize("name,text,expected", CNF_CASES, ids=[c[0] for c in CNF_CASES])
 def test_dimacs_header_and_empty_clauses(tmp_path, family, name, text, expected):
     status, log, _ = run(tmp_path, family, cnf=write(tmp_path, "f.cnf", text))
