@@ -138,12 +138,14 @@ endfunction()
 # ALONE runs each matching test case as a ctest test of its own (<name>_alone_<k>, costed as the
 # whole program so that it starts first), left out of the shards: a single case that takes most of
 # the program's time would otherwise start wherever its shard falls in the order.
+# LONG runs the matching test cases as one ctest test labelled long (and not with the program's
+# labels), left out of the rest: cases of minutes that the default run skips (ctest -LE long).
 # THREADED runs the matching test cases, which start several worker threads, as one ctest test
 # (<name>_threads) that takes every core ctest may use, left out of the shards: worker threads that
 # spin before they block lose most of their time to a test running beside them on a small machine
 # (tenfold on two cores).
 function(plivex_test name)
-  cmake_parse_arguments(A "" "COST;SHARDS" "FILES;DEPS;LABELS;ALONE;THREADED" ${ARGN})
+  cmake_parse_arguments(A "" "COST;SHARDS" "FILES;DEPS;LABELS;ALONE;THREADED;LONG" ${ARGN})
   if(A_FILES)
     list(TRANSFORM A_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     file(GLOB srcs CONFIGURE_DEPENDS ${A_FILES})
@@ -175,6 +177,12 @@ function(plivex_test name)
     # as many processors as its most workers: on fewer cores than that (ctest -j) it runs alone
     set_tests_properties(${name}_threads PROPERTIES PROCESSORS 4)
     list(APPEND excluded ${A_THREADED})
+  endif()
+  if(A_LONG)
+    list(JOIN A_LONG ":" joined)
+    plivex_case_test(${name}_long ${name} ${joined} "long" "")
+    set_tests_properties(${name}_long PROPERTIES TIMEOUT 3600)
+    list(APPEND excluded ${A_LONG})
   endif()
   if(A_ALONE)
     set(k 0)

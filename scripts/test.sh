@@ -14,7 +14,8 @@ configure_build "$BUILD"
 cmake --build "$BUILD" -j "$JOBS"
 
 echo "== C++ tests"
-ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure
+# Tests labelled long (MIP models that take minutes) run only when asked for: ctest -L long.
+ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure -LE long
 
 echo "== Python tests"
 # The package is installed from the build by the same rules as the wheel's and put first on the
@@ -41,7 +42,8 @@ fi
 # The thread tests under ThreadSanitizer: only their own test files and the library units these
 # link (the probe links the release build's objects), at -O1 with line tables, tests at -Og.
 THREAD_TESTS=(tests/cpp/encoder/encoder_test.cpp tests/cpp/encoder/lexer_parser_test.cpp
-  tests/cpp/sat/ksat/frontend_test.cpp tests/cpp/vavo/executor_test.cpp tests/cpp/vavo/parallel_dual_test.cpp)
+  tests/cpp/sat/ksat/frontend_test.cpp tests/cpp/vavo/executor_test.cpp tests/cpp/vavo/parallel_dual_test.cpp
+  tests/cpp/vavo/mip/mip_settings_test.cpp)
 if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   echo "== encoder, KSAT portfolio and VAVO executor thread tests under ThreadSanitizer"
   TSAN="$ROOT/build/tsan"
@@ -57,4 +59,5 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   # The forked child is left out: the sanitizer does not follow a fork of a threaded process.
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo" --gtest_brief=1 \
     --gtest_filter='VavoExecutor.*:VavoParallelDual.SmallModels:VavoParallelDual.SettingsAgree:-VavoExecutor.ForkedChild*'
+  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo_mip" --gtest_brief=1 --gtest_filter='MipSettings.*'
 fi

@@ -1,4 +1,5 @@
 """LinearModel: building, solving with ULMO, reading results, and the refusals of bad input."""
+import itertools
 import math
 
 import numpy as np
@@ -247,3 +248,36 @@ def test_names_longer_than_the_limit_stay_readable(manager):
     e = LinearExpression.from_terms([0], [1], name="€" * 100)
     assert e.get_name() == "€" * 83
     assert (e * var).get_name().startswith("€")
+
+
+def test_integer_model_solved_by_vavo_reaches_the_enumerated_optimum(tmp_path):
+    # max 5 a + 4 b + 3 c - 2 d over integers a, b, c in [0, 3] and d in [-2, 2]; the relaxation's optimum
+    # is fractional, so a relaxed or wrongly rounded answer shows.
+    rows = [([2, 3, 1, 0], -math.inf, 5.5), ([4, 1, 2, -1], -math.inf, 11), ([1, 1, 1, 1], 1, math.inf),
+            ([1, 0, -1, 1], -1.5, 1.5)]
+    cost = [5, 4, 3, -2]
+    domains = [range(4), range(4), range(4), range(-2, 3)]
+    feasible = [p for p in itertools.product(*domains)
+                if all(lo <= sum(a * v for a, v in zip(row, p)) <= up for row, lo, up in rows)]
+    best = max(sum(c * v for c, v in zip(cost, p)) for p in feasible)
+    m = make_manager(tmp_path, ulmo=False, **{"vavo.algorithm_enable": "true"})
+    try:
+        model = LinearModel(m, "knapsack")
+        x = model.create_variable("x", shape=(4,), vtype=kve.var_type.integer, lb=[0, 0, 0, -2], ub=[3, 3, 3, 2])
+        for row, lo, up in rows:
+            expr = quicksum(a * x[j] for j, a in enumerate(row) if a)
+            if lo == -math.inf:
+                model.add_constraint(expr <= up)
+            elif up == math.inf:
+                model.add_constraint(expr >= lo)
+            else:
+                model.add_range_constraint(expr, lo, up)
+        model.maximize(quicksum(c * x[j] for j, c in enumerate(cost)))
+        assert model.solve() == 30
+        values = model.get_solution_values()
+        point = tuple(int(round(v)) for v in values)
+        assert all(abs(v - p) <= 1e-9 for v, p in zip(values, point)) and point in feasible
+        assert model.get_objective_value() == pytest.approx(best, abs=1e-9)
+        assert sum(c * v for c, v in zip(cost, point)) == best
+    finally:
+        m.stop()

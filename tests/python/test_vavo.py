@@ -9,6 +9,7 @@ import shutil
 import pytest
 
 import plivex.korvel as kve
+import lp_check
 from conftest import DATA, make_manager, small_lp as small
 
 VAVO = kve.algorithm_type.vavo
@@ -108,7 +109,7 @@ def test_statuses_from_files(zr_reader, tmp_path):
         (INFEASIBLE_LP, {}, 20),
         (UNBOUNDED_LP, {}, 22),
         (CONTRADICTORY_LP, {}, 20),
-        (INTEGER_LP, {}, 101),  # the MIP solver is not part of VAVO yet
+        (INTEGER_LP, {}, 30),
         (INTEGER_LP, {"vavo.solve_relaxation": "true"}, 30),
         ("this is not a model\n", {}, 101),
     ]
@@ -117,8 +118,12 @@ def test_statuses_from_files(zr_reader, tmp_path):
         m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": zr_reader}, **extra)
         assert m.run() == status, (k, text)
         if status == 30:
+            # Integer x and y: x + y >= 1.5 costs 2; the relaxation 1.5.
             sol = m.get_lp_solution(VAVO)
-            assert sol.is_valid() and math.isclose(sol.get_objective_value(), 1.5, abs_tol=1e-9)
+            optimum = 1.5 if extra else 2.0
+            assert sol.is_valid() and math.isclose(sol.get_objective_value(), optimum, abs_tol=1e-9), (k, extra)
+            if not extra:
+                assert all(abs(sol.get_x(j) - round(sol.get_x(j))) <= 1e-9 for j in range(2))
         m.stop()
     m = manager(tmp_path, lp=str(tmp_path / "missing.mps"), **{"vavo.use_zr_reader": zr_reader})
     assert m.run() == 101
@@ -382,4 +387,73 @@ def test_both_readers_read_a_file_alike(name, text, objective, tmp_path):
         m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader})
         assert m.run() == 30, reader
         assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), objective), reader
+        m.stop()
+
+
+def mip_answers():
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        return {row["file"]: float(row["answer"]) for row in csv.DictReader(f) if row["kind"] == "mip-min"}
+
+
+def mip_record(folder):
+    """The VAVO record of the one statistics file of the folder, removed after reading."""
+    import json
+
+    files = [f for f in os.listdir(folder) if f.endswith(".json")]
+    assert len(files) == 1, files
+    with open(os.path.join(folder, files[0])) as f:
+        record = json.load(f)["VAVO"]
+    os.remove(os.path.join(folder, files[0]))
+    return record
+
+
+def check_mip_run(m, storage, expected, stats):
+    """The point is integral and feasible with the known optimum, and the dual bound lies below it."""
+    sol = m.get_lp_solution(VAVO)
+    assert sol is not None and sol.is_valid()
+    assert math.isclose(sol.get_objective_value(), expected, rel_tol=1e-6, abs_tol=1e-6)
+    lp_check.check_point(storage, [sol.get_x(j) for j in range(storage.get_col_count())], sol.get_objective_value())
+    bound = mip_record(stats)["dual_bound"]
+    assert bound <= expected + 1e-6 * max(1.0, abs(expected)), bound
+
+
+# Each shared MIP of a few seconds goes through one of the three roads in turn (framework reader, VAVO's
+# reader, a Python storage) and flugpl through all of them; every MIP, the longer ones included, runs
+# through the solver object in tests/cpp/vavo/mip.
+MIP_ROADS = [("mip/flugpl.mps.gz", ("true", "false", "storage")), ("mip/enigma.mps.gz", ("false",)),
+             ("mip/misc03.mps.gz", ("storage",)), ("mip/mod008.mps.gz", ("true",)), ("mip/p0201.mps.gz", ("false",)),
+             ("mip/rgn.mps.gz", ("storage",)), ("mip/dcmulti.mps.gz", ("true",)), ("mip/khb05250.mps.gz", ("false",)),
+             ("mip/bell3a.mps.gz", ("storage",))]
+
+
+@pytest.mark.parametrize("rel, roads", MIP_ROADS)
+def test_mip_models_reach_their_optimum(rel, roads, tmp_path):
+    expected = mip_answers()[rel]
+    path = local_copy(rel, tmp_path)
+    stats = tmp_path / "stats"
+    stats.mkdir()
+    record = {"vavo.saving_statistics": "true", "vavo.statistics_dir": str(stats)}
+    # The framework's parser reads the model; without that road the run only reads it (a time limit of
+    # nothing answers 102 at once).
+    solve = "true" in roads
+    m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": "true"}, **record,
+                **({} if solve else {"vavo.time_limit": "1e-9"}))
+    assert m.run() == (30 if solve else 102)
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    assert storage.is_mip()
+    if solve:
+        check_mip_run(m, storage, expected, stats)
+    else:
+        mip_record(stats)
+    m.stop()
+    for road in roads:
+        if road == "true":
+            continue
+        if road == "storage":
+            m = manager(tmp_path, **record)
+            m.set_input_lp_storage(kve.lp_storage(storage))
+        else:
+            m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": road}, **record)
+        assert m.run() == 30, road
+        check_mip_run(m, storage, expected, stats)
         m.stop()

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vavo/io/HgIO.hpp"
+#include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/presolve/HPresolve.hpp"
 
 namespace vavo {
@@ -86,9 +87,26 @@ bool HPresolve::okSetInputMip(HgLp& model_, const HgOptions& options_, int preso
   return okSetInput(model_, options_, presolveReductionLimit, timer_);
 }
 
-bool HPresolve::okSetInput(HgMipSolver&, int) {
-  // The MIP solver presolves through its own solve state, which is not part of this build.
-  return false;
+bool HPresolve::okSetInput(HgMipSolver& mipsolver_, int presolveReductionLimit) {
+  mipsolver = &mipsolver_;
+  HgMipSolverData& data = *mipsolver->mipData;
+  probingColsRemoved = 0;
+  probingCount = 0;
+  probingBudget = 1000;
+  if (!okAssign(numProbes, static_cast<size_t>(mipsolver->model->num_col_), uint16_t{0})) return false;
+  if (mipsolver->model == &data.presolvedModel) {
+    // A restart: the global domain's bounds are the model's bounds from now on.
+    data.presolvedModel.col_lower_ = data.domain.colLower;
+    data.presolvedModel.col_upper_ = data.domain.colUpper;
+  } else {
+    data.presolvedModel = *mipsolver->model;
+    mipsolver->model = &data.presolvedModel;
+  }
+  HgLp& lp = data.presolvedModel;
+  if (lp.integrality_.size() != static_cast<size_t>(lp.num_col_)) lp.integrality_.assign(lp.num_col_, HgVarType::kContinuous);
+  lp.a_matrix_.ensureColwise();
+  solverName = mipsolver->solverName;
+  return okSetInput(lp, mipsolver->options, presolveReductionLimit, &mipsolver->timer);
 }
 
 // ---------------------------------------------------------------------------
@@ -221,6 +239,7 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
   if (options->presolve == kHgFalseString) {
     hgLogUser(log, HgLogType::kInfo, "Presolve is switched off\n");
   } else {
+    if (mipsolver != nullptr) mipsolver->mipData->cliqueTable.setPresolveFlag(true);
     if (!silent) hgLogUser(log, HgLogType::kInfo, "Presolvng model : started. Solver <%s>\n", solverName.c_str());
     if (options->presolve_rule_test != 0) {
       HPRESOLVE_CHECKED_CALL(presolveRuleTest(postsolveStack));
@@ -315,6 +334,46 @@ HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
   }
   report();
   shrinkProblem(postsolveStack);
+  if (mipsolver != nullptr) {
+    HgMipSolverData& data = *mipsolver->mipData;
+    data.cliqueTable.setPresolveFlag(false);
+    data.cliqueTable.setMaxEntries(2000000 + 10 * static_cast<int64_t>(slotValue.size() - freeSlotStack.size()));
+    if (data.domain.cutPoolPropagators.empty()) data.domain.addCutpool(data.cutPool);
+    if (data.domain.conflictPoolPropagators.empty()) data.domain.addConflictPool(data.conflictPool);
+    if (data.restartCount != 0) {
+      // Rows a restart appended from the LP's cuts go back to the cut pool.
+      const int origRows = mipsolver->origModel->num_row_;
+      int moved = 0;
+      std::vector<int> inds;
+      std::vector<double> vals;
+      for (int row = model->num_row_ - 1; row >= 0; --row) {
+        if (postsolveStack.getOrigRowIndex(row) < origRows) break;
+        inds.clear();
+        vals.clear();
+        bool integral = true;
+        for (const auto& nz : getRowVector(row)) {
+          inds.push_back(nz.index());
+          vals.push_back(nz.value());
+          if (model->integrality_[nz.index()] == HgVarType::kContinuous) integral = false;
+        }
+        integral = integral && rowCoefficientsIntegral(row, 1.0);
+        data.cutPool.addCut(*mipsolver, inds.data(), vals.data(), static_cast<int>(inds.size()),
+                            model->row_upper_[row], integral, true, false, false);
+        markRowDeleted(row);
+        std::vector<int> slots;
+        getRowPositions(row, slots);
+        for (int pos : slots) unlink(pos);
+        ++moved;
+      }
+      if (moved > 0) {
+        model->num_row_ -= moved;
+        model->row_lower_.resize(model->num_row_);
+        model->row_upper_.resize(model->num_row_);
+        if (!model->row_names_.empty()) model->row_names_.resize(model->num_row_);
+        postsolveStack.originalRowIndex.resize(model->num_row_);
+      }
+    }
+  }
   toCSC(model->a_matrix_.value_, model->a_matrix_.index_, model->a_matrix_.start_);
   model->a_matrix_.format_ = MatrixFormat::kColwise;
   model->setMatrixDimensions();
@@ -325,13 +384,22 @@ HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
     if (!isMip() && options->use_implied_bounds_from_presolve) setRelaxedImpliedBounds();
     return HgModelStatus::kNotset;
   }
-  if (model->num_row_ == 0) {
-    presolveStatus = static_cast<int>(HgPresolveStatus::kReducedToEmpty);
-    return HgModelStatus::kOptimal;
-  }
-  if (reductionLimit > postsolveStack.reductionCount()) {
-    presolveStatus = static_cast<int>(HgPresolveStatus::kNotPresolved);
-    return HgModelStatus::kNotset;
+  if (mipsolver != nullptr) {
+    HgMipSolverData& data = *mipsolver->mipData;
+    if (model->offset_ > data.upperLimit) {
+      presolveStatus = static_cast<int>(HgPresolveStatus::kInfeasible);
+      return HgModelStatus::kInfeasible;
+    }
+    data.lowerBound = 0;
+  } else {
+    if (model->num_row_ == 0) {
+      presolveStatus = static_cast<int>(HgPresolveStatus::kReducedToEmpty);
+      return HgModelStatus::kOptimal;
+    }
+    if (reductionLimit > postsolveStack.reductionCount()) {
+      presolveStatus = static_cast<int>(HgPresolveStatus::kNotPresolved);
+      return HgModelStatus::kNotset;
+    }
   }
   // Stopped by the reduction limit with rows left over: the remaining rows have a zero activity,
   // so a violated one makes the model infeasible rather than solved.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vavo/io/HgIO.hpp"
+#include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/presolve/HPresolve.hpp"
 
 namespace vavo {
@@ -569,6 +570,9 @@ Result HPresolve::checkTimeLimit() {
   const double limit = options->time_limit;
   if (timer != nullptr && limit <= std::numeric_limits<double>::max() && limit <= timer->read(0))
     return Result::kStopped;
+  if (mipsolver != nullptr && mipsolver->callback.callbackActive(10) &&
+      mipsolver->callback.callbackAction(10, "HPresolve interrupt check"))
+    return Result::kStopped;
   return Result::kOk;
 }
 
@@ -581,7 +585,7 @@ Result HPresolve::checkLimits(HgPostsolveStack& postsolveStack) {
   return n < reductionLimit ? Result::kOk : Result::kStopped;
 }
 
-bool HPresolve::silentLog() const { return false; }
+bool HPresolve::silentLog() const { return mipsolver != nullptr && mipsolver->mipData->restartCount > 0; }
 int HPresolve::debugGetCheckCol() const { return -1; }
 int HPresolve::debugGetCheckRow() const { return -1; }
 

@@ -469,7 +469,8 @@ TEST(VavoSolverObject, DriverOutcomes) {
       EXPECT_NEAR(s.getInfo().objective_function_value, rectified.objective, relTol(rectified.objective));
     }
   }
-  {  // a MIP ends with one error and Solve_error; its relaxation is solved on request
+  {  // a MIP goes to the MIP solver: its optimum is no better than the relaxation's and the point is
+     // integral; the relaxation is solved on request
     DenseLp d = randomLp(5, 6, 3);
     vavo::HgLp lp = d.toLp();
     const Outcome relaxed = freshSolve(lp);
@@ -478,9 +479,16 @@ TEST(VavoSolverObject, DriverOutcomes) {
     vavo_solver s;
     quiet(s);
     ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
-    EXPECT_EQ(s.run(), HgStatus::Error);
-    EXPECT_EQ(s.getModelStatus(), HgModelStatus::kSolveError);
-    EXPECT_FALSE(s.getSolution().value_valid);
+    EXPECT_NE(s.run(), HgStatus::Error);
+    if (relaxed.model_status == HgModelStatus::kInfeasible) {
+      EXPECT_EQ(s.getModelStatus(), HgModelStatus::kInfeasible);
+    } else if (s.getModelStatus() == HgModelStatus::kOptimal) {
+      ASSERT_TRUE(s.getSolution().value_valid);
+      const double x0 = s.getSolution().col_value[0];
+      EXPECT_NEAR(x0, std::round(x0), 1e-6);
+      if (relaxed.model_status == HgModelStatus::kOptimal)
+        EXPECT_GE(s.getInfo().objective_function_value, relaxed.objective - relTol(relaxed.objective));
+    }
     ASSERT_EQ(s.setOptionValue("solve_relaxation", true), HgStatus::Ok);
     EXPECT_EQ(s.run(), HgStatus::Ok);
     ASSERT_EQ(s.getModelStatus(), relaxed.model_status);

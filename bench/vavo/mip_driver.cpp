@@ -1,0 +1,39 @@
+// vavo_mip_driver <model file> [time limit seconds] [option=value...]
+// Reads the model with VAVO's own reader, solves it through the solver object with default options
+// (and the given ones) and prints one line:
+//   <seconds from before reading to the end of the solve> <nodes> <objective> <status>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "vavo/solver/vavo_main.hpp"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <model file> [time limit] [option=value...]\n", argv[0]);
+    return 2;
+  }
+  const double time_limit = argc > 2 ? std::atof(argv[2]) : 0.0;
+  const auto t0 = std::chrono::steady_clock::now();
+  vavo::vavo_solver vavo;
+  vavo.setOptionValue("output_flag", false);
+  if (time_limit > 0) vavo.setOptionValue("time_limit", time_limit);
+  for (int a = 3; a < argc; a++) {
+    const std::string arg = argv[a];
+    const size_t eq = arg.find('=');
+    if (eq == std::string::npos || vavo.setOptionValue(arg.substr(0, eq), arg.substr(eq + 1)) != vavo::HgStatus::Ok) {
+      std::fprintf(stderr, "cannot set option %s\n", argv[a]);
+      return 2;
+    }
+  }
+  if (vavo.readModel(argv[1]) == vavo::HgStatus::Error) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 3;
+  }
+  vavo.run();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("%.4f %lld %.12g %s\n", seconds, static_cast<long long>(vavo.getInfo().mip_node_count),
+              vavo.getInfo().objective_function_value, vavo.modelStatusToString(vavo.getModelStatus()).c_str());
+  return 0;
+}

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# MIP benchmark: VAVO (vavo_mip_driver: VAVO's reader, solver object, default options), cbc
+# (`cbc <file> -seconds L -solve`), glpsol (`glpsol --freemps <file> --tmlim L`) and SCIP through the
+# pyscipopt package (a five-line script reading the file and optimizing, run as its own process),
+# one process per model and solver, on the shared MIPs and on further model folders given as
+# arguments (each with an answers.csv of "file,kind,optimum" lines, as ../shared/data has).
+# Time: process wall time, at least 0.01 s. A timeout (a run that reaches the limit, whatever it
+# found), a run that ends without a point or an objective that misses the known optimum by more than
+# 1e-6 (relative) counts twice the limit (PAR-2). Prints per-model times, statuses and nodes and the
+# shifted geometric-mean ratios (shift 1 s) VAVO/glpsol, VAVO/cbc and VAVO/SCIP.
+# Usage: bench/vavo/run_mip.sh [model folder...]   Environment: PLIVEX_BENCH_LIMIT (seconds, 120),
+# PLIVEX_BENCH_BUILD (build folder, build/bench-vavo), PLIVEX_BENCH_MODELS="p0201 rgn" (subset),
+# PLIVEX_BENCH_SOLVERS="vavo glpsol" (subset of vavo cbc glpsol scip), PLIVEX_BENCH_PYTHON (the
+# Python with pyscipopt, .venv/bin/python), PLIVEX_BENCH_DRIVER (a driver already built: no build).
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+limit=${PLIVEX_BENCH_LIMIT:-120}
+build=${PLIVEX_BENCH_BUILD:-$root/build/bench-vavo}
+jobs=${PLIVEX_JOBS:-3}
+python=${PLIVEX_BENCH_PYTHON:-$root/.venv/bin/python}
+solvers=(${PLIVEX_BENCH_SOLVERS:-vavo cbc glpsol scip})
+# The shared data sit beside the main checkout, one level further up from a worktree under wt/.
+shared=$root/../shared/data
+[ -d "$shared/mip" ] || shared=$root/../../shared/data
+folders=("$shared/mip" "$@")
+driver=${PLIVEX_BENCH_DRIVER:-}
+if [ -z "$driver" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIVEX_BUILD_MODULE=OFF \
+    -DPLIVEX_BUILD_TESTS=OFF -DPLIVEX_BUILD_BENCH=ON >/dev/null || exit 1
+  cmake --build "$build" -j "$jobs" --target vavo_mip_driver >/dev/null || exit 1
+  driver=$build/bench/vavo/vavo_mip_driver
+fi
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cat > "$tmp/scip.py" <<'EOF'
+import sys, pyscipopt
+m = pyscipopt.Model(); m.hideOutput(); m.readProblem(sys.argv[1])
+m.setParam("limits/time", float(sys.argv[2])); m.optimize()
+print(m.getStatus(), m.getObjVal() if m.getNSols() > 0 else "-", m.getNNodes())
+EOF
+
+source "$root/bench/vavo/known_answer.sh"
+ok_obj() {  # value, expected -> 0 when equal to 1e-6 relative; a known answer given to six significant
+  # digits with decimals may be one unit of its last digit off (rgn's 82.1999 stands for 82.19999924).
+  awk -v a="$1" -v b="$2" 'BEGIN { d=a-b; if (d<0) d=-d; s=b<0?-b:b; if (s<1) s=1; t=1e-6*s
+    g=b; sub(/\r$/, "", g); sub(/^-/, "", g); n=index(g, ".")
+    if (n > 0) { dec=length(g)-n; digits=g; sub(/\./, "", digits); sub(/^0+/, "", digits)
+      if (length(digits) == 6 && 10^-dec > t) t=10^-dec }
+    exit !(d <= t) }'
+}
+clamp() { awk -v t="$1" 'BEGIN { printf "%.2f", (t < 0.01 ? 0.01 : t) }'; }
+
+run_one() {  # solver, model path, expected -> "seconds nodes status ok|wrong|timeout"
+  local solver=$1 model=$2 expected=$3 out rc t0 t1 secs nodes obj st
+  t0=$(date +%s.%N)
+  case $solver in
+    vavo)
+      # A little beyond the limit for the process, so that VAVO's own time limit answers first.
+      out=$(timeout "$((limit + 10))" "$driver" "$model" "$limit" 2>/dev/null); rc=$?
+      read -r _ nodes obj st <<<"$out" ;;
+    cbc)
+      out=$(timeout "$((limit + 10))" cbc "$model" -seconds "$limit" -solve 2>&1); rc=$?
+      obj=$(printf '%s\n' "$out" | awk '/^Objective value:/ {print $3; exit}')
+      nodes=$(printf '%s\n' "$out" | awk '/^Enumerated nodes:/ {print $3; exit}')
+      st=$(printf '%s\n' "$out" | awk -F' - ' '/^Result - / {gsub(/ /, "_", $2); print $2; exit}') ;;
+    glpsol)
+      out=$(timeout "$((limit + 10))" glpsol --freemps "$model" --tmlim "$limit" -o "$tmp/glp.sol" 2>&1); rc=$?
+      obj=$(awk '/^Objective:/ {print $4; exit}' "$tmp/glp.sol" 2>/dev/null)
+      st=$(awk '/^Status:/ {$1=""; gsub(/^ +/, ""); gsub(/ /, "_"); print; exit}' "$tmp/glp.sol" 2>/dev/null)
+      # Last progress line "+ it: ... (active; completed)".
+      nodes=$(printf '%s\n' "$out" | awk '/^\+ .*\(.*;.*\)$/ {l=$0} END {sub(/.*\(/, "", l); sub(/\).*/, "", l); split(l, p, ";"); print p[1] + p[2]}')
+      rm -f "$tmp/glp.sol" ;;
+    scip)
+      out=$(timeout "$((limit + 10))" "$python" "$tmp/scip.py" "$model" "$limit" 2>/dev/null); rc=$?
+      read -r st obj nodes <<<"$(printf '%s\n' "$out" | tail -1)" ;;
+  esac
+  t1=$(date +%s.%N)
+  secs=$(echo "$t1 - $t0" | bc)
+  [ -z "${st:-}" ] && st=-
+  if [ "$rc" -eq 124 ]; then echo "$((2 * limit)) ${nodes:--} killed timeout"; return; fi
+  if [ -z "${obj:-}" ] || [ "$obj" = - ] || ! ok_obj "$obj" "$expected"; then
+    if awk -v t="${secs:-0}" -v l="$limit" 'BEGIN { exit !(t >= l - 1) }'; then
+      echo "$((2 * limit)) ${nodes:--} $st timeout"
+    else
+      echo "$((2 * limit)) ${nodes:--} $st wrong"
+    fi
+    return
+  fi
+  # The right objective found only when the limit stopped the run is a timeout too.
+  if awk -v t="${secs:-0}" -v l="$limit" 'BEGIN { exit !(t >= l) }'; then
+    echo "$((2 * limit)) ${nodes:--} $st timeout"; return
+  fi
+  echo "$(clamp "$secs") ${nodes:--} $st ok"
+}
+
+printf '%-10s' model
+for s in "${solvers[@]}"; do printf ' %9s %8s %-22s' "${s}_s" nodes status; done
+printf '\n'
+rows=$tmp/rows.txt
+: > "$rows"
+wrong=0
+for folder in "${folders[@]}"; do
+  for f in "$folder"/*.mps.gz "$folder"/*.mps; do
+    [ -e "$f" ] || continue
+    base=$(basename "$f"); name=${base%.gz}; name=${name%.mps}
+    if [ -n "${PLIVEX_BENCH_MODELS:-}" ] && [[ " $PLIVEX_BENCH_MODELS " != *" $name "* ]]; then continue; fi
+    expected=$(answer "$folder" "$base"); [ -z "$expected" ] && continue
+    model=$f
+    if [[ $f == *.gz ]]; then zcat "$f" > "$tmp/$name.mps"; model=$tmp/$name.mps; fi
+    printf '%-10s' "$name"
+    line=$name
+    for s in "${solvers[@]}"; do
+      read -r secs nodes st verdict < <(run_one "$s" "$model" "$expected")
+      printf ' %9s %8s %-22s' "$secs" "$nodes" "$st($verdict)"
+      line="$line $secs"
+      [ "$s" = vavo ] && [ "$verdict" = wrong ] && wrong=$((wrong + 1))
+    done
+    printf '\n'
+    echo "$line" >> "$rows"
+    [ "$model" != "$f" ] && rm -f "$model"
+  done
+done
+# Shifted geometric mean of each solver's times (shift 1 s), and the ratios of VAVO's to the others'.
+awk -v names="${solvers[*]}" 'BEGIN { k = split(names, s, " ") }
+  { n++; for (i = 1; i <= k; i++) g[i] += log($(i + 1) + 1) }
+  END {
+    if (n == 0) exit
+    for (i = 1; i <= k; i++) { m[i] = exp(g[i] / n) - 1; printf "shifted geometric mean %-7s %8.2f s\n", s[i], m[i] }
+    for (i = 1; i <= k; i++) if (s[i] == "vavo") v = i
+    if (v) for (i = 1; i <= k; i++) if (i != v) printf "ratio VAVO/%-7s %6.3f\n", s[i], m[v] / m[i]
+  }' "$rows"
+echo "models: $(wc -l < "$rows"), wrong answers from VAVO: $wrong"

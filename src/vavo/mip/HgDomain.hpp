@@ -1,0 +1,232 @@
+#pragma once
+// The bound domain of a MIP: current column bounds, the ordered record of every bound change with
+// its reason (undone on backtracking), the row activities over the current bounds and the
+// propagation that derives bound changes from the rows until nothing is pending.
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "vavo/lp_data/HgConst.hpp"
+#include "vavo/util/HgCDouble.hpp"
+#include "vavo/util/HgHash.hpp"
+
+namespace vavo {
+
+class HgMipSolver;
+class HgCutPool;
+class HgConflictPool;
+class HgObjectiveFunction;
+
+enum class HgBoundType : int { kLower = 0, kUpper = 1 };
+
+// No member initialisers: propagation buffers of these are allocated without being filled.
+struct HgDomainChange {
+  double boundValue;
+  int column;
+  HgBoundType boundType;
+  bool operator==(const HgDomainChange& o) const {
+    return boundValue == o.boundValue && column == o.column && boundType == o.boundType;
+  }
+  bool operator!=(const HgDomainChange& o) const { return !(*this == o); }
+};
+
+// A hash set of row indices (the redundant rows probing collects).
+class HgIntHashSet {
+ public:
+  HgIntHashSet() { clear(); }
+  void clear() { set_.clear(); }
+  bool insert(int i) { return set_.insert(static_cast<unsigned long>(i) + 1); }
+  bool contains(int i) const { return set_.find(static_cast<unsigned long>(i) + 1); }
+  size_t size() const { return set_.size(); }
+
+ private:
+  HgHashTable<unsigned long, void> set_;
+};
+
+class HgDomain {
+ public:
+  struct Reason {
+    int type;
+    int index;
+    static constexpr int kBranching = -1;
+    static constexpr int kUnspecified = -2;
+    static constexpr int kModelRowUpper = -3;
+    static constexpr int kModelRowLower = -4;
+    static constexpr int kCliqueTable = -5;
+    static constexpr int kConflictingBounds = -6;
+    static constexpr int kObjective = -7;
+    static Reason branching() { return Reason{kBranching, 0}; }
+    static Reason unspecified() { return Reason{kUnspecified, 0}; }
+    static Reason modelRowUpper(int row) { return Reason{kModelRowUpper, row}; }
+    static Reason modelRowLower(int row) { return Reason{kModelRowLower, row}; }
+    static Reason cliqueTable(int col, int val) { return Reason{kCliqueTable, 2 * col + val}; }
+    static Reason conflictingBounds(int pos) { return Reason{kConflictingBounds, pos}; }
+    static Reason objective() { return Reason{kObjective, 0}; }
+    static Reason cut(int pool, int index) { return Reason{pool, index}; }
+  };
+
+  // Propagation over the cuts of one cut pool. The pools of this build keep no cuts, so nothing is
+  // ever queued; the propagator registers with its pool for its whole life all the same.
+  class CutpoolPropagation {
+   public:
+    CutpoolPropagation(int number, HgDomain* domain, HgCutPool& pool)
+        : cutpoolIndex(number), domain(domain), cutpool(&pool) {}
+    CutpoolPropagation(const CutpoolPropagation&) = default;
+    void updateActivityLbChange(int, double, double) {}
+    void updateActivityUbChange(int, double, double) {}
+    void markPropagateCut(int) {}
+    bool hasPending() const { return !propagateCutInds.empty(); }
+    int cutpoolIndex;
+    HgDomain* domain;
+    HgCutPool* cutpool;
+    std::vector<int> propagateCutInds;
+  };
+
+  // Propagation over the stored conflicts of one conflict pool; the pools of this build keep none.
+  class ConflictPoolPropagation {
+   public:
+    ConflictPoolPropagation(int number, HgDomain* domain, HgConflictPool& pool)
+        : conflictpoolIndex(number), domain(domain), conflictpool(&pool) {}
+    ConflictPoolPropagation(const ConflictPoolPropagation&) = default;
+    void updateActivityLbChange(int, double, double) {}
+    void updateActivityUbChange(int, double, double) {}
+    void markPropagateConflict(int) {}
+    bool hasPending() const { return !conflictQueue.empty(); }
+    int conflictpoolIndex;
+    HgDomain* domain;
+    HgConflictPool* conflictpool;
+    std::vector<int> conflictQueue;
+  };
+
+  // Propagation of the objective cutoff. This build derives no bounds from the objective: the
+  // propagator never becomes active, so it is never told of bound changes.
+  class ObjectivePropagation {
+   public:
+    ObjectivePropagation() = default;
+    explicit ObjectivePropagation(HgDomain*) {}
+    bool isActive() const { return domain != nullptr; }
+    bool shouldBePropagated() const { return false; }
+    void propagate() {}
+    void updateActivityLbChange(int, double, double) {}
+    void updateActivityUbChange(int, double, double) {}
+    double getObjectiveLower() const { return static_cast<double>(objectiveLower); }
+    HgDomain* domain = nullptr;
+    HgCDouble objectiveLower = HgCDouble(0.0);
+    int infiniteContributionCount = 0;
+  };
+
+  explicit HgDomain(HgMipSolver& mipsolver);
+  HgDomain(const HgDomain& other);
+  HgDomain& operator=(const HgDomain& other);
+
+  // ---- recording, rounding and undoing bound changes ----
+  void changeBound(HgDomainChange change, Reason reason);
+  void changeBound(HgBoundType type, int col, double value, Reason reason) {
+    changeBound(HgDomainChange{value, col, type}, reason);
+  }
+  double doChangeBound(const HgDomainChange& change);
+  bool checkChangeBound(HgBoundType type, int col, HgCDouble value, Reason reason);
+  double adjustedLb(int col, HgCDouble value, bool& accept) const;
+  double adjustedUb(int col, HgCDouble value, bool& accept) const;
+  bool isFixing(const HgDomainChange& change) const;
+  HgDomainChange flip(const HgDomainChange& change) const;
+  double feastol() const;
+  double getColLowerPos(int col, int stackPos, int& pos) const;
+  double getColUpperPos(int col, int stackPos, int& pos) const;
+  HgDomainChange backtrack();
+  void backtrackToGlobal();
+  void setDomainChangeStack(const std::vector<HgDomainChange>& stack);
+  void setDomainChangeStack(const std::vector<HgDomainChange>& stack, const std::vector<int>& branchingPositions);
+  std::vector<HgDomainChange> getReducedDomainChangeStack(std::vector<int>& branchingPositions) const;
+  const std::vector<HgDomainChange>& getDomainChangeStack() const { return domainChangeStack; }
+  const std::vector<int>& getBranchingPositions() const { return branchPositions; }
+  void clearChangedCols() {
+    for (int c : boundChangedCols) boundChangedMark[c] = 0;
+    boundChangedCols.clear();
+  }
+  void clearChangedCols(size_t start) {
+    for (size_t i = start; i < boundChangedCols.size(); ++i) boundChangedMark[boundChangedCols[i]] = 0;
+    boundChangedCols.resize(start);
+  }
+  bool isFixed(int col) const { return colLower[col] == colUpper[col]; }
+  bool isBinary(int col) const;
+  bool isGlobalDomain() const;
+
+  // ---- pools, conflicts and the objective ----
+  void addCutpool(HgCutPool& pool);
+  void addConflictPool(HgConflictPool& pool);
+  void markPropagateCut(Reason reason);
+  // Conflict learning is not part of this build: an explained infeasibility adds nothing.
+  void conflictAnalysis(HgConflictPool&) {}
+  void conflictAnalysis(const int*, const double*, int, double, HgConflictPool&) {}
+  void conflictAnalyzeReconvergence(const HgDomainChange&, const int*, const double*, int, double,
+                                    HgConflictPool&) {}
+  double getMinCutActivity(const HgCutPool&, int) const { return -kHgInf; }
+
+  // ---- row activities and propagation ----
+  void computeMinActivity(int start, int end, const int* indices, const double* values, int& ninf,
+                          HgCDouble& activity) const;
+  void computeMaxActivity(int start, int end, const int* indices, const double* values, int& ninf,
+                          HgCDouble& activity) const;
+  void computeRowActivities();
+  void updateActivityLbChange(int col, double oldBound, double newBound);
+  void updateActivityUbChange(int col, double oldBound, double newBound);
+  void updateThresholdLbChange(int col, double newLower, double a, double& threshold) const;
+  void updateThresholdUbChange(int col, double newUpper, double a, double& threshold) const;
+  void recomputeCapacityThreshold(int row);
+  void markPropagate(int row);
+  int propagateRowUpper(const int* indices, const double* values, int length, double rhs, const HgCDouble& minAct,
+                        int ninf, HgDomainChange* out) const;
+  int propagateRowLower(const int* indices, const double* values, int length, double rhs, const HgCDouble& maxAct,
+                        int ninf, HgDomainChange* out) const;
+  bool propagate();
+  bool isRedundantRow(int row) const;
+  double getRedundantRowValue(int row) const;
+  void updateRedundantRows(int row);
+  void tightenCoefficients(int* indices, double* values, int length, double& rhs) const;
+
+  // ---- members ----
+  std::vector<uint8_t> boundChangedMark;
+  std::vector<int> boundChangedCols;
+  std::vector<std::pair<int, int>> batchChangeCounts;
+  std::vector<HgDomainChange> domainChangeStack;
+  std::vector<Reason> domainChangeReasons;
+  std::vector<std::pair<double, int>> replacedBounds;
+  std::vector<HgCDouble> rowMinActivity;
+  std::vector<HgCDouble> rowMaxActivity;
+  std::vector<int> rowMinInfCount;
+  std::vector<int> rowMaxInfCount;
+  std::vector<double> rowCapacityThreshold;
+  std::vector<uint8_t> rowQueuedMark;
+  std::vector<int> rowQueue;
+  ObjectivePropagation objectivePropagation;
+  HgMipSolver* mipsolver;
+  std::deque<CutpoolPropagation> cutPoolPropagators;
+  std::deque<ConflictPoolPropagation> conflictPoolPropagators;
+  bool infeasible = false;
+  Reason infeasibleReason = Reason::unspecified();
+  int infeasibleStackPos = 0;
+  std::vector<int> colLowerPos;
+  std::vector<int> colUpperPos;
+  std::vector<int> branchPositions;
+  HgIntHashSet redundantRowSet;
+  bool trackRedundantRows = false;
+  std::vector<double> colLower;
+  std::vector<double> colUpper;
+
+ private:
+  void markChanged(int col) {
+    if (!boundChangedMark[col]) {
+      boundChangedMark[col] = 1;
+      boundChangedCols.push_back(col);
+    }
+  }
+  void repointPropagators();
+  double epsilon() const;
+  bool isIntegerCol(int col) const;
+  void undoActivityChanges(int col, double oldBound, double newBound, int lastEntry, bool lowerChange);
+  void undoBackTo(int downTo, bool stopAtBranching, bool& foundBranching, int& branchPos);
+};
+
+}  // namespace vavo

@@ -1,0 +1,670 @@
+// The MIP driver: construction, the run from presolve through the root node and the tree search to
+// the cleanup, the start heuristics' launch, the solving report and the concurrency terminator.
+#include "vavo/mip/HgMipSolver.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/base_time.hpp"
+#include "core/ssb.hpp"
+#include "vavo/io/HgIO.hpp"
+#include "vavo/lp_data/HgLpUtils.hpp"
+#include "vavo/mip/HgSearch.hpp"
+#include "vavo/mip/HgSeparation.hpp"
+#include "vavo/mip/local_mip/LocalMipSolverLauncher.hpp"
+
+namespace vavo {
+
+namespace {
+
+constexpr double kMaxFinite = std::numeric_limits<double>::max();
+
+}  // namespace
+
+HgMipSolver::HgMipSolver(HgCallback& cb, const HgOptions& opts, const HgLp& lp, const HgSolution& start,
+                         bool isSubmip, int level)
+    : callback(cb), options(opts), model(&lp), origModel(&lp), submip(isSubmip), submipLevel(level) {
+  timer.report_flag = options.output_flag && options.log_to_console;
+  timer.clock_def("Run VEravud");
+  timer.clock_def("Presolve");
+  timer.clock_def("Solve");
+  timer.clock_def("Postsolve");
+  terminator.clear();
+  if (start.value_valid) {
+    if (static_cast<int>(start.col_value.size()) != lp.num_col_) {
+      hgLogUser(options.log_options, HgLogType::kWarning,
+                "MIP start solution has %d values for %d columns: it is ignored\n",
+                static_cast<int>(start.col_value.size()), lp.num_col_);
+      return;
+    }
+    const bool rowsGiven = static_cast<int>(start.row_value.size()) == lp.num_row_;
+    HgCDouble obj(0.0);
+    solutionFeasible(origModel, start.col_value, rowsGiven ? &start.row_value : nullptr, boundViolation, rowViolation,
+                     integralityViolation, obj);
+    solutionObjective = static_cast<double>(obj);
+    solution = start.col_value;
+  }
+}
+
+HgMipSolver::~HgMipSolver() = default;
+
+std::vector<HgModelStatus> HgMipSolver::initialiseTerminatorRecord(int numInstance) const {
+  return std::vector<HgModelStatus>(numInstance, HgModelStatus::kNotset);
+}
+
+void HgMipSolver::initialiseTerminator(int numInstance, int myInstance, HgModelStatus* record) {
+  terminationStatus = HgModelStatus::kNotset;
+  terminator.clear();
+  terminator.initialise(numInstance, myInstance, record);
+}
+
+void HgMipSolver::initialiseTerminator(const HgMipSolver& parent) {
+  terminator.clear();
+  if (parent.terminator.instanceCount > 0) {
+    terminationStatus = HgModelStatus::kNotset;
+    terminator.initialise(parent.terminator.instanceCount, parent.terminator.myInstance, parent.terminator.record);
+  }
+}
+
+void HgTerminator::report(HgLogOptions logOptions) const {
+  hgLogUser(logOptions, HgLogType::kInfo, "Terminator:        ");
+  for (int i = 0; i < instanceCount; ++i)
+    hgLogUser(logOptions, HgLogType::kInfo, " %20d", static_cast<int>(std::atomic_ref<HgModelStatus>(record[i]).load()));
+}
+
+void HgMipSolver::run() {
+  modelStatus = HgModelStatus::kNotset;
+  hgLogDev(options.log_options, HgLogType::kDetailed, "Mip solver run  : <%zu> call (global restart)\n", runCallCount);
+  ++runCallCount;
+  if (!submip) {
+    analysis.bind(&timer, &subSolverCallTime);
+    analysis.setup(*origModel, options);
+  } else {
+    analysis.switchOff();
+  }
+  if (!timer.running(0)) timer.start(0);
+  improvingSolutionFile = nullptr;
+  if (!submip && !options.mip_improving_solution_file.empty())
+    improvingSolutionFile = std::fopen(options.mip_improving_solution_file.c_str(), "w");
+  {
+    auto fresh = std::make_unique<HgMipSolverData>(*this);
+    mipData.swap(fresh);
+  }
+  analysis.mipTimerStart(1);
+  mipData->init();
+  mipData->runMipPresolve(options.presolve_reduction_limit);
+  analysis.mipTimerStop(1);
+  if (modelStatus == HgModelStatus::kNotset && timer.read(0) >= options.time_limit)
+    modelStatus = HgModelStatus::kTimeLimit;
+  if (modelStatus != HgModelStatus::kNotset) {
+    hgLogUser(options.log_options, HgLogType::kInfo, "Presolve: %s\n", utilModelStatusToString(modelStatus).c_str());
+    if (modelStatus == HgModelStatus::kOptimal) {
+      mipData->lowerBound = 0;
+      mipData->upperBound = 0;
+      mipData->transformNewIntegerFeasibleSolution(std::vector<double>(), true);
+      mipData->saveReportMipSolution(-kHgInf);
+    }
+    cleanupSolve();
+    return;
+  }
+  analysis.mipTimerStart(2);
+  mipData->runSetup();
+  size_t localRestarts = 0;
+  for (;;) {
+    if (modelStatus == HgModelStatus::kNotset) {
+      HgMipSolverData& d = *mipData;
+      if (d.checkLimits()) {
+        cleanupSolve();
+        return;
+      }
+      if (!submip) d.queryExternalSolution(solutionObjective, kExternalMipSolutionQueryOriginBeforeSetup);
+      const HgModelStatus trivial = d.trivialHeuristics();
+      if (modelStatus == HgModelStatus::kNotset && trivial == HgModelStatus::kInfeasible) {
+        modelStatus = HgModelStatus::kInfeasible;
+        cleanupSolve();
+        return;
+      }
+      if (d.checkLimits()) {
+        cleanupSolve();
+        return;
+      }
+      if (options.mip_heuristic_run_local_mip) localMIP();
+      if (d.checkLimits()) {
+        cleanupSolve();
+        return;
+      }
+      if (options.mip_heuristic_run_feasibility_jump) {
+        feasibilityJump();
+        if (modelStatus != HgModelStatus::kNotset) return;
+      }
+      if (d.checkLimits()) {
+        cleanupSolve();
+        return;
+      }
+      chooseLmFj();
+      if (d.checkLimits()) {
+        cleanupSolve();
+        return;
+      }
+      if (options.mip_heuristic_run_feasibility_jump) {
+        const HgModelStatus fj = d.feasibilityJump();
+        if (modelStatus == HgModelStatus::kNotset && fj == HgModelStatus::kInfeasible) {
+          modelStatus = HgModelStatus::kInfeasible;
+          cleanupSolve();
+          return;
+        }
+      }
+      d.evaluateRootNode();
+      if (terminationStatus != HgModelStatus::kNotset) {
+        modelStatus = terminationStatus;
+        cleanupSolve();
+        return;
+      }
+      for (int i = 0; i < 5; ++i) d.cutPool.performAging();
+    }
+    if (mipData->nodeQueue.numActiveNodes() == 0 || mipData->checkLimits()) {
+      cleanupSolve();
+      return;
+    }
+    if (treeSearch()) return;
+    ++localRestarts;
+    hgLogUser(options.log_options, HgLogType::kInfo, "MIP solver run  : local restarts = %zd\n",
+              static_cast<ssize_t>(localRestarts));
+  }
+}
+
+void HgMipSolver::runMipPresolve(int presolveReductionLimit) {
+  {
+    auto fresh = std::make_unique<HgMipSolverData>(*this);
+    mipData.swap(fresh);
+  }
+  mipData->init();
+  mipData->runMipPresolve(presolveReductionLimit);
+}
+
+bool HgMipSolver::treeSearch() {
+  HgMipSolverData& d = *mipData;
+  HgSearch search(*this, d.pseudocost);
+  search.setLpRelaxation(&d.lpRelaxation);
+  HgSeparation sepa(*this);
+  sepa.setLpRelaxation(&d.lpRelaxation);
+  d.updateLowerBound(d.nodeQueue.getBestLowerBound());
+  d.printDisplayLine(kSolutionSourceNone);
+  search.installNode(d.nodeQueue.popBestBoundNode());
+  int64_t queuePicks = 0, lastBestBoundPick = 0, stallNodes = 0;
+  int64_t nextCheck = d.nodeCount, nodesAtLastCheck = d.nodeCount;
+  double treeWeightAtLastCheck = 0.0, upperLimitAtLastCheck = d.upperLimit, lowerBoundAtLastCheck = d.lowerBound;
+  int hugeTreeCount = 0;
+  const double feastol = d.feasibilityTolerance;
+  auto finish = [&]() {
+    cleanupSolve();
+    return true;
+  };
+  auto globalBoundChanges = [&]() {
+    if (d.domain.boundChangedCols.empty()) return;
+    hgLogDev(options.log_options, HgLogType::kInfo, "added %d global bound changes\n",
+             static_cast<int>(d.domain.boundChangedCols.size()));
+    d.cliqueTable.cleanupFixed(d.domain);
+    for (int col : d.domain.boundChangedCols) d.implications.cleanupVarbounds(col);
+    d.domain.setDomainChangeStack(std::vector<HgDomainChange>());
+    search.resetLocalDomain();
+    d.domain.clearChangedCols();
+    d.removeFixedIndices();
+  };
+  auto globalInfeasible = [&]() {
+    d.nodeQueue.clear();
+    d.prunedTreeWeight = HgCDouble(1.0);
+    d.updateLowerBound(std::min(kHgInf, d.upperBound));
+  };
+  while (search.hasNode()) {
+    // Plunge.
+    if (!submip) d.queryExternalSolution(solutionObjective, kExternalMipSolutionQueryOriginBeforeDive);
+    d.conflictPool.performAging();
+    const int64_t iterationLimit =
+        std::max<int64_t>({10000, static_cast<int>(3 * d.firstRootLpIterations / 2),
+                           static_cast<int>(10 * std::max(d.averageRootLpIterations, d.lpRelaxation.getAvgSolveIters()))});
+    d.lpRelaxation.setIterationLimit(static_cast<int>(std::min<int64_t>(iterationLimit, std::numeric_limits<int>::max())));
+    const int64_t plungeStart = d.nodeCount;
+    bool limitReached = false;
+    bool diveLoop = true;
+    if (d.moreHeuristicsAllowed()) {
+      const HgSearch::NodeOutcome r = search.evaluateNode();
+      if (r == HgSearch::kAboveOptimalityLimit) {
+        diveLoop = false;
+      } else if (search.getNumOpenSubtrees() == 0) {
+        ++d.leafCount;
+        search.flushStatistics();
+      } else {
+        const std::vector<double> point = d.lpRelaxation.getSolution().col_value;
+        if (d.incumbent.empty()) {
+          d.heuristics.randomizedRounding(point);
+          if (d.incumbent.empty()) {
+            if (options.mip_heuristic_run_rens) d.heuristics.RENS(point);
+          } else if (options.mip_heuristic_run_rins) {
+            d.heuristics.RINS(point);
+          }
+        } else if (options.mip_heuristic_run_rins) {
+          d.heuristics.RINS(point);
+        }
+        d.heuristics.flushStatistics();
+        if (d.terminatorTerminated()) return finish();
+      }
+    }
+    while (diveLoop) {
+      if (d.domain.infeasible) break;
+      if (search.getNumOpenSubtrees() > 0) {
+        const HgSearch::NodeOutcome r = search.dive();
+        if (r == HgSearch::kAboveOptimalityLimit) break;
+        ++d.leafCount;
+        search.flushStatistics();
+      }
+      if (d.checkLimits()) {
+        limitReached = true;
+        break;
+      }
+      if (d.nodeCount - plungeStart >= 100) break;
+      if (!search.backtrackPlunge(d.nodeQueue)) break;
+      if (d.conflictPool.getNumConflicts() > options.mip_pool_soft_limit) d.conflictPool.performAging();
+      search.flushStatistics();
+      d.printDisplayLine(kSolutionSourceNone);
+    }
+    search.openNodesToQueue(d.nodeQueue);
+    search.flushStatistics();
+    if (limitReached) {
+      d.updateLowerBound(std::min(d.nodeQueue.getBestLowerBound(), d.upperBound));
+      d.printDisplayLine(kSolutionSourceNone);
+      return finish();
+    }
+    d.domain.propagate();
+    d.prunedTreeWeight += d.nodeQueue.pruneInfeasibleNodes(d.domain, feastol);
+    if (d.domain.infeasible) {
+      globalInfeasible();
+      d.printDisplayLine(kSolutionSourceNone);
+      return finish();
+    }
+    d.updateLowerBound(std::min(d.nodeQueue.getBestLowerBound(), d.upperBound));
+    d.printDisplayLine(kSolutionSourceNone);
+    if (d.nodeQueue.numActiveNodes() == 0) return finish();
+    globalBoundChanges();
+    // Restart test: is the remaining tree predicted to be huge?
+    if (!submip && d.nodeCount >= nextCheck) {
+      const double delta = std::max(static_cast<double>(d.prunedTreeWeight - treeWeightAtLastCheck), d.smallValueTolerance);
+      const double inactive = 1.0 - d.percentageInactiveIntegers() / 100.0;
+      const double ratio = inactive * inactive;
+      const double gapReduction = d.upperLimit == kHgInf ? 1.0
+                                                         : (upperLimitAtLastCheck - lowerBoundAtLastCheck) /
+                                                               (d.upperLimit - d.lowerBound);
+      const double estimate = static_cast<double>(nodesAtLastCheck - d.nodeCountBeforeRun) +
+                              static_cast<double>(d.nodeCount - nodesAtLastCheck) *
+                                  (1.0 - static_cast<double>(d.prunedTreeWeight)) / delta;
+      if (gapReduction < 1.0 + 0.05 / ratio &&
+          estimate >= 20.0 * ratio * static_cast<double>(d.nodeCount - d.nodeCountBeforeRun)) {
+        ++hugeTreeCount;
+        nextCheck = d.nodeCount + 100;
+      } else {
+        hugeTreeCount = 0;
+        treeWeightAtLastCheck = static_cast<double>(d.prunedTreeWeight);
+        nodesAtLastCheck = d.nodeCount;
+        upperLimitAtLastCheck = d.upperLimit;
+        lowerBoundAtLastCheck = d.lowerBound;
+      }
+      if (options.mip_allow_restart) {
+        const double limit =
+            std::round(static_cast<double>(10 + (d.leafCount - d.leafCountBeforeRun) / 1000) * ratio *
+                       std::pow(1.5, d.restartCount - d.rootRestartCount));
+        if (hugeTreeCount >= limit) {
+          hgLogDev(options.log_options, HgLogType::kInfo, "Restarting search from the root node\n");
+          d.performRestart();
+          return false;
+        }
+      }
+    }
+    // Node selection.
+    while (d.nodeQueue.numActiveNodes() > 0) {
+      if (queuePicks - lastBestBoundPick >= 10) {
+        search.installNode(d.nodeQueue.popBestBoundNode());
+        lastBestBoundPick = queuePicks;
+      } else {
+        const int bestSize = d.nodeQueue.getBestBoundDomchgStackSize();
+        const double bestLower = d.nodeQueue.getBestLowerBound();
+        HgNodeQueue::OpenNode&& node = d.nodeQueue.popBestNode();
+        if (node.lowerBound == bestLower && static_cast<int>(node.domchgStack.size()) == bestSize)
+          lastBestBoundPick = queuePicks;
+        search.installNode(std::move(node));
+      }
+      ++queuePicks;
+      if (search.getCurrentEstimate() >= d.upperLimit) {
+        ++stallNodes;
+        if (options.mip_max_stall_nodes != std::numeric_limits<int>::max() &&
+            stallNodes >= options.mip_max_stall_nodes) {
+          if (modelStatus == HgModelStatus::kNotset) modelStatus = HgModelStatus::kSolutionLimit;
+          limitReached = true;
+          break;
+        }
+      } else {
+        stallNodes = 0;
+      }
+      const HgSearch::NodeOutcome r = search.evaluateNode();
+      if (r == HgSearch::kAboveOptimalityLimit) search.currentNodeToQueue(d.nodeQueue);
+      if (search.getNumOpenSubtrees() > 0) {
+        if (options.mip_allow_cut_separation_at_nodes)
+          sepa.separate(search.getDomain());
+        else
+          d.cutPool.performAging();
+        if (d.domain.infeasible) {
+          search.cutoffNode();
+          search.openNodesToQueue(d.nodeQueue);
+          globalInfeasible();
+          break;
+        }
+        const HgLpRelaxation::Status st = d.lpRelaxation.getStatus();
+        if (st != HgLpRelaxation::Status::kNoStatus && st != HgLpRelaxation::Status::kError) d.lpRelaxation.storeBasis();
+        const std::shared_ptr<const HgBasis> stored = d.lpRelaxation.getStoredBasis();
+        if ((!stored || !isBasisConsistent(d.lpRelaxation.getLp(), *stored)) && d.firstRootLpBasis.valid) {
+          HgBasis b = d.firstRootLpBasis;
+          b.row_status.resize(d.lpRelaxation.numRows(), HgBasisStatus::kBasic);
+          d.lpRelaxation.setStoredBasis(std::make_shared<const HgBasis>(std::move(b)));
+        }
+        break;
+      }
+      search.backtrack(true);
+      ++d.nodeCount;
+      ++d.leafCount;
+      search.flushStatistics();
+      d.domain.propagate();
+      d.prunedTreeWeight += d.nodeQueue.pruneInfeasibleNodes(d.domain, feastol);
+      if (d.domain.infeasible) {
+        globalInfeasible();
+        break;
+      }
+      if (d.checkLimits()) {
+        limitReached = true;
+        break;
+      }
+      d.updateLowerBound(std::min(d.nodeQueue.getBestLowerBound(), d.upperBound));
+      d.printDisplayLine(kSolutionSourceNone);
+      globalBoundChanges();
+    }
+    if (limitReached) return finish();
+  }
+  return finish();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Local MIP and feasibility jump
+
+void HgMipSolver::localMIP() {
+  if (localMipCallCount >= static_cast<size_t>(std::max(0, options.mip_heuristic_local_mip_repeat))) return;
+  ++localMipCallCount;
+  if (options.log_options.output_flag) *options.log_options.output_flag = true;
+  hgLogDev(options.log_options, HgLogType::kInfo, "Starting local MIP heuristics <%zd>\n",
+           static_cast<ssize_t>(localMipCallCount));
+  common_settings settings;
+  settings.feasibility_tolerance = options.mip_feasibility_tolerance;
+  settings.relative_timeout = options.mip_heuristic_local_mip_rel_timeout;
+  settings.absolute_timeout = options.mip_heuristic_local_mip_abs_timeout;
+  settings.speed_lower_bound = options.mip_heuristic_local_mip_speed_lb;
+  local_mip_solver_launcher launcher(*model, settings);
+  const int result = launcher.run(mipData->localMipObjective, mipData->localMipSolution);
+  if (result == 1)
+    hgLogDev(options.log_options, HgLogType::kWarning, "Failed to load model for localMIP\n");
+  else if (result == 13)
+    hgLogDev(options.log_options, HgLogType::kInfo, "Time limit reached for localMIP\n");
+}
+
+void HgMipSolver::feasibilityJump() {
+  ++feasibilityJumpCallCount;
+  hgLogDev(options.log_options, HgLogType::kInfo, "Feasibilty Jump : starting <%zd> heuristics\n",
+           static_cast<ssize_t>(feasibilityJumpCallCount));
+  const uint64_t t0 = zr::get_system_time();
+  analysis.mipTimerStart(7);
+  const HgModelStatus status = mipData->feasibilityJump();
+  analysis.mipTimerStop(7);
+  const uint64_t t1 = zr::get_system_time();
+  const double d = static_cast<double>(t1 - t0);
+  double value = d;
+  const char* unit = "mks";
+  if (d / 60000000.0 > 3) {
+    value = d / 60000000.0;
+    unit = "min";
+  } else if (d / 1000000.0 > 1) {
+    value = d / 1000000.0;
+    unit = "sec";
+  } else if (d / 1000.0 > 1) {
+    value = d / 1000.0;
+    unit = "ms";
+  }
+  const auto& text = zr::ssb("%.3f (%s)", value, unit);
+  hgLogDev(options.log_options, HgLogType::kInfo, "Feasibilty Jump : execution time = %s\n", text.c_str());
+  if (modelStatus == HgModelStatus::kNotset && status == HgModelStatus::kInfeasible) {
+    modelStatus = HgModelStatus::kInfeasible;
+    cleanupSolve();
+  }
+}
+
+void HgMipSolver::chooseLmFj() {
+  HgMipSolverData& d = *mipData;
+  std::vector<double>& fj = d.jumpSolution;
+  std::vector<double>& lm = d.localMipSolution;
+  const bool lmOn = options.mip_heuristic_run_local_mip;
+  const bool fjOn = options.mip_heuristic_run_feasibility_jump;
+  if (!lmOn && fjOn) {
+    if (!fj.empty()) d.trySolution(fj, kSolutionSourceNone);
+  } else if (lmOn && !fjOn) {
+    if (!lm.empty()) d.trySolution(lm, kSolutionSourceNone);
+  } else if (lmOn && fjOn) {
+    if (lm.size() != fj.size()) {
+      hgLogUser(options.log_options, HgLogType::kInfo, "Different solution sizes lm_sol.size = %zu, fj_sol.size = %zu\n",
+                lm.size(), fj.size());
+    } else if (!lm.empty()) {
+      HgCDouble D(0.0), F(0.0), L(0.0);
+      for (size_t j = 0; j < fj.size(); ++j) {
+        D += HgCDouble(fj[j] - lm[j]) * (fj[j] - lm[j]);
+        F += HgCDouble(fj[j]) * fj[j];
+        L += HgCDouble(lm[j]) * lm[j];
+      }
+      const double m = std::max(static_cast<double>(L), static_cast<double>(F));
+      const double relNorm = m == 0 ? std::nan("") : 100.0 * std::sqrt(static_cast<double>(D) / m);
+      const double objDiff = 100.0 * std::fabs(d.localMipObjective - d.jumpObjective) /
+                             std::fabs(std::max(d.jumpObjective, d.localMipObjective));
+      if (d.localMipObjective > d.jumpObjective) {
+        hgLogUser(options.log_options, HgLogType::kInfo,
+                  "FJ found better solution fj_obj_value = %f, lm_obj_value = %f, tolerance = %f %%, rel_norm = %f %%\n",
+                  d.jumpObjective, d.localMipObjective, objDiff, relNorm);
+        d.trySolution(fj, kSolutionSourceNone);
+      } else {
+        hgLogUser(options.log_options, HgLogType::kInfo,
+                  "LM found better solution fj_obj_value = %f, lm_obj_value = %f, tolerance = %f %%, rel_norm = %f %%\n",
+                  d.jumpObjective, d.localMipObjective, objDiff, relNorm);
+        d.trySolution(lm, kSolutionSourceNone);
+      }
+    }
+  }
+  fj.clear();
+  lm.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Cleanup and report
+
+std::array<char, 128> getGapString(double gap, double primalBound, const HgOptions* options) {
+  std::array<char, 128> text{};
+  if (gap == kHgInf) {
+    std::snprintf(text.data(), text.size(), "inf");
+    return text;
+  }
+  auto tolerance = [](double v) {
+    const double t = 0.1 * v;
+    return t < 1e-6 ? 1e-6 : (t > 0.01 ? 0.01 : t);
+  };
+  const auto gapText = hgDoubleToString(100.0 * gap, tolerance(gap));
+  double rel = options->mip_rel_gap;
+  if (options->mip_abs_gap > options->mip_feasibility_tolerance) {
+    if (primalBound == 0) {
+      std::snprintf(text.data(), text.size(), "%s %% (tolerance: inf)", gapText.data());
+      return text;
+    }
+    rel = std::max(options->mip_abs_gap / std::fabs(primalBound), rel);
+  }
+  if (rel == 0) {
+    std::snprintf(text.data(), text.size(), "%s %%", gapText.data());
+  } else if (rel == kHgInf) {
+    std::snprintf(text.data(), text.size(), "%s %% (tolerance: inf)", gapText.data());
+  } else {
+    const auto relText = hgDoubleToString(100.0 * rel, tolerance(rel));
+    std::snprintf(text.data(), text.size(), "%s %% (tolerance: %s %%)", gapText.data(), relText.data());
+  }
+  return text;
+}
+
+bool HgMipSolver::solutionFeasible(const HgLp* lp, const std::vector<double>& colValue,
+                                   const std::vector<double>* rowValue, double& boundViol, double& rowViol,
+                                   double& integralityViol, HgCDouble& objective) const {
+  boundViol = rowViol = integralityViol = 0;
+  objective = HgCDouble(lp->offset_);
+  const double tol = options.mip_feasibility_tolerance;
+  const bool integrality = !lp->integrality_.empty();
+  for (int j = 0; j < lp->num_col_; ++j) {
+    const double x = colValue[j];
+    objective += HgCDouble(lp->col_cost_[j]) * x;
+    // A value that is not finite fails every test.
+    if (!std::isfinite(x)) {
+      boundViol = kHgInf;
+      if (integrality && lp->integrality_[j] == HgVarType::kInteger) integralityViol = kHgInf;
+      continue;
+    }
+    if (integrality && lp->integrality_[j] == HgVarType::kInteger)
+      integralityViol = std::max(integralityViol, std::fabs(x - std::round(x)));
+    if (x < lp->col_lower_[j] - tol)
+      boundViol = std::max(boundViol, lp->col_lower_[j] - x);
+    else if (x > lp->col_upper_[j] + tol)
+      boundViol = std::max(boundViol, x - lp->col_upper_[j]);
+  }
+  if (lp->num_row_ > 0) {
+    std::vector<double> computed;
+    const std::vector<double>* rows = rowValue;
+    if (rows == nullptr) {
+      calculateRowValuesQuad(*lp, colValue, computed, -1);
+      rows = &computed;
+    }
+    for (int i = 0; i < lp->num_row_; ++i) {
+      const double r = (*rows)[i];
+      if (!std::isfinite(r)) {
+        rowViol = kHgInf;
+        continue;
+      }
+      if (r < lp->row_lower_[i] - tol)
+        rowViol = std::max(rowViol, lp->row_lower_[i] - r);
+      else if (r > lp->row_upper_[i] + tol)
+        rowViol = std::max(rowViol, r - lp->row_upper_[i]);
+    }
+  }
+  return tol >= boundViol && tol >= integralityViol && tol >= rowViol;
+}
+
+void HgMipSolver::cleanupSolve() {
+  HgMipSolverData& d = *mipData;
+  if (terminator.instanceCount > 0) {
+    if (d.terminatorTerminated())
+      modelStatus = HgModelStatus::kSolverInterrupt;
+    else if (!submip)
+      d.terminatorTerminate();
+  }
+  d.printDisplayLine(kSolutionSourceCleanup);
+  if (analysis.mipTimerRunning(2)) analysis.mipTimerStop(2);
+  d.updatePrimalDualIntegral(d.lowerBound, d.lowerBound, d.upperBound, d.upperBound, false, true);
+  analysis.mipTimerStart(3);
+  const double tol = options.mip_feasibility_tolerance;
+  const bool feasible = solutionObjective <= kMaxFinite && boundViolation <= tol && integralityViolation <= tol &&
+                        rowViolation <= tol;
+  // A node whose LP could not be solved keeps its bound unless the cutoff removes it.
+  const bool unsolvedNodeOpen = d.unsolvedNodeBound < kHgInf && d.unsolvedNodeBound < d.upperLimit;
+  double lower = d.lowerBound;
+  if (unsolvedNodeOpen) lower = std::min(lower, d.unsolvedNodeBound);
+  double dual = lower;
+  const double s = d.objectiveFunction.objectiveScale;
+  if (s != 0.0 && !unsolvedNodeOpen) {
+    double x = lower * s - d.feasibilityTolerance;
+    if (std::fabs(x) < 0x1p52) x = std::ceil(x);
+    dual = std::max(x / s, lower);
+  }
+  const double offset = model->offset_;
+  dualBound = dual + offset;
+  primalBound = d.upperBound + offset;
+  dualBound = std::min(dualBound, primalBound);
+  nodeCount = d.nodeCount;
+  totalLpIterations = d.lpIterations;
+  primalDualIntegral = d.primalDualIntegralRecord.value;
+  if (origModel->sense_ == ObjSense::kMaximize) {
+    dualBound = -dualBound;
+    primalBound = -primalBound;
+  }
+  analysis.mipTimerStop(3);
+  if (modelStatus == HgModelStatus::kNotset || modelStatus == HgModelStatus::kInfeasible) {
+    if (feasible)
+      modelStatus = unsolvedNodeOpen ? HgModelStatus::kUnknown : HgModelStatus::kOptimal;
+    else if (solutionObjective <= kMaxFinite || d.rejectedOriginalSpacePoint || unsolvedNodeOpen)
+      modelStatus = HgModelStatus::kUnknown;
+    else
+      modelStatus = HgModelStatus::kInfeasible;
+  }
+  timer.stop(0);
+  const char* solutionStatus = solutionObjective > kMaxFinite ? "-" : (feasible ? "feasible" : "infeasible");
+  if (std::fabs(primalBound) == kHgInf)
+    gap = kHgInf;
+  else if (primalBound == 0)
+    gap = dualBound == 0 ? 0 : kHgInf;
+  else
+    gap = std::fabs(primalBound - dualBound) / std::fabs(primalBound);
+  const HgLogOptions& log = options.log_options;
+  hgLogUser(log, HgLogType::kInfo,
+            "************************************************** Solving report "
+            "**************************************************\n");
+  hgLogUser(log, HgLogType::kInfo, "       Solver name = %s\n", solverName.c_str());
+  if (!origModel->model_name_.empty())
+    hgLogUser(log, HgLogType::kInfo, "        Model name = %s\n", origModel->model_name_.c_str());
+  hgLogUser(log, HgLogType::kInfo, "      Model status = %s(%d)\n", utilModelStatusToString(modelStatus).c_str(),
+            static_cast<int>(modelStatus));
+  hgLogUser(log, HgLogType::kInfo, "      Primal bound = %.12g\n", primalBound);
+  hgLogUser(log, HgLogType::kInfo, "        Dual bound = %.12g;  Gap = %s\n", dualBound,
+            getGapString(gap, primalBound, &options).data());
+  if (!options.timeless_log) hgLogUser(log, HgLogType::kInfo, "Prim-Dual integral = %.12g\n", primalDualIntegral);
+  hgLogUser(log, HgLogType::kInfo, "   Solution status = %s\n", solutionStatus);
+  if (std::strcmp(solutionStatus, "-") != 0) {
+    hgLogUser(log, HgLogType::kInfo, "   Objective value = %.9f\n", solutionObjective);
+    hgLogUser(log, HgLogType::kInfo,
+              "   Bound violation = %.12g;  integrality violation = %.12g;  row violation = %.12g\n", boundViolation,
+              integralityViolation, rowViolation);
+  }
+  if (!options.timeless_log)
+    hgLogUser(log, HgLogType::kInfo,
+              "   Total node time = %.3f (sec);  {presolve time = %.3f;  solve time = %.3f;  postsolve time = %.3f "
+              "(sec)}\n",
+              timer.read(0), analysis.mipTimerRead(1), analysis.mipTimerRead(2), analysis.mipTimerRead(3));
+  hgLogUser(log, HgLogType::kInfo,
+            " Max sub-MIP depth = %d; Nodes = %zu; Repair LPs = %zu (%zu feasible; %zu iterations); LP total iter = "
+            "%zu; strong br. iter = %zu; separation iter = %zu; heuristics iter = %zu\n",
+            maxSubmipLevel, static_cast<size_t>(d.nodeCount), static_cast<size_t>(d.repairLpCount),
+            static_cast<size_t>(d.repairLpFeasibleCount), static_cast<size_t>(d.repairLpIterations),
+            static_cast<size_t>(d.lpIterations), static_cast<size_t>(d.strongBranchLpIterations),
+            static_cast<size_t>(d.separationLpIterations), static_cast<size_t>(d.heuristicLpIterations));
+  if (improvingSolutionFile != nullptr) {
+    std::fclose(improvingSolutionFile);
+    improvingSolutionFile = nullptr;
+  }
+}
+
+void HgMipSolver::callbackGetCutPool() const {
+  HgMipSolverData& d = *mipData;
+  callback.clearHgCallbackOutput();
+  HgSparseMatrix matrix;
+  d.lpRelaxation.getCutPool(callback.output.cut_pool_num_col, callback.output.cut_pool_num_cut,
+                            callback.output.cut_pool_lower, callback.output.cut_pool_upper, matrix);
+  callback.output.cut_pool_start = std::move(matrix.start_);
+  callback.output.cut_pool_index = std::move(matrix.index_);
+  callback.output.cut_pool_value = std::move(matrix.value_);
+  d.interruptFromCallbackWithData(7, solutionObjective, "MIP cut pool");
+}
+
+}  // namespace vavo

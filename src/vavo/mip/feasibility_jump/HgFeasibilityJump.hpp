@@ -1,0 +1,130 @@
+#pragma once
+// Feasibility jump: a weighted local search for integer-feasible points that needs no LP. Each step
+// moves one variable to its jump value, the value that minimises the weighted distance to the
+// feasible ranges of its constraints; at a local minimum the weights of the violated constraints (or
+// of the objective) grow. Points with all constraints satisfied and a better objective are reported.
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "vavo/io/HgIO.hpp"
+
+namespace external_feasibilityjump {
+
+enum class RowType : int { Equal = 0, LessEqual = 1, GreaterEqual = 2 };
+enum class VarKind : int { Continuous = 0, Integer = 1 };
+enum class CallbackControlFlow : int { Stop = 0, Continue = 1 };
+
+struct IdxCoeff {
+  uint32_t index;
+  double coeff;
+};
+
+struct Var {
+  VarKind kind;
+  double lb;
+  double ub;
+  double objCoeff;
+  std::vector<IdxCoeff> incidence;
+};
+
+struct Constraint {
+  RowType sense;
+  double rhs;
+  std::vector<IdxCoeff> terms;
+  double weight = 1.0;
+  double lhs;
+  int violatedPos = -1;
+  // Minus the violation of a left-hand side value.
+  double score(double l) const {
+    switch (sense) {
+      case RowType::Equal: return -std::abs(l - rhs);
+      case RowType::LessEqual: return l - rhs > 0 ? -(l - rhs) : -0.0;
+      default: return rhs - l > 0 ? -(rhs - l) : -0.0;
+    }
+  }
+};
+
+struct Move {
+  double value = 0;
+  double score = 0;
+};
+
+struct Problem {
+  double equalityTol;
+  double violationTol;
+  std::vector<Var> vars;
+  std::vector<Constraint> constraints;
+  std::vector<double> assignment;
+  std::vector<uint32_t> violated;
+  bool relaxedContinuous = false;
+  uint64_t nonzeroCount = 0;
+  double objective;
+  void addConstraint(RowType sense, double rhs, int count, const int* indices, const double* coefficients, int relax);
+};
+
+struct JumpMove {
+  double equalityTol;
+  std::vector<Move> moves;
+  std::vector<std::pair<double, double>> breakpoints;
+  void updateValue(const Problem& problem, uint32_t var);
+};
+
+struct FJStatus {
+  uint64_t totalEffort;
+  uint64_t effortSinceImprovement;
+  int numVars;
+  double objective;
+  const double* solution;
+};
+
+class FeasibilityJumpSolver {
+ public:
+  FeasibilityJumpSolver(uint32_t seed, int verbosity, double equalityTol, double violationTol,
+                        const vavo::HgLogOptions* logOptions);
+  int addVariable(VarKind kind, double lb, double ub, double objCoeff);
+  Problem& getProblem() { return problem; }
+  void solve(const double* initialValues, const std::function<CallbackControlFlow(FJStatus)>& callback);
+
+ private:
+  double moveScore(uint32_t var, double value) const;
+  void updateGood(uint32_t var);
+  void updateViolated(uint32_t c);
+  double uniform();
+  uint32_t pick(uint32_t n) { return static_cast<uint32_t>(rng()) % n; }
+  bool poll(const std::function<CallbackControlFlow(FJStatus)>& callback, bool withPoint);
+  uint32_t chooseVariable(bool& haveVar);
+  void applyMove(uint32_t var);
+  void bumpWeights();
+  void recomputeVar(uint32_t var);
+
+  int verbosity;
+  Problem problem;
+  JumpMove jumpMove;
+  std::vector<uint32_t> goodVars;
+  std::vector<int> goodPos;
+  std::mt19937 rng;
+  double bestObjective;
+  double objectiveWeight = 0.0;
+  uint64_t bestViolationCount;
+  uint64_t effortAtLastCallback = 0;
+  uint64_t effortAtLastImprovement = 0;
+  int64_t effortAtLastLog = 0;
+  uint64_t totalEffort = 0;
+  double weightUpdateDecay = 1.0;
+  double weightIncrement = 1.0;
+  uint64_t bumpCount = 0;
+  bool headerPending = true;
+  double randomGoodVarProbability = 0.001;
+  double randomTermProbability = 0.01;
+  uint64_t sampleSize = 25;
+  int logStepInterval = 100000;
+  int headerPeriod = 50;
+  uint64_t logEffortInterval = 50000000;
+  double minRelativeImprovement = 1e-4;
+  const vavo::HgLogOptions* logOptions;
+};
+
+}  // namespace external_feasibilityjump

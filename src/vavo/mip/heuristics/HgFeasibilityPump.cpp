@@ -1,0 +1,128 @@
+// The feasibility pump: alternate rounding of an LP solution and re-solving a private LP copy whose
+// objective is the distance to that rounding, until a rounding repairs, the rounding cycles, or the
+// LP budget is spent.
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+#include "vavo/mip/HgMipSolver.hpp"
+#include "vavo/mip/heuristics/HgPrimalHeuristics.hpp"
+
+namespace vavo {
+
+namespace {
+
+using Status = HgLpRelaxation::Status;
+
+// Saturating conversion of a rounded value to a 32-bit key entry.
+int32_t keyEntry(double v) {
+  if (!(v > -2147483648.0)) return std::numeric_limits<int32_t>::min();
+  if (!(v < 2147483647.0)) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
+
+struct KeyHash {
+  size_t operator()(const std::vector<int32_t>& key) const {
+    uint64_t h = 0;
+    size_t k = 0;
+    for (size_t i = 0; i < key.size(); i += 2) {
+      const uint64_t lo = static_cast<uint32_t>(key[i]);
+      const uint64_t hi = i + 1 < key.size() ? static_cast<uint32_t>(key[i + 1]) : 0;
+      const int slot = static_cast<int>(k++ % 32);
+      h = h * 0x9e3779b97f4a7c15ULL + (lo + HgHashHelpers::c[2 * slot]) * (hi + HgHashHelpers::c[2 * slot + 1]);
+    }
+    return static_cast<size_t>(h * 0x9e3779b97f4a7c15ULL);
+  }
+};
+
+}  // namespace
+
+void HgPrimalHeuristics::feasibilityPump() {
+  HgMipSolverData& data = *mipsolver.mipData;
+  const HgLp& model = *mipsolver.model;
+  const double tol = data.feasibilityTolerance;
+  HgLpRelaxation pump(data.lpRelaxation);
+  Status status = pump.resolveLp(nullptr);
+  heuristic_lp_iterations += static_cast<uint64_t>(pump.getNumLpIterations());
+  vavo_solver& engine = pump.getLpSolver();
+  engine.setOptionValue("simplex_strategy", 4);
+  engine.setOptionValue("objective_bound", kHgInf);
+  engine.setOptionValue("primal_simplex_bound_perturbation_multiplier", 0.0);
+  const double avg = data.averageRootLpIterations;
+  engine.setOptionValue("simplex_iteration_limit", static_cast<int>(std::min(5 * avg, 2147483647.0)));
+  std::unordered_set<std::vector<int32_t>, KeyHash> visited;
+  std::vector<int> mask(model.num_col_, 1);
+  std::vector<double> cost(model.num_col_, 0.0);
+  const std::vector<int>& intCols = data.integerCols;
+  while (!pump.getFractionalIntegers().empty()) {
+    const std::vector<double> lpSol = pump.getSolution().col_value;
+    std::vector<double> rounded = lpSol;
+    std::vector<int32_t> key;
+    key.reserve(intCols.size());
+    HgDomain localdom = data.domain;
+    bool conflictLearned = false;
+    for (int j : intCols) {
+      double v = std::floor(lpSol[j] + 0.4 + (0.6 - 0.4) * random.fraction());
+      v = std::min(localdom.colUpper[j], std::max(localdom.colLower[j], v));
+      rounded[j] = v;
+      key.push_back(keyEntry(v));
+      if (localdom.infeasible) continue;
+      if (v > localdom.colLower[j]) {
+        localdom.changeBound(HgDomainChange{v, j, HgBoundType::kLower}, HgDomain::Reason::branching());
+        if (!localdom.infeasible) localdom.propagate();
+      }
+      if (!localdom.infeasible && localdom.colUpper[j] > v)
+        localdom.changeBound(HgDomainChange{v, j, HgBoundType::kUpper}, HgDomain::Reason::branching());
+      if (!localdom.infeasible) localdom.propagate();
+      if (localdom.infeasible && !conflictLearned) {
+        localdom.conflictAnalysis(data.conflictPool);
+        conflictLearned = true;
+      }
+    }
+    if (!visited.insert(key).second) {
+      bool escaped = false;
+      for (int round = 0; round < 2 && !escaped; ++round) {
+        for (int f = 0; f < 10; ++f) {
+          const int p = intCols.size() > 1 ? random.integer(static_cast<int>(intCols.size())) : 0;
+          const int j = intCols[p];
+          double nv;
+          if (rounded[j] > lpSol[j])
+            nv = static_cast<double>(keyEntry(std::floor(lpSol[j])));
+          else if (rounded[j] < lpSol[j])
+            nv = static_cast<double>(keyEntry(std::ceil(lpSol[j])));
+          else
+            nv = data.domain.colUpper[j] > rounded[j] ? data.domain.colUpper[j] : data.domain.colLower[j];
+          rounded[j] = nv;
+          key[p] = keyEntry(nv);
+        }
+        escaped = visited.insert(key).second;
+      }
+      if (!escaped) return;
+    }
+    if (linesearchRounding(lpSol, rounded, kSolutionSourceFeasibilityPump)) return;
+    if (pump.getNumLpIterations() >= static_cast<int64_t>(5 * avg) + 1000) break;
+    for (int j : intCols) {
+      if (data.upLocks[j] == 0 || data.downLocks[j] == 0) {
+        cost[j] = 0;
+        continue;
+      }
+      const double e = -0.0001 + 0.0002 * random.fraction();
+      cost[j] = lpSol[j] > rounded[j] - tol ? -1 + e : 1 + e;
+    }
+    engine.changeColsCost(mask.data(), cost.data());
+    const int64_t before = pump.getNumLpIterations();
+    status = pump.resolveLp(nullptr);
+    const int64_t n = pump.getNumLpIterations() - before;
+    if (n == 0) break;
+    heuristic_lp_iterations += static_cast<uint64_t>(n);
+  }
+  if (pump.getFractionalIntegers().empty() &&
+      (status == Status::kOptimumFound || status == Status::kPrimalFeasibleOnly)) {
+    HgCDouble obj(0.0);
+    const std::vector<double>& x = pump.getSolution().col_value;
+    for (int j = 0; j < model.num_col_; ++j) obj += HgCDouble(model.col_cost_[j]) * x[j];
+    data.addIncumbent(x, static_cast<double>(obj), kSolutionSourceFeasibilityPump, true, false);
+  }
+}
+
+}  // namespace vavo

@@ -1,0 +1,146 @@
+#pragma once
+// Generated MIPs of the classic families: knapsack, set covering, set packing, generalised
+// assignment, capacitated facility location, and integers beyond 2^31.
+#include <random>
+#include <string>
+
+#include "vavo/mip/mip_test_util.hpp"
+
+namespace mip_test {
+
+enum class Family { kKnapsack, kCovering, kPacking, kAssignment, kFacility, kBigIntegers };
+
+inline const char* familyName(Family f) {
+  switch (f) {
+    case Family::kKnapsack: return "knapsack";
+    case Family::kCovering: return "covering";
+    case Family::kPacking: return "packing";
+    case Family::kAssignment: return "assignment";
+    case Family::kFacility: return "facility";
+    default: return "big-integers";
+  }
+}
+
+inline DenseMip generate(Family family, std::mt19937& rng, int size) {
+  std::uniform_int_distribution<int> small(1, 20), big(10, 99);
+  const double inf = vavo::kHgInf;
+  DenseMip p;
+  auto addCol = [&](double lo, double up, double cost, vavo::HgVarType type) {
+    p.colLower.push_back(lo);
+    p.colUpper.push_back(up);
+    p.cost.push_back(cost);
+    p.type.push_back(type);
+    for (auto& row : p.a) row.push_back(0.0);
+    return static_cast<int>(p.cost.size()) - 1;
+  };
+  auto addRow = [&](double lo, double up) {
+    p.a.emplace_back(p.cost.size(), 0.0);
+    p.rowLower.push_back(lo);
+    p.rowUpper.push_back(up);
+    return static_cast<int>(p.a.size()) - 1;
+  };
+  switch (family) {
+    case Family::kKnapsack: {
+      // Two knapsack rows, some general integer columns.
+      p.maximise = true;
+      const int n = size;
+      const int r0 = addRow(-inf, 0), r1 = addRow(-inf, 0);
+      double w0 = 0, w1 = 0;
+      for (int j = 0; j < n; ++j) {
+        const double up = rng() % 4 == 0 ? 3 : 1;
+        const int c = addCol(0, up, big(rng), vavo::HgVarType::kInteger);
+        p.a[r0][c] = big(rng);
+        p.a[r1][c] = small(rng);
+        w0 += p.a[r0][c] * up;
+        w1 += p.a[r1][c] * up;
+      }
+      p.rowUpper[r0] = std::floor(w0 / 3);
+      p.rowUpper[r1] = std::floor(w1 / 2);
+      break;
+    }
+    case Family::kCovering:
+    case Family::kPacking: {
+      const bool covering = family == Family::kCovering;
+      p.maximise = !covering;
+      const int n = size, m = size;
+      for (int j = 0; j < n; ++j) addCol(0, 1, small(rng), vavo::HgVarType::kInteger);
+      for (int i = 0; i < m; ++i) {
+        const int r = covering ? addRow(1, inf) : addRow(-inf, 1);
+        int members = 0;
+        for (int j = 0; j < n; ++j)
+          if (rng() % 5 == 0) {
+            p.a[r][j] = 1;
+            ++members;
+          }
+        if (members == 0) p.a[r][rng() % n] = 1;
+      }
+      // An occasional infeasible covering: a row no column may cover.
+      if (covering && rng() % 10 == 0) {
+        const int r = addRow(2, inf);
+        p.a[r][rng() % n] = 1;
+      }
+      break;
+    }
+    case Family::kAssignment: {
+      const int agents = 2 + size / 6, tasks = size / 2;
+      std::vector<std::vector<int>> x(agents, std::vector<int>(tasks));
+      for (int a = 0; a < agents; ++a)
+        for (int t = 0; t < tasks; ++t) x[a][t] = addCol(0, 1, small(rng), vavo::HgVarType::kInteger);
+      for (int t = 0; t < tasks; ++t) {
+        const int r = addRow(1, 1);
+        for (int a = 0; a < agents; ++a) p.a[r][x[a][t]] = 1;
+      }
+      for (int a = 0; a < agents; ++a) {
+        const int r = addRow(-inf, 0);
+        double total = 0;
+        for (int t = 0; t < tasks; ++t) {
+          p.a[r][x[a][t]] = small(rng);
+          total += p.a[r][x[a][t]];
+        }
+        p.rowUpper[r] = std::ceil(total / agents * (rng() % 3 == 0 ? 0.7 : 1.4));
+      }
+      break;
+    }
+    case Family::kFacility: {
+      const int facilities = 2 + size / 8, clients = size / 2;
+      std::vector<int> open(facilities);
+      std::vector<std::vector<int>> serve(clients, std::vector<int>(facilities));
+      for (int f = 0; f < facilities; ++f) open[f] = addCol(0, 1, 50 + big(rng), vavo::HgVarType::kInteger);
+      std::vector<double> demand(clients);
+      for (int c = 0; c < clients; ++c) {
+        demand[c] = small(rng);
+        for (int f = 0; f < facilities; ++f) serve[c][f] = addCol(0, 1, small(rng), vavo::HgVarType::kContinuous);
+      }
+      for (int c = 0; c < clients; ++c) {
+        const int r = addRow(1, 1);
+        for (int f = 0; f < facilities; ++f) p.a[r][serve[c][f]] = 1;
+        for (int f = 0; f < facilities; ++f) {
+          const int link = addRow(-inf, 0);
+          p.a[link][serve[c][f]] = 1;
+          p.a[link][open[f]] = -1;
+        }
+      }
+      for (int f = 0; f < facilities; ++f) {
+        const int r = addRow(-inf, 0);
+        for (int c = 0; c < clients; ++c) p.a[r][serve[c][f]] = demand[c];
+        p.a[r][open[f]] = -(40 + big(rng));
+      }
+      break;
+    }
+    case Family::kBigIntegers: {
+      // General integers whose values lie beyond 2^31.
+      const int n = 3 + size / 8;
+      for (int j = 0; j < n; ++j) addCol(0, 8e9, 1 + rng() % 9, vavo::HgVarType::kInteger);
+      for (int i = 0; i < 2 + size / 10; ++i) {
+        const int r = addRow(3e9 + static_cast<double>(rng() % 1000000000), inf);
+        for (int j = 0; j < n; ++j)
+          if (rng() % 2) p.a[r][j] = 1 + rng() % 7;
+        p.a[r][i % n] = 2 + rng() % 5;
+      }
+      break;
+    }
+  }
+  return p;
+}
+
+}  // namespace mip_test

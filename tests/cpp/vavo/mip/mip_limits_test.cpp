@@ -1,0 +1,144 @@
+// Limits, warm starts and the MIP presolve on its own, through the solver object.
+#include <chrono>
+#include <random>
+
+#include "vavo/mip/mip_generators.hpp"
+#include "vavo/mip/mip_test_util.hpp"
+#include "vavo/vavo_test_util.hpp"
+
+namespace {
+
+using vavo::HgModelStatus;
+using vavo::vavo_solver;
+
+vavo::HgLp sharedModel(const std::string& rel) {
+  std::string text;
+  EXPECT_TRUE(test_files::read_text(vavo_test::data_dir() + "/" + rel, text));
+  const std::string path = test_files::write_file(vavo_test::temp_dir() / std::filesystem::path(rel).stem(), text);
+  vavo_solver s;
+  mip_test::quiet(s);
+  EXPECT_NE(s.readModel(path), vavo::HgStatus::Error);
+  return s.getLp();
+}
+
+TEST(MipLimits, TimeLimitsEndInTimeWithACheckedIncumbentOrNone) {
+  // stein45 takes far longer than any of the limits.
+  const vavo::HgLp lp = sharedModel("mip/stein45.mps.gz");
+  for (double limit : {0.5, 1.0, 2.0}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    vavo_solver s;
+    mip_test::quiet(s);
+    s.setOptionValue("time_limit", limit);
+    s.passModel(lp);
+    const auto t0 = std::chrono::steady_clock::now();
+    s.run();
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(s.getModelStatus(), HgModelStatus::kTimeLimit);
+    EXPECT_LE(secs, 1.1 * limit + 0.5);
+    if (s.getSolution().value_valid) EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-6);
+  }
+}
+
+TEST(MipLimits, CountLimitsAndTheObjectiveTarget) {
+  std::mt19937 rng(4);
+  const vavo::HgLp lp = mip_test::generate(mip_test::Family::kAssignment, rng, 40).toLp();
+  int limited = 0;
+  struct Case {
+    const char* option;
+    int value;
+    HgModelStatus status;
+  };
+  for (const Case& c : {Case{"mip_max_nodes", 3, HgModelStatus::kSolutionLimit},
+                        Case{"mip_max_leaves", 2, HgModelStatus::kSolutionLimit},
+                        Case{"mip_max_improving_sols", 1, HgModelStatus::kSolutionLimit}}) {
+    SCOPED_TRACE(c.option);
+    vavo_solver s;
+    mip_test::quiet(s);
+    s.setOptionValue(c.option, c.value);
+    // Heuristics and presolve off, so that the search itself meets the limit.
+    s.setOptionValue("presolve", "false");
+    s.setOptionValue("mip_heuristic_run_feasibility_jump", false);
+    s.setOptionValue("mip_heuristic_run_rens", false);
+    s.setOptionValue("mip_heuristic_run_root_reduced_cost", false);
+    s.passModel(lp);
+    s.run();
+    EXPECT_TRUE(s.getModelStatus() == c.status || s.getModelStatus() == HgModelStatus::kOptimal);
+    if (s.getModelStatus() == c.status) {
+      ++limited;
+      if (std::string(c.option) == "mip_max_nodes") EXPECT_LE(s.getInfo().mip_node_count, c.value);
+    }
+    if (s.getSolution().value_valid) EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-6);
+  }
+  EXPECT_GE(limited, 2);
+  // A target above every feasible objective (minimising) is reached by the first point found.
+  vavo_solver s;
+  mip_test::quiet(s);
+  s.setOptionValue("objective_target", 1e9);
+  s.passModel(lp);
+  s.run();
+  EXPECT_EQ(s.getModelStatus(), HgModelStatus::kObjectiveTarget);
+  ASSERT_TRUE(s.getSolution().value_valid);
+  EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-6);
+}
+
+TEST(MipWarmStart, FeasibleStartIsAnIncumbentAndAnInfeasibleOneNeverTheAnswer) {
+  std::mt19937 rng(8);
+  const mip_test::DenseMip p = mip_test::generate(mip_test::Family::kKnapsack, rng, 30);
+  const vavo::HgLp lp = p.toLp();
+  // Nothing packed is feasible: with no node allowed the answer is at least as good as it.
+  std::vector<double> zero(lp.num_col_, 0.0);
+  {
+    vavo_solver s;
+    mip_test::quiet(s);
+    s.setOptionValue("mip_max_nodes", 0);
+    s.setOptionValue("presolve", "false");
+    s.passModel(lp);
+    ASSERT_EQ(s.setSolution(vavo::HgSolution{true, false, zero, {}, {}, {}}), vavo::HgStatus::Ok);
+    s.run();
+    ASSERT_TRUE(s.getSolution().value_valid);
+    EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-6);
+    EXPECT_GE(s.getInfo().objective_function_value, 0.0);
+  }
+  {
+    // Every column at its upper bound breaks the knapsack rows: the answer must be another point.
+    std::vector<double> full = p.colUpper;
+    vavo_solver s;
+    mip_test::quiet(s);
+    s.passModel(lp);
+    ASSERT_EQ(s.setSolution(vavo::HgSolution{true, false, full, {}, {}, {}}), vavo::HgStatus::Ok);
+    s.run();
+    EXPECT_EQ(s.getModelStatus(), HgModelStatus::kOptimal);
+    ASSERT_TRUE(s.getSolution().value_valid);
+    EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-6);
+  }
+}
+
+TEST(MipPresolve, PresolveAlonePostsolvesToAFeasiblePointOfEqualObjective) {
+  std::mt19937 rng(12);
+  for (mip_test::Family f : {mip_test::Family::kFacility, mip_test::Family::kAssignment, mip_test::Family::kKnapsack}) {
+    SCOPED_TRACE(mip_test::familyName(f));
+    const vavo::HgLp lp = mip_test::generate(f, rng, 20).toLp();
+    vavo_solver direct;
+    mip_test::quiet(direct);
+    direct.passModel(lp);
+    direct.run();
+    ASSERT_EQ(direct.getModelStatus(), HgModelStatus::kOptimal);
+    const double optimum = direct.getInfo().objective_function_value;
+    vavo_solver s;
+    mip_test::quiet(s);
+    s.passModel(lp);
+    ASSERT_NE(s.presolve(), vavo::HgStatus::Error);
+    if (s.getModelPresolveStatus() == vavo::HgPresolveStatus::kReducedToEmpty) continue;
+    vavo_solver reduced;
+    mip_test::quiet(reduced);
+    reduced.passModel(s.getPresolvedLp());
+    reduced.run();
+    ASSERT_EQ(reduced.getModelStatus(), HgModelStatus::kOptimal);
+    ASSERT_NE(s.postsolve(reduced.getSolution()), vavo::HgStatus::Error);
+    const std::vector<double>& x = s.getSolution().col_value;
+    EXPECT_LE(mip_test::violation(lp, x), 1e-6);
+    EXPECT_NEAR(mip_test::objective(lp, x), optimum, 1e-6 * std::max(1.0, std::fabs(optimum)));
+  }
+}
+
+}  // namespace
