@@ -14,7 +14,6 @@ CholeskyFactor::CholeskyFactor(Runtime& rt, Basis& bas) : runtime(rt), basis(bas
 }
 
 void CholeskyFactor::recompute() {
-  if (getenv("QPDBG")) fprintf(stderr, "RECOMPUTE k=%d red=%d\n", basis.nullspace_dimension(), reduction_count);
   const int k = basis.nullspace_dimension();
   const int n = runtime.instance.variable_count;
   reduction_count = 0;

@@ -1,5 +1,6 @@
 #include "vavo/qp/quass.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +146,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // Q-conjugate to it and the step an exact line search), so the Newton step that would follow is
   // negligible and is skipped; one is taken before optimality is declared.
   bool stationarity_unchecked = false;
+  bool after_full_newton_step = false;
 
   auto final_stage = [&]() {
     loginformation(runtime, basis, factor, timer);
@@ -235,6 +237,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
 
     double step_start = 1.0;
     bool zero_curvature = false;
+    bool flat_but_regularised = false;
     if (at_stationary_point) {
       // Pricing step: release the active constraint the pricing rule picks.
       QpVector& g = gradient.getGradient();
@@ -261,7 +264,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         return;
       }
       stats.iteration_count++;
-      if (getenv("QPDBG")) fprintf(stderr, "it %d price %d lambda %g k %d\n", stats.iteration_count, leaving, reduced_costs.reduced_costs.values[basis.factor_position[leaving]], basis.nullspace_dimension());
       p.clear_entries();
       p.indices[0] = basis.factor_position[leaving];
       p.values[p.indices[0]] = 1.0;
@@ -309,12 +311,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         }
         regularisation_part *= settings.applied_regularization;
       }
-      if (std::fabs(curvature - regularisation_part) <= settings.curvature_tolerance) {
+      if (std::fabs(curvature) <= settings.curvature_tolerance) {
         step_start = kHgInf;
         zero_curvature = true;
       } else {
+        // The line search follows the Hessian in use, so a step along a direction that is flat but
+        // for the regularisation still decreases that objective; it is unbounded when the real
+        // objective is flat there and no constraint ever blocks.
         const double gd = d.dot(gradient.getGradient());
         step_start = gd > 0 ? 0.0 : -gd / curvature;
+        flat_but_regularised =
+            step_start > 0 && std::fabs(curvature - regularisation_part) <= settings.curvature_tolerance;
       }
       // The factor follows the working set through the (regularised) Hessian as long as it stays
       // positive definite there.
@@ -355,23 +362,36 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     const double d_norm2 = d.squared_norm();
     if (!std::isfinite(d_norm2) || std::isnan(step_start)) {
       // NaN from a reduced Hessian that lost positive definiteness: no trustworthy step
-      runtime.status = QpModelStatus::kUndetermined; if (getenv("QPDBG")) fprintf(stderr, "EXIT nan %g %g\n", d_norm2, step_start);
+      runtime.status = QpModelStatus::kUndetermined;
       return;
     }
-    if (d_norm2 < settings.negligible_step_tolerance || step_start == 0.0) {
+    // A short Newton step still counts when the reduced gradient is not small: a stiff reduced Hessian
+    // shrinks the step while the multipliers priced next would rest on a point that is not stationary
+    // (they then disagree with the directional derivative, and degenerate swaps cycle). Right after a
+    // full Newton step the point is the null-space minimiser whatever round-off remains.
+    bool negligible = d_norm2 < settings.negligible_step_tolerance;
+    if (negligible && !at_stationary_point && !after_full_newton_step) {
+      const QpVector& rg = reduced_gradient.reduced_gradient;
+      double largest = 0.0;
+      for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
+      negligible = largest <= settings.dual_feasibility_tolerance || d_norm2 == 0.0;
+    }
+    const bool newton_step = !at_stationary_point;
+    after_full_newton_step = false;
+    if (negligible || step_start == 0.0) {
       at_stationary_point = true;
       count_progress(false);
     } else {
       stats.iteration_count++;
       const RatioTestResult stop = ratiotest(runtime, d, Ad, step_start);
-      if (getenv("QPDBG")) fprintf(stderr, "  it %d %s step0 %g step %g block %d zc %d |d|2 %g\n", stats.iteration_count, at_stationary_point ? "P" : "N", step_start, stop.step, stop.limiting_constraint, zero_curvature, d_norm2);
       if (stop.limiting_constraint == -1) {
-        if (stop.step == kHgInf) {
+        if (stop.step == kHgInf || (flat_but_regularised && ratiotest(runtime, d, Ad, kHgInf).limiting_constraint == -1)) {
           runtime.status = QpModelStatus::kUnbounded;
           // The working set still describes a consistent basis for the caller.
           copy_statuses(runtime, basis);
           return;
         }
+        after_full_newton_step = newton_step;
         const bool conjugate_step = at_stationary_point && !zero_curvature;
         at_stationary_point = conjugate_step;
         stationarity_unchecked = stationarity_unchecked || conjugate_step;

@@ -71,8 +71,6 @@ class VavoQpFiles : public testing::TestWithParam<std::string> {};
 
 TEST_P(VavoQpFiles, ReachOptimumByEitherReaderAndAsMaximisation) {
   const std::string rel = GetParam();
-  for (const char* open : {"QADLITTL", "QSCFXM1", "QSHARE1B"})
-    if (rel.find(open) != std::string::npos) GTEST_SKIP() << "cycles at a degenerate vertex";
   double expected = 0;
   ASSERT_TRUE(vavo_test::known_answer(rel, expected));
   // VAVO's own reader.
