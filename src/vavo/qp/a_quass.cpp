@@ -155,6 +155,8 @@ QpModelStatus computeStartingPointHg(Instance& instance, Settings& settings, Sta
     stats.start_lp_iterations = inner.getInfo().simplex_iteration_count;
     switch (inner.getModelStatus()) {
       case HgModelStatus::kOptimal: break;
+      // With zero costs the LP cannot be unbounded, so presolve's undecided answer means infeasible.
+      case HgModelStatus::kUnboundedOrInfeasible:
       case HgModelStatus::kInfeasible: ended_by_start_lp = true; return QpModelStatus::kInfeasible;
       case HgModelStatus::kTimeLimit: ended_by_start_lp = true; return QpModelStatus::kTimeLimit;
       case HgModelStatus::kInterrupt: ended_by_start_lp = true; return QpModelStatus::kInterrupted;
@@ -421,7 +423,8 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       for (int c : start.inactive) qp_solution.col_status[c - m] = BasisStatus::InactiveInBasis;
     }
   } else {
-    computeStartingPointHg(instance, settings, statistics, status, start, model_status, basis, solution, timer,
+    // The early exits (infeasible, limits, errors) come back as the result only.
+    status = computeStartingPointHg(instance, settings, statistics, status, start, model_status, basis, solution, timer,
                            ended_by_start_lp);
   }
   if (status == QpModelStatus::kNotSet) {

@@ -115,3 +115,189 @@ INSTANTIATE_TEST_SUITE_P(Shared, VavoQpFiles, testing::ValuesIn(qp_files()), [](
 });
 
 }  // namespace
+
+namespace {
+
+using vavo_test::DenseLp;
+
+// Solves the square system in place by Gaussian elimination with partial pivoting; false when singular.
+bool dense_solve(std::vector<std::vector<long double>> a, std::vector<long double>& b) {
+  const int n = static_cast<int>(b.size());
+  for (int k = 0; k < n; k++) {
+    int p = k;
+    for (int i = k + 1; i < n; i++)
+      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
+    if (std::fabs(a[p][k]) < 1e-9L) return false;
+    std::swap(a[p], a[k]);
+    std::swap(b[p], b[k]);
+    for (int i = k + 1; i < n; i++) {
+      const long double f = a[i][k] / a[k][k];
+      for (int j = k; j < n; j++) a[i][j] -= f * a[k][j];
+      b[i] -= f * b[k];
+    }
+  }
+  for (int k = n - 1; k >= 0; k--) {
+    for (int j = k + 1; j < n; j++) b[k] -= a[k][j] * b[j];
+    b[k] /= a[k][k];
+  }
+  return true;
+}
+
+// The minimiser of a strictly convex QP by enumeration: every set of active sides (rows, then columns;
+// each inactive, at its lower or at its upper bound) gives a KKT system; the feasible solution with
+// right-signed multipliers and the least objective wins. False when no active set gives one.
+bool enumerate_optimum(const DenseQp& qp, std::vector<double>& best_x, double& best_value) {
+  const DenseLp& lp = qp.lp;
+  const int n = lp.cols(), m = lp.rows(), k = n + m;
+  std::vector<std::vector<double>> normal(k, std::vector<double>(n, 0.0));
+  std::vector<double> lower(k), upper(k);
+  for (int i = 0; i < m; i++) {
+    normal[i] = lp.a[i];
+    lower[i] = lp.rowLower[i];
+    upper[i] = lp.rowUpper[i];
+  }
+  for (int j = 0; j < n; j++) {
+    normal[m + j][j] = 1.0;
+    lower[m + j] = lp.colLower[j];
+    upper[m + j] = lp.colUpper[j];
+  }
+  bool found = false;
+  std::vector<int> side(k, 0);  // 0 inactive, 1 at lower, 2 at upper
+  while (true) {
+    std::vector<int> active;
+    bool usable = true;
+    for (int c = 0; c < k && usable; c++) {
+      if (side[c] == 1 && !std::isfinite(lower[c])) usable = false;
+      if (side[c] == 2 && (!std::isfinite(upper[c]) || lower[c] == upper[c])) usable = false;
+      if (side[c] != 0) active.push_back(c);
+    }
+    if (usable && static_cast<int>(active.size()) <= n) {
+      const int s = static_cast<int>(active.size());
+      // [Q -N'; N 0] (x, y) = (-c, b)
+      std::vector<std::vector<long double>> a(n + s, std::vector<long double>(n + s, 0.0L));
+      std::vector<long double> b(n + s, 0.0L);
+      for (int i = 0; i < n; i++) {
+        for (int j = 0; j < n; j++) a[i][j] = qp.q[i][j];
+        b[i] = -lp.cost[i];
+      }
+      for (int t = 0; t < s; t++) {
+        const int c = active[t];
+        for (int j = 0; j < n; j++) {
+          a[j][n + t] = -normal[c][j];
+          a[n + t][j] = normal[c][j];
+        }
+        b[n + t] = side[c] == 1 ? lower[c] : upper[c];
+      }
+      if (dense_solve(a, b)) {
+        bool ok = true;
+        for (int t = 0; t < s && ok; t++) {
+          const int c = active[t];
+          if (lower[c] == upper[c]) continue;
+          if (side[c] == 1 && b[n + t] < -1e-9L) ok = false;
+          if (side[c] == 2 && b[n + t] > 1e-9L) ok = false;
+        }
+        for (int c = 0; c < k && ok; c++) {
+          long double v = 0;
+          for (int j = 0; j < n; j++) v += normal[c][j] * b[j];
+          if (v < lower[c] - 1e-9L || v > upper[c] + 1e-9L) ok = false;
+        }
+        if (ok) {
+          std::vector<double> x(b.begin(), b.begin() + n);
+          long double value = 0;
+          for (int i = 0; i < n; i++) {
+            value += lp.cost[i] * b[i];
+            for (int j = 0; j < n; j++) value += 0.5L * b[i] * qp.q[i][j] * b[j];
+          }
+          if (!found || value < best_value) {
+            best_value = static_cast<double>(value);
+            best_x = x;
+          }
+          found = true;
+        }
+      }
+    }
+    int c = 0;
+    while (c < k && side[c] == 2) side[c++] = 0;
+    if (c == k) break;
+    side[c]++;
+  }
+  return found;
+}
+
+// A strictly convex QP with n columns and m rows of every kind: boxed, fixed, one-sided and free
+// columns; <=, >=, equality, ranged and free rows around a random point, some shifted off it.
+DenseQp random_small_qp(std::mt19937& rng, int n, int m) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  DenseQp qp;
+  std::vector<std::vector<double>> r(n, std::vector<double>(n));
+  for (auto& row : r)
+    for (double& v : row) v = pick(-2, 2);
+  qp.q.assign(n, std::vector<double>(n, 0.0));
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) {
+      for (int t = 0; t < n; t++) qp.q[i][j] += r[t][i] * r[t][j];
+      if (i == j) qp.q[i][j] += 0.5;
+    }
+  DenseLp& lp = qp.lp;
+  std::vector<double> point(n);
+  for (int j = 0; j < n; j++) {
+    lp.cost.push_back(pick(-6, 6));
+    const double l = pick(-3, 1);
+    point[j] = l + pick(0, 2);
+    switch (pick(0, 4)) {
+      case 0: lp.colLower.push_back(l), lp.colUpper.push_back(l + pick(1, 4)); break;
+      case 1: lp.colLower.push_back(point[j]), lp.colUpper.push_back(point[j]); break;
+      case 2: lp.colLower.push_back(l), lp.colUpper.push_back(kHgInf); break;
+      case 3: lp.colLower.push_back(-kHgInf), lp.colUpper.push_back(l + 3); break;
+      default: lp.colLower.push_back(-kHgInf), lp.colUpper.push_back(kHgInf);
+    }
+  }
+  for (int i = 0; i < m; i++) {
+    std::vector<double> row(n);
+    double activity = 0;
+    for (int j = 0; j < n; j++) activity += (row[j] = pick(-2, 2)) * point[j];
+    lp.a.push_back(row);
+    const double shift = pick(0, 3) == 0 ? pick(-3, 3) : 0;
+    switch (pick(0, 4)) {
+      case 0: lp.rowLower.push_back(-kHgInf), lp.rowUpper.push_back(activity + shift); break;
+      case 1: lp.rowLower.push_back(activity + shift), lp.rowUpper.push_back(kHgInf); break;
+      case 2: lp.rowLower.push_back(activity + shift), lp.rowUpper.push_back(activity + shift); break;
+      case 3: lp.rowLower.push_back(activity - 1 + shift), lp.rowUpper.push_back(activity + pick(0, 2)); break;
+      default: lp.rowLower.push_back(-kHgInf), lp.rowUpper.push_back(kHgInf);
+    }
+  }
+  return qp;
+}
+
+TEST(VavoQp, RandomSmallQpsMatchActiveSetEnumeration) {
+  std::mt19937 rng(45);
+  int optimal = 0, infeasible = 0;
+  for (int seed = 0; seed < 300; seed++) {
+    const int n = 1 + seed % 5, m = (seed / 5) % 5;
+    const DenseQp qp = random_small_qp(rng, n, m);
+    std::vector<double> x;
+    double value = 0;
+    const bool feasible = enumerate_optimum(qp, x, value);
+    // Every pricing rule, with and without regularisation.
+    qp_run run({{"simplex_primal_edge_weight_strategy", std::to_string(seed % 3)},
+                {"qp_regularization_value", seed % 2 ? "0" : "1e-7"}});
+    run.solve(qp.toModel());
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " n " << n << " m " << m);
+    if (!feasible) {
+      EXPECT_EQ(run.model_status(), HgModelStatus::kInfeasible);
+      EXPECT_FALSE(run.solution().value_valid);
+      infeasible++;
+      continue;
+    }
+    ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+    optimal++;
+    EXPECT_TRUE(close_to(run.objective(), value)) << run.objective() << " vs " << value;
+    for (int j = 0; j < n; j++) EXPECT_NEAR(run.solution().col_value[j], x[j], 1e-6 * std::max(1.0, std::fabs(x[j])));
+    EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+  }
+  // Both outcomes are exercised.
+  EXPECT_GT(optimal, 150);
+  EXPECT_GT(infeasible, 10);
+}
+
+}  // namespace
