@@ -301,3 +301,136 @@ TEST(VavoQp, RandomSmallQpsMatchActiveSetEnumeration) {
 }
 
 }  // namespace
+
+namespace {
+
+// A QP with the given dense Hessian (entries stored only where nonzero), costs and column boxes, and
+// rows a x in [rl, ru].
+vavo::HgModel small_model(const std::vector<std::vector<double>>& q, const std::vector<double>& c,
+                          const std::vector<double>& cl, const std::vector<double>& cu,
+                          const std::vector<std::vector<double>>& a = {}, const std::vector<double>& rl = {},
+                          const std::vector<double>& ru = {}) {
+  DenseQp qp;
+  qp.q = q;
+  qp.lp.cost = c;
+  qp.lp.colLower = cl;
+  qp.lp.colUpper = cu;
+  qp.lp.a = a;
+  qp.lp.rowLower = rl;
+  qp.lp.rowUpper = ru;
+  vavo::HgModel model = qp.toModel();
+  vavo::HgHessian& h = model.hessian_;
+  vavo::HgHessian sparse = h;
+  sparse.index_.clear();
+  sparse.value_.clear();
+  sparse.start_.assign(1, 0);
+  for (int j = 0; j < h.dim_; j++) {
+    for (int k = h.start_[j]; k < h.start_[j + 1]; k++)
+      if (h.value_[k] != 0) {
+        sparse.index_.push_back(h.index_[k]);
+        sparse.value_.push_back(h.value_[k]);
+      }
+    sparse.start_.push_back(static_cast<int>(sparse.index_.size()));
+  }
+  h = sparse;
+  return model;
+}
+
+bool primal_feasible(const vavo::HgModel& model, const std::vector<double>& x, double tol = 1e-7) {
+  const vavo::HgLp& lp = model.lp_;
+  std::vector<double> activity(lp.num_row_, 0.0);
+  for (int j = 0; j < lp.num_col_; j++) {
+    if (x[j] < lp.col_lower_[j] - tol || x[j] > lp.col_upper_[j] + tol) return false;
+    for (int e = lp.a_matrix_.start_[j]; e < lp.a_matrix_.start_[j + 1]; e++)
+      activity[lp.a_matrix_.index_[e]] += lp.a_matrix_.value_[e] * x[j];
+  }
+  for (int i = 0; i < lp.num_row_; i++)
+    if (activity[i] < lp.row_lower_[i] - tol || activity[i] > lp.row_upper_[i] + tol) return false;
+  return true;
+}
+
+TEST(VavoQp, BoxStartsEndAtTheBoxedOptimum) {
+  const double inf = kHgInf;
+  struct Case {
+    const char* name;
+    vavo::HgModel model;
+    std::vector<double> x;
+  } cases[] = {
+      // Fill-in of the factor matters: the stored positions alone give (-0.83, 1, 1.67).
+      {"fill-in", small_model({{2, 1, 1}, {1, 2, 0}, {1, 0, 2}}, {-1, -2, -3}, {-10, -10, -10}, {10, 10, 10}),
+       {-1.5, 1.75, 2.25}},
+      // A column without Hessian entries: no closed form; its cost puts it at its lower bound.
+      {"no curvature", small_model({{1, 0}, {0, 0}}, {-1, 1}, {0, 0}, {5, 5}), {1, 0}},
+      // Tiny curvature: the unconstrained minimiser 1e8 is far outside the box, not unbounded.
+      {"tiny curvature", small_model({{1e-8}}, {-1}, {0}, {10}), {10}},
+      // The closed-form point outside the box is not the answer.
+      {"clipped", small_model({{1, 0}, {0, 1}}, {-20, 3}, {0, -inf}, {10, inf}), {10, -3}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qp_run run;
+    run.solve(c.model);
+    ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+    for (size_t j = 0; j < c.x.size(); j++) EXPECT_NEAR(run.solution().col_value[j], c.x[j], 1e-6);
+    EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+  }
+}
+
+TEST(VavoQp, StatusesOfInfeasibleUnboundedLimitedAndMalformedQps) {
+  const double inf = kHgInf;
+  {  // rows that contradict each other: nothing valid
+    qp_run run;
+    run.solve(small_model({{1, 0}, {0, 1}}, {1, 1}, {0, 0}, {5, 5}, {{1, 1}, {1, 1}}, {3, -inf}, {inf, 1}));
+    EXPECT_EQ(run.model_status(), HgModelStatus::kInfeasible);
+    EXPECT_FALSE(run.solution().value_valid);
+    EXPECT_FALSE(run.solution().dual_valid);
+    EXPECT_FALSE(run.solver.getBasis().valid);
+  }
+  {  // no curvature along x2, which decreases without bound
+    qp_run run;
+    run.solve(small_model({{1, 0}, {0, 0}}, {0, -1}, {-inf, -inf}, {inf, inf}, {{1, -1}}, {-inf}, {0}));
+    EXPECT_EQ(run.model_status(), HgModelStatus::kUnbounded);
+  }
+  // Six columns pulled to 5 by their costs but held by one row: the optimum has a null space of five.
+  const vavo::HgModel held = small_model(
+      std::vector<std::vector<double>>{{1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0},
+                                       {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 1}},
+      std::vector<double>(6, -10), std::vector<double>(6, 0), std::vector<double>(6, 5), {{1, 1, 1, 1, 1, 1}}, {-inf},
+      {3});
+  {
+    qp_run run;
+    run.solve(held);
+    ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+  }
+  {  // the iteration limit keeps a feasible point
+    qp_run run({{"qp_iteration_limit", "1"}, {"output_flag", "false"}});
+    run.solve(held);
+    EXPECT_EQ(run.model_status(), HgModelStatus::kIterationLimit);
+    ASSERT_TRUE(run.solution().value_valid);
+    EXPECT_TRUE(primal_feasible(held, run.solution().col_value));
+  }
+  {  // so does the time limit
+    qp_run run({{"time_limit", "0"}, {"output_flag", "false"}});
+    run.solve(held);
+    EXPECT_EQ(run.model_status(), HgModelStatus::kTimeLimit);
+  }
+  {  // a null space beyond the limit is a solve error
+    qp_run run({{"qp_nullspace_limit", "2"}, {"output_flag", "false"}});
+    EXPECT_EQ(run.solve(held), vavo::HgStatus::Error);
+    EXPECT_EQ(run.model_status(), HgModelStatus::kSolveError);
+    EXPECT_FALSE(run.solution().value_valid);
+  }
+  {  // a Hessian wider than the model is refused, not cut to the columns (which loses its last entry)
+    vavo::HgModel wide = held;
+    wide.hessian_.dim_ = 7;
+    wide.hessian_.index_.push_back(6);
+    wide.hessian_.value_.push_back(1.0);
+    wide.hessian_.start_.push_back(wide.hessian_.start_.back() + 1);
+    qp_run run;
+    EXPECT_EQ(run.solver.passModel(wide), vavo::HgStatus::Error);
+    EXPECT_FALSE(run.solution().value_valid);
+  }
+}
+
+}  // namespace
