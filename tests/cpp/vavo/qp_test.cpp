@@ -434,3 +434,184 @@ TEST(VavoQp, StatusesOfInfeasibleUnboundedLimitedAndMalformedQps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A strictly convex QP whose optimum is planted: x*, the active sides and their multipliers are chosen,
+// c = A'y + z - Qx* follows, so x* is the unique minimiser. Q is tridiagonal and diagonally dominant;
+// rows have four entries; columns and rows of every kind (at a bound, interior, free, equality).
+struct Planted {
+  vavo::HgModel model;
+  std::vector<double> x;
+  double objective = 0;
+};
+
+Planted planted_qp(int n, int m, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto u = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
+  const double inf = kHgInf;
+  DenseLp lp;
+  lp.cost.assign(n, 0.0);
+  lp.colLower.assign(n, 0.0);
+  lp.colUpper.assign(n, 0.0);
+  std::vector<double> x(n), z(n, 0.0), y(m, 0.0);
+  for (int j = 0; j < n; j++) {
+    x[j] = u(-2, 2);
+    const int kind = static_cast<int>(u(0, 6));
+    if (kind <= 1) {  // at its lower bound, pulled below
+      lp.colLower[j] = x[j];
+      lp.colUpper[j] = kind == 0 ? x[j] + u(1, 3) : inf;
+      z[j] = u(0.5, 2);
+    } else if (kind == 2) {  // at its upper bound
+      lp.colLower[j] = x[j] - u(1, 3);
+      lp.colUpper[j] = x[j];
+      z[j] = -u(0.5, 2);
+    } else if (kind == 3) {  // free
+      lp.colLower[j] = -inf;
+      lp.colUpper[j] = inf;
+    } else {
+      lp.colLower[j] = x[j] - u(0.5, 2);
+      lp.colUpper[j] = x[j] + u(0.5, 2);
+    }
+  }
+  std::vector<std::vector<std::pair<int, double>>> rows(m);
+  lp.a.assign(m, std::vector<double>(n, 0.0));
+  for (int i = 0; i < m; i++) {
+    for (int t = 0; t < 4; t++) lp.a[i][static_cast<int>(u(0, n)) % n] = std::round(u(-3, 3) * 4) / 4;
+    double r = 0;
+    for (int j = 0; j < n; j++) r += lp.a[i][j] * x[j];
+    const int kind = static_cast<int>(u(0, 6));
+    if (kind <= 1) {
+      lp.rowLower.push_back(r), lp.rowUpper.push_back(kind == 0 ? r + u(1, 3) : inf);
+      y[i] = u(0.5, 2);
+    } else if (kind == 2) {
+      lp.rowLower.push_back(-inf), lp.rowUpper.push_back(r);
+      y[i] = -u(0.5, 2);
+    } else if (kind == 3) {
+      lp.rowLower.push_back(r), lp.rowUpper.push_back(r);
+      y[i] = u(-2, 2);
+    } else {
+      lp.rowLower.push_back(r - u(0.5, 2)), lp.rowUpper.push_back(r + u(0.5, 2));
+    }
+  }
+  // Q: diagonal 2 to 4, neighbours -0.5.
+  std::vector<double> diag(n);
+  for (double& v : diag) v = u(2, 4);
+  auto qx = [&](int j) {
+    double v = diag[j] * x[j];
+    if (j > 0) v -= 0.5 * x[j - 1];
+    if (j + 1 < n) v -= 0.5 * x[j + 1];
+    return v;
+  };
+  for (int j = 0; j < n; j++) {
+    double aty = 0;
+    for (int i = 0; i < m; i++) aty += lp.a[i][j] * y[i];
+    lp.cost[j] = aty + z[j] - qx(j);
+  }
+  Planted p;
+  p.x = x;
+  p.model.lp_ = lp.toLp();
+  vavo::HgHessian& h = p.model.hessian_;
+  h.dim_ = n;
+  h.format_ = vavo::HessianFormat::kTriangular;
+  h.start_.assign(1, 0);
+  for (int j = 0; j < n; j++) {
+    h.index_.push_back(j);
+    h.value_.push_back(diag[j]);
+    if (j + 1 < n) {
+      h.index_.push_back(j + 1);
+      h.value_.push_back(-0.5);
+    }
+    h.start_.push_back(static_cast<int>(h.index_.size()));
+  }
+  p.objective = static_cast<double>(vavo_test::qp_objective(p.model, x));
+  return p;
+}
+
+double max_distance(const std::vector<double>& a, const std::vector<double>& b) {
+  double d = 0;
+  for (size_t j = 0; j < a.size(); j++) d = std::max(d, std::fabs(a[j] - b[j]));
+  return d;
+}
+
+TEST(VavoQp, PlantedOptimaOfHundredsOfColumns) {
+  for (auto [n, m] : {std::pair{100, 30}, std::pair{400, 120}, std::pair{1000, 250}}) {
+    SCOPED_TRACE(n);
+    const Planted p = planted_qp(n, m, 7 + n);
+    qp_run run;
+    run.solve(p.model);
+    ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(close_to(run.objective(), p.objective)) << run.objective() << " vs " << p.objective;
+    EXPECT_LT(max_distance(run.solution().col_value, p.x), 1e-6);
+    EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+  }
+}
+
+// One optimum whatever the ratio test, the pricing rule and the regularisation: the solver's QP entry
+// is called directly so that every setting is reachable.
+TEST(VavoQp, EverySettingReachesTheSameOptimum) {
+  std::vector<std::pair<std::string, Planted>> models;
+  models.push_back({"planted 60", planted_qp(60, 20, 3)});
+  models.push_back({"planted 200", planted_qp(200, 70, 4)});
+  {
+    std::mt19937 rng(9);
+    Planted small;
+    const DenseQp qp = random_small_qp(rng, 5, 4);
+    small.model = qp.toModel();
+    ASSERT_TRUE(enumerate_optimum(qp, small.x, small.objective));
+    models.push_back({"small", small});
+  }
+  for (auto& [name, p] : models) {
+    for (int ratio : {vavo::kTwoPass, vavo::kTextbook})
+      for (int pricing : {vavo::kDantzig, vavo::kDevex, vavo::kSteepestEdge})
+        for (double regularisation : {0.0, 1e-7}) {
+          SCOPED_TRACE(testing::Message() << name << " ratio " << ratio << " pricing " << pricing << " reg "
+                                          << regularisation);
+          vavo::HgModel model = p.model;
+          model.lp_.a_matrix_.ensureColwise();
+          vavo::Instance instance;
+          vavo::qpInstanceFromModel(model, instance);
+          vavo::Settings settings;
+          settings.iteration_limit = 1000000;
+          settings.ratio_test = ratio;
+          settings.pricing = pricing;
+          settings.hessian_regularization = regularisation;
+          vavo::Statistics statistics;
+          vavo::HgModelStatus status = HgModelStatus::kNotset;
+          vavo::HgBasis basis;
+          vavo::HgSolution solution;
+          vavo::HgTimer timer;
+          vavo::solveqp(instance, settings, statistics, status, basis, solution, timer);
+          ASSERT_EQ(status, HgModelStatus::kOptimal);
+          EXPECT_LT(max_distance(solution.col_value, p.x), 1e-6);
+          EXPECT_TRUE(close_to(static_cast<double>(vavo_test::qp_objective(model, solution.col_value)), p.objective));
+          EXPECT_TRUE(qp_kkt(model, solution));
+        }
+  }
+}
+
+// A re-solve after a small cost change starts from the previous optimum and needs few iterations.
+TEST(VavoQp, HotStartAfterACostChange) {
+  const Planted p = planted_qp(300, 90, 11);
+  qp_run run;
+  run.solve(p.model);
+  ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+  const int first = run.solver.getInfo().qp_iteration_count;
+  const vavo::HgSolution solution = run.solution();
+  const vavo::HgBasis basis = run.solver.getBasis();
+  ASSERT_EQ(run.solver.changeColCost(5, p.model.lp_.col_cost_[5] + 0.01), vavo::HgStatus::Ok);
+  // The previous optimum, still feasible, is handed back as the start.
+  ASSERT_NE(run.solver.setSolution(solution), vavo::HgStatus::Error);
+  ASSERT_NE(run.solver.setBasis(basis), vavo::HgStatus::Error);
+  run.status = run.solver.run();
+  ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+  const int again = run.solver.getInfo().qp_iteration_count;
+  EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+  qp_run fresh;
+  fresh.solve(run.solver.getModel());
+  EXPECT_TRUE(close_to(run.objective(), fresh.objective()));
+  EXPECT_LT(again * 5, first) << again << " vs " << first;
+}
+
+}  // namespace
