@@ -87,7 +87,9 @@ void minimizeComponentQP(int col, double mu, const HgLp& lp, double& objective, 
   for (int k = a.start_[col]; k < a.start_[col + 1]; k++) {
     const int row = a.index_[k];
     const double v = a.value_[k];
-    b += v * (-residual[row] - v * x0);
+    // The signed residual: its absolute value (the stored one) points the step the wrong way for rows
+    // above their bound, and the penalty iterations then drift away from the rows.
+    b += v * (-(lp.row_upper_[row] - sol.row_value[row]) - v * x0);
     a2 += v * v;
   }
   double delta = 0;

@@ -9,6 +9,7 @@
 #include "../framework/test_support.hpp"
 #include "framework/global_root.hpp"
 #include "runtime/i_log_manager.hpp"
+#include "vavo/icrash/ICrash.hpp"
 #include "vavo/qp/a_quass.hpp"
 #include "vavo/qp/factor.hpp"
 #include "vavo/qp/pricing.hpp"
@@ -612,6 +613,74 @@ TEST(VavoQp, HotStartAfterACostChange) {
   fresh.solve(run.solver.getModel());
   EXPECT_TRUE(close_to(run.objective(), fresh.objective()));
   EXPECT_LT(again * 5, first) << again << " vs " << first;
+}
+
+}  // namespace
+
+namespace {
+
+// min c'x over Ax = b, 0 <= x <= 4: b = A x0 for an interior x0, so the rows can be met.
+DenseLp equality_lp(unsigned seed, int n, int m) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  DenseLp lp;
+  std::vector<double> x0(n);
+  for (int j = 0; j < n; j++) {
+    lp.cost.push_back(pick(-5, 5));
+    lp.colLower.push_back(0);
+    lp.colUpper.push_back(4);
+    x0[j] = pick(1, 3);
+  }
+  for (int i = 0; i < m; i++) {
+    std::vector<double> row(n);
+    double b = 0;
+    for (int j = 0; j < n; j++) b += (row[j] = pick(0, 3) == 0 ? pick(-2, 2) : 0) * x0[j];
+    row[i % n] = row[i % n] == 0 ? 1 : row[i % n];
+    b = 0;
+    for (int j = 0; j < n; j++) b += row[j] * x0[j];
+    lp.a.push_back(row);
+    lp.rowLower.push_back(b);
+    lp.rowUpper.push_back(b);
+  }
+  return lp;
+}
+
+// Each implemented strategy ends on the rows (the objective is the crossover's business) inside the
+// bounds; ADMM, the exact subproblem and breakpoints are refused.
+TEST(VavoICrash, EveryImplementedStrategyEndsOnTheRowsWithinTheBounds) {
+  for (unsigned seed = 1; seed <= 3; seed++) {
+    const vavo::HgLp lp = equality_lp(seed, 12, 6).toLp();
+    for (auto strategy : {vavo::ICrashStrategy::kPenalty, vavo::ICrashStrategy::kIca,
+                          vavo::ICrashStrategy::kUpdatePenalty, vavo::ICrashStrategy::kUpdateAdmm}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " strategy " << static_cast<int>(strategy));
+      vavo::ICrashOptions options;
+      options.strategy = strategy;
+      vavo::ICrashInfo info;
+      ASSERT_EQ(vavo::callICrash(lp, options, info), vavo::HgStatus::Ok);
+      ASSERT_EQ(static_cast<int>(info.x_values.size()), lp.num_col_);
+      for (int j = 0; j < lp.num_col_; j++) {
+        EXPECT_GE(info.x_values[j], lp.col_lower_[j]);
+        EXPECT_LE(info.x_values[j], lp.col_upper_[j]);
+      }
+      // The rows recomputed from the returned point.
+      std::vector<double> activity(lp.num_row_, 0.0);
+      for (int j = 0; j < lp.num_col_; j++)
+        for (int e = lp.a_matrix_.start_[j]; e < lp.a_matrix_.start_[j + 1]; e++)
+          activity[lp.a_matrix_.index_[e]] += lp.a_matrix_.value_[e] * info.x_values[j];
+      // Approximately: the penalty weight ends finite.
+      for (int i = 0; i < lp.num_row_; i++) EXPECT_NEAR(activity[i], lp.row_upper_[i], 1e-3);
+    }
+    vavo::ICrashInfo info;
+    vavo::ICrashOptions admm;
+    admm.strategy = vavo::ICrashStrategy::kAdmm;
+    EXPECT_EQ(vavo::callICrash(lp, admm, info), vavo::HgStatus::Error);
+    vavo::ICrashOptions exact;
+    exact.exact = true;
+    EXPECT_EQ(vavo::callICrash(lp, exact, info), vavo::HgStatus::Error);
+    vavo::ICrashOptions breakpoints;
+    breakpoints.breakpoints = true;
+    EXPECT_EQ(vavo::callICrash(lp, breakpoints, info), vavo::HgStatus::Error);
+  }
 }
 
 }  // namespace
