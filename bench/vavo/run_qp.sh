@@ -8,17 +8,21 @@
 # A timeout or a wrong objective counts twice the limit (PAR-2). A model where neither clp run matches
 # is listed and left out of the ratio.
 # Usage: bench/vavo/run_qp.sh [model folder...]   Environment: PLIVEX_BENCH_LIMIT (seconds, 60),
-# PLIVEX_BENCH_BUILD (build folder, build/bench-vavo), PLIVEX_BENCH_MODELS (subset), PLIVEX_BENCH_GEN
+# PLIVEX_BENCH_BUILD (build folder, build/bench-vavo), PLIVEX_BENCH_DRIVER (an already built driver
+# instead), PLIVEX_BENCH_MODELS (subset), PLIVEX_BENCH_GEN
 # ("500 1000 2000 3000": generated column counts; empty for none).
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 limit=${PLIVEX_BENCH_LIMIT:-60}
 build=${PLIVEX_BENCH_BUILD:-$root/build/bench-vavo}
 jobs=${PLIVEX_JOBS:-3}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIVEX_BUILD_MODULE=OFF \
-  -DPLIVEX_BUILD_TESTS=OFF -DPLIVEX_BUILD_BENCH=ON >/dev/null || exit 1
-cmake --build "$build" -j "$jobs" --target vavo_lp_driver >/dev/null || exit 1
-driver=$build/bench/vavo/vavo_lp_driver
+driver=${PLIVEX_BENCH_DRIVER:-}
+if [ -z "$driver" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIVEX_BUILD_MODULE=OFF \
+    -DPLIVEX_BUILD_TESTS=OFF -DPLIVEX_BUILD_BENCH=ON >/dev/null || exit 1
+  cmake --build "$build" -j "$jobs" --target vavo_lp_driver >/dev/null || exit 1
+  driver=$build/bench/vavo/vavo_lp_driver
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 folders=("$root/../shared/data/qp")
