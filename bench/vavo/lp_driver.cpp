@@ -1,7 +1,8 @@
 // vavo_lp_driver <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|ulmo> [time limit seconds] [option=value...]
 // Reads the model, solves it with default options and prints one line (vavo-run: through the solver
-// object, passModel and run, a quadratic objective included; vavo-presolve: presolve, dual simplex on the reduced LP, postsolve,
-// objective of the original LP):
+// object, passModel and run, a quadratic objective included, with solver=ipm the iterations of the
+// interior-point method; vavo-presolve: presolve, dual simplex on the reduced LP, postsolve, objective
+// of the original LP):
 //   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
 #include <algorithm>
 #include <chrono>
@@ -151,7 +152,12 @@ int main(int argc, char** argv) {
     if (vavo.passModel(std::move(model)) == vavo::HgStatus::Error) return 3;
     vavo.run();
     objective = vavo.getInfo().objective_function_value;
-    iterations = vavo.getInfo().simplex_iteration_count + vavo.getInfo().qp_iteration_count;
+    // With an interior-point solver the iterations are those of the interior-point method.
+    bool ipm = false;
+    for (const auto& [name, value] : settings)
+      if (name == "solver") ipm = vavo::useIpm(value);
+    iterations = ipm ? vavo.getInfo().ipm_iteration_count
+                     : vavo.getInfo().simplex_iteration_count + vavo.getInfo().qp_iteration_count;
     status = vavo.modelStatusToString(vavo.getModelStatus());
   } else {
     vavo::HgLp lp;

@@ -1,5 +1,8 @@
 #pragma once
 // Argument sets: fold the arguments of one n-ary operator while it is simplified.
+#include <unordered_map>
+#include <unordered_set>
+
 #include "bxpr/bxp.hpp"
 
 namespace bxpr {
@@ -25,6 +28,7 @@ class LatticeArgSet : public ArgSet {
   void insert_simplified(const bx_t& x);
 
   std::vector<bx_t> args;
+  std::unordered_set<const BaseExpr*> literals;  // the literals among args: complements in O(1)
   int32_t state = 0;  // 0 empty, 1 args kept, 2 LOG met, 3 dominator met, 4 ILL met
   BaseExpr::Kind kind;
   bx_t identity;
@@ -52,7 +56,12 @@ class XorArgSet final : public ArgSet {
   bx_t to_op() const override;
 
  private:
-  std::vector<bx_t> args;
+  std::vector<bx_t> kept() const;
+
+  // Arguments in insertion order; one that a later equal or complementary argument cancels
+  // leaves an empty slot, so that each insertion costs O(1).
+  std::vector<bx_t> slots;
+  std::unordered_map<const BaseExpr*, size_t> slot_of;
   int32_t state = 0;  // 0 collecting, 1 LOG met, 2 ILL met
   bool parity = true;
 };
@@ -66,6 +75,7 @@ class EqArgSet final : public ArgSet {
 
  private:
   std::vector<bx_t> args;
+  std::unordered_set<const BaseExpr*> literals;  // the literals among args
   int32_t state = 0;  // 0 collecting, 1 LOG met, 2 ILL met
   bool has_zero = false;
   bool has_one = false;

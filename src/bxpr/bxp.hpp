@@ -583,6 +583,10 @@ bx_t nimpl_s(const bx_t& p, const bx_t& q);
 // Largest Xor/Xnor arity the exponential expansions (CNF, DNF, Tseytin) accept;
 // beyond it they throw std::length_error instead of running for hours.
 constexpr size_t kMaxParityArity = 22;
+// Largest Equal/Unequal arity whose Tseytin clauses relate every pair of arguments; a wider
+// one relates neighbours only, which says the same in linear size (n(n-1) clauses would
+// exhaust memory for tens of thousands of arguments).
+constexpr size_t kMaxPairwiseArity = 64;
 
 const char* get_bxpr_version();
 

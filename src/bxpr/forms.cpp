@@ -1,4 +1,7 @@
 // Binary-operator, lattice, positive-operator and negation normal forms.
+#include <stdexcept>
+#include <string>
+
 #include "bxpr/bxp.hpp"
 
 namespace bxpr {
@@ -42,6 +45,10 @@ bx_t Equal::to_binop() const {
   std::vector<bx_t> xs;
   xs.reserve(n);
   for (const auto& a : args) xs.push_back(a->to_binop());
+  // One node per pair: refused where that would exhaust memory, as the exact forms are.
+  if (n > 1024)
+    throw std::length_error("bxpr: an Equal of " + std::to_string(n) +
+                            " arguments is too wide for the binary-operator form");
   std::vector<bx_t> eqs;
   for (size_t i = 0; i + 1 < n; ++i)
     for (size_t j = i + 1; j < n; ++j) eqs.push_back(eq1({xs[i], xs[j]}));

@@ -4,16 +4,11 @@
 namespace bxpr {
 
 namespace {
-bool has_node(const std::vector<bx_t>& v, const BaseExpr* x) {
-  for (const auto& a : v)
-    if (a.get() == x) return true;
-  return false;
-}
-// Complement of a literal x inside args, by node identity.
-bool has_complement(const std::vector<bx_t>& v, const bx_t& x) {
+// Complement of a literal x among the literals of an argument list, by node identity.
+bool has_complement(const std::unordered_set<const BaseExpr*>& literals, const bx_t& x) {
   if (!kind_is_lit(x->kind)) return false;
   bx_t c = x->invert();
-  return c && has_node(v, c.get());
+  return c && literals.count(c.get()) != 0;
 }
 const std::vector<bx_t>* op_args(const bx_t& x) {
   auto op = dynamic_cast<const Operator*>(x.get());
@@ -45,7 +40,7 @@ void LatticeArgSet::insert_simplified(const bx_t& x) {
     state = 4;
   } else if (k == dominator->kind) {
     state = 3;
-  } else if (has_complement(args, x)) {
+  } else if (has_complement(literals, x)) {
     state = 3;
   } else if (k == BaseExpr::LOG) {
     state = 2;
@@ -55,6 +50,7 @@ void LatticeArgSet::insert_simplified(const bx_t& x) {
     // absorbed
   } else {
     args.push_back(x);
+    if (kind_is_lit(k)) literals.insert(x.get());
     if (state == 0) state = 1;
   }
 }
@@ -97,20 +93,19 @@ void XorArgSet::insert(const bx_t& x) {
     parity = !parity;
     return;
   }
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i].get() == x.get()) {
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
-    }
+  // x ^ x = 0 and x ^ ~x = 1: the earlier argument leaves its slot.
+  if (auto it = slot_of.find(x.get()); it != slot_of.end()) {
+    slots[it->second] = nullptr;
+    slot_of.erase(it);
+    return;
   }
   if (kind_is_lit(k)) {
     bx_t c = x->invert();
-    for (size_t i = 0; c && i < args.size(); ++i) {
-      if (args[i].get() == c.get()) {
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-        parity = !parity;
-        return;
-      }
+    if (auto it = c ? slot_of.find(c.get()) : slot_of.end(); it != slot_of.end()) {
+      slots[it->second] = nullptr;
+      slot_of.erase(it);
+      parity = !parity;
+      return;
     }
   }
   if (k == BaseExpr::XOR && op_args(x)) {
@@ -122,17 +117,27 @@ void XorArgSet::insert(const bx_t& x) {
     parity = !parity;
     return;
   }
-  args.push_back(x);
+  slot_of.emplace(x.get(), slots.size());
+  slots.push_back(x);
+}
+
+std::vector<bx_t> XorArgSet::kept() const {
+  std::vector<bx_t> out;
+  out.reserve(slot_of.size());
+  for (const auto& x : slots)
+    if (x) out.push_back(x);
+  return out;
 }
 
 bx_t XorArgSet::reduce() const {
   if (state == 1) return logical();
   if (state == 2) return illogical();
-  bx_t y = args.empty() ? zero() : args.size() == 1 ? args[0] : to_op();
+  const std::vector<bx_t> args = kept();
+  bx_t y = args.empty() ? zero() : args.size() == 1 ? args[0] : std::make_shared<const Xor>(true, args);
   return parity ? y : ~y;
 }
 
-bx_t XorArgSet::to_op() const { return std::make_shared<const Xor>(true, args); }
+bx_t XorArgSet::to_op() const { return std::make_shared<const Xor>(true, kept()); }
 
 // ---- equal ----
 EqArgSet::EqArgSet(const std::vector<bx_t>& a) {
@@ -152,15 +157,17 @@ void EqArgSet::insert(const bx_t& x) {
     state = 1;
   } else if (k == BaseExpr::ZERO) {
     has_zero = true;
-    if (has_one) args.clear();
+    if (has_one) args.clear(), literals.clear();
   } else if (k == BaseExpr::ONE) {
     has_one = true;
-    if (has_zero) args.clear();
-  } else if (has_complement(args, x)) {
+    if (has_zero) args.clear(), literals.clear();
+  } else if (has_complement(literals, x)) {
     has_zero = has_one = true;
     args.clear();
+    literals.clear();
   } else {
     args.push_back(x);
+    if (kind_is_lit(k)) literals.insert(x.get());
   }
 }
 

@@ -126,10 +126,18 @@ bx_t equal_eqvar(const bx_t& x, const std::vector<bx_t>& a, bool positive) {
   std::vector<clause_t> cl;
   cl.push_back(with(xa, a, false));
   cl.push_back(with(xa, a, true));
-  for (size_t i = 0; i + 1 < a.size(); ++i) {
-    for (size_t j = i + 1; j < a.size(); ++j) {
-      cl.push_back({xb, ~a[i], a[j]});
-      cl.push_back({xb, a[i], ~a[j]});
+  if (a.size() <= kMaxPairwiseArity) {
+    for (size_t i = 0; i + 1 < a.size(); ++i) {
+      for (size_t j = i + 1; j < a.size(); ++j) {
+        cl.push_back({xb, ~a[i], a[j]});
+        cl.push_back({xb, a[i], ~a[j]});
+      }
+    }
+  } else {
+    // Neighbours equal is all equal: the same constraint in 2(n-1) clauses, not n(n-1).
+    for (size_t i = 0; i + 1 < a.size(); ++i) {
+      cl.push_back({xb, ~a[i], a[i + 1]});
+      cl.push_back({xb, a[i], ~a[i + 1]});
     }
   }
   return finish(std::move(cl));

@@ -526,7 +526,7 @@ bool compiler::init(uint64_t identifier, const compiler_init_param& p) {
 }
 
 void compiler::add_error(const std::string& text) {
-  if (errors.size() < 8) errors.push_back(text);
+  if (errors.size() < 8) errors.push_back(short_message(text));
 }
 
 bool compiler::create_mission(const std::string& text) {
@@ -542,7 +542,17 @@ bool compiler::create_mission(const std::string& text) {
   lexer.removeErrorListeners();
   lexer.addErrorListener(&errors_seen);
   antlr4::CommonTokenStream tokens(&lexer);
+  // The nesting is bounded before anything recurses over the text: the parser's prediction,
+  // the parser, the analyzers and the compiler all recurse along it.
+  tokens.fill();
+  const std::string too_deep = "the constraint text nests deeper than " + std::to_string(c_max_text_nesting) +
+                               " levels (brackets, unary operators and generators)";
+  if (text_nesting(tokens.getTokens()) > c_max_text_nesting) {
+    mission_->add_error(too_deep);
+    return false;
+  }
   auto parser = std::make_shared<antlr_pp::TParser2>(&tokens);
+  parser->max_rule_depth = c_max_parser_depth;
   parser->removeErrorListeners();
   parser->addErrorListener(&errors_seen);
   // First the fast SLL prediction that stops at the first error; only a text it cannot take
@@ -553,21 +563,26 @@ bool compiler::create_mission(const std::string& text) {
   parser->quiet = true;
   antlr_pp::TParser2::File_inputContext* tree = nullptr;
   try {
-    tree = parser->file_input();
-  } catch (const antlr4::ParseCancellationException&) {
-    tree = nullptr;
-  }
-  if (tree == nullptr || parser->logged_places > 0 || tokens.LA(1) != antlr4::Token::EOF) {
-    tokens.seek(0);
-    parser->reset();
-    parser->quiet = false;
-    parser->SetVersion(3);
-    simulator->setPredictionMode(antlr4::atn::PredictionMode::LL);
-    parser->setErrorHandler(std::make_shared<antlr4::DefaultErrorStrategy>());
-    tree = parser->file_input();
+    try {
+      tree = parser->file_input();
+    } catch (const antlr4::ParseCancellationException&) {
+      tree = nullptr;
+    }
+    if (tree == nullptr || parser->logged_places > 0 || tokens.LA(1) != antlr4::Token::EOF) {
+      tokens.seek(0);
+      parser->reset();
+      parser->quiet = false;
+      parser->SetVersion(3);
+      simulator->setPredictionMode(antlr4::atn::PredictionMode::LL);
+      parser->setErrorHandler(std::make_shared<antlr4::DefaultErrorStrategy>());
+      tree = parser->file_input();
+    }
+  } catch (const antlr_pp::rule_depth_exceeded&) {
+    mission_->add_error(too_deep);
+    return false;
   }
   main_formula_listener listener(mission_.get());
-  antlr4::tree::ParseTreeWalker::DEFAULT.walk(&listener, tree);
+  walk_statements(tree, listener);
   if (metric && metrics_level >= 4) {
     metric->lexical_ast = tree->toStringTree(parser.get());
     if (mission_->formula) {

@@ -122,6 +122,9 @@ class compiler {
   std::string result_file, var_indexes_file, constraint_ids_file;
 };
 
+// Most rule levels the parser may enter: far above what a text within the nesting limit
+// (main_analyzer.hpp) needs, a guard should that count ever miss a recursion.
+constexpr size_t c_max_parser_depth = 4000;
 // Most index combinations one constraint may have.
 constexpr uint64_t c_max_combinations = 50'000'000;
 // Combinations in one generation block.

@@ -19,6 +19,11 @@ class bst_ptree : public json_box {
 // Names are kept to their first 194 characters.
 constexpr size_t c_name_capacity = 194;
 inline std::string cut_name(const std::string& s) { return s.size() > c_name_capacity ? s.substr(0, c_name_capacity) : s; }
+// Error messages quote expressions; one of a long flat sum is cut.
+constexpr size_t c_message_capacity = 1000;
+inline std::string short_message(const std::string& s) {
+  return s.size() > c_message_capacity ? s.substr(0, c_message_capacity) + "..." : s;
+}
 
 enum class bformula_type : uint32_t {
   none = 0,

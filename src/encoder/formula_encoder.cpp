@@ -80,12 +80,28 @@ bool formula_encoder_impl::init_encoder(const std::string& name) {
 }
 
 void formula_encoder_impl::create_variables(const std::string& name, const zr_vector<int>& dims) {
-  if (dictionary) {
+  if (!dictionary) {
+    ZR_LOGF(error, encd, "add_new_variable",
+            "Variable <%s>: the encoder has no run (init_encoder first). No new variable will be added.", name.c_str());
+  } else {
     std::string error;
-    if (!dictionary->add(name, std::vector<int>(dims.begin(), dims.end()), error) && !error.empty())
-      ZR_LOGF(warning, encd, "add_new_variable", "%s", error.c_str());
-    else if (metrics && metrics->get_level() > 0)
-      metrics->create_variable_metric(name, std::vector<int>(dims.begin(), dims.end()));
+    if (!dictionary->add(name, std::vector<int>(dims.begin(), dims.end()), error)) {
+      // The call does not throw: a declaration that declares nothing says so.
+      ZR_LOGF(error, encd, "add_new_variable", "%s", error.c_str());
+    } else {
+      if (dims.size() > var_specification::max_dims)
+        ZR_LOGF(warning, encd, "add_new_variable",
+                "Variable <%s> has more than %d dimensions: it is declared with one item.", name.c_str(),
+                static_cast<int>(var_specification::max_dims));
+      for (int d : dims)
+        if (d < 0) {
+          ZR_LOGF(warning, encd, "add_new_variable", "Variable <%s>: the negative dimension %d is read as 1.",
+                  name.c_str(), d);
+          break;
+        }
+      if (metrics && metrics->get_level() > 0)
+        metrics->create_variable_metric(name, std::vector<int>(dims.begin(), dims.end()));
+    }
   }
   if (debug_mode()) {
     std::string list;

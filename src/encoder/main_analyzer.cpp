@@ -1,5 +1,6 @@
 #include "encoder/main_analyzer.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -19,7 +20,53 @@ P::ExprContext* plain_expr(P::TestContext* t) {
   return c->comparison().empty() ? c->expr() : nullptr;
 }
 
-std::string text_of(antlr4::ParserRuleContext* c) { return c ? c->getText() : std::string(); }
+std::string text_of(antlr4::tree::ParseTree* c) { return tree_text(c); }
+
+// Operators of one precedence level form a left-deep chain in the parse tree.
+bool additive(size_t t) { return t == P::ADD || t == P::MINUS; }
+bool multiplicative(size_t t) { return t == P::STAR || t == P::DIV || t == P::MOD || t == P::IDIV || t == P::AT; }
+bool same_level(size_t a, size_t b) {
+  return a == b || (additive(a) && additive(b)) || (multiplicative(a) && multiplicative(b)) ||
+         ((a == P::LEFT_SHIFT || a == P::RIGHT_SHIFT) && (b == P::LEFT_SHIFT || b == P::RIGHT_SHIFT));
+}
+
+// The operator of a binary expression, 0 for another expression; its operands in `operands`.
+size_t binary_type(P::ExprContext* e, std::vector<P::ExprContext*>& operands) {
+  if (e->operator_token == nullptr || e->operator_token->getType() == P::POWER) return 0;
+  operands = e->expr();
+  return operands.size() == 2 ? e->operator_token->getType() : 0;
+}
+
+struct chain_item {
+  size_t type;  // the operator before the operand; 0 for the first operand
+  P::ExprContext* operand;
+  antlr4::Token* op = nullptr;
+};
+
+// The operands of the left-deep chain headed by e, left to right, found without recursion: a
+// flat sum of any length becomes one list.
+std::vector<chain_item> chain_of(P::ExprContext* e) {
+  std::vector<P::ExprContext*> operands;
+  const size_t type = binary_type(e, operands);
+  std::vector<chain_item> items;
+  for (size_t t = type; t != 0 && same_level(t, type); t = binary_type(e, operands)) {
+    items.push_back({t, operands[1], e->operator_token});
+    e = operands[0];
+  }
+  items.push_back({0, e});
+  std::reverse(items.begin(), items.end());
+  return items;
+}
+
+// A balanced tree over the operands l..r of a chain of one associative operator: depth
+// log n instead of n. make(l, k, left, right) joins the operands l..k-1 to the operands k..r.
+template <class Node, class Make>
+std::shared_ptr<const Node> balanced(const std::vector<std::shared_ptr<const Node>>& xs, size_t l, size_t r,
+                                     const Make& make) {
+  if (l == r) return xs[l];
+  const size_t m = (l + r) / 2;
+  return make(l, m + 1, balanced(xs, l, m, make), balanced(xs, m + 1, r, make));
+}
 
 bool is_name_token(P::NameContext* n) { return n != nullptr && n->NAME() != nullptr; }
 
@@ -63,6 +110,101 @@ bool only_dotted_conversions(const std::vector<P::TrailerContext*>& trailers, si
 }
 
 }  // namespace
+
+size_t text_nesting(const std::vector<antlr4::Token*>& tokens) {
+  // Per open bracket (or indented block): where it starts, the unary operators and powers
+  // still open in it, and its generator and keyword levels. A binary operator of lower
+  // precedence than the unary ones closes the unary levels; the end of a statement closes all.
+  struct level {
+    size_t base, unary, keywords;
+  };
+  std::vector<level> open{{0, 0, 0}};
+  size_t deepest = 0;
+  bool after_operand = false;  // a following + - * is binary
+  for (antlr4::Token* tok : tokens) {
+    if (tok->getChannel() != antlr4::Token::DEFAULT_CHANNEL) continue;
+    const size_t type = tok->getType();
+    bool operand = false;
+    switch (type) {
+      case P::OPEN_PAREN:
+      case P::OPEN_BRACKET:
+      case P::OPEN_BRACE:
+      case P::INDENT: {
+        const level& l = open.back();
+        open.push_back({l.base + l.unary + l.keywords + 1, 0, 0});
+        break;
+      }
+      case P::CLOSE_PAREN:
+      case P::CLOSE_BRACKET:
+      case P::CLOSE_BRACE:
+      case P::DEDENT:
+        if (open.size() > 1) open.pop_back();
+        operand = type != P::DEDENT;
+        break;
+      case P::NAME:
+      case P::TRUE:
+      case P::FALSE:
+      case P::NONE:
+      case P::STRING:
+      case P::DECIMAL_INTEGER:
+      case P::OCT_INTEGER:
+      case P::HEX_INTEGER:
+      case P::BIN_INTEGER:
+      case P::IMAG_NUMBER:
+      case P::FLOAT_NUMBER:
+      case P::ELLIPSIS:
+      case P::PRINT:
+      case P::EXEC: operand = true; break;
+      case P::DOT: break;
+      case P::ADD:
+      case P::MINUS:
+      case P::STAR:
+        if (after_operand) open.back().unary = 0;
+        else ++open.back().unary;
+        break;
+      case P::NOT_OP:
+      case P::POWER:
+      case P::AWAIT: ++open.back().unary; break;
+      case P::FOR:
+      case P::IF:
+      case P::LAMBDA:
+      case P::NOT:
+      case P::YIELD:
+      case P::REVERSE_QUOTE:
+        ++open.back().keywords;
+        open.back().unary = 0;
+        break;
+      case P::LINE_BREAK:
+      case P::SEMI_COLON: open.back().unary = open.back().keywords = 0; break;
+      default: open.back().unary = 0; break;
+    }
+    const level& l = open.back();
+    deepest = std::max(deepest, l.base + l.unary + l.keywords);
+    after_operand = operand;
+  }
+  return deepest;
+}
+
+std::string tree_text(antlr4::tree::ParseTree* t, size_t limit) {
+  std::string out;
+  std::vector<antlr4::tree::ParseTree*> stack;
+  if (t != nullptr) stack.push_back(t);
+  while (!stack.empty()) {
+    antlr4::tree::ParseTree* n = stack.back();
+    stack.pop_back();
+    if (auto* leaf = dynamic_cast<antlr4::tree::TerminalNode*>(n)) {
+      out += leaf->getText();
+      if (out.size() > limit) {
+        out.resize(limit);
+        out += "...";
+        break;
+      }
+      continue;
+    }
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(*it);
+  }
+  return out;
+}
 
 expr_ptr expression_analyzer::fail(const std::string& text) {
   target->add_error(text);
@@ -108,33 +250,71 @@ expr_ptr expression_analyzer::parse_expr(P::ExprContext* e) {
     return parse_primary(e);
   }
   const auto operands = e->expr();
-  auto node = std::make_shared<logic_expr>();
   const size_t type = e->operator_token ? e->operator_token->getType() : 0;
-  if (operands.size() == 1) {
-    if (type == P::MINUS) node->operation = logic_op::minus;
-    else if (type == P::ADD) node->operation = logic_op::plus;
-    else if (type == P::NOT_OP) node->operation = logic_op::neg;
+  auto join = [](logic_op op, std::vector<expr_ptr> xs) -> expr_ptr {
+    auto node = std::make_shared<logic_expr>();
+    node->operation = op;
+    node->children = std::move(xs);
+    return node;
+  };
+  if (operands.size() == 1 || type == P::POWER) {
+    logic_op op = logic_op::none;
+    if (operands.size() == 2) op = logic_op::power;
+    else if (type == P::MINUS) op = logic_op::minus;
+    else if (type == P::ADD) op = logic_op::plus;
+    else if (type == P::NOT_OP) op = logic_op::neg;
     else return fail("unsupported operator in: " + text_of(e));
-  } else if (operands.size() == 2) {
-    switch (type) {
-      case P::ADD: node->operation = logic_op::plus; break;
-      case P::MINUS: node->operation = logic_op::minus; break;
-      case P::STAR: node->operation = logic_op::multi; break;
-      case P::DIV: node->operation = logic_op::div; break;
-      case P::POWER: node->operation = logic_op::power; break;
-      case P::AND_OP: node->operation = logic_op::and_; break;
-      case P::OR_OP: node->operation = logic_op::or_; break;
-      default: return fail("unsupported operator '" + (e->operator_token ? e->operator_token->getText() : std::string("?")) + "' in: " + text_of(e));
+    std::vector<expr_ptr> xs;
+    for (P::ExprContext* o : operands) {
+      expr_ptr x = parse_expr(o);
+      if (!x) return nullptr;
+      xs.push_back(x);
     }
-  } else {
-    return fail("malformed expression: " + text_of(e));
+    return join(op, std::move(xs));
   }
-  for (P::ExprContext* o : operands) {
-    expr_ptr x = parse_expr(o);
+  if (operands.size() != 2) return fail("malformed expression: " + text_of(e));
+  // A chain of one precedence level, however long, costs no recursion here and gives a tree
+  // of logarithmic depth.
+  const std::vector<chain_item> items = chain_of(e);
+  std::vector<expr_ptr> xs;
+  xs.reserve(items.size());
+  for (const chain_item& it : items) {
+    if (it.type != 0 && it.type != P::ADD && it.type != P::MINUS && it.type != P::STAR && it.type != P::DIV &&
+        it.type != P::AND_OP && it.type != P::OR_OP)
+      return fail("unsupported operator '" + it.op->getText() + "' in: " + text_of(e));
+    expr_ptr x = parse_expr(it.operand);
     if (!x) return nullptr;
-    node->children.push_back(x);
+    xs.push_back(x);
   }
-  return node;
+  const size_t last = xs.size() - 1;
+  if (additive(type))
+    return balanced(xs, 0, last, [&](size_t l, size_t k, expr_ptr a, expr_ptr b) {
+      // Operand k is added when it has the sign of operand l, subtracted otherwise.
+      const bool same = (items[k].type == P::MINUS) == (items[l].type == P::MINUS);
+      return join(same ? logic_op::plus : logic_op::minus, {std::move(a), std::move(b)});
+    });
+  if (type == P::AND_OP || type == P::OR_OP) {
+    const logic_op op = type == P::AND_OP ? logic_op::and_ : logic_op::or_;
+    return balanced(xs, 0, last,
+                    [&](size_t, size_t, expr_ptr a, expr_ptr b) { return join(op, {std::move(a), std::move(b)}); });
+  }
+  // Products and quotients: a run of products is balanced, each quotient is one more level.
+  expr_ptr acc = xs[0];
+  size_t levels = 0;
+  for (size_t k = 1; k < xs.size();) {
+    if (++levels > c_max_text_nesting)
+      return fail("the expression nests deeper than " + std::to_string(c_max_text_nesting) + " levels: " + text_of(e));
+    if (items[k].type == P::DIV) {
+      acc = join(logic_op::div, {acc, xs[k++]});
+      continue;
+    }
+    std::vector<expr_ptr> run{acc};
+    for (; k < xs.size() && items[k].type == P::STAR; ++k) run.push_back(xs[k]);
+    acc = balanced(run, 0, run.size() - 1, [&](size_t, size_t, expr_ptr a, expr_ptr b) {
+      return join(logic_op::multi, {std::move(a), std::move(b)});
+    });
+  }
+  return acc;
 }
 
 expr_ptr expression_analyzer::parse_primary(P::ExprContext* e) {
@@ -317,7 +497,7 @@ expr_ptr expression_analyzer::parse_element(const std::string& name, const std::
   if (args->OPEN_BRACKET() != nullptr) {
     for (P::SubscriptContext* s : args->subscriptlist()->subscript()) {
       if (s->COLON() != nullptr || s->ELLIPSIS() != nullptr || s->test().size() != 1)
-        return fail("slices are not supported: " + name + args->getText());
+        return fail("slices are not supported: " + name + tree_text(args));
       math_ptr m = parse_math_test(s->test(0));
       if (!m) return nullptr;
       node->indexes.push_back(m);
@@ -325,7 +505,7 @@ expr_ptr expression_analyzer::parse_element(const std::string& name, const std::
   } else if (args->arglist() != nullptr) {
     for (P::ArgumentContext* a : args->arglist()->argument()) {
       if (a->test().size() != 1 || a->STAR() || a->POWER() || a->comp_for())
-        return fail("malformed index of '" + name + "': " + args->getText());
+        return fail("malformed index of '" + name + "': " + tree_text(args));
       math_ptr m = parse_math_test(a->test(0));
       if (!m) return nullptr;
       node->indexes.push_back(m);
@@ -340,14 +520,14 @@ bool expression_analyzer::parse_call_args(P::ArglistContext* list, std::vector<e
   if (list == nullptr) return true;
   for (P::ArgumentContext* a : list->argument()) {
     if (a->POWER() != nullptr) {
-      fail("keyword unpacking is not supported: " + a->getText());
+      fail("keyword unpacking is not supported: " + tree_text(a));
       return false;
     }
     if (a->ASSIGN() != nullptr) {
       P::ExprContext* key = plain_expr(a->test(0));
       if (ranges == nullptr || key == nullptr || key->atom() == nullptr || !is_name_token(key->atom()->name()) ||
           !key->trailer().empty()) {
-        fail("unsupported keyword argument: " + a->getText());
+        fail("unsupported keyword argument: " + tree_text(a));
         return false;
       }
       range_ptr r = parse_range_value(key->getText(), a->test(1));
@@ -412,7 +592,7 @@ expr_ptr expression_analyzer::parse_formula_pb(P::ExprContext* e, const std::vec
   const auto args = trailers[0]->arguments()->arglist()->argument();
   for (P::ArgumentContext* a : args)
     if (a->test().size() != 1 || a->ASSIGN() || a->STAR() || a->POWER() || a->comp_for())
-      return fail("malformed FormulaPB argument: " + a->getText());
+      return fail("malformed FormulaPB argument: " + tree_text(a));
   bool is_none = false;
   const ineq_kind rel = parse_relation_word(args[1], is_none);
   std::string call;
@@ -432,13 +612,13 @@ expr_ptr expression_analyzer::parse_formula_pb(P::ExprContext* e, const std::vec
     P::ArgumentsContext* targs = tail->arguments();
     const auto extra = targs && targs->arglist() ? targs->arglist()->argument() : std::vector<P::ArgumentContext*>{};
     if (extra.size() >= 2) {
-      const std::string flag = extra[1]->getText();
+      const std::string flag = tree_text(extra[1]);
       if (flag == "False" || flag == "0") node->minimize = false;
       else if (flag != "True" && flag != "1") return fail("the minimisation flag is True or False: " + flag);
     }
     return node;
   }
-  if (rel == ineq_kind::none) return fail("the relation is pb.Comparator_type.LEQ, GEQ or BOTH: " + args[1]->getText());
+  if (rel == ineq_kind::none) return fail("the relation is pb.Comparator_type.LEQ, GEQ or BOTH: " + tree_text(args[1]));
   if (tail != nullptr && call != "to_bx") return fail("unsupported FormulaPB call ." + call);
   auto node = std::make_shared<inequality>();
   node->relation = rel;
@@ -502,20 +682,42 @@ math_ptr expression_analyzer::parse_math(P::ExprContext* e) {
     if (type == P::ADD) return x;
     return bad();
   }
-  if (operands.size() != 2) return bad();
-  math_expr::op op;
-  switch (type) {
-    case P::ADD: op = math_expr::op::plus; break;
-    case P::MINUS: op = math_expr::op::minus; break;
-    case P::STAR: op = math_expr::op::multiply; break;
-    case P::DIV: op = math_expr::op::div; break;
-    default: return bad();
+  if (operands.size() != 2 || type == P::POWER) return bad();
+  // As parse_expr: a chain without recursion, balanced.
+  const std::vector<chain_item> items = chain_of(e);
+  std::vector<math_ptr> xs;
+  xs.reserve(items.size());
+  for (const chain_item& it : items) {
+    if (it.type != 0 && it.type != P::ADD && it.type != P::MINUS && it.type != P::STAR && it.type != P::DIV) return bad();
+    math_ptr x = parse_math(it.operand);
+    if (!x) return nullptr;
+    xs.push_back(x);
   }
-  math_ptr x = parse_math(operands[0]);
-  if (!x) return nullptr;
-  math_ptr y = parse_math(operands[1]);
-  if (!y) return nullptr;
-  return math_expr::binary(op, x, y);
+  const size_t last = xs.size() - 1;
+  if (additive(type))
+    return balanced(xs, 0, last, [&](size_t l, size_t k, math_ptr a, math_ptr b) {
+      const bool same = (items[k].type == P::MINUS) == (items[l].type == P::MINUS);
+      return math_expr::binary(same ? math_expr::op::plus : math_expr::op::minus, std::move(a), std::move(b));
+    });
+  math_ptr acc = xs[0];
+  size_t levels = 0;
+  for (size_t k = 1; k < xs.size();) {
+    if (++levels > c_max_text_nesting) {
+      target->add_error("the expression nests deeper than " + std::to_string(c_max_text_nesting) +
+                        " levels: " + text_of(e));
+      return nullptr;
+    }
+    if (items[k].type == P::DIV) {
+      acc = math_expr::binary(math_expr::op::div, acc, xs[k++]);
+      continue;
+    }
+    std::vector<math_ptr> run{acc};
+    for (; k < xs.size() && items[k].type == P::STAR; ++k) run.push_back(xs[k]);
+    acc = balanced(run, 0, run.size() - 1, [&](size_t, size_t, math_ptr a, math_ptr b) {
+      return math_expr::binary(math_expr::op::multiply, std::move(a), std::move(b));
+    });
+  }
+  return acc;
 }
 
 // ---- statements ----
@@ -525,16 +727,23 @@ P::Expr_stmtContext* stmt_analyzer::first_expr_stmt(P::StmtContext* s) {
   return dynamic_cast<P::Expr_stmtContext*>(s->simple_stmt()->small_stmt(0));
 }
 
+P::ExprContext* stmt_analyzer::head_expr(P::TestContext* t) {
+  P::ExprContext* e = plain_expr(t);
+  // ~ applied any number of times: its operand decides.
+  while (e != nullptr && e->atom() == nullptr && e->operator_token != nullptr &&
+         e->operator_token->getType() == P::NOT_OP && e->expr().size() == 1)
+    e = e->expr(0);
+  return e;
+}
+
 P::AtomContext* stmt_analyzer::get_atom_from_stmt(P::StmtContext* s, P::TestContext** test) {
   P::Expr_stmtContext* es = first_expr_stmt(s);
   if (es == nullptr || es->testlist_star_expr() == nullptr) return nullptr;
   antlr4::tree::ParseTree* first = es->testlist_star_expr()->children.empty() ? nullptr : es->testlist_star_expr()->children[0];
   if (first == nullptr || first->children.empty()) return nullptr;
   auto* t = dynamic_cast<P::TestContext*>(first->children[0]);
-  P::ExprContext* e = plain_expr(t);
+  P::ExprContext* e = head_expr(t);
   if (e == nullptr) return nullptr;
-  if (e->atom() == nullptr && e->operator_token != nullptr && e->operator_token->getType() == P::NOT_OP && e->expr().size() == 1)
-    e = e->expr(0);
   if (test != nullptr) *test = t;
   return e->atom();
 }
@@ -551,10 +760,10 @@ void stmt_analyzer::parse_foralls(P::Expr_stmtContext* es) {
   P::ExprContext* e = plain_expr(value);
   expression_analyzer analyzer(target);
   if (e == nullptr || e->atom() == nullptr || e->atom()->OPEN_BRACE() == nullptr || !e->trailer().empty()) {
-    target->add_error("Foralls needs a dictionary of ranges: " + es->getText());
+    target->add_error("Foralls needs a dictionary of ranges: " + tree_text(es));
   } else if (P::DictorsetmakerContext* d = e->atom()->dictorsetmaker(); d != nullptr) {
     if (d->comp_for() != nullptr || d->testlist_comp() != nullptr || !d->POWER().empty()) {
-      target->add_error("Foralls needs a dictionary of ranges: " + es->getText());
+      target->add_error("Foralls needs a dictionary of ranges: " + tree_text(es));
     } else {
       const auto tests = d->test();
       for (size_t k = 0; k + 1 < tests.size(); k += 2) {
@@ -565,7 +774,7 @@ void stmt_analyzer::parse_foralls(P::Expr_stmtContext* es) {
           else if (key->atom()->STRING().size() == 1) name = strip_quotes(key->atom()->getText());
         }
         if (name.empty()) {
-          target->add_error("a Foralls key is an index name: " + tests[k]->getText());
+          target->add_error("a Foralls key is an index name: " + tree_text(tests[k]));
           continue;
         }
         if (range_ptr r = analyzer.parse_range_value(name, tests[k + 1])) stmt->ranges.push_back(r);
@@ -578,8 +787,18 @@ void stmt_analyzer::parse_foralls(P::Expr_stmtContext* es) {
 void stmt_analyzer::parse_expr_ctx(P::StmtContext* s) {
   P::TestContext* test = nullptr;
   P::AtomContext* atom = get_atom_from_stmt(s, &test);
-  if (atom == nullptr) return;
   P::Expr_stmtContext* es = first_expr_stmt(s);
+  if (atom == nullptr) {
+    // x | y and x & y at the head: a main expression, whose compilation says that & and |
+    // are not supported, as it does for the bracketed form.
+    P::ExprContext* e = es != nullptr && es->assign_part() == nullptr ? head_expr(test) : nullptr;
+    const size_t type = e != nullptr && e->atom() == nullptr && e->operator_token ? e->operator_token->getType() : 0;
+    if (type != P::AND_OP && type != P::OR_OP) return;
+    auto stmt = std::make_shared<foralls_stmt>();
+    stmt->expression = expression_analyzer(target).parse_test(test);
+    target->formula = stmt;
+    return;
+  }
   if (es->assign_part() != nullptr && atom->name() != nullptr && atom->name()->getText() == "Foralls") {
     parse_foralls(es);
     return;
@@ -588,6 +807,32 @@ void stmt_analyzer::parse_expr_ctx(P::StmtContext* s) {
   auto stmt = std::make_shared<foralls_stmt>();
   stmt->expression = expression_analyzer(target).parse_test(test);
   target->formula = stmt;
+}
+
+void walk_statements(antlr4::tree::ParseTree* tree, main_formula_listener& listener) {
+  std::vector<antlr4::tree::ParseTree*> stack;
+  if (tree != nullptr) stack.push_back(tree);
+  while (!stack.empty()) {
+    auto* ctx = dynamic_cast<antlr4::ParserRuleContext*>(stack.back());
+    stack.pop_back();
+    if (ctx == nullptr) continue;
+    switch (ctx->getRuleIndex()) {
+      case P::RuleStmt:
+        listener.enterStmt(static_cast<P::StmtContext*>(ctx));
+        break;
+      case P::RuleFile_input:
+      case P::RuleCompound_stmt:
+      case P::RuleSuite:
+      case P::RuleElif_clause:
+      case P::RuleElse_clause:
+      case P::RuleFinally_clause:
+      case P::RuleExcept_clause:
+      case P::RuleClassdef:
+      case P::RuleFuncdef: break;
+      default: continue;
+    }
+    for (auto it = ctx->children.rbegin(); it != ctx->children.rend(); ++it) stack.push_back(*it);
+  }
 }
 
 void antl_error_listener::syntaxError(antlr4::Recognizer*, antlr4::Token*, size_t line, size_t column,

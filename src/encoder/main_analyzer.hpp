@@ -13,6 +13,18 @@ namespace zr::enc {
 
 using P = antlr_pp::TParser2;
 
+// How deep a constraint text may nest: every open bracket (call arguments, lists, index
+// brackets), every unary operator (~, -, +) and ** still open, and every generator for, if,
+// lambda, not, await and yield of a bracket level counts one level. Deeper texts are refused
+// before they are parsed, so that no stage of the encoder recurses without bound.
+constexpr size_t c_max_text_nesting = 200;
+
+// The nesting of a lexed text as counted above (the parser's hidden tokens are skipped).
+size_t text_nesting(const std::vector<antlr4::Token*>& tokens);
+
+// The text of a parse subtree, without recursion; a text longer than `limit` is cut with "...".
+std::string tree_text(antlr4::tree::ParseTree* t, size_t limit = 400);
+
 class expression_analyzer {
  public:
   explicit expression_analyzer(mission* m) : target(m) {}
@@ -47,6 +59,7 @@ class stmt_analyzer {
   void parse_expr_ctx(P::StmtContext* s);
 
  private:
+  static P::ExprContext* head_expr(P::TestContext* t);
   static P::AtomContext* get_atom_from_stmt(P::StmtContext* s, P::TestContext** test);
   static P::Expr_stmtContext* first_expr_stmt(P::StmtContext* s);
   void parse_foralls(P::Expr_stmtContext* es);
@@ -63,6 +76,11 @@ class main_formula_listener : public antlr_pp::TParser2BaseListener {
  private:
   mission* target;
 };
+
+// Hands every statement of a parse tree to the listener, in text order (the order of a full
+// walk), without recursion. Statements sit only under statements and blocks, so the walk
+// does not enter expressions, whose trees a long flat sum makes large.
+void walk_statements(antlr4::tree::ParseTree* tree, main_formula_listener& listener);
 
 // The first syntax error the runtime reports in a text becomes one "antl" error line.
 class antl_error_listener : public antlr4::BaseErrorListener {

@@ -17,7 +17,7 @@ class mission {
 
   bool is_declared(const std::string& name) const { return dictionary && dictionary->find(name) != nullptr; }
   void add_error(const std::string& text) {
-    if (errors.size() < 16) errors.push_back(text);
+    if (errors.size() < 16) errors.push_back(short_message(text));
   }
 
   uint64_t id;

@@ -263,8 +263,12 @@ bool pb_compiler::compile_pb_expr(std::vector<PBL::WeightedLit>& out, const base
             lit = merged.begin()->first;
             base = merged.begin()->second;
           }
-          int64_t p = 1;
-          for (int64_t j = 0; j < k && p != 0 && !(p == 1 && base == 1); ++j) p = mul64(p, base);
+          // By squaring: an exponent of 2^31 with a base of -1 costs 31 steps, not 2^31.
+          int64_t p = 1, sq = base;
+          for (int64_t rest = k; rest > 0; rest >>= 1) {
+            if (rest & 1) p = mul64(p, sq);
+            if (rest > 1) sq = mul64(sq, sq);
+          }
           out.emplace_back(lit, p);
           return true;
         }

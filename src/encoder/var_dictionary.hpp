@@ -31,8 +31,8 @@ class var_dictionary {
  public:
   var_dictionary() : mapping(std::make_shared<zr::var_mapping>()) {}
 
-  // Declares an array; false (and nothing changes) for an empty name, an empty list, a 0
-  // dimension, a duplicate name or a count that overflows the 32-bit literal range.
+  // Declares an array; false (nothing changes, `error` says why) for an empty name, an empty
+  // list, a 0 dimension, a duplicate name or more items than one run may declare.
   bool add(const std::string& name, const std::vector<int>& dims, std::string& error);
   void fill_var_mapping(const var_specification& spec);
   const var_specification* find(const std::string& name) const;

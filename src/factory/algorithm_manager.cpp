@@ -193,8 +193,12 @@ uint8_t algorithm_manager::run_all_solvers() {
       run_algorithm_solvers(*front);
       if (static_cast<int>(type) <= static_cast<int>(algorithm_type::msat)) settle_unsat_witness(*front, type);
     } catch (const std::exception& e) {
+      front->mark_failed();
       ZR_LOGF(error, fctr, "run_all_solvers", "Algorithm <%s> failed with an exception: %s", algorithm_tag(type),
               e.what());
+    } catch (...) {
+      front->mark_failed();
+      ZR_LOGF(error, fctr, "run_all_solvers", "Algorithm <%s> failed with an unknown exception", algorithm_tag(type));
     }
   }
   stop_running();

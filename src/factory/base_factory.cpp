@@ -3,6 +3,7 @@
 #include "factory/stand_in_algorithms.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
 #include "maxsat/msat_algorithm.hpp"
+#include "scip/scip_algorithm.hpp"
 #include "sat/cdst/cdst_algorithm.hpp"
 #include "sat/glcs/glcs_algorithm.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"
@@ -20,7 +21,7 @@ bool base_factory::create_algorithms() {
   ok &= create_one_algorithm<ulmo::ulmo_algorithm>(algorithm_type::ulmo, algorithms);
   ok &= create_one_algorithm<stand_in::dizo_algorithm>(algorithm_type::dizo, algorithms);
   ok &= create_one_algorithm<linhg::vavo_algorithm>(algorithm_type::vavo, algorithms);
-  ok &= create_one_algorithm<stand_in::scip_algorithm>(algorithm_type::scip, algorithms);
+  ok &= create_one_algorithm<scipa::scip_algorithm>(algorithm_type::scip, algorithms);
   return ok;
 }
 

@@ -9,7 +9,6 @@ namespace zr::stand_in {
 // The enable switch of each family standing in: the first id of the family's table.
 namespace enable_id {
 inline constexpr store::param dizo = 6001;
-inline constexpr store::param scip = 10001;
 }  // namespace enable_id
 
 class stand_in_impl final : public algorithm_general {
@@ -32,7 +31,6 @@ class stand_in_algorithm : public algorithm_base {
 
 // clang-format off
 class dizo_algorithm final : public stand_in_algorithm { public: dizo_algorithm() : stand_in_algorithm("DIZO", "dizo", enable_id::dizo) {} };
-class scip_algorithm final : public stand_in_algorithm { public: scip_algorithm() : stand_in_algorithm("SCIP", "scip", enable_id::scip) {} };
 // clang-format on
 
 }  // namespace zr::stand_in

@@ -102,6 +102,12 @@ void algorithm_base::reset_results() {
   implementation->lp_model.reset();
 }
 
+void algorithm_base::mark_failed() {
+  if (!implementation) return;
+  implementation->status = result_status::error;
+  implementation->witness_data.reset();
+}
+
 const std::string& algorithm_base::get_algorithm_name() const {
   static const std::string no_name = "no_name";
   return implementation ? implementation->name : no_name;

@@ -23,6 +23,8 @@ class algorithm_base {
   void destroy();
   // Forgets the status and results of an earlier run, so only this run's families can win.
   void reset_results();
+  // A run that ended in an exception answers an error, whatever status it had reached.
+  void mark_failed();
   const std::string& get_algorithm_name() const;
   void set_cnf_file_name(const std::string& name);
   void set_lp_file_name(const std::string& name);

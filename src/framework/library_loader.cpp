@@ -25,6 +25,10 @@ bool library_loader::set_lib_path(const std::string& path) {
 }
 
 bool library_loader::load_dynamic_library(const std::string& path) {
+  return load_dynamic_library(path, RTLD_LAZY, nullptr);
+}
+
+bool library_loader::load_dynamic_library(const std::string& path, int mode, std::string* failure) {
   if (path.empty()) {
     ZR_LOG(warning, core, "Dynamic library path for loading is empty.");
     return false;
@@ -32,14 +36,20 @@ bool library_loader::load_dynamic_library(const std::string& path) {
   if (handle != nullptr) close_library();
   set_lib_path(path);
   // The path comes from a parameter on purpose: loading it is this loader's whole job.
-  void* h = dlopen(path.c_str(), RTLD_LAZY);
+  void* h = dlopen(path.c_str(), mode);
   if (h != nullptr) {
     handle = h;
     return true;
   }
   const char* err = dlerror();
-  ZR_LOG(error, core, "Failed to load SO <%s>, reason: %s", path, err != nullptr ? err : "");
+  if (failure != nullptr) *failure = err != nullptr ? err : "unknown reason";
+  else ZR_LOG(error, core, "Failed to load SO <%s>, reason: %s", path, err != nullptr ? err : "");
   return false;
+}
+
+void* library_loader::find_function(const std::string& name) const {
+  if (handle == nullptr || name.empty()) return nullptr;
+  return dlsym(handle, name.c_str());
 }
 
 void* library_loader::get_function_link(const std::string& name) {

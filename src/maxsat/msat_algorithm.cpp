@@ -427,7 +427,8 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
   ZR_LOG(info, msat, " Maxsat formula : {%s}, added soft clauses = %d", f.info_to_string(), softs);
   wst->check_cleaning_clauses();
-  return !f.hardClauses.empty() || !f.softClauses.empty();
+  // a file without clauses is an empty formula: optimum 0
+  return true;
 }
 
 bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {

@@ -443,7 +443,8 @@ bool cnf_parser::parse_cnf_data() {
          wcnf_mode ? "WCNF" : "CNF", static_cast<size_t>(st.get_received_clause_count()), size,
          zr::elapsed_text(elapsed).c_str());
   if (result) finished = true;
-  return result && !st.is_empty();
+  // a well-formed file without clauses is an empty formula, which each family answers
+  return result;
 }
 
 bool cnf_parser::load_cnf_data() {

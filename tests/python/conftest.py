@@ -1,6 +1,10 @@
 """Fixtures and helpers shared by the Python tests."""
 import os
 
+# Dense algebra in the tests is small: one BLAS thread, which a loaded machine cannot stall (set
+# before any test module imports numpy).
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
+
 import pytest
 
 import plivex.korvel as kve  # a missing or broken module fails every test, it never skips them

@@ -311,11 +311,21 @@ ONCE_CRASHING = [
     ("bx.and_([ctx.get_var(f'p{i}') | ctx.get_var(f'q{i}') for i in range(40)]).to_dnf()", "ValueError"),
     ("onehot.to_dnf()", None),
     ("onehot.to_cnf()", None),
+    # one flat call over many literals, and a fold that flattens its growing result at each step
+    ("bx.and_s(many)", None),
+    ("bx.xor_s(many)", None),
+    ("bx.eq_s(many)", None),
+    ("functools.reduce(lambda e, y: bx.and_s([e, y]), v * 600, x)", None),
+    # one clause or node per pair of arguments would exhaust memory
+    ("bx.eq_s(many).tseytin(bx.Context(), 't')", None),
+    ("bx.eq(many).to_binop()", "ValueError"),
 ]
 
 CHILD_PRELUDE = """
+import functools
 from plivex.korvel import bxpr as bx
 ctx = bx.Context()
+many = [ctx.get_var(f"m{i}") for i in range(250000)]
 x, y = ctx.get_var("x"), ctx.get_var("y")
 v = [ctx.get_var(n) for n in "abcde"]
 onehot = bx.onehot0([bx.xor_([v[0], v[1], v[2]]), bx.ite(v[1], v[3], v[4]), bx.xnor([v[2], v[4]]),

@@ -1,6 +1,10 @@
 """The formula encoder from Python: texts in, storage to CDST, witness back through the mapping."""
 import itertools
 import json
+import os
+import pathlib
+import subprocess
+import sys
 
 import pytest
 
@@ -142,3 +146,69 @@ def test_metrics_files_with_a_level(tmp_path):
         assert doc["constraints_info"][0]["common_clauses"] == 2
         lines = csv_path.read_text().splitlines()
         assert len(lines) == 3 and lines[0].startswith("id\tconstraint\tforalls\ttime_execute\tcommon_clauses")
+
+
+# ---------------------------------------------------------------------------------------------------
+# Long and deep texts, run in a child: a crash fails the test instead of ending the test run.
+
+LONG_TEXTS_CHILD = r"""
+import json, sys, tempfile
+import plivex.korvel as kve
+
+N = 30000
+m = kve.manager()
+assert m.init({"log_file_folder": tempfile.mkdtemp(), "c": "(no)", "log_console_enable": "false",
+               "cdst.algorithm_enable": "true"})
+x = ["x[%d]" % i for i in range(N)]
+
+def refused(text):
+    enc = m.create_formula_encoder("deep")
+    enc.create_variables("x", [N])
+    enc.add_constraint(text, "")
+    return [enc.generate_cnf(), enc.get_failures()]
+
+out = {}
+out["negations"] = refused("~" * 20000 + "x[0]")
+out["parentheses"] = refused("(" * 100000 + "x[0]" + ")" * 100000)
+out["nested calls"] = refused("bx.and_s(" * 5000 + "x[0]" + ")" * 5000)
+out["or chain"] = refused(" | ".join(x[:10000]))
+print(json.dumps(out), flush=True)
+
+# Flat chains of any length: exactly one x is true, at an odd index other than the last.
+enc = m.create_formula_encoder("flat")
+enc.create_variables("x", [N])
+enc.add_constraint("(" + " + ".join(x) + " == 1)", "")
+enc.add_constraint("FormulaPB(" + " ".join(("+ " if i % 2 == 0 else "- ") + v for i, v in enumerate(x))[2:]
+                   + ", pb.Comparator_type.LEQ, -1).to_bx(manager)", "")
+enc.add_constraint("bx.or_s([" + ", ".join(x) + "])", "")
+enc.add_constraint("~x[%d]" % (N - 1), "")
+enc.add_constraint("~x[" + " + ".join(["1"] * 999) + " - " + " - ".join(["1"] * 998) + "]", "")
+ok = enc.generate_cnf()
+m.set_input_cnf_storage(enc.get_cnf_storage())
+status = m.run()
+numbers = enc.get_var_mapping().get_var_map()
+truth = {abs(v): v > 0 for v in m.get_witness_data(kve.algorithm_type.cdst).get_witness()} if status == 10 else {}
+ones = [i for i in range(N) if truth.get(numbers["x[%d]" % i])]
+print(json.dumps({"flat": [ok, enc.get_failures(), status, ones]}), flush=True)
+m.stop()
+"""
+
+
+def test_long_and_deep_texts_in_a_child():
+    env = dict(os.environ)
+    env["PYTHONPATH"] = str(pathlib.Path(kve.__file__).resolve().parents[1]) + os.pathsep + env.get("PYTHONPATH", "")
+    # the time-out only catches a hang
+    r = subprocess.run([sys.executable, "-P", "-X", "faulthandler", "-c", LONG_TEXTS_CHILD], capture_output=True,
+                       text=True, timeout=600, env=env, check=False)
+    assert r.returncode == 0, r.stderr[-3000:]
+    got = {}
+    for line in r.stdout.splitlines():
+        got.update(json.loads(line))
+    for label in ("negations", "parentheses", "nested calls"):
+        ok, failures = got[label]
+        assert not ok and len(failures) == 1 and "nests deeper than 200 levels" in failures[0], (label, failures)
+    ok, failures = got["or chain"]
+    assert not ok and "& and | are not supported" in failures[0] and len(failures[0]) < 1200
+    ok, failures, status, ones = got["flat"]
+    assert ok, failures
+    assert status == 10 and len(ones) == 1 and ones[0] % 2 == 1 and ones[0] not in (1, 29999), ones

@@ -64,10 +64,13 @@ CNF_CASES = [
     ("a lone 0 is the empty clause", "p cnf 1 2\n1 0\n0\n", 20),
     ("two zeros end a clause and add the empty one", "p cnf 2 2\n1 2 0 0\n", 20),
     ("old trailer after the clauses", "p cnf 2 1\n1 2 0\n%\n0\n", 10),
+    ("no clauses at all", "p cnf 0 0\n", 10),
+    ("variables but no clauses", "p cnf 3 0\n", 10),
+    ("only the empty clause", "p cnf 0 1\n0\n", 20),
 ]
 
 
-@pytest.mark.parametrize("family", ["cdst", "glcs"])
+@pytest.mark.parametrize("family", ["cdst", "glcs", "ksat"])
 @pytest.mark.parametrize("name,text,expected", CNF_CASES, ids=[c[0] for c in CNF_CASES])
 def test_dimacs_header_and_empty_clauses(tmp_path, family, name, text, expected):
     status, log, _ = run(tmp_path, family, cnf=write(tmp_path, "f.cnf", text))
@@ -209,10 +212,14 @@ def test_messages_for_unreadable_inputs(tmp_path):
     status, log, _ = run(tmp_path, "cdst", cnf=write(tmp_path, "big.cnf", "p cnf 1 4294967297\n1 0\n"))
     # the count is shown as written, never cut to 32 bits ("1")
     assert status == 101 and "header(4294967297)" in log and "header(1)" not in log
-    empty = kve.lp_storage()
-    empty.add_var("x")
-    status, log, _ = run(tmp_path, "ulmo", lp_storage=empty)
-    assert status == 101 and "0 rows" in log and "file name is empty" not in log
+    # A storage without rows is solved by its bounds; one without columns is refused: neither is
+    # taken for a missing file.
+    bounds_only = kve.lp_storage()
+    bounds_only.add_var("x")
+    status, log, _ = run(tmp_path, "ulmo", lp_storage=bounds_only)
+    assert status == 30 and "file name is empty" not in log
+    status, log, _ = run(tmp_path, "ulmo", lp_storage=kve.lp_storage())
+    assert status == 101 and "no columns" in log and "file name is empty" not in log
 
 
 def test_input_bytes_are_echoed_escaped(tmp_path):

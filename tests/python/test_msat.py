@@ -166,6 +166,20 @@ def test_result_files_go_to_the_log_folder(tmp_path, monkeypatch):
     assert not list(log_dir.glob("*.tmp"))
 
 
+@pytest.mark.parametrize("text,expected", [("h 0\n", (20, None)), ("p wcnf 1 1 5\n5 0\n", (20, None)),
+                                           ("p wcnf 0 0 5\n", (30, 0)), ("p wcnf 1 1 5\n3 0\n", (30, 3))])
+def test_formulas_without_literals(tmp_path, text, expected):
+    path = tmp_path / "e.wcnf"
+    path.write_text(text)
+    for algorithm in "0123456":
+        for preprocess in ("false", "true"):
+            status, optimum, _, log = run_msat(tmp_path / f"r{algorithm}{preprocess}", path=path, **{
+                "msat.msat_algorithm_type": algorithm, "msat.preprocess_use": preprocess})
+            assert status == expected[0], (algorithm, preprocess, log[-2000:])
+            if expected[1] is not None:
+                assert optimum == expected[1]
+
+
 def test_file_units_empty_clauses_and_decision_problems(tmp_path):
     # fractional weights answer in the file's units; an empty soft clause is always paid
     path = tmp_path / "f.wcnf"

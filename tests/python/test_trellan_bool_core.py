@@ -320,6 +320,7 @@ def test_index_texts(make, text):
 
 a, b, c = VariableProxy("a"), VariableProxy("b"), VariableProxy("c")
 s = a + b
+ab = a & b  # a chain that two longer ones continue
 
 TEXTS = [
     (a + b, "a.to_pb() + b.to_pb()", True),
@@ -337,6 +338,12 @@ TEXTS = [
     (a & (b <= 1), "bx.and_s([a.to_bx(), FormulaPB(b.to_pb(), pb.Comparator_type.LEQ, 1).to_bx(manager)])", False),
     (a | b, "bx.or_s([a.to_bx(), b.to_bx()])", False),
     (a ^ b, "bx.xor_s([a.to_bx(), b.to_bx()])", False),
+    (ab & c & a, "bx.and_s([a.to_bx(), b.to_bx(), c.to_bx(), a.to_bx()])", False),
+    (ab | c, "bx.or_s([bx.and_s([a.to_bx(), b.to_bx()]), c.to_bx()])", False),
+    (ab, "bx.and_s([a.to_bx(), b.to_bx()])", False),
+    (a & (b & c), "bx.and_s([a.to_bx(), bx.and_s([b.to_bx(), c.to_bx()])])", False),
+    (a ^ b ^ c, "bx.xor_s([a.to_bx(), b.to_bx(), c.to_bx()])", False),
+    (s + c - a, "a.to_pb() + b.to_pb() + c.to_pb() - a.to_pb()", True),
     (~a, "~(a.to_bx())", False),
     (s.maxsat(True), "FormulaPB(a.to_pb() + b.to_pb(), None, None).to_maxsat(manager, True)", True),
     (Sum(a, i=range(3)), "Sum(*[a.to_pb() for i in range(0, 3)])", True),

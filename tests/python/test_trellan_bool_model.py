@@ -1,15 +1,21 @@
 """The Boolean Model end to end: every encoding checked against plain Python evaluation of the
 constraints, on the container path and through the formula encoder; commitments, bad input and
 refused texts; solving through the manager with CDST, picosat and clasp as outside judges."""
+import functools
 import itertools
+import operator
+import os
+import pathlib
 import random
 import shutil
 import subprocess
+import sys
 
 import numpy as np
 import pytest
 
 import plivex.korvel as kve
+import trellan
 from trellan import (Model, Sum, SumIt, And, AndIt, Or, OrIt, Xor, XorIt, Equiv, Implication, IfThenElse,
                      pow_expression, One, Zero)
 from trellan._exceptions import VariableError, FormulaError, TargetError, BuildError
@@ -94,6 +100,14 @@ HARD = [
      lambda v: v.x(1) and v.y(0, 1), False),
     ("dependent_forall", lambda x, y, i, j: [(~y[i, j] | x[j], {"i": range(2), "j": "range(i, 3)"})],
      lambda v: all(not v.y(a, b) or v.x(b) for a in range(2) for b in range(a, 3)), True),
+    # chains of hundreds of operators, as a fold over a list writes them
+    ("long_or_chain", lambda x, y, i, j: [(functools.reduce(operator.or_, [x[k % 4] for k in range(300)]), {})],
+     lambda v: any(v.x(k) for k in range(4)), False),
+    ("long_xor_chain", lambda x, y, i, j: [(functools.reduce(operator.xor, [y[k % 2, k % 3] for k in range(301)]), {})],
+     lambda v: v.y(0, 0), False),
+    ("long_signed_sum", lambda x, y, i, j: [(functools.reduce(lambda e, k: e - x[k % 4] if k % 3 == 0 else e + x[k % 4],
+                                                              range(1, 300), x[0]) <= 70, {})],
+     lambda v: v.x(0) + sum(-v.x(k % 4) if k % 3 == 0 else v.x(k % 4) for k in range(1, 300)) <= 70, False),
 ]
 
 
@@ -425,6 +439,45 @@ def test_texts_with_code_are_refused(mgr, tmp_path, monkeypatch, name, call):
         call(model, x, i)
     assert not (tmp_path / "CANARY").exists()
     assert model._manager.cnt_pbvar == 0 and not model._manager.name2pb  # reset after the failure
+
+
+# Powers of powers: each step passes the exponent bound while the number doubles its digits
+# 64-fold. Run in a child, so that a text that runs away ends in the time-out.
+POWERS_CHILD = r"""
+import tempfile
+import plivex.korvel as kve
+from trellan import Model, Sum, pow_expression
+from trellan.encode.expressions import Expression
+m = kve.manager()
+assert m.init({"c": "(no)", "log_file_folder": tempfile.mkdtemp(), "log_console_enable": "false"})
+model = Model(m, "powers", False)
+x = model.create_variables("x", i=3)
+i = model.get_indexes(["i"])
+cases = [
+    lambda: model.add_constraint(Expression("FormulaPB(((((10**64)**64)**64)**64)**64 * x(0).to_pb(), "
+                                            "pb.Comparator_type.GEQ, 1).to_bx(manager)", False)),
+    lambda: model.add_constraint(Sum(pow_expression(pow_expression(pow_expression(10, 64), 64), 64) * x[0]) >= 1),
+    lambda: model.add_constraint(x[0], k="range(((7**60)**60)**60)"),
+    lambda: model.add_constraint(Sum(x[0], k="range(1 - ((3**64)**64)**64)") >= 1),
+]
+for case in cases:
+    try:
+        case()
+        print("accepted", flush=True)
+    except Exception as e:
+        print(type(e).__name__, str(e)[:120], flush=True)
+"""
+
+
+def test_powers_of_powers_are_refused_at_once():
+    env = dict(os.environ)
+    roots = {str(pathlib.Path(module.__file__).resolve().parents[1]) for module in (kve, trellan)}
+    env["PYTHONPATH"] = os.pathsep.join([*roots, env.get("PYTHONPATH", "")])
+    r = subprocess.run([sys.executable, "-P", "-X", "faulthandler", "-c", POWERS_CHILD], capture_output=True, text=True,
+                       timeout=120, env=env, check=False)
+    assert r.returncode == 0, r.stderr[-3000:]
+    lines = r.stdout.splitlines()
+    assert len(lines) == 4 and all(line.startswith("FormulaError") and "beyond 1024 bits" in line for line in lines), lines
 
 
 def test_encoder_path_hands_texts_to_its_own_parser(mgr, tmp_path, monkeypatch):

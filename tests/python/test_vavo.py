@@ -253,9 +253,136 @@ def test_unusable_start_and_output_files_end_with_an_error(tmp_path):
     path = local_copy("lp/adlittle.mps.gz", tmp_path)
     missing = str(tmp_path / "missing" / "file")
     garbage = write(tmp_path, "garbage.bas", "not a basis\n")
-    for key, value in [("vavo.read_basis_file", missing), ("vavo.read_basis_file", garbage),
-                       ("vavo.read_solution_file", missing), ("vavo.write_basis_file", missing),
-                       ("vavo.write_presolved_model_file", missing + ".mps")]:
-        m = manager(tmp_path, lp=path, **{key: value})
-        assert m.run() == 101, key
+    # A folder below a plain file cannot be made.
+    blocked = str(tmp_path / "garbage.bas" / "folder")
+    for settings in [{"vavo.read_basis_file": missing}, {"vavo.read_basis_file": garbage},
+                     {"vavo.read_solution_file": missing}, {"vavo.write_basis_file": missing},
+                     {"vavo.write_presolved_model_file": missing + ".mps"}, {"vavo.write_solution_dir": blocked},
+                     {"vavo.saving_statistics": "true", "vavo.statistics_dir": blocked}]:
+        m = manager(tmp_path, lp=path, **settings)
+        assert m.run() == 101, settings
+        m.stop()
+
+
+def model_data(storage):
+    """Everything a model file carries, by position (names aside)."""
+    n, m = storage.get_col_count(), storage.get_row_count()
+    cells = {}
+    for k in range(storage.get_cell_count()):
+        r, c, v = storage.get_cell(k)
+        cells[(r, c)] = cells.get((r, c), 0.0) + v
+    return (storage.get_maximization(), [storage.get_objective_coef(j) for j in range(n)],
+            [(storage.get_lower_var_bound(j), storage.get_upper_var_bound(j)) for j in range(n)],
+            [(storage.get_row_left_border(i), storage.get_row_right_border(i)) for i in range(m)],
+            {k: v for k, v in cells.items() if v != 0})
+
+
+def named_model(columns, rows):
+    """min -x0 - 2 x1 with 1 <= x0 + x1 <= 4, x0 <= 3, x1 <= 3 (a ranged row): optimum -7."""
+    s = kve.lp_storage()
+    for name in columns:
+        s.add_var(name)
+    borders = [(1.0, 4.0), (-math.inf, 3.0), (-math.inf, 3.0)]
+    for name, (left, right) in zip(rows, borders):
+        r = s.add_row_info(kve.ineq_type.less_equal, name)
+        assert s.set_row_borders(r, left, right)
+    for r, c in [(0, 0), (0, 1), (1, 0), (2, 1)]:
+        assert s.add_cell(r, c, 1.0)
+    s.update_objective_size(2)
+    assert s.add_objective_item(0, -1.0) and s.add_objective_item(1, -2.0)
+    return s
+
+
+@pytest.mark.parametrize("columns, rows", [
+    (["x", "x"], ["a", "b", "c"]),               # a repeated column name
+    (["x", "y"], ["r", "r", "r"]),               # repeated row names
+    (["", ""], ["", "", ""]),                    # empty names
+    (["x y", "x z"], ["r 1", "r 2", "r 3"]),     # blanks
+    (["x:1", "-y"], ["obj", "<=", "3"]),         # operators, the objective's name, a number
+    (["free", "3x"], ["st", "bounds", "end"]),   # LP keywords, a leading digit
+])
+def test_written_model_reads_back_as_the_same_model(columns, rows, tmp_path):
+    original = model_data(named_model(columns, rows))
+    for ext in ("lp", "mps"):
+        for writer in ("true", "false"):
+            out = str(tmp_path / ("model_%s.%s" % (writer, ext)))
+            m = manager(tmp_path, **{"vavo.write_model_file": out, "vavo.use_zr_reader": writer})
+            m.set_input_lp_storage(named_model(columns, rows))
+            assert m.run() == 30
+            m.stop()
+            for reader in ("true", "false"):
+                m = manager(tmp_path, lp=out, **{"vavo.use_zr_reader": reader})
+                assert m.run() == 30, (ext, writer, reader)
+                assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), -7.0), (ext, writer, reader)
+                if reader == "true":
+                    assert model_data(kve.lp_storage(m.get_lp_storage(VAVO))) == original, (ext, writer)
+                m.stop()
+
+
+MPS = ("NAME T\nROWS\n N obj\n L c1\n G c2\nCOLUMNS\n x obj 1 c1 1\n x c2 1\n y obj 2 c1 1\n y c2 1\n"
+       "RHS\n rhs c1 4 c2 1\nBOUNDS\n UP bnd x 3\nENDATA\n")
+LP = "min\n obj: x + 2 y\nst\n c1: x + y <= 4\n c2: x + y >= 1\nbounds\n x <= 3\nend\n"
+
+
+MALFORMED = [
+    ("abc.mps", MPS.replace(" x c2 1", " x c2 abc")),
+    ("fortran.mps", MPS.replace(" x c2 1", " x c2 1D0")),
+    ("huge.mps", MPS.replace(" x c2 1", " x c2 1e400")),
+    ("unknown_row.mps", MPS.replace(" x c2 1", " x c9 1")),
+    ("sideways.mps", MPS.replace("ROWS", "OBJSENSE\n SIDEWAYS\nROWS")),
+    ("rhs_row.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c9 1")),
+    ("bound_column.mps", MPS.replace(" UP bnd x 3", " UP bnd z 3")),
+    ("range_row.mps", MPS.replace("BOUNDS", "RANGES\n rng c9 2\nBOUNDS")),
+    ("range_free.mps", MPS.replace("BOUNDS", "RANGES\n rng obj 2\nBOUNDS")),
+    ("row_twice.mps", MPS.replace(" G c2", " G c2\n L c2")),
+    ("value_twice.mps", MPS.replace(" x c2 1", " x c2 1\n x c2 5")),
+    ("column_again.mps", MPS.replace(" y c2 1", " y c2 1\n x c1 5")),
+    ("rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n rhs c1 2")),
+    ("terms.lp", LP.replace("c1: x + y", "c1: 3 x y")),
+    ("huge.lp", LP.replace("obj: x", "obj: 1e400 x")),
+    ("infinite.lp", LP.replace("obj: x", "obj: inf x")),
+    ("names.lp", LP.replace("c2:", "c1:")),
+    ("before.lp", "x\n" + LP),
+    ("no_sense.lp", LP.replace("min\n", "")),
+    ("two_senses.lp", LP.replace("st\n", "max\n obj2: x\nst\n")),
+    ("underflow.mps", MPS.replace(" x c2 1", " x c2 1e-400")),
+    ("line_before_rows.mps", MPS.replace("ROWS", " 1,5 RAND\nROWS")),
+    ("row_without_name.mps", MPS.replace(" G c2", " G c2\n L")),
+    ("rhs_without_row.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n 1e400")),
+    ("hexadecimal.lp", LP.replace("obj: x", "obj: 0x10 y + x")),
+    ("dangling_sign.lp", LP.replace(" c1: x + y <= 4", " c1: x + y <= -\n c3: x <= 4")),
+    ("bound_over_lines.lp", LP.replace(" x <= 3", " x <= 3 -\n 0 <= y <= 5")),
+]
+
+
+@pytest.mark.parametrize("name, text", MALFORMED, ids=[case[0] for case in MALFORMED])
+def test_malformed_files_are_refused_by_either_reader(name, text, tmp_path):
+    path = write(tmp_path, name, text)
+    for reader in ("true", "false"):
+        m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader})
+        assert m.run() == 101, reader
+        m.stop()
+
+
+ALIKE = [
+    ("negative_upper.mps", MPS.replace(" UP bnd x 3", " UP bnd x -1"), 3.0),   # lower bound -inf
+    ("bounds_in_order.mps", MPS.replace(" UP bnd x 3", " UP bnd x 0.5\n UP bnd x 2\n LO bnd y 1\n LO bnd y 0.25"), 1.25),
+    ("ranged.lp", LP.replace(" c2: x + y >= 1", " c2: 2 <= x + y <= 5"), 2.0),
+    ("reversed.lp", LP.replace(" c2: x + y >= 1", " c2: 5 >= x + y >= 2"), 2.0),
+    ("constant.lp", LP.replace(" c2: x + y >= 1", " c2: x + y + 2 >= 3"), 1.0),
+    ("repeated.lp", LP.replace("obj: x + 2 y", "obj: x + 2 y + x"), 2.0),
+    ("split_column.mps", MPS.replace(" y c2 1", " y c2 1\n x c3 1").replace(" G c2", " G c2\n G c3"), 1.0),
+    ("second_rhs_vector.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n other c2 3"), 1.0),
+    ("indented_comment.mps", MPS.replace(" x c2 1", " x c2 1\n   * y c2 9"), 1.0),
+    ("subnormal.mps", MPS.replace(" x c2 1", " x c2 1e-310"), 2.0),
+]
+
+
+@pytest.mark.parametrize("name, text, objective", ALIKE, ids=[case[0] for case in ALIKE])
+def test_both_readers_read_a_file_alike(name, text, objective, tmp_path):
+    path = write(tmp_path, name, text)
+    for reader in ("true", "false"):
+        m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader})
+        assert m.run() == 30, reader
+        assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), objective), reader
         m.stop()

@@ -20,6 +20,8 @@ from .._exceptions import FormulaError
 MAX_INSTANCES = 10_000_000
 MAX_ITEMS = 10_000_000
 MAX_EXPONENT = 64
+# The largest integer an evaluation may compute on the way: powers of powers stop at once.
+MAX_INT_BITS = 1024
 MAX_VARIABLE = 2 ** 31 - 1
 _INT_LIMIT = 2 ** 63
 
@@ -97,17 +99,28 @@ class _Budget:
             yield item
 
 
+def _too_large(what):
+    message = f"Text refused (an intermediate integer beyond {MAX_INT_BITS} bits): {what}"
+    log_e(message)
+    raise FormulaError(message)
+
+
 def _guarded_pow(a, b):
     if type(b) is int and b > MAX_EXPONENT and type(a) is int and abs(a) > 1:
         raise OverflowError(f"power {a} ** {b} is too large")
     if type(b) is int and b < 0 and type(a) is int:
         raise ValueError(f"power {a} ** {b} is no integer")
+    # each power may pass the exponent bound while a power of powers grows without one
+    if type(a) is int and type(b) is int and abs(a) > 1 and (abs(a).bit_length() - 1) * b >= MAX_INT_BITS:
+        _too_large(f"a {abs(a).bit_length()}-bit number to the power {b}")
     return a ** b
 
 
 def _guarded_mul(a, b):
     if isinstance(a, (list, tuple, str)) or isinstance(b, (list, tuple, str)):
         raise TypeError("sequences cannot be repeated in a constraint text")
+    if type(a) is int and type(b) is int and a.bit_length() + b.bit_length() > MAX_INT_BITS + 1:
+        _too_large(f"a product of a {a.bit_length()}-bit and a {b.bit_length()}-bit number")
     return a * b
 
 

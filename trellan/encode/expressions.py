@@ -39,18 +39,46 @@ def _fail(message: str, error=TypeError):
 class Expression:
 
     def __init__(self, expr: str = "", soft: bool = True) -> None:
-        self._expr = expr
+        self._text = expr
         self._soft = soft
+
+    # A chain a & b & c ... or a + b - c ... is kept as a linked list of operand texts and
+    # written out once, when its text is first needed: building it costs O(1) per operator,
+    # and & | ^ chains stay one flat bx.and_s([...]) instead of one bracket level per operator.
+    _chain = None  # (kind, (previous link, piece)); kind "pb" or a bx builder name
+
+    @property
+    def _expr(self) -> str:
+        if self._text is None:
+            kind, link = self._chain
+            pieces = []
+            while link is not None:
+                link, piece = link
+                pieces.append(piece)
+            pieces.reverse()
+            self._text = "".join(pieces) if kind == "pb" else f"bx.{kind}([" + ", ".join(pieces) + "])"
+        return self._text
+
+    @_expr.setter
+    def _expr(self, text: str) -> None:
+        self._text = text
+        self._chain = None
+
+    def _extend(self, kind: str, convert, piece: str, soft: bool) -> Expression:
+        result = Expression(None, soft)
+        link = self._chain[1] if self._chain is not None and self._chain[0] == kind else (None, convert(self))
+        result._chain = (kind, (link, piece))
+        return result
 
     def __add__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):
             _fail("Type 'Expression' is expected for left side of expression")
-        return Expression(f"{_expr2pb(self)} + {_pb_operand(other)}", True)
+        return self._extend("pb", _expr2pb, f" + {_pb_operand(other)}", True)
 
     def __sub__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):
             _fail("Type 'Expression' is expected for left side of expression")
-        return Expression(f"{_expr2pb(self)} - {_pb_operand(other)}", True)
+        return self._extend("pb", _expr2pb, f" - {_pb_operand(other)}", True)
 
     def __mul__(self, other: tp.Union[Integral, Expression]) -> Expression:
         if isinstance(other, Integral):
@@ -89,17 +117,17 @@ class Expression:
     def __and__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):
             _fail("Type 'Expression' is expected for left side of expression")
-        return Expression(f"bx.and_s([{_expr2bx(self)}, {_expr2bx(other)}])", False)
+        return self._extend("and_s", _expr2bx, _expr2bx(other), False)
 
     def __or__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):
             _fail("Type 'Expression' is expected for left side of expression")
-        return Expression(f"bx.or_s([{_expr2bx(self)}, {_expr2bx(other)}])", False)
+        return self._extend("or_s", _expr2bx, _expr2bx(other), False)
 
     def __xor__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):
             _fail("Type 'Expression' is expected for left side of expression")
-        return Expression(f"bx.xor_s([{_expr2bx(self)}, {_expr2bx(other)}])", False)
+        return self._extend("xor_s", _expr2bx, _expr2bx(other), False)
 
     def __invert__(self) -> Expression:
         return Expression(f"~({_expr2bx(self)})", False)

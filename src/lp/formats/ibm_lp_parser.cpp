@@ -158,6 +158,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
 
   size_t offset = 0;
   std::string_view line;
+  bool objective_seen = false;
   while (next_content_line(offset, line)) {
     const size_t p = pos_in_line;
     if (line[p] == comment_char) continue;
@@ -177,6 +178,13 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
           if (word == k.word) kw = &k;
         if (kw != nullptr) {
           if (kw->section == lp_data_section::objective) {
+            // A second objective would be merged into the first: the file says nothing clear.
+            if (objective_seen) {
+              ZR_LOG(error, ulmo, "%s file has a second objective section <%s>. \t__ Info: %s", tag, word,
+                     position_text());
+              read_failed = true;
+            }
+            objective_seen = true;
             storage->set_maximization(!(word == "min" || word == "minimize" || word == "minimum"));
             if (we < line.size()) {
               size_t r = first_nonblank(line, we + 1);

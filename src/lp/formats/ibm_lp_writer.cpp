@@ -4,6 +4,7 @@
 #include "core/base_time.hpp"
 #include "core/log.hpp"
 #include "core/math/value_text.hpp"
+#include "lp/formats/detail/file_names.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 #include "lp/formats/ibm_lp_parser.hpp"
 
@@ -25,7 +26,7 @@ std::string coef_text(double v, bool first) {
   return t;
 }
 
-// Row type as the borders say; a typed ranged row keeps its type (only one border can be written).
+// Row type as the borders say (a ranged row is written with both borders).
 ineq_type type_from_borders(const zr::lp::row_info& r) {
   double l = r.get_left_border(), u = r.get_right_border();
   bool lf = l >= -c_max_finite, uf = u <= c_max_finite;
@@ -49,6 +50,12 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
   zr::lp::lp_storage& s = *storage;
   s.set_file_name(target);
   const size_t rows = s.get_row_count(), cols = s.get_col_count();
+  const detail::file_names names = detail::writable_names(s, detail::name_format::lp);
+  if (names.renamed_cols + names.renamed_rows != 0)
+    ZR_LOG(warning, ulmo,
+           "%s file <%s>: %zd column and %zd row names are written under new names (empty, repeated or not valid in "
+           "the format)",
+           tag, target, names.renamed_cols, names.renamed_rows);
 
   file_data.clear();
   file_data.reserve(32 * (cols + s.get_cell_count()) + 256);
@@ -72,19 +79,16 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
 
   // Objective: every named column is written, zero coefficients included, so that every
   // column reads back at its own index even when it has no other coefficient.
-  std::string obj_name(s.get_objective_name().c_str());
   file_data += "   ";
-  file_data += obj_name.empty() ? "obj" : obj_name;
+  file_data += names.objective;
   file_data += ": ";
   bool first = true;
   for (size_t j = 0; j < cols; ++j) {
-    const auto& c = s.get_col_info(j);
-    if (c.get_name().empty()) continue;
     double v = s.get_objective_coef(j);
     if (near_zero(v) && v != 0.0) v = 0.0;
     std::string piece = v == 0.0 ? (first ? "0" : "+ 0") : coef_text(v, first);
     piece += ' ';
-    piece += c.get_name().c_str();
+    piece += names.cols[j];
     piece += ' ';
     add_piece(piece, "\n   ");
     first = false;
@@ -103,9 +107,9 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
       if (near_zero(v)) return;
       buf += coef_text(2 * v, qfirst);
       buf += ' ';
-      buf += s.get_col_info(col).get_name().c_str();
+      buf += names.cols[col];
       buf += " * ";
-      buf += s.get_col_info(row).get_name().c_str();
+      buf += names.cols[row];
       buf += ' ';
       qfirst = false;
     });
@@ -134,25 +138,32 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
   for (size_t i = 0; i < rows; ++i) {
     const auto& r = s.get_row_info(i);
     file_data += "   ";
-    file_data += r.get_name().c_str();
+    file_data += names.rows[i];
     file_data += ": ";
+    // A row with two different finite borders is written with both: "lower <= terms <= upper".
+    const double left = r.get_left_border(), right = r.get_right_border();
+    const bool ranged = left >= -c_max_finite && right <= c_max_finite && left != right;
+    if (ranged) {
+      file_data += math::value_to_exact_string(left).c_str();
+      file_data += " <= ";
+    }
     bool rfirst = true;
     for (size_t q = start[i]; q < start[i + 1]; ++q) {
       const auto& c = s.get_cell(order[q]);
       if (near_zero(c.value)) continue;
-      const auto& ci = s.get_col_info(c.col);
-      if (ci.get_name().empty()) continue;
+      if (c.col >= cols) continue;
       std::string piece = coef_text(c.value, rfirst);
       piece += ' ';
-      piece += ci.get_name().c_str();
+      piece += names.cols[c.col];
       piece += ' ';
       add_piece(piece, "\n     ");
       rfirst = false;
     }
     file_data += buf;
     buf.clear();
-    ineq_type t = type_from_borders(r);
-    double rhs = t == ineq_type::greater_equal ? r.get_left_border() : r.get_right_border();
+    if (rfirst) file_data += "0 ";  // a row without terms still needs one
+    ineq_type t = ranged ? ineq_type::less_equal : type_from_borders(r);
+    double rhs = t == ineq_type::greater_equal ? left : right;
     file_data += ' ';
     file_data += get_inequality_str(t);
     file_data += ' ';
@@ -169,11 +180,11 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     file_data += "bounds \n";
     for (size_t j = 0; j < cols; ++j) {
       const auto& c = s.get_col_info(j);
-      if (c.get_name().empty() || c.get_var_type() == var_type::binary) continue;
+      if (c.get_var_type() == var_type::binary) continue;
       file_data += "   ";
       file_data += math::value_to_exact_string(c.get_lower_var_bound()).c_str();
       file_data += " <= ";
-      file_data += c.get_name().c_str();
+      file_data += names.cols[j];
       file_data += " <= ";
       file_data += math::value_to_exact_string(c.get_upper_var_bound()).c_str();
       file_data += " \n";
@@ -191,13 +202,13 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     bool any = false;
     for (size_t j = 0; j < cols; ++j) {
       const auto& c = s.get_col_info(j);
-      if (c.get_var_type() != sec.type || c.get_name().empty()) continue;
+      if (c.get_var_type() != sec.type) continue;
       if (!any) {
         file_data += sec.word;
         file_data += " \n   ";
         any = true;
       }
-      std::string piece = c.get_name().c_str();
+      std::string piece = names.cols[j];
       piece += ' ';
       add_piece(piece, "\n   ");
     }

@@ -5,6 +5,7 @@
 #include "core/base_time.hpp"
 #include "core/log.hpp"
 #include "core/math/value_text.hpp"
+#include "lp/formats/detail/file_names.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 #include "lp/formats/mps_parser.hpp"
 
@@ -69,9 +70,13 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
   const size_t rows = s.get_row_count(), cols = s.get_col_count();
   const size_t lhs = s.calc_non_zero_inf_left_border_count(), rhs = s.calc_non_zero_inf_right_border_count();
   const size_t cached_bounds = s.calc_var_bound_count();
-  // A nameless objective row could not be told from the other records: give it a name.
-  std::string obj_name(s.get_objective_name().c_str());
-  if (obj_name.empty()) obj_name = "obj";
+  const detail::file_names names = detail::writable_names(s, detail::name_format::mps);
+  if (names.renamed_cols + names.renamed_rows != 0)
+    ZR_LOG(warning, ulmo,
+           "%s file <%s>: %zd column and %zd row names are written under new names (empty, repeated or not valid in "
+           "the format)",
+           tag, target, names.renamed_cols, names.renamed_rows);
+  const std::string& obj_name = names.objective;
 
   file_data.reserve(64 * (rows + cols + s.get_cell_count()) + 256);
   file_data += "NAME        ";
@@ -92,7 +97,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     file_data += ' ';
     file_data += type_letter(types[i]);
     file_data += "  ";
-    file_data += r.get_name().c_str();
+    file_data += names.rows[i];
     file_data += '\n';
   }
 
@@ -109,19 +114,14 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
   for (size_t j = 0; j < s.get_objective_count(); ++j) {
     double v = obj[j];
     if (v == 0.0 || j >= cols) continue;
-    if (s.get_col_info(j).get_name().empty()) {
-      ZR_LOG(warning, ulmo, "Variable (index = %zd) name is empty!", j);
-      continue;
-    }
     items.push_back({j, UINT64_MAX, v});
   }
   for (size_t k = 0; k < s.get_cell_count(); ++k) {
     const auto& c = s.get_cell(k);
     if (c.value == 0.0) continue;
-    if (c.col >= cols || c.row >= rows || s.get_col_info(c.col).get_name().empty() ||
-        s.get_row_info(c.row).get_name().empty()) {
-      ZR_LOG(warning, ulmo, "Variable (index = %d) name or row (index = %d) name is empty!", static_cast<int>(c.col),
-             static_cast<int>(c.row));
+    if (c.col >= cols || c.row >= rows) {
+      ZR_LOG(warning, ulmo, "Cell (row %d, column %d) lies outside the model: it is not saved", static_cast<int>(c.row),
+             static_cast<int>(c.col));
       continue;
     }
     items.push_back({c.col, c.row, c.value});
@@ -131,7 +131,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     std::vector<char> has(cols, 0);
     for (const item& it : items) has[it.column] = 1;
     for (size_t j = 0; j < cols; ++j)
-      if (!has[j] && !s.get_col_info(j).get_name().empty()) items.push_back({j, UINT64_MAX, 0.0});
+      if (!has[j]) items.push_back({j, UINT64_MAX, 0.0});
   }
   std::stable_sort(items.begin(), items.end(), [](const item& a, const item& b) {
     if (a.column != b.column) return a.column < b.column;
@@ -153,11 +153,9 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
       marker_on = integral;
     }
     file_data += "    ";
-    pad_append(file_data, s.get_col_info(it.column).get_name().c_str(), 16);
+    pad_append(file_data, names.cols[it.column], 16);
     file_data += "    ";
-    pad_append(file_data, it.row == UINT64_MAX ? std::string_view(obj_name)
-                                               : std::string_view(s.get_row_info(it.row).get_name().c_str()),
-               20);
+    pad_append(file_data, it.row == UINT64_MAX ? std::string_view(obj_name) : std::string_view(names.rows[it.row]), 20);
     file_data += "    ";
     file_data += math::value_to_exact_string(it.value).c_str();
     file_data += '\n';
@@ -177,17 +175,13 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
   std::vector<std::pair<size_t, double>> ranges;
   for (size_t i = 0; i < rows; ++i) {
     const auto& r = s.get_row_info(i);
-    if (r.get_name().empty()) {
-      ZR_LOG(warning, ulmo, "Row (index = %zd) name is empty!", i);
-      continue;
-    }
     double l = r.get_left_border(), u = r.get_right_border();
     double v = types[i] == ineq_type::less_equal ? u : l;
     if (v > c_max_finite || v < -c_max_finite) {
       ZR_LOG(warning, ulmo, "Right hand side of row (index <%zd>, name <%s>, type <%s>) is infinite: it is not saved to %s file",
-             i, r.get_name(), type_letter(types[i]), tag);
+             i, names.rows[i], type_letter(types[i]), tag);
     } else if (v != 0.0) {
-      rhs_line(r.get_name().c_str(), v);
+      rhs_line(names.rows[i], v);
     }
     if (l >= -c_max_finite && u <= c_max_finite && l != u) ranges.emplace_back(i, u - l);
   }
@@ -195,7 +189,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     file_data += "RANGES\n";
     for (const auto& [i, v] : ranges) {
       file_data += "    rng       ";
-      pad_append(file_data, s.get_row_info(i).get_name().c_str(), 16);
+      pad_append(file_data, names.rows[i], 16);
       file_data += "    ";
       file_data += math::value_to_exact_string(v).c_str();
       file_data += '\n';
@@ -208,7 +202,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
   for (size_t j = 0; j < cols; ++j) {
     const auto& c = s.get_col_info(j);
     if (!c.is_valid()) continue;
-    std::string_view name(c.get_name().c_str(), c.get_name().size());
+    std::string_view name(names.cols[j]);
     double l = c.get_lower_var_bound(), u = c.get_upper_var_bound();
     const size_t before = file_data.size();
     var_type t = c.get_var_type();
@@ -220,7 +214,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     } else if (t == var_type::semi || t == var_type::semi_int) {
       if (u == inf)
         ZR_LOG(warning, ulmo, "Semi-variable <%s> has no upper bound: it cannot be saved to %s file correctly",
-               c.get_name(), tag);
+               names.cols[j], tag);
       bound_line(file_data, t == var_type::semi ? "SC" : "SI", name, math::value_to_exact_string(u).c_str());
       bound_line(file_data, "LO", name, math::value_to_exact_string(l).c_str());
     } else if (l == -inf && u == inf) {
@@ -249,9 +243,9 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     size_t count = 0;
     detail::for_each_quad(s, [&](uint64_t row, uint64_t col, double v) {
       file_data += "    ";
-      pad_append(file_data, s.get_col_info(row).get_name().c_str(), 16);
+      pad_append(file_data, names.cols[row], 16);
       file_data += "    ";
-      pad_append(file_data, s.get_col_info(col).get_name().c_str(), 16);
+      pad_append(file_data, names.cols[col], 16);
       file_data += "    ";
       file_data += math::value_to_exact_string(row == col ? 2 * v : v).c_str();
       file_data += '\n';

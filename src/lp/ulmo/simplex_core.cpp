@@ -60,6 +60,24 @@ void geometric_scaling(const lp_problem& p, std::vector<double>& rs, std::vector
   for (double& v : cs) v = std::exp2(std::round(std::log2(v)));
 }
 
+void max_value_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<double>& cs) {
+  geometric_scaling(p, rs, cs);
+  std::vector<double> rmax(p.rows, 0.0);
+  for (int32_t j = 0; j < p.cols; ++j)
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
+      const int32_t i = p.a.index[e];
+      rmax[i] = std::max(rmax[i], std::fabs(p.a.value[e]) * rs[i] * cs[j]);
+    }
+  for (int32_t i = 0; i < p.rows; ++i)
+    if (rmax[i] > 0.0) rs[i] *= std::exp2(-std::round(std::log2(rmax[i])));
+  for (int32_t j = 0; j < p.cols; ++j) {
+    double cmax = 0.0;
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e)
+      cmax = std::max(cmax, std::fabs(p.a.value[e]) * rs[p.a.index[e]] * cs[j]);
+    if (cmax > 0.0) cs[j] *= std::exp2(-std::round(std::log2(cmax)));
+  }
+}
+
 namespace {
 
 // Leaves the elements a resize adds uninitialised: the column-wise pivot row grows its support
@@ -100,6 +118,9 @@ class simplex_engine {
 
   bool refactor(bool* repaired = nullptr);
   void compute_basic_values();
+  // The basic values again, refined against their residual in long double: a basis of badly
+  // scaled rows loses digits in one solve.
+  void refine_basic_values();
   void compute_reduced_costs(const std::vector<double>& c);
   bool fresh_state();
   void compute_pivot_row(const std::vector<double>& rho);
@@ -233,6 +254,8 @@ class simplex_engine {
 void simplex_engine::apply_scaling() {
   if (opt.scaling && opt.scale_method == scaling_method::curtis_reid) {
     curtis_reid_multipliers(prob.a, rs, cs);
+  } else if (opt.scaling && opt.scale_method == scaling_method::max_value) {
+    max_value_scaling(prob, rs, cs);
   } else if (opt.scaling) {
     geometric_scaling(prob, rs, cs);
   } else {
@@ -385,6 +408,29 @@ void simplex_engine::compute_basic_values() {
   }
   lu.ftran(rhs);
   for (int32_t r = 0; r < m; ++r) x[head[r]] = rhs[r];
+}
+
+void simplex_engine::refine_basic_values() {
+  std::vector<double>& r = work_col;
+  std::vector<long double> sum(m);
+  long double previous = INFINITY;
+  for (int pass = 0; pass < 3; ++pass) {
+    std::fill(sum.begin(), sum.end(), 0.0L);
+    for (int32_t j = 0; j < nt; ++j) {
+      if (x[j] == 0.0) continue;
+      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e)
+        sum[a.index[e]] += static_cast<long double>(a.value[e]) * x[j];
+    }
+    long double norm = 0.0L;
+    for (int32_t i = 0; i < m; ++i) {
+      r[i] = static_cast<double>(-sum[i]);
+      norm = std::max(norm, std::fabs(sum[i]));
+    }
+    if (norm == 0.0L || !(norm < previous)) return;
+    previous = norm;
+    lu.ftran(r);
+    for (int32_t k = 0; k < m; ++k) x[head[k]] += r[k];
+  }
 }
 
 // d := c - A^T y with B^T y = c_B; basic entries 0.
@@ -1634,6 +1680,7 @@ simplex_result simplex_engine::finish(simplex_outcome out) {
   res.ray.clear();
   // Duals only from an optimal basis with sound factors.
   if (res.outcome == simplex_outcome::optimal && (lu.valid() || refactor())) {
+    refine_basic_values();
     std::vector<double>& y = work_y;
     for (int32_t r = 0; r < m; ++r) y[r] = cost[head[r]];
     lu.btran(y);
@@ -1691,6 +1738,42 @@ const char* outcome_word(simplex_outcome o) {
   return "unknown";
 }
 
+// A problem without cells: every row's activity is zero and each column goes to the bound its
+// cost favours (the one nearest zero when it has no cost).
+simplex_result solve_without_cells(const lp_problem& p) {
+  simplex_result r;
+  for (int32_t i = 0; i < p.rows; ++i)
+    if (p.row_lower[i] > 0.0 || p.row_upper[i] < 0.0) {
+      r.outcome = simplex_outcome::infeasible;
+      r.farkas.assign(p.rows, 0.0);
+      r.farkas[i] = p.row_lower[i] > 0.0 ? -1.0 : 1.0;
+      r.x.assign(p.cols, 0.0);
+      return r;
+    }
+  r.x.assign(p.cols, 0.0);
+  int32_t ray_column = -1;
+  for (int32_t j = 0; j < p.cols; ++j) {
+    const double c = p.cost[j], l = p.col_lower[j], u = p.col_upper[j];
+    const double nearest = std::isfinite(l) && std::isfinite(u) ? (std::fabs(l) <= std::fabs(u) ? l : u)
+                           : std::isfinite(l)                   ? l
+                           : std::isfinite(u)                   ? u
+                                                                : 0.0;
+    r.x[j] = c > 0.0 && std::isfinite(l) ? l : c < 0.0 && std::isfinite(u) ? u : nearest;
+    if (ray_column < 0 && ((c > 0.0 && !std::isfinite(l)) || (c < 0.0 && !std::isfinite(u)))) ray_column = j;
+    r.objective += c * r.x[j];
+  }
+  if (ray_column >= 0) {
+    r.outcome = simplex_outcome::unbounded;
+    r.ray.assign(p.cols, 0.0);
+    r.ray[ray_column] = p.cost[ray_column] > 0.0 ? -1.0 : 1.0;
+    return r;
+  }
+  r.outcome = simplex_outcome::optimal;
+  r.row_dual.assign(p.rows, 0.0);
+  r.reduced_cost = p.cost;
+  return r;
+}
+
 }  // namespace
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options) {
@@ -1711,17 +1794,32 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       ZR_LOG(error, ulmo, "Simplex option <%s> = %g is outside [%g, %g].", t.name, t.value, t.lo, t.hi);
       return simplex_result{};
     }
+  if (std::all_of(problem.a.value.begin(), problem.a.value.end(), [](double v) { return v == 0.0; })) {
+    simplex_result r = solve_without_cells(problem);
+    const answer_check c = check_answer(problem, r, options);
+    if (c.ok) return r;
+    ZR_LOG(error, ulmo, "The answer <%s> of a problem without cells failed its check (%s).", outcome_word(r.outcome),
+           c.failed);
+    return simplex_result{};
+  }
   // The given settings first; then, while the answer fails its check (or the solve fails),
-  // the other scaling, the other method, and both.
+  // the other scaling, the other method, and both; last, both methods on the problem scaled to
+  // the largest value of each row and column.
   const auto start = std::chrono::steady_clock::now();
-  simplex_options attempts[4] = {options, options, options, options};
+  constexpr int kAttempts = 6;
+  simplex_options attempts[kAttempts] = {options, options, options, options, options, options};
   attempts[1].scaling = !options.scaling;
   attempts[2].dual = !options.dual;
   attempts[3].scaling = !options.scaling;
   attempts[3].dual = !options.dual;
+  for (int k = 4; k < kAttempts; ++k) {
+    attempts[k].scaling = true;
+    attempts[k].scale_method = scaling_method::max_value;
+    attempts[k].dual = k == 4 ? options.dual : !options.dual;
+  }
   int64_t phase_one = 0, phase_two = 0;
   simplex_result res;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kAttempts; ++k) {
     simplex_options o = attempts[k];
     if (options.iteration_limit > 0) {
       o.iteration_limit = options.iteration_limit - (phase_one + phase_two);
@@ -1753,9 +1851,11 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
              "Simplex answer <%s> failed its check (%s): primal violation %g, dual violation %g, gap %g, "
              "separation %g.",
              outcome_word(res.outcome), c.failed, c.primal_violation, c.dual_violation, c.gap, c.separation);
-    if (k + 1 < 4)
+    if (k + 1 < kAttempts)
       ZR_LOG(info, ulmo, "Solving again: %s simplex, scaling %s.", attempts[k + 1].dual ? "dual" : "primal",
-             attempts[k + 1].scaling ? "on" : "off");
+             !attempts[k + 1].scaling                                          ? "off"
+             : attempts[k + 1].scale_method == scaling_method::max_value ? "to the largest values"
+                                                                                 : "on");
   }
   ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.");
   res.outcome = simplex_outcome::failure;

@@ -25,7 +25,9 @@ enum class simplex_outcome : uint8_t { optimal, infeasible, unbounded, iteration
 
 enum class pricing_rule : uint8_t { dantzig = 0, steepest_edge = 1, devex = 2 };
 
-enum class scaling_method : uint8_t { geometric, curtis_reid };
+// max_value: geometric, then each row and column divided by its largest value (suits a few huge
+// cells among ordinary ones).
+enum class scaling_method : uint8_t { geometric, curtis_reid, max_value };
 
 struct simplex_options {
   int64_t iteration_limit = 0;  // 0: none
@@ -76,5 +78,6 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
 // Geometric-mean row and column multipliers (powers of two): a_ij * rs_i * cs_j is the
 // equilibrated cell, x_j / cs_j the equilibrated value.
 void geometric_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<double>& cs);
+void max_value_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<double>& cs);
 
 }  // namespace zr::ulmo

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <strings.h>
 
 #include "core/log.hpp"
@@ -47,6 +48,16 @@ double tolerance(store::i_param_manager& pm, store::param id, double lo, double 
     return def;
   }
   return std::clamp(v, lo, hi);
+}
+
+// A column whose lower bound exceeds its upper one, or a row whose left border exceeds its right one:
+// infeasible by the data alone (a storage from Python has had no reader's check).
+bool has_crossed_bounds(const zr::lp::lp_storage& s) {
+  for (size_t j = 0; j < s.get_col_count(); ++j)
+    if (s.get_lower_var_bound(j) > s.get_upper_var_bound(j)) return true;
+  for (size_t i = 0; i < s.get_row_count(); ++i)
+    if (s.get_row_left_border(i) > s.get_row_right_border(i)) return true;
+  return false;
 }
 
 }  // namespace
@@ -114,13 +125,23 @@ bool simplex_solver::load_from_storage(const std::shared_ptr<zr::lp::lp_storage>
   }
   if (problem.has_integers)
     ZR_LOG(warning, ulmo, "Integrality of variables is ignored: ULMO solves the continuous relaxation.");
-  if (problem.has_quadratic)
-    ZR_LOG(warning, ulmo, "Quadratic objective part is ignored: ULMO solves the linear part only.");
+  // Dropping a quadratic term is no relaxation: its optimum says nothing about the model's.
+  if (problem.has_quadratic) {
+    ZR_LOG(error, ulmo, "Model <%s> has a quadratic objective: ULMO solves linear objectives only.",
+           storage->get_model_name());
+    return false;
+  }
   // The model holding the result; a feasibility problem (empty objective) gets zero costs.
+  // A model without rows or cells holds a free placeholder row, which no bound sees.
   std::shared_ptr<zr::lp::lp_storage> model_storage = storage;
-  if (storage->get_objective_count() < storage->get_col_count()) {
+  if (storage->get_objective_count() < storage->get_col_count() || storage->is_empty()) {
     model_storage = std::make_shared<zr::lp::lp_storage>(*storage);
     model_storage->update_objective_size(storage->get_col_count());
+    if (model_storage->get_row_count() == 0 || model_storage->get_cell_count() == 0) {
+      const size_t row = model_storage->add_row("free_placeholder_row", zr::lp::ineq_type::unknown,
+                                                -zr::lp::c_infinity, zr::lp::c_infinity);
+      model_storage->add_cell(row, 0, 1.0);
+    }
   }
   input_model = std::make_shared<zr::lp::lp_model>();
   if (!input_model->init_from_storage(model_storage, false)) {
@@ -221,15 +242,12 @@ int ulmo_algorithm_impl::app_main() {
     status = result_status::error;
     return static_cast<int>(status);
   }
-  // A storage from Python is used when it has rows, columns and cells; an empty objective
-  // is a feasibility problem and is solved with zero costs.
-  const bool usable = lp_storage && lp_storage->get_row_count() > 0 && lp_storage->get_col_count() > 0 &&
-                      lp_storage->get_cell_count() > 0;
+  // A storage from Python is used when it has columns; without rows or cells the bounds alone
+  // decide, and an empty objective is a feasibility problem solved with zero costs.
+  const bool usable = lp_storage && lp_storage->get_col_count() > 0;
   if (lp_storage && !usable) {
     // A storage handed over from Python is the input: it is never replaced by a file.
-    ZR_LOG(error, ulmo, "LP storage <%s> cannot be solved: it has %zd rows, %zd columns and %zd cells (each must be > 0).",
-           lp_storage->get_model_name(), lp_storage->get_row_count(), lp_storage->get_col_count(),
-           lp_storage->get_cell_count());
+    ZR_LOG(error, ulmo, "LP storage <%s> cannot be solved: it has no columns.", lp_storage->get_model_name());
     status = result_status::error;
     return static_cast<int>(status);
   }
@@ -238,7 +256,7 @@ int ulmo_algorithm_impl::app_main() {
     status = result_status::error;
     return static_cast<int>(status);
   }
-  if (lp_storage->is_input_infeasible()) {
+  if (lp_storage->is_input_infeasible() || has_crossed_bounds(*lp_storage)) {
     ZR_LOG(notice, ulmo,
            "Model <%s> is infeasible by its input data (contradictory bounds or borders): solving is not started.",
            lp_storage->get_model_name());
@@ -265,9 +283,24 @@ int ulmo_algorithm_impl::app_main() {
     if (store::i_param_manager* pm = params()) tol = pm->get_double(pid::constraint_check_tolerance);
     lp_model->solution_verification(false, tol);
     if (store::i_param_manager* pm = params()) {
+      // A file the user asked for that cannot be written fails the run.
       const std::string dir = pm->get_string(pid::write_solution_dir);
-      if (!dir.empty())
-        lp_model->save_solution(dir, pm->get_string(pid::write_solution_prefix), pm->get_bool(pid::solut_only_non_zeros));
+      bool written = true;
+      if (!dir.empty()) {
+        // A folder that cannot be made raises a filesystem error: it counts as a failed write.
+        try {
+          written = lp_model->save_solution(dir, pm->get_string(pid::write_solution_prefix),
+                                            pm->get_bool(pid::solut_only_non_zeros));
+        } catch (const std::exception& e) {
+          ZR_LOG(error, ulmo, "%s", e.what());
+          written = false;
+        }
+      }
+      if (!written) {
+        ZR_LOG(error, ulmo, "Unable to write the solution file into folder <%s>", dir);
+        status = result_status::error;
+        info.result_status = status;
+      }
     }
   }
   ZR_LOG(info, ulmo, "%s solve time : %.3f (sec)", name, solver->solve_seconds);

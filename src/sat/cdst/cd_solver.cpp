@@ -717,13 +717,7 @@ bool cd_solver::read_dimacs(bool incremental_mode) {
   }
   // The universal reader knows no cubes: incremental input always goes to CDST's own reader.
   if (param_bool(opt::univ_cnf_parser_use) && !(incremental_mode && looks_incremental(input->cnf_file_name))) {
-    bool ok = input->parse_cnf_data();
-    // The universal reader calls a formula without clauses empty; here it is satisfiable.
-    const auto& st = input->storage;
-    if (!ok && st && input->err_desc.empty() && st->get_received_clause_count() == 0 &&
-        st->get_clause_count() == 0 && st->get_input_lits().empty())
-      ok = true;
-    return ok;
+    return input->parse_cnf_data();
   }
   incremental = false;
   cubes.clear();

@@ -106,10 +106,6 @@ bool glcs_algorithm_impl::add_clauses_to_solver(std::shared_ptr<zr::sat::cnf_sto
     ZR_LOGF(error, glcs, "add_clauses_to_solver", "CNF storage is missing!");
     return false;
   }
-  if (blank_storage(*storage)) {
-    ZR_LOGF(warning, glcs, "add_clauses_to_solver", "Input CNF storage is empty: %s", storage->to_string());
-    return false;
-  }
   if (!solver) {
     ZR_LOGF(error, glcs, "add_clauses_to_solver", "gs_solver is missing!");
     return false;

@@ -68,8 +68,14 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
   const size_t storage_cols = storage ? storage->get_col_count() : 0;
   const size_t storage_rows = storage ? storage->get_row_count() : 0;
   lp.col_cost_.assign(n, 0.0);
-  for (int j = 0; j < n && j < static_cast<int>(model.get_objective_vector().size()); j++)
+  for (int j = 0; j < n && j < static_cast<int>(model.get_objective_vector().size()); j++) {
     lp.col_cost_[j] = model.get_objective_coef(j);
+    // An infinite cost is no model data (a huge finite one is the solver's to handle).
+    if (!std::isfinite(lp.col_cost_[j])) {
+      ZR_LOG(error, vavo, "Objective coefficient of column %d is %g: not a finite number.", j, lp.col_cost_[j]);
+      return false;
+    }
+  }
   lp.col_names_.assign(n, "");
   lp.col_lower_.assign(n, 0.0);
   lp.col_upper_.assign(n, vavo::kHgInf);

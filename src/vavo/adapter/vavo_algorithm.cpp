@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "core/log.hpp"
@@ -35,6 +36,17 @@ std::string param_string(zr::store::param id) {
 double param_double(zr::store::param id, double fallback) {
   zr::store::i_param_manager* pm = params();
   return pm != nullptr ? pm->get_double(id) : fallback;
+}
+
+// A file step whose folder cannot be made raises a filesystem error: it counts as a failed write.
+template <class Write>
+bool written_without_exception(Write&& write) {
+  try {
+    return write();
+  } catch (const std::exception& e) {
+    ZR_LOG(error, vavo, "%s", e.what());
+    return false;
+  }
 }
 
 std::string file_name_of(const std::string& path) {
@@ -140,9 +152,16 @@ int vavo_algorithm_impl::app_main() {
            lp_model->get_solution().get_x_size(), lp_model->get_objective_value(),
            lp_model->get_objective_sense_str(), 100 * info.solve_gap, info.dual_bound, zr::events::timer::get_flex(run_timer.elapsed()),
            static_cast<size_t>(info.total_iterations), lp_model->get_model_name());
+    // A file the user asked for that cannot be written fails the run, as a failed basis file does.
     const std::string dir = param_string(pid::write_solution_dir);
-    if (!dir.empty())
-      lp_model->save_solution(dir, param_string(pid::write_solution_prefix), param_bool(pid::solut_only_non_zeros, false));
+    if (!dir.empty() && !written_without_exception([&] {
+          return lp_model->save_solution(dir, param_string(pid::write_solution_prefix),
+                                         param_bool(pid::solut_only_non_zeros, false));
+        })) {
+      ZR_LOG(error, vavo, "Unable to write the solution file into folder <%s>", dir);
+      status = zr::result_status::error;
+      lp_model->solution_info().result_status = status;
+    }
   } else {
     ZR_LOG(warning, vavo, "Unable to solve LP model: %s",
            lp_model->get_storage() ? lp_model->get_storage()->to_string() : std::string());
@@ -348,8 +367,12 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
     // The file is named after the input model's record, which the file reader fills only when the
     // core statistics switch is on.
     if (lp_storage && !prof->get_stat("input_model").valid) lp_storage->save_input_statistics();
-    if (!prof->save_to_file(dir, param_string(pid::statistics_prefix), unit))
-      ZR_LOG(warning, vavo, "Unable to write the statistics file of <%s> into folder <%s>", unit, dir);
+    if (!written_without_exception([&] { return prof->save_to_file(dir, param_string(pid::statistics_prefix), unit); })) {
+      ZR_LOG(error, vavo, "Unable to write the statistics file of <%s> into folder <%s>", unit, dir);
+      status = zr::result_status::error;
+      lp_model->solution_info().result_status = status;
+      return false;
+    }
   }
   return true;
 }

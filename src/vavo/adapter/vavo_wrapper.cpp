@@ -392,7 +392,9 @@ bool vavo_wrapper::objective_in_solver_terms(double& value) const {
   const std::vector<double>& cost = model.lp_.col_cost_;
   const size_t n = std::min(cost.size(), last_solution.get_x_size());
   double sum = 0.0;
-  for (size_t j = 0; j < n; j++) sum += last_solution.get_x(j) * cost[j];
+  // A column at zero adds nothing, whatever its cost (the solver holds a huge cost as infinite).
+  for (size_t j = 0; j < n; j++)
+    if (last_solution.get_x(j) != 0.0) sum += last_solution.get_x(j) * cost[j];
   value = sum + model.lp_.offset_;
   return true;
 }

@@ -60,11 +60,11 @@ FilereaderRetcode FilereaderLp::readModelFromFile(const HgOptions& options, std:
   }
   if (num_continuous == num_col) lp.integrality_.clear();
 
-  // Objective: the last term of a variable sets its cost.
+  // Objective: the terms of a variable are summed, as in the rows.
   lp.objective_name_ = m.objective->name;
   lp.offset_ = m.objective->constant;
   lp.col_cost_.assign(num_col, 0.0);
-  for (const lpfile::LinTerm& term : m.objective->linear) lp.col_cost_[term.variable->index] = term.coefficient;
+  for (const lpfile::LinTerm& term : m.objective->linear) lp.col_cost_[term.variable->index] += term.coefficient;
 
   // Hessian: both halves of a product, each with half its coefficient.
   std::vector<std::vector<std::pair<int, double>>> quadratic(num_col);
@@ -298,22 +298,17 @@ HgStatus FilereaderLp::writeModelToFile(const HgOptions& options, std::string fi
       writeToFileLineEnd(file);
       continue;
     }
-    if (!hg_isInfinity(-l)) {
-      writeToFileVar(file, name);
-      writeToFile(file, isFinite(u) ? "lo:" : ":");
-      writeToFileMatrixRow(file, i, row_matrix, lp.col_names_);
-      writeToFile(file, " >=");
+    // A ranged row stays one row: "name: lower <= terms <= upper".
+    writeToFileVar(file, name);
+    writeToFile(file, ":");
+    if (isFinite(l) && isFinite(u)) {
       writeToFileValue(file, l, true);
-      writeToFileLineEnd(file);
-    }
-    if (!hg_isInfinity(u)) {
-      writeToFileVar(file, name);
-      writeToFile(file, isFinite(l) ? "up:" : ":");
-      writeToFileMatrixRow(file, i, row_matrix, lp.col_names_);
       writeToFile(file, " <=");
-      writeToFileValue(file, u, true);
-      writeToFileLineEnd(file);
     }
+    writeToFileMatrixRow(file, i, row_matrix, lp.col_names_);
+    writeToFile(file, isFinite(u) ? " <=" : " >=");
+    writeToFileValue(file, isFinite(u) ? u : l, true);
+    writeToFileLineEnd(file);
   }
   writeToFile(file, "bounds");
   writeToFileLineEnd(file);

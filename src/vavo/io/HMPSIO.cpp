@@ -1,5 +1,6 @@
 #include "vavo/io/HMPSIO.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -44,9 +45,15 @@ std::string fieldText(const std::string& line, size_t begin) {
   return trim(text);
 }
 
+// The number of a value field; NaN when the field holds anything but one finite decimal number.
 double fieldNumber(const std::string& line, size_t begin) {
   if (begin >= line.size()) return 0.0;
-  return std::strtod(line.c_str() + begin, nullptr);
+  const std::string word = first_word(line, begin);
+  if (!isDecimalNumber(word)) return std::nan("");
+  const double value = std::strtod(word.c_str(), nullptr);
+  // Beyond the doubles either way: too large, or a nonzero number read as zero.
+  const bool lost = value == 0 && word.substr(0, word.find_first_of("eE")).find_first_of("123456789") != std::string::npos;
+  return std::isfinite(value) && !lost ? value : std::nan("");
 }
 
 // Reads the next data line; false for a section line (its first word noted) or the end of input.
@@ -93,7 +100,8 @@ bool loadMpsLine(FILE* file, FixedLine& l) {
     l.name2 = fieldKey(l.line, 14);
     l.text2 = fieldText(l.line, 14);
     l.value = fieldNumber(l.line, 24);
-    l.second_pair = length >= 40;
+    // A second pair starts in column 40, unless the first value runs on past it.
+    l.second_pair = length >= 40 && first_word_end(l.line, 24) < 39 && !is_end(l.line, 39);
     l.is_second = false;
     return true;
   }
@@ -109,12 +117,6 @@ bool loadNumberLine(FILE* file, FixedLine& l, bool& nan_seen) {
   return true;
 }
 
-std::string rawName(uint64_t key) {
-  char field[9];
-  std::memcpy(field, &key, 8);
-  field[8] = 0;
-  return field;
-}
 
 }  // namespace
 
@@ -145,8 +147,12 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Opened file  OK\n");
   FixedLine l;
   bool nan_seen = false;
+  auto fault = [&](const char* what) {
+    hgLogUser(log_options, HgLogType::kError, "%s, line: %s\n", what, l.line.c_str());
+    return FilereaderRetcode::kParserError;
+  };
   auto nan_error = [&]() {
-    hgLogUser(log_options, HgLogType::kError, "Number in line \"%s\" is NaN\n", l.line.c_str());
+    hgLogUser(log_options, HgLogType::kError, "A value in line \"%s\" is not a finite number\n", l.line.c_str());
     return FilereaderRetcode::kParserError;
   };
   // NAME is ignored; the model is named by the caller. A file without a single line is no model.
@@ -185,6 +191,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       continue;
     }
     if (mxNumRow > 0 && static_cast<int>(row_type.size()) >= mxNumRow) return FilereaderRetcode::kParserError;
+    if (l.type != 'N' && l.type != 'E' && l.type != 'L' && l.type != 'G') return fault("Unknown row type in ROWS section");
+    if (row_index.count(l.name1) || (has_objective && l.name1 == objective_key))
+      return fault("Row name given twice in ROWS section");
     row_type.push_back(l.type);
     row_index[l.name1] = static_cast<int>(row_type.size());
     lp.row_names_.push_back(l.text1);
@@ -197,17 +206,20 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   std::map<uint64_t, int> col_index;
   uint64_t current_col = 0;
   bool has_col = false;
-  int num_ignored = 0;
   std::vector<double>& cost = lp.col_cost_;
   std::vector<HgVarType>& integrality = lp.integrality_;
   cost.clear();
   integrality.clear();
   // Columns of an integer block get [0, 1] unless a BOUNDS entry other than BV names them.
   std::vector<bool> binary_flag;
+  std::vector<int> row_seen(num_row + 1, -1);  // the last column with a value in each row
+  bool cost_seen = false;
   while (loadNumberLine(file, l, nan_seen)) {
     if (!l.is_second && (!has_col || l.name1 != current_col)) {
       if (mxNumCol > 0 && lp.num_col_ >= mxNumCol) return FilereaderRetcode::kParserError;
+      if (col_index.count(l.name1)) return fault("Column appears again in COLUMNS section after other columns");
       has_col = true;
+      cost_seen = false;
       current_col = l.name1;
       col_index[l.name1] = lp.num_col_++;
       cost.push_back(0.0);
@@ -218,14 +230,15 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     }
     const uint64_t row_key = l.is_second ? l.name1 : l.name2;
     if (has_objective && row_key == objective_key) {
+      if (cost_seen) return fault("Second objective value of a column in COLUMNS section");
+      cost_seen = true;
       cost.back() = l.value;
-    } else if (l.value != 0) {
+    } else {
       const auto it = row_index.find(row_key);
-      if (it == row_index.end()) {
-        hgLogDev(log_options, HgLogType::kInfo, "COLUMNS section contains row %-8s not in ROWS    section, line: %s\n",
-                 rawName(row_key).c_str(), l.line.c_str());
-        num_ignored++;
-      } else if (!(row_type[it->second - 1] == 'N' && keep_n_rows == 0)) {
+      if (it == row_index.end()) return fault("Row name in COLUMNS section is not defined");
+      if (row_seen[it->second] == lp.num_col_) return fault("Second value of a column in one row in COLUMNS section");
+      row_seen[it->second] = lp.num_col_;
+      if (l.value != 0 && !(row_type[it->second - 1] == 'N' && keep_n_rows == 0)) {
         lp.a_matrix_.index_.push_back(it->second - 1);
         lp.a_matrix_.value_.push_back(l.value);
       }
@@ -233,17 +246,12 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   }
   if (nan_seen) return nan_error();
   lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
-  if (num_ignored) {
-    warning_flag = true;
-    hgLogUser(log_options, HgLogType::kWarning,
-              "COLUMNS section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
-  }
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read COLUMNS OK\n");
   const int num_col = lp.num_col_;
 
   // RHS: read when the section after COLUMNS is named RHS (a file may go straight to BOUNDS).
   std::vector<double> rhs(num_row, 0.0);
-  num_ignored = 0;
+  std::vector<char> value_seen(num_row, 0);
   if (l.section_word == "RHS") {
     while (loadNumberLine(file, l, nan_seen)) {
       const uint64_t row_key = l.is_second ? l.name1 : l.name2;
@@ -254,36 +262,28 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         continue;
       }
       const auto it = row_index.find(row_key);
-      if (it == row_index.end()) {
-        hgLogUser(log_options, HgLogType::kInfo, "RHS     section contains row %-8s not in ROWS    section, line: %s\n",
-                  rawName(row_key).c_str(), l.line.c_str());
-        num_ignored++;
-      } else {
-        rhs[it->second - 1] = l.value;
-      }
+      if (it == row_index.end()) return fault("Row name in RHS section is not defined");
+      if (value_seen[it->second - 1]) return fault("Second value of a row in RHS section");
+      value_seen[it->second - 1] = 1;
+      rhs[it->second - 1] = l.value;
     }
     if (nan_seen) return nan_error();
-  }
-  if (num_ignored) {
-    warning_flag = true;
-    hgLogUser(log_options, HgLogType::kWarning,
-              "RHS     section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
   }
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
   lp.row_lower_.assign(num_row, 0.0);
   lp.row_upper_.assign(num_row, 0.0);
 
   // RANGES
-  num_ignored = 0;
   if (l.section_word == "RANGES") {
+    std::fill(value_seen.begin(), value_seen.end(), 0);
     while (loadNumberLine(file, l, nan_seen)) {
       const uint64_t row_key = l.is_second ? l.name1 : l.name2;
       const auto it = row_index.find(row_key);
-      if (it == row_index.end()) {
-        hgLogDev(log_options, HgLogType::kInfo, "RANGES  section contains row %-8s not in ROWS    section, line: %s\n",
-                 rawName(row_key).c_str(), l.line.c_str());
-        num_ignored++;
-      } else {
+      if (it == row_index.end()) return fault("Row name in RANGES section is not defined");
+      if (row_type[it->second - 1] == 'N') return fault("Free row in RANGES section");
+      if (value_seen[it->second - 1]) return fault("Second value of a row in RANGES section");
+      value_seen[it->second - 1] = 1;
+      {
         const int row = it->second - 1;
         const double r = l.value, b = rhs[row];
         const char t = row_type[row];
@@ -317,41 +317,36 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       default: break;
     }
   }
-  if (num_ignored) {
-    warning_flag = true;
-    hgLogUser(log_options, HgLogType::kWarning,
-              "RANGES  section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
-  }
+
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RANGES  OK\n");
 
   // BOUNDS: the bound type is the whole word of field 1.
   lp.col_lower_.assign(num_col, 0.0);
   lp.col_upper_.assign(num_col, kHgInf);
-  num_ignored = 0;
-  int num_unknown_type = 0;
+  std::vector<char> lower_record(num_col, 0);
   if (l.section_word == "BOUNDS") {
     while (loadNumberLine(file, l, nan_seen)) {
       std::string type = l.line.substr(1, 2);
       trim(type);
-      const auto it = col_index.find(l.name2);
-      if (it == col_index.end()) {
-        hgLogDev(log_options, HgLogType::kInfo, "BOUNDS  section contains col %-8s not in COLUMNS section, line: %s\n",
-                 rawName(l.name2).c_str(), l.line.c_str());
-        num_ignored++;
-        l.second_pair = false;
-        continue;
-      }
       l.second_pair = false;  // a bound line holds one entry
+      const auto it = col_index.find(l.name2);
+      if (it == col_index.end()) return fault("Column name in BOUNDS section is not defined");
+      static const char* const types[] = {"LO", "UP", "MI", "PL", "FX", "FR", "BV", "LI", "UI", "SC", "SI"};
+      if (std::find(std::begin(types), std::end(types), type) == std::end(types))
+        return fault("Unknown bound type in BOUNDS section");
       const int col = it->second;
       const double v = l.value;
       binary_flag[col] = type == "BV";
       double& lower = lp.col_lower_[col];
       double& upper = lp.col_upper_[col];
+      if (type == "LO" || type == "MI" || type == "FX" || type == "FR" || type == "BV" || type == "LI")
+        lower_record[col] = 1;
       if (type == "LO") {
         lower = v;
       } else if (type == "UP") {
         upper = v;
-        if (lower == 0 && v < 0) lower = -kHgInf;
+        // A negative upper bound of a column without a lower bound record makes it unbounded below.
+        if (v < 0 && !lower_record[col]) lower = -kHgInf;
       } else if (type == "MI") {
         lower = -kHgInf;
       } else if (type == "PL") {
@@ -377,16 +372,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       } else if (type == "SI") {
         integrality[col] = HgVarType::kSemiInteger;
         upper = v;
-      } else {
-        num_unknown_type++;
       }
     }
     if (nan_seen) return nan_error();
-  }
-  if (num_unknown_type) {
-    warning_flag = true;
-    hgLogUser(log_options, HgLogType::kWarning, "BOUNDS  section entries contain %8d of unknown type: ignored\n",
-              num_unknown_type);
   }
 
   // Quadratic objective: one triangle, column by column, each column with its diagonal.
@@ -439,11 +427,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       lp.col_upper_[col] = 1;
     }
   }
-  if (num_ignored) {
-    warning_flag = true;
-    hgLogUser(log_options, HgLogType::kWarning,
-              "BOUNDS  section entries contain %8d with col not in COLUMNS section: ignored\n", num_ignored);
-  }
+
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read BOUNDS  OK\n");
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read ENDATA  OK\n");
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Model has %d rows and %d columns with %d integer\n", num_row,

@@ -1,5 +1,6 @@
 #include "vavo/io/HMpsFF.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +32,33 @@ std::string wordAt(const std::string& line, size_t start, size_t& end) {
   return line.substr(begin, end - begin);
 }
 
+// In a RHS or RANGES line an odd number of words after the first means the first is a row (no vector
+// name), as the framework's reader counts them.
+bool rowFirst(const std::string& line, size_t end) {
+  int words = 0;
+  for (size_t k = end; k < line.size();) {
+    size_t word_end = 0;
+    if (wordAt(line, k, word_end).empty()) break;
+    words++;
+    k = word_end;
+  }
+  return words % 2 == 1;
+}
+
+// Only the first named vector of a RHS, RANGES or BOUNDS section counts (as for the framework's
+// reader); false for an entry of another one, with one warning per vector skipped.
+bool firstSet(const HgLogOptions& log_options, const char* section, const std::string& name, std::string& first,
+              std::string& skipped) {
+  if (first.empty()) first = name;
+  if (name == first) return true;
+  if (name != skipped) {
+    skipped = name;
+    hgLogUser(log_options, HgLogType::kWarning, "%s section: only the first vector \"%s\" is used, \"%s\" is skipped\n",
+              section, first.c_str(), name.c_str());
+  }
+  return false;
+}
+
 }  // namespace
 
 double HMpsFF::getWallTime() {
@@ -43,10 +71,14 @@ bool HMpsFF::timeout() const { return parse_time_limit > 0 && getWallTime() - st
 
 bool HMpsFF::getMpsLine(std::istream& file, std::string& line, bool& skip) {
   if (!std::getline(file, line)) return false;
-  if (is_empty(line) || line[0] == '*') {
+  // A comment's '*' may follow blanks (as for the framework's reader).
+  const size_t first = line.find_first_not_of(" \t");
+  if (is_empty(line) || line[first] == '*') {
     skip = true;
     return true;
   }
+  // Section heads start in the first column; an indented line is data (as for the framework's reader).
+  line_indented = line[0] == ' ' || line[0] == '\t';
   trim(line);
   skip = false;
   return true;
@@ -65,6 +97,10 @@ HMpsFF::Parsekey HMpsFF::checkFirstWord(const std::string& line, size_t& start, 
   std::string upper = word;
   toupper(upper);
   if (upper == "QCMATRIX" || upper == "QSECTION" || upper == "CSECTION") section_arguments = line.substr(end);
+  if (line_indented) {
+    const std::string head = upper.substr(0, 3);
+    return !is_end(line, end) ? Key::kNone : head == "MAX" ? Key::kMax : head == "MIN" ? Key::kMin : Key::kNone;
+  }
   if (upper == "NAME") return Key::kName;
   if (upper == "OBJSENSE") return Key::kObjsense;
   if (upper == "QSECTION") return Key::kQsection;
@@ -85,13 +121,16 @@ HMpsFF::Parsekey HMpsFF::checkFirstWord(const std::string& line, size_t& start, 
   return it == keys.end() ? Key::kNone : it->second;
 }
 
+// A value field holds a finite decimal number and nothing else (as the framework's reader takes
+// it): anything else flags the field as bad, whatever strtod would make of it.
 double HMpsFF::getValue(const std::string& word, bool& is_nan, int) const {
-  std::string s = word;
-  size_t d = s.find('D');
-  if (d == std::string::npos) d = s.find('d');
-  if (d != std::string::npos) s[d] = 'E';
-  const double value = std::strtod(s.c_str(), nullptr);
-  is_nan = std::isnan(value);
+  is_nan = !isDecimalNumber(word);
+  if (is_nan) return 0.0;
+  const double value = std::strtod(word.c_str(), nullptr);
+  // Beyond the doubles either way: too large, or a nonzero number read as zero.
+  const size_t mantissa_end = word.find_first_of("eE");
+  const bool lost = value == 0 && word.substr(0, mantissa_end).find_first_of("123456789") != std::string::npos;
+  is_nan = !std::isfinite(value) || lost;
   return value;
 }
 
@@ -145,20 +184,37 @@ int HMpsFF::loadProblem(const HgLogOptions& log_options, const std::string& file
     return 1;
   }
   col_costs.assign(col_count, 0.0);
-  for (const auto& [col, cost] : cost_entries) col_costs[col] = cost;
-  if (fillMatrix(log_options) != 0) return 1;
-  fillHessian(log_options);
-  if (duplicate_row_seen) {
-    warning_flag = true;
-    row_name_list.clear();
-    hgLogUser(log_options, HgLogType::kWarning, "Linear constraints %d and %d have the same name \"%s\"\n",
-              duplicate_row_pair.first, duplicate_row_pair.second, duplicate_row_name.c_str());
+  std::vector<char> cost_seen(col_count, 0);
+  for (const auto& [col, cost] : cost_entries) {
+    if (cost_seen[col]) {
+      hgLogUser(log_options, HgLogType::kError, "Column \"%s\" has a second value in the objective row\n",
+                col_name_list[col].c_str());
+      return 1;
+    }
+    cost_seen[col] = 1;
+    col_costs[col] = cost;
   }
   if (duplicate_col_seen) {
-    warning_flag = true;
-    col_name_list.clear();
-    hgLogUser(log_options, HgLogType::kWarning, "Variables %d and %d have the same name \"%s\"\n",
-              duplicate_col_pair.first, duplicate_col_pair.second, duplicate_col_name.c_str());
+    // Split columns: their entries in column order (each column's in the order read), and no place twice.
+    std::stable_sort(matrix_triplets.begin(), matrix_triplets.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    std::vector<int> last(row_count, -1);
+    for (const auto& [col, row, value] : matrix_triplets) {
+      if (last[row] == col) {
+        hgLogUser(log_options, HgLogType::kError, "Column \"%s\" has a second value in row \"%s\"\n",
+                  col_name_list[col].c_str(), row_name_list[row].c_str());
+        return 1;
+      }
+      last[row] = col;
+    }
+  }
+  if (fillMatrix(log_options) != 0) return 1;
+  fillHessian(log_options);
+  // A name given twice leaves every later record naming it ambiguous: no model.
+  if (duplicate_row_seen) {
+    hgLogUser(log_options, HgLogType::kError, "Rows %d and %d have the same name \"%s\"\n", duplicate_row_pair.first,
+              duplicate_row_pair.second, duplicate_row_name.c_str());
+    return 1;
   }
 
   HgLp& lp = model.lp_;
@@ -262,10 +318,21 @@ HMpsFF::Parsekey HMpsFF::parseDefault(const HgLogOptions& log_options, std::istr
     if (!is_end(line, end)) {
       std::string sense_word = first_word(line, end);
       toupper(sense_word);
-      if (sense_word == "MAX") sense = ObjSense::kMaximize;
-      if (sense_word == "MIN") sense = ObjSense::kMinimize;
+      if (sense_word.compare(0, 3, "MAX") == 0) {
+        sense = ObjSense::kMaximize;
+      } else if (sense_word.compare(0, 3, "MIN") == 0) {
+        sense = ObjSense::kMinimize;
+      } else {
+        hgLogUser(log_options, HgLogType::kError, "OBJSENSE \"%s\" is neither MIN nor MAX\n", sense_word.c_str());
+        return Key::kFail;
+      }
     }
     return Key::kObjsense;
+  }
+  // A data line outside any section has no meaning.
+  if (key == Key::kNone) {
+    hgLogUser(log_options, HgLogType::kError, "Line \"%s\" of MPS file lies outside any section\n", line.c_str());
+    return Key::kFail;
   }
   return key;
 }
@@ -288,6 +355,8 @@ HMpsFF::Parsekey HMpsFF::parseObjsense(const HgLogOptions& log_options, std::ist
     }
     hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read OBJSENSE OK\n");
     if (key != Key::kNone) return key;
+    hgLogUser(log_options, HgLogType::kError, "OBJSENSE \"%s\" is neither MIN nor MAX\n", word.c_str());
+    return Key::kFail;
   }
   return Key::kFail;
 }
@@ -345,6 +414,10 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, std::istream
     }
     size_t name_end = 0;
     const std::string name = wordAt(line, start + 1, name_end);
+    if (name.empty()) {
+      hgLogUser(log_options, HgLogType::kError, "Entry \"%s\" in ROWS section has no row name\n", line.c_str());
+      return Key::kFail;
+    }
     if (!is_end(line, name_end)) {
       // A blank inside the name: short enough for a fixed-format field or plainly malformed.
       if (!(type == 'N')) {
@@ -366,7 +439,7 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, std::istream
     const auto [it, inserted] = row_index_map.emplace(name, row_count);
     row_count++;
     row_name_list.push_back(name);
-    if (!inserted && !duplicate_row_seen) {
+    if (!inserted && it->second != -2 && !duplicate_row_seen) {
       duplicate_row_seen = true;
       duplicate_row_name = name;
       duplicate_row_pair = {it->second, row_count - 1};
@@ -385,7 +458,6 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, std::istream
   std::vector<double> dense(row_count, 0.0);
   std::vector<int> touched;
   bool in_integer_block = false;
-  Throttle undefined, duplicate_cost, duplicate_value;
   int col = -1;
 
   auto flush = [&]() {
@@ -402,33 +474,31 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, std::istream
   auto entry = [&](const std::string& row_field, const std::string& value_field) {
     const auto it = row_index_map.find(row_field);
     if (it == row_index_map.end()) {
-      if (undefined.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in COLUMNS section is not defined: ignored\n",
-                  row_field.c_str());
-      return true;
+      hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in COLUMNS section is not defined\n",
+                row_field.c_str());
+      return false;
     }
     bool is_nan = false;
     const double value = getValue(value_field, is_nan);
     if (is_nan) {
-      hgLogUser(log_options, HgLogType::kError, "Coefficient for column \"%s\" is NaN\n", row_field.c_str());
+      hgLogUser(log_options, HgLogType::kError, "Coefficient \"%s\" for row \"%s\" is not a finite number\n",
+                value_field.c_str(), row_field.c_str());
       return false;
     }
     if (value == 0) return true;
     const int row = it->second;
     if (row == -1) {
       if (col_cost != 0) {
-        if (duplicate_cost.add())
-          hgLogUser(log_options, HgLogType::kWarning,
-                    "Column \"%s\" has duplicate nonzero %g in objective row \"%s\": ignored\n", col_name.c_str(),
-                    value, row_field.c_str());
-      } else {
-        col_cost = value;
+        hgLogUser(log_options, HgLogType::kError, "Column \"%s\" has a second value %g in objective row \"%s\"\n",
+                  col_name.c_str(), value, row_field.c_str());
+        return false;
       }
+      col_cost = value;
     } else if (row >= 0) {
       if (dense[row] != 0) {
-        if (duplicate_value.add())
-          hgLogUser(log_options, HgLogType::kWarning, "Column \"%s\" has duplicate nonzero %g in row \"%s\": ignored\n",
-                    col_name.c_str(), value, row_field.c_str());
+        hgLogUser(log_options, HgLogType::kError, "Column \"%s\" has a second value %g in row \"%s\"\n",
+                  col_name.c_str(), value, row_field.c_str());
+        return false;
       } else {
         nonzero_count++;
         dense[row] = value;
@@ -445,13 +515,6 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, std::istream
     const Key key = checkFirstWord(line, start, end, word);
     if (key != Key::kNone) {
       flush();
-      if (undefined.count || duplicate_cost.count || duplicate_value.count) {
-        warning_flag = true;
-        hgLogUser(log_options, HgLogType::kWarning,
-                  "COLUMNS section: ignored %d undefined rows %d duplicate cost values and %d duplicate matrix "
-                  "values\n",
-                  undefined.count, duplicate_cost.count, duplicate_value.count);
-      }
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read COLUMNS OK\n");
       return key;
     }
@@ -485,18 +548,24 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, std::istream
     if (word != col_name || col < 0) {
       flush();
       col_name = word;
-      col = col_count++;
-      const auto [it, inserted] = col_index_map.emplace(col_name, col);
-      if (!inserted && !duplicate_col_seen) {
+      const auto found = col_index_map.find(col_name);
+      if (found != col_index_map.end()) {
+        // Records of a column split by other columns join its earlier ones (as the framework's
+        // reader takes them); a second value for one place is refused when the matrix is filled.
+        col = found->second;
+        if (!duplicate_col_seen)
+          hgLogUser(log_options, HgLogType::kWarning,
+                    "Column \"%s\" appears again in the COLUMNS section after other columns\n", col_name.c_str());
         duplicate_col_seen = true;
-        duplicate_col_name = col_name;
-        duplicate_col_pair = {it->second, col};
+      } else {
+        col = col_count++;
+        col_index_map.emplace(col_name, col);
+        col_name_list.push_back(col_name);
+        col_types.push_back(in_integer_block ? HgVarType::kInteger : HgVarType::kContinuous);
+        col_binary_flags.push_back(in_integer_block ? marker_columns_binary : false);
+        col_lower_bounds.push_back(0.0);
+        col_upper_bounds.push_back(kHgInf);
       }
-      col_name_list.push_back(col_name);
-      col_types.push_back(in_integer_block ? HgVarType::kInteger : HgVarType::kContinuous);
-      col_binary_flags.push_back(in_integer_block ? marker_columns_binary : false);
-      col_lower_bounds.push_back(0.0);
-      col_upper_bounds.push_back(kHgInf);
     }
     size_t value_end = 0;
     const std::string value_field = wordAt(line, row_end, value_end);
@@ -553,11 +622,9 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream&
   bool skip = false;
   row_entry_seen.assign(row_count, false);
   objective_rhs_seen = false;
-  Throttle undefined, duplicate;
+  std::string first_set, skipped_set;
   auto undefined_row = [&](const std::string& name) {
-    if (undefined.add())
-      hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section is not defined: ignored\n",
-                name.c_str());
+    hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in RHS section is not defined\n", name.c_str());
   };
   // Applies one value to a known row; false after a logged error.
   auto apply = [&](const std::string& row_field, int row, const std::string& value_field) {
@@ -566,13 +633,12 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream&
     if (row == -2) return true;
     const bool seen = row == -1 ? objective_rhs_seen : static_cast<bool>(row_entry_seen[row]);
     if (seen) {
-      if (duplicate.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section has duplicate value %g: ignored\n",
-                  row_field.c_str(), value);
-      return true;
+      hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in RHS section has a second value %s\n",
+                row_field.c_str(), value_field.c_str());
+      return false;
     }
     if (is_nan) {
-      hgLogUser(log_options, HgLogType::kError, "RHS for row \"%s\" is NaN\n", row_field.c_str());
+      hgLogUser(log_options, HgLogType::kError, "RHS for row \"%s\" is not a finite number\n", row_field.c_str());
       return false;
     }
     if (row == -1) {
@@ -594,20 +660,20 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream&
     size_t start = 0, end = 0;
     const Key key = checkFirstWord(line, start, end, word);
     if (key != Key::kNone && key != Key::kRhs) {
-      if (undefined.count || duplicate.count) {
-        warning_flag = true;
-        hgLogUser(log_options, HgLogType::kWarning, "RHS section: ignored %d undefined rows and %d duplicate values\n",
-                  undefined.count, duplicate.count);
-      }
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
       return key;
     }
     std::string row_field;
     size_t row_end = 0;
-    if (key == Key::kNone && row_index_map.count(word)) {
+    if (key == Key::kNone && rowFirst(line, end)) {
       row_field = word;
       row_end = end;
     } else {
+      if (is_end(line, end)) {
+        hgLogUser(log_options, HgLogType::kError, "No row given in RHS section line \"%s\"\n", line.c_str());
+        return Key::kFail;
+      }
+      if (!firstSet(log_options, "RHS", word, first_set, skipped_set)) continue;
       row_field = wordAt(line, end, row_end);
     }
     size_t value_end = 0;
@@ -629,9 +695,9 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream&
     }
     if (it == row_index_map.end()) {
       undefined_row(row_field);
-    } else if (!apply(row_field, it->second, value_field)) {
       return Key::kFail;
     }
+    if (!apply(row_field, it->second, value_field)) return Key::kFail;
     if (!is_end(line, value_end)) {
       size_t row2_end = 0, value2_end = 0;
       const std::string row2 = wordAt(line, value_end, row2_end);
@@ -644,9 +710,9 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream&
       const auto it2 = row_index_map.find(row2);
       if (it2 == row_index_map.end()) {
         undefined_row(row2);
-      } else if (!apply(row2, it2->second, value2)) {
         return Key::kFail;
       }
+      if (!apply(row2, it2->second, value2)) return Key::kFail;
     }
   }
   return Key::kFail;
@@ -656,7 +722,7 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, std::istre
   std::string line, word;
   bool skip = false;
   row_entry_seen.assign(row_count, false);
-  Throttle illegal, duplicate;
+  std::string first_set, skipped_set;
   // One (row, value) pair; false after a logged error.
   auto apply = [&](const std::string& row_field, const std::string& value_field) {
     if (value_field.empty()) {
@@ -665,28 +731,23 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, std::istre
     }
     const auto it = row_index_map.find(row_field);
     if (it == row_index_map.end()) {
-      if (illegal.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not defined: ignored\n",
-                  row_field.c_str());
-      return true;
+      hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in RANGES section is not defined\n", row_field.c_str());
+      return false;
     }
     if (it->second < 0) {
-      if (illegal.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not valid: ignored\n",
-                  row_field.c_str());
-      return true;
+      hgLogUser(log_options, HgLogType::kError, "Row \"%s\" in RANGES section is a free row\n", row_field.c_str());
+      return false;
     }
     const int row = it->second;
     bool is_nan = false;
     const double value = getValue(value_field, is_nan);
     if (row_entry_seen[row]) {
-      if (duplicate.add())
-        hgLogUser(log_options, HgLogType::kWarning,
-                  "Row name \"%s\" in RANGES section has duplicate value %g: ignored\n", row_field.c_str(), value);
-      return true;
+      hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in RANGES section has a second value %s\n",
+                row_field.c_str(), value_field.c_str());
+      return false;
     }
     if (is_nan) {
-      hgLogUser(log_options, HgLogType::kError, "Range for row \"%s\" is NaN\n", row_field.c_str());
+      hgLogUser(log_options, HgLogType::kError, "Range for row \"%s\" is not a finite number\n", row_field.c_str());
       return false;
     }
     const double r = std::fabs(value);
@@ -707,17 +768,22 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, std::istre
     size_t start = 0, end = 0;
     const Key key = checkFirstWord(line, start, end, word);
     if (key != Key::kNone) {
-      if (illegal.count || duplicate.count) {
-        warning_flag = true;
-        hgLogUser(log_options, HgLogType::kWarning,
-                  "RANGES section: ignored %d undefined/illegal rows and %d duplicate values\n", illegal.count,
-                  duplicate.count);
-      }
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RANGES  OK\n");
       return key;
     }
     size_t row_end = 0, value_end = 0;
-    const std::string row_field = wordAt(line, end, row_end);
+    std::string row_field;
+    if (rowFirst(line, end)) {
+      row_field = word;
+      row_end = end;
+    } else {
+      if (is_end(line, end)) {
+        hgLogUser(log_options, HgLogType::kError, "No row given in RANGES section line \"%s\"\n", line.c_str());
+        return Key::kFail;
+      }
+      if (!firstSet(log_options, "RANGES", word, first_set, skipped_set)) continue;
+      row_field = wordAt(line, end, row_end);
+    }
     const std::string value_field = wordAt(line, row_end, value_end);
     if (!apply(row_field, value_field)) return Key::kFail;
     if (!is_end(line, value_end)) {
@@ -739,7 +805,8 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, std::istre
   std::string line, word;
   bool skip = false;
   std::vector<bool> lower_seen(col_count, false), upper_seen(col_count, false);
-  Throttle duplicate, fractional;
+  std::string first_set, skipped_set;
+  Throttle fractional;
   int num_mi = 0, num_pl = 0, num_bv = 0, num_li = 0, num_ui = 0, num_si = 0, num_sc = 0;
   struct BoundKind {
     bool sets_lower, sets_upper, has_value;
@@ -760,11 +827,9 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, std::istre
       for (const auto& [name, count] : counts)
         if (count)
           hgLogUser(log_options, HgLogType::kInfo, "Number of %s entries in BOUNDS section is %d\n", name, count);
-      if (duplicate.count || fractional.count) {
+      if (fractional.count) {
         warning_flag = true;
-        hgLogUser(log_options, HgLogType::kWarning,
-                  "BOUNDS section: ignored %d duplicate values and %d fractional integer bounds\n", duplicate.count,
-                  fractional.count);
+        hgLogUser(log_options, HgLogType::kWarning, "BOUNDS section: %d fractional integer bounds\n", fractional.count);
       }
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read BOUNDS  OK\n");
       return key;
@@ -786,19 +851,17 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, std::istre
     size_t second_end = 0;
     std::string col_field = wordAt(line, end, second_end);
     size_t col_end = second_end;
-    if (col_index_map.find(col_field) == col_index_map.end()) col_field = wordAt(line, second_end, col_end);
-    const int col = getColIdx(col_field, true);
-    if (col >= static_cast<int>(lower_seen.size())) {
-      lower_seen.push_back(false);
-      upper_seen.push_back(false);
+    if (col_index_map.find(col_field) == col_index_map.end()) {
+      if (!firstSet(log_options, "BOUNDS", col_field, first_set, skipped_set)) continue;
+      col_field = wordAt(line, second_end, col_end);
     }
-    if ((kind.sets_lower && lower_seen[col]) || (kind.sets_upper && upper_seen[col])) {
-      if (duplicate.add())
-        hgLogUser(log_options, HgLogType::kWarning,
-                  "Column name \"%s\" in BOUNDS section has duplicate %s bound definition: ignored\n",
-                  col_field.c_str(), kind.sets_lower && lower_seen[col] ? "lower" : "upper");
-      continue;
+    const int col = getColIdx(col_field, false);
+    if (col < 0) {
+      hgLogUser(log_options, HgLogType::kError, "Column name \"%s\" in BOUNDS section is not defined\n",
+                col_field.c_str());
+      return Key::kFail;
     }
+    // Records apply in their order: a later bound of the same kind replaces an earlier one.
     if (!kind.has_value) {
       if (word == "BV") {
         col_types[col] = HgVarType::kInteger;
@@ -822,7 +885,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, std::istre
     bool is_nan = false;
     const double value = getValue(value_field, is_nan);
     if (is_nan) {
-      hgLogUser(log_options, HgLogType::kError, "Bound for column \"%s\" is NaN\n", col_field.c_str());
+      hgLogUser(log_options, HgLogType::kError, "Bound for column \"%s\" is not a finite number\n", col_field.c_str());
       return Key::kFail;
     }
     const bool integer_type = word == "LI" || word == "UI" || word == "SI";
@@ -839,6 +902,13 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, std::istre
     if (kind.sets_upper) {
       col_upper_bounds[col] = value;
       upper_seen[col] = true;
+      // A negative upper bound of a column without a lower bound record makes it unbounded below.
+      if (word == "UP" && value < 0 && !lower_seen[col]) {
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "Negative upper bound %g of column \"%s\" without a lower bound: its lower bound is -inf\n", value,
+                  col_field.c_str());
+        col_lower_bounds[col] = -kHgInf;
+      }
     }
     col_binary_flags[col] = false;
   }

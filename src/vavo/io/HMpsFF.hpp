@@ -112,6 +112,7 @@ class HMpsFF {
   std::unordered_map<std::string, int> row_index_map;
   std::unordered_map<std::string, int> col_index_map;
   std::string section_arguments;
+  bool line_indented = false;  // the line read last started with a blank
 
   int parse(const HgLogOptions& log_options, const std::string& filename);
   Parsekey parseDefault(const HgLogOptions& log_options, std::istream& file);

@@ -51,6 +51,27 @@ std::string first_word(const std::string& s, size_t start) {
   return s.substr(begin, first_word_end(s, begin) - begin);
 }
 
+bool isDecimalNumber(const std::string& s) {
+  size_t k = 0;
+  const size_t n = s.size();
+  if (k < n && (s[k] == '+' || s[k] == '-')) k++;
+  size_t digits = 0;
+  while (k < n && std::isdigit(static_cast<unsigned char>(s[k]))) k++, digits++;
+  if (k < n && s[k] == '.') {
+    k++;
+    while (k < n && std::isdigit(static_cast<unsigned char>(s[k]))) k++, digits++;
+  }
+  if (digits == 0) return false;
+  if (k < n && (s[k] == 'e' || s[k] == 'E')) {
+    k++;
+    if (k < n && (s[k] == '+' || s[k] == '-')) k++;
+    size_t exponent = 0;
+    while (k < n && std::isdigit(static_cast<unsigned char>(s[k]))) k++, exponent++;
+    if (exponent == 0) return false;
+  }
+  return k == n;
+}
+
 HgStatus loadOptionsFromFile(const HgLogOptions& report, HgOptions& options, const std::string& filename) {
   if (filename.empty()) return HgStatus::Warning;
   std::ifstream file(filename);

@@ -19,5 +19,7 @@ bool is_empty(const std::string& s, const std::string& chars = default_non_chars
 bool is_end(const std::string& s, size_t start, const std::string& chars = default_non_chars);
 size_t first_word_end(const std::string& s, size_t start);
 std::string first_word(const std::string& s, size_t start);
+// The whole text is one decimal number: sign, digits with at most one point, optional exponent.
+bool isDecimalNumber(const std::string& s);
 
 }  // namespace vavo

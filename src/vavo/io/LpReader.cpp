@@ -1,5 +1,6 @@
 #include "vavo/io/LpReader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -44,6 +45,7 @@ struct RawToken {
   RawTokenType type = RawTokenType::none;
   std::string text;
   double value = 0;
+  int line = 0;
 };
 
 enum class ProcessedTokenType {
@@ -68,6 +70,8 @@ enum class SosType { sos1, sos2 };
 
 struct ProcessedToken {
   ProcessedTokenType type = ProcessedTokenType::none;
+  int line = 0;  // where the token starts: a right side ends with its line
+  bool signed_term = false;  // a constant or bracket that a + or - introduced: the start of a further term
   LpSectionKeyword keyword = LpSectionKeyword::none;
   LpComparisonType comparison = LpComparisonType::equal;
   SosType sostype = SosType::sos1;
@@ -166,6 +170,7 @@ class Reader {
 
   std::ifstream& input_;
   std::string line_;
+  int line_number_ = 0;
   size_t linepos_ = 0;
   bool at_end_ = false;
   std::array<RawToken, 3> window_;
@@ -182,29 +187,35 @@ class Reader {
   void emit(ProcessedTokenType type) {
     ProcessedToken t;
     t.type = type;
+    t.line = window_[0].line;
     tokens_.push_back(std::move(t));
   }
   void emitName(ProcessedTokenType type, std::string name) {
     ProcessedToken t;
     t.type = type;
+    t.line = window_[0].line;
     t.name = std::move(name);
     tokens_.push_back(std::move(t));
   }
-  void emitConstant(double value) {
+  void emitConstant(double value, bool signed_term = false) {
     ProcessedToken t;
     t.type = ProcessedTokenType::constant;
+    t.line = window_[0].line;
     t.value = value;
+    t.signed_term = signed_term;
     tokens_.push_back(std::move(t));
   }
   void emitSection(LpSectionKeyword keyword) {
     ProcessedToken t;
     t.type = ProcessedTokenType::section;
+    t.line = window_[0].line;
     t.keyword = keyword;
     tokens_.push_back(std::move(t));
   }
   void emitComparison(LpComparisonType comparison) {
     ProcessedToken t;
     t.type = ProcessedTokenType::comparison;
+    t.line = window_[0].line;
     t.comparison = comparison;
     tokens_.push_back(std::move(t));
   }
@@ -223,6 +234,7 @@ class Reader {
 
 bool Reader::readnexttoken(RawToken& t) {
   if (linepos_ == line_.size()) {
+    if (!at_end_) line_number_++;
     if (at_end_ || !std::getline(input_, line_)) {
       at_end_ = true;
       line_.clear();
@@ -259,6 +271,7 @@ bool Reader::readnexttoken(RawToken& t) {
     case '*': single = RawTokenType::asterisk; break;
     default: break;
   }
+  t.line = line_number_;
   if (single != RawTokenType::none) {
     t.type = single;
     t.text.clear();
@@ -268,10 +281,28 @@ bool Reader::readnexttoken(RawToken& t) {
   // Numbers start with a digit or a point; a word starting with a letter is always a name, so inflow
   // and nancy stay names (inf and infinity alone become +infinity later, nan alone is refused).
   if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
-    const char* begin = line_.c_str() + linepos_;
+    // A decimal number only (strtod would read hexadecimal too): digits with at most one point and an
+    // optional exponent; "2x" is the number 2 and the name x.
+    size_t k = linepos_, digits = 0;
+    const size_t n = line_.size();
+    while (k < n && std::isdigit(static_cast<unsigned char>(line_[k]))) k++, digits++;
+    if (k < n && line_[k] == '.') {
+      k++;
+      while (k < n && std::isdigit(static_cast<unsigned char>(line_[k]))) k++, digits++;
+    }
+    if (digits > 0 && k < n && (line_[k] == 'e' || line_[k] == 'E')) {
+      size_t e = k + 1;
+      if (e < n && (line_[e] == '+' || line_[e] == '-')) e++;
+      if (e < n && std::isdigit(static_cast<unsigned char>(line_[e]))) {
+        while (e < n && std::isdigit(static_cast<unsigned char>(line_[e]))) e++;
+        k = e;
+      }
+    }
+    const std::string number = digits > 0 ? line_.substr(linepos_, k - linepos_) : std::string();
+    const char* begin = number.c_str();
     char* end = nullptr;
     const double value = std::strtod(begin, &end);
-    if (end != begin) {
+    if (!number.empty() && end == begin + number.size()) {
       if (std::isnan(value)) fail();
       t.type = RawTokenType::number;
       t.value = value;
@@ -393,6 +424,8 @@ void Reader::processtokens() {
       case RawTokenType::plus:
       case RawTokenType::minus: {
         double s = t0.type == RawTokenType::plus ? 1.0 : -1.0;
+        const int sign_line = t0.line;  // a signed term starts where its sign stands
+        const size_t emitted = tokens_.size();
         nextrawtoken(1);
         if (window_[0].type == RawTokenType::plus || window_[0].type == RawTokenType::minus) {
           s *= window_[0].type == RawTokenType::plus ? 1.0 : -1.0;
@@ -400,18 +433,21 @@ void Reader::processtokens() {
         }
         const RawToken& u = window_[0];
         if (u.type == RawTokenType::number) {
-          emitConstant(s * u.value);
+          emitConstant(s * u.value, true);
           nextrawtoken(1);
         } else if (u.type == RawTokenType::bracketopen) {
           if (s < 0) fail();
           emit(ProcessedTokenType::bracketopen);
+          tokens_.back().signed_term = true;
           nextrawtoken(1);
         } else if (u.type == RawTokenType::name && isInfWord(lower(u.text))) {
           // A signed infinity is one constant, as a signed number is.
-          emitConstant(s * std::numeric_limits<double>::infinity());
+          emitConstant(s * std::numeric_limits<double>::infinity(), true);
           nextrawtoken(1);
         } else if (u.type == RawTokenType::name) {
-          emitConstant(s);
+          // A sign before a row name or a section head is left dangling: no term.
+          if (window_[1].type == RawTokenType::colon || sectionkeywordmap().count(lower(u.text))) fail();
+          emitConstant(s, true);
         } else if (u.type == RawTokenType::greater) {
           inner_log_w(zr::ssb("File appears to contain indicator constraints: cannot currently be handled by VAVO "
                               "System")
@@ -420,6 +456,7 @@ void Reader::processtokens() {
         } else {
           fail();
         }
+        if (tokens_.size() > emitted) tokens_[emitted].line = sign_line;
         break;
       }
       case RawTokenType::less:
@@ -474,6 +511,8 @@ void Reader::splittokens() {
     sections_[keyword] = {k + 1, k + 1};
     current = keyword;
   };
+  // Everything belongs to a section: text before the first one is no part of the format.
+  if (n > 0 && tokens_[0].type != ProcessedTokenType::section) fail();
   for (size_t k = 0; k < n; k++) {
     if (tokens_[k].type != ProcessedTokenType::section) continue;
     const LpSectionKeyword keyword = tokens_[k].keyword;
@@ -504,18 +543,27 @@ void Reader::splittokens() {
 
 void Reader::parseexpression(size_t& first, size_t last, Expression& expression, bool isobjective) {
   auto type = [&](size_t k) { return k < last ? tokens_[k].type : ProcessedTokenType::none; };
-  if (first < last && tokens_[first].type == ProcessedTokenType::constraintname) {
+  if (expression.name.empty() && first < last && tokens_[first].type == ProcessedTokenType::constraintname) {
     expression.name = tokens_[first].name;
     first++;
   }
+  // Every term after the first starts with its sign: "3 x y" or "x 3" is no expression. Every value
+  // is finite.
+  bool first_term = true;
+  auto finite = [](double v) {
+    if (!std::isfinite(v)) fail();
+    return v;
+  };
   while (first < last) {
     const ProcessedTokenType t = tokens_[first].type;
     const ProcessedTokenType u = type(first + 1);
+    if (!first_term && !tokens_[first].signed_term) break;
+    first_term = false;
     if (t == ProcessedTokenType::constant && u == ProcessedTokenType::variablename) {
-      expression.linear.push_back({builder_.getvarbyname(tokens_[first + 1].name), tokens_[first].value});
+      expression.linear.push_back({builder_.getvarbyname(tokens_[first + 1].name), finite(tokens_[first].value)});
       first += 2;
     } else if (t == ProcessedTokenType::constant) {
-      expression.constant += tokens_[first].value;
+      expression.constant += finite(tokens_[first].value);
       first++;
     } else if (t == ProcessedTokenType::variablename) {
       expression.linear.push_back({builder_.getvarbyname(tokens_[first].name), 1.0});
@@ -528,7 +576,7 @@ void Reader::parseexpression(size_t& first, size_t last, Expression& expression,
             c == ProcessedTokenType::caret && d == ProcessedTokenType::constant) {
           if (tokens_[first + 3].value != 2) fail();
           auto v = builder_.getvarbyname(tokens_[first + 1].name);
-          expression.quadratic.push_back({v, v, tokens_[first].value});
+          expression.quadratic.push_back({v, v, finite(tokens_[first].value)});
           first += 4;
         } else if (a == ProcessedTokenType::variablename && b == ProcessedTokenType::caret &&
                    c == ProcessedTokenType::constant) {
@@ -540,7 +588,7 @@ void Reader::parseexpression(size_t& first, size_t last, Expression& expression,
                    c == ProcessedTokenType::asterisk && d == ProcessedTokenType::variablename) {
           auto v = builder_.getvarbyname(tokens_[first + 1].name);
           auto w = builder_.getvarbyname(tokens_[first + 3].name);
-          expression.quadratic.push_back({v, w, tokens_[first].value});
+          expression.quadratic.push_back({v, w, finite(tokens_[first].value)});
           first += 4;
         } else if (a == ProcessedTokenType::variablename && b == ProcessedTokenType::asterisk &&
                    c == ProcessedTokenType::variablename) {
@@ -568,6 +616,10 @@ void Reader::parseexpression(size_t& first, size_t last, Expression& expression,
 void Reader::processobjsec() {
   Model& model = builder_.model;
   model.objective = std::make_shared<Expression>();
+  // One objective: a file with both senses, or with sections but no sense, says nothing clear (a
+  // file without any section is an empty model).
+  const size_t senses = sections_.count(LpSectionKeyword::minimize) + sections_.count(LpSectionKeyword::maximize);
+  if (senses > 1 || (senses == 0 && !sections_.empty())) fail();
   for (const auto& [keyword, sense] : {std::pair{LpSectionKeyword::minimize, LpObjectiveSense::minimize},
                                       std::pair{LpSectionKeyword::maximize, LpObjectiveSense::maximize}}) {
     const auto it = sections_.find(keyword);
@@ -584,22 +636,66 @@ void Reader::processconsec() {
   const auto it = sections_.find(LpSectionKeyword::constraints);
   if (it == sections_.end()) return;
   Range& r = it->second;
+  std::unordered_set<std::string> names;
+  using T = ProcessedTokenType;
+  auto is = [&](size_t k, T type) { return k < r.second && tokens_[k].type == type; };
+  // Bounds a comparison of the terms with a constant sets (the constant on the side given).
+  auto apply = [&](Constraint& c, LpComparisonType comparison, double value, bool constant_first) {
+    if (comparison == LpComparisonType::less || comparison == LpComparisonType::greater) fail();
+    if (constant_first && comparison != LpComparisonType::equal)
+      comparison = comparison == LpComparisonType::lessequal ? LpComparisonType::greaterequal : LpComparisonType::lessequal;
+    switch (comparison) {
+      case LpComparisonType::equal:
+        c.lower = std::max(c.lower, value);
+        c.upper = std::min(c.upper, value);
+        break;
+      case LpComparisonType::greaterequal: c.lower = value; break;
+      default: c.upper = value; break;
+    }
+  };
   while (r.first < r.second) {
     auto constraint = std::make_shared<Constraint>();
-    parseexpression(r.first, r.second, *constraint->expression, false);
-    if (r.first >= r.second || tokens_[r.first].type != ProcessedTokenType::comparison) fail();
-    const LpComparisonType comparison = tokens_[r.first].comparison;
-    r.first++;
-    if (r.first >= r.second || tokens_[r.first].type != ProcessedTokenType::constant) fail();
-    const double value = tokens_[r.first].value;
-    switch (comparison) {
-      case LpComparisonType::equal: constraint->lower = constraint->upper = value; break;
-      case LpComparisonType::greaterequal: constraint->lower = value; break;
-      case LpComparisonType::lessequal: constraint->upper = value; break;
-      default: fail();
+    Expression& expression = *constraint->expression;
+    if (is(r.first, T::constraintname)) {
+      expression.name = tokens_[r.first].name;
+      r.first++;
     }
+    // "lower <= terms <= upper", "upper >= terms >= lower" and "constant <op> terms".
+    bool leading = false;
+    LpComparisonType first_comparison = LpComparisonType::equal;
+    double leading_value = 0;
+    if (is(r.first, T::constant) && is(r.first + 1, T::comparison)) {
+      leading = true;
+      leading_value = tokens_[r.first].value;
+      first_comparison = tokens_[r.first + 1].comparison;
+      r.first += 2;
+    }
+    parseexpression(r.first, r.second, expression, false);
+    if (expression.linear.empty() && expression.quadratic.empty() && leading) fail();
+    if (leading) apply(*constraint, first_comparison, leading_value, true);
+    if (is(r.first, T::comparison)) {
+      const LpComparisonType comparison = tokens_[r.first].comparison;
+      // The other side is one constant: a constant with a variable on its line is a term (and terms
+      // stay left); a variable on a later line starts the next row.
+      if (!is(r.first + 1, T::constant) ||
+          (is(r.first + 2, T::variablename) && tokens_[r.first + 2].line == tokens_[r.first + 1].line))
+        fail();
+      // Both comparisons of a range point the same way.
+      if (leading && (first_comparison == LpComparisonType::equal || comparison != first_comparison)) fail();
+      apply(*constraint, comparison, tokens_[r.first + 1].value, false);
+      r.first += 2;
+    } else if (!leading) {
+      fail();
+    }
+    // A constant among the terms moves to the other side.
+    if (expression.constant != 0) {
+      constraint->lower -= expression.constant;
+      constraint->upper -= expression.constant;
+      expression.constant = 0;
+    }
+    if (!(constraint->lower <= constraint->upper) && leading) fail();
+    if (!expression.name.empty() && !names.insert(expression.name).second) fail();
     builder_.model.constraints.push_back(std::move(constraint));
-    r.first++;
   }
 }
 
@@ -608,11 +704,17 @@ void Reader::processboundssec() {
   if (it == sections_.end()) return;
   Range& r = it->second;
   using T = ProcessedTokenType;
+  // A bound stands on one line (a sign left at a line's end is no part of the next bound).
+  auto one_line = [&](size_t count) {
+    for (size_t k = 1; k < count; k++)
+      if (at(r, k).line != at(r, 0).line) fail();
+  };
   while (r.first < r.second) {
     if (!has(r, 1)) fail();
     const ProcessedToken& t0 = at(r, 0);
     const ProcessedToken& t1 = at(r, 1);
     if (t0.type == T::variablename && t1.type == T::free) {
+      one_line(2);
       auto v = builder_.getvarbyname(t0.name);
       v->lower = -std::numeric_limits<double>::infinity();
       v->upper = std::numeric_limits<double>::infinity();
@@ -624,6 +726,7 @@ void Reader::processboundssec() {
     if (has(r, 4) && t0.type == T::constant && t1.type == T::comparison && t2.type == T::variablename &&
         at(r, 3).type == T::comparison && at(r, 4).type == T::constant) {
       if (t1.comparison != LpComparisonType::lessequal || at(r, 3).comparison != LpComparisonType::lessequal) fail();
+      one_line(5);
       auto v = builder_.getvarbyname(t2.name);
       v->lower = t0.value;
       v->upper = at(r, 4).value;
@@ -632,6 +735,7 @@ void Reader::processboundssec() {
     }
     if (t0.type == T::constant) {
       if (t1.type != T::comparison || t2.type != T::variablename) fail();
+      one_line(3);
       auto v = builder_.getvarbyname(t2.name);
       const double value = t0.value;
       switch (t1.comparison) {
@@ -645,6 +749,7 @@ void Reader::processboundssec() {
     }
     if (t0.type == T::variablename) {
       if (t1.type != T::comparison || t2.type != T::constant) fail();
+      one_line(3);
       auto v = builder_.getvarbyname(t0.name);
       const double value = t2.value;
       switch (t1.comparison) {

@@ -538,12 +538,6 @@ HgStatus solveLpSimplex(HgLpSolverObject& so) {
 }
 
 // Solvers of other subsystems that are not part of this build.
-HgStatus solveLpIpcx(HgLpSolverObject& so) {
-  hgLogUser(so.options_.log_options, HgLogType::kError, "Interior point solver is not available\n");
-  so.model_status_ = HgModelStatus::kSolveError;
-  return HgStatus::Error;
-}
-
 HgStatus solveLpZpdh(HgLpSolverObject& so) {
   hgLogUser(so.options_.log_options, HgLogType::kError, "First-order LP solver is not available\n");
   so.model_status_ = HgModelStatus::kSolveError;

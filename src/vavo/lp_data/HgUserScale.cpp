@@ -13,6 +13,11 @@ bool isContinuous(const std::vector<HgVarType>& integrality, int j) {
   return integrality.empty() || integrality[j] == HgVarType::kContinuous;
 }
 bool finite(double v) { return std::fabs(v) <= std::numeric_limits<double>::max(); }
+// A nonzero value that scaling leaves without full precision (zero or subnormal); unscaling it
+// would not give the value back.
+bool vanishes(double value, double scaled) {
+  return value != 0 && finite(value) && std::isfinite(scaled) && std::fabs(scaled) < std::numeric_limits<double>::min();
+}
 }  // namespace
 
 void HgUserScaleData::initialise(int objective_scale, int bound_scale, double inf_cost, double inf_bound,
@@ -39,6 +44,7 @@ void userScaleCosts(const std::vector<HgVarType>& integrality, std::vector<doubl
   for (int j = 0; j < static_cast<int>(cost.size()); j++) {
     const double v = cost[j] * (isContinuous(integrality, j) ? c : b * c);
     if (std::fabs(v) > data.infinite_cost) data.num_infinite_costs++;
+    if (vanishes(cost[j], v)) data.num_vanishing_values++;
     if (apply) cost[j] = v;
   }
 }
@@ -54,6 +60,7 @@ void userScaleColBounds(const std::vector<HgVarType>& integrality, std::vector<d
       if (!finite(*bound)) continue;
       const double v = *bound * b;
       if (std::fabs(v) > data.infinite_bound) data.num_infinite_col_bounds++;
+      if (vanishes(*bound, v)) data.num_vanishing_values++;
       if (apply) *bound = v;
     }
   }
@@ -68,6 +75,7 @@ void userScaleRowBounds(std::vector<double>& lower, std::vector<double>& upper, 
       if (!finite(*bound)) continue;
       const double v = *bound * b;
       if (std::fabs(v) > data.infinite_bound) data.num_infinite_row_bounds++;
+      if (vanishes(*bound, v)) data.num_vanishing_values++;
       if (apply) *bound = v;
     }
   }
@@ -81,6 +89,7 @@ void userScaleMatrix(const std::vector<HgVarType>& integrality, HgSparseMatrix& 
   const double b = std::ldexp(1.0, data.user_bound_scale);
   auto scale_entry = [&](double& entry) {
     const double v = std::fabs(entry * b);
+    if (vanishes(entry, v)) data.num_vanishing_values++;
     if (v <= data.small_matrix_value)
       data.num_small_matrix_values++;
     else if (v >= data.large_matrix_value)
@@ -99,6 +108,7 @@ void userScaleMatrix(const std::vector<HgVarType>& integrality, HgSparseMatrix& 
 }
 
 void userScaleLp(HgLp& lp, HgUserScaleData& data, bool apply) {
+  data.num_vanishing_values = 0;
   userScaleCosts(lp.integrality_, lp.col_cost_, data, apply);
   userScaleColBounds(lp.integrality_, lp.col_lower_, lp.col_upper_, data, apply);
   userScaleMatrix(lp.integrality_, lp.a_matrix_, data, apply);
@@ -119,6 +129,7 @@ void userScaleHessian(HgHessian& hessian, HgUserScaleData& data, bool apply) {
   for (int k = 0; k < hessian.numNz(); k++) {
     const double v = hessian.value_[k] * factor;
     if (std::fabs(v) > data.infinite_cost) data.num_infinite_hessian_values++;
+    if (vanishes(hessian.value_[k], v)) data.num_vanishing_values++;
     if (apply) hessian.value_[k] = v;
   }
 }
@@ -132,7 +143,7 @@ bool HgUserScaleData::scaleWarning(std::string& message) const {
 
 bool HgUserScaleData::scaleError(std::string& message) const {
   if (num_infinite_costs == 0 && num_infinite_hessian_values == 0 && num_infinite_col_bounds == 0 &&
-      num_infinite_row_bounds == 0 && num_large_matrix_values == 0)
+      num_infinite_row_bounds == 0 && num_large_matrix_values == 0 && num_vanishing_values == 0)
     return false;
   auto plural = [](int n) { return n > 1 ? "s" : ""; };
   message = "User scaling of";
@@ -166,6 +177,12 @@ bool HgUserScaleData::scaleError(std::string& message) const {
   if (num_large_matrix_values) {
     if (written) message += ", and";
     message += " " + std::to_string(num_large_matrix_values) + " large matrix value" + plural(num_large_matrix_values);
+    written = true;
+  }
+  if (num_vanishing_values) {
+    if (written) message += ", and";
+    message += " " + std::to_string(num_vanishing_values) + " nonzero value" + plural(num_vanishing_values) +
+               " too small for a double (zero or subnormal)";
   }
   return true;
 }

@@ -22,6 +22,8 @@ struct HgUserScaleData {
   int num_infinite_row_bounds = 0;
   int num_small_matrix_values = 0;
   int num_large_matrix_values = 0;
+  // Nonzero values that the scaling would turn into zero or a subnormal (or a factor that is one).
+  int num_vanishing_values = 0;
   int suggested_user_objective_scale = 0;
   int suggested_user_bound_scale = 0;
   bool applied = false;

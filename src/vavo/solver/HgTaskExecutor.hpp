@@ -205,6 +205,8 @@ class HgSplitDeque {
   uint32_t getCurrentHead() const { return owner.top; }
   int getOwnerId() const { return owner.workerIndex; }
   int getNumWorkers() const { return owner.workerCount; }
+  // The task this worker runs for another deque (its root task), null while it runs none.
+  const HgTask* getRootTask() const { return owner.activeTask; }
   HgTask* task(uint32_t i) { return &tasks[i]; }
   void cancelFrom(uint32_t start);
 

@@ -11,6 +11,7 @@
 #include "vavo/io/LoadOptions.hpp"
 #include "vavo/lp_data/HgSolutionDebug.hpp"
 #include "vavo/lp_data/HgLpEdit.hpp"
+#include "vavo/lp_data/HgResultCheck.hpp"
 #include "vavo/solver/HgTaskExecutor.hpp"
 
 namespace vavo {
@@ -181,6 +182,7 @@ HgStatus vavo_solver::run() {
     return HgStatus::Error;
   }
   if (userUnscale(user_scale_data) == HgStatus::Error) return HgStatus::Error;
+  status = checkRunResult(status);
   // The file steps keep the worst of their statuses, so a good later write never masks a failed one.
   HgStatus file_status = status;
   if (!options_.write_iis_model_file.empty()) {
@@ -196,6 +198,190 @@ HgStatus vavo_solver::run() {
             "VAVO is completed ----------------------------------------------------------------------- %s\n",
             solver_name_.c_str());
   return file_status;
+}
+
+HgStatus vavo_solver::checkRunResult(HgStatus status) {
+  if (checking_result_ || status == HgStatus::Error) return status;
+  const HgLp& lp = model_.lp_;
+  // The checks know linear objectives over continuous columns; semi-variables, quadratic and
+  // several objectives keep the solver's own verdict.
+  bool semi = false;
+  for (const HgVarType type : lp.integrality_)
+    semi = semi || type == HgVarType::kSemiContinuous || type == HgVarType::kSemiInteger;
+  if (!multi_linear_objective_.empty() || model_.hessian_.dim_ != 0 || lp.has_infinite_cost_ || semi ||
+      (lp.isMip() && !options_.solve_relaxation))
+    return status;
+  // An undecided end is tried again like an answer that fails its check.
+  auto undecided = [this]() {
+    return model_status_ == HgModelStatus::kUnknown || model_status_ == HgModelStatus::kUnboundedOrInfeasible;
+  };
+  std::string failure = "no answer";
+  if (!undecided() && runResultPasses(failure)) return status;
+  const HgLogOptions& lo = options_.log_options;
+  // Solved again from scratch without presolve, in turn: with the scaling asked for, without scaling
+  // (where a row of huge coefficients turns a tiny dual into a large change of the costs, so with a
+  // tighter dual tolerance), with the largest value of each row and column scaled to one (which suits
+  // a few huge coefficients), and both by the primal simplex. The first answer that passes stands.
+  struct Attempt {
+    int scale, strategy;
+    bool tight_dual;
+    const char* text;
+  };
+  const Attempt attempts[] = {
+      {options_.simplex_scale_strategy, kSimplexStrategyChoose, false, "solving again without presolve"},
+      {0, kSimplexStrategyChoose, true, "solving again without scaling"},
+      {4, kSimplexStrategyChoose, false, "solving again with each row and column scaled to its largest value"},
+      {4, kSimplexStrategyPrimal, false, "solving again by the primal simplex, scaled to the largest values"},
+      {0, kSimplexStrategyPrimal, false, "solving again by the primal simplex without scaling"},
+  };
+  const int saved_scale = options_.simplex_scale_strategy;
+  const int saved_strategy = options_.simplex_strategy;
+  const std::string saved_presolve = options_.presolve;
+  const bool saved_warm_start = options_.use_warm_start;
+  const double saved_dual_tolerance = options_.dual_feasibility_tolerance;
+  HgStatus again = status;
+  bool passed = false;
+  checking_result_ = true;
+  for (const Attempt& attempt : attempts) {
+    hgLogUser(lo, HgLogType::kWarning, "The answer \"%s\" fails its check on the model as given (%s): %s\n",
+              utilModelStatusToString(model_status_).c_str(), failure.c_str(), attempt.text);
+    options_.simplex_scale_strategy = attempt.scale;
+    options_.simplex_strategy = attempt.strategy;
+    options_.presolve = kHgFalseString;
+    options_.use_warm_start = false;
+    if (attempt.tight_dual) options_.dual_feasibility_tolerance = std::min(saved_dual_tolerance, 1e-10);
+    again = optimizeModel();
+    options_.simplex_scale_strategy = saved_scale;
+    options_.simplex_strategy = saved_strategy;
+    options_.presolve = saved_presolve;
+    options_.use_warm_start = saved_warm_start;
+    options_.dual_feasibility_tolerance = saved_dual_tolerance;
+    if (again == HgStatus::Error) break;
+    failure = "no answer";
+    passed = !undecided() && runResultPasses(failure);
+    if (passed) break;
+  }
+  checking_result_ = false;
+  if (passed || again == HgStatus::Error) return again;
+  hgLogUser(lo, HgLogType::kWarning,
+            "The answer \"%s\" of the solves without presolve fails its check too (%s): the model status is left "
+            "unknown\n",
+            utilModelStatusToString(model_status_).c_str(), failure.c_str());
+  setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kUnknown);
+  return HgStatus::Warning;
+}
+
+bool vavo_solver::runResultPasses(std::string& failure) {
+  const HgLp& lp = model_.lp_;
+  const HgModelStatus claimed = model_status_;
+  HgResultTolerances tolerances;
+  tolerances.primal = options_.primal_feasibility_tolerance;
+  tolerances.dual = options_.dual_feasibility_tolerance;
+  tolerances.gap = options_.optimality_tolerance;
+  auto verdict = [&](const HgResultCheck& c) {
+    if (c.ok) return true;
+    failure = hgFormatToString("%s: primal %.3g, dual %.3g, gap %.3g, separation %.3g", c.failed.c_str(),
+                               c.primal_violation, c.dual_violation, c.gap, c.separation);
+    return false;
+  };
+  // The solves that find a ray are not checked in turn, and leave the records of the run as they
+  // were (a basis the run did not have would otherwise stand as the run's).
+  auto ray_solve = [&](auto&& get) {
+    const bool saved = checking_result_;
+    const HgSolution saved_solution = solution_;
+    const HgBasis saved_basis = basis_;
+    const HgInfo saved_info = info_;
+    const HgPresolveStatus saved_presolve_status = model_presolve_status_;
+    checking_result_ = true;
+    get();
+    checking_result_ = saved;
+    solution_ = saved_solution;
+    basis_ = saved_basis;
+    info_ = saved_info;
+    model_presolve_status_ = saved_presolve_status;
+    if (!basis_.valid) {
+      simplex_engine_.clear();
+      simplex_engine_.setPointers(&options_, &timer_, &callback_);
+    }
+  };
+  switch (model_status_) {
+    case HgModelStatus::kOptimal:
+      if (!solution_.value_valid || !solution_.dual_valid) {
+        failure = "no point or no duals";
+        return false;
+      }
+      return verdict(checkLpOptimum(lp, solution_.col_value, solution_.row_dual, tolerances));
+    case HgModelStatus::kInfeasible: {
+      if (hasContradictoryBounds(lp, tolerances.primal)) return true;
+      std::vector<double> ray(lp.num_row_, 0.0);
+      bool has = false;
+      if (lp.a_matrix_.numNz() > 0) {
+        ray_solve([&] { getDualRay(has, ray.data()); });
+      } else {
+        // Without cells every row's activity is zero: a row whose borders exclude zero proves it.
+        for (int i = 0; i < lp.num_row_ && !has; i++)
+          if (lp.row_lower_[i] > 0 || lp.row_upper_[i] < 0) {
+            ray[i] = lp.row_lower_[i] > 0 ? -1.0 : 1.0;
+            has = true;
+          }
+      }
+      model_status_ = claimed;
+      if (!has) {
+        failure = "no certificate of infeasibility";
+        return false;
+      }
+      return verdict(checkLpInfeasibility(lp, ray, tolerances.primal));
+    }
+    case HgModelStatus::kUnbounded: {
+      std::vector<double> ray(lp.num_col_, 0.0);
+      bool has = false;
+      if (lp.a_matrix_.numNz() > 0) {
+        ray_solve([&] { getPrimalRay(has, ray.data()); });
+      } else {
+        // Without cells a column whose cost favours an infinite bound is the ray.
+        const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+        for (int j = 0; j < lp.num_col_ && !has; j++) {
+          const double c = sense * lp.col_cost_[j];
+          if ((c < 0 && lp.col_upper_[j] == kHgInf) || (c > 0 && lp.col_lower_[j] == -kHgInf)) {
+            ray[j] = c < 0 ? 1.0 : -1.0;
+            has = true;
+          }
+        }
+      }
+      if (model_status_ != claimed) {
+        failure = "the solve for a ray ends " + utilModelStatusToString(model_status_);
+        model_status_ = claimed;
+        return false;
+      }
+      if (!has) {
+        failure = "no ray";
+        return false;
+      }
+      if (!verdict(checkLpRay(lp, ray))) return false;
+      if (solution_.value_valid && checkLpPoint(lp, solution_.col_value, tolerances.primal).ok) return true;
+      // The point the simplex stopped at may be off the model where the ray left it: a point of
+      // the model with no objective proves it feasible instead.
+      const std::vector<double> cost = lp.col_cost_;
+      const std::vector<double> zeros(lp.num_col_, 0.0);
+      bool feasible = false;
+      std::vector<double> point;
+      ray_solve([&] {
+        changeColsCost(0, lp.num_col_ - 1, zeros.data());
+        optimizeModel();
+        feasible = model_status_ == HgModelStatus::kOptimal && solution_.value_valid;
+        point = solution_.col_value;
+        changeColsCost(0, lp.num_col_ - 1, cost.data());
+      });
+      model_status_ = claimed;
+      if (!feasible) {
+        failure = "no feasible point";
+        return false;
+      }
+      return verdict(checkLpPoint(lp, point, tolerances.primal));
+    }
+    default:
+      return true;
+  }
 }
 
 HgStatus vavo_solver::optimizeModel() {

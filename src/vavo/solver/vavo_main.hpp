@@ -81,6 +81,10 @@ class vavo_solver {
 
   // ---- Run driver.
   HgStatus run();
+  // The answer of a run checked on the model as given; one that fails is solved again without
+  // scaling and, failing again, left undecided.
+  HgStatus checkRunResult(HgStatus status);
+  bool runResultPasses(std::string& failure);
   HgStatus optimizeModel();
   HgStatus optimizeLp();
   HgStatus optimizeHg();
@@ -445,6 +449,8 @@ class vavo_solver {
   HgSubSolverCallTime sub_solver_call_time_;
   int max_threads_ = 0;
   bool called_return_from_optimize_model = true;
+  // Set while a run's answer is checked: the solves made for the check are not checked again.
+  bool checking_result_ = false;
   bool written_log_header_ = false;
   PresolveComponent presolve_;
   // What the last presolve removed and how long presolve and postsolve took.

@@ -249,7 +249,9 @@ HgStatus assessMatrix(const HgLogOptions& log_options, const std::string& matrix
       return HgStatus::Error;
     }
   }
-  std::vector<int> where(vec_dim, -1);
+  // where[i]: the position of index i in the vector that owner[i] names (positions move when small
+  // values are dropped, so a position alone cannot tell whether i was seen in this vector).
+  std::vector<int> where(vec_dim, -1), owner(vec_dim, -1);
   int num_duplicate = 0, num_large = 0, num_small = 0;
   double min_large = kHgInf, max_large = 0, min_small = kHgInf, max_small = 0;
   int put = 0;
@@ -277,7 +279,7 @@ HgStatus assessMatrix(const HgLogOptions& log_options, const std::string& matrix
                   e);
         return HgStatus::Error;
       }
-      if (where[i] >= vector_start) {
+      if (owner[i] == k) {
         if (!sum_duplicates) {
           hgLogUser(log_options, HgLogType::kError, "%s matrix packed vector %d, entry %d, is duplicate index %d\n",
                     name, k, e, i);
@@ -287,6 +289,7 @@ HgStatus assessMatrix(const HgLogOptions& log_options, const std::string& matrix
         num_duplicate++;
         continue;
       }
+      owner[i] = k;
       where[i] = put;
       matrix_index[put] = i;
       matrix_value[put++] = matrix_value[e];

@@ -2,6 +2,7 @@
 // counts, result building and the witness operations.
 #include <gtest/gtest.h>
 
+#include "encoder/main_analyzer.hpp"
 #include "encoder/metrics_store.hpp"
 #include "encoder_test_util.hpp"
 #include "framework/test_support.hpp"
@@ -43,6 +44,69 @@ TEST(encoder, huge_declarations_are_refused) {
   EXPECT_EQ(e->get_business_var_count(), 1u);
 }
 
+TEST(encoder, a_declaration_that_declares_nothing_logs_an_error) {
+  struct declaration {
+    const char* name;
+    std::vector<int> dims;
+    const char* message;
+  };
+  const std::vector<declaration> table{
+      {"y", {100000, 100000, 100000}, "Variable <y> has too many items"},
+      {"y", {0}, "Variable <y> has a dimension 0!"},
+      {"y", {3, 0, 2}, "Variable <y> has a dimension 0!"},
+      {"y", {}, "Variable <y> has no dimension!"},
+      {"x", {4}, "Variable name <x> already exists!"},
+      {"", {2}, "Variable name is empty!"},
+  };
+  for (const auto& d : table) {
+    SCOPED_TRACE(d.message);
+    encoder_env env(params{{"log_console_enable", "true"}});
+    auto e = env.encoder();
+    e->create_variables("x", {2});
+    log_capture cap;
+    e->create_variables(d.name, zr::zr_vector<int>(d.dims));
+    const std::string out = cap.take();
+    EXPECT_EQ(e->get_business_var_count(), 3u);
+    EXPECT_TRUE(has(out, std::string("{ERROR}|[encd] ") + d.message)) << out;
+  }
+}
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int k = 0; k < n; ++k) out += s;
+  return out;
+}
+
+TEST(encoder, nesting_beyond_the_limit_is_a_reported_failure) {
+  const int limit = static_cast<int>(zr::enc::c_max_text_nesting);
+  // (text at the limit, the same shape one level deeper); x[...] is one level itself.
+  const std::vector<std::pair<std::string, std::string>> table{
+      {repeat("(", limit - 1) + "x[0]" + repeat(")", limit - 1), repeat("(", limit) + "x[0]" + repeat(")", limit)},
+      {repeat("~", limit - 1) + "x[0]", repeat("~", limit) + "x[0]"},
+      {repeat("bx.and_s(", limit - 1) + "x[0]" + repeat(")", limit - 1),
+       repeat("bx.and_s(", limit) + "x[0]" + repeat(")", limit)},
+      {repeat("~(", (limit - 1) / 2) + "x[0]" + repeat(")", (limit - 1) / 2),
+       repeat("~(", limit / 2) + "x[0]" + repeat(")", limit / 2)},
+      {"(" + repeat("-", limit - 2) + "x[0] <= 1)", "(" + repeat("-", limit - 1) + "x[0] <= 1)"},
+      {"(x[0] " + repeat("** 1 ", limit - 1) + "<= 1)", "(x[0] " + repeat("** 1 ", limit) + "<= 1)"},
+      {"bx.or_s([x[0] " + repeat("for i in range(1) ", limit - 3) + "])",
+       "bx.or_s([x[0] " + repeat("for i in range(1) ", limit - 2) + "])"},
+  };
+  for (const auto& [within, beyond] : table) {
+    SCOPED_TRACE(beyond.substr(0, 40));
+    encoder_env env;
+    auto e = env.encoder();
+    e->create_variables("x", {3});
+    e->add_constraint(within, "");
+    EXPECT_TRUE(e->generate_cnf()) << (e->get_failures().empty() ? "" : e->get_failures()[0]);
+    e->add_constraint("bx.or_s([x[0], x[1]])", "");
+    e->add_constraint(beyond, "");
+    EXPECT_FALSE(e->generate_cnf());
+    ASSERT_EQ(e->get_failures().size(), 1u);
+    EXPECT_NE(e->get_failures()[0].find("nests deeper than"), std::string::npos) << e->get_failures()[0];
+  }
+}
+
 struct failing_case {
   const char* expression;
   const char* foralls;
@@ -69,6 +133,9 @@ TEST(encoder, faulty_constraints_are_reported) {
       {"", "", "no constraint expression"},
       {"'only a comment'", "", "no constraint expression"},
       {"bx.or_s([x[0] & x[1]])", "", "& and |"},
+      {"x[0] | x[1]", "", "& and | are not supported"},
+      {"~x[0] & x[1] | x[2]", "", "& and | are not supported"},
+      {"~~(x[0] | x[1])", "", "& and | are not supported"},
       {"bx.or_s([x[0] % x[1]])", "", "unsupported operator '%'"},
       {"bx.or_s([x[0] and x[1]])", "", "'not', 'and' and 'or' are not supported"},
       {"bx.impl_s(x[0], x[1], x[2])", "", "bx.impl_s takes two operands"},

@@ -7,6 +7,7 @@
 
 #include "TLexer2.h"
 #include "TParser2.h"
+#include "encoder/main_analyzer.hpp"
 #include "encoder_test_util.hpp"
 #include "framework/test_support.hpp"
 
@@ -112,6 +113,45 @@ TEST(parser, tree_shapes_follow_precedence) {
                     "(comparison (expr (atom (number (integer 1))))))))) ])) (trailer . (name y)))"},
   };
   for (const auto& [text, expected] : table) EXPECT_EQ(tree_of(text), expected) << "text: " << text;
+}
+
+// The nesting of a text: open brackets and blocks, open unary operators and powers, and the
+// generator and keyword levels of a bracket level; flat chains add nothing.
+TEST(parser, nesting_of_texts) {
+  const std::vector<std::pair<std::string, size_t>> table{
+      {"a", 0},
+      {"x[0] + x[1] - x[2] * 3 + x[4]", 1},
+      {"bx.or_s([x[0], x[1]])", 3},
+      {"~~x[0]", 3},
+      {"~(~(a))", 4},
+      {"-a - -b + - - c", 2},
+      {"a ** b ** -c", 3},
+      {"f(a)(b).c(d)", 1},
+      {"[x for i in r for j in s]", 3},
+      {"[a for i in range(2)]", 3},
+      {"if a:\n  if b:\n    c\n", 2},
+      {"~a\n~b\n", 1},
+  };
+  for (const auto& [text, expected] : table) {
+    antlr4::ANTLRInputStream input(text);
+    antlr_pp::TLexer2 lexer(&input);
+    antlr4::CommonTokenStream tokens(&lexer);
+    tokens.fill();
+    EXPECT_EQ(zr::enc::text_nesting(tokens.getTokens()), expected) << "text: " << text;
+  }
+}
+
+// The parser's own guard: a rule entered deeper than its limit ends the parse.
+TEST(parser, rule_depth_guard) {
+  for (const size_t limit : {size_t{0}, size_t{30}}) {
+    antlr4::ANTLRInputStream input("((((((((((x))))))))))\n");
+    antlr_pp::TLexer2 lexer(&input);
+    antlr4::CommonTokenStream tokens(&lexer);
+    antlr_pp::TParser2 parser(&tokens);
+    parser.max_rule_depth = limit;
+    if (limit == 0) EXPECT_NO_THROW(parser.file_input());
+    else EXPECT_THROW(parser.file_input(), antlr_pp::rule_depth_exceeded);
+  }
 }
 
 TEST(parser, negation_label_and_version) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <thread>
 
 #include "core/log.hpp"
@@ -20,6 +21,7 @@
 #include "vavo/adapter/vavo_param.hpp"
 #include "vavo/lp_data/HgOptions.hpp"
 #include "maxsat/msat_param.hpp"
+#include "scip/scip_param.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_solution.hpp"
 #include "model/cnf_storage.hpp"
@@ -45,6 +47,7 @@ struct family_plan {
   std::string lp_file;
   bool cnf_storage = false;  // a CNF storage was handed over for the last run
   bool lp_storage = false;
+  bool throws = false;  // the run throws after it has set its status
 };
 std::map<algorithm_type, family_plan> g_plan;
 
@@ -69,6 +72,7 @@ class test_impl final : public zr::algorithm_general {
     plan.lp_storage = lp_storage != nullptr;
     status = static_cast<zr::result_status>(plan.status);
     if (static_cast<int>(type) >= static_cast<int>(algorithm_type::ulmo)) lp_model = std::make_shared<zr::lp::lp_model>();
+    if (plan.throws) throw std::runtime_error("planted failure");
     return 0;
   }
   const char* get_full_name() override { return name.c_str(); }
@@ -143,6 +147,19 @@ TEST_F(manager_fixture, statuses_reset_at_each_run) {
   log_capture cap;
   EXPECT_EQ(m.run(), 0);
   EXPECT_TRUE(has(cap.take(), "vavo algorithm cannot be initialized"));
+}
+
+// A family whose run throws answers an error, never the status it had reached before the throw.
+TEST_F(manager_fixture, a_run_that_throws_answers_an_error) {
+  g_plan[algorithm_type::vavo] = plan(true, 30);
+  g_plan[algorithm_type::vavo].throws = true;
+  test_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  log_capture cap;
+  EXPECT_EQ(m.run(), 101);
+  EXPECT_TRUE(has(cap.take(), "failed with an exception: planted failure"));
+  g_plan[algorithm_type::ulmo] = plan(true, 30);  // a family that ran cleanly still wins
+  EXPECT_EQ(m.run(), 30);
 }
 
 // The control thread keeps its periodic work while a family runs (it ticks and samples the CPU
@@ -249,7 +266,7 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
       {cdst::opt::algorithm_enable, "cdst.algorithm_enable"}, {glcs::opt::algorithm_enable, "glcs.algorithm_enable"},
       {kis::algorithm_enable, "ksat.algorithm_enable"}, {omsat::opt::algorithm_enable, "msat.algorithm_enable"},
       {zr::ulmo::pid::algorithm_enable, "ulmo.algorithm_enable"}, {zr::stand_in::enable_id::dizo, "dizo.algorithm_enable"},
-      {linhg::pid::algorithm_enable, "vavo.algorithm_enable"}, {zr::stand_in::enable_id::scip, "scip.algorithm_enable"}};
+      {linhg::pid::algorithm_enable, "vavo.algorithm_enable"}, {scipa::pid::algorithm_enable, "scip.algorithm_enable"}};
   for (const auto& [id, name] : switches) {
     EXPECT_EQ(pm->get_inverse_param(name), id);
     EXPECT_FALSE(pm->get_bool(id));
@@ -260,11 +277,12 @@ TEST_F(manager_fixture, stand_in_families_register_enable_switches) {
   EXPECT_EQ(m.run(), 0);
   m.set_params({{"dizo.algorithm_enable", "on"}, {"scip.algorithm_enable", "yes"}});
   log_capture cap;
-  EXPECT_EQ(m.run(), 0);
+  // SCIP refuses its default library name, a bare name the system loader would search for.
+  EXPECT_EQ(m.run(), 101);
   std::string out = cap.take();
   EXPECT_TRUE(has(out, "DIZO result cod : 0 (UNKNOWN)"));
-  EXPECT_TRUE(has(out, "SCIP result cod : 0 (UNKNOWN)"));
-  EXPECT_LT(out.find("DIZO result"), out.find("SCIP result"));
+  EXPECT_TRUE(has(out, "Dynamic library <libscip.dll> loading error. Parameter <scip.lib_scip_path>: the path is not absolute"));
+  EXPECT_LT(out.find("DIZO result"), out.find("Dynamic library <libscip.dll>"));
   EXPECT_FALSE(has(out, "VAVO result"));
 }
 

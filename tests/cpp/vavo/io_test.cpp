@@ -110,37 +110,6 @@ canon make_canon(const HgModel& model) {
   return c;
 }
 
-// What an LP file can say of a model: a ranged row becomes a >= row and a <= row.
-canon split_ranges(const canon& in) {
-  canon c = in;
-  c.rl.clear();
-  c.ru.clear();
-  std::vector<int> first(in.m), second(in.m, -1);
-  int m = 0;
-  for (int i = 0; i < in.m; i++) {
-    const bool ranged = in.rl[i] != in.ru[i] && std::isfinite(in.rl[i]) && std::isfinite(in.ru[i]);
-    first[i] = m++;
-    if (ranged) {
-      second[i] = m++;
-      c.rl.insert(c.rl.end(), {in.rl[i], -kInf});
-      c.ru.insert(c.ru.end(), {kInf, in.ru[i]});
-    } else {
-      c.rl.push_back(in.rl[i]);
-      c.ru.push_back(in.ru[i]);
-    }
-  }
-  c.m = m;
-  for (int j = 0; j < c.n; j++) {
-    std::map<int, double> col;
-    for (const auto& [i, v] : in.cols[j]) {
-      col[first[i]] = v;
-      if (second[i] >= 0) col[second[i]] = v;
-    }
-    c.cols[j] = col;
-  }
-  return c;
-}
-
 std::string describe(const canon& a, const canon& b) {
   std::ostringstream s;
   s << "n " << a.n << "/" << b.n << " m " << a.m << "/" << b.m << " sense " << (a.sense == b.sense) << " offset "
@@ -213,7 +182,7 @@ TEST(VavoFiles, NetlibReadsAsTheIndependentParserAndRoundTrips) {
     ASSERT_EQ(write_model(lp_out, named), vavo::HgStatus::Ok);
     HgModel back;
     ASSERT_TRUE(read_ok(read_model(lp_out, back)));
-    EXPECT_SAME_MODEL(make_canon(back), split_ranges(original));
+    EXPECT_SAME_MODEL(make_canon(back), original);  // a ranged row stays one row
   }
 }
 
@@ -243,7 +212,7 @@ TEST(VavoFiles, CplexLpFilesSolveToKnownOptimaAndRoundTrip) {
       HgModel back;
       ASSERT_TRUE(read_ok(read_model(out, back)));
       const canon again = make_canon(back);
-      EXPECT_SAME_MODEL(again, std::string(ext) == ".lp" ? split_ranges(original) : original);
+      EXPECT_SAME_MODEL(again, original);
       EXPECT_EQ(again.col_names, original.col_names);
     }
   }
@@ -271,7 +240,7 @@ TEST(VavoFiles, QuadraticObjectivesRoundTrip) {
       ASSERT_EQ(write_model(out, named), vavo::HgStatus::Ok);
       HgModel back;
       ASSERT_TRUE(read_ok(read_model(out, back)));
-      EXPECT_SAME_MODEL(make_canon(back), std::string(ext) == ".lp" ? split_ranges(original) : original);
+      EXPECT_SAME_MODEL(make_canon(back), original);
     }
   }
 }
@@ -398,6 +367,29 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {head + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "NaN") + "ENDATA\n", false},
       {head + "BOUNDS\n UP bnd x\nENDATA\n", true},                   // bound value missing
       {head + "RANGES\n" + fixed_line("", "rng", "c1", "nan") + "ENDATA\n", false},
+      // What the framework's reader refuses: words or non-finite numbers as values, names no section
+      // defined, a second value for one place, a name given twice, an unknown sense.
+      {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "abc") + "ENDATA\n", false},
+      {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1D2") + "ENDATA\n", false},
+      {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1e400") + "ENDATA\n", false},
+      {head + fixed_line("", "x", "c9", "1") + "ENDATA\n", false},
+      {head + fixed_line("", "x", "c1", "2") + "ENDATA\n", false},
+      {head + fixed_line("", "x", "obj", "2") + "ENDATA\n", false},
+      {head + fixed_line("", "y", "c1", "1") + fixed_line("", "x", "obj", "3") + "ENDATA\n", false},
+      {head + "RHS\n" + fixed_line("", "rhs", "c9", "1") + "ENDATA\n", false},
+      {head + "RHS\n" + fixed_line("", "rhs", "c1", "1") + fixed_line("", "rhs", "c1", "2") + "ENDATA\n", false},
+      {head + "RHS\n" + fixed_line("", "rhs", "c1", "inf") + "ENDATA\n", false},
+      {head + "RANGES\n" + fixed_line("", "rng", "c9", "1") + "ENDATA\n", false},
+      {head + "RANGES\n" + fixed_line("", "rng", "obj", "1") + "ENDATA\n", false},
+      {head + "RANGES\n" + fixed_line("", "rng", "c1", "1") + fixed_line("", "rng", "c1", "2") + "ENDATA\n", false},
+      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "z", "1") + "ENDATA\n", false},
+      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "abc") + "ENDATA\n", false},
+      {"NAME          T\nROWS\n N  obj\n L  c1\n G  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", false},
+      {"NAME          T\nROWS\n N  obj\n L  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n", false},
+      {"NAME          T\nOBJSENSE\n    SIDEWAYS\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") +
+           "ENDATA\n",
+       false},
+      {"NAME T\nOBJSENSE SIDEWAYS\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", true},
       {head + "INDICATORS\nENDATA\n", true},                          // unsupported section
       {head + "SOS\n S1 s1\n x 1\nENDATA\n", true},                   // SOS not supported
       {"NAME T\nROWS\n N obj\nCOLUMNS\n MARKER 'MARKER' 'INTEND'\nENDATA\n", true},  // marker order
@@ -427,11 +419,11 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
 TEST(VavoFiles, FreeMpsSectionsAndWarnings) {
   const std::string text =
       "NAME demo\nOBJSENSE\n    MAXIMIZE\nROWS\n N obj\n E e1\n G g1\n N free\nCOLUMNS\n"
-      " x obj 1.5D2 e1 1\n x g1 2 free 9\n y obj 1 zz 3\n"
+      " x obj 1.5E2 e1 1\n x g1 2 free 9\n y obj 1\n"
       "RHS\n rhs obj 5 e1 10\n g1 -1\nRANGES\n rng e1 -4 g1 3\nBOUNDS\n UP bnd y 7\n"
       "QUADOBJ\n x x 2\n x y 1\n y y 4\nENDATA\n";
   HgModel model;
-  ASSERT_EQ(read_model(write_text("sections.mps", text), model), FilereaderRetcode::kWarning);  // row zz
+  ASSERT_EQ(read_model(write_text("sections.mps", text), model), FilereaderRetcode::kOk);
   const vavo::HgLp& lp = model.lp_;
   EXPECT_EQ(lp.sense_, vavo::ObjSense::kMaximize);
   EXPECT_EQ(lp.num_row_, 2);  // the second N row is dropped
@@ -490,12 +482,30 @@ TEST(VavoFiles, LpTextCases) {
       {"min\n obj: [ x ^ 3 ] / 2\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n x\nst\n c1: x + [ x * y ] <= 3\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n x\nst\n x + y < 2\nend\n", FilereaderRetcode::kParserError, nullptr},
-      {"min\n x\nst\n 2 <= x + y <= 5\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nst\n 2 <= x + y <= 5\n c: 5 >= x - y >= -1\n d: 3 = y\n e: x + 2 >= 1\nend\n", FilereaderRetcode::kOk,
+       [&](const HgModel& m) {
+         EXPECT_EQ(m.lp_.row_lower_, (std::vector<double>{2, -1, 3, -1}));
+         EXPECT_EQ(m.lp_.row_upper_, (std::vector<double>{5, 5, 3, kInf}));
+       }},
+      // Malformed as the framework's reader finds them: terms without operators, infinite or repeated
+      // values, names used twice, text outside sections, no sense or two, ranges of mixed senses.
+      {"min\n x\nst\n c1: 3 x y <= 4\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x 3\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n 2 3 x\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n obj: 1e400 x\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n obj: inf x\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nst\n c1: x >= 1\n c1: x <= 3\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nst\n c1: c2: x >= 1\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"x\nmin\n x\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {" obj: x\nst\n c1: x >= 1\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nmax\n y\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nst\n c1: 1 <= x >= 0\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n x\nst\n c: x + y >= 1\n", FilereaderRetcode::kParserError, nullptr},  // no end
       {"min\n x\nbounds\n x <= 1\nmin\n y\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n x\nsos\n s1: S1:: x:1 y:2\nend\n", FilereaderRetcode::kParserError, nullptr},
-      {"min\n x\nst\n c1: x + y + x <= 4\n c2: x - x + y >= 1\nend\n", FilereaderRetcode::kWarning,
+      {"min\n x + y + x\nst\n c1: x + y + x <= 4\n c2: x - x + y >= 1\nend\n", FilereaderRetcode::kWarning,
        [&](const HgModel& m) {
+         EXPECT_EQ(m.lp_.col_cost_, (std::vector<double>{2, 1}));  // summed, as in the rows
          const canon c = make_canon(m);
          EXPECT_EQ(c.cols[col(m, "x")], (std::map<int, double>{{0, 2}}));
          EXPECT_EQ(c.cols[col(m, "y")], (std::map<int, double>{{0, 1}, {1, 1}}));

@@ -51,6 +51,7 @@ struct compare_options {
   bool row_types = true;          // compare inequality types
   bool ranged_rows = true;        // compare both borders of rows with two finite borders
   bool column_order = true;       // the same column at the same index
+  bool by_index = false;          // rows and columns matched by index (names may differ)
 };
 
 // Compares two models through their names (rows, columns, cells, objective, quadratic part).
@@ -65,24 +66,32 @@ inline void expect_same_model(const zr::lp::lp_storage& a, const zr::lp::lp_stor
   std::vector<size_t> colmap(a.get_col_count()), rowmap(a.get_row_count());
   for (size_t j = 0; j < a.get_col_count(); ++j) {
     const auto& ca = a.get_col_info(j);
-    auto it = bcols.find(ca.get_name().c_str());
-    ASSERT_NE(it, bcols.end()) << "column " << ca.get_name().c_str();
-    colmap[j] = it->second;
-    if (o.column_order) {
-      EXPECT_EQ(j, it->second) << ca.get_name().c_str();
+    if (o.by_index) {
+      colmap[j] = j;
+    } else {
+      auto it = bcols.find(ca.get_name().c_str());
+      ASSERT_NE(it, bcols.end()) << "column " << ca.get_name().c_str();
+      colmap[j] = it->second;
     }
-    const auto& cb = b.get_col_info(it->second);
+    if (o.column_order) {
+      EXPECT_EQ(j, colmap[j]) << ca.get_name().c_str();
+    }
+    const auto& cb = b.get_col_info(colmap[j]);
     EXPECT_EQ(ca.get_var_type(), cb.get_var_type()) << ca.get_name().c_str();
     EXPECT_TRUE(same_value(ca.get_lower_var_bound(), cb.get_lower_var_bound(), o.rel)) << ca.get_name().c_str();
     EXPECT_TRUE(same_value(ca.get_upper_var_bound(), cb.get_upper_var_bound(), o.rel)) << ca.get_name().c_str();
-    EXPECT_TRUE(same_value(a.get_objective_coef(j), b.get_objective_coef(it->second), o.rel)) << ca.get_name().c_str();
+    EXPECT_TRUE(same_value(a.get_objective_coef(j), b.get_objective_coef(colmap[j]), o.rel)) << ca.get_name().c_str();
   }
   for (size_t i = 0; i < a.get_row_count(); ++i) {
     const auto& ra = a.get_row_info(i);
-    auto it = brows.find(ra.get_name().c_str());
-    ASSERT_NE(it, brows.end()) << "row " << ra.get_name().c_str();
-    rowmap[i] = it->second;
-    const auto& rb = b.get_row_info(it->second);
+    if (o.by_index) {
+      rowmap[i] = i;
+    } else {
+      auto it = brows.find(ra.get_name().c_str());
+      ASSERT_NE(it, brows.end()) << "row " << ra.get_name().c_str();
+      rowmap[i] = it->second;
+    }
+    const auto& rb = b.get_row_info(rowmap[i]);
     bool ranged = std::isfinite(ra.get_left_border()) && std::isfinite(ra.get_right_border()) &&
                   ra.get_left_border() != ra.get_right_border();
     if (ranged && !o.ranged_rows) continue;

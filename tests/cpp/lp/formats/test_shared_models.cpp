@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "formats_test_util.hpp"
+#include "lp/formats/detail/file_names.hpp"
 
 namespace {
 
@@ -68,26 +69,20 @@ TEST(SharedModels, EveryModelReadsAndRoundTripsThroughEachWriter) {
       fmt_test::expect_same_model(*s, *zr, exact);
     }
 
-    // CPLEX LP names must not begin with a digit or a point and keep no ranged rows.
+    // CPLEX LP: a name the format cannot hold is written under a new one, so such a model is matched
+    // by position; ranged rows keep both borders.
     bool lp_names = true;
-    for (size_t j = 0; j < s->get_col_count() && lp_names; ++j) {
-      char c = s->get_col_info(j).get_name().front();
-      std::string n = s->get_col_info(j).get_name().c_str();
-      lp_names = !(c == '.' || (c >= '0' && c <= '9')) && n.find_first_of("^*[]<>=:/+-,\\") == std::string::npos;
-    }
-    for (size_t i = 0; i < s->get_row_count() && lp_names; ++i) {
-      std::string n = s->get_row_info(i).get_name().c_str();
-      lp_names = n.find_first_of(":\\ ") == std::string::npos;
-    }
-    if (lp_names) {
-      compare_options lp;
-      lp.ranged_rows = false;
-      lp.row_types = false;
-      SCOPED_TRACE("lp");
-      auto lpm = round_trip(s, stem, "lp");
-      ASSERT_TRUE(lpm);
-      fmt_test::expect_same_model(*s, *lpm, lp);
-    }
+    for (size_t j = 0; j < s->get_col_count() && lp_names; ++j)
+      lp_names = zr::ulmo::detail::name_fits(s->get_col_info(j).get_name().c_str(), zr::ulmo::detail::name_format::lp, false);
+    for (size_t i = 0; i < s->get_row_count() && lp_names; ++i)
+      lp_names = zr::ulmo::detail::name_fits(s->get_row_info(i).get_name().c_str(), zr::ulmo::detail::name_format::lp, true);
+    compare_options lp;
+    lp.row_types = false;
+    lp.by_index = !lp_names;
+    SCOPED_TRACE("lp");
+    auto lpm = round_trip(s, stem, "lp");
+    ASSERT_TRUE(lpm);
+    fmt_test::expect_same_model(*s, *lpm, lp);
   }
 }
 

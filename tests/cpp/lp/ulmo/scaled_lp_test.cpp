@@ -86,6 +86,28 @@ TEST(ScaledLp, Kb2WithOneHugeCell) {
   }
 }
 
+// Feasible random LPs with one coefficient of every other row scaled by 10^3..10^9, which ended in a
+// failure (or a wrong status) before: the exact answer of glpsol --exact (-inf: unbounded).
+TEST(ScaledLp, BadlyScaledFixturesReachTheExactAnswer) {
+  zr::base_factory manager;
+  ASSERT_TRUE(manager.init(quiet));
+  for (const char* rel : {"lp/scaled/rand124.mps", "lp/scaled/rand151.mps", "lp/scaled/rand240.mps",
+                          "lp/scaled/rand299.mps"}) {
+    SCOPED_TRACE(rel);
+    double expected = 0.0;
+    ASSERT_TRUE(ulmo_test::known_answer(rel, expected));
+    auto storage = ulmo_test::load_shared(rel);
+    ASSERT_TRUE(storage);
+    const outcome got = solve(storage);
+    if (std::isinf(expected)) {
+      EXPECT_EQ(got.status, 22);
+    } else {
+      EXPECT_EQ(got.status, 30);
+      EXPECT_TRUE(lp_oracle::same_objective(got.objective, expected)) << got.objective << " vs " << expected;
+    }
+  }
+}
+
 TEST(ScaledLp, RandomModelsAgreeWithAnExactAnswer) {
   zr::base_factory manager;
   ASSERT_TRUE(manager.init(quiet));

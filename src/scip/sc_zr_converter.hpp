@@ -1,0 +1,44 @@
+#pragma once
+// Conversions between the framework's LP model and the problem of a SCIP instance, and the
+// accessors through which the bridge reads SCIP's records.
+#include <vector>
+
+#include "model/lp_model.hpp"
+#include "model/lp_solution.hpp"
+#include "scip/scip_api.hpp"
+
+namespace scipa {
+
+class scip_wrapper;
+struct scip_function_owner;
+
+// The coefficients gathered for one row, in the order the cells were met.
+struct scip_linear_constraint {
+  std::vector<SCIP_VAR*> vars;
+  std::vector<double> values;
+};
+
+class sc_zr_converter {
+ public:
+  // Builds the wrapper's SCIP problem from the model: one variable per column, one linear
+  // constraint per row; the handles stay in the wrapper, which releases them.
+  bool read_sc_model_from_lp_model(const zr::lp::lp_model& model, scip_wrapper& wrapper);
+  // SCIP's original problem as a new storage and model.
+  bool convert_to_lp_model(const scip_wrapper& wrapper, zr::lp::lp_model& model);
+  // SCIP's best solution; the solution is left untouched when there is none.
+  bool convert_to_lp_solution(const scip_wrapper& wrapper, zr::lp::lp_solution& solution);
+};
+
+// Accessors of SCIP's records, each through the library's entry point of the same name without the "1".
+double get_infinity_value(const scip_wrapper& wrapper);
+int SCIPgetStatus1(const scip_wrapper& wrapper);
+const char* SCIPvarGetName1(const scip_function_owner& f, SCIP_VAR* var);
+double SCIPvarGetObj1(const scip_function_owner& f, SCIP_VAR* var);
+double SCIPvarGetLbOriginal1(const scip_function_owner& f, SCIP_VAR* var);
+double SCIPvarGetUbOriginal1(const scip_function_owner& f, SCIP_VAR* var);
+int SCIPvarGetType1(const scip_function_owner& f, SCIP_VAR* var);
+int SCIPvarGetProbindex1(const scip_function_owner& f, SCIP_VAR* var);
+const char* SCIPconsGetName1(const scip_function_owner& f, SCIP_CONS* cons);
+SCIP_CONSHDLR* SCIPconsGetHdlr1(const scip_function_owner& f, SCIP_CONS* cons);
+
+}  // namespace scipa

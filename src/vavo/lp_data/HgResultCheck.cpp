@@ -1,0 +1,307 @@
+#include "vavo/lp_data/HgResultCheck.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vavo {
+
+namespace {
+
+using real = long double;
+
+// A sum of terms in double is known only to this share of the sum of their magnitudes: values that
+// are themselves rounded cannot place it closer.
+constexpr real kDigitsLost = 1e-12L;
+
+bool finiteValue(double v) { return std::isfinite(v); }
+
+real allowance(double bound) { return std::max<real>(1.0L, std::fabs(static_cast<real>(bound))); }
+
+// The column-wise matrix: the LP's own, or a column-wise copy of a row-wise one.
+const HgSparseMatrix& colwise(const HgLp& lp, HgSparseMatrix& copy) {
+  if (lp.a_matrix_.isColwise()) return lp.a_matrix_;
+  copy = lp.a_matrix_;
+  copy.ensureColwise();
+  return copy;
+}
+
+bool sizesOk(const HgLp& lp, const HgSparseMatrix& a) {
+  return static_cast<int>(lp.col_cost_.size()) >= lp.num_col_ && static_cast<int>(lp.col_lower_.size()) >= lp.num_col_ &&
+         static_cast<int>(lp.col_upper_.size()) >= lp.num_col_ && static_cast<int>(lp.row_lower_.size()) >= lp.num_row_ &&
+         static_cast<int>(lp.row_upper_.size()) >= lp.num_row_ && a.num_col_ == lp.num_col_ &&
+         static_cast<int>(a.start_.size()) > lp.num_col_;
+}
+
+// Worst violation of the bounds over its allowance; act receives A x and terms the sums of
+// |a_ij x_j| that bound the round-off of each activity.
+real primalViolation(const HgLp& lp, const HgSparseMatrix& a, const std::vector<double>& x, double tolerance,
+                     std::vector<real>& act, std::vector<real>& terms) {
+  act.assign(lp.num_row_, 0.0L);
+  terms.assign(lp.num_row_, 0.0L);
+  real worst = 0.0L;
+  for (int j = 0; j < lp.num_col_; j++) {
+    const double v = x[j];
+    if (!finiteValue(v)) return INFINITY;
+    const double l = lp.col_lower_[j], u = lp.col_upper_[j];
+    if (v < l) worst = std::max(worst, (l - static_cast<real>(v)) / (tolerance * allowance(l)));
+    if (v > u) worst = std::max(worst, (static_cast<real>(v) - u) / (tolerance * allowance(u)));
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) {
+      const real t = static_cast<real>(a.value_[e]) * v;
+      act[a.index_[e]] += t;
+      terms[a.index_[e]] += std::fabs(t);
+    }
+  }
+  for (int i = 0; i < lp.num_row_; i++) {
+    const double l = lp.row_lower_[i], u = lp.row_upper_[i];
+    real off = 0.0L;
+    double border = 0.0;
+    if (act[i] < l) {
+      off = l - act[i];
+      border = l;
+    } else if (act[i] > u) {
+      off = act[i] - u;
+      border = u;
+    } else {
+      continue;
+    }
+    worst = std::max(worst, off / (tolerance * allowance(border) + kDigitsLost * terms[i]));
+  }
+  return worst;
+}
+
+// The largest |a_ij| of each row, at least 1: the unit of a row in equilibrated terms.
+std::vector<real> rowUnits(const HgLp& lp, const HgSparseMatrix& a) {
+  std::vector<real> unit(lp.num_row_, 1.0L);
+  for (int j = 0; j < lp.num_col_; j++)
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++)
+      unit[a.index_[e]] = std::max(unit[a.index_[e]], std::fabs(static_cast<real>(a.value_[e])));
+  return unit;
+}
+
+}  // namespace
+
+bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance) {
+  auto crossed = [&](double l, double u) { return l > u && l - u > primal_tolerance * std::max(1.0, std::min(std::fabs(l), std::fabs(u))); };
+  for (int j = 0; j < lp.num_col_; j++)
+    if (crossed(lp.col_lower_[j], lp.col_upper_[j])) return true;
+  for (int i = 0; i < lp.num_row_; i++)
+    if (crossed(lp.row_lower_[i], lp.row_upper_[i])) return true;
+  return false;
+}
+
+HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_value, const std::vector<double>& row_dual,
+                             const HgResultTolerances& tol) {
+  HgResultCheck r;
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  if (!sizesOk(lp, a)) {
+    r.failed = "the model's arrays are inconsistent";
+    return r;
+  }
+  if (static_cast<int>(col_value.size()) < lp.num_col_ || static_cast<int>(row_dual.size()) < lp.num_row_) {
+    r.failed = "no point or no duals";
+    return r;
+  }
+  std::vector<real> act, terms;
+  r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, tol.primal, act, terms));
+  // The minimising form: costs and duals times the sense.
+  const real sense = lp.sense_ == ObjSense::kMaximize ? -1.0L : 1.0L;
+  std::vector<real> y(lp.num_row_);
+  for (int i = 0; i < lp.num_row_; i++) {
+    if (!finiteValue(row_dual[i])) {
+      r.failed = "a dual is not finite";
+      return r;
+    }
+    y[i] = sense * row_dual[i];
+  }
+  // P - L for the objective P of the point and the bound L that the duals prove: the minimum of
+  // the Lagrangian over the boxes of the columns and rows. A dual of the wrong sign beside a finite
+  // bound only lowers L; beside an infinite one it is a dual infeasibility, priced at the point.
+  real objective = sense * static_cast<real>(lp.offset_), bound = objective;
+  real dual_worst = 0.0L;
+  // A row dual moves the reduced costs of its columns by up to |y_i| times the row's largest
+  // coefficient: that is the size of its infeasibility.
+  const std::vector<real> row_unit = rowUnits(lp, a);
+  auto price = [&](real d, real scale, double l, double u, real value, real allow) {
+    if (std::fabs(d) <= kDigitsLost * scale) return;  // round-off of a zero reduced cost
+    const double at = d > 0.0L ? l : u;
+    if (std::isfinite(at)) {
+      bound += d * at;
+    } else {
+      dual_worst = std::max(dual_worst, std::fabs(d) * allow / tol.dual);
+      bound += d * value;
+    }
+  };
+  for (int j = 0; j < lp.num_col_; j++) {
+    const real c = sense * static_cast<real>(lp.col_cost_[j]);
+    if (!std::isfinite(static_cast<double>(c))) {
+      r.failed = "a cost is not finite";
+      return r;
+    }
+    real d = c, scale = std::fabs(c);
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) {
+      const real t = static_cast<real>(a.value_[e]) * y[a.index_[e]];
+      d -= t;
+      scale += std::fabs(t);
+    }
+    objective += c * static_cast<real>(col_value[j]);
+    price(d, scale, lp.col_lower_[j], lp.col_upper_[j], col_value[j], 1.0L / allowance(lp.col_cost_[j]));
+  }
+  for (int i = 0; i < lp.num_row_; i++) price(y[i], 0.0L, lp.row_lower_[i], lp.row_upper_[i], act[i], row_unit[i]);
+  r.dual_violation = static_cast<double>(dual_worst);
+  r.gap = static_cast<double>(std::fabs(objective - bound) / std::max<real>(1.0L, std::fabs(objective)));
+  if (!(r.primal_violation <= 1.0))
+    r.failed = "the point violates the model";
+  else if (!(r.dual_violation <= 1.0))
+    r.failed = "the duals are infeasible";
+  else if (!(r.gap <= tol.gap))
+    r.failed = "the objective differs from the bound the duals prove";
+  else
+    r.ok = true;
+  return r;
+}
+
+HgResultCheck checkLpInfeasibility(const HgLp& lp, const std::vector<double>& row_ray, double primal_tolerance) {
+  HgResultCheck r;
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  if (!sizesOk(lp, a)) {
+    r.failed = "the model's arrays are inconsistent";
+    return r;
+  }
+  if (static_cast<int>(row_ray.size()) < lp.num_row_) {
+    r.failed = "no certificate";
+    return r;
+  }
+  for (int i = 0; i < lp.num_row_; i++)
+    if (!finiteValue(row_ray[i])) {
+      r.failed = "the certificate is not finite";
+      return r;
+    }
+  // With g = A^T y, g.x - y.r vanishes wherever r = A x. The proof is that its minimum over the
+  // boxes of x and r is positive by more than moving every bound by its tolerance could make up.
+  // A multiplier whose border on the side it needs is infinite is dropped (round-off, mostly).
+  real best = 0.0L;
+  std::vector<real> y(lp.num_row_);
+  for (const real sign : {1.0L, -1.0L}) {
+    for (int i = 0; i < lp.num_row_; i++) {
+      y[i] = sign * row_ray[i];
+      if ((y[i] > 0.0L && !std::isfinite(lp.row_upper_[i])) || (y[i] < 0.0L && !std::isfinite(lp.row_lower_[i])))
+        y[i] = 0.0L;
+    }
+    real low = 0.0L, slack = 0.0L;
+    bool finite = true;
+    auto add = [&](real coef, double l, double u) {
+      if (coef == 0.0L) return;
+      const double at = coef > 0.0L ? l : u;
+      if (!std::isfinite(at)) {
+        finite = false;
+        return;
+      }
+      low += coef * at;
+      slack += std::fabs(coef) * allowance(at);
+    };
+    for (int j = 0; j < lp.num_col_ && finite; j++) {
+      real g = 0.0L, scale = 0.0L;
+      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) {
+        const real t = static_cast<real>(a.value_[e]) * y[a.index_[e]];
+        g += t;
+        scale += std::fabs(t);
+      }
+      if (std::fabs(g) <= kDigitsLost * scale) continue;
+      add(g, lp.col_lower_[j], lp.col_upper_[j]);
+    }
+    for (int i = 0; i < lp.num_row_ && finite; i++) add(-y[i], lp.row_lower_[i], lp.row_upper_[i]);
+    if (finite && low > 0.0L) best = std::max(best, low / std::max<real>(slack * primal_tolerance, 1e-300L));
+  }
+  r.separation = static_cast<double>(best);
+  r.ok = r.separation > 1.0;
+  if (!r.ok) r.failed = "the certificate does not separate the bounds";
+  return r;
+}
+
+HgResultCheck checkLpPoint(const HgLp& lp, const std::vector<double>& col_value, double primal_tolerance) {
+  HgResultCheck r;
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  if (!sizesOk(lp, a)) {
+    r.failed = "the model's arrays are inconsistent";
+    return r;
+  }
+  if (static_cast<int>(col_value.size()) < lp.num_col_) {
+    r.failed = "no point";
+    return r;
+  }
+  std::vector<real> act, terms;
+  r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, primal_tolerance, act, terms));
+  r.ok = r.primal_violation <= 1.0;
+  if (!r.ok) r.failed = "the point violates the model";
+  return r;
+}
+
+HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray) {
+  HgResultCheck r;
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  if (!sizesOk(lp, a)) {
+    r.failed = "the model's arrays are inconsistent";
+    return r;
+  }
+  if (static_cast<int>(col_ray.size()) < lp.num_col_) {
+    r.failed = "no ray";
+    return r;
+  }
+  real largest = 0.0L;
+  for (int j = 0; j < lp.num_col_; j++) {
+    if (!finiteValue(col_ray[j])) {
+      r.failed = "the ray is not finite";
+      return r;
+    }
+    largest = std::max(largest, std::fabs(static_cast<real>(col_ray[j])));
+  }
+  if (largest == 0.0L) {
+    r.failed = "the ray is zero";
+    return r;
+  }
+  // The ray with largest entry 1; a column entry below this counts as zero, a row's change below this
+  // share of its terms is round-off (a huge coefficient allows no more: a ray within its rounding is
+  // one of the model).
+  constexpr real zero = 1e-9L;
+  const real sense = lp.sense_ == ObjSense::kMaximize ? -1.0L : 1.0L;
+  std::vector<real> ar(lp.num_row_, 0.0L), ars(lp.num_row_, 0.0L);
+  real descent = 0.0L, descent_scale = 0.0L;
+  for (int j = 0; j < lp.num_col_; j++) {
+    const real v = col_ray[j] / largest;
+    if ((v > zero && std::isfinite(lp.col_upper_[j])) || (v < -zero && std::isfinite(lp.col_lower_[j]))) {
+      r.failed = "the ray leaves a column bound";
+      return r;
+    }
+    const real c = sense * static_cast<real>(lp.col_cost_[j]) * v;
+    descent += c;
+    descent_scale += std::fabs(c);
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) {
+      const real t = static_cast<real>(a.value_[e]) * v;
+      ar[a.index_[e]] += t;
+      ars[a.index_[e]] += std::fabs(t);
+    }
+  }
+  for (int i = 0; i < lp.num_row_; i++) {
+    const real limit = zero * ars[i];
+    if ((ar[i] > limit && std::isfinite(lp.row_upper_[i])) || (ar[i] < -limit && std::isfinite(lp.row_lower_[i]))) {
+      r.failed = "the ray leaves a row border";
+      return r;
+    }
+  }
+  r.ok = descent < -zero * std::max<real>(1.0L, descent_scale);
+  if (!r.ok) r.failed = "the ray does not improve the objective";
+  return r;
+}
+
+HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& col_value,
+                                   const std::vector<double>& col_ray, double primal_tolerance) {
+  HgResultCheck r = checkLpRay(lp, col_ray);
+  if (!r.ok) return r;
+  return checkLpPoint(lp, col_value, primal_tolerance);
+}
+
+}  // namespace vavo
