@@ -686,3 +686,42 @@ TEST(VavoICrash, EveryImplementedStrategyEndsOnTheRowsWithinTheBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Crossover from a perturbed simplex optimum ends at a basic optimum that passes the LP certificate;
+// ICrash followed by crossover ends at the simplex optimum.
+TEST(VavoCrossover, FromAPerturbedOptimumAndAfterICrash) {
+  for (unsigned seed = 1; seed <= 3; seed++) {
+    SCOPED_TRACE(seed);
+    const vavo::HgLp lp = equality_lp(seed, 12, 6).toLp();
+    qp_run simplex;
+    simplex.solver.passModel(lp);
+    simplex.solver.run();
+    ASSERT_EQ(simplex.model_status(), HgModelStatus::kOptimal);
+    const double optimum = simplex.objective();
+    vavo::HgSolution start;
+    start.col_value = simplex.solution().col_value;
+    std::mt19937 rng(seed);
+    for (int j = 0; j < lp.num_col_; j++)
+      start.col_value[j] = std::min(lp.col_upper_[j],
+                                    std::max(lp.col_lower_[j], start.col_value[j] + std::uniform_real_distribution<double>(-1e-3, 1e-3)(rng)));
+    start.value_valid = true;
+    qp_run cross;
+    cross.solver.passModel(lp);
+    ASSERT_NE(cross.solver.crossover(start), vavo::HgStatus::Error);
+    ASSERT_EQ(cross.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(cross.solver.getBasis().valid);
+    EXPECT_TRUE(close_to(cross.objective(), optimum)) << cross.objective() << " vs " << optimum;
+    EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), cross.solution().col_value.data(),
+                                        cross.solution().row_dual.data(), 1e-6));
+
+    qp_run icrash({{"icrash", "true"}, {"output_flag", "false"}});
+    icrash.solver.passModel(lp);
+    icrash.status = icrash.solver.run();
+    ASSERT_EQ(icrash.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(close_to(icrash.objective(), optimum)) << icrash.objective() << " vs " << optimum;
+  }
+}
+
+}  // namespace
