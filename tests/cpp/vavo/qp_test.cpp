@@ -1,6 +1,7 @@
 // The active-set QP solver: every shared QP by both readers and in maximisation form, KKT-checked in
-// long double; planted optima of 10^2 to 10^3 columns; the settings table; statuses; the closed-form
-// start's cases; the null-space factor's reduction against a fresh factor.
+// long double; random small QPs against active-set enumeration; planted optima of 10^2 to 10^3
+// columns; the settings table and a hot start; statuses; the closed-form start's cases. ICrash and
+// the crossover bridge on equality-row LPs.
 #include <cstdio>
 #include <filesystem>
 #include <map>
