@@ -16,7 +16,8 @@ import tempfile
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-SHARED = os.path.abspath(os.path.join(ROOT, "..", "shared", "data"))
+# A worktree outside the checkout folder names the data folder in PLIVEX_BENCH_DATA_DIR.
+SHARED = os.environ.get("PLIVEX_BENCH_DATA_DIR") or os.path.abspath(os.path.join(ROOT, "..", "shared", "data"))
 
 
 def run_one(path, fmt, algorithm, limit):

@@ -242,29 +242,37 @@ bool tryBVEGE(const ProblemInstance& in, int x, zr::zr_vector<int>& gate) {
   return false;
 }
 
-// Eliminates x when its resolvents stay within the bound; 1 when it did.
-int eliminate(Preprocessor& p, int x, bool useGate, long bound, bool growGlobal) {
+// Eliminates x when at most `bound` resolvents come out, resolving only gate x non-gate pairs
+// when a gate is given; the pre-count rejects x from clause signatures first when `precount`.
+// 1 when x was eliminated.
+int eliminate(Preprocessor& p, int x, const zr::zr_vector<int>& gate, long bound, bool precount, bool growGlobal) {
   ProblemInstance& in = p.instance;
   const zr::zr_vector<int> P = in.litClauses[2 * x];
   const zr::zr_vector<int> N = in.litClauses[2 * x + 1];
   if (!allHard(in, P) || !allHard(in, N)) return 0;
-  zr::zr_vector<int> gate;
-  if (useGate) {
-    tryBVEGE(in, x, gate);
-    std::sort(gate.begin(), gate.end());
+  zr::zr_vector<char> gateP(P.size(), 0), gateN(N.size(), 0);
+  for (size_t i = 0; i < P.size(); ++i) gateP[i] = std::binary_search(gate.begin(), gate.end(), P[i]);
+  for (size_t j = 0; j < N.size(); ++j) gateN[j] = std::binary_search(gate.begin(), gate.end(), N[j]);
+  auto skipped = [&](size_t i, size_t j) { return !gate.empty() && gateP[i] == gateN[j]; };
+  if (precount) {
+    // Pairs with disjoint signatures hold no complementary pair: each surely gives a resolvent.
+    zr::zr_vector<uint64_t> hp, hn;
+    p.getBVEHash(P, x, 0, hp);
+    p.getBVEHash(N, x, 1, hn);
+    long sure = 0;
+    for (size_t i = 0; i < P.size(); ++i)
+      for (size_t j = 0; j < N.size(); ++j)
+        if (!skipped(i, j) && (hp[i] & hn[j]) == 0 && ++sure > bound) return 0;
   }
-  auto inGate = [&](int c) { return std::binary_search(gate.begin(), gate.end(), c); };
   zr::zr_vector<zr::zr_vector<int>> resolvents;
   zr::zr_vector<int> r;
-  for (int a : P) {
-    bool ga = inGate(a);
-    for (int b : N) {
-      if (!gate.empty() && ga == inGate(b)) continue;
-      if (!resolve(in.clauses[a].lits, in.clauses[b].lits, x, r)) continue;
+  for (size_t i = 0; i < P.size(); ++i)
+    for (size_t j = 0; j < N.size(); ++j) {
+      if (skipped(i, j)) continue;
+      if (!resolve(in.clauses[P[i]].lits, in.clauses[N[j]].lits, x, r)) continue;
       if (static_cast<long>(resolvents.size()) >= bound) return 0;
       resolvents.push_back(r);
     }
-  }
   zr::zr_vector<zr::zr_vector<int>> traced;
   for (int b : N) traced.push_back(in.clauses[b].lits);
   for (int c : P) in.removeClause(c);
@@ -278,18 +286,30 @@ int eliminate(Preprocessor& p, int x, bool useGate, long bound, bool growGlobal)
   return 1;
 }
 
-int tryBVE2(Preprocessor& p, int x) {
-  const ProblemInstance& in = p.instance;
-  long bound = static_cast<long>(in.litClauses[2 * x].size() + in.litClauses[2 * x + 1].size()) +
-               std::min(p.BVElocalGrowLimit, p.BVEglobalGrowLimit);
-  return eliminate(p, x, p.opt.BVEgate, bound, true);
-}
-
 bool eligible(const ProblemInstance& in, int v) {
   return in.labelMask[v] == 0 && (!in.litClauses[2 * v].empty() || !in.litClauses[2 * v + 1].empty());
 }
 
 }  // namespace
+
+void Preprocessor::getBVEHash(const zr::zr_vector<int>& list, int x, int side, zr::zr_vector<uint64_t>& hashes) const {
+  hashes.resize(list.size(), 0);
+  for (size_t i = 0; i < list.size(); ++i)
+    for (int l : instance.clauses[list[i]].lits)
+      if ((l >> 1) != x) hashes[i] |= uint64_t{1} << (static_cast<unsigned>(side ^ l) & 63u);
+}
+
+int Preprocessor::tryBVE2(int x) {
+  const long bound = static_cast<long>(occCount(instance, x)) + std::min(BVElocalGrowLimit, BVEglobalGrowLimit);
+  zr::zr_vector<int> gate;
+  if (opt.BVEgate) {
+    tryBVEGE(instance, x, gate);
+    std::sort(gate.begin(), gate.end());
+  }
+  return eliminate(*this, x, gate, bound, bound >= opt.BVE_sizelimit, true);
+}
+
+int Preprocessor::tryBVE(int x) { return eliminate(*this, x, {}, occCount(instance, x), false, false); }
 
 int Preprocessor::doBVE() {
   TechniqueScope scope(*this, kBVE);
@@ -304,13 +324,13 @@ int Preprocessor::doBVE() {
   if (skip > 0 && cand.size() >= static_cast<size_t>(skip) * static_cast<size_t>(std::max(0, opt.skipSkipConstant))) {
     for (int k = 0; k < skip && scope.more(); ++k) {
       int v = cand[rng.pick_vector_index(cand.size())];
-      if (eligible(instance, v)) sum += tryBVE2(*this, v);
+      if (eligible(instance, v)) sum += tryBVE2(v);
     }
     if (sum == 0) return 0;
   }
   for (int v : cand) {
     if (!scope.more()) break;
-    if (eligible(instance, v)) sum += tryBVE2(*this, v);
+    if (eligible(instance, v)) sum += tryBVE2(v);
   }
   return sum;
 }
@@ -318,8 +338,7 @@ int Preprocessor::doBVE() {
 bool Preprocessor::doBVE2() {
   for (int v = 0; v < instance.varCount; ++v) {
     if (!eligible(instance, v)) continue;
-    long bound = static_cast<long>(occCount(instance, v));
-    if (eliminate(*this, v, false, bound, false) == 1) {
+    if (tryBVE(v) == 1) {
       ZR_LOGF(error, mxpr, "doBVE2", "fail BVE = %d", v + 1);
       return false;
     }

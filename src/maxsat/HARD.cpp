@@ -1,5 +1,7 @@
 // Hardening (letter H): a label whose objective-0 weight exceeds the cost of a known model is
 // satisfied in every optimal solution, so its label literal is fixed true.
+#include <algorithm>
+
 #include "core/log.hpp"
 #include "maxsat/technique_util.hpp"
 
@@ -7,29 +9,34 @@ namespace mxpr {
 
 using namespace tech;
 
+int Preprocessor::tryHARD() {
+  zr::zr_vector<std::pair<uint64_t, int>> labels;
+  for (int l = 0; l < 2 * instance.varCount; ++l) {
+    if (instance.isVarRemoved(l >> 1) || !instance.isLitLabel(l)) continue;
+    // The literal's own soft clause gives its weight (a variable may carry both polarities).
+    const int c = labelClauseOf(instance, l);
+    labels.push_back({c >= 0 ? instance.clauses[c].weight(0) : instance.labelWeight(l >> 1, 0), l});
+  }
+  std::sort(labels.begin(), labels.end());
+  zr::zr_vector<bool> model;
+  // No model: the bound has all bits set and no weight exceeds it.
+  const uint64_t bound = findGoodModel(model, opt.HARD_asearchIterLimit, opt.HARD_improveTimeLimit,
+                                       opt.HARD_lsMaxsatTries, opt.HARD_lsMaxsatTimeLimit);
+  int removed = 0;
+  for (size_t k = labels.size(); k-- > 0 && labels[k].first > bound;) {
+    const int l = labels[k].second;
+    if (instance.isVarRemoved(l >> 1)) continue;
+    removed += fixLiteral(*this, l);  // counts the removed label and clauses in the log
+  }
+  return removed;
+}
+
 int Preprocessor::doHARD() {
   TechniqueScope scope(*this, kHARD);
   // The bound is a cost of objective 0 only; with more objectives it proves nothing.
   if (instance.objectiveCount != 1 || !scope.more()) return 0;
-  zr::zr_vector<bool> model;
-  uint64_t ub = findGoodModel(model, opt.HARD_asearchIterLimit, opt.HARD_improveTimeLimit, opt.HARD_lsMaxsatTries,
-                              opt.HARD_lsMaxsatTimeLimit);
-  if (ub == c_hard_weight) return 0;
-  zr::zr_vector<int> fix;
-  for (int v = 0; v < instance.varCount; ++v) {
-    int l = labelLiteral(instance, v);
-    if (l < 0) continue;
-    int c = labelClauseOf(instance, l);
-    if (c < 0) continue;
-    if (instance.clauses[c].weight(0) > ub) fix.push_back(l);  // one literal per variable
-  }
-  int count = 0;
-  for (int l : fix) {
-    if (instance.isVarRemoved(l >> 1)) continue;
-    fixLiteral(*this, l);
-    ++count;
-  }
-  return count;
+  stats["doHARD"] += 1;
+  return scope.more() ? tryHARD() : 0;
 }
 
 }  // namespace mxpr

@@ -1,8 +1,10 @@
-// Label extension by blocked clauses (letter t): for a label with relaxation literal m, a hard
-// clause that is blocked once the clauses already holding m are set aside gets m added: paying
-// the label switches it off too. The trace repairs such a clause by its blocking literal when a
-// model makes m true and leaves the clause false.
+// Label extension by blocked clauses (letter t): for a label with relaxation literal m, the
+// clauses holding m are switched off; a hard clause blocked on a non-label literal once the
+// switched-off clauses are set aside is switched off too, and the set grows clause by clause.
+// Every clause so collected gets m: paying the label switches it off as well. The trace repairs
+// such a clause by its blocking literal when a model makes m true and leaves the clause false.
 #include <unordered_set>
+#include <utility>
 
 #include "core/log.hpp"
 #include "maxsat/technique_util.hpp"
@@ -11,70 +13,83 @@ namespace mxpr {
 
 using namespace tech;
 
-namespace {
-
-// A non-label literal a of clause c on which c is blocked, ignoring the clauses that hold m.
-int blockingLiteral(const ProblemInstance& in, int c, int m) {
-  const auto& lits = in.clauses[c].lits;
-  for (int a : lits) {
-    if (in.labelMask[a >> 1] != 0) continue;
+void Preprocessor::tryLSBCE(int x, std::unordered_set<int>& switchedOff, std::unordered_set<int>& work,
+                            zr::zr_vector<std::pair<int, int>>& extensions) {
+  const zr::zr_vector<int>& occ = instance.litClauses[x];
+  for (int c : occ) {
+    if (switchedOff.count(c) || !instance.clauses[c].isHard()) continue;
+    const zr::zr_vector<int>& lits = instance.clauses[c].lits;
     bool blocked = true;
-    for (int d : in.litClauses[a ^ 1]) {
-      const auto& dl = in.clauses[d].lits;
-      if (hasLit(dl, m)) continue;
-      if (!in.clauses[d].isHard()) {
+    for (int d : instance.litClauses[x ^ 1]) {
+      if (switchedOff.count(d)) continue;
+      if (!instance.clauses[d].isHard()) {
         blocked = false;
         break;
       }
-      bool clash = false;
-      for (int l : lits)
-        if (l != a && hasLit(dl, l ^ 1)) {
-          clash = true;
+      const zr::zr_vector<int>& dl = instance.clauses[d].lits;
+      bool tautology = false;
+      for (int b : lits)
+        if (b != x && hasLit(dl, b ^ 1)) {
+          tautology = true;
           break;
         }
-      if (!clash) {
+      if (!tautology) {
         blocked = false;
         break;
       }
     }
-    if (blocked) return a;
+    if (!blocked) continue;
+    switchedOff.insert(c);
+    extensions.push_back({c, x});
+    for (int b : lits) work.insert(b >> 1);
   }
-  return -1;
 }
 
-}  // namespace
+int Preprocessor::tryLS(int l) {
+  const int m = l ^ 1;
+  if (instance.litClauses[m].empty()) return 0;
+  std::unordered_set<int> switchedOff, work;
+  zr::zr_vector<std::pair<int, int>> extensions;
+  for (int c : instance.litClauses[m]) {
+    switchedOff.insert(c);
+    for (int b : instance.clauses[c].lits) work.insert(b >> 1);
+  }
+  while (!work.empty()) {
+    const int e = *work.begin();
+    work.erase(work.begin());
+    if (instance.labelMask[e] != 0) continue;
+    tryLSBCE(2 * e, switchedOff, work, extensions);
+    tryLSBCE(2 * e + 1, switchedOff, work, extensions);
+  }
+  int n = 0;
+  for (const auto& [c, x] : extensions) {
+    trace.LS(m, x, instance.clauses[c].lits);
+    if (hasLit(instance.clauses[c].lits, l)) {
+      // With m it would be a tautology: the clause goes, and the trace still repairs it.
+      instance.removeClause(c);
+      log.removeClause(1);
+    } else {
+      instance.addLiteralToClause(m, c, true);
+      log.removeLiteral(-1);
+    }
+    ++n;
+  }
+  return n;
+}
 
 int Preprocessor::doLS() {
   while (doBCE() > 0) {
   }
   TechniqueScope scope(*this, kLS);
   if (!scope.more()) return 0;
+  const zr::zr_vector<int> vars = instance.touchedList.getTouchedVariables("LS");
   int count = 0;
-  for (int v = 0; v < instance.varCount; ++v) {
-    int l = labelLiteral(instance, v);
-    if (l < 0 || labelClauseOf(instance, l) < 0) continue;
+  for (int v : vars) {
+    if (instance.labelMask[v] == 0 || instance.isVarRemoved(v)) continue;
     if (!scope.more()) break;
-    const int m = l ^ 1;
-    std::unordered_set<int> tried;
-    const zr::zr_vector<int> relaxed = instance.litClauses[m];
-    for (int e : relaxed) {
-      for (int y : instance.clauses[e].lits) {
-        if (y == m || instance.labelMask[y >> 1] != 0) continue;
-        const zr::zr_vector<int> cands = instance.litClauses[y ^ 1];
-        for (int c : cands) {
-          if (!tried.insert(c).second) continue;
-          if (instance.clauseRemoved[c] || !instance.clauses[c].isHard()) continue;
-          const auto& lits = instance.clauses[c].lits;
-          if (hasLit(lits, m) || hasLit(lits, l)) continue;
-          int a = blockingLiteral(instance, c, m);
-          if (a < 0) continue;
-          const zr::zr_vector<int> before = lits;
-          instance.addLiteralToClause(m, c, true);
-          trace.LS(m, a, before);
-          ++count;
-        }
-      }
-    }
+    const int polarity = instance.slabelPolarity(v);
+    if (polarity != 2) count += tryLS(2 * v);
+    if (polarity != 1) count += tryLS(2 * v + 1);
   }
   return count;
 }

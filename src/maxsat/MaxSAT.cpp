@@ -178,13 +178,35 @@ void MaxSAT::set_solver_time_budget(int unit, bool budget, double seconds) {
   }
 }
 
+double MaxSAT::run_time_left() const {
+  return globalTimeLimit - std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+}
+
+namespace {
+// The unit's own limit, cut to what is left of the run's; restored after the call.
+template <class S, class F>
+uint8_t within_run_limit(S& solver, double left, F&& solve) {
+  if (left <= 0) {
+    ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
+    return 0;
+  }
+  const double own = solver.get_search_time_limit();
+  solver.set_search_time_limit(own > 0 && own < left ? own : left);
+  const uint8_t r = solve();
+  solver.set_search_time_limit(own);
+  return r;
+}
+}  // namespace
+
 uint8_t MaxSAT::search_glcs_sat_solver(const std::shared_ptr<glcs::i_solver>& solver,
                                        const zr::zr_vector<Lit>& assumptions) {
   if (!solver) {
     ZR_LOG(warning, msat, "%s SAT solver: search is not possible - Solver is null!", "GLCS");
     return 101;
   }
-  return static_cast<uint8_t>(solver->solveLimited(assumptions, false, false));
+  return within_run_limit(*solver, run_time_left(), [&] {
+    return static_cast<uint8_t>(solver->solveLimited(assumptions, false, false));
+  });
 }
 
 uint8_t MaxSAT::search_cdst_sat_solver(const std::shared_ptr<cdst::cd_solver>& solver,
@@ -194,7 +216,7 @@ uint8_t MaxSAT::search_cdst_sat_solver(const std::shared_ptr<cdst::cd_solver>& s
     return 101;
   }
   for (Lit l : assumptions) solver->assume(to_dimacs(l));
-  return static_cast<uint8_t>(solver->solve());
+  return within_run_limit(*solver, run_time_left(), [&] { return static_cast<uint8_t>(solver->solve()); });
 }
 
 uint8_t MaxSAT::searchSATSolverE(const std::shared_ptr<glcs::i_solver>& solver) {

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <chrono>
 // omsat::MaxSAT: base of every MaxSAT algorithm. It owns the working formula and its copies,
 // the encoder, the two SAT units (0 GLCS, 1 CDST), the cost bounds, the statistics, the run
 // timer, the witness and the preprocessing settings, and offers the algorithms a uniform way
@@ -126,6 +128,10 @@ class MaxSAT {
   std::shared_ptr<MaxSATFormula> objectiveFormula;
   std::shared_ptr<MaxSATFormula> inputSoftFormula;
   zr::events::timer runTimer;
+  // set when a run starts: the SAT calls never outlast msat.global_time_limit counted from here,
+  // whichever phase timers were restarted on the way
+  std::chrono::steady_clock::time_point runStart = std::chrono::steady_clock::now();
+  double run_time_left() const;
   std::shared_ptr<zr::events::timer> globalTimer;
   int32_t verbosity = 0;
   bool prefatoryUse = false;

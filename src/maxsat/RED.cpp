@@ -1,8 +1,10 @@
 // Redundancy techniques on the positive reduct: a clause C may be added to the hard clauses when
 // the reduct of the hard clauses under the assignment falsifying C is satisfiable; label literals
 // that assignment makes true must stay true, so no objective grows. Letters L (literals),
-// d (labels) and D (long clauses, removed only when implied by the other hard clauses).
+// d (labels), D (long clauses, removed only when implied by the other hard clauses) and M (short
+// clauses that cut off a good model).
 #include <algorithm>
+#include <random>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -496,34 +498,113 @@ int Preprocessor::doClauseRED() {
 
 int Preprocessor::doModelCuttingRED() {
   TechniqueScope scope(*this, kMRED);
+  // The model search rebuilds the internal solver first thing, so no rebuild here.
   if (!scope.more() || !labelledFormOnly(instance)) return 0;
+  return tryModelCuttingRED();
+}
+
+int Preprocessor::tryModelCuttingRED() {
   zr::zr_vector<bool> model;
   if (findGoodModel(model, opt.MRED_asearchIterLimit, opt.MRED_improveTimeLimit, opt.MRED_lsMaxsatTries,
-                    opt.MRED_lsMaxsatTimeLimit) == c_hard_weight)
+                    opt.MRED_lsMaxsatTimeLimit) == UINT64_MAX)
     return 0;
-  if (!prepareSatSolver()) return 0;
-  // Literals the model makes false, on live variables that are no labels, most frequent first.
-  zr::zr_vector<int> falseLits;
-  for (int v = 0; v < instance.varCount; ++v)
-    if (!instance.isVarRemoved(v) && instance.labelMask[v] == 0) falseLits.push_back(model[v] ? 2 * v + 1 : 2 * v);
-  std::stable_sort(falseLits.begin(), falseLits.end(), [&](int a, int b) {
-    return instance.litClauses[a ^ 1].size() > instance.litClauses[b ^ 1].size();
-  });
-  int added = 0;
-  const int maxLen = std::max(1, opt.MRED_maxLitsInClause);
-  for (int len = std::max(1, opt.MRED_minLitsInClause); len <= maxLen && added == 0; len *= 2) {
-    if (static_cast<size_t>(len) > falseLits.size()) break;
-    for (size_t start = 0; start + len <= falseLits.size(); start += len) {
-      if (!scope.more()) return added;
-      zr::zr_vector<int> cut(std::vector<int>(falseLits.begin() + start, falseLits.begin() + start + len));
-      std::sort(cut.begin(), cut.end());
-      if (!checkExtendedPositiveReduct(*this, cut, {})) continue;
-      instance.addClause(cut, {});
-      log.removeClause(-1);
-      ++added;
+  model.resize(instance.varCount, false);
+  stats["modelcutting_models"] += 0;
+  stats["modelcutting_clauses"] += 0;
+  stats["modelcutting_clause_sizes"] += 0;
+  stats["tryModelCuttingRED_modelFound"] += 1;
+  std::mt19937 engine(mredSeed != 0 ? mredSeed : std::random_device{}());
+  // The literal of each variable that the model makes false.
+  auto falseLit = [&](int v) { return model[v] ? 2 * v + 1 : 2 * v; };
+  auto candidateVar = [&](int v) { return !instance.isVarRemoved(v) && instance.labelMask[v] == 0; };
+  zr::zr_vector<int> C, negated, implied;
+  const int64_t maxLen = opt.MRED_maxLitsInClause;
+  for (int64_t len = std::max(1, opt.MRED_minLitsInClause); len < maxLen; len *= 2) {
+    const int L = static_cast<int>(len);
+    int r = 0;
+    auto add = [&](int found) {
+      if (r == 0 && found > 0) stats["modelcutting_models"] += 1;
+      r += found;
+    };
+    if (opt.MRED_randomizedTries <= 0) {
+      for (int v = 0; v < instance.varCount; ++v) {
+        if (!log.requestTime(tv(kMRED))) return r;
+        if (candidateVar(v)) add(modelCuttingNewLit(C, negated, implied, L, falseLit(v)));
+      }
+      if (!C.empty()) add(modelCuttingNewLit(C, negated, implied, L, -1));
+    } else {
+      zr::zr_vector<int> lits;
+      for (int v = 0; v < instance.varCount; ++v)
+        if (candidateVar(v)) lits.push_back(falseLit(v));
+      for (int t = 0; t < opt.MRED_randomizedTries && r == 0; ++t) {
+        if (!log.requestTime(tv(kMRED))) return 0;
+        std::shuffle(lits.begin(), lits.end(), engine);
+        C.clear();
+        negated.clear();
+        implied.clear();
+        for (int e : lits) {
+          if (!log.requestTime(tv(kMRED))) return r;
+          // Trimming may have fixed the variable since the list was made.
+          if (!instance.isVarRemoved(e >> 1)) add(modelCuttingNewLit(C, negated, implied, L, e));
+        }
+        if (!C.empty()) add(modelCuttingNewLit(C, negated, implied, L, -1));
+      }
+    }
+    if (r > 0) return r;
+  }
+  return 0;
+}
+
+int Preprocessor::modelCuttingNewLit(zr::zr_vector<int>& C, zr::zr_vector<int>& negated, zr::zr_vector<int>& implied,
+                                     int L, int e) {
+  auto reset = [&] {
+    C.clear();
+    negated.clear();
+    implied.clear();
+  };
+  if (e != -1) {
+    // e is false wherever the candidate so far is: it would add nothing.
+    if (opt.MRED_trimBefore && std::binary_search(implied.begin(), implied.end(), e ^ 1)) return 0;
+    C.push_back(e);
+    if (static_cast<int>(C.size()) != L) {
+      if (opt.MRED_trimBefore) {
+        negated.push_back(e ^ 1);
+        implied.clear();
+        if (satSolver) {
+          zr::zr_vector<int> as = negated;
+          satSolver->propagate(as, implied, 0);
+          std::sort(implied.begin(), implied.end());
+        }
+      }
+      return 0;
     }
   }
-  return added;
+  std::sort(C.begin(), C.end());
+  if (!checkExtendedPositiveReduct(*this, C, {})) {
+    reset();
+    return 0;
+  }
+  stats["modelcutting_clauses"] += 1;
+  stats["modelcutting_clause_sizes"] += static_cast<double>(C.size());
+  const size_t before = C.size();
+  const int n = trimReductClause(*this, C);
+  if (!opt.MRED_trimBefore && n != 0) log.removeClause(n);
+  stats["redundant_clauses"] += 1;
+  if (C.empty()) {
+    stats["trim_reduct_clause_conflicts"] += 1;
+  } else {
+    stats["added_reduct_clauses"] += 1;
+    if (C.size() < before) {
+      stats["trimmed_reduct_clauses"] += 1;
+      stats["before_trimming"] += static_cast<double>(before);
+      stats["after_trimming"] += static_cast<double>(C.size());
+    }
+    log.removeClause(-1);
+    instance.addClause(C, {});
+    if (satSolver) satSolver->addClause(C);
+  }
+  reset();
+  return 1;
 }
 
 }  // namespace mxpr

@@ -160,6 +160,7 @@ int msat_algorithm_impl::run() {
     ZR_LOG(error, msat, "WCNF parser is invalid. (%d)", 101);
     return 101;
   }
+  algorithm->runStart = std::chrono::steady_clock::now();
   if (!create_maxsat_formula() || !formula) return 101;
   MaxSAT& alg = *algorithm;
   alg.weightDecimals = weight_decimals;

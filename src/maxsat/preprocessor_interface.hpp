@@ -81,8 +81,9 @@ class PreprocessorInterface {
   void printPreprocessorStats() { preprocessor.printStats(); }
   static std::string get_version(int flags) { return Preprocessor::get_version(flags); }
 
-  // Read access for tests and statistics.
+  // Access for tests and statistics (tests seed the engine's shuffles through it).
   const Preprocessor& engine() const { return preprocessor; }
+  Preprocessor& engine() { return preprocessor; }
   int solverVarCount() const { return static_cast<int>(solverToInternal.size()); }
   int getMaxVar() const { return maxVar; }
   int getInputVars() const { return inputVars; }

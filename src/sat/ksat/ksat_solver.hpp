@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base_random.hpp"
+#include "core/static_string.hpp"
 #include "core/zr_vector.hpp"
 #include "framework/result_status.hpp"
 #include "model/one_plus_one_generator.hpp"
@@ -28,6 +29,9 @@ namespace zr::store { class param_store; }
 namespace kis {
 
 class kmini;
+
+// A log or dump line under construction; whatever passes 2042 characters is cut.
+using log_text = zr::static_string_t<2042>;
 
 // The start record the adapter copies into every instance.
 struct start_param {
@@ -210,10 +214,51 @@ class ksat_solver {
   void doveru_print_checker_statistics(bool complete);
   uint64_t checker_failures() const { return checker ? checker->failures : 0; }
 
-  // Log texts and debug dump.
+  // Log texts: ring slots, used at once; "{level} text: body" for the clause lines. The
+  // functions marked (guarded) give the empty text while log_level is 0 or less.
   const char* lit_to_string(unsigned lit) const;
+  const char* var_to_string(unsigned var) const;
+  void lits_to_string(log_text& out, size_t n, const unsigned* lits, const unsigned* counts) const;
   std::string clause_to_string(const clause& c) const;
+  bool is_conflict_record(const clause& c) const;
+  const char* clause_to_log_string(const clause* c, const char* text) const;
+  const char* ref_to_log_string(unsigned ref, const char* text) const;
+  const char* counted_clause_to_log_string(const clause* c, const unsigned* counts, const char* text) const;  // guarded
+  const char* binary_to_log_string(unsigned a, unsigned b, const char* text) const;
+  const char* unary_to_log_string(unsigned a, const char* text) const;
+  const char* lits_to_log_string(size_t n, const unsigned* lits, const char* text) const;
+  const char* counted_lits_to_log_string(size_t n, const unsigned* lits, const unsigned* counts,
+                                         const char* text) const;  // guarded
+  const char* clause_to_log_tmp(const char* text) const;
+  const char* litset_to_log_string(size_t n, const unsigned* lits, const char* text) const;  // guarded
+  const char* resolvent_to_log_string(const char* text) const;
+  const char* xor_to_log_string(unsigned gate, unsigned n, const unsigned* lits, const char* text) const;  // guarded
+  // A large watch is read as its two units (blocking literal, reference).
+  const char* watch_to_log_string(unsigned lit, const watch_unit* watch, const char* text) const;  // guarded
+  const char* ints_to_log_string(size_t n, const int* ints, const char* text) const;
+  const char* unsigneds_to_log_string(size_t n, const unsigned* values, const char* text) const;
+  const char* checker_unsigneds_to_log_string(const char* text) const;
+  const char* extensions_to_log_string(size_t n, const extension_t* entries, const char* text) const;
+  // Classes each closed by INVALID_LIT.
+  const char* litpart_to_log_string(size_t n, const unsigned* lits, const char* text) const;  // guarded
+  // Checked dereference for constant use: error lines and null for a reference that is invalid,
+  // beyond the arena or to a clause outside it.
+  const clause* doveru_unchecked_dereference_clause_const(unsigned ref) const;
+  const clause* doveru_dereference_clause(unsigned ref) const;
+
+  // Debug dump (debug lines of module ksat, only in debug mode and when such lines are written).
   void dump_all() const;
+  const char* dump_literal(unsigned lit) const;
+  const char* dump_binary(unsigned a, unsigned b) const;
+  log_text dump_clause(const clause& c) const;
+  log_text dump_ref(unsigned ref) const;
+  void dump_vectors() const;
+  void dump_import() const;
+  void dump_map() const;
+  void dump_extend() const;
+  void dump_trail() const;
+  void dump_values() const;
+  void dump_binaries() const;
 
   // ---------------------------------------------------------------------------------------
   // Search core.
@@ -684,6 +729,7 @@ class ksat_solver {
 
  private:
   friend class proof_t;
+  const char* log_line(const char* text, const log_text& body) const;
   void save_phases(std::vector<int8_t>& phases);
   void finish_run(zr::result_status s);
   void assign(unsigned lit, unsigned lvl, unsigned reason, uint16_t bits);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vavo/io/HgIO.hpp"
+
 namespace vavo {
 
 bool HgSolution::hasUndefined() const {
@@ -33,6 +35,56 @@ void HgBasis::clear() {
   invalidate();
   col_status.clear();
   row_status.clear();
+}
+
+void HgSolution::print(const std::string& message, const std::string& message2) const {
+  const char* m = message.c_str();
+  auto block = [&](const std::vector<double>& cols, const std::vector<double>& rows, const char* col_name,
+                   const char* row_name) {
+    inner_log_i(hgFormatToString("%s HgSolution(num_col = %d, num_row = %d): %s\n", m, static_cast<int>(cols.size()),
+                                 static_cast<int>(rows.size()), message2.c_str())
+                    .c_str());
+    for (size_t j = 0; j < cols.size(); j++)
+      inner_log_i(hgFormatToString("%s %s[%3d] = %11.4g\n", m, col_name, static_cast<int>(j), cols[j]).c_str());
+    for (size_t i = 0; i < rows.size(); i++)
+      inner_log_i(hgFormatToString("%s %s[%3d] = %11.4g\n", m, row_name, static_cast<int>(i), rows[i]).c_str());
+  };
+  block(col_value, row_value, "col_value", "row_value");
+  block(col_dual, row_dual, "col_dual", "row_dual");
+}
+
+void HgBasis::printScalars(const std::string& message, const std::string& message2) const {
+  const char* m = message.c_str();
+  inner_log_i(hgFormatToString("%s HgBasis(num_col = %d, num_row = %d): %s", m, static_cast<int>(col_status.size()),
+                               static_cast<int>(row_status.size()), message2.c_str())
+                  .c_str());
+  inner_log_i(hgFormatToString("%s valid = %d", m, valid ? 1 : 0).c_str());
+  inner_log_i(hgFormatToString("%s alien = %d", m, alien ? 1 : 0).c_str());
+  inner_log_i(hgFormatToString("%s useful = %d", m, useful ? 1 : 0).c_str());
+  inner_log_i(hgFormatToString("%s was_alien = %d", m, was_alien ? 1 : 0).c_str());
+  inner_log_i(hgFormatToString("%s debug_id = %d", m, debug_id).c_str());
+  inner_log_i(hgFormatToString("%s debug_update_count = %d", m, debug_update_count).c_str());
+  inner_log_i(hgFormatToString("%s debug_origin_name = %s", m, debug_origin_name.c_str()).c_str());
+}
+
+void HgBasis::print(const std::string& message, const std::string& message2) const {
+  printScalars(message, message2);
+  if (!useful) return;
+  const char* m = message.c_str();
+  for (size_t j = 0; j < col_status.size(); j++)
+    inner_log_i(hgFormatToString("%s HgBasis: col_status[%2d] = %d", m, static_cast<int>(j),
+                                 static_cast<int>(col_status[j]))
+                    .c_str());
+  for (size_t i = 0; i < row_status.size(); i++)
+    inner_log_i(hgFormatToString("%s HgBasis: row_status[%2d] = %d", m, static_cast<int>(i),
+                                 static_cast<int>(row_status[i]))
+                    .c_str());
+}
+
+void HgError::print_error(const std::string& message) const {
+  inner_log_e(hgFormatToString("%s:   Absolute value = %11.4g; index = %9d\nRelative value = %11.4g; index = %9d",
+                               message.c_str(), absolute_value, absolute_index, relative_value, relative_index)
+                  .c_str());
 }
 
 bool isColPrimalSolutionRightSize(const HgLp& lp, const HgSolution& s) {

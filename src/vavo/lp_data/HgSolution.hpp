@@ -24,6 +24,8 @@ struct HgSolution {
     dual_valid = false;
   }
   void clear();
+  // Every value and dual, with a header line naming the sizes (the validity flags do not restrict it).
+  void print(const std::string& message = "", const std::string& message2 = "") const;
 };
 
 struct HgBasis {
@@ -38,6 +40,9 @@ struct HgBasis {
   std::vector<HgBasisStatus> row_status;
   void invalidate();
   void clear();
+  void printScalars(const std::string& message = "", const std::string& message2 = "") const;
+  // The scalars, then every status when the basis is useful.
+  void print(const std::string& message = "", const std::string& message2 = "") const;
 };
 
 struct HgObjectiveSolution {
@@ -58,6 +63,7 @@ struct HgError {
     relative_value = kHgInf;
     relative_index = -1;
   }
+  void print_error(const std::string& message) const;
 };
 
 bool isColPrimalSolutionRightSize(const HgLp& lp, const HgSolution& solution);

@@ -44,6 +44,24 @@ void refineBasis(const HgLp& lp, const HgSolution& solution, HgBasis& basis) {
   for (int i = 0; i < nr; i++) refine(basis.row_status[i], lp.row_lower_[i], lp.row_upper_[i], solution.row_value, i);
 }
 
+namespace {
+
+// Factorizes the listed variables of [A I] (fewer than or as many as the rows).
+int factorListed(HgLpSolverObject& solver_object, const std::vector<int>& listed, ZErevor& factor,
+                 std::vector<int>& basic_index) {
+  basic_index = listed;
+  if (basic_index.empty()) basic_index.push_back(0);  // the factor needs storage even for no column
+  factor.setupGeneral(&solver_object.lp_.a_matrix_, static_cast<int>(listed.size()), basic_index.data(), 0.1, 1e-10,
+                      0, &solver_object.options_.log_options);
+  return factor.build();
+}
+
+}  // namespace
+
+// The first num_row listed basic variables (columns first) are kept and the rows that their
+// factorization leaves without a pivot supply the missing ones. When the kept ones are dependent
+// that would be singular: then the kept columns that are independent stay, and logicals of the rows
+// their factorization leaves without a pivot complete them.
 void accommodateAlienBasis(HgLpSolverObject& solver_object) {
   HgLp& lp = solver_object.lp_;
   HgBasis& basis = solver_object.basis_;
@@ -55,46 +73,38 @@ void accommodateAlienBasis(HgLpSolverObject& solver_object) {
     if (basis.col_status[j] == HgBasisStatus::kBasic) basic.push_back(j);
   for (int i = 0; i < nr; i++)
     if (basis.row_status[i] == HgBasisStatus::kBasic) basic.push_back(nc + i);
-  const int num_basic = static_cast<int>(basic.size());
   lp.a_matrix_.ensureColwise();
-  std::vector<int> basic_index = basic;
-  int rank_deficiency = 0;
+  std::vector<int> kept(basic.begin(), basic.begin() + std::min(static_cast<int>(basic.size()), nr));
+  std::vector<int> basic_index;
   ZErevor factor;
-  if (num_basic < nr) {
-    // Only needed when rows are short of a basic variable: the factor names the rows without pivot.
-    if (basic_index.empty()) basic_index.push_back(0);  // the factor needs storage even for no column
-    factor.setupGeneral(&lp.a_matrix_, num_basic, basic_index.data(), 0.1, 1e-10, 0,
-                        &solver_object.options_.log_options);
-    rank_deficiency = factor.build();
+  int deficiency = factorListed(solver_object, kept, factor, basic_index);
+  if (deficiency > 0) {
+    std::vector<int> columns;
+    for (int v : kept)
+      if (v < nc) columns.push_back(v);
+    kept = columns;
+    factor = ZErevor();
+    deficiency = factorListed(solver_object, kept, factor, basic_index);
   }
   for (HgBasisStatus& s : basis.col_status)
     if (s == HgBasisStatus::kBasic) s = HgBasisStatus::kNonbasic;
   for (HgBasisStatus& s : basis.row_status)
     if (s == HgBasisStatus::kBasic) s = HgBasisStatus::kNonbasic;
-  for (int k = 0; k < std::min(num_basic, nr); k++) {
-    const int v = basic[k];
+  auto setStatus = [&](int v, HgBasisStatus status) {
     if (v < nc)
-      basis.col_status[v] = HgBasisStatus::kBasic;
+      basis.col_status[v] = status;
     else
-      basis.row_status[v - nc] = HgBasisStatus::kBasic;
-  }
-  if (num_basic < nr) {
-    const int need = nr - num_basic;
-    const int d = std::max(0, rank_deficiency);
-    // Rows without pivot in increasing order; fall back to the nonbasic slacks should the list be short.
-    int added = 0;
-    for (int k = d; k < static_cast<int>(factor.row_with_no_pivot.size()) && added < need; k++) {
-      const int r = factor.row_with_no_pivot[k];
-      if (r >= 0 && r < nr && basis.row_status[r] != HgBasisStatus::kBasic) {
-        basis.row_status[r] = HgBasisStatus::kBasic;
-        added++;
-      }
-    }
-    for (int r = 0; r < nr && added < need; r++)
-      if (basis.row_status[r] != HgBasisStatus::kBasic) {
-        basis.row_status[r] = HgBasisStatus::kBasic;
-        added++;
-      }
+      basis.row_status[v - nc] = status;
+  };
+  for (int v : kept) setStatus(v, HgBasisStatus::kBasic);
+  // The positions without a pivot: the dependent kept variables (given way to the logicals of their
+  // rows), then the missing ones.
+  const int num_rows_free = static_cast<int>(factor.row_with_no_pivot.size());
+  for (int k = 0; k < num_rows_free; k++) {
+    if (k < deficiency && k < static_cast<int>(factor.var_with_no_pivot.size()) && factor.var_with_no_pivot[k] >= 0)
+      setStatus(factor.var_with_no_pivot[k], HgBasisStatus::kNonbasic);
+    const int r = factor.row_with_no_pivot[k];
+    if (r >= 0 && r < nr) basis.row_status[r] = HgBasisStatus::kBasic;
   }
 }
 

@@ -239,4 +239,37 @@ HgDebugStatus debugCompareHgInfo(const HgOptions& options, const HgInfo& info, c
   return s;
 }
 
+HgDebugStatus debugInfo(const HgOptions& options, const HgLp&, const HgBasis&, const HgSolution& solution,
+                        const HgInfo& info, HgModelStatus model_status) {
+  if (options.debug_level < 1) return HgDebugStatus::kNotChecked;
+  const int status = static_cast<int>(model_status);
+  if ((status >= 0 && status <= 6) || status == 18) return debugNoInfo(options.log_options, info);
+  if (status < 0 || status > 19) return HgDebugStatus::kOk;
+  auto fail = [&](const char* format, int value) {
+    hgLogDev(options.log_options, HgLogType::kError, format, value);
+    return HgDebugStatus::kLogicalError;
+  };
+  if (solution.value_valid) {
+    if (info.num_primal_infeasibilities < 0)
+      return fail("Have primal solution but num_primal_infeasibilities = %d\n", info.num_primal_infeasibilities);
+    if (info.num_primal_infeasibilities > 0 && info.primal_solution_status != kSolutionStatusInfeasible)
+      return fail("Have primal solution and infeasibilities but primal status = %d\n", info.primal_solution_status);
+    if (info.num_primal_infeasibilities == 0 && info.primal_solution_status != kSolutionStatusFeasible)
+      return fail("Have primal solution and no infeasibilities but primal status = %d\n", info.primal_solution_status);
+  } else if (info.primal_solution_status != kSolutionStatusNone) {
+    return fail("Have no primal solution but primal status = %d", info.primal_solution_status);
+  }
+  if (solution.dual_valid) {
+    if (info.num_dual_infeasibilities < 0)
+      return fail("Have dual solution but num_dual_infeasibilities = %d\n", info.num_dual_infeasibilities);
+    if (info.num_dual_infeasibilities > 0 && info.dual_solution_status != kSolutionStatusInfeasible)
+      return fail("Have dual solution and infeasibilities but dual status = %d\n", info.dual_solution_status);
+    if (info.num_dual_infeasibilities == 0 && info.dual_solution_status != kSolutionStatusFeasible)
+      return fail("Have dual solution and no infeasibilities but dual status = %d\n", info.dual_solution_status);
+  } else if (info.dual_solution_status != kSolutionStatusNone) {
+    return fail("Have no dual solution but dual status = %d\n", info.dual_solution_status);
+  }
+  return HgDebugStatus::kOk;
+}
+
 }  // namespace vavo

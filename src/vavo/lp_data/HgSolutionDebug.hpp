@@ -35,4 +35,9 @@ HgDebugStatus debugCompareHgInfoDouble(const std::string& name, const HgOptions&
                                        double value2);
 HgDebugStatus debugCompareHgInfoInteger(const std::string& name, const HgOptions& options, int value, int value2);
 
+// The info's solution statuses and infeasibility counts against the solution's validity flags (the
+// LP and basis are not read); an info that should have been invalidated is checked by debugNoInfo.
+HgDebugStatus debugInfo(const HgOptions& options, const HgLp& lp, const HgBasis& basis, const HgSolution& solution,
+                        const HgInfo& info, HgModelStatus model_status);
+
 }  // namespace vavo

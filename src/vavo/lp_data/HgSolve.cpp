@@ -537,17 +537,4 @@ HgStatus solveLpSimplex(HgLpSolverObject& so) {
   return return_status;
 }
 
-// Solvers of other subsystems that are not part of this build.
-HgStatus solveLpZpdh(HgLpSolverObject& so) {
-  hgLogUser(so.options_.log_options, HgLogType::kError, "First-order LP solver is not available\n");
-  so.model_status_ = HgModelStatus::kSolveError;
-  return HgStatus::Error;
-}
-
-HgStatus solveLpDaVivu(HgLpSolverObject& so) {
-  hgLogUser(so.options_.log_options, HgLogType::kError, "First-order LP solver is not available\n");
-  so.model_status_ = HgModelStatus::kSolveError;
-  return HgStatus::Error;
-}
-
 }  // namespace vavo

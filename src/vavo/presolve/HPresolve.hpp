@@ -18,6 +18,7 @@
 #include "vavo/lp_data/HgOptions.hpp"
 #include "vavo/presolve/HPresolveAnalysis.hpp"
 #include "vavo/presolve/HgPostsolveStack.hpp"
+#include "vavo/presolve/HgPresolveMipLink.hpp"
 #include "vavo/solver/HgTimer.hpp"
 #include "vavo/util/HgCDouble.hpp"
 #include "vavo/util/HgHashTree.hpp"
@@ -118,6 +119,8 @@ class HPresolve {
   HgTimer* timer = nullptr;
   HgMipSolver* mipsolver = nullptr;
   bool mipPresolve = false;  // integrality kept without the MIP solver's search data
+  // The MIP solver's implication store and clique table, when a MIP solve connects them.
+  HgPresolveMipLink* mipLink = nullptr;
   double primalFeastol = 1e-7;
   std::string solverName;
 

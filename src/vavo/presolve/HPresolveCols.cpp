@@ -213,7 +213,8 @@ void HPresolve::substituteFreeCol(HgPostsolveStack& postsolve_stack, int row, in
 
 HPresolve::Result HPresolve::transformColumn(HgPostsolveStack& postsolve_stack, int col, double scale,
                                              double constant) {
-  // The MIP solver's implication store is not built here; an LP presolve has none to transform.
+  // Stored variable bounds and substitutions of the column follow it into its new form.
+  if (mipLink != nullptr) mipLink->columnTransformed(col, scale, constant);
   postsolve_stack.recordLinearTransform(col, scale, constant);
 
   double& lower = model->col_lower_[col];

@@ -45,6 +45,9 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
   bool allowUnsupported = true;
   auto isCont = [&](int col) { return model->integrality_[col] == HgVarType::kContinuous; };
   auto isInt = [&](int col) { return model->integrality_[col] == HgVarType::kInteger; };
+  auto isBinary = [&](int col) {
+    return isInt(col) && model->col_lower_[col] == 0.0 && model->col_upper_[col] == 1.0;
+  };
 
   auto fixAndClean = [&](int col, bool atUpper) -> Result {
     HPRESOLVE_RULE_CHECK(atUpper ? fixColToUpper(postsolve_stack, col) : fixColToLower(postsolve_stack, col));
@@ -52,7 +55,7 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
     return removeDoubletonEquations(postsolve_stack);
   };
 
-  auto tightenBounds = [&](int p, bool up, int q, int dQ, double pBound, double qBound) -> Result {
+  auto tightenBoundsByDominance = [&](int p, bool up, int q, int dQ, double pBound, double qBound) -> Result {
     const double lp = model->col_lower_[p], upp = model->col_upper_[p];
     if (lp == upp) return Result::kOk;
     double impliedLower, impliedUpper, worst;
@@ -105,7 +108,7 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
     return Result::kOk;
   };
 
-  auto checkPair = [&](int j, int k, int dJ, int dK, bool jImplied, bool jClique, bool sameType) -> Result {
+  auto checkColumnPairDomination = [&](int j, int k, int dJ, int dK, bool jImplied, bool jClique, bool sameType) -> Result {
     const int s = dJ * dK;
     const double bJ = dJ == 1 ? model->col_upper_[j] : model->col_lower_[j];
     const double bK = s == 1 ? model->col_lower_[k] : model->col_upper_[k];
@@ -160,15 +163,19 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
     }
     const bool jFree = dJ == 1 ? (isPlusInf(model->col_upper_[j]) || model->col_upper_[j] + eps >= implColUpper[j])
                                : (isMinusInf(model->col_lower_[j]) || implColLower[j] >= model->col_lower_[j] - eps);
-    if (support && jFree) {
+    // A common clique of the literals "j moves in dJ" and "k moves away from dK": at most one of
+    // them holds, so k can stay at the bound it would leave.
+    const bool commonClique = support && mipLink != nullptr && j != k && isBinary(j) && isBinary(k) &&
+                              mipLink->haveCommonClique(j, dJ == 1 ? 1 : 0, k, s == 1 ? 1 : 0);
+    if (support && (jFree || commonClique)) {
       numFixed++;
       return fixAndClean(k, s == -1);
     }
     if (!sameType) return Result::kOk;
     if (isFinite(s * bK))
-      HPRESOLVE_RULE_CHECK(tightenBounds(j, dJ > 0, k, dK, bJ, bK));
+      HPRESOLVE_RULE_CHECK(tightenBoundsByDominance(j, dJ > 0, k, dK, bJ, bK));
     if (colDeleted[j] || colDeleted[k] || isPlusInf(dJ * bJ)) return Result::kOk;
-    return tightenBounds(k, s < 0, j, dK, bK, bJ);
+    return tightenBoundsByDominance(k, s < 0, j, dK, bK, bJ);
   };
 
   std::vector<int> positions;
@@ -190,8 +197,9 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
     const double lj = model->col_lower_[j], uj = model->col_upper_[j];
     const bool lowImpl = isMinusInf(lj) || implColLower[j] >= lj - eps;
     const bool upImpl = isPlusInf(uj) || implColUpper[j] <= uj + eps;
-    // Cliques come from the MIP solver's clique table, which this presolve does not have.
-    const bool cliqueNeg = false, cliquePos = false;
+    // Cliques come from the MIP solver's clique table, through the link a MIP solve connects.
+    const bool cliqueNeg = mipLink != nullptr && isBinary(j) && mipLink->hasClique(j, 0);
+    const bool cliquePos = mipLink != nullptr && isBinary(j) && mipLink->hasClique(j, 1);
 
     auto pass = [&](int row, double aRow, int dJ, bool implied, bool clique) -> Result {
       getRowPositions(row, positions);
@@ -214,9 +222,9 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
           const double flip = isPlusInf(U) ? -1.0 : 1.0;
           return flip * lhs <= flip * rhs + tau;
         };
-        if (preTest(1)) HPRESOLVE_RULE_CHECK(checkPair(j, k, dJ, 1, implied, clique, sameType));
+        if (preTest(1)) HPRESOLVE_RULE_CHECK(checkColumnPairDomination(j, k, dJ, 1, implied, clique, sameType));
         if (colDeleted[j] || colDeleted[k]) continue;
-        if (preTest(-1)) HPRESOLVE_RULE_CHECK(checkPair(j, k, dJ, -1, implied, clique, sameType));
+        if (preTest(-1)) HPRESOLVE_RULE_CHECK(checkColumnPairDomination(j, k, dJ, -1, implied, clique, sameType));
       }
       return Result::kOk;
     };

@@ -496,6 +496,9 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
   for (int i = 0; i < nr; ++i)
     if (model->row_lower_[i] == model->row_upper_[i]) eqiters[i] = equations.emplace(rowsize[i], i).first;
 
+  // The MIP solve state's structures indexed by column or row follow the compaction.
+  if (mipLink != nullptr) mipLink->rebuild(nc, newColIndex, newRowIndex);
+
   model->setMatrixDimensions();
   analysis.resetNumDeleted();
 }

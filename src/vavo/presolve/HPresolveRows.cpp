@@ -396,8 +396,57 @@ HPresolve::Result HPresolve::removeSlacks(HgPostsolveStack& postsolve_stack) {
   return Result::kOk;
 }
 
-void HPresolve::extractVarBounds(int) {
-  // Variable bounds feed the MIP solver's implication store, which this build has no MIP solver for.
+// Variable bounds x_j >= coef * y + constant and x_j <= coef * y + constant on the single binary
+// column y of a row, for the MIP solver's implication store.
+void HPresolve::extractVarBounds(int row) {
+  if (mipLink == nullptr || rowsize[row] <= 1 || rowsizeInteger[row] == 0) return;
+  const double L = model->row_lower_[row], U = model->row_upper_[row];
+  bool lowerUsable = L > -kHgInf && rowActivityBounds.numInfSumUpper[row] <= 1;
+  bool upperUsable = U < kHgInf && rowActivityBounds.numInfSumLower[row] <= 1;
+  if (!lowerUsable && !upperUsable) return;
+  int binary = -1;
+  double binaryCoef = 0;
+  for (const auto& nz : getRowVector(row)) {
+    const int col = nz.index();
+    if (model->col_lower_[col] == model->col_upper_[col]) continue;
+    if (model->integrality_[col] != HgVarType::kInteger || model->col_lower_[col] != 0.0 ||
+        model->col_upper_[col] != 1.0)
+      continue;
+    if (binary != -1) return;  // more than one binary column
+    binary = col;
+    binaryCoef = nz.value();
+  }
+  if (binary == -1) return;
+  for (const auto& nz : getRowVector(row)) {
+    if (!lowerUsable && !upperUsable) break;
+    const int col = nz.index();
+    if (col == binary || model->col_lower_[col] == model->col_upper_[col]) continue;
+    const double a = nz.value();
+    double lb = -kHgInf, ub = kHgInf;
+    if (lowerUsable) {
+      const double residual = rowActivityBounds.getResidualSumUpper(row, col, a, binary, binaryCoef, 0.0);
+      if (residual < kHgInf) {
+        lb = static_cast<double>((HgCDouble(L) - residual) / std::fabs(a));
+        lowerUsable = rowActivityBounds.numInfSumUpper[row] == 0;
+      }
+    }
+    if (upperUsable) {
+      const double residual = rowActivityBounds.getResidualSumLower(row, col, a, binary, binaryCoef, 0.0);
+      if (residual > -kHgInf) {
+        ub = static_cast<double>((HgCDouble(U) - residual) / std::fabs(a));
+        upperUsable = rowActivityBounds.numInfSumLower[row] == 0;
+      }
+    }
+    if (a < 0) {
+      const double swap = lb;
+      lb = -ub;
+      ub = -swap;
+    }
+    const double coef = -binaryCoef / a;
+    const bool integral = model->integrality_[col] != HgVarType::kContinuous;
+    if (lb > -kHgInf) mipLink->addVLB(col, binary, coef, lb, model->col_lower_[col], integral);
+    if (ub < kHgInf) mipLink->addVUB(col, binary, coef, ub, model->col_upper_[col], integral);
+  }
 }
 
 HPresolve::Result HPresolve::strengthenInequalities(HgPostsolveStack& postsolve_stack, int& numStrenghtened) {

@@ -2,267 +2,446 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "vavo/simplex/SimplexDataK.hpp"
+#include "vavo/util/HgSort.hpp"
 
 namespace vavo {
 
 namespace {
-double pivotTolerance(int update_count) { return update_count < 10 ? 1e-9 : update_count < 20 ? 3e-8 : 1e-6; }
-}  // namespace
+constexpr double kBigTheta = 1e18;
+}
+
+double HEkkDualRow::pivotTolerance() const {
+  const int updates = ekk_instance_.info_.update_count;
+  return updates < 10 ? 1e-9 : updates < 20 ? 3e-8 : 1e-6;
+}
+
+void HEkkDualRow::setupSlice(int size) {
+  SimplexDataK& ekk = ekk_instance_;
+  rowLength = size;
+  moveView = ekk.basis_.nonbasicMove_.data();
+  dualView = ekk.info_.workDual_.data();
+  rangeView = ekk.info_.workRange_.data();
+  devexIndexView = ekk.info_.devex_index_.data();
+  packedIndex.resize(rowLength);
+  packedValue.resize(rowLength);
+  workData.resize(rowLength);
+  packedCount = 0;
+  workCount = 0;
+  analysis = &ekk.analysis_;
+}
 
 void HEkkDualRow::setup() {
-  const int nt = ekk_instance_.lp_.num_col_ + ekk_instance_.lp_.num_row_;
-  packIndex.resize(nt);
-  packValue.resize(nt);
-  workData.resize(nt);
-  ratio_.resize(nt);
-  harris_.resize(nt);
-  value_.resize(nt);
-  clear();
+  SimplexDataK& ekk = ekk_instance_;
+  setupSlice(ekk.lp_.num_col_ + ekk.lp_.num_row_);
+  variablePermutation = ekk.info_.numTotPermutation_.data();
+  freeVariables.clear();
 }
 
 void HEkkDualRow::clear() {
-  packCount = 0;
+  packedCount = 0;
   workCount = 0;
-  workFlipCount = 0;
-  workPivot = -1;
-  workAlpha = 0;
-  workTheta = 0;
 }
 
 void HEkkDualRow::chooseMakepack(const HVector* row, int offset) {
+  // Basic variables have no move and could never be candidates: they are left out of the pack.
   const int8_t* flag = ekk_instance_.basis_.nonbasicFlag_.data();
-  for (int k = 0; k < row->count; k++) {
-    const int i = row->index[k];
+  const int count = row->count;
+  const int* index = row->index.data();
+  const double* array = row->array.data();
+  for (int k = 0; k < count; k++) {
+    const int i = index[k];
     const int var = i + offset;
-    if (!flag[var]) continue;
-    const double v = row->array[i];
-    if (v == 0) continue;
-    packIndex[packCount] = var;
-    packValue[packCount++] = v;
+    const double value = array[i];
+    if (!flag[var] || value == 0) continue;
+    packedIndex[packedCount] = var;
+    packedValue[packedCount++] = value;
   }
 }
 
 void HEkkDualRow::choosePossible() {
-  const HgSimplexInfo& info = ekk_instance_.info_;
-  const int8_t* move = ekk_instance_.basis_.nonbasicMove_.data();
-  const double Ta = pivotTolerance(info.update_count);
+  const double Ta = pivotTolerance();
   const double Td = ekk_instance_.options_->dual_feasibility_tolerance;
-  const double source = workDelta < 0 ? -1 : 1;
+  const double direction = leavingDirection();
   workCount = 0;
   workTheta = kHgInf;
-  for (int k = 0; k < packCount; k++) {
-    const int var = packIndex[k];
-    const double alpha = packValue[k];
-    int m = move[var];
-    if (m == 0) {
-      if (info.workLower_[var] != -kHgInf || info.workUpper_[var] != kHgInf) continue;  // fixed
-      m = alpha * source > 0 ? 1 : -1;  // a free variable may move either way
+  for (int i = 0; i < packedCount; i++) {
+    const int j = packedIndex[i];
+    const int move = moveView[j];
+    const double alpha = packedValue[i] * direction * move;
+    if (alpha > Ta) {
+      workData[workCount++] = {j, alpha};
+      const double tight = move * dualView[j];
+      if (workTheta * alpha > tight + Td) workTheta = (tight + Td) / alpha;
     }
-    const double value = alpha * source * m;
-    if (value <= Ta) continue;
-    const double tight = m * info.workDual_[var];
-    const double harris = (tight + Td) / value;
-    value_[workCount] = value;
-    ratio_[workCount] = tight / value;
-    harris_[workCount] = harris;
-    workData[workCount++] = {var, alpha};
-    if (harris < workTheta) workTheta = harris;
   }
 }
 
-// Bound-flipping ratio test: pass whole Harris groups of boxed candidates while the slope of the
-// dual objective stays positive; pivot on the largest entry of the group where it turns. Groups are
-// gathered by partitioning, so a pass costs the candidates left, not a sort of all of them.
+void HEkkDualRow::chooseJoinpack(const HEkkDualRow* other) {
+  const int n = other->workCount;
+  std::copy(other->workData.begin(), other->workData.begin() + n, workData.begin() + workCount);
+  workCount += n;
+  workTheta = std::min(workTheta, other->workTheta);
+}
+
 int HEkkDualRow::chooseFinal() {
-  const HgSimplexInfo& info = ekk_instance_.info_;
-  workPivot = -1;
-  workFlipCount = 0;
-  if (workCount == 0) return -1;
-  HgSimplexAnalysis& analysis = ekk_instance_.analysis_;
-  if (analysis.analyse_simplex_summary_data) {
-    analysis.num_quad_chuzc++;
-    analysis.sum_quad_chuzc_size += workCount;
-    analysis.max_quad_chuzc_size = std::max(analysis.max_quad_chuzc_size, workCount);
-  }
-  const int num_tot = ekk_instance_.lp_.num_col_ + ekk_instance_.lp_.num_row_;
-  double slope = std::fabs(workDelta);
-  int start = 0;
-  int chosen = -1;
-  auto swapCandidates = [&](int a, int b) {
-    std::swap(workData[a], workData[b]);
-    std::swap(value_[a], value_[b]);
-    std::swap(ratio_[a], ratio_[b]);
-    std::swap(harris_[a], harris_[b]);
-  };
-  int passes = 0;
-  group_start_.clear();
-  group_best_.clear();
-  while (start < workCount) {
-    // Many passes (long bound-flipping runs) would cost the candidates left each time: from here on
-    // the candidates are ordered by ratio a chunk at a time, and every group is a run of them.
-    if (++passes > 4) {
-      chosen = chooseFinalOrdered(start, slope);
-      if (chosen < 0) {
-        debugDualChuzcFailHeap(*ekk_instance_.options_, workCount, workData, num_tot, info.workDual_.data(),
-                               workTheta);
-        return -1;
+  // Pre-filter: candidates tight at up to ten times the relaxed step, widened tenfold until the
+  // flips they allow cover the leaving infeasibility.
+  analysis->simplexTimerStart(Chuzc3Clock);
+  const int fullCount = workCount;
+  workCount = 0;
+  const double totalDelta = std::fabs(workDelta);
+  double change = 0;
+  double selectTheta = 10 * workTheta + 1e-7;
+  while (true) {
+    for (int i = workCount; i < fullCount; i++) {
+      const int j = workData[i].first;
+      const double alpha = workData[i].second;
+      const double tight = moveView[j] * dualView[j];
+      if (selectTheta * alpha >= tight) {
+        std::swap(workData[i], workData[workCount++]);
+        change += alpha * rangeView[j];
       }
-      start = workFlipCount;
-      break;
     }
-    double theta_max = kHgInf;
-    for (int k = start; k < workCount; k++) theta_max = std::min(theta_max, harris_[k]);
-    int end = start;
-    double change = 0;
-    double best_value = 0;
-    int best = -1;
-    for (int k = start; k < workCount; k++) {
-      if (ratio_[k] > theta_max) continue;
-      swapCandidates(k, end);
-      change += value_[end] * info.workRange_[workData[end].first];
-      if (value_[end] > best_value) {
-        best_value = value_[end];
-        best = end;
-      }
-      end++;
-    }
-    if (best < 0) {  // numerical corner: the smallest ratio alone
-      int k_min = start;
-      for (int k = start + 1; k < workCount; k++)
-        if (ratio_[k] < ratio_[k_min]) k_min = k;
-      swapCandidates(k_min, start);
-      best = start;
-      end = start + 1;
-      change = value_[best] * info.workRange_[workData[best].first];
-    }
-    group_start_.push_back(start);
-    group_best_.push_back(best);
-    if (end < workCount && std::isfinite(change) && slope - change > 0) {
-      slope -= change;
-      start = end;
-      continue;
-    }
-    chosen = best;
-    break;
+    selectTheta *= 10;
+    if (change >= totalDelta || workCount == fullCount) break;
   }
-  if (chosen >= 0) {
-    // The latest group whose best pivot is not small beside the row's largest one: a group with
-    // only tiny pivots gives way to an earlier one, whose step is shorter but better conditioned.
-    double max_value = 0;
-    for (int b : group_best_) max_value = std::max(max_value, value_[b]);
-    const double threshold = std::min(0.1 * max_value, 1.0);
-    int g = static_cast<int>(group_best_.size()) - 1;
-    while (g > 0 && !(value_[group_best_[g]] > threshold)) g--;
-    chosen = group_best_[g];
-    start = group_start_[g];
-  }
-  if (chosen < 0) {
-    debugDualChuzcFailQuad1(*ekk_instance_.options_, workCount, workData, num_tot, info.workDual_.data(), workTheta);
+  analysis->num_quad_chuzc++;
+  analysis->sum_quad_chuzc_size += workCount;
+  analysis->max_quad_chuzc_size = std::max(analysis->max_quad_chuzc_size, workCount);
+  analysis->simplexTimerStop(Chuzc3Clock);
+
+  analysis->simplexTimerStart(Chuzc4Clock);
+  analysis->simplexTimerStart(Chuzc4a0Clock);
+  const bool grouped = chooseFinalWorkGroupQuad();
+  analysis->simplexTimerStop(Chuzc4a0Clock);
+  if (!grouped) {
+    analysis->simplexTimerStop(Chuzc4Clock);
     return -1;
   }
-  workPivot = workData[chosen].first;
-  workAlpha = workData[chosen].second;
-  workFlipCount = start;  // the passed groups sit in front
-  if (ratio_[chosen] > 0) {
-    workTheta = info.workDual_[workPivot] / workAlpha;
-  } else {
-    // The entering dual already sits at or past zero (within the Harris tolerance): stepping by it
-    // would move every other dual of the row the wrong way. No step and no flips.
-    workTheta = 0;
-    workFlipCount = 0;
+  analysis->simplexTimerStart(Chuzc4bClock);
+  int breakIndex, breakGroup;
+  chooseFinalLargeAlpha(breakIndex, breakGroup, workCount, workData, groupBounds);
+  analysis->simplexTimerStop(Chuzc4bClock);
+  if (breakIndex < 0) {
+    analysis->simplexTimerStop(Chuzc4Clock);
+    return -1;
   }
+
+  analysis->simplexTimerStart(Chuzc4cClock);
+  workPivot = workData[breakIndex].first;
+  workAlpha = workData[breakIndex].second * leavingDirection() * moveView[workPivot];
+  if (moveView[workPivot] * dualView[workPivot] > 0)
+    workTheta = dualView[workPivot] / workAlpha;
+  else
+    workTheta = 0;
+  analysis->simplexTimerStop(Chuzc4cClock);
+
+  analysis->simplexTimerStart(Chuzc4dClock);
+  const int numFlip = groupBounds[breakGroup];
+  for (int i = 0; i < numFlip; i++) {
+    const int j = workData[i].first;
+    workData[i].second = moveView[j] * rangeView[j];
+  }
+  workCount = workTheta == 0 ? 0 : numFlip;
+  analysis->simplexTimerStop(Chuzc4dClock);
+
+  analysis->simplexTimerStart(Chuzc4eClock);
+  std::sort(workData.begin(), workData.begin() + workCount);
+  analysis->simplexTimerStop(Chuzc4eClock);
+  analysis->simplexTimerStop(Chuzc4Clock);
   return 0;
 }
 
-void HEkkDualRow::orderMore(int count) {
-  const int n = static_cast<int>(cand_.size());
-  const int from = ordered_end_, to = std::min(n, from + count);
-  auto by_ratio = [](const Candidate& x, const Candidate& y) { return x.ratio < y.ratio; };
-  if (to < n) std::nth_element(cand_.begin() + from, cand_.begin() + to, cand_.end(), by_ratio);
-  std::sort(cand_.begin() + from, cand_.begin() + to, by_ratio);
-  // The minimum Harris bound over a set does not depend on its order, so it stays valid for the
-  // positions before `to` while the tail is ordered later.
-  double tail_min = kHgInf;
-  for (int k = to; k < n; k++) tail_min = std::min(tail_min, cand_[k].harris);
-  suffix_harris_.resize(n + 1);
-  suffix_harris_[to] = tail_min;
-  for (int k = to - 1; k >= from; k--) suffix_harris_[k] = std::min(suffix_harris_[k + 1], cand_[k].harris);
-  ordered_end_ = to;
+// Groups of candidates in the order in which they become tight: each pass admits those tight at the
+// current step and finds the smallest tolerance-relaxed ratio of the rest, the next step. The groups
+// end when the flips of all admitted candidates cover the leaving infeasibility.
+bool HEkkDualRow::chooseFinalWorkGroupQuad() {
+  const double Td = ekk_instance_.options_->dual_feasibility_tolerance;
+  const int fullCount = workCount;
+  workCount = 0;
+  const double totalDelta = std::fabs(workDelta);
+  double selectTheta = workTheta;
+  groupBounds.clear();
+  groupBounds.push_back(0);
+  double totalChange = 1e-12;
+  int prev_workCount = 0;
+  double prev_remainTheta = 1e100;
+  while (selectTheta < kBigTheta) {
+    double remainTheta = 1e100;
+    for (int i = workCount; i < fullCount; i++) {
+      const int j = workData[i].first;
+      const double alpha = workData[i].second;
+      const double tight = moveView[j] * dualView[j];
+      if (selectTheta * alpha >= tight) {
+        std::swap(workData[i], workData[workCount++]);
+        totalChange += alpha * rangeView[j];
+      } else if (remainTheta * alpha > tight + Td) {
+        remainTheta = (tight + Td) / alpha;
+      }
+    }
+    groupBounds.push_back(workCount);
+    if (workCount == prev_workCount && remainTheta == selectTheta && remainTheta == prev_remainTheta) {
+      const int num_var = ekk_instance_.lp_.num_col_ + ekk_instance_.lp_.num_row_;
+      debugDualChuzcFailQuad0(*ekk_instance_.options_, workCount, workData, num_var, dualView, selectTheta,
+                              remainTheta, true);
+      return false;
+    }
+    if (totalChange >= totalDelta || workCount == fullCount) break;
+    selectTheta = remainTheta;
+    prev_remainTheta = remainTheta;
+    prev_workCount = workCount;
+  }
+  if (groupBounds.size() == 1) {
+    const int num_var = ekk_instance_.lp_.num_col_ + ekk_instance_.lp_.num_row_;
+    debugDualChuzcFailQuad1(*ekk_instance_.options_, workCount, workData, num_var, dualView, selectTheta, true);
+    return false;
+  }
+  return true;
 }
 
-int HEkkDualRow::chooseFinalOrdered(int base, double slope) {
-  const HgSimplexInfo& info = ekk_instance_.info_;
-  const int n = workCount - base;
-  cand_.resize(n);
-  for (int k = 0; k < n; k++)
-    cand_[k] = {ratio_[base + k], harris_[base + k], value_[base + k], workData[base + k].first,
-                workData[base + k].second};
-  ordered_end_ = 0;
-  orderMore(64);
-  int start = 0, chosen = -1;
-  while (start < n) {
-    const double theta_max = suffix_harris_[start];
-    int end = start;
-    double change = 0, best_value = 0;
-    int best = -1;
-    while (true) {
-      if (end == ordered_end_ && ordered_end_ < n) orderMore(2 * (ordered_end_ - start) + 64);
-      if (end >= ordered_end_ || cand_[end].ratio > theta_max) break;
-      change += cand_[end].value * info.workRange_[cand_[end].var];
-      if (cand_[end].value > best_value) {
-        best_value = cand_[end].value;
-        best = end;
+// The latest group whose largest alpha is not small beside the row's largest one carries the pivot:
+// its step is the longest whose pivot is still well conditioned. An empty group is passed over.
+void HEkkDualRow::chooseFinalLargeAlpha(int& breakIndex, int& breakGroup, int pass_workCount,
+                                        const std::vector<std::pair<int, double>>& pass_workData,
+                                        const std::vector<int>& pass_workGroup) {
+  double finalCompare = 0;
+  for (int i = 0; i < pass_workCount; i++) finalCompare = std::max(finalCompare, pass_workData[i].second);
+  finalCompare = pass_workCount >= 1 ? std::min(0.1 * finalCompare, 1.0) : 0;
+  breakIndex = -1;
+  breakGroup = -1;
+  const int numGroup = static_cast<int>(pass_workGroup.size()) - 1;
+  for (int g = numGroup - 1; g >= 0; g--) {
+    double dMaxFinal = 0;
+    int iMaxFinal = -1;
+    for (int i = pass_workGroup[g]; i < pass_workGroup[g + 1]; i++) {
+      const double alpha = pass_workData[i].second;
+      if (dMaxFinal < alpha) {
+        dMaxFinal = alpha;
+        iMaxFinal = i;
+      } else if (dMaxFinal == alpha && iMaxFinal >= 0) {
+        const int jNew = pass_workData[i].first, jOld = pass_workData[iMaxFinal].first;
+        if (variablePermutation != nullptr && variablePermutation[jNew] < variablePermutation[jOld]) iMaxFinal = i;
       }
-      end++;
     }
-    if (best < 0) {  // numerical corner: the smallest ratio alone
-      best = start;
-      end = start + 1;
-      change = cand_[best].value * info.workRange_[cand_[best].var];
+    if (iMaxFinal >= 0 && dMaxFinal > finalCompare) {
+      breakIndex = iMaxFinal;
+      breakGroup = g;
+      break;
     }
-    group_start_.push_back(base + start);
-    group_best_.push_back(base + best);
-    if (end < n && std::isfinite(change) && slope - change > 0) {
-      slope -= change;
-      start = end;
-      continue;
-    }
-    chosen = best;
-    break;
   }
-  // Back into the candidate arrays, the passed groups in front.
-  for (int k = 0; k < n; k++) {
-    ratio_[base + k] = cand_[k].ratio;
-    harris_[base + k] = cand_[k].harris;
-    value_[base + k] = cand_[k].value;
-    workData[base + k] = {cand_[k].var, cand_[k].alpha};
+}
+
+bool HEkkDualRow::chooseFinalWorkGroupHeap() {
+  const double Td = ekk_instance_.options_->dual_feasibility_tolerance;
+  const double totalDelta = std::fabs(workDelta);
+  const int n = heapCount;
+  heap_ratio_.resize(n + 1);
+  heap_index_.resize(n + 1);
+  int heap_num_en = 0;
+  for (int i = 0; i < n; i++) {
+    const int j = heapInput[i].first;
+    const double alpha = heapInput[i].second;
+    const double ratio = moveView[j] * dualView[j] / alpha;
+    if (ratio < kBigTheta) {
+      heap_num_en++;
+      heap_ratio_[heap_num_en] = ratio;
+      heap_index_[heap_num_en] = i;
+    }
   }
-  workFlipCount = base + start;
-  return chosen < 0 ? -1 : base + chosen;
+  if (heap_num_en == 0) {
+    const int num_var = ekk_instance_.lp_.num_col_ + ekk_instance_.lp_.num_row_;
+    debugDualChuzcFailHeap(*ekk_instance_.options_, heapCount, heapInput, num_var, dualView, workTheta, true);
+    return false;
+  }
+  maxheapsort(heap_ratio_.data(), heap_index_.data(), heap_num_en);
+  double selectTheta = workTheta;
+  double totalChange = 1e-12;
+  heapGroupBounds.clear();
+  heapGroupBounds.push_back(0);
+  heapCount = 0;
+  heapSorted.resize(n);
+  for (int en = 1; en <= heap_num_en; en++) {
+    const int i = heap_index_[en];
+    const int j = heapInput[i].first;
+    const double alpha = heapInput[i].second;
+    const double tight = moveView[j] * dualView[j];
+    if (tight > selectTheta * alpha) {
+      heapGroupBounds.push_back(heapCount);
+      selectTheta = (tight + Td) / alpha;
+      if (totalChange >= totalDelta) return true;
+    }
+    heapSorted[heapCount++] = heapInput[i];
+    totalChange += alpha * rangeView[j];
+  }
+  if (heapGroupBounds.back() < heapCount) heapGroupBounds.push_back(heapCount);
+  return true;
+}
+
+bool HEkkDualRow::quadChooseFinalWorkGroupQuad() {
+  const double Td = ekk_instance_.options_->dual_feasibility_tolerance;
+  const int fullCount = workCount;
+  workCount = 0;
+  const double totalDelta = std::fabs(workDelta);
+  HgCDouble selectTheta = workTheta;
+  groupBounds.clear();
+  groupBounds.push_back(0);
+  HgCDouble totalChange = 1e-12;
+  int prev_workCount = 0;
+  HgCDouble prev_remainTheta = 1e100;
+  while (static_cast<double>(selectTheta) < kBigTheta) {
+    HgCDouble remainTheta = 1e100;
+    for (int i = workCount; i < fullCount; i++) {
+      const int j = workData[i].first;
+      const double alpha = workData[i].second;
+      const double tight = moveView[j] * dualView[j];
+      if (static_cast<double>(selectTheta * alpha) >= tight) {
+        std::swap(workData[i], workData[workCount++]);
+        totalChange += alpha * rangeView[j];
+      } else if (static_cast<double>(remainTheta * alpha) > tight + Td) {
+        remainTheta = HgCDouble(tight + Td) / alpha;
+      }
+    }
+    groupBounds.push_back(workCount);
+    if (workCount == prev_workCount && static_cast<double>(remainTheta) == static_cast<double>(selectTheta) &&
+        static_cast<double>(remainTheta) == static_cast<double>(prev_remainTheta)) {
+      const int num_var = ekk_instance_.lp_.num_col_ + ekk_instance_.lp_.num_row_;
+      debugDualChuzcFailQuad0(*ekk_instance_.options_, workCount, workData, num_var, dualView,
+                              static_cast<double>(selectTheta), static_cast<double>(remainTheta), true);
+      return false;
+    }
+    if (static_cast<double>(totalChange) >= totalDelta || workCount == fullCount) break;
+    selectTheta = remainTheta;
+    prev_remainTheta = remainTheta;
+    prev_workCount = workCount;
+  }
+  if (groupBounds.size() == 1) {
+    const int num_var = ekk_instance_.lp_.num_col_ + ekk_instance_.lp_.num_row_;
+    debugDualChuzcFailQuad1(*ekk_instance_.options_, workCount, workData, num_var, dualView,
+                            static_cast<double>(selectTheta), true);
+    return false;
+  }
+  return true;
 }
 
 void HEkkDualRow::updateFlip(HVector* column) {
+  SimplexDataK& ekk = ekk_instance_;
   column->clear();
-  HgSimplexInfo& info = ekk_instance_.info_;
-  const int8_t* move = ekk_instance_.basis_.nonbasicMove_.data();
-  for (int t = 0; t < workFlipCount; t++) {
-    const int var = workData[t].first;
-    const double change = move[var] == kNonbasicMoveUp ? info.workRange_[var] : -info.workRange_[var];
-    ekk_instance_.flipBound(var);
-    ekk_instance_.lp_.a_matrix_.collectAj(*column, var, change);
+  double dual_objective_value_change = 0;
+  for (int i = 0; i < workCount; i++) {
+    const int j = workData[i].first;
+    const double change = workData[i].second;
+    dual_objective_value_change += change * dualView[j] * ekk.cost_scale_;
+    ekk.flipBound(j);
+    ekk.lp_.a_matrix_.collectAj(*column, j, change);
   }
+  ekk.info_.updated_dual_objective_value += dual_objective_value_change;
 }
 
 void HEkkDualRow::updateDual(double theta) {
-  double* dual = ekk_instance_.info_.workDual_.data();
-  for (int k = 0; k < packCount; k++) dual[packIndex[k]] -= theta * packValue[k];
+  SimplexDataK& ekk = ekk_instance_;
+  analysis->simplexTimerStart(UpdateDualClock);
+  const double* value = ekk.info_.workValue_.data();
+  const int8_t* flag = ekk.basis_.nonbasicFlag_.data();
+  double dual_objective_value_change = 0;
+  for (int i = 0; i < packedCount; i++) {
+    const int j = packedIndex[i];
+    const double delta = theta * packedValue[i];
+    dualView[j] -= delta;
+    dual_objective_value_change -= value[j] * delta * flag[j];
+  }
+  ekk.info_.updated_dual_objective_value += dual_objective_value_change * ekk.cost_scale_;
+  analysis->simplexTimerStop(UpdateDualClock);
 }
 
-void HEkkDualRow::computeDevexWeight() {
-  computed_edge_weight = 0;
-  for (int k = 0; k < packCount; k++) computed_edge_weight += packValue[k] * packValue[k];
+void HEkkDualRow::createFreelist() {
+  SimplexDataK& ekk = ekk_instance_;
+  freeVariables.clear();
+  const int num_tot = ekk.lp_.num_col_ + ekk.lp_.num_row_;
+  const int8_t* flag = ekk.basis_.nonbasicFlag_.data();
+  for (int j = 0; j < num_tot; j++)
+    if (flag[j] && hg_isInfinity(-ekk.info_.workLower_[j]) && hg_isInfinity(ekk.info_.workUpper_[j]))
+      freeVariables.insert(j);
+}
+
+void HEkkDualRow::createFreemove(const HVector* row_ep) {
+  if (freeVariables.empty()) return;
+  SimplexDataK& ekk = ekk_instance_;
+  const double Ta = pivotTolerance();
+  const double direction = leavingDirection();
+  const double* y = row_ep->array.data();
+  for (int j : freeVariables) {
+    const double alpha = ekk.lp_.a_matrix_.computeDot(y, j);
+    if (std::fabs(alpha) > Ta) moveView[j] = alpha * direction > 0 ? 1 : -1;
+  }
+}
+
+void HEkkDualRow::deleteFreemove() {
+  for (int j : freeVariables) moveView[j] = 0;
+}
+
+void HEkkDualRow::deleteFreelist(int variable) { freeVariables.erase(variable); }
+
+void HEkkDualRow::computeDevexWeight(int) {
+  const int8_t* flag = ekk_instance_.basis_.nonbasicFlag_.data();
+  devexWeight = 0;
+  for (int i = 0; i < packedCount; i++) {
+    const int j = packedIndex[i];
+    if (!flag[j]) continue;
+    const double value = devexIndexView[j] * packedValue[i];
+    if (value) devexWeight += value * value;
+  }
+}
+
+int HEkkDualRow::debugChooseColumnInfeasibilities() const {
+  const SimplexDataK& ekk = ekk_instance_;
+  if (ekk.options_->debug_level == 0) return 0;
+  const double Td = ekk.options_->dual_feasibility_tolerance;
+  std::vector<double> value(ekk.lp_.num_col_ + ekk.lp_.num_row_, 0.0);
+  for (int i = 0; i < packedCount; i++) value[packedIndex[i]] = packedValue[i];
+  int num_infeasibility = 0;
+  for (int i = 0; i < workCount; i++) {
+    const int j = workData[i].first;
+    const double v = value[j];
+    const int move = moveView[j];
+    const double dual = dualView[j];
+    const double delta = workTheta * v;
+    const double new_dual = dual - delta;
+    const double infeasibility = -move * new_dual;
+    if (infeasibility < -Td) {
+      std::printf(
+          "%3d: iCol = %4d; dual = %11.4g; value = %11.4g; move = %2d; delta = %11.4g; new_dual = %11.4g; "
+          "infeasibility = %11.4g: %d\n",
+          i, j, dual, v, move, std::fabs(delta), new_dual, infeasibility, 1);
+      num_infeasibility++;
+    }
+  }
+  return num_infeasibility;
+}
+
+void HEkkDualRow::debugReportBfrtVar(int ix, const std::vector<std::pair<int, double>>& pass_workData) const {
+  if (ix < 0) {
+    std::printf("Ix iCol Mv       Lower      Primal       Upper       Value        Dual       Ratio      NwDual Ifs\n");
+    return;
+  }
+  const SimplexDataK& ekk = ekk_instance_;
+  const int j = pass_workData[ix].first;
+  const double value = pass_workData[ix].second;
+  const int move = moveView[j];
+  const double dual = dualView[j];
+  const double new_dual = dual - leavingDirection() * move * workTheta * value;
+  const double Td = ekk.options_->dual_feasibility_tolerance;
+  std::printf("%2d %4d %2d %11.4g %11.4g %11.4g %11.4g %11.4g %11.4g %11.4g %3d\n", ix, j, move,
+              ekk.info_.workLower_[j], ekk.info_.workValue_[j], ekk.info_.workUpper_[j], value, dual,
+              std::fabs(dual / value), new_dual, -Td > move * new_dual ? 1 : 0);
+}
+
+int HEkkDualRow::debugFindInWorkData(int iVar, int count, const std::vector<std::pair<int, double>>& workData_) const {
+  for (int i = 0; i < count; i++)
+    if (workData_[i].first == iVar) return i;
+  return -1;
 }
 
 }  // namespace vavo

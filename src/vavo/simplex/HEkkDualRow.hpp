@@ -1,6 +1,13 @@
 #pragma once
-// Ratio-test row of the dual simplex: the packed pivotal row over nonbasic variables, the candidate
-// list and the bound-flipping ratio test.
+// Ratio-test row of the dual simplex: one pivotal row in packed form (the whole row, or one column
+// slice of it), its candidates and the bound-flipping ratio test that chooses the entering variable,
+// the dual step and the boxed variables that flip; afterwards the flips and the dual update.
+//
+// A candidate's alpha is the row value times the leaving direction (the sign of workDelta) times
+// the variable's nonbasic move, so candidates always have alpha > 0. Variables are numbered columns
+// first, then one logical per row.
+#include <cstdint>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -9,53 +16,72 @@
 namespace vavo {
 
 class SimplexDataK;
+class HgSimplexAnalysis;
 
 class HEkkDualRow {
  public:
-  explicit HEkkDualRow(SimplexDataK& ekk) : ekk_instance_(ekk) {}
+  explicit HEkkDualRow(SimplexDataK& simplex) : ekk_instance_(simplex) {}
   void setup();
+  void setupSlice(int size);
   void clear();
   void chooseMakepack(const HVector* row, int offset);
   void choosePossible();
+  void chooseJoinpack(const HEkkDualRow* other);
+  // 0 when the entering variable, step, pivot and flips are chosen; -1 when no group could be formed.
   int chooseFinal();
+  bool chooseFinalWorkGroupQuad();
+  // Alternative group builders (chooseFinal uses the plain one).
+  bool chooseFinalWorkGroupHeap();
+  bool quadChooseFinalWorkGroupQuad();
+  void chooseFinalLargeAlpha(int& breakIndex, int& breakGroup, int pass_workCount,
+                             const std::vector<std::pair<int, double>>& pass_workData,
+                             const std::vector<int>& pass_workGroup);
   void updateFlip(HVector* column);
   void updateDual(double theta);
-  void computeDevexWeight();
+  void createFreelist();
+  void createFreemove(const HVector* row_ep);
+  void deleteFreemove();
+  void deleteFreelist(int variable);
+  void computeDevexWeight(int slice = -1);
+  int debugChooseColumnInfeasibilities() const;
+  void debugReportBfrtVar(int ix, const std::vector<std::pair<int, double>>& pass_workData) const;
+  int debugFindInWorkData(int iVar, int count, const std::vector<std::pair<int, double>>& workData_) const;
 
   SimplexDataK& ekk_instance_;
-  int packCount = 0;
-  std::vector<int> packIndex;
-  std::vector<double> packValue;
-  double workDelta = 0;
-  double workAlpha = 0;
-  double workTheta = 0;  // after chooseFinal: the dual step, 0 when the entering dual is not on its feasible side
+  int rowLength = -1;                        // entries this instance can hold
+  const int* variablePermutation = nullptr;  // the engine's random order of the variables: ties only
+  int8_t* moveView = nullptr;                // nonbasic move (free variables: only inside createFreemove)
+  double* dualView = nullptr;
+  const double* rangeView = nullptr;         // upper minus lower bound
+  const int* devexIndexView = nullptr;       // 1 in the Devex reference framework
+  std::set<int> freeVariables;               // nonbasic free variables
+
+  int packedCount = 0;
+  std::vector<int> packedIndex;
+  std::vector<double> packedValue;
+  double devexWeight = 0;
+
+  double workDelta = 0;  // signed infeasibility of the leaving variable; its sign is the direction
+  double workAlpha = 0;    // the entering variable's row entry with its own sign
+  double workTheta = 0;      // after choosePossible the smallest relaxed ratio, after chooseFinal the step
   int workPivot = -1;
+
   int workCount = 0;
-  std::vector<std::pair<int, double>> workData;  // candidates; after chooseFinal the flips first
-  int workFlipCount = 0;
-  double computed_edge_weight = 0;
+  std::vector<std::pair<int, double>> workData;  // candidates with alpha; after chooseFinal the flips
+  std::vector<int> groupBounds;
+
+  int heapCount = 0;
+  std::vector<std::pair<int, double>> heapInput;
+  std::vector<std::pair<int, double>> heapSorted;
+  std::vector<int> heapGroupBounds;
+
+  HgSimplexAnalysis* analysis = nullptr;
 
  private:
-  std::vector<double> ratio_;
-  std::vector<double> harris_;
-  std::vector<double> value_;
-  // Candidates of a long bound-flipping run, ordered by ratio a chunk at a time, with the suffix
-  // minima of their Harris bounds.
-  struct Candidate {
-    double ratio, harris, value;
-    int var;
-    double alpha;
-  };
-  std::vector<Candidate> cand_;
-  std::vector<double> suffix_harris_;
-  int ordered_end_ = 0;
-  // Start and best candidate (positions in workData) of each group formed by the last chooseFinal.
-  std::vector<int> group_start_;
-  std::vector<int> group_best_;
-  void orderMore(int count);
-  // Finishes the ratio test from candidate base; returns the chosen position (or -1) and leaves
-  // workFlipCount at the end of the passed groups.
-  int chooseFinalOrdered(int base, double slope);
+  double pivotTolerance() const;
+  double leavingDirection() const { return workDelta < 0 ? -1 : 1; }
+  std::vector<double> heap_ratio_;
+  std::vector<int> heap_index_;
 };
 
 }  // namespace vavo

@@ -9,158 +9,178 @@
 
 namespace vavo {
 
-void HEkkDual::initialiseInstanceParallel() {
-  SimplexDataK& ekk = ekk_instance_;
-  simplex_strategy = ekk.info_.simplex_strategy;
-  if (simplex_strategy != kSimplexStrategyDualTasks && simplex_strategy != kSimplexStrategyDualMulti) {
-    simplex_strategy = kSimplexStrategyDual;
-    return;
-  }
-  const int c = ekk.info_.num_concurrency;
-  int n;
+void HEkkDual::initialiseInstanceParallel(SimplexDataK& simplex) {
+  const int simplex_strategy = simplex.info_.simplex_strategy;
+  if (simplex_strategy == kSimplexStrategyDual) return;
+  const int num_concurrency = simplex.info_.num_concurrency;
+  int pass_num_slice;
   if (simplex_strategy == kSimplexStrategyDualTasks) {
-    n = c - 2;
+    pass_num_slice = num_concurrency - 2;
   } else {
-    multi_num = std::clamp(c, 1, kMaxMulti);
+    multi_num = std::clamp(num_concurrency, 1, kHgThreadLimit);
     for (int i = 0; i < multi_num; i++) {
       multi_choice[i].row_out = -1;
       multi_choice[i].row_ep.setup(num_row);
       multi_choice[i].col_aq.setup(num_row);
       multi_choice[i].col_BFRT.setup(num_row);
     }
-    n = std::max(multi_num - 1, 1);
+    pass_num_slice = std::max(multi_num - 1, 1);
   }
-  initSlice(n);
+  for (int i = 0; i < std::max(pass_num_slice, 1); i++) slice_dualRow.emplace_back(simplex);
+  initSlice(pass_num_slice);
   multi_iteration = 0;
 }
 
-void HEkkDual::initSlice(int n) {
+// Slices of about equal numbers of entries: boundary i is the first column after boundary i - 1
+// before which at least i times the share of the entries lie.
+void HEkkDual::initSlice(int init_sliced_num) {
   SimplexDataK& ekk = ekk_instance_;
-  slice_num = std::max(n, 1);
+  slice_num = std::max(init_sliced_num, 1);
   if (slice_num > kHgSlicedLimit) {
     hgLogDev(ekk.options_->log_options, HgLogType::kWarning,
              "WARNING: %d = slice_num > kHgSlicedLimit = %d so truncating slice_num\n", slice_num, kHgSlicedLimit);
     slice_num = kHgSlicedLimit;
   }
-  const HgSparseMatrix& a = ekk.lp_.a_matrix_;
-  const std::vector<int>& start = a.start_;
-  const double share = static_cast<double>(start[num_col]) / slice_num;
+  const std::vector<int>& Astart = a_matrix->start_;
+  const double sliced_countX = static_cast<double>(Astart[num_col]) / slice_num;
   slice_start[0] = 0;
   if (num_col == 0) slice_num = 1;
   for (int i = 1; i < slice_num; i++) {
-    int col = slice_start[i - 1] + 1;
-    const int target = static_cast<int>(i * share);
-    while (col < num_col && start[col] < target) col++;
-    slice_start[i] = col;
-    if (col >= num_col) {
-      slice_num = std::max(i - 1, 1);
+    int endColumn = slice_start[i - 1] + 1;
+    const int endX = static_cast<int>(i * sliced_countX);
+    while (endColumn < num_col && Astart[endColumn] < endX) endColumn++;
+    slice_start[i] = endColumn;
+    if (endColumn >= num_col) {
+      slice_num = i > 1 ? i - 1 : 1;
       break;
     }
   }
   slice_start[slice_num] = num_col;
-  // Row-wise copies of each slice, columns numbered from 0 within the slice.
-  for (int s = 0; s < slice_num; s++) {
-    const int b = slice_start[s], e = slice_start[s + 1];
-    HgSparseMatrix& m = slice_ar_matrix[s];
-    m.format_ = MatrixFormat::kRowwise;
-    m.num_col_ = e - b;
-    m.num_row_ = num_row;
-    m.start_.assign(num_row + 1, 0);
-    for (int k = start[b]; k < start[e]; k++) m.start_[a.index_[k] + 1]++;
-    for (int i = 0; i < num_row; i++) m.start_[i + 1] += m.start_[i];
-    m.index_.resize(start[e] - start[b]);
-    m.value_.resize(start[e] - start[b]);
-    std::vector<int> fill(m.start_.begin(), m.start_.end() - 1);
-    for (int j = b; j < e; j++)
-      for (int k = start[j]; k < start[j + 1]; k++) {
-        const int p = fill[a.index_[k]]++;
-        m.index_[p] = j - b;
-        m.value_[p] = a.value_[k];
-      }
-    slice_row_ap[s].setup(e - b);
+  while (static_cast<int>(slice_dualRow.size()) < slice_num) slice_dualRow.emplace_back(ekk);
+  for (int i = 0; i < slice_num; i++) {
+    const int from_col = slice_start[i], to_col = slice_start[i + 1] - 1;
+    slice_a_matrix[i].createSlice(*a_matrix, from_col, to_col);
+    slice_ar_matrix[i].createRowwise(slice_a_matrix[i]);
+    slice_row_ap[i].setup(to_col - from_col + 1);
+    slice_dualRow[i].setupSlice(to_col - from_col + 1);
   }
 }
 
-void HEkkDual::chooseColumnSlice(const HVector& ep) {
-  if (rebuild_reason) return;
+void HEkkDual::chooseColumnSlice(HVector* row_ep_) {
   SimplexDataK& ekk = ekk_instance_;
+  if (rebuild_reason) return;
+  analysis->simplexTimerStart(Chuzc0Clock);
   dualRow.clear();
   dualRow.workDelta = delta_primal;
-  const double density = num_row ? static_cast<double>(ep.count) / num_row : 1;
-  const int strategy = ekk.info_.price_strategy;
-  const bool use_row =
-      ep.count >= 0 && (strategy == 1 || ((strategy == 2 || strategy == 3) && density < 0.1));
-  const HgSparseMatrix& a = ekk.lp_.a_matrix_;
-  const int8_t* flag = ekk.basis_.nonbasicFlag_.data();
-  // Each slice writes only its own part of the row.
+  dualRow.createFreemove(row_ep_);
+  analysis->simplexTimerStop(Chuzc0Clock);
+  const double local_density = row_ep_->count * inv_num_row;
+  bool use_col_price, use_row_price_w_switch;
+  ekk.choosePriceTechnique(ekk.info_.price_strategy, local_density, use_col_price, use_row_price_w_switch);
+  if (row_ep_->count < 0) use_col_price = true;
+  const bool record = analysis->analyse_simplex_summary_data;
+  if (record) {
+    analysis->operationRecordBefore(kSimplexOperationTypePriceAp, row_ep_->count,
+                                    use_col_price ? 0.0 : ekk.info_.row_ep_density);
+    if (use_col_price)
+      analysis->num_col_price++;
+    else if (use_row_price_w_switch)
+      analysis->num_row_price_with_switch++;
+    else
+      analysis->num_row_price++;
+  }
+  analysis->simplexTimerStart(PriceChuzc1Clock);
+  const double row_ap_density = ekk.info_.row_ap_density;
+  linhg::parallel::TaskGroup tg;
+  tg.spawn([this, row_ep_]() {
+    dualRow.chooseMakepack(row_ep_, num_col);
+    dualRow.choosePossible();
+  });
   linhg::parallel::for_each(
       0, slice_num,
       [&](int from, int to) {
-        for (int s = from; s < to; s++) {
-          HVector& row = slice_row_ap[s];
+        for (int i = from; i < to; i++) {
+          HVector& slice_row = slice_row_ap[i];
+          slice_row.clear();
+          if (use_col_price)
+            slice_a_matrix[i].priceByColumn(false, slice_row, *row_ep_, -2);
+          else if (use_row_price_w_switch)
+            slice_ar_matrix[i].priceByRowWithSwitch(false, slice_row, *row_ep_, row_ap_density, 0, 0.1, -2);
+          else
+            slice_ar_matrix[i].priceByRow(false, slice_row, *row_ep_, -2);
+          HEkkDualRow& row = slice_dualRow[i];
           row.clear();
-          if (use_row) {
-            slice_ar_matrix[s].priceByRow(false, row, ep);
-            continue;
-          }
-          const int b = slice_start[s], e = slice_start[s + 1];
-          const double* y = ep.array.data();
-          int count = 0;
-          for (int j = b; j < e; j++) {
-            if (!flag[j]) continue;
-            const double v = a.dot(j, y, false);
-            if (std::fabs(v) > kHgTiny) {
-              row.array[j - b] = v;
-              row.index[count++] = j - b;
-            }
-          }
-          row.count = count;
+          row.workDelta = delta_primal;
+          row.chooseMakepack(&slice_row, slice_start[i]);
+          row.choosePossible();
         }
       },
       1);
-  for (int s = 0; s < slice_num; s++) dualRow.chooseMakepack(&slice_row_ap[s], slice_start[s]);
-  chooseColumnFinish(ep);
+  tg.waitAll();
+  if (record) {
+    int sum_count = 0;
+    for (int i = 0; i < slice_num; i++) sum_count += slice_row_ap[i].count;
+    analysis->operationRecordAfter(kSimplexOperationTypePriceAp, sum_count);
+  }
+  for (int i = 0; i < slice_num; i++) dualRow.chooseJoinpack(&slice_dualRow[i]);
+  analysis->simplexTimerStop(PriceChuzc1Clock);
+  variable_in = -1;
+  if (dualRow.workTheta <= 0 || dualRow.workCount == 0) {
+    recordDualRay(*row_ep_);
+    rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
+    dualRow.deleteFreemove();
+    return;
+  }
+  if (dualRow.chooseFinal() < 0) {
+    rebuild_reason = kRebuildReasonChooseColumnFail;
+    dualRow.deleteFreemove();
+    return;
+  }
+  analysis->simplexTimerStart(Chuzc5Clock);
+  dualRow.deleteFreemove();
+  analysis->simplexTimerStop(Chuzc5Clock);
+  alpha_row = dualRow.workAlpha;
+  variable_in = dualRow.workPivot;
+  theta_dual = dualRow.workTheta;
+  if (edge_weight_mode == 1 && !new_devex_framework) {
+    analysis->simplexTimerStart(DevexWtClock);
+    dualRow.computeDevexWeight(-1);
+    double weight = dualRow.devexWeight;
+    for (int i = 0; i < slice_num; i++) {
+      slice_dualRow[i].computeDevexWeight(i);
+      weight += slice_dualRow[i].devexWeight;
+    }
+    computed_edge_weight = std::max(1.0, weight);
+    analysis->simplexTimerStop(DevexWtClock);
+  }
 }
 
 void HEkkDual::iterateTasks() {
-  SimplexDataK& ekk = ekk_instance_;
   slice_PRICE = 1;
   chooseRow();
-  if (rebuild_reason) return;
-  if (static_cast<double>(row_ep.count) / num_row < 0.01) slice_PRICE = 0;
-  // Densities are read before the tasks start: the concurrent steps update their own ones.
-  const double dse_density = ekk.info_.row_DSE_density;
-  const double bfrt_density = ekk.info_.col_aq_density;
-  const bool dse = edge_weight_mode == 2;
+  if (row_ep.count * inv_num_row < 0.01) slice_PRICE = 0;
+  analysis->simplexTimerStart(Group1Clock);
   linhg::parallel::TaskGroup tg;
-  if (dse) {
-    tg.spawn([this, dse_density]() {
-      col_DSE.copy(&row_ep);
-      col_DSE.packFlag = false;
-      ekk_instance_.simplex_nla_.ftran(col_DSE, dse_density);
-    });
-  }
+  // The steepest-edge FTRAN works on a copy, so that the column choice can read row_ep meanwhile.
+  tg.spawn([this]() {
+    col_DSE.copy(&row_ep);
+    if (!rebuild_reason) updateFtranDSE(&col_DSE);
+  });
   if (slice_PRICE)
-    chooseColumnSlice(row_ep);
+    chooseColumnSlice(&row_ep);
   else
-    chooseColumn(row_ep);
-  if (rebuild_reason == 0) {
-    dualRow.updateFlip(&col_BFRT);
-    if (col_BFRT.count > 0)
-      tg.spawn([this, bfrt_density]() { ekk_instance_.simplex_nla_.ftran(col_BFRT, bfrt_density); });
-    updateFtran();
-  }
+    chooseColumn(&row_ep);
+  tg.spawn([this]() { updateFtranBFRT(); });
+  updateFtran();
   tg.waitAll();
-  if (dse)
-    ekk.updateOperationResultDensity(static_cast<double>(col_DSE.count) / num_row, ekk.info_.row_DSE_density);
-  if (rebuild_reason) return;
-  if (col_BFRT.count > 0) dualRHS.updatePrimal(&col_BFRT, 1);
+  analysis->simplexTimerStop(Group1Clock);
   updateVerify();
   if (rebuild_reason) return;
   updateDual();
-  updatePrimal();
+  if (rebuild_reason) return;
+  updatePrimal(&col_DSE);
+  if (rebuild_reason) return;
   updatePivots();
-  countIteration();
 }
 
 }  // namespace vavo

@@ -423,6 +423,16 @@ class HgSimplexAnalysis {
   HgTimer own_timer_;  // used when the engine has no timer of its own
 };
 
+// Runs one simplex clock for the scope.
+struct SimplexClockScope {
+  SimplexClockScope(HgSimplexAnalysis& a, int c) : analysis(a), clock(c) { analysis.simplexTimerStart(clock); }
+  ~SimplexClockScope() { analysis.simplexTimerStop(clock); }
+  SimplexClockScope(const SimplexClockScope&) = delete;
+  SimplexClockScope& operator=(const SimplexClockScope&) = delete;
+  HgSimplexAnalysis& analysis;
+  int clock;
+};
+
 // The iterations a solve took in each phase, or (initialise) the counts to measure from.
 void reportSimplexPhaseIterations(const HgLogOptions& log_options, int iteration_count, HgSimplexInfo& info,
                                   bool initialise = false);

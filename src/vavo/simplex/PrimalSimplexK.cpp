@@ -2,233 +2,597 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "vavo/io/HgIO.hpp"
+#include "vavo/simplex/HEkkDual.hpp"
 #include "vavo/simplex/SimplexDataK.hpp"
 
 namespace vavo {
 
-PrimalSimplexK::PrimalSimplexK(SimplexDataK& ekk) : ekk_instance_(ekk) { initialiseInstance(); }
+PrimalSimplexK::PrimalSimplexK(SimplexDataK& simplex) : ekk_instance_(simplex) { initialiseInstance(); }
 
 void PrimalSimplexK::initialiseInstance() {
-  num_col = ekk_instance_.lp_.num_col_;
-  num_row = ekk_instance_.lp_.num_row_;
-  num_tot = num_col + num_row;
-  col_aq.setup(num_row);
-  row_ep.setup(num_row);
-  row_ap.setup(num_col);
-  col_steepest_edge.setup(num_row);
-  edge_weight_.assign(num_tot, 1.0);
-  devex_reference_.assign(num_tot, 0);
-  phase1_cost_.assign(num_row, 0.0);
-  const int s = ekk_instance_.info_.primal_edge_weight_strategy;
-  edge_weight_mode = s == kSimplexEdgeWeightStrategyDantzig ? 0 : s == kSimplexEdgeWeightStrategySteepestEdge ? 2 : 1;
-}
-
-void PrimalSimplexK::initialiseEdgeWeights() {
-  if (edge_weight_mode == 2)
-    computePrimalSteepestEdgeWeights();
-  else
-    initialiseDevexFramework();
-}
-
-// Dantzig keeps these unit weights for good; Devex measures against the nonbasic variables of now.
-void PrimalSimplexK::initialiseDevexFramework() {
-  std::fill(edge_weight_.begin(), edge_weight_.end(), 1.0);
-  const int8_t* flag = ekk_instance_.basis_.nonbasicFlag_.data();
-  for (int v = 0; v < num_tot; v++) devex_reference_[v] = flag[v] ? 1 : 0;
-  num_devex_iterations = 0;
-  bad_devex_weight_count = 0;
-}
-
-HgStatus PrimalSimplexK::solve(bool force_phase2) {
   SimplexDataK& ekk = ekk_instance_;
-  const bool perturb = !force_phase2 && ekk.options_->primal_simplex_bound_perturbation_multiplier > 0;
-  ekk.initialiseCost(SimplexAlgorithm::kPrimal, kSolvePhase2);
-  ekk.initialiseBound(SimplexAlgorithm::kPrimal, kSolvePhase2, perturb);
-  ekk.initialiseNonbasicValueAndMove();
-  ekk.status_.has_dual_steepest_edge_weights = false;
-  initialiseEdgeWeights();
-  HgSimplexAnalysis& analysis = ekk.analysis_;
-  analysis.simplex_strategy = kSimplexStrategyPrimal;
-  analysis.edge_weight_mode = edge_weight_mode;
-  analyse_iterations_ = analysis.analyse_simplex_summary_data || ekk.options_->log_dev_level > 2;
-  if (ekk.options_->debug_level > 0) {
-    // The readiness check wants the factor the first rebuild would make.
-    if (!ekk.status_.has_invert && ekk.computeFactor() > 0) initialiseEdgeWeights();
-    if (ekk.debugOkForSolve(SimplexAlgorithm::kPrimal, kSolvePhase2) == HgDebugStatus::kLogicalError)
-      return HgStatus::Error;
+  analysis = &ekk.analysis_;
+  col_count = ekk.lp_.num_col_;
+  row_count = ekk.lp_.num_row_;
+  var_count = col_count + row_count;
+  col_aq.setup(row_count);
+  row_ep.setup(row_count);
+  row_ap.setup(col_count);
+  col_feasibility_change.setup(row_count);
+  row_feasibility_change.setup(col_count);
+  col_steepest_edge.setup(row_count);
+  phase1_relaxed_breaks.reserve(row_count);
+  phase1_tight_breaks.reserve(row_count);
+  free_col_count = 0;
+  for (int j = 0; j < var_count; j++)
+    if (hg_isInfinity(-ekk.info_.workLower_[j]) && hg_isInfinity(ekk.info_.workUpper_[j])) free_col_count++;
+  if (free_col_count > 0) {
+    hgLogDev(ekk.options_->log_options, HgLogType::kInfo, "PrimalSimplex: LP has %d free columns\n", free_col_count);
+    free_col_set.setup(free_col_count, var_count, ekk.options_->output_flag, nullptr, ekk.options_->debug_level > 1);
   }
-  for (int round = 0; round < 3; round++) {
-    rebuild_reason = kRebuildReasonNo;
-    int optimal_checks = 0;
-    int stalled_rebuilds = 0;  // rebuilds in a row without an iteration: numerical trouble
-    int last_iteration_count = -1;
-    while (true) {
-      if (ekk.iteration_count_ == last_iteration_count) {
-        if (++stalled_rebuilds > 20) {
-          ekk.model_status_ = HgModelStatus::kUnknown;
-          return HgStatus::Warning;
-        }
-      } else {
-        stalled_rebuilds = 0;
-        last_iteration_count = ekk.iteration_count_;
-      }
-      rebuild();
-      const int phase_clock = solve_phase == kSolvePhase1 ? SimplexPrimalPhase1Clock : SimplexPrimalPhase2Clock;
-      analysis.simplexTimerStart(phase_clock);
-      bool bailed_out = false;
-      while (true) {
-        if (ekk.bailout()) {
-          bailed_out = true;
-          break;
-        }
-        iterate();
-        if (rebuild_reason) break;
-      }
-      analysis.simplexTimerStop(phase_clock);
-      if (bailed_out) return HgStatus::Warning;
-      if (rebuild_reason == kRebuildReasonPossiblyOptimal) {
-        if (ekk.status_.has_fresh_rebuild || optimal_checks++ > 2) break;
-        continue;
-      }
-      if (rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded && solve_phase == kSolvePhase1) {
-        // Phase 1 is bounded below by zero: only numerical trouble gets here.
-        if (optimal_checks++ > 5) {
-          ekk.model_status_ = HgModelStatus::kUnknown;
-          return HgStatus::Warning;
-        }
-        continue;
-      }
-      if (rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded && ekk.status_.has_fresh_rebuild) {
-        // Fresh factor, real costs and no limit on the step: unbounded.
-        if (ekk.info_.bounds_perturbed) {
-          ekk.initialiseBound(SimplexAlgorithm::kPrimal, kSolvePhase2, false);
-          ekk.initialiseNonbasicValueAndMove();
-          continue;
-        }
-        recordPrimalRay();
-        ekk.model_status_ = HgModelStatus::kUnbounded;
-        return HgStatus::Ok;
-      }
-      if (rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded && optimal_checks++ > 5) {
-        recordPrimalRay();
-        ekk.model_status_ = HgModelStatus::kUnbounded;
-        return HgStatus::Ok;
+}
+
+void PrimalSimplexK::initialiseSolve() {
+  SimplexDataK& ekk = ekk_instance_;
+  primal_tolerance = ekk.options_->primal_feasibility_tolerance;
+  dual_tolerance = ekk.options_->dual_feasibility_tolerance;
+  ekk.status_.has_primal_objective_value = false;
+  ekk.status_.has_dual_objective_value = false;
+  ekk.model_status_ = HgModelStatus::kNotset;
+  ekk.solve_bailout_ = 0;
+  ekk.called_return_from_solve_ = false;
+  ekk.exit_algorithm_ = SimplexAlgorithm::kPrimal;
+  rebuild_reason = kRebuildReasonNo;
+  if (!ekk.status_.has_dual_steepest_edge_weights) {
+    ekk.dual_edge_weight_.assign(row_count, 1.0);
+    ekk.scattered_dual_edge_weight_.resize(var_count);
+  }
+  const int strategy = ekk.options_->simplex_primal_edge_weight_strategy;
+  if (strategy == kSimplexEdgeWeightStrategyChoose || strategy == kSimplexEdgeWeightStrategyDevex) {
+    edge_weight_kind = 1;
+    initialiseDevexFramework();
+  } else if (strategy == kSimplexEdgeWeightStrategyDantzig) {
+    edge_weight_kind = 0;
+    primal_edge_weight.assign(var_count, 1.0);
+  } else {
+    edge_weight_kind = 2;
+    computePrimalSteepestEdgeWeights();
+  }
+}
+
+HgStatus PrimalSimplexK::solve(bool pass_force_phase2) {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  const HgOptions& options = *ekk.options_;
+  initialiseSolve();
+  ekk.num_primal_bound_shift_ = 0;
+  if (ekk.isUnconstrainedLp()) return ekk.returnFromSolve(HgStatus::Error);
+  if (!ekk.status_.has_invert) {
+    hgLogDev(options.log_options, HgLogType::kError, "PrimalSimplex: solve called without INVERT\n");
+    return ekk.returnFromSolve(HgStatus::Error);
+  }
+  if (debugPrimalSimplex("Initialise", true) == HgDebugStatus::kLogicalError)
+    return ekk.returnFromSolve(HgStatus::Error);
+  if (free_col_count > 0) {
+    free_col_set.clear();
+    for (int j = 0; j < var_count; j++)
+      if (ekk.basis_.nonbasicFlag_[j] && hg_isInfinity(-info.workLower_[j]) && hg_isInfinity(info.workUpper_[j]))
+        free_col_set.add(j);
+  }
+  // The infeasibility records of the start, when the caller has not left them.
+  if (info.num_primal_infeasibilities < 0) {
+    ekk.computePrimal();
+    ekk.computeSimplexPrimalInfeasible();
+  }
+  if (info.num_dual_infeasibilities < 0) {
+    ekk.computeDual();
+    ekk.computeSimplexDualInfeasible();
+  }
+  const bool force_phase2 =
+      pass_force_phase2 || primal_tolerance > info.max_primal_infeasibility * info.max_primal_infeasibility;
+  const bool no_simplex_primal_infeasibilities = info.num_primal_infeasibilities == 0 || force_phase2;
+  const bool near_optimal =
+      info.num_dual_infeasibilities < 1000 && info.max_dual_infeasibility < 1e-3 && no_simplex_primal_infeasibilities;
+  if (near_optimal) {
+    hgLogDev(options.log_options, HgLogType::kDetailed,
+             "Primal feasible and num / max / sum dual infeasibilities of %d / %g / %g, so near-optimal\n",
+             info.num_dual_infeasibilities, info.max_dual_infeasibility, info.sum_dual_infeasibilities);
+    hgLogDev(options.log_options, HgLogType::kDetailed, "Near-optimal, so don't use bound perturbation\n");
+  } else if (info.primal_simplex_bound_perturbation_multiplier != 0) {
+    ekk.initialiseBound(SimplexAlgorithm::kPrimal, kSolvePhaseUnknown, true);
+    ekk.initialiseNonbasicValueAndMove();
+    ekk.computePrimal();
+    ekk.computeSimplexPrimalInfeasible();
+  }
+  if (ekk.bailout()) return ekk.returnFromSolve(HgStatus::Warning);
+  solve_phase = force_phase2 || info.num_primal_infeasibilities == 0 ? kSolvePhase2 : kSolvePhase1;
+  if (ekk.debugOkForSolve(SimplexAlgorithm::kPrimal, solve_phase) == HgDebugStatus::kLogicalError)
+    return ekk.returnFromSolve(HgStatus::Error);
+  info.backtrackingEdgeWeight_.resize(var_count);
+  max_correction_reported = 0;
+  int num_phase_pass = 0;
+  while (solve_phase != kSolvePhaseOptimal) {
+    const int iteration_count0 = ekk.iteration_count_;
+    ekk.status_.has_primal_objective_value = false;
+    if (++num_phase_pass > 100) {
+      // The phases keep handing over to each other: numerical trouble.
+      ekk.model_status_ = HgModelStatus::kUnknown;
+      return ekk.returnFromSolve(HgStatus::Warning);
+    }
+    if (solve_phase == kSolvePhaseUnknown) {
+      ekk.computeSimplexPrimalInfeasible();
+      solve_phase = info.num_primal_infeasibilities > 0 ? kSolvePhase1 : kSolvePhase2;
+      if (info.backtracking_) {
+        ekk.initialiseCost(SimplexAlgorithm::kPrimal, solve_phase, false);
+        ekk.initialiseNonbasicValueAndMove();
+        info.backtracking_ = false;
       }
     }
     if (solve_phase == kSolvePhase1) {
-      // No attractive column while infeasible: the phase-1 duals prove infeasibility.
-      if (ekk.info_.bounds_perturbed) {
-        ekk.initialiseBound(SimplexAlgorithm::kPrimal, kSolvePhase2, false);
-        ekk.initialiseNonbasicValueAndMove();
-        continue;
+      solvePhase1();
+      info.primal_phase1_iteration_count += ekk.iteration_count_ - iteration_count0;
+    } else if (solve_phase == kSolvePhase2) {
+      solvePhase2();
+      info.primal_phase2_iteration_count += ekk.iteration_count_ - iteration_count0;
+    } else {
+      ekk.model_status_ = HgModelStatus::kSolveError;
+      return ekk.returnFromSolve(HgStatus::Error);
+    }
+    if (ekk.solve_bailout_) return ekk.returnFromSolve(HgStatus::Warning);
+    if (solve_phase == kSolvePhaseTabooBasis) {
+      hgLogDev(options.log_options, HgLogType::kInfo, "PrimalSimplex: solve Only basis change is taboo\n");
+      ekk.model_status_ = HgModelStatus::kUnknown;
+      return ekk.returnFromSolve(HgStatus::Warning);
+    }
+    if (solve_phase == kSolvePhaseError) {
+      ekk.model_status_ = HgModelStatus::kSolveError;
+      return ekk.returnFromSolve(HgStatus::Error);
+    }
+    if (solve_phase == kSolvePhaseExit) {
+      if (ekk.model_status_ == HgModelStatus::kInfeasible) savePhase1DualRay();
+      break;
+    }
+    if (solve_phase == kSolvePhaseOptimalCleanup) {
+      // Optimal once the shifts and perturbations are gone, but primal infeasible: the dual simplex
+      // cleans up from this basis, without cost perturbation.
+      hgLogDev(options.log_options, HgLogType::kInfo,
+               "PrimalSimplex: Using dual simplex to try to clean up num / max / sum = %d / %g / %g primal "
+               "infeasibilities\n",
+               info.num_primal_infeasibilities, info.max_primal_infeasibility, info.sum_primal_infeasibilities);
+      ekk.computePrimalObjectiveValue();
+      const double saved_multiplier = info.dual_simplex_cost_perturbation_multiplier;
+      const int saved_strategy = info.simplex_strategy;
+      info.dual_simplex_cost_perturbation_multiplier = 0;
+      info.simplex_strategy = kSimplexStrategyDual;
+      HgStatus dual_status;
+      {
+        HEkkDual dual_solver(ekk);
+        dual_status = dual_solver.solve(true);
       }
-      recordFarkasRay();
-      ekk.model_status_ = HgModelStatus::kInfeasible;
-      return HgStatus::Ok;
+      info.dual_simplex_cost_perturbation_multiplier = saved_multiplier;
+      info.simplex_strategy = saved_strategy;
+      const HgStatus status = interpretCallStatus(options.log_options, dual_status, HgStatus::Ok, "HEkkDual::solve");
+      ekk.called_return_from_solve_ = false;
+      if (status != HgStatus::Ok) return ekk.returnFromSolve(status);
+      if (ekk.model_status_ == HgModelStatus::kOptimal &&
+          (info.num_primal_infeasibilities > 0 || info.num_dual_infeasibilities > 0))
+        hgLogDev(options.log_options, HgLogType::kWarning,
+                 "PrimalSimplex:: Dual simplex clean up yields optimality, but with %d (max %g) primal "
+                 "infeasibilities and %d (max %g) dual infeasibilities\n",
+                 info.num_primal_infeasibilities, info.max_primal_infeasibility, info.num_dual_infeasibilities,
+                 info.max_dual_infeasibility);
+      break;
     }
-    // Optimal: remove the bound perturbation and check that the point stays feasible.
-    if (ekk.info_.bounds_perturbed) {
-      ekk.initialiseBound(SimplexAlgorithm::kPrimal, kSolvePhase2, false);
-      ekk.initialiseNonbasicValueAndMove();
-      ekk.computePrimal();
-      ekk.computeSimplexPrimalInfeasible();
-      if (ekk.info_.num_primal_infeasibilities > 0) continue;
-    }
-    ekk.computeDual();
-    ekk.computeSimplexInfeasible();
-    if (ekk.info_.num_dual_infeasibilities > 0 && round < 2) continue;
-    ekk.model_status_ = ekk.info_.num_dual_infeasibilities == 0 && ekk.info_.num_primal_infeasibilities == 0
-                            ? HgModelStatus::kOptimal
-                            : HgModelStatus::kUnknown;
-    return ekk.model_status_ == HgModelStatus::kOptimal ? HgStatus::Ok : HgStatus::Warning;
+    if (solve_phase == kSolvePhaseOptimal) ekk.model_status_ = HgModelStatus::kOptimal;
   }
-  ekk.model_status_ = HgModelStatus::kUnknown;
-  return HgStatus::Warning;
+  if (ekk.debugOkForSolve(SimplexAlgorithm::kPrimal, solve_phase) == HgDebugStatus::kLogicalError)
+    return ekk.returnFromSolve(HgStatus::Error);
+  return ekk.returnFromSolve(HgStatus::Ok);
 }
 
-void PrimalSimplexK::setPhase1Costs(bool& changed) {
+void PrimalSimplexK::solvePhase1() {
   SimplexDataK& ekk = ekk_instance_;
   HgSimplexInfo& info = ekk.info_;
-  const double tol = ekk.options_->primal_feasibility_tolerance;
-  changed = false;
-  for (int i = 0; i < num_row; i++) {
-    const double x = info.baseValue_[i];
-    const double c = x < info.baseLower_[i] - tol ? -1.0 : x > info.baseUpper_[i] + tol ? 1.0 : 0.0;
-    if (c != phase1_cost_[i]) changed = true;
-    phase1_cost_[i] = c;
+  const HgOptions& options = *ekk.options_;
+  ekk.status_.has_primal_objective_value = false;
+  ekk.status_.has_dual_objective_value = false;
+  if (ekk.bailout()) return;
+  hgLogDev(options.log_options, HgLogType::kDetailed, "primal-phase1-start\n");
+  if (!info.backtracking_basis_valid) ekk.putBacktrackingBasis();
+  analysis->simplexTimerStart(SimplexPrimalPhase1Clock);
+  for (;;) {
+    rebuild();
+    if (solve_phase == kSolvePhaseError || solve_phase == kSolvePhaseUnknown || ekk.bailout()) break;
+    if (solve_phase == kSolvePhase2) break;
+    for (;;) {
+      iterate();
+      if (ekk.bailout() || solve_phase == kSolvePhaseError) break;
+      if (rebuild_reason) break;
+    }
+    if (ekk.solve_bailout_ || solve_phase == kSolvePhaseError) break;
+    if (ekk.status_.has_fresh_rebuild && !flips_since_rebuild && !ekk.rebuildRefactor(rebuild_reason)) {
+      if (ekk.tabooBadBasisChange()) {
+        solve_phase = kSolvePhaseTabooBasis;
+        analysis->simplexTimerStop(SimplexPrimalPhase1Clock);
+        return;
+      }
+      break;
+    }
+    if (num_fruitless_rebuild > 20) {
+      solve_phase = kSolvePhaseTabooBasis;
+      analysis->simplexTimerStop(SimplexPrimalPhase1Clock);
+      return;
+    }
+  }
+  analysis->simplexTimerStop(SimplexPrimalPhase1Clock);
+  if (ekk.solve_bailout_ || solve_phase == kSolvePhaseError || solve_phase == kSolvePhaseUnknown) return;
+  if (debugPrimalSimplex("End of solvePhase1") == HgDebugStatus::kLogicalError) {
+    solve_phase = kSolvePhaseError;
+    return;
+  }
+  if (solve_phase == kSolvePhase1 && entering_variable == -1) {
+    // A phase-1 optimum with infeasibilities: infeasible unless shifts or perturbations blur it.
+    if (!info.bounds_shifted && !info.bounds_perturbed) {
+      // Infeasible only with a proof: an infeasibility left by round-off on huge values (the
+      // phase-1 duals then separate nothing) leaves the verdict open.
+      savePhase1DualRay();
+      if (ekk.proofOfPrimalInfeasibility()) {
+        ekk.model_status_ = HgModelStatus::kInfeasible;
+      } else {
+        ekk.dual_ray_record_.clear();
+        ekk.status_.has_dual_ray = false;
+        ekk.model_status_ = HgModelStatus::kUnknown;
+      }
+      solve_phase = kSolvePhaseExit;
+    } else {
+      cleanup();
+    }
+  }
+  if (solve_phase == kSolvePhase2 && !info.allow_bound_perturbation)
+    hgLogDev(options.log_options, HgLogType::kWarning, "Moving to phase 2, but not allowing bound perturbation\n");
+}
+
+void PrimalSimplexK::solvePhase2() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  const HgOptions& options = *ekk.options_;
+  ekk.status_.has_primal_objective_value = false;
+  ekk.status_.has_dual_objective_value = false;
+  if (ekk.bailout()) return;
+  hgLogDev(options.log_options, HgLogType::kDetailed, "primal-phase2-start\n");
+  if (!info.backtracking_basis_valid) ekk.putBacktrackingBasis();
+  analysis->simplexTimerStart(SimplexPrimalPhase2Clock);
+  for (;;) {
+    rebuild();
+    if (solve_phase == kSolvePhaseError || solve_phase == kSolvePhaseUnknown || ekk.bailout()) break;
+    if (solve_phase == kSolvePhase1) break;
+    for (;;) {
+      iterate();
+      if (ekk.bailout() || solve_phase == kSolvePhaseError) break;
+      if (rebuild_reason) break;
+    }
+    if (ekk.solve_bailout_ || solve_phase == kSolvePhaseError) break;
+    if (ekk.status_.has_fresh_rebuild && !flips_since_rebuild && !ekk.rebuildRefactor(rebuild_reason)) {
+      if (ekk.tabooBadBasisChange()) {
+        solve_phase = kSolvePhaseTabooBasis;
+        analysis->simplexTimerStop(SimplexPrimalPhase2Clock);
+        return;
+      }
+      break;
+    }
+    if (num_fruitless_rebuild > 20) {
+      solve_phase = kSolvePhaseTabooBasis;
+      analysis->simplexTimerStop(SimplexPrimalPhase2Clock);
+      return;
+    }
+  }
+  analysis->simplexTimerStop(SimplexPrimalPhase2Clock);
+  if (ekk.solve_bailout_ || solve_phase == kSolvePhaseError || solve_phase == kSolvePhaseUnknown) return;
+  if (debugPrimalSimplex("End of solvePhase2") == HgDebugStatus::kLogicalError) {
+    solve_phase = kSolvePhaseError;
+    return;
+  }
+  if (solve_phase == kSolvePhase1) {
+    hgLogDev(options.log_options, HgLogType::kDetailed, "primal-return-phase1\n");
+    return;
+  }
+  if (entering_variable == -1) {
+    hgLogDev(options.log_options, HgLogType::kDetailed, "primal-phase-2-optimal\n");
+    cleanup();
+    if (info.num_primal_infeasibilities > 0) {
+      solve_phase = kSolvePhaseOptimalCleanup;
+    } else {
+      solve_phase = kSolvePhaseOptimal;
+      hgLogDev(options.log_options, HgLogType::kDetailed, "problem-optimal\n");
+      ekk.model_status_ = HgModelStatus::kOptimal;
+      ekk.computeDualObjectiveValue(kSolvePhase2);
+    }
+    return;
+  }
+  if (row_out == -2) {
+    std::printf("PrimalSimplex: solvePhase2 row_out = %d solve %d\n", row_out, ekk.debug_solve_call_num_);
+    return;
+  }
+  if (row_out >= 0) std::printf("PrimalSimplex: solvePhase2 row_out = %d solve %d\n", row_out, ekk.debug_solve_call_num_);
+  hgLogDev(options.log_options, HgLogType::kInfo, "primal-phase-2-unbounded\n");
+  if (info.bounds_shifted || info.bounds_perturbed) {
+    cleanup();
+    if (info.num_primal_infeasibilities > 0) solve_phase = kSolvePhase1;
+  } else {
+    solve_phase = kSolvePhaseExit;
+    savePrimalRay();
+    hgLogDev(options.log_options, HgLogType::kInfo, "problem-primal-unbounded\n");
+    ekk.model_status_ = HgModelStatus::kUnbounded;
   }
 }
 
 void PrimalSimplexK::rebuild() {
   SimplexDataK& ekk = ekk_instance_;
-  ekk.analysis_.simplexTimerStart(PrimalRebuildClock);
-  const int reason_for_rebuild = rebuild_reason;
-  ekk.clearBadBasisChangeTabooFlag();
   HgSimplexInfo& info = ekk.info_;
-  if (info.update_count > 0 || !ekk.status_.has_invert) {
-    // A repaired basis has new nonbasic variables: their weights start afresh.
-    if (ekk.computeFactor() > 0) initialiseEdgeWeights();
+  analysis->simplexTimerStart(PrimalRebuildClock);
+  ekk.clearBadBasisChangeTabooFlag();
+  const int reason_for_rebuild = rebuild_reason;
+  rebuild_reason = kRebuildReasonNo;
+  const bool basis_changed = !ekk.status_.has_fresh_rebuild || flips_since_rebuild > 0;
+  num_fruitless_rebuild = basis_changed ? 0 : num_fruitless_rebuild + 1;
+  if (ekk.rebuildRefactor(reason_for_rebuild)) {
+    // A singular basis goes back to the last nonsingular one or keeps the logicals the factor put
+    // in place of its dependent columns; either way the factor is usable.
+    if (!ekk.getNonsingularInverse() && !info.backtracking_) {
+      if (edge_weight_kind == 2)
+        computePrimalSteepestEdgeWeights();
+      else if (edge_weight_kind == 1)
+        initialiseDevexFramework();
+    }
+    ekk.resetSyntheticClock();
+  }
+  if (!ekk.status_.has_ar_matrix) ekk.initialisePartitionedRowwiseMatrix();
+  if (info.backtracking_) {
+    solve_phase = kSolvePhaseUnknown;
+    analysis->simplexTimerStop(PrimalRebuildClock);
+    return;
   }
   ekk.computePrimal();
-  ekk.computeSimplexPrimalInfeasible();
-  int basic_infeasible = 0;
-  const double tol = ekk.options_->primal_feasibility_tolerance;
-  for (int i = 0; i < num_row; i++)
-    if (info.baseValue_[i] < info.baseLower_[i] - tol || info.baseValue_[i] > info.baseUpper_[i] + tol)
-      basic_infeasible++;
-  solve_phase = basic_infeasible ? kSolvePhase1 : kSolvePhase2;
-  if (solve_phase == kSolvePhase1) {
-    bool changed;
-    setPhase1Costs(changed);
-    std::fill(info.workCost_.begin(), info.workCost_.end(), 0.0);
-    std::fill(info.workShift_.begin(), info.workShift_.end(), 0.0);
-    for (int i = 0; i < num_row; i++) info.workCost_[ekk.basis_.basicIndex_[i]] = phase1_cost_[i];
+  if (solve_phase == kSolvePhase2) correctPrimal();
+  getBasicPrimalInfeasibility();
+  if (info.num_primal_infeasibilities > 0) {
+    if (solve_phase == kSolvePhase2) {
+      hgLogDev(ekk.options_->log_options, HgLogType::kWarning,
+               "PrimalSimplex: rebuild switching back to phase 1 from phase 2\n");
+      solve_phase = kSolvePhase1;
+    }
+    phase1ComputeDual();
   } else {
-    ekk.initialiseCost(SimplexAlgorithm::kPrimal, kSolvePhase2);
+    if (solve_phase == kSolvePhase1) {
+      ekk.initialiseCost(SimplexAlgorithm::kPrimal, kSolvePhase1, false);
+      solve_phase = kSolvePhase2;
+    }
+    ekk.computeDual();
   }
-  ekk.computeDual();
-  ekk.status_.has_fresh_rebuild = true;
-  if (ekk.options_->debug_level > 0) ekk.debugSimplex("PrimalSimplexK::rebuild", SimplexAlgorithm::kPrimal, solve_phase);
+  ekk.computeSimplexDualInfeasible();
+  ekk.computePrimalObjectiveValue();
+  info.updated_primal_objective_value = info.primal_objective_value;
   reportRebuild(reason_for_rebuild);
-  rebuild_reason = kRebuildReasonNo;
-  ekk.analysis_.simplexTimerStop(PrimalRebuildClock);
+  ekk.resetSyntheticClock();
+  hyperChooseColumnClear();
+  flips_since_rebuild = 0;
+  ekk.status_.has_fresh_rebuild = true;
+  analysis->simplexTimerStop(PrimalRebuildClock);
+}
+
+void PrimalSimplexK::iterate() {
+  SimplexDataK& ekk = ekk_instance_;
+  analysis->simplexTimerStart(IterateClock);
+  if (debugPrimalSimplex("Before iteration") == HgDebugStatus::kLogicalError) {
+    solve_phase = kSolvePhaseError;
+    analysis->simplexTimerStop(IterateClock);
+    return;
+  }
+  row_out = -2;
+  chuzc();
+  if (entering_variable == -1) {
+    rebuild_reason = kRebuildReasonPossiblyOptimal;
+    analysis->simplexTimerStop(IterateClock);
+    return;
+  }
+  if (!useVariableIn()) {
+    analysis->simplexTimerStop(IterateClock);
+    return;
+  }
+  if (solve_phase == kSolvePhase1) {
+    phase1ChooseRow();
+    if (row_out < 0) {
+      hgLogDev(ekk.options_->log_options, HgLogType::kError, "Primal phase 1 choose row failed\n");
+      solve_phase = kSolvePhaseError;
+      analysis->simplexTimerStop(IterateClock);
+      return;
+    }
+  } else {
+    chooseRow();
+  }
+  considerBoundSwap();
+  if (rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded) {
+    analysis->simplexTimerStop(IterateClock);
+    return;
+  }
+  if (row_out >= 0) {
+    assessPivot();
+    if (rebuild_reason) {
+      analysis->simplexTimerStop(IterateClock);
+      return;
+    }
+  }
+  if (isBadBasisChange()) {
+    analysis->simplexTimerStop(IterateClock);
+    return;
+  }
+  update();
+  if (ekk.info_.num_primal_infeasibilities == 0 && solve_phase == kSolvePhase1)
+    rebuild_reason = kRebuildReasonPossiblyPhase1Feasible;
+  if (rebuild_reason != kRebuildReasonNo && rebuild_reason != kRebuildReasonUpdateLimitReached &&
+      rebuild_reason != kRebuildReasonSyntheticClockSaysInvert &&
+      rebuild_reason != kRebuildReasonPossiblyPhase1Feasible &&
+      rebuild_reason != kRebuildReasonPrimalInfeasibleInPrimalSimplex)
+    inner_log_i(hgFormatToString("PrimalSimplex: rebuild Solve %d; Iter %d: rebuild_reason = %d\n",
+                                 ekk.debug_solve_call_num_, ekk.iteration_count_, rebuild_reason)
+                    .c_str());
+  analysis->simplexTimerStop(IterateClock);
+}
+
+void PrimalSimplexK::update() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  const bool flipped = row_out < 0;
+  if (flipped) {
+    leaving_variable = entering_variable;
+    alpha_col = 0;
+    pivot_discrepancy = 0;
+    info.workValue_[entering_variable] = entering_value;
+    ekk.basis_.nonbasicMove_[entering_variable] = static_cast<int8_t>(-entering_move);
+  } else {
+    adjustPerturbedEquationOut();
+  }
+  hyperChooseColumnStart();
+  if (solve_phase == kSolvePhase1) {
+    phase1UpdatePrimal();
+    basicFeasibilityChangeUpdateDual();
+  } else {
+    phase2UpdatePrimal();
+  }
+  if (flipped) {
+    info.primal_bound_swap++;
+    ekk.invalidateDualInfeasibilityRecord();
+    iterationAnalysis();
+    flips_since_rebuild++;
+    ekk.total_synthetic_tick_ += static_cast<int64_t>(col_aq.synthetic_tick);
+    return;
+  }
+  info.baseValue_[row_out] = entering_value;
+  considerInfeasibleValueIn();
+  dual_step = info.workDual_[entering_variable];
+  updateDual();
+  if (edge_weight_kind == 1) {
+    updateDevex();
+  } else if (edge_weight_kind == 2) {
+    // The spot checks compare with the factor: before the update, and after the basis change below.
+    debugPrimalSteepestEdgeWeights("before update");
+    updatePrimalSteepestEdgeWeights();
+  }
+  if (ekk.basis_.nonbasicMove_[entering_variable] == 0 && free_col_count > 0) {
+    if (!free_col_set.remove(entering_variable))
+      hgLogDev(ekk.options_->log_options, HgLogType::kError,
+               "PrimalSimplex: phase1update failed to remove nonbasic free column %d\n", entering_variable);
+  }
+  if (ekk.status_.has_dual_steepest_edge_weights) {
+    ekk.devDebugDualSteepestEdgeWeights("before update");
+    updateDualSteepestEdgeWeights();
+  }
+  ekk.simplex_nla_.transformForUpdate(&col_aq, &row_ep, entering_variable, row_out);
+  ekk.updatePivots(entering_variable, row_out, leaving_move);
+  int hint = kRebuildReasonNo;
+  ekk.updateFactor(&col_aq, &row_ep, &row_out, &hint);
+  if (hint) rebuild_reason = hint;
+  if (ekk.status_.has_dual_steepest_edge_weights) ekk.devDebugDualSteepestEdgeWeights("after update");
+  if (edge_weight_kind == 2) debugPrimalSteepestEdgeWeights("after update");
+  ekk.updateMatrix(entering_variable, leaving_variable);
+  if (info.update_count >= info.update_limit) rebuild_reason = kRebuildReasonUpdateLimitReached;
+  ekk.iteration_count_++;
+  if (edge_weight_kind == 1 && bad_devex_weight_count > 3) initialiseDevexFramework();
+  iterationAnalysis();
+  ekk.total_synthetic_tick_ += static_cast<int64_t>(col_aq.synthetic_tick + row_ep.synthetic_tick);
+}
+
+void PrimalSimplexK::cleanup() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  if (!info.bounds_shifted && !info.bounds_perturbed) return;
+  hgLogDev(ekk.options_->log_options, HgLogType::kDetailed, "primal-cleanup-shift\n");
+  ekk.initialiseBound(SimplexAlgorithm::kPrimal, solve_phase, false);
+  ekk.initialiseNonbasicValueAndMove();
+  info.allow_bound_perturbation = false;
+  ekk.computePrimal();
+  ekk.computeSimplexPrimalInfeasible();
+  ekk.computePrimalObjectiveValue();
+  info.updated_primal_objective_value = info.primal_objective_value;
+  ekk.computeSimplexDualInfeasible();
+  reportRebuild(kRebuildReasonCleanup);
+}
+
+void PrimalSimplexK::savePrimalRay() {
+  SimplexDataK& ekk = ekk_instance_;
+  ekk.primal_ray_record_.clear();
+  ekk.primal_ray_record_.index = entering_variable;
+  ekk.primal_ray_record_.sign = -entering_move;
+  // The direction itself, for the ray queries: the entering variable moves, the basic ones follow.
+  ekk.primal_ray_record_.value.assign(col_count, 0.0);
+  if (entering_variable < col_count) ekk.primal_ray_record_.value[entering_variable] = entering_move;
+  for (int i = 0; i < row_count; i++) {
+    const int var = ekk.basis_.basicIndex_[i];
+    if (var < col_count) ekk.primal_ray_record_.value[var] = -entering_move * col_aq.array[i];
+  }
+  ekk.primal_ray_record_.scaled = ekk.lp_.is_scaled_;
+  ekk.status_.has_primal_ray = true;
+}
+
+// At a phase-1 optimum the row duals y of the infeasibility costs prove infeasibility: the record
+// keeps -y for the ray queries.
+void PrimalSimplexK::savePhase1DualRay() {
+  SimplexDataK& ekk = ekk_instance_;
+  const HgSimplexInfo& info = ekk.info_;
+  HgRayRecord& ray = ekk.dual_ray_record_;
+  ray.index = 0;
+  ray.sign = 1;
+  ray.value.assign(row_count, 0.0);
+  for (int i = 0; i < row_count; i++) {
+    const int v = col_count + i;
+    ray.value[i] = -(info.workCost_[v] + info.workShift_[v] - info.workDual_[v]);
+  }
+  ray.scaled = ekk.lp_.is_scaled_;
+  ekk.status_.has_dual_ray = true;
 }
 
 void PrimalSimplexK::iterationAnalysisData() {
   SimplexDataK& ekk = ekk_instance_;
-  HgSimplexAnalysis& a = ekk.analysis_;
+  HgSimplexAnalysis& a = *analysis;
   const HgSimplexInfo& info = ekk.info_;
+  if (a.analyse_simplex_runtime_data) ekk.computeInfeasibilitiesForReporting(SimplexAlgorithm::kPrimal, solve_phase);
   a.simplex_strategy = kSimplexStrategyPrimal;
-  a.edge_weight_mode = edge_weight_mode;
+  a.edge_weight_mode = edge_weight_kind;
   a.solve_phase = solve_phase;
   a.simplex_iteration_count = ekk.iteration_count_;
-  a.devex_iteration_count = num_devex_iterations;
+  a.devex_iteration_count = devex_iteration_count;
   a.row_out = row_out;
-  a.variable_out = variable_out;
-  a.variable_in = variable_in;
+  a.variable_out = leaving_variable;
+  a.variable_in = entering_variable;
   a.rebuild_reason = rebuild_reason;
   a.delta_primal = 0;
-  a.theta_primal = theta_primal;
-  a.theta_dual = theta_dual;
+  a.theta_primal = primal_step;
+  a.theta_dual = dual_step;
   a.alpha_col = alpha_col;
   a.alpha_row = alpha_row;
-  a.numerical_trouble = numerical_trouble;
-  a.objective_value = info.primal_objective_value;
+  a.numerical_trouble = pivot_discrepancy;
+  a.objective_value = info.updated_primal_objective_value;
+  a.num_primal_infeasibilities = info.num_primal_infeasibilities;
+  a.sum_primal_infeasibilities = info.sum_primal_infeasibilities;
+  a.num_dual_infeasibilities = info.num_dual_infeasibilities;
+  a.sum_dual_infeasibilities = info.sum_dual_infeasibilities;
   a.copyInfoDensities(info);
-  if (edge_weight_mode == 1 && num_devex_iterations == 0) a.num_devex_framework++;
+  a.col_basic_feasibility_change_density = info.col_basic_feasibility_change_density;
+  a.row_basic_feasibility_change_density = info.row_basic_feasibility_change_density;
+  a.col_BFRT_density = info.col_BFRT_density;
+  if (edge_weight_kind == 1 && devex_iteration_count == 0) a.num_devex_framework++;
 }
 
 void PrimalSimplexK::iterationAnalysis() {
   SimplexDataK& ekk = ekk_instance_;
-  HgSimplexAnalysis& a = ekk.analysis_;
+  const bool report = ekk.options_->log_dev_level > 2;
+  if (!report && !analysis->analyse_simplex_summary_data) return;
   iterationAnalysisData();
-  if (ekk.options_->log_dev_level > 2) {
-    ekk.computeInfeasibilitiesForReporting(SimplexAlgorithm::kPrimal, solve_phase);
-    a.iterationReport();
-  }
-  if (a.analyse_simplex_summary_data) a.iterationRecord();
+  if (report) analysis->iterationReport();
+  if (analysis->analyse_simplex_summary_data) analysis->iterationRecord();
 }
 
 void PrimalSimplexK::reportRebuild(int reason_for_rebuild) {
@@ -236,448 +600,842 @@ void PrimalSimplexK::reportRebuild(int reason_for_rebuild) {
   ekk_instance_.reportRebuild(SimplexAlgorithm::kPrimal, solve_phase, reason_for_rebuild);
 }
 
-void PrimalSimplexK::iterate() {
+HgDebugStatus PrimalSimplexK::debugPrimalSimplex(const std::string& message, bool initialise) {
   SimplexDataK& ekk = ekk_instance_;
-  HgSimplexAnalysis& analysis = ekk.analysis_;
-  analysis.simplexTimerStart(IterateClock);
-  const int before = ekk.iteration_count_;
-  iterateSteps();
-  if (analyse_iterations_ && ekk.iteration_count_ > before) iterationAnalysis();
-  analysis.simplexTimerStop(IterateClock);
+  HgDebugStatus status = ekk.debugSimplex(message, SimplexAlgorithm::kPrimal, solve_phase, initialise);
+  if (status == HgDebugStatus::kLogicalError || initialise) return status;
+  status = ekk.debugNonbasicFreeColumnSet(free_col_count, free_col_set);
+  return status == HgDebugStatus::kLogicalError ? status : HgDebugStatus::kOk;
 }
 
-void PrimalSimplexK::iterateSteps() {
-  SimplexDataK& ekk = ekk_instance_;
-  HgSimplexAnalysis& analysis = ekk.analysis_;
-  analysis.simplexTimerStart(ChuzcPrimalClock);
-  chooseColumn();
-  analysis.simplexTimerStop(ChuzcPrimalClock);
-  if (rebuild_reason) return;
-  col_aq.clear();
-  col_aq.packFlag = true;
-  ekk.lp_.a_matrix_.collectAj(col_aq, variable_in, 1);
-  analysis.simplexTimerStart(FtranIterateClock);
-  if (analysis.analyse_simplex_summary_data)
-    analysis.operationRecordBefore(kSimplexOperationTypeFtran, col_aq, ekk.info_.col_aq_density);
-  ekk.simplex_nla_.ftran(col_aq, ekk.info_.col_aq_density);
-  if (analysis.analyse_simplex_summary_data) analysis.operationRecordAfter(kSimplexOperationTypeFtran, col_aq);
-  analysis.simplexTimerStop(FtranIterateClock);
-  ekk.updateOperationResultDensity(static_cast<double>(col_aq.count) / num_row, ekk.info_.col_aq_density);
-  analysis.simplexTimerStart(Chuzr1Clock);
-  chooseRow();
-  analysis.simplexTimerStop(Chuzr1Clock);
-  if (rebuild_reason) return;
-  HgSimplexInfo& info = ekk.info_;
-  if (bound_flip) {
-    ekk.flipBound(variable_in);
-    updateValues(move_in * theta_primal);
-    ekk.iteration_count_++;
-    // A bound swap is an iteration of its phase too.
-    info.primal_bound_swap++;
-    if (solve_phase == kSolvePhase1)
-      info.primal_phase1_iteration_count++;
-    else
-      info.primal_phase2_iteration_count++;
-    ekk.status_.has_fresh_rebuild = false;
-    if (solve_phase == kSolvePhase1) {
-      bool changed;
-      setPhase1Costs(changed);
-      if (changed) rebuild_reason = kRebuildReasonPossiblyPhase1Feasible;
-    }
-    return;
-  }
-  if (ekk.isBadBasisChange(SimplexAlgorithm::kPrimal, variable_in, row_out, rebuild_reason)) return;
-  alpha_col = col_aq.array[row_out];
-  // Pivotal row for the dual and weight updates.
-  row_ep.clear();
-  row_ep.count = 1;
-  row_ep.index[0] = row_out;
-  row_ep.array[row_out] = 1;
-  row_ep.packFlag = true;
-  analysis.simplexTimerStart(BtranClock);
-  if (analysis.analyse_simplex_summary_data)
-    analysis.operationRecordBefore(kSimplexOperationTypeBtranEp, row_ep, info.row_ep_density);
-  ekk.simplex_nla_.btran(row_ep, info.row_ep_density);
-  if (analysis.analyse_simplex_summary_data) analysis.operationRecordAfter(kSimplexOperationTypeBtranEp, row_ep);
-  analysis.simplexTimerStop(BtranClock);
-  ekk.updateOperationResultDensity(static_cast<double>(row_ep.count) / num_row, info.row_ep_density);
-  analysis.simplexTimerStart(PriceClock);
-  ekk.tableauRowPrice(false, row_ep, row_ap);
-  analysis.simplexTimerStop(PriceClock);
-  alpha_row = variable_in < num_col ? row_ap.array[variable_in] : row_ep.array[variable_in - num_col];
-  double measure = 0;
-  const bool trouble = ekk.reinvertOnNumericalTrouble("PrimalSimplexK::iterate", measure, alpha_col, alpha_row, 1e-7);
-  numerical_trouble = measure;
-  if (trouble) {
-    rebuild_reason = kRebuildReasonPossiblySingularBasis;
-    return;
-  }
-  // Duals.
-  analysis.simplexTimerStart(UpdateDualClock);
-  theta_dual = info.workDual_[variable_in] / alpha_col;
-  for (int k = 0; k < row_ap.count; k++) {
-    const int j = row_ap.index[k];
-    if (ekk.basis_.nonbasicFlag_[j]) info.workDual_[j] -= theta_dual * row_ap.array[j];
-  }
-  for (int k = 0; k < row_ep.count; k++) {
-    const int i = row_ep.index[k];
-    const int v = num_col + i;
-    if (ekk.basis_.nonbasicFlag_[v]) info.workDual_[v] -= theta_dual * row_ep.array[i];
-  }
-  info.workDual_[variable_out] = -theta_dual;
-  info.workDual_[variable_in] = 0;
-  analysis.simplexTimerStop(UpdateDualClock);
-  if (edge_weight_mode == 2) {
-    if (ekk.options_->debug_level >= 2) debugPrimalSteepestEdgeWeights();
-    updatePrimalSteepestEdgeWeights();
-  } else {
-    updateDevex();
-  }
-  // Values.
-  const double entering_value = info.workValue_[variable_in] + move_in * theta_primal;
-  updateValues(move_in * theta_primal);
-  ekk.updateBadBasisChange(col_aq, move_in * theta_primal);
-  int hint = 0;
-  ekk.updateFactor(&col_aq, &row_ep, &row_out, &hint);
-  ekk.updatePivots(variable_in, row_out, move_out);
-  info.baseValue_[row_out] = entering_value;
-  ekk.iteration_count_++;
-  ekk.status_.has_fresh_rebuild = false;
-  if (solve_phase == kSolvePhase1)
-    info.primal_phase1_iteration_count++;
-  else
-    info.primal_phase2_iteration_count++;
-  if (hint) rebuild_reason = kRebuildReasonUpdateLimitReached;
-  if (solve_phase == kSolvePhase1) {
-    // The leaving variable's cost and those of rows that became feasible change: recompute duals.
-    bool changed;
-    setPhase1Costs(changed);
-    std::fill(info.workCost_.begin(), info.workCost_.end(), 0.0);
-    bool any = false;
-    for (int i = 0; i < num_row; i++) {
-      info.workCost_[ekk.basis_.basicIndex_[i]] = phase1_cost_[i];
-      any = any || phase1_cost_[i] != 0;
-    }
-    if (!any) {
-      rebuild_reason = kRebuildReasonPossiblyPhase1Feasible;
-      return;
-    }
-    ekk.computeDual();
-  }
-  if (ekk.options_->debug_level >= 2 && edge_weight_mode == 2) debugPrimalSteepestEdgeWeights();
+bool PrimalSimplexK::isBadBasisChange() {
+  return ekk_instance_.isBadBasisChange(SimplexAlgorithm::kPrimal, entering_variable, row_out, rebuild_reason);
 }
 
-void PrimalSimplexK::chooseColumn() {
+// The developer trace of single iterations is switched off.
+void PrimalSimplexK::localReportIterHeader() {}
+void PrimalSimplexK::localReportIter(bool) {}
+
+// ----------------------------------------------------------------------------------------------
+// Column choice and edge weights
+
+void PrimalSimplexK::chuzc() {
   SimplexDataK& ekk = ekk_instance_;
-  const HgSimplexInfo& info = ekk.info_;
-  const double tol = ekk.options_->dual_feasibility_tolerance;
-  const int8_t* flag = ekk.basis_.nonbasicFlag_.data();
-  const int8_t* move = ekk.basis_.nonbasicMove_.data();
-  const double* dual = info.workDual_.data();
-  variable_in = -1;
-  double best = 0;
-  // Entering variables of taboo changes are passed over.
   ekk.applyTabooVariableIn(ekk.info_.workDual_, 0);
-  for (int v = 0; v < num_tot; v++) {
-    if (!flag[v]) continue;
-    const double d = dual[v];
-    double infeasibility;
-    const int8_t m = move[v];
-    if (m == 0) {
-      if (info.workLower_[v] == info.workUpper_[v]) continue;
-      infeasibility = std::fabs(d);  // free
-    } else {
-      infeasibility = -m * d;
-    }
-    if (infeasibility <= tol) continue;
-    const double merit = infeasibility * infeasibility;
-    if (merit > best * edge_weight_[v]) {
-      best = merit / edge_weight_[v];
-      variable_in = v;
-    }
-  }
+  chooseColumn(false);
   ekk.unapplyTabooVariableIn(ekk.info_.workDual_);
-  if (variable_in < 0) {
-    rebuild_reason = kRebuildReasonPossiblyOptimal;
-    return;
-  }
-  move_in = dual[variable_in] < 0 ? 1 : -1;
 }
 
-void PrimalSimplexK::chooseRow() {
+void PrimalSimplexK::chooseColumn(bool) {
   SimplexDataK& ekk = ekk_instance_;
-  const HgSimplexInfo& info = ekk.info_;
-  const double tol = ekk.options_->primal_feasibility_tolerance;
-  const double alpha_tol = info.update_count < 10 ? 1e-9 : info.update_count < 20 ? 1e-8 : 1e-7;
-  const double* base = info.baseValue_.data();
-  const double* lower = info.baseLower_.data();
-  const double* upper = info.baseUpper_.data();
-  const bool phase1 = solve_phase == kSolvePhase1;
-  // Pass 1: the Harris bound with relaxed bounds.
-  double relaxed = kHgInf;
-  auto limits = [&](int i, double rate, double& harris, double& exact, int& out_move) -> bool {
-    const double x = base[i];
-    if (rate > 0) {  // x decreases
-      if (phase1 && x < lower[i] - tol) return false;
-      const double bound = (phase1 && x > upper[i] + tol) ? upper[i] : lower[i];
-      if (bound == -kHgInf) return false;
-      harris = (x - bound + tol) / rate;
-      exact = (x - bound) / rate;
-      out_move = bound == upper[i] && bound != lower[i] ? 1 : -1;
-      return true;
+  analysis->simplexTimerStart(ChuzcPrimalClock);
+  const double* dual = ekk.info_.workDual_.data();
+  const int8_t* move = ekk.basis_.nonbasicMove_.data();
+  const double* weight = primal_edge_weight.data();
+  entering_variable = -1;
+  double best_measure = 0;
+  if (free_col_count > 0) {
+    const std::vector<int>& entry = free_col_set.entry();
+    for (int k = 0; k < free_col_set.count(); k++) {
+      const int j = entry[k];
+      const double d = dual[j];
+      if (std::fabs(d) > dual_tolerance && d * d > best_measure * weight[j]) {
+        best_measure = d * d / weight[j];
+        entering_variable = j;
+      }
     }
-    if (phase1 && x > upper[i] + tol) return false;
-    const double bound = (phase1 && x < lower[i] - tol) ? lower[i] : upper[i];
-    if (bound == kHgInf) return false;
-    harris = (bound - x + tol) / -rate;
-    exact = (bound - x) / -rate;
-    out_move = bound == lower[i] && bound != upper[i] ? -1 : 1;
-    return true;
-  };
-  auto visit = [&](auto&& f) {
-    if (col_aq.count < 0 || col_aq.count > 0.4 * num_row) {
-      for (int i = 0; i < num_row; i++) f(i);
-    } else {
-      for (int k = 0; k < col_aq.count; k++) f(col_aq.index[k]);
+  }
+  for (int j = 0; j < var_count; j++) {
+    const double infeasibility = -move[j] * dual[j];
+    if (infeasibility > dual_tolerance && infeasibility * infeasibility > best_measure * weight[j]) {
+      best_measure = infeasibility * infeasibility / weight[j];
+      entering_variable = j;
     }
-  };
-  visit([&](int i) {
-    const double a = col_aq.array[i];
-    if (std::fabs(a) < alpha_tol) return;
-    double harris, exact;
-    int m;
-    if (limits(i, move_in * a, harris, exact, m)) relaxed = std::min(relaxed, harris);
-  });
-  const double range = info.workRange_[variable_in];
-  row_out = -1;
-  bound_flip = false;
-  if (range < relaxed && range < kHgInf) {
-    bound_flip = true;
-    theta_primal = range;
-    return;
   }
-  if (relaxed == kHgInf) {
-    rebuild_reason = kRebuildReasonPossiblyPrimalUnbounded;
-    return;
-  }
-  // Pass 2: the largest pivot among the rows whose exact ratio is within the Harris bound.
-  double best_alpha = 0;
-  double best_exact = 0;
-  int best_move = 0;
-  visit([&](int i) {
-    const double a = col_aq.array[i];
-    if (std::fabs(a) < alpha_tol) return;
-    double harris, exact;
-    int m;
-    if (!limits(i, move_in * a, harris, exact, m)) return;
-    if (exact <= relaxed && std::fabs(a) > best_alpha) {
-      best_alpha = std::fabs(a);
-      row_out = i;
-      best_exact = exact;
-      best_move = m;
-    }
-  });
-  if (row_out < 0) {
-    rebuild_reason = kRebuildReasonChooseColumnFail;
-    return;
-  }
-  theta_primal = std::max(best_exact, 0.0);
-  move_out = best_move;
-  variable_out = ekk.basis_.basicIndex_[row_out];
+  analysis->simplexTimerStop(ChuzcPrimalClock);
 }
 
-void PrimalSimplexK::updateValues(double theta) {
-  HgSimplexInfo& info = ekk_instance_.info_;
-  if (col_aq.count < 0 || col_aq.count > 0.4 * num_row) {
-    for (int i = 0; i < num_row; i++) info.baseValue_[i] -= theta * col_aq.array[i];
-  } else {
-    for (int k = 0; k < col_aq.count; k++) {
-      const int i = col_aq.index[k];
-      info.baseValue_[i] -= theta * col_aq.array[i];
-    }
+bool PrimalSimplexK::useVariableIn() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  const double updated_theta_dual = info.workDual_[entering_variable];
+  // The nonbasic move of a free variable is 0: the direction comes from the dual's sign.
+  entering_move = updated_theta_dual > 0 ? -1 : 1;
+  ekk.pivotColumnFtran(entering_variable, col_aq);
+  const double computed_theta_dual = ekk.computeDualForTableauColumn(entering_variable, col_aq);
+  ekk.debugUpdatedDual(updated_theta_dual, computed_theta_dual);
+  info.workDual_[entering_variable] = computed_theta_dual;
+  dual_step = computed_theta_dual;
+  const bool theta_dual_small = std::fabs(computed_theta_dual) <= dual_tolerance;
+  const bool theta_dual_sign_error = updated_theta_dual * computed_theta_dual <= 0;
+  if (theta_dual_small) info.num_dual_infeasibilities--;
+  if (theta_dual_small || theta_dual_sign_error) {
+    hgLogDev(ekk.options_->log_options, HgLogType::kInfo,
+             "Chosen entering variable %d (Iter = %d; Update = %d) has computed (updated) dual of %10.4g (%10.4g) so "
+             "don't use it%s%s\n",
+             entering_variable, ekk.iteration_count_, info.update_count, computed_theta_dual, updated_theta_dual,
+             theta_dual_small ? "; too small" : "", theta_dual_sign_error ? "; sign error" : "");
+    if (!theta_dual_small && info.update_count > 0) rebuild_reason = kRebuildReasonPossiblySingularBasis;
+    hyperChooseColumnClear();
+    return false;
   }
+  return true;
+}
+
+void PrimalSimplexK::hyperChooseColumnStart() {
+  max_changed_measure_value = 0;
+  max_changed_measure_column = -1;
+  done_next_chuzc = false;
+}
+
+void PrimalSimplexK::hyperChooseColumnClear() {
+  initialise_hyper_chuzc = use_hyper_chuzc;
+  max_hyper_chuzc_non_candidate_measure = -1;
+  done_next_chuzc = false;
+}
+
+void PrimalSimplexK::initialiseDevexFramework() {
+  const int8_t* flag = ekk_instance_.basis_.nonbasicFlag_.data();
+  primal_edge_weight.assign(var_count, 1.0);
+  devex_reference.resize(var_count);
+  for (int j = 0; j < var_count; j++) devex_reference[j] = flag[j] * flag[j];
+  devex_iteration_count = 0;
+  bad_devex_weight_count = 0;
+  hyperChooseColumnClear();
 }
 
 void PrimalSimplexK::updateDevex() {
-  if (edge_weight_mode == 0) return;
   SimplexDataK& ekk = ekk_instance_;
+  analysis->simplexTimerStart(DevexUpdateWeightClock);
   const int* basic = ekk.basis_.basicIndex_.data();
-  const int8_t* ref = devex_reference_.data();
-  double p = 0;
-  if (col_aq.count < 0 || col_aq.count > 0.4 * num_row) {
-    for (int i = 0; i < num_row; i++)
-      if (ref[basic[i]]) p += col_aq.array[i] * col_aq.array[i];
-  } else {
-    for (int k = 0; k < col_aq.count; k++) {
-      const int i = col_aq.index[k];
-      if (ref[basic[i]]) p += col_aq.array[i] * col_aq.array[i];
-    }
+  int to_entry;
+  const bool use_indices = ekk.simplex_nla_.sparseLoopStyle(col_aq.count, row_count, to_entry);
+  double pivotal_norm = 0;
+  for (int k = 0; k < to_entry; k++) {
+    const int i = use_indices ? col_aq.index[k] : k;
+    const double value = devex_reference[basic[i]] * col_aq.array[i];
+    pivotal_norm += value * value;
   }
-  const double in_norm = ref[variable_in] + p;
-  if (edge_weight_[variable_in] > 3 * in_norm) bad_devex_weight_count++;
-  const double ratio = in_norm / (alpha_col * alpha_col);
+  if (primal_edge_weight[entering_variable] > 3 * (devex_reference[entering_variable] + pivotal_norm))
+    bad_devex_weight_count++;
+  const double alpha = col_aq.array[row_out];
+  const double ratio = (devex_reference[entering_variable] + pivotal_norm) / (alpha * alpha);
   for (int k = 0; k < row_ap.count; k++) {
     const int j = row_ap.index[k];
     const double a = row_ap.array[j];
-    edge_weight_[j] = std::max(edge_weight_[j], ref[j] + ratio * a * a);
+    primal_edge_weight[j] = std::max(primal_edge_weight[j], devex_reference[j] + ratio * a * a);
   }
   for (int k = 0; k < row_ep.count; k++) {
     const int i = row_ep.index[k];
-    const int v = num_col + i;
+    const int j = col_count + i;
     const double a = row_ep.array[i];
-    edge_weight_[v] = std::max(edge_weight_[v], ref[v] + ratio * a * a);
+    primal_edge_weight[j] = std::max(primal_edge_weight[j], devex_reference[j] + ratio * a * a);
   }
-  edge_weight_[variable_out] = std::max(1.0, ratio);
-  edge_weight_[variable_in] = 1.0;
-  num_devex_iterations++;
-  if (bad_devex_weight_count > 3) initialiseDevexFramework();
+  primal_edge_weight[leaving_variable] = std::max(ratio, 1.0);
+  primal_edge_weight[entering_variable] = 1.0;
+  devex_iteration_count++;
+  analysis->simplexTimerStop(DevexUpdateWeightClock);
 }
 
-// Weights 1 + |B^-1 a_j|^2 of the nonbasic variables; cheap for a logical basis (B = I).
 void PrimalSimplexK::computePrimalSteepestEdgeWeights() {
   SimplexDataK& ekk = ekk_instance_;
-  edge_weight_.resize(num_tot, 1.0);
-  bool logical_basis = true;
-  for (int i = 0; i < num_row && logical_basis; i++) logical_basis = ekk.basis_.basicIndex_[i] >= num_col;
-  const HgSparseMatrix& a = ekk.lp_.a_matrix_;
-  if (logical_basis) {
-    for (int j = 0; j < num_col; j++) {
-      double w = 1;
-      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) w += a.value_[e] * a.value_[e];
-      edge_weight_[j] = w;
+  primal_edge_weight.resize(var_count, 1.0);
+  if (ekk.logicalBasis()) {
+    const HgSparseMatrix& a = ekk.lp_.a_matrix_;
+    for (int j = 0; j < col_count; j++) {
+      double weight = 1;
+      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) weight += a.value_[e] * a.value_[e];
+      primal_edge_weight[j] = weight;
     }
     return;
   }
-  HVector work;
-  work.setup(num_row);
-  for (int v = 0; v < num_tot; v++)
-    if (ekk.basis_.nonbasicFlag_[v]) edge_weight_[v] = computePrimalSteepestEdgeWeight(v, work);
+  HVector local_col_aq;
+  local_col_aq.setup(row_count);
+  for (int j = 0; j < var_count; j++)
+    if (ekk.basis_.nonbasicFlag_[j]) primal_edge_weight[j] = computePrimalSteepestEdgeWeight(j, local_col_aq);
 }
 
-double PrimalSimplexK::computePrimalSteepestEdgeWeight(int variable, HVector& work) {
+double PrimalSimplexK::computePrimalSteepestEdgeWeight(int iVar, HVector& local_col_aq) {
   SimplexDataK& ekk = ekk_instance_;
-  work.clear();
-  ekk.lp_.a_matrix_.collectAj(work, variable, 1);
-  work.packFlag = false;
-  ekk.simplex_nla_.ftran(work, ekk.info_.col_aq_density);
-  if (work.count < 0) work.reIndex();
-  ekk.updateOperationResultDensity(num_row ? static_cast<double>(work.count) / num_row : 0,
-                                   ekk.info_.col_aq_density);
-  return 1 + work.norm2();
+  local_col_aq.clear();
+  ekk.lp_.a_matrix_.collectAj(local_col_aq, iVar, 1);
+  local_col_aq.packFlag = false;
+  ekk.simplex_nla_.ftran(local_col_aq, ekk.info_.col_aq_density);
+  if (local_col_aq.count < 0) local_col_aq.reIndex();
+  ekk.updateOperationResultDensity(static_cast<double>(local_col_aq.count) / row_count, ekk.info_.col_aq_density);
+  return 1 + local_col_aq.norm2();
 }
 
 // Goldfarb-Reid update after the duals and before the basis change: for nonbasic j with pivotal row
 // entry a_j and r = a_j / alpha, w_j += r^2 (1 + |B^-1 a_q|^2) - 2 r a_j^T B^-T B^-1 a_q.
 void PrimalSimplexK::updatePrimalSteepestEdgeWeights() {
   SimplexDataK& ekk = ekk_instance_;
-  if (col_aq.count < 0) col_aq.reIndex();
   col_steepest_edge.copy(&col_aq);
   updateBtranPSE(col_steepest_edge);
-  const double aq_norm2 = col_aq.norm2();
+  const double col_aq_norm2 = col_aq.norm2();
   const double* cse = col_steepest_edge.array.data();
   const HgSparseMatrix& a = ekk.lp_.a_matrix_;
   const int8_t* flag = ekk.basis_.nonbasicFlag_.data();
-  double* weight = edge_weight_.data();
-  auto update = [&](int v, double alpha_v, double kappa) {
-    const double r = alpha_v / alpha_col;
-    const double r2 = r * r;
-    const double w = weight[v] + r2 * aq_norm2 - 2 * r * kappa + r2;
-    weight[v] = std::max(w, r2 + 1);
+  double* weight = primal_edge_weight.data();
+  auto update = [&](int j, double alpha_j, double kappa) {
+    const double ratio = alpha_j / alpha_col;
+    const double ratio2 = ratio * ratio;
+    weight[j] += ratio2 * col_aq_norm2 - 2 * ratio * kappa + ratio2;
+    weight[j] = std::max(weight[j], ratio2 + 1);
   };
   for (int k = 0; k < row_ap.count; k++) {
     const int j = row_ap.index[k];
-    if (j == variable_in || !flag[j]) continue;
+    if (j == entering_variable || !flag[j]) continue;
     double kappa = 0;
     for (int e = a.start_[j]; e < a.start_[j + 1]; e++) kappa += a.value_[e] * cse[a.index_[e]];
     update(j, row_ap.array[j], kappa);
   }
   for (int k = 0; k < row_ep.count; k++) {
     const int i = row_ep.index[k];
-    const int v = num_col + i;
-    if (v == variable_in || !flag[v]) continue;
-    update(v, row_ep.array[i], cse[i]);
+    const int j = col_count + i;
+    if (j == entering_variable || !flag[j]) continue;
+    update(j, row_ep.array[i], cse[i]);
   }
-  weight[variable_out] = (aq_norm2 + 1) / (alpha_col * alpha_col);
-  weight[variable_in] = 0;
+  weight[leaving_variable] = (col_aq_norm2 + 1) / (alpha_col * alpha_col);
+  weight[entering_variable] = 0;
 }
 
-void PrimalSimplexK::updateBtranPSE(HVector& vector) {
+void PrimalSimplexK::updateBtranPSE(HVector& col_steepest_edge_) {
   SimplexDataK& ekk = ekk_instance_;
-  vector.packFlag = false;
-  ekk.simplex_nla_.btran(vector, ekk.info_.col_steepest_edge_density);
-  if (vector.count < 0) vector.reIndex();
-  ekk.updateOperationResultDensity(num_row ? static_cast<double>(vector.count) / num_row : 0,
+  analysis->simplexTimerStart(BtranPseClock);
+  const bool record = analysis->analyse_simplex_summary_data;
+  if (record)
+    analysis->operationRecordBefore(kSimplexOperationTypeBtranPse, col_steepest_edge_,
+                                    ekk.info_.col_steepest_edge_density);
+  col_steepest_edge_.packFlag = false;
+  ekk.simplex_nla_.btran(col_steepest_edge_, ekk.info_.col_steepest_edge_density);
+  if (col_steepest_edge_.count < 0) col_steepest_edge_.reIndex();
+  if (record) analysis->operationRecordAfter(kSimplexOperationTypeBtranPse, col_steepest_edge_);
+  ekk.updateOperationResultDensity(static_cast<double>(col_steepest_edge_.count) / row_count,
                                    ekk.info_.col_steepest_edge_density);
+  analysis->simplexTimerStop(BtranPseClock);
 }
 
-// Direction of unboundedness: the entering variable moves, the basic ones follow.
-void PrimalSimplexK::recordPrimalRay() {
+void PrimalSimplexK::updateFtranDSE(HVector& col_steepest_edge_) {
   SimplexDataK& ekk = ekk_instance_;
-  ekk.primal_ray_record_.index = variable_in;
-  ekk.primal_ray_record_.sign = move_in;
-  ekk.primal_ray_record_.value.assign(num_col, 0.0);
-  if (variable_in < num_col) ekk.primal_ray_record_.value[variable_in] = move_in;
-  for (int i = 0; i < num_row; i++) {
-    const int var = ekk.basis_.basicIndex_[i];
-    if (var < num_col) ekk.primal_ray_record_.value[var] = -move_in * col_aq.array[i];
-  }
-  ekk.primal_ray_record_.scaled = ekk.lp_.is_scaled_;
-  ekk.status_.has_primal_ray = true;
+  analysis->simplexTimerStart(FtranDseClock);
+  const bool record = analysis->analyse_simplex_summary_data;
+  if (record)
+    analysis->operationRecordBefore(kSimplexOperationTypeFtranDse, col_steepest_edge_, ekk.info_.row_DSE_density);
+  ekk.simplex_nla_.unapplyBasisMatrixRowScale(col_steepest_edge_);
+  col_steepest_edge_.packFlag = false;
+  ekk.simplex_nla_.ftranInScaledSpace(col_steepest_edge_, ekk.info_.row_DSE_density);
+  if (record) analysis->operationRecordAfter(kSimplexOperationTypeFtranDse, col_steepest_edge_);
+  ekk.updateOperationResultDensity(static_cast<double>(col_steepest_edge_.count) / row_count,
+                                   ekk.info_.row_DSE_density);
+  analysis->simplexTimerStop(FtranDseClock);
 }
 
-// At a phase-1 optimum the row duals y of the infeasibility costs give the proof -y.
-void PrimalSimplexK::recordFarkasRay() {
+void PrimalSimplexK::updateDualSteepestEdgeWeights() {
   SimplexDataK& ekk = ekk_instance_;
-  const HgSimplexInfo& info = ekk.info_;
-  ekk.dual_ray_record_.index = 0;
-  ekk.dual_ray_record_.sign = 1;
-  ekk.dual_ray_record_.value.assign(num_row, 0.0);
-  for (int i = 0; i < num_row; i++) {
-    const int v = num_col + i;
-    const double y = info.workCost_[v] + info.workShift_[v] - info.workDual_[v];
-    ekk.dual_ray_record_.value[i] = -y;
-  }
-  ekk.dual_ray_record_.scaled = ekk.lp_.is_scaled_;
-  ekk.status_.has_dual_ray = true;
+  col_steepest_edge.copy(&row_ep);
+  updateFtranDSE(col_steepest_edge);
+  std::vector<double>& weight = ekk.dual_edge_weight_;
+  weight[row_out] = ekk.simplex_in_scaled_space_ ? row_ep.norm2()
+                                                 : ekk.simplex_nla_.rowEp2NormInScaledSpace(row_out, row_ep);
+  const double pivot = ekk.simplex_nla_.pivotInScaledSpace(&col_aq, entering_variable, row_out);
+  const double new_pivotal_edge_weight = weight[row_out] / (pivot * pivot);
+  ekk.updateDualSteepestEdgeWeights(row_out, entering_variable, &col_aq, new_pivotal_edge_weight, -2 / pivot,
+                                    col_steepest_edge.array.data());
+  weight[row_out] = new_pivotal_edge_weight;
 }
 
-// Developer spot check of the steepest-edge weights against weights computed afresh for a few
-// randomly drawn nonbasic variables; a report goes to the log only when the error grew tenfold.
+HgDebugStatus PrimalSimplexK::debugPrimalSteepestEdgeWeights(const std::string&) {
+  return debugPrimalSteepestEdgeWeights(2);
+}
+
+// Spot check of the steepest-edge weights against weights computed afresh for a few randomly drawn
+// nonbasic variables; a report only when the relative error grew tenfold.
 HgDebugStatus PrimalSimplexK::debugPrimalSteepestEdgeWeights(int alt_debug_level) {
   SimplexDataK& ekk = ekk_instance_;
   const int level = alt_debug_level >= 0 ? alt_debug_level : ekk.options_->debug_level;
   if (level < 2) return HgDebugStatus::kNotChecked;
+  if (ekk.options_->debug_level < 2 && alt_debug_level == 2) return HgDebugStatus::kNotChecked;
   double weight_norm = 0;
-  int num_nonbasic = 0;
-  for (int v = 0; v < num_tot; v++)
-    if (ekk.basis_.nonbasicFlag_[v]) {
-      weight_norm += std::fabs(edge_weight_[v]);
-      num_nonbasic++;
-    }
-  if (num_nonbasic == 0 || weight_norm == 0) return HgDebugStatus::kOk;
-  const int num_check = std::max(1, std::min(10, num_tot / 10));
-  double error = 0;
-  HVector work;
-  work.setup(num_row);
+  for (int j = 0; j < var_count; j++) weight_norm += std::fabs(ekk.basis_.nonbasicFlag_[j] * primal_edge_weight[j]);
+  if (weight_norm == 0) return HgDebugStatus::kOk;
+  const int num_check = std::max(1, std::min(10, var_count / 10));
+  double weight_error = 0;
+  HVector local_col_aq;
+  local_col_aq.setup(row_count);
   for (int k = 0; k < num_check; k++) {
-    int v = 0;
-    if (num_tot > 1) {
-      do v = weight_check_random_.integer(num_tot);
-      while (!ekk.basis_.nonbasicFlag_[v]);
+    int j = 0;
+    if (var_count > 1) {
+      do j = weight_check_random.integer(var_count);
+      while (!ekk.basis_.nonbasicFlag_[j]);
     }
-    error += std::fabs(edge_weight_[v] - computePrimalSteepestEdgeWeight(v, work));
+    weight_error += std::fabs(primal_edge_weight[j] - computePrimalSteepestEdgeWeight(j, local_col_aq));
   }
-  const double relative = error / weight_norm;
-  ekk.debug_max_relative_pse_weight_error_ = std::max(ekk.debug_max_relative_pse_weight_error_, relative);
-  if (relative > 10 * max_weight_error_reported_) {
-    inner_log_d(hgFormatToString("SimplexDataK::debugPrimalSteepestEdgeWeights Iteration %5d: Checked %2d weights: "
-                                 "error = %10.4g; norm = %10.4g; relative error = %10.4g",
-                                 ekk.iteration_count_, num_check, error, weight_norm, relative)
-                    .c_str());
-    max_weight_error_reported_ = relative;
-    return relative > 1e-3 ? HgDebugStatus::kLargeError : HgDebugStatus::kOk;
+  const double relative_error = weight_error / weight_norm;
+  ekk.debug_max_relative_pse_weight_error_ = std::max(ekk.debug_max_relative_pse_weight_error_, relative_error);
+  if (relative_error > 10 * max_weight_error_reported) {
+    std::printf(
+        "SimplexDataK::debugPrimalSteepestEdgeWeights Iteration %5d: Checked %2d weights: error = %10.4g; norm = "
+        "%10.4g; relative error = %10.4g\n",
+        ekk.iteration_count_, num_check, weight_error, weight_norm, relative_error);
+    max_weight_error_reported = relative_error;
+    return relative_error > 1e-3 ? HgDebugStatus::kLargeError : HgDebugStatus::kOk;
   }
   return HgDebugStatus::kOk;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Ratio tests, updates, bound shifting and the phase-1 duals
+
+double PrimalSimplexK::pivotTolerance() const {
+  const int updates = ekk_instance_.info_.update_count;
+  return updates < 10 ? 1e-9 : updates < 20 ? 1e-8 : 1e-7;
+}
+
+// -1 below the lower bound, +1 above the upper one, 0 within the tolerance; perturbed slightly when
+// the phase-1 cost perturbation is on.
+double PrimalSimplexK::phase1Cost(double value, double lower, double upper, int random_position) const {
+  const SimplexDataK& ekk = ekk_instance_;
+  double cost = 0;
+  if (value < lower - primal_tolerance)
+    cost = -1;
+  else if (value > upper + primal_tolerance)
+    cost = 1;
+  const double multiplier = ekk.info_.primal_simplex_phase1_cost_perturbation_multiplier;
+  if (cost != 0 && multiplier != 0)
+    cost *= 1 + 5e-7 * multiplier * ekk.info_.numTotRandomValue_[random_position];
+  return cost;
+}
+
+void PrimalSimplexK::chooseRow() {
+  SimplexDataK& ekk = ekk_instance_;
+  const HgSimplexInfo& info = ekk.info_;
+  const double* base_value = info.baseValue_.data();
+  const double* base_lower = info.baseLower_.data();
+  const double* base_upper = info.baseUpper_.data();
+  const double alpha_tolerance = pivotTolerance();
+  row_out = -1;
+  // Pass 1: the step allowed by the bounds relaxed by the tolerance.
+  analysis->simplexTimerStart(Chuzr1Clock);
+  double relax_theta = 1e100;
+  for (int k = 0; k < col_aq.count; k++) {
+    const int i = col_aq.index[k];
+    const double alpha = col_aq.array[i] * entering_move;
+    if (alpha > alpha_tolerance) {
+      const double relax_space = base_value[i] - base_lower[i] + primal_tolerance;
+      if (relax_space < relax_theta * alpha) relax_theta = relax_space / alpha;
+    } else if (alpha < -alpha_tolerance) {
+      const double relax_space = base_value[i] - base_upper[i] - primal_tolerance;
+      if (relax_space > relax_theta * alpha) relax_theta = relax_space / alpha;
+    }
+  }
+  analysis->simplexTimerStop(Chuzr1Clock);
+  // Pass 2: the largest pivot among the rows that become tight within that step.
+  analysis->simplexTimerStart(Chuzr2Clock);
+  double best_alpha = 0;
+  for (int k = 0; k < col_aq.count; k++) {
+    const int i = col_aq.index[k];
+    const double alpha = col_aq.array[i] * entering_move;
+    if (alpha > alpha_tolerance) {
+      const double tight_space = base_value[i] - base_lower[i];
+      if (tight_space < relax_theta * alpha && best_alpha < alpha) {
+        best_alpha = alpha;
+        row_out = i;
+      }
+    } else if (alpha < -alpha_tolerance) {
+      const double tight_space = base_value[i] - base_upper[i];
+      if (tight_space > relax_theta * alpha && best_alpha < -alpha) {
+        best_alpha = -alpha;
+        row_out = i;
+      }
+    }
+  }
+  analysis->simplexTimerStop(Chuzr2Clock);
+}
+
+// The breakpoints of the sum of infeasibilities along the entering direction, in ratio order: the
+// step goes on past breakpoints while the gradient stays negative, and the leaving row is the largest
+// pivot (not below a tenth of the largest met) among the breakpoints up to that step.
+void PrimalSimplexK::phase1ChooseRow() {
+  SimplexDataK& ekk = ekk_instance_;
+  const HgSimplexInfo& info = ekk.info_;
+  const double* base_value = info.baseValue_.data();
+  const double* base_lower = info.baseLower_.data();
+  const double* base_upper = info.baseUpper_.data();
+  const double alpha_tolerance = pivotTolerance();
+  analysis->simplexTimerStart(Chuzr1Clock);
+  phase1_relaxed_breaks.clear();
+  phase1_tight_breaks.clear();
+  for (int k = 0; k < col_aq.count; k++) {
+    const int i = col_aq.index[k];
+    const double alpha = col_aq.array[i] * entering_move;
+    const double value = base_value[i], lower = base_lower[i], upper = base_upper[i];
+    if (alpha > alpha_tolerance) {
+      // The basic value falls.
+      if (value > upper + primal_tolerance) {
+        const double ratio = (value - upper - primal_tolerance) / alpha;
+        phase1_relaxed_breaks.emplace_back(ratio, i);
+        phase1_tight_breaks.emplace_back(ratio, i);
+      }
+      if (value > lower - primal_tolerance && lower > -kHgInf) {
+        phase1_relaxed_breaks.emplace_back((value - lower + primal_tolerance) / alpha, i - row_count);
+        phase1_tight_breaks.emplace_back((value - lower) / alpha, i - row_count);
+      }
+    } else if (alpha < -alpha_tolerance) {
+      // The basic value rises.
+      if (value < lower - primal_tolerance) {
+        const double ratio = (value - lower + primal_tolerance) / alpha;
+        phase1_relaxed_breaks.emplace_back(ratio, i - row_count);
+        phase1_tight_breaks.emplace_back(ratio, i - row_count);
+      }
+      if (value < upper + primal_tolerance && upper < kHgInf) {
+        phase1_relaxed_breaks.emplace_back((value - upper - primal_tolerance) / alpha, i);
+        phase1_tight_breaks.emplace_back((value - upper) / alpha, i);
+      }
+    }
+  }
+  analysis->simplexTimerStop(Chuzr1Clock);
+  if (phase1_relaxed_breaks.empty()) {
+    row_out = -1;
+    leaving_variable = -1;
+    return;
+  }
+  analysis->simplexTimerStart(Chuzr2Clock);
+  std::sort(phase1_relaxed_breaks.begin(), phase1_relaxed_breaks.end());
+  double max_theta = phase1_relaxed_breaks[0].first;
+  double gradient = std::fabs(dual_step);
+  if (!ekk.primal_phase1_first_breakpoint_only_) {
+    for (const auto& [ratio, signed_row] : phase1_relaxed_breaks) {
+      const int i = signed_row >= 0 ? signed_row : signed_row + row_count;
+      gradient -= std::fabs(col_aq.array[i]);
+      if (gradient <= 0) break;
+      max_theta = ratio;
+    }
+  }
+  std::sort(phase1_tight_breaks.begin(), phase1_tight_breaks.end());
+  double max_alpha = 0;
+  int num_candidate = 0;
+  for (const auto& [ratio, signed_row] : phase1_tight_breaks) {
+    if (ratio > max_theta) break;
+    const int i = signed_row >= 0 ? signed_row : signed_row + row_count;
+    max_alpha = std::max(max_alpha, std::fabs(col_aq.array[i]));
+    num_candidate++;
+  }
+  leaving_move = 0;
+  row_out = -1;
+  leaving_variable = -1;
+  for (int k = num_candidate - 1; k >= 0; k--) {
+    const int signed_row = phase1_tight_breaks[k].second;
+    const int i = signed_row >= 0 ? signed_row : signed_row + row_count;
+    if (std::fabs(col_aq.array[i]) > 0.1 * max_alpha) {
+      row_out = i;
+      leaving_move = signed_row >= 0 ? 1 : -1;
+      break;
+    }
+  }
+  analysis->simplexTimerStop(Chuzr2Clock);
+}
+
+void PrimalSimplexK::considerBoundSwap() {
+  SimplexDataK& ekk = ekk_instance_;
+  const HgSimplexInfo& info = ekk.info_;
+  if (row_out < 0) {
+    leaving_move = 0;
+    primal_step = entering_move * kHgInf;
+  } else {
+    alpha_col = col_aq.array[row_out];
+    if (solve_phase == kSolvePhase2) leaving_move = alpha_col * entering_move > 0 ? -1 : 1;
+    const double value = info.baseValue_[row_out];
+    primal_step = leaving_move == 1 ? (value - info.baseUpper_[row_out]) / alpha_col
+                                    : (value - info.baseLower_[row_out]) / alpha_col;
+  }
+  const double lower_in = info.workLower_[entering_variable];
+  const double upper_in = info.workUpper_[entering_variable];
+  entering_value = info.workValue_[entering_variable] + primal_step;
+  bool flipped = false;
+  if (entering_move >= 1) {
+    if (entering_value > upper_in + primal_tolerance) {
+      flipped = true;
+      entering_value = upper_in;
+      primal_step = upper_in - lower_in;
+    }
+  } else if (entering_value < lower_in - primal_tolerance) {
+    flipped = true;
+    entering_value = lower_in;
+    primal_step = lower_in - upper_in;
+  }
+  if (flipped) row_out = -1;
+  if (solve_phase == kSolvePhase2 && row_out < 0 && !flipped) rebuild_reason = kRebuildReasonPossiblyPrimalUnbounded;
+}
+
+void PrimalSimplexK::assessPivot() {
+  SimplexDataK& ekk = ekk_instance_;
+  alpha_col = col_aq.array[row_out];
+  leaving_variable = ekk.basis_.basicIndex_[row_out];
+  ekk.unitBtran(row_out, row_ep);
+  ekk.tableauRowPrice(false, row_ep, row_ap, -2);
+  updateVerify();
+}
+
+void PrimalSimplexK::updateVerify() {
+  SimplexDataK& ekk = ekk_instance_;
+  pivot_discrepancy = 0;
+  const bool from_col = entering_variable < col_count;
+  alpha_row = from_col ? row_ap.array[entering_variable] : row_ep.array[entering_variable - col_count];
+  const double abs_alpha_from_col = std::fabs(alpha_col), abs_alpha_from_row = std::fabs(alpha_row);
+  const double abs_alpha_diff = std::fabs(abs_alpha_from_col - abs_alpha_from_row);
+  const double min_abs_alpha = std::min(abs_alpha_from_col, abs_alpha_from_row);
+  pivot_discrepancy = min_abs_alpha > 0 ? abs_alpha_diff / min_abs_alpha : kHgInf;
+  if (pivot_discrepancy > 1e-7) {
+    hgLogDev(ekk.options_->log_options, HgLogType::kInfo,
+             "Numerical check: Iter %4d: alpha_col = %12g, (From %3s alpha_row = %12g), aDiff = %12g: measure = %12g\n",
+             ekk.iteration_count_, alpha_col, from_col ? "Col" : "Row", alpha_row, abs_alpha_diff, pivot_discrepancy);
+    if (ekk.info_.update_count > 0) rebuild_reason = kRebuildReasonPossiblySingularBasis;
+  }
+}
+
+void PrimalSimplexK::updateDual() {
+  SimplexDataK& ekk = ekk_instance_;
+  analysis->simplexTimerStart(UpdateDualClock);
+  double* dual = ekk.info_.workDual_.data();
+  dual_step = dual[entering_variable] / alpha_col;
+  for (int k = 0; k < row_ap.count; k++) {
+    const int j = row_ap.index[k];
+    dual[j] -= dual_step * row_ap.array[j];
+  }
+  for (int k = 0; k < row_ep.count; k++) {
+    const int i = row_ep.index[k];
+    dual[col_count + i] -= dual_step * row_ep.array[i];
+  }
+  dual[entering_variable] = 0;
+  dual[leaving_variable] = -dual_step;
+  ekk.invalidateDualInfeasibilityRecord();
+  ekk.status_.has_dual_objective_value = false;
+  analysis->simplexTimerStop(UpdateDualClock);
+}
+
+void PrimalSimplexK::phase1UpdatePrimal() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  analysis->simplexTimerStart(UpdatePrimalClock);
+  col_feasibility_change.clear();
+  const int* basic = ekk.basis_.basicIndex_.data();
+  for (int k = 0; k < col_aq.count; k++) {
+    const int i = col_aq.index[k];
+    info.baseValue_[i] -= primal_step * col_aq.array[i];
+    const int j = basic[i];
+    const double was_cost = info.workCost_[j];
+    const double cost = phase1Cost(info.baseValue_[i], info.baseLower_[i], info.baseUpper_[i], i);
+    if (was_cost != 0) {
+      if (cost == 0) info.num_primal_infeasibilities--;
+    } else if (cost != 0) {
+      info.num_primal_infeasibilities++;
+    }
+    info.workCost_[j] = cost;
+    const double delta_cost = cost - was_cost;
+    if (delta_cost) {
+      col_feasibility_change.array[i] = delta_cost;
+      col_feasibility_change.index[col_feasibility_change.count++] = i;
+      if (j >= col_count) info.workDual_[j] += delta_cost;
+    }
+  }
+  ekk.invalidatePrimalMaxSumInfeasibilityRecord();
+  analysis->simplexTimerStop(UpdatePrimalClock);
+}
+
+void PrimalSimplexK::basicFeasibilityChangeUpdateDual() {
+  SimplexDataK& ekk = ekk_instance_;
+  analysis->simplexTimerStart(UpdateDualBasicFeasibilityChangeClock);
+  basicFeasibilityChangeBtran();
+  basicFeasibilityChangePrice();
+  double* dual = ekk.info_.workDual_.data();
+  int to_entry;
+  bool use_indices = ekk.simplex_nla_.sparseLoopStyle(row_feasibility_change.count, col_count, to_entry);
+  for (int k = 0; k < to_entry; k++) {
+    const int j = use_indices ? row_feasibility_change.index[k] : k;
+    dual[j] -= row_feasibility_change.array[j];
+  }
+  use_indices = ekk.simplex_nla_.sparseLoopStyle(col_feasibility_change.count, row_count, to_entry);
+  for (int k = 0; k < to_entry; k++) {
+    const int i = use_indices ? col_feasibility_change.index[k] : k;
+    dual[col_count + i] -= col_feasibility_change.array[i];
+  }
+  ekk.invalidateDualInfeasibilityRecord();
+  analysis->simplexTimerStop(UpdateDualBasicFeasibilityChangeClock);
+}
+
+void PrimalSimplexK::basicFeasibilityChangeBtran() {
+  SimplexDataK& ekk = ekk_instance_;
+  analysis->simplexTimerStart(BtranBasicFeasibilityChangeClock);
+  const bool record = analysis->analyse_simplex_summary_data;
+  HgSimplexInfo& info = ekk.info_;
+  if (record)
+    analysis->operationRecordBefore(kSimplexOperationTypeBtranBasicFeasibilityChange, col_feasibility_change,
+                                    info.col_basic_feasibility_change_density);
+  ekk.simplex_nla_.btran(col_feasibility_change, info.col_basic_feasibility_change_density);
+  if (col_feasibility_change.count < 0) col_feasibility_change.reIndex();
+  if (record) analysis->operationRecordAfter(kSimplexOperationTypeBtranBasicFeasibilityChange, col_feasibility_change);
+  ekk.updateOperationResultDensity(static_cast<double>(col_feasibility_change.count) / row_count,
+                                   info.col_basic_feasibility_change_density);
+  analysis->simplexTimerStop(BtranBasicFeasibilityChangeClock);
+}
+
+void PrimalSimplexK::basicFeasibilityChangePrice() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  analysis->simplexTimerStart(PriceBasicFeasibilityChangeClock);
+  const double local_density = static_cast<double>(col_feasibility_change.count) / row_count;
+  bool use_col_price, use_row_price_w_switch;
+  ekk.choosePriceTechnique(info.price_strategy, local_density, use_col_price, use_row_price_w_switch);
+  const bool record = analysis->analyse_simplex_summary_data;
+  if (record) {
+    analysis->operationRecordBefore(kSimplexOperationTypePriceBasicFeasibilityChange, col_feasibility_change,
+                                    use_col_price ? 1.0 : info.row_basic_feasibility_change_density);
+    if (use_col_price)
+      analysis->num_col_price++;
+    else if (use_row_price_w_switch)
+      analysis->num_row_price_with_switch++;
+    else
+      analysis->num_row_price++;
+  }
+  row_feasibility_change.clear();
+  if (use_col_price) {
+    ekk.lp_.a_matrix_.priceByColumn(false, row_feasibility_change, col_feasibility_change, -2);
+    // Basic columns get no change.
+    const int8_t* flag = ekk.basis_.nonbasicFlag_.data();
+    for (int k = 0; k < row_feasibility_change.count; k++) {
+      const int j = row_feasibility_change.index[k];
+      row_feasibility_change.array[j] *= flag[j];
+    }
+  } else {
+    if (!ekk.status_.has_ar_matrix) ekk.initialisePartitionedRowwiseMatrix();
+    if (use_row_price_w_switch)
+      ekk.ar_matrix_.priceByRowWithSwitch(false, row_feasibility_change, col_feasibility_change,
+                                          info.row_basic_feasibility_change_density, 0, 0.1, -2);
+    else
+      ekk.ar_matrix_.priceByRow(false, row_feasibility_change, col_feasibility_change, -2);
+  }
+  if (record) analysis->operationRecordAfter(kSimplexOperationTypePriceBasicFeasibilityChange, row_feasibility_change);
+  ekk.updateOperationResultDensity(static_cast<double>(row_feasibility_change.count) / col_count,
+                                   info.row_basic_feasibility_change_density);
+  analysis->simplexTimerStop(PriceBasicFeasibilityChangeClock);
+}
+
+void PrimalSimplexK::phase2UpdatePrimal(bool) {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  analysis->simplexTimerStart(UpdatePrimalClock);
+  const int* basic = ekk.basis_.basicIndex_.data();
+  int to_entry;
+  const bool use_indices = ekk.simplex_nla_.sparseLoopStyle(col_aq.count, row_count, to_entry);
+  for (int k = 0; k < to_entry; k++) {
+    const int i = use_indices ? col_aq.index[k] : k;
+    info.baseValue_[i] -= primal_step * col_aq.array[i];
+    const double value = info.baseValue_[i];
+    const int j = basic[i];
+    if (value < info.baseLower_[i] - primal_tolerance) {
+      double shift;
+      shiftBound(true, j, value, info.numTotRandomValue_[j], info.workLower_[j], shift);
+      info.baseLower_[i] = info.workLower_[j];
+      info.workLowerShift_[j] += shift;
+      info.workRange_[j] = info.workUpper_[j] - info.workLower_[j];
+      info.bounds_shifted = true;
+    } else if (value > info.baseUpper_[i] + primal_tolerance) {
+      double shift;
+      shiftBound(false, j, value, info.numTotRandomValue_[j], info.workUpper_[j], shift);
+      info.baseUpper_[i] = info.workUpper_[j];
+      info.workUpperShift_[j] += shift;
+      info.workRange_[j] = info.workUpper_[j] - info.workLower_[j];
+      info.bounds_shifted = true;
+    }
+  }
+  info.updated_primal_objective_value += info.workDual_[entering_variable] * primal_step;
+  analysis->simplexTimerStop(UpdatePrimalClock);
+}
+
+// Basic values outside their bounds after a recomputation: the bounds move out to them.
+bool PrimalSimplexK::correctPrimal(bool initialise) {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  if (initialise) {
+    max_correction_reported = 0;
+    return true;
+  }
+  const int* basic = ekk.basis_.basicIndex_.data();
+  int num_correction = 0, num_missed = 0;
+  double max_correction = 0, sum_correction = 0;
+  for (int i = 0; i < row_count; i++) {
+    const double value = info.baseValue_[i];
+    const bool below = value < info.baseLower_[i] - primal_tolerance;
+    const bool above = value > info.baseUpper_[i] + primal_tolerance;
+    if (!below && !above) continue;
+    if (!info.allow_bound_perturbation) {
+      num_missed++;
+      continue;
+    }
+    const int j = basic[i];
+    double shift;
+    if (below) {
+      shiftBound(true, j, value, info.numTotRandomValue_[j], info.workLower_[j], shift);
+      info.baseLower_[i] = info.workLower_[j];
+      info.workLowerShift_[j] += shift;
+    } else {
+      shiftBound(false, j, value, info.numTotRandomValue_[j], info.workUpper_[j], shift);
+      info.baseUpper_[i] = info.workUpper_[j];
+      info.workUpperShift_[j] += shift;
+    }
+    info.workRange_[j] = info.workUpper_[j] - info.workLower_[j];
+    num_correction++;
+    max_correction = std::max(max_correction, shift);
+    sum_correction += shift;
+    info.bounds_perturbed = true;
+  }
+  if (num_missed) {
+    hgLogDev(ekk.options_->log_options, HgLogType::kError, "correctPrimal: Missed %d bound shifts\n", num_missed);
+    return false;
+  }
+  if (max_correction > 2 * max_correction_reported) {
+    hgLogDev(ekk.options_->log_options, HgLogType::kInfo,
+             "phase2CorrectPrimal: num / max / sum primal corrections = %d / %g / %g\n", num_correction, max_correction,
+             sum_correction);
+    max_correction_reported = max_correction;
+  }
+  return true;
+}
+
+void PrimalSimplexK::shiftBound(bool lower, int iVar, double value, double random_value, double& bound,
+                                double& shift) {
+  ekk_instance_.num_primal_bound_shift_++;
+  const double feasibility = (1 + random_value) * primal_tolerance;
+  double infeasibility, new_infeasibility;
+  if (lower) {
+    infeasibility = bound - value;
+    shift = infeasibility + feasibility;
+    bound -= shift;
+    new_infeasibility = bound - value;
+  } else {
+    infeasibility = value - bound;
+    shift = infeasibility + feasibility;
+    bound += shift;
+    new_infeasibility = value - bound;
+  }
+  if (new_infeasibility > 0)
+    hgLogDev(ekk_instance_.options_->log_options, HgLogType::kInfo,
+             "PrimalSimplex: shiftBound Value(%4d) = %10.4g exceeds %s: random_value = %g; value = %g; feasibility = "
+             "%g; infeasibility = %g; shift = %g; bound = %g; new_infeasibility = %g with error %g\n",
+             iVar, value, lower ? "lower" : "upper", random_value, value, feasibility, infeasibility, shift, bound,
+             new_infeasibility, std::fabs(feasibility + new_infeasibility));
+}
+
+// The entering variable takes a value outside its bounds: in phase 1 it is infeasible with a cost,
+// in phase 2 its bound moves out to the value.
+void PrimalSimplexK::considerInfeasibleValueIn() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  const double lower = info.workLower_[entering_variable];
+  const double upper = info.workUpper_[entering_variable];
+  const double value = entering_value;
+  const bool below = value < lower - primal_tolerance;
+  const bool above = value > upper + primal_tolerance;
+  if (!below && !above) return;
+  if (solve_phase == kSolvePhase1) {
+    info.num_primal_infeasibilities++;
+    double cost = below ? -1 : 1;
+    const double multiplier = info.primal_simplex_phase1_cost_perturbation_multiplier;
+    if (multiplier != 0) cost *= 1 + 5e-7 * multiplier * info.numTotRandomValue_[row_out];
+    info.workCost_[entering_variable] = cost;
+    info.workDual_[entering_variable] += cost;
+  } else {
+    double shift;
+    if (below) {
+      shiftBound(true, entering_variable, value, info.numTotRandomValue_[entering_variable],
+                 info.workLower_[entering_variable], shift);
+      info.workLowerShift_[entering_variable] += shift;
+    } else {
+      shiftBound(false, entering_variable, value, info.numTotRandomValue_[entering_variable],
+                 info.workUpper_[entering_variable], shift);
+      info.workUpperShift_[entering_variable] += shift;
+    }
+    info.workRange_[entering_variable] = info.workUpper_[entering_variable] - info.workLower_[entering_variable];
+    info.bounds_perturbed = true;
+  }
+  ekk.invalidatePrimalMaxSumInfeasibilityRecord();
+}
+
+// A fixed leaving variable (or equation) leaves at its true value, not at a perturbed bound.
+void PrimalSimplexK::adjustPerturbedEquationOut() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  if (!info.bounds_perturbed) return;
+  const HgLp& lp = ekk.lp_;
+  double lp_lower, lp_upper;
+  if (leaving_variable < col_count) {
+    lp_lower = lp.col_lower_[leaving_variable];
+    lp_upper = lp.col_upper_[leaving_variable];
+  } else {
+    const int i = leaving_variable - col_count;
+    lp_lower = -lp.row_upper_[i];
+    lp_upper = -lp.row_lower_[i];
+  }
+  if (lp_lower != lp_upper) return;
+  const double true_fixed_value = lp_lower;
+  primal_step = (info.baseValue_[row_out] - true_fixed_value) / alpha_col;
+  info.workLower_[leaving_variable] = true_fixed_value;
+  info.workUpper_[leaving_variable] = true_fixed_value;
+  info.workRange_[leaving_variable] = 0;
+  entering_value = info.workValue_[entering_variable] + primal_step;
+}
+
+void PrimalSimplexK::getBasicPrimalInfeasibility() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  analysis->simplexTimerStart(ComputePrIfsClock);
+  int num = 0;
+  double max_infeasibility = 0, sum_infeasibility = 0;
+  for (int i = 0; i < row_count; i++) {
+    const double value = info.baseValue_[i];
+    double infeasibility = 0;
+    if (value < info.baseLower_[i] - primal_tolerance)
+      infeasibility = info.baseLower_[i] - value;
+    else if (value > info.baseUpper_[i] + primal_tolerance)
+      infeasibility = value - info.baseUpper_[i];
+    if (infeasibility > 0) {
+      if (infeasibility > primal_tolerance) num++;
+      max_infeasibility = std::max(max_infeasibility, infeasibility);
+      sum_infeasibility += infeasibility;
+    }
+  }
+  info.num_primal_infeasibilities = num;
+  info.max_primal_infeasibility = max_infeasibility;
+  info.sum_primal_infeasibilities = sum_infeasibility;
+  analysis->simplexTimerStop(ComputePrIfsClock);
+}
+
+void PrimalSimplexK::phase1ComputeDual() {
+  SimplexDataK& ekk = ekk_instance_;
+  HgSimplexInfo& info = ekk.info_;
+  std::fill(info.workCost_.begin(), info.workCost_.end(), 0.0);
+  std::fill(info.workDual_.begin(), info.workDual_.end(), 0.0);
+  std::fill(info.workShift_.begin(), info.workShift_.end(), 0.0);
+  HVector buffer;
+  buffer.setup(row_count);
+  buffer.clear();
+  for (int i = 0; i < row_count; i++) {
+    const double cost = phase1Cost(info.baseValue_[i], info.baseLower_[i], info.baseUpper_[i], i);
+    if (cost == 0) continue;
+    buffer.array[i] = cost;
+    buffer.index[buffer.count++] = i;
+  }
+  if (buffer.count == 0) return;
+  const int* basic = ekk.basis_.basicIndex_.data();
+  for (int i = 0; i < row_count; i++) info.workCost_[basic[i]] = buffer.array[i];
+  ekk.fullBtran(buffer);
+  HVector price;
+  price.setup(col_count);
+  ekk.fullPrice(buffer, price);
+  const int8_t* flag = ekk.basis_.nonbasicFlag_.data();
+  for (int j = 0; j < col_count; j++) info.workDual_[j] = -flag[j] * price.array[j];
+  for (int i = 0; i < row_count; i++) info.workDual_[col_count + i] = -flag[col_count + i] * buffer.array[i];
 }
 
 }  // namespace vavo

@@ -30,50 +30,6 @@ void SimplexBasis::setup(int num_col, int num_row) {
 // ----------------------------------------------------------------------------------------------
 // Linear algebra layer
 
-void HSimplexNla::setup(const HgLp* lp, int* basic_index, const HgOptions* options, const HgSparseMatrix* a,
-                        int update_method) {
-  lp_ = lp;
-  scale_ = lp->scale_.has_scaling ? &lp->scale_ : nullptr;
-  num_row_ = lp->num_row_;
-  num_col_ = lp->num_col_;
-  basic_index_ = basic_index;
-  options_ = options;
-  factor_.setup(a->num_col_, a->num_row_, a->start_.data(), a->index_.data(), a->value_.data(), basic_index,
-                options->factor_pivot_threshold, options->factor_pivot_tolerance, options->debug_level,
-                &options->log_options, true, update_method);
-}
-
-void HSimplexNla::setLpAndScalePointers(const HgLp* for_lp) {
-  lp_ = for_lp;
-  scale_ = for_lp->scale_.has_scaling && !for_lp->is_scaled_ ? &for_lp->scale_ : nullptr;
-}
-
-int HSimplexNla::invert() { return factor_.build(factorClocks()); }
-
-// A unscaled column b of the LP maps to R b in the scaled system; B_s^-1 R b = C_B^-1 B^-1 b.
-void HSimplexNla::applyBasisMatrixRowScale(HVector& rhs) const {
-  if (!scale_) return;
-  if (rhs.count < 0) {
-    for (int i = 0; i < num_row_; i++) rhs.array[i] *= scale_->row[i];
-  } else {
-    for (int k = 0; k < rhs.count; k++) rhs.array[rhs.index[k]] *= scale_->row[rhs.index[k]];
-  }
-}
-
-void HSimplexNla::unapplyBasisMatrixRowScale(HVector& rhs) const {
-  if (!scale_) return;
-  for (int k = 0; k < rhs.count; k++) rhs.array[rhs.index[k]] /= scale_->row[rhs.index[k]];
-}
-
-void HSimplexNla::applyBasisMatrixColScale(HVector& rhs) const {
-  if (!scale_) return;
-  for (int k = 0; k < rhs.count; k++) {
-    const int r = rhs.index[k];
-    const int var = basic_index_[r];
-    rhs.array[r] *= var < num_col_ ? scale_->col[var] : 1.0 / scale_->row[var - num_col_];
-  }
-}
-
 // ----------------------------------------------------------------------------------------------
 // State and lifecycle
 
@@ -94,7 +50,7 @@ void SimplexDataK::clear() {
   bad_basis_change_.clear();
   previous_cycling_iteration_ = -2147483647;
   dualized_ = false;
-  cleanup_depth_ = 0;
+  cost_scale_ = 1;
 }
 
 void SimplexDataK::clearEkkData() { clear(); }
@@ -124,6 +80,7 @@ void SimplexDataK::moveLp(HgLpSolverObject& so) {
   status_.has_ar_matrix = false;
   status_.initialised_for_solve = false;
   status_.has_invert = false;
+  simplex_in_scaled_space_ = lp_.is_scaled_;
 }
 
 void SimplexDataK::setNlaPointersForLpAndScale(const HgLp& lp) { simplex_nla_.setLpAndScalePointers(&lp); }
@@ -177,6 +134,7 @@ HgStatus SimplexDataK::setBasis(const HgBasis& basis) {
   basis_.debug_origin_name = basis.debug_origin_name;
   status_.has_basis = true;
   status_.has_invert = false;
+  status_.has_ar_matrix = false;
   status_.has_dual_steepest_edge_weights = false;
   return HgStatus::Ok;
 }
@@ -202,6 +160,7 @@ HgStatus SimplexDataK::setBasis() {
   basis_.debug_origin_name = "Logical";
   status_.has_basis = true;
   status_.has_invert = false;
+  status_.has_ar_matrix = false;
   status_.has_dual_steepest_edge_weights = false;
   return HgStatus::Ok;
 }
@@ -221,10 +180,7 @@ void SimplexDataK::initialiseForSolve() {
     simplex_nla_.factor_.basic_index = basis_.basicIndex_.data();
     simplex_nla_.factor_.update_method = info_.update_method;
   }
-  if (!status_.has_ar_matrix) {
-    ar_matrix_.createRowwise(lp_.a_matrix_);
-    status_.has_ar_matrix = true;
-  }
+  if (!status_.has_ar_matrix) initialisePartitionedRowwiseMatrix();
   info_.workCost_.assign(nt, 0);
   info_.workDual_.assign(nt, 0);
   info_.workShift_.assign(nt, 0);
@@ -256,6 +212,10 @@ void SimplexDataK::initialiseForSolve() {
   info_.price_strategy = options_->simplex_price_strategy;
   info_.dual_edge_weight_strategy = options_->simplex_dual_edge_weight_strategy;
   info_.primal_edge_weight_strategy = options_->simplex_primal_edge_weight_strategy;
+  // The working form of the LP as given: its costs, its bounds, the nonbasic values at their bounds.
+  initialiseCost(SimplexAlgorithm::kPrimal, kSolvePhaseUnknown, false);
+  initialiseBound(SimplexAlgorithm::kDual, kSolvePhase2, false);
+  initialiseNonbasicValueAndMove();
   status_.initialised_for_solve = true;
 }
 
@@ -267,8 +227,10 @@ void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, b
   std::fill(info_.workShift_.begin(), info_.workShift_.end(), 0.0);
   info_.costs_perturbed = false;
   info_.costs_shifted = false;
-  if (algorithm == SimplexAlgorithm::kPrimal || !perturb || solve_phase == kSolvePhase1) return;
-  const double multiplier = options_->dual_simplex_cost_perturbation_multiplier;
+  if (algorithm == SimplexAlgorithm::kPrimal || !perturb || solve_phase == kSolvePhase1 ||
+      !info_.allow_cost_perturbation)
+    return;
+  const double multiplier = info_.dual_simplex_cost_perturbation_multiplier;
   if (multiplier == 0) return;
   // Perturb the costs of the columns away from the bound they sit on, with a base that follows the
   // largest cost (damped when large, capped when few variables are boxed), so that ties in the dual
@@ -313,25 +275,54 @@ void SimplexDataK::initialiseBound(SimplexAlgorithm algorithm, int solve_phase, 
     info_.workLower_[nc + i] = -lp_.row_upper_[i];
     info_.workUpper_[nc + i] = -lp_.row_lower_[i];
   }
-  info_.bounds_perturbed = false;
-  if (algorithm == SimplexAlgorithm::kPrimal && perturb && solve_phase == kSolvePhase2) {
-    const double multiplier = options_->primal_simplex_bound_perturbation_multiplier;
-    if (multiplier > 0) {
-      // Widen the bounds of non-fixed variables slightly so degenerate vertices are left.
-      for (int v = 0; v < nt; v++) {
-        double& lo = info_.workLower_[v];
-        double& up = info_.workUpper_[v];
-        if (lo == up) continue;
-        const double r = info_.numTotRandomValue_[v];
-        const double base = 5e-7 * multiplier;
-        if (lo > -kHgInf) lo -= base * (1 + r) * (1 + std::fabs(lo)) * (basis_.nonbasicFlag_[v] ? 0 : 1);
-        if (up < kHgInf) up += base * (1 + r) * (1 + std::fabs(up)) * (basis_.nonbasicFlag_[v] ? 0 : 1);
-      }
-      info_.bounds_perturbed = true;
-    }
-  }
   for (int v = 0; v < nt; v++) info_.workRange_[v] = info_.workUpper_[v] - info_.workLower_[v];
-  if (algorithm == SimplexAlgorithm::kPrimal || solve_phase != kSolvePhase1) return;
+  std::fill(info_.workLowerShift_.begin(), info_.workLowerShift_.end(), 0.0);
+  std::fill(info_.workUpperShift_.begin(), info_.workUpperShift_.end(), 0.0);
+  info_.bounds_shifted = false;
+  info_.bounds_perturbed = false;
+  if (algorithm == SimplexAlgorithm::kPrimal) {
+    const double multiplier = info_.primal_simplex_bound_perturbation_multiplier;
+    if (!perturb || multiplier == 0 || !info_.allow_bound_perturbation) return;
+    // Bounds move outward by a small random relative amount so that degenerate vertices are left.
+    const double base = 5e-7 * multiplier;
+    for (int v = 0; v < nt; v++) {
+      double& lower = info_.workLower_[v];
+      double& upper = info_.workUpper_[v];
+      const bool nonbasic = basis_.nonbasicFlag_[v] != 0;
+      if (nonbasic && lower == upper) continue;
+      const double p = info_.numTotRandomValue_[v] * base;
+      if (lower > -kHgInf) {
+        if (lower < -1)
+          lower += p * lower;
+        else if (lower < 1)
+          lower -= p;
+        else
+          lower -= p * lower;
+      }
+      if (upper < kHgInf) {
+        if (upper < -1)
+          upper -= p * upper;
+        else if (upper < 1)
+          upper += p;
+        else
+          upper += p * upper;
+      }
+      info_.workRange_[v] = upper - lower;
+      if (!nonbasic) continue;
+      if (basis_.nonbasicMove_[v] == kNonbasicMoveUp)
+        info_.workValue_[v] = lower;
+      else if (basis_.nonbasicMove_[v] == kNonbasicMoveDn)
+        info_.workValue_[v] = upper;
+    }
+    for (int i = 0; i < nr; i++) {
+      const int var = basis_.basicIndex_[i];
+      info_.baseLower_[i] = info_.workLower_[var];
+      info_.baseUpper_[i] = info_.workUpper_[var];
+    }
+    info_.bounds_perturbed = true;
+    return;
+  }
+  if (solve_phase == kSolvePhase2) return;
   // Dual phase 1: every variable gets a box, so that flips keep the duals feasible; the optimum
   // of this problem is dual feasible for the original bounds exactly when its objective is zero.
   for (int v = 0; v < nt; v++) {
@@ -392,6 +383,7 @@ int SimplexDataK::computeFactor() {
   std::vector<double>& w = scattered_dual_edge_weight_;
   const bool keep_weights = status_.has_dual_steepest_edge_weights;
   if (keep_weights) {
+    SimplexClockScope clock_scope(analysis_, PermWtClock);
     w.assign(nc + nr, 0.0);
     for (int i = 0; i < nr; i++) w[basis_.basicIndex_[i]] = dual_edge_weight_[i];
   }
@@ -405,13 +397,13 @@ int SimplexDataK::computeFactor() {
   stats_.num_invert++;
   build_synthetic_tick_ = static_cast<int64_t>(simplex_nla_.factor_.build_synthetic_tick);
   if (deficiency > 0) {
-    // The build put logicals in place of dependent columns: make those columns nonbasic.
+    // The build put logicals in place of dependent columns: those columns become nonbasic.
+    handleRankDeficiency();
     ZErevor& f = simplex_nla_.factor_;
     for (int k = 0; k < deficiency; k++) {
       const int var_out = f.var_with_no_pivot[k];
       const int var_in = nc + f.row_with_no_pivot[k];
       if (var_out >= 0) {
-        basis_.nonbasicFlag_[var_out] = kNonbasicFlagTrue;
         const double lo = info_.workLower_[var_out], up = info_.workUpper_[var_out];
         if (lo == up) {
           basis_.nonbasicMove_[var_out] = kNonbasicMoveZe;
@@ -427,16 +419,16 @@ int SimplexDataK::computeFactor() {
           info_.workValue_[var_out] = 0;
         }
       }
-      basis_.nonbasicFlag_[var_in] = kNonbasicFlagFalse;
-      basis_.nonbasicMove_[var_in] = kNonbasicMoveZe;
       if (keep_weights) w[var_in] = 1.0;
     }
     hgLogDev(options_->log_options, HgLogType::kInfo,
              "SimplexDataK::initialiseSimplexLpBasisAndFactor (%s) Rank_deficiency %d: Id = %d; UpdateCount = %d\n",
              lp_name_.c_str(), deficiency, basis_.debug_id, basis_.debug_update_count);
   }
-  if (keep_weights)
+  if (keep_weights) {
+    SimplexClockScope clock_scope(analysis_, PermWtClock);
     for (int i = 0; i < nr; i++) dual_edge_weight_[i] = w[basis_.basicIndex_[i]];
+  }
   info_.update_count = 0;
   pivots_at_build_ = basis_.debug_update_count;
   debug_invert_error_ = false;
@@ -463,6 +455,7 @@ int SimplexDataK::initialiseSimplexLpBasisAndFactor(bool only_from_known_basis) 
 // Values, duals and infeasibilities
 
 void SimplexDataK::computePrimal() {
+  SimplexClockScope clock_scope(analysis_, ComputePrimalClock);
   const int nc = lp_.num_col_, nr = lp_.num_row_, nt = nc + nr;
   HVector rhs;
   rhs.setup(nr);
@@ -489,6 +482,7 @@ void SimplexDataK::computePrimal() {
 }
 
 void SimplexDataK::computeDual() {
+  SimplexClockScope clock_scope(analysis_, ComputeDualClock);
   const int nc = lp_.num_col_, nr = lp_.num_row_, nt = nc + nr;
   HVector rhs;
   rhs.setup(nr);
@@ -518,71 +512,12 @@ void SimplexDataK::computeDual() {
 }
 
 void SimplexDataK::fullPrice(const HVector& full_col, HVector& full_row) const {
+  SimplexClockScope clock_scope(const_cast<HgSimplexAnalysis&>(analysis_), PriceFullClock);
   full_row.clear();
   lp_.a_matrix_.priceByColumn(false, full_row, full_col);
 }
 
-void SimplexDataK::tableauRowPrice(bool quad_precision, const HVector& row_ep, HVector& row_ap) {
-  const int nr = lp_.num_row_;
-  const double density = nr ? static_cast<double>(row_ep.count) / nr : 1;
-  const int strategy = info_.price_strategy;
-  bool use_row = strategy == 1 || ((strategy == 2 || strategy == 3) && density < 0.1);
-  if (row_ep.count < 0) use_row = false;
-  row_ap.clear();
-  if (use_row) {
-    ar_matrix_.priceByRow(quad_precision, row_ap, row_ep);
-  } else {
-    // Column price over the nonbasic columns only; basic entries are never read.
-    const HgSparseMatrix& a = lp_.a_matrix_;
-    const int8_t* flag = basis_.nonbasicFlag_.data();
-    const double* y = row_ep.array.data();
-    int count = 0;
-    for (int j = 0; j < a.num_col_; j++) {
-      if (!flag[j]) continue;
-      const double v = a.dot(j, y, quad_precision);
-      if (std::fabs(v) > kHgTiny) {
-        row_ap.array[j] = v;
-        row_ap.index[count++] = j;
-      }
-    }
-    row_ap.count = count;
-  }
-  updateOperationResultDensity(lp_.num_col_ ? static_cast<double>(row_ap.count) / lp_.num_col_ : 0,
-                               info_.row_ap_density);
-}
 
-void SimplexDataK::unitBtranIterativeRefinement(int row_out, HVector& row_ep) {
-  const int nr = lp_.num_row_, nc = lp_.num_col_;
-  const HgSparseMatrix& a = lp_.a_matrix_;
-  const double* y = row_ep.array.data();
-  // Residual B^T y - e_row_out, each entry summed in double-double.
-  HVector residual;
-  residual.setup(nr);
-  residual.clear();
-  residual.packFlag = false;
-  double norm = 0;
-  for (int r = 0; r < nr; r++) {
-    const int v = basis_.basicIndex_[r];
-    HgCDouble sum = v < nc ? a.dotQuad(v, y) : HgCDouble(y[v - nc]);
-    if (r == row_out) sum -= 1.0;
-    const double value = static_cast<double>(sum);
-    if (value == 0) continue;
-    residual.array[r] = value;
-    residual.index[residual.count++] = r;
-    norm = std::max(norm, std::fabs(value));
-  }
-  if (norm == 0) return;
-  // Scaled to order one so that the correction keeps its digits.
-  const double scale = nearestPowerOfTwoScale(norm);
-  for (int k = 0; k < residual.count; k++) residual.array[residual.index[k]] *= scale;
-  simplex_nla_.btran(residual, 1.0);
-  double* ep = row_ep.array.data();
-  for (int i = 0; i < nr; i++)
-    if (residual.array[i] != 0) ep[i] -= residual.array[i] / scale;
-  row_ep.count = -1;  // dense now: drop the tiny entries and list the rest
-  row_ep.tight();
-  row_ep.reIndex();
-}
 
 double SimplexDataK::getValueScale(int count, const std::vector<double>& values) const {
   if (count <= 0) return 1;
@@ -632,6 +567,7 @@ void SimplexDataK::computeSimplexPrimalInfeasible() {
 }
 
 void SimplexDataK::computeSimplexDualInfeasible() {
+  SimplexClockScope clock_scope(analysis_, ComputeDuIfsClock);
   const int nt = lp_.num_col_ + lp_.num_row_;
   const double tol = options_->dual_feasibility_tolerance;
   info_.num_dual_infeasibilities = 0;
@@ -659,6 +595,7 @@ void SimplexDataK::computeSimplexInfeasible() {
 }
 
 void SimplexDataK::computePrimalObjectiveValue() {
+  SimplexClockScope clock_scope(analysis_, ComputePrObjClock);
   const int nc = lp_.num_col_, nr = lp_.num_row_;
   HgCDouble obj = 0.0;
   for (int i = 0; i < nr; i++) {
@@ -667,18 +604,22 @@ void SimplexDataK::computePrimalObjectiveValue() {
   }
   for (int j = 0; j < nc; j++)
     if (basis_.nonbasicFlag_[j]) obj += HgCDouble(info_.workValue_[j]) * lp_.col_cost_[j];
-  info_.primal_objective_value = obj.value() + lp_.offset_;
+  info_.primal_objective_value = obj.value() * cost_scale_ + lp_.offset_;
   status_.has_primal_objective_value = true;
 }
 
-void SimplexDataK::computeDualObjectiveValue(int) {
+// The dual objective in the LP's own sense; the updated one of the dual simplex is kept in the
+// minimising sense of the working costs. Phase 1 leaves the offset out, so that a phase-1 optimum of
+// exactly zero shows.
+void SimplexDataK::computeDualObjectiveValue(int phase) {
+  SimplexClockScope clock_scope(analysis_, ComputeDuObjClock);
   const int nt = lp_.num_col_ + lp_.num_row_;
   HgCDouble obj = 0.0;
   for (int v = 0; v < nt; v++)
     if (basis_.nonbasicFlag_[v]) obj += HgCDouble(info_.workValue_[v]) * info_.workDual_[v];
-  // Dual objective of the working problem in the LP's own sense.
   const double sense = static_cast<double>(static_cast<int>(lp_.sense_));
-  info_.dual_objective_value = sense * obj.value() + lp_.offset_;
+  const double offset = phase == kSolvePhase1 ? 0.0 : lp_.offset_;
+  info_.dual_objective_value = sense * obj.value() * cost_scale_ + offset;
   status_.has_dual_objective_value = true;
 }
 
@@ -694,9 +635,15 @@ double SimplexDataK::getWorkValue(int v) const {
 
 void SimplexDataK::updateFactor(HVector* column, HVector* row_ep, int* iRow, int* hint) {
   analysis_.simplexTimerStart(UpdateFactorClock);
+  // The alternate product form takes the leaving variable's column from the factor's basic index,
+  // which updatePivots has already given to the entering one.
+  const bool restore_leaving = simplex_nla_.factor_.update_method == kUpdateMethodApf && column->next == nullptr &&
+                               *iRow == last_update_row_out_ && last_update_variable_out_ >= 0;
+  if (restore_leaving) std::swap(basis_.basicIndex_[*iRow], last_update_variable_out_);
   simplex_nla_.update(column, row_ep, iRow, hint);
+  if (restore_leaving) std::swap(basis_.basicIndex_[*iRow], last_update_variable_out_);
+  last_update_row_out_ = -1;
   analysis_.simplexTimerStop(UpdateFactorClock);
-  info_.update_count++;
   status_.has_fresh_invert = false;
   status_.has_fresh_rebuild = false;
   if (info_.update_count >= info_.update_limit) *hint = kRebuildReasonUpdateLimitReached;
@@ -713,7 +660,10 @@ void SimplexDataK::updateFactor(HVector* column, HVector* row_ep, int* iRow, int
 }
 
 void SimplexDataK::updatePivots(int variable_in, int row_out, int move_out) {
+  SimplexClockScope clock_scope(analysis_, UpdatePivotsClock);
   const int variable_out = basis_.basicIndex_[row_out];
+  last_update_row_out_ = row_out;
+  last_update_variable_out_ = variable_out;
   basis_.hash = HgHashHelpers::addMod61(basis_.hash, HgHashHelpers::basisTerm(variable_in));
   basis_.hash = (basis_.hash + HgHashHelpers::kM61 - HgHashHelpers::basisTerm(variable_out)) % HgHashHelpers::kM61;
   basis_.basicIndex_[row_out] = variable_in;
@@ -734,6 +684,11 @@ void SimplexDataK::updatePivots(int variable_in, int row_out, int move_out) {
     basis_.nonbasicMove_[variable_out] = kNonbasicMoveDn;
   }
   info_.workDual_[variable_in] = 0;
+  // The leaving variable's dual enters the dual objective now that it is nonbasic.
+  info_.updated_dual_objective_value += info_.workValue_[variable_out] * info_.workDual_[variable_out];
+  info_.update_count++;
+  status_.has_fresh_rebuild = false;
+  status_.has_fresh_invert = false;
   basis_.debug_update_count++;
   visited_basis_.insert(basis_.hash);
   if (options_ != nullptr && options_->debug_level > 0 && status_.has_invert && info_.update_count > 0 &&
@@ -742,7 +697,6 @@ void SimplexDataK::updatePivots(int variable_in, int row_out, int move_out) {
     debug_invert_error_ = true;
 }
 
-void SimplexDataK::updateMatrix(int, int) {}
 
 // ----------------------------------------------------------------------------------------------
 // Bad basis changes
@@ -858,52 +812,84 @@ double SimplexDataK::computeDualSteepestEdgeWeight(int iRow, HVector& row_ep) {
   row_ep.count = 1;
   row_ep.index[0] = iRow;
   row_ep.array[iRow] = 1;
-  simplex_nla_.btran(row_ep, info_.row_ep_density);
+  row_ep.packFlag = false;
+  simplex_nla_.btranInScaledSpace(row_ep, info_.row_ep_density);
+  const int nr = lp_.num_row_;
+  updateOperationResultDensity(nr ? static_cast<double>(row_ep.count) / nr : 0, info_.row_ep_density);
   return row_ep.norm2();
 }
 
-void SimplexDataK::computeDualSteepestEdgeWeights() {
+void SimplexDataK::computeDualSteepestEdgeWeights(bool initial) {
+  analysis_.simplexTimerStart(SimplexIzDseWtClock);
+  analysis_.simplexTimerStart(DseIzClock);
   const int nr = lp_.num_row_;
-  dual_edge_weight_.assign(nr, 1.0);
-  bool all_logical = true;
-  for (int i = 0; i < nr && all_logical; i++) all_logical = basis_.basicIndex_[i] >= lp_.num_col_;
-  if (!all_logical) {
-    HVector row_ep;
-    row_ep.setup(nr);
-    for (int i = 0; i < nr; i++) dual_edge_weight_[i] = computeDualSteepestEdgeWeight(i, row_ep);
-  }
+  dual_edge_weight_.resize(nr);
+  HVector row_ep;
+  row_ep.setup(nr);
+  for (int i = 0; i < nr; i++) dual_edge_weight_[i] = computeDualSteepestEdgeWeight(i, row_ep);
+  analysis_.simplexTimerStop(DseIzClock);
+  analysis_.simplexTimerStop(SimplexIzDseWtClock);
+  if (analysis_.analyse_simplex_time && initial)
+    hgLogDev(options_->log_options, HgLogType::kDetailed, "Computed %d initial DSE weights in %gs\n", nr,
+             analysis_.simplexTimerRead(SimplexIzDseWtClock));
   status_.has_dual_steepest_edge_weights = true;
 }
 
-void SimplexDataK::updateDualSteepestEdgeWeights(int row_out, int, const HVector* column, double new_pivotal_edge_weight,
-                                                 double Kai, const double* dse) {
+void SimplexDataK::updateDualSteepestEdgeWeights(int row_out, int variable_in, const HVector* column,
+                                                 double new_pivotal_edge_weight, double Kai,
+                                                 const double* dual_steepest_edge_array) {
+  analysis_.simplexTimerStart(DseUpdateWeightClock);
   const int nr = lp_.num_row_;
-  const double* col = column->array.data();
-  auto one = [&](int i) {
-    if (i == row_out) return;
-    const double a = col[i];
-    if (a == 0) return;
-    const double w = dual_edge_weight_[i] + a * (new_pivotal_edge_weight * a + Kai * dse[i]);
-    dual_edge_weight_[i] = std::max(w, 1e-4);
-  };
-  if (column->count < 0 || column->count > 0.4 * nr) {
-    for (int i = 0; i < nr; i++) one(i);
-  } else {
-    for (int k = 0; k < column->count; k++) one(column->index[k]);
+  if (static_cast<int>(dual_edge_weight_.size()) < nr) {
+    inner_log_i(hgFormatToString("SimplexDataK::updateDualSteepestEdgeWeights solve %d: dual_edge_weight_.size() = "
+                                 "%d < %d\n",
+                                 debug_solve_call_num_, static_cast<int>(dual_edge_weight_.size()), nr)
+                    .c_str());
+    dual_edge_weight_.resize(nr, 1.0);
   }
+  int to_entry;
+  const bool use_indices = simplex_nla_.sparseLoopStyle(column->count, nr, to_entry);
+  const double* col = column->array.data();
+  double* weight = dual_edge_weight_.data();
+  if (simplex_in_scaled_space_ || simplex_nla_.scale_ == nullptr) {
+    for (int k = 0; k < to_entry; k++) {
+      const int i = use_indices ? column->index[k] : k;
+      const double a = col[i];
+      if (a == 0) continue;
+      weight[i] = std::max(1e-4, weight[i] + (new_pivotal_edge_weight * a + Kai * dual_steepest_edge_array[i]) * a);
+    }
+  } else {
+    const double in_scale = simplex_nla_.variableScaleFactor(variable_in);
+    const double out_scale = simplex_nla_.basicColScaleFactor(row_out);
+    for (int k = 0; k < to_entry; k++) {
+      const int i = use_indices ? column->index[k] : k;
+      double a = col[i];
+      if (a == 0) continue;
+      a = a / simplex_nla_.basicColScaleFactor(i) * in_scale;
+      weight[i] = std::max(
+          1e-4, weight[i] + (new_pivotal_edge_weight * a + Kai * dual_steepest_edge_array[i] / out_scale) * a);
+    }
+  }
+  analysis_.simplexTimerStop(DseUpdateWeightClock);
 }
 
 void SimplexDataK::updateDualDevexWeights(const HVector* column, double new_pivotal_edge_weight) {
+  analysis_.simplexTimerStart(DevexUpdateWeightClock);
   const int nr = lp_.num_row_;
-  auto one = [&](int i) {
+  if (static_cast<int>(dual_edge_weight_.size()) < nr) {
+    inner_log_i(hgFormatToString("SimplexDataK::updateDualDevexWeights solve %d: dual_edge_weight_.size() = %d < %d\n",
+                                 debug_solve_call_num_, static_cast<int>(dual_edge_weight_.size()), nr)
+                    .c_str());
+    dual_edge_weight_.resize(nr, 1.0);
+  }
+  int to_entry;
+  const bool use_indices = simplex_nla_.sparseLoopStyle(column->count, nr, to_entry);
+  for (int k = 0; k < to_entry; k++) {
+    const int i = use_indices ? column->index[k] : k;
     const double a = column->array[i];
     dual_edge_weight_[i] = std::max(dual_edge_weight_[i], new_pivotal_edge_weight * a * a);
-  };
-  if (column->count < 0 || column->count > 0.4 * nr) {
-    for (int i = 0; i < nr; i++) one(i);
-  } else {
-    for (int k = 0; k < column->count; k++) one(column->index[k]);
   }
+  analysis_.simplexTimerStop(DevexUpdateWeightClock);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -965,9 +951,11 @@ bool SimplexDataK::reinvertOnNumericalTrouble(const std::string& method_name, do
 
 void SimplexDataK::putBacktrackingBasis() {
   const int nr = lp_.num_row_, nt = lp_.num_col_ + nr;
+  analysis_.simplexTimerStart(PermWtClock);
   scattered_dual_edge_weight_.resize(nt);
   if (static_cast<int>(dual_edge_weight_.size()) >= nr)
     for (int i = 0; i < nr; i++) scattered_dual_edge_weight_[basis_.basicIndex_[i]] = dual_edge_weight_[i];
+  analysis_.simplexTimerStop(PermWtClock);
   putBacktrackingBasis(basis_.basicIndex_);
 }
 
@@ -1014,8 +1002,10 @@ bool SimplexDataK::getNonsingularInverse() {
            iteration_count_);
    // Without a basis to go back to, the factor's repair (logicals in place of dependent columns) stands.
   if (!getBacktrackingBasis()) return false;
-  if (static_cast<int>(dual_edge_weight_.size()) >= nr)
+  if (static_cast<int>(dual_edge_weight_.size()) >= nr) {
+    SimplexClockScope clock_scope(analysis_, PermWtClock);
     for (int i = 0; i < nr; i++) dual_edge_weight_[i] = scattered_dual_edge_weight_[basis_.basicIndex_[i]];
+  }
   info_.backtracking_ = true;
   status_.has_ar_matrix = false;
   status_.has_fresh_rebuild = false;
@@ -1105,11 +1095,32 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   chooseSimplexStrategyThreads();
   initialiseAnalysis();
   analysis_.simplexTimerStart(SimplexTotalClock);
+  initialiseControl();
+  dual_simplex_cleanup_level_ = 0;
+  dual_simplex_phase1_cleanup_level_ = 0;
+  previous_cycling_iteration_ = -2147483647;
+  info_.allow_cost_shifting = true;
+  info_.allow_cost_perturbation = true;
+  info_.allow_bound_perturbation = true;
+  info_.dual_simplex_cost_perturbation_multiplier = options_->dual_simplex_cost_perturbation_multiplier;
+  info_.primal_simplex_bound_perturbation_multiplier = options_->primal_simplex_bound_perturbation_multiplier;
+  info_.store_squared_primal_infeasibility = true;
+  // The costs are scaled only when a scale factor is allowed: they go back before the solve returns.
+  if (options_->allowed_cost_scale_factor > 0 && cost_scale_ == 1) {
+    scaleSimplexCost(*options_, lp_, cost_scale_);
+    if (cost_scale_ != 1) status_.initialised_for_solve = false;
+  }
+  last_cost_scale_ = cost_scale_;
   const int strategy = info_.simplex_strategy;
-  // The multiple-iteration dual updates the factor with its corrected columns as product-form etas.
   const int saved_update_method = info_.update_method;
-  if (strategy == kSimplexStrategyDualMulti) info_.update_method = kUpdateMethodPf;
+  // The multiple-iteration dual updates the factor with a chain of Forrest-Tomlin changes.
+  if (strategy == kSimplexStrategyDualMulti) info_.update_method = kUpdateMethodFt;
   initialiseForSolve();
+  // The factor is built from lp_'s own matrix, scaled or not: the solves need no scale factors.
+  simplex_nla_.lp_ = &lp_;
+  simplex_nla_.scale_ = nullptr;
+  simplex_in_scaled_space_ = true;
+  computeFactor();
   if (debug_basis_report_) debugReportInitialBasis();
   reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, true);
   HgStatus status;
@@ -1122,11 +1133,27 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
                 strategy == kSimplexStrategyDualTasks ? "parallel dual simplex solver - SIP"
                                                       : "parallel dual simplex solver - PAMI",
                 info_.num_concurrency);
-    HEkkDual dual(*this);
-    status = dual.solve(force_phase2);
+    {
+      HEkkDual dual(*this);
+      status = dual.solve(force_phase2);
+    }
+    status = interpretCallStatus(options_->log_options, status, HgStatus::Ok, "HEkkDual::solve");
+    // Dual infeasible: the primal simplex tells infeasible from unbounded.
+    if (model_status_ == HgModelStatus::kUnboundedOrInfeasible && !options_->allow_unbounded_or_infeasible) {
+      PrimalSimplexK primal(*this);
+      status = interpretCallStatus(options_->log_options, primal.solve(false), status, "PrimalSimplexK::solve");
+    }
   }
-  // The factor keeps the method it was built with until the next build.
   info_.update_method = saved_update_method;
+  if (cost_scale_ != 1) {
+    // Back to the LP's own costs: the duals and costs of the working form grow by the scale.
+    unscaleSimplexCost(lp_, cost_scale_);
+    for (double& c : info_.workCost_) c *= cost_scale_;
+    for (double& d : info_.workDual_) d *= cost_scale_;
+    for (double& shift : info_.workShift_) shift *= cost_scale_;
+    info_.updated_dual_objective_value *= cost_scale_;
+    cost_scale_ = 1;
+  }
   reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, false);
   finishAnalysis();
   if (status == HgStatus::Error) return returnFromSolve(HgStatus::Error);
@@ -1342,28 +1369,6 @@ std::string SimplexDataK::rebuildReason(int reason) {
 }
 
 
-namespace {
-
-// Grades a solve and a residual error of the factor check; only the residual sets the status.
-HgDebugStatus reportInvertSolutionError(const HgLogOptions& log_options, const char* name, bool transposed,
-                                        double solve_error, double residual_error, bool forced) {
-  HgDebugStatus status = HgDebugStatus::kOk;
-  auto grade = [&](double error, const char* what, bool sets_status) {
-    if (error == 0) return;
-    const char* word = error > 1e-4 ? "Excessive" : error > 1e-8 ? "Large" : "Small";
-    HgLogType type = error > 1e-4 ? HgLogType::kError : error > 1e-8 ? HgLogType::kWarning : HgLogType::kInfo;
-    if (forced) type = HgLogType::kInfo;
-    hgLogDev(log_options, type, "CheckINVERT:   %-9s (%9.4g) norm for %s %s%s error\n", word, error, name,
-             transposed ? "transposed " : "", what);
-    if (sets_status)
-      status = error > 1e-4 ? HgDebugStatus::kError : error > 1e-8 ? HgDebugStatus::kWarning : HgDebugStatus::kOk;
-  };
-  grade(solve_error, "solve", false);
-  grade(residual_error, "residual", true);
-  return status;
-}
-
-}  // namespace
 
 // The factor against the engine's own LP, which it was built from, in the middle of a solve.
 HgDebugStatus SimplexDataK::debugNlaCheckOwnInvert(const std::string& message, int alt_debug_level) {
@@ -1379,102 +1384,10 @@ HgDebugStatus SimplexDataK::debugNlaCheckOwnInvert(const std::string& message, i
 // Accuracy of the factor: B x = b and B^T x = b for a random x, with B formed from the LP the
 // linear-algebra layer points at (so in that LP's units); at level 3 also every column and row of B.
 HgDebugStatus SimplexDataK::debugNlaCheckInvert(const std::string& message, int alt_debug_level) const {
-  if (options_ == nullptr) return HgDebugStatus::kNotChecked;
-  const int level = alt_debug_level >= 0 ? alt_debug_level : options_->debug_level;
-  if (level < 2 || !status_.has_invert) return HgDebugStatus::kNotChecked;
-  const HgLp* lp = simplex_nla_.lp_;
-  if (lp == nullptr) return HgDebugStatus::kNotChecked;
-  const int nr = lp->num_row_, nc = lp->num_col_;
-  const HgSparseMatrix& a = lp->a_matrix_;
-  // The pointed-at LP must be the one the factor was built for and hold its matrix column-wise.
-  if (nr == 0 || nr != simplex_nla_.num_row_ || nc != simplex_nla_.num_col_ || !a.isColwise() ||
-      static_cast<int>(a.start_.size()) < nc + 1 || static_cast<int>(basis_.basicIndex_.size()) < nr)
-    return HgDebugStatus::kNotChecked;
-  const bool forced = options_->debug_level < level;
-  const HgLogOptions& log = options_->log_options;
-  if (forced) hgLogDev(log, HgLogType::kInfo, "CheckNlaINVERT:   Forcing debug\n");
-  hgLogDev(log, HgLogType::kInfo, "CheckINVERT: %s\n", message.c_str());
-  const int* basic = basis_.basicIndex_.data();
-  // b = B x (or B^T x) in the pointed-at LP's units.
-  auto multiply = [&](bool transposed, const std::vector<double>& x, std::vector<double>& b) {
-    b.assign(nr, 0.0);
-    for (int k = 0; k < nr; k++) {
-      const int var = basic[k];
-      if (var < nc) {
-        for (int e = a.start_[var]; e < a.start_[var + 1]; e++) {
-          if (transposed)
-            b[k] += a.value_[e] * x[a.index_[e]];
-          else
-            b[a.index_[e]] += a.value_[e] * x[k];
-        }
-      } else if (transposed) {
-        b[k] += x[var - nc];
-      } else {
-        b[var - nc] += x[k];
-      }
-    }
-  };
-  const HSimplexNla& nla = simplex_nla_;
-  auto solve = [&](bool transposed, const std::vector<double>& b, double density, std::vector<double>& x) {
-    HVector v;
-    v.setup(nr);
-    v.count = 0;
-    for (int i = 0; i < nr; i++)
-      if (b[i] != 0) {
-        v.array[i] = b[i];
-        v.index[v.count++] = i;
-      }
-    if (!transposed) {
-      nla.applyBasisMatrixRowScale(v);
-      nla.ftran(v, density);
-      if (v.count < 0) v.reIndex();
-      nla.applyBasisMatrixColScale(v);
-    } else {
-      nla.applyBasisMatrixColScale(v);
-      nla.btran(v, density);
-      if (v.count < 0) v.reIndex();
-      nla.applyBasisMatrixRowScale(v);
-    }
-    x.assign(v.array.begin(), v.array.begin() + nr);
-  };
-  auto residual = [&](bool transposed, const std::vector<double>& x, const std::vector<double>& rhs) {
-    std::vector<double> bx;
-    multiply(transposed, x, bx);
-    double error = 0;
-    for (int i = 0; i < nr; i++) error = std::max(error, std::fabs(rhs[i] - bx[i]));
-    return error;
-  };
-  HgRandom random(1);
-  std::vector<double> x(nr), b, solution;
-  for (int k = 0; k < nr; k++) x[k] = random.fraction();
-  HgDebugStatus status = HgDebugStatus::kOk;
-  for (bool transposed : {false, true}) {
-    multiply(transposed, x, b);
-    solve(transposed, b, 1.0, solution);
-    double solve_error = 0;
-    for (int i = 0; i < nr; i++) solve_error = std::max(solve_error, std::fabs(solution[i] - x[i]));
-    status = debugWorseStatus(status, reportInvertSolutionError(log, "random solution", transposed, solve_error,
-                                                                residual(transposed, solution, b), forced));
-  }
-  if (level < 3) return status;
-  for (bool transposed : {false, true}) {
-    double inverse_error = 0, residual_error = 0;
-    std::vector<double> unit(nr, 0.0);
-    for (int k = 0; k < nr; k++) {
-      unit[k] = 1;
-      multiply(transposed, unit, b);
-      unit[k] = 0;
-      solve(transposed, b, 0.0, solution);
-      for (int j = 0; j < nr; j++) inverse_error = std::max(inverse_error, std::fabs(solution[j] - (j == k ? 1 : 0)));
-      residual_error = std::max(residual_error, residual(transposed, solution, b));
-    }
-    status = debugWorseStatus(status,
-                              reportInvertSolutionError(log, "inverse", transposed, inverse_error, residual_error, forced));
-  }
-  return status;
+  if (options_ == nullptr || !status_.has_invert) return HgDebugStatus::kNotChecked;
+  return simplex_nla_.debugCheckInvert(message, alt_debug_level);
 }
 
-double SimplexDataK::computeBasisCondition() const { return 1.0; }
 
 // ----------------------------------------------------------------------------------------------
 // Dualization: lp_ is replaced by the dual LP (rows of the dual are the primal columns); the

@@ -23,6 +23,11 @@ namespace vavo {
 
 enum class SimplexAlgorithm : int { kPrimal = 1, kDual = 2 };
 
+// The costs of an LP divided by a power of two (at most 2^allowed_cost_scale_factor) that brings the
+// largest into [1/16, 16]; unscaleSimplexCost undoes it.
+void scaleSimplexCost(const HgOptions& options, HgLp& lp, double& cost_scale);
+void unscaleSimplexCost(HgLp& lp, double cost_scale);
+
 // Solve phases shared by both algorithms.
 inline constexpr int kSolvePhaseUnknown = -1;
 inline constexpr int kSolvePhaseExit = -2;
@@ -45,6 +50,7 @@ inline constexpr int kRebuildReasonPossiblyDualUnbounded = 6;
 inline constexpr int kRebuildReasonPossiblySingularBasis = 7;
 inline constexpr int kRebuildReasonPrimalInfeasibleInPrimalSimplex = 8;
 inline constexpr int kRebuildReasonChooseColumnFail = 9;
+inline constexpr int kRebuildReasonExcessivePrimalValue = 11;
 
 // Edge weight modes.
 inline constexpr int kSimplexEdgeWeightStrategyChoose = -1;
@@ -120,6 +126,7 @@ struct HgSimplexInfo {
   bool bounds_perturbed = false;
   int dual_edge_weight_strategy = kSimplexEdgeWeightStrategyChoose;
   int primal_edge_weight_strategy = kSimplexEdgeWeightStrategyChoose;
+  std::vector<int> devex_index_;  // Devex reference framework: 1 for the variables in it
   int price_strategy = 3;
   int simplex_strategy = 1;
   int min_concurrency = 1;
@@ -143,8 +150,27 @@ struct HgSimplexInfo {
   double row_ap_density = 0;
   double row_DSE_density = 0;
   double col_steepest_edge_density = 0;
+  double col_basic_feasibility_change_density = 0;
+  double row_basic_feasibility_change_density = 0;
+  double col_BFRT_density = 0;
   double primal_col_density = 0;
   double dual_col_density = 0;
+  // Control of the steepest-edge weights (set up once per solve by initialiseControl).
+  int control_iteration_count0 = 0;
+  bool allow_dual_steepest_edge_to_devex_switch = false;
+  double dual_steepest_edge_weight_log_error_threshold = 0;
+  double costly_DSE_frequency = 0;
+  int num_costly_DSE_iteration = 0;
+  double costly_DSE_measure = 0;
+  double average_log_low_DSE_weight_error = 0;
+  double average_log_high_DSE_weight_error = 0;
+  // The dual's row choice keeps squared primal infeasibilities (absolute ones when false).
+  bool store_squared_primal_infeasibility = true;
+  bool allow_cost_shifting = true;
+  bool allow_bound_perturbation = true;
+  double updated_primal_objective_value = 0;
+  double dual_simplex_cost_perturbation_multiplier = 1;
+  double primal_simplex_bound_perturbation_multiplier = 1;
   int dual_phase1_iteration_count = 0;
   int dual_phase2_iteration_count = 0;
   int primal_phase1_iteration_count = 0;
@@ -208,12 +234,29 @@ struct HgRayRecord {
   }
 };
 
-// The linear-algebra layer: the factor of the engine's basis matrix and scaled or unscaled solves.
+// A saved simplex iterate: the basis, the factor's factors and the dual edge weights.
+struct SimplexIterate {
+  bool valid = false;
+  SimplexBasis basis;
+  InvertibleRepresentation invert;
+  std::vector<double> dual_edge_weight;
+  void clear() {
+    valid = false;
+    basis.clear();
+    invert.clear();
+    dual_edge_weight.clear();
+  }
+};
+
+// The linear-algebra layer: the factor of the engine's basis matrix. The factor holds the basis of
+// the scaled LP, B^ = R B S (R the row scales, S the scales of the basic variables); scale_ is set
+// when the LP pointed at is held unscaled, and the scale helpers convert between the spaces.
 class HSimplexNla {
  public:
   void setup(const HgLp* lp, int* basic_index, const HgOptions* options, const HgSparseMatrix* factor_a_matrix,
              int update_method);
   void setLpAndScalePointers(const HgLp* for_lp);
+  void setBasicIndexPointers(int* basic_index);
   int invert();
   // The calling thread's factorization clocks, when the analysis times the factor.
   HgTimerClock* factorClocks() const {
@@ -225,12 +268,35 @@ class HSimplexNla {
   void btran(HVector& rhs, double expected_density) const {
     factor_.btranCall(rhs, expected_density, factorClocks());
   }
-  void update(HVector* aq, HVector* ep, int* row_out, int* hint) { factor_.update(aq, ep, row_out, hint); }
-  // Solves in the units of the unscaled LP while the factor holds the scaled basis matrix.
+  void update(HVector* aq, HVector* ep, int* row_out, int* hint);
+  // Solves with the factor alone: B^-1 and B^-T of the scaled basis.
   void ftranInScaledSpace(HVector& rhs, double expected_density) const { ftran(rhs, expected_density); }
+  void btranInScaledSpace(HVector& rhs, double expected_density) const { btran(rhs, expected_density); }
   void applyBasisMatrixColScale(HVector& rhs) const;
   void applyBasisMatrixRowScale(HVector& rhs) const;
   void unapplyBasisMatrixRowScale(HVector& rhs) const;
+  double variableScaleFactor(int iVar) const;
+  double basicColScaleFactor(int iRow) const;
+  // The squared 2-norm of row iRow of the scaled basis inverse, from row_ep (row iRow of B^-1).
+  double rowEp2NormInScaledSpace(int iRow, const HVector& row_ep) const;
+  double pivotInScaledSpace(const HVector* aq, int variable_in, int row_out) const;
+  void transformForUpdate(HVector* column, HVector* row_ep, int variable_in, int row_out);
+  // True when a vector of this count is best visited by its index list (to_entry entries), false
+  // for a dense loop over the dimension.
+  bool sparseLoopStyle(int count, int dim, int& to_entry) const;
+  void putInvert();
+  void getInvert();
+  void reportVector(const std::string& message, int num_index, const std::vector<double>& vector_value,
+                    const std::vector<int>& vector_index, bool force) const;
+  void reportArray(const std::string& message, int offset, const HVector* vector, bool force) const;
+  void reportArraySparse(const std::string& message, int offset, const HVector* vector, bool force) const;
+  void reportPackValue(const std::string& message, const HVector* vector, bool force) const;
+  HgDebugStatus debugCheckData(const std::string& message) const;
+  HgDebugStatus debugCheckInvert(const std::string& message, int alt_debug_level) const;
+  HgDebugStatus debugReportInvertSolutionError(const std::string& name, bool transposed, double solve_error,
+                                               double residual_error, bool force) const;
+  double debugInvertResidualError(bool transposed, const std::vector<double>& solution,
+                                  std::vector<double>& residual) const;
   int num_row_ = 0;
   int num_col_ = 0;
   // Constructed invalid and never set up by the engine: its solves do not apply it.
@@ -240,6 +306,8 @@ class HSimplexNla {
   HgSimplexAnalysis* analysis_ = nullptr;
   int* basic_index_ = nullptr;
   const HgOptions* options_ = nullptr;
+  bool report_ = false;
+  SimplexIterate saved_iterate_;
   ZErevor factor_;
 };
 
@@ -275,6 +343,9 @@ class SimplexDataK {
   static std::string rebuildReason(int reason);
   HgDebugStatus debugRetainedDataOk(const HgLp& lp) const;
   HgDebugStatus debugNlaCheckInvert(const std::string& message, int alt_debug_level) const;
+  // Saves and restores the basis, the factor and the dual edge weights.
+  void putIterate();
+  HgStatus getIterate();
   HgDebugStatus debugNlaCheckOwnInvert(const std::string& message, int alt_debug_level);
   // The factor has seen every pivot made on the basis since it was built.
   bool factorMatchesBasis() const {
@@ -326,24 +397,55 @@ class SimplexDataK {
   void computeSimplexInfeasible();
   void computeSimplexPrimalInfeasible();
   void computeSimplexDualInfeasible();
-  double computeBasisCondition() const;
+  // The 1-norm condition estimate of the basis matrix (exact: by every unit FTRAN).
+  double computeBasisCondition(const HgLp& lp, bool exact = false, bool report = false) const;
+  double computeBasisCondition() const { return computeBasisCondition(lp_, false, false); }
   void computePrimalObjectiveValue();
   void computeDualObjectiveValue(int phase = kSolvePhase2);
   void flipBound(int iCol);
   void updatePivots(int variable_in, int row_out, int move_out);
   void updateFactor(HVector* column, HVector* row_ep, int* iRow, int* hint);
   void updateMatrix(int variable_in, int variable_out);
-  void tableauRowPrice(bool quad_precision, const HVector& row_ep, HVector& row_ap);
+  void choosePriceTechnique(int price_strategy, double row_ep_density, bool& use_col_price,
+                            bool& use_row_price_w_switch) const;
+  void tableauRowPrice(bool quad_precision, const HVector& row_ep, HVector& row_ap, int debug_report = -2);
+  void pivotColumnFtran(int iCol, HVector& col_aq);
+  void unitBtran(int iRow, HVector& row_ep);
+  void fullBtran(HVector& buffer);
+  double computeDualForTableauColumn(int iVar, const HVector& tableau_column) const;
+  void computeSimplexLpDualInfeasible();
+  void invalidatePrimalInfeasibilityRecord();
+  void invalidatePrimalMaxSumInfeasibilityRecord();
+  void invalidateDualInfeasibilityRecord();
+  void invalidateDualMaxSumInfeasibilityRecord();
+  // Steepest-edge weight control: the error of an updated weight, and whether Devex should take over.
+  void assessDSEWeightError(double computed_edge_weight, double updated_edge_weight);
+  bool switchToDevex();
+  void initialiseControl();
+  void unitBtranResidual(int row_out, const HVector& row_ep, HVector& residual, double& residual_norm);
+  // Whether a rebuild must refactorize, and the sampled error of FTRAN and BTRAN behind that choice.
+  bool rebuildRefactor(int rebuild_reason);
+  double factorSolveError();
+  // The logicals a rank-deficient factorization put into the basis take the place of the variables
+  // it threw out; the exchanges are recorded as bad.
+  void handleRankDeficiency();
+  bool isUnconstrainedLp() const;
+  bool logicalBasis() const;
+  bool lpFactorRowCompatible() const;
+  bool lpFactorRowCompatible(int expected_num_row) const;
   // One step of iterative refinement of row_ep as the BTRAN of the unit vector of row_out.
   void unitBtranIterativeRefinement(int row_out, HVector& row_ep);
   double getValueScale(int count, const std::vector<double>& values) const;
   void fullPrice(const HVector& full_col, HVector& full_row) const;
-  void computeDualSteepestEdgeWeights();
+  void computeDualSteepestEdgeWeights(bool initial = false);
   double computeDualSteepestEdgeWeight(int iRow, HVector& row_ep);
   void updateDualSteepestEdgeWeights(int row_out, int variable_in, const HVector* column, double new_pivotal_edge_weight,
                                      double Kai, const double* dual_steepest_edge_array);
   void updateDualDevexWeights(const HVector* column, double new_pivotal_edge_weight);
-  void resetSyntheticClock() {}
+  void resetSyntheticClock() {
+    build_synthetic_tick_ = static_cast<int64_t>(simplex_nla_.factor_.build_synthetic_tick);
+    total_synthetic_tick_ = 0;
+  }
   int addBadBasisChange(int row_out, int variable_out, int variable_in, BadBasisChangeReason reason, bool taboo);
   bool isBadBasisChange(SimplexAlgorithm algorithm, int variable_in, int row_out, int rebuild_reason);
   void updateBadBasisChange(const HVector& col_aq, double theta_primal);
@@ -391,7 +493,24 @@ class SimplexDataK {
   SimplexBasis basis_;
   HgSimplexStats stats_;
   HSimplexNla simplex_nla_;
-  HgSparseMatrix ar_matrix_;  // row-wise copy of the engine's matrix for pricing
+  HgSparseMatrix ar_matrix_;  // row-wise copy partitioned into nonbasic and basic columns, for pricing
+  double cost_scale_ = 1;     // the costs in the engine are the LP's divided by it
+  double last_cost_scale_ = 1;  // the cost scale of the last solve
+  double edge_weight_error_ = 0;
+  int dual_simplex_cleanup_level_ = 0;
+  int dual_simplex_phase1_cleanup_level_ = 0;
+  SimplexAlgorithm exit_algorithm_ = SimplexAlgorithm::kDual;
+  bool called_return_from_solve_ = false;
+  bool simplex_in_scaled_space_ = false;  // the working data are those of the scaled LP
+  int bailout_check_point_ = 0;
+  // The last basis change made by updatePivots, for the factor update that follows it.
+  int last_update_row_out_ = -1;
+  int last_update_variable_out_ = -1;
+  HgStatus cleanup_status_ = HgStatus::Ok;  // result of the dual simplex's primal clean-up
+  // The primal phase-1 ratio test of the infeasibility costs alone, which stops at the first
+  // breakpoint instead of walking on while the sum of infeasibilities still falls (for comparisons).
+  bool primal_phase1_first_breakpoint_only_ = false;
+  int num_primal_bound_shift_ = 0;  // bound shifts made by the last primal solve
   std::vector<double> dual_edge_weight_;
   std::vector<double> scattered_dual_edge_weight_;
   int iteration_count_ = 0;
@@ -429,8 +548,6 @@ class SimplexDataK {
   std::vector<int> boxed_variables_;
   std::vector<int> boxed_constraints_;
   bool dualized_ = false;
-  // Cleanup nesting guard: the dual runs the primal for its clean-up and not the other way round.
-  int cleanup_depth_ = 0;
 };
 
 // Reports of a failed pass of the dual ratio test (debug_level 2 or forced).

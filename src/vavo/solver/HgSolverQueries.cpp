@@ -462,9 +462,12 @@ HgStatus vavo_solver::getReducedColumn(int col, double* col_vector, int* col_num
   return basisSolveInterface(rhs, col_vector, col_num_nz, col_indices, false);
 }
 
-HgStatus vavo_solver::getKappa(double& kappa, bool, bool) const {
+HgStatus vavo_solver::getKappa(double& kappa, bool exact, bool report) const {
   if (!hasInvert()) return invertRequirementError("getKappa");
-  kappa = simplex_engine_.computeBasisCondition();
+  // The factor may hold the scaled basis: the layer converts to the units of the model's LP.
+  SimplexDataK& engine = const_cast<SimplexDataK&>(simplex_engine_);
+  engine.setNlaPointersForLpAndScale(model_.lp_);
+  kappa = engine.computeBasisCondition(model_.lp_, exact, report);
   return HgStatus::Ok;
 }
 

@@ -12,6 +12,7 @@
 #include "vavo/lp_data/HgSolutionDebug.hpp"
 #include "vavo/lp_data/HgLpEdit.hpp"
 #include "vavo/lp_data/HgResultCheck.hpp"
+#include "vavo/pdlp/pdlp_check.hpp"
 #include "vavo/solver/HgTaskExecutor.hpp"
 
 namespace vavo {
@@ -211,6 +212,7 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   if (!multi_linear_objective_.empty() || model_.hessian_.dim_ != 0 || lp.has_infinite_cost_ || semi ||
       (lp.isMip() && !options_.solve_relaxation))
     return status;
+  if (usePdlp(options_.solver)) return checkFirstOrderRunResult(status);
   // An undecided end is tried again like an answer that fails its check.
   auto undecided = [this]() {
     return model_status_ == HgModelStatus::kUnknown || model_status_ == HgModelStatus::kUnboundedOrInfeasible;
@@ -256,17 +258,47 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     options_.presolve = saved_presolve;
     options_.use_warm_start = saved_warm_start;
     options_.dual_feasibility_tolerance = saved_dual_tolerance;
-    if (again == HgStatus::Error) break;
-    failure = "no answer";
-    passed = !undecided() && runResultPasses(failure);
+    // A solve that fails on the way is one more answer that does not pass: the next way may still
+    // give one that does.
+    failure = again == HgStatus::Error ? "the solve failed" : "no answer";
+    passed = again != HgStatus::Error && !undecided() && runResultPasses(failure);
     if (passed) break;
   }
   checking_result_ = false;
-  if (passed || again == HgStatus::Error) return again;
+  if (passed) return again;
   hgLogUser(lo, HgLogType::kWarning,
             "The answer \"%s\" of the solves without presolve fails its check too (%s): the model status is left "
             "unknown\n",
             utilModelStatusToString(model_status_).c_str(), failure.c_str());
+  setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kUnknown);
+  return HgStatus::Warning;
+}
+
+// A first-order optimum is checked by the relative measures it stops at, on the model as given;
+// one that fails is solved again without presolve, and its status is left unknown if it fails again.
+// Limits and certificates keep the solver's verdict.
+HgStatus vavo_solver::checkFirstOrderRunResult(HgStatus status) {
+  std::string failure;
+  auto passes = [&]() {
+    return model_status_ != HgModelStatus::kOptimal ||
+           pdlpAnswerMeetsTolerance(model_.lp_, solution_, options_, failure);
+  };
+  if (passes()) return status;
+  const HgLogOptions& lo = options_.log_options;
+  if (options_.presolve != kHgFalseString) {
+    hgLogUser(lo, HgLogType::kWarning, "The answer \"Optimal\" fails its check on the model as given (%s): %s\n",
+              failure.c_str(), "solving again without presolve");
+    const std::string saved_presolve = options_.presolve;
+    options_.presolve = kHgFalseString;
+    checking_result_ = true;
+    const HgStatus again = optimizeModel();
+    checking_result_ = false;
+    options_.presolve = saved_presolve;
+    if (again == HgStatus::Error || passes()) return again;
+  }
+  hgLogUser(lo, HgLogType::kWarning,
+            "The answer \"Optimal\" fails its check on the model as given (%s): the model status is left unknown\n",
+            failure.c_str());
   setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kUnknown);
   return HgStatus::Warning;
 }
@@ -521,7 +553,7 @@ HgStatus vavo_solver::returnFromOptimizeModel(HgStatus run_return_status, bool u
   } else if (model_status_ == HgModelStatus::kUnboundedOrInfeasible) {
     const bool permitted = options_.allow_unbounded_or_infeasible ||
                            (useIpm(options_.solver) && options_.run_crossover == kHgTrueString) ||
-                           options_.solver == kPdlpString || model_.lp_.isMip();
+                           usePdlp(options_.solver) || model_.lp_.isMip();
     if (!permitted) {
       hgLogUser(log_options, HgLogType::kError, "returnFromHg: HgModelStatus::kUnboundedOrInfeasible is not permitted\n");
       return_status = HgStatus::Error;
@@ -534,6 +566,8 @@ HgStatus vavo_solver::returnFromOptimizeModel(HgStatus run_return_status, bool u
     if (basis_.valid && !isBasisRightSize(lp, basis_)) return_status = HgStatus::Error;
     if (solution_.value_valid && debugHgSolution("Return from optimizeModel:", options_, model_, solution_, basis_,
                                                  model_status_, info_) == HgDebugStatus::kLogicalError)
+      return_status = HgStatus::Error;
+    if (debugInfo(options_, model_.lp_, basis_, solution_, info_, model_status_) == HgDebugStatus::kLogicalError)
       return_status = HgStatus::Error;
   }
   called_return_from_optimize_model = true;
@@ -899,7 +933,7 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
   double presolve_time = -1, presolved_lp_time = -1, postsolve_time = -1, incumbent_lp_time = -1;
   int postsolve_iteration_count = -1;
   const bool no_basis_solver =
-      (useIpm(options_.solver) && options_.run_crossover == kHgFalseString) || options_.solver == kPdlpString;
+      (useIpm(options_.solver) && options_.run_crossover == kHgFalseString) || usePdlp(options_.solver);
 
   if (options_.icrash) {
     ICrashStrategy strategy = ICrashStrategy::kIca;

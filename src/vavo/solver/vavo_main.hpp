@@ -85,6 +85,7 @@ class vavo_solver {
   // scaling and, failing again, left undecided.
   HgStatus checkRunResult(HgStatus status);
   bool runResultPasses(std::string& failure);
+  HgStatus checkFirstOrderRunResult(HgStatus status);
   HgStatus optimizeModel();
   HgStatus optimizeLp();
   HgStatus optimizeHg();

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "vavo/io/HgIO.hpp"
+#include "vavo/util/HgUtils.hpp"
 #include "vavo/lp_data/HgLp.hpp"
 
 namespace vavo {
@@ -419,35 +421,297 @@ void HgSparseMatrix::productTransposeQuad(std::vector<double>& result, const std
   for (int c = 0; c < num_col_; c++) result[c] = sum[c].value();
 }
 
-void HgSparseMatrix::priceByColumn(bool quad_precision, HVector& result, const HVector& row_ep) const {
+void HgSparseMatrix::priceByColumn(bool quad_precision, HVector& result, const HVector& row_ep,
+                                   int debug_report) const {
+  if (debug_report >= -1) std::puts("\nHgSparseMatrix::priceByColumn:");
   result.count = 0;
   for (int c = 0; c < num_col_; c++) {
     const double value = dot(c, row_ep.array.data(), quad_precision);
     if (std::fabs(value) > kHgTiny) {
       result.array[c] = value;
       result.index[result.count++] = c;
-    } else {
-      result.array[c] = 0;
     }
   }
 }
 
-void HgSparseMatrix::priceByRow(bool, HVector& result, const HVector& row_ep) const {
-  // Accumulate over the rows of row_ep; tiny sums are kept listed as 1e-50 and dropped at the end.
-  int count = 0;
-  for (int i = 0; i < row_ep.count; i++) {
-    const int r = row_ep.index[i];
-    const double mult = row_ep.array[r];
-    for (int k = start_[r]; k < start_[r + 1]; k++) {
-      const int c = index_[k];
-      const double v0 = result.array[c];
-      const double v1 = v0 + mult * value_[k];
-      if (v0 == 0) result.index[count++] = c;
-      result.array[c] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
+void HgSparseMatrix::priceByRow(bool quad_precision, HVector& result, const HVector& row_ep, int debug_report) const {
+  if (debug_report >= -1) std::puts("\nHgSparseMatrix::priceByRow:");
+  priceByRowWithSwitch(quad_precision, result, row_ep, -kHgInf, 0, kHgInf, -2);
+}
+
+void HgSparseMatrix::priceByRowWithSwitch(bool quad_precision, HVector& result, const HVector& row_ep,
+                                          double expected_density, int from_index, double switch_density,
+                                          int debug_report) const {
+  HgSparseVectorSum sum;
+  if (quad_precision) sum.setDimension(num_col_);
+  if (debug_report >= -1) std::puts("\nHgSparseMatrix::priceByRowWithSwitch");
+  int next_index = from_index;
+  if (expected_density <= 0.1) {
+    for (; next_index < row_ep.count; next_index++) {
+      const int r = row_ep.index[next_index];
+      const int end = rowEnd(r);
+      if (result.count + end - start_[r] >= num_col_ ||
+          static_cast<double>(result.count) / num_col_ > switch_density)
+        break;
+      if (debug_report == -1 || debug_report == r) debugReportRowPrice(r, row_ep.array[r], end, result.array);
+      const double multiplier = row_ep.array[r];
+      if (multiplier == 0) continue;
+      if (quad_precision) {
+        for (int k = start_[r]; k < end; k++) sum.add(index_[k], multiplier * value_[k]);
+      } else {
+        double* array = result.array.data();
+        int* index = result.index.data();
+        int count = result.count;
+        for (int k = start_[r]; k < end; k++) {
+          const int c = index_[k];
+          const double v0 = array[c];
+          const double v1 = v0 + multiplier * value_[k];
+          if (v0 == 0) index[count++] = c;
+          array[c] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
+        }
+        result.count = count;
+      }
     }
   }
-  result.count = count;
-  result.tight();
+  if (next_index < row_ep.count) {
+    if (quad_precision) {
+      sum.cleanup();
+      std::vector<HgCDouble> dense = sum.values;
+      priceByRowDenseResult(dense, row_ep, next_index, debug_report);
+      result.count = 0;
+      for (int c = 0; c < num_col_; c++) {
+        const double v = dense[c].value();
+        if (std::fabs(v) >= kHgTiny) {
+          result.array[c] = v;
+          result.index[result.count++] = c;
+        } else {
+          result.array[c] = 0;
+        }
+      }
+    } else {
+      priceByRowDenseResult(result.array, row_ep, next_index, debug_report);
+      result.count = 0;
+      for (int c = 0; c < num_col_; c++) {
+        if (std::fabs(result.array[c]) < kHgTiny)
+          result.array[c] = 0;
+        else
+          result.index[result.count++] = c;
+      }
+    }
+  } else if (quad_precision) {
+    sum.cleanup();
+    result.count = static_cast<int>(sum.nonzeroinds.size());
+    for (int k = 0; k < result.count; k++) {
+      const int c = sum.nonzeroinds[k];
+      result.index[k] = c;
+      result.array[c] = sum.values[c].value();
+    }
+  } else {
+    result.tight();
+  }
+}
+
+void HgSparseMatrix::priceByRowDenseResult(std::vector<double>& result, const HVector& row_ep, int from_index,
+                                           int debug_report) const {
+  double* array = result.data();
+  for (int p = from_index; p < row_ep.count; p++) {
+    const int r = row_ep.index[p];
+    const int end = rowEnd(r);
+    if (debug_report == -1 || debug_report == r) debugReportRowPrice(r, row_ep.array[r], end, result);
+    const double multiplier = row_ep.array[r];
+    for (int k = start_[r]; k < end; k++) {
+      const int c = index_[k];
+      const double v = array[c] + multiplier * value_[k];
+      array[c] = std::fabs(v) < kHgTiny ? kHgZero : v;
+    }
+  }
+}
+
+void HgSparseMatrix::priceByRowDenseResult(std::vector<HgCDouble>& result, const HVector& row_ep, int from_index,
+                                           int) const {
+  for (int p = from_index; p < row_ep.count; p++) {
+    const int r = row_ep.index[p];
+    const int end = rowEnd(r);
+    const double multiplier = row_ep.array[r];
+    for (int k = start_[r]; k < end; k++) {
+      HgCDouble& v = result[index_[k]];
+      v += multiplier * value_[k];
+      if (std::fabs(v.value()) < kHgTiny) v = HgCDouble(kHgZero);
+    }
+  }
+}
+
+void HgSparseMatrix::debugReportRowPrice(int iRow, double multiplier, int to_iEl,
+                                         const std::vector<double>& result) const {
+  if (start_[iRow] >= to_iEl) return;
+  inner_log_d(hgFormatToString("Row %d: value = %11.4g", iRow, multiplier).c_str());
+  std::string line;
+  for (int k = start_[iRow]; k < to_iEl; k++) {
+    const int c = index_[k];
+    double v = multiplier * value_[k] + result[c];
+    if (std::fabs(v) < kHgTiny) v = kHgZero;
+    char piece[250];
+    std::snprintf(piece, sizeof(piece), "[%4d %11.4g] ", c, v);
+    line += piece;
+  }
+  inner_log_d(hgFormatToString("%s", line.c_str()).c_str());
+}
+
+void HgSparseMatrix::debugReportRowPrice(int iRow, double multiplier, int to_iEl,
+                                         const std::vector<HgCDouble>& result) const {
+  if (start_[iRow] >= to_iEl) return;
+  inner_log_d(hgFormatToString("Row %d: value = %11.4g", iRow, multiplier).c_str());
+  std::string line;
+  for (int k = start_[iRow]; k < to_iEl; k++) {
+    const int c = index_[k];
+    double v = multiplier * value_[k] + result[c].value();
+    if (std::fabs(v) < kHgTiny) v = kHgZero;
+    char piece[250];
+    std::snprintf(piece, sizeof(piece), "[%4d %11.4g] ", c, v);
+    line += piece;
+  }
+  inner_log_d(hgFormatToString("%s", line.c_str()).c_str());
+}
+
+void HgSparseMatrix::productTransposeQuad(std::vector<double>& result_value, std::vector<int>& result_index,
+                                          const HVector& x, int debug_report) const {
+  if (debug_report >= -1) inner_log_d("HgSparseMatrix productTranspose:");
+  if (isColwise()) {
+    result_value.reserve(num_col_);
+    result_index.reserve(num_col_);
+    for (int c = 0; c < num_col_; c++) {
+      HgCDouble v(0.0);
+      for (int k = start_[c]; k < start_[c + 1]; k++) v += HgCDouble(x.array[index_[k]]) * value_[k];
+      if (std::fabs(v.value()) > kHgTiny) {
+        result_value.push_back(v.value());
+        result_index.push_back(c);
+      }
+    }
+    return;
+  }
+  HgSparseVectorSum sum;
+  sum.setDimension(num_col_);
+  for (int r = 0; r < num_row_; r++) {
+    const double multiplier = x.array[r];
+    for (int k = start_[r]; k < start_[r + 1]; k++) sum.add(index_[k], multiplier * value_[k]);
+  }
+  sum.cleanup();
+  result_index = sum.nonzeroinds;
+  result_value.clear();
+  for (int c : result_index) result_value.push_back(sum.values[c].value());
+}
+
+void HgSparseMatrix::alphaProductPlusY(double alpha, const std::vector<double>& x, std::vector<double>& y,
+                                       bool transpose) const {
+  const int num_vec = numVec();
+  for (int v = 0; v < num_vec; v++)
+    for (int k = start_[v]; k < start_[v + 1]; k++) {
+      const double a = value_[k] * alpha;
+      const bool vector_is_row = isRowwise();
+      // A entry (row, col): the packed vector is the column when column-wise.
+      const int row = vector_is_row ? v : index_[k];
+      const int col = vector_is_row ? index_[k] : v;
+      if (transpose)
+        y[col] += a * x[row];
+      else
+        y[row] += a * x[col];
+    }
+}
+
+void HgSparseMatrix::createRowwisePartitioned(const HgSparseMatrix& m, const int8_t* in_partition) {
+  const int nr = m.num_row_, nc = m.num_col_;
+  std::vector<int> first(nr, 0), second(nr, 0);
+  for (int c = 0; c < nc; c++) {
+    const bool in = in_partition == nullptr || in_partition[c];
+    for (int k = m.start_[c]; k < m.start_[c + 1]; k++) (in ? first : second)[m.index_[k]]++;
+  }
+  start_.assign(nr + 1, 0);
+  p_end_.assign(nr, 0);
+  for (int r = 0; r < nr; r++) start_[r + 1] = start_[r] + first[r] + second[r];
+  const int nnz = start_[nr];
+  index_.resize(nnz);
+  value_.resize(nnz);
+  std::vector<int> fill_first(nr), fill_second(nr);
+  for (int r = 0; r < nr; r++) {
+    fill_first[r] = start_[r];
+    fill_second[r] = start_[r] + first[r];
+  }
+  for (int c = 0; c < nc; c++) {
+    const bool in = in_partition == nullptr || in_partition[c];
+    for (int k = m.start_[c]; k < m.start_[c + 1]; k++) {
+      const int r = m.index_[k];
+      const int put = in ? fill_first[r]++ : fill_second[r]++;
+      index_[put] = c;
+      value_[put] = m.value_[k];
+    }
+  }
+  for (int r = 0; r < nr; r++) p_end_[r] = start_[r] + first[r];
+  num_col_ = nc;
+  num_row_ = nr;
+  format_ = MatrixFormat::kRowwisePartitioned;
+}
+
+void HgSparseMatrix::createSlice(const HgSparseMatrix& m, int from_col, int to_col) {
+  num_col_ = to_col - from_col + 1;
+  num_row_ = m.num_row_;
+  const int base = m.start_[from_col];
+  start_.resize(num_col_ + 1);
+  for (int k = 0; k <= num_col_; k++) start_[k] = m.start_[from_col + k] - base;
+  const int nnz = start_[num_col_];
+  index_.assign(m.index_.begin() + base, m.index_.begin() + base + nnz);
+  value_.assign(m.value_.begin() + base, m.value_.begin() + base + nnz);
+  format_ = MatrixFormat::kColwise;
+  p_end_.clear();
+}
+
+bool HgSparseMatrix::equivalent(const HgSparseMatrix& m) const {
+  if (*this == m) return true;
+  HgSparseMatrix copy = m;
+  if (isColwise())
+    copy.ensureColwise();
+  else
+    copy.ensureRowwise();
+  return *this == copy;
+}
+
+void HgSparseMatrix::update(int var_in, int var_out, const HgSparseMatrix& matrix) {
+  if (var_in < num_col_) {
+    for (int e = matrix.start_[var_in]; e < matrix.start_[var_in + 1]; e++) {
+      const int r = matrix.index_[e];
+      const int swap = --p_end_[r];
+      int k = start_[r];
+      while (index_[k] != var_in) k++;
+      std::swap(index_[k], index_[swap]);
+      std::swap(value_[k], value_[swap]);
+    }
+  }
+  if (var_out < num_col_) {
+    for (int e = matrix.start_[var_out]; e < matrix.start_[var_out + 1]; e++) {
+      const int r = matrix.index_[e];
+      int k = p_end_[r];
+      while (index_[k] != var_out) k++;
+      const int swap = p_end_[r]++;
+      std::swap(index_[k], index_[swap]);
+      std::swap(value_[k], value_[swap]);
+    }
+  }
+}
+
+bool HgSparseMatrix::debugPartitionOk(const int8_t* in_partition) const {
+  for (int r = 0; r < num_row_; r++) {
+    for (int k = start_[r]; k < p_end_[r]; k++)
+      if (!in_partition[index_[k]]) return false;
+    for (int k = p_end_[r]; k < start_[r + 1]; k++)
+      if (in_partition[index_[k]]) return false;
+  }
+  return true;
+}
+
+void HgSparseMatrix::assessSmallValues(const HgLogOptions& log_options, double small_matrix_value) {
+  double min_abs = kHgInf;
+  for (double v : value_) min_abs = std::min(min_abs, std::fabs(v));
+  if (min_abs > small_matrix_value) return;
+  analyseVectorValues(&log_options, "Small values in matrix", static_cast<int>(value_.size()), value_, false, "");
 }
 
 }  // namespace vavo

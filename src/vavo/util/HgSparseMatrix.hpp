@@ -42,6 +42,17 @@ class HgSparseMatrix {
   void ensureRowwise();
   void createColwise(const HgSparseMatrix& matrix);
   void createRowwise(const HgSparseMatrix& matrix);
+  // Row-wise with each row split: first the columns with a nonzero flag (all when the flags are
+  // null), then the others; p_end_ marks the split.
+  void createRowwisePartitioned(const HgSparseMatrix& matrix, const int8_t* in_partition = nullptr);
+  // Columns from_col to to_col (inclusive) of a column-wise matrix, numbered from 0.
+  void createSlice(const HgSparseMatrix& matrix, int from_col, int to_col);
+  bool equivalent(const HgSparseMatrix& matrix) const;
+  // Keeps a partitioned copy of the column-wise matrix in step with a basis change: the entering
+  // column leaves the first part of its rows, the leaving one joins it.
+  void update(int var_in, int var_out, const HgSparseMatrix& matrix);
+  bool debugPartitionOk(const int8_t* in_partition) const;
+  void assessSmallValues(const HgLogOptions& log_options, double small_matrix_value);
   void exactResize();
   // Removes the selected columns or rows (the collection's dimension must be the matrix's), renumbering
   // the rest in order.
@@ -88,10 +99,38 @@ class HgSparseMatrix {
     for (int e = start_[k]; e < start_[k + 1]; e++) v += y[index_[e]] * value_[e];
     return v;
   }
+  // Column var of [A I] against the dense x.
+  double computeDot(const double* x, int var) const {
+    if (var >= num_col_) return x[var - num_col_];
+    double v = 0;
+    for (int e = start_[var]; e < start_[var + 1]; e++) v += x[index_[e]] * value_[e];
+    return v;
+  }
+  double computeDot(const std::vector<double>& x, int var) const { return computeDot(x.data(), var); }
+  // y += alpha A x (or A^T x).
+  void alphaProductPlusY(double alpha, const std::vector<double>& x, std::vector<double>& y,
+                         bool transpose = false) const;
+  // The nonzeros of A^T x in double-double.
+  void productTransposeQuad(std::vector<double>& result_value, std::vector<int>& result_index, const HVector& x,
+                            int debug_report = -2) const;
   // Pricing (this matrix column-wise): result_j = column_j . row_ep for every column.
-  void priceByColumn(bool quad_precision, HVector& result, const HVector& row_ep) const;
-  // Pricing with this matrix row-wise: result = row_ep^T A, accumulated over the rows listed in row_ep.
-  void priceByRow(bool quad_precision, HVector& result, const HVector& row_ep) const;
+  void priceByColumn(bool quad_precision, HVector& result, const HVector& row_ep, int debug_report = -2) const;
+  // Pricing with this matrix row-wise (the first part of each row when partitioned): result =
+  // row_ep^T A over the rows listed in row_ep.
+  void priceByRow(bool quad_precision, HVector& result, const HVector& row_ep, int debug_report = -2) const;
+  // Hyper-sparse accumulation from list position from_index while the result stays below
+  // switch_density (and the expected density is at most 0.1), then dense accumulation.
+  void priceByRowWithSwitch(bool quad_precision, HVector& result, const HVector& row_ep, double expected_density,
+                            int from_index, double switch_density, int debug_report = -2) const;
+  void priceByRowDenseResult(std::vector<double>& result, const HVector& row_ep, int from_index,
+                             int debug_report = -2) const;
+  void priceByRowDenseResult(std::vector<HgCDouble>& result, const HVector& row_ep, int from_index,
+                             int debug_report = -2) const;
+  void debugReportRowPrice(int iRow, double multiplier, int to_iEl, const std::vector<double>& result) const;
+  void debugReportRowPrice(int iRow, double multiplier, int to_iEl, const std::vector<HgCDouble>& result) const;
+
+ private:
+  int rowEnd(int r) const { return format_ == MatrixFormat::kRowwisePartitioned ? p_end_[r] : start_[r + 1]; }
 };
 
 // Compensated sparse accumulator.
@@ -109,12 +148,25 @@ struct HgSparseVectorSum {
       values[index] = value;
       nonzeroinds.push_back(index);
     }
-    if (values[index].hi == 0.0 && values[index].lo == 0.0) values[index] = HgCDouble(kHgZero);
+    // The smallest normal double keeps a cancelled position marked as used.
+    if (values[index].value() == 0.0) values[index] = HgCDouble(2.2250738585072014e-308);
   }
   double getValue(int index) const { return values[index].value(); }
   void clear() {
     for (int i : nonzeroinds) values[i] = HgCDouble(0.0);
     nonzeroinds.clear();
+  }
+  // Drops the positions whose value is at most 1e-14 in magnitude.
+  void cleanup() {
+    int live = static_cast<int>(nonzeroinds.size());
+    for (int k = live - 1; k >= 0; k--) {
+      const int i = nonzeroinds[k];
+      if (std::fabs(values[i].value()) <= 1e-14) {
+        values[i] = HgCDouble(0.0);
+        nonzeroinds[k] = nonzeroinds[--live];
+      }
+    }
+    nonzeroinds.resize(live);
   }
 };
 

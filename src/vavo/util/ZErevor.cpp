@@ -14,10 +14,12 @@ constexpr int kUrSpare = 5;
 // Positions of the factorization clocks that the builds and solves start and stop; with no clock
 // list handed over each is one pointer test.
 enum : int {
-  kClockInvert = 0, kClockInvertKernel = 2, kClockInvertDeficient = 3, kClockInvertFinish = 4, kClockFtran = 5,
-  kClockFtranLower = 6, kClockFtranLowerApf = 7, kClockFtranUpper = 11, kClockFtranUpperFt = 12,
-  kClockFtranUpperMpf = 13, kClockFtranUpperPf = 24, kClockBtran = 25, kClockBtranLower = 26,
-  kClockBtranLowerApf = 30, kClockBtranUpper = 31, kClockBtranUpperPf = 32, kClockBtranUpperFt = 36,
+  kClockInvert = 0, kClockInvertSimple = 1, kClockInvertKernel = 2, kClockInvertDeficient = 3, kClockInvertFinish = 4,
+  kClockFtran = 5, kClockFtranLower = 6, kClockFtranLowerApf = 7, kClockFtranLowerSps = 9, kClockFtranLowerHyper = 10,
+  kClockFtranUpper = 11, kClockFtranUpperFt = 12, kClockFtranUpperMpf = 13, kClockFtranUpperSps0 = 15,
+  kClockFtranUpperHyper0 = 18, kClockFtranUpperPf = 24, kClockBtran = 25, kClockBtranLower = 26,
+  kClockBtranLowerSps = 28, kClockBtranLowerHyper = 29, kClockBtranLowerApf = 30, kClockBtranUpper = 31,
+  kClockBtranUpperPf = 32, kClockBtranUpperSps = 34, kClockBtranUpperHyper = 35, kClockBtranUpperFt = 36,
   kClockBtranUpperMpf = 37, kClockReinvert = 38
 };
 inline void clockStart(HgTimerClock* clocks, int position) {
@@ -26,7 +28,28 @@ inline void clockStart(HgTimerClock* clocks, int position) {
 inline void clockStop(HgTimerClock* clocks, int position) {
   if (clocks != nullptr) clocks->timer_pointer_->stop(clocks->clock_[position]);
 }
-constexpr double kHyperDensity = 0.10;
+struct ClockScope {
+  ClockScope(HgTimerClock* c, int p) : clocks(c), position(p) { clockStart(clocks, position); }
+  ~ClockScope() { clockStop(clocks, position); }
+  HgTimerClock* clocks;
+  int position;
+};
+// The hyper-sparse solve of a stage is used for a sparse right-hand side whose result is expected
+// to stay sparse: the current density at most 0.05 and the expected one at most the stage's limit.
+constexpr double kHyperCurrentDensity = 0.05;
+constexpr double kHyperFtranL = 0.15, kHyperFtranU = 0.10, kHyperBtranU = 0.15, kHyperBtranL = 0.10;
+inline bool useHyper(const HVector& rhs, int num_row, double expected_density, double limit) {
+  return rhs.count >= 0 && rhs.count <= kHyperCurrentDensity * num_row && expected_density <= limit;
+}
+// The sparse-sweep clock of the FTRAN U stage by density (Sps2 below 0.1, Sps1 below 0.5, else Sps0),
+// the hyper-sparse one by the decade of the density (Hyper5 below 5e-6 ... Hyper0 from 1e-2).
+inline int ftranUpperSpsClock(double density) {
+  return kClockFtranUpperSps0 + (density < 0.1 ? 2 : density < 0.5 ? 1 : 0);
+}
+inline int ftranUpperHyperClock(double density) {
+  const int level = density < 5e-6 ? 5 : density < 1e-5 ? 4 : density < 1e-4 ? 3 : density < 1e-3 ? 2 : density < 1e-2 ? 1 : 0;
+  return kClockFtranUpperHyper0 + level;
+}
 }  // namespace
 
 void ZErevor::setupGeneral(int num_col_, int num_row_, int num_basic_, const int* a_start_, const int* a_index_,
@@ -57,6 +80,7 @@ void ZErevor::setupGeneral(int num_col_, int num_row_, int num_basic_, const int
   row_mark_.assign(num_row, -1);
   col_work_.assign(num_row, 0.0);
   dot_work_.assign(num_row, 0.0);
+  dwork.assign(num_row, 0.0);
 }
 
 void ZErevor::setupGeneral(const HgSparseMatrix* a, int num_basic_, int* basic_index_, double threshold,
@@ -171,47 +195,108 @@ int ZErevor::buildTimed(HgTimerClock* clocks) {
     refactor_info.clear();
     return buildTimed(clocks);
   }
-  clockStart(clocks, kClockInvertDeficient);
-  // Positions left without a pivot take the logicals of the rows left without one.
-  std::vector<int> free_rows;
-  for (int r = 0; r < num_row; r++)
-    if (!row_pivoted_[r]) free_rows.push_back(r);
-  std::vector<int> free_pos;
+  // Positions of the basis left without a kernel pivot.
+  rank_deficiency = 0;
   for (int k = 0; k < num_basic; k++)
-    if (permute_[k] < 0) free_pos.push_back(k);
-  rank_deficiency = static_cast<int>(std::max(free_rows.size(), free_pos.size()));
-  kernel_dim -= rank_deficiency;
-  for (size_t i = 0; i < free_rows.size(); i++) {
-    const int r = free_rows[i];
-    int pos;
-    if (i < free_pos.size()) {
-      pos = free_pos[i];
-      col_with_no_pivot.push_back(pos);
-      var_with_no_pivot.push_back(b_var_[pos]);
-    } else {
-      pos = num_basic + static_cast<int>(i - free_pos.size());  // an added position beyond num_basic
-      col_with_no_pivot.push_back(pos);
-      var_with_no_pivot.push_back(-1);
+    if (permute_[k] < 0) rank_deficiency++;
+  nwork = rank_deficiency - 1;
+  if (num_basic < num_row || rank_deficiency) {
+    clockStart(clocks, kClockInvertDeficient);
+    if (num_basic == num_row)
+      hgLogDev(log_options, HgLogType::kWarning, "Rank deficiency of %d identified in basis matrix\n",
+               rank_deficiency);
+    buildHandleRankDeficiency();
+    buildMarkSingC();
+    clockStop(clocks, kClockInvertDeficient);
+    if (num_basic < num_row) {
+      // The missing columns are no deficiency of the given ones; the factors are not finished.
+      refactor_info.clear();
+      return rank_deficiency + num_basic - num_row;
     }
-    row_with_no_pivot.push_back(r);
-    if (pos < num_basic) basic_index[pos] = num_col + r;
-    b_var_[pos] = num_col + r;
-    kc_active_[pos].clear();
-    kc_inactive_[pos].clear();
-    addLogicalPivot(r, pos, kPivotLogical);
   }
-  clockStop(clocks, kClockInvertDeficient);
   clockStart(clocks, kClockInvertFinish);
   buildFinish();
   clockStop(clocks, kClockInvertFinish);
+  debugPivotValueAnalysis(debug_level, log_options, static_cast<int>(u_pivot_value.size()), u_pivot_value);
   if (rank_deficiency) {
-    hgLogDev(log_options, HgLogType::kInfo, "Rank deficiency of %d in basis matrix\n", rank_deficiency);
     refactor_info.clear();
   } else {
     refactor_info.use = true;
     refactor_info.build_synthetic_tick = build_synthetic_tick;
   }
+  kernel_dim -= rank_deficiency;
+  debugLogRankDeficiency(debug_level, log_options, rank_deficiency, basis_matrix_num_el, invert_num_el, kernel_dim,
+                         kernel_num_el, nwork);
   return rank_deficiency;
+}
+
+// Each position without a pivot is paired with a row without one: the real positions in increasing
+// order, then the positions added when the basis is short of columns; the real rows in increasing
+// order, then fictitious rows when it has more columns than rows. Real rows get unit pivots.
+void ZErevor::buildHandleRankDeficiency() {
+  debugReportRankDeficiency(0, debug_level, log_options, num_row, permute_, iwork, basic_index, num_basic, rank_deficiency,
+                            row_with_no_pivot, col_with_no_pivot);
+  if (num_basic < num_row) rank_deficiency += num_row - num_basic;
+  row_with_no_pivot.assign(rank_deficiency, -1);
+  col_with_no_pivot.assign(rank_deficiency, -1);
+  const int g = std::max(num_row, num_basic);
+  if (static_cast<int>(iwork.size()) < g) iwork.resize(g);
+  for (int r = 0; r < num_row; r++) iwork[r] = -1;
+  int num_col_no_pivot = 0;
+  for (int j = 0; j < num_basic; j++) {
+    if (permute_[j] < 0)
+      col_with_no_pivot[num_col_no_pivot++] = j;
+    else
+      iwork[permute_[j]] = basic_index[j];
+  }
+  if (num_basic < num_row) {
+    permute_.resize(g, -1);
+    for (int j = num_basic; j < num_row; j++) {
+      col_with_no_pivot[num_col_no_pivot++] = j;
+      permute_[j] = -1;
+    }
+  }
+  int num_row_no_pivot = 0;
+  for (int r = 0; r < num_row; r++) {
+    if (iwork[r] >= 0) continue;
+    row_with_no_pivot[num_row_no_pivot] = r;
+    iwork[r] = -num_row_no_pivot - 1;
+    num_row_no_pivot++;
+  }
+  for (int r = num_row; r < num_basic; r++) {
+    row_with_no_pivot[num_row_no_pivot] = r;
+    iwork[r] = -num_row_no_pivot - 1;
+    num_row_no_pivot++;
+  }
+  debugReportRankDeficiency(1, debug_level, log_options, num_row, permute_, iwork, basic_index, num_basic, rank_deficiency,
+                            row_with_no_pivot, col_with_no_pivot);
+  for (int k = 0; k < rank_deficiency; k++) permute_[col_with_no_pivot[k]] = row_with_no_pivot[k];
+  const int num_unit = rank_deficiency - std::max(0, num_basic - num_row);
+  for (int k = 0; k < num_unit; k++) {
+    // A unit column: nothing below the pivot, and nothing above since it comes after all others.
+    const int pos = col_with_no_pivot[k];
+    kc_active_[pos].clear();
+    kc_inactive_[pos].clear();
+    addLogicalPivot(row_with_no_pivot[k], pos, kPivotLogical);
+  }
+  debugReportRankDeficiency(2, debug_level, log_options, num_row, permute_, iwork, basic_index, num_basic, rank_deficiency,
+                            row_with_no_pivot, col_with_no_pivot);
+  debugReportRankDeficientASM();
+}
+
+void ZErevor::buildMarkSingC() {
+  debugReportMarkSingC(0, debug_level, log_options, num_row, iwork, basic_index, num_basic);
+  var_with_no_pivot.assign(rank_deficiency, -1);
+  for (int k = 0; k < rank_deficiency; k++) {
+    const int j = col_with_no_pivot[k], r = row_with_no_pivot[k];
+    iwork[r] = -j - 1;
+    if (j < num_basic) {
+      var_with_no_pivot[k] = basic_index[j];
+      basic_index[j] = num_col + r;
+      b_var_[j] = num_col + r;
+    }
+  }
+  debugReportMarkSingC(1, debug_level, log_options, num_row, iwork, basic_index, num_basic);
 }
 
 void ZErevor::addLogicalPivot(int row, int pos, int8_t type) {
@@ -556,8 +641,8 @@ void ZErevor::pivotOn(int r, int c, int8_t type) {
 
 void ZErevor::buildFinish() {
   const int npiv = static_cast<int>(u_pivot_index.size());
-  // basic_index follows the pivot rows.
-  if (num_basic == num_row)
+  // basic_index follows the pivot rows (fictitious ones too when the basis has more columns than rows).
+  if (num_basic >= num_row)
     for (int k = 0; k < num_basic; k++)
       if (permute_[k] >= 0) basic_index[permute_[k]] = b_var_[k];
   l_pivot_lookup.assign(num_row, -1);
@@ -654,11 +739,10 @@ inline void addTo(HVector& x, int i, double delta) {
 }
 }  // namespace
 
-void ZErevor::ftranL(HVector& rhs, double expected_density) const {
+void ZErevor::ftranL(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
   const int npiv = static_cast<int>(l_pivot_index.size());
-  if (rhs.count < 0) rhs.reIndex();
-  const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
-  if (!hyper) {
+  if (!useHyper(rhs, num_row, expected_density, kHyperFtranL)) {
+    clockStart(clocks, kClockFtranLowerSps);
     double* x = rhs.array.data();
     for (int k = 0; k < npiv; k++) {
       const double v = x[l_pivot_index[k]];
@@ -666,8 +750,10 @@ void ZErevor::ftranL(HVector& rhs, double expected_density) const {
       for (int e = l_start[k]; e < l_start[k + 1]; e++) x[l_index[e]] -= l_value[e] * v;
     }
     denseReIndex(rhs);
+    clockStop(clocks, kClockFtranLowerSps);
     return;
   }
+  ClockScope scope(clocks, kClockFtranLowerHyper);
   // Depth-first search over the L etas: a row precedes the rows it updates.
   DfsScratch& dfs = dfsScratch(num_row);
   dfs.order.clear();
@@ -713,11 +799,11 @@ void ZErevor::ftranL(HVector& rhs, double expected_density) const {
   }
 }
 
-void ZErevor::ftranU(HVector& rhs, double expected_density) const {
+void ZErevor::ftranU(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
   const int npiv = static_cast<int>(u_pivot_index.size());
-  if (rhs.count < 0) rhs.reIndex();
-  const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
-  if (!hyper) {
+  const double density = rhs.count >= 0 ? static_cast<double>(rhs.count) / std::max(1, num_row) : 1.0;
+  if (!useHyper(rhs, num_row, expected_density, kHyperFtranU)) {
+    ClockScope scope(clocks, ftranUpperSpsClock(density));
     double* x = rhs.array.data();
     for (int k = npiv - 1; k >= 0; k--) {
       const int r = u_pivot_index[k];
@@ -735,6 +821,7 @@ void ZErevor::ftranU(HVector& rhs, double expected_density) const {
     denseReIndex(rhs);
     return;
   }
+  ClockScope scope(clocks, ftranUpperHyperClock(density));
   DfsScratch& dfs = dfsScratch(num_row);
   dfs.order.clear();
   for (int s = 0; s < rhs.count; s++) {
@@ -784,11 +871,10 @@ void ZErevor::ftranU(HVector& rhs, double expected_density) const {
   }
 }
 
-void ZErevor::btranU(HVector& rhs, double expected_density) const {
+void ZErevor::btranU(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
   const int npiv = static_cast<int>(u_pivot_index.size());
-  if (rhs.count < 0) rhs.reIndex();
-  const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
-  if (!hyper) {
+  if (!useHyper(rhs, num_row, expected_density, kHyperBtranU)) {
+    ClockScope scope(clocks, kClockBtranUpperSps);
     double* x = rhs.array.data();
     for (int k = 0; k < npiv; k++) {
       const int r = u_pivot_index[k];
@@ -806,6 +892,7 @@ void ZErevor::btranU(HVector& rhs, double expected_density) const {
     denseReIndex(rhs);
     return;
   }
+  ClockScope scope(clocks, kClockBtranUpperHyper);
   DfsScratch& dfs = dfsScratch(num_row);
   dfs.order.clear();
   for (int s = 0; s < rhs.count; s++) {
@@ -855,11 +942,10 @@ void ZErevor::btranU(HVector& rhs, double expected_density) const {
   }
 }
 
-void ZErevor::btranL(HVector& rhs, double expected_density) const {
+void ZErevor::btranL(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
   const int npiv = static_cast<int>(l_pivot_index.size());
-  if (rhs.count < 0) rhs.reIndex();
-  const bool hyper = expected_density < kHyperDensity && rhs.count < kHyperDensity * num_row;
-  if (!hyper) {
+  if (!useHyper(rhs, num_row, expected_density, kHyperBtranL)) {
+    ClockScope scope(clocks, kClockBtranLowerSps);
     double* x = rhs.array.data();
     for (int k = npiv - 1; k >= 0; k--) {
       const double v = x[l_pivot_index[k]];
@@ -869,6 +955,7 @@ void ZErevor::btranL(HVector& rhs, double expected_density) const {
     denseReIndex(rhs);
     return;
   }
+  ClockScope scope(clocks, kClockBtranLowerHyper);
   DfsScratch& dfs = dfsScratch(num_row);
   dfs.order.clear();
   for (int s = 0; s < rhs.count; s++) {
@@ -1013,7 +1100,7 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     clockStop(clocks, kClockFtranLowerApf);
   }
   clockStart(clocks, kClockFtranLower);
-  ftranL(rhs, expected_density);
+  ftranL(rhs, expected_density, clocks);
   clockStop(clocks, kClockFtranLower);
   if (update_method == kUpdateMethodFt) {
     clockStart(clocks, kClockFtranUpperFt);
@@ -1030,7 +1117,7 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     rhs.pack();
   }
   clockStart(clocks, kClockFtranUpper);
-  ftranU(rhs, expected_density);
+  ftranU(rhs, expected_density, clocks);
   clockStop(clocks, kClockFtranUpper);
   if (update_method == kUpdateMethodPf) {
     clockStart(clocks, kClockFtranUpperPf);
@@ -1051,7 +1138,7 @@ void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     clockStop(clocks, kClockBtranUpperPf);
   }
   clockStart(clocks, kClockBtranUpper);
-  btranU(rhs, expected_density);
+  btranU(rhs, expected_density, clocks);
   clockStop(clocks, kClockBtranUpper);
   if (rhs.packFlag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
     rhs.tight();
@@ -1068,7 +1155,7 @@ void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     clockStop(clocks, kClockBtranUpperFt);
   }
   clockStart(clocks, kClockBtranLower);
-  btranL(rhs, expected_density);
+  btranL(rhs, expected_density, clocks);
   clockStop(clocks, kClockBtranLower);
   if (update_method == kUpdateMethodApf) {
     clockStart(clocks, kClockBtranLowerApf);
@@ -1103,6 +1190,13 @@ void ZErevor::btranCall(std::vector<double>& vector, HgTimerClock* clock) {
 
 void ZErevor::update(HVector* aq, HVector* ep, int* iRow, int* hint) {
   refactor_info.clear();
+  if (aq->next != nullptr) {
+    updateCFT(aq, ep, iRow);
+    int n = 0;
+    for (const HVector* v = aq; v != nullptr; v = v->next) n++;
+    update_count += n;
+    return;
+  }
   switch (update_method) {
     case kUpdateMethodFt: updateFT(aq, ep, *iRow); break;
     case kUpdateMethodPf: updatePF(aq, *iRow, hint); break;
@@ -1198,6 +1292,136 @@ void ZErevor::updateFT(HVector* aq, HVector* ep, int p) {
   }
   u_last_p.push_back(static_cast<int>(u_index.size()));
   update_fill_total += aq->packCount + ep->packCount;
+}
+
+// Several Forrest-Tomlin updates at once: the columns and rows were solved with the factor before any
+// of them, so each spike first takes the row etas of the earlier changes, and each row is carried
+// through the earlier changes before its own row eta is formed. Then the U positions change as in
+// the single update.
+void ZErevor::updateCFT(HVector* aq, HVector* ep, int* iRow) {
+  constexpr double kTiny = 1e-14;
+  std::vector<HVector*> col, row;
+  for (HVector* v = aq; v != nullptr; v = v->next) col.push_back(v);
+  for (HVector* v = ep; v != nullptr && row.size() < col.size(); v = v->next) row.push_back(v);
+  const int n = static_cast<int>(col.size());
+  std::vector<int> r(n), p(n);
+  std::vector<double> old_pivot(n), pivot(n);
+  for (int m = 0; m < n; m++) {
+    r[m] = iRow[m];
+    p[m] = u_pivot_lookup[r[m]];
+    old_pivot[m] = u_pivot_value[p[m]];
+  }
+  const int first_eta = static_cast<int>(pf_pivot_index.size());
+  std::vector<int> spike_start(n + 1);
+  spike_start[0] = static_cast<int>(u_index.size());
+  if (static_cast<int>(dwork.size()) < num_row) dwork.assign(num_row, 0.0);
+  std::vector<int> list;
+  std::vector<std::pair<int, int>> sorted;  // (position, change) of the earlier changes, ascending
+  auto scatter = [&](int index, double value) {
+    dwork[index] += value;
+    list.push_back(index);
+  };
+  for (int m = 0; m < n; m++) {
+    // The spike.
+    list.clear();
+    for (int k = 0; k < col[m]->packCount; k++) scatter(col[m]->packIndex[k], col[m]->packValue[k]);
+    for (int j = 0; j < m; j++) {
+      double v = dwork[r[j]];
+      for (int e = pf_start[first_eta + j]; e < pf_start[first_eta + j + 1]; e++) v -= pf_value[e] * dwork[pf_index[e]];
+      dwork[r[j]] = v;
+      list.push_back(r[j]);
+    }
+    const double e_m = dwork[r[m]];
+    dwork[r[m]] = 0;
+    for (int i : list) {
+      const double v = dwork[i];
+      dwork[i] = 0;
+      if (std::fabs(v) > kTiny) {
+        u_index.push_back(i);
+        u_value.push_back(v);
+      }
+    }
+    spike_start[m + 1] = static_cast<int>(u_index.size());
+    // The row of the updated factor and the new pivot.
+    list.clear();
+    for (int k = 0; k < row[m]->packCount; k++) scatter(row[m]->packIndex[k], row[m]->packValue[k]);
+    if (m > 0) {
+      for (const auto& [pos, j] : sorted) {
+        (void)pos;
+        const double c = dwork[r[j]];
+        if (std::fabs(c) > kTiny) {
+          const double factor = -old_pivot[j] * c;
+          for (int k = 0; k < row[j]->packCount; k++) scatter(row[j]->packIndex[k], factor * row[j]->packValue[k]);
+        }
+        dwork[r[j]] = 0;
+      }
+      for (int j = 0; j < m; j++) {
+        double v = dwork[r[j]];
+        for (int t = spike_start[j]; t < spike_start[j + 1]; t++) v -= u_value[t] * dwork[u_index[t]];
+        dwork[r[j]] = v / pivot[j];
+        list.push_back(r[j]);
+      }
+    }
+    double dot = 0;
+    for (int t = spike_start[m]; t < spike_start[m + 1]; t++) dot += u_value[t] * dwork[u_index[t]];
+    pivot[m] = old_pivot[m] * dot + e_m;
+    dwork[r[m]] = 0;
+    int appended = 0;
+    for (int i : list) {
+      const double v = dwork[i];
+      dwork[i] = 0;
+      if (std::fabs(v) > kTiny) {
+        pf_index.push_back(i);
+        pf_value.push_back(-v * old_pivot[m]);
+        appended++;
+      }
+    }
+    pf_pivot_index.push_back(r[m]);
+    update_fill_total += appended;
+    pf_start.push_back(static_cast<int>(pf_index.size()));
+    sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), std::make_pair(p[m], m)), {p[m], m});
+  }
+  // The U positions, change by change.
+  for (int m = 0; m < n; m++) {
+    const int kp = p[m], row_p = r[m];
+    for (int e = ur_start[kp]; e < ur_lastp[kp]; e++) {
+      const int q = u_pivot_lookup[ur_index[e]];
+      for (int t = u_start[q]; t < u_last_p[q]; t++)
+        if (u_index[t] == row_p) {
+          const int last = --u_last_p[q];
+          u_index[t] = u_index[last];
+          u_value[t] = u_value[last];
+          break;
+        }
+    }
+    for (int t = u_start[kp]; t < u_last_p[kp]; t++) {
+      const int q = u_pivot_lookup[u_index[t]];
+      for (int e = ur_start[q]; e < ur_lastp[q]; e++)
+        if (ur_index[e] == row_p) {
+          const int last = --ur_lastp[q];
+          ur_index[e] = ur_index[last];
+          ur_value[e] = ur_value[last];
+          ur_space[q]++;
+          break;
+        }
+    }
+    update_fill_total -= (u_last_p[kp] - u_start[kp]) + (ur_lastp[kp] - ur_start[kp]);
+    update_fill_total += spike_start[m + 1] - spike_start[m];
+    u_pivot_index[kp] = -1;
+    const int K = static_cast<int>(u_pivot_index.size());
+    u_start.push_back(spike_start[m]);
+    u_last_p.push_back(spike_start[m + 1]);
+    // The new position's row takes over the retired row's slots.
+    ur_start.push_back(ur_start[kp]);
+    ur_lastp.push_back(ur_start[kp]);
+    ur_space.push_back(ur_lastp[kp] + ur_space[kp] - ur_start[kp]);
+    ur_lastp[kp] = ur_start[kp];
+    ur_space[kp] = 0;
+    for (int t = spike_start[m]; t < spike_start[m + 1]; t++) urAppend(u_pivot_lookup[u_index[t]], row_p, u_value[t]);
+    u_pivot_lookup[row_p] = K;
+    u_pivot_index.push_back(row_p);
+    u_pivot_value.push_back(pivot[m]);
+  }
 }
 
 void ZErevor::updatePF(HVector* aq, int p, int*) {
@@ -1347,19 +1571,4 @@ void ZErevor::setInvert(const InvertibleRepresentation& r) {
 }
 
 // Developer report: to the debug log, not standard output.
-void ZErevor::reportLu(int l_u_or_both, bool full) const {
-  std::string s = hgFormatToString("ZErevor: num_row %d, L %d entries, U %d entries, updates %d", num_row,
-                                   static_cast<int>(l_index.size()), static_cast<int>(u_index.size()), update_count);
-  inner_log_d(s.c_str());
-  if (!full) return;
-  if (l_u_or_both & 1)
-    for (size_t k = 0; k < l_pivot_index.size(); k++)
-      inner_log_d(hgFormatToString("L pivot %d: row %d, %d entries", static_cast<int>(k), l_pivot_index[k],
-                                   l_start[k + 1] - l_start[k]).c_str());
-  if (l_u_or_both & 2)
-    for (size_t k = 0; k < u_pivot_index.size(); k++)
-      inner_log_d(hgFormatToString("U pivot %d: row %d, value %g", static_cast<int>(k), u_pivot_index[k],
-                                   u_pivot_value[k]).c_str());
-}
-
 }  // namespace vavo

@@ -89,8 +89,16 @@ class ZErevor {
 
   // Factorizes the basis; 0 for full rank, the rank deficiency otherwise (the basis is then repaired
   // with logicals), kBuildKernelFailed when the time limit stopped it.
+  // With fewer basis columns than rows: the deficiency beyond the missing columns, and the factors
+  // are not finished; rows for the missing columns are at the end of row_with_no_pivot.
   int build(HgTimerClock* factor_timer_clock_pointer = nullptr);
   int buildTimed(HgTimerClock* factor_timer_clock_pointer);
+  // Pairs the positions without a pivot with rows without one (unit pivots on the real rows), then
+  // puts the logicals of those rows into basic_index and records the thrown-out variables.
+  void buildHandleRankDeficiency();
+  void buildMarkSingC();
+  // Developer report of the active submatrix left among the unpivoted positions and rows.
+  void debugReportRankDeficientASM() const;
 
   void ftranCall(HVector& vector, double expected_density, HgTimerClock* factor_timer_clock_pointer = nullptr) const;
   void btranCall(HVector& vector, double expected_density, HgTimerClock* factor_timer_clock_pointer = nullptr) const;
@@ -99,7 +107,10 @@ class ZErevor {
 
   // After the basic variable of row *iRow leaves for the column aq (FTRANed with pack set) and ep is
   // e_row^T B^-1 (BTRANed with pack set). hint becomes 1 when a refactorization is advised.
+  // A chain of columns (aq->next ...) with rows (ep->next ...) and pivot rows iRow[0..n) takes the
+  // combined Forrest-Tomlin update.
   void update(HVector* aq, HVector* ep, int* iRow, int* hint);
+  void updateCFT(HVector* aq, HVector* ep, int* iRow);
 
   InvertibleRepresentation getInvert() const;
   void setInvert(const InvertibleRepresentation& invert);
@@ -108,6 +119,9 @@ class ZErevor {
     refactor_info.clear();
   }
   void reportLu(int l_u_or_both = 3, bool full = true) const;
+  void reportAsm() const;
+  static void reportIntVector(const std::string& name, const std::vector<int>& entry);
+  static void reportDoubleVector(const std::string& name, const std::vector<double>& entry);
   // The caller's matrix gained columns or lost nonbasic ones: only the numbering of the logicals
   // changes (basic_index must follow it), and the matrix must be supplied again.
   void addCols(int num_new_col);
@@ -122,6 +136,10 @@ class ZErevor {
   std::vector<int> row_with_no_pivot;
   std::vector<int> col_with_no_pivot;
   std::vector<int> var_with_no_pivot;
+  // Rank-deficiency work: for a row with a pivot its variable, for one without -(position) - 1.
+  std::vector<int> iwork;
+  int nwork = 0;  // kernel pivots still missing, less one
+  std::vector<double> dwork;  // scatter space of the combined update, zero between uses
   RefactorInfo refactor_info;
   int basis_matrix_num_el = 0;
   int invert_num_el = 0;
@@ -160,10 +178,10 @@ class ZErevor {
   void addLogicalPivot(int row, int pos, int8_t type);
   void urAppend(int position, int row_index, double value);
 
-  void ftranL(HVector& rhs, double expected_density) const;
-  void ftranU(HVector& rhs, double expected_density) const;
-  void btranU(HVector& rhs, double expected_density) const;
-  void btranL(HVector& rhs, double expected_density) const;
+  void ftranL(HVector& rhs, double expected_density, HgTimerClock* clocks = nullptr) const;
+  void ftranU(HVector& rhs, double expected_density, HgTimerClock* clocks = nullptr) const;
+  void btranU(HVector& rhs, double expected_density, HgTimerClock* clocks = nullptr) const;
+  void btranL(HVector& rhs, double expected_density, HgTimerClock* clocks = nullptr) const;
   void ftranPF(HVector& rhs) const;
   void btranPF(HVector& rhs) const;
   void ftranMPF(HVector& rhs) const;
@@ -221,5 +239,17 @@ class ZErevor {
  private:
   mutable std::vector<double> dot_work_;
 };
+
+// Developer reports of the rank-deficiency handling (written only when debug_level is positive).
+void debugReportRankDeficiency(int call_id, int debug_level, const HgLogOptions& log_options, int num_row,
+                               const std::vector<int>& permute, const std::vector<int>& iwork, const int* basic_index,
+                               int num_basic, int rank_deficiency, const std::vector<int>& row_with_no_pivot,
+                               const std::vector<int>& col_with_no_pivot);
+void debugReportMarkSingC(int call_id, int debug_level, const HgLogOptions& log_options, int num_row,
+                          const std::vector<int>& iwork, const int* basic_index, int num_basic);
+void debugLogRankDeficiency(int debug_level, const HgLogOptions& log_options, int rank_deficiency,
+                            int basis_matrix_num_el, int invert_num_el, int kernel_dim, int kernel_num_el, int nwork);
+void debugPivotValueAnalysis(int debug_level, const HgLogOptions& log_options, int num_pivot,
+                             const std::vector<double>& pivot_value);
 
 }  // namespace vavo

@@ -141,10 +141,20 @@ struct check_counts {
   int checked = 0, unsat = 0, skipped = 0;
 };
 
+// Preprocessor options beyond the defaults, and a seed for model cutting's shuffles (0: none).
+struct run_options {
+  std::map<std::string, int> ints;
+  std::map<std::string, bool> bools;
+  std::map<std::string, double> doubles;
+  uint32_t mredSeed = 0;
+  int bveLocalGrow = 0, bveGlobalGrow = 0;
+};
+
 // Runs `techniques` on `in` (within timeLimit seconds) and checks the optimum `opt` of `in`, the
 // removed weight and reconstruction. The failure messages are built only when a check fails.
 inline void check_run(const winstance& in, int64_t opt, const std::string& techniques, bool labelMatching,
-                      bool gates, std::mt19937& g, check_counts& counts, double timeLimit = 1e9) {
+                      bool gates, std::mt19937& g, check_counts& counts, double timeLimit = 1e9,
+                      const run_options& extra = {}) {
   auto where = [&] {
     return "techniques " + techniques + (labelMatching ? " +matching" : "") + (gates ? " +gates" : "") +
            " limit " + std::to_string(timeLimit) + "\n" + describe(in);
@@ -160,6 +170,11 @@ inline void check_run(const winstance& in, int64_t opt, const std::string& techn
   std::map<std::string, double> doubles{{"HARD_improveTimeLimit", 0.01}};
   std::map<std::string, uint64_t> u64;
   pp.setOptionVariables(ints, bools, doubles, u64);
+  run_options more = extra;
+  pp.setOptionVariables(more.ints, more.bools, more.doubles, u64);
+  pp.engine().mredSeed = extra.mredSeed;
+  pp.setBVElocalGrowLimit(extra.bveLocalGrow);
+  pp.setBVEglobalGrowLimit(extra.bveGlobalGrow);
   ASSERT_TRUE(pp.preprocess(techniques, 0, timeLimit)) << where();
   zr::zr_vector<zr::zr_vector<int>> clauses;
   zr::zr_vector<uint64_t> weights;
@@ -208,8 +223,8 @@ inline void check_run(const winstance& in, int64_t opt, const std::string& techn
 }
 
 inline void check_run(const winstance& in, const std::string& techniques, bool labelMatching, bool gates,
-                      std::mt19937& g, check_counts& counts, double timeLimit = 1e9) {
-  check_run(in, optimum(in), techniques, labelMatching, gates, g, counts, timeLimit);
+                      std::mt19937& g, check_counts& counts, double timeLimit = 1e9, const run_options& extra = {}) {
+  check_run(in, optimum(in), techniques, labelMatching, gates, g, counts, timeLimit, extra);
 }
 
 }  // namespace mxpr_test

@@ -146,13 +146,29 @@ TEST_F(VavoAnalysis, RecordsLogsAndClocksAgreeWithTheRun) {
       EXPECT_LE(a.simplexTimerRead(vavo::BtranClock) + a.simplexTimerRead(vavo::FtranIterateClock),
                 a.simplexTimerRead(vavo::IterateClock));
       const int rebuild = strategy == 4 ? vavo::PrimalRebuildClock : vavo::DualRebuildClock;
-      EXPECT_LE(a.simplexTimerRead(vavo::ReportRebuildClock), a.simplexTimerRead(rebuild));
+      // Every rebuild reports; so do the clean-ups of perturbations and a primal clean-up, outside
+      // the rebuild clock, so only the counts compare.
+      EXPECT_GE(a.simplexTimerNumCall(vavo::ReportRebuildClock), a.simplexTimerNumCall(rebuild));
       auto fread = [&](int p) { return t.read(fc.clock_[p]); };
       EXPECT_LE(fread(vavo::FactorInvertKernel) + fread(vavo::FactorInvertDeficient) + fread(vavo::FactorInvertFinish),
                 fread(vavo::FactorInvert));
       EXPECT_LE(fread(vavo::FactorFtranLower) + fread(vavo::FactorFtranUpper), fread(vavo::FactorFtran));
       EXPECT_LE(fread(vavo::FactorBtranLower) + fread(vavo::FactorBtranUpper), fread(vavo::FactorBtran));
       EXPECT_GT(t.call_counts[fc.clock_[vavo::FactorFtran]], 0);
+      // Each triangular stage runs either its sparse sweep or its hyper-sparse solve.
+      auto calls = [&](int p) { return t.call_counts[fc.clock_[p]]; };
+      EXPECT_EQ(calls(vavo::FactorFtranLowerSps) + calls(vavo::FactorFtranLowerHyper), calls(vavo::FactorFtranLower));
+      int upper = 0;
+      for (int p = vavo::FactorFtranUpperSps0; p <= vavo::FactorFtranUpperHyper5; p++) upper += calls(p);
+      EXPECT_EQ(upper, calls(vavo::FactorFtranUpper));
+      EXPECT_EQ(calls(vavo::FactorBtranUpperSps) + calls(vavo::FactorBtranUpperHyper), calls(vavo::FactorBtranUpper));
+      EXPECT_EQ(calls(vavo::FactorBtranLowerSps) + calls(vavo::FactorBtranLowerHyper), calls(vavo::FactorBtranLower));
+      EXPECT_GT(calls(vavo::FactorFtranLowerHyper) + calls(vavo::FactorBtranLowerHyper), 0);
+      // The engine's computations run under their own clocks.
+      for (int c : {vavo::ComputeDualClock, vavo::ComputePrimalClock, vavo::ComputeDuIfsClock,
+                    vavo::ComputePrObjClock, vavo::UpdatePivotsClock, vavo::PriceFullClock})
+        EXPECT_GT(a.simplexTimerNumCall(c), 0) << c;
+      EXPECT_LE(a.simplexTimerNumCall(vavo::UpdatePivotsClock), iterations);  // bound flips change no basis
       // The operation records saw the iteration's FTRAN and BTRAN.
       EXPECT_GE(a.operation_record[vavo::kSimplexOperationTypeFtran].num_call, iterations);
       EXPECT_GT(a.operation_record[vavo::kSimplexOperationTypeBtranEp].num_call, 0);

@@ -32,6 +32,8 @@ TEST(VavoCostPerturbation, ColumnsByBoundKindAndEveryLogical) {
   ekk.info_.workCost_.assign(nt, 0);
   ekk.info_.workShift_.assign(nt, 0);
   ekk.info_.numTotRandomValue_ = {0.1, 0.9, 0.5, 0.25, 0.75, 0.3, 0.05, 0.6, 0.95};
+  // A solve copies the multiplier from the options into the engine's info.
+  ekk.info_.dual_simplex_cost_perturbation_multiplier = options.dual_simplex_cost_perturbation_multiplier;
   ekk.initialiseCost(vavo::SimplexAlgorithm::kDual, vavo::kSolvePhase2, true);
   ASSERT_TRUE(ekk.info_.costs_perturbed);
   const std::vector<double>& r = ekk.info_.numTotRandomValue_;

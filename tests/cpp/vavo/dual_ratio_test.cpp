@@ -94,15 +94,15 @@ TEST_P(VavoDualRatio, ChoosesPivotStepAndFlips) {
   row.setup();
   row.workDelta = c.delta;
   for (int j = 0; j < n; j++) {
-    row.packIndex[row.packCount] = j;
-    row.packValue[row.packCount++] = c.vars[j].alpha;
+    row.packedIndex[row.packedCount] = j;
+    row.packedValue[row.packedCount++] = c.vars[j].alpha;
   }
   row.choosePossible();
   ASSERT_EQ(row.chooseFinal(), 0);
   EXPECT_EQ(row.workPivot, c.pivot);
   EXPECT_DOUBLE_EQ(row.workAlpha, c.vars[c.pivot].alpha);
   EXPECT_NEAR(row.workTheta, c.theta, 1e-12);
-  ASSERT_EQ(row.workFlipCount, c.flips);
+  ASSERT_EQ(row.workCount, c.flips);
 
   // After the flips and the step no dual is on the wrong side beyond the tolerance (a flipped
   // variable has changed side), and a nonzero step makes the entering dual zero.

@@ -10,6 +10,7 @@
 
 #include "vavo/util/HgSparseMatrix.hpp"
 #include "vavo/util/ZErevor.hpp"
+#include "vavo_test_util.hpp"
 
 namespace {
 
@@ -363,34 +364,144 @@ TEST(VavoLu, PivotThresholdAndToleranceAreKeptInRange) {
 }
 
 
-// Dense rank with full pivoting: the oracle for the tall factor below.
-int denseRank(std::vector<std::vector<double>> a, double tol) {
-  const int m = static_cast<int>(a.size()), n = m ? static_cast<int>(a[0].size()) : 0;
-  int rank = 0;
-  std::vector<bool> row_used(m, false), col_used(n, false);
-  double scale = 0;
-  for (const auto& row : a)
-    for (double v : row) scale = std::max(scale, std::fabs(v));
-  for (int step = 0; step < std::min(m, n); step++) {
-    int pr = -1, pc = -1;
-    double best = tol * scale;
-    for (int i = 0; i < m; i++)
-      for (int j = 0; j < n; j++)
-        if (!row_used[i] && !col_used[j] && std::fabs(a[i][j]) > best) {
-          best = std::fabs(a[i][j]);
-          pr = i;
-          pc = j;
-        }
-    if (pr < 0) break;
-    row_used[pr] = col_used[pc] = true;
-    rank++;
-    for (int i = 0; i < m; i++) {
-      if (row_used[i] || a[i][pc] == 0) continue;
-      const double f = a[i][pc] / a[pr][pc];
-      for (int j = 0; j < n; j++) a[i][j] -= f * a[pr][j];
+// Fewer basis columns than rows: build returns only the deficiency of the given columns and pairs the
+// added positions with the remaining rows; more columns than rows: the dependent positions take the
+// fictitious rows. In every case the positions listed without a pivot are exactly a dependent set.
+TEST(VavoLu, DeficiencyWithFewerOrMoreBasisColumnsThanRows) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<double>> rows;  // the matrix, 3 rows
+    std::vector<int> basic;
+    int expected_result, expected_deficiency;
+  };
+  const std::vector<Case> cases = {
+      {"two independent of three rows", {{1, 0}, {0, 1}, {1, 1}}, {0, 1}, 0, 1},
+      {"two equal of three rows", {{1, 1}, {2, 2}, {0, 0}}, {0, 1}, 1, 2},
+      {"four of three rows, one dependent", {{1, 0, 1, 0}, {0, 1, 1, 0}, {0, 0, 0, 1}}, {0, 1, 2, 3}, 1, 1},
+      {"four of three rows, two dependent", {{1, 2, 0, 3}, {1, 2, 0, 3}, {0, 0, 1, 0}}, {0, 1, 2, 3}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int num_col = static_cast<int>(c.rows[0].size());
+    vavo::HgSparseMatrix a;
+    vavo_test::set_dense_rows(a, c.rows, num_col);
+    std::vector<int> basic = c.basic;
+    ZErevor f;
+    f.setup(a, basic, 0.1, 1e-10, 0, nullptr);
+    EXPECT_EQ(f.build(), c.expected_result);
+    EXPECT_EQ(f.rank_deficiency, c.expected_deficiency);
+    ASSERT_EQ(static_cast<int>(f.col_with_no_pivot.size()), f.rank_deficiency);
+    ASSERT_EQ(static_cast<int>(f.row_with_no_pivot.size()), f.rank_deficiency);
+    ASSERT_EQ(static_cast<int>(f.var_with_no_pivot.size()), f.rank_deficiency);
+    const int num_basic = static_cast<int>(c.basic.size());
+    std::vector<int> pivoted;
+    int thrown = 0;
+    for (int k = 0; k < f.rank_deficiency; k++) {
+      const int position = f.col_with_no_pivot[k];
+      EXPECT_EQ(f.var_with_no_pivot[k], position < num_basic ? c.basic[position] : -1);
+      if (position < num_basic) thrown++;
+      if (k > 0) {
+        EXPECT_LT(f.row_with_no_pivot[k - 1], f.row_with_no_pivot[k]);
+      }
     }
+    EXPECT_EQ(thrown, c.expected_result);
+    for (int position = 0; position < num_basic; position++)
+      if (std::find(f.col_with_no_pivot.begin(), f.col_with_no_pivot.end(), position) == f.col_with_no_pivot.end())
+        pivoted.push_back(c.basic[position]);
+    const auto dense = vavo_test::dense_basis(a, pivoted);
+    EXPECT_EQ(vavo_test::dense_rank(dense, 1e-12), static_cast<int>(pivoted.size()));
+    EXPECT_EQ(vavo_test::dense_rank(vavo_test::dense_basis(a, c.basic), 1e-12), static_cast<int>(pivoted.size()));
   }
-  return rank;
+}
+
+// A chain of basis changes solved against the factor before all of them takes the combined update;
+// the result solves with the final basis as the same changes made one by one do.
+TEST(VavoLu, CombinedUpdateOfAChainMatchesSingleUpdates) {
+  std::mt19937 rng(11);
+  const int m = 80, n = 140;
+  Basis b = randomBasis(rng, m, n, 4, 0.5);
+  ZErevor f;
+  setupFactor(f, b);
+  ASSERT_EQ(f.build(), 0);
+  auto columnOf = [&](int q) {
+    HVector aq;
+    aq.setup(m);
+    if (q >= n) {
+      aq.array[q - n] = 1;
+      aq.index[aq.count++] = q - n;
+    } else {
+      for (int e = b.a.start_[q]; e < b.a.start_[q + 1]; e++) {
+        aq.array[b.a.index_[e]] = b.a.value_[e];
+        aq.index[aq.count++] = b.a.index_[e];
+      }
+    }
+    aq.packFlag = true;
+    return aq;
+  };
+  auto unitRow = [&](int p) {
+    HVector ep;
+    ep.setup(m);
+    ep.array[p] = 1;
+    ep.index[ep.count++] = p;
+    ep.packFlag = true;
+    return ep;
+  };
+  int chains = 0;
+  for (int round = 0; round < 12; round++) {
+    const int length = 2 + round % 4;
+    // The changes, chosen and made one by one on a copy of the factor.
+    ZErevor single = f;
+    std::vector<int> entering, rows;
+    std::vector<int> basic = b.basic;
+    for (int it = 0; it < 200 && static_cast<int>(entering.size()) < length; it++) {
+      const int q = static_cast<int>(rng() % (n + m));
+      if (std::find(basic.begin(), basic.end(), q) != basic.end()) continue;
+      HVector aq = columnOf(q);
+      single.ftranCall(aq, 1.0);
+      int p = -1;
+      double best = 0.5;
+      for (int r = 0; r < m; r++)
+        if (std::find(rows.begin(), rows.end(), r) == rows.end() && std::fabs(aq.array[r]) > best) {
+          best = std::fabs(aq.array[r]);
+          p = r;
+        }
+      if (p < 0) continue;
+      HVector ep = unitRow(p);
+      single.btranCall(ep, 1.0);
+      int hint = 0;
+      single.update(&aq, &ep, &p, &hint);
+      basic[p] = q;
+      entering.push_back(q);
+      rows.push_back(p);
+    }
+    ASSERT_EQ(static_cast<int>(entering.size()), length);
+    // The same changes in one chain, every column and row solved with the factor before them.
+    std::vector<HVector> col(length), row(length);
+    for (int k = 0; k < length; k++) {
+      col[k] = columnOf(entering[k]);
+      f.ftranCall(col[k], 1.0);
+      row[k] = unitRow(rows[k]);
+      f.btranCall(row[k], 1.0);
+    }
+    for (int k = 0; k + 1 < length; k++) {
+      col[k].next = &col[k + 1];
+      row[k].next = &row[k + 1];
+    }
+    int hint = 0;
+    const int count_before = f.update_count;
+    f.update(&col[0], &row[0], rows.data(), &hint);
+    EXPECT_EQ(f.update_count, count_before + length);
+    b.basic = basic;
+    checkSolves(f, b, rng, 1e-8);
+    std::uniform_real_distribution<double> val(-1, 1);
+    std::vector<double> rhs(m, 0.0);
+    for (int i = 0; i < m; i++) rhs[i] = val(rng);
+    const auto combined = ftranByVariable(f, b.basic, rhs);
+    const auto one_by_one = ftranByVariable(single, b.basic, rhs);
+    for (auto [var, v] : one_by_one) EXPECT_NEAR(combined.at(var), v, 1e-8 * (1 + std::fabs(v)));
+    chains++;
+  }
+  EXPECT_EQ(chains, 12);
 }
 
 // The dependent-equations search factors a tall matrix (one column per equation, one row per
@@ -437,14 +548,14 @@ TEST(VavoLu, TallMatrixLeavesExactlyTheDependentColumnsUnpivoted) {
         unpivoted[position] = true;
         gap++;
       }
-    const int rank = denseRank(dense, 1e-9);
+    const int rank = vavo_test::dense_rank(dense, 1e-9);
     EXPECT_EQ(rank, k - dependent);
     EXPECT_EQ(gap, k - rank);
     std::vector<std::vector<double>> kept(m);
     for (int i = 0; i < m; i++)
       for (int j = 0; j < k; j++)
         if (!unpivoted[j]) kept[i].push_back(dense[i][j]);
-    EXPECT_EQ(denseRank(kept, 1e-9), k - gap);
+    EXPECT_EQ(vavo_test::dense_rank(kept, 1e-9), k - gap);
   }
 }
 

@@ -437,4 +437,76 @@ TEST(VavoModelOps, UsefulAlienBasisStartsTheSolve) {
   }
 }
 
+// Completing a basis with too few basic variables gives a nonsingular square basis: on 3 rows with
+// the unit columns e0 and e1 basic the missing one is the logical of row 2; random bases of dependent
+// and independent columns (fewer or more than the rows) end with a dense rank equal to the rows.
+TEST(VavoModelOps, BasisCompletionIsNonsingular) {
+  auto complete = [](vavo::HgLp& lp, vavo::HgBasis& basis) {
+    vavo_test::lp_run run;
+    vavo::HgLpSolverObject so(lp, basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
+                              run.call_time);
+    vavo::accommodateAlienBasis(so);
+  };
+  auto basicVariables = [](const vavo::HgLp& lp, const vavo::HgBasis& basis) {
+    std::vector<int> vars;
+    for (int j = 0; j < lp.num_col_; j++)
+      if (basis.col_status[j] == vavo::HgBasisStatus::kBasic) vars.push_back(j);
+    for (int i = 0; i < lp.num_row_; i++)
+      if (basis.row_status[i] == vavo::HgBasisStatus::kBasic) vars.push_back(lp.num_col_ + i);
+    return vars;
+  };
+  {
+    vavo_test::DenseLp d;
+    d.a = {{1, 0}, {0, 1}, {0, 0}};
+    d.rowLower = {0, 0, 0};
+    d.rowUpper = {1, 1, 1};
+    d.colLower = {0, 0};
+    d.colUpper = {1, 1};
+    d.cost = {1, 1};
+    vavo::HgLp lp = d.toLp();
+    vavo::HgBasis basis;
+    basis.col_status.assign(2, vavo::HgBasisStatus::kBasic);
+    basis.row_status.assign(3, vavo::HgBasisStatus::kNonbasic);
+    complete(lp, basis);
+    EXPECT_EQ(basis.col_status[0], vavo::HgBasisStatus::kBasic);
+    EXPECT_EQ(basis.col_status[1], vavo::HgBasisStatus::kBasic);
+    EXPECT_EQ(basis.row_status[2], vavo::HgBasisStatus::kBasic);
+    EXPECT_NE(basis.row_status[0], vavo::HgBasisStatus::kBasic);
+  }
+  std::mt19937 rng(5);
+  int dependent_cases = 0;
+  for (int trial = 0; trial < 60; trial++) {
+    const int m = 4 + static_cast<int>(rng() % 12), n = 3 + static_cast<int>(rng() % 14);
+    vavo::HgLp lp = randomLp(rng, m, n);
+    std::vector<std::vector<double>> a = dense(lp.a_matrix_);
+    // Some columns copy or combine others, so that the listed ones may be dependent.
+    for (int j = 1; j < n; j++)
+      if (rng() % 3 == 0) {
+        const int src = static_cast<int>(rng() % j);
+        for (int i = 0; i < m; i++) a[i][j] = (trial % 2 ? 2.0 : -1.0) * a[i][src];
+      }
+    vavo_test::set_dense_rows(lp.a_matrix_, a, n);
+    vavo::HgBasis basis;
+    basis.col_status.assign(n, vavo::HgBasisStatus::kNonbasic);
+    basis.row_status.assign(m, vavo::HgBasisStatus::kNonbasic);
+    const int listed = static_cast<int>(rng() % (m + 3));
+    for (int k = 0; k < listed; k++) {
+      const int v = static_cast<int>(rng() % (n + m));
+      if (v < n)
+        basis.col_status[v] = vavo::HgBasisStatus::kBasic;
+      else
+        basis.row_status[v - n] = vavo::HgBasisStatus::kBasic;
+    }
+    const std::vector<int> given = basicVariables(lp, basis);
+    const int given_rank = vavo_test::dense_rank(vavo_test::dense_basis(lp.a_matrix_, given), 1e-9);
+    if (given_rank < std::min(static_cast<int>(given.size()), m)) dependent_cases++;
+    complete(lp, basis);
+    const std::vector<int> vars = basicVariables(lp, basis);
+    ASSERT_TRUE(vavo::isBasisConsistent(lp, basis));
+    ASSERT_EQ(static_cast<int>(vars.size()), m);
+    EXPECT_EQ(vavo_test::dense_rank(vavo_test::dense_basis(lp.a_matrix_, vars), 1e-9), m) << "trial " << trial;
+  }
+  EXPECT_GT(dependent_cases, 5);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// The task-parallel (strategy 2) and multiple-iteration (strategy 3) dual simplex on the shared LPs
-// with 1, 2 and 4 workers: the known optimum, checked by its dual certificate.
+// The task-parallel (strategy 2) and multiple-iteration (strategy 3) dual simplex on the LPs of the
+// test data with 1, 2 and 4 workers, and the serial dual and primal simplex on the same LPs: the
+// known optimum, checked by its dual certificate.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -12,25 +13,8 @@
 
 namespace {
 
-// Every shared LP with PLIVEX_VAVO_ALL_LPS=1 (minutes); otherwise those that take well under a
-// second each, so that the suite stays fast.
-std::vector<std::string> shared_lps() {
-  const char* all = std::getenv("PLIVEX_VAVO_ALL_LPS");
-  if (!all || std::string(all) != "1") {
-    std::vector<std::string> files;
-    for (const char* name : {"adlittle", "agg", "agg3", "beaconfd", "fit1d", "gfrd-pnc", "lotfi", "recipe", "sc205",
-                             "scagr7", "scorpion", "scsd1", "seba", "standata", "bore3d", "capri", "vtpbase"})
-      files.push_back(std::string("lp/") + name + ".mps.gz");
-    return files;
-  }
-  std::vector<std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(vavo_test::data_dir() + "/lp")) {
-    const std::string name = e.path().filename().string();
-    if (e.is_regular_file() && name.find(".mps") != std::string::npos) files.push_back("lp/" + name);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+// Every LP of the test data; the few long ones only with PLIVEX_VAVO_ALL_LPS=1 (minutes).
+std::vector<std::string> shared_lps() { return vavo_test::test_lps(); }
 
 void solve_and_check(const std::string& rel, vavo::HgLp lp, int strategy, int threads) {
   SCOPED_TRACE(rel + " strategy " + std::to_string(strategy) + " threads " + std::to_string(threads));
@@ -56,6 +40,9 @@ void run_set(const std::vector<std::string>& files, const std::vector<int>& thre
       vavo::HgLp lp;
       ASSERT_TRUE(vavo_test::to_hglp(*storage, lp));
       for (int strategy : {2, 3}) solve_and_check(rel, lp, strategy, threads);
+      // The serial strategies once, with one worker.
+      if (threads == 1)
+        for (int strategy : {1, 4}) solve_and_check(rel, lp, strategy, threads);
     }
   }
   vavo::HgTaskExecutor::shutdown(true);

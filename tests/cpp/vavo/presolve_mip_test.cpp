@@ -90,7 +90,8 @@ struct Outcome {
   HgPostsolveStack stack;
 };
 
-void presolveMip(const SmallMip& p, int limit, Outcome& out, bool mip = true) {
+void presolveMip(const SmallMip& p, int limit, Outcome& out, bool mip = true,
+                 vavo::presolve::HgPresolveMipLink* link = nullptr) {
   out.reduced = p.toLp();
   vavo::HgOptions options;
   options.output_flag = false;
@@ -100,17 +101,20 @@ void presolveMip(const SmallMip& p, int limit, Outcome& out, bool mip = true) {
   HPresolve presolve;
   ASSERT_TRUE(mip ? presolve.okSetInputMip(out.reduced, options, limit, &timer)
                   : presolve.okSetInput(out.reduced, options, limit, &timer));
+  presolve.mipLink = link;
   out.status = presolve.run(out.stack);
 }
 
-void checkAgainstEnumeration(const SmallMip& p, int limit, const std::string& what) {
+void checkAgainstEnumeration(const SmallMip& p, int limit, const std::string& what,
+                             vavo::presolve::HgPresolveMipLink* link = nullptr, Outcome* kept = nullptr) {
   SCOPED_TRACE(what + " limit " + std::to_string(limit));
   const HgLp original = p.toLp();
   double best = 0;
   std::vector<double> arg;
   const bool feasible = enumerate(original, 1e9, best, arg);
-  Outcome out;
-  presolveMip(p, limit, out);
+  Outcome local;
+  Outcome& out = kept ? *kept : local;
+  presolveMip(p, limit, out, true, link);
   if (out.status == HgModelStatus::kInfeasible) {
     EXPECT_FALSE(feasible);
     return;
@@ -276,3 +280,164 @@ TEST(PresolveMip, IntegerRowsKeepTheirPoints) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// What a MIP presolve hands to the MIP solve state through its link, recorded.
+
+struct RecordingLink : vavo::presolve::HgPresolveMipLink {
+  struct VarBound {
+    bool upper;
+    int col, binary;
+    double coef, constant;
+  };
+  std::vector<VarBound> bounds;
+  std::vector<std::pair<int, std::pair<double, double>>> transforms;
+  // The current index of every original column and row, composed over the compactions.
+  std::vector<int> colNow, rowNow;
+  int rebuilds = 0;
+  // Literal pairs (col, value) that share a clique.
+  std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> cliques;
+
+  void addVLB(int col, int binary, double coef, double constant, double, bool) override {
+    bounds.push_back({false, col, binary, coef, constant});
+  }
+  void addVUB(int col, int binary, double coef, double constant, double, bool) override {
+    bounds.push_back({true, col, binary, coef, constant});
+  }
+  void columnTransformed(int col, double scale, double constant) override {
+    transforms.push_back({col, {scale, constant}});
+  }
+  // The cliques name original columns; presolve asks with current ones.
+  int original(int col) const {
+    for (size_t j = 0; j < colNow.size(); ++j)
+      if (colNow[j] == col) return static_cast<int>(j);
+    return -1;
+  }
+  mutable int cliqueQueries = 0, commonCliques = 0;
+  bool hasClique(int col, int value) const override {
+    cliqueQueries++;
+    const std::pair<int, int> literal(original(col), value);
+    for (const auto& c : cliques)
+      if (c.first == literal || c.second == literal) return true;
+    return false;
+  }
+  bool haveCommonClique(int col1, int value1, int col2, int value2) const override {
+    const std::pair<int, int> l1(original(col1), value1), l2(original(col2), value2);
+    for (const auto& c : cliques)
+      if ((c.first == l1 && c.second == l2) || (c.second == l1 && c.first == l2)) {
+        commonCliques++;
+        return true;
+      }
+    return false;
+  }
+  void rebuild(int num_col, const std::vector<int>& new_col, const std::vector<int>& new_row) override {
+    rebuilds++;
+    for (int& j : colNow)
+      if (j != -1) j = new_col[j];
+    for (int& i : rowNow)
+      if (i != -1) i = new_row[i];
+    EXPECT_EQ(num_col, static_cast<int>(std::count_if(new_col.begin(), new_col.end(), [](int t) { return t >= 0; })));
+  }
+};
+
+HgModelStatus presolveWithLink(HgLp& lp, RecordingLink& link, HgPostsolveStack& stack) {
+  vavo::HgOptions options;
+  options.output_flag = false;
+  vavo::HgTimer timer;
+  timer.start(timer.run_clock);
+  stack.initializeIndexMaps(lp.num_row_, lp.num_col_);
+  link.colNow.resize(lp.num_col_);
+  link.rowNow.resize(lp.num_row_);
+  for (int j = 0; j < lp.num_col_; ++j) link.colNow[j] = j;
+  for (int i = 0; i < lp.num_row_; ++i) link.rowNow[i] = i;
+  HPresolve presolve;
+  EXPECT_TRUE(presolve.okSetInputMip(lp, options, -1, &timer));
+  presolve.mipLink = &link;
+  return presolve.run(stack);
+}
+
+// Original index of the column a link call names (its current index).
+int originalCol(const RecordingLink& link, int col) {
+  for (size_t j = 0; j < link.colNow.size(); ++j)
+    if (link.colNow[j] == col) return static_cast<int>(j);
+  return -1;
+}
+
+// One binary y and continuous x1, x2, x3 in [0, 100]: x1 - 10y <= 0 gives x1 <= 10y,
+// x2 - 2y >= 1 gives x2 >= 2y + 1 and -x3 + 5y >= 0 gives x3 <= 5y; the costs push each x against its
+// row, so no dual reduction removes it first. An integer column z in [2, 9] is shifted to [0, 7] and
+// reported. Compactions reach the link with maps that agree with the postsolve stack's indices.
+TEST(PresolveMip, VariableBoundsTransformsAndCompactionsReachTheLink) {
+  SmallMip p;
+  // columns x1, x2, x3, y, z, w
+  p.a = {{1, 0, 0, -10, 0, 0}, {0, 1, 0, -2, 0, 0}, {0, 0, -1, 5, 0, 0}, {1, 1, 1, 1, 1, 1},
+         {0, 0, 0, 0, 1, -1}, {1, -1, 1, 0, 1, 1}};
+  p.rowLower = {-kHgInf, 1, 0, -kHgInf, -kHgInf, 7};
+  p.rowUpper = {0, kHgInf, kHgInf, 200, 1, kHgInf};
+  p.colLower = {0, 0, 0, 0, 2, 0};
+  p.colUpper = {100, 100, 100, 1, 9, 6};
+  p.cost = {1, -1, 1, 4, 1, 1};
+  HgLp lp = p.toLp();
+  for (int j : {0, 1, 2}) lp.integrality_[j] = HgVarType::kContinuous;
+  RecordingLink link;
+  HgPostsolveStack stack;
+  ASSERT_NE(presolveWithLink(lp, link, stack), HgModelStatus::kInfeasible);
+  struct Expected {
+    bool upper;
+    int col;
+    double coef, constant;
+  };
+  for (const Expected& e : std::vector<Expected>{{true, 0, 10, 0}, {false, 1, 2, 1}, {true, 2, 5, 0}}) {
+    bool found = false;
+    for (const auto& b : link.bounds)
+      found |= b.upper == e.upper && originalCol(link, b.col) == e.col && originalCol(link, b.binary) == 3 &&
+               b.coef == e.coef && b.constant == e.constant;
+    EXPECT_TRUE(found) << "column " << e.col;
+  }
+  ASSERT_FALSE(link.transforms.empty());
+  EXPECT_EQ(originalCol(link, link.transforms[0].first), 4);
+  EXPECT_EQ(link.transforms[0].second, std::make_pair(1.0, 2.0));
+  EXPECT_GE(link.rebuilds, 1);
+  for (int j = 0; j < p.cols(); ++j)
+    if (link.colNow[j] != -1) EXPECT_EQ(stack.getOrigColIndex(link.colNow[j]), j);
+  for (int i = 0; i < p.rows(); ++i)
+    if (link.rowNow[i] != -1) EXPECT_EQ(stack.getOrigRowIndex(link.rowNow[i]), i);
+  EXPECT_EQ(static_cast<int>(std::count_if(link.colNow.begin(), link.colNow.end(), [](int t) { return t >= 0; })),
+            lp.num_col_);
+}
+
+// min -3x0 - 2x1 - x2 - x3 over binaries with 5x0 + 5x1 + x2 <= 8 and x0 + 2x1 + x2 + x3 <= 3: x0 is
+// cheaper than x1 and uses no more of any row, and the clique x0 + x1 <= 1 (which no row implies as a
+// bound) lets the dominance search fix x1 at 0 when the link reports it; the optimum is kept.
+TEST(PresolveMip, CliquesSupportPairwiseDominance) {
+  SmallMip p;
+  p.a = {{5, 5, 1, 0}, {1, 2, 1, 1}};
+  p.rowLower = {-kHgInf, -kHgInf};
+  p.rowUpper = {8, 3};
+  p.colLower = {0, 0, 0, 0};
+  p.colUpper = {1, 1, 1, 1};
+  p.cost = {-3, -2, -1, -1};
+  RecordingLink link;
+  link.cliques.push_back({{0, 1}, {1, 1}});
+  link.colNow = {0, 1, 2, 3};
+  link.rowNow = {0, 1};
+  // The dominance step alone, on the model as given: only the clique lets it fix x1.
+  for (bool cliques : {false, true}) {
+    SCOPED_TRACE(cliques ? "cliques" : "no cliques");
+    HgLp lp = p.toLp();
+    vavo::HgOptions options;
+    options.output_flag = false;
+    vavo::HgTimer timer;
+    timer.start(timer.run_clock);
+    HgPostsolveStack stack;
+    stack.initializeIndexMaps(lp.num_row_, lp.num_col_);
+    HPresolve presolve;
+    ASSERT_TRUE(presolve.okSetInputMip(lp, options, -1, &timer));
+    presolve.mipLink = cliques ? &link : nullptr;
+    ASSERT_EQ(presolve.dominatedColumns(stack), HPresolve::Result::kOk);
+    EXPECT_EQ(presolve.colDeleted[1] != 0, cliques);
+  }
+  EXPECT_GT(link.commonCliques, 0);
+  // The whole presolve with the cliques keeps the optimum.
+  checkAgainstEnumeration(p, -1, "cliques", &link);
+}

@@ -10,6 +10,7 @@
 #include "framework/global_root.hpp"
 #include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo/lp_data/HgOptions.hpp"
+#include "vavo/lp_data/HgSolutionDebug.hpp"
 
 namespace {
 
@@ -132,6 +133,82 @@ TEST_F(VavoReports, LessInfeasibleDseCandidate) {
   EXPECT_FALSE(vavo::isLessInfeasibleDSECandidate(o, make_lp(25, {seven})));  // average above 6
   EXPECT_EQ(vavo::hgVarTypeToString(-1), "unknown");
   EXPECT_EQ(vavo::hgVarTypeToString(5), "unknown");
+}
+
+// The records' printers write every value with the message in front.
+TEST_F(VavoReports, SolutionBasisAndErrorPrinters) {
+  vavo::HgSolution solution;
+  solution.col_value = {1.5, 2};
+  solution.row_value = {3};
+  solution.row_dual = {-0.25};
+  std::string out = logged([&](auto&) { solution.print("S", "after"); });
+  EXPECT_TRUE(has(out, "S HgSolution(num_col = 2, num_row = 1): after")) << out;
+  EXPECT_TRUE(has(out, "S col_value[  1] =           2")) << out;
+  EXPECT_TRUE(has(out, "S HgSolution(num_col = 0, num_row = 1): after")) << out;
+  EXPECT_TRUE(has(out, "S row_dual[  0] =       -0.25")) << out;
+  vavo::HgBasis basis;
+  basis.col_status = {vavo::HgBasisStatus::kBasic, vavo::HgBasisStatus::kUpper};
+  basis.row_status = {vavo::HgBasisStatus::kLower};
+  out = logged([&](auto&) { basis.print("B"); });
+  EXPECT_TRUE(has(out, "B HgBasis(num_col = 2, num_row = 1): ")) << out;
+  EXPECT_TRUE(has(out, "B debug_origin_name = None")) << out;
+  EXPECT_FALSE(has(out, "col_status")) << out;  // not useful: the scalars only
+  basis.useful = true;
+  out = logged([&](auto&) { basis.print("B"); });
+  EXPECT_TRUE(has(out, "B HgBasis: col_status[ 1] = 2")) << out;
+  EXPECT_TRUE(has(out, "B HgBasis: row_status[ 0] = 0")) << out;
+  vavo::HgError error;
+  error.invalidate();
+  out = logged([&](auto&) { error.print_error("E"); });
+  EXPECT_TRUE(has(out, "E:   Absolute value =         inf; index =        -1")) << out;
+}
+
+// The info's solution statuses against the solution's flags, case by case.
+TEST_F(VavoReports, InfoAgreesWithTheSolution) {
+  using vavo::HgDebugStatus;
+  using vavo::HgModelStatus;
+  struct Case {
+    int debug_level;
+    HgModelStatus status;
+    bool values, duals;
+    int primal_infeasibilities, primal_status, dual_infeasibilities, dual_status;
+    HgDebugStatus expected;
+  };
+  const std::vector<Case> cases = {
+      {0, HgModelStatus::kOptimal, true, true, 0, 1, 0, 2, HgDebugStatus::kNotChecked},
+      {1, HgModelStatus::kOptimal, true, true, 0, 2, 0, 2, HgDebugStatus::kOk},
+      {1, HgModelStatus::kOptimal, true, true, 0, 1, 0, 2, HgDebugStatus::kLogicalError},
+      {1, HgModelStatus::kOptimal, true, true, 3, 1, 0, 2, HgDebugStatus::kOk},
+      {1, HgModelStatus::kOptimal, true, true, -1, 0, 0, 2, HgDebugStatus::kLogicalError},
+      {1, HgModelStatus::kInfeasible, false, true, -1, 0, 2, 1, HgDebugStatus::kOk},
+      {1, HgModelStatus::kInfeasible, false, true, -1, 1, 2, 1, HgDebugStatus::kLogicalError},
+      {1, HgModelStatus::kOptimal, true, false, 0, 2, -1, 1, HgDebugStatus::kLogicalError},
+      {1, HgModelStatus::kOptimal, true, true, 0, 2, 1, 2, HgDebugStatus::kLogicalError},
+  };
+  for (const Case& c : cases) {
+    vavo::HgOptions o = options;
+    o.debug_level = c.debug_level;
+    vavo::HgSolution solution;
+    solution.value_valid = c.values;
+    solution.dual_valid = c.duals;
+    vavo::HgInfo info;
+    info.num_primal_infeasibilities = c.primal_infeasibilities;
+    info.primal_solution_status = c.primal_status;
+    info.num_dual_infeasibilities = c.dual_infeasibilities;
+    info.dual_solution_status = c.dual_status;
+    EXPECT_EQ(vavo::debugInfo(o, HgLp(), vavo::HgBasis(), solution, info, c.status), c.expected)
+        << static_cast<int>(c.status) << " " << c.primal_infeasibilities << " " << c.primal_status;
+  }
+  // Statuses without a solution ask for an invalidated info.
+  vavo::HgOptions o = options;
+  o.debug_level = 1;
+  vavo::HgInfo info;
+  info.invalidate();
+  EXPECT_EQ(vavo::debugInfo(o, HgLp(), vavo::HgBasis(), vavo::HgSolution(), info, HgModelStatus::kSolveError),
+            HgDebugStatus::kOk);
+  info.valid = true;
+  EXPECT_EQ(vavo::debugInfo(o, HgLp(), vavo::HgBasis(), vavo::HgSolution(), info, HgModelStatus::kSolveError),
+            HgDebugStatus::kLogicalError);
 }
 
 }  // namespace

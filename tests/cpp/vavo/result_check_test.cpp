@@ -94,8 +94,9 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
 // scaled by 10^3..10^9, on which a run ended with a wrong status or a suboptimal point before: the
 // answer of glpsol --exact (-inf: unbounded), reached with the default settings.
 TEST(VavoResultCheck, BadlyScaledFixturesReachTheExactAnswer) {
-  for (const char* rel : {"lp/scaled/rand004.mps", "lp/scaled/rand030.mps", "lp/scaled/rand124.mps",
-                          "lp/scaled/rand230.mps", "lp/scaled/rand240.mps", "lp/scaled/rand249.mps"}) {
+  for (const char* rel : {"lp/scaled/rand004.mps", "lp/scaled/rand030.mps", "lp/scaled/rand111.mps",
+                          "lp/scaled/rand124.mps", "lp/scaled/rand230.mps", "lp/scaled/rand240.mps",
+                          "lp/scaled/rand249.mps"}) {
     SCOPED_TRACE(rel);
     double expected = 0.0;
     ASSERT_TRUE(vavo_test::known_answer(rel, expected));

@@ -85,6 +85,24 @@ void checkTableau(const vavo::HgLp& lp_in) {
     }
   }
   ASSERT_TRUE(denseInverse(B, inv));
+  // The condition number in the 1-norm: exact from every column of B^-1, and the estimate never
+  // above it.
+  auto norm1 = [m](const std::vector<std::vector<double>>& M) {
+    double norm = 0;
+    for (int k = 0; k < m; k++) {
+      double col = 0;
+      for (int i = 0; i < m; i++) col += std::fabs(M[i][k]);
+      norm = std::max(norm, col);
+    }
+    return norm;
+  };
+  const double dense_kappa = norm1(B) * norm1(inv);
+  double kappa = 0, kappa_estimate = 0;
+  ASSERT_EQ(s.getKappa(kappa, true, false), HgStatus::Ok);
+  ASSERT_EQ(s.getKappa(kappa_estimate), HgStatus::Ok);
+  EXPECT_NEAR(kappa, dense_kappa, 1e-8 * dense_kappa);
+  EXPECT_LE(kappa_estimate, dense_kappa * (1 + 1e-8));
+  EXPECT_GE(kappa_estimate, 0.1 * dense_kappa);
   const double tol = 1e-8;
   std::vector<double> v(m), w(n);
   std::vector<int> idx(std::max(m, n));

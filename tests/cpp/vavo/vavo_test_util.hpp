@@ -3,7 +3,9 @@
 // the records a solver object would own, and the certificate view of an HgLp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -54,6 +56,75 @@ inline bool known_answer(const std::string& rel, double& value) {
     }
   }
   return false;
+}
+
+inline bool all_lps_requested() {
+  const char* all = std::getenv("PLIVEX_VAVO_ALL_LPS");
+  return all && std::string(all) == "1";
+}
+
+// The LPs of the test data (MPS and CPLEX LP files), sorted: every one with PLIVEX_VAVO_ALL_LPS=1,
+// otherwise all but the few that take seconds per solve with some strategy, so that the suites that
+// run several strategies over the list stay fast.
+inline std::vector<std::string> test_lps(bool with_long = all_lps_requested()) {
+  static const char* const long_lps[] = {"pilot87", "pilot", "greenbeb", "fit2d", "d6cube", "degen3"};
+  std::vector<std::string> files;
+  for (const char* dir : {"lp", "lp/cplex-lp"})
+    for (const auto& e : std::filesystem::directory_iterator(data_dir() + "/" + dir)) {
+      const std::string name = e.path().filename().string();
+      if (!e.is_regular_file() || (name.find(".mps") == std::string::npos && name.find(".lp") == std::string::npos))
+        continue;
+      const std::string stem = name.substr(0, name.find('.'));
+      if (!with_long && std::find(std::begin(long_lps), std::end(long_lps), stem) != std::end(long_lps)) continue;
+      files.push_back(std::string(dir) + "/" + name);
+    }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Dense rank with full pivoting, entries below tol times the largest one counting as zero.
+inline int dense_rank(std::vector<std::vector<double>> a, double tol) {
+  const int m = static_cast<int>(a.size()), n = m ? static_cast<int>(a[0].size()) : 0;
+  int rank = 0;
+  std::vector<bool> row_used(m, false), col_used(n, false);
+  double scale = 0;
+  for (const auto& row : a)
+    for (double v : row) scale = std::max(scale, std::fabs(v));
+  for (int step = 0; step < std::min(m, n); step++) {
+    int pr = -1, pc = -1;
+    double best = tol * scale;
+    for (int i = 0; i < m; i++)
+      for (int j = 0; j < n; j++)
+        if (!row_used[i] && !col_used[j] && std::fabs(a[i][j]) > best) {
+          best = std::fabs(a[i][j]);
+          pr = i;
+          pc = j;
+        }
+    if (pr < 0) break;
+    row_used[pr] = col_used[pc] = true;
+    rank++;
+    for (int i = 0; i < m; i++) {
+      if (row_used[i] || a[i][pc] == 0) continue;
+      const double f = a[i][pc] / a[pr][pc];
+      for (int j = 0; j < n; j++) a[i][j] -= f * a[pr][j];
+    }
+  }
+  return rank;
+}
+
+// The dense columns of [A I] for the given variables (columns first, then one logical per row).
+inline std::vector<std::vector<double>> dense_basis(const vavo::HgSparseMatrix& a, const std::vector<int>& vars) {
+  const int m = a.num_row_, n = a.num_col_;
+  std::vector<std::vector<double>> b(m, std::vector<double>(vars.size(), 0.0));
+  for (size_t k = 0; k < vars.size(); k++) {
+    const int v = vars[k];
+    if (v >= n) {
+      b[v - n][k] = 1;
+      continue;
+    }
+    for (int e = a.start_[v]; e < a.start_[v + 1]; e++) b[a.index_[e]][k] += a.value_[e];
+  }
+  return b;
 }
 
 // The column-wise matrix of dense rows (rows[i][j]), zero entries left out.

@@ -1,0 +1,80 @@
+#include "vavo/pdlp/pdlp_check.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vavo {
+
+PdlpKktMeasures measurePdlpAnswer(const HgLp& lp, const HgSolution& sol) {
+  PdlpKktMeasures k;
+  const double s = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+  const int n = lp.num_col_, m = lp.num_row_;
+  HgSparseMatrix a = lp.a_matrix_;
+  a.ensureColwise();
+  std::vector<long double> ax(m, 0.0L), aty(n, 0.0L);
+  for (int j = 0; j < n; ++j)
+    for (int e = a.start_[j]; e < a.start_[j + 1]; ++e) {
+      ax[a.index_[e]] += static_cast<long double>(a.value_[e]) * sol.col_value[j];
+      aty[j] += static_cast<long double>(a.value_[e]) * s * sol.row_dual[a.index_[e]];
+    }
+  long double p2 = 0, d2 = 0, b2 = 0, c2 = 0, dual_obj = s * lp.offset_, primal_obj = s * lp.offset_;
+  for (int i = 0; i < m; ++i) {
+    const double lo = lp.row_lower_[i], up = lp.row_upper_[i], y = s * sol.row_dual[i];
+    const long double v = std::max({lo - ax[i], ax[i] - up, 0.0L});
+    p2 += v * v;
+    if (!(std::isfinite(lo) && std::isfinite(up) && lo != up)) {
+      const double rhs = std::isfinite(lo) ? lo : std::isfinite(up) ? up : 0.0;
+      b2 += static_cast<long double>(rhs) * rhs;
+    }
+    if (y > 0) (std::isfinite(lo) ? dual_obj += static_cast<long double>(lo) * y : d2 += static_cast<long double>(y) * y);
+    if (y < 0) (std::isfinite(up) ? dual_obj += static_cast<long double>(up) * y : d2 += static_cast<long double>(y) * y);
+  }
+  for (int j = 0; j < n; ++j) {
+    const double c = s * lp.col_cost_[j], z = s * sol.col_dual[j], x = sol.col_value[j];
+    const double lo = lp.col_lower_[j], up = lp.col_upper_[j];
+    const long double bv = std::max({static_cast<long double>(lo) - x, static_cast<long double>(x) - up, 0.0L});
+    p2 += bv * bv;
+    c2 += static_cast<long double>(c) * c;
+    primal_obj += static_cast<long double>(c) * x;
+    const long double r = c - aty[j] - z;
+    d2 += r * r;
+    if (z > 0) (std::isfinite(lo) ? dual_obj += static_cast<long double>(lo) * z : d2 += static_cast<long double>(z) * z);
+    if (z < 0) (std::isfinite(up) ? dual_obj += static_cast<long double>(up) * z : d2 += static_cast<long double>(z) * z);
+  }
+  k.primal = static_cast<double>(std::sqrt(p2));
+  k.dual = static_cast<double>(std::sqrt(d2));
+  k.rhs_norm = static_cast<double>(std::sqrt(b2));
+  k.cost_norm = static_cast<double>(std::sqrt(c2));
+  k.gap = static_cast<double>(std::fabs(primal_obj - dual_obj) /
+                              (1.0L + std::fabs(primal_obj) + std::fabs(dual_obj)));
+  return k;
+}
+
+bool pdlpAnswerMeetsTolerance(const HgLp& lp, const HgSolution& sol, const HgOptions& options,
+                              std::string& failure) {
+  if (!sol.value_valid || !sol.dual_valid || sol.col_value.size() != static_cast<size_t>(lp.num_col_) ||
+      sol.col_dual.size() != static_cast<size_t>(lp.num_col_) ||
+      sol.row_dual.size() != static_cast<size_t>(lp.num_row_)) {
+    failure = "no primal and dual solution";
+    return false;
+  }
+  const bool kkt = options.kkt_tolerance != 1e-7;
+  const double tp = kkt ? options.kkt_tolerance : options.primal_feasibility_tolerance;
+  const double td = kkt ? options.kkt_tolerance : options.dual_feasibility_tolerance;
+  const double tg = kkt ? options.kkt_tolerance : options.pdlp_optimality_tolerance;
+  const PdlpKktMeasures k = measurePdlpAnswer(lp, sol);
+  // A small margin for the rounding between the solver's sums and these.
+  constexpr double kMargin = 1.0 + 1e-6;
+  const bool ok = k.primal <= kMargin * tp * (1.0 + k.rhs_norm) && k.dual <= kMargin * td * (1.0 + k.cost_norm) &&
+                  k.gap <= kMargin * tg;
+  if (!ok) {
+    char text[200];
+    std::snprintf(text, sizeof text, "relative primal residual %.3g, dual residual %.3g, gap %.3g",
+                  k.primal / (1.0 + k.rhs_norm), k.dual / (1.0 + k.cost_norm), k.gap);
+    failure = text;
+  }
+  return ok;
+}
+
+}  // namespace vavo

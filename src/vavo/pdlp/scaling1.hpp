@@ -1,0 +1,30 @@
+#pragma once
+// DaVIVU's diagonal scaling of the processed LP, applied in place: x_scaled = x * col_scale_,
+// y_scaled = y * row_scale_, a_ij / (row_scale_i * col_scale_j).
+#include <vector>
+
+namespace vavo {
+class HgLp;
+struct PrimalDualParams;
+
+class Scaling {
+ public:
+  void setParams(const PrimalDualParams* params) { params_ = params; }
+  void scaleProblem(HgLp& lp);
+  void unscaleSolution(std::vector<double>& x, std::vector<double>& y) const;
+  bool isScaled() const { return is_scaled_; }
+  const std::vector<double>& getColScaling() const { return col_scale_; }
+  const std::vector<double>& getRowScaling() const { return row_scale_; }
+
+ private:
+  void applyRuizScaling(HgLp& lp);
+  void applyPockChambolleScaling(HgLp& lp);
+  void applyL2Scaling(HgLp& lp);
+  void applyScaling(HgLp& lp, const std::vector<double>& c, const std::vector<double>& r);
+
+  const PrimalDualParams* params_ = nullptr;
+  std::vector<double> col_scale_, row_scale_;
+  bool is_scaled_ = false;
+};
+
+}  // namespace vavo

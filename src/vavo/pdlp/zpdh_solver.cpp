@@ -1,0 +1,834 @@
+#include "vavo/pdlp/zpdh_solver.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "vavo/io/HgIO.hpp"
+
+namespace vavo::zpdh {
+
+const char* const termCodeNames[6] = {"OPTIMAL",    "INFEASIBLE", "UNBOUNDED", "INFEASIBLE_OR_UNBOUNDED",
+                                      "TIMELIMIT_OR_ITERLIMIT", "FEASIBLE"};
+const char* const termIterateNames[2] = {"LAST_ITERATE", "AVERAGE_ITERATE"};
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// An iterate beyond this norm has left every scale an LP certificate or optimum needs.
+constexpr double kDivergedNorm = 1e150;
+
+void logc_i(int level, const std::string& s) {
+  if (level > 0) inner_log_i(s.c_str());
+}
+
+std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* format, ...) {
+  va_list ap, ap2;
+  va_start(ap, format);
+  va_copy(ap2, ap);
+  const int n = std::vsnprintf(nullptr, 0, format, ap);
+  va_end(ap);
+  std::string s(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(s.data(), s.size() + 1, format, ap2);
+  va_end(ap2);
+  return s;
+}
+
+double dot(const std::vector<double>& a, const std::vector<double>& b) {
+  double s = 0;
+  for (size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
+  return s;
+}
+double nrm2(const std::vector<double>& a) { return std::sqrt(dot(a, a)); }
+double diffNorm(const std::vector<double>& a, const std::vector<double>& b) {
+  double s = 0;
+  for (size_t i = 0; i < a.size(); ++i) s += (a[i] - b[i]) * (a[i] - b[i]);
+  return std::sqrt(s);
+}
+
+void Ax(ZPDH_WORK* w, std::vector<double>& ax, const std::vector<double>& x) {
+  const ZPDH_CSC& A = w->problem->A;
+  std::fill(ax.begin(), ax.end(), 0.0);
+  for (int j = 0; j < A.nCols; ++j) {
+    const double xj = x[j];
+    if (xj == 0.0) continue;
+    for (int k = A.colStart[j]; k < A.colStart[j + 1]; ++k) ax[A.rowIndex[k]] += A.value[k] * xj;
+  }
+  w->timers.nAxCalls++;
+}
+
+void ATy(ZPDH_WORK* w, std::vector<double>& aty, const std::vector<double>& y) {
+  const ZPDH_CSC& A = w->problem->A;
+  for (int j = 0; j < A.nCols; ++j) {
+    double s = 0;
+    for (int k = A.colStart[j]; k < A.colStart[j + 1]; ++k) s += A.value[k] * y[A.rowIndex[k]];
+    aty[j] = s;
+  }
+  w->timers.nAtyCalls++;
+}
+
+void PDHG_Project_Bounds(const ZPDH_PROBLEM* p, std::vector<double>& x) {
+  for (int j = 0; j < p->nCols; ++j) x[j] = std::max(std::min(x[j], p->upper[j]), p->lower[j]);
+}
+
+void scale_problem(ZPDH_CSC* csc, const std::vector<double>& c, const std::vector<double>& r, double* cost,
+                   double* lower, double* upper, double* rhs, ZPDH_SCALING* s) {
+  for (int j = 0; j < csc->nCols; ++j) {
+    cost[j] /= c[j];
+    lower[j] *= c[j];
+    upper[j] *= c[j];
+    s->colScale[j] *= c[j];
+  }
+  for (int i = 0; i < csc->nRows; ++i) {
+    rhs[i] /= r[i];
+    s->rowScale[i] *= r[i];
+  }
+  for (int j = 0; j < csc->nCols; ++j)
+    for (int k = csc->colStart[j]; k < csc->colStart[j + 1]; ++k) csc->value[k] /= r[csc->rowIndex[k]] * c[j];
+}
+
+}  // namespace
+
+double getTimeStamp() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+int Init_Scaling(int logLevel, ZPDH_SCALING* scaling, int nCols, int nRows, const double* cost, const double* rhs) {
+  scaling->ifRuizScaling = 1;
+  scaling->ifL2Scaling = 0;
+  scaling->ifPcScaling = 1;
+  scaling->nRuizIter = 10;
+  scaling->dRuizNorm = kInf;
+  scaling->dPcAlpha = 1.0;
+  scaling->colScale.assign(nCols, 1.0);
+  scaling->rowScale.assign(nRows, 1.0);
+  double c2 = 0, b2 = 0;
+  for (int j = 0; j < nCols; ++j) c2 += cost[j] * cost[j];
+  for (int i = 0; i < nRows; ++i) b2 += rhs[i] * rhs[i];
+  scaling->dCostNorm = std::sqrt(c2);
+  scaling->dRhsNorm = std::sqrt(b2);
+  logc_i(logLevel > 1, fmt("Using cost norm = %9.3g and RHS norm = %9.3g", scaling->dCostNorm, scaling->dRhsNorm));
+  return 0;
+}
+
+int PDHG_Scale_Data(int logLevel, ZPDH_CSC* csc, int ifScaling, ZPDH_SCALING* scaling, double* cost, double* lower,
+                    double* upper, double* rhs) {
+  if (!ifScaling) return 0;
+  const int n = csc->nCols, m = csc->nRows;
+  std::vector<double> c(n), r(m);
+  if (scaling->ifRuizScaling) {
+    logc_i(logLevel > 1, "   use Ruiz scaling");
+    for (int it = 0; it < scaling->nRuizIter; ++it) {
+      std::fill(r.begin(), r.end(), 0.0);
+      for (int j = 0; j < n; ++j) {
+        double mx = 0;
+        for (int k = csc->colStart[j]; k < csc->colStart[j + 1]; ++k) {
+          const double a = std::fabs(csc->value[k]);
+          mx = std::max(mx, a);
+          r[csc->rowIndex[k]] = std::max(r[csc->rowIndex[k]], a);
+        }
+        c[j] = mx == 0.0 ? 1.0 : std::sqrt(mx);
+      }
+      for (double& v : r) v = v == 0.0 ? 1.0 : std::sqrt(v);
+      scale_problem(csc, c, r, cost, lower, upper, rhs, scaling);
+    }
+    scaling->ifScaled = 1;
+  }
+  if (scaling->ifL2Scaling) {
+    logc_i(logLevel > 1, "   use L2 scaling");
+    std::fill(r.begin(), r.end(), 0.0);
+    for (int j = 0; j < n; ++j) {
+      double s = 0;
+      for (int k = csc->colStart[j]; k < csc->colStart[j + 1]; ++k) {
+        s += csc->value[k] * csc->value[k];
+        r[csc->rowIndex[k]] += csc->value[k] * csc->value[k];
+      }
+      c[j] = s == 0.0 ? 1.0 : std::sqrt(std::sqrt(s));
+    }
+    for (double& v : r) v = v == 0.0 ? 1.0 : std::sqrt(std::sqrt(v));
+    scale_problem(csc, c, r, cost, lower, upper, rhs, scaling);
+    scaling->ifScaled = 1;
+  }
+  if (scaling->ifPcScaling) {
+    logc_i(logLevel > 1, "   use PC scaling");
+    const double alpha = scaling->dPcAlpha;
+    std::fill(r.begin(), r.end(), 0.0);
+    for (int j = 0; j < n; ++j) {
+      double s = 0;
+      for (int k = csc->colStart[j]; k < csc->colStart[j + 1]; ++k) {
+        const double a = std::fabs(csc->value[k]);
+        s += std::pow(a, alpha);
+        r[csc->rowIndex[k]] += std::pow(a, 2.0 - alpha);
+      }
+      const double f = std::sqrt(std::pow(s, 1.0 / alpha));
+      c[j] = (s == 0.0 || !(f > 0.0) || !std::isfinite(f)) ? 1.0 : f;
+    }
+    for (double& v : r) {
+      const double f = std::sqrt(std::pow(v, 1.0 / (2.0 - alpha)));
+      v = (v == 0.0 || !(f > 0.0) || !std::isfinite(f)) ? 1.0 : f;
+    }
+    scale_problem(csc, c, r, cost, lower, upper, rhs, scaling);
+    scaling->ifScaled = 1;
+  }
+  return 0;
+}
+
+int problem_alloc(ZPDH_PROBLEM* p, int nRows, int nCols, int nEqs, const double* cost, double offset, double sense,
+                  const ZPDH_CSC* matrix, const double* rhs, const double* lower, const double* upper) {
+  p->nRows = nRows;
+  p->nCols = nCols;
+  p->nEqs = nEqs;
+  p->offset = offset;
+  p->sense = sense;
+  p->A = *matrix;
+  p->A.dMaxAbsValue = 0;
+  for (double v : p->A.value) p->A.dMaxAbsValue = std::max(p->A.dMaxAbsValue, std::fabs(v));
+  p->cost.assign(cost, cost + nCols);
+  p->rhs.assign(rhs, rhs + nRows);
+  p->lower.assign(lower, lower + nCols);
+  p->upper.assign(upper, upper + nCols);
+  p->hasLower.resize(nCols);
+  p->hasUpper.resize(nCols);
+  for (int j = 0; j < nCols; ++j) {
+    p->hasLower[j] = std::isfinite(p->lower[j]) ? 1.0 : 0.0;
+    p->hasUpper[j] = std::isfinite(p->upper[j]) ? 1.0 : 0.0;
+  }
+  return 0;
+}
+
+int PDHG_Alloc(ZPDH_WORK* w) {
+  const int n = w->problem->nCols, m = w->problem->nRows;
+  w->buffer.assign(m, 0.0);
+  w->colScale.assign(n, 0.0);
+  w->rowScale.assign(m, 0.0);
+  ZPDH_ITERATES& it = w->iterates;
+  for (int s = 0; s < 2; ++s) {
+    it.x[s].assign(n, 0.0);
+    it.aty[s].assign(n, 0.0);
+    it.y[s].assign(m, 0.0);
+    it.ax[s].assign(m, 0.0);
+  }
+  for (auto* v : {&it.xSum, &it.xAverage, &it.atyAverage, &it.xLastRestart}) v->assign(n, 0.0);
+  for (auto* v : {&it.ySum, &it.yAverage, &it.axAverage, &it.yLastRestart}) v->assign(m, 0.0);
+  ZPDH_RESOBJ& r = w->resobj;
+  for (auto* v : {&r.primalResidual, &r.primalResidualAverage, &r.primalInfeasRay, &r.dualInfeasRayAx})
+    v->assign(m, 0.0);
+  for (auto* v : {&r.dualResidual, &r.dualResidualAverage, &r.lowerDual, &r.upperDual, &r.lowerDualAverage,
+                  &r.upperDualAverage, &r.primalInfeasBuf, &r.dualInfeasRay, &r.dualInfeasBuf})
+    v->assign(n, 0.0);
+  r.lowerFiltered.resize(n);
+  r.upperFiltered.resize(n);
+  for (int j = 0; j < n; ++j) {
+    r.lowerFiltered[j] = std::isfinite(w->problem->lower[j]) ? w->problem->lower[j] : 0.0;
+    r.upperFiltered[j] = std::isfinite(w->problem->upper[j]) ? w->problem->upper[j] : 0.0;
+  }
+  r.terminationCode = TIMELIMIT_OR_ITERLIMIT;
+  return 0;
+}
+
+int PDHG_SetUserParam(ZPDH_WORK* w, const bool* ci, const int* ip, const bool* cf, const double* fp) {
+  ZPDH_SETTINGS& s = w->settings;
+  if (ci[N_ITER_LIM]) s.nIterLim = ip[N_ITER_LIM];
+  if (ci[N_LOG_LEVEL]) s.nLogLevel = ip[N_LOG_LEVEL];
+  if (ci[N_LOG_INTERVAL]) s.nLogInterval = std::max(1, ip[N_LOG_INTERVAL]);
+  if (ci[IF_SCALING]) s.ifScaling = ip[IF_SCALING];
+  if (ci[I_SCALING_METHOD]) s.iScalingMethod = ip[I_SCALING_METHOD];
+  if (ci[E_LINE_SEARCH_METHOD]) w->stepsize.eLineSearchMethod = ip[E_LINE_SEARCH_METHOD];
+  if (ci[E_RESTART_METHOD]) s.eRestartMethod = ip[E_RESTART_METHOD];
+  if (ci[IF_PRE]) s.ifPre = ip[IF_PRE];
+  if (cf[D_PRIMAL_TOL]) s.dPrimalTol = fp[D_PRIMAL_TOL];
+  if (cf[D_DUAL_TOL]) s.dDualTol = fp[D_DUAL_TOL];
+  if (cf[D_GAP_TOL]) s.dGapTol = fp[D_GAP_TOL];
+  if (cf[D_FEAS_TOL]) s.dFeasTol = fp[D_FEAS_TOL];
+  if (cf[D_TIME_LIM]) s.dTimeLim = fp[D_TIME_LIM];
+  if (cf[D_SCALING_LIMIT]) s.dScalingLimit = fp[D_SCALING_LIMIT];
+  w->resobj.dFeasTol = s.dFeasTol;
+  return 0;
+}
+
+// Largest eigenvalue of A A' by 20 power passes. The start vector is positive, like the ones vector
+// that favours the dominant direction, but jittered so that a conservation matrix (A'1 = 0) cannot
+// annihilate it.
+int PDHG_Power_Method(ZPDH_WORK* w, double* lambda) {
+  const int m = w->problem->nRows;
+  const int c = w->timers.nIter & 1;
+  std::vector<double>& q = w->buffer;
+  unsigned long long state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < m; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    q[i] = 1.0 + 0.5 * static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);  // in [1, 1.5)
+  }
+  double lam = 0;
+  auto& ax = w->iterates.ax[c];
+  auto& aty = w->iterates.aty[c];
+  for (int pass = 0; pass < 20; ++pass) {
+    ATy(w, aty, q);
+    Ax(w, ax, aty);
+    const double nq = nrm2(ax);
+    if (!(nq > 0) || !std::isfinite(nq)) break;
+    for (int i = 0; i < m; ++i) q[i] = ax[i] / nq;
+    ATy(w, aty, q);
+    lam = dot(aty, aty);
+  }
+  *lambda = lam;
+  return 0;
+}
+
+namespace {
+
+int PDHG_Init_Step_Sizes(ZPDH_WORK* w) {
+  const ZPDH_PROBLEM* p = w->problem;
+  const double a = dot(p->cost, p->cost), b = dot(p->rhs, p->rhs);
+  const double beta = std::min(a, b) > 1e-6 ? a / b : 1.0;
+  ZPDH_STEPSIZE& st = w->stepsize;
+  st.dBeta = beta;
+  const double maxAbs = p->A.dMaxAbsValue > 0 ? p->A.dMaxAbsValue : 1.0;
+  if (st.eLineSearchMethod == 0) {
+    double lambda = 0;
+    if (PDHG_Power_Method(w, &lambda)) return 1;
+    // A zero or unusable estimate falls back to the bound ||A||_2 >= the largest entry.
+    if (!(lambda > 0) || !std::isfinite(lambda)) lambda = maxAbs * maxAbs;
+    st.dPrimalStep = 0.8 / std::sqrt(lambda) / std::sqrt(beta);
+    st.dDualStep = 0.8 / std::sqrt(lambda) * std::sqrt(beta);
+  } else {
+    st.dStepRatio = 1.0;
+    st.dPrimalStep = (1.0 / maxAbs) / std::sqrt(beta);
+    st.dDualStep = st.dPrimalStep * beta;
+    w->iterates.dRestartBeta = beta;
+  }
+  w->iterates.nLastRestartIter = 0;
+  st.dSumPrimalStep = st.dSumDualStep = 0;
+  return 0;
+}
+
+void PDHG_Init_Variables(int hasStart, ZPDH_WORK* w) {
+  const int c = w->timers.nIter & 1;
+  ZPDH_ITERATES& it = w->iterates;
+  if (!hasStart) std::fill(it.x[c].begin(), it.x[c].end(), 0.0);
+  PDHG_Project_Bounds(w->problem, it.x[c]);
+  if (!hasStart) std::fill(it.y[c].begin(), it.y[c].end(), 0.0);
+  Ax(w, it.ax[c], it.x[c]);
+  ATy(w, it.aty[c], it.y[c]);
+  for (auto* v : {&it.xSum, &it.ySum, &it.xAverage, &it.yAverage, &it.xLastRestart, &it.yLastRestart})
+    std::fill(v->begin(), v->end(), 0.0);
+  PDHG_Project_Bounds(w->problem, it.xSum);
+  PDHG_Project_Bounds(w->problem, it.xAverage);
+  w->stepsize.dSumPrimalStep = w->stepsize.dSumDualStep = 0;
+}
+
+void PDHG_primalGradientStep(ZPDH_WORK* w, std::vector<double>& xUpdate, const std::vector<double>& x,
+                             const std::vector<double>& aty, double tau) {
+  const ZPDH_PROBLEM* p = w->problem;
+  for (int j = 0; j < p->nCols; ++j)
+    xUpdate[j] = std::max(std::min(x[j] - tau * (p->cost[j] - aty[j]), p->upper[j]), p->lower[j]);
+}
+
+void PDHG_dualGradientStep(ZPDH_WORK* w, std::vector<double>& yUpdate, const std::vector<double>& y,
+                           const std::vector<double>& ax, const std::vector<double>& axUpdate, double sigma) {
+  const ZPDH_PROBLEM* p = w->problem;
+  for (int i = 0; i < p->nRows; ++i) {
+    const double v = y[i] + sigma * (p->rhs[i] - 2.0 * axUpdate[i] + ax[i]);
+    yUpdate[i] = i >= p->nEqs ? std::max(v, 0.0) : v;
+  }
+}
+
+void PDHG_Compute_SolvingTime(ZPDH_WORK* w) { w->timers.dSolvingTime = getTimeStamp() - w->timers.dSolvingBeg; }
+
+void PDHG_Update_Average(ZPDH_WORK* w) {
+  const int nx = (w->timers.nIter + 1) & 1;
+  ZPDH_ITERATES& it = w->iterates;
+  ZPDH_STEPSIZE& st = w->stepsize;
+  const double tau = st.dPrimalStep, sigma = st.dDualStep;
+  for (size_t j = 0; j < it.xSum.size(); ++j) it.xSum[j] += tau * it.x[nx][j];
+  for (size_t i = 0; i < it.ySum.size(); ++i) it.ySum[i] += sigma * it.y[nx][i];
+  st.dSumPrimalStep += tau;
+  st.dSumDualStep += sigma;
+}
+
+// Of the trial step from slot c to slot 1 - c: movement = w/2 |dx|^2 + |dy|^2 / (2w), interaction = dx'(A'dy).
+void zpdh_compute_interaction_and_movement(ZPDH_WORK* w, double* movement, double* interaction) {
+  const int c = w->timers.nIter & 1, nx = 1 - c;
+  const ZPDH_ITERATES& it = w->iterates;
+  const double omega = std::sqrt(w->stepsize.dBeta);
+  double dx2 = 0, dy2 = 0, inter = 0;
+  for (size_t j = 0; j < it.x[c].size(); ++j) {
+    const double dx = it.x[c][j] - it.x[nx][j];
+    dx2 += dx * dx;
+    inter += dx * (it.aty[c][j] - it.aty[nx][j]);
+  }
+  for (size_t i = 0; i < it.y[c].size(); ++i) {
+    const double dy = it.y[c][i] - it.y[nx][i];
+    dy2 += dy * dy;
+  }
+  *movement = 0.5 * omega * dx2 + dy2 / (2.0 * omega);
+  *interaction = inter;
+}
+
+// Returns 0 when a step was accepted, 1 when the time limit ran out between trials, 2 when the
+// step size broke down.
+int PDHG_Update_Iterate_Adaptive_Step_Size(ZPDH_WORK* w) {
+  const int c = w->timers.nIter & 1, nx = 1 - c;
+  ZPDH_ITERATES& it = w->iterates;
+  ZPDH_STEPSIZE& st = w->stepsize;
+  double eta = std::sqrt(st.dPrimalStep * st.dDualStep);
+  const double omega = std::sqrt(st.dBeta);
+  for (;;) {
+    st.nStepSizeTrials++;
+    const double k = static_cast<double>(st.nStepSizeTrials + 1);
+    PDHG_primalGradientStep(w, it.x[nx], it.x[c], it.aty[c], eta / omega);
+    Ax(w, it.ax[nx], it.x[nx]);
+    PDHG_dualGradientStep(w, it.y[nx], it.y[c], it.ax[c], it.ax[nx], eta * omega);
+    ATy(w, it.aty[nx], it.y[nx]);
+    double movement = 0, interaction = 0;
+    zpdh_compute_interaction_and_movement(w, &movement, &interaction);
+    const double limit = interaction != 0.0 ? movement / std::fabs(interaction) : kInf;
+    const double a = (1.0 - std::pow(k, -0.3)) * limit, b = (1.0 + std::pow(k, -0.6)) * eta;
+    if (limit >= eta) {
+      const double next = std::min(a, b);
+      st.dPrimalStep = eta / omega;  // the accepted step weighs the average
+      st.dDualStep = eta * omega;
+      PDHG_Update_Average(w);
+      st.dPrimalStep = next / omega;
+      st.dDualStep = next * omega;
+      return 0;
+    }
+    PDHG_Compute_SolvingTime(w);
+    if (w->timers.dSolvingTime > w->settings.dTimeLim) return 1;
+    eta = std::isnan(a) ? b : std::min(a, b);
+    if (!(eta > 0) || !std::isfinite(eta)) return 2;
+  }
+}
+
+void PDHG_Update_Iterate_Constant_Step_Size(ZPDH_WORK* w) {
+  const int c = w->timers.nIter & 1, nx = 1 - c;
+  ZPDH_ITERATES& it = w->iterates;
+  const ZPDH_STEPSIZE& st = w->stepsize;
+  Ax(w, it.ax[c], it.x[c]);
+  ATy(w, it.aty[c], it.y[c]);
+  PDHG_primalGradientStep(w, it.x[nx], it.x[c], it.aty[c], st.dPrimalStep);
+  Ax(w, it.ax[nx], it.x[nx]);
+  PDHG_dualGradientStep(w, it.y[nx], it.y[c], it.ax[c], it.ax[nx], st.dDualStep);
+  ATy(w, it.aty[nx], it.y[nx]);
+  PDHG_Update_Average(w);
+}
+
+// 0 accepted, 1 time limit, 2 broken step size.
+int PDHG_Update_Iterate(ZPDH_WORK* w) {
+  w->timers.nUpdateIterateCalls++;
+  if (w->stepsize.eLineSearchMethod == 2) return PDHG_Update_Iterate_Adaptive_Step_Size(w);
+  PDHG_Update_Iterate_Constant_Step_Size(w);
+  return 0;
+}
+
+void PDHG_Compute_Average_Iterate(ZPDH_WORK* w) {
+  ZPDH_ITERATES& it = w->iterates;
+  const ZPDH_STEPSIZE& st = w->stepsize;
+  if (st.dSumPrimalStep > 0) {
+    const double f = 1.0 / st.dSumPrimalStep;
+    for (size_t j = 0; j < it.xSum.size(); ++j) it.xAverage[j] = it.xSum[j] * f;
+  }
+  if (st.dSumDualStep > 0) {
+    const double f = 1.0 / st.dSumDualStep;
+    for (size_t i = 0; i < it.ySum.size(); ++i) it.yAverage[i] = it.ySum[i] * f;
+  }
+  Ax(w, it.axAverage, it.xAverage);
+  ATy(w, it.atyAverage, it.yAverage);
+}
+
+void PDHG_Compute_Primal_Feasibility(ZPDH_WORK* w, std::vector<double>& r, const std::vector<double>& ax,
+                                     const std::vector<double>& x, double* feas, double* obj) {
+  const ZPDH_PROBLEM* p = w->problem;
+  *obj = p->sense * dot(x, p->cost) + p->offset;
+  const bool scaled = w->scaling->ifScaled;
+  for (int i = 0; i < p->nRows; ++i) {
+    double v = ax[i] - p->rhs[i];
+    if (i >= p->nEqs) v = std::min(v, 0.0);
+    r[i] = scaled ? v * w->rowScale[i] : v;
+  }
+  *feas = nrm2(r);
+}
+
+void PDHG_Compute_Dual_Feasibility(ZPDH_WORK* w, std::vector<double>& r, const std::vector<double>& aty,
+                                   const std::vector<double>& y, double* feas, double* obj,
+                                   std::vector<double>& lowerDual, std::vector<double>& upperDual) {
+  const ZPDH_PROBLEM* p = w->problem;
+  double d0 = dot(p->rhs, y);
+  const bool scaled = w->scaling->ifScaled;
+  for (int j = 0; j < p->nCols; ++j) {
+    const double g = p->cost[j] - aty[j];
+    lowerDual[j] = std::max(g, 0.0) * p->hasLower[j];
+    upperDual[j] = std::max(-g, 0.0) * p->hasUpper[j];
+    d0 += lowerDual[j] * w->resobj.lowerFiltered[j] - upperDual[j] * w->resobj.upperFiltered[j];
+    const double v = g - lowerDual[j] + upperDual[j];
+    r[j] = scaled ? v * w->colScale[j] : v;
+  }
+  *obj = p->sense * d0 + p->offset;
+  *feas = nrm2(r);
+}
+
+void PDHG_Compute_Primal_Infeasibility(ZPDH_WORK* w, const std::vector<double>& y, const std::vector<double>& lo,
+                                       const std::vector<double>& up, const std::vector<double>& aty,
+                                       double dualObj, double* infObj, double* infRes) {
+  const ZPDH_PROBLEM* p = w->problem;
+  const double n = std::sqrt(dot(y, y) + dot(lo, lo) + dot(up, up));
+  const double f = n < 1e-8 ? 1.0 : 1.0 / n;
+  *infObj = (dualObj - p->offset) / p->sense / (n < 1e-8 ? 1.0 : n);
+  const bool scaled = w->scaling->ifScaled;
+  auto& buf = w->resobj.primalInfeasBuf;
+  for (int j = 0; j < p->nCols; ++j) {
+    const double v = f * aty[j] + f * lo[j] - f * up[j];
+    buf[j] = scaled ? v * w->colScale[j] : v;
+  }
+  *infRes = nrm2(buf);
+}
+
+void PDHG_Compute_Dual_Infeasibility(ZPDH_WORK* w, const std::vector<double>& x, const std::vector<double>& ax,
+                                     double primalObj, double* infObj, double* infRes) {
+  const ZPDH_PROBLEM* p = w->problem;
+  double n = nrm2(x);
+  if (n < 1e-8) n = 1.0;
+  *infObj = (primalObj - p->offset) / p->sense / n;
+  const bool scaled = w->scaling->ifScaled;
+  double s = 0;
+  for (int i = 0; i < p->nRows; ++i) {
+    double v = ax[i] / n;
+    if (i >= p->nEqs) v = std::min(v, 0.0);
+    if (scaled) v *= w->rowScale[i];
+    s += v * v;
+  }
+  for (int j = 0; j < p->nCols; ++j) {
+    const double ray = x[j] / n;
+    double lo = std::min(ray, 0.0) * p->hasLower[j], up = std::max(ray, 0.0) * p->hasUpper[j];
+    if (scaled) {
+      lo /= w->colScale[j];
+      up /= w->colScale[j];
+    }
+    s += lo * lo + up * up;
+  }
+  *infRes = std::sqrt(s);
+}
+
+int PDHG_Check_Primal_Infeasibility(const ZPDH_WORK* w, double obj, double res) {
+  return obj > 0 && res < w->resobj.dFeasTol * obj ? INFEASIBLE : FEASIBLE;
+}
+int PDHG_Check_Dual_Infeasibility(const ZPDH_WORK* w, double obj, double res) {
+  return obj < 0 && res < -w->resobj.dFeasTol * obj ? INFEASIBLE : FEASIBLE;
+}
+
+void PDHG_Compute_Step_Size_Ratio(ZPDH_WORK* w) {
+  ZPDH_STEPSIZE& st = w->stepsize;
+  ZPDH_ITERATES& it = w->iterates;
+  const int c = w->timers.nIter & 1;
+  const double eta = std::sqrt(st.dPrimalStep * st.dDualStep);
+  const double dx = diffNorm(it.x[c], it.xLastRestart), dy = diffNorm(it.y[c], it.yLastRestart);
+  if (std::min(dx, dy) > 1e-10) {
+    const double omega = std::sqrt(st.dBeta);
+    const double next = std::exp(0.5 * std::log(dy / dx) + 0.5 * std::log(omega));
+    st.dBeta = next * next;
+  }
+  st.dStepRatio = 1.0;
+  st.dPrimalStep = eta / std::sqrt(st.dBeta);
+  st.dDualStep = st.dPrimalStep * st.dBeta;
+}
+
+void PDHG_Restart_Iterate_GPU(ZPDH_WORK* w) {
+  const int kind = PDHG_Check_Restart_GPU(w);
+  if (kind == 0) return;
+  ZPDH_ITERATES& it = w->iterates;
+  ZPDH_RESOBJ& r = w->resobj;
+  const int c = w->timers.nIter & 1;
+  w->stepsize.dSumPrimalStep = w->stepsize.dSumDualStep = 0;
+  std::fill(it.xSum.begin(), it.xSum.end(), 0.0);
+  std::fill(it.ySum.begin(), it.ySum.end(), 0.0);
+  if (kind == 2) {
+    r.dPrimalFeasLastRestart = r.dPrimalFeasAverage;
+    r.dDualFeasLastRestart = r.dDualFeasAverage;
+    r.dDualityGapLastRestart = r.dDualityGapAverage;
+    it.x[c] = it.xAverage;
+    it.y[c] = it.yAverage;
+    it.ax[c] = it.axAverage;
+    it.aty[c] = it.atyAverage;
+  } else {
+    r.dPrimalFeasLastRestart = r.dPrimalFeas;
+    r.dDualFeasLastRestart = r.dDualFeas;
+    r.dDualityGapLastRestart = r.dDualityGap;
+  }
+  PDHG_Compute_Step_Size_Ratio(w);
+  it.xLastRestart = it.x[c];
+  it.yLastRestart = it.y[c];
+  it.nLastRestartIter = w->timers.nIter;
+  PDHG_Compute_Residuals(w);
+}
+
+void PDHG_Restart_Iterate(ZPDH_WORK* w) {
+  if (w->settings.eRestartMethod == 1) PDHG_Restart_Iterate_GPU(w);
+}
+
+bool finiteMeasures(const ZPDH_RESOBJ& r) {
+  for (double v : {r.dPrimalObj, r.dDualObj, r.dPrimalFeas, r.dDualFeas, r.dPrimalObjAverage, r.dDualObjAverage,
+                   r.dPrimalFeasAverage, r.dDualFeasAverage})
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
+void PDHG_Compute_Residuals(ZPDH_WORK* w) {
+  ZPDH_ITERATES& it = w->iterates;
+  ZPDH_RESOBJ& r = w->resobj;
+  const int c = w->timers.nIter & 1;
+  PDHG_Compute_Primal_Feasibility(w, r.primalResidual, it.ax[c], it.x[c], &r.dPrimalFeas, &r.dPrimalObj);
+  PDHG_Compute_Dual_Feasibility(w, r.dualResidual, it.aty[c], it.y[c], &r.dDualFeas, &r.dDualObj, r.lowerDual,
+                                r.upperDual);
+  PDHG_Compute_Primal_Feasibility(w, r.primalResidualAverage, it.axAverage, it.xAverage, &r.dPrimalFeasAverage,
+                                  &r.dPrimalObjAverage);
+  PDHG_Compute_Dual_Feasibility(w, r.dualResidualAverage, it.atyAverage, it.yAverage, &r.dDualFeasAverage,
+                                &r.dDualObjAverage, r.lowerDualAverage, r.upperDualAverage);
+  r.dDualityGap = r.dPrimalObj - r.dDualObj;
+  r.dRelDualityGap = std::fabs(r.dDualityGap) / (1.0 + std::fabs(r.dPrimalObj) + std::fabs(r.dDualObj));
+  r.dDualityGapAverage = r.dPrimalObjAverage - r.dDualObjAverage;
+  r.dRelDualityGapAverage = std::fabs(r.dDualityGapAverage) /
+                            (1.0 + std::fabs(r.dPrimalObjAverage) + std::fabs(r.dDualObjAverage));
+  w->timers.nComputeResidualsCalls++;
+}
+
+void PDHG_Compute_Infeas_Residuals(ZPDH_WORK* w) {
+  ZPDH_ITERATES& it = w->iterates;
+  ZPDH_RESOBJ& r = w->resobj;
+  const int c = w->timers.nIter & 1;
+  PDHG_Compute_Primal_Infeasibility(w, it.y[c], r.lowerDual, r.upperDual, it.aty[c], r.dDualObj, &r.dPrimalInfeasObj,
+                                    &r.dPrimalInfeasRes);
+  PDHG_Compute_Dual_Infeasibility(w, it.x[c], it.ax[c], r.dPrimalObj, &r.dDualInfeasObj, &r.dDualInfeasRes);
+  PDHG_Compute_Primal_Infeasibility(w, it.yAverage, r.lowerDualAverage, r.upperDualAverage, it.atyAverage,
+                                    r.dDualObjAverage, &r.dPrimalInfeasObjAverage, &r.dPrimalInfeasResAverage);
+  PDHG_Compute_Dual_Infeasibility(w, it.xAverage, it.axAverage, r.dPrimalObjAverage, &r.dDualInfeasObjAverage,
+                                  &r.dDualInfeasResAverage);
+}
+
+int PDHG_Check_Infeasibility(ZPDH_WORK* w) {
+  ZPDH_RESOBJ& r = w->resobj;
+  bool any = false;
+  if (PDHG_Check_Primal_Infeasibility(w, r.dPrimalInfeasObj, r.dPrimalInfeasRes) == INFEASIBLE) {
+    r.primalCode = INFEASIBLE;
+    r.terminationInfeasIterate = LAST_ITERATE;
+    any = true;
+  }
+  if (PDHG_Check_Dual_Infeasibility(w, r.dDualInfeasObj, r.dDualInfeasRes) == INFEASIBLE) {
+    r.dualCode = INFEASIBLE;
+    r.terminationInfeasIterate = LAST_ITERATE;
+    any = true;
+  }
+  if (PDHG_Check_Primal_Infeasibility(w, r.dPrimalInfeasObjAverage, r.dPrimalInfeasResAverage) == INFEASIBLE) {
+    r.primalCode = INFEASIBLE;
+    r.terminationInfeasIterate = AVERAGE_ITERATE;
+    any = true;
+  }
+  if (PDHG_Check_Dual_Infeasibility(w, r.dDualInfeasObjAverage, r.dDualInfeasResAverage) == INFEASIBLE) {
+    r.dualCode = INFEASIBLE;
+    r.terminationInfeasIterate = AVERAGE_ITERATE;
+    any = true;
+  }
+  return any ? INFEASIBLE_OR_UNBOUNDED : FEASIBLE;
+}
+
+bool PDHG_Check_Termination(const ZPDH_WORK* w) {
+  const ZPDH_RESOBJ& r = w->resobj;
+  const ZPDH_SETTINGS& s = w->settings;
+  return r.dPrimalFeas < s.dPrimalTol * (1.0 + w->scaling->dRhsNorm) &&
+         r.dDualFeas < s.dDualTol * (1.0 + w->scaling->dCostNorm) && r.dRelDualityGap < s.dGapTol;
+}
+
+bool PDHG_Check_Termination_Average(const ZPDH_WORK* w) {
+  const ZPDH_RESOBJ& r = w->resobj;
+  const ZPDH_SETTINGS& s = w->settings;
+  return r.dPrimalFeasAverage < s.dPrimalTol * (1.0 + w->scaling->dRhsNorm) &&
+         r.dDualFeasAverage < s.dDualTol * (1.0 + w->scaling->dCostNorm) && r.dRelDualityGapAverage < s.dGapTol;
+}
+
+double PDHG_Restart_Score_GPU(double weight, double p, double d, double g) {
+  return std::sqrt(weight * p * p + d * d / weight + g * g);
+}
+
+int PDHG_Check_Restart_GPU(ZPDH_WORK* w) {
+  ZPDH_RESOBJ& r = w->resobj;
+  ZPDH_ITERATES& it = w->iterates;
+  const int nIter = w->timers.nIter;
+  if (nIter == it.nLastRestartIter) {
+    r.dPrimalFeasLastRestart = r.dPrimalFeasLastCandidate = r.dPrimalFeas;
+    r.dDualFeasLastRestart = r.dDualFeasLastCandidate = r.dDualFeas;
+    r.dDualityGapLastRestart = r.dDualityGapLastCandidate = r.dDualityGap;
+    return 0;
+  }
+  const double wgt = w->stepsize.dBeta;
+  const double muC = PDHG_Restart_Score_GPU(wgt, r.dPrimalFeas, r.dDualFeas, r.dDualityGap);
+  const double muA = PDHG_Restart_Score_GPU(wgt, r.dPrimalFeasAverage, r.dDualFeasAverage, r.dDualityGapAverage);
+  const bool average = muA <= muC;
+  const double mu = average ? muA : muC;
+  int result = 0;
+  if (nIter - it.nLastRestartIter >= 0.36 * nIter) {
+    result = average ? 2 : 1;
+  } else {
+    const double muR = PDHG_Restart_Score_GPU(wgt, r.dPrimalFeasLastRestart, r.dDualFeasLastRestart,
+                                              r.dDualityGapLastRestart);
+    const double muL = PDHG_Restart_Score_GPU(wgt, r.dPrimalFeasLastCandidate, r.dDualFeasLastCandidate,
+                                              r.dDualityGapLastCandidate);
+    if (mu < 0.2 * muR || (mu < 0.8 * muR && mu > muL)) result = average ? 2 : 1;
+  }
+  r.dPrimalFeasLastCandidate = average ? r.dPrimalFeasAverage : r.dPrimalFeas;
+  r.dDualFeasLastCandidate = average ? r.dDualFeasAverage : r.dDualFeas;
+  r.dDualityGapLastCandidate = average ? r.dDualityGapAverage : r.dDualityGap;
+  if (result && w->settings.nLogLevel > 1)
+    logc_i(1, fmt("Last restart was iter %d: %s", it.nLastRestartIter, result == 1 ? "current" : "average"));
+  return result;
+}
+
+int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
+  ZPDH_TIMERS& t = w->timers;
+  ZPDH_SETTINGS& s = w->settings;
+  ZPDH_RESOBJ& r = w->resobj;
+  ZPDH_ITERATES& it = w->iterates;
+  t.nIter = 0;
+  t.dSolvingBeg = getTimeStamp();
+  if (PDHG_Init_Step_Sizes(w)) return 1;
+  PDHG_Init_Variables(hasStart, w);
+  const int printEvery = 40 * std::max(1, s.nLogInterval);
+  for (t.nIter = 0; t.nIter < s.nIterLim; ++t.nIter) {
+    PDHG_Compute_SolvingTime(w);
+    const bool overTime = t.dSolvingTime > s.dTimeLim;
+    const bool last = t.nIter == s.nIterLim - 1;
+    const bool check = t.nIter < 10 || last || overTime || t.nIter % 40 == 0;
+    if (check) {
+      PDHG_Compute_Average_Iterate(w);
+      PDHG_Compute_Residuals(w);
+      PDHG_Compute_Infeas_Residuals(w);
+      const int c = t.nIter & 1;
+      if (!finiteMeasures(r) || nrm2(it.x[c]) > kDivergedNorm || nrm2(it.y[c]) > kDivergedNorm) {
+        inner_log_w(fmt("ZPDH-C: the iterate is not finite or diverges at iteration %d", t.nIter).c_str());
+        return 1;
+      }
+      if (s.nLogLevel > 0 && (t.nIter % printEvery == 0 || last || overTime))
+        logc_i(1, fmt("%9d %+.8e %+.8e %+.2e %+.2e %+.2e %.1fs", t.nIter, r.dPrimalObjAverage, r.dDualObjAverage,
+                      r.dRelDualityGapAverage, r.dPrimalFeasAverage, r.dDualFeasAverage, t.dSolvingTime));
+      if (PDHG_Check_Termination(w)) {
+        r.terminationCode = OPTIMAL;
+        r.terminationIterate = LAST_ITERATE;
+        break;
+      }
+      if (PDHG_Check_Termination_Average(w)) {
+        it.x[c] = it.xAverage;
+        it.y[c] = it.yAverage;
+        it.ax[c] = it.axAverage;
+        it.aty[c] = it.atyAverage;
+        r.lowerDual = r.lowerDualAverage;
+        r.upperDual = r.upperDualAverage;
+        r.terminationCode = OPTIMAL;
+        r.terminationIterate = AVERAGE_ITERATE;
+        break;
+      }
+      if (PDHG_Check_Infeasibility(w) == INFEASIBLE_OR_UNBOUNDED) {
+        r.terminationCode = INFEASIBLE_OR_UNBOUNDED;
+        break;
+      }
+      if (overTime || last) {
+        r.terminationCode = TIMELIMIT_OR_ITERLIMIT;
+        break;
+      }
+      PDHG_Restart_Iterate(w);
+    }
+    const int step = PDHG_Update_Iterate(w);
+    if (step == 1) {
+      r.terminationCode = TIMELIMIT_OR_ITERLIMIT;
+      break;
+    }
+    if (step == 2) {
+      inner_log_w("ZPDH-C: the adaptive step size broke down");
+      return 1;
+    }
+  }
+  PDHG_Compute_SolvingTime(w);
+  logc_i(s.nLogLevel, fmt("ZPDH-C: %s after %d iterations (%s), %.2f s", termCodeNames[r.terminationCode], t.nIter,
+                          termIterateNames[r.terminationIterate], t.dSolvingTime));
+  return 0;
+}
+
+namespace {
+
+void PDHG_PreSolve(ZPDH_WORK* w, int nCallerCols, const int* rowIndexMap, const int* rowKind, const double* col_value,
+                   const double* row_value, const double* row_dual, int valuesValid, int dualsValid) {
+  if (!valuesValid || !dualsValid) return;
+  const ZPDH_PROBLEM* p = w->problem;
+  auto& x = w->iterates.x[0];
+  auto& y = w->iterates.y[0];
+  std::fill(x.begin(), x.end(), 0.0);
+  std::fill(y.begin(), y.end(), 0.0);
+  for (int j = 0; j < nCallerCols; ++j) x[j] = col_value[j];
+  int slack = nCallerCols;
+  for (int i = 0; i < p->nRows; ++i) {
+    const int ri = rowIndexMap[i];
+    y[ri] = (rowKind[i] == LEQ ? -p->sense : p->sense) * row_dual[i];
+    if (rowKind[i] == BOUND) x[slack++] = row_value[i];
+  }
+  if (w->scaling->ifScaled) {
+    for (int j = 0; j < p->nCols; ++j) x[j] *= w->colScale[j];
+    for (int i = 0; i < p->nRows; ++i) y[i] *= w->rowScale[i];
+  }
+}
+
+void PDHG_PostSolve(ZPDH_WORK* w, int nCallerCols, const int* rowIndexMap, const int* rowKind, double* col_value,
+                    double* col_dual, double* row_value, double* row_dual, int* valuesValid, int* dualsValid) {
+  const ZPDH_PROBLEM* p = w->problem;
+  const int c = w->timers.nIter & 1;
+  std::vector<double> x = w->iterates.x[c], y = w->iterates.y[c], ax = w->iterates.ax[c];
+  std::vector<double> lo = w->resobj.lowerDual, up = w->resobj.upperDual;
+  if (w->scaling->ifScaled) {
+    for (int j = 0; j < p->nCols; ++j) {
+      x[j] /= w->colScale[j];
+      lo[j] *= w->colScale[j];
+      up[j] *= w->colScale[j];
+    }
+    for (int i = 0; i < p->nRows; ++i) {
+      y[i] /= w->rowScale[i];
+      ax[i] *= w->rowScale[i];
+    }
+  }
+  for (int j = 0; j < nCallerCols; ++j) {
+    col_value[j] = x[j];
+    col_dual[j] = p->sense * (lo[j] - up[j]);
+  }
+  int slack = nCallerCols;
+  for (int i = 0; i < p->nRows; ++i) {
+    const int ri = rowIndexMap[i];
+    double v = ax[ri];
+    if (rowKind[i] == LEQ) v = -v;
+    if (rowKind[i] == BOUND) v += x[slack++];
+    row_value[i] = v;
+    row_dual[i] = (rowKind[i] == LEQ ? -p->sense : p->sense) * y[ri];
+  }
+  *valuesValid = 1;
+  *dualsValid = 1;
+}
+
+}  // namespace
+
+int LP_SolvePDHG(ZPDH_WORK* w, const bool* ci, const int* ip, const bool* cf, const double* fp, int nCallerCols,
+                 double* col_value, double* col_dual, double* row_value, double* row_dual, int* valuesValid,
+                 int* dualsValid, const int* rowIndexMap, const int* rowKind, int* statusOut, int* iterOut) {
+  if (PDHG_SetUserParam(w, ci, ip, cf, fp)) return 1;
+  PDHG_PreSolve(w, nCallerCols, rowIndexMap, rowKind, col_value, row_value, row_dual, *valuesValid, *dualsValid);
+  const int hasStart = (*valuesValid + *dualsValid) != 0 && *valuesValid && *dualsValid;
+  const int rc = PDHG_Solve(hasStart, w);
+  *statusOut = w->resobj.terminationCode;
+  *iterOut = w->timers.nIter;
+  if (rc) return 1;
+  PDHG_PostSolve(w, nCallerCols, rowIndexMap, rowKind, col_value, col_dual, row_value, row_dual, valuesValid,
+                 dualsValid);
+  return 0;
+}
+
+}  // namespace vavo::zpdh

@@ -1,0 +1,230 @@
+// Single tries of variable elimination, failed label probing, literal pair fixing and label
+// extension on worked instances, and their settings on the random brute-force oracle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/log.hpp"
+#include "maxsat/mxpr_preprocessor.hpp"
+#include "mxpr_oracle.hpp"
+
+namespace {
+
+using mxpr_test::wclause;
+using mxpr_test::winstance;
+
+constexpr uint64_t kTop = 1ull << 40;
+constexpr uint64_t H = kTop;
+
+// The engine with its labels made and nothing else run.
+void labelled(mxpr::Preprocessor& p, const winstance& in) {
+  zr::zr_vector<zr::zr_vector<int>> clauses;
+  zr::zr_vector<uint64_t> weights;
+  for (const wclause& c : in.clauses) {
+    clauses.push_back(zr::zr_vector<int>(c.lits));
+    weights.push_back(c.weight);
+  }
+  p.init1(clauses, weights, in.top);
+  ASSERT_TRUE(p.preprocess("", 1e9, false, false, true, false));
+}
+
+int lit(int x) { return x > 0 ? 2 * (x - 1) : 2 * (-x - 1) + 1; }
+
+zr::zr_vector<int> lits(std::initializer_list<int> xs) {
+  zr::zr_vector<int> out;
+  for (int x : xs) out.push_back(lit(x));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The live clause with exactly these literals, or -1.
+int findClause(const mxpr::Preprocessor& p, const zr::zr_vector<int>& want) {
+  for (size_t c = 0; c < p.instance.clauses.size(); ++c)
+    if (!p.instance.clauseRemoved[c] && p.instance.clauses[c].lits == want) return static_cast<int>(c);
+  return -1;
+}
+
+// Log lines of level error, captured while the object lives.
+struct ErrorLines : zr::logs::log_sink {
+  std::vector<std::string> lines;
+  zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+  ErrorLines() { zr::logs::install_log_sink(this); }
+  ~ErrorLines() { zr::logs::install_log_sink(saved); }
+  void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char* function, int32_t,
+                 const std::function<const char*()>& message) override {
+    if (level == zr::logs::level_type::error) lines.push_back(std::string(function) + ": " + message());
+  }
+};
+
+// A pair of signatures without a common bit holds no complementary pair besides the pivot's.
+TEST(MxprBveSignature, DisjointSignaturesMeanAResolvent) {
+  std::mt19937 g(5);
+  int disjoint = 0;
+  for (int round = 0; round < 400; ++round) {
+    winstance in{40, kTop, {}};
+    auto rnd = [&] { return (2 + static_cast<int>(g() % 39)) * ((g() & 1) ? 1 : -1); };
+    for (int side : {1, -1})
+      for (int k = 0; k < 4; ++k) {
+        std::vector<int> c{side};
+        const int len = 1 + static_cast<int>(g() % 5);
+        for (int j = 0; j < len; ++j) c.push_back(rnd());
+        in.clauses.push_back({c, H});
+      }
+    in.clauses.push_back({{-2}, 1});
+    mxpr::Preprocessor p;
+    labelled(p, in);
+    const zr::zr_vector<int>& P = p.instance.litClauses[0];
+    const zr::zr_vector<int>& N = p.instance.litClauses[1];
+    zr::zr_vector<uint64_t> hp, hn;
+    p.getBVEHash(P, 0, 0, hp);
+    p.getBVEHash(N, 0, 1, hn);
+    ASSERT_EQ(hp.size(), P.size());
+    ASSERT_EQ(hn.size(), N.size());
+    for (size_t i = 0; i < P.size(); ++i)
+      for (size_t j = 0; j < N.size(); ++j) {
+        bool clash = false;
+        for (int a : p.instance.clauses[P[i]].lits)
+          if ((a >> 1) != 0 && std::binary_search(p.instance.clauses[N[j]].lits.begin(),
+                                                  p.instance.clauses[N[j]].lits.end(), a ^ 1))
+            clash = true;
+        if ((hp[i] & hn[j]) == 0) {
+          ++disjoint;
+          EXPECT_FALSE(clash) << "round " << round;
+        }
+        if (clash) {
+          EXPECT_NE(hp[i] & hn[j], 0u) << "round " << round;
+        }
+      }
+  }
+  EXPECT_GT(disjoint, 1000);
+}
+
+// Failed label probing on its worked cases; r, r1, r2 are relaxation literals (their labels are
+// the soft units of their complements).
+TEST(MxprFlp, ProbesOnlyNearTwoLiteralClauses) {
+  {
+    // (x r) (r y) (r -y): assuming -r conflicts, r is fixed at the first clause probed.
+    mxpr::Preprocessor p;
+    labelled(p, winstance{3, kTop, {{{1, 2}, H}, {{2, 3}, H}, {{2, -3}, H}, {{-2}, 4}}});
+    EXPECT_EQ(p.doFLP(), 1);
+    EXPECT_TRUE(p.instance.isVarRemoved(1));
+    EXPECT_EQ(p.log.techniqueStats[mxpr::Log::FLP].removedLabels, 1);
+  }
+  {
+    // (x r1 r2) with (r1 r2): x goes.
+    mxpr::Preprocessor p;
+    labelled(p, winstance{3, kTop, {{{1, 2, 3}, H}, {{2, 3}, H}, {{-2}, 4}, {{-3}, 5}}});
+    EXPECT_EQ(p.doFLP(), 1);
+    EXPECT_GE(findClause(p, lits({2, 3})), 0);
+    EXPECT_LT(findClause(p, lits({1, 2, 3})), 0);
+  }
+  {
+    // The same refutation through three-literal clauses only: no probe, nothing changes.
+    mxpr::Preprocessor p;
+    labelled(p, winstance{4, kTop, {{{1, 2, 3}, H}, {{2, 3, 4}, H}, {{2, 3, -4}, H}, {{-2}, 4}, {{-3}, 5}}});
+    EXPECT_EQ(p.doFLP(), 0);
+    EXPECT_GE(findClause(p, lits({1, 2, 3})), 0);
+    // A clause of relaxation literals only is never probed, though assuming its labels conflicts.
+    mxpr::Preprocessor q;
+    labelled(q, winstance{3, kTop, {{{2, 3}, H}, {{-2}, 4}, {{-3}, 5}}});
+    EXPECT_EQ(q.doFLP(), 0);
+  }
+}
+
+// Pair fixing on its worked case: (a g x), (-g -a y), (-x z): x fails the partner test, g does.
+TEST(MxprSie, FixesThePairAndTheCheckNamesWhatIsLeft) {
+  // a = 1, g = 2, x = 3, y = 4, z = 5
+  const winstance in{5, kTop, {{{1, 2, 3}, H}, {{-2, -1, 4}, H}, {{-3, 5}, H}, {{-4}, 2}, {{-5}, 3}, {{3}, 1}}};
+  {
+    mxpr::Preprocessor p;
+    labelled(p, in);
+    const int counted = p.log.techniqueStats[p.log.currentTechnique].removedVariables;
+    EXPECT_EQ(p.trySIE(lit(1)), 2);
+    EXPECT_TRUE(p.instance.isVarRemoved(0));
+    EXPECT_TRUE(p.instance.isVarRemoved(1));
+    EXPECT_GE(findClause(p, lits({-3, 5})), 0);
+    EXPECT_EQ(p.log.techniqueStats[p.log.currentTechnique].removedVariables, counted + 2);
+  }
+  {
+    // The check finds the pair, fixes it and names it in signed form.
+    mxpr::Preprocessor p;
+    labelled(p, in);
+    ErrorLines errors;
+    EXPECT_FALSE(p.doSIE2());
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_EQ(errors.lines[0], "doSIE2: fail SIE = {1, 2}");
+    EXPECT_TRUE(p.instance.isVarRemoved(0));
+  }
+  {
+    // After the pass nothing is left to find.
+    mxpr::Preprocessor p;
+    labelled(p, in);
+    while (p.doSIE() > 0) {
+    }
+    ErrorLines errors;
+    EXPECT_TRUE(p.doSIE2());
+    EXPECT_TRUE(errors.lines.empty());
+  }
+  // A literal in no clause is fixed false without counting in the log.
+  mxpr::Preprocessor p;
+  labelled(p, winstance{3, kTop, {{{-1, 2}, H}, {{-1, 3}, H}, {{-2}, 1}, {{-3}, 1}}});
+  const int counted = p.log.techniqueStats[p.log.currentTechnique].removedVariables;
+  EXPECT_EQ(p.trySIE(lit(1)), 2);
+  EXPECT_TRUE(p.instance.isVarRemoved(0));
+  EXPECT_EQ(p.log.techniqueStats[p.log.currentTechnique].removedVariables, counted);
+}
+
+// Label extension grows its set: (x b) holds the relaxation literal b of the label -b; (-x y) is
+// blocked on -x once (x b) is set aside, and then (-y z) on -y. Both get b.
+TEST(MxprLs, SwitchedOffSetGrowsClauseByClause) {
+  // b = 1, x = 2, y = 3, z = 4; z is a relaxation literal of its own label, so nothing is pure
+  const winstance in{4, kTop, {{{2, 1}, H}, {{-2, 3}, H}, {{-3, 4}, H}, {{-1}, 5}, {{-4}, 1}}};
+  mxpr::Preprocessor p;
+  labelled(p, in);
+  const size_t steps = p.trace.operations.size();
+  EXPECT_EQ(p.tryLS(lit(-1)), 2);
+  EXPECT_EQ(p.trace.operations.size(), steps + 2);
+  EXPECT_GE(findClause(p, lits({-2, 3, 1})), 0);
+  EXPECT_GE(findClause(p, lits({-3, 4, 1})), 0);
+  // Through the letter, on the instance as loaded: optimum and reconstruction kept.
+  std::mt19937 g(1);
+  mxpr_test::check_counts counts;
+  mxpr_test::check_run(in, "#t", false, false, g, counts);
+}
+
+// The settings of these techniques on the random oracle: signature pre-count always on, grow
+// limits, random trials, label extension over both polarities, the verifying runs.
+TEST(MxprSingleTries, SettingsKeepTheOptimum) {
+  struct Setting {
+    const char* techniques;
+    mxpr_test::run_options options;
+  };
+  std::vector<Setting> settings(5);
+  settings[0] = {"[u]#[uv]", {}};
+  settings[0].options.ints = {{"BVE_sizelimit", 0}};
+  settings[1] = {"[u]#[uv]", {}};
+  settings[1].options.ints = {{"BVE_sizelimit", 1}, {"skipTechnique", 1}, {"skipSkipConstant", 1}};
+  settings[1].options.bveLocalGrow = 2;
+  settings[1].options.bveGlobalGrow = 1;
+  settings[2] = {"[u]#[upi]", {}};
+  settings[3] = {"[u]#[uvsr]t[ui]", {}};
+  settings[4] = {"[u]#[uv]t", {}};
+  settings[4].options.bools = {{"BVEsortMaxFirst", true}};
+  std::mt19937 gi(31), g(32);
+  mxpr_test::check_counts counts;
+  for (int i = 0; i < 300; ++i) {
+    const winstance in = mxpr_test::random_instance(gi, 9);
+    const int64_t opt = mxpr_test::optimum(in);
+    for (const Setting& s : settings) {
+      mxpr_test::check_run(in, opt, s.techniques, i % 2 == 0, i % 3 == 0, g, counts, 1e9, s.options);
+      ASSERT_FALSE(::testing::Test::HasFatalFailure()) << s.techniques << " instance " << i;
+    }
+  }
+  EXPECT_GT(counts.checked, 1200);
+}
+
+}  // namespace

@@ -1,0 +1,377 @@
+// The two first-order LP solvers behind solveLp: every Optimal answer is re-measured here from the
+// returned primal values, row duals and column duals (relative residuals and gap against the
+// tolerance), maximisation copies, every row kind, generated infeasible and unbounded LPs, limits.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "vavo/pdlp/ZpdhWrapper.hpp"
+#include "vavo/pdlp/linalg.hpp"
+#include "vavo/vavo_test_util.hpp"
+
+namespace {
+
+using vavo::HgModelStatus;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const char* const kSolvers[] = {"pdlp", "davivu"};
+
+struct Kkt {
+  double primal = 0, dual = 0, gap = 0, primal_obj = 0, rhs_norm = 0, cost_norm = 0;
+};
+
+// KKT measures of (x, y, z) for lp in the simplex's sign convention (reduced cost z = c - A'y for
+// either sense), taken in the minimisation form: 2-norms of the row and bound violations and of
+// the dual residual, and the relative gap between c'x and the dual function at (y, z).
+Kkt measure(const vavo::HgLp& lp, const vavo::HgSolution& sol) {
+  Kkt k;
+  const double s = lp.sense_ == vavo::ObjSense::kMaximize ? -1.0 : 1.0;
+  const int n = lp.num_col_, m = lp.num_row_;
+  std::vector<double> ax(m, 0.0), aty(n, 0.0);
+  const auto& a = lp.a_matrix_;
+  for (int j = 0; j < n; ++j)
+    for (int e = a.start_[j]; e < a.start_[j + 1]; ++e) {
+      ax[a.index_[e]] += a.value_[e] * sol.col_value[j];
+      aty[j] += a.value_[e] * s * sol.row_dual[a.index_[e]];
+    }
+  double p2 = 0, d2 = 0, b2 = 0, c2 = 0, dual_obj = s * lp.offset_, primal_obj = s * lp.offset_;
+  for (int i = 0; i < m; ++i) {
+    const double lo = lp.row_lower_[i], up = lp.row_upper_[i], y = s * sol.row_dual[i];
+    const double v = std::max({lo - ax[i], ax[i] - up, 0.0});
+    p2 += v * v;
+    const bool boxed = std::isfinite(lo) && std::isfinite(up) && lo != up;
+    if (!boxed) {
+      const double rhs = std::isfinite(lo) ? lo : std::isfinite(up) ? up : 0.0;
+      b2 += rhs * rhs;
+    }
+    if (y > 0) std::isfinite(lo) ? dual_obj += lo * y : d2 += y * y;
+    if (y < 0) std::isfinite(up) ? dual_obj += up * y : d2 += y * y;
+  }
+  for (int j = 0; j < n; ++j) {
+    const double c = s * lp.col_cost_[j], z = s * sol.col_dual[j], x = sol.col_value[j];
+    const double lo = lp.col_lower_[j], up = lp.col_upper_[j];
+    const double bv = std::max({lo - x, x - up, 0.0});
+    p2 += bv * bv;
+    c2 += c * c;
+    primal_obj += c * x;
+    const double r = c - aty[j] - z;
+    d2 += r * r;
+    if (z > 0) std::isfinite(lo) ? dual_obj += lo * z : d2 += z * z;
+    if (z < 0) std::isfinite(up) ? dual_obj += up * z : d2 += z * z;
+  }
+  k.primal = std::sqrt(p2);
+  k.dual = std::sqrt(d2);
+  k.rhs_norm = std::sqrt(b2);
+  k.cost_norm = std::sqrt(c2);
+  k.primal_obj = s * primal_obj;
+  k.gap = std::fabs(primal_obj - dual_obj) / (1.0 + std::fabs(primal_obj) + std::fabs(dual_obj));
+  return k;
+}
+
+// An Optimal answer at tolerance tol passes the relative tests that define it, recomputed here.
+void expect_within(const vavo::HgLp& lp, const vavo::HgSolution& sol, double tol) {
+  ASSERT_TRUE(sol.value_valid && sol.dual_valid);
+  ASSERT_EQ(sol.col_value.size(), static_cast<size_t>(lp.num_col_));
+  ASSERT_EQ(sol.row_dual.size(), static_cast<size_t>(lp.num_row_));
+  const Kkt k = measure(lp, sol);
+  const double slack = 1.0 + 1e-6;  // rounding between the solver's and this sum
+  EXPECT_LE(k.primal, slack * tol * (1.0 + k.rhs_norm));
+  EXPECT_LE(k.dual, slack * tol * (1.0 + k.cost_norm));
+  EXPECT_LE(k.gap, slack * tol);
+}
+
+struct PdlpRun {
+  vavo_test::lp_run run;
+  PdlpRun(const char* solver, double tol, int iteration_limit = 2000000) {
+    run.options.solver = solver;
+    run.options.kkt_tolerance = tol;
+    run.options.pdlp_iteration_limit = iteration_limit;
+  }
+};
+
+vavo::HgLp load(const std::string& rel) {
+  auto storage = vavo_test::load_shared(rel);
+  vavo::HgLp lp;
+  EXPECT_TRUE(storage && vavo_test::to_hglp(*storage, lp)) << rel;
+  return lp;
+}
+
+TEST(VavoPdlp, NetlibModelsMeetTheToleranceTheyClaim) {
+  for (const char* rel : {"lp/adlittle.mps.gz", "lp/sc50b.mps.gz", "lp/share2b.mps.gz", "lp/scagr7.mps.gz",
+                          "lp/recipe.mps.gz", "lp/sc205.mps.gz"}) {
+    double expected = 0;
+    ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+    const vavo::HgLp original = load(rel);
+    for (const char* solver : kSolvers)
+      for (double tol : {1e-4, 1e-6}) {
+        SCOPED_TRACE(std::string(rel) + " " + solver + " " + std::to_string(tol));
+        PdlpRun r(solver, tol);
+        vavo::HgLp lp = original;
+        r.run.solve(lp);
+        ASSERT_EQ(r.run.model_status, HgModelStatus::kOptimal);
+        expect_within(original, r.run.solution, tol);
+        EXPECT_NEAR(measure(original, r.run.solution).primal_obj, expected,
+                    std::sqrt(tol) * (1.0 + std::fabs(expected)));
+        EXPECT_GT(r.run.info.pdlp_iteration_count, 0);
+        EXPECT_FALSE(r.run.basis.valid);
+      }
+  }
+}
+
+TEST(VavoPdlp, MaximisationCopiesAreMaximised) {
+  for (const char* rel : {"lp/adlittle.mps.gz", "lp/sc50b.mps.gz"}) {
+    double expected = 0;
+    ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+    vavo::HgLp original = load(rel);
+    for (double& c : original.col_cost_) c = -c;
+    original.offset_ = -original.offset_;
+    original.sense_ = vavo::ObjSense::kMaximize;
+    for (const char* solver : kSolvers) {
+      SCOPED_TRACE(std::string(rel) + " " + solver);
+      PdlpRun r(solver, 1e-6);
+      vavo::HgLp lp = original;
+      r.run.solve(lp);
+      ASSERT_EQ(r.run.model_status, HgModelStatus::kOptimal);
+      expect_within(original, r.run.solution, 1e-6);
+      EXPECT_NEAR(measure(original, r.run.solution).primal_obj, -expected, 1e-3 * (1.0 + std::fabs(expected)));
+    }
+  }
+}
+
+// Every row kind (equality, <=, >=, two-sided, free) and column kind, in both senses; the solution is
+// non-degenerate, so the duals must match the simplex's, signs included.
+TEST(VavoPdlp, RowKindsGiveTheSimplexDuals) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 1, 1, 0}, {1, -1, 0, 1}, {2, 0, 1, 1}, {0, 1, -1, 2}, {1, 2, 3, 4}};
+  d.rowLower = {4, -kInf, 1, -3, -kInf};
+  d.rowUpper = {4, 2, kInf, 3, kInf};
+  d.colLower = {0, -kInf, -1, 0};
+  d.colUpper = {3, kInf, 5, kInf};
+  d.cost = {1, -1, 2, 3};
+  for (bool maximize : {false, true}) {
+    d.maximize = maximize;
+    if (maximize) d.cost = {-1, 1, -2, -3};
+    const vavo::HgLp original = d.toLp();
+    vavo_test::lp_run simplex;
+    vavo::HgLp slp = original;
+    simplex.solve(slp);
+    ASSERT_EQ(simplex.model_status, HgModelStatus::kOptimal);
+    for (const char* solver : kSolvers) {
+      SCOPED_TRACE(std::string(solver) + (maximize ? " max" : " min"));
+      PdlpRun r(solver, 1e-8);
+      vavo::HgLp lp = original;
+      r.run.solve(lp);
+      ASSERT_EQ(r.run.model_status, HgModelStatus::kOptimal);
+      expect_within(original, r.run.solution, 1e-8);
+      for (int i = 0; i < original.num_row_; ++i) {
+        EXPECT_NEAR(r.run.solution.row_dual[i], simplex.solution.row_dual[i], 1e-5) << "row " << i;
+        EXPECT_NEAR(r.run.solution.row_value[i], simplex.solution.row_value[i], 1e-5) << "row " << i;
+      }
+      for (int j = 0; j < original.num_col_; ++j) {
+        EXPECT_NEAR(r.run.solution.col_value[j], simplex.solution.col_value[j], 1e-5) << "col " << j;
+        EXPECT_NEAR(r.run.solution.col_dual[j], simplex.solution.col_dual[j], 1e-5) << "col " << j;
+      }
+    }
+  }
+}
+
+// Generated LPs without an optimum: contradicting rows, a min-cost flow whose supplies exceed the
+// demands (A'1 = 0, the case that defeats a power method started from ones), and unbounded rays.
+TEST(VavoPdlp, GeneratedInfeasibleAndUnboundedLpsAreCertified) {
+  std::mt19937 rng(47);
+  std::uniform_real_distribution<double> u(0.5, 2.0);
+  std::vector<vavo::HgLp> cases;
+  for (int t = 0; t < 3; ++t) {  // sum of x >= 2n and sum of x <= n, with random other rows
+    const int n = 6 + 3 * t;
+    vavo_test::DenseLp d;
+    d.a.assign(4, std::vector<double>(n, 0.0));
+    for (int j = 0; j < n; ++j) {
+      d.a[0][j] = d.a[1][j] = 1.0;
+      d.a[2][j] = u(rng);
+      d.a[3][j] = u(rng) - 1.0;
+      d.cost.push_back(u(rng));
+      d.colLower.push_back(0);
+      d.colUpper.push_back(t == 1 ? 10.0 : kInf);
+    }
+    d.rowLower = {2.0 * n, -kInf, 0, -5};
+    d.rowUpper = {kInf, 1.0 * n, 100, 5};
+    cases.push_back(d.toLp());
+  }
+  {  // flow conservation on a cycle of 6 nodes with supply 3 and demand 1
+    const int nodes = 6;
+    vavo_test::DenseLp d;
+    d.a.assign(nodes, std::vector<double>(2 * nodes, 0.0));
+    for (int k = 0; k < nodes; ++k) {
+      const int next = (k + 1) % nodes;
+      d.a[k][2 * k] = 1, d.a[next][2 * k] = -1;          // arc k -> next
+      d.a[next][2 * k + 1] = 1, d.a[k][2 * k + 1] = -1;  // arc next -> k
+      d.cost.push_back(u(rng));
+      d.cost.push_back(u(rng));
+      d.colLower.insert(d.colLower.end(), {0, 0});
+      d.colUpper.insert(d.colUpper.end(), {5, 5});
+      d.rowLower.push_back(k == 0 ? 3 : k == 3 ? -1 : 0);
+      d.rowUpper.push_back(d.rowLower.back());
+    }
+    cases.push_back(d.toLp());
+  }
+  for (bool maximize : {false, true}) {  // unbounded: x0 - x1 >= 0 with a cost that rewards x0 + x1
+    vavo_test::DenseLp d;
+    d.a = {{1, -1, 0}, {0, 1, 1}};
+    d.rowLower = {0, 1};
+    d.rowUpper = {kInf, kInf};
+    d.colLower = {0, 0, 0};
+    d.colUpper = {kInf, kInf, 4};
+    d.cost = maximize ? std::vector<double>{1, 1, 0} : std::vector<double>{-1, -1, 0};
+    d.maximize = maximize;
+    cases.push_back(d.toLp());
+  }
+  for (size_t c = 0; c < cases.size(); ++c)
+    for (const char* solver : kSolvers) {
+      SCOPED_TRACE(std::string(solver) + " case " + std::to_string(c));
+      PdlpRun r(solver, 1e-6, 1000000);
+      vavo::HgLp lp = cases[c];
+      EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
+      EXPECT_EQ(r.run.model_status, HgModelStatus::kUnboundedOrInfeasible);
+      EXPECT_FALSE(r.run.solution.value_valid);
+    }
+}
+
+// The flow network above with balanced supplies: feasible, and A'1 = 0 for the step sizes.
+TEST(VavoPdlp, ConservationMatrixSolves) {
+  const int nodes = 8;
+  vavo_test::DenseLp d;
+  d.a.assign(nodes, std::vector<double>(2 * nodes, 0.0));
+  for (int k = 0; k < nodes; ++k) {
+    const int next = (k + 1) % nodes;
+    d.a[k][2 * k] = 1, d.a[next][2 * k] = -1;
+    d.a[next][2 * k + 1] = 1, d.a[k][2 * k + 1] = -1;
+    d.cost.insert(d.cost.end(), {1.0 + k, 2.0 + (k % 3)});
+    d.colLower.insert(d.colLower.end(), {0, 0});
+    d.colUpper.insert(d.colUpper.end(), {4, 4});
+    d.rowLower.push_back(k == 0 ? 3 : k == 5 ? -3 : 0);
+    d.rowUpper.push_back(d.rowLower.back());
+  }
+  const vavo::HgLp original = d.toLp();
+  vavo_test::lp_run simplex;
+  vavo::HgLp slp = original;
+  simplex.solve(slp);
+  ASSERT_EQ(simplex.model_status, HgModelStatus::kOptimal);
+  for (const char* solver : kSolvers) {
+    SCOPED_TRACE(solver);
+    PdlpRun r(solver, 1e-7);
+    vavo::HgLp lp = original;
+    r.run.solve(lp);
+    ASSERT_EQ(r.run.model_status, HgModelStatus::kOptimal);
+    expect_within(original, r.run.solution, 1e-7);
+    EXPECT_NEAR(measure(original, r.run.solution).primal_obj, simplex.info.objective_function_value, 1e-4);
+  }
+}
+
+// Limits end with Iteration_limit or Time_limit and hand back the last iterate: finite, within the
+// column bounds, not the zero start, and both vectors marked valid.
+TEST(VavoPdlp, LimitsReturnTheLastIterate) {
+  const vavo::HgLp original = load("lp/adlittle.mps.gz");
+  for (const char* solver : kSolvers) {
+    SCOPED_TRACE(solver);
+    {
+      PdlpRun r(solver, 1e-8, 200);
+      vavo::HgLp lp = original;
+      EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
+      EXPECT_EQ(r.run.model_status, HgModelStatus::kIterationLimit);
+      EXPECT_GE(r.run.info.pdlp_iteration_count, 190);
+      const auto& s = r.run.solution;
+      ASSERT_TRUE(s.value_valid && s.dual_valid);
+      double size = 0;
+      for (int j = 0; j < original.num_col_; ++j) {
+        ASSERT_TRUE(std::isfinite(s.col_value[j]));
+        EXPECT_GE(s.col_value[j], original.col_lower_[j] - 1e-9);
+        EXPECT_LE(s.col_value[j], original.col_upper_[j] + 1e-9);
+        size += std::fabs(s.col_value[j]);
+      }
+      EXPECT_GT(size, 0.0);
+      double ysize = 0;
+      for (double y : s.row_dual) ysize += std::fabs(y);
+      EXPECT_GT(ysize, 0.0);
+    }
+    {
+      PdlpRun r(solver, 1e-8);
+      r.run.options.time_limit = 0.0;
+      vavo::HgLp lp = original;
+      EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
+      EXPECT_EQ(r.run.model_status, HgModelStatus::kTimeLimit);
+      const auto& s = r.run.solution;
+      ASSERT_TRUE(s.value_valid && s.dual_valid);
+      for (int j = 0; j < original.num_col_; ++j) {
+        ASSERT_TRUE(std::isfinite(s.col_value[j]));
+        EXPECT_GE(s.col_value[j], original.col_lower_[j] - 1e-9);
+      }
+    }
+  }
+}
+
+// The formulation keeps equality and two-sided rows first, negates <= rows and adds one slack per
+// two-sided or free row.
+TEST(VavoPdlp, FormulationOrdersRowsAndAddsSlacks) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
+  d.rowLower = {-kInf, 1, 2, -1, -kInf};
+  d.rowUpper = {5, kInf, 2, 1, kInf};
+  d.colLower = {-1e21, 0};
+  d.colUpper = {1, 1e21};
+  d.cost = {1, 1};
+  d.maximize = true;
+  vavo::ZpdhFormulation f;
+  vavo::formulateLP_hg(0, d.toLp(), f);
+  EXPECT_EQ(f.nCols, 4);
+  EXPECT_EQ(f.nEqs, 3);
+  EXPECT_EQ(f.sense, -1.0);
+  EXPECT_EQ(f.rowKind, (std::vector<int>{1, 2, 0, 3, 3}));
+  EXPECT_EQ(f.rowNewIndex, (std::vector<int>{3, 4, 0, 1, 2}));
+  EXPECT_EQ(f.rhs, (std::vector<double>{2, 0, 0, -5, 1}));
+  EXPECT_EQ(f.cost, (std::vector<double>{-1, -1, 0, 0}));
+  EXPECT_EQ(f.lower[0], -kInf);
+  EXPECT_EQ(f.upper[1], kInf);
+  EXPECT_EQ(f.lower[2], -1);
+  EXPECT_EQ(f.upper[3], kInf);
+  // column 0: rows 2, 3, 4 (equality block) first, then the negated <= row 0 and the >= row 1
+  EXPECT_EQ(std::vector<int>(f.rowIndex.begin(), f.rowIndex.begin() + 5), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(std::vector<double>(f.value.begin(), f.value.begin() + 5), (std::vector<double>{5, 7, 9, -1, 3}));
+  EXPECT_EQ(f.colStart, (std::vector<int>{0, 5, 10, 11, 12}));
+  EXPECT_EQ(f.value[10], -1.0);
+  EXPECT_EQ(f.rowIndex[11], 2);
+}
+
+TEST(VavoPdlp, KernelsRefuseMismatchedSizes) {
+  EXPECT_THROW(vavo::linalg::dot({1, 2}, {1}), std::invalid_argument);
+  EXPECT_THROW(vavo::linalg::vectorSubtract({1}, {1, 2}), std::invalid_argument);
+  EXPECT_EQ(vavo::linalg::projectBox(std::nan(""), -1, 1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Costs near the largest double overflow the objectives: the run ends with Solve_error, never with a
+// status it has not checked.
+TEST(VavoPdlp, OverflowingMeasuresEndInSolveError) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 1}, {1, -1}};
+  d.rowLower = {2, -1};
+  d.rowUpper = {kInf, 1};
+  d.colLower = {1, 1};
+  d.colUpper = {kInf, kInf};
+  d.cost = {1e308, 1e308};
+  for (const char* solver : kSolvers) {
+    SCOPED_TRACE(solver);
+    PdlpRun r(solver, 1e-6, 100000);
+    vavo::HgLp lp = d.toLp();
+    EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Error);
+    EXPECT_EQ(r.run.model_status, HgModelStatus::kSolveError);
+    EXPECT_FALSE(r.run.solution.value_valid);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+"""VAVO's first-order LP solvers ("pdlp", "davivu") through the manager: each optimum's point is re-measured
+against its model (relative 2-norm of the row and bound violations against the tolerance asked for, the
+objective recomputed and near the known optimum), maximisation copies, LPs without an optimum and limits.
+The duals and the gap are re-measured by the C++ tests, which see the dual vectors."""
+import csv
+import math
+import os
+
+import pytest
+
+import plivex.korvel as kve
+from conftest import DATA, make_manager
+from test_vavo import local_copy
+
+VAVO = kve.algorithm_type.vavo
+SOLVERS = ("pdlp", "davivu")
+MODELS = ("lp/adlittle.mps.gz", "lp/sc50b.mps.gz", "lp/share2b.mps.gz", "lp/scagr7.mps.gz")
+
+
+def answers():
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        return {row["file"]: float(row["answer"]) for row in csv.DictReader(f) if row["kind"] == "lp-min"}
+
+
+def manager(tmp_path, solver, tol, **extra):
+    params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.solver": solver,
+              "vavo.kkt_tolerance": repr(tol)}
+    params.update(extra)
+    return make_manager(tmp_path, **params)
+
+
+def primal_residual(storage, x):
+    """2-norm of the row and bound violations of x, and the 2-norm of the right-hand sides."""
+    m = storage.get_row_count()
+    act = [0.0] * m
+    for k in range(storage.get_cell_count()):
+        r, c, v = storage.get_cell(k)
+        act[r] += v * x[c]
+    viol = rhs = 0.0
+    for i in range(m):
+        lo, up = storage.get_row_left_border(i), storage.get_row_right_border(i)
+        v = max(lo - act[i], act[i] - up, 0.0)
+        viol += v * v
+        if not (math.isfinite(lo) and math.isfinite(up) and lo != up):
+            b = lo if math.isfinite(lo) else up if math.isfinite(up) else 0.0
+            rhs += b * b
+    for j in range(storage.get_col_count()):
+        v = max(storage.get_lower_var_bound(j) - x[j], x[j] - storage.get_upper_var_bound(j), 0.0)
+        viol += v * v
+    return math.sqrt(viol), math.sqrt(rhs)
+
+
+def objective(storage, x):
+    return storage.get_objective_offset() + sum(storage.get_objective_coef(j) * x[j]
+                                                for j in range(storage.get_col_count()))
+
+
+def solve_storage(tmp_path, storage, solver, tol, **extra):
+    m = manager(tmp_path, solver, tol, **extra)
+    m.set_input_lp_storage(kve.lp_storage(storage))
+    status = m.run()
+    sol = m.get_lp_solution(VAVO)
+    x = [sol.get_x(j) for j in range(storage.get_col_count())] if sol is not None and sol.is_valid() else None
+    value = sol.get_objective_value() if x is not None else None
+    m.stop()
+    return status, x, value
+
+
+def read_storage(tmp_path, rel):
+    m = make_manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.algorithm_enable": "true",
+                                                                "vavo.output_flag": "false"})
+    assert m.run() == 30
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    m.stop()
+    return storage
+
+
+@pytest.mark.parametrize("rel", MODELS)
+def test_optima_meet_their_tolerance(rel, tmp_path):
+    expected = answers()[rel]
+    storage = read_storage(tmp_path, rel)
+    for solver in SOLVERS:
+        for tol in (1e-4, 1e-6):
+            status, x, value = solve_storage(tmp_path, storage, solver, tol)
+            assert status == 30, (solver, tol)
+            assert all(math.isfinite(v) for v in x)
+            viol, rhs = primal_residual(storage, x)
+            assert viol <= tol * (1 + rhs) * (1 + 1e-6), (solver, tol, viol, rhs)
+            assert math.isclose(value, objective(storage, x), rel_tol=1e-9, abs_tol=1e-9)
+            assert abs(value - expected) <= math.sqrt(tol) * (1 + abs(expected)), (solver, tol, value, expected)
+
+
+def test_maximisation_copy_comes_back_in_its_sense(tmp_path):
+    rel = "lp/adlittle.mps.gz"
+    expected = answers()[rel]
+    storage = read_storage(tmp_path, rel)
+    flipped = kve.lp_storage(storage)
+    n = storage.get_col_count()
+    flipped.clear_objective_linear()
+    flipped.update_objective_size(n)
+    for j in range(n):
+        c = storage.get_objective_coef(j)
+        assert c == 0 or flipped.add_objective_item(j, -c)
+    flipped.set_objective_offset(-storage.get_objective_offset())
+    flipped.set_maximization(True)
+    assert all(flipped.get_objective_coef(j) == -storage.get_objective_coef(j) for j in range(n))
+    for solver in SOLVERS:
+        status, x, value = solve_storage(tmp_path, flipped, solver, 1e-6)
+        assert status == 30, solver
+        assert math.isclose(value, objective(flipped, x), rel_tol=1e-9, abs_tol=1e-9)
+        assert abs(value + expected) <= 1e-3 * (1 + abs(expected)), (solver, value)
+
+
+def infeasible_storage():
+    """x + y >= 4 and x + y <= 3 with x, y >= 0, left to the solver (presolve off)."""
+    s = kve.lp_storage()
+    x, y = s.add_var("x"), s.add_var("y")
+    r1 = s.add_row_info(kve.ineq_type.greater_equal, "r1")
+    r2 = s.add_row_info(kve.ineq_type.less_equal, "r2")
+    assert s.set_row_rhs(r1, 4.0) and s.set_row_rhs(r2, 3.0)
+    for r in (r1, r2):
+        assert s.add_cell(r, x, 1.0) and s.add_cell(r, y, 1.0)
+    s.update_objective_size(2)
+    assert s.add_objective_item(x, 1.0) and s.add_objective_item(y, 2.0)
+    return s
+
+
+@pytest.mark.parametrize("solver", SOLVERS)
+def test_no_optimum_and_limits_are_never_claimed_optimal(solver, tmp_path):
+    status, x, _ = solve_storage(tmp_path, infeasible_storage(), solver, 1e-6, **{"vavo.presolve": "false"})
+    assert status == 0 and x is None  # infeasible or unbounded: no answer claimed
+    storage = read_storage(tmp_path, "lp/adlittle.mps.gz")
+    status, x, _ = solve_storage(tmp_path, storage, solver, 1e-8, **{"vavo.pdlp_iteration_limit": "100"})
+    assert status not in (30, 20, 101), status
