@@ -61,34 +61,27 @@ run_one() {  # solver, model path, expected [, VAVO options] -> "seconds iterati
 printf '%-12s %8s %6s %8s %6s %8s %7s %8s %6s %8s %6s %s\n' model ipm_s ipm_it nocross_s cross dual_s d_iter \
   clp_s c_iter glpsol_s g_iter status
 n=0; lc=0; lg=0; ld=0; wrong=0; its=0; tcross=0; tall=0
-for folder in "${folders[@]}"; do
-  for f in "$folder"/*.mps.gz "$folder"/*.mps; do
-    [ -e "$f" ] || continue
-    base=$(basename "$f"); name=${base%.gz}; name=${name%.mps}
-    if [ -n "${PLIVEX_BENCH_MODELS:-}" ] && [[ " $PLIVEX_BENCH_MODELS " != *" $name "* ]]; then continue; fi
-    expected=$(answer "$folder" "$base"); [ -z "$expected" ] && continue
-    model=$f
-    if [[ $f == *.gz ]]; then zcat "$f" > "$tmp/$name.mps"; model=$tmp/$name.mps; fi
-    read -r vs vi vst < <(run_one vavo-run "$model" "$expected" solver=ipm)
-    read -r ns ni nst < <(run_one vavo-run "$model" "$expected" solver=ipm run_crossover=false)
-    read -r ds di dst < <(run_one vavo-run "$model" "$expected")
-    read -r cs ci cst < <(run_one clp "$model" "$expected")
-    read -r gs gi gst < <(run_one glpsol "$model" "$expected")
-    [ "$vst" != ok ] && wrong=$((wrong + 1))
-    # The crossover's share: the time the run with crossover takes beyond the run without.
-    share=$(awk -v a="$vs" -v b="$ns" 'BEGIN { s = a > b ? (a - b) / a : 0; printf "%.2f", s }')
-    if [ "$vst" = ok ] && [ "$nst" = ok ]; then
-      tall=$(echo "$tall + $vs" | bc -l); tcross=$(echo "$tcross + $vs - $ns" | bc -l)
-    fi
-    [ "$vi" != - ] && its=$((its + vi))
-    printf '%-12s %8s %6s %8s %6s %8s %7s %8s %6s %8s %6s %s\n' "$name" "$vs" "$vi" "$ns" "$share" "$ds" "$di" \
-      "$cs" "$ci" "$gs" "$gi" "$vst/$nst/$dst/$cst/$gst"
-    lc=$(echo "$lc + l($vs / $cs)" | bc -l); lg=$(echo "$lg + l($vs / $gs)" | bc -l)
-    ld=$(echo "$ld + l($vs / $ds)" | bc -l)
-    n=$((n + 1))
-    rm -f "$tmp/$name.mps"
-  done
-done
+# the models come on descriptor 3: the solvers keep the loop's standard input
+while read -r -u 3 name expected model; do
+  read -r vs vi vst < <(run_one vavo-run "$model" "$expected" solver=ipm)
+  read -r ns ni nst < <(run_one vavo-run "$model" "$expected" solver=ipm run_crossover=false)
+  read -r ds di dst < <(run_one vavo-run "$model" "$expected")
+  read -r cs ci cst < <(run_one clp "$model" "$expected")
+  read -r gs gi gst < <(run_one glpsol "$model" "$expected")
+  [ "$vst" != ok ] && wrong=$((wrong + 1))
+  # The crossover's share: the time the run with crossover takes beyond the run without.
+  share=$(awk -v a="$vs" -v b="$ns" 'BEGIN { s = a > b ? (a - b) / a : 0; printf "%.2f", s }')
+  if [ "$vst" = ok ] && [ "$nst" = ok ]; then
+    tall=$(echo "$tall + $vs" | bc -l); tcross=$(echo "$tcross + $vs - $ns" | bc -l)
+  fi
+  [ "$vi" != - ] && its=$((its + vi))
+  printf '%-12s %8s %6s %8s %6s %8s %7s %8s %6s %8s %6s %s\n' "$name" "$vs" "$vi" "$ns" "$share" "$ds" "$di" \
+    "$cs" "$ci" "$gs" "$gi" "$vst/$nst/$dst/$cst/$gst"
+  lc=$(echo "$lc + l($vs / $cs)" | bc -l); lg=$(echo "$lg + l($vs / $gs)" | bc -l)
+  ld=$(echo "$ld + l($vs / $ds)" | bc -l)
+  n=$((n + 1))
+  rm -f "$tmp/$name.mps"
+done 3< <(bench_models "$tmp" "${folders[@]}")
 [ $n -eq 0 ] && { echo "no models"; exit 1; }
 echo "models $n, VAVO interior-point runs not solved to the known optimum: $wrong"
 echo "interior-point iterations: $its in all, $(echo "scale=1; $its / $n" | bc -l) per model"

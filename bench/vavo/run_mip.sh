@@ -99,27 +99,20 @@ printf '\n'
 rows=$tmp/rows.txt
 : > "$rows"
 wrong=0
-for folder in "${folders[@]}"; do
-  for f in "$folder"/*.mps.gz "$folder"/*.mps; do
-    [ -e "$f" ] || continue
-    base=$(basename "$f"); name=${base%.gz}; name=${name%.mps}
-    if [ -n "${PLIVEX_BENCH_MODELS:-}" ] && [[ " $PLIVEX_BENCH_MODELS " != *" $name "* ]]; then continue; fi
-    expected=$(answer "$folder" "$base"); [ -z "$expected" ] && continue
-    model=$f
-    if [[ $f == *.gz ]]; then zcat "$f" > "$tmp/$name.mps"; model=$tmp/$name.mps; fi
-    printf '%-10s' "$name"
-    line=$name
-    for s in "${solvers[@]}"; do
-      read -r secs nodes st verdict < <(run_one "$s" "$model" "$expected")
-      printf ' %9s %8s %-22s' "$secs" "$nodes" "$st($verdict)"
-      line="$line $secs"
-      [ "$s" = vavo ] && [ "$verdict" = wrong ] && wrong=$((wrong + 1))
-    done
-    printf '\n'
-    echo "$line" >> "$rows"
-    [ "$model" != "$f" ] && rm -f "$model"
+# the models come on descriptor 3: the solvers keep the loop's standard input
+while read -r -u 3 name expected model; do
+  printf '%-10s' "$name"
+  line=$name
+  for s in "${solvers[@]}"; do
+    read -r secs nodes st verdict < <(run_one "$s" "$model" "$expected")
+    printf ' %9s %8s %-22s' "$secs" "$nodes" "$st($verdict)"
+    line="$line $secs"
+    [ "$s" = vavo ] && [ "$verdict" = wrong ] && wrong=$((wrong + 1))
   done
-done
+  printf '\n'
+  echo "$line" >> "$rows"
+  [[ $model == "$tmp"/* ]] && rm -f "$model"
+done 3< <(bench_models "$tmp" "${folders[@]}")
 # Shifted geometric mean of each solver's times (shift 1 s), and the ratios of VAVO's to the others'.
 awk -v names="${solvers[*]}" 'BEGIN { k = split(names, s, " ") }
   { n++; for (i = 1; i <= k; i++) g[i] += log($(i + 1) + 1) }
