@@ -26,27 +26,20 @@ ok_obj() {
 
 printf '%-14s %-7s %10s %8s %20s %20s %s\n' model method seconds iters objective expected verdict
 n=0; bad=0
-for folder in "${folders[@]}"; do
-  for f in "$folder"/*.mps.gz "$folder"/*.mps; do
-    [ -e "$f" ] || continue
-    base=$(basename "$f"); name=${base%.gz}; name=${name%.mps}
-    if [ -n "${PLIVEX_BENCH_MODELS:-}" ] && [[ " $PLIVEX_BENCH_MODELS " != *" $name "* ]]; then continue; fi
-    expected=$(answer "$folder" "$base"); [ -z "$expected" ] && continue
-    model=$f
-    if [[ $f == *.gz ]]; then zcat "$f" > "$tmp/$name.mps"; model=$tmp/$name.mps; fi
-    for method in $methods; do
-      solver=vavo; [ "$method" = primal ] && solver=vavo-primal
-      out=$(timeout "$limit" "$driver" "$model" "$solver" 2>/dev/null); rc=$?
-      read -r secs iters obj st <<<"$out"
-      verdict=ok
-      if [ "$rc" -eq 124 ]; then verdict=timeout; secs=$limit
-      elif [ "${st:-}" != Optimal ] || ! ok_obj "${obj:-nan}" "$expected"; then verdict=wrong; fi
-      [ "$verdict" != ok ] && bad=$((bad + 1))
-      n=$((n + 1))
-      printf '%-14s %-7s %10s %8s %20s %20s %s\n' "$name" "$method" "${secs:--}" "${iters:--}" "${obj:--}" \
-        "$expected" "$verdict"
-    done
+# the models come on descriptor 3: the solvers keep the loop's standard input
+while read -r -u 3 name expected model; do
+  for method in $methods; do
+    solver=vavo; [ "$method" = primal ] && solver=vavo-primal
+    out=$(timeout "$limit" "$driver" "$model" "$solver" 2>/dev/null); rc=$?
+    read -r secs iters obj st <<<"$out"
+    verdict=ok
+    if [ "$rc" -eq 124 ]; then verdict=timeout; secs=$limit
+    elif [ "${st:-}" != Optimal ] || ! ok_obj "${obj:-nan}" "$expected"; then verdict=wrong; fi
+    [ "$verdict" != ok ] && bad=$((bad + 1))
+    n=$((n + 1))
+    printf '%-14s %-7s %10s %8s %20s %20s %s\n' "$name" "$method" "${secs:--}" "${iters:--}" "${obj:--}" \
+      "$expected" "$verdict"
   done
-done
+done 3< <(bench_models "$tmp" "${folders[@]}")
 echo "$n solves, $bad not at the known optimum"
 [ "$bad" -eq 0 ]

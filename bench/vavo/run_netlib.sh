@@ -65,48 +65,41 @@ run_one() {  # solver, model path, expected [, VAVO options] -> "seconds iterati
 
 printf '%-14s %10s %8s %10s %10s %10s %8s %10s %10s %s\n' model vavo_s v_iter run_s run_off_s ulmo_s clp_s c_iter glpsol_s status
 n=0; lc=0; lg=0; lu=0; lrc=0; lrg=0; lro=0; lb=0; wrong=0; pwrong=0; base_iter_diff=0
-for folder in "${folders[@]}"; do
-  for f in "$folder"/*.mps.gz "$folder"/*.mps; do
-    [ -e "$f" ] || continue
-    base=$(basename "$f"); name=${base%.gz}; name=${name%.mps}
-    if [ -n "${PLIVEX_BENCH_MODELS:-}" ] && [[ " $PLIVEX_BENCH_MODELS " != *" $name "* ]]; then continue; fi
-    expected=$(answer "$folder" "$base"); [ -z "$expected" ] && continue
-    model=$f
-    if [[ $f == *.gz ]]; then zcat "$f" > "$tmp/$name.mps"; model=$tmp/$name.mps; fi
-    read -r vs vi vst < <(run_one vavo "$model" "$expected")
-    if [ -n "$baseline" ]; then
-      read -r bs bi bst < <(run_one vavo-base "$model" "$expected")
-      [ "$bi" != "$vi" ] && base_iter_diff=$((base_iter_diff + 1))
-      lb=$(echo "$lb + l($vs / $bs)" | bc -l)
-      echo "$name baseline $bs s $bi iterations $bst" >> "$tmp/baseline.txt"
-    fi
-    read -r rs ri rst < <(run_one vavo-run "$model" "$expected")
-    read -r os oi ost < <(run_one vavo-run "$model" "$expected" presolve=false)
-    read -r us ui ust < <(run_one ulmo "$model" "$expected")
-    read -r cs ci cst < <(run_one clp "$model" "$expected")
-    read -r gs gi gst < <(run_one glpsol "$model" "$expected")
-    [ "$vst" != ok ] && wrong=$((wrong + 1))
-    [ "$rst" != ok ] && wrong=$((wrong + 1))
-    [ "$ost" != ok ] && wrong=$((wrong + 1))
-    printf '%-14s %10s %8s %10s %10s %10s %8s %10s %10s %s\n' "$name" "$vs" "$vi" "$rs" "$os" "$us" "$cs" "$ci" "$gs" \
-      "$vst/$rst/$ost/$ust/$cst/$gst"
-    lro=$(echo "$lro + l($rs / $os)" | bc -l)
-    lrc=$(echo "$lrc + l($rs / $cs)" | bc -l); lrg=$(echo "$lrg + l($rs / $gs)" | bc -l)
-    lc=$(echo "$lc + l($vs / $cs)" | bc -l); lg=$(echo "$lg + l($vs / $gs)" | bc -l); lu=$(echo "$lu + l($vs / $us)" | bc -l)
-    n=$((n + 1))
-    if [ "$parallel" = 1 ]; then
-      nz=$(awk '/^COLUMNS/ {c=1; next} /^(RHS|RANGES|BOUNDS|ENDATA)/ {c=0} c && !/MARKER/ {n += NF >= 5 ? 2 : 1} END {print n+0}' "$model")
-      line="$name $nz $vs"
-      for v in "${variants[@]}"; do
-        read -r st th <<<"$v"
-        read -r ps pi pst < <(run_one vavo "$model" "$expected" simplex_strategy="$st" threads="$th")
-        [ "$pst" != ok ] && pwrong=$((pwrong + 1))
-        line="$line $ps"
-      done
-      echo "$line" >> "$tmp/parallel.txt"
-    fi
-  done
-done
+# the models come on descriptor 3: the solvers keep the loop's standard input
+while read -r -u 3 name expected model; do
+  read -r vs vi vst < <(run_one vavo "$model" "$expected")
+  if [ -n "$baseline" ]; then
+    read -r bs bi bst < <(run_one vavo-base "$model" "$expected")
+    [ "$bi" != "$vi" ] && base_iter_diff=$((base_iter_diff + 1))
+    lb=$(echo "$lb + l($vs / $bs)" | bc -l)
+    echo "$name baseline $bs s $bi iterations $bst" >> "$tmp/baseline.txt"
+  fi
+  read -r rs ri rst < <(run_one vavo-run "$model" "$expected")
+  read -r os oi ost < <(run_one vavo-run "$model" "$expected" presolve=false)
+  read -r us ui ust < <(run_one ulmo "$model" "$expected")
+  read -r cs ci cst < <(run_one clp "$model" "$expected")
+  read -r gs gi gst < <(run_one glpsol "$model" "$expected")
+  [ "$vst" != ok ] && wrong=$((wrong + 1))
+  [ "$rst" != ok ] && wrong=$((wrong + 1))
+  [ "$ost" != ok ] && wrong=$((wrong + 1))
+  printf '%-14s %10s %8s %10s %10s %10s %8s %10s %10s %s\n' "$name" "$vs" "$vi" "$rs" "$os" "$us" "$cs" "$ci" "$gs" \
+    "$vst/$rst/$ost/$ust/$cst/$gst"
+  lro=$(echo "$lro + l($rs / $os)" | bc -l)
+  lrc=$(echo "$lrc + l($rs / $cs)" | bc -l); lrg=$(echo "$lrg + l($rs / $gs)" | bc -l)
+  lc=$(echo "$lc + l($vs / $cs)" | bc -l); lg=$(echo "$lg + l($vs / $gs)" | bc -l); lu=$(echo "$lu + l($vs / $us)" | bc -l)
+  n=$((n + 1))
+  if [ "$parallel" = 1 ]; then
+    nz=$(awk '/^COLUMNS/ {c=1; next} /^(RHS|RANGES|BOUNDS|ENDATA)/ {c=0} c && !/MARKER/ {n += NF >= 5 ? 2 : 1} END {print n+0}' "$model")
+    line="$name $nz $vs"
+    for v in "${variants[@]}"; do
+      read -r st th <<<"$v"
+      read -r ps pi pst < <(run_one vavo "$model" "$expected" simplex_strategy="$st" threads="$th")
+      [ "$pst" != ok ] && pwrong=$((pwrong + 1))
+      line="$line $ps"
+    done
+    echo "$line" >> "$tmp/parallel.txt"
+  fi
+done 3< <(bench_models "$tmp" "${folders[@]}")
 [ $n -eq 0 ] && { echo "no models"; exit 1; }
 echo "models $n, VAVO runs not solved to the known optimum: $wrong"
 echo "geometric-mean ratio VAVO/clp:    $(echo "scale=3; e($lc / $n)" | bc -l)"

@@ -50,24 +50,17 @@ run_one() {  # solver, model path, expected -> "seconds ok|wrong|timeout"
 
 printf '%-14s %10s %10s %10s %10s %s\n' model vavo_off_s vavo_on_s clp_s glpsol_s status
 n=0; lo=0; lc=0; lg=0; wrong=0
-for folder in "${folders[@]}"; do
-  for f in "$folder"/*.mps.gz "$folder"/*.mps; do
-    [ -e "$f" ] || continue
-    base=$(basename "$f"); name=${base%.gz}; name=${name%.mps}
-    if [ -n "${PLIVEX_BENCH_MODELS:-}" ] && [[ " $PLIVEX_BENCH_MODELS " != *" $name "* ]]; then continue; fi
-    expected=$(answer "$folder" "$base"); [ -z "$expected" ] && continue
-    model=$f
-    if [[ $f == *.gz ]]; then zcat "$f" > "$tmp/$name.mps"; model=$tmp/$name.mps; fi
-    read -r vs vst < <(run_one vavo "$model" "$expected")
-    read -r ps pst < <(run_one vavo-presolve "$model" "$expected")
-    read -r cs cst < <(run_one clp "$model" "$expected")
-    read -r gs gst < <(run_one glpsol "$model" "$expected")
-    [ "$pst" != ok ] && wrong=$((wrong + 1))
-    printf '%-14s %10s %10s %10s %10s %s\n' "$name" "$vs" "$ps" "$cs" "$gs" "$vst/$pst/$cst/$gst"
-    lo=$(echo "$lo + l($ps / $vs)" | bc -l); lc=$(echo "$lc + l($ps / $cs)" | bc -l); lg=$(echo "$lg + l($ps / $gs)" | bc -l)
-    n=$((n + 1))
-  done
-done
+# the models come on descriptor 3: the solvers keep the loop's standard input
+while read -r -u 3 name expected model; do
+  read -r vs vst < <(run_one vavo "$model" "$expected")
+  read -r ps pst < <(run_one vavo-presolve "$model" "$expected")
+  read -r cs cst < <(run_one clp "$model" "$expected")
+  read -r gs gst < <(run_one glpsol "$model" "$expected")
+  [ "$pst" != ok ] && wrong=$((wrong + 1))
+  printf '%-14s %10s %10s %10s %10s %s\n' "$name" "$vs" "$ps" "$cs" "$gs" "$vst/$pst/$cst/$gst"
+  lo=$(echo "$lo + l($ps / $vs)" | bc -l); lc=$(echo "$lc + l($ps / $cs)" | bc -l); lg=$(echo "$lg + l($ps / $gs)" | bc -l)
+  n=$((n + 1))
+done 3< <(bench_models "$tmp" "${folders[@]}")
 [ $n -eq 0 ] && { echo "no models"; exit 1; }
 echo "models $n, VAVO with presolve not solved to the known optimum: $wrong"
 echo "geometric-mean ratio presolve on/off: $(echo "scale=3; e($lo / $n)" | bc -l)"
