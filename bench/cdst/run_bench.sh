@@ -9,7 +9,8 @@
 # runs a second (older) build beside it as "cdst-base"; CDST_BENCH_OPTS=name=value,... sets
 # options; CDST_PEERS=a,b chooses the peers (default cryptominisat5,picosat; empty for none);
 # SAT_ALL=1 runs bench_glcs and bench_ksat of the same build folder beside CDST. LARGE=1 then
-# measures the large easy formula (large_easy.py: time and peak memory of each family and peer).
+# measures the large easy formula (large_easy.py: time and peak memory of each family and peer,
+# each alone on the core LARGE_CPU, default 0).
 set -u
 LIMIT=${1:-60}
 BUILD=${2:-build/release}
@@ -27,6 +28,6 @@ fi
 python3 "$ROOT/bench/cdst/run_bench.py" "${args[@]}"
 rc=$?
 if [ "${LARGE:-0}" = 1 ]; then
-  python3 "$ROOT/bench/cdst/large_easy.py" --families "$families" --pkg "$ROOT/$BUILD/pkg" || rc=1
+  python3 "$ROOT/bench/cdst/large_easy.py" --families "$families" --pkg "$ROOT/$BUILD/pkg" --cpu "${LARGE_CPU:-0}" || rc=1
 fi
 exit $rc

@@ -48,7 +48,7 @@ bool External::init(int new_max) {
 void External::reserve_watches(const int* elits, size_t n) {
   // Variables get their internal numbers when first added, in stream order: predict those
   // numbers, size the variable tables once for all of them, then count the watched (first
-  // two) literals of every clause by internal literal.
+  // two) literals of every clause by internal literal, and the clauses.
   std::vector<int> predicted(size_t(max_var) + 1, 0);
   int next = internal->max_var;
   for (size_t i = 0; i < n; i++) {
@@ -60,11 +60,12 @@ void External::reserve_watches(const int* elits, size_t n) {
   }
   if (next >= internal->var_capacity) internal->enlarge(next);
   std::vector<uint32_t> count(internal->wtab.size(), 0);
-  size_t pos = 0;
+  size_t pos = 0, closed = 0;
   for (size_t i = 0; i < n; i++) {
     const int e = elits[i];
     if (!e) {
       pos = 0;
+      closed++;
       continue;
     }
     if (pos++ >= 2) continue;
@@ -75,6 +76,7 @@ void External::reserve_watches(const int* elits, size_t n) {
   }
   for (size_t idx = 0; idx < count.size(); idx++)
     if (count[idx]) internal->wtab[idx].reserve(internal->wtab[idx].size() + count[idx]);
+  internal->clauses.reserve(internal->clauses.size() + closed);
 }
 
 int External::internal_literal(int elit) const {
