@@ -537,7 +537,7 @@ uint64_t ibm_lp_parser::get_new_var(std::string_view name, bool& existed) {
   name_t n;
   n.setn(name.data(), static_cast<uint32_t>(name.size()));
   uint64_t index = storage->add_var(n);
-  column_index_map.emplace(std::string(name), index);
+  column_index_map.try_emplace(name, index);
   existed = false;
   return index;
 }
@@ -680,7 +680,7 @@ bool ibm_lp_parser::finish_row() {
   }
   const uint64_t index = detail::append_row(*storage, name, type);
   storage->set_row_borders(index, lo, up);
-  row_index_map.emplace(name, index);
+  row_index_map.try_emplace(name, index);
   return add_row_terms(index, terms, 1.0, name);
 }
 
