@@ -1,5 +1,5 @@
 #pragma once
-// Names to 64-bit values for the model file readers: an open-addressing table of 8-byte slots (a
+// Names to values (indexes) for the model file readers: an open-addressing table of 8-byte slots (a
 // 32-bit hash and the entry number), the entries' text in one arena. The slots stay small enough to
 // sit in a core's cache for tens of thousands of names: a lookup reads one slot and, on a hash
 // match, the entry and its text. Names are copied once, on insertion; lookups take string_views and
@@ -13,9 +13,10 @@
 
 namespace zr {
 
-class name_index {
+template <class Value>
+class basic_name_index {
  public:
-  const uint64_t* find(std::string_view key) const {
+  const Value* find(std::string_view key) const {
     if (entries_.empty()) return nullptr;
     const uint32_t h = hash(key);
     for (size_t s = h & mask_;; s = (s + 1) & mask_) {
@@ -24,12 +25,12 @@ class name_index {
       if (e.hash == h && same(entries_[e.id], key)) return &entries_[e.id].value;
     }
   }
-  uint64_t* find(std::string_view key) {
-    return const_cast<uint64_t*>(static_cast<const name_index&>(*this).find(key));
+  Value* find(std::string_view key) {
+    return const_cast<Value*>(static_cast<const basic_name_index&>(*this).find(key));
   }
 
   // The value of `key`, inserted as `value` when the key is new; second tells which.
-  std::pair<uint64_t*, bool> try_emplace(std::string_view key, uint64_t value) {
+  std::pair<Value*, bool> try_emplace(std::string_view key, Value value) {
     if ((entries_.size() + 1) * 4 > slots_.size() * 3) grow(slots_.size() < 16 ? 32 : slots_.size() * 2);
     const uint32_t h = hash(key);
     size_t s = h & mask_;
@@ -93,7 +94,7 @@ class name_index {
   };
   struct entry {
     uint64_t off;  // the name's length (4 bytes) and text in text_
-    uint64_t value;
+    Value value;
   };
 
   bool same(const entry& e, std::string_view key) const {
@@ -119,5 +120,7 @@ class name_index {
   std::string text_;
   size_t mask_ = 0;
 };
+
+using name_index = basic_name_index<uint64_t>;
 
 }  // namespace zr
