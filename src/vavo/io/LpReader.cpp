@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -191,7 +192,7 @@ class Reader {
   std::array<RawToken, 3> window_;  // a ring: the current token is window_[head_]
   size_t head_ = 0;
   RawToken& win(size_t k) { return window_[(head_ + k) % window_.size()]; }
-  std::vector<ProcessedToken> tokens_;
+  std::deque<ProcessedToken> tokens_;  // grows in blocks: no copy of millions of tokens on growth
   std::map<LpSectionKeyword, Range> sections_;
   Builder builder_;
 
@@ -871,7 +872,7 @@ Model Reader::read() {
   processsections();
   const auto end = sections_.find(LpSectionKeyword::end);
   if (end != sections_.end() && end->second.first != end->second.second) fail();
-  std::vector<ProcessedToken>().swap(tokens_);
+  std::deque<ProcessedToken>().swap(tokens_);
   return std::move(builder_.model);
 }
 
