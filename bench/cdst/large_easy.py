@@ -9,7 +9,8 @@ The formula is generated once (seed 1). Each solver then runs alone as its own p
 to one core (taskset -c C, default 0): the families through a manager run from Python (the
 whole run is timed around manager.run, so reading, adding the clauses, preprocessing and the
 search are all in), the peers as whole programs. Peak memory is the process's maximum resident
-size (getrusage of the finished child). Every SAT answer is checked: the family's witness and
+size: for a family its own getrusage when manager.run returns (before the model check, which
+builds Python sets of the model), for a peer that of the finished program (/usr/bin/time). Every SAT answer is checked: the family's witness and
 the peers' "v" lines against the clauses. Ratios to picosat's time and memory close the table.
 --pkg is the installed package folder (default build/release/pkg).
 """
@@ -32,7 +33,7 @@ PEERS = {
 # The child that runs one family: status, time around manager.run, then the witness is checked
 # against the file's clauses in the same process (after the timing).
 CHILD = r"""
-import sys, time, tempfile
+import resource, sys, time, tempfile
 import plivex.korvel as kve
 fam, path = sys.argv[1], sys.argv[2]
 m = kve.manager()
@@ -43,6 +44,8 @@ assert m.init(keys)
 t0 = time.perf_counter()
 status = m.run()
 secs = time.perf_counter() - t0
+# peak of the run itself: the check below builds Python sets of the whole model
+peak_mb = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0
 ok = "-"
 if status == 10:
     w = list(m.get_witness_data(getattr(kve.algorithm_type, fam)).get_witness())
@@ -56,7 +59,7 @@ if status == 10:
             if lits and not any(l in true for l in lits):
                 ok = "BAD"
                 break
-print("status", status, "secs", "%.3f" % secs, "model", ok, flush=True)
+print("status", status, "secs", "%.3f" % secs, "model", ok, "peak", "%.1f" % peak_mb, flush=True)
 m.stop()
 """
 
@@ -159,6 +162,8 @@ def main():
                 print(f"{s:<16} -  peak {rss_mb:7.0f} MB  ERROR (no result line)", flush=True)
                 continue
             status, secs = fields[1], float(fields[3])
+            if len(fields) >= 8 and fields[6] == "peak":
+                rss_mb = float(fields[7])  # the process's peak when manager.run returned
             ans = {"10": "SAT", "20": "UNSAT"}.get(status, "status " + status)
             if ans == "SAT" and "model ok" not in out:
                 ans = "BADMODEL"
