@@ -23,6 +23,16 @@ void HSimplexNla::setup(const HgLp* lp, int* basic_index, const HgOptions* optio
                 &options->log_options, true, update_method);
 }
 
+void HSimplexNla::clear() {
+  // The factor and the saved iterate stay: only the borrowed pointers go.
+  lp_ = nullptr;
+  scale_ = nullptr;
+  basic_index_ = nullptr;
+  options_ = nullptr;
+  analysis_ = nullptr;
+  report_ = false;
+}
+
 void HSimplexNla::setLpAndScalePointers(const HgLp* for_lp) {
   lp_ = for_lp;
   scale_ = for_lp->scale_.has_scaling && !for_lp->is_scaled_ ? &for_lp->scale_ : nullptr;
