@@ -325,7 +325,7 @@ void SimplexDataK::allocateWorkAndBaseArrays() {
   for (std::vector<double>* v : {&info.workCost_, &info.workDual_, &info.workShift_, &info.workLower_, &info.workUpper_,
                                  &info.workRange_, &info.workValue_, &info.workLowerShift_, &info.workUpperShift_})
     v->resize(nt, 0.0);
-  info.devex_index_.resize(nt, 0);
+  // devex_index_ is sized by the Devex framework when one is set up: empty, it says there is none.
   info.baseLower_.resize(nr, 0.0);
   info.baseUpper_.resize(nr, 0.0);
   info.baseValue_.resize(nr, 0.0);
@@ -346,8 +346,13 @@ void SimplexDataK::initialiseSimplexLpRandomVectors() {
   info.totalPermutation_.resize(nt);
   for (int v = 0; v < nt; v++) info.totalPermutation_[v] = v;
   shuffle(info.totalPermutation_);
-  info.randomValue_.resize(nt);
-  for (int v = 0; v < nt; v++) info.randomValue_[v] = random_.fraction();
+  // The perturbation fractions depend on the seed and the dimensions alone, so that the costs of a
+  // warm re-solve are perturbed as those of the solve before it and its basis stays dual feasible.
+  if (static_cast<int>(info.randomValue_.size()) != nt) {
+    HgRandom fractions(static_cast<uint32_t>(options_ != nullptr ? options_->random_seed : 0));
+    info.randomValue_.resize(nt);
+    for (int v = 0; v < nt; v++) info.randomValue_[v] = fractions.fraction();
+  }
 }
 
 void SimplexDataK::moveLp(HgLpSolverObject& so) {
@@ -359,15 +364,12 @@ void SimplexDataK::moveLp(HgLpSolverObject& so) {
   simplex_in_scaled_space_ = lp_.is_scaled_;
   setPointers(&so.options_, &so.timer_, &so.callback_);
   initialiseEkk();
-  // The factor and the edge weights belong to the matrix they were built on: the LP held scaled
-  // when it was held unscaled then, or with other scale factors, needs them afresh.
-  if (status_.has_invert || status_.has_dual_steepest_edge_weights) {
+  // The factor belongs to the matrix it was built on: the LP held scaled when it was held unscaled
+  // then, or with other scale factors, needs a new one. The edge weights stay, as estimates.
+  if (status_.has_invert) {
     const bool same = factor_lp_scaled_ == lp_.is_scaled_ &&
                       (!lp_.is_scaled_ || (factor_col_scale_ == lp_.scale_.col && factor_row_scale_ == lp_.scale_.row));
-    if (!same) {
-      clearNlaInvertStatus();
-      status_.has_dual_steepest_edge_weights = false;
-    }
+    if (!same) clearNlaInvertStatus();
   }
 }
 
