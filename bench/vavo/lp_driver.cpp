@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     if (vavo.passModel(std::move(lp)) == vavo::HgStatus::Error) return 3;
     vavo.run();
     const vavo::HgLp original = vavo.getLp();
-    uint64_t rng = 12345;
+    uint64_t rng = std::getenv("PLIVEX_WARM_SEED") ? std::strtoull(std::getenv("PLIVEX_WARM_SEED"), nullptr, 10) : 12345;
     auto next = [&rng]() {
       rng ^= rng << 13;
       rng ^= rng >> 7;
@@ -140,8 +140,18 @@ int main(int argc, char** argv) {
         const vavo::HgBasis basis = vavo.getBasis();
         vavo.setBasis(basis, "");
       }
+      const bool log_step = std::getenv("PLIVEX_WARM_LOGSTEP") && std::atoi(std::getenv("PLIVEX_WARM_LOGSTEP")) == step;
+      if (log_step) {
+        vavo.setOptionValue("output_flag", true);
+        vavo.setOptionValue("log_to_console", true);
+        vavo.setOptionValue("log_dev_level", 1);
+      }
       vavo.run();
+      if (log_step) vavo.setOptionValue("output_flag", false);
       iterations += vavo.getInfo().simplex_iteration_count;
+      if (std::getenv("PLIVEX_WARM_TRACE"))
+        std::fprintf(stderr, "step %d iterations %d status %s\n", step, vavo.getInfo().simplex_iteration_count,
+                     vavo.modelStatusToString(vavo.getModelStatus()).c_str());
     }
     objective = vavo.getInfo().objective_function_value;
     status = vavo.modelStatusToString(vavo.getModelStatus());

@@ -149,6 +149,7 @@ void SimplexDataK::clearEkkData() {
   debug_max_relative_dse_weight_error_ = 0;
   bad_basis_change_.clear();
   factor_lp_scaled_ = false;
+  factor_from_earlier_solve_ = false;
   factor_col_scale_.clear();
   factor_row_scale_.clear();
 }
@@ -338,14 +339,18 @@ void SimplexDataK::initialiseSimplexLpRandomVectors() {
   auto shuffle = [&](std::vector<int>& v) {
     for (int i = static_cast<int>(v.size()); i > 1; i--) std::swap(v[random_.integer(i)], v[i - 1]);
   };
-  if (nc > 0) {
+  // Drawn anew only for new dimensions: a warm re-solve breaks its ties as the solve before it did,
+  // and the thousands of re-solves of a MIP do not pay for a shuffle each.
+  if (nc > 0 && static_cast<int>(info.columnPermutation_.size()) != nc) {
     info.columnPermutation_.resize(nc);
     for (int j = 0; j < nc; j++) info.columnPermutation_[j] = j;
     shuffle(info.columnPermutation_);
   }
-  info.totalPermutation_.resize(nt);
-  for (int v = 0; v < nt; v++) info.totalPermutation_[v] = v;
-  shuffle(info.totalPermutation_);
+  if (static_cast<int>(info.totalPermutation_.size()) != nt) {
+    info.totalPermutation_.resize(nt);
+    for (int v = 0; v < nt; v++) info.totalPermutation_[v] = v;
+    shuffle(info.totalPermutation_);
+  }
   // The perturbation fractions depend on the seed and the dimensions alone, so that the costs of a
   // warm re-solve are perturbed as those of the solve before it and its basis stays dual feasible.
   if (static_cast<int>(info.randomValue_.size()) != nt) {
@@ -360,16 +365,19 @@ void SimplexDataK::moveLp(HgLpSolverObject& so) {
   lp_ = std::move(lp);
   lp.is_moved_ = true;
   lp_.is_moved_ = false;
-  status_.has_ar_matrix = false;
   simplex_in_scaled_space_ = lp_.is_scaled_;
   setPointers(&so.options_, &so.timer_, &so.callback_);
   initialiseEkk();
-  // The factor belongs to the matrix it was built on: the LP held scaled when it was held unscaled
-  // then, or with other scale factors, needs a new one. The edge weights stay, as estimates.
-  if (status_.has_invert) {
-    const bool same = factor_lp_scaled_ == lp_.is_scaled_ &&
-                      (!lp_.is_scaled_ || (factor_col_scale_ == lp_.scale_.col && factor_row_scale_ == lp_.scale_.row));
-    if (!same) clearNlaInvertStatus();
+  // The factor and the row-wise copy belong to the matrix they were built from: the LP held scaled
+  // when it was held unscaled then, or with other scale factors, needs new ones. Held as before
+  // (a re-solve after new bounds or costs), the matrix is the same and both stay. The edge weights
+  // stay in any case, as estimates.
+  const bool same_matrix =
+      factor_lp_scaled_ == lp_.is_scaled_ &&
+      (!lp_.is_scaled_ || (factor_col_scale_ == lp_.scale_.col && factor_row_scale_ == lp_.scale_.row));
+  if (!same_matrix) {
+    clearNlaInvertStatus();
+    status_.has_ar_matrix = false;
   }
 }
 
@@ -529,7 +537,9 @@ void SimplexDataK::initialiseForSolve() {
   initialiseCost(SimplexAlgorithm::kPrimal, kSolvePhaseUnknown, false);
   initialiseBound(SimplexAlgorithm::kDual, kSolvePhase2, false);
   initialiseNonbasicValueAndMove();
-  // A kept basis passed through every earlier solve; a fresh set of visited bases starts from it.
+  // Bad basis changes belong to the LP they were met on; a kept basis passed through every earlier
+  // solve, and a fresh set of visited bases starts from it.
+  bad_basis_change_.clear();
   visited_bases_.clear();
   visited_bases_.insert(basis_.hash);
   status_.solve_initialised = true;
@@ -754,6 +764,7 @@ int SimplexDataK::computeFactor() {
   clearBadBasisChange();
   visited_bases_.insert(basis_.hash);
   simplex_stats_.num_invert++;
+  factor_from_earlier_solve_ = false;
   build_synthetic_tick_ = static_cast<int64_t>(simplex_nla_.factor_.build_synthetic_tick);
   factor_record_.refactor_info = simplex_nla_.factor_.refactor_info;
   factor_record_.nonbasicMove = basis_.nonbasicMove_;
@@ -1528,6 +1539,7 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   simplex_in_scaled_space_ = true;
   // A factor kept from the last solve (the LP's bounds or costs changed since) serves as it is; the
   // first rebuild decides whether it is still accurate enough.
+  factor_from_earlier_solve_ = status_.has_invert && info_.update_count > 0;
   if (!status_.has_invert) computeFactor();
   if (debug_basis_report_) debugReportInitialBasis();
   reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, true);

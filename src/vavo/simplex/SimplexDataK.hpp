@@ -585,6 +585,8 @@ class SimplexDataK {
   bool debug_dual_feasible_ = false;
   // The factor was built on the LP held scaled or not, with these scale factors; a solve of the
   // LP held the other way, or scaled anew, must refactorize.
+  // The factor in use was kept from an earlier solve, with its updates.
+  bool factor_from_earlier_solve_ = false;
   bool factor_lp_scaled_ = false;
   std::vector<double> factor_col_scale_, factor_row_scale_;
   double cost_scale_ = 1;     // the costs in the engine are the LP's divided by it
