@@ -120,6 +120,29 @@ TEST(VavoEngineLifecycle, ClearInvalidateAndRecords) {
   EXPECT_FALSE(stats.valid);
 }
 
+// A verdict of infeasible or unbounded is tried on a factor built in the solve: with a factor kept
+// from an earlier solve the rebuild refactorizes for those reasons alone; the others follow the
+// solution-error rule (a tolerance of 0 never refactorizes for them).
+TEST(VavoEngineLifecycle, ProofsAreTriedOnAFactorBuiltInTheSolve) {
+  SimplexDataK ekk;
+  vavo::HgOptions options;
+  options.no_unnecessary_rebuild_refactor = true;
+  options.rebuild_refactor_solution_error_tolerance = 0;
+  ekk.options_ = &options;
+  ekk.info_.update_count = 7;
+  for (bool kept : {false, true}) {
+    ekk.factor_from_earlier_solve_ = kept;
+    SCOPED_TRACE(kept ? "kept factor" : "factor of this solve");
+    EXPECT_EQ(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyDualUnbounded), kept);
+    EXPECT_EQ(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyPrimalUnbounded), kept);
+    EXPECT_FALSE(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyOptimal));
+    EXPECT_FALSE(ekk.rebuildRefactor(vavo::kRebuildReasonNo));
+    EXPECT_TRUE(ekk.rebuildRefactor(vavo::kRebuildReasonUpdateLimitReached));
+  }
+  ekk.info_.update_count = 0;
+  EXPECT_FALSE(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyDualUnbounded));
+}
+
 bool loadLp(const std::string& rel, vavo::HgLp& lp) {
   auto storage = vavo_test::load_shared(rel);
   return storage && vavo_test::to_hglp(*storage, lp);
@@ -197,8 +220,9 @@ TEST(VavoEngineLifecycle, BoundChangeSequencesResolveWarmAsFresh) {
                     HgStatus::Ok);
       }
       const bool kept = s.hasInvert();
-      num_warm += kept ? 1 : 0;
       ASSERT_NE(s.run(), HgStatus::Error);
+      // A kept factor that served the whole re-solve: no factorization in it.
+      num_warm += kept && s.simplex_engine_.simplex_stats_.num_invert == 0 ? 1 : 0;
       expectAgreesWithFresh(s, trace);
     }
     EXPECT_GT(num_warm, 0);
