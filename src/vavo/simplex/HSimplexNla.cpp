@@ -410,6 +410,7 @@ HgStatus SimplexDataK::getIterate() {
   else
     status_.has_dual_steepest_edge_weights = false;
   status_.has_invert = true;
+  status_.has_fresh_invert = false;  // the saved factors may carry updates
   status_.has_ar_matrix = false;
   return HgStatus::Ok;
 }

@@ -1384,6 +1384,8 @@ bool SimplexDataK::getNonsingularInverse() {
            iteration_count_);
    // Without a basis to go back to, the factor's repair (logicals in place of dependent columns) stands.
   if (!getBacktrackingBasis()) return false;
+  // The factor is that of the deficient basis: the restored one must be factorized.
+  clearNlaInvertStatus();
   if (static_cast<int>(dual_edge_weight_.size()) >= nr) {
     SimplexClockScope clock_scope(analysis_, PermWtClock);
     for (int i = 0; i < nr; i++) dual_edge_weight_[i] = scattered_dual_edge_weight_[basis_.basicIndex_[i]];

@@ -978,6 +978,8 @@ HgStatus vavo_solver::changeObjectiveSense(ObjSense sense) {
     lp.sense_ = sense;
     clearDerivedModelProperties();
     invalidateModelStatusSolutionAndInfo();
+    // The costs the engine works with change sign: a change of costs.
+    reportToEngine(simplex_engine_, kLpActionNewCosts, options_, timer_, callback_);
   }
   return returnFromHg(HgStatus::Ok);
 }

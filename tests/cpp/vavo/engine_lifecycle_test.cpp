@@ -143,6 +143,45 @@ TEST(VavoEngineLifecycle, ProofsAreTriedOnAFactorBuiltInTheSolve) {
   EXPECT_FALSE(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyDualUnbounded));
 }
 
+// A basis that turns singular after 40 updates goes back to the saved one, which is factorized
+// afresh (not taken for the factor of the deficient basis), and the update limit halves.
+TEST(VavoEngineLifecycle, BacktrackingFactorizesTheRestoredBasis) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 1, 0}, {1, 1, 1}};  // columns 0 and 1 are equal
+  d.rowLower = {0, 0};
+  d.rowUpper = {10, 10};
+  d.colLower = {0, 0, 0};
+  d.colUpper = {5, 5, 5};
+  d.cost = {1, 1, 1};
+  vavo::HgLp lp = d.toLp();
+  vavo_test::lp_run run;
+  vavo::HgLpSolverObject so(lp, run.basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
+                            run.call_time);
+  SimplexDataK& ekk = run.ekk;
+  ekk.moveLp(so);
+  ASSERT_EQ(ekk.initialiseSimplexLpBasisAndFactor(), 0);
+  ASSERT_TRUE(ekk.getNonsingularInverse());  // saves the logical basis for backtracking
+  const std::vector<int> logical = ekk.basis_.basicIndex_;
+  // Columns 0 and 1 basic, as 40 updates might have left it.
+  ekk.basis_.basicIndex_ = {0, 1};
+  ekk.basis_.nonbasicFlag_ = {0, 0, 1, 1, 1};
+  ekk.basis_.nonbasicMove_ = {0, 0, 1, 1, 1};
+  ekk.info_.update_count = 40;
+  ekk.info_.update_limit = 100;
+  ekk.status_.has_fresh_invert = false;
+  ASSERT_TRUE(ekk.getNonsingularInverse());
+  EXPECT_EQ(ekk.basis_.basicIndex_, logical);
+  EXPECT_EQ(ekk.info_.update_limit, 20);
+  // The factor is that of the logical basis (the identity): B^-1 a_j is the column of j.
+  for (int j = 0; j < 3; j++) {
+    vavo::HVector col;
+    col.setup(2);
+    ekk.pivotColumnFtran(j, col);
+    for (int i = 0; i < 2; i++) EXPECT_NEAR(col.array[i], d.a[i][j], 1e-12) << "column " << j << " row " << i;
+  }
+  lp.moveBackLpAndUnapplyScaling(ekk.lp_);
+}
+
 bool loadLp(const std::string& rel, vavo::HgLp& lp) {
   auto storage = vavo_test::load_shared(rel);
   return storage && vavo_test::to_hglp(*storage, lp);
