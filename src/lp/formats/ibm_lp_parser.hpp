@@ -38,6 +38,7 @@ class ibm_lp_parser : public lp_parser_base {
     double value;
     zr::lp::ineq_type sense;
   };
+  std::vector<lp_token_ref> row_tokens;  // scratch of finish_row, kept between rows
   struct linear_term {
     double coef;
     std::string_view name;
