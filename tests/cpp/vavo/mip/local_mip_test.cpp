@@ -316,6 +316,45 @@ TEST(LocalMipLoad, UnnamedAndSameNamedColumnsStayApart) {
   }
 }
 
+TEST(LocalMipLoad, MalformedModelsAreRefusedAndAnObjectLoadsAgain) {
+  DenseMip p = twoColumns(0, 2, HgVarType::kInteger);
+  p.cost = {-1, -2};
+  addRow(p, {1, 1}, -kInf, 3);
+  const vavo::HgLp good = p.toLp();
+  std::vector<std::pair<const char*, std::function<void(vavo::HgLp&)>>> breaks = {
+      {"short costs", [](vavo::HgLp& lp) { lp.col_cost_.pop_back(); }},
+      {"short row bounds", [](vavo::HgLp& lp) { lp.row_upper_.clear(); }},
+      {"row index out of range", [](vavo::HgLp& lp) { lp.a_matrix_.index_[0] = 5; }},
+      {"starts", [](vavo::HgLp& lp) { lp.a_matrix_.start_.pop_back(); }},
+      {"infinite coefficient", [](vavo::HgLp& lp) { lp.a_matrix_.value_[0] = kInf; }},
+      {"cost not a number", [](vavo::HgLp& lp) { lp.col_cost_[0] = std::nan(""); }},
+      {"row side +inf below", [](vavo::HgLp& lp) { lp.row_lower_[0] = kInf; }},
+      {"integrality length", [](vavo::HgLp& lp) { lp.integrality_.push_back(HgVarType::kInteger); }}};
+  LocalMIPSolver s(quick());
+  for (const auto& [name, apply] : breaks) {
+    SCOPED_TRACE(name);
+    vavo::HgLp lp = good;
+    apply(lp);
+    EXPECT_FALSE(s.load_model(&lp));
+    vavo::local_mip_solver_launcher launcher(lp, quick());
+    double obj = 0;
+    std::vector<double> x;
+    EXPECT_EQ(launcher.run(obj, x), 1);
+    // The same object loads and solves a good model after a refused one.
+    ASSERT_TRUE(s.load_model(&good));
+    ASSERT_TRUE(s.run(3, -kInf));
+    s.get_solution(x);
+    EXPECT_LE(mip_test::violation(good, x), 1e-9);
+    EXPECT_EQ(s.get_obj_value(), -5);
+  }
+  // A row-wise matrix is read as the column-wise one.
+  vavo::HgLp rowwise = good;
+  rowwise.a_matrix_.ensureRowwise();
+  ASSERT_TRUE(s.load_model(&rowwise));
+  EXPECT_EQ(s.modelConUtil.conSet[1].coeffSet, (std::vector<double>{1, 1}));
+  EXPECT_FALSE(s.load_model(nullptr));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // State records
 
@@ -539,6 +578,46 @@ TEST(LocalMipSearch, ReportedPointsAreFeasibleAndNeverBeatEnumeration) {
   EXPECT_LT(loadFailures, 40);
   // Models this small are mostly solved to optimality.
   EXPECT_GE(optimal * 10, found * 8);
+}
+
+TEST(LocalMipSearch, SettingsAtTheirEdgesEndWithACheckedAnswer) {
+  // min -x - 2y + z: y is unbounded above but capped by its row, z continuous and free.
+  DenseMip p = twoColumns(0, 4, HgVarType::kInteger);
+  p.colUpper[1] = kInf;
+  p.cost = {-1, -2};
+  p.colLower.push_back(-kInf);
+  p.colUpper.push_back(kInf);
+  p.cost.push_back(1);
+  p.type.push_back(HgVarType::kContinuous);
+  addRow(p, {1, 1, 0}, -kInf, 5);
+  addRow(p, {0, 1, -1}, -kInf, 1);
+  const vavo::HgLp lp = p.toLp();
+  std::vector<std::pair<const char*, std::function<void(vavo::common_settings&)>>> edges = {
+      {"defaults", [](vavo::common_settings&) {}},
+      {"no tabu variation", [](vavo::common_settings& s) { s.tabu_variation = 0; }},
+      {"no samples", [](vavo::common_settings& s) {
+         s.sample_unsat = s.bms_unsat_infeas = s.bms_unsat_feas = s.sample_sat = s.bms_sat = s.bms_flip = s.bms_random = 0;
+       }},
+      {"samples of one", [](vavo::common_settings& s) {
+         s.sample_unsat = s.bms_unsat_infeas = s.bms_unsat_feas = s.sample_sat = s.bms_sat = s.bms_flip = s.bms_random = 1;
+       }},
+      {"no time", [](vavo::common_settings& s) { s.relative_cutoff = s.absolute_cutoff = 0; }},
+      {"always smoothing", [](vavo::common_settings& s) { s.smooth_probability = 10000; }},
+      {"no speed bound", [](vavo::common_settings& s) { s.speed_lb = 100; }}};
+  for (const auto& [name, apply] : edges) {
+    SCOPED_TRACE(name);
+    vavo::common_settings s = quick();
+    apply(s);
+    vavo::local_mip_solver_launcher launcher(lp, s);
+    double obj = 0;
+    std::vector<double> x;
+    const int result = launcher.run(obj, x);
+    ASSERT_TRUE(result == 0 || result == 13);
+    if (result != 0) continue;
+    EXPECT_LE(mip_test::violation(lp, x), 1.001e-6);
+    EXPECT_NEAR(obj, mip_test::objective(lp, x), 1e-9);
+    EXPECT_GE(obj, -6 - 1e-9);  // the optimum: z >= y - 1 and x + y <= 5 give -x - y - 1 >= -6
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
