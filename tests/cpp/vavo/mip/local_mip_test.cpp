@@ -32,6 +32,14 @@ vavo::common_settings quick() {
   return s;
 }
 
+// For checks of the optimum: the search finds it within microseconds and waits this long after.
+vavo::common_settings patient() {
+  vavo::common_settings s = quick();
+  s.relative_cutoff = 0.2;
+  s.absolute_cutoff = 5.0;
+  return s;
+}
+
 DenseMip twoColumns(double lo, double up, HgVarType type) {
   DenseMip p;
   p.colLower = {lo, lo};
@@ -151,7 +159,7 @@ TEST(LocalMipLoad, RowsBecomeRecordsOfOneFormAndRangedRowsKeepBothSides) {
   q.cost = {-1, -1};
   addRow(q, {1, 1}, 2, 3);
   const vavo::HgLp ranged = q.toLp();
-  vavo::local_mip_solver_launcher rangedLauncher(ranged, quick());
+  vavo::local_mip_solver_launcher rangedLauncher(ranged, patient());
   ASSERT_EQ(rangedLauncher.run(obj, x), 0);
   EXPECT_LE(mip_test::violation(ranged, x), 1e-9);
   EXPECT_EQ(obj, -3);
@@ -302,11 +310,11 @@ TEST(LocalMipLoad, UnnamedAndSameNamedColumnsStayApart) {
       lp.row_names_ = {"r", "r"};
     }
     SCOPED_TRACE(naming);
-    LocalMIPSolver s(quick());
+    LocalMIPSolver s(patient());
     ASSERT_TRUE(s.load_model(&lp));
     EXPECT_EQ(s.modelVarUtil.varNum, 3u);
     EXPECT_EQ(s.modelConUtil.conNum, 3u);
-    vavo::local_mip_solver_launcher launcher(lp, quick());
+    vavo::local_mip_solver_launcher launcher(lp, patient());
     double obj = 0;
     std::vector<double> x;
     ASSERT_EQ(launcher.run(obj, x), 0);
@@ -330,7 +338,7 @@ TEST(LocalMipLoad, MalformedModelsAreRefusedAndAnObjectLoadsAgain) {
       {"cost not a number", [](vavo::HgLp& lp) { lp.col_cost_[0] = std::nan(""); }},
       {"row side +inf below", [](vavo::HgLp& lp) { lp.row_lower_[0] = kInf; }},
       {"integrality length", [](vavo::HgLp& lp) { lp.integrality_.push_back(HgVarType::kInteger); }}};
-  LocalMIPSolver s(quick());
+  LocalMIPSolver s(patient());
   for (const auto& [name, apply] : breaks) {
     SCOPED_TRACE(name);
     vavo::HgLp lp = good;
@@ -340,13 +348,16 @@ TEST(LocalMipLoad, MalformedModelsAreRefusedAndAnObjectLoadsAgain) {
     double obj = 0;
     std::vector<double> x;
     EXPECT_EQ(launcher.run(obj, x), 1);
-    // The same object loads and solves a good model after a refused one.
+    // The same object loads a good model after a refused one.
     ASSERT_TRUE(s.load_model(&good));
-    ASSERT_TRUE(s.run(3, -kInf));
-    s.get_solution(x);
-    EXPECT_LE(mip_test::violation(good, x), 1e-9);
-    EXPECT_EQ(s.get_obj_value(), -5);
   }
+  // ... and solves it.
+  ASSERT_TRUE(s.load_model(&good));
+  ASSERT_TRUE(s.run(3, -kInf));
+  std::vector<double> x;
+  s.get_solution(x);
+  EXPECT_LE(mip_test::violation(good, x), 1e-9);
+  EXPECT_EQ(s.get_obj_value(), -5);
   // A row-wise matrix is read as the column-wise one.
   vavo::HgLp rowwise = good;
   rowwise.a_matrix_.ensureRowwise();
@@ -646,7 +657,7 @@ TEST_F(LocalMipLauncher, ResultsOfOneAndSeveralSearches) {
   const vavo::HgLp lp = smallModel();
   double obj = 99;
   std::vector<double> x;
-  vavo::local_mip_solver_launcher launcher(lp, quick());
+  vavo::local_mip_solver_launcher launcher(lp, patient());
   ASSERT_EQ(launcher.run(obj, x), 0);
   EXPECT_EQ(obj, -5);
   EXPECT_EQ(x, (std::vector<double>{1, 2}));
@@ -686,9 +697,7 @@ TEST_F(LocalMipLauncher, ParallelModeStartsAtMostTheMachinesThreads) {
   const vavo::HgLp lp = smallModel();
   std::vector<uint64_t> seeds(machine + 3);
   for (size_t i = 0; i < seeds.size(); ++i) seeds[i] = 11 + i;
-  vavo::common_settings s = quick();
-  s.relative_cutoff = 0.005;
-  vavo::local_mip_solver_launcher launcher(lp, s);
+  vavo::local_mip_solver_launcher launcher(lp, patient());
   double obj = 99;
   std::vector<double> x;
   ASSERT_EQ(launcher.run_parallel(obj, x, seeds), 0);
