@@ -54,6 +54,7 @@ void solve(const char* file, double limit, bool localMip) {
     std::printf("- - ");
   std::printf("%.4f %lld %.12g %s\n", seconds, static_cast<long long>(s.getInfo().mip_node_count),
               s.getInfo().objective_function_value, s.modelStatusToString(s.getModelStatus()).c_str());
+  std::fflush(stdout);
 }
 
 void step(const char* file) {
@@ -88,6 +89,7 @@ void step(const char* file) {
   std::printf("step %.4f %d %.12g %d %.12g %d %d\n", lmSeconds, lm.empty() ? 0 : 1, lm.empty() ? 0.0 : lmObj,
               fjFound ? 1 : 0, fjFound ? fjObj : 0.0, improving ? 1 : 0,
               !lm.empty() && (!fjFound || lmObj <= fjObj) ? 1 : 0);
+  std::fflush(stdout);
 }
 
 }  // namespace

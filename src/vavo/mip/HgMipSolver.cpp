@@ -395,6 +395,9 @@ bool HgMipSolver::treeSearch() {
 // Local MIP and feasibility jump
 
 void HgMipSolver::localMIP() {
+  // Only the top-level MIP: the search runs on the clock, and a second of it in every RENS or RINS
+  // sub-MIP multiplies their cost many times over.
+  if (submip) return;
   if (localMipCallCount >= static_cast<size_t>(std::max(0, options.mip_heuristic_local_mip_repeat))) return;
   ++localMipCallCount;
   // The search logs with the output switch on; the caller's setting comes back afterwards.

@@ -733,7 +733,7 @@ struct Fixture {
   }
 };
 
-TEST(LocalMipDriver, OutputSwitchComesBackAndRepeatsAreCounted) {
+TEST(LocalMipDriver, OutputSwitchComesBackRepeatsAreCountedAndSubMipsSkipIt) {
   DenseMip p = twoColumns(0, 2, HgVarType::kInteger);
   p.cost = {-1, -2};
   p.offset = 10;
@@ -755,6 +755,22 @@ TEST(LocalMipDriver, OutputSwitchComesBackAndRepeatsAreCounted) {
     EXPECT_LE(mip_test::violation(*f.mip->model, d.localMipSolution), 1e-9);
     // The slot's objective is the model's, offset included, as the feasibility jump's is.
     EXPECT_EQ(d.localMipObjective, mip_test::objective(*f.mip->model, d.localMipSolution));
+  }
+  // A sub-MIP (of RENS or RINS) never runs the search.
+  {
+    vavo::HgCallback callback;
+    vavo::HgOptions options;
+    options.presolve = "false";
+    options.output_flag = false;
+    options.mip_heuristic_run_local_mip = true;
+    vavo::HgSolution start;
+    const vavo::HgLp lp = p.toLp();
+    vavo::HgMipSolver sub(callback, options, lp, start, true, 1);
+    sub.runMipPresolve(-1);
+    sub.mipData->runSetup();
+    sub.localMIP();
+    EXPECT_EQ(sub.localMipCallCount, 0u);
+    EXPECT_TRUE(sub.mipData->localMipSolution.empty());
   }
   // An output switch that was on stays on.
   Fixture on(p.toLp(), true);
