@@ -33,9 +33,15 @@ while read -r -u 3 name expected model; do
   : > "$tmp/runs"
   for ((r = 0; r < repeat; r++)); do timeout "$((3 * limit + 30))" "$driver" "$model" "$limit" >> "$tmp/runs" 2>/dev/null; done
   col() { awk -v m="$1" -v c="$2" '$1 == "solve" && $2 == m { print $c }' "$tmp/runs" | median; }
+  # Equal to 1e-6 relative; a known answer of six significant digits with decimals may be one unit
+  # of its last digit off (as in run_mip.sh: rgn's 82.1999 stands for 82.19999924).
   ok() {
-    awk -v m="$1" -v e="$expected" '$1 == "solve" && $2 == m { d = $7 - e; if (d < 0) d = -d; s = e < 0 ? -e : e
-      if (s < 1) s = 1; bad += !(d <= 1e-6 * s && $8 == "Optimal") } END { print bad ? "WRONG" : "ok" }' "$tmp/runs"
+    awk -v m="$1" -v e="$expected" 'BEGIN { g = e; sub(/\r$/, "", g); b = g + 0; s = b < 0 ? -b : b; if (s < 1) s = 1
+        t = 1e-6 * s; sub(/^-/, "", g); n = index(g, ".")
+        if (n > 0) { dec = length(g) - n; digits = g; sub(/\./, "", digits); sub(/^0+/, "", digits)
+          if (length(digits) == 6 && 10 ^ -dec > t) t = 10 ^ -dec } }
+      $1 == "solve" && $2 == m { d = $7 - b; if (d < 0) d = -d; bad += !(d <= t && $8 == "Optimal") }
+      END { print bad ? "WRONG" : "ok" }' "$tmp/runs"
   }
   step() { awk -v c="$1" '$1 == "step" { print $c }' "$tmp/runs" | median; }
   printf '%-9s | %8s %8s %8s %8s | %8s %8s %8s %8s | %6s %5s %5s %5s\n' "$name" "$(col off 3)" "$(col off 5)" \
