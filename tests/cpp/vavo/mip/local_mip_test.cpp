@@ -2,6 +2,7 @@
 // search against the model itself and against enumeration, the launcher, and its two steps in the
 // MIP driver (the search and the chooser between its point and the feasibility jump's).
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -771,6 +772,21 @@ TEST(LocalMipDriver, OutputSwitchComesBackRepeatsAreCountedAndSubMipsSkipIt) {
     sub.localMIP();
     EXPECT_EQ(sub.localMipCallCount, 0u);
     EXPECT_TRUE(sub.mipData->localMipSolution.empty());
+  }
+  // The MIP's time limit bounds the search, whose own limits here would be 100 seconds: x + y = 1
+  // and x + y = 2 have no point, so only a limit ends it.
+  {
+    DenseMip none = twoColumns(0, 5, HgVarType::kContinuous);
+    addRow(none, {1, 1}, 1, 1);
+    addRow(none, {1, 1}, 2, 2);
+    Fixture f(none.toLp(), true);
+    f.options.mip_heuristic_local_mip_rel_timeout = 100;
+    f.options.mip_heuristic_local_mip_abs_timeout = 100;
+    f.options.time_limit = 0.05;
+    const auto t0 = std::chrono::steady_clock::now();
+    f.mip->localMIP();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 30.0);  // hang guard
+    EXPECT_TRUE(f.mip->mipData->localMipSolution.empty());
   }
   // An output switch that was on stays on.
   Fixture on(p.toLp(), true);
