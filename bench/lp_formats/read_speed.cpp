@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "common/test_files.hpp"
 #include "lp/formats/lp_parser_system.hpp"
 #include "model/lp_storage.hpp"
@@ -24,13 +26,27 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Best of three runs of `read`; false when any run fails.
+// Processor seconds of this process (user and system): on a loaded machine closer to the reader's own
+// cost than the wall clock, which also counts the time spent waiting for a core.
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double cpu_best = 0;  // processor seconds of the best run of the last best_of_three
+
+// Best of three runs of `read` (wall clock); false when any run fails.
 bool best_of_three(const std::function<bool()>& read, double& best) {
   best = std::numeric_limits<double>::infinity();
+  cpu_best = std::numeric_limits<double>::infinity();
   for (int k = 0; k < 3; ++k) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpu_seconds();
     if (!read()) return false;
     best = std::min(best, seconds_since(t0));
+    cpu_best = std::min(cpu_best, cpu_seconds() - c0);
   }
   return true;
 }
@@ -42,7 +58,8 @@ bool wanted(const char* who, const char* ext) {
 }
 
 void report(const char* who, const char* ext, double mb, double sec, bool ok) {
-  std::printf("%-9s %-5s %8.1f MB  %7.3f s  %7.1f MB/s%s\n", who, ext, mb, sec, mb / sec, ok ? "" : "  READ FAILED");
+  std::printf("%-9s %-5s %8.1f MB  %7.3f s  %7.1f MB/s   cpu %7.3f s  %7.1f MB/s%s\n", who, ext, mb, sec, mb / sec,
+              cpu_best, mb / cpu_best, ok ? "" : "  READ FAILED");
 }
 
 }  // namespace

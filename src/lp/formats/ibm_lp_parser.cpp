@@ -587,8 +587,10 @@ void ibm_lp_parser::flush_row_cells(uint64_t row) {
 // A row: "left sense right" (variables on either side, the right side's move left with their sign),
 // or the ranged form "constant sense expression sense constant" with two senses of one direction.
 bool ibm_lp_parser::finish_row() {
-  const std::string text = std::move(pending_text);
+  // The row's text moves to a scratch string so that both keep their capacity from row to row.
+  row_text.swap(pending_text);
   pending_text.clear();
+  const std::string_view text = row_text;
   const std::string name = std::move(pending_row_name);
   pending_row_name.clear();
   std::vector<lp_token_ref>& t = row_tokens;
@@ -616,10 +618,13 @@ bool ibm_lp_parser::finish_row() {
     return false;
   }
   if (!name_fits(name)) return false;
-  linear_part left, middle, right;
+  linear_part& left = row_left;
+  linear_part& middle = row_middle;
+  linear_part& right = row_right;
   double lo = -c_inf, up = c_inf;
   ineq_type type;
-  std::vector<linear_term> terms;
+  std::vector<linear_term>& terms = row_terms;
+  terms.clear();
   if (senses.size() == 1) {
     // An empty left side is a row without coefficients (as written for one); an empty right side is a cut row.
     if (senses[0] + 1 == t.size()) {
@@ -641,7 +646,7 @@ bool ibm_lp_parser::finish_row() {
         type = type == ineq_type::less_equal ? ineq_type::greater_equal : ineq_type::less_equal;
     }
     // left - right (sense) 0, constants to the right.
-    terms = left.terms;
+    terms.assign(left.terms.begin(), left.terms.end());
     for (const auto& r : right.terms) terms.push_back({-r.coef, r.name});
     double rhs = right.constant - left.constant;
     if (left.infinite_constant) {
@@ -676,7 +681,7 @@ bool ibm_lp_parser::finish_row() {
              name, tag, position_text());
       return false;
     }
-    terms = middle.terms;
+    terms.assign(middle.terms.begin(), middle.terms.end());
     const double a = left.constant - middle.constant, b = right.constant - middle.constant;
     lo = s1 == ineq_type::less_equal ? a : b;
     up = s1 == ineq_type::less_equal ? b : a;
