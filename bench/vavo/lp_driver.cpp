@@ -1,8 +1,10 @@
 // vavo_lp_driver <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|ulmo> [time limit seconds] [option=value...]
 // Reads the model, solves it with default options and prints one line (vavo-run: through the solver
-// object, passModel and run, with solver=ipm the iterations of the interior-point method;
-// vavo-presolve: presolve, dual simplex on the reduced LP, postsolve, objective of the original LP):
+// object, passModel and run, a quadratic objective included, with solver=ipm the iterations of the
+// interior-point method; vavo-presolve: presolve, dual simplex on the reduced LP, postsolve, objective
+// of the original LP):
 //   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +58,42 @@ bool toHgLp(const zr::lp::lp_storage& s, vavo::HgLp& lp) {
   return true;
 }
 
+// The storage's quadratic objective (coefficients of x_r x_c, the diagonal ones of x_c^2) as VAVO's
+// square Hessian of 1/2 x'Qx; empty when there is none.
+void toHgHessian(const zr::lp::lp_storage& s, vavo::HgHessian& h) {
+  const auto& quad = s.get_objective_quad();
+  if (quad.get_cell_count() == 0) return;
+  const int n = static_cast<int>(s.get_col_count());
+  std::vector<std::vector<std::pair<int, double>>> cols(n);
+  for (size_t c = 0; c < quad.columns.size() && static_cast<int>(c) < n; c++)
+    for (const auto& cell : quad.columns[c].cells) {
+      const int r = static_cast<int>(cell.row), col = static_cast<int>(c);
+      if (r == col) {
+        cols[col].push_back({r, 2 * cell.value});
+      } else {
+        cols[col].push_back({r, cell.value});
+        cols[r].push_back({col, cell.value});
+      }
+    }
+  h.dim_ = n;
+  h.format_ = vavo::HessianFormat::kSquare;
+  h.start_.assign(1, 0);
+  h.index_.clear();
+  h.value_.clear();
+  for (int j = 0; j < n; j++) {
+    std::sort(cols[j].begin(), cols[j].end());
+    for (size_t k = 0; k < cols[j].size(); k++) {
+      if (k > 0 && cols[j][k].first == cols[j][k - 1].first) {
+        h.value_.back() += cols[j][k].second;
+        continue;
+      }
+      h.index_.push_back(cols[j][k].first);
+      h.value_.push_back(cols[j][k].second);
+    }
+    h.start_.push_back(static_cast<int>(h.index_.size()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,8 +137,9 @@ int main(int argc, char** argv) {
     iterations = static_cast<long>(r.phase_one_iterations + r.phase_two_iterations);
     status = r.outcome == zr::ulmo::simplex_outcome::optimal ? "Optimal" : "Other";
   } else if (solver == "vavo-run") {
-    vavo::HgLp lp;
-    if (!toHgLp(*storage, lp)) return 3;
+    vavo::HgModel model;
+    if (!toHgLp(*storage, model.lp_)) return 3;
+    toHgHessian(*storage, model.hessian_);
     vavo::vavo_solver vavo;
     vavo.setOptionValue("output_flag", false);
     if (time_limit > 0) vavo.setOptionValue("time_limit", time_limit);
@@ -110,14 +149,15 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
-    if (vavo.passModel(std::move(lp)) == vavo::HgStatus::Error) return 3;
+    if (vavo.passModel(std::move(model)) == vavo::HgStatus::Error) return 3;
     vavo.run();
     objective = vavo.getInfo().objective_function_value;
     // With an interior-point solver the iterations are those of the interior-point method.
     bool ipm = false;
     for (const auto& [name, value] : settings)
       if (name == "solver") ipm = vavo::useIpm(value);
-    iterations = ipm ? vavo.getInfo().ipm_iteration_count : vavo.getInfo().simplex_iteration_count;
+    iterations = ipm ? vavo.getInfo().ipm_iteration_count
+                     : vavo.getInfo().simplex_iteration_count + vavo.getInfo().qp_iteration_count;
     status = vavo.modelStatusToString(vavo.getModelStatus());
   } else {
     vavo::HgLp lp;
