@@ -35,6 +35,16 @@ void zero_active_components(const Basis& basis, int m, QpVector& d, QpVector& Ad
   }
 }
 
+// Whether the predicted decrease -g'd/2 of a Newton step d is below the round-off of the objective
+// 1/2 x'Qx + c'x = (x'g + c'x)/2 (or d does not descend).
+bool newtonGainIsRoundoff(const Instance& inst, const QpVector& x, const QpVector& g, const QpVector& d) {
+  constexpr double kObjectiveRoundoff = 1e-14;
+  const double gd = d.dot(g);
+  if (!(gd < 0)) return true;
+  const double scale = 0.5 * (std::fabs(x.dot(g)) + std::fabs(x.dot(inst.linear_cost)));
+  return -0.5 * gd <= kObjectiveRoundoff * std::max(1.0, scale);
+}
+
 void copy_statuses(Runtime& runtime, const Basis& basis) {
   const int n = runtime.instance.variable_count, m = runtime.instance.constraint_count;
   for (int j = 0; j < n; j++) runtime.col_status[j] = basis.status_of[m + j];
@@ -376,6 +386,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
       negligible = largest <= settings.dual_feasibility_tolerance || d_norm2 == 0.0;
     }
+    // A Newton step right after a full one only refines the null-space minimiser. Where the reduced
+    // Hessian is nearly singular (a flat direction held only by the regularisation) the reduced
+    // gradient left is round-off, and its Newton step is long enough to pass the length test while
+    // it moves the point around the minimiser for ever; what it could gain is then below the
+    // objective's own round-off (or nothing: an ascent direction).
+    if (!negligible && !at_stationary_point && after_full_newton_step &&
+        newtonGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d))
+      negligible = true;
     const bool newton_step = !at_stationary_point;
     after_full_newton_step = false;
     if (negligible || step_start == 0.0) {
