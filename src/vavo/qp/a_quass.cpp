@@ -359,6 +359,7 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
       start.status = warm.status;
       start.inactive = warm.inactive;
     }
+    warm.center = center;
     solveqp_actual(instance, settings, start, stats, status, qp_solution, timer, &warm);
   }
   instance.linear_cost = cost;

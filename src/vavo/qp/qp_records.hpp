@@ -132,6 +132,8 @@ struct QpWarmState {
   std::vector<double> lower_factor;
   int dimension = 0;
   int capacity = 0;
+  // The point that the linear cost was shifted by (c - eps x_k) for; empty: none.
+  std::vector<double> center;
 };
 
 // State of one solve of the active-set loop.

@@ -134,6 +134,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // eps * x) makes no progress at all; after that many moves of length zero the pricing tolerance
   // grows tenfold, at most to kMaxToleranceGrowth times the given one.
   constexpr int kStallIterations = 50;
+  // Below this share of the regularisation's curvature a direction counts as flat in the real Q.
+  constexpr double kFlatShare = 1e-6;
   constexpr double kMaxToleranceGrowth = 100.0;
   const double given_tolerance = settings.dual_feasibility_tolerance;
   int no_progress = 0;
@@ -146,6 +148,21 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     no_progress = 0;
     if (settings.dual_feasibility_tolerance < kMaxToleranceGrowth * given_tolerance)
       settings.dual_feasibility_tolerance *= 10;
+  };
+
+  // The slope along d of the real objective: the gradient in use carries eps (x - centre) on the
+  // regularised columns.
+  const std::vector<double>* center =
+      runtime.warm_state && !runtime.warm_state->center.empty() ? &runtime.warm_state->center : nullptr;
+  auto real_slope = [&](const QpVector& dir) {
+    const QpVector& g = gradient.getGradient();
+    double slope = 0.0, pull = 0.0;
+    for (int i = 0; i < dir.nonzero_count; i++) {
+      const int j = dir.indices[i];
+      slope += g.values[j] * dir.values[j];
+      if (has_diagonal[j]) pull += (runtime.primal.values[j] - (center ? (*center)[j] : 0.0)) * dir.values[j];
+    }
+    return slope - settings.applied_regularization * pull;
   };
 
   int last_logged_iteration = stats.iteration_count - 1;
@@ -367,6 +384,23 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       zero_active_components(basis, m, d, Ad);
       inst.hessian.given.mat_vec_seq(d, Qd);
       step_start = 1.0;
+      // A Newton direction along which only the regularisation curves the objective, and the real
+      // objective falls: it falls linearly, so the step goes to the first blocking constraint, and
+      // with none the QP is unbounded (the regularised minimiser, 1/eps away, is no answer).
+      if (settings.applied_regularization > 0) {
+        double regularisation_part = 0.0;
+        for (int i = 0; i < d.nonzero_count; i++) {
+          const int j = d.indices[i];
+          if (has_diagonal[j]) regularisation_part += d.values[j] * d.values[j];
+        }
+        regularisation_part *= settings.applied_regularization;
+        const double real_curvature = d.dot(Qd) - regularisation_part;
+        if (regularisation_part > 0 && real_curvature <= kFlatShare * regularisation_part &&
+            real_slope(d) < 0) {
+          step_start = kHgInf;
+          zero_curvature = true;
+        }
+      }
     }
 
     const double d_norm2 = d.squared_norm();

@@ -395,6 +395,20 @@ TEST(VavoQp, StatusesOfInfeasibleUnboundedLimitedAndMalformedQps) {
     run.solve(small_model({{1, 0}, {0, 0}}, {0, -1}, {-inf, -inf}, {inf, inf}, {{1, -1}}, {-inf}, {0}));
     EXPECT_EQ(run.model_status(), HgModelStatus::kUnbounded);
   }
+  {  // a Newton step into a null space that only the regularisation curves: x1 - x2 = 4 - x0 falls
+     // without bound (the regularised minimiser far out is no optimum); with x2 boxed the row holds
+    qp_run run;
+    run.solve(small_model({{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {1, -1, 0}, {0, -inf, -inf}, {inf, inf, inf},
+                          {{1, 1, -1}}, {4}, {4}));
+    EXPECT_EQ(run.model_status(), HgModelStatus::kUnbounded);
+    qp_run held_run;
+    const vavo::HgModel boxed = small_model({{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}, {1, -1, 0}, {-3, -inf, -3},
+                                            {inf, inf, inf}, {{1, 1, 1}}, {-inf}, {4});
+    held_run.solve(boxed);
+    ASSERT_EQ(held_run.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(close_to(held_run.objective(), -6.5)) << held_run.objective();
+    EXPECT_TRUE(qp_kkt(held_run.solver.getModel(), held_run.solution()));
+  }
   // Six columns pulled to 5 by their costs but held by one row: the optimum has a null space of five.
   const vavo::HgModel held = small_model(
       std::vector<std::vector<double>>{{1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0},
