@@ -4,6 +4,7 @@
 // interior-point method; vavo-presolve: presolve, dual simplex on the reduced LP, postsolve, objective
 // of the original LP):
 //   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
+// and for a QP through vavo-run the null-space dimension at the end as a fifth field.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
   double objective = 0;
   long iterations = 0;
   std::string status;
+  int nullspace = -1;
   if (solver == "ulmo") {
     zr::ulmo::storage_problem sp;
     std::string err;
@@ -159,6 +161,13 @@ int main(int argc, char** argv) {
     iterations = ipm ? vavo.getInfo().ipm_iteration_count
                      : vavo.getInfo().simplex_iteration_count + vavo.getInfo().qp_iteration_count;
     status = vavo.modelStatusToString(vavo.getModelStatus());
+    // A QP's basis marks the constraints inactive in the working set nonbasic: their count is the
+    // null-space dimension at the end.
+    if (!vavo.getModel().hessian_.empty() && vavo.getBasis().valid) {
+      nullspace = 0;
+      for (const auto s : vavo.getBasis().col_status) nullspace += s == vavo::HgBasisStatus::kNonbasic;
+      for (const auto s : vavo.getBasis().row_status) nullspace += s == vavo::HgBasisStatus::kNonbasic;
+    }
   } else {
     vavo::HgLp lp;
     if (!toHgLp(*storage, lp)) return 3;
@@ -217,6 +226,9 @@ int main(int argc, char** argv) {
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("%.4f %ld %.12g %s\n", seconds, iterations, objective, status.c_str());
+  if (nullspace >= 0)
+    std::printf("%.4f %ld %.12g %s %d\n", seconds, iterations, objective, status.c_str(), nullspace);
+  else
+    std::printf("%.4f %ld %.12g %s\n", seconds, iterations, objective, status.c_str());
   return 0;
 }

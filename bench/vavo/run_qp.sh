@@ -51,7 +51,7 @@ run_clp() {
   echo "$(awk -v a="$start" -v b="$end" 'BEGIN {print b - a}') ${obj:--}"
 }
 
-printf '%-10s %6s %9s %7s %9s %9s %9s %s\n' model cols vavo_s v_iter clp_s barrier_s best_clp verdict
+printf '%-10s %6s %9s %7s %6s %9s %9s %9s %7s %s\n' model cols vavo_s v_iter v_null clp_s barrier_s best_clp ratio verdict
 n=0; wrong=0; lsum=0; sv=0; sc=0
 for folder in "${folders[@]}"; do
   for f in "$folder"/*.QPS.gz "$folder"/*.mps "$folder"/*.mps.gz "$folder"/*.qps; do
@@ -64,7 +64,7 @@ for folder in "${folders[@]}"; do
     if [[ $f == *.gz ]]; then zcat "$f" | tr -d '\r' > "$tmp/$name.mps"; model=$tmp/$name.mps; fi
     cols=$(awk '/^COLUMNS/ {c=1; next} /^(RHS|RANGES|BOUNDS|QUADOBJ|ENDATA)/ {c=0} c {print $1}' "$model" | uniq | wc -l)
     out=$(timeout "$limit" "$driver" "$model" vavo-run 2>/dev/null); rc=$?
-    read -r vs vi vobj vst <<<"$out"
+    read -r vs vi vobj vst vnull <<<"$out"
     verdict=ok
     if [ "$rc" -eq 124 ]; then verdict=timeout; vs=$((2 * limit))
     elif [ "${vst:-}" != Optimal ] || ! ok_obj "${vobj:-nan}" "$expected"; then verdict=wrong; vs=$((2 * limit)); fi
@@ -77,14 +77,17 @@ for folder in "${folders[@]}"; do
       if [ "$best" = - ] || awk -v a="$bs" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$bs; fi
     fi
     vs=$(floor "${vs:-0}")
+    ratio=-
     if [ "$best" = - ]; then
       verdict="$verdict (no clp match: left out)"
     else
       best=$(floor "$best")
+      ratio=$(awk -v a="$vs" -v b="$best" 'BEGIN {printf "%.3f", a / b}')
       lsum=$(awk -v s="$lsum" -v a="$vs" -v b="$best" 'BEGIN {print s + log(a / b)}')
       n=$((n + 1))
     fi
-    printf '%-10s %6s %9s %7s %9s %9s %9s %s\n' "$name" "$cols" "$vs" "${vi:--}" "$cs" "$bs" "$best" "$verdict"
+    printf '%-10s %6s %9s %7s %6s %9s %9s %9s %7s %s\n' "$name" "$cols" "$vs" "${vi:--}" "${vnull:--}" "$cs" "$bs" \
+      "$best" "$ratio" "$verdict"
   done
 done
 echo "models in the ratio: $n; VAVO wrong or timed out: $wrong"
