@@ -323,6 +323,45 @@ QpHotstartInformation startFromSolution(const Instance& instance, const QpSoluti
   return start;
 }
 
+// Whether ray r (changed in place to its max-norm scaling) proves the QP unbounded: it keeps every
+// bound and row side that it moves towards infinite, the real Hessian (the regularised one less eps on
+// the regularised columns) has no curvature along it, and the cost falls along it.
+bool isUnboundedRay(const Instance& instance, const std::vector<char>& regularised, double eps, std::vector<double>& r,
+                    double slope_tolerance) {
+  constexpr double kZero = 1e-9;
+  constexpr double kCurvature = 1e-7;
+  const int n = instance.variable_count, m = instance.constraint_count;
+  double largest = 0;
+  for (double v : r) largest = std::max(largest, std::fabs(v));
+  if (!(largest > 0) || !std::isfinite(largest)) return false;
+  for (int j = 0; j < n; j++) {
+    r[j] /= largest;
+    if (std::fabs(r[j]) <= kZero) r[j] = 0.0;
+    if ((r[j] < 0 && instance.variable_lower[j] > -kHgInf) || (r[j] > 0 && instance.variable_upper[j] < kHgInf))
+      return false;
+  }
+  std::vector<double> ar(m, 0.0);
+  const MatrixBase& a = instance.constraint_matrix.given;
+  for (int j = 0; j < n; j++)
+    if (r[j] != 0.0)
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) ar[a.row_indices[k]] += a.entries[k] * r[j];
+  for (int i = 0; i < m; i++)
+    if ((ar[i] < -kZero && instance.constraint_lower[i] > -kHgInf) ||
+        (ar[i] > kZero && instance.constraint_upper[i] < kHgInf))
+      return false;
+  const MatrixBase& q = instance.hessian.given;
+  double curvature = 0.0;
+  for (int j = 0; j < q.column_count && j < n; j++) {
+    double qr = regularised[j] ? -eps * r[j] : 0.0;
+    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) qr += q.entries[k] * r[q.row_indices[k]];
+    curvature += r[j] * qr;
+  }
+  if (curvature > kCurvature) return false;
+  double slope = 0.0;
+  for (int j = 0; j < n; j++) slope += instance.linear_cost.values[j] * r[j];
+  return slope < -slope_tolerance;
+}
+
 // The loop solves with Q + eps I, the minimiser of a nearby problem (off by eps x in the gradient,
 // far off where Q is nearly singular). Passes re-centred at the last point, min 1/2 x'(Q + eps I)x +
 // (c - eps x_k)'x, remove that: at a fixed point Qx + c = A'y + z exactly, and the true stationarity
@@ -340,11 +379,18 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
       if (q.row_indices[k] == j) regularised[j] = 1;
   std::vector<double> center(n, 0.0);
   const double tolerance = 0.01 * settings.dual_feasibility_tolerance;
-  for (int pass = 0; pass < kMaxPasses && status == QpModelStatus::kOptimal; pass++) {
+  auto shift_of = [&]() {
     double shift = 0;
     for (int j = 0; j < n; j++)
       if (regularised[j]) shift = std::max(shift, eps * std::fabs(qp_solution.primal.values[j] - center[j]));
-    if (shift <= tolerance) break;
+    return shift;
+  };
+  bool settled = false;
+  for (int pass = 0; pass < kMaxPasses && status == QpModelStatus::kOptimal; pass++) {
+    if (shift_of() <= tolerance) {
+      settled = true;
+      break;
+    }
     QpVector& c = instance.linear_cost;
     c.clear_entries();
     for (int j = 0; j < n; j++) {
@@ -363,6 +409,47 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
     solveqp_actual(instance, settings, start, stats, status, qp_solution, timer, &warm);
   }
   instance.linear_cost = cost;
+  // Passes that do not settle walk off along a direction that only the regularisation curves: the
+  // last point is no optimum (its stationarity residual is the last shift). The QP is unbounded when
+  // the last move is a ray of the real problem; otherwise the answer is left undetermined.
+  if (status == QpModelStatus::kOptimal && !settled && shift_of() > settings.dual_feasibility_tolerance) {
+    std::vector<double> ray(n);
+    for (int j = 0; j < n; j++) ray[j] = qp_solution.primal.values[j] - center[j];
+    status = isUnboundedRay(instance, regularised, eps, ray, settings.dual_feasibility_tolerance)
+                 ? QpModelStatus::kUnbounded
+                 : QpModelStatus::kUndetermined;
+  }
+}
+
+// An optimum is claimed only where the multipliers balance the real gradient: Qx + c - A'y - z = 0 with
+// the Hessian less its regularisation, relative to the largest gradient entry.
+bool stationary(const Instance& instance, const Settings& settings, const QpSolution& solution) {
+  constexpr double kStationarity = 1e-6;
+  const int n = instance.variable_count;
+  const std::vector<double>& x = solution.primal.values;
+  const MatrixBase& q = instance.hessian.given;
+  const MatrixBase& a = instance.constraint_matrix.given;
+  std::vector<double> residual(n, 0.0);
+  double scale = 1.0;
+  for (int j = 0; j < n; j++) {
+    double g = instance.linear_cost.values[j];
+    if (j < q.column_count)
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+        const int i = q.row_indices[k];
+        g += (i == j ? q.entries[k] - settings.applied_regularization : q.entries[k]) * x[i];
+      }
+    scale = std::max(scale, std::fabs(g));
+    double r = g - solution.col_dual.values[j];
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+      r -= a.entries[k] * solution.row_dual.values[a.row_indices[k]];
+    residual[j] = r;
+  }
+  double largest = 0.0;
+  for (double r : residual) largest = std::max(largest, std::fabs(r));
+  if (largest <= kStationarity * scale) return true;
+  hgLogDev(settings.log_options, HgLogType::kInfo,
+           "QP solver: stationarity residual %g (gradient scale %g) at the end: no optimum claimed\n", largest, scale);
+  return false;
 }
 
 }  // namespace
@@ -434,6 +521,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     solveqp_actual(instance, settings, start, statistics, status, qp_solution, timer, regularised ? &warm : nullptr);
     if (regularised) proximalPasses(instance, settings, statistics, status, qp_solution, timer, warm);
   }
+  if (status == QpModelStatus::kOptimal && !stationary(instance, settings, qp_solution)) status = QpModelStatus::kUndetermined;
   return quass_to_hg(instance, settings, statistics, status, qp_solution, model_status, basis, solution,
                      !ended_by_start_lp);
 }

@@ -164,6 +164,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     }
     return slope - settings.applied_regularization * pull;
   };
+  // Whether the real objective falls along dir by more than the pricing tolerance.
+  auto falls = [&](const QpVector& dir) {
+    return real_slope(dir) < -given_tolerance * std::sqrt(dir.squared_norm());
+  };
 
   int last_logged_iteration = stats.iteration_count - 1;
   double last_log_time = 0.0;
@@ -264,7 +268,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
 
     double step_start = 1.0;
     bool zero_curvature = false;
-    bool flat_but_regularised = false;
     if (at_stationary_point) {
       // Pricing step: release the active constraint the pricing rule picks.
       QpVector& g = gradient.getGradient();
@@ -338,17 +341,18 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         }
         regularisation_part *= settings.applied_regularization;
       }
-      if (std::fabs(curvature) <= settings.curvature_tolerance) {
+      // Flat in the real Q (the regularisation would make an unbounded direction look curved): the
+      // real slope decides. Falling, the objective falls linearly up to the first block, and without
+      // one it is unbounded. Level, only the regularisation pulls, and its line minimiser is the step:
+      // a jump to the far side would be undone by the next pricing, for ever.
+      const double gd = d.dot(gradient.getGradient());
+      const bool flat = std::fabs(curvature) <= settings.curvature_tolerance ||
+                        std::fabs(curvature - regularisation_part) <= settings.curvature_tolerance;
+      if (flat && (!(curvature > 0) || falls(d))) {
         step_start = kHgInf;
         zero_curvature = true;
       } else {
-        // The line search follows the Hessian in use, so a step along a direction that is flat but
-        // for the regularisation still decreases that objective; it is unbounded when the real
-        // objective is flat there and no constraint ever blocks.
-        const double gd = d.dot(gradient.getGradient());
         step_start = gd > 0 ? 0.0 : -gd / curvature;
-        flat_but_regularised =
-            step_start > 0 && std::fabs(curvature - regularisation_part) <= settings.curvature_tolerance;
       }
       // The factor follows the working set through the (regularised) Hessian as long as it stays
       // positive definite there.
@@ -395,8 +399,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         }
         regularisation_part *= settings.applied_regularization;
         const double real_curvature = d.dot(Qd) - regularisation_part;
-        if (regularisation_part > 0 && real_curvature <= kFlatShare * regularisation_part &&
-            real_slope(d) < 0) {
+        if (regularisation_part > 0 && real_curvature <= kFlatShare * regularisation_part && falls(d)) {
           step_start = kHgInf;
           zero_curvature = true;
         }
@@ -437,7 +440,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       stats.iteration_count++;
       const RatioTestResult stop = ratiotest(runtime, d, Ad, step_start);
       if (stop.limiting_constraint == -1) {
-        if (stop.step == kHgInf || (flat_but_regularised && ratiotest(runtime, d, Ad, kHgInf).limiting_constraint == -1)) {
+        if (stop.step == kHgInf) {
           runtime.status = QpModelStatus::kUnbounded;
           // The working set still describes a consistent basis for the caller.
           copy_statuses(runtime, basis);

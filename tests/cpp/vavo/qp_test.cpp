@@ -304,6 +304,52 @@ TEST(VavoQp, RandomSmallQpsMatchActiveSetEnumeration) {
   EXPECT_GT(infeasible, 10);
 }
 
+// Semidefinite QPs (a low-rank Q: flat directions, free columns among them), often unbounded. An
+// optimum must pass the KKT check and stay when every column is boxed in [-1e6, 1e6]; an unbounded
+// answer must show in the boxed problems, whose optimum falls with the box. Never an unchecked
+// optimum: before, the regularised minimiser far out was reported optimal, or the loop cycled.
+TEST(VavoQp, SemidefiniteQpsEndOptimalWithKktOrUnboundedAsTheBoxShows) {
+  std::mt19937 rng(4545);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int optimal = 0, unbounded = 0;
+  auto boxed = [](vavo::HgModel model, double b) {
+    for (double& l : model.lp_.col_lower_) l = std::max(l, -b);
+    for (double& u : model.lp_.col_upper_) u = std::min(u, b);
+    qp_run run;
+    run.solve(model);
+    return run.model_status() == HgModelStatus::kOptimal ? run.objective() : std::nan("");
+  };
+  for (int seed = 0; seed < 150; seed++) {
+    const int n = 2 + seed % 5, m = seed % 4;
+    DenseQp qp = random_small_qp(rng, n, m);
+    // Q = r r' over one or two random vectors.
+    for (auto& row : qp.q) std::fill(row.begin(), row.end(), 0.0);
+    for (int t = 0, rank = pick(1, 2); t < rank; t++) {
+      std::vector<double> r(n);
+      for (double& v : r) v = pick(0, 2) ? pick(-2, 2) : 0;
+      for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) qp.q[i][j] += r[i] * r[j];
+    }
+    const vavo::HgModel model = qp.toModel();
+    qp_run run;
+    run.solve(model);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " n " << n << " m " << m);
+    if (run.model_status() == HgModelStatus::kInfeasible) continue;
+    if (run.model_status() == HgModelStatus::kOptimal) {
+      optimal++;
+      EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+      EXPECT_TRUE(close_to(boxed(model, 1e6), run.objective(), 1e-6)) << run.objective();
+      continue;
+    }
+    ASSERT_EQ(run.model_status(), HgModelStatus::kUnbounded);
+    unbounded++;
+    const double small = boxed(model, 1e2), large = boxed(model, 1e4);
+    EXPECT_LT(large, small - 10) << small << " " << large;
+  }
+  EXPECT_GT(optimal, 20);
+  EXPECT_GT(unbounded, 20);
+}
+
 }  // namespace
 
 namespace {
