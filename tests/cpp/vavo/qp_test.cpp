@@ -73,6 +73,10 @@ class VavoQpFiles : public testing::TestWithParam<std::string> {};
 
 TEST_P(VavoQpFiles, ReachOptimumByEitherReaderAndAsMaximisation) {
   const std::string rel = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+  // Its null space of over two thousand takes minutes under the sanitizers; the release build runs it.
+  if (rel.find("AUG3DCQP") != std::string::npos) GTEST_SKIP();
+#endif
   double expected = 0;
   ASSERT_TRUE(vavo_test::known_answer(rel, expected));
   // VAVO's own reader.
