@@ -1,6 +1,6 @@
-// Generated MIPs of the classic families solved by VAVO and by the peers cbc and glpsol (run as
-// programs on free MPS files): the verdicts agree and optimal objectives agree to 1e-6. Skipped where
-// no peer is installed.
+// Generated MIPs of the classic families (with set packing over a conflict graph and multiple-choice
+// knapsacks) solved by VAVO and by the peers cbc and glpsol (run as programs on free MPS files): the
+// verdicts agree and optimal objectives agree to 1e-6. Skipped where no peer is installed.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -112,11 +112,13 @@ TEST(MipPeers, VerdictsAndObjectivesAgreeWithCbcAndGlpsol) {
   if (!hasCbc && !hasGlpsol) GTEST_SKIP() << "neither cbc nor glpsol is installed";
   std::mt19937 rng(2024);
   using mip_test::Family;
-  const Family families[] = {Family::kKnapsack,   Family::kCovering, Family::kPacking,
-                             Family::kAssignment, Family::kFacility, Family::kBigIntegers};
+  const Family families[] = {Family::kKnapsack,    Family::kCovering,        Family::kPacking,
+                             Family::kAssignment,  Family::kFacility,        Family::kBigIntegers,
+                             Family::kConflictPacking, Family::kChoiceKnapsack};
+  const int numFamilies = static_cast<int>(sizeof families / sizeof families[0]);
   int optimal = 0, infeasible = 0;
-  for (int t = 0; t < 240; ++t) {
-    const Family family = families[t % 6];
+  for (int t = 0; t < 40 * numFamilies; ++t) {
+    const Family family = families[t % numFamilies];
     const int size = 8 + static_cast<int>(rng() % 16);
     SCOPED_TRACE(std::string(mip_test::familyName(family)) + " " + std::to_string(t));
     const vavo::HgLp lp = mip_test::generate(family, rng, size).toLp();
