@@ -492,3 +492,75 @@ TEST(MipPresolveValidity, RandomStructuredMipsKeepTheirOptimum) {
 }
 
 }  // namespace
+
+namespace {
+
+// Extraction from rows and cuts on the cases the rules are written for.
+TEST(MipCliqueExtraction, RowsAndCutsGiveTheirCliquesAndBounds) {
+  DenseMip p;
+  for (int j = 0; j < 14; ++j) {
+    const bool continuous = j == 10;
+    p.type.push_back(continuous ? HgVarType::kContinuous : HgVarType::kInteger);
+    p.colLower.push_back(0);
+    p.colUpper.push_back(continuous ? 10 : 1);
+    p.cost.push_back(0);
+  }
+  auto row = [&](std::vector<std::pair<int, double>> terms, double lo, double up) {
+    std::vector<double> r(14, 0.0);
+    for (auto [j, a] : terms) r[j] = a;
+    p.a.push_back(r);
+    p.rowLower.push_back(lo);
+    p.rowUpper.push_back(up);
+  };
+  row({{0, 1}, {1, 1}, {2, 1}}, -kInf, 1);                  // packing row 0
+  row({{3, 5}, {4, 4}, {5, 3}, {6, 1}}, -kInf, 6);          // one clique of the three heavy ones
+  row({{7, 1}, {8, 1}}, 1, kInf);                           // a cover: (7,0) and (8,0) conflict
+  row({{10, 1}, {9, 10}}, -kInf, 10);                       // x + 10y <= 10
+  row({{11, 5}, {12, 4}, {13, 2}, {0, 1.5}}, -kInf, 6);     // pairs with 11 only
+  Fixture f(p.toLp());
+  ASSERT_TRUE(f.ready());
+  HgCliqueTable& t = f.data().cliqueTable;
+  t.extractCliques(*f.mip, true);
+  const int packing = t.findCommonCliqueId(CliqueVar(0, 1), CliqueVar(2, 1));
+  ASSERT_NE(packing, -1);
+  EXPECT_EQ(t.cliqueSlots[packing].sourceRow, 0);
+  EXPECT_FALSE(t.cliqueSlots[packing].isEquation);
+  EXPECT_NE(t.findCommonCliqueId(CliqueVar(3, 1), CliqueVar(5, 1)), -1);
+  EXPECT_EQ(t.findCommonCliqueId(CliqueVar(3, 1), CliqueVar(6, 1)), -1);
+  EXPECT_NE(t.findCommonCliqueId(CliqueVar(7, 0), CliqueVar(8, 0)), -1);
+  EXPECT_EQ(t.findCommonCliqueId(CliqueVar(7, 1), CliqueVar(8, 1)), -1);
+  for (int j : {12, 13, 0}) EXPECT_NE(t.findCommonCliqueId(CliqueVar(11, 1), CliqueVar(j, 1)), -1) << j;
+  EXPECT_EQ(t.findCommonCliqueId(CliqueVar(12, 1), CliqueVar(13, 1)), -1);
+  const vavo::HgImplications::VarBound* vub = f.data().implications.getVUBs(10).find(9);
+  ASSERT_NE(vub, nullptr);
+  EXPECT_EQ(vub->coefficient, -10.0);
+  EXPECT_EQ(vub->constantTerm, 10.0);
+
+  // The cut 4x + 3y <= 5 over integers in [0, 3] lowers both upper bounds to 1 and stops there.
+  DenseMip q;
+  for (int j = 0; j < 2; ++j) {
+    q.type.push_back(HgVarType::kInteger);
+    q.colLower.push_back(0);
+    q.colUpper.push_back(3);
+    q.cost.push_back(1);
+  }
+  Fixture g(q.toLp());
+  ASSERT_TRUE(g.ready());
+  const int inds[2] = {0, 1};
+  const double vals[2] = {4, 3};
+  g.data().cliqueTable.extractCliquesFromCut(*g.mip, inds, vals, 2, 5);
+  EXPECT_EQ(g.data().domain.colUpper[0], 1.0);
+  EXPECT_EQ(g.data().domain.colUpper[1], 1.0);
+  EXPECT_EQ(g.data().cliqueTable.numCliques(), 0);
+  // A cut with a positive coefficient on a column without a lower bound gives nothing at all.
+  DenseMip r = q;
+  r.colLower[0] = -kInf;
+  Fixture h(r.toLp());
+  ASSERT_TRUE(h.ready());
+  const double ones[2] = {1, 1};
+  h.data().cliqueTable.extractCliquesFromCut(*h.mip, inds, ones, 2, 0.5);
+  EXPECT_EQ(h.data().domain.colUpper[1], 3.0);
+  EXPECT_EQ(h.data().domain.colUpper[0], 3.0);
+}
+
+}  // namespace
