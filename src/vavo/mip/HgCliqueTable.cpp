@@ -465,8 +465,26 @@ void HgCliqueTable::cleanupFixed(HgDomain& domain) {
 }
 
 void HgCliqueTable::addImplications(HgDomain& domain, int col, int val) {
-  const HgDomain::Reason r = HgDomain::Reason::cliqueTable(col, val);
-  CliqueVar v(col, val);
+  if (implicationsDomain == &domain) {
+    pendingImplications.emplace_back(col, val);
+    return;
+  }
+  if (implicationsDomain != nullptr) {
+    // Another domain (never met in practice): applied at once.
+    applyCliqueImplications(domain, CliqueVar(col, val));
+    return;
+  }
+  implicationsDomain = &domain;
+  pendingImplications.clear();
+  pendingImplications.emplace_back(col, val);
+  for (size_t k = 0; k < pendingImplications.size() && !domain.infeasible; ++k)
+    applyCliqueImplications(domain, pendingImplications[k]);
+  pendingImplications.clear();
+  implicationsDomain = nullptr;
+}
+
+void HgCliqueTable::applyCliqueImplications(HgDomain& domain, CliqueVar v) {
+  const HgDomain::Reason r = HgDomain::Reason::cliqueTable(static_cast<int>(v.column), static_cast<int>(v.value));
   auto makeTrue = [&](CliqueVar e) {
     if (e.value) {
       if (domain.colLower[e.column] != 1.0) domain.changeBound(HgBoundType::kLower, e.column, 1.0, r);

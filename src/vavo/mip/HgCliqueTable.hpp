@@ -268,6 +268,12 @@ class HgCliqueTable {
   std::function<bool()> stopCheck;
 
  private:
+  // Fixings met while the implications of an earlier fixing are applied: queued and applied in
+  // turn, so that a long chain of fixings through cliques does not nest calls as deep as itself.
+  std::vector<CliqueVar> pendingImplications;
+  HgDomain* implicationsDomain = nullptr;
+  void applyCliqueImplications(HgDomain& domain, CliqueVar v);
+
   // Makes the literal false in the domain (unspecified reason); false on infeasibility. Counts and
   // records it on zeroLiteralStack when its column was not fixed.
   bool makeFalse(HgDomain& domain, CliqueVar literal);

@@ -564,3 +564,37 @@ TEST(MipCliqueExtraction, RowsAndCutsGiveTheirCliquesAndBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain x_0 <= x_1 <= ... of two-literal cliques: fixing x_0 at 1 fixes the whole chain in the
+// domain without nesting a call per link (a nesting that deep overflowed the stack).
+TEST(MipCliqueFixings, LongImplicationChainsFixEveryLink) {
+  const int n = 150000;
+  Fixture f(freeBinaries(n).toLp());
+  ASSERT_TRUE(f.ready());
+  HgCliqueTable& t = f.data().cliqueTable;
+  for (int i = 0; i + 1 < n; ++i) {
+    CliqueVar link[2] = {CliqueVar(i, 1), CliqueVar(i + 1, 0)};
+    t.doAddClique(link, 2, false, HgCliqueTable::kNoRow);
+  }
+  HgDomain local = f.data().domain;
+  local.changeBound(HgBoundType::kLower, 0, 1.0, HgDomain::Reason::branching());
+  ASSERT_FALSE(local.infeasible);
+  int fixed = 0;
+  for (int j = 0; j < n; ++j) fixed += local.colLower[j] == 1.0;
+  EXPECT_EQ(fixed, n);
+  // Every change after the branching has the clique reason of a literal fixed before it.
+  const auto& stack = local.getDomainChangeStack();
+  std::vector<int> position(n, -1);
+  for (size_t p = 0; p < stack.size(); ++p) {
+    position[stack[p].column] = static_cast<int>(p);
+    if (p == 0) continue;
+    const HgDomain::Reason r = local.domainChangeReasons[p];
+    ASSERT_EQ(r.type, HgDomain::Reason::kCliqueTable);
+    ASSERT_GE(position[r.index / 2], 0);
+    ASSERT_LT(position[r.index / 2], static_cast<int>(p));
+  }
+}
+
+}  // namespace
