@@ -272,6 +272,9 @@ class HgCliqueTable {
   // turn, so that a long chain of fixings through cliques does not nest calls as deep as itself.
   std::vector<CliqueVar> pendingImplications;
   HgDomain* implicationsDomain = nullptr;
+  // Scratch of the sequential neighbourhood query, all 0 between queries (owning thread only).
+  mutable std::vector<uint8_t> neighbourMarks;
+  void markNeighbours(CliqueVar v, uint8_t mark) const;
   void applyCliqueImplications(HgDomain& domain, CliqueVar v);
 
   // Makes the literal false in the domain (unspecified reason); false on infeasibility. Counts and

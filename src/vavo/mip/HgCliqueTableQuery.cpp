@@ -46,7 +46,56 @@ void HgCliqueTable::queryNeighbourhood(std::vector<int>& neighbourhoodInds, int6
     queryParallel(neighbourhoodInds, queryCounter, v, q, N);
     return;
   }
+  // Few neighbours against many candidates: mark v's neighbours once and look the candidates up,
+  // with the same answers and the same count of pair tests as testing every pair.
+  // A removed column's literal may keep stale pair keys that its own pair set no longer reaches;
+  // its queries test every pair.
+  const int vl = v.literalIndex();
+  if (literalCliqueCount[vl] < N && !colRemoved[v.column]) {
+    int64_t reach = static_cast<int64_t>(literalPairSet[vl].size());
+    literalCliqueTree[vl].for_each([&](int c) {
+      reach += cliqueSlots[c].size() - 1;
+      return reach >= N;
+    });
+    if (reach < N) {
+      markNeighbours(v, 1);
+      for (int i = 0; i < N; ++i) {
+        if (q[i].column == v.column) continue;
+        ++queryCounter;
+        if (neighbourMarks[q[i].literalIndex()]) neighbourhoodInds.push_back(i);
+      }
+      markNeighbours(v, 0);
+      return;
+    }
+  }
   queryRange(v, q, 0, N, neighbourhoodInds, queryCounter);
+}
+
+// Sets (or clears) the mark of every literal that findCommonCliqueId would pair with v: through a
+// two-literal clique when the pair index holds the pair, through a larger one that the other
+// literal's own index holds.
+void HgCliqueTable::markNeighbours(CliqueVar v, uint8_t mark) const {
+  if (neighbourMarks.size() < literalCliqueCount.size()) neighbourMarks.resize(literalCliqueCount.size(), 0);
+  const int vl = v.literalIndex();
+  literalPairSet[vl].for_each([&](int c) {
+    const CliqueVar* e = cliqueEntries(c);
+    const CliqueVar w = e[0] == v ? e[1] : e[0];
+    if (w.column == v.column) return;
+    if (mark && (literalPairSet[w.literalIndex()].empty() || pairCliqueIndex.find(sortedEdge(v, w)) == nullptr))
+      return;
+    neighbourMarks[w.literalIndex()] = mark;
+  });
+  literalCliqueTree[vl].for_each([&](int c) {
+    const Clique& q = cliqueSlots[c];
+    for (int p = q.entryBegin; p < q.entryEnd; ++p) {
+      const CliqueVar w = entryPool[p];
+      // Entries of columns in the table are always in their literal's index; a removed column's
+      // stale entry is not, unless added again.
+      if (w.column == v.column || (mark && colRemoved[w.column] && !literalCliqueTree[w.literalIndex()].contains(c)))
+        continue;
+      neighbourMarks[w.literalIndex()] = mark;
+    }
+  });
 }
 
 void HgCliqueTable::queryParallel(std::vector<int>& neighbourhoodInds, int64_t& queryCounter, CliqueVar v,
@@ -134,6 +183,28 @@ void HgCliqueTable::cliquePartition(const std::vector<double>& objective, std::v
   partitionStarts.clear();
   partitionStarts.push_back(0);
   std::vector<int> inds;
+  // Positions the swaps wrote since the last re-sort: only they can be out of key order, so the
+  // re-sort sorts them alone and merges them back into the rest.
+  std::vector<int> touched;
+  std::vector<uint8_t> isTouched(N, 0);
+  std::vector<CliqueVar> moved, merged;
+  auto resort = [&](int from, int to) {
+    moved.clear();
+    for (int p : touched)
+      if (p >= from && p <= to && !isTouched[p]) isTouched[p] = 1, moved.push_back(clqVars[p]);
+    std::sort(moved.begin(), moved.end(), heavierFirst);
+    merged.clear();
+    size_t m = 0;
+    for (int p = from; p <= to; ++p) {
+      if (isTouched[p]) continue;
+      while (m < moved.size() && heavierFirst(moved[m], clqVars[p])) merged.push_back(moved[m++]);
+      merged.push_back(clqVars[p]);
+    }
+    while (m < moved.size()) merged.push_back(moved[m++]);
+    for (int p : touched) isTouched[p] = 0;
+    std::copy(merged.begin(), merged.end(), clqVars.begin() + from);
+    touched.clear();
+  };
   int rangeEnd = N, lastDisplaced = 0;
   for (int i = 0; i < N;) {
     if (i % 256 == 0 && stopCheck && stopCheck()) {
@@ -143,7 +214,8 @@ void HgCliqueTable::cliquePartition(const std::vector<double>& objective, std::v
     if (i == rangeEnd) {
       partitionStarts.push_back(i);
       // The swaps displaced literals up to lastDisplaced: restore the key order there.
-      if (i <= lastDisplaced) std::sort(clqVars.begin() + i, clqVars.begin() + lastDisplaced + 1, heavierFirst);
+      if (i <= lastDisplaced) resort(i, lastDisplaced);
+      touched.clear();
       rangeEnd = N;
       lastDisplaced = 0;
     }
@@ -151,7 +223,11 @@ void HgCliqueTable::cliquePartition(const std::vector<double>& objective, std::v
     ++i;
     queryNeighbourhood(inds, queryCount, v, clqVars.data() + i, rangeEnd - i);
     const int k = static_cast<int>(inds.size());
-    for (int j = 0; j < k; ++j) std::swap(clqVars[i + j], clqVars[i + inds[j]]);
+    for (int j = 0; j < k; ++j) {
+      std::swap(clqVars[i + j], clqVars[i + inds[j]]);
+      touched.push_back(i + j);
+      touched.push_back(i + inds[j]);
+    }
     rangeEnd = i + k;
     if (k > 0) lastDisplaced = std::max(lastDisplaced, i + inds[k - 1]);
   }

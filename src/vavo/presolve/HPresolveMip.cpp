@@ -523,13 +523,14 @@ Result HPresolve::enumerateSolutions(HgPostsolveStack& postsolveStack) {
     double negAvg1, negAvg2;
     int tie, row;
     uint32_t sig;
+    int setStart;  // the row's column set, kept for the overlap filter (the domain does not change)
     bool operator<(const Entry& o) const {
       return std::tie(negAvg1, negAvg2, tie, row, sig) < std::tie(o.negAvg1, o.negAvg2, o.tie, o.row, o.sig);
     }
   };
   TieBreak tieBreak(options->random_seed);
   std::vector<Entry> list;
-  std::vector<int> set;
+  std::vector<int> set, sets;
   for (int row = 0; row < model->num_row_; ++row) {
     if (domain.isRedundantRow(row) || data.rowStart[row] == data.rowStart[row + 1]) continue;
     if (!collectSet(row, set)) continue;
@@ -541,33 +542,36 @@ Result HPresolve::enumerateSolutions(HgPostsolveStack& postsolveStack) {
     }
     const double n = static_cast<double>(set.size());
     list.push_back(Entry{-static_cast<double>(sum1) / n, -static_cast<double>(sum2) / n, tieBreak.draw(), row,
-                         signature(set)});
+                         signature(set), static_cast<int>(sets.size())});
+    sets.push_back(static_cast<int>(set.size()));
+    sets.insert(sets.end(), set.begin(), set.end());
   }
   std::sort(list.begin(), list.end());
 
   if (list.size() >= 2) {
-    std::vector<int> other;
     int considered = 0;
     for (size_t p = 0; p + 1 < list.size(); ++p) {
       if (list[p].row == -1) continue;
       if (++considered > 399) break;
-      collectSet(list[p].row, set);
+      const int* pset = &sets[list[p].setStart + 1];
+      const int psize = sets[list[p].setStart];
       int unmarked = 0;
       for (size_t q = p + 1; q < list.size(); ++q) {
         if (list[q].row == -1) continue;
         ++unmarked;
         if ((list[p].sig & list[q].sig) == 0) continue;
-        collectSet(list[q].row, other);
+        const int* qset = &sets[list[q].setStart + 1];
+        const int qsize = sets[list[q].setStart];
         int common = 0;
-        for (size_t a = 0, b = 0; a < set.size() && b < other.size();) {
-          if (set[a] < other[b])
+        for (int a = 0, b = 0; a < psize && b < qsize;) {
+          if (pset[a] < qset[b])
             ++a;
-          else if (other[b] < set[a])
+          else if (qset[b] < pset[a])
             ++b;
           else
             ++common, ++a, ++b;
         }
-        if (100 * common / static_cast<int>(std::min(set.size(), other.size())) > 50) {
+        if (100 * common / std::min(psize, qsize) > 50) {
           list[q].row = -1;
           --unmarked;
         }

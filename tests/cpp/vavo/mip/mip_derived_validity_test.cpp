@@ -398,6 +398,62 @@ TEST(MipCliqueFixings, FalseLiteralsShrinkLongCliquesInTheSearchOnly) {
   }
 }
 
+// After fixings (search and presolve rules), substitutions and removals the neighbourhood query
+// answers as testing every pair does, with the same count of pair tests, for long candidate lists
+// (looked up among marked neighbours) and short ones (tested pair by pair).
+TEST(MipCliqueFixings, QueriesAfterFixingsAndSubstitutionsAnswerAsPairTests) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 16; ++round) {
+    const int n = 12 + round;
+    Fixture f(freeBinaries(n).toLp());
+    ASSERT_TRUE(f.ready());
+    HgCliqueTable& t = f.data().cliqueTable;
+    HgDomain& g = f.data().domain;
+    t.presolveMode = round % 2;
+    auto randomLiteral = [&] { return CliqueVar(static_cast<int>(rng() % n), static_cast<int>(rng() % 2)); };
+    for (int k = 0; k < 2 * n; ++k) {
+      std::vector<CliqueVar> c;
+      const int len = 2 + static_cast<int>(rng() % 5);
+      for (int i = 0; i < len; ++i) c.push_back(randomLiteral());
+      t.doAddClique(c.data(), len, false, HgCliqueTable::kNoRow);
+      t.zeroLiteralStack.clear();
+    }
+    for (int step = 0; step < 12 && !g.infeasible; ++step) {
+      const int kind = static_cast<int>(rng() % 3);
+      if (kind == 0) {
+        std::vector<CliqueVar> edge = {randomLiteral(), randomLiteral()};
+        if (edge[0].column != edge[1].column) t.addClique(*f.mip, edge.data(), 2);
+      } else if (kind == 1) {
+        const CliqueVar v = randomLiteral();
+        if (!g.isFixed(v.column)) t.vertexInfeasible(g, v.column, v.value);
+      } else {
+        std::vector<int> live;
+        for (size_t id = 0; id < t.cliqueSlots.size(); ++id)
+          if (t.cliqueSlots[id].entryBegin != -1) live.push_back(static_cast<int>(id));
+        if (!live.empty()) t.removeClique(live[rng() % live.size()]);
+      }
+    }
+    if (g.infeasible) continue;
+    for (int l = 0; l < 2 * n; ++l) {
+      const CliqueVar v(l / 2, l % 2);
+      for (int N : {3, 4 * n}) {
+        std::vector<CliqueVar> cand;
+        for (int i = 0; i < N; ++i) cand.push_back(randomLiteral());
+        std::vector<int> expected;
+        int64_t tests = 0;
+        if (t.literalCliqueCount[v.literalIndex()] != 0)
+          for (int i = 0; i < N; ++i)
+            if (cand[i].column != v.column && t.findCommonCliqueId(tests, v, cand[i]) != -1) expected.push_back(i);
+        std::vector<int> inds;
+        int64_t counter = 0;
+        t.queryNeighbourhood(inds, counter, v, cand.data(), N);
+        EXPECT_EQ(inds, expected) << "round " << round << " literal " << l << " N " << N;
+        EXPECT_EQ(counter, tests);
+      }
+    }
+  }
+}
+
 TEST(MipCliqueInsertion, NewEdgesFixAndSubstitute) {
   {
     // {(7,1), (3,1)} with (7,0) and (3,0) stored together: column 7 becomes (3,0).
