@@ -14,7 +14,7 @@ configure_build "$BUILD"
 cmake --build "$BUILD" -j "$JOBS"
 
 echo "== C++ tests"
-# Tests labelled long (MIP models that take minutes) run only when asked for: ctest -L long.
+# Tests labelled long run only when asked for: ctest -L long.
 ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure -LE long
 
 echo "== Python tests"
