@@ -1194,7 +1194,7 @@ double SimplexDataK::computeDualSteepestEdgeWeight(int iRow, HVector& row_ep) {
   row_ep.count = 1;
   row_ep.index[0] = iRow;
   row_ep.array[iRow] = 1;
-  row_ep.packFlag = false;
+  row_ep.pack_flag = false;
   simplex_nla_.btranInScaledSpace(row_ep, info_.row_ep_density);
   const int nr = lp_.num_row_;
   updateOperationResultDensity(nr ? static_cast<double>(row_ep.count) / nr : 0, info_.row_ep_density);

@@ -1095,8 +1095,8 @@ namespace {
 constexpr double kSolveZero = 1e-14;
 
 // Hyper-sparse triangular solve. A depth-first search from the listed rows orders the reachable
-// pivots so that each comes before the pivots it updates; the marks (by row) are in rhs.cwork, the
-// finished list at the front of rhs.iwork and the search stack of (position, next entry) pairs from
+// pivots so that each comes before the pivots it updates; the marks (by row) are in rhs.char_work, the
+// finished list at the front of rhs.int_work and the search stack of (position, next entry) pairs from
 // h_size onwards. Pivot values are divided out when given (U), not when null (L).
 void solveHyper(const int h_size, const int* h_lookup, const int* h_pivot_index, const double* h_pivot_value,
                 const int* h_start, const int* h_end, const int* h_index, const double* h_value, HVector* rhs) {
@@ -1107,8 +1107,8 @@ void solveHyper(const int h_size, const int* h_lookup, const int* h_pivot_index,
   }
   int* rhs_index = rhs->index.data();
   double* rhs_array = rhs->array.data();
-  char* list_mark = rhs->cwork.data();
-  int* list_index = rhs->iwork.data();
+  char* list_mark = rhs->char_work.data();
+  int* list_index = rhs->int_work.data();
   int* stack = list_index + h_size;
   int list_count = 0;
   double count_pivot = 0, count_entry = 0;
@@ -1372,7 +1372,7 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
   if (rhs.count < 0) rhs.reIndex();
   if (update_method == kUpdateMethodApf) {
     clockStart(clocks, kClockFtranLowerApf);
-    if (rhs.packFlag) rhs.pack();  // APF keeps the original column
+    if (rhs.pack_flag) rhs.pack();  // APF keeps the original column
     ftranAPF(rhs);
     clockStop(clocks, kClockFtranLowerApf);
   }
@@ -1389,7 +1389,7 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     ftranMPF(rhs);
     clockStop(clocks, kClockFtranUpperMpf);
   }
-  if (rhs.packFlag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
+  if (rhs.pack_flag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
     rhs.tight();
     rhs.pack();
   }
@@ -1402,7 +1402,7 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     clockStop(clocks, kClockFtranUpperPf);
   }
   rhs.tight();
-  if (rhs.packFlag) rhs.pack();
+  if (rhs.pack_flag) rhs.pack();
   clockStop(clocks, kClockFtran);
 }
 
@@ -1417,7 +1417,7 @@ void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clo
   clockStart(clocks, kClockBtranUpper);
   btranU(rhs, expected_density, clocks);
   clockStop(clocks, kClockBtranUpper);
-  if (rhs.packFlag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
+  if (rhs.pack_flag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
     rhs.tight();
     rhs.pack();
   }
@@ -1440,7 +1440,7 @@ void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     clockStop(clocks, kClockBtranLowerApf);
   }
   rhs.tight();
-  if (rhs.packFlag) rhs.pack();
+  if (rhs.pack_flag) rhs.pack();
   clockStop(clocks, kClockBtran);
 }
 
@@ -1519,14 +1519,14 @@ void ZErevor::updateFT(HVector* aq, HVector* ep, int p) {
   const double new_pivot = alpha * old_pivot;
   // Row eta from the partial BTRAN of e_p: eta_m = -y_m / y_p.
   double yp = 0;
-  for (int i = 0; i < ep->packCount; i++)
-    if (ep->packIndex[i] == p) yp = ep->packValue[i];
+  for (int i = 0; i < ep->pack_count; i++)
+    if (ep->pack_index[i] == p) yp = ep->pack_value[i];
   if (yp == 0) yp = 1.0 / old_pivot;
   pf_pivot_index.push_back(p);
-  for (int i = 0; i < ep->packCount; i++) {
-    const int r = ep->packIndex[i];
+  for (int i = 0; i < ep->pack_count; i++) {
+    const int r = ep->pack_index[i];
     if (r == p) continue;
-    const double eta = -ep->packValue[i] / yp;
+    const double eta = -ep->pack_value[i] / yp;
     if (std::fabs(eta) < kHgTiny) continue;
     pf_index.push_back(r);
     pf_value.push_back(eta);
@@ -1565,16 +1565,16 @@ void ZErevor::updateFT(HVector* aq, HVector* ep, int p) {
   ur_start.push_back(static_cast<int>(ur_index.size()));
   ur_lastp.push_back(static_cast<int>(ur_index.size()));
   ur_space.push_back(0);
-  for (int i = 0; i < aq->packCount; i++) {
-    const int r = aq->packIndex[i];
-    const double v = aq->packValue[i];
+  for (int i = 0; i < aq->pack_count; i++) {
+    const int r = aq->pack_index[i];
+    const double v = aq->pack_value[i];
     if (r == p || std::fabs(v) < kHgTiny) continue;
     u_index.push_back(r);
     u_value.push_back(v);
     urAppend(u_pivot_lookup[r], p, v);
   }
   u_last_p.push_back(static_cast<int>(u_index.size()));
-  update_fill_total += aq->packCount + ep->packCount;
+  update_fill_total += aq->pack_count + ep->pack_count;
 }
 
 // Several Forrest-Tomlin updates at once: the columns and rows were solved with the factor before any
@@ -1607,7 +1607,7 @@ void ZErevor::updateCFT(HVector* aq, HVector* ep, int* iRow) {
   for (int m = 0; m < n; m++) {
     // The spike.
     list.clear();
-    for (int k = 0; k < col[m]->packCount; k++) scatter(col[m]->packIndex[k], col[m]->packValue[k]);
+    for (int k = 0; k < col[m]->pack_count; k++) scatter(col[m]->pack_index[k], col[m]->pack_value[k]);
     for (int j = 0; j < m; j++) {
       double v = dwork[r[j]];
       for (int e = pf_start[first_eta + j]; e < pf_start[first_eta + j + 1]; e++) v -= pf_value[e] * dwork[pf_index[e]];
@@ -1627,14 +1627,14 @@ void ZErevor::updateCFT(HVector* aq, HVector* ep, int* iRow) {
     spike_start[m + 1] = static_cast<int>(u_index.size());
     // The row of the updated factor and the new pivot.
     list.clear();
-    for (int k = 0; k < row[m]->packCount; k++) scatter(row[m]->packIndex[k], row[m]->packValue[k]);
+    for (int k = 0; k < row[m]->pack_count; k++) scatter(row[m]->pack_index[k], row[m]->pack_value[k]);
     if (m > 0) {
       for (const auto& [pos, j] : sorted) {
         (void)pos;
         const double c = dwork[r[j]];
         if (std::fabs(c) > kTiny) {
           const double factor = -old_pivot[j] * c;
-          for (int k = 0; k < row[j]->packCount; k++) scatter(row[j]->packIndex[k], factor * row[j]->packValue[k]);
+          for (int k = 0; k < row[j]->pack_count; k++) scatter(row[j]->pack_index[k], factor * row[j]->pack_value[k]);
         }
         dwork[r[j]] = 0;
       }
@@ -1710,24 +1710,24 @@ void ZErevor::updateCFT(HVector* aq, HVector* ep, int* iRow) {
 void ZErevor::updatePF(HVector* aq, int p, int*) {
   pf_pivot_index.push_back(p);
   pf_pivot_value.push_back(aq->array[p]);
-  for (int i = 0; i < aq->packCount; i++) {
-    const int r = aq->packIndex[i];
-    if (r == p || std::fabs(aq->packValue[i]) < kHgTiny) continue;
+  for (int i = 0; i < aq->pack_count; i++) {
+    const int r = aq->pack_index[i];
+    if (r == p || std::fabs(aq->pack_value[i]) < kHgTiny) continue;
     pf_index.push_back(r);
-    pf_value.push_back(aq->packValue[i]);
+    pf_value.push_back(aq->pack_value[i]);
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
-  update_fill_total += aq->packCount;
+  update_fill_total += aq->pack_count;
 }
 
 void ZErevor::updateMPF(HVector* aq, HVector* ep, int p, int*) {
   // Column part: partial FTRAN of aq minus the U column of position p (with its pivot).
   const int kp = u_pivot_lookup[p];
   std::vector<int> touched;
-  for (int i = 0; i < aq->packCount; i++) {
-    const int r = aq->packIndex[i];
+  for (int i = 0; i < aq->pack_count; i++) {
+    const int r = aq->pack_index[i];
     if (dot_work_[r] == 0) touched.push_back(r);
-    dot_work_[r] += aq->packValue[i];
+    dot_work_[r] += aq->pack_value[i];
     if (dot_work_[r] == 0) dot_work_[r] = kHgZero;
   }
   for (int t = u_start[kp]; t < u_last_p[kp]; t++) {
@@ -1747,15 +1747,15 @@ void ZErevor::updateMPF(HVector* aq, HVector* ep, int p, int*) {
     dot_work_[r] = 0;
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
-  for (int i = 0; i < ep->packCount; i++) {
-    if (std::fabs(ep->packValue[i]) < kHgTiny) continue;
-    pf_index.push_back(ep->packIndex[i]);
-    pf_value.push_back(ep->packValue[i]);
+  for (int i = 0; i < ep->pack_count; i++) {
+    if (std::fabs(ep->pack_value[i]) < kHgTiny) continue;
+    pf_index.push_back(ep->pack_index[i]);
+    pf_value.push_back(ep->pack_value[i]);
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
   pf_pivot_value.push_back(aq->array[p]);
   pf_pivot_index.push_back(p);
-  update_fill_total += aq->packCount + ep->packCount;
+  update_fill_total += aq->pack_count + ep->pack_count;
 }
 
 void ZErevor::updateAPF(HVector* aq, HVector* ep, int p) {
@@ -1766,7 +1766,7 @@ void ZErevor::updateAPF(HVector* aq, HVector* ep, int p) {
     dot_work_[r] += v;
     if (dot_work_[r] == 0) dot_work_[r] = kHgZero;
   };
-  for (int i = 0; i < aq->packCount; i++) add(aq->packIndex[i], aq->packValue[i]);
+  for (int i = 0; i < aq->pack_count; i++) add(aq->pack_index[i], aq->pack_value[i]);
   const int leaving = basic_index[p];
   if (leaving >= num_col) {
     add(leaving - num_col, -1.0);
@@ -1781,15 +1781,15 @@ void ZErevor::updateAPF(HVector* aq, HVector* ep, int p) {
     dot_work_[r] = 0;
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
-  for (int i = 0; i < ep->packCount; i++) {
-    if (std::fabs(ep->packValue[i]) < kHgTiny) continue;
-    pf_index.push_back(ep->packIndex[i]);
-    pf_value.push_back(ep->packValue[i]);
+  for (int i = 0; i < ep->pack_count; i++) {
+    if (std::fabs(ep->pack_value[i]) < kHgTiny) continue;
+    pf_index.push_back(ep->pack_index[i]);
+    pf_value.push_back(ep->pack_value[i]);
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
   pf_pivot_value.push_back(aq->array[p]);
   pf_pivot_index.push_back(p);
-  update_fill_total += aq->packCount + ep->packCount;
+  update_fill_total += aq->pack_count + ep->pack_count;
 }
 
 // ----------------------------------------------------------------------------------------------

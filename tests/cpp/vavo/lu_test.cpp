@@ -259,7 +259,7 @@ TEST(VavoLu, UpdatesOfEveryMethodMatchAFreshFactor) {
           aq.index[aq.count++] = b.a.index_[e];
         }
       }
-      aq.packFlag = true;
+      aq.pack_flag = true;
       f.ftranCall(aq, 1.0);
       int p = -1;
       double best = 0.5;
@@ -273,7 +273,7 @@ TEST(VavoLu, UpdatesOfEveryMethodMatchAFreshFactor) {
       ep.setup(m);
       ep.array[p] = 1;
       ep.index[ep.count++] = p;
-      ep.packFlag = true;
+      ep.pack_flag = true;
       f.btranCall(ep, 1.0);
       int hint = 0;
       f.update(&aq, &ep, &p, &hint);
@@ -325,7 +325,7 @@ TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
   HVector aq = vectorOf(std::vector<double>(150, 0.0));
   aq.array[3] = 1;
   aq.index[aq.count++] = 3;
-  aq.packFlag = true;
+  aq.pack_flag = true;
   f.ftranCall(aq, 1.0);
   int p = 0;
   for (int r = 0; r < 150; r++)
@@ -333,7 +333,7 @@ TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
   HVector ep = vectorOf(std::vector<double>(150, 0.0));
   ep.array[p] = 1;
   ep.index[ep.count++] = p;
-  ep.packFlag = true;
+  ep.pack_flag = true;
   f.btranCall(ep, 1.0);
   int hint = 0;
   f.update(&aq, &ep, &p, &hint);
@@ -435,7 +435,7 @@ TEST(VavoLu, CombinedUpdateOfAChainMatchesSingleUpdates) {
         aq.index[aq.count++] = b.a.index_[e];
       }
     }
-    aq.packFlag = true;
+    aq.pack_flag = true;
     return aq;
   };
   auto unitRow = [&](int p) {
@@ -443,7 +443,7 @@ TEST(VavoLu, CombinedUpdateOfAChainMatchesSingleUpdates) {
     ep.setup(m);
     ep.array[p] = 1;
     ep.index[ep.count++] = p;
-    ep.packFlag = true;
+    ep.pack_flag = true;
     return ep;
   };
   int chains = 0;
