@@ -38,7 +38,11 @@ bool HSet::add(int entry) {
 }
 
 bool HSet::remove(int entry) {
-  if (!setup_ || entry < 0 || entry > max_entry_) return false;
+  if (!setup_) {
+    setup(1, 0);
+    return false;
+  }
+  if (entry < 0 || entry > max_entry_) return false;
   const int p = pointer_[entry];
   if (p == no_pointer) return false;
   pointer_[entry] = no_pointer;
