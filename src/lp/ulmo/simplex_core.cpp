@@ -249,6 +249,9 @@ class simplex_engine {
   std::vector<row_breakpoint> rbps;
   std::vector<int32_t> ties;
   std::vector<int32_t> dcol_nz;  // dual: positions of the pivot column's non-zeros
+  // Singular-basis repairs in the current run of the primal or the dual (each resets it).
+  static constexpr int max_method_repairs = 10;
+  int method_repairs = 0;
   uint64_t rng = 0;  // ratio-test tie breaks (xorshift), seeded from the options
   uint64_t next_random() {
     rng ^= rng << 13;
@@ -437,12 +440,23 @@ bool simplex_engine::refactor(bool* repaired) {
                fe, be);
       return true;
     }
-    if (attempt == 0) dump_singular_basis_once(a, n, head, lu.singular_positions);
+    if (attempt == 0) dump_singular_basis_once(a, n, head, lu.singular_positions, opt.singular_basis_dump);
     // Replace the columns left without pivot by the logicals of the rows left without pivot.
     const auto& sp = lu.singular_positions;
     const auto& sr = lu.singular_rows;
     const size_t cnt = std::min(sp.size(), sr.size());
     if (cnt == 0) return false;
+    // A method that keeps pivoting its way back into a singular basis makes no progress: after
+    // a few repairs it gives up, and the caller moves on to the next method or settings.
+    if (++method_repairs > max_method_repairs) {
+      ZR_LOG(warning, ulmo, "Basis turned singular %d times in this run of the simplex; giving up on it.",
+             max_method_repairs);
+      lu.clear();
+      return false;
+    }
+    // Each repair makes the factorization choose steadier pivots (less growth, so fewer
+    // pivots mistaken for zero), up to 0.9 of the column's largest entry.
+    lu.relative_threshold = std::min(0.9, std::max(0.1, 3.0 * lu.relative_threshold));
     if (repaired != nullptr) *repaired = true;
     for (size_t t = 0; t < cnt; ++t) {
       const int32_t r = sp[t];
@@ -955,6 +969,12 @@ simplex_engine::primal_step simplex_engine::primal_phase_one_ratio_test(const st
     step.refactor = largest * opt.primal_small_pivot > 0.0 && lu.update_count() != 0;
     return step;
   }
+  // A tiny pivot on an updated basis may be round-off of the updates; the basis it would give
+  // is all but singular. Refactorize and price again first.
+  if (best < largest * opt.primal_small_pivot && lu.update_count() != 0) {
+    step.refactor = true;
+    return step;
+  }
   const double delta = -dir * alpha[step.leave];
   step.theta = std::max(0.0, (step.bound - x[head[step.leave]]) / delta);
   return step;
@@ -1092,6 +1112,7 @@ bool simplex_engine::primal_drop_perturbation(primal_state& st) {
 
 simplex_outcome simplex_engine::primal() {
   const int64_t first = iter;
+  method_repairs = 0;
   beta_dse = false;  // the primal's pivots leave the dual weights behind
   lu.clear();  // start from fresh factors and values
   primal_state st;
@@ -1550,6 +1571,7 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
 simplex_outcome simplex_engine::dual(bool phase_one) {
   dstat = dual_counts{};
   const int64_t first = iter;
+  method_repairs = 0;
   const simplex_outcome out = dual_loop(phase_one);
   active_ok = false;
   ZR_LOG(info, ulmo, "Dual phase %d: %lld iterations (%lld degenerate), %lld bound flips, %lld cost shifts, %lld refactorizations.",
