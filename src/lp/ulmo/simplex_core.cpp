@@ -226,12 +226,29 @@ class simplex_engine {
   // refactorization to the next for the column-wise pivot row (while active_ok).
   std::vector<int32_t> active;
   bool active_ok = false;
+  // Per column while active_ok: bit 0 set for the columns of the list, bit 1 while the
+  // row-wise pivot row has gathered it, bit 2 when it may enter on a positive pivot-row entry
+  // (at a finite upper bound, or free), bit 3 on a negative one (at a finite lower bound, or
+  // free). One byte replaces the basis position, the bounds, the value and the gathered mark
+  // that the pivot row and the ratio test would otherwise look up at random places.
+  static constexpr uint8_t in_list = 1, gathered = 2, enters_up = 4, enters_down = 8;
+  std::vector<uint8_t> col_state;
+  uint8_t entering_state(int32_t j) const {
+    const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
+    uint8_t c = in_list;
+    if (fu ? x[j] == up[j] : !fl) c |= enters_up;
+    if (fl ? x[j] == lo[j] : !fu) c |= enters_down;
+    return c;
+  }
   void rebuild_active() {
     for (int32_t j : row_nz) row_val[j] = 0.0;
     row_nz.clear();
     active.clear();
-    for (int32_t j = 0; j < nt; ++j)
-      if (pos[j] < 0 && lo[j] != up[j]) active.push_back(j);
+    for (int32_t j = 0; j < nt; ++j) {
+      const bool in = pos[j] < 0 && lo[j] != up[j];
+      col_state[j] = in ? entering_state(j) : 0;
+      if (in) active.push_back(j);
+    }
     active_ok = true;
   }
   std::vector<double> weight;  // primal pricing weights per column
@@ -361,6 +378,7 @@ void simplex_engine::setup() {
   dse_tau.assign(m, 0.0);
   row_val.assign(nt, 0.0);
   row_mark.assign(nt, 0);
+  col_state.assign(nt, 0);
   row_nz.clear();
   weight.assign(nt, 1.0);
   beta.assign(m, 1.0);
@@ -556,6 +574,40 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
   if (static_cast<double>(row_work) < 0.5 * static_cast<double>(ar_start[m] + m)) {
     for (int32_t j : row_nz) row_val[j] = 0.0;
     row_nz.clear();
+    if (active_ok) {
+      // The same entries, sums and order as below, with the one-byte column states.
+      uint8_t* st = col_state.data();
+      double* val = row_val.data();
+      for (int32_t i = 0; i < m; ++i) {
+        const double ri = r[i];
+        if (ri == 0.0) continue;
+        for (int32_t e = ar_start[i]; e < ar_start[i + 1]; ++e) {
+          const int32_t j = ar_index[e];
+          const uint8_t c = st[j];
+          if (!(c & in_list)) continue;
+          if (!(c & gathered)) {
+            st[j] = c | gathered;
+            row_nz.push_back(j);
+          }
+          val[j] += ri * ar_value[e];
+        }
+        const int32_t sl = n + i;
+        if ((st[sl] & (in_list | gathered)) == in_list) {
+          st[sl] |= gathered;
+          row_nz.push_back(sl);
+          val[sl] = ri;
+        }
+      }
+      size_t k = 0;
+      const double drop = opt.drop_tolerance;
+      for (int32_t j : row_nz) {
+        st[j] &= static_cast<uint8_t>(~gathered);
+        if (std::fabs(val[j]) > drop) row_nz[k++] = j;
+        else val[j] = 0.0;
+      }
+      row_nz.resize(k);
+      return;
+    }
     for (int32_t i = 0; i < m; ++i) {
       const double ri = r[i];
       if (ri == 0.0) continue;
@@ -1419,16 +1471,18 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
   const double* lj = lo.data();
   const double* uj = up.data();
   const double* xj = x.data();
+  const uint8_t* st = active_ok ? col_state.data() : nullptr;
   for (int32_t j : row_nz) {
     const double aj = s * rv[j];
     // A column at its upper bound keeps d_j <= 0 and limits the step when d_j rises; at its
     // lower bound d_j >= 0 limits it when d_j falls; a free column limits it either way.
     double w;
     if (aj > 0.0) {
-      if (std::isfinite(uj[j]) ? xj[j] != uj[j] : std::isfinite(lj[j])) continue;
+      if (st != nullptr ? !(st[j] & enters_up) : std::isfinite(uj[j]) ? xj[j] != uj[j] : std::isfinite(lj[j])) continue;
       w = aj;
     } else if (aj < 0.0) {
-      if (std::isfinite(lj[j]) ? xj[j] != lj[j] : std::isfinite(uj[j])) continue;
+      if (st != nullptr ? !(st[j] & enters_down) : std::isfinite(lj[j]) ? xj[j] != lj[j] : std::isfinite(uj[j]))
+        continue;
       w = -aj;
     } else {
       continue;
@@ -1786,6 +1840,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       else continue;
       x[j] += dx;
       x[j] = dx > 0.0 ? up[j] : lo[j];
+      col_state[j] = entering_state(j);
       ++dstat.flips;
       for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) tau[a.index[e]] += a.value[e] * dx;
       flipped = true;
@@ -1832,7 +1887,11 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       const auto at = std::lower_bound(active.begin(), active.end(), q);
       if (at != active.end() && *at == q) active.erase(at);
       row_val[q] = 0.0;
-      if (lo[p] != up[p]) active.insert(std::lower_bound(active.begin(), active.end(), p), p);
+      col_state[q] = 0;
+      if (lo[p] != up[p]) {
+        active.insert(std::lower_bound(active.begin(), active.end(), p), p);
+        col_state[p] = entering_state(p);
+      }
     }
     if (phase_one) relax_phase_one_bounds(q);
     const double row_pivot = s * aq;  // row_val[q], kept before the list update cleared it
