@@ -571,7 +571,12 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
     if (r[i] != 0.0) row_work += ar_start[i + 1] - ar_start[i] + 1;
   // row_val is zero outside row_nz between calls: the row-wise pass accumulates into it, the
   // column-wise pass writes every entry.
-  if (static_cast<double>(row_work) < 0.5 * static_cast<double>(ar_start[m] + m)) {
+  // Once the column arrays outgrow the core's own cache (64k columns: half a megabyte of
+  // values), most of the row-wise pass's scattered loads miss while the column-wise pass
+  // streams: the row-wise pass then pays only while it does a tenth of the work (measured on
+  // transportation models of 90 000 and 1 000 000 columns).
+  const double row_share = nt > 65536 ? 0.1 : 0.5;
+  if (static_cast<double>(row_work) < row_share * static_cast<double>(ar_start[m] + m)) {
     for (int32_t j : row_nz) row_val[j] = 0.0;
     row_nz.clear();
     if (active_ok) {
