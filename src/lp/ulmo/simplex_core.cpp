@@ -1497,6 +1497,10 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
       small_only = true;
       continue;
     }
+    // Most entries lie beyond the bound once it has come down: tell them by a product, with a
+    // margin far above round-off so that exactly those the quotient would drop are dropped.
+    const double dj = aj > 0.0 ? -d[j] : d[j];
+    if (dj > bound * w * (1.0 + 1e-12)) continue;
     const double t = -d[j] / aj;
     if (t > bound) continue;
     const bool fl = std::isfinite(lj[j]), fu = std::isfinite(uj[j]);
