@@ -16,41 +16,41 @@ double floorSafe(double x) { return std::fabs(x) < kRoundLimit ? std::floor(x) :
 
 bool HPresolve::isLowerImplied(int col) const {
   const double l = model->col_lower_[col];
-  return l == -kHgInf || implColLower[col] >= l - primalFeastol;
+  return l == -kHgInf || derivedColMin[col] >= l - primalFeasTol;
 }
 bool HPresolve::isUpperImplied(int col) const {
   const double u = model->col_upper_[col];
-  return u == kHgInf || implColUpper[col] <= u + primalFeastol;
+  return u == kHgInf || derivedColMax[col] <= u + primalFeasTol;
 }
 bool HPresolve::isImpliedFree(int col) const { return isLowerImplied(col) && isUpperImplied(col); }
 bool HPresolve::isLowerStrictlyImplied(int col, const double* tol) const {
   const double l = model->col_lower_[col];
-  const double t = tol ? *tol : primalFeastol;
-  return l == -kHgInf || implColLower[col] > l + t;
+  const double t = tol ? *tol : primalFeasTol;
+  return l == -kHgInf || derivedColMin[col] > l + t;
 }
 bool HPresolve::isUpperStrictlyImplied(int col, const double* tol) const {
   const double u = model->col_upper_[col];
-  const double t = tol ? *tol : primalFeastol;
-  return u == kHgInf || implColUpper[col] < u - t;
+  const double t = tol ? *tol : primalFeasTol;
+  return u == kHgInf || derivedColMax[col] < u - t;
 }
 bool HPresolve::isDualImpliedFree(int row) const {
   const double dtol = options->dual_feasibility_tolerance;
   const double L = model->row_lower_[row], U = model->row_upper_[row];
-  return L == U || (U != kHgInf && implRowDualUpper[row] <= dtol) ||
-         (L != -kHgInf && implRowDualLower[row] >= -dtol);
+  return L == U || (U != kHgInf && derivedRowDualMax[row] <= dtol) ||
+         (L != -kHgInf && derivedRowDualMin[row] >= -dtol);
 }
 bool HPresolve::isImpliedEquationAtLower(int row) const {
-  return implRowDualLower[row] > options->dual_feasibility_tolerance;
+  return derivedRowDualMin[row] > options->dual_feasibility_tolerance;
 }
 bool HPresolve::isImpliedEquationAtUpper(int row) const {
-  return implRowDualUpper[row] < -options->dual_feasibility_tolerance;
+  return derivedRowDualMax[row] < -options->dual_feasibility_tolerance;
 }
 bool HPresolve::isRanged(int row) const {
   return model->row_lower_[row] != -kHgInf && model->row_upper_[row] != kHgInf;
 }
 bool HPresolve::isRedundant(int row) const {
-  return rowActivityBounds.getSumLower(row) >= model->row_lower_[row] - primalFeastol &&
-         rowActivityBounds.getSumUpper(row) <= model->row_upper_[row] + primalFeastol;
+  return rowActivityBounds.getSumLower(row) >= model->row_lower_[row] - primalFeasTol &&
+         rowActivityBounds.getSumUpper(row) <= model->row_upper_[row] + primalFeasTol;
 }
 bool HPresolve::yieldsImpliedLowerBound(int row, double val) const {
   return (val < 0 && model->row_upper_[row] != kHgInf) || (val > 0 && model->row_lower_[row] != -kHgInf);
@@ -65,9 +65,9 @@ Result boundGap(const HPresolve& p, int col, bool* fixed) {
   const double l = p.model->col_lower_[col], u = p.model->col_upper_[col];
   const double gap = u - l;
   if (fixed) *fixed = false;
-  if (gap > p.primalFeastol) return Result::kOk;
-  if (gap > p.options->small_matrix_value && p.getMaxAbsColVal(col) * gap > p.primalFeastol) return Result::kOk;
-  if (gap < -p.primalFeastol) return Result::kPrimalInfeasible;
+  if (gap > p.primalFeasTol) return Result::kOk;
+  if (gap > p.options->small_matrix_value && p.getMaxAbsColVal(col) * gap > p.primalFeasTol) return Result::kOk;
+  if (gap < -p.primalFeasTol) return Result::kPrimalInfeasible;
   if (l == -kHgInf || l == kHgInf) return Result::kDualInfeasible;
   if (fixed) *fixed = true;
   return Result::kOk;
@@ -79,13 +79,13 @@ Result HPresolve::checkColBounds(int col, bool* fixed) { return boundGap(*this, 
 Result HPresolve::changeColLower(int col, double newLower) {
   const double old = model->col_lower_[col];
   if (model->integrality_[col] != HgVarType::kContinuous) {
-    newLower = ceilSafe(newLower - primalFeastol);
+    newLower = ceilSafe(newLower - primalFeasTol);
     if (newLower == old) return Result::kOk;
   }
   model->col_lower_[col] = newLower;
   const Result r = boundGap(*this, col, nullptr);
   if (r != Result::kOk) return r;
-  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+  for (int e = colHead[col]; e != -1; e = colNext[e]) {
     rowActivityBounds.updatedVarLower(slotRow[e], col, slotValue[e], old);
     markChangedRow(slotRow[e]);
   }
@@ -95,13 +95,13 @@ Result HPresolve::changeColLower(int col, double newLower) {
 Result HPresolve::changeColUpper(int col, double newUpper) {
   const double old = model->col_upper_[col];
   if (model->integrality_[col] != HgVarType::kContinuous) {
-    newUpper = floorSafe(newUpper + primalFeastol);
+    newUpper = floorSafe(newUpper + primalFeasTol);
     if (newUpper == old) return Result::kOk;
   }
   model->col_upper_[col] = newUpper;
   const Result r = boundGap(*this, col, nullptr);
   if (r != Result::kOk) return r;
-  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+  for (int e = colHead[col]; e != -1; e = colNext[e]) {
     rowActivityBounds.updatedVarUpper(slotRow[e], col, slotValue[e], old);
     markChangedRow(slotRow[e]);
   }
@@ -120,38 +120,38 @@ Result HPresolve::changeColBounds(int col, double newLower, double newUpper) {
 }
 
 void HPresolve::changeRowDualUpper(int row, double newUpper) {
-  const double old = rowDualUpper[row];
-  rowDualUpper[row] = newUpper;
+  const double old = rowDualMax[row];
+  rowDualMax[row] = newUpper;
   for (const auto& nz : getRowVector(row)) {
-    colDualActivityBounds.updatedVarUpper(nz.index(), row, nz.value(), old);
+    colDualSumBounds.updatedVarUpper(nz.index(), row, nz.value(), old);
     markChangedCol(nz.index());
   }
 }
 
 void HPresolve::changeRowDualLower(int row, double newLower) {
-  const double old = rowDualLower[row];
-  rowDualLower[row] = newLower;
+  const double old = rowDualMin[row];
+  rowDualMin[row] = newLower;
   for (const auto& nz : getRowVector(row)) {
-    colDualActivityBounds.updatedVarLower(nz.index(), row, nz.value(), old);
+    colDualSumBounds.updatedVarLower(nz.index(), row, nz.value(), old);
     markChangedCol(nz.index());
   }
 }
 
 void HPresolve::changeImplColLower(int col, double newLower, int originRow) {
-  const double old = implColLower[col];
-  const int oldSrc = colLowerSource[col];
+  const double old = derivedColMin[col];
+  const int oldSrc = derivedColMinRow[col];
   const double l = model->col_lower_[col], u = model->col_upper_[col];
-  if (old <= l + primalFeastol && newLower > l + primalFeastol) markChangedCol(col);
-  const bool newImpliedFree = (u == kHgInf || implColUpper[col] <= u + primalFeastol) && old < l - primalFeastol &&
-                              newLower >= l - primalFeastol;
+  if (old <= l + primalFeasTol && newLower > l + primalFeasTol) markChangedCol(col);
+  const bool newImpliedFree = (u == kHgInf || derivedColMax[col] <= u + primalFeasTol) && old < l - primalFeasTol &&
+                              newLower >= l - primalFeasTol;
   if (originRow != oldSrc) {
-    if (oldSrc != -1 && colUpperSource[col] != oldSrc) colsBoundedByRow[oldSrc].erase(col);
-    if (originRow != -1) colsBoundedByRow[originRow].insert(col);
-    colLowerSource[col] = originRow;
+    if (oldSrc != -1 && derivedColMaxRow[col] != oldSrc) colsDerivedFromRow[oldSrc].erase(col);
+    if (originRow != -1) colsDerivedFromRow[originRow].insert(col);
+    derivedColMinRow[col] = originRow;
   }
-  implColLower[col] = newLower;
+  derivedColMin[col] = newLower;
   if (!newImpliedFree && l >= std::max(newLower, old)) return;
-  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+  for (int e = colHead[col]; e != -1; e = colNext[e]) {
     const int i = slotRow[e];
     rowActivityBounds.updatedImplVarLower(i, col, slotValue[e], old, oldSrc);
     if (newImpliedFree && isDualImpliedFree(i)) substitutionCandidates.emplace_back(i, col);
@@ -160,20 +160,20 @@ void HPresolve::changeImplColLower(int col, double newLower, int originRow) {
 }
 
 void HPresolve::changeImplColUpper(int col, double newUpper, int originRow) {
-  const double old = implColUpper[col];
-  const int oldSrc = colUpperSource[col];
+  const double old = derivedColMax[col];
+  const int oldSrc = derivedColMaxRow[col];
   const double l = model->col_lower_[col], u = model->col_upper_[col];
-  if (old >= u - primalFeastol && newUpper < u - primalFeastol) markChangedCol(col);
-  const bool newImpliedFree = (l == -kHgInf || implColLower[col] >= l - primalFeastol) && old > u + primalFeastol &&
-                              newUpper <= u + primalFeastol;
+  if (old >= u - primalFeasTol && newUpper < u - primalFeasTol) markChangedCol(col);
+  const bool newImpliedFree = (l == -kHgInf || derivedColMin[col] >= l - primalFeasTol) && old > u + primalFeasTol &&
+                              newUpper <= u + primalFeasTol;
   if (originRow != oldSrc) {
-    if (oldSrc != -1 && colLowerSource[col] != oldSrc) colsBoundedByRow[oldSrc].erase(col);
-    if (originRow != -1) colsBoundedByRow[originRow].insert(col);
-    colUpperSource[col] = originRow;
+    if (oldSrc != -1 && derivedColMinRow[col] != oldSrc) colsDerivedFromRow[oldSrc].erase(col);
+    if (originRow != -1) colsDerivedFromRow[originRow].insert(col);
+    derivedColMaxRow[col] = originRow;
   }
-  implColUpper[col] = newUpper;
+  derivedColMax[col] = newUpper;
   if (!newImpliedFree && u <= std::min(newUpper, old)) return;
-  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+  for (int e = colHead[col]; e != -1; e = colNext[e]) {
     const int i = slotRow[e];
     rowActivityBounds.updatedImplVarUpper(i, col, slotValue[e], old, oldSrc);
     if (newImpliedFree && isDualImpliedFree(i)) substitutionCandidates.emplace_back(i, col);
@@ -183,21 +183,21 @@ void HPresolve::changeImplColUpper(int col, double newUpper, int originRow) {
 
 void HPresolve::changeImplRowDualLower(int row, double newLower, int originCol) {
   const double dtol = options->dual_feasibility_tolerance;
-  const double old = implRowDualLower[row];
-  const int oldSrc = rowDualLowerSource[row];
+  const double old = derivedRowDualMin[row];
+  const int oldSrc = derivedRowDualMinCol[row];
   if (old <= dtol && newLower > dtol) markChangedRow(row);
   const bool newDualImpliedFree =
-      !isDualImpliedFree(row) && old < rowDualLower[row] - dtol && newLower >= rowDualLower[row] - dtol;
+      !isDualImpliedFree(row) && old < rowDualMin[row] - dtol && newLower >= rowDualMin[row] - dtol;
   if (originCol != oldSrc) {
-    if (oldSrc != -1 && rowDualUpperSource[row] != oldSrc) rowDualsBoundedByCol[oldSrc].erase(row);
-    if (originCol != -1) rowDualsBoundedByCol[originCol].insert(row);
-    rowDualLowerSource[row] = originCol;
+    if (oldSrc != -1 && derivedRowDualMaxCol[row] != oldSrc) rowsDerivedFromCol[oldSrc].erase(row);
+    if (originCol != -1) rowsDerivedFromCol[originCol].insert(row);
+    derivedRowDualMinCol[row] = originCol;
   }
-  implRowDualLower[row] = newLower;
-  if (!newDualImpliedFree && rowDualLower[row] >= std::max(newLower, old)) return;
+  derivedRowDualMin[row] = newLower;
+  if (!newDualImpliedFree && rowDualMin[row] >= std::max(newLower, old)) return;
   for (const auto& nz : getRowVector(row)) {
     const int j = nz.index();
-    colDualActivityBounds.updatedImplVarLower(j, row, nz.value(), old, oldSrc);
+    colDualSumBounds.updatedImplVarLower(j, row, nz.value(), old, oldSrc);
     markChangedCol(j);
     if (newDualImpliedFree && isImpliedFree(j)) substitutionCandidates.emplace_back(row, j);
   }
@@ -205,63 +205,63 @@ void HPresolve::changeImplRowDualLower(int row, double newLower, int originCol) 
 
 void HPresolve::changeImplRowDualUpper(int row, double newUpper, int originCol) {
   const double dtol = options->dual_feasibility_tolerance;
-  const double old = implRowDualUpper[row];
-  const int oldSrc = rowDualUpperSource[row];
+  const double old = derivedRowDualMax[row];
+  const int oldSrc = derivedRowDualMaxCol[row];
   if (old >= -dtol && newUpper < -dtol) markChangedRow(row);
   const bool newDualImpliedFree =
-      !isDualImpliedFree(row) && old > rowDualUpper[row] + dtol && newUpper <= rowDualUpper[row] + dtol;
+      !isDualImpliedFree(row) && old > rowDualMax[row] + dtol && newUpper <= rowDualMax[row] + dtol;
   if (originCol != oldSrc) {
-    if (oldSrc != -1 && rowDualLowerSource[row] != oldSrc) rowDualsBoundedByCol[oldSrc].erase(row);
-    if (originCol != -1) rowDualsBoundedByCol[originCol].insert(row);
-    rowDualUpperSource[row] = originCol;
+    if (oldSrc != -1 && derivedRowDualMinCol[row] != oldSrc) rowsDerivedFromCol[oldSrc].erase(row);
+    if (originCol != -1) rowsDerivedFromCol[originCol].insert(row);
+    derivedRowDualMaxCol[row] = originCol;
   }
-  implRowDualUpper[row] = newUpper;
-  if (!newDualImpliedFree && rowDualUpper[row] <= std::min(newUpper, old)) return;
+  derivedRowDualMax[row] = newUpper;
+  if (!newDualImpliedFree && rowDualMax[row] <= std::min(newUpper, old)) return;
   for (const auto& nz : getRowVector(row)) {
     const int j = nz.index();
-    colDualActivityBounds.updatedImplVarUpper(j, row, nz.value(), old, oldSrc);
+    colDualSumBounds.updatedImplVarUpper(j, row, nz.value(), old, oldSrc);
     markChangedCol(j);
     if (newDualImpliedFree && isImpliedFree(j)) substitutionCandidates.emplace_back(row, j);
   }
 }
 
 void HPresolve::resetColImpliedBounds(int col, int row) {
-  if (colDeleted[col]) {
-    if (row != -1 && !rowDeleted[row]) colsBoundedByRow[row].erase(col);
+  if (colRemoved[col]) {
+    if (row != -1 && !rowRemoved[row]) colsDerivedFromRow[row].erase(col);
     return;
   }
-  if (colLowerSource[col] != -1 && (row == -1 || row == colLowerSource[col])) changeImplColLower(col, -kHgInf, -1);
-  if (colUpperSource[col] != -1 && (row == -1 || row == colUpperSource[col])) changeImplColUpper(col, kHgInf, -1);
+  if (derivedColMinRow[col] != -1 && (row == -1 || row == derivedColMinRow[col])) changeImplColLower(col, -kHgInf, -1);
+  if (derivedColMaxRow[col] != -1 && (row == -1 || row == derivedColMaxRow[col])) changeImplColUpper(col, kHgInf, -1);
 }
 
 void HPresolve::resetRowDualImpliedBounds(int row, int col) {
-  if (rowDeleted[row]) {
-    if (col != -1 && !colDeleted[col]) rowDualsBoundedByCol[col].erase(row);
+  if (rowRemoved[row]) {
+    if (col != -1 && !colRemoved[col]) rowsDerivedFromCol[col].erase(row);
     return;
   }
-  if (rowDualLowerSource[row] != -1 && (col == -1 || col == rowDualLowerSource[row]))
+  if (derivedRowDualMinCol[row] != -1 && (col == -1 || col == derivedRowDualMinCol[row]))
     changeImplRowDualLower(row, -kHgInf, -1);
-  if (rowDualUpperSource[row] != -1 && (col == -1 || col == rowDualUpperSource[row]))
+  if (derivedRowDualMaxCol[row] != -1 && (col == -1 || col == derivedRowDualMaxCol[row]))
     changeImplRowDualUpper(row, kHgInf, -1);
 }
 
 void HPresolve::resetColImpliedBoundsDerivedFromRow(int row) {
-  if (colsBoundedByRow[row].empty()) return;
+  if (colsDerivedFromRow[row].empty()) return;
   std::set<int> cols;
-  cols.swap(colsBoundedByRow[row]);
+  cols.swap(colsDerivedFromRow[row]);
   for (int col : cols) resetColImpliedBounds(col, row);
 }
 
 void HPresolve::resetRowDualImpliedBoundsDerivedFromCol(int col) {
-  if (rowDualsBoundedByCol[col].empty()) return;
+  if (rowsDerivedFromCol[col].empty()) return;
   std::set<int> rows;
-  rows.swap(rowDualsBoundedByCol[col]);
+  rows.swap(rowsDerivedFromCol[col]);
   for (int row : rows) resetRowDualImpliedBounds(row, col);
 }
 
 bool HPresolve::zeroRowActivityFeasible() const {
   for (int i = 0; i < model->num_row_; ++i)
-    if (model->row_lower_[i] > primalFeastol || model->row_upper_[i] < -primalFeastol) return false;
+    if (model->row_lower_[i] > primalFeasTol || model->row_upper_[i] < -primalFeasTol) return false;
   return true;
 }
 
@@ -270,7 +270,7 @@ void HPresolve::dualImpliedFreeGetRhsAndRowType(int row, double& rhs, RowType& r
   if (L == U) {
     rowType = RowType::kEquation;
     rhs = U;
-  } else if (U != kHgInf && implRowDualUpper[row] <= options->dual_feasibility_tolerance) {
+  } else if (U != kHgInf && derivedRowDualMax[row] <= options->dual_feasibility_tolerance) {
     rowType = RowType::kAtMost;
     rhs = U;
     if (relaxRowDualBounds) changeRowDualUpper(row, kHgInf);
@@ -286,11 +286,11 @@ void HPresolve::dualImpliedFreeGetRhsAndRowType(int row, double& rhs, RowType& r
 
 namespace {
 double effLower(const HPresolve& p, int i) {
-  return p.implRowDualUpper[i] < -p.options->dual_feasibility_tolerance ? p.model->row_upper_[i]
+  return p.derivedRowDualMax[i] < -p.options->dual_feasibility_tolerance ? p.model->row_upper_[i]
                                                                          : p.model->row_lower_[i];
 }
 double effUpper(const HPresolve& p, int i) {
-  return p.implRowDualLower[i] > p.options->dual_feasibility_tolerance ? p.model->row_lower_[i]
+  return p.derivedRowDualMin[i] > p.options->dual_feasibility_tolerance ? p.model->row_lower_[i]
                                                                         : p.model->row_upper_[i];
 }
 bool fractional(double x, double tol) { return std::fabs(x - std::round(x)) > tol; }
@@ -304,16 +304,16 @@ bool HPresolve::rowCoefficientsIntegral(int row, double scale) const {
 
 bool HPresolve::isImpliedInteger(int col) {
   bool ok = true;
-  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+  for (int e = colHead[col]; e != -1; e = colNext[e]) {
     const int i = slotRow[e];
-    if (rowsize[i] < 2 || rowsizeInteger[i] + rowsizeImplInt[i] < rowsize[i] - 1) {
+    if (rowSize[i] < 2 || rowIntegerCount[i] + rowImpliedIntCount[i] < rowSize[i] - 1) {
       ok = false;
       continue;
     }
     const double L = effLower(*this, i), U = effUpper(*this, i);
     if (L == U) {
       const double s = 1.0 / slotValue[e];
-      if (!fractional(L * s, primalFeastol) && rowCoefficientsIntegral(i, s)) return true;
+      if (!fractional(L * s, primalFeasTol) && rowCoefficientsIntegral(i, s)) return true;
       ok = false;
     }
   }
@@ -322,11 +322,11 @@ bool HPresolve::isImpliedInteger(int col) {
   const double smv = options->small_matrix_value;
   if (l != -kHgInf && fractional(l, smv)) return false;
   if (u != kHgInf && fractional(u, smv)) return false;
-  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+  for (int e = colHead[col]; e != -1; e = colNext[e]) {
     const int i = slotRow[e];
     const double s = 1.0 / slotValue[e];
-    if (model->row_upper_[i] != kHgInf && fractional(model->row_upper_[i] * s, primalFeastol)) return false;
-    if (model->row_lower_[i] != -kHgInf && fractional(model->row_lower_[i] * s, primalFeastol)) return false;
+    if (model->row_upper_[i] != kHgInf && fractional(model->row_upper_[i] * s, primalFeasTol)) return false;
+    if (model->row_lower_[i] != -kHgInf && fractional(model->row_lower_[i] * s, primalFeasTol)) return false;
     if (!rowCoefficientsIntegral(i, s)) return false;
   }
   return true;
@@ -334,9 +334,9 @@ bool HPresolve::isImpliedInteger(int col) {
 
 std::pair<bool, Result> HPresolve::isImpliedIntegral(int col) {
   bool ok = true;
-  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+  for (int e = colHead[col]; e != -1; e = colNext[e]) {
     const int i = slotRow[e];
-    if (!(rowsize[i] > 1 && rowsizeInteger[i] >= rowsize[i])) {
+    if (!(rowSize[i] > 1 && rowIntegerCount[i] >= rowSize[i])) {
       ok = false;
       continue;
     }
@@ -344,28 +344,28 @@ std::pair<bool, Result> HPresolve::isImpliedIntegral(int col) {
     if (L == U) {
       const double s = 1.0 / slotValue[e];
       if (rowCoefficientsIntegral(i, s)) {
-        if (fractional(L * s, primalFeastol)) return {false, Result::kPrimalInfeasible};
+        if (fractional(L * s, primalFeasTol)) return {false, Result::kPrimalInfeasible};
         return {true, Result::kOk};
       }
       ok = false;
     }
   }
-  if (colFirstSlot[col] == -1) return {true, Result::kOk};
+  if (colHead[col] == -1) return {true, Result::kOk};
   if (!ok) return {false, Result::kOk};
-  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+  for (int e = colHead[col]; e != -1; e = colNext[e]) {
     const int i = slotRow[e];
     const double a = slotValue[e];
     const double s = 1.0 / a;
     if (!rowCoefficientsIntegral(i, s)) return {false, Result::kOk};
     if (model->row_upper_[i] != kHgInf) {
-      const double U = floorSafe(std::fabs(s) * model->row_upper_[i] + primalFeastol) * std::fabs(a);
+      const double U = floorSafe(std::fabs(s) * model->row_upper_[i] + primalFeasTol) * std::fabs(a);
       if (std::fabs(model->row_upper_[i] - U) > options->small_matrix_value) {
         model->row_upper_[i] = U;
         markChangedRow(i);
       }
     }
     if (model->row_lower_[i] != -kHgInf) {
-      const double L = ceilSafe(std::fabs(s) * model->row_lower_[i] - primalFeastol) * std::fabs(a);
+      const double L = ceilSafe(std::fabs(s) * model->row_lower_[i] - primalFeasTol) * std::fabs(a);
       if (std::fabs(model->row_lower_[i] - L) > options->small_matrix_value) {
         model->row_lower_[i] = L;
         markChangedRow(i);
@@ -376,14 +376,14 @@ std::pair<bool, Result> HPresolve::isImpliedIntegral(int col) {
 }
 
 std::pair<bool, Result> HPresolve::convertImpliedInteger(int col, int row, bool skipInputChecks) {
-  if (colDeleted[col]) return {false, Result::kOk};
+  if (colRemoved[col]) return {false, Result::kOk};
   if (!skipInputChecks && (model->integrality_[col] != HgVarType::kContinuous || !isImpliedInteger(col)))
     return {false, Result::kOk};
   model->integrality_[col] = HgVarType::kImplicitInteger;
   if (row == -1) {
-    for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) ++rowsizeImplInt[slotRow[e]];
+    for (int e = colHead[col]; e != -1; e = colNext[e]) ++rowImpliedIntCount[slotRow[e]];
   } else {
-    ++rowsizeImplInt[row];
+    ++rowImpliedIntCount[row];
   }
   const double l = model->col_lower_[col], u = model->col_upper_[col];
   Result r;
@@ -399,7 +399,7 @@ std::pair<bool, Result> HPresolve::convertImpliedInteger(int col, int row, bool 
 
 Result HPresolve::detectImpliedIntegers() {
   for (int col = 0; col < model->num_col_; ++col) {
-    if (colDeleted[col] || model->integrality_[col] != HgVarType::kContinuous) continue;
+    if (colRemoved[col] || model->integrality_[col] != HgVarType::kContinuous) continue;
     if (!isImpliedInteger(col)) continue;
     const auto res = convertImpliedInteger(col, -1, true);
     if (res.second != Result::kOk) return res.second;
@@ -409,10 +409,10 @@ Result HPresolve::detectImpliedIntegers() {
 
 Result HPresolve::scaleMIP(HgPostsolveStack& postsolveStack) {
   for (int i = 0; i < model->num_row_; ++i) {
-    if (rowDeleted[i] || rowsize[i] == 0 || rowsize[i] == rowsizeInteger[i] + rowsizeImplInt[i]) continue;
+    if (rowRemoved[i] || rowSize[i] == 0 || rowSize[i] == rowIntegerCount[i] + rowImpliedIntCount[i]) continue;
     storeRow(i);
     double m = 0.0;
-    for (int p : storedRowSlots)
+    for (int p : rowPositions)
       if (model->integrality_[slotCol[p]] == HgVarType::kContinuous) m = std::max(m, std::fabs(slotValue[p]));
     double s = std::exp2(std::round(-std::log2(m)));
     if (s == 1.0) continue;
@@ -420,7 +420,7 @@ Result HPresolve::scaleMIP(HgPostsolveStack& postsolveStack) {
     scaleStoredRow(i, s, false);
   }
   for (int j = 0; j < model->num_col_; ++j) {
-    if (colDeleted[j] || colsize[j] == 0 || model->integrality_[j] != HgVarType::kContinuous) continue;
+    if (colRemoved[j] || colSize[j] == 0 || model->integrality_[j] != HgVarType::kContinuous) continue;
     const double m = getMaxAbsColVal(j);
     const double s = std::exp2(std::round(-std::log2(m)));
     if (s == 1.0) continue;

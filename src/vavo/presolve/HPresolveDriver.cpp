@@ -23,21 +23,22 @@ bool HPresolve::okSetInput(HgLp& model_, const HgOptions& options_, int presolve
   options = &options_;
   timer = timer_;
   const int numCol = model->num_col_, numRow = model->num_row_;
-  if (!okAssign(colLowerSource, numCol, -1) || !okAssign(colUpperSource, numCol, -1) ||
-      !okAssign(implColLower, numCol, -kHgInf) || !okAssign(implColUpper, numCol, kHgInf) ||
-      !okAssign(colsBoundedByRow, numRow, std::set<int>()) || !okAssign(rowDualsBoundedByCol, numCol, std::set<int>()) ||
-      !okAssign(rowDualLower, numRow, -kHgInf) || !okAssign(rowDualUpper, numRow, kHgInf) ||
-      !okAssign(implRowDualLower, numRow, -kHgInf) || !okAssign(implRowDualUpper, numRow, kHgInf) ||
-      !okAssign(rowDualUpperSource, numRow, -1) || !okAssign(rowDualLowerSource, numRow, -1))
+  if (!okAssign(derivedColMinRow, numCol, -1) || !okAssign(derivedColMaxRow, numCol, -1) ||
+      !okAssign(derivedColMin, numCol, -kHgInf) || !okAssign(derivedColMax, numCol, kHgInf) ||
+      !okAssign(colsDerivedFromRow, numRow, std::set<int>()) ||
+      !okAssign(rowsDerivedFromCol, numCol, std::set<int>()) ||
+      !okAssign(rowDualMin, numRow, -kHgInf) || !okAssign(rowDualMax, numRow, kHgInf) ||
+      !okAssign(derivedRowDualMin, numRow, -kHgInf) || !okAssign(derivedRowDualMax, numRow, kHgInf) ||
+      !okAssign(derivedRowDualMaxCol, numRow, -1) || !okAssign(derivedRowDualMinCol, numRow, -1))
     return false;
   for (int i = 0; i < numRow; ++i) {
-    if (model->row_lower_[i] == -kHgInf) rowDualUpper[i] = 0.0;
-    if (model->row_upper_[i] == kHgInf) rowDualLower[i] = 0.0;
+    if (model->row_lower_[i] == -kHgInf) rowDualMax[i] = 0.0;
+    if (model->row_upper_[i] == kHgInf) rowDualMin[i] = 0.0;
   }
   if (isMip()) {
-    primalFeastol = options->mip_feasibility_tolerance;
+    primalFeasTol = options->mip_feasibility_tolerance;
   } else {
-    primalFeastol = options->primal_feasibility_tolerance;
+    primalFeasTol = options->primal_feasibility_tolerance;
     if (!okAssign(model->integrality_, numCol, HgVarType::kContinuous)) return false;
   }
   const HgSparseMatrix& a = model->a_matrix_;
@@ -46,10 +47,10 @@ bool HPresolve::okSetInput(HgLp& model_, const HgOptions& options_, int presolve
   } else {
     if (!okFromCSC(a.value_, a.index_, a.start_)) return false;
   }
-  if (!okAssign(changedRowFlag, numRow, uint8_t{1}) || !okAssign(rowDeleted, numRow, uint8_t{0}) ||
-      !okReserve(changedRowIndices, numRow) || !okAssign(changedColFlag, numCol, uint8_t{1}) ||
-      !okAssign(colDeleted, numCol, uint8_t{0}) || !okReserve(changedColIndices, numCol) ||
-      !okAssign(dualFixingTried, numRow, uint8_t{0}))
+  if (!okAssign(rowChangedFlag, numRow, uint8_t{1}) || !okAssign(rowRemoved, numRow, uint8_t{0}) ||
+      !okReserve(changedRows, numRow) || !okAssign(colChangedFlag, numCol, uint8_t{1}) ||
+      !okAssign(colRemoved, numCol, uint8_t{0}) || !okReserve(changedCols, numCol) ||
+      !okAssign(rowExamined, numRow, uint8_t{0}))
     return false;
   try {
     liftingCandidates.reserve(numRow);
@@ -57,8 +58,8 @@ bool HPresolve::okSetInput(HgLp& model_, const HgOptions& options_, int presolve
     std::printf("HgMemoryAllocation::okReserve fails with %s\n", e.what());
     return false;
   }
-  numDeletedRows = 0;
-  numDeletedCols = 0;
+  removedRowCount = 0;
+  removedColCount = 0;
   for (int i = 0; i < numRow; ++i) {
     if (!isDualImpliedFree(i)) continue;
     for (const auto& nz : getRowVector(i))
@@ -78,37 +79,37 @@ bool HPresolve::okSetInput(HgLp& model_, const HgOptions& options_, int presolve
 bool HPresolve::okSetInputMip(HgLp& model_, const HgOptions& options_, int presolveReductionLimit,
                               HgTimer* timer_) {
   mipPresolve = true;
-  if (!okAssign(numProbes, static_cast<size_t>(model_.num_col_), uint16_t{0})) return false;
+  if (!okAssign(probeCount, static_cast<size_t>(model_.num_col_), uint16_t{0})) return false;
   probingBudget = 1000;
-  probingColsRemoved = 0;
-  probingCount = 0;
+  probingRemovedCols = 0;
+  probesDone = 0;
   if (model_.integrality_.size() != static_cast<size_t>(model_.num_col_))
     model_.integrality_.assign(model_.num_col_, HgVarType::kContinuous);
   return okSetInput(model_, options_, presolveReductionLimit, timer_);
 }
 
 bool HPresolve::okSetInput(HgMipSolver& mipsolver_, int presolveReductionLimit) {
-  mipsolver = &mipsolver_;
+  mipSolver = &mipsolver_;
   ownedMipLink = makeMipSolverLink(mipsolver_);
   mipLink = ownedMipLink.get();
-  HgMipSolverData& data = *mipsolver->mipData;
-  probingColsRemoved = 0;
-  probingCount = 0;
+  HgMipSolverData& data = *mipSolver->mipData;
+  probingRemovedCols = 0;
+  probesDone = 0;
   probingBudget = 1000;
-  if (!okAssign(numProbes, static_cast<size_t>(mipsolver->model->num_col_), uint16_t{0})) return false;
-  if (mipsolver->model == &data.presolvedModel) {
+  if (!okAssign(probeCount, static_cast<size_t>(mipSolver->model->num_col_), uint16_t{0})) return false;
+  if (mipSolver->model == &data.presolvedModel) {
     // A restart: the global domain's bounds are the model's bounds from now on.
     data.presolvedModel.col_lower_ = data.domain.colLower;
     data.presolvedModel.col_upper_ = data.domain.colUpper;
   } else {
-    data.presolvedModel = *mipsolver->model;
-    mipsolver->model = &data.presolvedModel;
+    data.presolvedModel = *mipSolver->model;
+    mipSolver->model = &data.presolvedModel;
   }
   HgLp& lp = data.presolvedModel;
   if (lp.integrality_.size() != static_cast<size_t>(lp.num_col_)) lp.integrality_.assign(lp.num_col_, HgVarType::kContinuous);
   lp.a_matrix_.ensureColwise();
-  solverName = mipsolver->solverName;
-  return okSetInput(lp, mipsolver->options, presolveReductionLimit, &mipsolver->timer);
+  callerName = mipSolver->solverName;
+  return okSetInput(lp, mipSolver->options, presolveReductionLimit, &mipSolver->timer);
 }
 
 // ---------------------------------------------------------------------------
@@ -116,12 +117,12 @@ bool HPresolve::okSetInput(HgMipSolver& mipsolver_, int presolveReductionLimit) 
 
 Result HPresolve::initialRowAndColPresolve(HgPostsolveStack& postsolveStack) {
   for (int row = 0; row < model->num_row_; ++row) {
-    if (rowDeleted[row]) continue;
+    if (rowRemoved[row]) continue;
     HPRESOLVE_CHECKED_CALL(rowPresolve(postsolveStack, row));
-    if (!rowDeleted[row]) changedRowFlag[row] = 0;
+    if (!rowRemoved[row]) rowChangedFlag[row] = 0;
   }
   for (int col = 0; col < model->num_col_; ++col) {
-    if (colDeleted[col]) continue;
+    if (colRemoved[col]) continue;
     if (model->integrality_[col] != HgVarType::kContinuous) {
       const double l = model->col_lower_[col], u = model->col_upper_[col];
       if (l > u) {
@@ -133,53 +134,53 @@ Result HPresolve::initialRowAndColPresolve(HgPostsolveStack& postsolveStack) {
       }
     }
     HPRESOLVE_CHECKED_CALL(colPresolve(postsolveStack, col));
-    if (!colDeleted[col]) changedColFlag[col] = 0;
+    if (!colRemoved[col]) colChangedFlag[col] = 0;
   }
   return checkLimits(postsolveStack);
 }
 
 Result HPresolve::removeRowSingletons(HgPostsolveStack& postsolveStack) {
-  for (size_t k = 0; k < singletonRows.size(); ++k) {
-    const int row = singletonRows[k];
-    if (rowDeleted[row] || rowsize[row] > 1) continue;
+  for (size_t k = 0; k < singletonRowList.size(); ++k) {
+    const int row = singletonRowList[k];
+    if (rowRemoved[row] || rowSize[row] > 1) continue;
     HPRESOLVE_CHECKED_CALL(rowPresolve(postsolveStack, row));
   }
-  singletonRows.clear();
+  singletonRowList.clear();
   return Result::kOk;
 }
 
 Result HPresolve::presolveChangedRows(HgPostsolveStack& postsolveStack) {
   std::vector<int> taken;
-  taken.reserve(std::max(0, model->num_row_ - numDeletedRows));
-  taken.swap(changedRowIndices);
+  taken.reserve(std::max(0, model->num_row_ - removedRowCount));
+  taken.swap(changedRows);
   for (int row : taken) {
-    if (rowDeleted[row]) continue;
+    if (rowRemoved[row]) continue;
     HPRESOLVE_CHECKED_CALL(rowPresolve(postsolveStack, row));
-    changedRowFlag[row] = rowDeleted[row];
+    rowChangedFlag[row] = rowRemoved[row];
   }
   return Result::kOk;
 }
 
 Result HPresolve::presolveChangedCols(HgPostsolveStack& postsolveStack) {
   std::vector<int> taken;
-  taken.reserve(std::max(0, model->num_col_ - numDeletedCols));
-  taken.swap(changedColIndices);
+  taken.reserve(std::max(0, model->num_col_ - removedColCount));
+  taken.swap(changedCols);
   for (int col : taken) {
-    if (colDeleted[col]) continue;
+    if (colRemoved[col]) continue;
     HPRESOLVE_CHECKED_CALL(colPresolve(postsolveStack, col));
-    changedColFlag[col] = colDeleted[col];
+    colChangedFlag[col] = colRemoved[col];
   }
   return Result::kOk;
 }
 
 Result HPresolve::removeDoubletonEquations(HgPostsolveStack& postsolveStack) {
-  auto it = equations.begin();
-  while (it != equations.end()) {
+  auto it = equationSet.begin();
+  while (it != equationSet.end()) {
     const int row = it->second;
-    if (rowsize[row] > 2) return Result::kOk;
+    if (rowSize[row] > 2) return Result::kOk;
     HPRESOLVE_CHECKED_CALL(rowPresolve(postsolveStack, row));
-    if (rowDeleted[row])
-      it = equations.begin();
+    if (rowRemoved[row])
+      it = equationSet.begin();
     else
       ++it;
   }
@@ -187,14 +188,14 @@ Result HPresolve::removeDoubletonEquations(HgPostsolveStack& postsolveStack) {
 }
 
 Result HPresolve::presolveColSingletons(HgPostsolveStack& postsolveStack) {
-  for (size_t k = 0; k < singletonColumns.size(); ++k) {
-    const int col = singletonColumns[k];
-    if (colDeleted[col]) continue;
+  for (size_t k = 0; k < singletonColList.size(); ++k) {
+    const int col = singletonColList[k];
+    if (colRemoved[col]) continue;
     HPRESOLVE_CHECKED_CALL(colPresolve(postsolveStack, col));
   }
-  singletonColumns.erase(std::remove_if(singletonColumns.begin(), singletonColumns.end(),
-                                        [&](int col) { return colDeleted[col] || colsize[col] > 1; }),
-                         singletonColumns.end());
+  singletonColList.erase(std::remove_if(singletonColList.begin(), singletonColList.end(),
+                                        [&](int col) { return colRemoved[col] || colSize[col] > 1; }),
+                         singletonColList.end());
   return Result::kOk;
 }
 
@@ -220,16 +221,16 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
     model->sense_ = ObjSense::kMinimize;
   }
   const bool silent = silentLog();
-  analysis.setup(model, options, numDeletedRows, numDeletedCols, silent);
+  ruleAnalysis.setup(model, options, removedRowCount, removedColCount, silent);
   const HgLogOptions& log = options->log_options;
 
   auto logSize = [&]() {
-    const int liveRows = model->num_row_ - numDeletedRows, liveCols = model->num_col_ - numDeletedCols;
-    const int nnz = static_cast<int>(slotValue.size() - freeSlotStack.size());
+    const int liveRows = model->num_row_ - removedRowCount, liveCols = model->num_col_ - removedColCount;
+    const int nnz = static_cast<int>(slotValue.size() - freeSlots.size());
     hgLogUser(log, HgLogType::kInfo, "     Presolving : %d rows, %d cols, %d nonzeros\n", liveRows, liveCols, nnz);
   };
   auto compactIfDue = [&]() {
-    if (shrinkProblemEnabled && (numDeletedCols >= model->num_col_ / 2 || numDeletedRows >= model->num_row_ / 2)) {
+    if (shrinkAllowed && (removedColCount >= model->num_col_ / 2 || removedRowCount >= model->num_row_ / 2)) {
       shrinkProblem(postsolveStack);
       toCSC(model->a_matrix_.value_, model->a_matrix_.index_, model->a_matrix_.start_);
       model->a_matrix_.format_ = MatrixFormat::kColwise;
@@ -241,8 +242,8 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
   if (options->presolve == kHgFalseString) {
     hgLogUser(log, HgLogType::kInfo, "Presolve is switched off\n");
   } else {
-    if (mipsolver != nullptr) mipsolver->mipData->cliqueTable.setPresolveFlag(true);
-    if (!silent) hgLogUser(log, HgLogType::kInfo, "Presolvng model : started. Solver <%s>\n", solverName.c_str());
+    if (mipSolver != nullptr) mipSolver->mipData->cliqueTable.setPresolveFlag(true);
+    if (!silent) hgLogUser(log, HgLogType::kInfo, "Presolvng model : started. Solver <%s>\n", callerName.c_str());
     if (options->presolve_rule_test != 0) {
       HPRESOLVE_CHECKED_CALL(presolveRuleTest(postsolveStack));
     } else {
@@ -252,27 +253,27 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
       bool dependentEquationsDone = isMip();
       int parallelCalls = 0;
       int cliquesBeforeDomCol = -1;
-      bool tryProbing = mipsolver != nullptr;
+      bool tryProbing = mipSolver != nullptr;
       bool domColRepeated = false;
-      auto numCliques = [&]() { return mipsolver != nullptr ? mipsolver->mipData->cliqueTable.numCliques() : 0; };
+      auto numCliques = [&]() { return mipSolver != nullptr ? mipSolver->mipData->cliqueTable.numCliques() : 0; };
       for (;;) {
-        const int liveSum = (model->num_row_ - numDeletedRows) + (model->num_col_ - numDeletedCols);
+        const int liveSum = (model->num_row_ - removedRowCount) + (model->num_col_ - removedColCount);
         if (0.85 * lastPrinted > liveSum) {
           lastPrinted = liveSum;
           if (!silent) logSize();
         }
         HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
         storeCurrentProblemSize();
-        if (mipsolver != nullptr) {
+        if (mipSolver != nullptr) {
           int numSubstitutions = 0;
           HPRESOLVE_CHECKED_CALL(applyConflictGraphSubstitutions(postsolveStack, numSubstitutions));
         }
-        if (analysis.allowed(kPresolveRuleAggregator)) HPRESOLVE_CHECKED_CALL(aggregator(postsolveStack));
+        if (ruleAnalysis.allowed(kPresolveRuleAggregator)) HPRESOLVE_CHECKED_CALL(aggregator(postsolveStack));
         if (problemSizeReduction() > 0.05) continue;
-        if (trySparsify && analysis.allowed(kPresolveRuleSparsify)) {
-          const double before = static_cast<double>(slotValue.size() - freeSlotStack.size());
+        if (trySparsify && ruleAnalysis.allowed(kPresolveRuleSparsify)) {
+          const double before = static_cast<double>(slotValue.size() - freeSlots.size());
           HPRESOLVE_CHECKED_CALL(sparsify(postsolveStack));
-          const double after = static_cast<double>(slotValue.size() - freeSlotStack.size());
+          const double after = static_cast<double>(slotValue.size() - freeSlots.size());
           const double pct = before > 0 ? 100.0 * (1.0 - after / before) : 0.0;
           if (pct > 0) {
             hgLogDev(log, HgLogType::kInfo, "Sparsify removed %.1f%% of nonzeros\n", pct);
@@ -280,7 +281,7 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
           }
           trySparsify = false;
         }
-        if (analysis.allowed(kPresolveRuleParallelRowsAndCols) && parallelCalls <= 4) {
+        if (ruleAnalysis.allowed(kPresolveRuleParallelRowsAndCols) && parallelCalls <= 4) {
           compactIfDue();
           storeCurrentProblemSize();
           HPRESOLVE_CHECKED_CALL(detectParallelRowsAndCols(postsolveStack));
@@ -302,19 +303,19 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
           if (problemSizeReduction() > 0) HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
           if (problemSizeReduction() > 0.05) continue;
         }
-        if (mipsolver != nullptr && analysis.allowed(kPresolveRuleEnumeration)) {
+        if (mipSolver != nullptr && ruleAnalysis.allowed(kPresolveRuleEnumeration)) {
           storeCurrentProblemSize();
           HPRESOLVE_CHECKED_CALL(enumerateSolutions(postsolveStack));
           if (problemSizeReduction() > 0.05) continue;
         }
-        if (tryProbing && analysis.allowed(kPresolveRuleProbing)) {
+        if (tryProbing && ruleAnalysis.allowed(kPresolveRuleProbing)) {
           for (int col = 0; col < model->num_col_; ++col) {
-            if (colDeleted[col]) continue;
+            if (colRemoved[col]) continue;
             HPRESOLVE_CHECKED_CALL(convertImpliedInteger(col, -1, false).second);
           }
           storeCurrentProblemSize();
           HPRESOLVE_CHECKED_CALL(runProbing(postsolveStack));
-          tryProbing = probingBudget > probingCount && (problemSizeReduction() > 1.0 || probingEarlyStop);
+          tryProbing = probingBudget > probesDone && (problemSizeReduction() > 1.0 || probingAbortedEarly);
           trySparsify = true;
           if (tryProbing || problemSizeReduction() > 0.05) continue;
           HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
@@ -322,13 +323,13 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
         if (!dependentEquationsDone) {
           compactIfDue();
           storeCurrentProblemSize();
-          if (analysis.allowed(kPresolveRuleDependentEquations)) {
+          if (ruleAnalysis.allowed(kPresolveRuleDependentEquations)) {
             HPRESOLVE_CHECKED_CALL(removeDependentEquations(postsolveStack));
             dependentEquationsDone = true;
           }
           if (problemSizeReduction() > 0.05) continue;
         }
-        if (mipsolver != nullptr && numCliques() > cliquesBeforeDomCol && !domColRepeated) {
+        if (mipSolver != nullptr && numCliques() > cliquesBeforeDomCol && !domColRepeated) {
           storeCurrentProblemSize();
           HPRESOLVE_CHECKED_CALL(dominatedColumns(postsolveStack));
           if (problemSizeReduction() > 0) HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
@@ -344,12 +345,12 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
     }
   }
   if (isMip()) HPRESOLVE_CHECKED_CALL(scaleMIP(postsolveStack));
-  analysis.analysePresolveRuleLog(true);
+  ruleAnalysis.analysePresolveRuleLog(true);
   return Result::kOk;
 }
 
 HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
-  shrinkProblemEnabled = true;
+  shrinkAllowed = true;
   presolveStatus = 8;
   const Result r = presolve(postsolveStack);
   auto report = [&]() {
@@ -369,15 +370,15 @@ HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
   }
   report();
   shrinkProblem(postsolveStack);
-  if (mipsolver != nullptr) {
-    HgMipSolverData& data = *mipsolver->mipData;
+  if (mipSolver != nullptr) {
+    HgMipSolverData& data = *mipSolver->mipData;
     data.cliqueTable.setPresolveFlag(false);
-    data.cliqueTable.setMaxEntries(2000000 + 10 * static_cast<int64_t>(slotValue.size() - freeSlotStack.size()));
+    data.cliqueTable.setMaxEntries(2000000 + 10 * static_cast<int64_t>(slotValue.size() - freeSlots.size()));
     if (data.domain.cutPoolPropagators.empty()) data.domain.addCutpool(data.cutPool);
     if (data.domain.conflictPoolPropagators.empty()) data.domain.addConflictPool(data.conflictPool);
     if (data.restartCount != 0) {
       // Rows a restart appended from the LP's cuts go back to the cut pool.
-      const int origRows = mipsolver->origModel->num_row_;
+      const int origRows = mipSolver->origModel->num_row_;
       int moved = 0;
       std::vector<int> inds;
       std::vector<double> vals;
@@ -392,7 +393,7 @@ HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
           if (model->integrality_[nz.index()] == HgVarType::kContinuous) integral = false;
         }
         integral = integral && rowCoefficientsIntegral(row, 1.0);
-        data.cutPool.addCut(*mipsolver, inds.data(), vals.data(), static_cast<int>(inds.size()),
+        data.cutPool.addCut(*mipSolver, inds.data(), vals.data(), static_cast<int>(inds.size()),
                             model->row_upper_[row], integral, true, false, false);
         markRowDeleted(row);
         std::vector<int> slots;
@@ -419,8 +420,8 @@ HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
     if (!isMip() && options->use_implied_bounds_from_presolve) setRelaxedImpliedBounds();
     return HgModelStatus::kNotset;
   }
-  if (mipsolver != nullptr) {
-    HgMipSolverData& data = *mipsolver->mipData;
+  if (mipSolver != nullptr) {
+    HgMipSolverData& data = *mipSolver->mipData;
     if (model->offset_ > data.upperLimit) {
       presolveStatus = static_cast<int>(HgPresolveStatus::kInfeasible);
       return HgModelStatus::kInfeasible;
@@ -439,7 +440,7 @@ HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
   // Stopped by the reduction limit with rows left over: the remaining rows have a zero activity,
   // so a violated one makes the model infeasible rather than solved.
   for (int i = 0; i < model->num_row_; ++i)
-    if (model->row_lower_[i] > primalFeastol || model->row_upper_[i] < -primalFeastol) {
+    if (model->row_lower_[i] > primalFeasTol || model->row_upper_[i] < -primalFeasTol) {
       presolveStatus = static_cast<int>(HgPresolveStatus::kInfeasible);
       return HgModelStatus::kInfeasible;
     }
@@ -456,7 +457,7 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
   int nc = 0;
   const bool colNames = !model->col_names_.empty();
   for (int j = 0; j < oldNumColCount; ++j) {
-    if (colDeleted[j]) continue;
+    if (colRemoved[j]) continue;
     newColIndex[j] = nc;
     if (nc < j) {
       model->col_cost_[nc] = model->col_cost_[j];
@@ -464,15 +465,15 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
       model->col_upper_[nc] = model->col_upper_[j];
       model->integrality_[nc] = model->integrality_[j];
       if (colNames) model->col_names_[nc] = std::move(model->col_names_[j]);
-      implColLower[nc] = implColLower[j];
-      implColUpper[nc] = implColUpper[j];
-      colLowerSource[nc] = colLowerSource[j];
-      colUpperSource[nc] = colUpperSource[j];
-      rowDualsBoundedByCol[nc] = std::move(rowDualsBoundedByCol[j]);
-      colFirstSlot[nc] = colFirstSlot[j];
-      colsize[nc] = colsize[j];
-      changedColFlag[nc] = changedColFlag[j];
-      if (!numProbes.empty()) numProbes[nc] = numProbes[j];
+      derivedColMin[nc] = derivedColMin[j];
+      derivedColMax[nc] = derivedColMax[j];
+      derivedColMinRow[nc] = derivedColMinRow[j];
+      derivedColMaxRow[nc] = derivedColMaxRow[j];
+      rowsDerivedFromCol[nc] = std::move(rowsDerivedFromCol[j]);
+      colHead[nc] = colHead[j];
+      colSize[nc] = colSize[j];
+      colChangedFlag[nc] = colChangedFlag[j];
+      if (!probeCount.empty()) probeCount[nc] = probeCount[j];
     }
     ++nc;
   }
@@ -482,92 +483,92 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
   model->col_upper_.resize(nc);
   model->integrality_.resize(nc);
   if (colNames) model->col_names_.resize(nc);
-  implColLower.resize(nc);
-  implColUpper.resize(nc);
-  colLowerSource.resize(nc);
-  colUpperSource.resize(nc);
-  rowDualsBoundedByCol.resize(nc);
-  colFirstSlot.resize(nc);
-  colsize.resize(nc);
-  changedColFlag.resize(nc);
-  if (!numProbes.empty()) numProbes.resize(nc);
-  colDeleted.assign(nc, 0);
-  numDeletedCols = 0;
+  derivedColMin.resize(nc);
+  derivedColMax.resize(nc);
+  derivedColMinRow.resize(nc);
+  derivedColMaxRow.resize(nc);
+  rowsDerivedFromCol.resize(nc);
+  colHead.resize(nc);
+  colSize.resize(nc);
+  colChangedFlag.resize(nc);
+  if (!probeCount.empty()) probeCount.resize(nc);
+  colRemoved.assign(nc, 0);
+  removedColCount = 0;
 
   const int oldNumRowCount = model->num_row_;
   std::vector<int> newRowIndex(oldNumRowCount, -1);
   int nr = 0;
   const bool rowNames = !model->row_names_.empty();
   for (int i = 0; i < oldNumRowCount; ++i) {
-    if (rowDeleted[i]) continue;
+    if (rowRemoved[i]) continue;
     newRowIndex[i] = nr;
     if (nr < i) {
       model->row_lower_[nr] = model->row_lower_[i];
       model->row_upper_[nr] = model->row_upper_[i];
       if (rowNames) model->row_names_[nr] = std::move(model->row_names_[i]);
-      rowDualLower[nr] = rowDualLower[i];
-      rowDualUpper[nr] = rowDualUpper[i];
-      implRowDualLower[nr] = implRowDualLower[i];
-      implRowDualUpper[nr] = implRowDualUpper[i];
-      rowDualLowerSource[nr] = rowDualLowerSource[i];
-      rowDualUpperSource[nr] = rowDualUpperSource[i];
-      colsBoundedByRow[nr] = std::move(colsBoundedByRow[i]);
-      rowTreeRoot[nr] = rowTreeRoot[i];
-      rowsize[nr] = rowsize[i];
-      rowsizeInteger[nr] = rowsizeInteger[i];
-      rowsizeImplInt[nr] = rowsizeImplInt[i];
-      changedRowFlag[nr] = changedRowFlag[i];
-      dualFixingTried[nr] = dualFixingTried[i];
+      rowDualMin[nr] = rowDualMin[i];
+      rowDualMax[nr] = rowDualMax[i];
+      derivedRowDualMin[nr] = derivedRowDualMin[i];
+      derivedRowDualMax[nr] = derivedRowDualMax[i];
+      derivedRowDualMinCol[nr] = derivedRowDualMinCol[i];
+      derivedRowDualMaxCol[nr] = derivedRowDualMaxCol[i];
+      colsDerivedFromRow[nr] = std::move(colsDerivedFromRow[i]);
+      rowRoot[nr] = rowRoot[i];
+      rowSize[nr] = rowSize[i];
+      rowIntegerCount[nr] = rowIntegerCount[i];
+      rowImpliedIntCount[nr] = rowImpliedIntCount[i];
+      rowChangedFlag[nr] = rowChangedFlag[i];
+      rowExamined[nr] = rowExamined[i];
     }
     ++nr;
   }
 
   auto mapIndex = [](const std::vector<int>& map, int idx) { return idx == -1 ? -1 : map[idx]; };
   for (int j = 0; j < nc; ++j) {
-    colLowerSource[j] = mapIndex(newRowIndex, colLowerSource[j]);
-    colUpperSource[j] = mapIndex(newRowIndex, colUpperSource[j]);
+    derivedColMinRow[j] = mapIndex(newRowIndex, derivedColMinRow[j]);
+    derivedColMaxRow[j] = mapIndex(newRowIndex, derivedColMaxRow[j]);
     std::set<int> rows;
-    for (int i : rowDualsBoundedByCol[j])
+    for (int i : rowsDerivedFromCol[j])
       if (newRowIndex[i] != -1) rows.insert(newRowIndex[i]);
-    rowDualsBoundedByCol[j].swap(rows);
+    rowsDerivedFromCol[j].swap(rows);
   }
   for (int i = 0; i < nr; ++i) {
-    rowDualLowerSource[i] = mapIndex(newColIndex, rowDualLowerSource[i]);
-    rowDualUpperSource[i] = mapIndex(newColIndex, rowDualUpperSource[i]);
+    derivedRowDualMinCol[i] = mapIndex(newColIndex, derivedRowDualMinCol[i]);
+    derivedRowDualMaxCol[i] = mapIndex(newColIndex, derivedRowDualMaxCol[i]);
     std::set<int> cols;
-    for (int j : colsBoundedByRow[i])
+    for (int j : colsDerivedFromRow[i])
       if (newColIndex[j] != -1) cols.insert(newColIndex[j]);
-    colsBoundedByRow[i].swap(cols);
+    colsDerivedFromRow[i].swap(cols);
   }
 
   model->num_row_ = nr;
   model->row_lower_.resize(nr);
   model->row_upper_.resize(nr);
   if (rowNames) model->row_names_.resize(nr);
-  rowDualLower.resize(nr);
-  rowDualUpper.resize(nr);
-  implRowDualLower.resize(nr);
-  implRowDualUpper.resize(nr);
-  rowDualLowerSource.resize(nr);
-  rowDualUpperSource.resize(nr);
-  colsBoundedByRow.resize(nr);
-  rowTreeRoot.resize(nr);
-  rowsize.resize(nr);
-  rowsizeInteger.resize(nr);
-  rowsizeImplInt.resize(nr);
-  changedRowFlag.resize(nr);
-  dualFixingTried.resize(nr);
-  rowDeleted.assign(nr, 0);
-  numDeletedRows = 0;
+  rowDualMin.resize(nr);
+  rowDualMax.resize(nr);
+  derivedRowDualMin.resize(nr);
+  derivedRowDualMax.resize(nr);
+  derivedRowDualMinCol.resize(nr);
+  derivedRowDualMaxCol.resize(nr);
+  colsDerivedFromRow.resize(nr);
+  rowRoot.resize(nr);
+  rowSize.resize(nr);
+  rowIntegerCount.resize(nr);
+  rowImpliedIntCount.resize(nr);
+  rowChangedFlag.resize(nr);
+  rowExamined.resize(nr);
+  rowRemoved.assign(nr, 0);
+  removedRowCount = 0;
 
   postsolveStack.compressIndexMaps(newRowIndex, newColIndex);
   rowActivityBounds.shrink(newRowIndex, nr);
-  colDualActivityBounds.shrink(newColIndex, nc);
+  colDualSumBounds.shrink(newColIndex, nc);
   // The sums read the bound arrays through raw pointers; the arrays only shrank, so re-attach.
-  rowActivityBounds.setBoundArrays(model->col_lower_.data(), model->col_upper_.data(), implColLower.data(),
-                                   implColUpper.data(), colLowerSource.data(), colUpperSource.data());
-  colDualActivityBounds.setBoundArrays(rowDualLower.data(), rowDualUpper.data(), implRowDualLower.data(),
-                                       implRowDualUpper.data(), rowDualLowerSource.data(), rowDualUpperSource.data());
+  rowActivityBounds.setBoundArrays(model->col_lower_.data(), model->col_upper_.data(), derivedColMin.data(),
+                                   derivedColMax.data(), derivedColMinRow.data(), derivedColMaxRow.data());
+  colDualSumBounds.setBoundArrays(rowDualMin.data(), rowDualMax.data(), derivedRowDualMin.data(),
+                                  derivedRowDualMax.data(), derivedRowDualMinCol.data(), derivedRowDualMaxCol.data());
 
   const int numSlots = static_cast<int>(slotValue.size());
   for (int s = 0; s < numSlots; ++s) {
@@ -580,10 +581,10 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
     for (int& x : list) x = map[x];
     list.erase(std::remove(list.begin(), list.end(), -1), list.end());
   };
-  remapList(singletonColumns, newColIndex);
-  remapList(changedColIndices, newColIndex);
-  remapList(singletonRows, newRowIndex);
-  remapList(changedRowIndices, newRowIndex);
+  remapList(singletonColList, newColIndex);
+  remapList(changedCols, newColIndex);
+  remapList(singletonRowList, newRowIndex);
+  remapList(changedRows, newRowIndex);
   for (auto& p : substitutionCandidates) {
     if (p.first == -1) continue;
     p.first = newRowIndex[p.first];
@@ -594,16 +595,16 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
                      [](const std::pair<int, int>& p) { return p.first == -1 || p.second == -1; }),
       substitutionCandidates.end());
 
-  equations.clear();
-  eqiters.assign(nr, equations.end());
+  equationSet.clear();
+  equationHandles.assign(nr, equationSet.end());
   for (int i = 0; i < nr; ++i)
-    if (model->row_lower_[i] == model->row_upper_[i]) eqiters[i] = equations.emplace(rowsize[i], i).first;
+    if (model->row_lower_[i] == model->row_upper_[i]) equationHandles[i] = equationSet.emplace(rowSize[i], i).first;
 
   // The MIP solve state's structures indexed by column or row follow the compaction.
   if (mipLink != nullptr) mipLink->rebuild(nc, newColIndex, newRowIndex);
 
   model->setMatrixDimensions();
-  analysis.resetNumDeleted();
+  ruleAnalysis.resetNumDeleted();
 }
 
 // ---------------------------------------------------------------------------
@@ -618,14 +619,14 @@ Result HPresolve::presolveRuleTestColStuffing(HgPostsolveStack& postsolveStack) 
   const HgLogOptions& log = options->log_options;
   hgLogUser(log, HgLogType::kInfo, "HPresolve::presolveRuleTestColStuffing\n");
   for (int col = 0; col < model->num_col_; ++col) {
-    if (colDeleted[col]) continue;
+    if (colRemoved[col]) continue;
     HPRESOLVE_CHECKED_CALL(singletonColStuffing(postsolveStack, col));
   }
   hgLogUser(log, HgLogType::kInfo,
-            "HPresolve::presolveRuleTestColStuffing: Stuffing removed %d rows and %d columns\n", numDeletedRows,
-            numDeletedCols);
+            "HPresolve::presolveRuleTestColStuffing: Stuffing removed %d rows and %d columns\n", removedRowCount,
+            removedColCount);
   // A model without rows has nothing left for the row presolve to look at.
-  if (model->num_row_ == 0 || rowDeleted[0]) return Result::kOk;
+  if (model->num_row_ == 0 || rowRemoved[0]) return Result::kOk;
   return rowPresolve(postsolveStack, 0);
 }
 

@@ -20,8 +20,8 @@ double boundFromSide(double side, double residual, double a) {
 
 bool HPresolve::checkUpdateColImpliedBounds(int row, double* effLower, double* effUpper) const {
   const double dualTol = options->dual_feasibility_tolerance;
-  const double L = implRowDualUpper[row] < -dualTol ? model->row_upper_[row] : model->row_lower_[row];
-  const double U = implRowDualLower[row] > dualTol ? model->row_lower_[row] : model->row_upper_[row];
+  const double L = derivedRowDualMax[row] < -dualTol ? model->row_upper_[row] : model->row_lower_[row];
+  const double U = derivedRowDualMin[row] > dualTol ? model->row_lower_[row] : model->row_upper_[row];
   if (effLower) *effLower = L;
   if (effUpper) *effUpper = U;
   return (!isMinusInf(L) && rowActivityBounds.numInfSumUpperOrig[row] <= 1) ||
@@ -31,18 +31,18 @@ bool HPresolve::checkUpdateColImpliedBounds(int row, double* effLower, double* e
 HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val) {
   double L, U;
   checkUpdateColImpliedBounds(row, &L, &U);
-  const double boundTol = 1000 * primalFeastol;
+  const double boundTol = 1000 * primalFeasTol;
 
   auto isOriginalRow = [&]() {
     // Without the MIP solver's own postsolve stack every row counts as an original one.
     return true;
   };
   auto apply = [&](double x, bool upperCandidate) -> Result {
-    if (1e-14 * std::fabs(x) > primalFeastol) return Result::kOk;
+    if (1e-14 * std::fabs(x) > primalFeasTol) return Result::kOk;
     if (!isMip()) {
       if (upperCandidate) {
-        if (x < implColUpper[col] - boundTol) changeImplColUpper(col, x, row);
-      } else if (x > implColLower[col] + boundTol) {
+        if (x < derivedColMax[col] - boundTol) changeImplColUpper(col, x, row);
+      } else if (x > derivedColMin[col] + boundTol) {
         changeImplColLower(col, x, row);
       }
       return Result::kOk;
@@ -50,22 +50,22 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val
     const bool integral = model->integrality_[col] != HgVarType::kContinuous;
     const bool original = isOriginalRow();
     if (upperCandidate) {
-      if (integral && x < model->col_upper_[col] - primalFeastol) {
-        if (original && x < implColUpper[col] - boundTol) changeImplColUpper(col, x, row);
+      if (integral && x < model->col_upper_[col] - primalFeasTol) {
+        if (original && x < derivedColMax[col] - boundTol) changeImplColUpper(col, x, row);
         return changeColUpper(col, x);
       }
       if (original) {
-        if (x < implColUpper[col] - boundTol) changeImplColUpper(col, x, row);
+        if (x < derivedColMax[col] - boundTol) changeImplColUpper(col, x, row);
         return Result::kOk;
       }
       return x < model->col_upper_[col] - boundTol ? changeColUpper(col, x) : Result::kOk;
     }
-    if (integral && x > model->col_lower_[col] + primalFeastol) {
-      if (original && x > implColLower[col] + boundTol) changeImplColLower(col, x, row);
+    if (integral && x > model->col_lower_[col] + primalFeasTol) {
+      if (original && x > derivedColMin[col] + boundTol) changeImplColLower(col, x, row);
       return changeColLower(col, x);
     }
     if (original) {
-      if (x > implColLower[col] + boundTol) changeImplColLower(col, x, row);
+      if (x > derivedColMin[col] + boundTol) changeImplColLower(col, x, row);
       return Result::kOk;
     }
     return x > model->col_lower_[col] + boundTol ? changeColLower(col, x) : Result::kOk;
@@ -90,14 +90,14 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row) {
 }
 
 bool HPresolve::checkUpdateRowDualImpliedBounds(int col, double* dualLower, double* dualUpper) const {
-  const double t = colsize[col] == 1 ? -primalFeastol : primalFeastol;
+  const double t = colSize[col] == 1 ? -primalFeasTol : primalFeasTol;
   const double l = model->col_lower_[col], u = model->col_upper_[col], c = model->col_cost_[col];
-  const double dl = (isMinusInf(l) || implColLower[col] > l + t) ? c : -kHgInf;
-  const double du = (isPlusInf(u) || u - t > implColUpper[col]) ? c : kHgInf;
+  const double dl = (isMinusInf(l) || derivedColMin[col] > l + t) ? c : -kHgInf;
+  const double du = (isPlusInf(u) || u - t > derivedColMax[col]) ? c : kHgInf;
   if (dualLower) *dualLower = dl;
   if (dualUpper) *dualUpper = du;
-  return (!isMinusInf(dl) && colDualActivityBounds.numInfSumUpperOrig[col] <= 1) ||
-         (!isPlusInf(du) && colDualActivityBounds.numInfSumLowerOrig[col] <= 1);
+  return (!isMinusInf(dl) && colDualSumBounds.numInfSumUpperOrig[col] <= 1) ||
+         (!isPlusInf(du) && colDualSumBounds.numInfSumLowerOrig[col] <= 1);
 }
 
 void HPresolve::updateRowDualImpliedBounds(int row, int col, double val) {
@@ -108,24 +108,24 @@ void HPresolve::updateRowDualImpliedBounds(int row, int col, double val) {
   auto apply = [&](double y, bool upperCandidate) {
     if (1e-14 * std::fabs(y) > dualTol) return;
     if (upperCandidate) {
-      if (y < implRowDualUpper[row] - dualBoundTol) changeImplRowDualUpper(row, y, col);
-    } else if (y > implRowDualLower[row] + dualBoundTol) {
+      if (y < derivedRowDualMax[row] - dualBoundTol) changeImplRowDualUpper(row, y, col);
+    } else if (y > derivedRowDualMin[row] + dualBoundTol) {
       changeImplRowDualLower(row, y, col);
     }
   };
-  if (!isPlusInf(du) && colDualActivityBounds.numInfSumLowerOrig[col] <= 1) {
-    const double r = colDualActivityBounds.getResidualSumLowerOrig(col, row, val);
+  if (!isPlusInf(du) && colDualSumBounds.numInfSumLowerOrig[col] <= 1) {
+    const double r = colDualSumBounds.getResidualSumLowerOrig(col, row, val);
     if (isFinite(r)) apply(boundFromSide(du, r, val), val > 0);
   }
-  if (!isMinusInf(dl) && colDualActivityBounds.numInfSumUpperOrig[col] <= 1) {
-    const double r = colDualActivityBounds.getResidualSumUpperOrig(col, row, val);
+  if (!isMinusInf(dl) && colDualSumBounds.numInfSumUpperOrig[col] <= 1) {
+    const double r = colDualSumBounds.getResidualSumUpperOrig(col, row, val);
     if (isFinite(r)) apply(boundFromSide(dl, r, val), val < 0);
   }
 }
 
 void HPresolve::updateRowDualImpliedBounds(int col) {
   if (!checkUpdateRowDualImpliedBounds(col)) return;
-  for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos])
+  for (int pos = colHead[col]; pos != -1; pos = colNext[pos])
     updateRowDualImpliedBounds(slotRow[pos], col, slotValue[pos]);
 }
 
@@ -148,12 +148,12 @@ void HPresolve::computeColBounds(int col, int otherCol, double otherColValue, in
   static thread_local std::vector<Entry> entries;
   entries.clear();
   if (otherCol < 0) {
-    for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos])
+    for (int pos = colHead[col]; pos != -1; pos = colNext[pos])
       if (relevant(slotRow[pos], slotValue[pos])) entries.push_back({slotRow[pos], slotValue[pos], -kHgInf});
   } else {
-    const bool walkCol = colsize[col] < colsize[otherCol];
+    const bool walkCol = colSize[col] < colSize[otherCol];
     const int walk = walkCol ? col : otherCol, look = walkCol ? otherCol : col;
-    for (int pos = colFirstSlot[walk]; pos != -1; pos = nextInCol[pos]) {
+    for (int pos = colHead[walk]; pos != -1; pos = colNext[pos]) {
       const int row = slotRow[pos];
       const int other = findNonzero(row, look);
       if (other == -1) continue;
@@ -237,24 +237,26 @@ double HPresolve::computeWorstCaseUpperBound(int col, int otherCol, double other
 }
 
 void HPresolve::setRelaxedImpliedBounds() {
-  const double guard = primalFeastol / 1e-14;
+  const double guard = primalFeasTol / 1e-14;
   for (int col = 0; col < model->num_col_; ++col) {
     double& l = model->col_lower_[col];
     double& u = model->col_upper_[col];
-    if (l >= implColLower[col] && implColUpper[col] >= u) continue;
-    if (std::fabs(implColLower[col]) <= guard && colLowerSource[col] >= 0 && colLowerSource[col] < model->num_row_) {
-      const int pos = findNonzero(colLowerSource[col], col);
-      double r = std::max(std::fabs(implColLower[col]), 1000.0) * primalFeastol;
+    if (l >= derivedColMin[col] && derivedColMax[col] >= u) continue;
+    if (std::fabs(derivedColMin[col]) <= guard && derivedColMinRow[col] >= 0 &&
+        derivedColMinRow[col] < model->num_row_) {
+      const int pos = findNonzero(derivedColMinRow[col], col);
+      double r = std::max(std::fabs(derivedColMin[col]), 1000.0) * primalFeasTol;
       const double a = pos == -1 ? 1.0 : std::fabs(slotValue[pos]);
       if (a < 1) r /= a;
-      if (implColLower[col] - r > l + r) l = implColLower[col] - r;
+      if (derivedColMin[col] - r > l + r) l = derivedColMin[col] - r;
     }
-    if (std::fabs(implColUpper[col]) <= guard && colUpperSource[col] >= 0 && colUpperSource[col] < model->num_row_) {
-      const int pos = findNonzero(colUpperSource[col], col);
-      double r = std::max(std::fabs(implColUpper[col]), 1000.0) * primalFeastol;
+    if (std::fabs(derivedColMax[col]) <= guard && derivedColMaxRow[col] >= 0 &&
+        derivedColMaxRow[col] < model->num_row_) {
+      const int pos = findNonzero(derivedColMaxRow[col], col);
+      double r = std::max(std::fabs(derivedColMax[col]), 1000.0) * primalFeasTol;
       const double a = pos == -1 ? 1.0 : std::fabs(slotValue[pos]);
       if (a < 1) r /= a;
-      if (u - r > implColUpper[col] + r) u = implColUpper[col] + r;
+      if (u - r > derivedColMax[col] + r) u = derivedColMax[col] + r;
     }
   }
 }
