@@ -324,9 +324,6 @@ void PDLPSolver::initializeStepSizes() {
            power_method_lambda_, primal_step_size_, dual_step_size_, params_.eta, omega0);
 }
 
-// Three passes: per column the primal step, its reflection scattered into A x_reflect and the
-// primal Halpern update (all local to the column); per row the dual step and the dual Halpern
-// update; per column A'y of the new dual iterate. Each iterate vector is read once per step.
 void PDLPSolver::performHalpernPdhgStep(bool major, int k) {
   const int n = lp_.num_col_, m = lp_.num_row_;
   const double t = inner_iterations_ + k, lambda = t / (t + 1.0);
@@ -334,59 +331,38 @@ void PDLPSolver::performHalpernPdhgStep(bool major, int k) {
   const double* c = lp_.col_cost_.data();
   const double* l = lp_.col_lower_.data();
   const double* u = lp_.col_upper_.data();
-  const HgSparseMatrix& a = lp_.a_matrix_;
-  const int* start = a.start_.data();
-  const int* index = a.index_.data();
-  const double* value = a.value_.data();
   if (major && static_cast<int>(x_proj_residual_.size()) != n) x_proj_residual_.resize(n);
-  double* x = x_current_.data();
-  const double* x0 = x_anchor_.data();
-  const double* aty = ATy_current_.data();
-  double* xr = x_reflect_.data();
-  double* axr = Ax_reflect_.data();
-  std::fill(Ax_reflect_.begin(), Ax_reflect_.end(), 0.0);
   for (int j = 0; j < n; ++j) {
-    const double xj = x[j];
-    const double xhat = xj - tau * (c[j] - aty[j]);
+    const double xj = x_current_[j];
+    const double xhat = xj - tau * (c[j] - ATy_current_[j]);
     const double xp = std::max(std::min(xhat, u[j]), l[j]);
-    const double r = 2.0 * xp - xj;
-    xr[j] = r;
+    x_reflect_[j] = 2.0 * xp - xj;
     if (major) {
       x_next_[j] = xp;
       x_proj_residual_[j] = (xp - xhat) / tau;
-      x_sum_[j] += xp;
     }
-    x[j] = lambda * ((1.0 - rho) * xj + rho * r) + (1.0 - lambda) * x0[j];
-    if (r == 0.0) continue;
-    for (int e = start[j]; e < start[j + 1]; ++e) axr[index[e]] += value[e] * r;
   }
   if (major) x_proj_residual_valid_ = true;
+  linalg::ax(lp_, x_reflect_, Ax_reflect_);
   const double* rl = lp_.row_lower_.data();
   const double* ru = lp_.row_upper_.data();
-  double* y = y_current_.data();
-  const double* y0 = y_anchor_.data();
-  double* yr = y_reflect_.data();
   for (int i = 0; i < m; ++i) {
-    const double yi = y[i];
-    const double w = yi / sigma - axr[i];
+    const double yi = y_current_[i];
+    const double w = yi / sigma - Ax_reflect_[i];
     const double p = std::max(std::min(w, -rl[i]), -ru[i]);
     const double yp = sigma * (w - p);
-    const double r = 2.0 * yp - yi;
-    yr[i] = r;
-    if (major) {
-      y_next_[i] = yp;
-      y_sum_[i] += yp;
-    }
-    y[i] = lambda * ((1.0 - rho) * yi + rho * r) + (1.0 - lambda) * y0[i];
+    y_reflect_[i] = 2.0 * yp - yi;
+    if (major) y_next_[i] = yp;
   }
-  double* out = ATy_current_.data();
-  for (int j = 0; j < n; ++j) {
-    double sum = 0;
-    for (int e = start[j]; e < start[j + 1]; ++e) sum += value[e] * y[index[e]];
-    out[j] = sum;
-  }
+  for (int j = 0; j < n; ++j)
+    x_current_[j] = lambda * ((1.0 - rho) * x_current_[j] + rho * x_reflect_[j]) + (1.0 - lambda) * x_anchor_[j];
+  for (int i = 0; i < m; ++i)
+    y_current_[i] = lambda * ((1.0 - rho) * y_current_[i] + rho * y_reflect_[i]) + (1.0 - lambda) * y_anchor_[i];
+  linalg::aTy(lp_, y_current_, ATy_current_);
   if (major) {
     // The average is over the PDHG images of the major steps since the last restart.
+    for (int j = 0; j < n; ++j) x_sum_[j] += x_next_[j];
+    for (int i = 0; i < m; ++i) y_sum_[i] += y_next_[i];
     sum_weights_ += 1.0;
     stepped_ = true;
   }
