@@ -396,33 +396,6 @@ void zpdh_compute_interaction_and_movement(ZPDH_WORK* w, double dy2, double* mov
   *interaction = inter;
 }
 
-// The primal step of PDHG_primalGradientStep into x[nx] with ax[nx] = A x[nx] scattered column by
-// column as each new value is known (a zero value adds nothing), so that x[nx] and the matrix are
-// read in one pass.
-void zpdh_primal_step_ax(ZPDH_WORK* w, double tau) {
-  const int c = w->timers.nIter & 1, nx = 1 - c;
-  const ZPDH_PROBLEM* p = w->problem;
-  ZPDH_ITERATES& it = w->iterates;
-  const int* cs = p->A.colStart.data();
-  const int* ri = p->A.rowIndex.data();
-  const double* v = p->A.value.data();
-  const double* xc = it.x[c].data();
-  const double* atyc = it.aty[c].data();
-  const double* cost = p->cost.data();
-  const double* lo = p->lower.data();
-  const double* up = p->upper.data();
-  double* xn = it.x[nx].data();
-  double* axn = it.ax[nx].data();
-  std::fill(it.ax[nx].begin(), it.ax[nx].end(), 0.0);
-  for (int j = 0; j < p->nCols; ++j) {
-    const double xj = std::max(std::min(xc[j] - tau * (cost[j] - atyc[j]), up[j]), lo[j]);
-    xn[j] = xj;
-    if (xj == 0.0) continue;
-    for (int k = cs[j]; k < cs[j + 1]; ++k) axn[ri[k]] += v[k] * xj;
-  }
-  w->timers.nAxCalls++;
-}
-
 // The dual step of PDHG_dualGradientStep into y[nx] with |y[c] - y[nx]|^2 summed in the same pass;
 // returns that sum.
 double zpdh_dual_step_movement(ZPDH_WORK* w, double sigma) {
@@ -451,13 +424,16 @@ double zpdh_dual_step_movement(ZPDH_WORK* w, double sigma) {
 // Returns 0 when a step was accepted, 1 when the time limit ran out between trials, 2 when the
 // step size broke down.
 int PDHG_Update_Iterate_Adaptive_Step_Size(ZPDH_WORK* w) {
+  const int c = w->timers.nIter & 1, nx = 1 - c;
+  ZPDH_ITERATES& it = w->iterates;
   ZPDH_STEPSIZE& st = w->stepsize;
   double eta = std::sqrt(st.dPrimalStep * st.dDualStep);
   const double omega = std::sqrt(st.dBeta);
   for (;;) {
     st.nStepSizeTrials++;
     const double k = static_cast<double>(st.nStepSizeTrials + 1);
-    zpdh_primal_step_ax(w, eta / omega);
+    PDHG_primalGradientStep(w, it.x[nx], it.x[c], it.aty[c], eta / omega);
+    Ax(w, it.ax[nx], it.x[nx]);
     const double dy2 = zpdh_dual_step_movement(w, eta * omega);
     double movement = 0, interaction = 0;
     zpdh_compute_interaction_and_movement(w, dy2, &movement, &interaction);
