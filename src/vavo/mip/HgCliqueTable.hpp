@@ -33,7 +33,22 @@ class HgCliqueTable {
     CliqueVar replace;
   };
 
+  // One stored clique: its literals are entryPool[entryBegin, entryEnd).
+  struct Clique {
+    int entryBegin;
+    int entryEnd;
+  };
+
   explicit HgCliqueTable(int numCol) : numCol_(numCol) {}
+
+  // Id of a stored clique holding both literals, -1 for none (this build stores none).
+  int findCommonCliqueId(int64_t& queryCounter, CliqueVar, CliqueVar) const {
+    ++queryCounter;
+    return -1;
+  }
+  std::vector<CliqueVar> entryPool;
+  std::vector<Clique> cliqueSlots;
+  int64_t queryCount = 0;
 
   void addImplications(HgDomain&, int, int) {}
   void cleanupFixed(HgDomain&) {}
