@@ -261,6 +261,17 @@ bool ConflictSet::explainBoundChangeGeq(const Set& resolveSet, const LocalDomChg
 // Explanations from stored conflicts
 
 namespace {
+
+// A cut of a cut-pool reason: its entries, right-hand side and minimum activity over the global
+// domain (-infinity when that has an infinite contribution).
+void cutRow(const HgDomain& local, const HgDomain& global, HgDomain::Reason reason, int& len, const int*& inds,
+            const double*& vals, double& rhs, double& minAct) {
+  const HgCutPool& pool = *local.cutPoolPropagators[reason.type].cutpool;
+  minAct = global.getMinCutActivity(pool, reason.index);
+  pool.getCut(reason.index, len, inds, vals);
+  rhs = pool.cutRhs(reason.index);
+}
+
 bool holds(const HgDomainChange& e, double bound) {
   return e.boundType == HgBoundType::kLower ? bound >= e.boundValue : bound <= e.boundValue;
 }
@@ -324,13 +335,12 @@ bool ConflictSet::explainInfeasibility() {
   const int numCutPools = static_cast<int>(localDomain.cutPoolPropagators.size());
   if (reason.type >= 0) {
     if (reason.type < numCutPools) {
-      const HgCutPool& pool = *localDomain.cutPoolPropagators[reason.type].cutpool;
-      const double minAct = globalDomain.getMinCutActivity(pool, reason.index);
       int len;
       const int* inds;
       const double* vals;
-      pool.getCut(reason.index, len, inds, vals);
-      return explainInfeasibilityLeq(inds, vals, len, pool.cutRhs(reason.index), minAct);
+      double rhs, minAct;
+      cutRow(localDomain, globalDomain, reason, len, inds, vals, rhs, minAct);
+      return explainInfeasibilityLeq(inds, vals, len, rhs, minAct);
     }
     const size_t p = static_cast<size_t>(reason.type - numCutPools);
     if (p >= localDomain.conflictPoolPropagators.size()) return false;
@@ -395,13 +405,12 @@ bool ConflictSet::explainBoundChange(const Set& resolveSet, LocalDomChg target) 
   const int numCutPools = static_cast<int>(localDomain.cutPoolPropagators.size());
   if (reason.type >= 0) {
     if (reason.type < numCutPools) {
-      const HgCutPool& pool = *localDomain.cutPoolPropagators[reason.type].cutpool;
-      const double minAct = globalDomain.getMinCutActivity(pool, reason.index);
       int len;
       const int* inds;
       const double* vals;
-      pool.getCut(reason.index, len, inds, vals);
-      return explainBoundChangeLeq(resolveSet, target, inds, vals, len, pool.cutRhs(reason.index), minAct);
+      double rhs, minAct;
+      cutRow(localDomain, globalDomain, reason, len, inds, vals, rhs, minAct);
+      return explainBoundChangeLeq(resolveSet, target, inds, vals, len, rhs, minAct);
     }
     const size_t p = static_cast<size_t>(reason.type - numCutPools);
     if (p >= localDomain.conflictPoolPropagators.size()) return false;

@@ -152,8 +152,6 @@ void HgMipSolverData::finishSymmetryDetection(const linhg::parallel::TaskGroup& 
                             static_cast<int>(symmetries.orbitopeOfColumn.size()));
   }
   hgLogDev(mipSolver.options.log_options, HgLogType::kInfo, "Symmetry detection completed: %s\n", text.c_str());
-  hgLogDev(mipSolver.options.log_options, HgLogType::kInfo, "Symmetry detection time: %.4f s\n",
-           symData->detectionSeconds);
   symData.reset();
   for (HgOrbitopeMatrix& orbitope : symmetries.fullOrbitopes) orbitope.determineOrbitopeType(cliqueTable);
   if (symmetries.numStoredGenerators != 0) {

@@ -15,6 +15,29 @@ namespace vavo {
 
 class HgLp;
 
+// Union-find over 0..n-1 with path compression; callers unite.
+template <bool kUnused>
+struct HgDisjointSets {
+  std::vector<int> setSize;
+  std::vector<int> setParent;
+  std::vector<int> pathStack;
+  explicit HgDisjointSets(int n = 0) : setSize(n, 1), setParent(n) {
+    for (int i = 0; i < n; ++i) setParent[i] = i;
+  }
+  int getSet(int element) {
+    int r = setParent[element];
+    if (setParent[r] == r) return r;
+    while (setParent[r] != r) {
+      pathStack.push_back(r);
+      r = setParent[r];
+    }
+    for (int x : pathStack) setParent[x] = r;
+    setParent[element] = r;
+    pathStack.clear();
+    return r;
+  }
+};
+
 class HgSymmetryDetection {
  public:
   struct Edge {
@@ -27,16 +50,8 @@ class HgSymmetryDetection {
     int targetCell;
     int chosenVertex;
   };
-  // Union-find over 0..n-1; callers unite.
-  struct DisjointSets {
-    std::vector<int> setSize;
-    std::vector<int> setParent;
-    std::vector<int> pathStack;
-    explicit DisjointSets(int n);
-    int getSet(int element);
-  };
   struct ComponentData {
-    DisjointSets columnSets{0};
+    HgDisjointSets<false> columnSets;
     std::vector<int> componentStart;
     std::vector<int> componentColumns;
     std::vector<int> componentGeneratorStart;
@@ -80,7 +95,9 @@ class HgSymmetryDetection {
   void initializeHashValues();
   void markCellForRefinement(int cell);
   bool updateCellMembership(int position, int cell, bool propagate);
-  uint32_t getVertexHash(int vertex) const { return hasVertexHash[vertex] ? vertexHash[vertex] : 0; }
+  uint32_t getVertexHash(int vertex) const {
+    return refinementHash.present[vertex] ? refinementHash.value[vertex] : 0;
+  }
   bool splitCell(int cell, int splitPosition);
   bool partitionRefinement();
   void removeFixPoints();
@@ -115,7 +132,7 @@ class HgSymmetryDetection {
   // Bytes the ring of automorphisms, the largest generator store and the leaf data may take.
   double searchMemoryEstimate() const;
   static constexpr double kSearchMemoryCap = 512.0 * 1024 * 1024;
-  static constexpr int64_t kDefaultWorkBudget = 2000000000;
+  static constexpr int64_t kDefaultWorkBudget = 500000000;
 
   // ---- members (graph, refinement, search) ----
   const HgLp* model = nullptr;
@@ -140,10 +157,13 @@ class HgSymmetryDetection {
   std::vector<uint32_t> bestLeafSignature;
   std::vector<int> firstLeafOrder;
   std::vector<int> bestLeafOrder;
-  // The refinement hash of a vertex, with its presence mark and the vertices that have one.
-  std::vector<uint32_t> vertexHash;
-  std::vector<uint8_t> hasVertexHash;
-  std::vector<int> hashedVertices;
+  // The refinement hash of the vertices that have one (a dense array with presence marks and the
+  // list of the vertices marked, which is what clearing walks).
+  struct RefinementHash {
+    std::vector<uint32_t> value;
+    std::vector<uint8_t> present;
+    std::vector<int> touched;
+  } refinementHash;
   EdgeSet firstLeafEdges;
   EdgeSet bestLeafEdges;
   int firstLeafMatch = 0;

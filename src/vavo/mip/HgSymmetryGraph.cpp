@@ -1,6 +1,5 @@
 // The symmetry graph of a MIP: vertices, coloured edges and the initial partition by colour.
 #include <algorithm>
-#include <array>
 #include <map>
 #include <numeric>
 #include <unordered_map>
@@ -13,11 +12,30 @@ namespace vavo {
 
 namespace {
 
-template <size_t N>
+// The classes of columns and rows are keyed by their whole record.
+struct MatrixColumn {
+  uint32_t costColor, lowerColor, upperColor, integrality, nonzeroCount;
+  bool operator==(const MatrixColumn& o) const {
+    return costColor == o.costColor && lowerColor == o.lowerColor && upperColor == o.upperColor &&
+           integrality == o.integrality && nonzeroCount == o.nonzeroCount;
+  }
+};
+struct MatrixRow {
+  uint32_t lowerColor, upperColor, nonzeroCount;
+  bool operator==(const MatrixRow& o) const {
+    return lowerColor == o.lowerColor && upperColor == o.upperColor && nonzeroCount == o.nonzeroCount;
+  }
+};
 struct KeyHash {
-  size_t operator()(const std::array<uint32_t, N>& k) const {
+  static uint64_t mix(uint64_t h, uint32_t v) { return HgHashHelpers::hash(h ^ (static_cast<uint64_t>(v) << 32 | v)) + v; }
+  size_t operator()(const MatrixColumn& k) const {
     uint64_t h = 0;
-    for (uint32_t v : k) h = HgHashHelpers::hash(h ^ (static_cast<uint64_t>(v) << 32 | v)) + v;
+    for (uint32_t v : {k.costColor, k.lowerColor, k.upperColor, k.integrality, k.nonzeroCount}) h = mix(h, v);
+    return static_cast<size_t>(h);
+  }
+  size_t operator()(const MatrixRow& k) const {
+    uint64_t h = 0;
+    for (uint32_t v : {k.lowerColor, k.upperColor, k.nonzeroCount}) h = mix(h, v);
     return static_cast<size_t>(h);
   }
 };
@@ -58,13 +76,13 @@ void HgSymmetryDetection::loadModelAsGraph(const HgLp& lp, double tolerance) {
   const int n = activeVertexCount;
   cellQueuedFlag.assign(n, 0);
   vertexCell.assign(n, 0);
-  vertexHash.assign(n, 0);
-  hasVertexHash.assign(n, 0);
-  hashedVertices.clear();
+  refinementHash.value.assign(n, 0);
+  refinementHash.present.assign(n, 0);
+  refinementHash.touched.clear();
   pendingCells.reserve(n);
   pathSignature.reserve(n);
-  std::unordered_map<std::array<uint32_t, 5>, int, KeyHash<5>> columnClasses;
-  std::unordered_map<std::array<uint32_t, 3>, int, KeyHash<3>> rowClasses;
+  std::unordered_map<MatrixColumn, int, KeyHash> columnClasses;
+  std::unordered_map<MatrixRow, int, KeyHash> rowClasses;
   ValueColours colours(tolerance);
 
   const HgSparseMatrix& A = lp.a_matrix_;
@@ -100,7 +118,7 @@ void HgSymmetryDetection::loadModelAsGraph(const HgLp& lp, double tolerance) {
     const uint32_t type = lp.integrality_.empty() ? 0u : static_cast<uint32_t>(lp.integrality_[c]);
     const bool binary = type != 0 && lp.col_lower_[c] == 0.0 && lp.col_upper_[c] == 1.0;
     columnIsBinary[c] = binary;
-    const std::array<uint32_t, 5> key{cost, lower, upper, type, static_cast<uint32_t>(A.start_[c + 1] - A.start_[c])};
+    const MatrixColumn key{cost, lower, upper, type, static_cast<uint32_t>(A.start_[c + 1] - A.start_[c])};
     auto ins = columnClasses.emplace(key, 0);
     if (ins.second) {
       // Classes of binary columns come first: the search branches on them.
@@ -112,7 +130,7 @@ void HgSymmetryDetection::loadModelAsGraph(const HgLp& lp, double tolerance) {
     const uint32_t lower = colours.colour(lp.row_lower_[r]);
     const uint32_t upper = colours.colour(lp.row_upper_[r]);
     const int v = numModelColumns + r;
-    const std::array<uint32_t, 3> key{lower, upper, static_cast<uint32_t>(edgeStart[v + 1] - edgeStart[v])};
+    const MatrixRow key{lower, upper, static_cast<uint32_t>(edgeStart[v + 1] - edgeStart[v])};
     auto ins = rowClasses.emplace(key, 0);
     if (ins.second) ins.first->second = static_cast<int>(rowClasses.size());
     vertexCell[v] = ins.first->second + 2 * numModelColumns + 1;

@@ -1,36 +1,18 @@
 // Full orbitopes among the stored generators: the components of the generators' action, and the
 // test whether a component's generators swap the columns of a 0/1 matrix entry by entry.
 #include <algorithm>
-#include <numeric>
 #include <unordered_set>
 
 #include "vavo/mip/HgSymmetryDetection.hpp"
 
 namespace vavo {
 
-HgSymmetryDetection::DisjointSets::DisjointSets(int n) : setSize(n, 1), setParent(n) {
-  std::iota(setParent.begin(), setParent.end(), 0);
-}
-
-int HgSymmetryDetection::DisjointSets::getSet(int element) {
-  int r = setParent[element];
-  if (setParent[r] == r) return r;
-  while (setParent[r] != r) {
-    pathStack.push_back(r);
-    r = setParent[r];
-  }
-  for (int x : pathStack) setParent[x] = r;
-  setParent[element] = r;
-  pathStack.clear();
-  return r;
-}
-
 HgSymmetryDetection::ComponentData HgSymmetryDetection::computeComponentData(const HgSymmetries& symmetries) {
   const int n = activeColumnCount;
   const int numGenerators = symmetries.numStoredGenerators;
   ComponentData data;
-  data.columnSets = DisjointSets(n);
-  DisjointSets& sets = data.columnSets;
+  data.columnSets = HgDisjointSets<false>(n);
+  HgDisjointSets<false>& sets = data.columnSets;
   data.generatorFirstSlot.assign(numGenerators, -1);
   data.generatorMovedCount.assign(numGenerators, 0);
   for (int k = 0; k < numGenerators; ++k) {

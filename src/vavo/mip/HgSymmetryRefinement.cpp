@@ -28,17 +28,17 @@ inline uint64_t colourHash(uint32_t colour) {
 
 void HgSymmetryDetection::addContribution(int vertex, int cell, uint32_t colour) {
   const uint64_t contribution = reduce(static_cast<uint64_t>(cellMultiplier(cell)) * colourHash(colour));
-  if (!hasVertexHash[vertex]) {
-    hasVertexHash[vertex] = 1;
-    vertexHash[vertex] = 0;
-    hashedVertices.push_back(vertex);
+  if (!refinementHash.present[vertex]) {
+    refinementHash.present[vertex] = 1;
+    refinementHash.value[vertex] = 0;
+    refinementHash.touched.push_back(vertex);
   }
-  vertexHash[vertex] = static_cast<uint32_t>(reduce(vertexHash[vertex] + contribution));
+  refinementHash.value[vertex] = static_cast<uint32_t>(reduce(refinementHash.value[vertex] + contribution));
 }
 
 void HgSymmetryDetection::clearHashes() {
-  for (int v : hashedVertices) hasVertexHash[v] = 0;
-  hashedVertices.clear();
+  for (int v : refinementHash.touched) refinementHash.present[v] = 0;
+  refinementHash.touched.clear();
 }
 
 bool HgSymmetryDetection::initializeDetection() {
@@ -143,8 +143,8 @@ bool HgSymmetryDetection::partitionRefinement() {
     // Vertices without a hash first, in place.
     int lo = s, hi = e;
     for (;;) {
-      while (lo < hi && !hasVertexHash[cellOrder[lo]]) ++lo;
-      while (lo < hi && hasVertexHash[cellOrder[hi - 1]]) --hi;
+      while (lo < hi && !refinementHash.present[cellOrder[lo]]) ++lo;
+      while (lo < hi && refinementHash.present[cellOrder[hi - 1]]) --hi;
       if (lo >= hi) break;
       std::swap(cellOrder[lo], cellOrder[hi - 1]);
       ++lo;
@@ -153,7 +153,7 @@ bool HgSymmetryDetection::partitionRefinement() {
     const int q = lo;
     if (q == e) continue;
     std::sort(cellOrder.begin() + q, cellOrder.begin() + e,
-              [&](int a, int b) { return vertexHash[a] < vertexHash[b]; });
+              [&](int a, int b) { return refinementHash.value[a] < refinementHash.value[b]; });
     const size_t historyStart = splitHistory.size();
     const size_t signatureStart = pathSignature.size();
     if (q != s) {
@@ -161,9 +161,9 @@ bool HgSymmetryDetection::partitionRefinement() {
       updateCellMembership(q, q, true);
     }
     int cur = q;
-    uint32_t h = vertexHash[cellOrder[q]];
+    uint32_t h = refinementHash.value[cellOrder[q]];
     for (int i = q + 1; i < e; ++i) {
-      const uint32_t h2 = vertexHash[cellOrder[i]];
+      const uint32_t h2 = refinementHash.value[cellOrder[i]];
       if (h2 != h) {
         if (!splitCell(cur, i)) {
           // Put the cell back whole, and drop the splits of this pass with it, so that undoing the

@@ -1,6 +1,7 @@
 // Generated MIPs of the classic families solved by VAVO and by the peers cbc and glpsol (run as
-// programs on free MPS files): the verdicts agree and optimal objectives agree to 1e-6. Skipped where
-// no peer is installed.
+// programs on free MPS files): the verdicts agree and optimal objectives agree to 1e-6; symmetric
+// bin packings and colourings (identical bins and colours) likewise. Skipped where no peer is
+// installed.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -107,20 +108,18 @@ Verdict glpsolVerdict(const std::string& mps, double& objective) {
   return v;
 }
 
-TEST(MipPeers, VerdictsAndObjectivesAgreeWithCbcAndGlpsol) {
+// Solves the models of the given families (in turn, count of each) with VAVO and the peers.
+void comparePeers(const std::vector<mip_test::Family>& families, int count, unsigned seed, int minSize, int sizeRange,
+                  const std::string& prefix, int& optimal, int& infeasible) {
   const bool hasCbc = onPath("cbc"), hasGlpsol = onPath("glpsol");
-  if (!hasCbc && !hasGlpsol) GTEST_SKIP() << "neither cbc nor glpsol is installed";
-  std::mt19937 rng(2024);
-  using mip_test::Family;
-  const Family families[] = {Family::kKnapsack,   Family::kCovering, Family::kPacking,
-                             Family::kAssignment, Family::kFacility, Family::kBigIntegers};
-  int optimal = 0, infeasible = 0;
-  for (int t = 0; t < 240; ++t) {
-    const Family family = families[t % 6];
-    const int size = 8 + static_cast<int>(rng() % 16);
+  std::mt19937 rng(seed);
+  const int numFamilies = static_cast<int>(families.size());
+  for (int t = 0; t < count * numFamilies; ++t) {
+    const mip_test::Family family = families[t % numFamilies];
+    const int size = minSize + static_cast<int>(rng() % sizeRange);
     SCOPED_TRACE(std::string(mip_test::familyName(family)) + " " + std::to_string(t));
     const vavo::HgLp lp = mip_test::generate(family, rng, size).toLp();
-    const std::string mps = (vavo_test::temp_dir() / ("mippeer" + std::to_string(t) + ".mps")).string();
+    const std::string mps = (vavo_test::temp_dir() / (prefix + std::to_string(t) + ".mps")).string();
     writeMps(lp, mps);
     vavo::vavo_solver s;
     mip_test::quiet(s);
@@ -151,8 +150,26 @@ TEST(MipPeers, VerdictsAndObjectivesAgreeWithCbcAndGlpsol) {
       }
     }
   }
+}
+
+TEST(MipPeers, VerdictsAndObjectivesAgreeWithCbcAndGlpsol) {
+  if (!onPath("cbc") && !onPath("glpsol")) GTEST_SKIP() << "neither cbc nor glpsol is installed";
+  using mip_test::Family;
+  int optimal = 0, infeasible = 0;
+  comparePeers({Family::kKnapsack, Family::kCovering, Family::kPacking, Family::kAssignment, Family::kFacility,
+                Family::kBigIntegers},
+               40, 2024, 8, 16, "mippeer", optimal, infeasible);
   EXPECT_GT(optimal, 150);
   EXPECT_GT(infeasible, 3);
+}
+
+// Identical bins and colours: VAVO's symmetry handling must not lose the peers' optimum.
+TEST(MipPeers, SymmetricBinPackingAndColouringAgreeWithCbcAndGlpsol) {
+  if (!onPath("cbc") && !onPath("glpsol")) GTEST_SKIP() << "neither cbc nor glpsol is installed";
+  using mip_test::Family;
+  int optimal = 0, infeasible = 0;
+  comparePeers({Family::kBinPacking, Family::kColouring}, 20, 77, 4, 16, "mipsym", optimal, infeasible);
+  EXPECT_GT(optimal, 30);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The settings table: presolve, restarts, each heuristic, seeds and thread counts all reach one
-// optimum on every model, and two runs with the same settings search the same number of nodes.
+// The settings table: presolve, restarts, each heuristic, symmetry, seeds and thread counts all
+// reach one optimum on every model (symmetric bin packing and colouring among them), and two runs
+// with the same settings search the same number of nodes.
 #include <functional>
 #include <random>
 
@@ -28,6 +29,7 @@ std::vector<Setting> settings() {
           {"feasibility jump off", flag("mip_heuristic_run_feasibility_jump", false)},
           {"zi round on", flag("mip_heuristic_run_zi_round", true)},
           {"shifting on", flag("mip_heuristic_run_shifting", true)},
+          {"symmetry off", flag("mip_detect_symmetry", false)},
           {"seed 1", [](vavo_solver& s) { s.setOptionValue("random_seed", 1); }},
           {"seed 7", [](vavo_solver& s) { s.setOptionValue("random_seed", 7); }},
           {"threads 4", [](vavo_solver&) {}, 4}};
@@ -37,7 +39,8 @@ std::vector<mip_test::DenseMip> models() {
   std::mt19937 rng(42);
   using mip_test::Family;
   std::vector<mip_test::DenseMip> out;
-  for (Family f : {Family::kKnapsack, Family::kCovering, Family::kAssignment, Family::kFacility, Family::kBigIntegers})
+  for (Family f : {Family::kKnapsack, Family::kCovering, Family::kAssignment, Family::kFacility, Family::kBigIntegers,
+                   Family::kBinPacking, Family::kColouring})
     out.push_back(mip_test::generate(f, rng, 22));
   return out;
 }

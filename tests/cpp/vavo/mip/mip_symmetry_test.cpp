@@ -4,15 +4,18 @@
 // symmetry; orbitopal fixing follows its rules on small cases; and symmetric MIPs (identical bins
 // and colours, cyclic covers) reach the optimum found by enumeration with symmetry on and off.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <numeric>
 #include <random>
+#include <thread>
 
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/mip/HgSymmetryDetection.hpp"
 #include "vavo/mip/mip_generators.hpp"
 #include "vavo/mip/mip_test_util.hpp"
+#include "vavo/solver/HgTaskExecutor.hpp"
 
 namespace {
 
@@ -562,13 +565,13 @@ TEST(MipSymmetry, SymmetricModelsReachTheEnumeratedOptimumWithSymmetryOnAndOff) 
   EXPECT_GT(compared, 12);
 }
 
-// A time limit holds on a MIP with a large symmetry group: 40 identical bins.
-TEST(MipSymmetry, TimeLimitHoldsWithFortyIdenticalBins) {
-  std::mt19937 rng(40);
+// Items of weights minWeight .. minWeight + range - 1 into identical bins of capacity 100, as many
+// bins as items.
+DenseMip identicalBins(int bins, unsigned seed, int minWeight, int range) {
+  std::mt19937 rng(seed);
   DenseMip p;
-  const int items = 40, bins = 40;
+  const int items = bins;
   const double capacity = 100;
-  std::vector<int> open(bins);
   for (int b = 0; b < bins; ++b) {
     p.type.push_back(HgVarType::kInteger);
     p.colLower.push_back(0);
@@ -588,15 +591,25 @@ TEST(MipSymmetry, TimeLimitHoldsWithFortyIdenticalBins) {
     p.rowLower.push_back(1);
     p.rowUpper.push_back(1);
   }
+  std::vector<double> weight(items);
+  for (double& w : weight) w = minWeight + static_cast<double>(rng() % range);
   for (int b = 0; b < bins; ++b) {
     p.a.emplace_back(n, 0.0);
-    for (int i = 0; i < items; ++i) p.a.back()[bins + i * bins + b] = 20 + static_cast<double>(rng() % 31);
+    for (int i = 0; i < items; ++i) p.a.back()[bins + i * bins + b] = weight[i];
     p.a.back()[b] = -capacity;
     p.rowLower.push_back(-vavo::kHgInf);
     p.rowUpper.push_back(0);
   }
+  return p;
+}
+
+// A time limit holds on a MIP with a large symmetry group: 40 identical bins (a packing the solver
+// does not finish in seconds).
+TEST(MipSymmetry, TimeLimitHoldsWithFortyIdenticalBins) {
+  const DenseMip p = identicalBins(40, 40, 26, 9);
   const vavo::HgLp lp = p.toLp();
-  for (double limit : {1.0, 3.0}) {
+  ASSERT_GT(detect(lp).symmetries.numFoundGenerators, 0);
+  for (double limit : {1.0, 2.0}) {
     vavo::vavo_solver s;
     mip_test::quiet(s);
     s.setOptionValue("time_limit", limit);
@@ -604,9 +617,54 @@ TEST(MipSymmetry, TimeLimitHoldsWithFortyIdenticalBins) {
     const auto t0 = std::chrono::steady_clock::now();
     s.run();
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(s.getModelStatus(), HgModelStatus::kTimeLimit);
     EXPECT_LE(secs, 1.1 * limit + 0.5) << "limit " << limit;
     if (s.getSolution().value_valid) EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-6);
   }
+}
+
+// The detection as the root runs it, a task on another worker: cancelled by the task's owner it
+// stops and leaves no symmetry; left alone it finishes with generators. (Run under ThreadSanitizer.)
+TEST(MipSymmetryThreads, DetectionTaskOnAWorkerStopsWhenCancelled) {
+  vavo::vavo_solver::resetGlobalScheduler(true);
+  vavo::HgTaskExecutor::startGlobalScheduler(2);
+  const vavo::HgLp lp = identicalBins(100, 7, 20, 31).toLp();
+  for (bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "left alone");
+    HgSymmetryDetection detection;
+    detection.loadModelAsGraph(lp, 1e-9);
+    ASSERT_TRUE(detection.initializeDetection());
+    HgSymmetries symmetries;
+    std::atomic<bool> started{false};
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+      linhg::parallel::TaskGroup group;
+      HgSymmetryDetection* d = &detection;
+      HgSymmetries* s = &symmetries;
+      std::atomic<bool>* flag = &started;
+      group.spawn([d, s, flag]() {
+        flag->store(true);
+        d->run(*s);
+      });
+      if (cancel) {
+        // Give a thief the task, then cancel it while it runs (or before it starts).
+        while (!started.load() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2))
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        group.cancelAll();
+      }
+      group.waitAll();
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(secs, 60.0);
+    if (cancel) {
+      if (detection.stopped()) EXPECT_EQ(symmetries.numFoundGenerators, 0);
+    } else {
+      EXPECT_FALSE(detection.stopped());
+      EXPECT_GT(symmetries.numFoundGenerators, 0);
+    }
+  }
+  vavo::vavo_solver::resetGlobalScheduler(true);
 }
 
 }  // namespace
