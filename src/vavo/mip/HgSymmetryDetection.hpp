@@ -132,7 +132,7 @@ class HgSymmetryDetection {
   // Bytes the ring of automorphisms, the largest generator store and the leaf data may take.
   double searchMemoryEstimate() const;
   static constexpr double kSearchMemoryCap = 512.0 * 1024 * 1024;
-  static constexpr int64_t kDefaultWorkBudget = 500000000;
+  static constexpr int64_t kDefaultWorkBudget = 300000000;
 
   // ---- members (graph, refinement, search) ----
   const HgLp* model = nullptr;

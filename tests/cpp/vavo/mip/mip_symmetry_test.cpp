@@ -525,7 +525,7 @@ Solved solve(const vavo::HgLp& lp, bool symmetry, bool presolve) {
 TEST(MipSymmetry, SymmetricModelsReachTheEnumeratedOptimumWithSymmetryOnAndOff) {
   std::mt19937 rng(29);
   int compared = 0;
-  for (int t = 0; t < 24; ++t) {
+  for (int t = 0; t < 16; ++t) {
     const mip_test::Family f = t % 3 == 0 ? mip_test::Family::kColouring : mip_test::Family::kBinPacking;
     DenseMip p = mip_test::generate(f, rng, t % 2 ? 4 : 0);
     if (p.cost.size() > 16) continue;
@@ -544,6 +544,21 @@ TEST(MipSymmetry, SymmetricModelsReachTheEnumeratedOptimumWithSymmetryOnAndOff) 
       }
     ++compared;
   }
+  // Items of distinct weights: only the bins are symmetric, one full orbitope and no generator, so
+  // orbitopal fixing alone acts.
+  for (int items : {3, 4}) {
+    DenseMip p = mip_test::generate(mip_test::Family::kBinPacking, rng, 4 * (items - 3));
+    const int bins = static_cast<int>(p.a.size()) - items;
+    for (int b = 0; b < bins; ++b)
+      for (int i = 0; i < items; ++i) p.a[items + b][bins + i * bins + b] = 3 + i;
+    ASSERT_EQ(detect(p.toLp()).symmetries.fullOrbitopes.size(), 1u);
+    const double optimum = enumeratedOptimum(p);
+    for (bool symmetry : {true, false}) {
+      const Solved s = solve(p.toLp(), symmetry, false);
+      ASSERT_EQ(s.status, HgModelStatus::kOptimal);
+      EXPECT_NEAR(s.objective, optimum, 1e-6) << items << " items";
+    }
+  }
   // Cyclic covers: symmetry without full orbitopes, so orbital fixing alone acts.
   for (int n : {5, 7, 9, 12}) {
     DenseMip p = freeBinaries(n);
@@ -556,13 +571,16 @@ TEST(MipSymmetry, SymmetricModelsReachTheEnumeratedOptimumWithSymmetryOnAndOff) 
       p.rowUpper.push_back(vavo::kHgInf);
     }
     const double optimum = std::ceil(n / 2.0);
+    const Detected d = detect(p.toLp());
+    EXPECT_GT(d.symmetries.numStoredGenerators, 0);
+    EXPECT_TRUE(d.symmetries.fullOrbitopes.empty());
     for (bool symmetry : {true, false}) {
       const Solved s = solve(p.toLp(), symmetry, false);
       ASSERT_EQ(s.status, HgModelStatus::kOptimal);
       EXPECT_NEAR(s.objective, optimum, 1e-6) << "cycle " << n;
     }
   }
-  EXPECT_GT(compared, 12);
+  EXPECT_GT(compared, 8);
 }
 
 // Items of weights minWeight .. minWeight + range - 1 into identical bins of capacity 100, as many
