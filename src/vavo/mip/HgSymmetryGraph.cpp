@@ -175,7 +175,7 @@ void HgSymmetryDetection::loadModelAsGraph(const HgLp& lp, double tolerance) {
 }
 
 bool HgSymmetryDetection::isFromBinaryColumn(int position) const {
-  return position < activeColumnCount && columnIsBinary[cellOrder[position]];
+  return position >= 0 && position < activeColumnCount && columnIsBinary[cellOrder[position]];
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -364,6 +364,52 @@ TEST(MipConflicts, ObjectiveProofConflictsKeepEveryBetterPoint) {
   EXPECT_GT(checked, 10);
 }
 
+// An explanation that would rest on an activity bound with an infinite contribution gives up: the
+// finite part alone proves nothing, so nothing is stored.
+TEST(MipConflicts, InfiniteActivityContributionsStoreNothing) {
+  // x and y integer, x in [0, 5], y in [0, +inf): the row x - y <= 2 has an infinite minimum
+  // contribution over the global domain.
+  DenseMip p;
+  p.type = {HgVarType::kInteger, HgVarType::kInteger};
+  p.colLower = {0, 0};
+  p.colUpper = {5, vavo::kHgInf};
+  p.cost = {1, 1};
+  p.a = {{1, -1}};
+  p.rowLower = {-vavo::kHgInf};
+  p.rowUpper = {2};
+  Fixture f(p.toLp());
+  ASSERT_EQ(f.mip->modelStatus, vavo::HgModelStatus::kNotset);
+  HgConflictPool& pool = f.pool();
+  HgDomain dom = f.mip->mipData->domain;
+  dom.changeBound(HgDomainChange{1, 1, HgBoundType::kUpper}, HgDomain::Reason::branching());
+  dom.changeBound(HgDomainChange{4, 0, HgBoundType::kLower}, HgDomain::Reason::branching());
+  dom.propagate();
+  ASSERT_TRUE(dom.infeasible);
+  dom.conflictAnalysis(pool);
+  EXPECT_EQ(pool.getNumConflicts(), 0);
+  dom.backtrack();
+  dom.backtrack();
+  // The same row as a proof, and a reconvergence cut for a bound it implies locally.
+  const int inds[] = {0, 1};
+  const double vals[] = {1, -1};
+  dom.changeBound(HgDomainChange{1, 1, HgBoundType::kUpper}, HgDomain::Reason::branching());
+  dom.changeBound(HgDomainChange{4, 0, HgBoundType::kLower}, HgDomain::Reason::branching());
+  dom.conflictAnalysis(inds, vals, 2, 2.0, pool);
+  dom.backtrack();
+  dom.conflictAnalyzeReconvergence(HgDomainChange{3, 0, HgBoundType::kUpper}, inds, vals, 2, 2.0, pool);
+  EXPECT_EQ(pool.getNumConflicts(), 0);
+  // With y bounded the same infeasibility is explained and stored.
+  p.colUpper[1] = 10;
+  Fixture g(p.toLp());
+  HgDomain dom2 = g.mip->mipData->domain;
+  dom2.changeBound(HgDomainChange{1, 1, HgBoundType::kUpper}, HgDomain::Reason::branching());
+  dom2.changeBound(HgDomainChange{4, 0, HgBoundType::kLower}, HgDomain::Reason::branching());
+  dom2.propagate();
+  ASSERT_TRUE(dom2.infeasible);
+  dom2.conflictAnalysis(g.pool());
+  EXPECT_GT(g.pool().getNumConflicts(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Watched propagation against recomputation
 
