@@ -1,6 +1,7 @@
 // The settings table: presolve, restarts, each heuristic, symmetry, seeds and thread counts all
 // reach one optimum on every model (symmetric bin packing and colouring among them), and two runs
-// with the same settings search the same number of nodes.
+// with the same settings search the same number of nodes (unless a heuristic of the setting stops
+// on the clock).
 #include <functional>
 #include <random>
 
@@ -16,6 +17,7 @@ struct Setting {
   std::string name;
   std::function<void(vavo_solver&)> apply;
   int threads = 1;
+  bool repeatable = true;  // false: a heuristic stops on the clock, so the point it hands over may vary
 };
 
 std::vector<Setting> settings() {
@@ -29,6 +31,14 @@ std::vector<Setting> settings() {
           {"feasibility jump off", flag("mip_heuristic_run_feasibility_jump", false)},
           {"zi round on", flag("mip_heuristic_run_zi_round", true)},
           {"shifting on", flag("mip_heuristic_run_shifting", true)},
+          {"local mip on",
+           [](vavo_solver& s) {
+             s.setOptionValue("mip_heuristic_run_local_mip", true);
+             s.setOptionValue("mip_heuristic_local_mip_rel_timeout", 0.2);
+           },
+           1, false},
+          {"local mip off", flag("mip_heuristic_run_local_mip", false)},
+          {"symmetry on", flag("mip_detect_symmetry", true)},
           {"symmetry off", flag("mip_detect_symmetry", false)},
           {"seed 1", [](vavo_solver& s) { s.setOptionValue("random_seed", 1); }},
           {"seed 7", [](vavo_solver& s) { s.setOptionValue("random_seed", 7); }},
@@ -75,7 +85,9 @@ TEST(MipSettings, OneOptimumAndRepeatableNodeCounts) {
       const Outcome a = solve(lp, setting);
       const Outcome b = solve(lp, setting);
       EXPECT_EQ(a.status, b.status);
-      EXPECT_EQ(a.nodes, b.nodes);
+      if (setting.repeatable) {
+        EXPECT_EQ(a.nodes, b.nodes);
+      }
       if (first) {
         reference = a;
         first = false;
