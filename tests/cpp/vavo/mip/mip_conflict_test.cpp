@@ -55,8 +55,9 @@ struct Fixture {
   }
 };
 
-// Small MIPs: integer columns of small domains and up to two continuous columns.
-DenseMip randomMip(std::mt19937& rng, int maxInt, int maxCont) {
+// Small MIPs: 2..maxInt integer columns of at most maxSpan + 1 values and up to maxCont continuous
+// columns.
+DenseMip randomMip(std::mt19937& rng, int maxInt, int maxCont, int maxSpan = 3) {
   std::uniform_int_distribution<int> coef(-4, 4);
   DenseMip p;
   const int ni = 2 + static_cast<int>(rng() % (maxInt - 1));
@@ -66,7 +67,7 @@ DenseMip randomMip(std::mt19937& rng, int maxInt, int maxCont) {
     const bool integer = j < ni;
     p.type.push_back(integer ? HgVarType::kInteger : HgVarType::kContinuous);
     p.colLower.push_back(integer && rng() % 3 == 0 ? -1 : 0);
-    p.colUpper.push_back(p.colLower.back() + (integer ? 1 + static_cast<double>(rng() % 3) : 2.5));
+    p.colUpper.push_back(p.colLower.back() + (integer ? 1 + static_cast<double>(rng() % maxSpan) : 2.5));
     p.cost.push_back(coef(rng));
   }
   for (int i = 0; i < m; ++i) {
@@ -219,9 +220,13 @@ HgDomainChange randomBranching(std::mt19937& rng, const HgDomain& dom, const Den
 TEST(MipConflicts, StoredConflictsHoldForEveryFeasiblePoint) {
   std::mt19937 rng(11);
   int analyses = 0, checked = 0, proofs = 0, reconvergences = 0;
-  for (int t = 0; t < 200; ++t) {
+  // Past the first 200 models: up to 12 binary columns, or three continuous columns.
+  for (int t = 0; t < 260; ++t) {
     SCOPED_TRACE("model " + std::to_string(t));
-    Fixture f(randomMip(rng, 7, t % 2 ? 2 : 0).toLp());
+    Fixture f((t < 200       ? randomMip(rng, 7, t % 2 ? 2 : 0)
+               : t % 2 == 0 ? randomMip(rng, 12, 0, 1)
+                            : randomMip(rng, 4, 3))
+                  .toLp());
     if (f.mip->modelStatus != vavo::HgModelStatus::kNotset) continue;
     const DenseMip p = f.working();
     HgConflictPool& pool = f.pool();
