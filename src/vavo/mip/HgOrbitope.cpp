@@ -72,7 +72,10 @@ int HgOrbitopeMatrix::orbitalFixing(HgDomain& domain) const {
     const int r = it->second;
     if (std::find(rows.begin(), rows.end(), r) != rows.end()) continue;
     rows.push_back(r);
-    if (rowPacking[r] <= 0) packing = false;
+    // The staircase keeps the lexicographically largest member only for rows whose marked value is
+    // 1; a complement packing row would keep the smallest, which the lexicographic rule of a
+    // deeper node (once another row is touched) cuts off. Such rows take the lexicographic rule.
+    if (rowPacking[r] != kPacking) packing = false;
   }
   if (rows.empty()) return 0;
   return packing ? orbitalFixingForPackingOrbitope(rows, domain) : orbitalFixingForFullOrbitope(rows, domain);
