@@ -563,6 +563,100 @@ TEST(MipOrbitopes, SearchKeepsAMemberOfEveryOrbit) {
   }
 }
 
+// Orbital and orbitopal fixing at every node of a complete search, as node evaluation runs them,
+// keep a member of the orbit (under the detected generators and orbitope column swaps) of every
+// feasible point of small symmetric models.
+TEST(MipSymmetry, SearchWithSymmetryFixingKeepsAMemberOfEveryFeasibleOrbit) {
+  std::mt19937 rng(31);
+  int withGenerators = 0, withOrbitopes = 0;
+  for (int t = 0; t < 80; ++t) {
+    SCOPED_TRACE("model " + std::to_string(t));
+    const DenseMip p = smallSymmetricModel(rng, t);
+    const int n = static_cast<int>(p.cost.size());
+    const vavo::HgLp lp = p.toLp();
+    Detected d = detect(lp);
+    if (d.symmetries.numFoundGenerators == 0) continue;
+    Fixture f(lp);
+    if (f.mip->modelStatus != HgModelStatus::kNotset) continue;
+    HgSymmetries& sym = d.symmetries;
+    for (HgOrbitopeMatrix& m : sym.fullOrbitopes) m.determineOrbitopeType(f.mip->mipData->cliqueTable);
+    if (sym.numStoredGenerators > 0) ++withGenerators;
+    if (!sym.fullOrbitopes.empty()) ++withOrbitopes;
+    // The detected group's permutations of the columns.
+    std::vector<std::vector<int>> perms;
+    for (int k = 0; k < sym.numStoredGenerators; ++k) perms.push_back(generatorPermutation(sym, k, n));
+    for (const HgOrbitopeMatrix& m : sym.fullOrbitopes)
+      for (int j = 1; j < m.columnCount; ++j) {
+        std::vector<int> perm(n);
+        std::iota(perm.begin(), perm.end(), 0);
+        for (int r = 0; r < m.rowCount; ++r) std::swap(perm[m.entry(r, 0)], perm[m.entry(r, j)]);
+        perms.push_back(perm);
+      }
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), rng);
+    const bool upFirst = rng() % 2;
+    vavo::StabilizerOrbitWorkspace workspace;
+    std::vector<uint8_t> leaf(1 << n, 0);
+    std::function<void(HgDomain&)> search = [&](HgDomain& dom) {
+      dom.propagate();
+      if (dom.infeasible) return;
+      std::shared_ptr<const vavo::StabilizerOrbits> orbits;
+      if (sym.numStoredGenerators > 0) orbits = sym.computeStabilizerOrbits(dom, workspace);
+      if (orbits)
+        orbits->orbitalFixing(dom);
+      else
+        sym.propagateOrbitopes(dom);
+      if (dom.infeasible) return;
+      int col = -1;
+      for (int c : order)
+        if (dom.colLower[c] != dom.colUpper[c]) {
+          col = c;
+          break;
+        }
+      if (col == -1) {
+        int mask = 0;
+        for (int c = 0; c < n; ++c) mask |= static_cast<int>(dom.colLower[c]) << c;
+        leaf[mask] = 1;
+        return;
+      }
+      for (int v : {upFirst ? 1 : 0, upFirst ? 0 : 1}) {
+        HgDomain child = dom;
+        child.changeBound(v ? HgDomainChange{1, col, HgBoundType::kLower} : HgDomainChange{0, col, HgBoundType::kUpper},
+                          HgDomain::Reason::branching());
+        if (!child.infeasible) search(child);
+      }
+    };
+    HgDomain root = f.mip->mipData->domain;
+    search(root);
+    std::vector<double> x(n);
+    std::vector<uint8_t> seen(1 << n);
+    for (int mask = 0; mask < (1 << n); ++mask) {
+      for (int c = 0; c < n; ++c) x[c] = (mask >> c) & 1;
+      if (mip_test::violation(lp, x) > 1e-9) continue;
+      // The orbit of the point, closed under the permutations.
+      std::fill(seen.begin(), seen.end(), 0);
+      std::vector<int> queue{mask};
+      seen[mask] = 1;
+      bool kept = false;
+      for (size_t q = 0; q < queue.size() && !kept; ++q) {
+        kept = leaf[queue[q]] != 0;
+        for (const std::vector<int>& perm : perms) {
+          int image = 0;
+          for (int c = 0; c < n; ++c) image |= ((queue[q] >> c) & 1) << perm[c];
+          if (!seen[image]) {
+            seen[image] = 1;
+            queue.push_back(image);
+          }
+        }
+      }
+      ASSERT_TRUE(kept) << "no member of the orbit of point " << mask << " survives";
+    }
+  }
+  EXPECT_GT(withGenerators, 10);
+  EXPECT_GT(withOrbitopes, 10);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Whole solves
 
