@@ -579,6 +579,8 @@ TEST(MipSymmetry, SearchWithSymmetryFixingKeepsAMemberOfEveryFeasibleOrbit) {
     Fixture f(lp);
     if (f.mip->modelStatus != HgModelStatus::kNotset) continue;
     HgSymmetries& sym = d.symmetries;
+    // Packing rows of the orbitopes as the root classifies them, from the clique table.
+    f.mip->mipData->cliqueTable.extractCliques(*f.mip);
     for (HgOrbitopeMatrix& m : sym.fullOrbitopes) m.determineOrbitopeType(f.mip->mipData->cliqueTable);
     if (sym.numStoredGenerators > 0) ++withGenerators;
     if (!sym.fullOrbitopes.empty()) ++withOrbitopes;
