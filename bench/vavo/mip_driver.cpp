@@ -2,16 +2,55 @@
 // Reads the model with VAVO's own reader, solves it through the solver object with default options
 // (and the given ones) and prints one line:
 //   <seconds from before reading to the end of the solve> <nodes> <objective> <status>
+// vavo_mip_driver --symmetry <model file>
+// Presolves the model and runs the MIP's symmetry detection alone on the presolved model; prints
+//   symmetry <seconds of the detection> <generators found> <generators kept> <full orbitopes>
+// ("symmetry - 0 0 0" when refinement leaves nothing to search).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "vavo/mip/HgSymmetryDetection.hpp"
 #include "vavo/solver/vavo_main.hpp"
 
+namespace {
+
+int symmetryOnly(const char* file) {
+  vavo::vavo_solver vavo;
+  vavo.setOptionValue("output_flag", false);
+  if (vavo.readModel(file) == vavo::HgStatus::Error) {
+    std::fprintf(stderr, "cannot read %s\n", file);
+    return 3;
+  }
+  vavo::HgLp model = vavo.getLp();
+  if (vavo.presolve() != vavo::HgStatus::Error &&
+      vavo.getModelPresolveStatus() == vavo::HgPresolveStatus::kReduced)
+    model = vavo.getPresolvedLp();
+  const double small = 1e-9;  // the option small_matrix_value's default
+  const auto t0 = std::chrono::steady_clock::now();
+  vavo::HgSymmetryDetection detection;
+  detection.loadModelAsGraph(model, small);
+  vavo::HgSymmetries symmetries;
+  if (!detection.initializeDetection()) {
+    std::printf("symmetry - 0 0 0\n");
+    return 0;
+  }
+  detection.run(symmetries);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("symmetry %.4f %d %d %d\n", seconds, symmetries.numFoundGenerators, symmetries.numStoredGenerators,
+              static_cast<int>(symmetries.fullOrbitopes.size()));
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--symmetry") == 0) return symmetryOnly(argv[2]);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <model file> [time limit] [option=value...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <model file> [time limit] [option=value...]\n       %s --symmetry <model file>\n",
+                 argv[0], argv[0]);
     return 2;
   }
   const double time_limit = argc > 2 ? std::atof(argv[2]) : 0.0;

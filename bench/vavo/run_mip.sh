@@ -6,8 +6,10 @@
 # arguments (each with an answers.csv of "file,kind,optimum" lines, as ../shared/data has).
 # Time: process wall time, at least 0.01 s. A timeout (a run that reaches the limit, whatever it
 # found), a run that ends without a point or an objective that misses the known optimum by more than
-# 1e-6 (relative) counts twice the limit (PAR-2). Prints per-model times, statuses and nodes and the
-# shifted geometric-mean ratios (shift 1 s) VAVO/glpsol, VAVO/cbc and VAVO/SCIP.
+# 1e-6 (relative) counts twice the limit (PAR-2). Prints per-model times, statuses and nodes, the
+# time of VAVO's symmetry detection on the presolved model (sym_s, measured by the driver in a run
+# of its own, outside VAVO's time; "-" where refinement leaves nothing to search), and the shifted
+# geometric-mean ratios (shift 1 s) VAVO/glpsol, VAVO/cbc and VAVO/SCIP.
 # Usage: bench/vavo/run_mip.sh [model folder...]   Environment: PLIVEX_BENCH_LIMIT (seconds, 120),
 # PLIVEX_BENCH_BUILD (build folder, build/bench-vavo), PLIVEX_BENCH_MODELS="p0201 rgn" (subset),
 # PLIVEX_BENCH_SOLVERS="vavo glpsol" (subset of vavo cbc glpsol scip), PLIVEX_BENCH_PYTHON (the
@@ -94,7 +96,10 @@ run_one() {  # solver, model path, expected -> "seconds nodes status ok|wrong|ti
 }
 
 printf '%-10s' model
-for s in "${solvers[@]}"; do printf ' %9s %8s %-22s' "${s}_s" nodes status; done
+for s in "${solvers[@]}"; do
+  printf ' %9s %8s %-22s' "${s}_s" nodes status
+  [ "$s" = vavo ] && printf ' %7s' sym_s
+done
 printf '\n'
 rows=$tmp/rows.txt
 : > "$rows"
@@ -106,6 +111,10 @@ while read -r -u 3 name expected model; do
   for s in "${solvers[@]}"; do
     read -r secs nodes st verdict < <(run_one "$s" "$model" "$expected")
     printf ' %9s %8s %-22s' "$secs" "$nodes" "$st($verdict)"
+    if [ "$s" = vavo ]; then
+      read -r _ sym _ <<<"$(timeout "$((limit + 10))" "$driver" --symmetry "$model" 2>/dev/null)"
+      printf ' %7s' "${sym:--}"
+    fi
     line="$line $secs"
     [ "$s" = vavo ] && [ "$verdict" = wrong ] && wrong=$((wrong + 1))
   done

@@ -135,8 +135,7 @@ void HgDomain::addCutpool(HgCutPool& pool) {
 }
 
 void HgDomain::addConflictPool(HgConflictPool& pool) {
-  conflictPoolPropagators.emplace_back(static_cast<int>(cutPoolPropagators.size() + conflictPoolPropagators.size()),
-                                       this, pool);
+  conflictPoolPropagators.emplace_back(static_cast<int>(conflictPoolPropagators.size()), this, pool);
 }
 
 void HgDomain::markPropagateCut(Reason reason) {
@@ -855,9 +854,17 @@ bool HgDomain::propagate() {
   const size_t bufferSize = std::max<size_t>(1, 2 * data.rowIndex.size());
   std::unique_ptr<HgDomainChange[]> buffer(new HgDomainChange[bufferSize]);
   std::vector<int> batch;
+  std::vector<int> conflictBatch;
   while (pending()) {
     if (data.checkLimits(0)) break;
     if (objectivePropagation.isActive()) objectivePropagation.propagate();
+    for (ConflictPoolPropagation& p : conflictPoolPropagators) {
+      while (!p.conflictQueue.empty()) {
+        conflictBatch.clear();
+        conflictBatch.swap(p.conflictQueue);
+        for (int c : conflictBatch) p.propagateConflict(c);
+      }
+    }
     if (!rowQueue.empty()) {
       batch.clear();
       batch.swap(rowQueue);

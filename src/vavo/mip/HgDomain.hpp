@@ -4,6 +4,7 @@
 // propagation that derives bound changes from the rows until nothing is pending.
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -87,20 +88,129 @@ class HgDomain {
     std::vector<int> propagateCutInds;
   };
 
-  // Propagation over the stored conflicts of one conflict pool; the pools of this build keep none.
+  // Propagation over the stored conflicts of one conflict pool by two watched literals per
+  // conflict: a conflict is looked at only when a bound change leaves at most one of its watched
+  // literals open (not yet implied by the domain).
   class ConflictPoolPropagation {
    public:
-    ConflictPoolPropagation(int number, HgDomain* domain, HgConflictPool& pool)
-        : conflictpoolIndex(number), domain(domain), conflictpool(&pool) {}
-    ConflictPoolPropagation(const ConflictPoolPropagation&) = default;
-    void updateActivityLbChange(int, double, double) {}
-    void updateActivityUbChange(int, double, double) {}
-    void markPropagateConflict(int) {}
+    struct WatchedLiteral {
+      HgDomainChange domainChange{0.0, -1, HgBoundType::kLower};  // column -1: the slot watches nothing
+      int prevWatch = -1;
+      int nextWatch = -1;
+    };
+    // Bits of a conflict's state byte besides the open count in the low bits.
+    static constexpr uint8_t kQueued = 4;
+    static constexpr uint8_t kDeleted = 8;
+
+    ConflictPoolPropagation(int number, HgDomain* domain, HgConflictPool& pool);
+    ConflictPoolPropagation(const ConflictPoolPropagation& other);
+    ConflictPoolPropagation& operator=(const ConflictPoolPropagation& other);
+    ~ConflictPoolPropagation();
+
+    void conflictAdded(int conflict);
+    void conflictDeleted(int conflict);
+    void updateActivityLbChange(int column, double oldBound, double newBound);
+    void updateActivityUbChange(int column, double oldBound, double newBound);
+    void markPropagateConflict(int conflict);
+    void propagateConflict(int conflict);
+    void linkWatchedLiteral(int slot);
+    void unlinkWatchedLiteral(int slot);
     bool hasPending() const { return !conflictQueue.empty(); }
-    int conflictpoolIndex;
+    bool isDeleted(int conflict) const {
+      return conflict >= static_cast<int>(conflictState.size()) || (conflictState[conflict] & kDeleted) != 0;
+    }
+    int reasonType() const;
+
+    int poolNumber;
     HgDomain* domain;
-    HgConflictPool* conflictpool;
+    HgConflictPool* conflictPool;
+    std::vector<int> lowerWatchHead;
+    std::vector<int> upperWatchHead;
+    std::vector<uint8_t> conflictState;
     std::vector<int> conflictQueue;
+    std::vector<WatchedLiteral> watches;
+
+   private:
+    // Whether a literal is implied by the bounds the propagator's counts follow.
+    bool implied(const HgDomainChange& literal) const;
+    int latestChangePos(const HgDomainChange& literal) const;
+    void watch(int slot, const HgDomainChange& literal);
+  };
+
+  // The working object of one conflict analysis: explains an infeasibility or a proof row by bound
+  // changes of the local domain's stack, resolves the explanation level by level towards the root
+  // and hands the conflicts it derives to a conflict pool.
+  class ConflictSet {
+   public:
+    struct LocalDomChg {
+      int stackPos;
+      // May be weaker than the stack entry at stackPos, never stronger; the set orders by position only.
+      mutable HgDomainChange change;
+      bool operator<(const LocalDomChg& o) const { return stackPos < o.stackPos; }
+    };
+    struct ResolveCandidate {
+      double activityDelta;
+      double referenceBound;
+      double priority;
+      int stackPos;
+      int entryIndex;
+      bool operator<(const ResolveCandidate& o) const {
+        return priority > o.priority || (priority == o.priority && stackPos < o.stackPos);
+      }
+    };
+    using Set = std::set<LocalDomChg>;
+
+    explicit ConflictSet(HgDomain& localDomain);
+    void conflictAnalysis(HgConflictPool& pool);
+    void conflictAnalysis(const int* inds, const double* vals, int len, double rhs, HgConflictPool& pool);
+    void conflictAnalyzeReconvergence(const HgDomainChange& impliedChange, const int* inds, const double* vals,
+                                      int len, double rhs, HgConflictPool& pool);
+
+    bool explainInfeasibility();
+    bool explainBoundChange(const Set& resolveSet, LocalDomChg target);
+    bool explainInfeasibilityLeq(const int* inds, const double* vals, int len, double rhs, double minAct);
+    bool explainInfeasibilityGeq(const int* inds, const double* vals, int len, double rhs, double maxAct);
+    bool explainBoundChangeLeq(const Set& resolveSet, const LocalDomChg& target, const int* inds,
+                               const double* vals, int len, double rhs, double minAct);
+    bool explainBoundChangeGeq(const Set& resolveSet, const LocalDomChg& target, const int* inds,
+                               const double* vals, int len, double rhs, double maxAct);
+    bool resolveLinearLeq(HgCDouble activity, double rhs, const double* vals);
+    bool resolveLinearGeq(HgCDouble activity, double rhs, const double* vals);
+    bool explainInfeasibilityConflict(const HgDomainChange* entries, int len);
+    bool explainBoundChangeConflict(const LocalDomChg& target, const HgDomainChange* entries, int len);
+    void pushQueue(Set::const_iterator element);
+    Set::const_iterator popQueue();
+    void clearQueue() { pendingQueue.clear(); }
+    int queueSize() const { return static_cast<int>(pendingQueue.size()); }
+    bool resolvable(int stackPos) const;
+    int resolveDepth(Set& resolveSet, int level, int queueLimit, int minSteps, bool bumpScores);
+    int computeCuts(int level, HgConflictPool& pool);
+
+    HgDomain& localDomain;
+    HgDomain& globalDomain;
+    Set currentConflict;
+    Set reconvergenceSet;
+    std::vector<Set::const_iterator> pendingQueue;
+    std::vector<LocalDomChg> explanation;
+    std::vector<ResolveCandidate> candidates;
+
+   private:
+    // Candidates of one side of a linear constraint (≤ with the minimum activity, ≥ with the maximum);
+    // entries tighter in the set being resolved contribute their free part to freeActivity.
+    void collectCandidates(const int* inds, const double* vals, int len, bool leq, int limit, int skipEntry,
+                           const Set* resolveSet, HgCDouble& freeActivity);
+    bool resolveLinear(HgCDouble activity, HgCDouble rhs, const double* vals, bool leq);
+    bool explainInfeasibilityLinear(const int* inds, const double* vals, int len, double rhs,
+                                    const HgCDouble& activity, bool leq);
+    bool explainBoundChangeLinear(const Set& resolveSet, const LocalDomChg& target, const int* inds,
+                                  const double* vals, int len, double rhs, const HgCDouble& activity, bool leq);
+    void finishAnalysis(HgConflictPool& pool);
+    void insertExplanation(Set& resolveSet);
+    bool explanationTooLarge() const;
+    bool branchMovedBound(int stackPos) const;
+    // Stack positions [start, end] of a depth level.
+    void levelRange(int level, int& start, int& end) const;
+    bool storedCurrentConflict = false;
   };
 
   // Propagation of the objective cutoff. This build derives no bounds from the objective: the
@@ -170,11 +280,10 @@ class HgDomain {
   void addCutpool(HgCutPool& pool);
   void addConflictPool(HgConflictPool& pool);
   void markPropagateCut(Reason reason);
-  // Conflict learning is not part of this build: an explained infeasibility adds nothing.
-  void conflictAnalysis(HgConflictPool&) {}
-  void conflictAnalysis(const int*, const double*, int, double, HgConflictPool&) {}
-  void conflictAnalyzeReconvergence(const HgDomainChange&, const int*, const double*, int, double,
-                                    HgConflictPool&) {}
+  void conflictAnalysis(HgConflictPool& pool);
+  void conflictAnalysis(const int* inds, const double* vals, int len, double rhs, HgConflictPool& pool);
+  void conflictAnalyzeReconvergence(const HgDomainChange& impliedChange, const int* inds, const double* vals, int len,
+                                    double rhs, HgConflictPool& pool);
   double getMinCutActivity(const HgCutPool&, int) const { return -kHgInf; }
 
   // ---- row activities and propagation ----

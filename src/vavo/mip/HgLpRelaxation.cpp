@@ -474,11 +474,12 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
           k = rcol;
           w = t;
         }
-        if (useOrbitopeBranchingColumn && !data.symmetries.columnToOrbitope.empty() &&
-            k < static_cast<int>(data.symmetries.columnToOrbitope.size()) &&
-            data.symmetries.columnToOrbitope[k] >= 0) {
-          const HgOrbitopeMatrix& orbitope = data.symmetries.orbitopes[data.symmetries.columnToOrbitope[k]];
-          if (orbitope.numPackingRows() != 0) k = orbitope.getBranchingColumn(lp.col_lower_, lp.col_upper_, k);
+        if (useOrbitopeBranchingColumn && !data.symmetries.orbitopeOfColumn.empty()) {
+          const auto orbitopeIt = data.symmetries.orbitopeOfColumn.find(k);
+          if (orbitopeIt != data.symmetries.orbitopeOfColumn.end()) {
+            const HgOrbitopeMatrix& orbitope = data.symmetries.fullOrbitopes[orbitopeIt->second];
+            if (orbitope.numPackingRows() != 0) k = orbitope.getBranchingColumn(lp.col_lower_, lp.col_upper_, k);
+          }
         }
         auto it = sums.find(k);
         if (it == sums.end()) {

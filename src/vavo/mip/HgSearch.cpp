@@ -47,7 +47,7 @@ void HgSearch::installNode(HgNodeQueue::OpenNode&& node) {
     for (int pos : localDomain.branchPositions) {
       const HgDomainChange& ch = localDomain.domainChangeStack[pos];
       const int c = ch.column;
-      if (data.symmetries.columnSlot(c) == -1) continue;
+      if (data.symmetries.slotOf(c) == -1) continue;
       const bool binaryKeeps = model.integrality_[c] != HgVarType::kContinuous && data.domain.colLower[c] == 0.0 &&
                                data.domain.colUpper[c] == 1.0 &&
                                (ch.boundType == HgBoundType::kUpper || ch.boundValue != 1.0);
@@ -64,7 +64,7 @@ void HgSearch::installNode(HgNodeQueue::OpenNode&& node) {
 
 bool HgSearch::orbitsValidInChildNode(const HgDomainChange& change) const {
   const NodeData& cur = nodeStack.back();
-  if (!cur.orbits || cur.orbits->orbitCols.empty()) return true;
+  if (!cur.orbits || cur.orbits->orbitColumns.empty()) return true;
   if (cur.orbits->isStabilized(change.column)) return true;
   const HgLp& model = *mipSolver.model;
   const int c = change.column;
@@ -185,8 +185,8 @@ HgSearch::NodeOutcome HgSearch::evaluateNode() {
     if (!heuristicMode && !localDomain.infeasible) {
       const HgSymmetries& sym = data.symmetries;
       bool onlyOrbitopes = false;
-      if (sym.numGenerators > 0 && !cur.orbits) {
-        if (parent && parent->orbits && parent->orbits->orbitCols.empty()) {
+      if (sym.numStoredGenerators > 0 && !cur.orbits) {
+        if (parent && parent->orbits && parent->orbits->orbitColumns.empty()) {
           sym.propagateOrbitopes(localDomain);
           onlyOrbitopes = true;
         } else {
