@@ -1,0 +1,185 @@
+"""The parallel MIP through the manager (vavo.pmip_use "true"): shared MIPs at 2, 4 and 8 threads
+against their known optima and serial VAVO, every delivered point re-checked against its model
+(bounds, integrality and rows at 1e-6, the objective recomputed); a maximisation copy, an infeasible
+MIP, a hard model under a time limit, limits at their edges and a manager run twice.
+
+Runs are not reproducible (random node seeds, thread timing): the tests assert results, not paths.
+The repeated runs use the shared MIPs that solve in about a second; the others run once."""
+import csv
+import gzip
+import math
+import os
+import shutil
+import time
+
+import pytest
+
+import plivex.korvel as kve
+import lp_check
+from conftest import DATA, make_manager
+
+VAVO = kve.algorithm_type.vavo
+REL_GAP = 1e-4  # vavo.mip_rel_gap's default
+REPEATED = ["mip/flugpl.mps.gz", "mip/enigma.mps.gz"]
+ONCE = ["mip/misc03.mps.gz", "mip/p0201.mps.gz", "mip/rgn.mps.gz"]
+
+
+def known(rel):
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        return next(float(row["answer"]) for row in csv.DictReader(f) if row["file"] == rel)
+
+
+def local_copy(rel, tmp_path):
+    dst = tmp_path / os.path.basename(rel)[:-3]
+    if not dst.exists():
+        with gzip.open(os.path.join(DATA, rel), "rb") as fin, open(dst, "wb") as fout:
+            shutil.copyfileobj(fin, fout)
+    return str(dst)
+
+
+def manager(tmp_path, **extra):
+    params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.pmip_use": "true",
+              "log_console_output_level": "error"}
+    params.update(extra)
+    return make_manager(tmp_path, **params)
+
+
+def within_gap(value, target):
+    return abs(value - target) <= max(1e-6, REL_GAP * abs(target)) + 1e-9
+
+
+def checked_solution(m, storage):
+    """The run's point, re-checked against the storage; its objective."""
+    sol = m.get_lp_solution(VAVO)
+    assert sol is not None and sol.is_valid()
+    values = [sol.get_x(j) for j in range(storage.get_col_count())]
+    lp_check.check_point(storage, values, sol.get_objective_value())
+    return sol.get_objective_value()
+
+
+_serial = {}
+
+
+def serial_objective(rel, tmp_path):
+    """Serial VAVO's optimum of the model, once per test process."""
+    if rel not in _serial:
+        m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.pmip_use": "false"})
+        assert m.run() == 30
+        _serial[rel] = m.get_lp_solution(VAVO).get_objective_value()
+        m.stop()
+    return _serial[rel]
+
+
+@pytest.mark.parametrize("threads", [2, 4, 8])
+@pytest.mark.parametrize("rel", REPEATED)
+def test_repeated_runs_reach_the_optimum(rel, threads, tmp_path):
+    expected, serial = known(rel), serial_objective(rel, tmp_path)
+    path = local_copy(rel, tmp_path)
+    for run in range(5):
+        m = manager(tmp_path, lp=path, **{"vavo.pmip_threads": str(threads)})
+        assert m.run() == 30, (threads, run)
+        storage = kve.lp_storage(m.get_lp_storage(VAVO))
+        objective = checked_solution(m, storage)
+        assert within_gap(objective, expected) and within_gap(objective, serial), (threads, run, objective)
+        m.stop()
+
+
+@pytest.mark.parametrize("rel", ONCE)
+def test_shared_mips_reach_the_optimum(rel, tmp_path):
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.pmip_threads": "4"})
+    assert m.run() == 30
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    assert within_gap(checked_solution(m, storage), known(rel))
+    m.stop()
+
+
+def test_maximisation_copy_comes_back_in_its_sense(tmp_path):
+    rel = "mip/flugpl.mps.gz"
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.pmip_use": "false", "vavo.time_limit": "1e-9"})
+    m.run()
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    m.stop()
+    flipped = kve.lp_storage(storage)
+    for j in range(flipped.get_col_count()):
+        c = storage.get_objective_coef(j)
+        if c != 0:
+            flipped.add_objective_item(j, -c)
+    flipped.set_objective_offset(-storage.get_objective_offset())
+    flipped.set_maximization(True)
+    m = manager(tmp_path, **{"vavo.pmip_threads": "3"})
+    m.set_input_lp_storage(flipped)
+    assert m.run() == 30
+    objective = checked_solution(m, flipped)
+    assert within_gap(objective, -known(rel)), objective
+    assert flipped.get_maximization()
+    m.stop()
+
+
+def parity_storage():
+    """2 x1 + 2 x2 + 2 x3 + 2 x4 = 3 over binaries: the LP relaxation is feasible, no integer point is."""
+    s = kve.lp_storage()
+    cols = [s.add_var("x%d" % j) for j in range(4)]
+    for c in cols:
+        assert s.set_var_as_binary(c)
+    r = s.add_row_info(kve.ineq_type.equality, "parity")
+    assert s.set_row_rhs(r, 3.0)
+    for c in cols:
+        assert s.add_cell(r, c, 2.0)
+    r2 = s.add_row_info(kve.ineq_type.less_equal, "cap")
+    assert s.set_row_rhs(r2, 3.0)
+    for c in cols:
+        assert s.add_cell(r2, c, 1.0)
+    s.update_objective_size(4)
+    for j, c in enumerate(cols):
+        assert s.add_objective_item(c, float(j + 1))
+    return s
+
+
+def test_infeasible_mip_gives_20(tmp_path):
+    for threads in ("2", "5"):
+        m = manager(tmp_path, **{"vavo.pmip_threads": threads})
+        m.set_input_lp_storage(parity_storage())
+        assert m.run() == 20, threads
+        sol = m.get_lp_solution(VAVO)
+        assert sol is None or not sol.is_valid()
+        m.stop()
+
+
+def test_hard_model_under_a_time_limit(tmp_path):
+    limit = 15.0
+    path = local_copy("mip/stein45.mps.gz", tmp_path)
+    m = manager(tmp_path, lp=path, **{"vavo.pmip_threads": "4", "vavo.time_limit": str(limit)})
+    start = time.monotonic()
+    status = m.run()
+    seconds = time.monotonic() - start
+    assert status in (10, 102), status
+    assert seconds <= limit + 1.0, seconds
+    if status == 10:
+        storage = kve.lp_storage(m.get_lp_storage(VAVO))
+        assert checked_solution(m, storage) >= known("mip/stein45.mps.gz") - 1e-6
+    m.stop()
+
+
+@pytest.mark.parametrize("threads", ["1", "0", "256"])
+def test_thread_counts_at_their_edges(threads, tmp_path):
+    # 1 becomes 2; 0 takes the machine's cores; 256 starts 256 workers.
+    m = manager(tmp_path, lp=local_copy("mip/flugpl.mps.gz", tmp_path), **{"vavo.pmip_threads": threads})
+    assert m.run() == 30
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    assert within_gap(checked_solution(m, storage), known("mip/flugpl.mps.gz"))
+    m.stop()
+
+
+def test_one_manager_runs_twice_and_auto_takes_the_parallel_road_for_a_mip_only(tmp_path):
+    path = local_copy("mip/flugpl.mps.gz", tmp_path)
+    m = manager(tmp_path, lp=path, **{"vavo.pmip_use": "auto", "vavo.pmip_threads": "3"})
+    for _ in range(2):
+        assert m.run() == 30
+        storage = kve.lp_storage(m.get_lp_storage(VAVO))
+        assert within_gap(checked_solution(m, storage), known("mip/flugpl.mps.gz"))
+    m.stop()
+    # An LP under "true" is solved by serial VAVO.
+    m = manager(tmp_path, lp=local_copy("lp/adlittle.mps.gz", tmp_path))
+    assert m.run() == 30
+    assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), known("lp/adlittle.mps.gz"), rel_tol=1e-6)
+    m.stop()
