@@ -114,6 +114,7 @@ struct fake_script {
   uint32_t seed = 1;
   std::atomic<int> solves{0};
   std::atomic<int> presolves{0};
+  std::atomic<int> root_solves_ended{0};  // the last thing a root solve does
 };
 
 class fake_solver final : public zr::ulmo::pmip::node_solver {
@@ -216,6 +217,7 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
         set_point({});
       }
       status = has_point ? 17 : 13;
+      script.root_solves_ended++;
       return true;
     }
     if (interrupted) {

@@ -14,6 +14,7 @@
 #include "lp/ulmo/pmip/base_worker.hpp"
 #include "lp/ulmo/pmip/mip_node.hpp"
 #include "lp/ulmo/pmip/root_worker.hpp"
+#include "runtime/i_thread_manager.hpp"
 #include "pmip_test_util.hpp"
 
 namespace {
@@ -308,7 +309,13 @@ TEST(PmipRun, AWedgedWorkerIsLeftBehind) {
   auto script = std::make_shared<pmip_test::fake_script>();  // the left thread still reads it
   script->root_gives_up = true;
   script->ignore_interrupts = true;
-  script->root_may_finish = []() { return false; };
+  // The root's thread record, found from the root's own thread: left behind, it is never freed.
+  auto record = std::make_shared<std::atomic<zr::threads::qthread*>>(nullptr);
+  script->root_may_finish = [record]() {
+    if (record->load() == nullptr)
+      record->store(zr::global_root::s_instance->thread_manager()->get_thread_by_name("pmip_worker_0", true));
+    return false;
+  };
   script->root_wait_ms = 2000;
   auto model = std::make_shared<zr::lp::lp_model>(pmip_test::model_of(sp));
   pm_controller c;
@@ -323,8 +330,13 @@ TEST(PmipRun, AWedgedWorkerIsLeftBehind) {
   // The run did not wait for the wedged root: it left the thread behind.
   EXPECT_TRUE(c.get_scheduler()->root->abandoned.load());
   EXPECT_FALSE(model->get_maximization());
-  // The left thread ends on its own; its objects stay alive through the shared references it holds.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  // The left thread ends on its own (its objects stay alive through the shared references it
+  // holds); the test waits for it, since it logs into this test's service root.
+  ASSERT_NE(record->load(), nullptr);
+  for (int ms = 0; ms < 30000 && record->load()->running.load(); ms += 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(record->load()->running.load());
+  EXPECT_EQ(script->root_solves_ended.load(), 1);
 }
 
 // The real solver on small random models, against enumeration.
