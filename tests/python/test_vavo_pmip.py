@@ -183,3 +183,19 @@ def test_one_manager_runs_twice_and_auto_takes_the_parallel_road_for_a_mip_only(
     assert m.run() == 30
     assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), known("lp/adlittle.mps.gz"), rel_tol=1e-6)
     m.stop()
+
+
+@pytest.mark.parametrize("setting", [{"vavo.pmip_node_limit": "3"}, {"vavo.gap_best_use": "true"}])
+def test_node_limit_and_gap_best_rule_end_the_run_with_what_is_known(setting, tmp_path):
+    rel = "mip/mod008.mps.gz"
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.pmip_threads": "4"}, **setting)
+    status = m.run()
+    assert status in (10, 30, 102), status
+    if status in (10, 30):
+        storage = kve.lp_storage(m.get_lp_storage(VAVO))
+        objective = checked_solution(m, storage)
+        assert objective >= known(rel) - 1e-6
+        if status == 30:
+            assert within_gap(objective, known(rel))
+    m.stop()
+

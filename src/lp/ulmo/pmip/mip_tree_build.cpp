@@ -34,6 +34,17 @@ bool mip_tree::build_root_node() {
     ZR_LOG(error, ulmo, "Root MIP node is empty!");
     return false;
   }
+  // The node presolve refuses semi-continuous columns: such a model is left to the root worker.
+  const std::shared_ptr<zr::lp::lp_storage>& storage = input->get_storage();
+  for (size_t j = 0; storage && j < storage->get_col_count(); j++) {
+    const zr::lp::var_type t = storage->get_var_type(j);
+    if (t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int) {
+      ZR_LOG(notice, ulmo, "PMIP tree: column %zd is semi-continuous, which node presolve does not take: the root "
+             "worker solves the model alone.", j);
+      root_declined = true;
+      return false;
+    }
+  }
   root_node->init_presolve(*input);
   root_node->compute_reduced_model();
   place_activated(root_node->id, root_node->activate());
@@ -58,6 +69,8 @@ bool mip_tree::build_init_nodes() {
     if (root_node && root_node->get_status() == node_status::end && !root_node->is_unresolved())
       ZR_LOG(notice, ulmo, "Unable to build root node for MIP tree: presolve decided the root (%s)",
              status_text(root_node->get_result_status()));
+    else if (root_declined)
+      ZR_LOG(notice, ulmo, "Unable to build root node for MIP tree: the model is left to the root worker");
     else
       ZR_LOG(error, ulmo, "Unable to build root node for MIP tree");
     tree_built.store(false);

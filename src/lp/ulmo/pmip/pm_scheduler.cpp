@@ -102,6 +102,11 @@ zr::result_status pm_scheduler::optimize() {
     ZR_LOG(error, ulmo, "PMIP scheduler has no model to solve: optimize is refused.");
     return zr::result_status::error;
   }
+  // Workers, threads and nodes belong to one run.
+  if (!workers.empty()) {
+    ZR_LOG(error, ulmo, "PMIP scheduler has run already: a second optimize is refused.");
+    return zr::result_status::error;
+  }
   create_worker_list();
   return solve();
 }
@@ -373,8 +378,12 @@ zr::result_status pm_scheduler::solve() {
     }
   }
 
-  // One deadline for every thread, the tree's build thread included.
-  const double deadline = get_elapsed_sec() + end_wait_sec;
+  // One deadline for every thread, the tree's build thread included. Without the solver callback
+  // (vavo.pmip_use_interrupt_cb off) nothing can stop a solve, and the threads are waited for.
+  const bool stoppable = !root || root->callbacks.use_interrupt;
+  if (!stoppable)
+    ZR_LOG(notice, ulmo, "PMIP end: the solver callback is off, so the workers end with their solves and are waited for.");
+  const double deadline = stoppable ? get_elapsed_sec() + end_wait_sec : c_inf;
   std::vector<std::string> all = names;
   static const std::string init_name(k_init_nodes_thread);
   if (init_thread) all.push_back(init_name);

@@ -233,6 +233,18 @@ TEST(PmipRun, RefusedRunsLeaveTheModelAsItCame) {
     EXPECT_TRUE(model->get_maximization());
     EXPECT_EQ(model->get_objective_coef(1), 2);
   }
+  // One run per controller.
+  {
+    pm_controller c;
+    c.set_solver_factory(pmip_test::fake_factory(script));
+    work_desc d;
+    d.thread_count = 2;
+    ASSERT_TRUE(c.init(d));
+    ASSERT_TRUE(c.set_model(model));
+    EXPECT_EQ(c.optimize(), zr::result_status::optimum);
+    EXPECT_EQ(c.optimize(), zr::result_status::error);
+    EXPECT_TRUE(model->get_maximization());
+  }
   // A model set but never run gets its sense back when the controller goes.
   {
     pm_controller c;
@@ -337,6 +349,26 @@ TEST(PmipRun, AWedgedWorkerIsLeftBehind) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(record->load()->running.load());
   EXPECT_EQ(script->root_solves_ended.load(), 1);
+}
+
+TEST(PmipRun, SemiContinuousModelsAreLeftToTheRootWorker) {
+  pmip_test::root_holder root;
+  pmip_test::spec sp;
+  sp.cost = {-1, -2};
+  sp.lo = {2, 0};
+  sp.up = {5, 3};
+  sp.semi = {true, false};
+  sp.rows = {{1, 1}};
+  sp.rlo = {-kInf};
+  sp.rup = {6};
+  const zr::lp::lp_model m = pmip_test::model_of(sp);
+  pmip_test::fake_script script;
+  const uint64_t errors = root.errors();
+  const auto r = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 4);
+  EXPECT_EQ(r.status, zr::result_status::optimum);
+  EXPECT_EQ(r.scheduler->nodes.size(), 1u);  // no node beside the root's
+  EXPECT_EQ(script.presolves.load(), 0);
+  EXPECT_EQ(root.errors(), errors);
 }
 
 // The real solver on small random models, against enumeration.

@@ -23,6 +23,7 @@ namespace pmip_test {
 struct spec {
   std::vector<double> cost, lo, up;
   std::vector<bool> integer;  // empty: all integral
+  std::vector<bool> semi;     // semi-continuous columns
   std::vector<std::vector<double>> rows;  // dense rows
   std::vector<double> rlo, rup;
   double offset = 0;
@@ -45,6 +46,8 @@ inline zr::lp::lp_model model_of(const spec& s) {
   lp.integrality_.assign(n, vavo::HgVarType::kInteger);
   for (int j = 0; j < n && j < static_cast<int>(s.integer.size()); j++)
     if (!s.integer[j]) lp.integrality_[j] = vavo::HgVarType::kContinuous;
+  for (int j = 0; j < n && j < static_cast<int>(s.semi.size()); j++)
+    if (s.semi[j]) lp.integrality_[j] = vavo::HgVarType::kSemiContinuous;
   for (int j = 0; j < n; j++) lp.col_names_.push_back("x" + std::to_string(j));
   for (int i = 0; i < m; i++) lp.row_names_.push_back("r" + std::to_string(i));
   auto& a = lp.a_matrix_;
