@@ -1,5 +1,6 @@
 // What the scheduler does with results: one node's result from a node worker, the shared best
 // objective, the branching counts, and at the end the final status and solution of the run.
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -60,7 +61,7 @@ bool pm_scheduler::update_var_branch_in_solved(const std::string& name, int64_t 
 bool pm_scheduler::node_result(size_t id, const node_solver& solver, unsigned worker_id, bool stopped_by_limit,
                                bool pruned_by_bound) {
   informing_scope informing(tree.informing_workers);
-  std::lock_guard<std::mutex> guard(result_mutex);
+  std::lock_guard<std::timed_mutex> guard(result_mutex);
   if (id == no_index) return false;
   const std::shared_ptr<mip_node> node = find_node(id);
   if (!node) return false;
@@ -243,44 +244,62 @@ bool pm_scheduler::choose_final_solution(zr::lp::lp_solution& chosen, double& ch
 }
 
 zr::result_status pm_scheduler::process_result() {
-  // A thread left running must not change the tree while it is read.
-  std::lock_guard<std::mutex> results(result_mutex);
-  const node_result_info tree_best = tree.get_best_node();
-  const std::shared_ptr<mip_node> best_node = find_node(tree_best.node_id);
-  if (best_node) {
-    best_info = tree_best;
-    const bool from_root = root && best_info.worker_id == root->worker_id && best_info.node_id == root->node_id.load();
-    if (from_root) {
-      best_solution = root->get_final_solution();
-    } else if (!best_node->solution_propagation(best_solution)) {
-      ZR_LOG(warning, ulmo, "Solution of best node[id=%zd] could not be mapped back to the input model.", best_info.node_id);
-      best_solution.set_valid(false);
-    }
+  // A thread left running must not change the tree while it is read. Every thread had its time to
+  // end: one left behind while it holds the results does not hold up the run, the tree is then not read.
+  std::unique_lock<std::timed_mutex> results(result_mutex, std::defer_lock);
+  bool tree_usable = true;
+  if (!threads_abandoned.load()) {
+    results.lock();
+  } else if (!results.try_lock_for(std::chrono::seconds(1))) {
+    tree_usable = false;
+    ZR_LOG(warning, ulmo, "PMIP result: a thread left behind holds the search tree; the result is the root worker's.");
   }
-  tree.inform_about_end();
+  std::shared_ptr<mip_node> best_node;
+  if (tree_usable) {
+    const node_result_info tree_best = tree.get_best_node();
+    best_node = find_node(tree_best.node_id);
+    if (best_node) {
+      best_info = tree_best;
+      const bool from_root = root && best_info.worker_id == root->worker_id && best_info.node_id == root->node_id.load();
+      if (from_root) {
+        best_solution = root->get_final_solution();
+      } else if (!best_node->solution_propagation(best_solution)) {
+        ZR_LOG(warning, ulmo, "Solution of best node[id=%zd] could not be mapped back to the input model.",
+               best_info.node_id);
+        best_solution.set_valid(false);
+      }
+    }
+    tree.inform_about_end();
+  }
   if (root) root->print_result();
+  // The tree's verdicts, read once.
+  const bool t_solved = tree_usable && tree.is_solved();
+  const bool t_optimal = tree_usable && tree.is_optimal();
+  const bool t_feasible = tree_usable && tree.is_feasible();
+  const bool t_infeasible = tree_usable && tree.is_infeasible();
+  const bool t_unknown = !tree_usable || tree.is_unknown();
 
   uint8_t t = 0;
-  if (tree.is_solved())
-    t = tree.is_optimal() ? 30 : tree.is_feasible() ? 10 : 20;
+  if (t_solved)
+    t = t_optimal ? 30 : t_feasible ? 10 : 20;
   else
-    t = tree.is_feasible() ? 10 : 0;
+    t = t_feasible ? 10 : 0;
   ZR_LOG(info, ulmo, "MIP tree solut. result = %s (%d)", status_text(t), static_cast<int>(t));
-  have_global_incumbent();
+  if (tree_usable) have_global_incumbent();
 
-  const double tree_time = static_cast<double>(tree.tree_timer.elapsed()) / 1e6;
+  const double tree_time = tree_usable ? static_cast<double>(tree.tree_timer.elapsed()) / 1e6 : 0.0;
   const std::shared_ptr<mip_node> root_node = root ? find_node(root->node_id.load()) : nullptr;
-  const double root_time = root_node ? static_cast<double>(root_node->node_timer.elapsed()) / 1e6 : 2 * tree_time;
+  const double root_time = root_node && tree_usable ? static_cast<double>(root_node->node_timer.elapsed()) / 1e6 : 2 * tree_time;
   const int root_status = root ? root->get_model_status() : 0;
   const bool root_unknown = !root || root->is_unknown();
   const bool root_end = root && root->is_end();
 
   uint8_t s = 0;
   bool guard = false;
-  if (root_unknown && tree.is_unknown()) {
+  if (root_unknown && t_unknown) {
     s = 0;
-  } else if (root_end || tree.is_solved()) {
-    if (global_incumbent_found.load() && tree.is_infeasible()) {
+  } else if (root_end || t_solved) {
+    if (global_incumbent_found.load() && t_infeasible) {
       s = 30;
       guard = true;
     } else if (root && root->has_optimal()) {
@@ -292,10 +311,10 @@ zr::result_status pm_scheduler::process_result() {
         best_solution = f;
       }
       guard = true;
-    } else if (tree.is_optimal() && tree.is_solved()) {
+    } else if (t_optimal && t_solved) {
       s = 30;
       guard = true;
-    } else if ((root && root->has_infeasible()) || tree.is_infeasible()) {
+    } else if ((root && root->has_infeasible()) || t_infeasible) {
       s = 20;
     } else {
       s = t;
@@ -350,7 +369,7 @@ zr::result_status pm_scheduler::process_result() {
   ZR_LOG(info, ulmo, "      best MIP node id = %zd     {node[id=%zd]}", best_info.node_id, best_info.node_id);
   ZR_LOG(info, ulmo, "  parallel MIP threads = %d (workers)", static_cast<int>(desc.thread_count));
   const double sign = objective_inverted ? -1.0 : 1.0;
-  if ((root && root->has_feasible()) || tree.is_feasible() || global_incumbent_found.load())
+  if ((root && root->has_feasible()) || t_feasible || global_incumbent_found.load())
     ZR_LOG(info, ulmo, " final objective value = %.12f   {obj_sense = %s}   (final gap = %f %%)",
            sign * calc_final_best_obj_value(), objective_inverted ? "max" : "min", 100 * best_info.solve_gap);
   const double run_sec = static_cast<double>(run_timer.elapsed()) / 1e6;
