@@ -386,4 +386,31 @@ TEST(PmipVavo, SmallModelsThroughVavo) {
   }
 }
 
+// The tree alone through VAVO: every node presolved, solved and postsolved by VAVO, the answer mapped
+// back through the presolves of all ancestors; the root worker (scripted) gives up.
+TEST(PmipVavo, TreeAloneThroughVavo) {
+  pmip_test::root_holder root;
+  std::mt19937 rng(2718);
+  int from_tree = 0;
+  for (int k = 0; k < 6; k++) {
+    const zr::lp::lp_model m = pmip_test::model_of(pmip_test::random_spec(rng, 8 + k % 3, 3 + k % 2));
+    pmip_test::fake_script script;
+    script.root_gives_up = true;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto fake = pmip_test::fake_factory(script);
+    // The second solver made is the root worker's (the first is the root node's presolve).
+    node_solver_factory mixed = [calls, fake]() -> std::unique_ptr<node_solver> {
+      if (calls->fetch_add(1) == 1) return fake();
+      return make_vavo_node_solver();
+    };
+    const uint64_t errors = root.errors();
+    const auto r = pmip_test::run_pmip(m, mixed, 3 + k % 3, 600, &script);
+    const std::string what = "vavo tree model " + std::to_string(k);
+    expect_sound(r, m, true, what);
+    EXPECT_EQ(root.errors(), errors) << what;
+    from_tree += r.status == zr::result_status::optimum ? 1 : 0;
+  }
+  EXPECT_GT(from_tree, 0);
+}
+
 }  // namespace
