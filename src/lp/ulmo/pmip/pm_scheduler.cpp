@@ -199,7 +199,7 @@ double pm_scheduler::get_incumbent() const {
 }
 
 bool pm_scheduler::prepare_node_to_run(unsigned worker_id) {
-  std::lock_guard<std::timed_mutex> guard(result_mutex);
+  std::lock_guard<std::mutex> guard(result_mutex);
   if (tree.informing_workers.load() != 0) return false;
   if (!tree.is_root_branched() && !is_root_worker_done() && desc.time_limit > get_elapsed_sec() + time_reserve) {
     const size_t id = tree.get_node_id_to_run();
@@ -218,7 +218,7 @@ bool pm_scheduler::prepare_node_to_run(unsigned worker_id) {
 }
 
 void pm_scheduler::node_unloadable(size_t id) {
-  std::lock_guard<std::timed_mutex> guard(result_mutex);
+  std::lock_guard<std::mutex> guard(result_mutex);
   tree.close_unresolved(id);
 }
 

@@ -84,7 +84,7 @@ class pm_scheduler : public std::enable_shared_from_this<pm_scheduler> {
   zr::lp::lp_solution best_solution;
   zr::events::timer run_timer;
   std::unordered_map<std::string, size_t> var_branch_in_solved;
-  std::timed_mutex result_mutex;
+  std::mutex result_mutex;
   mutable std::mutex nodes_mutex;
   std::atomic<bool> stop_flag{false};
   std::atomic<bool> global_incumbent_found{false};

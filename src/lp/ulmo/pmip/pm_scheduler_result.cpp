@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "core/log.hpp"
 #include "lp/ulmo/pmip/mip_node.hpp"
@@ -61,7 +62,7 @@ bool pm_scheduler::update_var_branch_in_solved(const std::string& name, int64_t 
 bool pm_scheduler::node_result(size_t id, const node_solver& solver, unsigned worker_id, bool stopped_by_limit,
                                bool pruned_by_bound) {
   informing_scope informing(tree.informing_workers);
-  std::lock_guard<std::timed_mutex> guard(result_mutex);
+  std::lock_guard<std::mutex> guard(result_mutex);
   if (id == no_index) return false;
   const std::shared_ptr<mip_node> node = find_node(id);
   if (!node) return false;
@@ -246,12 +247,16 @@ bool pm_scheduler::choose_final_solution(zr::lp::lp_solution& chosen, double& ch
 zr::result_status pm_scheduler::process_result() {
   // A thread left running must not change the tree while it is read. Every thread had its time to
   // end: one left behind while it holds the results does not hold up the run, the tree is then not read.
-  std::unique_lock<std::timed_mutex> results(result_mutex, std::defer_lock);
+  std::unique_lock<std::mutex> results(result_mutex, std::defer_lock);
   bool tree_usable = true;
   if (!threads_abandoned.load()) {
     results.lock();
-  } else if (!results.try_lock_for(std::chrono::seconds(1))) {
-    tree_usable = false;
+  } else {
+    for (int ms = 0; ms < 1000 && !results.try_lock(); ms += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    tree_usable = results.owns_lock();
+  }
+  if (!tree_usable) {
     ZR_LOG(warning, ulmo, "PMIP result: a thread left behind holds the search tree; the result is the root worker's.");
   }
   std::shared_ptr<mip_node> best_node;
