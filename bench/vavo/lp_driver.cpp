@@ -1,9 +1,11 @@
-// vavo_lp_driver <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|ulmo> [time limit seconds] [option=value...]
+// vavo_lp_driver <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|vavo-warm|vavo-reset|ulmo> [time limit seconds]
+//   [option=value...]
 // Reads the model, solves it with default options and prints one line (vavo-run: through the solver
 // object, passModel and run, with solver=ipm the iterations of the interior-point method;
 // vavo-presolve: presolve, dual simplex on the reduced LP, postsolve, objective of the original LP):
 //   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -98,6 +100,64 @@ int main(int argc, char** argv) {
     objective = zr::ulmo::storage_objective(sp, r);
     iterations = static_cast<long>(r.phase_one_iterations + r.phase_two_iterations);
     status = r.outcome == zr::ulmo::simplex_outcome::optimal ? "Optimal" : "Other";
+  } else if (solver == "vavo-warm" || solver == "vavo-reset") {
+    // 100 branching-style bound cuts on the solver object, each re-solved: vavo-warm as the
+    // object does (the engine keeps its factor), vavo-reset with the basis set anew before each
+    // re-solve, so that the engine must refactorize. Prints the time of the re-solves alone.
+    vavo::HgLp lp;
+    if (!toHgLp(*storage, lp)) return 3;
+    vavo::vavo_solver vavo;
+    vavo.setOptionValue("output_flag", false);
+    for (const auto& [name, value] : settings) vavo.setOptionValue(name, value);
+    if (vavo.passModel(std::move(lp)) == vavo::HgStatus::Error) return 3;
+    vavo.run();
+    const vavo::HgLp original = vavo.getLp();
+    uint64_t rng = std::getenv("PLIVEX_WARM_SEED") ? std::strtoull(std::getenv("PLIVEX_WARM_SEED"), nullptr, 10) : 12345;
+    auto next = [&rng]() {
+      rng ^= rng << 13;
+      rng ^= rng >> 7;
+      rng ^= rng << 17;
+      return rng;
+    };
+    const auto r0 = std::chrono::steady_clock::now();
+    for (int step = 0; step < 100; step++) {
+      if (step % 10 == 9 || vavo.getModelStatus() != vavo::HgModelStatus::kOptimal) {
+        vavo.changeColsBounds(0, original.num_col_ - 1, original.col_lower_.data(), original.col_upper_.data());
+      } else {
+        const std::vector<double>& x = vavo.getSolution().col_value;
+        const vavo::HgLp& now = vavo.getLp();
+        std::vector<int> inside;
+        for (int j = 0; j < now.num_col_; j++)
+          if (x[j] > now.col_lower_[j] + 1e-6 && x[j] < now.col_upper_[j] - 1e-6) inside.push_back(j);
+        if (inside.empty()) continue;
+        const int j = inside[next() % inside.size()];
+        if (next() % 2)
+          vavo.changeColBounds(j, now.col_lower_[j], 0.5 * (x[j] + now.col_lower_[j]));
+        else
+          vavo.changeColBounds(j, 0.5 * (x[j] + now.col_upper_[j]), now.col_upper_[j]);
+      }
+      if (solver == "vavo-reset" && vavo.getBasis().valid) {
+        const vavo::HgBasis basis = vavo.getBasis();
+        vavo.setBasis(basis, "");
+      }
+      const bool log_step = std::getenv("PLIVEX_WARM_LOGSTEP") && std::atoi(std::getenv("PLIVEX_WARM_LOGSTEP")) == step;
+      if (log_step) {
+        vavo.setOptionValue("output_flag", true);
+        vavo.setOptionValue("log_to_console", true);
+        vavo.setOptionValue("log_dev_level", 1);
+      }
+      vavo.run();
+      if (log_step) vavo.setOptionValue("output_flag", false);
+      iterations += vavo.getInfo().simplex_iteration_count;
+      if (std::getenv("PLIVEX_WARM_TRACE"))
+        std::fprintf(stderr, "step %d iterations %d status %s\n", step, vavo.getInfo().simplex_iteration_count,
+                     vavo.modelStatusToString(vavo.getModelStatus()).c_str());
+    }
+    objective = vavo.getInfo().objective_function_value;
+    status = vavo.modelStatusToString(vavo.getModelStatus());
+    const double resolve = std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count();
+    std::printf("%.4f %ld %.12g %s\n", resolve, iterations, objective, status.c_str());
+    return 0;
   } else if (solver == "vavo-run") {
     vavo::HgLp lp;
     if (!toHgLp(*storage, lp)) return 3;

@@ -460,3 +460,20 @@ def test_mip_models_reach_their_optimum(rel, roads, tmp_path):
         assert m.run() == 30, road
         check_mip_run(m, storage, expected, stats)
         m.stop()
+
+
+def test_local_mip_heuristic_on_reaches_the_optimum(tmp_path):
+    """vavo.mip_heuristic_run_local_mip reaches the solver: on, a MIP still ends at its known optimum."""
+    rel = "mip/flugpl.mps.gz"
+    expected = mip_answers()[rel]
+    path = local_copy(rel, tmp_path)
+    stats = tmp_path / "stats"
+    stats.mkdir()
+    m = manager(tmp_path, lp=path, **{"vavo.mip_heuristic_run_local_mip": "true", "vavo.saving_statistics": "true",
+                                      "vavo.statistics_dir": str(stats), "vavo.output_flag": "true"})
+    assert m.run() == 30
+    check_mip_run(m, kve.lp_storage(m.get_lp_storage(VAVO)), expected, stats)
+    m.stop()
+    # The search ran: its closing line is in the log.
+    logs = [os.path.join(tmp_path, f) for f in os.listdir(tmp_path) if f.endswith(".log")]
+    assert any("LM: global iters" in open(f, errors="replace").read() for f in logs), logs

@@ -1041,7 +1041,7 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
         options_.objective_bound = kHgInf;
         const HgStatus call_status = timedSolveLp(reduced_lp, "Solving the presolved LP", presolved_lp_time);
         options_.objective_bound = saved_objective_bound;
-        if (simplex_engine_.status_.initialised_for_solve)
+        if (simplex_engine_.status_.solve_initialised)
           final_pivot_threshold = simplex_engine_.info_.factor_pivot_threshold;
         return_status = interpretCallStatus(lo, call_status, return_status, "callSolveLp");
         if (return_status == HgStatus::Error) return finish(HgStatus::Error);

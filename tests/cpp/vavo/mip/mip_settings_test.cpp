@@ -1,5 +1,6 @@
 // The settings table: presolve, restarts, each heuristic, seeds and thread counts all reach one
-// optimum on every model, and two runs with the same settings search the same number of nodes.
+// optimum on every model, and two runs with the same settings search the same number of nodes
+// (unless a heuristic of the setting stops on the clock).
 #include <functional>
 #include <random>
 
@@ -15,6 +16,7 @@ struct Setting {
   std::string name;
   std::function<void(vavo_solver&)> apply;
   int threads = 1;
+  bool repeatable = true;  // false: a heuristic stops on the clock, so the point it hands over may vary
 };
 
 std::vector<Setting> settings() {
@@ -28,6 +30,13 @@ std::vector<Setting> settings() {
           {"feasibility jump off", flag("mip_heuristic_run_feasibility_jump", false)},
           {"zi round on", flag("mip_heuristic_run_zi_round", true)},
           {"shifting on", flag("mip_heuristic_run_shifting", true)},
+          {"local mip on",
+           [](vavo_solver& s) {
+             s.setOptionValue("mip_heuristic_run_local_mip", true);
+             s.setOptionValue("mip_heuristic_local_mip_rel_timeout", 0.2);
+           },
+           1, false},
+          {"local mip off", flag("mip_heuristic_run_local_mip", false)},
           {"seed 1", [](vavo_solver& s) { s.setOptionValue("random_seed", 1); }},
           {"seed 7", [](vavo_solver& s) { s.setOptionValue("random_seed", 7); }},
           {"threads 4", [](vavo_solver&) {}, 4}};
@@ -72,7 +81,9 @@ TEST(MipSettings, OneOptimumAndRepeatableNodeCounts) {
       const Outcome a = solve(lp, setting);
       const Outcome b = solve(lp, setting);
       EXPECT_EQ(a.status, b.status);
-      EXPECT_EQ(a.nodes, b.nodes);
+      if (setting.repeatable) {
+        EXPECT_EQ(a.nodes, b.nodes);
+      }
       if (first) {
         reference = a;
         first = false;
