@@ -199,3 +199,14 @@ def test_node_limit_and_gap_best_rule_end_the_run_with_what_is_known(setting, tm
             assert within_gap(objective, known(rel))
     m.stop()
 
+
+
+def test_local_mip_heuristic_setting_leaves_the_run_whole(tmp_path):
+    # The heuristic's threads are named process-wide: the workers do not run it, the answer stands.
+    rel = "mip/enigma.mps.gz"
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path),
+                **{"vavo.pmip_threads": "4", "vavo.mip_heuristic_run_local_mip": "true"})
+    assert m.run() == 30
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    assert within_gap(checked_solution(m, storage), known(rel))
+    m.stop()

@@ -54,7 +54,13 @@ using node_solver_factory = std::function<std::unique_ptr<node_solver>()>;
 // VAVO through its framework wrapper.
 class vavo_node_solver final : public node_solver {
  public:
-  bool init(bool pmip) override { return wrapper.init(pmip); }
+  // The local-MIP heuristic's launcher names its threads process-wide ("lm_node_" and a number), so
+  // two solves running it at once would take each other's threads: it stays off in the parallel MIP.
+  bool init(bool pmip) override {
+    const bool ok = wrapper.init(pmip);
+    if (pmip && wrapper.get_solver()) wrapper.get_solver()->setOptionValue("mip_heuristic_run_local_mip", false);
+    return ok;
+  }
   void set_solver_name(const std::string& name) override { wrapper.set_solver_name(name); }
   void set_thread_count(unsigned count) override { wrapper.set_thread_count(count); }
   void set_parallel(const std::string& value) override { wrapper.set_parallel(value); }

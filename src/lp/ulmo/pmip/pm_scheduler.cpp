@@ -9,7 +9,9 @@
 #include "lp/ulmo/pmip/mip_node.hpp"
 #include "lp/ulmo/pmip/node_worker.hpp"
 #include "lp/ulmo/pmip/root_worker.hpp"
+#include "framework/i_param_manager.hpp"
 #include "runtime/i_thread_manager.hpp"
+#include "vavo/adapter/vavo_param.hpp"
 
 namespace zr::ulmo::pmip {
 
@@ -275,6 +277,11 @@ zr::result_status pm_scheduler::solve() {
     ZR_LOG(error, ulmo, "PMIP scheduler has no thread service: the run cannot start its workers.");
     return zr::result_status::error;
   }
+  if (zr::global_root* groot = zr::global_root::s_instance)
+    if (zr::store::i_param_manager* pm = groot->param_manager())
+      if (pm->get_bool(linhg::pid::mip_heuristic_run_local_mip))
+        ZR_LOG(notice, ulmo, "PMIP: vavo.mip_heuristic_run_local_mip is not taken by the workers (its threads are named "
+               "process-wide, so concurrent solves would share them).");
   run_timer.start();
   clock_start.store(zr::get_system_time());
   clock_running.store(true);
