@@ -45,8 +45,9 @@ def manager(tmp_path, **extra):
     return make_manager(tmp_path, **params)
 
 
-def check_point(storage, sol, tol=1e-6):
-    """The point meets the storage's bounds and rows, and its objective is the reported one."""
+def check_point(storage, sol, tol=1e-6, check_objective=True):
+    """The point meets the storage's bounds and rows, and its objective is the reported one (a linear
+    objective only)."""
     n = storage.get_col_count()
     x = [sol.get_x(j) for j in range(n)]
     for j in range(n):
@@ -62,6 +63,8 @@ def check_point(storage, sol, tol=1e-6):
         left, right = storage.get_row_left_border(i), storage.get_row_right_border(i)
         slack = tol * max(1.0, size[i], abs(left) if math.isfinite(left) else 0, abs(right) if math.isfinite(right) else 0)
         assert left - slack <= activity[i] <= right + slack, (i, left, activity[i], right)
+    if not check_objective:
+        return
     objective = storage.get_objective_offset() + sum(storage.get_objective_coef(j) * x[j] for j in range(n))
     assert math.isclose(objective, sol.get_objective_value(), rel_tol=1e-6, abs_tol=1e-6)
 

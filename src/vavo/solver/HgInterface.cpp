@@ -75,6 +75,12 @@ HgStatus vavo_solver::passModel(HgModel model) {
   if (!lpDimensionsOk("passModel", lp, lo)) return refuse();
   if (model_.hessian_.format_ != HessianFormat::kTriangular && model_.hessian_.format_ != HessianFormat::kSquare)
     return refuse();
+  // Completing the Hessian to the column count would silently drop the columns beyond it.
+  if (model_.hessian_.dim_ > lp.num_col_) {
+    hgLogUser(lo, HgLogType::kError, "Hessian dimension = %d is incompatible with matrix dimension = %d\n",
+              model_.hessian_.dim_, lp.num_col_);
+    return refuse();
+  }
   HgStatus return_status = interpretCallStatus(lo, assessLp(lp, options_), HgStatus::Ok, "assessLp");
   if (return_status == HgStatus::Error) return refuse();
   lp.a_matrix_.ensureColwise();
