@@ -210,3 +210,14 @@ def test_local_mip_heuristic_setting_leaves_the_run_whole(tmp_path):
     storage = kve.lp_storage(m.get_lp_storage(VAVO))
     assert within_gap(checked_solution(m, storage), known(rel))
     m.stop()
+
+
+@pytest.mark.parametrize("limit", ["0", "3"])
+def test_a_limit_below_the_tree_reserve_leaves_the_root_to_finish(limit, tmp_path):
+    # The tree needs 10 s of reserve; below that the root worker alone solves the model (0 becomes 1 s).
+    rel = "mip/flugpl.mps.gz"
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.pmip_threads": "4", "vavo.time_limit": limit})
+    assert m.run() == 30
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    assert within_gap(checked_solution(m, storage), known(rel))
+    m.stop()

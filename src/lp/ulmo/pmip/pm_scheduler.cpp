@@ -57,6 +57,7 @@ bool pm_scheduler::init(const work_desc& d) {
   desc = d;
   tree.init(this, desc);
   stop_flag.store(false);
+  root_spared.store(false);
   root.reset();
   global_incumbent_found.store(false);
   run_timer.reset();
@@ -308,8 +309,9 @@ zr::result_status pm_scheduler::solve() {
              "PMIP terminate (init loop at building tree): global time (%.3f sec) more than time_limit (%.3f sec); "
              "timer_r = %s, tree build result = %s; root done = %s",
              elapsed, desc.time_limit, yes_no(time_over), yes_no(init_nodes_ok->load()), yes_no(root_done));
-      stop_flag.store(true);
       // The tree is given up; the root worker keeps its own time limit.
+      root_spared.store(true);
+      stop_flag.store(true);
       terminate_node_workers();
       if (!root_done) wait_for_root(time_over ? "no time for the tree" : "tree build failed");
       terminate_worker();

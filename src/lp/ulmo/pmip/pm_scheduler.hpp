@@ -87,6 +87,9 @@ class pm_scheduler : public std::enable_shared_from_this<pm_scheduler> {
   std::mutex result_mutex;
   mutable std::mutex nodes_mutex;
   std::atomic<bool> stop_flag{false};
+  // Set when the tree is given up early and the root worker is to go on: its callback then does not
+  // take the stop flag for a stop of its own solve.
+  std::atomic<bool> root_spared{false};
   std::atomic<bool> global_incumbent_found{false};
   std::atomic<double> root_incumbent_obj{c_inf};
   std::atomic<double> node_incumbent_obj{c_inf};

@@ -33,7 +33,7 @@ bool root_worker::init(unsigned id, pm_scheduler* owner) {
   callbacks.gap_threshold = d.gap_threshold;
   callbacks.interrupt_test = [this](bool force) {
     if (force) scheduler->set_user_termination();
-    return force || interrupt.load() || scheduler->stop_flag.load();
+    return force || interrupt.load() || (scheduler->stop_flag.load() && !scheduler->root_spared.load());
   };
   callbacks.improving_notifier = [this](double x) { scheduler->root_incumbent_obj.store(x); };
   callbacks.best_objective_notifier = [this](double x) { scheduler->update_best_obj_value_all_nodes(x); };

@@ -104,6 +104,7 @@ struct fake_script {
   double presolve_verdict_rate = 1;  // an infeasible or fixed node gets its verdict from presolve
   double solve_error_rate = 0;     // the solve ends in a solver error without a point
   int max_delay_ms = 0;            // each solve and presolve takes a random time up to this
+  int min_delay_ms = 0;            // and at least this
   // The root (the solver named "..._root"): gives up with a time-limit status after it may finish;
   // with a point when root_keeps_point (the enumeration's point, or a worse feasible one).
   bool root_gives_up = false;
@@ -269,7 +270,7 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
   }
   int random_delay() {
     if (script.max_delay_ms <= 0) return 0;
-    std::uniform_int_distribution<int> d(0, script.max_delay_ms);
+    std::uniform_int_distribution<int> d(std::min(script.min_delay_ms, script.max_delay_ms), script.max_delay_ms);
     return d(rng);
   }
   static void pause(int ms) {

@@ -309,6 +309,36 @@ TEST(PmipRun, TimeLimitEndsTheRunWithWhatIsKnown) {
   expect_sound(r, m, false, "time limit");
 }
 
+TEST(PmipRun, ALimitTooShortForTheTreeLeavesTheRootToFinish) {
+  // Below the 10 s reserve the tree is given up at once; the root worker still solves the model.
+  pmip_test::root_holder root;
+  pmip_test::spec sp;  // min -x0 - x1 - x2, x0 + x1 + x2 <= 2, binaries: optimum -2
+  sp.cost = {-1, -1, -1};
+  sp.lo = {0, 0, 0};
+  sp.up = {1, 1, 1};
+  sp.rows = {{1, 1, 1}};
+  sp.rlo = {-kInf};
+  sp.rup = {2};
+  pmip_test::spec none = sp;  // x0 + x1 + x2 = 1.5 has no integer point
+  none.rlo = {1.5};
+  none.rup = {1.5};
+  struct row {
+    const pmip_test::spec* model;
+    double limit;
+    int status;
+  };
+  const row rows[] = {{&sp, 1.0, 30}, {&sp, 5.0, 30}, {&none, 5.0, 20}};
+  for (const row& r : rows) {
+    const zr::lp::lp_model m = pmip_test::model_of(*r.model);
+    pmip_test::fake_script script;
+    script.min_delay_ms = 400;  // the root is still solving when the build wait gives the tree up
+    script.max_delay_ms = 600;
+    const auto res = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 3, r.limit, &script);
+    EXPECT_EQ(static_cast<int>(res.status), r.status) << r.limit;
+    expect_sound(res, m, true, "short limit");
+  }
+}
+
 TEST(PmipRun, AWedgedWorkerIsLeftBehind) {
   pmip_test::root_holder root;
   pmip_test::spec sp;
