@@ -221,3 +221,73 @@ def test_a_limit_below_the_tree_reserve_leaves_the_root_to_finish(limit, tmp_pat
     storage = kve.lp_storage(m.get_lp_storage(VAVO))
     assert within_gap(checked_solution(m, storage), known(rel))
     m.stop()
+
+
+def odd_storages():
+    """Small MIPs at the edges: unbounded ones (presolve cannot tell them from infeasible), no rows,
+    every column fixed, no objective."""
+    import random
+
+    def base(n, integer=lambda j: True):
+        s = kve.lp_storage()
+        xs = [s.add_var("x%d" % j) for j in range(n)]
+        for j, x in enumerate(xs):
+            if integer(j):
+                assert s.set_var_as_integer(x)
+        return s, xs
+
+    def row(s, kind, rhs, cells, name):
+        r = s.add_row_info(kind, name)
+        assert s.set_row_rhs(r, rhs)
+        for x, a in cells:
+            assert s.add_cell(r, x, a)
+
+    def objective(s, cells):
+        s.update_objective_size(s.get_col_count())
+        for x, c in cells:
+            assert s.add_objective_item(x, c)
+
+    out = []
+    s, (x, y) = base(2)
+    row(s, kve.ineq_type.less_equal, 1.0, [(x, 1.0), (y, -1.0)], "r")
+    objective(s, [(x, -1.0), (y, -1.0)])
+    out.append(("unbounded", s))
+    rng = random.Random(3)
+    for k in range(3):
+        s, xs = base(6, lambda j: j % 2 == 0)
+        for i in range(4):
+            row(s, kve.ineq_type.less_equal, rng.randint(1, 9) + 0.5,
+                [(xs[j], float(rng.choice([-3, -2, -1, 1, 2]))) for j in rng.sample(range(6), 3)], "r%d" % i)
+        objective(s, [(x, float(rng.choice([-2, -1, 1]))) for x in xs])
+        out.append(("random %d" % k, s))
+    s, (x, y) = base(2)
+    assert s.set_upper_var_bound(x, 3.0) and s.set_upper_var_bound(y, 4.0)
+    objective(s, [(x, -1.0), (y, 2.0)])
+    out.append(("no rows", s))
+    s, (x, y) = base(2)
+    for v, b in ((x, 2.0), (y, 1.0)):
+        assert s.set_lower_var_bound(v, b) and s.set_upper_var_bound(v, b)
+    row(s, kve.ineq_type.less_equal, 5.0, [(x, 1.0), (y, 1.0)], "r")
+    objective(s, [(x, 1.0), (y, 1.0)])
+    out.append(("fixed", s))
+    s, (x, y) = base(2)
+    assert s.set_upper_var_bound(x, 3.0) and s.set_upper_var_bound(y, 4.0)
+    row(s, kve.ineq_type.equality, 5.0, [(x, 2.0), (y, 1.0)], "r")
+    out.append(("no objective", s))
+    return out
+
+
+def test_small_models_at_the_edges_agree_with_serial_vavo(tmp_path):
+    # An unbounded MIP once came back infeasible (20): its "infeasible or unbounded" closed nodes as infeasible.
+    for name, storage in odd_storages():
+        statuses, objectives = [], []
+        for use in ("false", "true"):
+            m = manager(tmp_path, **{"vavo.pmip_use": use, "vavo.pmip_threads": "3"})
+            m.set_input_lp_storage(kve.lp_storage(storage))
+            statuses.append(m.run())
+            if statuses[-1] in (10, 30):
+                objectives.append(checked_solution(m, storage))
+            m.stop()
+        assert statuses[1] == statuses[0], (name, statuses)
+        if statuses[0] == 30:
+            assert within_gap(objectives[1], objectives[0]), (name, objectives)

@@ -82,6 +82,12 @@ bool mip_node::activate() {
 }
 
 bool mip_node::check_presolve_infeasible() {
+  if (presolve.wrapper->check_presolve_infeasible_or_unbounded()) {
+    // An unbounded model must not end as infeasible: the node is closed without a verdict.
+    ZR_LOG(info, ulmo, "Node[id=%zd]: presolve found it infeasible or unbounded.", id);
+    deal_unresolved();
+    return true;
+  }
   if (!presolve.wrapper->check_presolve_infeasible()) return false;
   close(zr::result_status::unsat);
   up_propagation();

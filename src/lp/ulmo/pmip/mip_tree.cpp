@@ -178,8 +178,10 @@ bool mip_tree::inform_node_result(size_t node_id, int model_status, bool has_inc
       return best;
     }
     case 8:  // Infeasible
-    case 9:  // Primal infeasible or unbounded
       node->deal_infeasible();
+      return false;
+    case 9:  // Primal infeasible or unbounded: an unbounded model must not end as infeasible
+      node->deal_unresolved();
       return false;
     default:
       if (has_incumbent) {

@@ -30,6 +30,9 @@ class node_solver {
 
   virtual bool do_presolve(const zr::lp::lp_model& model) = 0;
   virtual bool check_presolve_infeasible() const = 0;
+  // Presolve could not tell an infeasible model from an unbounded one (check_presolve_infeasible
+  // holds for it too): no verdict a node may be closed with.
+  virtual bool check_presolve_infeasible_or_unbounded() const { return false; }
   virtual bool check_presolve_optimal() const = 0;
   virtual const zr::lp::lp_model& get_presolved_lp_model() const = 0;
   virtual bool do_postsolve(const zr::lp::lp_solution& solution) = 0;
@@ -72,6 +75,10 @@ class vavo_node_solver final : public node_solver {
   void init_callback_node(linhg::callback_pack* pack) override { wrapper.init_callback_node(pack); }
   bool do_presolve(const zr::lp::lp_model& model) override { return wrapper.do_presolve(model); }
   bool check_presolve_infeasible() const override { return wrapper.check_presolve_infeasible(); }
+  bool check_presolve_infeasible_or_unbounded() const override {
+    return wrapper.get_solver() != nullptr &&
+           wrapper.get_solver()->getModelPresolveStatus() == vavo::HgPresolveStatus::kUnboundedOrInfeasible;
+  }
   bool check_presolve_optimal() const override { return wrapper.check_presolve_optimal(); }
   // A presolve that left no column (stopped early or never run) has no model to convert: an empty one
   // is given without the converter's error line.

@@ -112,6 +112,7 @@ struct fake_script {
   std::function<bool()> root_may_finish;  // polled every ms before the root ends; empty: at once
   int root_wait_ms = 60000;               // bound on that wait
   bool ignore_interrupts = false;         // the solve runs its whole delay whatever it is told
+  bool infeasible_or_unbounded = false;   // every infeasibility is told as "infeasible or unbounded"
   uint32_t seed = 1;
   std::atomic<int> solves{0};
   std::atomic<int> presolves{0};
@@ -165,6 +166,9 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
     return true;
   }
   bool check_presolve_infeasible() const override { return verdict == infeasible; }
+  bool check_presolve_infeasible_or_unbounded() const override {
+    return verdict == infeasible && script.infeasible_or_unbounded;
+  }
   bool check_presolve_optimal() const override { return verdict == empty; }
   const zr::lp::lp_model& get_presolved_lp_model() const override { return presolved; }
   bool do_postsolve(const zr::lp::lp_solution& reduced) override {
@@ -231,7 +235,7 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
       return true;
     }
     if (!e.found) {
-      status = 8;
+      status = script.infeasible_or_unbounded ? 9 : 8;
       set_point({});
       return true;
     }

@@ -171,6 +171,30 @@ TEST(PmipRun, FinalStatusTable) {
   }
 }
 
+TEST(PmipRun, InfeasibleOrUnboundedIsNoVerdict) {
+  // Presolve and solves that cannot tell infeasible from unbounded close nodes without a verdict:
+  // an infeasible model whose root worker gives up ends unknown, never infeasible.
+  pmip_test::root_holder root;
+  pmip_test::spec none;  // x0 + x1 + x2 = 1.5 over binaries has no integer point
+  none.cost = {-1, -1, -1};
+  none.lo = {0, 0, 0};
+  none.up = {1, 1, 1};
+  none.rows = {{1, 1, 1}};
+  none.rlo = {1.5};
+  none.rup = {1.5};
+  const zr::lp::lp_model m = pmip_test::model_of(none);
+  for (const double verdicts : {1.0, 0.0}) {  // by presolve, by the node solves
+    pmip_test::fake_script script;
+    script.infeasible_or_unbounded = true;
+    script.root_gives_up = true;
+    script.presolve_verdict_rate = verdicts;
+    script.root_wait_ms = 2000;
+    const auto res = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 4, 600, &script);
+    EXPECT_EQ(static_cast<int>(res.status), 0) << verdicts;
+    EXPECT_FALSE(res.model->get_solution().is_valid()) << verdicts;
+  }
+}
+
 TEST(PmipRun, MaximisationComesBackInItsSense) {
   pmip_test::root_holder root;
   pmip_test::spec sp;  // max 3x0 + 2x1 + 4x2 + 5, 2x0 + x1 + 3x2 <= 4, x in {0, 1, 2}
