@@ -233,7 +233,11 @@ void pm_scheduler::start_worker_threads(std::vector<std::string>& names) {
     const std::string name = "pmip_worker_" + std::to_string(w->worker_id);
     // The thread holds its worker and the scheduler (which owns the tree and the nodes) while it runs.
     std::shared_ptr<base_worker> held = w;
-    if (tm->create_thread(name, false, [self, held]() { held->run(); }) != nullptr)
+    const bool node_work = w != root;
+    if (tm->create_thread(name, false, [self, held, node_work]() {
+          if (node_work) yield_to_root_worker();
+          held->run();
+        }) != nullptr)
       created.push_back(name);
     else if (w == root)
       root->set_idle();  // a root worker that never runs is done
@@ -294,6 +298,7 @@ zr::result_status pm_scheduler::solve() {
   auto init_nodes_ok = std::make_shared<std::atomic<bool>>(true);
   const std::shared_ptr<pm_scheduler> self = shared_from_this();
   const bool init_thread = tm->create_thread(k_init_nodes_thread, true, [self, init_nodes_ok]() {
+    yield_to_root_worker();
     init_nodes_ok->store(self->tree.build_init_nodes());
   }) != nullptr;
   if (!init_thread) init_nodes_ok->store(false);
