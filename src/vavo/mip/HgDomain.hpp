@@ -39,6 +39,10 @@ class HgIntHashSet {
   bool insert(int i) { return set_.insert(static_cast<unsigned long>(i) + 1); }
   bool contains(int i) const { return set_.find(static_cast<unsigned long>(i) + 1); }
   size_t size() const { return set_.size(); }
+  template <typename F>
+  void for_each(F&& f) const {
+    set_.for_each([&](unsigned long k) { f(static_cast<int>(k - 1)); });
+  }
 
  private:
   HgHashTable<unsigned long, void> set_;
@@ -111,6 +115,15 @@ class HgDomain {
     void updateActivityLbChange(int, double, double) {}
     void updateActivityUbChange(int, double, double) {}
     double getObjectiveLower() const { return static_cast<double>(objectiveLower); }
+    // The cutoff constraint sum vals[k] x[inds[k]] <= rhs at a stack position; never asked for
+    // while the propagator is inactive, so this build hands out an empty one.
+    void getPropagationConstraint(int /*stackPos*/, const double*& vals, const int*& inds, int& len, double& rhs,
+                                  int /*leaveOut*/ = -1) const {
+      vals = nullptr;
+      inds = nullptr;
+      len = 0;
+      rhs = kHgInf;
+    }
     HgDomain* domain = nullptr;
     HgCDouble objectiveLower = HgCDouble(0.0);
     int infiniteContributionCount = 0;
