@@ -195,11 +195,14 @@ def test_presolve_library_road_solves_the_original_model(tmp_path):
     m.stop()
 
 
-def test_parallel_mip_is_refused(tmp_path):
+def test_parallel_mip_solves_an_integer_model_from_either_reader(tmp_path):
     path = write(tmp_path, "int.lp", INTEGER_LP)
-    m = manager(tmp_path, lp=path, **{"vavo.pmip_use": "true"})
-    assert m.run() == 101
-    m.stop()
+    for reader in ("true", "false"):
+        m = manager(tmp_path, lp=path, **{"vavo.pmip_use": "true", "vavo.use_zr_reader": reader})
+        assert m.run() == 30, reader
+        sol = m.get_lp_solution(VAVO)
+        assert sol.is_valid() and math.isclose(sol.get_objective_value(), 2.0, abs_tol=1e-9), reader
+        m.stop()
 
 
 def simplex_iterations(folder):
