@@ -12,6 +12,7 @@ namespace vavo {
 class HgMipSolver;
 class HgDomain;
 class HgLp;
+class HgCutPool;
 namespace presolve {
 class HgPostsolveStack;
 }
@@ -42,6 +43,8 @@ class HgCliqueTable {
   void extractCliquesFromCut(const HgMipSolver&, const int*, const double*, int, double) const {}
   void addClique(const HgMipSolver&, CliqueVar*, int, bool = false, int = std::numeric_limits<int>::max()) {}
   void vertexInfeasible(HgDomain&, int, int) {}
+  // Clique cuts violated by an LP point: the empty table has none.
+  void separateCliques(const HgMipSolver&, const std::vector<double>&, HgCutPool&, double) {}
   void runCliqueMerging(HgDomain&) {}
   int getNumImplications(int, int) const { return 0; }
   void buildFrom(const HgLp&, const HgCliqueTable&) {}
