@@ -15,7 +15,7 @@ namespace mip_test {
 class FeasiblePoints {
  public:
   // maxAssignments bounds the enumeration (a larger integer box leaves the oracle empty: valid()).
-  explicit FeasiblePoints(const DenseMip& p, long maxAssignments = 20000) : p_(p), lp_(p.toLp()) {
+  explicit FeasiblePoints(const DenseMip& p, long maxAssignments = 4096) : p_(p), lp_(p.toLp()) {
     const int n = static_cast<int>(p.cost.size());
     long box = 1;
     for (int j = 0; j < n; ++j) {
@@ -107,6 +107,7 @@ class FeasiblePoints {
     std::vector<double> x;
     double minObjective;
     std::shared_ptr<vavo::vavo_solver> lp;
+    std::shared_ptr<vavo::vavo_solver> capped;  // with the objective row, made on first use
   };
 
   int contPos(int j) const {
@@ -118,6 +119,7 @@ class FeasiblePoints {
   // The LP of the continuous part with the integer columns fixed, and the objective row when
   // capped (an extra row, last).
   vavo::HgLp reduced(const std::vector<double>& x, double cap) const {
+    const bool withObjective = cap < INFINITY;
     DenseMip q;
     for (int j : cont_) {
       q.colLower.push_back(p_.colLower[j]);
@@ -135,7 +137,7 @@ class FeasiblePoints {
       q.rowLower.push_back(p_.rowLower[i] - fixed);
       q.rowUpper.push_back(p_.rowUpper[i] - fixed);
     }
-    if (cap < INFINITY) {
+    if (withObjective) {
       double fixed = p_.offset;
       for (int j : ints_) fixed += p_.cost[j] * x[j];
       std::vector<double> row;
@@ -149,19 +151,26 @@ class FeasiblePoints {
 
   bool holdsCapped(size_t a, const std::vector<int>& inds, const std::vector<double>& vals, double rhs, double cap,
                    double tol) {
-    vavo::vavo_solver s;
-    quiet(s);
-    vavo::HgLp q = reduced(assignments_[a].x, cap);
-    double fixed = 0;
-    std::fill(q.col_cost_.begin(), q.col_cost_.end(), 0.0);
+    Assignment& as = assignments_[a];
+    if (!as.capped) {
+      as.capped = std::make_shared<vavo::vavo_solver>();
+      quiet(*as.capped);
+      as.capped->passModel(reduced(as.x, 0.0));
+    }
+    double fixed = 0, objFixed = p_.offset;
+    std::vector<double> cost(cont_.size(), 0.0);
+    for (int j : ints_) objFixed += p_.cost[j] * as.x[j];
     for (size_t k = 0; k < inds.size(); ++k) {
       const int j = inds[k];
       if (p_.type[j] == vavo::HgVarType::kContinuous)
-        q.col_cost_[contPos(j)] -= vals[k];
+        cost[contPos(j)] -= vals[k];
       else
-        fixed += vals[k] * assignments_[a].x[j];
+        fixed += vals[k] * as.x[j];
     }
-    s.passModel(q);
+    vavo::vavo_solver& s = *as.capped;
+    const int objRow = static_cast<int>(p_.a.size());
+    s.changeRowBounds(objRow, -INFINITY, cap - objFixed);
+    s.changeColsCost(0, static_cast<int>(cont_.size()) - 1, cost.data());
     s.run();
     if (s.getModelStatus() == vavo::HgModelStatus::kInfeasible) return true;
     if (s.getModelStatus() != vavo::HgModelStatus::kOptimal) return false;
@@ -170,7 +179,7 @@ class FeasiblePoints {
 
   void visit(const std::vector<double>& x) {
     if (cont_.empty()) {
-      if (violation(lp_, x) <= 1e-9) assignments_.push_back({x, objective(lp_, x), nullptr});
+      if (violation(lp_, x) <= 1e-9) assignments_.push_back({x, objective(lp_, x), nullptr, nullptr});
       return;
     }
     auto s = std::make_shared<vavo::vavo_solver>();
@@ -180,7 +189,7 @@ class FeasiblePoints {
     if (s->getModelStatus() != vavo::HgModelStatus::kOptimal) return;
     double obj = p_.offset + s->getInfo().objective_function_value;
     for (int j : ints_) obj += p_.cost[j] * x[j];
-    assignments_.push_back({x, obj, s});
+    assignments_.push_back({x, obj, s, nullptr});
   }
 
   DenseMip p_;

@@ -1,5 +1,6 @@
-// The settings table: presolve, restarts, each heuristic, seeds and thread counts all reach one
-// optimum on every model, and two runs with the same settings search the same number of nodes.
+// The settings table: presolve, restarts, each heuristic, node separation, seeds and thread counts
+// all reach one optimum on every model, and two runs with the same settings search the same number
+// of nodes.
 #include <functional>
 #include <random>
 
@@ -28,6 +29,8 @@ std::vector<Setting> settings() {
           {"feasibility jump off", flag("mip_heuristic_run_feasibility_jump", false)},
           {"zi round on", flag("mip_heuristic_run_zi_round", true)},
           {"shifting on", flag("mip_heuristic_run_shifting", true)},
+          {"node separation on", flag("mip_allow_cut_separation_at_nodes", true)},
+          {"node separation off", flag("mip_allow_cut_separation_at_nodes", false)},
           {"seed 1", [](vavo_solver& s) { s.setOptionValue("random_seed", 1); }},
           {"seed 7", [](vavo_solver& s) { s.setOptionValue("random_seed", 7); }},
           {"threads 4", [](vavo_solver&) {}, 4}};
