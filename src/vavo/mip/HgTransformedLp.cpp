@@ -37,6 +37,12 @@ HgTransformedLp::HgTransformedLp(const HgLpRelaxation& lp, HgImplications& impli
   columnSum.setDimension(static_cast<int>(size));
   const HgSolution& sol = lp.getSolution();
   const std::vector<double>& x = sol.col_value;
+  lower_.assign(global.colLower.begin(), global.colLower.end());
+  upper_.assign(global.colUpper.begin(), global.colUpper.end());
+  lower_.resize(size, 0.0);
+  upper_.resize(size, 0.0);
+  integral_.resize(size);
+  for (int j = 0; j < numCol_; ++j) integral_[j] = mip.model->integrality_[j] != HgVarType::kContinuous ? 1 : 0;
 
   for (int col : data.continuousCols) {
     implications.cleanupVarbounds(col);
@@ -80,29 +86,23 @@ HgTransformedLp::HgTransformedLp(const HgLpRelaxation& lp, HgImplications& impli
       }
     }
   }
+  // Cleaning the variable bounds may have tightened some column bounds.
+  for (int j = 0; j < numCol_; ++j) {
+    lower_[j] = global.colLower[j];
+    upper_[j] = global.colUpper[j];
+  }
   const std::vector<double>& activity = sol.row_value;
   for (int i = 0; i < numRow; ++i) {
     const double l = lp.slackLower(i), u = lp.slackUpper(i);
+    lower_[numCol_ + i] = l;
+    upper_[numCol_ + i] = u;
+    integral_[numCol_ + i] = lp.rowOrigins[i].isIntegral(mip) ? 1 : 0;
     if (l == u) continue;
     const int k = numCol_ + i;
     lbDist[k] = simpleLbDist[k] = distOrZero(activity[i] - l, feastol);
     ubDist[k] = simpleUbDist[k] = distOrZero(u - activity[i], feastol);
     boundDist[k] = std::min(lbDist[k], ubDist[k]);
   }
-}
-
-double HgTransformedLp::lowerOf(int index) const {
-  return index < numCol_ ? relaxation.ownerMip.mipData->domain.colLower[index] : relaxation.slackLower(index - numCol_);
-}
-
-double HgTransformedLp::upperOf(int index) const {
-  return index < numCol_ ? relaxation.ownerMip.mipData->domain.colUpper[index] : relaxation.slackUpper(index - numCol_);
-}
-
-bool HgTransformedLp::isIntegral(int index) const {
-  const HgMipSolver& mip = relaxation.ownerMip;
-  if (index < numCol_) return mip.model->integrality_[index] != HgVarType::kContinuous;
-  return relaxation.rowOrigins[index - numCol_].isIntegral(mip);
 }
 
 bool HgTransformedLp::transform(std::vector<double>& vals, std::vector<double>& upper, std::vector<double>& solval,
@@ -352,22 +352,18 @@ bool HgTransformedLp::untransform(std::vector<double>& vals, std::vector<int>& i
         break;
       }
       case BoundType::kComplementUpper:
-        if (index < numCol_) {
-          tmpRhs -= HgCDouble(a) * mip.mipData->domain.colUpper[index];
+        tmpRhs -= HgCDouble(a) * upper_[index];
+        if (index < numCol_)
           columnSum.add(index, -a);
-        } else {
-          tmpRhs -= HgCDouble(a) * relaxation.slackUpper(index - numCol_);
+        else
           addRow(index - numCol_, -a);
-        }
         break;
       case BoundType::kShiftLower:
-        if (index < numCol_) {
-          tmpRhs += HgCDouble(a) * mip.mipData->domain.colLower[index];
+        tmpRhs += HgCDouble(a) * lower_[index];
+        if (index < numCol_)
           columnSum.add(index, a);
-        } else {
-          tmpRhs += HgCDouble(a) * relaxation.slackLower(index - numCol_);
+        else
           addRow(index - numCol_, a);
-        }
         break;
     }
   }

@@ -42,11 +42,16 @@ class HgTransformedLp {
   HgSparseVectorSum columnSum;
 
  private:
-  double lowerOf(int index) const;
-  double upperOf(int index) const;
-  bool isIntegral(int index) const;
+  double lowerOf(int index) const { return lower_[index]; }
+  double upperOf(int index) const { return upper_[index]; }
+  bool isIntegral(int index) const { return integral_[index] != 0; }
   HgImplications& implications_;
   int numCol_;
+  // Bounds and integrality of every column and slack, read once: thousands of transforms use them,
+  // and bounds that tighten during the round only leave these valid but looser.
+  std::vector<double> lower_;
+  std::vector<double> upper_;
+  std::vector<uint8_t> integral_;
   std::vector<uint8_t> vbSubstituted_;  // scratch of one transform call
 };
 

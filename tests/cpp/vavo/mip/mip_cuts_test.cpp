@@ -8,13 +8,7 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <set>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <typeinfo>
 
 #include "vavo/mip/HgCutGeneration.hpp"
 #include "vavo/mip/HgCutPool.hpp"
