@@ -44,10 +44,6 @@ bool HgCutGeneration::isIntegralColumn(int col) const {
   return relaxation.rowOrigins[col - numModelCols_].isIntegral(mip);
 }
 
-bool HgCutGeneration::atTightBound(int pos, double coef) const {
-  return (coef > 0 && rowPoint[pos] <= feasibilityTol) || (coef < 0 && rowPoint[pos] >= rowUpper[pos] - feasibilityTol);
-}
-
 void HgCutGeneration::flipComplementation(int pos) {
   complemented[pos] ^= 1;
   rowPoint[pos] = rowUpper[pos] - rowPoint[pos];
@@ -58,11 +54,6 @@ void HgCutGeneration::flipComplementation(int pos) {
 void HgCutGeneration::removeComplementation() {
   for (size_t i = 0; i < complemented.size(); ++i)
     if (complemented[i]) flipComplementation(static_cast<int>(i));
-}
-
-void HgCutGeneration::updateViolationAndNorm(int pos, double coef, double& violation, double& norm) const {
-  violation += coef * rowPoint[pos];
-  if (!atTightBound(pos, coef)) norm += coef * coef;
 }
 
 double HgCutGeneration::scale(double value) {
@@ -580,7 +571,10 @@ bool HgCutGeneration::separateLiftedMixedIntegerCover() {
       const double ubound = cPrimeUpper[k];
       if (ubound < 0) continue;
       const double ai = cPrimeCoef[k];
-      for (double mm = 0; mm <= ubound && !done; mm += 1.0) {
+      // The blocks below mStart can neither hold a nor start the j loop: skip them (with a margin).
+      double mStart = std::floor(static_cast<double>((HgCDouble(a) - HgCDouble(al) * (T + 2) - Wp[k] + M) / ai)) - 3;
+      if (!(mStart > 0)) mStart = 0;
+      for (double mm = std::min(mStart, ubound); mm <= ubound && !done; mm += 1.0) {
         if (--budget < 0) return false;
         const HgCDouble I = Wp[k] + HgCDouble(ai) * (mm + 1) - M;
         const double X = static_cast<double>((Up[k] + mm) * t1);

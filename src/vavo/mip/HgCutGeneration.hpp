@@ -40,13 +40,19 @@ class HgCutGeneration {
   double scale(double value);
   void flipComplementation(int pos);
   void removeComplementation();
-  void updateViolationAndNorm(int pos, double coef, double& violation, double& norm) const;
+  void updateViolationAndNorm(int pos, double coef, double& violation, double& norm) const {
+    violation += coef * rowPoint[pos];
+    if (!atTightBound(pos, coef)) norm += coef * coef;
+  }
   bool determineCover(bool fromLpSolution);
   void separateLiftedKnapsackCover();
   bool separateLiftedMixedBinaryCover();
   bool separateLiftedMixedIntegerCover();
   bool isIntegralColumn(int col) const;
-  bool atTightBound(int pos, double coef) const;
+  bool atTightBound(int pos, double coef) const {
+    return (coef > 0 && rowPoint[pos] <= feasibilityTol) ||
+           (coef < 0 && rowPoint[pos] >= rowUpper[pos] - feasibilityTol);
+  }
   // Removes the positions whose coefficient is exactly 0 (the last one moves into the hole).
   void removeZeroCoefficients();
   bool violatedAtLpPoint(const std::vector<int>& inds, const std::vector<double>& vals, double rhs) const;

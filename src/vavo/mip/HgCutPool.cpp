@@ -11,7 +11,8 @@
 
 namespace vavo {
 uint64_t compute_cut_hash(const int* indices, const double* values, double largestCoefficient, int length) {
-  std::vector<uint32_t> words(static_cast<size_t>(std::max(length, 0)));
+  thread_local std::vector<uint32_t> words;
+  words.resize(static_cast<size_t>(std::max(length, 0)));
   const double s = length > 0 ? 1.0 / largestCoefficient : 0.0;
   for (int i = 0; i < length; ++i) {
     const double v = (s * values[i]) * 0.6180339887498948;

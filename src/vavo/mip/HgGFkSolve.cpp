@@ -5,6 +5,8 @@
 
 namespace vavo {
 
+HgGFkSolve::~HgGFkSolve() = default;
+
 int HgGFkSolve::splayRow(int column, int root) {
   return presolve::hg_splay(
       column, root, [this](int n) -> int& { return treeLeft[n]; }, [this](int n) -> int& { return treeRight[n]; },

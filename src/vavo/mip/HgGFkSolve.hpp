@@ -22,7 +22,7 @@ class HgGFkSolve {
   };
 
   HgGFkSolve() = default;
-  ~HgGFkSolve() = default;
+  ~HgGFkSolve();
 
   // Loads a column-wise integer matrix (one more start than columns); once, on a new object.
   template <unsigned k>
