@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "core/base_time.hpp"
 #include "core/input_text.hpp"
 #include "core/log.hpp"
+#include "core/math/decimal_text.hpp"
 #include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
@@ -27,10 +29,10 @@ bool is_sign_char(char c) { return c == '<' || c == '=' || c == '>'; }
 // A row's text is complete once a sense has a right side that does not end in an operator (a right
 // side may go on in the next line after "+", "-", "*" or a sense).
 bool row_complete(std::string_view text) {
-  size_t last = std::string_view::npos;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (is_sign_char(text[i])) last = i;
-  if (last == std::string_view::npos) return false;
+  size_t last = text.size();
+  while (last > 0 && !is_sign_char(text[last - 1])) --last;
+  if (last == 0) return false;
+  --last;  // the last sense character
   size_t e = text.size();
   while (e > last + 1 && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r')) --e;
   if (e <= last + 1) return false;
@@ -201,9 +203,10 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
             // Row estimate: '=' signs up to the bounds keyword, bounded by the file itself.
             size_t stop = file_data.find("ound", offset + 1);
             if (stop == std::string::npos) stop = file_data.size();
-            size_t count = static_cast<size_t>(
-                std::count(file_data.begin() + static_cast<std::ptrdiff_t>(line_start),
-                           file_data.begin() + static_cast<std::ptrdiff_t>(std::max(stop, line_start)), '='));
+            size_t count = 0;
+            for (const char* p = file_data.data() + line_start, *const e = file_data.data() + std::max(stop, line_start);
+                 (p = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(e - p)))) != nullptr; ++p)
+              ++count;
             row_index_map.reserve(std::max<size_t>(8, count));
           } else {
             set_new_data_section(word, kw->section);
@@ -348,17 +351,22 @@ struct lp_token {
   ineq_type sense = ineq_type::unknown;
 };
 
-bool is_operator_char(char c) {
+constexpr bool is_operator_char(char c) {
   switch (c) {
     case '+': case '-': case '*': case '^': case '[': case ']': case ':': case '<': case '>': case '=': return true;
     default: return false;
   }
 }
-// Name characters: anything printable but blanks and the operators; "/" only inside a name.
-bool is_name_char(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u > 32 && u != 127 && !is_operator_char(c);
-}
+// Name characters: anything printable but blanks and the operators; "/" only inside a name. A table,
+// since the name scan asks once per character.
+struct name_chars {
+  bool is[256] = {};
+  constexpr name_chars() {
+    for (int u = 33; u < 256; ++u) is[u] = u != 127 && !is_operator_char(static_cast<char>(u));
+  }
+};
+constexpr name_chars c_name_chars;
+bool is_name_char(char c) { return c_name_chars.is[static_cast<unsigned char>(c)]; }
 
 bool iequal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -367,8 +375,10 @@ bool iequal(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Splits `text` into tokens; false with `bad` set at the first byte that starts none.
-bool tokenize(std::string_view text, std::vector<lp_token>& out, std::string_view& bad) {
+// Splits `text` into tokens; false with `bad` set at the first byte that starts none. The reader's
+// own token record (its kind as a byte) is filled directly.
+template <class Token>
+bool tokenize(std::string_view text, std::vector<Token>& out, std::string_view& bad) {
   out.clear();
   size_t i = 0;
   const size_t n = text.size();
@@ -388,7 +398,7 @@ bool tokenize(std::string_view text, std::vector<lp_token>& out, std::string_vie
       t.sense = s == "=" || s == "==" ? ineq_type::equality
                 : (s[0] == '<' || s == "=<") ? ineq_type::less_equal
                                                : ineq_type::greater_equal;
-      out.push_back(t);
+      out.push_back({static_cast<uint8_t>(t.kind), t.text, t.value, t.sense});
       i = e;
       continue;
     }
@@ -404,7 +414,7 @@ bool tokenize(std::string_view text, std::vector<lp_token>& out, std::string_vie
       default: break;
     }
     if (t.kind != tok_kind::bad) {
-      out.push_back(t);
+      out.push_back({static_cast<uint8_t>(t.kind), t.text, t.value, t.sense});
       ++i;
       continue;
     }
@@ -425,13 +435,16 @@ bool tokenize(std::string_view text, std::vector<lp_token>& out, std::string_vie
         }
       }
       double v = 0;
-      auto r = std::from_chars(text.data() + i, text.data() + digits_end, v, std::chars_format::general);
-      if (r.ec == std::errc::result_out_of_range)
-        v = std::strtod(std::string(text.substr(i, digits_end - i)).c_str(), nullptr);
+      bool decimal = false;
+      if (!math::read_decimal_quick(text.substr(i, digits_end - i), v, decimal)) {
+        auto r = std::from_chars(text.data() + i, text.data() + digits_end, v, std::chars_format::general);
+        if (r.ec == std::errc::result_out_of_range)
+          v = std::strtod(std::string(text.substr(i, digits_end - i)).c_str(), nullptr);
+      }
       t.kind = tok_kind::number;
       t.text = text.substr(i, e - i);
       t.value = v;
-      out.push_back(t);
+      out.push_back({static_cast<uint8_t>(t.kind), t.text, t.value, t.sense});
       i = e;
       continue;
     }
@@ -448,7 +461,7 @@ bool tokenize(std::string_view text, std::vector<lp_token>& out, std::string_vie
       } else {
         t.kind = tok_kind::name;
       }
-      out.push_back(t);
+      out.push_back({static_cast<uint8_t>(t.kind), t.text, t.value, t.sense});
       i = e;
       continue;
     }
@@ -461,17 +474,13 @@ bool tokenize(std::string_view text, std::vector<lp_token>& out, std::string_vie
 }  // namespace
 
 bool ibm_lp_parser::read_tokens(std::string_view text, std::vector<lp_token_ref>& out) {
-  std::vector<lp_token> tokens;
   std::string_view bad;
-  if (!tokenize(text, tokens, bad)) {
+  if (!tokenize(text, out, bad)) {
     std::string b = printable_text(bad);
     ZR_LOG(error, ulmo, "%s file: <%s> is neither a number, a name nor an operator. \t__ Info: %s", tag, b,
            position_text());
     return false;
   }
-  out.clear();
-  out.reserve(tokens.size());
-  for (const auto& t : tokens) out.push_back({static_cast<uint8_t>(t.kind), t.text, t.value, t.sense});
   return true;
 }
 
@@ -537,7 +546,7 @@ uint64_t ibm_lp_parser::get_new_var(std::string_view name, bool& existed) {
   name_t n;
   n.setn(name.data(), static_cast<uint32_t>(name.size()));
   uint64_t index = storage->add_var(n);
-  column_index_map.emplace(std::string(name), index);
+  column_index_map.try_emplace(name, index);
   existed = false;
   return index;
 }
@@ -578,11 +587,13 @@ void ibm_lp_parser::flush_row_cells(uint64_t row) {
 // A row: "left sense right" (variables on either side, the right side's move left with their sign),
 // or the ranged form "constant sense expression sense constant" with two senses of one direction.
 bool ibm_lp_parser::finish_row() {
-  const std::string text = std::move(pending_text);
+  // The row's text moves to a scratch string so that both keep their capacity from row to row.
+  row_text.swap(pending_text);
   pending_text.clear();
+  const std::string_view text = row_text;
   const std::string name = std::move(pending_row_name);
   pending_row_name.clear();
-  std::vector<lp_token_ref> t;
+  std::vector<lp_token_ref>& t = row_tokens;
   if (!read_tokens(text, t)) return false;
   std::vector<size_t> senses;
   for (size_t i = 0; i < t.size(); ++i) {
@@ -607,10 +618,13 @@ bool ibm_lp_parser::finish_row() {
     return false;
   }
   if (!name_fits(name)) return false;
-  linear_part left, middle, right;
+  linear_part& left = row_left;
+  linear_part& middle = row_middle;
+  linear_part& right = row_right;
   double lo = -c_inf, up = c_inf;
   ineq_type type;
-  std::vector<linear_term> terms;
+  std::vector<linear_term>& terms = row_terms;
+  terms.clear();
   if (senses.size() == 1) {
     // An empty left side is a row without coefficients (as written for one); an empty right side is a cut row.
     if (senses[0] + 1 == t.size()) {
@@ -632,7 +646,7 @@ bool ibm_lp_parser::finish_row() {
         type = type == ineq_type::less_equal ? ineq_type::greater_equal : ineq_type::less_equal;
     }
     // left - right (sense) 0, constants to the right.
-    terms = left.terms;
+    terms.assign(left.terms.begin(), left.terms.end());
     for (const auto& r : right.terms) terms.push_back({-r.coef, r.name});
     double rhs = right.constant - left.constant;
     if (left.infinite_constant) {
@@ -667,7 +681,7 @@ bool ibm_lp_parser::finish_row() {
              name, tag, position_text());
       return false;
     }
-    terms = middle.terms;
+    terms.assign(middle.terms.begin(), middle.terms.end());
     const double a = left.constant - middle.constant, b = right.constant - middle.constant;
     lo = s1 == ineq_type::less_equal ? a : b;
     up = s1 == ineq_type::less_equal ? b : a;
@@ -680,7 +694,7 @@ bool ibm_lp_parser::finish_row() {
   }
   const uint64_t index = detail::append_row(*storage, name, type);
   storage->set_row_borders(index, lo, up);
-  row_index_map.emplace(name, index);
+  row_index_map.try_emplace(name, index);
   return add_row_terms(index, terms, 1.0, name);
 }
 

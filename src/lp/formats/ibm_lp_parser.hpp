@@ -38,6 +38,7 @@ class ibm_lp_parser : public lp_parser_base {
     double value;
     zr::lp::ineq_type sense;
   };
+  std::vector<lp_token_ref> row_tokens;  // scratch of finish_row, kept between rows
   struct linear_term {
     double coef;
     std::string_view name;
@@ -51,6 +52,10 @@ class ibm_lp_parser : public lp_parser_base {
 
   bool get_word(std::string_view& word, std::string_view line, size_t& pos) const;
   void set_new_data_section(std::string_view keyword, lp_data_section section);
+  // Scratch of finish_row, kept between rows.
+  std::string row_text;
+  linear_part row_left, row_middle, row_right;
+  std::vector<linear_term> row_terms;
   bool read_tokens(std::string_view text, std::vector<lp_token_ref>& out);
   bool read_linear(const std::vector<lp_token_ref>& t, size_t b, size_t e, linear_part& out);
   bool read_quadratic(const std::vector<lp_token_ref>& t, size_t b, size_t e, double factor);

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "core/input_text.hpp"
+#include "core/math/decimal_text.hpp"
 #include "core/log.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
@@ -31,8 +33,7 @@ const char* lp_parser_base::position_text() const {
       .c_str();
 }
 
-bool lp_parser_base::name_fits(std::string_view name) const {
-  if (name.size() <= c_name_limit) return true;
+bool lp_parser_base::name_too_long(std::string_view name) const {
   std::string head(name.substr(0, 40));
   ZR_LOG(error, ulmo, "Name <%s...> of %s file is %zd characters long; names are limited to %zd characters. \t__ Info: %s",
          head, tag, name.size(), c_name_limit, position_text());
@@ -47,8 +48,7 @@ bool lp_parser_base::next_content_line(size_t& offset, std::string_view& line) {
     line_number += breaks;
     if (line.empty()) continue;
     current_line = line;
-    size_t p = 0;
-    while (p < line.size() && is_blank(line[p])) ++p;
+    const size_t p = skip_blanks(line, 0);
     if (p >= line.size()) continue;
     pos_in_line = p;
     return true;
@@ -56,11 +56,33 @@ bool lp_parser_base::next_content_line(size_t& offset, std::string_view& line) {
   return false;
 }
 
+namespace {
+
+// Nonzero when a byte of v is LF, CR or NUL (eight bytes at a time).
+inline uint64_t has_line_end(uint64_t v) {
+  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  const uint64_t lf = v ^ (ones * '\n'), cr = v ^ (ones * '\r');
+  return ((v - ones) & ~v & highs) | ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
+}
+
+}  // namespace
+
 size_t lp_parser_base::next_line(size_t offset, std::string_view& line, uint64_t& breaks) const {
   const size_t n = file_data.size();
   const char* d = file_data.data();
   size_t end = offset;
-  while (end < n && d[end] != '\n' && d[end] != '\r' && d[end] != 0) ++end;
+  if (line_feeds_only) {
+    const void* lf = offset < n ? std::memchr(d + offset, '\n', n - offset) : nullptr;
+    end = lf == nullptr ? n : static_cast<size_t>(static_cast<const char*>(lf) - d);
+  } else {
+    while (end + 8 <= n) {
+      uint64_t v;
+      std::memcpy(&v, d + end, 8);
+      if (has_line_end(v) != 0) break;
+      end += 8;
+    }
+    while (end < n && d[end] != '\n' && d[end] != '\r' && d[end] != 0) ++end;
+  }
   line = std::string_view(d + offset, end - offset);
   breaks = 0;
   while (end < n && (d[end] == '\n' || d[end] == '\r' || d[end] == 0)) {
@@ -102,11 +124,9 @@ bool scan_int_back(std::string_view t, int64_t& out, int64_t& partial) {
 }
 
 bool find_token(std::string_view line, size_t pos, char comment, size_t& b, size_t& e) {
-  b = pos;
-  while (b < line.size() && is_blank(line[b])) ++b;
+  b = skip_blanks(line, pos);
   if (b >= line.size() || line[b] == comment) return false;
-  e = b;
-  while (e < line.size() && !is_blank(line[e])) ++e;
+  e = word_end(line, b);
   return true;
 }
 
@@ -120,6 +140,11 @@ bool lp_parser_base::parse_double(double& value, std::string_view line, size_t& 
   pos = e;
   std::string_view t = line.substr(b, e - b);
   if (t.size() > 1 && t[0] == '+') t.remove_prefix(1);
+  bool decimal = false;
+  if (math::read_decimal_quick(t, value, decimal)) {
+    if (!decimal && value == 0) value = 0;  // an integer has no negative zero
+    return true;
+  }
   bool ok;
   if (t.find_first_of(".,eE") != std::string_view::npos) {
     double v = 0;
@@ -193,6 +218,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
     return false;
   }
   std::rewind(f);
+  line_feeds_only = false;
   file_data.clear();
   file_data.resize(static_cast<size_t>(size));
   size_t got = std::fread(file_data.data(), 1, file_data.size(), f);
@@ -210,6 +236,8 @@ bool lp_parser_base::load_data(const std::string& file_name) {
     std::string head = printable_text(std::string_view(file_data).substr(0, 256));
     ZR_LOG(info, ulmo, " data from file : <%s>. File size = %zd bytes. Begin data:\n%s", base, file_data.size(), head);
   }
+  line_feeds_only = std::memchr(file_data.data(), '\r', file_data.size()) == nullptr &&
+                    std::memchr(file_data.data(), 0, file_data.size()) == nullptr;
   detail::set_file_size(*storage, file_data.size());
   return true;
 }

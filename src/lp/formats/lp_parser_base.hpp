@@ -2,6 +2,7 @@
 // Common base of the LP model file readers and writers: the whole file in memory,
 // the parse position shown in reader messages, and the steps every reader or writer shares.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ class lp_parser_base {
   bool basic_saving_to_file(std::string& file_name, const std::string& extension) const;
 
   // False, with an error logged, for a name longer than the storage keeps (cut names could merge).
-  bool name_fits(std::string_view name) const;
+  bool name_fits(std::string_view name) const { return name.size() <= c_name_limit || name_too_long(name); }
 
   // "{Line number <..>; pos in line <..>; ...}" of the current parse position.
   const char* position_text() const;
@@ -55,10 +56,13 @@ class lp_parser_base {
   uint64_t pos_in_line = 0;
   uint64_t line_number = 0;
   std::string_view current_line;  // view into file_data (or the collected objective text)
+  bool line_feeds_only = false;   // file_data as loaded ends its lines by LF alone (no CR, no NUL)
   std::string error_text;
 
  protected:
   void reset_position();
+  // Logs the error for a name over the limit; always false.
+  bool name_too_long(std::string_view name) const;
   // Next line of file_data from `offset`: ends at LF, CR or NUL (any run of them ends one line).
   // Returns the offset after the line ends; `breaks` gets the line feeds passed.
   size_t next_line(size_t offset, std::string_view& line, uint64_t& breaks) const;
@@ -88,5 +92,28 @@ inline constexpr double c_eps = 4.440892098500626e-16;  // 2^-51
 inline constexpr double c_max_finite = 1.7976931348623157e308;
 inline bool near_zero(double v) { return v + c_eps >= 0 && v - c_eps <= 0; }
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Position of the first non-blank at or after `pos` (line.size() when none). Runs of spaces, as
+// fixed-layout files have between their fields, are passed eight at a time.
+inline size_t skip_blanks(std::string_view line, size_t pos) {
+  const char* d = line.data();
+  const size_t n = line.size();
+  while (pos + 8 <= n) {
+    uint64_t v;
+    std::memcpy(&v, d + pos, 8);
+    if (v != 0x2020202020202020ull) break;
+    pos += 8;
+  }
+  while (pos < n && is_blank(d[pos])) ++pos;
+  return pos;
+}
+
+// Position of the first blank at or after `pos` (line.size() when none).
+inline size_t word_end(std::string_view line, size_t pos) {
+  const char* d = line.data();
+  const size_t n = line.size();
+  while (pos < n && !is_blank(d[pos])) ++pos;
+  return pos;
+}
 
 }  // namespace zr::ulmo

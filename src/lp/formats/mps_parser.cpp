@@ -85,8 +85,7 @@ bool mps_parser::detect_fixed_columns() const {
     uint64_t breaks = 0;
     offset = next_line(offset, line, breaks);
     while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
-    size_t p = 0;
-    while (p < line.size() && is_blank(line[p])) ++p;
+    const size_t p = skip_blanks(line, 0);
     if (p >= line.size()) continue;
     if ((line[p] == '/' && p + 1 < line.size() && line[p + 1] == '/') || line[p] == comment_char) continue;
     if (p == 0) {
@@ -139,14 +138,12 @@ bool mps_parser::get_word(std::string_view& word, std::string_view line, size_t&
     cursor = line.size();
     return false;
   }
-  size_t b = cursor;
-  while (b < line.size() && is_blank(line[b])) ++b;
+  const size_t b = skip_blanks(line, cursor);
   if (b >= line.size()) {
     cursor = line.size();
     return false;
   }
-  size_t e = b;
-  while (e < line.size() && !is_blank(line[e])) ++e;
+  const size_t e = word_end(line, b);
   cursor = e;
   word = line.substr(b, e - b);
   if (!name_fits(word)) failed = true;
@@ -201,14 +198,18 @@ bool mps_parser::add_row(std::string_view name, zr::lp::ineq_type type) {
   }
   uint64_t index = detail::append_row(*storage, name, type);
   storage->set_row_rhs(index, 0.0);
-  row_index_map.emplace(std::string(name), index);
+  row_index_map.try_emplace(name, index);
   return true;
 }
 
 uint64_t mps_parser::get_new_var(std::string_view name, bool integer_mode, bool& existed) {
   name = cut_name(name);
   uint64_t index;
-  if (const uint64_t* idx = find_name(column_index_map, name)) {
+  // Records of one column come together: its name repeats line after line.
+  if (last_column != UINT64_MAX && name == last_column_name) {
+    existed = true;
+    index = last_column;
+  } else if (const uint64_t* idx = find_name(column_index_map, name)) {
     existed = true;
     index = *idx;
     if (index != last_column) {
@@ -229,8 +230,9 @@ uint64_t mps_parser::get_new_var(std::string_view name, bool integer_mode, bool&
     name_t n;
     n.setn(name.data(), static_cast<uint32_t>(name.size()));
     index = storage->add_var(n);
-    column_index_map.emplace(std::string(name), index);
+    column_index_map.try_emplace(name, index);
   }
+  if (last_column != index) last_column_name.assign(name);
   last_column = index;
   if (!integer_mode || storage->get_col_info(index).get_var_type() == zr::lp::var_type::integer) return index;
   if (existed) {
@@ -267,7 +269,7 @@ bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column
   // One value per (column, row): a second one would silently replace or add to the first.
   const uint64_t slot = objective ? storage->get_row_count() : *row;
   if (row_last_column.size() <= slot) row_last_column.resize(storage->get_row_count() + 1, UINT64_MAX);
-  if (row_last_column[slot] == col || resumed_rows.count(slot) != 0) {
+  if (row_last_column[slot] == col || (!resumed_rows.empty() && resumed_rows.count(slot) != 0)) {
     read_error();
     std::string r(row_name), c(column_name);
     ZR_LOG(error, ulmo, "Column <%s> has more than one value for row <%s> in %s file! \t__ Info: %s", c, r, tag,
@@ -470,6 +472,7 @@ void mps_parser::reset_reader() {
   lower_bound_columns.clear();
   bound_record_columns.clear();
   last_column = UINT64_MAX;
+  last_column_name.clear();
   zero_value_count = 0;
   objective_name.clear();
   storage->set_maximization(false);

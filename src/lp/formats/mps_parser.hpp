@@ -106,6 +106,7 @@ class mps_parser : public lp_parser_base {
   std::unordered_set<uint64_t> lower_bound_columns;
   std::unordered_set<uint64_t> bound_record_columns;
   uint64_t last_column = UINT64_MAX;
+  std::string last_column_name;  // name of last_column as the file wrote it
   mps_data_section section = mps_data_section::none;
   uint64_t zero_value_count = 0;
   bool fixed_columns = false;  // the file's data fields are taken from their fixed columns, not split at blanks

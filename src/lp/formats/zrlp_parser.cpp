@@ -25,16 +25,6 @@ std::string lower(std::string_view s) {
   return r;
 }
 
-size_t skip_blanks(std::string_view s, size_t p) {
-  while (p < s.size() && is_blank(s[p])) ++p;
-  return p;
-}
-
-size_t word_end(std::string_view s, size_t p) {
-  while (p < s.size() && !is_blank(s[p])) ++p;
-  return p;
-}
-
 size_t word_end_or(std::string_view s, size_t p, char stop) {
   while (p < s.size() && !is_blank(s[p]) && s[p] != stop) ++p;
   return p;

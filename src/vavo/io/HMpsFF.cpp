@@ -1,10 +1,12 @@
 #include "vavo/io/HMpsFF.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 
+#include "core/math/decimal_text.hpp"
 #include "vavo/io/LoadOptions.hpp"
 #include "vavo/lp_data/HgLpUtils.hpp"
 
@@ -17,20 +19,19 @@ using Key = HMpsFF::Parsekey;
 
 std::string trimmedCopy(std::string s) { return trim(s); }
 
-// The word starting at or after `start` and its end position.
-std::string wordAt(const std::string& line, size_t start, size_t& end) {
-  if (start >= line.size()) {
-    end = line.size();
-    return "";
-  }
-  const size_t begin = line.find_first_not_of(default_non_chars, start);
+// The word starting at or after `start` and its end position, as a view into `line`.
+std::string_view wordView(const std::string& line, size_t start, size_t& end) {
+  const size_t begin = start >= line.size() ? std::string::npos : find_first_not_non_char(line, start);
   if (begin == std::string::npos) {
     end = line.size();
-    return "";
+    return {};
   }
-  end = first_word_end(line, begin);
-  return line.substr(begin, end - begin);
+  end = find_first_non_char(line, begin);
+  if (end == std::string::npos) end = line.size();
+  return std::string_view(line).substr(begin, end - begin);
 }
+
+std::string wordAt(const std::string& line, size_t start, size_t& end) { return std::string(wordView(line, start, end)); }
 
 // In a RHS or RANGES line an odd number of words after the first means the first is a row (no vector
 // name), as the framework's reader counts them.
@@ -67,12 +68,17 @@ double HMpsFF::getWallTime() {
          1e9;
 }
 
-bool HMpsFF::timeout() const { return parse_time_limit > 0 && getWallTime() - start_time > parse_time_limit; }
+bool HMpsFF::timeout() const {
+  // The clock is read every 1024 lines: reading it per line cost more than the line.
+  if ((++timeout_calls & 1023) != 0) return false;
+  return parse_time_limit > 0 && getWallTime() - start_time > parse_time_limit;
+}
 
-bool HMpsFF::getMpsLine(std::istream& file, std::string& line, bool& skip) {
-  if (!std::getline(file, line)) return false;
+bool HMpsFF::getMpsLine(TextLines& file, std::string& line, bool& skip) {
+  if (!file.next(line)) return false;
   // A comment's '*' may follow blanks (as for the framework's reader).
-  const size_t first = line.find_first_not_of(" \t");
+  size_t first = 0;
+  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
   if (is_empty(line) || line[first] == '*') {
     skip = true;
     return true;
@@ -93,7 +99,10 @@ HMpsFF::Parsekey HMpsFF::checkFirstWord(const std::string& line, size_t& start, 
     return Key::kNone;
   }
   end = first_word_end(line, start);
-  word = line.substr(start, end - start);
+  word.assign(line, start, end - start);
+  // A data line (indented, more words follow) is no section head; the three 8-letter words still
+  // leave their arguments.
+  if (line_indented && word.size() != 8 && !is_end(line, end)) return Key::kNone;
   std::string upper = word;
   toupper(upper);
   if (upper == "QCMATRIX" || upper == "QSECTION" || upper == "CSECTION") section_arguments = line.substr(end);
@@ -123,8 +132,24 @@ HMpsFF::Parsekey HMpsFF::checkFirstWord(const std::string& line, size_t& start, 
 
 // A value field holds a finite decimal number and nothing else (as the framework's reader takes
 // it): anything else flags the field as bad, whatever strtod would make of it.
-double HMpsFF::getValue(const std::string& word, bool& is_nan, int) const {
+double HMpsFF::getValue(std::string_view text, bool& is_nan, int) const {
+  double quick = 0;
+  bool decimal = false;
+  std::string_view unsigned_text = text;
+  if (unsigned_text.size() > 1 && unsigned_text[0] == '+') unsigned_text.remove_prefix(1);
+  if (zr::math::read_decimal_quick(unsigned_text, quick, decimal)) {
+    is_nan = false;
+    return quick;
+  }
+  const std::string word(text);
   is_nan = !isDecimalNumber(word);
+  if (!is_nan) {
+    // Correctly rounded like strtod, without the locale; range errors go the long way below.
+    double value = 0;
+    const auto r = std::from_chars(unsigned_text.data(), unsigned_text.data() + unsigned_text.size(), value);
+    if (r.ec == std::errc() && r.ptr == unsigned_text.data() + unsigned_text.size() && std::isfinite(value))
+      return value;
+  }
   if (is_nan) return 0.0;
   const double value = std::strtod(word.c_str(), nullptr);
   // Beyond the doubles either way: too large, or a nonzero number read as zero.
@@ -136,10 +161,10 @@ double HMpsFF::getValue(const std::string& word, bool& is_nan, int) const {
 
 int HMpsFF::getColIdx(const std::string& name, bool create) {
   const auto it = col_index_map.find(name);
-  if (it != col_index_map.end()) return it->second;
+  if (it != nullptr) return *it;
   if (!create) return -1;
   const int col = col_count++;
-  col_index_map.emplace(name, col);
+  col_index_map.try_emplace(name, col);
   col_name_list.push_back(name);
   col_types.push_back(HgVarType::kContinuous);
   col_binary_flags.push_back(false);
@@ -260,8 +285,8 @@ int HMpsFF::loadProblem(const HgLogOptions& log_options, const std::string& file
 
 int HMpsFF::parse(const HgLogOptions& log_options, const std::string& filename) {
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Trying to open file %s\n", filename.c_str());
-  std::ifstream file(filename, std::ios::in | std::ios::binary);
-  if (!file.is_open()) {
+  TextLines file;
+  if (!file.open(filename)) {
     hgLogDev(log_options, HgLogType::kInfo, "readMPS: Not opened file OK\n");
     return 2;
   }
@@ -301,7 +326,7 @@ int HMpsFF::parse(const HgLogOptions& log_options, const std::string& filename) 
   return 0;
 }
 
-HMpsFF::Parsekey HMpsFF::parseDefault(const HgLogOptions& log_options, std::istream& file) {
+HMpsFF::Parsekey HMpsFF::parseDefault(const HgLogOptions& log_options, TextLines& file) {
   std::string line, word;
   bool skip = false;
   if (!getMpsLine(file, line, skip)) return Key::kFail;
@@ -337,7 +362,7 @@ HMpsFF::Parsekey HMpsFF::parseDefault(const HgLogOptions& log_options, std::istr
   return key;
 }
 
-HMpsFF::Parsekey HMpsFF::parseObjsense(const HgLogOptions& log_options, std::istream& file) {
+HMpsFF::Parsekey HMpsFF::parseObjsense(const HgLogOptions& log_options, TextLines& file) {
   std::string line, word;
   bool skip = false;
   while (getMpsLine(file, line, skip)) {
@@ -361,7 +386,7 @@ HMpsFF::Parsekey HMpsFF::parseObjsense(const HgLogOptions& log_options, std::ist
   return Key::kFail;
 }
 
-HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, std::istream& file) {
+HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, TextLines& file) {
   std::string line, word;
   bool skip = false;
   bool has_objective = false;
@@ -376,7 +401,7 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, std::istream
       if (!has_objective) {
         warning_flag = true;
         hgLogUser(log_options, HgLogType::kWarning, "No objective row found\n");
-        row_index_map.emplace("artificial_empty_objective", -1);
+        row_index_map.try_emplace("artificial_empty_objective", -1);
       }
       return key;
     }
@@ -428,21 +453,21 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, std::istream
       return trimmedCopy(line.substr(start + 1)).size() < 9 ? Key::kFixedFormat : Key::kFail;
     }
     if (is_dropped) {
-      row_index_map.emplace(name, -2);
+      row_index_map.try_emplace(name, -2);
       continue;
     }
     if (is_objective) {
-      row_index_map.emplace(name, -1);
+      row_index_map.try_emplace(name, -1);
       objective_name = name;
       continue;
     }
-    const auto [it, inserted] = row_index_map.emplace(name, row_count);
+    const auto [it, inserted] = row_index_map.try_emplace(name, row_count);
     row_count++;
     row_name_list.push_back(name);
-    if (!inserted && it->second != -2 && !duplicate_row_seen) {
+    if (!inserted && *it != -2 && !duplicate_row_seen) {
       duplicate_row_seen = true;
       duplicate_row_name = name;
-      duplicate_row_pair = {it->second, row_count - 1};
+      duplicate_row_pair = {*it, row_count - 1};
     }
   }
   row_count = static_cast<int>(row_name_list.size());
@@ -450,7 +475,7 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, std::istream
   return Key::kFail;
 }
 
-HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, std::istream& file) {
+HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& file) {
   std::string line, word;
   bool skip = false;
   std::string col_name;
@@ -471,33 +496,33 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, std::istream
     touched.clear();
   };
   // One (row field, value field) pair of the current column; false after a logged error.
-  auto entry = [&](const std::string& row_field, const std::string& value_field) {
+  auto entry = [&](std::string_view row_field, std::string_view value_field) {
     const auto it = row_index_map.find(row_field);
-    if (it == row_index_map.end()) {
+    if (it == nullptr) {
       hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in COLUMNS section is not defined\n",
-                row_field.c_str());
+                std::string(row_field).c_str());
       return false;
     }
     bool is_nan = false;
     const double value = getValue(value_field, is_nan);
     if (is_nan) {
       hgLogUser(log_options, HgLogType::kError, "Coefficient \"%s\" for row \"%s\" is not a finite number\n",
-                value_field.c_str(), row_field.c_str());
+                std::string(value_field).c_str(), std::string(row_field).c_str());
       return false;
     }
     if (value == 0) return true;
-    const int row = it->second;
+    const int row = *it;
     if (row == -1) {
       if (col_cost != 0) {
         hgLogUser(log_options, HgLogType::kError, "Column \"%s\" has a second value %g in objective row \"%s\"\n",
-                  col_name.c_str(), value, row_field.c_str());
+                  col_name.c_str(), value, std::string(row_field).c_str());
         return false;
       }
       col_cost = value;
     } else if (row >= 0) {
       if (dense[row] != 0) {
         hgLogUser(log_options, HgLogType::kError, "Column \"%s\" has a second value %g in row \"%s\"\n",
-                  col_name.c_str(), value, row_field.c_str());
+                  col_name.c_str(), value, std::string(row_field).c_str());
         return false;
       } else {
         nonzero_count++;
@@ -519,10 +544,10 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, std::istream
       return key;
     }
     size_t row_end = 0;
-    const std::string row_field = wordAt(line, end, row_end);
+    const std::string_view row_field = wordView(line, end, row_end);
     if (row_field == "'MARKER'") {
       size_t marker_end = 0;
-      const std::string marker = wordAt(line, row_end, marker_end);
+      const std::string_view marker = wordView(line, row_end, marker_end);
       if (!in_integer_block && marker == "'INTORG'") {
         in_integer_block = true;
       } else if (in_integer_block && marker == "'INTEND'") {
@@ -533,7 +558,7 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, std::istream
       }
       continue;
     }
-    if (row_end <= 8 && row_index_map.find(row_field) == row_index_map.end()) {
+    if (row_end <= 8 && row_index_map.find(row_field) == nullptr) {
       const std::string head = trimmedCopy(line.substr(0, 10));
       if (head.size() <= 8) {
         warning_flag = true;
@@ -549,17 +574,17 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, std::istream
       flush();
       col_name = word;
       const auto found = col_index_map.find(col_name);
-      if (found != col_index_map.end()) {
+      if (found != nullptr) {
         // Records of a column split by other columns join its earlier ones (as the framework's
         // reader takes them); a second value for one place is refused when the matrix is filled.
-        col = found->second;
+        col = *found;
         if (!duplicate_col_seen)
           hgLogUser(log_options, HgLogType::kWarning,
                     "Column \"%s\" appears again in the COLUMNS section after other columns\n", col_name.c_str());
         duplicate_col_seen = true;
       } else {
         col = col_count++;
-        col_index_map.emplace(col_name, col);
+        col_index_map.try_emplace(col_name, col);
         col_name_list.push_back(col_name);
         col_types.push_back(in_integer_block ? HgVarType::kInteger : HgVarType::kContinuous);
         col_binary_flags.push_back(in_integer_block ? marker_columns_binary : false);
@@ -568,20 +593,20 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, std::istream
       }
     }
     size_t value_end = 0;
-    const std::string value_field = wordAt(line, row_end, value_end);
+    const std::string_view value_field = wordView(line, row_end, value_end);
     if (value_field.empty()) {
       hgLogUser(log_options, HgLogType::kError, "No coefficient given for column \"%s\"\n",
-                trimmedCopy(row_field).c_str());
+                trimmedCopy(std::string(row_field)).c_str());
       return Key::kFail;
     }
     if (!entry(row_field, value_field)) return Key::kFail;
     if (!is_end(line, value_end)) {
       size_t row2_end = 0, value2_end = 0;
-      const std::string row2 = wordAt(line, value_end, row2_end);
-      const std::string value2 = wordAt(line, row2_end, value2_end);
+      const std::string_view row2 = wordView(line, value_end, row2_end);
+      const std::string_view value2 = wordView(line, row2_end, value2_end);
       if (value2.empty()) {
         hgLogUser(log_options, HgLogType::kError, "No coefficient given for column \"%s\"\n",
-                  trimmedCopy(row2).c_str());
+                  trimmedCopy(std::string(row2)).c_str());
         return Key::kFail;
       }
       if (!entry(row2, value2)) return Key::kFail;
@@ -617,7 +642,7 @@ int HMpsFF::fillMatrix(const HgLogOptions& log_options) {
   return 0;
 }
 
-HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream& file) {
+HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& file) {
   std::string line, word;
   bool skip = false;
   row_entry_seen.assign(row_count, false);
@@ -683,7 +708,7 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream&
       return Key::kFail;
     }
     auto it = row_index_map.find(row_field);
-    if (it == row_index_map.end() && row_field == model_name) {
+    if (it == nullptr && row_field == model_name) {
       row_field = value_field;
       row_end = value_end;
       value_field = wordAt(line, row_end, value_end);
@@ -693,11 +718,11 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream&
       }
       it = row_index_map.find(row_field);
     }
-    if (it == row_index_map.end()) {
+    if (it == nullptr) {
       undefined_row(row_field);
       return Key::kFail;
     }
-    if (!apply(row_field, it->second, value_field)) return Key::kFail;
+    if (!apply(row_field, *it, value_field)) return Key::kFail;
     if (!is_end(line, value_end)) {
       size_t row2_end = 0, value2_end = 0;
       const std::string row2 = wordAt(line, value_end, row2_end);
@@ -708,17 +733,17 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, std::istream&
         return Key::kFail;
       }
       const auto it2 = row_index_map.find(row2);
-      if (it2 == row_index_map.end()) {
+      if (it2 == nullptr) {
         undefined_row(row2);
         return Key::kFail;
       }
-      if (!apply(row2, it2->second, value2)) return Key::kFail;
+      if (!apply(row2, *it2, value2)) return Key::kFail;
     }
   }
   return Key::kFail;
 }
 
-HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, std::istream& file) {
+HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines& file) {
   std::string line, word;
   bool skip = false;
   row_entry_seen.assign(row_count, false);
@@ -730,15 +755,15 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, std::istre
       return false;
     }
     const auto it = row_index_map.find(row_field);
-    if (it == row_index_map.end()) {
+    if (it == nullptr) {
       hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in RANGES section is not defined\n", row_field.c_str());
       return false;
     }
-    if (it->second < 0) {
+    if (*it < 0) {
       hgLogUser(log_options, HgLogType::kError, "Row \"%s\" in RANGES section is a free row\n", row_field.c_str());
       return false;
     }
-    const int row = it->second;
+    const int row = *it;
     bool is_nan = false;
     const double value = getValue(value_field, is_nan);
     if (row_entry_seen[row]) {
@@ -801,7 +826,7 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, std::istre
   return Key::kFail;
 }
 
-HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, std::istream& file) {
+HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines& file) {
   std::string line, word;
   bool skip = false;
   std::vector<bool> lower_seen(col_count, false), upper_seen(col_count, false);
@@ -851,7 +876,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, std::istre
     size_t second_end = 0;
     std::string col_field = wordAt(line, end, second_end);
     size_t col_end = second_end;
-    if (col_index_map.find(col_field) == col_index_map.end()) {
+    if (col_index_map.find(col_field) == nullptr) {
       if (!firstSet(log_options, "BOUNDS", col_field, first_set, skipped_set)) continue;
       col_field = wordAt(line, second_end, col_end);
     }
@@ -915,11 +940,11 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, std::istre
   return Key::kFail;
 }
 
-HMpsFF::Parsekey HMpsFF::parseHessian(const HgLogOptions& log_options, std::istream& file, Parsekey key) {
+HMpsFF::Parsekey HMpsFF::parseHessian(const HgLogOptions& log_options, TextLines& file, Parsekey key) {
   return parseQuadMatrix(log_options, file, key == Key::kQuadobj ? "QUADOBJ" : "QMATRIX", hessian_triplets);
 }
 
-HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, std::istream& file,
+HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, TextLines& file,
                                          const char* section_name,
                                          std::vector<std::tuple<int, int, double>>& target) {
   const std::string section(section_name);
@@ -965,7 +990,7 @@ HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, std::i
   return Key::kFail;
 }
 
-HMpsFF::Parsekey HMpsFF::skipSection(const HgLogOptions& log_options, std::istream& file, const char* section_name) {
+HMpsFF::Parsekey HMpsFF::skipSection(const HgLogOptions& log_options, TextLines& file, const char* section_name) {
   std::string line, word;
   bool skip = false;
   while (getMpsLine(file, line, skip)) {
@@ -981,7 +1006,7 @@ HMpsFF::Parsekey HMpsFF::skipSection(const HgLogOptions& log_options, std::istre
   return Key::kFail;
 }
 
-HMpsFF::Parsekey HMpsFF::parseQuadRows(const HgLogOptions& log_options, std::istream& file, Parsekey key) {
+HMpsFF::Parsekey HMpsFF::parseQuadRows(const HgLogOptions& log_options, TextLines& file, Parsekey key) {
   const char* section_name = key == Key::kQsection ? "QSECTION" : "QCMATRIX";
   const std::string row_name = first_word(section_arguments, 0);
   if (row_name.empty()) {
@@ -989,19 +1014,19 @@ HMpsFF::Parsekey HMpsFF::parseQuadRows(const HgLogOptions& log_options, std::ist
     return Key::kFail;
   }
   const auto it = row_index_map.find(row_name);
-  if (it == row_index_map.end()) {
+  if (it == nullptr) {
     warning_flag = true;
     hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in %s section is not defined: ignored\n",
               row_name.c_str(), section_name);
     return skipSection(log_options, file, section_name);
   }
-  if (it->second == -2) return skipSection(log_options, file, section_name);
-  if (it->second == -1) return parseQuadMatrix(log_options, file, section_name, hessian_triplets);
+  if (*it == -2) return skipSection(log_options, file, section_name);
+  if (*it == -1) return parseQuadMatrix(log_options, file, section_name, hessian_triplets);
   row_hessian_triplets.resize(row_count);
-  return parseQuadMatrix(log_options, file, section_name, row_hessian_triplets[it->second]);
+  return parseQuadMatrix(log_options, file, section_name, row_hessian_triplets[*it]);
 }
 
-HMpsFF::Parsekey HMpsFF::parseSos(const HgLogOptions& log_options, std::istream& file, Parsekey key) {
+HMpsFF::Parsekey HMpsFF::parseSos(const HgLogOptions& log_options, TextLines& file, Parsekey key) {
   std::string line, word;
   bool skip = false;
   while (getMpsLine(file, line, skip)) {
@@ -1062,7 +1087,7 @@ HMpsFF::Parsekey HMpsFF::parseSos(const HgLogOptions& log_options, std::istream&
   return Key::kFail;
 }
 
-HMpsFF::Parsekey HMpsFF::parseCones(const HgLogOptions& log_options, std::istream& file) {
+HMpsFF::Parsekey HMpsFF::parseCones(const HgLogOptions& log_options, TextLines& file) {
   size_t end1 = 0, end2 = 0, end3 = 0;
   const std::string name = wordAt(section_arguments, 0, end1);
   if (name.empty()) {

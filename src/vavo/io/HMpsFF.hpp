@@ -2,14 +2,16 @@
 // Free-format MPS reader: blank-separated fields, names of any length without blanks. Answers
 // "fixed format" when it meets names with blanks, so the caller can switch readers.
 #include <cstdint>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/name_index.hpp"
 #include "vavo/io/HgIO.hpp"
+#include "vavo/io/TextLines.hpp"
 #include "vavo/lp_data/HgConst.hpp"
 #include "vavo/lp_data/HgLp.hpp"
 
@@ -73,6 +75,7 @@ class HMpsFF {
   };
 
   double start_time = 0;
+  mutable uint32_t timeout_calls = 0;
   int row_count = 0;
   int col_count = 0;
   int nonzero_count = 0;
@@ -109,32 +112,32 @@ class HMpsFF {
   std::vector<ConeType> cone_types;
   std::vector<double> cone_parameters;
   std::vector<std::vector<int>> cone_members;
-  std::unordered_map<std::string, int> row_index_map;
-  std::unordered_map<std::string, int> col_index_map;
+  zr::basic_name_index<int> row_index_map;
+  zr::basic_name_index<int> col_index_map;
   std::string section_arguments;
   bool line_indented = false;  // the line read last started with a blank
 
   int parse(const HgLogOptions& log_options, const std::string& filename);
-  Parsekey parseDefault(const HgLogOptions& log_options, std::istream& file);
-  Parsekey parseObjsense(const HgLogOptions& log_options, std::istream& file);
-  Parsekey parseRows(const HgLogOptions& log_options, std::istream& file);
-  Parsekey parseCols(const HgLogOptions& log_options, std::istream& file);
-  Parsekey parseRhs(const HgLogOptions& log_options, std::istream& file);
-  Parsekey parseRanges(const HgLogOptions& log_options, std::istream& file);
-  Parsekey parseBounds(const HgLogOptions& log_options, std::istream& file);
-  Parsekey parseQuadMatrix(const HgLogOptions& log_options, std::istream& file, const char* section_name,
+  Parsekey parseDefault(const HgLogOptions& log_options, TextLines& file);
+  Parsekey parseObjsense(const HgLogOptions& log_options, TextLines& file);
+  Parsekey parseRows(const HgLogOptions& log_options, TextLines& file);
+  Parsekey parseCols(const HgLogOptions& log_options, TextLines& file);
+  Parsekey parseRhs(const HgLogOptions& log_options, TextLines& file);
+  Parsekey parseRanges(const HgLogOptions& log_options, TextLines& file);
+  Parsekey parseBounds(const HgLogOptions& log_options, TextLines& file);
+  Parsekey parseQuadMatrix(const HgLogOptions& log_options, TextLines& file, const char* section_name,
                            std::vector<std::tuple<int, int, double>>& target);
-  Parsekey parseHessian(const HgLogOptions& log_options, std::istream& file, Parsekey key);
-  Parsekey parseQuadRows(const HgLogOptions& log_options, std::istream& file, Parsekey key);
-  Parsekey parseSos(const HgLogOptions& log_options, std::istream& file, Parsekey key);
-  Parsekey parseCones(const HgLogOptions& log_options, std::istream& file);
-  Parsekey skipSection(const HgLogOptions& log_options, std::istream& file, const char* section_name);
+  Parsekey parseHessian(const HgLogOptions& log_options, TextLines& file, Parsekey key);
+  Parsekey parseQuadRows(const HgLogOptions& log_options, TextLines& file, Parsekey key);
+  Parsekey parseSos(const HgLogOptions& log_options, TextLines& file, Parsekey key);
+  Parsekey parseCones(const HgLogOptions& log_options, TextLines& file);
+  Parsekey skipSection(const HgLogOptions& log_options, TextLines& file, const char* section_name);
   int fillMatrix(const HgLogOptions& log_options);
   int fillHessian(const HgLogOptions& log_options);
 
-  bool getMpsLine(std::istream& file, std::string& line, bool& skip);
+  bool getMpsLine(TextLines& file, std::string& line, bool& skip);
   Parsekey checkFirstWord(const std::string& line, size_t& start, size_t& end, std::string& word);
-  double getValue(const std::string& word, bool& is_nan, int id = -1) const;
+  double getValue(std::string_view text, bool& is_nan, int id = -1) const;
   int getColIdx(const std::string& name, bool create = true);
   bool cannotParseSection(const HgLogOptions& log_options, Parsekey key);
   bool timeout() const;

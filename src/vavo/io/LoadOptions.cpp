@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 
 namespace vavo {
@@ -14,39 +16,57 @@ void toupper(std::string& s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
 }
 
+namespace {
+
+// The default set is tested by a range check instead of a search of the set per character.
+size_t first_not_of(const std::string& s, const std::string& chars, size_t start = 0) {
+  return &chars == &default_non_chars ? find_first_not_non_char(s, start) : s.find_first_not_of(chars, start);
+}
+
+size_t last_not_of(const std::string& s, const std::string& chars) {
+  if (&chars != &default_non_chars) return s.find_last_not_of(chars);
+  for (size_t k = s.size(); k-- > 0;)
+    if (!is_non_char(s[k])) return k;
+  return std::string::npos;
+}
+
+}  // namespace
+
 std::string& ltrim(std::string& s, const std::string& chars) {
-  s.erase(0, std::min(s.size(), s.find_first_not_of(chars)));
+  s.erase(0, std::min(s.size(), first_not_of(s, chars)));
   return s;
 }
 
 std::string& rtrim(std::string& s, const std::string& chars) {
-  const size_t last = s.find_last_not_of(chars);
+  const size_t last = last_not_of(s, chars);
   s.erase(last == std::string::npos ? 0 : last + 1);
   return s;
 }
 
 std::string& trim(std::string& s, const std::string& chars) { return ltrim(rtrim(s, chars), chars); }
 
-bool is_empty(char c, const std::string& chars) { return chars.find(c) != std::string::npos; }
+bool is_empty(char c, const std::string& chars) {
+  return &chars == &default_non_chars ? is_non_char(c) : chars.find(c) != std::string::npos;
+}
 
 bool is_empty(const std::string& s, const std::string& chars) {
-  return s.find_first_not_of(chars) == std::string::npos;
+  return first_not_of(s, chars) == std::string::npos;
 }
 
 bool is_end(const std::string& s, size_t start, const std::string& chars) {
-  return start >= s.size() || s.find_first_not_of(chars, start) == std::string::npos;
+  return start >= s.size() || first_not_of(s, chars, start) == std::string::npos;
 }
 
 size_t first_word_end(const std::string& s, size_t start) {
-  const size_t begin = s.find_first_not_of(default_non_chars, start);
+  const size_t begin = find_first_not_non_char(s, start);
   if (begin == std::string::npos) return s.size();
-  const size_t end = s.find_first_of(default_non_chars, begin);
+  const size_t end = find_first_non_char(s, begin);
   return end == std::string::npos ? s.size() : end;
 }
 
 std::string first_word(const std::string& s, size_t start) {
   if (start >= s.size()) return "";
-  const size_t begin = s.find_first_not_of(default_non_chars, start);
+  const size_t begin = find_first_not_non_char(s, start);
   if (begin == std::string::npos) return "";  // no word follows: empty instead of a failure
   return s.substr(begin, first_word_end(s, begin) - begin);
 }

@@ -1,5 +1,7 @@
 #pragma once
 // VAVO options files (one "name = value" per line) and the small text helpers they use.
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "vavo/lp_data/HgOptions.hpp"
@@ -19,6 +21,26 @@ bool is_empty(const std::string& s, const std::string& chars = default_non_chars
 bool is_end(const std::string& s, size_t start, const std::string& chars = default_non_chars);
 size_t first_word_end(const std::string& s, size_t start);
 std::string first_word(const std::string& s, size_t start);
+// One of default_non_chars ("\t\n\v\f\r "): codes 9 to 13 and the blank.
+inline bool is_non_char(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= 4; }
+// First position at or after `start` that is not (not_of) or is (of) a default non-char; npos when none.
+inline size_t find_first_not_non_char(const std::string& s, size_t start) {
+  // Runs of blanks (fixed-layout gaps) are passed eight at a time.
+  while (start + 8 <= s.size()) {
+    uint64_t v;
+    std::memcpy(&v, s.data() + start, 8);
+    if (v != 0x2020202020202020ull) break;
+    start += 8;
+  }
+  for (size_t k = start; k < s.size(); ++k)
+    if (!is_non_char(s[k])) return k;
+  return std::string::npos;
+}
+inline size_t find_first_non_char(const std::string& s, size_t start) {
+  for (size_t k = start; k < s.size(); ++k)
+    if (is_non_char(s[k])) return k;
+  return std::string::npos;
+}
 // The whole text is one decimal number: sign, digits with at most one point, optional exponent.
 bool isDecimalNumber(const std::string& s);
 

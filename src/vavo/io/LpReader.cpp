@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/math/decimal_text.hpp"
+#include "core/name_index.hpp"
 #include "core/ssb.hpp"
 #include "vavo/io/HgIO.hpp"
+#include "vavo/io/TextLines.hpp"
 
 namespace vavo {
 namespace lpfile {
@@ -121,60 +126,73 @@ std::string lower(const std::string& s) {
 
 bool isInfWord(const std::string& low) { return low == LP_KEYWORD_INF[0] || low == LP_KEYWORD_INF[1]; }
 
-bool isNameDelimiter(char c) {
-  switch (c) {
-    case '\t':
-    case '\n':
-    case '\\':
-    case ':':
-    case '+':
-    case '<':
-    case '>':
-    case '^':
-    case '=':
-    case ' ':
-    case '/':
-    case '-':
-    case '*':
-    case '[':
-    case ']':
-      return true;
-    default:
-      return false;
+// The characters that end a name, as a table: the name scan tests one per character.
+struct NameDelimiters {
+  bool is[256] = {};
+  constexpr NameDelimiters() {
+    for (const char c : {'\t', '\n', '\\', ':', '+', '<', '>', '^', '=', ' ', '/', '-', '*', '[', ']'})
+      is[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr NameDelimiters kNameDelimiters;
+
+bool isNameDelimiter(char c) { return kNameDelimiters.is[static_cast<unsigned char>(c)]; }
+
+bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
+
+// The value of a checked decimal text (digits, at most one point, an optional exponent), rounded as
+// strtod rounds it; false when the text does not read whole.
+bool readNumber(std::string_view text, double& value) {
+  bool decimal = false;
+  if (zr::math::read_decimal_quick(text, value, decimal)) return true;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return true;
+  const std::string number(text);  // out of range: strtod's infinity or denormal, as before
+  char* end = nullptr;
+  value = std::strtod(number.c_str(), &end);
+  return end == number.c_str() + number.size() && !std::isnan(value);
+}
+
+// Section words, "free", "inf", "infinity" and "nan" all start with one of these letters; any other
+// name is a plain name whatever follows it.
+bool mayBeWord(const std::string& name) {
+  if (name.empty()) return false;
+  switch (name[0] | 0x20) {
+    case 'b': case 'e': case 'f': case 'g': case 'i': case 'm': case 'n': case 's': return true;
+    default: return false;
   }
 }
 
 class Builder {
  public:
   Model model;
-  std::shared_ptr<Variable> getvarbyname(const std::string& name) {
-    const auto it = namedvariables.find(name);
-    if (it != namedvariables.end()) return it->second;
-    auto variable = std::make_shared<Variable>(name, static_cast<int>(model.variables.size()));
-    namedvariables.emplace(name, variable);
-    model.variables.push_back(variable);
-    return variable;
+  const std::shared_ptr<Variable>& getvarbyname(const std::string& name) {
+    const auto [index, inserted] = namedvariables.try_emplace(name, model.variables.size());
+    if (inserted) model.variables.push_back(std::make_shared<Variable>(name, static_cast<int>(*index)));
+    return model.variables[*index];
   }
 
  private:
-  std::unordered_map<std::string, std::shared_ptr<Variable>> namedvariables;
+  zr::basic_name_index<size_t> namedvariables;  // name to its place in model.variables
 };
 
 class Reader {
  public:
-  explicit Reader(std::ifstream& input) : input_(input) {}
+  explicit Reader(TextLines& input) : input_(input) {}
   Model read();
 
  private:
   using Range = std::pair<size_t, size_t>;
 
-  std::ifstream& input_;
+  TextLines& input_;
   std::string line_;
   int line_number_ = 0;
   size_t linepos_ = 0;
   bool at_end_ = false;
-  std::array<RawToken, 3> window_;
-  std::vector<ProcessedToken> tokens_;
+  std::array<RawToken, 3> window_;  // a ring: the current token is window_[head_]
+  size_t head_ = 0;
+  RawToken& win(size_t k) { return window_[(head_ + k) % window_.size()]; }
+  std::deque<ProcessedToken> tokens_;  // grows in blocks: no copy of millions of tokens on growth
   std::map<LpSectionKeyword, Range> sections_;
   Builder builder_;
 
@@ -187,20 +205,20 @@ class Reader {
   void emit(ProcessedTokenType type) {
     ProcessedToken t;
     t.type = type;
-    t.line = window_[0].line;
+    t.line = win(0).line;
     tokens_.push_back(std::move(t));
   }
   void emitName(ProcessedTokenType type, std::string name) {
     ProcessedToken t;
     t.type = type;
-    t.line = window_[0].line;
+    t.line = win(0).line;
     t.name = std::move(name);
     tokens_.push_back(std::move(t));
   }
   void emitConstant(double value, bool signed_term = false) {
     ProcessedToken t;
     t.type = ProcessedTokenType::constant;
-    t.line = window_[0].line;
+    t.line = win(0).line;
     t.value = value;
     t.signed_term = signed_term;
     tokens_.push_back(std::move(t));
@@ -208,14 +226,14 @@ class Reader {
   void emitSection(LpSectionKeyword keyword) {
     ProcessedToken t;
     t.type = ProcessedTokenType::section;
-    t.line = window_[0].line;
+    t.line = win(0).line;
     t.keyword = keyword;
     tokens_.push_back(std::move(t));
   }
   void emitComparison(LpComparisonType comparison) {
     ProcessedToken t;
     t.type = ProcessedTokenType::comparison;
-    t.line = window_[0].line;
+    t.line = win(0).line;
     t.comparison = comparison;
     tokens_.push_back(std::move(t));
   }
@@ -235,7 +253,7 @@ class Reader {
 bool Reader::readnexttoken(RawToken& t) {
   if (linepos_ == line_.size()) {
     if (!at_end_) line_number_++;
-    if (at_end_ || !std::getline(input_, line_)) {
+    if (at_end_ || !input_.next(line_)) {
       at_end_ = true;
       line_.clear();
       linepos_ = 0;
@@ -253,7 +271,8 @@ bool Reader::readnexttoken(RawToken& t) {
     return false;
   }
   if (c == ' ' || c == '\t') {
-    linepos_++;
+    do linepos_++;
+    while (linepos_ < line_.size() && (line_[linepos_] == ' ' || line_[linepos_] == '\t'));
     return false;
   }
   RawTokenType single = RawTokenType::none;
@@ -280,34 +299,28 @@ bool Reader::readnexttoken(RawToken& t) {
   }
   // Numbers start with a digit or a point; a word starting with a letter is always a name, so inflow
   // and nancy stay names (inf and infinity alone become +infinity later, nan alone is refused).
-  if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+  if (isDigit(c) || c == '.') {
     // A decimal number only (strtod would read hexadecimal too): digits with at most one point and an
     // optional exponent; "2x" is the number 2 and the name x.
     size_t k = linepos_, digits = 0;
     const size_t n = line_.size();
-    while (k < n && std::isdigit(static_cast<unsigned char>(line_[k]))) k++, digits++;
+    while (k < n && isDigit(line_[k])) k++, digits++;
     if (k < n && line_[k] == '.') {
       k++;
-      while (k < n && std::isdigit(static_cast<unsigned char>(line_[k]))) k++, digits++;
+      while (k < n && isDigit(line_[k])) k++, digits++;
     }
     if (digits > 0 && k < n && (line_[k] == 'e' || line_[k] == 'E')) {
       size_t e = k + 1;
       if (e < n && (line_[e] == '+' || line_[e] == '-')) e++;
-      if (e < n && std::isdigit(static_cast<unsigned char>(line_[e]))) {
-        while (e < n && std::isdigit(static_cast<unsigned char>(line_[e]))) e++;
+      if (e < n && isDigit(line_[e])) {
+        while (e < n && isDigit(line_[e])) e++;
         k = e;
       }
     }
-    const std::string number = digits > 0 ? line_.substr(linepos_, k - linepos_) : std::string();
-    const char* begin = number.c_str();
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (!number.empty() && end == begin + number.size()) {
-      if (std::isnan(value)) fail();
+    if (digits > 0 && readNumber(std::string_view(line_).substr(linepos_, k - linepos_), t.value)) {
       t.type = RawTokenType::number;
-      t.value = value;
-      t.text.assign(begin, static_cast<size_t>(end - begin));
-      linepos_ += static_cast<size_t>(end - begin);
+      t.text.assign(line_, linepos_, k - linepos_);
+      linepos_ = k;
       return true;
     }
   }
@@ -323,17 +336,23 @@ bool Reader::readnexttoken(RawToken& t) {
 }
 
 void Reader::nextrawtoken(size_t n) {
-  for (size_t k = 0; k + n < window_.size(); k++) window_[k] = std::move(window_[k + n]);
+  head_ = (head_ + n) % window_.size();
   for (size_t k = window_.size() - n; k < window_.size(); k++) {
-    while (!readnexttoken(window_[k])) {
+    while (!readnexttoken(win(k))) {
     }
   }
 }
 
 void Reader::processNameToken() {
-  const RawToken& t0 = window_[0];
-  const RawToken& t1 = window_[1];
-  const RawToken& t2 = window_[2];
+  const RawToken& t0 = win(0);
+  const RawToken& t1 = win(1);
+  const RawToken& t2 = win(2);
+  if (!mayBeWord(t0.text)) {
+    emitName(t1.type == RawTokenType::colon ? ProcessedTokenType::constraintname : ProcessedTokenType::variablename,
+             t0.text);
+    nextrawtoken(t1.type == RawTokenType::colon ? 2 : 1);
+    return;
+  }
   const auto& keywords = sectionkeywordmap();
   const std::string low = lower(t0.text);
   if (t1.type == RawTokenType::colon && keywords.count(t0.text)) {
@@ -393,17 +412,17 @@ void Reader::processNameToken() {
 }
 
 void Reader::processtokens() {
-  while (window_[0].type != RawTokenType::fileend) {
-    const RawToken& t0 = window_[0];
-    const RawToken& t1 = window_[1];
+  while (win(0).type != RawTokenType::fileend) {
+    const RawToken& t0 = win(0);
+    const RawToken& t1 = win(1);
     switch (t0.type) {
       case RawTokenType::slash:
         if (t1.type == RawTokenType::asterisk) {
           nextrawtoken(2);
-          while (!(window_[0].type == RawTokenType::asterisk && window_[1].type == RawTokenType::slash) &&
-                 window_[0].type != RawTokenType::fileend)
+          while (!(win(0).type == RawTokenType::asterisk && win(1).type == RawTokenType::slash) &&
+                 win(0).type != RawTokenType::fileend)
             nextrawtoken(1);
-          if (window_[0].type != RawTokenType::fileend) nextrawtoken(2);
+          if (win(0).type != RawTokenType::fileend) nextrawtoken(2);
         } else {
           emit(ProcessedTokenType::slash);
           nextrawtoken(1);
@@ -427,11 +446,11 @@ void Reader::processtokens() {
         const int sign_line = t0.line;  // a signed term starts where its sign stands
         const size_t emitted = tokens_.size();
         nextrawtoken(1);
-        if (window_[0].type == RawTokenType::plus || window_[0].type == RawTokenType::minus) {
-          s *= window_[0].type == RawTokenType::plus ? 1.0 : -1.0;
+        if (win(0).type == RawTokenType::plus || win(0).type == RawTokenType::minus) {
+          s *= win(0).type == RawTokenType::plus ? 1.0 : -1.0;
           nextrawtoken(1);
         }
-        const RawToken& u = window_[0];
+        const RawToken& u = win(0);
         if (u.type == RawTokenType::number) {
           emitConstant(s * u.value, true);
           nextrawtoken(1);
@@ -446,7 +465,7 @@ void Reader::processtokens() {
           nextrawtoken(1);
         } else if (u.type == RawTokenType::name) {
           // A sign before a row name or a section head is left dangling: no term.
-          if (window_[1].type == RawTokenType::colon || sectionkeywordmap().count(lower(u.text))) fail();
+          if (win(1).type == RawTokenType::colon || sectionkeywordmap().count(lower(u.text))) fail();
           emitConstant(s, true);
         } else if (u.type == RawTokenType::greater) {
           inner_log_w(zr::ssb("File appears to contain indicator constraints: cannot currently be handled by VAVO "
@@ -853,15 +872,15 @@ Model Reader::read() {
   processsections();
   const auto end = sections_.find(LpSectionKeyword::end);
   if (end != sections_.end() && end->second.first != end->second.second) fail();
-  std::vector<ProcessedToken>().swap(tokens_);
+  std::deque<ProcessedToken>().swap(tokens_);
   return std::move(builder_.model);
 }
 
 }  // namespace
 
 Model readinstance(std::string filename) {
-  std::ifstream input(filename, std::ios::in);
-  if (!input.is_open()) fail();
+  TextLines input;
+  if (!input.open(filename)) fail();
   Reader reader(input);
   return reader.read();
 }

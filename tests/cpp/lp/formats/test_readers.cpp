@@ -415,6 +415,36 @@ TEST(Mps, RecordRules) {
   EXPECT_EQ(s->get_cell_count(), 5u);  // the value on the free row "other" is dropped
 }
 
+// The line-end forms the readers take (LF, CRLF, CR alone, a NUL as a break) read as the same model:
+// the LF-only scan and the general one split lines alike.
+TEST(LineEnds, EveryFormReadsAsTheSameModel) {
+  const std::string mps = "NAME m\nROWS\n N  cost\n L  lim\n E  eq\nCOLUMNS\n    x  cost 1  lim 1\n"
+                          "    y  cost -2.5  eq 3.25\n    z  lim 1e-3  eq 1234567890123456.75\nRHS\n"
+                          "    rhs  lim 10  eq 4\nBOUNDS\n UP BND x 7\nENDATA\n";
+  const std::string lp = "minimize\n cost: x - 2.5 y\n + 0.125 z\nsubject to\n lim: x + 0.001 z <= 10\n"
+                         " eq: 3.25 y + 1234567890123456.75 z = 4\nbounds\n x <= 7\nend\n";
+  auto with_ends = [](std::string text, const std::string& end) {
+    std::string out;
+    for (char c : text) {
+      if (c == '\n') out += end;
+      else out += c;
+    }
+    return out;
+  };
+  for (const auto& [ext, text] : {std::pair<std::string, std::string>{"mps", mps}, {"lp", lp}}) {
+    SCOPED_TRACE(ext);
+    auto base = fmt_test::load(fmt_test::write_temp("ends_lf." + ext, text));
+    ASSERT_TRUE(base);
+    int k = 0;
+    for (const std::string& end : {std::string("\r\n"), std::string("\r"), std::string("\n\0", 2), std::string("\n\n\r\n")}) {
+      SCOPED_TRACE(k);
+      auto other = fmt_test::load(fmt_test::write_temp("ends_" + std::to_string(k++) + "." + ext, with_ends(text, end)));
+      ASSERT_TRUE(other);
+      fmt_test::expect_same_model(*base, *other, {});
+    }
+  }
+}
+
 // One fixed-layout record: the six fields at columns 2-3, 5-12, 15-22, 25-36 (right-aligned), 40-47, 50-61.
 std::string fixed_record(std::string_view type, std::string_view n1, std::string_view n2, std::string_view v1,
                          std::string_view n3 = "", std::string_view v2 = "") {

@@ -1,0 +1,68 @@
+#pragma once
+// The quick path of reading a decimal number: "[-]digits[.digits][(e|E)[+-]digits]" whose value is
+// an integer of at most 2^53 times a power of ten within 10^±22. Both factors are exact doubles, so
+// one multiplication or division rounds correctly and gives what a full reader (from_chars) gives.
+// Anything else (more digits, larger exponents, other forms) is left to that reader.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zr::math {
+
+// True, with `value`, when `text` as a whole is a number of the quick form; `decimal` tells whether
+// it had a fraction point or an exponent (readers treat plain integers apart).
+inline bool read_decimal_quick(std::string_view text, double& value, bool& decimal) {
+  static constexpr double c_powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const auto is_digit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+  const char* const number = p;
+  while (p != end && *p == '0') ++p;  // leading zeros carry no digit
+  uint64_t mantissa = 0;              // wraps past 19 digits; such numbers are refused below
+  const char* first = p;
+  while (p != end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+  ptrdiff_t digits = p - first;
+  int scale = 0;  // power of ten applied to mantissa
+  bool any = p != number;
+  decimal = false;
+  if (p != end && *p == '.') {
+    decimal = true;
+    const char* fraction = ++p;
+    if (mantissa == 0)
+      while (p != end && *p == '0') ++p;
+    first = p;
+    while (p != end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+    digits += p - first;
+    scale = -static_cast<int>(p - fraction);
+    any = any || p != fraction;
+  }
+  if (digits > 19) return false;
+  if (!any) return false;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    decimal = true;
+    ++p;
+    const bool down = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    int exponent = 0;
+    const char* exponent_start = p;
+    for (; p != end && is_digit(*p); ++p) {
+      if (exponent > 1000) return false;
+      exponent = exponent * 10 + (*p - '0');
+    }
+    if (p == exponent_start) return false;
+    scale += down ? -exponent : exponent;
+  }
+  if (p != end || mantissa > (uint64_t{1} << 53)) return false;
+  double v = static_cast<double>(mantissa);
+  if (mantissa != 0) {
+    if (scale < -22 || scale > 22) return false;
+    v = scale < 0 ? v / c_powers[-scale] : v * c_powers[scale];
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+}  // namespace zr::math

@@ -1,0 +1,28 @@
+#pragma once
+// A model file read whole into memory and handed out line by line as std::getline gives the lines
+// (split at LF only, the LF dropped): one read of the file instead of a stream's per-character work.
+#include <cstring>
+#include <string>
+
+namespace vavo {
+
+class TextLines {
+ public:
+  // False, with nothing held, when the file cannot be opened or read.
+  bool open(const std::string& filename);
+  bool next(std::string& line) {
+    if (pos_ >= text_.size()) return false;
+    const char* d = text_.data();
+    const void* lf = std::memchr(d + pos_, '\n', text_.size() - pos_);
+    const size_t end = lf == nullptr ? text_.size() : static_cast<size_t>(static_cast<const char*>(lf) - d);
+    line.assign(d + pos_, end - pos_);
+    pos_ = end + 1;
+    return true;
+  }
+
+ private:
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+}  // namespace vavo
