@@ -43,7 +43,7 @@ fi
 # link (the probe links the release build's objects), at -O1 with line tables, tests at -Og.
 THREAD_TESTS=(tests/cpp/encoder/encoder_test.cpp tests/cpp/encoder/lexer_parser_test.cpp
   tests/cpp/sat/ksat/frontend_test.cpp tests/cpp/vavo/executor_test.cpp tests/cpp/vavo/parallel_dual_test.cpp
-  tests/cpp/vavo/mip/mip_settings_test.cpp)
+  tests/cpp/vavo/mip/mip_settings_test.cpp tests/cpp/vavo/mip/local_mip_test.cpp)
 if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   echo "== encoder, KSAT portfolio and VAVO executor thread tests under ThreadSanitizer"
   TSAN="$ROOT/build/tsan"
@@ -59,5 +59,5 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   # The forked child is left out: the sanitizer does not follow a fork of a threaded process.
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo" --gtest_brief=1 \
     --gtest_filter='VavoExecutor.*:VavoParallelDual.SmallModels:VavoParallelDual.SettingsAgree:-VavoExecutor.ForkedChild*'
-  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo_mip" --gtest_brief=1 --gtest_filter='MipSettings.*'
+  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo_mip" --gtest_brief=1 --gtest_filter='MipSettings.*:LocalMipLauncher.*'
 fi

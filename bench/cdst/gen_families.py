@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the generated benchmark families as DIMACS files into the given folder:
-random 3-SAT near ratio 4.26, pigeonhole, graph colouring, factoring and multiplier miters, and
+random 3-SAT at ratios 4.26 and 4.2 (200-500 variables), parity chains (40-178 variables),
+pigeonhole, graph colouring, factoring and multiplier miters, and
 (with --more) equivalence-rich adder miters, counter unrollings and harder factoring."""
 import os
 import random
@@ -205,6 +206,27 @@ def counter_unrolling(bits, steps, target):
     return c.n, c.cls
 
 
+def parity_chains(inputs, seed):
+    # the parity of the inputs computed twice, by two chains of 2-input XOR gates that take the
+    # inputs in different (random) orders, and the two results asked to differ: unsatisfiable.
+    # 3 * inputs - 2 variables; hard for resolution, easy for Gaussian elimination.
+    rng = random.Random(seed)
+    c = Circuit()
+    xs = [c.var() for _ in range(inputs)]
+
+    def chain(order):
+        acc = order[0]
+        for v in order[1:]:
+            acc = c.xor2(acc, v)
+        return acc
+
+    other = xs[:]
+    rng.shuffle(other)
+    a, b = chain(xs), chain(other)
+    c.cls += [[a, b], [-a, -b]]
+    return c.n, c.cls
+
+
 def main():
     out = sys.argv[1]
     more = "--more" in sys.argv[2:]
@@ -220,9 +242,14 @@ def main():
             write(f"{out}/factor-{bits}-{number}.cnf", *factoring(bits, number))
     for n, seed in [(200, 1), (200, 2), (250, 3), (300, 4), (350, 5), (225, 6), (250, 7), (260, 8)]:
         write(f"{out}/rand3-n{n}-s{seed}.cnf", *random3(n, seed))
+    for n, seed in [(400, 13), (450, 14), (500, 15)]:
+        write(f"{out}/rand3-n{n}-s{seed}.cnf", *random3(n, seed))
     # satisfiable side of the threshold, where the walker and rephasing matter
-    for n, seed in [(400, 9), (350, 10), (400, 12)]:
+    for n, seed in [(400, 9), (350, 10), (400, 12), (300, 16), (450, 17), (500, 18)]:
         write(f"{out}/rand3-n{n}-r4.2-s{seed}.cnf", *random3(n, seed, 4.2))
+    # parity chains of 14-60 inputs (40-178 variables)
+    for inputs, seed in [(14, 1), (18, 2), (22, 3), (26, 4), (30, 5), (40, 6), (60, 7)]:
+        write(f"{out}/parity-{3 * inputs - 2}-s{seed}.cnf", *parity_chains(inputs, seed))
     for n in (8, 9, 10):
         write(f"{out}/php-{n + 1}-{n}.cnf", *pigeonhole(n))
     for nodes, deg, col, seed in [(120, 8, 4, 1), (150, 9, 4, 2), (80, 12, 5, 3)]:

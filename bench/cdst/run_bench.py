@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs CDST and the peer solvers side by side on the bench set and checks every answer.
 
-    run_bench.py [--limit S] [--bin PATH] [--base PATH] [--data DIR] [--peers a,b] [--only SUBSTR]
+    run_bench.py [--limit S] [--bin PATH] [--base PATH] [--glcs PATH] [--ksat PATH] [--data DIR]
+                 [--peers a,b] [--only SUBSTR]
 
 The set: the slow instances of the data folder (random3/uuf250-*, random3/uf250-*, hard/*,
 structured/*) and the families gen_families.py writes. For each instance every solver runs as
@@ -10,7 +11,9 @@ machine load; the time is the whole process's wall time. A SAT answer counts onl
 that satisfies every clause (CDST's bench hook checks its own, the peers' "v" lines are checked
 here); SAT and UNSAT answers on one instance, or an answer against the known one, mark the
 instance WRONG. A failure (time-out, error, wrong answer) counts twice the limit in PAR-2.
---base PATH runs a second CDST build as "cdst-base" in the same run (before/after tables).
+--base PATH runs a second CDST build as "cdst-base" in the same run (before/after tables);
+--glcs and --ksat add the GLCS and KSAT bench programs (bench_glcs, bench_ksat) as further solvers
+of the same run, so that all three families meet the peers under one load.
 """
 import argparse
 import gzip
@@ -29,7 +32,7 @@ PEERS = {
     "picosat": ["picosat"],
 }
 # answers fixed by the file name (uf = satisfiable, uuf = unsatisfiable, php = unsatisfiable)
-KNOWN = [("uuf", "UNSAT"), ("uf", "SAT"), ("php-", "UNSAT"), ("miter-", "UNSAT")]
+KNOWN = [("uuf", "UNSAT"), ("uf", "SAT"), ("php-", "UNSAT"), ("miter-", "UNSAT"), ("parity-", "UNSAT")]
 
 
 def read_cnf(path):
@@ -81,11 +84,23 @@ def instances(data, gen):
     return files
 
 
+def family(name):
+    """Group of an instance for the per-family lines."""
+    if name.startswith("rand3"):
+        return "rand3 at 4.2" if "-r4.2-" in name else "rand3 at 4.26"
+    for prefix in ("uuf250", "uf250", "parity", "php", "colour", "factor", "miter"):
+        if name.startswith(prefix):
+            return prefix
+    return "other"
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--limit", type=float, default=60)
     ap.add_argument("--bin", default=os.path.join(ROOT, "build/release/bench/cdst/bench_cdst"))
     ap.add_argument("--base", default=None)
+    ap.add_argument("--glcs", default=None, help="bench_glcs program to run beside CDST")
+    ap.add_argument("--ksat", default=None, help="bench_ksat program to run beside CDST")
     ap.add_argument("--data", default=os.path.join(ROOT, "..", "shared", "data"))
     ap.add_argument("--peers", default=",".join(PEERS))
     ap.add_argument("--opts", default="", help="CDST options name=value,...")
@@ -103,6 +118,11 @@ def main():
         if args.base:
             shutil.copy(args.base, os.path.join(work, "cdst-base"))
             solvers["cdst-base"] = "cdst-base"
+        for fam in ("glcs", "ksat"):
+            exe = getattr(args, fam)
+            if exe:
+                shutil.copy(exe, os.path.join(work, fam))
+                solvers[fam] = fam
         peers = [p for p in args.peers.split(",") if p]
         names = list(solvers) + peers
         par2 = {n: 0.0 for n in names}
@@ -111,6 +131,7 @@ def main():
         count = 0
         print(f"{'instance':<48} " + " ".join(f"{n:>16}" for n in names) + "  answer", flush=True)
         rows = []
+        fam_par2 = {}
         for path in instances(args.data, gen):
             name = os.path.basename(path)
             if args.only and args.only not in name:
@@ -124,7 +145,7 @@ def main():
             cmds = {}
             for s, exe in solvers.items():
                 cmd = [os.path.join(work, exe), "solve", plain, str(args.limit)]
-                if args.opts:
+                if args.opts and s.startswith("cdst"):
                     cmd.append(args.opts)
                 cmds[s] = cmd
             for p in peers:
@@ -175,13 +196,20 @@ def main():
                     wrong.append((name, s, ans))
                 score = secs if ok else 2 * args.limit
                 par2[s] += score
+                fam = fam_par2.setdefault(family(name), {"count": 0, **{n: 0.0 for n in names}})
+                fam[s] += score
                 solved[s] += ok
                 cells.append(f"{score:8.2f} {ans[:7]:<7}")
             count += 1
+            fam_par2[family(name)]["count"] += 1
             agreed = "/".join(sorted(found)) or "-"
             if bad:
                 agreed += " DISAGREE"
             print(f"{name[:48]:<48} " + " ".join(f"{c:>16}" for c in cells) + f"  {agreed}", flush=True)
+        print()
+        print(f"{'family (PAR-2 s)':<24} " + " ".join(f"{n:>14}" for n in names))
+        for fam, sums in sorted(fam_par2.items()):
+            print(f"{fam + ' (' + str(sums['count']) + ')':<24} " + " ".join(f"{sums[n]:14.2f}" for n in names))
         print()
         for s in names:
             print(f"PAR-2 {s:<16} total {par2[s]:10.2f}  mean {par2[s] / max(count, 1):8.2f}  solved {solved[s]}/{count}"

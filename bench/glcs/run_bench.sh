@@ -85,3 +85,9 @@ if [ "${GLCS_DIFF:-0}" != 0 ]; then
   "$BIN" differential "$GLCS_DIFF" | grep -E "^(differential|DISAGREEMENT|peers)"
 fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+# LARGE=1: the large easy formula (10^6 variables, ratio 3.0), GLCS and the peers each alone
+# on one core, time around manager.run and peak memory (build the module and install it into
+# <build_dir>/pkg first)
+if [ "${LARGE:-0}" != 0 ]; then
+  python3 "$ROOT/bench/cdst/large_easy.py" --families glcs --pkg "$ROOT/$BUILD/pkg"
+fi

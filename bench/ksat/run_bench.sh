@@ -86,3 +86,9 @@ done
   printf "binary DRAT on the UNSAT answers: %.2f s against %.2f s without (%+.1f%%)\n" "$proof_drat" "$proof_plain" \
     "$(echo "100 * ($proof_drat - $proof_plain) / $proof_plain" | bc -l)"
 echo "disagreements or wrong models: $disagree"
+# LARGE=1: the large easy formula (10^6 variables, ratio 3.0), KSAT and the peers each alone
+# on one core, time around manager.run and peak memory (build the module and install it into
+# <build_dir>/pkg first)
+if [ "${LARGE:-0}" != 0 ]; then
+  python3 "$ROOT/bench/cdst/large_easy.py" --families ksat --pkg "$ROOT/$BUILD/pkg"
+fi

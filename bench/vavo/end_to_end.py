@@ -13,6 +13,7 @@ presolve as by default: vavo_primal (simplex_strategy 4), vavo_dual (1), vavo_si
 beside the times."""
 import csv
 import gzip
+import json
 import math
 import os
 import re
@@ -74,6 +75,28 @@ def run_manager(family, path, tmp, extra, column=None):
     return max(secs, 0.01), value if status == 30 else None
 
 
+# A solve with its own thread count runs in a process of its own: the task executor of a process
+# keeps the thread count of its first solve.
+CHILD = r"""
+import json, sys
+sys.path.insert(0, sys.argv[3])
+import end_to_end as e
+secs, value = e.run_manager("vavo", sys.argv[1], sys.argv[2], json.loads(sys.argv[4]), "child")
+print(json.dumps([secs, value, e.ITERATIONS.get("child", -1)]))
+"""
+
+
+def run_manager_process(path, tmp, extra, column):
+    try:
+        out = subprocess.run([sys.executable, "-P", "-c", CHILD, path, tmp, os.path.dirname(os.path.abspath(__file__)),
+                              json.dumps(extra)], capture_output=True, text=True, timeout=2 * LIMIT).stdout
+        secs, value, its = json.loads(out.strip().splitlines()[-1])
+    except (subprocess.TimeoutExpired, ValueError, IndexError):
+        return LIMIT, None
+    ITERATIONS[column] = its
+    return secs, value
+
+
 def mps_nonzeros(path):
     count, section = 0, ""
     with open(path, errors="replace") as fh:
@@ -122,12 +145,12 @@ def main():
         "vavo_primal": lambda p: run_manager("vavo", p, tmp, dict(quiet, **{"vavo.simplex_strategy": "4"}),
                                              "vavo_primal"),
         "vavo_dual": lambda p: run_manager("vavo", p, tmp, dict(quiet, **{"vavo.simplex_strategy": "1"}), "vavo_dual"),
-        "vavo_sip4": lambda p: run_manager("vavo", p, tmp,
-                                           dict(quiet, **{"vavo.simplex_strategy": "2", "vavo.threads": "4"}),
-                                           "vavo_sip4"),
-        "vavo_pami4": lambda p: run_manager("vavo", p, tmp,
-                                            dict(quiet, **{"vavo.simplex_strategy": "3", "vavo.threads": "4"}),
-                                            "vavo_pami4"),
+        "vavo_sip4": lambda p: run_manager_process(p, tmp,
+                                                   dict(quiet, **{"vavo.simplex_strategy": "2", "vavo.threads": "4"}),
+                                                   "vavo_sip4"),
+        "vavo_pami4": lambda p: run_manager_process(p, tmp,
+                                                    dict(quiet, **{"vavo.simplex_strategy": "3", "vavo.threads": "4"}),
+                                                    "vavo_pami4"),
     }
     default = ["vavo", "vavo_nopre", "ulmo", "clp", "glpsol"]
     chosen = os.environ.get("PLIVEX_BENCH_SOLVERS", "").split() or default

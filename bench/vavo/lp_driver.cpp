@@ -1,9 +1,14 @@
-// vavo_lp_driver <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|ulmo> [time limit seconds] [option=value...]
+// vavo_lp_driver <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|vavo-warm|vavo-reset|ulmo> [time limit seconds]
+//   [option=value...]
 // Reads the model, solves it with default options and prints one line (vavo-run: through the solver
-// object, passModel and run, with solver=ipm the iterations of the interior-point method;
-// vavo-presolve: presolve, dual simplex on the reduced LP, postsolve, objective of the original LP):
+// object, passModel and run, a quadratic objective included, with solver=ipm the iterations of the
+// interior-point method; vavo-presolve: presolve, dual simplex on the reduced LP, postsolve, objective
+// of the original LP):
 //   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
+// and for a QP through vavo-run the null-space dimension at the end as a fifth field.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,6 +61,42 @@ bool toHgLp(const zr::lp::lp_storage& s, vavo::HgLp& lp) {
   return true;
 }
 
+// The storage's quadratic objective (coefficients of x_r x_c, the diagonal ones of x_c^2) as VAVO's
+// square Hessian of 1/2 x'Qx; empty when there is none.
+void toHgHessian(const zr::lp::lp_storage& s, vavo::HgHessian& h) {
+  const auto& quad = s.get_objective_quad();
+  if (quad.get_cell_count() == 0) return;
+  const int n = static_cast<int>(s.get_col_count());
+  std::vector<std::vector<std::pair<int, double>>> cols(n);
+  for (size_t c = 0; c < quad.columns.size() && static_cast<int>(c) < n; c++)
+    for (const auto& cell : quad.columns[c].cells) {
+      const int r = static_cast<int>(cell.row), col = static_cast<int>(c);
+      if (r == col) {
+        cols[col].push_back({r, 2 * cell.value});
+      } else {
+        cols[col].push_back({r, cell.value});
+        cols[r].push_back({col, cell.value});
+      }
+    }
+  h.dim_ = n;
+  h.format_ = vavo::HessianFormat::kSquare;
+  h.start_.assign(1, 0);
+  h.index_.clear();
+  h.value_.clear();
+  for (int j = 0; j < n; j++) {
+    std::sort(cols[j].begin(), cols[j].end());
+    for (size_t k = 0; k < cols[j].size(); k++) {
+      if (k > 0 && cols[j][k].first == cols[j][k - 1].first) {
+        h.value_.back() += cols[j][k].second;
+        continue;
+      }
+      h.index_.push_back(cols[j][k].first);
+      h.value_.push_back(cols[j][k].second);
+    }
+    h.start_.push_back(static_cast<int>(h.index_.size()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +128,7 @@ int main(int argc, char** argv) {
   double objective = 0;
   long iterations = 0;
   std::string status;
+  int nullspace = -1;
   if (solver == "ulmo") {
     zr::ulmo::storage_problem sp;
     std::string err;
@@ -98,9 +140,68 @@ int main(int argc, char** argv) {
     objective = zr::ulmo::storage_objective(sp, r);
     iterations = static_cast<long>(r.phase_one_iterations + r.phase_two_iterations);
     status = r.outcome == zr::ulmo::simplex_outcome::optimal ? "Optimal" : "Other";
-  } else if (solver == "vavo-run") {
+  } else if (solver == "vavo-warm" || solver == "vavo-reset") {
+    // 100 branching-style bound cuts on the solver object, each re-solved: vavo-warm as the
+    // object does (the engine keeps its factor), vavo-reset with the basis set anew before each
+    // re-solve, so that the engine must refactorize. Prints the time of the re-solves alone.
     vavo::HgLp lp;
     if (!toHgLp(*storage, lp)) return 3;
+    vavo::vavo_solver vavo;
+    vavo.setOptionValue("output_flag", false);
+    for (const auto& [name, value] : settings) vavo.setOptionValue(name, value);
+    if (vavo.passModel(std::move(lp)) == vavo::HgStatus::Error) return 3;
+    vavo.run();
+    const vavo::HgLp original = vavo.getLp();
+    uint64_t rng = std::getenv("PLIVEX_WARM_SEED") ? std::strtoull(std::getenv("PLIVEX_WARM_SEED"), nullptr, 10) : 12345;
+    auto next = [&rng]() {
+      rng ^= rng << 13;
+      rng ^= rng >> 7;
+      rng ^= rng << 17;
+      return rng;
+    };
+    const auto r0 = std::chrono::steady_clock::now();
+    for (int step = 0; step < 100; step++) {
+      if (step % 10 == 9 || vavo.getModelStatus() != vavo::HgModelStatus::kOptimal) {
+        vavo.changeColsBounds(0, original.num_col_ - 1, original.col_lower_.data(), original.col_upper_.data());
+      } else {
+        const std::vector<double>& x = vavo.getSolution().col_value;
+        const vavo::HgLp& now = vavo.getLp();
+        std::vector<int> inside;
+        for (int j = 0; j < now.num_col_; j++)
+          if (x[j] > now.col_lower_[j] + 1e-6 && x[j] < now.col_upper_[j] - 1e-6) inside.push_back(j);
+        if (inside.empty()) continue;
+        const int j = inside[next() % inside.size()];
+        if (next() % 2)
+          vavo.changeColBounds(j, now.col_lower_[j], 0.5 * (x[j] + now.col_lower_[j]));
+        else
+          vavo.changeColBounds(j, 0.5 * (x[j] + now.col_upper_[j]), now.col_upper_[j]);
+      }
+      if (solver == "vavo-reset" && vavo.getBasis().valid) {
+        const vavo::HgBasis basis = vavo.getBasis();
+        vavo.setBasis(basis, "");
+      }
+      const bool log_step = std::getenv("PLIVEX_WARM_LOGSTEP") && std::atoi(std::getenv("PLIVEX_WARM_LOGSTEP")) == step;
+      if (log_step) {
+        vavo.setOptionValue("output_flag", true);
+        vavo.setOptionValue("log_to_console", true);
+        vavo.setOptionValue("log_dev_level", 1);
+      }
+      vavo.run();
+      if (log_step) vavo.setOptionValue("output_flag", false);
+      iterations += vavo.getInfo().simplex_iteration_count;
+      if (std::getenv("PLIVEX_WARM_TRACE"))
+        std::fprintf(stderr, "step %d iterations %d status %s\n", step, vavo.getInfo().simplex_iteration_count,
+                     vavo.modelStatusToString(vavo.getModelStatus()).c_str());
+    }
+    objective = vavo.getInfo().objective_function_value;
+    status = vavo.modelStatusToString(vavo.getModelStatus());
+    const double resolve = std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count();
+    std::printf("%.4f %ld %.12g %s\n", resolve, iterations, objective, status.c_str());
+    return 0;
+  } else if (solver == "vavo-run") {
+    vavo::HgModel model;
+    if (!toHgLp(*storage, model.lp_)) return 3;
+    toHgHessian(*storage, model.hessian_);
     vavo::vavo_solver vavo;
     vavo.setOptionValue("output_flag", false);
     if (time_limit > 0) vavo.setOptionValue("time_limit", time_limit);
@@ -110,15 +211,23 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
-    if (vavo.passModel(std::move(lp)) == vavo::HgStatus::Error) return 3;
+    if (vavo.passModel(std::move(model)) == vavo::HgStatus::Error) return 3;
     vavo.run();
     objective = vavo.getInfo().objective_function_value;
     // With an interior-point solver the iterations are those of the interior-point method.
     bool ipm = false;
     for (const auto& [name, value] : settings)
       if (name == "solver") ipm = vavo::useIpm(value);
-    iterations = ipm ? vavo.getInfo().ipm_iteration_count : vavo.getInfo().simplex_iteration_count;
+    iterations = ipm ? vavo.getInfo().ipm_iteration_count
+                     : vavo.getInfo().simplex_iteration_count + vavo.getInfo().qp_iteration_count;
     status = vavo.modelStatusToString(vavo.getModelStatus());
+    // A QP's basis marks the constraints inactive in the working set nonbasic: their count is the
+    // null-space dimension at the end.
+    if (!vavo.getModel().hessian_.empty() && vavo.getBasis().valid) {
+      nullspace = 0;
+      for (const auto s : vavo.getBasis().col_status) nullspace += s == vavo::HgBasisStatus::kNonbasic;
+      for (const auto s : vavo.getBasis().row_status) nullspace += s == vavo::HgBasisStatus::kNonbasic;
+    }
   } else {
     vavo::HgLp lp;
     if (!toHgLp(*storage, lp)) return 3;
@@ -177,6 +286,9 @@ int main(int argc, char** argv) {
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("%.4f %ld %.12g %s\n", seconds, iterations, objective, status.c_str());
+  if (nullspace >= 0)
+    std::printf("%.4f %ld %.12g %s %d\n", seconds, iterations, objective, status.c_str(), nullspace);
+  else
+    std::printf("%.4f %ld %.12g %s\n", seconds, iterations, objective, status.c_str());
   return 0;
 }

@@ -45,8 +45,9 @@ def manager(tmp_path, **extra):
     return make_manager(tmp_path, **params)
 
 
-def check_point(storage, sol, tol=1e-6):
-    """The point meets the storage's bounds and rows, and its objective is the reported one."""
+def check_point(storage, sol, tol=1e-6, check_objective=True):
+    """The point meets the storage's bounds and rows, and its objective is the reported one (a linear
+    objective only)."""
     n = storage.get_col_count()
     x = [sol.get_x(j) for j in range(n)]
     for j in range(n):
@@ -62,6 +63,8 @@ def check_point(storage, sol, tol=1e-6):
         left, right = storage.get_row_left_border(i), storage.get_row_right_border(i)
         slack = tol * max(1.0, size[i], abs(left) if math.isfinite(left) else 0, abs(right) if math.isfinite(right) else 0)
         assert left - slack <= activity[i] <= right + slack, (i, left, activity[i], right)
+    if not check_objective:
+        return
     objective = storage.get_objective_offset() + sum(storage.get_objective_coef(j) * x[j] for j in range(n))
     assert math.isclose(objective, sol.get_objective_value(), rel_tol=1e-6, abs_tol=1e-6)
 
@@ -459,3 +462,20 @@ def test_mip_models_reach_their_optimum(rel, roads, tmp_path):
         assert m.run() == 30, road
         check_mip_run(m, storage, expected, stats)
         m.stop()
+
+
+def test_local_mip_heuristic_on_reaches_the_optimum(tmp_path):
+    """vavo.mip_heuristic_run_local_mip reaches the solver: on, a MIP still ends at its known optimum."""
+    rel = "mip/flugpl.mps.gz"
+    expected = mip_answers()[rel]
+    path = local_copy(rel, tmp_path)
+    stats = tmp_path / "stats"
+    stats.mkdir()
+    m = manager(tmp_path, lp=path, **{"vavo.mip_heuristic_run_local_mip": "true", "vavo.saving_statistics": "true",
+                                      "vavo.statistics_dir": str(stats), "vavo.output_flag": "true"})
+    assert m.run() == 30
+    check_mip_run(m, kve.lp_storage(m.get_lp_storage(VAVO)), expected, stats)
+    m.stop()
+    # The search ran: its closing line is in the log.
+    logs = [os.path.join(tmp_path, f) for f in os.listdir(tmp_path) if f.endswith(".log")]
+    assert any("LM: global iters" in open(f, errors="replace").read() for f in logs), logs

@@ -389,6 +389,14 @@ void cd_solver::reserve_vars(int n) {
   }
 }
 
+void cd_solver::reserve_watches(const int* lits, size_t n) {
+  try {
+    external->reserve_watches(lits, n);
+  } catch (const std::bad_alloc&) {
+    // only a sizing hint: the lists grow on demand as before
+  }
+}
+
 int cd_solver::vars() {
   if (!require_valid_or_solving_state()) return 0;
   return external->max_var;

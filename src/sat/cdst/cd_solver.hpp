@@ -89,6 +89,9 @@ class cd_solver {
   void reset_assumptions();
   void reset_constraint();
   void reserve_vars(int n);
+  // Sizes the watch lists for a clause stream (0-terminated clauses) about to be added: one
+  // allocation per list instead of repeated growth, and no slack on large formulas.
+  void reserve_watches(const int* lits, size_t n);
   // Reserves the clause ids 1..n for the original clauses still to come; false for an n
   // that is negative or beyond the 32-bit id range.
   bool reserve_clauses(int64_t n);

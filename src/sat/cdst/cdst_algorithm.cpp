@@ -243,7 +243,11 @@ int cdst_algorithm_impl::run() {
     reserve = used;
   }
   solver->reserve_vars(static_cast<int>(reserve));
-  for (int lit : storage->get_input_lits()) {
+  const auto& input = storage->get_input_lits();
+  if (!solver->reserve_clauses(static_cast<int64_t>(std::min<uint64_t>(storage->get_clause_count(), UINT32_MAX))))
+    return stop_with_error();
+  solver->reserve_watches(input.data(), input.size());
+  for (int lit : input) {
     if (!solver->add(lit)) {
       ZR_LOGF(error, cdst, "app_main", "Adding literal %d to the solver failed.", lit);
       return stop_with_error();

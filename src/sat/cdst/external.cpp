@@ -45,6 +45,40 @@ bool External::init(int new_max) {
   return true;
 }
 
+void External::reserve_watches(const int* elits, size_t n) {
+  // Variables get their internal numbers when first added, in stream order: predict those
+  // numbers, size the variable tables once for all of them, then count the watched (first
+  // two) literals of every clause by internal literal, and the clauses.
+  std::vector<int> predicted(size_t(max_var) + 1, 0);
+  int next = internal->max_var;
+  for (size_t i = 0; i < n; i++) {
+    const int e = elits[i];
+    if (!e) continue;
+    const int v = e < 0 ? -e : e;
+    if (v > max_var || e == INT32_MIN) return;  // not declared: leave all sizing to growth
+    if (!to_internal[size_t(v)] && !predicted[size_t(v)]) predicted[size_t(v)] = ++next;
+  }
+  if (next >= internal->var_capacity) internal->enlarge(next);
+  std::vector<uint32_t> count(internal->wtab.size(), 0);
+  size_t pos = 0, closed = 0;
+  for (size_t i = 0; i < n; i++) {
+    const int e = elits[i];
+    if (!e) {
+      pos = 0;
+      closed++;
+      continue;
+    }
+    if (pos++ >= 2) continue;
+    const int v = e < 0 ? -e : e;
+    const int iv = to_internal[size_t(v)] ? to_internal[size_t(v)] : predicted[size_t(v)];
+    const unsigned idx = InternalState::vlit(e < 0 ? -iv : iv);
+    if (idx < count.size()) count[idx]++;
+  }
+  for (size_t idx = 0; idx < count.size(); idx++)
+    if (count[idx]) internal->wtab[idx].reserve(internal->wtab[idx].size() + count[idx]);
+  internal->clauses.reserve(internal->clauses.size() + closed);
+}
+
 int External::internal_literal(int elit) const {
   int v = elit < 0 ? -elit : elit;
   if (v > max_var) return 0;

@@ -138,6 +138,7 @@ bool glcs_algorithm_impl::add_clauses_to_solver(std::shared_ptr<zr::sat::cnf_sto
   solver->reserve_vars(static_cast<size_t>(count));
   solver->reserve_clauses(static_cast<size_t>(std::min<uint64_t>(storage->get_clause_count(), zeros + 1)));
   for (uint64_t v = 0; v < count; ++v) solver->newVar(true, true);
+  solver->reserve_watches(lits.data(), lits.size());
 
   zr::zr_vector<Lit> clause;
   for (int l : lits) {

@@ -349,6 +349,42 @@ void gs_solver::setDecisionVar(int v, bool b) {
   insertVarOrder(v);
 }
 
+void gs_solver::reserve_watches(const int* lits, size_t n) {
+  // an added clause is sorted, so it is watched by its two smallest literal codes
+  const size_t slots = 2 * static_cast<size_t>(nVars());
+  std::vector<uint32_t> binary(slots, 0), longer(slots, 0);
+  Lit a = lit_Undef, b = lit_Undef;
+  size_t size = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int l = lits[i];
+    if (l != 0) {
+      const int64_t v = (l < 0 ? -static_cast<int64_t>(l) : static_cast<int64_t>(l)) - 1;
+      if (v >= nVars()) return;
+      const Lit p = mkLit(static_cast<int>(v), l < 0);
+      ++size;
+      if (a == lit_Undef || p < a) {
+        if (p != a) b = a;
+        a = p;
+      } else if (p != a && (b == lit_Undef || p < b)) {
+        b = p;
+      }
+      continue;
+    }
+    if (b != lit_Undef) {
+      std::vector<uint32_t>& count = size == 2 ? binary : longer;
+      ++count[static_cast<size_t>(neg(a))];
+      ++count[static_cast<size_t>(neg(b))];
+    }
+    a = b = lit_Undef;
+    size = 0;
+  }
+  for (size_t i = 0; i < slots; ++i) {
+    const Lit p = static_cast<Lit>(i);
+    if (binary[i]) binary_watches[p].reserve(binary_watches[p].size() + binary[i]);
+    if (longer[i]) long_watches[p].reserve(long_watches[p].size() + longer[i]);
+  }
+}
+
 void gs_solver::reserve_vars(size_t n) {
   const size_t k = n + 1;
   var_values.reserve(k);

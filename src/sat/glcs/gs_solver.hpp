@@ -98,6 +98,9 @@ class gs_solver : public i_solver {
   void set_build_error(bool b) override { build_error = b; }
   void reserve_vars(size_t n) override;
   void reserve_clauses(size_t n) override { problem_refs.reserve(n); }
+  // Sizes the watch lists for a stream of signed, 0-terminated clauses about to be added (one
+  // allocation per list instead of repeated growth); a literal naming no variable ends it.
+  void reserve_watches(const int* lits, size_t n);
   void setPolarity(int v, bool s) override;
   void resetActivity(size_t v) override;
   bool okay() const override { return ok; }

@@ -343,7 +343,7 @@ HgStatus solveLpSimplex(HgLpSolverObject& so) {
   };
   ekk.iteration_count_ = std::max(0, info.simplex_iteration_count);
   resetModelStatusAndHgInfo(so);
-  ekk.stats_.initialise(ekk.iteration_count_);
+  ekk.simplex_stats_.initialise(ekk.iteration_count_);
   if (lp.num_row_ <= 0) {
     hgLogUser(options.log_options, HgLogType::kError,
               "solveLpSimplex called for LP with non-positive (%d) number of constraints\n", lp.num_row_);

@@ -395,22 +395,35 @@ bool HgMipSolver::treeSearch() {
 // Local MIP and feasibility jump
 
 void HgMipSolver::localMIP() {
+  // Only the top-level MIP: the search runs on the clock, and a second of it in every RENS or RINS
+  // sub-MIP multiplies their cost many times over.
+  if (submip) return;
   if (localMipCallCount >= static_cast<size_t>(std::max(0, options.mip_heuristic_local_mip_repeat))) return;
   ++localMipCallCount;
-  if (options.log_options.output_flag) *options.log_options.output_flag = true;
+  // The search logs with the output switch on; the caller's setting comes back afterwards.
+  bool* outputFlag = options.log_options.output_flag;
+  const bool outputWas = outputFlag != nullptr && *outputFlag;
+  if (outputFlag != nullptr) *outputFlag = true;
   hgLogDev(options.log_options, HgLogType::kInfo, "Starting local MIP heuristics <%zd>\n",
            static_cast<ssize_t>(localMipCallCount));
+  analysis.mipTimerStart(8);
   common_settings settings;
-  settings.feasibility_tolerance = options.mip_feasibility_tolerance;
-  settings.relative_timeout = options.mip_heuristic_local_mip_rel_timeout;
-  settings.absolute_timeout = options.mip_heuristic_local_mip_abs_timeout;
-  settings.speed_lower_bound = options.mip_heuristic_local_mip_speed_lb;
+  settings.feasibility_tol = options.mip_feasibility_tolerance;
+  settings.relative_cutoff = options.mip_heuristic_local_mip_rel_timeout;
+  settings.absolute_cutoff = options.mip_heuristic_local_mip_abs_timeout;
+  settings.speed_lb = options.mip_heuristic_local_mip_speed_lb;
+  // The search has no clock of the MIP's: it may not outlast the MIP's time limit.
+  settings.absolute_cutoff = std::min(settings.absolute_cutoff, std::max(0.0, options.time_limit - runTime()));
   local_mip_solver_launcher launcher(*model, settings);
   const int result = launcher.run(mipData->localMipObjective, mipData->localMipSolution);
+  // The search leaves out the objective offset; the feasibility-jump slot it is compared with has it.
+  if (result == 0) mipData->localMipObjective += model->offset_;
+  analysis.mipTimerStop(8);
   if (result == 1)
     hgLogDev(options.log_options, HgLogType::kWarning, "Failed to load model for localMIP\n");
   else if (result == 13)
     hgLogDev(options.log_options, HgLogType::kInfo, "Time limit reached for localMIP\n");
+  if (outputFlag != nullptr) *outputFlag = outputWas;
 }
 
 void HgMipSolver::feasibilityJump() {
@@ -454,7 +467,10 @@ void HgMipSolver::chooseLmFj() {
   } else if (lmOn && !fjOn) {
     if (!lm.empty()) d.trySolution(lm, kSolutionSourceNone);
   } else if (lmOn && fjOn) {
-    if (lm.size() != fj.size()) {
+    if (lm.empty() != fj.empty()) {
+      // Only one of the two found a point: that one is the choice.
+      d.trySolution(lm.empty() ? fj : lm, kSolutionSourceNone);
+    } else if (lm.size() != fj.size()) {
       hgLogUser(options.log_options, HgLogType::kInfo, "Different solution sizes lm_sol.size = %zu, fj_sol.size = %zu\n",
                 lm.size(), fj.size());
     } else if (!lm.empty()) {

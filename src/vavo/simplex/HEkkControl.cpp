@@ -313,6 +313,11 @@ void SimplexDataK::unitBtranIterativeRefinement(int row_out, HVector& row_ep) {
 bool SimplexDataK::rebuildRefactor(int rebuild_reason) {
   if (info_.update_count == 0) return false;
   if (!options_->no_unnecessary_rebuild_refactor) return true;
+  // A proof of infeasibility or unboundedness is tried on a factor built in this solve: one kept from
+  // an earlier solve carries the updates of both, and a proof that fails on it makes its row taboo.
+  if (factor_from_earlier_solve_ && (rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded ||
+                                     rebuild_reason == kRebuildReasonPossiblyDualUnbounded))
+    return true;
   const bool skippable = rebuild_reason == kRebuildReasonNo || rebuild_reason == kRebuildReasonPossiblyOptimal ||
                          rebuild_reason == kRebuildReasonPossiblyPhase1Feasible ||
                          rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded ||

@@ -163,8 +163,8 @@ HgDebugStatus SimplexDataK::debugSimplex(const std::string& message, SimplexAlgo
     }
     if (algorithm == SimplexAlgorithm::kPrimal && phase == kSolvePhase1) {
       double cost = sign;
-      if (f != 0 && static_cast<int>(info.numTotRandomValue_.size()) > r)
-        cost = sign * (1 + info.numTotRandomValue_[r] * f);
+      if (f != 0 && static_cast<int>(info.randomValue_.size()) > r)
+        cost = sign * (1 + info.randomValue_[r] * f);
       if (info.workCost_[v] != cost) {
         hgLogDev(log, HgLogType::kError,
                  "debugSimplex - %s: Iteration %d Basic variable %d (in row %d) has primal phase 1 cost %g for [%g, "
@@ -430,7 +430,7 @@ bool SimplexDataK::debugNlaScalingOk(const HgLp& lp) const {
 }
 
 HgDebugStatus SimplexDataK::debugRetainedDataOk(const HgLp& lp) const {
-  if (options_ == nullptr || !status_.initialised_for_new_lp || options_->debug_level < 2)
+  if (options_ == nullptr || !status_.lp_initialised || options_->debug_level < 2)
     return HgDebugStatus::kNotChecked;
   const HgLogOptions& log = options_->log_options;
   HgDebugStatus status = HgDebugStatus::kOk;

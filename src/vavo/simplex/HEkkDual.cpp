@@ -187,7 +187,7 @@ HgStatus HEkkDual::solve(bool pass_force_phase2) {
   HgStatus return_status = HgStatus::Ok;
   while (solve_phase != kSolvePhaseOptimal) {
     const int iteration_count0 = ekk.iteration_count_;
-    ekk.status_.has_dual_objective_value = false;
+    ekk.status_.has_dual_objective = false;
     if (++num_phase_switch > kMaxPhaseSwitch) {
       // The phases keep handing over to each other: numerical trouble.
       ekk.model_status_ = HgModelStatus::kUnknown;
@@ -280,8 +280,8 @@ void HEkkDual::solvePhase1() {
   SimplexDataK& ekk = ekk_instance_;
   HgSimplexInfo& info = ekk.info_;
   const HgOptions& options = *ekk.options_;
-  ekk.status_.has_dual_objective_value = false;
-  ekk.status_.has_primal_objective_value = false;
+  ekk.status_.has_dual_objective = false;
+  ekk.status_.has_primal_objective = false;
   rebuild_reason = kRebuildReasonNo;
   if (exitOnBailout()) return;
   hgLogDev(options.log_options, HgLogType::kDetailed, "dual-phase-1-start\n");
@@ -394,8 +394,8 @@ void HEkkDual::solvePhase2() {
   HgSimplexInfo& info = ekk.info_;
   const HgOptions& options = *ekk.options_;
   multi_chooseAgain = 1;
-  ekk.status_.has_dual_objective_value = false;
-  ekk.status_.has_primal_objective_value = false;
+  ekk.status_.has_dual_objective = false;
+  ekk.status_.has_primal_objective = false;
   solve_phase = kSolvePhase2;
   rebuild_reason = kRebuildReasonNo;
   ekk.solve_bailout_ = 0;
@@ -655,7 +655,7 @@ void HEkkDual::iterate() {
   analysis->simplexTimerStart(PrimalClock);
   updatePrimal(&row_ep);
   analysis->simplexTimerStop(PrimalClock);
-  ekk.status_.has_primal_objective_value = false;
+  ekk.status_.has_primal_objective = false;
   analysis->simplexTimerStart(PivotsClock);
   updatePivots();
   analysis->simplexTimerStop(PivotsClock);

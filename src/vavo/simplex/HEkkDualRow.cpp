@@ -36,7 +36,7 @@ void HEkkDualRow::setupSlice(int size) {
 void HEkkDualRow::setup() {
   SimplexDataK& ekk = ekk_instance_;
   setupSlice(ekk.lp_.num_col_ + ekk.lp_.num_row_);
-  variablePermutation = ekk.info_.numTotPermutation_.data();
+  variablePermutation = ekk.info_.totalPermutation_.data();
   freeVariables.clear();
 }
 

@@ -23,6 +23,16 @@ void HSimplexNla::setup(const HgLp* lp, int* basic_index, const HgOptions* optio
                 &options->log_options, true, update_method);
 }
 
+void HSimplexNla::clear() {
+  // The factor and the saved iterate stay: only the borrowed pointers go.
+  lp_ = nullptr;
+  scale_ = nullptr;
+  basic_index_ = nullptr;
+  options_ = nullptr;
+  analysis_ = nullptr;
+  report_ = false;
+}
+
 void HSimplexNla::setLpAndScalePointers(const HgLp* for_lp) {
   lp_ = for_lp;
   scale_ = for_lp->scale_.has_scaling && !for_lp->is_scaled_ ? &for_lp->scale_ : nullptr;
@@ -400,6 +410,7 @@ HgStatus SimplexDataK::getIterate() {
   else
     status_.has_dual_steepest_edge_weights = false;
   status_.has_invert = true;
+  status_.has_fresh_invert = false;  // the saved factors may carry updates
   status_.has_ar_matrix = false;
   return HgStatus::Ok;
 }

@@ -12,6 +12,9 @@ namespace vavo {
 
 PrimalSimplexK::PrimalSimplexK(SimplexDataK& simplex) : ekk_instance_(simplex) { initialiseInstance(); }
 
+// The work vectors and sets are its own; the engine is left as the solve made it.
+PrimalSimplexK::~PrimalSimplexK() = default;
+
 void PrimalSimplexK::initialiseInstance() {
   SimplexDataK& ekk = ekk_instance_;
   analysis = &ekk.analysis_;
@@ -39,8 +42,8 @@ void PrimalSimplexK::initialiseSolve() {
   SimplexDataK& ekk = ekk_instance_;
   primal_tolerance = ekk.options_->primal_feasibility_tolerance;
   dual_tolerance = ekk.options_->dual_feasibility_tolerance;
-  ekk.status_.has_primal_objective_value = false;
-  ekk.status_.has_dual_objective_value = false;
+  ekk.status_.has_primal_objective = false;
+  ekk.status_.has_dual_objective = false;
   ekk.model_status_ = HgModelStatus::kNotset;
   ekk.solve_bailout_ = 0;
   ekk.called_return_from_solve_ = false;
@@ -116,7 +119,7 @@ HgStatus PrimalSimplexK::solve(bool pass_force_phase2) {
   int num_phase_pass = 0;
   while (solve_phase != kSolvePhaseOptimal) {
     const int iteration_count0 = ekk.iteration_count_;
-    ekk.status_.has_primal_objective_value = false;
+    ekk.status_.has_primal_objective = false;
     if (++num_phase_pass > 100) {
       // The phases keep handing over to each other: numerical trouble.
       ekk.model_status_ = HgModelStatus::kUnknown;
@@ -197,8 +200,8 @@ void PrimalSimplexK::solvePhase1() {
   SimplexDataK& ekk = ekk_instance_;
   HgSimplexInfo& info = ekk.info_;
   const HgOptions& options = *ekk.options_;
-  ekk.status_.has_primal_objective_value = false;
-  ekk.status_.has_dual_objective_value = false;
+  ekk.status_.has_primal_objective = false;
+  ekk.status_.has_dual_objective = false;
   if (ekk.bailout()) return;
   hgLogDev(options.log_options, HgLogType::kDetailed, "primal-phase1-start\n");
   if (!info.backtracking_basis_valid) ekk.putBacktrackingBasis();
@@ -259,8 +262,8 @@ void PrimalSimplexK::solvePhase2() {
   SimplexDataK& ekk = ekk_instance_;
   HgSimplexInfo& info = ekk.info_;
   const HgOptions& options = *ekk.options_;
-  ekk.status_.has_primal_objective_value = false;
-  ekk.status_.has_dual_objective_value = false;
+  ekk.status_.has_primal_objective = false;
+  ekk.status_.has_dual_objective = false;
   if (ekk.bailout()) return;
   hgLogDev(options.log_options, HgLogType::kDetailed, "primal-phase2-start\n");
   if (!info.backtracking_basis_valid) ekk.putBacktrackingBasis();
@@ -903,7 +906,7 @@ double PrimalSimplexK::phase1Cost(double value, double lower, double upper, int 
     cost = 1;
   const double multiplier = ekk.info_.primal_simplex_phase1_cost_perturbation_multiplier;
   if (cost != 0 && multiplier != 0)
-    cost *= 1 + 5e-7 * multiplier * ekk.info_.numTotRandomValue_[random_position];
+    cost *= 1 + 5e-7 * multiplier * ekk.info_.randomValue_[random_position];
   return cost;
 }
 
@@ -1110,7 +1113,7 @@ void PrimalSimplexK::updateDual() {
   dual[entering_variable] = 0;
   dual[leaving_variable] = -dual_step;
   ekk.invalidateDualInfeasibilityRecord();
-  ekk.status_.has_dual_objective_value = false;
+  ekk.status_.has_dual_objective = false;
   analysis->simplexTimerStop(UpdateDualClock);
 }
 
@@ -1235,14 +1238,14 @@ void PrimalSimplexK::phase2UpdatePrimal(bool) {
     const int j = basic[i];
     if (value < info.baseLower_[i] - primal_tolerance) {
       double shift;
-      shiftBound(true, j, value, info.numTotRandomValue_[j], info.workLower_[j], shift);
+      shiftBound(true, j, value, info.randomValue_[j], info.workLower_[j], shift);
       info.baseLower_[i] = info.workLower_[j];
       info.workLowerShift_[j] += shift;
       info.workRange_[j] = info.workUpper_[j] - info.workLower_[j];
       info.bounds_shifted = true;
     } else if (value > info.baseUpper_[i] + primal_tolerance) {
       double shift;
-      shiftBound(false, j, value, info.numTotRandomValue_[j], info.workUpper_[j], shift);
+      shiftBound(false, j, value, info.randomValue_[j], info.workUpper_[j], shift);
       info.baseUpper_[i] = info.workUpper_[j];
       info.workUpperShift_[j] += shift;
       info.workRange_[j] = info.workUpper_[j] - info.workLower_[j];
@@ -1276,11 +1279,11 @@ bool PrimalSimplexK::correctPrimal(bool initialise) {
     const int j = basic[i];
     double shift;
     if (below) {
-      shiftBound(true, j, value, info.numTotRandomValue_[j], info.workLower_[j], shift);
+      shiftBound(true, j, value, info.randomValue_[j], info.workLower_[j], shift);
       info.baseLower_[i] = info.workLower_[j];
       info.workLowerShift_[j] += shift;
     } else {
-      shiftBound(false, j, value, info.numTotRandomValue_[j], info.workUpper_[j], shift);
+      shiftBound(false, j, value, info.randomValue_[j], info.workUpper_[j], shift);
       info.baseUpper_[i] = info.workUpper_[j];
       info.workUpperShift_[j] += shift;
     }
@@ -1342,17 +1345,17 @@ void PrimalSimplexK::considerInfeasibleValueIn() {
     info.num_primal_infeasibilities++;
     double cost = below ? -1 : 1;
     const double multiplier = info.primal_simplex_phase1_cost_perturbation_multiplier;
-    if (multiplier != 0) cost *= 1 + 5e-7 * multiplier * info.numTotRandomValue_[row_out];
+    if (multiplier != 0) cost *= 1 + 5e-7 * multiplier * info.randomValue_[row_out];
     info.workCost_[entering_variable] = cost;
     info.workDual_[entering_variable] += cost;
   } else {
     double shift;
     if (below) {
-      shiftBound(true, entering_variable, value, info.numTotRandomValue_[entering_variable],
+      shiftBound(true, entering_variable, value, info.randomValue_[entering_variable],
                  info.workLower_[entering_variable], shift);
       info.workLowerShift_[entering_variable] += shift;
     } else {
-      shiftBound(false, entering_variable, value, info.numTotRandomValue_[entering_variable],
+      shiftBound(false, entering_variable, value, info.randomValue_[entering_variable],
                  info.workUpper_[entering_variable], shift);
       info.workUpperShift_[entering_variable] += shift;
     }

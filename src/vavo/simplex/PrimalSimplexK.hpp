@@ -25,6 +25,7 @@ class HgSimplexAnalysis;
 class PrimalSimplexK {
  public:
   explicit PrimalSimplexK(SimplexDataK& simplex);
+  ~PrimalSimplexK();
   void initialiseInstance();
   HgStatus solve(bool force_phase2 = false);
 

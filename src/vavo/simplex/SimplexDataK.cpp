@@ -34,37 +34,330 @@ void SimplexBasis::setup(int num_col, int num_row) {
 // State and lifecycle
 
 void SimplexDataK::clear() {
-  lp_.clear();
-  lp_name_.clear();
-  status_ = SimplexStatusFlags();
-  info_ = HgSimplexInfo();
+  clearEkkLp();
+  clearEkkDualize();
+  clearEkkData();
+  clearEkkDualEdgeWeightData();
+  clearEkkPointers();
   basis_.clear();
-  stats_ = HgSimplexStats();
-  ar_matrix_.clear();
-  dual_edge_weight_.clear();
-  iteration_count_ = 0;
-  model_status_ = HgModelStatus::kNotset;
-  dual_ray_record_.clear();
-  primal_ray_record_.clear();
-  visited_basis_.clear();
-  bad_basis_change_.clear();
-  previous_cycling_iteration_ = -2147483647;
-  dualized_ = false;
-  cost_scale_ = 1;
+  simplex_nla_.clear();
+  clearEkkAllStatus();
+  clearRayRecords();
 }
 
-void SimplexDataK::clearEkkData() { clear(); }
+void SimplexDataK::clearEkkLp() {
+  lp_.clear();
+  lp_name_.clear();
+}
+
+void SimplexDataK::clearEkkDualize() {
+  saved_col_cost_.clear();
+  saved_col_lower_.clear();
+  saved_col_upper_.clear();
+  saved_row_lower_.clear();
+  saved_row_upper_.clear();
+  saved_a_matrix_.clear();
+  boxed_variables_.clear();
+  boxed_constraints_.clear();
+}
+
+void SimplexDataK::clearEkkDataInfo() {
+  HgSimplexInfo& info = info_;
+  for (std::vector<double>* v :
+       {&info.workCost_, &info.workDual_, &info.workShift_, &info.workLower_, &info.workUpper_, &info.workRange_,
+        &info.workValue_, &info.workLowerShift_, &info.workUpperShift_, &info.baseLower_, &info.baseUpper_,
+        &info.baseValue_, &info.randomValue_, &info.backtrackingWorkShift_, &info.backtrackingEdgeWeight_})
+    v->clear();
+  info.totalPermutation_.clear();
+  info.columnPermutation_.clear();
+  info.devex_index_.clear();
+  info.backtracking_basis.clear();
+  info.backtracking_ = false;
+  info.backtracking_basis_valid = false;
+  info.backtracking_costs_shifted = 0;
+  info.backtracking_costs_perturbed = 0;
+  info.backtracking_bounds_shifted = 0;
+  info.backtracking_bounds_perturbed = 0;
+  info.simplex_strategy = 0;
+  info.dual_edge_weight_strategy = 0;
+  info.price_strategy = 0;
+  info.dual_simplex_cost_perturbation_multiplier = 1;
+  info.primal_simplex_phase1_cost_perturbation_multiplier = 1;
+  info.primal_simplex_bound_perturbation_multiplier = 1;
+  info.allow_dual_steepest_edge_to_devex_switch = false;
+  info.dual_steepest_edge_weight_log_error_threshold = 0;
+  info.report_suppressed = false;
+  info.store_squared_primal_infeasibility = false;
+  info.allow_cost_shifting = true;
+  info.allow_cost_perturbation = true;
+  info.allow_bound_perturbation = true;
+  info.costs_shifted = false;
+  info.costs_perturbed = false;
+  info.bounds_shifted = false;
+  info.bounds_perturbed = false;
+  info.num_primal_infeasibilities = -1;
+  info.max_primal_infeasibility = kHgInf;
+  info.sum_primal_infeasibilities = kHgInf;
+  info.num_dual_infeasibilities = -1;
+  info.max_dual_infeasibility = kHgInf;
+  info.sum_dual_infeasibilities = kHgInf;
+  info.dual_phase1_iteration_count = 0;
+  info.dual_phase2_iteration_count = 0;
+  info.primal_phase1_iteration_count = 0;
+  info.primal_phase2_iteration_count = 0;
+  info.primal_bound_swap = 0;
+  info.min_concurrency = 1;
+  info.num_concurrency = 1;
+  info.max_concurrency = 8;
+  info.update_count = 0;
+  info.dual_objective_value = 0;
+  info.primal_objective_value = 0;
+  info.updated_dual_objective_value = 0;
+  info.updated_primal_objective_value = 0;
+  info.num_basic_logicals = 0;
+}
+
+void SimplexDataK::clearEkkData() {
+  clearEkkDataInfo();
+  model_status_ = HgModelStatus::kNotset;
+  simplex_in_scaled_space_ = false;
+  ar_matrix_.clear();
+  scaled_a_matrix_.clear();
+  cost_scale_ = 1;
+  iteration_count_ = 0;
+  dual_simplex_cleanup_level_ = 0;
+  dual_simplex_phase1_cleanup_level_ = 0;
+  previous_cycling_iteration_ = -2147483647;
+  solve_bailout_ = 0;
+  called_return_from_solve_ = false;
+  exit_algorithm_ = SimplexAlgorithm::kNone;
+  return_primal_solution_status_ = 0;
+  return_dual_solution_status_ = 0;
+  proof_index_.clear();
+  proof_value_.clear();
+  dual_ray_record_.clear();
+  primal_ray_record_.clear();
+  build_synthetic_tick_ = 0;
+  total_synthetic_tick_ = 0;
+  debug_solve_call_num_ = 0;
+  time_report_ = false;
+  debug_initial_build_synthetic_tick_ = 0;
+  debug_solve_report_ = false;
+  debug_iteration_report_ = false;
+  debug_basis_report_ = false;
+  debug_dual_feasible_ = false;
+  debug_max_relative_dse_weight_error_ = 0;
+  bad_basis_change_.clear();
+  factor_lp_scaled_ = false;
+  factor_from_earlier_solve_ = false;
+  factor_col_scale_.clear();
+  factor_row_scale_.clear();
+}
+
+void SimplexDataK::clearEkkDualEdgeWeightData() {
+  dual_edge_weight_.clear();
+  scattered_dual_edge_weight_.clear();
+}
+
+void SimplexDataK::clearEkkControlInfo() {
+  HgSimplexInfo& info = info_;
+  info.control_iteration_count0 = 0;
+  info.col_aq_density = 0;
+  info.row_ep_density = 0;
+  info.row_ap_density = 0;
+  info.row_DSE_density = 0;
+  info.col_steepest_edge_density = 0;
+  info.col_basic_feasibility_change_density = 0;
+  info.row_basic_feasibility_change_density = 0;
+  info.col_BFRT_density = 0;
+  info.primal_col_density = 0;
+  info.dual_col_density = 0;
+  info.costly_DSE_frequency = 0;
+  info.num_costly_DSE_iteration = 0;
+  info.costly_DSE_measure = 0;
+  info.average_log_low_DSE_weight_error = 0;
+  info.average_log_high_DSE_weight_error = 0;
+}
+
+void SimplexDataK::clearEkkNlaInfo() {
+  info_.factor_pivot_threshold = 0;
+  info_.update_limit = 0;
+}
+
+void SimplexDataK::clearEkkPointers() {
+  callback_ = nullptr;
+  options_ = nullptr;
+  timer_ = nullptr;
+}
+
+void SimplexDataK::clearEkkAllStatus() {
+  const bool dualized = status_.lp_dualized, permuted = status_.lp_permuted;
+  status_ = SimplexStatusFlags();
+  status_.lp_dualized = dualized;
+  status_.lp_permuted = permuted;
+}
+
+void SimplexDataK::clearEkkDataStatus() {
+  status_.has_ar_matrix = false;
+  status_.has_dual_steepest_edge_weights = false;
+  status_.has_fresh_rebuild = false;
+  status_.has_dual_objective = false;
+  status_.has_primal_objective = false;
+}
+
+void SimplexDataK::clearNlaStatus() {
+  status_.has_basis = false;
+  status_.has_nla = false;
+  clearNlaInvertStatus();
+}
+
+void SimplexDataK::clearNlaInvertStatus() {
+  status_.has_invert = false;
+  status_.has_fresh_invert = false;
+}
+
+void SimplexDataK::clearRayRecords() {
+  dual_ray_record_.clear();
+  primal_ray_record_.clear();
+  status_.has_dual_ray = false;
+  status_.has_primal_ray = false;
+}
 
 void SimplexDataK::invalidate() {
-  // The retained basis is unusable too: the next solve must take the caller's basis, which may belong
-  // to another LP (the original one after a solve of the reduced LP).
+  clearEkkAllStatus();
+  clearRayRecords();
+  simplex_stats_ = HgSimplexStats();
+}
+
+void SimplexDataK::invalidateBasisMatrix() {
   status_.has_basis = false;
-  status_.initialised_for_solve = false;
+  status_.has_nla = false;
+  invalidateBasisArtifacts();
+}
+
+void SimplexDataK::invalidateBasis() {
+  status_.has_basis = false;
+  invalidateBasisArtifacts();
+}
+
+void SimplexDataK::invalidateBasisArtifacts() {
+  status_.has_ar_matrix = false;
+  status_.has_dual_steepest_edge_weights = false;
   status_.has_invert = false;
   status_.has_fresh_invert = false;
   status_.has_fresh_rebuild = false;
-  status_.has_dual_steepest_edge_weights = false;
-  model_status_ = HgModelStatus::kNotset;
+  status_.has_dual_objective = false;
+  status_.has_primal_objective = false;
+  clearRayRecords();
+}
+
+void SimplexDataK::updateStatus(LpAction action) {
+  switch (action) {
+    case kLpActionDimensions:
+    case kLpActionScaledCol:
+    case kLpActionScaledRow:
+      invalidateBasisMatrix();
+      break;
+    case kLpActionNewCosts:
+    case kLpActionNewBounds:
+      // The basis, its factor and its edge weights stay valid: only the values are stale, and a ray
+      // proves nothing about the changed LP.
+      status_.has_fresh_rebuild = false;
+      status_.has_dual_objective = false;
+      status_.has_primal_objective = false;
+      clearRayRecords();
+      break;
+    case kLpActionNewBasis:
+      invalidateBasis();
+      break;
+    case kLpActionNewCols:
+    case kLpActionNewCoefficient:
+    case kLpActionNewRows:
+    case kLpActionDelCols:
+    case kLpActionDelRows:
+      clear();
+      break;
+    case kLpActionBacktracking:
+      status_.has_ar_matrix = false;
+      status_.has_fresh_rebuild = false;
+      status_.has_dual_objective = false;
+      status_.has_primal_objective = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void SimplexDataK::addCols(const HgLp&, const HgSparseMatrix&) { clear(); }
+void SimplexDataK::addRows(const HgLp&, const HgSparseMatrix&) { clear(); }
+void SimplexDataK::deleteCols(const HgIndexCollection&) { clear(); }
+void SimplexDataK::deleteRows(const HgIndexCollection&) { clear(); }
+
+void SimplexDataK::setSimplexOptions() {
+  HgSimplexInfo& info = info_;
+  info.dual_edge_weight_strategy = options_->simplex_dual_edge_weight_strategy;
+  info.price_strategy = options_->simplex_price_strategy;
+  info.dual_simplex_cost_perturbation_multiplier = options_->dual_simplex_cost_perturbation_multiplier;
+  info.primal_simplex_bound_perturbation_multiplier = options_->primal_simplex_bound_perturbation_multiplier;
+  info.factor_pivot_threshold = options_->factor_pivot_threshold;
+  info.update_limit = options_->simplex_update_limit;
+  random_.setSeed(static_cast<uint32_t>(options_->random_seed));
+  info.store_squared_primal_infeasibility = true;
+}
+
+void SimplexDataK::updateSimplexOptions() {
+  info_.dual_simplex_cost_perturbation_multiplier = options_->dual_simplex_cost_perturbation_multiplier;
+  info_.primal_simplex_bound_perturbation_multiplier = options_->primal_simplex_bound_perturbation_multiplier;
+}
+
+void SimplexDataK::initialiseEkk() {
+  if (status_.lp_initialised) return;
+  setSimplexOptions();
+  initialiseControl();
+  initialiseSimplexLpRandomVectors();
+  simplex_nla_.clear();
+  bad_basis_change_.clear();
+  status_.lp_initialised = true;
+}
+
+void SimplexDataK::allocateWorkAndBaseArrays() {
+  const int nt = lp_.num_col_ + lp_.num_row_, nr = lp_.num_row_;
+  HgSimplexInfo& info = info_;
+  for (std::vector<double>* v : {&info.workCost_, &info.workDual_, &info.workShift_, &info.workLower_, &info.workUpper_,
+                                 &info.workRange_, &info.workValue_, &info.workLowerShift_, &info.workUpperShift_})
+    v->resize(nt, 0.0);
+  // devex_index_ is sized by the Devex framework when one is set up: empty, it says there is none.
+  info.baseLower_.resize(nr, 0.0);
+  info.baseUpper_.resize(nr, 0.0);
+  info.baseValue_.resize(nr, 0.0);
+}
+
+void SimplexDataK::initialiseSimplexLpRandomVectors() {
+  const int nc = lp_.num_col_, nt = nc + lp_.num_row_;
+  if (nt == 0) return;
+  HgSimplexInfo& info = info_;
+  auto shuffle = [&](std::vector<int>& v) {
+    for (int i = static_cast<int>(v.size()); i > 1; i--) std::swap(v[random_.integer(i)], v[i - 1]);
+  };
+  // Drawn anew only for new dimensions: a warm re-solve breaks its ties as the solve before it did,
+  // and the thousands of re-solves of a MIP do not pay for a shuffle each.
+  if (nc > 0 && static_cast<int>(info.columnPermutation_.size()) != nc) {
+    info.columnPermutation_.resize(nc);
+    for (int j = 0; j < nc; j++) info.columnPermutation_[j] = j;
+    shuffle(info.columnPermutation_);
+  }
+  if (static_cast<int>(info.totalPermutation_.size()) != nt) {
+    info.totalPermutation_.resize(nt);
+    for (int v = 0; v < nt; v++) info.totalPermutation_[v] = v;
+    shuffle(info.totalPermutation_);
+  }
+  // The perturbation fractions depend on the seed and the dimensions alone, so that the costs of a
+  // warm re-solve are perturbed as those of the solve before it and its basis stays dual feasible.
+  if (static_cast<int>(info.randomValue_.size()) != nt) {
+    HgRandom fractions(static_cast<uint32_t>(options_ != nullptr ? options_->random_seed : 0));
+    info.randomValue_.resize(nt);
+    for (int v = 0; v < nt; v++) info.randomValue_[v] = fractions.fraction();
+  }
 }
 
 void SimplexDataK::moveLp(HgLpSolverObject& so) {
@@ -72,18 +365,48 @@ void SimplexDataK::moveLp(HgLpSolverObject& so) {
   lp_ = std::move(lp);
   lp.is_moved_ = true;
   lp_.is_moved_ = false;
-  options_ = &so.options_;
-  timer_ = &so.timer_;
-  callback_ = &so.callback_;
-  random_.setSeed(static_cast<uint32_t>(so.options_.random_seed));
-  status_.has_nla = false;
-  status_.has_ar_matrix = false;
-  status_.initialised_for_solve = false;
-  status_.has_invert = false;
   simplex_in_scaled_space_ = lp_.is_scaled_;
+  setPointers(&so.options_, &so.timer_, &so.callback_);
+  initialiseEkk();
+  // The factor and the row-wise copy belong to the matrix they were built from: the LP held scaled
+  // when it was held unscaled then, or with other scale factors, needs new ones. Held as before
+  // (a re-solve after new bounds or costs), the matrix is the same and both stay. The edge weights
+  // stay in any case, as estimates.
+  const bool same_matrix =
+      factor_lp_scaled_ == lp_.is_scaled_ &&
+      (!lp_.is_scaled_ || (factor_col_scale_ == lp_.scale_.col && factor_row_scale_ == lp_.scale_.row));
+  if (!same_matrix) {
+    clearNlaInvertStatus();
+    status_.has_ar_matrix = false;
+  }
 }
 
 void SimplexDataK::setNlaPointersForLpAndScale(const HgLp& lp) { simplex_nla_.setLpAndScalePointers(&lp); }
+
+void SimplexDataK::setNlaPointersForTrans(const HgLp& lp) {
+  setNlaPointersForLpAndScale(lp);
+  simplex_nla_.setBasicIndexPointers(basis_.basicIndex_.data());
+}
+
+void SimplexDataK::setNlaRefactorInfo() {
+  RefactorInfo& to = simplex_nla_.factor_.refactor_info;
+  const RefactorInfo& from = factor_record_.refactor_info;
+  to.pivot_var = from.pivot_var;
+  to.pivot_row = from.pivot_row;
+  to.pivot_type = from.pivot_type;
+  to.build_synthetic_tick = from.build_synthetic_tick;
+  to.use = true;
+}
+
+const HgSparseMatrix* SimplexDataK::getScaledAMatrixPointer() {
+  // The factor works on lp_'s own matrix; an unscaled LP with scaling gets a scaled copy.
+  if (lp_.scale_.has_scaling && !lp_.is_scaled_) {
+    scaled_a_matrix_ = lp_.a_matrix_;
+    scaled_a_matrix_.applyScale(lp_.scale_);
+    return &scaled_a_matrix_;
+  }
+  return &lp_.a_matrix_;
+}
 
 HgStatus SimplexDataK::setBasis(const HgBasis& basis) {
   const int nc = lp_.num_col_, nr = lp_.num_row_;
@@ -132,10 +455,15 @@ HgStatus SimplexDataK::setBasis(const HgBasis& basis) {
   basis_.debug_id = basis.debug_id;
   basis_.debug_update_count = basis.debug_update_count;
   basis_.debug_origin_name = basis.debug_origin_name;
+  basis_.hash = 0;
+  int num_basic_logicals = 0;
+  for (int i = 0; i < nr; i++) {
+    basis_.hash = HgHashHelpers::addMod61(basis_.hash, HgHashHelpers::basisTerm(basis_.basicIndex_[i]));
+    if (basis_.basicIndex_[i] >= nc) num_basic_logicals++;
+  }
+  info_.num_basic_logicals = num_basic_logicals;
+  invalidateBasisArtifacts();
   status_.has_basis = true;
-  status_.has_invert = false;
-  status_.has_ar_matrix = false;
-  status_.has_dual_steepest_edge_weights = false;
   return HgStatus::Ok;
 }
 
@@ -157,11 +485,12 @@ HgStatus SimplexDataK::setBasis() {
     basis_.nonbasicFlag_[nc + i] = kNonbasicFlagFalse;
     basis_.nonbasicMove_[nc + i] = kNonbasicMoveZe;
   }
-  basis_.debug_origin_name = "Logical";
+  basis_.debug_origin_name = "SimplexDataK::setBasis - logical";
+  basis_.hash = 0;
+  for (int i = 0; i < nr; i++) basis_.hash = HgHashHelpers::addMod61(basis_.hash, HgHashHelpers::basisTerm(nc + i));
+  info_.num_basic_logicals = nr;
+  invalidateBasisArtifacts();
   status_.has_basis = true;
-  status_.has_invert = false;
-  status_.has_ar_matrix = false;
-  status_.has_dual_steepest_edge_weights = false;
   return HgStatus::Ok;
 }
 
@@ -169,35 +498,27 @@ HgStatus SimplexDataK::setBasis() {
 // Set-up for a solve
 
 void SimplexDataK::initialiseForSolve() {
-  const int nc = lp_.num_col_, nr = lp_.num_row_, nt = nc + nr;
+  const int nr = lp_.num_row_;
   lp_.a_matrix_.ensureColwise();
   if (!status_.has_basis) setBasis();
+  // A factor updated by one method cannot go on with another.
+  if (status_.has_invert && simplex_nla_.factor_.update_method != info_.update_method && info_.update_count > 0)
+    clearNlaInvertStatus();
   if (!status_.has_nla) {
     simplex_nla_.setup(&lp_, basis_.basicIndex_.data(), options_, &lp_.a_matrix_, info_.update_method);
     status_.has_nla = true;
+    clearNlaInvertStatus();
   } else {
+    simplex_nla_.setLpAndScalePointers(&lp_);
+    simplex_nla_.options_ = options_;
     simplex_nla_.factor_.setupMatrix(&lp_.a_matrix_);
-    simplex_nla_.factor_.basic_index = basis_.basicIndex_.data();
+    simplex_nla_.setBasicIndexPointers(basis_.basicIndex_.data());
     simplex_nla_.factor_.update_method = info_.update_method;
   }
+  updateSimplexOptions();
+  initialiseSimplexLpRandomVectors();
   if (!status_.has_ar_matrix) initialisePartitionedRowwiseMatrix();
-  info_.workCost_.assign(nt, 0);
-  info_.workDual_.assign(nt, 0);
-  info_.workShift_.assign(nt, 0);
-  info_.workLower_.assign(nt, 0);
-  info_.workUpper_.assign(nt, 0);
-  info_.workRange_.assign(nt, 0);
-  info_.workValue_.assign(nt, 0);
-  info_.workLowerShift_.assign(nt, 0);
-  info_.workUpperShift_.assign(nt, 0);
-  info_.baseLower_.assign(nr, 0);
-  info_.baseUpper_.assign(nr, 0);
-  info_.baseValue_.assign(nr, 0);
-  if (static_cast<int>(info_.numTotRandomValue_.size()) != nt) {
-    info_.numTotRandomValue_.resize(nt);
-    HgRandom r(static_cast<uint32_t>(options_->random_seed));
-    for (int v = 0; v < nt; v++) info_.numTotRandomValue_[v] = r.fraction();
-  }
+  allocateWorkAndBaseArrays();
   if (static_cast<int>(dual_edge_weight_.size()) != nr) {
     dual_edge_weight_.assign(nr, 1.0);
     status_.has_dual_steepest_edge_weights = false;
@@ -216,15 +537,69 @@ void SimplexDataK::initialiseForSolve() {
   initialiseCost(SimplexAlgorithm::kPrimal, kSolvePhaseUnknown, false);
   initialiseBound(SimplexAlgorithm::kDual, kSolvePhase2, false);
   initialiseNonbasicValueAndMove();
-  status_.initialised_for_solve = true;
+  // Bad basis changes belong to the LP they were met on; a kept basis passed through every earlier
+  // solve, and a fresh set of visited bases starts from it.
+  bad_basis_change_.clear();
+  visited_bases_.clear();
+  visited_bases_.insert(basis_.hash);
+  status_.solve_initialised = true;
+}
+
+void SimplexDataK::initialiseLpColCost() {
+  const double sense = static_cast<double>(static_cast<int>(lp_.sense_));
+  const double cost_scale = std::ldexp(1.0, options_ != nullptr ? options_->cost_scale_factor : 0);
+  for (int j = 0; j < lp_.num_col_; j++) {
+    info_.workCost_[j] = sense * cost_scale * lp_.col_cost_[j];
+    info_.workShift_[j] = 0;
+  }
+}
+
+void SimplexDataK::initialiseLpRowCost() {
+  const int nc = lp_.num_col_;
+  for (int i = 0; i < lp_.num_row_; i++) {
+    info_.workCost_[nc + i] = 0;
+    info_.workShift_[nc + i] = 0;
+  }
+}
+
+void SimplexDataK::initialiseLpColBound() {
+  for (int j = 0; j < lp_.num_col_; j++) {
+    info_.workLower_[j] = lp_.col_lower_[j];
+    info_.workUpper_[j] = lp_.col_upper_[j];
+    info_.workRange_[j] = info_.workUpper_[j] - info_.workLower_[j];
+    info_.workLowerShift_[j] = 0;
+    info_.workUpperShift_[j] = 0;
+  }
+}
+
+void SimplexDataK::initialiseLpRowBound() {
+  const int nc = lp_.num_col_;
+  for (int i = 0; i < lp_.num_row_; i++) {
+    const int v = nc + i;
+    info_.workLower_[v] = -lp_.row_upper_[i];
+    info_.workUpper_[v] = -lp_.row_lower_[i];
+    info_.workRange_[v] = info_.workUpper_[v] - info_.workLower_[v];
+    info_.workLowerShift_[v] = 0;
+    info_.workUpperShift_[v] = 0;
+  }
+}
+
+void SimplexDataK::zeroBasicDuals() {
+  for (int i = 0; i < lp_.num_row_; i++) info_.workDual_[basis_.basicIndex_[i]] = 0;
+}
+
+double SimplexDataK::getMaxAbsRowValue(int row) {
+  if (!status_.has_ar_matrix) initialisePartitionedRowwiseMatrix();
+  double max_abs = -1;
+  for (int k = ar_matrix_.start_[row]; k < ar_matrix_.start_[row + 1]; k++)
+    max_abs = std::max(max_abs, std::fabs(ar_matrix_.value_[k]));
+  return max_abs;
 }
 
 void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, bool perturb) {
   const int nc = lp_.num_col_, nr = lp_.num_row_;
-  const double sense = static_cast<double>(static_cast<int>(lp_.sense_));
-  for (int j = 0; j < nc; j++) info_.workCost_[j] = sense * lp_.col_cost_[j];
-  for (int i = 0; i < nr; i++) info_.workCost_[nc + i] = 0;
-  std::fill(info_.workShift_.begin(), info_.workShift_.end(), 0.0);
+  initialiseLpColCost();
+  initialiseLpRowCost();
   info_.costs_perturbed = false;
   info_.costs_shifted = false;
   if (algorithm == SimplexAlgorithm::kPrimal || !perturb || solve_phase == kSolvePhase1 ||
@@ -247,11 +622,13 @@ void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, b
     if (lp_.row_upper_[i] - lp_.row_lower_[i] < 1e30) num_boxed++;
   if (nc + nr > 0 && static_cast<double>(num_boxed) / (nc + nr) < 0.01) max_abs_cost = std::min(max_abs_cost, 1.0);
   const double base = 5e-7 * multiplier * max_abs_cost;
+  cost_perturbation_base_ = base;
+  cost_perturbation_max_abs_cost_ = max_abs_cost;
   for (int j = 0; j < nc; j++) {
     const double lower = lp_.col_lower_[j], upper = lp_.col_upper_[j];
     const double c = info_.workCost_[j];
     if (lower == upper) continue;
-    const double perturbation = base * (1 + info_.numTotRandomValue_[j]) * (1 + std::fabs(c));
+    const double perturbation = base * (1 + info_.randomValue_[j]) * (1 + std::fabs(c));
     if (lower > -kHgInf && upper == kHgInf) {
       info_.workCost_[j] += perturbation;
     } else if (lower == -kHgInf && upper < kHgInf) {
@@ -261,23 +638,14 @@ void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, b
     }
   }
   // Every logical, those of equality rows too: a tiny spread that breaks ties among them.
-  for (int i = 0; i < nr; i++) info_.workCost_[nc + i] += (0.5 - info_.numTotRandomValue_[nc + i]) * 1e-12 * multiplier;
+  for (int i = 0; i < nr; i++) info_.workCost_[nc + i] += (0.5 - info_.randomValue_[nc + i]) * 1e-12 * multiplier;
   info_.costs_perturbed = true;
 }
 
 void SimplexDataK::initialiseBound(SimplexAlgorithm algorithm, int solve_phase, bool perturb) {
   const int nc = lp_.num_col_, nr = lp_.num_row_, nt = nc + nr;
-  for (int j = 0; j < nc; j++) {
-    info_.workLower_[j] = lp_.col_lower_[j];
-    info_.workUpper_[j] = lp_.col_upper_[j];
-  }
-  for (int i = 0; i < nr; i++) {
-    info_.workLower_[nc + i] = -lp_.row_upper_[i];
-    info_.workUpper_[nc + i] = -lp_.row_lower_[i];
-  }
-  for (int v = 0; v < nt; v++) info_.workRange_[v] = info_.workUpper_[v] - info_.workLower_[v];
-  std::fill(info_.workLowerShift_.begin(), info_.workLowerShift_.end(), 0.0);
-  std::fill(info_.workUpperShift_.begin(), info_.workUpperShift_.end(), 0.0);
+  initialiseLpColBound();
+  initialiseLpRowBound();
   info_.bounds_shifted = false;
   info_.bounds_perturbed = false;
   if (algorithm == SimplexAlgorithm::kPrimal) {
@@ -290,7 +658,7 @@ void SimplexDataK::initialiseBound(SimplexAlgorithm algorithm, int solve_phase, 
       double& upper = info_.workUpper_[v];
       const bool nonbasic = basis_.nonbasicFlag_[v] != 0;
       if (nonbasic && lower == upper) continue;
-      const double p = info_.numTotRandomValue_[v] * base;
+      const double p = info_.randomValue_[v] * base;
       if (lower > -kHgInf) {
         if (lower < -1)
           lower += p * lower;
@@ -378,6 +746,7 @@ void SimplexDataK::initialiseNonbasicValueAndMove() {
 }
 
 int SimplexDataK::computeFactor() {
+  if (status_.has_fresh_invert) return 0;
   // Dual edge weights follow their basic variable through the row permutation of the build.
   const int nr = lp_.num_row_, nc = lp_.num_col_;
   std::vector<double>& w = scattered_dual_edge_weight_;
@@ -393,9 +762,21 @@ int SimplexDataK::computeFactor() {
   analysis_.simplexTimerStop(InvertClock);
   if (analysis_.analyse_factor_data) analysis_.updateInvertFormData(simplex_nla_.factor_);
   clearBadBasisChange();
-  visited_basis_.insert(basis_.hash);
-  stats_.num_invert++;
+  visited_bases_.insert(basis_.hash);
+  simplex_stats_.num_invert++;
+  factor_from_earlier_solve_ = false;
   build_synthetic_tick_ = static_cast<int64_t>(simplex_nla_.factor_.build_synthetic_tick);
+  factor_record_.refactor_info = simplex_nla_.factor_.refactor_info;
+  factor_record_.nonbasicMove = basis_.nonbasicMove_;
+  factor_record_.valid = true;
+  factor_lp_scaled_ = lp_.is_scaled_;
+  if (lp_.is_scaled_) {
+    factor_col_scale_ = lp_.scale_.col;
+    factor_row_scale_ = lp_.scale_.row;
+  } else {
+    factor_col_scale_.clear();
+    factor_row_scale_.clear();
+  }
   if (deficiency > 0) {
     // The build put logicals in place of dependent columns: those columns become nonbasic.
     handleRankDeficiency();
@@ -442,7 +823,8 @@ int SimplexDataK::computeFactor() {
 
 int SimplexDataK::initialiseSimplexLpBasisAndFactor(bool only_from_known_basis) {
   if (!status_.has_basis) setBasis();
-  if (!status_.initialised_for_solve) initialiseForSolve();
+  if (!status_.solve_initialised) initialiseForSolve();
+  if (status_.has_invert) return 0;
   const int deficiency = computeFactor();
   if (deficiency && only_from_known_basis) {
     hgLogDev(options_->log_options, HgLogType::kError, "Supposed to be a full-rank basis, but incorrect\n");
@@ -605,7 +987,7 @@ void SimplexDataK::computePrimalObjectiveValue() {
   for (int j = 0; j < nc; j++)
     if (basis_.nonbasicFlag_[j]) obj += HgCDouble(info_.workValue_[j]) * lp_.col_cost_[j];
   info_.primal_objective_value = obj.value() * cost_scale_ + lp_.offset_;
-  status_.has_primal_objective_value = true;
+  status_.has_primal_objective = true;
 }
 
 // The dual objective in the LP's own sense; the updated one of the dual simplex is kept in the
@@ -620,7 +1002,7 @@ void SimplexDataK::computeDualObjectiveValue(int phase) {
   const double sense = static_cast<double>(static_cast<int>(lp_.sense_));
   const double offset = phase == kSolvePhase1 ? 0.0 : lp_.offset_;
   info_.dual_objective_value = sense * obj.value() * cost_scale_ + offset;
-  status_.has_dual_objective_value = true;
+  status_.has_dual_objective = true;
 }
 
 double SimplexDataK::getWorkValue(int v) const {
@@ -690,7 +1072,7 @@ void SimplexDataK::updatePivots(int variable_in, int row_out, int move_out) {
   status_.has_fresh_rebuild = false;
   status_.has_fresh_invert = false;
   basis_.debug_update_count++;
-  visited_basis_.insert(basis_.hash);
+  visited_bases_.insert(basis_.hash);
   if (options_ != nullptr && options_->debug_level > 0 && status_.has_invert && info_.update_count > 0 &&
       factorMatchesBasis() &&
       debugNlaCheckOwnInvert("SimplexDataK::updatePivots", options_->debug_level - 1) == HgDebugStatus::kError)
@@ -727,7 +1109,7 @@ bool SimplexDataK::isBadBasisChange(SimplexAlgorithm, int variable_in, int row_o
   // The basis hash after the exchange.
   uint64_t hash = HgHashHelpers::addMod61(basis_.hash, HgHashHelpers::basisTerm(variable_in));
   hash = (hash + HgHashHelpers::kM61 - HgHashHelpers::basisTerm(variable_out)) % HgHashHelpers::kM61;
-  if (visited_basis_.find(hash)) {
+  if (visited_bases_.find(hash)) {
     if (iteration_count_ == previous_cycling_iteration_ + 1) {
       hgLogDev(options_->log_options, HgLogType::kWarning, " basis change (%d out; %d in) is bad\n", variable_out,
                variable_in);
@@ -1002,6 +1384,8 @@ bool SimplexDataK::getNonsingularInverse() {
            iteration_count_);
    // Without a basis to go back to, the factor's repair (logicals in place of dependent columns) stands.
   if (!getBacktrackingBasis()) return false;
+  // The factor is that of the deficient basis: the restored one must be factorized.
+  clearNlaInvertStatus();
   if (static_cast<int>(dual_edge_weight_.size()) >= nr) {
     SimplexClockScope clock_scope(analysis_, PermWtClock);
     for (int i = 0; i < nr; i++) dual_edge_weight_[i] = scattered_dual_edge_weight_[basis_.basicIndex_[i]];
@@ -1009,8 +1393,8 @@ bool SimplexDataK::getNonsingularInverse() {
   info_.backtracking_ = true;
   status_.has_ar_matrix = false;
   status_.has_fresh_rebuild = false;
-  status_.has_dual_objective_value = false;
-  status_.has_primal_objective_value = false;
+  status_.has_dual_objective = false;
+  status_.has_primal_objective = false;
   initialiseNonbasicValueAndMove();
   if (computeFactor() != 0 || k <= 1) return false;
   const int old_limit = info_.update_limit;
@@ -1065,18 +1449,56 @@ void SimplexDataK::finishAnalysis() {
 }
 
 HgStatus SimplexDataK::returnFromSolve(HgStatus return_status) {
+  called_return_from_solve_ = true;
   info_.backtracking_basis_valid = false;
-  status_.initialised_for_solve = false;
+  return_primal_solution_status_ = 0;
+  return_dual_solution_status_ = 0;
+  if (return_status == HgStatus::Error) return return_status;
+  auto solutionStatus = [](int num_infeasibilities) {
+    return num_infeasibilities < 0 ? 0 : (num_infeasibilities == 0 ? 2 : 1);
+  };
+  return_primal_solution_status_ = solutionStatus(info_.num_primal_infeasibilities);
+  return_dual_solution_status_ = solutionStatus(info_.num_dual_infeasibilities);
+  return return_status;
+}
+
+HgStatus SimplexDataK::returnFromEkkSolve(HgStatus return_status) {
+  status_.solve_initialised = false;
   analysis_.simplexTimerStop(SimplexTotalClock);
   if (debug_solve_report_) debugReporting(1, 2);
   if (time_report_) timeReporting(1);
   if (analysis_.analyse_simplex_time) analysis_.reportSimplexTimer();
-  stats_.valid = true;
-  stats_.col_aq_density = info_.col_aq_density;
-  stats_.row_ep_density = info_.row_ep_density;
-  stats_.row_ap_density = info_.row_ap_density;
-  stats_.row_DSE_density = info_.row_DSE_density;
+  simplex_stats_.valid = true;
+  simplex_stats_.iteration_count += iteration_count_;
+  simplex_stats_.last_invert_num_el = simplex_nla_.factor_.invert_num_el;
+  simplex_stats_.last_factored_basis_num_el = simplex_nla_.factor_.basis_matrix_num_el;
+  simplex_stats_.col_aq_density = info_.col_aq_density;
+  simplex_stats_.row_ep_density = info_.row_ep_density;
+  simplex_stats_.row_ap_density = info_.row_ap_density;
+  simplex_stats_.row_DSE_density = info_.row_DSE_density;
   return return_status;
+}
+
+void HgSimplexStats::initialise(int iteration_count_) {
+  valid = false;
+  iteration_count = -iteration_count_;
+  num_invert = 0;
+  last_invert_num_el = 0;
+  last_factored_basis_num_el = 0;
+  col_aq_density = row_ep_density = row_ap_density = row_DSE_density = 0;
+}
+
+void HgSimplexStats::report(FILE* file, const std::string& message) const {
+  std::fprintf(file, "\nSimplex stats: %s\n", message.c_str());
+  std::fprintf(file, "   valid                      = %d\n", valid ? 1 : 0);
+  std::fprintf(file, "   iteration_count            = %d\n", iteration_count);
+  std::fprintf(file, "   num_invert                 = %d\n", num_invert);
+  std::fprintf(file, "   last_invert_num_el         = %d\n", last_invert_num_el);
+  std::fprintf(file, "   last_factored_basis_num_el = %d\n", last_factored_basis_num_el);
+  std::fprintf(file, "   col_aq_density             = %g\n", col_aq_density);
+  std::fprintf(file, "   row_ep_density             = %g\n", row_ep_density);
+  std::fprintf(file, "   row_ap_density             = %g\n", row_ap_density);
+  std::fprintf(file, "   row_DSE_density            = %g\n", row_DSE_density);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -1085,10 +1507,7 @@ HgStatus SimplexDataK::returnFromSolve(HgStatus return_status) {
 HgStatus SimplexDataK::solve(bool force_phase2) {
   solve_bailout_ = 0;
   solve_start_time_ = HgTimer::getWallTime();
-  dual_ray_record_.clear();
-  primal_ray_record_.clear();
-  status_.has_dual_ray = false;
-  status_.has_primal_ray = false;
+  clearRayRecords();
   model_status_ = HgModelStatus::kNotset;
   if (lp_.num_row_ <= 0) return HgStatus::Error;
   debugInitialise();
@@ -1108,7 +1527,7 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   // The costs are scaled only when a scale factor is allowed: they go back before the solve returns.
   if (options_->allowed_cost_scale_factor > 0 && cost_scale_ == 1) {
     scaleSimplexCost(*options_, lp_, cost_scale_);
-    if (cost_scale_ != 1) status_.initialised_for_solve = false;
+    if (cost_scale_ != 1) status_.solve_initialised = false;
   }
   last_cost_scale_ = cost_scale_;
   const int strategy = info_.simplex_strategy;
@@ -1120,7 +1539,10 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   simplex_nla_.lp_ = &lp_;
   simplex_nla_.scale_ = nullptr;
   simplex_in_scaled_space_ = true;
-  computeFactor();
+  // A factor kept from the last solve (the LP's bounds or costs changed since) serves as it is; the
+  // first rebuild decides whether it is still accurate enough.
+  factor_from_earlier_solve_ = status_.has_invert && info_.update_count > 0;
+  if (!status_.has_invert) computeFactor();
   if (debug_basis_report_) debugReportInitialBasis();
   reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, true);
   HgStatus status;
@@ -1156,7 +1578,7 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   }
   reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, false);
   finishAnalysis();
-  if (status == HgStatus::Error) return returnFromSolve(HgStatus::Error);
+  if (status == HgStatus::Error) return returnFromEkkSolve(returnFromSolve(HgStatus::Error));
   // Final measures with the LP's own costs and bounds.
   computePrimalObjectiveValue();
   computeDualObjectiveValue();
@@ -1171,7 +1593,8 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
     a.sum_dual_infeasibilities = info_.sum_dual_infeasibilities;
     a.userInvertReport(true);
   }
-   return returnFromSolve(hgStatusFromHgModelStatus(model_status_) == HgStatus::Error ? HgStatus::Error : status);
+  const HgStatus final_status = hgStatusFromHgModelStatus(model_status_) == HgStatus::Error ? HgStatus::Error : status;
+  return returnFromEkkSolve(returnFromSolve(final_status));
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -1266,6 +1689,13 @@ bool SimplexDataK::proofOfPrimalInfeasibility() {
     for (int i = 0; i < lp.num_row_; i++) y[i] *= scale->row[i];
   std::vector<double> aty;
   lp.a_matrix_.productTransposeQuad(aty, y);
+  proof_index_.clear();
+  proof_value_.clear();
+  for (int j = 0; j < lp.num_col_; j++)
+    if (aty[j] != 0) {
+      proof_index_.push_back(j);
+      proof_value_.push_back(aty[j]);
+    }
   HgCDouble lhs = 0.0, rhs = 0.0;
   double magnitude = 0;
   for (int j = 0; j < lp.num_col_; j++) {
@@ -1302,7 +1732,7 @@ void SimplexDataK::ftran(HVector& column, double expected_density) {
 void SimplexDataK::unscaleSimplex(const HgLp&) {}
 
 HgStatus SimplexDataK::permute() { return HgStatus::Error; }
-HgStatus SimplexDataK::unpermute() { return status_.is_permuted ? HgStatus::Error : HgStatus::Ok; }
+HgStatus SimplexDataK::unpermute() { return status_.lp_permuted ? HgStatus::Error : HgStatus::Ok; }
 
 void SimplexDataK::chooseSimplexStrategyThreads() {
   int strategy = options_->simplex_strategy;
@@ -1492,12 +1922,11 @@ HgStatus SimplexDataK::dualize() {
   lp_.a_matrix_ = std::move(dual);
   lp_.offset_ = offset;
   lp_.sense_ = lp_.sense_ == ObjSense::kMinimize ? ObjSense::kMaximize : ObjSense::kMinimize;
-  dualized_ = true;
-  status_.is_dualized = true;
+  status_.lp_dualized = true;
   status_.has_basis = false;
   status_.has_ar_matrix = false;
   status_.has_nla = false;
-  status_.has_invert = false;
+  clearNlaInvertStatus();
   status_.has_dual_steepest_edge_weights = false;
   std::string line = hgFormatToString("Solving dual LP with %d columns", lp_.num_col_);
   const int nb = static_cast<int>(boxed_variables_.size()), nr = static_cast<int>(boxed_constraints_.size());
@@ -1514,13 +1943,13 @@ HgStatus SimplexDataK::dualize() {
 }
 
 HgStatus SimplexDataK::undualize() {
-  if (!dualized_) return HgStatus::Ok;
+  if (!status_.lp_dualized) return HgStatus::Ok;
   const int n = saved_num_col_, m = saved_num_row_;
   const int dual_num_col = lp_.num_col_;
   const std::vector<int8_t> dual_flag = basis_.nonbasicFlag_;
   const bool have_dual_basis = static_cast<int>(dual_flag.size()) == dual_num_col + n;
-  basis_.nonbasicFlag_.assign(n + m, -99);
-  basis_.nonbasicMove_.assign(n + m, -99);
+  basis_.nonbasicFlag_.assign(n + m, kIllegalFlagValue);
+  basis_.nonbasicMove_.assign(n + m, kIllegalMoveValue);
   basis_.basicIndex_.clear();
   auto dualBasic = [&](int v) { return have_dual_basis && dual_flag[v] == kNonbasicFlagFalse; };
   size_t next_boxed = 0;
@@ -1591,11 +2020,10 @@ HgStatus SimplexDataK::undualize() {
   saved_a_matrix_.clear();
   boxed_variables_.clear();
   boxed_constraints_.clear();
-  dualized_ = false;
-  status_.is_dualized = false;
+  status_.lp_dualized = false;
   status_.has_ar_matrix = false;
   status_.has_nla = false;
-  status_.has_invert = false;
+  clearNlaInvertStatus();
   status_.has_dual_steepest_edge_weights = false;
   if (static_cast<int>(basis_.basicIndex_.size()) != m) {
     inner_log_d(hgFormatToString("SimplexDataK::undualize: Have %d basic variables, not %d\n",

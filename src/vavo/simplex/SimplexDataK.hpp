@@ -3,6 +3,7 @@
 // (columns first, then one logical per row carrying minus the row activity), the work arrays, the
 // basis factorization and the drivers of the dual and primal simplex.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@
 
 namespace vavo {
 
-enum class SimplexAlgorithm : int { kPrimal = 1, kDual = 2 };
+enum class SimplexAlgorithm : int { kNone = 0, kPrimal = 1, kDual = 2 };
 
 // The costs of an LP divided by a power of two (at most 2^allowed_cost_scale_factor) that brings the
 // largest into [1/16, 16]; unscaleSimplexCost undoes it.
@@ -88,11 +89,12 @@ struct HgSimplexBadBasisChangeRecord {
   double save_value = 0;
 };
 
+// What the engine holds valid; the LP changes reported through updateStatus clear what they make stale.
 struct SimplexStatusFlags {
-  bool initialised_for_new_lp = false;
-  bool is_dualized = false;
-  bool is_permuted = false;
-  bool initialised_for_solve = false;
+  bool lp_initialised = false;  // options, control data and random vectors set up for the LP
+  bool lp_dualized = false;
+  bool lp_permuted = false;
+  bool solve_initialised = false;
   bool has_basis = false;
   bool has_ar_matrix = false;
   bool has_nla = false;
@@ -100,10 +102,39 @@ struct SimplexStatusFlags {
   bool has_invert = false;
   bool has_fresh_invert = false;
   bool has_fresh_rebuild = false;
-  bool has_dual_objective_value = false;
-  bool has_primal_objective_value = false;
+  bool has_dual_objective = false;
+  bool has_primal_objective = false;
+  // The ray records hold a proof from the last solve; cleared with the records.
   bool has_dual_ray = false;
   bool has_primal_ray = false;
+};
+
+// The kinds of change the solver object makes to its LP or basis (updateStatus).
+using LpAction = int;
+inline constexpr LpAction kLpActionDimensions = 0;
+inline constexpr LpAction kLpActionNewCosts = 1;
+inline constexpr LpAction kLpActionNewBounds = 2;
+inline constexpr LpAction kLpActionNewBasis = 3;
+inline constexpr LpAction kLpActionNewCols = 4;
+inline constexpr LpAction kLpActionNewCoefficient = 5;
+inline constexpr LpAction kLpActionNewRows = 6;
+inline constexpr LpAction kLpActionDelCols = 7;
+inline constexpr LpAction kLpActionDelRows = 8;
+inline constexpr LpAction kLpActionDelNonbasicCols = 9;
+inline constexpr LpAction kLpActionScaledCol = 10;
+inline constexpr LpAction kLpActionScaledRow = 11;
+inline constexpr LpAction kLpActionBacktracking = 12;
+
+// The pivot sequence of the last fresh factorization, with the nonbasic moves it was taken at.
+struct SimplexFactorRecord {
+  bool valid = false;
+  RefactorInfo refactor_info;
+  std::vector<int8_t> nonbasicMove;
+  void clear() {
+    valid = false;
+    refactor_info.clear();
+    nonbasicMove.clear();
+  }
 };
 
 struct HgSimplexInfo {
@@ -119,8 +150,9 @@ struct HgSimplexInfo {
   std::vector<double> baseLower_;
   std::vector<double> baseUpper_;
   std::vector<double> baseValue_;
-  std::vector<double> numTotRandomValue_;
-  std::vector<int> numTotPermutation_;
+  std::vector<double> randomValue_;
+  std::vector<int> totalPermutation_;
+  std::vector<int> columnPermutation_;
   bool costs_perturbed = false;
   bool costs_shifted = false;
   bool bounds_perturbed = false;
@@ -203,22 +235,18 @@ struct HgSimplexInfo {
 
 struct HgSimplexStats {
   bool valid = false;
-  int iteration_count = -1;
-  int num_invert = -1;
-  int last_invert_num_el = -1;
-  int last_factored_basis_num_el = -1;
+  int iteration_count = 0;
+  int num_invert = 0;
+  int last_invert_num_el = 0;
+  int last_factored_basis_num_el = 0;
   double col_aq_density = 0;
   double row_ep_density = 0;
   double row_ap_density = 0;
   double row_DSE_density = 0;
-  void initialise(int iteration_count_ = 0) {
-    valid = true;
-    iteration_count = iteration_count_;
-    num_invert = 0;
-    last_invert_num_el = 0;
-    last_factored_basis_num_el = 0;
-    col_aq_density = row_ep_density = row_ap_density = row_DSE_density = 0;
-  }
+  // Starts the count at -iteration_count, so that adding the engine's count at the end of a solve
+  // gives the iterations of that solve.
+  void initialise(int iteration_count_ = 0);
+  void report(FILE* file, const std::string& message) const;
 };
 
 struct HgRayRecord {
@@ -231,6 +259,13 @@ struct HgRayRecord {
     sign = 0;
     value.clear();
     scaled = false;
+  }
+  HgRayRecord getRayRecord() const { return *this; }
+  void setRayRecord(const HgRayRecord& from) {
+    index = from.index;
+    sign = from.sign;
+    value = from.value;
+    scaled = from.scaled;
   }
 };
 
@@ -255,6 +290,7 @@ class HSimplexNla {
  public:
   void setup(const HgLp* lp, int* basic_index, const HgOptions* options, const HgSparseMatrix* factor_a_matrix,
              int update_method);
+  void clear();
   void setLpAndScalePointers(const HgLp* for_lp);
   void setBasicIndexPointers(int* basic_index);
   int invert();
@@ -314,20 +350,54 @@ class HSimplexNla {
 class SimplexDataK {
  public:
   SimplexDataK() = default;
+  // The engine back to empty; what it learnt of the random vectors, the factor record, the
+  // statistics and the control data stays.
   void clear();
+  void clearEkkLp();
+  void clearEkkDualize();
   void clearEkkData();
+  void clearEkkDataInfo();
+  void clearEkkDualEdgeWeightData();
+  void clearEkkControlInfo();
+  void clearEkkNlaInfo();
+  void clearEkkPointers();
+  void clearEkkAllStatus();
+  void clearEkkDataStatus();
+  void clearNlaStatus();
+  void clearNlaInvertStatus();
+  void clearRayRecords();
   void invalidate();
+  void invalidateBasisMatrix();
+  void invalidateBasis();
+  void invalidateBasisArtifacts();
+  // What a change of the solver's LP or basis makes stale.
+  void updateStatus(LpAction action);
+  // Changes of dimension: the engine keeps nothing.
+  void addCols(const HgLp& lp, const HgSparseMatrix& new_cols);
+  void addRows(const HgLp& lp, const HgSparseMatrix& new_rows);
+  void deleteCols(const HgIndexCollection& index);
+  void deleteRows(const HgIndexCollection& index);
   void setPointers(HgOptions* options, HgTimer* timer, HgCallback* callback) {
     options_ = options;
     timer_ = timer;
     callback_ = callback;
   }
+  void setPointers(HgCallback* callback, HgOptions* options, HgTimer* timer) { setPointers(options, timer, callback); }
+  void setSimplexOptions();
+  void updateSimplexOptions();
+  void initialiseEkk();
+  void allocateWorkAndBaseArrays();
   void moveLp(HgLpSolverObject& solver_object);
   void setNlaPointersForLpAndScale(const HgLp& lp);
+  void setNlaPointersForTrans(const HgLp& lp);
+  // The next factorization repeats the pivot sequence of the last fresh one.
+  void setNlaRefactorInfo();
+  const HgSparseMatrix* getScaledAMatrixPointer();
   HgStatus setBasis(const HgBasis& basis);
   HgStatus setBasis();  // slack basis
   int initialiseSimplexLpBasisAndFactor(bool only_from_known_basis = false);
   HgStatus solve(bool force_phase2 = false);
+  HgStatus returnFromEkkSolve(HgStatus return_status);
   HgStatus dualize();
   HgStatus undualize();
   HgStatus permute();
@@ -388,6 +458,13 @@ class SimplexDataK {
   void initialiseForSolve();
   void initialiseCost(SimplexAlgorithm algorithm, int solve_phase, bool perturb = false);
   void initialiseBound(SimplexAlgorithm algorithm, int solve_phase, bool perturb = false);
+  void initialiseLpColCost();
+  void initialiseLpRowCost();
+  void initialiseLpColBound();
+  void initialiseLpRowBound();
+  void initialiseSimplexLpRandomVectors();
+  void zeroBasicDuals();
+  double getMaxAbsRowValue(int row);
   void initialiseNonbasicValueAndMove();
   void initialisePartitionedRowwiseMatrix();
   void computePrimal();
@@ -491,9 +568,27 @@ class SimplexDataK {
   SimplexStatusFlags status_;
   HgSimplexInfo info_;
   SimplexBasis basis_;
-  HgSimplexStats stats_;
+  HgSimplexStats simplex_stats_;
   HSimplexNla simplex_nla_;
+  SimplexFactorRecord factor_record_;
   HgSparseMatrix ar_matrix_;  // row-wise copy partitioned into nonbasic and basic columns, for pricing
+  HgSparseMatrix scaled_a_matrix_;  // the scaled matrix when lp_ is held unscaled
+  // The column and dual perturbation scale of the last cost perturbation.
+  double cost_perturbation_base_ = 0;
+  double cost_perturbation_max_abs_cost_ = 0;
+  int return_primal_solution_status_ = 0;  // 0 none, 1 infeasible, 2 feasible
+  int return_dual_solution_status_ = 0;
+  // The nonzeros of y^T A of the last proof of primal infeasibility.
+  std::vector<int> proof_index_;
+  std::vector<double> proof_value_;
+  bool debug_iteration_report_ = false;
+  bool debug_dual_feasible_ = false;
+  // The factor was built on the LP held scaled or not, with these scale factors; a solve of the
+  // LP held the other way, or scaled anew, must refactorize.
+  // The factor in use was kept from an earlier solve, with its updates.
+  bool factor_from_earlier_solve_ = false;
+  bool factor_lp_scaled_ = false;
+  std::vector<double> factor_col_scale_, factor_row_scale_;
   double cost_scale_ = 1;     // the costs in the engine are the LP's divided by it
   double last_cost_scale_ = 1;  // the cost scale of the last solve
   double edge_weight_error_ = 0;
@@ -518,7 +613,7 @@ class SimplexDataK {
   HgRayRecord dual_ray_record_;
   HgRayRecord primal_ray_record_;
   HgRandom random_;
-  HgHashTable<unsigned long, void> visited_basis_;
+  HgHashTable<unsigned long, void> visited_bases_;
   std::vector<HgSimplexBadBasisChangeRecord> bad_basis_change_;
   int previous_cycling_iteration_ = -2147483647;
   HgSimplexAnalysis analysis_;
@@ -547,8 +642,11 @@ class SimplexDataK {
   HgSparseMatrix saved_a_matrix_;
   std::vector<int> boxed_variables_;
   std::vector<int> boxed_constraints_;
-  bool dualized_ = false;
 };
+
+// Written into a primal basis built from the dual one before each entry gets its value.
+inline constexpr int8_t kIllegalFlagValue = -99;
+inline constexpr int8_t kIllegalMoveValue = -99;
 
 // Reports of a failed pass of the dual ratio test (debug_level 2 or forced).
 void debugDualChuzcFailNorms(int work_count, const std::vector<std::pair<int, double>>& work_data,

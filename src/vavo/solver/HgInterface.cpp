@@ -15,9 +15,10 @@ namespace vavo {
 
 namespace {
 
-// The simplex engine drops what it kept of the LP; the basis record stays and seeds the next solve.
-void dropEngine(SimplexDataK& engine, HgOptions& options, HgTimer& timer, HgCallback& callback) {
-  engine.clear();
+// The simplex engine drops what the change makes stale (a change of dimension or of the matrix
+// all it kept, new bounds or costs only the values); the basis record stays and seeds the next solve.
+void reportToEngine(SimplexDataK& engine, LpAction action, HgOptions& options, HgTimer& timer, HgCallback& callback) {
+  engine.updateStatus(action);
   engine.setPointers(&options, &timer, &callback);
 }
 
@@ -74,6 +75,12 @@ HgStatus vavo_solver::passModel(HgModel model) {
   if (!lpDimensionsOk("passModel", lp, lo)) return refuse();
   if (model_.hessian_.format_ != HessianFormat::kTriangular && model_.hessian_.format_ != HessianFormat::kSquare)
     return refuse();
+  // Completing the Hessian to the column count would silently drop the columns beyond it.
+  if (model_.hessian_.dim_ > lp.num_col_) {
+    hgLogUser(lo, HgLogType::kError, "Hessian dimension = %d is incompatible with matrix dimension = %d\n",
+              model_.hessian_.dim_, lp.num_col_);
+    return refuse();
+  }
   HgStatus return_status = interpretCallStatus(lo, assessLp(lp, options_), HgStatus::Ok, "assessLp");
   if (return_status == HgStatus::Error) return refuse();
   lp.a_matrix_.ensureColwise();
@@ -383,7 +390,8 @@ HgStatus vavo_solver::addColsInterface(int num_new_col, const double* costs, con
   lp.num_col_ += num_new_col;
   if (has_infinite_cost) lp.has_infinite_cost_ = true;
   invalidateModelStatusSolutionAndInfo();
-  dropEngine(simplex_engine_, options_, timer_, callback_);
+  simplex_engine_.addCols(lp, HgSparseMatrix());
+  simplex_engine_.setPointers(&options_, &timer_, &callback_);
   if (model_.hessian_.dim_) completeHessian(lp.num_col_, model_.hessian_);
   return return_status;
 }
@@ -431,7 +439,8 @@ HgStatus vavo_solver::addRowsInterface(int num_new_row, const double* lower, con
   if (basis_.useful) appendBasicRowsToBasisInterface(num_new_row);
   lp.num_row_ += num_new_row;
   invalidateModelStatusSolutionAndInfo();
-  dropEngine(simplex_engine_, options_, timer_, callback_);
+  simplex_engine_.addRows(lp, HgSparseMatrix());
+  simplex_engine_.setPointers(&options_, &timer_, &callback_);
   return return_status;
 }
 
@@ -771,7 +780,7 @@ HgStatus vavo_solver::changeCostsInterface(HgIndexCollection& selection, const d
   changeLpCosts(lp, selection, copy, options_.infinite_cost);
   if (has_infinite_cost) lp.has_infinite_cost_ = true;
   invalidateModelStatusSolutionAndInfo();
-  dropEngine(simplex_engine_, options_, timer_, callback_);
+  reportToEngine(simplex_engine_, kLpActionNewCosts, options_, timer_, callback_);
   return HgStatus::Ok;
 }
 
@@ -794,7 +803,7 @@ HgStatus vavo_solver::changeColBoundsInterface(HgIndexCollection& selection, con
     invalidateModelStatusAndInfo();
   else
     invalidateModelStatusSolutionAndInfo();
-  dropEngine(simplex_engine_, options_, timer_, callback_);
+  reportToEngine(simplex_engine_, kLpActionNewBounds, options_, timer_, callback_);
   return HgStatus::Ok;
 }
 
@@ -817,7 +826,7 @@ HgStatus vavo_solver::changeRowBoundsInterface(HgIndexCollection& selection, con
     invalidateModelStatusAndInfo();
   else
     invalidateModelStatusSolutionAndInfo();
-  dropEngine(simplex_engine_, options_, timer_, callback_);
+  reportToEngine(simplex_engine_, kLpActionNewBounds, options_, timer_, callback_);
   return HgStatus::Ok;
 }
 
@@ -914,7 +923,8 @@ void vavo_solver::deleteColsInterface(HgIndexCollection& selection) {
     lp.scale_.num_col = lp.num_col_;
   }
   invalidateModelStatusSolutionAndInfo();
-  dropEngine(simplex_engine_, options_, timer_, callback_);
+  simplex_engine_.deleteCols(selection);
+  simplex_engine_.setPointers(&options_, &timer_, &callback_);
   rewriteMask(selection, original_num_col);
   lp.col_hash_.clear();
 }
@@ -937,7 +947,8 @@ void vavo_solver::deleteRowsInterface(HgIndexCollection& selection) {
     lp.scale_.num_row = lp.num_row_;
   }
   invalidateModelStatusSolutionAndInfo();
-  dropEngine(simplex_engine_, options_, timer_, callback_);
+  simplex_engine_.deleteRows(selection);
+  simplex_engine_.setPointers(&options_, &timer_, &callback_);
   rewriteMask(selection, original_num_row);
   lp.row_hash_.clear();
 }
@@ -973,6 +984,8 @@ HgStatus vavo_solver::changeObjectiveSense(ObjSense sense) {
     lp.sense_ = sense;
     clearDerivedModelProperties();
     invalidateModelStatusSolutionAndInfo();
+    // The costs the engine works with change sign: a change of costs.
+    reportToEngine(simplex_engine_, kLpActionNewCosts, options_, timer_, callback_);
   }
   return returnFromHg(HgStatus::Ok);
 }
@@ -1022,7 +1035,7 @@ void vavo_solver::changeCoefficientInterface(int row, int col, double value) {
     basis_.was_alien = true;
   }
   invalidateModelStatusSolutionAndInfo();
-  dropEngine(simplex_engine_, options_, timer_, callback_);
+  reportToEngine(simplex_engine_, kLpActionNewCoefficient, options_, timer_, callback_);
 }
 
 HgStatus vavo_solver::scaleCol(int col, double scale_value) {
@@ -1057,7 +1070,7 @@ HgStatus vavo_solver::scaleColInterface(int col, double scale_value) {
   if (status == HgStatus::Error) return status;
   if (scale_value < 0 && basis_.valid) flipNonbasicSide(basis_.col_status[col]);
   invalidateModelStatusSolutionAndInfo();
-  dropEngine(simplex_engine_, options_, timer_, callback_);
+  reportToEngine(simplex_engine_, kLpActionScaledCol, options_, timer_, callback_);
   return HgStatus::Ok;
 }
 
@@ -1070,7 +1083,7 @@ HgStatus vavo_solver::scaleRowInterface(int row, double scale_value) {
   if (status == HgStatus::Error) return status;
   if (scale_value < 0 && basis_.valid) flipNonbasicSide(basis_.row_status[row]);
   invalidateModelStatusSolutionAndInfo();
-  dropEngine(simplex_engine_, options_, timer_, callback_);
+  reportToEngine(simplex_engine_, kLpActionScaledRow, options_, timer_, callback_);
   return HgStatus::Ok;
 }
 

@@ -69,13 +69,9 @@ HgStatus vavo_solver::setBasis() {
 }
 
 void vavo_solver::newHgBasis() {
-  // The engine's basis, factorization and rays no longer belong to the stored basis.
-  simplex_engine_.status_.has_basis = false;
-  simplex_engine_.status_.has_dual_ray = false;
-  simplex_engine_.status_.has_primal_ray = false;
-  simplex_engine_.dual_ray_record_.clear();
-  simplex_engine_.primal_ray_record_.clear();
-  simplex_engine_.invalidate();
+  // The engine's basis, factorization and rays no longer belong to the stored basis; its setup of
+  // the linear algebra for the LP stays.
+  simplex_engine_.updateStatus(kLpActionNewBasis);
 }
 
 HgStatus vavo_solver::readBasis(const std::string& filename) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <thread>
 
+#include "vavo/icrash/ICrashX.hpp"
 #include "vavo/io/LoadOptions.hpp"
 #include "vavo/lp_data/HgSolutionDebug.hpp"
 #include "vavo/lp_data/HgFiles.hpp"
@@ -937,7 +938,7 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
       (useIpm(options_.solver) && options_.run_crossover == kHgFalseString) || usePdlp(options_.solver);
 
   if (options_.icrash) {
-    int strategy = 0;
+    ICrashStrategy strategy = ICrashStrategy::kIca;
     if (!parseICrashStrategy(options_.icrash_strategy, strategy)) {
       hgLogUser(lo, HgLogType::kError, "ICrash error: unknown strategy.\n");
       return finish(HgStatus::Error);
@@ -953,6 +954,12 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
     icrash_options.log_options = lo;
     const HgStatus status = callICrash(lp, icrash_options, icrash_info_);
     if (status != HgStatus::Ok) return finish(status);
+    solution_.col_value = icrash_info_.x_values;
+    const HgStatus crossover_status =
+        callCrossover(options_, lp, basis_, solution_, model_status_, info_, callback_);
+    hgLogUser(lo, HgLogType::kInfo, "Crossover following iCrash has return status of %s, and problem status is %s\n",
+              hgStatusToString(crossover_status).c_str(), utilModelStatusToString(model_status_).c_str());
+    if (crossover_status == HgStatus::Error) return finish(HgStatus::Error);
   }
 
   const bool basis_usable = options_.solver == kSimplexString || options_.solver == kHgAutoString;
@@ -1041,7 +1048,7 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
         options_.objective_bound = kHgInf;
         const HgStatus call_status = timedSolveLp(reduced_lp, "Solving the presolved LP", presolved_lp_time);
         options_.objective_bound = saved_objective_bound;
-        if (simplex_engine_.status_.initialised_for_solve)
+        if (simplex_engine_.status_.solve_initialised)
           final_pivot_threshold = simplex_engine_.info_.factor_pivot_threshold;
         return_status = interpretCallStatus(lo, call_status, return_status, "callSolveLp");
         if (return_status == HgStatus::Error) return finish(HgStatus::Error);
@@ -1470,7 +1477,7 @@ HgStatus vavo_solver::getFixedLp(HgLp& lp) const {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// MIP and QP: the MIP goes to the MIP solver; the QP solver is not built, so a QP ends with one error line.
+// MIP and QP: the MIP goes to the MIP solver, the QP to the QP solver.
 
 HgStatus vavo_solver::callSolveMip() {
   const HgLogOptions& lo = options_.log_options;
@@ -1626,22 +1633,7 @@ HgStatus vavo_solver::completeSolutionFromDiscreteAssignment() {
   return HgStatus::Ok;
 }
 
-HgStatus vavo_solver::callSolveQp() {
-  HgLp& lp = model_.lp_;
-  if (model_.hessian_.dim_ > lp.num_col_) {
-    hgLogDev(options_.log_options, HgLogType::kError,
-             "Hessian dimension = %d is incompatible with matrix dimension = %d\n", model_.hessian_.dim_, lp.num_col_);
-    model_status_ = HgModelStatus::kModelError;
-    solution_.invalidate();
-    return HgStatus::Error;
-  }
-  hgLogUser(options_.log_options, HgLogType::kError, "QP solver is not built\n");
-  model_status_ = HgModelStatus::kSolveError;
-  solution_.invalidate();
-  return HgStatus::Error;
-}
-
-HgStatus vavo_solver::crossover(const HgSolution&) {
+HgStatus vavo_solver::crossover(const HgSolution& user_solution) {
   const HgLogOptions& lo = options_.log_options;
   if (model_.lp_.isMip()) {
     hgLogUser(lo, HgLogType::kError, "Cannot apply crossover to solve MIP\n");
@@ -1651,8 +1643,13 @@ HgStatus vavo_solver::crossover(const HgSolution&) {
     hgLogUser(lo, HgLogType::kError, "Cannot apply crossover to solve QP\n");
     return returnFromHg(HgStatus::Error);
   }
-  hgLogUser(lo, HgLogType::kError, "Crossover is not built\n");
-  return HgStatus::Error;
+  clearSolver();
+  solution_ = user_solution;
+  const HgStatus status = callCrossover(options_, model_.lp_, basis_, solution_, model_status_, info_, callback_);
+  if (status == HgStatus::Error) return status;
+  info_.objective_function_value = model_.lp_.objectiveValue(solution_.col_value);
+  getLpKktFailures(options_, model_.lp_, solution_, basis_, info_);
+  return returnFromHg(status);
 }
 
 HgStatus vavo_solver::putIterate() {

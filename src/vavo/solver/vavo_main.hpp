@@ -19,7 +19,7 @@
 #include "vavo/simplex/SimplexDataK.hpp"
 #include "vavo/solver/HgCallback.hpp"
 #include "vavo/solver/HgIis.hpp"
-#include "vavo/solver/HgICrash.hpp"
+#include "vavo/icrash/ICrash.hpp"
 #include "vavo/solver/HgTimer.hpp"
 #include "vavo/util/HVector.hpp"
 #include "vavo/util/HgMatrixUtils.hpp"

@@ -123,10 +123,10 @@ TEST_F(VavoAnalysis, RecordsLogsAndClocksAgreeWithTheRun) {
       const int rebuild_lines = static_cast<int>(lines.size()) - iterations;
       EXPECT_EQ(rebuild_lines, a.simplexTimerNumCall(vavo::ReportRebuildClock));
       // Factor records: the invert form record and the INVERT clock count every factorization.
-      EXPECT_EQ(a.num_invert, ekk.stats_.num_invert);
+      EXPECT_EQ(a.num_invert, ekk.simplex_stats_.num_invert);
       const vavo::HgTimerClock& fc = a.factor_clocks_by_thread[0];
       const vavo::HgTimer& t = *fc.timer_pointer_;
-      EXPECT_EQ(t.call_counts[fc.clock_[vavo::FactorInvert]], ekk.stats_.num_invert);
+      EXPECT_EQ(t.call_counts[fc.clock_[vavo::FactorInvert]], ekk.simplex_stats_.num_invert);
       EXPECT_EQ(messages(r.log, "grep_kernel,").size(), 1u);
       EXPECT_FALSE(messages(r.log, "FactorLevel0-time  TOTAL").empty());
       EXPECT_FALSE(messages(r.log, "SimplexInner-time  SUM").empty());

@@ -86,7 +86,7 @@ TEST(VavoBadBasisChange, CyclingNeedsConsecutiveRevisits) {
   EXPECT_FALSE(ekk.isBadBasisChange(vavo::SimplexAlgorithm::kDual, -1, 0, 0));
   EXPECT_FALSE(ekk.isBadBasisChange(vavo::SimplexAlgorithm::kDual, 0, 0, 3));
   // Column 0 into row 0 and back: the basis of the logicals is visited.
-  ekk.visited_basis_.insert(ekk.basis_.hash);
+  ekk.visited_bases_.insert(ekk.basis_.hash);
   ekk.updatePivots(0, 0, 1);
   ekk.iteration_count_ = 10;
   // Back to the start: visited, but not in two consecutive iterations yet.

@@ -31,12 +31,12 @@ TEST(VavoCostPerturbation, ColumnsByBoundKindAndEveryLogical) {
   const int nt = 9;
   ekk.info_.workCost_.assign(nt, 0);
   ekk.info_.workShift_.assign(nt, 0);
-  ekk.info_.numTotRandomValue_ = {0.1, 0.9, 0.5, 0.25, 0.75, 0.3, 0.05, 0.6, 0.95};
+  ekk.info_.randomValue_ = {0.1, 0.9, 0.5, 0.25, 0.75, 0.3, 0.05, 0.6, 0.95};
   // A solve copies the multiplier from the options into the engine's info.
   ekk.info_.dual_simplex_cost_perturbation_multiplier = options.dual_simplex_cost_perturbation_multiplier;
   ekk.initialiseCost(vavo::SimplexAlgorithm::kDual, vavo::kSolvePhase2, true);
   ASSERT_TRUE(ekk.info_.costs_perturbed);
-  const std::vector<double>& r = ekk.info_.numTotRandomValue_;
+  const std::vector<double>& r = ekk.info_.randomValue_;
   const double base = 5e-7 * 2 * 7;  // the largest cost is 7
   auto xpert = [&](int j) { return (1 + r[j]) * (std::fabs(lp.col_cost_[j]) + 1) * base; };
   const std::vector<double> expected = {-3 - xpert(0), 2 + xpert(1), 5 + xpert(2), -4 - xpert(3), 7, 1,

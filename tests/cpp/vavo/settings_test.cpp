@@ -173,7 +173,7 @@ TEST(VavoSettings, DualizedSolvesReachTheOptimum) {
     EXPECT_NEAR(run.info.objective_function_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
     EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), run.solution.col_value.data(),
                                         run.solution.row_dual.data()));
-    EXPECT_FALSE(run.ekk.dualized_);
+    EXPECT_FALSE(run.ekk.status_.lp_dualized);
   }
 }
 

@@ -494,7 +494,7 @@ TEST(VavoSolverObject, DriverOutcomes) {
     ASSERT_EQ(s.getModelStatus(), relaxed.model_status);
     EXPECT_NEAR(s.getInfo().objective_function_value, relaxed.objective, relTol(relaxed.objective));
   }
-  {  // a QP is refused with an error
+  {  // a QP goes to the QP solver
     DenseLp d = randomLp(3, 3, 2);
     vavo_solver s;
     quiet(s);
@@ -502,8 +502,9 @@ TEST(VavoSolverObject, DriverOutcomes) {
     const int start[3] = {0, 1, 2}, index[3] = {0, 1, 2};
     const double value[3] = {1, 1, 1};
     ASSERT_EQ(s.passHessian(3, 3, 1, start, index, value), HgStatus::Ok);
-    EXPECT_EQ(s.run(), HgStatus::Error);
-    EXPECT_FALSE(s.getSolution().value_valid);
+    EXPECT_EQ(s.run(), HgStatus::Ok);
+    EXPECT_TRUE(s.getModelStatus() == HgModelStatus::kOptimal || s.getModelStatus() == HgModelStatus::kInfeasible);
+    EXPECT_EQ(s.getSolution().value_valid, s.getModelStatus() == HgModelStatus::kOptimal);
   }
   {  // infeasible and unbounded LPs
     DenseLp d;

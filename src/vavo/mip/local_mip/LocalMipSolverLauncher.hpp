@@ -1,28 +1,44 @@
 #pragma once
-// Launcher of the local-search MIP heuristic. This build has no local-search model: loading the
-// model fails, so a launch reports 1 and leaves its outputs unchanged.
+// Launcher of the local-search MIP heuristic over an HgLp: one search with a fixed seed (run), or
+// one search per seed on named framework threads keeping the best result (run_parallel).
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <vector>
+
+#include "vavo/mip/local_mip/LocalMipSettings.hpp"
 
 namespace vavo {
 
 class HgLp;
 
-struct common_settings {
-  double feasibility_tolerance = 1e-6;
-  double relative_timeout = 0.5;
-  double absolute_timeout = 60.0;
-  double speed_lower_bound = 0.05;
+struct lm_task_result {
+  int status = 0;
+  double obj_value = std::numeric_limits<double>::max();
+  std::vector<double> solution;
 };
 
 class local_mip_solver_launcher {
  public:
-  local_mip_solver_launcher(const HgLp& model, const common_settings& settings) : model_(model), settings_(settings) {}
-  // 1: the model could not be loaded; 13: the time limit was reached; other values otherwise.
-  int run(double&, std::vector<double>&) { return 1; }
+  local_mip_solver_launcher(const HgLp& lp, const common_settings& settings) : lp(&lp), settings(settings) {}
+
+  // 0: a point was found (both outputs written); 13: none was found; 1: the model cannot be loaded.
+  int run(double& obj_value, std::vector<double>& solution);
+  // One search per seed; the outputs get the best point when any was found. Result as for run,
+  // except that no point found gives 0 with the outputs untouched; an empty seed list gives 13.
+  int run_parallel(double& obj_value, std::vector<double>& solution, const std::vector<uint64_t>& seeds);
+
+  // Threads run_parallel starts for a number of seeds: never more than the machine has.
+  static size_t parallel_thread_count(size_t seeds);
+  // Threads the last run_parallel started.
+  size_t started_threads() const { return startedThreads; }
 
  private:
-  const HgLp& model_;
-  common_settings settings_;
+  void run_task(size_t i, uint64_t seed, lm_task_result& result) const;
+
+  const HgLp* lp;
+  common_settings settings;
+  size_t startedThreads = 0;
 };
 
 }  // namespace vavo

@@ -194,3 +194,44 @@ TEST(CdstInternal, CapacityGrowth) {
 }
 
 }  // namespace
+
+// Sizing the tables and watch lists for the whole input before adding it must not change the
+// search: same internal numbering, same answer and counters; a stream naming an undeclared
+// variable leaves the sizing to growth.
+TEST(CdstFacade, WatchReservationKeepsTheSearch) {
+  std::mt19937 gen(11);
+  for (int round = 0; round < 6; round++) {
+    const int n = 40 + 10 * round;
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, n, int(4.2 * n), 2, 4);
+    // variables first seen out of order: internal numbers differ from the external ones
+    std::vector<int> stream;
+    for (auto it = cnf.clauses.rbegin(); it != cnf.clauses.rend(); ++it) {
+      stream.insert(stream.end(), it->begin(), it->end());
+      stream.push_back(0);
+    }
+    if (round == 5) stream.insert(stream.begin(), {n + 3, 0});  // undeclared: no sizing
+    std::vector<int64_t> conflicts;
+    std::vector<std::vector<int>> numbering;
+    for (int reserve = 0; reserve < 2; reserve++) {
+      cdst::cd_solver s;
+      s.init();
+      s.reserve_vars(n);
+      if (reserve) s.reserve_watches(stream.data(), stream.size());
+      for (int lit : stream) ASSERT_TRUE(s.add(lit));
+      // sized once: no growth slack in the variable tables
+      if (reserve && round < 5) EXPECT_LE(s.get_internal()->var_capacity, n + 1);
+      const int res = s.solve();
+      ASSERT_TRUE(res == 10 || res == 20);
+      if (res == 10) {
+        std::vector<int8_t> value(size_t(n) + 4, -1);
+        for (int v = 1; v <= s.vars(); v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+        EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value));
+      }
+      conflicts.push_back(s.get_internal()->stats.conflicts);
+      const cdst::InternalState* in = s.get_internal();
+      numbering.emplace_back(in->i2e.begin(), in->i2e.begin() + in->max_var + 1);
+    }
+    EXPECT_EQ(conflicts[0], conflicts[1]) << "round " << round;
+    EXPECT_EQ(numbering[0], numbering[1]) << "round " << round;
+  }
+}

@@ -364,3 +364,43 @@ TEST(glcs_state, bad_literals_are_refused) {
 }
 
 }  // namespace
+
+// Sizing the watch lists for the input before adding it keeps the search (same answer and
+// counters) and leaves room for every watcher the input attaches; duplicate literals, units,
+// tautologies and a literal naming no variable are only hints gone wrong, never a fault.
+TEST(glcs_store, watch_reservation_keeps_the_search) {
+  std::mt19937 gen(5);
+  for (int round = 0; round < 4; ++round) {
+    const int n = 60 + 20 * round;
+    Clauses clauses = cnf_oracle::random_cnf(gen, n, static_cast<int>(4.2 * n), 2, 4).clauses;
+    clauses.push_back({1, 1, 2});
+    clauses.push_back({3, -3});
+    clauses.push_back({4});
+    std::vector<int> stream;
+    for (const auto& c : clauses) {
+      stream.insert(stream.end(), c.begin(), c.end());
+      stream.push_back(0);
+    }
+    if (round == 3) stream.push_back(n + 5);  // no such variable: the sizing stops there
+    uint64_t conflicts[2] = {0, 0};
+    for (int reserve = 0; reserve < 2; ++reserve) {
+      gs_solver s("reserve");
+      s.init();
+      while (s.nVars() < n) s.newVar(true, true);
+      if (reserve) s.reserve_watches(stream.data(), stream.size());
+      size_t capacity = 0;
+      for (int i = 0; i < 2 * n; ++i) capacity += s.watches_long()[i].capacity();
+      ASSERT_TRUE(load(s, n, clauses) || s.solve_(true, false) == 20);
+      if (reserve && round < 3) {
+        size_t used = 0;
+        for (int i = 0; i < 2 * n; ++i) used += s.watches_long()[i].size();
+        EXPECT_GE(capacity, used);  // reserved up front: adding needed no growth
+      }
+      const unsigned r = s.solve_(true, false);
+      ASSERT_TRUE(r == 10 || r == 20);
+      if (r == 10) EXPECT_TRUE(model_satisfies(s.get_model(), clauses));
+      conflicts[reserve] = s.conflicts;
+    }
+    EXPECT_EQ(conflicts[0], conflicts[1]) << "round " << round;
+  }
+}

@@ -1,6 +1,6 @@
 // The settings table: presolve, restarts, each heuristic, node separation, seeds and thread counts
 // all reach one optimum on every model, and two runs with the same settings search the same number
-// of nodes.
+// of nodes (unless a heuristic of the setting stops on the clock).
 #include <functional>
 #include <random>
 
@@ -16,6 +16,7 @@ struct Setting {
   std::string name;
   std::function<void(vavo_solver&)> apply;
   int threads = 1;
+  bool repeatable = true;  // false: a heuristic stops on the clock, so the point it hands over may vary
 };
 
 std::vector<Setting> settings() {
@@ -31,6 +32,13 @@ std::vector<Setting> settings() {
           {"shifting on", flag("mip_heuristic_run_shifting", true)},
           {"node separation on", flag("mip_allow_cut_separation_at_nodes", true)},
           {"node separation off", flag("mip_allow_cut_separation_at_nodes", false)},
+          {"local mip on",
+           [](vavo_solver& s) {
+             s.setOptionValue("mip_heuristic_run_local_mip", true);
+             s.setOptionValue("mip_heuristic_local_mip_rel_timeout", 0.2);
+           },
+           1, false},
+          {"local mip off", flag("mip_heuristic_run_local_mip", false)},
           {"seed 1", [](vavo_solver& s) { s.setOptionValue("random_seed", 1); }},
           {"seed 7", [](vavo_solver& s) { s.setOptionValue("random_seed", 7); }},
           {"threads 4", [](vavo_solver&) {}, 4}};
@@ -75,7 +83,9 @@ TEST(MipSettings, OneOptimumAndRepeatableNodeCounts) {
       const Outcome a = solve(lp, setting);
       const Outcome b = solve(lp, setting);
       EXPECT_EQ(a.status, b.status);
-      EXPECT_EQ(a.nodes, b.nodes);
+      if (setting.repeatable) {
+        EXPECT_EQ(a.nodes, b.nodes);
+      }
       if (first) {
         reference = a;
         first = false;

@@ -1,0 +1,576 @@
+#include "vavo/qp/a_quass.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vavo/lp_data/HgHessian.hpp"
+#include "vavo/qp/quass.hpp"
+#include "vavo/solver/vavo_main.hpp"
+#include "vavo/util/HgCDouble.hpp"
+
+namespace vavo {
+
+namespace {
+
+// A pivot of the closed-form start's factor must keep this share of its diagonal entry.
+constexpr double kBoxStartPivotShare = 1e-9;
+
+// x = -Q^-1 c through a complete dense Cholesky factor of the Hessian (fill-in included). False when
+// some pivot is not safely positive (Q singular or indefinite, a column without curvature) or the point
+// is not finite: the problem is then left to the LP start and the loop.
+bool closedFormMinimiser(const Instance& instance, std::vector<double>& x) {
+  const int n = instance.variable_count;
+  const MatrixBase& q = instance.hessian.given;
+  std::vector<double> l(static_cast<size_t>(n) * n, 0.0);  // row-major; lower triangle used
+  for (int j = 0; j < q.column_count && j < n; j++)
+    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+      const int i = q.row_indices[k];
+      if (i >= j && i < n) l[static_cast<size_t>(i) * n + j] += q.entries[k];
+    }
+  for (int j = 0; j < n; j++) {
+    double* lj = &l[static_cast<size_t>(j) * n];
+    const double diagonal = lj[j];
+    double pivot = diagonal;
+    for (int t = 0; t < j; t++) pivot -= lj[t] * lj[t];
+    if (!(diagonal > 0) || !(pivot > kBoxStartPivotShare * diagonal) || !std::isfinite(pivot)) return false;
+    lj[j] = std::sqrt(pivot);
+    for (int i = j + 1; i < n; i++) {
+      double* li = &l[static_cast<size_t>(i) * n];
+      double sum = li[j];
+      for (int t = 0; t < j; t++) sum -= li[t] * lj[t];
+      li[j] = sum / lj[j];
+    }
+  }
+  x.assign(n, 0.0);
+  const QpVector& c = instance.linear_cost;
+  for (int k = 0; k < c.nonzero_count; k++) x[c.indices[k]] = -c.values[c.indices[k]];
+  for (int i = 0; i < n; i++) {
+    const double* li = &l[static_cast<size_t>(i) * n];
+    double sum = x[i];
+    for (int t = 0; t < i; t++) sum -= li[t] * x[t];
+    x[i] = sum / li[i];
+  }
+  for (int i = n - 1; i >= 0; i--) {
+    double sum = x[i];
+    for (int t = i + 1; t < n; t++) sum -= l[static_cast<size_t>(t) * n + i] * x[t];
+    x[i] = sum / l[static_cast<size_t>(i) * n + i];
+  }
+  for (double v : x)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// The minimiser clipped into the box; kOptimal when no bound is met, else kNotSet (ready for the loop).
+QpModelStatus boxStart(const Instance& instance, const std::vector<double>& x, QpHotstartInformation& start) {
+  const int n = instance.variable_count, m = instance.constraint_count;
+  for (int i = 0; i < n; i++) {
+    double v = x[i];
+    if (v <= instance.variable_lower[i]) {
+      v = instance.variable_lower[i];
+      start.active.push_back(m + i);
+      start.status.push_back(BasisStatus::ActiveAtLowerBound);
+    } else if (v >= instance.variable_upper[i]) {
+      v = instance.variable_upper[i];
+      start.active.push_back(m + i);
+      start.status.push_back(BasisStatus::ActiveAtUpperBound);
+    } else {
+      start.inactive.push_back(m + i);
+    }
+    if (v != 0.0) {
+      start.primal.indices[start.primal.nonzero_count++] = i;
+      start.primal.values[i] = v;
+    }
+  }
+  return start.active.empty() ? QpModelStatus::kOptimal : QpModelStatus::kNotSet;
+}
+
+QpModelStatus computeStartingPointHg(Instance& instance, Settings& settings, Statistics& stats, QpModelStatus& status,
+                                     QpHotstartInformation& start, HgModelStatus& /*model_status*/, HgBasis& basis,
+                                     HgSolution& solution, HgTimer& timer, bool& ended_by_start_lp) {
+  const int n = instance.variable_count, m = instance.constraint_count;
+  HgBasis use_basis;
+  HgSolution use_solution;
+  double threshold = 0.0;
+  bool hot = false;
+  if (solution.value_valid && basis.valid && static_cast<int>(solution.col_value.size()) == n &&
+      static_cast<int>(basis.col_status.size()) == n && static_cast<int>(basis.row_status.size()) == m) {
+    // The row activities come from the column values, not from the stored row values.
+    std::vector<double> activity(m, 0.0);
+    const MatrixBase& a = instance.constraint_matrix.given;
+    for (int j = 0; j < n; j++)
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+        activity[a.row_indices[k]] += a.entries[k] * solution.col_value[j];
+    int num_var_inf = 0, num_con_inf = 0;
+    double max_var_inf, sum_var_inf, max_con_inf, sum_con_inf, max_res, sum_res;
+    assessQpPrimalFeasibility(instance, settings.dual_feasibility_tolerance, solution.col_value, activity, num_var_inf,
+                              max_var_inf, sum_var_inf, num_con_inf, max_con_inf, sum_con_inf, max_res, sum_res);
+    if (num_var_inf == 0 && num_con_inf == 0) {
+      hot = true;
+      use_basis = basis;
+      use_solution = solution;
+      use_solution.row_value = activity;
+    }
+  }
+  if (!hot) {
+    vavo_solver inner;
+    inner.solver_name_ = "inner_QP_solver";
+    inner.setOptionValue("output_flag", settings.start_lp_output_flag);
+    inner.setOptionValue("presolve", std::string("true"));
+    inner.setOptionValue("time_limit", std::max(0.001, settings.time_limit - timer.read(timer.run_clock)));
+    HgLp lp;
+    lp.num_col_ = n;
+    lp.num_row_ = m;
+    lp.col_cost_.assign(n, 0.0);
+    lp.col_lower_ = instance.variable_lower;
+    lp.col_upper_ = instance.variable_upper;
+    lp.row_lower_ = instance.constraint_lower;
+    lp.row_upper_ = instance.constraint_upper;
+    const MatrixBase& a = instance.constraint_matrix.given;
+    lp.a_matrix_.format_ = MatrixFormat::kColwise;
+    lp.a_matrix_.num_col_ = n;
+    lp.a_matrix_.num_row_ = m;
+    lp.a_matrix_.start_ = a.column_starts;
+    lp.a_matrix_.index_ = a.row_indices;
+    lp.a_matrix_.value_ = a.entries;
+    if (settings.start_lp_bound_free_columns)
+      for (int j = 0; j < n; j++)
+        if (lp.col_lower_[j] == -kHgInf && lp.col_upper_[j] == kHgInf) {
+          lp.col_lower_[j] = -1e5;
+          lp.col_upper_[j] = 1e5;
+        }
+    if (inner.passModel(std::move(lp)) == HgStatus::Error) return QpModelStatus::kError;
+    if (settings.start_lp_free_columns_basic) {
+      HgBasis guess;
+      guess.valid = false;
+      guess.alien = true;
+      guess.row_status.assign(m, HgBasisStatus::kNonbasic);
+      guess.col_status.assign(n, HgBasisStatus::kNonbasic);
+      for (int j = 0; j < n; j++)
+        if (instance.variable_lower[j] == -kHgInf && instance.variable_upper[j] == kHgInf)
+          guess.col_status[j] = HgBasisStatus::kBasic;
+      inner.setBasis(guess, "");
+    }
+    inner.setOptionValue("simplex_strategy", 4);
+    if (inner.run() == HgStatus::Error) return QpModelStatus::kError;
+    stats.start_lp_iterations = inner.getInfo().simplex_iteration_count;
+    switch (inner.getModelStatus()) {
+      case HgModelStatus::kOptimal: break;
+      // With zero costs the LP cannot be unbounded, so presolve's undecided answer means infeasible.
+      case HgModelStatus::kUnboundedOrInfeasible:
+      case HgModelStatus::kInfeasible: ended_by_start_lp = true; return QpModelStatus::kInfeasible;
+      case HgModelStatus::kTimeLimit: ended_by_start_lp = true; return QpModelStatus::kTimeLimit;
+      case HgModelStatus::kInterrupt: ended_by_start_lp = true; return QpModelStatus::kInterrupted;
+      default: return QpModelStatus::kError;
+    }
+    use_basis = inner.getBasis();
+    use_solution = inner.getSolution();
+    // Small values stay as the LP left them: cutting them would move the start off its active bounds.
+    threshold = 0.0;
+  }
+  if (!use_basis.valid || static_cast<int>(use_basis.col_status.size()) != n ||
+      static_cast<int>(use_basis.row_status.size()) != m || static_cast<int>(use_solution.col_value.size()) != n ||
+      static_cast<int>(use_solution.row_value.size()) != m)
+    return QpModelStatus::kError;
+  QpHotstartInformation built(n, m);
+  for (int j = 0; j < n; j++)
+    if (std::fabs(use_solution.col_value[j]) > threshold) {
+      built.primal.indices[built.primal.nonzero_count++] = j;
+      built.primal.values[j] = use_solution.col_value[j];
+    }
+  for (int i = 0; i < m; i++)
+    if (std::fabs(use_solution.row_value[i]) > threshold) {
+      built.row_activity.indices[built.row_activity.nonzero_count++] = i;
+      built.row_activity.values[i] = use_solution.row_value[i];
+    }
+  for (int i = 0; i < m; i++) {
+    switch (use_basis.row_status[i]) {
+      case HgBasisStatus::kLower:
+        built.active.push_back(i);
+        built.status.push_back(BasisStatus::ActiveAtLowerBound);
+        break;
+      case HgBasisStatus::kUpper:
+        built.active.push_back(i);
+        built.status.push_back(BasisStatus::ActiveAtUpperBound);
+        break;
+      case HgBasisStatus::kBasic: break;
+      default: built.inactive.push_back(i);
+    }
+  }
+  for (int j = 0; j < n; j++) {
+    const int k = m + j;
+    const bool free = instance.variable_lower[j] == -kHgInf && instance.variable_upper[j] == kHgInf;
+    switch (use_basis.col_status[j]) {
+      case HgBasisStatus::kLower:
+      case HgBasisStatus::kUpper:
+        if (free) {
+          built.inactive.push_back(k);
+        } else {
+          built.active.push_back(k);
+          built.status.push_back(use_basis.col_status[j] == HgBasisStatus::kLower ? BasisStatus::ActiveAtLowerBound
+                                                                                  : BasisStatus::ActiveAtUpperBound);
+        }
+        break;
+      case HgBasisStatus::kBasic: break;
+      default: built.inactive.push_back(k);
+    }
+  }
+  if (static_cast<int>(built.active.size() + built.inactive.size()) != n) return QpModelStatus::kError;
+  start = std::move(built);
+  status = QpModelStatus::kNotSet;
+  return status;
+}
+
+// Maps the QP status onto the solver's; write_result false keeps the solution and basis invalid.
+QpSolveResult quass_to_hg(Instance& instance, Settings& settings, Statistics& /*stats*/, QpModelStatus& status,
+                          QpSolution& qp_solution, HgModelStatus& model_status, HgBasis& basis,
+                          HgSolution& solution, bool write_result = true) {
+  settings.model_status_event.fire(status);
+  QpSolveResult result = QpSolveResult::kError;
+  bool written = false;
+  switch (status) {
+    case QpModelStatus::kNotSet: model_status = HgModelStatus::kNotset; break;
+    case QpModelStatus::kUndetermined:
+    case QpModelStatus::kLargeNullspace:
+    case QpModelStatus::kError: model_status = HgModelStatus::kSolveError; break;
+    case QpModelStatus::kOptimal:
+      model_status = HgModelStatus::kOptimal;
+      result = QpSolveResult::kOk;
+      written = true;
+      break;
+    case QpModelStatus::kUnbounded:
+      model_status = HgModelStatus::kUnbounded;
+      result = QpSolveResult::kOk;
+      written = true;
+      break;
+    case QpModelStatus::kInfeasible:
+      model_status = HgModelStatus::kInfeasible;
+      result = QpSolveResult::kOk;
+      written = true;
+      break;
+    case QpModelStatus::kIterationLimit:
+      model_status = HgModelStatus::kIterationLimit;
+      result = QpSolveResult::kWarning;
+      written = true;
+      break;
+    case QpModelStatus::kTimeLimit:
+      model_status = HgModelStatus::kTimeLimit;
+      result = QpSolveResult::kWarning;
+      written = true;
+      break;
+    case QpModelStatus::kInterrupted:
+      model_status = HgModelStatus::kInterrupt;
+      result = QpSolveResult::kWarning;
+      written = true;
+      break;
+    default: model_status = HgModelStatus::kNotset; break;
+  }
+  if (!written) return result;
+  if (!write_result) {
+    solution.invalidate();
+    basis.invalidate();
+    return result;
+  }
+  const int n = instance.variable_count, m = instance.constraint_count;
+  const double sense = static_cast<double>(instance.objective_sense);
+  solution.col_value.resize(n);
+  solution.col_dual.resize(n);
+  solution.row_value.resize(m);
+  solution.row_dual.resize(m);
+  for (int i = 0; i < n; i++) {
+    solution.col_value[i] = qp_solution.primal.values[i];
+    solution.col_dual[i] = qp_solution.col_dual.values[i] * sense;
+  }
+  for (int i = 0; i < m; i++) {
+    solution.row_value[i] = qp_solution.row_activity.values[i];
+    solution.row_dual[i] = qp_solution.row_dual.values[i] * sense;
+  }
+  solution.value_valid = true;
+  solution.dual_valid = true;
+  auto map_status = [](BasisStatus s) {
+    switch (s) {
+      case BasisStatus::ActiveAtLowerBound: return HgBasisStatus::kLower;
+      case BasisStatus::ActiveAtUpperBound: return HgBasisStatus::kUpper;
+      case BasisStatus::InactiveInBasis: return HgBasisStatus::kNonbasic;
+      default: return HgBasisStatus::kBasic;
+    }
+  };
+  basis.col_status.resize(n);
+  basis.row_status.resize(m);
+  for (int i = 0; i < n; i++) basis.col_status[i] = map_status(qp_solution.col_status[i]);
+  for (int i = 0; i < m; i++) basis.row_status[i] = map_status(qp_solution.row_status[i]);
+  basis.valid = true;
+  basis.alien = false;
+  basis.useful = true;
+  return result;
+}
+
+// The working set and point of a finished loop as the start of the next one.
+QpHotstartInformation startFromSolution(const Instance& instance, const QpSolution& qp_solution) {
+  const int n = instance.variable_count, m = instance.constraint_count;
+  QpHotstartInformation start(n, m);
+  auto classify = [&](int c, BasisStatus s) {
+    if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) {
+      start.active.push_back(c);
+      start.status.push_back(s);
+    } else if (s == BasisStatus::InactiveInBasis) {
+      start.inactive.push_back(c);
+    }
+  };
+  for (int i = 0; i < m; i++) classify(i, qp_solution.row_status[i]);
+  for (int j = 0; j < n; j++) classify(m + j, qp_solution.col_status[j]);
+  start.primal = qp_solution.primal;
+  start.row_activity = qp_solution.row_activity;
+  return start;
+}
+
+// Whether ray r (changed in place to its max-norm scaling) proves the QP unbounded: it keeps every
+// bound and row side that it moves towards infinite, the real Hessian (the regularised one less eps on
+// the regularised columns) has no curvature along it, and the cost falls along it.
+bool isUnboundedRay(const Instance& instance, const std::vector<char>& regularised, double eps, std::vector<double>& r,
+                    double slope_tolerance) {
+  constexpr double kZero = 1e-9;
+  constexpr double kCurvature = 1e-7;
+  const int n = instance.variable_count, m = instance.constraint_count;
+  double largest = 0;
+  for (double v : r) largest = std::max(largest, std::fabs(v));
+  if (!(largest > 0) || !std::isfinite(largest)) return false;
+  for (int j = 0; j < n; j++) {
+    r[j] /= largest;
+    if (std::fabs(r[j]) <= kZero) r[j] = 0.0;
+    if ((r[j] < 0 && instance.variable_lower[j] > -kHgInf) || (r[j] > 0 && instance.variable_upper[j] < kHgInf))
+      return false;
+  }
+  std::vector<double> ar(m, 0.0);
+  const MatrixBase& a = instance.constraint_matrix.given;
+  for (int j = 0; j < n; j++)
+    if (r[j] != 0.0)
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) ar[a.row_indices[k]] += a.entries[k] * r[j];
+  for (int i = 0; i < m; i++)
+    if ((ar[i] < -kZero && instance.constraint_lower[i] > -kHgInf) ||
+        (ar[i] > kZero && instance.constraint_upper[i] < kHgInf))
+      return false;
+  const MatrixBase& q = instance.hessian.given;
+  double curvature = 0.0;
+  for (int j = 0; j < q.column_count && j < n; j++) {
+    double qr = regularised[j] ? -eps * r[j] : 0.0;
+    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) qr += q.entries[k] * r[q.row_indices[k]];
+    curvature += r[j] * qr;
+  }
+  if (curvature > kCurvature) return false;
+  double slope = 0.0;
+  for (int j = 0; j < n; j++) slope += instance.linear_cost.values[j] * r[j];
+  return slope < -slope_tolerance;
+}
+
+// The loop solves with Q + eps I, the minimiser of a nearby problem (off by eps x in the gradient,
+// far off where Q is nearly singular). Passes re-centred at the last point, min 1/2 x'(Q + eps I)x +
+// (c - eps x_k)'x, remove that: at a fixed point Qx + c = A'y + z exactly, and the true stationarity
+// residual after a pass is eps (x_k+1 - x_k). Each pass starts from the last working set.
+void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, QpModelStatus& status,
+                    QpSolution& qp_solution, HgTimer& timer, QpWarmState& warm) {
+  constexpr int kMaxPasses = 100;
+  const double eps = settings.hessian_regularization;
+  const int n = instance.variable_count;
+  const QpVector cost = instance.linear_cost;
+  std::vector<char> regularised(n, 0);
+  const MatrixBase& q = instance.hessian.given;
+  for (int j = 0; j < q.column_count; j++)
+    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+      if (q.row_indices[k] == j) regularised[j] = 1;
+  std::vector<double> center(n, 0.0);
+  const double tolerance = 0.01 * settings.dual_feasibility_tolerance;
+  auto shift_of = [&]() {
+    double shift = 0;
+    for (int j = 0; j < n; j++)
+      if (regularised[j]) shift = std::max(shift, eps * std::fabs(qp_solution.primal.values[j] - center[j]));
+    return shift;
+  };
+  bool settled = false;
+  for (int pass = 0; pass < kMaxPasses && status == QpModelStatus::kOptimal; pass++) {
+    if (shift_of() <= tolerance) {
+      settled = true;
+      break;
+    }
+    QpVector& c = instance.linear_cost;
+    c.clear_entries();
+    for (int j = 0; j < n; j++) {
+      if (regularised[j]) center[j] = qp_solution.primal.values[j];
+      c.values[j] = cost.values[j] - (regularised[j] ? eps * center[j] : 0.0);
+    }
+    c.rebuild_index();
+    QpHotstartInformation start = startFromSolution(instance, qp_solution);
+    if (warm.valid) {
+      // The same working set in the loop's own order, so the factor of Z'QZ carries over.
+      start.active = warm.active;
+      start.status = warm.status;
+      start.inactive = warm.inactive;
+    }
+    warm.center = center;
+    solveqp_actual(instance, settings, start, stats, status, qp_solution, timer, &warm);
+  }
+  instance.linear_cost = cost;
+  // Passes that do not settle walk off along a direction that only the regularisation curves: the
+  // last point is no optimum (its stationarity residual is the last shift). The QP is unbounded when
+  // the last move is a ray of the real problem; otherwise the answer is left undetermined.
+  if (status == QpModelStatus::kOptimal && !settled && shift_of() > settings.dual_feasibility_tolerance) {
+    std::vector<double> ray(n);
+    for (int j = 0; j < n; j++) ray[j] = qp_solution.primal.values[j] - center[j];
+    status = isUnboundedRay(instance, regularised, eps, ray, settings.dual_feasibility_tolerance)
+                 ? QpModelStatus::kUnbounded
+                 : QpModelStatus::kUndetermined;
+  }
+}
+
+// An optimum is claimed only where the multipliers balance the real gradient: Qx + c - A'y - z = 0 with
+// the Hessian less its regularisation, relative to the largest gradient entry.
+bool stationary(const Instance& instance, const Settings& settings, const QpSolution& solution) {
+  constexpr double kStationarity = 1e-6;
+  const int n = instance.variable_count;
+  const std::vector<double>& x = solution.primal.values;
+  const MatrixBase& q = instance.hessian.given;
+  const MatrixBase& a = instance.constraint_matrix.given;
+  std::vector<double> residual(n, 0.0);
+  double scale = 1.0;
+  for (int j = 0; j < n; j++) {
+    double g = instance.linear_cost.values[j];
+    if (j < q.column_count)
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+        const int i = q.row_indices[k];
+        g += (i == j ? q.entries[k] - settings.applied_regularization : q.entries[k]) * x[i];
+      }
+    scale = std::max(scale, std::fabs(g));
+    double r = g - solution.col_dual.values[j];
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+      r -= a.entries[k] * solution.row_dual.values[a.row_indices[k]];
+    residual[j] = r;
+  }
+  double largest = 0.0;
+  for (double r : residual) largest = std::max(largest, std::fabs(r));
+  if (largest <= kStationarity * scale) return true;
+  hgLogDev(settings.log_options, HgLogType::kInfo,
+           "QP solver: stationarity residual %g (gradient scale %g) at the end: no optimum claimed\n", largest, scale);
+  return false;
+}
+
+}  // namespace
+
+void qpInstanceFromModel(const HgModel& model, Instance& instance) {
+  const HgLp& lp = model.lp_;
+  const int n = lp.num_col_, m = lp.num_row_;
+  instance.objective_sense = static_cast<int>(lp.sense_);
+  instance.variable_count = n;
+  instance.constraint_count = m;
+  instance.objective_offset = lp.offset_;
+  instance.linear_cost = QpVector(n);
+  for (int j = 0; j < n; j++) {
+    instance.linear_cost.values[j] = lp.col_cost_[j];
+    if (lp.col_cost_[j] != 0.0) instance.linear_cost.indices[instance.linear_cost.nonzero_count++] = j;
+  }
+  HgHessian hessian = model.hessian_;
+  completeHessian(n, hessian);
+  MatrixBase& q = instance.hessian.given;
+  triangularToSquareHessian(hessian, q.column_starts, q.row_indices, q.entries);
+  q.row_count = n;
+  q.column_count = n;
+  instance.constraint_lower = lp.row_lower_;
+  instance.constraint_upper = lp.row_upper_;
+  MatrixBase& a = instance.constraint_matrix.given;
+  a.row_count = m;
+  a.column_count = n;
+  a.column_starts = lp.a_matrix_.start_;
+  a.row_indices = lp.a_matrix_.index_;
+  a.entries = lp.a_matrix_.value_;
+  instance.variable_lower = lp.col_lower_;
+  instance.variable_upper = lp.col_upper_;
+  if (instance.objective_sense == -1) {
+    for (int j = 0; j < n; j++) instance.linear_cost.values[j] = -instance.linear_cost.values[j];
+    for (double& v : q.entries) v = -v;
+  }
+}
+
+QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statistics, HgModelStatus& model_status,
+                      HgBasis& basis, HgSolution& solution, HgTimer& timer) {
+  const int n = instance.variable_count, m = instance.constraint_count;
+  QpModelStatus status = QpModelStatus::kUndetermined;
+  QpSolution qp_solution(instance);
+  // The closed form needs the unregularised Hessian to be safely positive definite.
+  std::vector<double> minimiser;
+  const bool closed_form = m == 0 && n <= kQpBoxStartDenseLimit && (n == 0 || closedFormMinimiser(instance, minimiser));
+  MatrixBase& q = instance.hessian.given;
+  for (int j = 0; j < q.column_count; j++)
+    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+      if (q.row_indices[k] == j) q.entries[k] += settings.hessian_regularization;
+  settings.applied_regularization += settings.hessian_regularization;
+  QpHotstartInformation start(n, m);
+  bool ended_by_start_lp = false;
+  if (closed_form) {
+    status = n == 0 ? QpModelStatus::kOptimal : boxStart(instance, minimiser, start);
+    if (status == QpModelStatus::kOptimal) {
+      qp_solution.primal = start.primal;
+      // Every variable lies strictly inside its box: none is basic in a basis without rows.
+      for (int c : start.inactive) qp_solution.col_status[c - m] = BasisStatus::InactiveInBasis;
+    }
+  } else {
+    // The early exits (infeasible, limits, errors) come back as the result only.
+    status = computeStartingPointHg(instance, settings, statistics, status, start, model_status, basis, solution, timer,
+                           ended_by_start_lp);
+  }
+  if (status == QpModelStatus::kNotSet) {
+    QpWarmState warm;
+    const bool regularised = settings.hessian_regularization > 0;
+    solveqp_actual(instance, settings, start, statistics, status, qp_solution, timer, regularised ? &warm : nullptr);
+    if (regularised) proximalPasses(instance, settings, statistics, status, qp_solution, timer, warm);
+  }
+  if (status == QpModelStatus::kOptimal && !stationary(instance, settings, qp_solution)) status = QpModelStatus::kUndetermined;
+  return quass_to_hg(instance, settings, statistics, status, qp_solution, model_status, basis, solution,
+                     !ended_by_start_lp);
+}
+
+void assessQpPrimalFeasibility(const Instance& instance, double primal_feasibility_tolerance,
+                               const std::vector<double>& var_value, const std::vector<double>& con_value,
+                               int& num_var_infeasibilities, double& max_var_infeasibility,
+                               double& sum_var_infeasibilities, int& num_con_infeasibilities,
+                               double& max_con_infeasibility, double& sum_con_infeasibilities,
+                               double& max_con_residual, double& sum_con_residuals) {
+  const double tol = primal_feasibility_tolerance;
+  num_var_infeasibilities = 0;
+  max_var_infeasibility = 0;
+  sum_var_infeasibilities = 0;
+  num_con_infeasibilities = 0;
+  max_con_infeasibility = 0;
+  sum_con_infeasibilities = 0;
+  max_con_residual = 0;
+  sum_con_residuals = 0;
+  const int n = instance.variable_count, m = instance.constraint_count;
+  std::vector<HgCDouble> activity(m, HgCDouble(0.0));
+  const MatrixBase& a = instance.constraint_matrix.given;
+  auto infeasibility = [tol](double x, double lower, double upper) {
+    if (x < lower - tol) return lower - x;
+    if (x > upper + tol) return x - upper;
+    return 0.0;
+  };
+  for (int j = 0; j < n; j++) {
+    const double x = var_value[j];
+    const double inf = infeasibility(x, instance.variable_lower[j], instance.variable_upper[j]);
+    if (inf > 0) {
+      if (inf > tol) num_var_infeasibilities++;
+      max_var_infeasibility = std::max(max_var_infeasibility, inf);
+      sum_var_infeasibilities += inf;
+    }
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) activity[a.row_indices[k]] += a.entries[k] * x;
+  }
+  for (int i = 0; i < m; i++) {
+    const double r = con_value[i];
+    const double inf = infeasibility(r, instance.constraint_lower[i], instance.constraint_upper[i]);
+    if (inf > 0) {
+      if (inf > tol) num_con_infeasibilities++;
+      max_con_infeasibility = std::max(max_con_infeasibility, inf);
+      sum_con_infeasibilities += inf;
+    }
+    const double residual = std::fabs(r - static_cast<double>(activity[i]));
+    max_con_residual = std::max(max_con_residual, residual);
+    sum_con_residuals += residual;
+  }
+}
+
+}  // namespace vavo

@@ -1,0 +1,79 @@
+#pragma once
+// Working set of the active-set QP solver and the LU factors of its basis matrix B.
+//
+// B is n x n; its column at position i is the normal of constraint factor_columns[i] (a row of A, or
+// e_j for the bound of variable j). Active constraints hold the point at a bound; inactive-in-basis
+// ones only complete B. Column i of the null-space basis Z is the column of B^-T at the position of
+// inactive_in_basis[i]; Z is never formed.
+#include <vector>
+
+#include "vavo/qp/qp_records.hpp"
+#include "vavo/util/HVector.hpp"
+#include "vavo/util/ZErevor.hpp"
+
+namespace vavo {
+
+// Removes every occurrence of x from v, keeping the order of the rest.
+bool remove(std::vector<int>& v, const int& x);
+
+class Basis {
+ public:
+  Basis(Runtime& rt, std::vector<int> active, std::vector<BasisStatus> status, std::vector<int> inactive);
+  Basis(const Basis&) = delete;
+  Basis& operator=(const Basis&) = delete;
+
+  void build();
+  void rebuild();
+  // 0, or 2 when c is already active (nothing changes then).
+  int activate(const Settings& settings, int c, BasisStatus s, int p, Pricing* pricing);
+  void deactivate(int c);
+  void updatebasis(const Settings& settings, int q, int p, Pricing* pricing);
+
+  // target = B^-T rhs / B^-1 rhs; keep stores the result for the next factor update.
+  QpVector& btran(const QpVector& rhs, QpVector& target, bool keep = false, int p = -1);
+  QpVector& ftran(const QpVector& rhs, QpVector& target, bool keep = false, int q = -1);
+  QpVector btran(const QpVector& rhs, bool keep = false, int p = -1);
+  QpVector ftran(const QpVector& rhs, bool keep = false, int q = -1);
+  // target = Z' rhs (dimension k) and target = Z rhs (dimension n).
+  QpVector& Ztprod(const QpVector& rhs, QpVector& target, bool keep = false, int q = -1);
+  QpVector& Zprod(const QpVector& rhs, QpVector& target);
+  // The vertex of n active constraints.
+  QpVector recomputex(const Instance& instance);
+  // Moves x (row_activity = Ax on entry) so that every active constraint holds exactly at its bound
+  // while the inactive-in-basis ones keep their values: x += B^-T r, r the bound residuals.
+  void correct_to_active(const Instance& instance, QpVector& x, const QpVector& row_activity);
+  void report();
+
+  // False when the factorisation left an active or inactive-in-basis constraint without a position
+  // (B was rank deficient and a unit column took its place).
+  bool positions_complete() const;
+  int nullspace_dimension() const { return static_cast<int>(inactive_in_basis.size()); }
+  int active_count() const { return static_cast<int>(active_constraints.size()); }
+
+  HVector work_vector;      // carries each right-hand side into the factorisation
+  QpVector ftran_result;    // the FTRAN inside Ztprod
+  QpVector zprod_input;     // the scattered right-hand side inside Zprod
+  Runtime& runtime;
+  ZErevor factorisation;
+  int updates_since_factorisation = 0;
+  MatrixBase constraint_normals;  // A' (n x m): column c is the normal of row c; stays in place
+  std::vector<int> active_constraints;
+  std::vector<int> inactive_in_basis;
+  std::vector<int> factor_columns;  // constraint at each position of B; the factorisation may reorder it
+  std::vector<BasisStatus> status_of;  // per constraint number
+  std::vector<int> factor_position;    // per constraint number, -1 when not in B
+  HVector row_buffer;     // row of B^-1 at the leaving position, packed for the update
+  HVector column_buffer;  // kept FTRAN of the entering normal, packed for the update
+  bool refactor_wanted = false;
+
+ private:
+  void solve(HVector& vector, bool transposed);
+  void to_qpvector(const HVector& from, QpVector& target) const;
+  void read_positions();
+  double ftran_density_ = 1.0;  // running result densities choose sparse or dense kernels
+  double btran_density_ = 1.0;
+  QpVector aq_buffer_;
+  QpVector ep_buffer_;
+};
+
+}  // namespace vavo

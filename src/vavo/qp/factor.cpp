@@ -1,0 +1,232 @@
+#include "vavo/qp/factor.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vavo {
+
+CholeskyFactor::CholeskyFactor(Runtime& rt, Basis& bas) : runtime(rt), basis(bas) {
+  const int n = rt.instance.variable_count;
+  capacity = std::max(std::min((n + 15) / 16, 1000), bas.nullspace_dimension());
+  lower_factor.assign(static_cast<size_t>(capacity) * capacity, 0.0);
+}
+
+void CholeskyFactor::recompute() {
+  const int k = basis.nullspace_dimension();
+  const int n = runtime.instance.variable_count;
+  reduction_count = 0;
+  resize(k);
+  // M = Z'QZ, one row per null-space column: z_i = Z e_i, then Z'(Q z_i). That is 2k solves with B,
+  // where forming Z'Q column by column would take n + k.
+  std::vector<double> m(static_cast<size_t>(k) * k, 0.0);
+  QpVector unit(std::max(k, 1)), z(n), qz(n), w(n);
+  for (int i = 0; i < k; i++) {
+    unit.clear_entries();
+    unit.set_dimension(k);
+    unit.indices[0] = i;
+    unit.values[i] = 1.0;
+    unit.nonzero_count = 1;
+    basis.Zprod(unit, z);
+    runtime.instance.hessian.given.mat_vec_seq(z, qz);
+    basis.Ztprod(qz, w);
+    for (int t = 0; t < w.nonzero_count; t++) m[static_cast<size_t>(i) * k + w.indices[t]] = w.values[w.indices[t]];
+  }
+  // Cholesky without pivoting, L row-major in m's place (rows contiguous for the dot products).
+  std::vector<double>& l = m;
+  for (int i = 0; i < k; i++) {
+    double* li = &l[static_cast<size_t>(i) * k];
+    for (int j = 0; j <= i; j++) {
+      const double* lj = &l[static_cast<size_t>(j) * k];
+      double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+      int t = 0;
+      for (; t + 3 < j; t += 4) {
+        s0 += li[t] * lj[t];
+        s1 += li[t + 1] * lj[t + 1];
+        s2 += li[t + 2] * lj[t + 2];
+        s3 += li[t + 3] * lj[t + 3];
+      }
+      for (; t < j; t++) s0 += li[t] * lj[t];
+      const double sum = li[j] - ((s0 + s1) + (s2 + s3));
+      li[j] = j < i ? sum / lj[j] : std::sqrt(sum);
+    }
+    for (int j = i + 1; j < k; j++) li[j] = 0.0;
+  }
+  // R(r, c) = L(c, r).
+  for (int r = 0; r < k; r++)
+    for (int c = 0; c < k; c++) R(r, c) = c >= r ? l[static_cast<size_t>(c) * k + r] : 0.0;
+  up_to_date = true;
+  current_dimension = k;
+}
+
+void CholeskyFactor::resize(int new_capacity) {
+  std::vector<double> old;
+  old.swap(lower_factor);
+  lower_factor.assign(static_cast<size_t>(new_capacity) * new_capacity, 0.0);
+  const int keep = std::min(new_capacity, capacity);
+  for (int r = 0; r < keep; r++)
+    for (int c = 0; c < keep; c++)
+      lower_factor[static_cast<size_t>(r) * new_capacity + c] = old[static_cast<size_t>(r) * capacity + c];
+  capacity = new_capacity;
+}
+
+void CholeskyFactor::rotate_rows(int a, int b, double c, double s, int k) {
+  double* ra = &R(a, 0);
+  double* rb = &R(b, 0);
+  if (s == 0.0) {
+    if (c == 1.0) return;
+    if (c == -1.0) {
+      for (int j = 0; j < k; j++) {
+        ra[j] = -ra[j];
+        rb[j] = -rb[j];
+      }
+      return;
+    }
+  }
+  if (c == 0.0) {
+    // new a = -s b, new b = s a with s = +-1: an exchange with one sign change
+    for (int j = 0; j < k; j++) {
+      const double va = ra[j], vb = rb[j];
+      ra[j] = s > 0 ? -vb : vb;
+      rb[j] = s > 0 ? va : -va;
+    }
+    return;
+  }
+  for (int j = 0; j < k; j++) {
+    const double va = ra[j], vb = rb[j];
+    ra[j] = c * va - s * vb;
+    rb[j] = s * va + c * vb;
+  }
+}
+
+void CholeskyFactor::reduce(const QpVector& d, int p, bool entering_was_inactive_in_basis) {
+  const int k = current_dimension;
+  if (k == 0 || !up_to_date) return;
+  if (p < 0 || p >= k) {
+    // the factor no longer matches the null space: rebuild it before its next use
+    up_to_date = false;
+    return;
+  }
+  reduction_count++;
+  // Row p to the bottom, then column p to the right.
+  row_work_.assign(&R(p, 0), &R(p, 0) + k);
+  for (int r = p; r < k - 1; r++) std::copy(&R(r + 1, 0), &R(r + 1, 0) + k, &R(r, 0));
+  std::copy(row_work_.begin(), row_work_.end(), &R(k - 1, 0));
+  for (int r = 0; r < k; r++) {
+    double* row = &R(r, 0);
+    const double taken = row[p];
+    for (int c = p; c < k - 1; c++) row[c] = row[c + 1];
+    row[k - 1] = taken;
+  }
+  if (k - 1 == 0) {
+    current_dimension = 0;
+    return;
+  }
+  if (!entering_was_inactive_in_basis) {
+    for (int r = p - 1; r >= 0; r--) {
+      const double m = R(r, k - 1);
+      if (m == 0.0) continue;
+      const double o = R(k - 1, k - 1);
+      const double a = std::sqrt(o * o + m * m);
+      if (a == 0.0) continue;
+      rotate_rows(k - 1, r, o / a, -m / a, k);
+      R(r, k - 1) = 0.0;
+    }
+    const double dp = d.values[p];
+    const double last = R(k - 1, k - 1);
+    for (int t = 0; t < d.nonzero_count; t++) {
+      const int i = d.indices[t];
+      if (i == p) continue;
+      const int col = i > p ? i - 1 : i;
+      R(k - 1, col) += (-d.values[i] / dp) * last;
+    }
+  }
+  for (int j = 0; j < k - 1; j++) {
+    const double t = R(k - 1, j);
+    if (t == 0.0) continue;
+    const double u = R(j, j);
+    const double b = std::sqrt(u * u + t * t);
+    if (b == 0.0) continue;
+    rotate_rows(j, k - 1, u / b, -t / b, k);
+    R(k - 1, j) = 0.0;
+  }
+  current_dimension = k - 1;
+}
+
+bool CholeskyFactor::add_direction(const QpVector& y, const QpVector& Qy, QpVector& l) {
+  if (!up_to_date) return true;
+  const double mu = Qy.dot(y);
+  l.rebuild_index();
+  const double lambda = mu - l.squared_norm();
+  if (!(lambda > 0)) return false;
+  if (current_dimension + 1 >= capacity) resize(std::max(2 * capacity, current_dimension + 2));
+  const int k = current_dimension;
+  for (int i = 0; i < k; i++) R(i, k) = l.values[i];
+  R(k, k) = std::sqrt(lambda);
+  current_dimension = k + 1;
+  return true;
+}
+
+void CholeskyFactor::forward_solve(QpVector& b) {
+  if (!up_to_date) recompute();
+  const int k = current_dimension;
+  if (b.dimension != k) {
+    hgLogDev(runtime.settings.log_options, HgLogType::kInfo, "dimension mismatch\n");
+    return;
+  }
+  double* v = b.values.data();
+  // Column t of L is row t of R: contiguous.
+  for (int t = 0; t < k; t++) {
+    const double* col = &R(t, 0);
+    const double bt = v[t] / col[t];
+    v[t] = bt;
+    if (bt == 0.0) continue;
+    int i = t + 1;
+    for (; i + 3 < k; i += 4) {
+      v[i] -= col[i] * bt;
+      v[i + 1] -= col[i + 1] * bt;
+      v[i + 2] -= col[i + 2] * bt;
+      v[i + 3] -= col[i + 3] * bt;
+    }
+    for (; i < k; i++) v[i] -= col[i] * bt;
+  }
+}
+
+void CholeskyFactor::backward_solve(QpVector& b) {
+  const int e = b.dimension;
+  if (e != current_dimension) return;  // forward_solve has reported the mismatch
+  double* v = b.values.data();
+  for (int i = e - 1; i >= 0; i--) {
+    const double* row = &R(i, 0);
+    // Four partial sums: the dot product is the solver's hottest loop once the null space is large.
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int t = i + 1;
+    for (; t + 3 < e; t += 4) {
+      s0 += row[t] * v[t];
+      s1 += row[t + 1] * v[t + 1];
+      s2 += row[t + 2] * v[t + 2];
+      s3 += row[t + 3] * v[t + 3];
+    }
+    for (; t < e; t++) s0 += row[t] * v[t];
+    v[i] = (v[i] - ((s0 + s1) + (s2 + s3))) / row[i];
+  }
+}
+
+void CholeskyFactor::solve(QpVector& b) {
+  forward_solve(b);
+  backward_solve(b);
+  b.rebuild_index();
+}
+
+double CholeskyFactor::fill_ratio() const {
+  const int k = current_dimension;
+  if (k == 0) return 0.0;
+  int count = 0;
+  for (int r = 0; r < k; r++)
+    for (int c = 0; c < k; c++)
+      if (std::fabs(lower_factor[static_cast<size_t>(r) * capacity + c]) > 1e-7) count++;
+  return count / (k * (k + 1) / 2.0);
+}
+
+}  // namespace vavo

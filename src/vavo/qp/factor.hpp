@@ -1,0 +1,44 @@
+#pragma once
+// Dense Cholesky factor L of the reduced Hessian Z'QZ of the current working set, kept current by one
+// new row per released constraint and a Givens reduction per added one.
+//
+// L(i, j) (i >= j) is at lower_factor[i + j * capacity]; equivalently R = L' is stored row by row,
+// R(r, c) at r * capacity + c, so row r of R is contiguous. Only the leading k x k block is meaningful.
+#include <vector>
+
+#include "vavo/qp/basis1.hpp"
+#include "vavo/qp/qp_records.hpp"
+
+namespace vavo {
+
+class CholeskyFactor {
+ public:
+  CholeskyFactor(Runtime& rt, Basis& bas);
+
+  void recompute();
+  // Removes null-space coordinate p; d = Z'a of the entering constraint's normal.
+  void reduce(const QpVector& d, int p, bool entering_was_inactive_in_basis);
+  void resize(int new_capacity);
+  // Appends the direction y (Qy = Q y, l = L^-1 Z'Qy); false when Z'QZ would lose positive definiteness.
+  bool add_direction(const QpVector& y, const QpVector& Qy, QpVector& l);
+  void forward_solve(QpVector& b);
+  void backward_solve(QpVector& b);
+  void solve(QpVector& b);
+  double fill_ratio() const;
+
+  bool up_to_date = false;
+  int reduction_count = 0;
+  Runtime& runtime;
+  Basis& basis;
+  int current_dimension = 0;
+  int capacity = 0;
+  std::vector<double> lower_factor;
+
+ private:
+  double& R(int r, int c) { return lower_factor[static_cast<size_t>(r) * capacity + c]; }
+  // Rotates rows a and b of R over columns 0 .. k-1 by (c, s); exact cases move rows without products.
+  void rotate_rows(int a, int b, double c, double s, int k);
+  std::vector<double> row_work_;
+};
+
+}  // namespace vavo

@@ -1,0 +1,89 @@
+#pragma once
+// The lazily kept vectors of the active-set loop: the gradient Qx + c, the working set's multipliers
+// (reduced costs, one per basis position) and the reduced gradient Z'g.
+#include "vavo/qp/basis1.hpp"
+#include "vavo/qp/qp_records.hpp"
+
+namespace vavo {
+
+class Gradient {
+ public:
+  explicit Gradient(Runtime& rt) : runtime(rt), gradient(rt.instance.variable_count) {}
+
+  void recompute() {
+    const MatrixBase& q = runtime.instance.hessian.given;
+    const QpVector& x = runtime.primal;
+    gradient.clear_entries();
+    for (int j = 0; j < q.column_count; j++) {
+      double sum = 0.0;
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) sum += q.entries[k] * x.values[q.row_indices[k]];
+      gradient.values[j] = sum;
+    }
+    gradient.rebuild_index();
+    const QpVector& c = runtime.instance.linear_cost;
+    for (int i = 0; i < c.nonzero_count; i++) gradient.values[c.indices[i]] += c.values[c.indices[i]];
+    gradient.rebuild_index();
+    up_to_date = true;
+    update_count = 0;
+  }
+
+  // Current after a recompute when stale or after gradient_recompute_frequency updates.
+  QpVector& getGradient() {
+    if (!up_to_date || update_count >= runtime.settings.gradient_recompute_frequency) recompute();
+    return gradient;
+  }
+
+  Runtime& runtime;
+  QpVector gradient;
+  bool up_to_date = false;
+  int update_count = 0;
+};
+
+class ReducedCosts {
+ public:
+  ReducedCosts(Runtime& rt, Basis& bas, Gradient& grad)
+      : basis(bas), gradient(grad), reduced_costs(rt.instance.variable_count) {}
+
+  void recompute() {
+    basis.ftran(gradient.getGradient(), reduced_costs, false, -1);
+    up_to_date = true;
+  }
+
+  QpVector& getReducedCosts() {
+    if (!up_to_date) recompute();
+    return reduced_costs;
+  }
+
+  Basis& basis;
+  Gradient& gradient;
+  QpVector reduced_costs;
+  bool up_to_date = false;
+};
+
+class ReducedGradient {
+ public:
+  ReducedGradient(Runtime& rt, Basis& bas, Gradient& grad)
+      : reduced_gradient(rt.instance.variable_count), gradient(grad), basis(bas) {}
+
+  void recompute() {
+    reduced_gradient.clear_entries();
+    reduced_gradient.set_dimension(basis.nullspace_dimension());
+    basis.Ztprod(gradient.getGradient(), reduced_gradient, false, -1);
+    up_to_date = true;
+  }
+
+  // One more null-space coordinate, at position dimension.
+  void expand(double value) {
+    const int k = reduced_gradient.dimension;
+    reduced_gradient.set_dimension(k + 1);
+    reduced_gradient.values[k] = value;
+    reduced_gradient.indices[reduced_gradient.nonzero_count++] = k;
+  }
+
+  QpVector reduced_gradient;  // dimension k (capacity n)
+  bool up_to_date = false;
+  Gradient& gradient;
+  Basis& basis;
+};
+
+}  // namespace vavo

@@ -1,0 +1,174 @@
+#pragma once
+// Records shared by every component of the active-set QP solver: statuses, settings with their events,
+// statistics, the start and result of a solve, the per-solve runtime and the pricing interface.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vavo/io/HgIO.hpp"
+#include "vavo/lp_data/HgConst.hpp"
+#include "vavo/qp/matrix.hpp"
+
+namespace vavo {
+
+enum class QpModelStatus : int {
+  kNotSet = 0,
+  kUndetermined = 1,
+  kOptimal = 2,
+  kUnbounded = 3,
+  kInfeasible = 4,
+  kIterationLimit = 5,
+  kTimeLimit = 6,
+  kLargeNullspace = 7,
+  kInterrupted = 8,
+  kError = 9
+};
+
+// Working-set status of one constraint.
+enum class BasisStatus : int { Inactive = 0, ActiveAtLowerBound = 1, ActiveAtUpperBound = 2, InactiveInBasis = 3 };
+
+enum RatioTestType : int { kTwoPass = 0, kTextbook = 1 };
+enum PricingStrategy : int { kSteepestEdge = 0, kDantzig = 1, kDevex = 2 };
+
+std::string qpModelStatusToString(QpModelStatus status);
+std::string qpBasisStatusToString(BasisStatus status);
+
+// Subscribers called in subscription order; copying the handler copies the callables.
+template <typename T>
+struct Eventhandler {
+  std::vector<std::function<void(T&)>> subscribers;
+  void subscribe(std::function<void(T&)> subscriber) { subscribers.push_back(std::move(subscriber)); }
+  void fire(T& argument) {
+    for (const auto& subscriber : subscribers) {
+      auto call = subscriber;
+      call(argument);
+    }
+  }
+};
+
+struct Statistics {
+  int start_lp_iterations = 0;
+  int iteration_count = 0;
+  std::chrono::system_clock::time_point start_time;
+  std::chrono::system_clock::time_point end_time;
+  // One entry per log record in each series.
+  std::vector<int> iteration;
+  std::vector<int> nullspace_dimension;
+  std::vector<double> objective_value;
+  std::vector<double> elapsed_time;
+  std::vector<double> sum_primal_infeasibilities;
+  std::vector<int> num_primal_infeasibilities;
+  std::vector<double> factor_density;
+};
+
+struct Settings {
+  int ratio_test = kTwoPass;
+  double ratio_test_direction_tolerance = 1e-9;
+  double ratio_test_bound_relaxation = 1e-8;
+  int pricing = kDevex;
+  double negligible_step_tolerance = 1e-11;
+  double degeneracy_pivot_tolerance = 1e-12;
+  double dual_feasibility_tolerance = 1e-9;
+  double curvature_tolerance = 1e-7;
+  bool regularize_hessian = false;
+  double hessian_regularization = 1e-7;
+  bool start_lp_free_columns_basic = false;
+  bool start_lp_bound_free_columns = false;
+  bool start_lp_output_flag = false;
+  int reporting_frequency = 1;
+  Eventhandler<Statistics> end_of_iteration_event;
+  Eventhandler<QpModelStatus> model_status_event;
+  Eventhandler<int> nullspace_limit_event;
+  Eventhandler<std::pair<int, double>> degeneracy_event;
+  int nullspace_limit = 4000;
+  int refactorisation_frequency = 1000;
+  int gradient_recompute_frequency = 100;
+  int iteration_limit = 0;
+  double time_limit = kHgInf;
+  // The amount already added to the stored Hessian diagonal; zero-curvature tests look through it.
+  double applied_regularization = 0.0;
+  // Where the linear algebra's diagnostics go (VAVO's developer log); nothing when unset.
+  HgLogOptions log_options;
+};
+
+// Result of one solve, owned by the QP entry.
+struct QpSolution {
+  QpVector primal;
+  QpVector row_activity;
+  QpVector col_dual;
+  QpVector row_dual;
+  std::vector<BasisStatus> col_status;
+  std::vector<BasisStatus> row_status;
+  explicit QpSolution(const Instance& instance)
+      : primal(instance.variable_count),
+        row_activity(instance.constraint_count),
+        col_dual(instance.variable_count),
+        row_dual(instance.constraint_count),
+        col_status(instance.variable_count, BasisStatus::Inactive),
+        row_status(instance.constraint_count, BasisStatus::Inactive) {}
+};
+
+// The starting working set: active and inactive hold n constraint numbers together; status[k] is the
+// bound side of active[k].
+struct QpHotstartInformation {
+  std::vector<int> active;
+  std::vector<int> inactive;
+  std::vector<BasisStatus> status;
+  QpVector primal;
+  QpVector row_activity;
+  QpHotstartInformation(int num_var, int num_con) : primal(num_var), row_activity(num_con) {}
+};
+
+// What a finished loop hands to the next solve of the same problem from the same point: its working
+// set in the loop's own order and the factor of Z'QZ that belongs to it (the order of inactive decides
+// the coordinates of the factor).
+struct QpWarmState {
+  bool valid = false;
+  std::vector<int> active;
+  std::vector<BasisStatus> status;
+  std::vector<int> inactive;
+  std::vector<double> lower_factor;
+  int dimension = 0;
+  int capacity = 0;
+  // The point that the linear cost was shifted by (c - eps x_k) for; empty: none.
+  std::vector<double> center;
+};
+
+// State of one solve of the active-set loop.
+struct Runtime {
+  Instance instance;
+  Instance relaxed_instance;
+  Settings settings;
+  Statistics& statistics;
+  QpVector primal;
+  QpVector row_activity;
+  QpVector col_dual;
+  QpVector row_dual;
+  QpModelStatus status = QpModelStatus::kUndetermined;
+  std::vector<BasisStatus> col_status;
+  std::vector<BasisStatus> row_status;
+  QpWarmState* warm_state = nullptr;  // read at the start and written on an optimal exit when set
+
+  Runtime(Instance& inst, Statistics& stats)
+      : instance(inst),
+        statistics(stats),
+        primal(inst.variable_count),
+        row_activity(inst.constraint_count),
+        col_dual(inst.variable_count),
+        row_dual(inst.constraint_count),
+        col_status(inst.variable_count, BasisStatus::Inactive),
+        row_status(inst.constraint_count, BasisStatus::Inactive) {}
+};
+
+// Chooses the active constraint to release; the rules keep their weights over basis-matrix positions.
+class Pricing {
+ public:
+  virtual int price(const QpVector& x, const QpVector& gradient) = 0;
+  virtual void update_weights(const QpVector& aq, const QpVector& ep, int p, int q) = 0;
+  virtual void recompute() = 0;
+  virtual ~Pricing() = default;
+};
+
+}  // namespace vavo

@@ -1,0 +1,83 @@
+// The solver object's QP call: the instance and settings handed to the active-set solver, its log
+// handlers, and what comes back into the solver's status, counters and info.
+#include <string>
+#include <utility>
+
+#include "vavo/lp_data/HgHessian.hpp"
+#include "vavo/qp/a_quass.hpp"
+#include "vavo/qp/qp_records.hpp"
+#include "vavo/solver/vavo_main.hpp"
+
+namespace vavo {
+
+HgStatus vavo_solver::callSolveQp() {
+  const HgLogOptions& lo = options_.log_options;
+  HgLp& lp = model_.lp_;
+  if (model_.hessian_.dim_ > lp.num_col_) {
+    hgLogDev(lo, HgLogType::kError, "Hessian dimension = %d is incompatible with matrix dimension = %d\n",
+             model_.hessian_.dim_, lp.num_col_);
+    model_status_ = HgModelStatus::kModelError;
+    solution_.invalidate();
+    return HgStatus::Error;
+  }
+  if (options_.solver == kZipoString || options_.solver == kIpmString) {
+    hgLogUser(lo, HgLogType::kError, "ZiPO is not available in this build.\n");
+    model_status_ = HgModelStatus::kModelError;
+    solution_.invalidate();
+    return HgStatus::Error;
+  }
+  sub_solver_call_time_.call_counts[kSubSolverQpAsm]++;
+  sub_solver_call_time_.times[kSubSolverQpAsm] = -timer_.read(timer_.run_clock);
+  lp.a_matrix_.ensureColwise();
+
+  Instance instance;
+  qpInstanceFromModel(model_, instance);
+  Settings settings;
+  settings.reporting_frequency =
+      options_.qp_iteration_limit <= 10 ? 1 : (options_.qp_iteration_limit <= 100 ? 10 : 100);
+  settings.iteration_limit = options_.qp_iteration_limit;
+  settings.nullspace_limit = options_.qp_nullspace_limit;
+  settings.hessian_regularization = options_.qp_regularization_value;
+  settings.time_limit = options_.time_limit;
+  settings.start_lp_output_flag = options_.verbose_presolve_log;
+  settings.dual_feasibility_tolerance = options_.dual_feasibility_tolerance;
+  settings.pricing = options_.simplex_primal_edge_weight_strategy == 0
+                         ? kDantzig
+                         : (options_.simplex_primal_edge_weight_strategy == 2 ? kSteepestEdge : kDevex);
+  settings.log_options = lo;
+  settings.model_status_event.subscribe([this](QpModelStatus& status) {
+    if (status == QpModelStatus::kNotSet || status == QpModelStatus::kUndetermined ||
+        status == QpModelStatus::kLargeNullspace || status == QpModelStatus::kError)
+      hgLogUser(options_.log_options, HgLogType::kInfo, "QP solver model status: %s\n",
+                qpModelStatusToString(status).c_str());
+  });
+  settings.end_of_iteration_event.subscribe([this](Statistics& stats) {
+    hgLogUser(options_.log_options, HgLogType::kInfo, "%11d  %15.8g           %6d       %d", stats.iteration.back(),
+              stats.objective_value.back(), stats.nullspace_dimension.back(),
+              stats.num_primal_infeasibilities.back());
+  });
+  settings.nullspace_limit_event.subscribe([this](int& limit) {
+    hgLogUser(options_.log_options, HgLogType::kError, "QP solver has exceeded nullspace limit of %d\n", limit);
+  });
+  settings.degeneracy_event.subscribe([this](std::pair<int, double>& where) {
+    hgLogUser(options_.log_options, HgLogType::kError,
+              "QP solver has failed due to degeneracy: cannot find non-active constraint to leave basis. max: "
+              "log(d[%d]) = %lf\n",
+              where.first, where.second);
+  });
+  Statistics statistics;
+  hgLogUser(lo, HgLogType::kInfo, "  Iteration        Objective     NullspaceDim       PrimInfeas\n");
+  const QpSolveResult result = solveqp(instance, settings, statistics, model_status_, basis_, solution_, timer_);
+  sub_solver_call_time_.times[kSubSolverQpAsm] += timer_.read(timer_.run_clock);
+  if (result == QpSolveResult::kError) return HgStatus::Error;
+  HgStatus status = result == QpSolveResult::kWarning ? HgStatus::Warning : HgStatus::Ok;
+  info_.simplex_iteration_count += statistics.start_lp_iterations;
+  info_.qp_iteration_count += statistics.iteration_count;
+  info_.objective_function_value = solution_.value_valid ? model_.objectiveValue(solution_.col_value) : 0.0;
+  getKktFailures(options_, model_, solution_, basis_, info_);
+  info_.valid = true;
+  if (model_status_ == HgModelStatus::kOptimal) status = checkOptimality("QP");
+  return status;
+}
+
+}  // namespace vavo

@@ -1,0 +1,539 @@
+#include "vavo/qp/quass.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "vavo/qp/gradient.hpp"
+#include "vavo/qp/pricing.hpp"
+#include "vavo/qp/ratiotest.hpp"
+
+namespace vavo {
+
+namespace {
+
+std::unique_ptr<Pricing> make_pricing(Runtime& runtime, Basis& basis, ReducedCosts& reduced_costs) {
+  switch (runtime.settings.pricing) {
+    case kSteepestEdge: return std::make_unique<SteepestEdgePricing>(runtime, basis, reduced_costs);
+    case kDantzig: return std::make_unique<DantzigPricing>(runtime, basis, reduced_costs);
+    default: return std::make_unique<DevexPricing>(runtime, basis, reduced_costs);
+  }
+}
+
+// Zeroes the components of a direction on the constraints that stay active (their values must not
+// move; what is left there is round-off).
+void zero_active_components(const Basis& basis, int m, QpVector& d, QpVector& Ad) {
+  for (int c : basis.active_constraints) {
+    if (c < m)
+      Ad.values[c] = 0.0;
+    else
+      d.values[c - m] = 0.0;
+  }
+}
+
+// Whether the predicted decrease -g'd/2 of a Newton step d is below the round-off of the objective
+// 1/2 x'Qx + c'x = (x'g + c'x)/2 (or d does not descend).
+bool newtonGainIsRoundoff(const Instance& inst, const QpVector& x, const QpVector& g, const QpVector& d) {
+  constexpr double kObjectiveRoundoff = 1e-14;
+  const double gd = d.dot(g);
+  if (!(gd < 0)) return true;
+  const double scale = 0.5 * (std::fabs(x.dot(g)) + std::fabs(x.dot(inst.linear_cost)));
+  return -0.5 * gd <= kObjectiveRoundoff * std::max(1.0, scale);
+}
+
+void copy_statuses(Runtime& runtime, const Basis& basis) {
+  const int n = runtime.instance.variable_count, m = runtime.instance.constraint_count;
+  for (int j = 0; j < n; j++) runtime.col_status[j] = basis.status_of[m + j];
+  for (int i = 0; i < m; i++) runtime.row_status[i] = basis.status_of[i];
+}
+
+}  // namespace
+
+void loginformation(Runtime& runtime, Basis& basis, CholeskyFactor& factor, HgTimer& timer) {
+  Statistics& stats = runtime.statistics;
+  const Instance& inst = runtime.instance;
+  const int n = inst.variable_count, m = inst.constraint_count;
+  const std::vector<double>& x = runtime.primal.values;
+  stats.iteration.push_back(stats.iteration_count);
+  stats.nullspace_dimension.push_back(n - basis.active_count());
+  double objective = inst.objective_offset;
+  const QpVector& c = inst.linear_cost;
+  for (int i = 0; i < c.nonzero_count; i++) objective += c.values[c.indices[i]] * x[c.indices[i]];
+  const MatrixBase& q = inst.hessian.given;
+  double quadratic = 0.0;
+  for (int j = 0; j < q.column_count; j++) {
+    double h = 0.0;
+    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) h += q.entries[k] * x[q.row_indices[k]];
+    quadratic += h * x[j];
+  }
+  stats.objective_value.push_back(objective + 0.5 * quadratic);
+  stats.elapsed_time.push_back(timer.read(timer.run_clock));
+  double sum = 0.0;
+  int num = 0;
+  auto assess = [&](double value, double lower, double upper) {
+    if (value < lower) {
+      sum += lower - value;
+      num++;
+    } else if (value > upper) {
+      sum += value - upper;
+      num++;
+    }
+  };
+  for (int i = 0; i < m; i++)
+    assess(runtime.row_activity.values[i], inst.constraint_lower[i], inst.constraint_upper[i]);
+  for (int j = 0; j < n; j++) assess(x[j], inst.variable_lower[j], inst.variable_upper[j]);
+  stats.sum_primal_infeasibilities.push_back(sum);
+  stats.num_primal_infeasibilities.push_back(num);
+  stats.factor_density.push_back(factor.fill_ratio());
+}
+
+void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgTimer& timer) {
+  Statistics& stats = runtime.statistics;
+  Settings& settings = runtime.settings;
+  Instance& inst = runtime.instance;
+  const int n = inst.variable_count, m = inst.constraint_count;
+  stats.start_time = std::chrono::system_clock::now();
+  runtime.primal = x0;
+
+  Gradient gradient(runtime);
+  ReducedCosts reduced_costs(runtime, basis, gradient);
+  ReducedGradient reduced_gradient(runtime, basis, gradient);
+  CholeskyFactor factor(runtime, basis);
+  inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
+  std::unique_ptr<Pricing> pricing = make_pricing(runtime, basis, reduced_costs);
+  QpVector d(n), Ad(m), p(n), Qp(n), r(n), y(n), rhs(n), Qd(n), z(n), normal(n);
+
+  if (settings.regularize_hessian) {
+    MatrixBase& q = inst.hessian.given;
+    for (int j = 0; j < q.column_count; j++)
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+        if (q.row_indices[k] == j) q.entries[k] += settings.hessian_regularization;
+    settings.applied_regularization += settings.hessian_regularization;
+  }
+  runtime.relaxed_instance = ratiotest_relax_instance(runtime);
+  std::vector<char> has_diagonal(n, 0);
+  {
+    const MatrixBase& q = inst.hessian.given;
+    for (int j = 0; j < q.column_count && j < n; j++)
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+        if (q.row_indices[k] == j) has_diagonal[j] = 1;
+  }
+
+  // Keeps the point exactly on its active constraints: the start comes from an LP solved to a
+  // tolerance, and every move adds round-off across the active rows.
+  auto correct_point = [&]() {
+    inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
+    basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
+    inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
+  };
+  // Degenerate cycling at multipliers just beyond the tolerance (round-off, or the regularisation's
+  // eps * x) makes no progress at all; after that many moves of length zero the pricing tolerance
+  // grows tenfold, at most to kMaxToleranceGrowth times the given one.
+  constexpr int kStallIterations = 50;
+  // Below this share of the regularisation's curvature a direction counts as flat in the real Q.
+  constexpr double kFlatShare = 1e-6;
+  constexpr double kMaxToleranceGrowth = 100.0;
+  const double given_tolerance = settings.dual_feasibility_tolerance;
+  int no_progress = 0;
+  auto count_progress = [&](bool moved) {
+    if (moved) {
+      no_progress = 0;
+      return;
+    }
+    if (++no_progress < kStallIterations) return;
+    no_progress = 0;
+    if (settings.dual_feasibility_tolerance < kMaxToleranceGrowth * given_tolerance)
+      settings.dual_feasibility_tolerance *= 10;
+  };
+
+  // The slope along d of the real objective: the gradient in use carries eps (x - centre) on the
+  // regularised columns.
+  const std::vector<double>* center =
+      runtime.warm_state && !runtime.warm_state->center.empty() ? &runtime.warm_state->center : nullptr;
+  auto real_slope = [&](const QpVector& dir) {
+    const QpVector& g = gradient.getGradient();
+    double slope = 0.0, pull = 0.0;
+    for (int i = 0; i < dir.nonzero_count; i++) {
+      const int j = dir.indices[i];
+      slope += g.values[j] * dir.values[j];
+      if (has_diagonal[j]) pull += (runtime.primal.values[j] - (center ? (*center)[j] : 0.0)) * dir.values[j];
+    }
+    return slope - settings.applied_regularization * pull;
+  };
+  // Whether the real objective falls along dir by more than the pricing tolerance.
+  auto falls = [&](const QpVector& dir) {
+    return real_slope(dir) < -given_tolerance * std::sqrt(dir.squared_norm());
+  };
+
+  int last_logged_iteration = stats.iteration_count - 1;
+  double last_log_time = 0.0;
+  double log_interval = 10.0;
+  bool at_stationary_point = n == basis.active_count();
+  // After an unblocked pricing step the point minimises over the enlarged null space (the direction is
+  // Q-conjugate to it and the step an exact line search), so the Newton step that would follow is
+  // negligible and is skipped; one is taken before optimality is declared.
+  bool stationarity_unchecked = false;
+  bool after_full_newton_step = false;
+
+  auto final_stage = [&]() {
+    loginformation(runtime, basis, factor, timer);
+    settings.end_of_iteration_event.fire(stats);
+    if (!reduced_costs.up_to_date) reduced_costs.recompute();
+    const QpVector& lambda = reduced_costs.reduced_costs;
+    for (int c : basis.active_constraints) {
+      const double v = lambda.values[basis.factor_position[c]];
+      if (c < m)
+        runtime.row_dual.values[c] = v;
+      else
+        runtime.col_dual.values[c - m] = v;
+    }
+    runtime.row_dual.rebuild_index();
+    runtime.col_dual.rebuild_index();
+    copy_statuses(runtime, basis);
+    if (n == basis.active_count()) {
+      runtime.primal = basis.recomputex(inst);
+      inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
+    } else {
+      correct_point();
+    }
+    stats.end_time = std::chrono::system_clock::now();
+  };
+
+  // A factorisation that dropped a working-set constraint for a unit column cannot be worked with.
+  if (!basis.positions_complete()) {
+    runtime.status = QpModelStatus::kError;
+    return;
+  }
+  correct_point();
+  if (runtime.warm_state && runtime.warm_state->valid &&
+      runtime.warm_state->dimension == basis.nullspace_dimension() &&
+      runtime.warm_state->inactive == basis.inactive_in_basis) {
+    QpWarmState& warm = *runtime.warm_state;
+    factor.lower_factor.swap(warm.lower_factor);
+    factor.capacity = warm.capacity;
+    factor.current_dimension = warm.dimension;
+    factor.up_to_date = true;
+    warm.valid = false;
+  }
+  if (stats.iteration_count >= settings.iteration_limit) {
+    runtime.status = QpModelStatus::kIterationLimit;
+    final_stage();
+    return;
+  }
+
+  while (true) {
+    const double t = timer.read(timer.run_clock);
+    if (t >= settings.time_limit) {
+      runtime.status = QpModelStatus::kTimeLimit;
+      final_stage();
+      return;
+    }
+    if (basis.nullspace_dimension() > settings.nullspace_limit) {
+      settings.nullspace_limit_event.fire(settings.nullspace_limit);
+      runtime.status = QpModelStatus::kLargeNullspace;
+      return;
+    }
+    {
+      const int it = stats.iteration_count;
+      const int f = settings.reporting_frequency;
+      if ((it % f == 0 || t - last_log_time > log_interval) && it > last_logged_iteration) {
+        if (it > 10 * f) {
+          settings.reporting_frequency = 10 * f;
+          if (t > 10 * log_interval) log_interval *= 2;
+        } else {
+          if (t > 10 * log_interval) log_interval *= 2;
+          loginformation(runtime, basis, factor, timer);
+          settings.end_of_iteration_event.fire(stats);
+          last_logged_iteration = it;
+          last_log_time = t;
+        }
+      }
+    }
+    if (basis.refactor_wanted) {
+      basis.rebuild();
+      if (!basis.positions_complete()) {
+        runtime.status = QpModelStatus::kError;
+        return;
+      }
+      correct_point();
+      factor.recompute();
+      gradient.recompute();
+      reduced_costs.recompute();
+      reduced_gradient.recompute();
+    }
+
+    double step_start = 1.0;
+    bool zero_curvature = false;
+    if (at_stationary_point) {
+      // Pricing step: release the active constraint the pricing rule picks.
+      QpVector& g = gradient.getGradient();
+      const int leaving = pricing->price(runtime.primal, g);
+      if (leaving == -1 && stationarity_unchecked) {
+        stationarity_unchecked = false;
+        at_stationary_point = false;
+        continue;
+      }
+      if (leaving == -1) {
+        runtime.status = QpModelStatus::kOptimal;
+        final_stage();
+        if (runtime.warm_state && factor.up_to_date) {
+          QpWarmState& warm = *runtime.warm_state;
+          warm.active = basis.active_constraints;
+          warm.inactive = basis.inactive_in_basis;
+          warm.status.clear();
+          for (int c : warm.active) warm.status.push_back(basis.status_of[c]);
+          warm.lower_factor.swap(factor.lower_factor);
+          warm.capacity = factor.capacity;
+          warm.dimension = factor.current_dimension;
+          warm.valid = warm.dimension == basis.nullspace_dimension();
+        }
+        return;
+      }
+      stats.iteration_count++;
+      p.clear_entries();
+      p.indices[0] = basis.factor_position[leaving];
+      p.values[p.indices[0]] = 1.0;
+      p.nonzero_count = 1;
+      basis.btran(p, p, false, leaving);
+      inst.hessian.given.mat_vec_seq(p, Qp);
+      const bool vertex = n == basis.active_count();
+      if (!vertex) {
+        // d = +-(p - Z y) with y = (Z'QZ)^-1 Z'Qp: Q-conjugate to the current null space.
+        basis.Ztprod(Qp, r, false, -1);
+        if (!factor.up_to_date) factor.recompute();
+        factor.forward_solve(r);
+        y.clear_entries();
+        y.set_dimension(r.dimension);
+        for (int i = 0; i < r.dimension; i++) y.values[i] = r.values[i];
+        factor.backward_solve(y);
+        y.rebuild_index();
+        basis.Zprod(y, d);
+        const double gp = gradient.getGradient().dot(p);
+        if (gp < 0) {
+          d.scale(-1.0);
+          d.saxpy(1.0, p);
+        } else {
+          d.saxpy(-1.0, p);
+        }
+      } else {
+        r.clear_entries();
+        r.set_dimension(0);
+        d.copy_entries(p);
+        const double gp = gradient.getGradient().dot(p);
+        d.scale(-gp);
+      }
+      basis.deactivate(leaving);
+      inst.constraint_matrix.given.mat_vec_seq(d, Ad);
+      zero_active_components(basis, m, d, Ad);
+      inst.hessian.given.mat_vec_seq(d, Qd);
+      const double curvature = d.dot(Qd);
+      // Whether the objective is flat along d is a question about Q itself: the regularisation would
+      // make an unbounded direction look curved.
+      double regularisation_part = 0.0;
+      if (settings.applied_regularization > 0) {
+        for (int i = 0; i < d.nonzero_count; i++) {
+          const int j = d.indices[i];
+          if (has_diagonal[j]) regularisation_part += d.values[j] * d.values[j];
+        }
+        regularisation_part *= settings.applied_regularization;
+      }
+      // Flat in the real Q (the regularisation would make an unbounded direction look curved): the
+      // real slope decides. Falling, the objective falls linearly up to the first block, and without
+      // one it is unbounded. Level, only the regularisation pulls, and its line minimiser is the step:
+      // a jump to the far side would be undone by the next pricing, for ever.
+      const double gd = d.dot(gradient.getGradient());
+      const bool flat = std::fabs(curvature) <= settings.curvature_tolerance ||
+                        std::fabs(curvature - regularisation_part) <= settings.curvature_tolerance;
+      if (flat && (!(curvature > 0) || falls(d))) {
+        step_start = kHgInf;
+        zero_curvature = true;
+      } else {
+        step_start = gd > 0 ? 0.0 : -gd / curvature;
+      }
+      // The factor follows the working set through the (regularised) Hessian as long as it stays
+      // positive definite there.
+      if (factor.up_to_date) {
+        r.rebuild_index();
+        if (!factor.add_direction(p, Qp, r)) {
+          // p'Qp - |r|^2 cancels badly when the direction is nearly in the old null space; the
+          // curvature of d itself is the reliable sign. Positive or flat: a fresh factor is built
+          // before its next use. Negative: the reduced Hessian is indefinite.
+          if (!(curvature > settings.curvature_tolerance) && !zero_curvature) {
+            runtime.status = QpModelStatus::kUndetermined;
+            return;
+          }
+          factor.up_to_date = false;
+        }
+      }
+      if (reduced_gradient.up_to_date) reduced_gradient.expand(p.dot(gradient.getGradient()));
+    } else {
+      // Newton step in the null space.
+      stationarity_unchecked = false;
+      if (!reduced_gradient.up_to_date) reduced_gradient.recompute();
+      const QpVector& rg = reduced_gradient.reduced_gradient;
+      rhs.clear_entries();
+      rhs.set_dimension(rg.dimension);
+      rhs.copy_entries(rg);
+      rhs.scale(-1.0);
+      rhs.drop_zero_entries(1e-14);
+      if (!factor.up_to_date || factor.reduction_count >= n / 2) factor.recompute();
+      factor.solve(rhs);
+      rhs.drop_zero_entries(1e-14);
+      basis.Zprod(rhs, d);
+      inst.constraint_matrix.given.mat_vec_seq(d, Ad);
+      zero_active_components(basis, m, d, Ad);
+      inst.hessian.given.mat_vec_seq(d, Qd);
+      step_start = 1.0;
+      // A Newton direction along which only the regularisation curves the objective, and the real
+      // objective falls: it falls linearly, so the step goes to the first blocking constraint, and
+      // with none the QP is unbounded (the regularised minimiser, 1/eps away, is no answer).
+      if (settings.applied_regularization > 0) {
+        double regularisation_part = 0.0;
+        for (int i = 0; i < d.nonzero_count; i++) {
+          const int j = d.indices[i];
+          if (has_diagonal[j]) regularisation_part += d.values[j] * d.values[j];
+        }
+        regularisation_part *= settings.applied_regularization;
+        const double real_curvature = d.dot(Qd) - regularisation_part;
+        if (regularisation_part > 0 && real_curvature <= kFlatShare * regularisation_part && falls(d)) {
+          step_start = kHgInf;
+          zero_curvature = true;
+        }
+      }
+    }
+
+    const double d_norm2 = d.squared_norm();
+    if (!std::isfinite(d_norm2) || std::isnan(step_start)) {
+      // NaN from a reduced Hessian that lost positive definiteness: no trustworthy step
+      runtime.status = QpModelStatus::kUndetermined;
+      return;
+    }
+    // A short Newton step still counts when the reduced gradient is not small: a stiff reduced Hessian
+    // shrinks the step while the multipliers priced next would rest on a point that is not stationary
+    // (they then disagree with the directional derivative, and degenerate swaps cycle). Right after a
+    // full Newton step the point is the null-space minimiser whatever round-off remains.
+    bool negligible = d_norm2 < settings.negligible_step_tolerance;
+    if (negligible && !at_stationary_point && !after_full_newton_step) {
+      const QpVector& rg = reduced_gradient.reduced_gradient;
+      double largest = 0.0;
+      for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
+      negligible = largest <= settings.dual_feasibility_tolerance || d_norm2 == 0.0;
+    }
+    // A Newton step right after a full one only refines the null-space minimiser. Where the reduced
+    // Hessian is nearly singular (a flat direction held only by the regularisation) the reduced
+    // gradient left is round-off, and its Newton step is long enough to pass the length test while
+    // it moves the point around the minimiser for ever; what it could gain is then below the
+    // objective's own round-off (or nothing: an ascent direction).
+    if (!negligible && !at_stationary_point && after_full_newton_step &&
+        newtonGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d))
+      negligible = true;
+    const bool newton_step = !at_stationary_point;
+    after_full_newton_step = false;
+    if (negligible || step_start == 0.0) {
+      at_stationary_point = true;
+      count_progress(false);
+    } else {
+      stats.iteration_count++;
+      const RatioTestResult stop = ratiotest(runtime, d, Ad, step_start);
+      if (stop.limiting_constraint == -1) {
+        if (stop.step == kHgInf) {
+          runtime.status = QpModelStatus::kUnbounded;
+          // The working set still describes a consistent basis for the caller.
+          copy_statuses(runtime, basis);
+          return;
+        }
+        after_full_newton_step = newton_step;
+        const bool conjugate_step = at_stationary_point && !zero_curvature;
+        at_stationary_point = conjugate_step;
+        stationarity_unchecked = stationarity_unchecked || conjugate_step;
+        reduced_gradient.up_to_date = false;
+      } else {
+        const int entering = stop.limiting_constraint;
+        int pos = indexof(basis.inactive_in_basis, entering);
+        const bool was_inactive_in_basis = pos != -1;
+        int leaving = entering;
+        if (!was_inactive_in_basis) {
+          Matrix& a = inst.constraint_matrix;
+          if (!a.transpose_ready) {
+            a.transpose();
+            a.transpose_ready = true;
+          }
+          a.transposed.extractcol(entering, normal);
+          basis.Ztprod(normal, z, true, entering);
+          pos = 0;
+          double largest = z.values[0];
+          for (int i = 0; i < z.nonzero_count; i++) {
+            const int k = z.indices[i];
+            if (std::fabs(z.values[k]) > std::fabs(largest)) {
+              pos = k;
+              largest = z.values[k];
+            }
+          }
+          leaving = basis.inactive_in_basis[pos];
+          if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
+            std::pair<int, double> where(pos, std::log10(std::fabs(largest)));
+            settings.degeneracy_event.fire(where);
+            runtime.status = QpModelStatus::kUndetermined;
+            return;
+          }
+        } else {
+          z.clear_entries();
+          z.set_dimension(basis.nullspace_dimension());
+          z.indices[0] = pos;
+          z.values[pos] = 1.0;
+          z.nonzero_count = 1;
+        }
+        factor.reduce(z, pos, was_inactive_in_basis);
+        reduced_gradient.up_to_date = false;
+        const BasisStatus side = stop.at_lower ? BasisStatus::ActiveAtLowerBound : BasisStatus::ActiveAtUpperBound;
+        if (basis.activate(settings, entering, side, leaving, pricing.get()) != 0) {
+          runtime.status = QpModelStatus::kUndetermined;
+          return;
+        }
+        if (n != basis.active_count()) at_stationary_point = false;
+      }
+      count_progress(stop.step > 0);
+      runtime.primal.saxpy(stop.step, d);
+      runtime.row_activity.saxpy(stop.step, Ad);
+      gradient.gradient.saxpy(stop.step, Qd);
+      gradient.update_count++;
+      reduced_costs.up_to_date = false;
+    }
+
+    if (stats.iteration_count >= settings.iteration_limit) {
+      runtime.status = QpModelStatus::kIterationLimit;
+      final_stage();
+      return;
+    }
+  }
+}
+
+void solveqp_actual(Instance& instance, Settings& settings, QpHotstartInformation& start, Statistics& statistics,
+                    QpModelStatus& status, QpSolution& solution, HgTimer& timer, QpWarmState* warm_state) {
+  Runtime runtime(instance, statistics);
+  runtime.settings = settings;
+  runtime.warm_state = warm_state;
+  const int n = instance.variable_count;
+  if (static_cast<int>(start.active.size() + start.inactive.size()) != n || start.active.size() != start.status.size()) {
+    status = QpModelStatus::kError;
+    return;
+  }
+  Quass quass(runtime);
+  {
+    Basis basis(runtime, start.active, start.status, start.inactive);
+    quass.solve(start.primal, start.row_activity, basis, timer);
+  }
+  status = runtime.status;
+  solution.col_status = runtime.col_status;
+  solution.row_status = runtime.row_status;
+  solution.primal = runtime.primal;
+  solution.row_activity = runtime.row_activity;
+  solution.col_dual = runtime.col_dual;
+  solution.row_dual = runtime.row_dual;
+}
+
+}  // namespace vavo

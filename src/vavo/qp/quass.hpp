@@ -1,0 +1,28 @@
+#pragma once
+// The active-set loop of the QP solver: a primal active-set method that moves in the null space of the
+// working set (Newton steps on the reduced Hessian) and releases one active constraint at a time.
+#include "vavo/qp/basis1.hpp"
+#include "vavo/qp/factor.hpp"
+#include "vavo/qp/qp_records.hpp"
+#include "vavo/solver/HgTimer.hpp"
+
+namespace vavo {
+
+class Quass {
+ public:
+  explicit Quass(Runtime& rt) : runtime(rt) {}
+  // Runs the loop from x0 and the basis' working set; the second argument is not read (Ax0 is
+  // computed here).
+  void solve(const QpVector& x0, const QpVector& ra0, Basis& basis, HgTimer& timer);
+
+  Runtime& runtime;
+};
+
+// Appends one record to every series of the statistics.
+void loginformation(Runtime& runtime, Basis& basis, CholeskyFactor& factor, HgTimer& timer);
+
+// Runs the loop from the start and writes status and solution; instance and settings are copied.
+void solveqp_actual(Instance& instance, Settings& settings, QpHotstartInformation& start, Statistics& statistics,
+                    QpModelStatus& status, QpSolution& solution, HgTimer& timer, QpWarmState* warm_state = nullptr);
+
+}  // namespace vavo

@@ -1,0 +1,116 @@
+#include "vavo/qp/ratiotest.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vavo {
+
+namespace {
+
+constexpr double kBig = std::numeric_limits<double>::max();
+
+// Step at which value x moves by delta per unit to reach its bound; +inf when it never does.
+inline double step_to_bound(double delta, double x, double lower, double upper, double tol) {
+  if (delta < -tol && lower >= -kBig) return (lower - x) / delta;
+  if (delta > tol && upper <= kBig) return (upper - x) / delta;
+  return kHgInf;
+}
+
+}  // namespace
+
+RatioTestResult ratiotest_textbook(Runtime& runtime, const QpVector& d, const QpVector& Ad, Instance& bounds,
+                                   double step_start) {
+  const double tol = runtime.settings.ratio_test_direction_tolerance;
+  const int m = bounds.constraint_count;
+  const std::vector<double>& x = runtime.primal.values;
+  const std::vector<double>& r = runtime.row_activity.values;
+  RatioTestResult result{-1, false, step_start};
+  double best = step_start;
+  for (int i = 0; i < d.nonzero_count; i++) {
+    const int j = d.indices[i];
+    const double delta = d.values[j];
+    const double s = step_to_bound(delta, x[j], bounds.variable_lower[j], bounds.variable_upper[j], tol);
+    if (best > s) {
+      best = s;
+      result = {m + j, delta < 0, s};
+    }
+  }
+  for (int k = 0; k < Ad.nonzero_count; k++) {
+    const int i = Ad.indices[k];
+    const double delta = Ad.values[i];
+    const double s = step_to_bound(delta, r[i], bounds.constraint_lower[i], bounds.constraint_upper[i], tol);
+    if (best > s) {
+      best = s;
+      result = {i, delta < 0, s};
+    }
+  }
+  return result;
+}
+
+RatioTestResult ratiotest(Runtime& runtime, const QpVector& d, const QpVector& Ad, double step_start) {
+  if (runtime.settings.ratio_test == kTextbook) return ratiotest_textbook(runtime, d, Ad, runtime.instance, step_start);
+  // Pass 1 against the widened bounds; pass 2 takes, among the constraints that the real bounds stop
+  // within that step, the one with the largest direction magnitude.
+  const RatioTestResult relaxed = ratiotest_textbook(runtime, d, Ad, runtime.relaxed_instance, step_start);
+  if (relaxed.limiting_constraint == -1) return relaxed;
+  const Instance& inst = runtime.instance;
+  const int m = inst.constraint_count, n = inst.variable_count;
+  const double tol = runtime.settings.ratio_test_direction_tolerance;
+  const int b = relaxed.limiting_constraint;
+  double pivot = b < m ? Ad.values[b] : d.values[b - m];
+  RatioTestResult result = relaxed;
+  const double alpha = relaxed.step;
+  const std::vector<double>& x = runtime.primal.values;
+  const std::vector<double>& r = runtime.row_activity.values;
+  for (int i = 0; i < m; i++) {
+    const double delta = Ad.values[i];
+    const double s = step_to_bound(delta, r[i], inst.constraint_lower[i], inst.constraint_upper[i], tol);
+    if (std::fabs(delta) >= std::fabs(pivot) && alpha >= s) {
+      result = {i, delta < 0, s};
+      pivot = delta;
+    }
+  }
+  for (int j = 0; j < n; j++) {
+    const double delta = d.values[j];
+    const double s = step_to_bound(delta, x[j], inst.variable_lower[j], inst.variable_upper[j], tol);
+    if (std::fabs(delta) >= std::fabs(pivot) && alpha >= s) {
+      result = {m + j, delta < 0, s};
+      pivot = delta;
+    }
+  }
+  result.step = std::max(result.step, 0.0);
+  return result;
+}
+
+Instance ratiotest_relax_instance(Runtime& runtime) {
+  const double t = runtime.settings.ratio_test_bound_relaxation;
+  // Only the counts and bounds of the copy are read, so the matrices are not duplicated.
+  const Instance& inst = runtime.instance;
+  Instance relaxed;
+  relaxed.objective_sense = inst.objective_sense;
+  relaxed.variable_count = inst.variable_count;
+  relaxed.constraint_count = inst.constraint_count;
+  relaxed.objective_offset = inst.objective_offset;
+  relaxed.constraint_lower = inst.constraint_lower;
+  relaxed.constraint_upper = inst.constraint_upper;
+  relaxed.variable_lower = inst.variable_lower;
+  relaxed.variable_upper = inst.variable_upper;
+  for (double& v : relaxed.constraint_lower)
+    if (v >= -kBig) v -= t;
+  for (double& v : relaxed.constraint_upper)
+    if (v <= kBig) v += t;
+  for (double& v : relaxed.variable_lower)
+    if (v >= -kBig) v -= t;
+  for (double& v : relaxed.variable_upper)
+    if (v <= kBig) v += t;
+  return relaxed;
+}
+
+int indexof(const std::vector<int>& list, int value) {
+  for (size_t i = 0; i < list.size(); i++)
+    if (list[i] == value) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace vavo

@@ -1,0 +1,290 @@
+// The simplex engine's lifecycle: what each reported LP change invalidates, and warm re-solves
+// after bound and cost changes (the factor, basis and edge weights kept) against fresh solves of
+// the changed LP, judged by the optimality certificate or a Farkas ray.
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "vavo/solver/vavo_main.hpp"
+#include "vavo_test_util.hpp"
+
+namespace {
+
+using vavo::HgModelStatus;
+using vavo::HgStatus;
+using vavo::SimplexDataK;
+using vavo::SimplexStatusFlags;
+using vavo::vavo_solver;
+
+// The thirteen flags as a string of 0/1, in declaration order.
+std::string flags(const SimplexStatusFlags& s) {
+  std::string out;
+  for (bool b : {s.lp_initialised, s.lp_dualized, s.lp_permuted, s.solve_initialised, s.has_basis, s.has_ar_matrix,
+                 s.has_nla, s.has_dual_steepest_edge_weights, s.has_invert, s.has_fresh_invert, s.has_fresh_rebuild,
+                 s.has_dual_objective, s.has_primal_objective})
+    out += b ? '1' : '0';
+  return out;
+}
+
+void setAll(SimplexDataK& ekk) {
+  SimplexStatusFlags& s = ekk.status_;
+  for (bool* b : {&s.lp_initialised, &s.lp_dualized, &s.lp_permuted, &s.solve_initialised, &s.has_basis,
+                  &s.has_ar_matrix, &s.has_nla, &s.has_dual_steepest_edge_weights, &s.has_invert, &s.has_fresh_invert,
+                  &s.has_fresh_rebuild, &s.has_dual_objective, &s.has_primal_objective, &s.has_dual_ray,
+                  &s.has_primal_ray})
+    *b = true;
+  ekk.dual_ray_record_.index = 3;
+  ekk.dual_ray_record_.sign = 1;
+  ekk.dual_ray_record_.value = {1, 2};
+  ekk.primal_ray_record_.index = 1;
+}
+
+TEST(VavoEngineLifecycle, EachActionInvalidatesWhatItMakesStale) {
+  struct Case {
+    vavo::LpAction action;
+    const char* after;  // flags 1 to 13 after the action, from all set
+    bool rays_kept;
+  };
+  // clear() keeps only the dualized and permuted flags.
+  const char* cleared = "0110000000000";
+  const std::vector<Case> table = {
+      {0, "1111000000000", false},
+      {vavo::kLpActionNewCosts, "1111111111000", false},
+      {vavo::kLpActionNewBounds, "1111111111000", false},
+      {vavo::kLpActionNewBasis, "1111001000000", false},
+      {4, cleared, false},
+      {vavo::kLpActionNewCoefficient, cleared, false},
+      {6, cleared, false},
+      {7, cleared, false},
+      {8, cleared, false},
+      {9, "1111111111111", true},
+      {vavo::kLpActionScaledCol, "1111000000000", false},
+      {vavo::kLpActionScaledRow, "1111000000000", false},
+      {12, "1111101111000", true},
+      {13, "1111111111111", true},
+      {-1, "1111111111111", true},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE("action " + std::to_string(c.action));
+    SimplexDataK ekk;
+    vavo::HgOptions options;
+    vavo::HgTimer timer;
+    vavo::HgCallback callback;
+    ekk.setPointers(&options, &timer, &callback);
+    setAll(ekk);
+    ekk.updateStatus(c.action);
+    EXPECT_EQ(flags(ekk.status_), c.after);
+    EXPECT_EQ(ekk.status_.has_dual_ray, c.rays_kept);
+    EXPECT_EQ(ekk.dual_ray_record_.index, c.rays_kept ? 3 : -1);
+    if (std::string(c.after) == cleared) {
+      EXPECT_EQ(ekk.options_, nullptr);
+      EXPECT_EQ(ekk.lp_.num_row_, 0);
+    } else {
+      EXPECT_EQ(ekk.options_, &options);
+    }
+  }
+}
+
+TEST(VavoEngineLifecycle, ClearInvalidateAndRecords) {
+  SimplexDataK ekk;
+  setAll(ekk);
+  ekk.invalidate();
+  EXPECT_EQ(flags(ekk.status_), "0110000000000");
+  EXPECT_FALSE(ekk.simplex_stats_.valid);
+  // Edits of dimension keep nothing.
+  setAll(ekk);
+  ekk.lp_.num_row_ = 4;
+  ekk.addRows(ekk.lp_, vavo::HgSparseMatrix());
+  EXPECT_EQ(flags(ekk.status_), "0110000000000");
+  EXPECT_EQ(ekk.lp_.num_row_, 0);
+  EXPECT_EQ(ekk.timer_, nullptr);
+  // A ray record is copied whole and cleared whole.
+  vavo::HgRayRecord a;
+  a.index = 2;
+  a.sign = -1;
+  a.value = {0.5, -1};
+  vavo::HgRayRecord b;
+  b.setRayRecord(a.getRayRecord());
+  EXPECT_EQ(b.index, 2);
+  EXPECT_EQ(b.sign, -1);
+  EXPECT_EQ(b.value, a.value);
+  b.clear();
+  EXPECT_EQ(b.index, -1);
+  EXPECT_EQ(b.sign, 0);
+  EXPECT_TRUE(b.value.empty());
+  vavo::HgSimplexStats stats;
+  stats.initialise(250);
+  EXPECT_EQ(stats.iteration_count, -250);
+  EXPECT_FALSE(stats.valid);
+}
+
+// A verdict of infeasible or unbounded is tried on a factor built in the solve: with a factor kept
+// from an earlier solve the rebuild refactorizes for those reasons alone; the others follow the
+// solution-error rule (a tolerance of 0 never refactorizes for them).
+TEST(VavoEngineLifecycle, ProofsAreTriedOnAFactorBuiltInTheSolve) {
+  SimplexDataK ekk;
+  vavo::HgOptions options;
+  options.no_unnecessary_rebuild_refactor = true;
+  options.rebuild_refactor_solution_error_tolerance = 0;
+  ekk.options_ = &options;
+  ekk.info_.update_count = 7;
+  for (bool kept : {false, true}) {
+    ekk.factor_from_earlier_solve_ = kept;
+    SCOPED_TRACE(kept ? "kept factor" : "factor of this solve");
+    EXPECT_EQ(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyDualUnbounded), kept);
+    EXPECT_EQ(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyPrimalUnbounded), kept);
+    EXPECT_FALSE(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyOptimal));
+    EXPECT_FALSE(ekk.rebuildRefactor(vavo::kRebuildReasonNo));
+    EXPECT_TRUE(ekk.rebuildRefactor(vavo::kRebuildReasonUpdateLimitReached));
+  }
+  ekk.info_.update_count = 0;
+  EXPECT_FALSE(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyDualUnbounded));
+}
+
+// A basis that turns singular after 40 updates goes back to the saved one, which is factorized
+// afresh (not taken for the factor of the deficient basis), and the update limit halves.
+TEST(VavoEngineLifecycle, BacktrackingFactorizesTheRestoredBasis) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 1, 0}, {1, 1, 1}};  // columns 0 and 1 are equal
+  d.rowLower = {0, 0};
+  d.rowUpper = {10, 10};
+  d.colLower = {0, 0, 0};
+  d.colUpper = {5, 5, 5};
+  d.cost = {1, 1, 1};
+  vavo::HgLp lp = d.toLp();
+  vavo_test::lp_run run;
+  vavo::HgLpSolverObject so(lp, run.basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
+                            run.call_time);
+  SimplexDataK& ekk = run.ekk;
+  ekk.moveLp(so);
+  ASSERT_EQ(ekk.initialiseSimplexLpBasisAndFactor(), 0);
+  ASSERT_TRUE(ekk.getNonsingularInverse());  // saves the logical basis for backtracking
+  const std::vector<int> logical = ekk.basis_.basicIndex_;
+  // Columns 0 and 1 basic, as 40 updates might have left it.
+  ekk.basis_.basicIndex_ = {0, 1};
+  ekk.basis_.nonbasicFlag_ = {0, 0, 1, 1, 1};
+  ekk.basis_.nonbasicMove_ = {0, 0, 1, 1, 1};
+  ekk.info_.update_count = 40;
+  ekk.info_.update_limit = 100;
+  ekk.status_.has_fresh_invert = false;
+  ASSERT_TRUE(ekk.getNonsingularInverse());
+  EXPECT_EQ(ekk.basis_.basicIndex_, logical);
+  EXPECT_EQ(ekk.info_.update_limit, 20);
+  // The factor is that of the logical basis (the identity): B^-1 a_j is the column of j.
+  for (int j = 0; j < 3; j++) {
+    vavo::HVector col;
+    col.setup(2);
+    ekk.pivotColumnFtran(j, col);
+    for (int i = 0; i < 2; i++) EXPECT_NEAR(col.array[i], d.a[i][j], 1e-12) << "column " << j << " row " << i;
+  }
+  lp.moveBackLpAndUnapplyScaling(ekk.lp_);
+}
+
+bool loadLp(const std::string& rel, vavo::HgLp& lp) {
+  auto storage = vavo_test::load_shared(rel);
+  return storage && vavo_test::to_hglp(*storage, lp);
+}
+
+void quiet(vavo_solver& s) { s.setOptionValue("output_flag", false); }
+
+// The LP the solver holds now, solved from scratch; the warm solver's verdict must agree, and its
+// optimum or ray must be a certificate for that LP.
+void expectAgreesWithFresh(const vavo_solver& warm, const std::string& trace) {
+  SCOPED_TRACE(trace);
+  vavo::HgLp lp = warm.getLp();
+  lp.a_matrix_.ensureColwise();
+  vavo_solver fresh;
+  quiet(fresh);
+  ASSERT_EQ(fresh.passModel(lp), HgStatus::Ok);
+  fresh.run();
+  const HgModelStatus status = warm.getModelStatus();
+  ASSERT_EQ(status, fresh.getModelStatus());
+  if (status == HgModelStatus::kOptimal) {
+    const double f = fresh.getInfo().objective_function_value;
+    EXPECT_NEAR(warm.getInfo().objective_function_value, f, 1e-7 * std::max(1.0, std::fabs(f)));
+    EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), warm.getSolution().col_value.data(),
+                                        warm.getSolution().row_dual.data()));
+  } else if (status == HgModelStatus::kInfeasible) {
+    bool has = false;
+    std::vector<double> y(lp.num_row_);
+    vavo_solver& w = const_cast<vavo_solver&>(warm);
+    ASSERT_EQ(w.getDualRay(has, y.data()), HgStatus::Ok);
+    ASSERT_TRUE(has);
+    EXPECT_TRUE(lp_certificate::farkas(vavo_test::view(lp), y.data()));
+  }
+}
+
+// Branching-style changes: a column at a fractional value gets its upper bound cut to the floor or
+// its lower bound raised to the ceiling; now and then all bounds return to the original ones (a
+// backtrack). Every re-solve is warm: the change keeps the engine's factor.
+TEST(VavoEngineLifecycle, BoundChangeSequencesResolveWarmAsFresh) {
+  struct Model {
+    const char* rel;
+    int strategy;
+  };
+  const std::vector<Model> models = {{"lp/sc205.mps.gz", 1},   {"lp/scagr7.mps.gz", 1}, {"lp/share2b.mps.gz", 1},
+                                     {"lp/adlittle.mps.gz", 4}, {"lp/israel.mps.gz", 2}, {"lp/sc50b.mps.gz", 3}};
+  for (const Model& m : models) {
+    SCOPED_TRACE(std::string(m.rel) + " strategy " + std::to_string(m.strategy));
+    vavo::HgLp lp;
+    ASSERT_TRUE(loadLp(m.rel, lp));
+    vavo_solver s;
+    quiet(s);
+    s.setOptionValue("simplex_strategy", m.strategy);
+    ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
+    ASSERT_EQ(s.run(), HgStatus::Ok);
+    ASSERT_EQ(s.getModelStatus(), HgModelStatus::kOptimal);
+    std::mt19937 rng(7);
+    int num_warm = 0;
+    for (int step = 0; step < 12; step++) {
+      const std::string trace = "step " + std::to_string(step);
+      if (step % 5 == 4) {
+        ASSERT_EQ(s.changeColsBounds(0, lp.num_col_ - 1, lp.col_lower_.data(), lp.col_upper_.data()), HgStatus::Ok);
+      } else {
+        const vavo::HgLp& now = s.getLp();
+        const std::vector<double>& x = s.getModelStatus() == HgModelStatus::kOptimal ? s.getSolution().col_value
+                                                                                      : std::vector<double>();
+        std::vector<int> candidates;
+        for (int j = 0; j < now.num_col_ && !x.empty(); j++)
+          if (x[j] > now.col_lower_[j] + 1e-6 && x[j] < now.col_upper_[j] - 1e-6) candidates.push_back(j);
+        if (candidates.empty()) continue;
+        const int j = candidates[rng() % candidates.size()];
+        // Between the value and a bound: the vertex is cut off, the LP stays bounded.
+        if (rng() % 2)
+          ASSERT_EQ(s.changeColBounds(j, now.col_lower_[j], 0.5 * (x[j] + now.col_lower_[j])), HgStatus::Ok);
+        else
+          ASSERT_EQ(s.changeColBounds(j, std::min(std::ceil(x[j] + 1e-3), now.col_upper_[j]), now.col_upper_[j]),
+                    HgStatus::Ok);
+      }
+      const bool kept = s.hasInvert();
+      ASSERT_NE(s.run(), HgStatus::Error);
+      // A kept factor that served the whole re-solve: no factorization in it.
+      num_warm += kept && s.simplex_engine_.simplex_stats_.num_invert == 0 ? 1 : 0;
+      expectAgreesWithFresh(s, trace);
+    }
+    EXPECT_GT(num_warm, 0);
+  }
+}
+
+TEST(VavoEngineLifecycle, CostChangesResolveWarmAsFresh) {
+  vavo::HgLp lp;
+  ASSERT_TRUE(loadLp("lp/scsd1.mps.gz", lp));
+  vavo_solver s;
+  quiet(s);
+  ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
+  ASSERT_EQ(s.run(), HgStatus::Ok);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(0.5, 1.5);
+  for (int step = 0; step < 6; step++) {
+    std::vector<double> cost(lp.col_cost_);
+    for (double& c : cost) c *= u(rng);
+    ASSERT_EQ(s.changeColsCost(0, lp.num_col_ - 1, cost.data()), HgStatus::Ok);
+    EXPECT_TRUE(s.hasInvert());
+    ASSERT_EQ(s.run(), HgStatus::Ok);
+    expectAgreesWithFresh(s, "step " + std::to_string(step));
+  }
+}
+
+}  // namespace

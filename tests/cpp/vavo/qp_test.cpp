@@ -1,0 +1,792 @@
+// The active-set QP solver: every shared QP by both readers and in maximisation form, KKT-checked in
+// long double; random small QPs against active-set enumeration; planted optima of 10^2 to 10^3
+// columns; the settings table and a hot start; statuses; the closed-form start's cases. ICrash and
+// the crossover bridge on equality-row LPs.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include "../framework/test_support.hpp"
+#include "framework/global_root.hpp"
+#include "runtime/i_log_manager.hpp"
+#include "vavo/icrash/ICrash.hpp"
+#include "vavo/qp/a_quass.hpp"
+#include "vavo/qp/factor.hpp"
+#include "vavo/qp/pricing.hpp"
+#include "vavo/qp/quass.hpp"
+#include "qp_test_util.hpp"
+
+namespace {
+
+using vavo::HgModelStatus;
+using vavo::kHgInf;
+using vavo_test::close_to;
+using vavo_test::DenseQp;
+using vavo_test::qp_kkt;
+using vavo_test::qp_run;
+
+// The storage's quadratic objective (lower triangle of coefficients of x_r x_c) as a square Hessian.
+void storage_hessian(const zr::lp::lp_storage& s, vavo::HgHessian& h) {
+  const int n = static_cast<int>(s.get_col_count());
+  std::vector<std::map<int, double>> cols(n);
+  const auto& quad = s.get_objective_quad();
+  for (size_t c = 0; c < quad.columns.size(); c++)
+    for (const auto& cell : quad.columns[c].cells) {
+      const int r = static_cast<int>(cell.row), col = static_cast<int>(c);
+      if (r == col) {
+        cols[col][r] += 2 * cell.value;
+      } else {
+        cols[col][r] += cell.value;
+        cols[r][col] += cell.value;
+      }
+    }
+  h.dim_ = n;
+  h.format_ = vavo::HessianFormat::kSquare;
+  h.start_.assign(1, 0);
+  for (int j = 0; j < n; j++) {
+    for (auto [r, v] : cols[j]) {
+      h.index_.push_back(r);
+      h.value_.push_back(v);
+    }
+    h.start_.push_back(static_cast<int>(h.index_.size()));
+  }
+}
+
+std::vector<std::string> qp_files() {
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(vavo_test::data_dir() + "/qp"))
+    files.push_back("qp/" + e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string plain_copy(const std::string& rel) {
+  std::string text;
+  EXPECT_TRUE(test_files::read_text(vavo_test::data_dir() + "/" + rel, text));
+  // VAVO's reader picks its format by the extension: QPS is free MPS.
+  const std::string name = std::filesystem::path(rel).stem().stem().string() + ".mps";
+  return test_files::write_file(vavo_test::temp_dir() / name, text);
+}
+
+class VavoQpFiles : public testing::TestWithParam<std::string> {};
+
+TEST_P(VavoQpFiles, ReachOptimumByEitherReaderAndAsMaximisation) {
+  const std::string rel = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+  // Its null space of over two thousand takes minutes under the sanitizers; the release build runs it.
+  if (rel.find("AUG3DCQP") != std::string::npos) GTEST_SKIP();
+#endif
+  double expected = 0;
+  ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+  // VAVO's own reader.
+  qp_run own;
+  ASSERT_NE(own.solver.readModel(plain_copy(rel)), vavo::HgStatus::Error);
+  const vavo::HgModel read = own.solver.getModel();
+  ASSERT_FALSE(read.hessian_.empty());
+  own.status = own.solver.run();
+  ASSERT_EQ(own.model_status(), HgModelStatus::kOptimal) << rel;
+  EXPECT_TRUE(close_to(own.objective(), expected)) << own.objective() << " vs " << expected;
+  EXPECT_TRUE(close_to(static_cast<double>(vavo_test::qp_objective(read, own.solution().col_value)), expected));
+  EXPECT_TRUE(qp_kkt(read, own.solution()));
+  // AUG3DCQP's null space of thousands takes seconds per solve: one solve here, the rest in bench/.
+  if (rel.find("AUG3DCQP") != std::string::npos) return;
+  // The framework's parser, its storage turned into a model here.
+  auto storage = vavo_test::load_shared(rel);
+  ASSERT_TRUE(storage);
+  vavo::HgModel model;
+  ASSERT_TRUE(vavo_test::to_hglp(*storage, model.lp_));
+  storage_hessian(*storage, model.hessian_);
+  qp_run framework;
+  framework.solve(model);
+  ASSERT_EQ(framework.model_status(), HgModelStatus::kOptimal) << rel;
+  EXPECT_TRUE(close_to(framework.objective(), expected)) << framework.objective() << " vs " << expected;
+  EXPECT_TRUE(qp_kkt(framework.solver.getModel(), framework.solution()));
+  // max -1/2 x'Qx - c'x - offset has the negated optimum.
+  vavo::HgModel negated = read;
+  negated.lp_.sense_ = vavo::ObjSense::kMaximize;
+  negated.lp_.offset_ = -negated.lp_.offset_;
+  for (double& c : negated.lp_.col_cost_) c = -c;
+  for (double& v : negated.hessian_.value_) v = -v;
+  qp_run maximise;
+  maximise.solve(negated);
+  ASSERT_EQ(maximise.model_status(), HgModelStatus::kOptimal) << rel;
+  EXPECT_TRUE(close_to(maximise.objective(), -expected)) << maximise.objective() << " vs " << -expected;
+  EXPECT_TRUE(qp_kkt(maximise.solver.getModel(), maximise.solution()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, VavoQpFiles, testing::ValuesIn(qp_files()), [](const auto& info) {
+  std::string name = std::filesystem::path(info.param).stem().stem().string();
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
+
+}  // namespace
+
+namespace {
+
+using vavo_test::DenseLp;
+
+// Solves the square system in place by Gaussian elimination with partial pivoting; false when singular.
+bool dense_solve(std::vector<std::vector<long double>> a, std::vector<long double>& b) {
+  const int n = static_cast<int>(b.size());
+  for (int k = 0; k < n; k++) {
+    int p = k;
+    for (int i = k + 1; i < n; i++)
+      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
+    if (std::fabs(a[p][k]) < 1e-9L) return false;
+    std::swap(a[p], a[k]);
+    std::swap(b[p], b[k]);
+    for (int i = k + 1; i < n; i++) {
+      const long double f = a[i][k] / a[k][k];
+      for (int j = k; j < n; j++) a[i][j] -= f * a[k][j];
+      b[i] -= f * b[k];
+    }
+  }
+  for (int k = n - 1; k >= 0; k--) {
+    for (int j = k + 1; j < n; j++) b[k] -= a[k][j] * b[j];
+    b[k] /= a[k][k];
+  }
+  return true;
+}
+
+// The minimiser of a strictly convex QP by enumeration: every set of active sides (rows, then columns;
+// each inactive, at its lower or at its upper bound) gives a KKT system; the feasible solution with
+// right-signed multipliers and the least objective wins. False when no active set gives one.
+bool enumerate_optimum(const DenseQp& qp, std::vector<double>& best_x, double& best_value) {
+  const DenseLp& lp = qp.lp;
+  const int n = lp.cols(), m = lp.rows(), k = n + m;
+  std::vector<std::vector<double>> normal(k, std::vector<double>(n, 0.0));
+  std::vector<double> lower(k), upper(k);
+  for (int i = 0; i < m; i++) {
+    normal[i] = lp.a[i];
+    lower[i] = lp.rowLower[i];
+    upper[i] = lp.rowUpper[i];
+  }
+  for (int j = 0; j < n; j++) {
+    normal[m + j][j] = 1.0;
+    lower[m + j] = lp.colLower[j];
+    upper[m + j] = lp.colUpper[j];
+  }
+  bool found = false;
+  std::vector<int> side(k, 0);  // 0 inactive, 1 at lower, 2 at upper
+  while (true) {
+    std::vector<int> active;
+    bool usable = true;
+    for (int c = 0; c < k && usable; c++) {
+      if (side[c] == 1 && !std::isfinite(lower[c])) usable = false;
+      if (side[c] == 2 && (!std::isfinite(upper[c]) || lower[c] == upper[c])) usable = false;
+      if (side[c] != 0) active.push_back(c);
+    }
+    if (usable && static_cast<int>(active.size()) <= n) {
+      const int s = static_cast<int>(active.size());
+      // [Q -N'; N 0] (x, y) = (-c, b)
+      std::vector<std::vector<long double>> a(n + s, std::vector<long double>(n + s, 0.0L));
+      std::vector<long double> b(n + s, 0.0L);
+      for (int i = 0; i < n; i++) {
+        for (int j = 0; j < n; j++) a[i][j] = qp.q[i][j];
+        b[i] = -lp.cost[i];
+      }
+      for (int t = 0; t < s; t++) {
+        const int c = active[t];
+        for (int j = 0; j < n; j++) {
+          a[j][n + t] = -normal[c][j];
+          a[n + t][j] = normal[c][j];
+        }
+        b[n + t] = side[c] == 1 ? lower[c] : upper[c];
+      }
+      if (dense_solve(a, b)) {
+        bool ok = true;
+        for (int t = 0; t < s && ok; t++) {
+          const int c = active[t];
+          if (lower[c] == upper[c]) continue;
+          if (side[c] == 1 && b[n + t] < -1e-9L) ok = false;
+          if (side[c] == 2 && b[n + t] > 1e-9L) ok = false;
+        }
+        for (int c = 0; c < k && ok; c++) {
+          long double v = 0;
+          for (int j = 0; j < n; j++) v += normal[c][j] * b[j];
+          if (v < lower[c] - 1e-9L || v > upper[c] + 1e-9L) ok = false;
+        }
+        if (ok) {
+          std::vector<double> x(b.begin(), b.begin() + n);
+          long double value = 0;
+          for (int i = 0; i < n; i++) {
+            value += lp.cost[i] * b[i];
+            for (int j = 0; j < n; j++) value += 0.5L * b[i] * qp.q[i][j] * b[j];
+          }
+          if (!found || value < best_value) {
+            best_value = static_cast<double>(value);
+            best_x = x;
+          }
+          found = true;
+        }
+      }
+    }
+    int c = 0;
+    while (c < k && side[c] == 2) side[c++] = 0;
+    if (c == k) break;
+    side[c]++;
+  }
+  return found;
+}
+
+// A strictly convex QP with n columns and m rows of every kind: boxed, fixed, one-sided and free
+// columns; <=, >=, equality, ranged and free rows around a random point, some shifted off it.
+DenseQp random_small_qp(std::mt19937& rng, int n, int m) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  DenseQp qp;
+  std::vector<std::vector<double>> r(n, std::vector<double>(n));
+  for (auto& row : r)
+    for (double& v : row) v = pick(-2, 2);
+  qp.q.assign(n, std::vector<double>(n, 0.0));
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) {
+      for (int t = 0; t < n; t++) qp.q[i][j] += r[t][i] * r[t][j];
+      if (i == j) qp.q[i][j] += 0.5;
+    }
+  DenseLp& lp = qp.lp;
+  std::vector<double> point(n);
+  for (int j = 0; j < n; j++) {
+    lp.cost.push_back(pick(-6, 6));
+    const double l = pick(-3, 1);
+    point[j] = l + pick(0, 2);
+    switch (pick(0, 4)) {
+      case 0: lp.colLower.push_back(l), lp.colUpper.push_back(l + pick(1, 4)); break;
+      case 1: lp.colLower.push_back(point[j]), lp.colUpper.push_back(point[j]); break;
+      case 2: lp.colLower.push_back(l), lp.colUpper.push_back(kHgInf); break;
+      case 3: lp.colLower.push_back(-kHgInf), lp.colUpper.push_back(l + 3); break;
+      default: lp.colLower.push_back(-kHgInf), lp.colUpper.push_back(kHgInf);
+    }
+  }
+  for (int i = 0; i < m; i++) {
+    std::vector<double> row(n);
+    double activity = 0;
+    for (int j = 0; j < n; j++) activity += (row[j] = pick(-2, 2)) * point[j];
+    lp.a.push_back(row);
+    const double shift = pick(0, 3) == 0 ? pick(-3, 3) : 0;
+    switch (pick(0, 4)) {
+      case 0: lp.rowLower.push_back(-kHgInf), lp.rowUpper.push_back(activity + shift); break;
+      case 1: lp.rowLower.push_back(activity + shift), lp.rowUpper.push_back(kHgInf); break;
+      case 2: lp.rowLower.push_back(activity + shift), lp.rowUpper.push_back(activity + shift); break;
+      case 3: lp.rowLower.push_back(activity - 1 + shift), lp.rowUpper.push_back(activity + pick(0, 2)); break;
+      default: lp.rowLower.push_back(-kHgInf), lp.rowUpper.push_back(kHgInf);
+    }
+  }
+  return qp;
+}
+
+TEST(VavoQp, RandomSmallQpsMatchActiveSetEnumeration) {
+  std::mt19937 rng(45);
+  int optimal = 0, infeasible = 0;
+  for (int seed = 0; seed < 300; seed++) {
+    const int n = 1 + seed % 5, m = (seed / 5) % 5;
+    const DenseQp qp = random_small_qp(rng, n, m);
+    std::vector<double> x;
+    double value = 0;
+    const bool feasible = enumerate_optimum(qp, x, value);
+    // Every pricing rule, with and without regularisation.
+    qp_run run({{"simplex_primal_edge_weight_strategy", std::to_string(seed % 3)},
+                {"qp_regularization_value", seed % 2 ? "0" : "1e-7"}});
+    run.solve(qp.toModel());
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " n " << n << " m " << m);
+    if (!feasible) {
+      EXPECT_EQ(run.model_status(), HgModelStatus::kInfeasible);
+      EXPECT_FALSE(run.solution().value_valid);
+      infeasible++;
+      continue;
+    }
+    ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+    optimal++;
+    EXPECT_TRUE(close_to(run.objective(), value)) << run.objective() << " vs " << value;
+    for (int j = 0; j < n; j++) EXPECT_NEAR(run.solution().col_value[j], x[j], 1e-6 * std::max(1.0, std::fabs(x[j])));
+    EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+  }
+  // Both outcomes are exercised.
+  EXPECT_GT(optimal, 150);
+  EXPECT_GT(infeasible, 10);
+}
+
+// Semidefinite QPs (a low-rank Q: flat directions, free columns among them), often unbounded. An
+// optimum must pass the KKT check and stay when every column is boxed in [-1e6, 1e6]; an unbounded
+// answer must show in the boxed problems, whose optimum falls with the box. Never an unchecked
+// optimum: before, the regularised minimiser far out was reported optimal, or the loop cycled.
+TEST(VavoQp, SemidefiniteQpsEndOptimalWithKktOrUnboundedAsTheBoxShows) {
+  std::mt19937 rng(4545);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int optimal = 0, unbounded = 0;
+  auto boxed = [](vavo::HgModel model, double b) {
+    for (double& l : model.lp_.col_lower_) l = std::max(l, -b);
+    for (double& u : model.lp_.col_upper_) u = std::min(u, b);
+    qp_run run;
+    run.solve(model);
+    return run.model_status() == HgModelStatus::kOptimal ? run.objective() : std::nan("");
+  };
+  for (int seed = 0; seed < 150; seed++) {
+    const int n = 2 + seed % 5, m = seed % 4;
+    DenseQp qp = random_small_qp(rng, n, m);
+    // Q = r r' over one or two random vectors.
+    for (auto& row : qp.q) std::fill(row.begin(), row.end(), 0.0);
+    for (int t = 0, rank = pick(1, 2); t < rank; t++) {
+      std::vector<double> r(n);
+      for (double& v : r) v = pick(0, 2) ? pick(-2, 2) : 0;
+      for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) qp.q[i][j] += r[i] * r[j];
+    }
+    const vavo::HgModel model = qp.toModel();
+    qp_run run;
+    run.solve(model);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << " n " << n << " m " << m);
+    if (run.model_status() == HgModelStatus::kInfeasible) continue;
+    if (run.model_status() == HgModelStatus::kOptimal) {
+      optimal++;
+      EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+      EXPECT_TRUE(close_to(boxed(model, 1e6), run.objective(), 1e-6)) << run.objective();
+      continue;
+    }
+    ASSERT_EQ(run.model_status(), HgModelStatus::kUnbounded);
+    unbounded++;
+    const double small = boxed(model, 1e2), large = boxed(model, 1e4);
+    EXPECT_LT(large, small - 10) << small << " " << large;
+  }
+  EXPECT_GT(optimal, 20);
+  EXPECT_GT(unbounded, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// A QP with the given dense Hessian (entries stored only where nonzero), costs and column boxes, and
+// rows a x in [rl, ru].
+vavo::HgModel small_model(const std::vector<std::vector<double>>& q, const std::vector<double>& c,
+                          const std::vector<double>& cl, const std::vector<double>& cu,
+                          const std::vector<std::vector<double>>& a = {}, const std::vector<double>& rl = {},
+                          const std::vector<double>& ru = {}) {
+  DenseQp qp;
+  qp.q = q;
+  qp.lp.cost = c;
+  qp.lp.colLower = cl;
+  qp.lp.colUpper = cu;
+  qp.lp.a = a;
+  qp.lp.rowLower = rl;
+  qp.lp.rowUpper = ru;
+  vavo::HgModel model = qp.toModel();
+  vavo::HgHessian& h = model.hessian_;
+  vavo::HgHessian sparse = h;
+  sparse.index_.clear();
+  sparse.value_.clear();
+  sparse.start_.assign(1, 0);
+  for (int j = 0; j < h.dim_; j++) {
+    for (int k = h.start_[j]; k < h.start_[j + 1]; k++)
+      if (h.value_[k] != 0) {
+        sparse.index_.push_back(h.index_[k]);
+        sparse.value_.push_back(h.value_[k]);
+      }
+    sparse.start_.push_back(static_cast<int>(sparse.index_.size()));
+  }
+  h = sparse;
+  return model;
+}
+
+bool primal_feasible(const vavo::HgModel& model, const std::vector<double>& x, double tol = 1e-7) {
+  const vavo::HgLp& lp = model.lp_;
+  std::vector<double> activity(lp.num_row_, 0.0);
+  for (int j = 0; j < lp.num_col_; j++) {
+    if (x[j] < lp.col_lower_[j] - tol || x[j] > lp.col_upper_[j] + tol) return false;
+    for (int e = lp.a_matrix_.start_[j]; e < lp.a_matrix_.start_[j + 1]; e++)
+      activity[lp.a_matrix_.index_[e]] += lp.a_matrix_.value_[e] * x[j];
+  }
+  for (int i = 0; i < lp.num_row_; i++)
+    if (activity[i] < lp.row_lower_[i] - tol || activity[i] > lp.row_upper_[i] + tol) return false;
+  return true;
+}
+
+TEST(VavoQp, BoxStartsEndAtTheBoxedOptimum) {
+  const double inf = kHgInf;
+  struct Case {
+    const char* name;
+    vavo::HgModel model;
+    std::vector<double> x;
+  } cases[] = {
+      // Fill-in of the factor matters: the stored positions alone give (-0.83, 1, 1.67).
+      {"fill-in", small_model({{2, 1, 1}, {1, 2, 0}, {1, 0, 2}}, {-1, -2, -3}, {-10, -10, -10}, {10, 10, 10}),
+       {-1.5, 1.75, 2.25}},
+      // A column without Hessian entries: no closed form; its cost puts it at its lower bound.
+      {"no curvature", small_model({{1, 0}, {0, 0}}, {-1, 1}, {0, 0}, {5, 5}), {1, 0}},
+      // Tiny curvature: the unconstrained minimiser 1e8 is far outside the box, not unbounded.
+      {"tiny curvature", small_model({{1e-8}}, {-1}, {0}, {10}), {10}},
+      // The closed-form point outside the box is not the answer.
+      {"clipped", small_model({{1, 0}, {0, 1}}, {-20, 3}, {0, -inf}, {10, inf}), {10, -3}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qp_run run;
+    run.solve(c.model);
+    ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+    for (size_t j = 0; j < c.x.size(); j++) EXPECT_NEAR(run.solution().col_value[j], c.x[j], 1e-6);
+    EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+  }
+}
+
+TEST(VavoQp, StatusesOfInfeasibleUnboundedLimitedAndMalformedQps) {
+  const double inf = kHgInf;
+  {  // rows that contradict each other: nothing valid
+    qp_run run;
+    run.solve(small_model({{1, 0}, {0, 1}}, {1, 1}, {0, 0}, {5, 5}, {{1, 1}, {1, 1}}, {3, -inf}, {inf, 1}));
+    EXPECT_EQ(run.model_status(), HgModelStatus::kInfeasible);
+    EXPECT_FALSE(run.solution().value_valid);
+    EXPECT_FALSE(run.solution().dual_valid);
+    EXPECT_FALSE(run.solver.getBasis().valid);
+  }
+  {  // no curvature along x2, which decreases without bound
+    qp_run run;
+    run.solve(small_model({{1, 0}, {0, 0}}, {0, -1}, {-inf, -inf}, {inf, inf}, {{1, -1}}, {-inf}, {0}));
+    EXPECT_EQ(run.model_status(), HgModelStatus::kUnbounded);
+  }
+  {  // a Newton step into a null space that only the regularisation curves: x1 - x2 = 4 - x0 falls
+     // without bound (the regularised minimiser far out is no optimum); with x2 boxed the row holds
+    qp_run run;
+    run.solve(small_model({{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {1, -1, 0}, {0, -inf, -inf}, {inf, inf, inf},
+                          {{1, 1, -1}}, {4}, {4}));
+    EXPECT_EQ(run.model_status(), HgModelStatus::kUnbounded);
+    qp_run held_run;
+    const vavo::HgModel boxed = small_model({{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}, {1, -1, 0}, {-3, -inf, -3},
+                                            {inf, inf, inf}, {{1, 1, 1}}, {-inf}, {4});
+    held_run.solve(boxed);
+    ASSERT_EQ(held_run.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(close_to(held_run.objective(), -6.5)) << held_run.objective();
+    EXPECT_TRUE(qp_kkt(held_run.solver.getModel(), held_run.solution()));
+  }
+  // Six columns pulled to 5 by their costs but held by one row: the optimum has a null space of five.
+  const vavo::HgModel held = small_model(
+      std::vector<std::vector<double>>{{1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0},
+                                       {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 1}},
+      std::vector<double>(6, -10), std::vector<double>(6, 0), std::vector<double>(6, 5), {{1, 1, 1, 1, 1, 1}}, {-inf},
+      {3});
+  {
+    qp_run run;
+    run.solve(held);
+    ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+  }
+  {  // the iteration limit keeps a feasible point
+    qp_run run({{"qp_iteration_limit", "1"}, {"output_flag", "false"}});
+    run.solve(held);
+    EXPECT_EQ(run.model_status(), HgModelStatus::kIterationLimit);
+    ASSERT_TRUE(run.solution().value_valid);
+    EXPECT_TRUE(primal_feasible(held, run.solution().col_value));
+  }
+  {  // so does the time limit
+    qp_run run({{"time_limit", "0"}, {"output_flag", "false"}});
+    run.solve(held);
+    EXPECT_EQ(run.model_status(), HgModelStatus::kTimeLimit);
+  }
+  {  // a null space beyond the limit is a solve error
+    qp_run run({{"qp_nullspace_limit", "2"}, {"output_flag", "false"}});
+    EXPECT_EQ(run.solve(held), vavo::HgStatus::Error);
+    EXPECT_EQ(run.model_status(), HgModelStatus::kSolveError);
+    EXPECT_FALSE(run.solution().value_valid);
+  }
+  {  // a Hessian wider than the model is refused, not cut to the columns (which loses its last entry)
+    vavo::HgModel wide = held;
+    wide.hessian_.dim_ = 7;
+    wide.hessian_.index_.push_back(6);
+    wide.hessian_.value_.push_back(1.0);
+    wide.hessian_.start_.push_back(wide.hessian_.start_.back() + 1);
+    qp_run run;
+    EXPECT_EQ(run.solver.passModel(wide), vavo::HgStatus::Error);
+    EXPECT_FALSE(run.solution().value_valid);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A strictly convex QP whose optimum is planted: x*, the active sides and their multipliers are chosen,
+// c = A'y + z - Qx* follows, so x* is the unique minimiser. Q is tridiagonal and diagonally dominant;
+// rows have four entries; columns and rows of every kind (at a bound, interior, free, equality).
+struct Planted {
+  vavo::HgModel model;
+  std::vector<double> x;
+  double objective = 0;
+};
+
+Planted planted_qp(int n, int m, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto u = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
+  const double inf = kHgInf;
+  DenseLp lp;
+  lp.cost.assign(n, 0.0);
+  lp.colLower.assign(n, 0.0);
+  lp.colUpper.assign(n, 0.0);
+  std::vector<double> x(n), z(n, 0.0), y(m, 0.0);
+  for (int j = 0; j < n; j++) {
+    x[j] = u(-2, 2);
+    const int kind = static_cast<int>(u(0, 6));
+    if (kind <= 1) {  // at its lower bound, pulled below
+      lp.colLower[j] = x[j];
+      lp.colUpper[j] = kind == 0 ? x[j] + u(1, 3) : inf;
+      z[j] = u(0.5, 2);
+    } else if (kind == 2) {  // at its upper bound
+      lp.colLower[j] = x[j] - u(1, 3);
+      lp.colUpper[j] = x[j];
+      z[j] = -u(0.5, 2);
+    } else if (kind == 3) {  // free
+      lp.colLower[j] = -inf;
+      lp.colUpper[j] = inf;
+    } else {
+      lp.colLower[j] = x[j] - u(0.5, 2);
+      lp.colUpper[j] = x[j] + u(0.5, 2);
+    }
+  }
+  std::vector<std::vector<std::pair<int, double>>> rows(m);
+  lp.a.assign(m, std::vector<double>(n, 0.0));
+  for (int i = 0; i < m; i++) {
+    for (int t = 0; t < 4; t++) lp.a[i][static_cast<int>(u(0, n)) % n] = std::round(u(-3, 3) * 4) / 4;
+    double r = 0;
+    for (int j = 0; j < n; j++) r += lp.a[i][j] * x[j];
+    const int kind = static_cast<int>(u(0, 6));
+    if (kind <= 1) {
+      lp.rowLower.push_back(r), lp.rowUpper.push_back(kind == 0 ? r + u(1, 3) : inf);
+      y[i] = u(0.5, 2);
+    } else if (kind == 2) {
+      lp.rowLower.push_back(-inf), lp.rowUpper.push_back(r);
+      y[i] = -u(0.5, 2);
+    } else if (kind == 3) {
+      lp.rowLower.push_back(r), lp.rowUpper.push_back(r);
+      y[i] = u(-2, 2);
+    } else {
+      lp.rowLower.push_back(r - u(0.5, 2)), lp.rowUpper.push_back(r + u(0.5, 2));
+    }
+  }
+  // Q: diagonal 2 to 4, neighbours -0.5.
+  std::vector<double> diag(n);
+  for (double& v : diag) v = u(2, 4);
+  auto qx = [&](int j) {
+    double v = diag[j] * x[j];
+    if (j > 0) v -= 0.5 * x[j - 1];
+    if (j + 1 < n) v -= 0.5 * x[j + 1];
+    return v;
+  };
+  for (int j = 0; j < n; j++) {
+    double aty = 0;
+    for (int i = 0; i < m; i++) aty += lp.a[i][j] * y[i];
+    lp.cost[j] = aty + z[j] - qx(j);
+  }
+  Planted p;
+  p.x = x;
+  p.model.lp_ = lp.toLp();
+  vavo::HgHessian& h = p.model.hessian_;
+  h.dim_ = n;
+  h.format_ = vavo::HessianFormat::kTriangular;
+  h.start_.assign(1, 0);
+  for (int j = 0; j < n; j++) {
+    h.index_.push_back(j);
+    h.value_.push_back(diag[j]);
+    if (j + 1 < n) {
+      h.index_.push_back(j + 1);
+      h.value_.push_back(-0.5);
+    }
+    h.start_.push_back(static_cast<int>(h.index_.size()));
+  }
+  p.objective = static_cast<double>(vavo_test::qp_objective(p.model, x));
+  return p;
+}
+
+double max_distance(const std::vector<double>& a, const std::vector<double>& b) {
+  double d = 0;
+  for (size_t j = 0; j < a.size(); j++) d = std::max(d, std::fabs(a[j] - b[j]));
+  return d;
+}
+
+TEST(VavoQp, PlantedOptimaOfHundredsOfColumns) {
+  for (auto [n, m] : {std::pair{100, 30}, std::pair{400, 120}, std::pair{1000, 250}}) {
+    SCOPED_TRACE(n);
+    const Planted p = planted_qp(n, m, 7 + n);
+    qp_run run;
+    run.solve(p.model);
+    ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(close_to(run.objective(), p.objective)) << run.objective() << " vs " << p.objective;
+    EXPECT_LT(max_distance(run.solution().col_value, p.x), 1e-6);
+    EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+  }
+}
+
+// One optimum whatever the ratio test, the pricing rule and the regularisation: the solver's QP entry
+// is called directly so that every setting is reachable.
+TEST(VavoQp, EverySettingReachesTheSameOptimum) {
+  std::vector<std::pair<std::string, Planted>> models;
+  models.push_back({"planted 60", planted_qp(60, 20, 3)});
+  models.push_back({"planted 200", planted_qp(200, 70, 4)});
+  {
+    std::mt19937 rng(9);
+    Planted small;
+    const DenseQp qp = random_small_qp(rng, 5, 4);
+    small.model = qp.toModel();
+    ASSERT_TRUE(enumerate_optimum(qp, small.x, small.objective));
+    models.push_back({"small", small});
+  }
+  for (auto& [name, p] : models) {
+    for (int ratio : {vavo::kTwoPass, vavo::kTextbook})
+      for (int pricing : {vavo::kDantzig, vavo::kDevex, vavo::kSteepestEdge})
+        for (double regularisation : {0.0, 1e-7}) {
+          SCOPED_TRACE(testing::Message() << name << " ratio " << ratio << " pricing " << pricing << " reg "
+                                          << regularisation);
+          vavo::HgModel model = p.model;
+          model.lp_.a_matrix_.ensureColwise();
+          vavo::Instance instance;
+          vavo::qpInstanceFromModel(model, instance);
+          vavo::Settings settings;
+          settings.iteration_limit = 1000000;
+          settings.ratio_test = ratio;
+          settings.pricing = pricing;
+          settings.hessian_regularization = regularisation;
+          vavo::Statistics statistics;
+          vavo::HgModelStatus status = HgModelStatus::kNotset;
+          vavo::HgBasis basis;
+          vavo::HgSolution solution;
+          vavo::HgTimer timer;
+          vavo::solveqp(instance, settings, statistics, status, basis, solution, timer);
+          ASSERT_EQ(status, HgModelStatus::kOptimal);
+          EXPECT_LT(max_distance(solution.col_value, p.x), 1e-6);
+          EXPECT_TRUE(close_to(static_cast<double>(vavo_test::qp_objective(model, solution.col_value)), p.objective));
+          EXPECT_TRUE(qp_kkt(model, solution));
+        }
+  }
+}
+
+// A re-solve after a small cost change starts from the previous optimum and needs few iterations.
+TEST(VavoQp, HotStartAfterACostChange) {
+  const Planted p = planted_qp(300, 90, 11);
+  qp_run run;
+  run.solve(p.model);
+  ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+  const int first = run.solver.getInfo().qp_iteration_count;
+  const vavo::HgSolution solution = run.solution();
+  const vavo::HgBasis basis = run.solver.getBasis();
+  ASSERT_EQ(run.solver.changeColCost(5, p.model.lp_.col_cost_[5] + 0.01), vavo::HgStatus::Ok);
+  // The previous optimum, still feasible, is handed back as the start.
+  ASSERT_NE(run.solver.setSolution(solution), vavo::HgStatus::Error);
+  ASSERT_NE(run.solver.setBasis(basis), vavo::HgStatus::Error);
+  run.status = run.solver.run();
+  ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+  const int again = run.solver.getInfo().qp_iteration_count;
+  EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+  qp_run fresh;
+  fresh.solve(run.solver.getModel());
+  EXPECT_TRUE(close_to(run.objective(), fresh.objective()));
+  EXPECT_LT(again * 5, first) << again << " vs " << first;
+}
+
+}  // namespace
+
+namespace {
+
+// min c'x over Ax = b, 0 <= x <= 4: b = A x0 for an interior x0, so the rows can be met.
+DenseLp equality_lp(unsigned seed, int n, int m) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  DenseLp lp;
+  std::vector<double> x0(n);
+  for (int j = 0; j < n; j++) {
+    lp.cost.push_back(pick(-5, 5));
+    lp.colLower.push_back(0);
+    lp.colUpper.push_back(4);
+    x0[j] = pick(1, 3);
+  }
+  for (int i = 0; i < m; i++) {
+    std::vector<double> row(n);
+    double b = 0;
+    for (int j = 0; j < n; j++) b += (row[j] = pick(0, 3) == 0 ? pick(-2, 2) : 0) * x0[j];
+    row[i % n] = row[i % n] == 0 ? 1 : row[i % n];
+    b = 0;
+    for (int j = 0; j < n; j++) b += row[j] * x0[j];
+    lp.a.push_back(row);
+    lp.rowLower.push_back(b);
+    lp.rowUpper.push_back(b);
+  }
+  return lp;
+}
+
+// Each implemented strategy ends on the rows (the objective is the crossover's business) inside the
+// bounds; ADMM, the exact subproblem and breakpoints are refused.
+TEST(VavoICrash, EveryImplementedStrategyEndsOnTheRowsWithinTheBounds) {
+  for (unsigned seed = 1; seed <= 3; seed++) {
+    const vavo::HgLp lp = equality_lp(seed, 12, 6).toLp();
+    for (auto strategy : {vavo::ICrashStrategy::kPenalty, vavo::ICrashStrategy::kIca,
+                          vavo::ICrashStrategy::kUpdatePenalty, vavo::ICrashStrategy::kUpdateAdmm}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " strategy " << static_cast<int>(strategy));
+      vavo::ICrashOptions options;
+      options.strategy = strategy;
+      vavo::ICrashInfo info;
+      ASSERT_EQ(vavo::callICrash(lp, options, info), vavo::HgStatus::Ok);
+      ASSERT_EQ(static_cast<int>(info.x_values.size()), lp.num_col_);
+      for (int j = 0; j < lp.num_col_; j++) {
+        EXPECT_GE(info.x_values[j], lp.col_lower_[j]);
+        EXPECT_LE(info.x_values[j], lp.col_upper_[j]);
+      }
+      // The rows recomputed from the returned point.
+      std::vector<double> activity(lp.num_row_, 0.0);
+      for (int j = 0; j < lp.num_col_; j++)
+        for (int e = lp.a_matrix_.start_[j]; e < lp.a_matrix_.start_[j + 1]; e++)
+          activity[lp.a_matrix_.index_[e]] += lp.a_matrix_.value_[e] * info.x_values[j];
+      // Approximately: the penalty weight ends finite.
+      for (int i = 0; i < lp.num_row_; i++) EXPECT_NEAR(activity[i], lp.row_upper_[i], 1e-3);
+    }
+    vavo::ICrashInfo info;
+    vavo::ICrashOptions admm;
+    admm.strategy = vavo::ICrashStrategy::kAdmm;
+    EXPECT_EQ(vavo::callICrash(lp, admm, info), vavo::HgStatus::Error);
+    vavo::ICrashOptions exact;
+    exact.exact = true;
+    EXPECT_EQ(vavo::callICrash(lp, exact, info), vavo::HgStatus::Error);
+    vavo::ICrashOptions breakpoints;
+    breakpoints.breakpoints = true;
+    EXPECT_EQ(vavo::callICrash(lp, breakpoints, info), vavo::HgStatus::Error);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Crossover from a perturbed simplex optimum ends at a basic optimum that passes the LP certificate;
+// ICrash followed by crossover ends at the simplex optimum.
+TEST(VavoCrossover, FromAPerturbedOptimumAndAfterICrash) {
+  for (unsigned seed = 1; seed <= 3; seed++) {
+    SCOPED_TRACE(seed);
+    const vavo::HgLp lp = equality_lp(seed, 12, 6).toLp();
+    qp_run simplex;
+    simplex.solver.passModel(lp);
+    simplex.solver.run();
+    ASSERT_EQ(simplex.model_status(), HgModelStatus::kOptimal);
+    const double optimum = simplex.objective();
+    vavo::HgSolution start;
+    start.col_value = simplex.solution().col_value;
+    std::mt19937 rng(seed);
+    for (int j = 0; j < lp.num_col_; j++)
+      start.col_value[j] = std::min(lp.col_upper_[j],
+                                    std::max(lp.col_lower_[j], start.col_value[j] + std::uniform_real_distribution<double>(-1e-3, 1e-3)(rng)));
+    start.value_valid = true;
+    qp_run cross;
+    cross.solver.passModel(lp);
+    ASSERT_NE(cross.solver.crossover(start), vavo::HgStatus::Error);
+    ASSERT_EQ(cross.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(cross.solver.getBasis().valid);
+    EXPECT_TRUE(close_to(cross.objective(), optimum)) << cross.objective() << " vs " << optimum;
+    EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), cross.solution().col_value.data(),
+                                        cross.solution().row_dual.data(), 1e-6));
+
+    qp_run icrash({{"icrash", "true"}, {"output_flag", "false"}});
+    icrash.solver.passModel(lp);
+    icrash.status = icrash.solver.run();
+    ASSERT_EQ(icrash.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(close_to(icrash.objective(), optimum)) << icrash.objective() << " vs " << optimum;
+  }
+}
+
+}  // namespace

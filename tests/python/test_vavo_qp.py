@@ -1,0 +1,58 @@
+"""VAVO's QP solver through the manager: every shared QP by either reader and from a Python storage
+reaches its known optimum at a feasible point (the C++ tests check the multipliers)."""
+import csv
+import gzip
+import os
+import shutil
+
+import pytest
+
+import plivex.korvel as kve
+from conftest import DATA, make_manager
+from test_vavo import check_point
+
+VAVO = kve.algorithm_type.vavo
+# AUG3DCQP's null space takes the active-set loop seconds per solve: its three solves run in C++ only.
+SLOW = {"AUG3DCQP.QPS.gz"}
+
+
+def answers():
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        return {row["file"]: float(row["answer"]) for row in csv.DictReader(f) if row["kind"] == "qp-min"}
+
+
+def qp_files():
+    return sorted("qp/" + f for f in os.listdir(os.path.join(DATA, "qp")) if f not in SLOW)
+
+
+def close(value, expected):
+    return abs(value - expected) <= 1e-6 * max(1.0, abs(expected))
+
+
+@pytest.mark.parametrize("rel", qp_files())
+def test_every_qp_by_either_reader_and_from_a_storage(rel, tmp_path):
+    expected = answers()[rel]
+    # VAVO's reader picks the format by the extension: QPS is free MPS.
+    path = tmp_path / (os.path.basename(rel).split(".")[0] + ".mps")
+    with gzip.open(os.path.join(DATA, rel), "rb") as fin, open(path, "wb") as fout:
+        shutil.copyfileobj(fin, fout)
+    storage = None
+    params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false"}
+    for zr_reader in ("true", "false"):
+        m = make_manager(tmp_path, lp=str(path), **params, **{"vavo.use_zr_reader": zr_reader})
+        assert m.run() == 30, zr_reader
+        sol = m.get_lp_solution(VAVO)
+        assert sol is not None and sol.is_valid()
+        assert close(sol.get_objective_value(), expected), (zr_reader, sol.get_objective_value(), expected)
+        if storage is None:
+            storage = kve.lp_storage(m.get_lp_storage(VAVO))
+            assert storage.is_objective_quadratic()
+        check_point(storage, sol, check_objective=False)
+        m.stop()
+    m = make_manager(tmp_path, **params)
+    m.set_input_lp_storage(kve.lp_storage(storage))
+    assert m.run() == 30
+    sol = m.get_lp_solution(VAVO)
+    assert close(sol.get_objective_value(), expected), (sol.get_objective_value(), expected)
+    check_point(storage, sol, check_objective=False)
+    m.stop()
