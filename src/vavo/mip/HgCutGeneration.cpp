@@ -60,10 +60,12 @@ double HgCutGeneration::scale(double value) {
   int e = 0;
   if (value != 0.0) std::frexp(value, &e);
   const int shift = std::min(-e, 10);
-  rowRhs.hi = std::ldexp(rowRhs.hi, shift);
-  rowRhs.lo = std::ldexp(rowRhs.lo, shift);
-  for (int i = 0; i < rowLength; ++i) rowCoef[i] = std::ldexp(rowCoef[i], shift);
-  return std::ldexp(1.0, shift);
+  // A power of two with -1024 <= shift <= 10 is exact, so the products round as ldexp would.
+  const double factor = std::ldexp(1.0, shift);
+  rowRhs.hi *= factor;
+  rowRhs.lo *= factor;
+  for (int i = 0; i < rowLength; ++i) rowCoef[i] *= factor;
+  return factor;
 }
 
 void HgCutGeneration::removeZeroCoefficients() {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "vavo/mip/HgCutGeneration.hpp"
 #include "vavo/mip/HgCutPool.hpp"
@@ -22,6 +21,21 @@ namespace {
 constexpr int kMaxPathLength = 6;
 
 }  // namespace
+
+// Working arrays of the combinations of one call: `position` maps a column or slack index to its
+// place in the union (-1 outside), reset after every combination.
+struct HgPathSeparator::CombineScratch {
+  std::vector<int> position;
+  std::vector<double> upper, solval, rhsList;
+  std::vector<int> unionCols;
+  std::vector<double> unionSolval;
+  std::vector<uint8_t> unionIntegral;
+  std::vector<HgTransformedLp::BoundType> unionType;
+  std::vector<double> Acoef, Bfrac;
+  std::vector<HgCDouble> Csum, Dsum;
+  std::vector<int> cutInds;
+  std::vector<double> cutVals;
+};
 
 HgPathSeparator::HgPathSeparator(const HgMipSolver& mip, const char* name) : HgSeparator(mip, name) {
   random.setSeed(static_cast<uint32_t>(mip.options.random_seed));
@@ -113,7 +127,11 @@ void HgPathSeparator::separateLpSolution(HgLpRelaxation& lp, HgLpAggregator& agg
   HgCutGeneration cutGen(lp, cutPool);
   std::vector<int> inds;
   std::vector<double> vals;
-  std::vector<std::pair<std::vector<int>, std::vector<double>>> collected;
+  // Collected aggregations keep their vectors from path to path; `numCollected` counts the live ones.
+  std::vector<Aggregation> collected;
+  size_t numCollected = 0;
+  CombineScratch scratch;
+  scratch.position.assign(numCol + numRow, -1);
   int path[kMaxPathLength];
   int pathLength = 0;
   auto onPath = [&](int row) { return std::find(path, path + pathLength, row) != path + pathLength; };
@@ -159,7 +177,7 @@ void HgPathSeparator::separateLpSolution(HgLpRelaxation& lp, HgLpAggregator& agg
       aggregator.addRow(start, weights[attempt]);
       path[0] = start;
       pathLength = 1;
-      collected.clear();
+      numCollected = 0;
       for (;;) {
         int bestNeg = -1, bestPos = -1;
         double negValue = 0, posValue = 0;
@@ -207,7 +225,12 @@ void HgPathSeparator::separateLpSolution(HgLpRelaxation& lp, HgLpAggregator& agg
         double rhs = 0.0;
         cutGen.generateCut(transformedLp, inds, vals, rhs, false);
         aggregator.getCurrentAggregation(inds, vals, true);
-        if (!(collected.empty() && !anyCandidate)) collected.emplace_back(inds, vals);
+        if (!(numCollected == 0 && !anyCandidate)) {
+          if (collected.size() == numCollected) collected.emplace_back();
+          collected[numCollected].first.assign(inds.begin(), inds.end());
+          collected[numCollected].second.assign(vals.begin(), vals.end());
+          ++numCollected;
+        }
         rhs = 0.0;
         cutGen.generateCut(transformedLp, inds, vals, rhs, false);
         if (cutPool.getNumCuts() != before) break;
@@ -229,101 +252,111 @@ void HgPathSeparator::separateLpSolution(HgLpRelaxation& lp, HgLpAggregator& agg
         aggregator.addRow(row, weight);
         if (pathLength == kMaxPathLength) break;
       }
-      if (collected.size() > 1) combineAggregations(lp, transformedLp, cutGen, collected);
+      if (numCollected > 1) combineAggregations(lp, transformedLp, cutGen, collected, numCollected, scratch);
       aggregator.clear();
     }
   }
 }
 
 void HgPathSeparator::combineAggregations(HgLpRelaxation& lp, HgTransformedLp& transformedLp,
-                                          HgCutGeneration& cutGen,
-                                          std::vector<std::pair<std::vector<int>, std::vector<double>>>& aggregations) {
+                                          HgCutGeneration& cutGen, std::vector<Aggregation>& aggregations,
+                                          size_t count, CombineScratch& w) {
   const HgMipSolver& mip = mipSolver;
   const HgMipSolverData& data = *mip.mipData;
   const double feastol = data.feasibilityTolerance;
   const double epsilon = data.smallValueTolerance;
   const int numCol = lp.numCols();
-  std::vector<double> upper, solval, rhsList;
-  std::unordered_map<int, int> position;
-  std::vector<int> unionCols;
-  std::vector<double> unionSolval;
-  std::vector<uint8_t> unionIntegral;
-  std::vector<HgTransformedLp::BoundType> unionType;
+  w.rhsList.clear();
+  w.unionCols.clear();
+  w.unionSolval.clear();
+  w.unionIntegral.clear();
+  w.unionType.clear();
+  // The union's positions are cleared on every way out.
+  struct ResetPositions {
+    CombineScratch& w;
+    ~ResetPositions() {
+      for (int idx : w.unionCols) w.position[idx] = -1;
+    }
+  } reset{w};
   double M = 1.0;
   size_t kept = 0;
-  for (size_t k = 0; k < aggregations.size(); ++k) {
+  for (size_t k = 0; k < count; ++k) {
     auto& [inds, vals] = aggregations[k];
     double rhs = 0.0;
     bool integersPositive = false;
-    if (!transformedLp.transform(vals, upper, solval, inds, rhs, integersPositive, false)) break;
-    if (k >= 1 && rhs >= rhsList.back() - feastol) break;
+    if (!transformedLp.transform(vals, w.upper, w.solval, inds, rhs, integersPositive, false)) break;
+    if (k >= 1 && rhs >= w.rhsList.back() - feastol) break;
     // A column measured differently than in an earlier aggregation cannot be mapped back with one
     // bound type: the prefix ends before it.
     bool consistent = true;
     for (int idx : inds) {
-      auto it = position.find(idx);
-      if (it != position.end() && unionType[it->second] != transformedLp.boundTypes[idx]) consistent = false;
+      const int p = w.position[idx];
+      if (p != -1 && w.unionType[p] != transformedLp.boundTypes[idx]) consistent = false;
     }
     if (!consistent) break;
-    rhsList.push_back(rhs);
+    w.rhsList.push_back(rhs);
     M = std::max(M, std::fabs(rhs));
     for (size_t e = 0; e < inds.size(); ++e) {
       const int idx = inds[e];
       const bool integral = idx < numCol ? mip.model->integrality_[idx] != HgVarType::kContinuous
                                          : lp.rowOrigins[idx - numCol].isIntegral(mip);
-      if (position.emplace(idx, static_cast<int>(unionCols.size())).second) {
-        unionCols.push_back(idx);
-        unionSolval.push_back(solval[e]);
-        unionIntegral.push_back(integral ? 1 : 0);
-        unionType.push_back(transformedLp.boundTypes[idx]);
+      if (w.position[idx] == -1) {
+        w.position[idx] = static_cast<int>(w.unionCols.size());
+        w.unionCols.push_back(idx);
+        w.unionSolval.push_back(w.solval[e]);
+        w.unionIntegral.push_back(integral ? 1 : 0);
+        w.unionType.push_back(transformedLp.boundTypes[idx]);
       }
       if (integral) M = std::max(M, std::fabs(vals[e]));
     }
     ++kept;
   }
   if (kept < 2) return;
-  if (rhsList[0] > 1e-14) return;
-  if (rhsList[0] >= -feastol) rhsList[0] = 0.0;
+  if (w.rhsList[0] > 1e-14) return;
+  if (w.rhsList[0] >= -feastol) w.rhsList[0] = 0.0;
   const double scale = std::ldexp(1.0, static_cast<int>(std::ceil(std::log2(1.0 + M))));
-  const size_t n = unionCols.size();
-  std::vector<double> Acoef(n, 0.0), Bfrac(n, 0.0);
-  std::vector<HgCDouble> Csum(n, HgCDouble(0.0)), Dsum(n, HgCDouble(0.0));
+  const size_t n = w.unionCols.size();
+  w.Acoef.assign(n, 0.0);
+  w.Bfrac.assign(n, 0.0);
+  w.Csum.assign(n, HgCDouble(0.0));
+  w.Dsum.assign(n, HgCDouble(0.0));
   HgCDouble R(0.0);
   double prevB = 0.0;
   for (size_t k = 0; k < kept; ++k) {
     const auto& [inds, vals] = aggregations[k];
-    const double bk = -rhsList[k] / scale;
+    const double bk = -w.rhsList[k] / scale;
     const double diff = bk - prevB;
     prevB = bk;
     R += diff;
     for (size_t e = 0; e < inds.size(); ++e) {
-      const int p = position[inds[e]];
+      const int p = w.position[inds[e]];
       const double alpha = -vals[e] / scale;
-      if (unionIntegral[p]) {
+      if (w.unionIntegral[p]) {
         const double f = std::fabs(alpha) >= 0x1p52 ? alpha : std::floor(alpha);
-        Bfrac[p] = std::max(Bfrac[p], alpha - f);
-        Csum[p] += HgCDouble(diff) * f;
-        Dsum[p] += diff;
-        Acoef[p] = static_cast<double>(Csum[p] + std::min(Bfrac[p], static_cast<double>(Dsum[p])));
+        w.Bfrac[p] = std::max(w.Bfrac[p], alpha - f);
+        w.Csum[p] += HgCDouble(diff) * f;
+        w.Dsum[p] += diff;
+        w.Acoef[p] = static_cast<double>(w.Csum[p] + std::min(w.Bfrac[p], static_cast<double>(w.Dsum[p])));
       } else {
-        Acoef[p] = std::max(Acoef[p], alpha);
+        w.Acoef[p] = std::max(w.Acoef[p], alpha);
       }
     }
     if (k == 0) continue;
     HgCDouble violation = R;
-    for (size_t p = 0; p < n; ++p) violation -= HgCDouble(Acoef[p]) * unionSolval[p];
+    for (size_t p = 0; p < n; ++p) violation -= HgCDouble(w.Acoef[p]) * w.unionSolval[p];
     if (!(static_cast<double>(violation) * scale > 10 * feastol)) continue;
-    std::vector<int> cutInds;
-    std::vector<double> cutVals;
+    w.cutInds.clear();
+    w.cutVals.clear();
     for (size_t p = 0; p < n; ++p) {
-      const double c = -scale * Acoef[p];
+      const double c = -scale * w.Acoef[p];
       if (std::fabs(c) <= epsilon) continue;
-      cutInds.push_back(unionCols[p]);
-      cutVals.push_back(c);
+      w.cutInds.push_back(w.unionCols[p]);
+      w.cutVals.push_back(c);
     }
     double cutRhs = -scale * static_cast<double>(R);
-    for (size_t p = 0; p < n; ++p) transformedLp.boundTypes[unionCols[p]] = unionType[p];
-    if (transformedLp.untransform(cutVals, cutInds, cutRhs, false)) cutGen.finalizeAndAddCut(cutInds, cutVals, cutRhs);
+    for (size_t p = 0; p < n; ++p) transformedLp.boundTypes[w.unionCols[p]] = w.unionType[p];
+    if (transformedLp.untransform(w.cutVals, w.cutInds, cutRhs, false))
+      cutGen.finalizeAndAddCut(w.cutInds, w.cutVals, cutRhs);
     return;
   }
 }

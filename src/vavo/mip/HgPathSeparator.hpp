@@ -22,8 +22,11 @@ class HgPathSeparator : public HgSeparator {
   mip::HgRandom random;
 
  private:
+  using Aggregation = std::pair<std::vector<int>, std::vector<double>>;
+  struct CombineScratch;
+  // Combines the first `count` aggregations; the scratch lives for one separation call.
   void combineAggregations(HgLpRelaxation& lp, HgTransformedLp& transformedLp, HgCutGeneration& cutGen,
-                           std::vector<std::pair<std::vector<int>, std::vector<double>>>& aggregations);
+                           std::vector<Aggregation>& aggregations, size_t count, CombineScratch& scratch);
 };
 
 }  // namespace vavo
