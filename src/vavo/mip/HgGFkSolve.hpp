@@ -1,5 +1,5 @@
 #pragma once
-// Sparse linear congruences A u = b (mod k) over the prime field GF(k), k in {2, 3, 5, 7]: Gaussian
+// Sparse linear congruences A u = b (mod k) over the prime field GF(k), k in {2, 3, 5, 7}: Gaussian
 // elimination with the sparsest column as pivot column and the shortest row in it as pivot row,
 // then one basic solution by back substitution and further ones by exchanging free columns into
 // the pivot set one at a time; every nonzero solution goes to a report callback. Rows are splay

@@ -1,14 +1,15 @@
 #pragma once
 // The "holds for every feasible point" oracle of the cut tests: the integer part of a small MIP is
 // enumerated; for a mixed model each integer assignment keeps an LP over its continuous part, which
-// VAVO's LP solves to test feasibility and to maximise the left side of an inequality.
+// ULMO (not the LP engine under test) solves to test feasibility and to maximise the left side of an
+// inequality.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "lp/ulmo/simplex_core.hpp"
 #include "vavo/mip/mip_test_util.hpp"
-#include "vavo/solver/vavo_main.hpp"
 
 namespace mip_test {
 
@@ -64,11 +65,11 @@ class FeasiblePoints {
         fixed += vals[k] * as.x[j];
     }
     if (cont_.empty()) return fixed;
-    vavo::vavo_solver& s = *as.lp;
-    s.changeColsCost(0, static_cast<int>(cont_.size()) - 1, cost.data());
-    s.run();
-    if (s.getModelStatus() != vavo::HgModelStatus::kOptimal) return INFINITY;
-    return fixed - s.getInfo().objective_function_value;
+    zr::ulmo::lp_problem lp = as.lp;
+    lp.cost = cost;
+    const zr::ulmo::simplex_result r = solve(lp);
+    if (r.outcome != zr::ulmo::simplex_outcome::optimal) return INFINITY;
+    return fixed - r.objective;
   }
 
   // Whether sum vals x <= rhs holds (within tol) for every feasible point with objective <= cap
@@ -96,19 +97,20 @@ class FeasiblePoints {
     return best;
   }
   const std::vector<int>& integerColumns() const { return ints_; }
-  // The continuous values of the last maxLhs of assignment a.
-  std::vector<double> lastContinuous(size_t a) const {
-    return assignments_[a].lp ? assignments_[a].lp->getSolution().col_value : std::vector<double>();
-  }
   const std::vector<int>& continuousColumns() const { return cont_; }
 
  private:
   struct Assignment {
     std::vector<double> x;
     double minObjective;
-    std::shared_ptr<vavo::vavo_solver> lp;
-    std::shared_ptr<vavo::vavo_solver> capped;  // with the objective row, made on first use
+    zr::ulmo::lp_problem lp;  // the continuous part (no columns for a pure model)
   };
+
+  static zr::ulmo::simplex_result solve(const zr::ulmo::lp_problem& lp) {
+    zr::ulmo::simplex_options options;
+    options.show_progress = false;
+    return zr::ulmo::solve_lp(lp, options);
+  }
 
   int contPos(int j) const {
     for (size_t k = 0; k < cont_.size(); ++k)
@@ -116,50 +118,53 @@ class FeasiblePoints {
     return -1;
   }
 
-  // The LP of the continuous part with the integer columns fixed, and the objective row when
-  // capped (an extra row, last).
-  vavo::HgLp reduced(const std::vector<double>& x, double cap) const {
+  // The LP of the continuous part with the integer columns fixed (costs those of the model), and
+  // the objective row when capped (an extra row, last).
+  zr::ulmo::lp_problem reduced(const std::vector<double>& x, double cap) const {
     const bool withObjective = cap < INFINITY;
-    DenseMip q;
+    const int m = static_cast<int>(p_.a.size());
+    zr::ulmo::lp_problem lp;
+    lp.rows = m + (withObjective ? 1 : 0);
+    lp.cols = static_cast<int32_t>(cont_.size());
+    lp.a.rows = lp.rows;
+    lp.a.cols = lp.cols;
+    lp.a.start.push_back(0);
     for (int j : cont_) {
-      q.colLower.push_back(p_.colLower[j]);
-      q.colUpper.push_back(p_.colUpper[j]);
-      q.cost.push_back(p_.cost[j]);
-      q.type.push_back(vavo::HgVarType::kContinuous);
+      for (int i = 0; i < m; ++i)
+        if (p_.a[i][j] != 0) {
+          lp.a.index.push_back(i);
+          lp.a.value.push_back(p_.a[i][j]);
+        }
+      if (withObjective && p_.cost[j] != 0) {
+        lp.a.index.push_back(m);
+        lp.a.value.push_back(p_.cost[j]);
+      }
+      lp.a.start.push_back(static_cast<int32_t>(lp.a.index.size()));
+      lp.cost.push_back(p_.cost[j]);
+      lp.col_lower.push_back(p_.colLower[j]);
+      lp.col_upper.push_back(p_.colUpper[j]);
     }
-    for (size_t i = 0; i < p_.a.size(); ++i) {
+    for (int i = 0; i < m; ++i) {
       double fixed = 0;
-      std::vector<double> row;
       for (size_t j = 0; j < p_.a[i].size(); ++j)
         if (p_.type[j] != vavo::HgVarType::kContinuous) fixed += p_.a[i][j] * x[j];
-      for (int j : cont_) row.push_back(p_.a[i][j]);
-      q.a.push_back(row);
-      q.rowLower.push_back(p_.rowLower[i] - fixed);
-      q.rowUpper.push_back(p_.rowUpper[i] - fixed);
+      lp.row_lower.push_back(p_.rowLower[i] - fixed);
+      lp.row_upper.push_back(p_.rowUpper[i] - fixed);
     }
     if (withObjective) {
       double fixed = p_.offset;
       for (int j : ints_) fixed += p_.cost[j] * x[j];
-      std::vector<double> row;
-      for (int j : cont_) row.push_back(p_.cost[j]);
-      q.a.push_back(row);
-      q.rowLower.push_back(-INFINITY);
-      q.rowUpper.push_back(cap - fixed);
+      lp.row_lower.push_back(-INFINITY);
+      lp.row_upper.push_back(cap - fixed);
     }
-    return q.toLp();
+    return lp;
   }
 
   bool holdsCapped(size_t a, const std::vector<int>& inds, const std::vector<double>& vals, double rhs, double cap,
                    double tol) {
-    Assignment& as = assignments_[a];
-    if (!as.capped) {
-      as.capped = std::make_shared<vavo::vavo_solver>();
-      quiet(*as.capped);
-      as.capped->passModel(reduced(as.x, 0.0));
-    }
-    double fixed = 0, objFixed = p_.offset;
+    const Assignment& as = assignments_[a];
+    double fixed = 0;
     std::vector<double> cost(cont_.size(), 0.0);
-    for (int j : ints_) objFixed += p_.cost[j] * as.x[j];
     for (size_t k = 0; k < inds.size(); ++k) {
       const int j = inds[k];
       if (p_.type[j] == vavo::HgVarType::kContinuous)
@@ -167,29 +172,30 @@ class FeasiblePoints {
       else
         fixed += vals[k] * as.x[j];
     }
-    vavo::vavo_solver& s = *as.capped;
-    const int objRow = static_cast<int>(p_.a.size());
-    s.changeRowBounds(objRow, -INFINITY, cap - objFixed);
-    s.changeColsCost(0, static_cast<int>(cont_.size()) - 1, cost.data());
-    s.run();
-    if (s.getModelStatus() == vavo::HgModelStatus::kInfeasible) return true;
-    if (s.getModelStatus() != vavo::HgModelStatus::kOptimal) return false;
-    return fixed - s.getInfo().objective_function_value <= rhs + tol * std::max(1.0, std::fabs(rhs));
+    zr::ulmo::lp_problem lp = reduced(as.x, cap);
+    lp.cost = cost;
+    const zr::ulmo::simplex_result r = solve(lp);
+    if (r.outcome == zr::ulmo::simplex_outcome::infeasible) return true;
+    if (r.outcome != zr::ulmo::simplex_outcome::optimal) return false;
+    return fixed - r.objective <= rhs + tol * std::max(1.0, std::fabs(rhs));
   }
 
   void visit(const std::vector<double>& x) {
     if (cont_.empty()) {
-      if (violation(lp_, x) <= 1e-9) assignments_.push_back({x, objective(lp_, x), nullptr, nullptr});
+      if (violation(lp_, x) <= 1e-9) assignments_.push_back({x, objective(lp_, x), {}});
       return;
     }
-    auto s = std::make_shared<vavo::vavo_solver>();
-    quiet(*s);
-    s->passModel(reduced(x, INFINITY));
-    s->run();
-    if (s->getModelStatus() != vavo::HgModelStatus::kOptimal) return;
-    double obj = p_.offset + s->getInfo().objective_function_value;
+    zr::ulmo::lp_problem lp = reduced(x, INFINITY);
+    const zr::ulmo::simplex_result r = solve(lp);
+    // An unbounded continuous part is feasible too, with no smallest objective.
+    if (r.outcome == zr::ulmo::simplex_outcome::unbounded) {
+      assignments_.push_back({x, -INFINITY, std::move(lp)});
+      return;
+    }
+    if (r.outcome != zr::ulmo::simplex_outcome::optimal) return;
+    double obj = p_.offset + r.objective;
     for (int j : ints_) obj += p_.cost[j] * x[j];
-    assignments_.push_back({x, obj, s, nullptr});
+    assignments_.push_back({x, obj, std::move(lp)});
   }
 
   DenseMip p_;

@@ -185,6 +185,41 @@ std::vector<DenseMip> cutModels(std::mt19937& rng, int count) {
   return out;
 }
 
+// The oracle itself on a mixed model with a known feasible set: x binary, 0 <= y <= 3, y <= 3x,
+// y >= 1, cost y (so x = 1 and 1 <= y <= 3). A vacuous oracle passes every cut.
+TEST(MipCuts, FeasiblePointsOracleOnAKnownMixedModel) {
+  DenseMip p;
+  p.colLower = {0, 0};
+  p.colUpper = {1, 3};
+  p.type = {HgVarType::kInteger, HgVarType::kContinuous};
+  p.cost = {0, 1};
+  p.a = {{-3, 1}, {0, 1}};
+  p.rowLower = {-vavo::kHgInf, 1};
+  p.rowUpper = {0, vavo::kHgInf};
+  mip_test::FeasiblePoints points(p);
+  ASSERT_TRUE(points.valid());
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_DOUBLE_EQ(points.minObjective(0), 1.0);
+  EXPECT_DOUBLE_EQ(points.optimum(), 1.0);
+  struct Case {
+    std::vector<int> inds;
+    std::vector<double> vals;
+    double rhs, cap;
+    bool holds;
+  };
+  const Case cases[] = {
+      {{0}, {-1}, -1, INFINITY, true},   // x >= 1
+      {{0}, {1}, 0, INFINITY, false},    // x <= 0
+      {{1}, {1}, 3, INFINITY, true},     // y <= 3
+      {{1}, {1}, 2, INFINITY, false},    // y <= 2 misses y = 3
+      {{1}, {1}, 2, 1.5, true},          // ... but holds below the objective cap 1.5
+      {{1}, {-1}, -1.5, 1.25, false},    // y >= 1.5 misses y = 1 below the cap
+      {{0, 1}, {-2, 1}, 1, INFINITY, true},  // y - 2x <= 1
+      {{0, 1}, {-1, 1}, 1, INFINITY, false}, // y - x <= 1 misses y = 3
+  };
+  for (const Case& c : cases) EXPECT_EQ(points.holds(c.inds, c.vals, c.rhs, c.cap), c.holds) << c.rhs << " " << c.cap;
+}
+
 TEST(MipCuts, SeparatorCutsHoldForEveryFeasiblePointAndCutOffTheirLpPoint) {
   std::mt19937 rng(11);
   std::map<std::string, int> found;
