@@ -113,9 +113,11 @@ bool HgTransformedLp::transform(std::vector<double>& vals, std::vector<double>& 
   HgCDouble tmpRhs(rhs);
   int len = static_cast<int>(inds.size());
   bool usedColumnSum = false;
-  std::vector<int> substituted;  // indices marked in vbSubstituted_ by this call
+  std::vector<int>& substituted = substituted_;  // indices marked in vbSubstituted_ by this call
+  substituted.clear();
   auto cleanupMarks = [&]() {
     for (int i : substituted) vbSubstituted_[i] = 0;
+    substituted.clear();
   };
   auto removeAt = [&](int& pos) {
     --len;
@@ -171,15 +173,14 @@ bool HgTransformedLp::transform(std::vector<double>& vals, std::vector<double>& 
       bool redundant, infeasible;
       auto& vub = bestVub[index];
       if (vub.first != -1) {
-        const double largest = static_cast<double>(HgCDouble(vub.second.constantTerm) +
-                                                   std::max(0.0, vub.second.coefficient));
+        // A compensated sum of two terms rounds to the plain sum.
+        const double largest = vub.second.constantTerm + std::max(0.0, vub.second.coefficient);
         if (largest > u + feastol)
           implications_.cleanupVub(index, vub.first, vub.second, u, redundant, infeasible, false);
       }
       auto& vlb = bestVlb[index];
       if (vlb.first != -1) {
-        const double smallest = static_cast<double>(HgCDouble(vlb.second.constantTerm) +
-                                                    std::min(0.0, vlb.second.coefficient));
+        const double smallest = vlb.second.constantTerm + std::min(0.0, vlb.second.coefficient);
         if (smallest < l - feastol)
           implications_.cleanupVlb(index, vlb.first, vlb.second, l, redundant, infeasible, false);
       }

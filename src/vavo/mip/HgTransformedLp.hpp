@@ -53,6 +53,7 @@ class HgTransformedLp {
   std::vector<double> upper_;
   std::vector<uint8_t> integral_;
   std::vector<uint8_t> vbSubstituted_;  // scratch of one transform call
+  std::vector<int> substituted_;        // the indices it marks
 };
 
 }  // namespace vavo
