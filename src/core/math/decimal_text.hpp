@@ -1,13 +1,47 @@
 #pragma once
 // The quick path of reading a decimal number: "[-]digits[.digits][(e|E)[+-]digits]" whose value is
-// an integer of at most 2^53 times a power of ten within 10^±22. Both factors are exact doubles, so
-// one multiplication or division rounds correctly and gives what a full reader (from_chars) gives.
+// an integer of at most 19 digits times a power of ten within 10^±22. Up to 2^53 both factors are
+// exact doubles, so one multiplication or division rounds correctly; above, the product or quotient
+// is formed exactly in 128 bits and rounded once. Either gives what a full reader (from_chars) gives.
 // Anything else (more digits, larger exponents, other forms) is left to that reader.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace zr::math {
+
+namespace detail {
+
+// The double nearest to n * 2^shift (ties to even), n > 2^53; `sticky` says that nonzero bits lie
+// below n. The result is a normal number for every call below.
+inline double round_wide(unsigned __int128 n, int shift, bool sticky) {
+  const uint64_t high = static_cast<uint64_t>(n >> 64);
+  const int top = high != 0 ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(static_cast<uint64_t>(n));
+  const int drop = top - 53;  // keeps 54 bits: the 53 of the result and the rounding bit
+  const uint64_t kept = static_cast<uint64_t>(n >> drop);
+  sticky = sticky || (n & ((static_cast<unsigned __int128>(1) << drop) - 1)) != 0;
+  uint64_t m = kept >> 1;
+  if ((kept & 1) != 0 && (sticky || (m & 1) != 0)) ++m;  // m may reach 2^53: still exact
+  const int exponent = shift + drop + 1;
+  const uint64_t bits = static_cast<uint64_t>(1023 + exponent) << 52;
+  double scale;
+  __builtin_memcpy(&scale, &bits, sizeof scale);
+  return static_cast<double>(m) * scale;
+}
+
+// mantissa * 10^scale correctly rounded for 2^53 < mantissa < 2^64 and |scale| <= 22, where one
+// floating multiplication would round twice: 5^22 < 2^52, so the product, or the quotient with 64
+// extra bits and a remainder flag, is exact in 128 bits before the one rounding.
+inline double wide_decimal(uint64_t mantissa, int scale) {
+  uint64_t five = 1;
+  for (int k = scale < 0 ? -scale : scale; k > 0; --k) five *= 5;
+  if (scale >= 0) return round_wide(static_cast<unsigned __int128>(mantissa) * five, scale, false);
+  const unsigned __int128 wide = static_cast<unsigned __int128>(mantissa) << 64;
+  const unsigned __int128 quotient = wide / five;
+  return round_wide(quotient, scale - 64, quotient * five != wide);
+}
+
+}  // namespace detail
 
 // True, with `value`, when `text` as a whole is a number of the quick form; `decimal` tells whether
 // it had a fraction point or an exponent (readers treat plain integers apart).
@@ -55,11 +89,14 @@ inline bool read_decimal_quick(std::string_view text, double& value, bool& decim
     if (p == exponent_start) return false;
     scale += down ? -exponent : exponent;
   }
-  if (p != end || mantissa > (uint64_t{1} << 53)) return false;
+  if (p != end) return false;
   double v = static_cast<double>(mantissa);
   if (mantissa != 0) {
     if (scale < -22 || scale > 22) return false;
-    v = scale < 0 ? v / c_powers[-scale] : v * c_powers[scale];
+    if (mantissa <= (uint64_t{1} << 53))
+      v = scale < 0 ? v / c_powers[-scale] : v * c_powers[scale];
+    else
+      v = detail::wide_decimal(mantissa, scale);
   }
   value = negative ? -v : v;
   return true;

@@ -156,6 +156,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   row_cells.clear();
   pending_text.clear();
   pending_row_name.clear();
+  pending_row_named = false;
   current_section = lp_data_section::none;
 
   size_t offset = 0;
@@ -254,13 +255,16 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
         if (colon != std::string_view::npos) {
           // A new name starts a new row; one still open has lost its right side.
           if (!pending_text.empty() && !finish_row()) read_failed = true;
+          if (!close_named_empty_row()) read_failed = true;
           pending_row_name.assign(strip_final_colon(word));
-        } else if (pending_text.empty()) {
+          pending_row_named = true;
+        } else if (pending_text.empty() && !pending_row_named) {
           pending_row_name = zr::ssb("r_%zd", storage->get_row_count()).c_str();
         }
         size_t b = first_nonblank(line, pos_in_line);
         if (b == std::string_view::npos) break;
         pos_in_line = b;
+        pending_row_named = false;
         pending_text.append(line.substr(b));
         pending_text.push_back(' ');
         if (row_complete(pending_text) && !finish_row()) read_failed = true;
@@ -322,6 +326,7 @@ void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_secti
            position_text());
   }
   if (pending_text.empty()) {
+    if (current_section == lp_data_section::subject_to && !close_named_empty_row()) read_failed = true;
     current_section = section;
     return;
   }
@@ -586,6 +591,17 @@ void ibm_lp_parser::flush_row_cells(uint64_t row) {
 
 // A row: "left sense right" (variables on either side, the right side's move left with their sign),
 // or the ranged form "constant sense expression sense constant" with two senses of one direction.
+// A row name followed by no constraint at all (the next name, a section or the end of the file) is
+// refused rather than dropped.
+bool ibm_lp_parser::close_named_empty_row() {
+  if (!pending_row_named) return true;
+  pending_row_named = false;
+  ZR_LOG(error, ulmo, "Row <%s> of %s file has a name and no constraint. \t__ Info: %s", pending_row_name, tag,
+         position_text());
+  pending_row_name.clear();
+  return false;
+}
+
 bool ibm_lp_parser::finish_row() {
   // The row's text moves to a scratch string so that both keep their capacity from row to row.
   row_text.swap(pending_text);

@@ -60,6 +60,7 @@ class ibm_lp_parser : public lp_parser_base {
   bool read_linear(const std::vector<lp_token_ref>& t, size_t b, size_t e, linear_part& out);
   bool read_quadratic(const std::vector<lp_token_ref>& t, size_t b, size_t e, double factor);
   bool finish_row();
+  bool close_named_empty_row();
   bool finish_objective(const std::string& text);
   bool add_row_terms(uint64_t row, const std::vector<linear_term>& terms, double factor, std::string_view row_name);
   void flush_row_cells(uint64_t row);
@@ -72,6 +73,7 @@ class ibm_lp_parser : public lp_parser_base {
   lp_data_section current_section = lp_data_section::none;
   std::string pending_text;
   std::string pending_row_name;
+  bool pending_row_named = false;  // a name with a colon was read and its row has no text yet
   name_index_map row_index_map;
   name_index_map column_index_map;
   std::vector<zr::math::sparse_cell_t<double>> row_cells;  // sorted by column, one entry per column

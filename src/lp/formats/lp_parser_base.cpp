@@ -141,7 +141,8 @@ bool lp_parser_base::parse_double(double& value, std::string_view line, size_t& 
   std::string_view t = line.substr(b, e - b);
   if (t.size() > 1 && t[0] == '+') t.remove_prefix(1);
   bool decimal = false;
-  if (math::read_decimal_quick(t, value, decimal)) {
+  // A plain integer past 2^53 goes the integer way below, which refuses what int64 cannot hold.
+  if (math::read_decimal_quick(t, value, decimal) && (decimal || std::abs(value) <= 9007199254740992.0)) {
     if (!decimal && value == 0) value = 0;  // an integer has no negative zero
     return true;
   }

@@ -48,7 +48,7 @@ enum class RawTokenType {
 
 struct RawToken {
   RawTokenType type = RawTokenType::none;
-  std::string text;
+  std::string_view text;  // into the file's text, which outlives the reading
   double value = 0;
   int line = 0;
 };
@@ -81,7 +81,7 @@ struct ProcessedToken {
   LpComparisonType comparison = LpComparisonType::equal;
   SosType sostype = SosType::sos1;
   double value = 0;
-  std::string name;
+  std::string_view name;  // into the file's text
 };
 
 const std::unordered_map<std::string, LpSectionKeyword>& sectionkeywordmap() {
@@ -118,8 +118,8 @@ const std::unordered_map<std::string, LpSectionKeyword>& sectionkeywordmap() {
 const std::array<std::string, 2> LP_KEYWORD_INF = {"infinity", "inf"};
 const std::array<std::string, 1> LP_KEYWORD_FREE = {"free"};
 
-std::string lower(const std::string& s) {
-  std::string out = s;
+std::string lower(std::string_view s) {
+  std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
@@ -155,7 +155,7 @@ bool readNumber(std::string_view text, double& value) {
 
 // Section words, "free", "inf", "infinity" and "nan" all start with one of these letters; any other
 // name is a plain name whatever follows it.
-bool mayBeWord(const std::string& name) {
+bool mayBeWord(std::string_view name) {
   if (name.empty()) return false;
   switch (name[0] | 0x20) {
     case 'b': case 'e': case 'f': case 'g': case 'i': case 'm': case 'n': case 's': return true;
@@ -166,9 +166,9 @@ bool mayBeWord(const std::string& name) {
 class Builder {
  public:
   Model model;
-  const std::shared_ptr<Variable>& getvarbyname(const std::string& name) {
+  const std::shared_ptr<Variable>& getvarbyname(std::string_view name) {
     const auto [index, inserted] = namedvariables.try_emplace(name, model.variables.size());
-    if (inserted) model.variables.push_back(std::make_shared<Variable>(name, static_cast<int>(*index)));
+    if (inserted) model.variables.push_back(std::make_shared<Variable>(std::string(name), static_cast<int>(*index)));
     return model.variables[*index];
   }
 
@@ -185,7 +185,7 @@ class Reader {
   using Range = std::pair<size_t, size_t>;
 
   TextLines& input_;
-  std::string line_;
+  std::string_view line_;  // the current line, a view into input_'s text
   int line_number_ = 0;
   size_t linepos_ = 0;
   bool at_end_ = false;
@@ -208,11 +208,11 @@ class Reader {
     t.line = win(0).line;
     tokens_.push_back(std::move(t));
   }
-  void emitName(ProcessedTokenType type, std::string name) {
+  void emitName(ProcessedTokenType type, std::string_view name) {
     ProcessedToken t;
     t.type = type;
     t.line = win(0).line;
-    t.name = std::move(name);
+    t.name = name;
     tokens_.push_back(std::move(t));
   }
   void emitConstant(double value, bool signed_term = false) {
@@ -255,12 +255,12 @@ bool Reader::readnexttoken(RawToken& t) {
     if (!at_end_) line_number_++;
     if (at_end_ || !input_.next(line_)) {
       at_end_ = true;
-      line_.clear();
+      line_ = {};
       linepos_ = 0;
       t.type = RawTokenType::fileend;
       return true;
     }
-    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
     linepos_ = 0;
     if (line_.empty()) return false;
   }
@@ -293,7 +293,7 @@ bool Reader::readnexttoken(RawToken& t) {
   t.line = line_number_;
   if (single != RawTokenType::none) {
     t.type = single;
-    t.text.clear();
+    t.text = {};
     linepos_++;
     return true;
   }
@@ -317,9 +317,9 @@ bool Reader::readnexttoken(RawToken& t) {
         k = e;
       }
     }
-    if (digits > 0 && readNumber(std::string_view(line_).substr(linepos_, k - linepos_), t.value)) {
+    if (digits > 0 && readNumber(line_.substr(linepos_, k - linepos_), t.value)) {
       t.type = RawTokenType::number;
-      t.text.assign(line_, linepos_, k - linepos_);
+      t.text = line_.substr(linepos_, k - linepos_);
       linepos_ = k;
       return true;
     }
@@ -330,7 +330,7 @@ bool Reader::readnexttoken(RawToken& t) {
     end++;
   }
   t.type = RawTokenType::name;
-  t.text.assign(line_, linepos_, end - linepos_);
+  t.text = line_.substr(linepos_, end - linepos_);
   linepos_ = end;
   return true;
 }
@@ -355,7 +355,7 @@ void Reader::processNameToken() {
   }
   const auto& keywords = sectionkeywordmap();
   const std::string low = lower(t0.text);
-  if (t1.type == RawTokenType::colon && keywords.count(t0.text)) {
+  if (t1.type == RawTokenType::colon && keywords.count(std::string(t0.text))) {
     emitName(ProcessedTokenType::constraintname, t0.text);
     nextrawtoken(2);
     return;
@@ -382,7 +382,7 @@ void Reader::processNameToken() {
     return;
   }
   if (t1.type == RawTokenType::colon && t2.type == RawTokenType::colon) {
-    const std::string& s = t0.text;
+    const std::string_view s = t0.text;
     if (s.size() != 2 || (s[0] != 'S' && s[0] != 's') || (s[1] != '1' && s[1] != '2')) fail();
     ProcessedToken token;
     token.type = ProcessedTokenType::sostype;
@@ -867,7 +867,7 @@ Model Reader::read() {
     }
   }
   processtokens();
-  std::string().swap(line_);
+  line_ = {};
   splittokens();
   processsections();
   const auto end = sections_.find(LpSectionKeyword::end);

@@ -3,6 +3,7 @@
 // (split at LF only, the LF dropped): one read of the file instead of a stream's per-character work.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace vavo {
 
@@ -16,6 +17,16 @@ class TextLines {
     const void* lf = std::memchr(d + pos_, '\n', text_.size() - pos_);
     const size_t end = lf == nullptr ? text_.size() : static_cast<size_t>(static_cast<const char*>(lf) - d);
     line.assign(d + pos_, end - pos_);
+    pos_ = end + 1;
+    return true;
+  }
+  // The same line as a view into the held text: valid while this object lives and is not reopened.
+  bool next(std::string_view& line) {
+    if (pos_ >= text_.size()) return false;
+    const char* d = text_.data();
+    const void* lf = std::memchr(d + pos_, '\n', text_.size() - pos_);
+    const size_t end = lf == nullptr ? text_.size() : static_cast<size_t>(static_cast<const char*>(lf) - d);
+    line = std::string_view(d + pos_, end - pos_);
     pos_ = end + 1;
     return true;
   }

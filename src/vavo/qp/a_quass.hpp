@@ -20,6 +20,12 @@ inline constexpr int kQpBoxStartDenseLimit = 2000;
 // The minimisation instance of a model: costs and the square Hessian negated for a maximisation.
 void qpInstanceFromModel(const HgModel& model, Instance& instance);
 
+// True when the Hessian (square, both triangles) is clearly not positive semidefinite: a pivoted
+// dense factor over the columns that have curvature meets a negative pivot, or a zero pivot whose
+// row still couples to others. The active-set loop finds only a local point of such a problem.
+// Hessians with more than kQpBoxStartDenseLimit curved columns are not examined (false).
+bool hessianIndefinite(const Instance& instance);
+
 QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statistics, HgModelStatus& model_status,
                       HgBasis& basis, HgSolution& solution, HgTimer& timer);
 

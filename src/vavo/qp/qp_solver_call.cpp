@@ -32,6 +32,14 @@ HgStatus vavo_solver::callSolveQp() {
 
   Instance instance;
   qpInstanceFromModel(model_, instance);
+  if (hessianIndefinite(instance)) {
+    hgLogUser(lo, HgLogType::kError,
+              "The Hessian is not positive semidefinite: the QP solver finds optima of convex problems only\n");
+    model_status_ = HgModelStatus::kModelError;
+    solution_.invalidate();
+    sub_solver_call_time_.times[kSubSolverQpAsm] += timer_.read(timer_.run_clock);
+    return HgStatus::Error;
+  }
   Settings settings;
   settings.reporting_frequency =
       options_.qp_iteration_limit <= 10 ? 1 : (options_.qp_iteration_limit <= 100 ? 10 : 100);

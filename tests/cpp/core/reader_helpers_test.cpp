@@ -40,7 +40,9 @@ TEST(NameIndex, AgreesWithAMapThroughGrowthAndReuse) {
       ASSERT_NE(found, nullptr) << name;
       EXPECT_EQ(*found, value);
       std::string other = name + "z";
-      if (oracle.count(other) == 0) EXPECT_EQ(index.find(other), nullptr);
+      if (oracle.count(other) == 0) {
+        EXPECT_EQ(index.find(other), nullptr);
+      }
     }
     index.clear();
     EXPECT_TRUE(index.empty());
@@ -75,6 +77,20 @@ TEST(DecimalText, QuickPathMatchesTheFullReader) {
     const char* format = k % 2 == 0 ? "%.*g" : "%.*f";
     std::snprintf(buf, sizeof buf, format, precision, v);
     expect_as_from_chars(buf);
+  }
+  // 17 to 19 digits, beyond 2^53, at every power of ten of the quick form: the wide path, including
+  // halfway cases (a 54-bit odd integer is exactly between two doubles)
+  for (int k = 0; k < 200000; ++k) {
+    const int digits = 17 + static_cast<int>(rng() % 3);
+    uint64_t m = rng() % 9000000000000000000ull + 1000000000000000000ull;
+    for (int d = 19; d > digits; --d) m /= 10;
+    if (k % 5 == 0) m = ((uint64_t{1} << 53) + (rng() % (uint64_t{1} << 53))) | 1;
+    const int e = static_cast<int>(rng() % 45) - 22;
+    std::snprintf(buf, sizeof buf, "%llue%d", static_cast<unsigned long long>(m), e);
+    expect_as_from_chars(buf);
+    bool decimal = false;
+    double v = 0;
+    EXPECT_TRUE(zr::math::read_decimal_quick(buf, v, decimal)) << buf;
   }
 }
 

@@ -489,6 +489,29 @@ TEST(VavoQp, StatusesOfInfeasibleUnboundedLimitedAndMalformedQps) {
     EXPECT_EQ(run.model_status(), HgModelStatus::kSolveError);
     EXPECT_FALSE(run.solution().value_valid);
   }
+  {  // a non-convex Hessian is refused: the active-set loop would end at a local point (-2 here, -6.25
+     // at (2, -2.25)); semidefinite ones, singular or with a zero column, still solve
+    struct Case {
+      std::vector<std::vector<double>> q;
+      bool convex;
+    } cases[] = {{{{0, 2}, {2, 2}}, false}, {{{1, 3}, {3, 1}}, false}, {{{-1e-3, 0}, {0, 1}}, false},
+                 {{{0, 1}, {1, 0}}, false}, {{{1, 1}, {1, 1}}, true}, {{{0, 0}, {0, 4}}, true},
+                 {{{4, -2}, {-2, 1}}, true}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.q[0][0] << " " << c.q[0][1] << " " << c.q[1][1]);
+      qp_run run;
+      const vavo::HgStatus status = run.solve(small_model(c.q, {-2, -1}, {-2, -2}, {2, 2}));
+      if (c.convex) {
+        EXPECT_EQ(run.model_status(), HgModelStatus::kOptimal);
+        EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+      } else {
+        // a negative diagonal is refused already when the model is passed
+        EXPECT_EQ(status, vavo::HgStatus::Error);
+        EXPECT_NE(run.model_status(), HgModelStatus::kOptimal);
+        EXPECT_FALSE(run.solution().value_valid);
+      }
+    }
+  }
   {  // a Hessian wider than the model is refused, not cut to the columns (which loses its last entry)
     vavo::HgModel wide = held;
     wide.hessian_.dim_ = 7;

@@ -197,10 +197,21 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       "c1: x + inf >= 1",          // an infinite value next to variables
       "c1: x + y >= 1 +",          // a sign with nothing after it (the next row starts with a name)
       "c1: x \x01 >= 1",          // a control byte
+      "c1:",                       // a name with no constraint before the next name
   };
   for (const char* row : refused) {
     SCOPED_TRACE(row);
     EXPECT_FALSE(read_lp(std::string("minimize\n obj: x + y\nsubject to\n ") + row + "\n c9: y >= 0\nend\n"));
+  }
+  // ... nor before a section or the end of the file
+  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nsubject to\n c1: x >= 1\n c2:\nbounds\n x <= 4\nend\n"));
+  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nsubject to\n c1: x >= 1\n c2:\n"));
+  {  // a name on a line of its own names the row on the next
+    auto s = read_lp("minimize\n obj: x + y\nsubject to\n c1:\n x - y >= -1\n c2: x + y <= 4\nend\n");
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->get_row_count(), 2u);
+    EXPECT_STREQ(s->get_row_info(0).get_name().c_str(), "c1");
+    EXPECT_EQ(s->get_row_info(0).get_left_border(), -1);
   }
   EXPECT_FALSE(read_lp("minimize\n obj: nan x\nsubject to\n c1: x >= 1\nend\n"));
   EXPECT_FALSE(read_lp("minimize\n obj: x\nsubject to\n c1: x >= 1\nbounds\n x >= nan\nend\n"));
