@@ -14,7 +14,7 @@ configure_build "$BUILD"
 cmake --build "$BUILD" -j "$JOBS"
 
 echo "== C++ tests"
-# Tests labelled long (MIP models that take minutes) run only when asked for: ctest -L long.
+# Tests labelled long run only when asked for: ctest -L long.
 ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure -LE long
 
 echo "== Python tests"
@@ -43,7 +43,8 @@ fi
 # link (the probe links the release build's objects), at -O1 with line tables, tests at -Og.
 THREAD_TESTS=(tests/cpp/encoder/encoder_test.cpp tests/cpp/encoder/lexer_parser_test.cpp
   tests/cpp/sat/ksat/frontend_test.cpp tests/cpp/vavo/executor_test.cpp tests/cpp/vavo/parallel_dual_test.cpp
-  tests/cpp/vavo/mip/mip_settings_test.cpp tests/cpp/vavo/mip/local_mip_test.cpp)
+  tests/cpp/vavo/mip/mip_settings_test.cpp tests/cpp/vavo/mip/mip_clique_test.cpp
+  tests/cpp/vavo/mip/local_mip_test.cpp)
 if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   echo "== encoder, KSAT portfolio and VAVO executor thread tests under ThreadSanitizer"
   TSAN="$ROOT/build/tsan"
@@ -59,5 +60,6 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   # The forked child is left out: the sanitizer does not follow a fork of a threaded process.
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo" --gtest_brief=1 \
     --gtest_filter='VavoExecutor.*:VavoParallelDual.SmallModels:VavoParallelDual.SettingsAgree:-VavoExecutor.ForkedChild*'
-  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo_mip" --gtest_brief=1 --gtest_filter='MipSettings.*:LocalMipLauncher.*'
+  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo_mip" --gtest_brief=1 \
+    --gtest_filter='MipSettings.*:Workers/MipCliqueQueries.*:LocalMipLauncher.*'
 fi

@@ -40,6 +40,10 @@ class HgIntHashSet {
   bool insert(int i) { return set_.insert(static_cast<unsigned long>(i) + 1); }
   bool contains(int i) const { return set_.find(static_cast<unsigned long>(i) + 1); }
   size_t size() const { return set_.size(); }
+  template <typename F>
+  void for_each(F&& f) const {
+    set_.for_each([&](unsigned long k) { f(static_cast<int>(k - 1)); });
+  }
 
  private:
   HgHashTable<unsigned long, void> set_;
@@ -146,7 +150,7 @@ class HgDomain {
     void updateActivityLbChange(int column, double oldBound, double newBound);
     void updateActivityUbChange(int column, double oldBound, double newBound);
     void getPropagationConstraint(int stackPosition, const double*& values, const int*& columns, int& length,
-                                  double& rhs, int excludedColumn);
+                                  double& rhs, int excludedColumn = -1);
     void recomputeCapacityThreshold();
     double getObjectiveLower() const { return static_cast<double>(objLowerBound); }
 

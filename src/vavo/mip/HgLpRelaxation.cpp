@@ -450,8 +450,8 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
         // Clique substitutions: a substituted column equals its replacement, or one minus it.
         for (const HgCliqueTable::Substitution* s = data.cliqueTable.getSubstitution(k); s != nullptr;
              s = data.cliqueTable.getSubstitution(k)) {
-          const int rcol = static_cast<int>(s->replace.col);
-          const bool positive = s->replace.val == 1;
+          const int rcol = static_cast<int>(s->equalLiteral.column);
+          const bool positive = s->equalLiteral.value == 1;
           if (lp.col_lower_[rcol] == lp.col_upper_[rcol]) {
             if (domain == nullptr) break;
             const double u = positive ? lp.col_lower_[rcol] : 1.0 - lp.col_lower_[rcol];
@@ -523,8 +523,8 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
       }
       const auto& subs = data.cliqueTable.getSubstitutions();
       for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
-        const double rv = rounded[it->replace.col];
-        rounded[it->substcol] = it->replace.val == 1 ? rv : 1.0 - rv;
+        const double rv = rounded[it->equalLiteral.column];
+        rounded[it->substitutedCol] = it->equalLiteral.value == 1 ? rv : 1.0 - rv;
       }
       HgCDouble obj(0.0);
       for (int j = 0; j < model.num_col_; ++j) obj += HgCDouble(model.col_cost_[j]) * rounded[j];
@@ -701,7 +701,7 @@ bool HgLpRelaxation::computeDualProof(const HgDomain& global, double upperBound,
   rhs = static_cast<double>(r);
   global.tightenCoefficients(inds.data(), vals.data(), static_cast<int>(inds.size()), rhs);
   if (extractCliques)
-    data.cliqueTable.extractCliquesFromCut(ownerMip, inds.data(), vals.data(), static_cast<int>(inds.size()), rhs);
+    ownerMip.mipData->cliqueTable.extractCliquesFromCut(ownerMip, inds.data(), vals.data(), static_cast<int>(inds.size()), rhs);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,9 @@ namespace vavo {
 class HgMipSolver;
 
 namespace presolve {
+
+// The link of a MIP presolve to its MIP solver's implications and clique table.
+std::unique_ptr<HgPresolveMipLink> makeMipSolverLink(HgMipSolver& mip);
 
 // Guarded container sizing: false (with a message) when memory runs out.
 template <typename T>
@@ -121,6 +125,7 @@ class HPresolve {
   bool mipPresolve = false;  // integrality kept without the MIP solver's search data
   // The MIP solver's implication store and clique table, when a MIP solve connects them.
   HgPresolveMipLink* mipLink = nullptr;
+  std::unique_ptr<HgPresolveMipLink> ownedMipLink;  // the link to the MIP solver this presolve runs for
   double primalFeastol = 1e-7;
   std::string solverName;
 
@@ -336,6 +341,10 @@ class HPresolve {
   void replaceRowByScaled(int row, const ScaledRow& scaled, double roundedLower, double roundedUpper, double divisor,
                           bool onlySignificant);
   Result roundIntegerInequality(int row);
+  // Equations with integer columns: the substitution of every column by a binary that decides it
+  // (removed tells whether the row went), and the integral scaling with a residue transformation.
+  Result substituteBinaryDeterminedEquation(HgPostsolveStack& postsolveStack, int row, bool& removed);
+  Result scaleIntegralEquation(HgPostsolveStack& postsolveStack, int row);
   Result strengthenByCandidateScales(int row);
   // columns
   Result colPresolve(HgPostsolveStack& postsolveStack, int col);

@@ -89,6 +89,8 @@ bool HPresolve::okSetInputMip(HgLp& model_, const HgOptions& options_, int preso
 
 bool HPresolve::okSetInput(HgMipSolver& mipsolver_, int presolveReductionLimit) {
   mipsolver = &mipsolver_;
+  ownedMipLink = makeMipSolverLink(mipsolver_);
+  mipLink = ownedMipLink.get();
   HgMipSolverData& data = *mipsolver->mipData;
   probingColsRemoved = 0;
   probingCount = 0;
@@ -250,6 +252,9 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
       bool dependentEquationsDone = isMip();
       int parallelCalls = 0;
       int cliquesBeforeDomCol = -1;
+      bool tryProbing = mipsolver != nullptr;
+      bool domColRepeated = false;
+      auto numCliques = [&]() { return mipsolver != nullptr ? mipsolver->mipData->cliqueTable.numCliques() : 0; };
       for (;;) {
         const int liveSum = (model->num_row_ - numDeletedRows) + (model->num_col_ - numDeletedCols);
         if (0.85 * lastPrinted > liveSum) {
@@ -258,6 +263,10 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
         }
         HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
         storeCurrentProblemSize();
+        if (mipsolver != nullptr) {
+          int numSubstitutions = 0;
+          HPRESOLVE_CHECKED_CALL(applyConflictGraphSubstitutions(postsolveStack, numSubstitutions));
+        }
         if (analysis.allowed(kPresolveRuleAggregator)) HPRESOLVE_CHECKED_CALL(aggregator(postsolveStack));
         if (problemSizeReduction() > 0.05) continue;
         if (trySparsify && analysis.allowed(kPresolveRuleSparsify)) {
@@ -286,12 +295,29 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
         }
         HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
         if (isMip() && cliquesBeforeDomCol == -1) {
-          // Without a clique table the clique count is 0, so the second dominance pass never runs.
-          cliquesBeforeDomCol = 0;
+          // Without a MIP solver there is no clique table: the second dominance pass never runs.
+          cliquesBeforeDomCol = numCliques();
           storeCurrentProblemSize();
           HPRESOLVE_CHECKED_CALL(dominatedColumns(postsolveStack));
           if (problemSizeReduction() > 0) HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
           if (problemSizeReduction() > 0.05) continue;
+        }
+        if (mipsolver != nullptr && analysis.allowed(kPresolveRuleEnumeration)) {
+          storeCurrentProblemSize();
+          HPRESOLVE_CHECKED_CALL(enumerateSolutions(postsolveStack));
+          if (problemSizeReduction() > 0.05) continue;
+        }
+        if (tryProbing && analysis.allowed(kPresolveRuleProbing)) {
+          for (int col = 0; col < model->num_col_; ++col) {
+            if (colDeleted[col]) continue;
+            HPRESOLVE_CHECKED_CALL(convertImpliedInteger(col, -1, false).second);
+          }
+          storeCurrentProblemSize();
+          HPRESOLVE_CHECKED_CALL(runProbing(postsolveStack));
+          tryProbing = probingBudget > probingCount && (problemSizeReduction() > 1.0 || probingEarlyStop);
+          trySparsify = true;
+          if (tryProbing || problemSizeReduction() > 0.05) continue;
+          HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
         }
         if (!dependentEquationsDone) {
           compactIfDue();
@@ -301,6 +327,15 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
             dependentEquationsDone = true;
           }
           if (problemSizeReduction() > 0.05) continue;
+        }
+        if (mipsolver != nullptr && numCliques() > cliquesBeforeDomCol && !domColRepeated) {
+          storeCurrentProblemSize();
+          HPRESOLVE_CHECKED_CALL(dominatedColumns(postsolveStack));
+          if (problemSizeReduction() > 0) HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
+          if (problemSizeReduction() > 0.05) {
+            domColRepeated = true;
+            continue;
+          }
         }
         break;
       }

@@ -1,19 +1,208 @@
-// Integral rows of a MIP presolve: an inequality over integer columns only is replaced by its
-// integer-scaled, rounded form, or, when no integral scale exists and it has one finite side,
-// strengthened by the first of a few candidate scales that works.
+// Integral rows of a MIP presolve: an equation whose binary column decides every other column is
+// replaced by substitutions; an equation over integer columns (at most one other) is scaled to
+// integers, with a column left out of the common divisor transformed or fixed by its residue; an
+// inequality over integer columns only is replaced by its integer-scaled, rounded form, or, when no
+// integral scale exists and it has one finite side, strengthened by the first of a few candidate
+// scales that works.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "vavo/presolve/HPresolveRulesUtil.hpp"
 #include "vavo/mip/HgIntegers.hpp"
+#include "vavo/mip/HgMipSolver.hpp"
 
 namespace vavo {
 namespace presolve {
 
 using namespace rules;
+
+namespace {
+
+int64_t gcd64(int64_t a, int64_t b) {
+  while (b != 0) {
+    const int64_t t = a % b;
+    a = b;
+    b = t;
+  }
+  return a;
+}
+
+// The inverse of a modulo m (a and m coprime) by the extended Euclidean algorithm.
+int64_t modularInverse(int64_t a, int64_t m) {
+  int64_t r0 = m, r1 = a, t0 = 0, t1 = 1;
+  while (r1 != 0) {
+    const int64_t q = r0 / r1;
+    std::tie(r0, r1) = std::make_pair(r1, r0 - q * r1);
+    std::tie(t0, t1) = std::make_pair(t1, t0 - q * t1);
+  }
+  t0 %= m;
+  return t0 < 0 ? t0 + m : t0;
+}
+
+}  // namespace
+
+HPresolve::Result HPresolve::substituteBinaryDeterminedEquation(HgPostsolveStack& postsolveStack, int row,
+                                                                bool& removed) {
+  removed = false;
+  const double b = model->row_upper_[row];
+  const double small = options->small_matrix_value, eps = primalFeastol;
+  if (rowActivityBounds.numInfSumUpper[row] != 0) return Result::kOk;
+  const double minAct = rowActivityBounds.getSumLower(row), maxAct = rowActivityBounds.getSumUpper(row);
+  if (!isFinite(minAct) || !isFinite(maxAct) || std::fabs(minAct + maxAct - 2 * b) > small) return Result::kOk;
+  getRowPositions(row, storedRowSlots);
+  const double halfRange = std::fabs(maxAct - b);
+  int keptPos = -1;
+  for (int pos : storedRowSlots) {
+    const int j = slotCol[pos];
+    if (std::fabs(std::fabs(slotValue[pos]) - halfRange) <= small && model->integrality_[j] == HgVarType::kInteger &&
+        std::fabs(model->col_upper_[j] - model->col_lower_[j] - 1.0) <= eps) {
+      keptPos = pos;
+      break;
+    }
+  }
+  if (keptPos == -1) return Result::kOk;
+  const int k = slotCol[keptPos];
+  const bool keptPositive = slotValue[keptPos] > 0;
+  const double lk = model->col_lower_[k];
+  // Each other column sits at one end of its range, chosen by x_k.
+  struct Determined {
+    int col;
+    bool fixed;
+    double scale, offset, lower, upper;
+  };
+  std::vector<Determined> determined;
+  for (int pos : storedRowSlots) {
+    if (pos == keptPos) continue;
+    const int j = slotCol[pos];
+    const double l = model->col_lower_[j], u = model->col_upper_[j];
+    if (l == u) {
+      determined.push_back({j, true, 0.0, l, l, u});
+      continue;
+    }
+    const double lj = rowActivityBounds.getImplVarLower(row, j), uj = rowActivityBounds.getImplVarUpper(row, j);
+    if (!isFinite(lj) || !isFinite(uj)) return Result::kOk;
+    const bool sameSign = (slotValue[pos] > 0) == keptPositive;
+    const double scale = sameSign ? lj - uj : uj - lj;
+    const double base = sameSign ? uj : lj;
+    const double offset = base - lk * scale;
+    // An integer column must stay integral under the substitution.
+    if (model->integrality_[j] != HgVarType::kContinuous &&
+        (std::fabs(scale - std::round(scale)) > eps || std::fabs(offset - std::round(offset)) > eps))
+      return Result::kOk;
+    determined.push_back({j, false, scale, offset, lj, uj});
+  }
+  const HgMatrixSlice<HgTripletPositionSlice> noColumn(slotCol.data(), slotValue.data(), nullptr, 0);
+  for (const Determined& d : determined) {
+    if (d.fixed) {
+      postsolveStack.recordFixedCol(d.col, d.lower, 0.0, HgBasisStatus::kNonbasic, noColumn);
+      removeFixedCol(d.col);
+      continue;
+    }
+    postsolveStack.recordDoubletonEquation(-1, k, d.col, -d.scale, 1.0, d.offset, d.lower, d.upper, 0.0, false, false,
+                                           RowType::kEquality, noColumn);
+    markColDeleted(d.col);
+    substitute(d.col, k, d.offset, d.scale);
+  }
+  removeRow(row);
+  removed = true;
+  HPRESOLVE_RULE_CHECK(checkLimits(postsolveStack));
+  return removeRowSingletons(postsolveStack);
+}
+
+HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveStack, int row) {
+  const double small = options->small_matrix_value, eps = primalFeastol;
+  const double smallMip = mipsolver != nullptr ? mipsolver->mipData->smallValueTolerance : small;
+  const double b = model->row_upper_[row];
+  getRowPositions(row, storedRowSlots);
+  std::vector<double> values;
+  values.reserve(storedRowSlots.size() + 1);
+  int continuousPos = -1;
+  for (int pos : storedRowSlots) {
+    if (model->integrality_[slotCol[pos]] == HgVarType::kContinuous)
+      continuousPos = pos;
+    else
+      values.push_back(slotValue[pos]);
+  }
+  if (continuousPos != -1) {
+    const int c = slotCol[continuousPos];
+    const double ac = slotValue[continuousPos];
+    values.push_back(b);
+    const double s = HgIntegers::integralScale(values, small, small);
+    if (s == 0.0 || s > 1000) return Result::kOk;
+    const double t = 1.0 / std::fabs(ac * s);
+    if (t == 1.0) return Result::kOk;
+    HPRESOLVE_RULE_CHECK(transformColumn(postsolveStack, c, t, 0.0));
+    HPRESOLVE_RULE_CHECK(convertImpliedInteger(c, -1, true).second);
+    if (s != 1.0) {
+      getRowPositions(row, storedRowSlots);
+      scaleStoredRow(row, s, true);
+    }
+    return Result::kOk;
+  }
+  double s = HgIntegers::integralScale(values, small, small);
+  if (s == 0.0 || s > 1000) return Result::kOk;
+  double R = b * s;
+  if (std::fabs(R - std::round(R)) > eps) return Result::kPrimalInfeasible;
+  R = std::round(R);
+  // The gcd of the scaled coefficients with the first one that breaks it to 1 left out.
+  int64_t g = 0;
+  int exceptPos = -1;
+  bool twice = false;
+  for (int pos : storedRowSlots) {
+    const int64_t n = static_cast<int64_t>(std::llround(std::fabs(std::round(s * slotValue[pos]))));
+    const int64_t next = gcd64(g, n);
+    if (next == 1) {
+      if (exceptPos != -1) {
+        twice = true;
+        break;
+      }
+      exceptPos = pos;
+      continue;
+    }
+    g = next;
+  }
+  if (!twice && exceptPos != -1 && g > 1) {
+    const int k = slotCol[exceptPos];
+    const double gd = static_cast<double>(g);
+    const double q = R / gd;
+    if (std::fabs(q - std::round(q)) <= smallMip) {
+      HPRESOLVE_RULE_CHECK(transformColumn(postsolveStack, k, gd, 0.0));
+    } else {
+      // x_k takes one residue r modulo g: alpha x_k = R (mod g).
+      int64_t alpha = static_cast<int64_t>(std::llround(std::round(s * slotValue[exceptPos]))) % g;
+      if (alpha < 0) alpha += g;
+      const int64_t inverse = alpha < 2 ? 1 : modularInverse(alpha, g);
+      const double product = static_cast<double>(inverse) * R;
+      double r = std::trunc(std::fmod(product, gd));
+      if (product < 0) r += gd;
+      const double lo = std::ceil((model->col_lower_[k] - r) / gd - eps);
+      const double hi = std::floor((model->col_upper_[k] - r) / gd + eps);
+      if (lo == hi) {
+        const double v = lo * gd + r;
+        HPRESOLVE_RULE_CHECK(changeColBounds(k, v, v));
+        if (!colDeleted[k]) {
+          postsolveStack.recordFixedCol(k, v, model->col_cost_[k], HgBasisStatus::kNonbasic, getColumnVector(k));
+          removeFixedCol(k);
+        }
+        storedRowSlots.erase(std::remove(storedRowSlots.begin(), storedRowSlots.end(), exceptPos),
+                             storedRowSlots.end());
+      } else {
+        HPRESOLVE_RULE_CHECK(transformColumn(postsolveStack, k, gd, r));
+      }
+    }
+    s /= gd;
+  }
+  if (s != 1.0) {
+    getRowPositions(row, storedRowSlots);
+    scaleStoredRow(row, s, true);
+  }
+  return Result::kOk;
+}
 
 bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
   const double eps = primalFeastol, small = options->small_matrix_value;

@@ -155,6 +155,15 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
   if (rowsize[row] == 2 && L == U && HPRESOLVE_RULE_ALLOWED(kRuleDoubletonEquation))
     return doubletonEq(postsolve_stack, row, rowType);
 
+  if ((rowsizeInteger[row] != 0 || rowsizeImplInt[row] != 0) && L == U) {
+    bool removed = false;
+    HPRESOLVE_RULE_CHECK(substituteBinaryDeterminedEquation(postsolve_stack, row, removed));
+    if (removed || rowDeleted[row]) return Result::kOk;
+    if (rowsizeInteger[row] + rowsizeImplInt[row] >= rowsize[row] - 1)
+      HPRESOLVE_RULE_CHECK(scaleIntegralEquation(postsolve_stack, row));
+    if (rowDeleted[row]) return Result::kOk;
+  }
+
   if ((rowsizeInteger[row] != 0 || rowsizeImplInt[row] != 0) && L != U) {
     getRowPositions(row, storedRowSlots);
     if (rowsizeInteger[row] + rowsizeImplInt[row] == rowsize[row]) {

@@ -111,6 +111,13 @@ class HgHashTable<unsigned long, void> {
   }
   size_t size() const { return size_ + (has_zero_ ? 1 : 0); }
   size_t capacity() const { return slots_.size(); }
+  // Visits every key: 0 first when stored, then the slots in order.
+  template <typename F>
+  void for_each(F&& f) const {
+    if (has_zero_) f(0UL);
+    for (unsigned long k : slots_)
+      if (k != 0) f(k);
+  }
   void growTable() {
     std::vector<unsigned long> old;
     old.swap(slots_);

@@ -441,3 +441,99 @@ TEST(PresolveMip, CliquesSupportPairwiseDominance) {
   // The whole presolve with the cliques keeps the optimum.
   checkAgainstEnumeration(p, -1, "cliques", &link);
 }
+
+namespace {
+
+// One row presolve of row 0 of a MIP whose column types are given (true: integer).
+struct RowPresolveRun {
+  HgLp lp;
+  vavo::HgOptions options;
+  vavo::HgTimer timer;
+  HgPostsolveStack stack;
+  HPresolve presolve;
+  HPresolve::Result result = HPresolve::Result::kOk;
+  RowPresolveRun(const vavo_test::DenseLp& p, const std::vector<bool>& integer) : lp(p.toLp()) {
+    lp.integrality_.clear();
+    for (bool isInteger : integer) lp.integrality_.push_back(isInteger ? HgVarType::kInteger : HgVarType::kContinuous);
+    options.output_flag = false;
+    timer.start(timer.run_clock);
+    stack.initializeIndexMaps(lp.num_row_, lp.num_col_);
+    EXPECT_TRUE(presolve.okSetInputMip(lp, options, -1, &timer));
+    result = presolve.rowPresolve(stack, 0);
+  }
+  double coefficient(int col) {
+    const int pos = presolve.findNonzero(0, col);
+    return pos == -1 ? 0.0 : presolve.slotValue[pos];
+  }
+};
+
+vavo_test::DenseLp oneRow(const std::vector<double>& row, double lo, double up, const std::vector<double>& colLower,
+                          const std::vector<double>& colUpper) {
+  vavo_test::DenseLp p;
+  p.a = {row};
+  p.rowLower = {lo};
+  p.rowUpper = {up};
+  p.colLower = colLower;
+  p.colUpper = colUpper;
+  p.cost.assign(row.size(), 1.0);
+  return p;
+}
+
+}  // namespace
+
+// 2x + y + z = 2 with x binary and y, z in [0, 1]: the right-hand side is the midpoint of the
+// activity range and x spans half of it, so y = z = 1 - x and the row goes.
+TEST(PresolveMip, EquationDecidedByABinaryIsSubstituted) {
+  RowPresolveRun run(oneRow({2, 1, 1}, 2, 2, {0, 0, 0}, {1, 1, 1}), {true, false, false});
+  ASSERT_EQ(run.result, HPresolve::Result::kOk);
+  EXPECT_TRUE(run.presolve.rowDeleted[0]);
+  EXPECT_TRUE(run.presolve.colDeleted[1]);
+  EXPECT_TRUE(run.presolve.colDeleted[2]);
+  EXPECT_FALSE(run.presolve.colDeleted[0]);
+  int substitutions = 0;
+  for (const auto& r : run.stack.reductions)
+    if (r.first == HgPostsolveStack::ReductionType::kDoubletonEquation) ++substitutions;
+  EXPECT_EQ(substitutions, 2);
+  // Both substituted costs moved onto x: cost 1 + 2 * (-1), offset 2.
+  EXPECT_EQ(run.lp.col_cost_[0], -1.0);
+  EXPECT_EQ(run.lp.offset_, 2.0);
+}
+
+// 2x + 4y + 3z = 7 over integers in [0, 10]: z must be odd, so z = 2z' + 1 and the row halves to
+// x + 2y + 3z' = 2; with z in [1, 2] it is fixed at 1 instead and the row is x + 2y = 2.
+TEST(PresolveMip, IntegralEquationsAreScaledWithAResidue) {
+  {
+    RowPresolveRun run(oneRow({2, 4, 3}, 7, 7, {0, 0, 0}, {10, 10, 10}), {true, true, true});
+    ASSERT_EQ(run.result, HPresolve::Result::kOk);
+    ASSERT_FALSE(run.presolve.rowDeleted[0]);
+    EXPECT_EQ(run.coefficient(0), 1.0);
+    EXPECT_EQ(run.coefficient(1), 2.0);
+    EXPECT_EQ(run.coefficient(2), 3.0);
+    EXPECT_EQ(run.lp.row_lower_[0], 2.0);
+    EXPECT_EQ(run.lp.row_upper_[0], 2.0);
+    // z' is at most (10 - 1) / 2; the row itself may tighten it further.
+    EXPECT_EQ(run.lp.col_lower_[2], 0.0);
+    EXPECT_LE(run.lp.col_upper_[2], 4.0);
+  }
+  {
+    RowPresolveRun run(oneRow({2, 4, 3}, 7, 7, {0, 0, 1}, {10, 10, 2}), {true, true, true});
+    ASSERT_EQ(run.result, HPresolve::Result::kOk);
+    EXPECT_TRUE(run.presolve.colDeleted[2]);
+    if (!run.presolve.rowDeleted[0]) {
+      EXPECT_EQ(run.coefficient(0), 1.0);
+      EXPECT_EQ(run.coefficient(1), 2.0);
+      EXPECT_EQ(run.lp.row_upper_[0], 2.0);
+    }
+  }
+  {
+    // Stored in the order z, x, y the gcd reaches 1 twice: the row is left as it is.
+    RowPresolveRun run(oneRow({3, 2, 4}, 7, 7, {0, 0, 0}, {10, 10, 10}), {true, true, true});
+    ASSERT_EQ(run.result, HPresolve::Result::kOk);
+    EXPECT_EQ(run.coefficient(0), 3.0);
+    EXPECT_EQ(run.coefficient(1), 2.0);
+    EXPECT_EQ(run.lp.row_upper_[0], 7.0);
+  }
+  // x + y = 0.5 over integers has no point.
+  RowPresolveRun run(oneRow({1, 1}, 0.5, 0.5, {0, 0}, {10, 10}), {true, true});
+  EXPECT_EQ(run.result, HPresolve::Result::kPrimalInfeasible);
+}

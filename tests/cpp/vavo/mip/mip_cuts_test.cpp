@@ -247,7 +247,14 @@ TEST(MipCuts, SeparatorCutsHoldForEveryFeasiblePointAndCutOffTheirLpPoint) {
         SCOPED_TRACE(std::string(typeid(*sep).name()) + " slot " + std::to_string(slot));
         poolCut(d.cutPool, slot, inds, vals);
         const double rhs = d.cutPool.cutRhs[slot];
-        EXPECT_GT(cutViolation(inds, vals, rhs, x), d.feasibilityTolerance);
+        // Global bound changes during the round (propagation of the new cuts, clique fixings) can
+        // leave the LP point outside the domain; a cut tightened against those bounds owes it no
+        // violation.
+        bool inside = true;
+        for (size_t j = 0; j < x.size(); ++j)
+          inside = inside && x[j] >= d.domain.colLower[j] - d.feasibilityTolerance &&
+                   x[j] <= d.domain.colUpper[j] + d.feasibilityTolerance;
+        if (inside) EXPECT_GT(cutViolation(inds, vals, rhs, x), d.feasibilityTolerance);
         EXPECT_TRUE(points.holds(inds, vals, rhs));
         ++found[typeid(*sep).name()];
       }

@@ -1,6 +1,9 @@
 #pragma once
 // Generated MIPs of the classic families: knapsack, set covering, set packing, generalised
-// assignment, capacitated facility location, and integers beyond 2^31.
+// assignment, capacitated facility location, integers beyond 2^31, and two families whose conflict
+// graph carries them: weighted set packing over a random graph (edges, triangles, partitions) and
+// multiple-choice knapsacks.
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -8,7 +11,7 @@
 
 namespace mip_test {
 
-enum class Family { kKnapsack, kCovering, kPacking, kAssignment, kFacility, kBigIntegers };
+enum class Family { kKnapsack, kCovering, kPacking, kAssignment, kFacility, kBigIntegers, kConflictPacking, kChoiceKnapsack };
 
 inline const char* familyName(Family f) {
   switch (f) {
@@ -17,6 +20,8 @@ inline const char* familyName(Family f) {
     case Family::kPacking: return "packing";
     case Family::kAssignment: return "assignment";
     case Family::kFacility: return "facility";
+    case Family::kConflictPacking: return "conflict-packing";
+    case Family::kChoiceKnapsack: return "choice-knapsack";
     default: return "big-integers";
   }
 }
@@ -137,6 +142,60 @@ inline DenseMip generate(Family family, std::mt19937& rng, int size) {
           if (rng() % 2) p.a[r][j] = 1 + rng() % 7;
         p.a[r][i % n] = 2 + rng() % 5;
       }
+      break;
+    }
+    case Family::kConflictPacking: {
+      // Maximum weight set packing on a random graph: edge rows, triangle rows and a few
+      // partition equations over disjoint groups.
+      p.maximise = true;
+      const int n = size;
+      for (int j = 0; j < n; ++j) addCol(0, 1, small(rng), vavo::HgVarType::kInteger);
+      std::vector<std::vector<bool>> edge(n, std::vector<bool>(n, false));
+      const int edges = 2 * n;
+      for (int e = 0; e < edges; ++e) {
+        const int a = static_cast<int>(rng() % n), b = static_cast<int>(rng() % n);
+        if (a == b || edge[a][b]) continue;
+        edge[a][b] = edge[b][a] = true;
+        const int r = addRow(-inf, 1);
+        p.a[r][a] = p.a[r][b] = 1;
+      }
+      for (int t = 0; t < n / 3; ++t) {
+        const int r = addRow(-inf, 1);
+        for (int k = 0; k < 3; ++k) p.a[r][rng() % n] = 1;
+      }
+      if (rng() % 2) {
+        const int group = 3 + static_cast<int>(rng() % 3);
+        for (int start = 0; start + group <= n && start < n / 2; start += group) {
+          const int r = addRow(1, 1);
+          for (int k = 0; k < group; ++k) p.a[r][start + k] = 1;
+        }
+      }
+      break;
+    }
+    case Family::kChoiceKnapsack: {
+      // Multiple-choice knapsack: pick at most (or exactly) one item per group within two
+      // capacities.
+      p.maximise = true;
+      const int groups = 2 + size / 4, perGroup = 2 + static_cast<int>(rng() % 3);
+      const int cap0 = addRow(-inf, 0), cap1 = addRow(-inf, 0);
+      double w0 = 0, w1 = 0;
+      for (int g = 0; g < groups; ++g) {
+        const bool exactly = rng() % 3 == 0;
+        const int r = exactly ? addRow(1, 1) : addRow(-inf, 1);
+        double heaviest0 = 0, heaviest1 = 0;
+        for (int k = 0; k < perGroup; ++k) {
+          const int c = addCol(0, 1, big(rng), vavo::HgVarType::kInteger);
+          p.a[r][c] = 1;
+          p.a[cap0][c] = big(rng);
+          p.a[cap1][c] = small(rng);
+          heaviest0 = std::max(heaviest0, p.a[cap0][c]);
+          heaviest1 = std::max(heaviest1, p.a[cap1][c]);
+        }
+        w0 += heaviest0;
+        w1 += heaviest1;
+      }
+      p.rowUpper[cap0] = std::floor(w0 / 2);
+      p.rowUpper[cap1] = std::floor(w1 * (rng() % 4 == 0 ? 0.2 : 0.6));
       break;
     }
   }

@@ -1,6 +1,6 @@
-// Generated MIPs of the classic families solved by VAVO and by the peers cbc and glpsol (run as
-// programs on free MPS files): the verdicts agree and optimal objectives agree to 1e-6. Skipped where
-// no peer is installed.
+// Generated MIPs of the classic families (and set packing over a conflict graph and multiple-choice
+// knapsacks) solved by VAVO and by the peers cbc and glpsol (run as programs on free MPS files): the
+// verdicts agree and optimal objectives agree to 1e-6. Skipped where no peer is installed.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -107,6 +107,43 @@ Verdict glpsolVerdict(const std::string& mps, double& objective) {
   return v;
 }
 
+// One generated MIP solved by VAVO and the peers that are installed; counts VAVO's verdict.
+void compareWithPeers(mip_test::Family family, std::mt19937& rng, int size, const std::string& name, bool hasCbc,
+                      bool hasGlpsol, int& optimal, int& infeasible) {
+  SCOPED_TRACE(std::string(mip_test::familyName(family)) + " " + name);
+  const vavo::HgLp lp = mip_test::generate(family, rng, size).toLp();
+  const std::string mps = (vavo_test::temp_dir() / ("mippeer" + name + ".mps")).string();
+  writeMps(lp, mps);
+  vavo::vavo_solver s;
+  mip_test::quiet(s);
+  s.passModel(lp);
+  s.run();
+  const HgModelStatus status = s.getModelStatus();
+  ASSERT_TRUE(status == HgModelStatus::kOptimal || status == HgModelStatus::kInfeasible)
+      << vavo::utilModelStatusToString(status);
+  const double sense = lp.sense_ == vavo::ObjSense::kMaximize ? -1 : 1;
+  const double ours = s.getInfo().objective_function_value;
+  if (status == HgModelStatus::kOptimal) {
+    ++optimal;
+    EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-6);
+  } else {
+    ++infeasible;
+  }
+  for (int peer = 0; peer < 2; ++peer) {
+    if (peer == 0 ? !hasCbc : !hasGlpsol) continue;
+    double theirs = 0;
+    const Verdict v = peer == 0 ? cbcVerdict(mps, theirs) : glpsolVerdict(mps, theirs);
+    SCOPED_TRACE(peer == 0 ? "cbc" : "glpsol");
+    if (v == Verdict::kOther) continue;  // a peer that gives no verdict decides nothing
+    if (status == HgModelStatus::kInfeasible) {
+      EXPECT_EQ(v, Verdict::kInfeasible);
+    } else {
+      ASSERT_EQ(v, Verdict::kOptimal);
+      EXPECT_NEAR(ours, sense * theirs, 1e-6 * std::max(1.0, std::fabs(ours)));
+    }
+  }
+}
+
 TEST(MipPeers, VerdictsAndObjectivesAgreeWithCbcAndGlpsol) {
   const bool hasCbc = onPath("cbc"), hasGlpsol = onPath("glpsol");
   if (!hasCbc && !hasGlpsol) GTEST_SKIP() << "neither cbc nor glpsol is installed";
@@ -116,43 +153,27 @@ TEST(MipPeers, VerdictsAndObjectivesAgreeWithCbcAndGlpsol) {
                              Family::kAssignment, Family::kFacility, Family::kBigIntegers};
   int optimal = 0, infeasible = 0;
   for (int t = 0; t < 240; ++t) {
-    const Family family = families[t % 6];
     const int size = 8 + static_cast<int>(rng() % 16);
-    SCOPED_TRACE(std::string(mip_test::familyName(family)) + " " + std::to_string(t));
-    const vavo::HgLp lp = mip_test::generate(family, rng, size).toLp();
-    const std::string mps = (vavo_test::temp_dir() / ("mippeer" + std::to_string(t) + ".mps")).string();
-    writeMps(lp, mps);
-    vavo::vavo_solver s;
-    mip_test::quiet(s);
-    s.passModel(lp);
-    s.run();
-    const HgModelStatus status = s.getModelStatus();
-    ASSERT_TRUE(status == HgModelStatus::kOptimal || status == HgModelStatus::kInfeasible)
-        << vavo::utilModelStatusToString(status);
-    const double sense = lp.sense_ == vavo::ObjSense::kMaximize ? -1 : 1;
-    const double ours = s.getInfo().objective_function_value;
-    if (status == HgModelStatus::kOptimal) {
-      ++optimal;
-      EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-6);
-    } else {
-      ++infeasible;
-    }
-    for (int peer = 0; peer < 2; ++peer) {
-      if (peer == 0 ? !hasCbc : !hasGlpsol) continue;
-      double theirs = 0;
-      const Verdict v = peer == 0 ? cbcVerdict(mps, theirs) : glpsolVerdict(mps, theirs);
-      SCOPED_TRACE(peer == 0 ? "cbc" : "glpsol");
-      if (v == Verdict::kOther) continue;  // a peer that gives no verdict decides nothing
-      if (status == HgModelStatus::kInfeasible) {
-        EXPECT_EQ(v, Verdict::kInfeasible);
-      } else {
-        ASSERT_EQ(v, Verdict::kOptimal);
-        EXPECT_NEAR(ours, sense * theirs, 1e-6 * std::max(1.0, std::fabs(ours)));
-      }
-    }
+    compareWithPeers(families[t % 6], rng, size, std::to_string(t), hasCbc, hasGlpsol, optimal, infeasible);
   }
   EXPECT_GT(optimal, 150);
   EXPECT_GT(infeasible, 3);
+}
+
+// The families the conflict graph carries: set packing over a random graph (edges, triangles,
+// partitions) and multiple-choice knapsacks.
+TEST(MipPeers, ConflictGraphFamiliesAgreeWithCbcAndGlpsol) {
+  const bool hasCbc = onPath("cbc"), hasGlpsol = onPath("glpsol");
+  if (!hasCbc && !hasGlpsol) GTEST_SKIP() << "neither cbc nor glpsol is installed";
+  std::mt19937 rng(4202);
+  using mip_test::Family;
+  int optimal = 0, infeasible = 0;
+  for (int t = 0; t < 80; ++t) {
+    const int size = 16 + static_cast<int>(rng() % 30);
+    compareWithPeers(t % 2 ? Family::kChoiceKnapsack : Family::kConflictPacking, rng, size, "c" + std::to_string(t),
+                     hasCbc, hasGlpsol, optimal, infeasible);
+  }
+  EXPECT_GT(optimal, 60);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The settings table: presolve, restarts, each heuristic, node separation, seeds and thread counts
-// all reach one optimum on every model, and two runs with the same settings search the same number
-// of nodes (unless a heuristic of the setting stops on the clock).
+// all reach one optimum on every model (set packing and knapsack families among them), and two runs
+// with the same settings search the same number of nodes (unless a heuristic of the setting stops
+// on the clock).
 #include <functional>
 #include <random>
 
@@ -49,6 +50,9 @@ std::vector<mip_test::DenseMip> models() {
   using mip_test::Family;
   std::vector<mip_test::DenseMip> out;
   for (Family f : {Family::kKnapsack, Family::kCovering, Family::kAssignment, Family::kFacility, Family::kBigIntegers})
+    out.push_back(mip_test::generate(f, rng, 22));
+  // Set packing and knapsacks whose conflict graph carries them.
+  for (Family f : {Family::kPacking, Family::kConflictPacking, Family::kChoiceKnapsack})
     out.push_back(mip_test::generate(f, rng, 22));
   return out;
 }
