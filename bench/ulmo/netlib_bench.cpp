@@ -6,6 +6,8 @@
 //   --method primal|dual   --update ft|mpf   --scaling geometric|cr|none   --crash   --time S
 //   --adapter   the settings the adapter derives from the default parameters (what a manager run
 //               solves with); options after it still apply
+//   --lu-threshold V  --lu-relative V  --ratio-zero V  --min-pivot V  --primal-small-pivot V
+//               the LU's absolute and relative pivot thresholds and the ratio tests' pivot filters
 // Exit status 1 when any model fails its check.
 #include <algorithm>
 #include <chrono>
@@ -78,6 +80,16 @@ int main(int argc, char** argv) {
       opt.crash = true;
     } else if (a == "--time" && has_value) {
       opt.time_limit = std::atof(argv[++i]);
+    } else if (a == "--lu-threshold" && has_value) {
+      opt.lu_singular_threshold = std::atof(argv[++i]);
+    } else if (a == "--lu-relative" && has_value) {
+      opt.lu_pivot_threshold = std::atof(argv[++i]);
+    } else if (a == "--ratio-zero" && has_value) {
+      opt.ratio_test_zero = std::atof(argv[++i]);
+    } else if (a == "--min-pivot" && has_value) {
+      opt.min_acceptable_pivot = std::atof(argv[++i]);
+    } else if (a == "--primal-small-pivot" && has_value) {
+      opt.primal_small_pivot = std::atof(argv[++i]);
     } else if (a.rfind("--", 0) == 0) {
       return usage(("unknown option " + a).c_str());
     } else if (!dir_given && std::filesystem::is_directory(a)) {
@@ -115,9 +127,10 @@ int main(int argc, char** argv) {
                     std::fabs(obj - expected) <= 1e-6 * std::max(1.0, std::fabs(expected)) &&
                     ulmo_test::certificate_ok(sp.problem, res);
     failures += ok ? 0 : 1;
-    std::printf("%-28s %10.3f s  iters %7lld  obj %.10g  expected %.10g  %s %s\n", rel.c_str(), sec,
-                static_cast<long long>(res.phase_one_iterations + res.phase_two_iterations), obj, expected,
-                opt.dual ? "dual" : "primal", ok ? "ok" : "FAIL");
+    std::printf("%-28s %10.3f s  iters %7lld  refactors %5lld  obj %.10g  expected %.10g  %s %s\n", rel.c_str(), sec,
+                static_cast<long long>(res.phase_one_iterations + res.phase_two_iterations),
+                static_cast<long long>(res.refactorizations), obj, expected, opt.dual ? "dual" : "primal",
+                ok ? "ok" : "FAIL");
     std::fflush(stdout);
   }
   return failures == 0 ? 0 : 1;

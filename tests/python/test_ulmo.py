@@ -3,6 +3,8 @@ import gzip
 import math
 import os
 import shutil
+import subprocess
+import sys
 
 import pytest
 
@@ -205,3 +207,47 @@ def test_unwritable_statistics_folder_fails_the_run(tmp_path):
                 **{"ulmo.saving_statistics": "true", "ulmo.statistics_dir": str(blocked / "sub")})
     assert m.run() == 101
     m.stop()
+
+
+def singular_start():
+    """min y s.t. 0.25 x + y = 1, x in [0, 10], y >= 0: the crash basis holds x, whose 0.25 the LU
+    refuses under a singularity threshold of 0.5."""
+    s = kve.lp_storage()
+    x, y = s.add_var("x"), s.add_var("y")
+    assert s.set_upper_var_bound(x, 10.0)
+    r = s.add_row_info(kve.ineq_type.equality, "r")
+    assert s.set_row_rhs(r, 1.0)
+    assert s.add_cell(r, x, 0.25) and s.add_cell(r, y, 1.0)
+    s.update_objective_size(2)
+    assert s.add_objective_item(y, 1.0)
+    return s
+
+
+@pytest.mark.parametrize("verbose, dumps", [("0", 0), ("3", 1)])
+def test_singular_basis_dump_only_at_the_debug_verbose_level(verbose, dumps, tmp_path):
+    # The dump is written once per process: each case runs in a fresh one.
+    code = (
+        "import sys, plivex.korvel as kve\n"
+        "from test_ulmo import singular_start, manager\n"
+        "import pathlib\n"
+        "m = manager(pathlib.Path(sys.argv[1]), **{'ulmo.lu_fact_singular_threshold': '0.5', "
+        "'ulmo.verbose_level': sys.argv[2]})\n"
+        "m.set_input_lp_storage(singular_start())\n"
+        "st = m.run()\n"
+        "sol = m.get_lp_solution(kve.algorithm_type.ulmo)\n"
+        "print('answer', st, sol.get_objective_value(), flush=True)\n"
+        "m.stop()\n")
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join([os.path.dirname(__file__)] + sys.path))
+    p = subprocess.run([sys.executable, "-P", "-c", code, str(tmp_path), verbose], capture_output=True, text=True,
+                       env=env, timeout=120)
+    assert p.returncode == 0, p.stderr
+    status, objective = next(l for l in p.stdout.splitlines() if l.startswith("answer ")).split()[1:]
+    assert int(status) == 30 and float(objective) == 0.0
+    found = [f for _, _, files in os.walk(tmp_path) for f in files if f.startswith("singular_basis_dump")]
+    assert len(found) == dumps
+    logs = "".join(open(os.path.join(d, f), errors="replace").read() for d, _, fs in os.walk(tmp_path) for f in fs
+                   if f.endswith(".log"))
+    assert "Singular-basis diag" in logs
+    # x re-enters whenever it can, and every basis holding it is refused: the repairs must stop
+    # after a few (the solve once repaired over two thousand times) and hand over to the primal.
+    assert 0 < logs.count("Repaired singular basis") <= 40

@@ -226,12 +226,29 @@ class simplex_engine {
   // refactorization to the next for the column-wise pivot row (while active_ok).
   std::vector<int32_t> active;
   bool active_ok = false;
+  // Per column while active_ok: bit 0 set for the columns of the list, bit 1 while the
+  // row-wise pivot row has gathered it, bit 2 when it may enter on a positive pivot-row entry
+  // (at a finite upper bound, or free), bit 3 on a negative one (at a finite lower bound, or
+  // free). One byte replaces the basis position, the bounds, the value and the gathered mark
+  // that the pivot row and the ratio test would otherwise look up at random places.
+  static constexpr uint8_t in_list = 1, gathered = 2, enters_up = 4, enters_down = 8;
+  std::vector<uint8_t> col_state;
+  uint8_t entering_state(int32_t j) const {
+    const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
+    uint8_t c = in_list;
+    if (fu ? x[j] == up[j] : !fl) c |= enters_up;
+    if (fl ? x[j] == lo[j] : !fu) c |= enters_down;
+    return c;
+  }
   void rebuild_active() {
     for (int32_t j : row_nz) row_val[j] = 0.0;
     row_nz.clear();
     active.clear();
-    for (int32_t j = 0; j < nt; ++j)
-      if (pos[j] < 0 && lo[j] != up[j]) active.push_back(j);
+    for (int32_t j = 0; j < nt; ++j) {
+      const bool in = pos[j] < 0 && lo[j] != up[j];
+      col_state[j] = in ? entering_state(j) : 0;
+      if (in) active.push_back(j);
+    }
     active_ok = true;
   }
   std::vector<double> weight;  // primal pricing weights per column
@@ -249,6 +266,9 @@ class simplex_engine {
   std::vector<row_breakpoint> rbps;
   std::vector<int32_t> ties;
   std::vector<int32_t> dcol_nz;  // dual: positions of the pivot column's non-zeros
+  // Singular-basis repairs in the current run of the primal or the dual (each resets it).
+  static constexpr int max_method_repairs = 10;
+  int method_repairs = 0;
   uint64_t rng = 0;  // ratio-test tie breaks (xorshift), seeded from the options
   uint64_t next_random() {
     rng ^= rng << 13;
@@ -358,6 +378,7 @@ void simplex_engine::setup() {
   dse_tau.assign(m, 0.0);
   row_val.assign(nt, 0.0);
   row_mark.assign(nt, 0);
+  col_state.assign(nt, 0);
   row_nz.clear();
   weight.assign(nt, 1.0);
   beta.assign(m, 1.0);
@@ -437,12 +458,23 @@ bool simplex_engine::refactor(bool* repaired) {
                fe, be);
       return true;
     }
-    if (attempt == 0) dump_singular_basis_once(a, n, head, lu.singular_positions);
+    if (attempt == 0) dump_singular_basis_once(a, n, head, lu.singular_positions, opt.singular_basis_dump);
     // Replace the columns left without pivot by the logicals of the rows left without pivot.
     const auto& sp = lu.singular_positions;
     const auto& sr = lu.singular_rows;
     const size_t cnt = std::min(sp.size(), sr.size());
     if (cnt == 0) return false;
+    // A method that keeps pivoting its way back into a singular basis makes no progress: after
+    // a few repairs it gives up, and the caller moves on to the next method or settings.
+    if (++method_repairs > max_method_repairs) {
+      ZR_LOG(warning, ulmo, "Basis turned singular %d times in this run of the simplex; giving up on it.",
+             max_method_repairs);
+      lu.clear();
+      return false;
+    }
+    // Each repair makes the factorization choose steadier pivots (less growth, so fewer
+    // pivots mistaken for zero), up to 0.9 of the column's largest entry.
+    lu.relative_threshold = std::min(0.9, std::max(0.1, 3.0 * lu.relative_threshold));
     if (repaired != nullptr) *repaired = true;
     for (size_t t = 0; t < cnt; ++t) {
       const int32_t r = sp[t];
@@ -539,9 +571,48 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
     if (r[i] != 0.0) row_work += ar_start[i + 1] - ar_start[i] + 1;
   // row_val is zero outside row_nz between calls: the row-wise pass accumulates into it, the
   // column-wise pass writes every entry.
-  if (static_cast<double>(row_work) < 0.5 * static_cast<double>(ar_start[m] + m)) {
+  // Once the column arrays outgrow the core's own cache (64k columns: half a megabyte of
+  // values), most of the row-wise pass's scattered loads miss while the column-wise pass
+  // streams: the row-wise pass then pays only while it does a tenth of the work (measured on
+  // transportation models of 90 000 and 1 000 000 columns).
+  const double row_share = nt > 65536 ? 0.1 : 0.5;
+  if (static_cast<double>(row_work) < row_share * static_cast<double>(ar_start[m] + m)) {
     for (int32_t j : row_nz) row_val[j] = 0.0;
     row_nz.clear();
+    if (active_ok) {
+      // The same entries, sums and order as below, with the one-byte column states.
+      uint8_t* st = col_state.data();
+      double* val = row_val.data();
+      for (int32_t i = 0; i < m; ++i) {
+        const double ri = r[i];
+        if (ri == 0.0) continue;
+        for (int32_t e = ar_start[i]; e < ar_start[i + 1]; ++e) {
+          const int32_t j = ar_index[e];
+          const uint8_t c = st[j];
+          if (!(c & in_list)) continue;
+          if (!(c & gathered)) {
+            st[j] = c | gathered;
+            row_nz.push_back(j);
+          }
+          val[j] += ri * ar_value[e];
+        }
+        const int32_t sl = n + i;
+        if ((st[sl] & (in_list | gathered)) == in_list) {
+          st[sl] |= gathered;
+          row_nz.push_back(sl);
+          val[sl] = ri;
+        }
+      }
+      size_t k = 0;
+      const double drop = opt.drop_tolerance;
+      for (int32_t j : row_nz) {
+        st[j] &= static_cast<uint8_t>(~gathered);
+        if (std::fabs(val[j]) > drop) row_nz[k++] = j;
+        else val[j] = 0.0;
+      }
+      row_nz.resize(k);
+      return;
+    }
     for (int32_t i = 0; i < m; ++i) {
       const double ri = r[i];
       if (ri == 0.0) continue;
@@ -955,6 +1026,12 @@ simplex_engine::primal_step simplex_engine::primal_phase_one_ratio_test(const st
     step.refactor = largest * opt.primal_small_pivot > 0.0 && lu.update_count() != 0;
     return step;
   }
+  // A tiny pivot on an updated basis may be round-off of the updates; the basis it would give
+  // is all but singular. Refactorize and price again first.
+  if (best < largest * opt.primal_small_pivot && lu.update_count() != 0) {
+    step.refactor = true;
+    return step;
+  }
   const double delta = -dir * alpha[step.leave];
   step.theta = std::max(0.0, (step.bound - x[head[step.leave]]) / delta);
   return step;
@@ -1092,6 +1169,7 @@ bool simplex_engine::primal_drop_perturbation(primal_state& st) {
 
 simplex_outcome simplex_engine::primal() {
   const int64_t first = iter;
+  method_repairs = 0;
   beta_dse = false;  // the primal's pivots leave the dual weights behind
   lu.clear();  // start from fresh factors and values
   primal_state st;
@@ -1398,16 +1476,18 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
   const double* lj = lo.data();
   const double* uj = up.data();
   const double* xj = x.data();
+  const uint8_t* st = active_ok ? col_state.data() : nullptr;
   for (int32_t j : row_nz) {
     const double aj = s * rv[j];
     // A column at its upper bound keeps d_j <= 0 and limits the step when d_j rises; at its
     // lower bound d_j >= 0 limits it when d_j falls; a free column limits it either way.
     double w;
     if (aj > 0.0) {
-      if (std::isfinite(uj[j]) ? xj[j] != uj[j] : std::isfinite(lj[j])) continue;
+      if (st != nullptr ? !(st[j] & enters_up) : std::isfinite(uj[j]) ? xj[j] != uj[j] : std::isfinite(lj[j])) continue;
       w = aj;
     } else if (aj < 0.0) {
-      if (std::isfinite(lj[j]) ? xj[j] != lj[j] : std::isfinite(uj[j])) continue;
+      if (st != nullptr ? !(st[j] & enters_down) : std::isfinite(lj[j]) ? xj[j] != lj[j] : std::isfinite(uj[j]))
+        continue;
       w = -aj;
     } else {
       continue;
@@ -1417,6 +1497,10 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
       small_only = true;
       continue;
     }
+    // Most entries lie beyond the bound once it has come down: tell them by a product, with a
+    // margin far above round-off so that exactly those the quotient would drop are dropped.
+    const double dj = aj > 0.0 ? -d[j] : d[j];
+    if (dj > bound * w * (1.0 + 1e-12)) continue;
     const double t = -d[j] / aj;
     if (t > bound) continue;
     const bool fl = std::isfinite(lj[j]), fu = std::isfinite(uj[j]);
@@ -1550,6 +1634,7 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
 simplex_outcome simplex_engine::dual(bool phase_one) {
   dstat = dual_counts{};
   const int64_t first = iter;
+  method_repairs = 0;
   const simplex_outcome out = dual_loop(phase_one);
   active_ok = false;
   ZR_LOG(info, ulmo, "Dual phase %d: %lld iterations (%lld degenerate), %lld bound flips, %lld cost shifts, %lld refactorizations.",
@@ -1764,6 +1849,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       else continue;
       x[j] += dx;
       x[j] = dx > 0.0 ? up[j] : lo[j];
+      col_state[j] = entering_state(j);
       ++dstat.flips;
       for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) tau[a.index[e]] += a.value[e] * dx;
       flipped = true;
@@ -1810,7 +1896,11 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       const auto at = std::lower_bound(active.begin(), active.end(), q);
       if (at != active.end() && *at == q) active.erase(at);
       row_val[q] = 0.0;
-      if (lo[p] != up[p]) active.insert(std::lower_bound(active.begin(), active.end(), p), p);
+      col_state[q] = 0;
+      if (lo[p] != up[p]) {
+        active.insert(std::lower_bound(active.begin(), active.end(), p), p);
+        col_state[p] = entering_state(p);
+      }
     }
     if (phase_one) relax_phase_one_bounds(q);
     const double row_pivot = s * aq;  // row_val[q], kept before the list update cleared it

@@ -91,6 +91,9 @@ struct simplex_options {
   // Primal phase one leaves on the crossing the walk along the sum of infeasibilities
   // chooses; false: on the first bound reached (Harris test), kept to measure the walk.
   bool phase_one_walk = true;
+  // A basis that fails to factorize is written to a file of the log folder (once per process)
+  // only when asked: a solve may repair several, and the file is for debugging.
+  bool singular_basis_dump = false;
 };
 
 struct simplex_result {

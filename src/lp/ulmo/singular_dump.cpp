@@ -22,6 +22,7 @@ namespace zr::ulmo {
 namespace {
 
 std::atomic<bool> s_singular_dumped{false};
+std::atomic<bool> s_singular_diagnosed{false};
 
 }  // namespace
 
@@ -145,10 +146,9 @@ void log_singular_basis_diagnostics(const csc_matrix& a, int32_t n, const std::v
 }
 
 void dump_singular_basis_once(const csc_matrix& a, int32_t n, const std::vector<int32_t>& basis,
-                              const std::vector<int32_t>& unpivoted) {
-  if (s_singular_dumped.load()) return;
-  log_singular_basis_diagnostics(a, n, basis, unpivoted);
-  write_singular_basis_dump(singular_dump_folder(), a, basis, s_singular_dumped);
+                              const std::vector<int32_t>& unpivoted, bool write_file) {
+  if (!s_singular_diagnosed.exchange(true)) log_singular_basis_diagnostics(a, n, basis, unpivoted);
+  if (write_file && !s_singular_dumped.load()) write_singular_basis_dump(singular_dump_folder(), a, basis, s_singular_dumped);
 }
 
 }  // namespace zr::ulmo

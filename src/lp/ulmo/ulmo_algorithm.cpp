@@ -144,6 +144,8 @@ bool simplex_solver::init() {
   options.devex_reset_period = std::clamp<int64_t>(pm->get_int64(pid::devex_weight_reset_period), 1, 10000);
   options.perturb_relative = tolerance(*pm, pid::relat_cost_perturb, 1e-20, 1.0, 1e-5);
   options.perturb_absolute = tolerance(*pm, pid::relate_max_cost_perturb, 1e-20, 1.0, 1e-7);
+  // The table has no option of its own for debugging files: the top verbose level asks for them.
+  options.singular_basis_dump = pm->get_int64(pid::verbose_level) >= 3;
   ZR_LOG(info, ulmo,
          "  simplex param : solution progress show = %s; iteration display frequency = %zd; simplex solver iteration "
          "limit = %zd; solution reoptimization limit = %zd; min acceptable pivot = %g",

@@ -3,6 +3,7 @@
 // "=obj=" list), glpsol-style report, basis file, options file and ranging. Every writer returns
 // Error when a line could not be written; the readers work on copies and store only on success.
 #include <cstdio>
+#include <fstream>
 #include <istream>
 #include <string>
 #include <vector>
@@ -50,6 +51,19 @@ HgStatus writeGlpsolCostRow(FILE* file, const HgLogOptions& log_options, bool ra
 // Solution reader (styles 0 and 4; the file says which) and primal solution assessment.
 HgStatus readSolutionFile(const std::string& filename, const HgOptions& options, HgLp& lp, HgBasis& basis,
                           HgSolution& solution, int style);
+// Line operations of the solution reader. Each is false when the end of the file (or a failed read)
+// stops it; the two returns close the stream.
+bool readSolutionFileIgnoreLineOk(std::ifstream& in);
+bool readSolutionFileKeywordLineOk(std::string& keyword, std::ifstream& in);
+// "# <label> <count>": the count made only of "-0123456789" and within the int range.
+bool readSolutionFileHashKeywordIntLineOk(std::string& hash, std::string& keyword, std::string& value_text,
+                                          int& value, std::ifstream& in);
+bool readSolutionFileIdIgnoreLineOk(std::string& id, std::ifstream& in);
+bool readSolutionFileIdDoubleLineOk(std::string& id, double& value, std::ifstream& in);
+bool readSolutionFileIdDoubleIntLineOk(std::string& id, double& value, int& index, std::ifstream& in);
+HgStatus readSolutionFileErrorReturn(std::ifstream& in);
+HgStatus readSolutionFileReturn(HgStatus status, HgSolution& solution, HgBasis& basis,
+                                const HgSolution& read_solution, const HgBasis& read_basis, std::ifstream& in);
 HgStatus assessLpPrimalSolution(const std::string& message, const HgOptions& options, const HgLp& lp,
                                 const HgSolution& solution, bool& valid, bool& integral, bool& feasible);
 void assessColPrimalSolution(const HgOptions& options, double value, double lower, double upper, HgVarType type,

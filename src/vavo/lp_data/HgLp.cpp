@@ -12,31 +12,31 @@ namespace vavo {
 void HgLpMods::clear() { *this = HgLpMods(); }
 
 bool HgLpMods::isClear() const {
-  return semi_made_plain_index.empty() && inconsistent_semi_index.empty() && relaxed_semi_lower_index.empty() &&
+  return semi_to_plain_index.empty() && inconsistent_semi_index.empty() && relaxed_semi_lower_index.empty() &&
          tightened_semi_upper_index.empty() && inf_cost_index.empty();
 }
 
 void HgNameHash::form(const std::vector<std::string>& names) {
-  index_of_name.clear();
+  index_by_name.clear();
   for (size_t i = 0; i < names.size(); i++) {
-    auto [it, added] = index_of_name.emplace(names[i], static_cast<int>(i));
+    auto [it, added] = index_by_name.emplace(names[i], static_cast<int>(i));
     if (!added) it->second = -1;  // duplicate name
   }
 }
 
 bool HgNameHash::hasDuplicate(const std::vector<std::string>& names) {
-  index_of_name.clear();
+  index_by_name.clear();
   bool dup = false;
   for (size_t i = 0; i < names.size() && !dup; i++)
-    dup = !index_of_name.emplace(names[i], static_cast<int>(i)).second;
-  index_of_name.clear();
+    dup = !index_by_name.emplace(names[i], static_cast<int>(i)).second;
+  index_by_name.clear();
   return dup;
 }
 
 void HgNameHash::update(int index, const std::string& old_name, const std::string& new_name) {
-  auto it = index_of_name.find(old_name);
-  if (it != index_of_name.end() && it->second == index) index_of_name.erase(it);
-  auto [nit, added] = index_of_name.emplace(new_name, index);
+  auto it = index_by_name.find(old_name);
+  if (it != index_by_name.end() && it->second == index) index_by_name.erase(it);
+  auto [nit, added] = index_by_name.emplace(new_name, index);
   if (!added) nit->second = -1;
 }
 
@@ -100,7 +100,7 @@ void HgLp::addColNames(std::string, int) {}
 void HgLp::addRowNames(std::string, int) {}
 
 void HgLp::unapplyMods() {
-  for (int j : mods_.semi_made_plain_index)
+  for (int j : mods_.semi_to_plain_index)
     integrality_[j] =
         integrality_[j] != HgVarType::kContinuous ? HgVarType::kSemiInteger : HgVarType::kSemiContinuous;
   for (size_t k = 0; k < mods_.inconsistent_semi_index.size(); k++) {

@@ -500,13 +500,13 @@ void reportLpRowVectors(const HgLogOptions& log_options, const HgLp& lp) {
   }
 }
 
-void reportMatrix(const HgLogOptions& log_options, const std::string& message, int num_col, int num_nz,
+void reportMatrix(const HgLogOptions& log_options, const std::string& message, int num_vectors, int num_nz,
                   const int* start, const int* index, const double* value) {
-  if (num_col <= 0) return;
+  if (num_vectors <= 0) return;
   hgLogUser(log_options, HgLogType::kInfo, "%-7s Index              Value\n", message.c_str());
-  for (int j = 0; j < num_col; j++) {
+  for (int j = 0; j < num_vectors; j++) {
     hgLogUser(log_options, HgLogType::kInfo, "    %8d Start   %10d\n", j, start[j]);
-    const int to = j < num_col - 1 ? start[j + 1] : num_nz;
+    const int to = j < num_vectors - 1 ? start[j + 1] : num_nz;
     if (index == nullptr || value == nullptr) continue;
     for (int e = start[j]; e < to; e++)
       hgLogUser(log_options, HgLogType::kInfo, "          %8d %12g\n", index[e], value[e]);

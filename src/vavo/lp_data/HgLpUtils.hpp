@@ -57,7 +57,7 @@ void reportLpObjSense(const HgLogOptions& log_options, const HgLp& lp);
 void reportLpColVectors(const HgLogOptions& log_options, const HgLp& lp);
 void reportLpRowVectors(const HgLogOptions& log_options, const HgLp& lp);
 void reportLpColMatrix(const HgLogOptions& log_options, const HgLp& lp);
-void reportMatrix(const HgLogOptions& log_options, const std::string& message, int num_col, int num_nz,
+void reportMatrix(const HgLogOptions& log_options, const std::string& message, int num_vectors, int num_nz,
                   const int* start, const int* index, const double* value);
 void analyseLp(const HgLogOptions& log_options, const HgLp& lp);
 void reportPresolveReductions(const HgLogOptions& log_options, HgPresolveStatus presolve_status, const HgLp& lp,

@@ -401,6 +401,37 @@ bool optionWordsOk(const HgLogOptions& lo, const std::string& name, const std::s
 }
 }  // namespace
 
+bool optionMipLpSolverOk(const HgLogOptions& lo, const std::string& value) {
+  if (value == kHgAutoString || value == kSimplexString || value == kIpmString || value == kIpcxString) return true;
+  if (value != kZipoString)
+    hgLogUser(lo, HgLogType::kError, "Value <%s> for MIP LP solver option (\"%s\") is not one of <%s>, <%s>, <%s> or <%s>\n",
+              value.c_str(), kMipLpSolverString.c_str(), kHgAutoString.c_str(), kSimplexString.c_str(),
+              kIpmString.c_str(), kIpcxString.c_str());
+  return false;
+}
+
+bool optionMipIpmSolverOk(const HgLogOptions& lo, const std::string& value) {
+  if (value == kHgAutoString || value == kIpmString || value == kIpcxString) return true;
+  if (value != kZipoString)
+    hgLogUser(lo, HgLogType::kError, "Value <%s> for MIP IPM solver (\"%s\") option is not one of <%s>, <%s> or <%s>\n",
+              value.c_str(), kMipIpmSolverString.c_str(), kHgAutoString.c_str(), kIpmString.c_str(),
+              kIpcxString.c_str());
+  return false;
+}
+
+bool optionZipoParallelTypeOk(const HgLogOptions& lo, const std::string& value) {
+  return optionWordsOk(lo, kZipoParallelString, value, {kZipoTreeString, kZipoNodeString, kZipoBothString});
+}
+
+bool optionZipoSystemOk(const HgLogOptions& lo, const std::string& value) {
+  return optionWordsOk(lo, kZipoSystemString, value, {kZipoNormalEqString, kZipoAugmentedString, kHgAutoString});
+}
+
+bool optionZipoOrderingOk(const HgLogOptions& lo, const std::string& value) {
+  return optionWordsOk(lo, kZipoOrderingString, value,
+                       {kZipoAmdString, kZipoMetisString, kZipoRcmString, kHgAutoString});
+}
+
 OptionStatus checkOptionValue(const HgLogOptions& lo, OptionRecordString& option, const std::string& value) {
   const std::string& name = option.name;
   bool ok = true;
@@ -413,16 +444,9 @@ OptionStatus checkOptionValue(const HgLogOptions& lo, OptionRecordString& option
   } else if (name == kSolverString) {
     ok = optionSolverOk(lo, value);
   } else if (name == kMipLpSolverString) {
-    ok = value == kHgAutoString || value == kSimplexString || value == kIpmString || value == kIpcxString;
-    if (!ok && value != kZipoString)
-      hgLogUser(lo, HgLogType::kError, "Value <%s> for MIP LP solver option (\"%s\") is not one of <%s>, <%s>, <%s> or <%s>\n",
-                value.c_str(), name.c_str(), kHgAutoString.c_str(), kSimplexString.c_str(), kIpmString.c_str(),
-                kIpcxString.c_str());
+    ok = optionMipLpSolverOk(lo, value);
   } else if (name == kMipIpmSolverString) {
-    ok = value == kHgAutoString || value == kIpmString || value == kIpcxString;
-    if (!ok && value != kZipoString)
-      hgLogUser(lo, HgLogType::kError, "Value <%s> for MIP IPM solver (\"%s\") option is not one of <%s>, <%s> or <%s>\n",
-                value.c_str(), name.c_str(), kHgAutoString.c_str(), kIpmString.c_str(), kIpcxString.c_str());
+    ok = optionMipIpmSolverOk(lo, value);
   } else if (name == kParallelString || name == kRunCrossoverString) {
     ok = optionWordsOk(lo, name, value, {kHgFalseString, kHgAutoString, kHgTrueString});
   } else if (name == kRangingString) {
@@ -431,11 +455,11 @@ OptionStatus checkOptionValue(const HgLogOptions& lo, OptionRecordString& option
       hgLogUser(lo, HgLogType::kError, "Value <%s> for %s option is not one of <%s> or <%s>\n", value.c_str(),
                 name.c_str(), kHgFalseString.c_str(), kHgTrueString.c_str());
   } else if (name == kZipoParallelString) {
-    ok = optionWordsOk(lo, name, value, {kZipoTreeString, kZipoNodeString, kZipoBothString});
+    ok = optionZipoParallelTypeOk(lo, value);
   } else if (name == kZipoSystemString) {
-    ok = optionWordsOk(lo, name, value, {kZipoNormalEqString, kZipoAugmentedString, kHgAutoString});
+    ok = optionZipoSystemOk(lo, value);
   } else if (name == kZipoOrderingString) {
-    ok = optionWordsOk(lo, name, value, {kZipoAmdString, kZipoMetisString, kZipoRcmString, kHgAutoString});
+    ok = optionZipoOrderingOk(lo, value);
   }
   return ok ? OptionStatus::kOk : OptionStatus::kIllegalValue;
 }

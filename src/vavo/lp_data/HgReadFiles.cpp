@@ -81,18 +81,57 @@ HgStatus rowValuesFromColumns(const HgLp& lp, HgSolution& solution) {
 bool namesUsable(const std::vector<std::string>& names, int num) { return static_cast<int>(names.size()) == num; }
 
 void formHashIfNeeded(HgLp& lp) {
-  if (namesUsable(lp.col_names_, lp.num_col_) && lp.col_hash_.index_of_name.empty()) lp.col_hash_.form(lp.col_names_);
-  if (namesUsable(lp.row_names_, lp.num_row_) && lp.row_hash_.index_of_name.empty()) lp.row_hash_.form(lp.row_names_);
+  if (namesUsable(lp.col_names_, lp.num_col_) && lp.col_hash_.index_by_name.empty()) lp.col_hash_.form(lp.col_names_);
+  if (namesUsable(lp.row_names_, lp.num_row_) && lp.row_hash_.index_by_name.empty()) lp.row_hash_.form(lp.row_names_);
 }
 
 }  // namespace
+
+// The skips take the whole line, however long: a line cut at a fixed length would put every later
+// read out of place.
+bool readSolutionFileIgnoreLineOk(std::ifstream& in) { return skipLine(in); }
+
+bool readSolutionFileKeywordLineOk(std::string& keyword, std::ifstream& in) { return readWord(in, keyword); }
+
+bool readSolutionFileHashKeywordIntLineOk(std::string& hash, std::string& keyword, std::string& value_text,
+                                          int& value, std::ifstream& in) {
+  return readHashKeywordIntLine(in, hash, keyword, value_text, value);
+}
+
+bool readSolutionFileIdIgnoreLineOk(std::string& id, std::ifstream& in) {
+  if (!readWord(in, id)) return false;
+  skipLine(in);
+  return true;
+}
+
+bool readSolutionFileIdDoubleLineOk(std::string& id, double& value, std::ifstream& in) {
+  return readWord(in, id) && readDouble(in, value);
+}
+
+bool readSolutionFileIdDoubleIntLineOk(std::string& id, double& value, int& index, std::ifstream& in) {
+  return readWord(in, id) && readDouble(in, value) && readInt(in, index);
+}
+
+HgStatus readSolutionFileErrorReturn(std::ifstream& in) {
+  in.close();
+  return HgStatus::Error;
+}
+
+HgStatus readSolutionFileReturn(HgStatus status, HgSolution& solution, HgBasis& basis,
+                                const HgSolution& read_solution, const HgBasis& read_basis, std::ifstream& in) {
+  in.close();
+  if (status != HgStatus::Ok) return status;
+  solution = read_solution;
+  basis = read_basis;
+  return HgStatus::Ok;
+}
 
 HgStatus getIndexFromName(const HgLogOptions& log_options, const std::string& from_method, bool is_column,
                           const std::string& name, const HgNameHash& name_hash, int& index,
                           const std::vector<std::string>&) {
   const char* kind = is_column ? "column" : "row";
-  auto it = name_hash.index_of_name.find(name);
-  if (it == name_hash.index_of_name.end()) {
+  auto it = name_hash.index_by_name.find(name);
+  if (it == name_hash.index_by_name.end()) {
     hgLogUser(log_options, HgLogType::kError, "%s: %s name %s is not found\n", from_method.c_str(), kind,
               name.c_str());
     return HgStatus::Error;
@@ -239,19 +278,18 @@ HgStatus readSolutionFile(const std::string& filename, const HgOptions& options,
   read_basis.col_status.assign(num_col, HgBasisStatus::kLower);
   read_basis.row_status.assign(num_row, HgBasisStatus::kLower);
 
-  auto error = [&]() { return HgStatus::Error; };
-  auto store = [&]() {
-    solution = read_solution;
-    basis = read_basis;
-    return HgStatus::Ok;
+  auto error = [&]() { return readSolutionFileErrorReturn(in); };
+  auto store = [&]() { return readSolutionFileReturn(HgStatus::Ok, solution, basis, read_solution, read_basis, in); };
+  // A failed lookup or basis read: its own status, nothing stored.
+  auto fail = [&](HgStatus status) {
+    return readSolutionFileReturn(status, solution, basis, read_solution, read_basis, in);
   };
   const bool col_names = namesUsable(lp.col_names_, num_col);
   const bool row_names = namesUsable(lp.row_names_, num_row);
   formHashIfNeeded(lp);
 
   std::string first;
-  if (!readWord(in, first)) return error();
-  skipLine(in);
+  if (!readSolutionFileIdIgnoreLineOk(first, in)) return error();
 
   // Reads count entries of a name and a value into values (by name when usable, else by position);
   // positions beyond the model are read and dropped.
@@ -260,7 +298,7 @@ HgStatus readSolutionFile(const std::string& filename, const HgOptions& options,
     for (int k = 0; k < count; k++) {
       std::string name;
       double value = 0;
-      if (!readWord(in, name) || !readDouble(in, value)) return HgStatus::Error;
+      if (!readSolutionFileIdDoubleLineOk(name, value, in)) return HgStatus::Error;
       int index = k;
       if (by_name) {
         const HgStatus lookup = getIndexFromName(log_options, "readSolutionFile", is_column, name,
@@ -280,7 +318,7 @@ HgStatus readSolutionFile(const std::string& filename, const HgOptions& options,
       return error();
     }
     std::string name;
-    while (readWord(in, name)) {
+    while (readSolutionFileKeywordLineOk(name, in)) {
       double value = 0;
       if (!readDouble(in, value)) {
         hgLogUser(log_options, HgLogType::kError, "readSolutionFile: No value for column %s\n", name.c_str());
@@ -289,7 +327,7 @@ HgStatus readSolutionFile(const std::string& filename, const HgOptions& options,
       int index = -1;
       const HgStatus lookup = getIndexFromName(log_options, "readSolutionFile", true, name, lp.col_hash_, index,
                                                lp.col_names_);
-      if (lookup != HgStatus::Ok) return lookup;
+      if (lookup != HgStatus::Ok) return fail(lookup);
       read_solution.col_value[index] = value;
     }
     read_solution.value_valid = true;
@@ -299,14 +337,14 @@ HgStatus readSolutionFile(const std::string& filename, const HgOptions& options,
 
   // Raw form: lines 2 to 4, then the primal status word.
   for (int k = 0; k < 3; k++)
-    if (!skipLine(in)) return error();
+    if (!readSolutionFileIgnoreLineOk(in)) return error();
   std::string word;
-  if (!readWord(in, word)) return error();
-  if (word == "None") return HgStatus::Warning;
-  if (!skipLine(in) || !skipLine(in)) return error();
+  if (!readSolutionFileKeywordLineOk(word, in)) return error();
+  if (word == "None") return fail(HgStatus::Warning);
+  if (!readSolutionFileIgnoreLineOk(in) || !readSolutionFileIgnoreLineOk(in)) return error();
   std::string hash, keyword, value_text;
   int count = 0;
-  if (!readHashKeywordIntLine(in, hash, keyword, value_text, count)) {
+  if (!readSolutionFileHashKeywordIntLineOk(hash, keyword, value_text, count, in)) {
     hgLogUser(log_options, HgLogType::kError, "readSolutionFile: Error reading line \"%s %s %s\"\n", hash.c_str(),
               keyword.c_str(), value_text.c_str());
     return error();
@@ -317,11 +355,11 @@ HgStatus readSolutionFile(const std::string& filename, const HgOptions& options,
       std::string name;
       double value = 0;
       int index = -1;
-      if (!readWord(in, name) || !readDouble(in, value) || !readInt(in, index)) return error();
+      if (!readSolutionFileIdDoubleIntLineOk(name, value, index, in)) return error();
       if (col_names) {
         const HgStatus lookup =
             getIndexFromName(log_options, "readSolutionFile", true, name, lp.col_hash_, index, lp.col_names_);
-        if (lookup != HgStatus::Ok) return lookup;
+        if (lookup != HgStatus::Ok) return fail(lookup);
       } else if (index < 0 || index >= num_col) {
         hgLogUser(log_options, HgLogType::kError, "readSolutionFile: Column index %d is not in [0, %d)\n", index,
                   num_col);
@@ -339,24 +377,21 @@ HgStatus readSolutionFile(const std::string& filename, const HgOptions& options,
     return error();
   }
   HgStatus list = read_list(true, count, read_solution.col_value);
-  if (list != HgStatus::Ok) return list;
+  if (list != HgStatus::Ok) return fail(list);
   read_solution.value_valid = true;
 
-  if (!readHashKeywordIntLine(in, hash, keyword, value_text, count)) {
+  if (!readSolutionFileHashKeywordIntLineOk(hash, keyword, value_text, count, in)) {
     if (rowValuesFromColumns(lp, read_solution) != HgStatus::Ok) return error();
     return store();
   }
   if (count == num_row) {
     list = read_list(false, count, read_solution.row_value);
-    if (list != HgStatus::Ok) return list;
+    if (list != HgStatus::Ok) return fail(list);
   } else {
-    if (count >= 1) {
-      std::vector<double> ignored(0);
-      for (int k = 0; k < count; k++) {
-        std::string name;
-        double value;
-        if (!readWord(in, name) || !readDouble(in, value)) return error();
-      }
+    for (int k = 0; k < count; k++) {
+      std::string name;
+      double value;
+      if (!readSolutionFileIdDoubleLineOk(name, value, in)) return error();
     }
     hgLogUser(log_options, HgLogType::kWarning,
               "readSolutionFile: Solution file is for %d rows, not %d: row values ignored\n", count, num_row);
@@ -364,36 +399,36 @@ HgStatus readSolutionFile(const std::string& filename, const HgOptions& options,
   }
 
   // Dual part.
-  if (!skipLine(in) || !skipLine(in)) return store();
-  if (!skipLine(in)) return error();
-  if (!readWord(in, word)) return error();
+  if (!readSolutionFileIgnoreLineOk(in) || !readSolutionFileIgnoreLineOk(in)) return store();
+  if (!readSolutionFileIgnoreLineOk(in)) return error();
+  if (!readSolutionFileKeywordLineOk(word, in)) return error();
   if (word != "None") {
-    if (!skipLine(in)) return error();
+    if (!readSolutionFileIgnoreLineOk(in)) return error();
     int dual_col_count = 0, dual_row_count = 0;
-    if (!readHashKeywordIntLine(in, hash, keyword, value_text, dual_col_count)) {
+    if (!readSolutionFileHashKeywordIntLineOk(hash, keyword, value_text, dual_col_count, in)) {
       hgLogUser(log_options, HgLogType::kError, "readSolutionFile: Error reading line \"%s %s %s\"\n",
                 hash.c_str(), keyword.c_str(), value_text.c_str());
       return store();
     }
     list = read_list(true, dual_col_count, read_solution.col_dual);
-    if (list != HgStatus::Ok) return list;
-    if (!readHashKeywordIntLine(in, hash, keyword, value_text, dual_row_count)) {
+    if (list != HgStatus::Ok) return fail(list);
+    if (!readSolutionFileHashKeywordIntLineOk(hash, keyword, value_text, dual_row_count, in)) {
       hgLogUser(log_options, HgLogType::kError, "readSolutionFile: Error reading line \"%s %s %s\"\n",
                 hash.c_str(), keyword.c_str(), value_text.c_str());
       return store();
     }
     list = read_list(false, dual_row_count, read_solution.row_dual);
-    if (list != HgStatus::Ok) return list;
+    if (list != HgStatus::Ok) return fail(list);
     // Duals are complete only when both lists cover the model.
     read_solution.dual_valid = dual_col_count == num_col && dual_row_count == num_row;
   }
 
   // Basis part.
-  if (!skipLine(in) || !skipLine(in)) return store();
-  skipLine(in);
+  if (!readSolutionFileIgnoreLineOk(in) || !readSolutionFileIgnoreLineOk(in)) return store();
+  readSolutionFileIgnoreLineOk(in);
   read_basis.valid = true;
   const HgStatus basis_status = readBasisStream(log_options, lp, read_basis, in);
-  if (basis_status != HgStatus::Ok) return basis_status;
+  if (basis_status != HgStatus::Ok) return fail(basis_status);
   if (read_basis.valid && isBasisConsistent(lp, read_basis)) {
     read_basis.alien = false;
     read_basis.was_alien = false;

@@ -120,9 +120,9 @@ HgStatus writeOldRawSolution(FILE* file, const HgLogOptions& log_options, const 
   LineSink out{file, log_options};
   out(hgFormatToString("%d %d : Number of columns and rows for primal or dual solution or basis\n", lp.num_col_,
                        lp.num_row_));
-  out(std::string(have_primal ? "T" : "F") + " Primal solution\n");
-  out(std::string(have_dual ? "T" : "F") + " Dual solution\n");
-  out(std::string(have_basis ? "T" : "F") + " Basis\n");
+  out(have_primal ? "T Primal solution\n" : "F Primal solution\n");
+  out(have_dual ? "T Dual solution\n" : "F Dual solution\n");
+  out(have_basis ? "T Basis\n" : "F Basis\n");
   auto block = [&](int dim, const std::vector<double>& value, const std::vector<double>& dual,
                    const std::vector<HgBasisStatus>& status) {
     for (int k = 0; k < dim; k++) {

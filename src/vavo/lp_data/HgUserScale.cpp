@@ -23,8 +23,8 @@ bool vanishes(double value, double scaled) {
 void HgUserScaleData::initialise(int objective_scale, int bound_scale, double inf_cost, double inf_bound,
                                  double small_value, double large_value) {
   *this = HgUserScaleData();
-  user_objective_scale = objective_scale;
-  user_bound_scale = bound_scale;
+  objective_exponent = objective_scale;
+  bound_exponent = bound_scale;
   infinite_cost = inf_cost;
   infinite_bound = inf_bound;
   small_matrix_value = small_value;
@@ -38,44 +38,44 @@ void initialiseUserScaleData(const HgOptions& options, HgUserScaleData& data) {
 
 void userScaleCosts(const std::vector<HgVarType>& integrality, std::vector<double>& cost, HgUserScaleData& data,
                     bool apply) {
-  data.num_infinite_costs = 0;
-  if ((data.user_objective_scale == 0 && data.user_bound_scale == 0) || cost.empty()) return;
-  const double b = std::ldexp(1.0, data.user_bound_scale), c = std::ldexp(1.0, data.user_objective_scale);
+  data.infinite_cost_count = 0;
+  if ((data.objective_exponent == 0 && data.bound_exponent == 0) || cost.empty()) return;
+  const double b = std::ldexp(1.0, data.bound_exponent), c = std::ldexp(1.0, data.objective_exponent);
   for (int j = 0; j < static_cast<int>(cost.size()); j++) {
     const double v = cost[j] * (isContinuous(integrality, j) ? c : b * c);
-    if (std::fabs(v) > data.infinite_cost) data.num_infinite_costs++;
-    if (vanishes(cost[j], v)) data.num_vanishing_values++;
+    if (std::fabs(v) > data.infinite_cost) data.infinite_cost_count++;
+    if (vanishes(cost[j], v)) data.vanishing_value_count++;
     if (apply) cost[j] = v;
   }
 }
 
 void userScaleColBounds(const std::vector<HgVarType>& integrality, std::vector<double>& lower,
                         std::vector<double>& upper, HgUserScaleData& data, bool apply) {
-  data.num_infinite_col_bounds = 0;
-  if (data.user_bound_scale == 0 || lower.empty()) return;
-  const double b = std::ldexp(1.0, data.user_bound_scale);
+  data.infinite_col_bound_count = 0;
+  if (data.bound_exponent == 0 || lower.empty()) return;
+  const double b = std::ldexp(1.0, data.bound_exponent);
   for (int j = 0; j < static_cast<int>(lower.size()); j++) {
     if (!isContinuous(integrality, j)) continue;
     for (double* bound : {&lower[j], &upper[j]}) {
       if (!finite(*bound)) continue;
       const double v = *bound * b;
-      if (std::fabs(v) > data.infinite_bound) data.num_infinite_col_bounds++;
-      if (vanishes(*bound, v)) data.num_vanishing_values++;
+      if (std::fabs(v) > data.infinite_bound) data.infinite_col_bound_count++;
+      if (vanishes(*bound, v)) data.vanishing_value_count++;
       if (apply) *bound = v;
     }
   }
 }
 
 void userScaleRowBounds(std::vector<double>& lower, std::vector<double>& upper, HgUserScaleData& data, bool apply) {
-  data.num_infinite_row_bounds = 0;
-  if (data.user_bound_scale == 0) return;
-  const double b = std::ldexp(1.0, data.user_bound_scale);
+  data.infinite_row_bound_count = 0;
+  if (data.bound_exponent == 0) return;
+  const double b = std::ldexp(1.0, data.bound_exponent);
   for (int i = 0; i < static_cast<int>(lower.size()); i++) {
     for (double* bound : {&lower[i], &upper[i]}) {
       if (!finite(*bound)) continue;
       const double v = *bound * b;
-      if (std::fabs(v) > data.infinite_bound) data.num_infinite_row_bounds++;
-      if (vanishes(*bound, v)) data.num_vanishing_values++;
+      if (std::fabs(v) > data.infinite_bound) data.infinite_row_bound_count++;
+      if (vanishes(*bound, v)) data.vanishing_value_count++;
       if (apply) *bound = v;
     }
   }
@@ -83,17 +83,17 @@ void userScaleRowBounds(std::vector<double>& lower, std::vector<double>& upper, 
 
 void userScaleMatrix(const std::vector<HgVarType>& integrality, HgSparseMatrix& matrix, HgUserScaleData& data,
                      bool apply) {
-  data.num_small_matrix_values = 0;
-  data.num_large_matrix_values = 0;
-  if (data.user_bound_scale == 0 || integrality.empty() || matrix.num_col_ == 0 || matrix.num_row_ == 0) return;
-  const double b = std::ldexp(1.0, data.user_bound_scale);
+  data.small_value_count = 0;
+  data.large_value_count = 0;
+  if (data.bound_exponent == 0 || integrality.empty() || matrix.num_col_ == 0 || matrix.num_row_ == 0) return;
+  const double b = std::ldexp(1.0, data.bound_exponent);
   auto scale_entry = [&](double& entry) {
     const double v = std::fabs(entry * b);
-    if (vanishes(entry, v)) data.num_vanishing_values++;
+    if (vanishes(entry, v)) data.vanishing_value_count++;
     if (v <= data.small_matrix_value)
-      data.num_small_matrix_values++;
+      data.small_value_count++;
     else if (v >= data.large_matrix_value)
-      data.num_large_matrix_values++;
+      data.large_value_count++;
     if (apply) entry *= b;
   };
   if (matrix.isColwise()) {
@@ -108,7 +108,7 @@ void userScaleMatrix(const std::vector<HgVarType>& integrality, HgSparseMatrix& 
 }
 
 void userScaleLp(HgLp& lp, HgUserScaleData& data, bool apply) {
-  data.num_vanishing_values = 0;
+  data.vanishing_value_count = 0;
   userScaleCosts(lp.integrality_, lp.col_cost_, data, apply);
   userScaleColBounds(lp.integrality_, lp.col_lower_, lp.col_upper_, data, apply);
   userScaleMatrix(lp.integrality_, lp.a_matrix_, data, apply);
@@ -123,65 +123,65 @@ HgStatus userScaleLp(HgLp& lp, HgUserScaleData& data, const HgLogOptions& log_op
 }
 
 void userScaleHessian(HgHessian& hessian, HgUserScaleData& data, bool apply) {
-  data.num_infinite_hessian_values = 0;
-  if (hessian.dim_ == 0 || (data.user_objective_scale == 0 && data.user_bound_scale == 0)) return;
-  const double factor = std::ldexp(1.0, data.user_objective_scale - data.user_bound_scale);
+  data.infinite_hessian_count = 0;
+  if (hessian.dim_ == 0 || (data.objective_exponent == 0 && data.bound_exponent == 0)) return;
+  const double factor = std::ldexp(1.0, data.objective_exponent - data.bound_exponent);
   for (int k = 0; k < hessian.numNz(); k++) {
     const double v = hessian.value_[k] * factor;
-    if (std::fabs(v) > data.infinite_cost) data.num_infinite_hessian_values++;
-    if (vanishes(hessian.value_[k], v)) data.num_vanishing_values++;
+    if (std::fabs(v) > data.infinite_cost) data.infinite_hessian_count++;
+    if (vanishes(hessian.value_[k], v)) data.vanishing_value_count++;
     if (apply) hessian.value_[k] = v;
   }
 }
 
 bool HgUserScaleData::scaleWarning(std::string& message) const {
-  if (num_small_matrix_values == 0) return false;
-  message = "User scaling of 2**(" + std::to_string(user_bound_scale) + ") for bounds yields " +
-            std::to_string(num_small_matrix_values) + " small matrix value" + (num_small_matrix_values > 1 ? "s" : "");
+  if (small_value_count == 0) return false;
+  message = "User scaling of 2**(" + std::to_string(bound_exponent) + ") for bounds yields " +
+            std::to_string(small_value_count) + " small matrix value" + (small_value_count > 1 ? "s" : "");
   return true;
 }
 
 bool HgUserScaleData::scaleError(std::string& message) const {
-  if (num_infinite_costs == 0 && num_infinite_hessian_values == 0 && num_infinite_col_bounds == 0 &&
-      num_infinite_row_bounds == 0 && num_large_matrix_values == 0 && num_vanishing_values == 0)
+  if (infinite_cost_count == 0 && infinite_hessian_count == 0 && infinite_col_bound_count == 0 &&
+      infinite_row_bound_count == 0 && large_value_count == 0 && vanishing_value_count == 0)
     return false;
   auto plural = [](int n) { return n > 1 ? "s" : ""; };
   message = "User scaling of";
-  if (user_objective_scale) message += " 2**(" + std::to_string(user_objective_scale) + ") for costs";
-  if (user_bound_scale) {
-    if (user_objective_scale) message += " and";
-    message += " 2**(" + std::to_string(user_bound_scale) + ") for bounds";
+  if (objective_exponent) message += " 2**(" + std::to_string(objective_exponent) + ") for costs";
+  if (bound_exponent) {
+    if (objective_exponent) message += " and";
+    message += " 2**(" + std::to_string(bound_exponent) + ") for bounds";
   }
   message += " yields";
   bool written = false;
-  if (num_infinite_costs) {
-    message += " " + std::to_string(num_infinite_costs) + " infinite cost" + plural(num_infinite_costs);
+  if (infinite_cost_count) {
+    message += " " + std::to_string(infinite_cost_count) + " infinite cost" + plural(infinite_cost_count);
     written = true;
   }
-  if (num_infinite_hessian_values) {
-    if (written) message += (num_infinite_col_bounds || num_infinite_row_bounds) ? "," : " and";
-    message += " " + std::to_string(num_infinite_hessian_values) + " infinite Hessian value" +
-               plural(num_infinite_hessian_values);
+  if (infinite_hessian_count) {
+    if (written) message += (infinite_col_bound_count || infinite_row_bound_count) ? "," : " and";
+    message += " " + std::to_string(infinite_hessian_count) + " infinite Hessian value" +
+               plural(infinite_hessian_count);
     written = true;
   }
-  if (num_infinite_col_bounds) {
-    if (written) message += num_infinite_row_bounds ? "," : " and";
-    message += " " + std::to_string(num_infinite_col_bounds) + " infinite column bound" + plural(num_infinite_col_bounds);
+  if (infinite_col_bound_count) {
+    if (written) message += infinite_row_bound_count ? "," : " and";
+    message += " " + std::to_string(infinite_col_bound_count) + " infinite column bound" + plural(infinite_col_bound_count);
     written = true;
   }
-  if (num_infinite_row_bounds) {
+  if (infinite_row_bound_count) {
     if (written) message += " and";
-    message += " " + std::to_string(num_infinite_row_bounds) + " infinite row bound" + plural(num_infinite_row_bounds);
+    message += " " + std::to_string(infinite_row_bound_count) + " infinite row bound" + plural(infinite_row_bound_count);
     written = true;
   }
-  if (num_large_matrix_values) {
+  if (large_value_count) {
     if (written) message += ", and";
-    message += " " + std::to_string(num_large_matrix_values) + " large matrix value" + plural(num_large_matrix_values);
+    message += " " + std::to_string(large_value_count) + " large matrix value" + plural(large_value_count);
     written = true;
   }
-  if (num_vanishing_values) {
+  if (vanishing_value_count) {
     if (written) message += ", and";
-    message += " " + std::to_string(num_vanishing_values) + " nonzero value" + plural(num_vanishing_values) +
+    message += " " + std::to_string(vanishing_value_count) + " nonzero value" + plural(vanishing_value_count) +
                " too small for a double (zero or subnormal)";
   }
   return true;
@@ -235,13 +235,13 @@ void assessExcessiveObjectiveBoundScaling(const HgLogOptions& log_options, const
                                           HgUserScaleData& data) {
   const HgLp& lp = model.lp_;
   if (lp.num_col_ == 0 || lp.num_row_ == 0) return;
-  const bool user_scaled = data.user_objective_scale != 0 || data.user_bound_scale != 0;
+  const bool user_scaled = data.objective_exponent != 0 || data.bound_exponent != 0;
   if (user_scaled) {
     std::string text = "Assessing costs and bounds after applying";
-    if (data.user_objective_scale)
-      text += " user_objective_scale option value of " + std::to_string(data.user_objective_scale);
-    if (data.user_objective_scale && data.user_bound_scale) text += " and";
-    if (data.user_bound_scale) text += " user_bound_scale option value of " + std::to_string(data.user_bound_scale);
+    if (data.objective_exponent)
+      text += " user_objective_scale option value of " + std::to_string(data.objective_exponent);
+    if (data.objective_exponent && data.bound_exponent) text += " and";
+    if (data.bound_exponent) text += " user_bound_scale option value of " + std::to_string(data.bound_exponent);
     hgLogUser(log_options, HgLogType::kInfo, "%s\n", text.c_str());
   }
   Range cost_continuous, cost_other, bound_continuous, bound_other, row_bound, hessian;
@@ -294,12 +294,12 @@ void assessExcessiveObjectiveBoundScaling(const HgLogOptions& log_options, const
   warn_range(row_bound, "row bounds");
   int bound_exponent_change, bound_decimal_change;
   suggestion(bound_measure, bound_exponent_change, bound_decimal_change);
-  data.suggested_user_bound_scale = data.user_bound_scale + bound_exponent_change;
+  data.suggested_bound_exponent = data.bound_exponent + bound_exponent_change;
   const double cost_measure = std::max({hessian.hi(), cost_continuous.hi(),
-                                        std::ldexp(1.0, data.suggested_user_bound_scale) * cost_other.hi()});
+                                        std::ldexp(1.0, data.suggested_bound_exponent) * cost_other.hi()});
   int cost_exponent_change, cost_decimal_change;
   suggestion(cost_measure, cost_exponent_change, cost_decimal_change);
-  data.suggested_user_objective_scale = data.user_objective_scale + cost_exponent_change;
+  data.suggested_objective_exponent = data.objective_exponent + cost_exponent_change;
   auto advice = [&](int decimal_change, int exponent_change, int current, const char* scale_text,
                     const char* option, int suggested) {
     std::string text;
@@ -311,10 +311,10 @@ void assessExcessiveObjectiveBoundScaling(const HgLogOptions& log_options, const
     }
     if (!text.empty()) hgLogDev(log_options, HgLogType::kWarning, "%s\n", text.c_str());
   };
-  advice(cost_decimal_change, cost_exponent_change, data.user_objective_scale, "objective", "user_objective_scale",
-         data.suggested_user_objective_scale);
-  advice(bound_decimal_change, bound_exponent_change, data.user_bound_scale, "   bounds", "user_bound_scale",
-         data.suggested_user_bound_scale);
+  advice(cost_decimal_change, cost_exponent_change, data.objective_exponent, "objective", "user_objective_scale",
+         data.suggested_objective_exponent);
+  advice(bound_decimal_change, bound_exponent_change, data.bound_exponent, "   bounds", "user_bound_scale",
+         data.suggested_bound_exponent);
 }
 
 }  // namespace vavo

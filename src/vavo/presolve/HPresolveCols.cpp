@@ -502,7 +502,7 @@ HPresolve::Result HPresolve::singletonColStuffing(HgPostsolveStack& postsolve_st
   if (!isMinusInf(model->row_lower_[row]) && !isPlusInf(model->row_upper_[row])) return Result::kOk;
 
   int numFixed = 0;
-  auto collect = [&](int s, bool allowInteger, std::vector<StuffCandidate>& candidates, HgCDouble& minAct,
+  auto collectStuffingCandidates = [&](int s, bool allowInteger, std::vector<StuffCandidate>& candidates, HgCDouble& minAct,
                      HgCDouble& maxAct, bool& minFinite, bool& maxFinite, int& numInteger, double& minCoef,
                      double& maxCoef) {
     candidates.clear();
@@ -559,12 +559,14 @@ HPresolve::Result HPresolve::singletonColStuffing(HgPostsolveStack& postsolve_st
     int numInteger;
     double minCoef, maxCoef;
     const bool complete =
-        collect(s, true, candidates, minAct, maxAct, minFinite, maxFinite, numInteger, minCoef, maxCoef);
+        collectStuffingCandidates(s, true, candidates, minAct, maxAct, minFinite, maxFinite, numInteger, minCoef,
+                                  maxCoef);
     if (complete && numInteger == 0) {
     } else if (complete && numInteger == static_cast<int>(candidates.size())) {
       if (minCoef != maxCoef) return Result::kOk;
     } else if (complete || numInteger > 0) {
-      if (!collect(s, false, candidates, minAct, maxAct, minFinite, maxFinite, numInteger, minCoef, maxCoef))
+      if (!collectStuffingCandidates(s, false, candidates, minAct, maxAct, minFinite, maxFinite, numInteger, minCoef,
+                                     maxCoef))
         return Result::kOk;
     } else {
       return Result::kOk;

@@ -24,10 +24,10 @@ void copy_with_pack(HVector& dst, const HVector& src) {
     }
   }
   dst.synthetic_tick = src.synthetic_tick;
-  dst.packFlag = src.packFlag;
-  dst.packCount = src.packCount;
-  std::copy(src.packIndex.begin(), src.packIndex.begin() + src.packCount, dst.packIndex.begin());
-  std::copy(src.packValue.begin(), src.packValue.begin() + src.packCount, dst.packValue.begin());
+  dst.pack_flag = src.pack_flag;
+  dst.pack_count = src.pack_count;
+  std::copy(src.pack_index.begin(), src.pack_index.begin() + src.pack_count, dst.pack_index.begin());
+  std::copy(src.pack_value.begin(), src.pack_value.begin() + src.pack_count, dst.pack_value.begin());
 }
 
 void update_density(double& average, int count, int size) {
@@ -140,7 +140,7 @@ void Basis::updatebasis(const Settings& settings, int q, int p, Pricing* pricing
   if (q == p) return;
   int r = factor_position[p];
   row_buffer.clear();
-  row_buffer.packFlag = true;
+  row_buffer.pack_flag = true;
   row_buffer.index[0] = r;
   row_buffer.array[r] = 1.0;
   row_buffer.count = 1;
@@ -188,7 +188,7 @@ QpVector& Basis::btran(const QpVector& rhs, QpVector& target, bool keep, int /*p
     work_vector.array[p] = rhs.values[p];
   }
   work_vector.count = rhs.nonzero_count;
-  work_vector.packFlag = true;
+  work_vector.pack_flag = true;
   solve(work_vector, true);
   if (keep) copy_with_pack(row_buffer, work_vector);
   to_qpvector(work_vector, target);
@@ -203,7 +203,7 @@ QpVector& Basis::ftran(const QpVector& rhs, QpVector& target, bool keep, int /*q
     work_vector.array[p] = rhs.values[p];
   }
   work_vector.count = rhs.nonzero_count;
-  work_vector.packFlag = true;
+  work_vector.pack_flag = true;
   solve(work_vector, false);
   if (keep) copy_with_pack(column_buffer, work_vector);
   to_qpvector(work_vector, target);

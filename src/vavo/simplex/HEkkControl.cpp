@@ -83,7 +83,7 @@ void SimplexDataK::tableauRowPrice(bool quad_precision, const HVector& row_ep, H
 void SimplexDataK::pivotColumnFtran(int iCol, HVector& col_aq) {
   analysis_.simplexTimerStart(FtranIterateClock);
   col_aq.clear();
-  col_aq.packFlag = true;
+  col_aq.pack_flag = true;
   lp_.a_matrix_.collectAj(col_aq, iCol, 1);
   const bool record = analysis_.analyse_simplex_summary_data;
   if (record) analysis_.operationRecordBefore(kSimplexOperationTypeFtran, col_aq, info_.col_aq_density);
@@ -100,7 +100,7 @@ void SimplexDataK::unitBtran(int iRow, HVector& row_ep) {
   row_ep.count = 1;
   row_ep.index[0] = iRow;
   row_ep.array[iRow] = 1;
-  row_ep.packFlag = true;
+  row_ep.pack_flag = true;
   const bool record = analysis_.analyse_simplex_summary_data;
   if (record) analysis_.operationRecordBefore(kSimplexOperationTypeBtranEp, row_ep, info_.row_ep_density);
   simplex_nla_.btran(row_ep, info_.row_ep_density);
@@ -271,7 +271,7 @@ void SimplexDataK::unitBtranResidual(int row_out, const HVector& row_ep, HVector
   const HgSparseMatrix& a = lp_.a_matrix_;
   const double* y = row_ep.array.data();
   residual.clear();
-  residual.packFlag = false;
+  residual.pack_flag = false;
   residual_norm = 0;
   for (int r = 0; r < nr; r++) {
     const int v = basis_.basicIndex_[r];

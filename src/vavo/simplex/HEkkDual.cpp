@@ -714,7 +714,7 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
   ekk.tableauRowPrice(false, *row_ep_, row_ap, -2);
   analysis->simplexTimerStart(Chuzc0Clock);
   dualRow.clear();
-  dualRow.workDelta = delta_primal;
+  dualRow.leavingDelta = delta_primal;
   dualRow.createFreemove(row_ep_);
   analysis->simplexTimerStop(Chuzc0Clock);
   analysis->simplexTimerStart(Chuzc1Clock);
@@ -728,8 +728,8 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
     dualRow.choosePossible();
     analysis->simplexTimerStop(Chuzc2Clock);
     variable_in = -1;
-    dualRow.workPivot = -1;
-    if (dualRow.workTheta <= 0 || dualRow.workCount == 0) {
+    dualRow.pivotVariable = -1;
+    if (dualRow.dualStep <= 0 || dualRow.workCount == 0) {
       recordDualRay(*row_ep_);
       rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
       dualRow.deleteFreemove();
@@ -740,7 +740,7 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
       dualRow.deleteFreemove();
       return;
     }
-    if (dualRow.workPivot < 0 || growth_tolerance < std::fabs(value_scale * dualRow.workAlpha)) break;
+    if (dualRow.pivotVariable < 0 || growth_tolerance < std::fabs(value_scale * dualRow.pivotAlpha)) break;
     // A pivot tiny against the row: first the row is recomputed more accurately, then such pivots
     // are dropped one by one.
     if (attempt == 0) {
@@ -749,14 +749,14 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
     } else {
       analysis->num_remove_pivot_from_pack++;
       for (int i = 0; i < dualRow.packedCount; i++) {
-        if (dualRow.packedIndex[i] != dualRow.workPivot) continue;
+        if (dualRow.packedIndex[i] != dualRow.pivotVariable) continue;
         dualRow.packedCount--;
         dualRow.packedIndex[i] = dualRow.packedIndex[dualRow.packedCount];
         dualRow.packedValue[i] = dualRow.packedValue[dualRow.packedCount];
         break;
       }
     }
-    dualRow.workPivot = -1;
+    dualRow.pivotVariable = -1;
     if (dualRow.packedCount == 0) {
       // Nothing left to pivot on: handled as a row without candidates.
       recordDualRay(*row_ep_);
@@ -768,9 +768,9 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
   analysis->simplexTimerStart(Chuzc5Clock);
   dualRow.deleteFreemove();
   analysis->simplexTimerStop(Chuzc5Clock);
-  alpha_row = dualRow.workAlpha;
-  variable_in = dualRow.workPivot;
-  theta_dual = dualRow.workTheta;
+  alpha_row = dualRow.pivotAlpha;
+  variable_in = dualRow.pivotVariable;
+  theta_dual = dualRow.dualStep;
   if (edge_weight_mode == 1 && !new_devex_framework) {
     analysis->simplexTimerStart(DevexWtClock);
     dualRow.computeDevexWeight(-1);
@@ -789,7 +789,7 @@ void HEkkDual::improveChooseColumnRow(HVector* row_ep_) {
   ekk.tableauRowPrice(true, *row_ep_, row_ap, -2);
   analysis->simplexTimerStart(Chuzc0Clock);
   dualRow.clear();
-  dualRow.workDelta = delta_primal;
+  dualRow.leavingDelta = delta_primal;
   dualRow.createFreemove(row_ep_);
   analysis->simplexTimerStop(Chuzc0Clock);
   analysis->simplexTimerStart(Chuzc1Clock);
@@ -829,7 +829,7 @@ void HEkkDual::updateFtranDSE(HVector* DSE_Vector) {
   const bool record = analysis->analyse_simplex_summary_data;
   if (record) analysis->operationRecordBefore(kSimplexOperationTypeFtranDse, *DSE_Vector, ekk.info_.row_DSE_density);
   simplex_nla->unapplyBasisMatrixRowScale(*DSE_Vector);
-  DSE_Vector->packFlag = false;
+  DSE_Vector->pack_flag = false;
   simplex_nla->ftranInScaledSpace(*DSE_Vector, ekk.info_.row_DSE_density);
   if (record) analysis->operationRecordAfter(kSimplexOperationTypeFtranDse, *DSE_Vector);
   analysis->simplexTimerStop(FtranDseClock);

@@ -57,7 +57,7 @@ void HEkkDual::majorChooseRow() {
   for (;;) {
     int choiceCount = 0;
     dualRHS.chooseMultiHyperGraphAuto(choiceIndex.data(), &choiceCount, multi_num);
-    if (choiceCount == 0 && dualRHS.workCutoff == 0) {
+    if (choiceCount == 0 && dualRHS.infeasCutoff == 0) {
       // No row is primal infeasible: nothing of an earlier major iteration may be picked again.
       for (int i = 0; i < multi_num; i++) multi_choice[i].row_out = -1;
       multi_nFinish = 0;
@@ -67,7 +67,7 @@ void HEkkDual::majorChooseRow() {
     for (int k = 0; k < choiceCount; k++) {
       const int r = choiceIndex[k];
       const double merit = dualRHS.work_infeasibility[r] / edge_weight[r];
-      if (merit >= dualRHS.workCutoff) choiceIndex[kept++] = r;
+      if (merit >= dualRHS.infeasCutoff) choiceIndex[kept++] = r;
     }
     if (choiceCount == 0 || kept <= choiceCount / 3) {
       dualRHS.createInfeasList(ekk.info_.col_aq_density);
@@ -143,7 +143,7 @@ void HEkkDual::majorChooseRowBtran() {
           work_ep->count = 1;
           work_ep->index[0] = iRow;
           work_ep->array[iRow] = 1;
-          work_ep->packFlag = true;
+          work_ep->pack_flag = true;
           ekk.simplex_nla_.btran(*work_ep, density);
           multi_EdWt[t] = dse ? work_ep->norm2() : ekk.dual_edge_weight_[iRow];
         }
@@ -398,7 +398,7 @@ void HEkkDual::majorUpdateFtranPrepare() {
   for (int iFn = 0; iFn < multi_nFinish; iFn++) {
     MFinish& finish = multi_finish[iFn];
     finish.col_aq->clear();
-    finish.col_aq->packFlag = true;
+    finish.col_aq->pack_flag = true;
     a_matrix->collectAj(*finish.col_aq, finish.variable_in, 1.0);
   }
 }
@@ -417,7 +417,7 @@ void HEkkDual::majorUpdateFtranParallel() {
     for (int iFn = 0; iFn < multi_nFinish; iFn++) {
       HVector* dse = multi_finish[iFn].row_ep;
       // Its packed copy stays that of its BTRAN, for the factor update.
-      dse->packFlag = false;
+      dse->pack_flag = false;
       multi_vector[multi_ntasks] = dse;
       multi_density[multi_ntasks] = ekk.info_.row_DSE_density;
       multi_type[multi_ntasks++] = kSimplexOperationTypeFtranDse;

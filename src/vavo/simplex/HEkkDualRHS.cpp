@@ -46,13 +46,13 @@ void HEkkDualRHS::createInfeasList(double column_density) {
   const int num_row = ekk_instance_.lp_.num_row_;
   if (num_row == 0) {
     workCount = 0;
-    workCutoff = 0;
+    infeasCutoff = 0;
     return;
   }
   const double* weight = ekk_instance_.dual_edge_weight_.data();
   std::fill(infeasMark.begin(), infeasMark.end(), 0);
   workCount = 0;
-  workCutoff = 0;
+  infeasCutoff = 0;
   for (int i = 0; i < num_row; i++) {
     if (work_infeasibility[i] != 0) {  // a NaN measure counts as non-zero
       infeasMark[i] = 1;
@@ -75,11 +75,11 @@ void HEkkDualRHS::createInfeasList(double column_density) {
     }
     std::nth_element(merit.begin(), merit.begin() + icutoff, merit.begin() + count);
     const double cutoff = -merit[icutoff];
-    workCutoff = std::min(cutoff * 1.00001, max_merit * 0.99999);
+    infeasCutoff = std::min(cutoff * 1.00001, max_merit * 0.99999);
     std::fill(infeasMark.begin(), infeasMark.end(), 0);
     workCount = 0;
     for (int i = 0; i < num_row; i++) {
-      if (work_infeasibility[i] >= weight[i] * workCutoff) {
+      if (work_infeasibility[i] >= weight[i] * infeasCutoff) {
         infeasIndex[workCount++] = i;
         infeasMark[i] = 1;
       }
@@ -98,7 +98,7 @@ void HEkkDualRHS::createInfeasList(double column_density) {
   }
   if (workCount > 0.2 * num_row) {
     workCount = -num_row;
-    workCutoff = 0;
+    infeasCutoff = 0;
   }
 }
 
@@ -141,7 +141,7 @@ void HEkkDualRHS::chooseNormal(int* chIndex) {
       }
     }
     // A cutoff list whose best fell well below the cutoff, or that ran dry: rebuild and choose again.
-    if ((best_index >= 0 && best_merit <= 0.99 * workCutoff) || (best_index < 0 && workCutoff > 0)) {
+    if ((best_index >= 0 && best_merit <= 0.99 * infeasCutoff) || (best_index < 0 && infeasCutoff > 0)) {
       createInfeasList(0);
       chooseNormal(&best_index);
     }
@@ -258,7 +258,7 @@ void HEkkDualRHS::updateInfeasList(HVector* column) {
   const double* weight = ekk_instance_.dual_edge_weight_.data();
   auto offer = [&](int i) {
     if (infeasMark[i]) return;
-    const bool admit = workCutoff <= 0 ? work_infeasibility[i] != 0 : work_infeasibility[i] > weight[i] * workCutoff;
+    const bool admit = infeasCutoff <= 0 ? work_infeasibility[i] != 0 : work_infeasibility[i] > weight[i] * infeasCutoff;
     if (!admit) return;
     infeasIndex[workCount++] = i;
     infeasMark[i] = 1;

@@ -4,7 +4,7 @@
 // choice of the row (or rows) with the best measure to edge-weight ratio.
 //
 // List mode: workCount >= 0 rows are listed in infeasIndex (infeasMark set), all infeasible rows
-// when workCutoff is 0, else those whose merit reached the cutoff. Full-scan mode: workCount is
+// when infeasCutoff is 0, else those whose merit reached the cutoff. Full-scan mode: workCount is
 // -(number of rows) and every row is scanned.
 #include <vector>
 
@@ -33,7 +33,7 @@ class HEkkDualRHS {
   void assessOptimality();
 
   SimplexDataK& ekk_instance_;
-  double workCutoff = 0;
+  double infeasCutoff = 0;
   int workCount = 0;
   std::vector<char> infeasMark;
   std::vector<int> infeasIndex;

@@ -66,7 +66,7 @@ void HEkkDualRow::choosePossible() {
   const double Td = ekk_instance_.options_->dual_feasibility_tolerance;
   const double direction = leavingDirection();
   workCount = 0;
-  workTheta = kHgInf;
+  dualStep = kHgInf;
   for (int i = 0; i < packedCount; i++) {
     const int j = packedIndex[i];
     const int move = moveView[j];
@@ -74,7 +74,7 @@ void HEkkDualRow::choosePossible() {
     if (alpha > Ta) {
       workData[workCount++] = {j, alpha};
       const double tight = move * dualView[j];
-      if (workTheta * alpha > tight + Td) workTheta = (tight + Td) / alpha;
+      if (dualStep * alpha > tight + Td) dualStep = (tight + Td) / alpha;
     }
   }
 }
@@ -83,7 +83,7 @@ void HEkkDualRow::chooseJoinpack(const HEkkDualRow* other) {
   const int n = other->workCount;
   std::copy(other->workData.begin(), other->workData.begin() + n, workData.begin() + workCount);
   workCount += n;
-  workTheta = std::min(workTheta, other->workTheta);
+  dualStep = std::min(dualStep, other->dualStep);
 }
 
 int HEkkDualRow::chooseFinal() {
@@ -92,9 +92,9 @@ int HEkkDualRow::chooseFinal() {
   analysis->simplexTimerStart(Chuzc3Clock);
   const int fullCount = workCount;
   workCount = 0;
-  const double totalDelta = std::fabs(workDelta);
+  const double totalDelta = std::fabs(leavingDelta);
   double change = 0;
-  double selectTheta = 10 * workTheta + 1e-7;
+  double selectTheta = 10 * dualStep + 1e-7;
   while (true) {
     for (int i = workCount; i < fullCount; i++) {
       const int j = workData[i].first;
@@ -131,12 +131,12 @@ int HEkkDualRow::chooseFinal() {
   }
 
   analysis->simplexTimerStart(Chuzc4cClock);
-  workPivot = workData[breakIndex].first;
-  workAlpha = workData[breakIndex].second * leavingDirection() * moveView[workPivot];
-  if (moveView[workPivot] * dualView[workPivot] > 0)
-    workTheta = dualView[workPivot] / workAlpha;
+  pivotVariable = workData[breakIndex].first;
+  pivotAlpha = workData[breakIndex].second * leavingDirection() * moveView[pivotVariable];
+  if (moveView[pivotVariable] * dualView[pivotVariable] > 0)
+    dualStep = dualView[pivotVariable] / pivotAlpha;
   else
-    workTheta = 0;
+    dualStep = 0;
   analysis->simplexTimerStop(Chuzc4cClock);
 
   analysis->simplexTimerStart(Chuzc4dClock);
@@ -145,7 +145,7 @@ int HEkkDualRow::chooseFinal() {
     const int j = workData[i].first;
     workData[i].second = moveView[j] * rangeView[j];
   }
-  workCount = workTheta == 0 ? 0 : numFlip;
+  workCount = dualStep == 0 ? 0 : numFlip;
   analysis->simplexTimerStop(Chuzc4dClock);
 
   analysis->simplexTimerStart(Chuzc4eClock);
@@ -162,8 +162,8 @@ bool HEkkDualRow::chooseFinalWorkGroupQuad() {
   const double Td = ekk_instance_.options_->dual_feasibility_tolerance;
   const int fullCount = workCount;
   workCount = 0;
-  const double totalDelta = std::fabs(workDelta);
-  double selectTheta = workTheta;
+  const double totalDelta = std::fabs(leavingDelta);
+  double selectTheta = dualStep;
   groupBounds.clear();
   groupBounds.push_back(0);
   double totalChange = 1e-12;
@@ -236,7 +236,7 @@ void HEkkDualRow::chooseFinalLargeAlpha(int& breakIndex, int& breakGroup, int pa
 
 bool HEkkDualRow::chooseFinalWorkGroupHeap() {
   const double Td = ekk_instance_.options_->dual_feasibility_tolerance;
-  const double totalDelta = std::fabs(workDelta);
+  const double totalDelta = std::fabs(leavingDelta);
   const int n = heapCount;
   heap_ratio_.resize(n + 1);
   heap_index_.resize(n + 1);
@@ -253,11 +253,11 @@ bool HEkkDualRow::chooseFinalWorkGroupHeap() {
   }
   if (heap_num_en == 0) {
     const int num_var = ekk_instance_.lp_.num_col_ + ekk_instance_.lp_.num_row_;
-    debugDualChuzcFailHeap(*ekk_instance_.options_, heapCount, heapInput, num_var, dualView, workTheta, true);
+    debugDualChuzcFailHeap(*ekk_instance_.options_, heapCount, heapInput, num_var, dualView, dualStep, true);
     return false;
   }
   maxheapsort(heap_ratio_.data(), heap_index_.data(), heap_num_en);
-  double selectTheta = workTheta;
+  double selectTheta = dualStep;
   double totalChange = 1e-12;
   heapGroupBounds.clear();
   heapGroupBounds.push_back(0);
@@ -284,8 +284,8 @@ bool HEkkDualRow::quadChooseFinalWorkGroupQuad() {
   const double Td = ekk_instance_.options_->dual_feasibility_tolerance;
   const int fullCount = workCount;
   workCount = 0;
-  const double totalDelta = std::fabs(workDelta);
-  HgCDouble selectTheta = workTheta;
+  const double totalDelta = std::fabs(leavingDelta);
+  HgCDouble selectTheta = dualStep;
   groupBounds.clear();
   groupBounds.push_back(0);
   HgCDouble totalChange = 1e-12;
@@ -407,7 +407,7 @@ int HEkkDualRow::debugChooseColumnInfeasibilities() const {
     const double v = value[j];
     const int move = moveView[j];
     const double dual = dualView[j];
-    const double delta = workTheta * v;
+    const double delta = dualStep * v;
     const double new_dual = dual - delta;
     const double infeasibility = -move * new_dual;
     if (infeasibility < -Td) {
@@ -431,7 +431,7 @@ void HEkkDualRow::debugReportBfrtVar(int ix, const std::vector<std::pair<int, do
   const double value = pass_workData[ix].second;
   const int move = moveView[j];
   const double dual = dualView[j];
-  const double new_dual = dual - leavingDirection() * move * workTheta * value;
+  const double new_dual = dual - leavingDirection() * move * dualStep * value;
   const double Td = ekk.options_->dual_feasibility_tolerance;
   std::printf("%2d %4d %2d %11.4g %11.4g %11.4g %11.4g %11.4g %11.4g %11.4g %3d\n", ix, j, move,
               ekk.info_.workLower_[j], ekk.info_.workValue_[j], ekk.info_.workUpper_[j], value, dual,

@@ -3,7 +3,7 @@
 // slice of it), its candidates and the bound-flipping ratio test that chooses the entering variable,
 // the dual step and the boxed variables that flip; afterwards the flips and the dual update.
 //
-// A candidate's alpha is the row value times the leaving direction (the sign of workDelta) times
+// A candidate's alpha is the row value times the leaving direction (the sign of leavingDelta) times
 // the variable's nonbasic move, so candidates always have alpha > 0. Variables are numbered columns
 // first, then one logical per row.
 #include <cstdint>
@@ -61,10 +61,10 @@ class HEkkDualRow {
   std::vector<double> packedValue;
   double devexWeight = 0;
 
-  double workDelta = 0;  // signed infeasibility of the leaving variable; its sign is the direction
-  double workAlpha = 0;    // the entering variable's row entry with its own sign
-  double workTheta = 0;      // after choosePossible the smallest relaxed ratio, after chooseFinal the step
-  int workPivot = -1;
+  double leavingDelta = 0;  // signed infeasibility of the leaving variable; its sign is the direction
+  double pivotAlpha = 0;    // the entering variable's row entry with its own sign
+  double dualStep = 0;      // after choosePossible the smallest relaxed ratio, after chooseFinal the step
+  int pivotVariable = -1;
 
   int workCount = 0;
   std::vector<std::pair<int, double>> workData;  // candidates with alpha; after chooseFinal the flips
@@ -79,7 +79,7 @@ class HEkkDualRow {
 
  private:
   double pivotTolerance() const;
-  double leavingDirection() const { return workDelta < 0 ? -1 : 1; }
+  double leavingDirection() const { return leavingDelta < 0 ? -1 : 1; }
   std::vector<double> heap_ratio_;
   std::vector<int> heap_index_;
 };

@@ -71,7 +71,7 @@ void HEkkDual::chooseColumnSlice(HVector* row_ep_) {
   if (rebuild_reason) return;
   analysis->simplexTimerStart(Chuzc0Clock);
   dualRow.clear();
-  dualRow.workDelta = delta_primal;
+  dualRow.leavingDelta = delta_primal;
   dualRow.createFreemove(row_ep_);
   analysis->simplexTimerStop(Chuzc0Clock);
   const double local_density = row_ep_->count * inv_num_row;
@@ -110,7 +110,7 @@ void HEkkDual::chooseColumnSlice(HVector* row_ep_) {
             slice_ar_matrix[i].priceByRow(false, slice_row, *row_ep_, -2);
           HEkkDualRow& row = slice_dualRow[i];
           row.clear();
-          row.workDelta = delta_primal;
+          row.leavingDelta = delta_primal;
           row.chooseMakepack(&slice_row, slice_start[i]);
           row.choosePossible();
         }
@@ -125,7 +125,7 @@ void HEkkDual::chooseColumnSlice(HVector* row_ep_) {
   for (int i = 0; i < slice_num; i++) dualRow.chooseJoinpack(&slice_dualRow[i]);
   analysis->simplexTimerStop(PriceChuzc1Clock);
   variable_in = -1;
-  if (dualRow.workTheta <= 0 || dualRow.workCount == 0) {
+  if (dualRow.dualStep <= 0 || dualRow.workCount == 0) {
     recordDualRay(*row_ep_);
     rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
     dualRow.deleteFreemove();
@@ -139,9 +139,9 @@ void HEkkDual::chooseColumnSlice(HVector* row_ep_) {
   analysis->simplexTimerStart(Chuzc5Clock);
   dualRow.deleteFreemove();
   analysis->simplexTimerStop(Chuzc5Clock);
-  alpha_row = dualRow.workAlpha;
-  variable_in = dualRow.workPivot;
-  theta_dual = dualRow.workTheta;
+  alpha_row = dualRow.pivotAlpha;
+  variable_in = dualRow.pivotVariable;
+  theta_dual = dualRow.dualStep;
   if (edge_weight_mode == 1 && !new_devex_framework) {
     analysis->simplexTimerStart(DevexWtClock);
     dualRow.computeDevexWeight(-1);

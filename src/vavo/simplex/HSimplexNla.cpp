@@ -122,11 +122,11 @@ void HSimplexNla::transformForUpdate(HVector* column, HVector* row_ep, int varia
   if (!scale_) return;
   reportPackValue("pack aq Bf ", column, false);
   const double scale_factor = variableScaleFactor(variable_in);
-  for (int k = 0; k < column->packCount; k++) column->packValue[k] *= scale_factor;
+  for (int k = 0; k < column->pack_count; k++) column->pack_value[k] *= scale_factor;
   reportPackValue("pack aq Af ", column, false);
   column->array[row_out] *= scale_factor / basicColScaleFactor(row_out);
   const double out_factor = basicColScaleFactor(row_out);
-  for (int k = 0; k < row_ep->packCount; k++) row_ep->packValue[k] /= out_factor;
+  for (int k = 0; k < row_ep->pack_count; k++) row_ep->pack_value[k] /= out_factor;
 }
 
 void HSimplexNla::putInvert() {
@@ -199,12 +199,12 @@ void HSimplexNla::reportArray(const std::string& message, int offset, const HVec
 
 void HSimplexNla::reportPackValue(const std::string& message, const HVector* vector, bool force) const {
   if (!(report_ || force)) return;
-  if (vector->packCount > kReportLimit) {
-    analyseVectorValues(nullptr, message, vector->packCount, vector->packValue, true, "Unknown");
+  if (vector->pack_count > kReportLimit) {
+    analyseVectorValues(nullptr, message, vector->pack_count, vector->pack_value, true, "Unknown");
     return;
   }
   std::vector<std::pair<int, double>> sorted;
-  for (int k = 0; k < vector->packCount; k++) sorted.emplace_back(vector->packIndex[k], vector->packValue[k]);
+  for (int k = 0; k < vector->pack_count; k++) sorted.emplace_back(vector->pack_index[k], vector->pack_value[k]);
   std::sort(sorted.begin(), sorted.end());
   std::printf("%s", message.c_str());
   for (size_t k = 0; k < sorted.size(); k++) {

@@ -762,7 +762,7 @@ double PrimalSimplexK::computePrimalSteepestEdgeWeight(int iVar, HVector& local_
   SimplexDataK& ekk = ekk_instance_;
   local_col_aq.clear();
   ekk.lp_.a_matrix_.collectAj(local_col_aq, iVar, 1);
-  local_col_aq.packFlag = false;
+  local_col_aq.pack_flag = false;
   ekk.simplex_nla_.ftran(local_col_aq, ekk.info_.col_aq_density);
   if (local_col_aq.count < 0) local_col_aq.reIndex();
   ekk.updateOperationResultDensity(static_cast<double>(local_col_aq.count) / row_count, ekk.info_.col_aq_density);
@@ -810,7 +810,7 @@ void PrimalSimplexK::updateBtranPSE(HVector& col_steepest_edge_) {
   if (record)
     analysis->operationRecordBefore(kSimplexOperationTypeBtranPse, col_steepest_edge_,
                                     ekk.info_.col_steepest_edge_density);
-  col_steepest_edge_.packFlag = false;
+  col_steepest_edge_.pack_flag = false;
   ekk.simplex_nla_.btran(col_steepest_edge_, ekk.info_.col_steepest_edge_density);
   if (col_steepest_edge_.count < 0) col_steepest_edge_.reIndex();
   if (record) analysis->operationRecordAfter(kSimplexOperationTypeBtranPse, col_steepest_edge_);
@@ -826,7 +826,7 @@ void PrimalSimplexK::updateFtranDSE(HVector& col_steepest_edge_) {
   if (record)
     analysis->operationRecordBefore(kSimplexOperationTypeFtranDse, col_steepest_edge_, ekk.info_.row_DSE_density);
   ekk.simplex_nla_.unapplyBasisMatrixRowScale(col_steepest_edge_);
-  col_steepest_edge_.packFlag = false;
+  col_steepest_edge_.pack_flag = false;
   ekk.simplex_nla_.ftranInScaledSpace(col_steepest_edge_, ekk.info_.row_DSE_density);
   if (record) analysis->operationRecordAfter(kSimplexOperationTypeFtranDse, col_steepest_edge_);
   ekk.updateOperationResultDensity(static_cast<double>(col_steepest_edge_.count) / row_count,

@@ -53,7 +53,7 @@ int ProductFormUpdate::update(const HVector* aq, const int* row_out) {
 void ProductFormUpdate::ftran(HVector& x) const {
   if (!valid_) return;
   // Fill-in joins the index list through the marker bytes, without searching the list.
-  char* mark = x.cwork.data();
+  char* mark = x.char_work.data();
   for (int k = 0; k < x.count; k++) mark[x.index[k]] = 1;
   for (int e = 0; e < update_count_; e++) {
     const int p = pivot_index_[e];

@@ -1194,7 +1194,7 @@ double SimplexDataK::computeDualSteepestEdgeWeight(int iRow, HVector& row_ep) {
   row_ep.count = 1;
   row_ep.index[0] = iRow;
   row_ep.array[iRow] = 1;
-  row_ep.packFlag = false;
+  row_ep.pack_flag = false;
   simplex_nla_.btranInScaledSpace(row_ep, info_.row_ep_density);
   const int nr = lp_.num_row_;
   updateOperationResultDensity(nr ? static_cast<double>(row_ep.count) / nr : 0, info_.row_ep_density);
@@ -1698,9 +1698,20 @@ bool SimplexDataK::proofOfPrimalInfeasibility() {
     }
   HgCDouble lhs = 0.0, rhs = 0.0;
   double magnitude = 0;
+  // Roundoff on an unbounded column must not spoil the proof: a sum is taken as zero when it is
+  // below 1e-12 times the magnitude of its terms (and at least 1e-12), the accuracy it was made with.
+  const HgSparseMatrix& a_matrix = lp.a_matrix_;
+  const bool colwise = a_matrix.isColwise();
   for (int j = 0; j < lp.num_col_; j++) {
     double a = aty[j];
-    if (std::fabs(a) < 1e-12) a = 0;  // roundoff on an unbounded column must not spoil the proof
+    double size = 1.0;
+    if (colwise && a != 0) {
+      double terms = 0;
+      for (int e = a_matrix.start_[j]; e < a_matrix.start_[j + 1]; e++)
+        terms += std::fabs(a_matrix.value_[e] * y[a_matrix.index_[e]]);
+      size = std::max(1.0, terms);
+    }
+    if (std::fabs(a) < 1e-12 * size) a = 0;
     if (a > 0) {
       if (lp.col_lower_[j] == -kHgInf) return false;
       lhs += HgCDouble(a) * lp.col_lower_[j];

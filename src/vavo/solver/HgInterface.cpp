@@ -98,30 +98,30 @@ HgStatus vavo_solver::passModel(HgLp lp) {
   return passModel(std::move(model));
 }
 
-HgStatus vavo_solver::passModel(int num_col, int num_row, int a_num_nz, int q_num_nz, int a_format, int q_format,
+HgStatus vavo_solver::passModel(int num_col, int num_row, int matrix_nnz, int hessian_nnz, int matrix_format, int hessian_format,
                                 int sense, double offset, const double* costs, const double* col_lower,
                                 const double* col_upper, const double* row_lower, const double* row_upper,
                                 const int* a_start, const int* a_index, const double* a_value, const int* q_start,
                                 const int* q_index, const double* q_value, const int* integrality) {
   const HgLogOptions& lo = options_.log_options;
   logHeader();
-  if (!aFormatOk(a_num_nz, a_format)) {
+  if (!aFormatOk(matrix_nnz, matrix_format)) {
     hgLogUser(lo, HgLogType::kError, "Model has illegal constraint matrix format\n");
     return HgStatus::Error;
   }
-  if (!qFormatOk(q_num_nz, q_format)) {
+  if (!qFormatOk(hessian_nnz, hessian_format)) {
     hgLogUser(lo, HgLogType::kError, "Model has illegal Hessian matrix format\n");
     return HgStatus::Error;
   }
   // Missing arrays for nonempty dimensions are refused before anything is read through them.
-  if (num_col < 0 || num_row < 0 || a_num_nz < 0 || q_num_nz < 0) {
+  if (num_col < 0 || num_row < 0 || matrix_nnz < 0 || hessian_nnz < 0) {
     hgLogUser(lo, HgLogType::kError, "Model has negative dimensions\n");
     return HgStatus::Error;
   }
   if ((num_col > 0 && isColDataNull(lo, costs, col_lower, col_upper)) ||
       (num_row > 0 && isRowDataNull(lo, row_lower, row_upper)) ||
-      (a_num_nz > 0 && isMatrixDataNull(lo, a_start, a_index, a_value)) ||
-      (q_num_nz > 0 && isMatrixDataNull(lo, q_start, q_index, q_value)))
+      (matrix_nnz > 0 && isMatrixDataNull(lo, a_start, a_index, a_value)) ||
+      (hessian_nnz > 0 && isMatrixDataNull(lo, q_start, q_index, q_value)))
     return HgStatus::Error;
   HgModel model;
   HgLp& lp = model.lp_;
@@ -137,20 +137,20 @@ HgStatus vavo_solver::passModel(int num_col, int num_row, int a_num_nz, int q_nu
     lp.row_upper_.assign(row_upper, row_upper + num_row);
   }
   HgSparseMatrix& a = lp.a_matrix_;
-  if (a_num_nz > 0 && a_format == static_cast<int>(MatrixFormat::kRowwise)) {
+  if (matrix_nnz > 0 && matrix_format == static_cast<int>(MatrixFormat::kRowwise)) {
     a.start_.assign(a_start, a_start + num_row);
-    a.start_.push_back(a_num_nz);
+    a.start_.push_back(matrix_nnz);
     a.format_ = MatrixFormat::kRowwise;
   } else {
     a.format_ = MatrixFormat::kColwise;
     a.start_.clear();
-    if (a_num_nz > 0) a.start_.assign(a_start, a_start + num_col);
+    if (matrix_nnz > 0) a.start_.assign(a_start, a_start + num_col);
     a.start_.resize(num_col + 1, 0);
-    a.start_[num_col] = a_num_nz;
+    a.start_[num_col] = matrix_nnz;
   }
-  if (a_num_nz > 0) {
-    a.index_.assign(a_index, a_index + a_num_nz);
-    a.value_.assign(a_value, a_value + a_num_nz);
+  if (matrix_nnz > 0) {
+    a.index_.assign(a_index, a_index + matrix_nnz);
+    a.value_.assign(a_value, a_value + matrix_nnz);
   }
   lp.sense_ = sense == -1 ? ObjSense::kMaximize : ObjSense::kMinimize;
   lp.offset_ = offset;
@@ -165,23 +165,23 @@ HgStatus vavo_solver::passModel(int num_col, int num_row, int a_num_nz, int q_nu
     lp.integrality_.resize(num_col);
     for (int j = 0; j < num_col; j++) lp.integrality_[j] = static_cast<HgVarType>(integrality[j]);
   }
-  if (q_num_nz > 0) {
+  if (hessian_nnz > 0) {
     HgHessian& h = model.hessian_;
     h.dim_ = num_col;
     h.format_ = HessianFormat::kTriangular;
     h.start_.assign(q_start, q_start + num_col);
-    h.start_.push_back(q_num_nz);
-    h.index_.assign(q_index, q_index + q_num_nz);
-    h.value_.assign(q_value, q_value + q_num_nz);
+    h.start_.push_back(hessian_nnz);
+    h.index_.assign(q_index, q_index + hessian_nnz);
+    h.value_.assign(q_value, q_value + hessian_nnz);
   }
   return passModel(std::move(model));
 }
 
-HgStatus vavo_solver::passModel(int num_col, int num_row, int a_num_nz, int a_format, int sense, double offset,
+HgStatus vavo_solver::passModel(int num_col, int num_row, int matrix_nnz, int matrix_format, int sense, double offset,
                                 const double* costs, const double* col_lower, const double* col_upper,
                                 const double* row_lower, const double* row_upper, const int* a_start,
                                 const int* a_index, const double* a_value, const int* integrality) {
-  return passModel(num_col, num_row, a_num_nz, 0, a_format, 0, sense, offset, costs, col_lower, col_upper, row_lower,
+  return passModel(num_col, num_row, matrix_nnz, 0, matrix_format, 0, sense, offset, costs, col_lower, col_upper, row_lower,
                    row_upper, a_start, a_index, a_value, nullptr, nullptr, nullptr, integrality);
 }
 
@@ -294,18 +294,18 @@ HgStatus vavo_solver::passRowName(int row, const std::string& name) {
 // ---------------------------------------------------------------------------------------------------
 // Adding columns and rows.
 
-HgStatus vavo_solver::addCol(double cost, double lower, double upper, int num_new_nz, const int* indices,
+HgStatus vavo_solver::addCol(double cost, double lower, double upper, int added_nnz, const int* indices,
                              const double* values) {
   const int start = 0;
-  return addCols(1, &cost, &lower, &upper, num_new_nz, &start, indices, values);
+  return addCols(1, &cost, &lower, &upper, added_nnz, &start, indices, values);
 }
 
-HgStatus vavo_solver::addCols(int num_new_col, const double* costs, const double* lower, const double* upper,
-                              int num_new_nz, const int* starts, const int* indices, const double* values) {
+HgStatus vavo_solver::addCols(int added_cols, const double* costs, const double* lower, const double* upper,
+                              int added_nnz, const int* starts, const int* indices, const double* values) {
   logHeader();
   clearDerivedModelProperties();
   const HgStatus status = interpretCallStatus(
-      options_.log_options, addColsInterface(num_new_col, costs, lower, upper, num_new_nz, starts, indices, values),
+      options_.log_options, addColsInterface(added_cols, costs, lower, upper, added_nnz, starts, indices, values),
       HgStatus::Ok, "addCols");
   if (status == HgStatus::Error) return status;
   return returnFromHg(status);
@@ -320,38 +320,38 @@ HgStatus vavo_solver::addVars(int num_new_var, const double* lower, const double
   return addCols(num_new_var, cost.data(), lower, upper, 0, nullptr, nullptr, nullptr);
 }
 
-HgStatus vavo_solver::addRow(double lower, double upper, int num_new_nz, const int* indices, const double* values) {
+HgStatus vavo_solver::addRow(double lower, double upper, int added_nnz, const int* indices, const double* values) {
   const int start = 0;
-  return addRows(1, &lower, &upper, num_new_nz, &start, indices, values);
+  return addRows(1, &lower, &upper, added_nnz, &start, indices, values);
 }
 
-HgStatus vavo_solver::addRows(int num_new_row, const double* lower, const double* upper, int num_new_nz,
+HgStatus vavo_solver::addRows(int added_rows, const double* lower, const double* upper, int added_nnz,
                               const int* starts, const int* indices, const double* values) {
   logHeader();
   clearDerivedModelProperties();
   const HgStatus status = interpretCallStatus(
-      options_.log_options, addRowsInterface(num_new_row, lower, upper, num_new_nz, starts, indices, values),
+      options_.log_options, addRowsInterface(added_rows, lower, upper, added_nnz, starts, indices, values),
       HgStatus::Ok, "addRows");
   if (status == HgStatus::Error) return status;
   return returnFromHg(status);
 }
 
-HgStatus vavo_solver::addColsInterface(int num_new_col, const double* costs, const double* lower,
-                                       const double* upper, int num_new_nz, const int* starts, const int* indices,
+HgStatus vavo_solver::addColsInterface(int added_cols, const double* costs, const double* lower,
+                                       const double* upper, int added_nnz, const int* starts, const int* indices,
                                        const double* values) {
   const HgLogOptions& lo = options_.log_options;
   HgLp& lp = model_.lp_;
-  if (num_new_col < 0 || num_new_nz < 0) return HgStatus::Error;
-  if (num_new_col == 0) return HgStatus::Ok;
+  if (added_cols < 0 || added_nnz < 0) return HgStatus::Error;
+  if (added_cols == 0) return HgStatus::Ok;
   if (isColDataNull(lo, costs, lower, upper)) return HgStatus::Error;
-  if (num_new_nz > 0) {
+  if (added_nnz > 0) {
     if (isMatrixDataNull(lo, starts, indices, values)) return HgStatus::Error;
     if (lp.num_row_ <= 0) return HgStatus::Error;
   }
   HgIndexCollection selection;
-  create(selection, 0, num_new_col - 1, num_new_col);
-  std::vector<double> cost(costs, costs + num_new_col), col_lower(lower, lower + num_new_col),
-      col_upper(upper, upper + num_new_col);
+  create(selection, 0, added_cols - 1, added_cols);
+  std::vector<double> cost(costs, costs + added_cols), col_lower(lower, lower + added_cols),
+      col_upper(upper, upper + added_cols);
   bool has_infinite_cost = false;
   HgStatus return_status = interpretCallStatus(
       lo, assessCosts(options_, lp.num_col_, selection, cost, has_infinite_cost, options_.infinite_cost), HgStatus::Ok,
@@ -366,28 +366,28 @@ HgStatus vavo_solver::addColsInterface(int num_new_col, const double* costs, con
   // whole.
   HgSparseMatrix local;
   local.format_ = MatrixFormat::kColwise;
-  local.num_col_ = num_new_col;
+  local.num_col_ = added_cols;
   local.num_row_ = lp.num_row_;
-  if (num_new_nz > 0) {
-    local.start_.assign(starts, starts + num_new_col);
-    local.start_.push_back(num_new_nz);
-    local.index_.assign(indices, indices + num_new_nz);
-    local.value_.assign(values, values + num_new_nz);
+  if (added_nnz > 0) {
+    local.start_.assign(starts, starts + added_cols);
+    local.start_.push_back(added_nnz);
+    local.index_.assign(indices, indices + added_nnz);
+    local.value_.assign(values, values + added_nnz);
     return_status = interpretCallStatus(
         lo, local.assess(lo, "LP", options_.small_matrix_value, options_.large_matrix_value), return_status,
         "assessMatrix");
     if (return_status == HgStatus::Error) return return_status;
   } else {
-    local.start_.assign(num_new_col + 1, 0);
+    local.start_.assign(added_cols + 1, 0);
   }
-  appendColsToLpVectors(lp, num_new_col, cost, col_lower, col_upper);
+  appendColsToLpVectors(lp, added_cols, cost, col_lower, col_upper);
   lp.a_matrix_.addCols(local);
   if (lp.scale_.has_scaling) {
-    lp.scale_.col.resize(lp.num_col_ + num_new_col, 1.0);
-    lp.scale_.num_col = lp.num_col_ + num_new_col;
+    lp.scale_.col.resize(lp.num_col_ + added_cols, 1.0);
+    lp.scale_.num_col = lp.num_col_ + added_cols;
   }
-  if (basis_.useful) appendNonbasicColsToBasisInterface(num_new_col);
-  lp.num_col_ += num_new_col;
+  if (basis_.useful) appendNonbasicColsToBasisInterface(added_cols);
+  lp.num_col_ += added_cols;
   if (has_infinite_cost) lp.has_infinite_cost_ = true;
   invalidateModelStatusSolutionAndInfo();
   simplex_engine_.addCols(lp, HgSparseMatrix());
@@ -396,20 +396,20 @@ HgStatus vavo_solver::addColsInterface(int num_new_col, const double* costs, con
   return return_status;
 }
 
-HgStatus vavo_solver::addRowsInterface(int num_new_row, const double* lower, const double* upper, int num_new_nz,
+HgStatus vavo_solver::addRowsInterface(int added_rows, const double* lower, const double* upper, int added_nnz,
                                        const int* starts, const int* indices, const double* values) {
   const HgLogOptions& lo = options_.log_options;
   HgLp& lp = model_.lp_;
-  if (num_new_row < 0 || num_new_nz < 0) return HgStatus::Error;
-  if (num_new_row == 0) return HgStatus::Ok;
+  if (added_rows < 0 || added_nnz < 0) return HgStatus::Error;
+  if (added_rows == 0) return HgStatus::Ok;
   if (isRowDataNull(lo, lower, upper)) return HgStatus::Error;
-  if (num_new_nz > 0) {
+  if (added_nnz > 0) {
     if (isMatrixDataNull(lo, starts, indices, values)) return HgStatus::Error;
     if (lp.num_col_ <= 0) return HgStatus::Error;
   }
   HgIndexCollection selection;
-  create(selection, 0, num_new_row - 1, num_new_row);
-  std::vector<double> row_lower(lower, lower + num_new_row), row_upper(upper, upper + num_new_row);
+  create(selection, 0, added_rows - 1, added_rows);
+  std::vector<double> row_lower(lower, lower + added_rows), row_upper(upper, upper + added_rows);
   HgStatus return_status = interpretCallStatus(
       lo, assessBounds(options_, "Row", lp.num_row_, selection, row_lower, row_upper, options_.infinite_bound),
       HgStatus::Ok, "assessBounds");
@@ -417,52 +417,52 @@ HgStatus vavo_solver::addRowsInterface(int num_new_row, const double* lower, con
   HgSparseMatrix local;
   local.format_ = MatrixFormat::kRowwise;
   local.num_col_ = lp.num_col_;
-  local.num_row_ = num_new_row;
-  if (num_new_nz > 0) {
-    local.start_.assign(starts, starts + num_new_row);
-    local.start_.push_back(num_new_nz);
-    local.index_.assign(indices, indices + num_new_nz);
-    local.value_.assign(values, values + num_new_nz);
+  local.num_row_ = added_rows;
+  if (added_nnz > 0) {
+    local.start_.assign(starts, starts + added_rows);
+    local.start_.push_back(added_nnz);
+    local.index_.assign(indices, indices + added_nnz);
+    local.value_.assign(values, values + added_nnz);
     return_status = interpretCallStatus(
         lo, local.assess(lo, "LP", options_.small_matrix_value, options_.large_matrix_value), return_status,
         "assessMatrix");
     if (return_status == HgStatus::Error) return return_status;
   } else {
-    local.start_.assign(num_new_row + 1, 0);
+    local.start_.assign(added_rows + 1, 0);
   }
-  appendRowsToLpVectors(lp, num_new_row, row_lower, row_upper);
+  appendRowsToLpVectors(lp, added_rows, row_lower, row_upper);
   lp.a_matrix_.addRows(local);
   if (lp.scale_.has_scaling) {
-    lp.scale_.row.resize(lp.num_row_ + num_new_row, 1.0);
-    lp.scale_.num_row = lp.num_row_ + num_new_row;
+    lp.scale_.row.resize(lp.num_row_ + added_rows, 1.0);
+    lp.scale_.num_row = lp.num_row_ + added_rows;
   }
-  if (basis_.useful) appendBasicRowsToBasisInterface(num_new_row);
-  lp.num_row_ += num_new_row;
+  if (basis_.useful) appendBasicRowsToBasisInterface(added_rows);
+  lp.num_row_ += added_rows;
   invalidateModelStatusSolutionAndInfo();
   simplex_engine_.addRows(lp, HgSparseMatrix());
   simplex_engine_.setPointers(&options_, &timer_, &callback_);
   return return_status;
 }
 
-void vavo_solver::appendNonbasicColsToBasisInterface(int num_new_col) {
-  if (num_new_col == 0 || !basis_.useful) return;
+void vavo_solver::appendNonbasicColsToBasisInterface(int added_cols) {
+  if (added_cols == 0 || !basis_.useful) return;
   const HgLp& lp = model_.lp_;
   const int num_col = lp.num_col_;
-  basis_.col_status.resize(num_col + num_new_col);
-  for (int j = num_col; j < num_col + num_new_col; j++)
+  basis_.col_status.resize(num_col + added_cols);
+  for (int j = num_col; j < num_col + added_cols; j++)
     basis_.col_status[j] = nonbasicStatusForBounds(lp.col_lower_[j], lp.col_upper_[j]);
 }
 
-void vavo_solver::appendBasicRowsToBasisInterface(int num_new_row) {
-  if (num_new_row == 0 || !basis_.useful) return;
-  basis_.row_status.resize(model_.lp_.num_row_ + num_new_row, HgBasisStatus::kBasic);
+void vavo_solver::appendBasicRowsToBasisInterface(int added_rows) {
+  if (added_rows == 0 || !basis_.useful) return;
+  basis_.row_status.resize(model_.lp_.num_row_ + added_rows, HgBasisStatus::kBasic);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // User scaling.
 
 HgStatus vavo_solver::userScale(HgUserScaleData& data) {
-  data.applied = false;
+  data.is_applied = false;
   if (options_.user_objective_scale == 0 && options_.user_bound_scale == 0) return HgStatus::Ok;
   initialiseUserScaleData(options_, data);
   userScaleLp(model_.lp_, data, false);
@@ -471,14 +471,14 @@ HgStatus vavo_solver::userScale(HgUserScaleData& data) {
   userScaleLp(model_.lp_, data, true);
   userScaleHessian(model_.hessian_, data, true);
   userScaleSolution(data, false);
-  data.applied = true;
+  data.is_applied = true;
   return HgStatus::Ok;
 }
 
 HgStatus vavo_solver::userUnscale(HgUserScaleData& data) {
-  if (!data.applied) return HgStatus::Ok;
-  data.user_objective_scale = -data.user_objective_scale;
-  data.user_bound_scale = -data.user_bound_scale;
+  if (!data.is_applied) return HgStatus::Ok;
+  data.objective_exponent = -data.objective_exponent;
+  data.bound_exponent = -data.bound_exponent;
   userScaleLp(model_.lp_, data, false);
   userScaleHessian(model_.hessian_, data, false);
   if (userScaleStatus(options_.log_options, data) == HgStatus::Error) {
@@ -486,7 +486,7 @@ HgStatus vavo_solver::userUnscale(HgUserScaleData& data) {
   } else {
     userScaleLp(model_.lp_, data, true);
     userScaleHessian(model_.hessian_, data, true);
-    data.applied = false;
+    data.is_applied = false;
   }
   const bool violated = userScaleSolution(data, true);
   hgLogUser(options_.log_options, HgLogType::kInfo,
@@ -502,16 +502,16 @@ HgStatus vavo_solver::userUnscale(HgUserScaleData& data) {
 }
 
 bool vavo_solver::userScaleSolution(HgUserScaleData& data, bool unscale) {
-  if (data.user_objective_scale == 0 && data.user_bound_scale == 0) return false;
+  if (data.objective_exponent == 0 && data.bound_exponent == 0) return false;
   const HgLp& lp = model_.lp_;
-  const double cost_factor = std::ldexp(1.0, data.user_objective_scale);
-  const double bound_factor = std::ldexp(1.0, data.user_bound_scale);
-  if (info_.primal_solution_status != kSolutionStatusNone && data.user_bound_scale != 0) {
+  const double cost_factor = std::ldexp(1.0, data.objective_exponent);
+  const double bound_factor = std::ldexp(1.0, data.bound_exponent);
+  if (info_.primal_solution_status != kSolutionStatusNone && data.bound_exponent != 0) {
     for (int j = 0; j < static_cast<int>(solution_.col_value.size()) && j < lp.num_col_; j++)
       if (lp.integrality_.empty() || lp.integrality_[j] == HgVarType::kContinuous) solution_.col_value[j] *= bound_factor;
     for (double& v : solution_.row_value) v *= bound_factor;
   }
-  if (info_.dual_solution_status != kSolutionStatusNone && data.user_objective_scale != 0) {
+  if (info_.dual_solution_status != kSolutionStatusNone && data.objective_exponent != 0) {
     for (double& v : solution_.col_dual) v *= cost_factor;
     for (double& v : solution_.row_dual) v *= cost_factor;
   }
@@ -913,9 +913,9 @@ void vavo_solver::deleteColsInterface(HgIndexCollection& selection) {
   if (lp.num_col_ == original_num_col) return;
   model_status_ = HgModelStatus::kNotset;
   if (basis_.useful) {
-    bool deleted_basic = false, deleted_nonbasic = false;
-    deleteBasisEntries(basis_.col_status, deleted_basic, deleted_nonbasic, selection, original_num_col);
-    if (deleted_basic) basis_.valid = false;
+    bool basic_deleted = false, nonbasic_deleted = false;
+    deleteBasisEntries(basis_.col_status, basic_deleted, nonbasic_deleted, selection, original_num_col);
+    if (basic_deleted) basis_.valid = false;
   }
   if (lp.scale_.has_scaling) {
     deleteScale(lp.scale_.col, selection);
@@ -937,9 +937,9 @@ void vavo_solver::deleteRowsInterface(HgIndexCollection& selection) {
   if (lp.num_row_ == original_num_row) return;
   model_status_ = HgModelStatus::kNotset;
   if (basis_.useful) {
-    bool deleted_basic = false, deleted_nonbasic = false;
-    deleteBasisEntries(basis_.row_status, deleted_basic, deleted_nonbasic, selection, original_num_row);
-    if (deleted_nonbasic) basis_.valid = false;
+    bool basic_deleted = false, nonbasic_deleted = false;
+    deleteBasisEntries(basis_.row_status, basic_deleted, nonbasic_deleted, selection, original_num_row);
+    if (nonbasic_deleted) basis_.valid = false;
   }
   if (lp.scale_.has_scaling) {
     deleteScale(lp.scale_.row, selection);
@@ -953,21 +953,21 @@ void vavo_solver::deleteRowsInterface(HgIndexCollection& selection) {
   lp.row_hash_.clear();
 }
 
-void vavo_solver::deleteBasisEntries(std::vector<HgBasisStatus>& status, bool& deleted_basic, bool& deleted_nonbasic,
+void vavo_solver::deleteBasisEntries(std::vector<HgBasisStatus>& status, bool& basic_deleted, bool& nonbasic_deleted,
                                      const HgIndexCollection& selection, int entry_dim) {
   int from_k, to_k;
   limits(selection, from_k, to_k);
   if (from_k > to_k) return;
-  deleted_basic = false;
-  deleted_nonbasic = false;
+  basic_deleted = false;
+  nonbasic_deleted = false;
   std::vector<int> new_index;
   const int kept = newIndicesAfterDelete(selection, new_index);
   for (int i = 0; i < entry_dim && i < static_cast<int>(status.size()); i++) {
     if (new_index[i] < 0) {
       if (status[i] == HgBasisStatus::kBasic)
-        deleted_basic = true;
+        basic_deleted = true;
       else
-        deleted_nonbasic = true;
+        nonbasic_deleted = true;
     } else {
       status[new_index[i]] = status[i];
     }

@@ -975,6 +975,7 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
   const bool presolve_off = options_.presolve == kHgFalseString;
   const bool useful = basis_.useful;
   bool reduced_result_final = false;
+  bool original_solved = false;  // the reduced LP's solve failed and the original LP was solved instead
 
   if (basis_usable && (presolve_off || unconstrained || useful)) {
     std::string message;
@@ -1051,7 +1052,20 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
         if (simplex_engine_.status_.solve_initialised)
           final_pivot_threshold = simplex_engine_.info_.factor_pivot_threshold;
         return_status = interpretCallStatus(lo, call_status, return_status, "callSolveLp");
-        if (return_status == HgStatus::Error) return finish(HgStatus::Error);
+        if (return_status == HgStatus::Error) {
+          // The reduced LP is built here, not given by the user: a failed solve of it is a numerical
+          // failure, so the original LP is solved instead and its answer stands.
+          hgLogUser(lo, HgLogType::kWarning, "Solving the presolved LP failed: solving the original LP\n");
+          simplex_engine_.clear();
+          simplex_engine_.setPointers(&options_, &timer_, &callback_);
+          setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kNotset);
+          simplex_engine_.lp_name_ = "Original LP";
+          return_status = interpretCallStatus(lo, timedSolveLp(lp, "Solving the original LP", incumbent_lp_time),
+                                              HgStatus::Ok, "callSolveLp");
+          if (return_status == HgStatus::Error) return finish(HgStatus::Error);
+          original_solved = true;
+          break;
+        }
         // A reduced-LP result other than optimal or unknown is final: a reduced-space solution or basis
         // must never stand as that of the original LP.
         if (model_status_ != HgModelStatus::kOptimal && model_status_ != HgModelStatus::kUnknown) {
@@ -1090,7 +1104,7 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
     if (no_basis_solver) invalidateBasis();
     const bool reduced = model_presolve_status_ == HgPresolveStatus::kReduced;
     const bool run_postsolve =
-        !reduced_result_final &&
+        !reduced_result_final && !original_solved &&
         (model_presolve_status_ == HgPresolveStatus::kReducedToEmpty ||
          (reduced && (model_status_ == HgModelStatus::kOptimal || model_status_ == HgModelStatus::kUnknown)));
     if (run_postsolve) {

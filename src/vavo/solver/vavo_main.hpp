@@ -146,12 +146,12 @@ class vavo_solver {
   // ---- Model passing.
   HgStatus passModel(HgModel model);
   HgStatus passModel(HgLp lp);
-  HgStatus passModel(int num_col, int num_row, int a_num_nz, int q_num_nz, int a_format, int q_format, int sense,
+  HgStatus passModel(int num_col, int num_row, int matrix_nnz, int hessian_nnz, int matrix_format, int hessian_format, int sense,
                      double offset, const double* costs, const double* col_lower, const double* col_upper,
                      const double* row_lower, const double* row_upper, const int* a_start, const int* a_index,
                      const double* a_value, const int* q_start, const int* q_index, const double* q_value,
                      const int* integrality = nullptr);
-  HgStatus passModel(int num_col, int num_row, int a_num_nz, int a_format, int sense, double offset,
+  HgStatus passModel(int num_col, int num_row, int matrix_nnz, int matrix_format, int sense, double offset,
                      const double* costs, const double* col_lower, const double* col_upper, const double* row_lower,
                      const double* row_upper, const int* a_start, const int* a_index, const double* a_value,
                      const int* integrality = nullptr);
@@ -165,21 +165,21 @@ class vavo_solver {
   HgStatus passRowName(int row, const std::string& name);
 
   // ---- Adding columns and rows.
-  HgStatus addCol(double cost, double lower, double upper, int num_new_nz, const int* indices,
+  HgStatus addCol(double cost, double lower, double upper, int added_nnz, const int* indices,
                   const double* values);
-  HgStatus addCols(int num_new_col, const double* costs, const double* lower, const double* upper, int num_new_nz,
+  HgStatus addCols(int added_cols, const double* costs, const double* lower, const double* upper, int added_nnz,
                    const int* starts, const int* indices, const double* values);
   HgStatus addVar(double lower, double upper);
   HgStatus addVars(int num_new_var, const double* lower, const double* upper);
-  HgStatus addRow(double lower, double upper, int num_new_nz, const int* indices, const double* values);
-  HgStatus addRows(int num_new_row, const double* lower, const double* upper, int num_new_nz, const int* starts,
+  HgStatus addRow(double lower, double upper, int added_nnz, const int* indices, const double* values);
+  HgStatus addRows(int added_rows, const double* lower, const double* upper, int added_nnz, const int* starts,
                    const int* indices, const double* values);
-  HgStatus addColsInterface(int num_new_col, const double* costs, const double* lower, const double* upper,
-                            int num_new_nz, const int* starts, const int* indices, const double* values);
-  HgStatus addRowsInterface(int num_new_row, const double* lower, const double* upper, int num_new_nz,
+  HgStatus addColsInterface(int added_cols, const double* costs, const double* lower, const double* upper,
+                            int added_nnz, const int* starts, const int* indices, const double* values);
+  HgStatus addRowsInterface(int added_rows, const double* lower, const double* upper, int added_nnz,
                             const int* starts, const int* indices, const double* values);
-  void appendNonbasicColsToBasisInterface(int num_new_col);
-  void appendBasicRowsToBasisInterface(int num_new_row);
+  void appendNonbasicColsToBasisInterface(int added_cols);
+  void appendBasicRowsToBasisInterface(int added_rows);
 
   // ---- User scaling.
   HgStatus userScale(HgUserScaleData& data);
@@ -220,7 +220,7 @@ class vavo_solver {
   HgStatus deleteRows(int* mask);
   void deleteColsInterface(HgIndexCollection& index_collection);
   void deleteRowsInterface(HgIndexCollection& index_collection);
-  void deleteBasisEntries(std::vector<HgBasisStatus>& status, bool& deleted_basic, bool& deleted_nonbasic,
+  void deleteBasisEntries(std::vector<HgBasisStatus>& status, bool& basic_deleted, bool& nonbasic_deleted,
                           const HgIndexCollection& index_collection, int entry_dim);
 
   // ---- Sense, offset, coefficients, column and row scaling.

@@ -11,7 +11,7 @@ bool HSet::setup(int size, int max_entry, bool output_flag, FILE* log_file, bool
   output_flag_ = output_flag;
   log_file_ = log_file;
   entry_.resize(size);
-  pointer_.assign(max_entry_ + 1, kNoPointer);
+  pointer_.assign(max_entry_ + 1, no_pointer);
   count_ = 0;
   setup_ = true;
   return true;
@@ -19,7 +19,7 @@ bool HSet::setup(int size, int max_entry, bool output_flag, FILE* log_file, bool
 
 void HSet::clear() {
   if (!setup_) setup(1, 0);
-  pointer_.assign(max_entry_ + 1, kNoPointer);
+  pointer_.assign(max_entry_ + 1, no_pointer);
   count_ = 0;
 }
 
@@ -27,10 +27,10 @@ bool HSet::add(int entry) {
   if (entry < 0) return false;
   if (!setup_) setup(1, entry);
   if (entry > max_entry_) {
-    pointer_.resize(entry + 1, kNoPointer);
+    pointer_.resize(entry + 1, no_pointer);
     max_entry_ = entry;
   }
-  if (pointer_[entry] > kNoPointer) return false;
+  if (pointer_[entry] > no_pointer) return false;
   if (count_ == static_cast<int>(entry_.size())) entry_.resize(count_ + 1);
   pointer_[entry] = count_;
   entry_[count_++] = entry;
@@ -38,10 +38,14 @@ bool HSet::add(int entry) {
 }
 
 bool HSet::remove(int entry) {
-  if (!setup_ || entry < 0 || entry > max_entry_) return false;
+  if (!setup_) {
+    setup(1, 0);
+    return false;
+  }
+  if (entry < 0 || entry > max_entry_) return false;
   const int p = pointer_[entry];
-  if (p == kNoPointer) return false;
-  pointer_[entry] = kNoPointer;
+  if (p == no_pointer) return false;
+  pointer_[entry] = no_pointer;
   if (p < count_ - 1) {
     const int last = entry_[count_ - 1];
     entry_[p] = last;
@@ -53,7 +57,7 @@ bool HSet::remove(int entry) {
 
 bool HSet::in(int entry) const {
   if (entry < 0 || entry > max_entry_) return false;
-  return pointer_[entry] != kNoPointer;
+  return pointer_[entry] != no_pointer;
 }
 
 bool HSet::debug() const {
@@ -64,7 +68,7 @@ bool HSet::debug() const {
   int count = 0;
   for (int ix = 0; ix <= max_entry_; ix++) {
     const int p = pointer_[ix];
-    if (p == kNoPointer) continue;
+    if (p == no_pointer) continue;
     if (p < 0 || p >= count_ || entry_[p] != ix) {
       if (output_flag_ && log_file_) std::fprintf(log_file_, "HSet: ERROR pointer_[%d] = %d is wrong\n", ix, p);
       return false;

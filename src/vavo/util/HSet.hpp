@@ -19,7 +19,7 @@ class HSet {
   void print() const;
 
  private:
-  static constexpr int kNoPointer = -1;
+  static constexpr int no_pointer = -1;
   int count_ = 0;
   std::vector<int> entry_;
   bool setup_ = false;

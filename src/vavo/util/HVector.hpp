@@ -3,6 +3,7 @@
 // count < 0 means dense: the index list is not valid. Entries that cancel while listed hold 1e-50.
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "vavo/lp_data/HgConst.hpp"
@@ -18,12 +19,12 @@ class HVectorBase {
     count = 0;
     index.assign(size, 0);
     array.assign(size, Real{0});
-    cwork.assign(size + 6400, 0);
-    iwork.assign(size * 4, 0);
-    packCount = 0;
-    packIndex.assign(size, 0);
-    packValue.assign(size, Real{0});
-    packFlag = false;
+    char_work.assign(size + 6400, 0);
+    int_work.assign(size * 4, 0);
+    pack_count = 0;
+    pack_index.assign(size, 0);
+    pack_value.assign(size, Real{0});
+    pack_flag = false;
     synthetic_tick = 0;
     next = nullptr;
   }
@@ -39,7 +40,7 @@ class HVectorBase {
   void clearScalars() {
     count = 0;
     synthetic_tick = 0;
-    packFlag = false;
+    pack_flag = false;
     next = nullptr;
   }
 
@@ -63,20 +64,20 @@ class HVectorBase {
 
   // Rebuilds the index list from the values (after a dense operation).
   void reIndex() {
-    if (count >= 0 && count < 0.1 * size) return;
+    if (count >= 0 && count <= 0.1 * size) return;
     count = 0;
     for (int i = 0; i < size; i++)
       if (static_cast<double>(array[i]) != 0) index[count++] = i;
   }
 
   void pack() {
-    if (!packFlag) return;
-    packFlag = false;
-    packCount = 0;
+    if (!pack_flag) return;
+    pack_flag = false;
+    pack_count = 0;
     for (int i = 0; i < count; i++) {
       const int p = index[i];
-      packIndex[packCount] = p;
-      packValue[packCount++] = array[p];
+      pack_index[pack_count] = p;
+      pack_value[pack_count++] = array[p];
     }
   }
 
@@ -92,32 +93,56 @@ class HVectorBase {
     }
   }
 
-  double norm2() const {
-    double r = 0;
+  // Sum of squares of the listed entries in list order; compensated for the double-double vector.
+  auto norm2() const {
+    Real r{0};
     for (int i = 0; i < count; i++) {
-      const double v = static_cast<double>(array[index[i]]);
+      const Real v = array[index[i]];
       r += v * v;
     }
     return r;
   }
 
-  template <typename X>
-  void saxpy(double a, const HVectorBase<X>* x) {
+  // this += multiplier * other over the listed entries of other. A position whose old value is
+  // exactly 0 joins the list; a result that cancels keeps the position listed with 1e-50, so a
+  // later saxpy never lists it twice (tight drops it).
+  template <typename A, typename S>
+  void saxpy(const A multiplier, const HVectorBase<S>* other) {
+    constexpr bool plain = std::is_same_v<A, double> && std::is_same_v<S, double>;
     int n = count;
-    for (int k = 0; k < x->count; k++) {
-      const int p = x->index[k];
-      const Real v0 = array[p];
-      Real v1 = v0 + a * static_cast<double>(x->array[p]);
-      if (static_cast<double>(v0) == 0) index[n++] = p;
-      array[p] = std::fabs(static_cast<double>(v1)) < kHgTiny ? Real{kHgZero} : v1;
+    for (int k = 0; k < other->count; k++) {
+      const int p = other->index[k];
+      const Real x_old = array[p];
+      Real x_new;
+      if constexpr (plain) {
+        x_new = x_old + multiplier * other->array[p];
+      } else if constexpr (std::is_same_v<A, double>) {
+        const HgCDouble product = other->array[p] * multiplier;  // double-double times double
+        if constexpr (std::is_same_v<Real, double>)
+          x_new = static_cast<double>(product + x_old);
+        else
+          x_new = x_old + product;
+      } else {
+        const HgCDouble product = multiplier * other->array[p];
+        if constexpr (std::is_same_v<Real, double>)
+          x_new = static_cast<double>(product + x_old);
+        else
+          x_new = x_old + product;
+      }
+      if (static_cast<double>(x_old) == 0) index[n++] = p;
+      array[p] = std::fabs(static_cast<double>(x_new)) < kHgTiny ? Real{kHgZero} : x_new;
     }
     count = n;
   }
 
+  // Size, count, all index slots, all values (a NaN is never equal) and the work estimate.
   bool isEqual(const HVectorBase<Real>& v) const {
-    if (size != v.size || count != v.count) return false;
-    for (int i = 0; i < size; i++)
-      if (static_cast<double>(array[i]) != static_cast<double>(v.array[i])) return false;
+    if (size != v.size || count != v.count || synthetic_tick != v.synthetic_tick) return false;
+    if (index.size() != v.index.size() || array.size() != v.array.size()) return false;
+    for (size_t i = 0; i < index.size(); i++)
+      if (index[i] != v.index[i]) return false;
+    for (size_t i = 0; i < array.size(); i++)
+      if (!(static_cast<double>(array[i]) == static_cast<double>(v.array[i]))) return false;
     return true;
   }
 
@@ -126,13 +151,13 @@ class HVectorBase {
   std::vector<int> index;
   std::vector<Real> array;
   double synthetic_tick = 0;
-  std::vector<char> cwork;  // marker bytes, all 0 between operations
-  std::vector<int> iwork;
+  std::vector<char> char_work;  // marker bytes, all 0 between operations
+  std::vector<int> int_work;
   HVectorBase<Real>* next = nullptr;
-  bool packFlag = false;
-  int packCount = 0;
-  std::vector<int> packIndex;
-  std::vector<Real> packValue;
+  bool pack_flag = false;
+  int pack_count = 0;
+  std::vector<int> pack_index;
+  std::vector<Real> pack_value;
 };
 
 using HVector = HVectorBase<double>;

@@ -1,6 +1,8 @@
 #pragma once
 // Double-double number: value = hi + lo, sums and products carried by error-free transformations.
-// Needs a build without fused multiply-add contraction (the library is compiled so).
+// Each operation leaves the pair its own steps produce (no extra renormalisation), so every user
+// gets bit-identical results. Needs a build without fused multiply-add contraction (the library is
+// compiled so).
 #include <cmath>
 
 namespace vavo {
@@ -22,52 +24,105 @@ class HgCDouble {
     return *this;
   }
   HgCDouble& operator+=(const HgCDouble& v) {
-    *this += v.hi;
-    lo += v.lo;
+    double s, e;
+    twoSum(s, e, hi, v.hi);
+    hi = s;
+    lo = (lo + e) + v.lo;
     return *this;
   }
   HgCDouble& operator-=(double v) { return *this += -v; }
   HgCDouble& operator-=(const HgCDouble& v) { return *this += HgCDouble(-v.hi, -v.lo); }
   HgCDouble& operator*=(double v) {
     const double c = lo * v;
-    double p, e;
-    twoProduct(p, e, hi, v);
-    hi = p;
-    lo = e + c;
-    renormalize();
-    return *this;
+    twoProduct(hi, lo, hi, v);
+    return *this += c;
   }
-  // Long division: the first quotient's remainder is exact, so one correction term suffices.
+  // The cross term lo * v.hi goes in before hi * v.lo; lo * v.lo is below the precision kept.
+  HgCDouble& operator*=(const HgCDouble& v) {
+    const double c1 = hi * v.lo;
+    const double c2 = lo * v.hi;
+    twoProduct(hi, lo, hi, v.hi);
+    *this += c2;
+    return *this += c1;
+  }
+  // One correction step: the remainder of the plain quotient is formed in double-double and divided.
   HgCDouble& operator/=(double v) {
-    const double q1 = hi / v;
-    HgCDouble r = *this;
-    r -= HgCDouble(q1) * v;
-    const double q2 = static_cast<double>(r) / v;
-    hi = q1;
-    lo = q2;
-    renormalize();
-    return *this;
+    const HgCDouble d(hi / v, lo / v);
+    HgCDouble c = d * v;
+    c -= *this;
+    c = HgCDouble(c.hi / v, c.lo / v);
+    *this = d;
+    return *this -= c;
   }
   HgCDouble& operator/=(const HgCDouble& v) {
-    const double d = static_cast<double>(v);
-    const double q1 = hi / d;
-    HgCDouble r = *this;
-    r -= v * q1;
-    const double q2 = static_cast<double>(r) / d;
-    hi = q1;
-    lo = q2;
-    renormalize();
-    return *this;
+    const double w = v.hi + v.lo;
+    const HgCDouble d(hi / w, lo / w);
+    HgCDouble c = d * v;
+    c -= *this;
+    c = HgCDouble(c.hi / w, c.lo / w);
+    *this = d;
+    return *this -= c;
   }
   HgCDouble operator-() const { return HgCDouble(-hi, -lo); }
   friend HgCDouble operator/(HgCDouble a, double b) { return a /= b; }
   friend HgCDouble operator/(HgCDouble a, const HgCDouble& b) { return a /= b; }
   friend HgCDouble operator+(HgCDouble a, double b) { return a += b; }
+  friend HgCDouble operator+(double a, const HgCDouble& b) { return HgCDouble(a) += b; }
   friend HgCDouble operator+(HgCDouble a, const HgCDouble& b) { return a += b; }
   friend HgCDouble operator-(HgCDouble a, double b) { return a -= b; }
+  friend HgCDouble operator-(double a, const HgCDouble& b) { return HgCDouble(a) -= b; }
   friend HgCDouble operator-(HgCDouble a, const HgCDouble& b) { return a -= b; }
   friend HgCDouble operator*(HgCDouble a, double b) { return a *= b; }
   friend HgCDouble operator*(double b, HgCDouble a) { return a *= b; }
+  friend HgCDouble operator*(HgCDouble a, const HgCDouble& b) { return a *= b; }
+
+  // Comparisons and magnitudes go by the double value.
+  friend bool operator<(const HgCDouble& a, const HgCDouble& b) { return a.value() < b.value(); }
+  friend bool operator<=(const HgCDouble& a, const HgCDouble& b) { return a.value() <= b.value(); }
+  friend bool operator>(const HgCDouble& a, const HgCDouble& b) { return a.value() > b.value(); }
+  friend bool operator>=(const HgCDouble& a, const HgCDouble& b) { return a.value() >= b.value(); }
+  friend bool operator==(const HgCDouble& a, const HgCDouble& b) { return a.value() == b.value(); }
+  friend bool operator<(const HgCDouble& a, double b) { return a.value() < b; }
+  friend bool operator<=(const HgCDouble& a, double b) { return a.value() <= b; }
+  friend bool operator>(const HgCDouble& a, double b) { return a.value() > b; }
+  friend bool operator>=(const HgCDouble& a, double b) { return a.value() >= b; }
+  friend bool operator==(const HgCDouble& a, double b) { return a.value() == b; }
+  friend bool operator<(double a, const HgCDouble& b) { return a < b.value(); }
+  friend bool operator<=(double a, const HgCDouble& b) { return a <= b.value(); }
+  friend bool operator>(double a, const HgCDouble& b) { return a > b.value(); }
+  friend bool operator>=(double a, const HgCDouble& b) { return a >= b.value(); }
+  friend HgCDouble abs(const HgCDouble& x) { return x.value() < 0 ? -x : x; }
+
+  // The double floor of hi + lo can round up to an integer x does not reach; the floor of the
+  // remainder (then -1) corrects it.
+  friend HgCDouble floor(const HgCDouble& x) {
+    const double f = x.value();
+    if (f > -1 && f < 0) return HgCDouble(-1.0, 0.0);
+    if (f >= 0 && f < 1) return HgCDouble(0.0, 0.0);
+    const double f1 = std::floor(f);
+    const double f2 = std::floor((x - f1).value());
+    HgCDouble r;
+    twoSum(r.hi, r.lo, f1, f2);
+    return r;
+  }
+  friend HgCDouble ceil(const HgCDouble& x) {
+    const double f = x.value();
+    if (f > -1 && f < 0) return HgCDouble(0.0, 0.0);
+    if (f >= 0 && f < 1) return HgCDouble(f == 0 ? 0.0 : 1.0, 0.0);
+    const double c1 = std::ceil(f);
+    const double c2 = std::ceil((x - c1).value());
+    HgCDouble r;
+    twoSum(r.hi, r.lo, c1, c2);
+    return r;
+  }
+  // One Newton step from the double root.
+  friend HgCDouble sqrt(const HgCDouble& x) {
+    const double s = std::sqrt(x.value());
+    if (s == 0) return HgCDouble(0.0, 0.0);
+    HgCDouble r = x / s;
+    r += s;
+    return HgCDouble(r.hi * 0.5, r.lo * 0.5);
+  }
 
   void renormalize() {
     double s, e;
@@ -94,11 +149,12 @@ class HgCDouble {
     l = a - h;
   }
   static void twoProduct(double& p, double& e, double a, double b) {
-    p = a * b;
+    const double q = a * b;
     double ah, al, bh, bl;
     split(ah, al, a);
     split(bh, bl, b);
-    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+    e = al * bl - (((q - ah * bh) - al * bh) - ah * bl);
+    p = q;
   }
 
   double hi = 0.0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "vavo/solver/HgTimer.hpp"
 #include "vavo/util/HgSparseMatrix.hpp"
@@ -69,16 +70,51 @@ void ZErevor::setupGeneral(int num_col_, int num_row_, int num_basic_, const int
   pivot_tolerance = std::isnan(tolerance) ? 0.0 : std::min(std::max(tolerance, 0.0), 1.0);
   debug_level = debug_level_;
   time_limit = kHgInf;
+  // The factor logs through its own copy of the caller's three log values.
+  log_settings = std::make_shared<LogSettings>();
   log_options.clear();
-  if (log_options_ != nullptr) log_options = *log_options_;
+  if (log_options_ != nullptr) {
+    log_options = *log_options_;
+    if (log_options_->output_flag != nullptr) log_settings->output_flag = *log_options_->output_flag;
+    if (log_options_->log_to_console != nullptr) log_settings->log_to_console = *log_options_->log_to_console;
+    if (log_options_->log_dev_level != nullptr) log_settings->log_dev_level = *log_options_->log_dev_level;
+  } else {
+    log_settings->output_flag = false;
+    log_settings->log_to_console = true;
+    log_settings->log_dev_level = 0;
+  }
+  log_options.output_flag = &log_settings->output_flag;
+  log_options.log_to_console = &log_settings->log_to_console;
+  log_options.log_dev_level = &log_settings->log_dev_level;
   update_method = update_method_;
   refactor_info.clear();
+  // Room for the densest g columns of A and a diagonal: count the columns by their length.
   const int g = std::max(num_row, num_basic);
-  kc_active_.resize(g);
-  kc_inactive_.resize(g);
-  kr_cols_.resize(num_row);
-  row_mark_.assign(num_row, -1);
-  col_work_.assign(num_row, 0.0);
+  iwork.assign(num_row + 1, 0);
+  for (int j = 0; j < num_col; j++) iwork[std::min(a_start[j + 1] - a_start[j], num_row)]++;
+  int counted = 0, entries = 0;
+  for (int c = num_row; c >= 0 && counted < g; c--) {
+    counted += iwork[c];
+    entries += c * iwork[c];
+  }
+  basis_matrix_limit_size = g + entries;
+  b_var.assign(g, -1);
+  b_start.assign(g + 1, 0);
+  b_index.reserve(basis_matrix_limit_size);
+  b_value.reserve(basis_matrix_limit_size);
+  permute.assign(g, -1);
+  kc_index.reserve(2 * static_cast<size_t>(basis_matrix_limit_size));
+  kc_value.reserve(2 * static_cast<size_t>(basis_matrix_limit_size));
+  kr_index.reserve(2 * static_cast<size_t>(basis_matrix_limit_size));
+  pivot_col_index.reserve(num_row);
+  pivot_col_mark.assign(num_row, 0);
+  pivot_col_multiplier.assign(num_row, 0.0);
+  l_index.reserve(basis_matrix_limit_size);
+  l_value.reserve(basis_matrix_limit_size);
+  u_index.reserve(basis_matrix_limit_size);
+  u_value.reserve(basis_matrix_limit_size);
+  rhs_work.setup(num_row);
+  rhs_work.count = -1;
   dot_work_.assign(num_row, 0.0);
   dwork.assign(num_row, 0.0);
 }
@@ -149,57 +185,63 @@ void ZErevor::countListRemove(std::vector<int>& head, std::vector<int>& next, st
 // ----------------------------------------------------------------------------------------------
 // Build
 
-int ZErevor::build(HgTimerClock* clocks) {
-  clockStart(clocks, kClockInvert);
-  const int deficiency = buildTimed(clocks);
-  clockStop(clocks, kClockInvert);
-  return deficiency;
-}
+namespace {
+// Kernel entries that cancel to below this magnitude are dropped.
+constexpr double kKernelDrop = 1e-14;
+}  // namespace
 
-int ZErevor::buildTimed(HgTimerClock* clocks) {
-  const bool replay = refactor_info.use;
-  build_synthetic_tick = 0;
-  rank_deficiency = 0;
-  row_with_no_pivot.clear();
-  col_with_no_pivot.clear();
-  var_with_no_pivot.clear();
-  update_count = 0;
-  const int g = std::max(num_row, num_basic);
-  b_var_.assign(basic_index, basic_index + num_basic);
-  b_var_.resize(g, -1);
-  permute_.assign(g, -1);
-  row_pivoted_.assign(num_row, 0);
-  pivot_type_.clear();
-  // Factors.
-  l_pivot_index.clear();
+void ZErevor::luClear() {
   l_start.assign(1, 0);
   l_index.clear();
   l_value.clear();
   u_pivot_index.clear();
   u_pivot_value.clear();
-  u_start.clear();
-  u_last_p.clear();
+  u_start.assign(1, 0);
   u_index.clear();
   u_value.clear();
-  pf_start.assign(1, 0);
-  pf_index.clear();
-  pf_value.clear();
-  pf_pivot_index.clear();
-  pf_pivot_value.clear();
-  basis_matrix_num_el = 0;
+}
 
-  clockStart(clocks, replay ? kClockReinvert : kClockInvertKernel);
-  bool ok = buildKernel(replay);
-  clockStop(clocks, replay ? kClockReinvert : kClockInvertKernel);
-  if (!ok && replay) {
-    refactor_info.clear();
-    return buildTimed(clocks);
+int ZErevor::build(HgTimerClock* clocks) {
+  // The kernel's time check reads the run clock of a timer that lives as long as the build; without
+  // a limit nothing reads it, so none is made.
+  std::unique_ptr<HgTimer> timer;
+  if (time_limit < kHgInf) {
+    timer = std::make_unique<HgTimer>();
+    timer->start(timer->run_clock);
   }
-  // Positions of the basis left without a kernel pivot.
+  build_timer = timer.get();
+  const int result = buildTimed(clocks);
+  build_timer = nullptr;
+  return result;
+}
+
+int ZErevor::buildTimed(HgTimerClock* clocks) {
   rank_deficiency = 0;
-  for (int k = 0; k < num_basic; k++)
-    if (permute_[k] < 0) rank_deficiency++;
-  nwork = rank_deficiency - 1;
+  row_with_no_pivot.clear();
+  col_with_no_pivot.clear();
+  var_with_no_pivot.clear();
+  update_count = 0;
+  const bool replay = refactor_info.use;
+  if (replay) {
+    clockStart(clocks, kClockReinvert);
+    const bool ok = rebuild();
+    clockStop(clocks, kClockReinvert);
+    if (ok) return 0;
+  }
+  refactor_info.clear();
+  ClockScope invert(clocks, kClockInvert);
+  build_synthetic_tick = 0;
+  clockStart(clocks, kClockInvertSimple);
+  buildSimple();
+  clockStop(clocks, kClockInvertSimple);
+  clockStart(clocks, kClockInvertKernel);
+  const int kernel = buildKernel();
+  clockStop(clocks, kClockInvertKernel);
+  if (kernel == kBuildKernelFailed) {
+    refactor_info.clear();
+    return kBuildKernelFailed;
+  }
+  rank_deficiency = kernel;
   if (num_basic < num_row || rank_deficiency) {
     clockStart(clocks, kClockInvertDeficient);
     if (num_basic == num_row)
@@ -221,21 +263,702 @@ int ZErevor::buildTimed(HgTimerClock* clocks) {
   if (rank_deficiency) {
     refactor_info.clear();
   } else {
+    // The owner may keep the record; a build of the same basis then repeats the pivots.
     refactor_info.use = true;
     refactor_info.build_synthetic_tick = build_synthetic_tick;
   }
+  invert_num_el = num_row + static_cast<int>(l_index.size()) + static_cast<int>(u_index.size());
   kernel_dim -= rank_deficiency;
   debugLogRankDeficiency(debug_level, log_options, rank_deficiency, basis_matrix_num_el, invert_num_el, kernel_dim,
                          kernel_num_el, nwork);
   return rank_deficiency;
 }
 
+void ZErevor::recordPivot(int row, int var, int8_t type) {
+  refactor_info.pivot_row.push_back(row);
+  refactor_info.pivot_var.push_back(var);
+  refactor_info.pivot_type.push_back(type);
+}
+
+// A pivot whose L and U entries have just been appended: closes its L and U columns.
+void ZErevor::closePivot(int row, double pivot) {
+  l_start.push_back(static_cast<int>(l_index.size()));
+  u_pivot_index.push_back(row);
+  u_pivot_value.push_back(pivot);
+  u_start.push_back(static_cast<int>(u_index.size()));
+}
+
+void ZErevor::buildSimple() {
+  luClear();
+  const int g = std::max(num_row, num_basic);
+  permute.assign(g, -1);
+  b_var.assign(g, -1);
+  b_start.resize(g + 1);
+  b_start[0] = 0;
+  b_index.clear();
+  b_value.clear();
+  kr_count_before.assign(num_row, 0);
+  iwork.assign(num_basic + 1, 0);
+  nwork = 0;
+  int num_simple = 0;
+  for (int i = 0; i < num_basic; i++) {
+    const int v = basic_index[i];
+    b_var[i] = v;
+    if (v >= 0 && v < num_col) {
+      const int s = a_start[v], e = a_start[v + 1];
+      if (e - s == 1 && a_value[s] == 1.0 && kr_count_before[a_index[s]] >= 0) {
+        const int r = a_index[s];
+        permute[i] = r;
+        closePivot(r, 1.0);
+        kr_count_before[r] = -num_basic;
+        recordPivot(r, v, kPivotColSingleton);
+        num_simple++;
+      } else {
+        for (int k = s; k < e; k++) {
+          if (a_value[k] == 0) continue;  // an explicit zero is no entry
+          b_index.push_back(a_index[k]);
+          b_value.push_back(a_value[k]);
+          kr_count_before[a_index[k]]++;
+        }
+        iwork[nwork++] = i;
+      }
+    } else if (v >= num_col && v < num_col + num_row) {
+      const int r = v - num_col;
+      if (kr_count_before[r] < 0) {
+        // A second logical of a pivoted row: a one-entry column for the kernel.
+        kr_count_before[r]++;
+        b_index.push_back(r);
+        b_value.push_back(1.0);
+        iwork[nwork++] = i;
+      } else {
+        permute[i] = r;
+        closePivot(r, 1.0);
+        kr_count_before[r] = -num_basic;
+        recordPivot(r, v, kPivotLogical);
+        num_simple++;
+      }
+    } else {
+      iwork[nwork++] = i;  // no such variable: an empty column, left without a pivot
+    }
+    b_start[i + 1] = static_cast<int>(b_index.size());
+  }
+  const int stored = static_cast<int>(b_index.size());
+  basis_matrix_num_el = stored + num_simple;
+  build_synthetic_tick += 80.0 * num_simple + 60.0 * stored;
+
+  // Singleton passes over the stored columns, repeated while they find pivots.
+  double scanned = 0, moved = 0;
+  while (nwork > 0) {
+    const int listed = nwork;
+    nwork = 0;
+    for (int li = 0; li < listed; li++) {
+      const int i = iwork[li];
+      const int s = b_start[i], e = b_start[i + 1];
+      scanned += e - s;
+      int at = -1;
+      for (int k = s; k < e; k++)
+        if (kr_count_before[b_index[k]] == 1) {
+          at = k;
+          break;
+        }
+      int8_t type = kPivotRowSingleton;
+      if (at < 0) {
+        int count = 0;
+        for (int k = s; k < e; k++)
+          if (kr_count_before[b_index[k]] > 1) {
+            count++;
+            at = k;
+          }
+        if (count != 1) at = -1;
+        type = kPivotColSingleton;
+      }
+      // A pivot below the tolerance is left to the kernel, which defers it.
+      if (at < 0 || std::fabs(b_value[at]) < pivot_tolerance) {
+        iwork[nwork++] = i;
+        continue;
+      }
+      const int r = b_index[at];
+      const double p = b_value[at];
+      if (type == kPivotRowSingleton) {
+        const double inverse = 1.0 / p;
+        for (int k = s; k < e; k++) {
+          if (k == at) continue;
+          const int r2 = b_index[k];
+          if (kr_count_before[r2] > 0) {
+            l_index.push_back(r2);
+            l_value.push_back(b_value[k] * inverse);
+          } else {
+            u_index.push_back(r2);
+            u_value.push_back(b_value[k]);
+          }
+          kr_count_before[r2]--;
+        }
+      } else {
+        for (int k = s; k < e; k++) {
+          if (k == at) continue;
+          u_index.push_back(b_index[k]);
+          u_value.push_back(b_value[k]);
+        }
+      }
+      moved += e - s;
+      kr_count_before[r] = 0;
+      permute[i] = r;
+      closePivot(r, p);
+      recordPivot(r, b_var[i], type);
+    }
+    if (nwork == listed) break;
+  }
+  build_synthetic_tick += 80.0 * moved + 20.0 * scanned;
+
+  // Kernel set-up: the stored columns still listed, their active entries in rows without a pivot.
+  row_list_head.assign(num_basic + 1, -1);
+  row_list_next.assign(num_row, -1);
+  row_list_prev.assign(num_row, -1);
+  kr_count.assign(num_row, 0);
+  kr_start.assign(num_row, 0);
+  kr_space.assign(num_row, 0);
+  kernel_num_el = 0;
+  int row_space = 0;
+  for (int r = 0; r < num_row; r++) {
+    const int c = kr_count_before[r];
+    if (c <= 0) continue;
+    kr_start[r] = row_space;
+    kr_space[r] = 2 * c;
+    countListAdd(row_list_head, row_list_next, row_list_prev, r, std::min(c, num_basic));
+    kernel_num_el += c + 1;
+    row_space += 2 * c;
+  }
+  kr_index.resize(row_space);
+  col_list_head.assign(num_row + 1, -1);
+  col_list_next.assign(g, -1);
+  col_list_prev.assign(g, -1);
+  kc_var.assign(g, -1);
+  kc_start.assign(g, 0);
+  kc_space.assign(g, 0);
+  kc_count_active.assign(g, 0);
+  kc_count_inactive.assign(g, 0);
+  kc_min_pivot.assign(g, 0.0);
+  kc_index.clear();
+  kc_value.clear();
+  int col_space = 0;
+  for (int li = 0; li < nwork; li++) {
+    const int i = iwork[li];
+    const int s = b_start[i], e = b_start[i + 1];
+    kc_var[i] = b_var[i];
+    kc_start[i] = col_space;
+    kc_space[i] = 2 * (e - s);
+    col_space += kc_space[i];
+    kc_index.resize(col_space);
+    kc_value.resize(col_space);
+    int active = 0, inactive = 0;
+    double max_abs = 0;
+    for (int k = s; k < e; k++) {
+      const int r = b_index[k];
+      if (kr_count_before[r] < 1) {
+        const int slot = kc_start[i] + kc_space[i] - 1 - inactive++;
+        kc_index[slot] = r;
+        kc_value[slot] = b_value[k];
+      } else {
+        const int slot = kc_start[i] + active++;
+        kc_index[slot] = r;
+        kc_value[slot] = b_value[k];
+        max_abs = std::max(max_abs, std::fabs(b_value[k]));
+        kr_index[kr_start[r] + kr_count[r]++] = i;
+      }
+    }
+    kc_count_active[i] = active;
+    kc_count_inactive[i] = inactive;
+    kc_min_pivot[i] = max_abs * pivot_threshold;
+    countListAdd(col_list_head, col_list_next, col_list_prev, i, active);
+  }
+  kernel_dim = nwork;
+  build_synthetic_tick += 20.0 * row_space + 40.0 * (num_row + nwork + col_space);
+}
+
+void ZErevor::zeroCol(int j) {
+  const int s = kc_start[j];
+  for (int k = s; k < s + kc_count_active[j]; k++) {
+    const int r = kc_index[k];
+    rowRemoveCol(r, j);
+    countListRemove(row_list_head, row_list_next, row_list_prev, r);
+    if (kr_count[r] > 0) countListAdd(row_list_head, row_list_next, row_list_prev, r, kr_count[r]);
+  }
+  countListRemove(col_list_head, col_list_next, col_list_prev, j);
+  kc_count_active[j] = 0;
+  kc_count_inactive[j] = 0;
+}
+
+void ZErevor::rowRemoveCol(int r, int j) {
+  const int s = kr_start[r], last = s + kr_count[r] - 1;
+  for (int t = s; t <= last; t++)
+    if (kr_index[t] == j) {
+      kr_index[t] = kr_index[last];
+      kr_count[r]--;
+      return;
+    }
+}
+
+void ZErevor::rowAppendCol(int r, int j) {
+  if (kr_count[r] == kr_space[r]) {
+    // A full row moves to the end of the store with twice the room.
+    const int space = std::max(2 * kr_space[r], 4);
+    const int start = static_cast<int>(kr_index.size());
+    kr_index.resize(start + space);
+    std::copy(kr_index.begin() + kr_start[r], kr_index.begin() + kr_start[r] + kr_count[r], kr_index.begin() + start);
+    kr_start[r] = start;
+    kr_space[r] = space;
+  }
+  kr_index[kr_start[r] + kr_count[r]++] = j;
+}
+
+double ZErevor::activeMax(int j) const {
+  double m = 0;
+  const int s = kc_start[j];
+  for (int k = s; k < s + kc_count_active[j]; k++) m = std::max(m, std::fabs(kc_value[k]));
+  return m;
+}
+
+bool ZErevor::markowitzSearch(int& pivot_row, int& pivot_col, double& search_tick) const {
+  pivot_row = -1;
+  pivot_col = -1;
+  const int max_count = std::max(num_row, num_basic);
+  if (max_count < 2) return false;
+  const int limit = std::min(nwork, 8);
+  const double worst = static_cast<double>(num_row) * num_basic;
+  double best = worst;
+  int examined = 0;
+  bool stop = false;
+  auto enough = [&]() { return (examined >= limit && best < worst) || stop; };
+  for (int count = 2; count <= max_count; count++) {
+    bool ended = false;
+    if (count <= num_row) {
+      for (int j = col_list_head[count]; j >= 0; j = col_list_next[j]) {
+        const int s = kc_start[j];
+        for (int k = s; k < s + count; k++) {
+          if (std::fabs(kc_value[k]) < kc_min_pivot[j]) continue;
+          const int r = kc_index[k];
+          const double merit = static_cast<double>(kr_count[r] - 1) * (count - 1);
+          if (merit < best) {
+            pivot_row = r;
+            pivot_col = j;
+            best = merit;
+            if (kr_count[r] < count) stop = true;
+          }
+        }
+        if (enough()) {
+          ended = true;
+          break;
+        }
+        examined++;
+        search_tick += count;
+      }
+    }
+    if (ended && count > num_basic) break;
+    if (count <= num_basic) {
+      for (int r = row_list_head[count]; r >= 0; r = row_list_next[r]) {
+        const int s = kr_start[r];
+        for (int t = s; t < s + count; t++) {
+          const int j = kr_index[t];
+          const double merit = static_cast<double>(kc_count_active[j] - 1) * (count - 1);
+          if (merit >= best) continue;
+          const int cs = kc_start[j];
+          for (int k = cs; k < cs + kc_count_active[j]; k++) {
+            if (kc_index[k] != r) continue;
+            if (std::fabs(kc_value[k]) >= kc_min_pivot[j]) {
+              pivot_row = r;
+              pivot_col = j;
+              best = merit;
+              if (kc_count_active[j] <= count) stop = true;
+            }
+            break;
+          }
+        }
+        if (ended || enough()) {
+          ended = true;
+          break;
+        }
+        examined++;
+        search_tick += count;
+      }
+    }
+    if (ended) break;
+  }
+  return pivot_col >= 0;
+}
+
+int ZErevor::buildKernel() {
+  const int m = nwork;
+  if (m <= 0) {
+    rank_deficiency = 0;
+    return 0;
+  }
+  nwork = m - 1;
+  pivot_col_mark.assign(num_row, 0);
+  pivot_col_multiplier.assign(num_row, 0.0);
+  pivot_col_index.clear();
+  const bool timed = time_limit < kHgInf && build_timer != nullptr;
+  int interval = 100, next_check = 0, iteration = 0;
+  double t_last = 0, mean_time = 0;
+  double search_tick = 0, pivot_tick = 0, elimination_tick = 0;
+  while (nwork >= 0) {
+    if (timed && iteration == next_check) {
+      const double t = build_timer->read(build_timer->run_clock);
+      mean_time = 0.1 * (t - t_last) / interval + 0.9 * mean_time;
+      if (t - t_last > time_limit / 1000) interval = interval > 19 ? interval / 10 : 1;
+      if (t > time_limit || t + (kernel_dim - iteration + 1) * mean_time > time_limit) return kBuildKernelFailed;
+      t_last = t;
+      next_check = iteration + interval;
+    }
+    iteration++;
+    int r = -1, j = -1;
+    if (col_list_head[1] >= 0) {
+      j = col_list_head[1];
+      r = kc_index[kc_start[j]];
+    } else if (row_list_head[1] >= 0) {
+      r = row_list_head[1];
+      j = kr_index[kr_start[r]];
+    } else {
+      markowitzSearch(r, j, search_tick);
+    }
+    if (j < 0) {
+      rank_deficiency = nwork + 1;
+      hgLogDev(log_options, HgLogType::kWarning, "Factorization identifies rank deficiency of %d\n", rank_deficiency);
+      return rank_deficiency;
+    }
+    // Take the pivot entry out of its column and row.
+    const int cs = kc_start[j];
+    int last = cs + kc_count_active[j] - 1;
+    double p = 0;
+    for (int k = cs; k <= last; k++)
+      if (kc_index[k] == r) {
+        p = kc_value[k];
+        kc_index[k] = kc_index[last];
+        kc_value[k] = kc_value[last];
+        break;
+      }
+    kc_count_active[j]--;
+    rowRemoveCol(r, j);
+    countListRemove(col_list_head, col_list_next, col_list_prev, j);
+    countListRemove(row_list_head, row_list_next, row_list_prev, r);
+    if (std::fabs(p) < pivot_tolerance) {
+      hgLogDev(log_options, HgLogType::kWarning, "Defer singular pivot = %11.4g\n", p);
+      if (kr_count[r] > 0) {
+        zeroCol(j);
+        countListAdd(row_list_head, row_list_next, row_list_prev, r, kr_count[r]);
+      } else {
+        countListAdd(col_list_head, col_list_next, col_list_prev, j, kc_count_active[j]);
+      }
+      continue;
+    }
+    eliminate(r, j, p, pivot_tick, elimination_tick);
+    nwork--;
+  }
+  rank_deficiency = 0;
+  build_synthetic_tick += 20.0 * search_tick + 160.0 * pivot_tick + 80.0 * elimination_tick;
+  return 0;
+}
+
+// The pivot (r, j) with value p, already taken out of column j and row r: L gets column j's active
+// entries as multipliers, U its inactive ones, and every other column of row r is updated.
+void ZErevor::eliminate(int r, int j, double p, double& pivot_tick, double& elimination_tick) {
+  permute[j] = r;
+  recordPivot(r, b_var[j], kPivotMarkowitz);
+  const int cs = kc_start[j];
+  const int active = kc_count_active[j], inactive = kc_count_inactive[j];
+  pivot_tick += 2.0 * active + inactive;
+  pivot_col_index.clear();
+  for (int k = cs; k < cs + active; k++) {
+    const int r2 = kc_index[k];
+    const double multiplier = kc_value[k] / p;
+    pivot_col_index.push_back(r2);
+    pivot_col_multiplier[r2] = multiplier;
+    pivot_col_mark[r2] = 1;
+    l_index.push_back(r2);
+    l_value.push_back(multiplier);
+    kr_count_before[r2] = kr_count[r2];
+    rowRemoveCol(r2, j);
+  }
+  l_start.push_back(static_cast<int>(l_index.size()));
+  for (int k = cs + kc_space[j] - inactive; k < cs + kc_space[j]; k++) {
+    u_index.push_back(kc_index[k]);
+    u_value.push_back(kc_value[k]);
+  }
+  u_pivot_index.push_back(r);
+  u_pivot_value.push_back(p);
+  u_start.push_back(static_cast<int>(u_index.size()));
+  kc_count_active[j] = 0;
+  kc_count_inactive[j] = 0;
+
+  const int num_pivot_col = static_cast<int>(pivot_col_index.size());
+  const int rs = kr_start[r], row_count = kr_count[r];
+  for (int t = rs; t < rs + row_count; t++) {
+    const int j2 = kr_index[t];
+    int s2 = kc_start[j2];
+    const int old_active = kc_count_active[j2];
+    // 1. Row r's entry moves to the inactive part.
+    int a2 = old_active;
+    double w = 0;
+    for (int k = s2; k < s2 + a2; k++)
+      if (kc_index[k] == r) {
+        w = kc_value[k];
+        a2--;
+        kc_index[k] = kc_index[s2 + a2];
+        kc_value[k] = kc_value[s2 + a2];
+        break;
+      }
+    {
+      const int slot = s2 + kc_space[j2] - 1 - kc_count_inactive[j2]++;
+      kc_index[slot] = r;
+      kc_value[slot] = w;
+    }
+    // 2. Rows of the pivot column already in j2 are updated; the rest are fill-in.
+    bool dropped = false;
+    for (int k = s2; k < s2 + a2; k++) {
+      const int r2 = kc_index[k];
+      if (!pivot_col_mark[r2]) continue;
+      double x = kc_value[k] - pivot_col_multiplier[r2] * w;
+      if (std::fabs(x) < kKernelDrop) {
+        x = 0;
+        dropped = true;
+      }
+      kc_value[k] = x;
+      pivot_col_mark[r2] = 0;
+    }
+    int fill = 0;
+    for (int q = 0; q < num_pivot_col; q++) fill += pivot_col_mark[pivot_col_index[q]];
+    // 3. Cancelled entries leave the column and their rows.
+    if (dropped) {
+      int put = s2;
+      for (int k = s2; k < s2 + a2; k++) {
+        if (kc_value[k] == 0) {
+          rowRemoveCol(kc_index[k], j2);
+          continue;
+        }
+        kc_index[put] = kc_index[k];
+        kc_value[put] = kc_value[k];
+        put++;
+      }
+      a2 = put - s2;
+    }
+    kc_count_active[j2] = a2;
+    // 4. Fill-in, with the column moved to the end of the store when it lacks room.
+    if (fill > 0) {
+      const int in2 = kc_count_inactive[j2];
+      if (kc_space[j2] < a2 + in2 + fill) {
+        const int space = kc_space[j2] + std::max(kc_space[j2], fill);
+        const int start = static_cast<int>(kc_index.size());
+        kc_index.resize(start + space);
+        kc_value.resize(start + space);
+        std::copy(kc_index.begin() + s2, kc_index.begin() + s2 + a2, kc_index.begin() + start);
+        std::copy(kc_value.begin() + s2, kc_value.begin() + s2 + a2, kc_value.begin() + start);
+        const int old_end = s2 + kc_space[j2], new_end = start + space;
+        std::copy(kc_index.begin() + old_end - in2, kc_index.begin() + old_end, kc_index.begin() + new_end - in2);
+        std::copy(kc_value.begin() + old_end - in2, kc_value.begin() + old_end, kc_value.begin() + new_end - in2);
+        kc_start[j2] = start;
+        kc_space[j2] = space;
+        s2 = start;
+      }
+      for (int q = 0; q < num_pivot_col; q++) {
+        const int r2 = pivot_col_index[q];
+        if (!pivot_col_mark[r2]) continue;
+        kc_index[s2 + a2] = r2;
+        kc_value[s2 + a2] = -pivot_col_multiplier[r2] * w;
+        a2++;
+        rowAppendCol(r2, j2);
+      }
+      kc_count_active[j2] = a2;
+    }
+    elimination_tick += num_pivot_col + 2.0 * fill;
+    // 5. Every row of the pivot column is marked again for the next column.
+    for (int q = 0; q < num_pivot_col; q++) pivot_col_mark[pivot_col_index[q]] = 1;
+    // 6. Threshold and count list.
+    kc_min_pivot[j2] = activeMax(j2) * pivot_threshold;
+    if (a2 != old_active) {
+      countListRemove(col_list_head, col_list_next, col_list_prev, j2);
+      countListAdd(col_list_head, col_list_next, col_list_prev, j2, a2);
+    }
+  }
+  kr_count[r] = 0;
+  for (int q = 0; q < num_pivot_col; q++) {
+    const int r2 = pivot_col_index[q];
+    pivot_col_mark[r2] = 0;
+    if (kr_count[r2] != kr_count_before[r2]) {
+      countListRemove(row_list_head, row_list_next, row_list_prev, r2);
+      if (kr_count[r2] > 0) countListAdd(row_list_head, row_list_next, row_list_prev, r2, kr_count[r2]);
+    }
+  }
+}
+
+// Repeats the recorded pivots on the current matrix: the simple pivots directly from the matrix,
+// the kernel pivots by the kernel's own elimination, so that the factors come out as the recorded
+// build made them. False (nothing usable) when a recorded pivot no longer fits.
+bool ZErevor::rebuild() {
+  const int n = static_cast<int>(refactor_info.pivot_row.size());
+  if (num_basic != num_row || n != num_row) return false;
+  const std::vector<int> rows = refactor_info.pivot_row, vars = refactor_info.pivot_var;
+  const std::vector<int8_t> types = refactor_info.pivot_type;
+  const double tick = refactor_info.build_synthetic_tick;
+  // Positions of the recorded variables in the current basis.
+  std::vector<int>& pos_of_var = rebuild_pos_work;
+  pos_of_var.assign(num_col + num_row, -1);
+  for (int k = 0; k < num_basic; k++) {
+    const int v = basic_index[k];
+    if (v < 0 || v >= num_col + num_row || pos_of_var[v] >= 0) return false;
+    pos_of_var[v] = k;
+  }
+  std::vector<int> positions(n);
+  for (int k = 0; k < n; k++) {
+    const int v = vars[k], r = rows[k];
+    if (v < 0 || v >= num_col + num_row || r < 0 || r >= num_row || pos_of_var[v] < 0) return false;
+    positions[k] = pos_of_var[v];
+  }
+  refactor_info.clear();
+  luClear();
+  permute.assign(num_row, -1);
+  b_var.assign(basic_index, basic_index + num_basic);
+  std::vector<char>& pivoted = rebuild_row_work;
+  pivoted.assign(num_row, 0);
+  auto fail = [&]() {
+    refactor_info.clear();
+    return false;
+  };
+  int k0 = 0;
+  for (; k0 < n && types[k0] != kPivotMarkowitz; k0++) {
+    const int r = rows[k0], v = vars[k0], i = positions[k0];
+    if (pivoted[r] || permute[i] >= 0) return fail();
+    double p = 0;
+    if (v >= num_col) {
+      if (v - num_col != r) return fail();
+      p = 1.0;
+    } else {
+      int at = -1;
+      for (int e = a_start[v]; e < a_start[v + 1]; e++)
+        if (a_index[e] == r && a_value[e] != 0) at = e;
+      if (at < 0) return fail();
+      p = a_value[at];
+      if (std::fabs(p) < pivot_tolerance) return fail();
+      const double inverse = 1.0 / p;
+      for (int e = a_start[v]; e < a_start[v + 1]; e++) {
+        if (e == at || a_value[e] == 0) continue;
+        const int r2 = a_index[e];
+        if (types[k0] == kPivotRowSingleton && !pivoted[r2]) {
+          l_index.push_back(r2);
+          l_value.push_back(a_value[e] * inverse);
+        } else {
+          if (!pivoted[r2]) return fail();  // a column singleton has nothing in rows to come
+          u_index.push_back(r2);
+          u_value.push_back(a_value[e]);
+        }
+      }
+    }
+    permute[i] = r;
+    pivoted[r] = 1;
+    closePivot(r, p);
+    recordPivot(r, v, types[k0]);
+  }
+  if (k0 < n) {
+    // The kernel: the remaining positions, with entries in rows already pivoted inactive.
+    const int g = num_row;
+    kr_count.assign(num_row, 0);
+    kr_count_before.assign(num_row, 0);
+    for (int k = k0; k < n; k++) {
+      const int v = vars[k];
+      if (v >= num_col) {
+        kr_count_before[v - num_col]++;
+      } else {
+        for (int e = a_start[v]; e < a_start[v + 1]; e++)
+          if (a_value[e] != 0) kr_count_before[a_index[e]]++;
+      }
+    }
+    kr_start.assign(num_row, 0);
+    kr_space.assign(num_row, 0);
+    int row_space = 0;
+    for (int r = 0; r < num_row; r++) {
+      if (pivoted[r]) continue;
+      kr_start[r] = row_space;
+      kr_space[r] = 2 * kr_count_before[r];
+      row_space += kr_space[r];
+    }
+    kr_index.resize(row_space);
+    kc_start.assign(g, 0);
+    kc_space.assign(g, 0);
+    kc_count_active.assign(g, 0);
+    kc_count_inactive.assign(g, 0);
+    kc_min_pivot.assign(g, 0.0);
+    kc_index.clear();
+    kc_value.clear();
+    int col_space = 0;
+    for (int k = k0; k < n; k++) {
+      const int i = positions[k], v = vars[k];
+      if (permute[i] >= 0) return fail();
+      const int s = v >= num_col ? 0 : a_start[v], e = v >= num_col ? 1 : a_start[v + 1];
+      kc_start[i] = col_space;
+      kc_space[i] = 2 * (e - s);
+      col_space += kc_space[i];
+      kc_index.resize(col_space);
+      kc_value.resize(col_space);
+      int active = 0, inactive = 0;
+      for (int q = s; q < e; q++) {
+        const int r = v >= num_col ? v - num_col : a_index[q];
+        const double x = v >= num_col ? 1.0 : a_value[q];
+        if (x == 0) continue;
+        if (pivoted[r]) {
+          const int slot = kc_start[i] + kc_space[i] - 1 - inactive++;
+          kc_index[slot] = r;
+          kc_value[slot] = x;
+        } else {
+          const int slot = kc_start[i] + active++;
+          kc_index[slot] = r;
+          kc_value[slot] = x;
+          kr_index[kr_start[r] + kr_count[r]++] = i;
+        }
+      }
+      kc_count_active[i] = active;
+      kc_count_inactive[i] = inactive;
+    }
+    // The count lists are not searched on a replay, but the eliminations keep them.
+    col_list_head.assign(num_row + 1, -1);
+    col_list_next.assign(g, -1);
+    col_list_prev.assign(g, -1);
+    row_list_head.assign(num_basic + 1, -1);
+    row_list_next.assign(num_row, -1);
+    row_list_prev.assign(num_row, -1);
+    pivot_col_mark.assign(num_row, 0);
+    pivot_col_multiplier.assign(num_row, 0.0);
+    double pivot_tick = 0, elimination_tick = 0;
+    for (int k = k0; k < n; k++) {
+      const int r = rows[k], j = positions[k];
+      if (pivoted[r]) return fail();
+      const int cs = kc_start[j];
+      const int last = cs + kc_count_active[j] - 1;
+      int at = -1;
+      for (int q = cs; q <= last; q++)
+        if (kc_index[q] == r) at = q;
+      if (at < 0) return fail();
+      const double p = kc_value[at];
+      if (std::fabs(p) < pivot_tolerance) return fail();
+      kc_index[at] = kc_index[last];
+      kc_value[at] = kc_value[last];
+      kc_count_active[j]--;
+      rowRemoveCol(r, j);
+      pivoted[r] = 1;
+      eliminate(r, j, p, pivot_tick, elimination_tick);
+    }
+  }
+  rank_deficiency = 0;
+  buildFinish();
+  build_synthetic_tick = tick;
+  refactor_info.use = true;
+  refactor_info.build_synthetic_tick = tick;
+  return true;
+}
+
 // Each position without a pivot is paired with a row without one: the real positions in increasing
 // order, then the positions added when the basis is short of columns; the real rows in increasing
 // order, then fictitious rows when it has more columns than rows. Real rows get unit pivots.
 void ZErevor::buildHandleRankDeficiency() {
-  debugReportRankDeficiency(0, debug_level, log_options, num_row, permute_, iwork, basic_index, num_basic, rank_deficiency,
-                            row_with_no_pivot, col_with_no_pivot);
+  debugReportRankDeficiency(0, debug_level, log_options, num_row, permute, iwork, basic_index, num_basic,
+                            rank_deficiency, row_with_no_pivot, col_with_no_pivot);
   if (num_basic < num_row) rank_deficiency += num_row - num_basic;
   row_with_no_pivot.assign(rank_deficiency, -1);
   col_with_no_pivot.assign(rank_deficiency, -1);
@@ -244,16 +967,16 @@ void ZErevor::buildHandleRankDeficiency() {
   for (int r = 0; r < num_row; r++) iwork[r] = -1;
   int num_col_no_pivot = 0;
   for (int j = 0; j < num_basic; j++) {
-    if (permute_[j] < 0)
+    if (permute[j] < 0)
       col_with_no_pivot[num_col_no_pivot++] = j;
     else
-      iwork[permute_[j]] = basic_index[j];
+      iwork[permute[j]] = basic_index[j];
   }
   if (num_basic < num_row) {
-    permute_.resize(g, -1);
+    permute.resize(g, -1);
     for (int j = num_basic; j < num_row; j++) {
       col_with_no_pivot[num_col_no_pivot++] = j;
-      permute_[j] = -1;
+      permute[j] = -1;
     }
   }
   int num_row_no_pivot = 0;
@@ -268,19 +991,14 @@ void ZErevor::buildHandleRankDeficiency() {
     iwork[r] = -num_row_no_pivot - 1;
     num_row_no_pivot++;
   }
-  debugReportRankDeficiency(1, debug_level, log_options, num_row, permute_, iwork, basic_index, num_basic, rank_deficiency,
-                            row_with_no_pivot, col_with_no_pivot);
-  for (int k = 0; k < rank_deficiency; k++) permute_[col_with_no_pivot[k]] = row_with_no_pivot[k];
+  debugReportRankDeficiency(1, debug_level, log_options, num_row, permute, iwork, basic_index, num_basic,
+                            rank_deficiency, row_with_no_pivot, col_with_no_pivot);
+  for (int k = 0; k < rank_deficiency; k++) permute[col_with_no_pivot[k]] = row_with_no_pivot[k];
+  // Unit pivots come after all others: nothing below them in L, nothing above them in U.
   const int num_unit = rank_deficiency - std::max(0, num_basic - num_row);
-  for (int k = 0; k < num_unit; k++) {
-    // A unit column: nothing below the pivot, and nothing above since it comes after all others.
-    const int pos = col_with_no_pivot[k];
-    kc_active_[pos].clear();
-    kc_inactive_[pos].clear();
-    addLogicalPivot(row_with_no_pivot[k], pos, kPivotLogical);
-  }
-  debugReportRankDeficiency(2, debug_level, log_options, num_row, permute_, iwork, basic_index, num_basic, rank_deficiency,
-                            row_with_no_pivot, col_with_no_pivot);
+  for (int k = 0; k < num_unit; k++) closePivot(row_with_no_pivot[k], 1.0);
+  debugReportRankDeficiency(2, debug_level, log_options, num_row, permute, iwork, basic_index, num_basic,
+                            rank_deficiency, row_with_no_pivot, col_with_no_pivot);
   debugReportRankDeficientASM();
 }
 
@@ -293,350 +1011,10 @@ void ZErevor::buildMarkSingC() {
     if (j < num_basic) {
       var_with_no_pivot[k] = basic_index[j];
       basic_index[j] = num_col + r;
-      b_var_[j] = num_col + r;
+      b_var[j] = num_col + r;
     }
   }
   debugReportMarkSingC(1, debug_level, log_options, num_row, iwork, basic_index, num_basic);
-}
-
-void ZErevor::addLogicalPivot(int row, int pos, int8_t type) {
-  // A unit column: no multipliers below, and its entries above come only from pivoted rows (none).
-  l_pivot_index.push_back(row);
-  l_start.push_back(static_cast<int>(l_index.size()));
-  u_pivot_index.push_back(row);
-  u_pivot_value.push_back(1.0);
-  u_start.push_back(static_cast<int>(u_index.size()));
-  for (const Entry& e : kc_inactive_[pos]) {
-    u_index.push_back(e.index);
-    u_value.push_back(e.value);
-  }
-  u_last_p.push_back(static_cast<int>(u_index.size()));
-  row_pivoted_[row] = 1;
-  permute_[pos] = row;
-  pivot_type_.push_back(type);
-  refactor_info.pivot_row.push_back(row);
-  refactor_info.pivot_var.push_back(b_var_[pos]);
-  refactor_info.pivot_type.push_back(type);
-}
-
-bool ZErevor::buildKernel(bool replay) {
-  // Load the basis columns.
-  col_list_head_.assign(num_row + 2, -1);
-  col_list_next_.assign(num_basic, -1);
-  col_list_prev_.assign(num_basic, -1);
-  col_count_.assign(num_basic, 0);
-  row_list_head_.assign(num_basic + 2, -1);
-  row_list_next_.assign(num_row, -1);
-  row_list_prev_.assign(num_row, -1);
-  row_count_.assign(num_row, 0);
-  for (int r = 0; r < num_row; r++) kr_cols_[r].clear();
-  for (int k = 0; k < num_basic; k++) {
-    kc_active_[k].clear();
-    kc_inactive_[k].clear();
-    const int var = b_var_[k];
-    if (var < 0 || var >= num_col + num_row) continue;
-    if (var >= num_col) {
-      kc_active_[k].push_back({var - num_col, 1.0});
-    } else {
-      for (int e = a_start[var]; e < a_start[var + 1]; e++)
-        if (a_value[e] != 0) kc_active_[k].push_back({a_index[e], a_value[e]});
-    }
-    basis_matrix_num_el += static_cast<int>(kc_active_[k].size());
-    for (const Entry& e : kc_active_[k]) {
-      kr_cols_[e.index].push_back(k);
-      row_count_[e.index]++;
-    }
-  }
-  col_max_.assign(num_basic, -1.0);
-  col_version_.assign(num_basic, 0);
-  singleton_rejected_col_.assign(num_row, -1);
-  singleton_rejected_version_.resize(num_row);
-  kernel_dim = 0;
-  kernel_num_el = 0;
-  for (int k = 0; k < num_basic; k++) {
-    col_count_[k] = static_cast<int>(kc_active_[k].size());
-    if (b_var_[k] < num_col) kernel_dim++;
-    if (col_count_[k] > 0) countListAdd(col_list_head_, col_list_next_, col_list_prev_, k, col_count_[k]);
-  }
-  for (int r = 0; r < num_row; r++) {
-    kernel_num_el += row_count_[r] + 1;
-    if (row_count_[r] > 0) countListAdd(row_list_head_, row_list_next_, row_list_prev_, r, std::min(row_count_[r], num_basic));
-  }
-
-  if (replay) {
-    // Repeat the recorded pivots: match recorded variables to the current positions.
-    std::vector<int> pos_of_var(num_col + num_row, -1);
-    for (int k = 0; k < num_basic; k++)
-      if (b_var_[k] >= 0 && b_var_[k] < num_col + num_row) pos_of_var[b_var_[k]] = k;
-    const size_t n = refactor_info.pivot_row.size();
-    std::vector<int> rows = refactor_info.pivot_row, vars = refactor_info.pivot_var;
-    std::vector<int8_t> types = refactor_info.pivot_type;
-    refactor_info.pivot_row.clear();
-    refactor_info.pivot_var.clear();
-    refactor_info.pivot_type.clear();
-    for (size_t i = 0; i < n; i++) {
-      const int var = vars[i];
-      const int r = rows[i];
-      if (var < 0 || var >= num_col + num_row || r < 0 || r >= num_row || row_pivoted_[r]) return false;
-      const int pos = pos_of_var[var];
-      if (pos < 0 || permute_[pos] >= 0) return false;
-      double v = 0;
-      bool found = false;
-      for (const Entry& e : kc_active_[pos])
-        if (e.index == r) {
-          v = e.value;
-          found = true;
-        }
-      if (!found || std::fabs(v) <= pivot_tolerance) return false;
-      pivotOn(r, pos, types[i]);
-    }
-    return true;
-  }
-
-  const int search_limit = 8;
-  while (true) {
-    int best_row = -1, best_pos = -1;
-    double best_merit = kHgInf;
-    int8_t best_type = kPivotMarkowitz;
-    // Column singletons: take any acceptable one; a tiny sole entry makes the column deficient.
-    while (col_list_head_[1] >= 0) {
-      const int k = col_list_head_[1];
-      const Entry e = kc_active_[k][0];
-      if (std::fabs(e.value) > pivot_tolerance) {
-        best_row = e.index;
-        best_pos = k;
-        best_type = b_var_[k] >= num_col ? kPivotLogical : kPivotColSingleton;
-        break;
-      }
-      countListRemove(col_list_head_, col_list_next_, col_list_prev_, k);
-      col_count_[k] = 0;
-    }
-    if (best_pos < 0) {
-      // Row singletons.
-      // A tall matrix (the dependent-equations search) can hold thousands of row singletons whose
-      // entries are too small, each met at every pivot: a refused row is skipped until its column
-      // changes, and a few column scans per pivot suffice there.
-      const int scan_limit = num_row > num_basic ? search_limit : num_row + 1;
-      int scans = 0;
-      for (int r = row_list_head_[1]; r >= 0 && best_pos < 0 && scans < scan_limit; r = row_list_next_[r]) {
-        const int k = kr_cols_[r][0];
-        if (singleton_rejected_col_[r] == k && singleton_rejected_version_[r] == col_version_[k]) continue;
-        scans++;
-        const double colmax = colMax(k);
-        double v = 0;
-        for (const Entry& e : kc_active_[k])
-          if (e.index == r) v = e.value;
-        if (std::fabs(v) > pivot_tolerance && std::fabs(v) >= pivot_threshold * colmax) {
-          best_row = r;
-          best_pos = k;
-          best_type = kPivotRowSingleton;
-        } else {
-          singleton_rejected_col_[r] = k;
-          singleton_rejected_version_[r] = col_version_[k];
-        }
-      }
-    }
-    if (best_pos < 0) {
-      int searched = 0;
-      for (int count = 2; count <= num_row && searched < search_limit; count++) {
-        for (int k = count <= num_row ? col_list_head_[count] : -1; k >= 0 && searched < search_limit;
-             k = col_list_next_[k]) {
-          const double colmax = colMax(k);
-          const double min_pivot = std::max(pivot_threshold * colmax, pivot_tolerance);
-          bool found = false;
-          for (const Entry& e : kc_active_[k]) {
-            if (std::fabs(e.value) < min_pivot || std::fabs(e.value) <= pivot_tolerance) continue;
-            const double merit = static_cast<double>(count - 1) * (row_count_[e.index] - 1);
-            found = true;
-            if (merit < best_merit || (merit == best_merit && best_pos >= 0 && std::fabs(e.value) > 0)) {
-              if (merit < best_merit) {
-                best_merit = merit;
-                best_row = e.index;
-                best_pos = k;
-              }
-            }
-          }
-          if (found) searched++;
-          if (best_pos >= 0 && best_merit <= static_cast<double>(count - 1) * (count - 1)) break;
-        }
-        if (best_pos >= 0 && best_merit <= static_cast<double>(count - 1) * (count - 1)) break;
-        // Rows with num_basic or more entries share the list of count num_basic: scanning it again
-        // for every larger count (a tall matrix, as in the dependent-equations search) finds nothing
-        // better and made the search quadratic in the rows.
-        const int rc = count <= num_basic ? count : -1;
-        for (int r = rc >= 0 ? row_list_head_[rc] : -1; r >= 0 && searched < search_limit; r = row_list_next_[r]) {
-          bool found = false;
-          for (int k : kr_cols_[r]) {
-            double v = 0;
-            for (const Entry& e : kc_active_[k])
-              if (e.index == r) {
-                v = e.value;
-                break;
-              }
-            const double colmax = colMax(k);
-            if (std::fabs(v) <= pivot_tolerance || std::fabs(v) < pivot_threshold * colmax) continue;
-            found = true;
-            const double merit = static_cast<double>(count - 1) * (col_count_[k] - 1);
-            if (merit < best_merit) {
-              best_merit = merit;
-              best_row = r;
-              best_pos = k;
-            }
-          }
-          if (found) searched++;
-        }
-        if (best_pos >= 0 && best_merit <= static_cast<double>(count - 1) * count) break;
-      }
-      if (best_pos < 0) {
-        // Whatever is left cannot be pivoted within the tolerance: a rank deficiency.
-        bool any = false;
-        for (int c = 2; c <= num_row && !any; c++) any = col_list_head_[c] >= 0;
-        (void)any;
-        break;
-      }
-    }
-    pivotOn(best_row, best_pos, best_type);
-  }
-  return true;
-}
-
-double ZErevor::colMax(int k) {
-  if (col_max_[k] < 0) {
-    double m = 0;
-    for (const Entry& e : kc_active_[k]) m = std::max(m, std::fabs(e.value));
-    col_max_[k] = m;
-  }
-  return col_max_[k];
-}
-
-void ZErevor::pivotOn(int r, int c, int8_t type) {
-  std::vector<Entry>& pcol = kc_active_[c];
-  double piv = 0;
-  for (const Entry& e : pcol)
-    if (e.index == r) piv = e.value;
-  // L column: multipliers of the other active rows.
-  l_pivot_index.push_back(r);
-  const int l_begin = static_cast<int>(l_index.size());
-  for (const Entry& e : pcol)
-    if (e.index != r) {
-      l_index.push_back(e.index);
-      l_value.push_back(e.value / piv);
-    }
-  const int l_end = static_cast<int>(l_index.size());
-  l_start.push_back(l_end);
-  // U column: the entries of this column in rows pivoted before.
-  u_pivot_index.push_back(r);
-  u_pivot_value.push_back(piv);
-  u_start.push_back(static_cast<int>(u_index.size()));
-  for (const Entry& e : kc_inactive_[c]) {
-    u_index.push_back(e.index);
-    u_value.push_back(e.value);
-  }
-  u_last_p.push_back(static_cast<int>(u_index.size()));
-  row_pivoted_[r] = 1;
-  permute_[c] = r;
-  pivot_type_.push_back(type);
-  refactor_info.pivot_row.push_back(r);
-  refactor_info.pivot_var.push_back(b_var_[c]);
-  refactor_info.pivot_type.push_back(type);
-
-  countListRemove(col_list_head_, col_list_next_, col_list_prev_, c);
-  col_count_[c] = 0;
-  countListRemove(row_list_head_, row_list_next_, row_list_prev_, r);
-  // The pivot column leaves the active rows.
-  for (const Entry& e : pcol) {
-    if (e.index == r) continue;
-    std::vector<int>& rc = kr_cols_[e.index];
-    for (size_t i = 0; i < rc.size(); i++)
-      if (rc[i] == c) {
-        rc[i] = rc.back();
-        rc.pop_back();
-        break;
-      }
-    countListRemove(row_list_head_, row_list_next_, row_list_prev_, e.index);
-    row_count_[e.index] = static_cast<int>(rc.size());
-    if (row_count_[e.index] > 0)
-      countListAdd(row_list_head_, row_list_next_, row_list_prev_, e.index, std::min(row_count_[e.index], num_basic));
-  }
-  // Eliminate the pivot row from the other columns that meet it.
-  std::vector<int>& row_cols = row_cols_work_;
-  row_cols.swap(kr_cols_[r]);
-  kr_cols_[r].clear();
-  for (int j : row_cols) {
-    if (j == c) continue;
-    std::vector<Entry>& col = kc_active_[j];
-    double arj = 0;
-    if (l_end > l_begin) {
-      // One pass finds the pivot-row entry and marks the rows of the column.
-      int at = -1;
-      for (size_t i = 0; i < col.size(); i++) {
-        if (col[i].index == r) at = static_cast<int>(i);
-        row_mark_[col[i].index] = static_cast<int>(i);
-      }
-      if (at >= 0) {
-        arj = col[at].value;
-        row_mark_[r] = -1;
-        col[at] = col.back();
-        col.pop_back();
-        if (at < static_cast<int>(col.size())) row_mark_[col[at].index] = at;
-      }
-    } else {
-      for (size_t i = 0; i < col.size(); i++)
-        if (col[i].index == r) {
-          arj = col[i].value;
-          col[i] = col.back();
-          col.pop_back();
-          break;
-        }
-    }
-    kc_inactive_[j].push_back({r, arj});
-    if (l_end > l_begin) {
-      for (int e = l_begin; e < l_end; e++) {
-        const int i = l_index[e];
-        const double delta = -l_value[e] * arj;
-        if (row_mark_[i] >= 0) {
-          col[row_mark_[i]].value += delta;
-        } else {
-          row_mark_[i] = static_cast<int>(col.size());
-          col.push_back({i, delta});
-          kr_cols_[i].push_back(j);
-          countListRemove(row_list_head_, row_list_next_, row_list_prev_, i);
-          row_count_[i]++;
-          countListAdd(row_list_head_, row_list_next_, row_list_prev_, i, std::min(row_count_[i], num_basic));
-        }
-      }
-      build_synthetic_tick += static_cast<double>(l_end - l_begin + col.size());
-      // Drop entries that cancelled.
-      for (size_t i = 0; i < col.size();) {
-        row_mark_[col[i].index] = -1;
-        if (std::fabs(col[i].value) < kHgTiny) {
-          const int ri = col[i].index;
-          std::vector<int>& rc = kr_cols_[ri];
-          for (size_t t = 0; t < rc.size(); t++)
-            if (rc[t] == j) {
-              rc[t] = rc.back();
-              rc.pop_back();
-              break;
-            }
-          countListRemove(row_list_head_, row_list_next_, row_list_prev_, ri);
-          row_count_[ri] = static_cast<int>(rc.size());
-          if (row_count_[ri] > 0)
-            countListAdd(row_list_head_, row_list_next_, row_list_prev_, ri, std::min(row_count_[ri], num_basic));
-          col[i] = col.back();
-          col.pop_back();
-        } else {
-          i++;
-        }
-      }
-    }
-    col_max_[j] = -1;
-    col_version_[j]++;
-    countListRemove(col_list_head_, col_list_next_, col_list_prev_, j);
-    col_count_[j] = static_cast<int>(col.size());
-    if (col_count_[j] > 0) countListAdd(col_list_head_, col_list_next_, col_list_prev_, j, col_count_[j]);
-  }
-  pcol.clear();
-  build_synthetic_tick += 1;
 }
 
 void ZErevor::buildFinish() {
@@ -644,41 +1022,41 @@ void ZErevor::buildFinish() {
   // basic_index follows the pivot rows (fictitious ones too when the basis has more columns than rows).
   if (num_basic >= num_row)
     for (int k = 0; k < num_basic; k++)
-      if (permute_[k] >= 0) basic_index[permute_[k]] = b_var_[k];
+      if (permute[k] >= 0) basic_index[permute[k]] = b_var[k];
+  // U columns: u_start held one start per pivot and the end of the last.
+  u_last_p.assign(u_start.begin() + 1, u_start.begin() + 1 + npiv);
+  u_start.resize(npiv);
+  l_pivot_index = u_pivot_index;
   l_pivot_lookup.assign(num_row, -1);
   u_pivot_lookup.assign(num_row, -1);
-  for (int k = 0; k < npiv; k++) {
-    l_pivot_lookup[l_pivot_index[k]] = k;
-    u_pivot_lookup[u_pivot_index[k]] = k;
-  }
+  for (int k = 0; k < npiv; k++) u_pivot_lookup[u_pivot_index[k]] = k;
+  l_pivot_lookup = u_pivot_lookup;
   // Row-wise L: entry (pivot row, multiplier) under the L position of each row.
   lr_start.assign(npiv + 1, 0);
   for (int e = 0; e < static_cast<int>(l_index.size()); e++) lr_start[l_pivot_lookup[l_index[e]] + 1]++;
   for (int k = 0; k < npiv; k++) lr_start[k + 1] += lr_start[k];
   lr_index.resize(l_index.size());
   lr_value.resize(l_index.size());
-  {
-    std::vector<int> fill(lr_start.begin(), lr_start.end() - 1);
-    for (int k = 0; k < npiv; k++)
-      for (int e = l_start[k]; e < l_start[k + 1]; e++) {
-        const int p = fill[l_pivot_lookup[l_index[e]]]++;
-        lr_index[p] = l_pivot_index[k];
-        lr_value[p] = l_value[e];
-      }
-  }
+  iwork.assign(lr_start.begin(), lr_start.end() - 1);
+  for (int k = 0; k < npiv; k++)
+    for (int e = l_start[k]; e < l_start[k + 1]; e++) {
+      const int p = iwork[l_pivot_lookup[l_index[e]]]++;
+      lr_index[p] = l_pivot_index[k];
+      lr_value[p] = l_value[e];
+    }
   // Row-wise U by pivot position, with spare room for updates.
   const int spare = update_method == kUpdateMethodFt ? kUrSpare : 0;
-  std::vector<int> count(npiv, 0);
-  for (int k = 0; k < npiv; k++)
-    for (int e = u_start[k]; e < u_last_p[k]; e++) count[u_pivot_lookup[u_index[e]]]++;
-  ur_start.assign(npiv, 0);
   ur_lastp.assign(npiv, 0);
+  for (int k = 0; k < npiv; k++)
+    for (int e = u_start[k]; e < u_last_p[k]; e++) ur_lastp[u_pivot_lookup[u_index[e]]]++;
+  ur_start.assign(npiv, 0);
   ur_space.assign(npiv, spare);
   int total = 0;
   for (int k = 0; k < npiv; k++) {
+    const int count = ur_lastp[k];
     ur_start[k] = total;
     ur_lastp[k] = total;
-    total += count[k] + spare;
+    total += count + spare;
   }
   ur_index.assign(total, 0);
   ur_value.assign(total, 0.0);
@@ -688,49 +1066,22 @@ void ZErevor::buildFinish() {
       ur_index[ur_lastp[pk]] = u_pivot_index[k];
       ur_value[ur_lastp[pk]++] = u_value[e];
     }
+  pf_start.assign(1, 0);
+  pf_index.clear();
+  pf_value.clear();
+  pf_pivot_index.clear();
+  pf_pivot_value.clear();
   invert_num_el = num_row + static_cast<int>(l_index.size()) + static_cast<int>(u_index.size());
   u_merit_total = static_cast<int>(u_index.size());
   update_fill_limit = std::max(3 * invert_num_el, 10000);
   update_fill_total = 0;
+  build_synthetic_tick += 60.0 * (l_index.size() + u_index.size()) + 80.0 * num_row;
 }
 
 // ----------------------------------------------------------------------------------------------
 // Solves
 
 namespace {
-// After a dense pass: tiny values become zero and the index lists the rest.
-inline void denseReIndex(HVector& x) {
-  double* a = x.array.data();
-  int count = 0;
-  const int n = x.size;
-  for (int i = 0; i < n; i++) {
-    if (a[i] == 0) continue;
-    if (std::fabs(a[i]) < kHgTiny) {
-      a[i] = 0;
-      continue;
-    }
-    x.index[count++] = i;
-  }
-  x.count = count;
-}
-
-// Depth-first search scratch of the hyper-sparse solves, one per thread: several solves may run on
-// one factor at once, each on its own vector.
-struct DfsScratch {
-  std::vector<int> stack, order;
-  std::vector<char> mark;
-};
-
-DfsScratch& dfsScratch(int num_row) {
-  thread_local DfsScratch scratch;
-  if (static_cast<int>(scratch.mark.size()) < num_row) {
-    scratch.mark.assign(num_row, 0);
-    scratch.stack.reserve(2 * num_row);
-    scratch.order.reserve(num_row);
-  }
-  return scratch;
-}
-
 inline void addTo(HVector& x, int i, double delta) {
   const double v0 = x.array[i];
   const double v1 = v0 + delta;
@@ -739,64 +1090,99 @@ inline void addTo(HVector& x, int i, double delta) {
 }
 }  // namespace
 
-void ZErevor::ftranL(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
-  const int npiv = static_cast<int>(l_pivot_index.size());
-  if (!useHyper(rhs, num_row, expected_density, kHyperFtranL)) {
-    clockStart(clocks, kClockFtranLowerSps);
-    double* x = rhs.array.data();
-    for (int k = 0; k < npiv; k++) {
-      const double v = x[l_pivot_index[k]];
-      if (v == 0) continue;
-      for (int e = l_start[k]; e < l_start[k + 1]; e++) x[l_index[e]] -= l_value[e] * v;
-    }
-    denseReIndex(rhs);
-    clockStop(clocks, kClockFtranLowerSps);
+namespace {
+// Values at or below this magnitude count as zero in the triangular solves.
+constexpr double kSolveZero = 1e-14;
+
+// Hyper-sparse triangular solve. A depth-first search from the listed rows orders the reachable
+// pivots so that each comes before the pivots it updates; the marks (by row) are in rhs.char_work, the
+// finished list at the front of rhs.int_work and the search stack of (position, next entry) pairs from
+// h_size onwards. Pivot values are divided out when given (U), not when null (L).
+void solveHyper(const int h_size, const int* h_lookup, const int* h_pivot_index, const double* h_pivot_value,
+                const int* h_start, const int* h_end, const int* h_index, const double* h_value, HVector* rhs) {
+  int rhs_count = rhs->count;
+  if (rhs_count <= 0) {
+    rhs->count = 0;
     return;
   }
-  ClockScope scope(clocks, kClockFtranLowerHyper);
-  // Depth-first search over the L etas: a row precedes the rows it updates.
-  DfsScratch& dfs = dfsScratch(num_row);
-  dfs.order.clear();
-  for (int s = 0; s < rhs.count; s++) {
-    const int root = rhs.index[s];
-    if (dfs.mark[root]) continue;
-    dfs.mark[root] = 1;
-    dfs.stack.clear();
-    dfs.stack.push_back(root);
-    dfs.stack.push_back(l_start[l_pivot_lookup[root]]);
-    while (!dfs.stack.empty()) {
-      const int node = dfs.stack[dfs.stack.size() - 2];
-      int& pos = dfs.stack.back();
-      const int k = l_pivot_lookup[node];
-      if (pos < l_start[k + 1]) {
-        const int child = l_index[pos++];
-        if (!dfs.mark[child]) {
-          dfs.mark[child] = 1;
-          dfs.stack.push_back(child);
-          dfs.stack.push_back(l_start[l_pivot_lookup[child]]);
+  int* rhs_index = rhs->index.data();
+  double* rhs_array = rhs->array.data();
+  char* list_mark = rhs->char_work.data();
+  int* list_index = rhs->int_work.data();
+  int* stack = list_index + h_size;
+  int list_count = 0;
+  double count_pivot = 0, count_entry = 0;
+  for (int s = 0; s < rhs_count; s++) {
+    const int row0 = rhs_index[s];
+    if (list_mark[row0]) continue;
+    list_mark[row0] = 1;
+    int i = h_lookup[row0];
+    int k = h_start[i];
+    int depth = 0;
+    while (true) {
+      if (k < h_end[i]) {
+        const int row2 = h_index[k++];
+        if (list_mark[row2]) continue;
+        list_mark[row2] = 1;
+        stack[depth++] = i;
+        stack[depth++] = k;
+        i = h_lookup[row2];
+        k = h_start[i];
+        if (i >= h_size) {
+          count_pivot += 1;
+          count_entry += h_end[i] - h_start[i];
         }
       } else {
-        dfs.order.push_back(node);
-        dfs.stack.pop_back();
-        dfs.stack.pop_back();
+        list_index[list_count++] = i;
+        if (depth == 0) break;
+        k = stack[--depth];
+        i = stack[--depth];
       }
     }
   }
-  rhs.count = 0;
-  for (int t = static_cast<int>(dfs.order.size()) - 1; t >= 0; t--) {
-    const int r = dfs.order[t];
-    dfs.mark[r] = 0;
-    const double v = rhs.array[r];
-    if (v == 0) continue;
-    rhs.index[rhs.count++] = r;
-    if (std::fabs(v) < kHgTiny) continue;
-    const int k = l_pivot_lookup[r];
-    for (int e = l_start[k]; e < l_start[k + 1]; e++) {
-      const int i = l_index[e];
-      const double v1 = rhs.array[i] - l_value[e] * v;
-      rhs.array[i] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
+  rhs->synthetic_tick += count_pivot * 20 + count_entry * 10;
+  rhs_count = 0;
+  for (int t = list_count - 1; t >= 0; t--) {
+    const int i = list_index[t];
+    const int r = h_pivot_index[i];
+    list_mark[r] = 0;
+    double x = rhs_array[r];
+    if (std::fabs(x) > kSolveZero) {
+      if (h_pivot_value != nullptr) x /= h_pivot_value[i];
+      rhs_array[r] = x;
+      rhs_index[rhs_count++] = r;
+      for (int k = h_start[i]; k < h_end[i]; k++) rhs_array[h_index[k]] -= x * h_value[k];
+    } else {
+      rhs_array[r] = 0;
     }
   }
+  rhs->count = rhs_count;
+}
+}  // namespace
+
+void ZErevor::ftranL(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
+  if (!useHyper(rhs, num_row, expected_density, kHyperFtranL)) {
+    ClockScope scope(clocks, kClockFtranLowerSps);
+    const int npiv = static_cast<int>(l_pivot_index.size());
+    double* x = rhs.array.data();
+    int* index = rhs.index.data();
+    int count = 0;
+    for (int i = 0; i < npiv; i++) {
+      const int r = l_pivot_index[i];
+      const double v = x[r];
+      if (std::fabs(v) > kSolveZero) {
+        index[count++] = r;
+        for (int e = l_start[i]; e < l_start[i + 1]; e++) x[l_index[e]] -= l_value[e] * v;
+      } else {
+        x[r] = 0;
+      }
+    }
+    rhs.count = count;
+    return;
+  }
+  ClockScope scope(clocks, kClockFtranLowerHyper);
+  solveHyper(num_row, l_pivot_lookup.data(), l_pivot_index.data(), nullptr, l_start.data(), l_start.data() + 1,
+             l_index.data(), l_value.data(), &rhs);
 }
 
 void ZErevor::ftranU(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
@@ -805,70 +1191,30 @@ void ZErevor::ftranU(HVector& rhs, double expected_density, HgTimerClock* clocks
   if (!useHyper(rhs, num_row, expected_density, kHyperFtranU)) {
     ClockScope scope(clocks, ftranUpperSpsClock(density));
     double* x = rhs.array.data();
+    int* index = rhs.index.data();
+    int count = 0;
+    double update_entries = 0;
     for (int k = npiv - 1; k >= 0; k--) {
       const int r = u_pivot_index[k];
       if (r < 0) continue;
       double v = x[r];
-      if (v == 0) continue;
-      if (std::fabs(v) < kHgTiny) {
+      if (std::fabs(v) > kSolveZero) {
+        v /= u_pivot_value[k];
+        x[r] = v;
+        index[count++] = r;
+        for (int e = u_start[k]; e < u_last_p[k]; e++) x[u_index[e]] -= u_value[e] * v;
+      } else {
         x[r] = 0;
-        continue;
       }
-      v /= u_pivot_value[k];
-      x[r] = v;
-      for (int e = u_start[k]; e < u_last_p[k]; e++) x[u_index[e]] -= u_value[e] * v;
     }
-    denseReIndex(rhs);
+    for (int k = num_row; k < npiv; k++) update_entries += u_last_p[k] - u_start[k];
+    rhs.synthetic_tick += 10.0 * std::max(0, npiv - num_row) + 15.0 * update_entries;
+    rhs.count = count;
     return;
   }
   ClockScope scope(clocks, ftranUpperHyperClock(density));
-  DfsScratch& dfs = dfsScratch(num_row);
-  dfs.order.clear();
-  for (int s = 0; s < rhs.count; s++) {
-    const int root = rhs.index[s];
-    if (dfs.mark[root]) continue;
-    dfs.mark[root] = 1;
-    dfs.stack.clear();
-    dfs.stack.push_back(root);
-    dfs.stack.push_back(u_start[u_pivot_lookup[root]]);
-    while (!dfs.stack.empty()) {
-      const int node = dfs.stack[dfs.stack.size() - 2];
-      int& pos = dfs.stack.back();
-      const int k = u_pivot_lookup[node];
-      if (pos < u_last_p[k]) {
-        const int child = u_index[pos++];
-        if (!dfs.mark[child]) {
-          dfs.mark[child] = 1;
-          dfs.stack.push_back(child);
-          dfs.stack.push_back(u_start[u_pivot_lookup[child]]);
-        }
-      } else {
-        dfs.order.push_back(node);
-        dfs.stack.pop_back();
-        dfs.stack.pop_back();
-      }
-    }
-  }
-  rhs.count = 0;
-  for (int t = static_cast<int>(dfs.order.size()) - 1; t >= 0; t--) {
-    const int r = dfs.order[t];
-    dfs.mark[r] = 0;
-    double v = rhs.array[r];
-    if (v == 0) continue;
-    rhs.index[rhs.count++] = r;
-    if (std::fabs(v) < kHgTiny) {
-      rhs.array[r] = kHgZero;
-      continue;
-    }
-    const int k = u_pivot_lookup[r];
-    v /= u_pivot_value[k];
-    rhs.array[r] = v;
-    for (int e = u_start[k]; e < u_last_p[k]; e++) {
-      const int i = u_index[e];
-      const double v1 = rhs.array[i] - u_value[e] * v;
-      rhs.array[i] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
-    }
-  }
+  solveHyper(num_row, u_pivot_lookup.data(), u_pivot_index.data(), u_pivot_value.data(), u_start.data(),
+             u_last_p.data(), u_index.data(), u_value.data(), &rhs);
 }
 
 void ZErevor::btranU(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
@@ -876,128 +1222,55 @@ void ZErevor::btranU(HVector& rhs, double expected_density, HgTimerClock* clocks
   if (!useHyper(rhs, num_row, expected_density, kHyperBtranU)) {
     ClockScope scope(clocks, kClockBtranUpperSps);
     double* x = rhs.array.data();
+    int* index = rhs.index.data();
+    int count = 0;
+    double update_entries = 0;
     for (int k = 0; k < npiv; k++) {
       const int r = u_pivot_index[k];
       if (r < 0) continue;
       double v = x[r];
-      if (v == 0) continue;
-      if (std::fabs(v) < kHgTiny) {
+      if (std::fabs(v) > kSolveZero) {
+        v /= u_pivot_value[k];
+        x[r] = v;
+        index[count++] = r;
+        for (int e = ur_start[k]; e < ur_lastp[k]; e++) x[ur_index[e]] -= ur_value[e] * v;
+      } else {
         x[r] = 0;
-        continue;
       }
-      v /= u_pivot_value[k];
-      x[r] = v;
-      for (int e = ur_start[k]; e < ur_lastp[k]; e++) x[ur_index[e]] -= ur_value[e] * v;
     }
-    denseReIndex(rhs);
+    for (int k = num_row; k < npiv; k++) update_entries += ur_lastp[k] - ur_start[k];
+    rhs.synthetic_tick += 10.0 * std::max(0, npiv - num_row) + 15.0 * update_entries;
+    rhs.count = count;
     return;
   }
   ClockScope scope(clocks, kClockBtranUpperHyper);
-  DfsScratch& dfs = dfsScratch(num_row);
-  dfs.order.clear();
-  for (int s = 0; s < rhs.count; s++) {
-    const int root = rhs.index[s];
-    if (dfs.mark[root]) continue;
-    dfs.mark[root] = 1;
-    dfs.stack.clear();
-    dfs.stack.push_back(root);
-    dfs.stack.push_back(ur_start[u_pivot_lookup[root]]);
-    while (!dfs.stack.empty()) {
-      const int node = dfs.stack[dfs.stack.size() - 2];
-      int& pos = dfs.stack.back();
-      const int k = u_pivot_lookup[node];
-      if (pos < ur_lastp[k]) {
-        const int child = ur_index[pos++];
-        if (!dfs.mark[child]) {
-          dfs.mark[child] = 1;
-          dfs.stack.push_back(child);
-          dfs.stack.push_back(ur_start[u_pivot_lookup[child]]);
-        }
-      } else {
-        dfs.order.push_back(node);
-        dfs.stack.pop_back();
-        dfs.stack.pop_back();
-      }
-    }
-  }
-  rhs.count = 0;
-  for (int t = static_cast<int>(dfs.order.size()) - 1; t >= 0; t--) {
-    const int r = dfs.order[t];
-    dfs.mark[r] = 0;
-    double v = rhs.array[r];
-    if (v == 0) continue;
-    rhs.index[rhs.count++] = r;
-    if (std::fabs(v) < kHgTiny) {
-      rhs.array[r] = kHgZero;
-      continue;
-    }
-    const int k = u_pivot_lookup[r];
-    v /= u_pivot_value[k];
-    rhs.array[r] = v;
-    for (int e = ur_start[k]; e < ur_lastp[k]; e++) {
-      const int i = ur_index[e];
-      const double v1 = rhs.array[i] - ur_value[e] * v;
-      rhs.array[i] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
-    }
-  }
+  solveHyper(num_row, u_pivot_lookup.data(), u_pivot_index.data(), u_pivot_value.data(), ur_start.data(),
+             ur_lastp.data(), ur_index.data(), ur_value.data(), &rhs);
 }
 
 void ZErevor::btranL(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
-  const int npiv = static_cast<int>(l_pivot_index.size());
   if (!useHyper(rhs, num_row, expected_density, kHyperBtranL)) {
     ClockScope scope(clocks, kClockBtranLowerSps);
+    const int npiv = static_cast<int>(l_pivot_index.size());
     double* x = rhs.array.data();
+    int* index = rhs.index.data();
+    int count = 0;
     for (int k = npiv - 1; k >= 0; k--) {
-      const double v = x[l_pivot_index[k]];
-      if (v == 0) continue;
-      for (int e = lr_start[k]; e < lr_start[k + 1]; e++) x[lr_index[e]] -= lr_value[e] * v;
+      const int r = l_pivot_index[k];
+      const double v = x[r];
+      if (std::fabs(v) > kSolveZero) {
+        index[count++] = r;
+        for (int e = lr_start[k]; e < lr_start[k + 1]; e++) x[lr_index[e]] -= lr_value[e] * v;
+      } else {
+        x[r] = 0;
+      }
     }
-    denseReIndex(rhs);
+    rhs.count = count;
     return;
   }
   ClockScope scope(clocks, kClockBtranLowerHyper);
-  DfsScratch& dfs = dfsScratch(num_row);
-  dfs.order.clear();
-  for (int s = 0; s < rhs.count; s++) {
-    const int root = rhs.index[s];
-    if (dfs.mark[root]) continue;
-    dfs.mark[root] = 1;
-    dfs.stack.clear();
-    dfs.stack.push_back(root);
-    dfs.stack.push_back(lr_start[l_pivot_lookup[root]]);
-    while (!dfs.stack.empty()) {
-      const int node = dfs.stack[dfs.stack.size() - 2];
-      int& pos = dfs.stack.back();
-      const int k = l_pivot_lookup[node];
-      if (pos < lr_start[k + 1]) {
-        const int child = lr_index[pos++];
-        if (!dfs.mark[child]) {
-          dfs.mark[child] = 1;
-          dfs.stack.push_back(child);
-          dfs.stack.push_back(lr_start[l_pivot_lookup[child]]);
-        }
-      } else {
-        dfs.order.push_back(node);
-        dfs.stack.pop_back();
-        dfs.stack.pop_back();
-      }
-    }
-  }
-  rhs.count = 0;
-  for (int t = static_cast<int>(dfs.order.size()) - 1; t >= 0; t--) {
-    const int r = dfs.order[t];
-    dfs.mark[r] = 0;
-    const double v = rhs.array[r];
-    if (v == 0) continue;
-    rhs.index[rhs.count++] = r;
-    if (std::fabs(v) < kHgTiny) continue;
-    const int k = l_pivot_lookup[r];
-    for (int e = lr_start[k]; e < lr_start[k + 1]; e++) {
-      const int i = lr_index[e];
-      const double v1 = rhs.array[i] - lr_value[e] * v;
-      rhs.array[i] = std::fabs(v1) < kHgTiny ? kHgZero : v1;
-    }
-  }
+  solveHyper(num_row, l_pivot_lookup.data(), l_pivot_index.data(), nullptr, lr_start.data(), lr_start.data() + 1,
+             lr_index.data(), lr_value.data(), &rhs);
 }
 
 void ZErevor::ftranFtRowEtas(HVector& rhs) const {
@@ -1047,47 +1320,51 @@ void ZErevor::btranPF(HVector& rhs) const {
   }
 }
 
-// Rank-one pairs (column part, row part): x -= column * (row . x) / pivot.
+namespace {
+// One rank-one eta of the middle and alternate product forms: x -= y (x_part . x) / pivot, over
+// the entry ranges [x_start, x_end) and [y_start, y_end).
+void solveMatrixT(const int x_start, const int x_end, const int y_start, const int y_end, const int* index,
+                  const double* value, const double pivot, int* rhs_count, int* rhs_index, double* rhs_array) {
+  double s = 0;
+  for (int k = x_start; k < x_end; k++) s += rhs_array[index[k]] * value[k];
+  if (std::fabs(s) <= kSolveZero) return;
+  const double m = s / pivot;
+  int count = *rhs_count;
+  for (int k = y_start; k < y_end; k++) {
+    const int i = index[k];
+    if (rhs_array[i] == 0) rhs_index[count++] = i;
+    const double v = rhs_array[i] - m * value[k];
+    rhs_array[i] = std::fabs(v) < kSolveZero ? kHgZero : v;
+  }
+  *rhs_count = count;
+}
+}  // namespace
+
+// Eta t owns the column part pf_start[2t]..pf_start[2t+1] and the row part up to pf_start[2t+2].
 void ZErevor::ftranMPF(HVector& rhs) const {
   const int n = static_cast<int>(pf_pivot_value.size());
-  for (int t = 0; t < n; t++) {
-    double d = 0;
-    for (int e = pf_start[2 * t + 1]; e < pf_start[2 * t + 2]; e++) d += pf_value[e] * rhs.array[pf_index[e]];
-    if (d == 0) continue;
-    d /= pf_pivot_value[t];
-    for (int e = pf_start[2 * t]; e < pf_start[2 * t + 1]; e++) addTo(rhs, pf_index[e], -pf_value[e] * d);
-  }
+  for (int t = 0; t < n; t++)
+    solveMatrixT(pf_start[2 * t + 1], pf_start[2 * t + 2], pf_start[2 * t], pf_start[2 * t + 1], pf_index.data(),
+                 pf_value.data(), pf_pivot_value[t], &rhs.count, rhs.index.data(), rhs.array.data());
 }
 
 void ZErevor::btranMPF(HVector& rhs) const {
-  for (int t = static_cast<int>(pf_pivot_value.size()) - 1; t >= 0; t--) {
-    double d = 0;
-    for (int e = pf_start[2 * t]; e < pf_start[2 * t + 1]; e++) d += pf_value[e] * rhs.array[pf_index[e]];
-    if (d == 0) continue;
-    d /= pf_pivot_value[t];
-    for (int e = pf_start[2 * t + 1]; e < pf_start[2 * t + 2]; e++) addTo(rhs, pf_index[e], -pf_value[e] * d);
-  }
+  for (int t = static_cast<int>(pf_pivot_value.size()) - 1; t >= 0; t--)
+    solveMatrixT(pf_start[2 * t], pf_start[2 * t + 1], pf_start[2 * t + 1], pf_start[2 * t + 2], pf_index.data(),
+                 pf_value.data(), pf_pivot_value[t], &rhs.count, rhs.index.data(), rhs.array.data());
 }
 
 void ZErevor::ftranAPF(HVector& rhs) const {
-  for (int t = static_cast<int>(pf_pivot_value.size()) - 1; t >= 0; t--) {
-    double d = 0;
-    for (int e = pf_start[2 * t + 1]; e < pf_start[2 * t + 2]; e++) d += pf_value[e] * rhs.array[pf_index[e]];
-    if (d == 0) continue;
-    d /= pf_pivot_value[t];
-    for (int e = pf_start[2 * t]; e < pf_start[2 * t + 1]; e++) addTo(rhs, pf_index[e], -pf_value[e] * d);
-  }
+  for (int t = static_cast<int>(pf_pivot_value.size()) - 1; t >= 0; t--)
+    solveMatrixT(pf_start[2 * t + 1], pf_start[2 * t + 2], pf_start[2 * t], pf_start[2 * t + 1], pf_index.data(),
+                 pf_value.data(), pf_pivot_value[t], &rhs.count, rhs.index.data(), rhs.array.data());
 }
 
 void ZErevor::btranAPF(HVector& rhs) const {
   const int n = static_cast<int>(pf_pivot_value.size());
-  for (int t = 0; t < n; t++) {
-    double d = 0;
-    for (int e = pf_start[2 * t]; e < pf_start[2 * t + 1]; e++) d += pf_value[e] * rhs.array[pf_index[e]];
-    if (d == 0) continue;
-    d /= pf_pivot_value[t];
-    for (int e = pf_start[2 * t + 1]; e < pf_start[2 * t + 2]; e++) addTo(rhs, pf_index[e], -pf_value[e] * d);
-  }
+  for (int t = 0; t < n; t++)
+    solveMatrixT(pf_start[2 * t], pf_start[2 * t + 1], pf_start[2 * t + 1], pf_start[2 * t + 2], pf_index.data(),
+                 pf_value.data(), pf_pivot_value[t], &rhs.count, rhs.index.data(), rhs.array.data());
 }
 
 void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
@@ -1095,7 +1372,7 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
   if (rhs.count < 0) rhs.reIndex();
   if (update_method == kUpdateMethodApf) {
     clockStart(clocks, kClockFtranLowerApf);
-    if (rhs.packFlag) rhs.pack();  // APF keeps the original column
+    if (rhs.pack_flag) rhs.pack();  // APF keeps the original column
     ftranAPF(rhs);
     clockStop(clocks, kClockFtranLowerApf);
   }
@@ -1112,7 +1389,7 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     ftranMPF(rhs);
     clockStop(clocks, kClockFtranUpperMpf);
   }
-  if (rhs.packFlag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
+  if (rhs.pack_flag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
     rhs.tight();
     rhs.pack();
   }
@@ -1125,7 +1402,7 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     clockStop(clocks, kClockFtranUpperPf);
   }
   rhs.tight();
-  if (rhs.packFlag) rhs.pack();
+  if (rhs.pack_flag) rhs.pack();
   clockStop(clocks, kClockFtran);
 }
 
@@ -1140,7 +1417,7 @@ void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clo
   clockStart(clocks, kClockBtranUpper);
   btranU(rhs, expected_density, clocks);
   clockStop(clocks, kClockBtranUpper);
-  if (rhs.packFlag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
+  if (rhs.pack_flag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
     rhs.tight();
     rhs.pack();
   }
@@ -1163,26 +1440,32 @@ void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     clockStop(clocks, kClockBtranLowerApf);
   }
   rhs.tight();
-  if (rhs.packFlag) rhs.pack();
+  if (rhs.pack_flag) rhs.pack();
   clockStop(clocks, kClockBtran);
 }
 
+// The caller's storage is moved through the factor's work vector rather than copied.
 void ZErevor::ftranCall(std::vector<double>& vector, HgTimerClock* clock) {
-  HVector rhs;
-  rhs.setup(num_row);
-  rhs.array = vector;
-  rhs.count = -1;
-  ftranCall(rhs, 1.0, clock);
-  vector = rhs.array;
+  if (rhs_work.size != num_row) rhs_work.setup(num_row);
+  rhs_work.clearScalars();
+  rhs_work.array = std::move(vector);
+  rhs_work.array.resize(num_row, 0.0);
+  rhs_work.count = -1;
+  ftranCall(rhs_work, 1.0, clock);
+  vector = std::move(rhs_work.array);
+  rhs_work.array.clear();
 }
 
+// The caller's storage is moved through the factor's work vector rather than copied.
 void ZErevor::btranCall(std::vector<double>& vector, HgTimerClock* clock) {
-  HVector rhs;
-  rhs.setup(num_row);
-  rhs.array = vector;
-  rhs.count = -1;
-  btranCall(rhs, 1.0, clock);
-  vector = rhs.array;
+  if (rhs_work.size != num_row) rhs_work.setup(num_row);
+  rhs_work.clearScalars();
+  rhs_work.array = std::move(vector);
+  rhs_work.array.resize(num_row, 0.0);
+  rhs_work.count = -1;
+  btranCall(rhs_work, 1.0, clock);
+  vector = std::move(rhs_work.array);
+  rhs_work.array.clear();
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -1236,14 +1519,14 @@ void ZErevor::updateFT(HVector* aq, HVector* ep, int p) {
   const double new_pivot = alpha * old_pivot;
   // Row eta from the partial BTRAN of e_p: eta_m = -y_m / y_p.
   double yp = 0;
-  for (int i = 0; i < ep->packCount; i++)
-    if (ep->packIndex[i] == p) yp = ep->packValue[i];
+  for (int i = 0; i < ep->pack_count; i++)
+    if (ep->pack_index[i] == p) yp = ep->pack_value[i];
   if (yp == 0) yp = 1.0 / old_pivot;
   pf_pivot_index.push_back(p);
-  for (int i = 0; i < ep->packCount; i++) {
-    const int r = ep->packIndex[i];
+  for (int i = 0; i < ep->pack_count; i++) {
+    const int r = ep->pack_index[i];
     if (r == p) continue;
-    const double eta = -ep->packValue[i] / yp;
+    const double eta = -ep->pack_value[i] / yp;
     if (std::fabs(eta) < kHgTiny) continue;
     pf_index.push_back(r);
     pf_value.push_back(eta);
@@ -1282,16 +1565,16 @@ void ZErevor::updateFT(HVector* aq, HVector* ep, int p) {
   ur_start.push_back(static_cast<int>(ur_index.size()));
   ur_lastp.push_back(static_cast<int>(ur_index.size()));
   ur_space.push_back(0);
-  for (int i = 0; i < aq->packCount; i++) {
-    const int r = aq->packIndex[i];
-    const double v = aq->packValue[i];
+  for (int i = 0; i < aq->pack_count; i++) {
+    const int r = aq->pack_index[i];
+    const double v = aq->pack_value[i];
     if (r == p || std::fabs(v) < kHgTiny) continue;
     u_index.push_back(r);
     u_value.push_back(v);
     urAppend(u_pivot_lookup[r], p, v);
   }
   u_last_p.push_back(static_cast<int>(u_index.size()));
-  update_fill_total += aq->packCount + ep->packCount;
+  update_fill_total += aq->pack_count + ep->pack_count;
 }
 
 // Several Forrest-Tomlin updates at once: the columns and rows were solved with the factor before any
@@ -1324,7 +1607,7 @@ void ZErevor::updateCFT(HVector* aq, HVector* ep, int* iRow) {
   for (int m = 0; m < n; m++) {
     // The spike.
     list.clear();
-    for (int k = 0; k < col[m]->packCount; k++) scatter(col[m]->packIndex[k], col[m]->packValue[k]);
+    for (int k = 0; k < col[m]->pack_count; k++) scatter(col[m]->pack_index[k], col[m]->pack_value[k]);
     for (int j = 0; j < m; j++) {
       double v = dwork[r[j]];
       for (int e = pf_start[first_eta + j]; e < pf_start[first_eta + j + 1]; e++) v -= pf_value[e] * dwork[pf_index[e]];
@@ -1344,14 +1627,14 @@ void ZErevor::updateCFT(HVector* aq, HVector* ep, int* iRow) {
     spike_start[m + 1] = static_cast<int>(u_index.size());
     // The row of the updated factor and the new pivot.
     list.clear();
-    for (int k = 0; k < row[m]->packCount; k++) scatter(row[m]->packIndex[k], row[m]->packValue[k]);
+    for (int k = 0; k < row[m]->pack_count; k++) scatter(row[m]->pack_index[k], row[m]->pack_value[k]);
     if (m > 0) {
       for (const auto& [pos, j] : sorted) {
         (void)pos;
         const double c = dwork[r[j]];
         if (std::fabs(c) > kTiny) {
           const double factor = -old_pivot[j] * c;
-          for (int k = 0; k < row[j]->packCount; k++) scatter(row[j]->packIndex[k], factor * row[j]->packValue[k]);
+          for (int k = 0; k < row[j]->pack_count; k++) scatter(row[j]->pack_index[k], factor * row[j]->pack_value[k]);
         }
         dwork[r[j]] = 0;
       }
@@ -1427,24 +1710,24 @@ void ZErevor::updateCFT(HVector* aq, HVector* ep, int* iRow) {
 void ZErevor::updatePF(HVector* aq, int p, int*) {
   pf_pivot_index.push_back(p);
   pf_pivot_value.push_back(aq->array[p]);
-  for (int i = 0; i < aq->packCount; i++) {
-    const int r = aq->packIndex[i];
-    if (r == p || std::fabs(aq->packValue[i]) < kHgTiny) continue;
+  for (int i = 0; i < aq->pack_count; i++) {
+    const int r = aq->pack_index[i];
+    if (r == p || std::fabs(aq->pack_value[i]) < kHgTiny) continue;
     pf_index.push_back(r);
-    pf_value.push_back(aq->packValue[i]);
+    pf_value.push_back(aq->pack_value[i]);
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
-  update_fill_total += aq->packCount;
+  update_fill_total += aq->pack_count;
 }
 
 void ZErevor::updateMPF(HVector* aq, HVector* ep, int p, int*) {
   // Column part: partial FTRAN of aq minus the U column of position p (with its pivot).
   const int kp = u_pivot_lookup[p];
   std::vector<int> touched;
-  for (int i = 0; i < aq->packCount; i++) {
-    const int r = aq->packIndex[i];
+  for (int i = 0; i < aq->pack_count; i++) {
+    const int r = aq->pack_index[i];
     if (dot_work_[r] == 0) touched.push_back(r);
-    dot_work_[r] += aq->packValue[i];
+    dot_work_[r] += aq->pack_value[i];
     if (dot_work_[r] == 0) dot_work_[r] = kHgZero;
   }
   for (int t = u_start[kp]; t < u_last_p[kp]; t++) {
@@ -1464,15 +1747,15 @@ void ZErevor::updateMPF(HVector* aq, HVector* ep, int p, int*) {
     dot_work_[r] = 0;
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
-  for (int i = 0; i < ep->packCount; i++) {
-    if (std::fabs(ep->packValue[i]) < kHgTiny) continue;
-    pf_index.push_back(ep->packIndex[i]);
-    pf_value.push_back(ep->packValue[i]);
+  for (int i = 0; i < ep->pack_count; i++) {
+    if (std::fabs(ep->pack_value[i]) < kHgTiny) continue;
+    pf_index.push_back(ep->pack_index[i]);
+    pf_value.push_back(ep->pack_value[i]);
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
   pf_pivot_value.push_back(aq->array[p]);
   pf_pivot_index.push_back(p);
-  update_fill_total += aq->packCount + ep->packCount;
+  update_fill_total += aq->pack_count + ep->pack_count;
 }
 
 void ZErevor::updateAPF(HVector* aq, HVector* ep, int p) {
@@ -1483,7 +1766,7 @@ void ZErevor::updateAPF(HVector* aq, HVector* ep, int p) {
     dot_work_[r] += v;
     if (dot_work_[r] == 0) dot_work_[r] = kHgZero;
   };
-  for (int i = 0; i < aq->packCount; i++) add(aq->packIndex[i], aq->packValue[i]);
+  for (int i = 0; i < aq->pack_count; i++) add(aq->pack_index[i], aq->pack_value[i]);
   const int leaving = basic_index[p];
   if (leaving >= num_col) {
     add(leaving - num_col, -1.0);
@@ -1498,15 +1781,15 @@ void ZErevor::updateAPF(HVector* aq, HVector* ep, int p) {
     dot_work_[r] = 0;
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
-  for (int i = 0; i < ep->packCount; i++) {
-    if (std::fabs(ep->packValue[i]) < kHgTiny) continue;
-    pf_index.push_back(ep->packIndex[i]);
-    pf_value.push_back(ep->packValue[i]);
+  for (int i = 0; i < ep->pack_count; i++) {
+    if (std::fabs(ep->pack_value[i]) < kHgTiny) continue;
+    pf_index.push_back(ep->pack_index[i]);
+    pf_value.push_back(ep->pack_value[i]);
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
   pf_pivot_value.push_back(aq->array[p]);
   pf_pivot_index.push_back(p);
-  update_fill_total += aq->packCount + ep->packCount;
+  update_fill_total += aq->pack_count + ep->pack_count;
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 //   Updates: FT appends U columns and row etas (pf_*); PF appends column etas after U; MPF rank-one
 //   pairs applied between L and U; APF rank-one pairs applied before L.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace vavo {
 
 class HgSparseMatrix;
 struct HgTimerClock;
+class HgTimer;
 
 enum UpdateMethod : int { kUpdateMethodFt = 1, kUpdateMethodPf = 2, kUpdateMethodMpf = 3, kUpdateMethodApf = 4 };
 enum PivotType : int8_t { kPivotLogical = 0, kPivotUnit = 1, kPivotRowSingleton = 2, kPivotColSingleton = 3, kPivotMarkowitz = 4 };
@@ -93,6 +95,17 @@ class ZErevor {
   // are not finished; rows for the missing columns are at the end of row_with_no_pivot.
   int build(HgTimerClock* factor_timer_clock_pointer = nullptr);
   int buildTimed(HgTimerClock* factor_timer_clock_pointer);
+  // Stages of a full build: logicals, unit columns and singletons without search, then the kernel
+  // (0, kBuildKernelFailed at the time limit, or the rank deficiency), then the row-wise copies.
+  void buildSimple();
+  int buildKernel();
+  void buildFinish();
+  // Empties the factors before a build.
+  void luClear();
+  // Takes kernel column j out of the kernel (a deferred singular pivot).
+  void zeroCol(int j);
+  // Replays refactor_info; false (the factors unusable) when a recorded pivot no longer fits.
+  bool rebuild();
   // Pairs the positions without a pivot with rows without one (unit pivots on the real rows), then
   // puts the logicals of those rows into basic_index and records the thrown-out variables.
   void buildHandleRankDeficiency();
@@ -136,9 +149,11 @@ class ZErevor {
   std::vector<int> row_with_no_pivot;
   std::vector<int> col_with_no_pivot;
   std::vector<int> var_with_no_pivot;
-  // Rank-deficiency work: for a row with a pivot its variable, for one without -(position) - 1.
+  // Work: the column-length histogram at set-up, the list of stored columns in a build (nwork of
+  // them; in the kernel nwork counts the pivots still missing, less one), insertion points in the
+  // finish, and after a deficiency the variable (or -(position) - 1) of each row.
   std::vector<int> iwork;
-  int nwork = 0;  // kernel pivots still missing, less one
+  int nwork = 0;
   std::vector<double> dwork;  // scatter space of the combined update, zero between uses
   RefactorInfo refactor_info;
   int basis_matrix_num_el = 0;
@@ -164,18 +179,15 @@ class ZErevor {
   int update_count = 0;
 
  private:
-  // Kernel work: active entries of each basis position and active columns of each row.
-  struct Entry {
-    int index;
-    double value;
-  };
-  bool buildKernel(bool replay);
-  void buildFinish();
   void countListAdd(std::vector<int>& head, std::vector<int>& next, std::vector<int>& prev, int item, int count);
   void countListRemove(std::vector<int>& head, std::vector<int>& next, std::vector<int>& prev, int item);
-  void pivotOn(int row, int pos, int8_t type);
-  double colMax(int pos);  // largest active magnitude of a kernel column, cached
-  void addLogicalPivot(int row, int pos, int8_t type);
+  void recordPivot(int row, int var, int8_t type);
+  void closePivot(int row, double pivot);
+  void rowRemoveCol(int r, int j);
+  void rowAppendCol(int r, int j);
+  double activeMax(int j) const;
+  bool markowitzSearch(int& pivot_row, int& pivot_col, double& search_tick) const;
+  void eliminate(int r, int j, double p, double& pivot_tick, double& elimination_tick);
   void urAppend(int position, int row_index, double value);
 
   void ftranL(HVector& rhs, double expected_density, HgTimerClock* clocks = nullptr) const;
@@ -196,23 +208,40 @@ class ZErevor {
   void updateMPF(HVector* aq, HVector* ep, int iRow, int* hint);
   void updateAPF(HVector* aq, HVector* ep, int iRow);
 
-  // Kernel storage.
-  std::vector<std::vector<Entry>> kc_active_;    // per basis position: entries in unpivoted rows
-  std::vector<std::vector<Entry>> kc_inactive_;  // per basis position: entries in pivoted rows
-  std::vector<std::vector<int>> kr_cols_;        // per row: positions with an active entry
-  std::vector<int> col_list_head_, col_list_next_, col_list_prev_, col_count_;
-  std::vector<int> row_list_head_, row_list_next_, row_list_prev_, row_count_;
-  std::vector<int> permute_;  // pivot row of each basis position, -1 while none
-  std::vector<int> b_var_;    // variable of each basis position
-  std::vector<char> row_pivoted_;
-  std::vector<int> row_mark_;   // scratch: position in the pivot column, -1 when absent
-  std::vector<double> col_work_;
-  std::vector<int8_t> pivot_type_;
-  std::vector<double> col_max_;  // -1 when stale
-  std::vector<int> col_version_;                 // bumped whenever a kernel column changes
-  std::vector<int> singleton_rejected_col_;      // row singleton refused as pivot: its column, or -1
-  std::vector<int> singleton_rejected_version_;  // and that column's version then
-  std::vector<int> row_cols_work_;
+  std::vector<int> rebuild_pos_work;
+  std::vector<char> rebuild_row_work;
+
+ public:
+  // The factor's own copy of the three log values that log_options points at.
+  struct LogSettings {
+    bool output_flag = false;
+    bool log_to_console = true;
+    int log_dev_level = 0;
+  };
+  std::shared_ptr<LogSettings> log_settings;
+  int basis_matrix_limit_size = 0;
+  HgTimer* build_timer = nullptr;  // the run clock the kernel's time check reads, during a build
+
+  // Copy of B: the stored (non-simple) columns of the basis positions.
+  std::vector<int> b_var, b_start, b_index;
+  std::vector<double> b_value;
+  std::vector<int> permute;  // pivot row of each basis position, -1 while none
+
+  // Kernel column store: per position a slot range [kc_start, kc_start + kc_space) holding its active
+  // entries (rows without a pivot) at the front and its inactive ones packed against the end.
+  std::vector<int> kc_var, kc_start, kc_count_active, kc_count_inactive, kc_space, kc_index;
+  std::vector<double> kc_value, kc_min_pivot;
+  // Kernel row store: per row the kernel columns with an active entry in it.
+  std::vector<int> kr_start, kr_count, kr_space, kr_count_before, kr_index;
+  // The current pivot column's rows, marks and multipliers.
+  std::vector<int> pivot_col_index;
+  std::vector<char> pivot_col_mark;
+  std::vector<double> pivot_col_multiplier;
+  // Count lists of kernel columns and rows; the back link of a first member is -(count) - 2.
+  std::vector<int> col_list_head, col_list_next, col_list_prev;
+  std::vector<int> row_list_head, row_list_next, row_list_prev;
+  // Work vector of the dense FTRAN/BTRAN overloads.
+  HVector rhs_work;
 
  public:
   // Factors (see the header comment).

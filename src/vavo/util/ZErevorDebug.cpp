@@ -82,8 +82,9 @@ void ZErevor::debugReportRankDeficientASM() const {
   for (int k = 0; k < n; k++) {
     const int pos = col_with_no_pivot[k];
     if (pos >= num_basic) continue;  // an added position has no column
-    for (const Entry& e : kc_active_[pos]) {
-      const int r = e.index;
+    for (int q = kc_start[pos]; q < kc_start[pos] + kc_count_active[pos]; q++) {
+      const int r = kc_index[q];
+      const double value = kc_value[q];
       const int i = -iwork[r] - 1;
       if (i < 0 || i >= n) {
         hgLogDev(log_options, HgLogType::kWarning, "STRANGE: 0 > i = %d || %d = i >= rank_deficiency = %d\n", i, i,
@@ -93,8 +94,8 @@ void ZErevor::debugReportRankDeficientASM() const {
       if (r != row_with_no_pivot[i])
         hgLogDev(log_options, HgLogType::kWarning, "STRANGE: %d = row_with_no_pivot[i] != ASMrow = %d\n",
                  row_with_no_pivot[i], r);
-      hgLogDev(log_options, HgLogType::kWarning, "Setting ASM(%2d, %2d) = %11.4g\n", i, k, e.value);
-      asm_value[static_cast<size_t>(i) * n + k] = e.value;
+      hgLogDev(log_options, HgLogType::kWarning, "Setting ASM(%2d, %2d) = %11.4g\n", i, k, value);
+      asm_value[static_cast<size_t>(i) * n + k] = value;
     }
   }
   hgLogDev(log_options, HgLogType::kWarning, "ASM:                    ");
@@ -207,18 +208,17 @@ void ZErevor::reportLu(int l_u_or_both, bool full) const {
 }
 
 void ZErevor::reportAsm() const {
-  const int num_pos = static_cast<int>(col_count_.size());
-  for (int c = 1; c <= num_row && c < static_cast<int>(col_list_head_.size()); c++) {
-    for (int j = col_list_head_[c]; j >= 0 && j < num_pos; j = col_list_next_[j]) {
-      double max_abs = 0;
-      for (const Entry& e : kc_active_[j]) max_abs = std::max(max_abs, std::fabs(e.value));
-      const double min_pivot = max_abs * pivot_threshold;
-      const int active = static_cast<int>(kc_active_[j].size());
-      std::printf("Col %4d: count = %2d; min_pivot = %10.4g; [%4d, %4d)\n", j, c, min_pivot, 0, active);
-      for (const Entry& e : kc_active_[j]) {
-        const int rc = row_count_[e.index];
-        std::printf("   Row %4d; Count = %2d; Merit = %11.4g; Value = %11.4g: %s\n", e.index, rc,
-                    static_cast<double>(rc - 1) * (c - 1), e.value, std::fabs(e.value) >= min_pivot ? "OK" : "");
+  const int num_pos = static_cast<int>(kc_count_active.size());
+  for (int c = 1; c <= num_row && c < static_cast<int>(col_list_head.size()); c++) {
+    for (int j = col_list_head[c]; j >= 0 && j < num_pos; j = col_list_next[j]) {
+      const int s = kc_start[j], e = s + kc_count_active[j];
+      std::printf("Col %4d: count = %2d; min_pivot = %10.4g; [%4d, %4d)\n", j, c, kc_min_pivot[j], s, e);
+      for (int k = s; k < e; k++) {
+        const int r = kc_index[k];
+        const int rc = kr_count[r];
+        std::printf("   Row %4d; Count = %2d; Merit = %11.4g; Value = %11.4g: %s\n", r, rc,
+                    static_cast<double>(rc - 1) * (c - 1), kc_value[k],
+                    std::fabs(kc_value[k]) >= kc_min_pivot[j] ? "OK" : "");
       }
     }
   }

@@ -121,7 +121,11 @@ void ZErevor::addRows(const HgSparseMatrix* new_rows) {
   num_row = big_n;
   num_basic += k;
   inverse_num_row = 1.0 / big_n;
-  row_mark_.assign(big_n, -1);  // the update scratch follows the grown row count
+  // Scratch sized by the row count follows the grown count.
+  pivot_col_mark.assign(big_n, 0);
+  pivot_col_multiplier.assign(big_n, 0.0);
+  dwork.resize(big_n, 0.0);
+  dot_work_.resize(big_n, 0.0);
   int num_new_l = 0;
   for (const auto& row : w) num_new_l += static_cast<int>(row.size());
   invert_num_el += k + num_new_l;

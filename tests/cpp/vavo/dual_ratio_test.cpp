@@ -92,16 +92,16 @@ TEST_P(VavoDualRatio, ChoosesPivotStepAndFlips) {
   }
   vavo::HEkkDualRow row(ekk);
   row.setup();
-  row.workDelta = c.delta;
+  row.leavingDelta = c.delta;
   for (int j = 0; j < n; j++) {
     row.packedIndex[row.packedCount] = j;
     row.packedValue[row.packedCount++] = c.vars[j].alpha;
   }
   row.choosePossible();
   ASSERT_EQ(row.chooseFinal(), 0);
-  EXPECT_EQ(row.workPivot, c.pivot);
-  EXPECT_DOUBLE_EQ(row.workAlpha, c.vars[c.pivot].alpha);
-  EXPECT_NEAR(row.workTheta, c.theta, 1e-12);
+  EXPECT_EQ(row.pivotVariable, c.pivot);
+  EXPECT_DOUBLE_EQ(row.pivotAlpha, c.vars[c.pivot].alpha);
+  EXPECT_NEAR(row.dualStep, c.theta, 1e-12);
   ASSERT_EQ(row.workCount, c.flips);
 
   // After the flips and the step no dual is on the wrong side beyond the tolerance (a flipped
@@ -109,14 +109,14 @@ TEST_P(VavoDualRatio, ChoosesPivotStepAndFlips) {
   vavo::HVector column;
   column.setup(1);
   row.updateFlip(&column);
-  if (row.workTheta != 0) row.updateDual(row.workTheta);
+  if (row.dualStep != 0) row.updateDual(row.dualStep);
   const double tol = options.dual_feasibility_tolerance;
   for (int j = 0; j < n; j++) {
     if (j != c.pivot) {
       EXPECT_GE(ekk.basis_.nonbasicMove_[j] * info.workDual_[j], -tol) << "variable " << j;
     }
   }
-  if (row.workTheta != 0) {
+  if (row.dualStep != 0) {
     EXPECT_NEAR(info.workDual_[c.pivot], 0, 1e-12);
   }
 }

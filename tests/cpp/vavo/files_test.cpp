@@ -297,6 +297,58 @@ TEST(VavoFiles, MalformedSolutionFilesChangeNothing) {
   EXPECT_EQ(solution.row_value, (std::vector<double>{3}));
 }
 
+TEST(VavoFiles, SolutionReaderLineOperations) {
+  const auto dir = vavo_test::temp_dir();
+  struct count_case {
+    std::string line;
+    bool ok;
+    int value;
+  };
+  const std::vector<count_case> counts = {{"# Columns 12\n", true, 12},  {"# Rows -3\n", true, -3},
+                                          {"# Columns 3x\n", false, 0},  {"# Columns -\n", false, 0},
+                                          {"# Columns 2147483648\n", false, 0}, {"Columns 2 3\n", false, 0},
+                                          {"# Columns\n", false, 0},      {"", false, 0}};
+  for (size_t k = 0; k < counts.size(); k++) {
+    std::ifstream in(test_files::write_file(dir / ("count" + std::to_string(k)), counts[k].line));
+    std::string hash, keyword, value_text;
+    int value = 0;
+    EXPECT_EQ(vavo::readSolutionFileHashKeywordIntLineOk(hash, keyword, value_text, value, in), counts[k].ok)
+        << counts[k].line;
+    if (counts[k].ok) EXPECT_EQ(value, counts[k].value);
+  }
+  {
+    std::ifstream in(test_files::write_file(dir / "ids", "c0 1.5 rest of line\nc1 2.5 7\nc2 -1\n"));
+    std::string id;
+    double value = 0;
+    int index = 0;
+    ASSERT_TRUE(vavo::readSolutionFileIdIgnoreLineOk(id, in));
+    EXPECT_EQ(id, "c0");
+    ASSERT_TRUE(vavo::readSolutionFileIdDoubleIntLineOk(id, value, index, in));
+    EXPECT_EQ(value, 2.5);
+    EXPECT_EQ(index, 7);
+    ASSERT_TRUE(vavo::readSolutionFileIdDoubleLineOk(id, value, in));
+    EXPECT_EQ(value, -1);
+    EXPECT_FALSE(vavo::readSolutionFileKeywordLineOk(id, in));
+    EXPECT_FALSE(vavo::readSolutionFileIgnoreLineOk(in));
+    EXPECT_EQ(vavo::readSolutionFileErrorReturn(in), HgStatus::Error);
+    EXPECT_FALSE(in.is_open());
+  }
+  // The return stores the work copies only for Ok, and closes the stream on every path.
+  vavo::HgSolution solution, read_solution;
+  vavo::HgBasis basis, read_basis;
+  solution.col_value = {1};
+  read_solution.col_value = {2};
+  read_solution.value_valid = true;
+  read_basis.valid = true;
+  for (HgStatus status : {HgStatus::Warning, HgStatus::Error, HgStatus::Ok}) {
+    std::ifstream in(test_files::write_file(dir / "ret", "x\n"));
+    EXPECT_EQ(vavo::readSolutionFileReturn(status, solution, basis, read_solution, read_basis, in), status);
+    EXPECT_FALSE(in.is_open());
+    EXPECT_EQ(solution.col_value[0], status == HgStatus::Ok ? 2 : 1);
+    EXPECT_EQ(basis.valid, status == HgStatus::Ok);
+  }
+}
+
 TEST(VavoFiles, WritersReportFailedWrites) {
   named_model nm;
   const auto dir = vavo_test::temp_dir();

@@ -259,7 +259,7 @@ TEST(VavoLu, UpdatesOfEveryMethodMatchAFreshFactor) {
           aq.index[aq.count++] = b.a.index_[e];
         }
       }
-      aq.packFlag = true;
+      aq.pack_flag = true;
       f.ftranCall(aq, 1.0);
       int p = -1;
       double best = 0.5;
@@ -273,7 +273,7 @@ TEST(VavoLu, UpdatesOfEveryMethodMatchAFreshFactor) {
       ep.setup(m);
       ep.array[p] = 1;
       ep.index[ep.count++] = p;
-      ep.packFlag = true;
+      ep.pack_flag = true;
       f.btranCall(ep, 1.0);
       int hint = 0;
       f.update(&aq, &ep, &p, &hint);
@@ -325,7 +325,7 @@ TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
   HVector aq = vectorOf(std::vector<double>(150, 0.0));
   aq.array[3] = 1;
   aq.index[aq.count++] = 3;
-  aq.packFlag = true;
+  aq.pack_flag = true;
   f.ftranCall(aq, 1.0);
   int p = 0;
   for (int r = 0; r < 150; r++)
@@ -333,7 +333,7 @@ TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
   HVector ep = vectorOf(std::vector<double>(150, 0.0));
   ep.array[p] = 1;
   ep.index[ep.count++] = p;
-  ep.packFlag = true;
+  ep.pack_flag = true;
   f.btranCall(ep, 1.0);
   int hint = 0;
   f.update(&aq, &ep, &p, &hint);
@@ -435,7 +435,7 @@ TEST(VavoLu, CombinedUpdateOfAChainMatchesSingleUpdates) {
         aq.index[aq.count++] = b.a.index_[e];
       }
     }
-    aq.packFlag = true;
+    aq.pack_flag = true;
     return aq;
   };
   auto unitRow = [&](int p) {
@@ -443,7 +443,7 @@ TEST(VavoLu, CombinedUpdateOfAChainMatchesSingleUpdates) {
     ep.setup(m);
     ep.array[p] = 1;
     ep.index[ep.count++] = p;
-    ep.packFlag = true;
+    ep.pack_flag = true;
     return ep;
   };
   int chains = 0;
@@ -560,3 +560,135 @@ TEST(VavoLu, TallMatrixLeavesExactlyTheDependentColumnsUnpivoted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Column-wise matrix from dense rows (explicit zeros left out).
+vavo::HgSparseMatrix fromRows(const std::vector<std::vector<double>>& rows) {
+  vavo::HgSparseMatrix a;
+  vavo_test::set_dense_rows(a, rows, static_cast<int>(rows.empty() ? 0 : rows[0].size()));
+  return a;
+}
+
+}  // namespace
+
+// The stages of a build: sizing at set-up, the simple stage's logicals, unit columns and singletons,
+// the deficiency of a repeated logical, deferred tiny pivots and the kernel's time limit.
+TEST(VavoLu, BuildStagesFollowTheirRules) {
+  {
+    // Columns of 2, 1 and 1 entries with g = 2: both one-entry columns are counted.
+    vavo::HgSparseMatrix a = fromRows({{1, 1, 0}, {1, 0, 1}});
+    std::vector<int> basic = {0, 1};
+    ZErevor f;
+    f.setup(a, basic, 0.1, 1e-10, 0, nullptr);
+    EXPECT_EQ(f.basis_matrix_limit_size, 6);
+  }
+  {
+    // All logicals: identity pivots only, and the tick of the three stages.
+    const int m = 5;
+    vavo::HgSparseMatrix a = fromRows(std::vector<std::vector<double>>(m, std::vector<double>(2, 1.0)));
+    std::vector<int> basic;
+    for (int r = m - 1; r >= 0; r--) basic.push_back(2 + r);
+    ZErevor f;
+    f.setup(a, basic, 0.1, 1e-10, 0, nullptr);
+    ASSERT_EQ(f.build(), 0);
+    EXPECT_EQ(f.kernel_dim, 0);
+    EXPECT_TRUE(f.l_index.empty());
+    EXPECT_TRUE(f.u_index.empty());
+    EXPECT_EQ(f.build_synthetic_tick, 200.0 * m);
+    for (int8_t t : f.refactor_info.pivot_type) EXPECT_EQ(t, vavo::kPivotLogical);
+    for (int r = 0; r < m; r++) EXPECT_EQ(basic[r], 2 + r);
+  }
+  {
+    // A unit column with entry 1.0 pivots in the first pass; with entry 2.0 in the singleton passes.
+    for (double v : {1.0, 2.0}) {
+      vavo::HgSparseMatrix a = fromRows({{v, 1}, {0, 1}});
+      std::vector<int> basic = {0, 1};
+      ZErevor f;
+      f.setup(a, basic, 0.1, 1e-10, 0, nullptr);
+      ASSERT_EQ(f.build(), 0);
+      EXPECT_EQ(f.kernel_dim, 0) << v;
+      ASSERT_FALSE(f.refactor_info.pivot_type.empty());
+      if (v == 1.0) EXPECT_EQ(f.refactor_info.pivot_type[0], vavo::kPivotColSingleton);
+      for (int8_t t : f.refactor_info.pivot_type) EXPECT_NE(t, vavo::kPivotMarkowitz);
+    }
+  }
+  {
+    // Two logicals of one row: the second ends in the kernel with nothing left to pivot on.
+    vavo::HgSparseMatrix a = fromRows({{1}, {1}});
+    std::vector<int> basic = {1, 1};
+    ZErevor f;
+    f.setup(a, basic, 0.1, 1e-10, 0, nullptr);
+    EXPECT_EQ(f.build(), 1);
+    EXPECT_EQ(basic[0] + basic[1], 1 + 2);  // the free row got its own logical
+  }
+  {
+    // A tiny entry is never a pivot: the tiny column is thrown out, however it is met.
+    vavo::HgSparseMatrix a = fromRows({{1e-13, 1, 1}, {1e-13, 1, 2}, {0, 0, 1}});
+    std::vector<int> basic = {0, 1, 2};
+    ZErevor f;
+    f.setup(a, basic, 0.1, 1e-10, 0, nullptr);
+    EXPECT_EQ(f.build(), 1);
+    ASSERT_EQ(f.var_with_no_pivot.size(), 1u);
+    EXPECT_EQ(f.var_with_no_pivot[0], 0);
+  }
+  {
+    // A time limit of zero stops a non-empty kernel at its first iteration.
+    vavo::HgSparseMatrix a = fromRows({{1, 2, 3}, {4, 5, 6}, {7, 8, 10}});
+    std::vector<int> basic = {0, 1, 2};
+    ZErevor f;
+    f.setup(a, basic, 0.1, 1e-10, 0, nullptr);
+    f.setTimeLimit(0);
+    EXPECT_EQ(f.build(), vavo::kBuildKernelFailed);
+    EXPECT_FALSE(f.refactor_info.use);
+    f.setTimeLimit(-1);
+    EXPECT_EQ(f.build(), 0);
+  }
+}
+
+// Random small bases of every structure (logicals, repeated logicals, unit and singleton columns,
+// dense blocks, tiny entries, dependent columns): the deficiency equals the dense rank gap, the
+// repaired basis is regular and solves, and a replay of a full-rank build reproduces its solves.
+TEST(VavoLu, RandomSmallBasesAgainstDenseRank) {
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<double> val(-3, 3);
+  for (int trial = 0; trial < 400; trial++) {
+    const int m = 1 + static_cast<int>(rng() % 7);
+    const int n = m + static_cast<int>(rng() % 4);
+    std::vector<std::vector<double>> rows(m, std::vector<double>(n, 0.0));
+    for (int j = 0; j < n; j++) {
+      const int kind = static_cast<int>(rng() % 6);
+      if (kind == 0) {
+        rows[rng() % m][j] = 1.0;
+      } else if (kind == 1 && j > 0) {
+        const double s = val(rng);
+        for (int i = 0; i < m; i++) rows[i][j] = s * rows[i][j - 1];  // dependent on the column before
+      } else {
+        for (int i = 0; i < m; i++)
+          if (rng() % 3 == 0) rows[i][j] = rng() % 9 == 0 ? 1e-13 : std::round(val(rng) * 4) / 4;
+      }
+    }
+    vavo::HgSparseMatrix a = fromRows(rows);
+    Basis b;
+    b.a = a;
+    for (int k = 0; k < m; k++) b.basic.push_back(static_cast<int>(rng() % (n + m)));
+    const std::vector<int> given = b.basic;
+    ZErevor f;
+    setupFactor(f, b);
+    const int deficiency = f.build();
+    // Drop the tiny entries for the rank: the factor treats them as singular.
+    vavo::HgSparseMatrix clean = a;
+    for (double& v : clean.value_)
+      if (std::fabs(v) < 1e-10) v = 0;
+    const int rank = vavo_test::dense_rank(vavo_test::dense_basis(clean, given), 1e-9);
+    SCOPED_TRACE(trial);
+    EXPECT_EQ(deficiency, m - rank);
+    EXPECT_EQ(vavo_test::dense_rank(vavo_test::dense_basis(a, b.basic), 1e-12), m);
+    checkSolves(f, b, rng, 1e-9);
+    if (deficiency == 0) {
+      ASSERT_TRUE(f.refactor_info.use);
+      ASSERT_EQ(f.build(), 0);
+      checkSolves(f, b, rng, 1e-9);
+    }
+  }
+}

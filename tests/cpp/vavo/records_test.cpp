@@ -324,6 +324,16 @@ TEST(VavoHash, SetsAndKeys) {
   EXPECT_FALSE(set.in(3));
   EXPECT_TRUE(set.in(12));
   EXPECT_TRUE(set.debug());
+  EXPECT_FALSE(set.setup(0, 10));
+  EXPECT_FALSE(set.setup(3, -1));
+  // A set never set up sets itself up on first use; removing from it finds nothing.
+  vavo::HSet fresh;
+  EXPECT_FALSE(fresh.remove(0));
+  EXPECT_TRUE(fresh.debug());
+  EXPECT_EQ(fresh.count(), 0);
+  EXPECT_TRUE(fresh.add(5));
+  EXPECT_TRUE(fresh.in(5));
+  EXPECT_EQ(fresh.count(), 1);
 }
 
 }  // namespace

@@ -181,6 +181,26 @@ TEST(VavoSettings, DualizedSolvesReachTheOptimum) {
 
 // The primal steepest-edge weights are updated, not recomputed: the developer spot check compares
 // sampled weights with 1 + |B^-1 a_j|^2 from a fresh FTRAN before and after every basis change.
+// Updated dual steepest-edge weights against weights computed afresh from the factor (a sample of
+// rows after every iteration).
+TEST(VavoSettings, DualSteepestEdgeWeightsMatchFreshNorms) {
+  for (const char* rel : {"lp/adlittle.mps.gz", "lp/share2b.mps.gz", "lp/scagr7.mps.gz", "lp/grow22.mps.gz"}) {
+    SCOPED_TRACE(rel);
+    auto storage = vavo_test::load_shared(rel);
+    ASSERT_TRUE(storage);
+    vavo::HgLp lp;
+    ASSERT_TRUE(vavo_test::to_hglp(*storage, lp));
+    vavo_test::lp_run run;
+    run.options.simplex_strategy = 1;
+    run.options.simplex_dual_edge_weight_strategy = 2;
+    run.options.debug_level = 2;
+    run.solve(lp);
+    ASSERT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+    EXPECT_GT(run.info.simplex_iteration_count, 0);
+    EXPECT_LT(run.ekk.debug_max_relative_dse_weight_error_, 1e-6);
+  }
+}
+
 TEST(VavoSettings, PrimalSteepestEdgeWeightsMatchFreshNorms) {
   for (const char* rel : {"lp/adlittle.mps.gz", "lp/share2b.mps.gz", "lp/scagr7.mps.gz", "lp/boeing1.mps.gz"}) {
     SCOPED_TRACE(rel);

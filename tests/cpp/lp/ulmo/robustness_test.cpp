@@ -1,5 +1,6 @@
 // Settings that stress the simplex: every solve must end, and end at the known optimum.
 #include <chrono>
+#include <limits>
 
 #include "factory/base_factory.hpp"
 #include "lp/ulmo/simplex_core.hpp"
@@ -44,6 +45,42 @@ TEST(SimplexRobustness, RefactorEveryIterationEndsOnBlend) {
             << "iterations " << res.phase_one_iterations << " + " << res.phase_two_iterations;
         EXPECT_NEAR(storage_objective(sp, res), expected, 1e-6 * std::max(1.0, std::fabs(expected)));
         EXPECT_TRUE(ulmo_test::certificate_ok(sp.problem, res));
+      }
+}
+
+// min y s.t. 0.25 x + y = 1, x in [0, 10], y >= 0, with an LU that refuses pivots below 0.5:
+// every basis holding x is singular, and x keeps coming back. Each run of the primal or the
+// dual must give up after a few repairs (once the dual repaired over two thousand times), and
+// the solve must still end with a checked answer.
+TEST(SimplexRobustness, SingularBasisRepairsAreBounded) {
+  lp_problem p;
+  p.rows = 1;
+  p.cols = 2;
+  p.a.rows = 1;
+  p.a.cols = 2;
+  p.a.start = {0, 1, 2};
+  p.a.index = {0, 0};
+  p.a.value = {0.25, 1.0};
+  p.cost = {0.0, 1.0};
+  p.col_lower = {0.0, 0.0};
+  p.col_upper = {10.0, std::numeric_limits<double>::infinity()};
+  p.row_lower = p.row_upper = {1.0};
+  for (bool dual : {false, true})
+    for (lu_update upd : {lu_update::product_form, lu_update::forrest_tomlin, lu_update::middle_product_form})
+      for (bool crash : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << (dual ? "dual" : "primal") << " update " << int(upd) << " crash " << crash);
+        simplex_options opt;
+        opt.dual = dual;
+        opt.update_rule = upd;
+        opt.crash = crash;
+        opt.lu_singular_threshold = 0.5;
+        opt.scaling = false;  // scaled, the cell 0.25 would pass
+        opt.show_progress = false;
+        const auto res = solve_lp(p, opt);
+        EXPECT_LT(res.refactorizations, 200);
+        ASSERT_EQ(res.outcome, simplex_outcome::optimal);
+        EXPECT_NEAR(res.objective, 0.0, 1e-9);
+        EXPECT_TRUE(ulmo_test::certificate_ok(p, res));
       }
 }
 
