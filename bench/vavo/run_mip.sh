@@ -8,9 +8,12 @@
 # as ../shared/data has).
 # Time: process wall time, at least 0.01 s. A timeout (a run that reaches the limit, whatever it
 # found), a run that ends without a point or an objective that misses the known optimum by more than
-# 1e-6 (relative) counts twice the limit (PAR-2). Prints per-model times, statuses and nodes, the
-# time of VAVO's symmetry detection on the presolved model (sym_s, measured by the driver in a run
-# of its own, outside VAVO's time; "-" where refinement leaves nothing to search), and the shifted
+# 1e-6 (relative) counts twice the limit (PAR-2). Prints per-model times, statuses and nodes, for
+# VAVO also the cuts in the LP at the end of the root node, the share of the root gap closed (root
+# dual bound against the model's LP relaxation, both measured from the known optimum, the LP
+# relaxation solved by the driver in a run of its own that is not timed) and the time of its
+# symmetry detection on the presolved model (sym_s, measured by the driver in a run of its own,
+# outside VAVO's time; "-" where refinement leaves nothing to search), and the shifted
 # geometric-mean ratios (shift 1 s) VAVO/glpsol, VAVO/cbc and VAVO/SCIP; with the parallel MIP also
 # PMIP(4)/VAVO over the models VAVO needs 2 s or more for, PMIP(4)/cbc, and the models where PMIP(4)
 # takes more than 1.1 x VAVO + 0.5 s.
@@ -59,14 +62,20 @@ ok_obj() {  # value, expected -> 0 when equal to 1e-6 relative; a known answer g
 }
 clamp() { awk -v t="$1" 'BEGIN { printf "%.2f", (t < 0.01 ? 0.01 : t) }'; }
 
-run_one() {  # solver, model path, expected -> "seconds nodes status ok|wrong|timeout"
-  local solver=$1 model=$2 expected=$3 out rc t0 t1 secs nodes obj st
+gap_closed() {  # root bound, LP bound, optimum -> percentage of the root gap closed, or -
+  awk -v r="$1" -v l="$2" -v o="$3" 'BEGIN { if (r == "-" || l == "-" || r == "" || l == "") { print "-"; exit }
+    g = o - l; if (g < 0) g = -g; if (g <= 1e-9 * (o < 0 ? -o : o) + 1e-9) { print "-"; exit }
+    printf "%.1f%%", 100 * (r - l) / (o - l) }'
+}
+
+run_one() {  # solver, model path, expected -> "seconds nodes status ok|wrong|timeout root-cuts root-bound"
+  local solver=$1 model=$2 expected=$3 out rc t0 t1 secs nodes obj st root_cuts=- root_bound=-
   t0=$(date +%s.%N)
   case $solver in
     vavo)
       # A little beyond the limit for the process, so that VAVO's own time limit answers first.
       out=$(timeout "$((limit + 10))" "$driver" "$model" "$limit" 2>/dev/null); rc=$?
-      read -r _ nodes obj st <<<"$out" ;;
+      read -r _ nodes obj st root_cuts root_bound <<<"$out" ;;
     pmip4|pmip8)
       out=$(timeout "$((limit + 30))" "$pmip_driver" "$model" "${solver#pmip}" "$limit" 2>/dev/null); rc=$?
       read -r _ nodes obj st <<<"$out" ;;
@@ -91,26 +100,27 @@ run_one() {  # solver, model path, expected -> "seconds nodes status ok|wrong|ti
   t1=$(date +%s.%N)
   secs=$(echo "$t1 - $t0" | bc)
   [ -z "${st:-}" ] && st=-
-  if [ "$rc" -eq 124 ]; then echo "$((2 * limit)) ${nodes:--} killed timeout"; return; fi
+  local root="${root_cuts:--} ${root_bound:--}"
+  if [ "$rc" -eq 124 ]; then echo "$((2 * limit)) ${nodes:--} killed timeout $root"; return; fi
   if [ -z "${obj:-}" ] || [ "$obj" = - ] || ! ok_obj "$obj" "$expected"; then
     if awk -v t="${secs:-0}" -v l="$limit" 'BEGIN { exit !(t >= l - 1) }'; then
-      echo "$((2 * limit)) ${nodes:--} $st timeout"
+      echo "$((2 * limit)) ${nodes:--} $st timeout $root"
     else
-      echo "$((2 * limit)) ${nodes:--} $st wrong"
+      echo "$((2 * limit)) ${nodes:--} $st wrong $root"
     fi
     return
   fi
   # The right objective found only when the limit stopped the run is a timeout too.
   if awk -v t="${secs:-0}" -v l="$limit" 'BEGIN { exit !(t >= l) }'; then
-    echo "$((2 * limit)) ${nodes:--} $st timeout"; return
+    echo "$((2 * limit)) ${nodes:--} $st timeout $root"; return
   fi
-  echo "$(clamp "$secs") ${nodes:--} $st ok"
+  echo "$(clamp "$secs") ${nodes:--} $st ok $root"
 }
 
 printf '%-10s' model
 for s in "${solvers[@]}"; do
   printf ' %9s %8s %-22s' "${s}_s" nodes status
-  [ "$s" = vavo ] && printf ' %7s' sym_s
+  [ "$s" = vavo ] && printf ' %6s %7s %7s' cuts gap_cl sym_s
 done
 printf '\n'
 rows=$tmp/rows.txt
@@ -121,9 +131,11 @@ while read -r -u 3 name expected model; do
   printf '%-10s' "$name"
   line=$name
   for s in "${solvers[@]}"; do
-    read -r secs nodes st verdict < <(run_one "$s" "$model" "$expected")
+    read -r secs nodes st verdict root_cuts root_bound < <(run_one "$s" "$model" "$expected")
     printf ' %9s %8s %-22s' "$secs" "$nodes" "$st($verdict)"
     if [ "$s" = vavo ]; then
+      lp_bound=$("$driver" "$model" --lp-bound 2>/dev/null)
+      printf ' %6s %7s' "${root_cuts:--}" "$(gap_closed "${root_bound:--}" "${lp_bound:--}" "$expected")"
       read -r _ sym _ <<<"$(timeout "$((limit + 10))" "$driver" --symmetry "$model" 2>/dev/null)"
       printf ' %7s' "${sym:--}"
     fi

@@ -438,7 +438,9 @@ def test_mip_models_reach_their_optimum(rel, roads, tmp_path):
     path = local_copy(rel, tmp_path)
     stats = tmp_path / "stats"
     stats.mkdir()
-    record = {"vavo.saving_statistics": "true", "vavo.statistics_dir": str(stats)}
+    # The optimum is checked to 1e-6 relative, so the search is asked to close the gap that far (the
+    # default relative gap of 1e-4 lets dcmulti stop at a point 6e-5 above its optimum).
+    record = {"vavo.saving_statistics": "true", "vavo.statistics_dir": str(stats), "vavo.mip_rel_gap": "1e-6"}
     # The framework's parser reads the model; without that road the run only reads it (a time limit of
     # nothing answers 102 at once).
     solve = "true" in roads

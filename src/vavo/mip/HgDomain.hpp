@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vavo/lp_data/HgConst.hpp"
+#include "vavo/mip/HgRbTree.hpp"
 #include "vavo/util/HgCDouble.hpp"
 #include "vavo/util/HgHash.hpp"
 
@@ -71,21 +72,39 @@ class HgDomain {
     static Reason cut(int pool, int index) { return Reason{pool, index}; }
   };
 
-  // Propagation over the cuts of one cut pool. The pools of this build keep no cuts, so nothing is
-  // ever queued; the propagator registers with its pool for its whole life all the same.
+  // Propagation over the cuts of one cut pool: the domain's own minimum activity of every cut, its
+  // count of infinite contributions, a capacity threshold and the queue of cuts worth propagating.
+  // Registers its address with the pool for its whole life.
   class CutpoolPropagation {
    public:
-    CutpoolPropagation(int number, HgDomain* domain, HgCutPool& pool)
-        : cutpoolIndex(number), domain(domain), cutpool(&pool) {}
-    CutpoolPropagation(const CutpoolPropagation&) = default;
-    void updateActivityLbChange(int, double, double) {}
-    void updateActivityUbChange(int, double, double) {}
-    void markPropagateCut(int) {}
-    bool hasPending() const { return !propagateCutInds.empty(); }
-    int cutpoolIndex;
+    static constexpr uint8_t kQueued = 1;
+    static constexpr uint8_t kDeleted = 2;  // deleted, or not propagated in this domain
+
+    CutpoolPropagation(int number, HgDomain* domain, HgCutPool& pool);
+    CutpoolPropagation(const CutpoolPropagation& other);
+    CutpoolPropagation& operator=(const CutpoolPropagation& other) = default;
+    ~CutpoolPropagation();
+
+    void cutAdded(int cut, bool propagate);
+    void cutDeleted(int cut, bool onlyForPropagation);
+    void updateActivityLbChange(int column, double oldBound, double newBound);
+    void updateActivityUbChange(int column, double oldBound, double newBound);
+    void markPropagateCut(int cut);
+    void recomputeCapacityThreshold(int cut);
+    bool hasPending() const { return !cutQueue.empty(); }
+
+    int poolNumber;
     HgDomain* domain;
-    HgCutPool* cutpool;
-    std::vector<int> propagateCutInds;
+    HgCutPool* cutPool;
+    std::vector<HgCDouble> cutActivity;
+    std::vector<int> cutInfCount;
+    std::vector<uint8_t> cutFlags;
+    std::vector<int> cutQueue;
+    std::vector<double> cutCapacityThreshold;
+
+   private:
+    template <bool kLower>
+    void updateActivity(int column, double oldBound, double newBound);
   };
 
   // Propagation over the stored conflicts of one conflict pool by two watched literals per
@@ -213,30 +232,62 @@ class HgDomain {
     bool storedCurrentConflict = false;
   };
 
-  // Propagation of the objective cutoff. This build derives no bounds from the objective: the
-  // propagator never becomes active, so it is never told of bound changes.
+  // Propagation of the objective cut-off: a lower bound of the objective over the domain, made
+  // stronger by the clique partitions of the binary cost columns (at most one literal of a
+  // partition is 1; each partition keeps its candidate literals in a red-black tree ordered by
+  // amount), and the bounds the cut-off implies. Active while its domain is set.
   class ObjectivePropagation {
    public:
+    struct ObjectiveContribution {
+      double amount;
+      int column;
+      int partitionIndex;
+      // Children, and the parent + 1 in the low 31 bits (0: root) with bit 31 set for red.
+      linhg::RbTreeLinks<int> links;
+    };
+    struct PartitionCliqueData {
+      double lastMaxAmount = 0.0;
+      int cliqueRhs = 1;
+    };
+    class ObjectiveContributionTree;
+
     ObjectivePropagation() = default;
-    explicit ObjectivePropagation(HgDomain*) {}
+    explicit ObjectivePropagation(HgDomain* domain);
+
     bool isActive() const { return domain != nullptr; }
-    bool shouldBePropagated() const { return false; }
-    void propagate() {}
-    void updateActivityLbChange(int, double, double) {}
-    void updateActivityUbChange(int, double, double) {}
-    double getObjectiveLower() const { return static_cast<double>(objectiveLower); }
-    // The cutoff constraint sum vals[k] x[inds[k]] <= rhs at a stack position; never asked for
-    // while the propagator is inactive, so this build hands out an empty one.
-    void getPropagationConstraint(int /*stackPos*/, const double*& vals, const int*& inds, int& len, double& rhs,
-                                  int /*leaveOut*/ = -1) const {
-      vals = nullptr;
-      inds = nullptr;
-      len = 0;
-      rhs = kHgInf;
-    }
+    bool shouldBePropagated() const;
+    void propagate();
+    void updateActivityLbChange(int column, double oldBound, double newBound);
+    void updateActivityUbChange(int column, double oldBound, double newBound);
+    void getPropagationConstraint(int stackPosition, const double*& values, const int*& columns, int& length,
+                                  double& rhs, int excludedColumn = -1);
+    void recomputeCapacityThreshold();
+    double getObjectiveLower() const { return static_cast<double>(objLowerBound); }
+
     HgDomain* domain = nullptr;
-    HgCDouble objectiveLower = HgCDouble(0.0);
-    int infiniteContributionCount = 0;
+    const HgObjectiveFunction* objectiveFunction = nullptr;
+    const double* cost = nullptr;
+    HgCDouble objLowerBound = HgCDouble(0.0);
+    int infiniteContributions = 0;
+    double objCapacityThreshold = 0.0;
+    bool alreadyPropagated = false;
+    std::vector<ObjectiveContribution> contributions;
+    std::vector<std::pair<int, int>> partitionTrees;  // (root, first), -1 for none
+    std::vector<double> constraintBuffer;
+    std::vector<PartitionCliqueData> partitionData;
+
+   private:
+    double entryTerm(int column, double lower, double upper) const;
+    double upperLimit() const;
+    void linkNode(int node);
+    void unlinkNode(int node);
+    int lastNode(int partition) const;
+    int successorNode(int node) const;
+    void partitionSpreadToThreshold(int partition);
+    void markInfeasible();
+    // The update of a change, with a flag telling whether it is the undo after infeasibility.
+    void updateLb(int column, double oldBound, double newBound, bool undo);
+    void updateUb(int column, double oldBound, double newBound, bool undo);
   };
 
   explicit HgDomain(HgMipSolver& mipsolver);
@@ -284,7 +335,7 @@ class HgDomain {
   void conflictAnalysis(const int* inds, const double* vals, int len, double rhs, HgConflictPool& pool);
   void conflictAnalyzeReconvergence(const HgDomainChange& impliedChange, const int* inds, const double* vals, int len,
                                     double rhs, HgConflictPool& pool);
-  double getMinCutActivity(const HgCutPool&, int) const { return -kHgInf; }
+  double getMinCutActivity(const HgCutPool& pool, int cut) const;
 
   // ---- row activities and propagation ----
   void computeMinActivity(int start, int end, const int* indices, const double* values, int& ninf,
@@ -349,6 +400,7 @@ class HgDomain {
   bool isIntegerCol(int col) const;
   void undoActivityChanges(int col, double oldBound, double newBound, int lastEntry, bool lowerChange);
   void undoBackTo(int downTo, bool stopAtBranching, bool& foundBranching, int& branchPos);
+  void propagateCutBatch(CutpoolPropagation& p, HgDomainChange* buffer, std::vector<int>& batch);
 };
 
 }  // namespace vavo

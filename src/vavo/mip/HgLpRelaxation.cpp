@@ -44,12 +44,12 @@ int HgLpRelaxation::LpRow::getRowLen(const HgMipSolver& mip) const {
 
 bool HgLpRelaxation::LpRow::isIntegral(const HgMipSolver& mip) const {
   const HgMipSolverData& data = *mip.mipData;
-  return source == kModelRow ? data.rowIsIntegral[sourceIndex] != 0 : data.cutPool.cutIsIntegral(sourceIndex);
+  return source == kModelRow ? data.rowIsIntegral[sourceIndex] != 0 : data.cutPool.cutIsIntegral[sourceIndex] != 0;
 }
 
 double HgLpRelaxation::LpRow::getMaxAbsVal(const HgMipSolver& mip) const {
   const HgMipSolverData& data = *mip.mipData;
-  return source == kModelRow ? data.rowMaxAbsValue[sourceIndex] : data.cutPool.largestCoefficient(sourceIndex);
+  return source == kModelRow ? data.rowMaxAbsValue[sourceIndex] : data.cutPool.largestCoefficient[sourceIndex];
 }
 
 HgLpRelaxation::HgLpRelaxation(const HgMipSolver& mip) : ownerMip(mip) {

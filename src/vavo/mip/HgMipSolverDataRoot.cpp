@@ -274,7 +274,7 @@ void HgMipSolverData::evaluateRootNode() {
     domain.clearChangedCols();
     lpRelaxation.setObjectiveLimit(upperLimit);
     const HgDomain::ObjectivePropagation& op = domain.objectivePropagation;
-    if (op.isActive() && op.infiniteContributionCount == 0 && op.getObjectiveLower() > lowerBound) {
+    if (op.isActive() && op.infiniteContributions == 0 && op.getObjectiveLower() > lowerBound) {
       const double old = lowerBound;
       lowerBound = op.getObjectiveLower();
       if (!mip.submip) updatePrimalDualIntegral(old, lowerBound, upperBound, upperBound);

@@ -1,7 +1,7 @@
-// The settings table: presolve, restarts, each heuristic, symmetry, seeds and thread counts all
-// reach one optimum on every model (symmetric bin packing and colouring, set packing and knapsack
-// families among them), and two runs with the same settings search the same number of nodes
-// (unless a heuristic of the setting stops on the clock).
+// The settings table: presolve, restarts, each heuristic, symmetry, node separation, seeds and
+// thread counts all reach one optimum on every model (symmetric bin packing and colouring, set
+// packing and knapsack families among them), and two runs with the same settings search the same
+// number of nodes (unless a heuristic of the setting stops on the clock).
 #include <functional>
 #include <random>
 
@@ -31,6 +31,8 @@ std::vector<Setting> settings() {
           {"feasibility jump off", flag("mip_heuristic_run_feasibility_jump", false)},
           {"zi round on", flag("mip_heuristic_run_zi_round", true)},
           {"shifting on", flag("mip_heuristic_run_shifting", true)},
+          {"node separation on", flag("mip_allow_cut_separation_at_nodes", true)},
+          {"node separation off", flag("mip_allow_cut_separation_at_nodes", false)},
           {"local mip on",
            [](vavo_solver& s) {
              s.setOptionValue("mip_heuristic_run_local_mip", true);
