@@ -266,10 +266,10 @@ namespace {
 // domain (-infinity when that has an infinite contribution).
 void cutRow(const HgDomain& local, const HgDomain& global, HgDomain::Reason reason, int& len, const int*& inds,
             const double*& vals, double& rhs, double& minAct) {
-  const HgCutPool& pool = *local.cutPoolPropagators[reason.type].cutpool;
+  const HgCutPool& pool = *local.cutPoolPropagators[reason.type].cutPool;
   minAct = global.getMinCutActivity(pool, reason.index);
   pool.getCut(reason.index, len, inds, vals);
-  rhs = pool.cutRhs(reason.index);
+  rhs = pool.cutRhs[reason.index];
 }
 
 bool holds(const HgDomainChange& e, double bound) {
