@@ -29,7 +29,9 @@ LAYERS = {
     "vavo": ["lp/formats", "presolve"],
     "presolve": ["model"],
     "scip": ["lp/formats"],
-    "factory": ["encoder", "lp/ulmo", "sat/cdst", "sat/ksat", "sat/glcs", "maxsat", "vavo", "presolve", "scip"],
+    # the parallel MIP drives VAVO's framework wrapper; the factory hands it to VAVO's adapter
+    "lp/ulmo/pmip": ["vavo"],
+    "factory": ["encoder", "lp/ulmo", "lp/ulmo/pmip", "sat/cdst", "sat/ksat", "sat/glcs", "maxsat", "vavo", "presolve", "scip"],
     "python": ["factory"],
 }
 

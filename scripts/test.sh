@@ -44,9 +44,10 @@ fi
 THREAD_TESTS=(tests/cpp/encoder/encoder_test.cpp tests/cpp/encoder/lexer_parser_test.cpp
   tests/cpp/sat/ksat/frontend_test.cpp tests/cpp/vavo/executor_test.cpp tests/cpp/vavo/parallel_dual_test.cpp
   tests/cpp/vavo/mip/mip_settings_test.cpp tests/cpp/vavo/mip/mip_clique_test.cpp
-  tests/cpp/vavo/mip/local_mip_test.cpp)
+  tests/cpp/vavo/mip/local_mip_test.cpp tests/cpp/vavo/mip/mip_symmetry_test.cpp
+  tests/cpp/lp/ulmo/pmip/pmip_run_test.cpp tests/cpp/lp/ulmo/pmip/pmip_parts_test.cpp)
 if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
-  echo "== encoder, KSAT portfolio and VAVO executor thread tests under ThreadSanitizer"
+  echo "== encoder, KSAT portfolio, VAVO executor, MIP symmetry-task and parallel MIP thread tests under ThreadSanitizer"
   TSAN="$ROOT/build/tsan"
   mkdir -p "$TSAN"
   "$VENV/bin/python" "$ROOT/scripts/linked_sources.py" "$BUILD" "${THREAD_TESTS[@]}" >"$TSAN/sources.txt"
@@ -61,5 +62,7 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo" --gtest_brief=1 \
     --gtest_filter='VavoExecutor.*:VavoParallelDual.SmallModels:VavoParallelDual.SettingsAgree:-VavoExecutor.ForkedChild*'
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo_mip" --gtest_brief=1 \
-    --gtest_filter='MipSettings.*:Workers/MipCliqueQueries.*:LocalMipLauncher.*'
+    --gtest_filter='MipSettings.*:Workers/MipCliqueQueries.*:LocalMipLauncher.*:MipSymmetryThreads.*'
+  # The parallel MIP over its scripted solver and through VAVO.
+  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/lp/ulmo/pmip/test_lp_ulmo_pmip" --gtest_brief=1
 fi

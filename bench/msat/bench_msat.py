@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """MSAT (default CBLIN and OLL) against clasp (default and --opt-strategy=usc, the faster one per
 instance) on ../shared/data/maxsat, ../shared/data/opb and generated families (max-cut, weighted
-partial max-3-SAT, set cover, partial pigeonhole), one time limit per instance, in one pass.
+partial max-3-SAT, set cover, partial pigeonhole, weighted random 3-SAT with soft units), one time limit per instance, in one pass.
 Prints per-instance times and costs, flags cost disagreements and prints PAR-2 totals (an
 unsolved instance counts twice the limit). clasp gets the old WCNF format.
 
-    PYTHONPATH=. .venv/bin/python bench/msat/bench_msat.py [limit_s] [--only SUBSTRING]
+    PYTHONPATH=. .venv/bin/python bench/msat/bench_msat.py [limit_s] [--only SUBSTRING] [--cores 3,4,5]
+
+With --cores, every run is pinned (taskset) to one of the listed cores, and as many instances as
+there are cores run at once; the four runs of one instance share its core one after another.
 """
+import concurrent.futures
 import os
+import queue
 import random
 import re
 import subprocess
@@ -33,12 +38,61 @@ def run_one(path, fmt, algorithm, limit):
     elapsed = time.time() - t
     w = m.get_witness_data(kve.algorithm_type.msat)
     cost = w.get_optimum_value() if w is not None and status in (10, 30) else None
+    if cost is not None:
+        true = {l for l in w.get_witness() if l > 0}
+        check = check_wcnf if fmt == "0" else check_opb
+        if check(path, true) != cost:
+            status = -1  # an answer whose model breaks a hard constraint or whose cost is misstated
     m.stop()
     print(status, cost, f"{elapsed:.3f}")
 
 
-def msat(path, fmt, algorithm, limit):
-    cmd = [sys.executable, __file__, "--one", path, fmt, algorithm, str(limit)]
+def check_wcnf(path, true):
+    """The cost of the model (the set of true variables) over the WCNF file, None if a hard clause
+    is broken."""
+    cost, top = 0, None
+    for line in open(path):
+        f = line.split()
+        if not f or f[0] == "c":
+            continue
+        if f[0] == "p":
+            top = int(f[4]) if len(f) > 4 else None
+            continue
+        hard = f[0] == "h" or (top is not None and int(f[0]) >= top)
+        sat = any((int(x) > 0) == (abs(int(x)) in true) for x in f[1:-1])
+        if not sat:
+            if hard:
+                return None
+            cost += int(f[0])
+    return cost
+
+
+def check_opb(path, true):
+    """The objective of the model over the OPB file, None if a constraint is broken."""
+    cost = 0
+    for line in open(path):
+        line = line.split("*")[0].strip().rstrip(";")
+        if not line:
+            continue
+        objective = line.startswith("min:")
+        body = line[4:] if objective else line
+        m = re.search(r"(>=|<=|=)\s*([+-]?\d+)\s*$", body)
+        terms = re.findall(r"([+-]?\d+)\s+(~?)x(\d+)", body[:m.start()] if m else body)
+        value = sum(int(c) for c, neg, v in terms if (int(v) in true) != (neg == "~"))
+        if objective:
+            cost = value
+        elif (m.group(1) == ">=" and value < int(m.group(2))) or (m.group(1) == "<=" and value > int(m.group(2))) \
+                or (m.group(1) == "=" and value != int(m.group(2))):
+            return None
+    return cost
+
+
+def pinned(cmd, core):
+    return (["taskset", "-c", str(core)] if core is not None else []) + cmd
+
+
+def msat(path, fmt, algorithm, limit, core=None):
+    cmd = pinned([sys.executable, __file__, "--one", path, fmt, algorithm, str(limit)], core)
     t = time.time()
     try:
         out = subprocess.run(cmd, capture_output=True, text=True, timeout=2 * limit + 30,
@@ -48,6 +102,8 @@ def msat(path, fmt, algorithm, limit):
     if len(out) < 3:
         return None, None, time.time() - t
     status, cost, secs = int(out[-3]), out[-2], float(out[-1])
+    if status == -1:
+        return "WRONG", int(cost), secs
     if status == 30:
         return "OPT", int(cost), secs
     if status == 20:
@@ -55,8 +111,8 @@ def msat(path, fmt, algorithm, limit):
     return None, None, secs
 
 
-def clasp(path, limit, strategy):
-    cmd = ["clasp", "--quiet=1,0", f"--time-limit={limit}"] + strategy + [path]
+def clasp(path, limit, strategy, core=None):
+    cmd = pinned(["clasp", "--quiet=1,0", f"--time-limit={limit}"] + strategy + [path], core)
     t = time.time()
     try:
         out = subprocess.run(cmd, capture_output=True, text=True, timeout=limit + 30).stdout
@@ -118,6 +174,12 @@ def generate(folder):
         p = os.path.join(folder, f"ppigeon-{holes}.wcnf")
         write_wcnf(p, pigeons * holes, hard, soft)
         out.append(p)
+    for n in (150, 200, 250, 300):  # weighted random 3-SAT (4 n hard clauses) with a soft unit per variable
+        hard = [[v * rng.choice([1, -1]) for v in rng.sample(range(1, n + 1), 3)] for _ in range(4 * n)]
+        soft = [([rng.choice([1, -1]) * v], rng.randint(1, 100)) for v in range(1, n + 1)]
+        p = os.path.join(folder, f"wr3u-{n}.wcnf")
+        write_wcnf(p, n, hard, soft)
+        out.append(p)
     return out
 
 
@@ -127,6 +189,7 @@ def main():
         return
     limit = float(sys.argv[1]) if len(sys.argv) > 1 and not sys.argv[1].startswith("--") else 60.0
     only = sys.argv[sys.argv.index("--only") + 1] if "--only" in sys.argv else ""
+    cores = [int(c) for c in sys.argv[sys.argv.index("--cores") + 1].split(",")] if "--cores" in sys.argv else []
     gen = tempfile.mkdtemp(prefix="msat_bench_gen_")
     instances = [(os.path.join(SHARED, "maxsat", f), "0") for f in sorted(os.listdir(os.path.join(SHARED, "maxsat")))
                  if f.endswith(".wcnf")]
@@ -138,25 +201,43 @@ def main():
     print(f"{'instance':34} {'msat':>16} {'msat-oll':>16} {'clasp':>16} {'clasp-usc':>16}")
     par2 = {"msat": 0.0, "msat-oll": 0.0, "clasp": 0.0}
     disagreements = []
-    for path, fmt in instances:
-        name = os.path.basename(path)
+
+    def run_instance(item, core):
+        path, fmt = item
         # clasp reads only the old WCNF format; the .new files have .old twins
         clasp_path = path.replace(".new.wcnf", ".old.wcnf")
-        runs = {"msat": msat(path, fmt, "1", limit), "msat-oll": msat(path, fmt, "5", limit),
-                "clasp-default": clasp(clasp_path, int(limit), []),
-                "clasp-usc": clasp(clasp_path, int(limit), ["--opt-strategy=usc"])}
-        solved = lambda r: r[0] is not None and r[2] <= limit
-        for key in ("msat", "msat-oll"):
-            par2[key] += runs[key][2] if solved(runs[key]) else 2 * limit
-        cl = [runs["clasp-default"], runs["clasp-usc"]]
-        best = min((r[2] if solved(r) else 2 * limit) for r in cl)
-        par2["clasp"] += best
-        answers = {(r[0], r[1]) for r in runs.values() if r[0] is not None}
-        if len(answers) > 1:
-            disagreements.append((name, answers))
-        cell = lambda r: f"{(r[0] or 'TIME') if r[1] is None else r[1]}/{r[2]:.2f}s"
-        print(f"{name:34} {cell(runs['msat']):>16} {cell(runs['msat-oll']):>16} {cell(runs['clasp-default']):>16} "
-              f"{cell(runs['clasp-usc']):>16}", flush=True)
+        return {"msat": msat(path, fmt, "1", limit, core), "msat-oll": msat(path, fmt, "5", limit, core),
+                "clasp-default": clasp(clasp_path, int(limit), [], core),
+                "clasp-usc": clasp(clasp_path, int(limit), ["--opt-strategy=usc"], core)}
+
+    # each instance's four runs go one after another on one pinned core; instances share out the cores
+    free = queue.Queue()
+    for c in cores or [None]:
+        free.put(c)
+
+    def on_core(item):
+        core = free.get()
+        try:
+            return run_instance(item, core)
+        finally:
+            free.put(core)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, len(cores))) as pool:
+        results = pool.map(on_core, instances)
+        for (path, fmt), runs in zip(instances, results):
+            name = os.path.basename(path)
+            solved = lambda r: r[0] is not None and r[2] <= limit
+            for key in ("msat", "msat-oll"):
+                par2[key] += runs[key][2] if solved(runs[key]) else 2 * limit
+            cl = [runs["clasp-default"], runs["clasp-usc"]]
+            best = min((r[2] if solved(r) else 2 * limit) for r in cl)
+            par2["clasp"] += best
+            answers = {(r[0], r[1]) for r in runs.values() if r[0] is not None}
+            if len(answers) > 1:
+                disagreements.append((name, answers))
+            cell = lambda r: f"{(r[0] or 'TIME') if r[1] is None else r[1]}/{r[2]:.2f}s"
+            print(f"{name:34} {cell(runs['msat']):>16} {cell(runs['msat-oll']):>16} {cell(runs['clasp-default']):>16} "
+                  f"{cell(runs['clasp-usc']):>16}", flush=True)
     print(f"PAR-2 totals: msat {par2['msat']:.1f}  msat-oll {par2['msat-oll']:.1f}  clasp(best of two) {par2['clasp']:.1f}")
     if par2["clasp"] > 0:
         print(f"ratio msat/clasp {par2['msat'] / par2['clasp']:.2f}  msat-oll/clasp {par2['msat-oll'] / par2['clasp']:.2f}")

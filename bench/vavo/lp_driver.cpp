@@ -1,13 +1,16 @@
-// vavo_lp_driver <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|vavo-warm|vavo-reset|ulmo> [time limit seconds]
-//   [option=value...]
+// vavo_lp_driver <model file> <vavo|vavo-primal|vavo-presolve|vavo-run|vavo-fo|vavo-warm|vavo-reset|ulmo>
+//   [time limit seconds] [option=value...]
 // Reads the model, solves it with default options and prints one line (vavo-run: through the solver
 // object, passModel and run, a quadratic objective included, with solver=ipm the iterations of the
 // interior-point method; vavo-presolve: presolve, dual simplex on the reduced LP, postsolve, objective
 // of the original LP):
 //   <seconds from before reading to the end of the solve> <iterations> <objective> <status>
-// and for a QP through vavo-run the null-space dimension at the end as a fifth field.
+// and for a QP through vavo-run the null-space dimension at the end as a fifth field. vavo-fo is vavo-run
+// for the first-order solvers: the iterations are theirs, and three more fields give the answer's
+// relative primal residual, dual residual and gap, measured here on the model as read.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +98,50 @@ void toHgHessian(const zr::lp::lp_storage& s, vavo::HgHessian& h) {
     }
     h.start_.push_back(static_cast<int>(h.index_.size()));
   }
+}
+
+// Relative KKT measures of an answer on lp, duals in the simplex's signs: 2-norms of the row and
+// bound violations against 1 + ||b|| and of the dual residual against 1 + ||c||, and the gap
+// between c'x and the dual function at (y, z) against 1 + |primal| + |dual|.
+void measure(const vavo::HgLp& lp, const vavo::HgSolution& sol, double& primal, double& dual, double& gap) {
+  const double s = lp.sense_ == vavo::ObjSense::kMaximize ? -1.0 : 1.0;
+  const int n = lp.num_col_, m = lp.num_row_;
+  const auto& a = lp.a_matrix_;
+  std::vector<long double> ax(m, 0.0L), aty(n, 0.0L);
+  for (int j = 0; j < n; ++j)
+    for (int e = a.start_[j]; e < a.start_[j + 1]; ++e) {
+      ax[a.index_[e]] += static_cast<long double>(a.value_[e]) * sol.col_value[j];
+      aty[j] += static_cast<long double>(a.value_[e]) * s * sol.row_dual[a.index_[e]];
+    }
+  long double p2 = 0, d2 = 0, b2 = 0, c2 = 0, dobj = s * lp.offset_, pobj = s * lp.offset_;
+  auto dualTerm = [&](long double v, double lo, double up) {
+    if (v > 0) std::isfinite(lo) ? dobj += lo * v : d2 += v * v;
+    if (v < 0) std::isfinite(up) ? dobj += up * v : d2 += v * v;
+  };
+  for (int i = 0; i < m; ++i) {
+    const double lo = lp.row_lower_[i], up = lp.row_upper_[i];
+    const long double v = std::max({lo - ax[i], ax[i] - up, 0.0L});
+    p2 += v * v;
+    if (!(std::isfinite(lo) && std::isfinite(up) && lo != up)) {
+      const double b = std::isfinite(lo) ? lo : std::isfinite(up) ? up : 0.0;
+      b2 += static_cast<long double>(b) * b;
+    }
+    dualTerm(s * sol.row_dual[i], lo, up);
+  }
+  for (int j = 0; j < n; ++j) {
+    const double c = s * lp.col_cost_[j], z = s * sol.col_dual[j], x = sol.col_value[j];
+    const double lo = lp.col_lower_[j], up = lp.col_upper_[j];
+    const long double v = std::max({static_cast<long double>(lo) - x, static_cast<long double>(x) - up, 0.0L});
+    p2 += v * v;
+    c2 += static_cast<long double>(c) * c;
+    pobj += static_cast<long double>(c) * x;
+    const long double r = c - aty[j] - z;
+    d2 += r * r;
+    dualTerm(z, lo, up);
+  }
+  primal = static_cast<double>(std::sqrt(p2) / (1.0L + std::sqrt(b2)));
+  dual = static_cast<double>(std::sqrt(d2) / (1.0L + std::sqrt(c2)));
+  gap = static_cast<double>(std::fabs(pobj - dobj) / (1.0L + std::fabs(pobj) + std::fabs(dobj)));
 }
 
 }  // namespace
@@ -198,9 +245,10 @@ int main(int argc, char** argv) {
     const double resolve = std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count();
     std::printf("%.4f %ld %.12g %s\n", resolve, iterations, objective, status.c_str());
     return 0;
-  } else if (solver == "vavo-run") {
+  } else if (solver == "vavo-run" || solver == "vavo-fo") {
     vavo::HgModel model;
     if (!toHgLp(*storage, model.lp_)) return 3;
+    const vavo::HgLp original = model.lp_;
     toHgHessian(*storage, model.hessian_);
     vavo::vavo_solver vavo;
     vavo.setOptionValue("output_flag", false);
@@ -221,6 +269,22 @@ int main(int argc, char** argv) {
     iterations = ipm ? vavo.getInfo().ipm_iteration_count
                      : vavo.getInfo().simplex_iteration_count + vavo.getInfo().qp_iteration_count;
     status = vavo.modelStatusToString(vavo.getModelStatus());
+    if (solver == "vavo-fo") {
+      iterations = vavo.getInfo().pdlp_iteration_count;
+      double primal = NAN, dual = NAN, gap = NAN;
+      const vavo::HgSolution& sol = vavo.getSolution();
+      if (sol.value_valid && sol.dual_valid && sol.col_value.size() == static_cast<size_t>(original.num_col_) &&
+          sol.col_dual.size() == static_cast<size_t>(original.num_col_) &&
+          sol.row_dual.size() == static_cast<size_t>(original.num_row_))
+        measure(original, sol, primal, dual, gap);
+      // The objective of the returned point, recomputed on the model as read.
+      if (sol.value_valid && sol.col_value.size() == static_cast<size_t>(original.num_col_))
+        objective = original.objectiveValue(sol.col_value);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      std::printf("%.4f %ld %.12g %s %.3g %.3g %.3g\n", seconds, iterations, objective, status.c_str(), primal, dual,
+                  gap);
+      return 0;
+    }
     // A QP's basis marks the constraints inactive in the working set nonbasic: their count is the
     // null-space dimension at the end.
     if (!vavo.getModel().hessian_.empty() && vavo.getBasis().valid) {

@@ -1,6 +1,7 @@
 #include "factory/base_factory.hpp"
 
 #include "factory/stand_in_algorithms.hpp"
+#include "lp/ulmo/pmip/pm_controller.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
 #include "maxsat/msat_algorithm.hpp"
 #include "presolve/dizo_algorithm.hpp"
@@ -22,6 +23,9 @@ bool base_factory::create_algorithms() {
   ok &= create_one_algorithm<ulmo::ulmo_algorithm>(algorithm_type::ulmo, algorithms);
   ok &= create_one_algorithm<ppl::dizo_algorithm>(algorithm_type::dizo, algorithms);
   ok &= create_one_algorithm<linhg::vavo_algorithm>(algorithm_type::vavo, algorithms);
+  // The parallel MIP drives VAVO instances of its own, so it sits above the family and is handed in.
+  if (auto vavo = std::dynamic_pointer_cast<linhg::vavo_algorithm>(algorithms[algorithm_type::vavo]))
+    vavo->set_pmip_entry(&ulmo::pmip::solve_with_vavo_params);
   ok &= create_one_algorithm<scipa::scip_algorithm>(algorithm_type::scip, algorithms);
   return ok;
 }

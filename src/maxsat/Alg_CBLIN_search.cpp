@@ -223,14 +223,22 @@ uint8_t CBLIN::linearSearch(int unit) {
   clear_phase_budget(unit);
   savePhase(unit);
   set_solution_based_phase_saving(true, unit);
-  if (reinitSolver) resetSolver(f);
+  if (reinitSolver) {
+    resetSolver(f);
+    savePhase(unit);
+  }
   f->initializeDivisionFactor(varResolution, preprocessActive);
   if (set_pb_encodings(f) == 101) return 101;
   linearReconstruct = true;
   bool minimiseNext = true;
   auto refine = [&]() -> bool {
     linearReconstruct = true;
-    if (!incVarResolution) resetSolver(f);
+    if (!incVarResolution) {
+      resetSolver(f);
+      // a fresh unit has no phases: without the best model's, proving that the new bound holds
+      // it is a search from scratch
+      savePhase(unit);
+    }
     f->updateDivisionFactorLinear();
     if (set_pb_encodings(f) == 101) return false;
     minimiseNext = true;

@@ -135,13 +135,16 @@ bool Encoder::incUpdateCardinality(const zr::zr_vector<Lit>& join, const zr::zr_
 bool Encoder::encodePB(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint64_t>& coeffs, uint64_t rhs) {
   zr::zr_vector<Lit> l = lits;
   zr::zr_vector<uint64_t> c = coeffs;
-  // An encoding predicted beyond the limit is made by the adder, whose size grows only with the
-  // number of bits of the weights.
+  // An encoding predicted beyond the limit is replaced: a totalizer too large for its distinct
+  // sums by the weight counter when that fits (its size grows with n times the bound, and it
+  // propagates the bound as fully), otherwise by the adder, whose size grows only with the number
+  // of bits of the weights but whose propagation is weak.
   if (pbEncoding == 1) {
     zr::zr_vector<Lit> pl = lits;
     zr::zr_vector<uint64_t> pc = coeffs;
     gte.predictedClauses = 0;
-    if (gte.predict(pl, pc, rhs) > static_cast<uint32_t>(GTE::c_predict_limit)) pbEncoding = 2;
+    if (gte.predict(pl, pc, rhs) > static_cast<uint32_t>(GTE::c_predict_limit))
+      pbEncoding = SWC::predict(lits, coeffs, rhs) > static_cast<uint64_t>(GTE::c_predict_limit) ? 2 : 0;
     gte.predictedClauses = 0;
   } else if (pbEncoding == 0 && SWC::predict(lits, coeffs, rhs) > static_cast<uint64_t>(GTE::c_predict_limit)) {
     pbEncoding = 2;

@@ -100,6 +100,7 @@ bool lp_storage::build_var_map() {
     ZR_LOG(error, core, "Failed build variable map because column info list is empty");
     return false;
   }
+  var_map.reserve(var_map.size() + col_infos.size());  // no rehash of a million long keys on the way
   for (size_t i = 0; i < col_infos.size(); ++i) {
     auto [it, inserted] = var_map.try_emplace(col_infos[i].get_name(), i);
     if (!inserted)

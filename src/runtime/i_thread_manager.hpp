@@ -63,6 +63,9 @@ class i_thread_manager {
   virtual qthread* get_thread_by_name(const std::string& name, bool silent) = 0;
   virtual bool start_thread(const std::string& name) = 0;
   virtual bool waiting_thread_end(const std::string& name, bool silent) = 0;
+  // Takes a thread that will not end in time out of the registry and detaches it. Its record (and
+  // the work it runs) is never freed, since the thread goes on using it; the name is free again.
+  virtual bool abandon_thread(const std::string& name) = 0;
   virtual i_qthread_pool* pool() = 0;
   virtual ~i_thread_manager() = default;
 };

@@ -7,6 +7,10 @@
 #include "core/log.hpp"
 #include "runtime/user_and_system_info.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace zr::threads {
 
 namespace {
@@ -133,6 +137,28 @@ bool thread_manager::waiting_thread_end(const std::string& name, bool silent) {
     return false;
   }
   record.reset();  // joins outside the registry lock
+  return true;
+}
+
+bool thread_manager::abandon_thread(const std::string& name) {
+  std::unique_ptr<qthread> record;
+  {
+    std::lock_guard<std::mutex> guard(registry_mutex);
+    auto it = registry.find(name);
+    if (it == registry.end()) return false;
+    record = std::move(it->second);
+    registry.erase(it);
+  }
+  {
+    std::lock_guard<std::mutex> guard(record->mutex);
+    if (record->thread.joinable()) record->thread.detach();
+  }
+  ZR_LOG(warning, core, "Thread <%s> was abandoned: it runs on detached and its record is kept for it.", name);
+  qthread* kept = record.release();  // the running thread still reads the record and runs its work function
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_ignore_object(kept);  // kept on purpose, with all it holds
+#endif
+  (void)kept;
   return true;
 }
 

@@ -21,6 +21,7 @@ class thread_manager : public i_thread_manager {
   qthread* get_thread_by_name(const std::string& name, bool silent) override;
   bool start_thread(const std::string& name) override;
   bool waiting_thread_end(const std::string& name, bool silent) override;
+  bool abandon_thread(const std::string& name) override;
   i_qthread_pool* pool() override { return &thread_pool; }
 
  private:

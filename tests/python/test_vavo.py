@@ -195,11 +195,14 @@ def test_presolve_library_road_solves_the_original_model(tmp_path):
     m.stop()
 
 
-def test_parallel_mip_is_refused(tmp_path):
+def test_parallel_mip_solves_an_integer_model_from_either_reader(tmp_path):
     path = write(tmp_path, "int.lp", INTEGER_LP)
-    m = manager(tmp_path, lp=path, **{"vavo.pmip_use": "true"})
-    assert m.run() == 101
-    m.stop()
+    for reader in ("true", "false"):
+        m = manager(tmp_path, lp=path, **{"vavo.pmip_use": "true", "vavo.use_zr_reader": reader})
+        assert m.run() == 30, reader
+        sol = m.get_lp_solution(VAVO)
+        assert sol.is_valid() and math.isclose(sol.get_objective_value(), 2.0, abs_tol=1e-9), reader
+        m.stop()
 
 
 def simplex_iterations(folder):
@@ -435,7 +438,9 @@ def test_mip_models_reach_their_optimum(rel, roads, tmp_path):
     path = local_copy(rel, tmp_path)
     stats = tmp_path / "stats"
     stats.mkdir()
-    record = {"vavo.saving_statistics": "true", "vavo.statistics_dir": str(stats)}
+    # The optimum is checked to 1e-6 relative, so the search is asked to close the gap that far (the
+    # default relative gap of 1e-4 lets dcmulti stop at a point 6e-5 above its optimum).
+    record = {"vavo.saving_statistics": "true", "vavo.statistics_dir": str(stats), "vavo.mip_rel_gap": "1e-6"}
     # The framework's parser reads the model; without that road the run only reads it (a time limit of
     # nothing answers 102 at once).
     solve = "true" in roads

@@ -144,6 +144,30 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
     }
     a.start_[n] = static_cast<int>(a.index_.size());
   }
+  // Rows the model added beyond its storage (an objective cut) have their cells in the model's matrix.
+  if (static_cast<size_t>(m) > storage_rows) {
+    const auto& matrix = model.get_constraint_matrix();
+    std::vector<int> index;
+    std::vector<double> value;
+    std::vector<int> start(n + 1, 0);
+    for (int j = 0; j < n; j++) {
+      start[j] = static_cast<int>(index.size());
+      for (int p = a.start_[j]; p < a.start_[j + 1]; p++) {
+        index.push_back(a.index_[p]);
+        value.push_back(a.value_[p]);
+      }
+      if (static_cast<size_t>(j) < matrix.columns.size())
+        for (const auto& cell : matrix.columns[j].cells)
+          if (cell.row >= storage_rows && cell.row < static_cast<size_t>(m) && cell.value != 0) {
+            index.push_back(static_cast<int>(cell.row));
+            value.push_back(cell.value);
+          }
+    }
+    start[n] = static_cast<int>(index.size());
+    a.start_ = std::move(start);
+    a.index_ = std::move(index);
+    a.value_ = std::move(value);
+  }
   // Quadratic objective: one coefficient per pair of columns, the diagonal doubled (1/2 x'Qx).
   const auto& quad = model.get_objective_quad();
   if (quad.get_cell_count() > 0) {

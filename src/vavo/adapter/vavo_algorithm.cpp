@@ -395,11 +395,25 @@ bool vavo_algorithm_impl::solve() {
          mip ? "MIP" : "not MIP", pmip_use ? "true" : "false", text);
   bool result = false;
   if (mip && pmip_use) {
-    // The parallel MIP controller is not part of this build.
-    ZR_LOG(error, vavo, "Parallel MIP controller is not built: model <%s> cannot be solved in PMIP mode.",
-           lp_file_name);
-    status = zr::result_status::error;
-    return false;
+    if (pmip_solver == nullptr) {
+      ZR_LOG(error, vavo, "Parallel MIP controller is not built: model <%s> cannot be solved in PMIP mode.",
+             lp_file_name);
+      status = zr::result_status::error;
+      return false;
+    }
+    ZR_LOG(info, vavo, "VAVO time limit : %.3f (sec); parallel MIP with <%d> threads (0: one per core)",
+           param_double(pid::time_limit, 1e300), static_cast<int>(params() ? params()->get_int(pid::pmip_threads) : 0));
+    pmip_result = pmip_figures();
+    // The controller writes the final point and its figures into the model it is given.
+    status = pmip_solver(solve_model, pmip_result);
+    result = solve_model->is_solution_valid();
+    step.stop();
+    ZR_LOG(info, vavo,
+           "solution result : %sPMIP solution has %zd values; model objective value = %.9f {obj_sense=%s}; nodes = %zd; "
+           "common solving time = %s",
+           presolved ? "presolved " : "", solve_model->get_solution().get_x_size(), solve_model->get_objective_value(),
+           solve_model->get_objective_sense_str(), pmip_result.node_count, zr::events::timer::get_flex(step.elapsed()));
+    return result;
   }
   if (pmip_use) {
     ZR_LOG(info, vavo, "Input LP model does not have integer variables; so <pmip_use> parameter will be disabled (false).");
@@ -466,6 +480,11 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
   zr::stat::i_profiler* prof = root != nullptr ? root->profiler() : nullptr;
   if (prof == nullptr) return false;
   zr::stat::statistical_unit& record = prof->stat(unit);
+  if (pmip_use) {
+    record.int_stats[zr::stat::ist::pmip_threads] = pmip_result.thread_count;
+    record.int_stats[zr::stat::ist::pmip_nodes] = static_cast<int64_t>(pmip_result.node_count);
+    record.int_stats[zr::stat::ist::pmip_best_node] = static_cast<int64_t>(pmip_result.best_node_id);
+  }
   if (!pmip_use && !vavo_wrapper.is_mip_model()) {
     const simplex_result_info it = vavo_wrapper.get_simplex_result_info();
     record.int_stats[zr::stat::ist::prim_ph1_iters] = it.primal_phase1_iterations;
@@ -492,6 +511,10 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
 vavo_algorithm::vavo_algorithm() {
   implementation = std::make_shared<vavo_algorithm_impl>();
   if (zr::store::i_param_manager* pm = params()) vavo_param::init_map(*pm);
+}
+
+void vavo_algorithm::set_pmip_entry(pmip_entry entry) {
+  static_cast<vavo_algorithm_impl*>(implementation.get())->pmip_solver = entry;
 }
 
 bool vavo_algorithm::is_enable() { return param_bool(pid::algorithm_enable, false); }

@@ -6,6 +6,7 @@
 #include "framework/algorithm_general.hpp"
 #include "model/lp_model.hpp"
 #include "presolve/dizo_wrapper.hpp"
+#include "vavo/adapter/pmip_entry.hpp"
 #include "vavo/adapter/vavo_wrapper.hpp"
 
 namespace linhg {
@@ -37,6 +38,8 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   std::shared_ptr<zr::lp::lp_model> solve_model;
   bool pmip_use = false;
   const zr::lp::lp_model* passed_model = nullptr;  // the model the solver holds in this run
+  pmip_entry pmip_solver = nullptr;                // the parallel MIP; none in a build without it
+  pmip_figures pmip_result;
 };
 
 class vavo_algorithm final : public zr::algorithm_base {
@@ -45,6 +48,7 @@ class vavo_algorithm final : public zr::algorithm_base {
   static bool is_enable();
   static const char* get_name() { return vavo_algorithm_impl::get_name(); }
   bool is_enabled() override { return is_enable(); }
+  void set_pmip_entry(pmip_entry entry);
 };
 
 }  // namespace linhg

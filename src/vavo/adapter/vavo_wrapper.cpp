@@ -276,7 +276,13 @@ bool vavo_wrapper::do_presolve(const zr::lp::lp_model& model) {
 bool vavo_wrapper::do_postsolve(const zr::lp::lp_solution& solution) {
   vavo::HgSolution hg_solution;
   hg_zr_converter converter;
-  if (!converter.convert_to_hg_solution(solution, hg_solution)) return false;
+  if (solution.get_x_size() == 0 && check_presolve_optimal()) {
+    // A model presolved to empty has an empty reduced solution: postsolve builds the whole point.
+    hg_solution.clear();
+    hg_solution.value_valid = true;
+  } else if (!converter.convert_to_hg_solution(solution, hg_solution)) {
+    return false;
+  }
   forget_model();
   vavo::HgStatus status = vavo::HgStatus::Error;
   try {

@@ -356,10 +356,9 @@ void HgCliqueTable::extractObjCliques(HgMipSolver& mipsolver) {
   HgDomain& domain = data.domain;
   const int b = data.objectiveFunction.binaryCostCount;
   if (b <= 1) return;
-  const HgDomain::ObjectivePropagation& objProp = domain.objectivePropagation;
-  if (!objProp.isActive() || objProp.infiniteContributionCount != 0 ||
-      static_cast<double>(objProp.objectiveLower) == -kHgInf)
-    return;
+  // Not const: the propagator refreshes its constraint buffer when asked for the constraint.
+  HgDomain::ObjectivePropagation& objProp = domain.objectivePropagation;
+  if (!objProp.isActive() || objProp.infiniteContributions != 0 || objProp.getObjectiveLower() == -kHgInf) return;
   const double* vals = nullptr;
   const int* inds = nullptr;
   int len = 0;

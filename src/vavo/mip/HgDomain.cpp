@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "vavo/mip/HgCutPool.hpp"
 #include "vavo/mip/HgIntegers.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
 
@@ -132,11 +133,17 @@ bool HgDomain::isGlobalDomain() const { return mipsolver->mipData && &mipsolver-
 
 void HgDomain::addCutpool(HgCutPool& pool) {
   cutPoolPropagators.emplace_back(static_cast<int>(cutPoolPropagators.size()), this, pool);
+  // A pool that holds cuts already (a domain rebuilt after a restart) makes them known at once;
+  // otherwise they would never be propagated here.
+  if (rowMinActivity.size() == static_cast<size_t>(mipsolver->model->num_row_)) {
+    CutpoolPropagation& p = cutPoolPropagators.back();
+    for (int slot = 0; slot < pool.numSlots(); ++slot)
+      if (pool.isStored(slot)) p.cutAdded(slot, pool.cutMatrix.isLinked(slot));
+  }
 }
 
 void HgDomain::addConflictPool(HgConflictPool& pool) {
-  conflictPoolPropagators.emplace_back(static_cast<int>(cutPoolPropagators.size() + conflictPoolPropagators.size()),
-                                       this, pool);
+  conflictPoolPropagators.emplace_back(static_cast<int>(conflictPoolPropagators.size()), this, pool);
 }
 
 void HgDomain::markPropagateCut(Reason reason) {
@@ -852,12 +859,22 @@ bool HgDomain::propagate() {
   const HgMipSolverData& data = *mipsolver->mipData;
   const HgLp& model = *mipsolver->model;
   const double ft = feastol();
-  const size_t bufferSize = std::max<size_t>(1, 2 * data.rowIndex.size());
+  size_t bufferSize = std::max<size_t>(1, 2 * data.rowIndex.size());
+  for (const CutpoolPropagation& p : cutPoolPropagators)
+    bufferSize = std::max(bufferSize, static_cast<size_t>(p.cutPool->cutMatrix.numEntrySlots()));
   std::unique_ptr<HgDomainChange[]> buffer(new HgDomainChange[bufferSize]);
   std::vector<int> batch;
+  std::vector<int> conflictBatch;
   while (pending()) {
     if (data.checkLimits(0)) break;
     if (objectivePropagation.isActive()) objectivePropagation.propagate();
+    for (ConflictPoolPropagation& p : conflictPoolPropagators) {
+      while (!p.conflictQueue.empty()) {
+        conflictBatch.clear();
+        conflictBatch.swap(p.conflictQueue);
+        for (int c : conflictBatch) p.propagateConflict(c);
+      }
+    }
     if (!rowQueue.empty()) {
       batch.clear();
       batch.swap(rowQueue);
@@ -903,8 +920,43 @@ bool HgDomain::propagate() {
         }
       }
     }
+    for (CutpoolPropagation& p : cutPoolPropagators) propagateCutBatch(p, buffer.get(), batch);
   }
   return true;
+}
+
+// One batch of a cut pool's queue: every queued cut is evaluated before any change is applied.
+void HgDomain::propagateCutBatch(CutpoolPropagation& p, HgDomainChange* buffer, std::vector<int>& batch) {
+  if (p.cutQueue.empty()) return;
+  batch.clear();
+  batch.swap(p.cutQueue);
+  for (int cut : batch) p.cutFlags[cut] &= static_cast<uint8_t>(~CutpoolPropagation::kQueued);
+  if (infeasible) return;
+  HgCutPool& pool = *p.cutPool;
+  const HgDynamicRowMatrix& m = pool.cutMatrix;
+  batchChangeCounts.assign(batch.size(), std::make_pair(0, 0));
+  for (size_t b = 0; b < batch.size(); ++b) {
+    const int cut = batch[b];
+    if (p.cutFlags[cut] & CutpoolPropagation::kDeleted) continue;
+    p.cutActivity[cut].renormalize();
+    const int start = m.rowStart(cut);
+    if (p.cutInfCount[cut] <= 1)
+      batchChangeCounts[b].first =
+          propagateRowUpper(m.entryColumn.data() + start, m.entryValue.data() + start, m.rowEnd(cut) - start,
+                            pool.cutRhs[cut], p.cutActivity[cut], p.cutInfCount[cut], buffer + start);
+    p.recomputeCapacityThreshold(cut);
+  }
+  for (size_t b = 0; b < batch.size() && !infeasible; ++b) {
+    const int cut = batch[b];
+    const int n = batchChangeCounts[b].first;
+    if (n == 0) continue;
+    if (pool.cutAge[cut] > 0) pool.resetAge(cut);
+    const HgDomainChange* changes = buffer + m.rowStart(cut);
+    for (int c = 0; c < n; ++c) {
+      if (infeasible) break;
+      changeBound(changes[c], Reason::cut(p.poolNumber, cut));
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -4,10 +4,12 @@
 // propagation that derives bound changes from the rows until nothing is pending.
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "vavo/lp_data/HgConst.hpp"
+#include "vavo/mip/HgRbTree.hpp"
 #include "vavo/util/HgCDouble.hpp"
 #include "vavo/util/HgHash.hpp"
 
@@ -70,63 +72,222 @@ class HgDomain {
     static Reason cut(int pool, int index) { return Reason{pool, index}; }
   };
 
-  // Propagation over the cuts of one cut pool. The pools of this build keep no cuts, so nothing is
-  // ever queued; the propagator registers with its pool for its whole life all the same.
+  // Propagation over the cuts of one cut pool: the domain's own minimum activity of every cut, its
+  // count of infinite contributions, a capacity threshold and the queue of cuts worth propagating.
+  // Registers its address with the pool for its whole life.
   class CutpoolPropagation {
    public:
-    CutpoolPropagation(int number, HgDomain* domain, HgCutPool& pool)
-        : cutpoolIndex(number), domain(domain), cutpool(&pool) {}
-    CutpoolPropagation(const CutpoolPropagation&) = default;
-    void updateActivityLbChange(int, double, double) {}
-    void updateActivityUbChange(int, double, double) {}
-    void markPropagateCut(int) {}
-    bool hasPending() const { return !propagateCutInds.empty(); }
-    int cutpoolIndex;
+    static constexpr uint8_t kQueued = 1;
+    static constexpr uint8_t kDeleted = 2;  // deleted, or not propagated in this domain
+
+    CutpoolPropagation(int number, HgDomain* domain, HgCutPool& pool);
+    CutpoolPropagation(const CutpoolPropagation& other);
+    CutpoolPropagation& operator=(const CutpoolPropagation& other) = default;
+    ~CutpoolPropagation();
+
+    void cutAdded(int cut, bool propagate);
+    void cutDeleted(int cut, bool onlyForPropagation);
+    void updateActivityLbChange(int column, double oldBound, double newBound);
+    void updateActivityUbChange(int column, double oldBound, double newBound);
+    void markPropagateCut(int cut);
+    void recomputeCapacityThreshold(int cut);
+    bool hasPending() const { return !cutQueue.empty(); }
+
+    int poolNumber;
     HgDomain* domain;
-    HgCutPool* cutpool;
-    std::vector<int> propagateCutInds;
+    HgCutPool* cutPool;
+    std::vector<HgCDouble> cutActivity;
+    std::vector<int> cutInfCount;
+    std::vector<uint8_t> cutFlags;
+    std::vector<int> cutQueue;
+    std::vector<double> cutCapacityThreshold;
+
+   private:
+    template <bool kLower>
+    void updateActivity(int column, double oldBound, double newBound);
   };
 
-  // Propagation over the stored conflicts of one conflict pool; the pools of this build keep none.
+  // Propagation over the stored conflicts of one conflict pool by two watched literals per
+  // conflict: a conflict is looked at only when a bound change leaves at most one of its watched
+  // literals open (not yet implied by the domain).
   class ConflictPoolPropagation {
    public:
-    ConflictPoolPropagation(int number, HgDomain* domain, HgConflictPool& pool)
-        : conflictpoolIndex(number), domain(domain), conflictpool(&pool) {}
-    ConflictPoolPropagation(const ConflictPoolPropagation&) = default;
-    void updateActivityLbChange(int, double, double) {}
-    void updateActivityUbChange(int, double, double) {}
-    void markPropagateConflict(int) {}
+    struct WatchedLiteral {
+      HgDomainChange domainChange{0.0, -1, HgBoundType::kLower};  // column -1: the slot watches nothing
+      int prevWatch = -1;
+      int nextWatch = -1;
+    };
+    // Bits of a conflict's state byte besides the open count in the low bits.
+    static constexpr uint8_t kQueued = 4;
+    static constexpr uint8_t kDeleted = 8;
+
+    ConflictPoolPropagation(int number, HgDomain* domain, HgConflictPool& pool);
+    ConflictPoolPropagation(const ConflictPoolPropagation& other);
+    ConflictPoolPropagation& operator=(const ConflictPoolPropagation& other);
+    ~ConflictPoolPropagation();
+
+    void conflictAdded(int conflict);
+    void conflictDeleted(int conflict);
+    void updateActivityLbChange(int column, double oldBound, double newBound);
+    void updateActivityUbChange(int column, double oldBound, double newBound);
+    void markPropagateConflict(int conflict);
+    void propagateConflict(int conflict);
+    void linkWatchedLiteral(int slot);
+    void unlinkWatchedLiteral(int slot);
     bool hasPending() const { return !conflictQueue.empty(); }
-    int conflictpoolIndex;
+    bool isDeleted(int conflict) const {
+      return conflict >= static_cast<int>(conflictState.size()) || (conflictState[conflict] & kDeleted) != 0;
+    }
+    int reasonType() const;
+
+    int poolNumber;
     HgDomain* domain;
-    HgConflictPool* conflictpool;
+    HgConflictPool* conflictPool;
+    std::vector<int> lowerWatchHead;
+    std::vector<int> upperWatchHead;
+    std::vector<uint8_t> conflictState;
     std::vector<int> conflictQueue;
+    std::vector<WatchedLiteral> watches;
+
+   private:
+    // Whether a literal is implied by the bounds the propagator's counts follow.
+    bool implied(const HgDomainChange& literal) const;
+    int latestChangePos(const HgDomainChange& literal) const;
+    void watch(int slot, const HgDomainChange& literal);
   };
 
-  // Propagation of the objective cutoff. This build derives no bounds from the objective: the
-  // propagator never becomes active, so it is never told of bound changes.
+  // The working object of one conflict analysis: explains an infeasibility or a proof row by bound
+  // changes of the local domain's stack, resolves the explanation level by level towards the root
+  // and hands the conflicts it derives to a conflict pool.
+  class ConflictSet {
+   public:
+    struct LocalDomChg {
+      int stackPos;
+      // May be weaker than the stack entry at stackPos, never stronger; the set orders by position only.
+      mutable HgDomainChange change;
+      bool operator<(const LocalDomChg& o) const { return stackPos < o.stackPos; }
+    };
+    struct ResolveCandidate {
+      double activityDelta;
+      double referenceBound;
+      double priority;
+      int stackPos;
+      int entryIndex;
+      bool operator<(const ResolveCandidate& o) const {
+        return priority > o.priority || (priority == o.priority && stackPos < o.stackPos);
+      }
+    };
+    using Set = std::set<LocalDomChg>;
+
+    explicit ConflictSet(HgDomain& localDomain);
+    void conflictAnalysis(HgConflictPool& pool);
+    void conflictAnalysis(const int* inds, const double* vals, int len, double rhs, HgConflictPool& pool);
+    void conflictAnalyzeReconvergence(const HgDomainChange& impliedChange, const int* inds, const double* vals,
+                                      int len, double rhs, HgConflictPool& pool);
+
+    bool explainInfeasibility();
+    bool explainBoundChange(const Set& resolveSet, LocalDomChg target);
+    bool explainInfeasibilityLeq(const int* inds, const double* vals, int len, double rhs, double minAct);
+    bool explainInfeasibilityGeq(const int* inds, const double* vals, int len, double rhs, double maxAct);
+    bool explainBoundChangeLeq(const Set& resolveSet, const LocalDomChg& target, const int* inds,
+                               const double* vals, int len, double rhs, double minAct);
+    bool explainBoundChangeGeq(const Set& resolveSet, const LocalDomChg& target, const int* inds,
+                               const double* vals, int len, double rhs, double maxAct);
+    bool resolveLinearLeq(HgCDouble activity, double rhs, const double* vals);
+    bool resolveLinearGeq(HgCDouble activity, double rhs, const double* vals);
+    bool explainInfeasibilityConflict(const HgDomainChange* entries, int len);
+    bool explainBoundChangeConflict(const LocalDomChg& target, const HgDomainChange* entries, int len);
+    void pushQueue(Set::const_iterator element);
+    Set::const_iterator popQueue();
+    void clearQueue() { pendingQueue.clear(); }
+    int queueSize() const { return static_cast<int>(pendingQueue.size()); }
+    bool resolvable(int stackPos) const;
+    int resolveDepth(Set& resolveSet, int level, int queueLimit, int minSteps, bool bumpScores);
+    int computeCuts(int level, HgConflictPool& pool);
+
+    HgDomain& localDomain;
+    HgDomain& globalDomain;
+    Set currentConflict;
+    Set reconvergenceSet;
+    std::vector<Set::const_iterator> pendingQueue;
+    std::vector<LocalDomChg> explanation;
+    std::vector<ResolveCandidate> candidates;
+
+   private:
+    // Candidates of one side of a linear constraint (≤ with the minimum activity, ≥ with the maximum);
+    // entries tighter in the set being resolved contribute their free part to freeActivity.
+    void collectCandidates(const int* inds, const double* vals, int len, bool leq, int limit, int skipEntry,
+                           const Set* resolveSet, HgCDouble& freeActivity);
+    bool resolveLinear(HgCDouble activity, HgCDouble rhs, const double* vals, bool leq);
+    bool explainInfeasibilityLinear(const int* inds, const double* vals, int len, double rhs,
+                                    const HgCDouble& activity, bool leq);
+    bool explainBoundChangeLinear(const Set& resolveSet, const LocalDomChg& target, const int* inds,
+                                  const double* vals, int len, double rhs, const HgCDouble& activity, bool leq);
+    void finishAnalysis(HgConflictPool& pool);
+    void insertExplanation(Set& resolveSet);
+    bool explanationTooLarge() const;
+    bool branchMovedBound(int stackPos) const;
+    // Stack positions [start, end] of a depth level.
+    void levelRange(int level, int& start, int& end) const;
+    bool storedCurrentConflict = false;
+  };
+
+  // Propagation of the objective cut-off: a lower bound of the objective over the domain, made
+  // stronger by the clique partitions of the binary cost columns (at most one literal of a
+  // partition is 1; each partition keeps its candidate literals in a red-black tree ordered by
+  // amount), and the bounds the cut-off implies. Active while its domain is set.
   class ObjectivePropagation {
    public:
+    struct ObjectiveContribution {
+      double amount;
+      int column;
+      int partitionIndex;
+      // Children, and the parent + 1 in the low 31 bits (0: root) with bit 31 set for red.
+      linhg::RbTreeLinks<int> links;
+    };
+    struct PartitionCliqueData {
+      double lastMaxAmount = 0.0;
+      int cliqueRhs = 1;
+    };
+    class ObjectiveContributionTree;
+
     ObjectivePropagation() = default;
-    explicit ObjectivePropagation(HgDomain*) {}
+    explicit ObjectivePropagation(HgDomain* domain);
+
     bool isActive() const { return domain != nullptr; }
-    bool shouldBePropagated() const { return false; }
-    void propagate() {}
-    void updateActivityLbChange(int, double, double) {}
-    void updateActivityUbChange(int, double, double) {}
-    double getObjectiveLower() const { return static_cast<double>(objectiveLower); }
-    // The cutoff constraint sum vals[k] x[inds[k]] <= rhs at a stack position; never asked for
-    // while the propagator is inactive, so this build hands out an empty one.
-    void getPropagationConstraint(int /*stackPos*/, const double*& vals, const int*& inds, int& len, double& rhs,
-                                  int /*leaveOut*/ = -1) const {
-      vals = nullptr;
-      inds = nullptr;
-      len = 0;
-      rhs = kHgInf;
-    }
+    bool shouldBePropagated() const;
+    void propagate();
+    void updateActivityLbChange(int column, double oldBound, double newBound);
+    void updateActivityUbChange(int column, double oldBound, double newBound);
+    void getPropagationConstraint(int stackPosition, const double*& values, const int*& columns, int& length,
+                                  double& rhs, int excludedColumn = -1);
+    void recomputeCapacityThreshold();
+    double getObjectiveLower() const { return static_cast<double>(objLowerBound); }
+
     HgDomain* domain = nullptr;
-    HgCDouble objectiveLower = HgCDouble(0.0);
-    int infiniteContributionCount = 0;
+    const HgObjectiveFunction* objectiveFunction = nullptr;
+    const double* cost = nullptr;
+    HgCDouble objLowerBound = HgCDouble(0.0);
+    int infiniteContributions = 0;
+    double objCapacityThreshold = 0.0;
+    bool alreadyPropagated = false;
+    std::vector<ObjectiveContribution> contributions;
+    std::vector<std::pair<int, int>> partitionTrees;  // (root, first), -1 for none
+    std::vector<double> constraintBuffer;
+    std::vector<PartitionCliqueData> partitionData;
+
+   private:
+    double entryTerm(int column, double lower, double upper) const;
+    double upperLimit() const;
+    void linkNode(int node);
+    void unlinkNode(int node);
+    int lastNode(int partition) const;
+    int successorNode(int node) const;
+    void partitionSpreadToThreshold(int partition);
+    void markInfeasible();
+    // The update of a change, with a flag telling whether it is the undo after infeasibility.
+    void updateLb(int column, double oldBound, double newBound, bool undo);
+    void updateUb(int column, double oldBound, double newBound, bool undo);
   };
 
   explicit HgDomain(HgMipSolver& mipsolver);
@@ -170,12 +331,11 @@ class HgDomain {
   void addCutpool(HgCutPool& pool);
   void addConflictPool(HgConflictPool& pool);
   void markPropagateCut(Reason reason);
-  // Conflict learning is not part of this build: an explained infeasibility adds nothing.
-  void conflictAnalysis(HgConflictPool&) {}
-  void conflictAnalysis(const int*, const double*, int, double, HgConflictPool&) {}
-  void conflictAnalyzeReconvergence(const HgDomainChange&, const int*, const double*, int, double,
-                                    HgConflictPool&) {}
-  double getMinCutActivity(const HgCutPool&, int) const { return -kHgInf; }
+  void conflictAnalysis(HgConflictPool& pool);
+  void conflictAnalysis(const int* inds, const double* vals, int len, double rhs, HgConflictPool& pool);
+  void conflictAnalyzeReconvergence(const HgDomainChange& impliedChange, const int* inds, const double* vals, int len,
+                                    double rhs, HgConflictPool& pool);
+  double getMinCutActivity(const HgCutPool& pool, int cut) const;
 
   // ---- row activities and propagation ----
   void computeMinActivity(int start, int end, const int* indices, const double* values, int& ninf,
@@ -240,6 +400,7 @@ class HgDomain {
   bool isIntegerCol(int col) const;
   void undoActivityChanges(int col, double oldBound, double newBound, int lastEntry, bool lowerChange);
   void undoBackTo(int downTo, bool stopAtBranching, bool& foundBranching, int& branchPos);
+  void propagateCutBatch(CutpoolPropagation& p, HgDomainChange* buffer, std::vector<int>& batch);
 };
 
 }  // namespace vavo

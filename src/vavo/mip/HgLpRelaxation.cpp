@@ -44,12 +44,12 @@ int HgLpRelaxation::LpRow::getRowLen(const HgMipSolver& mip) const {
 
 bool HgLpRelaxation::LpRow::isIntegral(const HgMipSolver& mip) const {
   const HgMipSolverData& data = *mip.mipData;
-  return source == kModelRow ? data.rowIsIntegral[sourceIndex] != 0 : data.cutPool.cutIsIntegral(sourceIndex);
+  return source == kModelRow ? data.rowIsIntegral[sourceIndex] != 0 : data.cutPool.cutIsIntegral[sourceIndex] != 0;
 }
 
 double HgLpRelaxation::LpRow::getMaxAbsVal(const HgMipSolver& mip) const {
   const HgMipSolverData& data = *mip.mipData;
-  return source == kModelRow ? data.rowMaxAbsValue[sourceIndex] : data.cutPool.largestCoefficient(sourceIndex);
+  return source == kModelRow ? data.rowMaxAbsValue[sourceIndex] : data.cutPool.largestCoefficient[sourceIndex];
 }
 
 HgLpRelaxation::HgLpRelaxation(const HgMipSolver& mip) : ownerMip(mip) {
@@ -474,11 +474,12 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
           k = rcol;
           w = t;
         }
-        if (useOrbitopeBranchingColumn && !data.symmetries.columnToOrbitope.empty() &&
-            k < static_cast<int>(data.symmetries.columnToOrbitope.size()) &&
-            data.symmetries.columnToOrbitope[k] >= 0) {
-          const HgOrbitopeMatrix& orbitope = data.symmetries.orbitopes[data.symmetries.columnToOrbitope[k]];
-          if (orbitope.numPackingRows() != 0) k = orbitope.getBranchingColumn(lp.col_lower_, lp.col_upper_, k);
+        if (useOrbitopeBranchingColumn && !data.symmetries.orbitopeOfColumn.empty()) {
+          const auto orbitopeIt = data.symmetries.orbitopeOfColumn.find(k);
+          if (orbitopeIt != data.symmetries.orbitopeOfColumn.end()) {
+            const HgOrbitopeMatrix& orbitope = data.symmetries.fullOrbitopes[orbitopeIt->second];
+            if (orbitope.numPackingRows() != 0) k = orbitope.getBranchingColumn(lp.col_lower_, lp.col_upper_, k);
+          }
         }
         auto it = sums.find(k);
         if (it == sums.end()) {

@@ -464,6 +464,8 @@ void HgMipSolverData::performRestart() {
   prunedTreeWeight = HgCDouble(0.0);
   nodeQueue.clear();
   stabilizerOrbits.reset();
+  // Presolve renumbers the columns: the stored conflicts would speak of other columns.
+  conflictPool.removeAllConflicts();
   const int r = options.restart_presolve_reduction_limit;
   const int limit = r >= 0 ? r + static_cast<int>(postsolveStack.numReductions()) : -1;
   runMipPresolve(limit);

@@ -20,6 +20,7 @@
 #include "vavo/mip/HgPseudocost.hpp"
 #include "vavo/mip/HgRedcostFixing.hpp"
 #include "vavo/mip/HgSymmetry.hpp"
+#include "vavo/mip/HgSymmetryDetection.hpp"
 #include "vavo/mip/heuristics/HgPrimalHeuristics.hpp"
 #include "vavo/presolve/HgPostsolveStack.hpp"
 #include "vavo/solver/HgCallback.hpp"

@@ -1,5 +1,6 @@
 // The root node: root LP evaluation, separation rounds with the cheap roundings, the root heuristics,
 // the restart tests and the background tasks (symmetry detection and the analytic centre).
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -112,6 +113,14 @@ void HgMipSolverData::startSymmetryDetection(const linhg::parallel::TaskGroup& t
     symData.reset();
     return;
   }
+  // The search stops by itself at the time limit: the root may be waiting for it then.
+  const double timeLimit = mipSolver.options.time_limit;
+  if (std::isfinite(timeLimit)) {
+    const double remaining = std::max(0.0, timeLimit - mipSolver.runTime());
+    symData->detection.setDeadline(std::chrono::steady_clock::now() +
+                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(std::min(remaining, 1e7))));
+  }
   SymmetryDetectionData* data = symData.get();
   taskGroup.spawn([data]() {
     const auto t0 = std::chrono::steady_clock::now();
@@ -122,28 +131,30 @@ void HgMipSolverData::startSymmetryDetection(const linhg::parallel::TaskGroup& t
 
 void HgMipSolverData::finishSymmetryDetection(const linhg::parallel::TaskGroup& taskGroup,
                                               std::unique_ptr<SymmetryDetectionData>& symData) {
+  // A limit that fired stops the search instead of waiting for it.
+  if (checkLimits()) taskGroup.cancelAll();
   taskGroup.sync();
   if (!symData) return;
   symmetries = std::move(symData->symmetries);
   std::string text;
-  if (symmetries.numGenerators == 0) {
+  if (symmetries.numFoundGenerators == 0) {
     text = "No symmetry present";
     symmetryDetectionEnabled = false;
-  } else if (symmetries.orbitopes.empty()) {
-    text = hgFormatToString("Found generators = %d", symmetries.numGenerators);
-  } else if (symmetries.numPerms != 0) {
-    text = hgFormatToString("Found generators = %d;  full orbitopes = %d;  acting on %d columns", symmetries.numPerms,
-                            static_cast<int>(symmetries.orbitopes.size()),
-                            static_cast<int>(symmetries.columnPosition.size()));
+  } else if (symmetries.fullOrbitopes.empty()) {
+    text = hgFormatToString("Found generators = %d", symmetries.numFoundGenerators);
+  } else if (symmetries.numStoredGenerators != 0) {
+    text = hgFormatToString("Found generators = %d;  full orbitopes = %d;  acting on %d columns",
+                            symmetries.numStoredGenerators, static_cast<int>(symmetries.fullOrbitopes.size()),
+                            static_cast<int>(symmetries.orbitopeOfColumn.size()));
   } else {
     text = hgFormatToString("Found full orbitopes = %d  acting on %d columns",
-                            static_cast<int>(symmetries.orbitopes.size()),
-                            static_cast<int>(symmetries.columnPosition.size()));
+                            static_cast<int>(symmetries.fullOrbitopes.size()),
+                            static_cast<int>(symmetries.orbitopeOfColumn.size()));
   }
   hgLogDev(mipSolver.options.log_options, HgLogType::kInfo, "Symmetry detection completed: %s\n", text.c_str());
   symData.reset();
-  for (HgOrbitopeMatrix& orbitope : symmetries.orbitopes) orbitope.determineOrbitopeType(cliqueTable);
-  if (symmetries.numPerms != 0) {
+  for (HgOrbitopeMatrix& orbitope : symmetries.fullOrbitopes) orbitope.determineOrbitopeType(cliqueTable);
+  if (symmetries.numStoredGenerators != 0) {
     StabilizerOrbitWorkspace workspace;
     stabilizerOrbits = symmetries.computeStabilizerOrbits(domain, workspace);
   }
@@ -220,6 +231,21 @@ void HgMipSolverData::evaluateRootNode() {
   if (HgTaskExecutor::getThisWorkerDeque() == nullptr) HgTaskExecutor::startGlobalScheduler(1);
   linhg::parallel::TaskGroup taskGroup;
   std::unique_ptr<SymmetryDetectionData> symData;
+  // Every return joins the background tasks while the data they write still exists.
+  struct TaskJoin {
+    linhg::parallel::TaskGroup& group;
+    ~TaskJoin() {
+      group.cancelAll();
+      // A task that ends by an interrupt throws out of the wait: wait again for the others.
+      for (int attempt = 0; attempt < 4; ++attempt) {
+        try {
+          group.waitAll();
+          return;
+        } catch (...) {
+        }
+      }
+    }
+  } joinTasks{taskGroup};
   vavo_solver& lpSolver = lpRelaxation.getLpSolver();
   const int sepaBase = static_cast<int>(2 * std::sqrt(static_cast<double>(logTreeSizeBound)));
   int maxSepaRounds = !mip.submip ? (restartCount == 0 ? sepaBase : std::numeric_limits<int>::max())
@@ -248,7 +274,7 @@ void HgMipSolverData::evaluateRootNode() {
     domain.clearChangedCols();
     lpRelaxation.setObjectiveLimit(upperLimit);
     const HgDomain::ObjectivePropagation& op = domain.objectivePropagation;
-    if (op.isActive() && op.infiniteContributionCount == 0 && op.getObjectiveLower() > lowerBound) {
+    if (op.isActive() && op.infiniteContributions == 0 && op.getObjectiveLower() > lowerBound) {
       const double old = lowerBound;
       lowerBound = op.getObjectiveLower();
       if (!mip.submip) updatePrimalDualIntegral(old, lowerBound, upperBound, upperBound);

@@ -37,6 +37,12 @@ class HgRandom {
     return ((state & 0xffffffffULL) + HgHashHelpers::c[2 * k]) * ((state >> 32) + HgHashHelpers::c[2 * k + 1]);
   }
 
+  // A 31-bit non-negative draw.
+  int integer() {
+    advance();
+    return static_cast<int>(pairHash(0) >> 33);
+  }
+
   // Uniform in [0, 1) with 53 bits.
   double fraction() {
     advance();

@@ -47,7 +47,7 @@ void HgSearch::installNode(HgNodeQueue::OpenNode&& node) {
     for (int pos : localDomain.branchPositions) {
       const HgDomainChange& ch = localDomain.domainChangeStack[pos];
       const int c = ch.column;
-      if (data.symmetries.columnSlot(c) == -1) continue;
+      if (data.symmetries.slotOf(c) == -1) continue;
       const bool binaryKeeps = model.integrality_[c] != HgVarType::kContinuous && data.domain.colLower[c] == 0.0 &&
                                data.domain.colUpper[c] == 1.0 &&
                                (ch.boundType == HgBoundType::kUpper || ch.boundValue != 1.0);
@@ -64,7 +64,7 @@ void HgSearch::installNode(HgNodeQueue::OpenNode&& node) {
 
 bool HgSearch::orbitsValidInChildNode(const HgDomainChange& change) const {
   const NodeData& cur = nodeStack.back();
-  if (!cur.orbits || cur.orbits->orbitCols.empty()) return true;
+  if (!cur.orbits || cur.orbits->orbitColumns.empty()) return true;
   if (cur.orbits->isStabilized(change.column)) return true;
   const HgLp& model = *mipSolver.model;
   const int c = change.column;
@@ -185,8 +185,8 @@ HgSearch::NodeOutcome HgSearch::evaluateNode() {
     if (!heuristicMode && !localDomain.infeasible) {
       const HgSymmetries& sym = data.symmetries;
       bool onlyOrbitopes = false;
-      if (sym.numGenerators > 0 && !cur.orbits) {
-        if (parent && parent->orbits && parent->orbits->orbitCols.empty()) {
+      if (sym.numStoredGenerators > 0 && !cur.orbits) {
+        if (parent && parent->orbits && parent->orbits->orbitColumns.empty()) {
           sym.propagateOrbitopes(localDomain);
           onlyOrbitopes = true;
         } else {
@@ -222,7 +222,7 @@ HgSearch::NodeOutcome HgSearch::evaluateNode() {
     const int64_t it0 = lp.getNumLpIterations();
     const Status s = lp.resolveLp(&localDomain);
     localLpIterations += lp.getNumLpIterations() - it0;
-    if (localDomain.objectivePropagation.isActive() && localDomain.objectivePropagation.infiniteContributionCount == 0)
+    if (localDomain.objectivePropagation.isActive() && localDomain.objectivePropagation.infiniteContributions == 0)
       cur.lowerBound = std::max(cur.lowerBound, localDomain.objectivePropagation.getObjectiveLower());
     if (localDomain.infeasible) {
       localDomain.clearChangedCols();
@@ -548,7 +548,7 @@ bool HgSearch::backtrackPlunge(HgNodeQueue& nodequeue) {
     }
     double lb2 = lb;
     const HgDomain::ObjectivePropagation& op = localDomain.objectivePropagation;
-    if (op.isActive() && op.infiniteContributionCount == 0) lb2 = std::max(lb2, op.getObjectiveLower());
+    if (op.isActive() && op.infiniteContributions == 0) lb2 = std::max(lb2, op.getObjectiveLower());
     bool toQueue = lb2 > getOptimalityLimit();
     if (!toQueue) {
       for (int k = static_cast<int>(nodeStack.size()) - 2; k >= 0; --k) {
@@ -596,7 +596,7 @@ void HgSearch::storeTopNode(HgNodeQueue& nodequeue) {
       std::vector<HgDomainChange> changes = localDomain.getReducedDomainChangeStack(positions);
       double lb = r.lowerBound;
       const HgDomain::ObjectivePropagation& op = localDomain.objectivePropagation;
-      if (op.isActive() && op.infiniteContributionCount == 0) lb = std::max(lb, op.getObjectiveLower());
+      if (op.isActive() && op.infiniteContributions == 0) lb = std::max(lb, op.getObjectiveLower());
       const double w = nodequeue.emplaceNode(std::move(changes), std::move(positions), lb, r.estimate, d);
       if (countPrunedChildren) prunedWeight += w;
       r.openChildren = 0;

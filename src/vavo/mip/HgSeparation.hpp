@@ -1,35 +1,47 @@
 #pragma once
-// Separation of cutting planes and conflict cuts. This build separates nothing: a separation round
-// reports no cut and leaves the LP status as it found it, a node's separation changes nothing and
-// a conflict proof yields no cut.
+// Cutting-plane rounds on the LP relaxation of a node: implied-bound and clique cuts with
+// propagation and re-solves, the general separators (tableau, path aggregation, mod-k) adding to
+// the cut pool, and the violated pool cuts moved into the LP, with aging of LP and pool cuts.
+#include <memory>
 #include <vector>
+
+#include "vavo/mip/HgCutGeneration.hpp"
+#include "vavo/mip/HgCutPool.hpp"
+#include "vavo/mip/HgLpRelaxation.hpp"
+#include "vavo/mip/HgSeparator.hpp"
 
 namespace vavo {
 
 class HgMipSolver;
 class HgDomain;
-class HgLpRelaxation;
-class HgCutPool;
+
+extern const char* const kImpliedBoundSepaString;
+extern const char* const kCliqueSepaString;
+extern const char* const kTableauSepaString;
+extern const char* const kPathAggrSepaString;
+extern const char* const kModKSepaString;
 
 class HgSeparation {
  public:
-  explicit HgSeparation(const HgMipSolver&) {}
-  void setLpRelaxation(HgLpRelaxation* lp) { lp_ = lp; }
-  // Number of cuts or bound changes found by one round (0: none); status is the last LP status.
-  template <typename Status>
-  int separationRound(HgDomain&, Status&) {
-    return 0;
-  }
-  void separate(HgDomain&) {}
+  explicit HgSeparation(const HgMipSolver& mip);
+  void setLpRelaxation(HgLpRelaxation* lp) { lpRelaxation = lp; }
+
+  // One round; the number of bound changes found by propagation plus the pool cuts added to the
+  // LP, 0 when the round ended on infeasibility or an unusable LP status (status: the latest).
+  int separationRound(HgDomain& domain, HgLpRelaxation::Status& status);
+  // Rounds at a node while they raise its bound.
+  void separate(HgDomain& domain);
+
+  int impliedBoundTimer = -1;
+  int cliqueTimer = -1;
+  std::vector<std::unique_ptr<HgSeparator>> separatorList;
+  HgCutSet poolCutBatch;
+  HgLpRelaxation* lpRelaxation = nullptr;
 
  private:
-  HgLpRelaxation* lp_ = nullptr;
-};
-
-class HgCutGeneration {
- public:
-  HgCutGeneration(const HgLpRelaxation&, HgCutPool&) {}
-  bool generateConflict(HgDomain&, std::vector<int>&, std::vector<double>&, double) { return false; }
+  // Propagates and re-solves while the domain has changed columns; -1 ends the round.
+  int propagateAndResolve(HgDomain& domain, HgLpRelaxation::Status& status);
+  const HgMipSolver& mipSolver;
 };
 
 }  // namespace vavo

@@ -1,61 +1,81 @@
 #pragma once
-// Symmetry of a MIP: detection, orbits and orbitopes. This build detects no symmetry: detection has
-// nothing to detect, so there are no generators, orbitopes or stabilizer orbits, and orbital and
-// orbitopal fixing change no bound.
+// Symmetry of a MIP as the search uses it: the stored generators (permutations of the acted
+// columns), the full orbitopes split off from them, the orbits of the generators that stabilize a
+// node's branching decisions, and orbital and orbitopal fixing.
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace vavo {
 
-class HgLp;
 class HgDomain;
 class HgCliqueTable;
+class HgSymmetries;
 
-struct StabilizerOrbitWorkspace {
-  std::vector<int> orbitCols;
-};
-
-struct StabilizerOrbits {
-  std::vector<int> orbitCols;
-  int orbitalFixing(HgDomain&) const { return 0; }
-  bool isStabilized(int) const { return true; }
-};
-
+// A matrix of binary columns whose orbitope columns may be permuted freely. Entry (r, j) sits at
+// entries[r + j * rowCount].
 class HgOrbitopeMatrix {
  public:
-  void determineOrbitopeType(HgCliqueTable&) {}
-  int getBranchingColumn(const std::vector<double>&, const std::vector<double>&, int col) const { return col; }
-  int numPackingRows() const { return 0; }
+  enum RowPackingStatus : int8_t { kUnclassified = -1, kNoPacking = 0, kPacking = 1, kComplementPacking = 2 };
+
+  int columnCount = 0;
+  int rowCount = 0;
+  int packingRowCount = 0;
+  std::unordered_map<int, int> rowOfColumn;
+  std::vector<RowPackingStatus> rowPacking;
+  std::vector<int> entries;
+
+  int& entry(int r, int j) { return entries[r + static_cast<size_t>(j) * rowCount]; }
+  int entry(int r, int j) const { return entries[r + static_cast<size_t>(j) * rowCount]; }
+  int numPackingRows() const { return packingRowCount; }
+
+  void determineOrbitopeType(HgCliqueTable& cliqueTable);
+  int getBranchingColumn(const std::vector<double>& lower, const std::vector<double>& upper, int column) const;
+  int orbitalFixing(HgDomain& domain) const;
+  int orbitalFixingForPackingOrbitope(const std::vector<int>& rows, HgDomain& domain) const;
+  int orbitalFixingForFullOrbitope(const std::vector<int>& rows, HgDomain& domain) const;
+};
+
+// Scratch space of computeStabilizerOrbits, reused from call to call.
+struct StabilizerOrbitWorkspace {
+  std::vector<int> orbitParent;
+  std::vector<int> orbitMemberCount;
+  std::vector<int> pathStack;
+};
+
+// The orbits of one domain under the stored generators that leave its branched columns unmoved.
+struct StabilizerOrbits {
+  std::vector<int> orbitColumns;
+  std::vector<int> orbitOffsets;
+  std::vector<int> stabilizedColumns;
+  const HgSymmetries* symmetryData = nullptr;
+
+  bool isStabilized(int column) const;
+  int orbitalFixing(HgDomain& domain) const;
 };
 
 class HgSymmetries {
  public:
-  int numPerms = 0;
-  int numGenerators = 0;
-  std::vector<HgOrbitopeMatrix> orbitopes;
-  std::vector<int> columnPosition;  // per column the slot in the generators, -1 when not moved
-  std::vector<int> columnToOrbitope;
-  void clear() {
-    numPerms = 0;
-    numGenerators = 0;
-    orbitopes.clear();
-    columnPosition.clear();
-    columnToOrbitope.clear();
-  }
-  int columnSlot(int col) const {
-    return col < static_cast<int>(columnPosition.size()) ? columnPosition[col] : -1;
-  }
-  std::shared_ptr<const StabilizerOrbits> computeStabilizerOrbits(const HgDomain&, StabilizerOrbitWorkspace&) const {
-    return nullptr;
-  }
-  int propagateOrbitopes(HgDomain&) const { return 0; }
-};
+  std::vector<int> actedColumns;
+  std::vector<int> generatorImages;
+  std::vector<int> columnSlot;
+  std::vector<HgOrbitopeMatrix> fullOrbitopes;
+  std::unordered_map<int, int> orbitopeOfColumn;
+  int numStoredGenerators = 0;
+  int numFoundGenerators = 0;
 
-class HgSymmetryDetection {
- public:
-  void loadModelAsGraph(const HgLp&, double) {}
-  bool initializeDetection() { return false; }
-  void run(HgSymmetries&) {}
+  void clear();
+  // The column's slot, -1 for a column no stored generator acts on.
+  int slotOf(int column) const {
+    return column >= 0 && column < static_cast<int>(columnSlot.size()) ? columnSlot[column] : -1;
+  }
+  int getOrbit(int column, std::vector<int>& orbitParent, std::vector<int>& pathStack) const;
+  void mergeOrbits(int column1, int column2, std::vector<int>& orbitParent, std::vector<int>& orbitMemberCount,
+                   std::vector<int>& pathStack) const;
+  std::shared_ptr<const StabilizerOrbits> computeStabilizerOrbits(const HgDomain& domain,
+                                                                  StabilizerOrbitWorkspace& workspace) const;
+  int propagateOrbitopes(HgDomain& domain) const;
 };
 
 }  // namespace vavo

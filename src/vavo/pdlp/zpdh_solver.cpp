@@ -51,23 +51,39 @@ double diffNorm(const std::vector<double>& a, const std::vector<double>& b) {
   return std::sqrt(s);
 }
 
+// Sum of v[k] * x[idx[k]] over [b, e), in index order.
+inline double sparseDot(const double* v, const int* idx, const double* x, int b, int e) {
+  double s = 0;
+  for (int k = b; k < e; ++k) s += v[k] * x[idx[k]];
+  return s;
+}
+
+// Column by column, skipping the columns whose value is 0: a first-order iterate keeps many columns
+// at a zero bound.
 void Ax(ZPDH_WORK* w, std::vector<double>& ax, const std::vector<double>& x) {
   const ZPDH_CSC& A = w->problem->A;
+  const int* cs = A.colStart.data();
+  const int* ri = A.rowIndex.data();
+  const double* v = A.value.data();
+  double* out = ax.data();
   std::fill(ax.begin(), ax.end(), 0.0);
   for (int j = 0; j < A.nCols; ++j) {
     const double xj = x[j];
     if (xj == 0.0) continue;
-    for (int k = A.colStart[j]; k < A.colStart[j + 1]; ++k) ax[A.rowIndex[k]] += A.value[k] * xj;
+    for (int k = cs[j]; k < cs[j + 1]; ++k) out[ri[k]] += v[k] * xj;
   }
   w->timers.nAxCalls++;
 }
 
 void ATy(ZPDH_WORK* w, std::vector<double>& aty, const std::vector<double>& y) {
   const ZPDH_CSC& A = w->problem->A;
+  const int* cs = A.colStart.data();
+  const int* ri = A.rowIndex.data();
+  const double* v = A.value.data();
+  const double* yp = y.data();
+  double* out = aty.data();
   for (int j = 0; j < A.nCols; ++j) {
-    double s = 0;
-    for (int k = A.colStart[j]; k < A.colStart[j + 1]; ++k) s += A.value[k] * y[A.rowIndex[k]];
-    aty[j] = s;
+    out[j] = sparseDot(v, ri, yp, cs[j], cs[j + 1]);
   }
   w->timers.nAtyCalls++;
 }
@@ -351,23 +367,58 @@ void PDHG_Update_Average(ZPDH_WORK* w) {
   st.dSumDualStep += sigma;
 }
 
-// Of the trial step from slot c to slot 1 - c: movement = w/2 |dx|^2 + |dy|^2 / (2w), interaction = dx'(A'dy).
-void zpdh_compute_interaction_and_movement(ZPDH_WORK* w, double* movement, double* interaction) {
+// Of the trial step from slot c to slot 1 - c, with dy2 = |dy|^2 from the row pass: computes
+// aty[nx] = A'y[nx] column by column and, in the same pass, movement = w/2 |dx|^2 + |dy|^2 / (2w) and
+// interaction = dx'(A'dy), so the move is read once more rather than three times.
+void zpdh_compute_interaction_and_movement(ZPDH_WORK* w, double dy2, double* movement, double* interaction) {
   const int c = w->timers.nIter & 1, nx = 1 - c;
-  const ZPDH_ITERATES& it = w->iterates;
+  ZPDH_ITERATES& it = w->iterates;
+  const ZPDH_CSC& A = w->problem->A;
+  const int* cs = A.colStart.data();
+  const int* ri = A.rowIndex.data();
+  const double* v = A.value.data();
+  const double* yn = it.y[nx].data();
+  const double* xc = it.x[c].data();
+  const double* xn = it.x[nx].data();
+  const double* atyc = it.aty[c].data();
+  double* atyn = it.aty[nx].data();
   const double omega = std::sqrt(w->stepsize.dBeta);
-  double dx2 = 0, dy2 = 0, inter = 0;
-  for (size_t j = 0; j < it.x[c].size(); ++j) {
-    const double dx = it.x[c][j] - it.x[nx][j];
+  double dx2 = 0, inter = 0;
+  for (int j = 0; j < A.nCols; ++j) {
+    const double s = sparseDot(v, ri, yn, cs[j], cs[j + 1]);
+    atyn[j] = s;
+    const double dx = xc[j] - xn[j];
     dx2 += dx * dx;
-    inter += dx * (it.aty[c][j] - it.aty[nx][j]);
+    inter += dx * (atyc[j] - s);
   }
-  for (size_t i = 0; i < it.y[c].size(); ++i) {
-    const double dy = it.y[c][i] - it.y[nx][i];
-    dy2 += dy * dy;
-  }
+  w->timers.nAtyCalls++;
   *movement = 0.5 * omega * dx2 + dy2 / (2.0 * omega);
   *interaction = inter;
+}
+
+// The dual step of PDHG_dualGradientStep into y[nx] with |y[c] - y[nx]|^2 summed in the same pass;
+// returns that sum.
+double zpdh_dual_step_movement(ZPDH_WORK* w, double sigma) {
+  const int c = w->timers.nIter & 1, nx = 1 - c;
+  const ZPDH_PROBLEM* p = w->problem;
+  ZPDH_ITERATES& it = w->iterates;
+  const double* axc = it.ax[c].data();
+  const double* axn = it.ax[nx].data();
+  const double* yc = it.y[c].data();
+  double* yn = it.y[nx].data();
+  const double* rhs = p->rhs.data();
+  double dy2 = 0;
+  for (int i = 0; i < p->nEqs; ++i) {
+    yn[i] = yc[i] + sigma * (rhs[i] - 2.0 * axn[i] + axc[i]);
+    const double d = yc[i] - yn[i];
+    dy2 += d * d;
+  }
+  for (int i = p->nEqs; i < p->nRows; ++i) {
+    yn[i] = std::max(yc[i] + sigma * (rhs[i] - 2.0 * axn[i] + axc[i]), 0.0);
+    const double d = yc[i] - yn[i];
+    dy2 += d * d;
+  }
+  return dy2;
 }
 
 // Returns 0 when a step was accepted, 1 when the time limit ran out between trials, 2 when the
@@ -383,10 +434,9 @@ int PDHG_Update_Iterate_Adaptive_Step_Size(ZPDH_WORK* w) {
     const double k = static_cast<double>(st.nStepSizeTrials + 1);
     PDHG_primalGradientStep(w, it.x[nx], it.x[c], it.aty[c], eta / omega);
     Ax(w, it.ax[nx], it.x[nx]);
-    PDHG_dualGradientStep(w, it.y[nx], it.y[c], it.ax[c], it.ax[nx], eta * omega);
-    ATy(w, it.aty[nx], it.y[nx]);
+    const double dy2 = zpdh_dual_step_movement(w, eta * omega);
     double movement = 0, interaction = 0;
-    zpdh_compute_interaction_and_movement(w, &movement, &interaction);
+    zpdh_compute_interaction_and_movement(w, dy2, &movement, &interaction);
     const double limit = interaction != 0.0 ? movement / std::fabs(interaction) : kInf;
     const double a = (1.0 - std::pow(k, -0.3)) * limit, b = (1.0 + std::pow(k, -0.6)) * eta;
     if (limit >= eta) {
@@ -752,7 +802,7 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
     }
   }
   PDHG_Compute_SolvingTime(w);
-  logc_i(s.nLogLevel, fmt("ZPDH-C: %s after %d iterations (%s), %.2f s", termCodeNames[r.terminationCode], t.nIter,
+  logc_i(s.nLogLevel, fmt("ZPDH-C: %s after %d iterations, %lld trials (%s), %.2f s", termCodeNames[r.terminationCode], t.nIter, w->stepsize.nStepSizeTrials,
                           termIterateNames[r.terminationIterate], t.dSolvingTime));
   return 0;
 }

@@ -58,7 +58,8 @@ class MipSolverLink : public HgPresolveMipLink {
     data.cliqueTable.rebuild(numCol, data.postsolveStack, data.domain, newColIndex, newRowIndex);
     data.implications.rebuild(numCol, newColIndex, newRowIndex);
     data.cutPool = HgCutPool(numCol, options.mip_pool_age_limit, options.mip_pool_soft_limit);
-    data.conflictPool = HgConflictPool(5 * options.mip_pool_age_limit, options.mip_pool_soft_limit);
+    // Conflicts name columns of the old numbering.
+    data.conflictPool.removeAllConflicts();
   }
 
  private:

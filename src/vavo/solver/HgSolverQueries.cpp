@@ -350,12 +350,36 @@ HgStatus vavo_solver::getBasisInverseRow(int row, double* row_vector, int* row_n
   return basisSolveInterface(rhs, row_vector, row_num_nz, row_indices, true);
 }
 
+// The unit vector of the row solved in place in row_ep (B^-T e_row, with the scaling of
+// basisSolveInterface): separators ask for many rows in a row, so nothing is allocated once row_ep
+// has the size.
 HgStatus vavo_solver::getBasisInverseRowSparse(int row, HVector& row_ep) {
-  std::vector<double> rhs(model_.lp_.num_row_, 0.0);
-  rhs[row] = 1;
-  row_ep.setup(model_.lp_.num_row_);
-  basisSolveInterface(rhs, row_ep.array.data(), nullptr, nullptr, true);
-  row_ep.count = -1;
+  const HgLp& lp = model_.lp_;
+  const int num_row = lp.num_row_, num_col = lp.num_col_;
+  if (row_ep.size != num_row) {
+    row_ep.setup(num_row);
+  } else {
+    row_ep.clear();
+  }
+  if (num_row == 0) return HgStatus::Ok;
+  simplex_engine_.setNlaPointersForLpAndScale(lp);
+  const HgScale* scale = engineScale(lp);
+  double v = 1.0;
+  if (scale) {
+    const int var = simplex_engine_.basis_.basicIndex_[row];
+    v = var < num_col ? scale->col[var] : 1.0 / scale->row[var - num_col];
+  }
+  row_ep.array[row] = v;
+  row_ep.index[0] = row;
+  row_ep.count = 1;
+  simplex_engine_.simplex_nla_.btran(row_ep, 1.0);
+  if (scale) {
+    if (row_ep.count >= 0) {
+      for (int k = 0; k < row_ep.count; k++) row_ep.array[row_ep.index[k]] *= scale->row[row_ep.index[k]];
+    } else {
+      for (int i = 0; i < num_row; i++) row_ep.array[i] *= scale->row[i];
+    }
+  }
   row_ep.tight();
   return HgStatus::Ok;
 }

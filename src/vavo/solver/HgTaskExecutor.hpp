@@ -332,7 +332,7 @@ class TaskGroup {
   void waitAll() const {
     while (deque_->getCurrentHead() > startTop_) linhg::parallel::sync(deque_);
   }
-  void cancelAll() { deque_->cancelFrom(startTop_); }
+  void cancelAll() const { deque_->cancelFrom(startTop_); }
   ~TaskGroup() {
     cancelAll();
     try {

@@ -45,6 +45,30 @@ struct HgHashHelpers {
   static uint64_t basisTerm(int index) {
     return ((hash(static_cast<uint64_t>(index)) ^ c[index & 63]) & kM61) % kM61;
   }
+
+  // Mixing hash of one word, used for reproducible tie breaks in sorts.
+  static uint64_t wordHash(uint64_t w) {
+    const uint64_t lo = w & 0xffffffffULL, hi = w >> 32;
+    return (((lo + c[0]) * (hi + c[1])) >> 32) ^ ((lo + c[2]) * (hi + c[3]));
+  }
+  // Hash of the pair (x, r): the word with low half x and high half r.
+  static uint64_t pairHash(uint32_t x, uint32_t r) {
+    return wordHash(static_cast<uint64_t>(x) | (static_cast<uint64_t>(r) << 32));
+  }
+  // Hash of an array of 32-bit words: every word and its position count (a polynomial modulo
+  // 2^61 - 1 with a fixed base per position block); an empty array hashes to c[0] & kM61.
+  template <typename T>
+  static uint64_t vector_hash(const T* words, size_t count) {
+    static_assert(sizeof(T) == 4, "vector_hash takes 32-bit words");
+    uint64_t h = c[0] & kM61;
+    for (size_t i = 0; i < count; ++i) {
+      uint32_t w;
+      __builtin_memcpy(&w, &words[i], 4);
+      const uint64_t base = (c[(i + 1) & 63] & kM61) | 1;
+      h = addMod61(mulMod61(h, base), (static_cast<uint64_t>(w) + c[i & 63]) % kM61);
+    }
+    return h;
+  }
 };
 
 template <typename K, typename V = void>

@@ -244,6 +244,53 @@ TEST(MaxsatEncodings, GtePredictionCountsTheEncodingsClauses) {
   EXPECT_EQ(dry.predictPB(lits, coeffs, total / 2), 3000000);
 }
 
+// A generalized totalizer predicted past its limit is replaced by the weight counter when that
+// fits, otherwise by the adder; either encoding holds the bound, checked on sampled assignments
+// of the inputs (most of them near the bound), also after the bound is moved.
+TEST(MaxsatEncodings, OversizedTotalizerFallsBackToAnEncodingThatFits) {
+  struct fallback_case {
+    int n;
+    uint64_t base, step;  // weight i is base + step * (i * i + 1), all distinct
+    int expected;         // the encoding chosen: 0 weight counter, 2 adder
+  };
+  std::mt19937 rng(29);
+  for (const fallback_case c : {fallback_case{30, 300, 7, 0}, fallback_case{40, uint64_t(1) << 30, 7919, 2}}) {
+    std::vector<uint64_t> w;
+    uint64_t total = 0;
+    for (int i = 0; i < c.n; ++i) {
+      w.push_back(c.base + c.step * static_cast<uint64_t>(i * i + 1));
+      total += w.back();
+    }
+    const uint64_t k = total / 5, k2 = total / 6;
+    unit u(c.n);
+    Encoder e(0, 1, 0, 1);
+    u.attach(e);
+    const zr::zr_vector<uint64_t> coeffs = range(w.begin(), w.end());
+    ASSERT_GT(e.predictPB(u.inputs, coeffs, k), 2999999);
+    ASSERT_TRUE(e.encodePB(u.inputs, coeffs, k));
+    EXPECT_EQ(e.pbEncoding, c.expected) << "n " << c.n;
+    ASSERT_TRUE(e.hasPBEncoding());
+    for (const uint64_t bound : {k, k2}) {
+      if (bound == k2) {
+        ASSERT_TRUE(e.updatePB(k2));
+      }
+      for (int sample = 0; sample < 12; ++sample) {
+        // each input true with a chance that puts the expected sum at the bound
+        std::bernoulli_distribution on(static_cast<double>(bound) / static_cast<double>(total));
+        zr::zr_vector<Lit> a;
+        uint64_t sum = 0;
+        for (int i = 0; i < c.n; ++i) {
+          const bool v = on(rng);
+          sum += v ? w[static_cast<size_t>(i)] : 0;
+          a.push_back(v ? u.inputs[static_cast<size_t>(i)] : omsat::neg(u.inputs[static_cast<size_t>(i)]));
+        }
+        ASSERT_EQ(u.glcs->solveLimited(a, false, false) == 10, sum <= bound)
+            << "n " << c.n << " bound " << bound << " sum " << sum;
+      }
+    }
+  }
+}
+
 TEST(MaxsatEncodings, IncrementalSequentialWeightCounter) {
   std::mt19937 rng(17);
   for (int round = 0; round < 40; ++round) {

@@ -33,10 +33,11 @@ vavo::common_settings quick() {
   return s;
 }
 
-// For checks of the optimum: the search finds it within microseconds and waits this long after.
+// For checks of the optimum: the search finds it within microseconds of its own time and waits this
+// long after; the wait is a wall-clock second so that a loaded sanitizer build still gets there.
 vavo::common_settings patient() {
   vavo::common_settings s = quick();
-  s.relative_cutoff = 0.2;
+  s.relative_cutoff = 1.0;
   s.absolute_cutoff = 5.0;
   return s;
 }

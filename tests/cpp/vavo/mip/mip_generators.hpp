@@ -1,8 +1,9 @@
 #pragma once
 // Generated MIPs of the classic families: knapsack, set covering, set packing, generalised
-// assignment, capacitated facility location, integers beyond 2^31, and two families whose conflict
+// assignment, capacitated facility location, integers beyond 2^31, two families whose conflict
 // graph carries them: weighted set packing over a random graph (edges, triangles, partitions) and
-// multiple-choice knapsacks.
+// multiple-choice knapsacks, and the symmetric bin packing and graph colouring (identical bins and
+// colours).
 #include <algorithm>
 #include <random>
 #include <string>
@@ -11,7 +12,18 @@
 
 namespace mip_test {
 
-enum class Family { kKnapsack, kCovering, kPacking, kAssignment, kFacility, kBigIntegers, kConflictPacking, kChoiceKnapsack };
+enum class Family {
+  kKnapsack,
+  kCovering,
+  kPacking,
+  kAssignment,
+  kFacility,
+  kBigIntegers,
+  kConflictPacking,
+  kChoiceKnapsack,
+  kBinPacking,
+  kColouring
+};
 
 inline const char* familyName(Family f) {
   switch (f) {
@@ -22,6 +34,8 @@ inline const char* familyName(Family f) {
     case Family::kFacility: return "facility";
     case Family::kConflictPacking: return "conflict-packing";
     case Family::kChoiceKnapsack: return "choice-knapsack";
+    case Family::kBinPacking: return "bin-packing";
+    case Family::kColouring: return "colouring";
     default: return "big-integers";
   }
 }
@@ -196,6 +210,53 @@ inline DenseMip generate(Family family, std::mt19937& rng, int size) {
       }
       p.rowUpper[cap0] = std::floor(w0 / 2);
       p.rowUpper[cap1] = std::floor(w1 * (rng() % 4 == 0 ? 0.2 : 0.6));
+      break;
+    }
+    case Family::kBinPacking: {
+      // Items of a few weights into identical bins: x[i][b] puts item i into bin b, y[b] opens it.
+      // Any two items fit a bin, so half the items' count of bins (and one spare) always suffices.
+      const int items = 3 + size / 4, bins = (items + 1) / 2 + 1;
+      const double capacity = 10;
+      std::vector<double> weight(items);
+      for (double& w : weight) w = 2 + static_cast<double>(rng() % 4);
+      std::vector<int> open(bins);
+      std::vector<std::vector<int>> x(items, std::vector<int>(bins));
+      for (int b = 0; b < bins; ++b) open[b] = addCol(0, 1, 1, vavo::HgVarType::kInteger);
+      for (int i = 0; i < items; ++i)
+        for (int b = 0; b < bins; ++b) x[i][b] = addCol(0, 1, 0, vavo::HgVarType::kInteger);
+      for (int i = 0; i < items; ++i) {
+        const int r = addRow(1, 1);
+        for (int b = 0; b < bins; ++b) p.a[r][x[i][b]] = 1;
+      }
+      for (int b = 0; b < bins; ++b) {
+        const int r = addRow(-inf, 0);
+        for (int i = 0; i < items; ++i) p.a[r][x[i][b]] = weight[i];
+        p.a[r][open[b]] = -capacity;
+      }
+      break;
+    }
+    case Family::kColouring: {
+      // A random graph coloured with identical colours: x[v][k] colours v with k, w[k] uses k.
+      const int vertices = 3 + size / 5, colours = std::min(vertices, 4);
+      std::vector<int> used(colours);
+      std::vector<std::vector<int>> x(vertices, std::vector<int>(colours));
+      for (int k = 0; k < colours; ++k) used[k] = addCol(0, 1, 1, vavo::HgVarType::kInteger);
+      for (int v = 0; v < vertices; ++v)
+        for (int k = 0; k < colours; ++k) x[v][k] = addCol(0, 1, 0, vavo::HgVarType::kInteger);
+      for (int v = 0; v < vertices; ++v) {
+        const int r = addRow(1, 1);
+        for (int k = 0; k < colours; ++k) p.a[r][x[v][k]] = 1;
+      }
+      for (int u = 0; u < vertices; ++u)
+        for (int v = u + 1; v < vertices; ++v) {
+          if (rng() % 2) continue;
+          for (int k = 0; k < colours; ++k) {
+            const int r = addRow(-inf, 0);
+            p.a[r][x[u][k]] = 1;
+            p.a[r][x[v][k]] = 1;
+            p.a[r][used[k]] = -1;
+          }
+        }
       break;
     }
   }

@@ -42,6 +42,9 @@ TEST(MipLimits, TimeLimitsEndInTimeWithACheckedIncumbentOrNone) {
 TEST(MipLimits, CountLimitsAndTheObjectiveTarget) {
   std::mt19937 rng(4);
   const vavo::HgLp lp = mip_test::generate(mip_test::Family::kAssignment, rng, 40).toLp();
+  // The count limits need a search of some nodes: a knapsack that cuts do not close at the root.
+  std::mt19937 knapsackRng(4);
+  const vavo::HgLp searched = mip_test::generate(mip_test::Family::kKnapsack, knapsackRng, 60).toLp();
   int limited = 0;
   struct Case {
     const char* option;
@@ -60,14 +63,14 @@ TEST(MipLimits, CountLimitsAndTheObjectiveTarget) {
     s.setOptionValue("mip_heuristic_run_feasibility_jump", false);
     s.setOptionValue("mip_heuristic_run_rens", false);
     s.setOptionValue("mip_heuristic_run_root_reduced_cost", false);
-    s.passModel(lp);
+    s.passModel(searched);
     s.run();
     EXPECT_TRUE(s.getModelStatus() == c.status || s.getModelStatus() == HgModelStatus::kOptimal);
     if (s.getModelStatus() == c.status) {
       ++limited;
       if (std::string(c.option) == "mip_max_nodes") EXPECT_LE(s.getInfo().mip_node_count, c.value);
     }
-    if (s.getSolution().value_valid) EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-6);
+    if (s.getSolution().value_valid) EXPECT_LE(mip_test::violation(searched, s.getSolution().col_value), 1e-6);
   }
   EXPECT_GE(limited, 2);
   // A target above every feasible objective (minimising) is reached by the first point found.

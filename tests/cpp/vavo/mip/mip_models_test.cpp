@@ -34,6 +34,9 @@ TEST_P(MipModels, ReachesItsKnownOptimum) {
       test_files::write_file(vavo_test::temp_dir() / std::filesystem::path(c.file).stem(), text);
   vavo::vavo_solver s;
   mip_test::quiet(s);
+  // The optimum is checked to 1e-6 relative: the search is asked to close the gap that far (the
+  // default relative gap of 1e-4 lets dcmulti stop at a point 6e-5 above its optimum).
+  s.setOptionValue("mip_rel_gap", 1e-6);
   ASSERT_NE(s.readModel(path), vavo::HgStatus::Error);
   const auto t0 = std::chrono::steady_clock::now();
   s.run();

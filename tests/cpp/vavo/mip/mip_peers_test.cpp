@@ -1,6 +1,7 @@
 // Generated MIPs of the classic families (and set packing over a conflict graph and multiple-choice
 // knapsacks) solved by VAVO and by the peers cbc and glpsol (run as programs on free MPS files): the
-// verdicts agree and optimal objectives agree to 1e-6. Skipped where no peer is installed.
+// verdicts agree and optimal objectives agree to 1e-6; symmetric bin packings and colourings
+// (identical bins and colours) likewise. Skipped where no peer is installed.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -174,6 +175,21 @@ TEST(MipPeers, ConflictGraphFamiliesAgreeWithCbcAndGlpsol) {
                      hasCbc, hasGlpsol, optimal, infeasible);
   }
   EXPECT_GT(optimal, 60);
+}
+
+// Identical bins and colours: VAVO's symmetry handling must not lose the peers' optimum.
+TEST(MipPeers, SymmetricBinPackingAndColouringAgreeWithCbcAndGlpsol) {
+  const bool hasCbc = onPath("cbc"), hasGlpsol = onPath("glpsol");
+  if (!hasCbc && !hasGlpsol) GTEST_SKIP() << "neither cbc nor glpsol is installed";
+  std::mt19937 rng(77);
+  using mip_test::Family;
+  int optimal = 0, infeasible = 0;
+  for (int t = 0; t < 40; ++t) {
+    const int size = 4 + static_cast<int>(rng() % 16);
+    compareWithPeers(t % 2 ? Family::kColouring : Family::kBinPacking, rng, size, "s" + std::to_string(t), hasCbc,
+                     hasGlpsol, optimal, infeasible);
+  }
+  EXPECT_GT(optimal, 30);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The settings table: presolve, restarts, each heuristic, seeds and thread counts all reach one
-// optimum on every model (set packing and knapsack families among them), and two runs with the
-// same settings search the same number of nodes (unless a heuristic of the setting stops on the
-// clock).
+// The settings table: presolve, restarts, each heuristic, symmetry, node separation, seeds and
+// thread counts all reach one optimum on every model (symmetric bin packing and colouring, set
+// packing and knapsack families among them), and two runs with the same settings search the same
+// number of nodes (unless a heuristic of the setting stops on the clock).
 #include <functional>
 #include <random>
 
@@ -31,6 +31,8 @@ std::vector<Setting> settings() {
           {"feasibility jump off", flag("mip_heuristic_run_feasibility_jump", false)},
           {"zi round on", flag("mip_heuristic_run_zi_round", true)},
           {"shifting on", flag("mip_heuristic_run_shifting", true)},
+          {"node separation on", flag("mip_allow_cut_separation_at_nodes", true)},
+          {"node separation off", flag("mip_allow_cut_separation_at_nodes", false)},
           {"local mip on",
            [](vavo_solver& s) {
              s.setOptionValue("mip_heuristic_run_local_mip", true);
@@ -38,6 +40,8 @@ std::vector<Setting> settings() {
            },
            1, false},
           {"local mip off", flag("mip_heuristic_run_local_mip", false)},
+          {"symmetry on", flag("mip_detect_symmetry", true)},
+          {"symmetry off", flag("mip_detect_symmetry", false)},
           {"seed 1", [](vavo_solver& s) { s.setOptionValue("random_seed", 1); }},
           {"seed 7", [](vavo_solver& s) { s.setOptionValue("random_seed", 7); }},
           {"threads 4", [](vavo_solver&) {}, 4}};
@@ -47,7 +51,8 @@ std::vector<mip_test::DenseMip> models() {
   std::mt19937 rng(42);
   using mip_test::Family;
   std::vector<mip_test::DenseMip> out;
-  for (Family f : {Family::kKnapsack, Family::kCovering, Family::kAssignment, Family::kFacility, Family::kBigIntegers})
+  for (Family f : {Family::kKnapsack, Family::kCovering, Family::kAssignment, Family::kFacility, Family::kBigIntegers,
+                   Family::kBinPacking, Family::kColouring})
     out.push_back(mip_test::generate(f, rng, 22));
   // Set packing and knapsacks whose conflict graph carries them.
   for (Family f : {Family::kPacking, Family::kConflictPacking, Family::kChoiceKnapsack})

@@ -1,0 +1,412 @@
+// What the scheduler does with results: one node's result from a node worker, the shared best
+// objective, the branching counts, and at the end the final status and solution of the run.
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "core/log.hpp"
+#include "lp/ulmo/pmip/mip_node.hpp"
+#include "lp/ulmo/pmip/pm_scheduler.hpp"
+#include "lp/ulmo/pmip/root_worker.hpp"
+
+namespace zr::ulmo::pmip {
+
+namespace {
+
+constexpr double k_point_tolerance = 1e-6;  // bounds, rows and integrality of a delivered point
+
+bool is_limit_status(int model_status) { return model_status == 13 || model_status == 17; }
+
+struct informing_scope {
+  std::atomic<size_t>& counter;
+  explicit informing_scope(std::atomic<size_t>& c) : counter(c) { counter.fetch_add(1); }
+  ~informing_scope() { counter.fetch_sub(1); }
+};
+
+}  // namespace
+
+void pm_scheduler::update_best_obj_value_all_nodes(double v) {
+  double cur = best_obj_value_all_nodes.load();
+  bool lowered = false;
+  while (v < cur) {
+    if (best_obj_value_all_nodes.compare_exchange_weak(cur, v)) {
+      lowered = true;
+      break;
+    }
+  }
+  if (lowered) ZR_LOG(info, ulmo, "Global objective function value = %f (%g) was updated", v, v);
+}
+
+void pm_scheduler::change_node_status(size_t id, node_status s) { tree.change_node_status(id, s); }
+
+size_t pm_scheduler::get_var_branch_in_solved(const std::string& name) const {
+  auto it = var_branch_in_solved.find(name);
+  return it == var_branch_in_solved.end() ? 0 : it->second;
+}
+
+void pm_scheduler::set_var_branch_in_solved(const std::string& name, size_t count) { var_branch_in_solved[name] = count; }
+
+bool pm_scheduler::update_var_branch_in_solved(const std::string& name, int64_t change) {
+  auto it = var_branch_in_solved.find(name);
+  if (it == var_branch_in_solved.end()) return false;
+  const int64_t next = static_cast<int64_t>(it->second) + change;
+  if (next >= 0) {
+    it->second = static_cast<size_t>(next);
+    return true;
+  }
+  it->second = 0;
+  return false;
+}
+
+bool pm_scheduler::node_result(size_t id, const node_solver& solver, unsigned worker_id, bool stopped_by_limit,
+                               bool pruned_by_bound) {
+  informing_scope informing(tree.informing_workers);
+  std::lock_guard<std::mutex> guard(result_mutex);
+  if (id == no_index) return false;
+  const std::shared_ptr<mip_node> node = find_node(id);
+  if (!node) return false;
+  const int model_status = solver.get_model_status();
+  const std::string status_word = solver.get_model_status_str();
+  const bool feasible = solver.is_feasible_incumbent();
+  const zr::lp::lp_model& main = solver.get_main_lp_model();
+  const zr::lp::lp_solution& solution = main.get_solution();
+  const double obj = solver.get_objective_value();
+  const double sign = objective_inverted ? -1.0 : 1.0;
+  const char* sense = objective_inverted ? "max" : "min";
+  node->node_timer.stop();
+  ZR_LOG(notice, ulmo,
+         "   MIP <worker_%-2d> : processed node[id=%zd]:  model status = %s(%d);  solution size = %zd;  objective value "
+         "= %.9f {%s};  node solving time = %.3f (sec)",
+         static_cast<int>(worker_id), id, status_word, model_status, solution.get_x_size(), sign * obj, sense,
+         static_cast<double>(node->node_timer.elapsed()) / 1e6);
+  const bool valid = solution.is_valid() && solution.get_x_size() > 0 && !(solution.get_objective_value() > c_max_finite);
+  bool best = false;
+  bool gap_reached = false;
+  if (valid) {
+    best = tree.inform_node_result(id, model_status, feasible, solution, obj, gap_reached);
+    if (!desc.gap_best_use) gap_reached = false;
+    ZR_LOG(info, ulmo, "Node result: node[id=%zd] is %s; solution objective value = %f", id, best ? "best" : "normal",
+           solution.get_objective_value());
+  } else {
+    // An infeasible node has no point, yet its verdict closes it.
+    if (model_status == 8 || model_status == 9)
+      tree.inform_node_result(id, model_status, false, solution, obj, gap_reached);
+    gap_reached = false;
+    ZR_LOG(info, ulmo, "   MIP <worker_%-2d> : processed node[id=%zd]; solution is not valid! Objective_value = %f",
+           static_cast<int>(worker_id), id, solution.get_objective_value());
+  }
+  bool result = false;
+  if (gap_reached || (best && stopped_by_limit)) {
+    user_termination.store(true);
+    ZR_LOG(notice, ulmo,
+           "Best node[id=%zd] was terminated by user conditions and started killing other nodes (best = %s; interrupt = "
+           "%s; gap_best = %s)",
+           id, best ? "true" : "false", stopped_by_limit ? "true" : "false", gap_reached ? "true" : "false");
+    result = true;
+  } else if (stopped_by_limit && !best) {
+    const double elapsed = get_elapsed_sec();
+    if (elapsed + time_reserve >= desc.time_limit) {
+      user_termination.store(true);
+      ZR_LOG(notice, ulmo,
+             "Node[id=%zd] solution was interrupted at global timeout (%.3f sec); Time limit = %.3f sec ---> triggering "
+             "termination of all workers",
+             id, elapsed, desc.time_limit);
+      result = true;
+    }
+  }
+  if (pruned_by_bound) tree.prune_node_by_bound(id);
+  return result;
+}
+
+double pm_scheduler::calc_final_best_obj_value() const {
+  double y = std::min(root_incumbent_obj.load(), tree.is_feasible() ? tree.get_best_obj_value() : c_inf);
+  if (root && root->has_feasible()) y = std::min(root->get_final_obj(), y);
+  return std::min(node_incumbent_obj.load(), y);
+}
+
+bool pm_scheduler::build_full_solution(zr::lp::lp_solution& out, const std::shared_ptr<mip_node>& node) const {
+  if (!input_model || input_model->is_empty()) {
+    ZR_LOG(warning, ulmo, "Input model of PMIP scheduler is empty.");
+    return false;
+  }
+  if (!node) return false;
+  const zr::lp::lp_model& node_model = node->presolve.wrapper->get_main_lp_model();
+  if (node_model.is_empty()) {
+    ZR_LOG(warning, ulmo, "Model in node[id=%zd] is empty.", node->id);
+    return false;
+  }
+  const zr::lp::lp_solution& post = node_model.get_solution();
+  if (!post.is_valid() || post.get_x_size() == 0 || post.get_objective_value() > c_max_finite) {
+    ZR_LOG(warning, ulmo, "Post solution in node[id=%zd] is invalid.", node->id);
+    return false;
+  }
+  const std::shared_ptr<zr::lp::lp_storage>& node_storage = node_model.get_storage();
+  const size_t node_cols = node_storage ? node_storage->get_col_count() : 0;
+  if (post.get_x_size() != node_cols) {
+    ZR_LOG(warning, ulmo, "Size(%zd) of post solution in node[id=%zd] is not equal to columns number(%zd) in node storage.",
+           post.get_x_size(), node->id, node_cols);
+    return false;
+  }
+  const std::shared_ptr<zr::lp::lp_storage>& input_storage = input_model->get_storage();
+  const size_t n = input_storage ? input_storage->get_col_count() : input_model->get_cols();
+  out.init(n);
+  out.set_valid(false);
+  out.set_objective_value(c_inf);
+  std::unordered_map<std::string, size_t> index;
+  if (input_storage)
+    for (size_t j = 0; j < n; j++) index.emplace(input_storage->get_col_info(j).get_name().c_str(), j);
+  size_t unplaced = 0;
+  for (size_t j = 0; j < node_cols; j++) {
+    auto it = index.find(node_storage->get_col_info(j).get_name().c_str());
+    if (it == index.end()) {
+      unplaced++;  // a column the input model does not name has no place in the full solution
+      continue;
+    }
+    out.set_x(it->second, post.get_x(j));
+  }
+  if (unplaced > 0)
+    ZR_LOG(warning, ulmo, "Full solution from node[id=%zd]: %zd columns have no namesake in the input model.", node->id,
+           unplaced);
+  const auto& cost = input_model->get_objective_vector();
+  double sum = 0.0;
+  for (size_t j = 0; j < std::min(n, cost.size()); j++) sum += out.get_x(j) * cost.get(j);
+  const double value = (sum + input_model->get_objective_offset() + input_model->calc_objective_quad_part(out)) *
+                       input_model->get_objective_scale_factor();
+  out.set_objective_value(value);
+  ZR_LOG(notice, ulmo, "Full solution (size = %zd) was built from node[id=%zd].   Objective value = %.9f {%s}",
+         out.get_x_size(), node->id, (objective_inverted ? -1.0 : 1.0) * value, objective_inverted ? "max" : "min");
+  return true;
+}
+
+bool pm_scheduler::check_solution(const zr::lp::lp_solution& solution, std::string& fault) const {
+  const zr::lp::lp_model& m = *input_model;
+  const size_t n = m.get_cols();
+  if (solution.get_x_size() != n) {
+    fault = zr::ssb("%zd values for %zd columns", solution.get_x_size(), n).c_str();
+    return false;
+  }
+  const std::shared_ptr<zr::lp::lp_storage>& storage = m.get_storage();
+  const double tol = k_point_tolerance;
+  for (size_t j = 0; j < n; j++) {
+    const double x = solution.get_x(j);
+    const double lo = m.get_lower_limit(j), up = m.get_upper_limit(j);
+    if (!std::isfinite(x) || x < lo - tol * std::max(1.0, std::fabs(lo)) || x > up + tol * std::max(1.0, std::fabs(up))) {
+      fault = zr::ssb("column %zd = %g outside [%g, %g]", j, x, lo, up).c_str();
+      return false;
+    }
+    const zr::lp::var_type t = storage ? storage->get_var_type(j) : zr::lp::var_type::floating;
+    if ((t == zr::lp::var_type::integer || t == zr::lp::var_type::binary) &&
+        std::fabs(x - std::round(x)) > tol * std::max(1.0, std::fabs(x))) {
+      fault = zr::ssb("integer column %zd = %g", j, x).c_str();
+      return false;
+    }
+  }
+  std::vector<double> activity(m.get_rows(), 0.0), size(m.get_rows(), 0.0);
+  const auto& matrix = m.get_constraint_matrix();
+  for (size_t j = 0; j < n; j++)
+    for (const auto& cell : matrix.columns[j].cells) {
+      activity[cell.row] += cell.value * solution.get_x(j);
+      size[cell.row] += std::fabs(cell.value * solution.get_x(j));
+    }
+  for (size_t i = 0; i < activity.size(); i++) {
+    const double l = m.get_left_border(i), r = m.get_right_border(i);
+    const double slack = tol * std::max({1.0, size[i], std::isfinite(l) ? std::fabs(l) : 0.0,
+                                         std::isfinite(r) ? std::fabs(r) : 0.0});
+    if (activity[i] < l - slack || activity[i] > r + slack) {
+      fault = zr::ssb("row %zd = %g outside [%g, %g]", i, activity[i], l, r).c_str();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool pm_scheduler::choose_final_solution(zr::lp::lp_solution& chosen, double& chosen_obj) {
+  chosen_obj = c_inf;
+  bool have = false;
+  auto offer = [&](const zr::lp::lp_solution& candidate, const char* from) {
+    if (!input_model || candidate.get_x_size() == 0) return;
+    std::string fault;
+    if (!check_solution(candidate, fault)) {
+      ZR_LOG(warning, ulmo, "PMIP final solution: the %s point is refused: %s.", from, fault);
+      return;
+    }
+    const double obj = input_model->calc_objective_value(candidate);
+    if (!have || obj < chosen_obj) {
+      chosen = candidate;
+      chosen_obj = obj;
+      have = true;
+    }
+  };
+  if (root && root->has_feasible()) offer(root->get_final_solution(), "root worker's");
+  if (best_info.node_id != no_index && best_solution.is_valid()) offer(best_solution, "best node's");
+  if (have) chosen.set_valid(true);
+  return have;
+}
+
+zr::result_status pm_scheduler::process_result() {
+  // A thread left running must not change the tree while it is read. Every thread had its time to
+  // end: one left behind while it holds the results does not hold up the run, the tree is then not read.
+  std::unique_lock<std::mutex> results(result_mutex, std::defer_lock);
+  bool tree_usable = true;
+  if (!threads_abandoned.load()) {
+    results.lock();
+  } else {
+    for (int ms = 0; ms < 1000 && !results.try_lock(); ms += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    tree_usable = results.owns_lock();
+  }
+  if (!tree_usable) {
+    ZR_LOG(warning, ulmo, "PMIP result: a thread left behind holds the search tree; the result is the root worker's.");
+  }
+  std::shared_ptr<mip_node> best_node;
+  if (tree_usable) {
+    const node_result_info tree_best = tree.get_best_node();
+    best_node = find_node(tree_best.node_id);
+    if (best_node) {
+      best_info = tree_best;
+      const bool from_root = root && best_info.worker_id == root->worker_id && best_info.node_id == root->node_id.load();
+      if (from_root) {
+        best_solution = root->get_final_solution();
+      } else if (!best_node->solution_propagation(best_solution)) {
+        ZR_LOG(warning, ulmo, "Solution of best node[id=%zd] could not be mapped back to the input model.",
+               best_info.node_id);
+        best_solution.set_valid(false);
+      }
+    }
+    tree.inform_about_end();
+  }
+  if (root) root->print_result();
+  // The tree's verdicts, read once.
+  const bool t_solved = tree_usable && tree.is_solved();
+  const bool t_optimal = tree_usable && tree.is_optimal();
+  const bool t_feasible = tree_usable && tree.is_feasible();
+  const bool t_infeasible = tree_usable && tree.is_infeasible();
+  const bool t_unknown = !tree_usable || tree.is_unknown();
+
+  uint8_t t = 0;
+  if (t_solved)
+    t = t_optimal ? 30 : t_feasible ? 10 : 20;
+  else
+    t = t_feasible ? 10 : 0;
+  ZR_LOG(info, ulmo, "MIP tree solut. result = %s (%d)", status_text(t), static_cast<int>(t));
+  if (tree_usable) have_global_incumbent();
+
+  const double tree_time = tree_usable ? static_cast<double>(tree.tree_timer.elapsed()) / 1e6 : 0.0;
+  const std::shared_ptr<mip_node> root_node = root ? find_node(root->node_id.load()) : nullptr;
+  const double root_time = root_node && tree_usable ? static_cast<double>(root_node->node_timer.elapsed()) / 1e6 : 2 * tree_time;
+  const int root_status = root ? root->get_model_status() : 0;
+  const bool root_unknown = !root || root->is_unknown();
+  const bool root_end = root && root->is_end();
+
+  uint8_t s = 0;
+  bool guard = false;
+  if (root_unknown && t_unknown) {
+    s = 0;
+  } else if (root_end || t_solved) {
+    if (global_incumbent_found.load() && t_infeasible) {
+      s = 30;
+      guard = true;
+    } else if (root && root->has_optimal()) {
+      s = 30;
+      const zr::lp::lp_solution& f = root->get_final_solution();
+      if ((!best_node || !(best_solution.get_objective_value() < f.get_objective_value())) && root_node) {
+        best_info = root_node->result_info;
+        ZR_LOG(notice, ulmo, "Root result - node info: %s", result_info_text(best_info));
+        best_solution = f;
+      }
+      guard = true;
+    } else if (t_optimal && t_solved) {
+      s = 30;
+      guard = true;
+    } else if ((root && root->has_infeasible()) || t_infeasible) {
+      s = 20;
+    } else {
+      s = t;
+      guard = t == 30;
+    }
+  } else {
+    if (is_limit_status(root_status))
+      s = t == 10 ? 10 : 102;
+    else
+      s = t;
+    guard = s == 30;
+  }
+  if (guard && best_info.node_id == no_index && !global_incumbent_found.load()) {
+    s = is_limit_status(root_status) ? 102 : 0;
+    ZR_LOG(warning, ulmo,
+           "PMIP <false-optimum> guard: out status was <OPTIMUM> but <no best leaf> or <no incumbent> or <root> model "
+           "status = %d. Downgrading status to <%s>",
+           root_status, status_text(s));
+  }
+
+  // The point delivered: the better of the root worker's and the best node's, checked in the input model.
+  zr::lp::lp_solution chosen;
+  double chosen_obj = c_inf;
+  const bool have_point = choose_final_solution(chosen, chosen_obj);
+  if ((s == 30 || s == 10) && !have_point) {
+    const uint8_t was = s;
+    s = is_limit_status(root_status) || get_elapsed_sec() >= desc.time_limit ? 102 : 0;
+    ZR_LOG(warning, ulmo, "PMIP result: status <%s> has no full-length solution that holds in the input model; status is <%s>.",
+           status_text(was), status_text(s));
+  }
+  if (s == 30 && have_point) {
+    // The tree pruned against every objective a worker reported: a point worse than the best of them
+    // beyond the gaps does not carry the optimum.
+    const double reported = best_obj_value_all_nodes.load();
+    const double slack = std::max(desc.mip_abs_gap, std::fabs(desc.mip_rel_gap) * std::fabs(reported)) + 1e-9;
+    if (reported < chosen_obj - slack) {
+      ZR_LOG(warning, ulmo,
+             "PMIP result: the delivered objective %.9f is worse than a reported one (%.9f): status <OPTIMUM> becomes "
+             "<FEASIBLE>.",
+             (objective_inverted ? -1.0 : 1.0) * chosen_obj, (objective_inverted ? -1.0 : 1.0) * reported);
+      s = 10;
+    }
+  }
+  if (s == 20 && have_point) {
+    ZR_LOG(error, ulmo, "PMIP result: status <INFEASIBLE> contradicts a solution that holds in the input model; status is <FEASIBLE>.");
+    s = 10;
+  }
+
+  ZR_LOG(info, ulmo, "    root worker result = %s", status_text(s));
+  ZR_LOG(info, ulmo, "----------> Result of parallel MIP scheduler:");
+  ZR_LOG(info, ulmo, "     created MIP nodes = %zd", nodes.size());
+  ZR_LOG(info, ulmo, "      best MIP node id = %zd     {node[id=%zd]}", best_info.node_id, best_info.node_id);
+  ZR_LOG(info, ulmo, "  parallel MIP threads = %d (workers)", static_cast<int>(desc.thread_count));
+  const double sign = objective_inverted ? -1.0 : 1.0;
+  if ((root && root->has_feasible()) || t_feasible || global_incumbent_found.load())
+    ZR_LOG(info, ulmo, " final objective value = %.12f   {obj_sense = %s}   (final gap = %f %%)",
+           sign * calc_final_best_obj_value(), objective_inverted ? "max" : "min", 100 * best_info.solve_gap);
+  const double run_sec = static_cast<double>(run_timer.elapsed()) / 1e6;
+  ZR_LOG(info, ulmo, "  total solution timer = %s  {%.3f sec}; (tree = %.3f sec; root = %.3f sec)",
+         zr::events::timer::get_flex(run_timer.elapsed()), run_sec, tree_time, root_time);
+
+  restore_objective_sense();
+  if (objective_inverted) {
+    best_info.obj_value = -best_info.obj_value;
+    best_info.dual_bound = -best_info.dual_bound;
+  }
+  if (have_point) {
+    best_solution = chosen;
+    input_model->set_solution(chosen, true);
+  } else if (input_model) {
+    // No stale point of an earlier solve may pass for this run's answer.
+    zr::lp::lp_solution none;
+    none.init(input_model->get_cols());
+    none.set_valid(false);
+    input_model->set_solution(none, true);
+  }
+  if (input_model) {
+    zr::lp::lp_solution_info& info = input_model->solution_info();
+    info.solve_gap = best_info.solve_gap;
+    info.dual_bound = best_info.dual_bound;
+    info.total_iterations = best_info.total_lp_iters;
+    info.result_status = static_cast<zr::result_status>(s);
+    info.solving_time = run_sec;
+  }
+  ZR_LOG(info, ulmo, "        best node info : %s", result_info_text(best_info));
+  ZR_LOG(info, ulmo, "%s", std::string(100, '-'));
+  return static_cast<zr::result_status>(s);
+}
+
+}  // namespace zr::ulmo::pmip

@@ -1,0 +1,84 @@
+#pragma once
+// Records shared by the parallel MIP's controller, scheduler, tree, nodes and workers: the run
+// limits, the node life-cycle states, the sort key of a node and the result record of a node solve.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "framework/result_status.hpp"
+
+namespace zr::ulmo::pmip {
+
+// No node, no worker, no column, no parent; every operation taking a node id accepts it and does nothing.
+inline constexpr size_t no_index = std::numeric_limits<size_t>::max();
+inline constexpr double c_inf = std::numeric_limits<double>::infinity();
+inline constexpr double c_max_finite = std::numeric_limits<double>::max();
+
+// Limits of one run, clamped by the controller and copied by value into the scheduler and the tree.
+struct work_desc {
+  uint32_t thread_count = 8;  // workers with the root worker; 0: one per CPU core
+  double time_limit = 600.0;  // seconds, the whole run
+  double mip_rel_gap = 1e-6;
+  double mip_abs_gap = 1e-6;
+  double gap_threshold = 0.0;  // fraction 0..1: MIP gap below which anti-stalling counting starts
+  uint64_t node_limit = 10000000;
+  uint64_t iteration_limit = 1000000000;      // LP-iteration stall limit of the workers' solvers
+  uint64_t total_iter_limit = 100000000000;   // carried to the workers' callback data
+  uint64_t log_iter_limit = 1000000000;       // stall limit counted in MIP log callbacks
+  bool gap_best_use = false;                  // a node result may end the run by the gap-best rule
+};
+
+enum class node_status : uint8_t { new_node = 0, waiting = 1, running = 2, branched_waiting = 3, branched_running = 4, end = 5 };
+
+extern const char* const c_node_status_name[6];
+// The name of a status; "unknown" above 5.
+const char* node_status_name(node_status status);
+
+// Sort key of a node in the tree's waiting and running sets; copied into a set on insertion.
+struct set_key {
+  size_t node_id = no_index;
+  size_t cell_count = 0;    // nonzero cells of the presolved constraint matrix
+  size_t column_count = 0;
+  size_t row_count = 0;
+  double cell_rate = 0.0;   // cells per second of the node's timer; 1.0 for no measured time
+};
+
+// Biggest presolved model first: cells, columns, rows descending, then the smaller id.
+struct mip_node_select_waiting {
+  bool operator()(const set_key& a, const set_key& b) const;
+};
+
+// Greater cell rate first, then as the waiting order.
+struct mip_node_select_running {
+  bool operator()(const set_key& a, const set_key& b) const;
+};
+
+// Result of one node solve; objective values in the minimisation sense of the run.
+struct node_result_info {
+  zr::result_status result_status = zr::result_status::unknown;
+  double solving_time = 0.0;
+  double solve_gap = c_inf;
+  double dual_bound = -c_inf;
+  size_t total_lp_iters = 0;
+  size_t node_id = no_index;
+  size_t worker_id = no_index;
+  double obj_value = c_inf;
+};
+
+// Word of a result status code in the run's messages ("wrong_status" for codes it does not know).
+const char* status_text(uint8_t code);
+inline const char* status_text(zr::result_status s) { return status_text(static_cast<uint8_t>(s)); }
+
+// A value for the result lines: an integral value as "%zd", +inf, -inf, else "%.9f" cut to 42 characters.
+std::string number_text(double value);
+
+// "worker_%zd^node[id=%zd]: obj_value = ...; { result_status = ... }" of a result record.
+std::string result_info_text(const node_result_info& info);
+
+// Lowers the calling thread's scheduling priority (nice + 10; nothing where threads have no nice
+// of their own). The run lasts as long as the root worker's solve, so the node workers and the
+// tree's threads give way to it when the process's share of the processors is short.
+void yield_to_root_worker();
+
+}  // namespace zr::ulmo::pmip

@@ -1,0 +1,22 @@
+#pragma once
+// The road from the VAVO adapter to the parallel MIP, which sits above VAVO (it drives solver
+// instances of its own): the family factory hands the entry to the adapter.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "framework/result_status.hpp"
+#include "model/lp_model.hpp"
+
+namespace linhg {
+
+struct pmip_figures {
+  uint32_t thread_count = 0;
+  size_t node_count = 0;
+  size_t best_node_id = SIZE_MAX;  // none
+};
+
+// Solves a MIP in place (solution and solution information end up in the model) and reports the figures.
+using pmip_entry = zr::result_status (*)(const std::shared_ptr<zr::lp::lp_model>& model, pmip_figures& figures);
+
+}  // namespace linhg

@@ -1,0 +1,293 @@
+"""The parallel MIP through the manager (vavo.pmip_use "true"): shared MIPs at 2, 4 and 8 threads
+against their known optima and serial VAVO, every delivered point re-checked against its model
+(bounds, integrality and rows at 1e-6, the objective recomputed); a maximisation copy, an infeasible
+MIP, a hard model under a time limit, limits at their edges and a manager run twice.
+
+Runs are not reproducible (random node seeds, thread timing): the tests assert results, not paths.
+The repeated runs use the shared MIPs that solve in about a second; the others run once."""
+import csv
+import gzip
+import math
+import os
+import shutil
+import time
+
+import pytest
+
+import plivex.korvel as kve
+import lp_check
+from conftest import DATA, make_manager
+
+VAVO = kve.algorithm_type.vavo
+REL_GAP = 1e-4  # vavo.mip_rel_gap's default
+REPEATED = ["mip/flugpl.mps.gz", "mip/enigma.mps.gz"]
+ONCE = ["mip/misc03.mps.gz", "mip/p0201.mps.gz", "mip/rgn.mps.gz"]
+
+
+def known(rel):
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        return next(float(row["answer"]) for row in csv.DictReader(f) if row["file"] == rel)
+
+
+def local_copy(rel, tmp_path):
+    dst = tmp_path / os.path.basename(rel)[:-3]
+    if not dst.exists():
+        with gzip.open(os.path.join(DATA, rel), "rb") as fin, open(dst, "wb") as fout:
+            shutil.copyfileobj(fin, fout)
+    return str(dst)
+
+
+def manager(tmp_path, **extra):
+    params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.pmip_use": "true",
+              "log_console_output_level": "error"}
+    params.update(extra)
+    return make_manager(tmp_path, **params)
+
+
+def within_gap(value, target):
+    return abs(value - target) <= max(1e-6, REL_GAP * abs(target)) + 1e-9
+
+
+def checked_solution(m, storage):
+    """The run's point, re-checked against the storage; its objective."""
+    sol = m.get_lp_solution(VAVO)
+    assert sol is not None and sol.is_valid()
+    values = [sol.get_x(j) for j in range(storage.get_col_count())]
+    lp_check.check_point(storage, values, sol.get_objective_value())
+    return sol.get_objective_value()
+
+
+_serial = {}
+
+
+def serial_objective(rel, tmp_path):
+    """Serial VAVO's optimum of the model, once per test process."""
+    if rel not in _serial:
+        m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.pmip_use": "false"})
+        assert m.run() == 30
+        _serial[rel] = m.get_lp_solution(VAVO).get_objective_value()
+        m.stop()
+    return _serial[rel]
+
+
+@pytest.mark.parametrize("threads", [2, 4, 8])
+@pytest.mark.parametrize("rel", REPEATED)
+def test_repeated_runs_reach_the_optimum(rel, threads, tmp_path):
+    expected, serial = known(rel), serial_objective(rel, tmp_path)
+    path = local_copy(rel, tmp_path)
+    for run in range(5):
+        m = manager(tmp_path, lp=path, **{"vavo.pmip_threads": str(threads)})
+        assert m.run() == 30, (threads, run)
+        storage = kve.lp_storage(m.get_lp_storage(VAVO))
+        objective = checked_solution(m, storage)
+        assert within_gap(objective, expected) and within_gap(objective, serial), (threads, run, objective)
+        m.stop()
+
+
+@pytest.mark.parametrize("rel", ONCE)
+def test_shared_mips_reach_the_optimum(rel, tmp_path):
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.pmip_threads": "4"})
+    assert m.run() == 30
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    assert within_gap(checked_solution(m, storage), known(rel))
+    m.stop()
+
+
+def test_maximisation_copy_comes_back_in_its_sense(tmp_path):
+    rel = "mip/flugpl.mps.gz"
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.pmip_use": "false", "vavo.time_limit": "1e-9"})
+    m.run()
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    m.stop()
+    flipped = kve.lp_storage(storage)
+    for j in range(flipped.get_col_count()):
+        c = storage.get_objective_coef(j)
+        if c != 0:
+            flipped.add_objective_item(j, -c)
+    flipped.set_objective_offset(-storage.get_objective_offset())
+    flipped.set_maximization(True)
+    m = manager(tmp_path, **{"vavo.pmip_threads": "3"})
+    m.set_input_lp_storage(flipped)
+    assert m.run() == 30
+    objective = checked_solution(m, flipped)
+    assert within_gap(objective, -known(rel)), objective
+    assert flipped.get_maximization()
+    m.stop()
+
+
+def parity_storage():
+    """2 x1 + 2 x2 + 2 x3 + 2 x4 = 3 over binaries: the LP relaxation is feasible, no integer point is."""
+    s = kve.lp_storage()
+    cols = [s.add_var("x%d" % j) for j in range(4)]
+    for c in cols:
+        assert s.set_var_as_binary(c)
+    r = s.add_row_info(kve.ineq_type.equality, "parity")
+    assert s.set_row_rhs(r, 3.0)
+    for c in cols:
+        assert s.add_cell(r, c, 2.0)
+    r2 = s.add_row_info(kve.ineq_type.less_equal, "cap")
+    assert s.set_row_rhs(r2, 3.0)
+    for c in cols:
+        assert s.add_cell(r2, c, 1.0)
+    s.update_objective_size(4)
+    for j, c in enumerate(cols):
+        assert s.add_objective_item(c, float(j + 1))
+    return s
+
+
+def test_infeasible_mip_gives_20(tmp_path):
+    for threads in ("2", "5"):
+        m = manager(tmp_path, **{"vavo.pmip_threads": threads})
+        m.set_input_lp_storage(parity_storage())
+        assert m.run() == 20, threads
+        sol = m.get_lp_solution(VAVO)
+        assert sol is None or not sol.is_valid()
+        m.stop()
+
+
+def test_hard_model_under_a_time_limit(tmp_path):
+    limit = 15.0
+    path = local_copy("mip/stein45.mps.gz", tmp_path)
+    m = manager(tmp_path, lp=path, **{"vavo.pmip_threads": "4", "vavo.time_limit": str(limit)})
+    start = time.monotonic()
+    status = m.run()
+    seconds = time.monotonic() - start
+    assert status in (10, 102), status
+    assert seconds <= limit + 1.0, seconds
+    if status == 10:
+        storage = kve.lp_storage(m.get_lp_storage(VAVO))
+        assert checked_solution(m, storage) >= known("mip/stein45.mps.gz") - 1e-6
+    m.stop()
+
+
+@pytest.mark.parametrize("threads", ["1", "0", "256"])
+def test_thread_counts_at_their_edges(threads, tmp_path):
+    # 1 becomes 2; 0 takes the machine's cores; 256 starts 256 workers.
+    m = manager(tmp_path, lp=local_copy("mip/flugpl.mps.gz", tmp_path), **{"vavo.pmip_threads": threads})
+    assert m.run() == 30
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    assert within_gap(checked_solution(m, storage), known("mip/flugpl.mps.gz"))
+    m.stop()
+
+
+def test_one_manager_runs_twice_and_auto_takes_the_parallel_road_for_a_mip_only(tmp_path):
+    path = local_copy("mip/flugpl.mps.gz", tmp_path)
+    m = manager(tmp_path, lp=path, **{"vavo.pmip_use": "auto", "vavo.pmip_threads": "3"})
+    for _ in range(2):
+        assert m.run() == 30
+        storage = kve.lp_storage(m.get_lp_storage(VAVO))
+        assert within_gap(checked_solution(m, storage), known("mip/flugpl.mps.gz"))
+    m.stop()
+    # An LP under "true" is solved by serial VAVO.
+    m = manager(tmp_path, lp=local_copy("lp/adlittle.mps.gz", tmp_path))
+    assert m.run() == 30
+    assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), known("lp/adlittle.mps.gz"), rel_tol=1e-6)
+    m.stop()
+
+
+@pytest.mark.parametrize("setting", [{"vavo.pmip_node_limit": "3"}, {"vavo.gap_best_use": "true"}])
+def test_node_limit_and_gap_best_rule_end_the_run_with_what_is_known(setting, tmp_path):
+    rel = "mip/mod008.mps.gz"
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.pmip_threads": "4"}, **setting)
+    status = m.run()
+    assert status in (10, 30, 102), status
+    if status in (10, 30):
+        storage = kve.lp_storage(m.get_lp_storage(VAVO))
+        objective = checked_solution(m, storage)
+        assert objective >= known(rel) - 1e-6
+        if status == 30:
+            assert within_gap(objective, known(rel))
+    m.stop()
+
+
+
+def test_local_mip_heuristic_setting_leaves_the_run_whole(tmp_path):
+    # The heuristic's threads are named process-wide: the workers do not run it, the answer stands.
+    rel = "mip/enigma.mps.gz"
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path),
+                **{"vavo.pmip_threads": "4", "vavo.mip_heuristic_run_local_mip": "true"})
+    assert m.run() == 30
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    assert within_gap(checked_solution(m, storage), known(rel))
+    m.stop()
+
+
+@pytest.mark.parametrize("limit", ["0", "3"])
+def test_a_limit_below_the_tree_reserve_leaves_the_root_to_finish(limit, tmp_path):
+    # The tree needs 10 s of reserve; below that the root worker alone solves the model (0 becomes 1 s).
+    rel = "mip/flugpl.mps.gz"
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.pmip_threads": "4", "vavo.time_limit": limit})
+    assert m.run() == 30
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    assert within_gap(checked_solution(m, storage), known(rel))
+    m.stop()
+
+
+def odd_storages():
+    """Small MIPs at the edges: unbounded ones (presolve cannot tell them from infeasible), no rows,
+    every column fixed, no objective."""
+    import random
+
+    def base(n, integer=lambda j: True):
+        s = kve.lp_storage()
+        xs = [s.add_var("x%d" % j) for j in range(n)]
+        for j, x in enumerate(xs):
+            if integer(j):
+                assert s.set_var_as_integer(x)
+        return s, xs
+
+    def row(s, kind, rhs, cells, name):
+        r = s.add_row_info(kind, name)
+        assert s.set_row_rhs(r, rhs)
+        for x, a in cells:
+            assert s.add_cell(r, x, a)
+
+    def objective(s, cells):
+        s.update_objective_size(s.get_col_count())
+        for x, c in cells:
+            assert s.add_objective_item(x, c)
+
+    out = []
+    s, (x, y) = base(2)
+    row(s, kve.ineq_type.less_equal, 1.0, [(x, 1.0), (y, -1.0)], "r")
+    objective(s, [(x, -1.0), (y, -1.0)])
+    out.append(("unbounded", s))
+    rng = random.Random(3)
+    for k in range(3):
+        s, xs = base(6, lambda j: j % 2 == 0)
+        for i in range(4):
+            row(s, kve.ineq_type.less_equal, rng.randint(1, 9) + 0.5,
+                [(xs[j], float(rng.choice([-3, -2, -1, 1, 2]))) for j in rng.sample(range(6), 3)], "r%d" % i)
+        objective(s, [(x, float(rng.choice([-2, -1, 1]))) for x in xs])
+        out.append(("random %d" % k, s))
+    s, (x, y) = base(2)
+    assert s.set_upper_var_bound(x, 3.0) and s.set_upper_var_bound(y, 4.0)
+    objective(s, [(x, -1.0), (y, 2.0)])
+    out.append(("no rows", s))
+    s, (x, y) = base(2)
+    for v, b in ((x, 2.0), (y, 1.0)):
+        assert s.set_lower_var_bound(v, b) and s.set_upper_var_bound(v, b)
+    row(s, kve.ineq_type.less_equal, 5.0, [(x, 1.0), (y, 1.0)], "r")
+    objective(s, [(x, 1.0), (y, 1.0)])
+    out.append(("fixed", s))
+    s, (x, y) = base(2)
+    assert s.set_upper_var_bound(x, 3.0) and s.set_upper_var_bound(y, 4.0)
+    row(s, kve.ineq_type.equality, 5.0, [(x, 2.0), (y, 1.0)], "r")
+    out.append(("no objective", s))
+    return out
+
+
+def test_small_models_at_the_edges_agree_with_serial_vavo(tmp_path):
+    # An unbounded MIP once came back infeasible (20): its "infeasible or unbounded" closed nodes as infeasible.
+    for name, storage in odd_storages():
+        statuses, objectives = [], []
+        for use in ("false", "true"):
+            m = manager(tmp_path, **{"vavo.pmip_use": use, "vavo.pmip_threads": "3"})
+            m.set_input_lp_storage(kve.lp_storage(storage))
+            statuses.append(m.run())
+            if statuses[-1] in (10, 30):
+                objectives.append(checked_solution(m, storage))
+            m.stop()
+        assert statuses[1] == statuses[0], (name, statuses)
+        if statuses[0] == 30:
+            assert within_gap(objectives[1], objectives[0]), (name, objectives)
