@@ -603,9 +603,9 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
   // The MIP solve state's structures indexed by column or row follow the compaction.
   if (mipLink != nullptr) mipLink->rebuild(nc, newColIndex, newRowIndex);
   // Stored cuts are written in the old column numbering: the MIP starts a new, empty cut pool.
-  if (mipsolver != nullptr)
-    mipsolver->mipData->cutPool =
-        HgCutPool(nc, mipsolver->options.mip_pool_age_limit, mipsolver->options.mip_pool_soft_limit);
+  if (mipSolver != nullptr)
+    mipSolver->mipData->cutPool =
+        HgCutPool(nc, mipSolver->options.mip_pool_age_limit, mipSolver->options.mip_pool_soft_limit);
 
   model->setMatrixDimensions();
   ruleAnalysis.resetNumDeleted();
