@@ -808,7 +808,14 @@ TEST(MipSymmetry, TimeLimitHoldsWithFortyIdenticalBins) {
     s.run();
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(s.getModelStatus(), HgModelStatus::kTimeLimit);
-    EXPECT_LE(secs, 1.1 * limit + 0.5) << "limit " << limit;
+    // The bound holds for the optimised build; a sanitizer build runs every step several times
+    // slower, so there the same steps may pass it by their slowdown.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const double slack = 2.0;
+#else
+    const double slack = 0.5;
+#endif
+    EXPECT_LE(secs, 1.1 * limit + slack) << "limit " << limit;
     if (s.getSolution().value_valid) EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-6);
   }
 }
