@@ -48,17 +48,10 @@ secs = time.perf_counter() - t0
 peak_mb = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0
 ok = "-"
 if status == 10:
-    w = list(m.get_witness_data(getattr(kve.algorithm_type, fam)).get_witness())
-    true = set(w)
-    ok = "ok"
-    with open(path) as f:
-        for line in f:
-            if line[0] in "cp":
-                continue
-            lits = [int(t) for t in line.split()[:-1]]
-            if lits and not any(l in true for l in lits):
-                ok = "BAD"
-                break
+    sys.path.insert(0, sys.argv[3])
+    from large_easy import clauses_hold
+    true = set(m.get_witness_data(getattr(kve.algorithm_type, fam)).get_witness())
+    ok = "ok" if clauses_hold(path, true) else "BAD"
 print("status", status, "secs", "%.3f" % secs, "model", ok, "peak", "%.1f" % peak_mb, flush=True)
 m.stop()
 """
@@ -80,11 +73,8 @@ def generate(path, n, ratio, seed):
         f.write("".join(buf))
 
 
-def peer_model_ok(path, out):
-    true = set()
-    for line in out.splitlines():
-        if line.startswith("v "):
-            true.update(int(t) for t in line.split()[1:] if t != "0")
+def clauses_hold(path, true):
+    """Whether the set of true literals satisfies every clause of the DIMACS file."""
     with open(path) as f:
         for line in f:
             if line[0] in "cp":
@@ -93,6 +83,14 @@ def peer_model_ok(path, out):
             if lits and not any(l in true for l in lits):
                 return False
     return True
+
+
+def peer_model_ok(path, out):
+    true = set()
+    for line in out.splitlines():
+        if line.startswith("v "):
+            true.update(int(t) for t in line.split()[1:] if t != "0")
+    return clauses_hold(path, true)
 
 
 def main():
@@ -128,7 +126,7 @@ def main():
         if s in PEERS:
             cmd = ["taskset", "-c", args.cpu] + PEERS[s] + [path]
         else:
-            cmd = ["taskset", "-c", args.cpu, args.python, "-P", child, s, path]
+            cmd = ["taskset", "-c", args.cpu, args.python, "-P", child, s, path, HERE]
         rss_file = os.path.join(work, "rss")
         # /usr/bin/time measures the solver process alone (maximum resident size in KB)
         cmd = ["/usr/bin/time", "-f", "%M", "-o", rss_file] + cmd

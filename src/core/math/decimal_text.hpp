@@ -33,8 +33,12 @@ inline double round_wide(unsigned __int128 n, int shift, bool sticky) {
 // floating multiplication would round twice: 5^22 < 2^52, so the product, or the quotient with 64
 // extra bits and a remainder flag, is exact in 128 bits before the one rounding.
 inline double wide_decimal(uint64_t mantissa, int scale) {
-  uint64_t five = 1;
-  for (int k = scale < 0 ? -scale : scale; k > 0; --k) five *= 5;
+  static constexpr uint64_t c_fives[23] = {1ull, 5ull, 25ull, 125ull, 625ull, 3125ull, 15625ull, 78125ull,
+                                           390625ull, 1953125ull, 9765625ull, 48828125ull, 244140625ull,
+                                           1220703125ull, 6103515625ull, 30517578125ull, 152587890625ull,
+                                           762939453125ull, 3814697265625ull, 19073486328125ull,
+                                           95367431640625ull, 476837158203125ull, 2384185791015625ull};
+  const uint64_t five = c_fives[scale < 0 ? -scale : scale];
   if (scale >= 0) return round_wide(static_cast<unsigned __int128>(mantissa) * five, scale, false);
   const unsigned __int128 wide = static_cast<unsigned __int128>(mantissa) << 64;
   const unsigned __int128 quotient = wide / five;

@@ -12,12 +12,9 @@ class TextLines {
   // False, with nothing held, when the file cannot be opened or read.
   bool open(const std::string& filename);
   bool next(std::string& line) {
-    if (pos_ >= text_.size()) return false;
-    const char* d = text_.data();
-    const void* lf = std::memchr(d + pos_, '\n', text_.size() - pos_);
-    const size_t end = lf == nullptr ? text_.size() : static_cast<size_t>(static_cast<const char*>(lf) - d);
-    line.assign(d + pos_, end - pos_);
-    pos_ = end + 1;
+    std::string_view view;
+    if (!next(view)) return false;
+    line.assign(view);
     return true;
   }
   // The same line as a view into the held text: valid while this object lives and is not reopened.

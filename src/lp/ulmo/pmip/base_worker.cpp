@@ -7,15 +7,6 @@ namespace zr::ulmo::pmip {
 
 base_worker::base_worker(std::unique_ptr<node_solver> node_solver) : solver(std::move(node_solver)) {
   if (!solver) solver = make_vavo_node_solver();
-  callbacks.worker_id = 0;
-  callbacks.node_id = no_index;
-  callbacks.deadline = c_inf;
-  callbacks.iteration_limit = 100000000000ULL;
-  callbacks.total_iteration_limit = 100000000000ULL;
-  callbacks.log_iteration_limit = 0;
-  callbacks.gap_threshold = 0.0;
-  callbacks.use_interrupt = true;
-  callbacks.check_global_objective = true;
 }
 
 bool base_worker::init(unsigned id, pm_scheduler* owner) {

@@ -13,15 +13,6 @@ presolve_unit::presolve_unit(std::unique_ptr<node_solver> solver) : wrapper(std:
   if (!wrapper) wrapper = make_vavo_node_solver();
   empty_solution.set_valid(false);
   empty_solution.set_objective_value(c_inf);
-  callbacks.worker_id = 0;
-  callbacks.node_id = no_index;
-  callbacks.deadline = c_inf;
-  callbacks.iteration_limit = 100000000000ULL;
-  callbacks.total_iteration_limit = 100000000000ULL;
-  callbacks.log_iteration_limit = 0;
-  callbacks.gap_threshold = 0.0;
-  callbacks.use_interrupt = true;
-  callbacks.check_global_objective = true;
 }
 
 bool presolve_unit::init_pre_model(const zr::lp::lp_model& input, const std::string& name, double time_limit,

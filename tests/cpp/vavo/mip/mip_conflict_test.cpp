@@ -22,20 +22,9 @@ using vavo::HgVarType;
 using Set = HgDomain::ConflictSet::Set;
 using LocalDomChg = HgDomain::ConflictSet::LocalDomChg;
 
-// A MIP solver set up for its search on a model presolve leaves alone.
-struct Fixture {
-  vavo::HgCallback callback;
-  vavo::HgOptions options;
-  vavo::HgSolution start;
-  vavo::HgLp lp;
-  std::unique_ptr<vavo::HgMipSolver> mip;
-  explicit Fixture(const vavo::HgLp& model) : lp(model) {
-    options.presolve = "false";
-    options.output_flag = false;
-    mip = std::make_unique<vavo::HgMipSolver>(callback, options, lp, start);
-    mip->runMipPresolve(-1);
-    mip->mipData->runSetup();
-  }
+// The set-up MIP solver with what these tests read of it.
+struct Fixture : mip_test::SetUpMip {
+  using SetUpMip::SetUpMip;
   HgConflictPool& pool() { return mip->mipData->conflictPool; }
   // The model the search works on: the MIP setup scales continuous columns.
   DenseMip working() const {

@@ -23,6 +23,7 @@
 #include "vavo/mip/HgTransformedLp.hpp"
 #include "vavo/mip/mip_cut_oracle.hpp"
 #include "vavo/mip/mip_generators.hpp"
+#include "vavo/mip/mip_test_util.hpp"
 
 namespace {
 
@@ -33,20 +34,9 @@ using vavo::HgDomainChange;
 using vavo::HgVarType;
 using Status = vavo::HgLpRelaxation::Status;
 
-// A MIP solver set up for its search on a model presolve leaves alone.
-struct Fixture {
-  vavo::HgCallback callback;
-  vavo::HgOptions options;
-  vavo::HgSolution start;
-  vavo::HgLp lp;
-  std::unique_ptr<vavo::HgMipSolver> mip;
-  explicit Fixture(const vavo::HgLp& model) : lp(model) {
-    options.presolve = "false";
-    options.output_flag = false;
-    mip = std::make_unique<vavo::HgMipSolver>(callback, options, lp, start);
-    mip->runMipPresolve(-1);
-    mip->mipData->runSetup();
-  }
+// The set-up MIP solver with what these tests read of it.
+struct Fixture : mip_test::SetUpMip {
+  using SetUpMip::SetUpMip;
   bool ready() const { return mip->modelStatus == vavo::HgModelStatus::kNotset; }
   vavo::HgMipSolverData& data() const { return *mip->mipData; }
 };

@@ -15,21 +15,7 @@ using vavo::HgDomain;
 using vavo::HgDomainChange;
 using vavo::HgVarType;
 
-// A MIP solver set up for its search on a model presolve leaves alone.
-struct Fixture {
-  vavo::HgCallback callback;
-  vavo::HgOptions options;
-  vavo::HgSolution start;
-  vavo::HgLp lp;
-  std::unique_ptr<vavo::HgMipSolver> mip;
-  explicit Fixture(const vavo::HgLp& model) : lp(model) {
-    options.presolve = "false";
-    options.output_flag = false;
-    mip = std::make_unique<vavo::HgMipSolver>(callback, options, lp, start);
-    mip->runMipPresolve(-1);
-    mip->mipData->runSetup();
-  }
-};
+using Fixture = mip_test::SetUpMip;
 
 DenseMip randomIntegerMip(std::mt19937& rng, int maxCols) {
   std::uniform_int_distribution<int> coef(-4, 4);

@@ -328,20 +328,7 @@ TEST(MipSymmetry, BoundedSearchStopsAndCountsAsNoSymmetry) {
 // ---------------------------------------------------------------------------------------------------
 // Orbitopal fixing on small cases
 
-struct Fixture {
-  vavo::HgCallback callback;
-  vavo::HgOptions options;
-  vavo::HgSolution start;
-  vavo::HgLp lp;
-  std::unique_ptr<vavo::HgMipSolver> mip;
-  explicit Fixture(const vavo::HgLp& model) : lp(model) {
-    options.presolve = "false";
-    options.output_flag = false;
-    mip = std::make_unique<vavo::HgMipSolver>(callback, options, lp, start);
-    mip->runMipPresolve(-1);
-    mip->mipData->runSetup();
-  }
-};
+using Fixture = mip_test::SetUpMip;
 
 // An orbitope over binary columns 0..rows*cols-1 of a model without rows: entry (r, j) = r + j*rows.
 HgOrbitopeMatrix orbitopeOver(int rows, int cols, HgOrbitopeMatrix::RowPackingStatus status) {

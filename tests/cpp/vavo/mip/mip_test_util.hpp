@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vavo/lp_data/HgLp.hpp"
+#include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/solver/vavo_main.hpp"
 
 namespace mip_test {
@@ -72,6 +74,22 @@ inline double objective(const vavo::HgLp& lp, const std::vector<double>& x) {
   for (int j = 0; j < lp.num_col_; ++j) obj += lp.col_cost_[j] * x[j];
   return obj;
 }
+
+// A MIP solver set up for its search on a model presolve leaves alone.
+struct SetUpMip {
+  vavo::HgCallback callback;
+  vavo::HgOptions options;
+  vavo::HgSolution start;
+  vavo::HgLp lp;
+  std::unique_ptr<vavo::HgMipSolver> mip;
+  explicit SetUpMip(const vavo::HgLp& model) : lp(model) {
+    options.presolve = "false";
+    options.output_flag = false;
+    mip = std::make_unique<vavo::HgMipSolver>(callback, options, lp, start);
+    mip->runMipPresolve(-1);
+    mip->mipData->runSetup();
+  }
+};
 
 inline void quiet(vavo::vavo_solver& s) { s.setOptionValue("output_flag", std::getenv("MIP_TEST_LOG") != nullptr); }
 
