@@ -101,7 +101,10 @@ inline size_t skip_blanks(std::string_view line, size_t pos) {
   while (pos + 8 <= n) {
     uint64_t v;
     std::memcpy(&v, d + pos, 8);
-    if (v != 0x2020202020202020ull) break;
+    if (v != 0x2020202020202020ull) {
+      pos += static_cast<size_t>(__builtin_ctzll(v ^ 0x2020202020202020ull)) >> 3;  // the first non-space
+      break;
+    }
     pos += 8;
   }
   while (pos < n && is_blank(d[pos])) ++pos;
@@ -117,7 +120,11 @@ inline size_t word_end(std::string_view line, size_t pos) {
   while (pos + 8 <= n) {
     uint64_t v;
     std::memcpy(&v, d + pos, 8);
-    if (((v - ones * 0x21) & ~v & highs) != 0) break;
+    const uint64_t low = (v - ones * 0x21) & ~v & highs;  // exact at its lowest byte
+    if (low != 0) {
+      pos += static_cast<size_t>(__builtin_ctzll(low)) >> 3;
+      break;
+    }
     pos += 8;
   }
   while (pos < n && !is_blank(d[pos])) ++pos;

@@ -30,7 +30,10 @@ inline size_t find_first_not_non_char(std::string_view s, size_t start) {
   while (start + 8 <= s.size()) {
     uint64_t v;
     std::memcpy(&v, s.data() + start, 8);
-    if (v != 0x2020202020202020ull) break;
+    if (v != 0x2020202020202020ull) {
+      start += static_cast<size_t>(__builtin_ctzll(v ^ 0x2020202020202020ull)) >> 3;  // the first non-space
+      break;
+    }
     start += 8;
   }
   for (size_t k = start; k < s.size(); ++k)
@@ -43,7 +46,11 @@ inline size_t find_first_non_char(std::string_view s, size_t start) {
   while (start + 8 <= s.size()) {
     uint64_t v;
     std::memcpy(&v, s.data() + start, 8);
-    if (((v - ones * 0x21) & ~v & highs) != 0) break;
+    const uint64_t low = (v - ones * 0x21) & ~v & highs;  // exact at its lowest byte
+    if (low != 0) {
+      start += static_cast<size_t>(__builtin_ctzll(low)) >> 3;
+      break;
+    }
     start += 8;
   }
   for (size_t k = start; k < s.size(); ++k)
