@@ -6,28 +6,13 @@
 
 #include "vavo/io/HgIO.hpp"
 #include "vavo/lp_data/HgLp.hpp"
+#include "vavo/pdlp/linalg.hpp"
 #include "vavo/pdlp/pdlp_types.hpp"
 
 namespace vavo {
 
 namespace {
 constexpr double kMaxFinite = std::numeric_limits<double>::max();
-
-double computeNorm(const double* v, int count, double p) {
-  if (count <= 0) return 0.0;
-  if (p == std::numeric_limits<double>::infinity()) {
-    double m = 0;
-    for (int k = 0; k < count; ++k) m = std::max(m, std::fabs(v[k]));
-    return m;
-  }
-  double s = 0;
-  if (p == 2.0) {
-    for (int k = 0; k < count; ++k) s += v[k] * v[k];
-    return std::sqrt(s);
-  }
-  for (int k = 0; k < count; ++k) s += std::pow(std::fabs(v[k]), p);
-  return std::pow(s, 1.0 / p);
-}
 }  // namespace
 
 void Scaling::scaleProblem(HgLp& lp) {
@@ -62,7 +47,7 @@ void Scaling::applyRuizScaling(HgLp& lp) {
     std::fill(r.begin(), r.end(), 0.0);
     for (int j = 0; j < lp.num_col_; ++j) {
       const int count = a.start_[j + 1] - a.start_[j];
-      const double g = computeNorm(a.value_.data() + a.start_[j], count, p);
+      const double g = linalg::vectorNorm(a.value_.data() + a.start_[j], count, p);
       c[j] = count > 0 && g > 0 ? std::sqrt(g) : 1.0;
       for (int k = a.start_[j]; k < a.start_[j + 1]; ++k) r[a.index_[k]] = std::max(r[a.index_[k]], std::fabs(a.value_[k]));
     }
