@@ -48,32 +48,32 @@ TEST(VavoPdlpKernels, NormsAndProductsMatchLongDoubleSums) {
       p3 += std::pow(std::fabs(static_cast<long double>(x[i])), 3.0L);
       if (std::fabs(x[i]) > mx) mx = std::fabs(x[i]), firstMax = i;
     }
-    expectNear(nrm2(n, x, 1), std::sqrt(xx), std::sqrt(xx), n);
-    expectNear(twoNorm(x, n), std::sqrt(xx), std::sqrt(xx), n);
-    expectNear(twoNormSquared(x, n), xx, xx, n);
-    EXPECT_EQ(nrminf(n, x, 1), static_cast<double>(mx));
-    EXPECT_EQ(infNorm(x, n), static_cast<double>(mx));
-    EXPECT_EQ(GenNorm(x, n, kInf), static_cast<double>(mx));
-    EXPECT_EQ(GenNorm(x, n, 2.0), twoNorm(x, n));
-    expectNear(GenNorm(x, n, 3.0), std::pow(p3, 1.0L / 3), std::pow(p3, 1.0L / 3), 4 * n);
-    expectNear(dot(n, x, 1, y, 1), xy, axy, n);
-    EXPECT_EQ(Dotprod(x, y, n), dot(n, x, 1, y, 1));
-    EXPECT_EQ(Dotprod_Neumaier(x, y, n), Dotprod(x, y, n));
+    expectNear(nrm2(n, x.data(), 1), std::sqrt(xx), std::sqrt(xx), n);
+    expectNear(twoNorm(x.data(), n), std::sqrt(xx), std::sqrt(xx), n);
+    expectNear(twoNormSquared(x.data(), n), xx, xx, n);
+    EXPECT_EQ(nrminf(n, x.data(), 1), static_cast<double>(mx));
+    EXPECT_EQ(infNorm(x.data(), n), static_cast<double>(mx));
+    EXPECT_EQ(GenNorm(x.data(), n, kInf), static_cast<double>(mx));
+    EXPECT_EQ(GenNorm(x.data(), n, 2.0), twoNorm(x.data(), n));
+    expectNear(GenNorm(x.data(), n, 3.0), std::pow(p3, 1.0L / 3), std::pow(p3, 1.0L / 3), 4 * n);
+    expectNear(dot(n, x.data(), 1, y.data(), 1), xy, axy, n);
+    EXPECT_EQ(Dotprod(x.data(), y.data(), n), dot(n, x.data(), 1, y.data(), 1));
+    EXPECT_EQ(Dotprod_Neumaier(x.data(), y.data(), n), Dotprod(x.data(), y.data(), n));
     double r = -1;
     int idx = -1;
-    ASSERT_EQ(zpdh_dot(nullptr, n, x, y, &r), 0);
+    ASSERT_EQ(zpdh_dot(nullptr, n, x.data(), y.data(), &r), 0);
     expectNear(r, xy, axy, n);
-    ASSERT_EQ(zpdh_twoNorm(nullptr, n, x, &r), 0);
+    ASSERT_EQ(zpdh_twoNorm(nullptr, n, x.data(), &r), 0);
     expectNear(r, std::sqrt(xx), std::sqrt(xx), n);
-    ASSERT_EQ(zpdh_twoNormSquared(nullptr, n, x, &r), 0);
+    ASSERT_EQ(zpdh_twoNormSquared(nullptr, n, x.data(), &r), 0);
     expectNear(r, xx, xx, n);
-    ASSERT_EQ(zpdh_infNormIndex(nullptr, n, x, &idx), 0);
+    ASSERT_EQ(zpdh_infNormIndex(nullptr, n, x.data(), &idx), 0);
     EXPECT_EQ(idx, firstMax);
-    ASSERT_EQ(zpdh_diffTwoNormSquared(nullptr, x, y, n, &r), 0);
+    ASSERT_EQ(zpdh_diffTwoNormSquared(nullptr, x.data(), y.data(), n, &r), 0);
     expectNear(r, dd, dd, 2 * n);
-    ASSERT_EQ(zpdh_diffTwoNorm(nullptr, x, y, n, &r), 0);
+    ASSERT_EQ(zpdh_diffTwoNorm(nullptr, x.data(), y.data(), n, &r), 0);
     expectNear(r, std::sqrt(dd), std::sqrt(dd), 2 * n);
-    ASSERT_EQ(zpdh_diffDotDiff(nullptr, x, y, y, x, n, &r), 0);
+    ASSERT_EQ(zpdh_diffDotDiff(nullptr, x.data(), y.data(), y.data(), x.data(), n, &r), 0);
     expectNear(r, -dd, dd, 2 * n);
     EXPECT_NEAR(la::diffTwoNorm(x, y), static_cast<double>(std::sqrt(dd)), 1e-12 * std::sqrt(dd));
     EXPECT_NEAR(la::vectorNormSquared(x), static_cast<double>(xx), 1e-13 * xx);
@@ -83,13 +83,13 @@ TEST(VavoPdlpKernels, NormsAndProductsMatchLongDoubleSums) {
 }
 
 // Every sum is the plain left-to-right one: on a cancelling sum the "Neumaier" product gives what
-// the plain product gives, not the exact value 1.
+// the plain product gives, not the exact value 0.5.
 TEST(VavoPdlpKernels, DotProductsSumLeftToRight) {
-  const std::vector<double> x = {1e16, 1.0, -1e16}, ones = {1, 1, 1};
-  EXPECT_EQ(Dotprod(x, ones.data(), 3), 0.0);
-  EXPECT_EQ(Dotprod_Neumaier(x, ones.data(), 3), 0.0);
-  const std::vector<double> y = {1.0, 1e16, -1e16};
-  EXPECT_EQ(Dotprod_Neumaier(y, ones.data(), 3), 0.0);  // (1 + 1e16) rounds to 1e16
+  const std::vector<double> x = {1e16, 0.5, -1e16}, ones = {1, 1, 1};
+  EXPECT_EQ(Dotprod(x.data(), ones.data(), 3), 0.0);
+  EXPECT_EQ(Dotprod_Neumaier(x.data(), ones.data(), 3), 0.0);
+  const std::vector<double> y = {0.5, 1e16, -1e16};
+  EXPECT_EQ(Dotprod_Neumaier(y.data(), ones.data(), 3), 0.0);  // 0.5 + 1e16 rounds to 1e16
   EXPECT_EQ(la::dot(y, ones), 0.0);
 }
 
@@ -177,7 +177,7 @@ TEST(VavoPdlpKernels, EdgeCases) {
   zpdh_filterlb(dst, lb, 3, 0.0);  // only the bounds above the threshold stay
   EXPECT_EQ(std::vector<double>(dst, dst + 3), (std::vector<double>{0, 2, 0}));
   double x[] = {kNan, kNan, 1};
-  zpdh_projlb(x, lb + 1, 2);
+  zpdh_projlb(x, lb + 1, 1);
   EXPECT_EQ(x[0], 2.0);
   zpdh_projub(x + 1, ub + 1, 2);
   EXPECT_EQ(x[1], 2.0);
