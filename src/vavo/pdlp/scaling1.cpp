@@ -15,6 +15,18 @@ namespace {
 constexpr double kMaxFinite = std::numeric_limits<double>::max();
 }  // namespace
 
+double Scaling::computeNorm(const double* values, int count, double p) const {
+  if (p == std::numeric_limits<double>::infinity()) return count <= 0 ? 0.0 : linalg::vectorNorm(values, count, p);
+  if (p == 2.0) {
+    double s = 0;
+    for (int k = 0; k < count; ++k) s += values[k] * values[k];
+    return std::sqrt(s);
+  }
+  double s = 0;
+  for (int k = 0; k < count; ++k) s += std::pow(std::fabs(values[k]), p);
+  return std::pow(s, 1.0 / p);
+}
+
 void Scaling::scaleProblem(HgLp& lp) {
   col_scale_.assign(lp.num_col_, 1.0);
   row_scale_.assign(lp.num_row_, 1.0);
@@ -47,7 +59,7 @@ void Scaling::applyRuizScaling(HgLp& lp) {
     std::fill(r.begin(), r.end(), 0.0);
     for (int j = 0; j < lp.num_col_; ++j) {
       const int count = a.start_[j + 1] - a.start_[j];
-      const double g = linalg::vectorNorm(a.value_.data() + a.start_[j], count, p);
+      const double g = computeNorm(a.value_.data() + a.start_[j], count, p);
       c[j] = count > 0 && g > 0 ? std::sqrt(g) : 1.0;
       for (int k = a.start_[j]; k < a.start_[j + 1]; ++k) r[a.index_[k]] = std::max(r[a.index_[k]], std::fabs(a.value_[k]));
     }
