@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vavo/pdlp/linalg.hpp"
+#include "vavo/pdlp/scaling1.hpp"
 #include "vavo/pdlp/zpdh_linalg.hpp"
 #include "vavo/vavo_test_util.hpp"
 
@@ -199,6 +200,12 @@ TEST(VavoPdlpKernels, EdgeCases) {
   EXPECT_EQ(la::vectorNorm(nullptr, 0, 3.0), 0.0);
   EXPECT_EQ(la::vectorNormSquared({}), 0.0);
   EXPECT_EQ(la::norm2({}), 0.0);
+  const vavo::Scaling scaling;
+  EXPECT_EQ(scaling.computeNorm(v, 2, 2.0), 5.0);
+  EXPECT_EQ(scaling.computeNorm(v, 2, kInf), 4.0);
+  EXPECT_EQ(scaling.computeNorm(v, 2, 1.0), 7.0);
+  EXPECT_EQ(scaling.computeNorm(v, 0, kInf), 0.0);
+  EXPECT_EQ(scaling.computeNorm(v, 0, 2.0), 0.0);
 }
 
 TEST(VavoPdlpKernels, SizeMismatchesThrowWithTheirMessage) {
