@@ -1,7 +1,6 @@
 // The MaxSAT base's formula set-up: the standardized formula (every soft clause a unit), or
 // the preprocessed one; model reconstruction, warm-start comparison and the BMO test.
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 
 #include "core/log.hpp"
@@ -13,6 +12,9 @@
 
 namespace omsat {
 namespace {
+
+// clauses a hard PB row's totalizer may take before a leaner encoding is used
+constexpr uint64_t c_hard_pb_clause_limit = 200;
 
 // Problem type from a formula's own soft weights: unweighted when every weight is 1.
 void set_own_weights(MaxSATFormula& f) {
@@ -33,6 +35,10 @@ void set_own_weights(MaxSATFormula& f) {
 bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
   if (f.cardConstraints.empty() && f.pbConstraints.empty()) return true;
   Encoder enc(0, 1, 0, 1);
+  // Hard rows stay in every SAT call of the search: a totalizer of millions of clauses over a
+  // knapsack row slows each call far more than its stronger propagation gains, so a row past a
+  // small budget takes the weight counter or the adder.
+  enc.pbClauseLimit = c_hard_pb_clause_limit;
   enc.init_formula(&f);
   bool ok = true;
   for (const auto& card : f.cardConstraints) {
@@ -53,6 +59,8 @@ bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
     for (uint64_t w : c.coeffs) total += w;
     enc.reset_data();
     enc.init_formula(&f);
+    // each row chooses its own encoding: one row that needed the adder says nothing of the next
+    enc.pbEncoding = 1;
     if (c.rhs < 0) f.addHardClause({});
     else if (total <= static_cast<uint64_t>(c.rhs)) continue;
     else ok &= enc.encodePB(c.lits, c.coeffs, static_cast<uint64_t>(c.rhs));
