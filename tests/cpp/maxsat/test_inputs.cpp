@@ -292,13 +292,13 @@ TEST_F(MaxsatInputs, RandomOpbInstancesAgainstBruteForce) {
 }
 
 // Random OPB instances whose long rows with large coefficients pass the clause budget of a hard
-// row's totalizer and are encoded by the weight counter or the adder, next to short rows that
-// keep the totalizer, against brute force: each row's encoding exact whatever the row before it
-// chose.
+// row's totalizer and are encoded by the weight counter or the adder (an equation by one adder
+// with fixed sum bits), next to short rows that keep the totalizer, against brute force: each
+// row's encoding exact whatever the row before it chose.
 TEST_F(MaxsatInputs, LongOpbRowsAgainstBruteForce) {
   std::mt19937 rng(11);
   const char* algorithms[] = {"1", "5", "2"};
-  for (int round = 0; round < 36; ++round) {
+  for (int round = 0; round < 48; ++round) {
     pb_instance in;
     in.vars = 8 + static_cast<int>(rng() % 5);
     auto lit = [&]() {
@@ -319,9 +319,10 @@ TEST_F(MaxsatInputs, LongOpbRowsAgainstBruteForce) {
         positive += std::max<int64_t>(c, 0);
       }
       const char* ops[] = {">=", "<=", "="};
-      // the first row bounds what the objective drives up, so its bound is met exactly or nearly
-      r.op = i == 0 ? "<=" : ops[rng() % 3];
-      r.rhs = r.op == std::string("=") ? r.terms[0].coef : positive / 2 - static_cast<int64_t>(rng() % 50);
+      // the first row (an inequality or an equation) bounds what the objective drives up, so its
+      // bound is met exactly or nearly
+      r.op = i == 0 ? (round % 2 ? "=" : "<=") : ops[rng() % 3];
+      r.rhs = r.op == std::string("=") && i != 0 ? r.terms[0].coef : positive / 2 - static_cast<int64_t>(rng() % 50);
       in.rows.push_back(r);
     }
     for (const pb_term& t : in.rows[0].terms) in.objective.push_back({-10 * t.coef, t.lit});
