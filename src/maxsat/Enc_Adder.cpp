@@ -181,7 +181,8 @@ bool Adder::encode(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint64_t>
 
 bool Adder::encodeEqual(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint64_t>& weights, uint64_t rhs) {
   uint64_t total = 0;
-  for (size_t i = 0; i < lits.size() && i < weights.size(); ++i) total += weights[i] > rhs ? 0 : weights[i];
+  for (size_t i = 0; i < lits.size() && i < weights.size() && total < rhs; ++i)
+    total += weights[i] > rhs ? 0 : weights[i];  // stops at rhs, so no sum of huge weights wraps
   // build fixes the literals heavier than rhs to false; the others must add up to rhs exactly
   const bool built = build(lits, weights, rhs);
   hasEncoding = true;

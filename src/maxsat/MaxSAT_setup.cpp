@@ -65,7 +65,12 @@ bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
   std::map<std::pair<size_t, uint64_t>, std::vector<size_t>> halves;
   for (size_t i = 0; i < rows.size(); ++i) {
     uint64_t total = 0;
-    for (uint64_t w : rows[i].coeffs) total += w;
+    bool wraps = false;
+    for (uint64_t w : rows[i].coeffs) {
+      wraps |= total > UINT64_MAX - w;
+      total += w;
+    }
+    if (wraps) continue;
     auto& same = halves[{rows[i].lits.size(), total}];
     for (size_t j : same) {
       const PB& a = rows[j];
