@@ -68,8 +68,13 @@ def check_wcnf(path, true):
 
 
 def check_opb(path, true):
-    """The objective of the model over the OPB file, None if a constraint is broken."""
+    """The objective of the model over the OPB file, None if a constraint is broken. The witness
+    numbers the variables by their first appearance in the file, not by the digits of their names."""
     cost = 0
+    number = {}
+    for line in open(path):
+        for name in re.findall(r"[+-]?\d+\s+(~?x\d+)", line.split("*")[0]):
+            number.setdefault(name, len(number) + 1)
     for line in open(path):
         line = line.split("*")[0].strip().rstrip(";")
         if not line:
@@ -77,8 +82,8 @@ def check_opb(path, true):
         objective = line.startswith("min:")
         body = line[4:] if objective else line
         m = re.search(r"(>=|<=|=)\s*([+-]?\d+)\s*$", body)
-        terms = re.findall(r"([+-]?\d+)\s+(~?)x(\d+)", body[:m.start()] if m else body)
-        value = sum(int(c) for c, neg, v in terms if (int(v) in true) != (neg == "~"))
+        terms = re.findall(r"([+-]?\d+)\s+(~?x\d+)", body[:m.start()] if m else body)
+        value = sum(int(c) for c, name in terms if number[name] in true)
         if objective:
             cost = value
         elif (m.group(1) == ">=" and value < int(m.group(2))) or (m.group(1) == "<=" and value > int(m.group(2))) \

@@ -179,6 +179,31 @@ bool Adder::encode(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint64_t>
   return true;
 }
 
+bool Adder::encodeEqual(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint64_t>& weights, uint64_t rhs) {
+  uint64_t total = 0;
+  for (size_t i = 0; i < lits.size() && i < weights.size() && total < rhs; ++i)
+    total += weights[i] > rhs ? 0 : weights[i];  // stops at rhs, so no sum of huge weights wraps
+  // build fixes the literals heavier than rhs to false; the others must add up to rhs exactly
+  const bool built = build(lits, weights, rhs);
+  hasEncoding = true;
+  if (rhs == 0) return true;
+  if (!built || total < rhs) return addClause({});
+  std::vector<uint64_t> digits;
+  numToBits(digits, std::max<uint64_t>(bitOutputs.size(), ld64(rhs)), rhs);
+  if (digits.size() > bitOutputs.size()) {
+    for (size_t i = bitOutputs.size(); i < digits.size(); ++i)
+      if (digits[i] != 0) return addClause({});
+  }
+  for (size_t i = 0; i < bitOutputs.size() && !stopped; ++i) {
+    if (bitOutputs[i] == lit_Undef) {
+      if (digits[i] != 0) return addClause({});
+      continue;
+    }
+    addUnitClause(digits[i] != 0 ? bitOutputs[i] : neg(bitOutputs[i]));
+  }
+  return true;
+}
+
 bool Adder::update(uint64_t rhs) {
   std::vector<uint64_t> digits;
   numToBits(digits, bitOutputs.size(), rhs);

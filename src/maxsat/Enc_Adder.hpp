@@ -17,6 +17,8 @@ class Adder : public Encodings {
 
   bool encode(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint64_t>& weights, uint64_t rhs);
   bool update(uint64_t rhs);
+  // sum of weights[i] * lits[i] equal to rhs: one sum circuit whose bits are fixed
+  bool encodeEqual(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint64_t>& weights, uint64_t rhs);
   void encodeInc(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint64_t>& weights, uint64_t rhs,
                  zr::zr_vector<Lit>& assumptions);
   void updateInc(uint64_t rhs, zr::zr_vector<Lit>& assumptions);

@@ -143,10 +143,9 @@ bool Encoder::encodePB(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint6
     zr::zr_vector<Lit> pl = lits;
     zr::zr_vector<uint64_t> pc = coeffs;
     gte.predictedClauses = 0;
-    if (gte.predict(pl, pc, rhs) > static_cast<uint32_t>(GTE::c_predict_limit))
-      pbEncoding = SWC::predict(lits, coeffs, rhs) > static_cast<uint64_t>(GTE::c_predict_limit) ? 2 : 0;
+    if (gte.predict(pl, pc, rhs) > pbClauseLimit) pbEncoding = SWC::predict(lits, coeffs, rhs) > pbClauseLimit ? 2 : 0;
     gte.predictedClauses = 0;
-  } else if (pbEncoding == 0 && SWC::predict(lits, coeffs, rhs) > static_cast<uint64_t>(GTE::c_predict_limit)) {
+  } else if (pbEncoding == 0 && SWC::predict(lits, coeffs, rhs) > pbClauseLimit) {
     pbEncoding = 2;
   }
   switch (pbEncoding) {

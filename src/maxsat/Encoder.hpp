@@ -4,8 +4,9 @@
 // does not offer the request is logged and answered with failure.
 //   cardinality 0 cardinality networks, 1 totalizer, 2 modulo totalizer;
 //   PB 0 sequential weight counter, 1 generalized totalizer, 2 adder; AMO 0 ladder.
-// A PB encoding whose predicted size passes GTE::c_predict_limit clauses is made by the adder
-// (and the selector stays with the adder).
+// A PB encoding whose predicted size passes pbClauseLimit clauses (GTE::c_predict_limit unless
+// the holder sets it) is made by the weight counter when that fits, otherwise by the adder (and
+// the selector stays with that choice).
 #include <cstdint>
 #include <memory>
 
@@ -61,6 +62,7 @@ class Encoder {
   int cardinalityEncoding = 1;
   int pbEncoding = 0;
   int amoEncoding = 0;
+  uint64_t pbClauseLimit = static_cast<uint64_t>(GTE::c_predict_limit);
 
   Ladder ladder;
   CNetworks cnetworks;

@@ -1,8 +1,8 @@
 // The MaxSAT base's formula set-up: the standardized formula (every soft clause a unit), or
 // the preprocessed one; model reconstruction, warm-start comparison and the BMO test.
 #include <algorithm>
-#include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "core/log.hpp"
 #include "maxsat/MaxSAT.hpp"
@@ -13,6 +13,9 @@
 
 namespace omsat {
 namespace {
+
+// clauses a hard PB row's totalizer may take before a leaner encoding is used
+constexpr uint64_t c_hard_pb_clause_limit = 200;
 
 // Problem type from a formula's own soft weights: unweighted when every weight is 1.
 void set_own_weights(MaxSATFormula& f) {
@@ -33,6 +36,10 @@ void set_own_weights(MaxSATFormula& f) {
 bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
   if (f.cardConstraints.empty() && f.pbConstraints.empty()) return true;
   Encoder enc(0, 1, 0, 1);
+  // Hard rows stay in every SAT call of the search: a totalizer of millions of clauses over a
+  // knapsack row slows each call far more than its stronger propagation gains, so a row past a
+  // small budget takes the weight counter or the adder.
+  enc.pbClauseLimit = c_hard_pb_clause_limit;
   enc.init_formula(&f);
   bool ok = true;
   for (const auto& card : f.cardConstraints) {
@@ -45,14 +52,57 @@ bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
     else if (card->rhs == 1) ok &= enc.encodeAMO(card->lits);
     else ok &= enc.encodeCardinality(card->lits, card->rhs);
   }
+  std::vector<PB> rows;
   for (const auto& pb : f.pbConstraints) {
     if (!pb) continue;
-    PB c = *pb;
-    if (!c.sign) c.changeSign();
+    rows.push_back(*pb);
+    if (!rows.back().sign) rows.back().changeSign();
+  }
+  // The two halves of an equation (the same terms, one half over the negated literals) that are
+  // too large for a totalizer share one adder whose sum bits are fixed: two adders, each with its
+  // own comparison, propagate far less.
+  std::vector<bool> done(rows.size(), false);
+  std::map<std::pair<size_t, uint64_t>, std::vector<size_t>> halves;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint64_t total = 0;
+    bool wraps = false;
+    for (uint64_t w : rows[i].coeffs) {
+      wraps |= total > UINT64_MAX - w;
+      total += w;
+    }
+    if (wraps) continue;
+    auto& same = halves[{rows[i].lits.size(), total}];
+    for (size_t j : same) {
+      const PB& a = rows[j];
+      const PB& b = rows[i];
+      if (done[j] || a.rhs < 0 || b.rhs < 0 || static_cast<uint64_t>(a.rhs) + static_cast<uint64_t>(b.rhs) != total)
+        continue;
+      bool mirrored = true;
+      for (size_t k = 0; k < a.lits.size() && mirrored; ++k) mirrored = a.lits[k] == neg(b.lits[k]) && a.coeffs[k] == b.coeffs[k];
+      if (!mirrored) continue;
+      zr::zr_vector<Lit> pl = a.lits;
+      zr::zr_vector<uint64_t> pc = a.coeffs;
+      GTE probe;
+      if (probe.predict(pl, pc, static_cast<uint64_t>(a.rhs)) <= c_hard_pb_clause_limit ||
+          SWC::predict(a.lits, a.coeffs, static_cast<uint64_t>(a.rhs)) <= c_hard_pb_clause_limit)
+        continue;
+      enc.reset_data();
+      enc.init_formula(&f);
+      ok &= enc.adder.encodeEqual(a.lits, a.coeffs, static_cast<uint64_t>(a.rhs));
+      done[i] = done[j] = true;
+      break;
+    }
+    if (!done[i]) same.push_back(i);
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (done[i]) continue;
+    const PB& c = rows[i];
     uint64_t total = 0;
     for (uint64_t w : c.coeffs) total += w;
     enc.reset_data();
     enc.init_formula(&f);
+    // each row chooses its own encoding: one row that needed the adder says nothing of the next
+    enc.pbEncoding = 1;
     if (c.rhs < 0) f.addHardClause({});
     else if (total <= static_cast<uint64_t>(c.rhs)) continue;
     else ok &= enc.encodePB(c.lits, c.coeffs, static_cast<uint64_t>(c.rhs));

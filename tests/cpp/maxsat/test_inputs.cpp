@@ -291,6 +291,61 @@ TEST_F(MaxsatInputs, RandomOpbInstancesAgainstBruteForce) {
   factory->set_params({{"msat.msat_algorithm_type", "1"}, {"msat.pb_encoding", "1"}, {"msat.preprocess_use", "false"}});
 }
 
+// Random OPB instances whose long rows with large coefficients pass the clause budget of a hard
+// row's totalizer and are encoded by the weight counter or the adder (an equation by one adder
+// with fixed sum bits), next to short rows that keep the totalizer, against brute force: each
+// row's encoding exact whatever the row before it chose.
+TEST_F(MaxsatInputs, LongOpbRowsAgainstBruteForce) {
+  std::mt19937 rng(11);
+  const char* algorithms[] = {"1", "5", "2"};
+  for (int round = 0; round < 48; ++round) {
+    pb_instance in;
+    in.vars = 8 + static_cast<int>(rng() % 5);
+    auto lit = [&]() {
+      const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(in.vars));
+      return rng() % 3 == 0 ? -v : v;
+    };
+    for (int v = 1; v <= in.vars; ++v) in.objective.push_back({1 + static_cast<int64_t>(rng() % 3), lit()});
+    const int nrows = 1 + static_cast<int>(rng() % 3);
+    for (int i = 0; i < nrows; ++i) {
+      pb_row r;
+      const bool long_row = i != 1;
+      const int len = long_row ? 6 + static_cast<int>(rng() % 6) : 2;
+      const int64_t span = long_row ? 200 : 4;
+      int64_t positive = 0;
+      for (int j = 0; j < len; ++j) {
+        const int64_t c = static_cast<int64_t>(rng() % static_cast<uint32_t>(2 * span + 1)) - span;
+        r.terms.push_back({c, lit()});
+        positive += std::max<int64_t>(c, 0);
+      }
+      const char* ops[] = {">=", "<=", "="};
+      // the first row (an inequality or an equation) bounds what the objective drives up, so its
+      // bound is met exactly or nearly
+      r.op = i == 0 ? (round % 2 ? "=" : "<=") : ops[rng() % 3];
+      r.rhs = r.op == std::string("=") && i != 0 ? r.terms[0].coef : positive / 2 - static_cast<int64_t>(rng() % 50);
+      in.rows.push_back(r);
+    }
+    for (const pb_term& t : in.rows[0].terms) in.objective.push_back({-10 * t.coef, t.lit});
+    const std::string text = to_opb(in);
+    in = parse_opb(text);
+    const std::optional<int64_t> opt = pb_brute(in);
+    const char* algorithm = algorithms[round % 3];
+    factory->set_params({{"msat.wbo_formula_type", "1"}, {"msat.msat_algorithm_type", algorithm}});
+    const run_result r = run_msat(nullptr, write_temp("long.opb", text));
+    const std::string where = std::string("algorithm ") + algorithm + "\n" + text;
+    if (!opt) {
+      ASSERT_EQ(r.status, 20) << where;
+      continue;
+    }
+    ASSERT_EQ(r.status, 30) << where;
+    ASSERT_EQ(r.optimum, *opt) << where;
+    ASSERT_GE(r.values.size(), static_cast<size_t>(in.vars)) << where;
+    auto value = [&](int l) { return (r.values[static_cast<size_t>(std::abs(l) - 1)] > 0) == (l > 0); };
+    ASSERT_TRUE(pb_feasible(in, value)) << where;
+  }
+  factory->set_params({{"msat.msat_algorithm_type", "1"}});
+}
+
 // Texts both WCNF readers accept, with their optimum.
 TEST_F(MaxsatInputs, WcnfTextsBothReadersAccept) {
   struct accepted {
