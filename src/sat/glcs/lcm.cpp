@@ -131,12 +131,23 @@ ClauseRef gs_solver::simplePropagate() {
   ClauseRef confl = ClauseRef_Undef;
   long_watches.cleanAll();
   binary_watches.cleanAll();
+  // As in propagate: the value table and the arena do not move during the probe, so their bases
+  // stay in registers instead of being reloaded after every store.
+  lbool* const vals = var_values.data();
+  uint32_t* const mem = clause_allocator.ra.base();
+  auto val = [vals](Lit p) { return static_cast<lbool>(vals[p >> 1] ^ static_cast<lbool>(p & 1)); };
   while (prop_head < static_cast<int>(assign_trail.size())) {
     const Lit p = assign_trail[static_cast<size_t>(prop_head++)];
-    for (const Watcher& w : binary_watches[p]) {
-      const lbool v = value(w.blocker);
-      if (v == l_False) return w.cref;
-      if (v & 2) simpleUncheckedEnqueue(w.blocker, w.cref);
+    {
+      const auto& wb = binary_watches[p];
+      const Watcher* w = wb.data();
+      const Watcher* const wend = w + wb.size();
+      for (; w != wend; ++w) {
+        const Lit imp = w->blocker;
+        const lbool v = val(imp);
+        if (v == l_False) return w->cref;
+        if (v & 2) simpleUncheckedEnqueue(imp, w->cref);
+      }
     }
     auto& ws = long_watches[p];
     Watcher* i = ws.data();
@@ -145,12 +156,13 @@ ClauseRef gs_solver::simplePropagate() {
     const Lit false_lit = neg(p);
     while (i != end) {
       const Lit blocker = i->blocker;
-      if (value(blocker) == l_True) {
+      if (val(blocker) == l_True) {
         *j++ = *i++;
         continue;
       }
       const ClauseRef cr = i->cref;
-      Clause& c = clause_allocator[cr];
+      if (i + 1 != end && val(i[1].blocker) != l_True) __builtin_prefetch(mem + i[1].cref);
+      Clause& c = *reinterpret_cast<Clause*>(mem + cr);
       Lit* lits = c.lits();
       if (lits[0] == false_lit) {
         lits[0] = lits[1];
@@ -159,14 +171,14 @@ ClauseRef gs_solver::simplePropagate() {
       ++i;
       const Lit first = lits[0];
       const Watcher w{cr, first};
-      if (first != blocker && value(first) == l_True) {
+      if (first != blocker && val(first) == l_True) {
         *j++ = w;
         continue;
       }
       const uint32_t sz = c.size();
       uint32_t k = 2;
       for (; k < sz; ++k)
-        if (value(lits[k]) != l_False) break;
+        if (val(lits[k]) != l_False) break;
       if (k < sz) {
         lits[1] = lits[k];
         lits[k] = false_lit;
@@ -174,7 +186,7 @@ ClauseRef gs_solver::simplePropagate() {
         continue;
       }
       *j++ = w;
-      if (value(first) == l_False) {
+      if (val(first) == l_False) {
         confl = cr;
         prop_head = static_cast<int>(assign_trail.size());
         while (i < end) *j++ = *i++;

@@ -87,7 +87,7 @@ ClauseRef gs_solver::propagate() {
       }
       const ClauseRef cr = i->cref;
       // On formulas larger than the caches a clause visit is a memory miss: start the next one.
-      if (i + 1 != end) __builtin_prefetch(mem + i[1].cref);
+      if (i + 1 != end && val(i[1].blocker) != l_True) __builtin_prefetch(mem + i[1].cref);
       Clause& c = *reinterpret_cast<Clause*>(mem + cr);
       Lit* lits = c.lits();
       if (lits[0] == false_lit) {

@@ -2,6 +2,7 @@
 // against a test-side DPLL; every model is checked against the original clauses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "glcs_util.hpp"
@@ -126,6 +127,56 @@ TEST(glcs_search, same_seed_same_run) {
     } else {
       for (int i = 0; i < 3; ++i) EXPECT_EQ(first[i], now[i]);
       EXPECT_TRUE(model == first_model);
+    }
+  }
+}
+
+// Probing a learnt clause: each literal assumed false in turn at level 0; a conflict or a later
+// literal made true ends the walk and the analysis keeps only what the probe depended on. The
+// result must be the expected clause, satisfied by every model of the problem clauses and the
+// learnt clause (brute force), and the probe must leave the trail as it found it.
+TEST(glcs_search, probing_shortens_learnt_clauses) {
+  struct row {
+    const char* name;
+    Clauses problem;
+    std::vector<int> learnt, expected;  // expected as a set
+  };
+  const row rows[] = {
+      {"binary_implication", {{1, 3}}, {1, 2, 3}, {1, 3}},
+      {"long_implication", {{1, 2, 5}}, {1, 2, 3, 5}, {1, 2, 5}},
+      {"binary_conflict", {{1, 4}, {1, -4}}, {1, 2, 3}, {1}},
+      {"long_conflict", {{1, 2, 4}, {1, 2, -4}}, {1, 2, 3}, {1, 2}},
+      {"chain_through_both", {{1, 4}, {-4, 2, 5}, {-5, 6}}, {1, 2, 3, 6}, {1, 2, 6}},
+      {"level0_false_dropped", {{-2}, {4, 5, 6}}, {1, 2, 3}, {1, 3}},
+      {"nothing_to_find", {{4, 5, 6}}, {1, 2, 3}, {1, 2, 3}},
+  };
+  const int vars = 6;
+  for (const row& r : rows) {
+    gs_solver s("t");
+    s.init();
+    ASSERT_TRUE(load(s, vars, r.problem)) << r.name;
+    zr::zr_vector<Lit> lits;
+    for (int d : r.learnt) lits.push_back(to_lit(d));
+    const ClauseRef cr = s.arena().alloc(lits.data(), static_cast<uint32_t>(lits.size()), true, 1);
+    const size_t trail_before = s.assign_trail.size();
+    s.simplifyLearnt(s.arena()[cr]);
+    const Clause& c = s.arena()[cr];
+    std::vector<int> got;
+    for (uint32_t k = 0; k < c.size(); ++k) got.push_back((sign(c[k]) ? -1 : 1) * (var(c[k]) + 1));
+    std::vector<int> want = r.expected;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << r.name;
+    EXPECT_EQ(s.assign_trail.size(), trail_before) << r.name;
+    for (int v = 0; v < vars; ++v)
+      if ((s.value_var(v) & 2) == 0) EXPECT_EQ(s.level(v), 0) << r.name << " var " << v;
+    // implied: every model of the problem clauses and the learnt clause satisfies the result
+    for (unsigned m = 0; m < (1u << vars); ++m) {
+      auto t = [m](int d) { return (((m >> ((d < 0 ? -d : d) - 1)) & 1u) != 0) == (d > 0); };
+      bool model = true;
+      for (const auto& pc : r.problem) model = model && std::any_of(pc.begin(), pc.end(), t);
+      model = model && std::any_of(r.learnt.begin(), r.learnt.end(), t);
+      if (model) EXPECT_TRUE(std::any_of(got.begin(), got.end(), t)) << r.name << " model " << m;
     }
   }
 }
