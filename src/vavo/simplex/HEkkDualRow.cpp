@@ -95,14 +95,21 @@ int HEkkDualRow::chooseFinal() {
   const double totalDelta = std::fabs(leavingDelta);
   double change = 0;
   double selectTheta = 10 * dualStep + 1e-7;
+  // The duals do not move during the choice: each candidate's tight value is formed once and kept
+  // beside its entry, so the repeated passes below read it in order.
+  if (static_cast<int>(workTight.size()) < fullCount) workTight.resize(fullCount);
+  for (int i = 0; i < fullCount; i++) {
+    const int j = workData[i].first;
+    workTight[i] = moveView[j] * dualView[j];
+  }
   while (true) {
     for (int i = workCount; i < fullCount; i++) {
-      const int j = workData[i].first;
       const double alpha = workData[i].second;
-      const double tight = moveView[j] * dualView[j];
-      if (selectTheta * alpha >= tight) {
-        std::swap(workData[i], workData[workCount++]);
-        change += alpha * rangeView[j];
+      if (selectTheta * alpha >= workTight[i]) {
+        change += alpha * rangeView[workData[i].first];
+        std::swap(workData[i], workData[workCount]);
+        std::swap(workTight[i], workTight[workCount]);
+        workCount++;
       }
     }
     selectTheta *= 10;
@@ -169,15 +176,18 @@ bool HEkkDualRow::chooseFinalWorkGroupQuad() {
   double totalChange = 1e-12;
   int prev_workCount = 0;
   double prev_remainTheta = 1e100;
+  // The tight values beside the entries, as chooseFinal left them.
+  double* tights = workTight.data();
   while (selectTheta < kBigTheta) {
     double remainTheta = 1e100;
     for (int i = workCount; i < fullCount; i++) {
-      const int j = workData[i].first;
       const double alpha = workData[i].second;
-      const double tight = moveView[j] * dualView[j];
+      const double tight = tights[i];
       if (selectTheta * alpha >= tight) {
-        std::swap(workData[i], workData[workCount++]);
-        totalChange += alpha * rangeView[j];
+        totalChange += alpha * rangeView[workData[i].first];
+        std::swap(workData[i], workData[workCount]);
+        std::swap(tights[i], tights[workCount]);
+        workCount++;
       } else if (remainTheta * alpha > tight + Td) {
         remainTheta = (tight + Td) / alpha;
       }
