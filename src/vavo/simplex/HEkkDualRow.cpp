@@ -95,25 +95,33 @@ int HEkkDualRow::chooseFinal() {
   const double totalDelta = std::fabs(leavingDelta);
   double change = 0;
   double selectTheta = 10 * dualStep + 1e-7;
-  // The duals do not move during the choice: each candidate's tight value is formed once and kept
-  // beside its entry, so the repeated passes below read it in order.
+  // The duals do not move during the choice: each candidate's tight value is formed in the first
+  // pass and kept beside its entry, so later passes read it in order.
   if (static_cast<int>(workTight.size()) < fullCount) workTight.resize(fullCount);
+  double* tights = workTight.data();
   for (int i = 0; i < fullCount; i++) {
     const int j = workData[i].first;
-    workTight[i] = moveView[j] * dualView[j];
+    const double alpha = workData[i].second;
+    tights[i] = moveView[j] * dualView[j];
+    if (selectTheta * alpha >= tights[i]) {
+      change += alpha * rangeView[j];
+      std::swap(workData[i], workData[workCount]);
+      std::swap(tights[i], tights[workCount]);
+      workCount++;
+    }
   }
-  while (true) {
+  selectTheta *= 10;
+  while (!(change >= totalDelta || workCount == fullCount)) {
     for (int i = workCount; i < fullCount; i++) {
       const double alpha = workData[i].second;
-      if (selectTheta * alpha >= workTight[i]) {
+      if (selectTheta * alpha >= tights[i]) {
         change += alpha * rangeView[workData[i].first];
         std::swap(workData[i], workData[workCount]);
-        std::swap(workTight[i], workTight[workCount]);
+        std::swap(tights[i], tights[workCount]);
         workCount++;
       }
     }
     selectTheta *= 10;
-    if (change >= totalDelta || workCount == fullCount) break;
   }
   analysis->num_quad_chuzc++;
   analysis->sum_quad_chuzc_size += workCount;
