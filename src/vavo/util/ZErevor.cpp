@@ -107,7 +107,6 @@ void ZErevor::setupGeneral(int num_col_, int num_row_, int num_basic_, const int
   kc_value.reserve(2 * static_cast<size_t>(basis_matrix_limit_size));
   kr_index.reserve(2 * static_cast<size_t>(basis_matrix_limit_size));
   pivot_col_index.reserve(num_row);
-  pivot_col_matched.reserve(num_row);
   pivot_col_mark.assign(num_row, 0);
   pivot_col_multiplier.assign(num_row, 0.0);
   l_index.reserve(basis_matrix_limit_size);
@@ -596,6 +595,7 @@ int ZErevor::buildKernel() {
   nwork = m - 1;
   pivot_col_mark.assign(num_row, 0);
   pivot_col_multiplier.assign(num_row, 0.0);
+  pivot_col_matched.assign(num_row, 0);
   pivot_col_index.clear();
   const bool timed = time_limit < kHgInf && build_timer != nullptr;
   int interval = 100, next_check = 0, iteration = 0;
@@ -691,6 +691,7 @@ void ZErevor::eliminate(int r, int j, double p, double& pivot_tick, double& elim
   kc_count_inactive[j] = 0;
 
   const int num_pivot_col = static_cast<int>(pivot_col_index.size());
+  int* matched = pivot_col_matched.data();
   const int rs = kr_start[r], row_count = kr_count[r];
   for (int t = rs; t < rs + row_count; t++) {
     const int j2 = kr_index[t];
@@ -714,7 +715,7 @@ void ZErevor::eliminate(int r, int j, double p, double& pivot_tick, double& elim
     }
     // 2. Rows of the pivot column already in j2 are updated; the rest are fill-in.
     bool dropped = false;
-    pivot_col_matched.clear();
+    int num_matched = 0;
     for (int k = s2; k < s2 + a2; k++) {
       const int r2 = kc_index[k];
       if (!pivot_col_mark[r2]) continue;
@@ -725,10 +726,10 @@ void ZErevor::eliminate(int r, int j, double p, double& pivot_tick, double& elim
       }
       kc_value[k] = x;
       pivot_col_mark[r2] = 0;
-      pivot_col_matched.push_back(r2);
+      matched[num_matched++] = r2;
     }
     // Each pivot-column row occurs at most once in the column: the unmatched ones are the fill-in.
-    const int fill = num_pivot_col - static_cast<int>(pivot_col_matched.size());
+    const int fill = num_pivot_col - num_matched;
     // 3. Cancelled entries leave the column and their rows.
     if (dropped) {
       int put = s2;
@@ -774,7 +775,7 @@ void ZErevor::eliminate(int r, int j, double p, double& pivot_tick, double& elim
     elimination_tick += num_pivot_col + 2.0 * fill;
     // 5. Every row of the pivot column is marked again for the next column (the unmatched ones
     // kept their mark).
-    for (const int r2 : pivot_col_matched) pivot_col_mark[r2] = 1;
+    for (int q = 0; q < num_matched; q++) pivot_col_mark[matched[q]] = 1;
     // 6. Threshold and count list.
     kc_min_pivot[j2] = activeMax(j2) * pivot_threshold;
     if (a2 != old_active) {
@@ -929,6 +930,7 @@ bool ZErevor::rebuild() {
     row_list_prev.assign(num_row, -1);
     pivot_col_mark.assign(num_row, 0);
     pivot_col_multiplier.assign(num_row, 0.0);
+    pivot_col_matched.assign(num_row, 0);
     double pivot_tick = 0, elimination_tick = 0;
     for (int k = k0; k < n; k++) {
       const int r = rows[k], j = positions[k];
