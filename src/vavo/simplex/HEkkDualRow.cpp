@@ -169,17 +169,36 @@ bool HEkkDualRow::chooseFinalWorkGroupQuad() {
   double totalChange = 1e-12;
   int prev_workCount = 0;
   double prev_remainTheta = 1e100;
+  // The duals do not move during the choice: from the second pass on, each remaining candidate's
+  // tight value is read from an array kept beside the entries instead of being formed again.
+  bool cached = false;
+  double* tights = nullptr;
   while (selectTheta < kBigTheta) {
     double remainTheta = 1e100;
-    for (int i = workCount; i < fullCount; i++) {
-      const int j = workData[i].first;
-      const double alpha = workData[i].second;
-      const double tight = moveView[j] * dualView[j];
-      if (selectTheta * alpha >= tight) {
-        std::swap(workData[i], workData[workCount++]);
-        totalChange += alpha * rangeView[j];
-      } else if (remainTheta * alpha > tight + Td) {
-        remainTheta = (tight + Td) / alpha;
+    if (!cached) {
+      for (int i = workCount; i < fullCount; i++) {
+        const int j = workData[i].first;
+        const double alpha = workData[i].second;
+        const double tight = moveView[j] * dualView[j];
+        if (selectTheta * alpha >= tight) {
+          std::swap(workData[i], workData[workCount++]);
+          totalChange += alpha * rangeView[j];
+        } else if (remainTheta * alpha > tight + Td) {
+          remainTheta = (tight + Td) / alpha;
+        }
+      }
+    } else {
+      for (int i = workCount; i < fullCount; i++) {
+        const double alpha = workData[i].second;
+        const double tight = tights[i];
+        if (selectTheta * alpha >= tight) {
+          totalChange += alpha * rangeView[workData[i].first];
+          std::swap(workData[i], workData[workCount]);
+          std::swap(tights[i], tights[workCount]);
+          workCount++;
+        } else if (remainTheta * alpha > tight + Td) {
+          remainTheta = (tight + Td) / alpha;
+        }
       }
     }
     groupBounds.push_back(workCount);
@@ -193,6 +212,15 @@ bool HEkkDualRow::chooseFinalWorkGroupQuad() {
     selectTheta = remainTheta;
     prev_remainTheta = remainTheta;
     prev_workCount = workCount;
+    if (!cached) {
+      if (static_cast<int>(workTight.size()) < fullCount) workTight.resize(fullCount);
+      tights = workTight.data();
+      for (int i = workCount; i < fullCount; i++) {
+        const int j = workData[i].first;
+        tights[i] = moveView[j] * dualView[j];
+      }
+      cached = true;
+    }
   }
   if (groupBounds.size() == 1) {
     const int num_var = ekk_instance_.lp_.num_col_ + ekk_instance_.lp_.num_row_;

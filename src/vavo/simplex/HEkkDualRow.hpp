@@ -69,6 +69,7 @@ class HEkkDualRow {
   int workCount = 0;
   std::vector<std::pair<int, double>> workData;  // candidates with alpha; after chooseFinal the flips
   std::vector<int> groupBounds;
+  std::vector<double> workTight;  // move times dual of each workData entry during chooseFinal
 
   int heapCount = 0;
   std::vector<std::pair<int, double>> heapInput;

@@ -595,6 +595,7 @@ int ZErevor::buildKernel() {
   nwork = m - 1;
   pivot_col_mark.assign(num_row, 0);
   pivot_col_multiplier.assign(num_row, 0.0);
+  pivot_col_matched.assign(num_row, 0);
   pivot_col_index.clear();
   const bool timed = time_limit < kHgInf && build_timer != nullptr;
   int interval = 100, next_check = 0, iteration = 0;
@@ -690,6 +691,7 @@ void ZErevor::eliminate(int r, int j, double p, double& pivot_tick, double& elim
   kc_count_inactive[j] = 0;
 
   const int num_pivot_col = static_cast<int>(pivot_col_index.size());
+  int* matched = pivot_col_matched.data();
   const int rs = kr_start[r], row_count = kr_count[r];
   for (int t = rs; t < rs + row_count; t++) {
     const int j2 = kr_index[t];
@@ -713,6 +715,7 @@ void ZErevor::eliminate(int r, int j, double p, double& pivot_tick, double& elim
     }
     // 2. Rows of the pivot column already in j2 are updated; the rest are fill-in.
     bool dropped = false;
+    int num_matched = 0;
     for (int k = s2; k < s2 + a2; k++) {
       const int r2 = kc_index[k];
       if (!pivot_col_mark[r2]) continue;
@@ -723,9 +726,10 @@ void ZErevor::eliminate(int r, int j, double p, double& pivot_tick, double& elim
       }
       kc_value[k] = x;
       pivot_col_mark[r2] = 0;
+      matched[num_matched++] = r2;
     }
-    int fill = 0;
-    for (int q = 0; q < num_pivot_col; q++) fill += pivot_col_mark[pivot_col_index[q]];
+    // Each pivot-column row occurs at most once in the column: the unmatched ones are the fill-in.
+    const int fill = num_pivot_col - num_matched;
     // 3. Cancelled entries leave the column and their rows.
     if (dropped) {
       int put = s2;
@@ -769,8 +773,9 @@ void ZErevor::eliminate(int r, int j, double p, double& pivot_tick, double& elim
       kc_count_active[j2] = a2;
     }
     elimination_tick += num_pivot_col + 2.0 * fill;
-    // 5. Every row of the pivot column is marked again for the next column.
-    for (int q = 0; q < num_pivot_col; q++) pivot_col_mark[pivot_col_index[q]] = 1;
+    // 5. Every row of the pivot column is marked again for the next column (the unmatched ones
+    // kept their mark).
+    for (int q = 0; q < num_matched; q++) pivot_col_mark[matched[q]] = 1;
     // 6. Threshold and count list.
     kc_min_pivot[j2] = activeMax(j2) * pivot_threshold;
     if (a2 != old_active) {
@@ -925,6 +930,7 @@ bool ZErevor::rebuild() {
     row_list_prev.assign(num_row, -1);
     pivot_col_mark.assign(num_row, 0);
     pivot_col_multiplier.assign(num_row, 0.0);
+    pivot_col_matched.assign(num_row, 0);
     double pivot_tick = 0, elimination_tick = 0;
     for (int k = k0; k < n; k++) {
       const int r = rows[k], j = positions[k];
@@ -1275,6 +1281,11 @@ void ZErevor::btranL(HVector& rhs, double expected_density, HgTimerClock* clocks
 
 void ZErevor::ftranFtRowEtas(HVector& rhs) const {
   const int n = static_cast<int>(pf_pivot_index.size());
+  // The row etas count towards the synthetic clock: without them the updates look cheaper than
+  // they are and refactorization comes too late.
+  const int entries = n ? pf_start[n] : 0;
+  rhs.synthetic_tick += 20.0 * n + 5.0 * entries;
+  if (entries / (n + 1) < 5) rhs.synthetic_tick += 5.0 * entries;
   for (int t = 0; t < n; t++) {
     const int p = pf_pivot_index[t];
     double v = rhs.array[p];
@@ -1287,12 +1298,16 @@ void ZErevor::ftranFtRowEtas(HVector& rhs) const {
 }
 
 void ZErevor::btranFtRowEtas(HVector& rhs) const {
-  for (int t = static_cast<int>(pf_pivot_index.size()) - 1; t >= 0; t--) {
+  const int n = static_cast<int>(pf_pivot_index.size());
+  int applied = 0;
+  for (int t = n - 1; t >= 0; t--) {
     const int p = pf_pivot_index[t];
     const double v = rhs.array[p];
     if (v == 0) continue;
+    applied += pf_start[t + 1] - pf_start[t];
     for (int e = pf_start[t]; e < pf_start[t + 1]; e++) addTo(rhs, pf_index[e], -pf_value[e] * v);
   }
+  rhs.synthetic_tick += 10.0 * n + 15.0 * applied;
 }
 
 void ZErevor::ftranPF(HVector& rhs) const {

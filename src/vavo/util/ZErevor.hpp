@@ -235,6 +235,7 @@ class ZErevor {
   std::vector<int> kr_start, kr_count, kr_space, kr_count_before, kr_index;
   // The current pivot column's rows, marks and multipliers.
   std::vector<int> pivot_col_index;
+  std::vector<int> pivot_col_matched;  // rows of the pivot column met in the column being updated
   std::vector<char> pivot_col_mark;
   std::vector<double> pivot_col_multiplier;
   // Count lists of kernel columns and rows; the back link of a first member is -(count) - 2.

@@ -281,6 +281,20 @@ TEST(VavoLu, UpdatesOfEveryMethodMatchAFreshFactor) {
       done++;
     }
     ASSERT_EQ(done, k_updates);
+    if (method == vavo::kUpdateMethodFt) {
+      // A dense FTRAN takes the plain sweeps: its work count is that of the U columns the updates
+      // added plus that of the row etas, which the refactorization clock compares with a build.
+      HVector x = vectorOf(std::vector<double>(m, 1.0));
+      f.ftranCall(x, 1.0);
+      const int npiv = static_cast<int>(f.u_pivot_index.size()), etas = static_cast<int>(f.pf_pivot_index.size());
+      double u_entries = 0;
+      for (int k = m; k < npiv; k++) u_entries += f.u_last_p[k] - f.u_start[k];
+      const int eta_entries = f.pf_start[etas];
+      ASSERT_GT(etas, 0);
+      const double expected = 10.0 * (npiv - m) + 15.0 * u_entries + 20.0 * etas + 5.0 * eta_entries +
+                              (eta_entries / (etas + 1) < 5 ? 5.0 * eta_entries : 0.0);
+      EXPECT_EQ(x.synthetic_tick, expected);
+    }
     Basis fresh_basis = b;
     ZErevor fresh;
     setupFactor(fresh, fresh_basis, method);
