@@ -728,12 +728,14 @@ int getUserParam(int argc, char** argv, bool* ci, int* ip, bool* cf, double* fp)
               {"-ifPre", IF_PRE}},
     floats[] = {{"-dScalingLimit", D_SCALING_LIMIT}, {"-dPrimalTol", D_PRIMAL_TOL}, {"-dDualTol", D_DUAL_TOL},
                 {"-dGapTol", D_GAP_TOL},             {"-dFeasTol", D_FEAS_TOL},     {"-dTimeLim", D_TIME_LIM}};
-  for (int i = 0; i + 1 < argc; ++i) {
-    const char* key = argv[i];
-    if (std::strcmp(key, "-h") == 0) {
+  // "-h" counts wherever it stands, the last word included.
+  for (int i = 0; i < argc; ++i)
+    if (std::strcmp(argv[i], "-h") == 0) {
       PDHG_PrintUserParamHelper();
       return 1;
     }
+  for (int i = 0; i + 1 < argc; ++i) {
+    const char* key = argv[i];
     for (const auto& k : ints)
       if (std::strcmp(key, k.key) == 0) {
         ci[k.slot] = true;
