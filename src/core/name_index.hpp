@@ -1,13 +1,16 @@
 #pragma once
 // Names to values (indexes) for the model file readers: an open-addressing table of 8-byte slots (a
-// 32-bit hash and the entry number), the entries' text in one arena. The slots stay small enough to
-// sit in a core's cache for tens of thousands of names: a lookup reads one slot and, on a hash
-// match, the entry and its text. Names are copied once, on insertion; lookups take string_views and
-// build nothing.
+// 32-bit hash and where the entry starts), the entries (value, length, text) one after another in an
+// arena of 8-byte words. A lookup reads one slot and, on a hash match, one entry: the value and the
+// text lie together, so a hit costs two memory reads that may miss the cache, not three. Names are
+// copied once, on insertion; lookups take string_views and build nothing.
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,36 +18,46 @@ namespace zr {
 
 template <class Value>
 class basic_name_index {
+  static_assert(std::is_trivially_copyable_v<Value> && sizeof(Value) <= 8 && alignof(Value) <= 8,
+                "values live in the arena's 8-byte words");
+
  public:
   const Value* find(std::string_view key) const {
-    if (entries_.empty()) return nullptr;
+    if (count_ == 0) return nullptr;
     const uint32_t h = hash(key);
     for (size_t s = h & mask_;; s = (s + 1) & mask_) {
       const slot& e = slots_[s];
-      if (e.id == c_empty) return nullptr;
-      if (e.hash == h && same(entries_[e.id], key)) return &entries_[e.id].value;
+      if (e.at == c_empty) return nullptr;
+      if (e.hash == h && same(e.at, key)) return value_at(e.at);
     }
   }
   Value* find(std::string_view key) {
     return const_cast<Value*>(static_cast<const basic_name_index&>(*this).find(key));
   }
 
-  // The value of `key`, inserted as `value` when the key is new; second tells which.
+  // The value of `key`, inserted as `value` when the key is new; second tells which. The pointer
+  // holds until the next insertion.
   std::pair<Value*, bool> try_emplace(std::string_view key, Value value) {
-    if ((entries_.size() + 1) * 4 > slots_.size() * 3) grow(slots_.size() < 16 ? 32 : slots_.size() * 2);
+    if ((count_ + 1) * 4 > slots_.size() * 3) grow(slots_.size() < 16 ? 32 : slots_.size() * 2);
     const uint32_t h = hash(key);
     size_t s = h & mask_;
     for (;; s = (s + 1) & mask_) {
       const slot& e = slots_[s];
-      if (e.id == c_empty) break;
-      if (e.hash == h && same(entries_[e.id], key)) return {&entries_[e.id].value, false};
+      if (e.at == c_empty) break;
+      if (e.hash == h && same(e.at, key)) return {value_at(e.at), false};
     }
-    slots_[s] = slot{h, static_cast<uint32_t>(entries_.size())};
-    entries_.push_back(entry{text_.size(), value});
+    const size_t at = arena_.size();
+    // Offsets are 32-bit counts of words: 32 GB of names.
+    if (at >= c_empty) throw std::length_error("name index: too many names");
+    arena_.resize(at + (key.size() + 19) / 8, 0);  // value word, then length and text, padded to a word
+    char* bytes = reinterpret_cast<char*>(arena_.data() + at);
     const uint32_t n = static_cast<uint32_t>(key.size());
-    text_.append(reinterpret_cast<const char*>(&n), sizeof n);
-    text_.append(key.data(), key.size());
-    return {&entries_.back().value, true};
+    std::memcpy(bytes + 8, &n, sizeof n);
+    if (n != 0) std::memcpy(bytes + 12, key.data(), n);
+    Value* v = new (arena_.data() + at) Value(value);
+    slots_[s] = slot{h, static_cast<uint32_t>(at)};
+    ++count_;
+    return {v, true};
   }
 
   // Room for n names without growing the table.
@@ -52,16 +65,16 @@ class basic_name_index {
     size_t cap = 32;
     while (cap * 3 < n * 4) cap *= 2;
     if (cap > slots_.size()) grow(cap);
-    entries_.reserve(n);
+    arena_.reserve(n * 3);
   }
   void clear() {
     slots_.clear();
-    entries_.clear();
-    text_.clear();
+    arena_.clear();
+    count_ = 0;
     mask_ = 0;
   }
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
 
   static uint32_t hash(std::string_view key) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(key.data());
@@ -90,17 +103,18 @@ class basic_name_index {
   static constexpr uint32_t c_empty = ~uint32_t{0};
   struct slot {
     uint32_t hash = 0;
-    uint32_t id = c_empty;  // entry number
-  };
-  struct entry {
-    uint64_t off;  // the name's length (4 bytes) and text in text_
-    Value value;
+    uint32_t at = c_empty;  // the entry's first word in arena_
   };
 
-  bool same(const entry& e, std::string_view key) const {
+  // An entry's value word may hold any Value: it is read back through the pointer placed there.
+  const Value* value_at(uint32_t at) const { return std::launder(reinterpret_cast<const Value*>(arena_.data() + at)); }
+  Value* value_at(uint32_t at) { return std::launder(reinterpret_cast<Value*>(arena_.data() + at)); }
+
+  bool same(uint32_t at, std::string_view key) const {
+    const char* bytes = reinterpret_cast<const char*>(arena_.data() + at);
     uint32_t n;
-    std::memcpy(&n, text_.data() + e.off, sizeof n);
-    return n == key.size() && std::memcmp(text_.data() + e.off + sizeof n, key.data(), n) == 0;
+    std::memcpy(&n, bytes + 8, sizeof n);
+    return n == key.size() && std::memcmp(bytes + 12, key.data(), n) == 0;
   }
 
   void grow(size_t cap) {
@@ -108,16 +122,16 @@ class basic_name_index {
     old.swap(slots_);
     mask_ = cap - 1;
     for (const slot& e : old) {
-      if (e.id == c_empty) continue;
+      if (e.at == c_empty) continue;
       size_t s = e.hash & mask_;
-      while (slots_[s].id != c_empty) s = (s + 1) & mask_;
+      while (slots_[s].at != c_empty) s = (s + 1) & mask_;
       slots_[s] = e;
     }
   }
 
   std::vector<slot> slots_;  // power-of-two size, at most three quarters full
-  std::vector<entry> entries_;
-  std::string text_;
+  std::vector<uint64_t> arena_;
+  size_t count_ = 0;
   size_t mask_ = 0;
 };
 

@@ -45,6 +45,37 @@ inline double wide_decimal(uint64_t mantissa, int scale) {
   return round_wide(quotient, scale - 64, quotient * five != wide);
 }
 
+// True when the 8 bytes at p are all decimal digits.
+inline bool eight_digits(const char* p) {
+  uint64_t v;
+  __builtin_memcpy(&v, p, 8);
+  return (((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
+          0x3333333333333333ull);
+}
+
+// The value of 8 decimal digits at p (first digit most significant), by pairs, quads and the whole
+// word instead of eight multiply-adds.
+inline uint64_t eight_digit_value(const char* p) {
+  uint64_t v;
+  __builtin_memcpy(&v, p, 8);
+  v -= 0x3030303030303030ull;
+  v = (v * 10) + (v >> 8);  // pairs in bytes 0, 2, 4, 6 (little end first)
+  v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+       (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+      32;
+  return v;
+}
+
+// Appends the digits from p on to `mantissa` (wrapping past 19 digits); returns where they end.
+inline const char* read_digits(const char* p, const char* end, uint64_t& mantissa) {
+  while (end - p >= 8 && eight_digits(p)) {
+    mantissa = mantissa * 100000000u + eight_digit_value(p);
+    p += 8;
+  }
+  while (p != end && static_cast<unsigned>(*p - '0') < 10u) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+  return p;
+}
+
 }  // namespace detail
 
 // True, with `value`, when `text` as a whole is a number of the quick form; `decimal` tells whether
@@ -61,7 +92,7 @@ inline bool read_decimal_quick(std::string_view text, double& value, bool& decim
   while (p != end && *p == '0') ++p;  // leading zeros carry no digit
   uint64_t mantissa = 0;              // wraps past 19 digits; such numbers are refused below
   const char* first = p;
-  while (p != end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+  p = detail::read_digits(p, end, mantissa);
   ptrdiff_t digits = p - first;
   int scale = 0;  // power of ten applied to mantissa
   bool any = p != number;
@@ -72,7 +103,7 @@ inline bool read_decimal_quick(std::string_view text, double& value, bool& decim
     if (mantissa == 0)
       while (p != end && *p == '0') ++p;
     first = p;
-    while (p != end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+    p = detail::read_digits(p, end, mantissa);
     digits += p - first;
     scale = -static_cast<int>(p - fraction);
     any = any || p != fraction;

@@ -101,17 +101,32 @@ inline size_t skip_blanks(std::string_view line, size_t pos) {
   while (pos + 8 <= n) {
     uint64_t v;
     std::memcpy(&v, d + pos, 8);
-    if (v != 0x2020202020202020ull) break;
+    if (v != 0x2020202020202020ull) {
+      pos += static_cast<size_t>(__builtin_ctzll(v ^ 0x2020202020202020ull)) >> 3;  // the first non-space
+      break;
+    }
     pos += 8;
   }
   while (pos < n && is_blank(d[pos])) ++pos;
   return pos;
 }
 
-// Position of the first blank at or after `pos` (line.size() when none).
+// Position of the first blank at or after `pos` (line.size() when none). Words are passed eight
+// bytes at a time up to the first byte below '!' (blanks are among those).
 inline size_t word_end(std::string_view line, size_t pos) {
   const char* d = line.data();
   const size_t n = line.size();
+  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  while (pos + 8 <= n) {
+    uint64_t v;
+    std::memcpy(&v, d + pos, 8);
+    const uint64_t low = (v - ones * 0x21) & ~v & highs;  // exact at its lowest byte
+    if (low != 0) {
+      pos += static_cast<size_t>(__builtin_ctzll(low)) >> 3;
+      break;
+    }
+    pos += 8;
+  }
   while (pos < n && !is_blank(d[pos])) ++pos;
   return pos;
 }

@@ -1,6 +1,7 @@
 #include "lp/ulmo/lu_factor.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -234,18 +235,27 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     mult_value.resize(mult.size() + 1);
     for (size_t t = 0; t < mult.size(); ++t) mult_value[t] = mult[t].second;
     mult_value[mult.size()] = 0.0;
-    for (const auto& [j, u] : pivot_row) {
+    const int32_t* slot_of = where.data();
+    const double* mv = mult_value.data();
+    int32_t* seen_at = seen.data();
+    for (const auto& [j, u_ref] : pivot_row) {
+      // A local copy: the stores into the column could alias the pivot row's entry.
+      const double u = u_ref;
       u_index.push_back(j);
       u_value.push_back(u);
       auto& cj = cols[j];
       if (!mult.empty()) {
         ++stamp;
+        // The entries of the other rows keep their bits by a mask, not a branch: which rows
+        // the multipliers hit follows no pattern the predictor could learn.
         for (entry& e : cj) {
-          const int32_t t = where[e.row];
+          const int32_t t = slot_of[e.row];
           const int32_t slot = t < 0 ? other : t;
-          const double updated = e.value - mult_value[slot] * u;
-          e.value = t < 0 ? e.value : updated;
-          seen[slot] = stamp;
+          const uint64_t keep = 0 - static_cast<uint64_t>(t < 0);
+          const uint64_t old_bits = std::bit_cast<uint64_t>(e.value);
+          const uint64_t new_bits = std::bit_cast<uint64_t>(e.value - mv[slot] * u);
+          e.value = std::bit_cast<double>((old_bits & keep) | (new_bits & ~keep));
+          seen_at[slot] = stamp;
         }
         for (size_t t = 0; t < mult.size(); ++t) {
           if (seen[t] == stamp) continue;

@@ -17,10 +17,13 @@ namespace {
 
 using Key = HMpsFF::Parsekey;
 
-std::string trimmedCopy(std::string s) { return trim(s); }
+std::string trimmedCopy(std::string_view text) {
+  std::string s(text);
+  return trim(s);
+}
 
 // The word starting at or after `start` and its end position, as a view into `line`.
-std::string_view wordView(const std::string& line, size_t start, size_t& end) {
+std::string_view wordView(std::string_view line, size_t start, size_t& end) {
   const size_t begin = start >= line.size() ? std::string::npos : find_first_not_non_char(line, start);
   if (begin == std::string::npos) {
     end = line.size();
@@ -28,18 +31,18 @@ std::string_view wordView(const std::string& line, size_t start, size_t& end) {
   }
   end = find_first_non_char(line, begin);
   if (end == std::string::npos) end = line.size();
-  return std::string_view(line).substr(begin, end - begin);
+  return line.substr(begin, end - begin);
 }
 
-std::string wordAt(const std::string& line, size_t start, size_t& end) { return std::string(wordView(line, start, end)); }
+std::string wordAt(std::string_view line, size_t start, size_t& end) { return std::string(wordView(line, start, end)); }
 
 // In a RHS or RANGES line an odd number of words after the first means the first is a row (no vector
 // name), as the framework's reader counts them.
-bool rowFirst(const std::string& line, size_t end) {
+bool rowFirst(std::string_view line, size_t end) {
   int words = 0;
   for (size_t k = end; k < line.size();) {
     size_t word_end = 0;
-    if (wordAt(line, k, word_end).empty()) break;
+    if (wordView(line, k, word_end).empty()) break;
     words++;
     k = word_end;
   }
@@ -74,7 +77,7 @@ bool HMpsFF::timeout() const {
   return parse_time_limit > 0 && getWallTime() - start_time > parse_time_limit;
 }
 
-bool HMpsFF::getMpsLine(TextLines& file, std::string& line, bool& skip) {
+bool HMpsFF::getMpsLine(TextLines& file, std::string_view& line, bool& skip) {
   if (!file.next(line)) return false;
   // A comment's '*' may follow blanks (as for the framework's reader).
   size_t first = 0;
@@ -85,27 +88,29 @@ bool HMpsFF::getMpsLine(TextLines& file, std::string& line, bool& skip) {
   }
   // Section heads start in the first column; an indented line is data (as for the framework's reader).
   line_indented = line[0] == ' ' || line[0] == '\t';
-  trim(line);
+  // Trimmed in place: the line stays a view into the file's text.
+  while (is_non_char(line.back())) line.remove_suffix(1);
+  while (is_non_char(line.front())) line.remove_prefix(1);
   skip = false;
   return true;
 }
 
-HMpsFF::Parsekey HMpsFF::checkFirstWord(const std::string& line, size_t& start, size_t& end, std::string& word) {
+HMpsFF::Parsekey HMpsFF::checkFirstWord(std::string_view line, size_t& start, size_t& end, std::string& word) {
   start = line.find_first_not_of(' ');
   if (start == std::string::npos) start = line.size();
   if (start + 1 >= line.size() || is_empty(line[start + 1])) {
     end = start + 1;
-    word = line.substr(start, 1);
+    word.assign(line.substr(start, 1));
     return Key::kNone;
   }
   end = first_word_end(line, start);
-  word.assign(line, start, end - start);
+  word.assign(line.substr(start, end - start));
   // A data line (indented, more words follow) is no section head; the three 8-letter words still
   // leave their arguments.
   if (line_indented && word.size() != 8 && !is_end(line, end)) return Key::kNone;
   std::string upper = word;
   toupper(upper);
-  if (upper == "QCMATRIX" || upper == "QSECTION" || upper == "CSECTION") section_arguments = line.substr(end);
+  if (upper == "QCMATRIX" || upper == "QSECTION" || upper == "CSECTION") section_arguments.assign(line.substr(end));
   if (line_indented) {
     const std::string head = upper.substr(0, 3);
     return !is_end(line, end) ? Key::kNone : head == "MAX" ? Key::kMax : head == "MIN" ? Key::kMin : Key::kNone;
@@ -327,7 +332,8 @@ int HMpsFF::parse(const HgLogOptions& log_options, const std::string& filename) 
 }
 
 HMpsFF::Parsekey HMpsFF::parseDefault(const HgLogOptions& log_options, TextLines& file) {
-  std::string line, word;
+  std::string_view line;
+  std::string word;
   bool skip = false;
   if (!getMpsLine(file, line, skip)) return Key::kFail;
   if (skip) return Key::kComment;
@@ -356,14 +362,15 @@ HMpsFF::Parsekey HMpsFF::parseDefault(const HgLogOptions& log_options, TextLines
   }
   // A data line outside any section has no meaning.
   if (key == Key::kNone) {
-    hgLogUser(log_options, HgLogType::kError, "Line \"%s\" of MPS file lies outside any section\n", line.c_str());
+    hgLogUser(log_options, HgLogType::kError, "Line \"%s\" of MPS file lies outside any section\n", std::string(line).c_str());
     return Key::kFail;
   }
   return key;
 }
 
 HMpsFF::Parsekey HMpsFF::parseObjsense(const HgLogOptions& log_options, TextLines& file) {
-  std::string line, word;
+  std::string_view line;
+  std::string word;
   bool skip = false;
   while (getMpsLine(file, line, skip)) {
     if (skip) continue;
@@ -387,7 +394,8 @@ HMpsFF::Parsekey HMpsFF::parseObjsense(const HgLogOptions& log_options, TextLine
 }
 
 HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, TextLines& file) {
-  std::string line, word;
+  std::string_view line;
+  std::string word;
   bool skip = false;
   bool has_objective = false;
   objective_name = "Objective";
@@ -440,7 +448,7 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, TextLines& f
     size_t name_end = 0;
     const std::string name = wordAt(line, start + 1, name_end);
     if (name.empty()) {
-      hgLogUser(log_options, HgLogType::kError, "Entry \"%s\" in ROWS section has no row name\n", line.c_str());
+      hgLogUser(log_options, HgLogType::kError, "Entry \"%s\" in ROWS section has no row name\n", std::string(line).c_str());
       return Key::kFail;
     }
     if (!is_end(line, name_end)) {
@@ -476,7 +484,8 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, TextLines& f
 }
 
 HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& file) {
-  std::string line, word;
+  std::string_view line;
+  std::string word;
   bool skip = false;
   std::string col_name;
   double col_cost = 0;
@@ -643,7 +652,8 @@ int HMpsFF::fillMatrix(const HgLogOptions& log_options) {
 }
 
 HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& file) {
-  std::string line, word;
+  std::string_view line;
+  std::string word;
   bool skip = false;
   row_entry_seen.assign(row_count, false);
   objective_rhs_seen = false;
@@ -695,7 +705,7 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       row_end = end;
     } else {
       if (is_end(line, end)) {
-        hgLogUser(log_options, HgLogType::kError, "No row given in RHS section line \"%s\"\n", line.c_str());
+        hgLogUser(log_options, HgLogType::kError, "No row given in RHS section line \"%s\"\n", std::string(line).c_str());
         return Key::kFail;
       }
       if (!firstSet(log_options, "RHS", word, first_set, skipped_set)) continue;
@@ -744,7 +754,8 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
 }
 
 HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines& file) {
-  std::string line, word;
+  std::string_view line;
+  std::string word;
   bool skip = false;
   row_entry_seen.assign(row_count, false);
   std::string first_set, skipped_set;
@@ -803,7 +814,7 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
       row_end = end;
     } else {
       if (is_end(line, end)) {
-        hgLogUser(log_options, HgLogType::kError, "No row given in RANGES section line \"%s\"\n", line.c_str());
+        hgLogUser(log_options, HgLogType::kError, "No row given in RANGES section line \"%s\"\n", std::string(line).c_str());
         return Key::kFail;
       }
       if (!firstSet(log_options, "RANGES", word, first_set, skipped_set)) continue;
@@ -827,7 +838,8 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
 }
 
 HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines& file) {
-  std::string line, word;
+  std::string_view line;
+  std::string word;
   bool skip = false;
   std::vector<bool> lower_seen(col_count, false), upper_seen(col_count, false);
   std::string first_set, skipped_set;
@@ -949,7 +961,8 @@ HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, TextLi
                                          std::vector<std::tuple<int, int, double>>& target) {
   const std::string section(section_name);
   const bool mirror = section == "QUADOBJ" || section == "QSECTION";
-  std::string line, word;
+  std::string_view line;
+  std::string word;
   bool skip = false;
   while (getMpsLine(file, line, skip)) {
     if (skip) continue;
@@ -991,7 +1004,8 @@ HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, TextLi
 }
 
 HMpsFF::Parsekey HMpsFF::skipSection(const HgLogOptions& log_options, TextLines& file, const char* section_name) {
-  std::string line, word;
+  std::string_view line;
+  std::string word;
   bool skip = false;
   while (getMpsLine(file, line, skip)) {
     if (skip) continue;
@@ -1027,7 +1041,8 @@ HMpsFF::Parsekey HMpsFF::parseQuadRows(const HgLogOptions& log_options, TextLine
 }
 
 HMpsFF::Parsekey HMpsFF::parseSos(const HgLogOptions& log_options, TextLines& file, Parsekey key) {
-  std::string line, word;
+  std::string_view line;
+  std::string word;
   bool skip = false;
   while (getMpsLine(file, line, skip)) {
     if (skip) continue;
@@ -1115,7 +1130,8 @@ HMpsFF::Parsekey HMpsFF::parseCones(const HgLogOptions& log_options, TextLines& 
   cone_types.push_back(it->second);
   cone_parameters.push_back(std::strtod(parameter.c_str(), nullptr));
   cone_members.emplace_back();
-  std::string line, word;
+  std::string_view line;
+  std::string word;
   bool skip = false;
   while (getMpsLine(file, line, skip)) {
     if (skip) continue;

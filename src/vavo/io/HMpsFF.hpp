@@ -135,8 +135,8 @@ class HMpsFF {
   int fillMatrix(const HgLogOptions& log_options);
   int fillHessian(const HgLogOptions& log_options);
 
-  bool getMpsLine(TextLines& file, std::string& line, bool& skip);
-  Parsekey checkFirstWord(const std::string& line, size_t& start, size_t& end, std::string& word);
+  bool getMpsLine(TextLines& file, std::string_view& line, bool& skip);
+  Parsekey checkFirstWord(std::string_view line, size_t& start, size_t& end, std::string& word);
   double getValue(std::string_view text, bool& is_nan, int id = -1) const;
   int getColIdx(const std::string& name, bool create = true);
   bool cannotParseSection(const HgLogOptions& log_options, Parsekey key);

@@ -19,7 +19,7 @@ void toupper(std::string& s) {
 namespace {
 
 // The default set is tested by a range check instead of a search of the set per character.
-size_t first_not_of(const std::string& s, const std::string& chars, size_t start = 0) {
+size_t first_not_of(std::string_view s, const std::string& chars, size_t start = 0) {
   return &chars == &default_non_chars ? find_first_not_non_char(s, start) : s.find_first_not_of(chars, start);
 }
 
@@ -49,26 +49,26 @@ bool is_empty(char c, const std::string& chars) {
   return &chars == &default_non_chars ? is_non_char(c) : chars.find(c) != std::string::npos;
 }
 
-bool is_empty(const std::string& s, const std::string& chars) {
+bool is_empty(std::string_view s, const std::string& chars) {
   return first_not_of(s, chars) == std::string::npos;
 }
 
-bool is_end(const std::string& s, size_t start, const std::string& chars) {
+bool is_end(std::string_view s, size_t start, const std::string& chars) {
   return start >= s.size() || first_not_of(s, chars, start) == std::string::npos;
 }
 
-size_t first_word_end(const std::string& s, size_t start) {
+size_t first_word_end(std::string_view s, size_t start) {
   const size_t begin = find_first_not_non_char(s, start);
   if (begin == std::string::npos) return s.size();
   const size_t end = find_first_non_char(s, begin);
   return end == std::string::npos ? s.size() : end;
 }
 
-std::string first_word(const std::string& s, size_t start) {
+std::string first_word(std::string_view s, size_t start) {
   if (start >= s.size()) return "";
   const size_t begin = find_first_not_non_char(s, start);
   if (begin == std::string::npos) return "";  // no word follows: empty instead of a failure
-  return s.substr(begin, first_word_end(s, begin) - begin);
+  return std::string(s.substr(begin, first_word_end(s, begin) - begin));
 }
 
 bool isDecimalNumber(const std::string& s) {

@@ -15,8 +15,21 @@ void projectBounds(const HgLp& lp, std::vector<double>& x);
 void ax(const HgLp& lp, const std::vector<double>& x, std::vector<double>& ax);
 void aTy(const HgLp& lp, const std::vector<double>& y, std::vector<double>& aty);
 double dot(const std::vector<double>& a, const std::vector<double>& b);
-double vectorNorm(const std::vector<double>& v, double p = 2.0);
+double norm2(const std::vector<double>& v);
+double vectorNormSquared(const std::vector<double>& v);
+// q = +-inf: the largest magnitude; q = 1: the sum of magnitudes; otherwise (sum |p_i|^q)^(1/q).
+double vectorNorm(const double* p, int n, double q);
+double vectorNorm(const std::vector<double>& v, double q = 2.0);
+void scale(std::vector<double>& v, double factor);
+// Scaled to unit 2-norm unless the norm is at most 1e-9 (or NaN).
+void normalize(std::vector<double>& v);
+double diffTwoNorm(const std::vector<double>& a, const std::vector<double>& b);
 std::vector<double> vectorSubtract(const std::vector<double>& a, const std::vector<double>& b);
-double diffNorm(const std::vector<double>& a, const std::vector<double>& b);
+double computeCostNorm(const HgLp& lp, double q);
+// Norm of row_lower_ over its finite entries.
+double computeRhsNorm(const HgLp& lp, double q);
+std::vector<double> computeColumnNorms(const HgLp& lp, double q);
+// One pass over the column-wise matrix, no transpose.
+std::vector<double> computeRowNorms(const HgLp& lp, double q);
 
 }  // namespace vavo::linalg

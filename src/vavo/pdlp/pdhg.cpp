@@ -192,8 +192,8 @@ void PDLPSolver::preprocessLp() {
       ++k;
     }
   num_eq_rows_ = numEqBlock;
-  unscaled_cost_norm_ = linalg::vectorNorm(lp_.col_cost_, 2.0);
-  unscaled_rhs_norm_ = linalg::vectorNorm(lp_.row_lower_, 2.0);
+  unscaled_cost_norm_ = linalg::computeCostNorm(lp_, 2.0);
+  unscaled_rhs_norm_ = linalg::computeRhsNorm(lp_, 2.0);
   logger_.detailed("Preprocessing complete. New dimensions: " + std::to_string(lp_.num_row_) + " rows, " +
                    std::to_string(lp_.num_col_) + " cols.");
   logger_.detailed("Unscaled norms: ||c|| = " + num(unscaled_cost_norm_) + ", ||b|| = " + num(unscaled_rhs_norm_));
@@ -289,11 +289,11 @@ double PDLPSolver::powerMethod() {
   for (int j = 0; j < kMaxPowerPasses; ++j) {
     linalg::aTy(lp_, q, u);
     linalg::ax(lp_, u, v);
-    const double nv = linalg::vectorNorm(v, 2.0);
+    const double nv = linalg::norm2(v);
     if (!(nv > 0) || !std::isfinite(nv)) break;
     for (double& e : v) e /= nv;
     linalg::aTy(lp_, v, w);
-    lambda = linalg::dot(w, w);
+    lambda = linalg::vectorNormSquared(w);
     q.swap(v);
     if (table)
       hgLogUser(params_.log_options, HgLogType::kInfo, "%2d %12.6g %11.4g\n", j, lambda, std::fabs(lambda - previous));
@@ -511,8 +511,10 @@ bool PDLPSolver::checkConvergence(int, const std::vector<double>& x, const std::
 
 void PDLPSolver::computeAverageIterate(std::vector<double>& Ax_avg, std::vector<double>& ATy_avg) {
   const double f = sum_weights_ > 1e-10 ? 1.0 / sum_weights_ : 1.0;
-  for (size_t j = 0; j < x_avg_.size(); ++j) x_avg_[j] = f * x_sum_[j];
-  for (size_t i = 0; i < y_avg_.size(); ++i) y_avg_[i] = f * y_sum_[i];
+  x_avg_ = x_sum_;
+  y_avg_ = y_sum_;
+  linalg::scale(x_avg_, f);
+  linalg::scale(y_avg_, f);
   linalg::ax(lp_, x_avg_, Ax_avg);
   linalg::aTy(lp_, y_avg_, ATy_avg);
 }
@@ -589,7 +591,7 @@ bool PDLPSolver::runConvergenceCheck(size_t iteration, std::vector<double>& x, s
   const bool averageOk = sum_weights_ > 0 &&
                          checkConvergence(static_cast<int>(iteration), x_avg_, y_avg_, Ax_avg_, ATy_avg_,
                                           params_.tolerance, A, "[A]", dSlackPosAvg_, dSlackNegAvg_);
-  bool broken = linalg::vectorNorm(xm, 2.0) > kDivergedNorm || linalg::vectorNorm(ym, 2.0) > kDivergedNorm;
+  bool broken = linalg::norm2(xm) > kDivergedNorm || linalg::norm2(ym) > kDivergedNorm;
   for (double v : {L.primal_feasibility, L.dual_feasibility, L.primal_objective, L.dual_objective})
     broken = broken || !std::isfinite(v);
   if (broken) {
@@ -634,7 +636,7 @@ double PDLPSolver::computeFixedPointError() {
   for (int i = 0; i < m; ++i) scratch_m_[i] = y_next_[i] - y_reflect_[i];
   linalg::aTy(lp_, scratch_m_, scratch_n2_);
   const double omega = params_.omega;
-  const double v = omega * linalg::dot(scratch_n_, scratch_n_) + linalg::dot(scratch_m_, scratch_m_) / omega +
+  const double v = omega * linalg::vectorNormSquared(scratch_n_) + linalg::vectorNormSquared(scratch_m_) / omega +
                    2.0 * params_.eta * linalg::dot(scratch_n2_, scratch_n_);
   return v > 0 ? std::sqrt(v) : 0.0;
 }
@@ -649,7 +651,7 @@ bool PDLPSolver::checkRestartCriteria(double current_error, double restart_error
 }
 
 void PDLPSolver::updatePrimalWeightAtRestart(const SolverResults& results) {
-  const double dx = linalg::diffNorm(x_next_, x_anchor_), dy = linalg::diffNorm(y_next_, y_anchor_);
+  const double dx = linalg::diffTwoNorm(x_next_, x_anchor_), dy = linalg::diffTwoNorm(y_next_, y_anchor_);
   const double rp = results.primal_feasibility / (unscaled_rhs_norm_ + 1.0);
   const double rd = results.dual_feasibility / (unscaled_cost_norm_ + 1.0);
   const double ratio = rp > 0 ? rd / rp : 1e300;

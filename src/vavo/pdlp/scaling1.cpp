@@ -6,29 +6,26 @@
 
 #include "vavo/io/HgIO.hpp"
 #include "vavo/lp_data/HgLp.hpp"
+#include "vavo/pdlp/linalg.hpp"
 #include "vavo/pdlp/pdlp_types.hpp"
 
 namespace vavo {
 
 namespace {
 constexpr double kMaxFinite = std::numeric_limits<double>::max();
+}  // namespace
 
-double computeNorm(const double* v, int count, double p) {
-  if (count <= 0) return 0.0;
-  if (p == std::numeric_limits<double>::infinity()) {
-    double m = 0;
-    for (int k = 0; k < count; ++k) m = std::max(m, std::fabs(v[k]));
-    return m;
-  }
-  double s = 0;
+double Scaling::computeNorm(const double* values, int count, double p) const {
+  if (p == std::numeric_limits<double>::infinity()) return count <= 0 ? 0.0 : linalg::vectorNorm(values, count, p);
   if (p == 2.0) {
-    for (int k = 0; k < count; ++k) s += v[k] * v[k];
+    double s = 0;
+    for (int k = 0; k < count; ++k) s += values[k] * values[k];
     return std::sqrt(s);
   }
-  for (int k = 0; k < count; ++k) s += std::pow(std::fabs(v[k]), p);
+  double s = 0;
+  for (int k = 0; k < count; ++k) s += std::pow(std::fabs(values[k]), p);
   return std::pow(s, 1.0 / p);
 }
-}  // namespace
 
 void Scaling::scaleProblem(HgLp& lp) {
   col_scale_.assign(lp.num_col_, 1.0);

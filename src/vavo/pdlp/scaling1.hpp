@@ -15,6 +15,8 @@ class Scaling {
   bool isScaled() const { return is_scaled_; }
   const std::vector<double>& getColScaling() const { return col_scale_; }
   const std::vector<double>& getRowScaling() const { return row_scale_; }
+  // The p-norm of count values: p = +inf and p = 2 give 0 for count <= 0.
+  double computeNorm(const double* values, int count, double p) const;
 
  private:
   void applyRuizScaling(HgLp& lp);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "vavo/io/HgIO.hpp"
+#include "vavo/pdlp/zpdh_linalg.hpp"
 
 namespace vavo::zpdh {
 
@@ -23,17 +24,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // An iterate beyond this norm has left every scale an LP certificate or optimum needs.
 constexpr double kDivergedNorm = 1e150;
 
-double dot(const std::vector<double>& a, const std::vector<double>& b) {
-  double s = 0;
-  for (size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
-  return s;
-}
-double nrm2(const std::vector<double>& a) { return std::sqrt(dot(a, a)); }
-double diffNorm(const std::vector<double>& a, const std::vector<double>& b) {
-  double s = 0;
-  for (size_t i = 0; i < a.size(); ++i) s += (a[i] - b[i]) * (a[i] - b[i]);
-  return std::sqrt(s);
-}
+int len(const std::vector<double>& v) { return static_cast<int>(v.size()); }
+double nrm2(const std::vector<double>& a) { return twoNorm(a.data(), len(a)); }
 
 // Sum of v[k] * x[idx[k]] over [b, e), in index order.
 inline double sparseDot(const double* v, const int* idx, const double* x, int b, int e) {
@@ -55,10 +47,6 @@ void ATy(ZPDH_WORK* w, std::vector<double>& aty, const std::vector<double>& y) {
   ATyCPU(w, aty.data(), y.data());
   w->timers.dAtyTime += my_clock() - t0;
   w->timers.nAtyCalls++;
-}
-
-void PDHG_Project_Bounds(const ZPDH_PROBLEM* p, std::vector<double>& x) {
-  for (int j = 0; j < p->nCols; ++j) x[j] = std::max(std::min(x[j], p->upper[j]), p->lower[j]);
 }
 
 void scale_problem(ZPDH_CSC* csc, const std::vector<double>& c, const std::vector<double>& r, double* cost,
@@ -88,11 +76,8 @@ int Init_Scaling(int logLevel, ZPDH_SCALING* scaling, int nCols, int nRows, cons
   scaling->dPcAlpha = 1.0;
   scaling->colScale.assign(nCols, 1.0);
   scaling->rowScale.assign(nRows, 1.0);
-  double c2 = 0, b2 = 0;
-  for (int j = 0; j < nCols; ++j) c2 += cost[j] * cost[j];
-  for (int i = 0; i < nRows; ++i) b2 += rhs[i] * rhs[i];
-  scaling->dCostNorm = std::sqrt(c2);
-  scaling->dRhsNorm = std::sqrt(b2);
+  scaling->dCostNorm = twoNorm(cost, nCols);
+  scaling->dRhsNorm = twoNorm(rhs, nRows);
   if (logLevel > 1) logc_i(zpdh_format("Using cost norm = %9.3g and RHS norm = %9.3g", scaling->dCostNorm, scaling->dRhsNorm));
   return 0;
 }
@@ -107,12 +92,9 @@ int PDHG_Scale_Data(int logLevel, ZPDH_CSC* csc, int ifScaling, ZPDH_SCALING* sc
     for (int it = 0; it < scaling->nRuizIter; ++it) {
       std::fill(r.begin(), r.end(), 0.0);
       for (int j = 0; j < n; ++j) {
-        double mx = 0;
-        for (int k = csc->colStart[j]; k < csc->colStart[j + 1]; ++k) {
-          const double a = std::fabs(csc->value[k]);
-          mx = std::max(mx, a);
-          r[csc->rowIndex[k]] = std::max(r[csc->rowIndex[k]], a);
-        }
+        const int b = csc->colStart[j], e = csc->colStart[j + 1];
+        const double mx = GenNorm(csc->value.data() + b, e - b, scaling->dRuizNorm);
+        for (int k = b; k < e; ++k) r[csc->rowIndex[k]] = std::max(r[csc->rowIndex[k]], std::fabs(csc->value[k]));
         c[j] = mx == 0.0 ? 1.0 : std::sqrt(mx);
       }
       for (double& v : r) v = v == 0.0 ? 1.0 : std::sqrt(v);
@@ -181,7 +163,7 @@ int PDHG_Power_Method(ZPDH_WORK* w, double* lambda) {
     if (!(nq > 0) || !std::isfinite(nq)) break;
     for (int i = 0; i < m; ++i) q[i] = ax[i] / nq;
     ATy(w, aty, q);
-    lam = dot(aty, aty);
+    zpdh_twoNormSquared(w, len(aty), aty.data(), &lam);
   }
   *lambda = lam;
   return 0;
@@ -191,7 +173,9 @@ namespace {
 
 int PDHG_Init_Step_Sizes(ZPDH_WORK* w) {
   const ZPDH_PROBLEM* p = w->problem;
-  const double a = dot(p->cost, p->cost), b = dot(p->rhs, p->rhs);
+  double a = 0, b = 0;
+  zpdh_twoNormSquared(w, p->nCols, p->cost.data(), &a);
+  zpdh_twoNormSquared(w, p->nRows, p->rhs.data(), &b);
   const double beta = std::min(a, b) > 1e-6 ? a / b : 1.0;
   ZPDH_STEPSIZE& st = w->stepsize;
   st.dBeta = beta;
@@ -217,15 +201,15 @@ int PDHG_Init_Step_Sizes(ZPDH_WORK* w) {
 void PDHG_Init_Variables(int hasStart, ZPDH_WORK* w) {
   const int c = w->timers.nIter & 1;
   ZPDH_ITERATES& it = w->iterates;
-  if (!hasStart) std::fill(it.x[c].begin(), it.x[c].end(), 0.0);
-  PDHG_Project_Bounds(w->problem, it.x[c]);
-  if (!hasStart) std::fill(it.y[c].begin(), it.y[c].end(), 0.0);
+  if (!hasStart) zpdh_initvec(it.x[c].data(), len(it.x[c]), 0.0);
+  PDHG_Project_Bounds(w, it.x[c].data());
+  if (!hasStart) zpdh_initvec(it.y[c].data(), len(it.y[c]), 0.0);
   Ax(w, it.ax[c], it.x[c]);
   ATy(w, it.aty[c], it.y[c]);
   for (auto* v : {&it.xSum, &it.ySum, &it.xAverage, &it.yAverage, &it.xLastRestart, &it.yLastRestart})
-    std::fill(v->begin(), v->end(), 0.0);
-  PDHG_Project_Bounds(w->problem, it.xSum);
-  PDHG_Project_Bounds(w->problem, it.xAverage);
+    zpdh_initvec(v->data(), len(*v), 0.0);
+  PDHG_Project_Bounds(w, it.xSum.data());
+  PDHG_Project_Bounds(w, it.xAverage.data());
   w->stepsize.dSumPrimalStep = w->stepsize.dSumDualStep = 0;
 }
 
@@ -252,8 +236,8 @@ void PDHG_Update_Average(ZPDH_WORK* w) {
   ZPDH_ITERATES& it = w->iterates;
   ZPDH_STEPSIZE& st = w->stepsize;
   const double tau = st.dPrimalStep, sigma = st.dDualStep;
-  for (size_t j = 0; j < it.xSum.size(); ++j) it.xSum[j] += tau * it.x[nx][j];
-  for (size_t i = 0; i < it.ySum.size(); ++i) it.ySum[i] += sigma * it.y[nx][i];
+  zpdh_axpy(w, len(it.xSum), &tau, it.x[nx].data(), it.xSum.data());
+  zpdh_axpy(w, len(it.ySum), &sigma, it.y[nx].data(), it.ySum.data());
   st.dSumPrimalStep += tau;
   st.dSumDualStep += sigma;
 }
@@ -388,12 +372,12 @@ void PDHG_Compute_Average_Iterate(ZPDH_WORK* w) {
   ZPDH_ITERATES& it = w->iterates;
   const ZPDH_STEPSIZE& st = w->stepsize;
   if (st.dSumPrimalStep > 0) {
-    const double f = 1.0 / st.dSumPrimalStep;
-    for (size_t j = 0; j < it.xSum.size(); ++j) it.xAverage[j] = it.xSum[j] * f;
+    it.xAverage = it.xSum;
+    zpdh_scaleVector(w, 1.0 / st.dSumPrimalStep, it.xAverage.data(), len(it.xAverage));
   }
   if (st.dSumDualStep > 0) {
-    const double f = 1.0 / st.dSumDualStep;
-    for (size_t i = 0; i < it.ySum.size(); ++i) it.yAverage[i] = it.ySum[i] * f;
+    it.yAverage = it.ySum;
+    zpdh_scaleVector(w, 1.0 / st.dSumDualStep, it.yAverage.data(), len(it.yAverage));
   }
   Ax(w, it.axAverage, it.xAverage);
   ATy(w, it.atyAverage, it.yAverage);
@@ -402,21 +386,24 @@ void PDHG_Compute_Average_Iterate(ZPDH_WORK* w) {
 void PDHG_Compute_Primal_Feasibility(ZPDH_WORK* w, std::vector<double>& r, const std::vector<double>& ax,
                                      const std::vector<double>& x, double* feas, double* obj) {
   const ZPDH_PROBLEM* p = w->problem;
-  *obj = p->sense * dot(x, p->cost) + p->offset;
+  double cx = 0;
+  zpdh_dot(w, p->nCols, x.data(), p->cost.data(), &cx);
+  *obj = p->sense * cx + p->offset;
   const bool scaled = w->scaling->ifScaled;
   for (int i = 0; i < p->nRows; ++i) {
     double v = ax[i] - p->rhs[i];
     if (i >= p->nEqs) v = std::min(v, 0.0);
     r[i] = scaled ? v * w->rowScale[i] : v;
   }
-  *feas = nrm2(r);
+  zpdh_twoNorm(w, len(r), r.data(), feas);
 }
 
 void PDHG_Compute_Dual_Feasibility(ZPDH_WORK* w, std::vector<double>& r, const std::vector<double>& aty,
                                    const std::vector<double>& y, double* feas, double* obj,
                                    std::vector<double>& lowerDual, std::vector<double>& upperDual) {
   const ZPDH_PROBLEM* p = w->problem;
-  double d0 = dot(p->rhs, y);
+  double d0 = 0;
+  zpdh_dot(w, p->nRows, p->rhs.data(), y.data(), &d0);
   const bool scaled = w->scaling->ifScaled;
   for (int j = 0; j < p->nCols; ++j) {
     const double g = p->cost[j] - aty[j];
@@ -427,7 +414,7 @@ void PDHG_Compute_Dual_Feasibility(ZPDH_WORK* w, std::vector<double>& r, const s
     r[j] = scaled ? v * w->colScale[j] : v;
   }
   *obj = p->sense * d0 + p->offset;
-  *feas = nrm2(r);
+  zpdh_twoNorm(w, len(r), r.data(), feas);
 }
 
 void PDHG_Compute_Primal_Infeasibility(ZPDH_WORK* w, const std::vector<double>& y, const std::vector<double>& lo,
@@ -435,7 +422,11 @@ void PDHG_Compute_Primal_Infeasibility(ZPDH_WORK* w, const std::vector<double>& 
                                        double dualObj, double* infObj, double* infRes) {
   const ZPDH_PROBLEM* p = w->problem;
   ZPDH_RESOBJ& r = w->resobj;
-  const double n = std::sqrt(dot(y, y) + dot(lo, lo) + dot(up, up));
+  double yy = 0, ll = 0, uu = 0;
+  zpdh_twoNormSquared(w, len(y), y.data(), &yy);
+  zpdh_twoNormSquared(w, len(lo), lo.data(), &ll);
+  zpdh_twoNormSquared(w, len(up), up.data(), &uu);
+  const double n = std::sqrt(yy + ll + uu);
   const double f = n < 1e-8 ? 1.0 : 1.0 / n;
   *infObj = (dualObj - p->offset) / p->sense / (n < 1e-8 ? 1.0 : n);
   for (int i = 0; i < p->nRows; ++i) r.primalInfeasRay[i] = f * y[i];
@@ -447,13 +438,14 @@ void PDHG_Compute_Primal_Infeasibility(ZPDH_WORK* w, const std::vector<double>& 
     const double v = f * aty[j] + r.primalInfeasLowerDual[j] - r.primalInfeasUpperDual[j];
     buf[j] = scaled ? v * w->colScale[j] : v;
   }
-  *infRes = nrm2(buf);
+  zpdh_twoNorm(w, len(buf), buf.data(), infRes);
 }
 
 void PDHG_Compute_Dual_Infeasibility(ZPDH_WORK* w, const std::vector<double>& x, const std::vector<double>& ax,
                                      double primalObj, double* infObj, double* infRes) {
   const ZPDH_PROBLEM* p = w->problem;
-  double n = nrm2(x);
+  double n = 0;
+  zpdh_twoNorm(w, len(x), x.data(), &n);
   if (n < 1e-8) n = 1.0;
   *infObj = (primalObj - p->offset) / p->sense / n;
   const bool scaled = w->scaling->ifScaled;
@@ -488,7 +480,9 @@ void PDHG_Compute_Step_Size_Ratio(ZPDH_WORK* w) {
   ZPDH_ITERATES& it = w->iterates;
   const int c = w->timers.nIter & 1;
   const double eta = std::sqrt(st.dPrimalStep * st.dDualStep);
-  const double dx = diffNorm(it.x[c], it.xLastRestart), dy = diffNorm(it.y[c], it.yLastRestart);
+  double dx = 0, dy = 0;
+  zpdh_diffTwoNorm(w, it.x[c].data(), it.xLastRestart.data(), len(it.xLastRestart), &dx);
+  zpdh_diffTwoNorm(w, it.y[c].data(), it.yLastRestart.data(), len(it.yLastRestart), &dy);
   if (std::min(dx, dy) > 1e-10) {
     const double omega = std::sqrt(st.dBeta);
     const double next = std::exp(0.5 * std::log(dy / dx) + 0.5 * std::log(omega));
@@ -506,8 +500,8 @@ void PDHG_Restart_Iterate_GPU(ZPDH_WORK* w) {
   ZPDH_RESOBJ& r = w->resobj;
   const int c = w->timers.nIter & 1;
   w->stepsize.dSumPrimalStep = w->stepsize.dSumDualStep = 0;
-  std::fill(it.xSum.begin(), it.xSum.end(), 0.0);
-  std::fill(it.ySum.begin(), it.ySum.end(), 0.0);
+  zpdh_initvec(it.xSum.data(), len(it.xSum), 0.0);
+  zpdh_initvec(it.ySum.data(), len(it.ySum), 0.0);
   if (kind == 2) {
     r.dPrimalFeasLastRestart = r.dPrimalFeasAverage;
     r.dDualFeasLastRestart = r.dDualFeasAverage;
@@ -891,8 +885,8 @@ int PDHG_PreSolve(ZPDH_WORK* w, int nCallerCols, const int* rowIndexMap, const i
   const ZPDH_PROBLEM* p = w->problem;
   auto& x = w->iterates.x[0];
   auto& y = w->iterates.y[0];
-  std::fill(x.begin(), x.end(), 0.0);
-  std::fill(y.begin(), y.end(), 0.0);
+  zpdh_initvec(x.data(), len(x), 0.0);
+  zpdh_initvec(y.data(), len(y), 0.0);
   for (int j = 0; j < nCallerCols; ++j) x[j] = col_value[j];
   int slack = nCallerCols;
   for (int i = 0; i < p->nRows; ++i) {
@@ -901,8 +895,8 @@ int PDHG_PreSolve(ZPDH_WORK* w, int nCallerCols, const int* rowIndexMap, const i
     if (rowKind[i] == BOUND) x[slack++] = row_value[i];
   }
   if (w->scaling->ifScaled) {
-    for (int j = 0; j < p->nCols; ++j) x[j] *= w->colScale[j];
-    for (int i = 0; i < p->nRows; ++i) y[i] *= w->rowScale[i];
+    zpdh_edot(x.data(), w->colScale.data(), p->nCols);
+    zpdh_edot(y.data(), w->rowScale.data(), p->nRows);
   }
   return 0;
 }
@@ -922,15 +916,11 @@ int PDHG_PostSolve(ZPDH_WORK* w, int nCallerCols, const int* rowIndexMap, const 
     return 1;
   }
   if (w->scaling->ifScaled) {
-    for (int j = 0; j < p->nCols; ++j) {
-      x[j] /= w->colScale[j];
-      lo[j] *= w->colScale[j];
-      up[j] *= w->colScale[j];
-    }
-    for (int i = 0; i < p->nRows; ++i) {
-      y[i] /= w->rowScale[i];
-      ax[i] *= w->rowScale[i];
-    }
+    zpdh_ediv(x.data(), w->colScale.data(), p->nCols);
+    zpdh_edot(lo.data(), w->colScale.data(), p->nCols);
+    zpdh_edot(up.data(), w->colScale.data(), p->nCols);
+    zpdh_ediv(y.data(), w->rowScale.data(), p->nRows);
+    zpdh_edot(ax.data(), w->rowScale.data(), p->nRows);
   }
   if (col_value)
     for (int j = 0; j < nCallerCols; ++j) col_value[j] = x[j];

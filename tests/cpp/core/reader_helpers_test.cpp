@@ -66,7 +66,10 @@ TEST(DecimalText, QuickPathMatchesTheFullReader) {
   for (const char* text : {"0", "-0", "0.0", "-0.0", "1", "1.", ".5", "-.5", "007", "1e5", "1E-5", "2.5e+3",
                            "9007199254740992", "9007199254740993", "123456789012345678", "0.1", "0.3",
                            "70.40885638601583", "-4.761193270070478", "1e22", "1e23", "1e-22", "3e-23",
-                           "0.000000000000000000000000001", "1234567890123456789012", "4.9e-324"})
+                           "0.000000000000000000000000001", "1234567890123456789012", "4.9e-324",
+                           // digits read eight at a time: whole words, a word and a tail, a word after the point
+                           "12345678", "99999999", "123456789.12345678", "0.12345678", "-00000000.00000001",
+                           "1234567812345678e-3", "9999999999999999999"})
     expect_as_from_chars(text);
   std::mt19937_64 rng(5);
   std::uniform_real_distribution<double> real(-1e6, 1e6);
@@ -98,7 +101,9 @@ TEST(DecimalText, DeclinesWhatIsNotAPlainDecimal) {
   double v = 0;
   bool decimal = false;
   for (const char* text : {"", "-", ".", "e5", "1e", "1e+", "+1", "1,5", "1.5.2", "0x10", "inf", "nan", "1 ", " 1",
-                           "--1", "1e-", "12345678901234567890"})
+                           "--1", "1e-", "12345678901234567890",
+                           // a byte just outside the digits ('/' and ':') inside an eight-byte word
+                           "1234567:", "1234567/", "12345678:", "0.1234567/8", "1234:678", "12345678901234567:"})
     EXPECT_FALSE(zr::math::read_decimal_quick(text, v, decimal)) << text;
 }
 

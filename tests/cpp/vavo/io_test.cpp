@@ -7,14 +7,42 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
+#include <string>
 
+#include "lp/formats/lp_parser_base.hpp"
 #include "vavo/io/Filereader.hpp"
 #include "vavo/io/FilereaderLp.hpp"
 #include "vavo/io/HMPSIO.hpp"
+#include "vavo/io/LoadOptions.hpp"
 #include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo_test_util.hpp"
 
 namespace {
+
+// The readers' word scans (several bytes at a time) against a plain scan byte by byte, from every
+// start of random lines of blanks, tabs, other control bytes, bytes above 127 and printable ones.
+TEST(VavoFiles, WordScansAgreeWithAPlainScan) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const auto non_char = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  const char alphabet[] = {' ', ' ', ' ', '\t', 'a', 'Z', '!', '\x01', '\r', '\v', '\x1f', '\x7f', '\xc3', '\xa0', '0'};
+  std::mt19937 rng(3);
+  for (int k = 0; k < 20000; ++k) {
+    std::string line(rng() % 40, ' ');
+    for (char& c : line) c = alphabet[rng() % sizeof alphabet];
+    for (size_t from = 0; from <= line.size(); ++from) {
+      size_t b = from, w = from, n = from, m = from;
+      while (b < line.size() && blank(line[b])) ++b;
+      while (w < line.size() && !blank(line[w])) ++w;
+      while (n < line.size() && non_char(line[n])) ++n;
+      while (m < line.size() && !non_char(line[m])) ++m;
+      ASSERT_EQ(zr::ulmo::skip_blanks(line, from), b) << k << " " << from;
+      ASSERT_EQ(zr::ulmo::word_end(line, from), w) << k << " " << from;
+      ASSERT_EQ(vavo::find_first_not_non_char(line, from), n == line.size() ? std::string::npos : n) << k;
+      ASSERT_EQ(vavo::find_first_non_char(line, from), m == line.size() ? std::string::npos : m) << k;
+    }
+  }
+}
 
 namespace fs = std::filesystem;
 using vavo::FilereaderRetcode;
