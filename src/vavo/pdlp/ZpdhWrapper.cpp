@@ -1,5 +1,6 @@
 #include "vavo/pdlp/ZpdhWrapper.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -117,13 +118,13 @@ void getUserParamsFromOptions(const HgOptions& options, HgTimer& timer, bool* ci
   ip[N_LOG_LEVEL] = getZpdhLogLevel(options);
   ci[IF_SCALING] = true;
   ip[IF_SCALING] = 1;
-  if (options.pdlp_disabled_features & 1) {
+  if (options.pdlp_off_flags & 1) {
     ip[IF_SCALING] = 0;
     hgLogUser(lo, HgLogType::kInfo, "PDLP: Scaling off\n");
   }
   ci[E_LINE_SEARCH_METHOD] = true;
   ip[E_LINE_SEARCH_METHOD] = 2;
-  if (options.pdlp_disabled_features & 4) {
+  if (options.pdlp_off_flags & 4) {
     ip[E_LINE_SEARCH_METHOD] = 0;
     hgLogUser(lo, HgLogType::kInfo, "PDLP: Adaptive line search off\n");
   }
@@ -138,7 +139,7 @@ void getUserParamsFromOptions(const HgOptions& options, HgTimer& timer, bool* ci
   fp[D_TIME_LIM] = left > 0 ? left : 0.0;
   ci[E_RESTART_METHOD] = true;
   ip[E_RESTART_METHOD] = 1;
-  if (options.pdlp_zpdhc_restart_method == 0 || (options.pdlp_disabled_features & 2)) {
+  if (options.pdlp_zpdhc_restart_method == 0 || (options.pdlp_off_flags & 2)) {
     ip[E_RESTART_METHOD] = 0;
     hgLogUser(lo, HgLogType::kInfo, "PDLP: Restart off\n");
   }
@@ -152,6 +153,11 @@ HgStatus solveLpZpdh(HgLpSolverObject& so) {
 HgStatus solveLpZpdh(const HgOptions& options, HgTimer& timer, const HgLp& lp, HgBasis& basis, HgSolution& solution,
                      HgModelStatus& model_status, HgInfo& info, HgCallback& /*callback*/) {
   resetModelStatusAndHgInfo(model_status, info);
+  if (lp.a_matrix_.isRowwise()) {
+    hgLogUser(options.log_options, HgLogType::kError, "ZPDH-C needs a column-wise matrix\n");
+    model_status = HgModelStatus::kSolveError;
+    return HgStatus::Error;
+  }
   bool ci[N_INT_PARAMS];
   int ip[N_INT_PARAMS] = {};
   bool cf[N_FLOAT_PARAMS];
@@ -159,51 +165,50 @@ HgStatus solveLpZpdh(const HgOptions& options, HgTimer& timer, const HgLp& lp, H
   getUserParamsFromOptions(options, timer, ci, ip, cf, fp);
   const int logLevel = getZpdhLogLevel(options);
   if (options.output_flag) inner_log_d("Solving with ZPDH-C");
-  if (lp.a_matrix_.isRowwise()) {
-    hgLogUser(options.log_options, HgLogType::kError, "ZPDH-C needs a column-wise matrix\n");
-    model_status = HgModelStatus::kSolveError;
-    return HgStatus::Error;
-  }
   int rc = 1, status = FEASIBLE, iters = 0, valuesValid = solution.value_valid, dualsValid = solution.dual_valid;
+  ZPDH_SCALING* scaling = nullptr;
+  ZPDH_CSC* csc = nullptr;
+  ZPDH_PROBLEM* problem = nullptr;
+  ZPDH_WORK* work = nullptr;
   try {
     ZpdhFormulation f;
     formulateLP_hg(logLevel, lp, f);
-    ZPDH_SCALING scaling;
-    Init_Scaling(logLevel, &scaling, f.nCols, f.nRows, f.cost.data(), f.rhs.data());
-    ZPDH_CSC csc;
-    csc.nRows = f.nRows;
-    csc.nCols = f.nCols;
-    csc.nnz = f.nnz;
-    csc.colStart = f.colStart;
-    csc.rowIndex = f.rowIndex;
-    csc.value = f.value;
-    const double t0 = getTimeStamp();
-    PDHG_Scale_Data(logLevel, &csc, ip[IF_SCALING], &scaling, f.cost.data(), f.lower.data(),
-                    f.upper.data(), f.rhs.data());
-    const double t1 = getTimeStamp();
-    ZPDH_PROBLEM problem;
-    problem_alloc(&problem, f.nRows, f.nCols, f.nEqs, f.cost.data(), f.offset, f.sense, &csc, f.rhs.data(),
-                  f.lower.data(), f.upper.data());
-    ZPDH_WORK work;
-    work.problem = &problem;
-    work.scaling = &scaling;
-    PDHG_Alloc(&work);
-    work.rowScale = scaling.rowScale;
-    work.colScale = scaling.colScale;
-    work.timers.dScalingTime = t1 - t0;
-    work.timers.dPresolveTime = 0;
-    solution.col_value.resize(lp.num_col_);
-    solution.col_dual.resize(lp.num_col_);
-    solution.row_value.resize(lp.num_row_);
-    solution.row_dual.resize(lp.num_row_);
-    rc = LP_SolvePDHG(&work, ci, ip, cf, fp, f.nCallerCols, solution.col_value.data(), solution.col_dual.data(),
-                      solution.row_value.data(), solution.row_dual.data(), &valuesValid, &dualsValid,
-                      f.rowNewIndex.data(), f.rowKind.data(), &status, &iters);
+    // Every record is checked as it is built; whatever was built is released below.
+    scaling = new (std::nothrow) ZPDH_SCALING();
+    if (scaling && !Init_Scaling(logLevel, scaling, f.nCols, f.nRows, f.cost.data(), f.rhs.data()) &&
+        !csc_create(&csc) &&
+        !csc_alloc(csc, f.nRows, f.nCols, f.nnz, f.colStart.data(), f.rowIndex.data(), f.value.data())) {
+      const double t0 = getTimeStamp();
+      PDHG_Scale_Data(logLevel, csc, ip[IF_SCALING], scaling, f.cost.data(), f.lower.data(), f.upper.data(),
+                      f.rhs.data());
+      const double t1 = getTimeStamp();
+      if (!problem_create(&problem) &&
+          !problem_alloc(problem, f.nRows, f.nCols, f.nEqs, f.cost.data(), f.offset, f.sense, csc, CSC, CSR_CSC,
+                         f.rhs.data(), f.lower.data(), f.upper.data(), nullptr, nullptr) &&
+          !PDHG_Create(&work, problem, scaling) && !PDHG_Alloc(work)) {
+        std::copy(scaling->rowScale.begin(), scaling->rowScale.end(), work->rowScale.begin());
+        std::copy(scaling->colScale.begin(), scaling->colScale.end(), work->colScale.begin());
+        work->timers.dScalingTime = t1 - t0;
+        work->timers.dPresolveTime = 0;
+        solution.col_value.resize(lp.num_col_);
+        solution.col_dual.resize(lp.num_col_);
+        solution.row_value.resize(lp.num_row_);
+        solution.row_dual.resize(lp.num_row_);
+        rc = LP_SolvePDHG(work, ci, ip, cf, fp, nullptr, f.nCallerCols, solution.col_value.data(),
+                          solution.col_dual.data(), solution.row_value.data(), solution.row_dual.data(), &valuesValid,
+                          &dualsValid, 0, nullptr, f.rowNewIndex.data(), f.rowKind.data(), &status, &iters);
+      }
+    }
+    if (!work || !problem) hgLogUser(options.log_options, HgLogType::kError, "ZPDH-C: out of memory\n");
   } catch (const std::bad_alloc&) {
     hgLogUser(options.log_options, HgLogType::kError, "ZPDH-C: out of memory\n");
     rc = 1;
   }
   info.pdlp_iteration_count = iters;
+  PDHG_Destroy(&work);
+  scaling_clear(scaling);
+  csc_clear(csc);
+  problem_clear(problem);
   model_status = HgModelStatus::kUnknown;
   basis.valid = false;
   if (rc) {
@@ -229,6 +234,59 @@ HgStatus solveLpZpdh(const HgOptions& options, HgTimer& timer, const HgLp& lp, H
     default: model_status = HgModelStatus::kUnknown;
   }
   return HgStatus::Ok;
+}
+
+void analysePdlpSolution(const HgOptions& options, const HgLp& lp, const HgSolution& solution) {
+  const HgLogOptions& lo = options.log_options;
+  const double pTol = options.primal_feasibility_tolerance, dTol = options.dual_feasibility_tolerance;
+  const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+  const int n = lp.num_col_, m = lp.num_row_;
+  // A solution shorter than the LP has nothing to say about the missing entries.
+  if (solution.col_value.size() < static_cast<size_t>(n) || solution.col_dual.size() < static_cast<size_t>(n) ||
+      solution.row_value.size() < static_cast<size_t>(m) || solution.row_dual.size() < static_cast<size_t>(m)) {
+    hgLogUser(lo, HgLogType::kError, "PDLP solution analysis: the solution does not match the LP's dimensions\n");
+    return;
+  }
+  for (int j = 0; j < n; ++j) hgLogUser(lo, HgLogType::kInfo, "x[%2d] = %11.5g\n", j, solution.col_value[j]);
+  for (int i = 0; i < m; ++i) hgLogUser(lo, HgLogType::kInfo, "y[%2d] = %11.5g\n", i, solution.row_dual[i]);
+  int nPrimal = 0, nDual = 0;
+  double sumPrimal = 0, maxPrimal = 0, sumDual = 0, maxDual = 0, maxComplementary = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool col = pass == 0;
+    const int count = col ? n : m;
+    for (int k = 0; k < count; ++k) {
+      const double lower = col ? lp.col_lower_[k] : lp.row_lower_[k];
+      const double upper = col ? lp.col_upper_[k] : lp.row_upper_[k];
+      const double value = col ? solution.col_value[k] : solution.row_value[k];
+      const double dual = col ? solution.col_dual[k] : solution.row_dual[k];
+      double primalInfeas = 0;
+      if (value < lower - pTol) primalInfeas = lower - value;
+      else if (value > upper + pTol) primalInfeas = value - upper;
+      const double d = sense * dual;
+      const double mid = 0.5 * (lower + upper);
+      double dualInfeas;
+      if (value > lower + pTol && value < upper - pTol) dualInfeas = std::fabs(d);
+      else if (lower >= upper) dualInfeas = 0;
+      else if (value >= mid) dualInfeas = std::max(d, 0.0);
+      else dualInfeas = std::max(-d, 0.0);
+      if (primalInfeas > pTol) nPrimal++;
+      if (dualInfeas > dTol) nDual++;
+      sumPrimal += primalInfeas;
+      maxPrimal = std::max(maxPrimal, primalInfeas);
+      sumDual += dualInfeas;
+      maxDual = std::max(maxDual, dualInfeas);
+      const double r = value < mid ? std::fabs(value - lower) : std::fabs(upper - value);
+      const double complementary = r * std::fabs(dual);
+      if (std::isfinite(complementary)) maxComplementary = std::max(maxComplementary, complementary);
+      hgLogUser(lo, HgLogType::kInfo,
+                "%s %2d [%11.5g, %11.5g, %11.5g] has (primal_residual, dual) values (%11.6g, %11.6g) so "
+                "complementary_violation = %11.6g\n",
+                col ? "Column" : "Row   ", k, lower, value, upper, r, std::fabs(dual), complementary);
+    }
+  }
+  hgLogUser(lo, HgLogType::kInfo, "PDLP max complementary violation = %g\n", maxComplementary);
+  hgLogUser(lo, HgLogType::kInfo, "     primal infeasibilities (%d, %11.6g, %11.6g)\n", nPrimal, sumPrimal, maxPrimal);
+  hgLogUser(lo, HgLogType::kInfo, "     dual   infeasibilities (%d, %11.6g, %11.6g)\n", nDual, sumDual, maxDual);
 }
 
 }  // namespace vavo

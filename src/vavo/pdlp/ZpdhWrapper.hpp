@@ -24,6 +24,8 @@ int formulateLP_hg(int log_level, const HgLp& lp, ZpdhFormulation& f);
 void getUserParamsFromOptions(const HgOptions& options, HgTimer& timer, bool* ifChangeIntParam, int* intParam,
                               bool* ifChangeFloatParam, double* floatParam);
 int getZpdhLogLevel(const HgOptions& options);
+// Diagnostic listing of a finished solution's bound and dual violations; the solve path does not call it.
+void analysePdlpSolution(const HgOptions& options, const HgLp& lp, const HgSolution& solution);
 
 HgStatus solveLpZpdh(const HgOptions& options, HgTimer& timer, const HgLp& lp, HgBasis& basis,
                      HgSolution& solution, HgModelStatus& model_status, HgInfo& info, HgCallback& callback);

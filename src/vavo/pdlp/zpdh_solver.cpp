@@ -1,7 +1,8 @@
 #include "vavo/pdlp/zpdh_solver.hpp"
 
 #include <algorithm>
-#include <chrono>
+#include <cstring>
+#include <new>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -23,23 +24,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // An iterate beyond this norm has left every scale an LP certificate or optimum needs.
 constexpr double kDivergedNorm = 1e150;
 
-void logc_i(int level, const std::string& s) {
-  if (level > 0) inner_log_i(s.c_str());
-}
-
-std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char* format, ...) {
-  va_list ap, ap2;
-  va_start(ap, format);
-  va_copy(ap2, ap);
-  const int n = std::vsnprintf(nullptr, 0, format, ap);
-  va_end(ap);
-  std::string s(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(s.data(), s.size() + 1, format, ap2);
-  va_end(ap2);
-  return s;
-}
-
 int len(const std::vector<double>& v) { return static_cast<int>(v.size()); }
 double nrm2(const std::vector<double>& a) { return twoNorm(a.data(), len(a)); }
 
@@ -50,33 +34,18 @@ inline double sparseDot(const double* v, const int* idx, const double* x, int b,
   return s;
 }
 
-// Column by column, skipping the columns whose value is 0: a first-order iterate keeps many columns
-// at a zero bound.
+// The timed products: every call adds its time and counts.
 void Ax(ZPDH_WORK* w, std::vector<double>& ax, const std::vector<double>& x) {
-  const ZPDH_CSC& A = w->problem->A;
-  const int* cs = A.colStart.data();
-  const int* ri = A.rowIndex.data();
-  const double* v = A.value.data();
-  double* out = ax.data();
-  std::fill(ax.begin(), ax.end(), 0.0);
-  for (int j = 0; j < A.nCols; ++j) {
-    const double xj = x[j];
-    if (xj == 0.0) continue;
-    for (int k = cs[j]; k < cs[j + 1]; ++k) out[ri[k]] += v[k] * xj;
-  }
+  const double t0 = my_clock();
+  AxCPU(w, ax.data(), x.data());
+  w->timers.dAxTime += my_clock() - t0;
   w->timers.nAxCalls++;
 }
 
 void ATy(ZPDH_WORK* w, std::vector<double>& aty, const std::vector<double>& y) {
-  const ZPDH_CSC& A = w->problem->A;
-  const int* cs = A.colStart.data();
-  const int* ri = A.rowIndex.data();
-  const double* v = A.value.data();
-  const double* yp = y.data();
-  double* out = aty.data();
-  for (int j = 0; j < A.nCols; ++j) {
-    out[j] = sparseDot(v, ri, yp, cs[j], cs[j + 1]);
-  }
+  const double t0 = my_clock();
+  ATyCPU(w, aty.data(), y.data());
+  w->timers.dAtyTime += my_clock() - t0;
   w->timers.nAtyCalls++;
 }
 
@@ -98,11 +67,6 @@ void scale_problem(ZPDH_CSC* csc, const std::vector<double>& c, const std::vecto
 
 }  // namespace
 
-double getTimeStamp() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 int Init_Scaling(int logLevel, ZPDH_SCALING* scaling, int nCols, int nRows, const double* cost, const double* rhs) {
   scaling->ifRuizScaling = 1;
   scaling->ifL2Scaling = 0;
@@ -114,7 +78,7 @@ int Init_Scaling(int logLevel, ZPDH_SCALING* scaling, int nCols, int nRows, cons
   scaling->rowScale.assign(nRows, 1.0);
   scaling->dCostNorm = twoNorm(cost, nCols);
   scaling->dRhsNorm = twoNorm(rhs, nRows);
-  logc_i(logLevel > 1, fmt("Using cost norm = %9.3g and RHS norm = %9.3g", scaling->dCostNorm, scaling->dRhsNorm));
+  if (logLevel > 1) logc_i(zpdh_format("Using cost norm = %9.3g and RHS norm = %9.3g", scaling->dCostNorm, scaling->dRhsNorm));
   return 0;
 }
 
@@ -124,7 +88,7 @@ int PDHG_Scale_Data(int logLevel, ZPDH_CSC* csc, int ifScaling, ZPDH_SCALING* sc
   const int n = csc->nCols, m = csc->nRows;
   std::vector<double> c(n), r(m);
   if (scaling->ifRuizScaling) {
-    logc_i(logLevel > 1, "   use Ruiz scaling");
+    if (logLevel > 1) logc_i("   use Ruiz scaling");
     for (int it = 0; it < scaling->nRuizIter; ++it) {
       std::fill(r.begin(), r.end(), 0.0);
       for (int j = 0; j < n; ++j) {
@@ -139,7 +103,7 @@ int PDHG_Scale_Data(int logLevel, ZPDH_CSC* csc, int ifScaling, ZPDH_SCALING* sc
     scaling->ifScaled = 1;
   }
   if (scaling->ifL2Scaling) {
-    logc_i(logLevel > 1, "   use L2 scaling");
+    if (logLevel > 1) logc_i("   use L2 scaling");
     std::fill(r.begin(), r.end(), 0.0);
     for (int j = 0; j < n; ++j) {
       double s = 0;
@@ -154,7 +118,7 @@ int PDHG_Scale_Data(int logLevel, ZPDH_CSC* csc, int ifScaling, ZPDH_SCALING* sc
     scaling->ifScaled = 1;
   }
   if (scaling->ifPcScaling) {
-    logc_i(logLevel > 1, "   use PC scaling");
+    if (logLevel > 1) logc_i("   use PC scaling");
     const double alpha = scaling->dPcAlpha;
     std::fill(r.begin(), r.end(), 0.0);
     for (int j = 0; j < n; ++j) {
@@ -177,83 +141,13 @@ int PDHG_Scale_Data(int logLevel, ZPDH_CSC* csc, int ifScaling, ZPDH_SCALING* sc
   return 0;
 }
 
-int problem_alloc(ZPDH_PROBLEM* p, int nRows, int nCols, int nEqs, const double* cost, double offset, double sense,
-                  const ZPDH_CSC* matrix, const double* rhs, const double* lower, const double* upper) {
-  p->nRows = nRows;
-  p->nCols = nCols;
-  p->nEqs = nEqs;
-  p->offset = offset;
-  p->sense = sense;
-  p->A = *matrix;
-  p->A.dMaxAbsValue = infNorm(p->A.value.data(), len(p->A.value));
-  p->cost.assign(cost, cost + nCols);
-  p->rhs.assign(rhs, rhs + nRows);
-  p->lower.assign(lower, lower + nCols);
-  p->upper.assign(upper, upper + nCols);
-  p->hasLower.resize(nCols);
-  p->hasUpper.resize(nCols);
-  for (int j = 0; j < nCols; ++j) {
-    p->hasLower[j] = std::isfinite(p->lower[j]) ? 1.0 : 0.0;
-    p->hasUpper[j] = std::isfinite(p->upper[j]) ? 1.0 : 0.0;
-  }
-  return 0;
-}
-
-int PDHG_Alloc(ZPDH_WORK* w) {
-  const int n = w->problem->nCols, m = w->problem->nRows;
-  w->buffer.assign(m, 0.0);
-  w->colScale.assign(n, 0.0);
-  w->rowScale.assign(m, 0.0);
-  ZPDH_ITERATES& it = w->iterates;
-  for (int s = 0; s < 2; ++s) {
-    it.x[s].assign(n, 0.0);
-    it.aty[s].assign(n, 0.0);
-    it.y[s].assign(m, 0.0);
-    it.ax[s].assign(m, 0.0);
-  }
-  for (auto* v : {&it.xSum, &it.xAverage, &it.atyAverage, &it.xLastRestart}) v->assign(n, 0.0);
-  for (auto* v : {&it.ySum, &it.yAverage, &it.axAverage, &it.yLastRestart}) v->assign(m, 0.0);
-  ZPDH_RESOBJ& r = w->resobj;
-  for (auto* v : {&r.primalResidual, &r.primalResidualAverage, &r.primalInfeasRay, &r.dualInfeasRayAx})
-    v->assign(m, 0.0);
-  for (auto* v : {&r.dualResidual, &r.dualResidualAverage, &r.lowerDual, &r.upperDual, &r.lowerDualAverage,
-                  &r.upperDualAverage, &r.primalInfeasBuf, &r.dualInfeasRay, &r.dualInfeasBuf})
-    v->assign(n, 0.0);
-  r.lowerFiltered.resize(n);
-  r.upperFiltered.resize(n);
-  zpdh_filterlb(r.lowerFiltered.data(), w->problem->lower.data(), n, -kInf);
-  zpdh_filterub(r.upperFiltered.data(), w->problem->upper.data(), n, kInf);
-  r.terminationCode = TIMELIMIT_OR_ITERLIMIT;
-  return 0;
-}
-
-int PDHG_SetUserParam(ZPDH_WORK* w, const bool* ci, const int* ip, const bool* cf, const double* fp) {
-  ZPDH_SETTINGS& s = w->settings;
-  if (ci[N_ITER_LIM]) s.nIterLim = ip[N_ITER_LIM];
-  if (ci[N_LOG_LEVEL]) s.nLogLevel = ip[N_LOG_LEVEL];
-  if (ci[N_LOG_INTERVAL]) s.nLogInterval = std::max(1, ip[N_LOG_INTERVAL]);
-  if (ci[IF_SCALING]) s.ifScaling = ip[IF_SCALING];
-  if (ci[I_SCALING_METHOD]) s.iScalingMethod = ip[I_SCALING_METHOD];
-  if (ci[E_LINE_SEARCH_METHOD]) w->stepsize.eLineSearchMethod = ip[E_LINE_SEARCH_METHOD];
-  if (ci[E_RESTART_METHOD]) s.eRestartMethod = ip[E_RESTART_METHOD];
-  if (ci[IF_PRE]) s.ifPre = ip[IF_PRE];
-  if (cf[D_PRIMAL_TOL]) s.dPrimalTol = fp[D_PRIMAL_TOL];
-  if (cf[D_DUAL_TOL]) s.dDualTol = fp[D_DUAL_TOL];
-  if (cf[D_GAP_TOL]) s.dGapTol = fp[D_GAP_TOL];
-  if (cf[D_FEAS_TOL]) s.dFeasTol = fp[D_FEAS_TOL];
-  if (cf[D_TIME_LIM]) s.dTimeLim = fp[D_TIME_LIM];
-  if (cf[D_SCALING_LIMIT]) s.dScalingLimit = fp[D_SCALING_LIMIT];
-  w->resobj.dFeasTol = s.dFeasTol;
-  return 0;
-}
-
 // Largest eigenvalue of A A' by 20 power passes. The start vector is positive, like the ones vector
 // that favours the dominant direction, but jittered so that a conservation matrix (A'1 = 0) cannot
 // annihilate it.
 int PDHG_Power_Method(ZPDH_WORK* w, double* lambda) {
   const int m = w->problem->nRows;
   const int c = w->timers.nIter & 1;
-  std::vector<double>& q = w->buffer;
+  std::vector<double>& q = w->buffer->data;
   unsigned long long state = 0x9E3779B97F4A7C15ull;
   for (int i = 0; i < m; ++i) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -285,7 +179,7 @@ int PDHG_Init_Step_Sizes(ZPDH_WORK* w) {
   const double beta = std::min(a, b) > 1e-6 ? a / b : 1.0;
   ZPDH_STEPSIZE& st = w->stepsize;
   st.dBeta = beta;
-  const double maxAbs = p->A.dMaxAbsValue > 0 ? p->A.dMaxAbsValue : 1.0;
+  const double maxAbs = p->data->csc->dMaxAbsValue > 0 ? p->data->csc->dMaxAbsValue : 1.0;
   if (st.eLineSearchMethod == 0) {
     double lambda = 0;
     if (PDHG_Power_Method(w, &lambda)) return 1;
@@ -354,7 +248,7 @@ void PDHG_Update_Average(ZPDH_WORK* w) {
 void zpdh_compute_interaction_and_movement(ZPDH_WORK* w, double dy2, double* movement, double* interaction) {
   const int c = w->timers.nIter & 1, nx = 1 - c;
   ZPDH_ITERATES& it = w->iterates;
-  const ZPDH_CSC& A = w->problem->A;
+  const ZPDH_CSC& A = *w->problem->data->csc;
   const int* cs = A.colStart.data();
   const int* ri = A.rowIndex.data();
   const double* v = A.value.data();
@@ -449,11 +343,28 @@ void PDHG_Update_Iterate_Constant_Step_Size(ZPDH_WORK* w) {
   PDHG_Update_Average(w);
 }
 
-// 0 accepted, 1 time limit, 2 broken step size.
+// Not offered: the run cannot move with it, so it ends at once instead of idling to the limit.
+int PDHG_Update_Iterate_Malitsky_Pock(ZPDH_WORK* /*w*/) {
+  logc_e("Malitsky-Pock is not implemented");
+  logc_e(zpdh_format("     use %d and %d instead", 0, 2));
+  return 3;
+}
+
+// 0 accepted, 1 time limit, 2 broken step size, 3 no such step rule.
 int PDHG_Update_Iterate(ZPDH_WORK* w) {
+  const double t0 = my_clock();
   w->timers.nUpdateIterateCalls++;
-  if (w->stepsize.eLineSearchMethod == 2) return PDHG_Update_Iterate_Adaptive_Step_Size(w);
-  PDHG_Update_Iterate_Constant_Step_Size(w);
+  switch (w->stepsize.eLineSearchMethod) {
+    case 0: PDHG_Update_Iterate_Constant_Step_Size(w); break;
+    case 1: return PDHG_Update_Iterate_Malitsky_Pock(w);
+    case 2: {
+      const int rc = PDHG_Update_Iterate_Adaptive_Step_Size(w);
+      if (rc) return rc;
+      break;
+    }
+    default: return 3;
+  }
+  w->timers.dUpdateIterateTime += my_clock() - t0;
   return 0;
 }
 
@@ -510,6 +421,7 @@ void PDHG_Compute_Primal_Infeasibility(ZPDH_WORK* w, const std::vector<double>& 
                                        const std::vector<double>& up, const std::vector<double>& aty,
                                        double dualObj, double* infObj, double* infRes) {
   const ZPDH_PROBLEM* p = w->problem;
+  ZPDH_RESOBJ& r = w->resobj;
   double yy = 0, ll = 0, uu = 0;
   zpdh_twoNormSquared(w, len(y), y.data(), &yy);
   zpdh_twoNormSquared(w, len(lo), lo.data(), &ll);
@@ -517,10 +429,13 @@ void PDHG_Compute_Primal_Infeasibility(ZPDH_WORK* w, const std::vector<double>& 
   const double n = std::sqrt(yy + ll + uu);
   const double f = n < 1e-8 ? 1.0 : 1.0 / n;
   *infObj = (dualObj - p->offset) / p->sense / (n < 1e-8 ? 1.0 : n);
+  for (int i = 0; i < p->nRows; ++i) r.primalInfeasRay[i] = f * y[i];
   const bool scaled = w->scaling->ifScaled;
-  auto& buf = w->resobj.primalInfeasBuf;
+  auto& buf = r.primalInfeasBuf;
   for (int j = 0; j < p->nCols; ++j) {
-    const double v = f * aty[j] + f * lo[j] - f * up[j];
+    r.primalInfeasLowerDual[j] = f * lo[j];
+    r.primalInfeasUpperDual[j] = f * up[j];
+    const double v = f * aty[j] + r.primalInfeasLowerDual[j] - r.primalInfeasUpperDual[j];
     buf[j] = scaled ? v * w->colScale[j] : v;
   }
   zpdh_twoNorm(w, len(buf), buf.data(), infRes);
@@ -621,6 +536,7 @@ bool finiteMeasures(const ZPDH_RESOBJ& r) {
 }  // namespace
 
 void PDHG_Compute_Residuals(ZPDH_WORK* w) {
+  const double t0 = my_clock();
   ZPDH_ITERATES& it = w->iterates;
   ZPDH_RESOBJ& r = w->resobj;
   const int c = w->timers.nIter & 1;
@@ -636,6 +552,7 @@ void PDHG_Compute_Residuals(ZPDH_WORK* w) {
   r.dDualityGapAverage = r.dPrimalObjAverage - r.dDualObjAverage;
   r.dRelDualityGapAverage = std::fabs(r.dDualityGapAverage) /
                             (1.0 + std::fabs(r.dPrimalObjAverage) + std::fabs(r.dDualObjAverage));
+  w->timers.dComputeResidualsTime += my_clock() - t0;
   w->timers.nComputeResidualsCalls++;
 }
 
@@ -652,8 +569,16 @@ void PDHG_Compute_Infeas_Residuals(ZPDH_WORK* w) {
                                   &r.dDualInfeasResAverage);
 }
 
-int PDHG_Check_Infeasibility(ZPDH_WORK* w) {
+int PDHG_Check_Infeasibility(ZPDH_WORK* w, int print) {
   ZPDH_RESOBJ& r = w->resobj;
+  if (print) {
+    logc_i("Last iter:");
+    logc_i(zpdh_format("  Primal obj = %+.4e, res = %+.4e", r.dPrimalInfeasObj, r.dPrimalInfeasRes));
+    logc_i(zpdh_format("  Dual   obj = %+.4e, res = %+.4e", r.dDualInfeasObj, r.dDualInfeasRes));
+    logc_i("Average iter:");
+    logc_i(zpdh_format("  Primal obj = %+.4e, res = %+.4e", r.dPrimalInfeasObjAverage, r.dPrimalInfeasResAverage));
+    logc_i(zpdh_format("  Dual   obj = %+.4e, res = %+.4e", r.dDualInfeasObjAverage, r.dDualInfeasResAverage));
+  }
   bool any = false;
   if (PDHG_Check_Primal_Infeasibility(w, r.dPrimalInfeasObj, r.dPrimalInfeasRes) == INFEASIBLE) {
     r.primalCode = INFEASIBLE;
@@ -678,18 +603,30 @@ int PDHG_Check_Infeasibility(ZPDH_WORK* w) {
   return any ? INFEASIBLE_OR_UNBOUNDED : FEASIBLE;
 }
 
-bool PDHG_Check_Termination(const ZPDH_WORK* w) {
-  const ZPDH_RESOBJ& r = w->resobj;
+namespace {
+bool terminationTest(const ZPDH_WORK* w, double primalFeas, double dualFeas, double relGap, int print) {
   const ZPDH_SETTINGS& s = w->settings;
-  return r.dPrimalFeas < s.dPrimalTol * (1.0 + w->scaling->dRhsNorm) &&
-         r.dDualFeas < s.dDualTol * (1.0 + w->scaling->dCostNorm) && r.dRelDualityGap < s.dGapTol;
+  const double pTol = s.dPrimalTol * (1.0 + w->scaling->dRhsNorm), dTol = s.dDualTol * (1.0 + w->scaling->dCostNorm);
+  if (print)
+    logc_i(zpdh_format("Termination check: %e|%e  %e|%e  %e|%e", primalFeas, pTol, dualFeas, dTol, relGap, s.dGapTol));
+  return primalFeas < pTol && dualFeas < dTol && relGap < s.dGapTol;
+}
+}  // namespace
+
+bool PDHG_Check_Termination(const ZPDH_WORK* w, int print) {
+  const ZPDH_RESOBJ& r = w->resobj;
+  return terminationTest(w, r.dPrimalFeas, r.dDualFeas, r.dRelDualityGap, print);
 }
 
-bool PDHG_Check_Termination_Average(const ZPDH_WORK* w) {
+bool PDHG_Check_Termination_Average(const ZPDH_WORK* w, int print) {
   const ZPDH_RESOBJ& r = w->resobj;
-  const ZPDH_SETTINGS& s = w->settings;
-  return r.dPrimalFeasAverage < s.dPrimalTol * (1.0 + w->scaling->dRhsNorm) &&
-         r.dDualFeasAverage < s.dDualTol * (1.0 + w->scaling->dCostNorm) && r.dRelDualityGapAverage < s.dGapTol;
+  return terminationTest(w, r.dPrimalFeasAverage, r.dDualFeasAverage, r.dRelDualityGapAverage, print);
+}
+
+bool PDHG_Check_Restart_Merit_Function(const ZPDH_WORK* w) {
+  const ZPDH_RESOBJ& r = w->resobj;
+  return std::fabs(r.dDualityGap) > 2.0 * std::fabs(r.dDualityGapAverage) &&
+         r.dPrimalFeas > 2.0 * r.dPrimalFeasAverage;
 }
 
 double PDHG_Restart_Score_GPU(double weight, double p, double d, double g) {
@@ -725,20 +662,149 @@ int PDHG_Check_Restart_GPU(ZPDH_WORK* w) {
   r.dDualFeasLastCandidate = average ? r.dDualFeasAverage : r.dDualFeas;
   r.dDualityGapLastCandidate = average ? r.dDualityGapAverage : r.dDualityGap;
   if (result && w->settings.nLogLevel > 1)
-    logc_i(1, fmt("Last restart was iter %d: %s", it.nLastRestartIter, result == 1 ? "current" : "average"));
+    logc_i(zpdh_format("Last restart was iter %d: %s", it.nLastRestartIter, result == 1 ? "current" : "average"));
   return result;
 }
+
+namespace {
+
+std::string timeText(double t) {
+  return t < 100 ? zpdh_format("%6.2fs", t) : zpdh_format("%6ds", static_cast<int>(t));
+}
+
+}  // namespace
+
+void PDHG_Print_Header(const ZPDH_WORK* /*w*/) {
+  logc_i(zpdh_format("%9s  %15s  %15s   %8s  %10s  %8s %7s", "Iter", "Primal.Obj", "Dual.Obj", "Gap", "Primal.Inf",
+                     "Dual.Inf", "Time"));
+}
+
+void PDHG_Print_Iter(const ZPDH_WORK* w) {
+  const ZPDH_RESOBJ& r = w->resobj;
+  logc_i(zpdh_format("%9d  %+15.8e  %+15.8e  %+8.2e  %10.2e  %8.2e %7s [L]", w->timers.nIter, r.dPrimalObj, r.dDualObj,
+                     r.dRelDualityGap, r.dPrimalFeas / (1.0 + w->scaling->dRhsNorm),
+                     r.dDualFeas / (1.0 + w->scaling->dCostNorm), timeText(w->timers.dSolvingTime).c_str()));
+}
+
+void PDHG_Print_Iter_Average(const ZPDH_WORK* w) {
+  const ZPDH_RESOBJ& r = w->resobj;
+  logc_i(zpdh_format("%9d  %+15.8e  %+15.8e  %+8.2e  %10.2e  %8.2e [A]\n", w->timers.nIter, r.dPrimalObjAverage,
+                     r.dDualObjAverage, r.dRelDualityGapAverage, r.dPrimalFeasAverage / (1.0 + w->scaling->dRhsNorm),
+                     r.dDualFeasAverage / (1.0 + w->scaling->dCostNorm)));
+}
+
+void PDHG_Check_Data(const ZPDH_WORK* w) {
+  const ZPDH_PROBLEM* p = w->problem;
+  const double big = 1.7976931348623157e308;
+  int nFree = 0, nFixed = 0, nRanged = 0, nLower = 0, nUpper = 0;
+  const bool talk = w->settings.nLogLevel >= 1;
+  for (int j = 0; j < p->nCols; ++j) {
+    const bool lo = p->lower[j] >= -big, up = p->upper[j] <= big;
+    if (!lo && !up) {
+      nFree++;
+      if (talk) logc_w(zpdh_format("Warning: variable %d is free.", j));
+    } else if (lo && up) {
+      (p->lower[j] == p->upper[j] ? nFixed : nRanged)++;
+    } else {
+      (lo ? nLower : nUpper)++;
+    }
+  }
+  const ZPDH_CSR* csr = p->data->csr;
+  if (talk && csr)
+    for (int i = 0; i < csr->nRows; ++i)
+      if (csr->rowStart[i + 1] - csr->rowStart[i] == 1) logc_w(zpdh_format("Warning: row %d is a singleton row.", i));
+  if (!talk) return;
+  logc_i(zpdh_format("nFreeCol  : %d", nFree));
+  logc_i(zpdh_format("nFixedCol : %d", nFixed));
+  logc_i(zpdh_format("nRangedCol: %d", nRanged));
+  logc_i(zpdh_format("nLowerCol : %d", nLower));
+  logc_i(zpdh_format("nUpperCol : %d", nUpper));
+  for (const char* row : {"nFreeRow  : %d", "nFixedRow : %d", "nRangedRow: %d", "nLowerRow : %d", "nUpperRow : %d"})
+    logc_i(zpdh_format(row, 0));
+}
+
+namespace {
+
+void PDHG_Print_Final(const ZPDH_WORK* w) {
+  const ZPDH_SETTINGS& s = w->settings;
+  const ZPDH_RESOBJ& r = w->resobj;
+  const ZPDH_TIMERS& t = w->timers;
+  if (s.nLogLevel <= 0) return;
+  const bool full = s.nLogLevel >= 2;
+  if (t.nIter > 0) {
+    if (full) {
+      PDHG_Print_Header(w);
+      PDHG_Print_Iter(w);
+      PDHG_Print_Iter_Average(w);
+    } else if (r.terminationIterate == LAST_ITERATE) {
+      PDHG_Print_Iter(w);
+    } else {
+      PDHG_Print_Iter_Average(w);
+    }
+  }
+  logc_i("Solving information:");
+  std::string status;
+  switch (r.terminationCode) {
+    case INFEASIBLE_OR_UNBOUNDED:
+      status = r.primalCode == INFEASIBLE && r.dualCode == FEASIBLE   ? "Infeasible or unbounded: primal infeasible."
+               : r.primalCode == FEASIBLE && r.dualCode == INFEASIBLE ? "Infeasible or unbounded: dual infeasible."
+                                                                      : "Infeasible or unbounded: both primal and dual infeasible.";
+      status += r.terminationInfeasIterate == LAST_ITERATE ? " [L]" : " [A]";
+      break;
+    case TIMELIMIT_OR_ITERLIMIT:
+      status = t.dSolvingTime > s.dTimeLim ? "Time limit reached."
+               : t.nIter >= s.nIterLim - 1 ? "Iteration limit reached."
+                                           : "";
+      break;
+    case OPTIMAL:
+      status = r.terminationIterate == LAST_ITERATE ? "Optimal current solution." : "Optimal average solution.";
+      break;
+    default: status = "Unexpected.";
+  }
+  if (!status.empty()) logc_i(status);
+  const bool avg = r.terminationCode == OPTIMAL && r.terminationIterate == AVERAGE_ITERATE;
+  const double pObj = avg ? r.dPrimalObjAverage : r.dPrimalObj, dObj = avg ? r.dDualObjAverage : r.dDualObj;
+  const double pFeas = avg ? r.dPrimalFeasAverage : r.dPrimalFeas, dFeas = avg ? r.dDualFeasAverage : r.dDualFeas;
+  const double gap = avg ? r.dDualityGapAverage : r.dDualityGap, rel = avg ? r.dRelDualityGapAverage : r.dRelDualityGap;
+  logc_i(zpdh_format("%27s %+15.8e", "Primal objective:", pObj));
+  logc_i(zpdh_format("%27s %+15.8e", "Dual objective:", dObj));
+  logc_i(zpdh_format("%27s abs = %8.2e;   rel = %8.2e", "Primal infeas :", pFeas, pFeas / (1.0 + w->scaling->dRhsNorm)));
+  logc_i(zpdh_format("%27s abs = %8.2e;   rel = %8.2e", "Dual infeas   :", dFeas, dFeas / (1.0 + w->scaling->dCostNorm)));
+  logc_i(zpdh_format("%27s abs = %8.2e;   rel = %8.2e", "Duality gap   :", std::fabs(gap), rel));
+  logc_i(zpdh_format("%27s %d", "Number of iterations:", t.nIter));
+  if (s.nLogLevel <= 1) return;
+  logc_i("Timing information:");
+  logc_i(zpdh_format("%21s %e in %d iterations", "Total solver time", t.dSolvingTime + t.dScalingTime + t.dPresolveTime,
+                     t.nIter));
+  logc_i(zpdh_format("%21s %e in %d iterations", "Solve time", t.dSolvingTime, t.nIter));
+  logc_i(zpdh_format("%21s %e ", "Iters per sec", t.nIter / t.dSolvingTime));
+  logc_i(zpdh_format("%21s %e", "Scaling time", t.dScalingTime));
+  logc_i(zpdh_format("%21s %e", "Presolve time", t.dPresolveTime));
+  logc_i(zpdh_format("%21s %e in %lld calls", "Ax", t.dAxTime, t.nAxCalls));
+  logc_i(zpdh_format("%21s %e in %lld calls", "Aty", t.dAtyTime, t.nAtyCalls));
+  logc_i(zpdh_format("%21s %e in %lld calls", "ComputeResiduals", t.dComputeResidualsTime, t.nComputeResidualsCalls));
+  logc_i(zpdh_format("%21s %e in %lld calls", "UpdateIterates", t.dUpdateIterateTime, t.nUpdateIterateCalls));
+}
+
+}  // namespace
 
 int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
   ZPDH_TIMERS& t = w->timers;
   ZPDH_SETTINGS& s = w->settings;
   ZPDH_RESOBJ& r = w->resobj;
   ZPDH_ITERATES& it = w->iterates;
+  if (w->problem->data->device != 0) {
+    logc_e("GPU not supported in CPU build");
+    return 1;
+  }
   t.nIter = 0;
   t.dSolvingBeg = getTimeStamp();
+  PDHG_Init_Data(w);
   if (PDHG_Init_Step_Sizes(w)) return 1;
   PDHG_Init_Variables(hasStart, w);
-  const int printEvery = 40 * std::max(1, s.nLogInterval);
+  const long long printEvery = 40LL * s.nLogInterval;
+  const bool full = s.nLogLevel >= 2;
+  int h = 50;
   for (t.nIter = 0; t.nIter < s.nIterLim; ++t.nIter) {
     PDHG_Compute_SolvingTime(w);
     const bool overTime = t.dSolvingTime > s.dTimeLim;
@@ -750,18 +816,31 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
       PDHG_Compute_Infeas_Residuals(w);
       const int c = t.nIter & 1;
       if (!finiteMeasures(r) || nrm2(it.x[c]) > kDivergedNorm || nrm2(it.y[c]) > kDivergedNorm) {
-        inner_log_w(fmt("ZPDH-C: the iterate is not finite or diverges at iteration %d", t.nIter).c_str());
+        logc_w(zpdh_format("ZPDH-C: the iterate is not finite or diverges at iteration %d", t.nIter));
         return 1;
       }
-      if (s.nLogLevel > 0 && (t.nIter % printEvery == 0 || last || overTime))
-        logc_i(1, fmt("%9d %+.8e %+.8e %+.2e %+.2e %+.2e %.1fs", t.nIter, r.dPrimalObjAverage, r.dDualObjAverage,
-                      r.dRelDualityGapAverage, r.dPrimalFeasAverage, r.dDualFeasAverage, t.dSolvingTime));
-      if (PDHG_Check_Termination(w)) {
+      const bool print = s.nLogLevel > 0 && (t.nIter % printEvery == 0 || last || overTime);
+      if (print) {
+        if (full || h == 50) {
+          PDHG_Print_Header(w);
+          h = 0;
+        }
+        if (full) {
+          PDHG_Print_Iter(w);
+          PDHG_Print_Iter_Average(w);
+        } else if (t.nIter == 0) {
+          PDHG_Print_Iter(w);
+        } else {
+          PDHG_Print_Iter_Average(w);
+        }
+        h++;
+      }
+      if (PDHG_Check_Termination(w, print && full)) {
         r.terminationCode = OPTIMAL;
         r.terminationIterate = LAST_ITERATE;
         break;
       }
-      if (PDHG_Check_Termination_Average(w)) {
+      if (PDHG_Check_Termination_Average(w, print && full)) {
         it.x[c] = it.xAverage;
         it.y[c] = it.yAverage;
         it.ax[c] = it.axAverage;
@@ -772,7 +851,7 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
         r.terminationIterate = AVERAGE_ITERATE;
         break;
       }
-      if (PDHG_Check_Infeasibility(w) == INFEASIBLE_OR_UNBOUNDED) {
+      if (PDHG_Check_Infeasibility(w, 0) == INFEASIBLE_OR_UNBOUNDED) {
         r.terminationCode = INFEASIBLE_OR_UNBOUNDED;
         break;
       }
@@ -788,21 +867,21 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
       break;
     }
     if (step == 2) {
-      inner_log_w("ZPDH-C: the adaptive step size broke down");
+      logc_w("ZPDH-C: the adaptive step size broke down");
       return 1;
     }
+    if (step == 3) return 1;
   }
   PDHG_Compute_SolvingTime(w);
-  logc_i(s.nLogLevel, fmt("ZPDH-C: %s after %d iterations, %lld trials (%s), %.2f s", termCodeNames[r.terminationCode], t.nIter, w->stepsize.nStepSizeTrials,
-                          termIterateNames[r.terminationIterate], t.dSolvingTime));
+  PDHG_Print_Final(w);
   return 0;
 }
 
 namespace {
 
-void PDHG_PreSolve(ZPDH_WORK* w, int nCallerCols, const int* rowIndexMap, const int* rowKind, const double* col_value,
-                   const double* row_value, const double* row_dual, int valuesValid, int dualsValid) {
-  if (!valuesValid || !dualsValid) return;
+int PDHG_PreSolve(ZPDH_WORK* w, int nCallerCols, const int* rowIndexMap, const int* rowKind, const double* col_value,
+                  const double* row_value, const double* row_dual, int valuesValid, int dualsValid) {
+  if (!valuesValid || !dualsValid) return 0;
   const ZPDH_PROBLEM* p = w->problem;
   auto& x = w->iterates.x[0];
   auto& y = w->iterates.y[0];
@@ -819,14 +898,23 @@ void PDHG_PreSolve(ZPDH_WORK* w, int nCallerCols, const int* rowIndexMap, const 
     zpdh_edot(x.data(), w->colScale.data(), p->nCols);
     zpdh_edot(y.data(), w->rowScale.data(), p->nRows);
   }
+  return 0;
 }
 
-void PDHG_PostSolve(ZPDH_WORK* w, int nCallerCols, const int* rowIndexMap, const int* rowKind, double* col_value,
-                    double* col_dual, double* row_value, double* row_dual, int* valuesValid, int* dualsValid) {
+int PDHG_PostSolve(ZPDH_WORK* w, int nCallerCols, const int* rowIndexMap, const int* rowKind, double* col_value,
+                   double* col_dual, double* row_value, double* row_dual, int* valuesValid, int* dualsValid) {
   const ZPDH_PROBLEM* p = w->problem;
   const int c = w->timers.nIter & 1;
-  std::vector<double> x = w->iterates.x[c], y = w->iterates.y[c], ax = w->iterates.ax[c];
-  std::vector<double> lo = w->resobj.lowerDual, up = w->resobj.upperDual;
+  std::vector<double> x, y, ax, lo, up;
+  try {
+    x = w->iterates.x[c];
+    y = w->iterates.y[c];
+    ax = w->iterates.ax[c];
+    lo = w->resobj.lowerDual;
+    up = w->resobj.upperDual;
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
   if (w->scaling->ifScaled) {
     zpdh_ediv(x.data(), w->colScale.data(), p->nCols);
     zpdh_edot(lo.data(), w->colScale.data(), p->nCols);
@@ -834,37 +922,52 @@ void PDHG_PostSolve(ZPDH_WORK* w, int nCallerCols, const int* rowIndexMap, const
     zpdh_ediv(y.data(), w->rowScale.data(), p->nRows);
     zpdh_edot(ax.data(), w->rowScale.data(), p->nRows);
   }
-  for (int j = 0; j < nCallerCols; ++j) {
-    col_value[j] = x[j];
-    col_dual[j] = p->sense * (lo[j] - up[j]);
-  }
+  if (col_value)
+    for (int j = 0; j < nCallerCols; ++j) col_value[j] = x[j];
+  if (col_dual)
+    for (int j = 0; j < nCallerCols; ++j) col_dual[j] = p->sense * (lo[j] - up[j]);
   int slack = nCallerCols;
   for (int i = 0; i < p->nRows; ++i) {
-    const int ri = rowIndexMap[i];
+    const int ri = rowIndexMap ? rowIndexMap[i] : i;
+    const int kind = rowKind ? rowKind[i] : GEQ;
     double v = ax[ri];
-    if (rowKind[i] == LEQ) v = -v;
-    if (rowKind[i] == BOUND) v += x[slack++];
-    row_value[i] = v;
-    row_dual[i] = (rowKind[i] == LEQ ? -p->sense : p->sense) * y[ri];
+    if (kind == LEQ) v = -v;
+    if (kind == BOUND) v += x[slack++];
+    if (row_value) row_value[i] = v;
+    if (row_dual) row_dual[i] = (kind == LEQ ? -p->sense : p->sense) * y[ri];
   }
-  *valuesValid = 1;
-  *dualsValid = 1;
+  *valuesValid = col_value && row_value;
+  *dualsValid = col_dual && row_dual;
+  return 0;
 }
 
 }  // namespace
 
-int LP_SolvePDHG(ZPDH_WORK* w, const bool* ci, const int* ip, const bool* cf, const double* fp, int nCallerCols,
-                 double* col_value, double* col_dual, double* row_value, double* row_dual, int* valuesValid,
-                 int* dualsValid, const int* rowIndexMap, const int* rowKind, int* statusOut, int* iterOut) {
-  if (PDHG_SetUserParam(w, ci, ip, cf, fp)) return 1;
-  PDHG_PreSolve(w, nCallerCols, rowIndexMap, rowKind, col_value, row_value, row_dual, *valuesValid, *dualsValid);
-  const int hasStart = (*valuesValid + *dualsValid) != 0 && *valuesValid && *dualsValid;
+int LP_SolvePDHG(ZPDH_WORK* w, const bool* ci, const int* ip, const bool* cf, const double* fpar, const char* fp,
+                 int nCallerCols, double* col_value, double* col_dual, double* row_value, double* row_dual,
+                 int* valuesValid, int* dualsValid, int saveSolution, const char* fp_sol, const int* rowIndexMap,
+                 const int* rowKind, int* statusOut, int* iterOut) {
+  if (PDHG_SetUserParam(w, ci, ip, cf, fpar)) return 1;
+  if (PDHG_PreSolve(w, nCallerCols, rowIndexMap, rowKind, col_value, row_value, row_dual, *valuesValid, *dualsValid))
+    return 1;
+  const int hasStart = (*valuesValid + *dualsValid) != 0;
+  if (hasStart && w->settings.nLogLevel > 0) logc_d("Hot starting with given column primal values and row dual values");
   const int rc = PDHG_Solve(hasStart, w);
   *statusOut = w->resobj.terminationCode;
   *iterOut = w->timers.nIter;
   if (rc) return 1;
-  PDHG_PostSolve(w, nCallerCols, rowIndexMap, rowKind, col_value, col_dual, row_value, row_dual, valuesValid,
-                 dualsValid);
+  if (PDHG_PostSolve(w, nCallerCols, rowIndexMap, rowKind, col_value, col_dual, row_value, row_dual, valuesValid,
+                     dualsValid))
+    return 1;
+  // A file that cannot be written is reported; the solution itself stands.
+  if (fp) writeJson(fp, w);
+  if (saveSolution && fp_sol) {
+    if (fp && std::strcmp(fp, fp_sol) == 0) {
+      if (w->settings.nLogLevel > 0) logc_w("Warning: fp and fp_sol are the same, stop saving solution.");
+    } else {
+      writeSol(fp_sol, nCallerCols, w->problem->nRows, col_value, col_dual, row_value, row_dual);
+    }
+  }
   return 0;
 }
 
