@@ -162,6 +162,22 @@ std::optional<int64_t> pb_brute(const pb_instance& in) {
   return best;
 }
 
+// A run's answer against the brute-force optimum: its status, and a model over every variable that
+// keeps every row and has the optimum's cost.
+void expect_brute_answer(const run_result& r, const pb_instance& in, const std::optional<int64_t>& opt,
+                         const std::string& where) {
+  if (!opt) {
+    ASSERT_EQ(r.status, 20) << where;
+    return;
+  }
+  ASSERT_EQ(r.status, 30) << where;
+  ASSERT_EQ(r.optimum, *opt) << where;
+  ASSERT_GE(r.values.size(), static_cast<size_t>(in.vars)) << where;
+  auto value = [&](int l) { return (r.values[static_cast<size_t>(std::abs(l) - 1)] > 0) == (l > 0); };
+  ASSERT_TRUE(pb_feasible(in, value)) << where;
+  ASSERT_EQ(pb_sum(in.objective, value), *opt) << where;
+}
+
 std::string pb_terms_text(const std::vector<pb_term>& terms) {
   std::string t;
   for (const pb_term& x : terms)
@@ -276,17 +292,8 @@ TEST_F(MaxsatInputs, RandomOpbInstancesAgainstBruteForce) {
     factory->set_params({{"msat.wbo_formula_type", "1"}, {"msat.msat_algorithm_type", algorithm},
                          {"msat.pb_encoding", std::to_string(round % 3)}, {"msat.preprocess_use", preprocess}});
     const run_result r = run_msat(nullptr, path);
-    const std::string where = std::string("algorithm ") + algorithm + " preprocess " + preprocess + "\n" + text;
-    if (!opt) {
-      ASSERT_EQ(r.status, 20) << where;
-      continue;
-    }
-    ASSERT_EQ(r.status, 30) << where;
-    ASSERT_EQ(r.optimum, *opt) << where;
-    ASSERT_GE(r.values.size(), static_cast<size_t>(in.vars)) << where;
-    auto value = [&](int l) { return (r.values[static_cast<size_t>(std::abs(l) - 1)] > 0) == (l > 0); };
-    ASSERT_TRUE(pb_feasible(in, value)) << where;
-    ASSERT_EQ(pb_sum(in.objective, value), *opt) << where;
+    expect_brute_answer(r, in, opt, std::string("algorithm ") + algorithm + " preprocess " + preprocess + "\n" + text);
+    if (HasFatalFailure()) return;
   }
   factory->set_params({{"msat.msat_algorithm_type", "1"}, {"msat.pb_encoding", "1"}, {"msat.preprocess_use", "false"}});
 }
@@ -332,16 +339,8 @@ TEST_F(MaxsatInputs, LongOpbRowsAgainstBruteForce) {
     const char* algorithm = algorithms[round % 3];
     factory->set_params({{"msat.wbo_formula_type", "1"}, {"msat.msat_algorithm_type", algorithm}});
     const run_result r = run_msat(nullptr, write_temp("long.opb", text));
-    const std::string where = std::string("algorithm ") + algorithm + "\n" + text;
-    if (!opt) {
-      ASSERT_EQ(r.status, 20) << where;
-      continue;
-    }
-    ASSERT_EQ(r.status, 30) << where;
-    ASSERT_EQ(r.optimum, *opt) << where;
-    ASSERT_GE(r.values.size(), static_cast<size_t>(in.vars)) << where;
-    auto value = [&](int l) { return (r.values[static_cast<size_t>(std::abs(l) - 1)] > 0) == (l > 0); };
-    ASSERT_TRUE(pb_feasible(in, value)) << where;
+    expect_brute_answer(r, in, opt, std::string("algorithm ") + algorithm + "\n" + text);
+    if (HasFatalFailure()) return;
   }
   factory->set_params({{"msat.msat_algorithm_type", "1"}});
 }
