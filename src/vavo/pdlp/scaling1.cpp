@@ -16,7 +16,7 @@ constexpr double kMaxFinite = std::numeric_limits<double>::max();
 }  // namespace
 
 double Scaling::computeNorm(const double* values, int count, double p) const {
-  if (p == std::numeric_limits<double>::infinity()) return count <= 0 ? 0.0 : linalg::vectorNorm(values, count, p);
+  if (p == std::numeric_limits<double>::infinity()) return linalg::vectorNorm(values, count, p);
   if (p == 2.0) {
     double s = 0;
     for (int k = 0; k < count; ++k) s += values[k] * values[k];

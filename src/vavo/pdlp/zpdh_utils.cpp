@@ -13,6 +13,7 @@
 
 #include "vavo/io/HgIO.hpp"
 #include "vavo/pdlp/zpdh_cs.hpp"
+#include "vavo/pdlp/zpdh_linalg.hpp"
 #include "vavo/pdlp/zpdh_solver.hpp"
 
 namespace vavo::zpdh {
@@ -105,33 +106,16 @@ int problem_alloc(ZPDH_PROBLEM* p, int nRows, int nCols, int nEqs, const double*
   double t = getTimeStamp();
   if (data_alloc(p->data, nRows, nCols, matrix, src_format, dst_format)) return 1;
   if (matrix_seconds) *matrix_seconds = getTimeStamp() - t;
-  if (p->data->csc) {
-    const double* v = nullptr;
-    long long nnz = 0;
-    if (src_format == CSC) {
-      v = asCsc(matrix)->value.data();
-      nnz = asCsc(matrix)->nnz;
-    } else if (src_format == CSR) {
-      v = asCsr(matrix)->value.data();
-      nnz = asCsr(matrix)->nnz;
-    } else {
-      v = asDense(matrix)->value.data();
-      nnz = static_cast<long long>(nRows) * nCols;
-    }
-    double mx = 0;
-    for (long long k = 0; k < nnz; ++k) mx = std::max(mx, std::fabs(v[k]));
-    p->data->csc->dMaxAbsValue = mx;
-  }
+  // The converted matrix holds the source's entries (less dense zeros), so its largest is the source's.
+  if (ZPDH_CSC* csc = p->data->csc) csc->dMaxAbsValue = nrminf(csc->nnz, csc->value.data(), 1);
   t = getTimeStamp();
   std::copy(cost, cost + nCols, p->cost.begin());
   std::copy(rhs, rhs + nRows, p->rhs.begin());
   std::copy(lower, lower + nCols, p->lower.begin());
   std::copy(upper, upper + nCols, p->upper.begin());
   if (copy_seconds) *copy_seconds = getTimeStamp() - t;
-  for (int j = 0; j < nCols; ++j) {
-    p->hasLower[j] = p->lower[j] >= -DBL_MAX ? 1.0 : 0.0;
-    p->hasUpper[j] = p->upper[j] <= DBL_MAX ? 1.0 : 0.0;
-  }
+  zpdh_hasLower(p->hasLower.data(), p->lower.data(), -INFINITY, nCols);
+  zpdh_hasUpper(p->hasUpper.data(), p->upper.data(), INFINITY, nCols);
   return 0;
 }
 
@@ -185,11 +169,18 @@ int dense_alloc_matrix(ZPDH_DENSE* dense, int nRows, int nCols, const void* src,
   return 0;
 }
 
+namespace {
+// Entries a conversion from src may write: every element of a dense source.
+long long sourceNnz(int nRows, int nCols, const void* src, ZPDH_MATRIX_FORMAT fmt) {
+  return fmt == DENSE ? static_cast<long long>(nRows) * nCols
+         : fmt == CSR ? asCsr(src)->nnz
+         : fmt == CSC ? asCsc(src)->nnz
+                      : 0;
+}
+}  // namespace
+
 int csr_alloc_matrix(ZPDH_CSR* csr, int nRows, int nCols, const void* src, ZPDH_MATRIX_FORMAT fmt) {
-  const long long nnz = fmt == DENSE ? static_cast<long long>(nRows) * nCols
-                        : fmt == CSR ? asCsr(src)->nnz
-                        : fmt == CSC ? asCsc(src)->nnz
-                                     : 0;
+  const long long nnz = sourceNnz(nRows, nCols, src, fmt);
   if (nnz > INT_MAX || !zeroed(csr->rowStart, static_cast<long long>(nRows) + 1) || !zeroed(csr->colIndex, nnz) ||
       !zeroed(csr->value, nnz))
     return 1;
@@ -206,10 +197,7 @@ int csr_alloc_matrix(ZPDH_CSR* csr, int nRows, int nCols, const void* src, ZPDH_
 }
 
 int csc_alloc_matrix(ZPDH_CSC* csc, int nRows, int nCols, const void* src, ZPDH_MATRIX_FORMAT fmt) {
-  const long long nnz = fmt == DENSE ? static_cast<long long>(nRows) * nCols
-                        : fmt == CSR ? asCsr(src)->nnz
-                        : fmt == CSC ? asCsc(src)->nnz
-                                     : 0;
+  const long long nnz = sourceNnz(nRows, nCols, src, fmt);
   if (nnz > INT_MAX || !zeroed(csc->colStart, static_cast<long long>(nCols) + 1) || !zeroed(csc->rowIndex, nnz) ||
       !zeroed(csc->value, nnz))
     return 1;
@@ -285,41 +273,44 @@ void csc_copy(ZPDH_CSC* dst, const ZPDH_CSC* src) {
   std::copy(src->value.begin(), src->value.begin() + src->nnz, dst->value.begin());
 }
 
-int csc2csr(ZPDH_CSR* csr, const ZPDH_CSC* csc) {
-  ZPDH_DCS* A =
-      toDcs(csc->nRows, csc->nCols, csc->nnz, csc->colStart.data(), csc->rowIndex.data(), csc->value.data());
+namespace {
+// The compressed-column arrays of a rows x cols matrix, transposed into sized arrays (tStart holds
+// rows + 1 entries); false when the memory is not there.
+bool transposeInto(int rows, int cols, int nnz, const int* start, const int* index, const double* value, int* tStart,
+                   int* tIndex, double* tValue) {
+  ZPDH_DCS* A = toDcs(rows, cols, nnz, start, index, value);
   ZPDH_DCS* T = A ? zpdh_dcs_transpose(A, 1) : nullptr;
-  const int ok = T != nullptr;
+  const bool ok = T != nullptr;
   if (ok) {
-    std::copy(T->start, T->start + csc->nRows + 1, csr->rowStart.begin());
-    std::copy(T->rowIndex, T->rowIndex + csc->nnz, csr->colIndex.begin());
-    std::copy(T->value, T->value + csc->nnz, csr->value.begin());
-    csr->nRows = csc->nRows;
-    csr->nCols = csc->nCols;
-    csr->nnz = csc->nnz;
+    std::copy(T->start, T->start + rows + 1, tStart);
+    std::copy(T->rowIndex, T->rowIndex + nnz, tIndex);
+    std::copy(T->value, T->value + nnz, tValue);
   }
   zpdh_dcs_spfree(A);
   zpdh_dcs_spfree(T);
-  return ok ? 0 : 1;
+  return ok;
+}
+}  // namespace
+
+int csc2csr(ZPDH_CSR* csr, const ZPDH_CSC* csc) {
+  if (!transposeInto(csc->nRows, csc->nCols, csc->nnz, csc->colStart.data(), csc->rowIndex.data(),
+                     csc->value.data(), csr->rowStart.data(), csr->colIndex.data(), csr->value.data()))
+    return 1;
+  csr->nRows = csc->nRows;
+  csr->nCols = csc->nCols;
+  csr->nnz = csc->nnz;
+  return 0;
 }
 
 int csr2csc(ZPDH_CSC* csc, const ZPDH_CSR* csr) {
   // The row-wise arrays read as the column-wise form of the transpose.
-  ZPDH_DCS* A =
-      toDcs(csr->nCols, csr->nRows, csr->nnz, csr->rowStart.data(), csr->colIndex.data(), csr->value.data());
-  ZPDH_DCS* T = A ? zpdh_dcs_transpose(A, 1) : nullptr;
-  const int ok = T != nullptr;
-  if (ok) {
-    std::copy(T->start, T->start + csr->nCols + 1, csc->colStart.begin());
-    std::copy(T->rowIndex, T->rowIndex + csr->nnz, csc->rowIndex.begin());
-    std::copy(T->value, T->value + csr->nnz, csc->value.begin());
-    csc->nRows = csr->nRows;
-    csc->nCols = csr->nCols;
-    csc->nnz = csr->nnz;
-  }
-  zpdh_dcs_spfree(A);
-  zpdh_dcs_spfree(T);
-  return ok ? 0 : 1;
+  if (!transposeInto(csr->nCols, csr->nRows, csr->nnz, csr->rowStart.data(), csr->colIndex.data(),
+                     csr->value.data(), csc->colStart.data(), csc->rowIndex.data(), csc->value.data()))
+    return 1;
+  csc->nRows = csr->nRows;
+  csc->nCols = csr->nCols;
+  csc->nnz = csr->nnz;
+  return 0;
 }
 
 void dense2csr(ZPDH_CSR* csr, const ZPDH_DENSE* dense) {
@@ -557,47 +548,37 @@ bool doubleOutOfRange(const char* key, double v, double lo) {
 }  // namespace
 
 int settings_SetUserParam(ZPDH_SETTINGS* s, const bool* ci, const int* ip, const bool* cf, const double* fp) {
-  if (ci[N_ITER_LIM]) {
-    if (intOutOfRange("nIterLim", ip[N_ITER_LIM], 0, INT_MAX)) return 1;
-    s->nIterLim = ip[N_ITER_LIM];
-  }
-  if (ci[IF_SCALING]) {
-    if (intOutOfRange("ifScaling", ip[IF_SCALING], 0, 1)) return 1;
-    s->ifScaling = ip[IF_SCALING];
-  }
-  if (ci[I_SCALING_METHOD]) s->iScalingMethod = ip[I_SCALING_METHOD];
-  if (ci[E_RESTART_METHOD]) {
-    if (intOutOfRange("eRestartMethod", ip[E_RESTART_METHOD], 0, 2)) return 1;
-    s->eRestartMethod = ip[E_RESTART_METHOD];
-  }
-  if (ci[N_LOG_LEVEL]) {
-    if (intOutOfRange("nLogLevel", ip[N_LOG_LEVEL], 0, INT_MAX)) return 1;
-    s->nLogLevel = ip[N_LOG_LEVEL];
-  }
-  if (ci[N_LOG_INTERVAL]) {
-    if (intOutOfRange("nLogInt", ip[N_LOG_INTERVAL], 1, INT_MAX / 40)) return 1;
-    s->nLogInterval = ip[N_LOG_INTERVAL];
-  }
-  if (cf[D_SCALING_LIMIT]) {
-    if (doubleOutOfRange("dScalingLimit", fp[D_SCALING_LIMIT], 0.0)) return 1;
-    s->dScalingLimit = fp[D_SCALING_LIMIT];
-  }
-  if (cf[D_PRIMAL_TOL]) {
-    if (doubleOutOfRange("dPrimalTol", fp[D_PRIMAL_TOL], 0.0)) return 1;
-    s->dPrimalTol = fp[D_PRIMAL_TOL];
-  }
-  if (cf[D_DUAL_TOL]) {
-    if (doubleOutOfRange("dDualTol", fp[D_DUAL_TOL], 0.0)) return 1;
-    s->dDualTol = fp[D_DUAL_TOL];
-  }
-  if (cf[D_GAP_TOL]) {
-    if (doubleOutOfRange("dGapTol", fp[D_GAP_TOL], 0.0)) return 1;
-    s->dGapTol = fp[D_GAP_TOL];
-  }
-  if (cf[D_TIME_LIM]) {
-    if (doubleOutOfRange("dTimeLim", fp[D_TIME_LIM], 0.0)) return 1;
-    s->dTimeLim = fp[D_TIME_LIM];
-  }
+  // Taken in this order: a refused value leaves the ones before it set. iScalingMethod is not checked.
+  const struct {
+    int slot;
+    const char* key;
+    int lo, hi;
+    int* target;
+  } ints[] = {{N_ITER_LIM, "nIterLim", 0, INT_MAX, &s->nIterLim},
+              {IF_SCALING, "ifScaling", 0, 1, &s->ifScaling},
+              {I_SCALING_METHOD, "iScalingMethod", INT_MIN, INT_MAX, &s->iScalingMethod},
+              {E_RESTART_METHOD, "eRestartMethod", 0, 2, &s->eRestartMethod},
+              {N_LOG_LEVEL, "nLogLevel", 0, INT_MAX, &s->nLogLevel},
+              {N_LOG_INTERVAL, "nLogInt", 1, INT_MAX / 40, &s->nLogInterval}};
+  for (const auto& f : ints)
+    if (ci[f.slot]) {
+      if (intOutOfRange(f.key, ip[f.slot], f.lo, f.hi)) return 1;
+      *f.target = ip[f.slot];
+    }
+  const struct {
+    int slot;
+    const char* key;
+    double* target;
+  } reals[] = {{D_SCALING_LIMIT, "dScalingLimit", &s->dScalingLimit},
+               {D_PRIMAL_TOL, "dPrimalTol", &s->dPrimalTol},
+               {D_DUAL_TOL, "dDualTol", &s->dDualTol},
+               {D_GAP_TOL, "dGapTol", &s->dGapTol},
+               {D_TIME_LIM, "dTimeLim", &s->dTimeLim}};
+  for (const auto& f : reals)
+    if (cf[f.slot]) {
+      if (doubleOutOfRange(f.key, fp[f.slot], 0.0)) return 1;
+      *f.target = fp[f.slot];
+    }
   return 0;
 }
 
