@@ -190,10 +190,8 @@ bool Adder::encodeEqual(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint
   if (!built || total < rhs) return addClause({});
   std::vector<uint64_t> digits;
   numToBits(digits, std::max<uint64_t>(bitOutputs.size(), ld64(rhs)), rhs);
-  if (digits.size() > bitOutputs.size()) {
-    for (size_t i = bitOutputs.size(); i < digits.size(); ++i)
-      if (digits[i] != 0) return addClause({});
-  }
+  for (size_t i = bitOutputs.size(); i < digits.size(); ++i)
+    if (digits[i] != 0) return addClause({});
   for (size_t i = 0; i < bitOutputs.size() && !stopped; ++i) {
     if (bitOutputs[i] == lit_Undef) {
       if (digits[i] != 0) return addClause({});

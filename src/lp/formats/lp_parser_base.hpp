@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/static_string.hpp"
+#include "core/word_scan.hpp"
 #include "lp/formats/name_map.hpp"
 #include "model/lp_storage.hpp"
 
@@ -98,15 +99,7 @@ inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline size_t skip_blanks(std::string_view line, size_t pos) {
   const char* d = line.data();
   const size_t n = line.size();
-  while (pos + 8 <= n) {
-    uint64_t v;
-    std::memcpy(&v, d + pos, 8);
-    if (v != 0x2020202020202020ull) {
-      pos += static_cast<size_t>(__builtin_ctzll(v ^ 0x2020202020202020ull)) >> 3;  // the first non-space
-      break;
-    }
-    pos += 8;
-  }
+  pos = zr::pass_space_words(d, pos, n);
   while (pos < n && is_blank(d[pos])) ++pos;
   return pos;
 }
@@ -116,17 +109,7 @@ inline size_t skip_blanks(std::string_view line, size_t pos) {
 inline size_t word_end(std::string_view line, size_t pos) {
   const char* d = line.data();
   const size_t n = line.size();
-  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  while (pos + 8 <= n) {
-    uint64_t v;
-    std::memcpy(&v, d + pos, 8);
-    const uint64_t low = (v - ones * 0x21) & ~v & highs;  // exact at its lowest byte
-    if (low != 0) {
-      pos += static_cast<size_t>(__builtin_ctzll(low)) >> 3;
-      break;
-    }
-    pos += 8;
-  }
+  pos = zr::pass_printable_words(d, pos, n);
   while (pos < n && !is_blank(d[pos])) ++pos;
   return pos;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/word_scan.hpp"
 #include "vavo/lp_data/HgOptions.hpp"
 #include "vavo/lp_data/HgStatus.hpp"
 
@@ -27,32 +28,14 @@ inline bool is_non_char(char c) { return c == ' ' || static_cast<unsigned char>(
 // First position at or after `start` that is not (not_of) or is (of) a default non-char; npos when none.
 inline size_t find_first_not_non_char(std::string_view s, size_t start) {
   // Runs of blanks (fixed-layout gaps) are passed eight at a time.
-  while (start + 8 <= s.size()) {
-    uint64_t v;
-    std::memcpy(&v, s.data() + start, 8);
-    if (v != 0x2020202020202020ull) {
-      start += static_cast<size_t>(__builtin_ctzll(v ^ 0x2020202020202020ull)) >> 3;  // the first non-space
-      break;
-    }
-    start += 8;
-  }
+  start = zr::pass_space_words(s.data(), start, s.size());
   for (size_t k = start; k < s.size(); ++k)
     if (!is_non_char(s[k])) return k;
   return std::string::npos;
 }
 inline size_t find_first_non_char(std::string_view s, size_t start) {
   // Words are passed eight bytes at a time up to the first byte below '!' (all non-chars are).
-  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  while (start + 8 <= s.size()) {
-    uint64_t v;
-    std::memcpy(&v, s.data() + start, 8);
-    const uint64_t low = (v - ones * 0x21) & ~v & highs;  // exact at its lowest byte
-    if (low != 0) {
-      start += static_cast<size_t>(__builtin_ctzll(low)) >> 3;
-      break;
-    }
-    start += 8;
-  }
+  start = zr::pass_printable_words(s.data(), start, s.size());
   for (size_t k = start; k < s.size(); ++k)
     if (is_non_char(s[k])) return k;
   return std::string::npos;
