@@ -83,7 +83,7 @@ class mip_node {
   zr::lp::lp_model model;
   std::atomic<base_worker*> worker{nullptr};
   std::string branch_var_name;
-  double cut_value = -c_inf;
+  std::atomic<double> cut_value{-c_inf};  // lowered by the split thread while node workers read it
   node_result_info result_info;
   zr::events::timer node_timer;
   size_t best_index = no_index;

@@ -76,12 +76,12 @@ bool mip_node::select_var_to_branch(zr::zr_vector<size_t>& children) {
   const double right_value = integral ? std::ceil(t) : t;
   model.set_lower_limit(c, l);
   model.set_upper_limit(c, left_value);
-  left->init(id, cut_value);
+  left->init(id, cut_value.load());
   left->init_presolve(model);
   children.push_back(left_id);
   model.set_upper_limit(c, u);
   model.set_lower_limit(c, right_value);
-  right->init(id, cut_value);
+  right->init(id, cut_value.load());
   right->init_presolve(model);
   children.push_back(right_id);
   model.set_lower_limit(c, l);

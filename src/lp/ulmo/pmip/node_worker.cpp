@@ -112,7 +112,7 @@ void node_worker::object_cut() {
   const std::shared_ptr<mip_node> node = scheduler->find_node(id);
   if (!node) return;
   const double inc = scheduler->get_incumbent();
-  if (inc >= node->cut_value) return;
+  if (inc >= node->cut_value.load()) return;
   zr::math::sparse_vector_t<double> row;
   const auto& cost = model.get_objective_vector();
   const size_t n = std::min(cost.size(), model.get_cols());

@@ -162,7 +162,7 @@ TEST_F(tree_fixture, StatusTransitionsKeepOneSetPerNode) {
   ASSERT_TRUE(t.root_node);
   EXPECT_EQ(t.root_node->id, 0u);
   EXPECT_EQ(t.root_node->depth, 1u);
-  EXPECT_EQ(t.root_node->cut_value, kInf);
+  EXPECT_EQ(t.root_node->cut_value.load(), kInf);
   auto n = keyed(10, 5, 2, 1.0);
   t.insert_waiting_nodes(n->id);
   EXPECT_EQ(n->get_status(), node_status::waiting);
@@ -421,19 +421,19 @@ TEST_F(tree_fixture, ObjectiveCutOnlyForABetterIncumbent) {
   zr::zr_vector<size_t> kids;
   ASSERT_TRUE(n->select_var_to_branch(kids));
   EXPECT_EQ(n->model.get_rows(), rows);
-  EXPECT_EQ(s->find_node(kids[0])->cut_value, kInf);
+  EXPECT_EQ(s->find_node(kids[0])->cut_value.load(), kInf);
   node_result_info best;
   best.node_id = 0;
   best.obj_value = -2;
   ASSERT_TRUE(s->tree.update_best_node(best));
   ASSERT_TRUE(n->select_var_to_branch(kids));
   ASSERT_EQ(n->model.get_rows(), rows + 1);
-  EXPECT_EQ(n->cut_value, -2);
+  EXPECT_EQ(n->cut_value.load(), -2);
   EXPECT_EQ(n->model.get_right_border(rows), -2 - 1);  // c.x <= incumbent - offset
   EXPECT_EQ(n->model.get_cell_value(rows, 0), 2);
   EXPECT_EQ(n->model.get_cell_value(rows, 1), -3);
   auto child = s->find_node(kids[1]);
-  EXPECT_EQ(child->cut_value, -2);
+  EXPECT_EQ(child->cut_value.load(), -2);
   EXPECT_EQ(child->presolve.model.get_rows(), rows + 1);
   // The cut row survives a round trip through the solver's model form.
   const zr::lp::lp_model again = pmip_test::rebuilt(child->presolve.model);
