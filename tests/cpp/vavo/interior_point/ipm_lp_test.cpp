@@ -1,6 +1,7 @@
-// The interior-point solver on LPs: known optima with certified basic solutions, interior solutions
-// within their tolerances, one optimum and the same duals under every setting, infeasible and
-// unbounded LPs, and random feasible LPs that must never be called infeasible.
+// The interior-point solver on LPs: known optima with certified basic solutions that crossover itself
+// found, interior solutions within their tolerances, one optimum and the same duals under every
+// setting, infeasible and unbounded LPs (through the bridge and through a whole run), random feasible
+// LPs that must never be called infeasible, and a diagonal phase that circles.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +9,7 @@
 #include "ipm_test_util.hpp"
 #include "vavo/interior_point/IpcxWrapper.hpp"
 #include "vavo/lp_data/HgConst.hpp"
+#include "vavo/solver/vavo_main.hpp"
 
 namespace {
 
@@ -514,6 +516,139 @@ TEST(IpmRandom, InfeasibleAndUnboundedLpsAsTheSimplexProvesThem) {
   EXPECT_GT(unbounded, 90);
   // The interior-point classification alone settles nearly all of them.
   EXPECT_GE(classified, 2 * 200 * 95 / 100);
+}
+
+
+// A random LP with a row that its column box cannot reach.
+vavo::HgLp InfeasibleLp(std::mt19937& rng, bool bounded) {
+  vavo::HgLp lp = RandomLp(rng, bounded);
+  const auto& a = lp.a_matrix_;
+  std::vector<std::vector<double>> rows(lp.num_row_ + 1, std::vector<double>(lp.num_col_, 0.0));
+  for (int j = 0; j < lp.num_col_; j++)
+    for (int p = a.start_[j]; p < a.start_[j + 1]; p++) rows[a.index_[p]][j] = a.value_[p];
+  rows[lp.num_row_] = rows[0];
+  rows[lp.num_row_][0] += 1;
+  double hi = 0;
+  for (int j = 0; j < lp.num_col_; j++) {
+    const double v = rows[lp.num_row_][j];
+    if (v != 0) hi += v * (v > 0 ? lp.col_upper_[j] : lp.col_lower_[j]);
+  }
+  lp.row_lower_.push_back(std::isfinite(hi) ? hi + 1 : 1);
+  lp.row_upper_.push_back(vavo::kHgInf);
+  lp.num_row_++;
+  vavo_test::set_dense_rows(lp.a_matrix_, rows, lp.num_col_);
+  return lp;
+}
+
+// A whole run with the interior point: the solver object's run, with its check of the answer.
+struct IpmSolverRun {
+  vavo::vavo_solver solver;
+  vavo::HgStatus status;
+  IpmSolverRun(const vavo::HgLp& lp, const std::string& presolve, const std::string& crossover) {
+    solver.setOptionValue("output_flag", false);
+    solver.setOptionValue("solver", vavo::kIpmString);
+    solver.setOptionValue("presolve", presolve);
+    solver.setOptionValue("run_crossover", crossover);
+    EXPECT_EQ(solver.passModel(lp), vavo::HgStatus::Ok);
+    status = solver.run();
+  }
+};
+
+// Infeasible LPs end infeasible through a whole interior-point run, whatever presolve and crossover
+// say: the interior point's verdict stands once the simplex's Farkas ray certifies it (the ray
+// solves of the check once ran the interior point again, which keeps no ray, and every verdict
+// ended unknown). The oracle: an independent simplex solve whose Farkas ray is checked here.
+TEST(IpmRun, InfeasibleLpsEndInfeasible) {
+  std::mt19937 rng(31);
+  int checked = 0, undecided = 0;
+  for (int k = 0; k < 60; k++) {
+    const vavo::HgLp lp = InfeasibleLp(rng, k % 3 != 0);
+    vavo::HgLp copy = lp;
+    vavo_test::lp_run simplex;
+    simplex.solve(copy);
+    if (simplex.model_status != HgModelStatus::kInfeasible) continue;
+    std::vector<double> ray;
+    ASSERT_TRUE(simplex.ekk.getDualRay(ray)) << k;
+    ASSERT_TRUE(lp_certificate::farkas(vavo_test::view(lp), ray.data())) << k;
+    for (const char* presolve : {"choose", "false"})
+      for (const char* crossover : {"true", "false"}) {
+        SCOPED_TRACE(std::to_string(k) + " presolve " + presolve + " crossover " + crossover);
+        IpmSolverRun run(lp, presolve, crossover);
+        const HgModelStatus s = run.solver.getModelStatus();
+        if (std::string(presolve) == "false" && std::string(crossover) == "false" &&
+            s == HgModelStatus::kUnboundedOrInfeasible) {
+          // A verdict of dual infeasibility (true of this LP too) with nothing behind it to tell
+          // the two apart: the run refuses the status.
+          EXPECT_EQ(run.status, vavo::HgStatus::Error);
+          undecided++;
+          continue;
+        }
+        EXPECT_EQ(run.status, vavo::HgStatus::Ok);
+        EXPECT_EQ(s, HgModelStatus::kInfeasible);
+      }
+    checked++;
+  }
+  EXPECT_GE(checked, 50);
+  EXPECT_LE(undecided, checked / 10);
+}
+
+// An unbounded LP (min -x - y over x - y <= 1, -x + y <= 2, x, y >= 0; the ray (1, 1)): with crossover
+// the simplex clean-up proves it unbounded; without crossover and presolve the interior point's
+// dual infeasibility stays "unbounded or infeasible", which a run that does not allow that status
+// refuses.
+TEST(IpmRun, UnboundedLpWithAndWithoutCrossover) {
+  vavo_test::DenseLp d;
+  d.a = {{1, -1}, {-1, 1}};
+  d.rowLower = {-vavo::kHgInf, -vavo::kHgInf};
+  d.rowUpper = {1, 2};
+  d.colLower = {0, 0};
+  d.colUpper = {vavo::kHgInf, vavo::kHgInf};
+  d.cost = {-1, -1};
+  const vavo::HgLp lp = d.toLp();
+  const double ray[] = {1, 1};
+  ASSERT_TRUE(lp_certificate::improving_ray(vavo_test::view(lp), ray));
+  for (const char* presolve : {"choose", "false"})
+    for (const char* crossover : {"true", "auto", "false"}) {
+      IpmSolverRun run(lp, presolve, crossover);
+      if (std::string(presolve) == "false" && std::string(crossover) == "false") {
+        EXPECT_EQ(run.status, vavo::HgStatus::Error);
+        EXPECT_EQ(run.solver.getModelStatus(), HgModelStatus::kUnboundedOrInfeasible);
+      } else {
+        EXPECT_EQ(run.status, vavo::HgStatus::Ok) << presolve << " " << crossover;
+        EXPECT_EQ(run.solver.getModelStatus(), HgModelStatus::kUnbounded) << presolve << " " << crossover;
+      }
+    }
+}
+
+// Dualized, this LP leaves the diagonal phase circling: steps alternate between 0 and 1, so neither
+// five short steps in a row nor a growth of the complementarity stop it, and it would run to the
+// iteration limit (with the default limit 2^31 - 1, a hang). In the automatic switch mode the main
+// phase takes over after 100 iterations and solves it.
+TEST(IpmDriver, ACirclingDiagonalPhaseHandsOverToTheMainPhase) {
+  const double inf = vavo::kHgInf;
+  vavo_test::DenseLp d;
+  d.a = {{-5, 1, -2}, {-2, 0, 3}, {0, 6, 0}, {1, 3, 0}, {0, -1, 0}};
+  d.rowLower = {-inf, 6.5, -inf, -7.5, 2.5};
+  d.rowUpper = {-6.5, inf, -12, -7.5, 2.5};
+  d.colLower = {-1, -3, -1};
+  d.colUpper = {1, -2, 6};
+  d.cost = {3.5, 4, 2};
+  const vavo::HgLp lp = d.toLp();
+  vavo::HgLp copy = lp;
+  vavo_test::lp_run simplex;
+  simplex.solve(copy);
+  ASSERT_EQ(simplex.model_status, HgModelStatus::kOptimal);
+  const double expected = Objective(lp, simplex.solution.col_value);
+  vavo_test::lp_run run;
+  run.options.ipcx_dualize_strategy = 1;
+  run.options.ipm_iteration_limit = 5000;
+  run.options.run_crossover = "false";
+  vavo::solveLpIpcx(run.options, run.timer, lp, run.basis, run.solution, run.model_status, run.info, run.callback);
+  ASSERT_EQ(run.model_status, HgModelStatus::kOptimal);
+  EXPECT_LT(run.info.ipm_iteration_count, 200);
+  EXPECT_NEAR(Objective(lp, run.solution.col_value), expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+  EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), run.solution.col_value.data(),
+                                      run.solution.row_dual.data()));
 }
 
 }  // namespace
