@@ -88,25 +88,46 @@ vavo::HgLp LoadLp(const std::string& rel) {
   return lp;
 }
 
+// The interior-point solver alone (no simplex clean-up behind it).
+struct BridgeRun {
+  vavo_test::lp_run run;
+  vavo::HgStatus status;
+  explicit BridgeRun(const vavo::HgLp& lp, int dualize = 2, void (*tweak)(vavo::HgOptions&) = nullptr) {
+    run.options.ipcx_dualize_strategy = dualize;
+    if (tweak) tweak(run.options);
+    status = vavo::solveLpIpcx(run.options, run.timer, lp, run.basis, run.solution, run.model_status, run.info,
+                               run.callback);
+  }
+};
+
 class IpmNetlib : public ::testing::TestWithParam<std::string> {};
 
 // With crossover: the known optimum, a basic solution that the dual certificate accepts, a basis
-// that reproduces it, and a dual simplex warm start from it that needs no iteration.
+// that reproduces it, and a dual simplex warm start from it that needs no iteration. The solution
+// is the bridge's own: an optimal model status with a basis comes only from an optimal interior
+// point and an optimal crossover (the LP dispatch would hide any other end behind a simplex
+// clean-up), and the dispatch then returns that same solution.
 TEST_P(IpmNetlib, CrossoverGivesACertifiedBasicSolution) {
   const std::string rel = GetParam();
   vavo::HgLp lp = LoadLp(rel);
   double expected = 0;
   ASSERT_TRUE(vavo_test::known_answer(rel, expected));
-  vavo_test::lp_run run;
-  run.options.solver = vavo::kIpmString;
-  ASSERT_EQ(run.solve(lp), vavo::HgStatus::Ok);
+  const BridgeRun ipm(lp);
+  const vavo_test::lp_run& run = ipm.run;
+  ASSERT_EQ(ipm.status, vavo::HgStatus::Ok);
   ASSERT_EQ(run.model_status, HgModelStatus::kOptimal);
-  EXPECT_GT(run.info.ipm_iteration_count, 0);
-  EXPECT_NEAR(Objective(lp, run.solution.col_value), expected, 1e-6 * std::max(1.0, std::fabs(expected)));
   ASSERT_TRUE(run.basis.valid);
+  EXPECT_GT(run.info.ipm_iteration_count, 0);
+  EXPECT_GE(run.info.crossover_iteration_count, 0);
+  EXPECT_NEAR(Objective(lp, run.solution.col_value), expected, 1e-6 * std::max(1.0, std::fabs(expected)));
   EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), run.solution.col_value.data(),
                                       run.solution.row_dual.data()));
   EXPECT_TRUE(BasisReproducesSolution(lp, run.basis, run.solution));
+  vavo_test::lp_run dispatch;
+  dispatch.options.solver = vavo::kIpmString;
+  ASSERT_EQ(dispatch.solve(lp), vavo::HgStatus::Ok);
+  EXPECT_EQ(dispatch.model_status, HgModelStatus::kOptimal);
+  EXPECT_EQ(dispatch.solution.col_value, run.solution.col_value);
   // The basis is optimal for the simplex: no iteration without its cost perturbation (which alone
   // moves a dual degenerate optimal basis).
   vavo_test::lp_run warm;
@@ -260,13 +281,13 @@ TEST(IpmSettings, OneOptimumAndTheSameDualsThroughTheBridge) {
         for (bool centring : {false, true}) {
           const std::string what = std::string(maximize ? "max" : "min") + " dualize " + std::to_string(dualize) +
                                    " crossover " + crossover + (centring ? " centring" : "");
-          vavo::HgLp lp = u.lp;
+          // The bridge alone: no simplex clean-up after an imprecise end.
           vavo_test::lp_run run;
-          run.options.solver = vavo::kIpmString;
           run.options.ipcx_dualize_strategy = dualize;
           run.options.run_crossover = crossover;
           run.options.run_centring = centring;
-          run.solve(lp);
+          vavo::solveLpIpcx(run.options, run.timer, u.lp, run.basis, run.solution, run.model_status, run.info,
+                            run.callback);
           // Centring towards the analytic centre of an optimal face that is a single point may stop
           // short of its ratio tolerance: the point is then reported imprecise.
           if (centring && run.model_status == HgModelStatus::kUnknown) {
@@ -275,10 +296,9 @@ TEST(IpmSettings, OneOptimumAndTheSameDualsThroughTheBridge) {
             ASSERT_EQ(run.model_status, HgModelStatus::kOptimal) << what;
           }
           ExpectSameSolution(u, run.solution, 1e-6, what);
-          // "auto" runs crossover only after an imprecise interior-point solve.
-          if (centring || std::string(crossover) != "auto") {
-            EXPECT_EQ(run.basis.valid, !centring && std::string(crossover) == "true") << what;
-          }
+          // A basis only from crossover, which ran and ended optimal: asked for, or ("auto") after
+          // an imprecise interior point, which would have left the status unknown.
+          EXPECT_EQ(run.basis.valid, !centring && std::string(crossover) == "true") << what;
           if (run.basis.valid) {
             EXPECT_TRUE(BasisReproducesSolution(u.lp, run.basis, run.solution)) << what;
           }
@@ -394,17 +414,6 @@ vavo::HgLp RandomLp(std::mt19937& rng, bool bounded) {
   }
   return lp;
 }
-
-// The interior-point solver alone (no simplex clean-up behind it).
-struct BridgeRun {
-  vavo_test::lp_run run;
-  vavo::HgStatus status;
-  explicit BridgeRun(const vavo::HgLp& lp, int dualize = 2) {
-    run.options.ipcx_dualize_strategy = dualize;
-    status = vavo::solveLpIpcx(run.options, run.timer, lp, run.basis, run.solution, run.model_status, run.info,
-                               run.callback);
-  }
-};
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kRandomLps = 300;
