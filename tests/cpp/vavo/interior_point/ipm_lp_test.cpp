@@ -446,6 +446,26 @@ TEST(IpmRandom, FeasibleBoundedLpsAreNeverCalledInfeasible) {
   EXPECT_GE(optimal, kRandomLps * 95 / 100);
 }
 
+// Row 0 again, shifted, with a lower bound above what its column box reaches (infeasible when the box
+// is bounded).
+void AddUnreachableRow(vavo::HgLp& lp) {
+  const auto& a = lp.a_matrix_;
+  std::vector<std::vector<double>> rows(lp.num_row_ + 1, std::vector<double>(lp.num_col_, 0.0));
+  for (int j = 0; j < lp.num_col_; j++)
+    for (int p = a.start_[j]; p < a.start_[j + 1]; p++) rows[a.index_[p]][j] = a.value_[p];
+  rows[lp.num_row_] = rows[0];
+  rows[lp.num_row_][0] += 1;
+  double hi = 0;
+  for (int j = 0; j < lp.num_col_; j++) {
+    const double v = rows[lp.num_row_][j];
+    if (v != 0) hi += v * (v > 0 ? lp.col_upper_[j] : lp.col_lower_[j]);
+  }
+  lp.row_lower_.push_back(std::isfinite(hi) ? hi + 1 : 1);
+  lp.row_upper_.push_back(vavo::kHgInf);
+  lp.num_row_++;
+  vavo_test::set_dense_rows(lp.a_matrix_, rows, lp.num_col_);
+}
+
 // Infeasible LPs (a contradicting row added) and unbounded LPs (an improving ray), primal and dualized:
 // the interior-point solver alone never calls them optimal nor gets the kind wrong, and through the
 // run driver (with the simplex behind an unclassified stop) they end as the simplex's certificates say.
@@ -455,22 +475,7 @@ TEST(IpmRandom, InfeasibleAndUnboundedLpsAsTheSimplexProvesThem) {
   for (int k = 0; k < 200; k++) {
     vavo::HgLp lp = RandomLp(rng, k % 2 == 0);
     if (k % 2 == 0) {
-      // Row 0 again, shifted, with a range its box cannot reach.
-      const auto& a = lp.a_matrix_;
-      std::vector<std::vector<double>> rows(lp.num_row_ + 1, std::vector<double>(lp.num_col_, 0.0));
-      for (int j = 0; j < lp.num_col_; j++)
-        for (int p = a.start_[j]; p < a.start_[j + 1]; p++) rows[a.index_[p]][j] = a.value_[p];
-      rows[lp.num_row_] = rows[0];
-      rows[lp.num_row_][0] += 1;
-      double hi = 0;
-      for (int j = 0; j < lp.num_col_; j++) {
-        const double v = rows[lp.num_row_][j];
-        hi += v * (v > 0 ? lp.col_upper_[j] : lp.col_lower_[j]);
-      }
-      lp.row_lower_.push_back(hi + 1);
-      lp.row_upper_.push_back(vavo::kHgInf);
-      lp.num_row_++;
-      vavo_test::set_dense_rows(lp.a_matrix_, rows, lp.num_col_);
+      AddUnreachableRow(lp);
     } else {
       // A free column with a cost and no entries: unbounded, since the rest is feasible.
       lp.num_col_++;
@@ -528,24 +533,9 @@ TEST(IpmRandom, InfeasibleAndUnboundedLpsAsTheSimplexProvesThem) {
 }
 
 
-// A random LP with a row that its column box cannot reach.
 vavo::HgLp InfeasibleLp(std::mt19937& rng, bool bounded) {
   vavo::HgLp lp = RandomLp(rng, bounded);
-  const auto& a = lp.a_matrix_;
-  std::vector<std::vector<double>> rows(lp.num_row_ + 1, std::vector<double>(lp.num_col_, 0.0));
-  for (int j = 0; j < lp.num_col_; j++)
-    for (int p = a.start_[j]; p < a.start_[j + 1]; p++) rows[a.index_[p]][j] = a.value_[p];
-  rows[lp.num_row_] = rows[0];
-  rows[lp.num_row_][0] += 1;
-  double hi = 0;
-  for (int j = 0; j < lp.num_col_; j++) {
-    const double v = rows[lp.num_row_][j];
-    if (v != 0) hi += v * (v > 0 ? lp.col_upper_[j] : lp.col_lower_[j]);
-  }
-  lp.row_lower_.push_back(std::isfinite(hi) ? hi + 1 : 1);
-  lp.row_upper_.push_back(vavo::kHgInf);
-  lp.num_row_++;
-  vavo_test::set_dense_rows(lp.a_matrix_, rows, lp.num_col_);
+  AddUnreachableRow(lp);
   return lp;
 }
 
@@ -554,10 +544,10 @@ struct IpmSolverRun {
   vavo::vavo_solver solver;
   vavo::HgStatus status;
   IpmSolverRun(const vavo::HgLp& lp, const std::string& presolve, const std::string& crossover) {
-    solver.setOptionValue("output_flag", false);
-    solver.setOptionValue("solver", vavo::kIpmString);
-    solver.setOptionValue("presolve", presolve);
-    solver.setOptionValue("run_crossover", crossover);
+    EXPECT_EQ(solver.setOptionValue("output_flag", false), vavo::HgStatus::Ok);
+    EXPECT_EQ(solver.setOptionValue("solver", vavo::kIpmString), vavo::HgStatus::Ok);
+    EXPECT_EQ(solver.setOptionValue("presolve", presolve), vavo::HgStatus::Ok);
+    EXPECT_EQ(solver.setOptionValue("run_crossover", crossover), vavo::HgStatus::Ok);
     EXPECT_EQ(solver.passModel(lp), vavo::HgStatus::Ok);
     status = solver.run();
   }
@@ -579,7 +569,7 @@ TEST(IpmRun, InfeasibleLpsEndInfeasible) {
     std::vector<double> ray;
     ASSERT_TRUE(simplex.ekk.getDualRay(ray)) << k;
     ASSERT_TRUE(lp_certificate::farkas(vavo_test::view(lp), ray.data())) << k;
-    for (const char* presolve : {"choose", "false"})
+    for (const char* presolve : {"auto", "false"})
       for (const char* crossover : {"true", "false"}) {
         SCOPED_TRACE(std::to_string(k) + " presolve " + presolve + " crossover " + crossover);
         IpmSolverRun run(lp, presolve, crossover);
@@ -616,7 +606,7 @@ TEST(IpmRun, UnboundedLpWithAndWithoutCrossover) {
   const vavo::HgLp lp = d.toLp();
   const double ray[] = {1, 1};
   ASSERT_TRUE(lp_certificate::improving_ray(vavo_test::view(lp), ray));
-  for (const char* presolve : {"choose", "false"})
+  for (const char* presolve : {"auto", "false"})
     for (const char* crossover : {"true", "auto", "false"}) {
       IpmSolverRun run(lp, presolve, crossover);
       if (std::string(presolve) == "false" && std::string(crossover) == "false") {
