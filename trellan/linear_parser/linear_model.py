@@ -672,6 +672,10 @@ class LinearModel:
         self._witness_data = manager.get_witness_data(family)
         self._status = None if self._witness_data is None else self._witness_data.get_res_status()
         self._solver_storage = manager.get_lp_storage(family)
+        refused = manager.get_refused_params() if code == 101 else {}
+        if refused:
+            _fail(SolverError, f"The run did not start (status {code}): refused parameter values are pending: "
+                               + " ".join(refused.values()) + " Set valid values with set_params()")
         if code == 0 or self._solution is None:
             name = getattr(family, "name", str(family))
             reason = "status 0" if self._solution is not None else f"no solution from it; run status {code}"
