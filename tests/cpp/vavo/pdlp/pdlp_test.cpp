@@ -115,9 +115,11 @@ vavo::HgLp load(const std::string& rel) {
   return lp;
 }
 
+// agg and israel mix rows of right-hand side 0 with rows in the hundreds of thousands: the relative
+// 2-norm alone passes points that break one of the small rows far beyond the tolerance.
 TEST(VavoPdlp, NetlibModelsMeetTheToleranceTheyClaim) {
   for (const char* rel : {"lp/adlittle.mps.gz", "lp/sc50b.mps.gz", "lp/share2b.mps.gz", "lp/scagr7.mps.gz",
-                          "lp/recipe.mps.gz", "lp/sc205.mps.gz"}) {
+                          "lp/recipe.mps.gz", "lp/sc205.mps.gz", "lp/agg.mps.gz", "lp/israel.mps.gz"}) {
     double expected = 0;
     ASSERT_TRUE(vavo_test::known_answer(rel, expected));
     const vavo::HgLp original = load(rel);
@@ -271,19 +273,24 @@ TEST(VavoPdlp, GeneratedLpsWithoutAnOptimumAreCertifiedOrEndAtTheLimit) {
   }
 }
 
-// A model whose large right-hand side hides a broken row from the relative 2-norm: x is fixed at
-// -2, where 4 x >= -3 fails by 5 while -6e7 x = 1.2e8 holds, so the LP is infeasible (the simplex
-// says so). Neither solver may call it optimal; ZPDH-C certifies it, DaVIVU ends at its limit.
-TEST(VavoPdlp, ARowBrokenBesideALargeRightHandSideIsNoOptimum) {
+// max 5 x with r1: 4 x >= r1Lower, r2: -6e7 x = 1.2e8 and x fixed at -2.
+vavo::HgLp brokenRowLp(double r1Lower) {
   vavo_test::DenseLp d;
   d.a = {{4}, {-6e7}};
-  d.rowLower = {-3, 1.2e8};
+  d.rowLower = {r1Lower, 1.2e8};
   d.rowUpper = {kInf, 1.2e8};
   d.colLower = {-2};
   d.colUpper = {-2};
   d.cost = {5};
   d.maximize = true;
-  const vavo::HgLp original = d.toLp();
+  return d.toLp();
+}
+
+// A model whose large right-hand side hides a broken row from the relative 2-norm: x is fixed at
+// -2, where 4 x >= -3 fails by 5 while -6e7 x = 1.2e8 holds, so the LP is infeasible (the simplex
+// says so). Neither solver may call it optimal; ZPDH-C certifies it, DaVIVU ends at its limit.
+TEST(VavoPdlp, ARowBrokenBesideALargeRightHandSideIsNoOptimum) {
+  const vavo::HgLp original = brokenRowLp(-3);
   EXPECT_EQ(largest_violation(original, {-2.0}), 5.0);
   vavo_test::lp_run simplex;
   vavo::HgLp slp = original;
@@ -304,14 +311,6 @@ TEST(VavoPdlp, ARowBrokenBesideALargeRightHandSideIsNoOptimum) {
 // side's norm): the point fails the check on the model as given, and Optimal becomes Unknown. The
 // optimum of the same model with r1 relaxed to 4 x >= -8 keeps its Optimal.
 TEST(VavoPdlp, OptimalStandsOnlyAtAPointThatMeetsEveryRow) {
-  vavo_test::DenseLp d;
-  d.a = {{4}, {-6e7}};
-  d.rowLower = {-3, 1.2e8};
-  d.rowUpper = {kInf, 1.2e8};
-  d.colLower = {-2};
-  d.colUpper = {-2};
-  d.cost = {5};
-  d.maximize = true;
   vavo::HgSolution sol;
   sol.value_valid = sol.dual_valid = true;
   sol.col_value = {-2};
@@ -322,8 +321,7 @@ TEST(VavoPdlp, OptimalStandsOnlyAtAPointThatMeetsEveryRow) {
   options.output_flag = false;
   for (double r1 : {-3.0, -8.0}) {
     SCOPED_TRACE(r1);
-    d.rowLower[0] = r1;
-    const vavo::HgLp lp = d.toLp();
+    const vavo::HgLp lp = brokenRowLp(r1);
     const Kkt k = measure(lp, sol);
     EXPECT_LE(k.primal, 1e-7 * (1.0 + k.rhs_norm));
     EXPECT_EQ(k.dual, 0.0);
@@ -336,25 +334,6 @@ TEST(VavoPdlp, OptimalStandsOnlyAtAPointThatMeetsEveryRow) {
     HgModelStatus limit = HgModelStatus::kIterationLimit;  // other statuses are left alone
     vavo::pdlpConfirmOptimal("test", lp, sol, options, limit);
     EXPECT_EQ(limit, HgModelStatus::kIterationLimit);
-  }
-}
-
-// Optima of models whose rows hold large coefficients (agg, with rows of right-hand side 0 beside
-// rows in the hundreds of thousands; israel): the point meets every row to the tolerance.
-TEST(VavoPdlp, OptimaOfBadlyScaledModelsMeetEveryRow) {
-  for (const char* rel : {"lp/agg.mps.gz", "lp/israel.mps.gz"}) {
-    double expected = 0;
-    ASSERT_TRUE(vavo_test::known_answer(rel, expected));
-    const vavo::HgLp original = load(rel);
-    for (const char* solver : kSolvers) {
-      SCOPED_TRACE(std::string(rel) + " " + solver);
-      PdlpRun r(solver, 1e-7);
-      vavo::HgLp lp = original;
-      r.run.solve(lp);
-      ASSERT_EQ(r.run.model_status, HgModelStatus::kOptimal);
-      expect_within(original, r.run.solution, 1e-7);
-      EXPECT_NEAR(measure(original, r.run.solution).primal_obj, expected, 1e-5 * std::fabs(expected));
-    }
   }
 }
 
