@@ -1,5 +1,5 @@
-"""VAVO's interior-point solver through the manager: every shared LP solved with crossover to its known
-optimum, the basic solution rebuilt from the written basis (B nonsingular, x_B = B^-1 (b - N x_N)) and
+"""VAVO's interior-point solver through the manager: every shared LP solved with crossover (and by it,
+not by a simplex clean-up) to its known optimum, the basic solution rebuilt from the written basis (B nonsingular, x_B = B^-1 (b - N x_N)) and
 certified in long double (primal feasibility, dual signs of the reduced costs), a dual simplex warm
 start from that basis taking few iterations, and the interior solution without crossover."""
 import json
@@ -152,12 +152,23 @@ def simplex_iterations(folder):
 IPM = {"vavo.solver": "ipm", "vavo.use_zr_reader": "true"}
 
 
+def run_log(folder):
+    text = ""
+    for f in sorted(os.listdir(folder)):
+        if f.endswith(".log"):
+            with open(os.path.join(folder, f), errors="replace") as log:
+                text += log.read()
+    return text
+
+
 @pytest.mark.parametrize("rel", lp_files())
 def test_every_lp_with_crossover_and_without(rel, tmp_path):
     expected = answers()[rel]
     path = local_copy(rel, tmp_path)
     basis_file = tmp_path / "ipm.bas"
-    m = manager(tmp_path, lp=path, **IPM, **{"vavo.write_basis_file": str(basis_file)})
+    logs = tmp_path / "logs"
+    logs.mkdir()
+    m = manager(logs, lp=path, **IPM, **{"vavo.write_basis_file": str(basis_file), "vavo.output_flag": "true"})
     assert m.run() == 30
     sol = m.get_lp_solution(VAVO)
     assert sol.is_valid()
@@ -165,6 +176,12 @@ def test_every_lp_with_crossover_and_without(rel, tmp_path):
     lp = Lp(kve.lp_storage(m.get_lp_storage(VAVO)))
     x = np.array([sol.get_x(j) for j in range(lp.n)])
     m.stop()
+    # The answer is crossover's: it ended optimal, and neither the clean-up simplex behind an imprecise
+    # end nor a solve again after a failed check ran.
+    log = run_log(logs)
+    assert "Ipm: Crossover optimal" in log
+    assert "clean up with simplex" not in log
+    assert "fails its check" not in log
     col_status, row_status = read_basis(basis_file)
     objective = check_basis(lp, col_status, row_status, x)
     assert math.isclose(objective, expected, rel_tol=1e-6, abs_tol=1e-6)

@@ -71,10 +71,9 @@ bool fillInIpcxData(const HgLp& lp, ipcx::Int& num_col, ipcx::Int& num_row, doub
                     std::vector<double>& rhs, std::vector<char>& constraint_type) {
   num_col = lp.num_col_;
   num_row = lp.num_row_;
+  // A row whose lower bound exceeds its upper bound would become the equation a.x = 0; crossed
+  // column bounds are left to the load, which refuses them.
   bool consistent = true;
-  for (int j = 0; j < lp.num_col_; j++)
-    if (LowerFinite(lp.col_lower_[j]) && UpperFinite(lp.col_upper_[j]) && lp.col_lower_[j] > lp.col_upper_[j])
-      consistent = false;
   std::vector<int> boxed_rows, free_rows;
   for (int i = 0; i < lp.num_row_; i++) {
     const double lower = lp.row_lower_[i], upper = lp.row_upper_[i];
@@ -472,8 +471,8 @@ HgStatus solveLpIpcx(const HgOptions& options, HgTimer& timer, const HgLp& lp, H
   rhs.reserve(1);
   constraint_type.reserve(1);
   if (!fillInIpcxData(lp, num_col, num_row, offset, obj, col_lb, col_ub, Ap, Ai, Ax, rhs, constraint_type)) {
-    // A row or column whose lower bound exceeds its upper bound: no point satisfies the LP.
-    hgLogUser(lo, HgLogType::kWarning, "IPM: some lower bound exceeds its upper bound: the LP is infeasible\n");
+    // A row whose lower bound exceeds its upper bound: no point satisfies the LP.
+    hgLogUser(lo, HgLogType::kWarning, "IPM: some row's lower bound exceeds its upper bound: the LP is infeasible\n");
     model_status = HgModelStatus::kInfeasible;
     return HgStatus::Ok;
   }

@@ -17,7 +17,8 @@ HgStatus solveLpIpcx(const HgOptions& options, HgTimer& timer, const HgLp& lp, H
 
 // The interior-point input of an LP: free rows left out, one slack column per boxed row after the
 // LP's columns, the objective times the sense. The output vectors must be empty. False when some row
-// or column has a finite lower bound above its finite upper bound (the LP is infeasible).
+// has a finite lower bound above its finite upper bound (the LP is infeasible); crossed column bounds
+// are the load's to refuse.
 bool fillInIpcxData(const HgLp& lp, ipcx::Int& num_col, ipcx::Int& num_row, double& offset,
                     std::vector<double>& obj, std::vector<double>& col_lb, std::vector<double>& col_ub,
                     std::vector<ipcx::Int>& Ap, std::vector<ipcx::Int>& Ai, std::vector<double>& Ax,

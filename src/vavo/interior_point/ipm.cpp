@@ -138,7 +138,11 @@ void IPM::Driver(KKTSolver* kkt, Iterate* iterate, Info* info) {
     }
     for (Int k = 0; !done && k < params.max_centring_steps; k++) {
       Centring(step, mu0);
-      if (info->errflag) break;
+      if (info->errflag) {
+        // As in the main loop: an interrupt or a time limit met by the solve ends the run.
+        ErrorExit();
+        return;
+      }
       if (!EvaluateCentringStep(step, ratio, bad)) {
         control_.hLog("\tPoint cannot be centred further\n");
         done = true;
@@ -155,11 +159,6 @@ void IPM::Driver(KKTSolver* kkt, Iterate* iterate, Info* info) {
         info->centring_success = 1;
         done = true;
       }
-    }
-    if (info->errflag) {
-      // A failed centring solve leaves the optimal point as it is.
-      info->errflag = 0;
-      done = true;
     }
     if (!done)
       control_.hLog("\t Point could not be centred within " + std::to_string(params.max_centring_steps) +

@@ -319,15 +319,22 @@ bool vavo_solver::runResultPasses(std::string& failure) {
     return false;
   };
   // The solves that find a ray are not checked in turn, and leave the records of the run as they
-  // were (a basis the run did not have would otherwise stand as the run's).
+  // were (a basis the run did not have would otherwise stand as the run's). They run the simplex,
+  // the one solver that keeps a ray: an interior-point verdict is certified by it.
   auto ray_solve = [&](auto&& get) {
     const bool saved = checking_result_;
     const HgSolution saved_solution = solution_;
     const HgBasis saved_basis = basis_;
     const HgInfo saved_info = info_;
     const HgPresolveStatus saved_presolve_status = model_presolve_status_;
+    const std::string saved_solver = options_.solver;
+    const bool saved_centring = options_.run_centring;
     checking_result_ = true;
+    options_.solver = kSimplexString;
+    options_.run_centring = false;
     get();
+    options_.solver = saved_solver;
+    options_.run_centring = saved_centring;
     checking_result_ = saved;
     solution_ = saved_solution;
     basis_ = saved_basis;

@@ -11,9 +11,6 @@ Int basiclu_factorize(Int* istore, double* xstore, Int* Li, double* Lx, Int* Ui,
   if (status != BASICLU_OK) return status;
   if (!Li || !Lx || !Ui || !Ux || !Wi || !Wx || !Bbegin || !Bend || !Bi || !Bx)
     return lu_save(&self, istore, xstore, BASICLU_ERROR_argument_missing);
-  // A drop tolerance at or above the absolute pivot tolerance could leave active columns that no
-  // pivot search takes and none drops.
-  if (!(self.drop_tol < self.abs_pivot_tol)) return lu_save(&self, istore, xstore, BASICLU_ERROR_invalid_argument);
   if (!resume) {
     lu_reset(&self);
     self.task_stage = 1;

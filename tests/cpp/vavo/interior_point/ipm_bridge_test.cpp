@@ -127,19 +127,27 @@ TEST(IpmBridge, LoadErrorsGiveASolveError) {
   EXPECT_EQ(duplicate.run.model_status, HgModelStatus::kSolveError);
 }
 
-TEST(IpmBridge, CrossedBoundsAreInfeasibleAndFreeRowsAreLeftOut) {
-  for (bool row : {true, false}) {
+TEST(IpmBridge, CrossedBoundsAreRefusedAndFreeRowsAreLeftOut) {
+  {
+    // 4 <= x0 + x2 <= 3 would become the row x0 + x2 = 0: infeasible before any conversion.
     vavo::HgLp lp = SmallLp();
-    if (row) {
-      lp.row_lower_[1] = 4;  // 4 <= x0 + x2 <= 3
-    } else {
-      lp.col_lower_[2] = 3;  // 3 <= x2 <= 2
-    }
+    lp.row_lower_[1] = 4;
     Direct ipm(lp);
     EXPECT_EQ(ipm.status, HgStatus::Ok);
     EXPECT_EQ(ipm.run.model_status, HgModelStatus::kInfeasible);
   }
-  // All rows free: the interior-point model would have no row; the columns alone decide.
+  {
+    // 3 <= x2 <= 2: the load refuses the column bounds (invalid vector), a solve error.
+    vavo::HgLp lp = SmallLp();
+    lp.col_lower_[2] = 3;
+    Direct ipm(lp);
+    EXPECT_EQ(ipm.status, HgStatus::Error);
+    EXPECT_EQ(ipm.run.model_status, HgModelStatus::kSolveError);
+    EXPECT_FALSE(ipm.run.solution.value_valid);
+  }
+  // All rows free: the interior-point model would have no row, and its starting basis of dimension 0
+  // ends the solve in an internal error (the LU kernel takes no empty matrix); the columns alone
+  // decide instead.
   vavo::HgLp lp = SmallLp();
   lp.row_upper_ = {vavo::kHgInf, vavo::kHgInf};
   Direct ipm(lp);

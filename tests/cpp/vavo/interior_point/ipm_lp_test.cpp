@@ -1,6 +1,7 @@
-// The interior-point solver on LPs: known optima with certified basic solutions, interior solutions
-// within their tolerances, one optimum and the same duals under every setting, infeasible and
-// unbounded LPs, and random feasible LPs that must never be called infeasible.
+// The interior-point solver on LPs: known optima with certified basic solutions that crossover itself
+// found, interior solutions within their tolerances, one optimum and the same duals under every
+// setting, infeasible and unbounded LPs (through the bridge and through a whole run), random feasible
+// LPs that must never be called infeasible, and a diagonal phase that circles.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +9,7 @@
 #include "ipm_test_util.hpp"
 #include "vavo/interior_point/IpcxWrapper.hpp"
 #include "vavo/lp_data/HgConst.hpp"
+#include "vavo/solver/vavo_main.hpp"
 
 namespace {
 
@@ -86,25 +88,46 @@ vavo::HgLp LoadLp(const std::string& rel) {
   return lp;
 }
 
+// The interior-point solver alone (no simplex clean-up behind it).
+struct BridgeRun {
+  vavo_test::lp_run run;
+  vavo::HgStatus status;
+  explicit BridgeRun(const vavo::HgLp& lp, int dualize = 2, void (*tweak)(vavo::HgOptions&) = nullptr) {
+    run.options.ipcx_dualize_strategy = dualize;
+    if (tweak) tweak(run.options);
+    status = vavo::solveLpIpcx(run.options, run.timer, lp, run.basis, run.solution, run.model_status, run.info,
+                               run.callback);
+  }
+};
+
 class IpmNetlib : public ::testing::TestWithParam<std::string> {};
 
 // With crossover: the known optimum, a basic solution that the dual certificate accepts, a basis
-// that reproduces it, and a dual simplex warm start from it that needs no iteration.
+// that reproduces it, and a dual simplex warm start from it that needs no iteration. The solution
+// is the bridge's own: an optimal model status with a basis comes only from an optimal interior
+// point and an optimal crossover (the LP dispatch would hide any other end behind a simplex
+// clean-up), and the dispatch then returns that same solution.
 TEST_P(IpmNetlib, CrossoverGivesACertifiedBasicSolution) {
   const std::string rel = GetParam();
   vavo::HgLp lp = LoadLp(rel);
   double expected = 0;
   ASSERT_TRUE(vavo_test::known_answer(rel, expected));
-  vavo_test::lp_run run;
-  run.options.solver = vavo::kIpmString;
-  ASSERT_EQ(run.solve(lp), vavo::HgStatus::Ok);
+  const BridgeRun ipm(lp);
+  const vavo_test::lp_run& run = ipm.run;
+  ASSERT_EQ(ipm.status, vavo::HgStatus::Ok);
   ASSERT_EQ(run.model_status, HgModelStatus::kOptimal);
-  EXPECT_GT(run.info.ipm_iteration_count, 0);
-  EXPECT_NEAR(Objective(lp, run.solution.col_value), expected, 1e-6 * std::max(1.0, std::fabs(expected)));
   ASSERT_TRUE(run.basis.valid);
+  EXPECT_GT(run.info.ipm_iteration_count, 0);
+  EXPECT_GE(run.info.crossover_iteration_count, 0);
+  EXPECT_NEAR(Objective(lp, run.solution.col_value), expected, 1e-6 * std::max(1.0, std::fabs(expected)));
   EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), run.solution.col_value.data(),
                                       run.solution.row_dual.data()));
   EXPECT_TRUE(BasisReproducesSolution(lp, run.basis, run.solution));
+  vavo_test::lp_run dispatch;
+  dispatch.options.solver = vavo::kIpmString;
+  ASSERT_EQ(dispatch.solve(lp), vavo::HgStatus::Ok);
+  EXPECT_EQ(dispatch.model_status, HgModelStatus::kOptimal);
+  EXPECT_EQ(dispatch.solution.col_value, run.solution.col_value);
   // The basis is optimal for the simplex: no iteration without its cost perturbation (which alone
   // moves a dual degenerate optimal basis).
   vavo_test::lp_run warm;
@@ -258,13 +281,13 @@ TEST(IpmSettings, OneOptimumAndTheSameDualsThroughTheBridge) {
         for (bool centring : {false, true}) {
           const std::string what = std::string(maximize ? "max" : "min") + " dualize " + std::to_string(dualize) +
                                    " crossover " + crossover + (centring ? " centring" : "");
-          vavo::HgLp lp = u.lp;
+          // The bridge alone: no simplex clean-up after an imprecise end.
           vavo_test::lp_run run;
-          run.options.solver = vavo::kIpmString;
           run.options.ipcx_dualize_strategy = dualize;
           run.options.run_crossover = crossover;
           run.options.run_centring = centring;
-          run.solve(lp);
+          vavo::solveLpIpcx(run.options, run.timer, u.lp, run.basis, run.solution, run.model_status, run.info,
+                            run.callback);
           // Centring towards the analytic centre of an optimal face that is a single point may stop
           // short of its ratio tolerance: the point is then reported imprecise.
           if (centring && run.model_status == HgModelStatus::kUnknown) {
@@ -273,10 +296,9 @@ TEST(IpmSettings, OneOptimumAndTheSameDualsThroughTheBridge) {
             ASSERT_EQ(run.model_status, HgModelStatus::kOptimal) << what;
           }
           ExpectSameSolution(u, run.solution, 1e-6, what);
-          // "auto" runs crossover only after an imprecise interior-point solve.
-          if (centring || std::string(crossover) != "auto") {
-            EXPECT_EQ(run.basis.valid, !centring && std::string(crossover) == "true") << what;
-          }
+          // A basis only from crossover, which ran and ended optimal: asked for, or ("auto") after
+          // an imprecise interior point, which would have left the status unknown.
+          EXPECT_EQ(run.basis.valid, !centring && std::string(crossover) == "true") << what;
           if (run.basis.valid) {
             EXPECT_TRUE(BasisReproducesSolution(u.lp, run.basis, run.solution)) << what;
           }
@@ -393,17 +415,6 @@ vavo::HgLp RandomLp(std::mt19937& rng, bool bounded) {
   return lp;
 }
 
-// The interior-point solver alone (no simplex clean-up behind it).
-struct BridgeRun {
-  vavo_test::lp_run run;
-  vavo::HgStatus status;
-  explicit BridgeRun(const vavo::HgLp& lp, int dualize = 2) {
-    run.options.ipcx_dualize_strategy = dualize;
-    status = vavo::solveLpIpcx(run.options, run.timer, lp, run.basis, run.solution, run.model_status, run.info,
-                               run.callback);
-  }
-};
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kRandomLps = 300;
 #else
@@ -435,6 +446,26 @@ TEST(IpmRandom, FeasibleBoundedLpsAreNeverCalledInfeasible) {
   EXPECT_GE(optimal, kRandomLps * 95 / 100);
 }
 
+// Row 0 again, shifted, with a lower bound above what its column box reaches (infeasible when the box
+// is bounded).
+void AddUnreachableRow(vavo::HgLp& lp) {
+  const auto& a = lp.a_matrix_;
+  std::vector<std::vector<double>> rows(lp.num_row_ + 1, std::vector<double>(lp.num_col_, 0.0));
+  for (int j = 0; j < lp.num_col_; j++)
+    for (int p = a.start_[j]; p < a.start_[j + 1]; p++) rows[a.index_[p]][j] = a.value_[p];
+  rows[lp.num_row_] = rows[0];
+  rows[lp.num_row_][0] += 1;
+  double hi = 0;
+  for (int j = 0; j < lp.num_col_; j++) {
+    const double v = rows[lp.num_row_][j];
+    if (v != 0) hi += v * (v > 0 ? lp.col_upper_[j] : lp.col_lower_[j]);
+  }
+  lp.row_lower_.push_back(std::isfinite(hi) ? hi + 1 : 1);
+  lp.row_upper_.push_back(vavo::kHgInf);
+  lp.num_row_++;
+  vavo_test::set_dense_rows(lp.a_matrix_, rows, lp.num_col_);
+}
+
 // Infeasible LPs (a contradicting row added) and unbounded LPs (an improving ray), primal and dualized:
 // the interior-point solver alone never calls them optimal nor gets the kind wrong, and through the
 // run driver (with the simplex behind an unclassified stop) they end as the simplex's certificates say.
@@ -444,22 +475,7 @@ TEST(IpmRandom, InfeasibleAndUnboundedLpsAsTheSimplexProvesThem) {
   for (int k = 0; k < 200; k++) {
     vavo::HgLp lp = RandomLp(rng, k % 2 == 0);
     if (k % 2 == 0) {
-      // Row 0 again, shifted, with a range its box cannot reach.
-      const auto& a = lp.a_matrix_;
-      std::vector<std::vector<double>> rows(lp.num_row_ + 1, std::vector<double>(lp.num_col_, 0.0));
-      for (int j = 0; j < lp.num_col_; j++)
-        for (int p = a.start_[j]; p < a.start_[j + 1]; p++) rows[a.index_[p]][j] = a.value_[p];
-      rows[lp.num_row_] = rows[0];
-      rows[lp.num_row_][0] += 1;
-      double hi = 0;
-      for (int j = 0; j < lp.num_col_; j++) {
-        const double v = rows[lp.num_row_][j];
-        hi += v * (v > 0 ? lp.col_upper_[j] : lp.col_lower_[j]);
-      }
-      lp.row_lower_.push_back(hi + 1);
-      lp.row_upper_.push_back(vavo::kHgInf);
-      lp.num_row_++;
-      vavo_test::set_dense_rows(lp.a_matrix_, rows, lp.num_col_);
+      AddUnreachableRow(lp);
     } else {
       // A free column with a cost and no entries: unbounded, since the rest is feasible.
       lp.num_col_++;
@@ -514,6 +530,124 @@ TEST(IpmRandom, InfeasibleAndUnboundedLpsAsTheSimplexProvesThem) {
   EXPECT_GT(unbounded, 90);
   // The interior-point classification alone settles nearly all of them.
   EXPECT_GE(classified, 2 * 200 * 95 / 100);
+}
+
+
+vavo::HgLp InfeasibleLp(std::mt19937& rng, bool bounded) {
+  vavo::HgLp lp = RandomLp(rng, bounded);
+  AddUnreachableRow(lp);
+  return lp;
+}
+
+// A whole run with the interior point: the solver object's run, with its check of the answer.
+struct IpmSolverRun {
+  vavo::vavo_solver solver;
+  vavo::HgStatus status;
+  IpmSolverRun(const vavo::HgLp& lp, const std::string& presolve, const std::string& crossover) {
+    EXPECT_EQ(solver.setOptionValue("output_flag", false), vavo::HgStatus::Ok);
+    EXPECT_EQ(solver.setOptionValue("solver", vavo::kIpmString), vavo::HgStatus::Ok);
+    EXPECT_EQ(solver.setOptionValue("presolve", presolve), vavo::HgStatus::Ok);
+    EXPECT_EQ(solver.setOptionValue("run_crossover", crossover), vavo::HgStatus::Ok);
+    EXPECT_EQ(solver.passModel(lp), vavo::HgStatus::Ok);
+    status = solver.run();
+  }
+};
+
+// Infeasible LPs end infeasible through a whole interior-point run, whatever presolve and crossover
+// say: the interior point's verdict stands once the simplex's Farkas ray certifies it (the ray
+// solves of the check once ran the interior point again, which keeps no ray, and every verdict
+// ended unknown). The oracle: an independent simplex solve whose Farkas ray is checked here.
+TEST(IpmRun, InfeasibleLpsEndInfeasible) {
+  std::mt19937 rng(31);
+  int checked = 0, undecided = 0;
+  for (int k = 0; k < 60; k++) {
+    const vavo::HgLp lp = InfeasibleLp(rng, k % 3 != 0);
+    vavo::HgLp copy = lp;
+    vavo_test::lp_run simplex;
+    simplex.solve(copy);
+    if (simplex.model_status != HgModelStatus::kInfeasible) continue;
+    std::vector<double> ray;
+    ASSERT_TRUE(simplex.ekk.getDualRay(ray)) << k;
+    ASSERT_TRUE(lp_certificate::farkas(vavo_test::view(lp), ray.data())) << k;
+    for (const char* presolve : {"auto", "false"})
+      for (const char* crossover : {"true", "false"}) {
+        SCOPED_TRACE(std::to_string(k) + " presolve " + presolve + " crossover " + crossover);
+        IpmSolverRun run(lp, presolve, crossover);
+        const HgModelStatus s = run.solver.getModelStatus();
+        if (std::string(presolve) == "false" && std::string(crossover) == "false" &&
+            s == HgModelStatus::kUnboundedOrInfeasible) {
+          // A verdict of dual infeasibility (true of this LP too) with nothing behind it to tell
+          // the two apart: the run refuses the status.
+          EXPECT_EQ(run.status, vavo::HgStatus::Error);
+          undecided++;
+          continue;
+        }
+        EXPECT_EQ(run.status, vavo::HgStatus::Ok);
+        EXPECT_EQ(s, HgModelStatus::kInfeasible);
+      }
+    checked++;
+  }
+  EXPECT_GE(checked, 50);
+  EXPECT_LE(undecided, checked / 10);
+}
+
+// An unbounded LP (min -x - y over x - y <= 1, -x + y <= 2, x, y >= 0; the ray (1, 1)): with crossover
+// the simplex clean-up proves it unbounded; without crossover and presolve the interior point's
+// dual infeasibility stays "unbounded or infeasible", which a run that does not allow that status
+// refuses.
+TEST(IpmRun, UnboundedLpWithAndWithoutCrossover) {
+  vavo_test::DenseLp d;
+  d.a = {{1, -1}, {-1, 1}};
+  d.rowLower = {-vavo::kHgInf, -vavo::kHgInf};
+  d.rowUpper = {1, 2};
+  d.colLower = {0, 0};
+  d.colUpper = {vavo::kHgInf, vavo::kHgInf};
+  d.cost = {-1, -1};
+  const vavo::HgLp lp = d.toLp();
+  const double ray[] = {1, 1};
+  ASSERT_TRUE(lp_certificate::improving_ray(vavo_test::view(lp), ray));
+  for (const char* presolve : {"auto", "false"})
+    for (const char* crossover : {"true", "auto", "false"}) {
+      IpmSolverRun run(lp, presolve, crossover);
+      if (std::string(presolve) == "false" && std::string(crossover) == "false") {
+        EXPECT_EQ(run.status, vavo::HgStatus::Error);
+        EXPECT_EQ(run.solver.getModelStatus(), HgModelStatus::kUnboundedOrInfeasible);
+      } else {
+        EXPECT_EQ(run.status, vavo::HgStatus::Ok) << presolve << " " << crossover;
+        EXPECT_EQ(run.solver.getModelStatus(), HgModelStatus::kUnbounded) << presolve << " " << crossover;
+      }
+    }
+}
+
+// Dualized, this LP leaves the diagonal phase circling: steps alternate between 0 and 1, so neither
+// five short steps in a row nor a growth of the complementarity stop it, and it would run to the
+// iteration limit (with the default limit 2^31 - 1, a hang). In the automatic switch mode the main
+// phase takes over after 100 iterations and solves it.
+TEST(IpmDriver, ACirclingDiagonalPhaseHandsOverToTheMainPhase) {
+  const double inf = vavo::kHgInf;
+  vavo_test::DenseLp d;
+  d.a = {{-5, 1, -2}, {-2, 0, 3}, {0, 6, 0}, {1, 3, 0}, {0, -1, 0}};
+  d.rowLower = {-inf, 6.5, -inf, -7.5, 2.5};
+  d.rowUpper = {-6.5, inf, -12, -7.5, 2.5};
+  d.colLower = {-1, -3, -1};
+  d.colUpper = {1, -2, 6};
+  d.cost = {3.5, 4, 2};
+  const vavo::HgLp lp = d.toLp();
+  vavo::HgLp copy = lp;
+  vavo_test::lp_run simplex;
+  simplex.solve(copy);
+  ASSERT_EQ(simplex.model_status, HgModelStatus::kOptimal);
+  const double expected = Objective(lp, simplex.solution.col_value);
+  vavo_test::lp_run run;
+  run.options.ipcx_dualize_strategy = 1;
+  run.options.ipm_iteration_limit = 5000;
+  run.options.run_crossover = "false";
+  vavo::solveLpIpcx(run.options, run.timer, lp, run.basis, run.solution, run.model_status, run.info, run.callback);
+  ASSERT_EQ(run.model_status, HgModelStatus::kOptimal);
+  EXPECT_LT(run.info.ipm_iteration_count, 200);
+  EXPECT_NEAR(Objective(lp, run.solution.col_value), expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+  EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), run.solution.col_value.data(),
+                                      run.solution.row_dual.data()));
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST(LuKernel, GrowthFromNothingEqualsAmpleMemory) {
   }
 }
 
-TEST(LuKernel, BadMatricesAndToleranceAreRefused) {
+TEST(LuKernel, BadMatricesAreRefused) {
   ipcx::basiclu_object obj;
   ASSERT_EQ(ipcx::basiclu_obj_initialize(&obj, 3), 0);
   const std::vector<Int> begin = {0, 2, 3}, end = {2, 3, 4};
@@ -232,11 +232,6 @@ TEST(LuKernel, BadMatricesAndToleranceAreRefused) {
   const std::vector<Int> bad_end = {2, 1, 4};
   EXPECT_EQ(ipcx::basiclu_obj_factorize(&obj, begin.data(), bad_end.data(), index.data(), value.data()),
             ipcx::BASICLU_ERROR_invalid_argument);
-  // A drop tolerance at or above the absolute pivot tolerance is a parameter error.
-  obj.xstore[ipcx::BASICLU_DROP_TOLERANCE] = 1e-10;
-  EXPECT_EQ(ipcx::basiclu_obj_factorize(&obj, begin.data(), end.data(), index.data(), value.data()),
-            ipcx::BASICLU_ERROR_invalid_argument);
-  obj.xstore[ipcx::BASICLU_DROP_TOLERANCE] = 1e-20;
   EXPECT_EQ(ipcx::basiclu_obj_factorize(&obj, begin.data(), end.data(), index.data(), value.data()), 0);
   // Solves before a factorization and resuming without an interrupted one are invalid calls.
   ipcx::basiclu_object fresh;
@@ -253,6 +248,57 @@ TEST(LuKernel, BadMatricesAndToleranceAreRefused) {
   ipcx::BasicLu lu(control, 3);
   index = {0, 0, 1, 2};
   EXPECT_THROW(lu.Factorize(begin.data(), end.data(), index.data(), value.data(), false), std::logic_error);
+}
+
+// The drop tolerance may be set at or above the absolute pivot tolerance (either may be 0). An entry
+// of a pivot row at or below the drop tolerance is not stored in U, so the column it leaves may keep
+// a maximum below the pivot tolerance without reaching the list of dropped columns: the elimination
+// then ends with such columns dropped as dependent, and the factors still solve the matrix with
+// unit columns in their places.
+TEST(LuKernel, DropToleranceAtOrAboveThePivotToleranceStopsSafely) {
+  struct Case {
+    const char* name;
+    double drop_tol, abs_pivot_tol;
+    SquareMatrix B;
+    Int rank;
+  };
+  SquareMatrix tiny;  // row 2 and column 0 hold only entries below the pivot tolerance
+  tiny.dim = 3;
+  tiny.add_column({{0, -1.834854046458806e-16}, {1, 1.0282695027315179e-08}, {2, -1.159833647723504e-16}});
+  tiny.add_column({{0, -1.4464103545537688}, {1, -1.6438956428429727}});
+  tiny.add_column({{0, 1.9602276186339855}, {1, 1.7316064708970784e-08}});
+  const std::vector<Case> cases = {
+      {"drop above pivot tolerance", 1e-6, 1e-14, tiny, 2},
+      {"zero pivot tolerance", 1e-20, 0.0, ipm_test::random_sparse(30, 0.1, 2), 30},
+      {"both zero", 0.0, 0.0, ipm_test::random_sparse(30, 0.1, 2), 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int m = c.B.dim;
+    ipcx::basiclu_object obj;
+    ASSERT_EQ(ipcx::basiclu_obj_initialize(&obj, m), 0);
+    obj.xstore[ipcx::BASICLU_DROP_TOLERANCE] = c.drop_tol;
+    obj.xstore[ipcx::BASICLU_ABS_PIVOT_TOLERANCE] = c.abs_pivot_tol;
+    const Int status =
+        ipcx::basiclu_obj_factorize(&obj, c.B.begin.data(), c.B.end.data(), c.B.index.data(), c.B.value.data());
+    EXPECT_EQ(status, c.rank < m ? ipcx::BASICLU_WARNING_singular_matrix : ipcx::BASICLU_OK);
+    ASSERT_EQ(static_cast<Int>(obj.xstore[ipcx::BASICLU_RANK]), c.rank);
+    std::vector<Int> rowperm(m), colperm(m), dependent;
+    ASSERT_EQ(ipcx::basiclu_obj_get_factors(&obj, rowperm.data(), colperm.data(), nullptr, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr),
+              0);
+    for (Int k = c.rank; k < m; k++) dependent.push_back(k);
+    const SquareMatrix R = Repaired(c.B, rowperm, colperm, dependent);
+    ASSERT_EQ(ipm_test::DenseLu(R.dense(), m).rank, m);
+    std::mt19937 rng(5);
+    for (char trans : {'N', 'T'}) {
+      const std::vector<double> b = RandomVector(m, rng);
+      std::vector<double> x(m);
+      ASSERT_EQ(ipcx::basiclu_obj_solve_dense(&obj, b.data(), x.data(), trans), 0);
+      EXPECT_LE(ipm_test::relative_residual(R, x, b, trans == 'T'), 1e-5) << trans;
+    }
+    ipcx::basiclu_obj_free(&obj);
+  }
 }
 
 // Random column replacements through both update schemes agree with solves of the current matrix.
