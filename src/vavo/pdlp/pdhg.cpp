@@ -1,6 +1,7 @@
 #include "vavo/pdlp/pdhg.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -392,7 +393,10 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
   if (runConvergenceCheck(0, x, y, status)) return solveReturn(status);
   double previous_error = kInf;
   bool restarted = false;
-  while (total_iterations_ < params_.max_iterations) {
+  // A block of 40 that would carry the count past the largest int ends the loop instead: with the
+  // default limit (the largest int, not a multiple of 40) the count would wrap round below the
+  // limit and a run that never converges would never end.
+  while (total_iterations_ < params_.max_iterations && total_iterations_ <= INT_MAX - 40) {
     if (timer_ && timer_->read(timer_->run_clock) > params_.time_limit) {
       logger_.info("Time limit reached.");
       x = x_next_;
@@ -558,7 +562,7 @@ bool PDLPSolver::runConvergenceCheck(size_t iteration, std::vector<double>& x, s
   }
   total_iterations_ = static_cast<int>(iteration);
   logger_.printIterationStats(static_cast<int>(iteration), results_, primal_weight_, true);
-  logger_.info(std::string(averageOk ? "Average" : "Current") + " solution converged");
+  logger_.info(averageOk ? "Average solution converged" : "Current solution converged");
   status = TerminationStatus::OPTIMAL;
   return true;
 }

@@ -306,6 +306,16 @@ TEST(VavoPdlp, ARowBrokenBesideALargeRightHandSideIsNoOptimum) {
   }
 }
 
+// The broken-row model under DaVIVU's default iteration limit, the largest int: it never converges,
+// so the run ends at the last block of 40 that fits under that limit. Minutes long: labelled long.
+TEST(VavoPdlpLong, DaVivuEndsAtTheDefaultIterationLimit) {
+  PdlpRun r("davivu", 1e-7, std::numeric_limits<int>::max());
+  vavo::HgLp lp = brokenRowLp(-3);
+  EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
+  EXPECT_EQ(r.run.model_status, HgModelStatus::kIterationLimit);
+  EXPECT_EQ(r.run.info.pdlp_iteration_count, std::numeric_limits<int>::max() / 40 * 40);
+}
+
 // The status rule itself, on the broken-row model with a point whose relative measures all pass
 // (the duals make the gap and the dual residual zero; the violation 5 is 4e-8 of the right-hand
 // side's norm): the point fails the check on the model as given, and Optimal becomes Unknown. The
@@ -409,7 +419,9 @@ TEST(VavoPdlp, AZeroTimeLimitEndsTheRun) {
     vavo::HgLp lp = original;
     EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
     EXPECT_EQ(r.run.model_status, HgModelStatus::kTimeLimit);
-    if (!zpdh) EXPECT_EQ(r.run.info.pdlp_iteration_count, 0);
+    if (!zpdh) {
+      EXPECT_EQ(r.run.info.pdlp_iteration_count, 0);
+    }
     const auto& s = r.run.solution;
     ASSERT_TRUE(s.value_valid && s.dual_valid);
     for (int j = 0; j < original.num_col_; ++j) {
