@@ -21,7 +21,9 @@ struct lp_problem {
   std::vector<double> cost, col_lower, col_upper, row_lower, row_upper;
 };
 
-enum class simplex_outcome : uint8_t { optimal, infeasible, unbounded, iteration_limit, time_limit, failure };
+// feasible: the run ended with a primal or dual feasible basis whose optimality it could not
+// confirm (the reoptimization limit); abnormal: it ended without a verdict.
+enum class simplex_outcome : uint8_t { optimal, infeasible, unbounded, iteration_limit, time_limit, failure, feasible, abnormal };
 
 enum class pricing_rule : uint8_t { dantzig = 0, steepest_edge = 1, devex = 2 };
 
