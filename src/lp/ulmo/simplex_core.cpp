@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <span>
 #include <utility>
 
@@ -108,6 +107,14 @@ void max_value_scaling(const lp_problem& p, std::vector<double>& rs, std::vector
       cmax = std::max(cmax, std::fabs(p.a.value[e]) * rs[p.a.index[e]] * cs[j]);
     if (cmax > 0.0) cs[j] *= std::exp2(-std::round(std::log2(cmax)));
   }
+}
+
+bool shift_if_needed(bool nonpositive, double margin, double& d, double& cost) {
+  const double target = nonpositive ? -margin : margin;
+  if (nonpositive ? !(d > target) : !(d < target)) return false;
+  cost -= d - target;
+  d = target;
+  return true;
 }
 
 namespace {
@@ -440,7 +447,7 @@ void simplex_engine::initial_basis() {
   x.assign(nt, 0.0);
   for (int32_t j = 0; j < n; ++j) {
     if (std::isfinite(lo[j]) && std::isfinite(up[j]))
-      x[j] = std::fabs(lo[j]) <= std::fabs(up[j]) ? lo[j] : up[j];
+      x[j] = std::fabs(lo[j]) < std::fabs(up[j]) ? lo[j] : up[j];  // a symmetric box: its upper bound
     else if (std::isfinite(lo[j]))
       x[j] = lo[j];
     else if (std::isfinite(up[j]))
@@ -1500,11 +1507,7 @@ void simplex_engine::restore_dual_feasibility() {
 }
 
 void simplex_engine::shift_if_needed(bool nonpositive, int32_t q) {
-  const double margin = opt.ministep_factor * opt.dual_tolerance;
-  const double target = nonpositive ? -margin : margin;
-  if (nonpositive ? d[q] > target : d[q] < target) {
-    cwork[q] -= d[q] - target;
-    d[q] = target;
+  if (zr::ulmo::shift_if_needed(nonpositive, opt.ministep_factor * opt.dual_tolerance, d[q], cwork[q])) {
     has_shifts = true;
     ++dstat.shifts;
   }
@@ -2086,8 +2089,7 @@ simplex_outcome simplex_engine::drive() {
     cwork = cost;
     has_shifts = false;
     compute_reduced_costs(cwork);
-    for (int32_t j = 0; j < nt; ++j)
-      if (pos[j] < 0 && std::isfinite(lo[j]) && std::isfinite(up[j])) x[j] = d[j] >= 0.0 ? lo[j] : up[j];
+    if (flip_boxed_to_dual_feasible()) compute_basic_values();
     status = simplex_status::dual_feasible;
     if (max_dual_infeasibility(false) >= opt.dual_tolerance) {
       out = dual_phase_one();
@@ -2521,8 +2523,6 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
   }
   int64_t phase_one = 0, phase_two = 0, dual_one = 0, dual_two = 0, refactorizations = 0;
   simplex_result res;
-  // A run that ended feasible at its reoptimization limit: the answer when no attempt passes.
-  std::optional<simplex_result> last_feasible;
   for (int k = 0; k < kAttempts; ++k) {
     simplex_options o = attempts[k];
     if (options.iteration_limit > 0) {
@@ -2548,12 +2548,13 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     res.dual_phase_one_iterations = dual_one;
     res.dual_phase_two_iterations = dual_two;
     res.refactorizations = refactorizations;
-    if (res.outcome == simplex_outcome::iteration_limit || res.outcome == simplex_outcome::time_limit) return res;
-    if (res.outcome == simplex_outcome::feasible) last_feasible = res;
+    res.attempts = k + 1;
+    if (res.outcome == simplex_outcome::iteration_limit || res.outcome == simplex_outcome::time_limit ||
+        res.outcome == simplex_outcome::feasible)
+      return res;
     // Failures on the way are warnings: another attempt may still answer; only the end of
     // all attempts is an error.
-    const bool answered = res.outcome != simplex_outcome::failure && res.outcome != simplex_outcome::abnormal &&
-                          res.outcome != simplex_outcome::feasible;
+    const bool answered = res.outcome != simplex_outcome::failure && res.outcome != simplex_outcome::abnormal;
     if (answered && c.ok) {
       ZR_LOG(info, ulmo, "Simplex answer <%s> checked: primal violation %g, dual violation %g, gap %g, separation %g.",
              outcome_word(res.outcome), c.primal_violation, c.dual_violation, c.gap, c.separation);
@@ -2569,16 +2570,6 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
              !attempts[k + 1].scaling                                          ? "off"
              : attempts[k + 1].scale_method == scaling_method::max_value ? "to the largest values"
                                                                                  : "on");
-  }
-  if (last_feasible) {
-    ZR_LOG(warning, ulmo, "No simplex answer passed its check against the model; the solve ends feasible.");
-    simplex_result r = *last_feasible;
-    r.phase_one_iterations = phase_one;
-    r.phase_two_iterations = phase_two;
-    r.dual_phase_one_iterations = dual_one;
-    r.dual_phase_two_iterations = dual_two;
-    r.refactorizations = refactorizations;
-    return r;
   }
   ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.");
   res.outcome = simplex_outcome::failure;
