@@ -14,6 +14,9 @@ from concurrent.futures import ProcessPoolExecutor
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "python"))
 import test_lp_badly_scaled as t  # noqa: E402
 
+for _, params in t.FAMILIES.values():
+    params["log_console_enable"] = "false"
+
 
 def judge(seed, families):
     lp = t.generated(seed)

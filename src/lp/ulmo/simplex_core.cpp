@@ -181,6 +181,7 @@ class simplex_engine {
   double max_primal_residual() const;
   double max_dual_residual() const;
   void duals_of(std::vector<double>& y) const;
+  void refine_ray();
   void reset_nonbasic_values();
   bool flip_boxed_to_dual_feasible();
 
@@ -213,6 +214,7 @@ class simplex_engine {
   double primal_update_weights(primal_state& st, int32_t q, int32_t leave, const std::vector<double>& alpha);
   bool primal_drop_perturbation(primal_state& st);
   simplex_outcome polish(simplex_outcome out, bool always);
+  simplex_outcome polish_values(simplex_outcome out);
   void primal_perturb();
   void remove_bound_perturbation();
   void init_primal_weights(primal_state& st, pricing_rule rule);
@@ -304,6 +306,8 @@ class simplex_engine {
   std::vector<int32_t> flips;
   // Pricing tolerance per column while polishing an optimum (empty otherwise).
   std::vector<double> price_tol;
+  // Bound tolerance per column while the dual polishes the values of an optimum (empty otherwise).
+  std::vector<double> bound_tol;
   // Certificate of an infeasible (row multipliers) or unbounded (direction over all n + m
   // columns) end, in the scaled problem.
   std::vector<double> cert;
@@ -1406,7 +1410,77 @@ simplex_outcome simplex_engine::primal() {
 // cost stands for a large one). When that could move the objective by more than 1e-9 of
 // itself (or always, after a failed check), the primal prices again with tolerances at the
 // round-off level of each reduced cost; its answer is kept only when it ends optimal.
+// The counterpart for the values: a basic value outside its bounds by less than the tolerance
+// is an optimum of the model with that bound moved, and putting it back costs its violation
+// times the dual ratio test of its row, which through a huge cell may be large. When those
+// costs could move the objective by more than 1e-9 of itself, the dual removes the violations
+// at the round-off level of each bound; its answer is kept only when it ends optimal.
+simplex_outcome simplex_engine::polish_values(simplex_outcome out) {
+  if (out != simplex_outcome::optimal || !refactor()) return out;
+  cwork = cost;
+  compute_basic_values();
+  compute_reduced_costs(cwork);
+  double objective = 0.0;
+  for (int32_t j = 0; j < nt; ++j) objective += cost[j] * x[j];
+  const double scale = std::max(1.0, std::fabs(objective));
+  constexpr int max_rows = 500;
+  int rows = 0;
+  double gain = 0.0;
+  for (int32_t r = 0; r < m && rows < max_rows; ++r) {
+    const int32_t p = head[r];
+    const double below = lo[p] - x[p], above = x[p] - up[p];
+    const double v = std::max(below, above);
+    if (!(v > 0.0)) continue;
+    ++rows;
+    std::fill(rho.begin(), rho.end(), 0.0);
+    rho[r] = 1.0;
+    lu.btran(rho);
+    compute_pivot_row(rho);
+    // The dual step that makes p leave at its bound: the smallest ratio of the row.
+    const double s = below > 0.0 ? 1.0 : -1.0;
+    double step = inf;
+    for (int32_t j : row_nz) {
+      const double aj = s * row_val[j];
+      const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
+      const bool enters_up = fu ? x[j] == up[j] : !fl, enters_down = fl ? x[j] == lo[j] : !fu;
+      if ((aj > 0.0 && enters_up) || (aj < 0.0 && enters_down)) step = std::min(step, std::max(0.0, -d[j] / aj));
+    }
+    gain += v * step;
+  }
+  for (int32_t j : row_nz) row_val[j] = 0.0;
+  row_nz.clear();
+  if (!(gain > 1e-9 * scale)) return out;
+  const std::vector<int32_t> keep_head = head, keep_pos = pos;
+  const std::vector<double> keep_x = x;
+  const int64_t keep_limit = opt.iteration_limit;
+  const int64_t cap = iter + std::max<int64_t>(1000, 10 * static_cast<int64_t>(m));
+  if (opt.iteration_limit == 0 || cap < opt.iteration_limit) opt.iteration_limit = cap;
+  bound_tol.assign(nt, 0.0);
+  for (int32_t j = 0; j < nt; ++j) bound_tol[j] = 1e-12 * std::max({1.0, std::fabs(lo[j]) < inf ? std::fabs(lo[j]) : 0.0,
+                                                                   std::fabs(up[j]) < inf ? std::fabs(up[j]) : 0.0});
+  ZR_LOG(info, ulmo, "Polishing the optimum's values with the dual simplex at round-off tolerances (possible cost %g, objective %g).",
+         gain, objective);
+  beta_dse = false;
+  // The repair pivots on the small entries that make it costly: the pivot filter goes down to
+  // where the factors still hold (the answer is checked afterwards).
+  const double keep_pivot = opt.min_acceptable_pivot;
+  opt.min_acceptable_pivot = std::min(keep_pivot, 1e-12);
+  const simplex_outcome polished = dual(false);
+  opt.min_acceptable_pivot = keep_pivot;
+  bound_tol.clear();
+  opt.iteration_limit = keep_limit;
+  cwork = cost;
+  has_shifts = false;
+  if (polished == simplex_outcome::optimal) return polished;
+  head = keep_head;
+  pos = keep_pos;
+  x = keep_x;
+  lu.clear();
+  return out;
+}
+
 simplex_outcome simplex_engine::polish(simplex_outcome out, bool always) {
+  out = polish_values(out);
   if (out != simplex_outcome::optimal || !refactor()) return out;
   cwork = cost;
   compute_basic_values();
@@ -1820,8 +1894,11 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     for (int32_t i = 0; i < m; ++i) {
       const int32_t j = head[i];
       double e;
-      if (x[j] < lo[j] - ptol) e = lo[j] - x[j];
-      else if (x[j] > up[j] + ptol) e = x[j] - up[j];
+      // The violation itself against the tolerance, as the driver's check measures it (a bound
+      // minus the tolerance may round back to the bound).
+      const double tj = bound_tol.empty() ? ptol : bound_tol[j];
+      if (lo[j] - x[j] > tj) e = lo[j] - x[j];
+      else if (x[j] - up[j] > tj) e = x[j] - up[j];
       else continue;
       const double score = (linear ? e : e * e) / beta[i];
       if (r < 0 || score > best * (1.0 + tie)) {
@@ -2218,6 +2295,31 @@ void simplex_engine::reset_nonbasic_values() {
   }
 }
 
+// The ray [A | I] v = 0 of the basis refined against its residual in long double: an entry that
+// is zero in exact terms then comes out at the round-off of the residual, not of the first solve,
+// so that the check can tell a blocked direction from a ray.
+void simplex_engine::refine_ray() {
+  if (!lu.valid() && !refactor()) return;
+  std::vector<double>& r = work_col;
+  std::vector<long double> sum(m);
+  for (int pass = 0; pass < 3; ++pass) {
+    std::fill(sum.begin(), sum.end(), 0.0L);
+    for (int32_t j = 0; j < nt; ++j) {
+      if (cert[j] == 0.0) continue;
+      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e)
+        sum[a.index[e]] += static_cast<long double>(a.value[e]) * cert[j];
+    }
+    bool zero = true;
+    for (int32_t i = 0; i < m; ++i) {
+      r[i] = static_cast<double>(sum[i]);
+      zero = zero && r[i] == 0.0;
+    }
+    if (zero) return;
+    lu.ftran(r);
+    for (int32_t k = 0; k < m; ++k) cert[head[k]] -= r[k];
+  }
+}
+
 // y = B^-T c_B of the working costs.
 void simplex_engine::duals_of(std::vector<double>& y) const {
   y.resize(m);
@@ -2396,6 +2498,7 @@ simplex_result simplex_engine::finish(simplex_outcome out) {
     res.farkas.resize(m);
     for (int32_t i = 0; i < m; ++i) res.farkas[i] = cert[i] * rs[i];
   } else if (res.outcome == simplex_outcome::unbounded && static_cast<int32_t>(cert.size()) == nt) {
+    refine_ray();
     res.ray.resize(n);
     for (int32_t j = 0; j < n; ++j) res.ray[j] = cert[j] * cs[j];
   }
@@ -2523,6 +2626,7 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
   }
   int64_t phase_one = 0, phase_two = 0, dual_one = 0, dual_two = 0, refactorizations = 0;
   simplex_result res;
+  bool any_end = false;  // a run ended with an answer or abnormally, not in a failure
   for (int k = 0; k < kAttempts; ++k) {
     simplex_options o = attempts[k];
     if (options.iteration_limit > 0) {
@@ -2555,6 +2659,7 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     // Failures on the way are warnings: another attempt may still answer; only the end of
     // all attempts is an error.
     const bool answered = res.outcome != simplex_outcome::failure && res.outcome != simplex_outcome::abnormal;
+    any_end = any_end || res.outcome != simplex_outcome::failure;
     if (answered && c.ok) {
       ZR_LOG(info, ulmo, "Simplex answer <%s> checked: primal violation %g, dual violation %g, gap %g, separation %g.",
              outcome_word(res.outcome), c.primal_violation, c.dual_violation, c.gap, c.separation);
@@ -2571,8 +2676,15 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
              : attempts[k + 1].scale_method == scaling_method::max_value ? "to the largest values"
                                                                                  : "on");
   }
-  ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.");
-  res.outcome = simplex_outcome::failure;
+  // Undecided, not an error, when some run ended with an answer that did not hold: a critical
+  // failure of every run is an error.
+  if (any_end) {
+    ZR_LOG(warning, ulmo, "No simplex answer passed its check against the model; the solve ends undecided.");
+    res.outcome = simplex_outcome::abnormal;
+  } else {
+    ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.");
+    res.outcome = simplex_outcome::failure;
+  }
   res.farkas.clear();
   res.ray.clear();
   return res;

@@ -229,15 +229,15 @@ answer_check check_unbounded(const lp_problem& p, const std::vector<double>& x, 
     r.failed = "ray is zero";
     return r;
   }
-  constexpr real zero = 1e-9L;
+  // A ray entry towards a finite bound blocks the ray however small it is (a bounded model with a
+  // huge optimum has such almost-rays): the entry goes, and the rest must still be a ray. Entries
+  // and row leaks are judged at the round-off of a refined ray.
+  constexpr real zero = 1e-9L, leak = 1e-14L;
   std::vector<real> av(p.rows, 0.0L), avs(p.rows, 0.0L);
   real cv = 0.0L, cvs = 0.0L;
   for (int32_t j = 0; j < p.cols; ++j) {
     const real vj = v[j] / vmax;
-    if ((vj > zero && std::isfinite(p.col_upper[j])) || (vj < -zero && std::isfinite(p.col_lower[j]))) {
-      r.failed = "ray leaves a bound";
-      return r;
-    }
+    if ((vj > 0.0L && std::isfinite(p.col_upper[j])) || (vj < 0.0L && std::isfinite(p.col_lower[j]))) continue;
     const real cj = p.cost[j] * static_cast<real>(sc.cs[j]);
     cv += cj * vj;
     cvs += std::fabs(cj * vj);
@@ -248,7 +248,7 @@ answer_check check_unbounded(const lp_problem& p, const std::vector<double>& x, 
     }
   }
   for (int32_t i = 0; i < p.rows; ++i) {
-    const real lim = zero * std::max<real>(1.0L, avs[i]);
+    const real lim = leak * std::max<real>(1.0L, avs[i]);
     if ((av[i] > lim && std::isfinite(p.row_upper[i])) || (av[i] < -lim && std::isfinite(p.row_lower[i]))) {
       r.failed = "ray leaves a border";
       return r;

@@ -87,7 +87,7 @@ TEST(SolutionCheck, UnboundednessNeedsAFeasiblePointAndADescendingRay) {
       {"ray", {1, 0}, {1, 1}, true, ""},
       {"leaves the border", {1, 0}, {1, 0}, false, "ray leaves a border"},
       {"does not descend", {1, 0}, {0, 1}, false, "ray does not descend"},
-      {"leaves a bound", {1, 0}, {-1, 0}, false, "ray leaves a bound"},
+      {"leaves a bound", {1, 0}, {-1, 0}, false, "ray does not descend"},
       {"infeasible point", {3, 0}, {1, 1}, false, "point infeasible"},
   };
   for (const auto& c : cases) {
@@ -96,6 +96,12 @@ TEST(SolutionCheck, UnboundednessNeedsAFeasiblePointAndADescendingRay) {
     EXPECT_EQ(r.ok, c.ok);
     EXPECT_STREQ(r.failed, c.failed);
   }
+  // min -x with x - 1e12 z <= 1, z in [0, 1]: x <= 1 + 1e12, a bounded model. (1, 1e-12) keeps the
+  // row but moves z towards its upper bound: it is blocked there, however small that entry.
+  const lp_problem q = dense({{1, -1e12}}, {-1, 0}, {0, 0}, {inf, 1}, {-inf}, {1});
+  const auto r = zr::ulmo::check_unbounded(q, {1, 0}, {1, 1e-12}, 1e-6);
+  EXPECT_FALSE(r.ok);
+  EXPECT_STREQ(r.failed, "ray leaves a border");
 }
 
 }  // namespace
