@@ -2250,21 +2250,16 @@ simplex_outcome simplex_engine::drive() {
         if (pi > ptol && di > dtol) {
           ZR_LOG(warning, ulmo, "OPTIMAL reported, yet both infeasibilities above tolerance.");
           ++cycle;
-        } else if (pi > ptol) {
+        } else if (pi > ptol || di > dtol) {
+          // A primal violation goes back to the dual, a dual one to the primal.
+          const bool primal_side = pi > ptol;
           if (cycle >= limit) {
-            ZR_LOG(warning, ulmo, "Primal infeasibility still high, max reoptimizations reached.");
+            ZR_LOG(warning, ulmo, "%s infeasibility still high, max reoptimizations reached.",
+                   primal_side ? "Primal" : "Dual");
             break;
           }
-          ZR_LOG(info, ulmo, "Re-optimizing with dual simplex ...");
-          status = simplex_status::dual_feasible;
-          ++cycle;
-        } else if (di > dtol) {
-          if (cycle >= limit) {
-            ZR_LOG(warning, ulmo, "Dual infeasibility still high, max reoptimizations reached.");
-            break;
-          }
-          ZR_LOG(info, ulmo, "Re-optimizing with primal simplex ...");
-          status = simplex_status::primal_feasible;
+          ZR_LOG(info, ulmo, "Re-optimizing with %s simplex ...", primal_side ? "dual" : "primal");
+          status = primal_side ? simplex_status::dual_feasible : simplex_status::primal_feasible;
           ++cycle;
         } else {
           ++cycle;

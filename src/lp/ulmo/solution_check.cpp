@@ -135,16 +135,23 @@ answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, co
       gap += std::fabs(d) * std::fabs(xj);
     }
   }
+  // A point in double places a row's activity no closer than a unit in the last place of its
+  // terms: through a huge row dual that alone may move the objective beyond the tolerance, and the
+  // optimum is then not known to it.
+  real uncertain = 0.0L;
   for (int32_t i = 0; i < p.rows; ++i) {
     if (yv[i] == 0.0) continue;
     const real off = std::fabs(act[i] - (yv[i] > 0.0 ? p.row_lower[i] : p.row_upper[i])) - digits_lost * terms[i];
     if (off > 0.0L) gap += std::fabs(static_cast<real>(yv[i])) * off;
+    uncertain += std::fabs(static_cast<real>(yv[i])) * terms[i] * 0x1p-52L;
   }
   r.dual_violation = static_cast<double>(dual_worst);
   r.gap = static_cast<double>(gap / std::max<real>(1.0L, std::fabs(objective)));
+  const real precision = uncertain / std::max<real>(1.0L, std::fabs(objective));
   if (!(r.primal_violation <= tol)) r.failed = "primal infeasible";
   else if (!(r.dual_violation <= tol)) r.failed = "dual infeasible";
   else if (!(r.gap <= tol)) r.failed = "complementarity gap";
+  else if (!(precision <= tol)) r.failed = "objective beyond the precision of the point";
   else r.ok = true;
   return r;
 }
