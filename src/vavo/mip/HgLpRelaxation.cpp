@@ -502,6 +502,14 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
         }
       }
     }
+    // A point integral within the tolerance is no integer point when rounding it breaks a row (a big-M
+    // row x <= M y with y = 5e-7): the columns of such rows stay fractional, so the node is branched
+    // rather than closed on a point that no rounding makes feasible.
+    if (sums.empty() && (domain == nullptr || domain->boundChangedCols.empty()))
+      for (const auto& [c, v] : columnsWhoseRoundingBreaksRows(x)) {
+        sums.emplace(c, std::make_pair(v, 1));
+        order.push_back(c);
+      }
     fractionalPeak = std::max(fractionalPeak, static_cast<int>(sums.size()));
     if (domain != nullptr && !domain->boundChangedCols.empty()) continue;
     fractionalColumns.reserve(order.size());
@@ -554,6 +562,50 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
     }
     return lastStatus;
   }
+}
+
+std::vector<std::pair<int, double>> HgLpRelaxation::columnsWhoseRoundingBreaksRows(const std::vector<double>& x) const {
+  std::vector<std::pair<int, double>> result;
+  const HgMipSolverData& data = *ownerMip.mipData;
+  const HgLp& model = *ownerMip.model;
+  const HgLp& lp = getLp();
+  const double feastol = data.feasibilityTolerance;
+  std::vector<double> rounded;
+  std::vector<int> moved;
+  for (int c : data.integralCols) {
+    // A fixed column cannot be branched on: what its value carries is the LP's own round-off.
+    if (lp.col_lower_[c] == lp.col_upper_[c]) continue;
+    const double v = std::max(std::min(x[c], lp.col_upper_[c]), lp.col_lower_[c]);
+    const double r = std::round(v);
+    if (r == x[c] || !std::isfinite(r)) continue;
+    if (rounded.empty()) rounded = x;
+    rounded[c] = r;
+    moved.push_back(c);
+  }
+  if (moved.empty()) return result;
+  std::vector<uint8_t> rowSeen(model.num_row_, 0), colListed(model.num_col_, 0);
+  const HgSparseMatrix& A = model.a_matrix_;
+  for (int c : moved) {
+    for (int p = A.start_[c]; p < A.start_[c + 1]; ++p) {
+      const int row = A.index_[p];
+      if (rowSeen[row]) continue;
+      rowSeen[row] = 1;
+      HgCDouble activity(0.0);
+      for (int k = data.rowStart[row]; k < data.rowStart[row + 1]; ++k)
+        activity += HgCDouble(data.rowValue[k]) * rounded[data.rowIndex[k]];
+      const double a = static_cast<double>(activity);
+      if (a <= model.row_upper_[row] + feastol && a >= model.row_lower_[row] - feastol) continue;
+      for (int k = data.rowStart[row]; k < data.rowStart[row + 1]; ++k) {
+        const int col = data.rowIndex[k];
+        if (colListed[col] || rounded[col] == x[col] || model.integrality_[col] == HgVarType::kContinuous ||
+            lp.col_lower_[col] == lp.col_upper_[col])
+          continue;
+        colListed[col] = 1;
+        result.emplace_back(col, x[col]);
+      }
+    }
+  }
+  return result;
 }
 
 void HgLpRelaxation::setObjectiveLimit(double limit) {
@@ -741,9 +793,16 @@ void HgLpRelaxation::computeBasicDegenerateDuals(double threshold, HgDomain* loc
   const HgBasis& basis = lpEngine.getBasis();
   if (!sol.dual_valid || static_cast<int>(basis.col_status.size()) != lp.num_col_) return;
   int marks = 0;
+  // A column within the tolerance of its bound that is listed fractional does not sit at the bound:
+  // rounding it there breaks a row (a big-M row), so no reduced-cost argument may take it there.
+  auto listedFractional = [&](int c) {
+    return std::any_of(fractionalColumns.begin(), fractionalColumns.end(),
+                       [c](const std::pair<int, double>& f) { return f.first == c; });
+  };
   for (int c : data.integralCols) {
     if (!isBasic(basis.col_status[c]) || lp.col_upper_[c] - lp.col_lower_[c] < feastol) continue;
     const double x = sol.col_value[c];
+    if ((x <= lp.col_lower_[c] + feastol || x >= lp.col_upper_[c] - feastol) && listedFractional(c)) continue;
     if (lp.col_upper_[c] - x > x - lp.col_lower_[c]) {
       if (x <= lp.col_lower_[c] + feastol) {
         sol.col_dual[c] = 1;
@@ -769,11 +828,22 @@ void HgLpRelaxation::computeBasicDegenerateDuals(double threshold, HgDomain* loc
     const double s = sol.col_dual[c];
     sol.col_dual[c] = 0;
     lpEngine.getBasisInverseRowSparse(k, rayRow);
+    // The row must be the inverse's row of c (its product with c's column is 1): after factor
+    // updates the engine has given rows off by powers of two, and a dual step from such a row fixed
+    // the optimum's facilities of a big-M model shut.
+    if (lp.a_matrix_.format_ == MatrixFormat::kColwise) {
+      HgCDouble unit(0.0);
+      for (int p = lp.a_matrix_.start_[c]; p < lp.a_matrix_.start_[c + 1]; ++p)
+        unit += HgCDouble(rayRow.array[lp.a_matrix_.index_[p]]) * lp.a_matrix_.value_[p];
+      if (std::fabs(static_cast<double>(unit) - 1.0) > feastol) continue;
+    }
     double f = kHgInf;
     bool giveUp = false;
     for (int i = 0; i < numRow && !giveUp; ++i) {
       const double rho = rayRow.array[i];
-      if (rho == 0.0 || lp.row_lower_[i] == lp.row_upper_[i]) continue;
+      // Entries at round-off level are zeros of the inverse: a ratio against one of them gives a dual
+      // step of any size (1e-14 against a dual of 3e-7 fixed a facility of a big-M model shut).
+      if (std::fabs(rho) <= data.smallValueTolerance || lp.row_lower_[i] == lp.row_upper_[i]) continue;
       const double a = -s * rho;
       const double act = sol.row_value[i];
       if ((a > 0 && act - lp.row_lower_[i] > feastol) || (a <= 0 && lp.row_upper_[i] - act > feastol)) {

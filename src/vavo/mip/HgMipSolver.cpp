@@ -44,6 +44,7 @@ HgMipSolver::HgMipSolver(HgCallback& cb, const HgOptions& opts, const HgLp& lp, 
                      integralityViolation, obj);
     solutionObjective = static_cast<double>(obj);
     solution = start.col_value;
+    roundIntegerColumns(lp, solution);
   }
 }
 
@@ -534,6 +535,20 @@ std::array<char, 128> getGapString(double gap, double primalBound, const HgOptio
   return text;
 }
 
+bool roundIntegerColumns(const HgLp& lp, std::vector<double>& colValue) {
+  if (lp.integrality_.empty()) return false;
+  bool changed = false;
+  for (int j = 0; j < lp.num_col_; ++j) {
+    if (lp.integrality_[j] != HgVarType::kInteger) continue;
+    const double r = std::round(colValue[j]);
+    if (r != colValue[j] && std::isfinite(r)) {
+      colValue[j] = r;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 bool HgMipSolver::solutionFeasible(const HgLp* lp, const std::vector<double>& colValue,
                                    const std::vector<double>* rowValue, double& boundViol, double& rowViol,
                                    double& integralityViol, HgCDouble& objective) const {
@@ -542,34 +557,38 @@ bool HgMipSolver::solutionFeasible(const HgLp* lp, const std::vector<double>& co
   const double tol = options.mip_feasibility_tolerance;
   const bool integrality = !lp->integrality_.empty();
   for (int j = 0; j < lp->num_col_; ++j) {
-    const double x = colValue[j];
-    objective += HgCDouble(lp->col_cost_[j]) * x;
-    // A value that is not finite fails every test.
-    if (!std::isfinite(x)) {
-      boundViol = kHgInf;
-      if (integrality && lp->integrality_[j] == HgVarType::kInteger) integralityViol = kHgInf;
-      continue;
-    }
     if (integrality && lp->integrality_[j] == HgVarType::kInteger)
-      integralityViol = std::max(integralityViol, std::fabs(x - std::round(x)));
-    if (x < lp->col_lower_[j] - tol)
-      boundViol = std::max(boundViol, lp->col_lower_[j] - x);
-    else if (x > lp->col_upper_[j] + tol)
-      boundViol = std::max(boundViol, x - lp->col_upper_[j]);
+      integralityViol = std::max(integralityViol, std::fabs(colValue[j] - std::round(colValue[j])));
+  }
+  // Bounds, rows and objective are those of the point with its integers rounded, which is the point
+  // kept: a value within the tolerance of an integer may still carry a large coefficient (a big-M
+  // row x <= M y holds at y = 5e-7, x = 5M e-7, and fails at y = 0).
+  std::vector<double> rounded;
+  const std::vector<double>* x = &colValue;
+  if (integrality) {
+    rounded = colValue;
+    if (roundIntegerColumns(*lp, rounded)) {
+      x = &rounded;
+      rowValue = nullptr;
+    }
+  }
+  for (int j = 0; j < lp->num_col_; ++j) {
+    const double v = (*x)[j];
+    objective += HgCDouble(lp->col_cost_[j]) * v;
+    if (v < lp->col_lower_[j] - tol)
+      boundViol = std::max(boundViol, lp->col_lower_[j] - v);
+    else if (v > lp->col_upper_[j] + tol)
+      boundViol = std::max(boundViol, v - lp->col_upper_[j]);
   }
   if (lp->num_row_ > 0) {
     std::vector<double> computed;
     const std::vector<double>* rows = rowValue;
     if (rows == nullptr) {
-      calculateRowValuesQuad(*lp, colValue, computed, -1);
+      calculateRowValuesQuad(*lp, *x, computed, -1);
       rows = &computed;
     }
     for (int i = 0; i < lp->num_row_; ++i) {
       const double r = (*rows)[i];
-      if (!std::isfinite(r)) {
-        rowViol = kHgInf;
-        continue;
-      }
       if (r < lp->row_lower_[i] - tol)
         rowViol = std::max(rowViol, lp->row_lower_[i] - r);
       else if (r > lp->row_upper_[i] + tol)
@@ -594,16 +613,12 @@ void HgMipSolver::cleanupSolve() {
   const double tol = options.mip_feasibility_tolerance;
   const bool feasible = solutionObjective <= kMaxFinite && boundViolation <= tol && integralityViolation <= tol &&
                         rowViolation <= tol;
-  // A node whose LP could not be solved keeps its bound unless the cutoff removes it.
-  const bool unsolvedNodeOpen = d.unsolvedNodeBound < kHgInf && d.unsolvedNodeBound < d.upperLimit;
-  double lower = d.lowerBound;
-  if (unsolvedNodeOpen) lower = std::min(lower, d.unsolvedNodeBound);
-  double dual = lower;
+  double dual = d.lowerBound;
   const double s = d.objectiveFunction.objectiveScale;
-  if (s != 0.0 && !unsolvedNodeOpen) {
-    double x = lower * s - d.feasibilityTolerance;
+  if (s != 0.0) {
+    double x = d.lowerBound * s - d.feasibilityTolerance;
     if (std::fabs(x) < 0x1p52) x = std::ceil(x);
-    dual = std::max(x / s, lower);
+    dual = std::max(x / s, d.lowerBound);
   }
   const double offset = model->offset_;
   dualBound = dual + offset;
@@ -618,12 +633,14 @@ void HgMipSolver::cleanupSolve() {
   }
   analysis.mipTimerStop(3);
   if (modelStatus == HgModelStatus::kNotset || modelStatus == HgModelStatus::kInfeasible) {
-    if (feasible)
-      modelStatus = unsolvedNodeOpen ? HgModelStatus::kUnknown : HgModelStatus::kOptimal;
-    else if (solutionObjective <= kMaxFinite || d.rejectedOriginalSpacePoint || unsolvedNodeOpen)
-      modelStatus = HgModelStatus::kUnknown;
+    // With an objective bound the search cuts off every point not below it: unless the incumbent
+    // beats the bound, the search proved only that no point lies below it, not optimality or
+    // infeasibility. A sub-MIP's bound is its parent's cutoff, where that is the answer sought.
+    const bool boundReached = !submip && options.objective_bound < kHgInf && !(d.upperBound + offset < options.objective_bound);
+    if (boundReached)
+      modelStatus = HgModelStatus::kObjectiveBound;
     else
-      modelStatus = HgModelStatus::kInfeasible;
+      modelStatus = feasible ? HgModelStatus::kOptimal : HgModelStatus::kInfeasible;
   }
   timer.stop(0);
   const char* solutionStatus = solutionObjective > kMaxFinite ? "-" : (feasible ? "feasible" : "infeasible");

@@ -459,7 +459,6 @@ void HgMipSolverData::performRestart() {
   optimalityLimit += offset;
   upperBound += offset;
   lowerBound += offset;
-  if (unsolvedNodeBound < kHgInf) unsolvedNodeBound += offset;
   incumbent.clear();
   prunedTreeWeight = HgCDouble(0.0);
   nodeQueue.clear();
@@ -477,7 +476,6 @@ void HgMipSolverData::performRestart() {
     const double newOffset = mipSolver.model->offset_;
     upperLimit -= newOffset;
     optimalityLimit -= newOffset;
-    if (unsolvedNodeBound < kHgInf) unsolvedNodeBound -= newOffset;
     if (mipSolver.modelStatus == HgModelStatus::kOptimal) {
       upperBound = 0;
       transformNewIntegerFeasibleSolution(std::vector<double>(), true);
@@ -497,7 +495,6 @@ void HgMipSolverData::performRestart() {
     return;
   }
   runSetup();
-  if (unsolvedNodeBound < kHgInf) unsolvedNodeBound -= mipSolver.model->offset_;
   if (mipSolver.terminationStatus != HgModelStatus::kNotset) {
     finishRestart();
     return;

@@ -175,6 +175,8 @@ double HgMipSolverData::transformNewIntegerFeasibleSolution(const std::vector<do
                                             objective);
     }
   }
+  // The point kept is the one checked: its integers rounded.
+  roundIntegerColumns(orig, solution.col_value);
   const double obj = static_cast<double>(objective);
   const double sense = static_cast<double>(static_cast<int>(orig.sense_));
   const double t = static_cast<double>(HgCDouble(sense) * obj - mipSolver.model->offset_);
@@ -183,7 +185,6 @@ double HgMipSolverData::transformNewIntegerFeasibleSolution(const std::vector<do
     mipSolver.callback.output.mip_solution_values = solution.col_value;
     interruptFromCallbackWithData(3, obj, "Feasible solution");
   }
-  if (!feasible) rejectedOriginalSpacePoint = true;
   if (possiblyStoreAsNewIncumbent && (t < upperBound || sol.empty())) {
     if (feasible) {
       mipSolver.boundViolation = boundViol;

@@ -1,0 +1,1 @@
+#include "vavo/mip/mip_test_util.hpp"
