@@ -322,8 +322,12 @@ HgLpRelaxation::Status HgLpRelaxation::run(bool resolveOnError) {
   const HgOptions& mipOptions = ownerMip.options;
   const double remaining = lpEngine.getRunTime() + mipOptions.time_limit - ownerMip.runTime();
   lpEngine.setOptionValue("time_limit", std::max(0.0, remaining));
-  const std::string savedSolver = lpEngine.getOptions().solver;
   const bool basisValid = lpEngine.getBasis().valid;
+  const bool timeFirstSolve = ownerMip.timingEnabled() && !ownerMip.submip && !firstSolveDone;
+  if (timeFirstSolve)
+    hgLogDev(mipOptions.log_options, HgLogType::kInfo, "MIP-Timing: %11.2g - start first LP solve (with%s basis)\n",
+             ownerMip.runTime(), basisValid ? "" : "out");
+  const std::string savedSolver = lpEngine.getOptions().solver;
   const std::string choice = basisValid ? "simplex" : (useIpm(mipOptions.mip_lp_solver) ? "ipm2" : "simplex");
   lpEngine.setOptionValue("solver", choice);
   bool countIterations = true;
@@ -343,6 +347,8 @@ HgLpRelaxation::Status HgLpRelaxation::run(bool resolveOnError) {
   if (simplexNeeded) callStatus = lpEngine.optimizeLp();
   lpEngine.setOptionValue("solver", savedSolver);
   addCallTimes(basisValid);
+  if (timeFirstSolve)
+    hgLogDev(mipOptions.log_options, HgLogType::kInfo, "MIP-Timing: %11.2g - finish first LP solve\n", ownerMip.runTime());
   firstSolveDone = true;
   const int iterations = lpEngine.getInfo().simplex_iteration_count;
   if (countIterations) lpIterations += std::max(0, iterations);

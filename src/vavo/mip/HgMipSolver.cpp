@@ -137,7 +137,13 @@ void HgMipSolver::run() {
       }
       if (options.mip_heuristic_run_feasibility_jump) {
         feasibilityJump();
-        if (modelStatus != HgModelStatus::kNotset) return;
+        // Its proof of infeasibility ended the solve with the cleanup; a limit met inside it
+        // ends the solve here.
+        if (modelStatus == HgModelStatus::kInfeasible) return;
+        if (modelStatus != HgModelStatus::kNotset) {
+          cleanupSolve();
+          return;
+        }
       }
       if (d.checkLimits()) {
         cleanupSolve();
@@ -396,15 +402,9 @@ bool HgMipSolver::treeSearch() {
 // Local MIP and feasibility jump
 
 void HgMipSolver::localMIP() {
-  // Only the top-level MIP: the search runs on the clock, and a second of it in every RENS or RINS
-  // sub-MIP multiplies their cost many times over.
-  if (submip) return;
   if (localMipCallCount >= static_cast<size_t>(std::max(0, options.mip_heuristic_local_mip_repeat))) return;
   ++localMipCallCount;
-  // The search logs with the output switch on; the caller's setting comes back afterwards.
-  bool* outputFlag = options.log_options.output_flag;
-  const bool outputWas = outputFlag != nullptr && *outputFlag;
-  if (outputFlag != nullptr) *outputFlag = true;
+  if (options.log_options.output_flag != nullptr) *options.log_options.output_flag = true;
   hgLogDev(options.log_options, HgLogType::kInfo, "Starting local MIP heuristics <%zd>\n",
            static_cast<ssize_t>(localMipCallCount));
   analysis.mipTimerStart(8);
@@ -413,18 +413,13 @@ void HgMipSolver::localMIP() {
   settings.relative_cutoff = options.mip_heuristic_local_mip_rel_timeout;
   settings.absolute_cutoff = options.mip_heuristic_local_mip_abs_timeout;
   settings.speed_lb = options.mip_heuristic_local_mip_speed_lb;
-  // The search has no clock of the MIP's: it may not outlast the MIP's time limit.
-  settings.absolute_cutoff = std::min(settings.absolute_cutoff, std::max(0.0, options.time_limit - runTime()));
   local_mip_solver_launcher launcher(*model, settings);
   const int result = launcher.run(mipData->localMipObjective, mipData->localMipSolution);
-  // The search leaves out the objective offset; the feasibility-jump slot it is compared with has it.
-  if (result == 0) mipData->localMipObjective += model->offset_;
   analysis.mipTimerStop(8);
   if (result == 1)
     hgLogDev(options.log_options, HgLogType::kWarning, "Failed to load model for localMIP\n");
   else if (result == 13)
     hgLogDev(options.log_options, HgLogType::kInfo, "Time limit reached for localMIP\n");
-  if (outputFlag != nullptr) *outputFlag = outputWas;
 }
 
 void HgMipSolver::feasibilityJump() {
@@ -468,10 +463,7 @@ void HgMipSolver::chooseLmFj() {
   } else if (lmOn && !fjOn) {
     if (!lm.empty()) d.trySolution(lm, kSolutionSourceNone);
   } else if (lmOn && fjOn) {
-    if (lm.empty() != fj.empty()) {
-      // Only one of the two found a point: that one is the choice.
-      d.trySolution(lm.empty() ? fj : lm, kSolutionSourceNone);
-    } else if (lm.size() != fj.size()) {
+    if (lm.size() != fj.size()) {
       hgLogUser(options.log_options, HgLogType::kInfo, "Different solution sizes lm_sol.size = %zu, fj_sol.size = %zu\n",
                 lm.size(), fj.size());
     } else if (!lm.empty()) {

@@ -52,6 +52,8 @@ void HgMipSolverData::init() {
   if (mipSolver.implicationsInit) implications.buildFrom(*mipSolver.implicationsInit);
   heuristicEffort = options.mip_heuristic_effort;
   symmetryDetectionEnabled = options.mip_detect_symmetry;
+  // The display frequency by the report level: 2000 for level 1, 100 for level 2, none for level 0.
+  displayFrequency = options.mip_report_level == 0 ? 0 : options.mip_report_level == 1 ? 2000 : 100;
   lpIterations = heuristicLpIterations = separationLpIterations = strongBranchLpIterations = 0;
   lpIterationsBeforeRun = heuristicLpIterationsBeforeRun = separationLpIterationsBeforeRun =
       strongBranchLpIterationsBeforeRun = 0;
@@ -463,8 +465,6 @@ void HgMipSolverData::performRestart() {
   prunedTreeWeight = HgCDouble(0.0);
   nodeQueue.clear();
   stabilizerOrbits.reset();
-  // Presolve renumbers the columns: the stored conflicts would speak of other columns.
-  conflictPool.removeAllConflicts();
   const int r = options.restart_presolve_reduction_limit;
   const int limit = r >= 0 ? r + static_cast<int>(postsolveStack.numReductions()) : -1;
   runMipPresolve(limit);

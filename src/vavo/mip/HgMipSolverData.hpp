@@ -207,6 +207,7 @@ class HgMipSolverData {
   double averageRootLpIterations = 0;
   double displayTime = 0;
   double lastDisplayTime = 0;
+  int displayFrequency = 0;
   int64_t firstRootLpIterations = 0;
   int64_t nodeCount = 0;
   int64_t leafCount = 0;
