@@ -512,6 +512,32 @@ KNAPSACK = ("minimize\n obj: 4 a + 6 b + 9 c + 5 d + 7 e + 3 f\nst\n r: 3 a + 5 
 KNAPSACK_OPTIMUM = integer_optimum([4, 6, 9, 5, 7, 3], [(0, 1)] * 6, [([3, 5, 7, 4, 6, 2], 13, math.inf)])
 
 
+def facilities(M, demand, open_cost, unit):
+    """A facility model with big-M rows x <= M y as LP text (columns y0.. then the flows, every term in
+    column order), and its optimum: every set of open facilities, each customer served by its
+    cheapest open one (M exceeds the total demand)."""
+    import itertools
+    k, d = len(open_cost), len(demand)
+    cost = list(open_cost) + [unit[i][c] for i in range(k) for c in range(d)]
+    term = lambda a, j: "%s %g x%d" % ("-" if a < 0 else "+", abs(a), j)
+    rows = [" d%d: %s >= %g" % (c, " ".join(term(1, k + i * d + c) for i in range(k)), demand[c]) for c in range(d)]
+    rows += [" m%d: %s %s <= 0" % (i, term(-M, i), " ".join(term(1, k + i * d + c) for c in range(d))) for i in range(k)]
+    text = "minimize\n obj: %s\nst\n%s\nbounds\n%s\ngeneral\n %s\nend\n" % (
+        " ".join(term(c, j) for j, c in enumerate(cost)), "\n".join(rows),
+        "\n".join(" 0 <= x%d <= 1" % i for i in range(k)), " ".join("x%d" % i for i in range(k)))
+    best = min(sum(f for f, o in zip(open_cost, opened) if o) +
+               sum(demand[c] * min(unit[i][c] for i in range(k) if opened[i]) for c in range(d))
+               for opened in itertools.product((0, 1), repeat=k) if any(opened))
+    return text, best
+
+
+# Seven facilities, M 1e7: LP points with y near 0 are branched on, and with the output on the search
+# must log no error about such a candidate at its bound (a logged error withdraws the answer).
+SEVEN, SEVEN_OPTIMUM = facilities(1e7, [6, 2, 5, 1, 4], [14, 18, 14, 10, 12, 6, 14],
+                                  [[4, 5, 3, 4, 3], [1, 4, 4, 2, 5], [1, 2, 5, 3, 3], [5, 1, 1, 3, 5], [5, 1, 5, 3, 5],
+                                   [4, 5, 5, 3, 5], [2, 3, 4, 1, 3]])
+
+
 @pytest.mark.parametrize("text, params, status, optimum", [
     (WIDTH_ONE, {}, 30, integer_optimum([1, 1], [(2.5, 3.5), (0, 1)], [([1, -2], 1, 1)])),
     (WIDTH_ONE, {"vavo.presolve": "false"}, 30, 4),
@@ -519,11 +545,12 @@ KNAPSACK_OPTIMUM = integer_optimum([4, 6, 9, 5, 7, 3], [(0, 1)] * 6, [([3, 5, 7,
      integer_optimum([0, 0, 6, 7, 0], [(-1, 4), (-0.75, 0), (-1, 2.9), (0, 4), (0, 1)],
                      [([1, 0, 0, -2, 0], 1, 1), ([-5, 4, -3, 0, -3], -math.inf, -15)])),
     (BIG_M, {}, 30, min(10 + 3 * 5, 12 + 5, 10 + 12 + 5)),
+    (SEVEN, {"vavo.output_flag": "true"}, 30, SEVEN_OPTIMUM),
     (KNAPSACK, {"vavo.objective_bound": str(KNAPSACK_OPTIMUM - 1)}, 102, None),
     (KNAPSACK, {"vavo.objective_bound": str(KNAPSACK_OPTIMUM + 1)}, 30, KNAPSACK_OPTIMUM),
     ("minimize\n obj: x + y\nst\n c: x + y >= 2\nend\n", {"vavo.objective_bound": "1"}, 102, None),
-], ids=["width-one", "width-one-presolve-off", "fractional-presolve-off", "big-m", "bound-below", "bound-above",
-        "lp-bound-below"])
+], ids=["width-one", "width-one-presolve-off", "fractional-presolve-off", "big-m", "seven-facilities", "bound-below",
+        "bound-above", "lp-bound-below"])
 def test_tolerance_reproducers_and_a_reached_objective_bound(text, params, status, optimum, tmp_path):
     path = write(tmp_path, "model.lp", text)
     for reader in ("true", "false"):

@@ -579,8 +579,6 @@ std::vector<std::pair<int, double>> HgLpRelaxation::columnsWhoseRoundingBreaksRo
   std::vector<double> rounded;
   std::vector<int> moved;
   for (int c : data.integralCols) {
-    // A fixed column cannot be branched on: what its value carries is the LP's own round-off.
-    if (lp.col_lower_[c] == lp.col_upper_[c]) continue;
     const double v = std::max(std::min(x[c], lp.col_upper_[c]), lp.col_lower_[c]);
     const double r = std::round(v);
     if (r == x[c] || !std::isfinite(r)) continue;
@@ -603,9 +601,7 @@ std::vector<std::pair<int, double>> HgLpRelaxation::columnsWhoseRoundingBreaksRo
       if (a <= model.row_upper_[row] + feastol && a >= model.row_lower_[row] - feastol) continue;
       for (int k = data.rowStart[row]; k < data.rowStart[row + 1]; ++k) {
         const int col = data.rowIndex[k];
-        if (colListed[col] || rounded[col] == x[col] || model.integrality_[col] == HgVarType::kContinuous ||
-            lp.col_lower_[col] == lp.col_upper_[col])
-          continue;
+        if (colListed[col] || rounded[col] == x[col] || model.integrality_[col] == HgVarType::kContinuous) continue;
         colListed[col] = 1;
         result.emplace_back(col, x[col]);
       }
@@ -799,16 +795,9 @@ void HgLpRelaxation::computeBasicDegenerateDuals(double threshold, HgDomain* loc
   const HgBasis& basis = lpEngine.getBasis();
   if (!sol.dual_valid || static_cast<int>(basis.col_status.size()) != lp.num_col_) return;
   int marks = 0;
-  // A column within the tolerance of its bound that is listed fractional does not sit at the bound:
-  // rounding it there breaks a row (a big-M row), so no reduced-cost argument may take it there.
-  auto listedFractional = [&](int c) {
-    return std::any_of(fractionalColumns.begin(), fractionalColumns.end(),
-                       [c](const std::pair<int, double>& f) { return f.first == c; });
-  };
   for (int c : data.integralCols) {
     if (!isBasic(basis.col_status[c]) || lp.col_upper_[c] - lp.col_lower_[c] < feastol) continue;
     const double x = sol.col_value[c];
-    if ((x <= lp.col_lower_[c] + feastol || x >= lp.col_upper_[c] - feastol) && listedFractional(c)) continue;
     if (lp.col_upper_[c] - x > x - lp.col_lower_[c]) {
       if (x <= lp.col_lower_[c] + feastol) {
         sol.col_dual[c] = 1;
@@ -847,9 +836,7 @@ void HgLpRelaxation::computeBasicDegenerateDuals(double threshold, HgDomain* loc
     bool giveUp = false;
     for (int i = 0; i < numRow && !giveUp; ++i) {
       const double rho = rayRow.array[i];
-      // Entries at round-off level are zeros of the inverse: a ratio against one of them gives a dual
-      // step of any size (1e-14 against a dual of 3e-7 fixed a facility of a big-M model shut).
-      if (std::fabs(rho) <= data.smallValueTolerance || lp.row_lower_[i] == lp.row_upper_[i]) continue;
+      if (rho == 0.0 || lp.row_lower_[i] == lp.row_upper_[i]) continue;
       const double a = -s * rho;
       const double act = sol.row_value[i];
       if ((a > 0 && act - lp.row_lower_[i] > feastol) || (a <= 0 && lp.row_upper_[i] - act > feastol)) {

@@ -44,7 +44,6 @@ HgMipSolver::HgMipSolver(HgCallback& cb, const HgOptions& opts, const HgLp& lp, 
                      integralityViolation, obj);
     solutionObjective = static_cast<double>(obj);
     solution = start.col_value;
-    roundIntegerColumns(lp, solution);
   }
 }
 
@@ -527,20 +526,6 @@ std::array<char, 128> getGapString(double gap, double primalBound, const HgOptio
   return text;
 }
 
-bool roundIntegerColumns(const HgLp& lp, std::vector<double>& colValue) {
-  if (lp.integrality_.empty()) return false;
-  bool changed = false;
-  for (int j = 0; j < lp.num_col_; ++j) {
-    if (lp.integrality_[j] != HgVarType::kInteger) continue;
-    const double r = std::round(colValue[j]);
-    if (r != colValue[j] && std::isfinite(r)) {
-      colValue[j] = r;
-      changed = true;
-    }
-  }
-  return changed;
-}
-
 bool HgMipSolver::solutionFeasible(const HgLp* lp, const std::vector<double>& colValue,
                                    const std::vector<double>* rowValue, double& boundViol, double& rowViol,
                                    double& integralityViol, HgCDouble& objective) const {
@@ -548,35 +533,31 @@ bool HgMipSolver::solutionFeasible(const HgLp* lp, const std::vector<double>& co
   objective = HgCDouble(lp->offset_);
   const double tol = options.mip_feasibility_tolerance;
   const bool integrality = !lp->integrality_.empty();
-  for (int j = 0; j < lp->num_col_; ++j) {
-    if (integrality && lp->integrality_[j] == HgVarType::kInteger)
-      integralityViol = std::max(integralityViol, std::fabs(colValue[j] - std::round(colValue[j])));
-  }
-  // Bounds, rows and objective are those of the point with its integers rounded, which is the point
-  // kept: a value within the tolerance of an integer may still carry a large coefficient (a big-M
-  // row x <= M y holds at y = 5e-7, x = 5M e-7, and fails at y = 0).
+  // The rows are those of the point with its integers rounded: a value within the tolerance of an
+  // integer may still carry a large coefficient (a big-M row x <= M y holds at y = 5e-7 with
+  // x = 5e-7 M, and fails at y = 0).
   std::vector<double> rounded;
-  const std::vector<double>* x = &colValue;
-  if (integrality) {
-    rounded = colValue;
-    if (roundIntegerColumns(*lp, rounded)) {
-      x = &rounded;
-      rowValue = nullptr;
-    }
-  }
   for (int j = 0; j < lp->num_col_; ++j) {
-    const double v = (*x)[j];
-    objective += HgCDouble(lp->col_cost_[j]) * v;
-    if (v < lp->col_lower_[j] - tol)
-      boundViol = std::max(boundViol, lp->col_lower_[j] - v);
-    else if (v > lp->col_upper_[j] + tol)
-      boundViol = std::max(boundViol, v - lp->col_upper_[j]);
+    const double x = colValue[j];
+    objective += HgCDouble(lp->col_cost_[j]) * x;
+    if (integrality && lp->integrality_[j] == HgVarType::kInteger) {
+      const double r = std::round(x);
+      integralityViol = std::max(integralityViol, std::fabs(x - r));
+      if (r != x && std::isfinite(r)) {
+        if (rounded.empty()) rounded = colValue;
+        rounded[j] = r;
+      }
+    }
+    if (x < lp->col_lower_[j] - tol)
+      boundViol = std::max(boundViol, lp->col_lower_[j] - x);
+    else if (x > lp->col_upper_[j] + tol)
+      boundViol = std::max(boundViol, x - lp->col_upper_[j]);
   }
   if (lp->num_row_ > 0) {
     std::vector<double> computed;
-    const std::vector<double>* rows = rowValue;
+    const std::vector<double>* rows = rounded.empty() ? rowValue : nullptr;
     if (rows == nullptr) {
-      calculateRowValuesQuad(*lp, *x, computed, -1);
+      calculateRowValuesQuad(*lp, rounded.empty() ? colValue : rounded, computed, -1);
       rows = &computed;
     }
     for (int i = 0; i < lp->num_row_; ++i) {

@@ -57,9 +57,6 @@ struct HgTerminator {
 
 std::array<char, 128> getGapString(double gap, double primalBound, const HgOptions* options);
 
-// Rounds the values of the integer columns to the nearest integers; true when a value changed.
-bool roundIntegerColumns(const HgLp& lp, std::vector<double>& colValue);
-
 class HgMipSolver {
  public:
   HgMipSolver(HgCallback& callback, const HgOptions& options, const HgLp& lp, const HgSolution& solution,

@@ -175,8 +175,6 @@ double HgMipSolverData::transformNewIntegerFeasibleSolution(const std::vector<do
                                             objective);
     }
   }
-  // The point kept is the one checked: its integers rounded.
-  roundIntegerColumns(orig, solution.col_value);
   const double obj = static_cast<double>(objective);
   const double sense = static_cast<double>(static_cast<int>(orig.sense_));
   const double t = static_cast<double>(HgCDouble(sense) * obj - mipSolver.model->offset_);
