@@ -609,7 +609,8 @@ void HgMipSolver::cleanupSolve() {
     // With an objective bound the search cuts off every point not below it: unless the incumbent
     // beats the bound, the search proved only that no point lies below it, not optimality or
     // infeasibility. A sub-MIP's bound is its parent's cutoff, where that is the answer sought.
-    const bool boundReached = !submip && options.objective_bound < kHgInf && !(d.upperBound + offset < options.objective_bound);
+    const bool boundReached =
+        !submip && options.objective_bound < kHgInf && !(d.upperBound + offset < options.objective_bound);
     if (boundReached)
       modelStatus = HgModelStatus::kObjectiveBound;
     else
