@@ -43,17 +43,25 @@ int dizo_algorithm_impl::app_main() {
   if (!wrapper.load_from_lp_model(lp_model)) return 0;
   std::shared_ptr<zr::lp::lp_model> optimized = wrapper.run_presolver();
   if (!optimized) {
-    // A proof of infeasibility is an answer; unboundedness leaves the question open.
-    const PresolveStatus s = wrapper.last_status();
-    if (s == PresolveStatus::INFEASIBLE) {
-      ZR_LOG(notice, dizo, "Model <%s>: presolve %s.", lp_storage->get_model_name(), status_word(s));
+    // A proof of infeasibility is an answer, as contradictory input data is.
+    if (wrapper.last_status() == PresolveStatus::INFEASIBLE) {
+      ZR_LOG(notice, dizo, "Model <%s>: presolve %s.", lp_storage->get_model_name(),
+             status_word(wrapper.last_status()));
       status = zr::result_status::unsat;
       return static_cast<int>(status);
     }
-    if (is_terminal(s)) {
-      ZR_LOG(notice, dizo, "Model <%s>: presolve %s; no optimized model is given.", lp_storage->get_model_name(),
-             status_word(s));
-      return 0;
+    // Presolve solved the whole model: its point, postsolved into the input model and checked
+    // there, shows the model feasible.
+    if (wrapper.reduced_to_nothing()) {
+      const double tol = dizo_param::get_double(dizo_param::feasibility_tolerance);
+      if (wrapper.postsolve_empty_model() && lp_model->solution_verification(false, tol)) {
+        ZR_LOG(notice, dizo, "Model <%s> is solved by presolve: the LP model holds the postsolved point.",
+               lp_storage->get_model_name());
+        status = zr::result_status::sat;
+        return static_cast<int>(status);
+      }
+      ZR_LOG(error, dizo, "Model <%s>: the postsolved point of the presolved model does not hold in the input model.",
+             lp_storage->get_model_name());
     }
     status = zr::result_status::error;
     return static_cast<int>(status);
