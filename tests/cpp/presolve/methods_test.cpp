@@ -245,6 +245,42 @@ TEST(PresolveSingletonColumns, RescaledSideAndIntegralSide) {
   }
 }
 
+// Parallel rows whose sides meet only after scaling: x + y <= 123456789.1 and
+// 0.7x + 0.7y >= 86419752.37 (the same value in decimals) leave, in doubles, a gap of 2e-8, far
+// inside the feasibility tolerance (every peer solves the model); measured against epsilon the
+// group would be called infeasible. Contradictions beyond the tolerance still give status 4.
+TEST(PresolveParallelRows, ContradictionsAreMeasuredByTheFeasibilityTolerance) {
+  dizo_root root;
+  struct row {
+    double a;  // the second row is a * (x + y)
+    double lhs2, rhs2;
+    double rhs1;
+    bool equation1;
+    bool infeasible;
+  };
+  const row cases[] = {
+      {0.7, 86419752.37, kInf, 123456789.1, false, false},
+      {2.0, 8.00002, kInf, 4.0, false, true},   // 2x + 2y >= 8.00002 against x + y <= 4
+      {2.0, -kInf, 7.99, 4.0, true, true},      // x + y = 4 against 2x + 2y <= 7.99
+  };
+  for (const row& c : cases) {
+    dense_model d(2, 2);
+    d.row(0, {1, 1}, c.equation1 ? c.rhs1 : -kInf, c.rhs1);
+    d.row(1, {c.a, c.a}, c.lhs2, c.rhs2);
+    d.ub = {2e8, 2e8};
+    d.c = {-1, 0};
+    ASSERT_EQ(solve(d).feasible, !c.infeasible);
+    for (int seed : {0, 1, 2, 3}) {  // the kept row is the one of smaller random rank
+      root.set({{"dizo.random_seed", std::to_string(seed)}});
+      std::vector<std::unique_ptr<ppl::PresolveMethod>> one;
+      one.push_back(std::make_unique<ppl::ParallelRowDetection>());
+      const presolve_outcome out = run_presolve(d, std::move(one));
+      EXPECT_EQ(out.result.status == ppl::PresolveStatus::INFEASIBLE, c.infeasible) << c.a << " seed " << seed;
+      EXPECT_TRUE(postsolve_agrees(d, out)) << c.a << " seed " << seed;
+    }
+  }
+}
+
 // Structures every run meets: ranged and free rows, maximisation, huge bounds, with all methods.
 TEST(PresolveAllMethods, RangedFreeMaximisationAndHugeBounds) {
   dizo_root root;
