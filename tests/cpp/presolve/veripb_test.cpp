@@ -295,40 +295,37 @@ TEST(VeriPbTest, BoundFixingsMoveTheObjectiveAndRebuildRows) {
   // ids: row 0 left 1, row 1 left 2, row 2 right 3, row 3 right 4, row 4 left 5 and right 6; the
   // derived bound is 7. A raised lower bound cancels a positive coefficient on a left side (a
   // negative one on a right side) with ~x0, a lowered upper bound a negative one (positive) with x0.
+  auto lines_of = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  auto side = [](int old, const char* first, int fresh, const char* second) {
+    return std::vector<std::string>{std::string("pol ") + std::to_string(old) + " " + first, "core id -1",
+                                    "delc " + std::to_string(old) + " ; ; begin ",
+                                    "\tpol " + std::to_string(fresh) + " " + second, "end"};
+  };
+  const std::vector<std::string> lowerHead = lines_of({{"red 1 x0 >= 1 ; x0 -> 1", "core id -1"},
+                                                       side(1, "~x0 2 * +", 8, "7 2 * +"),
+                                                       side(2, "7 2 * +", 11, "~x0 2 * +"),
+                                                       side(3, "7 2 * +", 14, "~x0 2 * +"),
+                                                       side(4, "~x0 2 * +", 17, "7 2 * +")});
+  const std::vector<std::string> upperTail = lines_of({side(2, "x0 2 * +", 11, "7 2 * +"),
+                                                       side(3, "x0 2 * +", 14, "7 2 * +"),
+                                                       side(4, "7 2 * +", 17, "x0 2 * +"),
+                                                       {"pol 5 7 3 * +", "core id -1", "delc 5", "pol 6 x0 3 * +",
+                                                        "core id -1", "delc 6", "obju diff -3 x0;"}});
+  const std::vector<std::string> upperHead{"red 1 ~x0 >= 1 ; x0 -> 0", "core id -1"};
   const row cases[] = {
       {true, 1, 0.0,
-       {"red 1 x0 >= 1 ; x0 -> 1", "core id -1",
-        "pol 1 ~x0 2 * +", "core id -1", "delc 1 ; ; begin ", "\tpol 8 7 2 * +", "end",
-        "pol 2 7 2 * +", "core id -1", "delc 2 ; ; begin ", "\tpol 11 ~x0 2 * +", "end",
-        "pol 3 7 2 * +", "core id -1", "delc 3 ; ; begin ", "\tpol 14 ~x0 2 * +", "end",
-        "pol 4 ~x0 2 * +", "core id -1", "delc 4 ; ; begin ", "\tpol 17 7 2 * +", "end",
-        "pol 5 ~x0 3 * +", "core id -1", "delc 5", "pol 6 7 3 * +", "core id -1", "delc 6",
-        "obju diff -3 x0 3 ;"}},
+       lines_of({lowerHead, {"pol 5 ~x0 3 * +", "core id -1", "delc 5", "pol 6 7 3 * +", "core id -1", "delc 6",
+                             "obju diff -3 x0 3 ;"}})},
       {true, 2, 0.0,
-       {"red 1 x0 >= 1 ; x0 -> 1", "core id -1",
-        "pol 1 ~x0 2 * +", "core id -1", "delc 1 ; ; begin ", "\tpol 8 7 2 * +", "end",
-        "pol 2 7 2 * +", "core id -1", "delc 2 ; ; begin ", "\tpol 11 ~x0 2 * +", "end",
-        "pol 3 7 2 * +", "core id -1", "delc 3 ; ; begin ", "\tpol 14 ~x0 2 * +", "end",
-        "pol 4 ~x0 2 * +", "core id -1", "delc 4 ; ; begin ", "\tpol 17 7 2 * +", "end",
-        "pol 5 ~x0 6 * +", "core id -1", "delc 5", "pol 6 7 6 * +", "core id -1", "delc 6",
-        "obju diff -3 x0 3 ;"}},
-      {false, 1, 0.0,
-       {"red 1 ~x0 >= 1 ; x0 -> 0", "core id -1",
-        "pol 1 7 2 * +", "core id -1", "delc 1 ; ; begin ", "\tpol 8 x0 2 * +", "end",
-        "pol 2 x0 2 * +", "core id -1", "delc 2 ; ; begin ", "\tpol 11 7 2 * +", "end",
-        "pol 3 x0 2 * +", "core id -1", "delc 3 ; ; begin ", "\tpol 14 7 2 * +", "end",
-        "pol 4 7 2 * +", "core id -1", "delc 4 ; ; begin ", "\tpol 17 x0 2 * +", "end",
-        "pol 5 7 3 * +", "core id -1", "delc 5", "pol 6 x0 3 * +", "core id -1", "delc 6",
-        "obju diff -3 x0;"}},
+       lines_of({lowerHead, {"pol 5 ~x0 6 * +", "core id -1", "delc 5", "pol 6 7 6 * +", "core id -1", "delc 6",
+                             "obju diff -3 x0 3 ;"}})},
+      {false, 1, 0.0, lines_of({upperHead, side(1, "7 2 * +", 8, "x0 2 * +"), upperTail})},
       // the queued coefficient -2 of row 0 decides its operand
-      {false, 1, -2.0,
-       {"red 1 ~x0 >= 1 ; x0 -> 0", "core id -1",
-        "pol 1 x0 2 * +", "core id -1", "delc 1 ; ; begin ", "\tpol 8 7 2 * +", "end",
-        "pol 2 x0 2 * +", "core id -1", "delc 2 ; ; begin ", "\tpol 11 7 2 * +", "end",
-        "pol 3 x0 2 * +", "core id -1", "delc 3 ; ; begin ", "\tpol 14 7 2 * +", "end",
-        "pol 4 7 2 * +", "core id -1", "delc 4 ; ; begin ", "\tpol 17 x0 2 * +", "end",
-        "pol 5 7 3 * +", "core id -1", "delc 5", "pol 6 x0 3 * +", "core id -1", "delc 6",
-        "obju diff -3 x0;"}},
+      {false, 1, -2.0, lines_of({upperHead, side(1, "x0 2 * +", 8, "7 2 * +"), upperTail})},
   };
   for (const row& c : cases) {
     SCOPED_TRACE(std::string(c.lower ? "lower" : "upper") + " scale " + std::to_string(c.scaleRow4) +
