@@ -463,7 +463,8 @@ def main():
         t[5] += model_check is False
         if agree is False or model_check is False:
             wrong.append((index, peer, want, status, got, road, alone, text))
-    print("| kind, oracle | oracle's verdict | DIZO road | runs | VAVO+DIZO agrees | disagrees | VAVO alone disagrees | "
+    print("| kind, oracle | oracle's verdict | DIZO road | runs | VAVO+DIZO agrees | disagrees | "
+          "VAVO alone disagrees | "
           "DIZO's model agrees | disagrees |")
     print("|---|---|---|---|---|---|---|---|---|")
     for key in sorted(tally):
@@ -474,7 +475,8 @@ def main():
     # the ones DIZO's road adds first: VAVO alone agrees with cbc there
     wrong.sort(key=lambda w: w[6] is not True)
     for index, peer, want, status, got, road, alone, text in wrong[:12]:
-        print(f"\n# model {index}: oracle {peer} {want}; VAVO+DIZO {status} {got} ({road}); VAVO alone agrees: {alone}\n{text}")
+        print(f"\n# model {index}: oracle {peer} {want}; VAVO+DIZO {status} {got} ({road}); "
+              f"VAVO alone agrees: {alone}\n{text}")
 
 
 if __name__ == "__main__":

@@ -87,7 +87,8 @@ int dizo_algorithm_impl::app_main() {
     // Presolve solved the whole model: its point, postsolved into the input model and checked
     // there, shows the model feasible.
     if (wrapper.reduced_to_nothing()) {
-      if (wrapper.postsolve_empty_model() && holds_in(*lp_model, dizo_param::get_double(dizo_param::feasibility_tolerance))) {
+      const double tol = dizo_param::get_double(dizo_param::feasibility_tolerance);
+      if (wrapper.postsolve_empty_model() && holds_in(*lp_model, tol)) {
         ZR_LOG(notice, dizo, "Model <%s> is solved by presolve: the LP model holds the postsolved point.",
                lp_storage->get_model_name());
         status = zr::result_status::sat;

@@ -142,7 +142,8 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
       dualActivities[j] = RowActivity{0.0, 0.0, col.length, col.length, -1};
       continue;
     }
-    dualActivities[j] = compute_row_activity(col.values, col.indices, col.length, dualLower, dualUpper, dualFlags, -1);
+    dualActivities[j] =
+        compute_row_activity(col.values, col.indices, col.length, dualLower, dualUpper, dualFlags, -1);
     if (settled(j)) {
       dualConsFlags[j].set(RowFlag::RedundantRow);
       continue;
@@ -235,8 +236,8 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
     for (int j : queue) {
       if (dualConsFlags[j].test(RowFlag::RedundantRow)) continue;
       const SparseVectorView col = cm.getColumnCoefficients(j);
-      propagate_row(num, j, col.values, col.indices, col.length, dualActivities[j], c[j], c[j], dualConsFlags[j], dualLower,
-                    dualUpper, dualFlags, boundCallback);
+      propagate_row(num, j, col.values, col.indices, col.length, dualActivities[j], c[j], c[j], dualConsFlags[j],
+                    dualLower, dualUpper, dualFlags, boundCallback);
       if (inferStatus == 2) return PresolveStatus::UNBOUNDED_OR_INFEASIBLE;
     }
     ++round;
@@ -286,7 +287,8 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
     const SparseVectorView col = cm.getColumnCoefficients(j);
     if (col.length == 0 || d.columnFlags[j].test_mask(kInactive)) continue;
     if (dualConsFlags[j].test(RowFlag::RedundantRow))
-      dualActivities[j] = compute_row_activity(col.values, col.indices, col.length, dualLower, dualUpper, dualFlags, -1);
+      dualActivities[j] =
+        compute_row_activity(col.values, col.indices, col.length, dualLower, dualUpper, dualFlags, -1);
     const RowActivity& a = dualActivities[j];
     auto rel = [&](double act) {
       const double dd = act - c[j];

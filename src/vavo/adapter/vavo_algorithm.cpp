@@ -148,7 +148,8 @@ int vavo_algorithm_impl::app_main() {
         // A verdict without a point is the original model's to give: the reduced one may have lost the
         // distinction between infeasible and unbounded. A solver that reached no verdict on the reduced
         // model (no limit hit) gets the original too.
-        ZR_LOG(notice, vavo, "DIZO-reduced model ended with status %d: the original LP model is solved for the verdict.",
+        ZR_LOG(notice, vavo,
+               "DIZO-reduced model ended with status %d: the original LP model is solved for the verdict.",
                static_cast<int>(status));
         solve_model = lp_model;
         solved = solve();
