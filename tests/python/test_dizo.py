@@ -143,3 +143,27 @@ def test_time_limits_end_a_creeping_probe(limits, statuses, tmp_path):
     assert int(status) in statuses
     if int(status) == 30:
         assert valid == "True" and float(value) == pytest.approx(0.0, abs=1e-9)
+
+
+# Rows of activity 1e11 carry rounding errors beyond postsolve's absolute check (1e-6): a point
+# that meets every row to 1e-16 of its size failed it, and the error line withdrew the answer
+# (101). The check warns; VAVO's own check of the point decides. glpsol gives the optimum.
+BIG_ROWS = ("min\n obj: - 5 x0 + 4 x2 - 4 x3\nst\n r0: - 4 x1 - 3 x2 + 4 x6 <= 49.33515571367053\n"
+            " r1: - 1000 x0 + 6000 x3 + 4000 x4 <= -307.5982491849536\n"
+            " r2: + 3000000000 x0 - 18000000000 x3 - 12000000000 x4 <= 99922794747.55486\n"
+            " r3: + 2 x2 - 5 x3 - 4 x4 >= 29.297898241282535\n r4: + x0 + 3 x3 + x4 + 5 x6 = 67.27484606262806\n"
+            "bounds\n -4.358823718680395 <= x0 <= 15.365215665987202\n x1 free\n 0 <= x2 <= 10\n"
+            " -3.6502674427131194 <= x3 <= 10\n -inf <= x4 <= 10\nend\n")
+
+
+@pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
+def test_rows_of_huge_activity_keep_their_answer_through_dizo(tmp_path):
+    path = write(tmp_path, "big.lp", BIG_ROWS)
+    status, expected = glpsol_objective(path, tmp_path / "big.out", lp_format=True)
+    assert status == "OPTIMAL"
+    m = manager(tmp_path, lp=path, **{"vavo.dizo_use": "true"})
+    assert m.run() == 30
+    sol = m.get_lp_solution(VAVO)
+    assert sol.is_valid() and sol.get_objective_value() == pytest.approx(expected, rel=1e-7)
+    check_point(kve.lp_storage(m.get_lp_storage(VAVO)), sol)
+    m.stop()
