@@ -249,7 +249,8 @@ bool vavo_wrapper::write_basis(const std::string& file_name) {
 bool vavo_wrapper::write_presolved_model(const std::string& file_name) {
   vavo::HgStatus status = solver->presolve();
   if (status != vavo::HgStatus::Error) status = solver->writePresolvedModel(file_name);
-  if (status == vavo::HgStatus::Ok) return true;
+  // A warning says the writer named rows or columns that had no usable name: the file is written.
+  if (status == vavo::HgStatus::Ok || status == vavo::HgStatus::Warning) return true;
   ZR_LOG(error, vavo, "Unable to write the presolved model file <%s>: status = %s (%d)", file_name,
          vavo::hgStatusToString(status), static_cast<int>(status));
   return false;
