@@ -227,15 +227,28 @@ void bind_manager(py::module_& m) {
   m.attr("no_index") = py::int_(std::numeric_limits<uint64_t>::max());
 
   // Without a live manager there is no log to write to: the calls then do nothing.
-  m.def("log", [](const std::string& text) {
-    if (zr::global_root::s_instance != nullptr) zr::base_factory::log(text);
-  });
-  m.def("logl", [](const std::string& text, zr::logs::level_type level) {
-    if (zr::global_root::s_instance != nullptr) zr::base_factory::logl(text, level);
-  });
-  m.def("log_encoder", [](const std::string& text, zr::logs::level_type level) {
-    if (zr::global_root::s_instance != nullptr) zr::base_factory::log_py_encoder(text, level);
-  });
+  m.def(
+      "log",
+      [](const std::string& text) {
+        if (zr::global_root::s_instance != nullptr) zr::base_factory::log(text);
+      },
+      py::arg("text"), "Writes the text as one info line into the framework's log; does nothing without a manager.");
+  m.def(
+      "logl",
+      [](const std::string& text, zr::logs::level_type level) {
+        if (zr::global_root::s_instance != nullptr) zr::base_factory::logl(text, level);
+      },
+      py::arg("text"), py::arg("level"),
+      "Writes the text as one log line at the given log_level_type (console_only / file_only address one target); "
+      "does nothing without a manager.");
+  m.def(
+      "log_encoder",
+      [](const std::string& text, zr::logs::level_type level) {
+        if (zr::global_root::s_instance != nullptr) zr::base_factory::log_py_encoder(text, level);
+      },
+      py::arg("text"), py::arg("level"),
+      "Writes the text as one log line of the Python encoder (tag penc) at the given level; does nothing without a "
+      "manager.");
 }
 
 }  // namespace plivex
