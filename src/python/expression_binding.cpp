@@ -118,7 +118,8 @@ void bind_expressions(py::module_& m) {
           "Multiplies the existing coefficients of the listed variables; False (logged) on a length mismatch or an "
           "index beyond the variable count.")
       .def("set_by_sp_coefs", &E::set_by_sp_coefs, py::arg("offset"), py::arg("coefs"),
-           "Sets coefficients from an sp_vec_double placed at the variable offset; False (logged) when it does not fit.")
+           "Sets coefficients from an sp_vec_double placed at the variable offset; False (logged) when it does not "
+           "fit.")
       .def("mul_by_sp_coefs", &E::mul_by_sp_coefs, py::arg("offset"), py::arg("coefs"),
            "Multiplies existing coefficients by an sp_vec_double placed at the variable offset; False (logged) when "
            "it does not fit.");
@@ -138,7 +139,8 @@ void bind_expressions(py::module_& m) {
             }
             return true;
           },
-          py::arg("indexes"), "Replaces the content by one expression per index, holding that variable with coefficient 1.")
+          py::arg("indexes"),
+          "Replaces the content by one expression per index, holding that variable with coefficient 1.")
       .def("init_all_expressions_by_name", &A::init_all_expressions_by_name, py::arg("names"),
            "Replaces the content by one empty expression per name.")
       .def(
@@ -220,7 +222,8 @@ void bind_expressions(py::module_& m) {
           "Re-initialises over vars variables: name, type and borders, no constant, no coefficients, an empty "
           "vars x vars quadratic part.")
       .def("reset_quad_part", &Q::reset_quad_part, "Removes every quadratic item; the dimension stays.")
-      .def("clear_data", &Q::clear_data, "Clears the linear part as linear_expression.clear_data() does and the quadratic items.")
+      .def("clear_data", &Q::clear_data,
+           "Clears the linear part as linear_expression.clear_data() does and removes the quadratic items.")
       .def("set_var_count", &Q::set_var_count, py::arg("count"),
            "Sets the variable count; the quadratic part becomes empty of that dimension.")
       .def("get_var_count", &Q::get_var_count, "The number of variables of the linear part.")

@@ -110,7 +110,7 @@ void bind_manager(py::module_& m) {
                          "run it and read back the result of each algorithm family. Every family switched on by "
                          "its '<family>.algorithm_enable' parameter runs on the same input; the smallest non-zero "
                          "status wins.")
-      .def(py::init<>())
+      .def(py::init<>(), "A new manager; init() starts its session. One live manager per process.")
       .def(
           "init",
           [](py_manager& f, const str_map& params) {

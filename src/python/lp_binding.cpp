@@ -101,7 +101,7 @@ constexpr index_of block = index_of::block;
 void bind_lp_infos(py::module_& m) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   constexpr uint64_t no_block = std::numeric_limits<uint64_t>::max();
-  py::class_<row_info>(m, "row_info")
+  py::class_<row_info>(m, "row_info", "One constraint row: name, ineq_type and the two borders of the row activity.")
       .def(py::init<>(), "A row without name and borders, of type unknown.")
       .def(py::init<const row_info&>(), py::arg("other"), "A copy of another row.")
       .def(py::init([](const std::string& name, ineq_type t, double left, double right) {
@@ -143,7 +143,7 @@ void bind_lp_infos(py::module_& m) {
       .def("to_string", [](const row_info& r) { return std::string(r.to_string()); }, "A one-line text of the row.");
 
   // Binary columns get the bounds 0 and 1 whatever was passed (the data model's constructor).
-  py::class_<column_info>(m, "column_info")
+  py::class_<column_info>(m, "column_info", "One variable: name, var_type, lower and upper bound and owning block.")
       .def(py::init<>(), "A column named 'invalid_column_name', bounds 0 and inf, floating, without block.")
       .def(py::init<const column_info&>(), py::arg("other"), "A copy of another column.")
       .def(py::init([](const std::string& name, double lower, double upper, uint64_t block, var_type t) {
@@ -208,7 +208,9 @@ void bind_lp_infos(py::module_& m) {
       .def("to_string", [](const column_info& c) { return std::string(c.to_string()); },
            "A one-line text of the column.");
 
-  py::class_<variable_block_info, column_info>(m, "variable_block_info")
+  py::class_<variable_block_info, column_info>(
+      m, "variable_block_info",
+      "A named block of variables laid out over an mdn_shape; its columns start at the initial shift.")
       .def(py::init<>(), "A default block: one variable, no name ('invalid_column_name'), bounds 0 and inf.")
       .def(py::init<const variable_block_info&>(), py::arg("other"), "A copy of another block.")
       .def(py::init([](const std::string& name, const zr::math::mdn_shape& shape, double lower, double upper,
@@ -262,7 +264,8 @@ void bind_lp_infos(py::module_& m) {
 }
 
 void bind_lp_solution(py::module_& m) {
-  py::class_<lp_solution, std::shared_ptr<lp_solution>>(m, "lp_solution")
+  py::class_<lp_solution, std::shared_ptr<lp_solution>>(
+      m, "lp_solution", "The column values of an LP solution, its objective value and its validity flag.")
       .def(py::init<>(), "An empty solution, not valid.")
       .def(py::init<const lp_solution&>(), py::arg("other"), "A copy of another solution.")
       .def("init", &lp_solution::init, py::arg("size"), "size zero values, not valid, objective inf.")
@@ -308,7 +311,10 @@ void bind_lp_solution(py::module_& m) {
 }
 
 void bind_lp_storage(py::module_& m) {
-  py::class_<lp_storage, std::shared_ptr<lp_storage>>(m, "lp_storage")
+  py::class_<lp_storage, std::shared_ptr<lp_storage>>(
+      m, "lp_storage",
+      "An LP, MIP or QP model in memory: rows, columns, variable blocks, matrix cells, the linear and quadratic "
+      "objective and an input solution.")
       .def(py::init<>(), "An empty storage.")
       .def(py::init<const lp_storage&>(), py::arg("other"), "A deep copy of another storage.")
       // rows

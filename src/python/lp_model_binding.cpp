@@ -40,7 +40,8 @@ void check_x(const lp_model& m, size_t i) { check(i, m.get_solution().get_x_size
 }  // namespace
 
 void bind_lp_solution_info(py::module_& m) {
-  py::class_<lp_solution_info>(m, "lp_solution_info")
+  py::class_<lp_solution_info>(m, "lp_solution_info",
+                                "The record of a solve: status, time, gap, dual bound and iterations.")
       .def(py::init<>(), "A default record: status unknown, no time, gap, bound or iterations.")
       .def(py::init<const lp_solution_info&>(), py::arg("other"), "A copy of another record.")
       .def("reset", &lp_solution_info::reset, "Back to the default record.")
@@ -56,7 +57,10 @@ void bind_lp_solution_info(py::module_& m) {
 }
 
 void bind_lp_model(py::module_& m) {
-  py::class_<lp_model, std::shared_ptr<lp_model>>(m, "lp_model")
+  py::class_<lp_model, std::shared_ptr<lp_model>>(
+      m, "lp_model",
+      "The solver-side form of a model built from an lp_storage (init_from_storage): limits, borders, constraint "
+      "matrix, objective, scaling and the solution, with its verification.")
       .def(py::init<>(), "An empty model without storage.")
       .def(py::init<const lp_model&>(), py::arg("other"), "A deep copy of another model (sharing its storage).")
       .def("assign_from", &lp_model::assign_from, py::arg("other"), "Makes this model a copy of another one.")

@@ -226,7 +226,8 @@ void bind_sat(py::module_& m) {
             if (auto w = std::dynamic_pointer_cast<wcnf_storage>(other)) return s.merge_ptr(w);
             return s.cnf_storage::merge_ptr(other);
           },
-          py::arg("other"), "Appends the clauses of another storage (its soft ones too when it is weighted); False for None.")
+          py::arg("other"),
+          "Appends the clauses of another storage (its soft ones too when it is weighted); False for None.")
       .def("add_hard_clause", &add_clause, py::arg("literals"),
            "Appends one hard clause (literals without the terminating 0); ValueError for a 0 inside it.")
       .def(

@@ -50,7 +50,8 @@ std::string mapping_to_string(const var_mapping& m, bool inverse) {
 
 void bind_witness(py::module_& m) {
   py::class_<var_mapping, std::shared_ptr<var_mapping>>(
-      m, "var_mapping", "Variable names and their serial numbers (for SAT, the variable numbers), with the inverse list.")
+      m, "var_mapping",
+      "Variable names and their serial numbers (for SAT, the variable numbers), with the inverse list.")
       .def(py::init<>(), "An empty mapping.")
       .def("add_var", &var_mapping::add_var, py::arg("name"), py::arg("index"),
            "Maps the name to the serial number index (an existing name gets the new one).")
@@ -64,7 +65,8 @@ void bind_witness(py::module_& m) {
             var_mapping::map_type map(names.begin(), names.end());
             v.set_var_map(map);
           },
-          py::arg("names"), "Replaces the map by a non-empty dict of name -> serial number; an empty dict changes nothing.")
+          py::arg("names"),
+          "Replaces the map by a non-empty dict of name -> serial number; an empty dict changes nothing.")
       .def(
           "get_inverse_map", [](const var_mapping& v) { return v.get_inverse_map(); },
           "A copy of the inverse list (name by serial number), as the last build_inverse_map() made it.")
