@@ -40,7 +40,10 @@ void require_init(const py_manager& m, const char* what) {
 
 void bind_enums(py::module_& m) {
   using zr::result_status;
-  py::enum_<result_status>(m, "result_status")
+  py::enum_<result_status>(
+      m, "result_status",
+      "The status of a run: unknown 0, sat (feasible) 10, unsat (infeasible) 20, unsat_core 21, unbounded 22, "
+      "optimum 30, error 101, timeout 102 (a limit was reached), abort 103.")
       .value("unknown", result_status::unknown)
       .value("sat", result_status::sat)
       .value("unsat", result_status::unsat)
@@ -54,7 +57,7 @@ void bind_enums(py::module_& m) {
       .value("infeasible", result_status::unsat);
 
   using zr::logs::level_type;
-  py::enum_<level_type>(m, "log_level_type")
+  py::enum_<level_type>(m, "log_level_type", "The level of a log line.")
       .value("unknown", level_type::unknown)
       .value("alert", level_type::alert)
       .value("critical", level_type::critical)
@@ -68,7 +71,7 @@ void bind_enums(py::module_& m) {
       .value("file_only", level_type::file_only);
 
   using zr::algorithm_type;
-  py::enum_<algorithm_type>(m, "algorithm_type")
+  py::enum_<algorithm_type>(m, "algorithm_type", "An algorithm family of the manager.")
       .value("cdst", algorithm_type::cdst)
       .value("glcs", algorithm_type::glcs)
       .value("ksat", algorithm_type::ksat)
@@ -78,7 +81,7 @@ void bind_enums(py::module_& m) {
       .value("scip", algorithm_type::scip);
 
   using zr::lp::ineq_type;
-  py::enum_<ineq_type>(m, "ineq_type")
+  py::enum_<ineq_type>(m, "ineq_type", "The type of an LP row.")
       .value("equality", ineq_type::equality)
       .value("less_equal", ineq_type::less_equal)
       .value("greater_equal", ineq_type::greater_equal)
@@ -86,7 +89,7 @@ void bind_enums(py::module_& m) {
       .value("unknown", ineq_type::unknown);
 
   using zr::lp::var_type;
-  py::enum_<var_type>(m, "var_type")
+  py::enum_<var_type>(m, "var_type", "The type of an LP variable.")
       .value("floating", var_type::floating)
       .value("binary", var_type::binary)
       .value("integer", var_type::integer)
@@ -94,7 +97,7 @@ void bind_enums(py::module_& m) {
       .value("semi_int", var_type::semi_int);
 
   using zr::lp::var_scope_type;
-  py::enum_<var_scope_type>(m, "var_scope_type")
+  py::enum_<var_scope_type>(m, "var_scope_type", "The kind of bounds an LP variable has.")
       .value("positive", var_scope_type::positive)
       .value("negative", var_scope_type::negative)
       .value("free", var_scope_type::free)

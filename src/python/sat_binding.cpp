@@ -44,7 +44,7 @@ void add_clause(cnf_storage& s, const std::vector<int>& lits) {
 }  // namespace
 
 void bind_sat_enums(py::module_& m) {
-  py::enum_<input_sat_format>(m, "input_sat_format")
+  py::enum_<input_sat_format>(m, "input_sat_format", "The format of a SAT input: CNF or weighted CNF.")
       .value("cnf", input_sat_format::cnf)
       .value("wcnf", input_sat_format::wcnf);
 }
