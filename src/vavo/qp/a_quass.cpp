@@ -334,50 +334,6 @@ QpHotstartInformation startFromSolution(const Instance& instance, const QpSoluti
   return start;
 }
 
-// Whether ray r (changed in place to its max-norm scaling) proves the QP unbounded: it keeps every
-// bound and row side that it moves towards infinite, the real Hessian (the regularised one less eps on
-// the regularised columns) has no curvature along it beyond the round-off of its terms (a curvature
-// that is merely small, as 1e-10, still bounds the objective), and the cost falls along it.
-bool isUnboundedRay(const Instance& instance, const std::vector<char>& regularised, double eps, std::vector<double>& r,
-                    double slope_tolerance) {
-  constexpr double kZero = 1e-9;
-  constexpr double kCurvatureShare = 1e-9;
-  const int n = instance.variable_count, m = instance.constraint_count;
-  double largest = 0;
-  for (double v : r) largest = std::max(largest, std::fabs(v));
-  if (!(largest > 0) || !std::isfinite(largest)) return false;
-  for (int j = 0; j < n; j++) {
-    r[j] /= largest;
-    if (std::fabs(r[j]) <= kZero) r[j] = 0.0;
-    if ((r[j] < 0 && instance.variable_lower[j] > -kHgInf) || (r[j] > 0 && instance.variable_upper[j] < kHgInf))
-      return false;
-  }
-  std::vector<double> ar(m, 0.0);
-  const MatrixBase& a = instance.constraint_matrix.given;
-  for (int j = 0; j < n; j++)
-    if (r[j] != 0.0)
-      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) ar[a.row_indices[k]] += a.entries[k] * r[j];
-  for (int i = 0; i < m; i++)
-    if ((ar[i] < -kZero && instance.constraint_lower[i] > -kHgInf) ||
-        (ar[i] > kZero && instance.constraint_upper[i] < kHgInf))
-      return false;
-  const MatrixBase& q = instance.hessian.given;
-  double curvature = 0.0, size = 0.0;
-  for (int j = 0; j < q.column_count && j < n; j++) {
-    if (r[j] == 0.0) continue;
-    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
-      const int i = q.row_indices[k];
-      const double value = i == j && regularised[j] ? q.entries[k] - eps : q.entries[k];
-      curvature += r[j] * value * r[i];
-      size += std::fabs(r[j] * value * r[i]);
-    }
-  }
-  if (curvature > kCurvatureShare * size) return false;
-  double slope = 0.0;
-  for (int j = 0; j < n; j++) slope += instance.linear_cost.values[j] * r[j];
-  return slope < -slope_tolerance;
-}
-
 // The loop solves with Q + eps I, the minimiser of a nearby problem (off by eps x in the gradient,
 // far off where Q is nearly singular). Passes re-centred at the last point, min 1/2 x'(Q + eps I)x +
 // (c - eps x_k)'x, remove that: at a fixed point Qx + c = A'y + z exactly, and the true stationarity
@@ -420,17 +376,11 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   instance.linear_cost = cost;
   // Passes that do not settle walk off along a direction that only the regularisation curves, or
   // that it curves far more than Q does (each pass then moves by a share of the way only): the last
-  // point is no optimum (its stationarity residual is the last shift). The QP is unbounded when the
-  // last move is a ray of the real problem. Otherwise one more solve from the last working set without
-  // the regularisation ends at the real minimiser where Q alone is positive definite on the null
-  // space; where it is not, that solve gives up and the answer is left undetermined.
+  // point is no optimum (its stationarity residual is the last shift). One more solve from the last
+  // working set without the regularisation ends at the real minimiser where Q alone is positive
+  // definite on the null space, finds the unbounded direction where Q is flat along it, and gives up
+  // (the answer left undetermined) where the reduced Hessian is singular.
   if (status == QpModelStatus::kOptimal && !settled && shift_of() > settings.dual_feasibility_tolerance) {
-    std::vector<double> ray(n);
-    for (int j = 0; j < n; j++) ray[j] = qp_solution.primal.values[j] - center[j];
-    if (isUnboundedRay(instance, regularised, eps, ray, settings.dual_feasibility_tolerance)) {
-      status = QpModelStatus::kUnbounded;
-      return;
-    }
     MatrixBase& hessian = instance.hessian.given;
     auto shift_diagonal = [&](double by) {
       for (int j = 0; j < hessian.column_count; j++)
@@ -444,7 +394,6 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
     solveqp_actual(instance, settings, start, stats, status, qp_solution, timer);
     settings.applied_regularization = applied;
     shift_diagonal(eps);
-    if (status != QpModelStatus::kOptimal) status = QpModelStatus::kUndetermined;
   }
 }
 
@@ -456,20 +405,22 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   const std::vector<double>& x = solution.primal.values;
   const MatrixBase& q = instance.hessian.given;
   const MatrixBase& a = instance.constraint_matrix.given;
+  // In compensated arithmetic: far out (a point run off along a ray of a singular Q) the products in
+  // Qx cancel, and in plain doubles their round-off can balance c.
   std::vector<double> residual(n, 0.0);
   double scale = 1.0;
   for (int j = 0; j < n; j++) {
-    double g = instance.linear_cost.values[j];
+    HgCDouble g = instance.linear_cost.values[j];
     if (j < q.column_count)
       for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
         const int i = q.row_indices[k];
-        g += (i == j ? q.entries[k] - settings.applied_regularization : q.entries[k]) * x[i];
+        g += HgCDouble(i == j ? q.entries[k] - settings.applied_regularization : q.entries[k]) * x[i];
       }
-    scale = std::max(scale, std::fabs(g));
-    double r = g - solution.col_dual.values[j];
+    scale = std::max(scale, std::fabs(static_cast<double>(g)));
+    HgCDouble r = g - solution.col_dual.values[j];
     for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
-      r -= a.entries[k] * solution.row_dual.values[a.row_indices[k]];
-    residual[j] = r;
+      r -= HgCDouble(a.entries[k]) * solution.row_dual.values[a.row_indices[k]];
+    residual[j] = static_cast<double>(r);
   }
   double largest = 0.0;
   for (double r : residual) largest = std::max(largest, std::fabs(r));

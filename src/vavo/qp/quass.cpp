@@ -115,8 +115,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
 
   // Below this share of the regularisation's curvature a direction counts as flat in the real Q.
   constexpr double kFlatShare = 1e-6;
-  // Below this share of the sum of its terms' magnitudes a curvature d'Qd is round-off.
+  // Below this share of the sum of its terms' magnitudes a curvature d'Qd is round-off, and so are the
+  // components of a direction below this share of its largest one.
   constexpr double kCurvatureRoundoff = 1e-9;
+  constexpr double kDirectionNoise = 1e-9;
   const double given_tolerance = settings.dual_feasibility_tolerance;
 
   // The slope along d of the real objective: the gradient in use carries eps (x - centre) on the
@@ -268,27 +270,37 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const double curvature = d.dot(Qd);
       // Whether the objective is flat along d is a question about Q itself: the regularisation would
       // make an unbounded direction look curved. And a curvature counts as none only where it is
-      // round-off of its terms: a real one, however small (1e-10 x^2), bounds the objective.
-      double regularisation_part = 0.0, real_size = 0.0;
-      const MatrixBase& q = inst.hessian.given;
+      // round-off: of the terms of d'Qd, or of the components of d that are round-off themselves
+      // (below kDirectionNoise of its largest); a real one, however small (1e-10 x^2), bounds the
+      // objective.
+      double regularisation_part = 0.0, largest_component = 0.0;
       for (int i = 0; i < d.nonzero_count; i++) {
         const int j = d.indices[i];
         if (has_diagonal[j]) regularisation_part += d.values[j] * d.values[j];
-        if (j >= q.column_count) continue;
-        for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
-          const int row = q.row_indices[k];
-          const double value = row == j ? q.entries[k] - settings.applied_regularization : q.entries[k];
-          real_size += std::fabs(d.values[j] * value * d.values[row]);
-        }
+        largest_component = std::max(largest_component, std::fabs(d.values[j]));
       }
       regularisation_part *= settings.applied_regularization;
       const double real_curvature = curvature - regularisation_part;
+      const double noise = kDirectionNoise * largest_component;
+      double clean_curvature = 0.0, clean_size = 0.0;
+      const MatrixBase& q = inst.hessian.given;
+      for (int i = 0; i < d.nonzero_count; i++) {
+        const int j = d.indices[i];
+        if (j >= q.column_count || std::fabs(d.values[j]) <= noise) continue;
+        for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+          const int row = q.row_indices[k];
+          if (std::fabs(d.values[row]) <= noise) continue;
+          const double value = row == j ? q.entries[k] - settings.applied_regularization : q.entries[k];
+          clean_curvature += d.values[j] * value * d.values[row];
+          clean_size += std::fabs(d.values[j] * value * d.values[row]);
+        }
+      }
       // Flat in the real Q: the real slope decides. Falling, the objective falls linearly up to the
       // first block, and without one it is unbounded. Level, only the regularisation pulls, and its
       // line minimiser is the step: a jump to the far side would be undone by the next pricing, for ever.
       const double gd = d.dot(gradient.getGradient());
       const bool flat = std::fabs(real_curvature) <= settings.curvature_tolerance &&
-                        std::fabs(real_curvature) <= kCurvatureRoundoff * real_size;
+                        std::fabs(clean_curvature) <= kCurvatureRoundoff * clean_size;
       if (flat && (!(curvature > 0) || falls(d))) {
         step_start = kHgInf;
         zero_curvature = true;

@@ -183,110 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Shared, VavoQpFiles, testing::ValuesIn(qp_files()), [](
 namespace {
 
 using vavo_test::DenseLp;
-
-// Solves the square system in place by Gaussian elimination with partial pivoting; false when singular.
-bool dense_solve(std::vector<std::vector<long double>> a, std::vector<long double>& b) {
-  const int n = static_cast<int>(b.size());
-  for (int k = 0; k < n; k++) {
-    int p = k;
-    for (int i = k + 1; i < n; i++)
-      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
-    if (std::fabs(a[p][k]) < 1e-9L) return false;
-    std::swap(a[p], a[k]);
-    std::swap(b[p], b[k]);
-    for (int i = k + 1; i < n; i++) {
-      const long double f = a[i][k] / a[k][k];
-      for (int j = k; j < n; j++) a[i][j] -= f * a[k][j];
-      b[i] -= f * b[k];
-    }
-  }
-  for (int k = n - 1; k >= 0; k--) {
-    for (int j = k + 1; j < n; j++) b[k] -= a[k][j] * b[j];
-    b[k] /= a[k][k];
-  }
-  return true;
-}
-
-// The minimiser of a strictly convex QP by enumeration: every set of active sides (rows, then columns;
-// each inactive, at its lower or at its upper bound) gives a KKT system; the feasible solution with
-// right-signed multipliers and the least objective wins. False when no active set gives one.
-bool enumerate_optimum(const DenseQp& qp, std::vector<double>& best_x, double& best_value) {
-  const DenseLp& lp = qp.lp;
-  const int n = lp.cols(), m = lp.rows(), k = n + m;
-  std::vector<std::vector<double>> normal(k, std::vector<double>(n, 0.0));
-  std::vector<double> lower(k), upper(k);
-  for (int i = 0; i < m; i++) {
-    normal[i] = lp.a[i];
-    lower[i] = lp.rowLower[i];
-    upper[i] = lp.rowUpper[i];
-  }
-  for (int j = 0; j < n; j++) {
-    normal[m + j][j] = 1.0;
-    lower[m + j] = lp.colLower[j];
-    upper[m + j] = lp.colUpper[j];
-  }
-  bool found = false;
-  std::vector<int> side(k, 0);  // 0 inactive, 1 at lower, 2 at upper
-  while (true) {
-    std::vector<int> active;
-    bool usable = true;
-    for (int c = 0; c < k && usable; c++) {
-      if (side[c] == 1 && !std::isfinite(lower[c])) usable = false;
-      if (side[c] == 2 && (!std::isfinite(upper[c]) || lower[c] == upper[c])) usable = false;
-      if (side[c] != 0) active.push_back(c);
-    }
-    if (usable && static_cast<int>(active.size()) <= n) {
-      const int s = static_cast<int>(active.size());
-      // [Q -N'; N 0] (x, y) = (-c, b)
-      std::vector<std::vector<long double>> a(n + s, std::vector<long double>(n + s, 0.0L));
-      std::vector<long double> b(n + s, 0.0L);
-      for (int i = 0; i < n; i++) {
-        for (int j = 0; j < n; j++) a[i][j] = qp.q[i][j];
-        b[i] = -lp.cost[i];
-      }
-      for (int t = 0; t < s; t++) {
-        const int c = active[t];
-        for (int j = 0; j < n; j++) {
-          a[j][n + t] = -normal[c][j];
-          a[n + t][j] = normal[c][j];
-        }
-        b[n + t] = side[c] == 1 ? lower[c] : upper[c];
-      }
-      if (dense_solve(a, b)) {
-        bool ok = true;
-        for (int t = 0; t < s && ok; t++) {
-          const int c = active[t];
-          if (lower[c] == upper[c]) continue;
-          if (side[c] == 1 && b[n + t] < -1e-9L) ok = false;
-          if (side[c] == 2 && b[n + t] > 1e-9L) ok = false;
-        }
-        for (int c = 0; c < k && ok; c++) {
-          long double v = 0;
-          for (int j = 0; j < n; j++) v += normal[c][j] * b[j];
-          if (v < lower[c] - 1e-9L || v > upper[c] + 1e-9L) ok = false;
-        }
-        if (ok) {
-          std::vector<double> x(b.begin(), b.begin() + n);
-          long double value = 0;
-          for (int i = 0; i < n; i++) {
-            value += lp.cost[i] * b[i];
-            for (int j = 0; j < n; j++) value += 0.5L * b[i] * qp.q[i][j] * b[j];
-          }
-          if (!found || value < best_value) {
-            best_value = static_cast<double>(value);
-            best_x = x;
-          }
-          found = true;
-        }
-      }
-    }
-    int c = 0;
-    while (c < k && side[c] == 2) side[c++] = 0;
-    if (c == k) break;
-    side[c]++;
-  }
-  return found;
-}
+using vavo_test::enumerate_optimum;
 
 // A strictly convex QP with n columns and m rows of every kind: boxed, fixed, one-sided and free
 // columns; <=, >=, equality, ranged and free rows around a random point, some shifted off it.
@@ -436,22 +333,7 @@ vavo::HgModel small_model(const std::vector<std::vector<double>>& q, const std::
   qp.lp.a = a;
   qp.lp.rowLower = rl;
   qp.lp.rowUpper = ru;
-  vavo::HgModel model = qp.toModel();
-  vavo::HgHessian& h = model.hessian_;
-  vavo::HgHessian sparse = h;
-  sparse.index_.clear();
-  sparse.value_.clear();
-  sparse.start_.assign(1, 0);
-  for (int j = 0; j < h.dim_; j++) {
-    for (int k = h.start_[j]; k < h.start_[j + 1]; k++)
-      if (h.value_[k] != 0) {
-        sparse.index_.push_back(h.index_[k]);
-        sparse.value_.push_back(h.value_[k]);
-      }
-    sparse.start_.push_back(static_cast<int>(sparse.index_.size()));
-  }
-  h = sparse;
-  return model;
+  return qp.toSparseModel();
 }
 
 bool primal_feasible(const vavo::HgModel& model, const std::vector<double>& x, double tol = 1e-7) {
@@ -571,10 +453,17 @@ TEST(VavoQp, WithoutRegularisationNoOptimumIsClaimedThatIsNone) {
                    {0, 4, 2, 0, 0, 4}},
                   {0, 6, 5, -1, -1, 3}, {-2, -3, -inf, 0, -1, -inf}, {-2, inf, inf, inf, -1, inf},
                   {{0, 2, 1, -2, -2, -2}, {0, -2, 1, 0, -2, -2}}, {0, -inf}, {2, 7}),
+      // Free columns, Q singular with Q (1, -0.5, -1) = 0 and c (1, -0.5, -1) = -8: far out along that
+      // ray Qx + c can round to zero in doubles.
+      small_model({{5, 2, 4}, {2, 4, 0}, {4, 0, 4}}, {-4, -4, 6}, {-inf, -inf, -inf}, {inf, inf, inf}),
+      // x2 (cost -5, no curvature) rises without bound in x2 - x0 + x1 >= 1; the direction that
+      // releases the row is x2 with round-off in x0 and x1, whose curvature is round-off too.
+      small_model({{2, -2, 0}, {-2, 4, 0}, {0, 0, 0}}, {-5, 1, -5}, {-1, 0, 0}, {inf, inf, inf}, {{-1, 1, 1}}, {1},
+                  {inf}),
   };
   for (const auto& model : cases) {
-    SCOPED_TRACE(model.lp_.num_col_);
-    qp_run run({{"qp_regularization_value", "0"}, {"output_flag", "false"}});
+    SCOPED_TRACE(&model - cases);
+    qp_run run({{"qp_regularization_value", "0"}, {"time_limit", "20"}});
     run.solve(model);
     EXPECT_TRUE(run.model_status() == HgModelStatus::kUnbounded || run.model_status() == HgModelStatus::kSolveError)
         << static_cast<int>(run.model_status()) << " " << run.objective();
@@ -807,7 +696,7 @@ TEST(VavoQp, EverySettingReachesTheSameOptimum) {
     Planted small;
     const DenseQp qp = random_small_qp(rng, 5, 4);
     small.model = qp.toModel();
-    ASSERT_TRUE(enumerate_optimum(qp, small.x, small.objective));
+    ASSERT_TRUE(vavo_test::enumerate_optimum(qp, small.x, small.objective));
     models.push_back({"small", small});
   }
   for (auto& [name, p] : models) {
