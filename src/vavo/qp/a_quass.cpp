@@ -37,8 +37,8 @@ bool closedFormMinimiser(const Instance& instance, std::vector<double>& x) {
   std::vector<double> diagonal(n), work(n, 0.0);
   std::vector<int> mark(n, -1), path(n), order;
   for (int k = 0; k < n; k++) {
-    // The rows of L's row k: the tree paths from the entries above the diagonal, in an order that
-    // puts every node before its ancestors.
+    // The pattern of row k of L: the tree paths up from the entries above the diagonal, in an order
+    // that puts every column before its ancestors.
     order.clear();
     double qkk = 0.0;
     mark[k] = k;
@@ -48,7 +48,7 @@ bool closedFormMinimiser(const Instance& instance, std::vector<double>& x) {
       if (i >= k) continue;
       work[i] += q.entries[e];
       int length = 0;
-      for (; mark[i] != k; i = parent[i]) {
+      for (; i != -1 && mark[i] != k; i = parent[i]) {
         path[length++] = i;
         mark[i] = k;
       }
