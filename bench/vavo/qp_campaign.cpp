@@ -32,7 +32,8 @@ struct Case {
   std::string note;
 };
 
-// random small, strictly convex or semidefinite
+// A small QP: Q the sum of rank one-terms (sparse, integer or continuous), with a diagonal added when
+// rank >= n (strictly convex), otherwise semidefinite.
 DenseQp small_qp(std::mt19937& rng, int n, int m, int rank, bool continuous) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto val = [&](int lo, int hi) {
@@ -48,35 +49,7 @@ DenseQp small_qp(std::mt19937& rng, int n, int m, int rank, bool continuous) {
   }
   if (rank >= n)
     for (int i = 0; i < n; i++) qp.q[i][i] += 0.25 * pick(1, 4);
-  DenseLp& lp = qp.lp;
-  std::vector<double> point(n);
-  for (int j = 0; j < n; j++) {
-    lp.cost.push_back(val(-6, 6));
-    const double l = pick(-3, 1);
-    point[j] = l + val(0, 2);
-    switch (pick(0, 5)) {
-      case 0: lp.colLower.push_back(l), lp.colUpper.push_back(l + val(1, 4)); break;
-      case 1: lp.colLower.push_back(point[j]), lp.colUpper.push_back(point[j]); break;
-      case 2: lp.colLower.push_back(l), lp.colUpper.push_back(kHgInf); break;
-      case 3: lp.colLower.push_back(-kHgInf), lp.colUpper.push_back(l + 3); break;
-      case 4: lp.colLower.push_back(0), lp.colUpper.push_back(kHgInf); break;
-      default: lp.colLower.push_back(-kHgInf), lp.colUpper.push_back(kHgInf);
-    }
-  }
-  for (int i = 0; i < m; i++) {
-    std::vector<double> row(n);
-    double activity = 0;
-    for (int j = 0; j < n; j++) activity += (row[j] = pick(0, 3) ? pick(-2, 2) : 0) * point[j];
-    lp.a.push_back(row);
-    const double shift = pick(0, 3) == 0 ? pick(-3, 3) : 0;
-    switch (pick(0, 4)) {
-      case 0: lp.rowLower.push_back(-kHgInf), lp.rowUpper.push_back(activity + shift); break;
-      case 1: lp.rowLower.push_back(activity + shift), lp.rowUpper.push_back(kHgInf); break;
-      case 2: lp.rowLower.push_back(activity + shift), lp.rowUpper.push_back(activity + shift); break;
-      case 3: lp.rowLower.push_back(activity - 1 + shift), lp.rowUpper.push_back(activity + pick(0, 2)); break;
-      default: lp.rowLower.push_back(-kHgInf), lp.rowUpper.push_back(kHgInf);
-    }
-  }
+  vavo_test::random_bounds_and_rows(rng, val, n, m, 6, true, qp.lp);
   return qp;
 }
 

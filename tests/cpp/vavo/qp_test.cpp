@@ -199,34 +199,8 @@ DenseQp random_small_qp(std::mt19937& rng, int n, int m) {
       for (int t = 0; t < n; t++) qp.q[i][j] += r[t][i] * r[t][j];
       if (i == j) qp.q[i][j] += 0.5;
     }
-  DenseLp& lp = qp.lp;
-  std::vector<double> point(n);
-  for (int j = 0; j < n; j++) {
-    lp.cost.push_back(pick(-6, 6));
-    const double l = pick(-3, 1);
-    point[j] = l + pick(0, 2);
-    switch (pick(0, 4)) {
-      case 0: lp.colLower.push_back(l), lp.colUpper.push_back(l + pick(1, 4)); break;
-      case 1: lp.colLower.push_back(point[j]), lp.colUpper.push_back(point[j]); break;
-      case 2: lp.colLower.push_back(l), lp.colUpper.push_back(kHgInf); break;
-      case 3: lp.colLower.push_back(-kHgInf), lp.colUpper.push_back(l + 3); break;
-      default: lp.colLower.push_back(-kHgInf), lp.colUpper.push_back(kHgInf);
-    }
-  }
-  for (int i = 0; i < m; i++) {
-    std::vector<double> row(n);
-    double activity = 0;
-    for (int j = 0; j < n; j++) activity += (row[j] = pick(-2, 2)) * point[j];
-    lp.a.push_back(row);
-    const double shift = pick(0, 3) == 0 ? pick(-3, 3) : 0;
-    switch (pick(0, 4)) {
-      case 0: lp.rowLower.push_back(-kHgInf), lp.rowUpper.push_back(activity + shift); break;
-      case 1: lp.rowLower.push_back(activity + shift), lp.rowUpper.push_back(kHgInf); break;
-      case 2: lp.rowLower.push_back(activity + shift), lp.rowUpper.push_back(activity + shift); break;
-      case 3: lp.rowLower.push_back(activity - 1 + shift), lp.rowUpper.push_back(activity + pick(0, 2)); break;
-      default: lp.rowLower.push_back(-kHgInf), lp.rowUpper.push_back(kHgInf);
-    }
-  }
+  vavo_test::random_bounds_and_rows(rng, [&](int lo, int hi) { return static_cast<double>(pick(lo, hi)); }, n, m, 5,
+                                    false, qp.lp);
   return qp;
 }
 

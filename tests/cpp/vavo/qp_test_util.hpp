@@ -5,6 +5,7 @@
 // enumeration of active sets, and one solve through the solver object.
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,45 @@ struct DenseQp {
     return model;
   }
 };
+
+// Columns and rows of every kind around a random point: boxed, fixed, one-sided (with six kinds also
+// [0, inf)) and free columns; <=, >=, equality, ranged and free rows, some shifted off the point.
+// value(lo, hi) draws the costs and the widths; sparse rows leave a quarter of their entries zero.
+template <typename Value>
+void random_bounds_and_rows(std::mt19937& rng, Value value, int n, int m, int column_kinds, bool sparse_rows,
+                            DenseLp& lp) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const double inf = vavo::kHgInf;
+  std::vector<double> point(n);
+  for (int j = 0; j < n; j++) {
+    lp.cost.push_back(value(-6, 6));
+    const double l = pick(-3, 1);
+    point[j] = l + value(0, 2);
+    const int kind = pick(0, column_kinds - 1);
+    switch (kind == column_kinds - 1 ? -1 : kind) {
+      case 0: lp.colLower.push_back(l), lp.colUpper.push_back(l + value(1, 4)); break;
+      case 1: lp.colLower.push_back(point[j]), lp.colUpper.push_back(point[j]); break;
+      case 2: lp.colLower.push_back(l), lp.colUpper.push_back(inf); break;
+      case 3: lp.colLower.push_back(-inf), lp.colUpper.push_back(l + 3); break;
+      case 4: lp.colLower.push_back(0), lp.colUpper.push_back(inf); break;
+      default: lp.colLower.push_back(-inf), lp.colUpper.push_back(inf);
+    }
+  }
+  for (int i = 0; i < m; i++) {
+    std::vector<double> row(n);
+    double activity = 0;
+    for (int j = 0; j < n; j++) activity += (row[j] = !sparse_rows || pick(0, 3) ? pick(-2, 2) : 0) * point[j];
+    lp.a.push_back(row);
+    const double shift = pick(0, 3) == 0 ? pick(-3, 3) : 0;
+    switch (pick(0, 4)) {
+      case 0: lp.rowLower.push_back(-inf), lp.rowUpper.push_back(activity + shift); break;
+      case 1: lp.rowLower.push_back(activity + shift), lp.rowUpper.push_back(inf); break;
+      case 2: lp.rowLower.push_back(activity + shift), lp.rowUpper.push_back(activity + shift); break;
+      case 3: lp.rowLower.push_back(activity - 1 + shift), lp.rowUpper.push_back(activity + pick(0, 2)); break;
+      default: lp.rowLower.push_back(-inf), lp.rowUpper.push_back(inf);
+    }
+  }
+}
 
 struct qp_run {
   vavo::vavo_solver solver;
