@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/global_root.hpp"
+#include "framework/test_support.hpp"
 #include "vavo/lp_data/HgLp.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/solver/vavo_main.hpp"
@@ -90,6 +92,36 @@ struct SetUpMip {
     mip->mipData->runSetup();
   }
 };
+
+// The MIP's log read back from the console: a service root routes the lines there while it lives.
+struct ConsoleLog {
+  std::unique_ptr<zr::global_root> root = std::make_unique<zr::global_root>(nullptr);
+  ConsoleLog() { root->init(); }
+  template <typename F>
+  std::string of(F&& f) {
+    log_capture capture;
+    f();
+    return capture.take();
+  }
+};
+
+// The source codes of the progress lines ("| X  nodes ..."), in the order printed; the header
+// lines start with "|S" and "|-".
+inline std::string progressSources(const std::string& log) {
+  std::string codes;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    const size_t bar = line.find("| ");
+    if (bar != std::string::npos && bar + 3 < line.size() && line[bar + 3] == ' ' &&
+        line.find("|", bar + 3) != std::string::npos)
+      codes += line[bar + 2];
+    start = end + 1;
+  }
+  return codes;
+}
 
 inline void quiet(vavo::vavo_solver& s) { s.setOptionValue("output_flag", std::getenv("MIP_TEST_LOG") != nullptr); }
 
