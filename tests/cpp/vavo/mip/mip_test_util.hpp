@@ -105,21 +105,12 @@ struct ConsoleLog {
   }
 };
 
-// The source codes of the progress lines ("| X  nodes ..."), in the order printed; the header
-// lines start with "|S" and "|-".
+// The source codes of the progress lines, in the order printed: a line's text starts with "| ",
+// the code and a blank (the header lines start with "|S" and "|-").
 inline std::string progressSources(const std::string& log) {
   std::string codes;
-  size_t start = 0;
-  while (start < log.size()) {
-    size_t end = log.find('\n', start);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(start, end - start);
-    const size_t bar = line.find("| ");
-    if (bar != std::string::npos && bar + 3 < line.size() && line[bar + 3] == ' ' &&
-        line.find("|", bar + 3) != std::string::npos)
-      codes += line[bar + 2];
-    start = end + 1;
-  }
+  for (size_t at = log.find("] | "); at != std::string::npos; at = log.find("] | ", at + 1))
+    if (at + 5 < log.size() && log[at + 5] == ' ') codes += log[at + 4];
   return codes;
 }
 
