@@ -751,13 +751,13 @@ P::AtomContext* stmt_analyzer::get_atom_from_stmt(P::StmtContext* s, P::TestCont
 void stmt_analyzer::parse_foralls(P::Expr_stmtContext* es) {
   auto stmt = std::make_shared<foralls_stmt>();
   P::Assign_partContext* ap = es->assign_part();
-  // Both the annotated form (Foralls: {...}) and the plain assignment (Foralls = {...}) carry ranges.
-  P::TestContext* value = nullptr;
-  if (ap->COLON() != nullptr) value = ap->test();
-  else if (!ap->ASSIGN().empty() && ap->testlist_star_expr().size() == 1 && ap->testlist_star_expr(0)->testlist() != nullptr &&
-           ap->testlist_star_expr(0)->testlist()->test().size() == 1)
-    value = ap->testlist_star_expr(0)->testlist()->test(0);
-  P::ExprContext* e = plain_expr(value);
+  // Ranges come only from the annotated form (Foralls: {...}); any other assignment to Foralls
+  // is a Foralls statement without ranges.
+  if (ap->COLON() == nullptr) {
+    target->foralls = stmt;
+    return;
+  }
+  P::ExprContext* e = plain_expr(ap->test());
   expression_analyzer analyzer(target);
   if (e == nullptr || e->atom() == nullptr || e->atom()->OPEN_BRACE() == nullptr || !e->trailer().empty()) {
     target->add_error("Foralls needs a dictionary of ranges: " + tree_text(es));

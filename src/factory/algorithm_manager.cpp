@@ -83,13 +83,14 @@ bool algorithm_manager::set_params(const std::map<std::string, std::string>& par
   store::i_param_manager* pm = root->param_manager();
   pm->take_refused_names(nullptr);
   pm->set_values_from_str_map(params);
-  const std::vector<std::string> refused = pm->take_refused_names(nullptr);
-  // Unknown names are skipped with the parameter manager's warning; they refuse nothing.
+  std::vector<std::string> reasons;
+  const std::vector<std::string> refused = pm->take_refused_names(&reasons);
+  // Unknown names are skipped with the parameter manager's warning (once); they refuse nothing.
   std::vector<std::string> set_names;
   for (const auto& [name, value] : params)
-    if (pm->get_inverse_param(name) != 0 && std::find(refused.begin(), refused.end(), name) == refused.end())
+    if (pm->is_registered(name) && std::find(refused.begin(), refused.end(), name) == refused.end())
       set_names.push_back(name);
-  settle_parameter_call(set_names, refused);
+  settle_parameter_call(set_names, refused, reasons);
   return refused.empty();
 }
 
@@ -99,20 +100,22 @@ bool algorithm_manager::set_params_from_json(const std::string& text) {
   store::i_param_manager* pm = root->param_manager();
   pm->take_refused_names(nullptr);
   const bool any = change_configuration(text);
-  const std::vector<std::string> refused = pm->take_refused_names(nullptr);
+  std::vector<std::string> reasons;
+  const std::vector<std::string> refused = pm->take_refused_names(&reasons);
   std::vector<std::string> set_names;
   std::vector<std::string> keys;
   json_box box(text);
   if (box.is_valid() && box.get_key_list(keys))
     for (const auto& key : keys)
-      if (pm->get_inverse_param(key) != 0 && std::find(refused.begin(), refused.end(), key) == refused.end())
+      if (pm->is_registered(key) && std::find(refused.begin(), refused.end(), key) == refused.end())
         set_names.push_back(key);
-  settle_parameter_call(set_names, refused);
+  settle_parameter_call(set_names, refused, reasons);
   return any && refused.empty();
 }
 
 void algorithm_manager::settle_parameter_call(const std::vector<std::string>& set_names,
-                                              const std::vector<std::string>& refused) {
+                                              const std::vector<std::string>& refused,
+                                              const std::vector<std::string>& reasons) {
   for (const auto& name : set_names) {
     refused_settings.erase(name);
     if (name == "input_cnf_file" || name == "input_lp_file") {
@@ -123,9 +126,9 @@ void algorithm_manager::settle_parameter_call(const std::vector<std::string>& se
   }
   if (refused.empty()) return;
   std::string names;
-  for (const auto& name : refused) {
-    refused_settings.insert(name);
-    names += (names.empty() ? "" : ", ") + name;
+  for (size_t i = 0; i < refused.size(); ++i) {
+    refused_settings[refused[i]] = i < reasons.size() ? reasons[i] : std::string();
+    names += (names.empty() ? "" : ", ") + refused[i];
   }
   ZR_LOG(error, fctr, "Parameter values refused: <%s>; a run answers 101 until they are set to valid values.", names);
 }
@@ -147,7 +150,7 @@ int algorithm_manager::run() {
   if (!refused_settings.empty()) {
     // A setting that was refused never ends in an answer computed with another value.
     std::string names;
-    for (const auto& name : refused_settings) names += (names.empty() ? "" : ", ") + name;
+    for (const auto& [name, reason] : refused_settings) names += (names.empty() ? "" : ", ") + name;
     for (auto& [type, front] : algorithms)
       if (front) front->reset_results();
     ZR_LOG(error, fctr, "Refused parameter values are pending: <%s>; nothing runs (status %d).", names,

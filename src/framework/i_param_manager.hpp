@@ -21,6 +21,8 @@ class i_param_manager {
   virtual const std::map<std::string, std::string>& get_last_config_params() const = 0;
   virtual bool is_value_exist(param id, value_type type) const = 0;
   virtual param get_inverse_param(const std::string& name) const = 0;
+  // The same lookup without the warning, for callers that already had the name warned about.
+  virtual bool is_registered(const std::string& name) const = 0;
   virtual const std::string& get_param_name(param id) const = 0;
   virtual const param_desc& get_param_desc(param id) const = 0;
   virtual const std::string& get_string(param id) const = 0;

@@ -22,6 +22,7 @@ class param_manager final : public i_param_manager {
   const std::map<std::string, std::string>& get_last_config_params() const override { return last_config_params; }
   bool is_value_exist(param id, value_type type) const override;
   param get_inverse_param(const std::string& name) const override;
+  bool is_registered(const std::string& name) const override { return inverse_params.count(name) != 0; }
   const std::string& get_param_name(param id) const override;
   const param_desc& get_param_desc(param id) const override;
   const std::string& get_string(param id) const override;

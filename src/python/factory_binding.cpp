@@ -105,55 +105,123 @@ void bind_enums(py::module_& m) {
 void bind_manager(py::module_& m) {
   using zr::algorithm_type;
   using str_map = std::map<std::string, std::string>;
-  py::class_<py_manager>(m, "manager")
+  py::class_<py_manager>(m, "manager",
+                         "The entry point of korvel: give it parameters (init), an input (a file or a storage), "
+                         "run it and read back the result of each algorithm family. Every family switched on by "
+                         "its '<family>.algorithm_enable' parameter runs on the same input; the smallest non-zero "
+                         "status wins.")
       .def(py::init<>())
-      .def("init",
-           [](py_manager& f, const str_map& params) {
-             if (f.is_initialised())
-               throw std::runtime_error("manager.init: the manager is already initialised; stop() it first");
-             return f.init(params);
-           })
-      .def("set_params", [](py_manager& f, const str_map& params) { return f.set_params(params); })
-      .def("set_params_from_json", [](py_manager& f, const std::string& text) { return f.set_params_from_json(text); })
+      .def(
+          "init",
+          [](py_manager& f, const str_map& params) {
+            if (f.is_initialised())
+              throw std::runtime_error("manager.init: the manager is already initialised; stop() it first");
+            return f.init(params);
+          },
+          py::arg("params"),
+          "Starts a session with the given parameters (name -> text value, e.g. {'vavo.algorithm_enable': "
+          "'true', 'c': '(no)'}). False when a value is refused (the log names it); then nothing is started.")
+      .def(
+          "set_params", [](py_manager& f, const str_map& params) { return f.set_params(params); }, py::arg("params"),
+          "Changes parameters of an initialised manager (name -> text value). Unknown names are skipped with a "
+          "warning. False when a value is refused: the parameter keeps its value and run() answers 101 until it is "
+          "set to a valid one (get_refused_params() tells which).")
+      .def(
+          "set_params_from_json", [](py_manager& f, const std::string& text) { return f.set_params_from_json(text); },
+          py::arg("json_text"),
+          "set_params() from a JSON object text ({\"vavo.time_limit\": 10, ...}); unknown names are skipped.")
+      .def(
+          "get_refused_params",
+          [](const py_manager& f) {
+            return std::map<std::string, std::string>(f.get_refused_settings().begin(), f.get_refused_settings().end());
+          },
+          "The parameters whose last value was refused (name -> the reason logged); while any is pending, run() "
+          "answers 101 without running.")
       .def(
           "save_config_file",
           [](py_manager& f, const std::string& name, bool help) {
             require_init(f, "save_config_file");
             return f.save_config_file(name, help);
           },
-          py::arg("config_file_name"), py::arg("show_param_help") = false)
-      .def("set_cnf_file", [](py_manager& f, const std::string& n) { f.set_cnf_file(n); })
-      .def("set_lp_file", [](py_manager& f, const std::string& n) { f.set_lp_file(n); })
-      .def("get_input_cnf_storage", [](const py_manager& f) { return f.get_input_cnf_storage(); })
-      .def("set_input_cnf_storage",
-           [](py_manager& f, const std::shared_ptr<zr::sat::cnf_storage>& s) { f.set_input_cnf_storage(s); })
-      .def("get_input_lp_storage", [](const py_manager& f) { return f.get_input_lp_storage(); })
-      .def("set_input_lp_storage",
-           [](py_manager& f, const std::shared_ptr<zr::lp::lp_storage>& s) { f.set_input_lp_storage(s); })
-      .def("get_lp_storage", [](const py_manager& f, algorithm_type t) { return f.get_lp_storage(t); })
-      .def("get_lp_solution", [](const py_manager& f, algorithm_type t) { return f.get_lp_solution(t); })
-      .def("get_witness_data", [](const py_manager& f, algorithm_type t) { return f.get_witness_data(t); })
-      .def("get_witness_interpreter", [](const py_manager& f) { return f.get_witness_interpreter(); })
-      .def("set_witness_interpreter",
-           [](py_manager& f, const std::shared_ptr<zr::wit::witness_interpreter>& w) { f.set_witness_interpreter(w); })
-      .def("get_formula_encoder", [](const py_manager& f, const std::string& name) { return f.get_formula_encoder(name); })
-      .def("create_formula_encoder",
-           [](py_manager& f, const std::string& name) {
-             // The encoder reads the parameter table that init registers.
-             require_init(f, "create_formula_encoder");
-             return f.create_formula_encoder(name);
-           })
-      .def("run",
-           [](py_manager& f) {
-             require_init(f, "run");
-             return f.run();
-           })
-      .def("use_witness_interpreter",
-           [](py_manager& f, bool on) {
-             require_init(f, "use_witness_interpreter");
-             f.use_witness_interpreter(on);
-           })
-      .def("stop", [](py_manager& f) { f.stop(); });
+          py::arg("config_file_name"), py::arg("show_param_help") = false,
+          "Writes every parameter with its current value to a configuration file (with show_param_help, with its "
+          "description): the list of all parameter names.")
+      .def(
+          "set_cnf_file", [](py_manager& f, const std::string& n) { f.set_cnf_file(n); }, py::arg("file_name"),
+          "Names the DIMACS CNF or WCNF file that the SAT and MaxSAT families read at the next run().")
+      .def(
+          "set_lp_file", [](py_manager& f, const std::string& n) { f.set_lp_file(n); }, py::arg("file_name"),
+          "Names the LP model file (MPS, compressed MPS, MTX, CPLEX LP or zrlp; chosen by the extension) that the LP "
+          "families read at the next run().")
+      .def(
+          "get_input_cnf_storage", [](const py_manager& f) { return f.get_input_cnf_storage(); },
+          "The cnf_storage given with set_input_cnf_storage(), or None.")
+      .def(
+          "set_input_cnf_storage",
+          [](py_manager& f, const std::shared_ptr<zr::sat::cnf_storage>& s) { f.set_input_cnf_storage(s); },
+          py::arg("storage"), "Makes a cnf_storage filled from Python the SAT/MaxSAT input of the next run().")
+      .def(
+          "get_input_lp_storage", [](const py_manager& f) { return f.get_input_lp_storage(); },
+          "The lp_storage given with set_input_lp_storage(), or None.")
+      .def(
+          "set_input_lp_storage",
+          [](py_manager& f, const std::shared_ptr<zr::lp::lp_storage>& s) { f.set_input_lp_storage(s); },
+          py::arg("storage"), "Makes an lp_storage filled from Python the LP input of the next run().")
+      .def(
+          "get_lp_storage", [](const py_manager& f, algorithm_type t) { return f.get_lp_storage(t); },
+          py::arg("algorithm_type"),
+          "The model that the given family took as its input in the last run, or None.")
+      .def(
+          "get_lp_solution", [](const py_manager& f, algorithm_type t) { return f.get_lp_solution(t); },
+          py::arg("algorithm_type"),
+          "A copy of the given family's LP solution of the last run (column values, objective, validity flag), or "
+          "None. Values are meaningful when is_valid() is true, also at a limit status (102).")
+      .def(
+          "get_witness_data", [](const py_manager& f, algorithm_type t) { return f.get_witness_data(t); },
+          py::arg("algorithm_type"),
+          "The given family's witness of the last run (status, optimum value, literals of a SAT model), or None.")
+      .def(
+          "get_witness_interpreter", [](const py_manager& f) { return f.get_witness_interpreter(); },
+          "The witness interpreter the manager holds, or None.")
+      .def(
+          "set_witness_interpreter",
+          [](py_manager& f, const std::shared_ptr<zr::wit::witness_interpreter>& w) { f.set_witness_interpreter(w); },
+          py::arg("interpreter"),
+          "Hands the manager the witness interpreter that maps a run's answer to named variables (a formula "
+          "encoder's, or one of your own).")
+      .def(
+          "get_formula_encoder", [](const py_manager& f, const std::string& name) { return f.get_formula_encoder(name); },
+          py::arg("name"), "The formula encoder of that name made by create_formula_encoder(), or None.")
+      .def(
+          "create_formula_encoder",
+          [](py_manager& f, const std::string& name) {
+            // The encoder reads the parameter table that init registers.
+            require_init(f, "create_formula_encoder");
+            return f.create_formula_encoder(name);
+          },
+          py::arg("name"), "A new formula encoder that compiles constraint texts into CNF or weighted CNF.")
+      .def(
+          "run",
+          [](py_manager& f) {
+            require_init(f, "run");
+            return f.run();
+          },
+          "Runs every enabled family on the input and returns the winning status: 0 unknown (no answer), 10 "
+          "satisfiable / feasible, 20 unsatisfiable / infeasible, 21 unsatisfiable under assumptions, 22 unbounded, "
+          "30 optimum, 101 error, 102 limit reached (time, nodes, ...; a solution found so far is kept), 103 "
+          "aborted.")
+      .def(
+          "use_witness_interpreter",
+          [](py_manager& f, bool on) {
+            require_init(f, "use_witness_interpreter");
+            f.use_witness_interpreter(on);
+          },
+          py::arg("on"),
+          "With True, run() applies the winning family's answer to the manager's witness interpreter (the "
+          "'witness_interpreter_use' parameter), so its values can be read by variable name.")
+      .def(
+          "stop", [](py_manager& f) { f.stop(); },
+          "Ends the session: the families and their results are released; init() starts a new one.");
 
   m.attr("infin") = std::numeric_limits<double>::infinity();
   m.attr("no_index") = py::int_(std::numeric_limits<uint64_t>::max());

@@ -19,7 +19,8 @@ SCIP_VARTYPE to_scip_type(zr::lp::var_type t) {
   switch (t) {
     case zr::lp::var_type::integer: return vartype_integer;
     case zr::lp::var_type::binary: return vartype_binary;
-    // A semi-integer column reaches SCIP only when its domain is a plain integer range.
+    // A semi-integer column reaches SCIP only when its domain is a plain integer range: as a
+    // continuous column it would take fractional values.
     case zr::lp::var_type::semi_int: return vartype_integer;
     default: return vartype_continuous;
   }
@@ -27,25 +28,31 @@ SCIP_VARTYPE to_scip_type(zr::lp::var_type t) {
 
 bool is_semi(zr::lp::var_type t) { return t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int; }
 
-// SCIP takes no NaN and no infinite coefficient: such a model is bad input, refused before SCIP
-// sees any of it.
-bool finite_values(const zr::lp::lp_model& model) {
+// SCIP takes a NaN and an infinite objective offset without a word and answers with a wrong
+// status or objective (a NaN cost gives "unbounded", a NaN bound or side an optimum, a NaN
+// coefficient numerical trouble): such a model is bad input, refused before SCIP sees any of it.
+// An infinite cost or coefficient SCIP refuses itself, naming the column or row.
+bool defined_values(const zr::lp::lp_model& model) {
   const auto& storage = *model.get_storage();
   auto refuse = [&](const char* what, size_t index) {
-    ZR_LOG(error, scip, "LP model <%s> has a value SCIP cannot take: %s <%zd> is NaN or infinite.",
-           storage.get_model_name(), what, index);
+    ZR_LOG(error, scip, "LP model <%s> has a value SCIP cannot take: %s <%zd> is NaN.", storage.get_model_name(), what,
+           index);
     return false;
   };
-  if (!std::isfinite(model.get_objective_offset())) return refuse("the objective offset", size_t{0});
+  if (!std::isfinite(model.get_objective_offset())) {
+    ZR_LOG(error, scip, "LP model <%s> has a value SCIP cannot take: the objective offset is %g.",
+           storage.get_model_name(), model.get_objective_offset());
+    return false;
+  }
   for (size_t i = 0; i < model.get_objective_vector().size(); ++i)
-    if (!std::isfinite(model.get_objective_coef(i))) return refuse("the cost of column", i);
+    if (std::isnan(model.get_objective_coef(i))) return refuse("the cost of column", i);
   for (size_t i = 0; i < model.get_cols(); ++i)
     if (std::isnan(model.get_lower_limit(i)) || std::isnan(model.get_upper_limit(i))) return refuse("a bound of column", i);
   for (size_t i = 0; i < model.get_rows(); ++i)
     if (std::isnan(model.get_left_border(i)) || std::isnan(model.get_right_border(i))) return refuse("a side of row", i);
   const auto& cells = storage.get_cells();
   for (size_t k = 0; k < cells.size(); ++k)
-    if (!std::isfinite(cells[k].value)) return refuse("the coefficient of cell", k);
+    if (std::isnan(cells[k].value)) return refuse("the coefficient of cell", k);
   return true;
 }
 
@@ -81,8 +88,8 @@ bool sc_zr_converter::read_sc_model_from_lp_model(const zr::lp::lp_model& model,
     return false;
   }
   const size_t cols = model.get_cols(), rows = model.get_rows();
-  // SCIP would be given a different problem: the quadratic part would be dropped, and a
-  // semi-continuous domain {0} u [l, u] that is no interval would be widened.
+  // SCIP would be given a different problem and its optimum reported: the quadratic part would be
+  // dropped, and a semi-continuous domain {0} u [l, u] that is no interval would lose the 0.
   if (model.get_objective_quad_count() > 0) {
     ZR_LOG(error, scip, "LP model <%s> has a quadratic objective, which is not passed to SCIP: the model is not loaded.",
            storage->get_model_name());
@@ -98,16 +105,14 @@ bool sc_zr_converter::read_sc_model_from_lp_model(const zr::lp::lp_model& model,
       return false;
     }
   }
-  if (!finite_values(model)) return false;
+  if (!defined_values(model)) return false;
   const scip_function_owner& f = *wrapper.functions;
   SCIP* scip = wrapper.instance;
-  // Without a problem SCIP takes none of the calls below, and a problem solved in the wrong sense
-  // or without its offset gives a wrong optimum: each of these ends the conversion.
   int code = f.SCIPcreateProbBasic(scip, storage->get_model_name().c_str());
-  if (code != scip_okay) {
-    ZR_LOG(error, scip, "Unable to set sc_model name <%s>! (error code = %d)", storage->get_model_name(), code);
-    return false;
-  }
+  if (code != scip_okay)
+    ZR_LOG(warning, scip, "Unable to set sc_model name <%s>! (error code = %d)", storage->get_model_name(), code);
+  // A problem solved in the wrong sense, or without its offset, gives a wrong optimum: either
+  // failure ends the conversion.
   code = f.SCIPsetObjsense(scip, model.get_maximization() ? objsense_maximize : objsense_minimize);
   if (code != scip_okay) {
     ZR_LOG(error, scip, "Unable to set objective sense! (error code = %d)", code);

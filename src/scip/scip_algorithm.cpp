@@ -111,11 +111,12 @@ bool scip_algorithm_impl::load_scip_library() {
   for (const char* name : c_scip_function_names)
     if (loader.find_function(name) == nullptr) missing += missing.empty() ? name : std::string(", ") + name;
   if (!missing.empty()) return refuse("the library lacks the entry points " + missing);
-  // The entry points bound have the signatures declared here from this major version on.
   auto major = reinterpret_cast<SCIPmajorVersion_fn>(loader.find_function("SCIPmajorVersion"));
   const int version = major();
-  if (version < lowest_scip_major_version)
-    return refuse(zr::ssb("SCIP major version %d is below %d", version, lowest_scip_major_version).c_str());
+  if (!scip_status_numbers_known(version))
+    return refuse(zr::ssb("SCIP major version %d: the bridge decodes the statuses of SCIP %d only", version,
+                          decoded_scip_major_version)
+                      .c_str());
   return true;
 }
 
@@ -139,8 +140,6 @@ bool scip_algorithm_impl::init_memory() {
   wrapper = std::make_shared<scip_wrapper>();
   if (load_scip_library()) return true;
   ZR_LOG(warning, scip, "Failed to load SCIP library!");
-  // The manager reads this status although the run stops here.
-  status = zr::result_status::error;
   return false;
 }
 
@@ -154,7 +153,6 @@ bool scip_algorithm_impl::init() {
     ok = wrapper && wrapper->init(loader);
     initialised = true;
   }
-  if (!ok) status = zr::result_status::error;
   return ok;
 }
 
@@ -165,18 +163,14 @@ int scip_algorithm_impl::app_main() {
     ZR_LOG(error, scip, "There is not a single SCIP wrapper that is created and initialized.");
     return finish(result_status::error);
   }
-  if (!wrapper->set_scip_params()) {
-    ZR_LOG(error, scip, "SCIP refused a \"scip_\" setting of the configuration file: solving is not started.");
-    return finish(result_status::error);
-  }
+  wrapper->set_scip_params();
   bool loaded = false;
   const bool from_python = lp_storage != nullptr;
   if (from_python || param_bool(pid::use_zr_reader, true)) {
     if (from_python) {
       ZR_LOG(notice, scip, "    input model : LP storage <%s> set from Python", lp_storage->get_model_name());
     } else if (!load_file_data_to_storage()) {
-      // No file named: nothing was asked of this family. A file that cannot be read is an error.
-      return finish(lp_file_name.empty() ? result_status::unknown : result_status::error);
+      return finish(result_status::unknown);
     }
     if (!lp_storage || !lp_model->init_from_storage(with_full_objective(lp_storage), true) || lp_model->is_empty()) {
       ZR_LOG(error, scip, "LP model is empty for solving.");
@@ -191,6 +185,8 @@ int scip_algorithm_impl::app_main() {
     loaded = wrapper->load_model(*lp_model);
   } else {
     loaded = wrapper->load_model_from_file(lp_file_name);
+    // Only a problem SCIP holds comes back: after a failed read SCIP may hold none, and asking it
+    // for the problem's variables then crashes the process (a file that does not exist shows it).
     if (loaded) {
       ZR_LOG(info, scip, "Loading data from file to SCIP system completed. File = %s", lp_file_name);
       // The problem read by SCIP, in the framework's form: its storage is this run's input. The

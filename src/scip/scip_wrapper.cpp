@@ -156,11 +156,6 @@ bool scip_wrapper::set_scip_params() {
   for (const auto& [config_name, value] : root->param_manager()->get_last_config_params()) {
     if (config_name.size() <= 4 || config_name.compare(0, 5, "scip_") != 0) continue;
     const std::string name = config_name.substr(5);
-    // SCIP only warns about a name it does not know and goes on: a misspelt setting is refused here.
-    if (functions->SCIPgetParam(instance, name.c_str()) == nullptr) {
-      ZR_LOG(warning, scip, "Unable to set parameter <%s> in SCIP solver: SCIP has no parameter of that name.", name);
-      return false;
-    }
     const int code = functions->SCIPsetParam(instance, name.c_str(), value.c_str());
     if (code != scip_okay) {
       ZR_LOG(warning, scip, "Unable to set parameter <%s> in SCIP solver! (error code = %d)", name, code);
@@ -203,17 +198,21 @@ zr::result_status scip_wrapper::scip_status_to_result_status(int s) {
   using zr::result_status;
   if (s == 1) return result_status::optimum;
   if (s == 2) return result_status::unsat;
-  // An unbounded problem is never reported infeasible; "infeasible or unbounded" decides neither.
+  // An unbounded problem is never reported infeasible; "infeasible or unbounded" decides neither
+  // (SCIP gives it for min -z subject to x + y = 1, which is unbounded).
   if (s == 3) return result_status::unbounded;
   if (s == 4) return result_status::unknown;
   if (s >= 5 && s <= 9) return result_status::unknown;
   if (s == 10 || s == 11) return result_status::error;
   if (s >= 12 && s <= 19) return result_status::unknown;
-  if (s >= 20 && s <= 22) return result_status::error;
-  if (s == 23) return result_status::timeout;
-  if (s >= 24 && s <= 30) return result_status::error;
+  // Every limit of SCIP's (nodes, total and stall nodes, time, memory, gap, primal and dual
+  // bound, solutions, best solutions, restarts) ends the run as a limit does, with the incumbent
+  // SCIP found: the run did not fail.
+  if (s >= 20 && s <= 30) return result_status::timeout;
   return result_status::unknown;
 }
+
+bool scip_status_numbers_known(int major_version) { return major_version == decoded_scip_major_version; }
 
 zr::result_status scip_wrapper::solve() {
   if (!functions || instance == nullptr) {

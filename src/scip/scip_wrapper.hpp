@@ -21,8 +21,10 @@ namespace scipa {
 // The names the bridge binds, in binding order (the record below keeps its own order).
 extern const char* const c_scip_function_names[scip_entry_point_count];
 
-// The first SCIP major version whose entry points have the signatures declared in scip_api.hpp.
-inline constexpr int lowest_scip_major_version = 8;
+// The SCIP major version whose status numbers the bridge decodes: SCIP 10 renumbered them (an
+// optimum was 11 before, a node limit 2), so a library of another major version is refused.
+inline constexpr int decoded_scip_major_version = 10;
+bool scip_status_numbers_known(int major_version);
 
 // One typed pointer per bound entry point; null where the name was not found.
 struct scip_function_owner {

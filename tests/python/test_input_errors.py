@@ -335,9 +335,13 @@ def test_refused_setting_is_pending_until_set_to_a_valid_value(tmp_path):
     assert not m.set_params_from_json('{"vavo.mip_heuristic_local_mip_speed_lb": 500.0}')
     assert m.run() == 101  # refused settings never end in an answer computed with other values
     assert m.get_witness_data(kve.algorithm_type.cdst) is None
+    refused = m.get_refused_params()
+    assert set(refused) == {key for key, _ in REFUSED_VALUES} | {"vavo.mip_heuristic_local_mip_speed_lb"}
+    assert "value <5s> is not a valid <double>" in refused["vavo.time_limit"] or "<-1>" in refused["vavo.time_limit"]
     assert m.set_params(dict(ACCEPTED_VALUES))
     assert m.run() == 101  # other keys are still pending
     pending = {key for key, _ in REFUSED_VALUES} - {key for key, _ in ACCEPTED_VALUES}
+    assert set(m.get_refused_params()) == pending | {"vavo.mip_heuristic_local_mip_speed_lb"}
     valid = {"encd.metrics_log_level": "none", "glcs.var_decay": "0.95", "cdst.seed": "0",
                 "glcs.search_time_limit": "3600", "ksat.search_time_limit": "86400", "vavo.solver": "auto",
                 "vavo.parallel": "auto", "vavo.ranging": "false", "ulmo.optimization_rule": "devex",
@@ -345,10 +349,32 @@ def test_refused_setting_is_pending_until_set_to_a_valid_value(tmp_path):
     assert pending == set(valid)
     assert m.set_params(valid)
     assert m.set_params_from_json('{"cdst.search_time_limit": 7.5, "vavo.mip_heuristic_local_mip_speed_lb": 50.0}')
-    assert m.run() == 10
+    assert m.run() == 10 and m.get_refused_params() == {}
     m.stop()
     log = read_logs(tmp_path / "log")
     assert "Refused parameter values are pending: <" in log and "vavo.presolve" in log
+
+
+def test_unknown_names_are_warned_once_and_refusals_named_at_the_run(tmp_path):
+    from trellan import LinearModel
+    from trellan._exceptions import SolverError
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
+                   "vavo.algorithm_enable": "true"})
+    assert m.set_params({"vavo.time_limt": "5", "vavo.presolve": "false"})  # skipped, nothing refused
+    assert m.set_params_from_json('{"vavo.mip_gap_rel": 0.01, "vavo.presolve": "true"}')  # skipped silently
+    assert not m.set_params({"vavo.time_limit": "five"})
+    model = LinearModel(m, "p")
+    x = model.add_var("x")
+    model.add_constraint(x >= 1)
+    model.minimize(x)
+    with pytest.raises(SolverError, match=r"status 101.*<vavo.time_limit>: value <five> is not a valid <double>"):
+        model.solve()
+    assert model.set_params({"vavo.time_limit": "5"}) and model.solve() == 30 and x.value == 1.0
+    m.stop()
+    log = read_logs(tmp_path / "log")
+    assert log.count("Unregistered parameter: vavo.time_limt") == 1
+    assert "Unregistered parameter: vavo.mip_gap_rel" not in log
 
 
 def test_refused_value_in_the_configuration_file_fails_init(tmp_path):

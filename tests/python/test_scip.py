@@ -6,9 +6,13 @@ import csv
 import glob
 import gzip
 import importlib.util
+import itertools
+import json
 import math
 import os
 import shutil
+import subprocess
+import sys
 
 import pytest
 
@@ -98,21 +102,88 @@ def write(tmp_path, name, text):
 
 @pytest.mark.parametrize("zr_reader", ["true", "false"])
 def test_statuses_from_files(zr_reader, tmp_path):
+    # A file the framework's reader cannot read ends undecided (0), as when no file is named; one
+    # SCIP cannot read is an error (101), the missing file included: SCIP then holds no problem,
+    # and asking it for the problem's variables would crash the process.
+    unread = 0 if zr_reader == "true" else 101
     cases = [
         ("min\n obj: x + y\nst\n c1: x + y >= 4\n c2: x + y <= 3\nend\n", 20, None),
         # An unbounded model is never reported infeasible.
         ("max\n obj: x + y\nst\n c1: x - y <= 1\nend\n", 22, None),
+        # SCIP answers "infeasible or unbounded" here, and the model is unbounded: x = 1, y = z = 0
+        # meets the row, and z grows without end. Neither answer is given.
+        ("min\n obj: - z\nst\n c1: x + y = 1\nbounds\n z free\nend\n", 0, None),
         ("min\n obj: x + y\nst\n c1: x + y >= 1\nbounds\n 3 <= x <= 2\nend\n", 20, None),
         ("min\n obj: x + y\nst\n c1: x + y >= 1.5\ngeneral\n x\n y\nend\n", 30, 2.0),
         ("max\n obj: 2 x + 3 y + 4\nst\n c1: x + y <= 4\n c2: x + 3 y <= 6\nbounds\n x <= 3\nend\n", 30, 13.0),
-        ("this is not a model\n", 101, None),
+        ("this is not a model\n", unread, None),
     ]
     for k, (text, status, objective) in enumerate(cases):
         sol, storage = run_file(tmp_path, write(tmp_path, "case%d.lp" % k, text), zr_reader, status)
         if objective is not None:
             assert math.isclose(sol.get_objective_value(), objective, abs_tol=1e-9), k
             check_point(storage, [sol.get_x(j) for j in range(storage.get_col_count())], objective)
-    run_file(tmp_path, str(tmp_path / "missing.lp"), zr_reader, 101)
+    run_file(tmp_path, str(tmp_path / "missing.lp"), zr_reader, unread)
+
+
+def scip_alone(path, settings):
+    """SCIP through pyscipopt in a process of its own: status name and number of solutions after
+    each (parameter, value) setting, None for no setting."""
+    script = (
+        "import json, sys\n"
+        "from pyscipopt import Model\n"
+        "out = []\n"
+        "for name, value in json.loads(sys.argv[2]):\n"
+        "    m = Model()\n"
+        "    m.hideOutput()\n"
+        "    m.readProblem(sys.argv[1])\n"
+        "    if name is not None:\n"
+        "        m.setParam(name, value)\n"
+        "    m.optimize()\n"
+        "    out.append([m.getStatus(), m.getNSols()])\n"
+        "print(json.dumps(out))\n")
+    done = subprocess.run([sys.executable, "-c", script, path, json.dumps(settings)], capture_output=True, text=True,
+                          check=True)
+    return json.loads(done.stdout.splitlines()[-1])
+
+
+# SCIP 10's limits: the SCIP parameter, a value that ends the solve of misc03 by that limit, the
+# status value SCIP gives for it and its name in pyscipopt.
+LIMITS = [
+    ("limits/nodes", 1, 20, "nodelimit"),
+    ("limits/totalnodes", 1, 21, "totalnodelimit"),
+    ("limits/stallnodes", 1, 22, "stallnodelimit"),
+    ("limits/time", 0, 23, "timelimit"),
+    ("limits/memory", 0, 24, "memlimit"),
+    ("limits/gap", 0.5, 25, "gaplimit"),
+    ("limits/primal", 1e9, 26, "primallimit"),
+    ("limits/dual", -1e9, 27, "duallimit"),
+    ("limits/solutions", 1, 28, "sollimit"),
+    ("limits/bestsol", 1, 29, "bestsollimit"),
+    ("limits/restarts", 0, 30, "restartlimit"),
+]
+
+
+def test_limits_end_with_the_limit_status_and_the_incumbent(tmp_path):
+    path = local_copy("mip/misc03.mps.gz", tmp_path)
+    alone = scip_alone(path, [[name, value] for name, value, _, _ in LIMITS])
+    for (name, value, number, meaning), (status, found) in zip(LIMITS, alone):
+        assert status == meaning, (name, status)
+        cfg = write(tmp_path, "limit.cfg", "scip_%s = %r\n" % (name, value))
+        logs = tmp_path / ("log_" + name.replace("/", "_"))
+        logs.mkdir()
+        m = make_manager(logs, c=cfg, lp=path, **{"scip.algorithm_enable": "true", "scip.lib_scip_path": scip_library()})
+        assert m.run() == 102, name
+        sol = m.get_lp_solution(SCIP)
+        storage = kve.lp_storage(m.get_lp_storage(SCIP))
+        m.stop()
+        text = "".join(p.read_text() for p in logs.iterdir())
+        assert "{SCIP_Status = %d}" % number in text, name
+        # What SCIP found before the limit is handed out, and it is a point of the model.
+        if found > 0:
+            assert sol.is_valid(), name
+            check_point(storage, [sol.get_x(j) for j in range(storage.get_col_count())], sol.get_objective_value())
+            assert sol.get_objective_value() >= answers()["mip/misc03.mps.gz"] - 1e-6, name
 
 
 def maximisation_copy(text):
@@ -155,17 +226,28 @@ def test_python_storages(tmp_path):
         assert s.set_lower_var_bound(0, 3.0) and s.set_upper_var_bound(0, 2.0)
         return s
 
-    def nan_cost():
-        s = small_lp((1.0, 1.0))
-        assert s.add_objective_item(1, float("nan"))
-        return s
+    def changed(change):
+        def make():
+            s = small_lp((1.0, 1.0))
+            assert change(s) is not False
+            return s
+        return make
 
+    nan, inf = float("nan"), float("inf")
     cases = [
         (lambda: small_lp((2.0, 1.0)), 30, 2.0),
         (lambda: small_lp(None), 30, 0.0),  # no objective: a feasibility problem
         (lambda: small_lp((-3.0, 1.0)), 22, None),
         (contradictory, 20, None),
-        (nan_cost, 101, None),
+        # SCIP would take each of these and answer: unbounded with a NaN objective (a NaN cost), an
+        # optimum of an undefined model (a NaN bound or side, a NaN or infinite offset).
+        (changed(lambda s: s.add_objective_item(1, nan)), 101, None),
+        (changed(lambda s: s.set_upper_var_bound(0, nan)), 101, None),
+        (changed(lambda s: s.set_row_rhs(0, nan)), 101, None),
+        (changed(lambda s: s.set_objective_offset(nan)), 101, None),
+        (changed(lambda s: s.set_objective_offset(inf)), 101, None),
+        # An infinite cost SCIP refuses itself.
+        (changed(lambda s: s.add_objective_item(1, inf)), 101, None),
         (kve.lp_storage, 101, None),
     ]
     m = manager(tmp_path)  # one manager for all: each run takes the storage handed over last
@@ -178,3 +260,57 @@ def test_python_storages(tmp_path):
             assert math.isclose(sol.get_objective_value(), objective, abs_tol=1e-9), k
             check_point(s, [sol.get_x(j) for j in range(s.get_col_count())], objective)
     m.stop()
+
+
+def grid(lower, upper, step):
+    return [lower + step * k for k in range(int(round((upper - lower) / step)) + 1)]
+
+
+def enumerated(sense, objective, rows, domains):
+    """The best objective over every point of the domains (lists of values) that meets the rows."""
+    values = [objective(p) for p in itertools.product(*domains) if all(row(p) for row in rows)]
+    return max(values) if sense == "max" else min(values)
+
+
+# Semi-integer and semi-continuous columns and a quadratic objective, each against the optimum of the
+# model over every point (the optima lie on the half-unit grid). The bridge gives SCIP a semi-integer
+# column as an integer over a domain that holds 0 and refuses a semi domain without 0 or a quadratic
+# part: the continuous column over [l, u] with the linear objective alone would be another model,
+# whose optimum ("plain") differs.
+def semi_case(text, readers, status, sense, objective, rows, domains, plain_objective, plain_domains):
+    return dict(text=text, readers=readers, status=status, sense=sense, objective=objective, rows=rows,
+                domains=domains, plain_objective=plain_objective, plain_domains=plain_domains)
+
+
+def x_plus_y(p):
+    return p[0] + p[1]
+
+
+SEMI_AND_QUADRATIC = [
+    semi_case("max\n obj: x\nst\n c1: x + y <= 2.5\nbounds\n 0 <= x <= 10\n y <= 1\nsemi-integer\n x\nend\n",
+              ("true",), 30, "max", lambda p: p[0], [lambda p: p[0] + p[1] <= 2.5], [range(0, 11), grid(0, 1, 0.5)],
+              lambda p: p[0], [grid(0, 10, 0.5), grid(0, 1, 0.5)]),
+    semi_case("min\n obj: x + y\nst\n c1: x + y >= 0\n c2: y >= 1\nbounds\n 3 <= x <= 10\nsemi-integer\n x\nend\n",
+              ("true",), 101, "min", x_plus_y, [lambda p: p[1] >= 1], [[0] + list(range(3, 11)), grid(0, 4, 0.5)],
+              x_plus_y, [grid(3, 10, 0.5), grid(0, 4, 0.5)]),
+    # SCIP's own reader takes the semi-continuous column as it is.
+    semi_case("min\n obj: x + y\nst\n c1: y >= 1\nbounds\n 2 <= x <= 5\nsemi-continuous\n x\nend\n",
+              ("true", "false"), {"true": 101, "false": 30}, "min", x_plus_y, [lambda p: p[1] >= 1],
+              [[0] + grid(2, 5, 0.5), grid(0, 4, 0.5)], x_plus_y, [grid(2, 5, 0.5), grid(0, 4, 0.5)]),
+    semi_case("min\n obj: - 2 x + [ 2 x ^ 2 ] / 2\nst\n c1: x + y <= 3\nend\n", ("true",), 101, "min",
+              lambda p: p[0] * p[0] - 2 * p[0], [lambda p: p[0] + p[1] <= 3], [grid(0, 3, 0.5), grid(0, 3, 0.5)],
+              lambda p: -2 * p[0], [grid(0, 3, 0.5), grid(0, 3, 0.5)]),
+]
+
+
+@pytest.mark.parametrize("case", range(len(SEMI_AND_QUADRATIC)))
+def test_semi_columns_and_quadratic_objectives(case, tmp_path):
+    c = SEMI_AND_QUADRATIC[case]
+    best = enumerated(c["sense"], c["objective"], c["rows"], c["domains"])
+    assert enumerated(c["sense"], c["plain_objective"], c["rows"], c["plain_domains"]) != best
+    path = write(tmp_path, "case.lp", c["text"])
+    for zr_reader in c["readers"]:
+        status = c["status"][zr_reader] if isinstance(c["status"], dict) else c["status"]
+        sol, _ = run_file(tmp_path, path, zr_reader, status)
+        if status == 30:
+            assert math.isclose(sol.get_objective_value(), best, abs_tol=1e-9), zr_reader

@@ -188,12 +188,62 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
             call()
         assert text in str(info.value), str(info.value)
     assert str(c) == before
-    # a product of two arrays of different models is refused instead of losing terms
-    m2 = LinearModel(model.manager, "other")
-    foreign = m2.create_variable("f", shape=(5,))
-    with pytest.raises(FormulaError, match="belongs to another model"):
-        y.dot(foreign)
     model.manager.set_witness_interpreter(model._witness)
+
+
+def test_variables_of_another_model_are_refused_everywhere(tmp_path):
+    # Column 0 of one model is not column 0 of another: every way of mixing them is refused, naming both.
+    m = make_manager(tmp_path, ulmo=False)
+    a, b = LinearModel(m, "A"), LinearModel(m, "B")
+    ax, av = a.add_var("ax"), a.create_variable("av", shape=(2,))
+    bu, bv = b.add_var("bu"), b.create_variable("bv", shape=(2,))
+    mixes = {
+        "scalar +": lambda: ax + bu, "scalar -": lambda: bu - ax, "scalar *": lambda: ax * bu,
+        "expression +": lambda: (2 * ax + 1) + bu, "expression +=": lambda: _iadd(ax + 0, bu),
+        "expression -=": lambda: _isub(ax + 0, bu), "comparison ==": lambda: (ax + 0) == bu,
+        "comparison <=": lambda: ax <= bu + 1, "comparison >=": lambda: (bu + 0) >= ax,
+        "array +": lambda: av + bv, "array + scalar": lambda: av + bu, "array - list": lambda: av - [bu, ax],
+        "array +=": lambda: _iadd(av + 0, bv), "array <=": lambda: av <= bv, "array ==": lambda: bv == av[0],
+        "array dot": lambda: av.dot(bv), "array @": lambda: av @ bv, "expression array dot": lambda: (av + 0).dot(bv),
+        "quicksum": lambda: quicksum([ax, bu]), "quicksum of rows": lambda: quicksum([ax + 1, bu + 1]),
+        "array of rows": lambda: LinearExpressionArray([ax + 0, bu + 0]),
+        "array from expressions": lambda: LinearExpressionArray.from_expressions([ax, bu]),
+        "array append": lambda: (av + 0).append(bu), "quadratic +": lambda: ax * ax + bu,
+        "quadratic from linear": lambda: QuadExpression.from_linear(ax) - bu * bu,
+        "quadratic <=": lambda: (ax * ax) <= bu,
+    }
+    for what, mix in mixes.items():
+        with pytest.raises(VariableError) as info:
+            mix()
+        assert "<A>" in str(info.value) and "<B>" in str(info.value), what
+    # one model's expressions cannot become another model's rows or objective
+    uses = {
+        "add_constraint": lambda: b.add_constraint(ax >= 1), "add_constraints": lambda: b.add_constraints(av >= 1),
+        "add_constraints of a list": lambda: b.add_constraints([bu >= 0, ax >= 1]),
+        "add_range_constraint": lambda: b.add_range_constraint(ax + 0, 0, 1),
+        "add_range_constraints": lambda: b.add_range_constraints(av + 0, 0, 1),
+        "minimize": lambda: b.minimize(ax), "maximize quadratic": lambda: b.maximize(ax * ax),
+    }
+    for what, use in uses.items():
+        with pytest.raises(VariableError) as info:
+            use()
+        assert "<A>" in str(info.value) and "<B>" in str(info.value), what
+    assert b.get_constraint_count() == 0 and b.get_objective_coef(0) == 0.0
+    # within one model, and with expressions of numbers alone, nothing changes
+    b.add_constraint(bu + bv.sum() + LinearExpression() >= 1)
+    b.add_constraints(bv <= [1, 2])
+    assert b.minimize(bu + 2 * bv[0]) and b.get_constraint_count() == 3
+    m.stop()
+
+
+def _iadd(left, right):
+    left += right
+    return left
+
+
+def _isub(left, right):
+    left -= right
+    return left
 
 
 def test_texts_copies_and_containers(setup):

@@ -84,6 +84,28 @@ def test_infeasible_and_unbounded_give_no_values(manager, rows, cost, status):
     assert model.solution_to_strings() == ["x (2,) = <no solution>"]
 
 
+@pytest.mark.parametrize("limit", [{"vavo.mip_max_nodes": "3"}, {"vavo.time_limit": "0.5"}])
+def test_an_incumbent_at_a_limit_is_read_back(tmp_path, limit):
+    # a multi-dimensional knapsack that no limit above lets the search prove: the run ends 102 with the
+    # best point found, and that point is read like an optimum
+    m = make_manager(tmp_path, ulmo=False, **{"vavo.algorithm_enable": "true"})
+    rng = np.random.default_rng(1)
+    weights = rng.integers(5, 40, size=(15, 150)).astype(float)
+    caps = np.floor(weights.sum(axis=1) / 3)
+    gains = rng.integers(10, 60, size=150).astype(float)
+    model = LinearModel(m, "knapsack")
+    x = model.create_variable("x", shape=(150,), vtype=kve.var_type.binary)
+    model.add_constraints(weights @ x <= caps)
+    model.maximize(x @ gains)
+    model.set_params(limit)
+    assert model.solve() == 102 and model.is_solved()
+    v = x.values
+    assert v is not None and np.all(np.abs(v - np.round(v)) <= 1e-6) and np.all(weights @ v <= caps + 1e-6)
+    assert model.get_objective_value() == pytest.approx(gains @ v) and gains @ v > 0
+    assert model.get_result("x") == pytest.approx(v)
+    m.stop()
+
+
 def test_solver_errors_name_the_family(manager, tmp_path):
     model = LinearModel(manager, "mip", ULMO)
     x = model.create_variable("x", shape=(2,), vtype=kve.var_type.integer, ub=3)

@@ -1,6 +1,7 @@
 """VAVO's first-order LP solvers ("pdlp", "davivu") through the manager: each optimum's point is re-measured
 against its model (relative 2-norm of the row and bound violations against the tolerance asked for, the
-objective recomputed and near the known optimum), maximisation copies, LPs without an optimum and limits.
+largest violation of one row, the objective recomputed and near the known optimum), maximisation copies,
+LPs without an optimum and limits.
 The duals and the gap are re-measured by the C++ tests, which see the dual vectors."""
 import csv
 import math
@@ -50,6 +51,20 @@ def primal_residual(storage, x):
     return math.sqrt(viol), math.sqrt(rhs)
 
 
+def largest_violation(storage, x):
+    """The largest violation of a row (activity from x) or a bound."""
+    act = [0.0] * storage.get_row_count()
+    for k in range(storage.get_cell_count()):
+        r, c, v = storage.get_cell(k)
+        act[r] += v * x[c]
+    worst = 0.0
+    for i, a in enumerate(act):
+        worst = max(worst, storage.get_row_left_border(i) - a, a - storage.get_row_right_border(i))
+    for j in range(storage.get_col_count()):
+        worst = max(worst, storage.get_lower_var_bound(j) - x[j], x[j] - storage.get_upper_var_bound(j))
+    return worst
+
+
 def objective(storage, x):
     return storage.get_objective_offset() + sum(storage.get_objective_coef(j) * x[j]
                                                 for j in range(storage.get_col_count()))
@@ -86,6 +101,7 @@ def test_optima_meet_their_tolerance(rel, tmp_path):
             assert all(math.isfinite(v) for v in x)
             viol, rhs = primal_residual(storage, x)
             assert viol <= tol * (1 + rhs) * (1 + 1e-6), (solver, tol, viol, rhs)
+            assert largest_violation(storage, x) <= tol * (1 + 1e-6), (solver, tol)
             assert math.isclose(value, objective(storage, x), rel_tol=1e-9, abs_tol=1e-9)
             assert abs(value - expected) <= math.sqrt(tol) * (1 + abs(expected)), (solver, tol, value, expected)
 
@@ -125,10 +141,75 @@ def infeasible_storage():
     return s
 
 
+def pdlp_iterations(log_dir):
+    """The iteration count the run logged ("PDLP iterations = n")."""
+    counts = []
+    for name in os.listdir(log_dir):
+        path = os.path.join(log_dir, name)
+        if os.path.isfile(path):
+            with open(path, errors="replace") as f:
+                counts += [int(line.rsplit("=", 1)[1]) for line in f if "PDLP iterations" in line]
+    return counts
+
+
 @pytest.mark.parametrize("solver", SOLVERS)
 def test_no_optimum_and_limits_are_never_claimed_optimal(solver, tmp_path):
-    status, x, _ = solve_storage(tmp_path, infeasible_storage(), solver, 1e-6, **{"vavo.presolve": "false"})
-    assert status == 0 and x is None  # infeasible or unbounded: no answer claimed
+    # ZPDH-C certifies "infeasible or unbounded" (0); DaVIVU has no certificate and ends at its limit.
+    status, _, _ = solve_storage(tmp_path, infeasible_storage(), solver, 1e-6,
+                                 **{"vavo.presolve": "false", "vavo.pdlp_iteration_limit": "4000"})
+    assert status == (0 if solver == "pdlp" else 102)
     storage = read_storage(tmp_path, "lp/adlittle.mps.gz")
-    status, x, _ = solve_storage(tmp_path, storage, solver, 1e-8, **{"vavo.pdlp_iteration_limit": "100"})
-    assert status not in (30, 20, 101), status
+    log_dir = tmp_path / "limit"
+    log_dir.mkdir()
+    m = make_manager(log_dir, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "true",
+                                 "log_console_enable": "false", "vavo.solver": solver,
+                                 "vavo.kkt_tolerance": "1e-08", "vavo.pdlp_iteration_limit": "100"})
+    m.set_input_lp_storage(kve.lp_storage(storage))
+    assert m.run() == 102
+    m.stop()
+    # ZPDH-C's last iteration (99) is a check that ends the run; DaVIVU runs blocks of 40.
+    assert pdlp_iterations(log_dir) == [99 if solver == "pdlp" else 120]
+
+
+BROKEN_ROW_LP = """Maximize
+ obj: 5 x
+Subject To
+ r1: 4 x >= -3
+ r2: -60000000 x = 120000000
+Bounds
+ x = -2
+End
+"""
+
+
+def test_a_row_broken_beside_a_large_right_hand_side_is_no_optimum(tmp_path):
+    """x is fixed at -2, where r2 holds and r1 fails by 5: the LP is infeasible (the simplex: 20),
+    though the relative 2-norm of the violation is 5 / 1.2e8."""
+    path = tmp_path / "broken_row.lp"
+    path.write_text(BROKEN_ROW_LP)
+    assert 4 * -2 < -3 and -60000000 * -2 == 120000000
+    expected = {"simplex": 20, "pdlp": 0, "davivu": 102}
+    for solver, want in expected.items():
+        m = make_manager(tmp_path, lp=str(path), **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
+                                                    "vavo.presolve": "false", "vavo.solver": solver,
+                                                    "vavo.pdlp_iteration_limit": "4000"})
+        assert m.run() == want, solver
+        m.stop()
+
+
+@pytest.mark.parametrize("rel", ("lp/agg.mps.gz", "lp/israel.mps.gz"))
+def test_optimal_points_meet_every_row(rel, tmp_path):
+    """Models whose rows mix large and zero right-hand sides: an optimal point breaks no row or bound by
+    more than the primal tolerance (1e-7), with presolve on and off."""
+    expected = answers()[rel]
+    storage = read_storage(tmp_path, rel)
+    for solver in SOLVERS:
+        for presolve in ("true", "false"):
+            m = manager(tmp_path, solver, 1e-7, **{"vavo.presolve": presolve})
+            m.set_input_lp_storage(kve.lp_storage(storage))
+            assert m.run() == 30, (solver, presolve)
+            sol = m.get_lp_solution(VAVO)
+            x = [sol.get_x(j) for j in range(storage.get_col_count())]
+            m.stop()
+            assert largest_violation(storage, x) <= 1e-7 * (1 + 1e-6), (solver, presolve)
+            assert abs(objective(storage, x) - expected) <= 1e-5 * abs(expected), (solver, presolve)

@@ -15,13 +15,13 @@ import numpy as np
 import plivex.korvel as kve
 
 from ..core.tl_logger import *
-from .._exceptions import FormulaError
+from .._exceptions import FormulaError, VariableError
 
 __all__ = ["_CoefType", "_IndexType", "_COEF_TYPES", "INFINITY", "NO_INDEX", "is_number", "is_nan", "check_number",
            "check_index", "to_float_list", "to_index_list", "to_value_list", "is_quad", "is_expr_array", "to_lin_expr",
            "to_lin_expr_array", "set_expr_var_count", "align_var_count", "get_quad_items", "make_quad_expr",
            "check_border_free", "calc_expr_value", "ineq_type_to_str", "group_by_axis", "matmul_plan",
-           "var_name_getter", "format_number", "expr_to_string"]
+           "var_name_getter", "format_number", "expr_to_string", "owner_of", "joint_owner", "check_owner"]
 
 _CoefType = Union[int, float, np.integer, np.floating]
 _IndexType = Union[int, np.integer]
@@ -125,6 +125,37 @@ def to_index_list(values, ctx: str) -> list:
     shown = next((v for v in flat if not (isinstance(v, float) and v.is_integer())), flat[0])
     _reject(TypeError, f"A sequence of non-negative indexes is expected for {ctx}: "
                        f"items of type <{arr.dtype}> are not integer indexes ({shown!r})")
+
+
+def owner_of(obj):
+    """the storage of the model whose columns an operand refers to; None for numbers, korvel objects
+        and expressions built from numbers alone"""
+    return getattr(obj, "_owner", None)
+
+
+def _model_text(storage) -> str:
+    name = storage.get_model_name()
+    return f"<{name}>" if name else "(unnamed)"
+
+
+def joint_owner(first, second, ctx: str):
+    """the one model of two operands; columns of two models never mix (column 0 of one model is not
+        column 0 of another)"""
+    if first is None or first is second:
+        return second
+    if second is None:
+        return first
+    _reject(VariableError, f"{ctx}: the operands belong to two models, {_model_text(first)} and "
+                           f"{_model_text(second)}: variables and expressions of one model cannot be used in another")
+
+
+def check_owner(obj, storage, ctx: str) -> None:
+    "refuses an expression of another model than the one that holds <storage>"
+    owner = getattr(obj, "_owner", None)
+    if owner is not None and owner is not storage:
+        _reject(VariableError, f"{ctx}: the expression belongs to model {_model_text(owner)}, not to model "
+                               f"{_model_text(storage)}: variables and expressions of one model cannot be used "
+                               f"in another")
 
 
 def is_quad(obj) -> bool:

@@ -67,16 +67,20 @@ class LinearExpression:
     Without bounds it is a plain linear expression that takes part in arithmetic;
     the relational operators ==, <=, >= turn it into a constraint row.
     """
-    __slots__ = ("_expr", "_from_variable")
+    # _owner: the storage of the model whose columns the row refers to (None: built from numbers alone)
+    __slots__ = ("_expr", "_from_variable", "_owner")
     __array_ufunc__ = None
 
-    def __init__(self, lin_expression=None, from_variable=False):
+    def __init__(self, lin_expression=None, from_variable=False, owner=None):
+        self._owner = owner
         if lin_expression.__class__ is _KVE_ROW:
             self._expr = lin_expression
         elif lin_expression is None:
             self._expr = kve.linear_expression()
         elif isinstance(lin_expression, LinearExpression):
             self._expr = kve.linear_expression(lin_expression._expr)
+            if owner is None:
+                self._owner = lin_expression._owner
         elif isinstance(lin_expression, kve.linear_expression):
             self._expr = lin_expression
         else:
@@ -331,7 +335,7 @@ class LinearExpression:
 
     # ---- copies
     def __copy__(self) -> LinearExpression:
-        return LinearExpression(kve.linear_expression(self._expr))
+        return LinearExpression(kve.linear_expression(self._expr), owner=self._owner)
 
     def __deepcopy__(self, memo) -> LinearExpression:
         return self.__copy__()
@@ -356,6 +360,8 @@ class LinearExpression:
 
     def _linear_operand(self, other, check_name, op_text):
         # One conversion serves the bound check and the operation (a Variable builds its row once).
+        # Returns the operand's row and the model of the result.
+        owner = joint_owner(self._owner, owner_of(other), "'" + op_text + "'")
         row = self._expr
         if not row.is_border_free():
             check_border_free(row, check_name)
@@ -369,20 +375,21 @@ class LinearExpression:
             check_border_free(other_expr, check_name, "as the right operand")
         if row.get_var_count() != other_expr.get_var_count():
             align_var_count(row, other_expr)
-        return other_expr
+        return other_expr, owner
 
     def __pos__(self) -> LinearExpression:
         return self.copy()
 
     def __neg__(self) -> LinearExpression:
-        return LinearExpression(self._expr.mul_num_new(-1))
+        return LinearExpression(self._expr.mul_num_new(-1), owner=self._owner)
 
     def __iadd__(self, other) -> LinearExpression:
         kind = _operand_kind(other)
         if kind is _OTHER:
             return NotImplemented
         if kind is _LINEAR:
-            _merge_into(self._expr, self._linear_operand(other, "iadd", "+="), 1.0)
+            other_expr, self._owner = self._linear_operand(other, "iadd", "+=")
+            _merge_into(self._expr, other_expr, 1.0)
             return self
         check_border_free(self._expr, "iadd")
         self._expr.add_num(_num(other, "'+='"))
@@ -393,9 +400,10 @@ class LinearExpression:
         if kind is _OTHER:
             return NotImplemented
         if kind is _LINEAR:
-            return LinearExpression(self._expr.add_expr_new(self._linear_operand(other, "add", "+")))
+            other_expr, owner = self._linear_operand(other, "add", "+")
+            return LinearExpression(self._expr.add_expr_new(other_expr), owner=owner)
         check_border_free(self._expr, "add")
-        return LinearExpression(self._expr.add_num_new(_num(other, "'+'")))
+        return LinearExpression(self._expr.add_num_new(_num(other, "'+'")), owner=self._owner)
 
     __radd__ = __add__
 
@@ -404,7 +412,8 @@ class LinearExpression:
         if kind is _OTHER:
             return NotImplemented
         if kind is _LINEAR:
-            _merge_into(self._expr, self._linear_operand(other, "isub", "-="), -1.0)
+            other_expr, self._owner = self._linear_operand(other, "isub", "-=")
+            _merge_into(self._expr, other_expr, -1.0)
             return self
         check_border_free(self._expr, "isub")
         self._expr.sub_num(_num(other, "'-='"))
@@ -415,9 +424,10 @@ class LinearExpression:
         if kind is _OTHER:
             return NotImplemented
         if kind is _LINEAR:
-            return LinearExpression(self._expr.sub_expr_new(self._linear_operand(other, "sub", "-")))
+            other_expr, owner = self._linear_operand(other, "sub", "-")
+            return LinearExpression(self._expr.sub_expr_new(other_expr), owner=owner)
         check_border_free(self._expr, "sub")
-        return LinearExpression(self._expr.sub_num_new(_num(other, "'-'")))
+        return LinearExpression(self._expr.sub_num_new(_num(other, "'-'")), owner=self._owner)
 
     def __rsub__(self, other) -> LinearExpression:
         result = self.__sub__(other)
@@ -437,12 +447,12 @@ class LinearExpression:
         if kind is _OTHER:
             return NotImplemented
         if kind is _LINEAR:
-            other_expr = self._linear_operand(other, "mul", "*")
-            product = QuadExpression()
+            other_expr, owner = self._linear_operand(other, "mul", "*")
+            product = QuadExpression(owner=owner)
             product.quad_expr.set_as_product(self._expr, other_expr)
             return product
         check_border_free(self._expr, "mul")
-        return LinearExpression(self._expr.mul_num_new(_num(other, "'*'")))
+        return LinearExpression(self._expr.mul_num_new(_num(other, "'*'")), owner=self._owner)
 
     __rmul__ = __mul__
 
@@ -457,7 +467,7 @@ class LinearExpression:
         if not is_number(other):
             _fail(TypeError, "Cannot divide LinearExpression by <" + type(other).__name__ + ">")
         self._check_arith_allowed(other, "truediv", False)
-        return LinearExpression(self._expr.mul_num_new(1.0 / self._check_divisor(other, "/")))
+        return LinearExpression(self._expr.mul_num_new(1.0 / self._check_divisor(other, "/")), owner=self._owner)
 
     @staticmethod
     def _check_divisor(value, op_name: str) -> float:
@@ -468,14 +478,16 @@ class LinearExpression:
 
     # ---- comparisons into constraints
     def _check_compare_rhs(self, rhs_expr, op_name: str):
-        # Returns the right-hand row, or None for a number; nothing is changed here.
+        # Returns the right-hand row, or None for a number; nothing but the row's model is changed here.
         cls = rhs_expr.__class__
         if cls is float or cls is int:
             _num(rhs_expr, "'" + op_name + "'")
             return None
         rhs_row = rhs_expr._expr if cls is LinearExpression else to_lin_expr(rhs_expr)
         if rhs_row is not None:
+            owner = joint_owner(self._owner, owner_of(rhs_expr), "'" + op_name + "'")
             check_border_free(rhs_row, op_name, "as the right operand")
+            self._owner = owner
             return rhs_row
         check_number(rhs_expr, "'" + op_name + "'")
         return None
@@ -579,14 +591,19 @@ def quicksum(items: Iterable) -> LinearExpression:
     in_partial = 0
     constant = 0.0
     var_count = 0
+    owner = None
     for item in items:
         cls = item.__class__
         if cls is LinearExpression:
             row = item._expr
+            if item._owner is not owner:
+                owner = joint_owner(owner, item._owner, "quicksum()")
         elif cls is float or cls is int:
             constant += _num(item, "quicksum()")
             continue
         elif cls is variable and item._index >= 0:
+            if item._lp_storage is not owner:
+                owner = joint_owner(owner, item._lp_storage, "quicksum()")
             add_column(item._index)
             add_value(1.0)
             n = item._lp_storage.get_col_count()
@@ -601,6 +618,7 @@ def quicksum(items: Iterable) -> LinearExpression:
             if row is None:
                 _fail(TypeError, "Type 'float', 'int', 'Variable' or 'LinearExpression' is expected for quicksum(), "
                       "got <" + type(item).__name__ + ">")
+            owner = joint_owner(owner, owner_of(item), "quicksum()")
         if not row.is_border_free():
             check_border_free(row, "quicksum")
         n = row.get_var_count()
@@ -628,4 +646,4 @@ def quicksum(items: Iterable) -> LinearExpression:
         np.add.at(sums, inverse, np.asarray(values, dtype=np.float64))
         total.set_by_coefs(unique.tolist(), sums.tolist())
     total.set_constant(constant)
-    return LinearExpression(total)
+    return LinearExpression(total, owner=owner)

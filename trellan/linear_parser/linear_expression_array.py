@@ -40,6 +40,14 @@ def _check_rows_free(cpp_array, op_name, side=""):
                         f"has defined boundaries (lower, upper) is not allowed.")
 
 
+def _items_owner(items, owner=None):
+    "the one model of a sequence of expressions and variables"
+    elements = items.ravel().tolist() if isinstance(items, np.ndarray) else items
+    for item in elements:
+        owner = joint_owner(owner, owner_of(item), "LinearExpressionArray()")
+    return owner
+
+
 def _accumulate(rows_and_factors, var_count):
     # Sums scaled rows into one new row: terms are gathered per column and written once.
     columns = []
@@ -102,32 +110,39 @@ class LinearExpressionArray:
     The korvel container is flat: the multi-dimensional shape (shape / ndim / reshape / transpose)
     lives in the wrapper, the same way as in VariableArray.
     """
-    __slots__ = ("_expr_array", "_shape", "_from_variable")
+    # _owner: the storage of the model whose columns the rows refer to (None: numbers alone)
+    __slots__ = ("_expr_array", "_shape", "_from_variable", "_owner")
     __array_ufunc__ = None
 
-    def __init__(self, lin_expr_arr: kve.linear_expression_array = None, from_variable: bool = False) -> None:
+    def __init__(self, lin_expr_arr: kve.linear_expression_array = None, from_variable: bool = False,
+                 owner=None) -> None:
         if lin_expr_arr is None:
             arr = kve.linear_expression_array()
         elif isinstance(lin_expr_arr, LinearExpressionArray):
             arr = kve.linear_expression_array(lin_expr_arr._expr_array)
+            if owner is None:
+                owner = lin_expr_arr._owner
         elif isinstance(lin_expr_arr, kve.linear_expression_array):
             arr = lin_expr_arr
         elif isinstance(lin_expr_arr, (list, tuple, np.ndarray)):
             arr = self._build_array(self._to_cpp_lines(lin_expr_arr))
+            owner = _items_owner(lin_expr_arr, owner)
         else:
             _fail(TypeError, "Type 'kve.linear_expression_array' is expected for LinearExpressionArray(), got <"
                   + type(lin_expr_arr).__name__ + ">")
         self._expr_array = arr
         self._shape = (int(arr.size()),)
         self._from_variable = bool(from_variable)
+        self._owner = owner
 
     @classmethod
     def from_expressions(cls, items: Iterable) -> LinearExpressionArray:
-        return cls(cls._build_array(cls._to_cpp_lines(items)))
+        items = items if isinstance(items, (list, tuple, np.ndarray)) else list(items)
+        return cls(cls._build_array(cls._to_cpp_lines(items)), owner=_items_owner(items))
 
     @classmethod
-    def _wrap(cls, cpp_array, shape) -> LinearExpressionArray:
-        out = cls(cpp_array)
+    def _wrap(cls, cpp_array, shape, owner=None) -> LinearExpressionArray:
+        out = cls(cpp_array, owner=owner)
         out._set_shape(shape)
         return out
 
@@ -181,19 +196,21 @@ class LinearExpressionArray:
         return self._expr_array.get_linear_expression_vector()
 
     # ---- item-wise arithmetic
-    def _broadcast(self, other, op_name: str) -> List:
+    def _broadcast(self, other, op_name: str):
+        # the right operand item by item, and the model of the result
         count = self.size
         if is_number(other):
-            return [check_number(other, "'" + op_name + "'")] * count
+            return [check_number(other, "'" + op_name + "'")] * count, self._owner
+        owner = joint_owner(self._owner, owner_of(other), "'" + op_name + "'")
         other_arr = to_lin_expr_array(other)
         if other_arr is not None:
             n = int(other_arr.size())
             if n != count:
                 _fail(FormulaError, f"Array size ({count}) != right operand array size ({n}) for '{op_name}'")
-            return other_arr.get_linear_expression_vector()
+            return other_arr.get_linear_expression_vector(), owner
         other_expr = to_lin_expr(other)
         if other_expr is not None:
-            return [other_expr] * count
+            return [other_expr] * count, owner
         if isinstance(other, (list, tuple, np.ndarray)):
             seq = other.ravel().tolist() if isinstance(other, np.ndarray) else list(other)
             if len(seq) != count:
@@ -208,12 +225,13 @@ class LinearExpressionArray:
                 if item_expr is None:
                     _fail(TypeError, f"Unsupported item type <{type(item).__name__}> in the right operand "
                                      f"of '{op_name}'")
+                owner = joint_owner(owner, owner_of(item), "'" + op_name + "'")
                 out.append(item_expr)
-            return out
+            return out, owner
         _fail(TypeError, f"Unsupported type <{type(other).__name__}> for the right operand of '{op_name}'")
 
     def _apply(self, other, op_name: str) -> LinearExpressionArray:
-        rhs_list = self._broadcast(other, op_name)
+        rhs_list, owner = self._broadcast(other, op_name)
         out_lines = []
         bound_setter = _BOUND_SETTERS.get(op_name)
         for line, rhs in zip(self._cpp_lines(), rhs_list):
@@ -229,7 +247,7 @@ class LinearExpressionArray:
                 # an item times a variable or an expression is quadratic: no row to collect
                 _fail(FormulaError, _MUL_REFUSED)
             out_lines.append(result.lin_expr)
-        out = LinearExpressionArray._wrap(self._build_array(out_lines), self._shape)
+        out = LinearExpressionArray._wrap(self._build_array(out_lines), self._shape, owner)
         out._from_variable = self._from_variable
         return out
 
@@ -237,6 +255,7 @@ class LinearExpressionArray:
         other_arr = to_lin_expr_array(other)
         if other_arr is None:
             return None
+        joint_owner(self._owner, owner_of(other), "expression array operation")
         size = self.size
         n = int(other_arr.size())
         if n != size:
@@ -309,8 +328,8 @@ class LinearExpressionArray:
             found, row = self._expr_array.get_linear_expression(positions)
             if not found:
                 _fail(IndexError, f"[{positions}] is not a valid index ( out of range [0, {self.size}) )")
-            return LinearExpression(row)
-        return LinearExpressionArray._wrap(self._build_array(self._pick(positions)), shape)
+            return LinearExpression(row, owner=self._owner)
+        return LinearExpressionArray._wrap(self._build_array(self._pick(positions)), shape, self._owner)
 
     def __setitem__(self, key, value) -> None:
         position, shape = self._flat_indexes(key)
@@ -320,6 +339,7 @@ class LinearExpressionArray:
         if row is None:
             _fail(TypeError, "Type 'Variable' or 'LinearExpression' is expected for LinearExpressionArray[], got <"
                   + type(value).__name__ + ">")
+        self._owner = joint_owner(self._owner, owner_of(value), "LinearExpressionArray[]")
         lines = self._cpp_lines()
         lines[position] = kve.linear_expression(row)
         shape = self._shape
@@ -331,20 +351,20 @@ class LinearExpressionArray:
         if len(self._shape) == 1:
             # one call fetches every row copy; each is handed out as it is asked for
             for line in self._cpp_lines()[:length]:
-                yield LinearExpression(line)
+                yield LinearExpression(line, owner=self._owner)
             return
         for k in range(length):
             yield self[k]
 
     def to_list(self) -> List[LinearExpression]:
         "flat list of all items"
-        return [LinearExpression(line) for line in self._cpp_lines()]
+        return [LinearExpression(line, owner=self._owner) for line in self._cpp_lines()]
 
     def reshape(self, *shape) -> LinearExpressionArray:
         if len(shape) == 1 and isinstance(shape[0], (tuple, list)):
             shape = tuple(shape[0])
         resolved = np.arange(self.size, dtype=np.intp).reshape(shape).shape
-        return LinearExpressionArray._wrap(self._expr_array, tuple(int(d) for d in resolved))
+        return LinearExpressionArray._wrap(self._expr_array, tuple(int(d) for d in resolved), self._owner)
 
     def transpose(self, *axes) -> LinearExpressionArray:
         pos = self._positions()
@@ -356,12 +376,12 @@ class LinearExpressionArray:
             moved = np.transpose(pos, axes)
         lines = self._cpp_lines()
         picked = [lines[p] for p in moved.ravel().tolist()]
-        return LinearExpressionArray._wrap(self._build_array(picked), tuple(int(d) for d in moved.shape))
+        return LinearExpressionArray._wrap(self._build_array(picked), tuple(int(d) for d in moved.shape), self._owner)
 
     T = property(lambda self: self.transpose())
 
     def ravel(self) -> LinearExpressionArray:
-        return LinearExpressionArray._wrap(self._expr_array, (self.size,))
+        return LinearExpressionArray._wrap(self._expr_array, (self.size,), self._owner)
 
     flatten = ravel
 
@@ -370,6 +390,7 @@ class LinearExpressionArray:
         if row is None:
             _fail(TypeError, "Type 'Variable' or 'LinearExpression' is expected for append(), got <"
                   + type(expr).__name__ + ">")
+        self._owner = joint_owner(self._owner, owner_of(expr), "append()")
         count = max(self.get_var_count(), int(row.get_var_count()))
         self._expr_array.add_linear_expression(kve.linear_expression(row))
         self._expr_array.set_var_count(count)
@@ -395,7 +416,7 @@ class LinearExpressionArray:
         return self
 
     def __copy__(self) -> LinearExpressionArray:
-        return LinearExpressionArray._wrap(kve.linear_expression_array(self._expr_array), self._shape)
+        return LinearExpressionArray._wrap(kve.linear_expression_array(self._expr_array), self._shape, self._owner)
 
     def __deepcopy__(self, memo) -> LinearExpressionArray:
         return self.__copy__()
@@ -467,7 +488,7 @@ class LinearExpressionArray:
         return self.copy()
 
     def __neg__(self) -> LinearExpressionArray:
-        return LinearExpressionArray._wrap(self._expr_array.mul_num_new(-1), self._shape)
+        return LinearExpressionArray._wrap(self._expr_array.mul_num_new(-1), self._shape, self._owner)
 
     def _whole(self, other, op_name, ctx, num_op, arr_op):
         # one korvel call over the whole array: numbers and same-size expression arrays
@@ -495,7 +516,7 @@ class LinearExpressionArray:
         res = self._whole(other, "add", "'+'", "add_num_new", "add_expr_new")
         if res is None:
             return self._apply(other, "__add__")
-        return LinearExpressionArray._wrap(res, self._shape)
+        return LinearExpressionArray._wrap(res, self._shape, joint_owner(self._owner, owner_of(other), "'+'"))
 
     __radd__ = __add__
 
@@ -510,8 +531,10 @@ class LinearExpressionArray:
             _check_rows_free(other_arr, "iadd", "as the right operand")
             self._align(other_arr)
             self._expr_array.add_expr(other_arr)
+            self._owner = joint_owner(self._owner, owner_of(other), "'+='")
             return self
-        self._expr_array = self._apply(other, "__add__")._expr_array
+        result = self._apply(other, "__add__")
+        self._expr_array, self._owner = result._expr_array, result._owner
         return self
 
     def __sub__(self, other) -> LinearExpressionArray:
@@ -520,7 +543,7 @@ class LinearExpressionArray:
         res = self._whole(other, "sub", "'-'", "sub_num_new", "sub_expr_new")
         if res is None:
             return self._apply(other, "__sub__")
-        return LinearExpressionArray._wrap(res, self._shape)
+        return LinearExpressionArray._wrap(res, self._shape, joint_owner(self._owner, owner_of(other), "'-'"))
 
     def __rsub__(self, other) -> LinearExpressionArray:
         result = self.__sub__(other)
@@ -539,8 +562,10 @@ class LinearExpressionArray:
             _check_rows_free(other_arr, "isub", "as the right operand")
             self._align(other_arr)
             self._expr_array.sub_expr(other_arr)
+            self._owner = joint_owner(self._owner, owner_of(other), "'-='")
             return self
-        self._expr_array = self._apply(other, "__sub__")._expr_array
+        result = self._apply(other, "__sub__")
+        self._expr_array, self._owner = result._expr_array, result._owner
         return self
 
     def __mul__(self, other) -> LinearExpressionArray:
@@ -549,7 +574,7 @@ class LinearExpressionArray:
         if is_number(other):
             v = check_number(other, "'*'")
             _check_rows_free(self._expr_array, "mul")
-            return LinearExpressionArray._wrap(self._expr_array.mul_num_new(v), self._shape)
+            return LinearExpressionArray._wrap(self._expr_array.mul_num_new(v), self._shape, self._owner)
         if isinstance(other, (list, tuple, np.ndarray)):
             return self._apply(other, "__mul__")
         _fail(FormulaError, _MUL_REFUSED)
@@ -571,7 +596,7 @@ class LinearExpressionArray:
         if divisor == 0.0:
             _fail(ZeroDivisionError, "Coefficient for '/' is zero (division by zero)")
         _check_rows_free(self._expr_array, "truediv")
-        return LinearExpressionArray._wrap(self._expr_array.mul_num_new(1.0 / divisor), self._shape)
+        return LinearExpressionArray._wrap(self._expr_array.mul_num_new(1.0 / divisor), self._shape, self._owner)
 
     def __itruediv__(self, other) -> LinearExpressionArray:
         self._expr_array = self.__truediv__(other)._expr_array
@@ -583,13 +608,13 @@ class LinearExpressionArray:
         lines = self._cpp_lines()
         var_count = self.get_var_count()
         if axis is None:
-            return LinearExpression(_accumulate(((line, 1.0) for line in lines), var_count))
+            return LinearExpression(_accumulate(((line, 1.0) for line in lines), var_count), owner=self._owner)
         groups, out_shape = group_by_axis(self._positions(), axis)
         out_lines = [_accumulate(((lines[p], 1.0) for p in groups[:, k].tolist()), var_count)
                      for k in range(groups.shape[1])]
         if not out_shape:
-            return LinearExpression(out_lines[0])
-        return LinearExpressionArray._wrap(self._build_array(out_lines), out_shape)
+            return LinearExpression(out_lines[0], owner=self._owner)
+        return LinearExpressionArray._wrap(self._build_array(out_lines), out_shape, self._owner)
 
     def dot(self, other) -> Union[LinearExpression, QuadExpression]:
         other_arr = to_lin_expr_array(other)
@@ -600,13 +625,14 @@ class LinearExpressionArray:
                 _fail(FormulaError, f"Array size ({size}) != right operand array size ({n}) for dot()")
             _check_rows_free(self._expr_array, "dot")
             _check_rows_free(other_arr, "dot", "as the right operand")
+            owner = joint_owner(self._owner, owner_of(other), "dot()")
             count = max(self.get_var_count(), int(other_arr.get_var_count()))
-            return _quad_inner_product(self._cpp_lines(), other_arr.get_linear_expression_vector(), count)
+            return _quad_inner_product(self._cpp_lines(), other_arr.get_linear_expression_vector(), count, owner)
         coefs = to_float_list(other, "dot()")
         if len(coefs) != size:
             _fail(FormulaError, f"Array size ({size}) != coefficient count ({len(coefs)}) for dot()")
         _check_rows_free(self._expr_array, "dot")
-        return LinearExpression(_accumulate(zip(self._cpp_lines(), coefs), self.get_var_count()))
+        return LinearExpression(_accumulate(zip(self._cpp_lines(), coefs), self.get_var_count()), owner=self._owner)
 
     def matmul(self, num_array) -> Union[LinearExpression, LinearExpressionArray]:
         return self._matmul_numeric(num_array, True)
@@ -621,8 +647,8 @@ class LinearExpressionArray:
         var_count = self.get_var_count()
         out_lines = [_accumulate(((lines[pos], coef) for pos, coef in plan), var_count) for plan in plans]
         if not out_shape:
-            return LinearExpression(out_lines[0])
-        return LinearExpressionArray._wrap(self._build_array(out_lines), out_shape)
+            return LinearExpression(out_lines[0], owner=self._owner)
+        return LinearExpressionArray._wrap(self._build_array(out_lines), out_shape, self._owner)
 
     def __matmul__(self, other):
         if is_expr_array(other):
@@ -648,7 +674,7 @@ class LinearExpressionArray:
         return self._apply(other, "__ge__")
 
 
-def _quad_inner_product(lines, other_lines, var_count):
+def _quad_inner_product(lines, other_lines, var_count, owner):
     # sum of the products of the rows at equal positions, gathered per item and written once
     quad = {}
     lin = {}
@@ -673,4 +699,4 @@ def _quad_inner_product(lines, other_lines, var_count):
     for (row, col), v in sorted(quad.items(), key=lambda kv: (kv[0][1], kv[0][0])):
         total.set_quad_item(row, col, v)
     total.set_constant(constant)
-    return QuadExpression(total)
+    return QuadExpression(total, owner=owner)

@@ -19,8 +19,6 @@ _ROW_INEQ_TYPES = (kve.ineq_type.equality, kve.ineq_type.less_equal, kve.ineq_ty
 _ROW_INEQ_VALUES = frozenset(int(t) for t in _ROW_INEQ_TYPES)  # integer test: cheaper than enum equality
 
 _NO_SOLUTION = "There is no solution to the problem. Run 'solve()' to find it"
-# Statuses whose solution carries values: sat/feasible and optimum.
-_VALUE_STATUSES = (10, 30)
 _NON_CONTINUOUS = (kve.var_type.integer, kve.var_type.binary, kve.var_type.semi, kve.var_type.semi_int)
 
 
@@ -387,6 +385,7 @@ class LinearModel:
                               f"or add_range_constraint()")
 
     def add_constraint(self, constraint: LinearExpression, name: str = "") -> int:
+        check_owner(constraint, self._lp_storage, "add_constraint()")
         expr = self._to_constraint_expr(constraint, "add_constraint")
         self._check_row_ineq_type(expr)
         self._sync_var_count(expr)
@@ -397,6 +396,7 @@ class LinearModel:
 
     def add_constraints(self, constraints, names: Union[str, Sequence[str], None] = None) -> List[int]:
         "add all rows of the array (or of the sequence of expressions) in one call to the solver"
+        check_owner(constraints, self._lp_storage, "add_constraints()")
         array = to_lin_expr_array(constraints)
         if array is not None:
             count = int(array.size())
@@ -406,6 +406,8 @@ class LinearModel:
             if not isinstance(constraints, (list, tuple, np.ndarray)):
                 _fail(BuildError, f"Unknown type of constraints array: {type(constraints)}")
             items = constraints.ravel().tolist() if isinstance(constraints, np.ndarray) else list(constraints)
+            for item in items:
+                check_owner(item, self._lp_storage, "add_constraints()")
             rows = [self._to_constraint_expr(item, "add_constraints") for item in items]
             columns = self.get_variable_count()
             for i, expr in enumerate(rows):
@@ -466,6 +468,7 @@ class LinearModel:
         upp = check_number(upper, "add_range_constraint(upper)")
         if low > upp:
             _fail(BuildError, f"Lower bound ({low}) > upper bound ({upp}) for the range constraint <{name}>")
+        check_owner(expr, self._lp_storage, "add_range_constraint()")
         raw = self._to_constraint_expr(expr, "add_range_constraint")
         row = LinearExpression(kve.linear_expression(raw))
         row.set_bounds(low, upp)
@@ -473,6 +476,7 @@ class LinearModel:
 
     def add_range_constraints(self, constraints, lower, upper,
                               names: Union[str, Sequence[str], None] = None) -> List[int]:
+        check_owner(constraints, self._lp_storage, "add_range_constraints()")
         array = to_lin_expr_array(constraints)
         if array is None:
             _fail(BuildError, f"Unknown type of constraints array: {type(constraints)} (add_range_constraints)")
@@ -523,6 +527,7 @@ class LinearModel:
 
     # ---- objective
     def add_target(self, expr: Union[LinearExpression, QuadExpression], name: str = "") -> bool:
+        check_owner(expr, self._lp_storage, "the objective")
         if is_quad(expr):
             return self._add_quad_target(expr, name)
         lin = to_lin_expr(expr)
@@ -667,6 +672,10 @@ class LinearModel:
         self._witness_data = manager.get_witness_data(family)
         self._status = None if self._witness_data is None else self._witness_data.get_res_status()
         self._solver_storage = manager.get_lp_storage(family)
+        refused = manager.get_refused_params() if code == 101 else {}
+        if refused:
+            _fail(SolverError, f"The run did not start (status {code}): refused parameter values are pending: "
+                               + " ".join(refused.values()) + " Set valid values with set_params()")
         if code == 0 or self._solution is None:
             name = getattr(family, "name", str(family))
             reason = "status 0" if self._solution is not None else f"no solution from it; run status {code}"
@@ -683,7 +692,15 @@ class LinearModel:
         return self._result_code
 
     def _has_values(self) -> bool:
-        return self._result_code in _VALUE_STATUSES and self._solution is not None and self._solution.is_valid()
+        # Values come with a valid solution whatever the status: an incumbent at a limit (102) is one.
+        return self._solution is not None and self._solution.is_valid()
+
+    def _warn_no_values(self) -> None:
+        if self._solution is None:
+            log_w(_NO_SOLUTION)
+        else:
+            log_w(f"There is no solution to the problem: the last run ended with status {self._result_code} "
+                  f"and its solution is not valid")
 
     def is_solved(self) -> bool:
         return self._has_values()
@@ -711,7 +728,7 @@ class LinearModel:
         if self._solution_x is not None:
             return self._solution_x
         if not self._has_values():
-            log_w(_NO_SOLUTION)
+            self._warn_no_values()
             return None
         self._solution_x = np.asarray(self._solution.get_full_x().get_ndarray())
         return self._solution_x
@@ -728,14 +745,14 @@ class LinearModel:
 
     def get_objective_value(self) -> Optional[float]:
         if not self._has_values():
-            log_w(_NO_SOLUTION)
+            self._warn_no_values()
             return None
         return self._solution.get_objective_value()
 
     def get_result(self, var_name: str) -> Optional[np.ndarray]:
         "values of the variable block <var_name> in the found solution"
         if not self._has_values():
-            log_w(_NO_SOLUTION)
+            self._warn_no_values()
             return None
         values = self._witness.get_lp_var_values(str(var_name))
         if values is not None and len(values) > 0:

@@ -10,7 +10,7 @@ from ..core.tl_logger import *
 from .linear_expression import LinearExpression
 from .linear_expression_array import LinearExpressionArray
 from .quad_expression import QuadExpression
-from .._exceptions import VariableError, FormulaError
+from .._exceptions import VariableError
 from ._lp_common import *
 from ._lp_common import _float_array, _matmul_terms, _number_list
 
@@ -93,6 +93,10 @@ class Variable:
         self._var_block_index = int(var_block_index)
         self._index = int(col_index)
 
+    @property
+    def _owner(self):
+        return self._lp_storage
+
     def _get_var_block(self):
         return self._lp_storage.get_var_block_info(self._var_block_index)
 
@@ -105,7 +109,7 @@ class Variable:
         expr.set_var_count(int(storage.get_col_count()))
         expr.set_name(storage.get_var_name(self._index))
         expr.set_one(self._index)
-        return LinearExpression(expr, from_variable=True)
+        return LinearExpression(expr, from_variable=True, owner=storage)
 
     def to_expr(self) -> LinearExpression:
         return self._to_expr()
@@ -263,7 +267,7 @@ class Variable:
                 expr.set_var_count(int(storage.get_col_count()))
                 expr.set_name(storage.get_var_name(self._index))
                 expr.set_var(self._index, value)
-                return LinearExpression(expr)
+                return LinearExpression(expr, owner=storage)
         return self._to_expr().__mul__(other)
 
     __rmul__ = __mul__
@@ -365,6 +369,10 @@ class VariableArray:
         self._indexes_subset = indexes
         self._item_count = int(indexes.size)
 
+    @property
+    def _owner(self):
+        return self._lp_storage
+
     def _get_var_block(self):
         return self._lp_storage.get_var_block_info(self._var_block_index)
 
@@ -379,7 +387,7 @@ class VariableArray:
         arr = kve.linear_expression_array()
         arr.create_individual_expressions_by_one_var(self._get_indexes())
         arr.set_var_count(int(self._lp_storage.get_col_count()))
-        out = LinearExpressionArray(arr, from_variable=True)
+        out = LinearExpressionArray(arr, from_variable=True, owner=self._lp_storage)
         out._set_shape(self.get_shape())
         return out
 
@@ -562,12 +570,12 @@ class VariableArray:
             return _row_by_counts(all_var_count, name, indexes)
 
         if axis is None:
-            return LinearExpression(sum_indexes(self._indexes_subset))
+            return LinearExpression(sum_indexes(self._indexes_subset), owner=self._lp_storage)
         groups, out_shape = group_by_axis(self._indexes_subset, axis)
         rows = [sum_indexes(groups[:, k]) for k in range(groups.shape[1])]
         if not out_shape:
-            return LinearExpression(rows[0])
-        return LinearExpressionArray._wrap(LinearExpressionArray._build_array(rows), out_shape)
+            return LinearExpression(rows[0], owner=self._lp_storage)
+        return LinearExpressionArray._wrap(LinearExpressionArray._build_array(rows), out_shape, self._lp_storage)
 
     def dot(self, coefs) -> Union[LinearExpression, QuadExpression]:
         all_var_count = int(self._lp_storage.get_col_count())
@@ -579,9 +587,7 @@ class VariableArray:
             if var_count != other.size:
                 _fail(VariableError, f"Variable count ({var_count}) != right operand variable count ({other.size}) "
                                      f"for dot()")
-            if coefs._lp_storage is not self._lp_storage:
-                _fail(FormulaError, f"dot(): the variable array <{coefs.get_name()}> belongs to another model "
-                                    f"than <{name}>")
+            joint_owner(self._lp_storage, coefs._lp_storage, "dot()")
             q = kve.quad_expression()
             q.set_var_count(all_var_count)
             q.set_name(f"dot({name}, {coefs.get_name()})")
@@ -593,7 +599,7 @@ class VariableArray:
                 order = np.lexsort((uniq[:, 0], uniq[:, 1]))
                 for (row, col), n in zip(uniq[order].tolist(), counts[order].tolist()):
                     q.set_quad_item(row, col, float(n))
-            return QuadExpression(q)
+            return QuadExpression(q, owner=self._lp_storage)
         if isinstance(coefs, kve.sp_vec_double):
             full = int(coefs.get_full_size())
             label = f"dot({name}, {full})"
@@ -601,13 +607,13 @@ class VariableArray:
                 _fail(VariableError, f"Coefficient count ({full}) > variable count ({var_count}) for variable {name}")
             positions = np.asarray(coefs.get_nonzero_indexes(), dtype=np.intp)
             row = _row_by_sums(all_var_count, label, var_indexes[positions], coefs.get_nonzero_values())
-            return LinearExpression(row)
+            return LinearExpression(row, owner=self._lp_storage)
         coef_array = _float_array(coefs, "dot()")
         label = f"dot({name}, {coef_array.size})"
         if var_count != coef_array.size:
             _fail(VariableError, f"Coefficient count ({coef_array.size}) != variable count ({var_count}) "
                                  f"for variable {name}")
-        return LinearExpression(_row_by_sums(all_var_count, label, var_indexes, coef_array))
+        return LinearExpression(_row_by_sums(all_var_count, label, var_indexes, coef_array), owner=self._lp_storage)
 
     def matmul(self, num_array) -> Union[LinearExpression, LinearExpressionArray]:
         return self._matmul_numeric(num_array, True)
@@ -637,8 +643,8 @@ class VariableArray:
             else:
                 rows.append(_row_by_sums(all_var_count, name, term_columns[a:b], term_coefs[a:b]))
         if not out_shape:
-            return LinearExpression(rows[0])
-        return LinearExpressionArray._wrap(LinearExpressionArray._build_array(rows), out_shape)
+            return LinearExpression(rows[0], owner=self._lp_storage)
+        return LinearExpressionArray._wrap(LinearExpressionArray._build_array(rows), out_shape, self._lp_storage)
 
     # ---- operators: the element expression array does the work
     def __pos__(self) -> LinearExpressionArray:

@@ -24,14 +24,18 @@ class QuadExpression:
     The solver takes the quadratic part in the objective function only:
     quadratic constraints are not supported yet.
     """
-    __slots__ = ('_quad_expr',)
+    # _owner: the storage of the model whose columns the expression refers to (None: numbers alone)
+    __slots__ = ('_quad_expr', '_owner')
     __array_ufunc__ = None
 
-    def __init__(self, quad_expression: kve.quad_expression = None) -> None:
+    def __init__(self, quad_expression: kve.quad_expression = None, owner=None) -> None:
+        self._owner = owner
         if quad_expression is None:
             self._quad_expr = kve.quad_expression()
         elif isinstance(quad_expression, QuadExpression):
             self._quad_expr = kve.quad_expression(quad_expression._quad_expr)
+            if owner is None:
+                self._owner = quad_expression._owner
         elif isinstance(quad_expression, kve.quad_expression):
             self._quad_expr = quad_expression
         else:
@@ -44,7 +48,7 @@ class QuadExpression:
         if lin_expr is None:
             _fail(TypeError, "Type 'Variable' or 'LinearExpression' is expected for QuadExpression.from_linear(), got <"
                   + type(expr).__name__ + ">")
-        return cls(make_quad_expr(lin_expr))
+        return cls(make_quad_expr(lin_expr), owner=owner_of(expr))
 
     @property
     def quad_expr(self):
@@ -282,7 +286,7 @@ class QuadExpression:
 
     # ---- copies
     def __copy__(self) -> QuadExpression:
-        return QuadExpression(kve.quad_expression(self._quad_expr))
+        return QuadExpression(kve.quad_expression(self._quad_expr), owner=self._owner)
 
     def __deepcopy__(self, memo) -> QuadExpression:
         return self.__copy__()
@@ -325,37 +329,45 @@ class QuadExpression:
         return self.copy()
 
     def __neg__(self) -> QuadExpression:
-        return QuadExpression(self._quad_expr.mul_num_new(-1))
+        return QuadExpression(self._quad_expr.mul_num_new(-1), owner=self._owner)
 
     def _add_sub(self, other, word, ctx, sym, num_op, expr_op):
+        # Returns the korvel result and the model of the result.
         if is_expr_array(other):
-            return NotImplemented
+            return NotImplemented, None
+        owner = joint_owner(self._owner, owner_of(other), "'" + sym + "'")
         self._check_arith_allowed(other, word)
         if is_number(other):
-            return num_op(check_number(other, ctx))
-        return expr_op(self._operand_quad(other, sym))
+            return num_op(check_number(other, ctx)), owner
+        return expr_op(self._operand_quad(other, sym)), owner
 
     def __iadd__(self, other) -> QuadExpression:
         q = self._quad_expr
-        res = self._add_sub(other, "iadd", "'+='", "+=", q.add_num, q.add_expr)
-        return NotImplemented if res is NotImplemented else self
+        res, owner = self._add_sub(other, "iadd", "'+='", "+=", q.add_num, q.add_expr)
+        if res is NotImplemented:
+            return NotImplemented
+        self._owner = owner
+        return self
 
     def __add__(self, other) -> QuadExpression:
         q = self._quad_expr
-        res = self._add_sub(other, "add", "'+'", "+", q.add_num_new, q.add_expr_new)
-        return res if res is NotImplemented else QuadExpression(res)
+        res, owner = self._add_sub(other, "add", "'+'", "+", q.add_num_new, q.add_expr_new)
+        return res if res is NotImplemented else QuadExpression(res, owner=owner)
 
     __radd__ = __add__
 
     def __isub__(self, other) -> QuadExpression:
         q = self._quad_expr
-        res = self._add_sub(other, "isub", "'-='", "-=", q.sub_num, q.sub_expr)
-        return NotImplemented if res is NotImplemented else self
+        res, owner = self._add_sub(other, "isub", "'-='", "-=", q.sub_num, q.sub_expr)
+        if res is NotImplemented:
+            return NotImplemented
+        self._owner = owner
+        return self
 
     def __sub__(self, other) -> QuadExpression:
         q = self._quad_expr
-        res = self._add_sub(other, "sub", "'-'", "-", q.sub_num_new, q.sub_expr_new)
-        return res if res is NotImplemented else QuadExpression(res)
+        res, owner = self._add_sub(other, "sub", "'-'", "-", q.sub_num_new, q.sub_expr_new)
+        return res if res is NotImplemented else QuadExpression(res, owner=owner)
 
     def __rsub__(self, other) -> QuadExpression:
         result = self.__sub__(other)
@@ -374,7 +386,7 @@ class QuadExpression:
             return NotImplemented
         self._check_arith_allowed(other, "mul", False)
         self._check_mul_operand(other, "*")
-        return QuadExpression(self._quad_expr.mul_num_new(check_number(other, "'*'")))
+        return QuadExpression(self._quad_expr.mul_num_new(check_number(other, "'*'")), owner=self._owner)
 
     __rmul__ = __mul__
 
@@ -396,7 +408,7 @@ class QuadExpression:
     def __truediv__(self, other) -> QuadExpression:
         self._check_arith_allowed(other, "truediv", False)
         divisor = self._check_divisor(other, "/")
-        return QuadExpression(self._quad_expr.mul_num_new(1.0 / divisor))
+        return QuadExpression(self._quad_expr.mul_num_new(1.0 / divisor), owner=self._owner)
 
     @staticmethod
     def _check_divisor(value, op_name: str) -> float:
@@ -415,11 +427,13 @@ class QuadExpression:
         other_expr = self._peek_operand(rhs_expr)
         if other_expr is None:
             _fail(TypeError, "A float or integer bound (or an expression) is expected for '" + op_name + "'")
+        owner = joint_owner(self._owner, owner_of(rhs_expr), "'" + op_name + "'")
         check_border_free(other_expr, op_name, "as the right operand")
         if not self._quad_expr.is_border_free():
             # moving an expression across would reset the bound that is already set
             _fail(FormulaError, f"The expression <{self.get_name()}> already has a bound: it cannot also be "
                                 f"compared with an expression ('{op_name}'); compare with numbers or use set_bounds()")
+        self._owner = owner
         return None
 
     def _compare(self, other, op_name, iet):

@@ -664,10 +664,19 @@ void lu_factor::btran(std::vector<double>& c) const {
 }
 
 bool lu_factor::update(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q) {
-  const bool done = ok && r >= 0 && r < m && q >= 0 && q < a.cols &&
-                    (ft    ? update_forrest_tomlin(r, d, a, q)
-                     : mpf ? update_middle_product_form(r, a, q)
-                           : update_product_form(r, d));
+  bool done = ok && r >= 0 && r < m && q >= 0 && q < a.cols &&
+              (ft    ? update_forrest_tomlin(r, d, a, q)
+               : mpf ? update_middle_product_form(r, a, q)
+                     : update_product_form(r, d));
+  if (done && ft) {
+    // The updated factors must map the entering column to the unit vector of its position.
+    std::vector<double>& v = work2;
+    v.assign(static_cast<size_t>(m), 0.0);
+    for (int32_t e = a.start[q]; e < a.start[q + 1]; ++e) v[a.index[e]] = a.value[e];
+    ftran(v);
+    v[r] -= 1.0;
+    for (int32_t i = 0; i < m && done; ++i) done = std::fabs(v[i]) <= 1e-9;
+  }
   // A refused or failed update leaves factors that do not describe the basis any more.
   if (!done) clear();
   else ++updates;
@@ -711,8 +720,7 @@ void erase_index(std::vector<Cell>& v, int32_t idx) {
 
 }  // namespace
 
-bool lu_factor::update_forrest_tomlin(int32_t p, const std::vector<double>& d, const csc_matrix& a, int32_t q) {
-  if (std::fabs(d[p]) < 1e-11) return false;
+bool lu_factor::update_forrest_tomlin(int32_t p, const std::vector<double>&, const csc_matrix& a, int32_t q) {
   // Spike: the entering column through L and the row etas.
   std::fill(spike.begin(), spike.end(), 0.0);
   for (int32_t e = a.start[q]; e < a.start[q + 1]; ++e) spike[a.index[e]] = a.value[e];
@@ -724,8 +732,6 @@ bool lu_factor::update_forrest_tomlin(int32_t p, const std::vector<double>& d, c
   }
   const int32_t r = row_of[p];
   const int32_t k = rank[r];
-  // The product of U's diagonal changes by the factor d[p]: a cheap accuracy check below.
-  const double expected = diag[r] * d[p];
   // Replace column p of U by the spike.
   for (const cell& c : ucol[p]) erase_index(urow[c.idx], p);
   ucol[p].clear();
@@ -765,6 +771,7 @@ bool lu_factor::update_forrest_tomlin(int32_t p, const std::vector<double>& d, c
       if (x == 0.0) continue;
       wrow[c] = 0.0;
       if (std::fabs(x) <= drop_tol) continue;
+      if (std::fabs(diag[i]) <= negligible) return false;
       const double mult = x / diag[i];
       h_index.push_back(i);
       h_value.push_back(mult);
@@ -790,8 +797,9 @@ bool lu_factor::update_forrest_tomlin(int32_t p, const std::vector<double>& d, c
     wmark.clear();
   }
   diag[r] = newdiag;
-  return std::fabs(newdiag) > 1e-11 &&
-         std::fabs(newdiag - expected) <= 1e-7 * std::max(std::fabs(expected), 1e-3);
+  // Without a usable pivot the new column leaves U singular; an inaccurate update is caught by
+  // the check of update().
+  return std::fabs(newdiag) > negligible;
 }
 
 }  // namespace zr::ulmo

@@ -124,13 +124,14 @@ bool curtis_reid_scale(const csc_matrix& a, double tolerance, uint64_t pass_limi
   return true;
 }
 
-void curtis_reid_multipliers(const csc_matrix& a, std::vector<double>& rs, std::vector<double>& cs) {
+bool curtis_reid_multipliers(const csc_matrix& a, std::vector<double>& rs, std::vector<double>& cs) {
   std::vector<double> rf, cf;
   rs.assign(a.rows, 1.0);
   cs.assign(a.cols, 1.0);
-  if (!curtis_reid_scale(a, 1e-10, 100, rf, cf)) return;
+  if (!curtis_reid_scale(a, 1e-10, 100, rf, cf)) return false;
   for (int32_t i = 0; i < a.rows; ++i) rs[i] = 1.0 / rf[i];
   for (int32_t j = 0; j < a.cols; ++j) cs[j] = 1.0 / cf[j];
+  return true;
 }
 
 }  // namespace zr::ulmo

@@ -15,7 +15,7 @@ bool curtis_reid_scale(const csc_matrix& a, double tolerance, uint64_t pass_limi
                        std::vector<double>& col_factor);
 
 // The simplex's multipliers: a_ij * rs_i * cs_j is the scaled cell, i.e. rs = 1/R and
-// cs = 1/C. Unit multipliers when the scaling does not apply.
-void curtis_reid_multipliers(const csc_matrix& a, std::vector<double>& rs, std::vector<double>& cs);
+// cs = 1/C. Unit multipliers, and false, when the scaling does not apply.
+bool curtis_reid_multipliers(const csc_matrix& a, std::vector<double>& rs, std::vector<double>& cs);
 
 }  // namespace zr::ulmo

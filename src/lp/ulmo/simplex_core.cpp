@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/log.hpp"
+#include "core/math/value_text.hpp"
 #include "lp/ulmo/crash.hpp"
 #include "lp/ulmo/scaling_cr.hpp"
 #include "lp/ulmo/singular_dump.hpp"
@@ -21,9 +22,38 @@ namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double beta_floor = 1e-4;    // smallest dual steepest-edge weight kept
-// Largest dual infeasibility left by the dual phase one that the dual still takes over with
-// cost shifts.
-constexpr double small_dual_leftover = 1e-3;
+
+// The outcome of a run as the log and the driver name it.
+enum class simplex_status : uint8_t {
+  abnormal = 0,
+  optimal = 1,
+  primal_infeasible = 2,
+  dual_infeasible = 3,
+  infeasible_or_unbounded = 4,
+  primal_unbounded = 5,
+  dual_unbounded = 6,
+  init = 7,
+  primal_feasible = 8,
+  dual_feasible = 9,
+  invalid_problem = 10,
+};
+
+const char* status_word(simplex_status s) {
+  switch (s) {
+    case simplex_status::abnormal: return "abnormal";
+    case simplex_status::optimal: return "optimal";
+    case simplex_status::primal_infeasible: return "primal infeasible";
+    case simplex_status::dual_infeasible: return "dual infeasible";
+    case simplex_status::infeasible_or_unbounded: return "infeasible or unbounded";
+    case simplex_status::primal_unbounded: return "primal unbounded";
+    case simplex_status::dual_unbounded: return "dual unbounded";
+    case simplex_status::init: return "init";
+    case simplex_status::primal_feasible: return "primal feasible";
+    case simplex_status::dual_feasible: return "dual feasible";
+    case simplex_status::invalid_problem: return "invalid problem";
+  }
+  return "unknown";
+}
 
 }  // namespace
 
@@ -77,6 +107,14 @@ void max_value_scaling(const lp_problem& p, std::vector<double>& rs, std::vector
       cmax = std::max(cmax, std::fabs(p.a.value[e]) * rs[p.a.index[e]] * cs[j]);
     if (cmax > 0.0) cs[j] *= std::exp2(-std::round(std::log2(cmax)));
   }
+}
+
+bool shift_if_needed(bool nonpositive, double margin, double& d, double& cost) {
+  const double target = nonpositive ? -margin : margin;
+  if (nonpositive ? !(d > target) : !(d < target)) return false;
+  cost -= d - target;
+  d = target;
+  return true;
 }
 
 namespace {
@@ -135,8 +173,16 @@ class simplex_engine {
     return s;
   }
   bool limit_reached(simplex_outcome& out) const;
+  bool time_reached(simplex_outcome& out) const;
   double max_primal_infeasibility() const;
-  double max_dual_infeasibility() const;  // columns that cannot move to their other bound
+  // Wrong-signed reduced costs of the non-basic columns that can move; with boxed false only
+  // those of the columns that cannot move to their other bound.
+  double max_dual_infeasibility(bool boxed) const;
+  double max_primal_residual() const;
+  double max_dual_residual() const;
+  void duals_of(std::vector<double>& y) const;
+  void refine_ray();
+  void reset_nonbasic_values();
   bool flip_boxed_to_dual_feasible();
 
   // Primal simplex: one call of primal() runs the loop below over these steps.
@@ -147,7 +193,7 @@ class simplex_engine {
     bool phase_one = true;
     bool d_valid = false;        // phase-two reduced costs kept up to date by the pivot rows
     bool refactor_request = false;  // refactorize at the top of the next pass
-    int fail_count = 0;          // phase-one steps without a blocking row
+    bool feasible_reported = false;  // the deviations at the end of phase one are written
     int phase_returns = 0;       // returns from phase two to phase one
     int64_t devex_updates = 0;   // devex weight updates since the last reset
     const char* reason = "default";
@@ -168,6 +214,7 @@ class simplex_engine {
   double primal_update_weights(primal_state& st, int32_t q, int32_t leave, const std::vector<double>& alpha);
   bool primal_drop_perturbation(primal_state& st);
   simplex_outcome polish(simplex_outcome out, bool always);
+  simplex_outcome polish_values(simplex_outcome out);
   void primal_perturb();
   void remove_bound_perturbation();
   void init_primal_weights(primal_state& st, pricing_rule rule);
@@ -181,8 +228,8 @@ class simplex_engine {
   // Uniform in [0, 1) from the solver's generator.
   double next_unit() { return static_cast<double>(next_random() >> 11) * 0x1.0p-53; }
 
+  simplex_outcome drive();
   // Dual simplex.
-  simplex_outcome run_dual();
   simplex_outcome dual_phase_one();
   simplex_outcome dual(bool phase_one);
   simplex_outcome dual_loop(bool phase_one);
@@ -193,6 +240,9 @@ class simplex_engine {
     if (up[j] != 0.0) up[j] = inf;
   }
   void restore_dual_feasibility();
+  // The entering column's reduced cost moved to the margin ministep_factor x tolerance on the
+  // side the step needs (nonpositive: d_q <= -margin), its cost shifted by as much.
+  void shift_if_needed(bool nonpositive, int32_t q);
   void perturb_dual_costs();
   int32_t dual_ratio_test(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
 
@@ -200,7 +250,7 @@ class simplex_engine {
   void log_iteration(int kind, int64_t leave, int64_t enter, const char* reason, bool header);
   double shown_value(int kind) const;
   void log_bar() const;
-  void show_deviations(const char* word, int number);
+  void show_deviations() const;
   void log_basic_variable_statistics() const;
 
   const lp_problem& prob;
@@ -256,6 +306,8 @@ class simplex_engine {
   std::vector<int32_t> flips;
   // Pricing tolerance per column while polishing an optimum (empty otherwise).
   std::vector<double> price_tol;
+  // Bound tolerance per column while the dual polishes the values of an optimum (empty otherwise).
+  std::vector<double> bound_tol;
   // Certificate of an infeasible (row multipliers) or unbounded (direction over all n + m
   // columns) end, in the scaled problem.
   std::vector<double> cert;
@@ -284,6 +336,7 @@ class simplex_engine {
   dual_counts dstat;
   int64_t iter = 0;
   int phase = 1;
+  simplex_status status = simplex_status::init;
   int64_t log_lines = 0;
   simplex_result res;
   std::chrono::steady_clock::time_point t0;
@@ -291,7 +344,16 @@ class simplex_engine {
 
 void simplex_engine::apply_scaling() {
   if (opt.scaling && opt.scale_method == scaling_method::curtis_reid) {
-    curtis_reid_multipliers(prob.a, rs, cs);
+    if (curtis_reid_multipliers(prob.a, rs, cs)) {
+      // The column factors C of the scaled model are the reciprocals of the multipliers.
+      double lo_c = std::numeric_limits<double>::max(), hi_c = -std::numeric_limits<double>::max();
+      for (double v : cs) {
+        lo_c = std::min(lo_c, 1.0 / v);
+        hi_c = std::max(hi_c, 1.0 / v);
+      }
+      ZR_LOG(info, ulmo, "Curtis-Reid scaling applied (coefficient equilibration). {column min val = %s, column max val = %s}",
+             math::value_to_string(lo_c, "%g"), math::value_to_string(hi_c, "%g"));
+    }
   } else if (opt.scaling && opt.scale_method == scaling_method::max_value) {
     max_value_scaling(prob, rs, cs);
   } else if (opt.scaling) {
@@ -389,7 +451,7 @@ void simplex_engine::initial_basis() {
   x.assign(nt, 0.0);
   for (int32_t j = 0; j < n; ++j) {
     if (std::isfinite(lo[j]) && std::isfinite(up[j]))
-      x[j] = std::fabs(lo[j]) <= std::fabs(up[j]) ? lo[j] : up[j];
+      x[j] = std::fabs(lo[j]) < std::fabs(up[j]) ? lo[j] : up[j];  // a symmetric box: its upper bound
     else if (std::isfinite(lo[j]))
       x[j] = lo[j];
     else if (std::isfinite(up[j]))
@@ -433,7 +495,9 @@ double simplex_engine::compute_upper_bound_condition_number() const {
 
 bool simplex_engine::refactor(bool* repaired) {
   if (repaired != nullptr) *repaired = false;
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  size_t repaired_count = 0;
+  // A basis that fails to factorize is repaired once; the repaired basis must factorize.
+  for (int attempt = 0; attempt < 2; ++attempt) {
     ++res.refactorizations;
     if (lu.factorize(a, head)) {
       if (opt.update_rule != lu_update::forrest_tomlin) return true;
@@ -458,7 +522,14 @@ bool simplex_engine::refactor(bool* repaired) {
                fe, be);
       return true;
     }
-    if (attempt == 0) dump_singular_basis_once(a, n, head, lu.singular_positions, opt.singular_basis_dump);
+    if (attempt > 0) {
+      // A warning: the caller may still answer (another method or setting); an error logged
+      // here would withdraw that answer.
+      ZR_LOG(warning, ulmo, "Singular-basis repair: re-factorization still singular after substituting %zd logical column(s).",
+             repaired_count);
+      return false;
+    }
+    dump_singular_basis_once(a, n, head, lu.singular_positions, opt.singular_basis_dump);
     // Replace the columns left without pivot by the logicals of the rows left without pivot.
     const auto& sp = lu.singular_positions;
     const auto& sr = lu.singular_rows;
@@ -478,17 +549,22 @@ bool simplex_engine::refactor(bool* repaired) {
     if (repaired != nullptr) *repaired = true;
     for (size_t t = 0; t < cnt; ++t) {
       const int32_t r = sp[t];
+      const int32_t slack = n + sr[t];
+      if (pos[slack] >= 0) {
+        ZR_LOG(warning, ulmo, "Singular-basis repair: slack var %zd (row %zd) already basic at pos %zd; cannot repair safely.",
+               static_cast<size_t>(slack), static_cast<size_t>(sr[t]), static_cast<size_t>(pos[slack]));
+        return false;
+      }
       const int32_t old = head[r];
       pos[old] = -1;
       if (x[old] < lo[old]) x[old] = lo[old];
       if (x[old] > up[old]) x[old] = up[old];
       if (!std::isfinite(x[old])) x[old] = 0.0;
-      const int32_t slack = n + sr[t];
-      if (pos[slack] >= 0) return false;
       head[r] = slack;
       pos[slack] = r;
       beta_dse = false;
     }
+    repaired_count = cnt;
     ZR_LOG(warning, ulmo, "Repaired singular basis at iteration <%lld> (substituted %zu logical column(s)).",
            static_cast<long long>(iter), cnt);
   }
@@ -676,6 +752,15 @@ void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
   }
 }
 
+bool simplex_engine::time_reached(simplex_outcome& out) const {
+  if (opt.time_limit > 0.0 &&
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > opt.time_limit) {
+    out = simplex_outcome::time_limit;
+    return true;
+  }
+  return false;
+}
+
 bool simplex_engine::limit_reached(simplex_outcome& out) const {
   if (opt.iteration_limit > 0 && iter >= opt.iteration_limit) {
     out = simplex_outcome::iteration_limit;
@@ -700,12 +785,18 @@ double simplex_engine::max_primal_infeasibility() const {
   return v;
 }
 
-double simplex_engine::max_dual_infeasibility() const {
+double simplex_engine::max_dual_infeasibility(bool boxed) const {
   double v = 0.0;
   for (int32_t j = 0; j < nt; ++j) {
     if (pos[j] >= 0 || lo[j] == up[j]) continue;
     const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
-    if (fl && fu) continue;
+    if (fl && fu) {
+      if (!boxed) continue;
+      if (x[j] == lo[j]) v = std::max(v, -d[j]);
+      else if (x[j] == up[j]) v = std::max(v, d[j]);
+      else v = std::max(v, std::fabs(d[j]));
+      continue;
+    }
     if (!fu) v = std::max(v, -d[j]);
     if (!fl) v = std::max(v, d[j]);
   }
@@ -1182,9 +1273,17 @@ simplex_outcome simplex_engine::primal() {
   simplex_outcome out = simplex_outcome::failure;
   for (;;) {
     if (limit_reached(out)) break;
+    const bool was_phase_one = phase == 1;
     if (!primal_refactor(st) || !primal_phase_costs(st)) {
       out = simplex_outcome::failure;
       break;
+    }
+    if (was_phase_one && !st.phase_one && !st.feasible_reported) {
+      st.feasible_reported = true;
+      const simplex_status before = status;
+      status = simplex_status::primal_feasible;
+      show_deviations();
+      status = before;
     }
     const bool fresh_d = st.phase_one || !st.d_valid;
     const int32_t q = primal_price(st, fresh_d);
@@ -1266,12 +1365,16 @@ simplex_outcome simplex_engine::primal() {
         out = simplex_outcome::unbounded;
         break;
       }
-      if (++st.fail_count > 5) {
-        out = simplex_outcome::failure;
-        break;
+      // Phase one cannot descend without end: on fresh factors this is a numerical fault.
+      if (lu.update_count() != 0) {
+        ZR_LOG(info, ulmo, "Infinite step length, double checking...");
+        st.reason = "check";
+        st.refactor_request = true;
+        continue;
       }
-      lu.clear();
-      continue;
+      ZR_LOG(warning, ulmo, "Unbounded feasibility problem!?");
+      out = simplex_outcome::abnormal;
+      break;
     }
     if (step.theta != 0.0) {
       for (int32_t r = 0; r < m; ++r)
@@ -1307,7 +1410,77 @@ simplex_outcome simplex_engine::primal() {
 // cost stands for a large one). When that could move the objective by more than 1e-9 of
 // itself (or always, after a failed check), the primal prices again with tolerances at the
 // round-off level of each reduced cost; its answer is kept only when it ends optimal.
+// The counterpart for the values: a basic value outside its bounds by less than the tolerance
+// is an optimum of the model with that bound moved, and putting it back costs its violation
+// times the dual ratio test of its row, which through a huge cell may be large. When those
+// costs could move the objective by more than 1e-9 of itself, the dual removes the violations
+// at the round-off level of each bound; its answer is kept only when it ends optimal.
+simplex_outcome simplex_engine::polish_values(simplex_outcome out) {
+  if (out != simplex_outcome::optimal || !refactor()) return out;
+  cwork = cost;
+  compute_basic_values();
+  compute_reduced_costs(cwork);
+  double objective = 0.0;
+  for (int32_t j = 0; j < nt; ++j) objective += cost[j] * x[j];
+  const double scale = std::max(1.0, std::fabs(objective));
+  constexpr int max_rows = 500;
+  int rows = 0;
+  double gain = 0.0;
+  for (int32_t r = 0; r < m && rows < max_rows; ++r) {
+    const int32_t p = head[r];
+    const double below = lo[p] - x[p], above = x[p] - up[p];
+    const double v = std::max(below, above);
+    if (!(v > 0.0)) continue;
+    ++rows;
+    std::fill(rho.begin(), rho.end(), 0.0);
+    rho[r] = 1.0;
+    lu.btran(rho);
+    compute_pivot_row(rho);
+    // The dual step that makes p leave at its bound: the smallest ratio of the row.
+    const double s = below > 0.0 ? 1.0 : -1.0;
+    double step = inf;
+    for (int32_t j : row_nz) {
+      const double aj = s * row_val[j];
+      const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
+      const bool enters_up = fu ? x[j] == up[j] : !fl, enters_down = fl ? x[j] == lo[j] : !fu;
+      if ((aj > 0.0 && enters_up) || (aj < 0.0 && enters_down)) step = std::min(step, std::max(0.0, -d[j] / aj));
+    }
+    gain += v * step;
+  }
+  for (int32_t j : row_nz) row_val[j] = 0.0;
+  row_nz.clear();
+  if (!(gain > 1e-9 * scale)) return out;
+  const std::vector<int32_t> keep_head = head, keep_pos = pos;
+  const std::vector<double> keep_x = x;
+  const int64_t keep_limit = opt.iteration_limit;
+  const int64_t cap = iter + std::max<int64_t>(1000, 10 * static_cast<int64_t>(m));
+  if (opt.iteration_limit == 0 || cap < opt.iteration_limit) opt.iteration_limit = cap;
+  bound_tol.assign(nt, 0.0);
+  for (int32_t j = 0; j < nt; ++j) bound_tol[j] = 1e-12 * std::max({1.0, std::fabs(lo[j]) < inf ? std::fabs(lo[j]) : 0.0,
+                                                                   std::fabs(up[j]) < inf ? std::fabs(up[j]) : 0.0});
+  ZR_LOG(info, ulmo, "Polishing the optimum's values with the dual simplex at round-off tolerances (possible cost %g, objective %g).",
+         gain, objective);
+  beta_dse = false;
+  // The repair pivots on the small entries that make it costly: the pivot filter goes down to
+  // where the factors still hold (the answer is checked afterwards).
+  const double keep_pivot = opt.min_acceptable_pivot;
+  opt.min_acceptable_pivot = std::min(keep_pivot, 1e-12);
+  const simplex_outcome polished = dual(false);
+  opt.min_acceptable_pivot = keep_pivot;
+  bound_tol.clear();
+  opt.iteration_limit = keep_limit;
+  cwork = cost;
+  has_shifts = false;
+  if (polished == simplex_outcome::optimal) return polished;
+  head = keep_head;
+  pos = keep_pos;
+  x = keep_x;
+  lu.clear();
+  return out;
+}
+
 simplex_outcome simplex_engine::polish(simplex_outcome out, bool always) {
+  out = polish_values(out);
   if (out != simplex_outcome::optimal || !refactor()) return out;
   cwork = cost;
   compute_basic_values();
@@ -1404,6 +1577,13 @@ void simplex_engine::restore_dual_feasibility() {
       d[j] = 0.0;
       has_shifts = true;
     }
+  }
+}
+
+void simplex_engine::shift_if_needed(bool nonpositive, int32_t q) {
+  if (zr::ulmo::shift_if_needed(nonpositive, opt.ministep_factor * opt.dual_tolerance, d[q], cwork[q])) {
+    has_shifts = true;
+    ++dstat.shifts;
   }
 }
 
@@ -1714,8 +1894,11 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     for (int32_t i = 0; i < m; ++i) {
       const int32_t j = head[i];
       double e;
-      if (x[j] < lo[j] - ptol) e = lo[j] - x[j];
-      else if (x[j] > up[j] + ptol) e = x[j] - up[j];
+      // The violation itself against the tolerance, as the driver's check measures it (a bound
+      // minus the tolerance may round back to the bound).
+      const double tj = bound_tol.empty() ? ptol : bound_tol[j];
+      if (lo[j] - x[j] > tj) e = lo[j] - x[j];
+      else if (x[j] - up[j] > tj) e = x[j] - up[j];
       else continue;
       const double score = (linear ? e : e * e) / beta[i];
       if (r < 0 || score > best * (1.0 + tie)) {
@@ -1822,15 +2005,10 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       cert = rho;
       return simplex_outcome::infeasible;
     }
-    // Dual step; a reduced cost already past zero is shifted to zero instead of stepping back.
+    // Dual step, at least the margin of the shifted reduced cost.
     const double aq = s * row_val[q];
-    double t = -d[q] / aq;
-    if (t < 0.0) {
-      cwork[q] -= d[q];
-      has_shifts = true;
-      t = 0.0;
-      ++dstat.shifts;
-    }
+    shift_if_needed(aq > 0.0, q);
+    const double t = -d[q] / aq;
     if (t == 0.0)
       ++dstat.degenerate;
     else
@@ -1937,7 +2115,6 @@ simplex_outcome simplex_engine::dual_phase_one() {
   }
   const simplex_outcome out = dual(true);
   log_bar();
-  show_deviations(out == simplex_outcome::optimal ? "dual feasible" : "abnormal", out == simplex_outcome::optimal ? 9 : 0);
   lo = lo_orig;
   up = up_orig;
   for (int32_t j = 0; j < nt; ++j) {
@@ -1951,69 +2128,220 @@ simplex_outcome simplex_engine::dual_phase_one() {
   return out;
 }
 
-simplex_outcome simplex_engine::run_dual() {
-  cwork = cost;
-  has_shifts = false;
-  compute_reduced_costs(cwork);
-  for (int32_t j = 0; j < nt; ++j)
-    if (pos[j] < 0 && std::isfinite(lo[j]) && std::isfinite(up[j])) x[j] = d[j] >= 0.0 ? lo[j] : up[j];
-  if (max_dual_infeasibility() > opt.dual_tolerance) {
-    const simplex_outcome out = dual_phase_one();
+// The solve from the starting basis: phase one by the chosen method, then the phase-two runs.
+// After every phase-two run the non-basic values come from their bounds, the basis is
+// factorized afresh with the basic values, the cost shifts are removed, and an optimum is
+// checked: a primal violation goes back to the dual, a dual one to the primal, until the check
+// passes or the reoptimization limit is reached (the run then ends feasible, undecided).
+simplex_outcome simplex_engine::drive() {
+  status = simplex_status::init;
+  phase = 1;
+  simplex_outcome out = simplex_outcome::failure;
+  // The primal runs both phases in one call: its end is the first phase-two run to check.
+  bool ran = false;
+  // After a failed dual the primal's end is final: no reoptimization goes back to the dual.
+  bool final_primal = false;
+  // The driver's failure lines are warnings: the solve goes on with other settings, and an
+  // error logged on the way would withdraw the answer it then finds (an infeasible model's
+  // too, whose phase one is not feasible).
+  const auto is_limit = [](simplex_outcome o) {
+    return o == simplex_outcome::iteration_limit || o == simplex_outcome::time_limit;
+  };
+  if (!opt.dual) {
+    out = primal();
     if (out == simplex_outcome::failure) {
-      ZR_LOG(warning, ulmo, "Dual phase one failed; finishing with the primal simplex.");
-      return primal();
+      ZR_LOG(warning, ulmo, "A critical error occurred during {phase %d} of primal simplex", phase);
+      return out;
     }
-    if (out != simplex_outcome::optimal) return out;
-    if (!fresh_state()) return simplex_outcome::failure;
-    // Small leftovers (round-off of the phase-one shifts) are shifted away by the dual, whose
-    // answer is checked against the true costs at its end; larger ones go to the primal,
-    // which proves the model infeasible or unbounded, or solves it.
-    const double left = max_dual_infeasibility();
-    if (left >= opt.dual_tolerance + 1e-6) ZR_LOG(warning, ulmo, "Infeasible after first phase.");
-    if (left > small_dual_leftover) {
-      ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); finishing with the primal simplex.", left);
-      return primal();
+    if (is_limit(out)) return out;
+    if (out == simplex_outcome::infeasible || out == simplex_outcome::abnormal) {
+      status = out == simplex_outcome::infeasible ? simplex_status::primal_infeasible : simplex_status::abnormal;
+      show_deviations();
+      ZR_LOG(warning, ulmo, "Problem should be feasible after {phase 1}");
+      return out;
     }
-    if (left > opt.dual_tolerance)
-      ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); the dual shifts their costs.", left);
-  }
-  if (opt.dual_cost_perturbation) perturb_by_bound_type();
-  for (int64_t cycle = 0;; ++cycle) {
-    if (cycle >= std::max<int64_t>(1, opt.reoptimization_limit)) {
-      // The dual keeps ending with primal infeasibilities once its shifts are gone: the primal
-      // finishes from this basis.
-      ZR_LOG(warning, ulmo, "Primal infeasibility still high, max reoptimizations reached.");
-      break;
-    }
-    const simplex_outcome out = dual(false);
-    log_bar();
-    if (out == simplex_outcome::optimal) show_deviations("optimal", 1);
-    else if (out == simplex_outcome::infeasible) show_deviations("dual unbounded", 6);
-    if (out == simplex_outcome::failure) {
-      ZR_LOG(warning, ulmo, "Dual simplex failed; finishing with the primal simplex.");
-      return primal();
-    }
-    if (out != simplex_outcome::optimal) return out;
-    if (!has_shifts) return out;
-    // Remove the shifts and the perturbation, then check the basis against the true costs.
+    status = simplex_status::primal_feasible;
+    ran = true;
+  } else {
     cwork = cost;
     has_shifts = false;
-    dual_perturbed = true;  // no second perturbation once removed
-    if (!refactor()) return simplex_outcome::failure;
     compute_reduced_costs(cwork);
-    // Wrong signs that no bound flip can mend go to the primal, from the primal feasible
-    // basis the dual left: flipping boxed columns first would only hand it infeasibilities.
-    if (max_dual_infeasibility() > opt.dual_tolerance) {
-      compute_basic_values();
-      ZR_LOG(info, ulmo, "Re-optimizing with primal simplex ...");
-      return primal();
+    if (flip_boxed_to_dual_feasible()) compute_basic_values();
+    status = simplex_status::dual_feasible;
+    if (max_dual_infeasibility(false) >= opt.dual_tolerance) {
+      out = dual_phase_one();
+      if (is_limit(out)) return out;
+      if (out == simplex_outcome::failure) {
+        ZR_LOG(warning, ulmo, "Dual phase one failed; finishing with the primal simplex.");
+        status = simplex_status::primal_feasible;
+        final_primal = true;
+      } else {
+        if (!fresh_state()) return simplex_outcome::failure;
+        // A dual still infeasible after the phase says that the model is infeasible or
+        // unbounded, or that round-off kept a dual feasible basis out of reach: the primal
+        // tells which, or solves the model.
+        const double left = max_dual_infeasibility(true);
+        if (left >= opt.dual_tolerance + 1e-6) {
+          ZR_LOG(warning, ulmo, "Infeasible after first phase.");
+          ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); finishing with the primal simplex.", left);
+          status = simplex_status::primal_feasible;
+        }
+      }
     }
-    flip_boxed_to_dual_feasible();
-    compute_basic_values();
-    if (max_primal_infeasibility() <= opt.primal_tolerance) return simplex_outcome::optimal;
-    ZR_LOG(info, ulmo, "Re-optimizing with dual simplex ...");
+    show_deviations();
+    if (opt.dual_cost_perturbation && status == simplex_status::dual_feasible) perturb_by_bound_type();
   }
-  return primal();
+  phase = 2;
+  const int64_t limit = std::max<int64_t>(1, opt.reoptimization_limit);
+  for (int64_t cycle = 0;;) {
+    if (!ran) {
+      if (status != simplex_status::primal_feasible && status != simplex_status::dual_feasible) break;
+      const bool by_primal = status == simplex_status::primal_feasible;
+      out = by_primal ? primal() : dual(false);
+      // Costs perturbed once are not perturbed again after their removal.
+      if (!by_primal) dual_perturbed = true;
+      if (!by_primal) log_bar();
+      if (out == simplex_outcome::failure && !by_primal) {
+        ZR_LOG(warning, ulmo, "Dual simplex failed; finishing with the primal simplex.");
+        status = simplex_status::primal_feasible;
+        final_primal = true;
+        continue;
+      }
+      if (out == simplex_outcome::failure) {
+        ZR_LOG(warning, ulmo, "A critical error occurred during {phase 2} of %s simplex", by_primal ? "primal" : "dual");
+        return out;
+      }
+      if (is_limit(out)) return out;
+      status = out == simplex_outcome::optimal      ? simplex_status::optimal
+               : out == simplex_outcome::unbounded  ? simplex_status::primal_unbounded
+               : out == simplex_outcome::abnormal   ? simplex_status::abnormal
+               : by_primal                          ? simplex_status::primal_infeasible
+                                                    : simplex_status::dual_unbounded;
+    } else {
+      status = out == simplex_outcome::optimal ? simplex_status::optimal : simplex_status::primal_unbounded;
+      ran = false;
+    }
+    reset_nonbasic_values();
+    cwork = cost;
+    has_shifts = false;
+    if (lu.valid() && lu.update_count() == 0) {
+      compute_basic_values();
+    } else if (!refactor()) {
+      ZR_LOG(warning, ulmo, "Post-phase-II basis refactorization failed; solution validity may be reduced.");
+      break;
+    } else {
+      compute_basic_values();
+    }
+    show_deviations();
+    if (status == simplex_status::optimal) {
+      const double pr = max_primal_residual(), dr = max_dual_residual();
+      const double tol = opt.solution_tolerance;
+      if (pr > tol || dr > tol) {
+        ZR_LOG(warning, ulmo,
+               "OPTIMAL reported, yet residuals above tolerance after shift removal: primal residual (%f) or "
+               "dual_residual(%f) more than solution_feasibility_tolerance (%f)",
+               pr, dr, tol);
+        ++cycle;
+      } else {
+        const double ptol = std::max(opt.primal_tolerance, pr), dtol = std::max(opt.dual_tolerance, pr);
+        compute_reduced_costs(cwork);
+        const double pi = max_primal_infeasibility(), di = max_dual_infeasibility(true);
+        if (final_primal && (pi > ptol || di > dtol)) break;
+        if (pi > ptol && di > dtol) {
+          ZR_LOG(warning, ulmo, "OPTIMAL reported, yet both infeasibilities above tolerance.");
+          ++cycle;
+        } else if (pi > ptol || di > dtol) {
+          // A primal violation goes back to the dual, a dual one to the primal.
+          const bool primal_side = pi > ptol;
+          if (cycle >= limit) {
+            ZR_LOG(warning, ulmo, "%s infeasibility still high, max reoptimizations reached.",
+                   primal_side ? "Primal" : "Dual");
+            break;
+          }
+          ZR_LOG(info, ulmo, "Re-optimizing with %s simplex ...", primal_side ? "dual" : "primal");
+          status = primal_side ? simplex_status::dual_feasible : simplex_status::primal_feasible;
+          ++cycle;
+        } else {
+          ++cycle;
+        }
+      }
+    }
+    simplex_outcome limit_out;
+    if (time_reached(limit_out)) return limit_out;
+    if (cycle >= limit) break;
+  }
+  switch (status) {
+    case simplex_status::optimal: return simplex_outcome::optimal;
+    case simplex_status::primal_feasible:
+    case simplex_status::dual_feasible: return simplex_outcome::feasible;
+    case simplex_status::primal_unbounded: return simplex_outcome::unbounded;
+    case simplex_status::primal_infeasible:
+    case simplex_status::dual_unbounded: return simplex_outcome::infeasible;
+    default: return simplex_outcome::abnormal;
+  }
+}
+
+// Each non-basic value from its bounds: at the bound it sits on, else (a column left between
+// its bounds by a repair) at its finite lower bound, its finite upper bound, or 0 when free.
+void simplex_engine::reset_nonbasic_values() {
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] >= 0 || x[j] == lo[j] || x[j] == up[j]) continue;
+    x[j] = std::isfinite(lo[j]) ? lo[j] : std::isfinite(up[j]) ? up[j] : 0.0;
+  }
+}
+
+// The ray [A | I] v = 0 of the basis refined against its residual in long double: an entry that
+// is zero in exact terms then comes out at the round-off of the residual, not of the first solve,
+// so that the check can tell a blocked direction from a ray.
+void simplex_engine::refine_ray() {
+  if (!lu.valid() && !refactor()) return;
+  std::vector<double>& r = work_col;
+  std::vector<long double> sum(m);
+  for (int pass = 0; pass < 3; ++pass) {
+    std::fill(sum.begin(), sum.end(), 0.0L);
+    for (int32_t j = 0; j < nt; ++j) {
+      if (cert[j] == 0.0) continue;
+      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e)
+        sum[a.index[e]] += static_cast<long double>(a.value[e]) * cert[j];
+    }
+    bool zero = true;
+    for (int32_t i = 0; i < m; ++i) {
+      r[i] = static_cast<double>(sum[i]);
+      zero = zero && r[i] == 0.0;
+    }
+    if (zero) return;
+    lu.ftran(r);
+    for (int32_t k = 0; k < m; ++k) cert[head[k]] -= r[k];
+  }
+}
+
+// y = B^-T c_B of the working costs.
+void simplex_engine::duals_of(std::vector<double>& y) const {
+  y.resize(m);
+  for (int32_t r = 0; r < m; ++r) y[r] = cwork[head[r]];
+  lu.btran(y);
+}
+
+// max |A x + s| over the rows.
+double simplex_engine::max_primal_residual() const {
+  std::vector<double> act(m, 0.0);
+  for (int32_t j = 0; j < nt; ++j) {
+    if (x[j] == 0.0) continue;
+    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) act[a.index[e]] += a.value[e] * x[j];
+  }
+  double v = 0.0;
+  for (double r : act) v = std::max(v, std::fabs(r));
+  return v;
+}
+
+// max |c_B - B^T y| over the basis positions.
+double simplex_engine::max_dual_residual() const {
+  if (!lu.valid()) return 0.0;
+  std::vector<double> y;
+  duals_of(y);
+  double v = 0.0;
+  for (int32_t r = 0; r < m; ++r) v = std::max(v, std::fabs(cwork[head[r]] - column_dot(head[r], y)));
+  return v;
 }
 
 // ---------------------------------------------------------------- iteration log
@@ -2059,33 +2387,26 @@ void simplex_engine::log_iteration(int kind, int64_t leave, int64_t enter, const
 }
 
 // Bound violations, row residuals |A x + s|, wrong-signed reduced costs and basic reduced
-// costs after a phase (written at info level, computed once per phase).
-void simplex_engine::show_deviations(const char* word, int number) {
+// costs after a phase (written at info level; the solve itself is left as it was).
+void simplex_engine::show_deviations() const {
   if (!lu.valid()) return;
-  const double pinf = max_primal_infeasibility();
-  std::vector<double>& act = work_col;
-  std::fill(act.begin(), act.end(), 0.0);
-  for (int32_t j = 0; j < nt; ++j) {
-    if (x[j] == 0.0) continue;
-    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) act[a.index[e]] += a.value[e] * x[j];
-  }
-  double pres = 0.0;
-  for (double v : act) pres = std::max(pres, std::fabs(v));
-  compute_reduced_costs(cwork);
+  std::vector<double> y;
+  duals_of(y);
   double dinf = 0.0, dres = 0.0;
   for (int32_t j = 0; j < nt; ++j) {
+    const double dj = cwork[j] - column_dot(j, y);
     if (pos[j] >= 0) {
-      dres = std::max(dres, std::fabs(cwork[j] - column_dot(j, work_y)));
+      dres = std::max(dres, std::fabs(dj));
       continue;
     }
     if (lo[j] == up[j]) continue;
-    if (x[j] == lo[j]) dinf = std::max(dinf, -d[j]);
-    else if (x[j] == up[j]) dinf = std::max(dinf, d[j]);
-    else dinf = std::max(dinf, std::fabs(d[j]));
+    if (x[j] == lo[j]) dinf = std::max(dinf, -dj);
+    else if (x[j] == up[j]) dinf = std::max(dinf, dj);
+    else dinf = std::max(dinf, std::fabs(dj));
   }
-  ZR_LOG(info, ulmo, "Current status            = %s (%d)", word, number);
-  ZR_LOG(info, ulmo, "Primal infeasib (bounds)  = %.12e", pinf);
-  ZR_LOG(info, ulmo, "Primal residual           = %.12e", pres);
+  ZR_LOG(info, ulmo, "Current status            = %s (%d)", status_word(status), static_cast<int>(status));
+  ZR_LOG(info, ulmo, "Primal infeasib (bounds)  = %.12e", max_primal_infeasibility());
+  ZR_LOG(info, ulmo, "Primal residual           = %.12e", max_primal_residual());
   ZR_LOG(info, ulmo, "Dual infeasib (reduced)   = %.12e", dinf);
   ZR_LOG(info, ulmo, "Dual residual             = %.12e", dres);
 }
@@ -2129,8 +2450,11 @@ simplex_result simplex_engine::run() {
     return res;
   }
   compute_basic_values();
+  const double residual = max_primal_residual();
+  if (residual > opt.primal_tolerance)
+    ZR_LOG(warning, ulmo, "Primal residual of initial basis above tolerance: %.6f vs. %.6f", residual, opt.primal_tolerance);
   log_basic_variable_statistics();
-  return finish(polish(opt.dual ? run_dual() : primal(), false));
+  return finish(polish(drive(), false));
 }
 
 simplex_result simplex_engine::run_polish() {
@@ -2169,6 +2493,7 @@ simplex_result simplex_engine::finish(simplex_outcome out) {
     res.farkas.resize(m);
     for (int32_t i = 0; i < m; ++i) res.farkas[i] = cert[i] * rs[i];
   } else if (res.outcome == simplex_outcome::unbounded && static_cast<int32_t>(cert.size()) == nt) {
+    refine_ray();
     res.ray.resize(n);
     for (int32_t j = 0; j < n; ++j) res.ray[j] = cert[j] * cs[j];
   }
@@ -2200,6 +2525,8 @@ const char* outcome_word(simplex_outcome o) {
     case simplex_outcome::iteration_limit: return "iteration limit";
     case simplex_outcome::time_limit: return "time limit";
     case simplex_outcome::failure: return "failure";
+    case simplex_outcome::feasible: return "feasible";
+    case simplex_outcome::abnormal: return "abnormal";
   }
   return "unknown";
 }
@@ -2294,6 +2621,7 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
   }
   int64_t phase_one = 0, phase_two = 0, dual_one = 0, dual_two = 0, refactorizations = 0;
   simplex_result res;
+  bool any_end = false;  // a run ended with an answer or abnormally, not in a failure
   for (int k = 0; k < kAttempts; ++k) {
     simplex_options o = attempts[k];
     if (options.iteration_limit > 0) {
@@ -2319,15 +2647,20 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     res.dual_phase_one_iterations = dual_one;
     res.dual_phase_two_iterations = dual_two;
     res.refactorizations = refactorizations;
-    if (res.outcome == simplex_outcome::iteration_limit || res.outcome == simplex_outcome::time_limit) return res;
+    res.attempts = k + 1;
+    if (res.outcome == simplex_outcome::iteration_limit || res.outcome == simplex_outcome::time_limit ||
+        res.outcome == simplex_outcome::feasible)
+      return res;
     // Failures on the way are warnings: another attempt may still answer; only the end of
     // all attempts is an error.
-    if (res.outcome != simplex_outcome::failure && c.ok) {
+    const bool answered = res.outcome != simplex_outcome::failure && res.outcome != simplex_outcome::abnormal;
+    any_end = any_end || res.outcome != simplex_outcome::failure;
+    if (answered && c.ok) {
       ZR_LOG(info, ulmo, "Simplex answer <%s> checked: primal violation %g, dual violation %g, gap %g, separation %g.",
              outcome_word(res.outcome), c.primal_violation, c.dual_violation, c.gap, c.separation);
       return res;
     }
-    if (res.outcome != simplex_outcome::failure)
+    if (answered)
       ZR_LOG(warning, ulmo,
              "Simplex answer <%s> failed its check (%s): primal violation %g, dual violation %g, gap %g, "
              "separation %g.",
@@ -2338,8 +2671,15 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
              : attempts[k + 1].scale_method == scaling_method::max_value ? "to the largest values"
                                                                                  : "on");
   }
-  ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.");
-  res.outcome = simplex_outcome::failure;
+  // Undecided, not an error, when some run ended with an answer that did not hold: a critical
+  // failure of every run is an error.
+  if (any_end) {
+    ZR_LOG(warning, ulmo, "No simplex answer passed its check against the model; the solve ends undecided.");
+    res.outcome = simplex_outcome::abnormal;
+  } else {
+    ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.");
+    res.outcome = simplex_outcome::failure;
+  }
   res.farkas.clear();
   res.ray.clear();
   return res;

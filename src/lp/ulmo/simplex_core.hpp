@@ -21,7 +21,9 @@ struct lp_problem {
   std::vector<double> cost, col_lower, col_upper, row_lower, row_upper;
 };
 
-enum class simplex_outcome : uint8_t { optimal, infeasible, unbounded, iteration_limit, time_limit, failure };
+// feasible: the run ended with a primal or dual feasible basis whose optimality it could not
+// confirm (the reoptimization limit); abnormal: it ended without a verdict.
+enum class simplex_outcome : uint8_t { optimal, infeasible, unbounded, iteration_limit, time_limit, failure, feasible, abnormal };
 
 enum class pricing_rule : uint8_t { dantzig = 0, steepest_edge = 1, devex = 2 };
 
@@ -110,7 +112,13 @@ struct simplex_result {
   int64_t dual_phase_two_iterations = 0;
   int64_t refactorizations = 0;
   double condition_bound = 0.0;  // of the starting basis (1 for the all-slack basis)
+  int32_t attempts = 0;          // settings tried until an answer passed its check
 };
+
+// The dual's entering reduced cost d on the side its step needs (nonpositive: d <= -margin,
+// else d >= margin), with the margin ministep factor x dual tolerance: a reduced cost short of
+// it is moved to it and its cost shifted by as much. True when it shifted.
+bool shift_if_needed(bool nonpositive, double margin, double& d, double& cost);
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options);
 

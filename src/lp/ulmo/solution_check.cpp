@@ -135,16 +135,23 @@ answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, co
       gap += std::fabs(d) * std::fabs(xj);
     }
   }
+  // A point in double places a row's activity no closer than a unit in the last place of its
+  // terms: through a huge row dual that alone may move the objective beyond the tolerance, and the
+  // optimum is then not known to it.
+  real uncertain = 0.0L;
   for (int32_t i = 0; i < p.rows; ++i) {
     if (yv[i] == 0.0) continue;
     const real off = std::fabs(act[i] - (yv[i] > 0.0 ? p.row_lower[i] : p.row_upper[i])) - digits_lost * terms[i];
     if (off > 0.0L) gap += std::fabs(static_cast<real>(yv[i])) * off;
+    uncertain += std::fabs(static_cast<real>(yv[i])) * terms[i] * 0x1p-52L;
   }
   r.dual_violation = static_cast<double>(dual_worst);
   r.gap = static_cast<double>(gap / std::max<real>(1.0L, std::fabs(objective)));
+  const real precision = uncertain / std::max<real>(1.0L, std::fabs(objective));
   if (!(r.primal_violation <= tol)) r.failed = "primal infeasible";
   else if (!(r.dual_violation <= tol)) r.failed = "dual infeasible";
   else if (!(r.gap <= tol)) r.failed = "complementarity gap";
+  else if (!(precision <= tol)) r.failed = "objective beyond the precision of the point";
   else r.ok = true;
   return r;
 }
@@ -229,15 +236,15 @@ answer_check check_unbounded(const lp_problem& p, const std::vector<double>& x, 
     r.failed = "ray is zero";
     return r;
   }
-  constexpr real zero = 1e-9L;
+  // A ray entry towards a finite bound blocks the ray however small it is (a bounded model with a
+  // huge optimum has such almost-rays): the entry goes, and the rest must still be a ray. Entries
+  // and row leaks are judged at the round-off of a refined ray.
+  constexpr real zero = 1e-9L, leak = 1e-14L;
   std::vector<real> av(p.rows, 0.0L), avs(p.rows, 0.0L);
   real cv = 0.0L, cvs = 0.0L;
   for (int32_t j = 0; j < p.cols; ++j) {
     const real vj = v[j] / vmax;
-    if ((vj > zero && std::isfinite(p.col_upper[j])) || (vj < -zero && std::isfinite(p.col_lower[j]))) {
-      r.failed = "ray leaves a bound";
-      return r;
-    }
+    if ((vj > 0.0L && std::isfinite(p.col_upper[j])) || (vj < 0.0L && std::isfinite(p.col_lower[j]))) continue;
     const real cj = p.cost[j] * static_cast<real>(sc.cs[j]);
     cv += cj * vj;
     cvs += std::fabs(cj * vj);
@@ -248,7 +255,7 @@ answer_check check_unbounded(const lp_problem& p, const std::vector<double>& x, 
     }
   }
   for (int32_t i = 0; i < p.rows; ++i) {
-    const real lim = zero * std::max<real>(1.0L, avs[i]);
+    const real lim = leak * std::max<real>(1.0L, avs[i]);
     if ((av[i] > lim && std::isfinite(p.row_upper[i])) || (av[i] < -lim && std::isfinite(p.row_lower[i]))) {
       r.failed = "ray leaves a border";
       return r;

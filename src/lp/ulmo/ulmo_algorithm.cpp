@@ -74,6 +74,8 @@ result_status to_result_status(simplex_outcome o) {
     case simplex_outcome::iteration_limit:
     case simplex_outcome::time_limit: return result_status::timeout;
     case simplex_outcome::failure: return result_status::error;
+    case simplex_outcome::feasible: return result_status::sat;
+    case simplex_outcome::abnormal: return result_status::unknown;
   }
   return result_status::error;
 }

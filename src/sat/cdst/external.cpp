@@ -280,8 +280,13 @@ int External::solve(bool preprocess_only) {
   if (internal->opts.check_frozen) update_molten_literals();
   internal->reset_vals();
   int res = internal->solve(preprocess_only);
-  // A model or a core that fails its check is not an answer.
-  if ((res == 10 || res == 20) && check_internal && !check_solve_result(res)) {
+  // A model or a core that fails its check is not an answer. A core is checked only when
+  // there is one: an answer without assumptions or constraint needs no check.
+  bool checked_ok = true;
+  if (check_internal && res == 10) checked_ok = check_satisfiable();
+  if (check_internal && res == 20 && internal->opts.check_failed && (!assumptions.empty() || !constraint.empty()))
+    checked_ok = check_failing();
+  if (!checked_ok) {
     ZR_LOG(error, cdst, "Internal check failed: the %s answer does not hold up", res == 10 ? "satisfiable" : "unsatisfiable");
     res = 101;
   }

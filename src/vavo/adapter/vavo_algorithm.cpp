@@ -9,8 +9,10 @@
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
 #include "framework/profiler.hpp"
+#include "runtime/i_log_manager.hpp"
 #include "lp/formats/lp_parser_system.hpp"
 #include "runtime/timer.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "vavo/adapter/hg_zr_converter.hpp"
 #include "vavo/adapter/vavo_param.hpp"
 
@@ -394,6 +396,12 @@ bool vavo_algorithm_impl::solve() {
   ZR_LOG(info, vavo, "  LP model type : %s; <pmip_use> parameter = <%s> (starting value = <%s>)",
          mip ? "MIP" : "not MIP", pmip_use ? "true" : "false", text);
   bool result = false;
+  // The parallel MIP's nodes are presolved and solved as linear MIPs: a quadratic objective would be
+  // dropped there, so a mixed-integer QP goes to the wrapper, which refuses it as serial VAVO does.
+  if (mip && pmip_use && solve_model->get_objective_quad().get_cell_count() > 0) {
+    ZR_LOG(info, vavo, "Input LP model has a quadratic objective; so <pmip_use> parameter will be disabled (false).");
+    pmip_use = false;
+  }
   if (mip && pmip_use) {
     if (pmip_solver == nullptr) {
       ZR_LOG(error, vavo, "Parallel MIP controller is not built: model <%s> cannot be solved in PMIP mode.",
@@ -401,18 +409,21 @@ bool vavo_algorithm_impl::solve() {
       status = zr::result_status::error;
       return false;
     }
-    ZR_LOG(info, vavo, "VAVO time limit : %.3f (sec); parallel MIP with <%d> threads (0: one per core)",
-           param_double(pid::time_limit, 1e300), static_cast<int>(params() ? params()->get_int(pid::pmip_threads) : 0));
+    zr::global_root* root = zr::global_root::s_instance;
+    if (param_bool(pid::pmip_solver_solo_file, true) && root != nullptr && root->log_manager() != nullptr)
+      root->log_manager()->mark_individual_file(zr::logs::module_type::vavo);
+    if (zr::store::i_param_manager* pm = params(); pm != nullptr && pm->get_int(pid::pmip_threads) == 0) {
+      const uint32_t cores = zr::user_and_system_info().get_cpu_cores();
+      ZR_LOG(info, vavo, "Number of MIP threads (VAVO) will be set to %d (= CPU cores) <-- due to automatic mode",
+             static_cast<int>(cores));
+      pm->set_int64(pid::pmip_threads, cores);
+    }
     pmip_result = pmip_figures();
     // The controller writes the final point and its figures into the model it is given.
     status = pmip_solver(solve_model, pmip_result);
-    result = solve_model->is_solution_valid();
-    step.stop();
-    ZR_LOG(info, vavo,
-           "solution result : %sPMIP solution has %zd values; model objective value = %.9f {obj_sense=%s}; nodes = %zd; "
-           "common solving time = %s",
-           presolved ? "presolved " : "", solve_model->get_solution().get_x_size(), solve_model->get_objective_value(),
-           solve_model->get_objective_sense_str(), pmip_result.node_count, zr::events::timer::get_flex(step.elapsed()));
+    result = status == zr::result_status::optimum || status == zr::result_status::timeout ||
+             status == zr::result_status::sat;
+    log_solution_line(presolved, step);
     return result;
   }
   if (pmip_use) {
@@ -463,13 +474,17 @@ bool vavo_algorithm_impl::solve() {
   info.solve_gap = vavo_wrapper.get_last_info().solve_gap;
   info.dual_bound = vavo_wrapper.get_last_info().dual_bound;
   info.total_iterations = vavo_wrapper.get_last_info().total_iterations;
+  log_solution_line(presolved, step);
+  return result;
+}
+
+void vavo_algorithm_impl::log_solution_line(bool presolved, zr::events::timer& step) const {
   step.stop();
   ZR_LOG(info, vavo,
          "solution result : %ssolution has %zd values; model objective value = %.9f {obj_sense=%s}; common solving "
          "time = %s",
          presolved ? "presolved " : "", solve_model->get_solution().get_x_size(), solve_model->get_objective_value(),
          solve_model->get_objective_sense_str(), zr::events::timer::get_flex(step.elapsed()));
-  return result;
 }
 
 bool vavo_algorithm_impl::save_vavo_statistics() {
@@ -481,7 +496,7 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
   if (prof == nullptr) return false;
   zr::stat::statistical_unit& record = prof->stat(unit);
   if (pmip_use) {
-    record.int_stats[zr::stat::ist::pmip_threads] = pmip_result.thread_count;
+    record.int_stats[zr::stat::ist::pmip_threads] = params() ? params()->get_int64(pid::pmip_threads) : 0;
     record.int_stats[zr::stat::ist::pmip_nodes] = static_cast<int64_t>(pmip_result.node_count);
     record.int_stats[zr::stat::ist::pmip_best_node] = static_cast<int64_t>(pmip_result.best_node_id);
   }

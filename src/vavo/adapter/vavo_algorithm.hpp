@@ -6,6 +6,7 @@
 #include "framework/algorithm_general.hpp"
 #include "model/lp_model.hpp"
 #include "presolve/dizo_wrapper.hpp"
+#include "runtime/timer.hpp"
 #include "vavo/adapter/pmip_entry.hpp"
 #include "vavo/adapter/vavo_wrapper.hpp"
 
@@ -32,6 +33,8 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // when it breaks a bound, a row or integrality beyond vavo.constraint_check_tolerance.
   bool verify_postsolved_point();
   bool save_vavo_statistics();
+  // The step's closing line: the solved model's point and objective; stops the step timer.
+  void log_solution_line(bool presolved, zr::events::timer& step) const;
 
   linhg::vavo_wrapper vavo_wrapper;
   std::shared_ptr<ppl::dizo_wrapper> dizo_wrapper;  // the presolve library's adapter of this run

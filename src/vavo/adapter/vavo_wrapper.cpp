@@ -77,8 +77,9 @@ zr::result_status result_status_of(vavo::HgModelStatus status, bool values_valid
     case S::kMemoryLimit: return zr::result_status::error;
     case S::kOptimal: return zr::result_status::optimum;
     // Infeasible or unbounded is no proof of infeasibility: unknown.
-    case S::kInfeasible:
-    case S::kObjectiveBound: return zr::result_status::unsat;
+    case S::kInfeasible: return zr::result_status::unsat;
+    // A reached objective bound says no point lies below it, not that there is no point: a limit.
+    case S::kObjectiveBound: return zr::result_status::timeout;
     case S::kUnbounded: return zr::result_status::unbounded;
     case S::kObjectiveTarget: return zr::result_status::sat;
     case S::kTimeLimit:

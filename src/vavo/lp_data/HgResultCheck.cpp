@@ -263,19 +263,17 @@ HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray) {
     r.failed = "the ray is zero";
     return r;
   }
-  // The ray with largest entry 1; a column entry below this counts as zero, a row's change below this
-  // share of its terms is round-off (a huge coefficient allows no more: a ray within its rounding is
-  // one of the model).
-  constexpr real zero = 1e-9L;
+  // The ray with largest entry 1. An entry towards a finite column bound blocks the ray however small
+  // it is (a bounded model with a huge optimum has such almost-rays): it is left out, and the rest
+  // must still be a ray. A row's change below leak times its terms is round-off (a huge coefficient
+  // allows no more: a ray within its rounding is one of the model).
+  constexpr real zero = 1e-9L, leak = 1e-12L;
   const real sense = lp.sense_ == ObjSense::kMaximize ? -1.0L : 1.0L;
   std::vector<real> ar(lp.num_row_, 0.0L), ars(lp.num_row_, 0.0L);
   real descent = 0.0L, descent_scale = 0.0L;
   for (int j = 0; j < lp.num_col_; j++) {
     const real v = col_ray[j] / largest;
-    if ((v > zero && std::isfinite(lp.col_upper_[j])) || (v < -zero && std::isfinite(lp.col_lower_[j]))) {
-      r.failed = "the ray leaves a column bound";
-      return r;
-    }
+    if ((v > 0.0L && std::isfinite(lp.col_upper_[j])) || (v < 0.0L && std::isfinite(lp.col_lower_[j]))) continue;
     const real c = sense * static_cast<real>(lp.col_cost_[j]) * v;
     descent += c;
     descent_scale += std::fabs(c);
@@ -286,7 +284,7 @@ HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray) {
     }
   }
   for (int i = 0; i < lp.num_row_; i++) {
-    const real limit = zero * ars[i];
+    const real limit = leak * ars[i];
     if ((ar[i] > limit && std::isfinite(lp.row_upper_[i])) || (ar[i] < -limit && std::isfinite(lp.row_lower_[i]))) {
       r.failed = "the ray leaves a row border";
       return r;

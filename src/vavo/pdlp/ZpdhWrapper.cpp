@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vavo/io/HgIO.hpp"
+#include "vavo/pdlp/pdlp_check.hpp"
 #include "vavo/pdlp/zpdh_solver.hpp"
 #include "vavo/solver/HgCallback.hpp"
 #include "vavo/solver/HgTimer.hpp"
@@ -108,7 +109,7 @@ int formulateLP_hg(int /*log_level*/, const HgLp& lp, ZpdhFormulation& f) {
   return 0;
 }
 
-void getUserParamsFromOptions(const HgOptions& options, HgTimer& timer, bool* ci, int* ip, bool* cf, double* fp) {
+void getUserParamsFromOptions(const HgOptions& options, HgTimer& /*timer*/, bool* ci, int* ip, bool* cf, double* fp) {
   for (int i = 0; i < N_INT_PARAMS; ++i) ci[i] = false;
   for (int i = 0; i < N_FLOAT_PARAMS; ++i) cf[i] = false;
   const HgLogOptions& lo = options.log_options;
@@ -133,10 +134,8 @@ void getUserParamsFromOptions(const HgOptions& options, HgTimer& timer, bool* ci
   fp[D_PRIMAL_TOL] = kkt ? options.kkt_tolerance : options.primal_feasibility_tolerance;
   fp[D_DUAL_TOL] = kkt ? options.kkt_tolerance : options.dual_feasibility_tolerance;
   fp[D_GAP_TOL] = kkt ? options.kkt_tolerance : options.pdlp_optimality_tolerance;
-  // What is left of the run's limit, not the whole limit again.
   cf[D_TIME_LIM] = true;
-  const double left = options.time_limit - timer.read(timer.run_clock);
-  fp[D_TIME_LIM] = left > 0 ? left : 0.0;
+  fp[D_TIME_LIM] = options.time_limit;
   ci[E_RESTART_METHOD] = true;
   ip[E_RESTART_METHOD] = 1;
   if (options.pdlp_zpdhc_restart_method == 0 || (options.pdlp_off_flags & 2)) {
@@ -210,29 +209,24 @@ HgStatus solveLpZpdh(const HgOptions& options, HgTimer& timer, const HgLp& lp, H
   csc_clear(csc);
   problem_clear(problem);
   model_status = HgModelStatus::kUnknown;
+  solution.value_valid = valuesValid;
+  solution.dual_valid = dualsValid;
   basis.valid = false;
   if (rc) {
-    // A broken run's point is no answer.
-    solution.value_valid = solution.dual_valid = false;
     model_status = HgModelStatus::kSolveError;
     return HgStatus::Error;
   }
-  solution.value_valid = valuesValid;
-  solution.dual_valid = dualsValid;
   switch (status) {
     case OPTIMAL: model_status = HgModelStatus::kOptimal; break;
     case INFEASIBLE: model_status = HgModelStatus::kInfeasible; break;
     case UNBOUNDED: model_status = HgModelStatus::kUnbounded; break;
-    case INFEASIBLE_OR_UNBOUNDED:
-      // A certificate proves that no optimum exists; the iterate is no answer.
-      model_status = HgModelStatus::kUnboundedOrInfeasible;
-      solution.value_valid = solution.dual_valid = false;
-      break;
+    case INFEASIBLE_OR_UNBOUNDED: model_status = HgModelStatus::kUnboundedOrInfeasible; break;
     case TIMELIMIT_OR_ITERLIMIT:
       model_status = iters >= ip[N_ITER_LIM] - 1 ? HgModelStatus::kIterationLimit : HgModelStatus::kTimeLimit;
       break;
     default: model_status = HgModelStatus::kUnknown;
   }
+  pdlpConfirmOptimal("ZPDH-C", lp, solution, options, model_status);
   return HgStatus::Ok;
 }
 

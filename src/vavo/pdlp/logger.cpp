@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 
 #include "vavo/solver/HgTimer.hpp"
@@ -13,7 +14,7 @@ void Logger::initialise(int dev_level, HgLogOptions log_options, HgTimer* timer)
   log_options_ = log_options;
   timer_ = timer;
   lines_since_header_ = INT_MAX;
-  last_log_time_ = -1e300;
+  last_log_time_ = -std::numeric_limits<double>::infinity();
 }
 
 void Logger::log(LogLevel level, const std::string& text) const {
@@ -60,33 +61,41 @@ void Logger::printIterationStats(int iteration, const SolverResults& r, double p
 
 void Logger::printParams(const PrimalDualParams& p) const {
   if (log_level_ < 2) return;
-  std::ostringstream tol;
+  std::ostringstream tol, alpha;
   tol << p.tolerance;
-  const char* scaling = p.use_ruiz_scaling && p.use_pc_scaling && p.use_l2_scaling ? "Combined (Ruiz + PC + L2)"
-                        : p.use_ruiz_scaling && p.use_pc_scaling                  ? "Ruiz + Pock-Chambolle"
-                        : p.use_ruiz_scaling && p.use_l2_scaling                  ? "Ruiz + L2"
-                        : p.use_pc_scaling && p.use_l2_scaling                    ? "Pock-Chambolle + L2"
-                        : p.use_ruiz_scaling                                      ? "Ruiz"
-                        : p.use_pc_scaling                                        ? "Pock-Chambolle"
-                        : p.use_l2_scaling                                        ? "L2"
-                                                                                  : "None";
+  alpha << p.pc_alpha;
+  const bool r = p.use_ruiz_scaling, pc = p.use_pc_scaling, l2 = p.use_l2_scaling;
+  const char* scaling = r && pc && l2 ? "Combined (Ruiz + PC + L2)"
+                        : r && pc     ? "Ruiz + Pock-Chambolle"
+                        : r && l2     ? "Ruiz + L2-Norm"
+                        : r           ? "Ruiz"
+                        : pc && l2    ? "Pock-Chambolle + L2-Norm"
+                        : pc          ? "Pock-Chambolle"
+                        : l2          ? "L2-Norm"
+                                      : "None";
   detailed("\nSolver Parameters:");
   detailed("  - Max Iterations: " + std::to_string(p.max_iterations));
   detailed("  - Tolerance: " + tol.str());
   detailed(std::string("  - Restart Strategy: ") + restartStrategyText(p.restart_strategy));
   detailed(std::string("  - Scaling Method: ") + scaling);
+  if (r) detailed("   * Ruiz iterations: " + std::to_string(p.ruiz_iterations));
+  if (pc) detailed("   * PC alpha: " + alpha.str());
   detailed(std::string("  - Step Size Strategy: ") + stepSizeStrategyText(p.step_size_strategy));
+  detailed(std::string(60, '-'));
 }
 
 void Logger::printSummary(const SolverResults& r, int iterations, double seconds) const {
-  info(std::string("DaVIVU status: ") + terminationStatusText(r.termination_status));
-  info("Iterations: " + std::to_string(iterations));
-  info("Solve time: " + format(seconds, 0, 2, std::ios_base::fixed) + " s");
-  info("Primal objective: " + format(r.primal_objective, 0, 10, std::ios_base::scientific));
-  info("Dual objective: " + format(r.dual_objective, 0, 10, std::ios_base::scientific));
-  info("Primal infeasibility: " + format(r.primal_feasibility, 0, 3, std::ios_base::scientific));
-  info("Dual infeasibility: " + format(r.dual_feasibility, 0, 3, std::ios_base::scientific));
-  info("Relative gap: " + format(r.relative_obj_gap, 0, 3, std::ios_base::scientific));
+  if (log_level_ < 2) return;
+  const auto sci = std::ios_base::scientific;
+  detailed("\n-------------------- Solver Summary --------------------");
+  detailed(std::string("  - Termination Status: ") + terminationStatusText(r.termination_status));
+  detailed("  - Total Iterations: " + std::to_string(iterations));
+  detailed("  - Total Time: " + format(seconds, 0, 3, std::ios_base::fixed) + " seconds");
+  detailed("  - Final Primal Objective: " + format(r.primal_objective, 0, 6, sci));
+  detailed("  - Final Duality Gap: " + format(r.duality_gap, 0, 6, sci));
+  detailed("  - Final Primal Feasibility: " + format(r.primal_feasibility, 0, 6, sci));
+  detailed("  - Final Dual Feasibility: " + format(r.dual_feasibility, 0, 6, sci));
+  detailed(std::string(60, '-'));
 }
 
 }  // namespace vavo

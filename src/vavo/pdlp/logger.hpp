@@ -2,6 +2,7 @@
 // DaVIVU's log: levels 1 info, 2 detailed, 3 verbose, 4 debug, written through VAVO's user log.
 #include <climits>
 #include <ios>
+#include <limits>
 #include <string>
 
 #include "vavo/pdlp/pdlp_types.hpp"
@@ -34,8 +35,8 @@ class Logger {
   HgLogOptions log_options_;
   HgTimer* timer_ = nullptr;
   int lines_since_header_ = INT_MAX;
-  int header_interval_ = 20;
-  double last_log_time_ = -1e300;
+  int header_interval_ = 50;
+  double last_log_time_ = -std::numeric_limits<double>::infinity();
   double log_interval_ = 5.0;  // seconds between table lines below detailed logging
 };
 

@@ -1,6 +1,7 @@
 #include "vavo/pdlp/pdhg.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -16,9 +17,6 @@ namespace vavo {
 namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kMaxFinite = std::numeric_limits<double>::max();
-constexpr double kCertificateTolerance = 1e-8;
-// An iterate beyond this norm has left every scale an optimum or a certificate needs.
-constexpr double kDivergedNorm = 1e150;
 constexpr int kMaxPowerPasses = 500;
 
 bool finiteLower(double l) { return l >= -kMaxFinite; }
@@ -260,37 +258,45 @@ void PDLPSolver::initialize() {
                   &scratch_n2_})
     v->assign(n, 0.0);
   for (auto* v : {&y_current_, &y_next_, &y_sum_, &y_avg_, &y_reflect_, &y_anchor_, &Ax_current_, &Ax_reflect_,
-                  &Ax_avg_, &scratch_m_, &scratch_m2_})
+                  &Ax_avg_, &scratch_m_})
     v->assign(m, 0.0);
   sum_weights_ = 0;
   inner_iterations_ = 0;
   x_proj_residual_valid_ = false;
 }
 
-// Largest eigenvalue of A A'. The start vector is positive but jittered, so that a conservation
-// matrix (A'1 = 0) cannot annihilate it; an estimate that comes out 0 or not finite falls back to
-// the largest entry.
+// Largest eigenvalue of A A' by power passes from the ones vector. Twenty passes can leave the
+// estimate a tenth below the norm when the leading eigenvalues lie close together (sc50b, scaled:
+// 0.926 against 0.996), and the steps from such an estimate never settle: the passes go on until
+// the estimate does.
 double PDLPSolver::powerMethod() {
   const int n = lp_.num_col_, m = lp_.num_row_;
   if (n == 0 || m == 0) return 1.0;
   hgLogDev(params_.log_options, HgLogType::kInfo, "Power method: %s\n", "Zpdh-C");
-  std::vector<double> q(m), u(n), v(m), w(n);
-  unsigned long long state = 0x2545F4914F6CDD1Dull;
-  for (int i = 0; i < m; ++i) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    q[i] = 1.0 + 0.5 * static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);  // in [1, 1.5)
-  }
+  std::vector<double> q(m, 1.0), u(n), v(m), w(n);
   const bool table = logger_.logLevel() >= 3;
   if (table) hgLogUser(params_.log_options, HgLogType::kInfo, "It       lambda   dl_lambda\n");
   double lambda = 0, previous = 0;
-  // Twenty passes can leave the estimate a tenth below the norm on a scaled matrix whose leading
-  // eigenvalues lie close together, and steps from such an estimate diverge: the passes go on until
-  // the estimate settles.
+  bool jittered = false;
   for (int j = 0; j < kMaxPowerPasses; ++j) {
     linalg::aTy(lp_, q, u);
     linalg::ax(lp_, u, v);
     const double nv = linalg::norm2(v);
-    if (!(nv > 0) || !std::isfinite(nv)) break;
+    if (nv == 0.0) {
+      // A A' annihilates the ones vector (a conservation matrix, A'1 = 0): the passes start again
+      // from a positive vector without that symmetry; a matrix that annihilates it too has no norm
+      // to estimate.
+      if (jittered) return 1.0;
+      jittered = true;
+      unsigned long long state = 0x2545F4914F6CDD1Dull;
+      for (int i = 0; i < m; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        q[i] = 1.0 + 0.5 * static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);  // in [1, 1.5)
+      }
+      j = -1;
+      previous = 0;
+      continue;
+    }
     for (double& e : v) e /= nv;
     linalg::aTy(lp_, v, w);
     lambda = linalg::vectorNormSquared(w);
@@ -299,11 +305,6 @@ double PDLPSolver::powerMethod() {
       hgLogUser(params_.log_options, HgLogType::kInfo, "%2d %12.6g %11.4g\n", j, lambda, std::fabs(lambda - previous));
     if (j >= 19 && std::fabs(lambda - previous) <= 1e-6 * lambda) break;
     previous = lambda;
-  }
-  if (!(lambda > 0) || !std::isfinite(lambda)) {
-    double mx = 0;
-    for (double a : lp_.a_matrix_.value_) mx = std::max(mx, std::fabs(a));
-    lambda = mx > 0 && std::isfinite(mx) ? mx * mx : 1.0;
   }
   return lambda;
 }
@@ -364,7 +365,6 @@ void PDLPSolver::performHalpernPdhgStep(bool major, int k) {
     for (int j = 0; j < n; ++j) x_sum_[j] += x_next_[j];
     for (int i = 0; i < m; ++i) y_sum_[i] += y_next_[i];
     sum_weights_ += 1.0;
-    stepped_ = true;
   }
 }
 
@@ -391,10 +391,12 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
   y_next_ = y_current_;
   TerminationStatus status = TerminationStatus::NOT_SET;
   if (runConvergenceCheck(0, x, y, status)) return solveReturn(status);
-  if (status == TerminationStatus::ERROR) return solveReturn(status);
   double previous_error = kInf;
   bool restarted = false;
-  while (total_iterations_ < params_.max_iterations) {
+  // A block of 40 that would carry the count past the largest int ends the loop instead: with the
+  // default limit (the largest int, not a multiple of 40) the count would wrap round below the
+  // limit and a run that never converges would never end.
+  while (total_iterations_ < params_.max_iterations && total_iterations_ <= INT_MAX - 40) {
     if (timer_ && timer_->read(timer_->run_clock) > params_.time_limit) {
       logger_.info("Time limit reached.");
       x = x_next_;
@@ -409,7 +411,6 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
     inner_iterations_ += 40;
     total_iterations_ += 40;
     if (runConvergenceCheck(total_iterations_, x, y, status)) return solveReturn(status);
-    if (status == TerminationStatus::ERROR) return solveReturn(status);
     const bool restart = total_iterations_ == 40 ||
                          checkRestartCriteria(current_fixed_point_error_, restart_fixed_point_error_, previous_error,
                                               inner_iterations_, total_iterations_);
@@ -436,16 +437,18 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
   solveReturn(TerminationStatus::MAXITER);
 }
 
-double PDLPSolver::computePrimalFeasibility(const std::vector<double>& Ax) const {
+double PDLPSolver::computePrimalFeasibility(const std::vector<double>& Ax, double* largest) const {
   const bool scaled = scaling_.isScaled();
   const auto& rs = scaling_.getRowScaling();
-  double s = 0;
+  double s = 0, m = 0;
   for (int i = 0; i < lp_.num_row_; ++i) {
     double r = Ax[i] - lp_.row_lower_[i];
     if (!is_equality_row_[i]) r = std::min(r, 0.0);
     if (scaled) r *= rs[i];
     s += r * r;
+    m = std::max(m, std::fabs(r));
   }
+  if (largest) *largest = m;
   return std::sqrt(s);
 }
 
@@ -498,15 +501,20 @@ bool PDLPSolver::checkConvergence(int, const std::vector<double>& x, const std::
                                   const std::vector<double>& Ax, const std::vector<double>& ATy, double eps,
                                   SolverResults& results, const char*, std::vector<double>& slackPos,
                                   std::vector<double>& slackNeg) {
-  results.primal_feasibility = computePrimalFeasibility(Ax);
+  double largestViolation = 0;
+  results.primal_feasibility = computePrimalFeasibility(Ax, &largestViolation);
   results.dual_feasibility = computeDualFeasibility(ATy, slackPos, slackNeg);
   results.primal_objective = lp_.offset_ + linalg::dot(lp_.col_cost_, x);
   results.dual_objective = computeDualObjective(y, slackPos, slackNeg);
   const double p = results.primal_objective, d = results.dual_objective;
   results.duality_gap = std::fabs(p - d);
   results.relative_obj_gap = std::fabs(p - d) / (std::fabs(p) + 1.0 + std::fabs(d));
+  // The relative 2-norm alone lets one row of a model with a large right-hand side be violated by
+  // eps times that norm (a row 4 x >= -3 beside -6e7 x = 1.2e8 passes at x = -2, which breaks it
+  // by 5): no row may be violated by more than eps either.
   return results.primal_feasibility < eps * (1.0 + unscaled_rhs_norm_) &&
-         results.dual_feasibility < eps * (1.0 + unscaled_cost_norm_) && results.relative_obj_gap < eps;
+         results.dual_feasibility < eps * (1.0 + unscaled_cost_norm_) && results.relative_obj_gap < eps &&
+         largestViolation <= eps;
 }
 
 void PDLPSolver::computeAverageIterate(std::vector<double>& Ax_avg, std::vector<double>& ATy_avg) {
@@ -517,61 +525,6 @@ void PDLPSolver::computeAverageIterate(std::vector<double>& Ax_avg, std::vector<
   linalg::scale(y_avg_, f);
   linalg::ax(lp_, x_avg_, Ax_avg);
   linalg::aTy(lp_, y_avg_, ATy_avg);
-}
-
-bool PDLPSolver::dualRayCertifies(const std::vector<double>& dy, const std::vector<double>& aty) const {
-  // Farkas: A'dy + l+ - l- = 0, dy >= 0 on >= rows, b'dy + l'l+ - u'l- > 0.
-  const auto& cs = scaling_.getColScaling();
-  const auto& rs = scaling_.getRowScaling();
-  const bool scaled = scaling_.isScaled();
-  double obj = 0, res2 = 0, size2 = 0;
-  for (int i = 0; i < lp_.num_row_; ++i) {
-    const double v = scaled ? dy[i] / rs[i] : dy[i];
-    size2 += v * v;
-    obj += lp_.row_lower_[i] * dy[i];
-    if (!is_equality_row_[i] && v < 0) res2 += v * v;
-  }
-  for (int j = 0; j < lp_.num_col_; ++j) {
-    const double g = -aty[j];  // l+ - l-
-    const double pos = std::max(g, 0.0), neg = std::max(-g, 0.0);
-    if (finiteLower(lp_.col_lower_[j])) obj += lp_.col_lower_[j] * pos;
-    else res2 += (scaled ? pos * cs[j] : pos) * (scaled ? pos * cs[j] : pos);
-    if (finiteUpper(lp_.col_upper_[j])) obj -= lp_.col_upper_[j] * neg;
-    else res2 += (scaled ? neg * cs[j] : neg) * (scaled ? neg * cs[j] : neg);
-  }
-  const double size = std::sqrt(size2);
-  return size > 0 && obj > 0 && std::isfinite(obj) && std::sqrt(res2) < kCertificateTolerance * obj;
-}
-
-bool PDLPSolver::primalRayCertifies(const std::vector<double>& dx, const std::vector<double>& adx) const {
-  // A dx = 0 on equality rows, >= 0 on the others, dx within the recession cone of the bounds, c'dx < 0.
-  const auto& cs = scaling_.getColScaling();
-  const auto& rs = scaling_.getRowScaling();
-  const bool scaled = scaling_.isScaled();
-  double obj = 0, res2 = 0;
-  for (int j = 0; j < lp_.num_col_; ++j) {
-    obj += lp_.col_cost_[j] * dx[j];
-    const double v = scaled ? dx[j] / cs[j] : dx[j];
-    if (finiteLower(lp_.col_lower_[j]) && v < 0) res2 += v * v;
-    if (finiteUpper(lp_.col_upper_[j]) && v > 0) res2 += v * v;
-  }
-  for (int i = 0; i < lp_.num_row_; ++i) {
-    double v = scaled ? adx[i] * rs[i] : adx[i];
-    if (!is_equality_row_[i]) v = std::min(v, 0.0);
-    res2 += v * v;
-  }
-  return obj < 0 && std::isfinite(obj) && std::sqrt(res2) < -kCertificateTolerance * obj;
-}
-
-bool PDLPSolver::checkInfeasibility(const std::vector<double>& ATy_next, const std::vector<double>& Ax_next) {
-  if (dualRayCertifies(y_next_, ATy_next) || primalRayCertifies(x_next_, Ax_next)) return true;
-  // The movement since the last restart approximates the infimal displacement, itself a certificate.
-  for (int i = 0; i < lp_.num_row_; ++i) scratch_m_[i] = y_next_[i] - y_anchor_[i];
-  for (int j = 0; j < lp_.num_col_; ++j) scratch_n_[j] = x_next_[j] - x_anchor_[j];
-  linalg::aTy(lp_, scratch_m_, scratch_n2_);
-  if (dualRayCertifies(scratch_m_, scratch_n2_)) return true;
-  linalg::ax(lp_, scratch_n_, scratch_m2_);
-  return primalRayCertifies(scratch_n_, scratch_m2_);
 }
 
 bool PDLPSolver::runConvergenceCheck(size_t iteration, std::vector<double>& x, std::vector<double>& y,
@@ -591,25 +544,9 @@ bool PDLPSolver::runConvergenceCheck(size_t iteration, std::vector<double>& x, s
   const bool averageOk = sum_weights_ > 0 &&
                          checkConvergence(static_cast<int>(iteration), x_avg_, y_avg_, Ax_avg_, ATy_avg_,
                                           params_.tolerance, A, "[A]", dSlackPosAvg_, dSlackNegAvg_);
-  bool broken = linalg::norm2(xm) > kDivergedNorm || linalg::norm2(ym) > kDivergedNorm;
-  for (double v : {L.primal_feasibility, L.dual_feasibility, L.primal_objective, L.dual_objective})
-    broken = broken || !std::isfinite(v);
-  if (broken) {
-    logger_.info("The iterate is not finite or diverges at iteration " + std::to_string(iteration));
-    results_ = L;
-    status = TerminationStatus::ERROR;
-    return false;
-  }
   if (!currentOk && !averageOk) {
+    logger_.printIterationStats(static_cast<int>(iteration), L, primal_weight_, false);
     results_ = L;
-    logger_.printIterationStats(static_cast<int>(iteration), results_, primal_weight_, false);
-    if (iteration > 0 && checkInfeasibility(atym, axm)) {
-      logger_.info("Infeasibility or unboundedness certified");
-      certificate_found_ = true;
-      total_iterations_ = static_cast<int>(iteration);
-      status = TerminationStatus::INFEASIBLE;
-      return true;
-    }
     return false;
   }
   if (averageOk) {
@@ -625,7 +562,7 @@ bool PDLPSolver::runConvergenceCheck(size_t iteration, std::vector<double>& x, s
   }
   total_iterations_ = static_cast<int>(iteration);
   logger_.printIterationStats(static_cast<int>(iteration), results_, primal_weight_, true);
-  logger_.info(std::string(averageOk ? "Average" : "Current") + " solution converged");
+  logger_.info(averageOk ? "Average solution converged" : "Current solution converged");
   status = TerminationStatus::OPTIMAL;
   return true;
 }

@@ -31,7 +31,6 @@ class PDLPSolver {
 
   const SolverResults& getResults() const { return results_; }
   int getIterationCount() const { return total_iterations_; }
-  bool infeasibilityCertified() const { return certificate_found_; }
   const HgLp& getProcessedLp() const { return lp_; }
 
   HgLp lp_;
@@ -48,7 +47,8 @@ class PDLPSolver {
                         const std::vector<double>& Ax, const std::vector<double>& ATy, double tolerance,
                         SolverResults& results, const char* label, std::vector<double>& slackPos,
                         std::vector<double>& slackNeg);
-  double computePrimalFeasibility(const std::vector<double>& Ax) const;
+  // 2-norm of the unscaled row violations; largest, when given, receives the largest of them.
+  double computePrimalFeasibility(const std::vector<double>& Ax, double* largest = nullptr) const;
   double computeDualFeasibility(const std::vector<double>& ATy, std::vector<double>& slackPos,
                                 std::vector<double>& slackNeg);
   void computeDualSlacks(const std::vector<double>& reducedCost, std::vector<double>& slackPos,
@@ -60,11 +60,6 @@ class PDLPSolver {
   bool checkRestartCriteria(double current_error, double restart_error, double last_error, int inner_iterations,
                             int iterations) const;
   void updatePrimalWeightAtRestart(const SolverResults& results);
-  // Certificates of primal infeasibility (a dual ray dy) or unboundedness (a primal ray dx), both in the
-  // scaled space with their products given; true when one holds to the certificate tolerance.
-  bool dualRayCertifies(const std::vector<double>& dy, const std::vector<double>& aty) const;
-  bool primalRayCertifies(const std::vector<double>& dx, const std::vector<double>& adx) const;
-  bool checkInfeasibility(const std::vector<double>& ATy_next, const std::vector<double>& Ax_next);
 
   PrimalDualParams params_;
   double primal_step_size_ = 0, dual_step_size_ = 0, power_method_lambda_ = 0;
@@ -89,9 +84,7 @@ class PDLPSolver {
   double primal_weight_ = 1.0, best_primal_weight_ = 1.0, pid_integral_ = 0, pid_last_error_ = 0;
   double best_balance_ = 0;
   HgTimer* timer_ = nullptr;
-  bool certificate_found_ = false;
-  bool stepped_ = false;  // a major step has filled x_next_, y_next_
-  std::vector<double> scratch_m_, scratch_n_, scratch_m2_, scratch_n2_;
+  std::vector<double> scratch_m_, scratch_n_, scratch_n2_;
 };
 
 }  // namespace vavo

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "vavo/io/HgIO.hpp"
+
 namespace vavo {
 
 PdlpKktMeasures measurePdlpAnswer(const HgLp& lp, const HgSolution& sol) {
@@ -51,6 +53,49 @@ PdlpKktMeasures measurePdlpAnswer(const HgLp& lp, const HgSolution& sol) {
   return k;
 }
 
+double pdlpPrimalTolerance(const HgOptions& options) {
+  return options.kkt_tolerance != 1e-7 ? options.kkt_tolerance : options.primal_feasibility_tolerance;
+}
+
+double pdlpLargestViolation(const HgLp& lp, const std::vector<double>& x) {
+  HgSparseMatrix a = lp.a_matrix_;
+  a.ensureColwise();
+  std::vector<long double> ax(lp.num_row_, 0.0L);
+  long double worst = 0;
+  for (int j = 0; j < lp.num_col_; ++j) {
+    for (int e = a.start_[j]; e < a.start_[j + 1]; ++e) ax[a.index_[e]] += static_cast<long double>(a.value_[e]) * x[j];
+    worst = std::max({worst, static_cast<long double>(lp.col_lower_[j]) - x[j],
+                      static_cast<long double>(x[j]) - lp.col_upper_[j]});
+  }
+  for (int i = 0; i < lp.num_row_; ++i)
+    worst = std::max({worst, lp.row_lower_[i] - ax[i], ax[i] - lp.row_upper_[i]});
+  return static_cast<double>(worst);
+}
+
+bool pdlpPointMeetsRows(const HgLp& lp, const std::vector<double>& x, const HgOptions& options, std::string& failure) {
+  if (x.size() != static_cast<size_t>(lp.num_col_)) {
+    failure = "no primal solution";
+    return false;
+  }
+  const double worst = pdlpLargestViolation(lp, x), tolerance = pdlpPrimalTolerance(options);
+  // The same margin as for the relative measures.
+  if (worst <= (1.0 + 1e-6) * tolerance) return true;
+  char text[120];
+  std::snprintf(text, sizeof text, "a row or bound is violated by %.3g, beyond the primal tolerance %.3g", worst,
+                tolerance);
+  failure = text;
+  return false;
+}
+
+void pdlpConfirmOptimal(const char* solver, const HgLp& lp, const HgSolution& solution, const HgOptions& options,
+                        HgModelStatus& model_status) {
+  std::string failure;
+  if (model_status != HgModelStatus::kOptimal || pdlpPointMeetsRows(lp, solution.col_value, options, failure)) return;
+  hgLogUser(options.log_options, HgLogType::kWarning,
+            "%s: the optimal point fails its check (%s): the model status is left unknown\n", solver, failure.c_str());
+  model_status = HgModelStatus::kUnknown;
+}
+
 bool pdlpAnswerMeetsTolerance(const HgLp& lp, const HgSolution& sol, const HgOptions& options,
                               std::string& failure) {
   if (!sol.value_valid || !sol.dual_valid || sol.col_value.size() != static_cast<size_t>(lp.num_col_) ||
@@ -60,7 +105,7 @@ bool pdlpAnswerMeetsTolerance(const HgLp& lp, const HgSolution& sol, const HgOpt
     return false;
   }
   const bool kkt = options.kkt_tolerance != 1e-7;
-  const double tp = kkt ? options.kkt_tolerance : options.primal_feasibility_tolerance;
+  const double tp = pdlpPrimalTolerance(options);
   const double td = kkt ? options.kkt_tolerance : options.dual_feasibility_tolerance;
   const double tg = kkt ? options.kkt_tolerance : options.pdlp_optimality_tolerance;
   const PdlpKktMeasures k = measurePdlpAnswer(lp, sol);
@@ -68,13 +113,12 @@ bool pdlpAnswerMeetsTolerance(const HgLp& lp, const HgSolution& sol, const HgOpt
   constexpr double kMargin = 1.0 + 1e-6;
   const bool ok = k.primal <= kMargin * tp * (1.0 + k.rhs_norm) && k.dual <= kMargin * td * (1.0 + k.cost_norm) &&
                   k.gap <= kMargin * tg;
-  if (!ok) {
-    char text[200];
-    std::snprintf(text, sizeof text, "relative primal residual %.3g, dual residual %.3g, gap %.3g",
-                  k.primal / (1.0 + k.rhs_norm), k.dual / (1.0 + k.cost_norm), k.gap);
-    failure = text;
-  }
-  return ok;
+  if (ok) return pdlpPointMeetsRows(lp, sol.col_value, options, failure);
+  char text[200];
+  std::snprintf(text, sizeof text, "relative primal residual %.3g, dual residual %.3g, gap %.3g",
+                k.primal / (1.0 + k.rhs_norm), k.dual / (1.0 + k.cost_norm), k.gap);
+  failure = text;
+  return false;
 }
 
 }  // namespace vavo

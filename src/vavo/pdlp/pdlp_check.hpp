@@ -14,8 +14,23 @@ struct PdlpKktMeasures {
 };
 
 PdlpKktMeasures measurePdlpAnswer(const HgLp& lp, const HgSolution& solution);
+// The primal tolerance the first-order solvers stop at: kkt_tolerance when set, else
+// primal_feasibility_tolerance.
+double pdlpPrimalTolerance(const HgOptions& options);
+// The largest violation of a row (activity from the column values) or column bound.
+double pdlpLargestViolation(const HgLp& lp, const std::vector<double>& col_value);
+// True when no row or column bound is violated by more than the primal tolerance; failure says by
+// how much one is.
+bool pdlpPointMeetsRows(const HgLp& lp, const std::vector<double>& col_value, const HgOptions& options,
+                        std::string& failure);
+// The status rule of both first-order bridges: Optimal stands only at a point that meets every row
+// and bound of lp to the primal tolerance; otherwise the status becomes Unknown (with a warning
+// naming the solver and the violation) and the point stays as it is.
+void pdlpConfirmOptimal(const char* solver, const HgLp& lp, const HgSolution& solution, const HgOptions& options,
+                        HgModelStatus& model_status);
 // True when the measures lie within the tolerances the first-order solvers stop at (kkt_tolerance
-// when set, else the primal, dual and optimality tolerances); failure says what failed.
+// when set, else the primal, dual and optimality tolerances) and the point meets every row;
+// failure says what failed.
 bool pdlpAnswerMeetsTolerance(const HgLp& lp, const HgSolution& solution, const HgOptions& options,
                               std::string& failure);
 

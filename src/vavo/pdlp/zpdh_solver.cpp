@@ -21,8 +21,6 @@ const char* const termIterateNames[2] = {"LAST_ITERATE", "AVERAGE_ITERATE"};
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// An iterate beyond this norm has left every scale an LP certificate or optimum needs.
-constexpr double kDivergedNorm = 1e150;
 
 int len(const std::vector<double>& v) { return static_cast<int>(v.size()); }
 double nrm2(const std::vector<double>& a) { return twoNorm(a.data(), len(a)); }
@@ -78,7 +76,7 @@ int Init_Scaling(int logLevel, ZPDH_SCALING* scaling, int nCols, int nRows, cons
   scaling->rowScale.assign(nRows, 1.0);
   scaling->dCostNorm = twoNorm(cost, nCols);
   scaling->dRhsNorm = twoNorm(rhs, nRows);
-  if (logLevel > 1) logc_i(zpdh_format("Using cost norm = %9.3g and RHS norm = %9.3g", scaling->dCostNorm, scaling->dRhsNorm));
+  if (logLevel) logc_d(zpdh_format("Using cost norm = %9.3g and RHS norm = %9.3g", scaling->dCostNorm, scaling->dRhsNorm));
   return 0;
 }
 
@@ -86,24 +84,36 @@ int PDHG_Scale_Data(int logLevel, ZPDH_CSC* csc, int ifScaling, ZPDH_SCALING* sc
                     double* upper, double* rhs) {
   if (!ifScaling) return 0;
   const int n = csc->nCols, m = csc->nRows;
+  const char* const dash = "--------------------------------------------------";
+  if (logLevel) {
+    logc_i(dash);
+    logc_i("running scaling");
+  }
   std::vector<double> c(n), r(m);
   if (scaling->ifRuizScaling) {
-    if (logLevel > 1) logc_i("   use Ruiz scaling");
+    if (logLevel) logc_i("   use Ruiz scaling");
+    const bool infNorm = std::isinf(scaling->dRuizNorm) && scaling->dRuizNorm > 0;
     for (int it = 0; it < scaling->nRuizIter; ++it) {
-      std::fill(r.begin(), r.end(), 0.0);
+      std::fill(r.begin(), r.end(), infNorm ? 0.0 : 1.0);
       for (int j = 0; j < n; ++j) {
         const int b = csc->colStart[j], e = csc->colStart[j + 1];
-        const double mx = GenNorm(csc->value.data() + b, e - b, scaling->dRuizNorm);
-        for (int k = b; k < e; ++k) r[csc->rowIndex[k]] = std::max(r[csc->rowIndex[k]], std::fabs(csc->value[k]));
-        c[j] = mx == 0.0 ? 1.0 : std::sqrt(mx);
+        const double norm = e > b ? std::sqrt(GenNorm(csc->value.data() + b, e - b, scaling->dRuizNorm)) : 0.0;
+        c[j] = norm == 0.0 ? 1.0 : norm;
+        if (infNorm)
+          for (int k = b; k < e; ++k) r[csc->rowIndex[k]] = std::max(r[csc->rowIndex[k]], std::fabs(csc->value[k]));
       }
-      for (double& v : r) v = v == 0.0 ? 1.0 : std::sqrt(v);
+      if (infNorm) {
+        for (double& v : r) v = v == 0.0 ? 1.0 : std::sqrt(v);
+      } else {
+        // Row factors are defined for the largest entry only: the rows keep factor 1.
+        logc_w("Currently only support infinity norm for Ruiz scaling");
+      }
       scale_problem(csc, c, r, cost, lower, upper, rhs, scaling);
     }
     scaling->ifScaled = 1;
   }
   if (scaling->ifL2Scaling) {
-    if (logLevel > 1) logc_i("   use L2 scaling");
+    if (logLevel) logc_i("   use L2 scaling");
     std::fill(r.begin(), r.end(), 0.0);
     for (int j = 0; j < n; ++j) {
       double s = 0;
@@ -118,8 +128,9 @@ int PDHG_Scale_Data(int logLevel, ZPDH_CSC* csc, int ifScaling, ZPDH_SCALING* sc
     scaling->ifScaled = 1;
   }
   if (scaling->ifPcScaling) {
-    if (logLevel > 1) logc_i("   use PC scaling");
+    if (logLevel) logc_i("   use PC scaling");
     const double alpha = scaling->dPcAlpha;
+    if (alpha > 2.0 || alpha < 0.0) logc_e("alpha should be in [0, 2]");
     std::fill(r.begin(), r.end(), 0.0);
     for (int j = 0; j < n; ++j) {
       double s = 0;
@@ -129,30 +140,26 @@ int PDHG_Scale_Data(int logLevel, ZPDH_CSC* csc, int ifScaling, ZPDH_SCALING* sc
         r[csc->rowIndex[k]] += std::pow(a, 2.0 - alpha);
       }
       const double f = std::sqrt(std::pow(s, 1.0 / alpha));
-      c[j] = (s == 0.0 || !(f > 0.0) || !std::isfinite(f)) ? 1.0 : f;
+      c[j] = s == 0.0 || f == 0.0 ? 1.0 : f;
     }
     for (double& v : r) {
       const double f = std::sqrt(std::pow(v, 1.0 / (2.0 - alpha)));
-      v = (v == 0.0 || !(f > 0.0) || !std::isfinite(f)) ? 1.0 : f;
+      v = v == 0.0 || f == 0.0 ? 1.0 : f;
     }
     scale_problem(csc, c, r, cost, lower, upper, rhs, scaling);
     scaling->ifScaled = 1;
   }
+  if (logLevel) logc_i(dash);
   return 0;
 }
 
-// Largest eigenvalue of A A' by 20 power passes. The start vector is positive, like the ones vector
-// that favours the dominant direction, but jittered so that a conservation matrix (A'1 = 0) cannot
-// annihilate it.
+// Largest eigenvalue of A A' by exactly 20 power passes from the ones vector.
 int PDHG_Power_Method(ZPDH_WORK* w, double* lambda) {
   const int m = w->problem->nRows;
   const int c = w->timers.nIter & 1;
+  if (w->settings.nLogLevel > 0) logc_i("Power Method:");
   std::vector<double>& q = w->buffer->data;
-  unsigned long long state = 0x9E3779B97F4A7C15ull;
-  for (int i = 0; i < m; ++i) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    q[i] = 1.0 + 0.5 * static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);  // in [1, 1.5)
-  }
+  zpdh_initvec(q.data(), m, 1.0);
   double lam = 0;
   auto& ax = w->iterates.ax[c];
   auto& aty = w->iterates.aty[c];
@@ -160,7 +167,6 @@ int PDHG_Power_Method(ZPDH_WORK* w, double* lambda) {
     ATy(w, aty, q);
     Ax(w, ax, aty);
     const double nq = nrm2(ax);
-    if (!(nq > 0) || !std::isfinite(nq)) break;
     for (int i = 0; i < m; ++i) q[i] = ax[i] / nq;
     ATy(w, aty, q);
     zpdh_twoNormSquared(w, len(aty), aty.data(), &lam);
@@ -178,17 +184,19 @@ int PDHG_Init_Step_Sizes(ZPDH_WORK* w) {
   zpdh_twoNormSquared(w, p->nRows, p->rhs.data(), &b);
   const double beta = std::min(a, b) > 1e-6 ? a / b : 1.0;
   ZPDH_STEPSIZE& st = w->stepsize;
-  st.dBeta = beta;
-  const double maxAbs = p->data->csc->dMaxAbsValue > 0 ? p->data->csc->dMaxAbsValue : 1.0;
   if (st.eLineSearchMethod == 0) {
     double lambda = 0;
     if (PDHG_Power_Method(w, &lambda)) return 1;
-    // A zero or unusable estimate falls back to the bound ||A||_2 >= the largest entry.
-    if (!(lambda > 0) || !std::isfinite(lambda)) lambda = maxAbs * maxAbs;
+    st.dBeta = beta;
     st.dPrimalStep = 0.8 / std::sqrt(lambda) / std::sqrt(beta);
     st.dDualStep = 0.8 / std::sqrt(lambda) * std::sqrt(beta);
+    if (w->settings.nLogLevel > 1)
+      logc_d(zpdh_format("Initial step sizes from power method lambda = %g: primal = %g; dual = %g\n", lambda,
+                         st.dPrimalStep, st.dDualStep));
   } else {
     st.dStepRatio = 1.0;
+    st.dBeta = beta;
+    const double maxAbs = p->data->csc->dMaxAbsValue;
     st.dPrimalStep = (1.0 / maxAbs) / std::sqrt(beta);
     st.dDualStep = st.dPrimalStep * beta;
     w->iterates.dRestartBeta = beta;
@@ -203,6 +211,7 @@ void PDHG_Init_Variables(int hasStart, ZPDH_WORK* w) {
   ZPDH_ITERATES& it = w->iterates;
   if (!hasStart) zpdh_initvec(it.x[c].data(), len(it.x[c]), 0.0);
   PDHG_Project_Bounds(w, it.x[c].data());
+  if (w->settings.nLogLevel > 0) logc_d(zpdh_format("||x0||_2 = %e\n", nrm2(it.x[c])));
   if (!hasStart) zpdh_initvec(it.y[c].data(), len(it.y[c]), 0.0);
   Ax(w, it.ax[c], it.x[c]);
   ATy(w, it.aty[c], it.y[c]);
@@ -231,15 +240,16 @@ void PDHG_dualGradientStep(ZPDH_WORK* w, std::vector<double>& yUpdate, const std
 
 void PDHG_Compute_SolvingTime(ZPDH_WORK* w) { w->timers.dSolvingTime = getTimeStamp() - w->timers.dSolvingBeg; }
 
+// Both sums weigh the new iterate by the step length sqrt(tau sigma) as it stands after the update.
 void PDHG_Update_Average(ZPDH_WORK* w) {
   const int nx = (w->timers.nIter + 1) & 1;
   ZPDH_ITERATES& it = w->iterates;
   ZPDH_STEPSIZE& st = w->stepsize;
-  const double tau = st.dPrimalStep, sigma = st.dDualStep;
-  zpdh_axpy(w, len(it.xSum), &tau, it.x[nx].data(), it.xSum.data());
-  zpdh_axpy(w, len(it.ySum), &sigma, it.y[nx].data(), it.ySum.data());
-  st.dSumPrimalStep += tau;
-  st.dSumDualStep += sigma;
+  const double weight = std::sqrt(st.dPrimalStep * st.dDualStep);
+  zpdh_axpy(w, len(it.xSum), &weight, it.x[nx].data(), it.xSum.data());
+  zpdh_axpy(w, len(it.ySum), &weight, it.y[nx].data(), it.ySum.data());
+  st.dSumPrimalStep += weight;
+  st.dSumDualStep += weight;
 }
 
 // Of the trial step from slot c to slot 1 - c, with dy2 = |dy|^2 from the row pass: computes
@@ -297,7 +307,8 @@ double zpdh_dual_step_movement(ZPDH_WORK* w, double sigma) {
 }
 
 // Returns 0 when a step was accepted, 1 when the time limit ran out between trials, 2 when the
-// step size broke down.
+// step size is no longer finite: from then on every trial is rejected and the search would only
+// end at a time limit (none by default).
 int PDHG_Update_Iterate_Adaptive_Step_Size(ZPDH_WORK* w) {
   const int c = w->timers.nIter & 1, nx = 1 - c;
   ZPDH_ITERATES& it = w->iterates;
@@ -316,9 +327,6 @@ int PDHG_Update_Iterate_Adaptive_Step_Size(ZPDH_WORK* w) {
     const double a = (1.0 - std::pow(k, -0.3)) * limit, b = (1.0 + std::pow(k, -0.6)) * eta;
     if (limit >= eta) {
       const double next = std::min(a, b);
-      st.dPrimalStep = eta / omega;  // the accepted step weighs the average
-      st.dDualStep = eta * omega;
-      PDHG_Update_Average(w);
       st.dPrimalStep = next / omega;
       st.dDualStep = next * omega;
       return 0;
@@ -326,7 +334,7 @@ int PDHG_Update_Iterate_Adaptive_Step_Size(ZPDH_WORK* w) {
     PDHG_Compute_SolvingTime(w);
     if (w->timers.dSolvingTime > w->settings.dTimeLim) return 1;
     eta = std::isnan(a) ? b : std::min(a, b);
-    if (!(eta > 0) || !std::isfinite(eta)) return 2;
+    if (!std::isfinite(eta)) return 2;
   }
 }
 
@@ -340,30 +348,28 @@ void PDHG_Update_Iterate_Constant_Step_Size(ZPDH_WORK* w) {
   Ax(w, it.ax[nx], it.x[nx]);
   PDHG_dualGradientStep(w, it.y[nx], it.y[c], it.ax[c], it.ax[nx], st.dDualStep);
   ATy(w, it.aty[nx], it.y[nx]);
-  PDHG_Update_Average(w);
 }
 
-// Not offered: the run cannot move with it, so it ends at once instead of idling to the limit.
-int PDHG_Update_Iterate_Malitsky_Pock(ZPDH_WORK* /*w*/) {
+void PDHG_Update_Iterate_Malitsky_Pock(ZPDH_WORK* /*w*/) {
   logc_e("Malitsky-Pock is not implemented");
   logc_e(zpdh_format("     use %d and %d instead", 0, 2));
-  return 3;
 }
 
-// 0 accepted, 1 time limit, 2 broken step size, 3 no such step rule.
+// 0 done, 1 time limit during the adaptive search, 2 the adaptive step size broke down.
 int PDHG_Update_Iterate(ZPDH_WORK* w) {
   const double t0 = my_clock();
   w->timers.nUpdateIterateCalls++;
   switch (w->stepsize.eLineSearchMethod) {
     case 0: PDHG_Update_Iterate_Constant_Step_Size(w); break;
-    case 1: return PDHG_Update_Iterate_Malitsky_Pock(w);
+    case 1: PDHG_Update_Iterate_Malitsky_Pock(w); break;
     case 2: {
       const int rc = PDHG_Update_Iterate_Adaptive_Step_Size(w);
       if (rc) return rc;
       break;
     }
-    default: return 3;
+    default: break;
   }
+  PDHG_Update_Average(w);
   w->timers.dUpdateIterateTime += my_clock() - t0;
   return 0;
 }
@@ -526,13 +532,6 @@ void PDHG_Restart_Iterate(ZPDH_WORK* w) {
   if (w->settings.eRestartMethod == 1) PDHG_Restart_Iterate_GPU(w);
 }
 
-bool finiteMeasures(const ZPDH_RESOBJ& r) {
-  for (double v : {r.dPrimalObj, r.dDualObj, r.dPrimalFeas, r.dDualFeas, r.dPrimalObjAverage, r.dDualObjAverage,
-                   r.dPrimalFeasAverage, r.dDualFeasAverage})
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
 }  // namespace
 
 void PDHG_Compute_Residuals(ZPDH_WORK* w) {
@@ -604,23 +603,30 @@ int PDHG_Check_Infeasibility(ZPDH_WORK* w, int print) {
 }
 
 namespace {
-bool terminationTest(const ZPDH_WORK* w, double primalFeas, double dualFeas, double relGap, int print) {
+// The relative 2-norm lets one row of a model with a large right-hand side be violated by the
+// tolerance times that norm (a row 4 x >= -3 beside -6e7 x = 1.2e8 passes at x = -2, which breaks
+// it by 5): the point is optimal only when, besides, no row is violated by more than the primal
+// tolerance. primalResidual holds the unscaled violation of every row.
+bool terminationTest(const ZPDH_WORK* w, double primalFeas, double dualFeas, double relGap,
+                     const std::vector<double>& primalResidual, int print) {
   const ZPDH_SETTINGS& s = w->settings;
   const double pTol = s.dPrimalTol * (1.0 + w->scaling->dRhsNorm), dTol = s.dDualTol * (1.0 + w->scaling->dCostNorm);
   if (print)
     logc_i(zpdh_format("Termination check: %e|%e  %e|%e  %e|%e", primalFeas, pTol, dualFeas, dTol, relGap, s.dGapTol));
-  return primalFeas < pTol && dualFeas < dTol && relGap < s.dGapTol;
+  return primalFeas < pTol && dualFeas < dTol && relGap < s.dGapTol &&
+         nrminf(len(primalResidual), primalResidual.data(), 1) <= s.dPrimalTol;
 }
 }  // namespace
 
 bool PDHG_Check_Termination(const ZPDH_WORK* w, int print) {
   const ZPDH_RESOBJ& r = w->resobj;
-  return terminationTest(w, r.dPrimalFeas, r.dDualFeas, r.dRelDualityGap, print);
+  return terminationTest(w, r.dPrimalFeas, r.dDualFeas, r.dRelDualityGap, r.primalResidual, print);
 }
 
 bool PDHG_Check_Termination_Average(const ZPDH_WORK* w, int print) {
   const ZPDH_RESOBJ& r = w->resobj;
-  return terminationTest(w, r.dPrimalFeasAverage, r.dDualFeasAverage, r.dRelDualityGapAverage, print);
+  return terminationTest(w, r.dPrimalFeasAverage, r.dDualFeasAverage, r.dRelDualityGapAverage,
+                         r.primalResidualAverage, print);
 }
 
 bool PDHG_Check_Restart_Merit_Function(const ZPDH_WORK* w) {
@@ -815,10 +821,6 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
       PDHG_Compute_Residuals(w);
       PDHG_Compute_Infeas_Residuals(w);
       const int c = t.nIter & 1;
-      if (!finiteMeasures(r) || nrm2(it.x[c]) > kDivergedNorm || nrm2(it.y[c]) > kDivergedNorm) {
-        logc_w(zpdh_format("ZPDH-C: the iterate is not finite or diverges at iteration %d", t.nIter));
-        return 1;
-      }
       const bool print = s.nLogLevel > 0 && (t.nIter % printEvery == 0 || last || overTime);
       if (print) {
         if (full || h == 50) {
@@ -870,7 +872,6 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
       logc_w("ZPDH-C: the adaptive step size broke down");
       return 1;
     }
-    if (step == 3) return 1;
   }
   PDHG_Compute_SolvingTime(w);
   PDHG_Print_Final(w);

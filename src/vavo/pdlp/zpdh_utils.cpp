@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 
@@ -35,10 +35,7 @@ std::string zpdh_format(const char* format, ...) {
   return s;
 }
 
-double my_clock() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+double my_clock() { return static_cast<double>(std::time(nullptr)); }
 
 double getTimeStamp() { return my_clock(); }
 
@@ -530,71 +527,40 @@ int ATyCPU(const ZPDH_WORK* w, double* aty, const double* y) {
 
 // ---- parameters ----
 
-namespace {
-
-bool intOutOfRange(const char* key, int v, int lo, int hi) {
-  if (v >= lo && v <= hi) return false;
-  logc_e(zpdh_format("ZPDH-C: parameter %s = %d is out of range [%d, %d]", key, v, lo, hi));
-  return true;
-}
-
-// NaN and values below lo are refused; +inf is a valid limit.
-bool doubleOutOfRange(const char* key, double v, double lo) {
-  if (v >= lo) return false;
-  logc_e(zpdh_format("ZPDH-C: parameter %s = %g is out of range (must be >= %g)", key, v, lo));
-  return true;
-}
-
-}  // namespace
-
 int settings_SetUserParam(ZPDH_SETTINGS* s, const bool* ci, const int* ip, const bool* cf, const double* fp) {
-  // Taken in this order: a refused value leaves the ones before it set. iScalingMethod is not checked.
+  // The print period divides the iteration count: a period below one would divide by zero.
+  if (ci[N_LOG_INTERVAL] && ip[N_LOG_INTERVAL] < 1) {
+    logc_e(zpdh_format("ZPDH-C: parameter nLogInt = %d must be at least 1", ip[N_LOG_INTERVAL]));
+    return 1;
+  }
   const struct {
     int slot;
-    const char* key;
-    int lo, hi;
     int* target;
-  } ints[] = {{N_ITER_LIM, "nIterLim", 0, INT_MAX, &s->nIterLim},
-              {IF_SCALING, "ifScaling", 0, 1, &s->ifScaling},
-              {I_SCALING_METHOD, "iScalingMethod", INT_MIN, INT_MAX, &s->iScalingMethod},
-              {E_RESTART_METHOD, "eRestartMethod", 0, 2, &s->eRestartMethod},
-              {N_LOG_LEVEL, "nLogLevel", 0, INT_MAX, &s->nLogLevel},
-              {N_LOG_INTERVAL, "nLogInt", 1, INT_MAX / 40, &s->nLogInterval}};
+  } ints[] = {{N_ITER_LIM, &s->nIterLim},           {IF_SCALING, &s->ifScaling},
+              {I_SCALING_METHOD, &s->iScalingMethod}, {E_RESTART_METHOD, &s->eRestartMethod},
+              {N_LOG_LEVEL, &s->nLogLevel},           {N_LOG_INTERVAL, &s->nLogInterval}};
   for (const auto& f : ints)
-    if (ci[f.slot]) {
-      if (intOutOfRange(f.key, ip[f.slot], f.lo, f.hi)) return 1;
-      *f.target = ip[f.slot];
-    }
+    if (ci[f.slot]) *f.target = ip[f.slot];
   const struct {
     int slot;
-    const char* key;
     double* target;
-  } reals[] = {{D_SCALING_LIMIT, "dScalingLimit", &s->dScalingLimit},
-               {D_PRIMAL_TOL, "dPrimalTol", &s->dPrimalTol},
-               {D_DUAL_TOL, "dDualTol", &s->dDualTol},
-               {D_GAP_TOL, "dGapTol", &s->dGapTol},
-               {D_TIME_LIM, "dTimeLim", &s->dTimeLim}};
+  } reals[] = {{D_SCALING_LIMIT, &s->dScalingLimit},
+               {D_PRIMAL_TOL, &s->dPrimalTol},
+               {D_DUAL_TOL, &s->dDualTol},
+               {D_GAP_TOL, &s->dGapTol},
+               {D_TIME_LIM, &s->dTimeLim}};
   for (const auto& f : reals)
-    if (cf[f.slot]) {
-      if (doubleOutOfRange(f.key, fp[f.slot], 0.0)) return 1;
-      *f.target = fp[f.slot];
-    }
+    if (cf[f.slot]) *f.target = fp[f.slot];
   return 0;
 }
 
 int stepsize_SetUserParam(ZPDH_STEPSIZE* s, const bool* ci, const int* ip, const bool*, const double*) {
-  if (ci[E_LINE_SEARCH_METHOD]) {
-    if (intOutOfRange("eLineSearchMethod", ip[E_LINE_SEARCH_METHOD], 0, 2)) return 1;
-    s->eLineSearchMethod = ip[E_LINE_SEARCH_METHOD];
-  }
+  if (ci[E_LINE_SEARCH_METHOD]) s->eLineSearchMethod = ip[E_LINE_SEARCH_METHOD];
   return 0;
 }
 
 int resobj_SetUserParam(ZPDH_RESOBJ* r, const bool*, const int*, const bool* cf, const double* fp) {
-  if (cf[D_FEAS_TOL]) {
-    if (doubleOutOfRange("dFeasTol", fp[D_FEAS_TOL], 0.0)) return 1;
-    r->dFeasTol = fp[D_FEAS_TOL];
-  }
+  if (cf[D_FEAS_TOL]) r->dFeasTol = fp[D_FEAS_TOL];
   return 0;
 }
 
@@ -604,16 +570,10 @@ int scaling_SetUserParam(ZPDH_SCALING* s, const bool* ci, const int* ip, const b
   if (!s) return 0;
   const struct {
     int slot;
-    const char* key;
     int* target;
-  } flags[] = {{IF_RUIZ_SCALING, "ifRuizScaling", &s->ifRuizScaling},
-               {IF_L2_SCALING, "ifL2Scaling", &s->ifL2Scaling},
-               {IF_PC_SCALING, "ifPcScaling", &s->ifPcScaling}};
+  } flags[] = {{IF_RUIZ_SCALING, &s->ifRuizScaling}, {IF_L2_SCALING, &s->ifL2Scaling}, {IF_PC_SCALING, &s->ifPcScaling}};
   for (const auto& f : flags)
-    if (ci[f.slot]) {
-      if (intOutOfRange(f.key, ip[f.slot], 0, 1)) return 1;
-      *f.target = ip[f.slot];
-    }
+    if (ci[f.slot]) *f.target = ip[f.slot];
   return 0;
 }
 
@@ -709,14 +669,15 @@ int getUserParam(int argc, char** argv, bool* ci, int* ip, bool* cf, double* fp)
               {"-ifPre", IF_PRE}},
     floats[] = {{"-dScalingLimit", D_SCALING_LIMIT}, {"-dPrimalTol", D_PRIMAL_TOL}, {"-dDualTol", D_DUAL_TOL},
                 {"-dGapTol", D_GAP_TOL},             {"-dFeasTol", D_FEAS_TOL},     {"-dTimeLim", D_TIME_LIM}};
-  // "-h" counts wherever it stands, the last word included.
-  for (int i = 0; i < argc; ++i)
-    if (std::strcmp(argv[i], "-h") == 0) {
+  // Every word but the last is tried as a key with the next as its value; "-h" needs no value, so
+  // it counts as the last word too ("prog -h" asks for the help).
+  for (int i = 0; i < argc; ++i) {
+    const char* key = argv[i];
+    if (std::strcmp(key, "-h") == 0) {
       PDHG_PrintUserParamHelper();
       return 1;
     }
-  for (int i = 0; i + 1 < argc; ++i) {
-    const char* key = argv[i];
+    if (i + 1 == argc) break;
     for (const auto& k : ints)
       if (std::strcmp(key, k.key) == 0) {
         ci[k.slot] = true;

@@ -290,6 +290,13 @@ TEST(expression_dumps, short_and_full_forms) {
     t.get_dump(s);
     EXPECT_NE(s.find("j=range[1, 2, 3]"), std::string::npos) << s;
   }
+  // Any assignment to Foralls but the annotated one is a Foralls statement without ranges, and
+  // no error (parsed checks the mission's errors).
+  for (const char* text : {"x[j]\nForalls = {j: [1, 2, 3]}", "x[j]\nForalls += {j: [1]}", "x[j]\nForalls = 5"}) {
+    parsed p(text);
+    ASSERT_NE(p.c.get_mission()->foralls, nullptr) << text;
+    EXPECT_TRUE(p.c.get_mission()->foralls->ranges.empty()) << text;
+  }
   operation_expr sum;
   sum.set_func_name("Sum");
   EXPECT_EQ(dump(sum, false), R"({"sum":null})");

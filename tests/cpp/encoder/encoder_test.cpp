@@ -149,6 +149,8 @@ TEST(encoder, faulty_constraints_are_reported) {
       {"FormulaPB(x[0] + x[1], None, None).to_maxsat(manager, True)", "", "can only be a target"},
       {"x[i]", "Foralls: {i: range(n)}", "a Foralls bound must be a number"},
       {"x[i]", "Foralls: {i: range(2), i: [1]}", "given twice"},
+      // Only the annotated form carries ranges: the plain assignment leaves the index unbound.
+      {"~x[i]", "Foralls = {i: [1, 2]}", "unknown index name 'i'"},
       {"x[i + j]", "Foralls: {i: range(100000), j: range(100000), k: range(100)}", "index combinations"},
       {"x[0] \xff", "", "not valid UTF-8"},
       {"x[0]\n)\nx[1]", "", "cannot be read past line 2"},

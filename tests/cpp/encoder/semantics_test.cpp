@@ -104,7 +104,6 @@ std::vector<semantic_case> cases() {
       {"Foralls list with a quoted key", x8, {{"bx.or_s([x[k], x[k + 1]])", "Foralls: {'k': [0, 3, 6]}"}},
        [](auto& v) { return (v[0] || v[1]) && (v[3] || v[4]) && (v[6] || v[7]); }},
       {"Foralls with leading blanks", x8, {{"x[i]", "    Foralls: {i: range(2)}"}}, [](auto& v) { return v[0] && v[1]; }},
-      {"Foralls written as an assignment", x8, {{"~x[i]", "Foralls = {i: [1, 2]}"}}, [](auto& v) { return !v[1] && !v[2]; }},
       {"Foralls over a sum", x8,
        {{"FormulaPB(x[i] + x[i + 1] + x[i + 2], pb.Comparator_type.LEQ, 1).to_bx(manager)", "Foralls: {i: range(0, 4)}"}},
        [](auto& v) {

@@ -2,6 +2,7 @@
 // output into log lines, the library path checks and the parameter table.
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,18 +22,45 @@ using zr::result_status;
 extern "C" const char* __lsan_default_suppressions() { return "leak:libscip-\n"; }
 
 TEST(ScipBridge, StatusTable) {
-  // SCIP 10's status values: 1 optimal, 2 infeasible, 3 unbounded, 4 infeasible or unbounded,
-  // 10/11 interrupted, 20-22 node limits, 23 time limit, 24-30 other limits.
-  auto expected = [](int s) {
-    if (s == 1) return result_status::optimum;
-    if (s == 2) return result_status::unsat;
-    if (s == 3) return result_status::unbounded;
-    if (s == 10 || s == 11 || (s >= 20 && s <= 22) || (s >= 24 && s <= 30)) return result_status::error;
-    if (s == 23) return result_status::timeout;
-    return result_status::unknown;
+  // SCIP 10's status values by meaning (tests/python/test_scip.py checks the limits against SCIP
+  // run on its own), and what each meaning is to the framework: a proof of optimality,
+  // infeasibility or unboundedness is that answer; "infeasible or unbounded" decides nothing; a
+  // limit reached ends the run as a limit does; an interruption is a failure of the run.
+  enum class meaning { optimal, infeasible, unbounded, infeasible_or_unbounded, interrupted, limit };
+  const std::map<int, meaning> scip10 = {
+      {1, meaning::optimal}, {2, meaning::infeasible}, {3, meaning::unbounded}, {4, meaning::infeasible_or_unbounded},
+      {10, meaning::interrupted},  // user interrupt
+      {11, meaning::interrupted},  // terminated by a signal
+      {20, meaning::limit},        // nodes
+      {21, meaning::limit},        // total nodes
+      {22, meaning::limit},        // stall nodes
+      {23, meaning::limit},        // time
+      {24, meaning::limit},        // memory
+      {25, meaning::limit},        // gap
+      {26, meaning::limit},        // primal bound
+      {27, meaning::limit},        // dual bound
+      {28, meaning::limit},        // solutions
+      {29, meaning::limit},        // best solutions
+      {30, meaning::limit},        // restarts
   };
-  for (int s = -2; s <= 33; ++s)
-    EXPECT_EQ(scipa::scip_wrapper::scip_status_to_result_status(s), expected(s)) << s;
+  const std::map<meaning, result_status> answer = {
+      {meaning::optimal, result_status::optimum},
+      {meaning::infeasible, result_status::unsat},
+      {meaning::unbounded, result_status::unbounded},
+      {meaning::infeasible_or_unbounded, result_status::unknown},
+      {meaning::interrupted, result_status::error},
+      {meaning::limit, result_status::timeout},
+  };
+  // Values with no meaning in SCIP 10 (0 is its "unknown") decide nothing either.
+  for (int s = -2; s <= 33; ++s) {
+    const auto it = scip10.find(s);
+    EXPECT_EQ(scipa::scip_wrapper::scip_status_to_result_status(s),
+              it != scip10.end() ? answer.at(it->second) : result_status::unknown)
+        << s;
+  }
+  // The values are SCIP 10's: SCIP 9 gave 11 for an optimum and 2 for a node limit, which this
+  // table would read as a failure and as infeasible. Only SCIP 10 is taken.
+  for (int major : {7, 8, 9, 10, 11}) EXPECT_EQ(scipa::scip_status_numbers_known(major), major == 10) << major;
 }
 
 namespace {

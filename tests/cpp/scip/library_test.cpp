@@ -103,17 +103,18 @@ TEST(ScipSettings, ConfigurationNamesInOrderUntilTheFirstRefusal) {
   const std::vector<row> rows = {
       {"scip_limits/gap = 0.3\nscip_limits/time = 50\nSCIP_limits/memory = 7\nlimits/absgap = 2\n", true,
        {{"limits/gap", 0.3}, {"limits/time", 50}, {"limits/memory", 8796093022207.0}, {"limits/absgap", 0}}, nullptr},
-      // Name order: limits/absgap is passed, limits/c_unknown (no SCIP parameter) is refused, limits/gap
-      // is not reached.
-      {"scip_limits/gap = 0.3\nscip_limits/c_unknown = 1\nscip_limits/absgap = 4\n", false,
-       {{"limits/absgap", 4}, {"limits/gap", 0}},
-       "Unable to set parameter <limits/c_unknown> in SCIP solver: SCIP has no parameter of that name."},
-      {"scip_limits/time = 5\nscip_ = 1\n", false, {{"limits/time", no_limit}},
-       "Unable to set parameter <> in SCIP solver: SCIP has no parameter of that name."},
+      // Name order: every pair is passed. SCIP takes a name it does not know with a warning of its own.
+      {"scip_limits/gap = 0.3\nscip_limits/c_unknown = 1\nscip_limits/absgap = 4\n", true,
+       {{"limits/absgap", 4}, {"limits/gap", 0.3}}, "unknown parameter <limits/c_unknown>"},
+      // "scip_" alone passes the empty name, first in name order.
+      {"scip_limits/time = 5\nscip_ = 1\n", true, {{"limits/time", 5}}, "unknown parameter <>"},
       {"scip_limits/time = soon\n", false, {{"limits/time", no_limit}},
        "Unable to set parameter <limits/time> in SCIP solver! (error code = -2)"},
       {"scip_limits/gap = 0.5\nscip_limits/time = -5\n", false, {{"limits/gap", 0.5}, {"limits/time", no_limit}},
        "Unable to set parameter <limits/time> in SCIP solver! (error code = -14)"},
+      // The first refusal stops the passing: limits/gap comes after limits/absgap.
+      {"scip_limits/gap = 0.3\nscip_limits/absgap = x\n", false, {{"limits/absgap", 0}, {"limits/gap", 0}},
+       "Unable to set parameter <limits/absgap> in SCIP solver! (error code = -2)"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.config);
@@ -236,6 +237,7 @@ TEST_F(ScipLibrary, ConversionRefusesWhatSCIPWouldGetWrong) {
     const char* what;
     std::function<void(zr::lp::lp_storage&)> change;
     const char* error;
+    bool before_scip = true;  // refused before SCIP is handed anything
   };
   const std::vector<row> rows = {
       {"quadratic objective", [](zr::lp::lp_storage& s) { s.init_objective_quad(6); s.set_objective_quad_item(1, 1, 2.0); },
@@ -243,9 +245,13 @@ TEST_F(ScipLibrary, ConversionRefusesWhatSCIPWouldGetWrong) {
       {"semi-continuous column away from 0", [](zr::lp::lp_storage& s) { s.col_info(3).set_var_bound(1, 5); },
        "Column <semi> is semi-continuous with limits [1, 5]"},
       {"NaN cost", [](zr::lp::lp_storage& s) { s.add_objective_item(2, std::nan("")); },
-       "the cost of column <2> is NaN or infinite"},
+       "the cost of column <2> is NaN."},
+      {"NaN coefficient", [](zr::lp::lp_storage& s) { s.add_cell(3, 1, std::nan("")); },
+       "the coefficient of cell <8> is NaN."},
+      {"infinite offset", [](zr::lp::lp_storage& s) { s.set_objective_offset(-inf); }, "the objective offset is -inf."},
+      // An infinite coefficient SCIP refuses itself, naming the row; the variables are made by then.
       {"infinite coefficient", [](zr::lp::lp_storage& s) { s.add_cell(3, 1, inf); },
-       "the coefficient of cell <8> is NaN or infinite"},
+       "Unable to create SCIP constraint <3>! (error code = -9)", false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -256,7 +262,7 @@ TEST_F(ScipLibrary, ConversionRefusesWhatSCIPWouldGetWrong) {
     scip_test::recording_sink sink;
     EXPECT_FALSE(wrapper.load_model(model));
     EXPECT_TRUE(sink.has(r.error));
-    EXPECT_TRUE(wrapper.vars.empty());
+    EXPECT_EQ(wrapper.vars.empty(), r.before_scip);
   }
   zr::lp::lp_model empty;
   scip_test::recording_sink sink;

@@ -35,6 +35,15 @@ std::map<std::string, std::string> settings(const std::string& library, const st
 
 std::string tiny_file() { return fs::absolute(scip_test::write_file("scip_run_test/tiny.lp", scip_test::tiny_lp)).string(); }
 
+// A maximisation with an objective offset: its optimum is 13 (x = 3, y = 1); minimised, or without
+// the offset, it would be 4 or 9.
+std::string max_file() {
+  return fs::absolute(scip_test::write_file("scip_run_test/max.lp",
+                                            "max\n obj: 2 x + 3 y + 4\nst\n c1: x + y <= 4\n c2: x + 3 y <= 6\n"
+                                            "bounds\n x <= 3\nend\n"))
+      .string();
+}
+
 const char* const kinds[] = {"instance", "var", "cons", "handler", "sol"};
 
 }  // namespace
@@ -43,7 +52,7 @@ TEST(ScipRun, InjectedFailures) {
   ASSERT_FALSE(scip_test::real_library().empty());
   scip_test::shim_counters shim;
   ASSERT_TRUE(shim.ok());
-  const std::string lp = tiny_file();
+  const std::string lp = tiny_file(), max_lp = max_file();
   const std::string cfg = scip_test::write_file("scip_run_test/gap.cfg", "scip_limits/gap = 0.1\n");
   struct row {
     const char* fail;   // the shim's failure setting
@@ -54,31 +63,37 @@ TEST(ScipRun, InjectedFailures) {
     const char* left = nullptr;  // the kind of SCIP object failed releases leave behind, and how many
     long left_count = 0;
     bool with_config = false;  // a configuration file with one "scip_" setting
+    bool maximise = false;     // the maximisation with an offset instead of the small model
   };
   const std::string no_handler = "Unable to initialize SCIP message handler! (error code = 0)";
+  // A family that cannot be initialised does not run and decides nothing (0).
   const std::vector<row> rows = {
-      {"SCIPcreate", true, 101, 101, "Error creating SCIP solver! (error code = 0)", false},
-      {"SCIPincludeDefaultPlugins", true, 101, 101, "Error including default plugins of SCIP! (error code = 0)", false},
-      {"SCIPresetParams", true, 101, 101, "Unable to reset parameters to their default values (error code = 0)", false},
-      {"SCIPsetHeuristics", true, 101, 101, "Error setting heuristics (error code = 0)", false},
-      {"SCIPsetPresolving", true, 101, 101, "Error setting presolve strategy (error code = 0)", false},
+      {"SCIPcreate", true, 0, 0, "Error creating SCIP solver! (error code = 0)", false},
+      {"SCIPincludeDefaultPlugins", true, 0, 0, "Error including default plugins of SCIP! (error code = 0)", false},
+      {"SCIPresetParams", true, 0, 0, "Unable to reset parameters to their default values (error code = 0)", false},
+      {"SCIPsetHeuristics", true, 0, 0, "Error setting heuristics (error code = 0)", false},
+      {"SCIPsetPresolving", true, 0, 0, "Error setting presolve strategy (error code = 0)", false},
       {"SCIPmessagehdlrCreate", true, 30, 30, no_handler, true},
       {"SCIPsetMessagehdlr", true, 30, 30, no_handler, true},
       {"SCIPmessagehdlrRelease", true, 30, 30, no_handler, true, "handler", 2},
-      {"SCIPgetParam", true, 101, 101, "Unable to set parameter <limits/gap> in SCIP solver: SCIP has no parameter", false,
+      // A setting SCIP refuses is reported, and the run goes on without it.
+      {"SCIPsetParam", true, 30, 30, "Unable to set parameter <limits/gap> in SCIP solver! (error code = 0)", true,
        nullptr, 0, true},
-      {"SCIPsetParam", false, 101, 101, "Unable to set parameter <limits/gap> in SCIP solver! (error code = 0)", false,
+      {"SCIPsetParam", false, 30, 30, "Unable to set parameter <limits/gap> in SCIP solver! (error code = 0)", true,
        nullptr, 0, true},
       {"SCIPreadProb", false, 101, 101, "Unable to load model from file <" + lp + ">! (error code = 0)", false},
       {"SCIPgetNConss", false, 101, 101, "SCIP model after loading is empty (vars = 3, constraints = 0).", false},
       // The problem does not come back, so neither does a solution: no status without one.
       {"SCIPgetNOrigVars", false, 101, 101, "SCIP model is empty (vars = 0, constraints = 3).", true},
       {"SCIPcreateProbBasic", true, 101, 101, "Unable to set sc_model name <", false},
-      {"SCIPsetObjsense", true, 101, 101, "Unable to set objective sense! (error code = 0)", false},
+      // The problem would be solved in the wrong sense, or without its offset: 30 with 4 or 9.
+      {"SCIPsetObjsense", true, 101, 101, "Unable to set objective sense! (error code = 0)", false, nullptr, 0, false,
+       true},
       {"SCIPfreeTransform", true, 30, 30, "Unable to free transform! (error code = 0)", true},
       {"SCIPcreateVarBasic#2", true, 101, 30, "Unable to create SCIP variable <1>! (error code = 0)", true},
       {"SCIPaddVar#1", true, 101, 30, "Unable to add variable <0> to SCIP solver! (error code = 0)", true},
-      {"SCIPaddOrigObjoffset", true, 101, 101, "Unable to set objective offset <0.000000>! (error code = 0)", false},
+      {"SCIPaddOrigObjoffset", true, 101, 101, "Unable to set objective offset <4.000000>! (error code = 0)", false,
+       nullptr, 0, false, true},
       {"SCIPcreateConsBasicLinear#1", true, 101, 30, "Unable to create SCIP constraint <0>! (error code = 0)", true},
       {"SCIPaddCons#3", true, 101, 30, "Unable to add constraint <2> to SCIP solver! (error code = 0)", true},
       {"SCIPsolve", true, 0, 0, "Unable to solve SCIP model! (error code = 0) Solution duration = ", true},
@@ -101,7 +116,7 @@ TEST(ScipRun, InjectedFailures) {
     int first = -1, second = -1;
     {
       scip_test::env_setting fail("PLIVEX_SCIP_SHIM_FAIL", r.fail);
-      auto params = settings(PLIVEX_SCIP_FAULT_SHIM, lp, r.zr_reader);
+      auto params = settings(PLIVEX_SCIP_FAULT_SHIM, r.maximise ? max_lp : lp, r.zr_reader);
       if (r.with_config) params["c"] = cfg;
       log_capture cap;
       {
@@ -109,6 +124,11 @@ TEST(ScipRun, InjectedFailures) {
         ASSERT_TRUE(m.init(params));
         first = m.run();
         second = m.run();
+        if (second == 30) {
+          auto solution = m.get_lp_solution(zr::algorithm_type::scip);
+          ASSERT_TRUE(solution && solution->is_valid());
+          EXPECT_NEAR(solution->get_objective_value(), r.maximise ? 13.0 : -1.0, 1e-9);
+        }
       }
       out = cap.take();
     }
@@ -149,7 +169,10 @@ TEST(ScipRun, RefusedLibrariesThenTheGoodOne) {
       {copy.string(), "its folder <" + (root / "open").string() + "/> is writable by others"},
       {(root / "safe" / "liblink.so").string(), "its folder <" + (root / "open").string() + "/> is writable by others"},
       {PLIVEX_SCIP_LACKING_SHIM, "the library lacks the entry points SCIPgetRhsLinear"},
-      {PLIVEX_SCIP_FAULT_SHIM, "SCIP major version 7 is below 8", "7"},
+      // SCIP 9 numbered its statuses otherwise: its optimum would read as a failure here.
+      {PLIVEX_SCIP_FAULT_SHIM, "SCIP major version 9: the bridge decodes the statuses of SCIP 10 only", "9"},
+      {PLIVEX_SCIP_FAULT_SHIM, "SCIP major version 7: the bridge decodes the statuses of SCIP 10 only", "7"},
+      {PLIVEX_SCIP_FAULT_SHIM, "SCIP major version 11: the bridge decodes the statuses of SCIP 10 only", "11"},
   };
   zr::base_factory m;
   ASSERT_TRUE(m.init(settings(scip_test::real_library(), tiny_file(), true)));
@@ -159,7 +182,8 @@ TEST(ScipRun, RefusedLibrariesThenTheGoodOne) {
     if (r.major != nullptr) major = std::make_unique<scip_test::env_setting>("PLIVEX_SCIP_SHIM_MAJOR", r.major);
     m.set_params({{"scip.lib_scip_path", r.path}});
     log_capture cap;
-    EXPECT_EQ(m.run(), 101);
+    // The family is not run: it decides nothing.
+    EXPECT_EQ(m.run(), 0);
     const std::string out = cap.take();
     EXPECT_EQ(count_of(out, "{ERROR}|"), 1) << out;
     EXPECT_TRUE(has(out, "Dynamic library <" + r.path + "> loading error. Parameter <scip.lib_scip_path>: " + r.reason))

@@ -56,6 +56,10 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
   open.colUpper = {kInf, kInf};
   open.cost = {1, 1};
   open.maximize = true;
+  vavo_test::DenseLp almost_open = open;
+  almost_open.a = {{1, -1e12}};
+  almost_open.colUpper = {kInf, 1};
+  almost_open.cost = {1, 0};
   using V = std::vector<double>;
   const std::vector<ClaimCase> cases = {
       {"optimum with its duals", huge, [&](const vavo::HgLp& lp) { return checkLpOptimum(lp, V{1}, V{0}, tol); }, true},
@@ -79,6 +83,10 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
        [&](const vavo::HgLp& lp) { return checkLpUnboundedness(lp, V{0, 0}, V{1, 0}, 1e-7); }, false},
       {"ray leaving a bound", open,
        [&](const vavo::HgLp& lp) { return checkLpUnboundedness(lp, V{0, 0}, V{-1, -1}, 1e-7); }, false},
+      // max x with x - 1e12 z <= 1, z in [0, 1]: bounded (x <= 1 + 1e12); (1, 1e-12) keeps the row but
+      // is blocked at z's upper bound, however small that entry.
+      {"almost-ray of a bounded model", almost_open,
+       [&](const vavo::HgLp& lp) { return checkLpUnboundedness(lp, V{1, 0}, V{1, 1e-12}, 1e-7); }, false},
       {"ray with a point off the model", open,
        [&](const vavo::HgLp& lp) { return checkLpUnboundedness(lp, V{3, 0}, V{1, 1}, 1e-7); }, false},
   };
@@ -94,9 +102,12 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
 // scaled by 10^3..10^9, on which a run ended with a wrong status or a suboptimal point before: the
 // answer of glpsol --exact (-inf: unbounded), reached with the default settings.
 TEST(VavoResultCheck, BadlyScaledFixturesReachTheExactAnswer) {
+  // rand1334, rand1543, rand2444 and rand3589 are bounded models with huge optima whose almost-rays
+  // were taken for rays; rand1704 one whose optimum a tiny violation through a huge cell undercut.
   for (const char* rel : {"lp/scaled/rand004.mps", "lp/scaled/rand030.mps", "lp/scaled/rand111.mps",
                           "lp/scaled/rand124.mps", "lp/scaled/rand230.mps", "lp/scaled/rand240.mps",
-                          "lp/scaled/rand249.mps"}) {
+                          "lp/scaled/rand249.mps", "lp/scaled/rand1334.mps", "lp/scaled/rand1543.mps",
+                          "lp/scaled/rand1704.mps", "lp/scaled/rand2444.mps", "lp/scaled/rand3589.mps"}) {
     SCOPED_TRACE(rel);
     double expected = 0.0;
     ASSERT_TRUE(vavo_test::known_answer(rel, expected));

@@ -31,7 +31,8 @@ TEST_F(UlmoIterationLog, LinesFollowDisplayFrequencyAndProgressSwitch) {
       const auto lines = cap.lines();
       lines_at[k] = rt_test::count_containing(lines, label);
       EXPECT_EQ(rt_test::contains(lines, "| iteration |"), k != 2) << dual;
-      EXPECT_TRUE(rt_test::contains(lines, "Primal infeasib (bounds)") || !dual) << "deviation report";
+      // the deviation report after every phase, of either method
+      EXPECT_TRUE(rt_test::contains(lines, "Primal infeasib (bounds)")) << "deviation report";
     }
     SCOPED_TRACE(label);
     EXPECT_GE(lines_at[0], static_cast<size_t>(iterations));  // every iteration at info level

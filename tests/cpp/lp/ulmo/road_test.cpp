@@ -89,6 +89,33 @@ TEST(UlmoRoad, StorageStatusesAndValidity) {
   }
 }
 
+// x + y >= 3 with x, y in [0, 1]: no point. The primal's phase one ends infeasible and the
+// dual's phase two finds the row it cannot repair; the driver's lines on the way must not
+// withdraw the answer (an error line would).
+TEST(UlmoRoad, InfeasibleModelAnswersInfeasibleByEitherMethod) {
+  for (const char* dual : {"true", "false"}) {
+    SCOPED_TRACE(dual);
+    zr::base_factory m;
+    auto params = quiet;
+    params["ulmo.algorithm_enable"] = "true";
+    params["ulmo.use_dual_simplex"] = dual;
+    ASSERT_TRUE(m.init(params));
+    auto storage = std::make_shared<zr::lp::lp_storage>();
+    storage->add_var("x");
+    storage->add_var("y");
+    storage->set_var_bound_info(0, 0.0, 1.0);
+    storage->set_var_bound_info(1, 0.0, 1.0);
+    storage->add_row("r1", zr::lp::ineq_type::greater_equal, 3.0, zr::lp::c_infinity);
+    storage->add_cell(0, 0, 1.0);
+    storage->add_cell(0, 1, 1.0);
+    storage->update_objective_size(2);
+    storage->add_objective_item(0, 1.0);
+    storage->add_objective_item(1, 1.0);
+    m.set_input_lp_storage(storage);
+    EXPECT_EQ(m.run(), 20);
+  }
+}
+
 TEST(UlmoRoad, IterationLimitEndsWithTimeoutAndNoValidSolution) {
   for (const char* dual : {"true", "false"}) {
   SCOPED_TRACE(dual);

@@ -43,6 +43,10 @@ TEST(SolutionCheck, OptimaNeedFeasiblePointsAndSoundDuals) {
   // of -1.2e-9 on the >= row (wrong sign, tiny) cancels the reduced cost -5 of y.
   const lp_problem huge_cell =
       dense({{1, 0}, {0, 4294967297.0}, {0, 1}}, {-1, -5}, {0, 0}, {inf, inf}, {-inf, 0, -inf}, {2, inf, 1});
+  // min 1e8 x - 1e8 y, x - y = 1e-8, x, y in [0, 1e8]: the objective is 1 at every point, but
+  // beside 1e8 a double moves by 1.5e-8, so (1e8, 1e8 - 1.5e-8) meets the row within any tolerance
+  // and shows 1.49, which its dual of 1e8 cannot tell from 1.
+  const lp_problem cancelling = dense({{1, -1}}, {1e8, -1e8}, {0, 0}, {1e8, 1e8}, {1e-8}, {1e-8});
   const struct { const char* name; const lp_problem& p; std::vector<double> x, y; bool ok; const char* failed; } cases[] = {
       {"optimum", p, {1.5, 0.5}, {-1}, true, ""},
       {"feasible, not optimal", p, {1.0, 0.5}, {-1}, false, "complementarity gap"},
@@ -51,6 +55,8 @@ TEST(SolutionCheck, OptimaNeedFeasiblePointsAndSoundDuals) {
       {"tiny row, exact", tiny_row, {1.5, 0.5}, {-1 / s}, true, ""},
       {"tiny row, 1e-5 over", tiny_row, {1.5, 0.5 + 1e-5}, {-1 / s}, false, "primal infeasible"},
       {"huge cell, tiny wrong-signed dual", huge_cell, {2.0, 0.0}, {-1, -5 / 4294967297.0, 0}, false, "dual infeasible"},
+      {"objective beyond the point's precision", cancelling, {1e8, std::nextafter(1e8, 0.0)}, {1e8}, false,
+       "objective beyond the precision of the point"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,7 +93,7 @@ TEST(SolutionCheck, UnboundednessNeedsAFeasiblePointAndADescendingRay) {
       {"ray", {1, 0}, {1, 1}, true, ""},
       {"leaves the border", {1, 0}, {1, 0}, false, "ray leaves a border"},
       {"does not descend", {1, 0}, {0, 1}, false, "ray does not descend"},
-      {"leaves a bound", {1, 0}, {-1, 0}, false, "ray leaves a bound"},
+      {"leaves a bound", {1, 0}, {-1, 0}, false, "ray does not descend"},
       {"infeasible point", {3, 0}, {1, 1}, false, "point infeasible"},
   };
   for (const auto& c : cases) {
@@ -96,6 +102,12 @@ TEST(SolutionCheck, UnboundednessNeedsAFeasiblePointAndADescendingRay) {
     EXPECT_EQ(r.ok, c.ok);
     EXPECT_STREQ(r.failed, c.failed);
   }
+  // min -x with x - 1e12 z <= 1, z in [0, 1]: x <= 1 + 1e12, a bounded model. (1, 1e-12) keeps the
+  // row but moves z towards its upper bound: it is blocked there, however small that entry.
+  const lp_problem q = dense({{1, -1e12}}, {-1, 0}, {0, 0}, {inf, 1}, {-inf}, {1});
+  const auto r = zr::ulmo::check_unbounded(q, {1, 0}, {1, 1e-12}, 1e-6);
+  EXPECT_FALSE(r.ok);
+  EXPECT_STREQ(r.failed, "ray leaves a border");
 }
 
 }  // namespace

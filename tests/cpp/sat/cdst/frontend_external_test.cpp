@@ -112,6 +112,43 @@ TEST_F(cdst_frontend_external, read_solution_checks_the_recorded_clauses) {
   }
 }
 
+// Every combination of the check switches keeps a correct answer: a check that has nothing to
+// look at (no assumptions, no constraint, a switch off) passes; the answers come from
+// enumeration over the clauses, the assumptions as units and the constraint as a clause.
+TEST_F(cdst_frontend_external, every_combination_of_check_switches_keeps_correct_answers) {
+  const Clauses all_four = {{1, 2}, {-1, 2}, {1, -2}, {-1, -2}};  // unsatisfiable
+  struct input {
+    const Clauses* clauses;
+    std::vector<int> assumptions, constraint;
+  };
+  const input inputs[] = {
+      {&c_four, {}, {}},        {&all_four, {}, {}},      {&c_four, {1}, {}},      {&c_four, {1, 3}, {}},
+      {&c_four, {}, {1, 3}},    {&c_four, {}, {2}},       {&c_four, {-1}, {2}},     {&c_four, {2}, {3}},
+  };
+  for (const input& in : inputs) {
+    Clauses with = *in.clauses;
+    for (int a : in.assumptions) with.push_back({a});
+    if (!in.constraint.empty()) with.push_back(in.constraint);
+    const int expected = cnf_oracle::brute_force_sat(3, with) ? 10 : 20;
+    for (unsigned bits = 0; bits < 32; ++bits) {
+      cdst::Options o;
+      o.check_internal = bits & 1;
+      o.check_witness = bits & 2;
+      o.check_failed = bits & 4;
+      o.check_assumptions = bits & 8;
+      o.check_constraint = bits & 16;
+      cdst::cd_solver s(o);
+      ASSERT_TRUE(s.init());
+      for (const auto& c : *in.clauses) s.add_clause(c);
+      for (int a : in.assumptions) s.assume(a);
+      for (int c : in.constraint) s.constrain(c);
+      if (!in.constraint.empty()) s.constrain(0);
+      EXPECT_EQ(s.solve(), expected) << "clauses " << in.clauses->size() << ", assumptions " << in.assumptions.size()
+                                     << ", constraint " << in.constraint.size() << ", switches " << bits;
+    }
+  }
+}
+
 TEST_F(cdst_frontend_external, copy_flags_carries_candidate_marks_of_active_variables) {
   cdst::cd_solver a;
   ASSERT_TRUE(a.init());

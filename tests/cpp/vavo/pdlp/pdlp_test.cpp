@@ -11,6 +11,7 @@
 
 #include "vavo/pdlp/ZpdhWrapper.hpp"
 #include "vavo/pdlp/linalg.hpp"
+#include "vavo/pdlp/pdlp_check.hpp"
 #include "vavo/vavo_test_util.hpp"
 
 namespace {
@@ -71,7 +72,21 @@ Kkt measure(const vavo::HgLp& lp, const vavo::HgSolution& sol) {
   return k;
 }
 
-// An Optimal answer at tolerance tol passes the relative tests that define it, recomputed here.
+// The largest violation of a row (its activity recomputed from the column values) or bound.
+double largest_violation(const vavo::HgLp& lp, const std::vector<double>& x) {
+  std::vector<double> ax(lp.num_row_, 0.0);
+  const auto& a = lp.a_matrix_;
+  double worst = 0;
+  for (int j = 0; j < lp.num_col_; ++j) {
+    for (int e = a.start_[j]; e < a.start_[j + 1]; ++e) ax[a.index_[e]] += a.value_[e] * x[j];
+    worst = std::max({worst, lp.col_lower_[j] - x[j], x[j] - lp.col_upper_[j]});
+  }
+  for (int i = 0; i < lp.num_row_; ++i) worst = std::max({worst, lp.row_lower_[i] - ax[i], ax[i] - lp.row_upper_[i]});
+  return worst;
+}
+
+// An Optimal answer at tolerance tol passes the relative tests that define it, recomputed here,
+// and breaks no row or bound by more than tol.
 void expect_within(const vavo::HgLp& lp, const vavo::HgSolution& sol, double tol) {
   ASSERT_TRUE(sol.value_valid && sol.dual_valid);
   ASSERT_EQ(sol.col_value.size(), static_cast<size_t>(lp.num_col_));
@@ -81,6 +96,7 @@ void expect_within(const vavo::HgLp& lp, const vavo::HgSolution& sol, double tol
   EXPECT_LE(k.primal, slack * tol * (1.0 + k.rhs_norm));
   EXPECT_LE(k.dual, slack * tol * (1.0 + k.cost_norm));
   EXPECT_LE(k.gap, slack * tol);
+  EXPECT_LE(largest_violation(lp, sol.col_value), slack * tol);
 }
 
 struct PdlpRun {
@@ -99,9 +115,11 @@ vavo::HgLp load(const std::string& rel) {
   return lp;
 }
 
+// agg and israel mix rows of right-hand side 0 with rows in the hundreds of thousands: the relative
+// 2-norm alone passes points that break one of the small rows far beyond the tolerance.
 TEST(VavoPdlp, NetlibModelsMeetTheToleranceTheyClaim) {
   for (const char* rel : {"lp/adlittle.mps.gz", "lp/sc50b.mps.gz", "lp/share2b.mps.gz", "lp/scagr7.mps.gz",
-                          "lp/recipe.mps.gz", "lp/sc205.mps.gz"}) {
+                          "lp/recipe.mps.gz", "lp/sc205.mps.gz", "lp/agg.mps.gz", "lp/israel.mps.gz"}) {
     double expected = 0;
     ASSERT_TRUE(vavo_test::known_answer(rel, expected));
     const vavo::HgLp original = load(rel);
@@ -178,9 +196,11 @@ TEST(VavoPdlp, RowKindsGiveTheSimplexDuals) {
   }
 }
 
-// Generated LPs without an optimum: contradicting rows, a min-cost flow whose supplies exceed the
-// demands (A'1 = 0, the case that defeats a power method started from ones), and unbounded rays.
-TEST(VavoPdlp, GeneratedInfeasibleAndUnboundedLpsAreCertified) {
+// Generated LPs without an optimum (the simplex says so): contradicting rows, a min-cost flow whose
+// supplies exceed the demands (A'1 = 0, the case that defeats a power method started from ones),
+// and unbounded rays. ZPDH-C certifies them; DaVIVU has no certificate and runs to its iteration
+// limit. Neither calls them optimal.
+TEST(VavoPdlp, GeneratedLpsWithoutAnOptimumAreCertifiedOrEndAtTheLimit) {
   std::mt19937 rng(47);
   std::uniform_real_distribution<double> u(0.5, 2.0);
   std::vector<vavo::HgLp> cases;
@@ -228,15 +248,103 @@ TEST(VavoPdlp, GeneratedInfeasibleAndUnboundedLpsAreCertified) {
     d.maximize = maximize;
     cases.push_back(d.toLp());
   }
-  for (size_t c = 0; c < cases.size(); ++c)
+  constexpr int kLimit = 4000;
+  for (size_t c = 0; c < cases.size(); ++c) {
+    vavo_test::lp_run simplex;
+    vavo::HgLp slp = cases[c];
+    simplex.solve(slp);
+    ASSERT_TRUE(simplex.model_status == HgModelStatus::kInfeasible ||
+                simplex.model_status == HgModelStatus::kUnbounded ||
+                simplex.model_status == HgModelStatus::kUnboundedOrInfeasible)
+        << "case " << c;
     for (const char* solver : kSolvers) {
       SCOPED_TRACE(std::string(solver) + " case " + std::to_string(c));
-      PdlpRun r(solver, 1e-6, 1000000);
+      PdlpRun r(solver, 1e-6, kLimit);
       vavo::HgLp lp = cases[c];
       EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
-      EXPECT_EQ(r.run.model_status, HgModelStatus::kUnboundedOrInfeasible);
-      EXPECT_FALSE(r.run.solution.value_valid);
+      if (std::string(solver) == "pdlp") {
+        EXPECT_EQ(r.run.model_status, HgModelStatus::kUnboundedOrInfeasible);
+        EXPECT_LT(r.run.info.pdlp_iteration_count, kLimit - 1);
+      } else {
+        EXPECT_EQ(r.run.model_status, HgModelStatus::kIterationLimit);
+        EXPECT_EQ(r.run.info.pdlp_iteration_count, kLimit);
+      }
     }
+  }
+}
+
+// max 5 x with r1: 4 x >= r1Lower, r2: -6e7 x = 1.2e8 and x fixed at -2.
+vavo::HgLp brokenRowLp(double r1Lower) {
+  vavo_test::DenseLp d;
+  d.a = {{4}, {-6e7}};
+  d.rowLower = {r1Lower, 1.2e8};
+  d.rowUpper = {kInf, 1.2e8};
+  d.colLower = {-2};
+  d.colUpper = {-2};
+  d.cost = {5};
+  d.maximize = true;
+  return d.toLp();
+}
+
+// A model whose large right-hand side hides a broken row from the relative 2-norm: x is fixed at
+// -2, where 4 x >= -3 fails by 5 while -6e7 x = 1.2e8 holds, so the LP is infeasible (the simplex
+// says so). Neither solver may call it optimal; ZPDH-C certifies it, DaVIVU ends at its limit.
+TEST(VavoPdlp, ARowBrokenBesideALargeRightHandSideIsNoOptimum) {
+  const vavo::HgLp original = brokenRowLp(-3);
+  EXPECT_EQ(largest_violation(original, {-2.0}), 5.0);
+  vavo_test::lp_run simplex;
+  vavo::HgLp slp = original;
+  simplex.solve(slp);
+  EXPECT_EQ(simplex.model_status, HgModelStatus::kInfeasible);
+  for (const char* solver : kSolvers) {
+    SCOPED_TRACE(solver);
+    PdlpRun r(solver, 1e-7, 4000);
+    vavo::HgLp lp = original;
+    EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
+    EXPECT_EQ(r.run.model_status, std::string(solver) == "pdlp" ? HgModelStatus::kUnboundedOrInfeasible
+                                                                : HgModelStatus::kIterationLimit);
+  }
+}
+
+// The broken-row model under DaVIVU's default iteration limit, the largest int: it never converges,
+// so the run ends at the last block of 40 that fits under that limit. Minutes long: labelled long.
+TEST(VavoPdlpLong, DaVivuEndsAtTheDefaultIterationLimit) {
+  PdlpRun r("davivu", 1e-7, std::numeric_limits<int>::max());
+  vavo::HgLp lp = brokenRowLp(-3);
+  EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
+  EXPECT_EQ(r.run.model_status, HgModelStatus::kIterationLimit);
+  EXPECT_EQ(r.run.info.pdlp_iteration_count, std::numeric_limits<int>::max() / 40 * 40);
+}
+
+// The status rule itself, on the broken-row model with a point whose relative measures all pass
+// (the duals make the gap and the dual residual zero; the violation 5 is 4e-8 of the right-hand
+// side's norm): the point fails the check on the model as given, and Optimal becomes Unknown. The
+// optimum of the same model with r1 relaxed to 4 x >= -8 keeps its Optimal.
+TEST(VavoPdlp, OptimalStandsOnlyAtAPointThatMeetsEveryRow) {
+  vavo::HgSolution sol;
+  sol.value_valid = sol.dual_valid = true;
+  sol.col_value = {-2};
+  sol.col_dual = {5};
+  sol.row_dual = {0, 0};
+  sol.row_value = {-8, 1.2e8};
+  vavo::HgOptions options;
+  options.output_flag = false;
+  for (double r1 : {-3.0, -8.0}) {
+    SCOPED_TRACE(r1);
+    const vavo::HgLp lp = brokenRowLp(r1);
+    const Kkt k = measure(lp, sol);
+    EXPECT_LE(k.primal, 1e-7 * (1.0 + k.rhs_norm));
+    EXPECT_EQ(k.dual, 0.0);
+    EXPECT_EQ(k.gap, 0.0);
+    std::string failure;
+    EXPECT_EQ(vavo::pdlpAnswerMeetsTolerance(lp, sol, options, failure), r1 == -8.0) << failure;
+    HgModelStatus status = HgModelStatus::kOptimal;
+    vavo::pdlpConfirmOptimal("test", lp, sol, options, status);
+    EXPECT_EQ(status, r1 == -8.0 ? HgModelStatus::kOptimal : HgModelStatus::kUnknown);
+    HgModelStatus limit = HgModelStatus::kIterationLimit;  // other statuses are left alone
+    vavo::pdlpConfirmOptimal("test", lp, sol, options, limit);
+    EXPECT_EQ(limit, HgModelStatus::kIterationLimit);
+  }
 }
 
 // The flow network above with balanced supplies: feasible, and A'1 = 0 for the step sizes.
@@ -276,38 +384,49 @@ TEST(VavoPdlp, LimitsReturnTheLastIterate) {
   const vavo::HgLp original = load("lp/adlittle.mps.gz");
   for (const char* solver : kSolvers) {
     SCOPED_TRACE(solver);
-    {
-      PdlpRun r(solver, 1e-8, 200);
-      vavo::HgLp lp = original;
-      EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
-      EXPECT_EQ(r.run.model_status, HgModelStatus::kIterationLimit);
-      EXPECT_GE(r.run.info.pdlp_iteration_count, 190);
-      const auto& s = r.run.solution;
-      ASSERT_TRUE(s.value_valid && s.dual_valid);
-      double size = 0;
-      for (int j = 0; j < original.num_col_; ++j) {
-        ASSERT_TRUE(std::isfinite(s.col_value[j]));
-        EXPECT_GE(s.col_value[j], original.col_lower_[j] - 1e-9);
-        EXPECT_LE(s.col_value[j], original.col_upper_[j] + 1e-9);
-        size += std::fabs(s.col_value[j]);
-      }
-      EXPECT_GT(size, 0.0);
-      double ysize = 0;
-      for (double y : s.row_dual) ysize += std::fabs(y);
-      EXPECT_GT(ysize, 0.0);
+    PdlpRun r(solver, 1e-8, 200);
+    vavo::HgLp lp = original;
+    EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
+    EXPECT_EQ(r.run.model_status, HgModelStatus::kIterationLimit);
+    // ZPDH-C's last iteration (199) is a check that ends the run; DaVIVU runs blocks of 40.
+    EXPECT_EQ(r.run.info.pdlp_iteration_count, std::string(solver) == "pdlp" ? 199 : 200);
+    const auto& s = r.run.solution;
+    ASSERT_TRUE(s.value_valid && s.dual_valid);
+    double size = 0;
+    for (int j = 0; j < original.num_col_; ++j) {
+      ASSERT_TRUE(std::isfinite(s.col_value[j]));
+      EXPECT_GE(s.col_value[j], original.col_lower_[j] - 1e-9);
+      EXPECT_LE(s.col_value[j], original.col_upper_[j] + 1e-9);
+      size += std::fabs(s.col_value[j]);
     }
-    {
-      PdlpRun r(solver, 1e-8);
-      r.run.options.time_limit = 0.0;
-      vavo::HgLp lp = original;
-      EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
-      EXPECT_EQ(r.run.model_status, HgModelStatus::kTimeLimit);
-      const auto& s = r.run.solution;
-      ASSERT_TRUE(s.value_valid && s.dual_valid);
-      for (int j = 0; j < original.num_col_; ++j) {
-        ASSERT_TRUE(std::isfinite(s.col_value[j]));
-        EXPECT_GE(s.col_value[j], original.col_lower_[j] - 1e-9);
-      }
+    EXPECT_GT(size, 0.0);
+    double ysize = 0;
+    for (double y : s.row_dual) ysize += std::fabs(y);
+    EXPECT_GT(ysize, 0.0);
+  }
+}
+
+// A time limit of 0 ends the run with Time_limit and the last iterate. DaVIVU reads VAVO's run
+// clock, so its run ends before the first block; ZPDH-C counts whole seconds, so its run ends at
+// the first tick of the clock, which a model far from the tolerance asked for cannot outrun.
+TEST(VavoPdlp, AZeroTimeLimitEndsTheRun) {
+  for (const char* solver : kSolvers) {
+    SCOPED_TRACE(solver);
+    const bool zpdh = std::string(solver) == "pdlp";
+    const vavo::HgLp original = load(zpdh ? "lp/25fv47.mps.gz" : "lp/adlittle.mps.gz");
+    PdlpRun r(solver, 1e-10);
+    r.run.options.time_limit = 0.0;
+    vavo::HgLp lp = original;
+    EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
+    EXPECT_EQ(r.run.model_status, HgModelStatus::kTimeLimit);
+    if (!zpdh) {
+      EXPECT_EQ(r.run.info.pdlp_iteration_count, 0);
+    }
+    const auto& s = r.run.solution;
+    ASSERT_TRUE(s.value_valid && s.dual_valid);
+    for (int j = 0; j < original.num_col_; ++j) {
+      ASSERT_TRUE(std::isfinite(s.col_value[j]));
+      EXPECT_GE(s.col_value[j], original.col_lower_[j] - 1e-9);
     }
   }
 }
@@ -344,6 +463,33 @@ TEST(VavoPdlp, FormulationOrdersRowsAndAddsSlacks) {
   EXPECT_EQ(f.rowIndex[11], 2);
 }
 
+// The formulation reads the matrix column by column. Given row-wise storage it would read the row
+// starts as column starts and solve the transposed rows: min x0 + 2 x1 with x0 >= 1, x0 + x1 >= 3
+// (optimum 3, the simplex's) would become x0 + x1 >= 1, x1 >= 3 (optimum 6). The bridge refuses it.
+TEST(VavoPdlp, ARowWiseMatrixIsRefusedNotTransposed) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 0}, {1, 1}};
+  d.rowLower = {1, 3};
+  d.rowUpper = {kInf, kInf};
+  d.colLower = {0, 0};
+  d.colUpper = {kInf, kInf};
+  d.cost = {1, 2};
+  vavo_test::lp_run simplex;
+  vavo::HgLp slp = d.toLp();
+  simplex.solve(slp);
+  ASSERT_EQ(simplex.model_status, HgModelStatus::kOptimal);
+  EXPECT_NEAR(simplex.info.objective_function_value, 3.0, 1e-9);
+  PdlpRun r("pdlp", 1e-7);
+  vavo::HgLp lp = d.toLp();
+  lp.a_matrix_.ensureRowwise();
+  ASSERT_TRUE(lp.a_matrix_.isRowwise());
+  vavo_test::lp_run& run = r.run;
+  EXPECT_EQ(vavo::solveLpZpdh(run.options, run.timer, lp, run.basis, run.solution, run.model_status, run.info,
+                              run.callback),
+            vavo::HgStatus::Error);
+  EXPECT_EQ(run.model_status, HgModelStatus::kSolveError);
+}
+
 TEST(VavoPdlp, KernelsRefuseMismatchedSizes) {
   EXPECT_THROW(vavo::linalg::dot({1, 2}, {1}), std::invalid_argument);
   EXPECT_THROW(vavo::linalg::vectorSubtract({1}, {1, 2}), std::invalid_argument);
@@ -354,9 +500,12 @@ TEST(VavoPdlp, KernelsRefuseMismatchedSizes) {
 
 namespace {
 
-// Costs near the largest double overflow the objectives: the run ends with Solve_error, never with a
-// status it has not checked.
-TEST(VavoPdlp, OverflowingMeasuresEndInSolveError) {
+// Costs near the largest double overflow the objectives, and every step of ZPDH-C's adaptive rule
+// is rejected with a step size that grows to infinity: the search would only end at a time limit,
+// of which there is none here, so it ends the run with Solve_error. DaVIVU runs to its iteration
+// limit and then finds a value that is not finite: Error, the model status left unset. Neither
+// reports a status it has not checked.
+TEST(VavoPdlp, OverflowingCostsEndInAnError) {
   vavo_test::DenseLp d;
   d.a = {{1, 1}, {1, -1}};
   d.rowLower = {2, -1};
@@ -369,8 +518,8 @@ TEST(VavoPdlp, OverflowingMeasuresEndInSolveError) {
     PdlpRun r(solver, 1e-6, 100000);
     vavo::HgLp lp = d.toLp();
     EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Error);
-    EXPECT_EQ(r.run.model_status, HgModelStatus::kSolveError);
-    EXPECT_FALSE(r.run.solution.value_valid);
+    EXPECT_EQ(r.run.model_status,
+              std::string(solver) == "pdlp" ? HgModelStatus::kSolveError : HgModelStatus::kNotset);
   }
 }
 

@@ -1,6 +1,6 @@
 // ZPDH-C records: every matrix form and conversion against the dense matrix it came from, the
 // sparse-matrix routines against brute force, the CPU products against a dense product, the
-// parameter setters' range checks, the result and solution files read back, and failed
+// parameter setters, the result and solution files read back, and failed
 // allocations ending in an error rather than a crash.
 #include <gtest/gtest.h>
 
@@ -334,56 +334,66 @@ struct Params {
   double fp[N_FLOAT_PARAMS] = {};
 };
 
-TEST(ZpdhRecords, SetUserParamRefusesOutOfRangeValues) {
+// The setters copy every flagged slot as it is given, whatever its value, and nothing else; the one
+// value refused is a print period below one, by which the solve loop would divide.
+TEST(ZpdhRecords, SetUserParamCopiesFlaggedSlotsAndRefusesAPrintPeriodBelowOne) {
   const double nan = std::nan("");
-  const struct {
-    int slot;
-    int value;
-  } badInts[] = {{N_ITER_LIM, -1}, {IF_SCALING, 2}, {E_LINE_SEARCH_METHOD, 3}, {E_LINE_SEARCH_METHOD, -1},
-                 {E_RESTART_METHOD, 3}, {IF_RUIZ_SCALING, -1}, {IF_L2_SCALING, 5}, {IF_PC_SCALING, 2},
-                 {N_LOG_LEVEL, -2}, {N_LOG_INTERVAL, 0}};
-  const struct {
-    int slot;
-    double value;
-  } badFloats[] = {{D_PRIMAL_TOL, -1e-6}, {D_DUAL_TOL, nan}, {D_GAP_TOL, -kInf}, {D_FEAS_TOL, -1},
-                   {D_TIME_LIM, -1}, {D_TIME_LIM, nan}, {D_SCALING_LIMIT, nan}};
   ZPDH_SCALING scaling;
   ZPDH_WORK* w = nullptr;
   ASSERT_EQ(PDHG_Create(&w, nullptr, &scaling), 0);
-  for (const auto& b : badInts) {
-    SCOPED_TRACE(b.slot);
+  const struct {
+    int slot;
+    int value;
+    const int* target;
+  } ints[] = {{N_ITER_LIM, -1, &w->settings.nIterLim},
+              {IF_SCALING, 2, &w->settings.ifScaling},
+              {E_LINE_SEARCH_METHOD, 3, &w->stepsize.eLineSearchMethod},
+              {E_RESTART_METHOD, 3, &w->settings.eRestartMethod},
+              {IF_RUIZ_SCALING, -1, &scaling.ifRuizScaling},
+              {IF_L2_SCALING, 5, &scaling.ifL2Scaling},
+              {IF_PC_SCALING, 2, &scaling.ifPcScaling},
+              {N_LOG_LEVEL, 0, &w->settings.nLogLevel},
+              {N_LOG_INTERVAL, 7, &w->settings.nLogInterval}};
+  for (const auto& c : ints) {
+    SCOPED_TRACE(c.slot);
     Params p;
-    p.ci[b.slot] = true;
-    p.ip[b.slot] = b.value;
-    EXPECT_EQ(PDHG_SetUserParam(w, p.ci, p.ip, p.cf, p.fp), 1);
+    p.ci[c.slot] = true;
+    p.ip[c.slot] = c.value;
+    EXPECT_EQ(PDHG_SetUserParam(w, p.ci, p.ip, p.cf, p.fp), 0);
+    EXPECT_EQ(*c.target, c.value);
   }
-  for (const auto& b : badFloats) {
-    SCOPED_TRACE(b.slot);
+  const struct {
+    int slot;
+    double value;
+    const double* target;
+  } reals[] = {{D_PRIMAL_TOL, -1e-6, &w->settings.dPrimalTol}, {D_DUAL_TOL, 2.5, &w->settings.dDualTol},
+               {D_GAP_TOL, -kInf, &w->settings.dGapTol},      {D_FEAS_TOL, -1, &w->resobj.dFeasTol},
+               {D_TIME_LIM, kInf, &w->settings.dTimeLim},     {D_SCALING_LIMIT, nan, &w->settings.dScalingLimit}};
+  for (const auto& c : reals) {
+    SCOPED_TRACE(c.slot);
     Params p;
-    p.cf[b.slot] = true;
-    p.fp[b.slot] = b.value;
-    EXPECT_EQ(PDHG_SetUserParam(w, p.ci, p.ip, p.cf, p.fp), 1);
+    p.cf[c.slot] = true;
+    p.fp[c.slot] = c.value;
+    EXPECT_EQ(PDHG_SetUserParam(w, p.ci, p.ip, p.cf, p.fp), 0);
+    EXPECT_TRUE(*c.target == c.value || (std::isnan(c.value) && std::isnan(*c.target)));
   }
-  // In range: only the flagged slot changes; an infinite time limit is a valid limit.
+  // Only the flagged slot changes.
   ASSERT_EQ(settings_Alloc(&w->settings), 0);
   Params p;
   p.ci[E_LINE_SEARCH_METHOD] = true;
   p.ip[E_LINE_SEARCH_METHOD] = 0;
-  p.ci[N_LOG_LEVEL] = true;
-  p.ip[N_LOG_LEVEL] = 0;
-  p.cf[D_TIME_LIM] = true;
-  p.fp[D_TIME_LIM] = kInf;
-  p.cf[D_FEAS_TOL] = true;
-  p.fp[D_FEAS_TOL] = 1e-6;
-  p.ci[IF_L2_SCALING] = true;
-  p.ip[IF_L2_SCALING] = 1;
+  p.ip[N_ITER_LIM] = 5;  // not flagged
   EXPECT_EQ(PDHG_SetUserParam(w, p.ci, p.ip, p.cf, p.fp), 0);
   EXPECT_EQ(w->stepsize.eLineSearchMethod, 0);
-  EXPECT_EQ(w->settings.dTimeLim, kInf);
-  EXPECT_EQ(w->resobj.dFeasTol, 1e-6);
-  EXPECT_EQ(scaling.ifL2Scaling, 1);
   EXPECT_EQ(w->settings.nIterLim, 2147483647);
   EXPECT_EQ(w->settings.dGapTol, 1e-4);
+  for (int period : {0, -3}) {
+    Params bad;
+    bad.ci[N_LOG_INTERVAL] = true;
+    bad.ip[N_LOG_INTERVAL] = period;
+    EXPECT_EQ(PDHG_SetUserParam(w, bad.ci, bad.ip, bad.cf, bad.fp), 1);
+    EXPECT_EQ(w->settings.nLogInterval, 100);
+  }
   PDHG_Destroy(&w);
 }
 
@@ -397,8 +407,14 @@ TEST(ZpdhRecords, CommandLineParametersReachTheirSlots) {
   EXPECT_TRUE(p.ci[N_ITER_LIM]);
   EXPECT_EQ(p.ip[N_ITER_LIM], 50);
   EXPECT_FALSE(p.cf[D_PRIMAL_TOL]);
+  // Every word but the last is tried as a key, so the loop alone would never see a closing "-h":
+  // "prog -h" asks for the help all the same, and the keys before it are taken.
   char* argv2[] = {prog, h};
   EXPECT_EQ(getUserParam(2, argv2, p.ci, p.ip, p.cf, p.fp), 1);
+  char* argv3[] = {k, v, h};
+  EXPECT_EQ(getUserParam(3, argv3, p.ci, p.ip, p.cf, p.fp), 1);
+  EXPECT_TRUE(p.cf[D_GAP_TOL]);
+  EXPECT_FALSE(p.ci[N_ITER_LIM]);
 }
 
 std::string slurp(const std::string& path) {
@@ -519,19 +535,25 @@ TEST(ZpdhRecords, ResultAndSolutionFilesReadBack) {
   EXPECT_EQ(writeJson((dir + "/no_such_dir/x.json").c_str(), w), 1);
   const double one = 1.0;
   EXPECT_EQ(writeSol((dir + "/no_such_dir/y.json").c_str(), 1, 0, &one, &one, nullptr, nullptr), 1);
-  // Malitsky-Pock is not offered: the solve stops with an error at once.
+  // Malitsky-Pock is not implemented: no step moves the iterates, so the run ends at its iteration
+  // limit with the projected zero start (x = 0 within [0, 3], y = 0).
   ASSERT_EQ(PDHG_Alloc(w), 0);
   Params prm;
   prm.ci[E_LINE_SEARCH_METHOD] = true;
   prm.ip[E_LINE_SEARCH_METHOD] = 1;
   prm.ci[N_LOG_LEVEL] = true;
+  prm.ci[N_ITER_LIM] = true;
+  prm.ip[N_ITER_LIM] = 50;
   int vv = 0, dv = 0, status = -1, iters = -1;
   const int map[] = {0, 1}, kind[] = {EQ, GEQ};
-  std::vector<double> cv(2), cd(2), rv(2), rd(2);
+  std::vector<double> cv(2, 7.0), cd(2), rv(2), rd(2, 7.0);
   EXPECT_EQ(LP_SolvePDHG(w, prm.ci, prm.ip, prm.cf, prm.fp, nullptr, 2, cv.data(), cd.data(), rv.data(), rd.data(),
                          &vv, &dv, 0, nullptr, map, kind, &status, &iters),
-            1);
-  EXPECT_LE(iters, 1);
+            0);
+  EXPECT_EQ(status, TIMELIMIT_OR_ITERLIMIT);
+  EXPECT_EQ(iters, 49);
+  EXPECT_EQ(cv, (std::vector<double>{0, 0}));
+  EXPECT_EQ(rd, (std::vector<double>{0, 0}));
   PDHG_Check_Data(w);
   PDHG_Dump_Stats(w);
   PDHG_Destroy(&w);

@@ -1,0 +1,133 @@
+"""Every script of examples/ runs as a user would run it, and what it prints is checked against an
+independent answer: the clauses and the queens' rules, enumeration of every assignment, glpsol, and an
+enumeration of the QP's active sets. So the guide's programs cannot go stale."""
+import ast
+import itertools
+import os
+import re
+import subprocess
+import sys
+
+import numpy as np
+import pytest
+
+from lp_file_writer import glpsol_objective
+
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+
+
+def run_example(name):
+    out = subprocess.run([sys.executable, os.path.join(EXAMPLES, name)], capture_output=True, text=True,
+                         timeout=300, env=os.environ.copy())
+    assert out.returncode == 0, out.stdout + out.stderr
+    return out.stdout
+
+
+def field(text, label, pattern):
+    found = re.search(rf"^{re.escape(label)}:? {pattern}", text, re.M)
+    assert found, (label, text)
+    return found.groups()
+
+
+def test_sat():
+    text = run_example("sat.py")
+    status, model = field(text, "clauses", r"(\d+) model (\[.*\])")
+    model = set(ast.literal_eval(model))
+    assert status == "10" and all(any(lit in model for lit in c) for c in ([1, 2], [-1, 2], [-2, 3]))
+    (status,) = field(text, "queens", r"(\d+)")
+    board = np.array([[c == "Q" for c in line.split()] for line in text.split("queens: 10\n")[1].splitlines()])
+    n = 6
+    assert status == "10" and board.shape == (n, n)
+    assert (board.sum(axis=1) == 1).all() and (board.sum(axis=0) <= 1).all()
+    for d in range(-(n - 1), n):
+        assert np.trace(board, d) <= 1 and np.trace(board[:, ::-1], d) <= 1
+
+
+def test_maxsat():
+    text = run_example("maxsat.py")
+    status, model, cost = field(text, "clauses", r"(\d+) model (\[.*\]) cost (\S+)")
+    best = min(3 * x1 + 5 * x2 for x1, x2 in itertools.product((0, 1), repeat=2) if x1 or x2)
+    model = ast.literal_eval(model)
+    assert status == "30" and float(cost) == best == 3 * (model[0] > 0) + 5 * (model[1] > 0)
+    status, slots, broken = field(text, "schedule", r"(\d+) slots (\[.*\]) broken weight (\S+)")
+    wishes = ((0, 0, 4), (1, 1, 2), (2, 1, 1), (2, 0, 3))
+    plans = [p for p in itertools.product((0, 1), repeat=3) if p[0] != p[1]]
+    broken_of = {p: sum(w for m, s, w in wishes if p[m] != s) for p in plans}
+    slots = tuple(ast.literal_eval(slots))
+    assert status == "30" and slots in broken_of and float(broken) == broken_of[slots] == min(broken_of.values())
+
+
+def test_lp(tmp_path):
+    text = run_example("lp.py")
+    status, cost = field(text, "transport", r"(\d+) cost (\S+)")
+    (plan,) = field(text, "plan", r"(\[.*\])")
+    ship = np.array(ast.literal_eval(plan))
+    supply, demand = np.array([350.0, 600.0]), np.array([325.0, 300.0, 275.0])
+    costs = np.array([[2.5, 1.7, 1.8], [2.5, 1.8, 1.4]])
+    lp = tmp_path / "transport.lp"
+    terms = " + ".join(f"{costs[i, j]} x{i}{j}" for i in range(2) for j in range(3))
+    rows = [" + ".join(f"x{i}{j}" for j in range(3)) + f" <= {supply[i]}" for i in range(2)]
+    rows += [" + ".join(f"x{i}{j}" for i in range(2)) + f" >= {demand[j]}" for j in range(3)]
+    lp.write_text("Minimize\n obj: " + terms + "\nSubject To\n" + "".join(f" r{k}: {r}\n" for k, r in enumerate(rows))
+                  + "End\n")
+    glpk_status, optimum = glpsol_objective(lp, tmp_path / "transport.out", True)
+    assert status == "30" and glpk_status == "OPTIMAL" and float(cost) == pytest.approx(optimum)
+    assert (ship >= 0).all() and (ship.sum(axis=1) <= supply + 1e-6).all() and (ship.sum(axis=0) >= demand - 1e-6).all()
+    assert (costs * ship).sum() == pytest.approx(optimum)
+
+
+def test_mip():
+    text = run_example("mip.py")
+    status, cost, opened = field(text, "facilities", r"(\d+) cost (\S+) open \[([01 ]+)\]")
+    fixed = np.array([30.0, 25.0, 40.0])
+    serve = np.array([[4.0, 9.0, 7.0, 6.0], [8.0, 3.0, 5.0, 9.0], [5.0, 6.0, 3.0, 2.0]])
+    # with the depots fixed the rest is a transportation problem: each customer from its cheapest open depot
+    totals = {p: fixed @ p + serve[np.array(p, bool)].min(axis=0).sum()
+              for p in itertools.product((0, 1), repeat=3) if any(p)}
+    opened = tuple(int(v) for v in opened.split())
+    assert status == "30" and float(cost) == pytest.approx(min(totals.values())) == pytest.approx(totals[opened])
+
+
+def test_qp():
+    text = run_example("qp.py")
+    status, variance, weights = field(text, "portfolio", r"(\d+) variance (\S+) weights \[([^\]]+)\]")
+    mean = np.array([0.05, 0.08, 0.12])
+    cov = np.array([[0.010, 0.002, 0.001], [0.002, 0.030, 0.004], [0.001, 0.004, 0.060]])
+    # a convex QP's optimum is the best feasible point among the solutions of its active sets
+    best = np.inf
+    for active in itertools.product((False, True), repeat=4):  # w_i = 0 for three bounds, the return row
+        rows = [np.ones(3)] + [np.eye(3)[i] for i in range(3) if active[i]] + ([mean] if active[3] else [])
+        rhs = [1.0] + [0.0] * sum(active[:3]) + ([0.08] if active[3] else [])
+        a = np.array(rows)
+        kkt = np.block([[2 * cov, a.T], [a, np.zeros((len(rows), len(rows)))]])
+        try:
+            w = np.linalg.solve(kkt, np.concatenate([np.zeros(3), rhs]))[:3]
+        except np.linalg.LinAlgError:
+            continue
+        if (w >= -1e-9).all() and (w <= 1 + 1e-9).all() and w @ mean >= 0.08 - 1e-9:
+            best = min(best, w @ cov @ w)
+    w = np.array([float(v) for v in weights.split()])
+    assert status == "30" and float(variance) == pytest.approx(best, rel=1e-5)
+    assert w @ cov @ w == pytest.approx(best, rel=1e-3) and w.sum() == pytest.approx(1, abs=1e-3)
+
+
+def test_files(tmp_path):
+    text = run_example("files.py")
+    glpk_status, optimum = glpsol_objective(os.path.join(EXAMPLES, "data", "diet.lp"), tmp_path / "diet.out", True)
+    for family in ("vavo", "ulmo"):
+        status, valid, cost, values = field(text, f"diet {family}", r"(\d+) valid (\w+) cost (\S+) (\{.*\})")
+        values = ast.literal_eval(values)
+        assert status == "30" and valid == "True" and float(cost) == pytest.approx(optimum)
+        b, m = values["bread"], values["milk"]
+        assert 4 * b + 8 * m >= 32 - 1e-6 and 10 * b + 5 * m >= 50 - 1e-6 and 0.6 * b + 0.35 * m == pytest.approx(optimum)
+    status, word, true_vars = field(text, "queens4.cnf", r"(\d+) (\w+) (\[.*\])")
+    true_vars = set(ast.literal_eval(true_vars))
+    with open(os.path.join(EXAMPLES, "data", "queens4.cnf")) as f:
+        clauses = [[int(t) for t in line.split()[:-1]] for line in f if line.strip() and line[0] not in "cp"]
+    assert status == "10" and word == "sat"
+    assert all(any((lit > 0) == (abs(lit) in true_vars) for lit in c) for c in clauses)
+
+
+def test_demo():
+    text = run_example("demo.py")
+    assert "4-queens: sat" in text and "diet LP: optimum cost 3.1" in text
