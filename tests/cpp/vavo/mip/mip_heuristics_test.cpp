@@ -273,7 +273,9 @@ TEST(MipSubMip, OutcomesAndEffortAreCountedByTheFixingRate) {
     ASSERT_TRUE(f.ready());
     ASSERT_TRUE(f.solveRootLp());
     const vavo::HgLp& m = *f.mip->model;
-    EXPECT_TRUE(subMip(f, 0.0, m.col_lower_, m.col_upper_));
+    bool ok = false;
+    EXPECT_EQ(f.sources([&] { ok = subMip(f, 0.0, m.col_lower_, m.col_upper_); }), "L");
+    EXPECT_TRUE(ok);
     f.expectCheckedIncumbent();
     EXPECT_GT(f.heuristics().heuristic_lp_iterations, 0u);
     EXPECT_EQ(f.heuristics().success_count, 1);
@@ -335,7 +337,9 @@ TEST(MipFeasibilityJump, KeepsItsLastPointWithTheModelsObjective) {
     Fixture f(p.toLp());
     ASSERT_TRUE(f.ready());
     vavo::HgMipSolverData& d = f.data();
-    EXPECT_EQ(d.feasibilityJump(), vavo::HgModelStatus::kNotset);
+    vavo::HgModelStatus status = vavo::HgModelStatus::kInfeasible;
+    f.console.of([&] { status = d.feasibilityJump(); });
+    EXPECT_EQ(status, vavo::HgModelStatus::kNotset);
     ASSERT_EQ(d.jumpSolution.size(), static_cast<size_t>(f.mip->model->num_col_));
     EXPECT_LE(mip_test::violation(*f.mip->model, d.jumpSolution), 1e-6);
     EXPECT_NEAR(d.jumpObjective, mip_test::objective(*f.mip->model, d.jumpSolution), 1e-9);
