@@ -12,6 +12,7 @@
 
 namespace {
 
+using mip_test::addRow;
 using mip_test::DenseMip;
 using vavo::HgVarType;
 using Status = vavo::HgLpRelaxation::Status;
@@ -72,12 +73,6 @@ DenseMip integers(int n, double upper, std::vector<double> cost) {
   p.type.assign(n, HgVarType::kInteger);
   p.cost = std::move(cost);
   return p;
-}
-
-void addRow(DenseMip& p, std::vector<double> a, double lower, double upper) {
-  p.a.push_back(std::move(a));
-  p.rowLower.push_back(lower);
-  p.rowUpper.push_back(upper);
 }
 
 // Generalised assignment: its equality rows lock every column both ways, so the root LP solution

@@ -53,6 +53,13 @@ struct DenseMip {
   }
 };
 
+// Appends the row lower <= a x <= upper.
+inline void addRow(DenseMip& p, std::vector<double> a, double lower, double upper) {
+  p.a.push_back(std::move(a));
+  p.rowLower.push_back(lower);
+  p.rowUpper.push_back(upper);
+}
+
 // The largest violation of a point: bounds, integrality and rows of the model (not finite: +inf).
 inline double violation(const vavo::HgLp& lp, const std::vector<double>& x) {
   if (static_cast<int>(x.size()) != lp.num_col_) return INFINITY;
