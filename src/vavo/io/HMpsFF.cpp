@@ -973,7 +973,14 @@ HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, TextLi
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read %s OK\n", section_name);
       return key;
     }
-    const int col = getColIdx(word, true);
+    // A name that COLUMNS did not declare would become a column that no other reader makes: the
+    // file is refused, as the framework's reader refuses it.
+    const int col = getColIdx(word, false);
+    if (col < 0) {
+      hgLogUser(log_options, HgLogType::kError, "Column \"%s\" of section %s is not declared in section COLUMNS\n",
+                trimmedCopy(word).c_str(), section_name);
+      return Key::kFail;
+    }
     size_t pos = end;
     for (int pair = 0; pair < 2; pair++) {
       size_t entry_end = 0, value_end = 0;
@@ -985,7 +992,12 @@ HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, TextLi
                   section_name, trimmedCopy(entry_field).c_str(), trimmedCopy(word).c_str());
         return Key::kFail;
       }
-      const int row = getColIdx(entry_field, true);
+      const int row = getColIdx(entry_field, false);
+      if (row < 0) {
+        hgLogUser(log_options, HgLogType::kError, "Column \"%s\" of section %s is not declared in section COLUMNS\n",
+                  trimmedCopy(entry_field).c_str(), section_name);
+        return Key::kFail;
+      }
       bool is_nan = false;
       const double value = getValue(value_field, is_nan);
       if (is_nan) {

@@ -433,11 +433,10 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
     }
   }
   HgModel model;
-  // A Hessian entry naming an unknown column: a new column for the free reader, an error for the fixed one.
+  // A Hessian entry naming an unknown column is an error in either layout, as for the framework's reader.
   const std::string unknown = write_text("unknown_q.mps", head + "QUADOBJ\n" + fixed_line("", "x", "y", "1") + "ENDATA\n");
   EXPECT_EQ(read_model(unknown, model, false), FilereaderRetcode::kParserError);
-  ASSERT_EQ(read_model(unknown, model, true), FilereaderRetcode::kOk);
-  EXPECT_EQ(model.lp_.num_col_, 2);
+  EXPECT_EQ(read_model(unknown, model, true), FilereaderRetcode::kParserError);
   // A Hessian entry given twice holds the value given last, in either layout (one model per file,
   // as the framework's reader builds it).
   const std::string repeated = write_text(

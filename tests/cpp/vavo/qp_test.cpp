@@ -169,6 +169,15 @@ TEST(VavoQp, QpsReadersBuildOneModelFromOneFile) {
     ASSERT_EQ(framework.model_status(), HgModelStatus::kOptimal);
     EXPECT_TRUE(close_to(framework.objective(), optimum)) << framework.objective() << " vs " << optimum;
   }
+  // A name that no COLUMNS line declared is refused by both readers, in either place of a line.
+  for (const std::string section : {"QUADOBJ\n x x 2\n y y 2\n z z 4\n", "QUADOBJ\n x x 2\n x z 1\n y y 2\n"}) {
+    const std::string path = test_files::write_file(vavo_test::temp_dir() / "readers_undeclared.mps", head + section + "ENDATA\n");
+    qp_run own;
+    EXPECT_EQ(own.solver.readModel(path), vavo::HgStatus::Error) << section;
+    zr::ulmo::lp_parser_system parsers;
+    ASSERT_TRUE(parsers.init());
+    EXPECT_FALSE(parsers.load_file_data(path)) << section;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, VavoQpFiles, testing::ValuesIn(qp_files()), [](const auto& info) {
