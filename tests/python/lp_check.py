@@ -8,16 +8,16 @@ import plivex.korvel as kve
 INTEGRAL = (kve.var_type.integer, kve.var_type.binary)
 
 
-def check_point(storage, values, objective, tol=1e-6):
+def check_point(storage, values, objective, tol=1e-6, integral=True):
     """values: one value per column of the storage, in its order. Tolerances scale with the size of
-    the numbers each test adds up."""
+    the numbers each test adds up; integral=False leaves integrality out (a relaxation's point)."""
     n = storage.get_col_count()
     assert len(values) == n, (len(values), n)
     for j, x in enumerate(values):
         assert math.isfinite(x), j
         lo, up = storage.get_lower_var_bound(j), storage.get_upper_var_bound(j)
         assert lo - tol * max(1, abs(lo)) <= x <= up + tol * max(1, abs(up)), (j, lo, x, up)
-        if storage.get_var_type(j) in INTEGRAL:
+        if integral and storage.get_var_type(j) in INTEGRAL:
             assert abs(x - round(x)) <= tol * max(1, abs(x)), (j, x)
     activity = [0.0] * storage.get_row_count()
     size = [0.0] * storage.get_row_count()

@@ -194,10 +194,12 @@ def read_with_korvel(path, log_dir):
     return storage, status
 
 
-def glpsol_objective(path, out_path, lp_format, sign=1.0, offset=0.0):
-    """glpsol's optimal objective of the file, mapped back to the model's sense and constant."""
+def glpsol_objective(path, out_path, lp_format, sign=1.0, offset=0.0, relaxation=False):
+    """glpsol's optimal objective of the file (of its LP relaxation with relaxation=True), mapped back
+    to the model's sense and constant."""
     kind = "--lp" if lp_format else "--freemps"
-    run = subprocess.run(["glpsol", kind, str(path), "-o", str(out_path)], capture_output=True, text=True,
+    extra = ["--nomip"] if relaxation else []
+    run = subprocess.run(["glpsol", kind, str(path), *extra, "-o", str(out_path)], capture_output=True, text=True,
                          timeout=300)
     assert run.returncode == 0, run.stdout + run.stderr
     with open(out_path) as f:

@@ -7,8 +7,10 @@ Runs are not reproducible (random node seeds, thread timing): the tests assert r
 The repeated runs use the shared MIPs that solve in about a second; the others run once."""
 import csv
 import gzip
+import json
 import math
 import os
+import re
 import shutil
 import time
 
@@ -17,6 +19,7 @@ import pytest
 import plivex.korvel as kve
 import lp_check
 from conftest import DATA, make_manager
+from lp_file_writer import glpsol_objective
 
 VAVO = kve.algorithm_type.vavo
 REL_GAP = 1e-4  # vavo.mip_rel_gap's default
@@ -185,10 +188,40 @@ def test_one_manager_runs_twice_and_auto_takes_the_parallel_road_for_a_mip_only(
     m.stop()
 
 
-@pytest.mark.parametrize("setting", [{"vavo.pmip_node_limit": "3"}, {"vavo.gap_best_use": "true"}])
-def test_node_limit_and_gap_best_rule_end_the_run_with_what_is_known(setting, tmp_path):
-    rel = "mip/mod008.mps.gz"
-    m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.pmip_threads": "4"}, **setting)
+def run_log(folder):
+    """The text of every log file the run wrote into its folder."""
+    text = ""
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".log"):
+            with open(os.path.join(folder, name), errors="replace") as f:
+                text += f.read()
+    return text
+
+
+def limit_shows(setting, log):
+    """Whether the run's log shows the setting at work, from the lines the scheduler writes."""
+    if "vavo.pmip_node_limit" in setting:
+        # The run stops at the first poll that sees a processed node beyond the limit; a run that
+        # never got there names no node above it when it ends.
+        if re.search(r"Completed MIP node \(\d+\) is greater than MIP node limit \(3\)", log):
+            return True
+        ends = [int(v) for v in re.findall(r"max node_id = (\d+)", log)]
+        return bool(ends) and max(ends) <= 3
+    # The gap-best rule ends the run at the first node result that is optimal and the best one.
+    optimal = set(re.findall(r"processed node\[id=(\d+)\]:  model status = Optimal", log))
+    best = set(re.findall(r"Node result: node\[id=(\d+)\] is best", log))
+    fired = re.search(r"Best node\[id=\d+\] was terminated by user conditions .*gap_best = true", log)
+    return bool(fired) or not (optimal & best)
+
+
+@pytest.mark.parametrize("setting,rel", [({"vavo.pmip_node_limit": "3"}, "mip/mod008.mps.gz"),
+                                         ({"vavo.gap_best_use": "true"}, "mip/rgn.mps.gz")])
+def test_node_limit_and_gap_best_rule_end_the_run_with_what_is_known(setting, rel, tmp_path):
+    logs = tmp_path / "logs"
+    logs.mkdir()
+    m = make_manager(logs, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.pmip_use": "true",
+                              "log_console_output_level": "error", "lp": local_copy(rel, tmp_path),
+                              "vavo.pmip_threads": "4"}, **setting)
     status = m.run()
     assert status in (10, 30, 102), status
     if status in (10, 30):
@@ -198,6 +231,85 @@ def test_node_limit_and_gap_best_rule_end_the_run_with_what_is_known(setting, tm
         if status == 30:
             assert within_gap(objective, known(rel))
     m.stop()
+    assert limit_shows(setting, run_log(logs)), setting
+
+
+def miqp_file(tmp_path, convex):
+    """x integer in [0, 10], y in [0, 10], x + y <= 10; convex: min x^2 + xy + y^2 - 2x - 3y (optimum
+    -2.25 at (0, 1.5), the relaxation's -7/3 at (1/3, 4/3)); otherwise min -x^2 - y^2."""
+    quad = "[ 2 x ^ 2 + 2 x * y + 2 y ^ 2 ] / 2" if convex else "[ - 2 x ^ 2 - 2 y ^ 2 ] / 2"
+    linear = "- 2 x - 3 y + " if convex else ""
+    path = tmp_path / ("miqp_%s.lp" % ("convex" if convex else "concave"))
+    path.write_text("Minimize\n obj: %s%s\nSubject To\n c1: x + y <= 10\nBounds\n 0 <= x <= 10\n 0 <= y <= 10\n"
+                    "General\n x\nEnd\n" % (linear, quad))
+    return str(path)
+
+
+def test_mixed_integer_qps_are_refused_on_every_road(tmp_path):
+    # The nodes are solved as linear MIPs: the parallel road once gave 30 with 70 at (0, 10), the
+    # quadratic term ignored. Every road refuses as serial VAVO does; the relaxation is solved.
+    for convex in (True, False):
+        path = miqp_file(tmp_path, convex)
+        for use in ("false", "true", "auto"):
+            m = manager(tmp_path, lp=path, **{"vavo.pmip_use": use, "vavo.pmip_threads": "3"})
+            assert m.run() == 101, (convex, use)
+            sol = m.get_lp_solution(VAVO)
+            assert sol is None or not sol.is_valid(), (convex, use)
+            m.stop()
+    m = manager(tmp_path, lp=miqp_file(tmp_path, True), **{"vavo.pmip_threads": "3", "vavo.solve_relaxation": "true"})
+    assert m.run() == 30
+    sol = m.get_lp_solution(VAVO)
+    assert math.isclose(sol.get_objective_value(), -7.0 / 3.0, abs_tol=1e-6), sol.get_objective_value()
+    assert math.isclose(sol.get_x(0), 1.0 / 3.0, abs_tol=1e-4) and math.isclose(sol.get_x(1), 4.0 / 3.0, abs_tol=1e-4)
+    m.stop()
+
+
+def test_the_relaxation_of_a_mip_through_the_parallel_road(tmp_path):
+    # vavo.solve_relaxation once gave 0 and no point here (the relaxation's point is fractional).
+    rel = "mip/p0201.mps.gz"
+    path = local_copy(rel, tmp_path)
+    if shutil.which("glpsol") is None:
+        assert os.environ.get("CI") != "true", "glpsol is missing"
+        pytest.skip("glpsol is missing")
+    status, expected = glpsol_objective(path, tmp_path / "glpsol.out", False, relaxation=True)
+    assert status == "OPTIMAL"
+    m = manager(tmp_path, lp=path, **{"vavo.pmip_threads": "4", "vavo.solve_relaxation": "true"})
+    assert m.run() == 30
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    sol = m.get_lp_solution(VAVO)
+    assert sol is not None and sol.is_valid()
+    values = [sol.get_x(j) for j in range(storage.get_col_count())]
+    lp_check.check_point(storage, values, sol.get_objective_value(), integral=False)
+    assert math.isclose(sol.get_objective_value(), expected, rel_tol=1e-6), (sol.get_objective_value(), expected)
+    m.stop()
+
+
+def saved_threads(m, folder):
+    """vavo.pmip_threads as the manager holds it now, from its saved settings."""
+    path = folder / "settings.cfg"
+    assert m.save_config_file(str(path))
+    return int(re.search(r"^vavo\.pmip_threads = (\d+)$", path.read_text(), re.M).group(1))
+
+
+@pytest.mark.parametrize("solo", ["true", "false"])
+def test_automatic_threads_are_written_back_and_vavo_logs_into_a_file_of_its_own(solo, tmp_path):
+    logs = tmp_path / "logs"
+    logs.mkdir()
+    m = make_manager(logs, **{"vavo.algorithm_enable": "true", "vavo.pmip_use": "true", "vavo.pmip_threads": "0",
+                              "vavo.pmip_solver_solo_file": solo, "vavo.saving_statistics": "true",
+                              "vavo.statistics_dir": str(tmp_path), "log_console_output_level": "error",
+                              "lp": local_copy("mip/flugpl.mps.gz", tmp_path)})
+    assert m.run() == 30
+    cores = os.cpu_count()
+    assert saved_threads(m, tmp_path) == cores
+    m.stop()
+    with open(tmp_path / "stat_flugpl.json") as f:
+        assert json.load(f)["PMIP+VAVO"]["pmip_threads"] == cores
+    names = os.listdir(logs)
+    # With the switch on VAVO's lines go to a file of their own; off, they stay in the common log.
+    assert any(n.endswith("_[vavo].log") for n in names) == (solo == "true"), names
+    line = "Number of MIP threads (VAVO) will be set to %d (= CPU cores) <-- due to automatic mode" % cores
+    assert line in run_log(logs)
 
 
 

@@ -11,7 +11,6 @@
 namespace linhg {
 
 struct pmip_figures {
-  uint32_t thread_count = 0;
   size_t node_count = 0;
   size_t best_node_id = SIZE_MAX;  // none
 };

@@ -1,6 +1,8 @@
 #include "vavo/adapter/vavo_algorithm.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -9,8 +11,10 @@
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
 #include "framework/profiler.hpp"
+#include "runtime/i_log_manager.hpp"
 #include "lp/formats/lp_parser_system.hpp"
 #include "runtime/timer.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "vavo/adapter/hg_zr_converter.hpp"
 #include "vavo/adapter/vavo_param.hpp"
 
@@ -125,39 +129,44 @@ int vavo_algorithm_impl::app_main() {
     status = zr::result_status::unsat;
     return static_cast<int>(status);
   }
-  zr::events::timer run_timer;
+  run_timer.reset();
   run_timer.start();
   bool solved = false;
-  if (param_bool(pid::dizo_use, false)) {
-    // Postsolve runs only after a presolve that gave a reduced model.
+  if (param_bool(pid::dizo_use, false) && dizo_takes(*lp_model)) {
+    // Postsolve runs only after a presolve that gave a reduced model, or that left nothing to solve.
     const bool presolved = presolve();
-    if (!presolved) {
-      ZR_LOG(warning, vavo, "Unable to presolve model. Original LP model will be used: %s",
-             lp_model->get_storage() ? lp_model->get_storage()->to_string_ex() : std::string());
-      solve_model = lp_model;
-    }
-    solved = solve();
-    if (presolved && !(solved && solve_model->is_solution_valid()) &&
-        (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
-         status == zr::result_status::unknown)) {
-      // A verdict without a point is the original model's to give: the reduced one may have lost the
-      // distinction between infeasible and unbounded. A solver that reached no verdict on the reduced
-      // model (no limit hit) gets the original too.
-      ZR_LOG(notice, vavo, "DIZO-reduced model ended with status %d: the original LP model is solved for the verdict.",
-             static_cast<int>(status));
-      solve_model = lp_model;
+    if (!presolved && dizo_wrapper->reduced_to_nothing() && solved_by_presolve()) {
+      solved = true;
+    } else {
+      if (!presolved) {
+        ZR_LOG(warning, vavo, "Unable to presolve model. Original LP model will be used: %s",
+               lp_model->get_storage() ? lp_model->get_storage()->to_string_ex() : std::string());
+        solve_model = lp_model;
+      }
       solved = solve();
-    } else if (solved && presolved) {
-      if (!postsolve()) {
-        status = zr::result_status::error;
-      } else {
-        auto& info = lp_model->solution_info();
-        const auto& from = solve_model->get_solution_info();
-        info.result_status = from.result_status;
-        info.solve_gap = from.solve_gap;
-        info.dual_bound = from.dual_bound;
-        info.total_iterations = from.total_iterations;
-        if (!verify_postsolved_point()) status = zr::result_status::error;
+      if (presolved && !(solved && solve_model->is_solution_valid()) &&
+          (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
+           status == zr::result_status::unknown)) {
+        // A verdict without a point is the original model's to give: the reduced one may have lost the
+        // distinction between infeasible and unbounded. A solver that reached no verdict on the reduced
+        // model (no limit hit) gets the original too.
+        ZR_LOG(notice, vavo,
+               "DIZO-reduced model ended with status %d: the original LP model is solved for the verdict.",
+               static_cast<int>(status));
+        solve_model = lp_model;
+        solved = solve();
+      } else if (solved && presolved) {
+        if (!postsolve()) {
+          status = zr::result_status::error;
+        } else {
+          auto& info = lp_model->solution_info();
+          const auto& from = solve_model->get_solution_info();
+          info.result_status = from.result_status;
+          info.solve_gap = from.solve_gap;
+          info.dual_bound = from.dual_bound;
+          info.total_iterations = from.total_iterations;
+          if (!verify_postsolved_point()) status = zr::result_status::error;
+        }
       }
     }
   } else {
@@ -279,12 +288,32 @@ bool vavo_algorithm_impl::check_storage() {
   return true;
 }
 
+bool vavo_algorithm_impl::dizo_takes(const zr::lp::lp_model& model) const {
+  const char* what = nullptr;
+  if (model.get_objective_quad_count() > 0) what = "a quadratic objective";
+  const auto& storage = model.get_storage();
+  for (size_t j = 0; what == nullptr && storage && j < storage->get_col_count(); ++j) {
+    const zr::lp::var_type t = storage->get_var_type(j);
+    if (t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int) what = "semi-continuous columns";
+  }
+  if (what == nullptr) return true;
+  ZR_LOG(notice, vavo, "Model <%s> has %s: DIZO presolve is skipped.", model.get_model_name(), what);
+  return false;
+}
+
 bool vavo_algorithm_impl::presolve() {
   if (!lp_model) {
     ZR_LOG(error, vavo, "Input LP model is empty.");
     return false;
   }
   if (!dizo_wrapper) dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
+  const double limit = param_double(pid::time_limit, 1e300);
+  if (limit < 1e300) {
+    const double left = std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6);
+    dizo_wrapper->deadline = std::chrono::steady_clock::now() +
+                             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(left));
+  }
   dizo_wrapper->load_from_lp_model(lp_model);
   zr::events::timer step;
   step.start();
@@ -296,9 +325,31 @@ bool vavo_algorithm_impl::presolve() {
            solve_model->get_storage() ? solve_model->get_storage()->to_string_ex() : std::string());
     return true;
   }
+  if (dizo_wrapper->reduced_to_nothing()) {
+    ZR_LOG(notice, vavo, "DIZO presolve left nothing to solve. Presolve duration = %s",
+           zr::events::timer::get_flex(step.elapsed()));
+    return false;
+  }
   // A warning, not an error: the original model is solved instead and its answer stands.
   ZR_LOG(warning, vavo, "DIZO presolve failed. Presolve duration = %s", zr::events::timer::get_flex(step.elapsed()));
   return false;
+}
+
+bool vavo_algorithm_impl::solved_by_presolve() {
+  if (!dizo_wrapper->postsolve_empty_model()) {
+    ZR_LOG(notice, vavo, "DIZO postsolve of the empty model failed: the original LP model is solved.");
+    return false;
+  }
+  solve_model = lp_model;
+  status = zr::result_status::optimum;
+  auto& info = lp_model->solution_info();
+  info.result_status = status;
+  info.solve_gap = 0.0;
+  info.dual_bound = lp_model->get_objective_value();
+  info.total_iterations = 0;
+  if (!verify_postsolved_point()) status = zr::result_status::error;
+  info.result_status = status;
+  return true;
 }
 
 bool vavo_algorithm_impl::postsolve() {
@@ -394,6 +445,12 @@ bool vavo_algorithm_impl::solve() {
   ZR_LOG(info, vavo, "  LP model type : %s; <pmip_use> parameter = <%s> (starting value = <%s>)",
          mip ? "MIP" : "not MIP", pmip_use ? "true" : "false", text);
   bool result = false;
+  // The parallel MIP's nodes are presolved and solved as linear MIPs: a quadratic objective would be
+  // dropped there, so a mixed-integer QP goes to the wrapper, which refuses it as serial VAVO does.
+  if (mip && pmip_use && solve_model->get_objective_quad().get_cell_count() > 0) {
+    ZR_LOG(info, vavo, "Input LP model has a quadratic objective; so <pmip_use> parameter will be disabled (false).");
+    pmip_use = false;
+  }
   if (mip && pmip_use) {
     if (pmip_solver == nullptr) {
       ZR_LOG(error, vavo, "Parallel MIP controller is not built: model <%s> cannot be solved in PMIP mode.",
@@ -401,18 +458,21 @@ bool vavo_algorithm_impl::solve() {
       status = zr::result_status::error;
       return false;
     }
-    ZR_LOG(info, vavo, "VAVO time limit : %.3f (sec); parallel MIP with <%d> threads (0: one per core)",
-           param_double(pid::time_limit, 1e300), static_cast<int>(params() ? params()->get_int(pid::pmip_threads) : 0));
+    zr::global_root* root = zr::global_root::s_instance;
+    if (param_bool(pid::pmip_solver_solo_file, true) && root != nullptr && root->log_manager() != nullptr)
+      root->log_manager()->mark_individual_file(zr::logs::module_type::vavo);
+    if (zr::store::i_param_manager* pm = params(); pm != nullptr && pm->get_int(pid::pmip_threads) == 0) {
+      const uint32_t cores = zr::user_and_system_info().get_cpu_cores();
+      ZR_LOG(info, vavo, "Number of MIP threads (VAVO) will be set to %d (= CPU cores) <-- due to automatic mode",
+             static_cast<int>(cores));
+      pm->set_int64(pid::pmip_threads, cores);
+    }
     pmip_result = pmip_figures();
     // The controller writes the final point and its figures into the model it is given.
     status = pmip_solver(solve_model, pmip_result);
-    result = solve_model->is_solution_valid();
-    step.stop();
-    ZR_LOG(info, vavo,
-           "solution result : %sPMIP solution has %zd values; model objective value = %.9f {obj_sense=%s}; nodes = %zd; "
-           "common solving time = %s",
-           presolved ? "presolved " : "", solve_model->get_solution().get_x_size(), solve_model->get_objective_value(),
-           solve_model->get_objective_sense_str(), pmip_result.node_count, zr::events::timer::get_flex(step.elapsed()));
+    result = status == zr::result_status::optimum || status == zr::result_status::timeout ||
+             status == zr::result_status::sat;
+    log_solution_line(presolved, step);
     return result;
   }
   if (pmip_use) {
@@ -444,6 +504,10 @@ bool vavo_algorithm_impl::solve() {
   }
   ZR_LOG(info, vavo, "VAVO time limit : %.3f (sec); presolve = <%s>;", param_double(pid::time_limit, 1e300),
          param_string(pid::presolve));
+  // After DIZO's presolve the solver has what is left of the run's time limit.
+  const double limit = param_double(pid::time_limit, 1e300);
+  if (param_bool(pid::dizo_use, false) && limit < 1e300)
+    vavo_wrapper.set_time_limit(std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6));
   zr::events::timer solve_timer;
   solve_timer.start();
   result = vavo_wrapper.do_solve();
@@ -463,13 +527,17 @@ bool vavo_algorithm_impl::solve() {
   info.solve_gap = vavo_wrapper.get_last_info().solve_gap;
   info.dual_bound = vavo_wrapper.get_last_info().dual_bound;
   info.total_iterations = vavo_wrapper.get_last_info().total_iterations;
+  log_solution_line(presolved, step);
+  return result;
+}
+
+void vavo_algorithm_impl::log_solution_line(bool presolved, zr::events::timer& step) const {
   step.stop();
   ZR_LOG(info, vavo,
          "solution result : %ssolution has %zd values; model objective value = %.9f {obj_sense=%s}; common solving "
          "time = %s",
          presolved ? "presolved " : "", solve_model->get_solution().get_x_size(), solve_model->get_objective_value(),
          solve_model->get_objective_sense_str(), zr::events::timer::get_flex(step.elapsed()));
-  return result;
 }
 
 bool vavo_algorithm_impl::save_vavo_statistics() {
@@ -481,7 +549,7 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
   if (prof == nullptr) return false;
   zr::stat::statistical_unit& record = prof->stat(unit);
   if (pmip_use) {
-    record.int_stats[zr::stat::ist::pmip_threads] = pmip_result.thread_count;
+    record.int_stats[zr::stat::ist::pmip_threads] = params() ? params()->get_int64(pid::pmip_threads) : 0;
     record.int_stats[zr::stat::ist::pmip_nodes] = static_cast<int64_t>(pmip_result.node_count);
     record.int_stats[zr::stat::ist::pmip_best_node] = static_cast<int64_t>(pmip_result.best_node_id);
   }

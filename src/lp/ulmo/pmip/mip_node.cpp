@@ -153,9 +153,7 @@ bool mip_node::init_model() {
 void mip_node::set_worker(base_worker* w) { worker.store(w); }
 
 void mip_node::worker_running_end() {
-  base_worker* w = worker.load();
-  // The worker may have finished this node and taken another one since.
-  if (w != nullptr && w->node_id.load() == id) w->end_running();
+  if (base_worker* w = worker.load()) w->end_running();
 }
 
 bool mip_node::check_me_for_best_node() {

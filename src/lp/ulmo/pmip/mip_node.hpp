@@ -62,8 +62,8 @@ class mip_node {
   size_t increase_var_branch_in_solved();
   void down_propagation();
   void up_propagation();
-  // The node's solution mapped through every ancestor into the input model; false when a step failed.
-  bool solution_propagation(zr::lp::lp_solution& solution);
+  // The node's solution mapped through its ancestors, up to the input model.
+  void solution_propagation(zr::lp::lp_solution& solution);
 
   zr::result_status get_result_status() const { return static_cast<zr::result_status>(result_status.load()); }
   void set_result_status(zr::result_status s) { result_status.store(static_cast<uint8_t>(s)); }

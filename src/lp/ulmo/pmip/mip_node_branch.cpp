@@ -169,23 +169,20 @@ void mip_node::up_propagation() {
   }
 }
 
-bool mip_node::solution_propagation(zr::lp::lp_solution& solution) {
+void mip_node::solution_propagation(zr::lp::lp_solution& solution) {
   solution = presolve.wrapper->get_main_lp_model().get_solution();
-  bool mapped = solution.is_valid() && solution.get_x_size() > 0;
   std::shared_ptr<mip_node> c = find(id);
   std::shared_ptr<mip_node> p = find(parent_id);
-  // Every ancestor maps the point once more, up to the root, whose input space is the input model's.
-  while (mapped && c && p) {
+  // Every ancestor maps the point once more; at the root it is a point of the input model.
+  while (c && p) {
+    if (c->result_info.obj_value > p->result_info.obj_value + 1e-6) break;
     if (p->get_result_status() != zr::result_status::optimum) p->set_result_status(zr::result_status::sat);
     p->result_info.obj_value = c->result_info.obj_value;
-    mapped = p->run_postsolve(c->presolve.wrapper->get_main_lp_model().get_solution()) &&
-             p->presolve.wrapper->get_main_lp_model().get_solution().is_valid();
+    p->run_postsolve(c->presolve.wrapper->get_main_lp_model().get_solution());
     c = p;
     p = find(c->parent_id);
   }
   if (c) solution = c->presolve.wrapper->get_main_lp_model().get_solution();
-  if (!mapped || (c && c->parent_id != no_index)) solution.set_valid(false);
-  return mapped;
 }
 
 }  // namespace zr::ulmo::pmip

@@ -211,11 +211,6 @@ bool mip_tree::update_best_node(const node_result_info& info) {
   return true;
 }
 
-bool mip_tree::update_best_node_locked(const node_result_info& info) {
-  std::lock_guard<std::mutex> guard(tree_lock);
-  return update_best_node(info);
-}
-
 node_result_info mip_tree::get_best_node() const {
   std::lock_guard<std::mutex> guard(tree_lock);
   return best_node;
@@ -224,13 +219,6 @@ node_result_info mip_tree::get_best_node() const {
 void mip_tree::inform_about_end() {
   std::lock_guard<std::mutex> guard(tree_lock);
   tree_timer.stop();
-}
-
-void mip_tree::close_unresolved(size_t node_id) {
-  const std::shared_ptr<mip_node> node = find(node_id);
-  if (!node) return;
-  std::lock_guard<std::mutex> guard(tree_lock);
-  if (node->get_status() != node_status::end) node->deal_unresolved();
 }
 
 size_t mip_tree::waiting_count() const {

@@ -37,11 +37,7 @@ class mip_tree {
                           double obj_value, bool& gap_reached);
   void prune_node_by_bound(size_t node_id);
   bool update_best_node(const node_result_info& info);
-  // The root worker's final report offered as a best node, under the tree lock.
-  bool update_best_node_locked(const node_result_info& info);
   void inform_about_end();
-  // Closes a node that its worker could not load, under the tree lock.
-  void close_unresolved(size_t node_id);
   bool is_optimal() const;
   bool is_infeasible() const;
   bool is_unknown() const;

@@ -61,8 +61,7 @@ void node_worker::set_node(size_t id) {
 }
 
 void node_worker::end_running() {
-  if (!busy.load()) return;  // the node is finished already: nothing to drop
-  interrupt.store(true);
+  if (busy.load()) interrupt.store(true);
   end_requested.store(true);
 }
 
@@ -81,8 +80,7 @@ bool node_worker::interrupt_test(bool force) {
       pruned_by_bound.store(true);
     }
   }
-  // The run's stop flag reaches a solve directly, so no solve outlives the run by more than a poll.
-  return force || was || scheduler->stop_flag.load();
+  return force || was;
 }
 
 void node_worker::setup_parameter() {
@@ -156,29 +154,19 @@ void node_worker::ask_for_work() {
 
 void node_worker::run() {
   base_worker::run();
-  // Once the search has begun, an idle worker asks again at every pass: a hand-out that found no
-  // free node must not leave it idle for the rest of the run.
-  bool searching = false;
+  phase2.store(false);
   while (!terminated.load()) {
     stopped_by_limit.store(false);
     pause_100ms();
     if (phase2.load()) {
       ask_for_work();
       phase2.store(false);
-      searching = true;
-    } else if (searching && !busy.load() && !terminated.load()) {
-      ask_for_work();
     }
     if (!busy.load()) continue;
-    searching = true;
     if (abandoned.load()) break;
-    bool loaded = true;
-    if (!end_requested.load()) {
-      loaded = load_node();
-      // A node that cannot be loaded is closed without a verdict; the worker does not try it again.
-      if (!loaded) scheduler->node_unloadable(node_id.load());
-    }
-    if (loaded && !terminated.load() && !end_requested.load()) {
+    // A node that cannot be loaded keeps the worker busy: it tries again at the next pass.
+    if (!end_requested.load() && !load_node()) continue;
+    if (!terminated.load() && !end_requested.load()) {
       solver->do_solve_ex(model);
       if (!scheduler->find_node(node_id.load()))
         ZR_LOG(error, ulmo, "Unable to get solution from node worker because node is empty.");

@@ -127,7 +127,6 @@ zr::result_status solve_with_vavo_params(const std::shared_ptr<zr::lp::lp_model>
     ZR_LOG(error, ulmo, "Parallel MIP run stopped by an exception: %s", e.what());
     status = zr::result_status::error;
   }
-  figures.thread_count = controller.get_scheduler() ? controller.get_scheduler()->desc.thread_count : 0;
   figures.node_count = controller.get_mip_node_count();
   figures.best_node_id = controller.get_best_mip_node_id();
   return status;

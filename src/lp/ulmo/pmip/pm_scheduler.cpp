@@ -57,7 +57,6 @@ bool pm_scheduler::init(const work_desc& d) {
   desc = d;
   tree.init(this, desc);
   stop_flag.store(false);
-  root_spared.store(false);
   root.reset();
   global_incumbent_found.store(false);
   run_timer.reset();
@@ -212,17 +211,9 @@ bool pm_scheduler::prepare_node_to_run(unsigned worker_id) {
       w->set_node(id);
       node->set_worker(w);
       w->set_busy();
-    } else if (node) {
-      // Nobody takes the node: it is closed rather than left running without a solve.
-      tree.close_unresolved(id);
     }
   }
   return true;
-}
-
-void pm_scheduler::node_unloadable(size_t id) {
-  std::lock_guard<std::mutex> guard(result_mutex);
-  tree.close_unresolved(id);
 }
 
 void pm_scheduler::start_worker_threads(std::vector<std::string>& names) {
@@ -314,11 +305,15 @@ zr::result_status pm_scheduler::solve() {
              "PMIP terminate (init loop at building tree): global time (%.3f sec) more than time_limit (%.3f sec); "
              "timer_r = %s, tree build result = %s; root done = %s",
              elapsed, desc.time_limit, yes_no(time_over), yes_no(init_nodes_ok->load()), yes_no(root_done));
-      // The tree is given up; the root worker keeps its own time limit.
-      root_spared.store(true);
       stop_flag.store(true);
-      terminate_node_workers();
-      if (!root_done) wait_for_root(time_over ? "no time for the tree" : "tree build failed");
+      // A tree given up without a verdict (too little time for it, or a build that decided nothing)
+      // leaves the answer to the root worker: it is stopped by its own limits, not by the tree's end.
+      const bool tree_decided = tree.root_node && tree.root_node->get_status() == node_status::end &&
+                                !tree.root_node->is_unresolved();
+      if (!root_done && !tree_decided) {
+        terminate_node_workers();
+        wait_for_root(time_over ? "no time for the tree" : "tree build failed");
+      }
       terminate_worker();
       stopped = true;
       break;
@@ -392,12 +387,8 @@ zr::result_status pm_scheduler::solve() {
     }
   }
 
-  // One deadline for every thread, the tree's build thread included. Without the solver callback
-  // (vavo.pmip_use_interrupt_cb off) nothing can stop a solve, and the threads are waited for.
-  const bool stoppable = !root || root->callbacks.use_interrupt;
-  if (!stoppable)
-    ZR_LOG(notice, ulmo, "PMIP end: the solver callback is off, so the workers end with their solves and are waited for.");
-  const double deadline = stoppable ? get_elapsed_sec() + end_wait_sec : c_inf;
+  // One deadline for every thread, the tree's build thread included.
+  const double deadline = get_elapsed_sec() + end_wait_sec;
   std::vector<std::string> all = names;
   static const std::string init_name(k_init_nodes_thread);
   if (init_thread) all.push_back(init_name);

@@ -63,8 +63,6 @@ class pm_scheduler : public std::enable_shared_from_this<pm_scheduler> {
   std::shared_ptr<mip_node> find_node(size_t id) const;
   // Elapsed seconds of the run clock; safe on every thread.
   double get_elapsed_sec() const;
-  // A node its worker cannot load: closed as unresolved.
-  void node_unloadable(size_t id);
   // A solver for a new worker or presolve unit.
   std::unique_ptr<node_solver> make_solver() const;
   // Gives the caller's model its objective sense back; does nothing when it has it.
@@ -87,9 +85,6 @@ class pm_scheduler : public std::enable_shared_from_this<pm_scheduler> {
   std::mutex result_mutex;
   mutable std::mutex nodes_mutex;
   std::atomic<bool> stop_flag{false};
-  // Set when the tree is given up early and the root worker is to go on: its callback then does not
-  // take the stop flag for a stop of its own solve.
-  std::atomic<bool> root_spared{false};
   std::atomic<bool> global_incumbent_found{false};
   std::atomic<double> root_incumbent_obj{c_inf};
   std::atomic<double> node_incumbent_obj{c_inf};
@@ -106,9 +101,6 @@ class pm_scheduler : public std::enable_shared_from_this<pm_scheduler> {
   // Waits for the threads up to the shared deadline; a thread still running is abandoned.
   void end_threads(const std::vector<std::string>& names, double deadline);
   void wait_for_root(const char* why);
-  // The better of the root worker's and the tree's solutions that holds in the input model.
-  bool choose_final_solution(zr::lp::lp_solution& chosen, double& chosen_obj);
-  bool check_solution(const zr::lp::lp_solution& solution, std::string& fault) const;
 
   std::shared_ptr<const zr::lp::lp_model> search_model;
   bool model_ready = false;     // set_model succeeded

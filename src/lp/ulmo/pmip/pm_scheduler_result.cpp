@@ -14,8 +14,6 @@ namespace zr::ulmo::pmip {
 
 namespace {
 
-constexpr double k_point_tolerance = 1e-6;  // bounds, rows and integrality of a delivered point
-
 bool is_limit_status(int model_status) { return model_status == 13 || model_status == 17; }
 
 struct informing_scope {
@@ -89,9 +87,6 @@ bool pm_scheduler::node_result(size_t id, const node_solver& solver, unsigned wo
     ZR_LOG(info, ulmo, "Node result: node[id=%zd] is %s; solution objective value = %f", id, best ? "best" : "normal",
            solution.get_objective_value());
   } else {
-    // An infeasible node has no point, yet its verdict closes it.
-    if (model_status == 8 || model_status == 9)
-      tree.inform_node_result(id, model_status, false, solution, obj, gap_reached);
     gap_reached = false;
     ZR_LOG(info, ulmo, "   MIP <worker_%-2d> : processed node[id=%zd]; solution is not valid! Objective_value = %f",
            static_cast<int>(worker_id), id, solution.get_objective_value());
@@ -179,71 +174,6 @@ bool pm_scheduler::build_full_solution(zr::lp::lp_solution& out, const std::shar
   return true;
 }
 
-bool pm_scheduler::check_solution(const zr::lp::lp_solution& solution, std::string& fault) const {
-  const zr::lp::lp_model& m = *input_model;
-  const size_t n = m.get_cols();
-  if (solution.get_x_size() != n) {
-    fault = zr::ssb("%zd values for %zd columns", solution.get_x_size(), n).c_str();
-    return false;
-  }
-  const std::shared_ptr<zr::lp::lp_storage>& storage = m.get_storage();
-  const double tol = k_point_tolerance;
-  for (size_t j = 0; j < n; j++) {
-    const double x = solution.get_x(j);
-    const double lo = m.get_lower_limit(j), up = m.get_upper_limit(j);
-    if (!std::isfinite(x) || x < lo - tol * std::max(1.0, std::fabs(lo)) || x > up + tol * std::max(1.0, std::fabs(up))) {
-      fault = zr::ssb("column %zd = %g outside [%g, %g]", j, x, lo, up).c_str();
-      return false;
-    }
-    const zr::lp::var_type t = storage ? storage->get_var_type(j) : zr::lp::var_type::floating;
-    if ((t == zr::lp::var_type::integer || t == zr::lp::var_type::binary) &&
-        std::fabs(x - std::round(x)) > tol * std::max(1.0, std::fabs(x))) {
-      fault = zr::ssb("integer column %zd = %g", j, x).c_str();
-      return false;
-    }
-  }
-  std::vector<double> activity(m.get_rows(), 0.0), size(m.get_rows(), 0.0);
-  const auto& matrix = m.get_constraint_matrix();
-  for (size_t j = 0; j < n; j++)
-    for (const auto& cell : matrix.columns[j].cells) {
-      activity[cell.row] += cell.value * solution.get_x(j);
-      size[cell.row] += std::fabs(cell.value * solution.get_x(j));
-    }
-  for (size_t i = 0; i < activity.size(); i++) {
-    const double l = m.get_left_border(i), r = m.get_right_border(i);
-    const double slack = tol * std::max({1.0, size[i], std::isfinite(l) ? std::fabs(l) : 0.0,
-                                         std::isfinite(r) ? std::fabs(r) : 0.0});
-    if (activity[i] < l - slack || activity[i] > r + slack) {
-      fault = zr::ssb("row %zd = %g outside [%g, %g]", i, activity[i], l, r).c_str();
-      return false;
-    }
-  }
-  return true;
-}
-
-bool pm_scheduler::choose_final_solution(zr::lp::lp_solution& chosen, double& chosen_obj) {
-  chosen_obj = c_inf;
-  bool have = false;
-  auto offer = [&](const zr::lp::lp_solution& candidate, const char* from) {
-    if (!input_model || candidate.get_x_size() == 0) return;
-    std::string fault;
-    if (!check_solution(candidate, fault)) {
-      ZR_LOG(warning, ulmo, "PMIP final solution: the %s point is refused: %s.", from, fault);
-      return;
-    }
-    const double obj = input_model->calc_objective_value(candidate);
-    if (!have || obj < chosen_obj) {
-      chosen = candidate;
-      chosen_obj = obj;
-      have = true;
-    }
-  };
-  if (root && root->has_feasible()) offer(root->get_final_solution(), "root worker's");
-  if (best_info.node_id != no_index && best_solution.is_valid()) offer(best_solution, "best node's");
-  if (have) chosen.set_valid(true);
-  return have;
-}
-
 zr::result_status pm_scheduler::process_result() {
   // A thread left running must not change the tree while it is read. Every thread had its time to
   // end: one left behind while it holds the results does not hold up the run, the tree is then not read.
@@ -268,10 +198,8 @@ zr::result_status pm_scheduler::process_result() {
       const bool from_root = root && best_info.worker_id == root->worker_id && best_info.node_id == root->node_id.load();
       if (from_root) {
         best_solution = root->get_final_solution();
-      } else if (!best_node->solution_propagation(best_solution)) {
-        ZR_LOG(warning, ulmo, "Solution of best node[id=%zd] could not be mapped back to the input model.",
-               best_info.node_id);
-        best_solution.set_valid(false);
+      } else {
+        best_node->solution_propagation(best_solution);
       }
     }
     tree.inform_about_end();
@@ -340,34 +268,6 @@ zr::result_status pm_scheduler::process_result() {
            root_status, status_text(s));
   }
 
-  // The point delivered: the better of the root worker's and the best node's, checked in the input model.
-  zr::lp::lp_solution chosen;
-  double chosen_obj = c_inf;
-  const bool have_point = choose_final_solution(chosen, chosen_obj);
-  if ((s == 30 || s == 10) && !have_point) {
-    const uint8_t was = s;
-    s = is_limit_status(root_status) || get_elapsed_sec() >= desc.time_limit ? 102 : 0;
-    ZR_LOG(warning, ulmo, "PMIP result: status <%s> has no full-length solution that holds in the input model; status is <%s>.",
-           status_text(was), status_text(s));
-  }
-  if (s == 30 && have_point) {
-    // The tree pruned against every objective a worker reported: a point worse than the best of them
-    // beyond the gaps does not carry the optimum.
-    const double reported = best_obj_value_all_nodes.load();
-    const double slack = std::max(desc.mip_abs_gap, std::fabs(desc.mip_rel_gap) * std::fabs(reported)) + 1e-9;
-    if (reported < chosen_obj - slack) {
-      ZR_LOG(warning, ulmo,
-             "PMIP result: the delivered objective %.9f is worse than a reported one (%.9f): status <OPTIMUM> becomes "
-             "<FEASIBLE>.",
-             (objective_inverted ? -1.0 : 1.0) * chosen_obj, (objective_inverted ? -1.0 : 1.0) * reported);
-      s = 10;
-    }
-  }
-  if (s == 20 && have_point) {
-    ZR_LOG(error, ulmo, "PMIP result: status <INFEASIBLE> contradicts a solution that holds in the input model; status is <FEASIBLE>.");
-    s = 10;
-  }
-
   ZR_LOG(info, ulmo, "    root worker result = %s", status_text(s));
   ZR_LOG(info, ulmo, "----------> Result of parallel MIP scheduler:");
   ZR_LOG(info, ulmo, "     created MIP nodes = %zd", nodes.size());
@@ -386,11 +286,12 @@ zr::result_status pm_scheduler::process_result() {
     best_info.obj_value = -best_info.obj_value;
     best_info.dual_bound = -best_info.dual_bound;
   }
-  if (have_point) {
-    best_solution = chosen;
-    input_model->set_solution(chosen, true);
+  if (input_model && best_solution.get_x_size() == input_model->get_cols()) {
+    input_model->set_solution(best_solution, true);
   } else if (input_model) {
-    // No stale point of an earlier solve may pass for this run's answer.
+    // Without a point of the input model's length the model gets an empty one: a refused solution
+    // would log an error, which withdraws the run's verdict, and an earlier solve's point must not
+    // pass for this run's answer.
     zr::lp::lp_solution none;
     none.init(input_model->get_cols());
     none.set_valid(false);

@@ -33,7 +33,7 @@ bool root_worker::init(unsigned id, pm_scheduler* owner) {
   callbacks.gap_threshold = d.gap_threshold;
   callbacks.interrupt_test = [this](bool force) {
     if (force) scheduler->set_user_termination();
-    return force || interrupt.load() || (scheduler->stop_flag.load() && !scheduler->root_spared.load());
+    return force || interrupt.load();
   };
   callbacks.improving_notifier = [this](double x) { scheduler->root_incumbent_obj.store(x); };
   callbacks.best_objective_notifier = [this](double x) { scheduler->update_best_obj_value_all_nodes(x); };
@@ -76,8 +76,7 @@ void root_worker::run() {
   if (node && !abandoned.load()) {
     std::lock_guard<std::mutex> guard(scheduler->tree.tree_lock);
     node->node_timer = watch;
-    // Only a point is a candidate: without one the solver's objective is no solution's value.
-    if (has_feasible()) best = node->check_me_for_best_node();
+    best = node->check_me_for_best_node();
   }
   ZR_LOG(info, ulmo, "   MIP <worker_%-2d> : completed. Last node[id=%zd]", static_cast<int>(worker_id), node_id.load());
   ZR_LOG(info, ulmo, "Root worker(solver) is finished%s;  Objective value = %.9f {%s};  Solving duration = %.3f sec",

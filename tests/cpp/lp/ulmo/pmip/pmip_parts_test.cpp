@@ -546,7 +546,7 @@ TEST_F(tree_fixture, PresolveVerdictsCloseTheNode) {
   EXPECT_EQ(s->tree.get_best_node_id(), b->id);
   EXPECT_EQ(s->tree.get_best_obj_value(), 1);
   zr::lp::lp_solution full;
-  EXPECT_TRUE(b->solution_propagation(full));
+  b->solution_propagation(full);
   ASSERT_EQ(full.get_x_size(), 2u);
   EXPECT_EQ(full.get_x(0), 1);
   // A unit that was never set up presolves nothing and activates nothing.

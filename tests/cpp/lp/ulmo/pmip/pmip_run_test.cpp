@@ -86,9 +86,12 @@ TEST(PmipRun, TreeAloneProvesOptimaAndInfeasibility) {
     script.max_delay_ms = 10;
     script.root_gives_up = true;
     script.presolve_verdict_rate = k % 2 == 0 ? 1.0 : 0.0;
+    // A node solve that finds no point does not close its node: without presolve verdicts the tree
+    // proves no infeasible subtree, and the root ends at its wait with what the tree holds.
+    script.root_wait_ms = 2000;
     const auto r = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 3 + k % 5, 600, &script);
     const std::string what = "model " + std::to_string(k);
-    expect_sound(r, m, true, what);
+    expect_sound(r, m, k % 2 == 0, what);
     // With the root silent every point came from the tree, mapped back through the ancestors.
     if (r.status == zr::result_status::optimum) {
       tree_points++;
@@ -151,7 +154,8 @@ TEST(PmipRun, FinalStatusTable) {
       {"root with a point, tree broken", &sp, true, true, 1.0, 10, true},  // its record is the best node
       {"root with a point, tree proves", &sp, true, true, 0.0, 30, true},
       {"infeasible, root proves", &none, false, false, 1.0, 20, false},
-      {"infeasible, tree proves", &none, true, false, 0.0, 20, false},
+      // a node solve without a point never reaches the tree: only presolve verdicts close it
+      {"infeasible, root silent, nodes solved", &none, true, false, 0.0, 0, false},
   };
   for (const row& r : rows) {
     const zr::lp::lp_model m = pmip_test::model_of(*r.model);
@@ -463,8 +467,41 @@ TEST(PmipVavo, TreeAloneThroughVavo) {
     expect_sound(r, m, true, what);
     EXPECT_EQ(root.errors(), errors) << what;
     from_tree += r.status == zr::result_status::optimum ? 1 : 0;
+    // The answer came from a node of the tree, mapped back through its ancestors.
+    if (r.status == zr::result_status::optimum) {
+      EXPECT_NE(r.scheduler->best_info.node_id, 0u) << what;
+      EXPECT_NE(r.scheduler->best_info.node_id, no_index) << what;
+    }
   }
   EXPECT_GT(from_tree, 0);
+}
+
+// A root that VAVO's presolve solves outright: the node's own record carries the point (the node
+// has no solver of its own, and the root worker's is still solving); the scripted root gives up.
+TEST(PmipVavo, ARootSolvedByPresolveGivesItsPoint) {
+  pmip_test::root_holder root;
+  pmip_test::spec sp;  // min x0 + 2 x1 + 3 x2, x0 + x1 >= 1, x1 + x2 <= 1: optimum 1 at (1, 0, 0)
+  sp.cost = {1, 2, 3};
+  sp.lo = {0, 0, 0};
+  sp.up = {1, 1, 1};
+  sp.rows = {{1, 1, 0}, {0, 1, 1}};
+  sp.rlo = {1, -kInf};
+  sp.rup = {kInf, 1};
+  const zr::lp::lp_model m = pmip_test::model_of(sp);
+  pmip_test::fake_script script;
+  script.root_gives_up = true;
+  script.root_wait_ms = 3000;
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  auto fake = pmip_test::fake_factory(script);
+  node_solver_factory mixed = [calls, fake]() -> std::unique_ptr<node_solver> {
+    if (calls->fetch_add(1) == 1) return fake();
+    return make_vavo_node_solver();
+  };
+  const auto r = pmip_test::run_pmip(m, mixed, 3, 600, &script);
+  expect_sound(r, m, true, "root solved by presolve");
+  EXPECT_EQ(r.scheduler->nodes[0]->get_status(), node_status::end);
+  EXPECT_EQ(r.scheduler->best_info.node_id, 0u);
+  EXPECT_EQ(r.scheduler->best_info.worker_id, no_index);  // not the root worker's record
 }
 
 }  // namespace
