@@ -438,10 +438,10 @@ bool vavo_solver::runResultPasses(std::string& failure) {
 }
 
 // The ray of the basis it was found at, refined against its residual in long double: the rows the
-// basis keeps (nonbasic, other than the one the ray moves) must not change along it. Solved in the
-// scaled space and brought back, its zeros come out at the round-off of the largest scale factors;
-// refined, they come out at the round-off of the residual, so that the check can tell an entry that
-// blocks the ray from one that should be zero.
+// basis keeps (nonbasic, other than the one the ray moves) must not change along it. Out of a solve
+// in double an entry that is zero in exact terms comes out at the round-off of that solve; refined,
+// at the round-off of the residual, so that the check can tell an entry that blocks the ray from one
+// that should be zero.
 void vavo_solver::refinePrimalRay(std::vector<double>& ray) {
   const HgLp& lp = model_.lp_;
   const int num_col = lp.num_col_, num_row = lp.num_row_;
@@ -514,8 +514,9 @@ bool vavo_solver::edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_
     const double fall =
         lpFallAlong(lp, solution_.col_value, direction, fixed_row, is_col ? -1 : k - num_col, sign, allowed);
     if (fall > allowed) {
-      failure = hgFormatToString("the %s %d of the basis, whose reduced cost the tolerance hides, improves the objective by %g along its edge",
-                                 is_col ? "column" : "row", is_col ? k : k - num_col, fall);
+      failure = hgFormatToString(
+          "the %s %d of the basis, whose reduced cost the tolerance hides, improves the objective by %g along its edge",
+          is_col ? "column" : "row", is_col ? k : k - num_col, fall);
       return false;
     }
   }
