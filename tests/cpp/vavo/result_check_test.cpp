@@ -103,7 +103,7 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
 // lower bound: within the dual tolerance, so the optimum check passes and lists that move; along its
 // edge (z falls by 1e-9 per unit of x, keeping the equation) the objective falls by 4e-9 per unit
 // until -2x meets 2.4e9 at x = -1.2e9: by 4.8.
-TEST(VavoResultCheck, AnOptimumsHiddenMovesAreFollowedToTheirFirstBound) {
+TEST(VavoResultCheck, HiddenMovesOfAnOptimumAreFollowedToTheirFirstBound) {
   vavo_test::DenseLp mini;
   mini.a = {{9, -9e9}, {-2, 0}};
   mini.rowLower = {-4.5e10, -kInf};
