@@ -497,16 +497,11 @@ bool vavo_solver::edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_
   std::vector<bool> fixed_row(num_row);
   for (int i = 0; i < num_row; i++) fixed_row[i] = basis_.row_status[i] != HgBasisStatus::kBasic;
   std::vector<double> solved(num_row), direction(num_col);
-  // An edge costs a solve with the factor: the largest reduced costs are followed, a few hundred at most.
-  constexpr int kMaxEdges = 500;
-  int followed = 0;
   for (const auto& [k, sign] : open_moves) {
-    if (followed == kMaxEdges) break;
     const bool is_col = k < num_col;
     if ((is_col ? basis_.col_status[k] : basis_.row_status[k - num_col]) == HgBasisStatus::kBasic) continue;
     const HgStatus status = is_col ? getReducedColumn(k, solved.data()) : getBasisInverseCol(k - num_col, solved.data());
     if (status != HgStatus::Ok) return true;
-    followed++;
     std::fill(direction.begin(), direction.end(), 0.0);
     for (int p = 0; p < num_row; p++)
       if (basic[p] >= 0) direction[basic[p]] = is_col ? -sign * solved[p] : solved[p];
