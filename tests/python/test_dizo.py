@@ -48,17 +48,19 @@ def test_verdicts_are_kept_through_dizo(text, status, tmp_path):
     m.stop()
 
 
-def test_the_dizo_family_on_a_model_file_says_why_it_fails(tmp_path):
-    # DIZO reads no files: its run on one ended in 101 with no line saying why.
-    path = write(tmp_path, "case.lp", INFEASIBLE_LP)
+@pytest.mark.parametrize("with_file, culprit", [(True, "case.lp"), (False, "no input")])
+def test_the_dizo_family_without_an_lp_storage_says_why_it_fails(with_file, culprit, tmp_path):
+    # DIZO reads no files: its run on one, or on no input at all, ended in 101 with no line saying why.
     logs = tmp_path / "dizo_logs"
+    params = {"c": "(no)", "log_file_folder": str(logs), "log_console_enable": "false", "dizo.algorithm_enable": "true"}
+    if with_file:
+        params["lp"] = write(tmp_path, "case.lp", INFEASIBLE_LP)
     m = kve.manager()
-    assert m.init({"c": "(no)", "log_file_folder": str(logs), "log_console_enable": "false",
-                   "dizo.algorithm_enable": "true", "lp": path})
+    assert m.init(params)
     assert m.run() == 101
     m.stop()
     errors = [line for line in read_logs(logs).splitlines() if "{ERROR}" in line]
-    assert any("case.lp" in line for line in errors), errors
+    assert any(culprit in line for line in errors), errors
 
 
 def test_dizo_parameters_are_checked_at_set_time(tmp_path):

@@ -667,7 +667,7 @@ class LinearModel:
         # same manager an infeasible model would read as feasible (10). The model's answer is its family's.
         family = self._algo_type
         refused = manager.get_refused_params() if run_code == 101 else {}
-        # A run that did not start leaves the family's status of an earlier run in place.
+        # A run refused for pending parameters resets every family: its answer is the run's own 101.
         code = run_code if refused else int(manager.get_result_status(family))
         self._result_code = code
         log_i(f"Solution finished. Result = {code}")
