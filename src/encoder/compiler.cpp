@@ -123,10 +123,19 @@ class builder {
   template <class F>
   void expand(const std::vector<range_ptr>& ranges, size_t k, const F& body);
   std::vector<PBL::WeightedLit> terms_of(const base_expression* side, const inequality* q);
+  // Where a comparison stands in its constraint: its clauses hold auxiliaries, which only a positive
+  // occurrence may leave free (under a negation they no longer say what the comparison says).
+  enum polarity : int { positive = 1, negative = 2, both = 3 };
+  static polarity flipped(polarity p) { return p == positive ? negative : p == negative ? positive : both; }
   void pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>& out);
+  void pb_normalize(const inequality& q, std::vector<PBL::WeightedLit>& lits, PBL::Comparator& cmp, int64_t& rhs);
+  void pb_encode(const inequality& q, const std::vector<PBL::WeightedLit>& lits, PBL::Comparator cmp, int64_t rhs,
+                 std::vector<std::vector<int32_t>>& out);
+  bxpr::bx_t clauses_formula(const std::vector<std::vector<int32_t>>& clauses);
+  bxpr::bx_t comparison(const inequality& q, polarity pol);
   bxpr::bx_t bxvar(int32_t id);
-  bxpr::bx_t boolean(const base_expression* n);
-  void flatten(const base_expression* n, std::vector<bxpr::bx_t>& out);
+  bxpr::bx_t boolean(const base_expression* n, polarity pol = positive);
+  void flatten(const base_expression* n, std::vector<bxpr::bx_t>& out, polarity pol = positive);
   int32_t local_of(const bxpr::bx_t& lit);
   void to_clauses(const bxpr::bx_t& f);
 
@@ -236,12 +245,20 @@ std::vector<PBL::WeightedLit> builder::terms_of(const base_expression* side, con
 }
 
 void builder::pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>& out) {
-  out.clear();
+  std::vector<PBL::WeightedLit> lits;
+  PBL::Comparator cmp = PBL::Comparator::BOTH;
+  int64_t rhs = 0;
+  pb_normalize(q, lits, cmp, rhs);
+  pb_encode(q, lits, cmp, rhs, out);
+}
+
+void builder::pb_normalize(const inequality& q, std::vector<PBL::WeightedLit>& lits, PBL::Comparator& cmp,
+                           int64_t& rhs) {
+  lits.clear();
   if (q.children.empty() || !q.bound) failure("malformed inequality");
   std::vector<PBL::WeightedLit> raw = terms_of(q.children[0].get(), &q);
-  int64_t rhs = eval_constant(*q.bound, values, loops);
+  rhs = eval_constant(*q.bound, values, loops);
   // Constant terms move into the bound; a variable named twice gets one weight.
-  std::vector<PBL::WeightedLit> lits;
   std::unordered_map<int32_t, size_t> at;
   for (const auto& t : raw) {
     if (t.lit == -1) {
@@ -254,7 +271,7 @@ void builder::pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>&
       failure("a weight does not fit 64 bits");
   }
   std::erase_if(lits, [](const PBL::WeightedLit& w) { return w.weight == 0; });
-  PBL::Comparator cmp = PBL::Comparator::BOTH;
+  cmp = PBL::Comparator::BOTH;
   switch (q.relation) {
     case ineq_kind::equal: cmp = PBL::Comparator::BOTH; break;
     case ineq_kind::leq: cmp = PBL::Comparator::LEQ; break;
@@ -269,6 +286,11 @@ void builder::pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>&
       break;
     default: failure("unsupported relation in " + q.to_text());
   }
+}
+
+void builder::pb_encode(const inequality& q, const std::vector<PBL::WeightedLit>& lits, PBL::Comparator cmp,
+                        int64_t rhs, std::vector<std::vector<int32_t>>& out) {
+  out.clear();
   if (lits.empty()) {
     const bool holds = cmp == PBL::Comparator::BOTH ? rhs == 0 : cmp == PBL::Comparator::LEQ ? 0 <= rhs : 0 >= rhs;
     if (!holds) out.emplace_back();
@@ -307,6 +329,62 @@ void builder::pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>&
   }
 }
 
+bxpr::bx_t builder::clauses_formula(const std::vector<std::vector<int32_t>>& clauses) {
+  std::vector<bxpr::bx_t> parts;
+  for (const auto& cl : clauses) {
+    std::vector<bxpr::bx_t> lits;
+    for (int32_t l : cl) lits.push_back(l < 0 ? bxpr::not_(bxvar(-l - 1)) : bxvar(l - 1));
+    parts.push_back(lits.empty() ? bxpr::zero() : lits.size() == 1 ? lits[0] : bxpr::or_(lits));
+  }
+  return parts.empty() ? bxpr::one() : parts.size() == 1 ? parts[0] : bxpr::and_(parts);
+}
+
+bxpr::bx_t builder::comparison(const inequality& q, polarity pol) {
+  std::vector<PBL::WeightedLit> lits;
+  PBL::Comparator cmp = PBL::Comparator::BOTH;
+  int64_t rhs = 0;
+  pb_normalize(q, lits, cmp, rhs);
+  std::vector<std::vector<int32_t>> holds;
+  if (pol != negative) {
+    pb_encode(q, lits, cmp, rhs, holds);
+    if (pol == positive) return clauses_formula(holds);
+  }
+  // The negation as clauses that may stand positively: not (S <= k) is S >= k + 1, not (S = k) is
+  // S <= k - 1 or S >= k + 1.
+  std::vector<std::vector<std::vector<int32_t>>> complement;
+  auto encoded = [&](PBL::Comparator c, int64_t delta) {
+    int64_t k = 0;
+    if (__builtin_add_overflow(rhs, delta, &k)) failure("the bound does not fit 64 bits");
+    pb_encode(q, lits, c, k, complement.emplace_back());
+  };
+  if (cmp != PBL::Comparator::GEQ) encoded(PBL::Comparator::GEQ, 1);
+  if (cmp != PBL::Comparator::LEQ) encoded(PBL::Comparator::LEQ, -1);
+  if (pol == negative) {
+    if (complement.size() == 1) return bxpr::not_(clauses_formula(complement[0]));
+    return bxpr::not_(bxpr::or_s({clauses_formula(complement[0]), clauses_formula(complement[1])}));
+  }
+  // Both ways (^, ==, an implication, the condition of if-then-else): r <-> comparison, written as
+  // clauses of the constraint itself, in which the auxiliaries stand positively.
+  const int32_t r = new_aux(true) + 1;
+  auto guarded = [&](int32_t guard, const std::vector<std::vector<int32_t>>& clauses) {
+    for (const auto& cl : clauses) {
+      std::vector<int32_t> row{guard};
+      row.insert(row.end(), cl.begin(), cl.end());
+      add_clause(row);
+    }
+  };
+  guarded(-r, holds);
+  if (complement.size() == 1) {
+    guarded(r, complement[0]);
+  } else {
+    const int32_t s1 = new_aux(true) + 1, s2 = new_aux(true) + 1;
+    add_clause({r, s1, s2});
+    guarded(-s1, complement[0]);
+    guarded(-s2, complement[1]);
+  }
+  return bxvar(r - 1);
+}
+
 bxpr::bx_t builder::bxvar(int32_t id) {
   if (static_cast<size_t>(id) >= local_bx.size()) local_bx.resize(id + 1);
   if (!local_bx[id]) {
@@ -316,48 +394,42 @@ bxpr::bx_t builder::bxvar(int32_t id) {
   return local_bx[id];
 }
 
-void builder::flatten(const base_expression* n, std::vector<bxpr::bx_t>& out) {
+void builder::flatten(const base_expression* n, std::vector<bxpr::bx_t>& out, polarity pol) {
   if (n->get_kind() == bformula_type::extract) {
-    for (const auto& ch : n->children) flatten(ch.get(), out);
+    for (const auto& ch : n->children) flatten(ch.get(), out, pol);
     return;
   }
   if (n->get_kind() == bformula_type::function && static_cast<const operation_expr*>(n)->operation == expr_op_type::ranged) {
     const auto* op = static_cast<const operation_expr*>(n);
     expand(op->ranges, 0, [&] {
-      for (const auto& ch : op->children) flatten(ch.get(), out);
+      for (const auto& ch : op->children) flatten(ch.get(), out, pol);
     });
     return;
   }
-  out.push_back(boolean(n));
+  out.push_back(boolean(n, pol));
 }
 
-bxpr::bx_t builder::boolean(const base_expression* n) {
+bxpr::bx_t builder::boolean(const base_expression* n, polarity pol) {
   switch (n->get_kind()) {
     case bformula_type::element_array: return bxvar(element(*static_cast<const elem_array_expr*>(n)));
     case bformula_type::logic: {
       const auto* l = static_cast<const logic_expr*>(n);
-      if (l->operation == logic_op::neg && l->children.size() == 1) return bxpr::not_(boolean(l->children[0].get()));
+      if (l->operation == logic_op::neg && l->children.size() == 1)
+        return bxpr::not_(boolean(l->children[0].get(), flipped(pol)));
       if (l->operation == logic_op::and_ || l->operation == logic_op::or_)
         failure("& and | are not supported, use bx.and_s / bx.or_s: " + n->to_text());
       break;
     }
-    case bformula_type::inequality: {
-      std::vector<std::vector<int32_t>> clauses;
-      pb_clauses(*static_cast<const inequality*>(n), clauses);
-      std::vector<bxpr::bx_t> parts;
-      for (const auto& cl : clauses) {
-        std::vector<bxpr::bx_t> lits;
-        for (int32_t l : cl) lits.push_back(l < 0 ? bxpr::not_(bxvar(-l - 1)) : bxvar(l - 1));
-        parts.push_back(lits.empty() ? bxpr::zero() : lits.size() == 1 ? lits[0] : bxpr::or_(lits));
-      }
-      return parts.empty() ? bxpr::one() : parts.size() == 1 ? parts[0] : bxpr::and_(parts);
-    }
+    case bformula_type::inequality: return comparison(*static_cast<const inequality*>(n), pol);
     case bformula_type::bx_expression: {
       const auto* b = static_cast<const bx_expr*>(n);
       if (b->operation == bxpr_op_type::one) return bxpr::one();
       if (b->operation == bxpr_op_type::zero) return bxpr::zero();
       std::vector<bxpr::bx_t> xs;
-      for (const auto& ch : b->children) flatten(ch.get(), xs);
+      // And and or keep the polarity; the others put their operands both ways (an implication's
+      // operands are taken so too: flattening may change their count).
+      const bool monotone = b->operation == bxpr_op_type::or_s || b->operation == bxpr_op_type::and_s;
+      for (const auto& ch : b->children) flatten(ch.get(), xs, monotone ? pol : both);
       switch (b->operation) {
         case bxpr_op_type::or_s: return xs.empty() ? bxpr::zero() : bxpr::or_s(xs);
         case bxpr_op_type::and_s: return xs.empty() ? bxpr::one() : bxpr::and_s(xs);

@@ -184,6 +184,16 @@ void bind_manager(py::module_& m) {
           py::arg("algorithm_type"),
           "The given family's witness of the last run (status, optimum value, literals of a SAT model), or None.")
       .def(
+          "get_result_status",
+          [](const py_manager& f, algorithm_type t) {
+            const auto& families = f.get_algorithms();
+            const auto it = families.find(t);
+            return it != families.end() && it->second ? static_cast<int>(it->second->get_result_status()) : 0;
+          },
+          py::arg("algorithm_type"),
+          "The status the given family reported in its last run (0 when it never ran): run() answers the "
+          "smallest status of all enabled families, this one answers for one family.")
+      .def(
           "get_witness_interpreter", [](const py_manager& f) { return f.get_witness_interpreter(); },
           "The witness interpreter the manager holds, or None.")
       .def(

@@ -48,6 +48,21 @@ def test_verdicts_are_kept_through_dizo(text, status, tmp_path):
     m.stop()
 
 
+@pytest.mark.parametrize("with_file, culprit", [(True, "case.lp"), (False, "no input")])
+def test_the_dizo_family_without_an_lp_storage_says_why_it_fails(with_file, culprit, tmp_path):
+    # DIZO reads no files: its run on one, or on no input at all, ended in 101 with no line saying why.
+    logs = tmp_path / "dizo_logs"
+    params = {"c": "(no)", "log_file_folder": str(logs), "log_console_enable": "false", "dizo.algorithm_enable": "true"}
+    if with_file:
+        params["lp"] = write(tmp_path, "case.lp", INFEASIBLE_LP)
+    m = kve.manager()
+    assert m.init(params)
+    assert m.run() == 101
+    m.stop()
+    errors = [line for line in read_logs(logs).splitlines() if "{ERROR}" in line]
+    assert any(culprit in line for line in errors), errors
+
+
 def test_dizo_parameters_are_checked_at_set_time(tmp_path):
     m = manager(tmp_path)
     assert m.set_params({"dizo.max_threads": "4", "dizo.feasibility_tolerance": "1e-7"})

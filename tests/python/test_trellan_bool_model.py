@@ -100,6 +100,21 @@ HARD = [
      lambda v: v.x(1) and v.y(0, 1), False),
     ("dependent_forall", lambda x, y, i, j: [(~y[i, j] | x[j], {"i": range(2), "j": "range(i, 3)"})],
      lambda v: all(not v.y(a, b) or v.x(b) for a in range(2) for b in range(a, 3)), True),
+    # comparisons under a negation or standing both ways: their clauses hold auxiliaries, so ~(clauses)
+    # held where the comparison does (at x0 = 1, x1 = 0 here)
+    ("negated_weighted_equality", lambda x, y, i, j: [(~(2 * x[0] + 2 * x[1] == 2), {})],
+     lambda v: 2 * v.x(0) + 2 * v.x(1) != 2, False),
+    ("negated_comparison_under_forall", lambda x, y, i, j: [(~(x[i] - 3 * x[i + 1] + 2 * y[0, i] <= 0), {"i": range(3)})],
+     lambda v: all(v.x(k) - 3 * v.x(k + 1) + 2 * v.y(0, k) > 0 for k in range(3)), False),
+    ("comparison_in_xor", lambda x, y, i, j: [((3 * x[1] + y[0, 0] - x[0] <= 2) ^ x[2], {})],
+     lambda v: (-v.x(0) + 3 * v.x(1) + v.y(0, 0) <= 2) != v.x(2), False),
+    ("comparison_implies", lambda x, y, i, j: [(Implication(2 * x[3] - x[0] + x[1] - 3 * x[2] == 0, y[1, 1]), {})],
+     lambda v: 2 * v.x(3) - v.x(0) + v.x(1) - 3 * v.x(2) != 0 or v.y(1, 1), False),
+    ("comparisons_as_condition_and_equivalence",
+     lambda x, y, i, j: [(IfThenElse(2 * x[0] - 2 * x[1] == 0, y[0, 1], ~y[0, 2]), {}),
+                         (Equiv(x[0] + 2 * x[1] + 3 * x[2] <= 3, 2 * y[1, 0] + 2 * y[1, 1] >= 2), {})],
+     lambda v: (v.y(0, 1) if 2 * v.x(0) == 2 * v.x(1) else not v.y(0, 2))
+     and ((v.x(0) + 2 * v.x(1) + 3 * v.x(2) <= 3) == (2 * v.y(1, 0) + 2 * v.y(1, 1) >= 2)), False),
     # chains of hundreds of operators, as a fold over a list writes them
     ("long_or_chain", lambda x, y, i, j: [(functools.reduce(operator.or_, [x[k % 4] for k in range(300)]), {})],
      lambda v: any(v.x(k) for k in range(4)), False),

@@ -126,7 +126,8 @@ def test_solver_errors_name_the_family(manager, tmp_path):
     default.minimize(y)
     with pytest.raises(SolverError, match="<vavo> gave no result"):
         default.solve()
-    assert default.get_result_code() == 30 and default.get_solution_values() is None
+    # vavo never ran: the model's code is its family's, not the run's 30 from ulmo
+    assert default.get_result_code() == 0 and default.get_solution_values() is None
     # the first model's values survive the other model's run on the same manager
     assert model.get_objective_value() == 1.0 and sum(model.get_solution_values()) == 1.0
 
@@ -146,6 +147,30 @@ def test_models_sharing_a_manager_keep_their_own_results(manager):
         assert model.get_result("v") == pytest.approx([k, 0.0]) and v[0].value == k
     manager.stop()  # cached results stay readable
     assert models[0][0].get_solution_values() == pytest.approx([1.0, 0.0])
+
+
+def test_a_model_answers_for_its_own_family_beside_a_sat_family(tmp_path):
+    # A SAT family enabled on the same manager wins the run with 10: an infeasible model was reported
+    # feasible, and get_result() kept the values of the model's solve before the SAT family came.
+    m = make_manager(tmp_path)
+    model = LinearModel(m, "two costs", ULMO)
+    v = model.create_variable("v", shape=(2,), ub=5)
+    model.add_constraint(v.sum() >= 2)
+    model.minimize(v @ np.array([1.0, 2.0]))
+    assert model.solve() == 30 and model.get_result("v") == pytest.approx([2.0, 0.0])
+    assert m.set_params({"cdst.algorithm_enable": "true"})
+    cnf = kve.cnf_storage()
+    cnf.add_clause([1, 2])
+    m.set_input_cnf_storage(cnf)
+    model.minimize(v @ np.array([2.0, 1.0]))
+    assert model.solve() == 30
+    assert v.values == pytest.approx([0.0, 2.0]) and model.get_result("v") == pytest.approx([0.0, 2.0])
+    infeasible = LinearModel(m, "infeasible", ULMO)
+    x = infeasible.create_variable("x", shape=(2,))
+    infeasible.add_constraint(x.sum() <= -1)  # x >= 0
+    infeasible.minimize(x.sum())
+    assert infeasible.solve() == 20 and x.values is None
+    m.stop()
 
 
 def test_objective_setters_replace_the_whole_objective(manager):

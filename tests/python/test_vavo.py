@@ -187,6 +187,18 @@ def test_limits_and_parameters_set_back_in_one_manager(tmp_path):
     m.stop()
 
 
+def test_a_thread_count_differing_from_an_earlier_managers_is_taken(tmp_path):
+    # The task executor of a run outlives its manager: a new manager asking for another count
+    # used to end with 101 ("global scheduler has already been initialized").
+    path = local_copy("lp/adlittle.mps.gz", tmp_path)
+    expected = answers()["lp/adlittle.mps.gz"]
+    for threads in ("2", "1"):
+        m = manager(tmp_path, lp=path, **{"vavo.threads": threads})
+        assert m.run() == 30, threads
+        assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), expected, rel_tol=1e-6)
+        m.stop()
+
+
 def test_presolve_library_road_solves_the_original_model(tmp_path):
     path = local_copy("lp/adlittle.mps.gz", tmp_path)
     m = manager(tmp_path, lp=path, **{"vavo.dizo_use": "true"})

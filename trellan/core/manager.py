@@ -19,6 +19,9 @@ class Manager:
         self.pb2bx = {}
         self.pb2name = {}
         self.cnt_pbvar = 0
+        self._polarities = ()
+        self._comparison_count = 0
+        self.side_formulas = []
 
     def registration_generator_variables(self, name: str) -> None:
         if name not in self.name2genvar:
@@ -47,7 +50,34 @@ class Manager:
         self.pb2bx[pb_var] = var
         return var
 
+    # ---- where the comparisons of one constraint stand (FormulaPB.to_bx) ------------------------------
+    # A first evaluation with polarities None hands out one probe variable per comparison; the
+    # polarities read off its result then lead the second evaluation, which collects the definitions
+    # of comparisons that stand both ways in side_formulas.
+
+    def start_comparisons(self, polarities) -> None:
+        self._polarities = polarities
+        self._comparison_count = 0
+        self.probes = []
+        self.side_formulas = []
+
+    def comparison_polarity(self) -> int:
+        k = self.__dict__.get("_comparison_count", 0)
+        self._comparison_count = k + 1
+        polarities = self.__dict__.get("_polarities", ())
+        if polarities is None:
+            return 0
+        return polarities[k] if k < len(polarities) else 1
+
+    def comparison_probe(self) -> bx.Variable:
+        var = self.bx_context.get_var("_pbct_probe_" + str(len(self.probes)))
+        self.probes.append(var)
+        return var
+
     def reset(self) -> None:
+        self._polarities = ()
+        self._comparison_count = 0
+        self.side_formulas = []
         del self.bx_context
         del self.pb_config
         del self.pb_var_manager

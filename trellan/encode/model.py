@@ -25,6 +25,47 @@ def _error(message: str, error):
     raise error(message)
 
 
+# Words of the texts that put an operand under a negation (~, ^, ==, ->, if-then-else and bxpr's own).
+_NON_MONOTONE_WORDS = ("~", "not", "xor", "eq", "impl", "ite", "nand", "nor", "onehot")
+
+
+def _comparison_polarities(formula, probes):
+    """For each probe variable, where it stands in the formula: 1 positive, 2 negated, 3 both."""
+    K = bx.Kind
+    index = {p.get_id() >> 1: k for k, p in enumerate(probes)}
+    found = [0] * len(probes)
+    flip = (0, 2, 1, 3)
+    stack = [(formula, 1)]
+    while stack:
+        e, pol = stack.pop()
+        kind = e.kind
+        if kind in (K.VAR, K.COMP):
+            k = index.get(e.get_id() >> 1)
+            if k is not None:
+                found[k] |= pol if kind == K.VAR else flip[pol]
+            continue
+        if kind in (K.ZERO, K.ONE, K.LOG, K.ILL):
+            continue
+        args = e.get_args()
+        if kind in (K.AND, K.OR):
+            pols = [pol] * len(args)
+        elif kind in (K.NAND, K.NOR):
+            pols = [flip[pol]] * len(args)
+        elif kind == K.IMPL:
+            pols = [flip[pol], pol]
+        elif kind == K.NIMPL:
+            pols = [pol, flip[pol]]
+        elif kind == K.ITE:
+            pols = [3, pol, pol]
+        elif kind == K.NITE:
+            pols = [3, flip[pol], flip[pol]]
+        else:  # XOR, XNOR, EQ, NEQ and anything else: both ways
+            pols = [3] * len(args)
+        stack.extend(zip(args, pols))
+    # a probe that simplifying dropped stands nowhere: its comparison is encoded as it was
+    return [p or 1 for p in found]
+
+
 class Model:
     """Main class of pseudo-boolean model
     """
@@ -146,9 +187,21 @@ class Model:
 
     def __evaluate(self, text):
         """Evaluates one text into a Tseytin-transformed template with its two auxiliary counts."""
+        manager = self._manager
+        polarities = ()
+        if "to_bx(manager)" in text and any(word in text for word in _NON_MONOTONE_WORDS):
+            # A first evaluation tells where each comparison stands (FormulaPB.to_bx).
+            manager.start_comparisons(None)
+            probe = safe_eval(text, self.__namespace(), self._indexes.keys())
+            if isinstance(probe, bx.BaseExpr):
+                polarities = _comparison_polarities(probe, manager.probes)
+            manager.reset()
+        manager.start_comparisons(polarities)
         result = safe_eval(text, self.__namespace(), self._indexes.keys())
         if isinstance(result, variable.Variable):
             result = result.to_bx()
+        if manager.side_formulas and isinstance(result, bx.BaseExpr):
+            result = bx.and_s([result] + manager.side_formulas)
         if not isinstance(result, bx.BaseExpr):
             _error(f"Constraint does not evaluate to a Boolean formula: {text}", FormulaError)
         template = result.tseytin(self._manager.bx_context, self.__BXPR_AUX)

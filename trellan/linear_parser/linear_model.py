@@ -662,23 +662,31 @@ class LinearModel:
               f"constraints = {self.get_constraint_count()}, non-zeros = {self.get_nonzero_count()}. "
               f"Start of solution.")
         manager = self._korv_manager
-        code = int(manager.run())
+        run_code = int(manager.run())
+        # The run answers the smallest status of every enabled family: with a SAT family enabled on the
+        # same manager an infeasible model would read as feasible (10). The model's answer is its family's.
+        family = self._algo_type
+        refused = manager.get_refused_params() if run_code == 101 else {}
+        # A run refused for pending parameters resets every family: its answer is the run's own 101.
+        code = run_code if refused else int(manager.get_result_status(family))
         self._result_code = code
         log_i(f"Solution finished. Result = {code}")
         # Results are read once, right after this model's run: a later run of another model over the
         # same manager cannot change what this model reports.
-        family = self._algo_type
         self._solution = manager.get_lp_solution(family)
         self._witness_data = manager.get_witness_data(family)
         self._status = None if self._witness_data is None else self._witness_data.get_res_status()
         self._solver_storage = manager.get_lp_storage(family)
-        refused = manager.get_refused_params() if code == 101 else {}
+        if self._solution is not None and self._solution.is_valid():
+            # The run hands the winning family's answer to the interpreter; when another family won,
+            # it would still hold the values of an earlier solve.
+            self._witness.apply_lp_solution(self._lp_storage, self._solution)
         if refused:
             _fail(SolverError, f"The run did not start (status {code}): refused parameter values are pending: "
                                + " ".join(refused.values()) + " Set valid values with set_params()")
         if code == 0 or self._solution is None:
             name = getattr(family, "name", str(family))
-            reason = "status 0" if self._solution is not None else f"no solution from it; run status {code}"
+            reason = "status 0" if self._solution is not None else f"no solution from it; run status {run_code}"
             _fail(SolverError, f"Algorithm family <{name}> gave no result ({reason}): it is not enabled or cannot "
                                f"solve models yet. Enable it with set_params({{'{name}.algorithm_enable': 'true'}}) "
                                f"or choose another family with LinearModel(..., algorithm_type=...)")

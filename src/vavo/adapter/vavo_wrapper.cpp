@@ -14,6 +14,7 @@
 #include "vavo/adapter/hg_zr_converter.hpp"
 #include "vavo/adapter/vavo_param.hpp"
 #include "vavo/io/Filereader.hpp"
+#include "vavo/solver/HgTaskExecutor.hpp"
 
 namespace linhg {
 
@@ -118,11 +119,12 @@ bool vavo_wrapper::init(bool pmip) {
     ZR_LOG(warning, vavo, "Number of MIP threads (VAVO wrapper) will be set to %d (due to automatic mode)",
            static_cast<int>(std::thread::hardware_concurrency()));
   }
-  // A task executor left by an earlier run with another worker count would make this run fail: it is
-  // released first. (The executor itself is built elsewhere; until then the release does nothing.)
+  // A task executor left on this thread by an earlier run with another worker count would make this
+  // run fail: it is released first. The executor outlives the solver (and the manager) that made it,
+  // so its own worker count is asked, not this solver's.
   const int threads = pm->get_int(pid::threads);
-  if (threads != 0 && solver->getMaxThreads() != 0 && threads != solver->getMaxThreads())
-    vavo::vavo_solver::resetGlobalScheduler(true);
+  const int workers = vavo::HgTaskExecutor::getNumWorkers();
+  if (threads != 0 && workers != 0 && threads != workers) vavo::vavo_solver::resetGlobalScheduler(true);
   for (zr::store::param id = kFirstMirroredParam; id <= kLastParam; id++) {
     const zr::store::param_desc& desc = pm->get_param_desc(id);
     if (desc.name.size() <= 4 || desc.name.compare(0, 5, "vavo.") != 0) {
