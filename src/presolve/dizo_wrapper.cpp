@@ -44,55 +44,55 @@ bool dizo_wrapper::load_from_lp_model(const std::shared_ptr<zr::lp::lp_model>& m
   }
   input_lp_model = model;
   if (problem_builder) ZR_LOG(warning, dizo, "Previous problem builder will be destroyed.");
-  problem_builder = std::make_shared<ProblemBuilder>();
-  ProblemBuilder& b = *problem_builder;
   const std::shared_ptr<zr::lp::lp_storage>& storage = model->get_storage();
   const std::string modelName = storage ? storage->get_model_name() : std::string();
-  b.name = modelName.empty() ? std::string("dizo_model") : modelName + "_presolved";
-  b.objectiveName = storage ? storage->get_objective_name() : std::string();
-  b.maximization = model->get_maximization();
+  // A refused model leaves a builder with the names and the sense only.
+  auto start_builder = [&]() {
+    problem_builder = std::make_shared<ProblemBuilder>();
+    problem_builder->name = modelName.empty() ? std::string("dizo_model") : modelName + "_presolved";
+    problem_builder->objectiveName = storage ? storage->get_objective_name() : std::string();
+    problem_builder->maximization = model->get_maximization();
+    return false;
+  };
+  start_builder();
+  ProblemBuilder& b = *problem_builder;
   const auto& matrix = model->get_constraint_matrix();
   const size_t n = matrix.get_cols();
   const size_t m = matrix.get_rows();
   const size_t cells = matrix.get_cell_count();
-  // A failed check leaves no builder, so that run_presolver answers with an error.
-  auto refuse = [this]() {
-    problem_builder.reset();
-    return false;
-  };
   if (n == 0 || m == 0 || cells == 0) {
     ZR_LOG(error, dizo, "Input LP model is empty: rows = %d; cols = %d; non-zero cells = %d", static_cast<int>(m),
            static_cast<int>(n), static_cast<int>(cells));
-    return refuse();
-  }
-  // Slot arithmetic of the sparse storages is 32-bit: each keeps 4 + 2 slots per line and entry.
-  const double slots = 4.0 * static_cast<double>(std::max(n, m)) + 2.0 * static_cast<double>(cells);
-  if (slots > static_cast<double>(INT_MAX)) {
-    ZR_LOG(error, dizo,
-           "Input LP model is too large for DIZO: rows = %zd; cols = %zd; non-zero cells = %zd (32-bit storage)", m, n,
-           cells);
-    return refuse();
+    return false;
   }
   const size_t objCount = model->get_objective_vector().size();
   if (n != objCount) {
     ZR_LOG(error, dizo, "Input LP model is invalid: cols (%d) != obj coefs (%d)", static_cast<int>(n),
            static_cast<int>(objCount));
-    return refuse();
+    return false;
+  }
+  // The presolve problem has a linear objective and continuous or integral columns: a quadratic
+  // objective or a semi-continuous column (whose value 0 lies outside its bounds) would be lost,
+  // and the optimized model would have another optimum.
+  if (model->get_objective_quad_count() > 0) {
+    ZR_LOG(error, dizo, "Input LP model <%s> has a quadratic objective (%zd entries): DIZO does not presolve it",
+           modelName, model->get_objective_quad_count());
+    return false;
   }
   const size_t colInfos = storage ? storage->get_col_count() : 0;
   const size_t rowInfos = storage ? storage->get_row_count() : 0;
-  for (size_t j = 0; j < n; ++j) {
-    const zr::lp::var_type t = j < colInfos ? storage->get_var_type(j) : zr::lp::var_type::floating;
+  for (size_t j = 0; j < n && j < colInfos; ++j) {
+    const zr::lp::var_type t = storage->get_var_type(j);
     if (t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int) {
-      // Presolve would treat the value 0 of a semi-continuous column as out of its bounds.
       ZR_LOG(error, dizo, "Input LP model <%s> has semi-continuous column <%zd>: DIZO does not presolve it",
              modelName, j);
-      return refuse();
+      return false;
     }
   }
+  // A NaN in the data would be presolved as a number and the run would end with a model: refused.
   auto nan_found = [&](const char* what, size_t index) {
     ZR_LOG(error, dizo, "Input LP model <%s> is invalid: %s %zd is NaN", modelName, what, index);
-    return refuse();
+    return start_builder();
   };
   if (std::isnan(model->get_objective_offset())) return nan_found("objective offset", 0);
   const double s = b.maximization ? -1.0 : 1.0;
@@ -139,8 +139,6 @@ bool dizo_wrapper::load_from_lp_model(const std::shared_ptr<zr::lp::lp_model>& m
   for (size_t j = 0; j < n; ++j) {
     for (const auto& cell : matrix.columns[j].cells) {
       if (std::isnan(cell.value)) return nan_found("matrix cell of column", j);
-      // Cells marked zero are waiting for removal: they are not entries.
-      if (cell.value == 0.0) continue;
       b.matrixBuffer.addEntry(static_cast<int>(cell.row), static_cast<int>(j), cell.value);
     }
   }
@@ -199,7 +197,7 @@ std::shared_ptr<zr::lp::lp_model> dizo_wrapper::run_presolver() {
     std::shared_ptr<result_info> info;
     if (!create_result_info(info, *current)) return {};
     result_list.push_back(info);
-    const bool ok = presolve_and_solve(info->problem, *info->presolve_result, k);
+    const bool ok = presolve_and_solve(info->problem, *info->presolve_result, k, deadline);
     const double r = get_max_diff_problems(current, info->problem);
     if (r < threshold || !ok) break;
     current = info->problem;
@@ -207,14 +205,55 @@ std::shared_ptr<zr::lp::lp_model> dizo_wrapper::run_presolver() {
   }
   ZR_LOG(info, dizo, "DIZO presolving is finished: steps(cycles) = %zd", result_list.size());
   optimized_lp_model.reset();
-  // A cycle that proved the problem infeasible or unbounded hands out no model.
+  // A cycle that proved the problem infeasible or unbounded hands out no model: the problem as that
+  // run left it may look feasible.
   if (is_terminal(last_status())) {
     ZR_LOG(notice, dizo, "DIZO presolve %s: no optimized LP model is made.", status_word(last_status()));
+    return {};
+  }
+  // Nothing left to solve is no failure: the answer of the empty model is postsolved.
+  if (reduced_to_nothing()) {
+    ZR_LOG(notice, dizo, "DIZO presolve reduced the model <%s> to nothing: no optimized LP model is made.",
+           input_problem->name);
     return {};
   }
   if (!result_list.empty() && result_list.back()->problem)
     optimized_lp_model = get_lp_model_from_problem(*result_list.back()->problem);
   return optimized_lp_model;
+}
+
+bool dizo_wrapper::reduced_to_nothing() const {
+  if (!input_problem || input_problem->getNCols() == 0 || input_problem->getNRows() == 0) return false;
+  if (result_list.empty() || !result_list.back() || !result_list.back()->problem || is_terminal(last_status()))
+    return false;
+  const Problem& p = *result_list.back()->problem;
+  return p.getNRows() == 0 || p.getNCols() == 0;
+}
+
+bool dizo_wrapper::postsolve_empty_model() {
+  if (!reduced_to_nothing()) return false;
+  // Without rows every column left is free of the others: it takes the bound its cost favours.
+  const Problem& p = *result_list.back()->problem;
+  const VariableDomains& d = p.variableDomains;
+  const int n = p.getNCols();
+  zr::lp::lp_solution interim;
+  interim.init(static_cast<size_t>(n));
+  for (int j = 0; j < n; ++j) {
+    const ColFlags f = d.columnFlags[j];
+    const bool hasLower = !f.test(ColFlag::LowerBoundInfinite);
+    const bool hasUpper = !f.test(ColFlag::UpperBoundInfinite);
+    const double c = p.objective.coefficients[j];
+    double v = 0.0;
+    if (c > 0 || (c == 0 && hasLower && d.lowerBounds[j] > 0)) {
+      if (!hasLower) return false;
+      v = d.lowerBounds[j];
+    } else if (c < 0 || (c == 0 && hasUpper && d.upperBounds[j] < 0)) {
+      if (!hasUpper) return false;
+      v = d.upperBounds[j];
+    }
+    interim.set_x(static_cast<size_t>(j), v);
+  }
+  return run_postsolver(interim);
 }
 
 bool dizo_wrapper::get_solp_from_lp_solution(Solution& out, const zr::lp::lp_solution& in) const {

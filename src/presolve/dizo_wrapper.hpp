@@ -1,6 +1,7 @@
 #pragma once
 // Adapter between the framework's LP model and the presolve library: builds the presolve problem,
 // runs the presolve cycles into an optimized model, and maps a solution of that model back.
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,12 @@ class dizo_wrapper {
   std::shared_ptr<zr::lp::lp_model> run_presolver();
   // Maps a solution of the optimized model back into the input model.
   bool run_postsolver(const zr::lp::lp_solution& solution);
+  // Presolve left no row or no column of a model that had both, without proving it infeasible or
+  // unbounded: run_presolver gave no model, and the answer is the postsolved empty one.
+  bool reduced_to_nothing() const;
+  // Postsolves the optimum of the empty reduced problem into the input model; false when the
+  // model was not reduced to nothing (or a column left is unbounded in its cost's direction).
+  bool postsolve_empty_model();
   void free();
 
   double get_max_diff_problems(const std::shared_ptr<Problem>& before, const std::shared_ptr<Problem>& after) const;
@@ -49,6 +56,8 @@ class dizo_wrapper {
   std::shared_ptr<ProblemBuilder> problem_builder;
   std::shared_ptr<Problem> input_problem;
   std::vector<std::shared_ptr<result_info>> result_list;
+  // A client's time budget: every presolve cycle ends by it, as by dizo.time_limit.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace ppl

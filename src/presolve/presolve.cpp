@@ -35,10 +35,14 @@ const char* delegator_name(Delegator d) {
   }
 }
 
-bool time_limit_reached(const Timer& timer) {
-  const double limit = dizo_param::get_double(dizo_param::time_limit);
+bool time_limit_reached(const Timer& timer, double limit) {
+  if (timer.past_deadline()) return true;
   if (limit == std::numeric_limits<double>::max()) return false;
   return timer.elapsed() >= limit;
+}
+
+bool time_limit_reached(const Timer& timer) {
+  return time_limit_reached(timer, dizo_param::get_double(dizo_param::time_limit));
 }
 
 Presolve::Presolve() : certificate(std::make_unique<EmptyCertificate>()) {}
@@ -83,6 +87,7 @@ PresolveResult Presolve::applyInArena(Problem& problem, bool dualPostsolve) {
   stats = Statistics();
   PresolveResult result;
   Timer timer(stats.presolve_time);
+  timer.deadline = deadline;
   PostsolveStorage& storage = result.postsolve;
   storage.inputColumnCount = problem.getNCols();
   storage.inputRowCount = problem.getNRows();
@@ -266,7 +271,8 @@ PresolveResult Presolve::applyInArena(Problem& problem, bool dualPostsolve) {
   return result;
 }
 
-bool presolve_and_solve(const std::shared_ptr<Problem>& problem, PresolveResult& result, int step) {
+bool presolve_and_solve(const std::shared_ptr<Problem>& problem, PresolveResult& result, int step,
+                        std::chrono::steady_clock::time_point deadline) {
   ZR_LOG(notice, dizo, "%s DIZO started - step %d %s", "<< ------------------------------[", step,
          "]------------------------------ >>");
   try {
@@ -274,6 +280,7 @@ bool presolve_and_solve(const std::shared_ptr<Problem>& problem, PresolveResult&
     numStats.printStatistics();
     Presolve presolve;
     presolve.addDefaultPresolvers();
+    presolve.deadline = deadline;
     PresolveResult run = presolve.apply(*problem, false);
     result = std::move(run);
     ZR_LOG(info, dizo, "%s presolving %s after %.3f seconds (step %d)", "DIZO", status_word(result.status),

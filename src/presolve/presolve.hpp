@@ -1,6 +1,7 @@
 #pragma once
 // The presolve driver: runs the registered methods in rounds of fast, medium and exhaustive classes,
 // applies their proposals through the update engine and records what postsolve needs.
+#include <chrono>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -63,6 +64,8 @@ class Presolve {
   bool delayed_released = true;
   bool pass_changed = true;
   bool run_trivial = true;
+  // The caller's own time budget, beside dizo.time_limit.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 
  private:
   PresolveResult applyInArena(Problem& problem, bool dualPostsolve);
@@ -75,6 +78,7 @@ class Presolve {
 
 // Presolves the problem in place (one cycle); false when the run proved the problem unbounded or
 // infeasible or ran out of memory.
-bool presolve_and_solve(const std::shared_ptr<Problem>& problem, PresolveResult& result, int step);
+bool presolve_and_solve(const std::shared_ptr<Problem>& problem, PresolveResult& result, int step,
+                        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 }  // namespace ppl

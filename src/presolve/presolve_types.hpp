@@ -58,7 +58,8 @@ struct Statistics {
 enum class Delegator : int32_t { UNDEFINED = 0, FAST = 1, MEDIUM = 2, EXHAUSTIVE = 3, FINAL = 4, TRIVIAL = 5 };
 const char* delegator_name(Delegator d);
 
-// Measures one run; adds the elapsed time to its total when it ends.
+// Measures one run; adds the elapsed time to its total when it ends. A caller with a time budget of
+// its own sets a deadline, which ends the run like the time limit.
 class Timer {
  public:
   explicit Timer(double& total) : start_time(std::chrono::steady_clock::now()), total_seconds(total) {}
@@ -71,13 +72,17 @@ class Timer {
                    .count()) /
            1e9;
   }
+  bool past_deadline() const { return std::chrono::steady_clock::now() >= deadline; }
+
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 
  private:
   std::chrono::steady_clock::time_point start_time;
   double& total_seconds;
 };
 
-// The time limit is off only at the largest double.
+// The time limit is off only at the largest double; the timer's deadline counts as well.
 bool time_limit_reached(const Timer& timer);
+bool time_limit_reached(const Timer& timer, double limit);
 
 }  // namespace ppl

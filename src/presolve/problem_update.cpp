@@ -258,6 +258,10 @@ PresolveStatus ProblemUpdate::removeSingletonRow(int row) {
   const bool rhsInf = flags.test(RowFlag::RightSideInfinite);
   PresolveStatus status = PresolveStatus::UNCHANGED;
   auto side = [&](double b) { return std::fabs(b) <= num.epsilon ? 0.0 : b / a; };
+  const bool integral = problem.variableDomains.columnFlags[col].test_mask(kIntegral);
+  // An integral column's bound is rounded within the tolerance in the row's terms, which the row it
+  // replaces keeps (and never more loosely than in the column's terms).
+  const double slack = std::min(num.feasibilityTolerance, num.feasibilityTolerance / std::fabs(a));
   if (std::fabs(a) <= num.epsilon) {
     const bool ok = (rhsInf || rhs >= -num.epsilon) && (lhsInf || lhs <= num.epsilon);
     if (!ok) {
@@ -266,15 +270,26 @@ PresolveStatus ProblemUpdate::removeSingletonRow(int row) {
     }
   } else if (flags.test(RowFlag::EqualityRow)) {
     postsolveStorage.storeSavedRow(row, view, lhs, rhs, flags);
-    status = fixCol(col, side(rhs), PrimalReasoning);
+    double v = side(rhs);
+    // 1e7 x = 4 has no integral solution, though 4e-7 is within the tolerance of 0.
+    const ColFlags f = problem.variableDomains.columnFlags[col];
+    bool fractional = false;
+    if (integral && std::fabs(v) < kIntegralMagnitude) {
+      const double r = safe_round(v);
+      if (std::fabs(v - r) <= slack) v = r;
+      else fractional = f.test(ColFlag::IntegralColumn);
+    }
+    status = fractional ? PresolveStatus::INFEASIBLE : fixCol(col, v, PrimalReasoning);
     if (status == PresolveStatus::INFEASIBLE) certificate->infeasible();
   } else if (!lhsInf || !rhsInf) {
     // The side that gives the lower bound comes first.
     const bool lowerFromLhs = a > 0;
+    // x - 1e7 y <= 0 with x = 4 leaves -1e7 y <= -4: y >= 4e-7, that is y >= 1, never y >= 0.
     auto step = [&](bool useLhs) {
       postsolveStorage.storeSavedRow(row, view, lhs, rhs, flags);
-      const double v = side(useLhs ? lhs : rhs);
+      double v = side(useLhs ? lhs : rhs);
       const bool lower = useLhs == lowerFromLhs;
+      if (integral) v = lower ? safe_ceil(v - slack) : safe_floor(v + slack);
       return lower ? changeLB(col, v, PrimalReasoning) : changeUB(col, v, PrimalReasoning);
     };
     bool stop = false;

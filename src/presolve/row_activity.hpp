@@ -143,30 +143,34 @@ void update_activity_after_coeffchange(double lb, double ub, ColFlags flags, dou
     return;
   }
   const double delta = newCoef - oldCoef;
+  // After a huge change the side is summed afresh; the row as passed still holds the old coefficient,
+  // so the change is added to that sum (a sum of the old row alone would keep the activity of before).
   const bool recompute = std::fabs(delta) >= num.hugeValue;
+  auto minimal = [&](double bound) {
+    return recompute ? compute_minimal_row_activity(rowValues, rowIndices, rowLength, lowerBounds, upperBounds,
+                                                    columnFlags) + bound * delta
+                     : activity.minActivity + bound * delta;
+  };
+  auto maximal = [&](double bound) {
+    return recompute ? compute_maximal_row_activity(rowValues, rowIndices, rowLength, lowerBounds, upperBounds,
+                                                    columnFlags) + bound * delta
+                     : activity.maxActivity + bound * delta;
+  };
   if (lbUsable && lb != 0) {
     if (newCoef < 0) {
-      activity.maxActivity = recompute ? compute_maximal_row_activity(rowValues, rowIndices, rowLength, lowerBounds,
-                                                                       upperBounds, columnFlags)
-                                       : activity.maxActivity + lb * delta;
+      activity.maxActivity = maximal(lb);
       if (activity.maxInfiniteCount == 0) onActivityChange(ActivityChange::kMax, activity);
     } else {
-      activity.minActivity = recompute ? compute_minimal_row_activity(rowValues, rowIndices, rowLength, lowerBounds,
-                                                                       upperBounds, columnFlags)
-                                       : activity.minActivity + lb * delta;
+      activity.minActivity = minimal(lb);
       if (activity.minInfiniteCount == 0) onActivityChange(ActivityChange::kMin, activity);
     }
   }
   if (ubUsable && ub != 0) {
     if (newCoef > 0) {
-      activity.maxActivity = recompute ? compute_maximal_row_activity(rowValues, rowIndices, rowLength, lowerBounds,
-                                                                       upperBounds, columnFlags)
-                                       : activity.maxActivity + ub * delta;
+      activity.maxActivity = maximal(ub);
       if (activity.maxInfiniteCount == 0) onActivityChange(ActivityChange::kMax, activity);
     } else {
-      activity.minActivity = recompute ? compute_minimal_row_activity(rowValues, rowIndices, rowLength, lowerBounds,
-                                                                       upperBounds, columnFlags)
-                                       : activity.minActivity + ub * delta;
+      activity.minActivity = minimal(ub);
       if (activity.minInfiniteCount == 0) onActivityChange(ActivityChange::kMin, activity);
     }
   }

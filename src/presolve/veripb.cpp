@@ -38,6 +38,10 @@ VeriPb::VeriPb(const Problem& problem, const Num& num_) : num(num_) {
   }
   for (double c : objective)
     if (c != 0.0) hasObjective = true;
+  for (int j = 0; j < n; ++j) {
+    const SparseVectorView col = cm.getColumnCoefficients(j);
+    variableMap[j].assign(col.indices, col.indices + col.length);
+  }
   inputNames = problem.columnNames;
   if (static_cast<int>(inputNames.size()) < n)
     for (int j = static_cast<int>(inputNames.size()); j < n; ++j) inputNames.push_back("x" + std::to_string(j));
@@ -497,21 +501,32 @@ void VeriPb::change_lhs_parallel_row(int r, double, int p, const Problem& proble
 
 // ---- bounds ----
 
-void VeriPb::replace_side_with_bound(int col, int boundId, double coefficient, int rowSize, int row) {
-  (void)col;
-  const long long k = iabs(rnd(rowScalingFactors[row] * coefficient));
+// Replaces each finite side of a row by its sum with the new bound B of x (x >= 1 for a raised lower
+// bound, ~x >= 1 for a lowered upper bound) or with the literal axiom that cancels x (~x >= 0 or
+// x >= 0), as the sign of x's scaled coefficient h on that side asks; the deletion's subproof derives
+// the old side back from the new one with the other operand.
+void VeriPb::replace_side_with_bound(const std::string& x, bool lower, int boundId, double coefficient, int rowSize,
+                                     int row) {
+  const long long h = rnd(rowScalingFactors[row] * coefficient);
+  const long long k = iabs(h);
+  const std::string axiom = lower ? "~" + x : x;
   for (int side = 0; side < 2; ++side) {
-    int& x = side == 0 ? lhsConstraintIds[row] : rhsConstraintIds[row];
-    if (x == -1) continue;
-    const int id = next_id();
-    proof << "pol " << x << " " << boundId << " " << k << " * +\n" << "core id -1\n";
+    int& id = side == 0 ? lhsConstraintIds[row] : rhsConstraintIds[row];
+    if (id == -1) continue;
+    const bool useAxiom = lower ? (side == 0 ? h > 0 : h < 0) : (side == 0 ? h < 0 : h > 0);
+    const int fresh = next_id();
+    if (useAxiom) proof << "pol " << id << " " << axiom << " " << k << " * +\n";
+    else proof << "pol " << id << " " << boundId << " " << k << " * +\n";
+    proof << "core id -1\n" << "delc " << id;
     if (rowSize > 1) {
-      proof << "delc " << x << " ; ; begin \n\t" << "pol " << id << " " << boundId << " " << k << " * +\nend" << "\n";
+      proof << " ; ; begin \n\t";
+      if (useAxiom) proof << "pol " << fresh << " " << boundId << " " << k << " * +\n";
+      else proof << "pol " << fresh << " " << axiom << " " << k << " * +\n";
+      proof << "end";
       lastConstraintId += 2;
-    } else {
-      proof << "delc " << x << "\n";
     }
-    x = id;
+    proof << "\n";
+    id = fresh;
   }
 }
 
@@ -533,12 +548,13 @@ void VeriPb::change_lower_bound(double v, int j, const Problem& problem, const I
     return;
   }
   proof << "core id -1\n";
+  variableMap.erase(colMapping[j]);
   const ConstraintMatrix& cm = problem.constraintMatrix;
   const SparseVectorView col = cm.getColumnCoefficients(j);
   for (int k = 0; k < col.length; ++k) {
     const int r = col.indices[k];
     if (cm.isRowRedundant(r)) continue;
-    replace_side_with_bound(j, id, col.values[k], cm.rowSizes[r], r);
+    replace_side_with_bound(x, true, id, col.values[k], cm.rowSizes[r], r);
   }
   const long long h = rnd(objective[j]);
   if (h != 0) {
@@ -567,13 +583,14 @@ void VeriPb::change_upper_bound(double v, int j, const Problem& problem, const I
     return;
   }
   proof << "core id -1\n";
+  variableMap.erase(colMapping[j]);
   const ConstraintMatrix& cm = problem.constraintMatrix;
   const SparseVectorView col = cm.getColumnCoefficients(j);
   for (int k = 0; k < col.length; ++k) {
     const int r = col.indices[k];
     if (cm.isRowRedundant(r)) continue;
     const double* changed = pending.find(r, j);
-    replace_side_with_bound(j, id, changed != nullptr ? *changed : col.values[k], cm.rowSizes[r], r);
+    replace_side_with_bound(x, false, id, changed != nullptr ? *changed : col.values[k], cm.rowSizes[r], r);
   }
   const long long h = rnd(objective[j]);
   if (h != 0) proof << "obju diff " << -h << " " << x << ";\n";

@@ -75,6 +75,7 @@ class VeriPb final : public CertificateInterface {
   const std::vector<int>& column_fixing() const { return columnFixing; }
   const std::vector<double>& proof_objective() const { return objective; }
   double objective_offset() const { return objectiveOffset; }
+  const std::unordered_map<int, std::vector<int>>& variable_map() const { return variableMap; }
   int implied_upper_bound_row() const { return impliedUpperBoundRow; }
   int implied_lower_bound_row() const { return impliedLowerBoundRow; }
 
@@ -84,7 +85,8 @@ class VeriPb final : public CertificateInterface {
   void write_ending(double value);
   void fold_objective(int col, const int* indices, const double* values, int length, double side);
   void objective_update_line(int col, int row, double oldObjective, const Problem& problem, const IndexMap& colMapping);
-  void replace_side_with_bound(int col, int boundId, double coefficient, int rowSize, int row);
+  void replace_side_with_bound(const std::string& name, bool lower, int boundId, double coefficient, int rowSize,
+                               int row);
   void parallel_subproof(int row, int parallel, int z, const Problem& problem);
   double row_value(const Problem& problem, int row, int col) const;
 
@@ -116,6 +118,8 @@ class VeriPb final : public CertificateInterface {
   int skipLhsChangeRow = -1;
   bool saturationDone = false;
   std::unordered_map<int, int> coefficientOverrides;
+  // For each variable of the input problem the rows holding it; a fixed variable's entry is erased.
+  std::unordered_map<int, std::vector<int>> variableMap;
   // The column names of the problem handed to the run: the operations that receive no names
   // print these, indexed by the column mapping.
   std::vector<std::string> inputNames;

@@ -1,12 +1,20 @@
 """VAVO on DIZO's presolve road (vavo.dizo_use): every LP reaches its known optimum and the returned point,
-postsolved by DIZO, meets the original model; verdicts of infeasible and unbounded models are kept."""
+postsolved by DIZO, meets the original model; verdicts of infeasible and unbounded models are kept; QPs
+skip DIZO; a model presolve solves whole is answered; the time limits end DIZO's presolve."""
+import csv
 import math
 import os
+import pathlib
+import shutil
+import subprocess
+import sys
 
 import pytest
 
 import plivex.korvel as kve
 from conftest import DATA
+from lp_file_writer import glpsol_objective
+from test_input_errors import read_logs
 from test_vavo import INFEASIBLE_LP, UNBOUNDED_LP, CONTRADICTORY_LP, answers, check_point, local_copy, manager, write
 
 VAVO = kve.algorithm_type.vavo
@@ -46,4 +54,116 @@ def test_dizo_parameters_are_checked_at_set_time(tmp_path):
     assert not m.set_params({"dizo.max_threads": "-1"})
     assert not m.set_params({"dizo.feasibility_tolerance": "0.5"})
     assert not m.set_params({"dizo.show_stat": "maybe"})
+    m.stop()
+
+
+def known_answers(kind):
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        return {row["file"]: float(row["answer"]) for row in csv.DictReader(f) if row["kind"] == kind}
+
+
+# DIZO's problem has a linear objective: a QP read through it would be solved without its quadratic
+# part (QPTEST gave 30 with another value), so a QP skips DIZO and keeps its known optimum.
+@pytest.mark.parametrize("rel", ["qp/QPTEST.QPS.gz", "qp/HS35MOD.QPS.gz", "qp/HS76.QPS.gz"])
+def test_a_qp_skips_dizo_and_keeps_its_optimum(rel, tmp_path):
+    expected = known_answers("qp-min")[rel]
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.dizo_use": "true"})
+    assert m.run() == 30
+    sol = m.get_lp_solution(VAVO)
+    assert sol.is_valid()
+    assert math.isclose(sol.get_objective_value(), expected, rel_tol=1e-5, abs_tol=1e-6)
+    check_point(kve.lp_storage(m.get_lp_storage(VAVO)), sol, check_objective=False)
+    m.stop()
+
+
+# Models DIZO presolves away entirely (each column ends at the bound its row and cost give): the
+# postsolved point of the empty model is the answer, checked in the original model; the optima are
+# closed forms (x = 1, y = 2; integral x = 2, y = 3).
+EMPTY_LP = "min\n obj: 2 x + 3 y\nst\n c1: x >= 1\n c2: y >= 2\nend\n"
+EMPTY_MIP = "min\n obj: 2 x + 3 y\nst\n c1: 2 x >= 3\n c2: y >= 2.5\ngeneral\n x\n y\nend\n"
+
+
+@pytest.mark.parametrize("text, optimum", [(EMPTY_LP, 8.0), (EMPTY_MIP, 13.0)])
+def test_a_model_presolve_solves_whole_is_answered_from_its_postsolved_point(text, optimum, tmp_path):
+    m = manager(tmp_path, lp=write(tmp_path, "case.lp", text), **{"vavo.dizo_use": "true"})
+    assert m.run() == 30
+    sol = m.get_lp_solution(VAVO)
+    assert sol.is_valid() and sol.get_objective_value() == pytest.approx(optimum, abs=1e-9)
+    original = kve.lp_storage(m.get_lp_storage(VAVO))
+    check_point(original, sol)
+    if "general" in text:
+        assert all(sol.get_x(j) == round(sol.get_x(j)) for j in range(sol.get_x_size()))
+    m.stop()
+    # the answer is DIZO's: the original model was not solved instead
+    log = read_logs(tmp_path)
+    assert "DIZO presolve left nothing to solve" in log
+    assert "Original LP model will be used" not in log and "the original LP model is solved" not in log
+
+
+# VAVO's presolved model file as LP text: rows the presolve made lose their names and the writer
+# names them itself; that warning is no failure. The file holds the model: glpsol solves it to the
+# known optimum of rgn.
+@pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
+def test_presolved_model_file_with_renamed_rows_is_written_and_the_run_answers(tmp_path):
+    rel = "mip/rgn.mps.gz"
+    expected = known_answers("mip-min")[rel]
+    written = tmp_path / "rgn_presolved.lp"
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"vavo.write_presolved_model_file": str(written)})
+    assert m.run() == 30
+    assert m.get_lp_solution(VAVO).get_objective_value() == pytest.approx(expected, rel=1e-6)
+    m.stop()
+    status, value = glpsol_objective(written, tmp_path / "rgn_presolved.out", lp_format=True)
+    assert status == "INTEGER OPTIMAL"
+    assert value == pytest.approx(expected, rel=1e-6)
+
+
+# With dizo.prob_min_cont_domain_red 0 every continuous reduction counts: probing z = 1 below
+# creeps x and y up by 1e-6 per pass towards 1e6 (a trillion passes). The time limits end it; the
+# optimum is 0 at z = 0. Run in a child, so that a hang fails the test by its time-out.
+CREEPING = ("min\n obj: x + y - 10 z\nst\n r1: x - 0.999999999999 y - 0.000001 z >= 0\n"
+            " r2: y - 0.999999999999 x - 0.000001 z >= 0\nbounds\n 0 <= x <= 10000000\n 0 <= y <= 10000000\n"
+            "binary\n z\nend\n")
+
+
+@pytest.mark.parametrize("limits, statuses", [({"dizo.time_limit": "1"}, {30}),
+                                              ({"vavo.time_limit": "1"}, {30, 102})])
+def test_time_limits_end_a_creeping_probe(limits, statuses, tmp_path):
+    path = write(tmp_path, "creeping.lp", CREEPING)
+    params = {"c": "(no)", "log_file_folder": str(tmp_path), "log_console_enable": "false",
+              "vavo.algorithm_enable": "true", "lp": path,
+              "vavo.dizo_use": "true", "dizo.prob_min_cont_domain_red": "0", **limits}
+    script = ("import plivex.korvel as kve\nm = kve.manager()\nassert m.init(%r)\nst = m.run()\n"
+              "sol = m.get_lp_solution(kve.algorithm_type.vavo)\nprint(st, sol.get_objective_value(), sol.is_valid())\n"
+              % params)
+    env = dict(os.environ)
+    env["PYTHONPATH"] = str(pathlib.Path(kve.__file__).resolve().parents[1]) + os.pathsep + env.get("PYTHONPATH", "")
+    done = subprocess.run([sys.executable, "-P", "-c", script], capture_output=True, text=True, timeout=300, env=env)
+    assert done.returncode == 0, done.stderr
+    status, value, valid = done.stdout.splitlines()[-1].split()
+    assert int(status) in statuses
+    if int(status) == 30:
+        assert valid == "True" and float(value) == pytest.approx(0.0, abs=1e-9)
+
+
+# Rows of activity 1e11 carry rounding errors beyond postsolve's absolute check (1e-6): a point
+# that meets every row to 1e-16 of its size failed it, and the error line withdrew the answer
+# (101). The check warns; VAVO's own check of the point decides. glpsol gives the optimum.
+BIG_ROWS = ("min\n obj: - 5 x0 + 4 x2 - 4 x3\nst\n r0: - 4 x1 - 3 x2 + 4 x6 <= 49.33515571367053\n"
+            " r1: - 1000 x0 + 6000 x3 + 4000 x4 <= -307.5982491849536\n"
+            " r2: + 3000000000 x0 - 18000000000 x3 - 12000000000 x4 <= 99922794747.55486\n"
+            " r3: + 2 x2 - 5 x3 - 4 x4 >= 29.297898241282535\n r4: + x0 + 3 x3 + x4 + 5 x6 = 67.27484606262806\n"
+            "bounds\n -4.358823718680395 <= x0 <= 15.365215665987202\n x1 free\n 0 <= x2 <= 10\n"
+            " -3.6502674427131194 <= x3 <= 10\n -inf <= x4 <= 10\nend\n")
+
+
+@pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
+def test_rows_of_huge_activity_keep_their_answer_through_dizo(tmp_path):
+    path = write(tmp_path, "big.lp", BIG_ROWS)
+    status, expected = glpsol_objective(path, tmp_path / "big.out", lp_format=True)
+    assert status == "OPTIMAL"
+    m = manager(tmp_path, lp=path, **{"vavo.dizo_use": "true"})
+    assert m.run() == 30
+    sol = m.get_lp_solution(VAVO)
+    assert sol.is_valid() and sol.get_objective_value() == pytest.approx(expected, rel=1e-7)
+    check_point(kve.lp_storage(m.get_lp_storage(VAVO)), sol)
     m.stop()

@@ -396,6 +396,63 @@ def test_both_readers_read_a_file_alike(name, text, objective, tmp_path):
         m.stop()
 
 
+# Zero and repeated coefficients, (name, file text, the same model as glpsol takes it): glpsol refuses a
+# variable repeated in one row or objective, so its text has the terms summed as the format sums them.
+ZERO_AND_REPEATED = [
+    ("zero_alone.lp", "min\n obj: x0\nst\n r: 0 x0 >= -3\nend\n", None),
+    ("zero_alone_infeasible.lp", "min\n obj: x0\nst\n r: 0 x0 >= 3\nend\n", None),
+    ("zero_alone_beside_a_row.lp", "min\n obj: x0 + x1\nst\n r: 0 x0 >= -3\n c: x1 >= 1\nend\n", None),
+    ("zero_beside_terms.lp", "max\n obj: x0 + x1\nst\n r: 0 x0 + x1 + 0 x2 <= 2\nbounds\n x0 <= 3\nend\n", None),
+    ("zero_in_objective.lp", "max\n obj: 0 x0 + 2 x1 + 0 x2\nst\n r: x0 + x1 + x2 <= 4\nend\n", None),
+    ("zero_everywhere.lp", "max\n obj: 0 x0 + 0 x1\nst\n r: 0 x0 + 0 x1 <= 4\nbounds\n x0 <= 7\nend\n", None),
+    ("zero_alone.mps", "NAME t\nROWS\n N obj\n G r\nCOLUMNS\n x0 obj 1 r 0\nRHS\n rhs r -3\nENDATA\n", None),
+    ("repeated_in_a_row.lp", "min\n obj: x0 + x1\nst\n r: x0 + 2 x1 + x0 >= 4\nend\n",
+     "min\n obj: x0 + x1\nst\n r: 2 x0 + 2 x1 >= 4\nend\n"),
+    ("repeated_cancelling_beside_terms.lp", "min\n obj: x0 + x1\nst\n r: x0 + x1 - x0 >= 2\nend\n",
+     "min\n obj: x0 + x1\nst\n r: 0 x0 + x1 >= 2\nend\n"),
+    ("repeated_cancelling_alone.lp", "min\n obj: x0\nst\n r: x0 - x0 >= -3\nend\n",
+     "min\n obj: x0\nst\n r: 0 x0 >= -3\nend\n"),
+    ("repeated_in_objective.lp", "min\n obj: x0 + x1 - 3 x0 + 4 x0\nst\n r: x0 + x1 >= 2\nend\n",
+     "min\n obj: 2 x0 + x1\nst\n r: x0 + x1 >= 2\nend\n"),
+    ("repeated_cancelling_in_objective.lp", "max\n obj: x0 - x0 + x1\nst\n r: x0 + x1 <= 3\nend\n",
+     "max\n obj: 0 x0 + x1\nst\n r: x0 + x1 <= 3\nend\n"),
+]
+
+
+def glpsol_answer(path, tmp_path):
+    """(status as the manager gives it, objective) of glpsol on the file."""
+    import re
+    import subprocess
+
+    report = tmp_path / "glpsol.out"
+    kind = "--freemps" if path.endswith(".mps") else "--lp"
+    run = subprocess.run(["glpsol", kind, path, "-o", str(report)], capture_output=True, text=True, timeout=60)
+    assert run.returncode == 0, run.stdout + run.stderr
+    text = report.read_text()
+    status = re.search(r"^Status:\s+(\S+)", text, re.M).group(1)
+    assert status in ("OPTIMAL", "INFEASIBLE"), text
+    return (30 if status == "OPTIMAL" else 20), float(re.search(r"^Objective:\s+\S+ = (\S+)", text, re.M).group(1))
+
+
+@pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
+@pytest.mark.parametrize("name, text, glpk_text", ZERO_AND_REPEATED, ids=[case[0] for case in ZERO_AND_REPEATED])
+def test_zero_and_repeated_coefficients_read_by_either_reader_as_glpsol_reads_them(name, text, glpk_text, tmp_path):
+    path = write(tmp_path, name, text)
+    status, optimum = glpsol_answer(write(tmp_path, "glpk_" + name, glpk_text) if glpk_text else path, tmp_path)
+    for reader in ("true", "false"):
+        logs = tmp_path / ("log_" + reader)
+        m = make_manager(logs, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "lp": path,
+                                  "vavo.use_zr_reader": reader})
+        assert m.run() == status, reader
+        if status == 30:
+            sol = m.get_lp_solution(VAVO)
+            assert sol.is_valid() and math.isclose(sol.get_objective_value(), optimum, abs_tol=1e-9), reader
+        m.stop()
+        # The run's own check of the point passes.
+        log = "".join(open(os.path.join(logs, f), errors="replace").read() for f in os.listdir(logs))
+        assert "Verification of" not in log, reader
+
+
 def mip_answers():
     with open(os.path.join(DATA, "answers.csv")) as f:
         return {row["file"]: float(row["answer"]) for row in csv.DictReader(f) if row["kind"] == "mip-min"}
@@ -482,3 +539,84 @@ def test_local_mip_heuristic_on_reaches_the_optimum(tmp_path):
     # The search ran: its closing line is in the log.
     logs = [os.path.join(tmp_path, f) for f in os.listdir(tmp_path) if f.endswith(".log")]
     assert any("LM: global iters" in open(f, errors="replace").read() for f in logs), logs
+
+
+def integer_optimum(cost, bounds, rows):
+    """Every integer point of the (rounded) bounds against rows (coefficients, lower, upper): the least
+    objective, None when there is no point."""
+    import itertools
+    ranges = [range(math.ceil(lo), math.floor(up) + 1) for lo, up in bounds]
+    best = None
+    for x in itertools.product(*ranges):
+        if all(lo <= sum(a * v for a, v in zip(coefs, x)) <= up for coefs, lo, up in rows):
+            value = sum(c * v for c, v in zip(cost, x))
+            best = value if best is None else min(best, value)
+    return best
+
+
+# The models of the wrong answers: an integer column with fractional bounds one unit apart in an
+# equation; fractional bounds with presolve off; big-M rows (the flows continuous: the optimum opens
+# facility 2 alone, 12 + 5); an objective bound below the optimum, of a MIP and of an LP, which is a
+# reached limit (102), not infeasibility.
+WIDTH_ONE = "minimize\n obj: x + y\nst\n c1: x - 2 y = 1\nbounds\n 2.5 <= x <= 3.5\ngeneral\n x\nbinary\n y\nend\n"
+PRESOLVE_OFF = ("minimize\n obj: 6 x2 + 7 x3\nst\n r0: x0 - 2 x3 = 1\n r1: 4 x1 - 5 x0 - 3 x2 - 3 x4 <= -15\nbounds\n"
+                " -1 <= x0 <= 4\n -0.75 <= x1 <= 0\n -1 <= x2 <= 2.9\n 0 <= x3 <= 4\n 0 <= x4 <= 1\n"
+                "general\n x0 x1 x2 x3 x4\nend\n")
+BIG_M = ("minimize\n obj: 10 y1 + 12 y2 + 3 x1 + x2\nst\n c1: x1 + x2 >= 5\n c2: x1 - 10000000 y1 <= 0\n"
+         " c3: x2 - 10000000 y2 <= 0\nbinary\n y1 y2\nend\n")
+KNAPSACK = ("minimize\n obj: 4 a + 6 b + 9 c + 5 d + 7 e + 3 f\nst\n r: 3 a + 5 b + 7 c + 4 d + 6 e + 2 f >= 13\n"
+            "binary\n a b c d e f\nend\n")
+KNAPSACK_OPTIMUM = integer_optimum([4, 6, 9, 5, 7, 3], [(0, 1)] * 6, [([3, 5, 7, 4, 6, 2], 13, math.inf)])
+
+
+def facilities(M, demand, open_cost, unit):
+    """A facility model with big-M rows x <= M y as LP text (columns y0.. then the flows, every term in
+    column order), and its optimum: every set of open facilities, each customer served by its
+    cheapest open one (M exceeds the total demand)."""
+    import itertools
+    k, d = len(open_cost), len(demand)
+    cost = list(open_cost) + [unit[i][c] for i in range(k) for c in range(d)]
+    term = lambda a, j: "%s %g x%d" % ("-" if a < 0 else "+", abs(a), j)
+    rows = [" d%d: %s >= %g" % (c, " ".join(term(1, k + i * d + c) for i in range(k)), demand[c]) for c in range(d)]
+    rows += [" m%d: %s %s <= 0" % (i, term(-M, i), " ".join(term(1, k + i * d + c) for c in range(d))) for i in range(k)]
+    text = "minimize\n obj: %s\nst\n%s\nbounds\n%s\ngeneral\n %s\nend\n" % (
+        " ".join(term(c, j) for j, c in enumerate(cost)), "\n".join(rows),
+        "\n".join(" 0 <= x%d <= 1" % i for i in range(k)), " ".join("x%d" % i for i in range(k)))
+    best = min(sum(f for f, o in zip(open_cost, opened) if o) +
+               sum(demand[c] * min(unit[i][c] for i in range(k) if opened[i]) for c in range(d))
+               for opened in itertools.product((0, 1), repeat=k) if any(opened))
+    return text, best
+
+
+# Seven facilities, M 1e7: LP points with y near 0 are branched on, and with the output on the search
+# must log no error about such a candidate at its bound (a logged error withdraws the answer).
+SEVEN, SEVEN_OPTIMUM = facilities(1e7, [6, 2, 5, 1, 4], [14, 18, 14, 10, 12, 6, 14],
+                                  [[4, 5, 3, 4, 3], [1, 4, 4, 2, 5], [1, 2, 5, 3, 3], [5, 1, 1, 3, 5], [5, 1, 5, 3, 5],
+                                   [4, 5, 5, 3, 5], [2, 3, 4, 1, 3]])
+
+
+@pytest.mark.parametrize("text, params, status, optimum", [
+    (WIDTH_ONE, {}, 30, integer_optimum([1, 1], [(2.5, 3.5), (0, 1)], [([1, -2], 1, 1)])),
+    (WIDTH_ONE, {"vavo.presolve": "false"}, 30, 4),
+    (PRESOLVE_OFF, {"vavo.presolve": "false"}, 30,
+     integer_optimum([0, 0, 6, 7, 0], [(-1, 4), (-0.75, 0), (-1, 2.9), (0, 4), (0, 1)],
+                     [([1, 0, 0, -2, 0], 1, 1), ([-5, 4, -3, 0, -3], -math.inf, -15)])),
+    (BIG_M, {}, 30, min(10 + 3 * 5, 12 + 5, 10 + 12 + 5)),
+    (SEVEN, {"vavo.output_flag": "true"}, 30, SEVEN_OPTIMUM),
+    (KNAPSACK, {"vavo.objective_bound": str(KNAPSACK_OPTIMUM - 1)}, 102, None),
+    (KNAPSACK, {"vavo.objective_bound": str(KNAPSACK_OPTIMUM + 1)}, 30, KNAPSACK_OPTIMUM),
+    ("minimize\n obj: x + y\nst\n c: x + y >= 2\nend\n", {"vavo.objective_bound": "1"}, 102, None),
+], ids=["width-one", "width-one-presolve-off", "fractional-presolve-off", "big-m", "seven-facilities", "bound-below",
+        "bound-above", "lp-bound-below"])
+def test_tolerance_reproducers_and_a_reached_objective_bound(text, params, status, optimum, tmp_path):
+    path = write(tmp_path, "model.lp", text)
+    for reader in ("true", "false"):
+        m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader}, **params)
+        assert m.run() == status, reader
+        if optimum is not None:
+            sol = m.get_lp_solution(VAVO)
+            storage = kve.lp_storage(m.get_lp_storage(VAVO))
+            lp_check.check_point(storage, [sol.get_x(j) for j in range(storage.get_col_count())],
+                                 sol.get_objective_value())
+            assert math.isclose(sol.get_objective_value(), optimum, abs_tol=1e-6), reader
+        m.stop()

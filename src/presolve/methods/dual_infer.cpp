@@ -50,8 +50,8 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
     const SparseVectorView row = cm.getRowCoefficients(i);
     for (int k = 0; k < row.length; ++k) rowMaxAbs[i] = std::fmax(rowMaxAbs[i], std::fabs(row.values[k]));
   }
-  std::vector<RowFlags> consFlags(static_cast<size_t>(n));
-  std::vector<RowActivity> dualActs(static_cast<size_t>(n));
+  std::vector<RowFlags> dualConsFlags(static_cast<size_t>(n));
+  std::vector<RowActivity> dualActivities(static_cast<size_t>(n));
   std::vector<std::pair<int, int>> order;
   order.reserve(static_cast<size_t>(n));
   RowFlags redundantCons;
@@ -59,7 +59,7 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
   for (int j = 0; j < n; ++j) {
     const ColFlags f = d.columnFlags[j];
     if (f.test(ColFlag::IntegralColumn, ColFlag::FixedColumn, ColFlag::EliminatedColumn) || cm.columnSizes[j] <= 0) {
-      consFlags[j] = redundantCons;
+      dualConsFlags[j] = redundantCons;
       continue;
     }
     const int finite = (f.test(ColFlag::LowerBoundInfinite) ? 0 : 1) + (f.test(ColFlag::UpperBoundInfinite) ? 0 : 1);
@@ -115,7 +115,7 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
         }
       }
     }
-    RowFlags& cf = consFlags[j];
+    RowFlags& cf = dualConsFlags[j];
     if (!lbImplied && ubImplied) cf.set(RowFlag::LeftSideInfinite);
     else if (!lbImplied && !ubImplied) cf = redundantCons;
     else if (lbImplied && !ubImplied) cf.set(RowFlag::RightSideInfinite);
@@ -127,8 +127,8 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
     return mx > 1 ? dd / mx : dd;
   };
   auto settled = [&](int j) {
-    const RowFlags cf = consFlags[j];
-    const RowActivity& a = dualActs[j];
+    const RowFlags cf = dualConsFlags[j];
+    const RowActivity& a = dualActivities[j];
     const bool left = cf.test(RowFlag::LeftSideInfinite) || (a.minInfiniteCount == 0 && scaledDiff(a.minActivity, c[j]) >= -tol);
     const bool right =
         cf.test(RowFlag::RightSideInfinite) || (a.maxInfiniteCount == 0 && scaledDiff(a.maxActivity, c[j]) <= tol);
@@ -138,17 +138,18 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
   std::vector<int> nextQueue;
   for (int j = 0; j < n; ++j) {
     const SparseVectorView col = cm.getColumnCoefficients(j);
-    if (consFlags[j].test(RowFlag::RedundantRow)) {
-      dualActs[j] = RowActivity{0.0, 0.0, col.length, col.length, -1};
+    if (dualConsFlags[j].test(RowFlag::RedundantRow)) {
+      dualActivities[j] = RowActivity{0.0, 0.0, col.length, col.length, -1};
       continue;
     }
-    dualActs[j] = compute_row_activity(col.values, col.indices, col.length, dualLower, dualUpper, dualFlags, -1);
+    dualActivities[j] =
+        compute_row_activity(col.values, col.indices, col.length, dualLower, dualUpper, dualFlags, -1);
     if (settled(j)) {
-      consFlags[j].set(RowFlag::RedundantRow);
+      dualConsFlags[j].set(RowFlag::RedundantRow);
       continue;
     }
-    const RowFlags cf = consFlags[j];
-    const RowActivity& a = dualActs[j];
+    const RowFlags cf = dualConsFlags[j];
+    const RowActivity& a = dualActivities[j];
     if ((!cf.test(RowFlag::LeftSideInfinite) && a.maxInfiniteCount <= 1) ||
         (!cf.test(RowFlag::RightSideInfinite) && a.minInfiniteCount <= 1))
       queue.push_back(j);
@@ -159,9 +160,9 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
     const SparseVectorView row = cm.getRowCoefficients(i);
     for (int k = 0; k < row.length; ++k) {
       const int j = row.indices[k];
-      if (consFlags[j].test(RowFlag::RedundantRow)) continue;
+      if (dualConsFlags[j].test(RowFlag::RedundantRow)) continue;
       const double a = row.values[k];
-      RowActivity& act = dualActs[j];
+      RowActivity& act = dualActivities[j];
       const bool minSide = lowerChanged ? a >= 0 : a < 0;
       if (minSide) {
         if (wasInf) {
@@ -179,11 +180,11 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
         }
       }
       if (settled(j)) {
-        consFlags[j].set(RowFlag::RedundantRow);
+        dualConsFlags[j].set(RowFlag::RedundantRow);
         continue;
       }
       if (act.lastChange != round) {
-        const RowFlags cf = consFlags[j];
+        const RowFlags cf = dualConsFlags[j];
         if ((!minSide && !cf.test(RowFlag::LeftSideInfinite) && act.maxInfiniteCount <= 1) ||
             (minSide && !cf.test(RowFlag::RightSideInfinite) && act.minInfiniteCount <= 1)) {
           act.lastChange = round;
@@ -233,10 +234,10 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
   };
   while (!queue.empty() && round < kMaxPropagationRounds) {
     for (int j : queue) {
-      if (consFlags[j].test(RowFlag::RedundantRow)) continue;
+      if (dualConsFlags[j].test(RowFlag::RedundantRow)) continue;
       const SparseVectorView col = cm.getColumnCoefficients(j);
-      propagate_row(num, j, col.values, col.indices, col.length, dualActs[j], c[j], c[j], consFlags[j], dualLower,
-                    dualUpper, dualFlags, boundCallback);
+      propagate_row(num, j, col.values, col.indices, col.length, dualActivities[j], c[j], c[j], dualConsFlags[j],
+                    dualLower, dualUpper, dualFlags, boundCallback);
       if (inferStatus == 2) return PresolveStatus::UNBOUNDED_OR_INFEASIBLE;
     }
     ++round;
@@ -285,9 +286,10 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
   for (int j = 0; j < n; ++j) {
     const SparseVectorView col = cm.getColumnCoefficients(j);
     if (col.length == 0 || d.columnFlags[j].test_mask(kInactive)) continue;
-    if (consFlags[j].test(RowFlag::RedundantRow))
-      dualActs[j] = compute_row_activity(col.values, col.indices, col.length, dualLower, dualUpper, dualFlags, -1);
-    const RowActivity& a = dualActs[j];
+    if (dualConsFlags[j].test(RowFlag::RedundantRow))
+      dualActivities[j] =
+        compute_row_activity(col.values, col.indices, col.length, dualLower, dualUpper, dualFlags, -1);
+    const RowActivity& a = dualActivities[j];
     auto rel = [&](double act) {
       const double dd = act - c[j];
       const double mx = std::fmax(std::fabs(act), std::fabs(c[j]));

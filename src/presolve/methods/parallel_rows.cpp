@@ -134,8 +134,14 @@ PresolveStatus ParallelRowDetection::execute(const Problem& problem, const Probl
   }
   if (groups.empty()) return PresolveStatus::UNCHANGED;
   const double eps = num.epsilon;
-  // A contradiction must exceed the feasibility tolerance: scaled sides carry rounding errors.
-  auto contradicts = [&](double lo, double hi) { return num.feasGreater(lo, hi); };
+  // A contradiction must exceed what the two rows tolerate together: in the kept row's scale its own
+  // feasibility tolerance plus the other row's, scaled by f (epsilon would call the rows of one
+  // decimal model infeasible by their rounding; the tolerance of the kept row alone, when that row
+  // has the larger coefficients, too).
+  double tolScale = 1.0;
+  auto contradicts = [&](double lo, double hi) {
+    return num.feasDifference(lo, hi) > num.feasibilityTolerance * tolScale;
+  };
   auto exceeds = [eps](double x, double y) { return y - x < -eps; };
   PresolveStatus status = PresolveStatus::REDUCED;
   for (const std::vector<int>& g : groups) {
@@ -156,6 +162,7 @@ PresolveStatus ParallelRowDetection::execute(const Problem& problem, const Probl
       const double lhsP = cm.leftSides[p];
       const double rhsP = cm.rightSides[p];
       const double f = eK / ep;
+      tolScale = 1.0 + std::fabs(f);
       double U;
       double D;
       bool infU;
@@ -180,7 +187,7 @@ PresolveStatus ParallelRowDetection::execute(const Problem& problem, const Probl
         srcL = srcR = p;
       };
       if (pEq && eq) {
-        if (!num.feasEqual(R, U)) {
+        if (contradicts(R, U) || contradicts(U, R)) {
           infeasible = true;
         } else if (exceeds(std::fabs(ep), std::fabs(eK))) {
           takeP();
@@ -252,6 +259,22 @@ PresolveStatus ParallelRowDetection::execute(const Problem& problem, const Probl
       }
     }
     if (infeasible) status = PresolveStatus::INFEASIBLE;
+    // Merged sides that cross: beyond what their two source rows tolerate together (in the kept
+    // row's scale) the group is infeasible; within it (a switch to the row of larger coefficients
+    // scales the other's rounding up) they make an equation, where the update engine would measure
+    // the crossing in the new scale alone and call the problem infeasible.
+    if (!infeasible && !infL && !infR && L > R) {
+      const double lead = std::fabs(eK);
+      tolScale = lead / std::fabs(cm.getRowCoefficients(srcL).values[0]) +
+                 lead / std::fabs(cm.getRowCoefficients(srcR).values[0]);
+      if (contradicts(L, R)) {
+        infeasible = true;
+        status = PresolveStatus::INFEASIBLE;
+      } else {
+        R = L;
+        srcR = srcL;
+      }
+    }
     TransactionGuard tg(reductions);
     reductions.lockRow(K);
     for (int p : g)

@@ -115,7 +115,7 @@ PresolveStatus Probing::execute(const Problem& problem, const ProblemUpdate& upd
   const int maxBadge = dizo_param::get_int(dizo_param::prob_max_badge_size);
   const double minContinuous = dizo_param::get_double(dizo_param::prob_min_cont_domain_red);
   const double timeLimit = dizo_param::get_double(dizo_param::time_limit);
-  const bool noLimit = timeLimit == std::numeric_limits<double>::max();
+  auto timeUp = [&]() { return time_limit_reached(timer, timeLimit); };
   const bool veripb = dizo_param::get_bool(dizo_param::verify_veripb);
   int first;
   {
@@ -140,7 +140,11 @@ PresolveStatus Probing::execute(const Problem& problem, const ProblemUpdate& upd
     first = std::max(std::min(minBadge, nc), k);
   }
   oneapi::tbb::enumerable_thread_specific<ProbingView> views(
-      [&]() { return ProbingView(problem, num, minContinuous); });
+      [&]() {
+        ProbingView view(problem, num, minContinuous);
+        view.outOfTime = timeUp;
+        return view;
+      });
   std::vector<ProbingBoundChg> foundBounds;
   std::vector<int> boundSlot(static_cast<size_t>(2) * static_cast<size_t>(n), 0);
   std::vector<ProbingSubstitution> foundSubstitutions;
@@ -155,18 +159,26 @@ PresolveStatus Probing::execute(const Problem& problem, const ProblemUpdate& upd
     oneapi::tbb::parallel_for(oneapi::tbb::blocked_range<int>(start, end, 1), [&](const oneapi::tbb::blocked_range<int>& range) {
       ProbingView& view = views.local();
       for (int i = range.begin(); i != range.end(); ++i) {
-        if (!noLimit && timer.elapsed() >= timeLimit) return;
+        if (timeUp()) return;
         if (infeasible.load(std::memory_order_relaxed)) return;
         const int c = candidates[i];
         view.setProbingColumn(c, true);
         view.changeLb(c, 1.0);
         view.propagateDomains();
+        if (view.interrupted) {
+          view.reset();
+          return;
+        }
         view.storeImplications();
         view.reset();
         if (infeasible.load(std::memory_order_relaxed)) return;
         view.setProbingColumn(c, false);
         view.changeUb(c, 0.0);
         view.propagateDomains();
+        if (view.interrupted) {
+          view.reset();
+          return;
+        }
         const bool both = view.analyzeImplications();
         view.reset();
         ++timesProbed[c];
@@ -177,7 +189,7 @@ PresolveStatus Probing::execute(const Problem& problem, const ProblemUpdate& upd
         }
       }
     });
-    if (!noLimit && timer.elapsed() >= timeLimit) return PresolveStatus::UNCHANGED;
+    if (timeUp()) return PresolveStatus::UNCHANGED;
     if (infeasible.load()) {
       cause = infeasibleCol.load();
       return PresolveStatus::INFEASIBLE;
@@ -234,7 +246,7 @@ PresolveStatus Probing::execute(const Problem& problem, const ProblemUpdate& upd
     nextSize = std::min(nextSize, static_cast<double>(remaining));
     if (maxBadge > 0) nextSize = std::min(nextSize, static_cast<double>(maxBadge));
     const int next = nextSize > 0 ? static_cast<int>(nextSize) : 0;
-    if (unsuccessful >= 2 * nnz || budget < 0 || next <= 0 || (!noLimit && timer.elapsed() >= timeLimit)) break;
+    if (unsuccessful >= 2 * nnz || budget < 0 || next <= 0 || timeUp()) break;
     start = end;
     end = end + next;
   }

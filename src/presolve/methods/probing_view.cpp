@@ -261,6 +261,10 @@ void ProbingView::propagateDomains() {
   rowQueue.swap(nextRowQueue);
   nextRowQueue.clear();
   while (!rowQueue.empty()) {
+    if (outOfTime && outOfTime()) {
+      interrupted = true;
+      return;
+    }
     --stamp;
     for (int r : rowQueue) {
       propagateRow(r);
@@ -362,6 +366,7 @@ void ProbingView::reset() {
     viewActivities[r] = problem.rowActivities[r];
   }
   activityUndo.clear();
+  interrupted = false;
   stamp = -2;
   rowQueue.clear();
   nextRowQueue.clear();

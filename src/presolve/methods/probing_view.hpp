@@ -2,6 +2,7 @@
 // A private, tentative copy of the column domains and row activities of a problem: a binary column is
 // fixed to 1 and to 0 in it, the consequences are propagated, and what both probes share is kept.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "presolve/problem.hpp"
@@ -66,6 +67,10 @@ class ProbingView {
   std::vector<ProbingBoundChg> foundBounds;
   std::vector<ProbingSubstitution> foundSubstitutions;
   int64_t workDone = 0;
+  // Asked before every propagation pass: a probe whose propagation creeps on by ever smaller steps
+  // (any reduction of a continuous domain accepted) would not end before the time limit otherwise.
+  std::function<bool()> outOfTime;
+  bool interrupted = false;  // the current probe stopped at the time limit
 
  private:
   void propagateRow(int row);

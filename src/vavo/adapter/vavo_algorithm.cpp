@@ -1,6 +1,8 @@
 #include "vavo/adapter/vavo_algorithm.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -127,39 +129,44 @@ int vavo_algorithm_impl::app_main() {
     status = zr::result_status::unsat;
     return static_cast<int>(status);
   }
-  zr::events::timer run_timer;
+  run_timer.reset();
   run_timer.start();
   bool solved = false;
-  if (param_bool(pid::dizo_use, false)) {
-    // Postsolve runs only after a presolve that gave a reduced model.
+  if (param_bool(pid::dizo_use, false) && dizo_takes(*lp_model)) {
+    // Postsolve runs only after a presolve that gave a reduced model, or that left nothing to solve.
     const bool presolved = presolve();
-    if (!presolved) {
-      ZR_LOG(warning, vavo, "Unable to presolve model. Original LP model will be used: %s",
-             lp_model->get_storage() ? lp_model->get_storage()->to_string_ex() : std::string());
-      solve_model = lp_model;
-    }
-    solved = solve();
-    if (presolved && !(solved && solve_model->is_solution_valid()) &&
-        (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
-         status == zr::result_status::unknown)) {
-      // A verdict without a point is the original model's to give: the reduced one may have lost the
-      // distinction between infeasible and unbounded. A solver that reached no verdict on the reduced
-      // model (no limit hit) gets the original too.
-      ZR_LOG(notice, vavo, "DIZO-reduced model ended with status %d: the original LP model is solved for the verdict.",
-             static_cast<int>(status));
-      solve_model = lp_model;
+    if (!presolved && dizo_wrapper->reduced_to_nothing() && solved_by_presolve()) {
+      solved = true;
+    } else {
+      if (!presolved) {
+        ZR_LOG(warning, vavo, "Unable to presolve model. Original LP model will be used: %s",
+               lp_model->get_storage() ? lp_model->get_storage()->to_string_ex() : std::string());
+        solve_model = lp_model;
+      }
       solved = solve();
-    } else if (solved && presolved) {
-      if (!postsolve()) {
-        status = zr::result_status::error;
-      } else {
-        auto& info = lp_model->solution_info();
-        const auto& from = solve_model->get_solution_info();
-        info.result_status = from.result_status;
-        info.solve_gap = from.solve_gap;
-        info.dual_bound = from.dual_bound;
-        info.total_iterations = from.total_iterations;
-        if (!verify_postsolved_point()) status = zr::result_status::error;
+      if (presolved && !(solved && solve_model->is_solution_valid()) &&
+          (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
+           status == zr::result_status::unknown)) {
+        // A verdict without a point is the original model's to give: the reduced one may have lost the
+        // distinction between infeasible and unbounded. A solver that reached no verdict on the reduced
+        // model (no limit hit) gets the original too.
+        ZR_LOG(notice, vavo,
+               "DIZO-reduced model ended with status %d: the original LP model is solved for the verdict.",
+               static_cast<int>(status));
+        solve_model = lp_model;
+        solved = solve();
+      } else if (solved && presolved) {
+        if (!postsolve()) {
+          status = zr::result_status::error;
+        } else {
+          auto& info = lp_model->solution_info();
+          const auto& from = solve_model->get_solution_info();
+          info.result_status = from.result_status;
+          info.solve_gap = from.solve_gap;
+          info.dual_bound = from.dual_bound;
+          info.total_iterations = from.total_iterations;
+          if (!verify_postsolved_point()) status = zr::result_status::error;
+        }
       }
     }
   } else {
@@ -281,12 +288,32 @@ bool vavo_algorithm_impl::check_storage() {
   return true;
 }
 
+bool vavo_algorithm_impl::dizo_takes(const zr::lp::lp_model& model) const {
+  const char* what = nullptr;
+  if (model.get_objective_quad_count() > 0) what = "a quadratic objective";
+  const auto& storage = model.get_storage();
+  for (size_t j = 0; what == nullptr && storage && j < storage->get_col_count(); ++j) {
+    const zr::lp::var_type t = storage->get_var_type(j);
+    if (t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int) what = "semi-continuous columns";
+  }
+  if (what == nullptr) return true;
+  ZR_LOG(notice, vavo, "Model <%s> has %s: DIZO presolve is skipped.", model.get_model_name(), what);
+  return false;
+}
+
 bool vavo_algorithm_impl::presolve() {
   if (!lp_model) {
     ZR_LOG(error, vavo, "Input LP model is empty.");
     return false;
   }
   if (!dizo_wrapper) dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
+  const double limit = param_double(pid::time_limit, 1e300);
+  if (limit < 1e300) {
+    const double left = std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6);
+    dizo_wrapper->deadline = std::chrono::steady_clock::now() +
+                             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(left));
+  }
   dizo_wrapper->load_from_lp_model(lp_model);
   zr::events::timer step;
   step.start();
@@ -298,9 +325,31 @@ bool vavo_algorithm_impl::presolve() {
            solve_model->get_storage() ? solve_model->get_storage()->to_string_ex() : std::string());
     return true;
   }
+  if (dizo_wrapper->reduced_to_nothing()) {
+    ZR_LOG(notice, vavo, "DIZO presolve left nothing to solve. Presolve duration = %s",
+           zr::events::timer::get_flex(step.elapsed()));
+    return false;
+  }
   // A warning, not an error: the original model is solved instead and its answer stands.
   ZR_LOG(warning, vavo, "DIZO presolve failed. Presolve duration = %s", zr::events::timer::get_flex(step.elapsed()));
   return false;
+}
+
+bool vavo_algorithm_impl::solved_by_presolve() {
+  if (!dizo_wrapper->postsolve_empty_model()) {
+    ZR_LOG(notice, vavo, "DIZO postsolve of the empty model failed: the original LP model is solved.");
+    return false;
+  }
+  solve_model = lp_model;
+  status = zr::result_status::optimum;
+  auto& info = lp_model->solution_info();
+  info.result_status = status;
+  info.solve_gap = 0.0;
+  info.dual_bound = lp_model->get_objective_value();
+  info.total_iterations = 0;
+  if (!verify_postsolved_point()) status = zr::result_status::error;
+  info.result_status = status;
+  return true;
 }
 
 bool vavo_algorithm_impl::postsolve() {
@@ -455,6 +504,10 @@ bool vavo_algorithm_impl::solve() {
   }
   ZR_LOG(info, vavo, "VAVO time limit : %.3f (sec); presolve = <%s>;", param_double(pid::time_limit, 1e300),
          param_string(pid::presolve));
+  // After DIZO's presolve the solver has what is left of the run's time limit.
+  const double limit = param_double(pid::time_limit, 1e300);
+  if (param_bool(pid::dizo_use, false) && limit < 1e300)
+    vavo_wrapper.set_time_limit(std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6));
   zr::events::timer solve_timer;
   solve_timer.start();
   result = vavo_wrapper.do_solve();

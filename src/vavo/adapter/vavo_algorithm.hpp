@@ -26,7 +26,12 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
 
   bool load_file_data_to_storage();
   bool check_storage();
+  // DIZO presolves linear models only: a quadratic objective or a semi-continuous column skips it.
+  bool dizo_takes(const zr::lp::lp_model& model) const;
+  // DIZO within what is left of vavo.time_limit.
   bool presolve();
+  // DIZO left nothing to solve: its postsolved point is the answer.
+  bool solved_by_presolve();
   bool solve();
   bool postsolve();
   // The postsolved point checked in the input model: false (and a line naming the worst violation)
@@ -43,6 +48,7 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   const zr::lp::lp_model* passed_model = nullptr;  // the model the solver holds in this run
   pmip_entry pmip_solver = nullptr;                // the parallel MIP; none in a build without it
   pmip_figures pmip_result;
+  zr::events::timer run_timer;  // the whole run: DIZO's presolve and the solves share vavo.time_limit
 };
 
 class vavo_algorithm final : public zr::algorithm_base {

@@ -77,8 +77,9 @@ zr::result_status result_status_of(vavo::HgModelStatus status, bool values_valid
     case S::kMemoryLimit: return zr::result_status::error;
     case S::kOptimal: return zr::result_status::optimum;
     // Infeasible or unbounded is no proof of infeasibility: unknown.
-    case S::kInfeasible:
-    case S::kObjectiveBound: return zr::result_status::unsat;
+    case S::kInfeasible: return zr::result_status::unsat;
+    // A reached objective bound says no point lies below it, not that there is no point: a limit.
+    case S::kObjectiveBound: return zr::result_status::timeout;
     case S::kUnbounded: return zr::result_status::unbounded;
     case S::kObjectiveTarget: return zr::result_status::sat;
     case S::kTimeLimit:
@@ -248,7 +249,8 @@ bool vavo_wrapper::write_basis(const std::string& file_name) {
 bool vavo_wrapper::write_presolved_model(const std::string& file_name) {
   vavo::HgStatus status = solver->presolve();
   if (status != vavo::HgStatus::Error) status = solver->writePresolvedModel(file_name);
-  if (status == vavo::HgStatus::Ok) return true;
+  // A warning says the writer named rows or columns that had no usable name: the file is written.
+  if (status == vavo::HgStatus::Ok || status == vavo::HgStatus::Warning) return true;
   ZR_LOG(error, vavo, "Unable to write the presolved model file <%s>: status = %s (%d)", file_name,
          vavo::hgStatusToString(status), static_cast<int>(status));
   return false;

@@ -322,8 +322,12 @@ HgLpRelaxation::Status HgLpRelaxation::run(bool resolveOnError) {
   const HgOptions& mipOptions = ownerMip.options;
   const double remaining = lpEngine.getRunTime() + mipOptions.time_limit - ownerMip.runTime();
   lpEngine.setOptionValue("time_limit", std::max(0.0, remaining));
-  const std::string savedSolver = lpEngine.getOptions().solver;
   const bool basisValid = lpEngine.getBasis().valid;
+  const bool timeFirstSolve = ownerMip.timingEnabled() && !ownerMip.submip && !firstSolveDone;
+  if (timeFirstSolve)
+    hgLogDev(mipOptions.log_options, HgLogType::kInfo, "MIP-Timing: %11.2g - start first LP solve (with%s basis)\n",
+             ownerMip.runTime(), basisValid ? "" : "out");
+  const std::string savedSolver = lpEngine.getOptions().solver;
   const std::string choice = basisValid ? "simplex" : (useIpm(mipOptions.mip_lp_solver) ? "ipm2" : "simplex");
   lpEngine.setOptionValue("solver", choice);
   bool countIterations = true;
@@ -343,6 +347,8 @@ HgLpRelaxation::Status HgLpRelaxation::run(bool resolveOnError) {
   if (simplexNeeded) callStatus = lpEngine.optimizeLp();
   lpEngine.setOptionValue("solver", savedSolver);
   addCallTimes(basisValid);
+  if (timeFirstSolve)
+    hgLogDev(mipOptions.log_options, HgLogType::kInfo, "MIP-Timing: %11.2g - finish first LP solve\n", ownerMip.runTime());
   firstSolveDone = true;
   const int iterations = lpEngine.getInfo().simplex_iteration_count;
   if (countIterations) lpIterations += std::max(0, iterations);
@@ -502,6 +508,14 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
         }
       }
     }
+    // A point integral within the tolerance is no integer point when rounding it breaks a row (a big-M
+    // row x <= M y with y = 5e-7): the columns of such rows stay fractional, so the node is branched
+    // rather than closed on a point that no rounding makes feasible.
+    if (sums.empty() && (domain == nullptr || domain->boundChangedCols.empty()))
+      for (const auto& [c, v] : columnsWhoseRoundingBreaksRows(x)) {
+        sums.emplace(c, std::make_pair(v, 1));
+        order.push_back(c);
+      }
     fractionalPeak = std::max(fractionalPeak, static_cast<int>(sums.size()));
     if (domain != nullptr && !domain->boundChangedCols.empty()) continue;
     fractionalColumns.reserve(order.size());
@@ -554,6 +568,46 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
     }
     return lastStatus;
   }
+}
+
+std::vector<std::pair<int, double>> HgLpRelaxation::columnsWhoseRoundingBreaksRows(const std::vector<double>& x) const {
+  std::vector<std::pair<int, double>> result;
+  const HgMipSolverData& data = *ownerMip.mipData;
+  const HgLp& model = *ownerMip.model;
+  const HgLp& lp = getLp();
+  const double feastol = data.feasibilityTolerance;
+  std::vector<double> rounded;
+  std::vector<int> moved;
+  for (int c : data.integralCols) {
+    const double v = std::max(std::min(x[c], lp.col_upper_[c]), lp.col_lower_[c]);
+    const double r = std::round(v);
+    if (r == x[c] || !std::isfinite(r)) continue;
+    if (rounded.empty()) rounded = x;
+    rounded[c] = r;
+    moved.push_back(c);
+  }
+  if (moved.empty()) return result;
+  std::vector<uint8_t> rowSeen(model.num_row_, 0), colListed(model.num_col_, 0);
+  const HgSparseMatrix& A = model.a_matrix_;
+  for (int c : moved) {
+    for (int p = A.start_[c]; p < A.start_[c + 1]; ++p) {
+      const int row = A.index_[p];
+      if (rowSeen[row]) continue;
+      rowSeen[row] = 1;
+      HgCDouble activity(0.0);
+      for (int k = data.rowStart[row]; k < data.rowStart[row + 1]; ++k)
+        activity += HgCDouble(data.rowValue[k]) * rounded[data.rowIndex[k]];
+      const double a = static_cast<double>(activity);
+      if (a <= model.row_upper_[row] + feastol && a >= model.row_lower_[row] - feastol) continue;
+      for (int k = data.rowStart[row]; k < data.rowStart[row + 1]; ++k) {
+        const int col = data.rowIndex[k];
+        if (colListed[col] || rounded[col] == x[col] || model.integrality_[col] == HgVarType::kContinuous) continue;
+        colListed[col] = 1;
+        result.emplace_back(col, x[col]);
+      }
+    }
+  }
+  return result;
 }
 
 void HgLpRelaxation::setObjectiveLimit(double limit) {

@@ -141,6 +141,9 @@ class HgLpRelaxation {
 
  private:
   void addCallTimes(bool basisValid);
+  // The integral columns of an LP point within the tolerance of integers whose rounding breaks a
+  // model row by more than the tolerance; each listed with its value.
+  std::vector<std::pair<int, double>> columnsWhoseRoundingBreaksRows(const std::vector<double>& x) const;
 };
 
 }  // namespace vavo

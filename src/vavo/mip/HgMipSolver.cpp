@@ -141,7 +141,13 @@ void HgMipSolver::run() {
       const std::vector<double> firstJumpStart = submip ? d.incumbent : std::vector<double>();
       if (options.mip_heuristic_run_feasibility_jump) {
         feasibilityJump();
-        if (modelStatus != HgModelStatus::kNotset) return;
+        // Its proof of infeasibility ended the solve with the cleanup; a limit met inside it
+        // ends the solve here.
+        if (modelStatus == HgModelStatus::kInfeasible) return;
+        if (modelStatus != HgModelStatus::kNotset) {
+          cleanupSolve();
+          return;
+        }
       }
       std::vector<double> firstJumpSolution = submip ? d.jumpSolution : std::vector<double>();
       const double firstJumpObjective = d.jumpObjective;
@@ -407,15 +413,9 @@ bool HgMipSolver::treeSearch() {
 // Local MIP and feasibility jump
 
 void HgMipSolver::localMIP() {
-  // Only the top-level MIP: the search runs on the clock, and a second of it in every RENS or RINS
-  // sub-MIP multiplies their cost many times over.
-  if (submip) return;
   if (localMipCallCount >= static_cast<size_t>(std::max(0, options.mip_heuristic_local_mip_repeat))) return;
   ++localMipCallCount;
-  // The search logs with the output switch on; the caller's setting comes back afterwards.
-  bool* outputFlag = options.log_options.output_flag;
-  const bool outputWas = outputFlag != nullptr && *outputFlag;
-  if (outputFlag != nullptr) *outputFlag = true;
+  if (options.log_options.output_flag != nullptr) *options.log_options.output_flag = true;
   hgLogDev(options.log_options, HgLogType::kInfo, "Starting local MIP heuristics <%zd>\n",
            static_cast<ssize_t>(localMipCallCount));
   analysis.mipTimerStart(8);
@@ -424,18 +424,13 @@ void HgMipSolver::localMIP() {
   settings.relative_cutoff = options.mip_heuristic_local_mip_rel_timeout;
   settings.absolute_cutoff = options.mip_heuristic_local_mip_abs_timeout;
   settings.speed_lb = options.mip_heuristic_local_mip_speed_lb;
-  // The search has no clock of the MIP's: it may not outlast the MIP's time limit.
-  settings.absolute_cutoff = std::min(settings.absolute_cutoff, std::max(0.0, options.time_limit - runTime()));
   local_mip_solver_launcher launcher(*model, settings);
   const int result = launcher.run(mipData->localMipObjective, mipData->localMipSolution);
-  // The search leaves out the objective offset; the feasibility-jump slot it is compared with has it.
-  if (result == 0) mipData->localMipObjective += model->offset_;
   analysis.mipTimerStop(8);
   if (result == 1)
     hgLogDev(options.log_options, HgLogType::kWarning, "Failed to load model for localMIP\n");
   else if (result == 13)
     hgLogDev(options.log_options, HgLogType::kInfo, "Time limit reached for localMIP\n");
-  if (outputFlag != nullptr) *outputFlag = outputWas;
 }
 
 void HgMipSolver::feasibilityJump() {
@@ -479,10 +474,7 @@ void HgMipSolver::chooseLmFj() {
   } else if (lmOn && !fjOn) {
     if (!lm.empty()) d.trySolution(lm, kSolutionSourceNone);
   } else if (lmOn && fjOn) {
-    if (lm.empty() != fj.empty()) {
-      // Only one of the two found a point: that one is the choice.
-      d.trySolution(lm.empty() ? fj : lm, kSolutionSourceNone);
-    } else if (lm.size() != fj.size()) {
+    if (lm.size() != fj.size()) {
       hgLogUser(options.log_options, HgLogType::kInfo, "Different solution sizes lm_sol.size = %zu, fj_sol.size = %zu\n",
                 lm.size(), fj.size());
     } else if (!lm.empty()) {
@@ -553,17 +545,21 @@ bool HgMipSolver::solutionFeasible(const HgLp* lp, const std::vector<double>& co
   objective = HgCDouble(lp->offset_);
   const double tol = options.mip_feasibility_tolerance;
   const bool integrality = !lp->integrality_.empty();
+  // The rows are those of the point with its integers rounded: a value within the tolerance of an
+  // integer may still carry a large coefficient (a big-M row x <= M y holds at y = 5e-7 with
+  // x = 5e-7 M, and fails at y = 0).
+  std::vector<double> rounded;
   for (int j = 0; j < lp->num_col_; ++j) {
     const double x = colValue[j];
     objective += HgCDouble(lp->col_cost_[j]) * x;
-    // A value that is not finite fails every test.
-    if (!std::isfinite(x)) {
-      boundViol = kHgInf;
-      if (integrality && lp->integrality_[j] == HgVarType::kInteger) integralityViol = kHgInf;
-      continue;
+    if (integrality && lp->integrality_[j] == HgVarType::kInteger) {
+      const double r = std::round(x);
+      integralityViol = std::max(integralityViol, std::fabs(x - r));
+      if (r != x && std::isfinite(r)) {
+        if (rounded.empty()) rounded = colValue;
+        rounded[j] = r;
+      }
     }
-    if (integrality && lp->integrality_[j] == HgVarType::kInteger)
-      integralityViol = std::max(integralityViol, std::fabs(x - std::round(x)));
     if (x < lp->col_lower_[j] - tol)
       boundViol = std::max(boundViol, lp->col_lower_[j] - x);
     else if (x > lp->col_upper_[j] + tol)
@@ -571,17 +567,13 @@ bool HgMipSolver::solutionFeasible(const HgLp* lp, const std::vector<double>& co
   }
   if (lp->num_row_ > 0) {
     std::vector<double> computed;
-    const std::vector<double>* rows = rowValue;
+    const std::vector<double>* rows = rounded.empty() ? rowValue : nullptr;
     if (rows == nullptr) {
-      calculateRowValuesQuad(*lp, colValue, computed, -1);
+      calculateRowValuesQuad(*lp, rounded.empty() ? colValue : rounded, computed, -1);
       rows = &computed;
     }
     for (int i = 0; i < lp->num_row_; ++i) {
       const double r = (*rows)[i];
-      if (!std::isfinite(r)) {
-        rowViol = kHgInf;
-        continue;
-      }
       if (r < lp->row_lower_[i] - tol)
         rowViol = std::max(rowViol, lp->row_lower_[i] - r);
       else if (r > lp->row_upper_[i] + tol)
@@ -606,16 +598,12 @@ void HgMipSolver::cleanupSolve() {
   const double tol = options.mip_feasibility_tolerance;
   const bool feasible = solutionObjective <= kMaxFinite && boundViolation <= tol && integralityViolation <= tol &&
                         rowViolation <= tol;
-  // A node whose LP could not be solved keeps its bound unless the cutoff removes it.
-  const bool unsolvedNodeOpen = d.unsolvedNodeBound < kHgInf && d.unsolvedNodeBound < d.upperLimit;
-  double lower = d.lowerBound;
-  if (unsolvedNodeOpen) lower = std::min(lower, d.unsolvedNodeBound);
-  double dual = lower;
+  double dual = d.lowerBound;
   const double s = d.objectiveFunction.objectiveScale;
-  if (s != 0.0 && !unsolvedNodeOpen) {
-    double x = lower * s - d.feasibilityTolerance;
+  if (s != 0.0) {
+    double x = d.lowerBound * s - d.feasibilityTolerance;
     if (std::fabs(x) < 0x1p52) x = std::ceil(x);
-    dual = std::max(x / s, lower);
+    dual = std::max(x / s, d.lowerBound);
   }
   const double offset = model->offset_;
   dualBound = dual + offset;
@@ -630,12 +618,15 @@ void HgMipSolver::cleanupSolve() {
   }
   analysis.mipTimerStop(3);
   if (modelStatus == HgModelStatus::kNotset || modelStatus == HgModelStatus::kInfeasible) {
-    if (feasible)
-      modelStatus = unsolvedNodeOpen ? HgModelStatus::kUnknown : HgModelStatus::kOptimal;
-    else if (solutionObjective <= kMaxFinite || d.rejectedOriginalSpacePoint || unsolvedNodeOpen)
-      modelStatus = HgModelStatus::kUnknown;
+    // With an objective bound the search cuts off every point not below it: unless the incumbent
+    // beats the bound, the search proved only that no point lies below it, not optimality or
+    // infeasibility. A sub-MIP's bound is its parent's cutoff, where that is the answer sought.
+    const bool boundReached =
+        !submip && options.objective_bound < kHgInf && !(d.upperBound + offset < options.objective_bound);
+    if (boundReached)
+      modelStatus = HgModelStatus::kObjectiveBound;
     else
-      modelStatus = HgModelStatus::kInfeasible;
+      modelStatus = feasible ? HgModelStatus::kOptimal : HgModelStatus::kInfeasible;
   }
   timer.stop(0);
   const char* solutionStatus = solutionObjective > kMaxFinite ? "-" : (feasible ? "feasible" : "infeasible");

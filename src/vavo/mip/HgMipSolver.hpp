@@ -82,6 +82,8 @@ class HgMipSolver {
   void feasibilityJump();
   void chooseLmFj();
   double runTime() const { return timer.read(0); }
+  // The "MIP-Timing" developer lines follow the MIP timing switch.
+  bool timingEnabled() const { return analysis.timingOn; }
 
   HgCallback& callback;
   const HgOptions& options;

@@ -52,6 +52,8 @@ void HgMipSolverData::init() {
   if (mipSolver.implicationsInit) implications.buildFrom(*mipSolver.implicationsInit);
   heuristicEffort = options.mip_heuristic_effort;
   symmetryDetectionEnabled = options.mip_detect_symmetry;
+  // The display frequency by the report level: 2000 for level 1, 100 for level 2, none for level 0.
+  displayFrequency = options.mip_report_level == 0 ? 0 : options.mip_report_level == 1 ? 2000 : 100;
   lpIterations = heuristicLpIterations = separationLpIterations = strongBranchLpIterations = 0;
   lpIterationsBeforeRun = heuristicLpIterationsBeforeRun = separationLpIterationsBeforeRun =
       strongBranchLpIterationsBeforeRun = 0;
@@ -459,13 +461,10 @@ void HgMipSolverData::performRestart() {
   optimalityLimit += offset;
   upperBound += offset;
   lowerBound += offset;
-  if (unsolvedNodeBound < kHgInf) unsolvedNodeBound += offset;
   incumbent.clear();
   prunedTreeWeight = HgCDouble(0.0);
   nodeQueue.clear();
   stabilizerOrbits.reset();
-  // Presolve renumbers the columns: the stored conflicts would speak of other columns.
-  conflictPool.removeAllConflicts();
   const int r = options.restart_presolve_reduction_limit;
   const int limit = r >= 0 ? r + static_cast<int>(postsolveStack.numReductions()) : -1;
   runMipPresolve(limit);
@@ -477,7 +476,6 @@ void HgMipSolverData::performRestart() {
     const double newOffset = mipSolver.model->offset_;
     upperLimit -= newOffset;
     optimalityLimit -= newOffset;
-    if (unsolvedNodeBound < kHgInf) unsolvedNodeBound -= newOffset;
     if (mipSolver.modelStatus == HgModelStatus::kOptimal) {
       upperBound = 0;
       transformNewIntegerFeasibleSolution(std::vector<double>(), true);
@@ -497,7 +495,6 @@ void HgMipSolverData::performRestart() {
     return;
   }
   runSetup();
-  if (unsolvedNodeBound < kHgInf) unsolvedNodeBound -= mipSolver.model->offset_;
   if (mipSolver.terminationStatus != HgModelStatus::kNotset) {
     finishRestart();
     return;

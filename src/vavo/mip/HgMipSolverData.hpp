@@ -207,6 +207,7 @@ class HgMipSolverData {
   double averageRootLpIterations = 0;
   double displayTime = 0;
   double lastDisplayTime = 0;
+  int displayFrequency = 0;
   int64_t firstRootLpIterations = 0;
   int64_t nodeCount = 0;
   int64_t leafCount = 0;
@@ -237,11 +238,6 @@ class HgMipSolverData {
   double jumpObjective = 0;
   std::vector<double> localMipSolution;
   double localMipObjective = 0;
-  // A node whose LP could not be solved even with every integer column fixed keeps its bound:
-  // the smallest such bound (presolved space), +infinity when there is none.
-  double unsolvedNodeBound = kHgInf;
-  // A candidate was rejected by the original-space check (presolve broke it beyond repair).
-  bool rejectedOriginalSpacePoint = false;
   // What the analytic-centre task reads and writes, apart from the state the search uses: its model
   // and callback copies are made before it starts, its call times are added after its wait.
   HgLp analyticCenterLp;

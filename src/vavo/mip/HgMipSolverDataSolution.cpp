@@ -183,7 +183,6 @@ double HgMipSolverData::transformNewIntegerFeasibleSolution(const std::vector<do
     mipSolver.callback.output.mip_solution_values = solution.col_value;
     interruptFromCallbackWithData(3, obj, "Feasible solution");
   }
-  if (!feasible) rejectedOriginalSpacePoint = true;
   if (possiblyStoreAsNewIncumbent && (t < upperBound || sol.empty())) {
     if (feasible) {
       mipSolver.boundViolation = boundViol;

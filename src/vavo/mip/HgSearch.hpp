@@ -141,8 +141,6 @@ class HgSearch {
   std::vector<NodeData> nodeStack;
   StabilizerOrbitWorkspace orbitWorkspace;
   std::unordered_map<int, int> sbDirections;
-  // Set when a node's LP failed even with every integer column fixed: its bound stays unproven.
-  bool unsolvedNodeLpFound = false;
 
  private:
   double treeWeightOf(int depth) const { return std::ldexp(1.0, 1 - depth); }

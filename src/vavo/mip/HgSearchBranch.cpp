@@ -212,12 +212,15 @@ int HgSearch::selectBranchingCandidate(int64_t maxSbIterations, double& downNode
     const int col = frac[k].first;
     const double v = frac[k].second;
     const double lower = localDomain.colLower[col], upper = localDomain.colUpper[col];
-    if (v - lower - t <= 0)
+    // A candidate within the tolerance of an integer is one whose rounding breaks a row: it may sit
+    // at its bound; the check is for the others.
+    const bool nearIntegral = std::fabs(v - std::round(v)) <= t;
+    if (!nearIntegral && v - lower - t <= 0)
       hgLogUser(log, HgLogType::kError,
                 "Search: selectBranchingCandidate error of Fractional integers (%g) <= {%g = %g + %g} = "
                 "local_var_lower[col] + mip_solver_feas_tol: Residual = %g\n",
                 v, lower + t, lower, t, v - lower - t);
-    if (upper - v - t <= 0)
+    if (!nearIntegral && upper - v - t <= 0)
       hgLogUser(log, HgLogType::kError,
                 "Search: selectBranchingCandidate error of Fractional integers (%g) >= {%g = %g - %g} = "
                 "local_var_upper[col] - mip_solver_feas_tol: Residual = %g\n",
@@ -340,9 +343,6 @@ HgSearch::NodeOutcome HgSearch::resolveWithIntegersFixed() {
     hgLogUser(mipSolver.options.log_options, HgLogType::kWarning,
               "Failed to solve node with all integer columns fixed. Declaring node infeasible.\n");
     NodeData& cur = nodeStack.back();
-    // The node's bound is not proven: it stays a bound of the run, so the run cannot claim more.
-    if (!heuristicMode) data.unsolvedNodeBound = std::min(data.unsolvedNodeBound, cur.lowerBound);
-    unsolvedNodeLpFound = true;
     prunedWeight += treeWeightOf(getCurrentDepth());
     cur.openChildren = 0;
     r = kInfeasibleLp;

@@ -297,8 +297,12 @@ bool fractional(double x, double tol) { return std::fabs(x - std::round(x)) > to
 }  // namespace
 
 bool HPresolve::rowCoefficientsIntegral(int row, double scale) const {
-  for (const auto& nz : getRowVector(row))
-    if (fractional(scale * nz.value(), options->small_matrix_value)) return false;
+  // A stored coefficient is no zero however small its scaled value: 3 / -4e9 lies within the
+  // tolerance of 0, and 3 x0 - 4e9 x1 = 5 would make x1 = (3 x0 - 5) / 4e9 an implied integer.
+  for (const auto& nz : getRowVector(row)) {
+    const double v = scale * nz.value();
+    if (fractional(v, options->small_matrix_value) || std::round(v) == 0) return false;
+  }
   return true;
 }
 

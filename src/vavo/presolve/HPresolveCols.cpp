@@ -433,10 +433,13 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
   const double cost = model->col_cost_[col];
   const bool continuous = model->integrality_[col] == HgVarType::kContinuous;
   const double l = model->col_lower_[col], u = model->col_upper_[col];
+  // The rounding of an integer column's worst-case bound may give up only what the rows tolerate: a
+  // bound w = 4e-9 of a column with coefficient 7.5e8 is no zero (its row misses by 3 at 0).
+  const double roundTol = primalFeasTol / std::max(1.0, getMaxAbsColVal(col));
   if (cost >= 0) {
     const double w = computeWorstCaseLowerBound(col, -1, kHgInf, 0);
     if (isMinusInf(w) || (w < u - primalFeasTol && std::fabs(w) <= primalFeasTol / 1e-14)) {
-      const double t = continuous ? w : ceilTol(w, primalFeasTol);
+      const double t = continuous ? w : ceilTol(w, roundTol);
       const double newUpper = std::max(l, t);
       if (newUpper >= u - primalFeasTol) return Result::kOk;
       if (newUpper == l) return fixColToLower(postsolve_stack, col);
@@ -447,7 +450,7 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
   }
   const double w = computeWorstCaseUpperBound(col, -1, kHgInf, 0);
   if (!(isPlusInf(w) || (w > l + primalFeasTol && std::fabs(w) <= primalFeasTol / 1e-14))) return Result::kOk;
-  const double t = continuous ? w : floorTol(w, primalFeasTol);
+  const double t = continuous ? w : floorTol(w, roundTol);
   const double newLower = std::min(u, t);
   if (newLower <= l + primalFeasTol) return Result::kOk;
   if (newLower == u) return fixColToUpper(postsolve_stack, col);

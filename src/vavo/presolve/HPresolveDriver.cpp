@@ -6,6 +6,7 @@
 #include "vavo/io/HgIO.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/presolve/HPresolve.hpp"
+#include "vavo/presolve/HPresolveRulesUtil.hpp"
 
 namespace vavo {
 namespace presolve {
@@ -107,6 +108,14 @@ bool HPresolve::okSetInput(HgMipSolver& mipsolver_, int presolveReductionLimit) 
   }
   HgLp& lp = data.presolvedModel;
   if (lp.integrality_.size() != static_cast<size_t>(lp.num_col_)) lp.integrality_.assign(lp.num_col_, HgVarType::kContinuous);
+  // Integer columns take integral bounds before any rule or search sees them: the rules that step
+  // a bound by one unit, and the search with presolve off, read the bounds as integral.
+  const double feastol = mipSolver->options.mip_feasibility_tolerance;
+  for (int col = 0; col < lp.num_col_; ++col) {
+    if (lp.integrality_[col] != HgVarType::kInteger && lp.integrality_[col] != HgVarType::kImplicitInteger) continue;
+    if (lp.col_lower_[col] > -kHgInf) lp.col_lower_[col] = rules::ceilTol(lp.col_lower_[col], feastol);
+    if (lp.col_upper_[col] < kHgInf) lp.col_upper_[col] = rules::floorTol(lp.col_upper_[col], feastol);
+  }
   lp.a_matrix_.ensureColwise();
   callerName = mipSolver->solverName;
   return okSetInput(lp, mipSolver->options, presolveReductionLimit, &mipSolver->timer);

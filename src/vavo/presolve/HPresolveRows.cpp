@@ -350,6 +350,14 @@ HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int 
     newLower = isMinusInf(ls) ? -kHgInf : fromBound(ls);
     newUpper = isPlusInf(us) ? kHgInf : fromBound(us);
   }
+  if (isInt(keptCol)) {
+    // The kept column carries the substituted column's bounds: rounded with the plain tolerance, a
+    // bound of 4e-8 on the kept column becomes 0 while the substituted column (d / b = 7.5e7 times
+    // it) then misses its own bounds by 3. The tolerance shrinks with the multiplier.
+    const double keptTol = eps * std::min(1.0, std::fabs(b / d));
+    if (newLower > -kHgInf) newLower = ceilTol(newLower, keptTol);
+    if (newUpper < kHgInf) newUpper = floorTol(newUpper, keptTol);
+  }
   const bool lowerTightened = newLower > model->col_lower_[keptCol] + eps;
   const bool upperTightened = newUpper < model->col_upper_[keptCol] - eps;
   if (lowerTightened) HPRESOLVE_RULE_CHECK(changeColLower(keptCol, newLower));

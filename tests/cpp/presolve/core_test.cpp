@@ -2,6 +2,8 @@
 // kept consistent in both storages, activities and their incremental updates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "presolve/matrix_buffer.hpp"
@@ -208,6 +210,27 @@ TEST(PresolveActivity, IncrementalUpdatesMatchRecomputation) {
       (lower ? p.variableDomains.lowerBounds[j] : p.variableDomains.upperBounds[j]) = nb;
       f.unset(lower ? ColFlag::LowerBoundInfinite : ColFlag::UpperBoundInfinite);
       ASSERT_TRUE(presolve_test::problem_invariants(p)) << "trial " << trial << " step " << step;
+    }
+  }
+  // A coefficient change, small or huge (the huge one sums the row afresh), leaves the activity of
+  // the changed row: 3e9 x - 300 y with x in [1, 1] or [0.5, 2], y in [-2.5, 6.2], x's coefficient
+  // going to 2597 (as coefficient strengthening does) and to 4e9.
+  for (double newCoef : {2597.0, 4e9, 3e9 + 1}) {
+    for (double xl : {1.0, 0.5}) {
+      const std::vector<double> lbs{xl, -2.5};
+      const std::vector<double> ubs{xl == 1.0 ? 1.0 : 2.0, 6.2};
+      const std::vector<ColFlags> flags(2);
+      const int idx[2] = {0, 1};
+      const double before[2] = {3e9, -300};
+      const double after[2] = {newCoef, -300};
+      RowActivity act = compute_row_activity(before, idx, 2, lbs, ubs, flags, -1);
+      update_activity_after_coeffchange(lbs[0], ubs[0], flags[0], 3e9, newCoef, act, 2, idx, before, lbs, ubs, flags,
+                                        Num{}, [](ActivityChange, RowActivity&) {});
+      const RowActivity want = compute_row_activity(after, idx, 2, lbs, ubs, flags, -1);
+      EXPECT_NEAR(act.minActivity, want.minActivity, 1e-6 * std::max(1.0, std::fabs(want.minActivity)))
+          << newCoef << " " << xl;
+      EXPECT_NEAR(act.maxActivity, want.maxActivity, 1e-6 * std::max(1.0, std::fabs(want.maxActivity)))
+          << newCoef << " " << xl;
     }
   }
   // row_implies_LB: x + y >= 2, 0 <= y <= 1, x >= 0 implies x >= 1

@@ -245,6 +245,106 @@ TEST(PresolveSingletonColumns, RescaledSideAndIntegralSide) {
   }
 }
 
+// Parallel rows whose sides meet only after scaling: x + y <= 123456789.1 and
+// 0.7x + 0.7y >= 86419752.37 (the same value in decimals) leave, in doubles, a gap of 2e-8, far
+// inside the feasibility tolerance (every peer solves the model); measured against epsilon the
+// group would be called infeasible. -1e4x + 2e4y <= 1017307.9253702043 beside 5e5 times that row
+// in [508653962685.1022, 533653962685.1022] leaves a gap of 1e-10, which is 5.8e-5 in the second
+// row's scale: the rows tolerate it together, and the merged sides that cross by it make an
+// equation (the update engine would measure the crossing against the tolerance alone). Contradictions
+// beyond the tolerance still give status 4.
+TEST(PresolveParallelRows, ContradictionsAreMeasuredByTheFeasibilityTolerance) {
+  dizo_root root;
+  struct row {
+    std::vector<double> first;
+    double a;  // the second row is a times the first
+    double lhs2, rhs2;
+    double rhs1;
+    bool equation1;
+    bool infeasible;
+  };
+  const row cases[] = {
+      {{1, 1}, 0.7, 86419752.37, kInf, 123456789.1, false, false},
+      {{-1e4, 2e4}, 5e5, 508653962685.1022, 533653962685.1022, 1017307.9253702043, false, false},
+      {{-1e4, 2e4}, 5e5, 508653962685.1022, 508653962685.1022, 1017307.9253702043, true, false},  // two equations
+      {{1, 1}, 2.0, 8.00002, kInf, 4.0, false, true},  // 2x + 2y >= 8.00002 against x + y <= 4
+      {{1, 1}, 2.0, -kInf, 7.99, 4.0, true, true},     // x + y = 4 against 2x + 2y <= 7.99
+  };
+  for (const row& c : cases) {
+    dense_model d(2, 2);
+    d.row(0, c.first, c.equation1 ? c.rhs1 : -kInf, c.rhs1);
+    d.row(1, {c.a * c.first[0], c.a * c.first[1]}, c.lhs2, c.rhs2);
+    d.ub = {2e8, 2e8};
+    d.c = {-1, 0};
+    ASSERT_EQ(solve(d).feasible, !c.infeasible);
+    for (int seed : {0, 1, 2, 3, 4, 5}) {  // the kept row is first the one of smaller random rank
+      root.set({{"dizo.random_seed", std::to_string(seed)}});
+      std::vector<std::unique_ptr<ppl::PresolveMethod>> one;
+      one.push_back(std::make_unique<ppl::ParallelRowDetection>());
+      const presolve_outcome out = run_presolve(d, std::move(one));
+      EXPECT_EQ(out.result.status == ppl::PresolveStatus::INFEASIBLE, c.infeasible) << c.a << " seed " << seed;
+      EXPECT_TRUE(postsolve_agrees(d, out, c.a < 1e5)) << c.a << " seed " << seed;
+    }
+  }
+  // Sides that cross by more than that stay a contradiction whichever row the group keeps: four
+  // parallel rows -6x + 6y >= 116.64, -3x + 3y >= 50.93, -6x + 6y >= 101.85, -6x + 6y <= 107.85.
+  dense_model d(4, 2);
+  d.row(0, {-6, 6}, 116.63962135025258, kInf);
+  d.row(1, {-3, 3}, 50.92704734625679, kInf);
+  d.row(2, {-6, 6}, 101.85409469251358, kInf);
+  d.row(3, {-6, 6}, -kInf, 107.85409469251358);
+  d.ub = {10, 30};
+  d.c = {1, 1};
+  ASSERT_FALSE(solve(d).feasible);
+  for (int seed = 0; seed < 8; ++seed) {
+    root.set({{"dizo.random_seed", std::to_string(seed)}});
+    std::vector<std::unique_ptr<ppl::PresolveMethod>> one;
+    one.push_back(std::make_unique<ppl::ParallelRowDetection>());
+    EXPECT_EQ(run_presolve(d, std::move(one)).result.status, ppl::PresolveStatus::INFEASIBLE) << "seed " << seed;
+  }
+}
+
+// A singleton row becomes a bound and is dropped: an integral column's bound is rounded within the
+// tolerance in the row's terms. x - 1e7 y <= 0 with x = 4 (x integral in [3.7, 4.7]) leaves
+// -1e7 y <= -4, so y >= 1; rounded in y's terms (4e-7 is within 1e-6 of 0) y stayed free and
+// went to 0, a point 4 above the row. 1e7 y = 4 has no integral y.
+TEST(PresolveSingletonRows, BigCoefficientsKeepTheBoundsOfIntegralColumns) {
+  dizo_root root;
+  std::vector<dense_model> models;
+  {
+    dense_model d(1, 2);  // min -5x + 5y: optimum -15 at x = 4, y = 1
+    d.row(0, {1, -1e7}, -kInf, 0);
+    d.lb = {3.7, 0};
+    d.ub = {4.7, 1};
+    d.integral = {true, true};
+    d.c = {-5, 5};
+    models.push_back(d);
+  }
+  {
+    dense_model d(2, 2);  // infeasible
+    d.row(0, {0, 1e7}, 4, 4);
+    d.row(1, {1, 1}, -kInf, 3);
+    d.ub = {2, 1};
+    d.integral = {false, true};
+    d.c = {1, 1};
+    models.push_back(d);
+  }
+  {
+    dense_model d(1, 2);  // a small coefficient rounds as before: 0.5y >= 0.4 gives y = 1
+    d.row(0, {0, 0.5}, 0.4, kInf);
+    d.ub = {2, 1};
+    d.integral = {false, true};
+    d.c = {1, 1};
+    models.push_back(d);
+  }
+  for (size_t k = 0; k < models.size(); ++k) {
+    const presolve_outcome out = run_presolve(models[k]);
+    EXPECT_TRUE(postsolve_agrees(models[k], out)) << "model " << k << "\n" << describe(models[k]);
+  }
+  EXPECT_NEAR(solve(models[0]).objective, -15, 1e-9);
+  EXPECT_FALSE(solve(models[1]).feasible);
+}
+
 // Structures every run meets: ranged and free rows, maximisation, huge bounds, with all methods.
 TEST(PresolveAllMethods, RangedFreeMaximisationAndHugeBounds) {
   dizo_root root;

@@ -1,6 +1,7 @@
 // Every MIP of the test data presolved, the optimized model written as MPS and solved by cbc (run as a
 // program), cbc's point postsolved and checked in the original model: bounds, rows, integrality and the
-// known optimum within the gap. Skipped where cbc is not installed.
+// known optimum within the gap. Skipped where cbc is not installed, except under CI=true (CI installs
+// it: a missing peer there is a broken set-up, not a pass).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,11 @@ bool on_path(const char* program) {
   return std::system(cmd.c_str()) == 0;
 }
 
+bool under_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
 std::vector<std::pair<std::string, double>> mip_answers() {
   std::ifstream in(test_files::data_dir() + "/answers.csv");
   std::vector<std::pair<std::string, double>> out;
@@ -41,7 +47,10 @@ std::vector<std::pair<std::string, double>> mip_answers() {
 class PresolveMipPeer : public testing::TestWithParam<std::pair<std::string, double>> {};
 
 TEST_P(PresolveMipPeer, CbcPointOfTheOptimizedModelPostsolvesIntoTheOriginal) {
-  if (!on_path("cbc")) GTEST_SKIP() << "cbc is not installed";
+  if (!on_path("cbc")) {
+    if (under_ci()) FAIL() << "cbc is not installed (CI=true)";
+    GTEST_SKIP() << "cbc is not installed";
+  }
   const auto& [rel, known] = GetParam();
   dizo_root root;
   const auto dir = test_files::temp_dir("dizo_mip");
@@ -62,7 +71,8 @@ TEST_P(PresolveMipPeer, CbcPointOfTheOptimizedModelPostsolvesIntoTheOriginal) {
   const std::string reduced = (dir / (base + "_dizo.mps")).string();
   ASSERT_TRUE(parsers.save_to_file(optimized->get_storage(), reduced, zr::ulmo::parser_type::mps));
   const std::string solFile = (dir / (base + "_dizo.sol")).string();
-  const std::string cmd = "cbc " + reduced + " -sec 120 -ratio 1e-7 -solve -solu " + solFile + " > /dev/null 2>&1";
+  const std::string cmd = "cbc " + reduced + " -sec 120 -ratio 1e-7 -solve -solu " + solFile + " > " +
+                          (dir / (base + "_cbc.log")).string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   // cbc's solution file: a status line, then "index name value objective" for non-zero columns
   std::ifstream in(solFile);

@@ -395,7 +395,10 @@ inline int applied_by(const presolve_outcome& out, const std::string& name) {
 }
 
 // The reduced problem solved by the oracle and the point postsolved into the input problem.
-inline ::testing::AssertionResult postsolve_agrees(const dense_model& original, const presolve_outcome& out) {
+// validated: postsolve's own check must pass too (it is absolute: a row whose activity is 5e11
+// carries rounding errors of 6e-5, so models with such rows are checked by the point alone).
+inline ::testing::AssertionResult postsolve_agrees(const dense_model& original, const presolve_outcome& out,
+                                                   bool validated = true) {
   const oracle_result want = solve(original);
   if (ppl::is_terminal(out.result.status)) {
     if (out.result.status == ppl::PresolveStatus::INFEASIBLE && want.feasible)
@@ -426,7 +429,7 @@ inline ::testing::AssertionResult postsolve_agrees(const dense_model& original, 
   ppl::Solution full;
   ppl::Postsolve post(out.result.postsolve.num);
   const int status = post.undo(reducedSol, full, out.result.postsolve);
-  if (status != 0) return ::testing::AssertionFailure() << "postsolve validation failed";
+  if (status != 0 && validated) return ::testing::AssertionFailure() << "postsolve validation failed";
   if (!feasible_point(original, full.primal, 1e-6))
     return ::testing::AssertionFailure() << "postsolved point infeasible in the original";
   const double objOrig = (original.maximize ? -1.0 : 1.0) * original.objective(full.primal);

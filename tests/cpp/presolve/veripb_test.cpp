@@ -3,6 +3,11 @@
 // drive it directly with small problems.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <sstream>
+
 #include "presolve/veripb.hpp"
 #include "presolve_test_util.hpp"
 
@@ -206,25 +211,207 @@ TEST(VeriPbTest, ProbingDominationAndSymmetryLines) {
   EXPECT_EQ(w.cert.last_constraint_id(), 8);
 }
 
+// A constraint of the proof as a linear form: sum coef[var] * var >= rhs.
+struct linear_form {
+  std::map<std::string, long long> coef;
+  long long rhs = 0;
+  linear_form& add(const linear_form& o, long long k) {
+    for (const auto& [v, a] : o.coef) coef[v] += k * a;
+    rhs += k * o.rhs;
+    for (auto it = coef.begin(); it != coef.end();) it = it->second == 0 ? coef.erase(it) : std::next(it);
+    return *this;
+  }
+  bool operator==(const linear_form& o) const { return coef == o.coef && rhs == o.rhs; }
+};
+
+std::ostream& operator<<(std::ostream& os, const linear_form& f) {
+  for (const auto& [v, a] : f.coef) os << a << " " << v << " ";
+  return os << ">= " << f.rhs;
+}
+
+// Evaluates a "pol" line in reverse Polish notation: ids, literal axioms (x >= 0, ~x >= 0 as
+// -x >= -1), "k *" and "+".
+linear_form evaluate_pol(const std::string& line, const std::map<int, linear_form>& known) {
+  std::istringstream in(line);
+  std::string t;
+  in >> t;
+  EXPECT_EQ(t, "pol");
+  std::vector<std::string> tokens;
+  while (in >> t) tokens.push_back(t);
+  std::vector<linear_form> stack;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& tok = tokens[i];
+    const bool number = std::isdigit(static_cast<unsigned char>(tok[0])) || tok[0] == '-';
+    if (number && i + 1 < tokens.size() && tokens[i + 1] == "*") {
+      linear_form scaled;
+      scaled.add(stack.back(), std::stoll(tok));
+      stack.back() = scaled;
+      ++i;
+    } else if (tok == "+") {
+      const linear_form top = stack.back();
+      stack.pop_back();
+      stack.back().add(top, 1);
+    } else if (number) {
+      const auto it = known.find(std::stoi(tok));
+      EXPECT_NE(it, known.end()) << "unknown constraint " << tok << " in " << line;
+      stack.push_back(it == known.end() ? linear_form{} : it->second);
+    } else {
+      linear_form axiom;
+      if (tok[0] == '~') {
+        axiom.coef[tok.substr(1)] = -1;
+        axiom.rhs = -1;
+      } else {
+        axiom.coef[tok] = 1;
+      }
+      stack.push_back(axiom);
+    }
+  }
+  EXPECT_EQ(stack.size(), 1u) << line;
+  return stack.empty() ? linear_form{} : stack.back();
+}
+
+// x0 with either sign on rows with only a left side, only a right side and both, beside x1; the
+// last row holds x0 alone (no subproof on deletion).
+dense_model bound_rows() {
+  dense_model d(5, 2);
+  d.ub = {1, 1};
+  d.integral = {true, true};
+  d.row(0, {2, 1}, 1, kInf);
+  d.row(1, {-2, 1}, -1, kInf);
+  d.row(2, {2, 1}, -kInf, 2);
+  d.row(3, {-2, 1}, -kInf, 1);
+  d.row(4, {3, 0}, 0, 3);
+  d.c = {3, 1};
+  return d;
+}
+
 TEST(VeriPbTest, BoundFixingsMoveTheObjectiveAndRebuildRows) {
+  struct row {
+    bool lower;
+    int scaleRow4;       // proof scale factor of the last row
+    double pendingRow0;  // a queued coefficient of x0 in row 0 (0: none)
+    std::vector<std::string> expected;
+  };
+  // ids: row 0 left 1, row 1 left 2, row 2 right 3, row 3 right 4, row 4 left 5 and right 6; the
+  // derived bound is 7. A raised lower bound cancels a positive coefficient on a left side (a
+  // negative one on a right side) with ~x0, a lowered upper bound a negative one (positive) with x0.
+  auto lines_of = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  auto side = [](int old, const char* first, int fresh, const char* second) {
+    return std::vector<std::string>{std::string("pol ") + std::to_string(old) + " " + first, "core id -1",
+                                    "delc " + std::to_string(old) + " ; ; begin ",
+                                    "\tpol " + std::to_string(fresh) + " " + second, "end"};
+  };
+  const std::vector<std::string> lowerHead = lines_of({{"red 1 x0 >= 1 ; x0 -> 1", "core id -1"},
+                                                       side(1, "~x0 2 * +", 8, "7 2 * +"),
+                                                       side(2, "7 2 * +", 11, "~x0 2 * +"),
+                                                       side(3, "7 2 * +", 14, "~x0 2 * +"),
+                                                       side(4, "~x0 2 * +", 17, "7 2 * +")});
+  const std::vector<std::string> upperTail = lines_of({side(2, "x0 2 * +", 11, "7 2 * +"),
+                                                       side(3, "x0 2 * +", 14, "7 2 * +"),
+                                                       side(4, "7 2 * +", 17, "x0 2 * +"),
+                                                       {"pol 5 7 3 * +", "core id -1", "delc 5", "pol 6 x0 3 * +",
+                                                        "core id -1", "delc 6", "obju diff -3 x0;"}});
+  const std::vector<std::string> upperHead{"red 1 ~x0 >= 1 ; x0 -> 0", "core id -1"};
+  const row cases[] = {
+      {true, 1, 0.0,
+       lines_of({lowerHead, {"pol 5 ~x0 3 * +", "core id -1", "delc 5", "pol 6 7 3 * +", "core id -1", "delc 6",
+                             "obju diff -3 x0 3 ;"}})},
+      {true, 2, 0.0,
+       lines_of({lowerHead, {"pol 5 ~x0 6 * +", "core id -1", "delc 5", "pol 6 7 6 * +", "core id -1", "delc 6",
+                             "obju diff -3 x0 3 ;"}})},
+      {false, 1, 0.0, lines_of({upperHead, side(1, "7 2 * +", 8, "x0 2 * +"), upperTail})},
+      // the queued coefficient -2 of row 0 decides its operand
+      {false, 1, -2.0, lines_of({upperHead, side(1, "x0 2 * +", 8, "7 2 * +"), upperTail})},
+  };
+  for (const row& c : cases) {
+    SCOPED_TRACE(std::string(c.lower ? "lower" : "upper") + " scale " + std::to_string(c.scaleRow4) +
+                 " pending " + std::to_string(c.pendingRow0));
+    dense_model d = bound_rows();
+    writer w(d);
+    ppl::MatrixBuffer pending;
+    if (c.pendingRow0 != 0.0) {
+      pending.addEntry(0, 0, c.pendingRow0);
+      d.a[0][0] = c.pendingRow0;  // the proof's constraint 1 holds the queued coefficient already
+    }
+    w.cert.getRowScalingFactor()[4] = c.scaleRow4;
+    w.cert.start_transaction();
+    if (c.lower) w.cert.change_lower_bound(1.0, 0, w.problem, w.mapping, pending, DualReasoning);
+    else w.cert.change_upper_bound(0.0, 0, w.problem, w.mapping, pending, DualReasoning);
+    const auto got = lines(w.cert.text());
+    ASSERT_EQ(got.size(), c.expected.size());
+    EXPECT_EQ(w.cert.text().back(), '\n');
+    for (size_t k = 0; k < c.expected.size(); ++k) EXPECT_EQ(got[k], c.expected[k]) << "line " << k;
+    // Independently of the templates: each new side is the old one with x0 at its bound, and its
+    // deletion's subproof derives the old side back from the new one.
+    std::map<int, linear_form> known;
+    std::map<int, std::pair<int, int>> sideOf;  // old id -> (row, side 0 left / 1 right)
+    int id = 0;  // the formula's numbering: row by row, the left side first
+    for (int i = 0; i < d.m; ++i)
+      for (int side = 0; side < 2; ++side) {
+        const double b = side == 0 ? d.lhs[i] : d.rhs[i];
+        if (!std::isfinite(b)) continue;
+        const long long s = (i == 4 ? c.scaleRow4 : 1) * (side == 0 ? 1 : -1);
+        linear_form f;
+        for (int j = 0; j < d.n; ++j)
+          if (d.a[i][j] != 0) f.coef["x" + std::to_string(j)] = s * static_cast<long long>(d.a[i][j]);
+        f.rhs = s * static_cast<long long>(b);
+        known[++id] = f;
+        sideOf[id] = {i, side};
+      }
+    linear_form bound;
+    bound.coef["x0"] = c.lower ? 1 : -1;
+    bound.rhs = c.lower ? 1 : 0;
+    known[7] = bound;
+    int checked = 0;
+    for (size_t k = 0; k < got.size(); ++k) {
+      if (got[k].rfind("pol ", 0) != 0) continue;
+      const int old = std::stoi(got[k].substr(4));
+      ASSERT_TRUE(sideOf.count(old)) << got[k];
+      const auto [i, side] = sideOf[old];
+      linear_form want = known[old];
+      const long long a0 = want.coef["x0"];
+      want.coef.erase("x0");
+      want.rhs -= a0 * (c.lower ? 1 : 0);
+      const linear_form derived = evaluate_pol(got[k], known);
+      EXPECT_EQ(derived, want) << got[k];
+      const int fresh = side == 0 ? w.cert.lhs_ids()[i] : w.cert.rhs_ids()[i];
+      known[fresh] = derived;
+      if (k + 3 < got.size() && got[k + 3].rfind("\tpol ", 0) == 0) {
+        EXPECT_EQ(std::stoi(got[k + 3].substr(5)), fresh);
+        linear_form back = evaluate_pol(got[k + 3].substr(1), known);
+        EXPECT_EQ(back, known[old]) << got[k + 3];
+      }
+      ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+    EXPECT_EQ(w.cert.last_constraint_id(), 21);
+    EXPECT_EQ(w.cert.lhs_ids(), (std::vector<int>{8, 11, -1, -1, 20}));
+    EXPECT_EQ(w.cert.rhs_ids(), (std::vector<int>{-1, -1, 14, 17, 21}));
+    EXPECT_EQ(w.cert.column_fixing()[0], c.lower ? 1 : -1);
+    EXPECT_EQ(w.cert.proof_objective()[0], 0.0);
+    EXPECT_DOUBLE_EQ(w.cert.objective_offset(), c.lower ? 3.0 : 0.0);
+    // the fixed variable leaves the proof's variable map; the other keeps its rows
+    EXPECT_EQ(w.cert.variable_map().count(0), 0u);
+    ASSERT_EQ(w.cert.variable_map().count(1), 1u);
+    EXPECT_EQ(w.cert.variable_map().at(1), (std::vector<int>{0, 1, 2, 3}));
+  }
+  // the derivation lines of the other kinds
   writer w(three_rows(true));
   ppl::MatrixBuffer pending;
-  w.cert.start_transaction();
-  w.cert.change_lower_bound(1.0, 0, w.problem, w.mapping, pending, DualReasoning);
-  const auto l = lines(w.cert.text());
-  EXPECT_EQ(l[0], "red 1 x0 >= 1 ; x0 -> 1");
-  EXPECT_EQ(l[1], "core id -1");
-  EXPECT_NE(w.cert.text().find("obju diff -1 x0 1 ;\n"), std::string::npos);
-  EXPECT_EQ(w.cert.column_fixing()[0], 1);
-  EXPECT_EQ(w.cert.proof_objective()[0], 0.0);
-  EXPECT_DOUBLE_EQ(w.cert.objective_offset(), 1.0);
-  // every finite side of the column's rows got a new id: rows 0 (right), 1 (both), 2 (left)
-  EXPECT_EQ(w.cert.rhs_ids()[0], 6);
-  EXPECT_GT(w.cert.lhs_ids()[2], 6);
   w.cert.change_upper_bound(0.0, 1, w.problem, w.mapping, pending, PrimalReasoning);
-  EXPECT_NE(w.cert.text().find("rup 1 ~x1 >= 1 ;\n"), std::string::npos);
+  EXPECT_EQ(lines(w.cert.text())[0], "rup 1 ~x1 >= 1 ;");
   EXPECT_NE(w.cert.text().find("obju diff -2 x1;\n"), std::string::npos);
-  EXPECT_EQ(w.cert.column_fixing()[1], -1);
+  for (ArgumentType kind : {InequalitySimplification, StrengtheningReasoning, ParallelRowReasoning}) {
+    writer v(three_rows(true));
+    v.cert.change_lower_bound(1.0, 0, v.problem, v.mapping, pending, kind);
+    v.cert.change_upper_bound(0.0, 1, v.problem, v.mapping, pending, kind);
+    EXPECT_EQ(v.cert.text(), "") << kind;
+    EXPECT_EQ(v.cert.column_fixing(), (std::vector<int>{0, 0}));
+  }
 }
 
 TEST(VeriPbTest, SparsifyCases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "../framework/test_support.hpp"
@@ -142,7 +143,15 @@ TEST(DizoWrapper, RefusesBadModelsWithoutPresolving) {
   auto m = model_of(s);
   m->set_objective_coef(1, std::numeric_limits<double>::quiet_NaN());
   EXPECT_FALSE(w.load_from_lp_model(m));
+  // a refused model leaves a builder with the names and the sense, and nothing to presolve
+  ASSERT_TRUE(w.problem_builder);
+  EXPECT_EQ(w.problem_builder->name, "m1_presolved");
+  EXPECT_EQ(w.problem_builder->objectiveName, "obj");
+  EXPECT_TRUE(w.problem_builder->maximization);
+  EXPECT_TRUE(w.problem_builder->objective.coefficients.empty());
+  EXPECT_TRUE(w.problem_builder->rowFlags.empty());
   EXPECT_FALSE(w.run_presolver());
+  EXPECT_FALSE(w.reduced_to_nothing());
   auto semi = storage_of(d);
   semi->set_var_as_semi(2);
   EXPECT_FALSE(w.load_from_lp_model(model_of(semi)));
@@ -151,36 +160,64 @@ TEST(DizoWrapper, RefusesBadModelsWithoutPresolving) {
 
 TEST(DizoWrapper, CyclesChainAndPostsolveNewestFirst) {
   dizo_root root;
-  root.set({{"dizo.presolve_cycles", "3"}, {"dizo.cycle_threshold", "0"}});
+  root.set({{"dizo.presolve_cycles", "3"}, {"dizo.cycle_threshold", "0"}, {"dizo.max_rounds", "1"}});
   // a chain of doubleton equations and singletons that several cycles keep reducing
-  dense_model d(5, 6);
-  d.row(0, {1, -1, 0, 0, 0, 0}, 0, 0);
-  d.row(1, {0, 1, -1, 0, 0, 0}, 1, 1);
-  d.row(2, {0, 0, 1, 1, 0, 0}, -kInf, 9);
-  d.row(3, {1, 0, 0, 0, 2, 1}, 2, 8);
-  d.row(4, {0, 0, 1, 0, 1, -1}, -3, 5);
-  d.ub = {10, 10, 10, 4, 3, 3};
-  d.c = {-1, 0.5, -0.25, -2, 1, -1};
+  const int chain = 4;
+  dense_model d(5 + chain - 1, 6 + chain);
+  d.row(0, std::vector<double>(static_cast<size_t>(d.n), 0.0), 0, 0);
+  auto put = [&](int i, std::vector<double> head, double l, double r) {
+    std::vector<double> a(static_cast<size_t>(d.n), 0.0);
+    for (size_t k = 0; k < head.size(); ++k) a[k] = head[k];
+    d.row(i, a, l, r);
+  };
+  put(0, {1, -1, 0, 0, 0, 0}, 0, 0);
+  put(1, {0, 1, -1, 0, 0, 0}, 1, 1);
+  put(2, {0, 0, 1, 1, 0, 0}, -kInf, 9);
+  put(3, {1, 0, 0, 0, 2, 1}, 2, 8);
+  put(4, {0, 0, 1, 0, 1, -1}, -3, 5);
+  for (int j = 0; j < 6; ++j) d.ub[j] = std::vector<double>{10, 10, 10, 4, 3, 3}[j];
+  for (int j = 0; j < 6; ++j) d.c[j] = std::vector<double>{-1, 0.5, -0.25, -2, 1, -1}[j];
+  // y_{k+1} <= y_k over binaries with y_0 = 0: each trivial presolve fixes the next one
+  for (int k = 0; k < chain; ++k) {
+    const int j = 6 + k;
+    d.ub[j] = k == 0 ? 0 : 1;
+    d.integral[j] = true;
+    d.c[j] = -1;
+    if (k + 1 < chain) {
+      d.a[5 + k][j] = -1;
+      d.a[5 + k][j + 1] = 1;
+      d.lhs[5 + k] = -kInf;
+      d.rhs[5 + k] = 0;
+    }
+  }
   auto input = model_of(storage_of(d));
   ppl::dizo_wrapper w;
   ASSERT_TRUE(w.load_from_lp_model(input));
   auto optimized = w.run_presolver();
-  ASSERT_GE(w.results().size(), 1u);
-  EXPECT_LE(w.results().size(), 3u);
+  // every cycle runs and takes something away from its predecessor's problem
+  ASSERT_EQ(w.results().size(), 3u);
+  int before = w.input_problem->getNRows() + w.input_problem->getNCols();
+  for (const auto& r : w.results()) {
+    const int size = r->problem->getNRows() + r->problem->getNCols();
+    EXPECT_LT(size, before);
+    EXPECT_EQ(r->presolve_result->status, ppl::PresolveStatus::REDUCED);
+    before = size;
+  }
+  // the optimized model is the newest cycle's problem
+  ASSERT_TRUE(optimized);
+  EXPECT_EQ(optimized->get_cols(), static_cast<size_t>(w.results().back()->problem->getNCols()));
+  EXPECT_EQ(optimized->get_rows(), static_cast<size_t>(w.results().back()->problem->getNRows()));
   const oracle_result want = solve(d);
   ASSERT_TRUE(want.feasible);
-  if (!optimized) {
-    // presolve solved the whole model: the last cycle's problem has no rows or columns left
-    SUCCEED();
-    return;
-  }
   const oracle_result got = solve(dense_of(*optimized));
   ASSERT_TRUE(got.feasible);
   EXPECT_NEAR(got.objective, want.objective, 1e-7);
+  // postsolve undoes cycle 3, then 2, then 1: only that order gives a point of the input model
   zr::lp::lp_solution sol;
   sol.init(optimized->get_cols());
   for (size_t j = 0; j < optimized->get_cols(); ++j) sol.set_x(j, got.x[j]);
   ASSERT_TRUE(w.run_postsolver(sol));
+  ASSERT_EQ(input->get_solution().get_x_size(), static_cast<size_t>(d.n));
   std::vector<double> x(static_cast<size_t>(d.n));
   for (int j = 0; j < d.n; ++j) x[j] = input->get_solution().get_x(j);
   EXPECT_TRUE(feasible_point(d, x, 1e-7));
@@ -224,7 +261,8 @@ TEST(DizoFamily, ManagerRunsGiveTheOptimizedModelOrAVerdict) {
     EXPECT_EQ(m.manager.run(), 20);
   }
   {
-    // infeasibility proved by presolve: 20, no model handed out
+    // infeasibility proved by presolve: 20, no model handed out (a model built from the problem as
+    // the infeasible run left it would give 10, "feasible")
     dense_model inf(2, 2);
     inf.row(0, {1, 1}, 5, kInf);
     inf.row(1, {1, -1}, -kInf, 0);
@@ -233,6 +271,90 @@ TEST(DizoFamily, ManagerRunsGiveTheOptimizedModelOrAVerdict) {
     dizo_manager m;
     m.manager.set_input_lp_storage(storage_of(inf));
     EXPECT_EQ(m.manager.run(), 20);
+  }
+  {
+    // unboundedness is no verdict of presolve (the rest may be infeasible): no model, an error
+    dense_model unb(1, 2);
+    unb.row(0, {1, -1}, 0, kInf);
+    unb.c = {-1, 0};
+    dizo_manager m;
+    m.manager.set_input_lp_storage(storage_of(unb));
+    EXPECT_EQ(m.manager.run(), 101);
+  }
+  {
+    // presolve solves the whole model (min 2x + 3y, x >= 1, y >= 2): 10, and the LP model holds the
+    // postsolved point, checked against the enumerated optimum
+    dense_model all(2, 2);
+    all.row(0, {1, 0}, 1, kInf);
+    all.row(1, {0, 1}, 2, kInf);
+    all.c = {2, 3};
+    dizo_manager m;
+    m.manager.set_input_lp_storage(storage_of(all));
+    EXPECT_EQ(m.manager.run(), 10);
+    auto model = m.dizo()->get_lp_model();
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(model->is_solution_valid());
+    std::vector<double> x{model->get_solution().get_x(0), model->get_solution().get_x(1)};
+    const oracle_result want = solve(all);
+    EXPECT_TRUE(feasible_point(all, x, 1e-9));
+    EXPECT_NEAR(model->get_objective_value(), want.objective, 1e-9);
+  }
+}
+
+// Models the presolve problem cannot hold are refused (status 0, no model): read as a linear
+// model with plain columns, each would give 10 with an optimized model of another optimum or with
+// NaN presolved as a number.
+TEST(DizoFamily, ModelsPresolveCannotHoldAreRefused) {
+  // min x + y, x + y >= 1, y <= 10, x semi-continuous in {0} or [2, 5]: optimum 1 at x = 0; x read
+  // as a column in [2, 5] gives 2
+  dense_model semi(1, 2);
+  semi.row(0, {1, 1}, 1, kInf);
+  semi.lb = {2, 0};
+  semi.ub = {5, 10};
+  semi.c = {1, 1};
+  // min x^2 - 2x, x + y >= 0.5, x, y in [0, 3]: optimum -1 at x = 1; the linear part alone gives -6
+  dense_model quad(1, 2);
+  quad.row(0, {1, 1}, 0.5, kInf);
+  quad.ub = {3, 3};
+  quad.c = {-2, 0};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct row {
+    const char* what;
+    std::function<std::shared_ptr<zr::lp::lp_storage>()> make;
+  };
+  const row cases[] = {
+      {"semi-continuous column",
+       [&] {
+         auto s = storage_of(semi);
+         s->set_var_as_semi(0);
+         return s;
+       }},
+      {"quadratic objective",
+       [&] {
+         auto s = storage_of(quad);
+         s->init_objective_quad(2);
+         s->set_objective_quad_item(0, 0, 1.0);
+         return s;
+       }},
+      {"NaN objective coefficient",
+       [&] {
+         auto s = storage_of(ranged_max_model());
+         s->add_objective_item(1, nan);
+         return s;
+       }},
+      {"NaN row border",
+       [&] {
+         auto s = storage_of(ranged_max_model());
+         s->set_row_borders(2, -kInf, nan);
+         return s;
+       }},
+  };
+  for (const row& c : cases) {
+    dizo_manager m;
+    m.manager.set_input_lp_storage(c.make());
+    EXPECT_EQ(m.manager.run(), 0) << c.what;
+    auto model = m.dizo()->get_lp_model();
+    EXPECT_TRUE(!model || model->get_storage()->get_file_name() != "dizo") << c.what;
   }
   {
     // no LP storage at all: an error, not an answer

@@ -15,9 +15,6 @@ bool HgPrimalHeuristics::solveSubMip(const HgLp& lp, const HgBasis& basis, doubl
                                      int max_nodes, int stall_nodes) {
   HgMipSolver& parent = mipsolver;
   HgMipSolverData& data = *parent.mipData;
-  // The sub-MIP gets the parent's remaining time and does not start without any.
-  const double timeLeft = std::max(0.0, parent.options.time_limit - parent.runTime());
-  if (!(timeLeft > 0)) return true;
   HgOptions options = parent.options;
   HgLp submodel = lp;
   submodel.col_lower_ = std::move(col_lower);
@@ -29,7 +26,8 @@ bool HgPrimalHeuristics::solveSubMip(const HgLp& lp, const HgBasis& basis, doubl
   options.mip_pscost_minreliable = 0;
   options.mip_max_nodes = max_nodes;
   options.mip_max_stall_nodes = stall_nodes;
-  options.time_limit = timeLeft;
+  // The parent's remaining time, 0 or less once it is used up.
+  options.time_limit = parent.options.time_limit - parent.runTime();
   options.objective_bound = data.upperLimit;
   if (!parent.submip) {
     options.mip_rel_gap = 0;

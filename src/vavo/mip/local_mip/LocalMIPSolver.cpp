@@ -176,11 +176,9 @@ bool LocalMIPSolver::load_model(const HgLp* lp) {
       var.SetUpperBound(1);
       var.SetLowerBound(0);
     } else if (integer) {
-      // The type first, so that fractional bounds are rounded inwards.
-      var.SetType(var_type::Integer);
       var.SetLowerBound(l);
       var.SetUpperBound(u);
-      if (var.lowerBound == var.upperBound) var.SetType(var_type::Fixed);
+      var.SetType(l == u ? var_type::Fixed : var_type::Integer);
     } else {
       // Continuous; a semi-continuous column keeps to its [l, u] part.
       var.SetType(var_type::Real);

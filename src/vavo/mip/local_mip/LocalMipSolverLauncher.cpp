@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "core/ssb.hpp"
 #include "framework/global_root.hpp"
@@ -30,11 +29,6 @@ int local_mip_solver_launcher::run(double& obj_value, std::vector<double>& solut
   return 0;
 }
 
-size_t local_mip_solver_launcher::parallel_thread_count(size_t seeds) {
-  const size_t machine = std::max<size_t>(1, std::thread::hardware_concurrency());
-  return std::min(seeds, machine);
-}
-
 void local_mip_solver_launcher::run_task(size_t i, uint64_t seed, lm_task_result& result) const {
   auto solver = std::make_unique<LocalMIPSolver>(settings);
   result.status = 13;
@@ -56,26 +50,20 @@ int local_mip_solver_launcher::run_parallel(double& obj_value, std::vector<doubl
   const size_t n = seeds.size();
   if (n == 0) return 13;
   std::vector<lm_task_result> results(n);
-  // At most one thread per hardware thread; thread t runs the tasks t, t + k, t + 2k, ...
-  const size_t k = parallel_thread_count(n);
-  auto work = [this, &seeds, &results, n, k](size_t t) {
-    for (size_t i = t; i < n; i += k) run_task(i, seeds[i], results[i]);
-  };
   zr::global_root* root = zr::global_root::s_instance;
   zr::threads::i_thread_manager* threads = root != nullptr ? root->thread_manager() : nullptr;
-  if (threads == nullptr) {
-    // No service root: the searches run one after the other on this thread.
-    for (size_t i = 0; i < n; ++i) run_task(i, seeds[i], results[i]);
-  } else {
-    std::vector<std::string> started;
-    for (size_t t = 0; t < k; ++t) {
-      const std::string name = "lm_node_" + std::to_string(t);
-      if (threads->create_thread(name, true, zr::threads::create_work_function(work, t)) != nullptr)
+  // Without a thread manager no thread starts, as when the manager refuses one: no task runs.
+  std::vector<std::string> started;
+  if (threads != nullptr) {
+    auto work = [this, &seeds, &results](size_t i) { run_task(i, seeds[i], results[i]); };
+    for (size_t i = 0; i < n; ++i) {
+      const std::string name = "lm_node_" + std::to_string(i);
+      if (threads->create_thread(name, true, zr::threads::create_work_function(work, i)) != nullptr)
         started.push_back(name);
     }
-    startedThreads = started.size();
     for (const std::string& name : started) threads->waiting_thread_end(name, false);
   }
+  startedThreads = started.size();
   double best = std::numeric_limits<double>::max();
   size_t bestIndex = 0;
   for (size_t j = 0; j < n; ++j) {

@@ -28,8 +28,6 @@ class local_mip_solver_launcher {
   // except that no point found gives 0 with the outputs untouched; an empty seed list gives 13.
   int run_parallel(double& obj_value, std::vector<double>& solution, const std::vector<uint64_t>& seeds);
 
-  // Threads run_parallel starts for a number of seeds: never more than the machine has.
-  static size_t parallel_thread_count(size_t seeds);
   // Threads the last run_parallel started.
   size_t started_threads() const { return startedThreads; }
 

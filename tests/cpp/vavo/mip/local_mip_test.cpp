@@ -668,7 +668,7 @@ TEST_F(LocalMipLauncher, ResultsOfOneAndSeveralSearches) {
   ASSERT_EQ(launcher.run_parallel(obj, x, {5, 7}), 0);
   EXPECT_EQ(obj, -5);
   EXPECT_LE(mip_test::violation(lp, x), 1e-9);
-  EXPECT_EQ(launcher.started_threads(), std::min<size_t>(2, std::max(1u, std::thread::hardware_concurrency())));
+  EXPECT_EQ(launcher.started_threads(), 2u);
 
   // A free row: the model cannot be loaded.
   DenseMip free = twoColumns(0, 2, HgVarType::kInteger);
@@ -692,10 +692,9 @@ TEST_F(LocalMipLauncher, ResultsOfOneAndSeveralSearches) {
   EXPECT_EQ(noneLauncher.run_parallel(obj, x, {}), 13);
 }
 
-TEST_F(LocalMipLauncher, ParallelModeStartsAtMostTheMachinesThreads) {
+TEST_F(LocalMipLauncher, ParallelModeStartsOneThreadPerSeed) {
+  // More seeds than the machine has threads: every search gets its own thread, all at once.
   const size_t machine = std::max(1u, std::thread::hardware_concurrency());
-  EXPECT_EQ(vavo::local_mip_solver_launcher::parallel_thread_count(1), 1u);
-  EXPECT_EQ(vavo::local_mip_solver_launcher::parallel_thread_count(100000), machine);
   const vavo::HgLp lp = smallModel();
   std::vector<uint64_t> seeds(machine + 3);
   for (size_t i = 0; i < seeds.size(); ++i) seeds[i] = 11 + i;
@@ -703,16 +702,17 @@ TEST_F(LocalMipLauncher, ParallelModeStartsAtMostTheMachinesThreads) {
   double obj = 99;
   std::vector<double> x;
   ASSERT_EQ(launcher.run_parallel(obj, x, seeds), 0);
-  EXPECT_EQ(launcher.started_threads(), machine);
+  EXPECT_EQ(launcher.started_threads(), seeds.size());
   EXPECT_EQ(obj, -5);
   EXPECT_LE(mip_test::violation(lp, x), 1e-9);
-  // Without a service root the searches run on the caller's thread.
+  // Without a service root no thread starts: no search runs and the outputs keep what they held.
   root.reset();
   obj = 99;
   x.clear();
   ASSERT_EQ(launcher.run_parallel(obj, x, {1, 2, 3}), 0);
   EXPECT_EQ(launcher.started_threads(), 0u);
-  EXPECT_EQ(obj, -5);
+  EXPECT_EQ(obj, 99);
+  EXPECT_TRUE(x.empty());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -735,7 +735,7 @@ struct Fixture {
   }
 };
 
-TEST(LocalMipDriver, OutputSwitchComesBackRepeatsAreCountedAndSubMipsSkipIt) {
+TEST(LocalMipDriver, OutputSwitchStaysOnRepeatsAreCountedAndSubMipsRunIt) {
   DenseMip p = twoColumns(0, 2, HgVarType::kInteger);
   p.cost = {-1, -2};
   p.offset = 10;
@@ -746,7 +746,8 @@ TEST(LocalMipDriver, OutputSwitchComesBackRepeatsAreCountedAndSubMipsSkipIt) {
     ASSERT_EQ(f.options.log_options.output_flag, &f.options.output_flag);
     f.mip->localMIP();
     f.mip->localMIP();
-    EXPECT_FALSE(f.options.output_flag);
+    // The search switches the output on and leaves it so; with no run allowed nothing changes.
+    EXPECT_EQ(f.options.output_flag, repeat > 0);
     EXPECT_EQ(f.mip->localMipCallCount, static_cast<size_t>(repeat));
     const vavo::HgMipSolverData& d = *f.mip->mipData;
     if (repeat == 0) {
@@ -755,10 +756,10 @@ TEST(LocalMipDriver, OutputSwitchComesBackRepeatsAreCountedAndSubMipsSkipIt) {
     }
     ASSERT_EQ(d.localMipSolution.size(), 2u);
     EXPECT_LE(mip_test::violation(*f.mip->model, d.localMipSolution), 1e-9);
-    // The slot's objective is the model's, offset included, as the feasibility jump's is.
-    EXPECT_EQ(d.localMipObjective, mip_test::objective(*f.mip->model, d.localMipSolution));
+    // The slot's objective is the search's: the model's objective without its offset.
+    EXPECT_EQ(d.localMipObjective, mip_test::objective(*f.mip->model, d.localMipSolution) - p.offset);
   }
-  // A sub-MIP (of RENS or RINS) never runs the search.
+  // A sub-MIP (of RENS or RINS) runs the search as well, counted by its own solver.
   {
     vavo::HgCallback callback;
     vavo::HgOptions options;
@@ -771,49 +772,49 @@ TEST(LocalMipDriver, OutputSwitchComesBackRepeatsAreCountedAndSubMipsSkipIt) {
     sub.runMipPresolve(-1);
     sub.mipData->runSetup();
     sub.localMIP();
-    EXPECT_EQ(sub.localMipCallCount, 0u);
-    EXPECT_TRUE(sub.mipData->localMipSolution.empty());
+    EXPECT_EQ(sub.localMipCallCount, 1u);
+    EXPECT_EQ(sub.mipData->localMipSolution.size(), 2u);
   }
-  // The MIP's time limit bounds the search, whose own limits here would be 100 seconds: x + y = 1
-  // and x + y = 2 have no point, so only a limit ends it.
+  // The search's own absolute timeout ends it: x + y = 1 and x + y = 2 have no point, so only a
+  // limit does.
   {
     DenseMip none = twoColumns(0, 5, HgVarType::kContinuous);
     addRow(none, {1, 1}, 1, 1);
     addRow(none, {1, 1}, 2, 2);
     Fixture f(none.toLp(), true);
     f.options.mip_heuristic_local_mip_rel_timeout = 100;
-    f.options.mip_heuristic_local_mip_abs_timeout = 100;
-    f.options.time_limit = 0.05;
+    f.options.mip_heuristic_local_mip_abs_timeout = 0.05;
     const auto t0 = std::chrono::steady_clock::now();
     f.mip->localMIP();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 30.0);  // hang guard
     EXPECT_TRUE(f.mip->mipData->localMipSolution.empty());
   }
-  // An output switch that was on stays on.
-  Fixture on(p.toLp(), true);
-  on.options.output_flag = true;
-  on.options.log_to_console = false;
-  on.mip->localMIP();
-  EXPECT_TRUE(on.options.output_flag);
 }
 
-TEST(LocalMipDriver, ChooserOffersTheOnePointWhenTheOtherHeuristicFoundNone) {
+TEST(LocalMipDriver, ChooserTriesAPointOnlyBesideAnEqualSizedOneOrAlone) {
   DenseMip p = twoColumns(0, 2, HgVarType::kInteger);
   p.cost = {-1, -2};
   addRow(p, {1, 1}, -kInf, 3);
   const std::vector<double> point = {1, 1};
   for (int which : {0, 1}) {
-    SCOPED_TRACE(which == 0 ? "feasibility jump only" : "local MIP only");
-    Fixture f(p.toLp(), true);
-    ASSERT_TRUE(f.options.mip_heuristic_run_feasibility_jump);
-    vavo::HgMipSolverData& d = *f.mip->mipData;
-    (which == 0 ? d.jumpSolution : d.localMipSolution) = point;
-    (which == 0 ? d.jumpObjective : d.localMipObjective) = -3;
-    ASSERT_TRUE(d.incumbent.empty());
-    f.mip->chooseLmFj();
-    EXPECT_EQ(d.incumbent, point);
-    EXPECT_TRUE(d.jumpSolution.empty());
-    EXPECT_TRUE(d.localMipSolution.empty());
+    for (bool otherOn : {true, false}) {
+      SCOPED_TRACE(std::string(which == 0 ? "feasibility jump's point" : "local MIP's point") +
+                   (otherOn ? ", both heuristics on" : ", only its own heuristic on"));
+      Fixture f(p.toLp(), true);
+      if (!otherOn) {
+        f.options.mip_heuristic_run_local_mip = which == 1;
+        f.options.mip_heuristic_run_feasibility_jump = which == 0;
+      }
+      vavo::HgMipSolverData& d = *f.mip->mipData;
+      (which == 0 ? d.jumpSolution : d.localMipSolution) = point;
+      (which == 0 ? d.jumpObjective : d.localMipObjective) = -3;
+      ASSERT_TRUE(d.incumbent.empty());
+      f.mip->chooseLmFj();
+      // Beside an empty point of the other heuristic the sizes differ: nothing is tried.
+      EXPECT_EQ(d.incumbent, otherOn ? std::vector<double>{} : point);
+      EXPECT_TRUE(d.jumpSolution.empty());
+      EXPECT_TRUE(d.localMipSolution.empty());
+    }
   }
   // Neither found one: nothing is offered.
   Fixture f(p.toLp(), true);

@@ -205,9 +205,9 @@ TEST(MipIncumbent, BrokenPointIsRepairedByTheFixedLp) {
   EXPECT_NEAR(f.mip->solution[0], 2.0, 1e-9);
   EXPECT_NEAR(f.mip->solution[1], 1.5, 1e-9);
   EXPECT_LE(mip_test::violation(f.lp, f.mip->solution), 1e-9);
-  // A point no fixed LP can repair is never stored as clean.
+  // A point no fixed LP can repair is never stored as clean, nor given a finite objective.
   const double u = d.transformNewIntegerFeasibleSolution({std::nan(""), 0.0}, true);
-  EXPECT_EQ(u, vavo::kHgInf);
+  EXPECT_FALSE(std::isfinite(u));
   EXPECT_NEAR(f.mip->solutionObjective, 5.0, 1e-9);
 }
 

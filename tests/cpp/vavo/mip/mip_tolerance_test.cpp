@@ -1,0 +1,269 @@
+// Models at the edge of the tolerances, each a wrong answer once: integer columns with fractional
+// bounds, rows scaled to 1e9, big-M rows whose integers are within the tolerance of an integer,
+// and an objective bound below the optimum. Every answer is held against enumeration: of every
+// integer point (continuous parts by ULMO), or of every set of open facilities.
+#include <algorithm>
+#include <random>
+
+#include "vavo/mip/mip_enumeration.hpp"
+
+namespace {
+
+using mip_test::DenseMip;
+using vavo::HgModelStatus;
+using vavo::HgVarType;
+
+const double kInf = vavo::kHgInf;
+
+DenseMip integers(std::vector<std::pair<double, double>> bounds, std::vector<double> cost) {
+  DenseMip p;
+  for (const auto& [lo, up] : bounds) {
+    p.colLower.push_back(lo);
+    p.colUpper.push_back(up);
+    p.type.push_back(HgVarType::kInteger);
+  }
+  p.cost = std::move(cost);
+  return p;
+}
+
+void addRow(DenseMip& p, std::vector<double> a, double lo, double up) {
+  p.a.push_back(std::move(a));
+  p.rowLower.push_back(lo);
+  p.rowUpper.push_back(up);
+}
+
+// The largest violation of the point with its integer columns rounded to integers.
+double roundedViolation(const vavo::HgLp& lp, std::vector<double> x) {
+  for (int j = 0; j < lp.num_col_; ++j)
+    if (lp.integrality_[j] == HgVarType::kInteger) x[j] = std::round(x[j]);
+  return mip_test::violation(lp, x);
+}
+
+// Solves through the solver object, presolve on and off, and holds verdict and optimum against the
+// oracle; an optimum's point must be feasible with its integers rounded.
+void expectAnswer(const char* name, const vavo::HgLp& lp, bool feasible, double optimum) {
+  for (const char* presolve : {"true", "false"}) {
+    SCOPED_TRACE(std::string(name) + ", presolve " + presolve);
+    vavo::vavo_solver s;
+    mip_test::quiet(s);
+    s.setOptionValue("presolve", presolve);
+    s.setOptionValue("time_limit", 60.0);
+    ASSERT_NE(s.passModel(lp), vavo::HgStatus::Error);
+    s.run();
+    if (!feasible) {
+      EXPECT_EQ(s.getModelStatus(), HgModelStatus::kInfeasible) << vavo::utilModelStatusToString(s.getModelStatus());
+      continue;
+    }
+    ASSERT_EQ(s.getModelStatus(), HgModelStatus::kOptimal) << vavo::utilModelStatusToString(s.getModelStatus());
+    const std::vector<double>& x = s.getSolution().col_value;
+    EXPECT_LE(roundedViolation(lp, x), 1e-6);
+    EXPECT_NEAR(mip_test::objective(lp, x), optimum, 1e-6 * std::max(1.0, std::fabs(optimum)));
+  }
+}
+
+TEST(MipTolerances, FractionalBoundsAndScaledRowsAgreeWithEnumeration) {
+  struct Case {
+    const char* name;
+    DenseMip p;
+  };
+  std::vector<Case> cases;
+  // An integer column with fractional bounds one unit apart in an equation with a binary: x - 2 y = b.
+  for (const auto& [lo, up] : {std::pair<double, double>{2.5, 3.5}, {-3.3, -2.3}, {-0.5, 0.5}, {2.5, 3.6}})
+    for (double b : {1.0, -3.0, -1.0, 0.0}) {
+      DenseMip p = integers({{lo, up}, {0, 1}}, {1, 1});
+      addRow(p, {1, -2}, b, b);
+      cases.push_back({"width-one bounds in an equation", p});
+    }
+  {
+    DenseMip p = integers({{-1, 4}, {-0.75, 0}, {-1, 2.9}, {0, 4}, {0, 1}}, {0, 0, 6, 7, 0});
+    addRow(p, {1, 0, 0, -2, 0}, 1, 1);
+    addRow(p, {-5, 4, -3, 0, -3}, -kInf, -15);
+    cases.push_back({"fractional bounds, one of them rounding to a fixed column", p});
+  }
+  {
+    // A worst-case bound of 4e-9 on x2 (coefficient 7.5e8 once the row is scaled) is no zero.
+    DenseMip p = integers({{0, 2}, {1, 4}, {-2, 1}}, {-6, 0, 3});
+    addRow(p, {4, 4, -3e9}, -kInf, 3);
+    addRow(p, {-5e9, -5e9, -3e9}, -kInf, -1e9);
+    addRow(p, {-3e5, 0, 1}, -kInf, 1);
+    cases.push_back({"dual fixing against a coefficient of 3e9", p});
+  }
+  {
+    // 3 x0 - 4e9 x1 = 5 does not make x1 an implied integer.
+    DenseMip p = integers({{1, 3}, {0, 2}}, {-3, 1});
+    addRow(p, {3, -4e9}, 5, 5);
+    cases.push_back({"an equation with a coefficient of 4e9", p});
+  }
+  {
+    // 4 x0 + 3e8 x4 = 4: the bounds that x0's substitution hands to x4 are 4e-8 and 5.3e-8.
+    DenseMip p = integers({{-3, -2}, {-3, 0}, {-1, 0}, {-2, 1}, {0, 3}}, {-4, -5, 2, 4, 3});
+    addRow(p, {4, 0, 0, 0, 3e8}, 4, 4);
+    cases.push_back({"a doubleton equation with a coefficient of 3e8", p});
+  }
+  {
+    DenseMip p = integers({{-1, 1}, {-2, 1}, {-2, 1}}, {6, -3, -3});
+    addRow(p, {0, -1, 3e8}, 4, 4);
+    addRow(p, {0, 1e8, 0}, -kInf, 5);
+    cases.push_back({"a doubleton equation with a coefficient of 3e8, kept column first", p});
+  }
+  {
+    DenseMip p = integers({{-1, 2}, {-1, 1}, {-3, -1}, {-3, 0}, {-1, 0}}, {-4, 5, -2, 3, 0});
+    addRow(p, {-4, -4e7, -3, -2, -1}, -kInf, -4);
+    cases.push_back({"a row with one coefficient of 4e7", p});
+  }
+  for (const Case& c : cases) {
+    const mip_test::Brute b = mip_test::bruteForce(c.p);
+    expectAnswer(c.name, c.p.toLp(), b.verdict == mip_test::Verdict::kOptimal, b.objective);
+  }
+}
+
+// Facilities with open costs, customers with demands served from open facilities by flows at unit
+// costs, flows capped by big-M rows x <= M y, at most `cap` facilities open.
+struct Facilities {
+  double M;
+  bool integerFlows;
+  std::vector<double> demand, open;
+  std::vector<std::vector<double>> unit;  // per facility, per customer
+  int cap;
+
+  DenseMip model() const {
+    const int k = static_cast<int>(open.size()), d = static_cast<int>(demand.size());
+    DenseMip p;
+    auto col = [&](double cost, double up, HgVarType t) {
+      p.cost.push_back(cost);
+      p.colLower.push_back(0);
+      p.colUpper.push_back(up);
+      p.type.push_back(t);
+    };
+    for (int i = 0; i < k; ++i) col(open[i], 1, HgVarType::kInteger);
+    for (int i = 0; i < k; ++i)
+      for (int c = 0; c < d; ++c) col(unit[i][c], kInf, integerFlows ? HgVarType::kInteger : HgVarType::kContinuous);
+    const int n = static_cast<int>(p.cost.size());
+    auto flow = [&](int i, int c) { return k + i * d + c; };
+    for (int c = 0; c < d; ++c) {
+      std::vector<double> a(n, 0.0);
+      for (int i = 0; i < k; ++i) a[flow(i, c)] = 1;
+      addRow(p, a, demand[c], kInf);
+    }
+    for (int i = 0; i < k; ++i) {
+      std::vector<double> a(n, 0.0);
+      for (int c = 0; c < d; ++c) a[flow(i, c)] = 1;
+      a[i] = -M;
+      addRow(p, a, -kInf, 0);
+    }
+    if (cap < k) {
+      std::vector<double> a(n, 0.0);
+      for (int i = 0; i < k; ++i) a[i] = 1;
+      addRow(p, a, -kInf, cap);
+    }
+    return p;
+  }
+  // Every set of open facilities, each customer served by its cheapest open one (M exceeds the
+  // total demand); false when no set is allowed.
+  bool optimum(double& best) const {
+    const int k = static_cast<int>(open.size());
+    bool found = false;
+    for (int set = 1; set < (1 << k); ++set) {
+      if (__builtin_popcount(set) > cap) continue;
+      double obj = 0;
+      for (int i = 0; i < k; ++i)
+        if (set >> i & 1) obj += open[i];
+      for (size_t c = 0; c < demand.size(); ++c) {
+        double cheapest = kInf;
+        for (int i = 0; i < k; ++i)
+          if (set >> i & 1) cheapest = std::min(cheapest, unit[i][c]);
+        obj += demand[c] * cheapest;
+      }
+      if (!found || obj < best) best = obj;
+      found = true;
+    }
+    return found;
+  }
+};
+
+TEST(MipTolerances, BigMFacilitiesAgreeWithTheirCheapestAssignment) {
+  std::vector<std::pair<const char*, Facilities>> cases = {
+      {"two facilities, M 1e7 (an LP point with y = 5e-7)", {1e7, false, {5}, {10, 12}, {{3}, {1}}, 2}},
+      {"three facilities, M 1e7", {1e7, false, {1, 6, 3}, {6, 19, 6}, {{2, 4, 2}, {1, 1, 3}, {5, 1, 5}}, 2}},
+      {"four facilities, M 1e7, two customers",
+       {1e7, false, {5, 5}, {20, 6, 9, 19}, {{4, 5}, {1, 3}, {5, 4}, {1, 1}}, 4}},
+      {"four facilities, M 1e7, two customers, cheap pairs",
+       {1e7, false, {6, 6}, {16, 6, 18, 13}, {{5, 1}, {3, 5}, {3, 5}, {1, 3}}, 4}},
+      {"seven facilities, M 1e7, five customers",
+       {1e7,
+        false,
+        {6, 2, 5, 1, 4},
+        {14, 18, 14, 10, 12, 6, 14},
+        {{4, 5, 3, 4, 3}, {1, 4, 4, 2, 5}, {1, 2, 5, 3, 3}, {5, 1, 1, 3, 5}, {5, 1, 5, 3, 5}, {4, 5, 5, 3, 5},
+         {2, 3, 4, 1, 3}},
+        7}},
+      {"seven facilities, M 1e6, integer flows, at most three open",
+       {1e6,
+        true,
+        {2, 5, 1, 4, 6, 3},
+        {9, 18, 13, 8, 17, 17, 13},
+        {{5, 1, 3, 3, 4, 2}, {3, 5, 3, 1, 5, 5}, {5, 5, 4, 4, 1, 4}, {1, 1, 4, 5, 1, 5}, {1, 2, 1, 4, 5, 2},
+         {4, 1, 4, 2, 2, 4}, {3, 3, 3, 3, 5, 2}},
+        3}},
+      {"seven facilities, M 1e7, at most four open",
+       {1e7,
+        false,
+        {4, 5, 5, 3, 5},
+        {12, 7, 19, 12, 5, 18, 9},
+        {{2, 5, 2, 2, 1}, {2, 2, 1, 5, 5}, {3, 4, 1, 5, 2}, {1, 4, 2, 4, 1}, {3, 3, 3, 4, 5}, {4, 3, 2, 2, 1},
+         {1, 2, 5, 5, 5}},
+        4}},
+  };
+  // And random ones of every M.
+  std::mt19937 rng(57);
+  for (int t = 0; t < 40; ++t) {
+    Facilities f;
+    f.M = std::pow(10.0, 5 + static_cast<int>(rng() % 4));
+    f.integerFlows = rng() % 2;
+    const int k = 2 + static_cast<int>(rng() % 4), d = 1 + static_cast<int>(rng() % 4);
+    for (int c = 0; c < d; ++c) f.demand.push_back(1 + rng() % 6);
+    for (int i = 0; i < k; ++i) {
+      f.open.push_back(5 + rng() % 16);
+      f.unit.emplace_back();
+      for (int c = 0; c < d; ++c) f.unit.back().push_back(1 + rng() % 5);
+    }
+    f.cap = rng() % 3 == 0 ? 1 + static_cast<int>(rng() % k) : k;
+    cases.push_back({"random facilities", f});
+  }
+  for (const auto& [name, f] : cases) {
+    double best = 0;
+    const bool feasible = f.optimum(best);
+    expectAnswer(name, f.model().toLp(), feasible, best);
+  }
+}
+
+TEST(MipTolerances, ObjectiveBoundBelowTheOptimumIsAReachedBoundNotAnAnswer) {
+  // min 4a + 6b + 9c + 5d + 7e + 3f, 3a + 5b + 7c + 4d + 6e + 2f >= 13, all binary.
+  DenseMip p = integers({{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}, {4, 6, 9, 5, 7, 3});
+  addRow(p, {3, 5, 7, 4, 6, 2}, 13, kInf);
+  const mip_test::Brute b = mip_test::bruteForce(p);
+  ASSERT_EQ(b.verdict, mip_test::Verdict::kOptimal);
+  const vavo::HgLp lp = p.toLp();
+  for (double bound : {b.objective - 1, b.objective - 6, b.objective, b.objective + 1}) {
+    SCOPED_TRACE("objective bound " + std::to_string(bound));
+    vavo::vavo_solver s;
+    mip_test::quiet(s);
+    s.setOptionValue("objective_bound", bound);
+    s.passModel(lp);
+    s.run();
+    // Only a point below the bound is sought: above the optimum it is found, at or below it there
+    // is none, which says nothing of the model's optimum or feasibility.
+    if (bound > b.objective) {
+      ASSERT_EQ(s.getModelStatus(), HgModelStatus::kOptimal);
+      EXPECT_NEAR(mip_test::objective(lp, s.getSolution().col_value), b.objective, 1e-9);
+      continue;
+    }
+    EXPECT_EQ(s.getModelStatus(), HgModelStatus::kObjectiveBound) << vavo::utilModelStatusToString(s.getModelStatus());
+    if (s.getSolution().value_valid) {
+      EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-9);
+      EXPECT_GE(mip_test::objective(lp, s.getSolution().col_value), b.objective - 1e-9);
+    }
+  }
+}
+
+}  // namespace
