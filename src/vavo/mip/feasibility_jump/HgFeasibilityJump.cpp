@@ -142,21 +142,6 @@ double FeasibilityJumpSolver::moveScore(uint32_t var, double value) const {
   return score;
 }
 
-void FeasibilityJumpSolver::updateViolated(uint32_t ci) {
-  Constraint& c = problem.constraints[ci];
-  const bool violated = c.score(c.lhs) < -problem.violationTol;
-  if (violated && c.violatedPos == -1) {
-    c.violatedPos = static_cast<int>(problem.violated.size());
-    problem.violated.push_back(ci);
-  } else if (!violated && c.violatedPos != -1) {
-    const uint32_t last = problem.violated.back();
-    problem.violated[c.violatedPos] = last;
-    problem.constraints[last].violatedPos = c.violatedPos;
-    c.violatedPos = -1;
-    problem.violated.pop_back();
-  }
-}
-
 void FeasibilityJumpSolver::recomputeVar(uint32_t var) {
   totalEffort += problem.vars[var].incidence.size();
   jumpMove.updateValue(problem, var);

@@ -106,7 +106,21 @@ class FeasibilityJumpSolver {
       goodVars.pop_back();
     }
   }
-  void updateViolated(uint32_t c);
+  // Inline: called once per constraint a move touches.
+  void updateViolated(uint32_t ci) {
+    Constraint& c = problem.constraints[ci];
+    const bool violated = c.score(c.lhs) < -problem.violationTol;
+    if (violated && c.violatedPos == -1) {
+      c.violatedPos = static_cast<int>(problem.violated.size());
+      problem.violated.push_back(ci);
+    } else if (!violated && c.violatedPos != -1) {
+      const uint32_t last = problem.violated.back();
+      problem.violated[c.violatedPos] = last;
+      problem.constraints[last].violatedPos = c.violatedPos;
+      c.violatedPos = -1;
+      problem.violated.pop_back();
+    }
+  }
   template <RowType sense>
   void updateTermScores(const Constraint& c, uint32_t var, double oldLhs, double newLhs);
   double uniform();
