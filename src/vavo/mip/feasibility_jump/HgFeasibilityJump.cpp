@@ -163,27 +163,51 @@ bool FeasibilityJumpSolver::poll(const std::function<CallbackControlFlow(FJStatu
   return true;
 }
 
+namespace {
+
+// Constraint::score with the sense fixed at compile time, for the loops over a constraint's terms.
+template <RowType sense>
+double senseScore(double l, double rhs) {
+  if constexpr (sense == RowType::Equal)
+    return -std::abs(l - rhs);
+  else if constexpr (sense == RowType::LessEqual)
+    return l - rhs > 0 ? -(l - rhs) : -0.0;
+  else
+    return rhs - l > 0 ? -(rhs - l) : -0.0;
+}
+
+}  // namespace
+
 // The score change of every other term of a constraint whose left-hand side moved from oldLhs to
-// newLhs; the sense is a template argument so that the loop carries no switch.
+// newLhs.
 template <RowType sense>
 void FeasibilityJumpSolver::updateTermScores(const Constraint& c, uint32_t var, double oldLhs, double newLhs) {
   const double rhs = c.rhs;
-  auto score = [rhs](double l) {
-    if constexpr (sense == RowType::Equal)
-      return -std::abs(l - rhs);
-    else if constexpr (sense == RowType::LessEqual)
-      return l - rhs > 0 ? -(l - rhs) : -0.0;
-    else
-      return rhs - l > 0 ? -(rhs - l) : -0.0;
-  };
-  const double scoreNew = score(newLhs), scoreOld = score(oldLhs), weight = c.weight;
+  const double scoreNew = senseScore<sense>(newLhs, rhs), scoreOld = senseScore<sense>(oldLhs, rhs);
+  const double weight = c.weight;
   Move* moves = jumpMove.moves.data();
   const double* assignment = problem.assignment.data();
   for (const IdxCoeff& term : c.terms) {
     const uint32_t k = term.index;
     if (k == var) continue;
     const double d = term.coeff * (moves[k].value - assignment[k]);
-    moves[k].score += weight * ((score(newLhs + d) - scoreNew) - (score(oldLhs + d) - scoreOld));
+    moves[k].score += weight * ((senseScore<sense>(newLhs + d, rhs) - scoreNew) -
+                                (senseScore<sense>(oldLhs + d, rhs) - scoreOld));
+    updateGood(k);
+  }
+}
+
+// The score change of every term of a violated constraint whose weight grew by inc.
+template <RowType sense>
+void FeasibilityJumpSolver::bumpTermScores(const Constraint& c, double inc) {
+  const double rhs = c.rhs, lhs = c.lhs;
+  const double scoreNow = senseScore<sense>(lhs, rhs);
+  Move* moves = jumpMove.moves.data();
+  const double* assignment = problem.assignment.data();
+  for (const IdxCoeff& term : c.terms) {
+    const uint32_t k = term.index;
+    const double d = term.coeff * (moves[k].value - assignment[k]);
+    moves[k].score += inc * (senseScore<sense>(lhs + d, rhs) - scoreNow);
     updateGood(k);
   }
 }
@@ -226,11 +250,10 @@ void FeasibilityJumpSolver::bumpWeights() {
       c.weight += inc;
       if (c.weight > 1e20) rescale = true;
       count += c.terms.size();
-      const double scoreNow = c.score(c.lhs);
-      for (const IdxCoeff& term : c.terms) {
-        const double d = term.coeff * (jumpMove.moves[term.index].value - problem.assignment[term.index]);
-        jumpMove.moves[term.index].score += inc * (c.score(c.lhs + d) - scoreNow);
-        updateGood(term.index);
+      switch (c.sense) {
+        case RowType::Equal: bumpTermScores<RowType::Equal>(c, inc); break;
+        case RowType::LessEqual: bumpTermScores<RowType::LessEqual>(c, inc); break;
+        default: bumpTermScores<RowType::GreaterEqual>(c, inc); break;
       }
     }
   } else {

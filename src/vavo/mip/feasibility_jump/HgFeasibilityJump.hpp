@@ -123,6 +123,8 @@ class FeasibilityJumpSolver {
   }
   template <RowType sense>
   void updateTermScores(const Constraint& c, uint32_t var, double oldLhs, double newLhs);
+  template <RowType sense>
+  void bumpTermScores(const Constraint& c, double inc);
   double uniform();
   uint32_t pick(uint32_t n) { return static_cast<uint32_t>(rng()) % n; }
   // The same remainder as pick(n) by a multiplication with a precomputed inverse (exact for any
