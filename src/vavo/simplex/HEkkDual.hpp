@@ -30,6 +30,9 @@ enum class HgDebugStatus : int;
 class HEkkDual {
  public:
   explicit HEkkDual(SimplexDataK& simplex);
+  ~HEkkDual();
+  HEkkDual(const HEkkDual&) = delete;
+  HEkkDual& operator=(const HEkkDual&) = delete;
   HgStatus solve(bool force_phase2 = false);
 
   static constexpr int kHgSlicedLimit = 8;

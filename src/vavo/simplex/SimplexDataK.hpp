@@ -584,6 +584,11 @@ class SimplexDataK {
   // Work vectors of computePrimal, computeDual and factorSolveError, kept between calls: a vector
   // made anew in every call allocated and zeroed several times the row count for every node LP.
   HVector primal_work_rhs_, dual_work_rhs_, dual_work_row_, solve_error_ftran_, solve_error_btran_;
+  // The dual simplex's work vectors between its solves (each solve builds an HEkkDual anew; it takes
+  // them over and hands them back).
+  struct DualSimplexWork {
+    HVector row_ep, row_ap, col_aq, col_BFRT, col_DSE;
+  } dual_simplex_work_;
   static void resetWorkVector(HVector& v, int size) {
     if (v.size == size && static_cast<int>(v.array.size()) == size)
       v.clear();
