@@ -38,12 +38,7 @@ void HEkkDual::initialiseInstance() {
   baseValue = ekk.info_.baseValue_.data();
   workDual = ekk.info_.workDual_.data();
   workValue = ekk.info_.workValue_.data();
-  SimplexDataK::DualSimplexWork& work = ekk.dual_simplex_work_;
-  std::swap(row_ep, work.row_ep);
-  std::swap(row_ap, work.row_ap);
-  std::swap(col_aq, work.col_aq);
-  std::swap(col_BFRT, work.col_BFRT);
-  std::swap(col_DSE, work.col_DSE);
+  swapWorkVectors();
   SimplexDataK::resetWorkVector(row_ep, num_row);
   SimplexDataK::resetWorkVector(row_ap, num_col);
   SimplexDataK::resetWorkVector(col_aq, num_row);
@@ -53,7 +48,11 @@ void HEkkDual::initialiseInstance() {
   dualRHS.setup();
 }
 
-HEkkDual::~HEkkDual() {
+HEkkDual::~HEkkDual() { swapWorkVectors(); }
+
+// Trades the five work vectors with the engine's kept ones: taken over at construction, handed back
+// at destruction.
+void HEkkDual::swapWorkVectors() {
   SimplexDataK::DualSimplexWork& work = ekk_instance_.dual_simplex_work_;
   std::swap(row_ep, work.row_ep);
   std::swap(row_ap, work.row_ap);

@@ -45,6 +45,7 @@ class HEkkDual {
   void initialiseInstanceParallel(SimplexDataK& simplex);
   void initialiseSolve();
   void interpretDualEdgeWeightStrategy(int dual_edge_weight_strategy);
+  void swapWorkVectors();
   void possiblyUseLiDualSteepestEdge();
   bool dualInfoOk(const HgLp& lp) const;
   HgDebugStatus debugDualSimplex(const std::string& message, bool initialise = false);
