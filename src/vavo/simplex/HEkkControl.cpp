@@ -335,10 +335,10 @@ double SimplexDataK::factorSolveError() {
   if (nr <= 0) return 0;
   const int num_sample = nr > 98 ? 50 : (nr + 1) / 2;
   HgRandom random(1);
-  HVector ftran_rhs, btran_rhs;
-  ftran_rhs.setup(nr);
-  btran_rhs.setup(nr);
-  ftran_rhs.clear();
+  HVector& ftran_rhs = solve_error_ftran_;
+  HVector& btran_rhs = solve_error_btran_;
+  resetWorkVector(ftran_rhs, nr);
+  resetWorkVector(btran_rhs, nr);
   std::vector<int> drawn_row;
   std::vector<double> drawn_value;
   std::vector<char> is_drawn(nr, 0);

@@ -38,13 +38,27 @@ void HEkkDual::initialiseInstance() {
   baseValue = ekk.info_.baseValue_.data();
   workDual = ekk.info_.workDual_.data();
   workValue = ekk.info_.workValue_.data();
-  row_ep.setup(num_row);
-  row_ap.setup(num_col);
-  col_aq.setup(num_row);
-  col_BFRT.setup(num_row);
-  col_DSE.setup(num_row);
+  swapWorkVectors();
+  SimplexDataK::resetWorkVector(row_ep, num_row);
+  SimplexDataK::resetWorkVector(row_ap, num_col);
+  SimplexDataK::resetWorkVector(col_aq, num_row);
+  SimplexDataK::resetWorkVector(col_BFRT, num_row);
+  SimplexDataK::resetWorkVector(col_DSE, num_row);
   dualRow.setup();
   dualRHS.setup();
+}
+
+HEkkDual::~HEkkDual() { swapWorkVectors(); }
+
+// Trades the five work vectors with the engine's kept ones: taken over at construction, handed back
+// at destruction.
+void HEkkDual::swapWorkVectors() {
+  SimplexDataK::DualSimplexWork& work = ekk_instance_.dual_simplex_work_;
+  std::swap(row_ep, work.row_ep);
+  std::swap(row_ap, work.row_ap);
+  std::swap(col_aq, work.col_aq);
+  std::swap(col_BFRT, work.col_BFRT);
+  std::swap(col_DSE, work.col_DSE);
 }
 
 void HEkkDual::interpretDualEdgeWeightStrategy(int dual_edge_weight_strategy) {

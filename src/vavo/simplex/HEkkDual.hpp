@@ -30,6 +30,9 @@ enum class HgDebugStatus : int;
 class HEkkDual {
  public:
   explicit HEkkDual(SimplexDataK& simplex);
+  ~HEkkDual();
+  HEkkDual(const HEkkDual&) = delete;
+  HEkkDual& operator=(const HEkkDual&) = delete;
   HgStatus solve(bool force_phase2 = false);
 
   static constexpr int kHgSlicedLimit = 8;
@@ -42,6 +45,7 @@ class HEkkDual {
   void initialiseInstanceParallel(SimplexDataK& simplex);
   void initialiseSolve();
   void interpretDualEdgeWeightStrategy(int dual_edge_weight_strategy);
+  void swapWorkVectors();
   void possiblyUseLiDualSteepestEdge();
   bool dualInfoOk(const HgLp& lp) const;
   HgDebugStatus debugDualSimplex(const std::string& message, bool initialise = false);

@@ -845,9 +845,8 @@ int SimplexDataK::initialiseSimplexLpBasisAndFactor(bool only_from_known_basis) 
 void SimplexDataK::computePrimal() {
   SimplexClockScope clock_scope(analysis_, ComputePrimalClock);
   const int nc = lp_.num_col_, nr = lp_.num_row_, nt = nc + nr;
-  HVector rhs;
-  rhs.setup(nr);
-  rhs.count = 0;
+  HVector& rhs = primal_work_rhs_;
+  resetWorkVector(rhs, nr);
   for (int v = 0; v < nt; v++) {
     if (!basis_.nonbasicFlag_[v]) continue;
     const double x = info_.workValue_[v];
@@ -872,9 +871,8 @@ void SimplexDataK::computePrimal() {
 void SimplexDataK::computeDual() {
   SimplexClockScope clock_scope(analysis_, ComputeDualClock);
   const int nc = lp_.num_col_, nr = lp_.num_row_, nt = nc + nr;
-  HVector rhs;
-  rhs.setup(nr);
-  rhs.count = 0;
+  HVector& rhs = dual_work_rhs_;
+  resetWorkVector(rhs, nr);
   for (int i = 0; i < nr; i++) {
     const int var = basis_.basicIndex_[i];
     const double c = info_.workCost_[var] + info_.workShift_[var];
@@ -887,8 +885,8 @@ void SimplexDataK::computeDual() {
   if (rhs.count > 0) {
     simplex_nla_.btran(rhs, info_.dual_col_density);
     updateOperationResultDensity(nr ? static_cast<double>(rhs.count) / nr : 0, info_.dual_col_density);
-    HVector row;
-    row.setup(nc);
+    HVector& row = dual_work_row_;
+    resetWorkVector(row, nc);
     fullPrice(rhs, row);
     for (int j = 0; j < nc; j++) info_.workDual_[j] -= row.array[j];
     for (int i = 0; i < nr; i++) info_.workDual_[nc + i] -= rhs.array[i];

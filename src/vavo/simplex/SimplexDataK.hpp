@@ -581,6 +581,20 @@ class SimplexDataK {
   // The nonzeros of y^T A of the last proof of primal infeasibility.
   std::vector<int> proof_index_;
   std::vector<double> proof_value_;
+  // Work vectors of computePrimal, computeDual and factorSolveError, kept between calls: a vector
+  // made anew in every call allocated and zeroed several times the row count for every node LP.
+  HVector primal_work_rhs_, dual_work_rhs_, dual_work_row_, solve_error_ftran_, solve_error_btran_;
+  // The dual simplex's work vectors between its solves (each solve builds an HEkkDual anew; it takes
+  // them over and hands them back).
+  struct DualSimplexWork {
+    HVector row_ep, row_ap, col_aq, col_BFRT, col_DSE;
+  } dual_simplex_work_;
+  static void resetWorkVector(HVector& v, int size) {
+    if (v.size == size && static_cast<int>(v.array.size()) == size)
+      v.clear();
+    else
+      v.setup(size);
+  }
   bool debug_iteration_report_ = false;
   bool debug_dual_feasible_ = false;
   // The factor was built on the LP held scaled or not, with these scale factors; a solve of the

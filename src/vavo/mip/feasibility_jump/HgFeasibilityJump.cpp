@@ -142,35 +142,6 @@ double FeasibilityJumpSolver::moveScore(uint32_t var, double value) const {
   return score;
 }
 
-void FeasibilityJumpSolver::updateGood(uint32_t var) {
-  const bool good = jumpMove.moves[var].score > 0;
-  if (good && goodPos[var] == -1) {
-    goodPos[var] = static_cast<int>(goodVars.size());
-    goodVars.push_back(var);
-  } else if (!good && goodPos[var] != -1) {
-    const uint32_t last = goodVars.back();
-    goodVars[goodPos[var]] = last;
-    goodPos[last] = goodPos[var];
-    goodPos[var] = -1;
-    goodVars.pop_back();
-  }
-}
-
-void FeasibilityJumpSolver::updateViolated(uint32_t ci) {
-  Constraint& c = problem.constraints[ci];
-  const bool violated = c.score(c.lhs) < -problem.violationTol;
-  if (violated && c.violatedPos == -1) {
-    c.violatedPos = static_cast<int>(problem.violated.size());
-    problem.violated.push_back(ci);
-  } else if (!violated && c.violatedPos != -1) {
-    const uint32_t last = problem.violated.back();
-    problem.violated[c.violatedPos] = last;
-    problem.constraints[last].violatedPos = c.violatedPos;
-    c.violatedPos = -1;
-    problem.violated.pop_back();
-  }
-}
-
 void FeasibilityJumpSolver::recomputeVar(uint32_t var) {
   totalEffort += problem.vars[var].incidence.size();
   jumpMove.updateValue(problem, var);
@@ -192,6 +163,55 @@ bool FeasibilityJumpSolver::poll(const std::function<CallbackControlFlow(FJStatu
   return true;
 }
 
+namespace {
+
+// Constraint::score with the sense fixed at compile time, for the loops over a constraint's terms.
+template <RowType sense>
+double senseScore(double l, double rhs) {
+  if constexpr (sense == RowType::Equal)
+    return -std::abs(l - rhs);
+  else if constexpr (sense == RowType::LessEqual)
+    return l - rhs > 0 ? -(l - rhs) : -0.0;
+  else
+    return rhs - l > 0 ? -(rhs - l) : -0.0;
+}
+
+}  // namespace
+
+// The score change of every other term of a constraint whose left-hand side moved from oldLhs to
+// newLhs.
+template <RowType sense>
+void FeasibilityJumpSolver::updateTermScores(const Constraint& c, uint32_t var, double oldLhs, double newLhs) {
+  const double rhs = c.rhs;
+  const double scoreNew = senseScore<sense>(newLhs, rhs), scoreOld = senseScore<sense>(oldLhs, rhs);
+  const double weight = c.weight;
+  Move* moves = jumpMove.moves.data();
+  const double* assignment = problem.assignment.data();
+  for (const IdxCoeff& term : c.terms) {
+    const uint32_t k = term.index;
+    if (k == var) continue;
+    const double d = term.coeff * (moves[k].value - assignment[k]);
+    moves[k].score += weight * ((senseScore<sense>(newLhs + d, rhs) - scoreNew) -
+                                (senseScore<sense>(oldLhs + d, rhs) - scoreOld));
+    updateGood(k);
+  }
+}
+
+// The score change of every term of a violated constraint whose weight grew by inc.
+template <RowType sense>
+void FeasibilityJumpSolver::bumpTermScores(const Constraint& c, double inc) {
+  const double rhs = c.rhs, lhs = c.lhs;
+  const double scoreNow = senseScore<sense>(lhs, rhs);
+  Move* moves = jumpMove.moves.data();
+  const double* assignment = problem.assignment.data();
+  for (const IdxCoeff& term : c.terms) {
+    const uint32_t k = term.index;
+    const double d = term.coeff * (moves[k].value - assignment[k]);
+    moves[k].score += inc * (senseScore<sense>(lhs + d, rhs) - scoreNow);
+    updateGood(k);
+  }
+}
+
 void FeasibilityJumpSolver::applyMove(uint32_t var) {
   Var& v = problem.vars[var];
   const double newValue = jumpMove.moves[var].value;
@@ -206,12 +226,10 @@ void FeasibilityJumpSolver::applyMove(uint32_t var) {
     c.lhs = newLhs;
     updateViolated(ic.index);
     count += c.terms.size();
-    for (const IdxCoeff& term : c.terms) {
-      if (term.index == var) continue;
-      const double d = term.coeff * (jumpMove.moves[term.index].value - problem.assignment[term.index]);
-      jumpMove.moves[term.index].score +=
-          c.weight * ((c.score(newLhs + d) - c.score(newLhs)) - (c.score(oldLhs + d) - c.score(oldLhs)));
-      updateGood(term.index);
+    switch (c.sense) {
+      case RowType::Equal: updateTermScores<RowType::Equal>(c, var, oldLhs, newLhs); break;
+      case RowType::LessEqual: updateTermScores<RowType::LessEqual>(c, var, oldLhs, newLhs); break;
+      default: updateTermScores<RowType::GreaterEqual>(c, var, oldLhs, newLhs); break;
     }
   }
   totalEffort += count + v.incidence.size();
@@ -232,10 +250,10 @@ void FeasibilityJumpSolver::bumpWeights() {
       c.weight += inc;
       if (c.weight > 1e20) rescale = true;
       count += c.terms.size();
-      for (const IdxCoeff& term : c.terms) {
-        const double d = term.coeff * (jumpMove.moves[term.index].value - problem.assignment[term.index]);
-        jumpMove.moves[term.index].score += inc * (c.score(c.lhs + d) - c.score(c.lhs));
-        updateGood(term.index);
+      switch (c.sense) {
+        case RowType::Equal: bumpTermScores<RowType::Equal>(c, inc); break;
+        case RowType::LessEqual: bumpTermScores<RowType::LessEqual>(c, inc); break;
+        default: bumpTermScores<RowType::GreaterEqual>(c, inc); break;
       }
     }
   } else {
@@ -262,10 +280,12 @@ uint32_t FeasibilityJumpSolver::chooseVariable(bool& haveVar) {
     if (uniform() < randomGoodVarProbability) return goodVars[pick(static_cast<uint32_t>(goodVars.size()))];
     const uint64_t s = std::min<uint64_t>(sampleSize, goodVars.size());
     totalEffort += s;
-    uint32_t best = goodVars[pick(static_cast<uint32_t>(goodVars.size()))];
+    const uint32_t size = static_cast<uint32_t>(goodVars.size());
+    const uint64_t inverse = pickInverse(size);
+    uint32_t best = goodVars[pick(size, inverse)];
     double bestScore = jumpMove.moves[best].score;
     for (uint64_t k = 1; k < s; ++k) {
-      const uint32_t v = goodVars[pick(static_cast<uint32_t>(goodVars.size()))];
+      const uint32_t v = goodVars[pick(size, inverse)];
       if (jumpMove.moves[v].score > bestScore) {
         best = v;
         bestScore = jumpMove.moves[v].score;

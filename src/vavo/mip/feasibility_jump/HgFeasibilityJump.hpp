@@ -90,10 +90,50 @@ class FeasibilityJumpSolver {
 
  private:
   double moveScore(uint32_t var, double value) const;
-  void updateGood(uint32_t var);
-  void updateViolated(uint32_t c);
+  // Inline: called once per term of every constraint a move touches.
+  void updateGood(uint32_t var) {
+    int& pos = goodPos[var];
+    if (jumpMove.moves[var].score > 0) {
+      if (pos == -1) {
+        pos = static_cast<int>(goodVars.size());
+        goodVars.push_back(var);
+      }
+    } else if (pos != -1) {
+      const uint32_t last = goodVars.back();
+      goodVars[pos] = last;
+      goodPos[last] = pos;
+      pos = -1;
+      goodVars.pop_back();
+    }
+  }
+  // Inline: called once per constraint a move touches.
+  void updateViolated(uint32_t ci) {
+    Constraint& c = problem.constraints[ci];
+    const bool violated = c.score(c.lhs) < -problem.violationTol;
+    if (violated && c.violatedPos == -1) {
+      c.violatedPos = static_cast<int>(problem.violated.size());
+      problem.violated.push_back(ci);
+    } else if (!violated && c.violatedPos != -1) {
+      const uint32_t last = problem.violated.back();
+      problem.violated[c.violatedPos] = last;
+      problem.constraints[last].violatedPos = c.violatedPos;
+      c.violatedPos = -1;
+      problem.violated.pop_back();
+    }
+  }
+  template <RowType sense>
+  void updateTermScores(const Constraint& c, uint32_t var, double oldLhs, double newLhs);
+  template <RowType sense>
+  void bumpTermScores(const Constraint& c, double inc);
   double uniform();
   uint32_t pick(uint32_t n) { return static_cast<uint32_t>(rng()) % n; }
+  // The same remainder as pick(n) by a multiplication with a precomputed inverse (exact for any
+  // 32-bit draw and divisor): the sampling loop draws up to 25 times for one divisor.
+  static uint64_t pickInverse(uint32_t n) { return UINT64_C(0xFFFFFFFFFFFFFFFF) / n + 1; }
+  uint32_t pick(uint32_t n, uint64_t inverse) {
+    const uint64_t low = inverse * static_cast<uint32_t>(rng());
+    return static_cast<uint32_t>((static_cast<__uint128_t>(low) * n) >> 64);
+  }
   bool poll(const std::function<CallbackControlFlow(FJStatus)>& callback, bool withPoint);
   uint32_t chooseVariable(bool& haveVar);
   void applyMove(uint32_t var);
