@@ -245,6 +245,7 @@ class simplex_engine {
   // The entering column's reduced cost moved to the margin ministep_factor x tolerance on the
   // side the step needs (nonpositive: d_q <= -margin), its cost shifted by as much.
   void shift_if_needed(bool nonpositive, int32_t q);
+  void perturb_dual_costs();
   int32_t dual_ratio_test(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
 
   // Iteration log.
@@ -330,6 +331,7 @@ class simplex_engine {
     return rng;
   }
   bool has_shifts = false;
+  bool dual_perturbed = false;
   // d was computed afresh on factors without updates, and no pivot has updated it since.
   bool d_precise = false;
   bool beta_dse = false;  // beta holds the steepest-edge weights of the current basis
@@ -1598,6 +1600,39 @@ void simplex_engine::perturb_by_bound_type() {
     else cwork[j] += fl ? v : -v;
   }
   has_shifts = true;
+  dual_perturbed = true;
+  d_precise = false;
+}
+
+// The perturbation of a stalling dual: every column that can move, the logicals and basic
+// ones too, by a random fraction of the same magnitudes.
+void simplex_engine::perturb_dual_costs() {
+  uint64_t s = 0x51a3c2b7e94d8f01ULL ^ (opt.random_ties ? 0xd1b54a32d192ed03ULL * (opt.random_seed + 1) : 0);
+  double cmax = 0.0;
+  for (int32_t j = 0; j < n; ++j) cmax = std::max(cmax, std::fabs(cost[j]));
+  // Logical columns too: on models whose rows carry zero duals the slacks are the degenerate
+  // candidates of the ratio test.
+  for (int32_t j = 0; j < nt; ++j) {
+    if (lo[j] == up[j]) continue;
+    s ^= s << 13; s ^= s >> 7; s ^= s << 17;
+    const double r = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
+    // Well above the round-off of the reduced costs: smaller shifts drown in the Harris
+    // tolerance and the dual can still cycle.
+    const double mag = (opt.perturb_relative * std::fabs(cost[j]) + opt.perturb_absolute * (1.0 + cmax)) * r;
+    const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
+    if (pos[j] >= 0) {
+      // Basic columns too (those that cycle in and out of the basis would otherwise keep
+      // their degenerate costs), towards the bound they are nearer to.
+      if (fl && (!fu || x[j] - lo[j] <= up[j] - x[j])) cwork[j] += mag;
+      else if (fu) cwork[j] -= mag;
+      continue;
+    }
+    // Away from zero on the side the reduced cost already has.
+    if (x[j] == lo[j] && fl) cwork[j] += mag;
+    else if (x[j] == up[j] && fu) cwork[j] -= mag;
+  }
+  has_shifts = true;
+  dual_perturbed = true;
   d_precise = false;
 }
 
@@ -1810,6 +1845,11 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     weights_ready = true;
   }
   std::vector<int32_t> excluded;
+  // The objective of the basic solution is the dual objective and never falls; when it has
+  // not risen over a stretch of iterations the dual is cycling and the costs get perturbed.
+  double last_obj = -inf;
+  int64_t last_check = iter, stall_start = iter;
+  int stalled_checks = 0;
   simplex_outcome out = simplex_outcome::failure;
   for (;;) {
     if (limit_reached(out)) return out;
@@ -1833,6 +1873,24 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
         init_dual_weights(dse);
         beta_dse = dse;
         weights_ready = true;
+      }
+      if (iter - last_check >= 50) {
+        double obj = 0.0;
+        for (int32_t j = 0; j < nt; ++j) obj += cwork[j] * x[j];
+        if (obj > last_obj + 1e-9 * (1.0 + std::fabs(obj))) {
+          stalled_checks = 0;
+        } else if (!dual_perturbed) {
+          perturb_dual_costs();
+          request = true;
+        } else if (++stalled_checks >= 40) {
+          // Still no progress with perturbed costs: leave the basis to the primal.
+          ZR_LOG(warning, ulmo, "Dual: no progress over %lld iterations at iteration <%lld>.",
+                 static_cast<long long>(iter - stall_start), static_cast<long long>(iter));
+          return simplex_outcome::failure;
+        }
+        if (stalled_checks == 0) stall_start = iter;
+        last_obj = std::max(last_obj, obj);
+        last_check = iter;
       }
       if (request && !d_precise) compute_reduced_costs(cwork);
       full = true;
@@ -2186,6 +2244,8 @@ simplex_outcome simplex_engine::drive() {
       if (status != simplex_status::primal_feasible && status != simplex_status::dual_feasible) break;
       const bool by_primal = status == simplex_status::primal_feasible;
       out = by_primal ? primal() : dual(false);
+      // Costs perturbed once are not perturbed again after their removal.
+      if (!by_primal) dual_perturbed = true;
       if (!by_primal) log_bar();
       if (out == simplex_outcome::failure && !by_primal) {
         ZR_LOG(warning, ulmo, "Dual simplex failed; finishing with the primal simplex.");
