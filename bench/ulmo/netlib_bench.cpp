@@ -6,6 +6,7 @@
 //   --method primal|dual   --update ft|mpf   --scaling geometric|cr|none   --crash   --time S
 //   --adapter   the settings the adapter derives from the default parameters (what a manager run
 //               solves with); options after it still apply
+//   --log       the solver's lines down to info level on stderr
 //   --lu-threshold V  --lu-relative V  --ratio-zero V  --min-pivot V  --primal-small-pivot V
 //               the LU's absolute and relative pivot thresholds and the ratio tests' pivot filters
 // Exit status 1 when any model fails its check.
@@ -17,11 +18,21 @@
 #include <string>
 #include <vector>
 
+#include "core/log.hpp"
 #include "factory/base_factory.hpp"
 #include "lp/ulmo/ulmo_algorithm.hpp"
 #include "lp/ulmo/ulmo_test_util.hpp"
 
 namespace {
+
+// The solver's lines down to info level, on stderr.
+class stderr_sink final : public zr::logs::log_sink {
+ public:
+  void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char*, int32_t,
+                 const std::function<const char*()>& message) override {
+    if (level <= zr::logs::level_type::info) std::fprintf(stderr, "%s\n", message());
+  }
+};
 
 int usage(const char* msg) {
   std::fprintf(stderr, "bench_ulmo_netlib: %s\n", msg);
@@ -76,6 +87,9 @@ int main(int argc, char** argv) {
       if (sc == "cr") opt.scale_method = zr::ulmo::scaling_method::curtis_reid;
     } else if (a == "--adapter") {
       if (!adapter_settings(opt)) return usage("the default parameters could not be read");
+    } else if (a == "--log") {
+      static stderr_sink sink;
+      zr::logs::install_log_sink(&sink);
     } else if (a == "--crash") {
       opt.crash = true;
     } else if (a == "--time" && has_value) {

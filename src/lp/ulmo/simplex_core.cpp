@@ -239,7 +239,9 @@ class simplex_engine {
     if (lo[j] != 0.0) lo[j] = -inf;
     if (up[j] != 0.0) up[j] = inf;
   }
-  void restore_dual_feasibility();
+  // After the basis was factorized: boxed columns move to the bound their reduced cost asks
+  // for (beyond the tolerance), and a column a repair left between its bounds goes to one.
+  void make_boxed_variable_dual_feasibility();
   // The entering column's reduced cost moved to the margin ministep_factor x tolerance on the
   // side the step needs (nonpositive: d_q <= -margin), its cost shifted by as much.
   void shift_if_needed(bool nonpositive, int32_t q);
@@ -330,6 +332,8 @@ class simplex_engine {
   }
   bool has_shifts = false;
   bool dual_perturbed = false;
+  // d was computed afresh on factors without updates, and no pivot has updated it since.
+  bool d_precise = false;
   bool beta_dse = false;  // beta holds the steepest-edge weights of the current basis
   // Where a dual run's iterations went, for its closing log line.
   struct dual_counts { int64_t degenerate = 0, flips = 0, refactors = 0, shifts = 0; };
@@ -611,6 +615,7 @@ void simplex_engine::compute_reduced_costs(const std::vector<double>& c) {
   for (int32_t r = 0; r < m; ++r) y[r] = c[head[r]];
   lu.btran(y);
   for (int32_t j = 0; j < nt; ++j) d[j] = pos[j] >= 0 ? 0.0 : c[j] - column_dot(j, y);
+  d_precise = lu.valid() && lu.update_count() == 0;
   adapt_dual_tolerance(c);
 }
 
@@ -1262,6 +1267,7 @@ simplex_outcome simplex_engine::primal() {
   const int64_t first = iter;
   method_repairs = 0;
   beta_dse = false;  // the primal's pivots leave the dual weights behind
+  d_precise = false;  // and update the reduced costs
   lu.clear();  // start from fresh factors and values
   primal_state st;
   st.perturbed = opt.perturbation && price_tol.empty();
@@ -1555,28 +1561,20 @@ void simplex_engine::init_dual_weights(bool steepest) {
   }
 }
 
-// After reduced costs computed afresh: boxed columns move to the bound their reduced cost
-// asks for, and the other columns get a cost shift that removes a wrong sign.
-void simplex_engine::restore_dual_feasibility() {
+void simplex_engine::make_boxed_variable_dual_feasibility() {
   const double tol = opt.dual_tolerance;
   for (int32_t j = 0; j < nt; ++j) {
     if (pos[j] >= 0 || lo[j] == up[j]) continue;
     const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
     if (fl && fu) {
+      if (x[j] != lo[j] && x[j] != up[j]) x[j] = lo[j];
       if (d[j] > tol && x[j] != lo[j]) x[j] = lo[j];
       else if (d[j] < -tol && x[j] != up[j]) x[j] = up[j];
-      else if (x[j] != lo[j] && x[j] != up[j]) x[j] = d[j] >= 0.0 ? lo[j] : up[j];
       continue;
     }
-    // A column left between its bounds (after a basis repair) goes to its finite bound.
     if (fl && x[j] != lo[j]) x[j] = lo[j];
     else if (fu && !fl && x[j] != up[j]) x[j] = up[j];
     else if (!fl && !fu) x[j] = 0.0;
-    if ((fl && d[j] < -tol) || (fu && d[j] > tol) || (!fl && !fu && std::fabs(d[j]) > tol)) {
-      cwork[j] -= d[j];
-      d[j] = 0.0;
-      has_shifts = true;
-    }
   }
 }
 
@@ -1603,6 +1601,7 @@ void simplex_engine::perturb_by_bound_type() {
   }
   has_shifts = true;
   dual_perturbed = true;
+  d_precise = false;
 }
 
 // The perturbation of a stalling dual: every column that can move, the logicals and basic
@@ -1634,6 +1633,7 @@ void simplex_engine::perturb_dual_costs() {
   }
   has_shifts = true;
   dual_perturbed = true;
+  d_precise = false;
 }
 
 // Bound-flipping Harris ratio test on the pivot row; d_j moves by t * s * alpha_j. Fills flips
@@ -1832,30 +1832,45 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
   const double ptol = opt.primal_tolerance;
   const double min_pivot = opt.min_acceptable_pivot;
   log_iteration(2, -1, -1, "", true);
-  bool need_refactor = true;
-  bool weights_ready = false;
-  bool fresh = false;
+  // The request: the next pass factorizes the basis (when it has updates) and computes the
+  // reduced costs afresh. A factorization without the request (a refused update, the
+  // refactorization period) keeps the updated reduced costs.
+  bool request = !d_precise;
   const char* reason = "default";
+  // Steepest-edge weights of the same basis carry over from the previous dual run.
+  bool weights_ready = dse && beta_dse;
+  if (!dse) {
+    init_dual_weights(false);
+    beta_dse = false;
+    weights_ready = true;
+  }
   std::vector<int32_t> excluded;
   // The objective of the basic solution is the dual objective and never falls; when it has
-  // not risen over a stretch of iterations the dual is stalling and the costs get perturbed.
+  // not risen over a stretch of iterations the dual is cycling and the costs get perturbed.
   double last_obj = -inf;
   int64_t last_check = iter, stall_start = iter;
   int stalled_checks = 0;
   simplex_outcome out = simplex_outcome::failure;
   for (;;) {
     if (limit_reached(out)) return out;
-    if (need_refactor || !lu.valid() || lu.update_count() >= opt.refactor_period) {
-      ++dstat.refactors;
-      bool repaired = false;
-      if (!refactor(&repaired)) {
-        ZR_LOG(warning, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
-        return simplex_outcome::failure;
+    bool full = lu.valid() && lu.update_count() == 0;
+    if (request || !lu.valid() || !weights_ready) {
+      if (!full) {
+        ++dstat.refactors;
+        bool repaired = false;
+        if (!refactor(&repaired)) {
+          ZR_LOG(warning, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
+          return simplex_outcome::failure;
+        }
+        if (repaired) {
+          beta_dse = false;
+          weights_ready = false;
+          request = true;
+          reason = "check";
+        }
       }
-      // Steepest-edge weights of the same basis carry over from the previous dual run.
-      if (repaired) beta_dse = false;
-      if (repaired || !weights_ready) {
-        if (!dse || !beta_dse) init_dual_weights(dse);
+      if (!weights_ready) {
+        init_dual_weights(dse);
         beta_dse = dse;
         weights_ready = true;
       }
@@ -1866,6 +1881,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
           stalled_checks = 0;
         } else if (!dual_perturbed) {
           perturb_dual_costs();
+          request = true;
         } else if (++stalled_checks >= 40) {
           // Still no progress with perturbed costs: leave the basis to the primal.
           ZR_LOG(warning, ulmo, "Dual: no progress over %lld iterations at iteration <%lld>.",
@@ -1876,14 +1892,16 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
         last_obj = std::max(last_obj, obj);
         last_check = iter;
       }
-      compute_reduced_costs(cwork);
-      restore_dual_feasibility();
+      if (request && !d_precise) compute_reduced_costs(cwork);
+      full = true;
+    }
+    if (full) {
+      make_boxed_variable_dual_feasibility();
       compute_basic_values();
       rebuild_active();
-      fresh = true;
-      need_refactor = false;
       log_iteration(2, -1, -1, reason, false);
       reason = "default";
+      request = false;
     }
     // Leaving row: largest squared infeasibility (or the infeasibility itself) over its
     // weight; equal ones at random or the smallest position.
@@ -1910,9 +1928,16 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       }
     }
     if (r < 0) {
-      if (fresh) return simplex_outcome::optimal;
+      if (lu.valid() && lu.update_count() == 0 && !has_shifts) return simplex_outcome::optimal;
+      // The end is confirmed on fresh factors with the true costs: without the shifts some
+      // boxed columns may belong at their other bound, and the run goes on from there.
       ZR_LOG(info, ulmo, "Dual optimal reached, double checking.");
-      need_refactor = true;
+      if (has_shifts) {
+        cwork = cost;
+        has_shifts = false;
+        d_precise = false;
+      }
+      request = true;
       reason = "check";
       continue;
     }
@@ -1931,21 +1956,25 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       if (exact > 0.0 && std::fabs(std::sqrt(exact) - std::sqrt(old)) / std::sqrt(exact) > opt.recompute_edge_norm_threshold) {
         weights_ready = false;
         beta_dse = false;
-        need_refactor = true;
         reason = "norm";
       }
       beta[r] = std::max(exact, beta_floor);
     }
     compute_pivot_row(rho);
     excluded.clear();
+    // Reduced costs computed afresh take the pivot filter and no small-pivot test; on a basis
+    // without updates an unsafe column pivot is excluded and the choice made again.
+    const bool precise = d_precise;
     int32_t q = -1;
     std::vector<double>& dcol = work_col;
+    double a_col = 0.0;
     bool retry = false;
     bool tau_ready = false;  // dse_tau holds B^-1 rho
     for (;;) {
-      q = dual_ratio_test(s, delta, fresh, excluded);
+      q = dual_ratio_test(s, delta, precise, excluded);
       if (q < 0) break;
-      if (!fresh && std::fabs(row_val[q]) < opt.dual_small_pivot) {
+      const double a_row = row_val[q];
+      if (!precise && std::fabs(a_row) < opt.dual_small_pivot) {
         reason = "small_pivot";
         retry = true;
         break;
@@ -1959,37 +1988,42 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       } else {
         lu.ftran(dcol);
       }
-      const double a_col = dcol[r], a_row = row_val[q];
-      if (!fresh) {
+      a_col = dcol[r];
+      if (!precise) {
         double largest = 0.0;
         for (int32_t i = 0; i < m; ++i) largest = std::max(largest, std::fabs(dcol[i]));
-        const double rel = std::fabs(a_row - a_col) / std::max({1.0, std::fabs(a_col), std::fabs(a_row)});
         if (largest * opt.primal_small_pivot > std::fabs(a_col)) {
           reason = "small_pivot";
           retry = true;
-        } else if (rel > 1e-6) {
-          ZR_LOG(info, ulmo, "Dual: pivot estimates disagree (btran %e vs ftran %e, rel %e); refactorizing.", a_row, a_col,
-                 rel);
-          reason = "check";
-          retry = true;
-        } else if (std::fabs(a_col) < min_pivot) {
-          reason = "small_pivot";
-          retry = true;
+          break;
         }
-        break;
       }
-      if (std::fabs(a_col) >= min_pivot) break;
-      ZR_LOG(info, ulmo, "Dual: excluding unsafe entering col %zd (|alpha| = %e < %e); re-selecting.",
-             static_cast<size_t>(q), std::fabs(a_col), min_pivot);
-      excluded.push_back(q);
+      if (lu.update_count() == 0) {
+        if (std::fabs(a_col) >= min_pivot) break;
+        ZR_LOG(info, ulmo, "Dual: excluding unsafe entering col %zd (|alpha| = %e < %e); re-selecting.",
+               static_cast<size_t>(q), std::fabs(a_col), min_pivot);
+        excluded.push_back(q);
+        continue;
+      }
+      const double rel = std::fabs(a_row - a_col) / std::max({1.0, std::fabs(a_col), std::fabs(a_row)});
+      if (rel > 1e-6) {
+        ZR_LOG(info, ulmo, "Dual: pivot estimates disagree (btran %e vs ftran %e, rel %e); refactorizing.", a_row, a_col,
+               rel);
+        reason = "check";
+        retry = true;
+      } else if (std::fabs(a_col) < min_pivot) {
+        reason = "small_pivot";
+        retry = true;
+      }
+      break;
     }
     if (retry) {
-      need_refactor = true;
+      request = true;
       continue;
     }
     if (q < 0) {
-      if (!fresh) {
-        need_refactor = true;
+      if (!precise) {
+        request = true;
         reason = "check";
         continue;
       }
@@ -2005,27 +2039,33 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       cert = rho;
       return simplex_outcome::infeasible;
     }
-    // Dual step, at least the margin of the shifted reduced cost.
+    // Dual step, at least the margin of the shifted reduced cost: d moves by theta times the
+    // pivot row, theta from the column's pivot.
     const double aq = s * row_val[q];
     shift_if_needed(aq > 0.0, q);
-    const double t = -d[q] / aq;
-    if (t == 0.0)
+    const double theta_d = -d[q] / a_col;
+    if (std::fabs(d[q]) < 1e-14) {
+      // The entering reduced cost has vanished: all are computed afresh instead.
       ++dstat.degenerate;
-    else
-      for (int32_t j : row_nz) d[j] += t * s * row_val[j];
+      request = true;
+      reason = "reduced_costs";
+    } else {
+      for (int32_t j : row_nz) d[j] += theta_d * row_val[j];
+      d[p] = theta_d;
+    }
     d[q] = 0.0;
-    d[p] = t * s;
-    // Bound flips of the boxed columns passed by the step (only those whose reduced cost
-    // now asks for the other bound).
+    d_precise = false;
+    // Bound flips of the boxed columns passed by the step whose reduced cost now asks for the
+    // other bound beyond the tolerance.
+    const double dtol = opt.dual_tolerance;
     bool flipped = false;
     if (!flips.empty()) std::fill(tau.begin(), tau.end(), 0.0);
     for (int32_t j : flips) {
       if (j == q) continue;
       double dx;
-      if (x[j] == lo[j] && d[j] < 0.0) dx = up[j] - lo[j];
-      else if (x[j] == up[j] && d[j] > 0.0) dx = lo[j] - up[j];
+      if (x[j] == lo[j] && d[j] < -dtol) dx = up[j] - lo[j];
+      else if (x[j] == up[j] && d[j] > dtol) dx = lo[j] - up[j];
       else continue;
-      x[j] += dx;
       x[j] = dx > 0.0 ? up[j] : lo[j];
       col_state[j] = entering_state(j);
       ++dstat.flips;
@@ -2048,7 +2088,6 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     }
     const std::span<const int32_t> dcol_support(dcol_nz.data(), dcol_cnt);
     // Primal step: the leaving column lands on its violated bound.
-    const double a_col = dcol[r];
     const double theta = (x[p] - target) / a_col;
     if (theta != 0.0) {
       for (int32_t i : dcol_support) x[head[i]] -= theta * dcol[i];
@@ -2084,8 +2123,9 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     const double row_pivot = s * aq;  // row_val[q], kept before the list update cleared it
     const bool agree = std::fabs(row_pivot - a_col) <=
                        (1.0 + std::min(std::fabs(a_col), std::fabs(row_pivot))) * opt.refactor_threshold;
-    if (!agree || !lu.update(r, dcol, a, q)) lu.clear();
-    fresh = false;
+    // Pivots that disagree, the refactorization period reached, or a refused update: the new
+    // basis is factorized at the top of the next pass.
+    if (!agree || lu.update_count() >= opt.refactor_period || !lu.update(r, dcol, a, q)) lu.clear();
     ++iter;
     if (phase_one) {
       ++res.phase_one_iterations;
@@ -2104,14 +2144,19 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
 // model's dual is infeasible. A basic column keeps only its zero bounds (its reduced cost is
 // zero whatever its value), so the phase removes only the violations that matter.
 simplex_outcome simplex_engine::dual_phase_one() {
+  // A non-basic column goes to the bound its reduced cost asks for beyond the tolerance, and
+  // otherwise stays at the bound it is at: 0, or for a free column the upper end of its box.
+  const double tol = opt.dual_tolerance;
   for (int32_t j = 0; j < nt; ++j) {
     const bool fl = std::isfinite(lo_orig[j]), fu = std::isfinite(up_orig[j]);
     if (fl && fu) { lo[j] = 0.0; up[j] = 0.0; }
     else if (fl) { lo[j] = 0.0; up[j] = 1.0; }
     else if (fu) { lo[j] = -1.0; up[j] = 0.0; }
     else { lo[j] = -1000.0; up[j] = 1000.0; }
-    if (pos[j] < 0) x[j] = d[j] >= 0.0 ? lo[j] : up[j];
-    else relax_phase_one_bounds(j);
+    if (pos[j] >= 0) relax_phase_one_bounds(j);
+    else if (d[j] > tol) x[j] = lo[j];
+    else if (d[j] < -tol) x[j] = up[j];
+    else x[j] = fl || fu ? 0.0 : up[j];
   }
   const simplex_outcome out = dual(true);
   log_bar();
@@ -2120,7 +2165,7 @@ simplex_outcome simplex_engine::dual_phase_one() {
   for (int32_t j = 0; j < nt; ++j) {
     if (pos[j] >= 0) continue;
     const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
-    if (fl && fu) x[j] = d[j] >= 0.0 ? lo[j] : up[j];
+    if (fl && fu) x[j] = d[j] > tol ? lo[j] : d[j] < -tol ? up[j] : std::fabs(lo[j]) < std::fabs(up[j]) ? lo[j] : up[j];
     else if (fl) x[j] = lo[j];
     else if (fu) x[j] = up[j];
     else x[j] = 0.0;
@@ -2165,6 +2210,8 @@ simplex_outcome simplex_engine::drive() {
   } else {
     cwork = cost;
     has_shifts = false;
+    // The perturbation asked for moves the costs before the dual decides on its phase one.
+    if (opt.dual_cost_perturbation) perturb_by_bound_type();
     compute_reduced_costs(cwork);
     if (flip_boxed_to_dual_feasible()) compute_basic_values();
     status = simplex_status::dual_feasible;
@@ -2189,7 +2236,6 @@ simplex_outcome simplex_engine::drive() {
       }
     }
     show_deviations();
-    if (opt.dual_cost_perturbation && status == simplex_status::dual_feasible) perturb_by_bound_type();
   }
   phase = 2;
   const int64_t limit = std::max<int64_t>(1, opt.reoptimization_limit);
