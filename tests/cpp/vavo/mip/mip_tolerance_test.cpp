@@ -111,6 +111,15 @@ TEST(MipTolerances, FractionalBoundsAndScaledRowsAgreeWithEnumeration) {
     addRow(p, {-4, -4e7, -3, -2, -1}, -kInf, -4);
     cases.push_back({"a row with one coefficient of 4e7", p});
   }
+  {
+    // Once x2 leaves with the second row, x0 is a free column of a ranged row whose dual is 2e-9:
+    // the cost puts the row at its lower side (optimum -1), its upper side gives 2.
+    DenseMip p = integers({{2.5, 5}, {-4, -3}, {-kInf, kInf}}, {2, 2, 0});
+    p.type[0] = p.type[2] = HgVarType::kContinuous;
+    addRow(p, {1e9, 1e9, 0}, -5e8, 1e9);
+    addRow(p, {1, 0, -1}, 0, 1);
+    cases.push_back({"a free column in a ranged row with coefficients of 1e9", p});
+  }
   for (const Case& c : cases) {
     const mip_test::Brute b = mip_test::bruteForce(c.p);
     expectAnswer(c.name, c.p.toLp(), b.verdict == mip_test::Verdict::kOptimal, b.objective);
