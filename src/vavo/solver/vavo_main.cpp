@@ -38,6 +38,27 @@ void invalidateInfoSolutionRecords(HgInfo& info) {
   info.sum_dual_infeasibilities = kHgInf;
 }
 
+// Rows whose violation passes the tolerance but not the tolerance plus twice the rounding unit times
+// the sum of the row's term magnitudes: what rounding the point and its activity can leave. An
+// equation whose terms reach 1e12 has activities 1.2e-4 apart in double precision.
+int rowViolationsWithinRounding(const HgLp& lp, const HgSolution& solution, double tol) {
+  const HgSparseMatrix& a = lp.a_matrix_;
+  std::vector<double> magnitude(lp.num_row_, 0.0);
+  const int outer = a.isColwise() ? lp.num_col_ : lp.num_row_;
+  for (int o = 0; o < outer; o++)
+    for (int k = a.start_[o]; k < a.start_[o + 1]; k++) {
+      const int row = a.isColwise() ? a.index_[k] : o, col = a.isColwise() ? o : a.index_[k];
+      magnitude[row] += std::fabs(a.value_[k] * solution.col_value[col]);
+    }
+  int count = 0;
+  for (int i = 0; i < lp.num_row_; i++) {
+    const double r = solution.row_value[i];
+    const double p = std::max({0.0, lp.row_lower_[i] - r, r - lp.row_upper_[i]});
+    if (p > tol && p <= tol + 2 * std::numeric_limits<double>::epsilon() * magnitude[i]) count++;
+  }
+  return count;
+}
+
 }  // namespace
 
 void HgLinearObjective::clear() {
@@ -1531,6 +1552,11 @@ HgStatus vavo_solver::callSolveMip() {
   // The held point is the solution only when it passes the checks, as the MIP's cleanup decides.
   const bool clean = solver.solutionObjective <= std::numeric_limits<double>::max() && solver.boundViolation <= tol &&
                      solver.integralityViolation <= tol && solver.rowViolation <= tol;
+  if (semi) {
+    // The reformulation's binaries follow the model's columns: the point is the model's own.
+    solver.solution.resize(incumbent_lp.num_col_);
+    for (HgObjectiveSolution& saved : solver.savedSolutions) saved.col_value.resize(incumbent_lp.num_col_);
+  }
   if (solver.solutionObjective <= std::numeric_limits<double>::max()) {
     saved_objective_and_solution_ = solver.savedSolutions;
     if (clean) {
@@ -1548,6 +1574,8 @@ HgStatus vavo_solver::callSolveMip() {
   const double saved_primal_tolerance = options_.primal_feasibility_tolerance;
   options_.primal_feasibility_tolerance = tol;
   getKktFailures(options_, model_, solution_, basis_, info_);
+  if (solution_.value_valid && info_.num_primal_infeasibilities > 0)
+    info_.num_primal_infeasibilities -= rowViolationsWithinRounding(incumbent_lp, solution_, tol);
   info_.valid = true;
   info_.mip_node_count = solver.nodeCount;
   info_.mip_dual_bound = solver.dualBound;

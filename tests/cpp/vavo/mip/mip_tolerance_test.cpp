@@ -36,7 +36,7 @@ void addRow(DenseMip& p, std::vector<double> a, double lo, double up) {
 double roundedViolation(const vavo::HgLp& lp, std::vector<double> x) {
   for (int j = 0; j < lp.num_col_; ++j)
     if (lp.integrality_[j] == HgVarType::kInteger) x[j] = std::round(x[j]);
-  return mip_test::violation(lp, x);
+  return mip_test::violationBeyondRounding(lp, x);
 }
 
 // Solves through the solver object, presolve on and off, and holds verdict and optimum against the
@@ -119,6 +119,34 @@ TEST(MipTolerances, FractionalBoundsAndScaledRowsAgreeWithEnumeration) {
     addRow(p, {1e9, 1e9, 0}, -5e8, 1e9);
     addRow(p, {1, 0, -1}, 0, 1);
     cases.push_back({"a free column in a ranged row with coefficients of 1e9", p});
+  }
+  {
+    // Once x0 leaves with the equation, x1 is parallel to y at a scale of 2.5e-8, with costs 0 and 3
+    // per unit: no tie of costs (optimum 3 at y = 1; y = 0 gives 0).
+    DenseMip p = integers({{-kInf, 15}, {0, kInf}, {0, 1}}, {0, 0, 3});
+    p.maximise = true;
+    p.type[0] = p.type[1] = HgVarType::kContinuous;
+    addRow(p, {4, 1, 0}, -24, -15.5);
+    addRow(p, {-3e5, 0, 3e12}, 3000001200000, 3000001200000);
+    cases.push_back({"a continuous column parallel to a binary at a scale of 2.5e-8", p});
+  }
+  {
+    // Activities of 1e12 lie 1.2e-4 apart in double precision: no point meets the equation within 1e-6.
+    DenseMip p = integers({{0, 5}, {0, 3}, {0, 3}}, {-3, -1, 0});
+    p.type[0] = HgVarType::kContinuous;
+    addRow(p, {-6e11, 2e11, 1e11}, -328369147485.35364, -328369147485.35364);
+    addRow(p, {1, 1, 1}, -kInf, 7);
+    cases.push_back({"an equation with coefficients of 6e11", p});
+  }
+  {
+    // The optimum's point meets r0 at 1e-6 plus a rounding unit: the MIP's row test and the final check
+    // must agree.
+    DenseMip p = integers({{0, 1}, {-4, 1}}, {0, -2});
+    p.maximise = true;
+    p.type[1] = HgVarType::kContinuous;
+    addRow(p, {1, -2}, -kInf, 2);
+    addRow(p, {3, 1}, 1, 5);
+    cases.push_back({"a point at the tolerance of a row", p});
   }
   for (const Case& c : cases) {
     const mip_test::Brute b = mip_test::bruteForce(c.p);
