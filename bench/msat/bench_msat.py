@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """MSAT (default CBLIN and OLL) against clasp (default and --opt-strategy=usc, the faster one per
-instance) on ../shared/data/maxsat, ../shared/data/opb and generated families (max-cut, weighted
+instance) on ../shared/data/maxsat, ../shared/data/opb, the pure 0/1 MIPs of ../shared/data/mip
+that opb/ lacks (written as OPB by mps_to_opb.py) and generated families (max-cut, weighted
 partial max-3-SAT, set cover, partial pigeonhole, weighted random 3-SAT with soft units), one time limit per instance, in one pass.
 Prints per-instance times and costs, flags cost disagreements and prints PAR-2 totals (an
-unsolved instance counts twice the limit). clasp gets the old WCNF format.
+unsolved instance counts twice the limit); an OPB optimum that misses the known one in
+../shared/data/answers.csv shows as a disagreement. clasp gets the old WCNF format.
 
     PYTHONPATH=. .venv/bin/python bench/msat/bench_msat.py [limit_s] [--only SUBSTRING] [--cores 3,4,5]
 
@@ -113,7 +115,7 @@ def msat(path, fmt, algorithm, limit, core=None):
         return "OPT", int(cost), secs
     if status == 20:
         return "UNSAT", None, secs
-    return None, None, secs
+    return None, int(cost) if status == 10 and cost != "None" else None, secs  # a time-out keeps its best cost
 
 
 def clasp(path, limit, strategy, core=None):
@@ -129,7 +131,7 @@ def clasp(path, limit, strategy, core=None):
         return "OPT", int(costs[-1]) if costs else 0, secs
     if "s UNSATISFIABLE" in out:
         return "UNSAT", None, secs
-    return None, None, secs
+    return None, int(costs[-1]) if costs else None, secs
 
 
 def write_wcnf(path, n, hard, soft):
@@ -188,6 +190,35 @@ def generate(folder):
     return out
 
 
+def mip_as_opb(folder):
+    """The pure 0/1 MIPs of ../shared/data/mip with integer data that opb/ lacks, written as OPB."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import mps_to_opb
+    have = set(os.listdir(os.path.join(SHARED, "opb")))
+    out = []
+    for f in sorted(os.listdir(os.path.join(SHARED, "mip"))):
+        name = f.split(".")[0]
+        if not f.endswith((".mps", ".mps.gz")) or f"{name}.opb" in have:
+            continue
+        p = os.path.join(folder, f"{name}.opb")
+        try:
+            mps_to_opb.convert(os.path.join(SHARED, "mip", f), p)
+        except SystemExit:  # not pure 0/1 with integer data
+            continue
+        out.append(p)
+    return out
+
+
+def known_optima():
+    """Known optimal costs by OPB file name: opb/ entries, and mip/ entries of the converted models."""
+    known = {}
+    for line in open(os.path.join(SHARED, "answers.csv")):
+        f = line.strip().split(",")
+        if len(f) == 3 and f[1] in ("opb-min", "mip-min") and f[0].split("/")[0] in ("opb", "mip"):
+            known.setdefault(os.path.basename(f[0]).split(".")[0] + ".opb", int(float(f[2])))
+    return known
+
+
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--one":
         run_one(sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5]))
@@ -200,12 +231,14 @@ def main():
                  if f.endswith(".wcnf")]
     instances += [(os.path.join(SHARED, "opb", f), "1") for f in sorted(os.listdir(os.path.join(SHARED, "opb")))
                   if f.endswith(".opb")]
+    instances += [(p, "1") for p in mip_as_opb(gen)]
     instances += [(p, "0") for p in generate(gen)]
     instances = [i for i in instances if only in i[0]]
     print(f"limit {limit:g} s; load before {open('/proc/loadavg').read().split()[:3]}")
     print(f"{'instance':34} {'msat':>16} {'msat-oll':>16} {'clasp':>16} {'clasp-usc':>16}")
     par2 = {"msat": 0.0, "msat-oll": 0.0, "clasp": 0.0}
     disagreements = []
+    known = known_optima()
 
     def run_instance(item, core):
         path, fmt = item
@@ -238,9 +271,12 @@ def main():
             best = min((r[2] if solved(r) else 2 * limit) for r in cl)
             par2["clasp"] += best
             answers = {(r[0], r[1]) for r in runs.values() if r[0] is not None}
+            if fmt == "1" and name in known:
+                answers.add(("OPT", known[name]))
             if len(answers) > 1:
                 disagreements.append((name, answers))
-            cell = lambda r: f"{(r[0] or 'TIME') if r[1] is None else r[1]}/{r[2]:.2f}s"
+            cell = lambda r: (f"TIME({r[1]})" if r[1] is not None else "TIME") if r[0] is None else \
+                f"{r[0] if r[1] is None else r[1]}/{r[2]:.2f}s"
             print(f"{name:34} {cell(runs['msat']):>16} {cell(runs['msat-oll']):>16} {cell(runs['clasp-default']):>16} "
                   f"{cell(runs['clasp-usc']):>16}", flush=True)
     print(f"PAR-2 totals: msat {par2['msat']:.1f}  msat-oll {par2['msat-oll']:.1f}  clasp(best of two) {par2['clasp']:.1f}")

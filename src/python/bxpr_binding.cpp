@@ -136,13 +136,16 @@ using node_class = py::class_<T, Base, py::smart_holder>;
 
 template <class It>
 void iterator_basics(py::class_<It>& c, const char* name) {
-  c.def("__eq__", [](const It& a, const It& b) { return a == b; }, py::is_operator())
-      .def("__ne__", [](const It& a, const It& b) { return a != b; }, py::is_operator())
+  c.def("__eq__", [](const It& a, const It& b) { return a == b; }, py::is_operator(),
+        py::arg("other"), "True when both iterators stand at the same place.")
+      .def("__ne__", [](const It& a, const It& b) { return a != b; }, py::is_operator(),
+           py::arg("other"), "True when the iterators stand at different places.")
       .def("next", [name](It& it) {
         if (it.done()) throw py::index_error(std::string(name) + ": advanced past its end");
         it.next();
         return It(it);
-      });
+      },
+           "Advances the iterator and returns a copy of it; IndexError past its end.");
 }
 
 // Literals point into their Context; a literal without one has no name and no complement.
@@ -173,7 +176,7 @@ void bind_bxpr(py::module_& top) {
   py::module_ m = top.def_submodule("bxpr", ("submodule <" + parent + ".bxpr>").c_str());
   deep::set_wait_hooks(release_gil, retake_gil);
 
-  py::enum_<BaseExpr::Kind>(m, "Kind")
+  py::enum_<BaseExpr::Kind>(m, "Kind", "The kind of an expression node.")
       .value("ZERO", BaseExpr::ZERO)
       .value("ONE", BaseExpr::ONE)
       .value("LOG", BaseExpr::LOG)
@@ -193,280 +196,396 @@ void bind_bxpr(py::module_& top) {
       .value("NITE", BaseExpr::NITE)
       .value("ITE", BaseExpr::ITE);
 
-  py::class_<Context>(m, "Context")
-      .def(py::init<>())
-      .def("get_var", &Context::get_var)
-      .def("remove_var", &Context::remove_var)
-      .def("get_name", [](const Context& c, std::string text, uint32_t id) { return c.get_name(text, id); })
-      .def("get_lit", &Context::get_lit);
+  py::class_<Context>(m, "Context",
+                     "The registry of named variables; its literals point into it, so it must outlive them.")
+      .def(py::init<>(), "An empty registry of variables.")
+      .def("get_var", &Context::get_var, py::arg("name"), "The Variable of that name, created on first use.")
+      .def("remove_var", &Context::remove_var,
+           py::arg("name"), "Forgets the variable of that name; False when there is none.")
+      .def("get_name", [](const Context& c, std::string text, uint32_t id) { return c.get_name(text, id); },
+           py::arg("text"), py::arg("id"), "True when the literal id is known (the name itself is not returned).")
+      .def("get_lit", &Context::get_lit, py::arg("id"), "The Literal of a literal id, or None.");
 
-  py::class_<BaseExpr, PyBaseExpr, py::smart_holder>(m, "BaseExpr")
-      .def(py::init_alias<BaseExpr::Kind>())
-      .def_property_readonly("kind", &BaseExpr::get_kind)
-      .def("get_kind", on_handle(&BaseExpr::get_kind))
-      .def("__str__", on_handle(&BaseExpr::to_string_bind))
-      .def("__repr__", on_handle(&BaseExpr::to_string_bind))
-      .def("__bytes__", [](const BaseExpr& e) { return py::bytes(e.to_string_bind()); })
-      .def("__invert__", on_handle(&BaseExpr::invert))
-      .def("invert", on_handle(&BaseExpr::invert))
-      .def("not_", on_handle(&BaseExpr::not_))
-      .def("__or__", on_handle(&BaseExpr::or_p))
-      .def("__ror__", on_handle(&BaseExpr::or_p))
-      .def("__and__", on_handle(&BaseExpr::and_p))
-      .def("__rand__", on_handle(&BaseExpr::and_p))
-      .def("__xor__", on_handle(&BaseExpr::xor_p))
-      .def("__rxor__", on_handle(&BaseExpr::xor_p))
-      .def("__add__", on_handle(&BaseExpr::add_p))
-      .def("__radd__", on_handle(&BaseExpr::add_p))
-      .def("__mul__", on_handle(&BaseExpr::mul_p))
-      .def("__rmul__", on_handle(&BaseExpr::mul_p))
-      .def("to_string", [](const bx_t& e, std::string text) { return e->to_string(text); })
-      .def("to_dot", [](const bx_t& e, std::string text) { return e->to_dot(text); })
-      .def("sat", on_handle(&BaseExpr::sat))
-      .def("equiv", on_handle(&BaseExpr::equiv))
-      .def("to_nnf", on_handle(&BaseExpr::to_nnf))
-      .def("support", on_handle(&BaseExpr::support))
-      .def("degree", on_handle(&BaseExpr::degree))
-      .def("expand", on_handle(&BaseExpr::expand))
-      .def("smoothing", on_handle(&BaseExpr::smoothing))
-      .def("consensus", on_handle(&BaseExpr::consensus))
-      .def("derivative", on_handle(&BaseExpr::derivative))
-      .def("depth", on_handle(&BaseExpr::depth))
-      .def("size", on_handle(&BaseExpr::size))
-      .def("is_cnf", on_handle(&BaseExpr::is_cnf))
-      .def("is_dnf", on_handle(&BaseExpr::is_dnf))
-      .def("simplify", on_handle(&BaseExpr::simplify))
-      .def("to_binop", on_handle(&BaseExpr::to_binop))
-      .def("to_latop", on_handle(&BaseExpr::to_latop))
-      .def("to_posop", on_handle(&BaseExpr::to_posop))
-      .def("to_cnf", on_handle(&BaseExpr::to_cnf))
-      .def("to_dnf", on_handle(&BaseExpr::to_dnf))
-      .def("tseytin", on_handle(&BaseExpr::tseytin))
-      .def("compose", on_handle(&BaseExpr::compose))
-      .def("restrict", on_handle(&BaseExpr::restrict_))
-      .def("restrict2", on_handle(&BaseExpr::restrict2));
+  py::class_<BaseExpr, PyBaseExpr, py::smart_holder>(
+      m, "BaseExpr", "A Boolean expression node; the root of the expression classes.")
+      .def(py::init_alias<BaseExpr::Kind>(),
+           py::arg("kind"), "A node of the given Kind whose operations a Python subclass defines.")
+      .def_property_readonly("kind", &BaseExpr::get_kind, "The node's Kind.")
+      .def("get_kind", on_handle(&BaseExpr::get_kind), "The node's Kind.")
+      .def("__str__", on_handle(&BaseExpr::to_string_bind), "The expression as text.")
+      .def("__repr__", on_handle(&BaseExpr::to_string_bind), "The expression as text.")
+      .def("__bytes__", [](const BaseExpr& e) { return py::bytes(e.to_string_bind()); },
+           "The expression as text, as bytes.")
+      .def("__invert__", on_handle(&BaseExpr::invert), "The negation of the expression.")
+      .def("invert", on_handle(&BaseExpr::invert), "The negation of the expression.")
+      .def("not_", on_handle(&BaseExpr::not_), "NOT of the expression.")
+      .def("__or__", on_handle(&BaseExpr::or_p), py::arg("other"), "The OR of both expressions.")
+      .def("__ror__", on_handle(&BaseExpr::or_p), py::arg("other"), "The OR of both expressions (this one first).")
+      .def("__and__", on_handle(&BaseExpr::and_p), py::arg("other"), "The AND of both expressions.")
+      .def("__rand__", on_handle(&BaseExpr::and_p), py::arg("other"), "The AND of both expressions (this one first).")
+      .def("__xor__", on_handle(&BaseExpr::xor_p), py::arg("other"), "The XOR of both expressions.")
+      .def("__rxor__", on_handle(&BaseExpr::xor_p), py::arg("other"), "The XOR of both expressions (this one first).")
+      .def("__add__", on_handle(&BaseExpr::add_p), py::arg("other"), "An Array of this expression and other.")
+      .def("__radd__", on_handle(&BaseExpr::add_p),
+           py::arg("other"), "An Array of this expression and other (this one first).")
+      .def("__mul__", on_handle(&BaseExpr::mul_p), py::arg("n"), "An Array holding this expression n times.")
+      .def("__rmul__", on_handle(&BaseExpr::mul_p), py::arg("n"), "An Array holding this expression n times.")
+      .def("to_string", [](const bx_t& e, std::string text) { return e->to_string(text); },
+           py::arg("text"), "Writes the expression as text into a copy of text; True on success (the text is not "
+           "returned: use str()).")
+      .def("to_dot", [](const bx_t& e, std::string text) { return e->to_dot(text); },
+           py::arg("text"), "Writes the expression as a DOT graph into a copy of text; True on success (the text is "
+           "not returned).")
+      .def("sat", on_handle(&BaseExpr::sat),
+           "(True, a satisfying point as a dict Variable -> constant) or (False, None).")
+      .def("equiv", on_handle(&BaseExpr::equiv), py::arg("other"), "True when both expressions are equivalent.")
+      .def("to_nnf", on_handle(&BaseExpr::to_nnf), "The expression in negation normal form.")
+      .def("support", on_handle(&BaseExpr::support), "The set of Variables the expression depends on.")
+      .def("degree", on_handle(&BaseExpr::degree), "The number of variables in the support.")
+      .def("expand", on_handle(&BaseExpr::expand),
+           py::arg("vars"), "The Shannon expansion over a sequence of Variable.")
+      .def("smoothing", on_handle(&BaseExpr::smoothing),
+           py::arg("vars"), "The smoothing (existential quantification) over a sequence of Variable.")
+      .def("consensus", on_handle(&BaseExpr::consensus),
+           py::arg("vars"), "The consensus (universal quantification) over a sequence of Variable.")
+      .def("derivative", on_handle(&BaseExpr::derivative),
+           py::arg("vars"), "The Boolean derivative over a sequence of Variable.")
+      .def("depth", on_handle(&BaseExpr::depth), "The depth of the expression tree.")
+      .def("size", on_handle(&BaseExpr::size), "The number of nodes of the expression tree.")
+      .def("is_cnf", on_handle(&BaseExpr::is_cnf), "True when the expression is in conjunctive normal form.")
+      .def("is_dnf", on_handle(&BaseExpr::is_dnf), "True when the expression is in disjunctive normal form.")
+      .def("simplify", on_handle(&BaseExpr::simplify), "The simplified expression.")
+      .def("to_binop", on_handle(&BaseExpr::to_binop), "The expression with binary operators only.")
+      .def("to_latop", on_handle(&BaseExpr::to_latop), "The expression with lattice operators (NOT, OR, AND) only.")
+      .def("to_posop", on_handle(&BaseExpr::to_posop),
+           "The expression with positive operators only (no NOR, NAND, XNOR, Unequal or negated forms).")
+      .def("to_cnf", on_handle(&BaseExpr::to_cnf), "The expression in conjunctive normal form.")
+      .def("to_dnf", on_handle(&BaseExpr::to_dnf), "The expression in disjunctive normal form.")
+      .def("tseytin", on_handle(&BaseExpr::tseytin),
+           py::arg("ctx"), py::arg("prefix"), "The Tseytin encoding in CNF, with auxiliary variables named from "
+           "prefix in the Context.")
+      .def("compose", on_handle(&BaseExpr::compose),
+           py::arg("mapping"), "The expression with variables replaced by expressions (a dict Variable -> "
+           "expression).")
+      .def("restrict", on_handle(&BaseExpr::restrict_),
+           py::arg("point"), "The expression with variables fixed by a dict Variable -> constant.")
+      .def("restrict2", on_handle(&BaseExpr::restrict2),
+           py::arg("vars"), py::arg("consts"), "The expression with the variables fixed to the constants at the "
+           "same positions.");
 
-  node_class<Atom, BaseExpr>(m, "Atom").def(py::init([](BaseExpr::Kind k) { return std::make_shared<Atom>(k); }));
-  node_class<Constant, Atom>(m, "Constant")
-      .def(py::init([](BaseExpr::Kind k) { return std::make_shared<Constant>(k); }));
-  node_class<Known, Constant>(m, "Known")
-      .def(py::init([](BaseExpr::Kind k, bool v) { return std::make_shared<Known>(k, v); }));
-  node_class<Zero, Known>(m, "Zero").def(py::init([] { return std::make_shared<Zero>(); }));
-  node_class<One, Known>(m, "One").def(py::init([] { return std::make_shared<One>(); }));
-  node_class<Unknown, Constant>(m, "Unknown")
-      .def(py::init([](BaseExpr::Kind k) { return std::make_shared<Unknown>(k); }));
-  node_class<Logical, Unknown>(m, "Logical").def(py::init([] { return std::make_shared<Logical>(); }));
-  node_class<Illogical, Unknown>(m, "Illogical")
-      .def(py::init([] { return std::make_shared<Illogical>(); }));
-  node_class<Literal, Atom>(m, "Literal")
+  node_class<Atom, BaseExpr>(m, "Atom", "A leaf of an expression: a constant or a literal.")
+      .def(py::init([](BaseExpr::Kind k) { return std::make_shared<Atom>(k); }), py::arg("kind"),
+           "A leaf node of the given Kind.");
+  node_class<Constant, Atom>(m, "Constant", "A constant leaf.")
+      .def(py::init([](BaseExpr::Kind k) { return std::make_shared<Constant>(k); }),
+           py::arg("kind"), "A constant node of the given Kind (the shared ones come from zero(), one(), logical(), "
+           "illogical()).");
+  node_class<Known, Constant>(m, "Known", "A constant of known truth value: Zero or One.")
+      .def(py::init([](BaseExpr::Kind k, bool v) { return std::make_shared<Known>(k, v); }),
+           py::arg("kind"), py::arg("val"), "A known constant of the given Kind and truth value.");
+  node_class<Zero, Known>(m, "Zero", "The constant 0.")
+      .def(py::init([] { return std::make_shared<Zero>(); }), "A 0 node (the shared one comes from zero()).");
+  node_class<One, Known>(m, "One", "The constant 1.")
+      .def(py::init([] { return std::make_shared<One>(); }), "A 1 node (the shared one comes from one()).");
+  node_class<Unknown, Constant>(m, "Unknown", "A constant of unknown value: Logical or Illogical.")
+      .def(py::init([](BaseExpr::Kind k) { return std::make_shared<Unknown>(k); }),
+           py::arg("kind"), "An unknown constant of the given Kind.");
+  node_class<Logical, Unknown>(m, "Logical", "The logical unknown constant.")
+      .def(py::init([] { return std::make_shared<Logical>(); }),
+           "A logical-unknown node (the shared one comes from logical()).");
+  node_class<Illogical, Unknown>(m, "Illogical", "The illogical constant.")
+      .def(py::init([] { return std::make_shared<Illogical>(); }),
+           "An illogical node (the shared one comes from illogical()).");
+  node_class<Literal, Atom>(m, "Literal", "A variable or its complement, issued by a Context.")
       .def(py::init([](BaseExpr::Kind k, Context* c, uint32_t id) {
              return std::make_shared<Literal>(k, need_context(c, "Literal"), id);
            }),
-           py::keep_alive<1, 3>())
-      .def("__abs__", &Literal::abs)
-      .def("get_ctx", &Literal::get_ctx, py::return_value_policy::reference)
-      .def("get_id", &Literal::get_id);
-  node_class<Complement, Literal>(m, "Complement")
+           py::keep_alive<1, 3>(),
+           py::arg("kind"), py::arg("ctx"), py::arg("id"), "A literal of the given Kind, Context and literal id "
+           "(Context.get_var() makes variables).")
+      .def("__abs__", &Literal::abs, "The Variable of the literal.")
+      .def("get_ctx", &Literal::get_ctx, py::return_value_policy::reference, "The Context of the literal.")
+      .def("get_id", &Literal::get_id, "The literal id.");
+  node_class<Complement, Literal>(m, "Complement", "The negation of a variable.")
       .def(py::init([](Context* c, uint32_t id) {
              return std::make_shared<Complement>(need_context(c, "Complement"), id);
            }),
-           py::keep_alive<1, 2>());
-  node_class<Variable, Literal>(m, "Variable")
+           py::keep_alive<1, 2>(),
+           py::arg("ctx"), py::arg("id"), "The complement literal of the given Context and literal id.");
+  node_class<Variable, Literal>(m, "Variable", "A named Boolean variable of a Context.")
       .def(py::init([](Context* c, uint32_t id) {
              return std::make_shared<Variable>(need_context(c, "Variable"), id);
            }),
-           py::keep_alive<1, 2>());
+           py::keep_alive<1, 2>(),
+           py::arg("ctx"), py::arg("id"), "The variable of the given Context and literal id (Context.get_var() "
+           "makes them by name).");
 
   using vargs = std::vector<bx_t>;
-  node_class<Operator, BaseExpr>(m, "Operator")
-      .def(py::init([](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<Operator>(k, s, a); }))
-      .def("get_simple", &Operator::get_simple)
-      .def("get_args", [](const Operator& o) { return o.get_args(); })
-      .def("is_clause", &Operator::is_clause);
-  node_class<NegativeOperator, Operator>(m, "NegativeOperator")
-      .def(py::init([](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<NegativeOperator>(k, s, a); }));
-  node_class<LatticeOperator, Operator>(m, "LatticeOperator")
-      .def(py::init([](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<LatticeOperator>(k, s, a); }));
-  node_class<Nor, NegativeOperator>(m, "Nor")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Nor>(s, a); }));
-  node_class<Nand, NegativeOperator>(m, "Nand")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Nand>(s, a); }));
-  node_class<Xnor, NegativeOperator>(m, "Xnor")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Xnor>(s, a); }));
-  node_class<Or, LatticeOperator>(m, "Or")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Or>(s, a); }))
-      .def_static("identity", &Or::identity)
-      .def_static("dominator", &Or::dominator);
-  node_class<And, LatticeOperator>(m, "And")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<And>(s, a); }))
-      .def_static("identity", &And::identity)
-      .def_static("dominator", &And::dominator);
-  node_class<Xor, Operator>(m, "Xor")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Xor>(s, a); }))
-      .def_static("identity", &Xor::identity);
-  node_class<Unequal, NegativeOperator>(m, "Unequal")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Unequal>(s, a); }));
-  node_class<Equal, Operator>(m, "Equal")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Equal>(s, a); }));
-  node_class<NotImplies, NegativeOperator>(m, "NotImplies")
-      .def(py::init([](bool s, const bx_t& p, const bx_t& q) { return std::make_shared<NotImplies>(s, p, q); }));
-  node_class<Implies, Operator>(m, "Implies")
-      .def(py::init([](bool s, const bx_t& p, const bx_t& q) { return std::make_shared<Implies>(s, p, q); }));
-  node_class<NotIfThenElse, NegativeOperator>(m, "NotIfThenElse")
+  node_class<Operator, BaseExpr>(m, "Operator", "An inner node: an operator of its Kind over argument expressions.")
+      .def(py::init([](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<Operator>(k, s, a); }),
+           py::arg("kind"), py::arg("simple"), py::arg("args"), "An operator node of the given Kind over the "
+           "argument expressions (simple: already simplified).")
+      .def("get_simple", &Operator::get_simple, "True when the node is marked simplified.")
+      .def("get_args", [](const Operator& o) { return o.get_args(); }, "The argument expressions, as a new list.")
+      .def("is_clause", &Operator::is_clause, "True when every argument is a literal.");
+  node_class<NegativeOperator, Operator>(m, "NegativeOperator",
+                                         "An operator that is the negation of another (NOR, NAND, XNOR, Unequal, ...).")
+      .def(py::init([](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<NegativeOperator>(k, s, a); }),
+           py::arg("kind"), py::arg("simple"), py::arg("args"), "A negated operator node of the given Kind over the "
+           "arguments.");
+  node_class<LatticeOperator, Operator>(m, "LatticeOperator", "An OR or AND node.")
+      .def(py::init([](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<LatticeOperator>(k, s, a); }),
+           py::arg("kind"), py::arg("simple"), py::arg("args"), "An OR or AND node of the given Kind over the "
+           "arguments.");
+  node_class<Nor, NegativeOperator>(m, "Nor", "NOR of its arguments.")
+      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Nor>(s, a); }),
+           py::arg("simple"), py::arg("args"), "A NOR node over the arguments.");
+  node_class<Nand, NegativeOperator>(m, "Nand", "NAND of its arguments.")
+      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Nand>(s, a); }),
+           py::arg("simple"), py::arg("args"), "A NAND node over the arguments.");
+  node_class<Xnor, NegativeOperator>(m, "Xnor", "XNOR of its arguments.")
+      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Xnor>(s, a); }),
+           py::arg("simple"), py::arg("args"), "An XNOR node over the arguments.");
+  node_class<Or, LatticeOperator>(m, "Or", "OR of its arguments.")
+      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Or>(s, a); }),
+           py::arg("simple"), py::arg("args"), "An OR node over the arguments.")
+      .def_static("identity", &Or::identity, "The identity of OR: zero().")
+      .def_static("dominator", &Or::dominator, "The dominator of OR: one().");
+  node_class<And, LatticeOperator>(m, "And", "AND of its arguments.")
+      .def(py::init([](bool s, const vargs& a) { return std::make_shared<And>(s, a); }),
+           py::arg("simple"), py::arg("args"), "An AND node over the arguments.")
+      .def_static("identity", &And::identity, "The identity of AND: one().")
+      .def_static("dominator", &And::dominator, "The dominator of AND: zero().");
+  node_class<Xor, Operator>(m, "Xor", "XOR of its arguments.")
+      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Xor>(s, a); }),
+           py::arg("simple"), py::arg("args"), "An XOR node over the arguments.")
+      .def_static("identity", &Xor::identity, "The identity of XOR: zero().");
+  node_class<Unequal, NegativeOperator>(m, "Unequal", "True when not all arguments are equal.")
+      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Unequal>(s, a); }),
+           py::arg("simple"), py::arg("args"), "A not-all-equal node over the arguments.");
+  node_class<Equal, Operator>(m, "Equal", "True when all arguments are equal.")
+      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Equal>(s, a); }),
+           py::arg("simple"), py::arg("args"), "An all-equal node over the arguments.");
+  node_class<NotImplies, NegativeOperator>(m, "NotImplies", "NOT (p => q).")
+      .def(py::init([](bool s, const bx_t& p, const bx_t& q) { return std::make_shared<NotImplies>(s, p, q); }),
+           py::arg("simple"), py::arg("p"), py::arg("q"), "The node NOT (p => q).");
+  node_class<Implies, Operator>(m, "Implies", "p => q.")
+      .def(py::init([](bool s, const bx_t& p, const bx_t& q) { return std::make_shared<Implies>(s, p, q); }),
+           py::arg("simple"), py::arg("p"), py::arg("q"), "The node p => q.");
+  node_class<NotIfThenElse, NegativeOperator>(m, "NotIfThenElse", "NOT (s ? d1 : d0).")
       .def(py::init([](bool s, const bx_t& c, const bx_t& d1, const bx_t& d0) {
         return std::make_shared<NotIfThenElse>(s, c, d1, d0);
-      }));
-  node_class<IfThenElse, Operator>(m, "IfThenElse")
+      }),
+           py::arg("simple"), py::arg("s"), py::arg("d1"), py::arg("d0"), "The node NOT (s ? d1 : d0).");
+  node_class<IfThenElse, Operator>(m, "IfThenElse", "s ? d1 : d0.")
       .def(py::init([](bool s, const bx_t& c, const bx_t& d1, const bx_t& d0) {
         return std::make_shared<IfThenElse>(s, c, d1, d0);
-      }));
+      }),
+           py::arg("simple"), py::arg("s"), py::arg("d1"), py::arg("d0"), "The node s ? d1 : d0.");
 
-  py::class_<Array>(m, "Array")
-      .def(py::init<>())
-      .def(py::init<const std::vector<bx_t>&>())
-      .def(py::init([](const init_list_arg&) { return Array(); }))
-      .def("__getitem__", [](const Array& a, int32_t i) { return a.get_item(i); })
-      .def("get_item", [](const Array& a, int32_t i) { return a.get_item(i); })
-      .def("__setitem__", &Array::set_item)
-      .def("set_item", &Array::set_item)
-      .def("__iter__", [](const Array& a) { return py::make_iterator(a.begin(), a.end()); }, py::keep_alive<0, 1>())
-      .def("__len__", &Array::size)
-      .def("size", &Array::size)
-      .def("__str__", &Array::to_string)
-      .def("__repr__", &Array::to_string)
-      .def("to_string", &Array::to_string)
-      .def("__or__", &Array::or_p)
-      .def("or_", &Array::or_p)
-      .def("__and__", &Array::and_p)
-      .def("and_", &Array::and_p)
-      .def("__xor__", &Array::xor_p)
-      .def("xor_", &Array::xor_p)
-      .def("__add__", &Array::plus)
-      .def("__add__", [](const Array& a, const Array& b) { return a + b; })
-      .def("plus", &Array::plus)
-      .def("__mul__", &Array::mul)
-      .def("__mul__", [](const Array& a, uint64_t n) { return a * n; })
-      .def("__rmul__", &Array::mul)
-      .def("__rmul__", [](const Array& a, uint64_t n) { return n * a; })
-      .def("mul", &Array::mul)
-      .def("__invert__", &Array::invert)
-      .def("invert", &Array::invert)
-      .def("get_slice", &Array::get_slice)
-      .def("begin", [](const Array&) { throw py::type_error("Array.begin: a position in the array has no Python form"); })
-      .def("end", [](const Array&) { throw py::type_error("Array.end: a position in the array has no Python form"); })
-      .def("simplify", &Array::simplify)
-      .def("compose", &Array::compose)
-      .def("restrict", &Array::restrict_)
-      .def("restrict2", &Array::restrict2)
-      .def("equiv", &Array::equiv)
-      .def("zext", &Array::zext)
-      .def("sext", &Array::sext)
-      .def("nor_reduce", &Array::nor_reduce)
-      .def("or_reduce", &Array::or_reduce)
-      .def("nand_reduce", &Array::nand_reduce)
-      .def("and_reduce", &Array::and_reduce)
-      .def("xnor_reduce", &Array::xnor_reduce)
-      .def("xor_reduce", &Array::xor_reduce)
-      .def("lsh", &Array::lsh)
-      .def("rsh", &Array::rsh)
-      .def("arsh", &Array::arsh);
+  py::class_<Array>(m, "Array", "A sequence of expressions, combined element by element.")
+      .def(py::init<>(), "An empty array.")
+      .def(py::init<const std::vector<bx_t>&>(), py::arg("items"), "An array of the expressions of a sequence.")
+      .def(py::init([](const init_list_arg&) { return Array(); }),
+           py::arg("items"), "The initializer-list form; no Python value converts to it (TypeError).")
+      .def("__getitem__", [](const Array& a, int32_t i) { return a.get_item(i); },
+           py::arg("i"), "The expression at index i (negative counts from the end); IndexError outside.")
+      .def("get_item", [](const Array& a, int32_t i) { return a.get_item(i); },
+           py::arg("i"), "The expression at index i (negative counts from the end); IndexError outside.")
+      .def("__setitem__", &Array::set_item,
+           py::arg("i"), py::arg("x"), "Replaces the expression at index i (negative counts from the end); "
+           "IndexError outside.")
+      .def("set_item", &Array::set_item,
+           py::arg("i"), py::arg("x"), "Replaces the expression at index i (negative counts from the end); "
+           "IndexError outside.")
+      .def("__iter__", [](const Array& a) { return py::make_iterator(a.begin(), a.end()); }, py::keep_alive<0, 1>(),
+           "An iterator over the expressions, first to last.")
+      .def("__len__", &Array::size, "The number of expressions.")
+      .def("size", &Array::size, "The number of expressions.")
+      .def("__str__", &Array::to_string, "The array as text.")
+      .def("__repr__", &Array::to_string, "The array as text.")
+      .def("to_string", &Array::to_string, "The array as text.")
+      .def("__or__", &Array::or_p, py::arg("other"), "The element-wise OR with another Array.")
+      .def("or_", &Array::or_p, py::arg("other"), "The element-wise OR with another Array.")
+      .def("__and__", &Array::and_p, py::arg("other"), "The element-wise AND with another Array.")
+      .def("and_", &Array::and_p, py::arg("other"), "The element-wise AND with another Array.")
+      .def("__xor__", &Array::xor_p, py::arg("other"), "The element-wise XOR with another Array.")
+      .def("xor_", &Array::xor_p, py::arg("other"), "The element-wise XOR with another Array.")
+      .def("__add__", &Array::plus, py::arg("other"), "The concatenation with another Array.")
+      .def("__add__", [](const Array& a, const Array& b) { return a + b; },
+           py::arg("other"), "The concatenation with another Array.")
+      .def("plus", &Array::plus, py::arg("other"), "The concatenation with another Array.")
+      .def("__mul__", &Array::mul, py::arg("n"), "The array repeated n times.")
+      .def("__mul__", [](const Array& a, uint64_t n) { return a * n; }, py::arg("n"), "The array repeated n times.")
+      .def("__rmul__", &Array::mul, py::arg("n"), "The array repeated n times.")
+      .def("__rmul__", [](const Array& a, uint64_t n) { return n * a; }, py::arg("n"), "The array repeated n times.")
+      .def("mul", &Array::mul, py::arg("n"), "The array repeated n times.")
+      .def("__invert__", &Array::invert, "The element-wise negation.")
+      .def("invert", &Array::invert, "The element-wise negation.")
+      .def("get_slice", &Array::get_slice,
+           py::arg("start"), py::arg("stop"), "The expressions from start up to stop (negative counts from the "
+           "end), as a list.")
+      .def("begin", [](const Array&) { throw py::type_error("Array.begin: a position in the array has no Python form"); },
+           "A position in the array, which has no Python form: always TypeError.")
+      .def("end", [](const Array&) { throw py::type_error("Array.end: a position in the array has no Python form"); },
+           "A position in the array, which has no Python form: always TypeError.")
+      .def("simplify", &Array::simplify, "The element-wise simplification.")
+      .def("compose", &Array::compose,
+           py::arg("mapping"), "Each expression with variables replaced (a dict Variable -> expression).")
+      .def("restrict", &Array::restrict_,
+           py::arg("point"), "Each expression with variables fixed by a dict Variable -> constant.")
+      .def("restrict2", &Array::restrict2,
+           py::arg("vars"), py::arg("consts"), "Each expression with the variables fixed to the constants at the "
+           "same positions.")
+      .def("equiv", &Array::equiv,
+           py::arg("other"), "True when both arrays have one length and equivalent expressions.")
+      .def("zext", &Array::zext, py::arg("n"), "The array extended by n zero() items.")
+      .def("sext", &Array::sext,
+           py::arg("n"), "The array extended by n copies of its last item (ValueError for an empty array).")
+      .def("nor_reduce", &Array::nor_reduce, "The NOR of all items.")
+      .def("or_reduce", &Array::or_reduce, "The OR of all items.")
+      .def("nand_reduce", &Array::nand_reduce, "The NAND of all items.")
+      .def("and_reduce", &Array::and_reduce, "The AND of all items.")
+      .def("xnor_reduce", &Array::xnor_reduce, "The XNOR of all items.")
+      .def("xor_reduce", &Array::xor_reduce, "The XOR of all items.")
+      .def("lsh", &Array::lsh,
+           py::arg("other"), "(shifted, out): other's items come in at the front and as many fall off the end.")
+      .def("rsh", &Array::rsh,
+           py::arg("other"), "(out, shifted): as many items fall off the front and other's items come in at the end.")
+      .def("arsh", &Array::arsh,
+           py::arg("n"), "(out, shifted): n items fall off the front and n copies of the last item come in at the "
+           "end.");
 
-  py::class_<dfs_iter> dfs(m, "dfs_iter");
-  dfs.def(py::init<>()).def(py::init<const bx_t&>()).def("get_value", [](const dfs_iter& it) -> bx_t {
-    if (it.done()) throw py::index_error("dfs_iter is exhausted");
-    return it.get_value();
-  });
+  py::class_<dfs_iter> dfs(m, "dfs_iter", "Walks the nodes of an expression depth-first.");
+  dfs.def(py::init<>(), "The end iterator.")
+      .def(py::init<const bx_t&>(), py::arg("expr"), "Walks the nodes of an expression depth-first.")
+      .def(
+          "get_value",
+          [](const dfs_iter& it) -> bx_t {
+            if (it.done()) throw py::index_error("dfs_iter is exhausted");
+            return it.get_value();
+          },
+          "The current node; IndexError when exhausted.");
   iterator_basics(dfs, "dfs_iter");
-  py::class_<sat_iter> sat(m, "sat_iter");
-  sat.def(py::init<>()).def(py::init<const bx_t&>()).def("get_value", &sat_iter::get_value);
+  py::class_<sat_iter> sat(m, "sat_iter", "Walks the satisfying points of an expression.");
+  sat.def(py::init<>(), "The end iterator.")
+      .def(py::init<const bx_t&>(), py::arg("expr"), "Walks the satisfying points of an expression.")
+      .def("get_value", &sat_iter::get_value, "The current point, a dict Variable -> constant.");
   iterator_basics(sat, "sat_iter");
-  py::class_<space_iter> space(m, "space_iter");
-  space.def(py::init<>())
+  py::class_<space_iter> space(m, "space_iter", "Walks the 2^n points of n Boolean values.");
+  space.def(py::init<>(), "The end iterator.")
       .def(py::init([](uint64_t n) {
-        // The counter holds n + 1 bits; past 2^64 points it cannot be run to its end anyway.
-        constexpr uint64_t max_vars = uint64_t{1} << 20;
-        if (n > max_vars)
-          throw py::value_error("space_iter: " + std::to_string(n) + " variables, more than " + std::to_string(max_vars));
-        return space_iter(n);
-      }))
-      .def("get_value", &space_iter::get_value)
-      .def("parity", &space_iter::parity);
+             // The counter holds n + 1 bits; past 2^64 points it cannot be run to its end anyway.
+             constexpr uint64_t max_vars = uint64_t{1} << 20;
+             if (n > max_vars)
+               throw py::value_error("space_iter: " + std::to_string(n) + " variables, more than " +
+                                     std::to_string(max_vars));
+             return space_iter(n);
+           }),
+           py::arg("n"), "Walks the 2^n points of n Boolean values; ValueError beyond 2^20 variables.")
+      .def("get_value", &space_iter::get_value, "The current point as a list of bool.")
+      .def("parity", &space_iter::parity, "The parity of the current point.");
   iterator_basics(space, "space_iter");
-  py::class_<points_iter> points(m, "points_iter");
-  points.def(py::init<>()).def(py::init<const std::vector<var_t>&>()).def("get_value", &points_iter::get_value);
+  py::class_<points_iter> points(m, "points_iter", "Walks every point of a set of variables.");
+  points.def(py::init<>(), "The end iterator.")
+      .def(py::init<const std::vector<var_t>&>(), py::arg("vars"), "Walks every point of a sequence of Variable.")
+      .def("get_value", &points_iter::get_value, "The current point, a dict Variable -> constant.");
   iterator_basics(points, "points_iter");
-  py::class_<terms_iter> terms(m, "terms_iter");
-  terms.def(py::init<>())
-      .def(py::init<const std::vector<var_t>&>())
-      .def(py::init<const std::vector<bx_t>&>())
-      .def("get_value", &terms_iter::get_value);
+  py::class_<terms_iter> terms(m, "terms_iter", "Walks every term (product of literals) over a set of variables.");
+  terms.def(py::init<>(), "The end iterator.")
+      .def(py::init<const std::vector<var_t>&>(), py::arg("vars"),
+           "Walks every term (product of literals) over a sequence of Variable.")
+      .def(py::init<const std::vector<bx_t>&>(), py::arg("lits"), "Walks every term over a sequence of literals.")
+      .def("get_value", &terms_iter::get_value, "The current term as a list of literals.");
   iterator_basics(terms, "terms_iter");
-  py::class_<domain_iter> domain(m, "domain_iter");
-  domain.def(py::init<>()).def(py::init<const bx_t&>()).def("get_value", &domain_iter::get_value);
+  py::class_<domain_iter> domain(m, "domain_iter", "Walks every point of an expression's support.");
+  domain.def(py::init<>(), "The end iterator.")
+      .def(py::init<const bx_t&>(), py::arg("expr"), "Walks every point of an expression's support.")
+      .def("get_value", &domain_iter::get_value, "The current point, a dict Variable -> constant.");
   iterator_basics(domain, "domain_iter");
-  py::class_<cf_iter> cf(m, "cf_iter");
-  cf.def(py::init<>())
-      .def(py::init<const bx_t&, const std::vector<var_t>&>())
-      .def("get_value", &cf_iter::get_value);
+  py::class_<cf_iter> cf(m, "cf_iter", "Walks the cofactors of an expression over a set of variables.");
+  cf.def(py::init<>(), "The end iterator.")
+      .def(py::init<const bx_t&, const std::vector<var_t>&>(), py::arg("expr"), py::arg("vars"),
+           "Walks the cofactors of an expression over a sequence of Variable.")
+      .def("get_value", &cf_iter::get_value, "The current cofactor.");
   iterator_basics(cf, "cf_iter");
 
-  m.def("zero", &zero);
-  m.def("one", &one);
-  m.def("logical", &logical);
-  m.def("illogical", &illogical);
+  m.def("zero", &zero, "The shared constant 0.");
+  m.def("one", &one, "The shared constant 1.");
+  m.def("logical", &logical, "The shared logical unknown.");
+  m.def("illogical", &illogical, "The shared illogical constant.");
   auto reject = [](const char* name) {
     return [name](const init_list_arg&) -> bx_t {
       throw py::type_error(std::string(name) + ": initializer lists have no Python form");
     };
   };
-  m.def("or_", &or_);
-  m.def("or2", reject("or2"));
-  m.def("nor", &nor);
-  m.def("nor2", reject("nor2"));
-  m.def("and_", &and_);
-  m.def("and2", reject("and2"));
-  m.def("nand", &nand);
-  m.def("nand2", reject("nand2"));
-  m.def("xor_", &xor_);
-  m.def("xor2", reject("xor2"));
-  m.def("xnor", &xnor);
-  m.def("xnor2", reject("xnor2"));
-  m.def("eq", &eq);
-  m.def("eq2", reject("eq2"));
-  m.def("neq", &neq);
-  m.def("neq2", reject("neq2"));
-  m.def("not_", [](const bx_t& x) { return not_(x); });
-  m.def("nimpl", &nimpl);
-  m.def("impl", &impl);
-  m.def("nite", &nite);
-  m.def("ite", &ite);
-  m.def("nimpl_s", &nimpl_s);
-  m.def("impl_s", &impl_s);
-  m.def("nite_s", &nite_s);
-  m.def("ite_s", &ite_s);
-  m.def("onehot0", &onehot0);
-  m.def("onehot0b", reject("onehot0b"));
-  m.def("onehot", &onehot);
-  m.def("onehot2", reject("onehot2"));
-  m.def("or_s", &or_s);
-  m.def("or_s2", reject("or_s2"));
-  m.def("nor_s", &nor_s);
-  m.def("nor_s2", reject("nor_s2"));
-  m.def("and_s", &and_s);
-  m.def("and_s2", reject("and_s2"));
-  m.def("nand_s", &nand_s);
-  m.def("nand_s2", reject("nand_s2"));
-  m.def("xor_s", &xor_s);
-  m.def("xor_s2", reject("xor_s2"));
-  m.def("xnor_s", &xnor_s);
-  m.def("xnor_s2", reject("xnor_s2"));
-  m.def("eq_s", &eq_s);
-  m.def("eq_s2", reject("eq_s2"));
-  m.def("neq_s", &neq_s);
-  m.def("neq_s2", reject("neq_s2"));
-  m.def("abs_", [](const lit_t& x) { return abs_(x); });
+  m.def("or_", &or_, py::arg("xs"), "The OR of a sequence of expressions.");
+  m.def("or2", reject("or2"),
+        py::arg("xs"), "The initializer-list form of or_(); no Python value converts to it (TypeError).");
+  m.def("nor", &nor, py::arg("xs"), "The NOR of a sequence of expressions.");
+  m.def("nor2", reject("nor2"),
+        py::arg("xs"), "The initializer-list form of nor(); no Python value converts to it (TypeError).");
+  m.def("and_", &and_, py::arg("xs"), "The AND of a sequence of expressions.");
+  m.def("and2", reject("and2"),
+        py::arg("xs"), "The initializer-list form of and_(); no Python value converts to it (TypeError).");
+  m.def("nand", &nand, py::arg("xs"), "The NAND of a sequence of expressions.");
+  m.def("nand2", reject("nand2"),
+        py::arg("xs"), "The initializer-list form of nand(); no Python value converts to it (TypeError).");
+  m.def("xor_", &xor_, py::arg("xs"), "The XOR of a sequence of expressions.");
+  m.def("xor2", reject("xor2"),
+        py::arg("xs"), "The initializer-list form of xor_(); no Python value converts to it (TypeError).");
+  m.def("xnor", &xnor, py::arg("xs"), "The XNOR of a sequence of expressions.");
+  m.def("xnor2", reject("xnor2"),
+        py::arg("xs"), "The initializer-list form of xnor(); no Python value converts to it (TypeError).");
+  m.def("eq", &eq, py::arg("xs"), "The all-equal of a sequence of expressions.");
+  m.def("eq2", reject("eq2"),
+        py::arg("xs"), "The initializer-list form of eq(); no Python value converts to it (TypeError).");
+  m.def("neq", &neq, py::arg("xs"), "The not-all-equal of a sequence of expressions.");
+  m.def("neq2", reject("neq2"),
+        py::arg("xs"), "The initializer-list form of neq(); no Python value converts to it (TypeError).");
+  m.def("not_", [](const bx_t& x) { return not_(x); }, py::arg("x"), "NOT x.");
+  m.def("nimpl", &nimpl, py::arg("p"), py::arg("q"), "NOT (p => q).");
+  m.def("impl", &impl, py::arg("p"), py::arg("q"), "p => q.");
+  m.def("nite", &nite, py::arg("s"), py::arg("d1"), py::arg("d0"), "NOT (s ? d1 : d0).");
+  m.def("ite", &ite, py::arg("s"), py::arg("d1"), py::arg("d0"), "s ? d1 : d0.");
+  m.def("nimpl_s", &nimpl_s, py::arg("p"), py::arg("q"), "NOT (p => q), simplified.");
+  m.def("impl_s", &impl_s, py::arg("p"), py::arg("q"), "p => q, simplified.");
+  m.def("nite_s", &nite_s, py::arg("s"), py::arg("d1"), py::arg("d0"), "NOT (s ? d1 : d0), simplified.");
+  m.def("ite_s", &ite_s, py::arg("s"), py::arg("d1"), py::arg("d0"), "s ? d1 : d0, simplified.");
+  m.def("onehot0", &onehot0, py::arg("xs"), "At most one of the expressions holds.");
+  m.def("onehot0b", reject("onehot0b"),
+        py::arg("xs"), "The initializer-list form of onehot0(); no Python value converts to it (TypeError).");
+  m.def("onehot", &onehot, py::arg("xs"), "Exactly one of the expressions holds.");
+  m.def("onehot2", reject("onehot2"),
+        py::arg("xs"), "The initializer-list form of onehot(); no Python value converts to it (TypeError).");
+  m.def("or_s", &or_s, py::arg("xs"), "The OR of a sequence of expressions, simplified.");
+  m.def("or_s2", reject("or_s2"),
+        py::arg("xs"), "The initializer-list form of or_s(); no Python value converts to it (TypeError).");
+  m.def("nor_s", &nor_s, py::arg("xs"), "The NOR of a sequence of expressions, simplified.");
+  m.def("nor_s2", reject("nor_s2"),
+        py::arg("xs"), "The initializer-list form of nor_s(); no Python value converts to it (TypeError).");
+  m.def("and_s", &and_s, py::arg("xs"), "The AND of a sequence of expressions, simplified.");
+  m.def("and_s2", reject("and_s2"),
+        py::arg("xs"), "The initializer-list form of and_s(); no Python value converts to it (TypeError).");
+  m.def("nand_s", &nand_s, py::arg("xs"), "The NAND of a sequence of expressions, simplified.");
+  m.def("nand_s2", reject("nand_s2"),
+        py::arg("xs"), "The initializer-list form of nand_s(); no Python value converts to it (TypeError).");
+  m.def("xor_s", &xor_s, py::arg("xs"), "The XOR of a sequence of expressions, simplified.");
+  m.def("xor_s2", reject("xor_s2"),
+        py::arg("xs"), "The initializer-list form of xor_s(); no Python value converts to it (TypeError).");
+  m.def("xnor_s", &xnor_s, py::arg("xs"), "The XNOR of a sequence of expressions, simplified.");
+  m.def("xnor_s2", reject("xnor_s2"),
+        py::arg("xs"), "The initializer-list form of xnor_s(); no Python value converts to it (TypeError).");
+  m.def("eq_s", &eq_s, py::arg("xs"), "The all-equal of a sequence of expressions, simplified.");
+  m.def("eq_s2", reject("eq_s2"),
+        py::arg("xs"), "The initializer-list form of eq_s(); no Python value converts to it (TypeError).");
+  m.def("neq_s", &neq_s, py::arg("xs"), "The not-all-equal of a sequence of expressions, simplified.");
+  m.def("neq_s2", reject("neq_s2"),
+        py::arg("xs"), "The initializer-list form of neq_s(); no Python value converts to it (TypeError).");
+  m.def("abs_", [](const lit_t& x) { return abs_(x); }, py::arg("lit"), "The Variable of a literal.");
   m.attr("__version__") = get_bxpr_version();
-  m.def("get_version", [] { return std::string(get_bxpr_version()); });
+  m.def("get_version", [] { return std::string(get_bxpr_version()); },
+        "The version text of the expression library, as __version__.");
 }
 
 }  // namespace plivex

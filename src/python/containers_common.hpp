@@ -69,6 +69,18 @@ std::vector<T> sequence_items(const py::sequence& seq) {
   return out;
 }
 
+// The items a type word of the class names stands for, for the class docstrings.
+inline std::string item_words(const std::string& word) {
+  if (word == "s8") return "signed 8-bit integer";
+  if (word == "u8") return "unsigned 8-bit integer";
+  if (word == "int") return "32-bit integer";
+  if (word == "u32") return "unsigned 32-bit integer";
+  if (word == "s64") return "64-bit integer";
+  if (word == "u64") return "unsigned 64-bit integer";
+  if (word == "float") return "single-precision";
+  return "double-precision";
+}
+
 void declare_strings(py::module_& m);
 void declare_zr_vectors(py::module_& m);
 void declare_mdn_arrays(py::module_& m);
@@ -94,17 +106,20 @@ struct index_iterator {
 template <class V, class Class, class Size, class Item>
 void bind_index_iterator(Class& cls, Size size, Item item) {
   using It = index_iterator<V>;
-  py::class_<It>(cls, "iterator", py::module_local())
-      .def("__iter__", [](py::object self) { return self; })
-      .def("__next__", [size, item](It& it) {
-        const V& v = it.owner.template cast<const V&>();
-        if (it.next >= size(v)) {
-          it.next = static_cast<std::size_t>(-1);  // stays exhausted
-          throw py::stop_iteration();
-        }
-        return item(v, it.next++);
-      });
-  cls.def("__iter__", [](py::object self) { return It{self, 0}; });
+  py::class_<It>(cls, "iterator", "Walks the items of its container, first to last.", py::module_local())
+      .def("__iter__", [](py::object self) { return self; }, "The iterator itself.")
+      .def(
+          "__next__",
+          [size, item](It& it) {
+            const V& v = it.owner.template cast<const V&>();
+            if (it.next >= size(v)) {
+              it.next = static_cast<std::size_t>(-1);  // stays exhausted
+              throw py::stop_iteration();
+            }
+            return item(v, it.next++);
+          },
+          "The next item; StopIteration after the last.");
+  cls.def("__iter__", [](py::object self) { return It{self, 0}; }, "An iterator over the items, first to last.");
 }
 
 }  // namespace plivex::containers

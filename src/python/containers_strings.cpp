@@ -119,70 +119,103 @@ void declare_static_string(py::module_& m, const char* name) {
   using S = sstr<N>;
   using opt_text = std::optional<std::string>;
   auto cstr = [](const opt_text& t) -> const char* { return t ? t->c_str() : nullptr; };
-  py::class_<S> c(m, name);
-  c.def(py::init<>())
-      .def(py::init([cstr](const opt_text& t) { return S(cstr(t)); }))
-      .def(py::init([cstr](const opt_text& t, uint32_t n) { return S(cstr(t), n); }))
+  py::class_<S> c(m, name, ("A text of at most " + std::to_string(N) + " bytes; longer texts are cut.").c_str());
+  c.def(py::init<>(), "An empty string.")
+      .def(py::init([cstr](const opt_text& t) { return S(cstr(t)); }),
+           py::arg("text"), "The text, cut to the capacity; None gives the empty string.")
+      .def(py::init([cstr](const opt_text& t, uint32_t n) { return S(cstr(t), n); }),
+           py::arg("text"), py::arg("count"), "The first count bytes of the text, cut to the capacity.")
       .def(py::init([](const std::string& t) {
         S s;
         s.set(t);
         return s;
-      }))
+      }),
+           py::arg("text"), "The text, cut to the capacity (the str overload above takes every str).")
       .def(py::init([](const std::string& t, uint32_t n) {
         S s;
         s.set(t, n);
         return s;
-      }))
+      }),
+           py::arg("text"), py::arg("count"), "The first count bytes of the text, cut to the capacity (the str "
+           "overload above takes every str).")
       .def(py::init([](const S& o, uint32_t n) {
         S s;
         s.set(o, n);
         return s;
-      }))
+      }),
+           py::arg("other"), py::arg("count"), "The first count bytes of another string of the class.")
       .def("__getitem__",
-           [](const S& s, int32_t i) { return byte_char(s.get_char(static_cast<uint32_t>(i))); })
+           [](const S& s, int32_t i) { return byte_char(s.get_char(static_cast<uint32_t>(i))); },
+           py::arg("index"), "The character at the index; the NUL character beyond the length.")
       .def("__setitem__",
            [](S& s, uint32_t i, const opt_text& ch) {
              const char b = to_char(ch);
              s.set_char(i, b, false);
-           })
-      .def("__len__", &S::size)
-      .def("length", &S::length)
-      .def("__str__", [](const S& s) { return decode_text(s.data()); })
-      .def("__repr__", [](const S& s) { return decode_text(s.data()); })
-      .def("setn", [cstr](S& s, const opt_text& t, uint32_t n) { return s.setn(cstr(t), n); })
-      .def("set", [cstr](S& s, const opt_text& t, uint32_t n) { return s.set(cstr(t), n); })
-      .def("set", [](S& s, const std::string& t, uint32_t n) { return s.set(t, n); })
-      .def("set", [](S& s, const S& o, uint32_t n) { return s.set(o, n); })
+           },
+           py::arg("index"), py::arg("ch"), "Stores the character at the index; nothing beyond the length.")
+      .def("__len__", &S::size, "The length.")
+      .def("length", &S::length, "The length.")
+      .def("__str__", [](const S& s) { return decode_text(s.data()); }, "The text up to its first NUL.")
+      .def("__repr__", [](const S& s) { return decode_text(s.data()); }, "The text up to its first NUL.")
+      .def("setn", [cstr](S& s, const opt_text& t, uint32_t n) { return s.setn(cstr(t), n); },
+           py::arg("text"), py::arg("count"), "Makes the length count (cut to the capacity), copying the text and "
+           "padding with NUL; returns the length.")
+      .def("set", [cstr](S& s, const opt_text& t, uint32_t n) { return s.set(cstr(t), n); },
+           py::arg("text"), py::arg("count"), "Replaces the text by the first count bytes of text; returns the new "
+           "length.")
+      .def("set", [](S& s, const std::string& t, uint32_t n) { return s.set(t, n); },
+           py::arg("text"), py::arg("count"), "Replaces the text by the first count bytes of text (the str overload "
+           "above takes every str); returns the new length.")
+      .def("set", [](S& s, const S& o, uint32_t n) { return s.set(o, n); },
+           py::arg("other"), py::arg("count"), "Replaces the text by the first count bytes of another string; "
+           "returns the new length.")
       .def("append", [cstr](S& s, const opt_text& t) -> S& { return s.append(cstr(t)); },
-           py::return_value_policy::reference_internal)
+           py::return_value_policy::reference_internal,
+           py::arg("text"), "Appends the text as far as it fits; returns this string.")
       .def("append", [](S& s, const std::string& t) -> S& { return s.append(t); },
-           py::return_value_policy::reference_internal)
+           py::return_value_policy::reference_internal,
+           py::arg("text"), "Appends the text as far as it fits (the str overload above takes every str); returns "
+           "this string.")
       .def("append", [](S& s, const S& o) -> S& { return s.append(o); },
-           py::return_value_policy::reference_internal)
-      .def("compare", [](const S& s, const std::string& t) { return s.compare(t.c_str()); })
-      .def("compare", [](const S& s, const std::string& t) { return s.compare(t); })
-      .def("compare", [](const S& s, const S& o) { return s.compare(o); })
-      .def("push_back", [](S& s, const opt_text& ch) { s.push_back(to_char(ch)); })
-      .def("set_zero", &S::set_zero)
-      .def("front", [](const S& s) { return byte_char(s.front()); })
-      .def("back", [](const S& s) { return byte_char(s.back()); })
-      .def("max_size", [](const S&) { return N; })
-      .def("size", &S::size)
-      .def("c_str", [](const S& s) { return decode_text(s.data()); })
-      .def("data", [](const S& s) { return decode_text(s.data()); })
-      .def("to_string", [](const S& s) { return decode_text(s.data()); })
-      .def("empty", &S::empty)
-      .def("clear", &S::clear)
-      .def("do_lower_case", &S::do_lower_case)
-      .def("resize", &S::resize)
-      .def("set_char", [](S& s, uint32_t i, const opt_text& ch, bool grow) { return s.set_char(i, to_char(ch), grow); })
-      .def("set_int", [](S& s, int32_t v) -> S& { return s.set_int(v); }, py::return_value_policy::reference_internal)
+           py::return_value_policy::reference_internal,
+           py::arg("other"), "Appends another string as far as it fits; returns this string.")
+      .def("compare", [](const S& s, const std::string& t) { return s.compare(t.c_str()); },
+           py::arg("text"), "Negative, 0 or positive as this string sorts before, equal to or after the text.")
+      .def("compare", [](const S& s, const std::string& t) { return s.compare(t); },
+           py::arg("text"), "Negative, 0 or positive as this string sorts before, equal to or after the text (the "
+           "str overload above takes every str).")
+      .def("compare", [](const S& s, const S& o) { return s.compare(o); },
+           py::arg("other"), "Negative, 0 or positive as this string sorts before, equal to or after another string.")
+      .def("push_back", [](S& s, const opt_text& ch) { s.push_back(to_char(ch)); },
+           py::arg("ch"), "Appends one character when the string is not full.")
+      .def("set_zero", &S::set_zero, "Sets the length and every byte to zero.")
+      .def("front", [](const S& s) { return byte_char(s.front()); },
+           "The first character; the NUL character when empty.")
+      .def("back", [](const S& s) { return byte_char(s.back()); }, "The last character; the NUL character when empty.")
+      .def("max_size", [](const S&) { return N; }, "The capacity.")
+      .def("size", &S::size, "The length.")
+      .def("c_str", [](const S& s) { return decode_text(s.data()); }, "The text up to its first NUL.")
+      .def("data", [](const S& s) { return decode_text(s.data()); }, "The text up to its first NUL.")
+      .def("to_string", [](const S& s) { return decode_text(s.data()); }, "The text up to its first NUL.")
+      .def("empty", &S::empty, "True when the length is 0.")
+      .def("clear", &S::clear, "Sets the length to 0.")
+      .def("do_lower_case", &S::do_lower_case, "Turns the letters A to Z into a to z.")
+      .def("resize", &S::resize,
+           py::arg("count"), "Makes the length count (cut to the capacity), padding with NUL; returns the new length.")
+      .def("set_char", [](S& s, uint32_t i, const opt_text& ch, bool grow) { return s.set_char(i, to_char(ch), grow); },
+           py::arg("index"), py::arg("ch"), py::arg("grow"), "Stores the character at the index (with grow, growing "
+           "the string to reach it); False when the index stays beyond the length.")
+      .def("set_int", [](S& s, int32_t v) -> S& { return s.set_int(v); }, py::return_value_policy::reference_internal,
+           py::arg("value"), "Replaces the text by the value in decimal; returns this string.")
       .def("set_uint", [](S& s, uint32_t v) -> S& { return s.set_uint(v); },
-           py::return_value_policy::reference_internal)
+           py::return_value_policy::reference_internal,
+           py::arg("value"), "Replaces the text by the value in decimal; returns this string.")
       .def("set_int64", [](S& s, int64_t v) -> S& { return s.set_int64(v); },
-           py::return_value_policy::reference_internal)
+           py::return_value_policy::reference_internal,
+           py::arg("value"), "Replaces the text by the value in decimal; returns this string.")
       .def("set_uint64", [](S& s, uint64_t v) -> S& { return s.set_uint64(v); },
-           py::return_value_policy::reference_internal)
+           py::return_value_policy::reference_internal,
+           py::arg("value"), "Replaces the text by the value in decimal; returns this string.")
       .def("set_values",
            [](S& s, const opt_text& f, int64_t v) {
              return write_formatted<N>(s, f, value_kind::integer, [v](char* buf, const char* fmt, char size) {
@@ -195,7 +228,9 @@ void declare_static_string(py::module_& m, const char* name) {
                return std::snprintf(buf, N + 1, fmt, x);
 #pragma GCC diagnostic pop
              });
-           })
+           },
+           py::arg("format"), py::arg("value"), "Replaces the text by the integer written with a printf format of "
+           "one integer conversion; returns a copy. ValueError for another format.")
       .def("set_values",
            [](S& s, const opt_text& f, double v) {
              return write_formatted<N>(s, f, value_kind::real, [v](char* buf, const char* fmt, char) {
@@ -204,7 +239,9 @@ void declare_static_string(py::module_& m, const char* name) {
                return std::snprintf(buf, N + 1, fmt, v);
 #pragma GCC diagnostic pop
              });
-           })
+           },
+           py::arg("format"), py::arg("value"), "Replaces the text by the number written with a printf format of "
+           "one floating-point conversion; returns a copy. ValueError for another format.")
       .def("set_values", [](S& s, const opt_text& f, const std::string& v) {
         return write_formatted<N>(s, f, value_kind::text, [&v](char* buf, const char* fmt, char) {
 #pragma GCC diagnostic push
@@ -212,7 +249,9 @@ void declare_static_string(py::module_& m, const char* name) {
           return std::snprintf(buf, N + 1, fmt, v.c_str());
 #pragma GCC diagnostic pop
         });
-      });
+      },
+           py::arg("format"), py::arg("value"), "Replaces the text by the text written with a printf format of one "
+           "%s conversion; returns a copy. ValueError for another format.");
   py::implicitly_convertible<std::string, S>();
   py::implicitly_convertible<py::str, S>();
 }
@@ -230,74 +269,92 @@ void declare_zr_vector(py::module_& m, const std::string& suffix) {
   auto nonempty = [](const V& v) {
     if (v.empty()) throw py::index_error("the vector is empty");
   };
-  py::class_<V> c(m, (suffix + "_vector").c_str());
-  c.def(py::init<>())
-      .def(py::init([](const py::sequence& seq) { return V(cast_items<T>(seq)); }))
+  py::class_<V> c(m, (suffix + "_vector").c_str(), ("A growable vector of " + item_words(suffix) + " items.").c_str());
+  c.def(py::init<>(), "An empty vector.")
+      .def(py::init([](const py::sequence& seq) { return V(cast_items<T>(seq)); }),
+           py::arg("items"), "A vector of the items of a sequence.")
       .def(py::init([](uint64_t n, T value) {
         if (n > V().max_size()) throw py::value_error("count exceeds the vector's maximum size");
         return V(static_cast<size_t>(n), value);
-      }))
+      }),
+           py::arg("count"), py::arg("value"), "A vector of count copies of the value.")
       .def("__getitem__",
            [](const V& v, uint32_t i) {
              check_index(i, v.size(), "vector");
              return v[i];
-           })
+           },
+           py::arg("index"), "The item at the index; IndexError beyond the length.")
       .def("__setitem__",
            [](V& v, uint32_t i, T value) {
              check_index(i, v.size(), "vector");
              v[i] = value;
-           })
-      .def("__len__", [](const V& v) { return v.size(); })
-      .def("__str__", [](const V& v, const char* d) { return v.to_string(d); }, py::arg("delimiter") = " ")
-      .def("__repr__", [](const V& v, const char* d) { return v.to_string(d); }, py::arg("delimiter") = " ")
-      .def("assign_from", [](V& v, const V& o) { v.assign_from(o); })
-      .def("assign_from", [](V& v, const py::sequence& seq) { v.assign_from(cast_items<T>(seq)); })
+           },
+           py::arg("index"), py::arg("value"), "Replaces the item at the index; IndexError beyond the length.")
+      .def("__len__", [](const V& v) { return v.size(); }, "The number of items.")
+      .def("__str__", [](const V& v, const char* d) { return v.to_string(d); }, py::arg("delimiter") = " ",
+           "The items as text, joined by the delimiter.")
+      .def("__repr__", [](const V& v, const char* d) { return v.to_string(d); }, py::arg("delimiter") = " ",
+           "The items as text, joined by the delimiter.")
+      .def("assign_from", [](V& v, const V& o) { v.assign_from(o); },
+           py::arg("other"), "Replaces the content by a copy of another vector of the class.")
+      .def("assign_from", [](V& v, const py::sequence& seq) { v.assign_from(cast_items<T>(seq)); },
+           py::arg("items"), "Replaces the content by the items of a sequence.")
       .def("insert_to_end", [](V& v, const py::sequence& seq) {
         if (py::isinstance<V>(seq)) {
           v.insert_to_end(seq.cast<const V&>());
           return;
         }
         v.insert_to_end(cast_items<T>(seq));
-      })
-      .def("__eq__", [](const V& a, const V& b) { return static_cast<const std::vector<T>&>(a) == b; }, py::is_operator())
-      .def("release", &V::release)
+      },
+           py::arg("items"), "Appends the items of a sequence (or of a vector of the class).")
+      .def("__eq__", [](const V& a, const V& b) { return static_cast<const std::vector<T>&>(a) == b; }, py::is_operator(),
+           py::arg("other"), "True when both vectors hold equal items in the same order.")
+      .def("release", &V::release, "Removes every item and frees the memory.")
       .def("back_pop",
            [nonempty](V& v) {
              nonempty(v);
              return v.back_pop();
-           })
+           },
+           "Removes the last item and returns it; IndexError when empty.")
       .def("shrink_back",
            [](V& v, uint64_t n) {
              if (n > v.size()) throw py::index_error("shrink_back count exceeds the length");
              v.shrink_back(n);
-           })
-      .def("sort", &V::sort)
-      .def("fill", &V::fill)
+           },
+           py::arg("count"), "Removes count items from the end; IndexError for more than the length.")
+      .def("sort", &V::sort, "Sorts the items in ascending order.")
+      .def("fill", &V::fill, py::arg("value"), "Sets every item to the value.")
       .def("fill_range",
            [](V& v, uint64_t n, T first) {
              if (n > v.max_size()) throw py::value_error("count exceeds the vector's maximum size");
              v.fill_range(n, first);
-           })
-      .def("is_present", &V::is_present)
-      .def("to_string", [](const V& v, const char* d) { return v.to_string(d); }, py::arg("delimiter") = " ")
-      .def("push_back", [](V& v, T x) { v.push_back(x); })
+           },
+           py::arg("count"), py::arg("first"), "Makes the vector count items long, item i holding first + i.")
+      .def("is_present", &V::is_present, py::arg("value"), "True when some item equals the value.")
+      .def("to_string", [](const V& v, const char* d) { return v.to_string(d); }, py::arg("delimiter") = " ",
+           "The items as text, joined by the delimiter.")
+      .def("push_back", [](V& v, T x) { v.push_back(x); }, py::arg("value"), "Appends the value.")
       .def("pop_back",
            [nonempty](V& v) {
              nonempty(v);
              v.pop_back();
-           })
-      .def("empty", [](const V& v) { return v.empty(); })
-      .def("capacity", [](const V& v) { return v.capacity(); })
+           },
+           "Removes the last item; IndexError when empty.")
+      .def("empty", [](const V& v) { return v.empty(); }, "True without items.")
+      .def("capacity", [](const V& v) { return v.capacity(); },
+           "The number of items the vector holds before it must grow.")
       .def("front",
            [nonempty](const V& v) {
              nonempty(v);
              return v.front();
-           })
+           },
+           "The first item; IndexError when empty.")
       .def("back",
            [nonempty](const V& v) {
              nonempty(v);
              return v.back();
-           })
+           },
+           "The last item; IndexError when empty.")
       ;
   bind_index_iterator<V>(
       c, [](const V& v) { return v.size(); }, [](const V& v, size_t i) { return v[i]; });

@@ -23,9 +23,11 @@ void guard_enum(py::handle type) {
   for (const char* method : {"__init__", "__setstate__"}) {
     if (!own.contains(method)) continue;
     py::object original = own[method];
+    const bool init = std::string(method) == "__init__";
     type.attr(method) = py::cpp_function(
         [original, checked](py::handle self, const py::object& v) { original(self, checked(v)); },
-        py::is_method(type), py::name(method));
+        py::is_method(type), py::name(method), py::arg(init ? "value" : "state"),
+        init ? "The member of that value; a value no member has raises ValueError." : "Restores a pickled member.");
   }
 }
 

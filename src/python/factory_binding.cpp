@@ -40,7 +40,10 @@ void require_init(const py_manager& m, const char* what) {
 
 void bind_enums(py::module_& m) {
   using zr::result_status;
-  py::enum_<result_status>(m, "result_status")
+  py::enum_<result_status>(
+      m, "result_status",
+      "The status of a run: unknown 0, sat (feasible) 10, unsat (infeasible) 20, unsat_core 21, unbounded 22, "
+      "optimum 30, error 101, timeout 102 (a limit was reached), abort 103.")
       .value("unknown", result_status::unknown)
       .value("sat", result_status::sat)
       .value("unsat", result_status::unsat)
@@ -54,7 +57,7 @@ void bind_enums(py::module_& m) {
       .value("infeasible", result_status::unsat);
 
   using zr::logs::level_type;
-  py::enum_<level_type>(m, "log_level_type")
+  py::enum_<level_type>(m, "log_level_type", "The level of a log line.")
       .value("unknown", level_type::unknown)
       .value("alert", level_type::alert)
       .value("critical", level_type::critical)
@@ -68,7 +71,7 @@ void bind_enums(py::module_& m) {
       .value("file_only", level_type::file_only);
 
   using zr::algorithm_type;
-  py::enum_<algorithm_type>(m, "algorithm_type")
+  py::enum_<algorithm_type>(m, "algorithm_type", "An algorithm family of the manager.")
       .value("cdst", algorithm_type::cdst)
       .value("glcs", algorithm_type::glcs)
       .value("ksat", algorithm_type::ksat)
@@ -78,7 +81,7 @@ void bind_enums(py::module_& m) {
       .value("scip", algorithm_type::scip);
 
   using zr::lp::ineq_type;
-  py::enum_<ineq_type>(m, "ineq_type")
+  py::enum_<ineq_type>(m, "ineq_type", "The type of an LP row.")
       .value("equality", ineq_type::equality)
       .value("less_equal", ineq_type::less_equal)
       .value("greater_equal", ineq_type::greater_equal)
@@ -86,7 +89,7 @@ void bind_enums(py::module_& m) {
       .value("unknown", ineq_type::unknown);
 
   using zr::lp::var_type;
-  py::enum_<var_type>(m, "var_type")
+  py::enum_<var_type>(m, "var_type", "The type of an LP variable.")
       .value("floating", var_type::floating)
       .value("binary", var_type::binary)
       .value("integer", var_type::integer)
@@ -94,7 +97,7 @@ void bind_enums(py::module_& m) {
       .value("semi_int", var_type::semi_int);
 
   using zr::lp::var_scope_type;
-  py::enum_<var_scope_type>(m, "var_scope_type")
+  py::enum_<var_scope_type>(m, "var_scope_type", "The kind of bounds an LP variable has.")
       .value("positive", var_scope_type::positive)
       .value("negative", var_scope_type::negative)
       .value("free", var_scope_type::free)
@@ -110,7 +113,7 @@ void bind_manager(py::module_& m) {
                          "run it and read back the result of each algorithm family. Every family switched on by "
                          "its '<family>.algorithm_enable' parameter runs on the same input; the smallest non-zero "
                          "status wins.")
-      .def(py::init<>())
+      .def(py::init<>(), "A new manager; init() starts its session. One live manager per process.")
       .def(
           "init",
           [](py_manager& f, const str_map& params) {
@@ -227,15 +230,28 @@ void bind_manager(py::module_& m) {
   m.attr("no_index") = py::int_(std::numeric_limits<uint64_t>::max());
 
   // Without a live manager there is no log to write to: the calls then do nothing.
-  m.def("log", [](const std::string& text) {
-    if (zr::global_root::s_instance != nullptr) zr::base_factory::log(text);
-  });
-  m.def("logl", [](const std::string& text, zr::logs::level_type level) {
-    if (zr::global_root::s_instance != nullptr) zr::base_factory::logl(text, level);
-  });
-  m.def("log_encoder", [](const std::string& text, zr::logs::level_type level) {
-    if (zr::global_root::s_instance != nullptr) zr::base_factory::log_py_encoder(text, level);
-  });
+  m.def(
+      "log",
+      [](const std::string& text) {
+        if (zr::global_root::s_instance != nullptr) zr::base_factory::log(text);
+      },
+      py::arg("text"), "Writes the text as one info line into the framework's log; does nothing without a manager.");
+  m.def(
+      "logl",
+      [](const std::string& text, zr::logs::level_type level) {
+        if (zr::global_root::s_instance != nullptr) zr::base_factory::logl(text, level);
+      },
+      py::arg("text"), py::arg("level"),
+      "Writes the text as one log line at the given log_level_type (console_only / file_only address one target); "
+      "does nothing without a manager.");
+  m.def(
+      "log_encoder",
+      [](const std::string& text, zr::logs::level_type level) {
+        if (zr::global_root::s_instance != nullptr) zr::base_factory::log_py_encoder(text, level);
+      },
+      py::arg("text"), py::arg("level"),
+      "Writes the text as one log line of the Python encoder (tag penc) at the given level; does nothing without a "
+      "manager.");
 }
 
 }  // namespace plivex

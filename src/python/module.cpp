@@ -32,10 +32,17 @@ PYBIND11_MODULE(korvel, m) {
   m.doc() = "module <korvel> - SAT & LP solvers and encoders.";
   plivex::bind_all(m);
   m.attr("__version__") = zr::c_zr_version;
-  m.def("get_zr_version", []() { return std::string(zr::c_zr_version); });
-  m.def("get_python_version", []() { return std::string(PY_VERSION); });
-  m.def("get_pybind_version", []() {
-    return std::string(PYBIND11_TOSTRING(PYBIND11_VERSION_MAJOR) "." PYBIND11_TOSTRING(
-        PYBIND11_VERSION_MINOR) "." PYBIND11_TOSTRING(PYBIND11_VERSION_PATCH));
-  });
+  m.def(
+      "get_zr_version", []() { return std::string(zr::c_zr_version); },
+      "The version text of the library, the same as __version__.");
+  m.def(
+      "get_python_version", []() { return std::string(PY_VERSION); },
+      "The Python version the module was built against (not the running interpreter's).");
+  m.def(
+      "get_pybind_version",
+      []() {
+        return std::string(PYBIND11_TOSTRING(PYBIND11_VERSION_MAJOR) "." PYBIND11_TOSTRING(
+            PYBIND11_VERSION_MINOR) "." PYBIND11_TOSTRING(PYBIND11_VERSION_PATCH));
+      },
+      "The pybind11 version the module was built with.");
 }

@@ -44,148 +44,211 @@ void add_clause(cnf_storage& s, const std::vector<int>& lits) {
 }  // namespace
 
 void bind_sat_enums(py::module_& m) {
-  py::enum_<input_sat_format>(m, "input_sat_format")
+  py::enum_<input_sat_format>(m, "input_sat_format", "The format of a SAT input: CNF or weighted CNF.")
       .value("cnf", input_sat_format::cnf)
       .value("wcnf", input_sat_format::wcnf);
 }
 
 void bind_sat(py::module_& m) {
   using zr::sat::propagator_data;
-  py::class_<propagator_data, std::shared_ptr<propagator_data>>(m, "propagator_data")
-      .def(py::init<>())
-      .def("add_linear_expression", &propagator_data::add_linear_expression)
-      .def("get_linear_expressions",
-           [](const propagator_data& p) {
-             const auto& items = p.get_linear_expressions();
-             return std::vector<zr::lp::linear_expression>(items.begin(), items.end());
-           })
-      .def("get_linear_expression_count", &propagator_data::get_linear_expression_count)
-      .def("clear_linear_expressions", &propagator_data::clear_linear_expressions);
+  py::class_<propagator_data, std::shared_ptr<propagator_data>>(
+      m, "propagator_data", "Named linear constraints over a CNF's variables, for the linear-constraint propagator.")
+      .def(py::init<>(), "Empty propagator data.")
+      .def("add_linear_expression", &propagator_data::add_linear_expression, py::arg("expression"),
+           "Appends a copy of a linear_expression; False (with a warning) when it has no coefficients or no name.")
+      .def(
+          "get_linear_expressions",
+          [](const propagator_data& p) {
+            const auto& items = p.get_linear_expressions();
+            return std::vector<zr::lp::linear_expression>(items.begin(), items.end());
+          },
+          "Copies of the stored expressions, in insertion order.")
+      .def("get_linear_expression_count", &propagator_data::get_linear_expression_count,
+           "The number of stored expressions.")
+      .def("clear_linear_expressions", &propagator_data::clear_linear_expressions, "Removes every stored expression.");
 
-  py::class_<soft_clause>(m, "soft_clause")
-      .def(py::init<>())
+  py::class_<soft_clause>(m, "soft_clause", "One weighted clause: a weight and its literals (no terminating 0).")
+      .def(py::init<>(), "A clause of weight 0.0 without literals.")
       .def(py::init([](const std::vector<int>& lits, double weight) {
              soft_clause c;
              c.weight = weight;
              c.lits = from_list(lits);
              return c;
            }),
-           py::arg("lits"), py::arg("weight"))
-      .def_readwrite("weight", &soft_clause::weight)
+           py::arg("lits"), py::arg("weight"), "A clause of the given literals and weight (not checked).")
+      .def_readwrite("weight", &soft_clause::weight, "The weight.")
       .def_property(
           "lits", [](const soft_clause& c) { return to_list(c.lits); },
-          [](soft_clause& c, const std::vector<int>& lits) { c.lits = from_list(lits); });
+          [](soft_clause& c, const std::vector<int>& lits) { c.lits = from_list(lits); },
+          "The literals (a copy either way).");
 
-  py::class_<cnf_storage, std::shared_ptr<cnf_storage>>(m, "cnf_storage")
-      .def(py::init<>())
-      .def("get_variable_count", &cnf_storage::get_variable_count)
-      .def("set_variable_count", &cnf_storage::set_variable_count)
-      .def("get_clause_count", &cnf_storage::get_clause_count)
-      .def("set_clause_count", &cnf_storage::set_clause_count)
-      .def("get_received_variable_max_value", &cnf_storage::get_received_variable_max_value)
-      .def("get_received_clause_count", &cnf_storage::get_received_clause_count)
-      .def("reset_data", &cnf_storage::reset_data)
-      .def("clear_clauses", &cnf_storage::clear_clauses)
-      .def("check_cleaning_clauses", &cnf_storage::check_cleaning_clauses)
-      .def("get_input_lits", [](const cnf_storage& s) { return to_list(s.get_input_lits()); })
-      .def("get_input_lit_count", &cnf_storage::get_input_lit_count)
-      .def("get_input_lit",
-           [](const cnf_storage& s, uint64_t i) {
-             if (i >= s.get_input_lit_count()) throw py::index_error("literal index out of range");
-             return s.get_input_lit(i);
-           })
-      .def("add_int", &cnf_storage::add_int)
-      .def("add_clause", &add_clause)
-      .def("merge", [](cnf_storage& s, const std::shared_ptr<cnf_storage>& other) { return s.merge_ptr(other); })
-      .def("get_prefatory_size", &cnf_storage::get_prefatory_size)
-      .def("get_prefatory_values", [](const cnf_storage& s) { return to_list(s.get_prefatory_values()); })
-      .def("insert_prefatory_value", &cnf_storage::insert_prefatory_value)
-      .def("add_prefatory_values",
-           [](cnf_storage& s, const std::vector<int>& values) {
-             if (values.empty()) return false;
-             bool all = true;
-             for (int v : values) all = s.insert_prefatory_value(v) && all;
-             return all;
-           })
-      .def("clear_prefatory_values", &cnf_storage::clear_prefatory_values)
-      .def("get_prefatory_set",
-           [](const cnf_storage& s) { return std::set<int>(s.get_prefatory_set().begin(), s.get_prefatory_set().end()); })
-      .def("get_propagator_data", &cnf_storage::get_propagator_data)
-      .def("set_propagator_data", &cnf_storage::set_propagator_data)
-      .def("is_cleaning_clauses", &cnf_storage::is_cleaning_clauses)
-      .def("set_cleaning_clauses", &cnf_storage::set_cleaning_clauses)
-      .def("get_format", &cnf_storage::get_format)
-      .def("get_model_name", &cnf_storage::get_model_name)
-      .def("set_model_name", &cnf_storage::set_model_name)
-      .def("save_to_file", &cnf_storage::save_to_file)
-      .def("check_counters",
-           [](const cnf_storage& s) {
-             char text[194];
-             if (s.get_variable_count() != s.get_received_variable_max_value()) {
-               std::snprintf(text, sizeof text,
-                             "wrong number of variables: vars from header(%d) != received variable count(%d).",
-                             static_cast<int>(s.get_variable_count()), static_cast<int>(s.get_received_variable_max_value()));
-               return std::make_tuple(false, std::string(text));
-             }
-             if (s.get_clause_count() != s.get_received_clause_count()) {
-               std::snprintf(text, sizeof text,
-                             "wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
-                             static_cast<int>(s.get_clause_count()), static_cast<size_t>(s.get_received_clause_count()));
-               return std::make_tuple(false, std::string(text));
-             }
-             return std::make_tuple(true, std::string());
-           })
-      .def("is_empty", &cnf_storage::is_empty)
-      .def("to_string", [](const cnf_storage& s) { return std::string(s.to_string()); });
+  py::class_<cnf_storage, std::shared_ptr<cnf_storage>>(
+      m, "cnf_storage",
+      "A CNF problem in memory: the header counts, the stream of hard clauses (DIMACS literals, each clause ended "
+      "by 0), warm-start values and propagator data.")
+      .def(py::init<>(), "An empty storage (a manager must exist: it reads two core parameters).")
+      .def("get_variable_count", &cnf_storage::get_variable_count, "The header variable count.")
+      .def("set_variable_count", &cnf_storage::set_variable_count, py::arg("count"),
+           "Sets the header variable count (the largest variable number).")
+      .def("get_clause_count", &cnf_storage::get_clause_count, "The header clause count.")
+      .def("set_clause_count", &cnf_storage::set_clause_count, py::arg("count"),
+           "Sets the header clause count (hard clauses, plus soft ones in a wcnf_storage).")
+      .def("get_received_variable_max_value", &cnf_storage::get_received_variable_max_value,
+           "The largest variable number appended so far.")
+      .def("get_received_clause_count", &cnf_storage::get_received_clause_count,
+           "The number of clauses appended so far (hard plus soft in a wcnf_storage).")
+      .def("reset_data", &cnf_storage::reset_data,
+           "Empties the clauses, counters and warm-start values (and a wcnf_storage's soft part); the name stays.")
+      .def("clear_clauses", &cnf_storage::clear_clauses,
+           "Empties the clause stream (and the soft clauses) and frees its memory; the counters stay.")
+      .def("check_cleaning_clauses", &cnf_storage::check_cleaning_clauses,
+           "clear_clauses() when the cleaning switch is on.")
+      .def(
+          "get_input_lits", [](const cnf_storage& s) { return to_list(s.get_input_lits()); },
+          "A copy of the clause stream, terminating 0s included.")
+      .def("get_input_lit_count", &cnf_storage::get_input_lit_count,
+           "The length of the clause stream, terminating 0s included.")
+      .def(
+          "get_input_lit",
+          [](const cnf_storage& s, uint64_t i) {
+            if (i >= s.get_input_lit_count()) throw py::index_error("literal index out of range");
+            return s.get_input_lit(i);
+          },
+          py::arg("index"), "The clause-stream element at index; IndexError beyond the end.")
+      .def("add_int", &cnf_storage::add_int, py::arg("value"),
+           "Appends one integer of a DIMACS stream: a literal, or 0 to end the clause.")
+      .def("add_clause", &add_clause, py::arg("literals"),
+           "Appends one clause (literals without the terminating 0; [] is the empty clause); ValueError for a 0 "
+           "inside it.")
+      .def(
+          "merge", [](cnf_storage& s, const std::shared_ptr<cnf_storage>& other) { return s.merge_ptr(other); },
+          py::arg("other"), "Appends the hard clauses of another storage; False for None.")
+      .def("get_prefatory_size", &cnf_storage::get_prefatory_size, "The number of warm-start values.")
+      .def(
+          "get_prefatory_values", [](const cnf_storage& s) { return to_list(s.get_prefatory_values()); },
+          "The warm-start values (signed literals) in ascending order of variable.")
+      .def("insert_prefatory_value", &cnf_storage::insert_prefatory_value, py::arg("value"),
+           "Adds a warm-start value (v: true, -v: false); False when the variable has one already.")
+      .def(
+          "add_prefatory_values",
+          [](cnf_storage& s, const std::vector<int>& values) {
+            if (values.empty()) return false;
+            bool all = true;
+            for (int v : values) all = s.insert_prefatory_value(v) && all;
+            return all;
+          },
+          py::arg("values"),
+          "insert_prefatory_value() for each value; True when every one was inserted (False for an empty list).")
+      .def("clear_prefatory_values", &cnf_storage::clear_prefatory_values, "Removes every warm-start value.")
+      .def(
+          "get_prefatory_set",
+          [](const cnf_storage& s) { return std::set<int>(s.get_prefatory_set().begin(), s.get_prefatory_set().end()); },
+          "The warm-start values as a set.")
+      .def("get_propagator_data", &cnf_storage::get_propagator_data, "The storage's own propagator_data (shared).")
+      .def("set_propagator_data", &cnf_storage::set_propagator_data, py::arg("data"),
+           "Makes the storage share the given propagator_data.")
+      .def("is_cleaning_clauses", &cnf_storage::is_cleaning_clauses,
+           "Whether check_cleaning_clauses() empties the clause stream.")
+      .def("set_cleaning_clauses", &cnf_storage::set_cleaning_clauses, py::arg("flag"),
+           "Switches the cleaning of the clause stream on or off.")
+      .def("get_format", &cnf_storage::get_format, "input_sat_format.cnf, or wcnf for a wcnf_storage.")
+      .def("get_model_name", &cnf_storage::get_model_name, "The model name.")
+      .def("set_model_name", &cnf_storage::set_model_name, py::arg("name"), "Sets the model name.")
+      .def("save_to_file", &cnf_storage::save_to_file, py::arg("name"), py::arg("format"), py::arg("mapping"),
+           "Writes a DIMACS CNF or WCNF file named name + '.cnf' / '.wcnf' (with the variable names of mapping "
+           "when given); False when it cannot.")
+      .def(
+          "check_counters",
+          [](const cnf_storage& s) {
+            char text[194];
+            if (s.get_variable_count() != s.get_received_variable_max_value()) {
+              std::snprintf(text, sizeof text,
+                            "wrong number of variables: vars from header(%d) != received variable count(%d).",
+                            static_cast<int>(s.get_variable_count()), static_cast<int>(s.get_received_variable_max_value()));
+              return std::make_tuple(false, std::string(text));
+            }
+            if (s.get_clause_count() != s.get_received_clause_count()) {
+              std::snprintf(text, sizeof text,
+                            "wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
+                            static_cast<int>(s.get_clause_count()), static_cast<size_t>(s.get_received_clause_count()));
+              return std::make_tuple(false, std::string(text));
+            }
+            return std::make_tuple(true, std::string());
+          },
+          "(True, '') when the header counts match what was appended, else (False, the mismatch).")
+      .def("is_empty", &cnf_storage::is_empty,
+           "True unless the header counts are set and clauses were appended (soft clauses count in a wcnf_storage).")
+      .def(
+          "to_string", [](const cnf_storage& s) { return std::string(s.to_string()); },
+          "A one-line summary of the counters.");
 
-  py::class_<wcnf_storage, cnf_storage, std::shared_ptr<wcnf_storage>>(m, "wcnf_storage")
-      .def(py::init<>())
-      .def(py::init([](const cnf_storage& source) { return std::make_shared<wcnf_storage>(source); }))
-      .def("get_min_weight", &wcnf_storage::get_min_weight)
-      .def("get_max_weight", &wcnf_storage::get_max_weight)
-      .def("get_weight_limit", &wcnf_storage::get_weight_limit)
-      .def("set_weight_limit", &wcnf_storage::set_weight_limit)
-      .def("get_fractional_mode", &wcnf_storage::get_fractional_mode)
-      .def("get_weight_scale_level", &wcnf_storage::get_weight_scale_level)
-      .def("set_weight_scale_level", &wcnf_storage::set_weight_scale_level)
-      .def("clear_soft_clauses", &wcnf_storage::clear_soft_clauses)
-      .def("get_soft_clause_count", &wcnf_storage::get_soft_clause_count)
-      .def("get_hard_clause_count", &wcnf_storage::get_hard_clause_count)
-      .def("get_all_clause_count", &wcnf_storage::get_all_clause_count)
-      .def("get_soft_clause",
-           [](const wcnf_storage& s, uint64_t i) {
-             if (i >= s.get_soft_clause_count()) throw py::index_error("soft clause index out of range");
-             return s.get_soft_clause(i);
-           })
-      .def("get_soft_clauses",
-           [](const wcnf_storage& s) {
-             std::vector<soft_clause> out;
-             out.reserve(s.get_soft_clause_count());
-             for (uint64_t i = 0; i < s.get_soft_clause_count(); ++i) out.push_back(s.get_soft_clause(i));
-             return out;
-           })
-      .def("insert_soft_clause", &wcnf_storage::insert_soft_clause)
+  py::class_<wcnf_storage, cnf_storage, std::shared_ptr<wcnf_storage>>(
+      m, "wcnf_storage", "A weighted CNF problem: the hard clauses of a cnf_storage and weighted soft clauses.")
+      .def(py::init<>(), "An empty weighted storage.")
+      .def(py::init([](const cnf_storage& source) { return std::make_shared<wcnf_storage>(source); }),
+           py::arg("source"), "A weighted storage with a copy of the source's hard clauses and counters.")
+      .def("get_min_weight", &wcnf_storage::get_min_weight, "The smallest soft weight.")
+      .def("get_max_weight", &wcnf_storage::get_max_weight, "The largest soft weight.")
+      .def("get_weight_limit", &wcnf_storage::get_weight_limit, "The top weight that the MaxSAT front end reads.")
+      .def("set_weight_limit", &wcnf_storage::set_weight_limit, py::arg("limit"), "Sets the top weight.")
+      .def("get_fractional_mode", &wcnf_storage::get_fractional_mode, "True when some soft weight has a fraction.")
+      .def("get_weight_scale_level", &wcnf_storage::get_weight_scale_level,
+           "The level check_weights_scale() scales fractional weights with.")
+      .def("set_weight_scale_level", &wcnf_storage::set_weight_scale_level, py::arg("level"),
+           "Sets the level check_weights_scale() scales fractional weights with.")
+      .def("clear_soft_clauses", &wcnf_storage::clear_soft_clauses,
+           "Drops the soft clauses; the weight statistics stay.")
+      .def("get_soft_clause_count", &wcnf_storage::get_soft_clause_count, "The number of soft clauses.")
+      .def("get_hard_clause_count", &wcnf_storage::get_hard_clause_count, "The number of hard clauses.")
+      .def("get_all_clause_count", &wcnf_storage::get_all_clause_count, "Hard plus soft clauses.")
+      .def(
+          "get_soft_clause",
+          [](const wcnf_storage& s, uint64_t i) {
+            if (i >= s.get_soft_clause_count()) throw py::index_error("soft clause index out of range");
+            return s.get_soft_clause(i);
+          },
+          py::arg("index"), "A copy of the soft clause at index; IndexError beyond the end.")
+      .def(
+          "get_soft_clauses",
+          [](const wcnf_storage& s) {
+            std::vector<soft_clause> out;
+            out.reserve(s.get_soft_clause_count());
+            for (uint64_t i = 0; i < s.get_soft_clause_count(); ++i) out.push_back(s.get_soft_clause(i));
+            return out;
+          },
+          "Copies of the soft clauses, in order.")
+      .def("insert_soft_clause", &wcnf_storage::insert_soft_clause, py::arg("clause"),
+           "Appends a soft_clause; False (nothing appended) when its weight is not a positive number below 2^64.")
       // A weighted source brings its soft clauses along; the base class's merge sees only hard ones.
-      .def("merge",
-           [](wcnf_storage& s, const std::shared_ptr<cnf_storage>& other) {
-             if (auto w = std::dynamic_pointer_cast<wcnf_storage>(other)) return s.merge_ptr(w);
-             return s.cnf_storage::merge_ptr(other);
-           })
-      .def("add_hard_clause", &add_clause)
-      .def("add_soft_clause",
-           // An empty list is a soft clause no assignment satisfies: its weight is always paid.
-           [](wcnf_storage& s, const std::vector<int>& lits, double weight) {
-             for (int l : lits)
-               if (l == 0) throw py::value_error("add_soft_clause: 0 ends a clause and cannot stand inside one");
-             if (weight == 0.0) return;  // costs nothing
-             if (!(weight > 0.0) || !(weight < zr::sat::c_no_weight))
-               throw py::value_error("add_soft_clause: the weight must be a positive finite number below 2^64");
-             soft_clause c;
-             c.weight = weight;
-             c.lits = from_list(lits);
-             s.insert_soft_clause(c);
-           })
-      .def("check_weights_scale", &wcnf_storage::check_weights_scale);
+      .def(
+          "merge",
+          [](wcnf_storage& s, const std::shared_ptr<cnf_storage>& other) {
+            if (auto w = std::dynamic_pointer_cast<wcnf_storage>(other)) return s.merge_ptr(w);
+            return s.cnf_storage::merge_ptr(other);
+          },
+          py::arg("other"),
+          "Appends the clauses of another storage (its soft ones too when it is weighted); False for None.")
+      .def("add_hard_clause", &add_clause, py::arg("literals"),
+           "Appends one hard clause (literals without the terminating 0); ValueError for a 0 inside it.")
+      .def(
+          "add_soft_clause",
+          // An empty list is a soft clause no assignment satisfies: its weight is always paid.
+          [](wcnf_storage& s, const std::vector<int>& lits, double weight) {
+            for (int l : lits)
+              if (l == 0) throw py::value_error("add_soft_clause: 0 ends a clause and cannot stand inside one");
+            if (weight == 0.0) return;  // costs nothing
+            if (!(weight > 0.0) || !(weight < zr::sat::c_no_weight))
+              throw py::value_error("add_soft_clause: the weight must be a positive finite number below 2^64");
+            soft_clause c;
+            c.weight = weight;
+            c.lits = from_list(lits);
+            s.insert_soft_clause(c);
+          },
+          py::arg("literals"), py::arg("weight"),
+          "Appends a soft clause (its weight is paid when no literal holds; [] is always paid); weight 0 is "
+          "ignored, a negative, infinite or too large one raises ValueError.")
+      .def("check_weights_scale", &wcnf_storage::check_weights_scale,
+           "With fractional weights, scales them by a power of ten to integers; False when they cannot be scaled.");
 }
 
 }  // namespace plivex
