@@ -76,6 +76,15 @@ DenseMip randomMip(std::mt19937& rng) {
   return p;
 }
 
+// The model's status from the solver object, presolve off for every third model.
+HgModelStatus solved(vavo::vavo_solver& s, const vavo::HgLp& lp, int t) {
+  mip_test::quiet(s);
+  if (t % 3 == 1) s.setOptionValue("presolve", "false");
+  EXPECT_NE(s.passModel(lp), vavo::HgStatus::Error);
+  s.run();
+  return s.getModelStatus();
+}
+
 TEST(MipBruteForce, RandomSmallMipsAgreeWithEnumeration) {
   std::mt19937 rng(20240611);
   int counts[3] = {0, 0, 0};
@@ -85,11 +94,7 @@ TEST(MipBruteForce, RandomSmallMipsAgreeWithEnumeration) {
     const Brute brute = bruteForce(p);
     const vavo::HgLp lp = p.toLp();
     vavo::vavo_solver s;
-    mip_test::quiet(s);
-    if (t % 3 == 1) s.setOptionValue("presolve", "false");
-    ASSERT_NE(s.passModel(lp), vavo::HgStatus::Error);
-    s.run();
-    const HgModelStatus status = s.getModelStatus();
+    const HgModelStatus status = solved(s, lp, t);
     ++counts[static_cast<int>(brute.verdict)];
     switch (brute.verdict) {
       case Verdict::kInfeasible:
@@ -147,11 +152,7 @@ TEST(MipBruteForce, SemiVariableModelsAgreeWithEnumeration) {
     const Brute brute = semiBruteForce(p);
     const vavo::HgLp lp = p.toLp();
     vavo::vavo_solver s;
-    mip_test::quiet(s);
-    if (t % 3 == 1) s.setOptionValue("presolve", "false");
-    ASSERT_NE(s.passModel(lp), vavo::HgStatus::Error);
-    s.run();
-    const HgModelStatus status = s.getModelStatus();
+    const HgModelStatus status = solved(s, lp, t);
     ++counts[static_cast<int>(brute.verdict)];
     if (brute.verdict == Verdict::kInfeasible) {
       EXPECT_EQ(status, HgModelStatus::kInfeasible) << vavo::utilModelStatusToString(status);
