@@ -95,12 +95,12 @@ bool ConstraintMatrix::checkAggregationSparsityCondition(int col, const SparseVe
 
 namespace {
 
-// a + b, or 0 when the sum is within the tolerance or within the rounding of its terms: substituting
-// x = 1e7 y - 10000004.22 into -3e5 x + 3e12 y = 3000001267040.614 leaves 4.9e-4 of 3e12 on each side.
-double cancelled(double a, double b, double tolerance) {
+// A side plus its share of the equation's side, or 0 when the sum is within the rounding of its terms:
+// substituting x = 1e7 y - 10000004.22 into -3e5 x + 3e12 y = 3000001267040.614 leaves 4.9e-4 of 3e12
+// on each side, which reads as a contradiction once the row's coefficients have cancelled.
+double cancelled(double a, double b) {
   const double s = a + b;
-  const double rounding = 16 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(a), std::fabs(b));
-  return std::fabs(s) <= std::max(tolerance, rounding) ? 0.0 : s;
+  return std::fabs(s) <= 16 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(a), std::fabs(b)) ? 0.0 : s;
 }
 
 }  // namespace
@@ -152,7 +152,10 @@ void ConstraintMatrix::aggregate(const Num& num, int col, const SparseVectorView
     const int n = rowStorage.changeRow(
         r, 0, len, [&](int i) { return equalityIndices[i]; },
         [&](int i) { return i == p ? -a : equalityValues[i] * scale; },
-        [&](double oldValue, double added) { return cancelled(oldValue, added, num.epsilon); },
+        [&](double oldValue, double added) {
+          const double s = oldValue + added;
+          return std::fabs(s) <= num.epsilon ? 0.0 : s;
+        },
         onChange, valueBuffer, indexBuffer);
     if (n != rowSizes[r]) {
       if (n == 0) {
@@ -165,8 +168,8 @@ void ConstraintMatrix::aggregate(const Num& num, int col, const SparseVectorView
     }
     if (equalityRhs != 0) {
       RowFlags& f = rowFlags[r];
-      if (!f.test(RowFlag::LeftSideInfinite)) leftSides[r] = cancelled(leftSides[r], equalityRhs * scale, 0.0);
-      if (!f.test(RowFlag::RightSideInfinite)) rightSides[r] = cancelled(rightSides[r], equalityRhs * scale, 0.0);
+      if (!f.test(RowFlag::LeftSideInfinite)) leftSides[r] = cancelled(leftSides[r], equalityRhs * scale);
+      if (!f.test(RowFlag::RightSideInfinite)) rightSides[r] = cancelled(rightSides[r], equalityRhs * scale);
       if (!f.test(RowFlag::LeftSideInfinite, RowFlag::RightSideInfinite, RowFlag::EqualityRow) &&
           leftSides[r] == rightSides[r])
         f.set(RowFlag::EqualityRow);
