@@ -2,6 +2,7 @@
 // edits, and the bookkeeping around them (queues, equations, conversion, fill-in and limits).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "vavo/io/HgIO.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
@@ -13,6 +14,17 @@ namespace presolve {
 using Result = HPresolve::Result;
 
 namespace {
+
+// A side plus its share of a substituted row's side, or 0 when the sum is within the rounding of its
+// terms: the free column x7 out of -2e6 x2 - 1.5e6 x3 - 2.5e6 x4 - 2e6 x7 >= -27615521.1668017 into
+// its multiple by 7000, whose side is -193308648167.6119, cancels every coefficient and leaves a side
+// of -3.1e-5, which reads as a contradiction.
+double sideSum(double side, double added) {
+  const double s = side + added;
+  return std::fabs(s) <= 16 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(side), std::fabs(added)) ? 0.0
+                                                                                                                  : s;
+}
+
 struct RowTreeAccess {
   std::vector<int>& left;
   std::vector<int>& right;
@@ -198,8 +210,8 @@ void HPresolve::substitute(int row, int col, double rhs) {
     }
     const double f = slotValue[e] * scale;
     unlink(e);
-    if (model->row_lower_[i] != -kHgInf) model->row_lower_[i] += rhs * f;
-    if (model->row_upper_[i] != kHgInf) model->row_upper_[i] += rhs * f;
+    if (model->row_lower_[i] != -kHgInf) model->row_lower_[i] = sideSum(model->row_lower_[i], rhs * f);
+    if (model->row_upper_[i] != kHgInf) model->row_upper_[i] = sideSum(model->row_upper_[i], rhs * f);
     for (int p : rowPositions) {
       if (slotCol[p] == col) continue;
       addToMatrix(i, slotCol[p], f * slotValue[p]);
@@ -230,8 +242,8 @@ void HPresolve::substitute(int substcol, int staycol, double constant, double sc
     const int i = slotRow[e];
     const double a = slotValue[e];
     unlink(e);
-    if (model->row_lower_[i] != -kHgInf) model->row_lower_[i] -= a * constant;
-    if (model->row_upper_[i] != kHgInf) model->row_upper_[i] -= a * constant;
+    if (model->row_lower_[i] != -kHgInf) model->row_lower_[i] = sideSum(model->row_lower_[i], -a * constant);
+    if (model->row_upper_[i] != kHgInf) model->row_upper_[i] = sideSum(model->row_upper_[i], -a * constant);
     addToMatrix(i, staycol, a * scale);
     if (model->row_lower_[i] == model->row_upper_[i] && equationHandles[i] != equationSet.end() &&
         equationHandles[i]->first != rowSize[i]) {

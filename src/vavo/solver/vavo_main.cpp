@@ -38,23 +38,15 @@ void invalidateInfoSolutionRecords(HgInfo& info) {
   info.sum_dual_infeasibilities = kHgInf;
 }
 
-// Rows whose violation passes the tolerance but not the tolerance plus twice the rounding unit times
-// the sum of the row's term magnitudes: what rounding the point and its activity can leave. An
-// equation whose terms reach 1e12 has activities 1.2e-4 apart in double precision.
+// Rows whose violation passes the tolerance but not the tolerance plus what rounding the point and its
+// activity can leave.
 int rowViolationsWithinRounding(const HgLp& lp, const HgSolution& solution, double tol) {
-  const HgSparseMatrix& a = lp.a_matrix_;
-  std::vector<double> magnitude(lp.num_row_, 0.0);
-  const int outer = a.isColwise() ? lp.num_col_ : lp.num_row_;
-  for (int o = 0; o < outer; o++)
-    for (int k = a.start_[o]; k < a.start_[o + 1]; k++) {
-      const int row = a.isColwise() ? a.index_[k] : o, col = a.isColwise() ? o : a.index_[k];
-      magnitude[row] += std::fabs(a.value_[k] * solution.col_value[col]);
-    }
+  const std::vector<double> allowance = rowRoundingAllowances(lp, solution.col_value);
   int count = 0;
   for (int i = 0; i < lp.num_row_; i++) {
     const double r = solution.row_value[i];
     const double p = std::max({0.0, lp.row_lower_[i] - r, r - lp.row_upper_[i]});
-    if (p > tol && p <= tol + 2 * std::numeric_limits<double>::epsilon() * magnitude[i]) count++;
+    if (p > tol && p <= tol + allowance[i]) count++;
   }
   return count;
 }

@@ -134,6 +134,16 @@ TEST(MipTolerances, FractionalBoundsAndScaledRowsAgreeWithEnumeration) {
     cases.push_back({"an equation with coefficients of 6e11", p});
   }
   {
+    // r1 is r0 times 7000 with the other side: together an equation, their sides 3.1e-5 apart in r1's
+    // units by rounding. Substituting the free x3 out of r0 empties r1 but for that residue, and the
+    // postsolved point misses r1 by as much (optimum -43).
+    DenseMip p = integers({{0, kInf}, {0, 10}, {0, 1}, {-kInf, kInf}}, {0, -4, -3, 0});
+    p.type[0] = p.type[3] = HgVarType::kContinuous;
+    addRow(p, {-2e6, -1.5e6, -2.5e6, -2e6}, -27615521.1668017, kInf);
+    addRow(p, {-1.4e10, -1.05e10, -1.75e10, -1.4e10}, -kInf, -193308648167.6119);
+    cases.push_back({"an inequality and its multiple by 7000 that meet within rounding", p});
+  }
+  {
     // The optimum's point meets r0 at 1e-6 plus a rounding unit: the MIP's row test and the final check
     // must agree.
     DenseMip p = integers({{0, 1}, {-4, 1}}, {0, -2});
