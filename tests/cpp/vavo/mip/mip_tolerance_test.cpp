@@ -144,6 +144,23 @@ TEST(MipTolerances, FractionalBoundsAndScaledRowsAgreeWithEnumeration) {
     cases.push_back({"an inequality and its multiple by 7000 that meet within rounding", p});
   }
   {
+    // r3 is r1 times -2.1 but for a last place of x0's coefficient: x0 out of r1 leaves r3 a
+    // coefficient and a side of rounding size, which stay together (optimum -36.097 at x0 = 3, x2 = 1).
+    DenseMip p = integers({{0.7, 4.2}, {0, 12.320108857025375}, {0, 1}, {0, 3.5}}, {0, -4, -5, 1});
+    p.type[1] = HgVarType::kContinuous;
+    addRow(p, {1, 0, -1e7, 0}, -kInf, 0);
+    addRow(p, {-3e4, 0, 3e11, 0}, 299999910000, 299999910000);
+    addRow(p, {9e4, 0, -9e11, 0}, -899999730000, kInf);
+    addRow(p, {62999.99999999999, 0, -6.3e11, 0}, -629999811000, -629999811000);
+    addRow(p, {0, 1, -1000, 0}, -kInf, 0);
+    addRow(p, {-2, 0, 5, -4}, -13, -13);
+    addRow(p, {1, 0, 0, -5}, -37, kInf);
+    addRow(p, {2, 0, 6, 0}, -18, kInf);
+    addRow(p, {2, 6, -1, -3}, 47.14587063405485, kInf);
+    addRow(p, {-1000, 1000, 0, 0}, 5524.311772342475, 5524.311772342475);
+    cases.push_back({"a near multiple of an equation by -2.1", p});
+  }
+  {
     // The optimum's point meets r0 at 1e-6 plus a rounding unit: the MIP's row test and the final check
     // must agree.
     DenseMip p = integers({{0, 1}, {-4, 1}}, {0, -2});
