@@ -2,6 +2,7 @@
 // cancelling nonzeros of one row (sparsify), with the room check that comes before an aggregation.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/math/pdqsort.hpp"
 #include "presolve/problem.hpp"
@@ -92,6 +93,18 @@ bool ConstraintMatrix::checkAggregationSparsityCondition(int col, const SparseVe
   return true;
 }
 
+namespace {
+
+// A side plus its share of the equation's side, or 0 when the sum is within the rounding of its terms:
+// substituting x = 1e7 y - 10000004.22 into -3e5 x + 3e12 y = 3000001267040.614 leaves 4.9e-4 of 3e12
+// on each side, which reads as a contradiction once the row's coefficients have cancelled.
+double cancelled(double a, double b) {
+  const double s = a + b;
+  return std::fabs(s) <= 16 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(a), std::fabs(b)) ? 0.0 : s;
+}
+
+}  // namespace
+
 void ConstraintMatrix::aggregate(const Num& num, int col, const SparseVectorView& equality, double equalityRhs,
                                  const VariableDomains& domains, std::vector<int>& indexBuffer,
                                  std::vector<double>& valueBuffer,
@@ -155,8 +168,8 @@ void ConstraintMatrix::aggregate(const Num& num, int col, const SparseVectorView
     }
     if (equalityRhs != 0) {
       RowFlags& f = rowFlags[r];
-      if (!f.test(RowFlag::LeftSideInfinite)) leftSides[r] += equalityRhs * scale;
-      if (!f.test(RowFlag::RightSideInfinite)) rightSides[r] += equalityRhs * scale;
+      if (!f.test(RowFlag::LeftSideInfinite)) leftSides[r] = cancelled(leftSides[r], equalityRhs * scale);
+      if (!f.test(RowFlag::RightSideInfinite)) rightSides[r] = cancelled(rightSides[r], equalityRhs * scale);
       if (!f.test(RowFlag::LeftSideInfinite, RowFlag::RightSideInfinite, RowFlag::EqualityRow) &&
           leftSides[r] == rightSides[r])
         f.set(RowFlag::EqualityRow);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "vavo/io/HgIO.hpp"
 #include "vavo/io/LpReader.hpp"
@@ -213,6 +214,19 @@ HgStatus calculateRowValuesQuad(const HgLp& lp, const std::vector<double>& col_v
 
 HgStatus calculateRowValuesQuad(const HgLp& lp, HgSolution& solution, int report_row) {
   return calculateRowValuesQuad(lp, solution.col_value, solution.row_value, report_row);
+}
+
+std::vector<double> rowRoundingAllowances(const HgLp& lp, const std::vector<double>& col_value) {
+  const HgSparseMatrix& a = lp.a_matrix_;
+  std::vector<double> allowance(lp.num_row_, 0.0);
+  const int outer = a.isColwise() ? lp.num_col_ : lp.num_row_;
+  for (int o = 0; o < outer; o++)
+    for (int k = a.start_[o]; k < a.start_[o + 1]; k++) {
+      const int row = a.isColwise() ? a.index_[k] : o, col = a.isColwise() ? o : a.index_[k];
+      allowance[row] += std::fabs(a.value_[k] * col_value[col]);
+    }
+  for (double& v : allowance) v *= 2 * std::numeric_limits<double>::epsilon();
+  return allowance;
 }
 
 HgStatus calculateColDualsQuad(const HgLp& lp, HgSolution& solution) {

@@ -29,6 +29,10 @@ std::string getBoundType(double lower, double upper);
 HgStatus calculateRowValuesQuad(const HgLp& lp, const std::vector<double>& col_value, std::vector<double>& row_value,
                                 int report_row = -1);
 HgStatus calculateRowValuesQuad(const HgLp& lp, HgSolution& solution, int report_row = -1);
+// Per row, twice the rounding unit times the sum of its terms' magnitudes at the point: how far rounding
+// the point and its activity can move the row (an equation whose terms reach 1e12 has activities
+// 1.2e-4 apart in double precision).
+std::vector<double> rowRoundingAllowances(const HgLp& lp, const std::vector<double>& col_value);
 HgStatus calculateColDualsQuad(const HgLp& lp, HgSolution& solution);
 
 // Names and texts.

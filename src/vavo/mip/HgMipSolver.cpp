@@ -572,12 +572,16 @@ bool HgMipSolver::solutionFeasible(const HgLp* lp, const std::vector<double>& co
       calculateRowValuesQuad(*lp, rounded.empty() ? colValue : rounded, computed, -1);
       rows = &computed;
     }
+    // A row fails beyond the tolerance plus what rounding can leave, as in the final check: a free
+    // column substituted out of an inequality and its multiple by 7000 (terms of 1.9e11) leaves the
+    // postsolved point 3.1e-5 past the multiple's side.
+    std::vector<double> allowance;
     for (int i = 0; i < lp->num_row_; ++i) {
       const double r = (*rows)[i];
-      if (r < lp->row_lower_[i] - tol)
-        rowViol = std::max(rowViol, lp->row_lower_[i] - r);
-      else if (r > lp->row_upper_[i] + tol)
-        rowViol = std::max(rowViol, r - lp->row_upper_[i]);
+      const double p = std::max(lp->row_lower_[i] - r, r - lp->row_upper_[i]);
+      if (p <= tol) continue;
+      if (allowance.empty()) allowance = rowRoundingAllowances(*lp, rounded.empty() ? colValue : rounded);
+      if (p > tol + allowance[i]) rowViol = std::max(rowViol, p);
     }
   }
   return tol >= boundViol && tol >= integralityViol && tol >= rowViol;

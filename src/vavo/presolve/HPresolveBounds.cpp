@@ -267,10 +267,14 @@ bool HPresolve::zeroRowActivityFeasible() const {
 
 void HPresolve::dualImpliedFreeGetRhsAndRowType(int row, double& rhs, RowType& rowType, bool relaxRowDualBounds) {
   const double L = model->row_lower_[row], U = model->row_upper_[row];
+  // A dual within the tolerance of zero leaves either side to the substitution, unless the dual's
+  // implied bounds give its sign: with row coefficients of 1e9 a cost of 2 makes a dual of 2e-9 that
+  // still moves the objective by its range times 2e-9.
   if (L == U) {
     rowType = RowType::kEquation;
     rhs = U;
-  } else if (U != kHgInf && derivedRowDualMax[row] <= options->dual_feasibility_tolerance) {
+  } else if (U != kHgInf && derivedRowDualMax[row] <= options->dual_feasibility_tolerance &&
+             (L == -kHgInf || derivedRowDualMin[row] <= 0)) {
     rowType = RowType::kAtMost;
     rhs = U;
     if (relaxRowDualBounds) changeRowDualUpper(row, kHgInf);

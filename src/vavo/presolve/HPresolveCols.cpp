@@ -191,21 +191,9 @@ void HPresolve::fixColToZero(HgPostsolveStack& postsolve_stack, int col) {
 }
 
 void HPresolve::substituteFreeCol(HgPostsolveStack& postsolve_stack, int row, int col, bool relaxRowDualBounds) {
-  HgPostsolveStack::RowType rowType;
+  RowType rowType;
   double rhs;
-  if (model->row_lower_[row] == model->row_upper_[row]) {
-    rowType = HgPostsolveStack::RowType::kEquality;
-    rhs = model->row_upper_[row];
-  } else if (!isPlusInf(model->row_upper_[row]) &&
-             derivedRowDualMax[row] <= options->dual_feasibility_tolerance) {
-    rowType = HgPostsolveStack::RowType::kLessEqual;
-    rhs = model->row_upper_[row];
-    if (relaxRowDualBounds) changeRowDualUpper(row, kHgInf);
-  } else {
-    rowType = HgPostsolveStack::RowType::kGreaterEqual;
-    rhs = model->row_lower_[row];
-    if (relaxRowDualBounds) changeRowDualLower(row, -kHgInf);
-  }
+  dualImpliedFreeGetRhsAndRowType(row, rhs, rowType, relaxRowDualBounds);
   postsolve_stack.recordFreeColSubstitution(row, col, rhs, model->col_cost_[col], rowType, getStoredRow(),
                                             getColumnVector(col));
   substitute(row, col, rhs);

@@ -418,10 +418,13 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
       const bool condC = keptMayFix && lowerFree(dup) && (scale > 0 ? !isPlusInf(uk) : !isMinusInf(lk));
       const bool condD = keptMayFix && upperFree(dup) && (scale > 0 ? !isMinusInf(lk) : !isPlusInf(uk));
       // 1: fix dup at lower, 2: dup at upper, 3: kept per C, 4: kept per D, 5: merge.
+      // d is a cost per unit of dup; per unit of kept it is d / scale. The costs tie only when both are
+      // within the tolerance: with scale 2.5e-8 a d of -7.5e-8 is a cost of -3 per unit of kept.
+      const double tieTol = dualTol * std::min(1.0, std::fabs(scale));
       int action = 0;
-      if (d < -dualTol) {
+      if (d < -tieTol) {
         action = condA ? 1 : condC ? 3 : 0;
-      } else if (d > dualTol) {
+      } else if (d > tieTol) {
         action = condB ? 2 : condD ? 4 : 0;
       } else {
         action = condA ? 1 : condB ? 2 : condD ? 4 : condC ? 3 : 5;

@@ -2,6 +2,7 @@
 // edits, and the bookkeeping around them (queues, equations, conversion, fill-in and limits).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "vavo/io/HgIO.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
@@ -13,6 +14,19 @@ namespace presolve {
 using Result = HPresolve::Result;
 
 namespace {
+
+// The side of a row that a substitution emptied: 0 when it is within the rounding of the terms that
+// made it. The free column x7 out of -2e6 x2 - 1.5e6 x3 - 2.5e6 x4 - 2e6 x7 >= -27615521.1668017 into
+// its multiple by 7000, whose side is -193308648167.6119, cancels every coefficient and leaves a side
+// of -3.1e-5, which reads as a contradiction. A row that keeps coefficients keeps its side: those
+// coefficients may be as small.
+double emptiedSide(double before, double added) {
+  const double s = before + added;
+  return std::fabs(s) <= 16 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(before), std::fabs(added))
+             ? 0.0
+             : s;
+}
+
 struct RowTreeAccess {
   std::vector<int>& left;
   std::vector<int>& right;
@@ -198,11 +212,16 @@ void HPresolve::substitute(int row, int col, double rhs) {
     }
     const double f = slotValue[e] * scale;
     unlink(e);
-    if (model->row_lower_[i] != -kHgInf) model->row_lower_[i] += rhs * f;
-    if (model->row_upper_[i] != kHgInf) model->row_upper_[i] += rhs * f;
+    const double lower = model->row_lower_[i], upper = model->row_upper_[i];
+    if (lower != -kHgInf) model->row_lower_[i] += rhs * f;
+    if (upper != kHgInf) model->row_upper_[i] += rhs * f;
     for (int p : rowPositions) {
       if (slotCol[p] == col) continue;
       addToMatrix(i, slotCol[p], f * slotValue[p]);
+    }
+    if (rowSize[i] == 0) {
+      if (lower != -kHgInf) model->row_lower_[i] = emptiedSide(lower, rhs * f);
+      if (upper != kHgInf) model->row_upper_[i] = emptiedSide(upper, rhs * f);
     }
     reinsertEquation(i);
     e = next;
@@ -230,9 +249,14 @@ void HPresolve::substitute(int substcol, int staycol, double constant, double sc
     const int i = slotRow[e];
     const double a = slotValue[e];
     unlink(e);
-    if (model->row_lower_[i] != -kHgInf) model->row_lower_[i] -= a * constant;
-    if (model->row_upper_[i] != kHgInf) model->row_upper_[i] -= a * constant;
+    const double lower = model->row_lower_[i], upper = model->row_upper_[i];
+    if (lower != -kHgInf) model->row_lower_[i] -= a * constant;
+    if (upper != kHgInf) model->row_upper_[i] -= a * constant;
     addToMatrix(i, staycol, a * scale);
+    if (rowSize[i] == 0) {
+      if (lower != -kHgInf) model->row_lower_[i] = emptiedSide(lower, -a * constant);
+      if (upper != kHgInf) model->row_upper_[i] = emptiedSide(upper, -a * constant);
+    }
     if (model->row_lower_[i] == model->row_upper_[i] && equationHandles[i] != equationSet.end() &&
         equationHandles[i]->first != rowSize[i]) {
       equationSet.erase(equationHandles[i]);

@@ -38,6 +38,19 @@ void invalidateInfoSolutionRecords(HgInfo& info) {
   info.sum_dual_infeasibilities = kHgInf;
 }
 
+// Rows whose violation passes the tolerance but not the tolerance plus what rounding the point and its
+// activity can leave.
+int rowViolationsWithinRounding(const HgLp& lp, const HgSolution& solution, double tol) {
+  const std::vector<double> allowance = rowRoundingAllowances(lp, solution.col_value);
+  int count = 0;
+  for (int i = 0; i < lp.num_row_; i++) {
+    const double r = solution.row_value[i];
+    const double p = std::max({0.0, lp.row_lower_[i] - r, r - lp.row_upper_[i]});
+    if (p > tol && p <= tol + allowance[i]) count++;
+  }
+  return count;
+}
+
 }  // namespace
 
 void HgLinearObjective::clear() {
@@ -1624,6 +1637,11 @@ HgStatus vavo_solver::callSolveMip() {
   // The held point is the solution only when it passes the checks, as the MIP's cleanup decides.
   const bool clean = solver.solutionObjective <= std::numeric_limits<double>::max() && solver.boundViolation <= tol &&
                      solver.integralityViolation <= tol && solver.rowViolation <= tol;
+  if (semi) {
+    // The reformulation's binaries follow the model's columns: the point is the model's own.
+    solver.solution.resize(incumbent_lp.num_col_);
+    for (HgObjectiveSolution& saved : solver.savedSolutions) saved.col_value.resize(incumbent_lp.num_col_);
+  }
   if (solver.solutionObjective <= std::numeric_limits<double>::max()) {
     saved_objective_and_solution_ = solver.savedSolutions;
     if (clean) {
@@ -1641,6 +1659,8 @@ HgStatus vavo_solver::callSolveMip() {
   const double saved_primal_tolerance = options_.primal_feasibility_tolerance;
   options_.primal_feasibility_tolerance = tol;
   getKktFailures(options_, model_, solution_, basis_, info_);
+  if (solution_.value_valid && info_.num_primal_infeasibilities > 0)
+    info_.num_primal_infeasibilities -= rowViolationsWithinRounding(incumbent_lp, solution_, tol);
   info_.valid = true;
   info_.mip_node_count = solver.nodeCount;
   info_.mip_dual_bound = solver.dualBound;

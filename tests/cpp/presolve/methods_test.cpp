@@ -245,6 +245,28 @@ TEST(PresolveSingletonColumns, RescaledSideAndIntegralSide) {
   }
 }
 
+// Probing y finds x = 1e7 y - 10000004.22 from -3e5 x + 3e12 y = 3000001267040.614; substituting x
+// back into that row leaves rounding noise of 3e12 (4.9e-4) on both sides, which is no contradiction:
+// y = 1, x = -4.22 is the optimum (3).
+TEST(PresolveProbing, SubstitutionIntoItsOwnRowCancelsToNothing) {
+  dizo_root root;
+  dense_model d(2, 3);
+  d.row(0, {4, 1, 0}, -24.507455511043794, -16.507455511043794);
+  d.row(1, {-3e5, 0, 3e12}, 3000001267040.614, 3000001267040.614);
+  d.lb = {-kInf, 0, 0};
+  d.ub = {15.146806020954834, kInf, 1};
+  d.integral = {false, false, true};
+  d.c = {0, 0, 3};
+  d.maximize = true;
+  ASSERT_TRUE(solve(d).feasible);
+  std::vector<std::unique_ptr<ppl::PresolveMethod>> one;
+  one.push_back(std::make_unique<ppl::Probing>());
+  for (presolve_outcome out : {run_presolve(d), run_presolve(d, std::move(one))}) {
+    EXPECT_NE(out.result.status, ppl::PresolveStatus::INFEASIBLE);
+    EXPECT_TRUE(postsolve_agrees(d, out, false));
+  }
+}
+
 // Parallel rows whose sides meet only after scaling: x + y <= 123456789.1 and
 // 0.7x + 0.7y >= 86419752.37 (the same value in decimals) leave, in doubles, a gap of 2e-8, far
 // inside the feasibility tolerance (every peer solves the model); measured against epsilon the

@@ -155,4 +155,37 @@ TEST(VavoSemiVariables, RowsOfOneEntryBecomeBoundsWithTheSameOptimum) {
   EXPECT_NEAR(solve(reduced), solve(lp), 1e-9);
 }
 
+// A solved model's point has the model's own columns, not those of its reformulation with binaries:
+// one semi column in a row that keeps it off zero, the optimum at its lower bound (2) or, for a
+// semi-integer column, at the first integer above 2.5 (3).
+TEST(VavoSemiVariables, SolvedPointHasTheModelsColumns) {
+  for (HgVarType type : {HgVarType::kSemiContinuous, HgVarType::kSemiInteger}) {
+    const bool integer = type == HgVarType::kSemiInteger;
+    const double row = integer ? 2.5 : 1, optimum = integer ? 3 : 2;
+    SCOPED_TRACE(integer ? "semi-integer" : "semi-continuous");
+    vavo::HgLp lp;
+    lp.num_col_ = 1;
+    lp.num_row_ = 1;
+    lp.col_cost_ = {1};
+    lp.col_lower_ = {2};
+    lp.col_upper_ = {6};
+    lp.integrality_ = {type};
+    lp.row_lower_ = {row};
+    lp.row_upper_ = {kHgInf};
+    lp.a_matrix_.num_col_ = 1;
+    lp.a_matrix_.num_row_ = 1;
+    lp.a_matrix_.start_ = {0, 1};
+    lp.a_matrix_.index_ = {0};
+    lp.a_matrix_.value_ = {1};
+    vavo::vavo_solver s;
+    s.setOptionValue("output_flag", false);
+    ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
+    s.run();
+    ASSERT_EQ(s.getModelStatus(), vavo::HgModelStatus::kOptimal) << vavo::utilModelStatusToString(s.getModelStatus());
+    ASSERT_EQ(s.getSolution().col_value.size(), 1u);
+    EXPECT_NEAR(s.getSolution().col_value[0], optimum, 1e-9);
+    EXPECT_NEAR(s.getInfo().objective_function_value, optimum, 1e-9);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Random small MIPs against brute force: every assignment of the integer columns (small domains) is
 // tried, its continuous part solved by ULMO. VAVO must give the same verdict and the same optimum;
-// its point is checked against the model itself.
+// its point is checked against the model itself. Semi-continuous and semi-integer columns are
+// enumerated off (at zero) and on (within their bounds).
 #include <random>
 
 #include "vavo/mip/mip_enumeration.hpp"
@@ -75,6 +76,15 @@ DenseMip randomMip(std::mt19937& rng) {
   return p;
 }
 
+// The model's status from the solver object, presolve off for every third model.
+HgModelStatus solved(vavo::vavo_solver& s, const vavo::HgLp& lp, int t) {
+  mip_test::quiet(s);
+  if (t % 3 == 1) s.setOptionValue("presolve", "false");
+  EXPECT_NE(s.passModel(lp), vavo::HgStatus::Error);
+  s.run();
+  return s.getModelStatus();
+}
+
 TEST(MipBruteForce, RandomSmallMipsAgreeWithEnumeration) {
   std::mt19937 rng(20240611);
   int counts[3] = {0, 0, 0};
@@ -84,11 +94,7 @@ TEST(MipBruteForce, RandomSmallMipsAgreeWithEnumeration) {
     const Brute brute = bruteForce(p);
     const vavo::HgLp lp = p.toLp();
     vavo::vavo_solver s;
-    mip_test::quiet(s);
-    if (t % 3 == 1) s.setOptionValue("presolve", "false");
-    ASSERT_NE(s.passModel(lp), vavo::HgStatus::Error);
-    s.run();
-    const HgModelStatus status = s.getModelStatus();
+    const HgModelStatus status = solved(s, lp, t);
     ++counts[static_cast<int>(brute.verdict)];
     switch (brute.verdict) {
       case Verdict::kInfeasible:
@@ -112,6 +118,64 @@ TEST(MipBruteForce, RandomSmallMipsAgreeWithEnumeration) {
   EXPECT_GT(counts[0], 100);
   EXPECT_GT(counts[1], 20);
   EXPECT_GT(counts[2], 5);
+}
+
+// The oracle of a model with semi columns: each one off (fixed at zero) or on (within its bounds, a
+// semi-integer one integer), the best of the plain models.
+Brute semiBruteForce(const DenseMip& p) {
+  size_t j = 0;
+  while (j < p.type.size() && p.type[j] != HgVarType::kSemiContinuous && p.type[j] != HgVarType::kSemiInteger) ++j;
+  if (j == p.type.size()) return bruteForce(p);
+  DenseMip off = p, on = p;
+  on.type[j] = off.type[j] = p.type[j] == HgVarType::kSemiInteger ? HgVarType::kInteger : HgVarType::kContinuous;
+  off.colLower[j] = off.colUpper[j] = 0;
+  const Brute a = semiBruteForce(off), b = semiBruteForce(on);
+  if (a.verdict == Verdict::kUnbounded || b.verdict != Verdict::kOptimal) return a.verdict == Verdict::kInfeasible ? b : a;
+  if (a.verdict != Verdict::kOptimal) return b;
+  return (p.maximise ? a.objective >= b.objective : a.objective <= b.objective) ? a : b;
+}
+
+TEST(MipBruteForce, SemiVariableModelsAgreeWithEnumeration) {
+  std::mt19937 rng(20261228);
+  int counts[3] = {0, 0, 0};
+  for (int t = 0; t < 150; ++t) {
+    DenseMip p = randomMip(rng);
+    // One or two columns become semi: a continuous one semi-continuous, an integer one semi-integer.
+    for (int k = 0, semis = 1 + t % 2; k < semis; ++k) {
+      const size_t j = rng() % p.type.size();
+      const bool integer = p.type[j] == HgVarType::kInteger;
+      p.type[j] = integer ? HgVarType::kSemiInteger : HgVarType::kSemiContinuous;
+      p.colLower[j] = 1 + rng() % 3 + (integer ? 0.0 : 0.5 * (rng() % 2));
+      p.colUpper[j] = p.colLower[j] + 1 + rng() % 3;
+    }
+    SCOPED_TRACE("mip " + std::to_string(t));
+    const Brute brute = semiBruteForce(p);
+    const vavo::HgLp lp = p.toLp();
+    vavo::vavo_solver s;
+    const HgModelStatus status = solved(s, lp, t);
+    ++counts[static_cast<int>(brute.verdict)];
+    if (brute.verdict == Verdict::kInfeasible) {
+      EXPECT_EQ(status, HgModelStatus::kInfeasible) << vavo::utilModelStatusToString(status);
+    } else if (brute.verdict == Verdict::kUnbounded) {
+      EXPECT_TRUE(status == HgModelStatus::kUnbounded || status == HgModelStatus::kUnboundedOrInfeasible)
+          << vavo::utilModelStatusToString(status);
+    } else {
+      ASSERT_EQ(status, HgModelStatus::kOptimal) << vavo::utilModelStatusToString(status);
+      const std::vector<double>& x = s.getSolution().col_value;
+      ASSERT_EQ(x.size(), p.type.size());
+      // The point against the plain model its semi columns pick: off at zero, else on.
+      vavo::HgLp picked = lp;
+      for (size_t j = 0; j < p.type.size(); ++j) {
+        if (p.type[j] != HgVarType::kSemiContinuous && p.type[j] != HgVarType::kSemiInteger) continue;
+        picked.integrality_[j] = p.type[j] == HgVarType::kSemiInteger ? HgVarType::kInteger : HgVarType::kContinuous;
+        if (std::fabs(x[j]) <= 1e-9) picked.col_lower_[j] = picked.col_upper_[j] = 0;
+      }
+      EXPECT_LE(mip_test::violationBeyondRounding(picked, x), 1e-6);
+      EXPECT_NEAR(mip_test::objective(lp, x), brute.objective, 1e-6 * std::max(1.0, std::fabs(brute.objective)));
+    }
+  }
+  EXPECT_GT(counts[0], 30);
+  EXPECT_GT(counts[1], 10);
 }
 
 }  // namespace

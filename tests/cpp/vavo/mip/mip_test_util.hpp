@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,23 +61,31 @@ inline void addRow(DenseMip& p, std::vector<double> a, double lower, double uppe
   p.rowUpper.push_back(upper);
 }
 
-// The largest violation of a point: bounds, integrality and rows of the model (not finite: +inf).
-inline double violation(const vavo::HgLp& lp, const std::vector<double>& x) {
+// The largest violation of a point: bounds, integrality and rows of the model (not finite: +inf). With
+// rounding units, each row's violation less that many units of the sum of its terms' magnitudes: what
+// rounding leaves (activities of 1e12 lie 1.2e-4 apart in double precision).
+inline double violation(const vavo::HgLp& lp, const std::vector<double>& x, double roundingUnits = 0) {
   if (static_cast<int>(x.size()) != lp.num_col_) return INFINITY;
   double worst = 0;
-  std::vector<double> activity(lp.num_row_, 0.0);
+  std::vector<double> activity(lp.num_row_, 0.0), magnitude(lp.num_row_, 0.0);
   for (int j = 0; j < lp.num_col_; ++j) {
     if (!std::isfinite(x[j])) return INFINITY;
     worst = std::max({worst, lp.col_lower_[j] - x[j], x[j] - lp.col_upper_[j]});
     if (!lp.integrality_.empty() && lp.integrality_[j] == vavo::HgVarType::kInteger)
       worst = std::max(worst, std::fabs(x[j] - std::round(x[j])));
-    for (int k = lp.a_matrix_.start_[j]; k < lp.a_matrix_.start_[j + 1]; ++k)
+    for (int k = lp.a_matrix_.start_[j]; k < lp.a_matrix_.start_[j + 1]; ++k) {
       activity[lp.a_matrix_.index_[k]] += lp.a_matrix_.value_[k] * x[j];
+      magnitude[lp.a_matrix_.index_[k]] += std::fabs(lp.a_matrix_.value_[k] * x[j]);
+    }
   }
+  const double unit = roundingUnits * std::numeric_limits<double>::epsilon();
   for (int i = 0; i < lp.num_row_; ++i)
-    worst = std::max({worst, lp.row_lower_[i] - activity[i], activity[i] - lp.row_upper_[i]});
+    worst = std::max(worst, std::max(lp.row_lower_[i] - activity[i], activity[i] - lp.row_upper_[i]) -
+                                unit * magnitude[i]);
   return worst;
 }
+
+inline double violationBeyondRounding(const vavo::HgLp& lp, const std::vector<double>& x) { return violation(lp, x, 4); }
 
 inline double objective(const vavo::HgLp& lp, const std::vector<double>& x) {
   double obj = lp.offset_;

@@ -31,7 +31,7 @@ DenseMip integers(std::vector<std::pair<double, double>> bounds, std::vector<dou
 double roundedViolation(const vavo::HgLp& lp, std::vector<double> x) {
   for (int j = 0; j < lp.num_col_; ++j)
     if (lp.integrality_[j] == HgVarType::kInteger) x[j] = std::round(x[j]);
-  return mip_test::violation(lp, x);
+  return mip_test::violationBeyondRounding(lp, x);
 }
 
 // Solves through the solver object, presolve on and off, and holds verdict and optimum against the
@@ -105,6 +105,70 @@ TEST(MipTolerances, FractionalBoundsAndScaledRowsAgreeWithEnumeration) {
     DenseMip p = integers({{-1, 2}, {-1, 1}, {-3, -1}, {-3, 0}, {-1, 0}}, {-4, 5, -2, 3, 0});
     addRow(p, {-4, -4e7, -3, -2, -1}, -kInf, -4);
     cases.push_back({"a row with one coefficient of 4e7", p});
+  }
+  {
+    // Once x2 leaves with the second row, x0 is a free column of a ranged row whose dual is 2e-9:
+    // the cost puts the row at its lower side (optimum -1), its upper side gives 2.
+    DenseMip p = integers({{2.5, 5}, {-4, -3}, {-kInf, kInf}}, {2, 2, 0});
+    p.type[0] = p.type[2] = HgVarType::kContinuous;
+    addRow(p, {1e9, 1e9, 0}, -5e8, 1e9);
+    addRow(p, {1, 0, -1}, 0, 1);
+    cases.push_back({"a free column in a ranged row with coefficients of 1e9", p});
+  }
+  {
+    // Once x0 leaves with the equation, x1 is parallel to y at a scale of 2.5e-8, with costs 0 and 3
+    // per unit: no tie of costs (optimum 3 at y = 1; y = 0 gives 0).
+    DenseMip p = integers({{-kInf, 15}, {0, kInf}, {0, 1}}, {0, 0, 3});
+    p.maximise = true;
+    p.type[0] = p.type[1] = HgVarType::kContinuous;
+    addRow(p, {4, 1, 0}, -24, -15.5);
+    addRow(p, {-3e5, 0, 3e12}, 3000001200000, 3000001200000);
+    cases.push_back({"a continuous column parallel to a binary at a scale of 2.5e-8", p});
+  }
+  {
+    // Activities of 1e12 lie 1.2e-4 apart in double precision: no point meets the equation within 1e-6.
+    DenseMip p = integers({{0, 5}, {0, 3}, {0, 3}}, {-3, -1, 0});
+    p.type[0] = HgVarType::kContinuous;
+    addRow(p, {-6e11, 2e11, 1e11}, -328369147485.35364, -328369147485.35364);
+    addRow(p, {1, 1, 1}, -kInf, 7);
+    cases.push_back({"an equation with coefficients of 6e11", p});
+  }
+  {
+    // r1 is r0 times 7000 with the other side: together an equation, their sides 3.1e-5 apart in r1's
+    // units by rounding. Substituting the free x3 out of r0 empties r1 but for that residue, and the
+    // postsolved point misses r1 by as much (optimum -43).
+    DenseMip p = integers({{0, kInf}, {0, 10}, {0, 1}, {-kInf, kInf}}, {0, -4, -3, 0});
+    p.type[0] = p.type[3] = HgVarType::kContinuous;
+    addRow(p, {-2e6, -1.5e6, -2.5e6, -2e6}, -27615521.1668017, kInf);
+    addRow(p, {-1.4e10, -1.05e10, -1.75e10, -1.4e10}, -kInf, -193308648167.6119);
+    cases.push_back({"an inequality and its multiple by 7000 that meet within rounding", p});
+  }
+  {
+    // r3 is r1 times -2.1 but for a last place of x0's coefficient: x0 out of r1 leaves r3 a
+    // coefficient and a side of rounding size, which stay together (optimum -36.097 at x0 = 3, x2 = 1).
+    DenseMip p = integers({{0.7, 4.2}, {0, 12.320108857025375}, {0, 1}, {0, 3.5}}, {0, -4, -5, 1});
+    p.type[1] = HgVarType::kContinuous;
+    addRow(p, {1, 0, -1e7, 0}, -kInf, 0);
+    addRow(p, {-3e4, 0, 3e11, 0}, 299999910000, 299999910000);
+    addRow(p, {9e4, 0, -9e11, 0}, -899999730000, kInf);
+    addRow(p, {62999.99999999999, 0, -6.3e11, 0}, -629999811000, -629999811000);
+    addRow(p, {0, 1, -1000, 0}, -kInf, 0);
+    addRow(p, {-2, 0, 5, -4}, -13, -13);
+    addRow(p, {1, 0, 0, -5}, -37, kInf);
+    addRow(p, {2, 0, 6, 0}, -18, kInf);
+    addRow(p, {2, 6, -1, -3}, 47.14587063405485, kInf);
+    addRow(p, {-1000, 1000, 0, 0}, 5524.311772342475, 5524.311772342475);
+    cases.push_back({"a near multiple of an equation by -2.1", p});
+  }
+  {
+    // The optimum's point meets r0 at 1e-6 plus a rounding unit: the MIP's row test and the final check
+    // must agree.
+    DenseMip p = integers({{0, 1}, {-4, 1}}, {0, -2});
+    p.maximise = true;
+    p.type[1] = HgVarType::kContinuous;
+    addRow(p, {1, -2}, -kInf, 2);
+    addRow(p, {3, 1}, 1, 5);
+    cases.push_back({"a point at the tolerance of a row", p});
   }
   for (const Case& c : cases) {
     const mip_test::Brute b = mip_test::bruteForce(c.p);
