@@ -3,6 +3,7 @@
 // and an objective bound below the optimum. Every answer is held against enumeration: of every
 // integer point (continuous parts by ULMO), or of every set of open facilities.
 #include <algorithm>
+#include <optional>
 #include <random>
 
 #include "vavo/mip/mip_enumeration.hpp"
@@ -60,6 +61,8 @@ TEST(MipTolerances, FractionalBoundsAndScaledRowsAgreeWithEnumeration) {
   struct Case {
     const char* name;
     DenseMip p;
+    // Where the enumeration's LPs do not settle: the optimum of every integer point by glpsol, cbc's too.
+    std::optional<double> optimum;
   };
   std::vector<Case> cases;
   // An integer column with fractional bounds one unit apart in an equation with a binary: x - 2 y = b.
@@ -170,7 +173,29 @@ TEST(MipTolerances, FractionalBoundsAndScaledRowsAgreeWithEnumeration) {
     addRow(p, {3, 1}, 1, 5);
     cases.push_back({"a point at the tolerance of a row", p});
   }
+  {
+    // At x1 = -2, x2 = 1 (optimum -7) r0 and r6 fix x3 9e-10 apart, r6's rounding unit of 6e-8 over 30.
+    // x3 out of r6 and x1 out of r3 leave r0 a singleton row whose side is a rounding unit below
+    // x2 = 1. ULMO's continuous part at that point ends abnormal.
+    DenseMip p = integers({{-kInf, 18.39529108201311}, {-2, 1.5}, {0, 1}, {-kInf, kInf}}, {0, 2, -3, 0});
+    p.maximise = true;
+    p.type[0] = p.type[3] = HgVarType::kContinuous;
+    addRow(p, {0, 3000, -4000, 6000}, -59666.99616271106, -59666.99616271106);
+    addRow(p, {1, 0, -1e7, 0}, -kInf, 0);
+    addRow(p, {1, 3, 0, -4}, 39.509851900625904, kInf);
+    addRow(p, {0, 6, 6, 0}, -6, -6);
+    addRow(p, {3, 0, -4, 0}, -kInf, 41.195563376455596);
+    addRow(p, {0, 0, -1e7, 1}, -kInf, 0);
+    addRow(p, {0, 0, 3e8, -30}, 300000248.3349808, 300000248.3349808);
+    addRow(p, {0, 5, 4, 0}, -8.5, kInf);
+    addRow(p, {-60, -50, 0, 0}, -673.911267529112, kInf);
+    cases.push_back({"an equation with terms of 3e8 that fixes a free column within their rounding", p, -7.0});
+  }
   for (const Case& c : cases) {
+    if (c.optimum) {
+      expectAnswer(c.name, c.p.toLp(), true, *c.optimum);
+      continue;
+    }
     const mip_test::Brute b = mip_test::bruteForce(c.p);
     expectAnswer(c.name, c.p.toLp(), b.verdict == mip_test::Verdict::kOptimal, b.objective);
   }
