@@ -4,19 +4,23 @@
 For every library folder (src/<area> with a CMakeLists.txt) it collects each file's file-local
 names: what an anonymous namespace declares, `static` functions and variables at namespace scope,
 and macros a .cpp defines without #undef at its end; and the files with a `using namespace` at
-namespace scope (it leaks into every later file of a batch). A name local to two files of one
-library is a clash even when the signatures differ: one unit would make them overloads of each
-other. A macro a .cpp defines clashes with every other file of the library that uses the word.
+namespace scope (it leaks into every later file of a batch) or a #define before an #include (the
+header may already have been read by an earlier file of the batch, without it). A name local to
+two files of one library is a clash even when the signatures differ: one unit would make them
+overloads of each other. A macro a .cpp defines clashes with every other file of the library that
+uses the word.
 
-  check_unity.py [--list]   prints the clashes per library (--list: the file-local names too)
-  check_unity.py --skip     prints the files to keep out of unity batches, one per line
+  check_unity.py [--list]       prints the clashes per library (--list: the file-local names too)
+  check_unity.py --skip         prints the files to keep out of unity batches, one per line
+  check_unity.py --groups FILE  FILE has one "group<TAB>source" line per source of each target the
+                                build batches; prints the lines of the sources to keep out
 """
 import re
 import sys
 from collections import defaultdict
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+ROOT = Path(__file__).resolve().parents[1]
 TOKEN = re.compile(r'[A-Za-z_]\w*|::|->|\d[\w.\'+-]*|\S')
 KEYWORDS = {'const', 'constexpr', 'inline', 'static', 'unsigned', 'signed', 'long', 'short', 'int',
             'char', 'bool', 'double', 'float', 'void', 'auto', 'struct', 'class', 'enum', 'union',
@@ -26,6 +30,17 @@ KEYWORDS = {'const', 'constexpr', 'inline', 'static', 'unsigned', 'signed', 'lon
             'if', 'else', 'for', 'while', 'do', 'switch', 'case', 'default', 'true', 'false',
             'nullptr', 'this', 'consteval', 'constinit', 'explicit', 'requires', 'static_assert',
             'alignas', 'std'}
+# GoogleTest's test macros read as declarations at namespace scope; the classes they define are
+# named after the suite and test, which a unit cannot repeat anyway.
+TEST_MACROS = {'TEST', 'TEST_F', 'TEST_P', 'TYPED_TEST', 'TYPED_TEST_P', 'TYPED_TEST_SUITE',
+               'TYPED_TEST_SUITE_P', 'REGISTER_TYPED_TEST_SUITE_P', 'INSTANTIATE_TEST_SUITE_P',
+               'INSTANTIATE_TYPED_TEST_SUITE_P', 'GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST'}
+
+
+DIRECTIVE = re.compile(r'[ \t]*#')
+RAW = re.compile(r'(?:u8|u|U|L)?R"([^(\s]*)\(')
+WORD = re.compile(r'\w+')
+BLANKS = re.compile(r'[ \t]+')
 
 
 def strip(text):
@@ -34,7 +49,7 @@ def strip(text):
     line_start = True
     while i < n:
         c = text[i]
-        if line_start and c == '#' or (line_start and c in ' \t' and text[i:].lstrip(' \t').startswith('#')):
+        if line_start and c in '# \t' and DIRECTIVE.match(text, i):
             j = i
             while True:  # directive with continuation lines
                 k = text.find('\n', j)
@@ -55,9 +70,9 @@ def strip(text):
             out.append(' ')
             i = n if k < 0 else k + 2
             continue
-        m = re.match(r'(?:u8|u|U|L)?R"([^(\s]*)\(', text[i:i + 40])
+        m = RAW.match(text, i, i + 40) if c in 'uULR' else None
         if m and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
-            end = text.find(')' + m.group(1) + '"', i + m.end())
+            end = text.find(')' + m.group(1) + '"', m.end())
             out.append('""')
             i = n if end < 0 else end + len(m.group(1)) + 2
             continue
@@ -71,6 +86,13 @@ def strip(text):
             out.append(c + c)
             i = j + 1
             continue
+        # runs of word characters and of blanks at once (no literal or comment starts inside them)
+        m = WORD.match(text, i) if c.isalnum() or c == '_' else BLANKS.match(text, i) if c in ' \t' else None
+        if m:
+            out.append(m.group())
+            line_start = line_start and c in ' \t'
+            i = m.end()
+            continue
         out.append(c)
         line_start = c == '\n' or (line_start and c in ' \t')
         i += 1
@@ -78,7 +100,8 @@ def strip(text):
 
 
 def file_locals(path):
-    """(file-local names, macros defined and kept, leaks a using-directive, identifiers used)"""
+    """(file-local names, macros defined and kept, leaks a using-directive, identifiers used,
+    defines a macro before an include)"""
     code, directives = strip(path.read_text(errors='replace'))
     toks = TOKEN.findall(code)
     names, leaks = set(), False
@@ -184,8 +207,10 @@ def file_locals(path):
         stmt.append(x)
         i += 1
 
-    macros = set()
+    macros, define_first = set(), False
     for d in directives:
+        if macros and re.match(r'\s*#\s*include', d):
+            define_first = True  # the macro may be meant for the header
         m = re.match(r'\s*#\s*define\s+([A-Za-z_]\w*)', d)
         if m:
             macros.add(m.group(1))
@@ -193,7 +218,7 @@ def file_locals(path):
         if m:
             macros.discard(m.group(1))
     words = set(re.findall(r'[A-Za-z_]\w*', code))
-    return names, macros, leaks, words
+    return names - TEST_MACROS, macros, leaks, words, define_first
 
 
 def libraries():
@@ -204,14 +229,20 @@ def libraries():
         yield cm.parent, sorted(cm.parent.rglob('*.cpp'))
 
 
-def clashes(files):
+def clashes(files, known=None):
     """{file: reasons} for the files to keep out, keeping the first file of every clash."""
-    info = {f: file_locals(f) for f in files}
+    known = {} if known is None else known
+    for f in files:
+        if f not in known:
+            known[f] = file_locals(f)
+    info = {f: known[f] for f in files}
     owner, out = {}, defaultdict(list)
     for f in files:
-        names, macros, leaks, words = info[f]
+        names, macros, leaks, words, define_first = info[f]
         if leaks:
             out[f].append('using namespace at namespace scope')
+        if define_first:
+            out[f].append('#define before an #include')
         for m in sorted(macros):
             users = [g for g in files if g != f and m in info[g][3]]
             if users:
@@ -224,7 +255,72 @@ def clashes(files):
     return out, info
 
 
+def groups(listing):
+    """The build's batched targets: {group: [sources]} from "group<TAB>source" lines."""
+    out = defaultdict(list)
+    for line in Path(listing).read_text().splitlines():
+        group, _, source = line.partition('\t')
+        if source.endswith('.cpp') and Path(source).is_file():
+            out[group].append(Path(source))
+    return out
+
+
+def batches(files, known, size):
+    """{file: batch number, None for a file that compiles alone}. The files come in the order the
+    build writes them into a batch, and are taken in windows of twice `size`, so that an edit
+    moves only the batches of its own window. Within a window a file joins the first open batch
+    with room that holds no file whose words meet its file-local names or macros, or the other
+    way round: a local name that another file of the batch merely uses might become an overload
+    of what that file means by it. A file with a using-directive at namespace scope joins only as
+    the last file of a batch, which it closes; one with a #define before an #include compiles
+    alone."""
+    for f in files:
+        if f not in known:
+            known[f] = file_locals(f)
+    placed, number = {}, 0
+    for w in range(0, len(files), 2 * size):
+        members, closed = [], set()
+        for f in files[w:w + 2 * size]:
+            names, macros, leaks, words, define_first = known[f]
+            if define_first:
+                placed[f] = None
+                continue
+            mine = names | macros
+            for k, batch in enumerate(members):
+                if k not in closed and len(batch) < size and not any(
+                        mine & known[g][3] or (known[g][0] | known[g][1]) & words for g in batch):
+                    batch.append(f)
+                    break
+            else:
+                members.append([f])
+                k = len(members) - 1
+            if leaks:
+                closed.add(k)
+        for batch in members:
+            for f in batch:
+                placed[f] = number if len(batch) > 1 else None
+            number += len(batch) > 1
+    return placed
+
+
 def main():
+    if '--batches' in sys.argv:
+        # --batches FILE SIZE: "group<TAB>source<TAB>batch" for every source that joins a batch
+        at = sys.argv.index('--batches')
+        known = {}
+        for group, files in groups(sys.argv[at + 1]).items():
+            for f, k in batches(files, known, int(sys.argv[at + 2])).items():
+                if k is not None:
+                    print(f'{group}\t{f}\t{k}')
+        return
+    if '--groups' in sys.argv:
+        known = {}
+        for group, files in groups(sys.argv[sys.argv.index('--groups') + 1]).items():
+            out, _ = clashes(files, known)
+            for f in files:
+                if f in out:
+                    print(f'{group}\t{f}')
+        return
     skip = '--skip' in sys.argv
     show = '--list' in sys.argv
     for lib, files in libraries():
