@@ -396,6 +396,63 @@ def test_both_readers_read_a_file_alike(name, text, objective, tmp_path):
         m.stop()
 
 
+# Zero and repeated coefficients, (name, file text, the same model as glpsol takes it): glpsol refuses a
+# variable repeated in one row or objective, so its text has the terms summed as the format sums them.
+ZERO_AND_REPEATED = [
+    ("zero_alone.lp", "min\n obj: x0\nst\n r: 0 x0 >= -3\nend\n", None),
+    ("zero_alone_infeasible.lp", "min\n obj: x0\nst\n r: 0 x0 >= 3\nend\n", None),
+    ("zero_alone_beside_a_row.lp", "min\n obj: x0 + x1\nst\n r: 0 x0 >= -3\n c: x1 >= 1\nend\n", None),
+    ("zero_beside_terms.lp", "max\n obj: x0 + x1\nst\n r: 0 x0 + x1 + 0 x2 <= 2\nbounds\n x0 <= 3\nend\n", None),
+    ("zero_in_objective.lp", "max\n obj: 0 x0 + 2 x1 + 0 x2\nst\n r: x0 + x1 + x2 <= 4\nend\n", None),
+    ("zero_everywhere.lp", "max\n obj: 0 x0 + 0 x1\nst\n r: 0 x0 + 0 x1 <= 4\nbounds\n x0 <= 7\nend\n", None),
+    ("zero_alone.mps", "NAME t\nROWS\n N obj\n G r\nCOLUMNS\n x0 obj 1 r 0\nRHS\n rhs r -3\nENDATA\n", None),
+    ("repeated_in_a_row.lp", "min\n obj: x0 + x1\nst\n r: x0 + 2 x1 + x0 >= 4\nend\n",
+     "min\n obj: x0 + x1\nst\n r: 2 x0 + 2 x1 >= 4\nend\n"),
+    ("repeated_cancelling_beside_terms.lp", "min\n obj: x0 + x1\nst\n r: x0 + x1 - x0 >= 2\nend\n",
+     "min\n obj: x0 + x1\nst\n r: 0 x0 + x1 >= 2\nend\n"),
+    ("repeated_cancelling_alone.lp", "min\n obj: x0\nst\n r: x0 - x0 >= -3\nend\n",
+     "min\n obj: x0\nst\n r: 0 x0 >= -3\nend\n"),
+    ("repeated_in_objective.lp", "min\n obj: x0 + x1 - 3 x0 + 4 x0\nst\n r: x0 + x1 >= 2\nend\n",
+     "min\n obj: 2 x0 + x1\nst\n r: x0 + x1 >= 2\nend\n"),
+    ("repeated_cancelling_in_objective.lp", "max\n obj: x0 - x0 + x1\nst\n r: x0 + x1 <= 3\nend\n",
+     "max\n obj: 0 x0 + x1\nst\n r: x0 + x1 <= 3\nend\n"),
+]
+
+
+def glpsol_answer(path, tmp_path):
+    """(status as the manager gives it, objective) of glpsol on the file."""
+    import re
+    import subprocess
+
+    report = tmp_path / "glpsol.out"
+    kind = "--freemps" if path.endswith(".mps") else "--lp"
+    run = subprocess.run(["glpsol", kind, path, "-o", str(report)], capture_output=True, text=True, timeout=60)
+    assert run.returncode == 0, run.stdout + run.stderr
+    text = report.read_text()
+    status = re.search(r"^Status:\s+(\S+)", text, re.M).group(1)
+    assert status in ("OPTIMAL", "INFEASIBLE"), text
+    return (30 if status == "OPTIMAL" else 20), float(re.search(r"^Objective:\s+\S+ = (\S+)", text, re.M).group(1))
+
+
+@pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
+@pytest.mark.parametrize("name, text, glpk_text", ZERO_AND_REPEATED, ids=[case[0] for case in ZERO_AND_REPEATED])
+def test_zero_and_repeated_coefficients_read_by_either_reader_as_glpsol_reads_them(name, text, glpk_text, tmp_path):
+    path = write(tmp_path, name, text)
+    status, optimum = glpsol_answer(write(tmp_path, "glpk_" + name, glpk_text) if glpk_text else path, tmp_path)
+    for reader in ("true", "false"):
+        logs = tmp_path / ("log_" + reader)
+        m = make_manager(logs, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "lp": path,
+                                  "vavo.use_zr_reader": reader})
+        assert m.run() == status, reader
+        if status == 30:
+            sol = m.get_lp_solution(VAVO)
+            assert sol.is_valid() and math.isclose(sol.get_objective_value(), optimum, abs_tol=1e-9), reader
+        m.stop()
+        # The run's own check of the point passes.
+        log = "".join(open(os.path.join(logs, f), errors="replace").read() for f in os.listdir(logs))
+        assert "Verification of" not in log, reader
+
+
 def mip_answers():
     with open(os.path.join(DATA, "answers.csv")) as f:
         return {row["file"]: float(row["answer"]) for row in csv.DictReader(f) if row["kind"] == "mip-min"}

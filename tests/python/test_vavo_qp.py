@@ -56,3 +56,21 @@ def test_every_qp_by_either_reader_and_from_a_storage(rel, tmp_path):
     assert close(sol.get_objective_value(), expected), (sol.get_objective_value(), expected)
     check_point(storage, sol, check_objective=False)
     m.stop()
+
+
+@pytest.mark.parametrize("bounds", [" UP bnd x 1e12\n", " FR bnd x\n"], ids=["boxed", "free"])
+def test_curvature_below_the_small_matrix_value_is_kept(bounds, tmp_path):
+    """min -x + 1e-10 x^2 (a Hessian entry of 2e-10, below vavo.small_matrix_value) has its optimum
+    -2.5e9 at x = 5e9, boxed by 1e12 or free, by either reader; the reported objective is the point's."""
+    path = tmp_path / "tiny_curvature.mps"
+    path.write_text("NAME tiny\nROWS\n N obj\nCOLUMNS\n x obj -1\nRHS\nBOUNDS\n" + bounds + "QUADOBJ\n x x 2e-10\nENDATA\n")
+    params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false"}
+    for zr_reader in ("true", "false"):
+        m = make_manager(tmp_path, lp=str(path), **params, **{"vavo.use_zr_reader": zr_reader})
+        assert m.run() == 30, zr_reader
+        sol = m.get_lp_solution(VAVO)
+        x = sol.get_x(0)
+        assert abs(x - 5e9) <= 1e-6 * 5e9, (zr_reader, x)
+        assert close(sol.get_objective_value(), -2.5e9), (zr_reader, sol.get_objective_value())
+        assert close(sol.get_objective_value(), -x + 1e-10 * x * x)
+        m.stop()

@@ -253,11 +253,14 @@ bool lp_parser_base::final_check() const {
   return true;
 }
 
+// Rows whose every coefficient is zero leave a model without cells (r: 0 x >= -3 is still a row of
+// the model): it gets the free row as well, after its own rows.
 bool lp_parser_base::check_for_empty_rows() {
-  if (!storage || storage->get_col_count() == 0 || storage->get_row_count() > 0) return true;
-  detail::append_row(*storage, "dummy_row", zr::lp::ineq_type::less_equal);
-  storage->set_row_rhs(0, std::numeric_limits<double>::infinity());
-  storage->add_cell(0, 0, 1.0);
+  if (!storage || storage->get_col_count() == 0 || (storage->get_row_count() > 0 && storage->get_cell_count() > 0))
+    return true;
+  const uint64_t row = detail::append_row(*storage, "dummy_row", zr::lp::ineq_type::less_equal);
+  storage->set_row_rhs(row, std::numeric_limits<double>::infinity());
+  storage->add_cell(row, 0, 1.0);
   return true;
 }
 

@@ -41,7 +41,7 @@ std::shared_ptr<zr::lp::lp_storage> holdable_storage(const std::shared_ptr<zr::l
   auto copy = std::make_shared<zr::lp::lp_storage>(*storage);
   copy->update_objective_size(copy->get_col_count());
   if (copy->get_row_count() == 0 || copy->get_cell_count() == 0) {
-    const size_t row = copy->add_row("free_placeholder_row", zr::lp::ineq_type::unknown, -zr::lp::c_infinity,
+    const size_t row = copy->add_row("free_placeholder_row", zr::lp::ineq_type::less_equal, -zr::lp::c_infinity,
                                      zr::lp::c_infinity);
     copy->add_cell(row, 0, 1.0);
   }

@@ -389,6 +389,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     bool diagonal = false;
     int count = 0;
     int j_of_line = -1;
+    std::vector<int> entry_column(num_col, -1), entry_position(num_col, 0);  // row i's entry in column j
     while (loadNumberLine(file, l, nan_seen)) {
       if (!l.is_second) {
         const auto jt = col_index.find(l.name1);
@@ -408,9 +409,16 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       if (i < j) return FilereaderRetcode::kParserError;
       if (i == j) diagonal = true;
       if (l.value != 0) {
-        hessian.index_.push_back(i);
-        hessian.value_.push_back(l.value);
-        count++;
+        // A repeated entry names the same coefficient again: the one given last holds.
+        if (entry_column[i] == j) {
+          hessian.value_[entry_position[i]] = l.value;
+        } else {
+          entry_column[i] = j;
+          entry_position[i] = count;
+          hessian.index_.push_back(i);
+          hessian.value_.push_back(l.value);
+          count++;
+        }
       }
     }
     if (nan_seen) return nan_error();

@@ -973,7 +973,14 @@ HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, TextLi
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read %s OK\n", section_name);
       return key;
     }
-    const int col = getColIdx(word, true);
+    // A name that COLUMNS did not declare would become a column that no other reader makes: the
+    // file is refused, as the framework's reader refuses it.
+    const int col = getColIdx(word, false);
+    if (col < 0) {
+      hgLogUser(log_options, HgLogType::kError, "Column \"%s\" of section %s is not declared in section COLUMNS\n",
+                trimmedCopy(word).c_str(), section_name);
+      return Key::kFail;
+    }
     size_t pos = end;
     for (int pair = 0; pair < 2; pair++) {
       size_t entry_end = 0, value_end = 0;
@@ -985,7 +992,12 @@ HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, TextLi
                   section_name, trimmedCopy(entry_field).c_str(), trimmedCopy(word).c_str());
         return Key::kFail;
       }
-      const int row = getColIdx(entry_field, true);
+      const int row = getColIdx(entry_field, false);
+      if (row < 0) {
+        hgLogUser(log_options, HgLogType::kError, "Column \"%s\" of section %s is not declared in section COLUMNS\n",
+                  trimmedCopy(entry_field).c_str(), section_name);
+        return Key::kFail;
+      }
       bool is_nan = false;
       const double value = getValue(value_field, is_nan);
       if (is_nan) {
@@ -1153,19 +1165,33 @@ int HMpsFF::fillHessian(const HgLogOptions&) {
     return 0;
   }
   hessian_dim = col_count;
-  std::vector<int> count(col_count, 0);
-  for (const auto& [row, col, value] : hessian_triplets) count[col]++;
+  // One coefficient per pair of columns, the one given last: a QUADOBJ line and its mirror, a QMATRIX
+  // entry and its transpose and a repeated line all name the same coefficient, as the framework's
+  // reader takes them (summed, one file would give two models). Stored as the lower triangle.
+  struct Entry {
+    int col, row;
+    size_t order;
+    double value;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(hessian_triplets.size());
+  for (const auto& [row, col, value] : hessian_triplets)
+    entries.push_back({std::min(row, col), std::max(row, col), entries.size(), value});
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.col != b.col ? a.col < b.col : (a.row != b.row ? a.row < b.row : a.order < b.order);
+  });
   hessian_start.assign(col_count + 1, 0);
-  for (int j = 0; j < col_count; j++) hessian_start[j + 1] = hessian_start[j] + count[j];
-  hessian_index.resize(hessian_triplets.size());
-  hessian_value.resize(hessian_triplets.size());
-  std::vector<int> next(hessian_start.begin(), hessian_start.end() - 1);
-  for (const auto& [row, col, value] : hessian_triplets) {
-    const int k = next[col]++;
-    hessian_index[k] = row;
-    hessian_value[k] = value;
+  hessian_index.clear();
+  hessian_value.clear();
+  for (size_t k = 0; k < entries.size(); k++) {
+    const Entry& e = entries[k];
+    if (k + 1 < entries.size() && entries[k + 1].col == e.col && entries[k + 1].row == e.row) continue;
+    hessian_index.push_back(e.row);
+    hessian_value.push_back(e.value);
+    hessian_start[e.col + 1]++;
   }
-  hessian_format = HessianFormat::kSquare;
+  for (int j = 0; j < col_count; j++) hessian_start[j + 1] += hessian_start[j];
+  hessian_format = HessianFormat::kTriangular;
   return 0;
 }
 

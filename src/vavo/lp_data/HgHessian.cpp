@@ -177,9 +177,10 @@ HgStatus assessHessian(HgHessian& hessian, const HgOptions& options) {
   call_status = normaliseHessian(options, hessian);
   return_status = interpretCallStatus(options.log_options, call_status, return_status, "normaliseHessian");
   if (return_status == HgStatus::Error) return return_status;
+  // Small values are kept: a curvature dropped there changes the optimum (or makes the QP unbounded)
+  // and the objective reported at the solution; only large values are refused.
   call_status = assessMatrix(options.log_options, "Hessian", hessian.dim_, hessian.dim_, hessian.start_,
-                             hessian.index_, hessian.value_, options.small_matrix_value, options.large_matrix_value,
-                             false);
+                             hessian.index_, hessian.value_, 0, options.large_matrix_value, false);
   return_status = interpretCallStatus(options.log_options, call_status, return_status, "assessMatrix");
   if (return_status == HgStatus::Error) return return_status;
   if (hessian.numNz() > 0) {

@@ -122,7 +122,8 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
   // A row dual moves the reduced costs of its columns by up to |y_i| times the row's largest
   // coefficient: that is the size of its infeasibility.
   const std::vector<real> row_unit = rowUnits(lp, a);
-  auto price = [&](real d, real scale, double l, double u, real value, real allow) {
+  std::vector<std::pair<real, int>> open;
+  auto price = [&](int k, real d, real scale, double l, double u, real value, real allow) {
     if (std::fabs(d) <= kDigitsLost * scale) return;  // round-off of a zero reduced cost
     const double at = d > 0.0L ? l : u;
     if (std::isfinite(at)) {
@@ -130,6 +131,7 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
     } else {
       dual_worst = std::max(dual_worst, std::fabs(d) * allow / tol.dual);
       bound += d * value;
+      open.emplace_back(d, k);
     }
   };
   for (int j = 0; j < lp.num_col_; j++) {
@@ -145,9 +147,12 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
       scale += std::fabs(t);
     }
     objective += c * static_cast<real>(col_value[j]);
-    price(d, scale, lp.col_lower_[j], lp.col_upper_[j], col_value[j], 1.0L / allowance(lp.col_cost_[j]));
+    price(j, d, scale, lp.col_lower_[j], lp.col_upper_[j], col_value[j], 1.0L / allowance(lp.col_cost_[j]));
   }
-  for (int i = 0; i < lp.num_row_; i++) price(y[i], 0.0L, lp.row_lower_[i], lp.row_upper_[i], act[i], row_unit[i]);
+  for (int i = 0; i < lp.num_row_; i++)
+    price(lp.num_col_ + i, y[i], 0.0L, lp.row_lower_[i], lp.row_upper_[i], act[i], row_unit[i]);
+  std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return std::fabs(a.first) > std::fabs(b.first); });
+  for (const auto& [d, k] : open) r.open_moves.emplace_back(k, d > 0.0L ? -1 : 1);
   r.dual_violation = static_cast<double>(dual_worst);
   r.gap = static_cast<double>(std::fabs(objective - bound) / std::max<real>(1.0L, std::fabs(objective)));
   if (!(r.primal_violation <= 1.0))
@@ -293,6 +298,61 @@ HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray) {
   r.ok = descent < -zero * std::max<real>(1.0L, descent_scale);
   if (!r.ok) r.failed = "the ray does not improve the objective";
   return r;
+}
+
+double lpFallAlong(const HgLp& lp, const std::vector<double>& col_value, const std::vector<double>& direction,
+                   const std::vector<bool>& fixed_row, int moving_row, int moving_sign, double enough) {
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  if (!sizesOk(lp, a) || static_cast<int>(col_value.size()) < lp.num_col_ ||
+      static_cast<int>(direction.size()) < lp.num_col_ || static_cast<int>(fixed_row.size()) < lp.num_row_)
+    return -1.0;
+  // A row's change is round-off below kDigitsLost times its coefficients' sum times the largest
+  // entry of the direction: a solve for the direction leaves entries of that size where zeros are.
+  real largest = 0.0L;
+  for (int j = 0; j < lp.num_col_; j++) largest = std::max(largest, std::fabs(static_cast<real>(direction[j])));
+  std::vector<real> change(lp.num_row_, 0.0L), terms(lp.num_row_, 0.0L);
+  for (int j = 0; j < lp.num_col_; j++) {
+    if (direction[j] == 0.0) continue;
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) {
+      const real t = static_cast<real>(a.value_[e]) * direction[j];
+      change[a.index_[e]] += t;
+      terms[a.index_[e]] += std::fabs(t);
+    }
+  }
+  real unit = 1.0L;
+  if (moving_row >= 0) {
+    const real moved = change[moving_row];
+    if (!(std::fabs(moved) > kDigitsLost * terms[moving_row])) return -1.0;
+    unit = moving_sign / moved;
+  }
+  real rate = 0.0L;
+  for (int j = 0; j < lp.num_col_; j++) rate += static_cast<real>(lp.col_cost_[j]) * direction[j] * unit;
+  if (lp.sense_ == ObjSense::kMaximize) rate = -rate;
+  if (!(rate < 0.0L)) return 0.0;
+  // The longest step t >= 0 that keeps every bound the point keeps (one it violates blocks at once):
+  // the columns' first; the rows can only shorten it.
+  real step = INFINITY;
+  auto limit = [&](real value, real move, double l, double u) {
+    if (move > 0.0L && std::isfinite(u)) step = std::min(step, std::max(0.0L, (u - value) / move));
+    if (move < 0.0L && std::isfinite(l)) step = std::min(step, std::max(0.0L, (l - value) / move));
+  };
+  for (int j = 0; j < lp.num_col_; j++)
+    limit(col_value[j], direction[j] * unit, lp.col_lower_[j], lp.col_upper_[j]);
+  if (-rate * step <= enough) return static_cast<double>(-rate * step);
+  std::vector<real> act(lp.num_row_, 0.0L);
+  std::fill(terms.begin(), terms.end(), 0.0L);
+  for (int j = 0; j < lp.num_col_; j++)
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) {
+      act[a.index_[e]] += static_cast<real>(a.value_[e]) * col_value[j];
+      terms[a.index_[e]] += std::fabs(static_cast<real>(a.value_[e])) * largest;
+    }
+  for (int i = 0; i < lp.num_row_; i++) {
+    if (std::fabs(change[i]) <= kDigitsLost * terms[i]) continue;
+    if (fixed_row[i] && i != moving_row) return -1.0;
+    limit(act[i], change[i] * unit, lp.row_lower_[i], lp.row_upper_[i]);
+  }
+  return static_cast<double>(-rate * step);
 }
 
 HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& col_value,

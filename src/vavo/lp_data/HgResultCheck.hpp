@@ -8,6 +8,7 @@
 // A solve of a scaled model meets its tolerances in the scaled units only; these checks are what
 // an answer has to pass before it is reported.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vavo/lp_data/HgLp.hpp"
@@ -21,6 +22,10 @@ struct HgResultCheck {
   double gap = 0;               // |objective - bound from the duals| / max(1, |objective|)
   double separation = 0;        // Farkas: how far the proof clears the tolerances (above 1)
   std::string failed;           // what failed, empty when ok
+  // Optimum: the reduced costs of the wrong sign beside an infinite bound, which the check prices at
+  // the point (column j, or row i as num_col + i) with the move they favour (+1 up, -1 down),
+  // largest first.
+  std::vector<std::pair<int, int>> open_moves;
 };
 
 struct HgResultTolerances {
@@ -38,6 +43,16 @@ HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& co
 // The two halves of the last: a ray of descent that keeps every bound, and a feasible point.
 HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray);
 HgResultCheck checkLpPoint(const HgLp& lp, const std::vector<double>& col_value, double primal_tolerance);
+// The objective's fall along a direction of the columns from a point of the model, up to the first
+// column bound or row border it meets: infinite when none, 0 when the direction does not descend. A
+// row's change within round-off of its terms moves nothing; a row marked fixed must keep its
+// activity that way, or the direction is none of the model's and the result is -1. With a moving
+// row, the direction is first scaled to move that row by one unit the way asked (-1 when it does
+// not move it). A fall that the column bounds alone keep to at most `enough` is that bound, the rows
+// unseen.
+double lpFallAlong(const HgLp& lp, const std::vector<double>& col_value, const std::vector<double>& direction,
+                   const std::vector<bool>& fixed_row, int moving_row = -1, int moving_sign = 1,
+                   double enough = -1.0);
 // A column or row whose lower bound exceeds its upper one by more than the tolerance.
 bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance);
 

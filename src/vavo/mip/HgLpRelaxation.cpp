@@ -823,15 +823,6 @@ void HgLpRelaxation::computeBasicDegenerateDuals(double threshold, HgDomain* loc
     const double s = sol.col_dual[c];
     sol.col_dual[c] = 0;
     lpEngine.getBasisInverseRowSparse(k, rayRow);
-    // The row must be the inverse's row of c (its product with c's column is 1): after factor
-    // updates the engine has given rows off by powers of two, and a dual step from such a row fixed
-    // the optimum's facilities of a big-M model shut.
-    if (lp.a_matrix_.format_ == MatrixFormat::kColwise) {
-      HgCDouble unit(0.0);
-      for (int p = lp.a_matrix_.start_[c]; p < lp.a_matrix_.start_[c + 1]; ++p)
-        unit += HgCDouble(rayRow.array[lp.a_matrix_.index_[p]]) * lp.a_matrix_.value_[p];
-      if (std::fabs(static_cast<double>(unit) - 1.0) > feastol) continue;
-    }
     double f = kHgInf;
     bool giveUp = false;
     for (int i = 0; i < numRow && !giveUp; ++i) {

@@ -15,52 +15,76 @@ namespace {
 // A pivot of the closed-form start's factor must keep this share of its diagonal entry.
 constexpr double kBoxStartPivotShare = 1e-9;
 
-// x = -Q^-1 c through a complete dense Cholesky factor of the Hessian (fill-in included). False when
-// some pivot is not safely positive (Q singular or indefinite, a column without curvature) or the point
-// is not finite: the problem is then left to the LP start and the loop.
+// x = -Q^-1 c for the Hessian as given, by a sparse Cholesky factor Q = LL' with its fill-in (row k
+// of L from the rows before it along the elimination tree). Not for the regularised Hessian: where the
+// real curvature is small its minimiser lies far from the real one. False when a pivot is not safely
+// positive (Q singular or indefinite, a column without curvature) or x is not finite: the problem is
+// then left to the LP start and the loop.
 bool closedFormMinimiser(const Instance& instance, std::vector<double>& x) {
   const int n = instance.variable_count;
   const MatrixBase& q = instance.hessian.given;
-  std::vector<double> l(static_cast<size_t>(n) * n, 0.0);  // row-major; lower triangle used
-  for (int j = 0; j < q.column_count && j < n; j++)
-    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
-      const int i = q.row_indices[k];
-      if (i >= j && i < n) l[static_cast<size_t>(i) * n + j] += q.entries[k];
+  if (q.column_count < n) return false;
+  std::vector<int> parent(n, -1), ancestor(n, -1);
+  for (int k = 0; k < n; k++)
+    for (int e = q.column_starts[k]; e < q.column_starts[k + 1]; e++)
+      for (int i = q.row_indices[e]; i != -1 && i < k;) {
+        const int next = ancestor[i];
+        ancestor[i] = k;
+        if (next == -1) parent[i] = k;
+        i = next;
+      }
+  std::vector<std::vector<std::pair<int, double>>> below(n);  // column j of L under its diagonal
+  std::vector<double> diagonal(n), work(n, 0.0);
+  std::vector<int> mark(n, -1), path(n), order;
+  for (int k = 0; k < n; k++) {
+    // The pattern of row k of L: the tree paths up from the entries above the diagonal, in an order
+    // that puts every column before its ancestors.
+    order.clear();
+    double qkk = 0.0;
+    mark[k] = k;
+    for (int e = q.column_starts[k]; e < q.column_starts[k + 1]; e++) {
+      int i = q.row_indices[e];
+      if (i == k) qkk += q.entries[e];
+      if (i >= k) continue;
+      work[i] += q.entries[e];
+      int length = 0;
+      for (; i != -1 && mark[i] != k; i = parent[i]) {
+        path[length++] = i;
+        mark[i] = k;
+      }
+      while (length > 0) order.push_back(path[--length]);
     }
-  for (int j = 0; j < n; j++) {
-    double* lj = &l[static_cast<size_t>(j) * n];
-    const double diagonal = lj[j];
-    double pivot = diagonal;
-    for (int t = 0; t < j; t++) pivot -= lj[t] * lj[t];
-    if (!(diagonal > 0) || !(pivot > kBoxStartPivotShare * diagonal) || !std::isfinite(pivot)) return false;
-    lj[j] = std::sqrt(pivot);
-    for (int i = j + 1; i < n; i++) {
-      double* li = &l[static_cast<size_t>(i) * n];
-      double sum = li[j];
-      for (int t = 0; t < j; t++) sum -= li[t] * lj[t];
-      li[j] = sum / lj[j];
+    double pivot = qkk;
+    for (size_t t = order.size(); t-- > 0;) {
+      const int i = order[t];
+      const double lki = work[i] / diagonal[i];
+      work[i] = 0.0;
+      for (const auto& [row, value] : below[i]) work[row] -= value * lki;
+      pivot -= lki * lki;
+      below[i].push_back({k, lki});
     }
+    if (!(qkk > 0) || !(pivot > kBoxStartPivotShare * qkk) || !std::isfinite(pivot)) return false;
+    diagonal[k] = std::sqrt(pivot);
   }
   x.assign(n, 0.0);
   const QpVector& c = instance.linear_cost;
   for (int k = 0; k < c.nonzero_count; k++) x[c.indices[k]] = -c.values[c.indices[k]];
-  for (int i = 0; i < n; i++) {
-    const double* li = &l[static_cast<size_t>(i) * n];
-    double sum = x[i];
-    for (int t = 0; t < i; t++) sum -= li[t] * x[t];
-    x[i] = sum / li[i];
+  for (int j = 0; j < n; j++) {
+    x[j] /= diagonal[j];
+    for (const auto& [row, value] : below[j]) x[row] -= value * x[j];
   }
-  for (int i = n - 1; i >= 0; i--) {
-    double sum = x[i];
-    for (int t = i + 1; t < n; t++) sum -= l[static_cast<size_t>(t) * n + i] * x[t];
-    x[i] = sum / l[static_cast<size_t>(i) * n + i];
+  for (int j = n - 1; j >= 0; j--) {
+    for (const auto& [row, value] : below[j]) x[j] -= value * x[row];
+    x[j] /= diagonal[j];
   }
   for (double v : x)
     if (!std::isfinite(v)) return false;
   return true;
 }
 
-// The minimiser clipped into the box; kOptimal when no bound is met, else kNotSet (ready for the loop).
+// The minimiser clipped into the box; kOptimal when no bound is met (the start is then the answer),
+// else kUndetermined (the loop goes on from it). Every component is kept: one cut to zero moves an
+// interior optimum off its stationary point.
 QpModelStatus boxStart(const Instance& instance, const std::vector<double>& x, QpHotstartInformation& start) {
   const int n = instance.variable_count, m = instance.constraint_count;
   for (int i = 0; i < n; i++) {
@@ -81,37 +105,30 @@ QpModelStatus boxStart(const Instance& instance, const std::vector<double>& x, Q
       start.primal.values[i] = v;
     }
   }
-  return start.active.empty() ? QpModelStatus::kOptimal : QpModelStatus::kNotSet;
+  return start.active.empty() ? QpModelStatus::kOptimal : QpModelStatus::kUndetermined;
 }
 
-QpModelStatus computeStartingPointHg(Instance& instance, Settings& settings, Statistics& stats, QpModelStatus& status,
-                                     QpHotstartInformation& start, HgModelStatus& /*model_status*/, HgBasis& basis,
-                                     HgSolution& solution, HgTimer& timer, bool& ended_by_start_lp) {
+void computeStartingPointHg(Instance& instance, Settings& settings, Statistics& stats, QpModelStatus& status,
+                            QpHotstartInformation& start, HgModelStatus& /*model_status*/, HgBasis& basis,
+                            HgSolution& solution, HgTimer& timer) {
   const int n = instance.variable_count, m = instance.constraint_count;
   HgBasis use_basis;
   HgSolution use_solution;
   double threshold = 0.0;
   bool hot = false;
-  if (solution.value_valid && basis.valid && static_cast<int>(solution.col_value.size()) == n &&
-      static_cast<int>(basis.col_status.size()) == n && static_cast<int>(basis.row_status.size()) == m) {
-    // The row activities come from the column values, not from the stored row values.
-    std::vector<double> activity(m, 0.0);
-    const MatrixBase& a = instance.constraint_matrix.given;
-    for (int j = 0; j < n; j++)
-      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
-        activity[a.row_indices[k]] += a.entries[k] * solution.col_value[j];
+  if (solution.value_valid && static_cast<int>(solution.col_value.size()) == n &&
+      static_cast<int>(solution.row_value.size()) == m) {
     int num_var_inf = 0, num_con_inf = 0;
     double max_var_inf, sum_var_inf, max_con_inf, sum_con_inf, max_res, sum_res;
-    assessQpPrimalFeasibility(instance, settings.dual_feasibility_tolerance, solution.col_value, activity, num_var_inf,
-                              max_var_inf, sum_var_inf, num_con_inf, max_con_inf, sum_con_inf, max_res, sum_res);
-    if (num_var_inf == 0 && num_con_inf == 0) {
-      hot = true;
-      use_basis = basis;
-      use_solution = solution;
-      use_solution.row_value = activity;
-    }
+    assessQpPrimalFeasibility(instance, settings.dual_feasibility_tolerance, solution.col_value, solution.row_value,
+                              num_var_inf, max_var_inf, sum_var_inf, num_con_inf, max_con_inf, sum_con_inf, max_res,
+                              sum_res);
+    hot = num_var_inf == 0 && num_con_inf == 0 && basis.valid;
   }
-  if (!hot) {
+  if (hot) {
+    use_basis = basis;
+    use_solution = solution;
+  } else {
     vavo_solver inner;
     inner.solver_name_ = "inner_QP_solver";
     inner.setOptionValue("output_flag", settings.start_lp_output_flag);
@@ -138,7 +155,7 @@ QpModelStatus computeStartingPointHg(Instance& instance, Settings& settings, Sta
           lp.col_lower_[j] = -1e5;
           lp.col_upper_[j] = 1e5;
         }
-    if (inner.passModel(std::move(lp)) == HgStatus::Error) return QpModelStatus::kError;
+    inner.passModel(std::move(lp));
     if (settings.start_lp_free_columns_basic) {
       HgBasis guess;
       guess.valid = false;
@@ -151,26 +168,22 @@ QpModelStatus computeStartingPointHg(Instance& instance, Settings& settings, Sta
       inner.setBasis(guess, "");
     }
     inner.setOptionValue("simplex_strategy", 4);
-    if (inner.run() == HgStatus::Error) return QpModelStatus::kError;
+    if (inner.run() == HgStatus::Error) {
+      status = QpModelStatus::kError;
+      return;
+    }
     stats.start_lp_iterations = inner.getInfo().simplex_iteration_count;
     switch (inner.getModelStatus()) {
       case HgModelStatus::kOptimal: break;
-      // With zero costs the LP cannot be unbounded, so presolve's undecided answer means infeasible.
-      case HgModelStatus::kUnboundedOrInfeasible:
-      case HgModelStatus::kInfeasible: ended_by_start_lp = true; return QpModelStatus::kInfeasible;
-      case HgModelStatus::kTimeLimit: ended_by_start_lp = true; return QpModelStatus::kTimeLimit;
-      case HgModelStatus::kInterrupt: ended_by_start_lp = true; return QpModelStatus::kInterrupted;
-      default: return QpModelStatus::kError;
+      case HgModelStatus::kInfeasible: status = QpModelStatus::kInfeasible; return;
+      case HgModelStatus::kTimeLimit: status = QpModelStatus::kTimeLimit; return;
+      case HgModelStatus::kInterrupt: status = QpModelStatus::kInterrupted; return;
+      default: status = QpModelStatus::kError; return;
     }
     use_basis = inner.getBasis();
     use_solution = inner.getSolution();
-    // Small values stay as the LP left them: cutting them would move the start off its active bounds.
-    threshold = 0.0;
+    threshold = 0.0001;
   }
-  if (!use_basis.valid || static_cast<int>(use_basis.col_status.size()) != n ||
-      static_cast<int>(use_basis.row_status.size()) != m || static_cast<int>(use_solution.col_value.size()) != n ||
-      static_cast<int>(use_solution.row_value.size()) != m)
-    return QpModelStatus::kError;
   QpHotstartInformation built(n, m);
   for (int j = 0; j < n; j++)
     if (std::fabs(use_solution.col_value[j]) > threshold) {
@@ -214,16 +227,18 @@ QpModelStatus computeStartingPointHg(Instance& instance, Settings& settings, Sta
       default: built.inactive.push_back(k);
     }
   }
-  if (static_cast<int>(built.active.size() + built.inactive.size()) != n) return QpModelStatus::kError;
+  if (static_cast<int>(built.active.size() + built.inactive.size()) != n) {
+    status = QpModelStatus::kError;
+    return;
+  }
   start = std::move(built);
   status = QpModelStatus::kNotSet;
-  return status;
 }
 
-// Maps the QP status onto the solver's; write_result false keeps the solution and basis invalid.
+// Maps the QP status onto the solver's, writing the solution and basis where the status has one.
 QpSolveResult quass_to_hg(Instance& instance, Settings& settings, Statistics& /*stats*/, QpModelStatus& status,
                           QpSolution& qp_solution, HgModelStatus& model_status, HgBasis& basis,
-                          HgSolution& solution, bool write_result = true) {
+                          HgSolution& solution) {
   settings.model_status_event.fire(status);
   QpSolveResult result = QpSolveResult::kError;
   bool written = false;
@@ -265,11 +280,6 @@ QpSolveResult quass_to_hg(Instance& instance, Settings& settings, Statistics& /*
     default: model_status = HgModelStatus::kNotset; break;
   }
   if (!written) return result;
-  if (!write_result) {
-    solution.invalidate();
-    basis.invalidate();
-    return result;
-  }
   const int n = instance.variable_count, m = instance.constraint_count;
   const double sense = static_cast<double>(instance.objective_sense);
   solution.col_value.resize(n);
@@ -304,6 +314,7 @@ QpSolveResult quass_to_hg(Instance& instance, Settings& settings, Statistics& /*
   return result;
 }
 
+
 // The working set and point of a finished loop as the start of the next one.
 QpHotstartInformation startFromSolution(const Instance& instance, const QpSolution& qp_solution) {
   const int n = instance.variable_count, m = instance.constraint_count;
@@ -323,51 +334,12 @@ QpHotstartInformation startFromSolution(const Instance& instance, const QpSoluti
   return start;
 }
 
-// Whether ray r (changed in place to its max-norm scaling) proves the QP unbounded: it keeps every
-// bound and row side that it moves towards infinite, the real Hessian (the regularised one less eps on
-// the regularised columns) has no curvature along it, and the cost falls along it.
-bool isUnboundedRay(const Instance& instance, const std::vector<char>& regularised, double eps, std::vector<double>& r,
-                    double slope_tolerance) {
-  constexpr double kZero = 1e-9;
-  constexpr double kCurvature = 1e-7;
-  const int n = instance.variable_count, m = instance.constraint_count;
-  double largest = 0;
-  for (double v : r) largest = std::max(largest, std::fabs(v));
-  if (!(largest > 0) || !std::isfinite(largest)) return false;
-  for (int j = 0; j < n; j++) {
-    r[j] /= largest;
-    if (std::fabs(r[j]) <= kZero) r[j] = 0.0;
-    if ((r[j] < 0 && instance.variable_lower[j] > -kHgInf) || (r[j] > 0 && instance.variable_upper[j] < kHgInf))
-      return false;
-  }
-  std::vector<double> ar(m, 0.0);
-  const MatrixBase& a = instance.constraint_matrix.given;
-  for (int j = 0; j < n; j++)
-    if (r[j] != 0.0)
-      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) ar[a.row_indices[k]] += a.entries[k] * r[j];
-  for (int i = 0; i < m; i++)
-    if ((ar[i] < -kZero && instance.constraint_lower[i] > -kHgInf) ||
-        (ar[i] > kZero && instance.constraint_upper[i] < kHgInf))
-      return false;
-  const MatrixBase& q = instance.hessian.given;
-  double curvature = 0.0;
-  for (int j = 0; j < q.column_count && j < n; j++) {
-    double qr = regularised[j] ? -eps * r[j] : 0.0;
-    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) qr += q.entries[k] * r[q.row_indices[k]];
-    curvature += r[j] * qr;
-  }
-  if (curvature > kCurvature) return false;
-  double slope = 0.0;
-  for (int j = 0; j < n; j++) slope += instance.linear_cost.values[j] * r[j];
-  return slope < -slope_tolerance;
-}
-
 // The loop solves with Q + eps I, the minimiser of a nearby problem (off by eps x in the gradient,
 // far off where Q is nearly singular). Passes re-centred at the last point, min 1/2 x'(Q + eps I)x +
 // (c - eps x_k)'x, remove that: at a fixed point Qx + c = A'y + z exactly, and the true stationarity
 // residual after a pass is eps (x_k+1 - x_k). Each pass starts from the last working set.
 void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, QpModelStatus& status,
-                    QpSolution& qp_solution, HgTimer& timer, QpWarmState& warm) {
+                    QpSolution& qp_solution, HgTimer& timer) {
   constexpr int kMaxPasses = 100;
   const double eps = settings.hessian_regularization;
   const int n = instance.variable_count;
@@ -399,25 +371,29 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
     }
     c.rebuild_index();
     QpHotstartInformation start = startFromSolution(instance, qp_solution);
-    if (warm.valid) {
-      // The same working set in the loop's own order, so the factor of Z'QZ carries over.
-      start.active = warm.active;
-      start.status = warm.status;
-      start.inactive = warm.inactive;
-    }
-    warm.center = center;
-    solveqp_actual(instance, settings, start, stats, status, qp_solution, timer, &warm);
+    solveqp_actual(instance, settings, start, stats, status, qp_solution, timer, &center);
   }
   instance.linear_cost = cost;
-  // Passes that do not settle walk off along a direction that only the regularisation curves: the
-  // last point is no optimum (its stationarity residual is the last shift). The QP is unbounded when
-  // the last move is a ray of the real problem; otherwise the answer is left undetermined.
+  // Passes that do not settle walk off along a direction that only the regularisation curves, or
+  // that it curves far more than Q does (each pass then moves by a share of the way only): the last
+  // point is no optimum (its stationarity residual is the last shift). One more solve from the last
+  // working set without the regularisation ends at the real minimiser where Q alone is positive
+  // definite on the null space, finds the unbounded direction where Q is flat along it, and gives up
+  // (the answer left undetermined) where the reduced Hessian is singular.
   if (status == QpModelStatus::kOptimal && !settled && shift_of() > settings.dual_feasibility_tolerance) {
-    std::vector<double> ray(n);
-    for (int j = 0; j < n; j++) ray[j] = qp_solution.primal.values[j] - center[j];
-    status = isUnboundedRay(instance, regularised, eps, ray, settings.dual_feasibility_tolerance)
-                 ? QpModelStatus::kUnbounded
-                 : QpModelStatus::kUndetermined;
+    MatrixBase& hessian = instance.hessian.given;
+    auto shift_diagonal = [&](double by) {
+      for (int j = 0; j < hessian.column_count; j++)
+        for (int k = hessian.column_starts[j]; k < hessian.column_starts[j + 1]; k++)
+          if (hessian.row_indices[k] == j) hessian.entries[k] += by;
+    };
+    shift_diagonal(-eps);
+    const double applied = settings.applied_regularization;
+    settings.applied_regularization = 0.0;
+    QpHotstartInformation start = startFromSolution(instance, qp_solution);
+    solveqp_actual(instance, settings, start, stats, status, qp_solution, timer);
+    settings.applied_regularization = applied;
+    shift_diagonal(eps);
   }
 }
 
@@ -429,20 +405,22 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   const std::vector<double>& x = solution.primal.values;
   const MatrixBase& q = instance.hessian.given;
   const MatrixBase& a = instance.constraint_matrix.given;
+  // In compensated arithmetic: far out (a point run off along a ray of a singular Q) the products in
+  // Qx cancel, and in plain doubles their round-off can balance c.
   std::vector<double> residual(n, 0.0);
   double scale = 1.0;
   for (int j = 0; j < n; j++) {
-    double g = instance.linear_cost.values[j];
+    HgCDouble g = instance.linear_cost.values[j];
     if (j < q.column_count)
       for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
         const int i = q.row_indices[k];
-        g += (i == j ? q.entries[k] - settings.applied_regularization : q.entries[k]) * x[i];
+        g += HgCDouble(i == j ? q.entries[k] - settings.applied_regularization : q.entries[k]) * x[i];
       }
-    scale = std::max(scale, std::fabs(g));
-    double r = g - solution.col_dual.values[j];
+    scale = std::max(scale, std::fabs(static_cast<double>(g)));
+    HgCDouble r = g - solution.col_dual.values[j];
     for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
-      r -= a.entries[k] * solution.row_dual.values[a.row_indices[k]];
-    residual[j] = r;
+      r -= HgCDouble(a.entries[k]) * solution.row_dual.values[a.row_indices[k]];
+    residual[j] = static_cast<double>(r);
   }
   double largest = 0.0;
   for (double r : residual) largest = std::max(largest, std::fabs(r));
@@ -478,7 +456,7 @@ bool hessianIndefinite(const Instance& instance) {
     dominant = diagonal >= off;
   }
   if (dominant) return false;
-  if (k > kQpBoxStartDenseLimit) return false;
+  if (k > kQpIndefiniteTestLimit) return false;
   std::vector<double> s(static_cast<size_t>(k) * k, 0.0);
   for (int j = 0; j < q.column_count; j++)
     for (int e = q.column_starts[j]; e < q.column_starts[j + 1]; e++) {
@@ -556,37 +534,30 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   const int n = instance.variable_count, m = instance.constraint_count;
   QpModelStatus status = QpModelStatus::kUndetermined;
   QpSolution qp_solution(instance);
-  // The closed form needs the unregularised Hessian to be safely positive definite.
   std::vector<double> minimiser;
-  const bool closed_form = m == 0 && n <= kQpBoxStartDenseLimit && (n == 0 || closedFormMinimiser(instance, minimiser));
+  const bool box = m == 0 && n <= kQpBoxStartLimit;
+  const bool closed_form = box && (n == 0 || closedFormMinimiser(instance, minimiser));
   MatrixBase& q = instance.hessian.given;
   for (int j = 0; j < q.column_count; j++)
     for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
       if (q.row_indices[k] == j) q.entries[k] += settings.hessian_regularization;
   settings.applied_regularization += settings.hessian_regularization;
   QpHotstartInformation start(n, m);
-  bool ended_by_start_lp = false;
+  bool run_loop = false;
   if (closed_form) {
     status = n == 0 ? QpModelStatus::kOptimal : boxStart(instance, minimiser, start);
-    if (status == QpModelStatus::kOptimal) {
-      qp_solution.primal = start.primal;
-      // Every variable lies strictly inside its box: none is basic in a basis without rows.
-      for (int c : start.inactive) qp_solution.col_status[c - m] = BasisStatus::InactiveInBasis;
-    }
+    if (status == QpModelStatus::kOptimal) qp_solution.primal = start.primal;
+    run_loop = status == QpModelStatus::kUndetermined;
   } else {
-    // The early exits (infeasible, limits, errors) come back as the result only.
-    status = computeStartingPointHg(instance, settings, statistics, status, start, model_status, basis, solution, timer,
-                           ended_by_start_lp);
+    computeStartingPointHg(instance, settings, statistics, status, start, model_status, basis, solution, timer);
+    run_loop = status == QpModelStatus::kNotSet;
   }
-  if (status == QpModelStatus::kNotSet) {
-    QpWarmState warm;
-    const bool regularised = settings.hessian_regularization > 0;
-    solveqp_actual(instance, settings, start, statistics, status, qp_solution, timer, regularised ? &warm : nullptr);
-    if (regularised) proximalPasses(instance, settings, statistics, status, qp_solution, timer, warm);
+  if (run_loop) {
+    solveqp_actual(instance, settings, start, statistics, status, qp_solution, timer);
+    if (settings.hessian_regularization > 0) proximalPasses(instance, settings, statistics, status, qp_solution, timer);
   }
   if (status == QpModelStatus::kOptimal && !stationary(instance, settings, qp_solution)) status = QpModelStatus::kUndetermined;
-  return quass_to_hg(instance, settings, statistics, status, qp_solution, model_status, basis, solution,
-                     !ended_by_start_lp);
+  return quass_to_hg(instance, settings, statistics, status, qp_solution, model_status, basis, solution);
 }
 
 void assessQpPrimalFeasibility(const Instance& instance, double primal_feasibility_tolerance,

@@ -13,9 +13,10 @@ namespace vavo {
 
 enum class QpSolveResult : int { kOk = 0, kWarning = 1, kError = 2 };
 
-// Largest column count for which the closed-form start of a problem without rows is tried (a dense
-// n x n factor).
-inline constexpr int kQpBoxStartDenseLimit = 2000;
+// Largest column count of a problem without rows that starts from the closed-form box start.
+inline constexpr int kQpBoxStartLimit = 15000;
+// Largest number of curved columns whose Hessian is examined for indefiniteness (a dense factor).
+inline constexpr int kQpIndefiniteTestLimit = 2000;
 
 // The minimisation instance of a model: costs and the square Hessian negated for a maximisation.
 void qpInstanceFromModel(const HgModel& model, Instance& instance);
@@ -23,7 +24,7 @@ void qpInstanceFromModel(const HgModel& model, Instance& instance);
 // True when the Hessian (square, both triangles) is clearly not positive semidefinite: a pivoted
 // dense factor over the columns that have curvature meets a negative pivot, or a zero pivot whose
 // row still couples to others. The active-set loop finds only a local point of such a problem.
-// Hessians with more than kQpBoxStartDenseLimit curved columns are not examined (false).
+// Hessians with more than kQpIndefiniteTestLimit curved columns are not examined (false).
 bool hessianIndefinite(const Instance& instance);
 
 QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statistics, HgModelStatus& model_status,

@@ -103,14 +103,6 @@ void Basis::rebuild() {
   refactor_wanted = false;
 }
 
-bool Basis::positions_complete() const {
-  for (int c : active_constraints)
-    if (factor_position[c] < 0) return false;
-  for (int c : inactive_in_basis)
-    if (factor_position[c] < 0) return false;
-  return true;
-}
-
 int Basis::activate(const Settings& settings, int c, BasisStatus s, int p, Pricing* pricing) {
   if (std::find(active_constraints.begin(), active_constraints.end(), c) != active_constraints.end()) {
     hgLogDev(settings.log_options, HgLogType::kInfo, "Degeneracy? constraint %d already in basis\n", c);

@@ -44,9 +44,6 @@ class Basis {
   void correct_to_active(const Instance& instance, QpVector& x, const QpVector& row_activity);
   void report();
 
-  // False when the factorisation left an active or inactive-in-basis constraint without a position
-  // (B was rank deficient and a unit column took its place).
-  bool positions_complete() const;
   int nullspace_dimension() const { return static_cast<int>(inactive_in_basis.size()); }
   int active_count() const { return static_cast<int>(active_constraints.size()); }
 

@@ -7,8 +7,6 @@ namespace vavo {
 namespace {
 
 // The weighted rules: the largest lambda^2 / weight among constraints violating beyond the tolerance.
-// A weight that is not positive and finite would hide its constraint from pricing (and so claim
-// optimality too early): it starts again at 1.
 int price_weighted(Runtime& runtime, Basis& basis, ReducedCosts& reduced_costs, std::vector<double>& weights) {
   const QpVector& lambda = reduced_costs.getReducedCosts();
   const double t = runtime.settings.dual_feasibility_tolerance;
@@ -22,7 +20,6 @@ int price_weighted(Runtime& runtime, Basis& basis, ReducedCosts& reduced_costs, 
     }
     const BasisStatus s = basis.status_of[c];
     const double l = lambda.values[r];
-    if (!(weights[r] > 0) || !std::isfinite(weights[r])) weights[r] = 1.0;
     const double score = l * l / weights[r];
     if (largest < score && std::fabs(l) > t) {
       if (s == BasisStatus::ActiveAtLowerBound && l < 0) {

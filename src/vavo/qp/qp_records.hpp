@@ -121,21 +121,6 @@ struct QpHotstartInformation {
   QpHotstartInformation(int num_var, int num_con) : primal(num_var), row_activity(num_con) {}
 };
 
-// What a finished loop hands to the next solve of the same problem from the same point: its working
-// set in the loop's own order and the factor of Z'QZ that belongs to it (the order of inactive decides
-// the coordinates of the factor).
-struct QpWarmState {
-  bool valid = false;
-  std::vector<int> active;
-  std::vector<BasisStatus> status;
-  std::vector<int> inactive;
-  std::vector<double> lower_factor;
-  int dimension = 0;
-  int capacity = 0;
-  // The point that the linear cost was shifted by (c - eps x_k) for; empty: none.
-  std::vector<double> center;
-};
-
 // State of one solve of the active-set loop.
 struct Runtime {
   Instance instance;
@@ -149,7 +134,9 @@ struct Runtime {
   QpModelStatus status = QpModelStatus::kUndetermined;
   std::vector<BasisStatus> col_status;
   std::vector<BasisStatus> row_status;
-  QpWarmState* warm_state = nullptr;  // read at the start and written on an optimal exit when set
+  // The point whose regularisation pull eps (x - centre) the linear cost cancels (the passes of the QP
+  // entry); null: the pull is eps x.
+  const std::vector<double>* proximal_center = nullptr;
 
   Runtime(Instance& inst, Statistics& stats)
       : instance(inst),

@@ -35,16 +35,6 @@ void zero_active_components(const Basis& basis, int m, QpVector& d, QpVector& Ad
   }
 }
 
-// Whether the predicted decrease -g'd/2 of a Newton step d is below the round-off of the objective
-// 1/2 x'Qx + c'x = (x'g + c'x)/2 (or d does not descend).
-bool newtonGainIsRoundoff(const Instance& inst, const QpVector& x, const QpVector& g, const QpVector& d) {
-  constexpr double kObjectiveRoundoff = 1e-14;
-  const double gd = d.dot(g);
-  if (!(gd < 0)) return true;
-  const double scale = 0.5 * (std::fabs(x.dot(g)) + std::fabs(x.dot(inst.linear_cost)));
-  return -0.5 * gd <= kObjectiveRoundoff * std::max(1.0, scale);
-}
-
 void copy_statuses(Runtime& runtime, const Basis& basis) {
   const int n = runtime.instance.variable_count, m = runtime.instance.constraint_count;
   for (int j = 0; j < n; j++) runtime.col_status[j] = basis.status_of[m + j];
@@ -123,37 +113,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (q.row_indices[k] == j) has_diagonal[j] = 1;
   }
 
-  // Keeps the point exactly on its active constraints: the start comes from an LP solved to a
-  // tolerance, and every move adds round-off across the active rows.
-  auto correct_point = [&]() {
-    inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
-    basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
-    inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
-  };
-  // Degenerate cycling at multipliers just beyond the tolerance (round-off, or the regularisation's
-  // eps * x) makes no progress at all; after that many moves of length zero the pricing tolerance
-  // grows tenfold, at most to kMaxToleranceGrowth times the given one.
-  constexpr int kStallIterations = 50;
   // Below this share of the regularisation's curvature a direction counts as flat in the real Q.
   constexpr double kFlatShare = 1e-6;
-  constexpr double kMaxToleranceGrowth = 100.0;
+  // Below this share of the sum of its terms' magnitudes a curvature d'Qd is round-off, and so are the
+  // components of a direction below this share of its largest one.
+  constexpr double kCurvatureRoundoff = 1e-9;
+  constexpr double kDirectionNoise = 1e-9;
   const double given_tolerance = settings.dual_feasibility_tolerance;
-  int no_progress = 0;
-  auto count_progress = [&](bool moved) {
-    if (moved) {
-      no_progress = 0;
-      return;
-    }
-    if (++no_progress < kStallIterations) return;
-    no_progress = 0;
-    if (settings.dual_feasibility_tolerance < kMaxToleranceGrowth * given_tolerance)
-      settings.dual_feasibility_tolerance *= 10;
-  };
 
   // The slope along d of the real objective: the gradient in use carries eps (x - centre) on the
   // regularised columns.
-  const std::vector<double>* center =
-      runtime.warm_state && !runtime.warm_state->center.empty() ? &runtime.warm_state->center : nullptr;
+  const std::vector<double>* center = runtime.proximal_center;
   auto real_slope = [&](const QpVector& dir) {
     const QpVector& g = gradient.getGradient();
     double slope = 0.0, pull = 0.0;
@@ -194,31 +164,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     runtime.row_dual.rebuild_index();
     runtime.col_dual.rebuild_index();
     copy_statuses(runtime, basis);
+    // The point is put exactly on its active constraints: every move adds round-off across them.
     if (n == basis.active_count()) {
       runtime.primal = basis.recomputex(inst);
-      inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
     } else {
-      correct_point();
+      inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
+      basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
     }
+    inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
     stats.end_time = std::chrono::system_clock::now();
   };
 
-  // A factorisation that dropped a working-set constraint for a unit column cannot be worked with.
-  if (!basis.positions_complete()) {
-    runtime.status = QpModelStatus::kError;
-    return;
-  }
-  correct_point();
-  if (runtime.warm_state && runtime.warm_state->valid &&
-      runtime.warm_state->dimension == basis.nullspace_dimension() &&
-      runtime.warm_state->inactive == basis.inactive_in_basis) {
-    QpWarmState& warm = *runtime.warm_state;
-    factor.lower_factor.swap(warm.lower_factor);
-    factor.capacity = warm.capacity;
-    factor.current_dimension = warm.dimension;
-    factor.up_to_date = true;
-    warm.valid = false;
-  }
   if (stats.iteration_count >= settings.iteration_limit) {
     runtime.status = QpModelStatus::kIterationLimit;
     final_stage();
@@ -255,11 +211,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     }
     if (basis.refactor_wanted) {
       basis.rebuild();
-      if (!basis.positions_complete()) {
-        runtime.status = QpModelStatus::kError;
-        return;
-      }
-      correct_point();
       factor.recompute();
       gradient.recompute();
       reduced_costs.recompute();
@@ -270,8 +221,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     bool zero_curvature = false;
     if (at_stationary_point) {
       // Pricing step: release the active constraint the pricing rule picks.
-      QpVector& g = gradient.getGradient();
-      const int leaving = pricing->price(runtime.primal, g);
+      const int leaving = pricing->price(runtime.primal, gradient.getGradient());
       if (leaving == -1 && stationarity_unchecked) {
         stationarity_unchecked = false;
         at_stationary_point = false;
@@ -280,17 +230,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (leaving == -1) {
         runtime.status = QpModelStatus::kOptimal;
         final_stage();
-        if (runtime.warm_state && factor.up_to_date) {
-          QpWarmState& warm = *runtime.warm_state;
-          warm.active = basis.active_constraints;
-          warm.inactive = basis.inactive_in_basis;
-          warm.status.clear();
-          for (int c : warm.active) warm.status.push_back(basis.status_of[c]);
-          warm.lower_factor.swap(factor.lower_factor);
-          warm.capacity = factor.capacity;
-          warm.dimension = factor.current_dimension;
-          warm.valid = warm.dimension == basis.nullspace_dimension();
-        }
         return;
       }
       stats.iteration_count++;
@@ -298,11 +237,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       p.indices[0] = basis.factor_position[leaving];
       p.values[p.indices[0]] = 1.0;
       p.nonzero_count = 1;
-      basis.btran(p, p, false, leaving);
+      basis.btran(p, p, true, leaving);
       inst.hessian.given.mat_vec_seq(p, Qp);
-      const bool vertex = n == basis.active_count();
-      if (!vertex) {
-        // d = +-(p - Z y) with y = (Z'QZ)^-1 Z'Qp: Q-conjugate to the current null space.
+      if (n > basis.active_count()) {
+        // d = +-(p - Z y) with y = (Z'QZ)^-1 Z'Qp: Q-conjugate to the current null space, so that the
+        // line search along it ends at the minimiser over the enlarged null space.
         basis.Ztprod(Qp, r, false, -1);
         if (!factor.up_to_date) factor.recompute();
         factor.forward_solve(r);
@@ -312,8 +251,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         factor.backward_solve(y);
         y.rebuild_index();
         basis.Zprod(y, d);
-        const double gp = gradient.getGradient().dot(p);
-        if (gp < 0) {
+        if (gradient.getGradient().dot(p) < 0) {
           d.scale(-1.0);
           d.saxpy(1.0, p);
         } else {
@@ -323,8 +261,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         r.clear_entries();
         r.set_dimension(0);
         d.copy_entries(p);
-        const double gp = gradient.getGradient().dot(p);
-        d.scale(-gp);
+        d.scale(-gradient.getGradient().dot(p));
       }
       basis.deactivate(leaving);
       inst.constraint_matrix.given.mat_vec_seq(d, Ad);
@@ -332,41 +269,51 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       inst.hessian.given.mat_vec_seq(d, Qd);
       const double curvature = d.dot(Qd);
       // Whether the objective is flat along d is a question about Q itself: the regularisation would
-      // make an unbounded direction look curved.
-      double regularisation_part = 0.0;
-      if (settings.applied_regularization > 0) {
-        for (int i = 0; i < d.nonzero_count; i++) {
-          const int j = d.indices[i];
-          if (has_diagonal[j]) regularisation_part += d.values[j] * d.values[j];
-        }
-        regularisation_part *= settings.applied_regularization;
+      // make an unbounded direction look curved. And a curvature counts as none only where it is
+      // round-off: of the terms of d'Qd, or of the components of d that are round-off themselves
+      // (below kDirectionNoise of its largest); a real one, however small (1e-10 x^2), bounds the
+      // objective.
+      double regularisation_part = 0.0, largest_component = 0.0;
+      for (int i = 0; i < d.nonzero_count; i++) {
+        const int j = d.indices[i];
+        if (has_diagonal[j]) regularisation_part += d.values[j] * d.values[j];
+        largest_component = std::max(largest_component, std::fabs(d.values[j]));
       }
-      // Flat in the real Q (the regularisation would make an unbounded direction look curved): the
-      // real slope decides. Falling, the objective falls linearly up to the first block, and without
-      // one it is unbounded. Level, only the regularisation pulls, and its line minimiser is the step:
-      // a jump to the far side would be undone by the next pricing, for ever.
+      regularisation_part *= settings.applied_regularization;
+      const double real_curvature = curvature - regularisation_part;
+      const double noise = kDirectionNoise * largest_component;
+      double clean_curvature = 0.0, clean_size = 0.0;
+      const MatrixBase& q = inst.hessian.given;
+      for (int i = 0; i < d.nonzero_count; i++) {
+        const int j = d.indices[i];
+        if (j >= q.column_count || std::fabs(d.values[j]) <= noise) continue;
+        for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+          const int row = q.row_indices[k];
+          if (std::fabs(d.values[row]) <= noise) continue;
+          const double value = row == j ? q.entries[k] - settings.applied_regularization : q.entries[k];
+          clean_curvature += d.values[j] * value * d.values[row];
+          clean_size += std::fabs(d.values[j] * value * d.values[row]);
+        }
+      }
+      // Flat in the real Q: the real slope decides. Falling, the objective falls linearly up to the
+      // first block, and without one it is unbounded. Level, only the regularisation pulls, and its
+      // line minimiser is the step: a jump to the far side would be undone by the next pricing, for ever.
       const double gd = d.dot(gradient.getGradient());
-      const bool flat = std::fabs(curvature) <= settings.curvature_tolerance ||
-                        std::fabs(curvature - regularisation_part) <= settings.curvature_tolerance;
+      const bool flat = std::fabs(real_curvature) <= settings.curvature_tolerance &&
+                        std::fabs(clean_curvature) <= kCurvatureRoundoff * clean_size;
       if (flat && (!(curvature > 0) || falls(d))) {
         step_start = kHgInf;
         zero_curvature = true;
       } else {
         step_start = gd > 0 ? 0.0 : -gd / curvature;
       }
-      // The factor follows the working set through the (regularised) Hessian as long as it stays
-      // positive definite there.
+      // The factor follows the working set, also across a step along a flat direction: the working set
+      // that the step ends in is the one the factor has to describe.
       if (factor.up_to_date) {
         r.rebuild_index();
         if (!factor.add_direction(p, Qp, r)) {
-          // p'Qp - |r|^2 cancels badly when the direction is nearly in the old null space; the
-          // curvature of d itself is the reliable sign. Positive or flat: a fresh factor is built
-          // before its next use. Negative: the reduced Hessian is indefinite.
-          if (!(curvature > settings.curvature_tolerance) && !zero_curvature) {
-            runtime.status = QpModelStatus::kUndetermined;
-            return;
-          }
-          factor.up_to_date = false;
+          runtime.status = QpModelStatus::kUndetermined;
+          return;
         }
       }
       if (reduced_gradient.up_to_date) reduced_gradient.expand(p.dot(gradient.getGradient()));
@@ -423,26 +370,18 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
       negligible = largest <= settings.dual_feasibility_tolerance || d_norm2 == 0.0;
     }
-    // A Newton step right after a full one only refines the null-space minimiser. Where the reduced
-    // Hessian is nearly singular (a flat direction held only by the regularisation) the reduced
-    // gradient left is round-off, and its Newton step is long enough to pass the length test while
-    // it moves the point around the minimiser for ever; what it could gain is then below the
-    // objective's own round-off (or nothing: an ascent direction).
-    if (!negligible && !at_stationary_point && after_full_newton_step &&
-        newtonGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d))
-      negligible = true;
     const bool newton_step = !at_stationary_point;
     after_full_newton_step = false;
     if (negligible || step_start == 0.0) {
       at_stationary_point = true;
-      count_progress(false);
     } else {
       stats.iteration_count++;
       const RatioTestResult stop = ratiotest(runtime, d, Ad, step_start);
       if (stop.limiting_constraint == -1) {
         if (stop.step == kHgInf) {
           runtime.status = QpModelStatus::kUnbounded;
-          // The working set still describes a consistent basis for the caller.
+          // The statuses go out with the point: the basis written for it is a hot start of the next
+          // solve, and one of all-basic statuses is none.
           copy_statuses(runtime, basis);
           return;
         }
@@ -496,7 +435,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         }
         if (n != basis.active_count()) at_stationary_point = false;
       }
-      count_progress(stop.step > 0);
       runtime.primal.saxpy(stop.step, d);
       runtime.row_activity.saxpy(stop.step, Ad);
       gradient.gradient.saxpy(stop.step, Qd);
@@ -513,15 +451,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
 }
 
 void solveqp_actual(Instance& instance, Settings& settings, QpHotstartInformation& start, Statistics& statistics,
-                    QpModelStatus& status, QpSolution& solution, HgTimer& timer, QpWarmState* warm_state) {
+                    QpModelStatus& status, QpSolution& solution, HgTimer& timer,
+                    const std::vector<double>* proximal_center) {
   Runtime runtime(instance, statistics);
   runtime.settings = settings;
-  runtime.warm_state = warm_state;
-  const int n = instance.variable_count;
-  if (static_cast<int>(start.active.size() + start.inactive.size()) != n || start.active.size() != start.status.size()) {
-    status = QpModelStatus::kError;
-    return;
-  }
+  runtime.proximal_center = proximal_center;
   Quass quass(runtime);
   {
     Basis basis(runtime, start.active, start.status, start.inactive);

@@ -22,7 +22,9 @@ class Quass {
 void loginformation(Runtime& runtime, Basis& basis, CholeskyFactor& factor, HgTimer& timer);
 
 // Runs the loop from the start and writes status and solution; instance and settings are copied.
+// proximal_center: see Runtime.
 void solveqp_actual(Instance& instance, Settings& settings, QpHotstartInformation& start, Statistics& statistics,
-                    QpModelStatus& status, QpSolution& solution, HgTimer& timer, QpWarmState* warm_state = nullptr);
+                    QpModelStatus& status, QpSolution& solution, HgTimer& timer,
+                    const std::vector<double>* proximal_center = nullptr);
 
 }  // namespace vavo

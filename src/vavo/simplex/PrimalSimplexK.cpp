@@ -1128,7 +1128,9 @@ void PrimalSimplexK::phase1UpdatePrimal() {
     info.baseValue_[i] -= primal_step * col_aq.array[i];
     const int j = basic[i];
     const double was_cost = info.workCost_[j];
-    const double cost = phase1Cost(info.baseValue_[i], info.baseLower_[i], info.baseUpper_[i], i);
+    // The leaving variable goes to the bound it reached, where it is feasible: its value may miss
+    // that bound by more than the tolerance when the bound's last place is coarser.
+    const double cost = i == row_out ? 0.0 : phase1Cost(info.baseValue_[i], info.baseLower_[i], info.baseUpper_[i], i);
     if (was_cost != 0) {
       if (cost == 0) info.num_primal_infeasibilities--;
     } else if (cost != 0) {

@@ -381,7 +381,13 @@ void SimplexDataK::moveLp(HgLpSolverObject& so) {
   }
 }
 
-void SimplexDataK::setNlaPointersForLpAndScale(const HgLp& lp) { simplex_nla_.setLpAndScalePointers(&lp); }
+// The factor holds the basis of the LP as the engine held it at the build: of the scaled LP, whose
+// solves for an LP held unscaled go through the scale factors, or of the unscaled LP of a clean-up
+// solve, whose solves need none.
+void SimplexDataK::setNlaPointersForLpAndScale(const HgLp& lp) {
+  simplex_nla_.setLpAndScalePointers(&lp);
+  if (!factor_lp_scaled_) simplex_nla_.scale_ = nullptr;
+}
 
 void SimplexDataK::setNlaPointersForTrans(const HgLp& lp) {
   setNlaPointersForLpAndScale(lp);
@@ -1815,7 +1821,7 @@ std::string SimplexDataK::rebuildReason(int reason) {
 HgDebugStatus SimplexDataK::debugNlaCheckOwnInvert(const std::string& message, int alt_debug_level) {
   const HgLp* lp = simplex_nla_.lp_;
   const HgScale* scale = simplex_nla_.scale_;
-  simplex_nla_.setLpAndScalePointers(&lp_);
+  setNlaPointersForLpAndScale(lp_);
   const HgDebugStatus status = debugNlaCheckInvert(message, alt_debug_level);
   simplex_nla_.lp_ = lp;
   simplex_nla_.scale_ = scale;

@@ -24,11 +24,14 @@ HgStatus setError(const HgLogOptions& log_options, const char* method, int code,
   return HgStatus::Error;
 }
 
-// Scale factors of the basis matrix the engine factorized, when it holds the scaled one.
-const HgScale* engineScale(const HgLp& lp) {
-  return lp.scale_.has_scaling && !lp.is_scaled_ && static_cast<int>(lp.scale_.row.size()) == lp.num_row_ &&
-                 static_cast<int>(lp.scale_.col.size()) == lp.num_col_
-             ? &lp.scale_
+// Scale factors of the basis matrix the engine factorized, when it holds the scaled one: those the
+// linear-algebra layer, pointed at lp, applies around its solves.
+const HgScale* engineScale(SimplexDataK& engine, const HgLp& lp) {
+  engine.setNlaPointersForLpAndScale(lp);
+  const HgScale* scale = engine.simplex_nla_.scale_;
+  return scale != nullptr && static_cast<int>(scale->row.size()) == lp.num_row_ &&
+                 static_cast<int>(scale->col.size()) == lp.num_col_
+             ? scale
              : nullptr;
 }
 
@@ -289,10 +292,9 @@ HgStatus vavo_solver::basisSolveInterface(const std::vector<double>& rhs, double
   const HgLp& lp = model_.lp_;
   const int num_row = lp.num_row_, num_col = lp.num_col_;
   if (num_row == 0) return HgStatus::Ok;
-  simplex_engine_.setNlaPointersForLpAndScale(lp);
   // The factor may hold the scaled basis R B D (D: column scales of basic columns, inverse row scales
   // of basic logicals): B^-1 = D (RBD)^-1 R and B^-T = R (RBD)^-T D.
-  const HgScale* scale = engineScale(lp);
+  const HgScale* scale = engineScale(simplex_engine_, lp);
   const std::vector<int>& basic = simplex_engine_.basis_.basicIndex_;
   auto d = [&](int position) {
     const int var = basic[position];
@@ -362,8 +364,7 @@ HgStatus vavo_solver::getBasisInverseRowSparse(int row, HVector& row_ep) {
     row_ep.clear();
   }
   if (num_row == 0) return HgStatus::Ok;
-  simplex_engine_.setNlaPointersForLpAndScale(lp);
-  const HgScale* scale = engineScale(lp);
+  const HgScale* scale = engineScale(simplex_engine_, lp);
   double v = 1.0;
   if (scale) {
     const int var = simplex_engine_.basis_.basicIndex_[row];

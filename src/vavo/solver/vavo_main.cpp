@@ -222,21 +222,28 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   std::string failure = "no answer";
   if (!undecided() && runResultPasses(failure)) return status;
   const HgLogOptions& lo = options_.log_options;
-  // Solved again from scratch without presolve, in turn: with the scaling asked for, without scaling
-  // (where a row of huge coefficients turns a tiny dual into a large change of the costs, so with a
-  // tighter dual tolerance), with the largest value of each row and column scaled to one (which suits
-  // a few huge coefficients), and both by the primal simplex. The first answer that passes stands.
+  // Solved again from scratch, in turn: as asked and with the largest value of each row and column
+  // scaled to one, both at the least dual tolerance (an absolute tolerance hides a dual infeasibility
+  // that a huge coefficient makes costly, which the check measures in equilibrated units); then
+  // without presolve: with the scaling asked for, without scaling (where a row of huge coefficients
+  // turns a tiny dual into a large change of the costs, so with a tighter dual tolerance), scaled to
+  // the largest values (which suits a few huge coefficients), and both by the primal simplex. The
+  // first answer that passes stands.
   struct Attempt {
     int scale, strategy;
-    bool tight_dual;
+    bool tight_dual, presolve;
     const char* text;
   };
   const Attempt attempts[] = {
-      {options_.simplex_scale_strategy, kSimplexStrategyChoose, false, "solving again without presolve"},
-      {0, kSimplexStrategyChoose, true, "solving again without scaling"},
-      {4, kSimplexStrategyChoose, false, "solving again with each row and column scaled to its largest value"},
-      {4, kSimplexStrategyPrimal, false, "solving again by the primal simplex, scaled to the largest values"},
-      {0, kSimplexStrategyPrimal, false, "solving again by the primal simplex without scaling"},
+      {options_.simplex_scale_strategy, kSimplexStrategyChoose, true, true, "solving again at the least dual tolerance"},
+      {4, kSimplexStrategyChoose, true, true,
+       "solving again at the least dual tolerance with each row and column scaled to its largest value"},
+      {options_.simplex_scale_strategy, kSimplexStrategyChoose, false, false, "solving again without presolve"},
+      {0, kSimplexStrategyChoose, true, false, "solving again without presolve or scaling"},
+      {4, kSimplexStrategyChoose, false, false,
+       "solving again without presolve, with each row and column scaled to its largest value"},
+      {4, kSimplexStrategyPrimal, false, false, "solving again by the primal simplex, scaled to the largest values"},
+      {0, kSimplexStrategyPrimal, false, false, "solving again by the primal simplex without scaling"},
   };
   const int saved_scale = options_.simplex_scale_strategy;
   const int saved_strategy = options_.simplex_strategy;
@@ -251,7 +258,7 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
               utilModelStatusToString(model_status_).c_str(), failure.c_str(), attempt.text);
     options_.simplex_scale_strategy = attempt.scale;
     options_.simplex_strategy = attempt.strategy;
-    options_.presolve = kHgFalseString;
+    if (!attempt.presolve) options_.presolve = kHgFalseString;
     options_.use_warm_start = false;
     if (attempt.tight_dual) options_.dual_feasibility_tolerance = std::min(saved_dual_tolerance, 1e-10);
     again = optimizeModel();
@@ -269,8 +276,7 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   checking_result_ = false;
   if (passed) return again;
   hgLogUser(lo, HgLogType::kWarning,
-            "The answer \"%s\" of the solves without presolve fails its check too (%s): the model status is left "
-            "unknown\n",
+            "The answer \"%s\" of the solves again fails its check too (%s): the model status is left unknown\n",
             utilModelStatusToString(model_status_).c_str(), failure.c_str());
   setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kUnknown);
   return HgStatus::Warning;
@@ -351,7 +357,10 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         failure = "no point or no duals";
         return false;
       }
-      return verdict(checkLpOptimum(lp, solution_.col_value, solution_.row_dual, tolerances));
+      {
+        const HgResultCheck optimum = checkLpOptimum(lp, solution_.col_value, solution_.row_dual, tolerances);
+        return verdict(optimum) && edgesKeepOptimum(optimum.open_moves, tolerances.gap, failure);
+      }
     case HgModelStatus::kInfeasible: {
       if (hasContradictoryBounds(lp, tolerances.primal)) return true;
       std::vector<double> ray(lp.num_row_, 0.0);
@@ -377,7 +386,10 @@ bool vavo_solver::runResultPasses(std::string& failure) {
       std::vector<double> ray(lp.num_col_, 0.0);
       bool has = false;
       if (lp.a_matrix_.numNz() > 0) {
-        ray_solve([&] { getPrimalRay(has, ray.data()); });
+        ray_solve([&] {
+          getPrimalRay(has, ray.data());
+          if (has) refinePrimalRay(ray);
+        });
       } else {
         // Without cells a column whose cost favours an infinite bound is the ray.
         const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
@@ -423,6 +435,87 @@ bool vavo_solver::runResultPasses(std::string& failure) {
     default:
       return true;
   }
+}
+
+// The ray of the basis it was found at, refined against its residual in long double: the rows the
+// basis keeps (nonbasic, other than the one the ray moves) must not change along it. Out of a solve
+// in double an entry that is zero in exact terms comes out at the round-off of that solve; refined,
+// at the round-off of the residual, so that the check can tell an entry that blocks the ray from one
+// that should be zero.
+void vavo_solver::refinePrimalRay(std::vector<double>& ray) {
+  const HgLp& lp = model_.lp_;
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  if (!basis_.valid || !hasInvert() || simplex_engine_.lp_.num_row_ != num_row ||
+      static_cast<int>(basis_.row_status.size()) != num_row || static_cast<int>(ray.size()) != num_col)
+    return;
+  std::vector<int> basic(num_row);
+  if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return;
+  const int moving_row = simplex_engine_.primal_ray_record_.index - num_col;
+  HgSparseMatrix copy;
+  const HgSparseMatrix* a = &lp.a_matrix_;
+  if (!a->isColwise()) {
+    copy = lp.a_matrix_;
+    copy.ensureColwise();
+    a = &copy;
+  }
+  std::vector<long double> sum(num_row);
+  std::vector<double> residual(num_row), correction(num_row);
+  for (int pass = 0; pass < 3; pass++) {
+    std::fill(sum.begin(), sum.end(), 0.0L);
+    for (int j = 0; j < num_col; j++)
+      for (int e = a->start_[j]; e < a->start_[j + 1]; e++)
+        sum[a->index_[e]] += static_cast<long double>(a->value_[e]) * ray[j];
+    bool zero = true;
+    for (int i = 0; i < num_row; i++) {
+      const bool kept = basis_.row_status[i] != HgBasisStatus::kBasic && i != moving_row;
+      residual[i] = kept ? static_cast<double>(sum[i]) : 0.0;
+      zero = zero && residual[i] == 0.0;
+    }
+    if (zero || getBasisSolve(residual.data(), correction.data()) != HgStatus::Ok) return;
+    for (int p = 0; p < num_row; p++)
+      if (basic[p] >= 0) ray[basic[p]] -= correction[p];
+  }
+}
+
+// The optimum check prices a reduced cost of the wrong sign beside an infinite bound at the point:
+// below the dual tolerance it passes, though the move it favours may go on for long enough to gain
+// much (a tiny row dual through a huge coefficient). Each such nonbasic column or row of the basis is
+// followed along its edge on the model to the first bound it meets; an edge that gains more than the
+// optimality tolerance, or never ends, shows that the point is no optimum.
+bool vavo_solver::edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_moves, double gap_tolerance,
+                                   std::string& failure) {
+  const HgLp& lp = model_.lp_;
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  if (open_moves.empty() || !basis_.valid || !hasInvert() || simplex_engine_.lp_.num_row_ != num_row ||
+      static_cast<int>(basis_.col_status.size()) != num_col || static_cast<int>(basis_.row_status.size()) != num_row)
+    return true;
+  std::vector<int> basic(num_row);
+  if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return true;
+  long double objective = lp.offset_;
+  for (int j = 0; j < num_col; j++) objective += static_cast<long double>(lp.col_cost_[j]) * solution_.col_value[j];
+  const double allowed = gap_tolerance * std::max(1.0, static_cast<double>(std::fabs(objective)));
+  std::vector<bool> fixed_row(num_row);
+  for (int i = 0; i < num_row; i++) fixed_row[i] = basis_.row_status[i] != HgBasisStatus::kBasic;
+  std::vector<double> solved(num_row), direction(num_col);
+  for (const auto& [k, sign] : open_moves) {
+    const bool is_col = k < num_col;
+    if ((is_col ? basis_.col_status[k] : basis_.row_status[k - num_col]) == HgBasisStatus::kBasic) continue;
+    const HgStatus status = is_col ? getReducedColumn(k, solved.data()) : getBasisInverseCol(k - num_col, solved.data());
+    if (status != HgStatus::Ok) return true;
+    std::fill(direction.begin(), direction.end(), 0.0);
+    for (int p = 0; p < num_row; p++)
+      if (basic[p] >= 0) direction[basic[p]] = is_col ? -sign * solved[p] : solved[p];
+    if (is_col) direction[k] = sign;
+    const double fall =
+        lpFallAlong(lp, solution_.col_value, direction, fixed_row, is_col ? -1 : k - num_col, sign, allowed);
+    if (fall > allowed) {
+      failure = hgFormatToString(
+          "the %s %d of the basis, whose reduced cost the tolerance hides, improves the objective by %g along its edge",
+          is_col ? "column" : "row", is_col ? k : k - num_col, fall);
+      return false;
+    }
+  }
+  return true;
 }
 
 HgStatus vavo_solver::optimizeModel() {

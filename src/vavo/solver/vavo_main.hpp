@@ -85,6 +85,8 @@ class vavo_solver {
   // scaling and, failing again, left undecided.
   HgStatus checkRunResult(HgStatus status);
   bool runResultPasses(std::string& failure);
+  void refinePrimalRay(std::vector<double>& ray);
+  bool edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_moves, double gap_tolerance, std::string& failure);
   HgStatus checkFirstOrderRunResult(HgStatus status);
   HgStatus optimizeModel();
   HgStatus optimizeLp();

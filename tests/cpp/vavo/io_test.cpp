@@ -433,11 +433,19 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
     }
   }
   HgModel model;
-  // A Hessian entry naming an unknown column: a new column for the free reader, an error for the fixed one.
+  // A Hessian entry naming an unknown column is an error in either layout, as for the framework's reader.
   const std::string unknown = write_text("unknown_q.mps", head + "QUADOBJ\n" + fixed_line("", "x", "y", "1") + "ENDATA\n");
   EXPECT_EQ(read_model(unknown, model, false), FilereaderRetcode::kParserError);
-  ASSERT_EQ(read_model(unknown, model, true), FilereaderRetcode::kOk);
-  EXPECT_EQ(model.lp_.num_col_, 2);
+  EXPECT_EQ(read_model(unknown, model, true), FilereaderRetcode::kParserError);
+  // A Hessian entry given twice holds the value given last, in either layout (one model per file,
+  // as the framework's reader builds it).
+  const std::string repeated = write_text(
+      "repeated_q.mps", head + "RHS\nQUADOBJ\n" + fixed_line("", "x", "x", "1") + fixed_line("", "x", "x", "3") + "ENDATA\n");
+  for (bool free_format : {true, false}) {
+    SCOPED_TRACE(free_format);
+    ASSERT_TRUE(read_ok(read_model(repeated, model, free_format)));
+    EXPECT_EQ(make_canon(model).hessian, (std::map<std::pair<int, int>, double>{{{0, 0}, 3}}));
+  }
   const std::string missing = (io_dir() / "missing.mps").string();
   EXPECT_EQ(read_model(missing, model, true), FilereaderRetcode::kFileNotFound);
   EXPECT_EQ(read_model(missing, model, false), FilereaderRetcode::kFileNotFound);

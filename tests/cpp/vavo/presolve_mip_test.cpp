@@ -230,6 +230,19 @@ TEST(PresolveMip, IntegralScale) {
     EXPECT_EQ(s > 0, c.found);
     for (double v : c.values) EXPECT_NEAR(v * s, std::round(v * s), 1e-9);
   }
+  // The scale itself: the start scale 75 * 2^s multiplied by the continued fraction's denominators
+  // and divided by the gcd of the scaled values ({2, 4}: 600 / 1200; {1/7}: 2400 * 7 / 2400). A
+  // list that rounds to zero everywhere leaves the divisor 0: +infinity (the list form says 0).
+  struct Exact {
+    std::vector<double> values;
+    double scale;
+  };
+  const std::vector<Exact> exact = {{{2, 4}, 0.5},   {{0.5, 0.25}, 4}, {{1.5}, 2.0 / 3.0}, {{1.0 / 7}, 7},
+                                    {{0.1, 0.7}, 10}, {{}, 0},          {{0.1234567891}, 0}, {{0}, vavo::kHgInf}};
+  for (const Exact& c : exact) {
+    SCOPED_TRACE(::testing::PrintToString(c.values));
+    EXPECT_EQ(vavo::HgIntegers::integralScale(c.values.data(), static_cast<int>(c.values.size()), 1e-9, 1e-9), c.scale);
+  }
 }
 
 // Rows over integer columns only: rounding of an integer-scaled row (0.5x + 0.5y <= 0.7 is x + y <= 1),

@@ -11,6 +11,7 @@
 #include "framework/global_root.hpp"
 #include "runtime/i_log_manager.hpp"
 #include "vavo/icrash/ICrash.hpp"
+#include "vavo/icrash/ICrashUtil.hpp"
 #include "vavo/qp/a_quass.hpp"
 #include "vavo/qp/factor.hpp"
 #include "vavo/qp/pricing.hpp"
@@ -115,6 +116,70 @@ TEST_P(VavoQpFiles, ReachOptimumByEitherReaderAndAsMaximisation) {
   EXPECT_TRUE(qp_kkt(maximise.solver.getModel(), maximise.solution()));
 }
 
+// One QPS file gives one model, read by VAVO's reader or the framework's: each coefficient of Q holds
+// the value given last for its pair of columns, whether the pair is repeated, given in both triangles
+// under QUADOBJ, or given in one triangle or with mirror entries that differ under QMATRIX. Oracle: Q
+// written out by hand, and the interior minimiser of 1/2 x'Qx - x - y, x = Q^-1 (1, 1).
+TEST(VavoQp, QpsReadersBuildOneModelFromOneFile) {
+  const std::string head =
+      "NAME qps\nROWS\n N obj\nCOLUMNS\n x obj -1\n y obj -1\nBOUNDS\n LO b x -10\n UP b x 10\n LO b y -10\n"
+      " UP b y 10\n";
+  struct Case {
+    const char* name;
+    std::string section;
+    double qxx, qxy, qyy;
+  } cases[] = {
+      {"repeated entry", "QUADOBJ\n x x 1\n x x 1\n y y 1\n", 1, 0, 1},
+      {"both triangles", "QUADOBJ\n x x 2\n x y 1\n y x 1\n y y 2\n", 2, 1, 2},
+      {"mirror entries that differ", "QMATRIX\n x x 2\n x y 0.5\n y x 1\n y y 2\n", 2, 1, 2},
+      {"one triangle", "QMATRIX\n x x 2\n x y 1\n y y 2\n", 2, 1, 2},
+  };
+  auto dense = [](const vavo::HgHessian& h) {
+    std::vector<std::vector<double>> q(2, std::vector<double>(2, 0.0));
+    for (int j = 0; j < h.dim_; j++)
+      for (int k = h.start_[j]; k < h.start_[j + 1]; k++) {
+        q[h.index_[k]][j] += h.value_[k];
+        if (h.format_ == vavo::HessianFormat::kTriangular && h.index_[k] != j) q[j][h.index_[k]] += h.value_[k];
+      }
+    return q;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path =
+        test_files::write_file(vavo_test::temp_dir() / (std::string("readers_") + c.name + ".mps"), head + c.section + "ENDATA\n");
+    const std::vector<std::vector<double>> expected = {{c.qxx, c.qxy}, {c.qxy, c.qyy}};
+    const double det = c.qxx * c.qyy - c.qxy * c.qxy;
+    const double optimum = -0.5 * ((c.qyy - c.qxy) + (c.qxx - c.qxy)) / det;
+    qp_run own;
+    ASSERT_NE(own.solver.readModel(path), vavo::HgStatus::Error);
+    EXPECT_EQ(dense(own.solver.getModel().hessian_), expected);
+    own.status = own.solver.run();
+    ASSERT_EQ(own.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(close_to(own.objective(), optimum)) << own.objective() << " vs " << optimum;
+    zr::ulmo::lp_parser_system parsers;
+    ASSERT_TRUE(parsers.init());
+    auto storage = parsers.load_file_data(path);
+    ASSERT_TRUE(storage);
+    vavo::HgModel model;
+    ASSERT_TRUE(vavo_test::to_hglp(*storage, model.lp_));
+    storage_hessian(*storage, model.hessian_);
+    EXPECT_EQ(dense(model.hessian_), expected);
+    qp_run framework;
+    framework.solve(model);
+    ASSERT_EQ(framework.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(close_to(framework.objective(), optimum)) << framework.objective() << " vs " << optimum;
+  }
+  // A name that no COLUMNS line declared is refused by both readers, in either place of a line.
+  for (const std::string section : {"QUADOBJ\n x x 2\n y y 2\n z z 4\n", "QUADOBJ\n x x 2\n x z 1\n y y 2\n"}) {
+    const std::string path = test_files::write_file(vavo_test::temp_dir() / "readers_undeclared.mps", head + section + "ENDATA\n");
+    qp_run own;
+    EXPECT_EQ(own.solver.readModel(path), vavo::HgStatus::Error) << section;
+    zr::ulmo::lp_parser_system parsers;
+    ASSERT_TRUE(parsers.init());
+    EXPECT_FALSE(parsers.load_file_data(path)) << section;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shared, VavoQpFiles, testing::ValuesIn(qp_files()), [](const auto& info) {
   std::string name = std::filesystem::path(info.param).stem().stem().string();
   for (char& c : name)
@@ -127,110 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Shared, VavoQpFiles, testing::ValuesIn(qp_files()), [](
 namespace {
 
 using vavo_test::DenseLp;
-
-// Solves the square system in place by Gaussian elimination with partial pivoting; false when singular.
-bool dense_solve(std::vector<std::vector<long double>> a, std::vector<long double>& b) {
-  const int n = static_cast<int>(b.size());
-  for (int k = 0; k < n; k++) {
-    int p = k;
-    for (int i = k + 1; i < n; i++)
-      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
-    if (std::fabs(a[p][k]) < 1e-9L) return false;
-    std::swap(a[p], a[k]);
-    std::swap(b[p], b[k]);
-    for (int i = k + 1; i < n; i++) {
-      const long double f = a[i][k] / a[k][k];
-      for (int j = k; j < n; j++) a[i][j] -= f * a[k][j];
-      b[i] -= f * b[k];
-    }
-  }
-  for (int k = n - 1; k >= 0; k--) {
-    for (int j = k + 1; j < n; j++) b[k] -= a[k][j] * b[j];
-    b[k] /= a[k][k];
-  }
-  return true;
-}
-
-// The minimiser of a strictly convex QP by enumeration: every set of active sides (rows, then columns;
-// each inactive, at its lower or at its upper bound) gives a KKT system; the feasible solution with
-// right-signed multipliers and the least objective wins. False when no active set gives one.
-bool enumerate_optimum(const DenseQp& qp, std::vector<double>& best_x, double& best_value) {
-  const DenseLp& lp = qp.lp;
-  const int n = lp.cols(), m = lp.rows(), k = n + m;
-  std::vector<std::vector<double>> normal(k, std::vector<double>(n, 0.0));
-  std::vector<double> lower(k), upper(k);
-  for (int i = 0; i < m; i++) {
-    normal[i] = lp.a[i];
-    lower[i] = lp.rowLower[i];
-    upper[i] = lp.rowUpper[i];
-  }
-  for (int j = 0; j < n; j++) {
-    normal[m + j][j] = 1.0;
-    lower[m + j] = lp.colLower[j];
-    upper[m + j] = lp.colUpper[j];
-  }
-  bool found = false;
-  std::vector<int> side(k, 0);  // 0 inactive, 1 at lower, 2 at upper
-  while (true) {
-    std::vector<int> active;
-    bool usable = true;
-    for (int c = 0; c < k && usable; c++) {
-      if (side[c] == 1 && !std::isfinite(lower[c])) usable = false;
-      if (side[c] == 2 && (!std::isfinite(upper[c]) || lower[c] == upper[c])) usable = false;
-      if (side[c] != 0) active.push_back(c);
-    }
-    if (usable && static_cast<int>(active.size()) <= n) {
-      const int s = static_cast<int>(active.size());
-      // [Q -N'; N 0] (x, y) = (-c, b)
-      std::vector<std::vector<long double>> a(n + s, std::vector<long double>(n + s, 0.0L));
-      std::vector<long double> b(n + s, 0.0L);
-      for (int i = 0; i < n; i++) {
-        for (int j = 0; j < n; j++) a[i][j] = qp.q[i][j];
-        b[i] = -lp.cost[i];
-      }
-      for (int t = 0; t < s; t++) {
-        const int c = active[t];
-        for (int j = 0; j < n; j++) {
-          a[j][n + t] = -normal[c][j];
-          a[n + t][j] = normal[c][j];
-        }
-        b[n + t] = side[c] == 1 ? lower[c] : upper[c];
-      }
-      if (dense_solve(a, b)) {
-        bool ok = true;
-        for (int t = 0; t < s && ok; t++) {
-          const int c = active[t];
-          if (lower[c] == upper[c]) continue;
-          if (side[c] == 1 && b[n + t] < -1e-9L) ok = false;
-          if (side[c] == 2 && b[n + t] > 1e-9L) ok = false;
-        }
-        for (int c = 0; c < k && ok; c++) {
-          long double v = 0;
-          for (int j = 0; j < n; j++) v += normal[c][j] * b[j];
-          if (v < lower[c] - 1e-9L || v > upper[c] + 1e-9L) ok = false;
-        }
-        if (ok) {
-          std::vector<double> x(b.begin(), b.begin() + n);
-          long double value = 0;
-          for (int i = 0; i < n; i++) {
-            value += lp.cost[i] * b[i];
-            for (int j = 0; j < n; j++) value += 0.5L * b[i] * qp.q[i][j] * b[j];
-          }
-          if (!found || value < best_value) {
-            best_value = static_cast<double>(value);
-            best_x = x;
-          }
-          found = true;
-        }
-      }
-    }
-    int c = 0;
-    while (c < k && side[c] == 2) side[c++] = 0;
-    if (c == k) break;
-    side[c]++;
-  }
-  return found;
-}
+using vavo_test::enumerate_optimum;
 
 // A strictly convex QP with n columns and m rows of every kind: boxed, fixed, one-sided and free
 // columns; <=, >=, equality, ranged and free rows around a random point, some shifted off it.
@@ -246,34 +208,8 @@ DenseQp random_small_qp(std::mt19937& rng, int n, int m) {
       for (int t = 0; t < n; t++) qp.q[i][j] += r[t][i] * r[t][j];
       if (i == j) qp.q[i][j] += 0.5;
     }
-  DenseLp& lp = qp.lp;
-  std::vector<double> point(n);
-  for (int j = 0; j < n; j++) {
-    lp.cost.push_back(pick(-6, 6));
-    const double l = pick(-3, 1);
-    point[j] = l + pick(0, 2);
-    switch (pick(0, 4)) {
-      case 0: lp.colLower.push_back(l), lp.colUpper.push_back(l + pick(1, 4)); break;
-      case 1: lp.colLower.push_back(point[j]), lp.colUpper.push_back(point[j]); break;
-      case 2: lp.colLower.push_back(l), lp.colUpper.push_back(kHgInf); break;
-      case 3: lp.colLower.push_back(-kHgInf), lp.colUpper.push_back(l + 3); break;
-      default: lp.colLower.push_back(-kHgInf), lp.colUpper.push_back(kHgInf);
-    }
-  }
-  for (int i = 0; i < m; i++) {
-    std::vector<double> row(n);
-    double activity = 0;
-    for (int j = 0; j < n; j++) activity += (row[j] = pick(-2, 2)) * point[j];
-    lp.a.push_back(row);
-    const double shift = pick(0, 3) == 0 ? pick(-3, 3) : 0;
-    switch (pick(0, 4)) {
-      case 0: lp.rowLower.push_back(-kHgInf), lp.rowUpper.push_back(activity + shift); break;
-      case 1: lp.rowLower.push_back(activity + shift), lp.rowUpper.push_back(kHgInf); break;
-      case 2: lp.rowLower.push_back(activity + shift), lp.rowUpper.push_back(activity + shift); break;
-      case 3: lp.rowLower.push_back(activity - 1 + shift), lp.rowUpper.push_back(activity + pick(0, 2)); break;
-      default: lp.rowLower.push_back(-kHgInf), lp.rowUpper.push_back(kHgInf);
-    }
-  }
+  vavo_test::random_bounds_and_rows(rng, [&](int lo, int hi) { return static_cast<double>(pick(lo, hi)); }, n, m, 5,
+                                    false, qp.lp);
   return qp;
 }
 
@@ -293,7 +229,15 @@ TEST(VavoQp, RandomSmallQpsMatchActiveSetEnumeration) {
     SCOPED_TRACE(testing::Message() << "seed " << seed << " n " << n << " m " << m);
     if (!feasible) {
       EXPECT_EQ(run.model_status(), HgModelStatus::kInfeasible);
-      EXPECT_FALSE(run.solution().value_valid);
+      // Crossed bounds are refused before the QP solver runs; otherwise its point of an infeasible QP
+      // is the origin, marked valid, with every status basic.
+      bool crossed = false;
+      for (int i = 0; i < m; i++) crossed = crossed || qp.lp.rowLower[i] > qp.lp.rowUpper[i];
+      EXPECT_EQ(run.solution().value_valid, !crossed);
+      if (!crossed) {
+        for (double v : run.solution().col_value) EXPECT_EQ(v, 0.0);
+        for (auto s : run.solver.getBasis().col_status) EXPECT_EQ(s, vavo::HgBasisStatus::kBasic);
+      }
       infeasible++;
       continue;
     }
@@ -372,22 +316,7 @@ vavo::HgModel small_model(const std::vector<std::vector<double>>& q, const std::
   qp.lp.a = a;
   qp.lp.rowLower = rl;
   qp.lp.rowUpper = ru;
-  vavo::HgModel model = qp.toModel();
-  vavo::HgHessian& h = model.hessian_;
-  vavo::HgHessian sparse = h;
-  sparse.index_.clear();
-  sparse.value_.clear();
-  sparse.start_.assign(1, 0);
-  for (int j = 0; j < h.dim_; j++) {
-    for (int k = h.start_[j]; k < h.start_[j + 1]; k++)
-      if (h.value_[k] != 0) {
-        sparse.index_.push_back(h.index_[k]);
-        sparse.value_.push_back(h.value_[k]);
-      }
-    sparse.start_.push_back(static_cast<int>(sparse.index_.size()));
-  }
-  h = sparse;
-  return model;
+  return qp.toSparseModel();
 }
 
 bool primal_feasible(const vavo::HgModel& model, const std::vector<double>& x, double tol = 1e-7) {
@@ -408,41 +337,141 @@ TEST(VavoQp, BoxStartsEndAtTheBoxedOptimum) {
   struct Case {
     const char* name;
     vavo::HgModel model;
-    std::vector<double> x;
+    std::vector<double> x;  // empty: the optimum is not unique
+    double objective;
+    bool regularised = true;
   } cases[] = {
       // Fill-in of the factor matters: the stored positions alone give (-0.83, 1, 1.67).
       {"fill-in", small_model({{2, 1, 1}, {1, 2, 0}, {1, 0, 2}}, {-1, -2, -3}, {-10, -10, -10}, {10, 10, 10}),
-       {-1.5, 1.75, 2.25}},
+       {-1.5, 1.75, 2.25}, -4.375},
       // A column without Hessian entries: no closed form; its cost puts it at its lower bound.
-      {"no curvature", small_model({{1, 0}, {0, 0}}, {-1, 1}, {0, 0}, {5, 5}), {1, 0}},
+      {"no curvature", small_model({{1, 0}, {0, 0}}, {-1, 1}, {0, 0}, {5, 5}), {1, 0}, -0.5},
       // Tiny curvature: the unconstrained minimiser 1e8 is far outside the box, not unbounded.
-      {"tiny curvature", small_model({{1e-8}}, {-1}, {0}, {10}), {10}},
+      {"tiny curvature", small_model({{1e-8}}, {-1}, {0}, {10}), {10}, -10 + 5e-7},
       // The closed-form point outside the box is not the answer.
-      {"clipped", small_model({{1, 0}, {0, 1}}, {-20, 3}, {0, -inf}, {10, inf}), {10, -3}},
+      {"clipped", small_model({{1, 0}, {0, 1}}, {-20, 3}, {0, -inf}, {10, inf}), {10, -3}, -154.5},
+      // An interior minimiser below 1e-4 is the answer as it is: cut to 0 it is not stationary.
+      {"tiny interior component", small_model({{1}}, {-5e-5}, {-1}, {1}), {5e-5}, -1.25e-9},
+      // Curvature far below the regularisation's 1e-7: min -x + 1e-10 x^2 at 5e9 (the regularised
+      // minimiser is 1e7, and beyond 0.5 / 1e-7 with no upper bound it looks unbounded).
+      {"curvature below the regularisation", small_model({{2e-10}}, {-1}, {0}, {1e12}), {5e9}, -2.5e9},
+      {"curvature below the regularisation, free", small_model({{2e-10}}, {-1}, {-inf}, {inf}), {5e9}, -2.5e9},
+      // Singular and not regularised: the factor's zero pivot is no minimiser (min 1/2 (x0 + x1)^2 +
+      // x0 + x1 is -0.5 on x0 + x1 = -1).
+      {"singular, no regularisation", small_model({{1, 1}, {1, 1}}, {1, 1}, {-2, -2}, {2, 2}), {}, -0.5, false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    qp_run run;
+    qp_run run({{"qp_regularization_value", c.regularised ? "1e-7" : "0"}, {"output_flag", "false"}});
     run.solve(c.model);
     ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
-    for (size_t j = 0; j < c.x.size(); j++) EXPECT_NEAR(run.solution().col_value[j], c.x[j], 1e-6);
+    for (size_t j = 0; j < c.x.size(); j++)
+      EXPECT_NEAR(run.solution().col_value[j], c.x[j], 1e-6 * std::max(1.0, std::fabs(c.x[j])));
+    EXPECT_TRUE(close_to(run.objective(), c.objective, 1e-9)) << run.objective();
+    EXPECT_TRUE(close_to(static_cast<double>(vavo_test::qp_objective(c.model, run.solution().col_value)), c.objective, 1e-9));
     EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+  }
+}
+
+// Directions that only the regularisation curves, a stiff reduced Hessian and an optimum far out,
+// each with its closed-form answer; the time limit ends a loop that would cycle.
+TEST(VavoQp, FlatStiffAndFarDirectionsEndAtTheirAnswer) {
+  const double inf = kHgInf;
+  struct Case {
+    const char* name;
+    vavo::HgModel model;
+    HgModelStatus status;
+    std::vector<double> x;
+    double objective;
+  } cases[] = {
+      // y has no cost and no curvature: a release of its bound must not jump it across its box, where
+      // the next pricing releases it again (min 1/2 x^2 + x: -0.5 at x = -1).
+      {"level column", small_model({{1, 0}, {0, 0}}, {1, 0}, {-100, -100}, {100, 100}), HgModelStatus::kOptimal,
+       {-1}, -0.5},
+      // min 2x^2 + x + 5y - z over 2x - 2y - z >= -5 falls without bound as y goes to -inf.
+      {"unbounded flat column",
+       small_model({{4, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {1, 5, -1}, {0, -inf, 0}, {inf, inf, inf}, {{2, -2, -1}}, {-5},
+                   {inf}),
+       HgModelStatus::kUnbounded, {}, 0},
+      // Rank one: along x0 the reduced Hessian is stiff and the Newton steps short; the optimum
+      // (-49.25, -100) has g = (0, 3.5).
+      {"stiff reduced Hessian", small_model({{4, -2}, {-2, 1}}, {-3, 5}, {-100, -100}, {100, 100}),
+       HgModelStatus::kOptimal, {-49.25, -100}, -351.125},
+      // min x^2 - y over x + y <= 1e8: y = 1e8 + 0.5 at x = -0.5, far beyond the regularised
+      // minimiser 1e7 of -y + 1e-7 y^2 / 2.
+      {"far optimum", small_model({{2, 0}, {0, 0}}, {0, -1}, {-inf, 0}, {inf, inf}, {{1, 1}}, {-inf}, {1e8}),
+       HgModelStatus::kOptimal, {-0.5, 1e8 + 0.5}, -1e8 - 0.25},
+      // min -x + 1e-10 x^2 with a (free) row: -2.5e9 at 5e9, where the regularisation's pull 1e-7 x
+      // outweighs the real curvature; boxed by 1e12 or not bounded above, it is no ray.
+      {"curvature below the regularisation", small_model({{2e-10}}, {-1}, {0}, {1e12}, {{1}}, {-inf}, {inf}),
+       HgModelStatus::kOptimal, {5e9}, -2.5e9},
+      {"curvature below the regularisation, free", small_model({{2e-10}}, {-1}, {0}, {inf}, {{1}}, {-inf}, {inf}),
+       HgModelStatus::kOptimal, {5e9}, -2.5e9},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qp_run run({{"time_limit", "20"}, {"output_flag", "false"}});
+    run.solve(c.model);
+    ASSERT_EQ(run.model_status(), c.status);
+    if (c.status != HgModelStatus::kOptimal) continue;
+    for (size_t j = 0; j < c.x.size(); j++)
+      EXPECT_NEAR(run.solution().col_value[j], c.x[j], 1e-6 * std::max(1.0, std::fabs(c.x[j])));
+    EXPECT_TRUE(close_to(run.objective(), c.objective, 1e-9)) << run.objective();
+    EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+  }
+}
+
+// Without regularisation a singular reduced Hessian has no Cholesky factor: the loop may give up on
+// these unbounded QPs, but never with an optimum (NaN from the factor, or a point that is not
+// stationary).
+TEST(VavoQp, WithoutRegularisationNoOptimumIsClaimedThatIsNone) {
+  const double inf = kHgInf;
+  const vavo::HgModel cases[] = {
+      // The rows fix x0, x2 and x3; x1 (cost 6, free, in no row) falls without bound.
+      small_model({{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, {5, 6, 2, -5}, {0, -inf, 1, -inf},
+                  {inf, inf, 3, inf}, {{1, 0, 2, 0}, {0, 0, 1, 0}, {-1, 0, 0, -1}}, {2, 1, 3}, {2, 1, 3}),
+      // Q = r r' on (x1, x2, x5), r = (2, 1, 2); per unit of x3 the direction x1 += t, x2 += 1 - 2t,
+      // x5 -= 0.5 keeps r'd = 0 and both rows, and its cost 2.5 - 4t falls for t > 0.625.
+      small_model({{0, 0, 0, 0, 0, 0}, {0, 4, 2, 0, 0, 4}, {0, 2, 1, 0, 0, 2}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0},
+                   {0, 4, 2, 0, 0, 4}},
+                  {0, 6, 5, -1, -1, 3}, {-2, -3, -inf, 0, -1, -inf}, {-2, inf, inf, inf, -1, inf},
+                  {{0, 2, 1, -2, -2, -2}, {0, -2, 1, 0, -2, -2}}, {0, -inf}, {2, 7}),
+      // Free columns, Q singular with Q (1, -0.5, -1) = 0 and c (1, -0.5, -1) = -8: far out along that
+      // ray Qx + c can round to zero in doubles.
+      small_model({{5, 2, 4}, {2, 4, 0}, {4, 0, 4}}, {-4, -4, 6}, {-inf, -inf, -inf}, {inf, inf, inf}),
+      // x2 (cost -5, no curvature) rises without bound in x2 - x0 + x1 >= 1; the direction that
+      // releases the row is x2 with round-off in x0 and x1, whose curvature is round-off too.
+      small_model({{2, -2, 0}, {-2, 4, 0}, {0, 0, 0}}, {-5, 1, -5}, {-1, 0, 0}, {inf, inf, inf}, {{-1, 1, 1}}, {1},
+                  {inf}),
+  };
+  for (const auto& model : cases) {
+    SCOPED_TRACE(&model - cases);
+    qp_run run({{"qp_regularization_value", "0"}, {"time_limit", "20"}});
+    run.solve(model);
+    EXPECT_TRUE(run.model_status() == HgModelStatus::kUnbounded || run.model_status() == HgModelStatus::kSolveError)
+        << static_cast<int>(run.model_status()) << " " << run.objective();
   }
 }
 
 TEST(VavoQp, StatusesOfInfeasibleUnboundedLimitedAndMalformedQps) {
   const double inf = kHgInf;
-  {  // rows that contradict each other: nothing valid
+  {  // rows that contradict each other: the origin with zero duals and every status basic
     qp_run run;
     run.solve(small_model({{1, 0}, {0, 1}}, {1, 1}, {0, 0}, {5, 5}, {{1, 1}, {1, 1}}, {3, -inf}, {inf, 1}));
     EXPECT_EQ(run.model_status(), HgModelStatus::kInfeasible);
-    EXPECT_FALSE(run.solution().value_valid);
-    EXPECT_FALSE(run.solution().dual_valid);
-    EXPECT_FALSE(run.solver.getBasis().valid);
+    ASSERT_TRUE(run.solution().value_valid);
+    EXPECT_TRUE(run.solution().dual_valid);
+    EXPECT_EQ(run.solution().col_value, (std::vector<double>{0, 0}));
+    EXPECT_EQ(run.solution().row_dual, (std::vector<double>{0, 0}));
+    ASSERT_TRUE(run.solver.getBasis().valid);
+    for (auto s : run.solver.getBasis().row_status) EXPECT_EQ(s, vavo::HgBasisStatus::kBasic);
   }
-  {  // no curvature along x2, which decreases without bound
+  {  // no curvature along x2, which decreases without bound; run again from the basis of that answer
     qp_run run;
     run.solve(small_model({{1, 0}, {0, 0}}, {0, -1}, {-inf, -inf}, {inf, inf}, {{1, -1}}, {-inf}, {0}));
+    EXPECT_EQ(run.model_status(), HgModelStatus::kUnbounded);
+    ASSERT_TRUE(run.solver.getBasis().valid);
+    run.status = run.solver.run();
     EXPECT_EQ(run.model_status(), HgModelStatus::kUnbounded);
   }
   {  // a Newton step into a null space that only the regularisation curves: x1 - x2 = 4 - x0 falls
@@ -650,7 +679,7 @@ TEST(VavoQp, EverySettingReachesTheSameOptimum) {
     Planted small;
     const DenseQp qp = random_small_qp(rng, 5, 4);
     small.model = qp.toModel();
-    ASSERT_TRUE(enumerate_optimum(qp, small.x, small.objective));
+    ASSERT_TRUE(vavo_test::enumerate_optimum(qp, small.x, small.objective));
     models.push_back({"small", small});
   }
   for (auto& [name, p] : models) {
@@ -809,7 +838,81 @@ TEST(VavoCrossover, FromAPerturbedOptimumAndAfterICrash) {
     icrash.status = icrash.solver.run();
     ASSERT_EQ(icrash.model_status(), HgModelStatus::kOptimal);
     EXPECT_TRUE(close_to(icrash.objective(), optimum)) << icrash.objective() << " vs " << optimum;
+    // The ICrash point itself, before crossover (the default strategy, 30 iterations at most): inside
+    // the bounds, and the first outer iteration whose rows are met to a residual sum of squares below
+    // 1e-8 ends it; its record holds the point's own residual and objective; the weight, 0.001 at the
+    // start, falls tenfold at every third iteration.
+    const vavo::ICrashInfo& info = icrash.solver.icrash_info_;
+    ASSERT_EQ(static_cast<int>(info.x_values.size()), lp.num_col_);
+    std::vector<double> activity(lp.num_row_, 0.0);
+    double cx = 0;
+    for (int j = 0; j < lp.num_col_; j++) {
+      const double x = info.x_values[j];
+      EXPECT_GE(x, lp.col_lower_[j]);
+      EXPECT_LE(x, lp.col_upper_[j]);
+      cx += lp.col_cost_[j] * x;
+      for (int e = lp.a_matrix_.start_[j]; e < lp.a_matrix_.start_[j + 1]; e++)
+        activity[lp.a_matrix_.index_[e]] += lp.a_matrix_.value_[e] * x;
+    }
+    double residual = 0;
+    for (int i = 0; i < lp.num_row_; i++) residual += std::pow(lp.row_upper_[i] - activity[i], 2);
+    const int k = info.num_iterations;
+    ASSERT_GE(k, 1);
+    ASSERT_LE(k, 30);
+    ASSERT_EQ(static_cast<int>(info.details.size()), k + 1);
+    EXPECT_LT(residual, 1e-8);
+    EXPECT_GE(info.details[k - 1].residual_norm_2, 1e-8) << "ran on past a point that met the rows";
+    EXPECT_NEAR(info.final_residual_norm_2, residual, 1e-12);
+    EXPECT_NEAR(info.final_lp_objective, cx, 1e-9 * std::max(1.0, std::fabs(cx)));
+    EXPECT_DOUBLE_EQ(info.final_weight, 1e-3 * std::pow(0.1, k / 3));
   }
+}
+
+// One coordinate step of the penalty subproblem, min c'x + |U - Ax|^2 / (2 mu) in x_col alone, ends at
+// the minimiser of that one-dimensional function within the column's bounds, whether the rows lie
+// above or below their upper bounds; the residuals it leaves are those of the new point.
+TEST(VavoICrash, PenaltyCoordinateStepMinimisesItsSubproblem) {
+  DenseLp dense;
+  dense.cost = {1, -2};
+  dense.colLower = {-10, 0};
+  dense.colUpper = {10, 10};
+  dense.a = {{1, 1}, {2, -1}};
+  dense.rowLower = {1, -3};
+  dense.rowUpper = {1, -3};
+  const vavo::HgLp lp = dense.toLp();
+  const double mu = 1e-3;
+  auto penalty = [&](const std::vector<double>& x) {
+    double value = 0;
+    for (int j = 0; j < 2; j++) value += lp.col_cost_[j] * x[j];
+    for (int i = 0; i < 2; i++) value += std::pow(lp.row_upper_[i] - (dense.a[i][0] * x[0] + dense.a[i][1] * x[1]), 2) / (2 * mu);
+    return value;
+  };
+  // Rows above their bounds (4 > 1, 3 > -3), below them (-1 < 1, -5 < -3), and one of each.
+  for (const std::vector<double>& start : {std::vector<double>{1, 3}, std::vector<double>{-3, 2}, std::vector<double>{-2, 4}})
+    for (int col = 0; col < 2; col++) {
+      SCOPED_TRACE(testing::Message() << "start " << start[0] << " " << start[1] << " column " << col);
+      vavo::HgSolution sol;
+      sol.col_value = start;
+      sol.row_value = {start[0] + start[1], 2 * start[0] - start[1]};
+      std::vector<double> residual(2);
+      for (int i = 0; i < 2; i++) residual[i] = std::fabs(lp.row_upper_[i] - sol.row_value[i]);
+      double objective = 0;
+      vavo::minimizeComponentQP(col, mu, lp, objective, residual, sol);
+      const std::vector<double> x = sol.col_value;
+      EXPECT_EQ(x[1 - col], start[1 - col]);
+      ASSERT_GE(x[col], lp.col_lower_[col]);
+      ASSERT_LE(x[col], lp.col_upper_[col]);
+      for (double delta : {-1e-3, 1e-3}) {
+        std::vector<double> moved = x;
+        moved[col] = std::min(lp.col_upper_[col], std::max(lp.col_lower_[col], x[col] + delta));
+        EXPECT_LE(penalty(x), penalty(moved) + 1e-9);
+      }
+      for (int i = 0; i < 2; i++) {
+        const double v = dense.a[i][0] * x[0] + dense.a[i][1] * x[1];
+        EXPECT_NEAR(sol.row_value[i], v, 1e-12);
+        EXPECT_NEAR(residual[i], std::fabs(lp.row_upper_[i] - v), 1e-12);
+      }
+    }
 }
 
 }  // namespace

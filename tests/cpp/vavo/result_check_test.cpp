@@ -98,16 +98,64 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
   }
 }
 
+// min 4z with 9x - 9e9 z = -4.5e10, -2x <= 2.4e9, x <= 0, z >= 0 (optimum 15.2 at x = -1.2e9,
+// z = 3.8). At x = 0, z = 5 the row dual -4/9e9 leaves x the reduced cost 4e-9 towards its infinite
+// lower bound: within the dual tolerance, so the optimum check passes and lists that move; along its
+// edge (z falls by 1e-9 per unit of x, keeping the equation) the objective falls by 4e-9 per unit
+// until -2x meets 2.4e9 at x = -1.2e9: by 4.8.
+TEST(VavoResultCheck, HiddenMovesOfAnOptimumAreFollowedToTheirFirstBound) {
+  vavo_test::DenseLp mini;
+  mini.a = {{9, -9e9}, {-2, 0}};
+  mini.rowLower = {-4.5e10, -kInf};
+  mini.rowUpper = {-4.5e10, 2.4e9};
+  mini.colLower = {-kInf, 0};
+  mini.colUpper = {0, kInf};
+  mini.cost = {0, 4};
+  const vavo::HgLp lp = mini.toLp();
+  const std::vector<double> point = {0, 5}, duals = {-4 / 9e9, 0};
+  const vavo::HgResultCheck optimum = vavo::checkLpOptimum(lp, point, duals, vavo::HgResultTolerances());
+  EXPECT_TRUE(optimum.ok) << optimum.failed;
+  ASSERT_EQ(optimum.open_moves.size(), 1u);
+  EXPECT_EQ(optimum.open_moves[0], std::make_pair(0, -1));
+  const std::vector<bool> equation_kept = {true, false};
+  EXPECT_NEAR(vavo::lpFallAlong(lp, point, {-1, -1e-9}, equation_kept), 4.8, 1e-9);
+  // The columns alone let z fall to 0 at x = -5e9, a fall of 20: enough below that, the rows count.
+  EXPECT_NEAR(vavo::lpFallAlong(lp, point, {-1, -1e-9}, equation_kept, -1, 1, 30), 20, 1e-9);
+  EXPECT_NEAR(vavo::lpFallAlong(lp, point, {-1, -1e-9}, equation_kept, -1, 1, 10), 4.8, 1e-9);
+  // Without the second row z meets its bound first, at x = -5e9; without z's bound too the edge
+  // never ends.
+  vavo_test::DenseLp open = mini;
+  open.rowUpper[1] = kInf;
+  EXPECT_NEAR(vavo::lpFallAlong(open.toLp(), point, {-1, -1e-9}, equation_kept), 20, 1e-9);
+  open.colLower[1] = -kInf;
+  EXPECT_TRUE(std::isinf(vavo::lpFallAlong(open.toLp(), point, {-1, -1e-9}, equation_kept)));
+  // The other way x is at its bound at once; z alone moves the equation the basis keeps; up, z
+  // costs more.
+  EXPECT_EQ(vavo::lpFallAlong(lp, point, {1, 1e-9}, equation_kept), 0.0);
+  EXPECT_EQ(vavo::lpFallAlong(lp, point, {0, -1}, equation_kept), -1.0);
+  EXPECT_EQ(vavo::lpFallAlong(lp, point, {0, 1}, {false, false}), 0.0);
+  // A moving row: the second row raised by one unit per step is x falling by a half.
+  EXPECT_NEAR(vavo::lpFallAlong(lp, point, {-2, -2e-9}, equation_kept, 1, 1), 4.8, 1e-9);
+}
+
 // Feasible random LPs (an integer point meets every row) with one coefficient of every other row
 // scaled by 10^3..10^9, on which a run ended with a wrong status or a suboptimal point before: the
 // answer of glpsol --exact (-inf: unbounded), reached with the default settings.
 TEST(VavoResultCheck, BadlyScaledFixturesReachTheExactAnswer) {
   // rand1334, rand1543, rand2444 and rand3589 are bounded models with huge optima whose almost-rays
   // were taken for rays; rand1704 one whose optimum a tiny violation through a huge cell undercut.
+  // rand754 and rand3908 stopped at points whose tiny reduced costs of the wrong sign (beside an
+  // infinite bound) lead along edges that gain 4.8 and about 1779; rand3908 reaches its optimum only
+  // at the least dual tolerance with presolve. rand1517, rand1532, rand2736 and rand3535 ended in an
+  // error: a basic value that misses its bound by a last place above the tolerance left the primal
+  // phase 1 with a stale cost. rand3592's ray passes only refined.
   for (const char* rel : {"lp/scaled/rand004.mps", "lp/scaled/rand030.mps", "lp/scaled/rand111.mps",
                           "lp/scaled/rand124.mps", "lp/scaled/rand230.mps", "lp/scaled/rand240.mps",
                           "lp/scaled/rand249.mps", "lp/scaled/rand1334.mps", "lp/scaled/rand1543.mps",
-                          "lp/scaled/rand1704.mps", "lp/scaled/rand2444.mps", "lp/scaled/rand3589.mps"}) {
+                          "lp/scaled/rand1704.mps", "lp/scaled/rand2444.mps", "lp/scaled/rand3589.mps",
+                          "lp/scaled/rand754.mps", "lp/scaled/rand3908.mps", "lp/scaled/rand1517.mps",
+                          "lp/scaled/rand1532.mps", "lp/scaled/rand2736.mps", "lp/scaled/rand3535.mps",
+                          "lp/scaled/rand3592.mps"}) {
     SCOPED_TRACE(rel);
     double expected = 0.0;
     ASSERT_TRUE(vavo_test::known_answer(rel, expected));

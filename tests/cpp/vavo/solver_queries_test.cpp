@@ -162,6 +162,81 @@ TEST(VavoTableau, QueriesAgreeWithDenseFactorization) {
   checkTableau(netlibLp("lp/share2b.mps.gz"));
 }
 
+// Rows of B^-1 from getBasisInverseRowSparse and getBasisInverseRow times the basic columns of the
+// unscaled model: rho_r B = e_r for every row r. True when every row holds; the worst miss in worst.
+bool inverseRowsAreExact(vavo_solver& s, double& worst) {
+  const vavo::HgLp& lp = s.getLp();
+  vavo::HgSparseMatrix a = lp.a_matrix_;
+  a.ensureColwise();
+  const int m = lp.num_row_, n = lp.num_col_;
+  const int* basic = s.getBasicVariablesArray();
+  vavo::HVector sparse;
+  std::vector<double> dense(m);
+  worst = 0;
+  for (int r = 0; r < m; r++) {
+    s.getBasisInverseRowSparse(r, sparse);
+    s.getBasisInverseRow(r, dense.data());
+    const double* rows[] = {sparse.array.data(), dense.data()};
+    for (const double* rho : rows) {
+      for (int k = 0; k < m; k++) {
+        double dot = 0, size = 0;
+        if (basic[k] < n) {
+          for (int p = a.start_[basic[k]]; p < a.start_[basic[k] + 1]; p++) {
+            dot += rho[a.index_[p]] * a.value_[p];
+            size += std::fabs(rho[a.index_[p]] * a.value_[p]);
+          }
+        } else {
+          dot = rho[basic[k] - n];
+        }
+        worst = std::max(worst, std::fabs(dot - (k == r ? 1.0 : 0.0)) / std::max(1.0, size));
+      }
+    }
+  }
+  return worst <= 1e-7;
+}
+
+// The rows of B^-1 on scaled models, after the solve and after warm re-solves that move bounds of
+// columns strictly between their bounds (as branching does), with their factor updates. With the
+// unscaled strategy 2 every solve ends on the unscaled LP, with the clean-up's own factor.
+TEST(VavoTableau, InverseRowsOnScaledModelsAfterUpdatesAndCleanUps) {
+  for (const char* rel : {"lp/adlittle.mps.gz", "lp/agg3.mps.gz", "lp/boeing1.mps.gz", "lp/grow22.mps.gz",
+                          "lp/sctap2.mps.gz", "mip/p0201.mps.gz", "mip/mod008.mps.gz", "mip/khb05250.mps.gz"}) {
+    for (int unscaled_strategy : {1, 2}) {
+      SCOPED_TRACE(std::string(rel) + " unscaled strategy " + std::to_string(unscaled_strategy));
+      vavo::HgLp lp = netlibLp(rel);
+      lp.integrality_.clear();
+      vavo_solver s;
+      quiet(s);
+      s.setOptionValue("presolve", "off");
+      s.setOptionValue("simplex_unscaled_solution_strategy", unscaled_strategy);
+      ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
+      s.run();
+      ASSERT_TRUE(s.getLp().scale_.has_scaling);
+      int checked = 0;
+      for (int resolve = 0; resolve < 20 && s.hasInvert(); resolve++) {
+        double worst = 0;
+        ASSERT_TRUE(inverseRowsAreExact(s, worst)) << "solve " << resolve << ": worst miss " << worst;
+        checked++;
+        if (s.getModelStatus() != vavo::HgModelStatus::kOptimal) break;
+        const vavo::HgLp& now = s.getLp();
+        const std::vector<double>& x = s.getSolution().col_value;
+        int pick = -1;
+        for (int c = 0, j = (resolve * 7919) % now.num_col_; c < now.num_col_ && pick < 0; c++, j = (j + 1) % now.num_col_)
+          if (x[j] > now.col_lower_[j] + 1e-6 && x[j] < now.col_upper_[j] - 1e-6) pick = j;
+        if (pick < 0) break;
+        const double mid = 0.5 * (now.col_lower_[pick] + x[pick]);
+        if (resolve % 2)
+          s.changeColBounds(pick, now.col_lower_[pick], mid);
+        else
+          s.changeColBounds(pick, std::isfinite(now.col_upper_[pick]) ? 0.5 * (x[pick] + now.col_upper_[pick]) : x[pick] + 1,
+                            now.col_upper_[pick]);
+        s.run();
+      }
+      EXPECT_GE(checked, 1);
+    }
+  }
+}
+
 TEST(VavoTableau, NoFactorizationMeansError) {
   vavo_solver s;
   quiet(s);

@@ -17,6 +17,7 @@
 
 namespace {
 
+using mip_test::addRow;
 using mip_test::DenseMip;
 using vavo::HgVarType;
 using vavo::kLmNone;
@@ -49,12 +50,6 @@ DenseMip twoColumns(double lo, double up, HgVarType type) {
   p.cost = {1, 1};
   p.type = {type, type};
   return p;
-}
-
-void addRow(DenseMip& p, std::vector<double> row, double lo, double up) {
-  p.a.push_back(std::move(row));
-  p.rowLower.push_back(lo);
-  p.rowUpper.push_back(up);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -411,10 +412,32 @@ TEST(MipCliqueSearch, MaximalCliquesAreTheHeaviestCliques) {
   EXPECT_TRUE(empty.computeMaximalCliques({CliqueVar(0, 1), CliqueVar(1, 1)}, 1e-6).empty());
 }
 
+// The heaviest clique among lits by exhaustive search: every clique is grown from its literals in
+// list order, each one tried in and out.
+double exhaustiveHeaviestClique(const std::vector<Clique>& naive, const std::vector<CliqueVar>& lits,
+                                const std::vector<double>& x) {
+  double best = 0;
+  Clique current;
+  std::function<void(size_t, double)> grow = [&](size_t next, double weight) {
+    if (current.size() >= 2) best = std::max(best, weight);
+    for (size_t i = next; i < lits.size(); ++i) {
+      bool adjacent = true;
+      for (CliqueVar u : current) adjacent = adjacent && naiveNeighbours(naive, u, lits[i]);
+      if (!adjacent) continue;
+      current.push_back(lits[i]);
+      grow(i + 1, weight + lits[i].weight(x));
+      current.pop_back();
+    }
+  };
+  grow(0, 0.0);
+  return best;
+}
+
 TEST(MipCliqueSearch, ViolatedCliquesAreHeavyAndExtendedByNeighbours) {
   std::mt19937 rng(17);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  int separated = 0;
+  const double feastol = 1e-6;
+  int separated = 0, extended = 0;
   for (int round = 0; round < 60; ++round) {
     std::vector<Clique> naive;
     const int numCols = 8 + round % 5;
@@ -423,34 +446,46 @@ TEST(MipCliqueSearch, ViolatedCliquesAreHeavyAndExtendedByNeighbours) {
     for (double& v : x) v = rng() % 3 == 0 ? std::round(unit(rng)) : unit(rng);
     std::vector<int> cols(numCols);
     for (int j = 0; j < numCols; ++j) cols[j] = j;
-    // The heaviest clique by brute force over literal subsets.
-    std::vector<CliqueVar> lits;
-    for (int j = 0; j < numCols; ++j) lits.emplace_back(j, 1), lits.emplace_back(j, 0);
-    double heaviest = 0;
-    for (int trial = 0; trial < 4000; ++trial) {
-      Clique c;
-      double w = 0;
-      std::vector<CliqueVar> order = lits;
-      std::shuffle(order.begin(), order.end(), rng);
-      for (CliqueVar v : order) {
-        bool ok = true;
-        for (CliqueVar u : c) ok = ok && naiveNeighbours(naive, u, v);
-        if (ok) c.push_back(v), w += v.weight(x);
+    // The literals of stored cliques: those of positive weight are searched, the others extend.
+    std::vector<CliqueVar> heavy, light;
+    for (int j = 0; j < numCols; ++j)
+      for (int value = 0; value <= 1; ++value) {
+        const CliqueVar v(j, value);
+        if (t.literalCliqueCount[v.literalIndex()] == 0) continue;
+        (v.weight(x) > feastol ? heavy : light).push_back(v);
       }
-      heaviest = std::max(heaviest, w);
-    }
-    const std::vector<Clique> found = t.findViolatedCliques(cols, x, 1e-6, 1000000);
-    if (heaviest > 1.06 && found.empty()) ADD_FAILURE() << "round " << round << ": heaviest clique " << heaviest;
+    const double heaviest = exhaustiveHeaviestClique(naive, heavy, x);
+    const std::vector<Clique> found = t.findViolatedCliques(cols, x, feastol, 1000000);
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_EQ(found.empty(), heaviest < 1.05 - feastol) << "heaviest clique " << heaviest;
+    double heaviestFound = 0;
     for (const Clique& c : found) {
-      double w = 0;
-      for (size_t i = 0; i < c.size(); ++i) {
-        w += c[i].weight(x);
+      for (size_t i = 0; i < c.size(); ++i)
         for (size_t j = i + 1; j < c.size(); ++j) EXPECT_TRUE(naiveNeighbours(naive, c[i], c[j]));
-      }
-      EXPECT_GE(w, 1.05 - 1e-6);
+      // The searched literals first, then the extension by literals of weight zero.
+      size_t k = 0;
+      double w = 0;
+      while (k < c.size() && holds(heavy, c[k])) w += c[k++].weight(x);
+      for (size_t i = k; i < c.size(); ++i) EXPECT_TRUE(holds(light, c[i]));
+      extended += k < c.size();
+      EXPECT_GE(w, 1.05 - feastol);
+      heaviestFound = std::max(heaviestFound, w);
+      // Both parts are maximal: no searched literal extends the first, no light one the whole.
+      auto adjacentToAll = [&](CliqueVar v, size_t upTo) {
+        for (size_t i = 0; i < upTo; ++i)
+          if (!naiveNeighbours(naive, v, c[i])) return false;
+        return true;
+      };
+      for (CliqueVar v : heavy)
+        if (!holds(c, v)) EXPECT_FALSE(adjacentToAll(v, k));
+      for (CliqueVar v : light)
+        if (!holds(c, v)) EXPECT_FALSE(adjacentToAll(v, c.size()));
       ++separated;
     }
+    // The search misses no clique: the heaviest it records is the heaviest there is.
+    if (!found.empty()) EXPECT_NEAR(heaviestFound, heaviest, 1e-9);
   }
+  EXPECT_GT(extended, 5);
   EXPECT_GT(separated, 20);
   // A spent budget separates nothing and counts nothing.
   std::vector<Clique> naive;

@@ -882,11 +882,32 @@ TEST(MipCuts, ConflictCutsFromDualProofsHoldForEveryPointBelowTheCutoff) {
       }
       if (!proof) continue;
       cap = d.upperLimit;
-      const int before = d.cutPool.numSlots();
+      std::vector<char> storedBefore(d.cutPool.numSlots());
+      for (int slot = 0; slot < d.cutPool.numSlots(); ++slot) storedBefore[slot] = d.cutPool.isStored(slot);
+      const int cutsBefore = d.cutPool.getNumCuts();
       vavo::HgCutGeneration gen(lp, d.cutPool);
-      if (!gen.generateConflict(local, inds, vals, rhs)) continue;
+      if (!gen.generateConflict(local, inds, vals, rhs)) {
+        EXPECT_EQ(d.cutPool.getNumCuts(), cutsBefore);
+        continue;
+      }
       ++cuts;
-      ASSERT_GE(d.cutPool.numSlots(), before);
+      // One cut more in the pool, in a slot that was free: the returned row with its right-hand side.
+      ASSERT_EQ(d.cutPool.getNumCuts(), cutsBefore + 1);
+      int added = -1;
+      for (int slot = 0; slot < d.cutPool.numSlots(); ++slot)
+        if (d.cutPool.isStored(slot) && (slot >= static_cast<int>(storedBefore.size()) || !storedBefore[slot]))
+          added = slot;
+      ASSERT_NE(added, -1);
+      std::vector<int> storedInds;
+      std::vector<double> storedVals;
+      poolCut(d.cutPool, added, storedInds, storedVals);
+      std::vector<std::pair<int, double>> stored, returned;
+      for (size_t k = 0; k < storedInds.size(); ++k) stored.emplace_back(storedInds[k], storedVals[k]);
+      for (size_t k = 0; k < inds.size(); ++k) returned.emplace_back(inds[k], vals[k]);
+      std::sort(stored.begin(), stored.end());
+      std::sort(returned.begin(), returned.end());
+      EXPECT_EQ(stored, returned);
+      EXPECT_EQ(d.cutPool.cutRhs[added], rhs);
       // The proof is valid for every point with objective at most the cutoff, and so is the cut.
       EXPECT_TRUE(points.holds(inds, vals, rhs, cap));
     }

@@ -358,8 +358,9 @@ TEST(MipCliqueFixings, TrueLiteralsClearTheirCliquesAndCountFixings) {
   t.vertexInfeasible(g, 1, 0);  // (1, 0) false: column 1 is 1
   EXPECT_EQ(g.colLower[1], 1.0);
   for (int j : {0, 2, 3}) EXPECT_EQ(g.colUpper[j], 0.0) << j;
-  // The domain's own clique implications may fix the others first; the table counts what it fixed.
-  EXPECT_GE(t.fixingCount - before, 1);
+  // Fixing column 1 lets the domain's clique implications fix the other three at once, so when the
+  // table walks the clique they are fixed already: it counts column 1 alone.
+  EXPECT_EQ(t.fixingCount - before, 1);
   EXPECT_EQ(t.storedCliqueCount(), 0);
   // Cleaning up fixed columns that are all cleared changes nothing.
   const size_t stack = g.getDomainChangeStack().size();

@@ -1,5 +1,6 @@
 // Limits, warm starts and the MIP presolve on its own, through the solver object.
 #include <chrono>
+#include <functional>
 #include <random>
 
 #include "vavo/mip/mip_generators.hpp"
@@ -42,37 +43,61 @@ TEST(MipLimits, TimeLimitsEndInTimeWithACheckedIncumbentOrNone) {
 TEST(MipLimits, CountLimitsAndTheObjectiveTarget) {
   std::mt19937 rng(4);
   const vavo::HgLp lp = mip_test::generate(mip_test::Family::kAssignment, rng, 40).toLp();
-  // The count limits need a search of some nodes: a knapsack that cuts do not close at the root.
+  // The count limits need a search of some nodes: a knapsack that cuts do not close at the root
+  // (unlimited, it takes 12 nodes, 6 leaves and 4 improving solutions).
   std::mt19937 knapsackRng(4);
   const vavo::HgLp searched = mip_test::generate(mip_test::Family::kKnapsack, knapsackRng, 60).toLp();
-  int limited = 0;
   struct Case {
     const char* option;
     int value;
-    HgModelStatus status;
+    std::function<int64_t(const vavo::HgMipSolver&)> count;
   };
-  for (const Case& c : {Case{"mip_max_nodes", 3, HgModelStatus::kSolutionLimit},
-                        Case{"mip_max_leaves", 2, HgModelStatus::kSolutionLimit},
-                        Case{"mip_max_improving_sols", 1, HgModelStatus::kSolutionLimit}}) {
+  const std::vector<Case> cases = {
+      {"mip_max_nodes", 3, [](const vavo::HgMipSolver& m) { return m.nodeCount; }},
+      {"mip_max_leaves", 2, [](const vavo::HgMipSolver& m) { return m.mipData->leafCount; }},
+      {"mip_max_improving_sols", 1,
+       [](const vavo::HgMipSolver& m) { return int64_t{m.mipData->improvingSolutionCount}; }},
+      {"none", 0, [](const vavo::HgMipSolver& m) { return m.nodeCount; }}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
     vavo_solver s;
     mip_test::quiet(s);
-    s.setOptionValue(c.option, c.value);
+    if (std::string(c.option) != "none") {
+      ASSERT_EQ(s.setOptionValue(c.option, c.value), vavo::HgStatus::Ok);
+    }
     // Heuristics and presolve off, so that the search itself meets the limit.
     s.setOptionValue("presolve", "false");
     s.setOptionValue("mip_heuristic_run_feasibility_jump", false);
     s.setOptionValue("mip_heuristic_run_rens", false);
     s.setOptionValue("mip_heuristic_run_root_reduced_cost", false);
+    // The MIP solver on the options so set, for the counts the solver object does not report.
+    vavo::HgCallback callback;
+    vavo::HgSolution start;
+    vavo::HgMipSolver mip(callback, s.getOptions(), searched, start);
+    mip.run();
+    if (mip.solutionObjective < vavo::kHgInf) {
+      EXPECT_LE(mip_test::violation(searched, mip.solution), 1e-6);
+    }
+    if (std::string(c.option) == "none") {
+      // Unlimited, the search goes past every limit below.
+      EXPECT_EQ(mip.modelStatus, HgModelStatus::kOptimal);
+      EXPECT_GT(mip.nodeCount, 3);
+      EXPECT_GT(mip.mipData->leafCount, 2);
+      EXPECT_GT(mip.mipData->improvingSolutionCount, 1);
+      continue;
+    }
+    // The limit fires at its count: the node count includes the nodes a dive has not yet flushed.
+    EXPECT_EQ(mip.modelStatus, HgModelStatus::kSolutionLimit);
+    EXPECT_EQ(c.count(mip), c.value);
+    // The solver object reports the same status and node count.
     s.passModel(searched);
     s.run();
-    EXPECT_TRUE(s.getModelStatus() == c.status || s.getModelStatus() == HgModelStatus::kOptimal);
-    if (s.getModelStatus() == c.status) {
-      ++limited;
-      if (std::string(c.option) == "mip_max_nodes") EXPECT_LE(s.getInfo().mip_node_count, c.value);
+    EXPECT_EQ(s.getModelStatus(), HgModelStatus::kSolutionLimit);
+    EXPECT_EQ(s.getInfo().mip_node_count, mip.nodeCount);
+    if (s.getSolution().value_valid) {
+      EXPECT_LE(mip_test::violation(searched, s.getSolution().col_value), 1e-6);
     }
-    if (s.getSolution().value_valid) EXPECT_LE(mip_test::violation(searched, s.getSolution().col_value), 1e-6);
   }
-  EXPECT_GE(limited, 2);
   // A target above every feasible objective (minimising) is reached by the first point found.
   vavo_solver s;
   mip_test::quiet(s);

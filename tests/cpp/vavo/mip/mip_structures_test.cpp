@@ -227,4 +227,35 @@ TEST(MipRandom, DrawsRepeatAndStayInRange) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(v[i], i);
 }
 
+TEST(MipRandom, KnownDrawsFromTheStartState) {
+  // Worked out by hand from the generator's rules: advance by the three xorshifts, pair hash k of
+  // the state's halves with the hash constants, a draw from [0, m) as the first top-bits candidate
+  // below m, a fraction from pair hashes 0 and 1.
+  auto draws = [](int m, int n) {
+    vavo::mip::HgRandom g;
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) out.push_back(g.integer(m));
+    return out;
+  };
+  EXPECT_EQ(vavo::mip::HgRandom().state, 0x9eefcacfa6167af6ULL);
+  EXPECT_EQ(draws(2, 8), (std::vector<int>{0, 0, 1, 0, 1, 1, 0, 0}));
+  EXPECT_EQ(draws(1024, 6), (std::vector<int>{452, 500, 672, 123, 968, 758}));
+  // From [0, 3) the fifth draw takes pair hash 1: the top two bits of pair hash 0 are 3.
+  EXPECT_EQ(draws(3, 10), (std::vector<int>{1, 1, 2, 0, 1, 2, 0, 1, 0, 0}));
+  vavo::mip::HgRandom g;
+  for (int i = 0; i < 8; ++i) g.integer(2);
+  EXPECT_EQ(g.state, 0x298d9e0de8f7a075ULL);
+  vavo::mip::HgRandom f;
+  for (uint64_t numerator : {3983624800654332ULL, 4400378641027349ULL, 5912211532774372ULL, 1083560593880914ULL})
+    EXPECT_EQ(f.fraction(), static_cast<double>(numerator) * 0x1p-53);
+  std::vector<int> v{0, 1, 2, 3, 4, 5, 6, 7};
+  vavo::mip::HgRandom s;
+  s.shuffle(v.data(), 8);
+  EXPECT_EQ(v, (std::vector<int>{1, 4, 2, 6, 0, 5, 7, 3}));
+  // Seeding: seed 0 reaches the start state itself.
+  EXPECT_EQ(vavo::mip::HgRandom(0).state, 0x9eefcacfa6167af6ULL);
+  EXPECT_EQ(vavo::mip::HgRandom(1).state, 0x1fb8610bdae196beULL);
+  EXPECT_EQ(vavo::mip::HgRandom(7).state, 0x246be673e0a56376ULL);
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/global_root.hpp"
+#include "framework/test_support.hpp"
 #include "vavo/lp_data/HgLp.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/solver/vavo_main.hpp"
@@ -51,6 +53,13 @@ struct DenseMip {
   }
 };
 
+// Appends the row lower <= a x <= upper.
+inline void addRow(DenseMip& p, std::vector<double> a, double lower, double upper) {
+  p.a.push_back(std::move(a));
+  p.rowLower.push_back(lower);
+  p.rowUpper.push_back(upper);
+}
+
 // The largest violation of a point: bounds, integrality and rows of the model (not finite: +inf).
 inline double violation(const vavo::HgLp& lp, const std::vector<double>& x) {
   if (static_cast<int>(x.size()) != lp.num_col_) return INFINITY;
@@ -90,6 +99,27 @@ struct SetUpMip {
     mip->mipData->runSetup();
   }
 };
+
+// The MIP's log read back from the console: a service root routes the lines there while it lives.
+struct ConsoleLog {
+  std::unique_ptr<zr::global_root> root = std::make_unique<zr::global_root>(nullptr);
+  ConsoleLog() { root->init(); }
+  template <typename F>
+  std::string of(F&& f) {
+    log_capture capture;
+    f();
+    return capture.take();
+  }
+};
+
+// The source codes of the progress lines, in the order printed: a line's text starts with "| ",
+// the code and a blank (the header lines start with "|S" and "|-").
+inline std::string progressSources(const std::string& log) {
+  std::string codes;
+  for (size_t at = log.find("] | "); at != std::string::npos; at = log.find("] | ", at + 1))
+    if (at + 5 < log.size() && log[at + 5] == ' ') codes += log[at + 4];
+  return codes;
+}
 
 inline void quiet(vavo::vavo_solver& s) { s.setOptionValue("output_flag", std::getenv("MIP_TEST_LOG") != nullptr); }
 

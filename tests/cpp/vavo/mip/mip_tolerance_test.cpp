@@ -9,6 +9,7 @@
 
 namespace {
 
+using mip_test::addRow;
 using mip_test::DenseMip;
 using vavo::HgModelStatus;
 using vavo::HgVarType;
@@ -24,12 +25,6 @@ DenseMip integers(std::vector<std::pair<double, double>> bounds, std::vector<dou
   }
   p.cost = std::move(cost);
   return p;
-}
-
-void addRow(DenseMip& p, std::vector<double> a, double lo, double up) {
-  p.a.push_back(std::move(a));
-  p.rowLower.push_back(lo);
-  p.rowUpper.push_back(up);
 }
 
 // The largest violation of the point with its integer columns rounded to integers.
