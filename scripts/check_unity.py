@@ -2,10 +2,12 @@
 """Lists what keeps the .cpp files of one library from compiling together in one unity unit.
 
 For every library folder (src/<area> with a CMakeLists.txt) it collects each file's file-local
-names: what an anonymous namespace declares, `static` functions and variables at namespace scope,
-and macros a .cpp defines without #undef at its end; and the files with a `using namespace` at
-namespace scope (it leaks into every later file of a batch) or a #define before an #include (the
-header may already have been read by an earlier file of the batch, without it). A name local to
+names: what an anonymous namespace declares, `static` functions and variables and const/constexpr
+variables at namespace scope, namespace aliases, any other namespace-scope name that no header
+uses (a helper the .cpp declares for itself), and macros a .cpp defines without #undef at its end;
+and the files with a `using namespace` or a using-declaration at namespace scope (it leaks into
+every later file of a batch) or a #define before an #include (the header may already have been
+read by an earlier file of the batch, without it). A name local to
 two files of one library is a clash even when the signatures differ: one unit would make them
 overloads of each other. A macro a .cpp defines clashes with every other file of the library that
 uses the word.
@@ -99,11 +101,61 @@ def strip(text):
     return ''.join(out), directives
 
 
+def without_attributes(toks):
+    """The tokens without [[...]] attributes, which would hide the declaration they lead."""
+    out, i = [], 0
+    while i < len(toks):
+        if toks[i] == '[' and i + 1 < len(toks) and toks[i + 1] == '[':
+            depth, j = 0, i
+            while j < len(toks):
+                depth += toks[j] == '['
+                depth -= toks[j] == ']'
+                j += 1
+                if depth == 0:
+                    break
+            i = j
+            continue
+        out.append(toks[i])
+        i += 1
+    return out
+
+
+def header_words():
+    """Every identifier the repository's headers use: a namespace-scope name a .cpp declares
+    that no header knows is visible only to that .cpp, until a batch shows it to the next one."""
+    global HEADER_WORDS
+    if HEADER_WORDS is None:
+        HEADER_WORDS = set()
+        for folder in ('src', 'tests'):
+            for h in (ROOT / folder).rglob('*.h*'):
+                if h.suffix in ('.h', '.hpp', '.hh', '.inc') and h.is_file():
+                    HEADER_WORDS |= set(re.findall(r'[A-Za-z_]\w*', strip(h.read_text(errors='replace'))[0]))
+    return HEADER_WORDS
+
+
+HEADER_WORDS = None
+
+
+def internal(stmt):
+    """Whether a namespace-scope statement declares a file-local entity by itself: static, or a
+    const/constexpr variable (internal linkage unless extern or inline)."""
+    before = []
+    for x in stmt:
+        if x in ('(', '=', '{', '[', ';'):
+            break
+        before.append(x)
+    if 'static' in before:
+        return True
+    if 'extern' in before or 'inline' in before:
+        return False
+    return 'const' in before or 'constexpr' in before  # a const-returning function too: no harm
+
+
 def file_locals(path):
     """(file-local names, macros defined and kept, leaks a using-directive, identifiers used,
     defines a macro before an include)"""
     code, directives = strip(path.read_text(errors='replace'))
-    toks = TOKEN.findall(code)
+    toks = without_attributes(TOKEN.findall(code))
     names, leaks = set(), False
     # scope stack: 'ns', 'anon', 'other'
     stack, stmt = [], []
@@ -173,15 +225,16 @@ def file_locals(path):
                 stmt = []
                 i = j + 1
                 continue
-        if x == 'using' and local_scope() and i + 1 < len(toks) and toks[i + 1] == 'namespace':
-            leaks = True
+        if x == 'using' and local_scope() and not stmt and i + 2 < len(toks) and (
+                toks[i + 1] == 'namespace' or toks[i + 2] != '='):
+            leaks = True  # a using-directive or using-declaration: it shows names to later files
+        if x == 'namespace' and local_scope() and i + 2 < len(toks) and toks[i + 2] == '=':
+            names.add(toks[i + 1])  # a namespace alias
         if x == '{':
             if local_scope():
-                static = 'static' in stmt[:3]
                 d = declared(stmt + ['{'])
-                if d and ('anon' in stack or static):
+                if d and ('anon' in stack or internal(stmt + ['{']) or d not in header_words()):
                     names.add(d)
-                enum_like = stmt and (stmt[0] in ('enum',) or (stmt[0] == 'static' and False))
                 stack.append('other')
                 # an initializer brace of a variable is 'other' too; its end closes the statement
             else:
@@ -196,10 +249,9 @@ def file_locals(path):
             i += 1
             continue
         if x == ';':
-            if local_scope() and stmt:
-                static = stmt[0] == 'static' or (len(stmt) > 1 and stmt[1] == 'static')
+            if local_scope() and stmt and stmt[0] != 'namespace':
                 d = declared(stmt + [';'])
-                if d and ('anon' in stack or static) and stmt[0] != 'using' or (d and stmt[0] == 'using' and 'anon' in stack):
+                if d and ('anon' in stack or internal(stmt + [';']) or d not in header_words()):
                     names.add(d)
             stmt = []
             i += 1

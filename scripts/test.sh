@@ -35,9 +35,10 @@ workers=()
 [ "$JOBS" -gt 1 ] && workers=(-n "$JOBS")
 PYTHONPATH="$BUILD/pkg" "$VENV/bin/python" -P -m pytest -q "${workers[@]}"
 
-# The sanitizer stage builds the libraries and the C++ tests once more (no module, no benchmarks);
-# .ci/run asks for it with PLIVEX_SANITIZE=1. The tests link all but a few tiny library units, so
-# the stage builds every unit rather than spend a probe link on leaving those out.
+# The sanitizer stage builds the libraries and the C++ test programs it runs (those labelled
+# sanitize) once more (no module, no benchmarks); .ci/run asks for it with PLIVEX_SANITIZE=1. The
+# tests link all but a few tiny library units, so the stage builds every library unit rather than
+# spend a probe link on leaving those out.
 if [ "${PLIVEX_SANITIZE:-0}" = 1 ]; then
   echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   SAN="$ROOT/build/sanitize"
