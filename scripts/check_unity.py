@@ -101,19 +101,24 @@ def strip(text):
     return ''.join(out), directives
 
 
+def past_closing(toks, i, opening, closing):
+    """The index after the token that closes the bracket opened at toks[i]."""
+    depth = 0
+    while i < len(toks):
+        depth += toks[i] == opening
+        depth -= toks[i] == closing
+        i += 1
+        if depth == 0:
+            break
+    return i
+
+
 def without_attributes(toks):
     """The tokens without [[...]] attributes, which would hide the declaration they lead."""
     out, i = [], 0
     while i < len(toks):
         if toks[i] == '[' and i + 1 < len(toks) and toks[i + 1] == '[':
-            depth, j = 0, i
-            while j < len(toks):
-                depth += toks[j] == '['
-                depth -= toks[j] == ']'
-                j += 1
-                if depth == 0:
-                    break
-            i = j
+            i = past_closing(toks, i, '[', ']')
             continue
         out.append(toks[i])
         i += 1
@@ -167,14 +172,7 @@ def file_locals(path):
         """The name a namespace-scope statement declares (first declarator)."""
         t = [x for x in stmt]
         while t and t[0] == 'template':  # template <...>
-            depth, k = 0, 1
-            while k < len(t):
-                depth += t[k] == '<'
-                depth -= t[k] == '>'
-                k += 1
-                if depth == 0:
-                    break
-            t = t[k:]
+            t = t[past_closing(t, 1, '<', '>'):]
         if not t:
             return None
         if t[0] in ('struct', 'class', 'union', 'enum'):
