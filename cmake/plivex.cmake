@@ -46,6 +46,69 @@ function(plivex_library_pch target with_core)
   endif()
 endfunction()
 
+# Unity builds (PLIVEX_UNITY, which the test scripts set): each library and test program compiles
+# its units in batches, which read the shared headers and instantiate their inline code once per
+# batch instead of once per unit (six VAVO units: 14.3 CPU s alone, 9.2 s as one batch; under the
+# sanitizers 29.2 s and 16.4 s). scripts/check_unity.py makes the batches: no two units of a batch
+# share a file-local name or a macro, or use what the other declares file-locally.
+option(PLIVEX_UNITY "Compile the units of each library and test program in batches" OFF)
+set(PLIVEX_UNITY_BATCH 8 CACHE STRING "Most units in a batch of a unity build")
+# Sources (from the repository root) that compile alone all the same: the ThreadSanitizer stage
+# links the thread tests' own objects to find the library units they need, and a batch would
+# bring its other tests' needs along.
+set(PLIVEX_UNITY_ALONE "" CACHE STRING "Sources that stay out of the unity batches")
+
+function(plivex_unity target)
+  if(PLIVEX_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set_property(GLOBAL APPEND PROPERTY PLIVEX_UNITY_TARGETS ${target})
+  endif()
+endfunction()
+
+# Called once all targets are defined: puts the sources of each batch in one unity group (a source
+# in none compiles alone).
+function(plivex_unity_batches)
+  get_property(targets GLOBAL PROPERTY PLIVEX_UNITY_TARGETS)
+  if(NOT targets)
+    return()
+  endif()
+  if(NOT Python_EXECUTABLE)
+    find_package(Python 3 REQUIRED COMPONENTS Interpreter)
+  endif()
+  set(alone ${PLIVEX_UNITY_ALONE})
+  list(TRANSFORM alone PREPEND ${PROJECT_SOURCE_DIR}/)
+  set(listing "")
+  foreach(target IN LISTS targets)
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(NOT unity)
+      continue()  # turned off where the target is defined
+    endif()
+    get_target_property(srcs ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(src IN LISTS srcs)
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir})
+      if(NOT src IN_LIST alone)
+        string(APPEND listing "${target}\t${src}\n")
+      endif()
+    endforeach()
+  endforeach()
+  set(listing_file ${CMAKE_BINARY_DIR}/unity_sources.txt)
+  file(WRITE ${listing_file} "${listing}")
+  execute_process(COMMAND ${Python_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check_unity.py
+                          --batches ${listing_file} ${PLIVEX_UNITY_BATCH}
+                  OUTPUT_VARIABLE batched RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "scripts/check_unity.py failed (${rc})")
+  endif()
+  string(REPLACE "\n" ";" batched "${batched}")
+  foreach(line IN LISTS batched)
+    if(line MATCHES "^([^\t]+)\t([^\t]+)\t([0-9]+)$")
+      set_source_files_properties(${CMAKE_MATCH_2} TARGET_DIRECTORY ${CMAKE_MATCH_1}
+                                  PROPERTIES UNITY_GROUP batch${CMAKE_MATCH_3})
+    endif()
+  endforeach()
+endfunction()
+
 # plivex_area(<name> [DEPS libs...])
 # Builds src/<area> into the static library plivex_<name>; every .cpp below the folder is a source.
 # Headers are included from src/ ("core/zr_vector.hpp").
@@ -70,6 +133,7 @@ function(plivex_area name)
   endif()
   if(srcs)
     add_library(plivex_${name} STATIC ${srcs})
+    plivex_unity(plivex_${name})
     target_include_directories(plivex_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(plivex_${name} PUBLIC Threads::Threads ${A_DEPS})
     if(name STREQUAL "core" OR "plivex_core" IN_LIST A_DEPS)
@@ -165,10 +229,12 @@ function(plivex_test name)
     endforeach()
   endif()
   plivex_keep_listed(srcs)
-  if(NOT srcs)
+  # The sanitizer build runs only the programs labelled sanitize (ctest -L sanitize).
+  if(NOT srcs OR (PLIVEX_SANITIZE AND NOT "sanitize" IN_LIST A_LABELS))
     return()
   endif()
   add_executable(test_${name} ${srcs})
+  plivex_unity(test_${name})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} ZLIB::ZLIB GTest::gtest GTest::gtest_main)
   plivex_test_settings(test_${name})
   # One precompiled header for all test programs, compiled with the first of them and used by

@@ -77,9 +77,9 @@ fi
 configure_build() {
   local dir="$1"; shift
   # Line tables are all the test builds' backtraces need; full debug info cost a third of each
-  # library unit's compile time.
+  # library unit's compile time. The units compile in unity batches (PLIVEX_UNITY=OFF: one by one).
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DPLIVEX_UNITY="${PLIVEX_UNITY:-ON}" \
     -DPython_EXECUTABLE="$VENV/bin/python" \
     -Dpybind11_DIR="$("$VENV/bin/python" -m pybind11 --cmakedir)" "$@" >/dev/null
 }

@@ -8,8 +8,9 @@ BUILD_DIR is a finished build (the test command's release build). Each test prog
 more from that build's objects with the linker's trace of archive members on; the archive members it takes are the
 library sources it needs. With TEST_SOURCE arguments (paths from the repository root, e.g.
 tests/cpp/vavo/executor_test.cpp) only those test sources are linked, and test programs without
-any of them are left out. One path from the repository root per line; generated sources are
-not listed (their areas keep them).
+any of them are left out (a unity batch holding one of them is linked whole, so the library
+sources may be more than those tests need). One path from the repository root per line;
+generated sources are not listed (their areas keep them).
 """
 import os
 import re
@@ -21,7 +22,8 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # GNU ld, tracing twice, names each archive member it takes as "(archive)member"
 MEMBER = re.compile(r"^\((\S*libplivex_\w+\.a)\)(.+\.o)$")
-TEST_OBJECT = re.compile(r"^(tests/cpp/.+)/CMakeFiles/test_\w+\.dir/(.+)\.o$")
+TEST_OBJECT = re.compile(r"^(tests/cpp/.+)/CMakeFiles/(test_\w+\.dir)/(.+)\.o$")
+UNITY = re.compile(r"^Unity/unity_\w+_cxx\.cxx$")
 
 
 def ninja(build, *args):
@@ -45,8 +47,17 @@ def link_command(build, target):
     return shlex.split(command)
 
 
+def unity_sources(objdir, rel):
+    """The sources a unity batch (Unity/unity_*_cxx.cxx of a target) includes, from the root."""
+    path = os.path.join(objdir, rel)
+    with open(path) as f:
+        included = re.findall(r'^#include "(.+)"$', f.read(), re.M)
+    return [os.path.relpath(s, ROOT) for s in included]
+
+
 def object_sources(build, archive):
-    """Maps an archive's member names to the sources of its objects (several when names repeat)."""
+    """Maps an archive's member names to the sources of its objects (several when names repeat,
+    or when the object is a unity batch)."""
     objdir = os.path.join(build, os.path.dirname(archive), "CMakeFiles",
                           os.path.basename(archive)[3:-2] + ".dir")
     area = os.path.relpath(os.path.dirname(os.path.join(build, archive)), build)
@@ -55,6 +66,9 @@ def object_sources(build, archive):
         for f in files:
             if f.endswith(".o"):
                 rel = os.path.relpath(os.path.join(folder, f), objdir)[:-2]
+                if UNITY.match(rel):
+                    found.setdefault(f, []).extend(unity_sources(objdir, rel))
+                    continue
                 source = os.path.join(area, rel)
                 if os.path.isfile(os.path.join(ROOT, source)):
                     found.setdefault(f, []).append(source)
@@ -75,10 +89,17 @@ def main():
             for a in args:
                 m = TEST_OBJECT.match(a)
                 if m:
-                    source = os.path.join(m.group(1), m.group(2))
-                    if wanted and source not in wanted:
-                        continue
-                    tests.append(source)
+                    if UNITY.match(m.group(3)):
+                        # a batch of test sources: linked whole when it holds a wanted one
+                        sources = unity_sources(os.path.join(build, m.group(1), "CMakeFiles", m.group(2)),
+                                                m.group(3))
+                    else:
+                        sources = [os.path.join(m.group(1), m.group(3))]
+                    if wanted:
+                        sources = [s for s in sources if s in wanted]
+                        if not sources:
+                            continue
+                    tests.extend(sources)
                 kept.append(a)
             if not tests:
                 continue

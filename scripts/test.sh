@@ -9,8 +9,16 @@ cd "$ROOT"
 echo "== layers"
 "$VENV/bin/python" "$ROOT/scripts/check_layers.py"
 
+# The thread tests that the ThreadSanitizer stage below runs: they compile alone in this build,
+# so that its probe links each of them without a unity batch's other tests.
+THREAD_TESTS=(tests/cpp/encoder/encoder_test.cpp tests/cpp/encoder/lexer_parser_test.cpp
+  tests/cpp/sat/ksat/frontend_test.cpp tests/cpp/vavo/executor_test.cpp tests/cpp/vavo/parallel_dual_test.cpp
+  tests/cpp/vavo/mip/mip_settings_test.cpp tests/cpp/vavo/mip/mip_clique_test.cpp
+  tests/cpp/vavo/mip/local_mip_test.cpp tests/cpp/vavo/mip/mip_symmetry_test.cpp
+  tests/cpp/lp/ulmo/pmip/pmip_run_test.cpp tests/cpp/lp/ulmo/pmip/pmip_parts_test.cpp)
+
 echo "== build (RelWithDebInfo)"
-configure_build "$BUILD"
+configure_build "$BUILD" -DPLIVEX_UNITY_ALONE="$(IFS=';'; echo "${THREAD_TESTS[*]}")"
 cmake --build "$BUILD" -j "$JOBS"
 
 echo "== C++ tests"
@@ -27,9 +35,10 @@ workers=()
 [ "$JOBS" -gt 1 ] && workers=(-n "$JOBS")
 PYTHONPATH="$BUILD/pkg" "$VENV/bin/python" -P -m pytest -q "${workers[@]}"
 
-# The sanitizer stage builds the libraries and the C++ tests once more (no module, no benchmarks);
-# .ci/run asks for it with PLIVEX_SANITIZE=1. The tests link all but a few tiny library units, so
-# the stage builds every unit rather than spend a probe link on leaving those out.
+# The sanitizer stage builds the libraries and the C++ test programs it runs (those labelled
+# sanitize) once more (no module, no benchmarks); .ci/run asks for it with PLIVEX_SANITIZE=1. The
+# tests link all but a few tiny library units, so the stage builds every library unit rather than
+# spend a probe link on leaving those out.
 if [ "${PLIVEX_SANITIZE:-0}" = 1 ]; then
   echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   SAN="$ROOT/build/sanitize"
@@ -41,11 +50,6 @@ fi
 
 # The thread tests under ThreadSanitizer: only their own test files and the library units these
 # link (the probe links the release build's objects), at -O1 with line tables, tests at -Og.
-THREAD_TESTS=(tests/cpp/encoder/encoder_test.cpp tests/cpp/encoder/lexer_parser_test.cpp
-  tests/cpp/sat/ksat/frontend_test.cpp tests/cpp/vavo/executor_test.cpp tests/cpp/vavo/parallel_dual_test.cpp
-  tests/cpp/vavo/mip/mip_settings_test.cpp tests/cpp/vavo/mip/mip_clique_test.cpp
-  tests/cpp/vavo/mip/local_mip_test.cpp tests/cpp/vavo/mip/mip_symmetry_test.cpp
-  tests/cpp/lp/ulmo/pmip/pmip_run_test.cpp tests/cpp/lp/ulmo/pmip/pmip_parts_test.cpp)
 if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   echo "== encoder, KSAT portfolio, VAVO executor, MIP symmetry-task and parallel MIP thread tests under ThreadSanitizer"
   TSAN="$ROOT/build/tsan"
