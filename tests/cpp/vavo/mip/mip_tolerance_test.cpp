@@ -170,6 +170,15 @@ TEST(MipTolerances, FractionalBoundsAndScaledRowsAgreeWithEnumeration) {
     addRow(p, {3, 1}, 1, 5);
     cases.push_back({"a point at the tolerance of a row", p});
   }
+  {
+    // At (-2e-9, -1) r1 takes a dual of -6e-9, within the dual tolerance, while r1 can move by 1e9:
+    // that LP objective of 5 is no bound (the optimum is 4 at (-2, -2), r0 tight).
+    DenseMip p = integers({{-2, 1}, {-3, 0}}, {3, -5});
+    addRow(p, {30000, -50000}, 40000, kInf);
+    addRow(p, {-5e8, 1}, 0, kInf);
+    addRow(p, {2e6, 1e6}, -kInf, 1e6);
+    cases.push_back({"a dual of wrong sign within the tolerance on a row with a coefficient of 5e8", p});
+  }
   for (const Case& c : cases) {
     const mip_test::Brute b = mip_test::bruteForce(c.p);
     expectAnswer(c.name, c.p.toLp(), b.verdict == mip_test::Verdict::kOptimal, b.objective);
