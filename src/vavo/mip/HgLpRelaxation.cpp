@@ -548,6 +548,12 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
     HgCDouble obj(0.0);
     for (int j = 0; j < model.num_col_; ++j) obj += HgCDouble(model.col_cost_[j]) * x[j];
     objectiveValue = static_cast<double>(obj);
+    // A dual of -6e-9 on a row with a coefficient of 5e8 is within the dual tolerance, yet its row
+    // can move by 1e9 and the objective by 6: only the bound those duals prove is one.
+    if (HgLpRelaxation::dualFeasible(status)) {
+      const double loss = dualInfeasibilityLoss();
+      if (loss > feastol) objectiveValue -= loss;
+    }
     if (fractionalColumns.empty() && status != Status::kOptimumFound && status != Status::kPrimalFeasibleOnly) {
       std::vector<double> point = x;
       for (int j = 0; j < model.num_col_; ++j) {
@@ -608,6 +614,64 @@ std::vector<std::pair<int, double>> HgLpRelaxation::columnsWhoseRoundingBreaksRo
     }
   }
   return result;
+}
+
+double HgLpRelaxation::dualInfeasibilityLoss() const {
+  const HgLp& lp = getLp();
+  const HgSolution& sol = getSolution();
+  const HgBasis& basis = lpEngine.getBasis();
+  if (!sol.dual_valid || static_cast<int>(basis.col_status.size()) != lp.num_col_ ||
+      static_cast<int>(basis.row_status.size()) != lp.num_row_)
+    return 0.0;
+  const double sense = static_cast<double>(static_cast<int>(lp.sense_));
+  // A minimising dual d > 0 takes its row or column at the lower side, d < 0 at the upper one; the
+  // objective loses |d| times the distance of the activity from that side.
+  auto loss = [&](double d, double value, double lower, double upper) {
+    if (d > 0) return lower == -kHgInf ? kHgInf : d * std::max(0.0, value - lower);
+    return upper == kHgInf ? kHgInf : -d * std::max(0.0, upper - value);
+  };
+  HgCDouble total(0.0);
+  bool rowsWrong = false;
+  for (int j = 0; j < lp.num_col_; ++j) {
+    const double d = sense * sol.col_dual[j];
+    if (isBasic(basis.col_status[j]) || d == 0.0) continue;
+    const double l = loss(d, sol.col_value[j], lp.col_lower_[j], lp.col_upper_[j]);
+    if (l == kHgInf) return kHgInf;
+    total += l;
+  }
+  for (int i = 0; i < lp.num_row_ && !rowsWrong; ++i) {
+    const double d = sense * sol.row_dual[i];
+    if (isBasic(basis.row_status[i]) || d == 0.0) continue;
+    rowsWrong = (d > 0 && sol.row_value[i] > lp.row_lower_[i]) || (d < 0 && sol.row_value[i] < lp.row_upper_[i]);
+  }
+  if (rowsWrong) {
+    // An infinite side stands for the row's activity bound over the column bounds.
+    std::vector<HgCDouble> minActivity(lp.num_row_, HgCDouble(0.0)), maxActivity(lp.num_row_, HgCDouble(0.0));
+    std::vector<uint8_t> minInf(lp.num_row_, 0), maxInf(lp.num_row_, 0);
+    const HgSparseMatrix& A = lp.a_matrix_;
+    for (int j = 0; j < lp.num_col_; ++j)
+      for (int k = A.start_[j]; k < A.start_[j + 1]; ++k) {
+        const int i = A.index_[k];
+        const double a = A.value_[k], lo = a > 0 ? lp.col_lower_[j] : lp.col_upper_[j],
+                     up = a > 0 ? lp.col_upper_[j] : lp.col_lower_[j];
+        if (std::isinf(lo)) minInf[i] = 1; else minActivity[i] += HgCDouble(a) * lo;
+        if (std::isinf(up)) maxInf[i] = 1; else maxActivity[i] += HgCDouble(a) * up;
+      }
+    for (int i = 0; i < lp.num_row_; ++i) {
+      const double d = sense * sol.row_dual[i];
+      if (isBasic(basis.row_status[i]) || d == 0.0) continue;
+      const double lower = lp.row_lower_[i] > -kHgInf ? lp.row_lower_[i]
+                           : minInf[i]                ? -kHgInf
+                                                      : static_cast<double>(minActivity[i]);
+      const double upper = lp.row_upper_[i] < kHgInf ? lp.row_upper_[i]
+                           : maxInf[i]               ? kHgInf
+                                                     : static_cast<double>(maxActivity[i]);
+      const double l = loss(d, sol.row_value[i], lower, upper);
+      if (l == kHgInf) return kHgInf;
+      total += l;
+    }
+  }
+  return static_cast<double>(total);
 }
 
 void HgLpRelaxation::setObjectiveLimit(double limit) {

@@ -144,6 +144,10 @@ class HgLpRelaxation {
   // The integral columns of an LP point within the tolerance of integers whose rounding breaks a
   // model row by more than the tolerance; each listed with its value.
   std::vector<std::pair<int, double>> columnsWhoseRoundingBreaksRows(const std::vector<double>& x) const;
+  // What the duals of wrong sign that the LP accepted within its dual tolerance can take off the
+  // objective: each one times the distance of its row or column from the side its sign asks for
+  // (infinite when that side is).
+  double dualInfeasibilityLoss() const;
 };
 
 }  // namespace vavo

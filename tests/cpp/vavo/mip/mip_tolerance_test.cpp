@@ -191,6 +191,15 @@ TEST(MipTolerances, FractionalBoundsAndScaledRowsAgreeWithEnumeration) {
     addRow(p, {-60, -50, 0, 0}, -673.911267529112, kInf);
     cases.push_back({"an equation with terms of 3e8 that fixes a free column within their rounding", p, -7.0});
   }
+  {
+    // At (-2e-9, -1) r1 takes a dual of -6e-9, within the dual tolerance, while r1 can move by 1e9:
+    // that LP objective of 5 is no bound (the optimum is 4 at (-2, -2), r0 tight).
+    DenseMip p = integers({{-2, 1}, {-3, 0}}, {3, -5});
+    addRow(p, {30000, -50000}, 40000, kInf);
+    addRow(p, {-5e8, 1}, 0, kInf);
+    addRow(p, {2e6, 1e6}, -kInf, 1e6);
+    cases.push_back({"a dual of wrong sign within the tolerance on a row with a coefficient of 5e8", p});
+  }
   for (const Case& c : cases) {
     if (c.optimum) {
       expectAnswer(c.name, c.p.toLp(), true, *c.optimum);
