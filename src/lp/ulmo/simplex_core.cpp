@@ -215,6 +215,19 @@ class simplex_engine {
   bool primal_drop_perturbation(primal_state& st);
   simplex_outcome polish(simplex_outcome out, bool always);
   simplex_outcome polish_values(simplex_outcome out);
+  // The basis and values a polish starts from, put back when the polish does not end optimal.
+  struct polish_start {
+    std::vector<int32_t> head, pos;
+    std::vector<double> x;
+  };
+  simplex_outcome restore_unless_optimal(simplex_outcome polished, polish_start& start, simplex_outcome out) {
+    if (polished == simplex_outcome::optimal) return polished;
+    head = std::move(start.head);
+    pos = std::move(start.pos);
+    x = std::move(start.x);
+    lu.clear();
+    return out;
+  }
   void primal_perturb();
   void remove_bound_perturbation();
   void init_primal_weights(primal_state& st, pricing_rule rule);
@@ -1456,8 +1469,7 @@ simplex_outcome simplex_engine::polish_values(simplex_outcome out) {
   for (int32_t j : row_nz) row_val[j] = 0.0;
   row_nz.clear();
   if (!(gain > 1e-9 * scale)) return out;
-  const std::vector<int32_t> keep_head = head, keep_pos = pos;
-  const std::vector<double> keep_x = x;
+  polish_start start{head, pos, x};
   const int64_t keep_limit = opt.iteration_limit;
   const int64_t cap = iter + std::max<int64_t>(1000, 10 * static_cast<int64_t>(m));
   if (opt.iteration_limit == 0 || cap < opt.iteration_limit) opt.iteration_limit = cap;
@@ -1477,12 +1489,7 @@ simplex_outcome simplex_engine::polish_values(simplex_outcome out) {
   opt.iteration_limit = keep_limit;
   cwork = cost;
   has_shifts = false;
-  if (polished == simplex_outcome::optimal) return polished;
-  head = keep_head;
-  pos = keep_pos;
-  x = keep_x;
-  lu.clear();
-  return out;
+  return restore_unless_optimal(polished, start, out);
 }
 
 simplex_outcome simplex_engine::polish(simplex_outcome out, bool always) {
@@ -1525,8 +1532,7 @@ simplex_outcome simplex_engine::polish(simplex_outcome out, bool always) {
     gain += std::fabs(d[j]) * room;
   }
   if (!always && !(gain > 1e-9 * scale)) return out;
-  const std::vector<int32_t> keep_head = head, keep_pos = pos;
-  const std::vector<double> keep_x = x;
+  polish_start start{head, pos, x};
   const int64_t keep_limit = opt.iteration_limit;
   const int64_t cap = iter + std::max<int64_t>(1000, 10 * static_cast<int64_t>(m));
   if (opt.iteration_limit == 0 || cap < opt.iteration_limit) opt.iteration_limit = cap;
@@ -1535,12 +1541,7 @@ simplex_outcome simplex_engine::polish(simplex_outcome out, bool always) {
   const simplex_outcome polished = primal();
   price_tol.clear();
   opt.iteration_limit = keep_limit;
-  if (polished == simplex_outcome::optimal) return polished;
-  head = keep_head;
-  pos = keep_pos;
-  x = keep_x;
-  lu.clear();
-  return out;
+  return restore_unless_optimal(polished, start, out);
 }
 
 // ---------------------------------------------------------------- dual simplex

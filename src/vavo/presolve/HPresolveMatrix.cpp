@@ -7,6 +7,7 @@
 #include "vavo/io/HgIO.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/presolve/HPresolve.hpp"
+#include "vavo/presolve/HPresolveRulesUtil.hpp"
 
 namespace vavo {
 namespace presolve {
@@ -22,9 +23,7 @@ namespace {
 // coefficients may be as small.
 double emptiedSide(double before, double added) {
   const double s = before + added;
-  return std::fabs(s) <= 16 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(before), std::fabs(added))
-             ? 0.0
-             : s;
+  return std::fabs(s) <= rules::roundingOf(std::max(std::fabs(before), std::fabs(added))) ? 0.0 : s;
 }
 
 struct RowTreeAccess {

@@ -2,7 +2,6 @@
 // removal, inequality strengthening and dependent equations.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "vavo/presolve/HPresolveRulesUtil.hpp"
@@ -249,9 +248,7 @@ HPresolve::Result HPresolve::singletonRow(HgPostsolveStack& postsolve_stack, int
   // An integral column's new bound rounds within the rounding of the row's term at that bound too:
   // x3 out of 3e8 x2 - 30 x3 = 300000248.3349808 into r0 (x3's coefficient 6000) leaves
   // 59999993000 x2 = 59999992999.999992, a rounding unit of the side below x2 = 1, which floored to 0.
-  auto roundingAt = [&](double bound) {
-    return std::max(t, 16 * std::numeric_limits<double>::epsilon() * std::fabs(bound));
-  };
+  auto roundingAt = [&](double bound) { return std::max(t, roundingOf(std::fabs(bound))); };
   if (lowerTightened) {
     if (integral) newLower = std::ceil(newLower - roundingAt(newLower));
   } else {

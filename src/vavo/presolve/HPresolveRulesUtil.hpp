@@ -51,6 +51,9 @@ inline bool isPlusInf(double v) { return v > std::numeric_limits<double>::max();
 inline bool isMinusInf(double v) { return v < -std::numeric_limits<double>::max(); }
 inline bool isFinite(double v) { return !isPlusInf(v) && !isMinusInf(v); }
 
+// What rounding can leave of sums whose terms reach `magnitude`: a few units of its last place.
+inline double roundingOf(double magnitude) { return 16 * std::numeric_limits<double>::epsilon() * magnitude; }
+
 // Rounds up or down after a tolerance shift, leaving values beyond 2^52 unrounded.
 inline double ceilTol(double v, double tol) {
   const double s = v - tol;
