@@ -83,7 +83,7 @@ void JumpMove::updateValue(const Problem& problem, uint32_t var) {
   if (std::fabs(v.ub) <= kMaxDouble) breakpoints.emplace_back(v.ub, 0.0);
   if (breakpoints.empty()) {
     moves[var].value = x;
-    moves[var].delta = x - x;
+    moves[var].delta = x - x;  // value minus x as the term loops would form it: NaN for an infinite x
     return;
   }
   std::sort(breakpoints.begin(), breakpoints.end());
