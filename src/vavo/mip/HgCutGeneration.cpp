@@ -454,13 +454,17 @@ bool HgCutGeneration::separateLiftedMixedBinaryCover() {
 bool HgCutGeneration::separateLiftedMixedIntegerCover() {
   supportIntegral = false;
   coefIntegral = false;
-  std::vector<uint8_t> inCover(rowLength, 0);
+  std::vector<uint8_t>& inCover = liftScratch.inCover;
+  inCover.assign(rowLength, 0);
   for (int i : coverPositions) inCover[i] = 1;
   std::sort(coverPositions.begin(), coverPositions.end(), [&](int i, int j) { return rowCoef[i] > rowCoef[j]; });
   const int r = static_cast<int>(coverPositions.size());
   if (r == 0) return false;
   const HgCDouble lambda = coverExcess;
-  std::vector<HgCDouble> U(r + 1, HgCDouble(0.0)), W(r + 1, HgCDouble(0.0));
+  std::vector<HgCDouble>& U = liftScratch.U;
+  std::vector<HgCDouble>& W = liftScratch.W;
+  U.assign(r + 1, HgCDouble(0.0));
+  W.assign(r + 1, HgCDouble(0.0));
   for (int k = 0; k < r; ++k) {
     const int i = coverPositions[k];
     U[k + 1] = U[k] + rowUpper[i];
@@ -510,17 +514,24 @@ bool HgCutGeneration::separateLiftedMixedIntegerCover() {
   const int li = coverPositions[l];
   const double al = rowCoef[li], ul = rowUpper[li];
   // C': the first p sorted items without l, with its prefix sums
-  std::vector<int> cPrime;
+  std::vector<int>& cPrime = liftScratch.cPrime;
+  cPrime.clear();
   for (int k = 0; k < p; ++k)
     if (k != l) cPrime.push_back(coverPositions[k]);
   const int n = static_cast<int>(cPrime.size());
   // The loop below rewrites coefficients in place: the lifting reads the original ones.
-  std::vector<double> cPrimeCoef(n), cPrimeUpper(n);
+  std::vector<double>& cPrimeCoef = liftScratch.cPrimeCoef;
+  std::vector<double>& cPrimeUpper = liftScratch.cPrimeUpper;
+  cPrimeCoef.resize(n);
+  cPrimeUpper.resize(n);
   for (int k = 0; k < n; ++k) {
     cPrimeCoef[k] = rowCoef[cPrime[k]];
     cPrimeUpper[k] = rowUpper[cPrime[k]];
   }
-  std::vector<HgCDouble> Up(n + 1, HgCDouble(0.0)), Wp(n + 1, HgCDouble(0.0));
+  std::vector<HgCDouble>& Up = liftScratch.Up;
+  std::vector<HgCDouble>& Wp = liftScratch.Wp;
+  Up.assign(n + 1, HgCDouble(0.0));
+  Wp.assign(n + 1, HgCDouble(0.0));
   for (int k = 0; k < n; ++k) {
     const int i = cPrime[k];
     Up[k + 1] = Up[k] + rowUpper[i];
@@ -629,10 +640,15 @@ bool HgCutGeneration::tryGenerateCut(std::vector<int>& inds, std::vector<double>
                                      bool generalIntegerFound, bool continuousFound, double efficacyThreshold,
                                      bool singleDelta, bool rejectWeakCover, bool fromLpSolution) {
   if (unboundedIntegerFound) return cmirCutGenerationHeuristic(efficacyThreshold, singleDelta);
-  std::vector<double> coefCopy(rowCoef, rowCoef + rowLength);
-  std::vector<int> colCopy(rowCol, rowCol + rowLength);
-  const std::vector<uint8_t> complementedCopy = complemented;
-  const std::vector<double> pointCopy = rowPoint;
+  // Kept buffers: a round tries thousands of base rows.
+  std::vector<double>& coefCopy = tryScratch.coef;
+  std::vector<int>& colCopy = tryScratch.col;
+  std::vector<uint8_t>& complementedCopy = tryScratch.complemented;
+  std::vector<double>& pointCopy = tryScratch.point;
+  coefCopy.assign(rowCoef, rowCoef + rowLength);
+  colCopy.assign(rowCol, rowCol + rowLength);
+  complementedCopy = complemented;
+  pointCopy = rowPoint;
   const HgCDouble rhsCopy = rowRhs;
   bool coverKept = false;
   HgCDouble coverRhs(0.0);
@@ -672,8 +688,9 @@ bool HgCutGeneration::tryGenerateCut(std::vector<int>& inds, std::vector<double>
   rowCoef = coefCopy.data();
   rowCol = colCopy.data();
   if (cmirCutGenerationHeuristic(threshold, singleDelta)) {
-    vals = std::move(coefCopy);
-    inds = std::move(colCopy);
+    // The caller's old buffers become the next call's copies.
+    vals.swap(coefCopy);
+    inds.swap(colCopy);
     rowCoef = vals.data();
     rowCol = inds.data();
     return true;

@@ -79,6 +79,18 @@ class HgCutGeneration {
   double preScale = 1.0;
   std::vector<int> integerPositions;
   std::vector<double> deltaCandidates;
+  // Work buffers of tryGenerateCut and separateLiftedMixedIntegerCover, kept across calls.
+  struct {
+    std::vector<double> coef, point;
+    std::vector<int> col;
+    std::vector<uint8_t> complemented;
+  } tryScratch;
+  struct {
+    std::vector<uint8_t> inCover;
+    std::vector<HgCDouble> U, W, Up, Wp;
+    std::vector<int> cPrime;
+    std::vector<double> cPrimeCoef, cPrimeUpper;
+  } liftScratch;
   int numModelCols_;
 };
 

@@ -198,6 +198,16 @@ void HgCutPool::deleteCut(int slot) {
   cutAge[slot] = -1;
 }
 
+void HgCutPool::refilePropagated(int oldAge, int newAge, int slot) {
+  auto node = propagatedCuts.extract(std::make_pair(oldAge, slot));
+  if (node.empty()) {
+    propagatedCuts.emplace(newAge, slot);
+    return;
+  }
+  node.value().first = newAge;
+  propagatedCuts.insert(std::move(node));
+}
+
 int HgCutPool::effectiveAgeLimit(int floor) const {
   int limit = ageLimit;
   int64_t outside = static_cast<int64_t>(getNumCuts()) - lpCutCount;
@@ -214,15 +224,15 @@ void HgCutPool::performAging() {
     if (cutAge[slot] < 0) continue;
     const bool linked = cutMatrix.isLinked(slot);
     const int age = cutAge[slot];
-    if (linked) propagatedCuts.erase(std::make_pair(age, slot));
     --ageHistogram[age];
     const int newAge = age + 1;
     if (newAge > limit) {
+      if (linked) propagatedCuts.erase(std::make_pair(age, slot));
       deleteCut(slot);
       continue;
     }
     cutAge[slot] = static_cast<int16_t>(newAge);
-    if (linked) propagatedCuts.emplace(newAge, slot);
+    if (linked) refilePropagated(age, newAge, slot);
     ++ageHistogram[newAge];
   }
 }
@@ -230,10 +240,7 @@ void HgCutPool::performAging() {
 void HgCutPool::lpCutRemoved(int slot) {
   // A report for a slot that is no LP cut (the pool was replaced meanwhile) changes nothing.
   if (!isStored(slot) || cutAge[slot] != -1) return;
-  if (cutMatrix.isLinked(slot)) {
-    propagatedCuts.erase(std::make_pair(-1, slot));
-    propagatedCuts.emplace(1, slot);
-  }
+  if (cutMatrix.isLinked(slot)) refilePropagated(-1, 1, slot);
   cutAge[slot] = 1;
   --lpCutCount;
   ++ageHistogram[1];
@@ -244,10 +251,7 @@ void HgCutPool::resetAge(int slot) {
   if (age <= 0) return;
   --ageHistogram[age];
   ++ageHistogram[0];
-  if (cutMatrix.isLinked(slot)) {
-    propagatedCuts.erase(std::make_pair(age, slot));
-    propagatedCuts.emplace(0, slot);
-  }
+  if (cutMatrix.isLinked(slot)) refilePropagated(age, 0, slot);
   cutAge[slot] = 0;
 }
 
@@ -263,21 +267,21 @@ void HgCutPool::separate(const std::vector<double>& solution, const HgDomain& do
     const int age = cutAge[slot];
     const bool linked = cutMatrix.isLinked(slot);
     --ageHistogram[age];
-    if (linked) propagatedCuts.erase(std::make_pair(age, slot));
     if (violation <= feastol) {
       const int newAge = age + 1;
       if (newAge >= limit) {
+        if (linked) propagatedCuts.erase(std::make_pair(age, slot));
         deleteCut(slot);
         continue;
       }
       cutAge[slot] = static_cast<int16_t>(newAge);
-      if (linked) propagatedCuts.emplace(newAge, slot);
+      if (linked) refilePropagated(age, newAge, slot);
       ++ageHistogram[newAge];
       continue;
     }
     cutAge[slot] = 0;
     ++ageHistogram[0];
-    if (linked) propagatedCuts.emplace(0, slot);
+    if (linked) refilePropagated(age, 0, slot);
     int n = 0;
     HgCDouble s(0.0);
     for (int i = start; i < end; ++i) {
@@ -337,10 +341,7 @@ void HgCutPool::separate(const std::vector<double>& solution, const HgDomain& do
     if (parallel) continue;
     --ageHistogram[0];
     ++lpCutCount;
-    if (cutMatrix.isLinked(slot)) {
-      propagatedCuts.erase(std::make_pair(0, slot));
-      propagatedCuts.emplace(-1, slot);
-    }
+    if (cutMatrix.isLinked(slot)) refilePropagated(0, -1, slot);
     cutAge[slot] = -1;
     batch.cutSlots.push_back(slot);
     selectedEntries += cutMatrix.rowLength(slot);
@@ -371,10 +372,7 @@ void HgCutPool::separateLpCutsAfterRestart(HgCutSet& batch) {
     if (cutAge[slot] < 0) continue;
     --ageHistogram[cutAge[slot]];
     ++lpCutCount;
-    if (cutMatrix.isLinked(slot)) {
-      propagatedCuts.erase(std::make_pair(static_cast<int>(cutAge[slot]), slot));
-      propagatedCuts.emplace(-1, slot);
-    }
+    if (cutMatrix.isLinked(slot)) refilePropagated(cutAge[slot], -1, slot);
     cutAge[slot] = -1;
     batch.cutSlots.push_back(slot);
     batch.rowStarts.push_back(pos);

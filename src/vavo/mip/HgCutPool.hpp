@@ -115,6 +115,8 @@ class HgCutPool {
   int effectiveAgeLimit(int floor) const;
   // Deletes a cut that is already out of ageHistogram and propagatedCuts.
   void deleteCut(int slot);
+  // Moves the entry (oldAge, slot) of propagatedCuts to (newAge, slot), reusing its tree node.
+  void refilePropagated(int oldAge, int newAge, int slot);
 };
 
 }  // namespace vavo

@@ -83,6 +83,7 @@ void JumpMove::updateValue(const Problem& problem, uint32_t var) {
   if (std::fabs(v.ub) <= kMaxDouble) breakpoints.emplace_back(v.ub, 0.0);
   if (breakpoints.empty()) {
     moves[var].value = x;
+    moves[var].delta = x - x;  // value minus x as the term loops would form it: NaN for an infinite x
     return;
   }
   std::sort(breakpoints.begin(), breakpoints.end());
@@ -101,6 +102,7 @@ void JumpMove::updateValue(const Problem& problem, uint32_t var) {
     if (std::fabs(best - x) >= e && slope >= 0) break;
   }
   moves[var].value = best;
+  moves[var].delta = best - x;
 }
 
 FeasibilityJumpSolver::FeasibilityJumpSolver(uint32_t seed, int verb, double equalityTol, double violationTol,
@@ -168,12 +170,14 @@ namespace {
 // Constraint::score with the sense fixed at compile time, for the loops over a constraint's terms.
 template <RowType sense>
 double senseScore(double l, double rhs) {
+  // max(0, v) is v when v > 0 and 0 otherwise (NaN included): the branch-free form of the
+  // violation, negated to -0.0 on the satisfied side as Constraint::score gives it.
   if constexpr (sense == RowType::Equal)
     return -std::abs(l - rhs);
   else if constexpr (sense == RowType::LessEqual)
-    return l - rhs > 0 ? -(l - rhs) : -0.0;
+    return -std::max(0.0, l - rhs);
   else
-    return rhs - l > 0 ? -(rhs - l) : -0.0;
+    return -std::max(0.0, rhs - l);
 }
 
 }  // namespace
@@ -185,15 +189,17 @@ void FeasibilityJumpSolver::updateTermScores(const Constraint& c, uint32_t var, 
   const double rhs = c.rhs;
   const double scoreNew = senseScore<sense>(newLhs, rhs), scoreOld = senseScore<sense>(oldLhs, rhs);
   const double weight = c.weight;
+  // Local pointers and the score in a register: goodPos never grows during the search.
   Move* moves = jumpMove.moves.data();
-  const double* assignment = problem.assignment.data();
+  const int* position = goodPos.data();
   for (const IdxCoeff& term : c.terms) {
     const uint32_t k = term.index;
     if (k == var) continue;
-    const double d = term.coeff * (moves[k].value - assignment[k]);
-    moves[k].score += weight * ((senseScore<sense>(newLhs + d, rhs) - scoreNew) -
-                                (senseScore<sense>(oldLhs + d, rhs) - scoreOld));
-    updateGood(k);
+    const double d = term.coeff * moves[k].delta;
+    const double score = moves[k].score + weight * ((senseScore<sense>(newLhs + d, rhs) - scoreNew) -
+                                                    (senseScore<sense>(oldLhs + d, rhs) - scoreOld));
+    moves[k].score = score;
+    if ((score > 0) != (position[k] != -1)) flipGood(k);
   }
 }
 
@@ -203,12 +209,13 @@ void FeasibilityJumpSolver::bumpTermScores(const Constraint& c, double inc) {
   const double rhs = c.rhs, lhs = c.lhs;
   const double scoreNow = senseScore<sense>(lhs, rhs);
   Move* moves = jumpMove.moves.data();
-  const double* assignment = problem.assignment.data();
+  const int* position = goodPos.data();
   for (const IdxCoeff& term : c.terms) {
     const uint32_t k = term.index;
-    const double d = term.coeff * (moves[k].value - assignment[k]);
-    moves[k].score += inc * (senseScore<sense>(lhs + d, rhs) - scoreNow);
-    updateGood(k);
+    const double d = term.coeff * moves[k].delta;
+    const double score = moves[k].score + inc * (senseScore<sense>(lhs + d, rhs) - scoreNow);
+    moves[k].score = score;
+    if ((score > 0) != (position[k] != -1)) flipGood(k);
   }
 }
 
@@ -261,7 +268,7 @@ void FeasibilityJumpSolver::bumpWeights() {
     if (objectiveWeight > 1e20) rescale = true;
     count += problem.vars.size();
     for (uint32_t j = 0; j < problem.vars.size(); ++j)
-      jumpMove.moves[j].score += inc * problem.vars[j].objCoeff * (jumpMove.moves[j].value - problem.assignment[j]);
+      jumpMove.moves[j].score += inc * problem.vars[j].objCoeff * jumpMove.moves[j].delta;
   }
   weightIncrement = inc / weightUpdateDecay;
   if (rescale) {

@@ -3,6 +3,8 @@
 // moves one variable to its jump value, the value that minimises the weighted distance to the
 // feasible ranges of its constraints; at a local minimum the weights of the violated constraints (or
 // of the objective) grow. Points with all constraints satisfied and a better objective are reported.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -41,8 +43,9 @@ struct Constraint {
   double score(double l) const {
     switch (sense) {
       case RowType::Equal: return -std::abs(l - rhs);
-      case RowType::LessEqual: return l - rhs > 0 ? -(l - rhs) : -0.0;
-      default: return rhs - l > 0 ? -(rhs - l) : -0.0;
+      // -max(0, v): -v when v > 0, else -0.0 (NaN included), without a branch.
+      case RowType::LessEqual: return -std::max(0.0, l - rhs);
+      default: return -std::max(0.0, rhs - l);
     }
   }
 };
@@ -50,6 +53,8 @@ struct Constraint {
 struct Move {
   double value = 0;
   double score = 0;
+  // value minus the variable's current value, kept beside the score: the term loops read both.
+  double delta = 0;
 };
 
 struct Problem {
@@ -92,13 +97,16 @@ class FeasibilityJumpSolver {
   double moveScore(uint32_t var, double value) const;
   // Inline: called once per term of every constraint a move touches.
   void updateGood(uint32_t var) {
+    // One test for the common case that the state stays: the sign of a score is hard to predict.
+    if ((jumpMove.moves[var].score > 0) != (goodPos[var] != -1)) flipGood(var);
+  }
+  // Enters var into goodVars or takes it out, whichever its score asks for.
+  void flipGood(uint32_t var) {
     int& pos = goodPos[var];
     if (jumpMove.moves[var].score > 0) {
-      if (pos == -1) {
-        pos = static_cast<int>(goodVars.size());
-        goodVars.push_back(var);
-      }
-    } else if (pos != -1) {
+      pos = static_cast<int>(goodVars.size());
+      goodVars.push_back(var);
+    } else {
       const uint32_t last = goodVars.back();
       goodVars[pos] = last;
       goodPos[last] = pos;
