@@ -156,17 +156,28 @@ def internal(stmt):
     return 'const' in before or 'constexpr' in before  # a const-returning function too: no harm
 
 
+def own_namespace(path):
+    """The namespace a test file keeps its code in: its path below tests/cpp, without the
+    extension, with every other character than a letter, digit or underscore made an underscore
+    (tests/cpp/vavo/mip/mip_limits_test.cpp: vavo_mip_mip_limits_test). Nothing else can open it,
+    so what it declares, using-directives included, stays out of the other files of a batch."""
+    parts = Path(path).with_suffix('').parts
+    below = [k + 2 for k in range(len(parts) - 2) if parts[k:k + 2] == ('tests', 'cpp')]
+    return re.sub(r'\W', '_', '/'.join(parts[below[-1]:])) if below else None
+
+
 def file_locals(path):
     """(file-local names, macros defined and kept, leaks a using-directive, identifiers used,
     defines a macro before an include)"""
     code, directives = strip(path.read_text(errors='replace'))
     toks = without_attributes(TOKEN.findall(code))
     names, leaks = set(), False
-    # scope stack: 'ns', 'anon', 'other'
+    own = own_namespace(path)
+    # scope stack: 'ns', 'anon', 'own' (the file's own namespace, opened at the top), 'other'
     stack, stmt = [], []
 
     def local_scope():
-        return all(s in ('ns', 'anon') for s in stack)
+        return all(s in ('ns', 'anon', 'own') for s in stack)
 
     def declared(stmt):
         """The name a namespace-scope statement declares (first declarator)."""
@@ -219,17 +230,20 @@ def file_locals(path):
             while j < len(toks) and toks[j] not in ('{', ';', '='):
                 j += 1
             if j < len(toks) and toks[j] == '{':
-                stack.append('anon' if j == i + 1 else 'ns')
+                if not stack and j == i + 2 and toks[i + 1] == own:
+                    stack.append('own')
+                else:
+                    stack.append('anon' if j == i + 1 else 'ns')
                 stmt = []
                 i = j + 1
                 continue
-        if x == 'using' and local_scope() and not stmt and i + 2 < len(toks) and (
+        if x == 'using' and local_scope() and 'own' not in stack and not stmt and i + 2 < len(toks) and (
                 toks[i + 1] == 'namespace' or toks[i + 2] != '='):
             leaks = True  # a using-directive or using-declaration: it shows names to later files
-        if x == 'namespace' and local_scope() and i + 2 < len(toks) and toks[i + 2] == '=':
+        if x == 'namespace' and local_scope() and 'own' not in stack and i + 2 < len(toks) and toks[i + 2] == '=':
             names.add(toks[i + 1])  # a namespace alias
         if x == '{':
-            if local_scope():
+            if local_scope() and 'own' not in stack:
                 d = declared(stmt + ['{'])
                 if d and ('anon' in stack or internal(stmt + ['{']) or d not in header_words()):
                     names.add(d)
@@ -247,7 +261,7 @@ def file_locals(path):
             i += 1
             continue
         if x == ';':
-            if local_scope() and stmt and stmt[0] != 'namespace':
+            if local_scope() and 'own' not in stack and stmt and stmt[0] != 'namespace':
                 d = declared(stmt + [';'])
                 if d and ('anon' in stack or internal(stmt + [';']) or d not in header_words()):
                     names.add(d)
@@ -268,6 +282,10 @@ def file_locals(path):
         if m:
             macros.discard(m.group(1))
     words = set(re.findall(r'[A-Za-z_]\w*', code))
+    # A replaced global allocation function compiles alone: seen beside other code it changes how
+    # the compiler treats every new and delete of the batch.
+    if re.search(r'(?m)^\S.*\boperator\s+(new|delete)\b[^;]*\{', code):
+        define_first = True
     return names - TEST_MACROS, macros, leaks, words, define_first
 
 
@@ -322,8 +340,8 @@ def batches(files, known, size):
     with room that holds no file whose words meet its file-local names or macros, or the other
     way round: a local name that another file of the batch merely uses might become an overload
     of what that file means by it. A file with a using-directive at namespace scope joins only as
-    the last file of a batch, which it closes; one with a #define before an #include compiles
-    alone."""
+    the last file of a batch, which it closes; one with a #define before an #include, or one
+    that replaces a global operator new or delete, compiles alone."""
     for f in files:
         if f not in known:
             known[f] = file_locals(f)

@@ -9,11 +9,12 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCRIPT = ROOT / "scripts" / "check_unity.py"
 
 
-def batch_of(tmp_path, first, second):
+def batch_of(tmp_path, first, second, folder="."):
     """The batch numbers the script gives two units of one target (None: compiles alone)."""
     files = []
     for name, text in (("first.cpp", first), ("second.cpp", second)):
-        path = tmp_path / name
+        path = tmp_path / folder / name
+        path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text(text)
         files.append(path)
     listing = tmp_path / "listing.txt"
@@ -31,6 +32,24 @@ def test_unrelated_units_share_a_batch(tmp_path):
     a, b = batch_of(tmp_path, "namespace { int left_weight() { return 1; } }\n",
                     "namespace { int right_weight() { return 2; } }\n")
     assert a is not None and a == b
+
+
+def test_test_files_in_their_own_namespaces_share_a_batch(tmp_path):
+    # the same helper name, a using-directive and a using-declaration in each: none leaves its file
+    a, b = batch_of(tmp_path,
+                    "namespace area_first {\nusing namespace std;\nnamespace { int weight(int) { return 1; } }\n}\n",
+                    "namespace area_second {\nusing std::swap;\nnamespace { int weight(double) { return 2; } }\n"
+                    "int f() { return weight(1); }\n}\n", "tests/cpp/area")
+    assert a is not None and a == b
+
+
+@pytest.mark.parametrize("second_namespace", ["area_first", "other_second", "area"])
+def test_a_namespace_another_file_may_open_keeps_its_names_local(tmp_path, second_namespace):
+    # only the namespace named after the file's own path is the file's alone
+    a, b = batch_of(tmp_path, "namespace area_first {\nnamespace { int weight(int) { return 1; } }\n}\n",
+                    f"namespace {second_namespace} {{\nnamespace {{ int weight(double) {{ return 2; }} }}\n"
+                    "int f() { return weight(1); }\n}\n", "tests/cpp/area")
+    assert a is None or a != b
 
 
 # Each first unit declares something file-local that the second would see (or hide) in one batch.

@@ -6,6 +6,8 @@
 #include "bxpr/sat.hpp"
 #include "helpers.hpp"
 
+namespace bxpr_examples_test {
+
 using namespace bxpr;
 
 namespace {
@@ -336,3 +338,5 @@ TEST(BxprDeep, LongChainsAreSafe) {
 }
 
 }  // namespace
+
+}  // namespace bxpr_examples_test

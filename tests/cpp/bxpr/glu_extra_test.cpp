@@ -10,6 +10,8 @@
 #include "bxpr/glu.hpp"
 #include "helpers.hpp"
 
+namespace bxpr_glu_extra_test {
+
 namespace {
 
 using Clause = std::vector<glu::Lit>;
@@ -230,3 +232,5 @@ TEST(GluPurgatory, LargerFormulasGiveValidModels) {
 }
 
 }  // namespace
+
+}  // namespace bxpr_glu_extra_test

@@ -7,6 +7,8 @@
 #include "bxpr/glu.hpp"
 #include "helpers.hpp"
 
+namespace bxpr_glu_test {
+
 namespace {
 
 using Clauses = std::vector<std::vector<glu::Lit>>;
@@ -182,3 +184,5 @@ TEST(Glu, PigeonholeIsUnsat) {
 }
 
 }  // namespace
+
+}  // namespace bxpr_glu_test

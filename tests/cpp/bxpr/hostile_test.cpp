@@ -12,6 +12,8 @@
 #include "bxpr/sat.hpp"
 #include "helpers.hpp"
 
+namespace bxpr_hostile_test {
+
 using namespace bxtest;
 
 namespace {
@@ -157,3 +159,5 @@ TEST(BxprHostile, ArrayLengthsAreBounded) {
 }
 
 }  // namespace
+
+}  // namespace bxpr_hostile_test

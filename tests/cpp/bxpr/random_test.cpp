@@ -9,6 +9,8 @@
 #include "common/cnf_oracle.hpp"
 #include "helpers.hpp"
 
+namespace bxpr_random_test {
+
 using namespace bxtest;
 
 namespace {
@@ -205,3 +207,5 @@ TEST_P(RandomExpr, SatServicesAgreeWithTruthTables) {
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomExpr, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
 }  // namespace
+
+}  // namespace bxpr_random_test

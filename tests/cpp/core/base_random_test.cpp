@@ -7,6 +7,8 @@
 #include "core/base_time.hpp"
 #include "core/uuid.hpp"
 
+namespace core_base_random_test {
+
 TEST(random_generator, draws_follow_the_engine) {
   zr::random_generator g;
   for (uint32_t seed : {0u, 1u, 5489u, 0xdeadbeefu}) {
@@ -125,3 +127,5 @@ TEST(uuid, parse_print_hash) {
   EXPECT_EQ(s[14], '4');
   EXPECT_NE(std::string("89ab").find(s[19]), std::string::npos);
 }
+
+}  // namespace core_base_random_test

@@ -11,6 +11,8 @@
 #include "core/math/value_text.hpp"
 #include "core/math/vec.hpp"
 
+namespace core_dense_test {
+
 using vecd = zr::math::vec_t<double>;
 using vecf = zr::math::vec_t<float>;
 using matd = zr::math::mat_t<double>;
@@ -325,3 +327,5 @@ TEST(value_text, formatters) {
   EXPECT_EQ(m.row, 7u);
   EXPECT_STREQ(m.value_to_str().c_str(), "2.5");
 }
+
+}  // namespace core_dense_test

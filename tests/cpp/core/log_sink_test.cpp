@@ -5,6 +5,8 @@
 
 #include "core/log.hpp"
 
+namespace core_log_sink_test {
+
 namespace {
 
 struct line {
@@ -65,3 +67,5 @@ TEST(log_sink, lines_reach_the_installed_sink_only) {
 }
 
 }  // namespace
+
+}  // namespace core_log_sink_test

@@ -14,6 +14,8 @@
 #include "core/math/decimal_text.hpp"
 #include "core/name_index.hpp"
 
+namespace core_reader_helpers_test {
+
 namespace {
 
 TEST(NameIndex, AgreesWithAMapThroughGrowthAndReuse) {
@@ -108,3 +110,5 @@ TEST(DecimalText, DeclinesWhatIsNotAPlainDecimal) {
 }
 
 }  // namespace
+
+}  // namespace core_reader_helpers_test

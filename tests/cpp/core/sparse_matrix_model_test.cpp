@@ -10,6 +10,8 @@
 #include "core/math/reorder_sparse_matrix.hpp"
 #include "core/math/sparse_matrix.hpp"
 
+namespace core_sparse_matrix_model_test {
+
 namespace {
 
 using zr::math::is_zero_value;
@@ -542,3 +544,5 @@ TEST(reorder_sparse_matrix, materialize_matches_logical_view) {
     EXPECT_EQ(rm.matrix.zero_count, 0u);
   }
 }
+
+}  // namespace core_sparse_matrix_model_test

@@ -11,6 +11,8 @@
 #include "core/math/sparse_matrix.hpp"
 #include "core/math/sparse_vector.hpp"
 
+namespace core_sparse_test {
+
 using spvd = zr::math::sparse_vector_t<double>;
 using spvf = zr::math::sparse_vector_t<float>;
 using spmd = zr::math::sparse_matrix_t<double>;
@@ -483,3 +485,5 @@ TEST(reorder_sparse_matrix, swaps_and_column_blocks) {
   EXPECT_EQ(m.get_cell_count(), 1u);
   EXPECT_EQ(m.calc_cell_count_by_rows(), 1u);
 }
+
+}  // namespace core_sparse_test

@@ -10,6 +10,8 @@
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
 
+namespace core_static_string_test {
+
 using s42 = zr::static_string_t<42>;
 using s250 = zr::static_string_t<250>;
 
@@ -202,3 +204,5 @@ TEST(static_string, cut_keeps_utf8_characters_whole) {
   w.set(s42("\xc3\xa9\xc3\xa9"), 3);
   EXPECT_EQ(w.size(), 2u);
 }
+
+}  // namespace core_static_string_test

@@ -7,6 +7,8 @@
 
 #include "core/string_utils.hpp"
 
+namespace core_string_utils_test {
+
 using namespace zr::stru;
 
 TEST(string_utils, scan_int_table) {
@@ -140,3 +142,5 @@ TEST(string_utils, parse_cmd_args_table) {
   map out;
   EXPECT_FALSE(parse_cmd_args(0, nullptr, out));
 }
+
+}  // namespace core_string_utils_test

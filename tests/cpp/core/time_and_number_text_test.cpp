@@ -10,6 +10,8 @@
 #include "core/base_time.hpp"
 #include "core/math/value_text.hpp"
 
+namespace core_time_and_number_text_test {
+
 namespace {
 
 TEST(elapsed_text, units_by_size) {
@@ -47,3 +49,5 @@ TEST(value_to_exact_string, reads_back_as_the_same_double) {
 }
 
 }  // namespace
+
+}  // namespace core_time_and_number_text_test

@@ -10,6 +10,8 @@
 #include "core/var_mapping.hpp"
 #include "core/zr_vector.hpp"
 
+namespace core_zr_vector_test {
+
 using zr::zr_vector;
 
 TEST(zr_vector, fill_and_fill_range) {
@@ -205,3 +207,5 @@ TEST(var_mapping, concurrent_adds) {
   EXPECT_TRUE(m.check_inverse_map());
   EXPECT_EQ(m.get_inverse_map()[501], "x[1,1]");
 }
+
+}  // namespace core_zr_vector_test

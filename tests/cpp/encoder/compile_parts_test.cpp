@@ -12,6 +12,8 @@
 #include "encoder/ranged_const_compiler.hpp"
 #include "encoder_test_util.hpp"
 
+namespace encoder_compile_parts_test {
+
 namespace {
 
 using namespace zr::enc;
@@ -320,3 +322,5 @@ TEST(expression_dumps, short_and_full_forms) {
 }
 
 }  // namespace
+
+}  // namespace encoder_compile_parts_test

@@ -11,6 +11,8 @@
 #include "encoder_test_util.hpp"
 #include "framework/test_support.hpp"
 
+namespace encoder_lexer_parser_test {
+
 namespace {
 
 // Token names in stream order; hidden tokens in parentheses, EOF last.
@@ -234,3 +236,5 @@ TEST(parser, grammar_data_is_per_parser_and_reused_per_thread) {
 }
 
 }  // namespace
+
+}  // namespace encoder_lexer_parser_test

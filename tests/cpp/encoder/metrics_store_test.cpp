@@ -12,6 +12,8 @@
 #include "common/test_files.hpp"
 #include "framework/json_box.hpp"
 
+namespace encoder_metrics_store_test {
+
 namespace {
 
 using namespace zr::enc;
@@ -237,3 +239,5 @@ TEST(metrics_store, encoder_collects_metrics_by_level) {
 }
 
 }  // namespace
+
+}  // namespace encoder_metrics_store_test

@@ -6,6 +6,8 @@
 
 #include "encoder_test_util.hpp"
 
+namespace encoder_semantics_test {
+
 namespace {
 
 using bits_fn = std::function<bool(const std::vector<int>&)>;
@@ -242,3 +244,5 @@ TEST(semantics, soft_costs_equal_direct_evaluation) {
 }
 
 }  // namespace
+
+}  // namespace encoder_semantics_test

@@ -32,10 +32,10 @@
 #include "sat/glcs/glcs_param.hpp"
 #include "sat/ksat/ksat_param.hpp"
 
+namespace factory_manager_test {
+
 using zr::algorithm_type;
 using zr::store::value_type;
-
-namespace {
 
 // What the test families report; set per test before init.
 struct family_plan {
@@ -117,8 +117,6 @@ class manager_fixture : public testing::Test {
  protected:
   void SetUp() override { g_plan.clear(); }
 };
-
-}  // namespace
 
 TEST_F(manager_fixture, winner_table) {
   struct row { std::map<algorithm_type, int> statuses; int expected; };
@@ -583,3 +581,5 @@ TEST_F(manager_fixture, vavo_words_and_ranges_are_accepted_by_vavo_options) {
   }
   EXPECT_GT(compared, 100);
 }
+
+}  // namespace factory_manager_test

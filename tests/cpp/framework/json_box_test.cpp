@@ -4,6 +4,8 @@
 
 #include "framework/json_box.hpp"
 
+namespace framework_json_box_test {
+
 TEST(json_box, build_and_dump_keeps_member_order) {
   zr::json_box box;
   std::string out;
@@ -132,3 +134,5 @@ TEST(json_box, parse_failures_and_arrays) {
   EXPECT_TRUE(utf.get_dump(out));  // the dump fails, the old text stays
   EXPECT_EQ(out, "previous");
 }
+
+}  // namespace framework_json_box_test

@@ -11,10 +11,10 @@
 #include "framework/param_manager.hpp"
 #include "test_support.hpp"
 
+namespace framework_param_manager_test {
+
 using zr::store::param_desc;
 using zr::store::value_type;
-
-namespace {
 
 // A bare service root: its parameter manager holds the core table plus a few test rows.
 class param_fixture : public testing::Test {
@@ -46,8 +46,6 @@ std::string reasons_of(zr::store::param_manager& m, const std::string& name, con
   m.take_refused_names(&reasons);
   return reasons.empty() ? std::string() : reasons[0];
 }
-
-}  // namespace
 
 TEST_F(param_fixture, core_table_defaults) {
   EXPECT_EQ(pm->get_string(zr::core_ids::log_file_folder), "logs");
@@ -357,3 +355,5 @@ TEST_F(param_fixture, listing_marks_and_counts) {
   m->print_one_value(zr::core_ids::log_file_folder, pm->get_param_desc(zr::core_ids::log_file_folder), line, true);
   EXPECT_STREQ(line.chars, "[  15] log_file_folder                  = logs               \t# Relative path to log folder");
 }
+
+}  // namespace framework_param_manager_test

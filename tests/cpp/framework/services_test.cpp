@@ -12,7 +12,8 @@
 #include "runtime/user_and_system_info.hpp"
 #include "test_support.hpp"
 
-namespace {
+namespace framework_services_test {
+
 class root_fixture : public testing::Test {
  protected:
   void SetUp() override {
@@ -21,7 +22,6 @@ class root_fixture : public testing::Test {
   }
   std::unique_ptr<zr::global_root> root;
 };
-}  // namespace
 
 TEST_F(root_fixture, library_loader_paths) {
   zr::library_loader loader;
@@ -150,3 +150,5 @@ TEST(global_root, installs_itself_as_host_and_log_sink) {
   first.reset();
   EXPECT_TRUE(current(nullptr));
 }
+
+}  // namespace framework_services_test

@@ -15,6 +15,8 @@
 #include "common/test_files.hpp"
 #include "msat_util.hpp"
 
+namespace maxsat_test_brute {
+
 namespace {
 
 using namespace msat_test;
@@ -268,3 +270,5 @@ TEST_P(MaxsatBruteFiles, FindsTheOptimumInTheFilesUnits) {
 INSTANTIATE_TEST_SUITE_P(EveryAlgorithm, MaxsatBruteFiles, ::testing::Range(0, 14));
 
 }  // namespace
+
+}  // namespace maxsat_test_brute

@@ -15,6 +15,8 @@
 #include "sat/glcs/solver_interface.hpp"
 #include "sat/glcs/solver_wrapper.hpp"
 
+namespace maxsat_test_encodings {
+
 namespace {
 
 using omsat::Encoder;
@@ -371,3 +373,5 @@ TEST(MaxsatEncodings, SelectorRefusesWhatTheChoiceDoesNotOffer) {
 }
 
 }  // namespace
+
+}  // namespace maxsat_test_encodings

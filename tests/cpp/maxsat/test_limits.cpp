@@ -8,6 +8,8 @@
 #include "sat/glcs/solver_interface.hpp"
 #include "sat/glcs/solver_wrapper.hpp"
 
+namespace maxsat_test_limits {
+
 namespace {
 
 using namespace msat_test;
@@ -119,3 +121,5 @@ TEST_F(MaxsatLimits, SpentTimerStopsNoLaterUnit) {
 }
 
 }  // namespace
+
+}  // namespace maxsat_test_limits

@@ -14,6 +14,8 @@
 #include "maxsat/red_check.hpp"
 #include "mxpr_oracle.hpp"
 
+namespace maxsat_test_mxpr_gates_labels {
+
 namespace {
 
 using mxpr_test::wclause;
@@ -406,3 +408,4 @@ TEST(MxprEquivalences, PlantedEquivalencesKeepTheOptimum) {
 
 }  // namespace
 
+}  // namespace maxsat_test_mxpr_gates_labels

@@ -15,6 +15,8 @@
 #include "mxpr_oracle.hpp"
 #include "sat/glcs/solver_wrapper.hpp"
 
+namespace maxsat_test_mxpr_model_search {
+
 namespace {
 
 using mxpr_test::wclause;
@@ -397,3 +399,5 @@ TEST(MxprHardening, FixesExactlyTheLabelsHeavierThanTheBound) {
 }
 
 }  // namespace
+
+}  // namespace maxsat_test_mxpr_model_search

@@ -6,6 +6,8 @@
 
 #include "mxpr_oracle.hpp"
 
+namespace maxsat_test_mxpr_oracle {
+
 namespace {
 
 using namespace mxpr_test;
@@ -83,3 +85,5 @@ TEST_F(MxprOracle, AllLettersAndRandomStrings) {
 }
 
 }  // namespace
+
+}  // namespace maxsat_test_mxpr_oracle

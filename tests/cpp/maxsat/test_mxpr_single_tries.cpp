@@ -12,6 +12,8 @@
 #include "maxsat/mxpr_preprocessor.hpp"
 #include "mxpr_oracle.hpp"
 
+namespace maxsat_test_mxpr_single_tries {
+
 namespace {
 
 using mxpr_test::wclause;
@@ -228,3 +230,5 @@ TEST(MxprSingleTries, SettingsKeepTheOptimum) {
 }
 
 }  // namespace
+
+}  // namespace maxsat_test_mxpr_single_tries

@@ -15,6 +15,8 @@
 #include "maxsat/technique_util.hpp"
 #include "sat/glcs/solver_wrapper.hpp"
 
+namespace maxsat_test_mxpr_techniques {
+
 namespace {
 
 using Clauses = zr::zr_vector<zr::zr_vector<int>>;
@@ -750,3 +752,5 @@ TEST(MxprTechniques, VariableAdditionWithTautologiesAndStrengthening) {
 }
 
 }  // namespace
+
+}  // namespace maxsat_test_mxpr_techniques

@@ -10,6 +10,8 @@
 #include "maxsat/preprocessor_interface.hpp"
 #include "mxpr_oracle.hpp"
 
+namespace maxsat_test_mxpr_units {
+
 namespace {
 
 using zr::zr_vector;
@@ -372,3 +374,5 @@ TEST(MxprLocalSearch, FeasibleModelsWithTheirTrueCost) {
 }
 
 }  // namespace
+
+}  // namespace maxsat_test_mxpr_units

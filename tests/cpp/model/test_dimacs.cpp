@@ -12,6 +12,8 @@
 #include "core/var_mapping.hpp"
 #include "model/cnf_parser.hpp"
 
+namespace model_test_dimacs {
+
 namespace fs = std::filesystem;
 using zr::sat::cnf_parser;
 using zr::sat::cnf_storage;
@@ -369,3 +371,5 @@ TEST(dimacs, garbage_inputs_never_crash) {
     }
   }
 }
+
+}  // namespace model_test_dimacs

@@ -13,6 +13,8 @@
 #include "model/quad_expression.hpp"
 #include "model/detail/services.hpp"
 
+namespace model_test_lp {
+
 using namespace zr::lp;
 namespace fs = std::filesystem;
 
@@ -706,3 +708,5 @@ TEST(lp_statistics, input_and_output_units) {
   zr::model_detail::enable_fallback_stats(false);
   EXPECT_FALSE(m.save_output_statistics("ulmo"));
 }
+
+}  // namespace model_test_lp

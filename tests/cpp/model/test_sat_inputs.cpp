@@ -12,6 +12,8 @@
 #include "model/input_data.hpp"
 #include "model/one_plus_one_generator.hpp"
 
+namespace model_test_sat_inputs {
+
 using namespace zr::sat;
 
 TEST(cnf_storage, counts_emptiness_prefatory_and_refused_weights) {
@@ -202,3 +204,5 @@ TEST(basis_iteration, inline_heap_swap_and_copy) {
   EXPECT_FALSE(e.is_inline_mode());
   EXPECT_EQ(e.get_capacity(), 65u);
 }
+
+}  // namespace model_test_sat_inputs

@@ -11,6 +11,8 @@
 #include "model/witness_data.hpp"
 #include "model/witness_interpreter.hpp"
 
+namespace model_test_witness {
+
 using namespace zr::wit;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(witness_data, decimal_optimum_text) {
   w->reset_data();
   EXPECT_EQ(w->optimum_decimals, 0);
 }
+
+}  // namespace model_test_witness

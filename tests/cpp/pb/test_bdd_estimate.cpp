@@ -4,6 +4,8 @@
 
 #include "pb/pb2cnf.hpp"
 
+namespace pb_test_bdd_estimate {
+
 // The counting estimate (with and without a cap) must agree with running the encoding itself
 // into a counting database under the clause budget.
 TEST(BddEstimate, MatchesEncodedCountAndCap) {
@@ -41,3 +43,5 @@ TEST(BddEstimate, MatchesEncodedCountAndCap) {
     }
   }
 }
+
+}  // namespace pb_test_bdd_estimate

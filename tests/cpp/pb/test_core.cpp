@@ -6,6 +6,8 @@
 #include "common/cnf_oracle.hpp"
 #include "pb/pb2cnf.hpp"
 
+namespace pb_test_core {
+
 using PBL::Comparator;
 using PBL::PBConstraint;
 using PBL::WeightedLit;
@@ -331,3 +333,5 @@ TEST(PbCore, SixtyFourBitBounds) {
     }
   }
 }
+
+}  // namespace pb_test_core

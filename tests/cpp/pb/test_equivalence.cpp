@@ -11,6 +11,8 @@
 #include "common/cnf_oracle.hpp"
 #include "pb/pb2cnf.hpp"
 
+namespace pb_test_equivalence {
+
 using PBL::Comparator;
 using PBL::PBConstraint;
 using PBL::WeightedLit;
@@ -485,3 +487,5 @@ TEST(PbEquivalence, IncrementalExtremeBounds) {
     }
   }
 }
+
+}  // namespace pb_test_equivalence

@@ -6,6 +6,8 @@
 #include "pb/pb2cnf.hpp"
 #include "pb/sorting_merging.hpp"
 
+namespace pb_test_golden {
+
 using PBL::Comparator;
 using Clauses = std::vector<std::vector<int32_t>>;
 
@@ -223,3 +225,5 @@ TEST(PbGolden, BestAtMostOneChoiceFollowsEstimates) {
   EXPECT_EQ(values(33), (std::vector<int64_t>{95, 93, 181, 112, 92, 198, 561, 999999}));
   EXPECT_EQ(values(2)[3], 0);
 }
+
+}  // namespace pb_test_golden

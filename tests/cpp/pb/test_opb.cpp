@@ -7,6 +7,8 @@
 #include "common/test_files.hpp"
 #include "pb/pbparser.hpp"
 
+namespace pb_test_opb {
+
 using PBL::Comparator;
 
 namespace {
@@ -115,3 +117,5 @@ TEST(PbOpb, MalformedFilesAreReportedFailures) {
   EXPECT_TRUE(p.isOk());
   EXPECT_EQ(p.getMaxVarID(), 4);
 }
+
+}  // namespace pb_test_opb

@@ -7,6 +7,8 @@
 
 #include "pb/pb2cnf.hpp"
 
+namespace pb_test_search_paths {
+
 // The memoised searches must give exactly what the plain searches give: the same base, the same
 // clauses in the same order with the same variable numbers. The plain searches are restated here.
 
@@ -323,3 +325,5 @@ TEST(PbSearchPaths, CardinalityEncodeAfterEstimateMatchesFreshNetwork) {
     }
   }
 }
+
+}  // namespace pb_test_search_paths

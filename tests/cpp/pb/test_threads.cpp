@@ -8,6 +8,8 @@
 #include "common/cnf_oracle.hpp"
 #include "pb/pb2cnf.hpp"
 
+namespace pb_test_threads {
+
 TEST(PbThreads, EightThreadsEncodeIndependently) {
   std::atomic<int> failures{0};
   auto work = [&](int t) {
@@ -42,3 +44,5 @@ TEST(PbThreads, EightThreadsEncodeIndependently) {
   for (auto& th : threads) th.join();
   EXPECT_EQ(failures.load(), 0);
 }
+
+}  // namespace pb_test_threads

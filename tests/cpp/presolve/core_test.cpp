@@ -12,6 +12,8 @@
 #include "presolve/sparse_storage.hpp"
 #include "presolve_test_util.hpp"
 
+namespace presolve_core_test {
+
 namespace {
 
 using namespace ppl;
@@ -250,3 +252,5 @@ TEST(PresolveActivity, IncrementalUpdatesMatchRecomputation) {
 }
 
 }  // namespace
+
+}  // namespace presolve_core_test

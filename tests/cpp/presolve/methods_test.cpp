@@ -11,6 +11,8 @@
 #include "presolve_test_util.hpp"
 #include "root_fixture.hpp"
 
+namespace presolve_methods_test {
+
 namespace {
 
 using namespace presolve_test;
@@ -464,3 +466,5 @@ TEST(PresolveAllMethods, RandomSmallModelsKeepTheirOptimum) {
 }
 
 }  // namespace
+
+}  // namespace presolve_methods_test

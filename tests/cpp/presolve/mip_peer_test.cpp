@@ -17,6 +17,8 @@
 #include "presolve/dizo_wrapper.hpp"
 #include "root_fixture.hpp"
 
+namespace presolve_mip_peer_test {
+
 namespace {
 
 bool on_path(const char* program) {
@@ -169,3 +171,5 @@ INSTANTIATE_TEST_SUITE_P(Miplib, PresolveMipPeer, testing::ValuesIn(mip_answers(
                          });
 
 }  // namespace
+
+}  // namespace presolve_mip_peer_test

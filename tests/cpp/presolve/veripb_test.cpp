@@ -11,6 +11,8 @@
 #include "presolve/veripb.hpp"
 #include "presolve_test_util.hpp"
 
+namespace presolve_veripb_test {
+
 namespace {
 
 using presolve_test::dense_model;
@@ -452,3 +454,5 @@ TEST(VeriPbTest, AggregationOfAColumnOnlyInItsEquation) {
 }
 
 }  // namespace
+
+}  // namespace presolve_veripb_test

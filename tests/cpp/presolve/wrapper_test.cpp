@@ -15,6 +15,8 @@
 #include "presolve_test_util.hpp"
 #include "root_fixture.hpp"
 
+namespace presolve_wrapper_test {
+
 namespace {
 
 using namespace presolve_test;
@@ -377,3 +379,5 @@ TEST(DizoFamily, ParameterTableIsRegisteredWithRanges) {
 }
 
 }  // namespace
+
+}  // namespace presolve_wrapper_test

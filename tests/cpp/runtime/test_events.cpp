@@ -9,6 +9,8 @@
 #include "runtime/message_queue_unit.hpp"
 #include "runtime_test_util.hpp"
 
+namespace runtime_test_events {
+
 namespace {
 
 using rt_test::contains;
@@ -118,3 +120,5 @@ TEST_F(Events, PackListSplitsAndNumbersMessages) {
 }
 
 }  // namespace
+
+}  // namespace runtime_test_events

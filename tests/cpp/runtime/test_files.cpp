@@ -8,6 +8,8 @@
 #include "runtime/stdio_file.hpp"
 #include "runtime_test_util.hpp"
 
+namespace runtime_test_files {
+
 namespace {
 
 using rt_test::contains;
@@ -165,3 +167,5 @@ TEST_F(Files, DirectoriesAndPaths) {
 }
 
 }  // namespace
+
+}  // namespace runtime_test_files

@@ -6,6 +6,8 @@
 #include "runtime/file_system.hpp"
 #include "runtime/host_services.hpp"
 
+namespace runtime_test_host {
+
 namespace {
 
 // A host that knows two parameters and a name, and offers its own file system.
@@ -61,3 +63,5 @@ TEST(host_services, stand_ins_without_a_host_and_the_hosts_own_services_with_one
 }
 
 }  // namespace
+
+}  // namespace runtime_test_host

@@ -12,6 +12,8 @@
 #include "runtime/log_manager.hpp"
 #include "runtime_test_util.hpp"
 
+namespace runtime_test_log_manager {
+
 namespace {
 
 using zr::logs::level_type;
@@ -327,3 +329,5 @@ TEST(LogManagerAlone, DestroyWithoutInitTouchesNothing) {
 }
 
 }  // namespace
+
+}  // namespace runtime_test_log_manager

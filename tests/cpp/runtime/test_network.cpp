@@ -16,6 +16,8 @@
 #include "runtime/syslog_sender.hpp"
 #include "runtime_test_util.hpp"
 
+namespace runtime_test_network {
+
 namespace {
 
 using zr::logs::level_type;
@@ -248,3 +250,5 @@ TEST_F(Network, PingLoopbackOrFailsCleanlyWithoutPermission) {
 }
 
 }  // namespace
+
+}  // namespace runtime_test_network

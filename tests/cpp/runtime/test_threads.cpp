@@ -10,6 +10,8 @@
 #include "runtime/thread_manager.hpp"
 #include "runtime_test_util.hpp"
 
+namespace runtime_test_threads {
+
 namespace {
 
 using rt_test::contains;
@@ -190,3 +192,5 @@ TEST(WorkFunction, CopiesItsArguments) {
 }
 
 }  // namespace
+
+}  // namespace runtime_test_threads

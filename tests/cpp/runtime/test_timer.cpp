@@ -4,6 +4,8 @@
 
 #include "runtime/timer.hpp"
 
+namespace runtime_test_timer {
+
 namespace {
 
 TEST(Timer, FlexUnits) {
@@ -17,3 +19,5 @@ TEST(Timer, FlexUnits) {
 }
 
 }  // namespace
+
+}  // namespace runtime_test_timer

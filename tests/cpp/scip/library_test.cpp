@@ -19,7 +19,7 @@
 #include "scip/scip_wrapper.hpp"
 #include "scip_test_support.hpp"
 
-namespace {
+namespace scip_library_test {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
@@ -35,8 +35,6 @@ class ScipLibrary : public testing::Test {
   zr::library_loader loader;
   scipa::scip_wrapper wrapper;
 };
-
-}  // namespace
 
 TEST_F(ScipLibrary, ParameterOperations) {
   scip_test::recording_sink sink;
@@ -137,7 +135,6 @@ TEST(ScipSettings, ConfigurationNamesInOrderUntilTheFirstRefusal) {
   }
 }
 
-namespace {
 // A model with every kind of column and row the conversion maps.
 std::shared_ptr<zr::lp::lp_storage> round_trip_storage() {
   auto s = std::make_shared<zr::lp::lp_storage>();
@@ -174,7 +171,6 @@ std::shared_ptr<zr::lp::lp_storage> round_trip_storage() {
   for (const auto& [r, c, v] : cells) s->add_cell(r, c, v);
   return s;
 }
-}  // namespace
 
 TEST_F(ScipLibrary, ModelRoundTrip) {
   auto storage = round_trip_storage();
@@ -344,3 +340,5 @@ TEST_F(ScipLibrary, EmptyProblemsAndRepeatedInit) {
   EXPECT_TRUE(sink.has("SCIP dynamic library version: 10."));
   EXPECT_NE(wrapper.instance, nullptr);
 }
+
+}  // namespace scip_library_test

@@ -14,6 +14,8 @@
 #include "model/lp_solution.hpp"
 #include "scip_test_support.hpp"
 
+namespace scip_run_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -259,3 +261,5 @@ TEST(ScipRun, SolutionAndStatisticsFiles) {
   }
   fs::remove_all(root);
 }
+
+}  // namespace scip_run_test

@@ -13,6 +13,8 @@
 #include "vavo/solver/HgTaskExecutor.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_analysis_test {
+
 namespace {
 
 using vavo::HgSimplexAnalysis;
@@ -519,3 +521,5 @@ TEST_F(VavoAnalysis, SmallCheckTables) {
 }
 
 }  // namespace
+
+}  // namespace vavo_analysis_test

@@ -6,6 +6,8 @@
 
 #include "vavo/simplex/SimplexDataK.hpp"
 
+namespace vavo_bad_basis_change_test {
+
 namespace {
 
 using vavo::BadBasisChangeReason;
@@ -106,3 +108,5 @@ TEST(VavoBadBasisChange, CyclingNeedsConsecutiveRevisits) {
 }
 
 }  // namespace
+
+}  // namespace vavo_bad_basis_change_test

@@ -9,6 +9,8 @@
 #include "vavo/util/HgSort.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_bad_input_test {
+
 namespace {
 
 vavo::HgLp smallLp() {
@@ -138,3 +140,5 @@ TEST(VavoOptionsFile, LinesAreReadAndBadLinesStopTheRead) {
 }
 
 }  // namespace
+
+}  // namespace vavo_bad_input_test

@@ -9,6 +9,8 @@
 
 #include "vavo/simplex/SimplexDataK.hpp"
 
+namespace vavo_cost_perturbation_test {
+
 namespace {
 
 using vavo::kHgInf;
@@ -50,3 +52,5 @@ TEST(VavoCostPerturbation, ColumnsByBoundKindAndEveryLogical) {
 }
 
 }  // namespace
+
+}  // namespace vavo_cost_perturbation_test

@@ -10,6 +10,8 @@
 #include "vavo/simplex/HEkkDualRow.hpp"
 #include "vavo/simplex/SimplexDataK.hpp"
 
+namespace vavo_dual_ratio_test {
+
 namespace {
 
 using vavo::kHgInf;
@@ -130,3 +132,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, VavoDualRatio, ::testing::ValuesIn(cases()),
                          });
 
 }  // namespace
+
+}  // namespace vavo_dual_ratio_test

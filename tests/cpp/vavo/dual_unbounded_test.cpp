@@ -8,6 +8,8 @@
 
 #include "vavo_test_util.hpp"
 
+namespace vavo_dual_unbounded_test {
+
 namespace {
 
 using vavo::kHgInf;
@@ -68,3 +70,5 @@ TEST_P(VavoDualUnbounded, ProvesInfeasibilityWithARay) {
 INSTANTIATE_TEST_SUITE_P(Small, VavoDualUnbounded, ::testing::ValuesIn(cases()));
 
 }  // namespace
+
+}  // namespace vavo_dual_unbounded_test

@@ -10,6 +10,8 @@
 #include "vavo/solver/vavo_main.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_engine_lifecycle_test {
+
 namespace {
 
 using vavo::HgModelStatus;
@@ -288,3 +290,5 @@ TEST(VavoEngineLifecycle, CostChangesResolveWarmAsFresh) {
 }
 
 }  // namespace
+
+}  // namespace vavo_engine_lifecycle_test

@@ -16,6 +16,8 @@
 #include "vavo/solver/HgTaskExecutor.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_executor_test {
+
 namespace {
 
 using vavo::HgTaskExecutor;
@@ -193,3 +195,5 @@ TEST(VavoExecutor, ForkedChildSolvesInParallel) {
 }
 
 }  // namespace
+
+}  // namespace vavo_executor_test

@@ -13,6 +13,8 @@
 #include "vavo/lp_data/HgFiles.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_files_test {
+
 namespace {
 
 using vavo::HgBasisStatus;
@@ -509,3 +511,5 @@ TEST(VavoRanging, RefusesWithoutOptimalBasisAndWritesNoneWhenInvalid) {
 }
 
 }  // namespace
+
+}  // namespace vavo_files_test

@@ -18,6 +18,8 @@
 #include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_io_test {
+
 namespace {
 
 // The readers' word scans (several bytes at a time) against a plain scan byte by byte, from every
@@ -644,3 +646,5 @@ TEST(VavoFiles, ReaderChoiceAndModelNames) {
 }
 
 }  // namespace
+
+}  // namespace vavo_io_test

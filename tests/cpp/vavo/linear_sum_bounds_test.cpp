@@ -8,6 +8,8 @@
 
 #include "vavo/util/HgLinearSumBounds.hpp"
 
+namespace vavo_linear_sum_bounds_test {
+
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -115,3 +117,5 @@ TEST(VavoLinearSumBounds, IncrementalActivitiesMatchRecomputation) {
 }
 
 }  // namespace
+
+}  // namespace vavo_linear_sum_bounds_test

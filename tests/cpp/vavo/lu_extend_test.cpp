@@ -10,6 +10,8 @@
 #include "vavo/util/HgSparseMatrix.hpp"
 #include "vavo/util/ZErevor.hpp"
 
+namespace vavo_lu_extend_test {
+
 namespace {
 
 using vavo::HVector;
@@ -245,3 +247,5 @@ TEST(VavoSparseMatrixExtend, AddedColumnsAndRowsInEveryFormat) {
 }
 
 }  // namespace
+
+}  // namespace vavo_lu_extend_test

@@ -12,6 +12,8 @@
 #include "vavo/util/ZErevor.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_lu_test {
+
 namespace {
 
 using vavo::HVector;
@@ -706,3 +708,5 @@ TEST(VavoLu, RandomSmallBasesAgainstDenseRank) {
     }
   }
 }
+
+}  // namespace vavo_lu_test

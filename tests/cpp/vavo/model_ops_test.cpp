@@ -8,6 +8,8 @@
 #include "vavo/util/HgUtils.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_model_ops_test {
+
 namespace {
 
 using vavo::HgIndexCollection;
@@ -510,3 +512,5 @@ TEST(VavoModelOps, BasisCompletionIsNonsingular) {
 }
 
 }  // namespace
+
+}  // namespace vavo_model_ops_test

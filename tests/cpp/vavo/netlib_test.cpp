@@ -6,6 +6,8 @@
 
 #include "vavo_test_util.hpp"
 
+namespace vavo_netlib_test {
+
 namespace {
 
 void solve_and_check(const std::string& rel, int strategy) {
@@ -39,3 +41,5 @@ TEST(VavoNetlib, SmallModelsSolveToKnownOptima) {
 }
 
 }  // namespace
+
+}  // namespace vavo_netlib_test

@@ -12,6 +12,8 @@
 #include "vavo/adapter/vavo_callback.hpp"
 #include "vavo/adapter/vavo_wrapper.hpp"
 
+namespace vavo_node_callback_test {
+
 namespace {
 
 using linhg::callback_pack;
@@ -254,3 +256,5 @@ TEST(NodeWrapper, RezStatusTable) {
 }
 
 }  // namespace
+
+}  // namespace vavo_node_callback_test

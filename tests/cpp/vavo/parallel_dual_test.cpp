@@ -11,6 +11,8 @@
 #include "vavo/solver/HgTaskExecutor.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_parallel_dual_test {
+
 namespace {
 
 // Every LP of the test data; the few long ones only with PLIVEX_VAVO_ALL_LPS=1 (minutes).
@@ -95,3 +97,5 @@ TEST(VavoParallelDual, SettingsAgree) {
 }
 
 }  // namespace
+
+}  // namespace vavo_parallel_dual_test

@@ -10,6 +10,8 @@
 
 #include "vavo_test_util.hpp"
 
+namespace vavo_peers_test {
+
 namespace {
 
 enum class Verdict { kOptimal, kInfeasible, kUnbounded, kOther };
@@ -246,3 +248,5 @@ TEST(VavoPeers, VerdictsAndObjectivesAgreeWithClpAndGlpsol) {
 }
 
 }  // namespace
+
+}  // namespace vavo_peers_test

@@ -5,6 +5,8 @@
 
 #include "vavo_test_util.hpp"
 
+namespace vavo_planted_test {
+
 namespace {
 
 vavo::HgLp plantedLp(int m, unsigned seed, bool maximize, double& objective) {
@@ -118,3 +120,5 @@ TEST(VavoPlanted, LargeLpsReachThePlantedObjective) {
 }
 
 }  // namespace
+
+}  // namespace vavo_planted_test

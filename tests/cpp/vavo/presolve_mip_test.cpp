@@ -12,6 +12,8 @@
 #include "vavo/presolve/HPresolve.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_presolve_mip_test {
+
 namespace {
 
 using vavo::HgLp;
@@ -550,3 +552,5 @@ TEST(PresolveMip, IntegralEquationsAreScaledWithAResidue) {
   RowPresolveRun run(oneRow({1, 1}, 0.5, 0.5, {0, 0}, {10, 10}), {true, true});
   EXPECT_EQ(run.result, HPresolve::Result::kPrimalInfeasible);
 }
+
+}  // namespace vavo_presolve_mip_test

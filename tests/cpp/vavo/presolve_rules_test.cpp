@@ -15,6 +15,8 @@
 #include "vavo/presolve/HPresolve.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_presolve_rules_test {
+
 namespace {
 
 using vavo::HgLp;
@@ -555,3 +557,5 @@ TEST(PresolveRules, RandomStructuredModels) {
 }
 
 }  // namespace
+
+}  // namespace vavo_presolve_rules_test

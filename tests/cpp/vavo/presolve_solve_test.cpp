@@ -7,6 +7,8 @@
 #include "vavo/solver/vavo_main.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_presolve_solve_test {
+
 namespace {
 
 using vavo::HgBasisStatus;
@@ -224,3 +226,5 @@ TEST(VavoPresolveSolve, ExplicitPostsolveOfAMaximisation) {
 }
 
 }  // namespace
+
+}  // namespace vavo_presolve_solve_test

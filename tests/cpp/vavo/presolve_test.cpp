@@ -16,6 +16,8 @@
 #include "vavo/util/HgDataStack.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_presolve_test {
+
 namespace {
 
 using vavo::HgBasis;
@@ -778,3 +780,5 @@ TEST(VavoPresolveComponent, RunKeepsItsStatusThroughClear) {
 }
 
 }  // namespace
+
+}  // namespace vavo_presolve_test

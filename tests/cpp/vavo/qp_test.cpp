@@ -18,6 +18,8 @@
 #include "vavo/qp/quass.hpp"
 #include "qp_test_util.hpp"
 
+namespace vavo_qp_test {
+
 namespace {
 
 using vavo::HgModelStatus;
@@ -916,3 +918,5 @@ TEST(VavoICrash, PenaltyCoordinateStepMinimisesItsSubproblem) {
 }
 
 }  // namespace
+
+}  // namespace vavo_qp_test

@@ -10,6 +10,8 @@
 
 #include "vavo_test_util.hpp"
 
+namespace vavo_random_lp_test {
+
 namespace {
 
 enum class Verdict { kOptimal, kInfeasible, kUnbounded };
@@ -224,3 +226,5 @@ TEST(VavoRandomLp, AgreesWithVertexEnumeration) {
 }
 
 }  // namespace
+
+}  // namespace vavo_random_lp_test

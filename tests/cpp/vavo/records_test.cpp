@@ -18,6 +18,8 @@
 #include "vavo/util/HgHash.hpp"
 #include "vavo/util/HSet.hpp"
 
+namespace vavo_records_test {
+
 namespace {
 
 using vavo::HgOptions;
@@ -337,3 +339,5 @@ TEST(VavoHash, SetsAndKeys) {
 }
 
 }  // namespace
+
+}  // namespace vavo_records_test

@@ -12,6 +12,8 @@
 #include "vavo/lp_data/HgOptions.hpp"
 #include "vavo/lp_data/HgSolutionDebug.hpp"
 
+namespace vavo_reports_test {
+
 namespace {
 
 using vavo::HgLp;
@@ -212,3 +214,5 @@ TEST_F(VavoReports, InfoAgreesWithTheSolution) {
 }
 
 }  // namespace
+
+}  // namespace vavo_reports_test

@@ -8,6 +8,8 @@
 #include "vavo/solver/vavo_main.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_result_check_test {
+
 namespace {
 
 using vavo::HgModelStatus;
@@ -217,3 +219,5 @@ TEST(VavoResultCheck, UserScalingNeverLeavesAnUnscaledAnswerThatFailsTheModel) {
 }
 
 }  // namespace
+
+}  // namespace vavo_result_check_test

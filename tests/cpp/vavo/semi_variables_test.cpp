@@ -8,6 +8,8 @@
 #include "vavo/lp_data/HgLpEdit.hpp"
 #include "vavo/solver/vavo_main.hpp"
 
+namespace vavo_semi_variables_test {
+
 namespace {
 
 using vavo::HgStatus;
@@ -189,3 +191,5 @@ TEST(VavoSemiVariables, SolvedPointHasTheModelsColumns) {
 }
 
 }  // namespace
+
+}  // namespace vavo_semi_variables_test

@@ -4,6 +4,8 @@
 
 #include "vavo_test_util.hpp"
 
+namespace vavo_settings_test {
+
 namespace {
 
 struct Setting {
@@ -218,3 +220,5 @@ TEST(VavoSettings, PrimalSteepestEdgeWeightsMatchFreshNorms) {
     EXPECT_LT(run.ekk.debug_max_relative_pse_weight_error_, 1e-6);
   }
 }
+
+}  // namespace vavo_settings_test

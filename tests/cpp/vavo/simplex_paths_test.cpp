@@ -6,6 +6,8 @@
 
 #include "vavo_test_util.hpp"
 
+namespace vavo_simplex_paths_test {
+
 namespace {
 
 using vavo::HgModelStatus;
@@ -278,3 +280,5 @@ TEST(VavoSimplexPaths, FeasibleBadlyScaledLpsAreNeverInfeasible) {
 }
 
 }  // namespace
+
+}  // namespace vavo_simplex_paths_test

@@ -11,6 +11,8 @@
 #include "vavo/lp_data/HgSolutionDebug.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_solution_checks_test {
+
 namespace {
 
 constexpr double kInf = vavo::kHgInf;
@@ -499,3 +501,5 @@ TEST(VavoProductForm, SolvesWithTheUpdatedBasisAndRefusesBadUpdates) {
 }
 
 }  // namespace
+
+}  // namespace vavo_solution_checks_test

@@ -11,6 +11,8 @@
 #include "vavo/solver/vavo_main.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_solver_object_test {
+
 namespace {
 
 using vavo::HgModelStatus;
@@ -853,3 +855,5 @@ TEST(VavoSolverObject, ExplicitPresolveAndUnreducedRun) {
 }
 
 }  // namespace
+
+}  // namespace vavo_solver_object_test

@@ -13,6 +13,8 @@
 #include "vavo/solver/vavo_main.hpp"
 #include "vavo_test_util.hpp"
 
+namespace vavo_solver_queries_test {
+
 namespace {
 
 using vavo::HgStatus;
@@ -744,3 +746,5 @@ TEST(VavoIllConditioning, NamesTheNearlyDependentRowsAndColumns) {
 }
 
 }  // namespace
+
+}  // namespace vavo_solver_queries_test

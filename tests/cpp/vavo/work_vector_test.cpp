@@ -9,6 +9,8 @@
 #include "vavo/util/HVector.hpp"
 #include "vavo/util/HgCDouble.hpp"
 
+namespace vavo_work_vector_test {
+
 namespace {
 
 using vavo::HgCDouble;
@@ -209,3 +211,5 @@ TEST(VavoWorkVector, CompensatedNormAndMixedTypeOperations) {
 }
 
 }  // namespace
+
+}  // namespace vavo_work_vector_test

@@ -8,6 +8,8 @@
 #include "lp/formats/mps_parser.hpp"
 #include "lp/formats/mpsc_parser.hpp"
 
+namespace lp_formats_test_readers {
+
 namespace {
 
 using zr::lp::ineq_type;
@@ -713,3 +715,5 @@ TEST(Mps, SetNamesMayBeLeftOutAndEveryUnreadRecordRefusesTheFile) {
 }
 
 }  // namespace
+
+}  // namespace lp_formats_test_readers

@@ -6,6 +6,8 @@
 #include "formats_test_util.hpp"
 #include "lp/formats/detail/file_names.hpp"
 
+namespace lp_formats_test_shared_models {
+
 namespace {
 
 using fmt_test::compare_options;
@@ -193,3 +195,5 @@ TEST(SharedModels, FixedColumnFilesKeepRightHandSidesAndNames) {
 }
 
 }  // namespace
+
+}  // namespace lp_formats_test_shared_models

@@ -8,6 +8,8 @@
 #include "lp/ulmo/ulmo_algorithm.hpp"
 #include "ulmo_test_util.hpp"
 
+namespace lp_ulmo_driver_test {
+
 namespace {
 
 using zr::ulmo::lp_problem;
@@ -149,3 +151,5 @@ TEST(UlmoDriver, SymmetricBoxStartsAtItsUpperBound) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_driver_test

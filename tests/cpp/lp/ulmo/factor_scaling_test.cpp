@@ -6,6 +6,8 @@
 #include "lp/ulmo/scaling_cr.hpp"
 #include "ulmo_test_util.hpp"
 
+namespace lp_ulmo_factor_scaling_test {
+
 namespace {
 
 using zr::ulmo::csc_matrix;
@@ -216,3 +218,5 @@ TEST(Simplex, EveryUpdateRuleScalingAndInitialBasisGivesOneOptimum) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_factor_scaling_test

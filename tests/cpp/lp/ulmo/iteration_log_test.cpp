@@ -3,6 +3,8 @@
 #include "../../runtime/runtime_test_util.hpp"
 #include "ulmo_test_util.hpp"
 
+namespace lp_ulmo_iteration_log_test {
+
 namespace {
 
 class UlmoIterationLog : public rt_test::root_fixture {};
@@ -43,3 +45,5 @@ TEST_F(UlmoIterationLog, LinesFollowDisplayFrequencyAndProgressSwitch) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_iteration_log_test

@@ -1,6 +1,8 @@
 // Netlib LPs of the test data solved to their known optima, each checked by its dual.
 #include "ulmo_test_util.hpp"
 
+namespace lp_ulmo_netlib_test {
+
 namespace {
 
 void solve_and_check(const std::string& rel, zr::ulmo::simplex_options opt = {}) {
@@ -42,3 +44,5 @@ TEST(Netlib, SmallModelsSolveToKnownOptima) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_netlib_test

@@ -12,6 +12,8 @@
 #include "lp/ulmo/ulmo_algorithm.hpp"
 #include "ulmo_test_util.hpp"
 
+namespace lp_ulmo_option_effects_test {
+
 namespace {
 
 using zr::ulmo::pricing_rule;
@@ -323,3 +325,5 @@ TEST(UlmoOptions, EveryPricingAndUpdateRuleReachesTheOptimum) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_option_effects_test

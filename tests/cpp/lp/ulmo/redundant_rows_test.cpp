@@ -5,6 +5,8 @@
 #include "lp/ulmo/redundant_rows.hpp"
 #include "ulmo_test_util.hpp"
 
+namespace lp_ulmo_redundant_rows_test {
+
 namespace {
 
 using zr::ulmo::lp_problem;
@@ -127,3 +129,5 @@ TEST(RedundantRows, RandomDependenciesMatchTheRankAndKeepTheOptimum) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_redundant_rows_test

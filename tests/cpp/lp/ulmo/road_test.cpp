@@ -6,6 +6,8 @@
 #include "model/lp_solution.hpp"
 #include "ulmo_test_util.hpp"
 
+namespace lp_ulmo_road_test {
+
 namespace {
 
 using zr::algorithm_type;
@@ -174,3 +176,5 @@ TEST(UlmoRoad, FactorizationScalingAndCrashWordsReachTheSolver) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_road_test

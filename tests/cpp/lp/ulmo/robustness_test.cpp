@@ -10,6 +10,8 @@
 #include "lp/ulmo/ulmo_param.hpp"
 #include "ulmo_test_util.hpp"
 
+namespace lp_ulmo_robustness_test {
+
 namespace {
 
 using namespace zr::ulmo;
@@ -172,3 +174,5 @@ TEST(SimplexTolerances, ParametersReachTheSolverAndAreChecked) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_robustness_test

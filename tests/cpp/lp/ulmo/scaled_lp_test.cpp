@@ -6,6 +6,8 @@
 #include "lp_oracle.hpp"
 #include "ulmo_test_util.hpp"
 
+namespace lp_ulmo_scaled_lp_test {
+
 namespace {
 
 using lp_oracle::judgement;
@@ -141,3 +143,5 @@ TEST(ScaledLp, RandomModelsAgreeWithAnExactAnswer) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_scaled_lp_test

@@ -3,6 +3,8 @@
 
 #include "ulmo_test_util.hpp"
 
+namespace lp_ulmo_simplex_test {
+
 namespace {
 
 using zr::ulmo::csc_matrix;
@@ -440,3 +442,5 @@ TEST(Simplex, DualPhaseOneTableAgreesWithPrimal) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_simplex_test

@@ -3,6 +3,8 @@
 #include "lp/ulmo/solution_check.hpp"
 #include "ulmo_test_util.hpp"
 
+namespace lp_ulmo_solution_check_test {
+
 namespace {
 
 using zr::ulmo::lp_problem;
@@ -111,3 +113,5 @@ TEST(SolutionCheck, UnboundednessNeedsAFeasiblePointAndADescendingRay) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_solution_check_test

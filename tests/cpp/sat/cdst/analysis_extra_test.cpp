@@ -6,6 +6,8 @@
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
+namespace sat_cdst_analysis_extra_test {
+
 namespace {
 
 using cnf_oracle::Cnf;
@@ -151,3 +153,5 @@ TEST(CdstAnalysisExtra, PigeonholeEveryConfiguration) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_analysis_extra_test

@@ -14,6 +14,8 @@
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
+namespace sat_cdst_compact_report_test {
+
 namespace {
 
 using cnf_oracle::Cnf;
@@ -289,3 +291,5 @@ TEST_F(CdstReportTimer, OnlyARunningGlobalTimerLimitsTheSolve) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_compact_report_test

@@ -4,6 +4,8 @@
 #include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 
+namespace sat_cdst_cubes_test {
+
 namespace {
 
 TEST(CdstCubes, CubesCoverEveryModel) {
@@ -67,3 +69,5 @@ TEST(CdstCubes, NothingToSplit) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_cubes_test

@@ -11,6 +11,8 @@
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
+namespace sat_cdst_elim_test {
+
 namespace {
 
 using cnf_oracle::Cnf;
@@ -482,3 +484,5 @@ TEST(CdstElim, CompanionsOffByDefault) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_elim_test

@@ -8,6 +8,8 @@
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
+namespace sat_cdst_facade_test {
+
 namespace {
 
 TEST(CdstFacade, LifeCycleAndStates) {
@@ -235,3 +237,5 @@ TEST(CdstFacade, WatchReservationKeepsTheSearch) {
     EXPECT_EQ(numbering[0], numbering[1]) << "round " << round;
   }
 }
+
+}  // namespace sat_cdst_facade_test

@@ -17,6 +17,8 @@
 #include "model/witness_data.hpp"
 #include "sat/cdst/cdst_algorithm.hpp"
 
+namespace sat_cdst_frontend_algorithm_test {
+
 namespace {
 
 using zr::algorithm_type;
@@ -323,3 +325,5 @@ TEST(cdst_frontend_algorithm, linear_constraints_through_the_propagator) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_frontend_algorithm_test

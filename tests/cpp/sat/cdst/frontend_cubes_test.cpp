@@ -20,6 +20,8 @@
 #include "sat/cdst/cdst_algorithm.hpp"
 #include "sat/cdst/cdst_parser.hpp"
 
+namespace sat_cdst_frontend_cubes_test {
+
 namespace {
 
 using Clauses = std::vector<std::vector<int>>;
@@ -266,3 +268,5 @@ TEST(cdst_frontend_cubes, cube_lines_summary_and_blocking_clauses) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_frontend_cubes_test

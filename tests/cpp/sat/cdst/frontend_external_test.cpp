@@ -16,6 +16,8 @@
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
+namespace sat_cdst_frontend_external_test {
+
 namespace {
 
 using Clauses = std::vector<std::vector<int>>;
@@ -224,3 +226,5 @@ TEST_F(cdst_frontend_external, statistics_end_with_the_checker_section) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_frontend_external_test

@@ -16,6 +16,8 @@
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/cdst_util.hpp"
 
+namespace sat_cdst_frontend_options_test {
+
 namespace {
 
 using zr::store::value_type;
@@ -188,3 +190,5 @@ TEST(cdst_frontend_util, parse_int_str_cases) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_frontend_options_test

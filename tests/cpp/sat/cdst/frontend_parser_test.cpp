@@ -9,6 +9,8 @@
 #include "model/cnf_storage.hpp"
 #include "sat/cdst/cdst_parser.hpp"
 
+namespace sat_cdst_frontend_parser_test {
+
 namespace {
 
 struct dimacs_result {
@@ -148,3 +150,5 @@ TEST(cdst_frontend_parser, solution_grammar) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_frontend_parser_test

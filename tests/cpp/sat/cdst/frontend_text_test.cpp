@@ -18,6 +18,8 @@
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/external.hpp"
 
+namespace sat_cdst_frontend_text_test {
+
 namespace {
 
 using Clauses = std::vector<std::vector<int>>;
@@ -256,3 +258,5 @@ TEST_F(cdst_frontend_text, statistics_and_resource_lines) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_frontend_text_test

@@ -12,6 +12,8 @@
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
+namespace sat_cdst_incremental_test {
+
 namespace {
 
 using cnf_oracle::Cnf;
@@ -304,3 +306,5 @@ TEST(CdstIncremental, TimeLimit) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_incremental_test

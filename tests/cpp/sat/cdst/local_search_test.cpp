@@ -14,6 +14,8 @@
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
+namespace sat_cdst_local_search_test {
+
 namespace {
 
 using Clauses = std::vector<std::vector<int>>;
@@ -283,3 +285,5 @@ TEST_F(cdst_local_search, clause_texts_of_the_checks_follow_log_sort) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_local_search_test

@@ -12,6 +12,8 @@
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
+namespace sat_cdst_probe_test {
+
 namespace {
 
 using cnf_oracle::Cnf;
@@ -317,3 +319,5 @@ TEST(CdstProbe, MediumFormulasAgreeWithTechniquesOff) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_probe_test

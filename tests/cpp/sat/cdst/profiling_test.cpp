@@ -14,7 +14,7 @@
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/internal.hpp"
 
-namespace {
+namespace sat_cdst_profiling_test {
 
 using cdst::profile_module;
 
@@ -152,8 +152,6 @@ TEST_F(cdst_profiling, off_times_nothing_and_still_keeps_the_mode_word) {
   EXPECT_EQ(bare.mode_word, 0u);
 }
 
-}  // namespace
-
 // A real search at the highest level: every search-core module pairs its start and stop, also
 // across mode switches, walks and the inprocessing phases nested in the loop.
 TEST_F(cdst_profiling, search_core_modules_pair_up_in_a_full_search) {
@@ -171,3 +169,5 @@ TEST_F(cdst_profiling, search_core_modules_pair_up_in_a_full_search) {
   EXPECT_FALSE(any_active(s.profile));
   EXPECT_FALSE(rt_test::contains(cap.lines(), "Such profiling"));
 }
+
+}  // namespace sat_cdst_profiling_test

@@ -20,6 +20,8 @@
 #include "sat/cdst/lrat_checker.hpp"
 #include "sat/cdst/tracer.hpp"
 
+namespace sat_cdst_proof_test {
+
 namespace {
 
 using cnf_oracle::Cnf;
@@ -525,3 +527,5 @@ TEST_F(CdstProofLarge, LongerInstancesCheckedInternally) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_proof_test

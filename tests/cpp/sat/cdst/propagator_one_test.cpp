@@ -11,6 +11,8 @@
 #include "model/propagator_data.hpp"
 #include "sat/cdst/propagator_one.hpp"
 
+namespace sat_cdst_propagator_one_test {
+
 namespace {
 
 bool holds(const cdst::constraint_data& d, const std::vector<int8_t>& value) {
@@ -182,3 +184,5 @@ TEST(CdstPropagatorOne, LoadsLinearExpressions) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_propagator_one_test

@@ -10,6 +10,8 @@
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
+namespace sat_cdst_propagator_test {
+
 namespace {
 
 using cnf_oracle::Cnf;
@@ -220,3 +222,5 @@ TEST(CdstPropagator, RejectionWithoutClauseIsNeverSatisfiable) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_propagator_test

@@ -9,6 +9,8 @@
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
+namespace sat_cdst_search_levels_test {
+
 namespace {
 
 // Returns the number of implied literals checked; fails the test on a wrong level.
@@ -65,3 +67,5 @@ TEST(CdstSearchLevels, ImpliedLevelsFollowReasonsUnderChronologicalBacktracking)
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_search_levels_test

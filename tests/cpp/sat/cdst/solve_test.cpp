@@ -10,6 +10,8 @@
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
+namespace sat_cdst_solve_test {
+
 namespace {
 
 using cnf_oracle::Cnf;
@@ -201,3 +203,5 @@ TEST(CdstSolve, SharedInstancesMatchKnownAnswers) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_solve_test

@@ -13,6 +13,8 @@
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
+namespace sat_cdst_subsume_test {
+
 namespace {
 
 using cnf_oracle::Cnf;
@@ -436,3 +438,5 @@ TEST(CdstSubsume, IncrementalAfterConditioning) {
 }
 
 }  // namespace
+
+}  // namespace sat_cdst_subsume_test

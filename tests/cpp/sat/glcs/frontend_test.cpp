@@ -16,6 +16,8 @@
 #include "sat/glcs/glcs_algorithm.hpp"
 #include "sat/glcs/glcs_param.hpp"
 
+namespace sat_glcs_frontend_test {
+
 namespace {
 
 using namespace glcs_test;
@@ -278,3 +280,5 @@ TEST(glcs_frontend, option_table) {
 }
 
 }  // namespace
+
+}  // namespace sat_glcs_frontend_test

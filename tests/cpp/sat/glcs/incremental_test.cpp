@@ -8,6 +8,8 @@
 #include "glcs_util.hpp"
 #include "sat/glcs/solver_wrapper.hpp"
 
+namespace sat_glcs_incremental_test {
+
 namespace {
 
 using namespace glcs_test;
@@ -213,3 +215,5 @@ TEST(glcs_wrapper, answers_cores_and_propagation_match_brute_force) {
 }
 
 }  // namespace
+
+}  // namespace sat_glcs_incremental_test

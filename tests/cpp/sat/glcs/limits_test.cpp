@@ -11,6 +11,8 @@
 #include "sat/glcs/glcs_param.hpp"
 #include "sat/glcs/solver_wrapper.hpp"
 
+namespace sat_glcs_limits_test {
+
 namespace {
 
 using namespace glcs_test;
@@ -154,3 +156,5 @@ TEST_F(glcs_limits, options_configure_a_new_solver) {
 }
 
 }  // namespace
+
+}  // namespace sat_glcs_limits_test

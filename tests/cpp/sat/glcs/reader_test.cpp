@@ -11,6 +11,8 @@
 #include "sat/glcs/ParseUtils.hpp"
 #include "sat/glcs/gs_solver.hpp"
 
+namespace sat_glcs_reader_test {
+
 namespace {
 
 class glcs_reader : public rt_test::root_fixture {
@@ -179,3 +181,5 @@ TEST_F(glcs_reader, random_texts_are_read_or_refused_cleanly) {
 }
 
 }  // namespace
+
+}  // namespace sat_glcs_reader_test

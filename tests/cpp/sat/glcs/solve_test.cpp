@@ -7,6 +7,8 @@
 
 #include "glcs_util.hpp"
 
+namespace sat_glcs_solve_test {
+
 namespace {
 
 using namespace glcs_test;
@@ -182,3 +184,5 @@ TEST(glcs_search, probing_shortens_learnt_clauses) {
 }
 
 }  // namespace
+
+}  // namespace sat_glcs_solve_test

@@ -8,6 +8,8 @@
 
 #include "glcs_util.hpp"
 
+namespace sat_glcs_store_test {
+
 namespace {
 
 using namespace glcs_test;
@@ -404,3 +406,5 @@ TEST(glcs_store, watch_reservation_keeps_the_search) {
     EXPECT_EQ(conflicts[0], conflicts[1]) << "round " << round;
   }
 }
+
+}  // namespace sat_glcs_store_test

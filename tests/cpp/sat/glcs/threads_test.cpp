@@ -8,6 +8,8 @@
 
 #include "glcs_util.hpp"
 
+namespace sat_glcs_threads_test {
+
 namespace {
 
 using namespace glcs_test;
@@ -60,3 +62,5 @@ TEST(glcs_threads, eight_threads_give_the_answers_of_one) {
 }
 
 }  // namespace
+
+}  // namespace sat_glcs_threads_test

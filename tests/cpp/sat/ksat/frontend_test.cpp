@@ -20,6 +20,8 @@
 #include "model/witness_data.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"
 
+namespace sat_ksat_frontend_test {
+
 namespace {
 
 using zr::algorithm_type;
@@ -321,3 +323,5 @@ TEST(KsatFrontend, ProofsFromTheStartRecordOneFilePerInstance) {
 }
 
 }  // namespace
+
+}  // namespace sat_ksat_frontend_test

@@ -14,6 +14,8 @@
 #include "sat/ksat/kmini.hpp"
 #include "sat/ksat/ksat_harness.hpp"
 
+namespace sat_ksat_inprocess_test {
+
 namespace {
 
 using cnf_oracle::Cnf;
@@ -422,3 +424,5 @@ TEST(KsatKmini, LimitsAndMisuseAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace sat_ksat_inprocess_test

@@ -11,6 +11,8 @@
 #include "runtime/i_log_manager.hpp"
 #include "sat/ksat/ksat_harness.hpp"
 
+namespace sat_ksat_logging_test {
+
 namespace {
 
 using kis::extension_t;
@@ -223,3 +225,5 @@ TEST(KsatDump, WritesOnlyWhenWanted) {
 }
 
 }  // namespace
+
+}  // namespace sat_ksat_logging_test

@@ -13,6 +13,8 @@
 #include "sat/ksat/ksat_algorithm.hpp"
 #include "sat/ksat/ksat_harness.hpp"
 
+namespace sat_ksat_options_test {
+
 namespace {
 
 class ksat_only_factory : public zr::base_factory {
@@ -201,3 +203,5 @@ TEST(KsatOptions, DratLineEncodings) {
 }
 
 }  // namespace
+
+}  // namespace sat_ksat_options_test

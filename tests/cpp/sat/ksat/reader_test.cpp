@@ -12,6 +12,8 @@
 #include "model/cnf_storage.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"
 
+namespace sat_ksat_reader_test {
+
 namespace {
 
 struct read_result {
@@ -145,3 +147,5 @@ TEST(KsatReader, BadFilesThroughBothReadersEndIn101) {
 }
 
 }  // namespace
+
+}  // namespace sat_ksat_reader_test

@@ -15,6 +15,8 @@
 #include "sat/ksat/ksat_configs.hpp"
 #include "sat/ksat/ksat_harness.hpp"
 
+namespace sat_ksat_search_test {
+
 namespace {
 
 using kis::ksat_param;
@@ -113,3 +115,5 @@ TEST(KsatSearch, InternalCheckerFindsNoFault) {
 }
 
 }  // namespace
+
+}  // namespace sat_ksat_search_test

@@ -11,6 +11,8 @@
 #include "vavo/lp_data/HgConst.hpp"
 #include "vavo/solver/HgTaskExecutor.hpp"
 
+namespace vavo_interior_point_ipm_bridge_test {
+
 namespace {
 
 using vavo::HgModelStatus;
@@ -341,3 +343,5 @@ TEST(IpmBridge, CentringReachesTheAnalyticCentre) {
 }
 
 }  // namespace
+
+}  // namespace vavo_interior_point_ipm_bridge_test

@@ -17,6 +17,8 @@
 #include "vavo/interior_point/starting_basis.hpp"
 #include "vavo/lp_data/HgConst.hpp"
 
+namespace vavo_interior_point_ipm_components_test {
+
 namespace {
 
 using ipcx::Int;
@@ -474,3 +476,5 @@ TEST(IpmStartingBasis, TheIterateFollowsTheBasis) {
 }
 
 }  // namespace
+
+}  // namespace vavo_interior_point_ipm_components_test

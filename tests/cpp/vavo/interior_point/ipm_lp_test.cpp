@@ -11,6 +11,8 @@
 #include "vavo/lp_data/HgConst.hpp"
 #include "vavo/solver/vavo_main.hpp"
 
+namespace vavo_interior_point_ipm_lp_test {
+
 namespace {
 
 using vavo::HgBasisStatus;
@@ -651,3 +653,5 @@ TEST(IpmDriver, ACirclingDiagonalPhaseHandsOverToTheMainPhase) {
 }
 
 }  // namespace
+
+}  // namespace vavo_interior_point_ipm_lp_test

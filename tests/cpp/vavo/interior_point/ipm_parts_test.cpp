@@ -14,6 +14,8 @@
 #include "vavo/interior_point/conjugate_residuals.hpp"
 #include "vavo/interior_point/symbolic_invert.hpp"
 
+namespace vavo_interior_point_ipm_parts_test {
+
 namespace {
 
 using ipcx::Int;
@@ -305,3 +307,5 @@ TEST(IpmParts, BasisLoadsRepairsAndSolves) {
 }
 
 }  // namespace
+
+}  // namespace vavo_interior_point_ipm_parts_test

@@ -12,6 +12,8 @@
 #include "vavo/interior_point/sparse_lu/lu_internal.hpp"
 #include "ipm_test_util.hpp"
 
+namespace vavo_interior_point_lu_kernel_test {
+
 namespace {
 
 using ipcx::Int;
@@ -457,3 +459,5 @@ TEST(LuKernel, RefusedUpdateLeavesTheFactorsUsable) {
 }
 
 }  // namespace
+
+}  // namespace vavo_interior_point_lu_kernel_test

@@ -15,6 +15,8 @@
 #include "vavo/mip/local_mip/LocalMipSolverLauncher.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
+namespace vavo_mip_local_mip_test {
+
 namespace {
 
 using mip_test::addRow;
@@ -818,3 +820,5 @@ TEST(LocalMipDriver, ChooserTriesAPointOnlyBesideAnEqualSizedOneOrAlone) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_local_mip_test

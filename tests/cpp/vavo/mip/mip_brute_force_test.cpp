@@ -6,6 +6,8 @@
 
 #include "vavo/mip/mip_enumeration.hpp"
 
+namespace vavo_mip_mip_brute_force_test {
+
 namespace {
 
 using vavo::HgModelStatus;
@@ -179,3 +181,5 @@ TEST(MipBruteForce, SemiVariableModelsAgreeWithEnumeration) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_brute_force_test

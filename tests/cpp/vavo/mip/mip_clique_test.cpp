@@ -13,6 +13,8 @@
 #include "vavo/mip/HgCliqueTable.hpp"
 #include "vavo/solver/HgTaskExecutor.hpp"
 
+namespace vavo_mip_mip_clique_test {
+
 namespace {
 
 using vavo::HgCliqueTable;
@@ -496,3 +498,5 @@ TEST(MipCliqueSearch, ViolatedCliquesAreHeavyAndExtendedByNeighbours) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_clique_test

@@ -11,6 +11,8 @@
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
+namespace vavo_mip_mip_conflict_test {
+
 namespace {
 
 using mip_test::DenseMip;
@@ -616,3 +618,5 @@ TEST(MipConflictPool, SoftLimitCutsTheOldestAgesDownToFive) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_conflict_test

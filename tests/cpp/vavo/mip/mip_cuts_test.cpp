@@ -25,6 +25,8 @@
 #include "vavo/mip/mip_generators.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
+namespace vavo_mip_mip_cuts_test {
+
 namespace {
 
 using mip_test::DenseMip;
@@ -966,3 +968,5 @@ TEST(MipCuts, SeparationRoundsKeepEveryFeasiblePoint) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_cuts_test

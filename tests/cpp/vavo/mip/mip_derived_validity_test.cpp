@@ -13,6 +13,8 @@
 #include "vavo/mip/mip_test_util.hpp"
 #include "vavo/mip/mip_validity_oracle.hpp"
 
+namespace vavo_mip_mip_derived_validity_test {
+
 namespace {
 
 using mip_test::DenseMip;
@@ -655,3 +657,5 @@ TEST(MipCliqueFixings, LongImplicationChainsFixEveryLink) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_derived_validity_test

@@ -14,6 +14,8 @@
 #include "vavo/mip/mip_generators.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
+namespace vavo_mip_mip_driver_test {
+
 namespace {
 
 using mip_test::DenseMip;
@@ -230,3 +232,5 @@ TEST(MipSubMip, RunsWithoutTimeLeftAndIsCounted) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_driver_test

@@ -10,6 +10,8 @@
 #include "vavo/mip/mip_generators.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
+namespace vavo_mip_mip_heuristics_test {
+
 namespace {
 
 using mip_test::addRow;
@@ -351,3 +353,5 @@ TEST(MipFeasibilityJump, KeepsItsLastPointWithTheModelsObjective) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_heuristics_test

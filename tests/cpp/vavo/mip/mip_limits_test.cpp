@@ -7,6 +7,8 @@
 #include "vavo/mip/mip_test_util.hpp"
 #include "vavo/vavo_test_util.hpp"
 
+namespace vavo_mip_mip_limits_test {
+
 namespace {
 
 using vavo::HgModelStatus;
@@ -170,3 +172,5 @@ TEST(MipPresolve, PresolveAlonePostsolvesToAFeasiblePointOfEqualObjective) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_limits_test

@@ -6,6 +6,8 @@
 #include "vavo/mip/mip_test_util.hpp"
 #include "vavo/vavo_test_util.hpp"
 
+namespace vavo_mip_mip_models_test {
+
 namespace {
 
 using vavo::HgModelStatus;
@@ -63,3 +65,5 @@ INSTANTIATE_TEST_SUITE_P(Shared, MipModels, ::testing::ValuesIn(modelCases()),
                          });
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_models_test

@@ -7,6 +7,8 @@
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
+namespace vavo_mip_mip_oracles_test {
+
 namespace {
 
 using mip_test::DenseMip;
@@ -212,3 +214,5 @@ TEST(MipIncumbent, BrokenPointIsRepairedByTheFixedLp) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_oracles_test

@@ -12,6 +12,8 @@
 #include "vavo/mip/mip_test_util.hpp"
 #include "vavo/vavo_test_util.hpp"
 
+namespace vavo_mip_mip_peers_test {
+
 namespace {
 
 using vavo::HgModelStatus;
@@ -193,3 +195,5 @@ TEST(MipPeers, SymmetricBinPackingAndColouringAgreeWithCbcAndGlpsol) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_peers_test

@@ -7,6 +7,8 @@
 #include "vavo/mip/mip_generators.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
+namespace vavo_mip_mip_report_test {
+
 namespace {
 
 using mip_test::DenseMip;
@@ -414,3 +416,5 @@ TEST(MipRestart, ReductionLimitAndAModelThePresolveSolves) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_report_test

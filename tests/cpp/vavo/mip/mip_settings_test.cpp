@@ -14,6 +14,8 @@
 #include "vavo/mip/mip_generators.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
+namespace vavo_mip_mip_settings_test {
+
 namespace {
 
 using vavo::HgModelStatus;
@@ -259,3 +261,5 @@ TEST(MipSettings, OneOptimumAndRepeatableNodeCounts) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_settings_test

@@ -13,6 +13,8 @@
 #include "vavo/mip/HgRbTree.hpp"
 #include "vavo/mip/HgRandom.hpp"
 
+namespace vavo_mip_mip_structures_test {
+
 namespace {
 
 struct Element {
@@ -259,3 +261,5 @@ TEST(MipRandom, KnownDrawsFromTheStartState) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_structures_test

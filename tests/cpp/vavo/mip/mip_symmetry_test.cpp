@@ -18,6 +18,8 @@
 #include "vavo/mip/mip_test_util.hpp"
 #include "vavo/solver/HgTaskExecutor.hpp"
 
+namespace vavo_mip_mip_symmetry_test {
+
 namespace {
 
 using mip_test::DenseMip;
@@ -852,3 +854,5 @@ TEST(MipSymmetryThreads, DetectionTaskOnAWorkerStopsWhenCancelled) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_symmetry_test

@@ -8,6 +8,8 @@
 
 #include "vavo/mip/mip_enumeration.hpp"
 
+namespace vavo_mip_mip_tolerance_test {
+
 namespace {
 
 using mip_test::addRow;
@@ -360,3 +362,5 @@ TEST(MipTolerances, ObjectiveBoundBelowTheOptimumIsAReachedBoundNotAnAnswer) {
 }
 
 }  // namespace
+
+}  // namespace vavo_mip_mip_tolerance_test

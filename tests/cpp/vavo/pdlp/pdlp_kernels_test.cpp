@@ -13,6 +13,8 @@
 #include "vavo/pdlp/zpdh_linalg.hpp"
 #include "vavo/vavo_test_util.hpp"
 
+namespace vavo_pdlp_pdlp_kernels_test {
+
 namespace {
 
 using namespace vavo::zpdh;
@@ -279,3 +281,5 @@ TEST(VavoPdlpKernels, MatrixNormsMatchDenseBruteForce) {
 }
 
 }  // namespace
+
+}  // namespace vavo_pdlp_pdlp_kernels_test

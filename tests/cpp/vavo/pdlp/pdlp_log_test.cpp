@@ -17,6 +17,8 @@
 #include "vavo/pdlp/zpdh_solver.hpp"
 #include "vavo/solver/HgTimer.hpp"
 
+namespace vavo_pdlp_pdlp_log_test {
+
 namespace {
 
 using namespace vavo::zpdh;
@@ -216,3 +218,5 @@ TEST_F(PdlpLog, DaVivuRepeatsTheColumnHeaderAfterFiftyLines) {
 }
 
 }  // namespace
+
+}  // namespace vavo_pdlp_pdlp_log_test

@@ -14,6 +14,8 @@
 #include "vavo/pdlp/pdlp_check.hpp"
 #include "vavo/vavo_test_util.hpp"
 
+namespace vavo_pdlp_pdlp_test {
+
 namespace {
 
 using vavo::HgModelStatus;
@@ -524,3 +526,5 @@ TEST(VavoPdlp, OverflowingCostsEndInAnError) {
 }
 
 }  // namespace
+
+}  // namespace vavo_pdlp_pdlp_test

@@ -23,6 +23,8 @@
 #include "vavo/pdlp/zpdh_solver.hpp"
 #include "vavo/vavo_test_util.hpp"
 
+namespace vavo_pdlp_zpdh_records_test {
+
 namespace {
 
 using namespace vavo::zpdh;
@@ -685,3 +687,5 @@ TEST(ZpdhRecords, FailedAllocationsAreReported) {
 }
 
 }  // namespace
+
+}  // namespace vavo_pdlp_zpdh_records_test

@@ -19,6 +19,8 @@
 #include "lp/ulmo/pmip/node_worker.hpp"
 #include "pmip_test_util.hpp"
 
+namespace lp_ulmo_pmip_pmip_parts_test {
+
 namespace {
 
 using namespace zr::ulmo::pmip;
@@ -557,3 +559,5 @@ TEST_F(tree_fixture, PresolveVerdictsCloseTheNode) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_pmip_pmip_parts_test

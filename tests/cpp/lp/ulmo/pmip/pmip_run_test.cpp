@@ -17,6 +17,8 @@
 #include "runtime/i_thread_manager.hpp"
 #include "pmip_test_util.hpp"
 
+namespace lp_ulmo_pmip_pmip_run_test {
+
 namespace {
 
 using namespace zr::ulmo::pmip;
@@ -505,3 +507,5 @@ TEST(PmipVavo, ARootSolvedByPresolveGivesItsPoint) {
 }
 
 }  // namespace
+
+}  // namespace lp_ulmo_pmip_pmip_run_test
