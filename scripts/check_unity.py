@@ -10,7 +10,8 @@ every later file of a batch) or a #define before an #include (the header may alr
 read by an earlier file of the batch, without it). A name local to
 two files of one library is a clash even when the signatures differ: one unit would make them
 overloads of each other. A macro a .cpp defines clashes with every other file of the library that
-uses the word.
+uses the word. A test file that keeps its code in the namespace named after its path below
+tests/cpp (`own_namespace`) declares nothing file-local: new test files do so to join a batch.
 
   check_unity.py [--list]       prints the clashes per library (--list: the file-local names too)
   check_unity.py --skip         prints the files to keep out of unity batches, one per line
