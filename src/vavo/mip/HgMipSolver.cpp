@@ -137,8 +137,8 @@ void HgMipSolver::run() {
       // The search is deterministic: a second run from the same start point (no incumbent came in
       // between) retraces the first one step for step. A sub-MIP, which logs nothing, takes the first
       // run's result instead of running it again.
-      const bool firstJumpSlotEmpty = d.jumpSolution.empty();
-      const std::vector<double> firstJumpStart = submip ? d.incumbent : std::vector<double>();
+      const bool mayReuseJump = submip && options.mip_heuristic_run_feasibility_jump && d.jumpSolution.empty();
+      const std::vector<double> firstJumpStart = mayReuseJump ? d.incumbent : std::vector<double>();
       if (options.mip_heuristic_run_feasibility_jump) {
         feasibilityJump();
         // Its proof of infeasibility ended the solve with the cleanup; a limit met inside it
@@ -149,7 +149,7 @@ void HgMipSolver::run() {
           return;
         }
       }
-      std::vector<double> firstJumpSolution = submip ? d.jumpSolution : std::vector<double>();
+      std::vector<double> firstJumpSolution = mayReuseJump ? d.jumpSolution : std::vector<double>();
       const double firstJumpObjective = d.jumpObjective;
       if (d.checkLimits()) {
         cleanupSolve();
@@ -160,7 +160,7 @@ void HgMipSolver::run() {
         cleanupSolve();
         return;
       }
-      if (options.mip_heuristic_run_feasibility_jump && submip && firstJumpSlotEmpty && d.incumbent == firstJumpStart) {
+      if (mayReuseJump && d.incumbent == firstJumpStart) {
         if (!firstJumpSolution.empty()) {
           d.jumpSolution = std::move(firstJumpSolution);
           d.jumpObjective = firstJumpObjective;

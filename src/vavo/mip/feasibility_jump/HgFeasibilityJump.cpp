@@ -165,23 +165,6 @@ bool FeasibilityJumpSolver::poll(const std::function<CallbackControlFlow(FJStatu
   return true;
 }
 
-namespace {
-
-// Constraint::score with the sense fixed at compile time, for the loops over a constraint's terms.
-template <RowType sense>
-double senseScore(double l, double rhs) {
-  // max(0, v) is v when v > 0 and 0 otherwise (NaN included): the branch-free form of the
-  // violation, negated to -0.0 on the satisfied side as Constraint::score gives it.
-  if constexpr (sense == RowType::Equal)
-    return -std::abs(l - rhs);
-  else if constexpr (sense == RowType::LessEqual)
-    return -std::max(0.0, l - rhs);
-  else
-    return -std::max(0.0, rhs - l);
-}
-
-}  // namespace
-
 // The score change of every other term of a constraint whose left-hand side moved from oldLhs to
 // newLhs.
 template <RowType sense>

@@ -32,6 +32,19 @@ struct Var {
   std::vector<IdxCoeff> incidence;
 };
 
+// Minus the violation of a left-hand side value under a sense known at compile time (the loops over
+// a constraint's terms). max(0, v) is v when v > 0 and 0 otherwise (NaN included): the branch-free
+// violation, -0.0 on the satisfied side.
+template <RowType sense>
+double senseScore(double l, double rhs) {
+  if constexpr (sense == RowType::Equal)
+    return -std::abs(l - rhs);
+  else if constexpr (sense == RowType::LessEqual)
+    return -std::max(0.0, l - rhs);
+  else
+    return -std::max(0.0, rhs - l);
+}
+
 struct Constraint {
   RowType sense;
   double rhs;
@@ -42,10 +55,9 @@ struct Constraint {
   // Minus the violation of a left-hand side value.
   double score(double l) const {
     switch (sense) {
-      case RowType::Equal: return -std::abs(l - rhs);
-      // -max(0, v): -v when v > 0, else -0.0 (NaN included), without a branch.
-      case RowType::LessEqual: return -std::max(0.0, l - rhs);
-      default: return -std::max(0.0, rhs - l);
+      case RowType::Equal: return senseScore<RowType::Equal>(l, rhs);
+      case RowType::LessEqual: return senseScore<RowType::LessEqual>(l, rhs);
+      default: return senseScore<RowType::GreaterEqual>(l, rhs);
     }
   }
 };
