@@ -134,11 +134,6 @@ void HgMipSolver::run() {
         cleanupSolve();
         return;
       }
-      // The search is deterministic: a second run from the same start point (no incumbent came in
-      // between) retraces the first one step for step. A sub-MIP, which logs nothing, takes the first
-      // run's result instead of running it again.
-      const bool mayReuseJump = submip && options.mip_heuristic_run_feasibility_jump && d.jumpSolution.empty();
-      const std::vector<double> firstJumpStart = mayReuseJump ? d.incumbent : std::vector<double>();
       if (options.mip_heuristic_run_feasibility_jump) {
         feasibilityJump();
         // Its proof of infeasibility ended the solve with the cleanup; a limit met inside it
@@ -149,8 +144,6 @@ void HgMipSolver::run() {
           return;
         }
       }
-      std::vector<double> firstJumpSolution = mayReuseJump ? d.jumpSolution : std::vector<double>();
-      const double firstJumpObjective = d.jumpObjective;
       if (d.checkLimits()) {
         cleanupSolve();
         return;
@@ -160,12 +153,7 @@ void HgMipSolver::run() {
         cleanupSolve();
         return;
       }
-      if (mayReuseJump && d.incumbent == firstJumpStart) {
-        if (!firstJumpSolution.empty()) {
-          d.jumpSolution = std::move(firstJumpSolution);
-          d.jumpObjective = firstJumpObjective;
-        }
-      } else if (options.mip_heuristic_run_feasibility_jump) {
+      if (options.mip_heuristic_run_feasibility_jump) {
         const HgModelStatus fj = d.feasibilityJump();
         if (modelStatus == HgModelStatus::kNotset && fj == HgModelStatus::kInfeasible) {
           modelStatus = HgModelStatus::kInfeasible;
