@@ -52,7 +52,10 @@ endfunction()
 # sanitizers 29.2 s and 16.4 s). scripts/check_unity.py makes the batches: no two units of a batch
 # share a file-local name or a macro, or use what the other declares file-locally.
 option(PLIVEX_UNITY "Compile the units of each library and test program in batches" OFF)
-set(PLIVEX_UNITY_BATCH 8 CACHE STRING "Most units in a batch of a unity build")
+# Larger batches read and instantiate the shared headers fewer times: under the sanitizers VAVO's
+# units took 562 CPU s in batches of up to 8 and 431 s in batches of up to 64 (the largest step
+# 66 s, 1.2 GB).
+set(PLIVEX_UNITY_BATCH 64 CACHE STRING "Most units in a batch of a unity build")
 # Sources (from the repository root) that compile alone all the same: the ThreadSanitizer stage
 # links the thread tests' own objects to find the library units they need, and a batch would
 # bring its other tests' needs along.
