@@ -59,6 +59,11 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   configure_build "$TSAN" -DPLIVEX_TSAN=ON -DPLIVEX_BUILD_MODULE=OFF -DPLIVEX_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DPLIVEX_SOURCE_LIST="$TSAN/sources.txt"
   cmake --build "$TSAN" -j "$JOBS"
+  # The parallel MIP over its scripted solver and through VAVO, beside the others: its workers
+  # sleep through the scripted delays (half a minute, little CPU).
+  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/lp/ulmo/pmip/test_lp_ulmo_pmip" --gtest_brief=1 &
+  pmip=$!
+  trap 'kill "$pmip" 2>/dev/null || true' EXIT
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/encoder/test_encoder" --gtest_brief=1 \
     --gtest_filter='encoder.output_is_identical*:parser.concurrent*'
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/sat/ksat/test_sat_ksat" --gtest_brief=1 --gtest_filter='KsatFrontend.*'
@@ -67,6 +72,6 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
     --gtest_filter='VavoExecutor.*:VavoParallelDual.SmallModels:VavoParallelDual.SettingsAgree:-VavoExecutor.ForkedChild*'
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/vavo/test_vavo_mip" --gtest_brief=1 \
     --gtest_filter='MipSettings.*:Workers/MipCliqueQueries.*:LocalMipLauncher.*:MipSymmetryThreads.*'
-  # The parallel MIP over its scripted solver and through VAVO.
-  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/lp/ulmo/pmip/test_lp_ulmo_pmip" --gtest_brief=1
+  wait "$pmip"
+  trap - EXIT
 fi
