@@ -334,6 +334,7 @@ class ksat_solver {
   void doveru_decrease_size();
   unsigned doveru_import_literal(int elit);
   unsigned import_literal(int elit);
+  void adjust_imports_for_external_literal(unsigned eidx);
   void adjust_exports_for_external_literal(unsigned eidx);
 
   // Decisions, queue, heap and bumping.
@@ -441,6 +442,8 @@ class ksat_solver {
   bool doveru_probing() const;
   int doveru_probe();
   clause* doveru_on_the_fly_strengthen(clause* c, unsigned lit);
+  clause* binary_on_the_fly_strengthen(clause* c, unsigned lit);
+  clause* large_on_the_fly_strengthen(clause* c, unsigned lit);
   void doveru_on_the_fly_subsume(clause* strengthened, clause* other);
 
   // Bounded variable elimination (dense mode: a literal's list is its occurrence list).

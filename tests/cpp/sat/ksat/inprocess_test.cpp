@@ -11,6 +11,7 @@
 
 #include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
+#include "sat/ksat/definition.hpp"
 #include "sat/ksat/kmini.hpp"
 #include "sat/ksat/ksat_harness.hpp"
 
@@ -283,11 +284,24 @@ TEST(KsatInprocess, GatesOfEachKindAreExtracted) {
 
 unsigned kmini_lit(int dimacs) { return 2 * static_cast<unsigned>(std::abs(dimacs) - 1) + (dimacs < 0 ? 1 : 0); }
 
-class core_ids final : public kis::i_core_id_visitor {
- public:
-  void traverse_definition_core(unsigned id) override { ids.push_back(id); }
-  std::vector<unsigned> ids;
-};
+// The ids of the core's original clauses, read through a definition extractor whose pivot list
+// holds, at offset i, the entry i.
+std::vector<unsigned> core_ids(kis::ksat_solver& owner, kis::kmini& k, size_t clauses) {
+  if (owner.watches.size() < 2) owner.watches.resize(2);
+  kis::watch_block& block = owner.watches[0];
+  block.begin = owner.vectors.size();
+  block.size = static_cast<uint32_t>(clauses);
+  block.capacity = block.size;
+  for (size_t i = 0; i < clauses; i++) owner.vectors.push_back(static_cast<kis::watch_unit>(i));
+  owner.watches[1] = {};
+  owner.gates[0].clear();
+  owner.gates[1].clear();
+  kis::definition_extractor extractor(0, &owner);
+  k.kmini_traverse_core_ids(extractor);
+  std::vector<unsigned> ids(owner.gates[0].begin(), owner.gates[0].end());
+  owner.gates[0].clear();
+  return ids;
+}
 
 class lemmas final : public kis::i_lemma_extractor {
  public:
@@ -379,20 +393,17 @@ TEST(KsatKmini, AnswersCoresAndFlipsAgainstBruteForce) {
     if (!assumptions.empty()) continue;
     ASSERT_FALSE(learned.learned_clauses.empty()) << where;
     EXPECT_TRUE(learned.learned_clauses.back().empty()) << where << ": the core ends in the empty clause";
-    core_ids ids;
-    k->kmini_traverse_core_ids(ids);
+    const std::vector<unsigned> ids = core_ids(*owner, *k, cnf.clauses.size());
     Clauses core;
-    for (unsigned id : ids.ids) core.push_back(cnf.clauses.at(id));
+    for (unsigned id : ids) core.push_back(cnf.clauses.at(id));
     EXPECT_TRUE(models(n, core).empty()) << where << ": the core is satisfiable";
     // solving the shrunken formula again gives a core inside the first one
     k->kmini_shrink_to_clausal_core();
     k->kmini_shuffle_clauses();
     ASSERT_EQ(k->kmini_solve(), 20) << where;
     k->kmini_compute_clausal_core(nullptr);
-    core_ids again;
-    k->kmini_traverse_core_ids(again);
-    for (unsigned id : again.ids)
-      EXPECT_NE(std::find(ids.ids.begin(), ids.ids.end(), id), ids.ids.end()) << where;
+    for (unsigned id : core_ids(*owner, *k, cnf.clauses.size()))
+      EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << where;
     ++cores;
   }
   EXPECT_GT(sat, 50u);
