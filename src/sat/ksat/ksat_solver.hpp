@@ -29,6 +29,7 @@ namespace zr::store { class param_store; }
 namespace kis {
 
 class kmini;
+class sweeper_t;
 
 // A log or dump line under construction; whatever passes 2042 characters is cut.
 using log_text = zr::static_string_t<2042>;
@@ -524,6 +525,10 @@ class ksat_solver {
   bool worse_candidate(const std::vector<uint32_t>& counts, unsigned c, unsigned d) const;
   static void count_clause(const clause& c, std::vector<uint32_t>& counts);
   void vivify_sort_lits_by_counts(size_t n, unsigned* lits, const std::vector<uint32_t>& counts);
+  void vivify_sort_clause_by_counts(clause* c, const std::vector<uint32_t>& counts);
+  void vivify_sort_stack_by_counts(std::vector<unsigned>& lits, const std::vector<uint32_t>& counts);
+  void vivify_inc_subsume();
+  void vivify_inc_strengthened();
   bool vivify_clause(clause* c, std::vector<unsigned>& lits, const std::vector<uint32_t>& counts);
   void vivify_binary_or_large_conflict(const clause* conflict);
   bool vivify_analyze(const clause* c, const clause* conflict);
@@ -531,6 +536,9 @@ class ksat_solver {
   void reset_vivify_analyzed();
   bool simplify_vivification_candidate(clause* c);
   void doveru_sweep();
+  void init_sweeper(sweeper_t& sweeper);
+  unsigned release_sweeper(sweeper_t& sweeper);
+  unsigned occurrences_variables(unsigned idx) const;
 
   // Value of a literal and its level (for callers outside the hot loops).
   int8_t value(unsigned lit) const { return values[lit]; }
@@ -716,7 +724,7 @@ class ksat_solver {
   std::vector<unsigned> sort_stack;
   averages_data averages[2];
   reluctant_t reluctant;
-  std::vector<unsigned> sweep_remaining;
+  std::vector<unsigned> sweep_carry_over;
 
   // Owned parts.
   zr::random_generator random;
