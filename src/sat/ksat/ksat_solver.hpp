@@ -509,6 +509,7 @@ class ksat_solver {
   void assign_and_propagate_units(std::vector<unsigned>& unit_list);
   void doveru_binary_clauses_backbone();
   uint64_t compute_backbone();
+  bool check_large_clauses_watched_after_binary_clauses() const;
   void schedule_backbone_candidates(std::vector<unsigned>& candidates);
   void keep_backbone_candidates(const std::vector<unsigned>& candidates);
   clause* backbone_propagate();
@@ -784,7 +785,10 @@ class ksat_solver {
   unsigned doveru_compact_literals(unsigned& kept_fixed);
   void doveru_finalize_compacting(unsigned new_vars, unsigned kept_fixed);
   unsigned compacted_literal(unsigned lit) const;
-  void flush_large_watches_with_stacks(zr::zr_vector<litpair>* irredundant, zr::zr_vector<litwatch>* redundant);
+  void flush_large_watches(zr::zr_vector<litpair>* irredundant, zr::zr_vector<litwatch>* redundant);
+  void resume_watching_irredundant_binaries(const zr::zr_vector<litpair>* irredundant);
+  void completely_resume_watching_binaries(const zr::zr_vector<litwatch>* redundant);
+  void resume_watching_binaries_after_elimination(const zr::zr_vector<litwatch>* redundant);
   void resume_watching_large_clauses_after_elimination();
   void push_witness_literal(unsigned lit);
   void push_clause_literal(unsigned lit);
