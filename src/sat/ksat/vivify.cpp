@@ -298,6 +298,9 @@ bool ksat_solver::vivify_learn(clause* c, unsigned m) {
   c->searched = 2;
   doveru_remove_blocking_watch(watches[a0], ref);
   doveru_remove_blocking_watch(watches[a1], ref);
+  // the literals left unassigned by the backjump, or assigned last, take the watches: two watches
+  // on literals false since lower levels leave the clause unseen for the rest of the round
+  doveru_sort_literals(c->size, c->lits);
   doveru_push_blocking_watch(watches[c->lits[0]], c->lits[1], ref);
   doveru_push_blocking_watch(watches[c->lits[1]], c->lits[0], ref);
   vivify_inc_strengthened();

@@ -279,6 +279,27 @@ TEST(KsatInprocess, GatesOfEachKindAreExtracted) {
   }
 }
 
+// External literals become internal ones in the order of first occurrence (tumbled) or of their
+// indices (sequential, every smaller index imported with the first larger one).
+TEST(KsatInprocess, ImportOrderFollowsTheTumbleOption) {
+  for (int tumble = 1; tumble >= 0; tumble--) {
+    auto s = ksat_test::load(Cnf{}, {{kis::tumble_use, tumble}});
+    const unsigned five = s->doveru_import_literal(5), minus_two = s->doveru_import_literal(-2);
+    EXPECT_EQ(five, tumble ? 0u : 8u) << tumble;
+    EXPECT_EQ(minus_two, 3u) << tumble;
+    EXPECT_EQ(s->vars, tumble ? 2u : 5u) << tumble;
+    EXPECT_EQ(s->doveru_import_literal(5), five) << tumble;
+    EXPECT_EQ(s->vars, tumble ? 2u : 5u) << tumble;
+    EXPECT_EQ(s->import.at(0).word, 0u) << tumble;
+    for (unsigned v = 0; v < s->vars; v++) EXPECT_EQ(s->import.at(static_cast<size_t>(s->export_map[v])).lit(), 2 * v);
+  }
+  // a lone index far above the others still brings in every index below it
+  auto s = ksat_test::load(Cnf{}, {{kis::tumble_use, 0}});
+  s->doveru_import_literal(1);
+  EXPECT_EQ(s->doveru_import_literal(-1100000), 2u * 1099999u + 1u);
+  EXPECT_EQ(s->vars, 1100000u);
+}
+
 // ------------------------------------------------------------------------------------------
 // kmini: kmini literals are 2 * variable (+1 negated), variables from 0.
 
