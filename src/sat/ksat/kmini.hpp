@@ -27,7 +27,7 @@ class i_lemma_extractor {
 
 class kmini {
  public:
-  static std::shared_ptr<kmini> kmini_create(ksat_solver* owner);
+  static std::shared_ptr<kmini> kmini_create(kis::ksat_solver* owner);
   explicit kmini(ksat_solver* owner) : owner(owner) {}
   ~kmini() { kmini_release(); }
   kmini(const kmini&) = delete;
@@ -56,8 +56,8 @@ class kmini {
   bool kmini_flip_literal(unsigned lit);
   unsigned kmini_compute_clausal_core(uint64_t* learned_count);
   void kmini_shrink_to_clausal_core();
-  void kmini_traverse_core_ids(definition_extractor& extractor) const;
-  void kmini_traverse_core_clauses(i_lemma_extractor& extractor);
+  void kmini_traverse_core_ids(kis::definition_extractor& extractor) const;
+  void kmini_traverse_core_clauses(kis::i_lemma_extractor& extractor);
 
   uint8_t status = 0;
 

@@ -489,7 +489,7 @@ class ksat_solver {
   bool forward_subsume_all_clauses();
   void find_forward_subsumption_candidates(std::vector<unsigned>& schedule);
   void sort_forward_subsumption_candidates(std::vector<unsigned>& schedule);
-  bool forward_subsumed_clause(clause* c, bool& strengthened, std::vector<unsigned>& new_binaries);
+  bool forward_subsumed_clause(kis::clause* c, bool& strengthened, std::vector<unsigned>& new_binaries);
   bool forward_marked_clause(const clause& c, unsigned& removed);
   bool forward_literal(unsigned lit, bool binaries, unsigned& removed, uint64_t limit);
   void connect_subsuming(uint64_t limit, const clause& c);
