@@ -144,6 +144,20 @@ std::vector<technique> techniques() {
       {"sweep", with({{kis::eliminate_use, 0}, {kis::vivify_use, 0}, {kis::substitute_use, 0}, {kis::backbone, 0}})},
       {"vivify", with({{kis::eliminate_use, 0}, {kis::sweep_use, 0}, {kis::substitute_use, 0}, {kis::backbone, 0}})},
       {"all", with({})},
+      // every option of the techniques at the top of its range, then at the bottom
+      {"limits_high",
+       with({{kis::eliminate_bound, 8192}, {kis::eliminate_rounds, 10000}, {kis::eliminate_effort, 2000},
+             {kis::substitute_effort, 1000}, {kis::substitute_rounds, 100}, {kis::definition_cores, 100},
+             {kis::backbone, 2}, {kis::sweep_vars, 2123456789}, {kis::sweep_max_vars, 2123456789},
+             {kis::sweep_max_depth, 2123456789}, {kis::sweep_flip_rounds, 100}, {kis::vivify_effort, 1000},
+             {kis::forward_effort, 1000000}})},
+      {"limits_low",
+       with({{kis::eliminate_occur_limit, 0}, {kis::eliminate_clause_limit, 1}, {kis::subsume_occur_limit, 0},
+             {kis::subsume_clause_limit, 1}, {kis::definition_ticks, 0}, {kis::sweep_vars, 0},
+             {kis::sweep_clauses, 0}, {kis::sweep_max_vars, 2}, {kis::sweep_max_clauses, 2}, {kis::sweep_depth, 0},
+             {kis::sweep_max_depth, 1}, {kis::backbone_rounds, 1}, {kis::backbone_max_rounds, 1},
+             {kis::vivify_tier1, 1}, {kis::vivify_tier2, 1}, {kis::min_effort, 0}, {kis::tier1, 1},
+             {kis::tier2, 1}})},
   };
 }
 
