@@ -683,7 +683,10 @@ bool kmini::kmini_flip_literal(unsigned elit) {
   if (!require_status(10)) return false;
   const unsigned x = elit / 2;
   if (x >= external_vars || imports[x] == 0) return false;
-  const unsigned ilit = 2 * (imports[x] - 1) + (elit & 1);
+  return flip_literal(2 * (imports[x] - 1) + (elit & 1));
+}
+
+bool kmini::flip_literal(unsigned ilit) {
   owner->statistics.inc(st::kmini_flip);
   // a variable fixed by a unit clause (or implied at the root) cannot change in any model
   if (vars[ilit / 2].level == 0 && !units.empty()) {

@@ -119,6 +119,7 @@ class kmini {
   void inconsistent_root(unsigned conflict);
   void failing();
   int decide();
+  bool flip_literal(unsigned ilit);
 
   ksat_solver* owner;
   bool tracking = false;  // learned klauses record their antecedents
