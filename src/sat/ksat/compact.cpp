@@ -162,10 +162,10 @@ void ksat_solver::doveru_finalize_compacting(unsigned new_vars, unsigned kept_fi
   // 7. sweep schedule
   {
     size_t j = 0;
-    for (unsigned idx : sweep_remaining)
-      if (idx < vars && new_index[idx] != INVALID_IDX) sweep_remaining[j++] = new_index[idx];
-    sweep_remaining.resize(j);
-    sweep_remaining.shrink_to_fit();
+    for (unsigned idx : sweep_carry_over)
+      if (idx < vars && new_index[idx] != INVALID_IDX) sweep_carry_over[j++] = new_index[idx];
+    sweep_carry_over.resize(j);
+    sweep_carry_over.shrink_to_fit();
   }
   // 8. a new score heap with the old scores
   {
