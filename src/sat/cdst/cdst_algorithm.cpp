@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -325,8 +326,10 @@ zr::result_status cdst_algorithm_impl::incremental_cubes() {
   // are made of them: they stay frozen for the whole walk, so no solve eliminates one (which
   // cdst.check_frozen would report as the reuse of a molten literal, ending the cube in an error).
   std::vector<int> frozen_vars;
+  // A literal beyond the largest variable is left to the cube's assumption, which refuses it.
   for (int lit : list)
-    if (lit) frozen_vars.push_back(std::abs(lit));
+    if (lit != 0 && lit != INT32_MIN && std::abs(lit) <= External::max_external_var)
+      frozen_vars.push_back(std::abs(lit));
   std::sort(frozen_vars.begin(), frozen_vars.end());
   frozen_vars.erase(std::unique(frozen_vars.begin(), frozen_vars.end()), frozen_vars.end());
   for (int v : frozen_vars) solver->freeze(v);
@@ -394,7 +397,8 @@ zr::result_status cdst_algorithm_impl::incremental_cubes() {
     }
     cube.clear();
   }
-  for (int v : frozen_vars) solver->melt(v);
+  for (int v : frozen_vars)
+    if (solver->frozen(v)) solver->melt(v);
   section("incremental summary");
   const double n = static_cast<double>(index);
   ZR_LOGF(info, cdst, "incremental_cubes", "%zu cubes solved %.0f%%", index, pct(n, static_cast<double>(total)));
