@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/point_check.hpp"
+
 namespace vavo {
 
 namespace {
@@ -32,39 +34,24 @@ bool sizesOk(const HgLp& lp, const HgSparseMatrix& a) {
          static_cast<int>(a.start_.size()) > lp.num_col_;
 }
 
-// Worst violation of the bounds over its allowance; act receives A x and terms the sums of
-// |a_ij x_j| that bound the round-off of each activity.
+// Worst violation of the bounds over its allowance; act receives A x, summed without loss. A row
+// allows the tolerance of its side and the rounding of its own terms (a point in double places a
+// sum no closer than a few units in the last place of its largest term).
 real primalViolation(const HgLp& lp, const HgSparseMatrix& a, const std::vector<double>& x, double tolerance,
-                     std::vector<real>& act, std::vector<real>& terms) {
+                     std::vector<real>& act) {
   act.assign(lp.num_row_, 0.0L);
-  terms.assign(lp.num_row_, 0.0L);
+  std::vector<zr::lp::exact_activity> sum(lp.num_row_);
   real worst = 0.0L;
   for (int j = 0; j < lp.num_col_; j++) {
     const double v = x[j];
     if (!finiteValue(v)) return INFINITY;
-    const double l = lp.col_lower_[j], u = lp.col_upper_[j];
-    if (v < l) worst = std::max(worst, (l - static_cast<real>(v)) / (tolerance * allowance(l)));
-    if (v > u) worst = std::max(worst, (static_cast<real>(v) - u) / (tolerance * allowance(u)));
-    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) {
-      const real t = static_cast<real>(a.value_[e]) * v;
-      act[a.index_[e]] += t;
-      terms[a.index_[e]] += std::fabs(t);
-    }
+    worst = std::max<real>(worst, zr::lp::side_excess(v, lp.col_lower_[j], lp.col_upper_[j], tolerance, 0.0));
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) sum[a.index_[e]].add(a.value_[e], v);
   }
   for (int i = 0; i < lp.num_row_; i++) {
-    const double l = lp.row_lower_[i], u = lp.row_upper_[i];
-    real off = 0.0L;
-    double border = 0.0;
-    if (act[i] < l) {
-      off = l - act[i];
-      border = l;
-    } else if (act[i] > u) {
-      off = act[i] - u;
-      border = u;
-    } else {
-      continue;
-    }
-    worst = std::max(worst, off / (tolerance * allowance(border) + kDigitsLost * terms[i]));
+    act[i] = sum[i].value();
+    worst = std::max<real>(worst, zr::lp::side_excess(sum[i].value(), lp.row_lower_[i], lp.row_upper_[i], tolerance,
+                                                      zr::lp::term_rounding(sum[i].largest_term())));
   }
   return worst;
 }
@@ -102,8 +89,8 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
     r.failed = "no point or no duals";
     return r;
   }
-  std::vector<real> act, terms;
-  r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, tol.primal, act, terms));
+  std::vector<real> act;
+  r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, tol.primal, act));
   // The minimising form: costs and duals times the sense.
   const real sense = lp.sense_ == ObjSense::kMaximize ? -1.0L : 1.0L;
   std::vector<real> y(lp.num_row_);
@@ -119,6 +106,9 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
   // bound only lowers L; beside an infinite one it is a dual infeasibility, priced at the point.
   real objective = sense * static_cast<real>(lp.offset_), bound = objective;
   real dual_worst = 0.0L;
+  // The largest term of the two sums: duals and point in double place P - L no closer than a few
+  // units in its last place (a dual rounded beside a huge side moves L by that much).
+  real largest = std::fabs(objective);
   // A row dual moves the reduced costs of its columns by up to |y_i| times the row's largest
   // coefficient: that is the size of its infeasibility.
   const std::vector<real> row_unit = rowUnits(lp, a);
@@ -126,6 +116,8 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
   auto price = [&](int k, real d, real scale, double l, double u, real value, real allow) {
     if (std::fabs(d) <= kDigitsLost * scale) return;  // round-off of a zero reduced cost
     const double at = d > 0.0L ? l : u;
+    const real x = std::isfinite(at) ? static_cast<real>(at) : value;
+    largest = std::max(largest, std::max(std::fabs(d), scale) * std::fabs(x));
     if (std::isfinite(at)) {
       bound += d * at;
     } else {
@@ -147,6 +139,7 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
       scale += std::fabs(t);
     }
     objective += c * static_cast<real>(col_value[j]);
+    largest = std::max(largest, std::fabs(c * static_cast<real>(col_value[j])));
     price(j, d, scale, lp.col_lower_[j], lp.col_upper_[j], col_value[j], 1.0L / allowance(lp.col_cost_[j]));
   }
   for (int i = 0; i < lp.num_row_; i++)
@@ -154,7 +147,9 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
   std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return std::fabs(a.first) > std::fabs(b.first); });
   for (const auto& [d, k] : open) r.open_moves.emplace_back(k, d > 0.0L ? -1 : 1);
   r.dual_violation = static_cast<double>(dual_worst);
-  r.gap = static_cast<double>(std::fabs(objective - bound) / std::max<real>(1.0L, std::fabs(objective)));
+  const real rounding = zr::lp::term_rounding(static_cast<double>(largest));
+  r.gap = static_cast<double>(std::max<real>(0.0L, std::fabs(objective - bound) - rounding) /
+                              std::max<real>(1.0L, std::fabs(objective)));
   if (!(r.primal_violation <= 1.0))
     r.failed = "the point violates the model";
   else if (!(r.dual_violation <= 1.0))
@@ -237,8 +232,8 @@ HgResultCheck checkLpPoint(const HgLp& lp, const std::vector<double>& col_value,
     r.failed = "no point";
     return r;
   }
-  std::vector<real> act, terms;
-  r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, primal_tolerance, act, terms));
+  std::vector<real> act;
+  r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, primal_tolerance, act));
   r.ok = r.primal_violation <= 1.0;
   if (!r.ok) r.failed = "the point violates the model";
   return r;
