@@ -466,7 +466,7 @@ bool vavo_algorithm_impl::check_answer_point() {
          "The point of the answer %d breaks the model as given: %s, %.3g times what the tolerance %g allows; the "
          "model is solved again without presolve or scaling at a tighter tolerance.",
          claimed, check.culprit, check.worst, tolerance);
-  const bool again = solve_again_strictly();
+  const bool again = solve_again_strictly(mip);
   if (!lp_model->is_solution_valid()) {
     if (again && (status == zr::result_status::unsat || status == zr::result_status::unbounded)) return false;
     if (again && status == zr::result_status::timeout) return false;
@@ -483,7 +483,7 @@ bool vavo_algorithm_impl::check_answer_point() {
   return drop(status == zr::result_status::timeout ? status : zr::result_status::unknown);
 }
 
-bool vavo_algorithm_impl::solve_again_strictly() {
+bool vavo_algorithm_impl::solve_again_strictly(bool mip) {
   if (passed_model != lp_model.get() && !vavo_wrapper.set_model_from_lp_model(*lp_model)) return false;
   passed_model = lp_model.get();
   solve_model = lp_model;
@@ -494,7 +494,7 @@ bool vavo_algorithm_impl::solve_again_strictly() {
   solver.setOptionValue("simplex_scale_strategy", 0);
   solver.setOptionValue("primal_feasibility_tolerance", std::max(1e-10, saved.primal_feasibility_tolerance / 10));
   solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));
-  if (lp_model->get_objective_quad_count() == 0) solver.setOptionValue("solver", std::string("simplex"));
+  if (!mip && lp_model->get_objective_quad_count() == 0) solver.setOptionValue("solver", std::string("simplex"));
   const double limit = param_double(pid::time_limit, 1e300);
   if (limit < 1e300)
     solver.setOptionValue("time_limit", std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6));

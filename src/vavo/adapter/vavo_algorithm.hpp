@@ -44,7 +44,7 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   bool check_answer_point();
   // The input model solved again by the wrapper without presolve or scaling, at a tenth of the
   // feasibility tolerances (an LP by the simplex); its status and point replace the run's.
-  bool solve_again_strictly();
+  bool solve_again_strictly(bool mip);
   bool save_vavo_statistics();
   // The step's closing line: the solved model's point and objective; stops the step timer.
   void log_solution_line(bool presolved, zr::events::timer& step) const;
