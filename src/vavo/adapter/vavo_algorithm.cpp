@@ -435,12 +435,21 @@ bool vavo_algorithm_impl::verify_postsolved_point() {
 }
 
 bool vavo_algorithm_impl::check_answer_point() {
-  if (!lp_model || !lp_model->is_solution_valid()) return true;
+  if (!lp_model) return true;
+  const bool answer = status == zr::result_status::optimum || status == zr::result_status::sat;
+  if (!answer && !lp_model->is_solution_valid()) return true;
   const bool relaxed = param_bool(pid::solve_relaxation, false);
   const bool mip = lp_storage && lp_storage->is_mip() && !relaxed;
   const double mip_tolerance = param_double(pid::mip_feasibility_tolerance, 1e-6);
   const double tolerance = mip ? mip_tolerance : param_double(pid::primal_feasibility_tolerance, 1e-7);
   auto verdict = [&] {
+    if (!lp_model->is_solution_valid()) {
+      zr::lp::point_check none;
+      none.ok = false;
+      none.worst = std::numeric_limits<double>::infinity();
+      none.culprit = "no valid point";
+      return none;
+    }
     return zr::lp::check_point(*lp_model, lp_model->get_solution().get_full_x(), tolerance,
                                relaxed ? -1.0 : mip_tolerance);
   };
@@ -448,14 +457,16 @@ bool vavo_algorithm_impl::check_answer_point() {
   if (check.ok) return true;
   const int claimed = static_cast<int>(status);
   auto drop = [&](zr::result_status left) {
-    zr::lp::lp_solution invalid = lp_model->get_solution();
-    invalid.set_valid(false);
-    lp_model->set_solution(invalid, true);
+    if (lp_model->get_solution().get_x_size() == lp_model->get_cols()) {
+      zr::lp::lp_solution invalid = lp_model->get_solution();
+      invalid.set_valid(false);
+      lp_model->set_solution(invalid, true);
+    }
     status = left;
     lp_model->solution_info().result_status = left;
     return false;
   };
-  if (status != zr::result_status::optimum && status != zr::result_status::sat) {
+  if (!answer) {
     ZR_LOG(warning, vavo,
            "The point of the answer %d breaks the model as given: %s, %.3g times what the tolerance %g allows; no "
            "point is handed back.",
@@ -466,10 +477,12 @@ bool vavo_algorithm_impl::check_answer_point() {
          "The point of the answer %d breaks the model as given: %s, %.3g times what the tolerance %g allows; the "
          "model is solved again without presolve or scaling at a tighter tolerance.",
          claimed, check.culprit, check.worst, tolerance);
-  const bool again = solve_again_strictly(mip);
+  solve_again_strictly(mip);
+  // A verdict without a point (infeasible, unbounded, a limit) stands: the solve checked it.
   if (!lp_model->is_solution_valid()) {
-    if (again && (status == zr::result_status::unsat || status == zr::result_status::unbounded)) return false;
-    if (again && status == zr::result_status::timeout) return false;
+    if (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
+        status == zr::result_status::timeout)
+      return false;
     ZR_LOG(warning, vavo, "The solve again gives no point (status %d): the status is left unknown.",
            static_cast<int>(status));
     return drop(zr::result_status::unknown);

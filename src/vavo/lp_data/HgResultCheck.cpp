@@ -77,7 +77,7 @@ bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance) {
 }
 
 HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_value, const std::vector<double>& row_dual,
-                             const HgResultTolerances& tol) {
+                             const HgResultTolerances& tol, const std::vector<double>* row_dual_low) {
   HgResultCheck r;
   HgSparseMatrix copy;
   const HgSparseMatrix& a = colwise(lp, copy);
@@ -100,15 +100,14 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
       return r;
     }
     y[i] = sense * row_dual[i];
+    if (row_dual_low != nullptr && static_cast<int>(row_dual_low->size()) == lp.num_row_)
+      y[i] += sense * static_cast<real>((*row_dual_low)[i]);
   }
   // P - L for the objective P of the point and the bound L that the duals prove: the minimum of
   // the Lagrangian over the boxes of the columns and rows. A dual of the wrong sign beside a finite
   // bound only lowers L; beside an infinite one it is a dual infeasibility, priced at the point.
   real objective = sense * static_cast<real>(lp.offset_), bound = objective;
   real dual_worst = 0.0L;
-  // The largest term of the two sums: duals and point in double place P - L no closer than a few
-  // units in its last place (a dual rounded beside a huge side moves L by that much).
-  real largest = std::fabs(objective);
   // A row dual moves the reduced costs of its columns by up to |y_i| times the row's largest
   // coefficient: that is the size of its infeasibility.
   const std::vector<real> row_unit = rowUnits(lp, a);
@@ -116,8 +115,6 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
   auto price = [&](int k, real d, real scale, double l, double u, real value, real allow) {
     if (std::fabs(d) <= kDigitsLost * scale) return;  // round-off of a zero reduced cost
     const double at = d > 0.0L ? l : u;
-    const real x = std::isfinite(at) ? static_cast<real>(at) : value;
-    largest = std::max(largest, std::max(std::fabs(d), scale) * std::fabs(x));
     if (std::isfinite(at)) {
       bound += d * at;
     } else {
@@ -139,7 +136,6 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
       scale += std::fabs(t);
     }
     objective += c * static_cast<real>(col_value[j]);
-    largest = std::max(largest, std::fabs(c * static_cast<real>(col_value[j])));
     price(j, d, scale, lp.col_lower_[j], lp.col_upper_[j], col_value[j], 1.0L / allowance(lp.col_cost_[j]));
   }
   for (int i = 0; i < lp.num_row_; i++)
@@ -147,9 +143,7 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
   std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return std::fabs(a.first) > std::fabs(b.first); });
   for (const auto& [d, k] : open) r.open_moves.emplace_back(k, d > 0.0L ? -1 : 1);
   r.dual_violation = static_cast<double>(dual_worst);
-  const real rounding = zr::lp::term_rounding(static_cast<double>(largest));
-  r.gap = static_cast<double>(std::max<real>(0.0L, std::fabs(objective - bound) - rounding) /
-                              std::max<real>(1.0L, std::fabs(objective)));
+  r.gap = static_cast<double>(std::fabs(objective - bound) / std::max<real>(1.0L, std::fabs(objective)));
   if (!(r.primal_violation <= 1.0))
     r.failed = "the point violates the model";
   else if (!(r.dual_violation <= 1.0))
