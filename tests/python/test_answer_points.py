@@ -145,16 +145,26 @@ def test_reproducers_get_their_exact_answer(tmp_path, name, family, settings, st
     assert sol is None or not sol.is_valid() or status == 30
 
 
-@pytest.mark.parametrize("family, settings", [(VAVO, {}), (VAVO, {"vavo.presolve": "false"}), (ULMO, {})])
-def test_an_answer_that_a_tolerance_decides_keeps_to_the_model(tmp_path, family, settings):
-    # x0 and x2 fixed leave -4 x3 = -16 and -5 x1 + 100000009 x3 = 400000036: exactly x3 = 4, x1 = 0 and
-    # the maximum -39. A point that breaks -4 x3 = -16 by 1e-7 (far within the tolerance of its side
-    # -18000000034) moves x1 by 0.5: an optimum within the tolerance, never below -39, or no verdict.
-    got, sol, storage = run(tmp_path, family, os.path.join(REPRO, "L2-ulmo-cancelling-row.lp"), **settings)
+# Maximisations whose optimum a tolerance moves. L2: x0 and x2 fixed leave -4 x3 = -16 and -5 x1 + 100000009 x3
+# = 400000036, so x3 = 4, x1 = 0 and the maximum -39; a point that breaks -4 x3 = -16 by 1e-7 (far within the
+# tolerance of its side -18000000034) moves x1 by 0.5. The LP's two equations of terms 1e11 meet at its
+# optimum (its vertices enumerated in rational arithmetic); vertices of the equations moved by their
+# rounding lie 2.6e-5 below it, and the duals in double beside sides of 1.2e11 cannot tell.
+NEAR_TOLERANCE = {"L2-ulmo-cancelling-row.lp": Fraction(-39),
+                  "cancelling-equations-lp.mps": Fraction(-1050000002215600000009, 120000000202400000000)}
+
+
+@pytest.mark.parametrize("name", sorted(NEAR_TOLERANCE))
+@pytest.mark.parametrize("family, settings", [(VAVO, {}), (VAVO, {"vavo.presolve": "false"}),
+                                              (VAVO, {"vavo.solver": "ipm"}), (ULMO, {})])
+def test_an_optimum_that_a_tolerance_moves_is_no_worse_than_the_exact_one(tmp_path, name, family, settings):
+    # an optimum within the tolerance (never below the exact maximum), or no verdict
+    got, sol, storage = run(tmp_path, family, os.path.join(REPRO, name), **settings)
     assert got in (30, 0)
     if got == 30:
         lp_check.check_point(storage, values(sol, storage), sol.get_objective_value(), tol=1e-6)
-        assert sol.get_objective_value() >= -39 - 1e-9
+        exact = NEAR_TOLERANCE[name]
+        assert Fraction(sol.get_objective_value()) >= exact - abs(exact) / 10**9
     else:
         assert not sol.is_valid()
 
