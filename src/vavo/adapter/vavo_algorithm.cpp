@@ -15,6 +15,7 @@
 #include "lp/formats/lp_parser_system.hpp"
 #include "runtime/timer.hpp"
 #include "runtime/user_and_system_info.hpp"
+#include "model/point_check.hpp"
 #include "vavo/adapter/hg_zr_converter.hpp"
 #include "vavo/adapter/vavo_param.hpp"
 
@@ -173,6 +174,7 @@ int vavo_algorithm_impl::app_main() {
     solve_model = lp_model;
     solved = solve();
   }
+  if (solved && !check_answer_point()) solved = false;
   run_timer.stop();
   lp_model->solution_info().solving_time = static_cast<double>(run_timer.elapsed()) / 1e6;
   if (solved) {
@@ -430,6 +432,103 @@ bool vavo_algorithm_impl::verify_postsolved_point() {
   invalid.set_valid(false);
   lp_model->set_solution(invalid, true);
   return false;
+}
+
+bool vavo_algorithm_impl::check_answer_point() {
+  if (!lp_model) return true;
+  const bool answer = status == zr::result_status::optimum || status == zr::result_status::sat;
+  if (!answer && !lp_model->is_solution_valid()) return true;
+  const bool relaxed = param_bool(pid::solve_relaxation, false);
+  const bool mip = lp_storage && lp_storage->is_mip() && !relaxed;
+  const double mip_tolerance = param_double(pid::mip_feasibility_tolerance, 1e-6);
+  const double tolerance = mip ? mip_tolerance : param_double(pid::primal_feasibility_tolerance, 1e-7);
+  auto verdict = [&] {
+    if (!lp_model->is_solution_valid()) {
+      zr::lp::point_check none;
+      none.ok = false;
+      none.worst = std::numeric_limits<double>::infinity();
+      none.culprit = "no valid point";
+      return none;
+    }
+    return zr::lp::check_point(*lp_model, lp_model->get_solution().get_full_x(), tolerance,
+                               relaxed ? -1.0 : mip_tolerance);
+  };
+  zr::lp::point_check check = verdict();
+  if (check.ok) return true;
+  const int claimed = static_cast<int>(status);
+  auto drop = [&](zr::result_status left) {
+    if (lp_model->get_solution().get_x_size() == lp_model->get_cols()) {
+      zr::lp::lp_solution invalid = lp_model->get_solution();
+      invalid.set_valid(false);
+      lp_model->set_solution(invalid, true);
+    }
+    status = left;
+    lp_model->solution_info().result_status = left;
+    return false;
+  };
+  if (!answer) {
+    ZR_LOG(warning, vavo,
+           "The point of the answer %d breaks the model as given: %s, %.3g times what the tolerance %g allows; no "
+           "point is handed back.",
+           claimed, check.culprit, check.worst, tolerance);
+    return drop(status);
+  }
+  ZR_LOG(warning, vavo,
+         "The point of the answer %d breaks the model as given: %s, %.3g times what the tolerance %g allows; the "
+         "model is solved again without presolve or scaling at a tighter tolerance.",
+         claimed, check.culprit, check.worst, tolerance);
+  solve_again_strictly(mip);
+  // A verdict without a point (infeasible, unbounded, a limit) stands: the solve checked it.
+  if (!lp_model->is_solution_valid()) {
+    if (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
+        status == zr::result_status::timeout)
+      return false;
+    ZR_LOG(warning, vavo, "The solve again gives no point (status %d): the status is left unknown.",
+           static_cast<int>(status));
+    return drop(zr::result_status::unknown);
+  }
+  check = verdict();
+  if (check.ok) return true;
+  ZR_LOG(warning, vavo,
+         "The point of the solve again (status %d) breaks the model as given too: %s, %.3g times what the tolerance "
+         "%g allows; the status is left unknown.",
+         static_cast<int>(status), check.culprit, check.worst, tolerance);
+  return drop(status == zr::result_status::timeout ? status : zr::result_status::unknown);
+}
+
+bool vavo_algorithm_impl::solve_again_strictly(bool mip) {
+  if (passed_model != lp_model.get() && !vavo_wrapper.set_model_from_lp_model(*lp_model)) return false;
+  passed_model = lp_model.get();
+  solve_model = lp_model;
+  vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
+  const vavo::HgOptions saved = solver.getOptions();
+  solver.clearSolver();
+  solver.setOptionValue("presolve", std::string("off"));
+  solver.setOptionValue("simplex_scale_strategy", 0);
+  solver.setOptionValue("primal_feasibility_tolerance", std::max(1e-10, saved.primal_feasibility_tolerance / 10));
+  solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));
+  if (!mip && lp_model->get_objective_quad_count() == 0) solver.setOptionValue("solver", std::string("simplex"));
+  const double limit = param_double(pid::time_limit, 1e300);
+  if (limit < 1e300)
+    solver.setOptionValue("time_limit", std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6));
+  zr::events::timer step;
+  step.start();
+  const bool result = vavo_wrapper.do_solve();
+  solver.passOptions(saved);
+  status = static_cast<zr::result_status>(vavo_wrapper.get_result_status_from_model());
+  zr::lp::lp_solution none = lp_model->get_solution();
+  none.set_valid(false);
+  lp_model->set_solution(none, true);
+  const zr::lp::lp_solution& point = vavo_wrapper.get_last_solution();
+  if (result && vavo_wrapper.has_last_solution() && point.get_x_size() == lp_model->get_cols())
+    lp_model->set_solution(point, false);
+  auto& info = lp_model->solution_info();
+  info.result_status = status;
+  info.solve_gap = vavo_wrapper.get_last_info().solve_gap;
+  info.dual_bound = vavo_wrapper.get_last_info().dual_bound;
+  info.total_iterations += vavo_wrapper.get_last_info().total_iterations;
+  log_solution_line(false, step);
+  return result;
 }
 
 bool vavo_algorithm_impl::solve() {
