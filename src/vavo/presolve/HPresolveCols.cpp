@@ -261,8 +261,13 @@ HPresolve::Result HPresolve::transformColumn(HgPostsolveStack& postsolve_stack, 
     slotValue[pos] *= scale;
   }
 
-  if (model->integrality_[col] != HgVarType::kContinuous)
-    HPRESOLVE_RULE_CHECK(changeColBounds(col, model->col_lower_[col], model->col_upper_[col]));
+  if (model->integrality_[col] != HgVarType::kContinuous) {
+    // A unit of x' is |scale| units of x: x = 1e9 x' + 1 with x >= 3 needs x' >= 2e-9, which the
+    // plain tolerance would round to 0 (x = 1).
+    const double tol = primalFeasTol / std::max(1.0, std::fabs(scale));
+    const double l = model->col_lower_[col], u = model->col_upper_[col];
+    HPRESOLVE_RULE_CHECK(changeColBounds(col, isMinusInf(l) ? l : ceilTol(l, tol), isPlusInf(u) ? u : floorTol(u, tol)));
+  }
   markChangedCol(col);
   return Result::kOk;
 }
@@ -421,13 +426,15 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
   const double cost = model->col_cost_[col];
   const bool continuous = model->integrality_[col] == HgVarType::kContinuous;
   const double l = model->col_lower_[col], u = model->col_upper_[col];
-  // The rounding of an integer column's worst-case bound may give up only what the rows tolerate: a
-  // bound w = 4e-9 of a column with coefficient 7.5e8 is no zero (its row misses by 3 at 0).
-  const double roundTol = primalFeasTol / std::max(1.0, getMaxAbsColVal(col));
+  // The rounding of an integer column's worst-case bound gives up nothing but its own rounding
+  // error: a bound that gives up the tolerance loses the points beyond it. A bound w = 4e-9 of a
+  // column with coefficient 7.5e8 is no zero (its row misses by 3 at 0); in 3 x0 - x1 >= 1e-6 with
+  // x1 <= 6, w = 2.00000033 makes x0 <= 2 a point within the tolerance only, which the integral
+  // rounding of the row to 3 x0 - x1 >= 1 then takes away with (3, 6).
   if (cost >= 0) {
     const double w = computeWorstCaseLowerBound(col, -1, kHgInf, 0);
     if (isMinusInf(w) || (w < u - primalFeasTol && std::fabs(w) <= primalFeasTol / 1e-14)) {
-      const double t = continuous ? w : ceilTol(w, roundTol);
+      const double t = continuous ? w : ceilTol(w, roundingOf(std::fabs(w)));
       const double newUpper = std::max(l, t);
       if (newUpper >= u - primalFeasTol) return Result::kOk;
       if (newUpper == l) return fixColToLower(postsolve_stack, col);
@@ -438,7 +445,7 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
   }
   const double w = computeWorstCaseUpperBound(col, -1, kHgInf, 0);
   if (!(isPlusInf(w) || (w > l + primalFeasTol && std::fabs(w) <= primalFeasTol / 1e-14))) return Result::kOk;
-  const double t = continuous ? w : floorTol(w, roundTol);
+  const double t = continuous ? w : floorTol(w, roundingOf(std::fabs(w)));
   const double newLower = std::min(u, t);
   if (newLower <= l + primalFeasTol) return Result::kOk;
   if (newLower == u) return fixColToUpper(postsolve_stack, col);

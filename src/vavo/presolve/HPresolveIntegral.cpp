@@ -116,7 +116,6 @@ HPresolve::Result HPresolve::substituteBinaryDeterminedEquation(HgPostsolveStack
 
 HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveStack, int row) {
   const double small = options->small_matrix_value, eps = primalFeasTol;
-  const double smallMip = mipSolver != nullptr ? mipSolver->mipData->smallValueTolerance : small;
   const double b = model->row_upper_[row];
   getRowPositions(row, rowPositions);
   std::vector<double> values;
@@ -146,8 +145,10 @@ HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveSt
   }
   double s = HgIntegers::integralScale(values, small, small);
   if (s == 0.0 || s > 1000) return Result::kOk;
+  // The scaled side's distance from an integer is s times the row's miss in its own units: with
+  // 1e12 x - 1e12 y = 1 (s = 1e-12) the distance 1e-12 is a miss of 1.
   double R = b * s;
-  if (std::fabs(R - std::round(R)) > eps) return Result::kPrimalInfeasible;
+  if (std::fabs(R - std::round(R)) > eps * std::min(1.0, s)) return Result::kPrimalInfeasible;
   R = std::round(R);
   // The gcd of the scaled coefficients with the first one that breaks it to 1 left out.
   int64_t g = 0;
@@ -169,8 +170,8 @@ HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveSt
   if (!twice && exceptPos != -1 && g > 1) {
     const int k = slotCol[exceptPos];
     const double gd = static_cast<double>(g);
-    const double q = R / gd;
-    if (std::fabs(q - std::round(q)) <= smallMip) {
+    // R and g are integers: g divides R exactly or x_k has a residue (R = 1, g = 1e9 is no multiple).
+    if (std::fmod(R, gd) == 0.0) {
       HPRESOLVE_RULE_CHECK(transformColumn(postsolveStack, k, gd, 0.0));
     } else {
       // x_k takes one residue r modulo g: alpha x_k = R (mod g).
@@ -180,8 +181,9 @@ HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveSt
       const double product = static_cast<double>(inverse) * R;
       double r = std::trunc(std::fmod(product, gd));
       if (product < 0) r += gd;
-      const double lo = std::ceil((model->col_lower_[k] - r) / gd - eps);
-      const double hi = std::floor((model->col_upper_[k] - r) / gd + eps);
+      // In units of x'_k the tolerance of x_k's bounds is eps / g.
+      const double lo = std::ceil((model->col_lower_[k] - r) / gd - eps / gd);
+      const double hi = std::floor((model->col_upper_[k] - r) / gd + eps / gd);
       if (lo == hi) {
         const double v = lo * gd + r;
         HPRESOLVE_RULE_CHECK(changeColBounds(k, v, v));
