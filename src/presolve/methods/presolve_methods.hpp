@@ -118,6 +118,12 @@ bool singleton_substitution_step(const Problem& problem, const ProblemUpdate& up
                                  int col, bool lowerImplied, bool upperImplied, double a, int row, bool forced,
                                  double v);
 
+// Whether the integral column `col` with coefficient a in the equation `row` with side rhs stays
+// integral when the equation takes it out: the side and every other coefficient are integral
+// multiples of a, within epsilon in the row's units.
+bool substitution_keeps_integral(const Num& num, const ConstraintMatrix& matrix, const VariableDomains& domains,
+                                 int row, int col, double a, double rhs);
+
 class DualFix final : public PresolveMethod {
  public:
   DualFix();

@@ -588,6 +588,9 @@ std::vector<std::pair<int, double>> HgLpRelaxation::columnsWhoseRoundingBreaksRo
     const double v = std::max(std::min(x[c], lp.col_upper_[c]), lp.col_lower_[c]);
     const double r = std::round(v);
     if (r == x[c] || !std::isfinite(r)) continue;
+    // Only a column that branching at its value splits: x = 3 - 1e-11 with x >= 3 gives the
+    // children x <= 2 and x >= 3, the second the node itself, over and over.
+    if (std::floor(x[c]) < lp.col_lower_[c] || std::ceil(x[c]) > lp.col_upper_[c]) continue;
     if (rounded.empty()) rounded = x;
     rounded[c] = r;
     moved.push_back(c);

@@ -205,23 +205,36 @@ HPresolve::Result HPresolve::transformColumn(HgPostsolveStack& postsolve_stack, 
   if (mipLink != nullptr) mipLink->columnTransformed(col, scale, constant);
   postsolve_stack.recordLinearTransform(col, scale, constant);
 
+  // A product a x survives a scale that is a power of two exactly; any other scale rounds the new
+  // coefficient and bound apart (7e11 x4 with x4 = 1e8 x4': 7e19 times 1e-8 is no 7e11, and the row's
+  // sums kept 1.5e-5 of it once x4' was fixed), so the row sums take the column out and back in.
+  int exponent = 0;
+  const bool exactScale = std::fabs(std::frexp(scale, &exponent)) == 0.5;
+  if (!exactScale)
+    for (int pos = colHead[col]; pos != -1; pos = colNext[pos])
+      rowActivityBounds.remove(slotRow[pos], col, slotValue[pos]);
+
   double& lower = model->col_lower_[col];
   double& upper = model->col_upper_[col];
   if (constant != 0.0) {
     const double oldLower = lower, oldUpper = upper;
     upper -= constant;
     lower -= constant;
-    for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
-      rowActivityBounds.updatedVarLower(slotRow[pos], col, slotValue[pos], oldLower);
-      rowActivityBounds.updatedVarUpper(slotRow[pos], col, slotValue[pos], oldUpper);
-    }
+    if (exactScale)
+      for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
+        rowActivityBounds.updatedVarLower(slotRow[pos], col, slotValue[pos], oldLower);
+        rowActivityBounds.updatedVarUpper(slotRow[pos], col, slotValue[pos], oldUpper);
+      }
     const double oldImplLower = derivedColMin[col], oldImplUpper = derivedColMax[col];
     derivedColMin[col] -= constant;
     derivedColMax[col] -= constant;
-    for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
-      rowActivityBounds.updatedImplVarLower(slotRow[pos], col, slotValue[pos], oldImplLower, derivedColMinRow[col]);
-      rowActivityBounds.updatedImplVarUpper(slotRow[pos], col, slotValue[pos], oldImplUpper, derivedColMaxRow[col]);
-    }
+    if (exactScale)
+      for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
+        rowActivityBounds.updatedImplVarLower(slotRow[pos], col, slotValue[pos], oldImplLower,
+                                              derivedColMinRow[col]);
+        rowActivityBounds.updatedImplVarUpper(slotRow[pos], col, slotValue[pos], oldImplUpper,
+                                              derivedColMaxRow[col]);
+      }
   }
 
   // The column's dual activities scale with the column.
@@ -260,6 +273,9 @@ HPresolve::Result HPresolve::transformColumn(HgPostsolveStack& postsolve_stack, 
     if (!isPlusInf(model->row_upper_[row])) model->row_upper_[row] -= t;
     slotValue[pos] *= scale;
   }
+  if (!exactScale)
+    for (int pos = colHead[col]; pos != -1; pos = colNext[pos])
+      rowActivityBounds.add(slotRow[pos], col, slotValue[pos]);
 
   if (model->integrality_[col] != HgVarType::kContinuous) {
     // A unit of x' is |scale| units of x: x = 1e9 x' + 1 with x >= 3 needs x' >= 2e-9, which the
