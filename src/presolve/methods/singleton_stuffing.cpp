@@ -78,18 +78,22 @@ bool singleton_substitution_step(const Problem& problem, const ProblemUpdate& up
   return true;
 }
 
+bool integral_ratio(const Num& num, double v, double h) {
+  const double q = v * h;
+  return std::fabs(q - safe_round(q)) <= num.epsilon * std::fmin(1.0, std::fabs(h));
+}
+
 bool substitution_keeps_integral(const Num& num, const ConstraintMatrix& matrix, const VariableDomains& domains,
                                  int row, int col, double a, double rhs) {
-  // The side too: otherwise the substituted column's value is fractional. A ratio within epsilon of
-  // an integer is one only in units of the column: in 7e10 x0 - 69999999999 x1 = -0.5 the ratio
-  // 0.99999999998571 makes x0 = -1, x1 = -1 miss the row by 0.5, so the tolerance shrinks with |a|.
-  const double tol = num.epsilon * std::fmin(1.0, 1.0 / std::fabs(a));
-  if (std::fabs(rhs / a - safe_round(rhs / a)) > tol) return false;
+  // The side too: otherwise the substituted column's value is fractional. In
+  // 7e10 x0 - 69999999999 x1 = -0.5 the ratio 0.99999999998571 is within epsilon of 1, yet x0 = -1,
+  // x1 = -1 miss the row by 0.5.
+  const double h = 1.0 / a;
+  if (!integral_ratio(num, rhs, h)) return false;
   const SparseVectorView r = matrix.getRowCoefficients(row);
   for (int k = 0; k < r.length; ++k) {
     if (r.indices[k] == col) continue;
-    const double q = r.values[k] / a;
-    if (!domains.columnFlags[r.indices[k]].test(ColFlag::IntegralColumn) || std::fabs(q - safe_round(q)) > tol)
+    if (!domains.columnFlags[r.indices[k]].test(ColFlag::IntegralColumn) || !integral_ratio(num, r.values[k], h))
       return false;
   }
   return true;
