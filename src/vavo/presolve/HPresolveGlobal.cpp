@@ -547,11 +547,14 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
       if (rowMax[i].first == 0.0 || rowMax[j].first == 0.0) continue;
       const double r = rowMax[j].first / rowMax[i].first;
       getRowPositions(i, positions);
+      // The entries agree within the tolerance in the units of both rows: row j = 1e-11 times row i
+      // but for 3e-11 in x1 is 3 away from it in the units of row i, whose sides it takes.
+      const double entryTol = smallVal * std::min(1.0, std::fabs(r));
       bool parallel = true;
       for (int p : positions) {
         if (colSize[slotCol[p]] == 1) continue;
         const int q = findNonzero(j, slotCol[p]);
-        if (q == -1 || std::fabs(slotValue[q] - r * slotValue[p]) > smallVal) {
+        if (q == -1 || std::fabs(slotValue[q] - r * slotValue[p]) > entryTol) {
           parallel = false;
           break;
         }
