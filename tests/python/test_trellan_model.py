@@ -124,7 +124,7 @@ def test_solver_errors_name_the_family(manager, tmp_path):
     y = default.add_var("y")
     default.add_constraint(y >= 1)
     default.minimize(y)
-    with pytest.raises(SolverError, match="<vavo> gave no result"):
+    with pytest.raises(SolverError, match="<vavo> did not run: it is not enabled"):
         default.solve()
     # vavo never ran: the model's code is its family's, not the run's 30 from ulmo
     assert default.get_result_code() == 0 and default.get_solution_values() is None
