@@ -84,14 +84,7 @@ bool algorithm_manager::set_params(const std::map<std::string, std::string>& par
   pm->take_refused_names(nullptr);
   // The input file keys name the next run's input as they do at init; they are no parameters.
   std::map<std::string, std::string> rest = params;
-  if (auto it = rest.find("cnf"); it != rest.end()) {
-    set_cnf_file(it->second);
-    rest.erase(it);
-  }
-  if (auto it = rest.find("lp"); it != rest.end()) {
-    set_lp_file(it->second);
-    rest.erase(it);
-  }
+  take_input_file_keys(rest, false);
   pm->set_values_from_str_map(rest);
   std::vector<std::string> reasons;
   const std::vector<std::string> refused = pm->take_refused_names(&reasons);

@@ -177,6 +177,17 @@ void application::fill_params(const std::map<std::string, std::string>& values) 
   root->param_manager()->set_values_from_str_map(values);
 }
 
+void application::take_input_file_keys(std::map<std::string, std::string>& values, bool only_unnamed) {
+  if (auto it = values.find("cnf"); it != values.end() && (!only_unnamed || cnf_file.empty())) {
+    set_cnf_file(it->second);
+    values.erase(it);
+  }
+  if (auto it = values.find("lp"); it != values.end() && (!only_unnamed || lp_file.empty())) {
+    set_lp_file(it->second);
+    values.erase(it);
+  }
+}
+
 bool application::init_from_parameters(const std::map<std::string, std::string>& values) {
   std::map<std::string, std::string> rest = values;
   if (auto it = rest.find("arg0"); it != rest.end()) {
@@ -187,14 +198,7 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
     set_config_file(it->second);
     rest.erase(it);
   }
-  if (auto it = rest.find("cnf"); it != rest.end() && cnf_file.empty()) {
-    set_cnf_file(it->second);
-    rest.erase(it);
-  }
-  if (auto it = rest.find("lp"); it != rest.end() && lp_file.empty()) {
-    set_lp_file(it->second);
-    rest.erase(it);
-  }
+  take_input_file_keys(rest, true);
   store::i_param_manager* pm = root != nullptr ? root->param_manager() : nullptr;
   if (pm != nullptr) pm->take_refused_names(nullptr);
   const bool config_read = init_config();

@@ -117,11 +117,12 @@ class pm_scheduler : public std::enable_shared_from_this<pm_scheduler> {
   void end_threads(const std::vector<std::string>& names, double deadline);
   void wait_for_root(const char* why);
   // The final status from what the root worker and the tree proved (process_result's core).
-  uint8_t final_status(bool point, bool tree_solved, bool tree_optimal, bool tree_infeasible, bool tree_unknown,
-                       uint8_t tree_status, double point_objective);
+  uint8_t final_status(bool point, bool tree_point, bool tree_solved, bool tree_optimal, bool tree_infeasible,
+                       bool tree_unknown, uint8_t tree_status, double point_objective);
   // Chooses the run's point among the best node's and the root worker's: the better one that meets
-  // the input model; false (and best_solution emptied) when neither does.
-  bool choose_final_point(bool tree_usable);
+  // the input model; false (and best_solution emptied) when neither does. tree_ok: the best node's
+  // point meets it.
+  bool choose_final_point(bool tree_usable, bool& tree_ok);
 
   std::shared_ptr<const zr::lp::lp_model> search_model;
   bool model_ready = false;     // set_model succeeded

@@ -232,12 +232,12 @@ bool pm_scheduler::build_full_solution(zr::lp::lp_solution& out, const std::shar
   return true;
 }
 
-bool pm_scheduler::choose_final_point(bool tree_usable) {
+bool pm_scheduler::choose_final_point(bool tree_usable, bool& tree_ok) {
   const std::shared_ptr<mip_node> root_node = root ? find_node(root->node_id.load()) : nullptr;
   const bool from_root = tree_usable && root && best_info.node_id != no_index && best_info.worker_id == root->worker_id &&
                          best_info.node_id == root->node_id.load();
   std::string why;
-  bool tree_ok = false;
+  tree_ok = false;
   if (best_info.node_id != no_index) {
     tree_ok = point_meets_model(*search_model, best_solution, point_tolerance, integral_point, why);
     if (!tree_ok)
@@ -267,8 +267,8 @@ bool pm_scheduler::choose_final_point(bool tree_usable) {
   return false;
 }
 
-uint8_t pm_scheduler::final_status(bool point, bool t_solved, bool t_optimal, bool t_infeasible, bool t_unknown,
-                                   uint8_t t, double point_objective) {
+uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, bool t_optimal, bool t_infeasible,
+                                   bool t_unknown, uint8_t t, double point_objective) {
   const int m = root ? root->get_model_status() : 0;
   const bool root_unknown = !root || root->is_unknown();
   const bool root_end = root && root->is_end();
@@ -289,7 +289,8 @@ uint8_t pm_scheduler::final_status(bool point, bool t_solved, bool t_optimal, bo
   }
   if (claim && point) {
     if (root && root->has_optimal() && within_gap(root->get_final_obj())) return 30;
-    if (t_optimal && t_solved) return 30;
+    // The tree's optimum is about its best point: void when that point breaks the model.
+    if (t_optimal && t_solved && tree_point) return 30;
     if (t_infeasible && global_incumbent_found.load() && within_gap(get_incumbent())) return 30;
     // The proof is about a value below this point's: the point is feasible, not optimal.
     return 10;
@@ -368,8 +369,9 @@ zr::result_status pm_scheduler::process_result() {
 
   // A status is what the run proved: an optimum or a feasible end needs a point that meets the
   // input model, and a point that breaks it proves nothing (a cut from its value proves nothing either).
-  const bool point = choose_final_point(tree_usable);
-  const uint8_t s = final_status(point, t_solved, t_optimal, t_infeasible, t_unknown, t,
+  bool tree_point = false;
+  const bool point = choose_final_point(tree_usable, tree_point);
+  const uint8_t s = final_status(point, tree_point, t_solved, t_optimal, t_infeasible, t_unknown, t,
                                  point ? best_solution.get_objective_value() : c_inf);
 
   ZR_LOG(info, ulmo, "    root worker result = %s", status_text(s));
