@@ -40,17 +40,24 @@ bool point_meets_model(const zr::lp::lp_model& model, const zr::lp::lp_solution&
   }
   auto allowance = [tol](double border) { return tol * std::max(1.0, std::fabs(border)); };
   const std::shared_ptr<zr::lp::lp_storage>& storage = model.get_storage();
+  // An integer column's value is its integer: a fraction inside the tolerance that a row of huge
+  // terms needs to be met does not meet it.
+  std::vector<double> x(n);
   for (size_t j = 0; j < n; j++) {
     const double v = point.get_x(j), l = model.get_lower_limit(j), u = model.get_upper_limit(j);
+    x[j] = v;
     if (!(v >= l - allowance(l) && v <= u + allowance(u))) {
       why = point_text("column", j, v, l, u);
       return false;
     }
     const zr::lp::var_type type = storage ? storage->get_var_type(j) : zr::lp::var_type::floating;
     const bool discrete = type == zr::lp::var_type::integer || type == zr::lp::var_type::binary;
-    if (integral && discrete && std::fabs(v - std::round(v)) > tol) {
-      why = zr::ssb("integer column %zd: %.17g", j, v).c_str();
-      return false;
+    if (integral && discrete) {
+      if (std::fabs(v - std::round(v)) > tol) {
+        why = zr::ssb("integer column %zd: %.17g", j, v).c_str();
+        return false;
+      }
+      x[j] = std::round(v);
     }
   }
   // Each product with its own rounding error (fma), summed with compensation: the activity in the
@@ -65,9 +72,9 @@ bool point_meets_model(const zr::lp::lp_model& model, const zr::lp::lp_solution&
   const auto& matrix = model.get_constraint_matrix();
   for (size_t j = 0; j < n; j++)
     for (const auto& cell : matrix.columns[j].cells) {
-      const double p = cell.value * point.get_x(j);
+      const double p = cell.value * x[j];
       add(cell.row, p);
-      add(cell.row, std::fma(cell.value, point.get_x(j), -p));
+      add(cell.row, std::fma(cell.value, x[j], -p));
       largest[cell.row] = std::max(largest[cell.row], std::fabs(p));
     }
   for (size_t i = 0; i < rows; i++) {
