@@ -16,6 +16,7 @@
 #include "runtime/timer.hpp"
 #include "runtime/user_and_system_info.hpp"
 #include "vavo/adapter/hg_zr_converter.hpp"
+#include "vavo/adapter/point_check.hpp"
 #include "vavo/adapter/vavo_param.hpp"
 
 namespace linhg {
@@ -554,8 +555,15 @@ int vavo_algorithm_impl::feasibility_of_solve_model() {
   if (!probe.set_model_from_lp_model(rows_only)) return -1;
   probe.do_solve();
   const int s = probe.get_model_status();
-  if (s == static_cast<int>(vavo::HgModelStatus::kOptimal)) return 1;
   if (s == static_cast<int>(vavo::HgModelStatus::kInfeasible)) return 0;
+  if (s != static_cast<int>(vavo::HgModelStatus::kOptimal) || !probe.has_last_solution()) return -1;
+  // A point proves feasibility only when it meets the rows in the user's units.
+  std::string why;
+  if (point_meets_model(rows_only, probe.get_last_solution(), param_double(pid::mip_feasibility_tolerance, 1e-6),
+                        true, why))
+    return 1;
+  ZR_LOG(notice, vavo, "Model <%s>: the point of its zero-objective solve breaks it (%s): no proof of feasibility.",
+         lp_file_name, why);
   return -1;
 }
 

@@ -23,12 +23,6 @@ class mip_node;
 class base_worker;
 class root_worker;
 
-// Whether the point meets the model's bounds, integrality and rows in the user's units: within tol
-// times max(1, |border|), a row also within the rounding of its largest term, with integer columns
-// at their integers (integrality only when integral is set); why names the first break.
-bool point_meets_model(const zr::lp::lp_model& model, const zr::lp::lp_solution& point, double tol, bool integral,
-                       std::string& why);
-
 class pm_scheduler : public std::enable_shared_from_this<pm_scheduler> {
  public:
   pm_scheduler();

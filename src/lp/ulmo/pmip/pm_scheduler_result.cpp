@@ -12,6 +12,7 @@
 #include "lp/ulmo/pmip/mip_node.hpp"
 #include "lp/ulmo/pmip/pm_scheduler.hpp"
 #include "lp/ulmo/pmip/root_worker.hpp"
+#include "vavo/adapter/point_check.hpp"
 
 namespace zr::ulmo::pmip {
 
@@ -19,9 +20,6 @@ namespace {
 
 bool is_limit_status(int model_status) { return model_status == 13 || model_status == 17; }
 
-std::string point_text(const char* what, size_t index, double value, double lower, double upper) {
-  return zr::ssb("%s %zd: %.17g outside [%.17g, %.17g]", what, index, value, lower, upper).c_str();
-}
 
 struct informing_scope {
   std::atomic<size_t>& counter;
@@ -30,64 +28,6 @@ struct informing_scope {
 };
 
 }  // namespace
-
-bool point_meets_model(const zr::lp::lp_model& model, const zr::lp::lp_solution& point, double tol, bool integral,
-                       std::string& why) {
-  const size_t n = model.get_cols();
-  if (!point.is_valid() || point.get_x_size() != n || !(point.get_objective_value() <= c_max_finite)) {
-    why = zr::ssb("no point of %zd values", n).c_str();
-    return false;
-  }
-  auto allowance = [tol](double border) { return tol * std::max(1.0, std::fabs(border)); };
-  const std::shared_ptr<zr::lp::lp_storage>& storage = model.get_storage();
-  // An integer column's value is its integer: a fraction inside the tolerance that a row of huge
-  // terms needs to be met does not meet it.
-  std::vector<double> x(n);
-  for (size_t j = 0; j < n; j++) {
-    const double v = point.get_x(j), l = model.get_lower_limit(j), u = model.get_upper_limit(j);
-    x[j] = v;
-    if (!(v >= l - allowance(l) && v <= u + allowance(u))) {
-      why = point_text("column", j, v, l, u);
-      return false;
-    }
-    const zr::lp::var_type type = storage ? storage->get_var_type(j) : zr::lp::var_type::floating;
-    const bool discrete = type == zr::lp::var_type::integer || type == zr::lp::var_type::binary;
-    if (integral && discrete) {
-      if (std::fabs(v - std::round(v)) > tol) {
-        why = zr::ssb("integer column %zd: %.17g", j, v).c_str();
-        return false;
-      }
-      x[j] = std::round(v);
-    }
-  }
-  // Each product with its own rounding error (fma), summed with compensation: the activity in the
-  // user's units, whatever the terms cancel to.
-  const size_t rows = model.get_rows();
-  std::vector<double> sum(rows, 0.0), carry(rows, 0.0), largest(rows, 0.0);
-  auto add = [&](size_t i, double v) {
-    const double t = sum[i] + v;
-    carry[i] += std::fabs(sum[i]) >= std::fabs(v) ? (sum[i] - t) + v : (v - t) + sum[i];
-    sum[i] = t;
-  };
-  const auto& matrix = model.get_constraint_matrix();
-  for (size_t j = 0; j < n; j++)
-    for (const auto& cell : matrix.columns[j].cells) {
-      const double p = cell.value * x[j];
-      add(cell.row, p);
-      add(cell.row, std::fma(cell.value, x[j], -p));
-      largest[cell.row] = std::max(largest[cell.row], std::fabs(p));
-    }
-  for (size_t i = 0; i < rows; i++) {
-    const double a = sum[i] + carry[i], l = model.get_left_border(i), r = model.get_right_border(i);
-    // A solver cannot place a term more closely than its last bits.
-    const double rounding = 2 * (std::nextafter(largest[i], c_inf) - largest[i]);
-    if (!(a >= l - allowance(l) - rounding && a <= r + allowance(r) + rounding)) {
-      why = point_text("row", i, a, l, r);
-      return false;
-    }
-  }
-  return true;
-}
 
 void pm_scheduler::update_best_obj_value_all_nodes(double v) {
   double cur = best_obj_value_all_nodes.load();
@@ -246,14 +186,14 @@ bool pm_scheduler::choose_final_point(bool tree_usable, bool& tree_ok) {
   std::string why;
   tree_ok = false;
   if (best_info.node_id != no_index) {
-    tree_ok = point_meets_model(*search_model, best_solution, point_tolerance, integral_point, why);
+    tree_ok = linhg::point_meets_model(*search_model, best_solution, point_tolerance, integral_point, why);
     if (!tree_ok)
       ZR_LOG(warning, ulmo, "PMIP result: the point of node[id=%zd] breaks the input model (%s): it is not an answer.",
              best_info.node_id, why);
   }
   bool root_ok = false;
   if (root && root->has_feasible() && !from_root) {
-    root_ok = point_meets_model(*search_model, root->get_final_solution(), point_tolerance, integral_point, why);
+    root_ok = linhg::point_meets_model(*search_model, root->get_final_solution(), point_tolerance, integral_point, why);
     if (!root_ok)
       ZR_LOG(warning, ulmo, "PMIP result: the root worker's point breaks the input model (%s): it is not an answer.", why);
   }

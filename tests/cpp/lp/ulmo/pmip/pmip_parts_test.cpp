@@ -17,6 +17,7 @@
 
 #include "lp/ulmo/pmip/mip_node.hpp"
 #include "lp/ulmo/pmip/node_worker.hpp"
+#include "vavo/adapter/point_check.hpp"
 #include "pmip_test_util.hpp"
 
 namespace lp_ulmo_pmip_pmip_parts_test {
@@ -558,9 +559,9 @@ TEST_F(tree_fixture, PresolveVerdictsCloseTheNode) {
   EXPECT_EQ(c->get_status(), node_status::new_node);
 }
 
-// A point of the run is an answer only when it meets the model in the user's units. Each verdict
-// below is worked out by hand in exact arithmetic.
-TEST(PmipPoint, MeetsTheModelInTheUsersUnits) {
+// A point of the run (and of the adapter's feasibility solve) is an answer only when it meets the
+// model in the user's units. Each verdict below is worked out by hand in exact arithmetic.
+TEST(PointCheck, MeetsTheModelInTheUsersUnits) {
   pmip_test::spec eq;  // -x0 - 5e10 x1 + 1e11 x3 = 3 over integers: the terms cancel by multiples of 5e10
   eq.cost = {0, 0, 0, 0};
   eq.lo = {0, -3, 0, -3};
@@ -613,12 +614,12 @@ TEST(PmipPoint, MeetsTheModelInTheUsersUnits) {
     s.set_valid(true);
     s.set_objective_value(0);
     std::string why;
-    EXPECT_EQ(point_meets_model(m, s, 1e-6, r.integral, why), r.meets) << r.what << ": " << why;
+    EXPECT_EQ(linhg::point_meets_model(m, s, 1e-6, r.integral, why), r.meets) << r.what << ": " << why;
     EXPECT_EQ(why.empty(), r.meets) << r.what;
   }
   zr::lp::lp_solution none;
   std::string why;
-  EXPECT_FALSE(point_meets_model(pmip_test::model_of(box), none, 1e-6, true, why));
+  EXPECT_FALSE(linhg::point_meets_model(pmip_test::model_of(box), none, 1e-6, true, why));
 }
 
 }  // namespace
