@@ -196,3 +196,12 @@ def test_infeasible_or_unbounded_stays_open_when_asked(tmp_path):
     for name in ("f2_mip_unbounded", "f2_mip_infeasible"):
         status, point, _ = run(tmp_path, name, "default", **{"vavo.allow_unbounded_or_infeasible": "true"})
         assert status == 0 and point is None, name
+
+
+def test_the_answer_table_agrees_with_the_oracles():
+    import csv
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        table = {row["file"]: row["answer"] for row in csv.DictReader(f) if row["kind"] == "mip-status"}
+    for name, file in FILES.items():
+        expected = answer(name)
+        assert table["mip/status/" + file] == (str(expected) if expected in (20, 22) else f"30 {expected}"), name
