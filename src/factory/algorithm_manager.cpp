@@ -82,12 +82,15 @@ bool algorithm_manager::set_params(const std::map<std::string, std::string>& par
   if (root == nullptr) return false;
   store::i_param_manager* pm = root->param_manager();
   pm->take_refused_names(nullptr);
-  pm->set_values_from_str_map(params);
+  // The input file keys name the next run's input as they do at init; they are no parameters.
+  std::map<std::string, std::string> rest = params;
+  take_input_file_keys(rest, false);
+  pm->set_values_from_str_map(rest);
   std::vector<std::string> reasons;
   const std::vector<std::string> refused = pm->take_refused_names(&reasons);
   // Unknown names are skipped with the parameter manager's warning (once); they refuse nothing.
   std::vector<std::string> set_names;
-  for (const auto& [name, value] : params)
+  for (const auto& [name, value] : rest)
     if (pm->is_registered(name) && std::find(refused.begin(), refused.end(), name) == refused.end())
       set_names.push_back(name);
   settle_parameter_call(set_names, refused, reasons);
@@ -157,7 +160,6 @@ int algorithm_manager::run() {
            static_cast<int>(result_status::error));
     return static_cast<int>(result_status::error);
   }
-  warn_hidden_input_files();
   return static_cast<int>(run_all_solvers());
 }
 

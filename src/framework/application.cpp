@@ -65,31 +65,23 @@ void application::set_lp_file(const std::string& name) {
 
 void application::set_input_cnf_storage(const std::shared_ptr<sat::cnf_storage>& storage) {
   input_cnf_storage = storage;
-  hidden_cnf_file.clear();
 }
 
 void application::set_input_lp_storage(const std::shared_ptr<lp::lp_storage>& storage) {
   input_lp_storage = storage;
-  hidden_lp_file.clear();
 }
 
+// The input named last is the one that runs: a file named after a storage replaces it, as a
+// storage set after a file does (a storage kept over a newer file solved a model nobody asked for).
 void application::input_file_named(bool cnf, const std::string& name) {
   const bool storage_set = cnf ? input_cnf_storage != nullptr : input_lp_storage != nullptr;
   if (!storage_set) return;
-  (cnf ? hidden_cnf_file : hidden_lp_file) = name;
-  ZR_LOG(warning, core,
-         "The input %s storage set earlier takes precedence over the %s file <%s>: the file is not read while the "
-         "storage is set (set_input_%s_storage(None) removes it).",
-         cnf ? "CNF" : "LP", cnf ? "CNF" : "LP", name, cnf ? "cnf" : "lp");
-}
-
-void application::warn_hidden_input_files() const {
-  if (input_cnf_storage && !hidden_cnf_file.empty())
-    ZR_LOG(warning, core, "The input CNF storage is solved; the CNF file <%s> named after it is not read.",
-           hidden_cnf_file);
-  if (input_lp_storage && !hidden_lp_file.empty())
-    ZR_LOG(warning, core, "The input LP storage is solved; the LP file <%s> named after it is not read.",
-           hidden_lp_file);
+  if (cnf)
+    input_cnf_storage.reset();
+  else
+    input_lp_storage.reset();
+  ZR_LOG(info, core, "The %s file <%s> named now replaces the input %s storage set earlier.", cnf ? "CNF" : "LP", name,
+         cnf ? "CNF" : "LP");
 }
 
 void application::set_app_name(const std::string& name) {
@@ -110,8 +102,6 @@ void application::renew_after_stop() {
   lp_file.clear();
   input_cnf_storage.reset();
   input_lp_storage.reset();
-  hidden_cnf_file.clear();
-  hidden_lp_file.clear();
   uuid_str.clear();
   incoming_ims_queue_name.clear();
   banner_shown = false;
@@ -187,6 +177,17 @@ void application::fill_params(const std::map<std::string, std::string>& values) 
   root->param_manager()->set_values_from_str_map(values);
 }
 
+void application::take_input_file_keys(std::map<std::string, std::string>& values, bool only_unnamed) {
+  if (auto it = values.find("cnf"); it != values.end() && (!only_unnamed || cnf_file.empty())) {
+    set_cnf_file(it->second);
+    values.erase(it);
+  }
+  if (auto it = values.find("lp"); it != values.end() && (!only_unnamed || lp_file.empty())) {
+    set_lp_file(it->second);
+    values.erase(it);
+  }
+}
+
 bool application::init_from_parameters(const std::map<std::string, std::string>& values) {
   std::map<std::string, std::string> rest = values;
   if (auto it = rest.find("arg0"); it != rest.end()) {
@@ -197,14 +198,7 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
     set_config_file(it->second);
     rest.erase(it);
   }
-  if (auto it = rest.find("cnf"); it != rest.end() && cnf_file.empty()) {
-    set_cnf_file(it->second);
-    rest.erase(it);
-  }
-  if (auto it = rest.find("lp"); it != rest.end() && lp_file.empty()) {
-    set_lp_file(it->second);
-    rest.erase(it);
-  }
+  take_input_file_keys(rest, true);
   store::i_param_manager* pm = root != nullptr ? root->param_manager() : nullptr;
   if (pm != nullptr) pm->take_refused_names(nullptr);
   const bool config_read = init_config();

@@ -17,6 +17,7 @@
 #include "runtime/user_and_system_info.hpp"
 #include "model/point_check.hpp"
 #include "vavo/adapter/hg_zr_converter.hpp"
+#include "vavo/adapter/point_check.hpp"
 #include "vavo/adapter/vavo_param.hpp"
 
 namespace linhg {
@@ -569,6 +570,10 @@ bool vavo_algorithm_impl::solve() {
     pmip_result = pmip_figures();
     // The controller writes the final point and its figures into the model it is given.
     status = pmip_solver(solve_model, pmip_result);
+    if (pmip_result.infeasible_or_unbounded)
+      settle_infeasible_or_unbounded();
+    else if (pmip_result.bound_reached)
+      settle_bound_reached();
     result = status == zr::result_status::optimum || status == zr::result_status::timeout ||
              status == zr::result_status::sat;
     log_solution_line(presolved, step);
@@ -626,8 +631,73 @@ bool vavo_algorithm_impl::solve() {
   info.solve_gap = vavo_wrapper.get_last_info().solve_gap;
   info.dual_bound = vavo_wrapper.get_last_info().dual_bound;
   info.total_iterations = vavo_wrapper.get_last_info().total_iterations;
+  const int model_status = vavo_wrapper.get_model_status();
+  if (model_status == static_cast<int>(vavo::HgModelStatus::kUnboundedOrInfeasible))
+    settle_infeasible_or_unbounded();
+  else if (model_status == static_cast<int>(vavo::HgModelStatus::kObjectiveBound) && !vavo_wrapper.has_last_solution())
+    settle_bound_reached();
   log_solution_line(presolved, step);
   return result;
+}
+
+int vavo_algorithm_impl::feasibility_of_solve_model() {
+  zr::lp::lp_model rows_only(*solve_model);
+  rows_only.set_to_zero_objective_vector();
+  rows_only.clear_objective_quad();
+  linhg::vavo_wrapper probe;
+  if (!probe.init(false) || !probe.get_solver()) return -1;
+  probe.set_solver_name("VAVO_F");
+  probe.get_solver()->setOptionValue("objective_bound", vavo::kHgInf);
+  const double limit = param_double(pid::time_limit, 1e300);
+  if (limit < 1e300)
+    probe.set_time_limit(std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6));
+  if (!probe.set_model_from_lp_model(rows_only)) return -1;
+  probe.do_solve();
+  const int s = probe.get_model_status();
+  if (s == static_cast<int>(vavo::HgModelStatus::kInfeasible)) return 0;
+  if (s != static_cast<int>(vavo::HgModelStatus::kOptimal) || !probe.has_last_solution()) return -1;
+  // A point proves feasibility only when it meets the rows in the user's units.
+  std::string why;
+  if (point_meets_model(rows_only, probe.get_last_solution(), param_double(pid::mip_feasibility_tolerance, 1e-6),
+                        true, why))
+    return 1;
+  ZR_LOG(notice, vavo, "Model <%s>: the point of its zero-objective solve breaks it (%s): no proof of feasibility.",
+         lp_file_name, why);
+  return -1;
+}
+
+// The solver proved that the model is infeasible or unbounded without telling which: with no point
+// at all it is infeasible, with one it is unbounded.
+void vavo_algorithm_impl::settle_infeasible_or_unbounded() {
+  if (param_bool(pid::allow_unbounded_or_infeasible, false)) {
+    ZR_LOG(notice, vavo,
+           "Model <%s> is infeasible or unbounded; left undecided as vavo.allow_unbounded_or_infeasible asks.",
+           lp_file_name);
+    return;
+  }
+  const int feasible = feasibility_of_solve_model();
+  static const char* const verdicts[] = {"undecided", "no point exists, so it is infeasible",
+                                         "a point exists, so it is unbounded"};
+  status = feasible == 1   ? zr::result_status::unbounded
+           : feasible == 0 ? zr::result_status::unsat
+                           : zr::result_status::unknown;
+  ZR_LOG(notice, vavo, "Model <%s> is infeasible or unbounded; a solve of its rows with a zero objective decides: %s (%d).",
+         lp_file_name, verdicts[feasible + 1], static_cast<int>(status));
+  solve_model->solution_info().result_status = status;
+}
+
+// No point lies below vavo.objective_bound: that says nothing of the points above it, unless there
+// are none at all.
+void vavo_algorithm_impl::settle_bound_reached() {
+  const int feasible = feasibility_of_solve_model();
+  static const char* const verdicts[] = {"undecided", "no point exists, so it is infeasible",
+                                         "points exist above the bound"};
+  status = feasible == 0 ? zr::result_status::unsat : zr::result_status::timeout;
+  ZR_LOG(notice, vavo,
+         "Model <%s> has no point below vavo.objective_bound (%g); a solve of its rows with a zero objective and no "
+         "bound decides: %s (%d).",
+         lp_file_name, param_double(pid::objective_bound, 1e300), verdicts[feasible + 1], static_cast<int>(status));
+  solve_model->solution_info().result_status = status;
 }
 
 void vavo_algorithm_impl::log_solution_line(bool presolved, zr::events::timer& step) const {
