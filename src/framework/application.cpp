@@ -207,7 +207,20 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
   }
   store::i_param_manager* pm = root != nullptr ? root->param_manager() : nullptr;
   if (pm != nullptr) pm->take_refused_names(nullptr);
+  init_refused_names.clear();
+  init_refused_reasons.clear();
+  // The lines of the values applied below (a refusal above all) follow the console setting asked
+  // for: the map's, which overrides the file's, else the file's.
+  std::map<std::string, std::string> console;
+  if (auto it = rest.find("log_console_enable"); it != rest.end()) console.insert(*it);
+  auto settle_console = [&] {
+    if (pm == nullptr) return;
+    if (!console.empty()) pm->set_values_from_str_map(console);
+    root->log_manager()->enable_console_output(pm->get_bool(core_ids::log_console_enable));
+  };
+  settle_console();
   const bool config_read = init_config();
+  settle_console();
   if (!rest.empty() && pm != nullptr) pm->set_values_from_str_map(rest);
   init_log_file();
   begin_one();
@@ -217,17 +230,17 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
            implicit_config_read ? " because none was named (\"c\": \"(no)\" reads none)." : ".");
   // A refused value (from the file or the map) fails the initialisation: the run would otherwise
   // use another value than the one asked for. The reasons were logged before the log file was
-  // open, so they are repeated into it.
-  std::vector<std::string> reasons;
-  const std::vector<std::string> refused = pm != nullptr ? pm->take_refused_names(&reasons) : std::vector<std::string>();
-  if (!refused.empty()) {
-    std::string names;
-    for (const auto& n : refused) names += (names.empty() ? "" : ", ") + n;
-    for (const auto& r : reasons) ZR_LOG(error, core, "%s", r);
-    ZR_LOG(error, core, "Parameter values refused at initialisation: <%s>.", names);
-    return false;
-  }
-  return true;
+  // open, so they are repeated into it, and only into it.
+  if (pm != nullptr) init_refused_names = pm->take_refused_names(&init_refused_reasons);
+  if (init_refused_names.empty()) return true;
+  std::string names;
+  for (const auto& n : init_refused_names) names += (names.empty() ? "" : ", ") + n;
+  logs::i_log_manager* lm = root->log_manager();
+  lm->enable_console_output(false);
+  for (const auto& r : init_refused_reasons) ZR_LOG(error, core, "%s", r);
+  lm->enable_console_output(pm->get_bool(core_ids::log_console_enable));
+  ZR_LOG(error, core, "Parameter values refused at initialisation: <%s>.", names);
+  return false;
 }
 
 bool application::init_uuid(const std::string& text, bool check) {
