@@ -123,9 +123,9 @@ bool pdlpAnswerMeetsTolerance(const HgLp& lp, const HgSolution& sol, const HgOpt
 
 namespace {
 
-// Rounding beside the magnitude of the products summed: far above what double sums lose,
-// far below what a wrong certificate leaves.
-constexpr double kRoundingShare = 1e-9;
+// Noise beside the coefficients summed (the certificate scaled to a largest entry of 1): far above
+// what double sums lose, far below what a wrong certificate leaves.
+constexpr double kNoiseShare = 1e-9;
 constexpr double kGapShare = 1e-9;
 constexpr double kReachFactor = 1e6;
 
@@ -188,7 +188,7 @@ bool pdlpFarkasCertifies(const HgLp& lp, std::vector<double> y) {
       const double t = g[j] * side;
       gap -= t;
       scale += std::fabs(t);
-    } else if (std::fabs(g[j]) <= kRoundingShare * size[j]) {
+    } else if (std::fabs(g[j]) <= kNoiseShare * size[j]) {
       loose += std::fabs(g[j]);
     } else {
       return false;
@@ -210,7 +210,7 @@ bool pdlpRayCertifies(const HgLp& lp, std::vector<double> d) {
   });
   for (int i = 0; i < m; ++i) {
     const bool against = (r[i] < 0 && finiteBelow(lp.row_lower_[i])) || (r[i] > 0 && finiteAbove(lp.row_upper_[i]));
-    if (against && std::fabs(r[i]) > kRoundingShare * size[i]) return false;
+    if (against && std::fabs(r[i]) > kNoiseShare * size[i]) return false;
   }
   const double s = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
   double gain = 0, scale = 0;
