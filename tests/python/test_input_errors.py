@@ -335,8 +335,10 @@ def test_refused_values_fail_init_and_name_the_key(tmp_path, capfd):
     out, err = capfd.readouterr()
     assert out == "" and err == "", (out, err)
     m = kve.manager()
-    assert m.init({**base, "log_file_folder": str(tmp_path / "ok"), **dict(ACCEPTED_VALUES)})
+    assert m.init({**base, "log_file_folder": str(tmp_path / "ok"), **dict(ACCEPTED_VALUES), "no.such.key": "1"})
     m.stop()
+    assert read_logs(tmp_path / "ok").count("Unregistered parameter: no.such.key") == 1
+    assert capfd.readouterr() == ("", "")
 
 
 def test_refused_setting_is_pending_until_set_to_a_valid_value(tmp_path):
