@@ -23,7 +23,6 @@ reports that it broke down).
 Usage: PYTHONPATH=build/release/pkg .venv/bin/python -P bench/vavo/lp_campaign.py [models] [seed]
 (models per family, default 35: 6 x 35 x 6 = 1260 runs). PLIVEX_JOBS worker processes (default 4).
 ... lp_campaign.py show <family> <model seed> [folder] writes that model as an MPS file."""
-import fractions
 import json
 import math
 import multiprocessing.pool
@@ -35,6 +34,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from mip_campaign import check_point  # noqa: E402  (python -P leaves this folder off the path)
 
 INF = float("inf")
 HANG = float(os.environ.get("PLIVEX_BENCH_HANG", "60"))
@@ -50,6 +52,7 @@ class Lp:
         self.upper = [INF] * n
         self.rows = []  # [coefficients, lower, upper]
         self.maximise = False
+        self.integer = [False] * n  # for mip_campaign's point check
 
 
 def num(v):
@@ -130,25 +133,9 @@ def oracle(p, work):
     return "opt", -value if p.maximise else value
 
 
-def exact(v):
-    return fractions.Fraction(v)
-
-
 def violation(p, x):
     """The largest violation of a row (relative to its largest term, exact sums) or bound."""
-    worst = 0.0
-    for j, v in enumerate(x):
-        if not math.isfinite(v):
-            return INF
-        worst = max(worst, p.lower[j] - v, v - p.upper[j])
-    for coefs, lo, up in p.rows:
-        act = sum(exact(c) * exact(x[j]) for j, c in enumerate(coefs) if c != 0)
-        scale = max([1.0] + [abs(c * x[j]) for j, c in enumerate(coefs) if c != 0])
-        if lo > -INF and act < exact(lo):
-            worst = max(worst, float(exact(lo) - act) / scale)
-        if up < INF and act > exact(up):
-            worst = max(worst, float(act - exact(up)) / scale)
-    return worst
+    return check_point(p, x)[0]
 
 
 # ---------------------------------------------------------------------------------------------------

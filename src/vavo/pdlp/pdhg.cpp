@@ -19,7 +19,7 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kMaxFinite = std::numeric_limits<double>::max();
 constexpr int kMaxPowerPasses = 500;
-constexpr int kProgressStart = 1 << 17;
+constexpr int kProgressStart = 1 << 20;
 
 bool finiteLower(double l) { return l >= -kMaxFinite; }
 bool finiteUpper(double u) { return u <= kMaxFinite; }
@@ -37,6 +37,11 @@ const char* terminationStatusText(TerminationStatus s) {
   const int i = static_cast<int>(s);
   return i >= 0 && i <= 7 ? t[i] : "UNKNOWN";
 }
+double SolverResults::error(double rhs_norm, double cost_norm) const {
+  return std::max({primal_feasibility / (1.0 + rhs_norm), dual_feasibility / (1.0 + cost_norm), relative_obj_gap,
+                   largest_violation});
+}
+
 const char* restartStrategyText(RestartStrategy s) {
   static const char* const t[] = {"None", "Fixed", "Adaptive"};
   const int i = static_cast<int>(s);
@@ -390,8 +395,8 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
   double previous_error = kInf;
   bool restarted = false;
   int next_certificate_block = 1;
-  int progress_iteration = 0;
-  double best_error = kInf, progress_error = kInf;
+  int progress_iteration = 0, stalled_windows = 0;
+  double window_error = kInf, previous_window_error = kInf;
   // A block of 40 that would carry the count past the largest int ends the loop instead: with the
   // default limit (the largest int, not a multiple of 40) the count would wrap round below the
   // limit and a run that never converges would never end.
@@ -432,21 +437,21 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
       }
     }
     // A run that neither converges nor finds a certificate still ends (an infeasible LP scaled from
-    // 1e-6 to 3e5 drove the duals to 1e12, where no candidate was exact enough to pass): from 2^17
-    // steps on, a doubling of the steps that lowers the best relative KKT error of the checks by
-    // less than 1% ends the run undecided.
-    best_error = std::min(best_error, std::max({results_.primal_feasibility / (1.0 + unscaled_rhs_norm_),
-                                                results_.dual_feasibility / (1.0 + unscaled_cost_norm_),
-                                                results_.relative_obj_gap}));
+    // 1e-6 to 3e5 drove the duals to 1e12, where no candidate was exact enough to pass): from 2^20
+    // steps on, two doublings of the steps in a row, each of whose checks came no more than 10%
+    // closer to the tolerance than those of the doubling before, end the run undecided.
+    window_error = std::min(window_error, check_error_);
     if (total_iterations_ >= 2 * progress_iteration) {
-      if (progress_iteration >= kProgressStart && !(best_error < 0.99 * progress_error)) {
+      stalled_windows = window_error < 0.9 * previous_window_error ? 0 : stalled_windows + 1;
+      if (progress_iteration >= kProgressStart && stalled_windows >= 2) {
         logger_.info("The checks stopped improving without an optimum or a certificate: the run ends undecided");
         x = x_next_;
         y = y_next_;
         return solveReturn(TerminationStatus::NO_PROGRESS);
       }
       progress_iteration = total_iterations_;
-      progress_error = best_error;
+      previous_window_error = window_error;
+      window_error = kInf;
     }
     const bool restart = total_iterations_ == 40 ||
                          checkRestartCriteria(current_fixed_point_error_, restart_fixed_point_error_, previous_error,
@@ -538,7 +543,7 @@ bool PDLPSolver::checkConvergence(int, const std::vector<double>& x, const std::
                                   const std::vector<double>& Ax, const std::vector<double>& ATy, double eps,
                                   SolverResults& results, const char*, std::vector<double>& slackPos,
                                   std::vector<double>& slackNeg) {
-  double largestViolation = 0;
+  double& largestViolation = results.largest_violation;
   results.primal_feasibility = computePrimalFeasibility(Ax, &largestViolation);
   results.dual_feasibility = computeDualFeasibility(ATy, slackPos, slackNeg);
   results.primal_objective = lp_.offset_ + linalg::dot(lp_.col_cost_, x);
@@ -581,6 +586,8 @@ bool PDLPSolver::runConvergenceCheck(size_t iteration, std::vector<double>& x, s
   const bool averageOk = sum_weights_ > 0 &&
                          checkConvergence(static_cast<int>(iteration), x_avg_, y_avg_, Ax_avg_, ATy_avg_,
                                           params_.tolerance, A, "[A]", dSlackPosAvg_, dSlackNegAvg_);
+  check_error_ = L.error(unscaled_rhs_norm_, unscaled_cost_norm_);
+  if (sum_weights_ > 0) check_error_ = std::min(check_error_, A.error(unscaled_rhs_norm_, unscaled_cost_norm_));
   if (!currentOk && !averageOk) {
     logger_.printIterationStats(static_cast<int>(iteration), L, primal_weight_, false);
     results_ = L;

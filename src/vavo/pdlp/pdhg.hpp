@@ -89,6 +89,7 @@ class PDLPSolver {
   std::vector<double> x_proj_residual_;
   bool x_proj_residual_valid_ = false;
   double restart_fixed_point_error_ = 0, current_fixed_point_error_ = 0;
+  double check_error_ = 0;  // the smaller error of the current and the averaged iterate at the last check
   int total_iterations_ = 0, inner_iterations_ = 0;
   double sum_weights_ = 0;
   double primal_weight_ = 1.0, best_primal_weight_ = 1.0, pid_integral_ = 0, pid_last_error_ = 0;

@@ -52,6 +52,9 @@ struct SolverResults {
   TerminationStatus termination_status = TerminationStatus::TIMEOUT;
   double primal_objective = 0, dual_objective = 0, duality_gap = 0, primal_feasibility = 0, dual_feasibility = 0,
          relative_obj_gap = 0;
+  double largest_violation = 0;  // of a row, unscaled
+  // The largest of the four measures that must fall below the tolerance for convergence.
+  double error(double rhs_norm, double cost_norm) const;
 };
 
 }  // namespace vavo

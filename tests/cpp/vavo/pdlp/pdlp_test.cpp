@@ -317,7 +317,7 @@ TEST(VavoPdlp, DaVivuEndsWhenItsChecksStopImproving) {
   vavo::HgLp lp = brokenRowLp(-8);
   EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
   EXPECT_EQ(r.run.model_status, HgModelStatus::kUnknown);
-  EXPECT_LT(r.run.info.pdlp_iteration_count, 1 << 20);
+  EXPECT_LT(r.run.info.pdlp_iteration_count, 1 << 22);
 }
 
 // The status rule itself, on the broken-row model with a point whose relative measures all pass
