@@ -201,7 +201,20 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
   take_input_file_keys(rest, true);
   store::i_param_manager* pm = root != nullptr ? root->param_manager() : nullptr;
   if (pm != nullptr) pm->take_refused_names(nullptr);
+  init_refused_names.clear();
+  init_refused_reasons.clear();
+  // The lines of the values applied below (a refusal above all) follow the console setting asked
+  // for: the map's, which overrides the file's, else the file's.
+  std::map<std::string, std::string> console;
+  if (auto it = rest.find("log_console_enable"); it != rest.end()) console.insert(*it);
+  auto settle_console = [&] {
+    if (pm == nullptr) return;
+    if (!console.empty()) pm->set_values_from_str_map(console);
+    root->log_manager()->enable_console_output(pm->get_bool(core_ids::log_console_enable));
+  };
+  settle_console();
   const bool config_read = init_config();
+  settle_console();
   if (!rest.empty() && pm != nullptr) pm->set_values_from_str_map(rest);
   init_log_file();
   begin_one();
@@ -210,18 +223,21 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
     ZR_LOG(info, core, "Configuration file <%s> was read%s", config_file,
            implicit_config_read ? " because none was named (\"c\": \"(no)\" reads none)." : ".");
   // A refused value (from the file or the map) fails the initialisation: the run would otherwise
-  // use another value than the one asked for. The reasons were logged before the log file was
-  // open, so they are repeated into it.
-  std::vector<std::string> reasons;
-  const std::vector<std::string> refused = pm != nullptr ? pm->take_refused_names(&reasons) : std::vector<std::string>();
-  if (!refused.empty()) {
-    std::string names;
-    for (const auto& n : refused) names += (names.empty() ? "" : ", ") + n;
-    for (const auto& r : reasons) ZR_LOG(error, core, "%s", r);
-    ZR_LOG(error, core, "Parameter values refused at initialisation: <%s>.", names);
-    return false;
-  }
-  return true;
+  // use another value than the one asked for. The reasons, and the warnings about unknown names of
+  // the map, were logged before the log file was open, so they are repeated into it, and only into it.
+  if (pm == nullptr) return true;
+  init_refused_names = pm->take_refused_names(&init_refused_reasons);
+  logs::i_log_manager* lm = root->log_manager();
+  lm->enable_console_output(false);
+  for (const auto& [name, value] : rest)
+    if (!pm->is_registered(name)) ZR_LOG(warning, core, "Unregistered parameter: %s", name);
+  for (const auto& r : init_refused_reasons) ZR_LOG(error, core, "%s", r);
+  lm->enable_console_output(pm->get_bool(core_ids::log_console_enable));
+  if (init_refused_names.empty()) return true;
+  std::string names;
+  for (const auto& n : init_refused_names) names += (names.empty() ? "" : ", ") + n;
+  ZR_LOG(error, core, "Parameter values refused at initialisation: <%s>.", names);
+  return false;
 }
 
 bool application::init_uuid(const std::string& text, bool check) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/base_time.hpp"
 #include "core/uuid.hpp"
@@ -111,6 +112,8 @@ class application : public i_application {
   bool implicit_config_read = false;  // the default configuration file was read without being named
   std::atomic<bool> initialized{false};
   std::atomic<bool> params_applied{false};
+  // The values init_from_parameters refused and the reasons logged, for the manager to keep pending.
+  std::vector<std::string> init_refused_names, init_refused_reasons;
   std::atomic<bool> running{false};
   std::atomic<bool> configured{false};
   std::atomic<bool> stopped{false};

@@ -123,7 +123,8 @@ void bind_manager(py::module_& m) {
           },
           py::arg("params"),
           "Starts a session with the given parameters (name -> text value, e.g. {'vavo.algorithm_enable': "
-          "'true', 'c': '(no)'}). False when a value is refused (the log names it); then nothing is started.")
+          "'true', 'c': '(no)'}). False when a value is refused (the log names it, get_refused_params() gives name "
+          "-> reason): the session starts all the same, and run() answers 101 until set_params() gives a valid value.")
       .def(
           "set_params", [](py_manager& f, const str_map& params) { return f.set_params(params); }, py::arg("params"),
           "Changes parameters of an initialised manager (name -> text value). The keys 'lp' and 'cnf' name the "

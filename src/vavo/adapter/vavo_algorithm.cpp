@@ -65,6 +65,7 @@ std::string file_name_of(const std::string& path) {
 bool vavo_algorithm_impl::init_memory() {
   if (!zr::algorithm_general::init_memory()) return false;
   lp_parser = std::make_shared<zr::ulmo::lp_parser_system>();
+  lp_parser->set_log_module(zr::logs::module_type::vavo);
   dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
   lp_model = std::make_shared<zr::lp::lp_model>();
   solve_model.reset();

@@ -500,8 +500,8 @@ TEST_F(manager_fixture, each_run_reads_the_current_inputs) {
   }
 }
 
-// A refused value fails init (the manager stays stopped and a later init starts afresh); refused
-// by set_params it keeps every run at 101 until the key is set to a valid value.
+// A refused value makes init answer false and, like a refusal by set_params, keeps every run at 101
+// until the key is set to a valid value; the session itself starts.
 TEST_F(manager_fixture, refused_values_fail_init_and_hold_runs_back) {
   g_plan[algorithm_type::glcs] = plan(true, 10);
   test_factory m;
@@ -510,11 +510,14 @@ TEST_F(manager_fixture, refused_values_fail_init_and_hold_runs_back) {
   params["encd.generate_ast_threads"] = "100";  // the range is 1 to 64
   params["no.such.key"] = "1";  // unknown names are only warned about
   EXPECT_FALSE(m.init(params));
-  EXPECT_TRUE(has(cap.take(), "Parameter values refused at initialisation: <encd.generate_ast_threads>."));
-  EXPECT_EQ(m.run(), 0);
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "Parameter values refused at initialisation: <encd.generate_ast_threads>."));
+  ASSERT_EQ(m.get_refused_settings().size(), 1u);
+  EXPECT_TRUE(has(m.get_refused_settings().at("encd.generate_ast_threads"), "outside its range"));
+  EXPECT_EQ(m.run(), 101);
   EXPECT_EQ(g_plan[algorithm_type::glcs].runs, 0);
-  params.erase("encd.generate_ast_threads");
-  ASSERT_TRUE(m.init(params));
+  EXPECT_TRUE(m.set_params({{"encd.generate_ast_threads", "4"}}));
+  EXPECT_TRUE(m.get_refused_settings().empty());
   EXPECT_EQ(m.run(), 10);
   EXPECT_FALSE(m.set_params({{"log_time", "maybe"}, {"encd.metrics_log_level", "all"}, {"show_var_mapping", "1"}}));
   EXPECT_EQ(m.run(), 101);
