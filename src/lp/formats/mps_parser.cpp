@@ -425,6 +425,7 @@ bool mps_parser::add_quad_obj(const expr_unit& unit) {
     ++zero_value_count;
     return true;
   }
+  if (quad_matrix_full && *i != *j) full_quad_entries.push_back({*i, *j, unit.value});
   double v = *i == *j ? unit.value / 2 : unit.value;
   return storage->set_objective_quad_item(*i, *j, v);
 }
@@ -485,6 +486,8 @@ void mps_parser::reset_reader() {
   row_last_column.clear();
   resumed_rows.clear();
   rhs_rows.clear();
+  quad_matrix_full = false;
+  full_quad_entries.clear();
 }
 
 bool mps_parser::parse_file_data(const std::string& file_name) {
@@ -550,6 +553,7 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record) {
     section = mps_data_section::bounds;
   } else if (key == "QUADOBJ" || key == "QMATRIX") {
     section = mps_data_section::quadobj;
+    quad_matrix_full = key == "QMATRIX";
     if (show_file_load_info)
       ZR_FORMAT_LOG(info, "     LP storage : section <%s> - quadratic coefficients of objective function", key);
   } else if (key == "SOS") {
@@ -842,6 +846,19 @@ bool mps_parser::finish_reading(int64_t t0) {
   const int64_t t1 = now_microseconds();
   storage->update_objective_size(storage->get_col_count());
   storage->validate_data();
+  // A matrix given in full must be symmetric: one value per pair of columns would drop one of the two
+  // entries that differ, and the objective would not be x'Qx as written.
+  quad_matrix_asymmetry asymmetry;
+  if (find_quad_matrix_asymmetry(full_quad_entries, asymmetry)) {
+    read_error();
+    const quad_matrix_entry& e = full_quad_entries[asymmetry.given];
+    const auto& first = storage->get_col_info(e.first).get_name();
+    const auto& second = storage->get_col_info(e.second).get_name();
+    ZR_LOG(error, ulmo,
+           "%s file: <%s> is not symmetric: it gives %s for columns <%s> and <%s> but %s for <%s> and <%s>.",
+           tag, "QMATRIX", math::value_to_exact_string(asymmetry.value), first, second,
+           math::value_to_exact_string(asymmetry.mirror), second, first);
+  }
   if (section != mps_data_section::endata) {
     // A file cut short reads as another, smaller problem.
     read_error();
