@@ -2,11 +2,9 @@
 // One complete KSAT solver instance: its front-end life cycle (options, input, proof, result
 // and reports, run on a thread of its own) and the state of its CDCL search and inprocessing.
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,6 +50,11 @@ const char* status_to_string(zr::result_status status);
 
 // Heap of variable scores (a binary max-heap) for stable-mode decisions.
 struct heap_t {
+  heap_t() = default;
+  ~heap_t();
+  heap_t(const heap_t&) = default;
+  heap_t& operator=(const heap_t&) = default;
+
   bool tainted = false;
   int check_level = 0;
   unsigned vars = 0;
@@ -127,11 +130,6 @@ class ksat_solver {
   zr::result_status get_status() const { return static_cast<zr::result_status>(status.load()); }
   bool has_finished() const { return finished.load(); }
   void request_terminate() { terminate.exchange(true); }
-  // Wakes the adapter's wait when the run ends.
-  void set_end_signal(std::mutex* m, std::condition_variable* cv) {
-    end_mutex = m;
-    end_cv = cv;
-  }
   // Marks the run ended without a thread (start failure); the adapter's wait sees it.
   void mark_finished();
   bool hit_time_limit() const { return time_limit_hit.load(); }
@@ -193,13 +191,22 @@ class ksat_solver {
   void doveru_shrink_clause_in_proof(const clause& c, unsigned remove, unsigned keep);
   void doveru_release_proof();
   void doveru_print_proof_statistics(bool verbose);
+  // The line writers behind them.
+  void import_internal_proof_literal(unsigned lit);
+  void print_added_proof_line();
+  void print_delete_proof_line();
+  void print_proof_line();
+  void print_binary_proof_line();
+  void print_non_binary_proof_line();
   int export_literal(unsigned lit) const;
 
-  // Internal checker (nothing unless checking).
-  bool checker_on() const { return checker != nullptr; }
+  // Internal checker: it exists in debug mode only, and its operations act only while
+  // ksat.check_level is above 0.
+  bool checker_on() const { return checker != nullptr && checking; }
   void doveru_init_checker();
   void doveru_release_checker();
   void doveru_add_unchecked_external(size_t n, const int* lits);
+  void doveru_add_unchecked_internal(size_t n, const unsigned* lits);
   void doveru_remove_checker_external(size_t n, const int* lits);
   void doveru_check_and_add_internal(size_t n, const unsigned* lits);
   void doveru_check_and_add_unit(unsigned lit);
@@ -210,7 +217,9 @@ class ksat_solver {
   void doveru_remove_checker_clause(const clause& c);
   void doveru_remove_checker_internal(size_t n, const unsigned* lits);
   bool doveru_check_shrink_clause(const clause& c, unsigned remove, unsigned keep);
+  bool doveru_checker_contains_clause(const clause& c);
   bool doveru_check_satisfying_assignment();
+  std::string dump_checker() const;
   void doveru_print_checker_statistics(bool complete);
   uint64_t checker_failures() const { return checker ? checker->failures : 0; }
 
@@ -277,6 +286,7 @@ class ksat_solver {
 
   // Arena and clauses.
   unsigned doveru_allocate_clause(unsigned size);
+  void report_resized(const char* text, const uint32_t* old_start, size_t old_capacity);
   void doveru_shrink_arena();
   clause* ref_clause(unsigned ref) { return reinterpret_cast<clause*>(arena.data() + ref); }
   const clause* ref_clause(unsigned ref) const { return reinterpret_cast<const clause*>(arena.data() + ref); }
@@ -342,7 +352,18 @@ class ksat_solver {
   void dequeue(unsigned idx);
   void doveru_reassign_queue_stamps();
   void doveru_reset_search_of_queue();
+  void doveru_check_queue() const {}
+  void add_unassigned_variable_back_to_queue(unsigned idx) {
+    if (links[idx].stamp > queue.search.stamp) {
+      queue.search.idx = static_cast<int>(idx);
+      queue.search.stamp = links[idx].stamp;
+    }
+  }
+  void add_unassigned_variable_back_to_heap(unsigned lit) { scores->push_heap(IDX(lit)); }
   void doveru_bump_analyzed();
+  void bump_analyzed_variable_score(unsigned idx);
+  void bump_analyzed_variable_scores();
+  void sort_bump();
   void bump_score_increment();
   void rescale_scores();
   void doveru_update_scores();
@@ -363,7 +384,7 @@ class ksat_solver {
   void doveru_learned_unit(unsigned lit);
   void doveru_assign_binary(bool redundant, unsigned lit, unsigned other);
   void doveru_assign_reference(unsigned lit, unsigned ref, const clause* c);
-  unsigned reason_level(unsigned lit, const clause* c) const;
+  unsigned doveru_assignment_level(unsigned lit, const clause* c) const;
 
   // Propagation.
   clause* doveru_search_propagate();
@@ -377,6 +398,7 @@ class ksat_solver {
   clause* doveru_probing_propagate(const clause* ignore, bool flush);
   bool doveru_dense_propagate();
   bool non_watching_propagate_literal(unsigned lit);
+  void reallocate_trail(size_t old_size, size_t new_size);
   void doveru_flush_trail();
   void doveru_mark_reason_clauses(unsigned start);
   void doveru_unmark_reason_clauses(unsigned start);
@@ -556,14 +578,12 @@ class ksat_solver {
   bool thread_started = false;
   // Test seam: runs on the instance's thread before anything else of its run.
   std::function<void()> on_run_start;
-  std::mutex* end_mutex = nullptr;
-  std::condition_variable* end_cv = nullptr;
 
   bool debug_mode = false;
   bool quiet = false;
   bool metrics = false;
   bool proof = false;      // ksat.proof_use
-  bool checking = false;   // debug mode and ksat.check_level > 0
+  bool checking = false;   // ksat.check_level > 0 (the checker itself runs in debug mode only)
   int check_level = 0;
   bool minimize = true;
   int shrink = 3;
@@ -572,6 +592,7 @@ class ksat_solver {
   int input_lits_counter = 0;
   int search_tick_counter = 0;
   double search_time_limit = 0;
+  unsigned tier1_limit = 0;  // ksat.tier1, the tier-one glue limit
   uint32_t start_time = 0;
   uint64_t last_pass_line_us = 0;
 
@@ -734,7 +755,7 @@ class ksat_solver {
   void finish_run(zr::result_status s);
   void assign(unsigned lit, unsigned lvl, unsigned reason, uint16_t bits);
   void unit_bookkeeping(unsigned lit, bool to_checker_and_proof);
-  void backtrack_unassign(unsigned lit);
+  bool backtrack_unassign(unsigned lit);
   unsigned largest_score_unassigned_variable();
   unsigned last_enqueued_unassigned_variable();
   void move_analyzed_variables_to_front_of_queue();
@@ -780,11 +801,33 @@ class ksat_solver {
   void walking_phase();
   void extend_assign(int elit);
   void undo_eliminated_assignment();
-  void checker_import_external(size_t n, const int* lits);
-  void checker_import_internal(size_t n, const unsigned* lits);
-  void checker_insert_imported();
-  void checker_remove_imported();
-  bool checker_check_imported();
+  // Building blocks of the internal checker.
+  void init_checker_nonces();
+  bool import_external_literals(size_t n, const int* lits);
+  void import_internal_literals(size_t n, const unsigned* lits);
+  void import_internal_unit(unsigned lit);
+  void import_binary(unsigned a, unsigned b);
+  void import_checker_literal(uint32_t lit);
+  void resize_checker(uint32_t new_vars);
+  void sort_checker_line();
+  uint32_t hash_checker_line() const;
+  bool simplify_imported();
+  std::shared_ptr<bucket_t> new_line(uint32_t hash);
+  void insert_imported(uint32_t hash);
+  void insert_imported_if_not_simplified();
+  void checker_assign(uint32_t lit);
+  void watch_checker_literal(const std::shared_ptr<bucket_t>& line, uint32_t lit);
+  void unwatch_checker_literal(const std::shared_ptr<bucket_t>& line, uint32_t lit);
+  bool checker_propagate();
+  void checker_backtrack(uint32_t t);
+  bool check_line();
+  bool satisfied_or_trivial_imported();
+  bool bucket_redundant(size_t size);
+  std::shared_ptr<bucket_t> find_line(size_t size);
+  void remove_line(size_t size);
+  void remove_line_if_not_redundant(size_t size);
+  std::string dump_line(const bucket_t& line) const;
+  std::string imported_text() const;
   uint64_t pass_count = 0;
 };
 

@@ -143,8 +143,8 @@ struct watch_block {
 
 enum var_flag : uint8_t {
   active_flag = 1u << 0,
-  backbone0_flag = 1u << 1,
-  backbone1_flag = 1u << 2,
+  backbone_positive = 1u << 1,  // backbone mark of the positive literal
+  backbone_negative = 1u << 2,  // and of the negative one
   removed_flag = 1u << 3,
   eliminated_flag = 1u << 4,
   fixed_flag = 1u << 5,

@@ -13,6 +13,11 @@ template <propagation_type type>
 clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
   const unsigned not_lit = NOT(lit);
   watch_block& block = watches[not_lit];
+  if (block.capacity < block.size) {
+    ZR_LOGF(warning, ksat, "propagate_literal_full", "Invalid size [%zd] in watch_block <%d>. (capacity = %zd)",
+            static_cast<size_t>(block.size), static_cast<int>(lit), static_cast<size_t>(block.capacity));
+    block.size = block.capacity;
+  }
   const uint32_t size = block.size;
   uint64_t ticks = size ? 2 + (size - 1) / 32 : 1;
   watch_unit* const begin = vectors.data() + block.begin;
@@ -22,11 +27,14 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
   int8_t* const vals = values.data();
   assigned_t* const asg = assigned.data();
   uint32_t* const words = arena.data();
+  const size_t arena_words = arena.size();
+  const unsigned lits_count = 2 * vars;
   const unsigned lit_level = asg[IDX(lit)].level;
   clause* res = nullptr;
   while (p != end) {
     const watch_unit head = *q++ = *p++;
     if (head & W_BINARY) {
+      if (head == FREE_UNIT) continue;  // an empty unit stays where it is
       const unsigned other = head & W_LIT_MASK;
       const int8_t v = vals[other];
       if (v > 0) continue;
@@ -58,8 +66,23 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
     }
     const unsigned blocking = head;
     const unsigned ref = *q++ = *p++;
+    if (ref == FREE_UNIT) {
+      ZR_LOGF(warning, ksat, "propagate_literal_full", "<tail> has invalid value: p = %zd, q = %zd",
+              static_cast<size_t>(p - begin), static_cast<size_t>(q - begin));
+      continue;
+    }
     if (vals[blocking] > 0) continue;
+    if (static_cast<size_t>(ref) + c_clause_header_words > arena_words) {
+      ZR_LOGF(error, ksat, "doveru_unchecked_dereference_clause",
+              "Clause reference (%d) >= arena size [%zu]. (returned null)", static_cast<int>(ref), arena_words);
+      return nullptr;
+    }
     clause* c = reinterpret_cast<clause*>(words + ref);
+    if (!doveru_clause_in_arena(c)) {
+      ZR_LOGF(error, ksat, "doveru_dereference_clause", "Error: clause is not in arena: ref = <%d> (returned null)",
+              static_cast<int>(ref));
+      return nullptr;
+    }
     if constexpr (type == propagation_type::probing) {
       if (c == ignore) continue;
     }
@@ -113,8 +136,20 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
     // 'other' is forced; its level is the highest of the clause's false literals
     unsigned lvl = 0;
     for (unsigned* k = lits; k != lits_end; ++k) {
-      if (*k == other) continue;
-      const unsigned l = asg[IDX(*k)].level;
+      const unsigned o = *k;
+      if (o == other) continue;
+      if (o >= lits_count) {
+        ZR_LOGF(error, ksat, "doveru_assignment_level", "assignment level: other (%d) > lit count (%d)",
+                static_cast<int>(o), static_cast<int>(lits_count));
+        break;
+      }
+      if (vals[o] >= 0) {
+        ZR_LOGF(error, ksat, "doveru_assignment_level",
+                "assignment level: values[other] >= 0. (other = %d, value = %d)", static_cast<int>(o),
+                static_cast<int>(vals[o]));
+        break;
+      }
+      const unsigned l = asg[IDX(o)].level;
       if (l > lvl) {
         lvl = l;
         if (lvl == level) break;
@@ -166,10 +201,31 @@ clause* ksat_solver::propagate_literal_full(const clause* ignore, unsigned lit, 
 
 void ksat_solver::doveru_watch_large_delayed() {
   const size_t n = delayed.size();
-  for (size_t i = 0; i + 2 < n; i += 3) {
+  for (size_t i = 0; i < n; i += 3) {
     const unsigned l = delayed[i];
-    doveru_push_vectors(watches[l], delayed[i + 1]);
-    doveru_push_vectors(watches[l], delayed[i + 2]);
+    if (i + 1 >= n) {
+      ZR_LOGF(warning, ksat, "doveru_watch_large_delayed", "Error in watch large (triple) delayed, lit = <%d>",
+              static_cast<int>(l));
+      break;
+    }
+    const watch_unit b = delayed[i + 1];
+    if (i + 2 >= n) {
+      ZR_LOGF(warning, ksat, "doveru_watch_large_delayed", "Error in watch large (triple) delayed, watch lit = <%d>",
+              static_cast<int>(b));
+      break;
+    }
+    if (is_binary(b)) {
+      ZR_LOGF(warning, ksat, "doveru_watch_large_delayed", "Error in watch large (triple) delayed: watch lit (%d) binary flag",
+              static_cast<int>(b));
+      break;
+    }
+    if (l >= 2 * vars) {
+      ZR_LOGF(warning, ksat, "doveru_watch_large_delayed",
+              "Error in watch large (triple) delayed: lit(%d) >= literal count (%d)", static_cast<int>(l),
+              static_cast<int>(2 * vars));
+      break;
+    }
+    doveru_push_blocking_watch(watches[l], b, delayed[i + 2]);
   }
   delayed.clear();
 }
@@ -232,6 +288,8 @@ void ksat_solver::doveru_propagate_beyond_conflicts() {
 // ------------------------------------------------------------------------------------------
 // Trail flush and reason marks.
 
+void ksat_solver::reallocate_trail(size_t, size_t new_size) { trail.reserve(new_size); }
+
 void ksat_solver::doveru_flush_trail() {
   trail.clear();
   propagated = 0;
@@ -241,7 +299,7 @@ void ksat_solver::doveru_flush_trail() {
 void ksat_solver::doveru_mark_reason_clauses(unsigned start) {
   for (unsigned lit : trail) {
     const assigned_t& a = assigned[IDX(lit)];
-    if (a.level == 0 || a.binary() || a.reason == DECISION_REASON || a.reason < start) continue;
+    if (a.binary() || a.reason < start || a.reason == DECISION_REASON) continue;
     clause* c = doveru_dereference_clause(a.reason);
     if (!c) return;
     c->set(reason_flag);
@@ -251,7 +309,7 @@ void ksat_solver::doveru_mark_reason_clauses(unsigned start) {
 void ksat_solver::doveru_unmark_reason_clauses(unsigned start) {
   for (unsigned lit : trail) {
     const assigned_t& a = assigned[IDX(lit)];
-    if (a.level == 0 || a.binary() || a.reason == DECISION_REASON || a.reason < start) continue;
+    if (a.binary() || a.reason < start || a.reason == DECISION_REASON) continue;
     clause* c = doveru_dereference_clause(a.reason);
     if (!c) return;
     c->clear(reason_flag);
