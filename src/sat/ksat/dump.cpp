@@ -16,13 +16,6 @@ void write_dump_line(const char* function, const log_text& line) { ZR_LOGF(debug
 
 // The text of a watch unit: its value, b(inary), r(edundant), a place no flag of this store uses,
 // v(alid, as every unit in use is).
-const char* unit_to_string(watch_unit u) {
-  const bool binary = is_binary(u);
-  const int value = binary ? static_cast<int>(watch_lit(u)) : static_cast<int>(u);
-  return zr::ssb("%d (%s%s%s%s)", value, binary ? "b" : "-", binary && is_redundant(u) ? "r" : "-", "-", "v")
-      .c_str();
-}
-
 }  // namespace
 
 const char* ksat_solver::dump_literal(unsigned lit) const {
@@ -59,7 +52,7 @@ void ksat_solver::dump_vectors() const {
   line.append(zr::ssb("vectors.usable = %zu", static_cast<size_t>(usable)).c_str());
   for (watch_unit u : vectors) {
     line.append(" ");
-    line.append(u == FREE_UNIT || u == SENTINEL_UNIT ? "~" : unit_to_string(u));
+    line.append(u == FREE_UNIT ? "~" : watch_unit_to_string(u));
   }
   write_dump_line("dump_vectors", line);
 }

@@ -85,7 +85,7 @@ void ksat_log_error(const char* function, int line, const char* text) {
 
 ksat_solver::ksat_solver() : statistics(this) {
   vectors.reserve(4096);
-  vectors.push_back(SENTINEL_UNIT);
+  vectors.push_back(FREE_UNIT);
   if (zr::store::i_param_manager* pm = registry()) debug_mode = pm->is_debug_build();
   conflict_ptr()->size = 2;
 }

@@ -174,7 +174,7 @@ class ksat_solver {
   bool phase_lines_on();
   // "phase [%10s_%zd] : %s" at info level when phase lines are on.
   void ksat_phase(const char* name, stat_id counter, const char* text) const;
-  bool check_terminate(int mode);
+  bool check_terminate(int terminate_mode);
   bool terminating() const { return terminate.load(std::memory_order_relaxed); }
 
   // Proof writing (nothing without an open proof).
@@ -279,7 +279,9 @@ class ksat_solver {
   bool decision_limit_hit() const;
   void init_enabled();
   void doveru_init_limits();
-  uint64_t doveru_scale_delta(uint64_t delta) const;
+  uint64_t doveru_scale_delta(const char* name, uint64_t delta) const;
+  // The name the option was registered under ("ksat.reduce_interval" ...).
+  std::string param_name(ksat_param id) const;
   void update_conflict_limit(ksat_param interval_option, stat_id counter, double (*f)(uint64_t), bool scale,
                              uint64_t& limit, const char* name);
   uint64_t set_effort_limit(ksat_param effort_option, stat_id counter, uint64_t extra);
@@ -311,7 +313,14 @@ class ksat_solver {
   bool doveru_sort_literals(unsigned size, unsigned* lits);
 
   // Watch store and watch lists.
+  // Checked access to the store: a position out of range logs an error; reading it yields the
+  // free unit at index 0, writing it writes nothing.
+  watch_unit watch_store_get(uint64_t index) const;
+  void watch_store_set(uint64_t index, watch_unit unit);
   void doveru_push_vectors(watch_block& block, watch_unit unit);
+  void push_vectors_full_stack(watch_block& block, watch_unit unit);
+  bool doveru_enlarge_vector(watch_block& block);
+  bool doveru_check_vector(const watch_block& block) const;
   bool doveru_remove_from_vector(watch_block& block, watch_unit unit);
   bool doveru_resize_vector(watch_block& block, uint64_t new_size);
   void doveru_defrag_vectors(size_t count);
@@ -415,6 +424,7 @@ class ksat_solver {
   clause* doveru_deduce_first_uip_clause(clause* conflict, int& error);
   void doveru_learn_clause();
   void doveru_update_learned(unsigned glue, unsigned size);
+  bool remove_resolvent_stack(std::vector<unsigned>& stack, unsigned lit);
   unsigned determine_new_level(unsigned jump);
   void mark_clause_as_used(clause* c);
   void doveru_minimize_clause();
@@ -444,10 +454,44 @@ class ksat_solver {
   void doveru_update_focused_restart_limit();
   bool doveru_rephasing() const;
   void doveru_rephase();
+  char call_rephase_schedule(unsigned index);
+  char rephase_best();
+  char rephase_walking();
+  char rephase_inverted();
+  char rephase_original();
+  static const char* rephase_type_as_string(char type);
+  void doveru_reset_best_assigned();
+  void doveru_reset_target_assigned();
   char reset_phases();
   void doveru_walk();
   bool doveru_walking() const;
   void doveru_warmup();
+  // The steps of one walk.
+  void init_walker(walker& w, const zr::zr_vector<litpair>* binaries);
+  void import_decision_phases(walker& w);
+  unsigned connect_binary_counters(walker& w);
+  void connect_large_counters(walker& w, unsigned first);
+  void init_score_table(walker& w);
+  static double fit_cbval(double average_size);
+  double init_walker_limit(walker& w);
+  void local_search_round(walker& w);
+  void local_search_step(walker& w);
+  unsigned pick_literal(walker& w);
+  unsigned break_value(const walker& w, unsigned lit);
+  static double scale_score(const walker& w, unsigned breaks);
+  unsigned flip_literal(walker& w, unsigned lit);
+  void make_clauses(walker& w, unsigned lit);
+  void break_clauses(walker& w, unsigned lit);
+  static void push_unsat(walker& w, std::vector<counter_t>& counters, unsigned counter);
+  static bool pop_unsat(walker& w, std::vector<counter_t>& counters, unsigned counter, unsigned position);
+  const unsigned* dereference_literals(const walker& w, unsigned counter, unsigned& size);
+  static unsigned currently_unsatified(const walker& w);
+  void push_flipped(walker& w, unsigned lit);
+  void save_walker_trail(walker& w, bool keep);
+  void update_best(walker& w);
+  void save_all_values(walker& w);
+  void save_final_minimum(walker& w);
+  void release_walker(walker& w);
   void doveru_sparse_collect(bool compact, unsigned start);
   void doveru_dense_collect();
   void doveru_extend();
@@ -774,16 +818,24 @@ class ksat_solver {
   bool minimize_literal(bool order, unsigned lit, unsigned depth);
   bool minimize_binary(bool order, unsigned other, unsigned depth);
   bool minimize_reference(bool order, unsigned reason, unsigned lit, unsigned depth);
+  unsigned* next_block(unsigned* begin, unsigned* end, unsigned& block_level, unsigned& max_trail);
+  void minimize_and_shrink_block(unsigned* block_begin, unsigned* block_end, unsigned block_level, unsigned max_trail,
+                                 unsigned& total_shrunken, unsigned& total_minimized);
+  unsigned minimize_block(unsigned* block_begin, unsigned* block_end);
+  unsigned push_literals_of_block(unsigned* block_begin, unsigned* block_end, unsigned block_level);
   unsigned shrink_block(unsigned* block_begin, unsigned* block_end, unsigned block_level, unsigned max_trail);
   int shrink_literal(unsigned block_level, unsigned lit);
+  unsigned shrink_along_binary(unsigned block_level, unsigned uip, unsigned other);
   unsigned shrink_along_reason(unsigned block_level, unsigned uip, bool resolve_large, bool& failed);
   unsigned shrink_along_large(unsigned block_level, unsigned uip, unsigned reason, bool& failed);
   unsigned shrunken_block(unsigned* block_begin, unsigned* block_end, unsigned uip);
+  void mark_shrinkable_as_removable();
   void reset_shrinkable();
+  bool is_valid_literal(unsigned lit) const;
   bool collect_reducibles(std::vector<reducible>& candidates, unsigned start);
+  void sort_reducibles(std::vector<reducible>& candidates);
   void mark_less_useful_clauses_as_garbage(std::vector<reducible>& candidates);
-  unsigned move_smallest_literal_to_front(bool satisfied_is_enough, unsigned start, unsigned size, unsigned* lits,
-                                          int8_t& result);
+  int8_t move_smallest_literal_to_front(bool satisfied_is_enough, unsigned start, unsigned size, unsigned* lits);
   void flush_all_watched_clauses(bool compact, unsigned start);
   void flush_watched_clauses_by_literal(unsigned lit, bool compact, unsigned start);
   unsigned sparse_sweep_garbage_clauses(bool compact, unsigned start);
@@ -791,6 +843,10 @@ class ksat_solver {
   void move_redundant_clauses_to_end(unsigned start);
   void rewatch_clauses(unsigned start);
   void update_large_reason(unsigned forced, clause* c);
+  unsigned get_forced(const clause& c) const;
+  void get_forced_and_update_large_reason(clause* c);
+  void update_first_reducible(const clause* end, clause* c);
+  void update_last_irredundant(const clause* end, clause* c);
   unsigned doveru_compact_literals(unsigned& kept_fixed);
   void doveru_finalize_compacting(unsigned new_vars, unsigned kept_fixed);
   unsigned compacted_literal(unsigned lit) const;
@@ -839,5 +895,10 @@ double doveru_quadratic(uint64_t n);
 
 // Lines for the log component ksat.
 void ksat_log_error(const char* function, int line, const char* text);
+
+// "%d (%s%s%s%s)": the unit's value (the literal of a binary watch) and its flag letters.
+const char* watch_unit_to_string(watch_unit unit);
+// "{ begin index = <%zd>, end index = <%zd>, size = [%zu] }".
+const char* watch_block_to_string(const watch_block& block);
 
 }  // namespace kis
