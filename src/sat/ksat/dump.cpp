@@ -150,7 +150,7 @@ void ksat_solver::dump_binaries() const {
     const watch_block& b = watches[l];
     log_text line;
     for (uint64_t i = 0; i < b.size; i++) {
-      const watch_unit u = vectors.at(b.begin + i);
+      const watch_unit u = watch_store_get(b.begin + i);
       if (!is_binary(u)) {
         if (watching) i++;  // a large watch takes two units
         continue;

@@ -850,6 +850,17 @@ class ksat_solver {
   unsigned doveru_compact_literals(unsigned& kept_fixed);
   void doveru_finalize_compacting(unsigned new_vars, unsigned kept_fixed);
   unsigned compacted_literal(unsigned lit) const;
+  unsigned map_idx(unsigned idx) const;
+  void reimport_literal(unsigned external_variable, unsigned lit);
+  void compact_literal(unsigned new_lit, unsigned old_lit);
+  void compact_queue();
+  void compact_trail();
+  void compact_frames();
+  void compact_units(unsigned kept_fixed);
+  void compact_scores(unsigned new_vars);
+  void compact_sweep();
+  void compact_export(unsigned new_vars);
+  void compact_best_and_target_values(unsigned new_vars);
   void flush_large_watches_with_stacks(zr::zr_vector<litpair>* irredundant, zr::zr_vector<litwatch>* redundant);
   void resume_watching_large_clauses_after_elimination();
   void push_witness_literal(unsigned lit);
