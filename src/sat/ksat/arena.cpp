@@ -84,7 +84,7 @@ bool ksat_solver::doveru_clause_in_arena(const clause* c) const {
   return ref + clause_words(c->size) <= arena.size();
 }
 
-clause* ksat_solver::doveru_dereference_clause(unsigned ref) {
+clause* ksat_solver::checked_dereference_clause(unsigned ref) {
   if (ref == INVALID_REF) {
     ZR_LOGF(error, ksat, "doveru_dereference_clause", "Invalid reference in dereference clause: ref = <%d>",
             static_cast<int>(ref));

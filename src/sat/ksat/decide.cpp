@@ -62,14 +62,11 @@ unsigned ksat_solver::doveru_assignment_level(unsigned lit, const clause* c) con
   for (unsigned other : *c) {
     if (other == lit) continue;
     if (other >= lits) {
-      ZR_LOGF(error, ksat, "doveru_assignment_level", "assignment level: other (%d) > lit count (%d)",
-              static_cast<int>(other), static_cast<int>(lits));
+      report_level_other(other);
       break;
     }
     if (values[other] >= 0) {
-      ZR_LOGF(error, ksat, "doveru_assignment_level",
-              "assignment level: values[other] >= 0. (other = %d, value = %d)", static_cast<int>(other),
-              static_cast<int>(values[other]));
+      report_level_value(other);
       break;
     }
     const unsigned l = assigned[IDX(other)].level;
@@ -183,18 +180,13 @@ void ksat_solver::doveru_internal_assume(unsigned lit) {
 // ------------------------------------------------------------------------------------------
 // Backtracking.
 
-bool ksat_solver::backtrack_unassign(unsigned lit) {
-  if (lit >= 2 * vars) {
-    ZR_LOGF(error, ksat, "is_valid_index", "Invalid literal <%d>. Literal count = <%d>", static_cast<int>(lit),
-            static_cast<int>(2 * vars));
-    return false;
-  }
-  values[lit] = 0;
-  values[NOT(lit)] = 0;
-  if (unassigned < vars) {
-    ++unassigned;
-    return true;
-  }
+bool ksat_solver::report_invalid_literal(unsigned lit) const {
+  ZR_LOGF(error, ksat, "is_valid_index", "Invalid literal <%d>. Literal count = <%d>", static_cast<int>(lit),
+          static_cast<int>(2 * vars));
+  return false;
+}
+
+bool ksat_solver::report_unassigned_count(unsigned lit) const {
   ZR_LOGF(error, ksat, "backtrack_unassign", "Unassigned literal count (%d) >= Var count (%d). Literal <%d>",
           static_cast<int>(unassigned), static_cast<int>(vars), static_cast<int>(lit));
   return false;

@@ -295,7 +295,13 @@ class ksat_solver {
   unsigned clause_ref(const clause* c) const {
     return static_cast<unsigned>(reinterpret_cast<const uint32_t*>(c) - arena.data());
   }
-  clause* doveru_dereference_clause(unsigned ref);
+  // The checks of a reference: the fast path inline, every failure in the checked form.
+  clause* doveru_dereference_clause(unsigned ref) {
+    if (ref != INVALID_REF && static_cast<size_t>(ref) + c_clause_header_words <= arena.size() && !debug_mode)
+      return ref_clause(ref);
+    return checked_dereference_clause(ref);
+  }
+  clause* checked_dereference_clause(unsigned ref);
   bool doveru_clause_in_arena(const clause* c) const;
   // Word index of the clause after c (steps over a shrunken tail).
   size_t next_clause_ref(size_t ref) const;
@@ -317,15 +323,38 @@ class ksat_solver {
   // free unit at index 0, writing it writes nothing.
   watch_unit watch_store_get(uint64_t index) const;
   void watch_store_set(uint64_t index, watch_unit unit);
-  void doveru_push_vectors(watch_block& block, watch_unit unit);
+  // The common append, into the free unit behind a placed block, inline; every other case in
+  // push_vectors_elsewhere.
+  void doveru_push_vectors(watch_block& block, watch_unit unit) {
+    const uint64_t end = block.begin + block.size;
+    if (block.begin != 0 && block.size != 0 && unit != FREE_UNIT && end < vectors.size() && vectors[end] == FREE_UNIT) {
+      if (block.capacity <= block.size) ++block.capacity;
+      ++block.size;
+      vectors[end] = unit;
+      --usable;
+      doveru_check_vectors();
+      return;
+    }
+    push_vectors_elsewhere(block, unit);
+  }
+  void push_vectors_elsewhere(watch_block& block, watch_unit unit);
   void push_vectors_full_stack(watch_block& block, watch_unit unit);
   bool doveru_enlarge_vector(watch_block& block);
   bool doveru_check_vector(const watch_block& block) const;
   bool doveru_remove_from_vector(watch_block& block, watch_unit unit);
   bool doveru_resize_vector(watch_block& block, uint64_t new_size);
   void doveru_defrag_vectors(size_t count);
-  bool doveru_check_vectors() const;
-  void doveru_push_blocking_watch(watch_block& block, unsigned blocking, unsigned ref);
+  bool doveru_check_vectors() const {
+    if (!debug_mode || !opt_flag(check_vectors_use)) return true;
+    return check_all_vectors();
+  }
+  bool check_all_vectors() const;
+  void doveru_push_blocking_watch(watch_block& block, unsigned blocking, unsigned ref) {
+    if (!watching) return report_blocking_without_watching(blocking, ref);
+    doveru_push_vectors(block, blocking);
+    doveru_push_vectors(block, ref);
+  }
+  [[gnu::cold, gnu::noinline]] void report_blocking_without_watching(unsigned blocking, unsigned ref);
   bool doveru_remove_blocking_watch(watch_block& block, unsigned ref);
   bool doveru_substitute_large_watch(watch_block& block, watch_unit src, watch_unit dst);
   void doveru_flush_large_watches();
@@ -799,7 +828,26 @@ class ksat_solver {
   void finish_run(zr::result_status s);
   void assign(unsigned lit, unsigned lvl, unsigned reason, uint16_t bits);
   void unit_bookkeeping(unsigned lit, bool to_checker_and_proof);
-  bool backtrack_unassign(unsigned lit);
+  bool backtrack_unassign(unsigned lit) {
+    if (lit >= 2 * vars) return report_invalid_literal(lit);
+    values[lit] = 0;
+    values[NOT(lit)] = 0;
+    if (unassigned < vars) {
+      ++unassigned;
+      return true;
+    }
+    return report_unassigned_count(lit);
+  }
+  [[gnu::cold, gnu::noinline]] bool report_invalid_literal(unsigned lit) const;
+  [[gnu::cold, gnu::noinline]] bool report_unassigned_count(unsigned lit) const;
+  // Propagation's diagnostics, out of its loop.
+  [[gnu::cold, gnu::noinline]] void report_watch_block_size(unsigned lit, const watch_block& block) const;
+  [[gnu::cold, gnu::noinline]] void report_invalid_tail(size_t p, size_t q) const;
+  [[gnu::cold, gnu::noinline]] void report_reference_beyond_arena(unsigned ref) const;
+  [[gnu::cold, gnu::noinline]] void report_clause_not_in_arena(unsigned ref) const;
+  [[gnu::cold, gnu::noinline]] void report_level_other(unsigned other) const;
+  [[gnu::cold, gnu::noinline]] void report_delayed_triple(unsigned lit, watch_unit blocking) const;
+  [[gnu::cold, gnu::noinline]] void report_level_value(unsigned other) const;
   unsigned largest_score_unassigned_variable();
   unsigned last_enqueued_unassigned_variable();
   void move_analyzed_variables_to_front_of_queue();
@@ -831,7 +879,7 @@ class ksat_solver {
   unsigned shrunken_block(unsigned* block_begin, unsigned* block_end, unsigned uip);
   void mark_shrinkable_as_removable();
   void reset_shrinkable();
-  bool is_valid_literal(unsigned lit) const;
+  bool is_valid_literal(unsigned lit) const { return lit < 2 * vars || report_invalid_literal(lit); }
   bool collect_reducibles(std::vector<reducible>& candidates, unsigned start);
   void sort_reducibles(std::vector<reducible>& candidates);
   void mark_less_useful_clauses_as_garbage(std::vector<reducible>& candidates);

@@ -149,13 +149,6 @@ void ksat_solver::doveru_minimize_clause() {
 // ------------------------------------------------------------------------------------------
 // Shrinking.
 
-bool ksat_solver::is_valid_literal(unsigned lit) const {
-  if (lit < 2 * vars) return true;
-  ZR_LOGF(error, ksat, "is_valid_index", "Invalid literal <%d>. Literal count = <%d>", static_cast<int>(lit),
-          static_cast<int>(2 * vars));
-  return false;
-}
-
 int ksat_solver::shrink_literal(unsigned block_level, unsigned lit) {
   assigned_t& a = assigned[IDX(lit)];
   if (a.level == 0 || a.shrinkable()) return 0;

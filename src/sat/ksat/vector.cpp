@@ -140,48 +140,44 @@ void ksat_solver::push_vectors_full_stack(watch_block& b, watch_unit unit) {
   b.inc_size();
 }
 
-void ksat_solver::doveru_push_vectors(watch_block& b, watch_unit unit) {
+void ksat_solver::push_vectors_elsewhere(watch_block& b, watch_unit unit) {
   if (unit == FREE_UNIT) {
     ZR_LOGF(error, ksat, "doveru_push_vectors", "Invalid element for push_vectors(). Watch block: %s",
             watch_block_to_string(b));
     return;
   }
-  if (b.begin == 0 || b.size == 0) {
-    // a new place at the end of the store
-    const size_t h = b.size < 4 ? 4 : 2 * static_cast<size_t>(b.size);
-    if (vectors.capacity() > vectors.size() + h) {
-      b.begin = vectors.size();
-      b.capacity = static_cast<uint32_t>(h);
-      vectors.resize(vectors.size() + h, FREE_UNIT);
-      usable += h;
+  if (b.begin != 0 && b.size != 0) {
+    const uint64_t end = b.begin + b.size;
+    if (end < vectors.size()) {
+      // the unit behind the block, when it is free
+      if (vectors[end] != FREE_UNIT) return push_vectors_full_stack(b, unit);
+      if (b.capacity <= b.size) ++b.capacity;
       ++b.size;
-      vectors[b.begin] = unit;
+      vectors[end] = unit;
       --usable;
-      return;
+    } else {
+      // the block ends the store
+      if (vectors.size() == vectors.capacity()) return push_vectors_full_stack(b, unit);
+      ++b.capacity;
+      ++b.size;
+      vectors.push_back(unit);
     }
-    push_vectors_full_stack(b, unit);
+    doveru_check_vectors();
     return;
   }
-  const uint64_t end = b.begin + b.size;
-  if (end < vectors.size()) {
-    if (vectors[end] != FREE_UNIT) {
-      push_vectors_full_stack(b, unit);
-      return;
-    }
-    if (b.capacity <= b.size) ++b.capacity;
+  // a block without a place or without units gets a new place at the end of the store
+  const size_t h = b.size < 4 ? 4 : 2 * static_cast<size_t>(b.size);
+  if (vectors.capacity() > vectors.size() + h) {
+    b.begin = vectors.size();
+    b.capacity = static_cast<uint32_t>(h);
+    vectors.resize(vectors.size() + h, FREE_UNIT);
+    usable += h;
     ++b.size;
-    vectors[end] = unit;
+    vectors[b.begin] = unit;
     --usable;
-  } else {
-    if (vectors.size() == vectors.capacity()) {
-      push_vectors_full_stack(b, unit);
-      return;
-    }
-    ++b.capacity;
-    ++b.size;
-    vectors.push_back(unit);
+    return;
   }
-  doveru_check_vectors();
+  push_vectors_full_stack(b, unit);
 }
 
 bool ksat_solver::doveru_remove_from_vector(watch_block& b, watch_unit unit) {
@@ -276,8 +272,7 @@ bool ksat_solver::doveru_check_vector(const watch_block& b) const {
   return true;
 }
 
-bool ksat_solver::doveru_check_vectors() const {
-  if (!debug_mode || !opt_flag(check_vectors_use)) return true;
+bool ksat_solver::check_all_vectors() const {
   for (const watch_block& b : watches)
     if (!doveru_check_vector(b)) return false;
   size_t free_units = 0;

@@ -4,15 +4,9 @@
 
 namespace kis {
 
-void ksat_solver::doveru_push_blocking_watch(watch_block& block, unsigned blocking, unsigned ref) {
-  if (!watching) {
-    ZR_LOGF(warning, ksat, "doveru_push_blocking_watch",
-            "watching is disable in doveru_push_blocking_watch(): blocking <%d>, ref <%u>", static_cast<int>(blocking),
-            ref);
-    return;
-  }
-  doveru_push_vectors(block, blocking);
-  doveru_push_vectors(block, ref);
+void ksat_solver::report_blocking_without_watching(unsigned blocking, unsigned ref) {
+  ZR_LOGF(warning, ksat, "doveru_push_blocking_watch",
+          "watching is disable in doveru_push_blocking_watch(): blocking <%d>, ref <%u>", static_cast<int>(blocking), ref);
 }
 
 bool ksat_solver::doveru_remove_blocking_watch(watch_block& block, unsigned ref) {
