@@ -122,15 +122,13 @@ void ksat_solver::checker_assign(uint32_t lit) {
   c.trail.push_back(lit);
 }
 
-bool ksat_solver::simplify_imported() {
+// Walks the imported literals in order, skipping duplicates, and stops at a tautology or a
+// true literal (true). With 'move_open' the first two unassigned literals are swapped to the
+// front; 'open' counts the unassigned ones. The marks set are cleared again.
+bool ksat_solver::walk_imported(bool move_open, unsigned& open) {
   checker_t& c = *checker;
-  if (c.inconsistent) return true;
-  if (c.imported.empty()) {
-    c.inconsistent = true;
-    return true;
-  }
   bool stop = false;
-  unsigned open = 0;
+  open = 0;
   // the marks set lie in the walked prefix, whatever the swaps inside it did
   size_t walked = c.imported.size();
   for (size_t i = 0; i < c.imported.size(); i++) {
@@ -143,12 +141,23 @@ bool ksat_solver::simplify_imported() {
       break;
     }
     if (c.values[lit] == 0) {
-      if (open < 2) std::swap(c.imported[open], c.imported[i]);
+      if (move_open && open < 2) std::swap(c.imported[open], c.imported[i]);
       ++open;
     }
   }
   for (size_t i = 0; i < walked; i++) c.marks[c.imported[i]] = 0;
-  if (stop) return true;
+  return stop;
+}
+
+bool ksat_solver::simplify_imported() {
+  checker_t& c = *checker;
+  if (c.inconsistent) return true;
+  if (c.imported.empty()) {
+    c.inconsistent = true;
+    return true;
+  }
+  unsigned open = 0;
+  if (walk_imported(true, open)) return true;
   if (open == 0) {
     c.inconsistent = true;
     return true;
@@ -283,21 +292,8 @@ bool ksat_solver::check_line() {
 // Removal.
 
 bool ksat_solver::satisfied_or_trivial_imported() {
-  checker_t& c = *checker;
-  bool stop = false;
-  size_t walked = c.imported.size();
-  for (size_t i = 0; i < c.imported.size(); i++) {
-    const uint32_t lit = c.imported[i];
-    if (c.marks[lit]) continue;
-    c.marks[lit] = 1;
-    if (c.marks[lit ^ 1u] || c.values[lit] > 0) {
-      stop = true;
-      walked = i + 1;
-      break;
-    }
-  }
-  for (size_t i = 0; i < walked; i++) c.marks[c.imported[i]] = 0;
-  return stop;
+  unsigned open = 0;
+  return walk_imported(false, open);
 }
 
 bool ksat_solver::bucket_redundant(size_t size) {

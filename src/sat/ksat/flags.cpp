@@ -100,7 +100,6 @@ void ksat_solver::deactivate_variable(unsigned idx) {
 void ksat_solver::doveru_mark_fixed_literal(unsigned lit) {
   const unsigned idx = IDX(lit);
   uint8_t& f = flags[idx];
-  if (!(f & active_flag)) return;
   f = static_cast<uint8_t>((f & ~active_flag) | fixed_flag);
   deactivate_variable(idx);
   statistics.inc(st::units);

@@ -664,6 +664,7 @@ bool ksat_solver::stop_search_and_start_simplifier(kis_profile_module m) {
 bool ksat_solver::stop_simplifier_and_resume_search(kis_profile_module m) {
   if (!profiling.enabled) return false;
   const double d = profiling.stop_simplifier_and_resume_search(m, stable);
+  mode.time += static_cast<uint64_t>(d * 1000000.0);
   return d > 0;
 }
 

@@ -784,6 +784,7 @@ class ksat_solver {
   } last;
   struct {
     uint64_t ticks = 0;
+    uint64_t time = 0;  // microseconds the simplifiers took from the search (with profiling on)
   } mode;
   uint64_t eliminate_completed = 0;  // reports of a completed maximum bound
   unsigned eliminate_bound = 0;
@@ -926,6 +927,7 @@ class ksat_solver {
   void resize_checker(uint32_t new_vars);
   void sort_checker_line();
   uint32_t hash_checker_line() const;
+  bool walk_imported(bool move_open, unsigned& open);
   bool simplify_imported();
   std::shared_ptr<bucket_t> new_line(uint32_t hash);
   void insert_imported(uint32_t hash);

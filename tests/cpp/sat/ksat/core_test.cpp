@@ -18,27 +18,7 @@ namespace {
 using kis::LIT;
 using kis::NOT;
 
-// Every log line while the object lives, as "level function: text".
-struct Lines : zr::logs::log_sink {
-  std::vector<std::string> lines;
-  zr::logs::log_sink* saved = zr::logs::installed_log_sink();
-  Lines() { zr::logs::install_log_sink(this); }
-  ~Lines() { zr::logs::install_log_sink(saved); }
-  void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char* function, int32_t,
-                 const std::function<const char*()>& message) override {
-    lines.push_back(std::to_string(static_cast<int>(level)) + " " + function + ": " + message());
-  }
-  size_t errors() const {
-    size_t n = 0;
-    for (const std::string& l : lines) n += l.rfind("3 ", 0) == 0 || l.rfind("2 ", 0) == 0;
-    return n;
-  }
-  bool has(const std::string& text) const {
-    for (const std::string& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
+using ksat_test::Lines;
 
 cnf_oracle::Cnf formula(int vars, std::vector<std::vector<int>> clauses) {
   cnf_oracle::Cnf cnf;
