@@ -359,11 +359,16 @@ void ksat_algorithm_impl::abort_all_solvers_except_best(unsigned best_id) {
     if (s->instance_id != best_id) {
       s->request_terminate();
       s->wait_for_result();
-    } else if (s->get_status() == zr::result_status::sat) {
-      uint64_t witness_vars = 0;
-      check_input(storage, witness_vars);
-      s->print_witness(zr::result_status::sat, static_cast<int>(witness_vars));
-      witness_data = s->witness;
+    } else {
+      if (s->get_status() == zr::result_status::sat) {
+        uint64_t witness_vars = 0;
+        check_input(storage, witness_vars);
+        s->print_witness(zr::result_status::sat, static_cast<int>(witness_vars));
+        witness_data = s->witness;
+      }
+      // The winner's thread still writes its closing lines and flushes the log through the
+      // service root, which the manager resets once the run returns: wait for it too.
+      s->wait_for_result();
     }
   }
   for (auto& s : solvers) {
