@@ -1,6 +1,8 @@
 """Problems from files through the manager: a CPLEX LP model (the extension picks the reader: .mps or
-.qps, .mpsc, .mtx, .lp, .zrlp) solved by VAVO and by ULMO, and a DIMACS CNF file solved by CDST."""
+.qps, .mpsc, .mtx, .lp, .zrlp) solved by VAVO and by ULMO, a DIMACS CNF file solved by CDST, a model
+written to a file, the sign of an objective constant in MPS, and the readers that take .qps names."""
 import os
+import shutil
 import tempfile
 
 import plivex.korvel as kve
@@ -27,3 +29,32 @@ status = m.run()
 witness = m.get_witness_data(kve.algorithm_type.cdst)
 print("queens4.cnf:", status, kve.result_status(status).name, [lit for lit in witness.get_witness() if lit > 0])
 m.stop()
+
+# The model VAVO solves, written to a file before the solve: vavo.write_model_file names it (relative
+# to the current folder unless absolute); the extension picks the writer: .mps or .qps, .lp, .zrlp.
+written = os.path.join(tempfile.mkdtemp(), "diet.mps")
+m = kve.manager()
+m.init({**settings, "vavo.algorithm_enable": "true", "vavo.write_model_file": written,
+        "lp": os.path.join(HERE, "diet.lp")})
+print("written:", m.run(), written)
+m.stop()
+
+# An RHS entry on the objective row of an MPS file is minus the objective's constant: "rhs cost 5"
+# makes the objective x + 2 y - 5.
+m = kve.manager()
+m.init({**settings, "vavo.algorithm_enable": "true", "lp": os.path.join(HERE, "offset.mps")})
+status = m.run()
+print("offset.mps:", status, "cost", round(m.get_lp_solution(kve.algorithm_type.vavo).get_objective_value(), 6),
+      "constant", m.get_lp_storage(kve.algorithm_type.vavo).get_objective_offset())
+m.stop()
+
+# A .qps name: the framework's readers (vavo.use_zr_reader true, the default) read it as MPS; VAVO's own
+# readers (false; free or fixed layout by vavo.mps_parser_type_free) take .mps and .lp names only.
+qps = shutil.copy(written, written[:-4] + ".qps")
+statuses = []
+for zr_reader in ("true", "false"):
+    m = kve.manager()
+    m.init({**settings, "vavo.algorithm_enable": "true", "vavo.use_zr_reader": zr_reader, "lp": qps})
+    statuses.append(m.run())
+    m.stop()
+print("diet.qps:", statuses)

@@ -213,10 +213,10 @@ bool msat_algorithm_impl::create_maxsat_formula() {
   weight_decimals = 0;
   const bool from_storage = cnf_storage != nullptr;
   if (from_storage) {
-    if (cnf_storage->is_empty()) {
-      ZR_LOG(error, msat, "CNF storage is empty.");
-      return false;
-    }
+    // No emptiness test here: the storage's own reads the header counts, which a storage filled
+    // from Python does not have, so hard clauses alone (or with soft clauses of weight 0, which the
+    // storage drops) were refused while the same clauses in a file are answered. A storage without
+    // clauses is the empty formula, answered like a file that declares no clauses.
     cnf_file_name = cnf_storage->get_model_name();
     cnf_parser->storage = cnf_storage;
   } else if (cnf_file_name.empty()) {

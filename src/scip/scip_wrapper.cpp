@@ -1,6 +1,7 @@
 #include "scip/scip_wrapper.hpp"
 
 #include <chrono>
+#include <cstring>
 #include <limits>
 
 #include "core/log.hpp"
@@ -181,9 +182,27 @@ bool scip_wrapper::load_model_from_file(const std::string& file_name) {
   }
   const int var_count = functions->SCIPgetNVars(instance);
   const int cons_count = functions->SCIPgetNConss(instance);
-  if (var_count > 0 && cons_count > 0) return true;
-  ZR_LOG(error, scip, "SCIP model after loading is empty (vars = %d, constraints = %d).", var_count, cons_count);
-  return false;
+  if (var_count <= 0 || cons_count <= 0) {
+    ZR_LOG(error, scip, "SCIP model after loading is empty (vars = %d, constraints = %d).", var_count, cons_count);
+    return false;
+  }
+  // SCIP reads a quadratic objective into an extra column and a non-linear row, which come back
+  // to the user as a column of theirs and a free row. The framework's reader refuses a quadratic
+  // objective, as the model goes to SCIP without it: one file gets one answer by both readers.
+  const int orig_count = functions->SCIPgetNOrigConss(instance);
+  SCIP_CONS** conss_read = functions->SCIPgetOrigConss(instance);
+  for (int j = 0; j < orig_count; ++j) {
+    SCIP_CONSHDLR* handler = functions->SCIPconsGetHdlr(conss_read[j]);
+    const char* handler_name = handler != nullptr ? functions->SCIPconshdlrGetName(handler) : nullptr;
+    if (handler_name == nullptr || std::strcmp(handler_name, "nonlinear") != 0) continue;
+    const char* name = functions->SCIPconsGetName(conss_read[j]);
+    ZR_LOG(error, scip,
+           "Model file <%s> has a quadratic objective or row (SCIP constraint <%s> with handler <%s>), which the "
+           "SCIP family does not solve: the model is not loaded.",
+           file_name, name != nullptr ? name : "", handler_name);
+    return false;
+  }
+  return true;
 }
 
 bool scip_wrapper::load_model(const zr::lp::lp_model& model) {

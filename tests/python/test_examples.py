@@ -55,6 +55,21 @@ def test_maxsat():
     broken_of = {p: sum(w for m, s, w in wishes if p[m] != s) for p in plans}
     slots = tuple(ast.literal_eval(slots))
     assert status == "30" and slots in broken_of and float(broken) == broken_of[slots] == min(broken_of.values())
+    instances = {"weights 3 5": [([-1], 3), ([-2], 5)], "weights 1 1": [([-1], 1), ([-2], 1)],
+                 "repeated": [([-1], 1), ([-1], 1), ([-2], 1)]}
+    for name, soft in instances.items():
+        (answers,) = field(text, "algorithms " + name, r"(\[.*\])")
+        best = min(sum(w for c, w in soft if not any((l > 0) == bits[abs(l) - 1] for l in c))
+                   for bits in itertools.product((False, True), repeat=2) if bits[0] or bits[1])
+        weighted = name != "weights 1 1"
+        # 3 and 4 (MSU3, PartMSU3) take unweighted input only; 7 selects no search
+        expected = [(101, None) if a in (3, 4) and weighted else (0, None) if a == 7 else (30, best) for a in range(8)]
+        assert ast.literal_eval(answers) == expected, name
+    status, model, cost = field(text, "cover.opb", r"(\d+) model (\[.*\]) cost (\S+)")
+    x = [lit > 0 for lit in ast.literal_eval(model)]
+    covers = lambda v: (v[0] or v[1]) and (v[1] or v[2])
+    best = min(2 * a + 3 * b + 4 * c for a, b, c in itertools.product((0, 1), repeat=3) if covers((a, b, c)))
+    assert status == "30" and covers(x) and int(cost) == best == 2 * x[0] + 3 * x[1] + 4 * x[2]
 
 
 def test_lp(tmp_path):
@@ -126,8 +141,44 @@ def test_files(tmp_path):
         clauses = [[int(t) for t in line.split()[:-1]] for line in f if line.strip() and line[0] not in "cp"]
     assert status == "10" and word == "sat"
     assert all(any((lit > 0) == (abs(lit) in true_vars) for lit in c) for c in clauses)
+    # the written model is the diet model: glpsol finds its optimum in the file
+    status, written = field(text, "written", r"(\d+) (\S+)")
+    with open(written) as f:
+        mps = f.read()
+    assert "OBJSENSE\n  MIN\n" in mps  # glpsol reads no OBJSENSE section; minimising is its default
+    (tmp_path / "written.mps").write_text(mps.replace("OBJSENSE\n  MIN\n", ""))
+    assert status == "30"
+    assert glpsol_objective(tmp_path / "written.mps", tmp_path / "written.out", False) == ("OPTIMAL", pytest.approx(optimum))
+    # the constant: the optimum without the objective's RHS entry, minus that entry
+    with open(os.path.join(EXAMPLES, "data", "offset.mps")) as f:
+        lines = f.read().splitlines()
+    plain = tmp_path / "plain.mps"
+    plain.write_text("\n".join(line.replace("cost         5   ", "") for line in lines) + "\n")
+    glpk_status, plain_optimum = glpsol_objective(plain, tmp_path / "plain.out", False)
+    status, cost, constant = field(text, "offset.mps", r"(\d+) cost (\S+) constant (\S+)")
+    assert glpk_status == "OPTIMAL" and status == "30" and float(constant) == -5
+    assert float(cost) == pytest.approx(plain_optimum - 5)
+    (statuses,) = field(text, "diet.qps", r"(\[.*\])")
+    assert ast.literal_eval(statuses) == [30, 101]
 
 
 def test_demo():
     text = run_example("demo.py")
     assert "4-queens: sat" in text and "diet LP: optimum cost 3.1" in text
+
+
+def test_limits():
+    text = run_example("limits.py")
+    holes = 11
+    var = lambda p, h: p * holes + h + 1
+    status, cost, model = field(text, "stopped with a model", r"(\d+) cost (\d+) model (\[.*\])")
+    true = {lit for lit in ast.literal_eval(model) if lit > 0}
+    # at most one pigeon per hole holds; of twelve pigeons at most eleven are placed
+    assert all(len({p for p in range(holes + 1) if var(p, h) in true}) <= 1 for h in range(holes))
+    unplaced = sum(1 for p in range(holes + 1) if not any(var(p, h) in true for h in range(holes)))
+    assert status == "10" and int(cost) == unplaced >= 1
+    status, values = field(text, "stopped before a model", r"(\d+) values (\[.*\])")
+    assert status == "102" and ast.literal_eval(values) == []
+    seconds, kept = field(text, "interrupt", r"KeyboardInterrupt after (\S+) s, status kept (\d+)")
+    # the signal came 0.2 s in; the run went on to its one-second limit
+    assert float(seconds) >= 0.9 and kept == "102"

@@ -180,6 +180,41 @@ def test_formulas_without_literals(tmp_path, text, expected):
                 assert optimum == expected[1]
 
 
+# Storages filled from Python carry no header counts: each instance is answered as the same clauses
+# in a file are, by every algorithm.
+WITHOUT_POSITIVE_SOFT = [
+    ([[1, 2], [-1]], []),  # hard clauses only: optimum 0 at -1, 2
+    ([[1, 2], [-1], [-2]], []),  # unsatisfiable
+    ([[1, 2], [-1]], [([-2], 0), ([1], 0)]),  # soft clauses of weight 0 cost nothing
+    ([], [([-1], 0)]),
+    ([], []),  # no clause at all: the empty formula
+]
+
+
+@pytest.mark.parametrize("case", range(len(WITHOUT_POSITIVE_SOFT)))
+def test_storage_without_positive_soft_clauses_answers_as_its_file(tmp_path, case):
+    hard, soft = WITHOUT_POSITIVE_SOFT[case]
+    n = max([abs(l) for c in hard + [c for c, _ in soft] for l in c], default=0)
+    best = brute_force(n, hard, soft)
+    path = tmp_path / "i.wcnf"
+    path.write_text(wcnf_text(n, hard, soft, old=True))  # the header declares n, which a file without clauses needs
+    for algorithm in "0123456":
+        s = kve.wcnf_storage()
+        for c in hard:
+            s.add_hard_clause(c)
+        for c, w in soft:
+            s.add_soft_clause(c, float(w))
+        # the storage's variables are those its clauses use; a clause of weight 0 is dropped
+        for road, size, run in (
+                ("file", n, run_msat(tmp_path / f"f{algorithm}", path=path, **{"msat.msat_algorithm_type": algorithm})),
+                ("storage", max([abs(l) for c in hard for l in c], default=0),
+                 run_msat(tmp_path / f"s{algorithm}", storage=s, **{"msat.msat_algorithm_type": algorithm}))):
+            status, optimum, values, log = run
+            assert status == (20 if best is None else 30), (road, algorithm, [l for l in log.splitlines() if "ERR" in l])
+            if best is not None:
+                assert optimum == 0 and model_cost(size, hard, [], values) == 0, (road, algorithm)
+
+
 def test_file_units_empty_clauses_and_decision_problems(tmp_path):
     # fractional weights answer in the file's units; an empty soft clause is always paid
     path = tmp_path / "f.wcnf"

@@ -120,6 +120,9 @@ def test_statuses_from_files(zr_reader, tmp_path):
     ]
     for k, (text, status, objective) in enumerate(cases):
         sol, storage = run_file(tmp_path, write(tmp_path, "case%d.lp" % k, text), zr_reader, status)
+        if status in (20, 22):
+            # No point answers an infeasible or unbounded model: none is handed back.
+            assert not sol.is_valid(), k
         if objective is not None:
             assert math.isclose(sol.get_objective_value(), objective, abs_tol=1e-9), k
             check_point(storage, [sol.get_x(j) for j in range(storage.get_col_count())], objective)
@@ -255,6 +258,8 @@ def test_python_storages(tmp_path):
         s = make()
         m.set_input_lp_storage(s)
         assert m.run() == status, k
+        if status == 22:
+            assert not m.get_lp_solution(SCIP).is_valid(), k
         if objective is not None:
             sol = m.get_lp_solution(SCIP)
             assert math.isclose(sol.get_objective_value(), objective, abs_tol=1e-9), k
@@ -297,7 +302,9 @@ SEMI_AND_QUADRATIC = [
     semi_case("min\n obj: x + y\nst\n c1: y >= 1\nbounds\n 2 <= x <= 5\nsemi-continuous\n x\nend\n",
               ("true", "false"), {"true": 101, "false": 30}, "min", x_plus_y, [lambda p: p[1] >= 1],
               [[0] + grid(2, 5, 0.5), grid(0, 4, 0.5)], x_plus_y, [grid(2, 5, 0.5), grid(0, 4, 0.5)]),
-    semi_case("min\n obj: - 2 x + [ 2 x ^ 2 ] / 2\nst\n c1: x + y <= 3\nend\n", ("true",), 101, "min",
+    # Neither reader solves a quadratic objective: SCIP's own would hand back an extra column of its
+    # making beside the user's.
+    semi_case("min\n obj: - 2 x + [ 2 x ^ 2 ] / 2\nst\n c1: x + y <= 3\nend\n", ("true", "false"), 101, "min",
               lambda p: p[0] * p[0] - 2 * p[0], [lambda p: p[0] + p[1] <= 3], [grid(0, 3, 0.5), grid(0, 3, 0.5)],
               lambda p: -2 * p[0], [grid(0, 3, 0.5), grid(0, 3, 0.5)]),
 ]
@@ -314,3 +321,47 @@ def test_semi_columns_and_quadratic_objectives(case, tmp_path):
         sol, _ = run_file(tmp_path, path, zr_reader, status)
         if status == 30:
             assert math.isclose(sol.get_objective_value(), best, abs_tol=1e-9), zr_reader
+
+
+QP_MPS = """NAME t1
+ROWS
+ N obj
+ G r1
+COLUMNS
+ x obj 1 r1 1
+ y obj 1 r1 1
+RHS
+ rhs r1 1
+QUADOBJ
+ x x 2
+ x y 1
+ y y 2
+ENDATA
+"""
+
+
+@pytest.mark.parametrize("zr_reader", ["true", "false"])
+def test_quadratic_model_files_get_one_answer_by_both_readers(zr_reader, tmp_path):
+    # min x + y + x^2 + xy + y^2 subject to x + y >= 1 (optimum 1.75 at x = y = 0.5): refused, with
+    # no point and no column beyond the file's.
+    sol, storage = run_file(tmp_path, write(tmp_path, "qp.mps", QP_MPS), zr_reader, 101)
+    assert not sol.is_valid()
+    if storage is not None:
+        assert column_names(storage) == ["x", "y"]
+    if zr_reader == "false":
+        # SCIP reads a quadratic row into the same kind of constraint.
+        text = "min\n obj: x + y\nsubject to\n c1: x + y >= 1\n c2: [ x^2 + y^2 ] <= 4\nend\n"
+        sol, _ = run_file(tmp_path, write(tmp_path, "qc.lp", text), zr_reader, 101)
+        assert not sol.is_valid()
+
+
+def test_trellan_model_on_scip_gives_no_values_when_unbounded(tmp_path):
+    from trellan import LinearModel
+    m = manager(tmp_path)
+    lp = LinearModel(m, "ray", algorithm_type=SCIP)
+    x, y = lp.create_variable("x"), lp.create_variable("y")
+    lp.add_constraint(x - y <= 1)
+    lp.maximize(x + y)  # x = y = t meets the row for every t
+    assert lp.solve() == 22
+    assert x.value is None and lp.get_objective_value() is None
+    m.stop()

@@ -79,6 +79,7 @@ def test_infeasible_and_unbounded_give_no_values(manager, rows, cost, status):
     model.minimize(x @ cost)
     assert model.solve() == status
     assert model.get_result_code() == status and not model.is_solved()
+    assert int(model.get_status()) == status and int(model.get_witness_data().get_res_status()) == status
     assert model.get_solution_values() is None and model.get_objective_value() is None
     assert x.values is None and x[0].value is None and model.get_results() == {}
     assert model.solution_to_strings() == ["x (2,) = <no solution>"]
@@ -99,6 +100,7 @@ def test_an_incumbent_at_a_limit_is_read_back(tmp_path, limit):
     model.maximize(x @ gains)
     model.set_params(limit)
     assert model.solve() == 102 and model.is_solved()
+    assert model.get_status() == kve.result_status.timeout
     v = x.values
     assert v is not None and np.all(np.abs(v - np.round(v)) <= 1e-6) and np.all(weights @ v <= caps + 1e-6)
     assert model.get_objective_value() == pytest.approx(gains @ v) and gains @ v > 0
@@ -170,7 +172,33 @@ def test_a_model_answers_for_its_own_family_beside_a_sat_family(tmp_path):
     infeasible.add_constraint(x.sum() <= -1)  # x >= 0
     infeasible.minimize(x.sum())
     assert infeasible.solve() == 20 and x.values is None
+    # the status is the model's family's too, not the SAT family's 10
+    assert infeasible.get_status() == kve.result_status.unsat and model.get_status() == kve.result_status.optimum
     m.stop()
+
+
+@pytest.mark.parametrize("kind", ["lp", "mip", "qp"])
+def test_status_and_witness_give_what_the_solve_ended_with(tmp_path, kind):
+    # min (x - 0.3)^2 + (y - 0.3)^2 over x + y >= 1: 0.08 at x = y = 0.5; the LP and MIP keep its row
+    # with the costs 1 and 2: 1 at (1, 0) either way.
+    m = make_manager(tmp_path, ulmo=False, **{"vavo.algorithm_enable": "true"})
+    model = LinearModel(m, kind)
+    vtype = kve.var_type.integer if kind == "mip" else kve.var_type.floating
+    x, y = model.create_variable("x", vtype=vtype, ub=4), model.create_variable("y", vtype=vtype, ub=4)
+    model.add_constraint(x + y >= 1)
+    if kind == "qp":
+        model.minimize(x * x + y * y - 0.6 * x - 0.6 * y + 0.18)
+    else:
+        model.minimize(x + 2 * y)
+    assert model.get_status() is None and model.get_witness_data() is None  # nothing solved yet
+    assert model.solve() == 30
+    assert model.get_objective_value() == pytest.approx(0.08 if kind == "qp" else 1.0, abs=1e-6)
+    assert model.get_status() == kve.result_status.optimum
+    assert model.get_witness_data().get_res_status() == kve.result_status.optimum
+    model.add_constraint(x + y <= 0.5)
+    assert model.solve() == 20 and model.get_status() == kve.result_status.unsat
+    m.stop()
+    assert model.get_status() == kve.result_status.unsat  # read at the solve, kept after stop()
 
 
 def test_objective_setters_replace_the_whole_objective(manager):

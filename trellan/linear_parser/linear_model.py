@@ -675,7 +675,12 @@ class LinearModel:
         # same manager cannot change what this model reports.
         self._solution = manager.get_lp_solution(family)
         self._witness_data = manager.get_witness_data(family)
-        self._status = None if self._witness_data is None else self._witness_data.get_res_status()
+        if self._witness_data is None:
+            # The LP families keep no SAT-type witness: the model's own carries the status its run
+            # ended with, else status and witness would say nothing after every solve.
+            self._witness_data = kve.witness_data()
+            self._witness_data.set_res_status(kve.result_status(code))
+        self._status = self._witness_data.get_res_status()
         self._solver_storage = manager.get_lp_storage(family)
         if self._solution is not None and self._solution.is_valid():
             # The run hands the winning family's answer to the interpreter; when another family won,
@@ -720,7 +725,8 @@ class LinearModel:
     get_vavo_solution = get_solution
 
     def get_witness_data(self):
-        """the korvel <witness_data> of the last run (result status, optimum value, algorithm name)"""
+        """the korvel <witness_data> of the last run (result status, optimum value, algorithm name); for an
+        LP family, which keeps no witness of its own, one that carries the status the run ended with"""
         return self._witness_data
 
     def get_status(self):

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 
 #include "core/base_time.hpp"
@@ -320,6 +322,17 @@ zr::result_status cdst_algorithm_impl::incremental_cubes() {
       ZR_LOGF(info, cdst, "incremental_cubes", "starting to solve <%zu> cubes", total);
   }
   auto pct = [](double part, double whole) { return whole > 0 ? 100.0 * part / whole : 0.0; };
+  // Every cube's variables are assumed after earlier solves, and the clauses blocking refuted cubes
+  // are made of them: they stay frozen for the whole walk, so no solve eliminates one (which
+  // cdst.check_frozen would report as the reuse of a molten literal, ending the cube in an error).
+  std::vector<int> frozen_vars;
+  // A literal beyond the largest variable is left to the cube's assumption, which refuses it.
+  for (int lit : list)
+    if (lit != 0 && lit != INT32_MIN && std::abs(lit) <= External::max_external_var)
+      frozen_vars.push_back(std::abs(lit));
+  std::sort(frozen_vars.begin(), frozen_vars.end());
+  frozen_vars.erase(std::unique(frozen_vars.begin(), frozen_vars.end()), frozen_vars.end());
+  for (int v : frozen_vars) solver->freeze(v);
   size_t index = 0, satisfiable = 0, unsatisfiable = 0, inconclusive = 0;
   std::vector<int> cube, core;
   uint64_t total_time = 0;
@@ -384,6 +397,8 @@ zr::result_status cdst_algorithm_impl::incremental_cubes() {
     }
     cube.clear();
   }
+  for (int v : frozen_vars)
+    if (solver->frozen(v)) solver->melt(v);
   section("incremental summary");
   const double n = static_cast<double>(index);
   ZR_LOGF(info, cdst, "incremental_cubes", "%zu cubes solved %.0f%%", index, pct(n, static_cast<double>(total)));

@@ -169,7 +169,30 @@ unsigned ksat_solver::backbone_analyze(const clause* conflict) {
   return result;
 }
 
+// Substitution leaves every watch list with its binary entries in front of its large ones, which
+// lets the backbone's propagation stop at the first large entry.
+bool ksat_solver::check_large_clauses_watched_after_binary_clauses() const {
+  for (size_t lit = 0; lit < 2 * static_cast<size_t>(vars); lit++) {
+    const watch_block& block = watches[lit];
+    bool large = false;
+    for (uint32_t i = 0; i < block.size; i++) {
+      const watch_unit u = vectors[block.begin + i];
+      if (!is_binary(u)) {
+        large = true;
+        ++i;
+        continue;
+      }
+      if (!large) continue;
+      ZR_LOGF(error, ksat, "check_large_clauses_watched_after_binary_clauses",
+              "binary watch after a large watch in the list of literal <%u>", static_cast<unsigned>(lit));
+      return false;
+    }
+  }
+  return true;
+}
+
 uint64_t ksat_solver::compute_backbone() {
+  if (debug_mode && large_watches_after_binaries) check_large_clauses_watched_after_binary_clauses();
   std::vector<unsigned> candidates;
   schedule_backbone_candidates(candidates);
   const bool metric_lines = metrics && !quiet && phase_lines_on();

@@ -1,78 +1,55 @@
 // Definition extraction: the clauses of l and not l without that literal are given to kmini;
 // an unsatisfiable core names the defining clauses. A core on one side only proves a unit.
 #include "core/log.hpp"
+#include "sat/ksat/definition.hpp"
 #include "sat/ksat/kmini.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {
 
-namespace {
+definition_extractor::definition_extractor(unsigned lit, ksat_solver* solver) : literal(lit), solver(solver) {
+  blocks[0] = solver->watches[lit];
+  blocks[1] = solver->watches[NOT(lit)];
+}
 
-// Maps the core's clause ids back to the occurrence entries they were loaded from.
-class definition_extractor final : public i_core_id_visitor {
- public:
-  definition_extractor(unsigned lit, ksat_solver* solver) : literal(lit), solver(solver) {
-    blocks[0] = solver->watches[lit];
-    blocks[1] = solver->watches[NOT(lit)];
+void definition_extractor::traverse_definition_core(unsigned id) {
+  unsigned side = 0;
+  uint64_t offset = id;
+  if (offset >= blocks[0].size) {
+    side = 1;
+    offset -= blocks[0].size;
   }
-  const watch_block& get_watch(unsigned side) const { return blocks[side]; }
-
-  void traverse_definition_core(unsigned id) override {
-    unsigned side = 0;
-    uint64_t offset = id;
-    if (offset >= blocks[0].size) {
-      side = 1;
-      offset -= blocks[0].size;
-    }
-    const watch_block& b = blocks[side];
-    if (offset >= b.size) {
-      ZR_LOGF(error, ksat, "get_index", "Invalid offset <%zd> - it is larger than watch_block size <%zd>.",
-              static_cast<size_t>(offset), static_cast<size_t>(b.size));
-      return;
-    }
-    solver->gates[side].push_back(solver->vectors[b.begin + offset]);
+  const watch_block& b = blocks[side];
+  if (offset >= b.size) {
+    ZR_LOGF(error, ksat, "get_index", "Invalid offset <%zd> - it is larger than watch_block size <%zd>.",
+            static_cast<size_t>(offset), static_cast<size_t>(b.size));
+    return;
   }
+  solver->gates[side].push_back(solver->vectors[b.begin + offset]);
+}
 
- private:
-  unsigned literal;
-  ksat_solver* solver;
-  watch_block blocks[2];
-};
-
-// Turns every learned core clause into the lemma (unit or clause) for the proof and checker;
-// the final empty clause learns the unit and the lemmas are deleted again.
-class lemma_extractor final : public i_lemma_extractor {
- public:
-  lemma_extractor(ksat_solver* solver, unsigned unit) : solver(solver), unit(unit) {}
-
-  void traverse(bool learned, size_t size, const unsigned* lits) override {
-    if (!learned) return;
-    std::vector<unsigned>& buffer = solver->lemma_buffer;
-    if (size) {
-      buffer.push_back(static_cast<unsigned>(size + 1));
-      const size_t start = buffer.size();
-      buffer.push_back(unit);
-      buffer.insert(buffer.end(), lits, lits + size);
-      solver->doveru_check_and_add_internal(size + 1, buffer.data() + start);
-      solver->doveru_add_lits_to_proof(size + 1, buffer.data() + start);
-      return;
-    }
-    if (!solver->values[unit]) solver->doveru_learned_unit(unit);
-    for (size_t i = 0; i < buffer.size();) {
-      const unsigned n = buffer[i];
-      solver->doveru_remove_checker_internal(n, buffer.data() + i + 1);
-      solver->doveru_delete_internal_from_proof(n, buffer.data() + i + 1);
-      i += 1 + n;
-    }
-    buffer.clear();
+void lemma_extractor::traverse(bool learned, size_t size, const unsigned* lits) {
+  if (!learned) return;
+  const bool check = solver->opt(ksat_param::check_level) > 1;
+  std::vector<unsigned>& buffer = solver->lemma_buffer;
+  if (size) {
+    buffer.push_back(static_cast<unsigned>(size + 1));
+    const size_t start = buffer.size();
+    buffer.push_back(unit);
+    buffer.insert(buffer.end(), lits, lits + size);
+    if (check) solver->doveru_check_and_add_internal(size + 1, buffer.data() + start);
+    solver->doveru_add_lits_to_proof(size + 1, buffer.data() + start);
+    return;
   }
-
- private:
-  ksat_solver* solver;
-  unsigned unit;
-};
-
-}  // namespace
+  if (!solver->values[unit]) solver->doveru_learned_unit(unit);
+  for (size_t i = 0; i < buffer.size();) {
+    const unsigned n = buffer[i];
+    if (check) solver->doveru_remove_checker_internal(n, buffer.data() + i + 1);
+    solver->doveru_delete_internal_from_proof(n, buffer.data() + i + 1);
+    i += 1 + n;
+  }
+  buffer.clear();
+}
 
 bool ksat_solver::doveru_find_definition(unsigned lit) {
   if (!opts.present || !opt_flag(definitions_use) || !mini) return false;

@@ -5,7 +5,7 @@
 
 namespace kis {
 
-void ksat_solver::flush_large_watches_with_stacks(zr::zr_vector<litpair>* irredundant,
+void ksat_solver::flush_large_watches(zr::zr_vector<litpair>* irredundant,
                                                   zr::zr_vector<litwatch>* redundant) {
   for (unsigned l = 0; l < 2 * vars; l++) {
     watch_block& b = watches[l];
@@ -47,7 +47,7 @@ void ksat_solver::flush_large_watches_with_stacks(zr::zr_vector<litpair>* irredu
 }
 
 void ksat_solver::doveru_enter_dense_mode(zr::zr_vector<litpair>* irredundant, zr::zr_vector<litwatch>* redundant) {
-  if (irredundant || redundant) flush_large_watches_with_stacks(irredundant, redundant);
+  if (irredundant || redundant) flush_large_watches(irredundant, redundant);
   else doveru_flush_large_watches();
   watching = false;
 }
@@ -76,35 +76,46 @@ void ksat_solver::resume_watching_large_clauses_after_elimination() {
   }
 }
 
+void ksat_solver::resume_watching_irredundant_binaries(const zr::zr_vector<litpair>* irredundant) {
+  for (const litpair& p : *irredundant) {
+    doveru_push_vectors(watches[p.lits[0]], binary_watch(p.lits[1], false));
+    doveru_check_vectors();
+    doveru_push_vectors(watches[p.lits[1]], binary_watch(p.lits[0], false));
+    doveru_check_vectors();
+  }
+}
+
+void ksat_solver::completely_resume_watching_binaries(const zr::zr_vector<litwatch>* redundant) {
+  for (const litwatch& w : *redundant) {
+    const unsigned other = watch_lit(w.unit);
+    doveru_push_vectors(watches[w.lit], w.unit);
+    doveru_push_vectors(watches[other], binary_watch(w.lit, is_redundant(w.unit)));
+  }
+}
+
+void ksat_solver::resume_watching_binaries_after_elimination(const zr::zr_vector<litwatch>* redundant) {
+  for (const litwatch& w : *redundant) {
+    const unsigned other = watch_lit(w.unit);
+    if ((flags[IDX(w.lit)] & eliminated_flag) || (flags[IDX(other)] & eliminated_flag)) {
+      doveru_delete_binary(is_redundant(w.unit), w.lit, other);
+      continue;
+    }
+    doveru_push_vectors(watches[w.lit], w.unit);
+    doveru_push_vectors(watches[other], binary_watch(w.lit, is_redundant(w.unit)));
+  }
+}
+
 void ksat_solver::doveru_resume_sparse_mode(bool after_elimination, zr::zr_vector<litpair>* irredundant,
                                             zr::zr_vector<litwatch>* redundant) {
   if (inconsistent) return;
   doveru_flush_large_connected();
   watching = true;
-  if (irredundant)
-    for (const litpair& p : *irredundant) {
-      doveru_push_vectors(watches[p.lits[0]], binary_watch(p.lits[1], false));
-      doveru_push_vectors(watches[p.lits[1]], binary_watch(p.lits[0], false));
-    }
+  if (irredundant) resume_watching_irredundant_binaries(irredundant);
   if (after_elimination) {
-    if (redundant)
-      for (const litwatch& w : *redundant) {
-        const unsigned other = watch_lit(w.unit);
-        if ((flags[IDX(w.lit)] & eliminated_flag) || (flags[IDX(other)] & eliminated_flag)) {
-          doveru_delete_binary(is_redundant(w.unit), w.lit, other);
-          continue;
-        }
-        doveru_push_vectors(watches[w.lit], w.unit);
-        doveru_push_vectors(watches[other], binary_watch(w.lit, is_redundant(w.unit)));
-      }
+    if (redundant) resume_watching_binaries_after_elimination(redundant);
     resume_watching_large_clauses_after_elimination();
   } else {
-    if (redundant)
-      for (const litwatch& w : *redundant) {
-        const unsigned other = watch_lit(w.unit);
-        doveru_push_vectors(watches[w.lit], w.unit);
-        doveru_push_vectors(watches[other], binary_watch(w.lit, is_redundant(w.unit)));
-      }
+    if (redundant) completely_resume_watching_binaries(redundant);
     doveru_watch_large_clauses();
   }
   propagated = 0;

@@ -12,12 +12,13 @@ bool ksat_solver::set_gate_mode(stat_id kind) {
   return true;
 }
 
-// Eliminations that resolved gate clauses count as gate eliminations of the gate's kind.
+// Eliminations that resolved gate clauses count as gate eliminations of the gate's kind; the
+// if-then-else finder counts its gates itself when it finds them.
 void ksat_solver::inc_gate_eliminated() {
   if (!gate_used) return;
   gate_used = false;
   statistics.inc(st::gates_eliminated);
-  statistics.inc(gate_stat);
+  if (gate_stat != st::if_else_eliminated) statistics.inc(gate_stat);
 }
 
 bool ksat_solver::doveru_find_gates(unsigned pivot) {

@@ -112,6 +112,7 @@ bool ksat_solver::doveru_find_if_then_else_gate(unsigned lit, unsigned side) {
         gates[other].push_back(vectors[pos1]);
       }
       set_gate_mode(st::if_else_eliminated);
+      statistics.inc(st::if_else_eliminated);
       return true;
     }
   }

@@ -4,8 +4,6 @@
 
 namespace kis {
 
-static constexpr unsigned c_sequential_import_gap = 1u << 20;
-
 void ksat_solver::adjust_exports_for_external_literal(unsigned eidx) {
   const unsigned v = vars;
   doveru_enlarge_variables(v + 1);
@@ -16,9 +14,13 @@ void ksat_solver::adjust_exports_for_external_literal(unsigned eidx) {
   export_map[v] = static_cast<int>(eidx);
 }
 
+void ksat_solver::adjust_imports_for_external_literal(unsigned eidx) {
+  if (import.size() <= eidx) import.resize(static_cast<size_t>(eidx) + 1);
+}
+
 unsigned ksat_solver::import_literal(int elit) {
   const unsigned x = static_cast<unsigned>(elit < 0 ? -static_cast<int64_t>(elit) : elit);
-  if (import.size() <= x) import.resize(static_cast<size_t>(x) + 1);
+  adjust_imports_for_external_literal(x);
   if (import[x].eliminated()) return INVALID_LIT;
   if (!import[x].imported()) adjust_exports_for_external_literal(x);
   const unsigned lit = import[x].lit();
@@ -35,8 +37,6 @@ unsigned ksat_solver::doveru_import_literal(int elit) {
     import.resize(1);
     start = 1;
   }
-  // A lone index far above the others does not create every variable below it.
-  if (x - start > c_sequential_import_gap) return import_literal(elit);
   unsigned lit = INVALID_LIT;
   for (unsigned i = start; i <= x; i++) lit = import_literal(static_cast<int>(i));
   return elit < 0 && lit != INVALID_LIT ? NOT(lit) : lit;

@@ -3,17 +3,14 @@
 #include <algorithm>
 
 #include "core/log.hpp"
+#include "sat/ksat/definition.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace kis {
 
-namespace {
-
 void invalid_api_usage(const char* text) {
   ZR_LOGF(error, ksat, "invalid_api_usage", "kmini fatal error: invalid API usage: %s", text);
 }
-
-}  // namespace
 
 const char* kmini_status_name(uint8_t status) { return status_to_string(static_cast<zr::result_status>(status)); }
 
@@ -24,6 +21,14 @@ bool kmini::require_status(uint8_t expected) const {
   invalid_api_usage(zr::ssb("invalid status '%s' (expected '%s')", kmini_status_name(status), kmini_status_name(expected))
                         .c_str());
   return false;
+}
+
+// The result of a solve becomes the status and is counted.
+void kmini::update_status(int result) {
+  status = static_cast<uint8_t>(result);
+  if (result == 10) owner->statistics.inc(st::kmini_sat);
+  else if (result == 20) owner->statistics.inc(st::kmini_unsat);
+  else owner->statistics.inc(st::kmini_unknown);
 }
 
 void kmini::add_ticks(uint64_t n) { owner->statistics.add(st::kmini_ticks, n); }
@@ -52,6 +57,17 @@ void kmini::dequeue(unsigned idx) {
   k.prev = k.next = c_invalid;
 }
 
+// A variable enters the decision queue as its newest element.
+void kmini::init_queue(unsigned idx) {
+  ++unassigned;
+  enqueue(idx);
+}
+
+void kmini::move_to_front(unsigned idx) {
+  dequeue(idx);
+  enqueue(idx);
+}
+
 void kmini::enlarge_internal(unsigned ilit) {
   const uint64_t new_lits = static_cast<uint64_t>(ilit | 1u) + 1;
   if (capacity < new_lits) {
@@ -66,24 +82,23 @@ void kmini::enlarge_internal(unsigned ilit) {
     watches.resize(cap);
     capacity = cap;
   }
-  for (uint64_t v = literals / 2; v < new_lits / 2; v++) {
-    ++unassigned;
-    enqueue(static_cast<unsigned>(v));
-  }
+  for (uint64_t v = literals / 2; v < new_lits / 2; v++) init_queue(static_cast<unsigned>(v));
   literals = new_lits;
   queue_search = queue_last;
 }
 
+void kmini::enlarge_external(unsigned x) {
+  if (x >= imports.size()) {
+    size_t n = imports.empty() ? 2 : 2 * imports.size();
+    while (n <= x) n *= 2;
+    imports.resize(n, 0);
+  }
+  external_vars = static_cast<uint64_t>(x) + 1;
+}
+
 unsigned kmini::import_literal(unsigned elit) {
   const unsigned x = elit / 2;
-  if (x >= external_vars) {
-    if (x >= imports.size()) {
-      size_t n = imports.empty() ? 2 : 2 * imports.size();
-      while (n <= x) n *= 2;
-      imports.resize(n, 0);
-    }
-    external_vars = static_cast<uint64_t>(x) + 1;
-  }
+  if (x >= external_vars) enlarge_external(x);
   if (imports[x] == 0) {
     imports[x] = static_cast<unsigned>(exports.size()) + 1;
     exports.push_back(x);
@@ -99,7 +114,7 @@ unsigned kmini::import_literal(unsigned elit) {
 size_t kmini::next_klause(size_t ref) const {
   const unsigned* k = clauses.data() + ref;
   size_t next = ref + 3 + k[1];
-  if (learned_klause(k) && antecedents) next += k[0];
+  if (learned_klause(k) && tracking) next += k[0];
   return next;
 }
 
@@ -121,8 +136,8 @@ void kmini::connect_new_klause(unsigned ref) {
   } else if (size == 1) {
     units.push_back(ref);
   } else {
-    watches[k[3]].push_back(ref);
-    watches[k[4]].push_back(ref);
+    watch_klause(k[3], ref);
+    watch_klause(k[4], ref);
   }
 }
 
@@ -141,10 +156,10 @@ unsigned kmini::new_original_klause(unsigned id) {
 unsigned kmini::new_learned_klause() {
   const unsigned ref = new_reference();
   if (ref == c_invalid) return ref;
-  const unsigned count = antecedents ? static_cast<unsigned>(resolved.size()) : 0;
+  const unsigned count = tracking ? static_cast<unsigned>(resolved.size()) : 0;
   clauses.push_back(count);
   clauses.push_back(static_cast<unsigned>(clause.size()));
-  clauses.push_back(c_learned_flag);
+  clauses.push_back(LEARNED_FLAG);
   clauses.insert(clauses.end(), clause.begin(), clause.end());
   if (count) clauses.insert(clauses.end(), resolved.begin(), resolved.end());
   connect_new_klause(ref);
@@ -188,7 +203,7 @@ void kmini::kmini_track_antecedents() {
     invalid_api_usage("can not start tracking antecedents after learning");
     return;
   }
-  antecedents = true;
+  tracking = true;
 }
 
 void kmini::kmini_set_ticks_limit(uint64_t budget) {
@@ -212,24 +227,38 @@ void kmini::kmini_flip_phases() {
   for (uint8_t& p : phases) p = static_cast<uint8_t>(p ^ 1);
 }
 
-void kmini::kmini_shuffle_clauses() {
-  if (!require_status(0)) return;
+namespace {
+
+void shuffle_stack(zr::random_generator& random, std::vector<unsigned>& list) {
+  for (size_t i = 0; i < list.size(); i++) {
+    const size_t j = static_cast<size_t>(random.pick_int(0, static_cast<int32_t>(i)));
+    if (i != j) std::swap(list[i], list[j]);
+  }
+}
+
+}  // namespace
+
+void kmini::shuffle_queue() {
   const unsigned n = static_cast<unsigned>(literals / 2);
   for (unsigned i = 0; i < n; i++) {
     const unsigned v = static_cast<unsigned>(owner->random.pick_int(0, static_cast<int32_t>(n - 1)));
-    dequeue(v);
-    enqueue(v);
+    move_to_front(v);
   }
   queue_search = queue_last;
-  auto shuffle = [this](std::vector<unsigned>& list) {
-    for (size_t i = 0; i < list.size(); i++) {
-      const size_t j = static_cast<size_t>(owner->random.pick_int(0, static_cast<int32_t>(i)));
-      if (i != j) std::swap(list[i], list[j]);
-    }
-  };
+}
+
+void kmini::shuffle_katches() {
   for (uint64_t l = 0; l < literals; l++)
-    if (!watches[l].empty()) shuffle(watches[l]);
-  shuffle(units);
+    if (!watches[l].empty()) shuffle_stack(owner->random, watches[l]);
+}
+
+void kmini::shuffle_units() { shuffle_stack(owner->random, units); }
+
+void kmini::kmini_shuffle_clauses() {
+  if (!require_status(0)) return;
+  shuffle_queue();
+  shuffle_katches();
+  shuffle_units();
 }
 
 void kmini::kmini_clear() {
@@ -250,7 +279,7 @@ void kmini::kmini_clear() {
   literals = external_vars = queue_stamp = end_original = 0;
   queue_first = queue_last = queue_search = c_invalid;
   status = 0;
-  antecedents = learned = false;
+  tracking = learned = false;
   level = propagated = unassigned = 0;
   inconsistent = failing_ref = c_invalid;
   analyzed.clear();
@@ -280,17 +309,23 @@ void kmini::kmini_release() {
   capacity = literals = 0;
 }
 
+void kmini::reset_assumptions() {
+  while (!assumptions.empty()) {
+    failed[assumptions.back()] = false;
+    assumptions.pop_back();
+  }
+  if (failing_ref != c_invalid) failing_ref = c_invalid;
+}
+
+void kmini::reset_core() {
+  for (size_t ref = begin_klauses(); ref < end_klauses(); ref = next_klause(ref)) clauses[ref + 2] &= ~CORE_FLAG;
+  core.clear();
+}
+
 void kmini::reset_incremental() {
   if (level > 0) completely_backtrack_to_root_level();
-  if (!assumptions.empty()) {
-    for (unsigned a : assumptions) failed[a] = false;
-    assumptions.clear();
-    failing_ref = c_invalid;
-  }
-  if (status == 21) {
-    for (size_t ref = 0; ref < clauses.size(); ref = next_klause(ref)) clauses[ref + 2] &= ~c_core_flag;
-    core.clear();
-  }
+  if (!assumptions.empty()) reset_assumptions();
+  if (status == 21) reset_core();
   status = 0;
 }
 
@@ -306,7 +341,7 @@ void kmini::assign(unsigned lit, unsigned reason) {
   vars[idx].level = level;
   if (level == 0 && reason != c_invalid && klause(reason)[1] >= 2) {
     // a root literal gets a learned unit of its own as reason, so cores can name it
-    if (antecedents) {
+    if (tracking) {
       resolved.push_back(reason);
       const unsigned* k = klause(reason);
       const unsigned size = k[1];
@@ -344,8 +379,15 @@ void kmini::backtrack(unsigned new_level) {
 }
 
 void kmini::completely_backtrack_to_root_level() {
-  backtrack(0);
-  propagated = static_cast<unsigned>(trail.size());
+  for (unsigned lit : trail) unassign(lit);
+  trail.clear();
+  level = propagated = 0;
+}
+
+// Root literals leave the trail; their values stay.
+void kmini::flush_trail() {
+  trail.clear();
+  propagated = 0;
 }
 
 unsigned kmini::propagate_literal(unsigned lit) {
@@ -423,10 +465,7 @@ int kmini::propagate_units() {
 void kmini::bump() {
   for (unsigned idx : analyzed) {
     marks[idx] = 0;
-    if (idx != queue_last) {
-      dequeue(idx);
-      enqueue(idx);
-    }
+    if (idx != queue_last) move_to_front(idx);
   }
   analyzed.clear();
 }
@@ -476,7 +515,7 @@ void kmini::analyze(unsigned conflict) {
 }
 
 void kmini::inconsistent_root(unsigned conflict) {
-  if (!antecedents) {
+  if (!tracking) {
     inconsistent = conflict;
     return;
   }
@@ -560,10 +599,7 @@ void kmini::failing() {
 }
 
 int kmini::decide() {
-  if (level == 0 && !trail.empty()) {
-    trail.clear();
-    propagated = 0;
-  }
+  if (level == 0 && !trail.empty()) flush_trail();
   unsigned decision = c_invalid;
   while (level < assumptions.size()) {
     const unsigned a = assumptions[level];
@@ -625,10 +661,7 @@ int kmini::kmini_solve() {
       if (result) break;
     }
   }
-  status = static_cast<uint8_t>(result);
-  if (result == 10) owner->statistics.inc(st::kmini_sat);
-  else if (result == 20) owner->statistics.inc(st::kmini_unsat);
-  else owner->statistics.inc(st::kmini_unknown);
+  update_status(result);
   return result;
 }
 
@@ -650,7 +683,10 @@ bool kmini::kmini_flip_literal(unsigned elit) {
   if (!require_status(10)) return false;
   const unsigned x = elit / 2;
   if (x >= external_vars || imports[x] == 0) return false;
-  const unsigned ilit = 2 * (imports[x] - 1) + (elit & 1);
+  return flip_literal(2 * (imports[x] - 1) + (elit & 1));
+}
+
+bool kmini::flip_literal(unsigned ilit) {
   owner->statistics.inc(st::kmini_flip);
   // a variable fixed by a unit clause (or implied at the root) cannot change in any model
   if (vars[ilit / 2].level == 0 && !units.empty()) {
@@ -705,7 +741,7 @@ bool kmini::kmini_flip_literal(unsigned elit) {
 // Clausal cores.
 
 unsigned kmini::kmini_compute_clausal_core(uint64_t* learned_count) {
-  if (status != 20 || !antecedents) {
+  if (status != 20 || !tracking) {
     if (status != 20) require_status(20);
     invalid_api_usage("antecedents not tracked");
     return 0;
@@ -723,24 +759,22 @@ unsigned kmini::kmini_compute_clausal_core(uint64_t* learned_count) {
         const unsigned done = resolved.back();
         resolved.pop_back();
         unsigned* k = klause(done);
-        if (k[2] & c_core_flag) continue;
-        k[2] |= c_core_flag;
+        if (k[2] & CORE_FLAG) continue;
+        k[2] |= CORE_FLAG;
         core.push_back(done);
         if (learned_klause(k)) ++learned_core;
         else ++originals;
         continue;
       }
       const unsigned* k = klause(ref);
-      if (k[2] & c_core_flag) continue;
+      if (k[2] & CORE_FLAG) continue;
       resolved.push_back(ref);
       resolved.push_back(c_invalid);
       if (learned_klause(k)) {
         const unsigned count = k[0];
-        const unsigned* ante = k + 3 + k[1];
         for (unsigned i = 0; i < count; i++) {
-          k = klause(ref);
-          ante = k + 3 + k[1];
-          if (!(klause(ante[i])[2] & c_core_flag)) resolved.push_back(ante[i]);
+          const unsigned ante = antecedents(ref)[i];
+          if (!(klause(ante)[2] & CORE_FLAG)) resolved.push_back(ante);
         }
       }
     }
@@ -765,11 +799,11 @@ void kmini::kmini_shrink_to_clausal_core() {
   }
   units.clear();
   size_t write = 0;
-  for (size_t ref = 0; ref < end_original;) {
+  for (size_t ref = begin_klauses(); ref < end_original_klauses();) {
     const size_t next = next_klause(ref);
     unsigned* k = klause(static_cast<unsigned>(ref));
-    if (!learned_klause(k) && (k[2] & c_core_flag)) {
-      k[2] &= ~c_core_flag;
+    if (!learned_klause(k) && (k[2] & CORE_FLAG)) {
+      k[2] &= ~CORE_FLAG;
       const unsigned size = k[1];
       const bool was_inconsistent = inconsistent == ref;
       if (write != ref)
@@ -780,8 +814,8 @@ void kmini::kmini_shrink_to_clausal_core() {
       } else if (size == 1) {
         units.push_back(nref);
       } else {
-        watches[clauses[write + 3]].push_back(nref);
-        watches[clauses[write + 4]].push_back(nref);
+        watch_klause(clauses[write + 3], nref);
+        watch_klause(clauses[write + 4], nref);
       }
       write += 3 + size;
     }
@@ -790,16 +824,15 @@ void kmini::kmini_shrink_to_clausal_core() {
   clauses.resize(write);
   end_original = clauses.size();
   core.clear();
-  learned = false;
   status = 0;
 }
 
-void kmini::kmini_traverse_core_ids(i_core_id_visitor& visitor) const {
+void kmini::kmini_traverse_core_ids(definition_extractor& extractor) const {
   if (!require_status(21)) return;
-  for (size_t ref = 0; ref < end_original; ref = next_klause(ref)) {
+  for (size_t ref = begin_klauses(); ref < end_original_klauses(); ref = next_klause(ref)) {
     const unsigned* k = klause(static_cast<unsigned>(ref));
-    if (learned_klause(k) || !(k[2] & c_core_flag)) continue;
-    visitor.traverse_definition_core(k[0]);
+    if (learned_klause(k) || !(k[2] & CORE_FLAG)) continue;
+    extractor.traverse_definition_core(k[0]);
   }
 }
 

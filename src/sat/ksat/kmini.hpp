@@ -9,6 +9,14 @@
 namespace kis {
 
 class ksat_solver;
+class definition_extractor;
+
+// Flag bits of a klause's flags word.
+inline constexpr unsigned CORE_FLAG = 1u;
+inline constexpr unsigned LEARNED_FLAG = 2u;
+
+// Logs an API misuse of kmini at error level; the call goes on as documented.
+void invalid_api_usage(const char* text);
 
 // Receives every clause of a clausal core, its literals in the caller's numbering.
 class i_lemma_extractor {
@@ -17,16 +25,9 @@ class i_lemma_extractor {
   virtual void traverse(bool learned, size_t size, const unsigned* lits) = 0;
 };
 
-// Receives the id of every original clause of a clausal core.
-class i_core_id_visitor {
- public:
-  virtual ~i_core_id_visitor() = default;
-  virtual void traverse_definition_core(unsigned id) = 0;
-};
-
 class kmini {
  public:
-  static std::shared_ptr<kmini> kmini_create(ksat_solver* owner);
+  static std::shared_ptr<kmini> kmini_create(kis::ksat_solver* owner);
   explicit kmini(ksat_solver* owner) : owner(owner) {}
   ~kmini() { kmini_release(); }
   kmini(const kmini&) = delete;
@@ -55,8 +56,8 @@ class kmini {
   bool kmini_flip_literal(unsigned lit);
   unsigned kmini_compute_clausal_core(uint64_t* learned_count);
   void kmini_shrink_to_clausal_core();
-  void kmini_traverse_core_ids(i_core_id_visitor& visitor) const;
-  void kmini_traverse_core_clauses(i_lemma_extractor& extractor);
+  void kmini_traverse_core_ids(kis::definition_extractor& extractor) const;
+  void kmini_traverse_core_clauses(kis::i_lemma_extractor& extractor);
 
   uint8_t status = 0;
 
@@ -71,27 +72,40 @@ class kmini {
     uint64_t stamp = 0;
   };
   static constexpr unsigned c_invalid = ~0u;
-  static constexpr unsigned c_core_flag = 1u;
-  static constexpr unsigned c_learned_flag = 2u;
 
   bool require_status(uint8_t expected) const;
+  void update_status(int result);
   void add_ticks(uint64_t n);
   unsigned import_literal(unsigned elit);
   unsigned export_literal(unsigned ilit) const { return 2 * exports[ilit / 2] + (ilit & 1); }
   void enlarge_internal(unsigned ilit);
+  void enlarge_external(unsigned x);
   unsigned new_reference();
   unsigned new_original_klause(unsigned id);
   unsigned new_learned_klause();
   void connect_new_klause(unsigned ref);
+  void watch_klause(unsigned lit, unsigned ref) { watches[lit].push_back(ref); }
   void reset_incremental();
+  void reset_assumptions();
+  void reset_core();
+  void init_queue(unsigned idx);
   void enqueue(unsigned idx);
   void dequeue(unsigned idx);
-  // clause accessors
+  void move_to_front(unsigned idx);
+  void shuffle_queue();
+  void shuffle_katches();
+  void shuffle_units();
+  // clause accessors: a klause is its id (or antecedent count), size, flags, then the literals
   unsigned* klause(unsigned ref) { return clauses.data() + ref; }
   const unsigned* klause(unsigned ref) const { return clauses.data() + ref; }
   static unsigned klause_size(const unsigned* k) { return k[1]; }
-  static bool learned_klause(const unsigned* k) { return k[2] & c_learned_flag; }
+  static bool learned_klause(const unsigned* k) { return k[2] & LEARNED_FLAG; }
+  size_t begin_klauses() const { return 0; }
+  size_t end_original_klauses() const { return static_cast<size_t>(end_original); }
+  size_t end_klauses() const { return clauses.size(); }
   size_t next_klause(size_t ref) const;
+  // The antecedent references stored behind a learned klause's literals.
+  const unsigned* antecedents(unsigned ref) const { return klause(ref) + 3 + klause(ref)[1]; }
   void assign(unsigned lit, unsigned reason);
   unsigned propagate_literal(unsigned lit);
   unsigned propagate();
@@ -100,13 +114,15 @@ class kmini {
   void bump();
   void backtrack(unsigned new_level);
   void completely_backtrack_to_root_level();
+  void flush_trail();
   void unassign(unsigned lit);
   void inconsistent_root(unsigned conflict);
   void failing();
   int decide();
+  bool flip_literal(unsigned ilit);
 
   ksat_solver* owner;
-  bool antecedents = false;
+  bool tracking = false;  // learned klauses record their antecedents
   bool learned = false;
   unsigned level = 0;
   unsigned propagated = 0;

@@ -27,6 +27,7 @@ namespace zr::store { class param_store; }
 namespace kis {
 
 class kmini;
+class sweeper_t;
 
 // A log or dump line under construction; whatever passes 2042 characters is cut.
 using log_text = zr::static_string_t<2042>;
@@ -382,6 +383,7 @@ class ksat_solver {
   void doveru_decrease_size();
   unsigned doveru_import_literal(int elit);
   unsigned import_literal(int elit);
+  void adjust_imports_for_external_literal(unsigned eidx);
   void adjust_exports_for_external_literal(unsigned eidx);
 
   // Decisions, queue, heap and bumping.
@@ -536,6 +538,8 @@ class ksat_solver {
   bool doveru_probing() const;
   int doveru_probe();
   clause* doveru_on_the_fly_strengthen(clause* c, unsigned lit);
+  clause* binary_on_the_fly_strengthen(clause* c, unsigned lit);
+  clause* large_on_the_fly_strengthen(clause* c, unsigned lit);
   void doveru_on_the_fly_subsume(clause* strengthened, clause* other);
 
   // Bounded variable elimination (dense mode: a literal's list is its occurrence list).
@@ -580,7 +584,7 @@ class ksat_solver {
   bool forward_subsume_all_clauses();
   void find_forward_subsumption_candidates(std::vector<unsigned>& schedule);
   void sort_forward_subsumption_candidates(std::vector<unsigned>& schedule);
-  bool forward_subsumed_clause(clause* c, bool& strengthened, std::vector<unsigned>& new_binaries);
+  bool forward_subsumed_clause(kis::clause* c, bool& strengthened, std::vector<unsigned>& new_binaries);
   bool forward_marked_clause(const clause& c, unsigned& removed);
   bool forward_literal(unsigned lit, bool binaries, unsigned& removed, uint64_t limit);
   void connect_subsuming(uint64_t limit, const clause& c);
@@ -600,6 +604,7 @@ class ksat_solver {
   void assign_and_propagate_units(std::vector<unsigned>& unit_list);
   void doveru_binary_clauses_backbone();
   uint64_t compute_backbone();
+  bool check_large_clauses_watched_after_binary_clauses() const;
   void schedule_backbone_candidates(std::vector<unsigned>& candidates);
   void keep_backbone_candidates(const std::vector<unsigned>& candidates);
   clause* backbone_propagate();
@@ -616,6 +621,10 @@ class ksat_solver {
   bool worse_candidate(const std::vector<uint32_t>& counts, unsigned c, unsigned d) const;
   static void count_clause(const clause& c, std::vector<uint32_t>& counts);
   void vivify_sort_lits_by_counts(size_t n, unsigned* lits, const std::vector<uint32_t>& counts);
+  void vivify_sort_clause_by_counts(clause* c, const std::vector<uint32_t>& counts);
+  void vivify_sort_stack_by_counts(std::vector<unsigned>& lits, const std::vector<uint32_t>& counts);
+  void vivify_inc_subsume();
+  void vivify_inc_strengthened();
   bool vivify_clause(clause* c, std::vector<unsigned>& lits, const std::vector<uint32_t>& counts);
   void vivify_binary_or_large_conflict(const clause* conflict);
   bool vivify_analyze(const clause* c, const clause* conflict);
@@ -623,6 +632,9 @@ class ksat_solver {
   void reset_vivify_analyzed();
   bool simplify_vivification_candidate(clause* c);
   void doveru_sweep();
+  void init_sweeper(sweeper_t& sweeper);
+  unsigned release_sweeper(sweeper_t& sweeper);
+  unsigned occurrences_variables(unsigned idx) const;
 
   // Value of a literal and its level (for callers outside the hot loops).
   int8_t value(unsigned lit) const { return values[lit]; }
@@ -808,7 +820,7 @@ class ksat_solver {
   std::vector<unsigned> sort_stack;
   averages_data averages[2];
   reluctant_t reluctant;
-  std::vector<unsigned> sweep_remaining;
+  std::vector<unsigned> sweep_carry_over;
 
   // Owned parts.
   zr::random_generator random;
@@ -910,7 +922,10 @@ class ksat_solver {
   void compact_sweep();
   void compact_export(unsigned new_vars);
   void compact_best_and_target_values(unsigned new_vars);
-  void flush_large_watches_with_stacks(zr::zr_vector<litpair>* irredundant, zr::zr_vector<litwatch>* redundant);
+  void flush_large_watches(zr::zr_vector<litpair>* irredundant, zr::zr_vector<litwatch>* redundant);
+  void resume_watching_irredundant_binaries(const zr::zr_vector<litpair>* irredundant);
+  void completely_resume_watching_binaries(const zr::zr_vector<litwatch>* redundant);
+  void resume_watching_binaries_after_elimination(const zr::zr_vector<litwatch>* redundant);
   void resume_watching_large_clauses_after_elimination();
   void push_witness_literal(unsigned lit);
   void push_clause_literal(unsigned lit);

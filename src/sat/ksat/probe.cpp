@@ -25,9 +25,7 @@ int ksat_solver::doveru_probe() {
 }
 
 void ksat_solver::probe1() {
-  // the techniques expect the root level with every unit propagated and the trail flushed
-  if (level > 0) doveru_backtrack_propagate_and_flush_trail();
-  else doveru_probing_propagate(nullptr, true);
+  doveru_backtrack_propagate_and_flush_trail();
   stop_search_and_start_simplifier(pm_probe);
   if (!quiet && phase_lines_on())
     ksat_phase("probe", st::probings,

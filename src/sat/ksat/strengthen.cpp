@@ -7,8 +7,14 @@ namespace kis {
 
 clause* ksat_solver::doveru_on_the_fly_strengthen(clause* c, unsigned lit) {
   if (!c->redundant()) mark_removed_literal(lit);
+  // two literals left besides 'lit' (whatever the clause's size): a binary clause replaces it
+  if (antecedent_size == 3) return binary_on_the_fly_strengthen(c, lit);
+  return large_on_the_fly_strengthen(c, lit);
+}
+
+clause* ksat_solver::binary_on_the_fly_strengthen(clause* c, unsigned lit) {
   const unsigned ref = clause_ref(c);
-  if (antecedent_size == 3) {
+  {
     unsigned a = INVALID_LIT, b = INVALID_LIT;
     for (unsigned other : *c) {
       if (other == lit || assigned[IDX(other)].level == 0) continue;
@@ -28,6 +34,10 @@ clause* ksat_solver::doveru_on_the_fly_strengthen(clause* c, unsigned lit) {
     statistics.inc(st::conflicts);
     return conflict;
   }
+}
+
+clause* ksat_solver::large_on_the_fly_strengthen(clause* c, unsigned lit) {
+  const unsigned ref = clause_ref(c);
   statistics.inc(st::on_fly_strengthened);
   unsigned* lits = c->lits;
   if (lits[0] == lit) std::swap(lits[0], lits[1]);
@@ -46,7 +56,7 @@ clause* ksat_solver::doveru_on_the_fly_strengthen(clause* c, unsigned lit) {
   for (unsigned i = new_size; i < old_size; i++) lits[i] = INVALID_LIT;
   c->size = new_size;
   c->searched = 2;
-  if (c->redundant() && c->glue >= new_size && !c->keep()) doveru_promote_clause(c, new_size - 1);
+  if (c->redundant() && c->glue >= new_size) doveru_promote_clause(c, new_size - 1);
   c->set(shrunken_flag);
   unsigned best = 1;
   unsigned best_level = assigned[IDX(lits[1])].level;

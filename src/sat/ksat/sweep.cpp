@@ -28,6 +28,7 @@ class sweeper_t final : public i_lemma_extractor {
   void dequeue_variable(unsigned idx);
   bool scheduled_variable(unsigned idx) const { return idx == queue_last || queue_next[idx] != INVALID_IDX; }
   bool schedule_variable(unsigned idx);
+  bool schedule_literal(unsigned lit) { return schedule_variable(IDX(lit)); }
   unsigned incomplete_variables() const;
   void mark_all_scheduled_variables_as_incomplete();
   void set_limit_values(uint64_t ticks, unsigned clauses, unsigned depth, unsigned variables);
@@ -64,7 +65,7 @@ class sweeper_t final : public i_lemma_extractor {
 
  private:
   bool active(unsigned idx) const { return (solver->flags[idx] & active_flag) != 0; }
-  unsigned occurrences(unsigned idx) const;
+  unsigned occurrences(unsigned idx) const { return solver->occurrences_variables(idx); }
   void sweep_reference(unsigned depth, unsigned ref);
   void sweep_binary(unsigned depth, unsigned lit, unsigned other);
   void sweep_clause(unsigned depth);
@@ -82,6 +83,8 @@ class sweeper_t final : public i_lemma_extractor {
   void save_core(unsigned slot);
   void add_core(unsigned slot);
   void clear_core(unsigned slot);
+  void save_add_clear_core();
+  void sweep_empty_clause() { save_add_clear_core(); }
   void clear_sweeper();
   void sweep_variable_end();
   bool stop_requested(int mode);
@@ -94,7 +97,7 @@ class sweeper_t final : public i_lemma_extractor {
 void sweeper_t::init(ksat_solver* s) {
   solver = s;
   kmini_handle = s->mini;
-  checker_on = s->checker_on();
+  checker_on = s->opt(ksat_param::check_level) > 1;
   encoded_clauses = 0;
   const size_t n = s->vars;
   var_depth.assign(n, 0);
@@ -175,10 +178,6 @@ bool sweeper_t::schedule_variable(unsigned idx) {
   return true;
 }
 
-unsigned sweeper_t::occurrences(unsigned idx) const {
-  return solver->watches[LIT(idx)].size + solver->watches[NOT(LIT(idx))].size;
-}
-
 unsigned sweeper_t::incomplete_variables() const {
   unsigned count = 0;
   for (unsigned idx = queue_first; idx != INVALID_IDX; idx = queue_next[idx])
@@ -193,13 +192,13 @@ void sweeper_t::mark_all_scheduled_variables_as_incomplete() {
 
 unsigned sweeper_t::reschedule_previously_remaining() {
   unsigned count = 0;
-  for (unsigned idx : solver->sweep_remaining) {
+  for (unsigned idx : solver->sweep_carry_over) {
     if (idx >= solver->vars || !active(idx) || scheduled_variable(idx)) continue;
     if (occurrences(idx) > clause_limit) continue;
     enqueue_variable_last(idx);
     ++count;
   }
-  std::vector<unsigned>().swap(solver->sweep_remaining);
+  std::vector<unsigned>().swap(solver->sweep_carry_over);
   return count;
 }
 
@@ -242,7 +241,7 @@ unsigned sweeper_t::schedule_sweeping() {
 }
 
 void sweeper_t::unschedule_sweeping(unsigned swept, unsigned scheduled) {
-  std::vector<unsigned>& remaining = solver->sweep_remaining;
+  std::vector<unsigned>& remaining = solver->sweep_carry_over;
   bool incomplete = false;
   for (unsigned idx = queue_first; idx != INVALID_IDX; idx = queue_next[idx]) {
     if (solver->flags[idx] & sweep_flag) incomplete = true;
@@ -538,7 +537,7 @@ void sweeper_t::add_core(unsigned slot) {
       continue;
     }
     if (n == 0) {
-      s.doveru_check_and_add_empty();
+      if (checker_on) s.doveru_check_and_add_empty();
       s.doveru_add_empty_to_proof();
       s.inconsistent = true;
       store.clear();
@@ -547,13 +546,13 @@ void sweeper_t::add_core(unsigned slot) {
     if (n == 1) {
       const unsigned unit = kept[t0];
       kept.resize(t0);
-      s.doveru_check_and_add_unit(unit);
+      if (checker_on) s.doveru_check_and_add_unit(unit);
       s.doveru_add_unit_to_proof(unit);
       s.doveru_assign_unit(unit, "sweeping backbone reason");
       s.statistics.inc(st::sweep_units);
       continue;
     }
-    s.doveru_check_and_add_internal(n, kept.data() + t0);
+    if (checker_on) s.doveru_check_and_add_internal(n, kept.data() + t0);
     s.doveru_add_lits_to_proof(n, kept.data() + t0);
     kept.push_back(INVALID_LIT);
   }
@@ -563,14 +562,22 @@ void sweeper_t::add_core(unsigned slot) {
 void sweeper_t::clear_core(unsigned slot) {
   if (solver->inconsistent) return;
   std::vector<unsigned>& store = cores[slot];
-  size_t start = 0;
-  for (size_t i = 0; i < store.size(); i++) {
-    if (store[i] != INVALID_LIT) continue;
-    solver->doveru_remove_checker_internal(i - start, store.data() + start);
-    solver->doveru_delete_internal_from_proof(i - start, store.data() + start);
-    start = i + 1;
+  if (solver->debug_mode && solver->proof) {
+    size_t start = 0;
+    for (size_t i = 0; i < store.size(); i++) {
+      if (store[i] != INVALID_LIT) continue;
+      if (checker_on) solver->doveru_remove_checker_internal(i - start, store.data() + start);
+      solver->doveru_delete_internal_from_proof(i - start, store.data() + start);
+      start = i + 1;
+    }
   }
   store.clear();
+}
+
+void sweeper_t::save_add_clear_core() {
+  save_core(0);
+  add_core(0);
+  clear_core(0);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -588,9 +595,7 @@ void sweeper_t::sweep_backbone_candidate(unsigned lit) {
   if (res == 10) {
     sweep_refine();
   } else if (res == 20) {
-    save_core(0);
-    add_core(0);
-    clear_core(0);
+    save_add_clear_core();
   }
 }
 
@@ -641,7 +646,7 @@ void sweeper_t::sweep_equivalence_candidates(unsigned lit, unsigned other) {
   substitute_connected_clauses(larger, repr);
   substitute_connected_clauses(NOT(larger), NOT(repr));
   sweep_remove(larger);
-  schedule_variable(IDX(repr));
+  schedule_literal(repr);
 }
 
 void sweeper_t::clear_sweeper() {
@@ -664,13 +669,14 @@ void sweeper_t::sweep_variable_end() {
 }
 
 bool sweeper_t::sweep_variable(unsigned idx) {
+  if (!active(idx) || sweep_repr(LIT(idx)) != LIT(idx)) return true;
+  solver->statistics.inc(st::sweep_variables);
+  add_literal_to_environment(0, LIT(idx));
   build_environment();
   int res = sweep_solve();
   bool completed = true;
   if (res == 20) {
-    save_core(0);
-    add_core(0);
-    clear_core(0);
+    sweep_empty_clause();
   } else if (res == 10) {
     init_backbone_and_partition();
     while (!backbone_cands.empty()) {
@@ -708,7 +714,6 @@ bool sweeper_t::sweep_variable(unsigned idx) {
       sweep_equivalence_candidates(partition_cands[n - 3], partition_cands[n - 2]);
     }
   }
-  (void)idx;
   sweep_variable_end();
   return completed;
 }
@@ -747,7 +752,7 @@ void sweeper_t::substitute_connected_clauses(unsigned lit, unsigned repr) {
         continue;
       }
       if (other == repr) {
-        s.doveru_check_and_add_unit(lit);
+        if (checker_on) s.doveru_check_and_add_unit(lit);
         s.doveru_add_unit_to_proof(lit);
         s.doveru_assign_unit(lit, "substituted binary clause");
         s.statistics.inc(st::sweep_units);
@@ -755,9 +760,9 @@ void sweeper_t::substitute_connected_clauses(unsigned lit, unsigned repr) {
         ++j;
         break;
       }
-      s.doveru_check_and_add_binary(repr, other);
+      if (checker_on) s.doveru_check_and_add_binary(repr, other);
       s.doveru_add_binary_to_proof(repr, other);
-      s.doveru_remove_checker_binary(lit, other);
+      if (checker_on) s.doveru_remove_checker_binary(lit, other);
       s.doveru_delete_binary_from_proof(lit, other);
       delayed.push_back(binary_watch(other, red));
       s.doveru_substitute_large_watch(s.watches[other], binary_watch(lit, red), binary_watch(repr, red));
@@ -796,7 +801,7 @@ void sweeper_t::substitute_connected_clauses(unsigned lit, unsigned repr) {
     const size_t size = stack.size();
     if (size == 0) {
       s.inconsistent = true;
-      s.doveru_check_and_add_empty();
+      if (checker_on) s.doveru_check_and_add_empty();
       s.doveru_add_empty_to_proof();
       stopped = true;
       ++j;
@@ -805,7 +810,7 @@ void sweeper_t::substitute_connected_clauses(unsigned lit, unsigned repr) {
     if (size == 1) {
       const unsigned unit = stack.back();
       stack.clear();
-      s.doveru_check_and_add_unit(unit);
+      if (checker_on) s.doveru_check_and_add_unit(unit);
       s.doveru_add_unit_to_proof(unit);
       s.doveru_assign_unit(unit, "substituted large clause");
       s.statistics.inc(st::sweep_units);
@@ -813,9 +818,9 @@ void sweeper_t::substitute_connected_clauses(unsigned lit, unsigned repr) {
       ++j;
       break;
     }
-    s.doveru_check_and_add_internal(size, stack.data());
+    if (checker_on) s.doveru_check_and_add_internal(size, stack.data());
     s.doveru_add_lits_to_proof(size, stack.data());
-    s.doveru_remove_checker_clause(*c);
+    if (checker_on) s.doveru_remove_checker_clause(*c);
     s.doveru_delete_clause_from_proof(*c);
     if (!c->redundant()) s.doveru_mark_added_literals(size, stack.data());
     if (size == 2) {
@@ -834,7 +839,7 @@ void sweeper_t::substitute_connected_clauses(unsigned lit, unsigned repr) {
       for (unsigned p = static_cast<unsigned>(size); p < old_size; p++) c->lits[p] = INVALID_LIT;
       c->size = static_cast<unsigned>(size);
       c->searched = 2;
-      if (c->redundant() && c->glue >= size && !c->keep()) s.doveru_promote_clause(c, static_cast<unsigned>(size) - 1);
+      if (c->redundant() && c->glue >= size) s.doveru_promote_clause(c, static_cast<unsigned>(size) - 1);
       c->set(shrunken_flag);
     }
     if (!had_repr) delayed.push_back(u);
@@ -846,12 +851,18 @@ void sweeper_t::substitute_connected_clauses(unsigned lit, unsigned repr) {
   s.doveru_resize_vector(block, j);
   for (const watch_unit u : delayed) s.doveru_push_vectors(s.watches[repr], u);
   delayed.clear();
+  if (s.debug_mode && s.proof && (s.check_level > 0 || s.proving()) && s.checker) s.checker->imported.clear();
 }
 
 // ------------------------------------------------------------------------------------------
 // The round.
 
-static void init_sweeper(ksat_solver& s, sweeper_t& sw) {
+unsigned ksat_solver::occurrences_variables(unsigned idx) const {
+  return watches[LIT(idx)].size + watches[NOT(LIT(idx))].size;
+}
+
+void ksat_solver::init_sweeper(sweeper_t& sw) {
+  ksat_solver& s = *this;
   s.mini = kmini::kmini_create(&s);
   s.mini->kmini_track_antecedents();
   sw.init(&s);
@@ -875,10 +886,10 @@ static void init_sweeper(ksat_solver& s, sweeper_t& sw) {
   sw.set_kmini_ticks_limit();
 }
 
-static unsigned release_sweeper(ksat_solver& s, sweeper_t& sw) {
+unsigned ksat_solver::release_sweeper(sweeper_t& sw) {
   const unsigned merged = sw.destroy();
-  s.mini.reset();
-  s.doveru_resume_sparse_mode(false, nullptr, nullptr);
+  mini.reset();
+  doveru_resume_sparse_mode(false, nullptr, nullptr);
   return merged;
 }
 
@@ -889,7 +900,7 @@ void ksat_solver::doveru_sweep() {
   const uint64_t equivalences = statistics.get(st::sweep_equivalences);
   const uint64_t units_before = statistics.get(st::sweep_units);
   sweeper_t sw;
-  init_sweeper(*this, sw);
+  init_sweeper(sw);
   const unsigned scheduled = sw.schedule_sweeping();
   unsigned swept = 0;
   while (sw.queue_last != INVALID_IDX) {
@@ -899,11 +910,7 @@ void ksat_solver::doveru_sweep() {
     const unsigned idx = sw.queue_last;
     sw.dequeue_variable(idx);
     flags[idx] = static_cast<uint8_t>(flags[idx] & ~sweep_flag);
-    if ((flags[idx] & active_flag) && sw.sweep_repr(LIT(idx)) == LIT(idx)) {
-      statistics.inc(st::sweep_variables);
-      sw.add_literal_to_environment(0, LIT(idx));
-      sw.sweep_variable(idx);
-    }
+    sw.sweep_variable(idx);  // skips an inactive or merged variable
     ++swept;
   }
   const uint64_t found_eq = statistics.get(st::sweep_equivalences) - equivalences;
@@ -914,7 +921,7 @@ void ksat_solver::doveru_sweep() {
                        static_cast<size_t>(found_units))
                    .c_str());
   sw.unschedule_sweeping(swept, scheduled);
-  const unsigned merged = release_sweeper(*this, sw);
+  const unsigned merged = release_sweeper(sw);
   if (!inconsistent) {
     propagated = 0;
     doveru_probing_propagate(nullptr, true);

@@ -29,6 +29,24 @@ void ksat_solver::vivify_sort_lits_by_counts(size_t n, unsigned* lits, const std
   });
 }
 
+void ksat_solver::vivify_sort_clause_by_counts(clause* c, const std::vector<uint32_t>& counts) {
+  if (c->size) vivify_sort_lits_by_counts(c->size, c->lits, counts);
+}
+
+void ksat_solver::vivify_sort_stack_by_counts(std::vector<unsigned>& lits, const std::vector<uint32_t>& counts) {
+  if (!lits.empty()) vivify_sort_lits_by_counts(lits.size(), lits.data(), counts);
+}
+
+void ksat_solver::vivify_inc_subsume() {
+  statistics.inc(st::vivify_subsumed);
+  statistics.inc(st::subsumed);
+}
+
+void ksat_solver::vivify_inc_strengthened() {
+  statistics.inc(st::vivify_strengthened);
+  statistics.inc(st::strengthened);
+}
+
 bool ksat_solver::worse_candidate(const std::vector<uint32_t>& counts, unsigned c, unsigned d) const {
   const clause* a = ref_clause(c);
   const clause* b = ref_clause(d);
@@ -46,22 +64,11 @@ bool ksat_solver::worse_candidate(const std::vector<uint32_t>& counts, unsigned 
 }
 
 void ksat_solver::sort_vivification_candidates(std::vector<unsigned>& schedule, const std::vector<uint32_t>& counts) {
-  for (unsigned ref : schedule) {
-    clause* c = ref_clause(ref);
-    if (c->size) vivify_sort_lits_by_counts(c->size, c->lits, counts);
-  }
+  for (unsigned ref : schedule) vivify_sort_clause_by_counts(ref_clause(ref), counts);
   if (schedule.size() < 2) return;
   profile_scope scope(profiling, pm_sort);
   std::sort(schedule.begin(), schedule.end(),
             [this, &counts](unsigned a, unsigned b) { return worse_candidate(counts, a, b); });
-}
-
-// Lowers the glue of a redundant clause when the promotion is a real one.
-static void promote_if_better(ksat_solver& s, clause* c, unsigned new_glue) {
-  if (!c->redundant() || c->keep() || new_glue >= c->glue) return;
-  const unsigned t1 = static_cast<unsigned>(s.opt(ksat_param::tier1));
-  if (new_glue <= t1 && c->glue <= t1) return;
-  s.doveru_promote_clause(c, new_glue);
 }
 
 bool ksat_solver::simplify_vivification_candidate(clause* c) {
@@ -98,10 +105,24 @@ bool ksat_solver::simplify_vivification_candidate(clause* c) {
     clause_buf.clear();
     return false;
   }
-  if (f <= 2) {
-    // a unit or empty remainder cannot occur with every root unit propagated
+  // the size checks come before the writers, so that a failing check changes nothing
+  const unsigned old_size = c->size;
+  unsigned k = 0;
+  for (unsigned lit : *c)
+    if (values[lit] >= 0) ++k;
+  bool failed = true;
+  if (k <= 2)
     ZR_LOGF(warning, ksat, "simplify_vivification_candidate", "Simplify vivification: new size[%d] <= 2",
-            static_cast<int>(f));
+            static_cast<int>(k));
+  else if (k != f)
+    ZR_LOGF(warning, ksat, "simplify_vivification_candidate",
+            "Simplify vivification: new size[%d] != non false count[%d]", static_cast<int>(k), static_cast<int>(f));
+  else if (k >= old_size)
+    ZR_LOGF(warning, ksat, "simplify_vivification_candidate",
+            "Simplify vivification: new size[%d] >= ols size[%d]", static_cast<int>(k), static_cast<int>(old_size));
+  else
+    failed = false;
+  if (failed) {
     clause_buf.clear();
     return false;
   }
@@ -109,12 +130,13 @@ bool ksat_solver::simplify_vivification_candidate(clause* c) {
   doveru_add_lits_to_proof(f, clause_buf.data());
   doveru_remove_checker_clause(*c);
   doveru_delete_clause_from_proof(*c);
-  const unsigned old_size = c->size;
-  for (size_t i = 0; i < f; i++) c->lits[i] = clause_buf[i];
-  for (unsigned i = static_cast<unsigned>(f); i < old_size; i++) c->lits[i] = INVALID_LIT;
-  c->size = static_cast<unsigned>(f);
+  unsigned j = 0;
+  for (unsigned i = 0; i < old_size; i++)
+    if (values[c->lits[i]] >= 0) c->lits[j++] = c->lits[i];
+  for (unsigned i = k; i < old_size; i++) c->lits[i] = INVALID_LIT;
+  c->size = k;
   c->searched = 2;
-  promote_if_better(*this, c, static_cast<unsigned>(f) - 1);
+  if (k <= c->glue) doveru_promote_clause(c, k - 1);
   c->set(shrunken_flag);
   clause_buf.clear();
   return false;
@@ -222,8 +244,7 @@ bool ksat_solver::vivify_learn(clause* c, unsigned m) {
     iterating = true;
     doveru_mark_clause_as_garbage(c);
     doveru_probing_propagate(nullptr, true);
-    statistics.inc(st::vivify_strengthened);
-    statistics.inc(st::strengthened);
+    vivify_inc_strengthened();
     statistics.inc(st::vivify_units);
     return true;
   }
@@ -252,42 +273,37 @@ bool ksat_solver::vivify_learn(clause* c, unsigned m) {
   if (n == 2) {
     doveru_new_redundant_clause(1);
     doveru_mark_clause_as_garbage(c);
-    statistics.inc(st::vivify_strengthened);
-    statistics.inc(st::strengthened);
+    vivify_inc_strengthened();
     return true;
   }
   if (n >= m) return false;
-  // the shrunken clause holds exactly the learned literals, in the clause's order
-  for (unsigned lit : clause_buf) marks[lit] = 1;
+  doveru_check_and_add_internal(n, clause_buf.data());
+  doveru_add_lits_to_proof(n, clause_buf.data());
+  doveru_remove_checker_clause(*c);
+  doveru_delete_clause_from_proof(*c);
   const unsigned ref = clause_ref(c);
   const unsigned a0 = c->lits[0], a1 = c->lits[1];
   const unsigned old_size = c->size;
-  lit_stack.clear();
-  for (unsigned lit : *c)
-    if (marks[lit]) lit_stack.push_back(lit);
-  for (unsigned lit : clause_buf) marks[lit] = 0;
-  if (lit_stack.size() != n) {
-    lit_stack.clear();
-    return false;
+  // the decided literals stay, in the clause's order
+  unsigned k = 0;
+  for (unsigned i = 0; i < old_size; i++) {
+    const unsigned lit = c->lits[i];
+    const assigned_t& a = assigned[IDX(lit)];
+    if (a.analyzed() && a.reason == DECISION_REASON) c->lits[k++] = lit;
   }
-  doveru_check_and_add_internal(n, lit_stack.data());
-  doveru_add_lits_to_proof(n, lit_stack.data());
-  doveru_remove_checker_clause(*c);
-  doveru_delete_clause_from_proof(*c);
-  for (size_t i = 0; i < n; i++) c->lits[i] = lit_stack[i];
-  for (unsigned i = static_cast<unsigned>(n); i < old_size; i++) c->lits[i] = INVALID_LIT;
+  for (unsigned i = k; i < old_size; i++) c->lits[i] = INVALID_LIT;
   c->set(shrunken_flag);
-  c->size = static_cast<unsigned>(n);
-  if (n <= c->glue) promote_if_better(*this, c, static_cast<unsigned>(n) - 1);
+  c->size = k;
+  if (k <= c->glue) doveru_promote_clause(c, k - 1);
   c->searched = 2;
-  lit_stack.clear();
   doveru_remove_blocking_watch(watches[a0], ref);
   doveru_remove_blocking_watch(watches[a1], ref);
+  // the literals left unassigned by the backjump, or assigned last, take the watches: two watches
+  // on literals false since lower levels leave the clause unseen for the rest of the round
   doveru_sort_literals(c->size, c->lits);
   doveru_push_blocking_watch(watches[c->lits[0]], c->lits[1], ref);
   doveru_push_blocking_watch(watches[c->lits[1]], c->lits[0], ref);
-  statistics.inc(st::vivify_strengthened);
-  statistics.inc(st::strengthened);
+  vivify_inc_strengthened();
   return true;
 }
 
@@ -326,7 +342,7 @@ bool ksat_solver::vivify_clause(clause* c, std::vector<unsigned>& lits, const st
       if (!a.binary() && a.reason == ref && a.level > 0) doveru_backtrack_without_updating_phases(a.level - 1);
     }
   }
-  if (!lits.empty()) vivify_sort_lits_by_counts(lits.size(), lits.data(), counts);
+  vivify_sort_stack_by_counts(lits, counts);
   unsigned implied = 0;
   clause* conflict = nullptr;
   for (size_t i = 0; i < lits.size(); i++) {
@@ -372,8 +388,7 @@ bool ksat_solver::vivify_clause(clause* c, std::vector<unsigned>& lits, const st
     doveru_backtrack_without_updating_phases(level - 1);
     if (subsumed) {
       doveru_mark_clause_as_garbage(c);
-      statistics.inc(st::vivify_subsumed);
-      statistics.inc(st::subsumed);
+      vivify_inc_subsume();
       result = true;
     } else {
       result = vivify_learn(c, m);

@@ -168,49 +168,76 @@ cube_run run_cubes(const std::string& name, const std::string& text,
   return r;
 }
 
+// A check verifies answers and never changes them: every setting of the checks gives the same answers.
+const std::vector<std::map<std::string, std::string>> c_check_settings = {
+    {},
+    {{"cdst.check_frozen", "true"}},
+    {{"cdst.check_internal", "true"}, {"cdst.check_assign_all_cls", "true"}},
+    {{"cdst.check_frozen", "true"}, {"cdst.check_internal", "true"}, {"cdst.check_proof", "true"}},
+    {{"cdst.check_failed", "false"}, {"cdst.check_assumptions", "false"}, {"cdst.check_witness", "false"},
+     {"cdst.check_proof_lrat", "false"}, {"cdst.check_proof", "true"}},
+};
+
 TEST(cdst_frontend_cubes, random_cubes_match_solving_each_cube_alone) {
-  std::mt19937 rng(11);
-  int seen_sat = 0, seen_unsat = 0;
-  for (int k = 0; k < 16; ++k) {
-    const int vars = 8 + k % 5;
-    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(rng, vars, vars * 4, 3, 3);
-    Clauses cubes;
-    const int count = 1 + static_cast<int>(rng() % 5);
-    for (int c = 0; c < count; ++c) {
-      std::vector<int> cube;
-      const int len = static_cast<int>(rng() % 4);
-      for (int j = 0; j < len; ++j) cube.push_back(static_cast<int>(rng() % vars + 1) * (rng() % 2 ? 1 : -1));
-      cubes.push_back(cube);
+  for (const auto& checks : c_check_settings) {
+    std::mt19937 rng(11);
+    int seen_sat = 0, seen_unsat = 0;
+    for (int k = 0; k < 16; ++k) {
+      const int vars = 8 + k % 5;
+      cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(rng, vars, vars * 4, 3, 3);
+      Clauses cubes;
+      const int count = 1 + static_cast<int>(rng() % 5);
+      for (int c = 0; c < count; ++c) {
+        std::vector<int> cube;
+        const int len = static_cast<int>(rng() % 4);
+        for (int j = 0; j < len; ++j) cube.push_back(static_cast<int>(rng() % vars + 1) * (rng() % 2 ? 1 : -1));
+        cubes.push_back(cube);
+      }
+      // expected: the first cube satisfiable on its own, checked twice
+      int first_sat = -1;
+      for (size_t c = 0; c < cubes.size() && first_sat < 0; ++c) {
+        Clauses with_cube = cnf.clauses;
+        for (int l : cubes[c]) with_cube.push_back({l});
+        const bool brute = cnf_oracle::brute_force_sat(vars, with_cube);
+        ASSERT_EQ(solve_cube_alone(cnf.clauses, cubes[c]), brute ? 10 : 20);
+        if (brute) first_sat = static_cast<int>(c);
+      }
+      const cube_run r = run_cubes("rand.icnf", inccnf_text(cnf.clauses, cubes), checks);
+      ASSERT_EQ(r.status, first_sat >= 0 ? 10 : 20) << k << " under " << checks.size() << " check settings";
+      const size_t solved = first_sat >= 0 ? size_t(first_sat) + 1 : cubes.size();
+      EXPECT_TRUE(rt_test::contains(r.lines, std::to_string(solved) + " cubes solved")) << k;
+      if (r.status == 20) {
+        ++seen_unsat;
+        EXPECT_TRUE(r.witness->get_witness().empty());
+        continue;
+      }
+      ++seen_sat;
+      // the witness satisfies the clauses and the satisfiable cube
+      const auto& w = r.witness->get_witness();
+      ASSERT_LE(static_cast<int>(w.size()), vars);
+      std::vector<int8_t> value(size_t(vars) + 1, -1);  // variables of no clause nor cube stay free
+      for (size_t i = 0; i < w.size(); ++i) value[i + 1] = w[i] > 0 ? 1 : -1;
+      EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value)) << k;
+      for (int l : cubes[size_t(first_sat)]) EXPECT_EQ(value[size_t(l < 0 ? -l : l)], l > 0 ? 1 : -1) << k;
     }
-    // expected: the first cube satisfiable on its own, checked twice
-    int first_sat = -1;
-    for (size_t c = 0; c < cubes.size() && first_sat < 0; ++c) {
-      Clauses with_cube = cnf.clauses;
-      for (int l : cubes[c]) with_cube.push_back({l});
-      const bool brute = cnf_oracle::brute_force_sat(vars, with_cube);
-      ASSERT_EQ(solve_cube_alone(cnf.clauses, cubes[c]), brute ? 10 : 20);
-      if (brute) first_sat = static_cast<int>(c);
-    }
-    const cube_run r = run_cubes("rand.icnf", inccnf_text(cnf.clauses, cubes));
-    ASSERT_EQ(r.status, first_sat >= 0 ? 10 : 20) << k;
-    const size_t solved = first_sat >= 0 ? size_t(first_sat) + 1 : cubes.size();
-    EXPECT_TRUE(rt_test::contains(r.lines, std::to_string(solved) + " cubes solved")) << k;
-    if (r.status == 20) {
-      ++seen_unsat;
-      EXPECT_TRUE(r.witness->get_witness().empty());
-      continue;
-    }
-    ++seen_sat;
-    // the witness satisfies the clauses and the satisfiable cube
-    const auto& w = r.witness->get_witness();
-    ASSERT_LE(static_cast<int>(w.size()), vars);
-    std::vector<int8_t> value(size_t(vars) + 1, -1);  // variables of no clause nor cube stay free
-    for (size_t i = 0; i < w.size(); ++i) value[i + 1] = w[i] > 0 ? 1 : -1;
-    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value)) << k;
-    for (int l : cubes[size_t(first_sat)]) EXPECT_EQ(value[size_t(l < 0 ? -l : l)], l > 0 ? 1 : -1) << k;
+    EXPECT_GT(seen_sat, 0);
+    EXPECT_GT(seen_unsat, 0);
   }
-  EXPECT_GT(seen_sat, 0);
-  EXPECT_GT(seen_unsat, 0);
+}
+
+TEST(cdst_frontend_cubes, checked_frozen_semantics_keep_the_answers) {
+  // Each cube is assumed after the solves before it, and the clause blocking a refuted cube is made
+  // of its literals: with the frozen semantics checked, none of them may have been given up.
+  const Clauses clauses = {{1, 2}, {-1, 2}};  // forces 2
+  for (const auto& checks : c_check_settings) {
+    cube_run r = run_cubes("frozen_sat.icnf", inccnf_text(clauses, {{-2}, {1}}), checks);
+    EXPECT_EQ(r.status, 10);
+    ASSERT_EQ(r.witness->get_witness(), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(rt_test::contains(r.lines, "can not reuse molten literal"));
+    r = run_cubes("frozen_unsat.icnf", inccnf_text(clauses, {{-2}, {-1, -2}, {1, -2}}), checks);
+    EXPECT_EQ(r.status, 20);
+    EXPECT_TRUE(rt_test::contains(r.lines, "3 cubes unsatisfiable 100%"));
+  }
 }
 
 TEST(cdst_frontend_cubes, cube_lines_summary_and_blocking_clauses) {

@@ -11,6 +11,7 @@
 
 #include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
+#include "sat/ksat/definition.hpp"
 #include "sat/ksat/kmini.hpp"
 #include "sat/ksat/ksat_harness.hpp"
 
@@ -143,6 +144,20 @@ std::vector<technique> techniques() {
       {"sweep", with({{kis::eliminate_use, 0}, {kis::vivify_use, 0}, {kis::substitute_use, 0}, {kis::backbone, 0}})},
       {"vivify", with({{kis::eliminate_use, 0}, {kis::sweep_use, 0}, {kis::substitute_use, 0}, {kis::backbone, 0}})},
       {"all", with({})},
+      // every option of the techniques at the top of its range, then at the bottom
+      {"limits_high",
+       with({{kis::eliminate_bound, 8192}, {kis::eliminate_rounds, 10000}, {kis::eliminate_effort, 2000},
+             {kis::substitute_effort, 1000}, {kis::substitute_rounds, 100}, {kis::definition_cores, 100},
+             {kis::backbone, 2}, {kis::sweep_vars, 2123456789}, {kis::sweep_max_vars, 2123456789},
+             {kis::sweep_max_depth, 2123456789}, {kis::sweep_flip_rounds, 100}, {kis::vivify_effort, 1000},
+             {kis::forward_effort, 1000000}})},
+      {"limits_low",
+       with({{kis::eliminate_occur_limit, 0}, {kis::eliminate_clause_limit, 1}, {kis::subsume_occur_limit, 0},
+             {kis::subsume_clause_limit, 1}, {kis::definition_ticks, 0}, {kis::sweep_vars, 0},
+             {kis::sweep_clauses, 0}, {kis::sweep_max_vars, 2}, {kis::sweep_max_clauses, 2}, {kis::sweep_depth, 0},
+             {kis::sweep_max_depth, 1}, {kis::backbone_rounds, 1}, {kis::backbone_max_rounds, 1},
+             {kis::vivify_tier1, 1}, {kis::vivify_tier2, 1}, {kis::min_effort, 0}, {kis::tier1, 1},
+             {kis::tier2, 1}})},
   };
 }
 
@@ -278,16 +293,50 @@ TEST(KsatInprocess, GatesOfEachKindAreExtracted) {
   }
 }
 
+// External literals become internal ones in the order of first occurrence (tumbled) or of their
+// indices (sequential, every smaller index imported with the first larger one).
+TEST(KsatInprocess, ImportOrderFollowsTheTumbleOption) {
+  for (int tumble = 1; tumble >= 0; tumble--) {
+    auto s = ksat_test::load(Cnf{}, {{kis::tumble_use, tumble}});
+    const unsigned five = s->doveru_import_literal(5), minus_two = s->doveru_import_literal(-2);
+    EXPECT_EQ(five, tumble ? 0u : 8u) << tumble;
+    EXPECT_EQ(minus_two, 3u) << tumble;
+    EXPECT_EQ(s->vars, tumble ? 2u : 5u) << tumble;
+    EXPECT_EQ(s->doveru_import_literal(5), five) << tumble;
+    EXPECT_EQ(s->vars, tumble ? 2u : 5u) << tumble;
+    EXPECT_EQ(s->import.at(0).word, 0u) << tumble;
+    for (unsigned v = 0; v < s->vars; v++) EXPECT_EQ(s->import.at(static_cast<size_t>(s->export_map[v])).lit(), 2 * v);
+  }
+  // a lone index far above the others still brings in every index below it
+  auto s = ksat_test::load(Cnf{}, {{kis::tumble_use, 0}});
+  s->doveru_import_literal(1);
+  EXPECT_EQ(s->doveru_import_literal(-1100000), 2u * 1099999u + 1u);
+  EXPECT_EQ(s->vars, 1100000u);
+}
+
 // ------------------------------------------------------------------------------------------
 // kmini: kmini literals are 2 * variable (+1 negated), variables from 0.
 
 unsigned kmini_lit(int dimacs) { return 2 * static_cast<unsigned>(std::abs(dimacs) - 1) + (dimacs < 0 ? 1 : 0); }
 
-class core_ids final : public kis::i_core_id_visitor {
- public:
-  void traverse_definition_core(unsigned id) override { ids.push_back(id); }
-  std::vector<unsigned> ids;
-};
+// The ids of the core's original clauses, read through a definition extractor whose pivot list
+// holds, at offset i, the entry i.
+std::vector<unsigned> core_ids(kis::ksat_solver& owner, kis::kmini& k, size_t clauses) {
+  if (owner.watches.size() < 2) owner.watches.resize(2);
+  kis::watch_block& block = owner.watches[0];
+  block.begin = owner.vectors.size();
+  block.size = static_cast<uint32_t>(clauses);
+  block.capacity = block.size;
+  for (size_t i = 0; i < clauses; i++) owner.vectors.push_back(static_cast<kis::watch_unit>(i));
+  owner.watches[1] = {};
+  owner.gates[0].clear();
+  owner.gates[1].clear();
+  kis::definition_extractor extractor(0, &owner);
+  k.kmini_traverse_core_ids(extractor);
+  std::vector<unsigned> ids(owner.gates[0].begin(), owner.gates[0].end());
+  owner.gates[0].clear();
+  return ids;
+}
 
 class lemmas final : public kis::i_lemma_extractor {
  public:
@@ -379,20 +428,17 @@ TEST(KsatKmini, AnswersCoresAndFlipsAgainstBruteForce) {
     if (!assumptions.empty()) continue;
     ASSERT_FALSE(learned.learned_clauses.empty()) << where;
     EXPECT_TRUE(learned.learned_clauses.back().empty()) << where << ": the core ends in the empty clause";
-    core_ids ids;
-    k->kmini_traverse_core_ids(ids);
+    const std::vector<unsigned> ids = core_ids(*owner, *k, cnf.clauses.size());
     Clauses core;
-    for (unsigned id : ids.ids) core.push_back(cnf.clauses.at(id));
+    for (unsigned id : ids) core.push_back(cnf.clauses.at(id));
     EXPECT_TRUE(models(n, core).empty()) << where << ": the core is satisfiable";
     // solving the shrunken formula again gives a core inside the first one
     k->kmini_shrink_to_clausal_core();
     k->kmini_shuffle_clauses();
     ASSERT_EQ(k->kmini_solve(), 20) << where;
     k->kmini_compute_clausal_core(nullptr);
-    core_ids again;
-    k->kmini_traverse_core_ids(again);
-    for (unsigned id : again.ids)
-      EXPECT_NE(std::find(ids.ids.begin(), ids.ids.end(), id), ids.ids.end()) << where;
+    for (unsigned id : core_ids(*owner, *k, cnf.clauses.size()))
+      EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << where;
     ++cores;
   }
   EXPECT_GT(sat, 50u);
