@@ -44,6 +44,13 @@ void dfs_iter::step() {
 }
 
 // ---- space_iter ----
+// n + 1 bits: a count whose bit vector cannot exist is refused before it wraps.
+space_iter::space_iter(uint64_t num) : n(num) {
+  if (num >= std::vector<bool>().max_size())
+    throw std::length_error("bxpr: space_iter over " + std::to_string(num) + " variables");
+  bits.assign(num + 1, false);
+}
+
 // Advancing an exhausted iterator leaves it exhausted.
 void space_iter::step() {
   if (done()) return;
@@ -141,10 +148,10 @@ bx_t Variable::compose(const var2bx_t& m) const {
   return it == m.end() ? self() : it->second;
 }
 
+// A complement whose context no longer holds its variable matches no key.
 bx_t Complement::compose(const var2bx_t& m) const {
-  bx_t v = invert();
-  if (!v) return self();
-  auto it = m.find(std::static_pointer_cast<const Variable>(v));
+  auto v = std::dynamic_pointer_cast<const Variable>(invert());
+  auto it = v ? m.find(v) : m.end();
   return it == m.end() ? self() : ~it->second;
 }
 
@@ -154,9 +161,8 @@ bx_t Variable::restrict_(const point_t& p) const {
 }
 
 bx_t Complement::restrict_(const point_t& p) const {
-  bx_t v = invert();
-  if (!v) return self();
-  auto it = p.find(std::static_pointer_cast<const Variable>(v));
+  auto v = std::dynamic_pointer_cast<const Variable>(invert());
+  auto it = v ? p.find(v) : p.end();
   return it == p.end() ? self() : ~bx_t(it->second);
 }
 

@@ -41,7 +41,7 @@ class dfs_iter {
 class space_iter {
  public:
   space_iter() : n(0), bits{true} {}
-  explicit space_iter(uint64_t num) : n(num), bits(num + 1, false) {}
+  explicit space_iter(uint64_t num);
 
   const std::vector<bool>& operator*() const { return bits; }
   const std::vector<bool>& get_value() const { return bits; }

@@ -92,16 +92,22 @@ def test_array_bounds_and_shifts(ctx):
     a, b, c = (ctx.get_var(n) for n in "abc")
     arr = bx.Array([a, b, c])
     assert arr[-1] is c and list(arr) == [a, b, c] and len(arr) == 3
-    for bad in (lambda: arr[3], lambda: arr[-4], lambda: bx.Array()[0], lambda: arr.lsh(bx.Array([a] * 4)),
-                lambda: arr.arsh(4)):
+    # an index outside the array addresses the first element
+    assert arr[3] is a and arr[-4] is a and arr.get_item(100) is a
+    changed = bx.Array([a, b, c])
+    changed[7] = c
+    assert str(changed) == "(c, b, c, )"
+    for bad in (lambda: bx.Array()[0], lambda: arr.lsh(bx.Array([a] * 4)), lambda: arr.arsh(4)):
         with pytest.raises(IndexError):
             bad()
     with pytest.raises(IndexError):
-        arr[7] = a
+        bx.Array()[0] = a
     with pytest.raises(ValueError):
         bx.Array().sext(1)
-    with pytest.raises(ValueError):
-        arr.get_slice(2, 1)
+    assert arr.get_slice(0, -1) == [a, b]
+    for start, stop in ((2, 1), (1, 3)):  # 3 is outside and maps to 0
+        with pytest.raises(ValueError):
+            arr.get_slice(start, stop)
     lo, hi = arr.lsh(bx.Array([a]))
     assert (str(lo), str(hi)) == ("(a, a, b, )", "(c, )")
     assert str(arr.arsh(1)[1]) == "(b, c, c, )"
@@ -290,22 +296,23 @@ ONCE_CRASHING = [
     ("bx.Literal(bx.Kind.VAR, ctx, 3).smoothing([])", "ValueError"),
     ("bx.Literal(bx.Kind.COMP, ctx, 0).consensus([x])", "ValueError"),
     ("bx.cf_iter().next()", "IndexError"),
-    ("bx.sat_iter().next()", "IndexError"),
+    ("bx.sat_iter().next()", None),  # the end iterator stays at its end
     ("bx.space_iter().next()", "IndexError"),
     ("print(bx.Variable(None, 0))", "TypeError"),
     ("print(bx.Complement(None, 0))", "TypeError"),
     ("print(bx.Literal(bx.Kind.VAR, None, 1))", "TypeError"),
-    ("bx.Variable(ctx, 0).invert()", "ValueError"),
+    ("bx.Variable(ctx, 0).invert()", None),  # no literal of id -1: None
     ("bx.Complement(ctx, 1).support()", "ValueError"),
     ("bx.And(False, [x, bx.Atom(bx.Kind.VAR)]).to_dnf()", None),  # a clause of literal kinds: returned as is
     ("bx.Or(False, [bx.And(False, [x, y]), bx.Atom(bx.Kind.VAR)]).to_cnf()", "ValueError"),
     ("bx.Or(False, [bx.And(False, [x, y]), bx.BaseExpr(bx.Kind.COMP)]).to_cnf()", "RuntimeError"),
     ("bx.Or(False, [x, bx.Literal(bx.Kind.VAR, ctx, 5)]).tseytin(bx.Context(), 't')", None),
-    ("bx.Array([x]) * 4294967297", "ValueError"),
-    ("x * 4294967297", "ValueError"),
-    ("bx.Array([x]).zext(2**40)", "ValueError"),
-    ("len(bx.Array() * 4294967297)", None),
-    ("bx.space_iter(2**40)", "ValueError"),
+    # more elements than a vector can hold, and a bit count that wraps
+    ("bx.Array([x]) * 2**62", "ValueError"),
+    ("x * 2**62", "ValueError"),
+    ("bx.Array([x]).zext(2**62)", "ValueError"),
+    ("len(bx.Array() * 2**62)", None),
+    ("bx.space_iter(2**64 - 1)", "ValueError"),
     ("bx.xor_([ctx.get_var(f'v{i}') for i in range(21)]).to_cnf()", "ValueError"),
     ("bx.eq([ctx.get_var(f'v{i}') for i in range(2000)]).to_cnf()", "ValueError"),
     ("bx.and_([ctx.get_var(f'p{i}') | ctx.get_var(f'q{i}') for i in range(40)]).to_dnf()", "ValueError"),
@@ -351,14 +358,19 @@ def test_random_hostile_call_sequences_in_a_child(seed):
     assert r.returncode == 0 and r.stdout.strip().endswith("ok"), (seed, r.returncode, r.stderr[-3000:])
 
 
-def test_removed_variable_refuses_instead_of_printing_nothing():
+def test_removed_variable_prints_as_nothing_and_has_no_partner():
     c = bx.Context()
     x, y = c.get_var("x"), c.get_var("y")
     nx, both = ~x, x | y
     assert c.remove_var("x")
-    for call in (lambda: str(x), lambda: str(nx), lambda: repr(both), lambda: ~x, lambda: x.invert(),
-                 lambda: abs(nx), lambda: nx.support(), lambda: nx.sat(), lambda: both.to_dot("")):
-        with pytest.raises(ValueError, match="not registered"):
+    assert (str(x), str(nx), repr(both), bytes(nx)) == ("", "~", "Or(, y)", b"~")
+    assert x.to_string("") is False and both.to_dot("") is True
+    assert ~x is None and x.invert() is None and nx.not_() is None and abs(nx) is None
+    assert c.get_lit(x.get_id()) is None and c.get_name("", x.get_id()) is False
+    # a negation the library needs is refused instead of being used as an expression
+    for call in (lambda: bx.nor([nx, y]).to_posop(), lambda: nx.support(), lambda: nx.sat(),
+                 lambda: bx.onehot0([nx, y])):
+        with pytest.raises(ValueError, match="was its variable removed"):
             call()
     assert str(y) == "y" and str(~c.get_var("x")) == "~x"  # a new x is a new variable
 
@@ -402,7 +414,7 @@ def test_every_enum_refuses_values_outside_its_members():
     lambda c: bx.domain_iter(c.get_var("a") ^ c.get_var("b")),
     lambda c: bx.cf_iter(c.get_var("a") & c.get_var("b"), [c.get_var("a")]),
 ])
-def test_iterators_advanced_past_their_end_raise_index_error(make):
+def test_iterators_advanced_past_their_end(make):
     c = bx.Context()
     it = make(c)
     end = type(it)()
@@ -413,6 +425,9 @@ def test_iterators_advanced_past_their_end_raise_index_error(make):
         steps += 1
     assert steps < 20
     for stuck in (it, end):
+        if isinstance(stuck, bx.sat_iter):  # a step at its end leaves it there
+            assert stuck.next() == end and stuck == end and stuck.get_value() == {}
+            continue
         with pytest.raises(IndexError, match="advanced past its end"):
             stuck.next()
         assert stuck == end

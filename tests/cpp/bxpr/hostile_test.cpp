@@ -109,12 +109,16 @@ TEST(BxprHostile, ForeignLiteralsAndEmptyResults) {
   EXPECT_THROW(or2({and2({a, f.v[1]}), fake})->to_cnf(), std::invalid_argument);
   for (const auto& op : {&BaseExpr::consensus, &BaseExpr::smoothing, &BaseExpr::derivative, &BaseExpr::expand})
     EXPECT_THROW((fake.get()->*op)({}), std::invalid_argument);
-  auto stray = std::make_shared<const Variable>(&f.ctx, 1000);
-  EXPECT_THROW(stray->invert(), std::invalid_argument);
-  EXPECT_THROW(stray->to_string_bind(), std::invalid_argument);
+  auto stray = std::make_shared<const Variable>(&f.ctx, 1000);  // an id its context never issued
+  EXPECT_EQ(stray->invert(), nullptr);
+  EXPECT_EQ(stray->to_string_bind(), "");
+  EXPECT_THROW(~bx_t(stray), std::invalid_argument);
   auto odd = std::make_shared<const Complement>(&f.ctx, 1);  // the id of a variable
-  EXPECT_THROW(odd->abs(), std::invalid_argument);
+  EXPECT_NE(odd->abs()->kind, BaseExpr::VAR);               // id 2 is the complement of b
   EXPECT_THROW(odd->support(), std::invalid_argument);
+  EXPECT_THROW(odd->sat(), std::invalid_argument);
+  // an empty handle as an argument would be dereferenced later: the constructors refuse it
+  EXPECT_THROW(or2({a, fake->invert()}), std::invalid_argument);
   auto orphan = std::make_shared<const Variable>(nullptr, 1);
   EXPECT_THROW(orphan->invert(), std::invalid_argument);
   EXPECT_THROW(orphan->to_string_bind(), std::invalid_argument);
@@ -147,15 +151,18 @@ TEST(BxprHostile, ExhaustedIteratorsStayExhausted) {
   EXPECT_TRUE(it.done() && it == sat_iter());
 }
 
-TEST(BxprHostile, ArrayLengthsAreBounded) {
+TEST(BxprHostile, ArrayLengthsBeyondAVectorAreRefused) {
   Five f;
   Array one{f.v[0]};
-  EXPECT_THROW(one * 4294967297ull, std::length_error);
-  EXPECT_THROW(f.v[0]->mul_p(uint64_t{1} << 40), std::length_error);
-  EXPECT_THROW(one.zext(uint64_t{1} << 40), std::length_error);
+  const uint64_t huge = uint64_t{1} << 62;  // more handles than a vector can hold
+  EXPECT_THROW(one * huge, std::length_error);
+  EXPECT_THROW(f.v[0]->mul_p(huge), std::length_error);
+  EXPECT_THROW(one.zext(huge), std::length_error);
   EXPECT_THROW(one.sext(~uint64_t{0}), std::length_error);
-  EXPECT_EQ((Array() * 4294967297ull)->size(), 0u);
+  EXPECT_EQ((Array() * huge)->size(), 0u);
   EXPECT_EQ((one * 3)->size(), 3u);
+  // n + 1 bits of a space iterator: the count that would wrap is refused
+  EXPECT_THROW(space_iter(~uint64_t{0}), std::length_error);
 }
 
 }  // namespace
