@@ -113,30 +113,9 @@ void cf_iter::step() {
 }
 
 // ---- support ----
-// Same set as inserting every distinct node of a dfs walk, without the per-node colour map
-// for the (many) literal leaves.
 var_set BaseExpr::support() const {
   var_set s;
-  bx_t root = self();
-  std::unordered_set<const BaseExpr*> seen_ops, seen_leaves;
-  std::vector<const BaseExpr*> stack{root.get()};
-  while (!stack.empty()) {
-    const BaseExpr* e = stack.back();
-    stack.pop_back();
-    auto op = kind_is_op(e->kind) ? dynamic_cast<const Operator*>(e) : nullptr;
-    if (op == nullptr) {
-      if (seen_leaves.insert(e).second) e->insert_support_var(s);
-      continue;
-    }
-    if (!seen_ops.insert(e).second) continue;
-    for (const auto& a : op->args) {
-      const BaseExpr* x = a.get();
-      if (kind_is_op(x->kind))
-        stack.push_back(x);
-      else if (seen_leaves.insert(x).second)
-        x->insert_support_var(s);
-    }
-  }
+  for (dfs_iter it(self()), end; it != end; ++it) (*it)->insert_support_var(s);
   return s;
 }
 
