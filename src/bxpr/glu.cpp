@@ -884,10 +884,7 @@ void Solver::relocAll(ClauseAllocator& to) {
   for (Lit p : trail) {
     VarData& vd = varData[static_cast<uint64_t>(var(p))];
     if (vd.reason == CRef_Undef) continue;
-    if (cl(vd.reason).relocated() || locked(vd.reason))
-      relocRef(vd.reason, to);
-    else
-      vd.reason = CRef_Undef;  // its clause is not copied: no reference into the old arena stays
+    if (cl(vd.reason).relocated() || locked(vd.reason)) relocRef(vd.reason, to);
   }
   for (CRef& r : learntClauses) relocRef(r, to);
   for (CRef& r : problemClauses) relocRef(r, to);

@@ -28,6 +28,19 @@ def test_module_surface():
     assert bx.Kind.OR.value == 17
     assert not hasattr(bx, "OR")
     assert bx.zero() is bx.zero()
+    # classes that declare BaseExpr methods again reach the same operation through them
+    again = {bx.Atom: "depth size is_cnf is_dnf simplify to_binop to_cnf to_dnf to_latop to_posop tseytin",
+             bx.Constant: "compose restrict", bx.Zero: "is_dnf", bx.One: "is_cnf", bx.Literal: "is_cnf is_dnf",
+             bx.Variable: "compose restrict", bx.Operator: "depth size is_cnf is_dnf simplify tseytin compose restrict",
+             bx.NegativeOperator: "to_binop to_latop", bx.LatticeOperator: "to_latop",
+             bx.Nor: "to_cnf to_dnf to_posop", bx.Or: "is_cnf is_dnf to_binop to_cnf to_dnf to_posop",
+             bx.Xor: "to_binop to_cnf to_dnf to_latop to_posop", bx.NotIfThenElse: "to_cnf to_dnf to_posop"}
+    for cls, names in again.items():
+        assert set(names.split()) <= set(vars(cls)), cls
+    c = bx.Context()
+    x, y = c.get_var("x"), c.get_var("y")
+    assert str(bx.Xor.to_cnf(x ^ y)) == str(bx.BaseExpr.to_cnf(x ^ y)) == "And(Or(x, y), Or(~x, ~y))"
+    assert bx.Zero.is_dnf(bx.zero()) and bx.Operator.size(x | y) == 3
 
 
 def test_operators_and_type_errors(ctx):
@@ -266,6 +279,7 @@ def test_base_class_instances_fail_cleanly(ctx):
 # ---- hostile input: no crash, no hang, clear errors ----
 
 import os  # noqa: E402
+import shutil  # noqa: E402
 import pathlib  # noqa: E402
 import random  # noqa: E402
 import subprocess  # noqa: E402
@@ -481,3 +495,29 @@ def test_shared_subexpressions_convert_once():
     for form in (e.to_cnf(), e.to_dnf()):
         for pa, pb in itertools.product([False, True], repeat=2):
             assert evaluate(form, {a: pa, b: pb}) == value(pa, pb), str(form)
+
+
+@pytest.mark.skipif(shutil.which("picosat") is None, reason="picosat is not installed")
+def test_sat_of_random_3sat_agrees_with_picosat(tmp_path):
+    # Near the threshold both answers occur; a model must satisfy every clause, an UNSAT answer
+    # must be picosat's too.
+    rng = random.Random(17)
+    answers = set()
+    for k in range(12):
+        n, m = 110, 470
+        clauses = [[rng.choice([1, -1]) * rng.randint(1, n) for _ in range(3)] for _ in range(m)]
+        c = bx.Context()
+        vs = [c.get_var(f"v{i}") for i in range(1, n + 1)]
+        e = bx.and_([bx.or_([vs[abs(l) - 1] if l > 0 else ~vs[abs(l) - 1] for l in cl]) for cl in clauses])
+        ok, point = e.sat()
+        path = tmp_path / f"r{k}.cnf"
+        path.write_text(f"p cnf {n} {m}\n" + "".join(" ".join(map(str, cl)) + " 0\n" for cl in clauses))
+        peer = subprocess.run(["picosat", str(path)], capture_output=True, text=True).returncode
+        assert peer in (10, 20)
+        assert ok == (peer == 10), k
+        if ok:
+            value = {int(str(v)[1:]): p is bx.one() for v, p in point.items()}
+            # a variable the point leaves out may take any value: the clause must hold without it
+            assert all(any(value.get(abs(l)) == (l > 0) for l in cl) for cl in clauses), k
+        answers.add(ok)
+    assert answers == {True, False}
