@@ -35,7 +35,11 @@ class zr_vector : public std::vector<T> {
     }
   }
 
+  // The caller keeps the vector non-empty; an empty one gives T() and stays as it is rather than
+  // reading before its storage.
   T back_pop() {
+    if (this->empty()) [[unlikely]]
+      return T();
     T v = std::move(this->back());
     this->pop_back();
     return v;
