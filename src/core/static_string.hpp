@@ -179,6 +179,14 @@ struct static_string_t {
 
 }  // namespace zr
 
+// Keys of unordered maps: equal as C strings, hashed over the counted length.
+template <uint32_t N>
+struct std::equal_to<zr::static_string_t<N>> {
+  bool operator()(const zr::static_string_t<N>& a, const zr::static_string_t<N>& b) const noexcept {
+    return a == b;
+  }
+};
+
 template <uint32_t N>
 struct std::hash<zr::static_string_t<N>> {
   size_t operator()(const zr::static_string_t<N>& s) const noexcept {

@@ -45,7 +45,10 @@ class zr_vector : public std::vector<T> {
     return v;
   }
 
-  void shrink_back(uint64_t n) { this->resize(this->size() - std::min<uint64_t>(n, this->size())); }
+  // A count above the size is the caller's fault; it empties the vector rather than reaching outside it.
+  void shrink_back(uint64_t n) {
+    this->erase(this->end() - static_cast<std::ptrdiff_t>(std::min<uint64_t>(n, this->size())), this->end());
+  }
 
   bool is_present(const T& value) const { return std::find(this->begin(), this->end(), value) != this->end(); }
 

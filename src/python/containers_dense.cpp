@@ -17,6 +17,8 @@ namespace plivex::containers {
 
 namespace {
 
+// One copy straight from the container's storage; an ImportError of numpy or a MemoryError of the
+// allocation reaches the caller unchanged, and the container is only read.
 template <class T>
 py::array_t<T, py::array::c_style | py::array::forcecast> make_array(const std::vector<py::ssize_t>& shape,
                                                                       const T* items) {
