@@ -11,14 +11,11 @@ using array_t = Array::array_t;
 
 array_t make(std::vector<bx_t>&& v) { return std::make_unique<Array>(std::move(v)); }
 
-// Longest array an operation builds; a longer result is refused rather than left to
-// run for minutes or exhaust memory.
-constexpr uint64_t kMaxArrayLength = uint64_t{1} << 26;
-
+// A result longer than a vector can hold is refused before anything is built.
 void check_length(uint64_t base, uint64_t extra, const char* what) {
-  if (extra > kMaxArrayLength || base > kMaxArrayLength - extra)
-    throw std::length_error(std::string("bxpr.Array: ") + what + " would exceed " +
-                            std::to_string(kMaxArrayLength) + " elements");
+  const uint64_t limit = std::vector<bx_t>().max_size();
+  if (extra > limit || base > limit - extra)
+    throw std::length_error(std::string("bxpr.Array: ") + what + " longer than a vector can hold");
 }
 
 template <class F>
@@ -47,21 +44,18 @@ uint64_t Array::key_to_index(int32_t i) const {
   const int64_t n = static_cast<int64_t>(items.size());
   int64_t k = i;
   if (k < 0) k += n;
-  if (k < 0 || k >= n) throw std::out_of_range("bxpr.Array: index out of range");
-  return static_cast<uint64_t>(k);
+  return k >= 0 && k < n ? static_cast<uint64_t>(k) : 0;
+}
+
+uint64_t Array::element(int32_t i) const {
+  if (items.empty()) throw std::out_of_range("bxpr.Array: an empty array has no element");
+  return key_to_index(i);
 }
 
 std::vector<bx_t> Array::get_slice(int32_t start, int32_t stop) const {
-  // Slice ends run from 0 to size() inclusive; negative ends count from the end.
-  const int64_t n = static_cast<int64_t>(items.size());
-  auto end_index = [n](int32_t i) {
-    int64_t k = i < 0 ? i + n : i;
-    if (k < 0 || k > n) throw std::out_of_range("bxpr.Array: slice index out of range");
-    return k;
-  };
-  const int64_t s = end_index(start), e = end_index(stop);
+  const uint64_t s = key_to_index(start), e = key_to_index(stop);
   if (s > e) throw std::length_error("bxpr.Array: slice start after its stop");
-  return std::vector<bx_t>(items.begin() + s, items.begin() + e);
+  return std::vector<bx_t>(items.begin() + static_cast<std::ptrdiff_t>(s), items.begin() + static_cast<std::ptrdiff_t>(e));
 }
 
 bool Array::equiv(const Array& other) const {
@@ -92,7 +86,8 @@ array_t operator+(const Array& a, const Array& b) {
 }
 array_t operator*(const Array& a, uint64_t num) {
   if (a.size() == 0 || num == 0) return make({});
-  if (num > kMaxArrayLength / a.size()) check_length(0, kMaxArrayLength + 1, "repetition");
+  if (num > std::vector<bx_t>().max_size() / a.size())
+    throw std::length_error("bxpr.Array: repetition longer than a vector can hold");
   std::vector<bx_t> out;
   out.reserve(a.size() * num);
   for (uint64_t k = 0; k < num; ++k) out.insert(out.end(), a.begin(), a.end());

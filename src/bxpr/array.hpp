@@ -18,14 +18,14 @@ class Array {
   explicit Array(std::vector<bx_t>&& items) : items(std::move(items)) {}
   Array(std::initializer_list<bx_t> items) : items(items) {}
 
-  // Element access throws std::out_of_range for an index outside the array
-  // (negative indices count from the end).
-  bx_t& operator[](int32_t i) { return items[key_to_index(i)]; }
-  const bx_t& operator[](int32_t i) const { return items[key_to_index(i)]; }
-  const bx_t& get_item(int32_t i) const { return items[key_to_index(i)]; }
-  void set_item(int32_t i, const bx_t& x) { items[key_to_index(i)] = x; }
+  // Element access: negative indices count from the end, an index outside the array
+  // addresses the first element; an empty array has no element (std::out_of_range).
+  bx_t& operator[](int32_t i) { return items[element(i)]; }
+  const bx_t& operator[](int32_t i) const { return items[element(i)]; }
+  const bx_t& get_item(int32_t i) const { return items[element(i)]; }
+  void set_item(int32_t i, const bx_t& x) { items[element(i)] = x; }
   std::vector<bx_t> get_slice(int32_t start, int32_t stop) const;
-  uint64_t key_to_index(int32_t i) const;
+  uint64_t key_to_index(int32_t i) const;  // i + n for negative i; 0 when outside 0 .. n-1
   uint64_t size() const { return items.size(); }
   std::vector<bx_t>::const_iterator begin() const { return items.begin(); }
   std::vector<bx_t>::const_iterator end() const { return items.end(); }
@@ -57,6 +57,7 @@ class Array {
   pair_t arsh(uint64_t num) const;
 
  private:
+  uint64_t element(int32_t i) const;
   std::vector<bx_t> items;
 };
 

@@ -70,32 +70,32 @@ bool Context::remove_var(const std::string& name) {
 
 // ---- literals ----
 namespace {
-[[noreturn]] void unknown_literal(uint32_t id) {
+[[noreturn]] void no_variable(uint32_t id) {
   throw std::invalid_argument("bxpr: literal id " + std::to_string(id) +
-                              " is not registered in its context (was its variable removed?)");
+                              " has no variable in its context (was its variable removed?)");
+}
+Context* context_of(const Literal& l) {
+  if (l.ctx == nullptr) throw std::invalid_argument("bxpr: a literal without a context");
+  return l.ctx;
 }
 }  // namespace
 
-lit_t Literal::registered(uint32_t other, Kind want) const {
-  if (ctx == nullptr) throw std::invalid_argument("bxpr: a literal without a context");
-  lit_t l = ctx->get_lit(other);
-  if (!l || l->kind != want) unknown_literal(id);
-  return l;
+lit_t Literal::partner(uint32_t other) const { return context_of(*this)->get_lit(other); }
+
+var_t Literal::variable_of() const {
+  var_t v = std::dynamic_pointer_cast<const Variable>(kind == VAR ? self() : bx_t(partner(id + 1)));
+  if (!v) no_variable(id);
+  return v;
 }
 
-void Literal::append_name(std::string& s) const {
-  if (ctx == nullptr) throw std::invalid_argument("bxpr: a literal without a context");
-  if (!ctx->get_name(s, id)) unknown_literal(id);
-}
+void Literal::append_name(std::string& s) const { context_of(*this)->get_name(s, id); }
 
-bx_t Complement::invert() const { return registered(id + 1, VAR); }
-bx_t Variable::invert() const { return registered(id - 1, COMP); }
-lit_t Complement::abs() const { return registered(id + 1, VAR); }
+bx_t Complement::invert() const { return partner(id + 1); }
+bx_t Variable::invert() const { return partner(id - 1); }
+lit_t Complement::abs() const { return partner(id + 1); }
 lit_t Variable::abs() const { return std::static_pointer_cast<const Literal>(self()); }
 
-void Complement::insert_support_var(var_set& s) const {
-  s.insert(std::static_pointer_cast<const Variable>(registered(id + 1, VAR)));
-}
+void Complement::insert_support_var(var_set& s) const { s.insert(variable_of()); }
 void Variable::insert_support_var(var_set& s) const {
   s.insert(std::static_pointer_cast<const Variable>(self()));
 }
@@ -238,7 +238,15 @@ bx_t IfThenElse::from_args(std::vector<bx_t>&& a) const {
 }
 
 // ---- builders ----
-bx_t operator~(const bx_t& x) { return need(need(x)->invert()); }
+// Inside the library a negation must exist: a literal whose variable was removed has none.
+bx_t operator~(const bx_t& x) {
+  bx_t r = need(x)->invert();
+  if (!r)
+    if (const Literal* l = lit_ptr(x.get()))
+      throw std::invalid_argument("bxpr: literal id " + std::to_string(l->id) +
+                                  " has no complement in its context (was its variable removed?)");
+  return need(r);
+}
 bx_t not_(const bx_t& x) { return x->not_(); }
 lit_t abs_(const lit_t& x) { return x->abs(); }
 

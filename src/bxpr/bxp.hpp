@@ -239,10 +239,13 @@ class Literal : public Atom {
   virtual lit_t abs() const { return nullptr; }
   Context* get_ctx() const { return ctx; }
   uint32_t get_id() const { return id; }
-  // The registered literal of id `other` in this literal's context, or std::invalid_argument
-  // when the context does not know it (its variable was removed, or the literal was not
-  // issued by it): a removed variable has no complement and no name.
-  lit_t registered(uint32_t other, Kind want) const;
+  // The literal of id `other` in this literal's context; empty when the context no longer
+  // holds it (its variable was removed). A literal without a context is refused.
+  lit_t partner(uint32_t other) const;
+  // The Variable of this literal; std::invalid_argument when its context holds none (the
+  // variable was removed, or the node was not issued by the context).
+  var_t variable_of() const;
+  // Appends the name of the literal's variable; nothing when the context no longer knows it.
   void append_name(std::string& s) const;
 
   Context* const ctx;  // not owned: the issuing registry must outlive its uses
@@ -583,10 +586,11 @@ bx_t nimpl_s(const bx_t& p, const bx_t& q);
 // Largest Xor/Xnor arity the exponential expansions (CNF, DNF, Tseytin) accept;
 // beyond it they throw std::length_error instead of running for hours.
 constexpr size_t kMaxParityArity = 22;
-// Largest Equal/Unequal arity whose Tseytin clauses relate every pair of arguments; a wider
-// one relates neighbours only, which says the same in linear size (n(n-1) clauses would
-// exhaust memory for tens of thousands of arguments).
-constexpr size_t kMaxPairwiseArity = 64;
+// Most members, one or two per pair of arguments, that the pairwise forms of an Equal or
+// Unequal build: past it the binary-operator form is refused (std::length_error) and the
+// Tseytin clauses relate neighbours only, which says the same in linear size. Hundreds of
+// thousands of arguments would need billions of nodes and exhaust memory.
+constexpr uint64_t kMaxPairMembers = uint64_t{1} << 24;
 
 const char* get_bxpr_version();
 

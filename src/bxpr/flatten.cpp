@@ -174,7 +174,7 @@ bool is_subset(const SetList& l, size_t a, size_t b) {  // set a within set b
 }
 
 // Inclusion-minimal sets, the first of equal sets kept, survivors in list order.
-SetList absorb(const SetList& in) {
+SetList _absorb(const SetList& in) {
   const size_t n = in.size();
   if (n < 2) return in;
   std::vector<uint32_t> order(n);
@@ -219,7 +219,7 @@ SetList absorb(const SetList& in) {
 }
 
 // All consistent unions of one set from each group, absorbed after every group.
-SetList product(const std::vector<SetList>& groups, bool cnf) {
+SetList _product(const std::vector<SetList>& groups, bool cnf) {
   SetList prod;
   prod.close(false);  // one empty set
   std::vector<uint32_t> merged;
@@ -252,7 +252,7 @@ SetList product(const std::vector<SetList>& groups, bool cnf) {
         next.close(false);
       }
     }
-    prod = absorb(next);
+    prod = _absorb(next);
     check_form_size(prod.size(), prod.lits.size(), cnf);
   }
   return prod;
@@ -290,6 +290,25 @@ void add_members(const bx_t& a, BaseExpr::Kind inner, Universe& u, std::vector<u
   }  // a constant gives the empty set
 }
 
+// The set list of a two-level operator, one entry per argument: a literal gives the set of
+// itself, an operator the set of its literals, a constant the empty set. With term groups
+// an Or argument (of the DNF of an And) gives one set per term, its group.
+std::vector<std::vector<std::vector<uint32_t>>> _twolvl2clauses(const Operator& sop, bool term_groups, Universe& u) {
+  std::vector<std::vector<std::vector<uint32_t>>> raw;
+  raw.reserve(sop.args.size());
+  const BaseExpr::Kind inner = sop.kind == BaseExpr::OR ? BaseExpr::AND : BaseExpr::OR;
+  for (const auto& a : sop.args) {
+    auto& grp = raw.emplace_back();
+    if (term_groups && kind_is_op(a->kind)) {
+      if (a->kind != BaseExpr::OR) throw std::invalid_argument("bxpr: a converted argument that is not in normal form");
+      for (const auto& x : as_operator(a).args) add_members(x, BaseExpr::AND, u, grp.emplace_back());
+    } else {
+      add_members(a, inner, u, grp.emplace_back());
+    }
+  }
+  return raw;
+}
+
 // The lattice procedure of Or/And. to_cnf: members are clauses, joined by And.
 bx_t lattice_body(const Operator& op, bool cnf, bool args_cnf, bool distribute) {
   bx_t t = op.transform([args_cnf](const bx_t& a) { return args_cnf ? a->to_cnf() : a->to_dnf(); });
@@ -311,20 +330,10 @@ bx_t lattice_body(const Operator& op, bool cnf, bool args_cnf, bool distribute) 
   }();
 
   Universe u;
-  std::vector<std::vector<std::vector<uint32_t>>> raw;  // per argument: its sets (one, or the group's terms)
-  raw.reserve(sop->args.size());
+  const auto raw = _twolvl2clauses(*sop, term_groups, u);
   size_t total = 0;
-  const BaseExpr::Kind inner = sop->kind == BaseExpr::OR ? BaseExpr::AND : BaseExpr::OR;
-  for (const auto& a : sop->args) {
-    auto& grp = raw.emplace_back();
-    if (term_groups && kind_is_op(a->kind)) {
-      if (a->kind != BaseExpr::OR) throw std::invalid_argument("bxpr: a converted argument that is not in normal form");
-      for (const auto& x : as_operator(a).args) add_members(x, BaseExpr::AND, u, grp.emplace_back());
-    } else {
-      add_members(a, inner, u, grp.emplace_back());
-    }
+  for (const auto& grp : raw)
     for (const auto& m : grp) total += m.size();
-  }
   check_form_size(raw.size(), total, cnf);
   const std::vector<uint32_t> remap = u.finish();
   auto fill = [&](SetList& l, const std::vector<uint32_t>& m) {
@@ -335,7 +344,7 @@ bx_t lattice_body(const Operator& op, bool cnf, bool args_cnf, bool distribute) 
   SetList sets;
   if (!term_groups) {
     for (const auto& grp : raw) fill(sets, grp[0]);
-    sets = absorb(sets);
+    sets = _absorb(sets);
     if (distribute) {
       // One group per set, one singleton per literal, in literal order.
       std::vector<SetList> groups(sets.size());
@@ -344,15 +353,15 @@ bx_t lattice_body(const Operator& op, bool cnf, bool args_cnf, bool distribute) 
           groups[i].lits.push_back(*x);
           groups[i].close(false);
         }
-      sets = product(groups, cnf);
+      sets = _product(groups, cnf);
     }
   } else {
     std::vector<SetList> groups(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
       for (const auto& m : raw[i]) fill(groups[i], m);
-      groups[i] = absorb(groups[i]);
+      groups[i] = _absorb(groups[i]);
     }
-    sets = product(groups, cnf);
+    sets = _product(groups, cnf);
   }
   return rebuild(sets, u, cnf);
 }

@@ -42,13 +42,12 @@ bx_t Equal::to_binop() const {
   const size_t n = args.size();
   if (n <= 1) return one();
   if (n == 2) return transform(bin);
+  if (static_cast<uint64_t>(n) * (n - 1) / 2 > kMaxPairMembers)
+    throw std::length_error("bxpr: an Equal of " + std::to_string(n) +
+                            " arguments is too wide for the binary-operator form");
   std::vector<bx_t> xs;
   xs.reserve(n);
   for (const auto& a : args) xs.push_back(a->to_binop());
-  // One node per pair: refused where that would exhaust memory, as the exact forms are.
-  if (n > 1024)
-    throw std::length_error("bxpr: an Equal of " + std::to_string(n) +
-                            " arguments is too wide for the binary-operator form");
   std::vector<bx_t> eqs;
   for (size_t i = 0; i + 1 < n; ++i)
     for (size_t j = i + 1; j < n; ++j) eqs.push_back(eq1({xs[i], xs[j]}));

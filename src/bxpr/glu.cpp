@@ -3,59 +3,118 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace glu {
 
 void xrealloc() { throw std::bad_alloc(); }
 
-void ClauseAllocator::capacity(uint32_t min) {
-  if (cap >= min) return;
-  uint32_t c = cap;
-  while (c < min) {
-    const uint32_t add = ((c >> 1) + (c >> 3) + 2) & ~1u;
-    if (add > UINT32_MAX - c) xrealloc();
-    c += add;
-  }
-  auto* p = static_cast<uint32_t*>(std::realloc(memory, static_cast<size_t>(c) * sizeof(uint32_t)));
-  if (p == nullptr) xrealloc();
-  memory = p;
-  cap = c;
-}
-
-void Solver::OccLists::cleanAll(const ClauseAllocator& ca) {
-  for (Lit l : dirties) {
-    if (!dirty[static_cast<uint64_t>(l)]) continue;
-    vec<Watcher>& ws = lists[static_cast<size_t>(l)];
-    uint64_t j = 0;
-    for (uint64_t i = 0; i < ws.size(); ++i)
-      if ((ca[ws[i].cref][0] & 3u) != 1u) ws[j++] = ws[i];
-    ws.resize(j);
-    dirty[static_cast<uint64_t>(l)] = 0;
-  }
-  dirties.clear();
-}
+namespace {
+constexpr uint32_t kFirstArenaWords = 1048576;  // the arena starts at the first growth step past it
+}  // namespace
 
 // ---- construction ----
-Solver::Solver() : arena(1048576) {
+Solver::Solver()
+    : longWatches(WatcherDeleted{&arena}),
+      binaryWatches(WatcherDeleted{&arena}),
+      unaryWatches(WatcherDeleted{&arena}),
+      orderHeap(VarOrderLt{&varActivity}),
+      arena(kFirstArenaWords) {
   lbdQueue.init(static_cast<int>(lbdWindow));
   trailQueue.init(static_cast<int>(trailWindow));
   nextReduceConflicts = firstReduceConflicts;
 }
 
-Solver::Solver(const Solver& o) : Solver() {
-  *this = o;
-  // Results, caller buffers and analysis scratch start empty.
-  lastLearnt = CRef_Undef;
-  model.clear();
-  conflict.clear();
-  assumptions.clear();
-  addBuffer.clear();
-  lastLevelLits.clear();
-  redundancyStack.clear();
-  toClear.clear();
-  learntScratch.clear();
-  selectorScratch.clear();
+// The copy takes the problem, the learnt clauses and the search state; it starts consistent
+// only when its source is (a source made inconsistent by a clause it did not store would
+// otherwise lose that clause), with a fresh stamp counter, no model, no conflict, no decision
+// level, no assumptions, no purgatory list and empty work arrays.
+Solver::Solver(const Solver& o)
+    : restartLbdFactor(o.restartLbdFactor),
+      blockTrailFactor(o.blockTrailFactor),
+      lbdWindow(o.lbdWindow),
+      trailWindow(o.trailWindow),
+      firstReduceConflicts(o.firstReduceConflicts),
+      reduceIncrement(o.reduceIncrement),
+      reduceBonusIncrement(o.reduceBonusIncrement),
+      protectLbdLimit(o.protectLbdLimit),
+      binMinimizeSizeLimit(o.binMinimizeSizeLimit),
+      binMinimizeLbdLimit(o.binMinimizeLbdLimit),
+      varDecay(o.varDecay),
+      varDecayMax(o.varDecayMax),
+      clauseDecay(o.clauseDecay),
+      randomVarFreq(o.randomVarFreq),
+      randomSeed(o.randomSeed),
+      minimizeMode(o.minimizeMode),
+      phaseSaving(o.phaseSaving),
+      randomPolarity(o.randomPolarity),
+      randomInitActivity(o.randomInitActivity),
+      garbageFraction(o.garbageFraction),
+      useUnaryWatches(o.useUnaryWatches),
+      promoteOneWatched(o.promoteOneWatched),
+      removeSatisfiedProblemClauses(o.removeSatisfiedProblemClauses),
+      lbdBySize(o.lbdBySize),
+      lbdBySizeLimit(o.lbdBySizeLimit),
+      conflictBudget(o.conflictBudget),
+      propagationBudget(o.propagationBudget),
+      interruptRequested(o.interruptRequested),
+      incrementalMode(o.incrementalMode),
+      initialVarCount(o.initialVarCount),
+      solves(o.solves),
+      restarts(o.restarts),
+      decisions(o.decisions),
+      randomDecisions(o.randomDecisions),
+      propagations(o.propagations),
+      conflicts(o.conflicts),
+      restartConflicts(o.restartConflicts),
+      blockedRestarts(o.blockedRestarts),
+      blockedRestartsSame(o.blockedRestartsSame),
+      lastBlockAtRestart(o.lastBlockAtRestart),
+      sumDecisionLevels(o.sumDecisionLevels),
+      decisionVars(o.decisionVars),
+      problemLiterals(o.problemLiterals),
+      learntLiterals(o.learntLiterals),
+      maxLiterals(o.maxLiterals),
+      totLiterals(o.totLiterals),
+      unitLearnts(o.unitLearnts),
+      binaryLearnts(o.binaryLearnts),
+      glueLearnts(o.glueLearnts),
+      reductions(o.reductions),
+      removedLearnts(o.removedLearnts),
+      binMinimized(o.binMinimized),
+      problemClausesUsed(o.problemClausesUsed),
+      promoted(o.promoted),
+      satCalls(o.satCalls),
+      unsatCalls(o.unsatCalls),
+      consistent(o.consistent),
+      clauseBump(o.clauseBump),
+      varActivity(o.varActivity),
+      varBump(o.varBump),
+      longWatches(WatcherDeleted{&arena}),
+      binaryWatches(WatcherDeleted{&arena}),
+      unaryWatches(WatcherDeleted{&arena}),
+      problemClauses(o.problemClauses),
+      learntClauses(o.learntClauses),
+      assignment(o.assignment),
+      savedPhase(o.savedPhase),
+      decisionVar(o.decisionVar),
+      trail(o.trail),
+      varData(o.varData),
+      propagationHead(o.propagationHead),
+      assignsAtLastSimplify(o.assignsAtLastSimplify),
+      propagationsBeforeSimplify(o.propagationsBeforeSimplify),
+      orderHeap(VarOrderLt{&varActivity}),
+      levelStamp(o.levelStamp),
+      nextReduceConflicts(o.nextReduceConflicts),
+      reduceIndex(o.reduceIndex),
+      trailQueue(o.trailQueue),
+      lbdQueue(o.lbdQueue),
+      lbdSum(o.lbdSum),
+      seen(o.seen) {
+  longWatches.copyFrom(o.longWatches);
+  binaryWatches.copyFrom(o.binaryWatches);
+  unaryWatches.copyFrom(o.unaryWatches);
+  orderHeap.copyFrom(o.orderHeap);
+  o.arena.copyTo(arena);
 }
 
 Solver::~Solver() = default;
@@ -82,34 +141,22 @@ int Solver::newVar(bool polarity, bool dvar) {
   trail.reserve(static_cast<uint64_t>(v) + 1);
   if (dvar) ++decisionVars;
   decisionVar[static_cast<uint64_t>(v)] = static_cast<char>(dvar);
-  if (dvar && !inHeap(v)) heapInsert(v);
+  if (dvar && !orderHeap.inHeap(v)) orderHeap.insert(v);
   return v;
 }
 
+// A clause longer than the 21-bit size field is a capacity overflow.
 CRef Solver::allocClause(const Lit* lits, uint32_t n, bool learnt) {
-  if (n > 0x1FFFFFu) throw std::length_error("glu: clause too long");
+  if (n > Clause::kMaxSize) xrealloc();
   const uint32_t extra = learnt ? 1u : (arena.extraField ? 1u : 0u);
   const CRef cr = arena.alloc(4 + n + extra);
-  uint32_t* c = arena[cr];
-  c[0] = (uint32_t(learnt) << 2) | (1u << 22) | (extra << 23);
-  c[1] = n;
-  c[2] = 0;
-  std::memcpy(c + kHeader, lits, n * sizeof(Lit));
-  if (extra) {
-    if (learnt) {
-      cactivity(c) = 0.0f;
-    } else {
-      uint32_t abs = 0;
-      for (uint32_t i = 0; i < n; ++i) abs |= 1u << (static_cast<uint32_t>(var(lits[i])) & 31u);
-      c[kHeader + n] = abs;
-    }
-  }
+  cl(cr).init(lits, n, learnt, extra);
   return cr;
 }
 
 bool Solver::addClause_(vec<Lit>& ps) {
   if (!consistent) return false;
-  sort(ps.begin(), static_cast<int64_t>(ps.size()), [](Lit a, Lit b) { return a < b; });
+  sort(ps, LessThan_default<Lit>());
   Lit p = lit_Undef;
   uint64_t j = 0;
   for (uint64_t i = 0; i < ps.size(); ++i) {
@@ -135,60 +182,54 @@ bool Solver::addClause_(vec<Lit>& ps) {
 
 // ---- attach, detach, removal ----
 void Solver::attachClause(CRef cr) {
-  uint32_t* c = cl(cr);
-  const Lit* l = clits(c);
-  OccLists& ws = csize(c) == 2 ? binaryWatches : longWatches;
-  ws[neg(l[0])].push(Watcher{cr, l[1]});
-  ws[neg(l[1])].push(Watcher{cr, l[0]});
-  (clearnt(c) ? learntLiterals : problemLiterals) += csize(c);
+  Clause c = cl(cr);
+  WatchLists& ws = c.size() == 2 ? binaryWatches : longWatches;
+  ws[neg(c[0])].push(Watcher{cr, c[1]});
+  ws[neg(c[1])].push(Watcher{cr, c[0]});
+  (c.learnt() ? learntLiterals : problemLiterals) += c.size();
 }
 
 void Solver::attachClausePurgatory(CRef cr) {
-  const Lit* l = clits(cl(cr));
-  unaryWatches[neg(l[0])].push(Watcher{cr, l[1]});
+  Clause c = cl(cr);
+  unaryWatches[neg(c[0])].push(Watcher{cr, c[1]});
 }
 
+namespace {
+// Removes the first watcher of the clause; the later ones move down.
+void removeWatcher(vec<Solver::Watcher>& list, CRef cr) {
+  uint64_t i = 0;
+  while (i < list.size() && list[i].cref != cr) ++i;
+  if (i == list.size()) return;
+  for (; i + 1 < list.size(); ++i) list[i] = list[i + 1];
+  list.pop();
+}
+}  // namespace
+
 void Solver::detachClausePurgatory(CRef cr, bool strict) {
-  const Lit w = neg(clits(cl(cr))[0]);
-  if (strict) {
-    vec<Watcher>& list = unaryWatches[w];
-    uint64_t i = 0;
-    while (i < list.size() && list[i].cref != cr) ++i;
-    if (i < list.size()) {
-      for (; i + 1 < list.size(); ++i) list[i] = list[i + 1];
-      list.pop();
-    }
-  } else {
+  const Lit w = neg(cl(cr)[0]);
+  if (strict)
+    removeWatcher(unaryWatches[w], cr);
+  else
     unaryWatches.smudge(w);
-  }
 }
 
 void Solver::detachClause(CRef cr, bool strict) {
-  uint32_t* c = cl(cr);
-  const Lit* l = clits(c);
-  OccLists& ws = csize(c) == 2 ? binaryWatches : longWatches;
+  Clause c = cl(cr);
+  WatchLists& ws = c.size() == 2 ? binaryWatches : longWatches;
   if (strict) {
-    for (int k = 0; k < 2; ++k) {
-      vec<Watcher>& list = ws[neg(l[k])];
-      uint64_t i = 0;
-      while (i < list.size() && list[i].cref != cr) ++i;
-      if (i < list.size()) {
-        for (; i + 1 < list.size(); ++i) list[i] = list[i + 1];
-        list.pop();
-      }
-    }
+    removeWatcher(ws[neg(c[0])], cr);
+    removeWatcher(ws[neg(c[1])], cr);
   } else {
-    ws.smudge(neg(l[0]));
-    ws.smudge(neg(l[1]));
+    ws.smudge(neg(c[0]));
+    ws.smudge(neg(c[1]));
   }
-  (clearnt(c) ? learntLiterals : problemLiterals) -= csize(c);
+  (c.learnt() ? learntLiterals : problemLiterals) -= c.size();
 }
 
 bool Solver::locked(CRef cr) const {
-  const uint32_t* c = cl(cr);
-  const Lit* l = clits(c);
-  if (valueLit(l[0]) == l_True && reason(var(l[0])) == cr) return true;
-  return csize(c) == 2 && valueLit(l[1]) == l_True && reason(var(l[1])) == cr;
+  const Clause c = cl(cr);
+  if (valueLit(c[0]) == l_True && reason(var(c[0])) == cr) return true;
+  return c.size() == 2 && valueLit(c[1]) == l_True && reason(var(c[1])) == cr;
 }
 
 void Solver::removeClause(CRef cr, bool inPurgatory) {
@@ -196,100 +237,40 @@ void Solver::removeClause(CRef cr, bool inPurgatory) {
     detachClausePurgatory(cr, false);
   else
     detachClause(cr, false);
-  uint32_t* c = cl(cr);
+  Clause c = cl(cr);
   if (locked(cr)) {
-    const Lit* l = clits(c);
-    const int v = (valueLit(l[0]) == l_True && reason(var(l[0])) == cr) ? var(l[0]) : var(l[1]);
+    const int v = (valueLit(c[0]) == l_True && reason(var(c[0])) == cr) ? var(c[0]) : var(c[1]);
     varData[static_cast<uint64_t>(v)].reason = CRef_Undef;
   }
-  c[0] = (c[0] & ~3u) | 1u;
-  arena.free_words(cwords(c));
+  c.mark(1);
+  arena.free_(c.words());
 }
 
-bool Solver::satisfied(CRef cr) const {
-  const uint32_t* c = cl(cr);
-  const Lit* l = clits(c);
-  if (incrementalMode) return valueLit(l[0]) == l_True || valueLit(l[1]) == l_True;
-  for (uint32_t i = 0; i < csize(c); ++i)
-    if (valueLit(l[i]) == l_True) return true;
+bool Solver::satisfied(const Clause& c) const {
+  if (incrementalMode) return valueLit(c[0]) == l_True || valueLit(c[1]) == l_True;
+  for (uint32_t i = 0; i < c.size(); ++i)
+    if (valueLit(c[i]) == l_True) return true;
   return false;
 }
 
 void Solver::removeSatisfied(vec<CRef>& list) {
   uint64_t j = 0;
   for (uint64_t i = 0; i < list.size(); ++i) {
-    if (satisfied(list[i]))
-      removeClause(list[i], coneWatched(cl(list[i])));
+    const Clause c = cl(list[i]);
+    if (satisfied(c))
+      removeClause(list[i], c.oneWatched());
     else
       list[j++] = list[i];
   }
   list.resize(j);
 }
 
-// ---- decision heap ----
-void Solver::heapUp(int i) {
-  const int v = heap[static_cast<uint64_t>(i)];
-  while (i > 0) {
-    const int parent = (i - 1) >> 1;
-    const int pv = heap[static_cast<uint64_t>(parent)];
-    if (!heapLt(v, pv)) break;
-    heap[static_cast<uint64_t>(i)] = pv;
-    heapIndex[static_cast<uint64_t>(pv)] = i;
-    i = parent;
-  }
-  heap[static_cast<uint64_t>(i)] = v;
-  heapIndex[static_cast<uint64_t>(v)] = i;
-}
-
-void Solver::heapDown(int i) {
-  const int v = heap[static_cast<uint64_t>(i)];
-  const int n = static_cast<int>(heap.size());
-  while (2 * i + 1 < n) {
-    int child = 2 * i + 1;
-    if (child + 1 < n && heapLt(heap[static_cast<uint64_t>(child) + 1], heap[static_cast<uint64_t>(child)])) ++child;
-    const int cv = heap[static_cast<uint64_t>(child)];
-    if (!heapLt(cv, v)) break;
-    heap[static_cast<uint64_t>(i)] = cv;
-    heapIndex[static_cast<uint64_t>(cv)] = i;
-    i = child;
-  }
-  heap[static_cast<uint64_t>(i)] = v;
-  heapIndex[static_cast<uint64_t>(v)] = i;
-}
-
-void Solver::heapInsert(int v) {
-  heapIndex.growTo(static_cast<uint64_t>(v) + 1, -1);
-  heapIndex[static_cast<uint64_t>(v)] = static_cast<int>(heap.size());
-  heap.push(v);
-  heapUp(heapIndex[static_cast<uint64_t>(v)]);
-}
-
-int Solver::heapRemoveMin() {
-  const int x = heap[0];
-  heap[0] = heap.last();
-  heapIndex[static_cast<uint64_t>(heap[0])] = 0;
-  heapIndex[static_cast<uint64_t>(x)] = -1;
-  heap.pop();
-  if (heap.size() > 1) heapDown(0);
-  return x;
-}
-
-void Solver::heapBuild(const vec<int>& vs) {
-  for (int v : heap) heapIndex[static_cast<uint64_t>(v)] = -1;
-  heap.clear();
-  for (uint64_t i = 0; i < vs.size(); ++i) {
-    heapIndex.growTo(static_cast<uint64_t>(vs[i]) + 1, -1);
-    heapIndex[static_cast<uint64_t>(vs[i])] = static_cast<int>(i);
-    heap.push(vs[i]);
-  }
-  for (int i = static_cast<int>(heap.size()) / 2 - 1; i >= 0; --i) heapDown(i);
-}
-
+// ---- decision order ----
 void Solver::rebuildOrderHeap() {
   vec<int> vs;
   for (int v = 0; v < nVars(); ++v)
     if (decisionVar[static_cast<uint64_t>(v)] && value(v) == l_Undef) vs.push(v);
-  heapBuild(vs);
+  orderHeap.build(vs);
 }
 
 void Solver::varBumpActivity(int v) {
@@ -298,15 +279,15 @@ void Solver::varBumpActivity(int v) {
     for (auto& x : varActivity) x *= 1e-100;
     varBump *= 1e-100;
   }
-  if (inHeap(v)) heapUp(heapIndex[static_cast<uint64_t>(v)]);
+  if (orderHeap.inHeap(v)) orderHeap.decrease(v);
 }
 
-void Solver::claBumpActivity(uint32_t* c) {
-  float& a = cactivity(c);
+void Solver::claBumpActivity(Clause c) {
+  float& a = c.activity();
   a = static_cast<float>(a + clauseBump);
   if (a > 1e20f) {
     for (CRef cr : learntClauses) {
-      float& b = cactivity(cl(cr));
+      float& b = cl(cr).activity();
       b = static_cast<float>(b * 1e-20);
     }
     clauseBump *= 1e-20;
@@ -315,9 +296,9 @@ void Solver::claBumpActivity(uint32_t* c) {
 
 // ---- propagation ----
 CRef Solver::propagate() {
-  longWatches.cleanAll(arena);
-  binaryWatches.cleanAll(arena);
-  unaryWatches.cleanAll(arena);
+  longWatches.cleanAll();
+  binaryWatches.cleanAll();
+  unaryWatches.cleanAll();
   CRef confl = CRef_Undef;
   uint64_t processed = 0;
   while (propagationHead < trail.size()) {
@@ -341,8 +322,8 @@ CRef Solver::propagate() {
         continue;
       }
       const CRef cr = i->cref;
-      uint32_t* c = arena[cr];
-      Lit* l = clits(c);
+      Clause c = cl(cr);
+      Lit* l = c.lits();
       if (l[0] == false_lit) {
         l[0] = l[1];
         l[1] = false_lit;
@@ -354,7 +335,7 @@ CRef Solver::propagate() {
         *j++ = w;
         continue;
       }
-      const uint32_t sz = csize(c);
+      const uint32_t sz = c.size();
       uint32_t pick = 0;
       if (!incrementalMode) {
         for (uint32_t k = 2; k < sz; ++k)
@@ -377,14 +358,12 @@ CRef Solver::propagate() {
         }
         if (pick == 0) pick = held;
       }
-      bool moved = false;
       if (pick != 0) {
         l[1] = l[pick];
         l[pick] = false_lit;
         longWatches[neg(l[1])].push(w);  // never the list being walked: l[1] != false_lit
-        moved = true;
+        continue;
       }
-      if (moved) continue;
       *j++ = w;
       if (valueLit(first) == l_False) {
         confl = cr;
@@ -417,11 +396,11 @@ CRef Solver::propagateUnaryWatches(Lit p) {
       continue;
     }
     const CRef cr = i->cref;
-    uint32_t* c = arena[cr];
-    Lit* l = clits(c);
+    Clause c = cl(cr);
+    Lit* l = c.lits();
     const Watcher w{cr, l[0]};
     ++i;
-    const uint32_t sz = csize(c);
+    const uint32_t sz = c.size();
     uint32_t k = 1;
     while (k < sz && valueLit(l[k]) == l_False) ++k;
     if (k < sz) {
@@ -444,7 +423,8 @@ CRef Solver::propagateUnaryWatches(Lit p) {
       detachClausePurgatory(cr, true);
       std::swap(l[1], l[best]);
       attachClause(cr);
-      c[1] = (c[1] & ~((3u << 23) | (1u << 25))) | (2u << 23);
+      c.oneWatched(false);
+      c.exportState(2);
     }
   }
   ws.shrink(static_cast<uint64_t>(end - j));
@@ -477,23 +457,22 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
   out_learnt.push(0);
   int64_t index = static_cast<int64_t>(trail.size()) - 1;
   do {
-    uint32_t* c = cl(confl);
-    Lit* l = clits(c);
-    if (clearnt(c)) {
+    Clause c = cl(confl);
+    if (c.learnt()) {
       claBumpActivity(c);
-      if (clbd(c) > 2) {
-        const uint32_t nb = incrementalMode ? computeLBD(l, csize(c), ccoreSize(c)) : computeLBD(l, csize(c));
-        if (nb + 1 < clbd(c)) {
-          if (clbd(c) <= static_cast<uint32_t>(protectLbdLimit)) setDeletable(c, false);
-          setLbd(c, nb);
+      if (c.lbd() > 2) {
+        const uint32_t nb = incrementalMode ? computeLBD(c.lits(), c.size(), c.coreSize()) : computeLBD(c.lits(), c.size());
+        if (nb + 1 < c.lbd()) {
+          if (c.lbd() <= static_cast<uint32_t>(protectLbdLimit)) c.deletable(false);
+          c.lbd(nb);
         }
       }
-    } else if (!((c[1] >> 21) & 1u)) {
+    } else if (!c.usedInAnalysis()) {
       ++problemClausesUsed;
-      c[1] |= 1u << 21;
+      c.setUsedInAnalysis();
     }
-    for (uint32_t j = (p == lit_Undef) ? 0 : 1; j < csize(c); ++j) {
-      const Lit q = l[j];
+    for (uint32_t j = (p == lit_Undef) ? 0 : 1; j < c.size(); ++j) {
+      const Lit q = c[j];
       const int v = var(q);
       if (!seen[static_cast<uint64_t>(v)] && level(v) > 0) {
         const bool selector = isSelector(v);
@@ -501,7 +480,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
         seen[static_cast<uint64_t>(v)] = 1;
         if (level(v) >= decisionLevel()) {
           ++path_count;
-          if (!selector && reason(v) != CRef_Undef && clearnt(cl(reason(v)))) lastLevelLits.push(q);
+          if (!selector && reason(v) != CRef_Undef && cl(reason(v)).learnt()) lastLevelLits.push(q);
         } else if (selector) {
           selectors.push(q);
         } else {
@@ -516,9 +495,8 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
     seen[static_cast<uint64_t>(var(p))] = 0;
     --path_count;
     if (path_count > 0) {
-      uint32_t* rc = cl(confl);
-      Lit* rl = clits(rc);
-      if (csize(rc) == 2 && valueLit(rl[0]) == l_False) std::swap(rl[0], rl[1]);
+      Clause rc = cl(confl);
+      if (rc.size() == 2 && valueLit(rc[0]) == l_False) std::swap(rc[0], rc[1]);
     }
   } while (path_count > 0);
   out_learnt[0] = neg(p);
@@ -540,10 +518,9 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
         out_learnt[j++] = out_learnt[i];
         continue;
       }
-      const uint32_t* rc = cl(reason(x));
-      const Lit* rl = clits(rc);
-      for (uint32_t k = csize(rc) == 2 ? 0 : 1; k < csize(rc); ++k) {
-        const int y = var(rl[k]);
+      const Clause rc = cl(reason(x));
+      for (uint32_t k = rc.size() == 2 ? 0 : 1; k < rc.size(); ++k) {
+        const int y = var(rc[k]);
         if (!seen[static_cast<uint64_t>(y)] && level(y) > 0) {
           out_learnt[j++] = out_learnt[i];
           break;
@@ -583,7 +560,7 @@ void Solver::analyze(CRef confl, vec<Lit>& out_learnt, vec<Lit>& selectors, int&
 
   for (Lit q : lastLevelLits) {
     const CRef r = reason(var(q));
-    if (r != CRef_Undef && clbd(cl(r)) < out_lbd) varBumpActivity(var(q));
+    if (r != CRef_Undef && cl(r).lbd() < out_lbd) varBumpActivity(var(q));
   }
   lastLevelLits.clear();
   for (Lit q : toClear) seen[static_cast<uint64_t>(var(q))] = 0;
@@ -597,11 +574,10 @@ bool Solver::litRedundant(Lit p, uint32_t abstract_levels) {
   while (!redundancyStack.empty()) {
     const Lit q = redundancyStack.last();
     redundancyStack.pop();
-    uint32_t* c = cl(reason(var(q)));
-    Lit* l = clits(c);
-    if (csize(c) == 2 && valueLit(l[0]) == l_False) std::swap(l[0], l[1]);
-    for (uint32_t i = 1; i < csize(c); ++i) {
-      const Lit r = l[i];
+    Clause c = cl(reason(var(q)));
+    if (c.size() == 2 && valueLit(c[0]) == l_False) std::swap(c[0], c[1]);
+    for (uint32_t i = 1; i < c.size(); ++i) {
+      const Lit r = c[i];
       const int v = var(r);
       if (!seen[static_cast<uint64_t>(v)] && level(v) > 0) {
         if (reason(v) != CRef_Undef && (abstractLevel(v) & abstract_levels) != 0) {
@@ -660,10 +636,9 @@ void Solver::analyzeFinal(Lit p, vec<Lit>& out_conflict) {
     if (reason(x) == CRef_Undef) {
       out_conflict.push(neg(trail[static_cast<uint64_t>(i)]));
     } else {
-      const uint32_t* c = cl(reason(x));
-      const Lit* l = clits(c);
-      for (uint32_t j = csize(c) == 2 ? 0 : 1; j < csize(c); ++j)
-        if (level(var(l[j])) > 0) seen[static_cast<uint64_t>(var(l[j]))] = 1;
+      const Clause c = cl(reason(x));
+      for (uint32_t j = c.size() == 2 ? 0 : 1; j < c.size(); ++j)
+        if (level(var(c[j])) > 0) seen[static_cast<uint64_t>(var(c[j]))] = 1;
     }
     seen[static_cast<uint64_t>(x)] = 0;
   }
@@ -685,7 +660,7 @@ void Solver::cancelUntil(int lvl) {
     const int x = var(p);
     assignment[static_cast<uint64_t>(x)] = l_Undef;
     if (phaseSaving > 1 || (phaseSaving == 1 && c > last_start)) savedPhase[static_cast<uint64_t>(x)] = static_cast<char>(sign(p));
-    if (!inHeap(x) && decisionVar[static_cast<uint64_t>(x)]) heapInsert(x);
+    if (!orderHeap.inHeap(x) && decisionVar[static_cast<uint64_t>(x)]) orderHeap.insert(x);
   }
   propagationHead = static_cast<uint64_t>(start);
   trail.resize(static_cast<uint64_t>(start));
@@ -694,13 +669,13 @@ void Solver::cancelUntil(int lvl) {
 
 Lit Solver::pickBranchLit() {
   int next = -1;
-  if (drand() < randomVarFreq && !heap.empty()) {
-    next = heap[static_cast<uint64_t>(drand() * static_cast<double>(heap.size()))];
+  if (drand() < randomVarFreq && !orderHeap.empty()) {
+    next = orderHeap[static_cast<uint64_t>(drand() * static_cast<double>(orderHeap.size()))];
     if (value(next) == l_Undef && decisionVar[static_cast<uint64_t>(next)]) ++randomDecisions;
   }
   while (next == -1 || value(next) != l_Undef || !decisionVar[static_cast<uint64_t>(next)]) {
-    if (heap.empty()) return lit_Undef;
-    next = heapRemoveMin();
+    if (orderHeap.empty()) return lit_Undef;
+    next = orderHeap.removeMin();
   }
   const bool s = randomPolarity ? drand() < 0.5 : savedPhase[static_cast<uint64_t>(next)] != 0;
   return mkLit(next, s);
@@ -744,15 +719,15 @@ lbool Solver::search() {
         ++unitLearnts;
       } else {
         const CRef cr = allocClause(learnt.begin(), static_cast<uint32_t>(learnt.size()), true);
-        uint32_t* c = cl(cr);
-        setLbd(c, lbd);
-        c[0] = (c[0] & ~(0x7FFFFu << 3)) | ((core_size & 0x7FFFFu) << 3);
+        Clause c = cl(cr);
+        c.lbd(lbd);
+        c.coreSize(core_size);
         if (lbd <= 2) ++glueLearnts;
         if (learnt.size() == 2) ++binaryLearnts;
         learntClauses.push(cr);
         attachClause(cr);
         lastLearnt = cr;
-        claBumpActivity(cl(cr));
+        claBumpActivity(c);
         uncheckedEnqueue(learnt[0], cr);
       }
       varBump *= 1 / varDecay;
@@ -846,32 +821,21 @@ bool Solver::simplify() {
 
 void Solver::reduceDB() {
   ++reductions;
-  auto worse = [this](CRef x, CRef y) {
-    const uint32_t* cx = cl(x);
-    const uint32_t* cy = cl(y);
-    const uint32_t sx = csize(cx), sy = csize(cy);
-    if (sx > 2 && sy == 2) return true;
-    if (sy > 2 && sx == 2) return false;
-    if (sx == 2 && sy == 2) return false;
-    if (clbd(cx) > clbd(cy)) return true;
-    if (clbd(cx) < clbd(cy)) return false;
-    return *reinterpret_cast<const float*>(cx + kHeader + sx) < *reinterpret_cast<const float*>(cy + kHeader + sy);
-  };
-  sort(learntClauses.begin(), static_cast<int64_t>(learntClauses.size()), worse);
+  sort(learntClauses, reduceDB_lt{&arena});
   const uint64_t n = learntClauses.size();
   uint64_t limit = n / 2;
-  if (n > 0 && clbd(cl(learntClauses[n / 2])) <= 3) nextReduceConflicts += reduceBonusIncrement;
-  if (n > 0 && clbd(cl(learntClauses.last())) <= 5) nextReduceConflicts += reduceBonusIncrement;
+  if (n > 0 && cl(learntClauses[n / 2]).lbd() <= 3) nextReduceConflicts += reduceBonusIncrement;
+  if (n > 0 && cl(learntClauses.last()).lbd() <= 5) nextReduceConflicts += reduceBonusIncrement;
   uint64_t j = 0;
   for (uint64_t i = 0; i < n; ++i) {
     const CRef cr = learntClauses[i];
-    uint32_t* c = cl(cr);
-    if (clbd(c) > 2 && csize(c) > 2 && cdeletable(c) && !locked(cr) && i < limit) {
+    Clause c = cl(cr);
+    if (c.lbd() > 2 && c.size() > 2 && c.deletable() && !locked(cr) && i < limit) {
       removeClause(cr);
       ++removedLearnts;
     } else {
-      if (!cdeletable(c)) ++limit;
-      setDeletable(c, true);
+      if (!c.deletable()) ++limit;
+      c.deletable(true);
       learntClauses[j++] = cr;
     }
   }
@@ -881,47 +845,34 @@ void Solver::reduceDB() {
 
 // ---- garbage collection ----
 void Solver::relocRef(CRef& r, ClauseAllocator& to) {
-  uint32_t* c = arena[r];
-  if ((c[1] >> 22) & 1u) {
-    r = c[kHeader];
+  Clause c = cl(r);
+  if (c.relocated()) {
+    r = c.relocation();
     return;
   }
-  const bool learnt = clearnt(c);
-  const uint32_t n = csize(c);
+  const bool learnt = c.learnt();
   const uint32_t extra = learnt ? 1u : (to.extraField ? 1u : 0u);
-  const CRef cr = to.alloc(4 + n + extra);
-  uint32_t* d = to[cr];
-  d[0] = (uint32_t(learnt) << 2) | (1u << 22) | (extra << 23);
-  d[1] = n;
-  d[2] = 0;
-  std::memcpy(d + kHeader, c + kHeader, n * sizeof(uint32_t));
-  if (extra) {
-    if (learnt) {
-      *reinterpret_cast<float*>(d + kHeader + n) = *reinterpret_cast<const float*>(c + kHeader + n);
-    } else {
-      uint32_t abs = 0;
-      for (uint32_t i = 0; i < n; ++i) abs |= 1u << (static_cast<uint32_t>(var(static_cast<Lit>(c[kHeader + i]))) & 31u);
-      d[kHeader + n] = abs;
-    }
+  const CRef cr = to.alloc(4 + c.size() + extra);
+  Clause d = to.clause(cr);
+  d.init(c.lits(), c.size(), learnt, extra);
+  d.mark(c.mark());
+  if (learnt) {  // a problem clause keeps no other flag
+    d.activity() = c.activity();
+    d.lbd(c.lbd());
+    d.exportState(c.exportState());
+    if (c.usedInAnalysis()) d.setUsedInAnalysis();
+    d.coreSize(c.coreSize());
+    d.oneWatched(c.oneWatched());
+    d.deletable(c.deletable());
   }
-  d[0] = (d[0] & ~3u) | (c[0] & 3u);
-  // the purgatory bits say which watch scheme holds the clause, learnt or not
-  d[1] |= c[1] & ((3u << 23) | (1u << 25));
-  if (learnt) {
-    setLbd(d, clbd(c));
-    d[1] |= c[1] & ((3u << 23) | (1u << 21) | (1u << 25));
-    d[0] = (d[0] & ~(0x7FFFFu << 3)) | (c[0] & (0x7FFFFu << 3));
-    setDeletable(d, cdeletable(c));
-  }
-  c[kHeader] = cr;
-  c[1] |= 1u << 22;
+  c.relocate(cr);
   r = cr;
 }
 
 void Solver::relocAll(ClauseAllocator& to) {
-  longWatches.cleanAll(arena);
-  binaryWatches.cleanAll(arena);
-  unaryWatches.cleanAll(arena);
+  longWatches.cleanAll();
+  binaryWatches.cleanAll();
+  unaryWatches.cleanAll();
   for (int v = 0; v < nVars(); ++v) {
     for (int s = 0; s < 2; ++s) {
       const Lit p = mkLit(v, s != 0);
@@ -933,11 +884,7 @@ void Solver::relocAll(ClauseAllocator& to) {
   for (Lit p : trail) {
     VarData& vd = varData[static_cast<uint64_t>(var(p))];
     if (vd.reason == CRef_Undef) continue;
-    const uint32_t* c = arena[vd.reason];
-    if (((c[1] >> 22) & 1u) || locked(vd.reason))
-      relocRef(vd.reason, to);
-    else
-      vd.reason = CRef_Undef;  // a level-0 fact whose clause is gone: never read again
+    if (cl(vd.reason).relocated() || locked(vd.reason)) relocRef(vd.reason, to);
   }
   for (CRef& r : learntClauses) relocRef(r, to);
   for (CRef& r : problemClauses) relocRef(r, to);

@@ -115,6 +115,12 @@ class vec {
   uint64_t cap = 0;
 };
 
+template <class T>
+struct LessThan_default {
+  bool operator()(T x, T y) const { return x < y; }
+};
+
+// Not stable: selection sort up to 15 elements, otherwise quicksort around the middle element.
 template <class T, class LessThan>
 void sort(T* a, int64_t n, LessThan lt) {
   if (n <= 15) {
@@ -139,54 +145,289 @@ void sort(T* a, int64_t n, LessThan lt) {
   sort(a, i, lt);
   sort(a + i, n - i, lt);
 }
+template <class T, class LessThan>
+void sort(vec<T>& v, LessThan lt) {
+  sort(v.begin(), static_cast<int64_t>(v.size()), lt);
+}
 
-// Word arena for clause records; references are word offsets.
-class ClauseAllocator {
+// Word region on realloc'd storage; references are word offsets, freed words only counted.
+template <class T>
+class RegionAllocator {
  public:
-  ClauseAllocator() = default;
-  explicit ClauseAllocator(uint32_t start_cap) { capacity(start_cap); }
-  ~ClauseAllocator() { std::free(memory); }
-  ClauseAllocator(const ClauseAllocator& o) { *this = o; }
-  ClauseAllocator& operator=(const ClauseAllocator& o) {
-    if (this == &o) return *this;
-    sz = 0;
-    if (o.cap > cap) capacity(o.cap);
-    if (o.sz) std::memcpy(memory, o.memory, static_cast<size_t>(o.sz) * sizeof(uint32_t));
-    sz = o.sz;
-    wasted_ = o.wasted_;
-    extraField = o.extraField;
-    return *this;
-  }
+  using Ref = uint32_t;
 
-  void moveTo(ClauseAllocator& to) {
+  RegionAllocator() = default;
+  explicit RegionAllocator(uint32_t start_cap) { capacity(start_cap); }
+  ~RegionAllocator() { std::free(memory); }
+  RegionAllocator(const RegionAllocator&) = delete;
+  RegionAllocator& operator=(const RegionAllocator&) = delete;
+
+  // Grows by about 1.625 per step (bit 0 cleared) until min fits; a wrap past 32 bits throws.
+  void capacity(uint32_t min) {
+    if (cap >= min) return;
+    uint32_t c = cap;
+    while (c < min) {
+      const uint32_t add = ((c >> 1) + (c >> 3) + 2) & ~1u;
+      if (add > UINT32_MAX - c) xrealloc();
+      c += add;
+    }
+    auto* p = static_cast<T*>(std::realloc(static_cast<void*>(memory), static_cast<size_t>(c) * sizeof(T)));
+    if (p == nullptr) xrealloc();
+    memory = p;
+    cap = c;
+  }
+  Ref alloc(uint32_t n) {
+    if (n > UINT32_MAX - sz) xrealloc();
+    capacity(sz + n);
+    const Ref r = sz;
+    sz += n;
+    return r;
+  }
+  void free_(uint32_t n) { wasted_ += n; }
+  T* operator[](Ref r) { return memory + r; }
+  const T* operator[](Ref r) const { return memory + r; }
+  uint32_t size() const { return sz; }
+  uint32_t wasted() const { return wasted_; }
+  uint32_t capacity() const { return cap; }
+
+  void moveTo(RegionAllocator& to) {
     std::free(to.memory);
     to.memory = memory;
     to.sz = sz;
     to.cap = cap;
     to.wasted_ = wasted_;
-    to.extraField = extraField;
     memory = nullptr;
     sz = cap = wasted_ = 0;
   }
-  void capacity(uint32_t min);
-  CRef alloc(uint32_t words) {
-    if (words > UINT32_MAX - sz) xrealloc();
-    capacity(sz + words);
-    const CRef r = sz;
-    sz += words;
-    return r;
+  // The whole capacity, word for word.
+  void copyTo(RegionAllocator& to) const {
+    to.capacity(cap);
+    if (cap) std::memcpy(static_cast<void*>(to.memory), memory, static_cast<size_t>(cap) * sizeof(T));
+    to.sz = sz;
+    to.wasted_ = wasted_;
   }
-  uint32_t* operator[](CRef r) { return memory + r; }
-  const uint32_t* operator[](CRef r) const { return memory + r; }
-  uint32_t size() const { return sz; }
-  uint32_t wasted() const { return wasted_; }
-  void free_words(uint32_t n) { wasted_ += n; }
 
-  uint32_t* memory = nullptr;
+ private:
+  T* memory = nullptr;
   uint32_t sz = 0;
   uint32_t cap = 0;
   uint32_t wasted_ = 0;
+};
+
+// A clause record inside the arena: three header words, the literals from word 3, the tail
+// words (activity of a learnt clause, or the abstraction of a problem clause) and a spare word.
+class Clause {
+ public:
+  explicit Clause(uint32_t* words) : w(words) {}
+
+  static constexpr uint32_t kHeader = 3;
+  static constexpr uint32_t kMaxSize = 0x1FFFFFu;  // 21 bits
+  uint32_t mark() const { return w[0] & 3u; }
+  void mark(uint32_t m) { w[0] = (w[0] & ~3u) | (m & 3u); }
+  bool learnt() const { return (w[0] >> 2) & 1u; }
+  uint32_t coreSize() const { return (w[0] >> 3) & 0x7FFFFu; }
+  void coreSize(uint32_t n) { w[0] = (w[0] & ~(0x7FFFFu << 3)) | ((n & 0x7FFFFu) << 3); }
+  bool deletable() const { return (w[0] >> 22) & 1u; }
+  void deletable(bool b) { w[0] = (w[0] & ~(1u << 22)) | (uint32_t(b) << 22); }
+  uint32_t extraWords() const { return (w[0] >> 23) & 3u; }
+  uint32_t size() const { return w[1] & kMaxSize; }
+  bool usedInAnalysis() const { return (w[1] >> 21) & 1u; }
+  void setUsedInAnalysis() { w[1] |= 1u << 21; }
+  bool relocated() const { return (w[1] >> 22) & 1u; }
+  uint32_t relocation() const { return w[kHeader]; }
+  void relocate(uint32_t to) {
+    w[kHeader] = to;
+    w[1] |= 1u << 22;
+  }
+  uint32_t exportState() const { return (w[1] >> 23) & 3u; }
+  void exportState(uint32_t s) { w[1] = (w[1] & ~(3u << 23)) | ((s & 3u) << 23); }
+  bool oneWatched() const { return (w[1] >> 25) & 1u; }
+  void oneWatched(bool b) { w[1] = (w[1] & ~(1u << 25)) | (uint32_t(b) << 25); }
+  uint32_t lbd() const { return w[2] & 0x1FFFu; }
+  void lbd(uint32_t l) { w[2] = (w[2] & ~0x1FFFu) | (l > 4095 ? 4096u : l); }
+  Lit* lits() { return reinterpret_cast<Lit*>(w + kHeader); }
+  const Lit* lits() const { return reinterpret_cast<const Lit*>(w + kHeader); }
+  Lit& operator[](uint32_t i) { return lits()[i]; }
+  Lit operator[](uint32_t i) const { return lits()[i]; }
+  float& activity() { return *reinterpret_cast<float*>(w + kHeader + size()); }
+  float activity() const { return *reinterpret_cast<const float*>(w + kHeader + size()); }
+  uint32_t& abstraction() { return w[kHeader + size()]; }
+  uint32_t words() const { return 4 + size() + (extraWords() ? 1 : 0); }
+
+  // Writes a fresh header (mark 0, deletable, word-1 flag bits clear, LBD 0) and the literals.
+  void init(const Lit* ls, uint32_t n, bool is_learnt, uint32_t extra) {
+    w[0] = (uint32_t(is_learnt) << 2) | (1u << 22) | (extra << 23);
+    w[1] = n;
+    w[2] = 0;
+    std::memcpy(static_cast<void*>(w + kHeader), ls, n * sizeof(Lit));
+    if (!extra) return;
+    if (is_learnt) {
+      activity() = 0.0f;
+    } else {
+      uint32_t abs = 0;
+      for (uint32_t i = 0; i < n; ++i) abs |= 1u << (static_cast<uint32_t>(ls[i] >> 1) & 31u);
+      abstraction() = abs;
+    }
+  }
+
+ private:
+  uint32_t* w;
+};
+
+// The clause arena: a word region whose problem clauses carry a tail word only when
+// extraField is set (never, in this system).
+class ClauseAllocator : public RegionAllocator<uint32_t> {
+ public:
+  using RegionAllocator<uint32_t>::RegionAllocator;
+  Clause clause(CRef r) { return Clause((*this)[r]); }
+  const Clause clause(CRef r) const { return Clause(const_cast<uint32_t*>((*this)[r])); }
+  void moveTo(ClauseAllocator& to) {
+    to.extraField = extraField;
+    RegionAllocator<uint32_t>::moveTo(to);
+  }
+  void copyTo(ClauseAllocator& to) const {
+    to.extraField = extraField;
+    RegionAllocator<uint32_t>::copyTo(to);
+  }
   bool extraField = false;
+};
+
+// One watcher list per literal code, cleaned lazily: smudge marks a list dirty and cleanAll
+// drops the watchers that Deleted names from every dirty list.
+template <class Idx, class Vec, class Deleted>
+class OccLists {
+ public:
+  explicit OccLists(const Deleted& d) : deleted(d) {}
+  void init(const Idx& idx) {
+    const auto n = static_cast<size_t>(idx) + 1;
+    if (occs.size() < n) occs.resize(n);
+    dirty.growTo(n, 0);
+  }
+  Vec& operator[](const Idx& idx) { return occs[static_cast<size_t>(idx)]; }
+  void smudge(const Idx& idx) {
+    if (!dirty[static_cast<uint64_t>(idx)]) {
+      dirty[static_cast<uint64_t>(idx)] = 1;
+      dirties.push(idx);
+    }
+  }
+  void cleanAll() {
+    for (const Idx& idx : dirties)
+      if (dirty[static_cast<uint64_t>(idx)]) clean(idx);
+    dirties.clear();
+  }
+  // The lists, dirty flags and dirty list of another structure (its predicate stays its own).
+  void copyFrom(const OccLists& o) {
+    occs = o.occs;
+    dirty = o.dirty;
+    dirties = o.dirties;
+  }
+
+ private:
+  void clean(const Idx& idx) {
+    Vec& v = occs[static_cast<size_t>(idx)];
+    uint64_t j = 0;
+    for (uint64_t i = 0; i < v.size(); ++i)
+      if (!deleted(v[i])) v[j++] = v[i];
+    v.resize(j);
+    dirty[static_cast<uint64_t>(idx)] = 0;
+  }
+  std::vector<Vec> occs;
+  vec<char> dirty;
+  vec<Idx> dirties;
+  Deleted deleted;
+};
+
+// Binary heap of variables with a position index (-1 when absent); Comp(x, y) ranks x first.
+template <class Comp>
+class Heap {
+ public:
+  explicit Heap(const Comp& c) : lt(c) {}
+  uint64_t size() const { return heap.size(); }
+  bool empty() const { return heap.empty(); }
+  bool inHeap(int n) const {
+    return static_cast<uint64_t>(n) < indices.size() && indices[static_cast<uint64_t>(n)] >= 0;
+  }
+  int operator[](uint64_t i) const { return heap[i]; }
+  void decrease(int n) { percolateUp(indices[static_cast<uint64_t>(n)]); }
+  void insert(int n) {
+    indices.growTo(static_cast<uint64_t>(n) + 1, -1);
+    indices[static_cast<uint64_t>(n)] = static_cast<int>(heap.size());
+    heap.push(n);
+    percolateUp(indices[static_cast<uint64_t>(n)]);
+  }
+  int removeMin() {
+    const int x = heap[0];
+    heap[0] = heap.last();
+    indices[static_cast<uint64_t>(heap[0])] = 0;
+    indices[static_cast<uint64_t>(x)] = -1;
+    heap.pop();
+    if (heap.size() > 1) percolateDown(0);
+    return x;
+  }
+  void build(const vec<int>& ns) {
+    for (int v : heap) indices[static_cast<uint64_t>(v)] = -1;
+    heap.clear();
+    for (uint64_t i = 0; i < ns.size(); ++i) {
+      indices.growTo(static_cast<uint64_t>(ns[i]) + 1, -1);
+      indices[static_cast<uint64_t>(ns[i])] = static_cast<int>(i);
+      heap.push(ns[i]);
+    }
+    for (int i = static_cast<int>(heap.size()) / 2 - 1; i >= 0; --i) percolateDown(i);
+  }
+  // The heap and index of another heap (its comparator stays its own).
+  void copyFrom(const Heap& o) {
+    heap = o.heap;
+    indices = o.indices;
+  }
+
+ private:
+  void percolateUp(int i) {
+    const int x = heap[static_cast<uint64_t>(i)];
+    while (i > 0) {
+      const int parent = (i - 1) >> 1;
+      const int p = heap[static_cast<uint64_t>(parent)];
+      if (!lt(x, p)) break;
+      heap[static_cast<uint64_t>(i)] = p;
+      indices[static_cast<uint64_t>(p)] = i;
+      i = parent;
+    }
+    heap[static_cast<uint64_t>(i)] = x;
+    indices[static_cast<uint64_t>(x)] = i;
+  }
+  void percolateDown(int i) {
+    const int x = heap[static_cast<uint64_t>(i)];
+    const int n = static_cast<int>(heap.size());
+    while (2 * i + 1 < n) {
+      int child = 2 * i + 1;
+      if (child + 1 < n && lt(heap[static_cast<uint64_t>(child) + 1], heap[static_cast<uint64_t>(child)])) ++child;
+      const int c = heap[static_cast<uint64_t>(child)];
+      if (!lt(c, x)) break;
+      heap[static_cast<uint64_t>(i)] = c;
+      indices[static_cast<uint64_t>(c)] = i;
+      i = child;
+    }
+    heap[static_cast<uint64_t>(i)] = x;
+    indices[static_cast<uint64_t>(x)] = i;
+  }
+  vec<int> heap;
+  vec<int> indices;
+  Comp lt;
+};
+
+// Learnt clauses in reduction order: x before y when x is the worse clause (more than two
+// literals before two, then higher LBD, then lower activity).
+struct reduceDB_lt {
+  const ClauseAllocator* ca;
+  bool operator()(CRef x, CRef y) const {
+    const Clause cx = ca->clause(x), cy = ca->clause(y);
+    const uint32_t sx = cx.size(), sy = cy.size();
+    if (sx > 2 && sy == 2) return true;
+    if (sy > 2 && sx == 2) return false;
+    if (sx == 2 && sy == 2) return false;
+    if (cx.lbd() > cy.lbd()) return true;
+    if (cx.lbd() < cy.lbd()) return false;
+    return cx.activity() < cy.activity();
+  }
 };
 
 // Ring of the latest values for the restart policy.
@@ -232,15 +473,30 @@ class Solver {
   struct Watcher {
     CRef cref;
     Lit blocker;
+    bool operator==(const Watcher& o) const { return cref == o.cref; }
   };
   struct VarData {
     CRef reason;
     int level;
   };
+  // A watcher is deleted when its clause carries the mark 1.
+  struct WatcherDeleted {
+    const ClauseAllocator* ca;
+    bool operator()(const Watcher& w) const { return ca->clause(w.cref).mark() == 1u; }
+  };
+  // x is decided before y when its activity is higher.
+  struct VarOrderLt {
+    const vec<double>* activity;
+    bool operator()(int x, int y) const {
+      return (*activity)[static_cast<uint64_t>(x)] > (*activity)[static_cast<uint64_t>(y)];
+    }
+  };
+  using WatchLists = OccLists<Lit, vec<Watcher>, WatcherDeleted>;
 
   Solver();
-  // A copy solves independently of its source; take it between solves.
+  // A copy solves independently of its source; take it between solves (at decision level 0).
   Solver(const Solver& o);
+  Solver& operator=(const Solver&) = delete;
   virtual ~Solver();
 
   virtual int newVar(bool polarity = true, bool dvar = true);
@@ -258,7 +514,9 @@ class Solver {
   uint64_t nClauses() const { return problemClauses.size(); }
   uint32_t arenaSize() const { return arena.size(); }
   uint32_t arenaWasted() const { return arena.wasted(); }
+  uint32_t arenaCapacity() const { return arena.capacity(); }
   bool simplify();
+  bool satisfied(const Clause& c) const;
 
   // Incremental mode: variables above initialVarCount are selectors that
   // switch clauses on and off through assumptions.
@@ -313,43 +571,8 @@ class Solver {
   int satCalls = 0, unsatCalls = 0;
 
  protected:
-  // Watcher lists per literal with lazy deletion of watchers on marked clauses.
-  struct OccLists {
-    std::vector<vec<Watcher>> lists;
-    vec<char> dirty;
-    vec<Lit> dirties;
-    void init(Lit l) {
-      if (lists.size() <= static_cast<size_t>(l)) lists.resize(static_cast<size_t>(l) + 1);
-      dirty.growTo(static_cast<uint64_t>(l) + 1, 0);
-    }
-    vec<Watcher>& operator[](Lit l) { return lists[static_cast<size_t>(l)]; }
-    void smudge(Lit l) {
-      if (!dirty[static_cast<uint64_t>(l)]) {
-        dirty[static_cast<uint64_t>(l)] = 1;
-        dirties.push(l);
-      }
-    }
-    void cleanAll(const ClauseAllocator& ca);
-  };
-
-  // Record accessors: header words 0..2, literals from word 3.
-  static constexpr uint32_t kHeader = 3;
-  uint32_t* cl(CRef r) { return arena[r]; }
-  const uint32_t* cl(CRef r) const { return arena[r]; }
-  static uint32_t csize(const uint32_t* c) { return c[1] & 0x1FFFFFu; }
-  static bool clearnt(const uint32_t* c) { return (c[0] >> 2) & 1u; }
-  static uint32_t cmark(const uint32_t* c) { return c[0] & 3u; }
-  static bool cdeletable(const uint32_t* c) { return (c[0] >> 22) & 1u; }
-  static uint32_t cextra(const uint32_t* c) { return (c[0] >> 23) & 3u; }
-  static uint32_t clbd(const uint32_t* c) { return c[2] & 0x1FFFu; }
-  static void setLbd(uint32_t* c, uint32_t l) { c[2] = (c[2] & ~0x1FFFu) | (l > 4095 ? 4096u : l); }
-  static void setDeletable(uint32_t* c, bool b) { c[0] = (c[0] & ~(1u << 22)) | (uint32_t(b) << 22); }
-  static Lit* clits(uint32_t* c) { return reinterpret_cast<Lit*>(c + kHeader); }
-  static const Lit* clits(const uint32_t* c) { return reinterpret_cast<const Lit*>(c + kHeader); }
-  static float& cactivity(uint32_t* c) { return *reinterpret_cast<float*>(c + kHeader + csize(c)); }
-  static bool coneWatched(const uint32_t* c) { return (c[1] >> 25) & 1u; }
-  static uint32_t ccoreSize(const uint32_t* c) { return (c[0] >> 3) & 0x7FFFFu; }
-  static uint32_t cwords(const uint32_t* c) { return 4 + csize(c) + (cextra(c) ? 1 : 0); }
+  Clause cl(CRef r) { return arena.clause(r); }
+  const Clause cl(CRef r) const { return arena.clause(r); }
 
   CRef allocClause(const Lit* lits, uint32_t n, bool learnt);
   void attachClause(CRef cr);
@@ -359,7 +582,6 @@ class Solver {
   void removeClause(CRef cr, bool inPurgatory = false);
   bool isSelector(int v) const { return incrementalMode != 0 && v > initialVarCount; }
   bool locked(CRef cr) const;
-  bool satisfied(CRef cr) const;
   void removeSatisfied(vec<CRef>& list);
 
   int decisionLevel() const { return static_cast<int>(levelStarts.size()); }
@@ -387,28 +609,17 @@ class Solver {
   uint32_t computeLBD(const Lit* lits, uint64_t size) { return computeLBD(lits, size, size); }
   uint32_t abstractLevel(int v) const { return 1u << (static_cast<uint32_t>(level(v)) & 31u); }
   void varBumpActivity(int v);
-  void claBumpActivity(uint32_t* c);
+  void claBumpActivity(Clause c);
   double drand();
   void relocRef(CRef& r, ClauseAllocator& to);
-
-  // Decision heap ordered by activity.
-  bool heapLt(int x, int y) const { return varActivity[static_cast<uint64_t>(x)] > varActivity[static_cast<uint64_t>(y)]; }
-  bool inHeap(int v) const {
-    return static_cast<uint64_t>(v) < heapIndex.size() && heapIndex[static_cast<uint64_t>(v)] >= 0;
-  }
-  void heapInsert(int v);
-  void heapUp(int i);
-  void heapDown(int i);
-  int heapRemoveMin();
-  void heapBuild(const vec<int>& vs);
 
   bool consistent = true;
   double clauseBump = 1.0;
   vec<double> varActivity;
   double varBump = 1.0;
-  OccLists longWatches;
-  OccLists binaryWatches;
-  OccLists unaryWatches;  // purgatory: clauses watched by their first literal only
+  WatchLists longWatches;
+  WatchLists binaryWatches;
+  WatchLists unaryWatches;  // purgatory: clauses watched by their first literal only
   vec<CRef> problemClauses;
   vec<CRef> learntClauses;
   vec<CRef> purgatoryClauses;
@@ -421,8 +632,7 @@ class Solver {
   uint64_t propagationHead = 0;
   int64_t assignsAtLastSimplify = -1;
   int64_t propagationsBeforeSimplify = 0;
-  vec<int> heap;
-  vec<int> heapIndex;
+  Heap<VarOrderLt> orderHeap;
   vec<uint32_t> levelStamp;
   uint32_t stampCounter = 0;
   vec<Lit> lastLevelLits;
@@ -436,11 +646,8 @@ class Solver {
   vec<char> seen;
   vec<Lit> redundancyStack;
   vec<Lit> toClear;
-  vec<Lit> learntScratch;  // the learnt clause of the current conflict
+  vec<Lit> learntScratch;    // the learnt clause of the current conflict
   vec<Lit> selectorScratch;  // its selector literals
-
- private:
-  Solver& operator=(const Solver&) = default;  // member-wise; only the copy constructor uses it
 };
 
 }  // namespace glu

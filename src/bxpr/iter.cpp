@@ -44,6 +44,13 @@ void dfs_iter::step() {
 }
 
 // ---- space_iter ----
+// n + 1 bits: a count whose bit vector cannot exist is refused before it wraps.
+space_iter::space_iter(uint64_t num) : n(num) {
+  if (num >= std::vector<bool>().max_size())
+    throw std::length_error("bxpr: space_iter over " + std::to_string(num) + " variables");
+  bits.assign(num + 1, false);
+}
+
 // Advancing an exhausted iterator leaves it exhausted.
 void space_iter::step() {
   if (done()) return;
@@ -106,30 +113,9 @@ void cf_iter::step() {
 }
 
 // ---- support ----
-// Same set as inserting every distinct node of a dfs walk, without the per-node colour map
-// for the (many) literal leaves.
 var_set BaseExpr::support() const {
   var_set s;
-  bx_t root = self();
-  std::unordered_set<const BaseExpr*> seen_ops, seen_leaves;
-  std::vector<const BaseExpr*> stack{root.get()};
-  while (!stack.empty()) {
-    const BaseExpr* e = stack.back();
-    stack.pop_back();
-    auto op = kind_is_op(e->kind) ? dynamic_cast<const Operator*>(e) : nullptr;
-    if (op == nullptr) {
-      if (seen_leaves.insert(e).second) e->insert_support_var(s);
-      continue;
-    }
-    if (!seen_ops.insert(e).second) continue;
-    for (const auto& a : op->args) {
-      const BaseExpr* x = a.get();
-      if (kind_is_op(x->kind))
-        stack.push_back(x);
-      else if (seen_leaves.insert(x).second)
-        x->insert_support_var(s);
-    }
-  }
+  for (dfs_iter it(self()), end; it != end; ++it) (*it)->insert_support_var(s);
   return s;
 }
 
@@ -141,10 +127,10 @@ bx_t Variable::compose(const var2bx_t& m) const {
   return it == m.end() ? self() : it->second;
 }
 
+// A complement whose context no longer holds its variable matches no key.
 bx_t Complement::compose(const var2bx_t& m) const {
-  bx_t v = invert();
-  if (!v) return self();
-  auto it = m.find(std::static_pointer_cast<const Variable>(v));
+  auto v = std::dynamic_pointer_cast<const Variable>(invert());
+  auto it = v ? m.find(v) : m.end();
   return it == m.end() ? self() : ~it->second;
 }
 
@@ -154,9 +140,8 @@ bx_t Variable::restrict_(const point_t& p) const {
 }
 
 bx_t Complement::restrict_(const point_t& p) const {
-  bx_t v = invert();
-  if (!v) return self();
-  auto it = p.find(std::static_pointer_cast<const Variable>(v));
+  auto v = std::dynamic_pointer_cast<const Variable>(invert());
+  auto it = v ? p.find(v) : p.end();
   return it == p.end() ? self() : ~bx_t(it->second);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Forward iterators over nodes, points, terms and cofactors.
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "bxpr/bxp.hpp"
@@ -32,7 +32,7 @@ class dfs_iter {
   void step();
   const BaseExpr* current_node() const { return current.get(); }
 
-  std::unordered_map<const BaseExpr*, Color> colors;  // by node identity; the stack and root keep nodes alive
+  std::map<const BaseExpr*, Color> colors;  // by node identity; the stack and root keep nodes alive
   bx_t root;
   std::vector<bx_t> stack;
   bx_t current;  // null when exhausted
@@ -41,7 +41,7 @@ class dfs_iter {
 class space_iter {
  public:
   space_iter() : n(0), bits{true} {}
-  explicit space_iter(uint64_t num) : n(num), bits(num + 1, false) {}
+  explicit space_iter(uint64_t num);
 
   const std::vector<bool>& operator*() const { return bits; }
   const std::vector<bool>& get_value() const { return bits; }

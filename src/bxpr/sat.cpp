@@ -88,9 +88,7 @@ std::vector<var_t> clause_support(const bx_t& cnf) {
   std::vector<var_t> vars;
   auto visit = [&](const Literal* l) {
     if (!seen.insert(l).second) return;
-    var_t v = std::dynamic_pointer_cast<const Variable>(l->kind == BaseExpr::VAR ? l->self() : l->invert());
-    if (!v) throw std::invalid_argument("bxpr: a literal that is neither a variable nor its complement");
-    vars.push_back(std::move(v));
+    vars.push_back(l->variable_of());
   };
   if (auto list = clause_list(cnf))
     for (const auto& c : *list) for_each_clause_literal(c, visit);
@@ -178,20 +176,17 @@ void Variable::sat_iter_init(sat_iter* it) const {
   it->soln.emplace(std::static_pointer_cast<const Variable>(self()), c_one());
 }
 void Complement::sat_iter_init(sat_iter* it) const {
-  bx_t v = invert();
+  var_t v = variable_of();
   it->fixed = true;
   it->has_soln = true;
   it->soln.clear();
-  it->soln.emplace(std::static_pointer_cast<const Variable>(v), c_zero());
+  it->soln.emplace(std::move(v), c_zero());
 }
 
 std::pair<bool, soln_t> Variable::_sat() const {
   return {true, point_t{{std::static_pointer_cast<const Variable>(self()), c_one()}}};
 }
-std::pair<bool, soln_t> Complement::_sat() const {
-  bx_t v = invert();
-  return {true, point_t{{std::static_pointer_cast<const Variable>(v), c_zero()}}};
-}
+std::pair<bool, soln_t> Complement::_sat() const { return {true, point_t{{variable_of(), c_zero()}}}; }
 
 void Operator::sat_iter_init(sat_iter* it) const {
   it->fixed = false;

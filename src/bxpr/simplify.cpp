@@ -206,7 +206,7 @@ bx_t Implies::_simplify() const {
   if (kq == ZERO) return ~p;
   if (kp == LOG || kq == LOG) return logical();
   if (p.get() == q.get()) return one();
-  if (kind_is_lit(kp) && kind_is_lit(kq) && p.get() == (~q).get()) return q;
+  if (kind_is_lit(kp) && kind_is_lit(kq) && p.get() == q->invert().get()) return q;
   return std::make_shared<const Implies>(true, p, q);
 }
 

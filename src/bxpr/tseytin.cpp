@@ -126,7 +126,7 @@ bx_t equal_eqvar(const bx_t& x, const std::vector<bx_t>& a, bool positive) {
   std::vector<clause_t> cl;
   cl.push_back(with(xa, a, false));
   cl.push_back(with(xa, a, true));
-  if (a.size() <= kMaxPairwiseArity) {
+  if (static_cast<uint64_t>(a.size()) * (a.size() - 1) <= kMaxPairMembers) {
     for (size_t i = 0; i + 1 < a.size(); ++i) {
       for (size_t j = i + 1; j < a.size(); ++j) {
         cl.push_back({xb, ~a[i], a[j]});

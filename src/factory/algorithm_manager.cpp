@@ -59,15 +59,12 @@ bool algorithm_manager::init(const std::map<std::string, std::string>& params) {
   enc::encoder_param::init_map(*root->param_manager());
   refused_settings.clear();
   params_applied = init_from_parameters(params);
-  if (!params_applied) {
-    // Not ready: a run would use other values than the ones asked for. Stopped, so the next
-    // init starts a fresh session.
-    ZR_LOG(error, fctr, "The manager is not initialised: a parameter value was refused (see above).");
-    stop();
-    return false;
-  }
   initialized = true;
-  return true;
+  // A refused value keeps the session, as set_params does: its name waits with its reason, and every
+  // run answers 101 until a later call sets it to a valid value.
+  for (size_t i = 0; i < init_refused_names.size(); ++i)
+    refused_settings[init_refused_names[i]] = i < init_refused_reasons.size() ? init_refused_reasons[i] : std::string();
+  return params_applied;
 }
 
 bool algorithm_manager::init_arg(int argc, const char* const* argv) {
@@ -82,12 +79,15 @@ bool algorithm_manager::set_params(const std::map<std::string, std::string>& par
   if (root == nullptr) return false;
   store::i_param_manager* pm = root->param_manager();
   pm->take_refused_names(nullptr);
-  pm->set_values_from_str_map(params);
+  // The input file keys name the next run's input as they do at init; they are no parameters.
+  std::map<std::string, std::string> rest = params;
+  take_input_file_keys(rest, false);
+  pm->set_values_from_str_map(rest);
   std::vector<std::string> reasons;
   const std::vector<std::string> refused = pm->take_refused_names(&reasons);
   // Unknown names are skipped with the parameter manager's warning (once); they refuse nothing.
   std::vector<std::string> set_names;
-  for (const auto& [name, value] : params)
+  for (const auto& [name, value] : rest)
     if (pm->is_registered(name) && std::find(refused.begin(), refused.end(), name) == refused.end())
       set_names.push_back(name);
   settle_parameter_call(set_names, refused, reasons);
@@ -157,7 +157,6 @@ int algorithm_manager::run() {
            static_cast<int>(result_status::error));
     return static_cast<int>(result_status::error);
   }
-  warn_hidden_input_files();
   return static_cast<int>(run_all_solvers());
 }
 
@@ -254,7 +253,9 @@ bool algorithm_manager::apply_lp_solution_data(result_status status, algorithm_t
     return false;
   }
   std::shared_ptr<lp::lp_storage> storage = get_input_lp_storage();
-  if (!storage || storage->is_empty()) {
+  // A purely quadratic objective has no linear coefficients, which is_empty counts as no objective:
+  // such a storage (a QP refused as non-convex, say) is not empty.
+  if (!storage || (storage->is_empty() && !storage->is_objective_quadratic())) {
     ZR_LOG(warning, fctr, "Input LP storage is empty.");
     return false;
   }

@@ -65,31 +65,23 @@ void application::set_lp_file(const std::string& name) {
 
 void application::set_input_cnf_storage(const std::shared_ptr<sat::cnf_storage>& storage) {
   input_cnf_storage = storage;
-  hidden_cnf_file.clear();
 }
 
 void application::set_input_lp_storage(const std::shared_ptr<lp::lp_storage>& storage) {
   input_lp_storage = storage;
-  hidden_lp_file.clear();
 }
 
+// The input named last is the one that runs: a file named after a storage replaces it, as a
+// storage set after a file does (a storage kept over a newer file solved a model nobody asked for).
 void application::input_file_named(bool cnf, const std::string& name) {
   const bool storage_set = cnf ? input_cnf_storage != nullptr : input_lp_storage != nullptr;
   if (!storage_set) return;
-  (cnf ? hidden_cnf_file : hidden_lp_file) = name;
-  ZR_LOG(warning, core,
-         "The input %s storage set earlier takes precedence over the %s file <%s>: the file is not read while the "
-         "storage is set (set_input_%s_storage(None) removes it).",
-         cnf ? "CNF" : "LP", cnf ? "CNF" : "LP", name, cnf ? "cnf" : "lp");
-}
-
-void application::warn_hidden_input_files() const {
-  if (input_cnf_storage && !hidden_cnf_file.empty())
-    ZR_LOG(warning, core, "The input CNF storage is solved; the CNF file <%s> named after it is not read.",
-           hidden_cnf_file);
-  if (input_lp_storage && !hidden_lp_file.empty())
-    ZR_LOG(warning, core, "The input LP storage is solved; the LP file <%s> named after it is not read.",
-           hidden_lp_file);
+  if (cnf)
+    input_cnf_storage.reset();
+  else
+    input_lp_storage.reset();
+  ZR_LOG(info, core, "The %s file <%s> named now replaces the input %s storage set earlier.", cnf ? "CNF" : "LP", name,
+         cnf ? "CNF" : "LP");
 }
 
 void application::set_app_name(const std::string& name) {
@@ -110,8 +102,6 @@ void application::renew_after_stop() {
   lp_file.clear();
   input_cnf_storage.reset();
   input_lp_storage.reset();
-  hidden_cnf_file.clear();
-  hidden_lp_file.clear();
   uuid_str.clear();
   incoming_ims_queue_name.clear();
   banner_shown = false;
@@ -187,6 +177,17 @@ void application::fill_params(const std::map<std::string, std::string>& values) 
   root->param_manager()->set_values_from_str_map(values);
 }
 
+void application::take_input_file_keys(std::map<std::string, std::string>& values, bool only_unnamed) {
+  if (auto it = values.find("cnf"); it != values.end() && (!only_unnamed || cnf_file.empty())) {
+    set_cnf_file(it->second);
+    values.erase(it);
+  }
+  if (auto it = values.find("lp"); it != values.end() && (!only_unnamed || lp_file.empty())) {
+    set_lp_file(it->second);
+    values.erase(it);
+  }
+}
+
 bool application::init_from_parameters(const std::map<std::string, std::string>& values) {
   std::map<std::string, std::string> rest = values;
   if (auto it = rest.find("arg0"); it != rest.end()) {
@@ -197,17 +198,23 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
     set_config_file(it->second);
     rest.erase(it);
   }
-  if (auto it = rest.find("cnf"); it != rest.end() && cnf_file.empty()) {
-    set_cnf_file(it->second);
-    rest.erase(it);
-  }
-  if (auto it = rest.find("lp"); it != rest.end() && lp_file.empty()) {
-    set_lp_file(it->second);
-    rest.erase(it);
-  }
+  take_input_file_keys(rest, true);
   store::i_param_manager* pm = root != nullptr ? root->param_manager() : nullptr;
   if (pm != nullptr) pm->take_refused_names(nullptr);
+  init_refused_names.clear();
+  init_refused_reasons.clear();
+  // The lines of the values applied below (a refusal above all) follow the console setting asked
+  // for: the map's, which overrides the file's, else the file's.
+  std::map<std::string, std::string> console;
+  if (auto it = rest.find("log_console_enable"); it != rest.end()) console.insert(*it);
+  auto settle_console = [&] {
+    if (pm == nullptr) return;
+    if (!console.empty()) pm->set_values_from_str_map(console);
+    root->log_manager()->enable_console_output(pm->get_bool(core_ids::log_console_enable));
+  };
+  settle_console();
   const bool config_read = init_config();
+  settle_console();
   if (!rest.empty() && pm != nullptr) pm->set_values_from_str_map(rest);
   init_log_file();
   begin_one();
@@ -216,18 +223,21 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
     ZR_LOG(info, core, "Configuration file <%s> was read%s", config_file,
            implicit_config_read ? " because none was named (\"c\": \"(no)\" reads none)." : ".");
   // A refused value (from the file or the map) fails the initialisation: the run would otherwise
-  // use another value than the one asked for. The reasons were logged before the log file was
-  // open, so they are repeated into it.
-  std::vector<std::string> reasons;
-  const std::vector<std::string> refused = pm != nullptr ? pm->take_refused_names(&reasons) : std::vector<std::string>();
-  if (!refused.empty()) {
-    std::string names;
-    for (const auto& n : refused) names += (names.empty() ? "" : ", ") + n;
-    for (const auto& r : reasons) ZR_LOG(error, core, "%s", r);
-    ZR_LOG(error, core, "Parameter values refused at initialisation: <%s>.", names);
-    return false;
-  }
-  return true;
+  // use another value than the one asked for. The reasons, and the warnings about unknown names of
+  // the map, were logged before the log file was open, so they are repeated into it, and only into it.
+  if (pm == nullptr) return true;
+  init_refused_names = pm->take_refused_names(&init_refused_reasons);
+  logs::i_log_manager* lm = root->log_manager();
+  lm->enable_console_output(false);
+  for (const auto& [name, value] : rest)
+    if (!pm->is_registered(name)) ZR_LOG(warning, core, "Unregistered parameter: %s", name);
+  for (const auto& r : init_refused_reasons) ZR_LOG(error, core, "%s", r);
+  lm->enable_console_output(pm->get_bool(core_ids::log_console_enable));
+  if (init_refused_names.empty()) return true;
+  std::string names;
+  for (const auto& n : init_refused_names) names += (names.empty() ? "" : ", ") + n;
+  ZR_LOG(error, core, "Parameter values refused at initialisation: <%s>.", names);
+  return false;
 }
 
 bool application::init_uuid(const std::string& text, bool check) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/base_time.hpp"
 #include "core/uuid.hpp"
@@ -62,10 +63,11 @@ class application : public i_application {
 
   void set_app_name(const std::string& name);
   // A CNF or LP file named after the start (a file name or the input file parameter): it replaces
-  // an earlier file for the next run; an input storage still takes precedence, and a warning says so.
+  // an earlier file, and an input storage of its kind, for the next run.
   void input_file_named(bool cnf, const std::string& name);
-  // Warns when an input storage hides a file that was named after it.
-  void warn_hidden_input_files() const;
+  // Takes the "cnf" and "lp" keys out of a parameter map and names those input files (with
+  // only_unnamed, as at init, only while no file of that kind is named).
+  void take_input_file_keys(std::map<std::string, std::string>& values, bool only_unnamed);
   // After stop: a new service root and no input, file names or state of the earlier session.
   void renew_after_stop();
   void init_log_file();
@@ -110,6 +112,8 @@ class application : public i_application {
   bool implicit_config_read = false;  // the default configuration file was read without being named
   std::atomic<bool> initialized{false};
   std::atomic<bool> params_applied{false};
+  // The values init_from_parameters refused and the reasons logged, for the manager to keep pending.
+  std::vector<std::string> init_refused_names, init_refused_reasons;
   std::atomic<bool> running{false};
   std::atomic<bool> configured{false};
   std::atomic<bool> stopped{false};
@@ -126,8 +130,6 @@ class application : public i_application {
   std::string lp_file;
   std::shared_ptr<sat::cnf_storage> input_cnf_storage;
   std::shared_ptr<lp::lp_storage> input_lp_storage;
-  std::string hidden_cnf_file;  // a CNF file named while the input CNF storage was set
-  std::string hidden_lp_file;   // an LP file named while the input LP storage was set
 };
 
 }  // namespace zr

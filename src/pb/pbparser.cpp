@@ -49,6 +49,8 @@ class SimpleParser {
 
   DefaultCallback cb;
   bool parse_ok = true;
+  std::string first_error;  // the text of the first failure
+  long error_line = 0;      // its line, counted from 1
 
   void parse() {
     std::string word;
@@ -87,8 +89,24 @@ class SimpleParser {
  private:
   void fail(const char* text) {
     if (text) PBL::log_e(text);
+    if (parse_ok) {
+      first_error = text ? text : "";
+      error_line = current_line();
+    }
     parse_ok = false;
     in.setstate(std::ios::failbit);
+  }
+
+  // The line of the read position: the line feeds before it, plus one.
+  long current_line() {
+    in.clear();
+    const std::streamoff pos = in.tellg();
+    long line = 1;
+    if (pos < 0) return line;
+    in.seekg(0);
+    for (std::streamoff k = 0; k < pos; ++k)
+      if (in.get() == '\n') ++line;
+    return line;
   }
 
   void skip_comments() {
@@ -202,7 +220,7 @@ class SimpleParser {
       in >> std::ws;
       int d = in.get();
       if (!in) break;
-      if (d == '=' || d == '>' || d == 'B') {
+      if (d == '=' || d == '>' || d == '<' || d == 'B') {
         in.putback(static_cast<char>(d));
         break;
       }
@@ -219,6 +237,11 @@ class SimpleParser {
     } else if (r == 'B') {
       cb.relation = Comparator::BOTH;
       is_b = true;
+    } else if (r == '<') {
+      // OPB has no "<=": its coefficients would otherwise be read as the right-hand side's.
+      fail(in.peek() == '=' ? "c error: relation \"<=\" is not supported, expected \">=\" or \"=\""
+                            : "c error: relation \"<\" is not supported, expected \">=\" or \"=\"");
+      return;
     } else {
       // A constraint without a relation (a bare ">" included) cannot be read safely.
       fail(r == '>' ? "c error: relation \">\" is not supported, expected \">=\"" : "c error: missing relation");
@@ -268,16 +291,24 @@ class SimpleParser {
 
 std::vector<PBConstraint> PBParser::parseFile(const std::string& path) {
   ok = true;
+  missing = false;
+  error.clear();
   std::ifstream file(path);
   if (!file) {
     PBL::log_e("error opening input file " + path);
     ok = false;
+    missing = true;
+    error = "cannot open the OPB file " + path;
     return {};
   }
   SimpleParser parser(file);
   parser.parse();
   ok = parser.parse_ok;
-  if (!ok) return {};
+  if (!ok) {
+    error = path + ", line " + std::to_string(parser.error_line) + ": " + parser.first_error;
+    PBL::log_e("c error in line " + std::to_string(parser.error_line) + " of " + path);
+    return {};
+  }
   max_var_id = parser.cb.max_var;
   // A literal above the declared count must not be reused as a fresh variable by the caller.
   for (const auto& c : parser.cb.constraints)

@@ -20,7 +20,9 @@ void bind_all(pybind11::module_& m) {
   bind_lp_model(m);
   bind_manager(m);
   bind_formula_encoder(m);
-  bind_bxpr(m);
+  const std::string name = pybind11::str(m.attr("__name__"));
+  pybind11::module_ bx = m.def_submodule("bxpr", ("submodule <" + name + ".bxpr>").c_str());
+  pybind_submodule_bxpr(bx);
   bind_pbct(m);
   guard_enums(m);
 }

@@ -134,18 +134,27 @@ class PyBaseExpr : public BaseExpr, public py::trampoline_self_life_support {
 template <class T, class Base>
 using node_class = py::class_<T, Base, py::smart_holder>;
 
+// The point, term, node and cofactor iterators refuse a step past their end (IndexError);
+// sat_iter stays at its end, as its C++ step does.
 template <class It>
-void iterator_basics(py::class_<It>& c, const char* name) {
+void iterator_basics(py::class_<It>& c, const char* name, bool refuse_past_end = true) {
   c.def("__eq__", [](const It& a, const It& b) { return a == b; }, py::is_operator(),
         py::arg("other"), "True when both iterators stand at the same place.")
       .def("__ne__", [](const It& a, const It& b) { return a != b; }, py::is_operator(),
-           py::arg("other"), "True when the iterators stand at different places.")
-      .def("next", [name](It& it) {
-        if (it.done()) throw py::index_error(std::string(name) + ": advanced past its end");
-        it.next();
-        return It(it);
-      },
-           "Advances the iterator and returns a copy of it; IndexError past its end.");
+           py::arg("other"), "True when the iterators stand at different places.");
+  if (refuse_past_end)
+    c.def("next", [name](It& it) {
+      if (it.done()) throw py::index_error(std::string(name) + ": advanced past its end");
+      it.next();
+      return It(it);
+    },
+          "Advances the iterator and returns a copy of it; IndexError past its end.");
+  else
+    c.def("next", [](It& it) {
+      it.next();
+      return It(it);
+    },
+          "Advances the iterator and returns a copy of it; at its end it stays there.");
 }
 
 // Literals point into their Context; a literal without one has no name and no complement.
@@ -161,6 +170,48 @@ auto on_handle(R (BaseExpr::*f)(A...) const) {
   return [f](const bx_t& self, A... a) -> R { return ((*self).*f)(std::forward<A>(a)...); };
 }
 
+// The virtual operations BaseExpr binds; a class of the tree declares some of them again
+// under the same name, reaching the same operation.
+template <class C>
+void def_virtual(C&& cls, std::initializer_list<const char*> names) {
+  for (const std::string n : names) {
+    if (n == "depth") {
+      cls.def("depth", on_handle(&BaseExpr::depth), "The depth of the expression tree.");
+    } else if (n == "size") {
+      cls.def("size", on_handle(&BaseExpr::size), "The number of nodes of the expression tree.");
+    } else if (n == "is_cnf") {
+      cls.def("is_cnf", on_handle(&BaseExpr::is_cnf), "True when the expression is in conjunctive normal form.");
+    } else if (n == "is_dnf") {
+      cls.def("is_dnf", on_handle(&BaseExpr::is_dnf), "True when the expression is in disjunctive normal form.");
+    } else if (n == "simplify") {
+      cls.def("simplify", on_handle(&BaseExpr::simplify), "The simplified expression.");
+    } else if (n == "to_binop") {
+      cls.def("to_binop", on_handle(&BaseExpr::to_binop), "The expression with binary operators only.");
+    } else if (n == "to_latop") {
+      cls.def("to_latop", on_handle(&BaseExpr::to_latop),
+              "The expression with lattice operators (NOT, OR, AND) only.");
+    } else if (n == "to_posop") {
+      cls.def("to_posop", on_handle(&BaseExpr::to_posop),
+              "The expression with positive operators only (no NOR, NAND, XNOR, Unequal or negated forms).");
+    } else if (n == "to_cnf") {
+      cls.def("to_cnf", on_handle(&BaseExpr::to_cnf), "The expression in conjunctive normal form.");
+    } else if (n == "to_dnf") {
+      cls.def("to_dnf", on_handle(&BaseExpr::to_dnf), "The expression in disjunctive normal form.");
+    } else if (n == "tseytin") {
+      cls.def("tseytin", on_handle(&BaseExpr::tseytin), py::arg("ctx"), py::arg("prefix"),
+              "The Tseytin encoding in CNF, with auxiliary variables named from prefix in the Context.");
+    } else if (n == "compose") {
+      cls.def("compose", on_handle(&BaseExpr::compose), py::arg("mapping"),
+              "The expression with variables replaced by expressions (a dict Variable -> expression).");
+    } else if (n == "restrict") {
+      cls.def("restrict", on_handle(&BaseExpr::restrict_), py::arg("point"),
+              "The expression with variables fixed by a dict Variable -> constant.");
+    } else {
+      throw std::logic_error("bxpr binding: no virtual operation " + n);
+    }
+  }
+}
+
 // Hands the interpreter lock over while a deep expression is worked on a helper stack.
 void* release_gil() { return PyGILState_Check() ? static_cast<void*>(PyEval_SaveThread()) : nullptr; }
 void retake_gil(void* token) {
@@ -171,9 +222,7 @@ void retake_gil(void* token) {
 
 namespace plivex {
 
-void bind_bxpr(py::module_& top) {
-  const std::string parent = py::str(top.attr("__name__"));
-  py::module_ m = top.def_submodule("bxpr", ("submodule <" + parent + ".bxpr>").c_str());
+void pybind_submodule_bxpr(py::module_& m) {
   deep::set_wait_hooks(release_gil, retake_gil);
 
   py::enum_<BaseExpr::Kind>(m, "Kind", "The kind of an expression node.")
@@ -206,9 +255,11 @@ void bind_bxpr(py::module_& top) {
            py::arg("text"), py::arg("id"), "True when the literal id is known (the name itself is not returned).")
       .def("get_lit", &Context::get_lit, py::arg("id"), "The Literal of a literal id, or None.");
 
-  py::class_<BaseExpr, PyBaseExpr, py::smart_holder>(
-      m, "BaseExpr", "A Boolean expression node; the root of the expression classes.")
-      .def(py::init_alias<BaseExpr::Kind>(),
+  py::class_<BaseExpr, PyBaseExpr, py::smart_holder> base(
+      m, "BaseExpr", "A Boolean expression node; the root of the expression classes.");
+  def_virtual(base, {"depth", "size", "is_cnf", "is_dnf", "simplify", "to_binop", "to_latop", "to_posop", "to_cnf",
+                     "to_dnf", "tseytin", "compose", "restrict"});
+  base.def(py::init_alias<BaseExpr::Kind>(),
            py::arg("kind"), "A node of the given Kind whose operations a Python subclass defines.")
       .def_property_readonly("kind", &BaseExpr::get_kind, "The node's Kind.")
       .def("get_kind", on_handle(&BaseExpr::get_kind), "The node's Kind.")
@@ -250,43 +301,29 @@ void bind_bxpr(py::module_& top) {
            py::arg("vars"), "The consensus (universal quantification) over a sequence of Variable.")
       .def("derivative", on_handle(&BaseExpr::derivative),
            py::arg("vars"), "The Boolean derivative over a sequence of Variable.")
-      .def("depth", on_handle(&BaseExpr::depth), "The depth of the expression tree.")
-      .def("size", on_handle(&BaseExpr::size), "The number of nodes of the expression tree.")
-      .def("is_cnf", on_handle(&BaseExpr::is_cnf), "True when the expression is in conjunctive normal form.")
-      .def("is_dnf", on_handle(&BaseExpr::is_dnf), "True when the expression is in disjunctive normal form.")
-      .def("simplify", on_handle(&BaseExpr::simplify), "The simplified expression.")
-      .def("to_binop", on_handle(&BaseExpr::to_binop), "The expression with binary operators only.")
-      .def("to_latop", on_handle(&BaseExpr::to_latop), "The expression with lattice operators (NOT, OR, AND) only.")
-      .def("to_posop", on_handle(&BaseExpr::to_posop),
-           "The expression with positive operators only (no NOR, NAND, XNOR, Unequal or negated forms).")
-      .def("to_cnf", on_handle(&BaseExpr::to_cnf), "The expression in conjunctive normal form.")
-      .def("to_dnf", on_handle(&BaseExpr::to_dnf), "The expression in disjunctive normal form.")
-      .def("tseytin", on_handle(&BaseExpr::tseytin),
-           py::arg("ctx"), py::arg("prefix"), "The Tseytin encoding in CNF, with auxiliary variables named from "
-           "prefix in the Context.")
-      .def("compose", on_handle(&BaseExpr::compose),
-           py::arg("mapping"), "The expression with variables replaced by expressions (a dict Variable -> "
-           "expression).")
-      .def("restrict", on_handle(&BaseExpr::restrict_),
-           py::arg("point"), "The expression with variables fixed by a dict Variable -> constant.")
       .def("restrict2", on_handle(&BaseExpr::restrict2),
            py::arg("vars"), py::arg("consts"), "The expression with the variables fixed to the constants at the "
            "same positions.");
 
-  node_class<Atom, BaseExpr>(m, "Atom", "A leaf of an expression: a constant or a literal.")
+  def_virtual(node_class<Atom, BaseExpr>(m, "Atom", "A leaf of an expression: a constant or a literal.")
       .def(py::init([](BaseExpr::Kind k) { return std::make_shared<Atom>(k); }), py::arg("kind"),
-           "A leaf node of the given Kind.");
-  node_class<Constant, Atom>(m, "Constant", "A constant leaf.")
+           "A leaf node of the given Kind."),
+      {"depth", "size", "is_cnf", "is_dnf", "simplify", "to_binop", "to_cnf", "to_dnf", "to_latop", "to_posop",
+       "tseytin"});
+  def_virtual(node_class<Constant, Atom>(m, "Constant", "A constant leaf.")
       .def(py::init([](BaseExpr::Kind k) { return std::make_shared<Constant>(k); }),
            py::arg("kind"), "A constant node of the given Kind (the shared ones come from zero(), one(), logical(), "
-           "illogical()).");
+           "illogical())."),
+      {"compose", "restrict"});
   node_class<Known, Constant>(m, "Known", "A constant of known truth value: Zero or One.")
       .def(py::init([](BaseExpr::Kind k, bool v) { return std::make_shared<Known>(k, v); }),
            py::arg("kind"), py::arg("val"), "A known constant of the given Kind and truth value.");
-  node_class<Zero, Known>(m, "Zero", "The constant 0.")
-      .def(py::init([] { return std::make_shared<Zero>(); }), "A 0 node (the shared one comes from zero()).");
-  node_class<One, Known>(m, "One", "The constant 1.")
-      .def(py::init([] { return std::make_shared<One>(); }), "A 1 node (the shared one comes from one()).");
+  def_virtual(node_class<Zero, Known>(m, "Zero", "The constant 0.")
+      .def(py::init([] { return std::make_shared<Zero>(); }), "A 0 node (the shared one comes from zero())."),
+      {"is_dnf"});
+  def_virtual(node_class<One, Known>(m, "One", "The constant 1.")
+      .def(py::init([] { return std::make_shared<One>(); }), "A 1 node (the shared one comes from one())."),
+      {"is_cnf"});
   node_class<Unknown, Constant>(m, "Unknown", "A constant of unknown value: Logical or Illogical.")
       .def(py::init([](BaseExpr::Kind k) { return std::make_shared<Unknown>(k); }),
            py::arg("kind"), "An unknown constant of the given Kind.");
@@ -296,7 +333,7 @@ void bind_bxpr(py::module_& top) {
   node_class<Illogical, Unknown>(m, "Illogical", "The illogical constant.")
       .def(py::init([] { return std::make_shared<Illogical>(); }),
            "An illogical node (the shared one comes from illogical()).");
-  node_class<Literal, Atom>(m, "Literal", "A variable or its complement, issued by a Context.")
+  def_virtual(node_class<Literal, Atom>(m, "Literal", "A variable or its complement, issued by a Context.")
       .def(py::init([](BaseExpr::Kind k, Context* c, uint32_t id) {
              return std::make_shared<Literal>(k, need_context(c, "Literal"), id);
            }),
@@ -305,83 +342,101 @@ void bind_bxpr(py::module_& top) {
            "(Context.get_var() makes variables).")
       .def("__abs__", &Literal::abs, "The Variable of the literal.")
       .def("get_ctx", &Literal::get_ctx, py::return_value_policy::reference, "The Context of the literal.")
-      .def("get_id", &Literal::get_id, "The literal id.");
-  node_class<Complement, Literal>(m, "Complement", "The negation of a variable.")
+      .def("get_id", &Literal::get_id, "The literal id."),
+      {"is_cnf", "is_dnf"});
+  def_virtual(node_class<Complement, Literal>(m, "Complement", "The negation of a variable.")
       .def(py::init([](Context* c, uint32_t id) {
              return std::make_shared<Complement>(need_context(c, "Complement"), id);
            }),
            py::keep_alive<1, 2>(),
-           py::arg("ctx"), py::arg("id"), "The complement literal of the given Context and literal id.");
-  node_class<Variable, Literal>(m, "Variable", "A named Boolean variable of a Context.")
+           py::arg("ctx"), py::arg("id"), "The complement literal of the given Context and literal id."),
+      {"compose", "restrict"});
+  def_virtual(node_class<Variable, Literal>(m, "Variable", "A named Boolean variable of a Context.")
       .def(py::init([](Context* c, uint32_t id) {
              return std::make_shared<Variable>(need_context(c, "Variable"), id);
            }),
            py::keep_alive<1, 2>(),
            py::arg("ctx"), py::arg("id"), "The variable of the given Context and literal id (Context.get_var() "
-           "makes them by name).");
+           "makes them by name)."),
+      {"compose", "restrict"});
 
   using vargs = std::vector<bx_t>;
-  node_class<Operator, BaseExpr>(m, "Operator", "An inner node: an operator of its Kind over argument expressions.")
+  def_virtual(node_class<Operator, BaseExpr>(m, "Operator", "An inner node: an operator of its Kind over argument expressions.")
       .def(py::init([](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<Operator>(k, s, a); }),
            py::arg("kind"), py::arg("simple"), py::arg("args"), "An operator node of the given Kind over the "
            "argument expressions (simple: already simplified).")
       .def("get_simple", &Operator::get_simple, "True when the node is marked simplified.")
       .def("get_args", [](const Operator& o) { return o.get_args(); }, "The argument expressions, as a new list.")
-      .def("is_clause", &Operator::is_clause, "True when every argument is a literal.");
-  node_class<NegativeOperator, Operator>(m, "NegativeOperator",
+      .def("is_clause", &Operator::is_clause, "True when every argument is a literal."),
+      {"depth", "size", "is_cnf", "is_dnf", "simplify", "tseytin", "compose", "restrict"});
+  def_virtual(node_class<NegativeOperator, Operator>(m, "NegativeOperator",
                                          "An operator that is the negation of another (NOR, NAND, XNOR, Unequal, ...).")
       .def(py::init([](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<NegativeOperator>(k, s, a); }),
            py::arg("kind"), py::arg("simple"), py::arg("args"), "A negated operator node of the given Kind over the "
-           "arguments.");
-  node_class<LatticeOperator, Operator>(m, "LatticeOperator", "An OR or AND node.")
+           "arguments."),
+      {"to_binop", "to_latop"});
+  def_virtual(node_class<LatticeOperator, Operator>(m, "LatticeOperator", "An OR or AND node.")
       .def(py::init([](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<LatticeOperator>(k, s, a); }),
            py::arg("kind"), py::arg("simple"), py::arg("args"), "An OR or AND node of the given Kind over the "
-           "arguments.");
-  node_class<Nor, NegativeOperator>(m, "Nor", "NOR of its arguments.")
+           "arguments."),
+      {"to_latop"});
+  def_virtual(node_class<Nor, NegativeOperator>(m, "Nor", "NOR of its arguments.")
       .def(py::init([](bool s, const vargs& a) { return std::make_shared<Nor>(s, a); }),
-           py::arg("simple"), py::arg("args"), "A NOR node over the arguments.");
-  node_class<Nand, NegativeOperator>(m, "Nand", "NAND of its arguments.")
+           py::arg("simple"), py::arg("args"), "A NOR node over the arguments."),
+      {"to_cnf", "to_dnf", "to_posop"});
+  def_virtual(node_class<Nand, NegativeOperator>(m, "Nand", "NAND of its arguments.")
       .def(py::init([](bool s, const vargs& a) { return std::make_shared<Nand>(s, a); }),
-           py::arg("simple"), py::arg("args"), "A NAND node over the arguments.");
-  node_class<Xnor, NegativeOperator>(m, "Xnor", "XNOR of its arguments.")
+           py::arg("simple"), py::arg("args"), "A NAND node over the arguments."),
+      {"to_cnf", "to_dnf", "to_posop"});
+  def_virtual(node_class<Xnor, NegativeOperator>(m, "Xnor", "XNOR of its arguments.")
       .def(py::init([](bool s, const vargs& a) { return std::make_shared<Xnor>(s, a); }),
-           py::arg("simple"), py::arg("args"), "An XNOR node over the arguments.");
-  node_class<Or, LatticeOperator>(m, "Or", "OR of its arguments.")
+           py::arg("simple"), py::arg("args"), "An XNOR node over the arguments."),
+      {"to_cnf", "to_dnf", "to_posop"});
+  def_virtual(node_class<Or, LatticeOperator>(m, "Or", "OR of its arguments.")
       .def(py::init([](bool s, const vargs& a) { return std::make_shared<Or>(s, a); }),
            py::arg("simple"), py::arg("args"), "An OR node over the arguments.")
       .def_static("identity", &Or::identity, "The identity of OR: zero().")
-      .def_static("dominator", &Or::dominator, "The dominator of OR: one().");
-  node_class<And, LatticeOperator>(m, "And", "AND of its arguments.")
+      .def_static("dominator", &Or::dominator, "The dominator of OR: one()."),
+      {"is_cnf", "is_dnf", "to_binop", "to_cnf", "to_dnf", "to_posop"});
+  def_virtual(node_class<And, LatticeOperator>(m, "And", "AND of its arguments.")
       .def(py::init([](bool s, const vargs& a) { return std::make_shared<And>(s, a); }),
            py::arg("simple"), py::arg("args"), "An AND node over the arguments.")
       .def_static("identity", &And::identity, "The identity of AND: one().")
-      .def_static("dominator", &And::dominator, "The dominator of AND: zero().");
-  node_class<Xor, Operator>(m, "Xor", "XOR of its arguments.")
+      .def_static("dominator", &And::dominator, "The dominator of AND: zero()."),
+      {"is_cnf", "is_dnf", "to_binop", "to_cnf", "to_dnf", "to_posop"});
+  def_virtual(node_class<Xor, Operator>(m, "Xor", "XOR of its arguments.")
       .def(py::init([](bool s, const vargs& a) { return std::make_shared<Xor>(s, a); }),
            py::arg("simple"), py::arg("args"), "An XOR node over the arguments.")
-      .def_static("identity", &Xor::identity, "The identity of XOR: zero().");
-  node_class<Unequal, NegativeOperator>(m, "Unequal", "True when not all arguments are equal.")
+      .def_static("identity", &Xor::identity, "The identity of XOR: zero()."),
+      {"to_binop", "to_cnf", "to_dnf", "to_latop", "to_posop"});
+  def_virtual(node_class<Unequal, NegativeOperator>(m, "Unequal", "True when not all arguments are equal.")
       .def(py::init([](bool s, const vargs& a) { return std::make_shared<Unequal>(s, a); }),
-           py::arg("simple"), py::arg("args"), "A not-all-equal node over the arguments.");
-  node_class<Equal, Operator>(m, "Equal", "True when all arguments are equal.")
+           py::arg("simple"), py::arg("args"), "A not-all-equal node over the arguments."),
+      {"to_cnf", "to_dnf", "to_posop"});
+  def_virtual(node_class<Equal, Operator>(m, "Equal", "True when all arguments are equal.")
       .def(py::init([](bool s, const vargs& a) { return std::make_shared<Equal>(s, a); }),
-           py::arg("simple"), py::arg("args"), "An all-equal node over the arguments.");
-  node_class<NotImplies, NegativeOperator>(m, "NotImplies", "NOT (p => q).")
+           py::arg("simple"), py::arg("args"), "An all-equal node over the arguments."),
+      {"to_binop", "to_cnf", "to_dnf", "to_latop", "to_posop"});
+  def_virtual(node_class<NotImplies, NegativeOperator>(m, "NotImplies", "NOT (p => q).")
       .def(py::init([](bool s, const bx_t& p, const bx_t& q) { return std::make_shared<NotImplies>(s, p, q); }),
-           py::arg("simple"), py::arg("p"), py::arg("q"), "The node NOT (p => q).");
-  node_class<Implies, Operator>(m, "Implies", "p => q.")
+           py::arg("simple"), py::arg("p"), py::arg("q"), "The node NOT (p => q)."),
+      {"to_cnf", "to_dnf", "to_posop"});
+  def_virtual(node_class<Implies, Operator>(m, "Implies", "p => q.")
       .def(py::init([](bool s, const bx_t& p, const bx_t& q) { return std::make_shared<Implies>(s, p, q); }),
-           py::arg("simple"), py::arg("p"), py::arg("q"), "The node p => q.");
-  node_class<NotIfThenElse, NegativeOperator>(m, "NotIfThenElse", "NOT (s ? d1 : d0).")
+           py::arg("simple"), py::arg("p"), py::arg("q"), "The node p => q."),
+      {"to_binop", "to_cnf", "to_dnf", "to_latop", "to_posop"});
+  def_virtual(node_class<NotIfThenElse, NegativeOperator>(m, "NotIfThenElse", "NOT (s ? d1 : d0).")
       .def(py::init([](bool s, const bx_t& c, const bx_t& d1, const bx_t& d0) {
         return std::make_shared<NotIfThenElse>(s, c, d1, d0);
       }),
-           py::arg("simple"), py::arg("s"), py::arg("d1"), py::arg("d0"), "The node NOT (s ? d1 : d0).");
-  node_class<IfThenElse, Operator>(m, "IfThenElse", "s ? d1 : d0.")
+           py::arg("simple"), py::arg("s"), py::arg("d1"), py::arg("d0"), "The node NOT (s ? d1 : d0)."),
+      {"to_cnf", "to_dnf", "to_posop"});
+  def_virtual(node_class<IfThenElse, Operator>(m, "IfThenElse", "s ? d1 : d0.")
       .def(py::init([](bool s, const bx_t& c, const bx_t& d1, const bx_t& d0) {
         return std::make_shared<IfThenElse>(s, c, d1, d0);
       }),
-           py::arg("simple"), py::arg("s"), py::arg("d1"), py::arg("d0"), "The node s ? d1 : d0.");
+           py::arg("simple"), py::arg("s"), py::arg("d1"), py::arg("d0"), "The node s ? d1 : d0."),
+      {"to_binop", "to_cnf", "to_dnf", "to_latop", "to_posop"});
 
   py::class_<Array>(m, "Array", "A sequence of expressions, combined element by element.")
       .def(py::init<>(), "An empty array.")
@@ -389,15 +444,17 @@ void bind_bxpr(py::module_& top) {
       .def(py::init([](const init_list_arg&) { return Array(); }),
            py::arg("items"), "The initializer-list form; no Python value converts to it (TypeError).")
       .def("__getitem__", [](const Array& a, int32_t i) { return a.get_item(i); },
-           py::arg("i"), "The expression at index i (negative counts from the end); IndexError outside.")
+           py::arg("i"), "The expression at index i (negative counts from the end, an index outside the array "
+           "gives the first); IndexError for an empty array.")
       .def("get_item", [](const Array& a, int32_t i) { return a.get_item(i); },
-           py::arg("i"), "The expression at index i (negative counts from the end); IndexError outside.")
+           py::arg("i"), "The expression at index i (negative counts from the end, an index outside the array "
+           "gives the first); IndexError for an empty array.")
       .def("__setitem__", &Array::set_item,
-           py::arg("i"), py::arg("x"), "Replaces the expression at index i (negative counts from the end); "
-           "IndexError outside.")
+           py::arg("i"), py::arg("x"), "Replaces the expression at index i (negative counts from the end, an index "
+           "outside the array replaces the first); IndexError for an empty array.")
       .def("set_item", &Array::set_item,
-           py::arg("i"), py::arg("x"), "Replaces the expression at index i (negative counts from the end); "
-           "IndexError outside.")
+           py::arg("i"), py::arg("x"), "Replaces the expression at index i (negative counts from the end, an index "
+           "outside the array replaces the first); IndexError for an empty array.")
       .def("__iter__", [](const Array& a) { return py::make_iterator(a.begin(), a.end()); }, py::keep_alive<0, 1>(),
            "An iterator over the expressions, first to last.")
       .def("__len__", &Array::size, "The number of expressions.")
@@ -423,8 +480,8 @@ void bind_bxpr(py::module_& top) {
       .def("__invert__", &Array::invert, "The element-wise negation.")
       .def("invert", &Array::invert, "The element-wise negation.")
       .def("get_slice", &Array::get_slice,
-           py::arg("start"), py::arg("stop"), "The expressions from start up to stop (negative counts from the "
-           "end), as a list.")
+           py::arg("start"), py::arg("stop"), "The expressions from start up to stop, as a list; both ends are "
+           "indices as for get_item (so an end of len() is 0); ValueError when start comes after stop.")
       .def("begin", [](const Array&) { throw py::type_error("Array.begin: a position in the array has no Python form"); },
            "A position in the array, which has no Python form: always TypeError.")
       .def("end", [](const Array&) { throw py::type_error("Array.end: a position in the array has no Python form"); },
@@ -471,18 +528,10 @@ void bind_bxpr(py::module_& top) {
   sat.def(py::init<>(), "The end iterator.")
       .def(py::init<const bx_t&>(), py::arg("expr"), "Walks the satisfying points of an expression.")
       .def("get_value", &sat_iter::get_value, "The current point, a dict Variable -> constant.");
-  iterator_basics(sat, "sat_iter");
+  iterator_basics(sat, "sat_iter", false);
   py::class_<space_iter> space(m, "space_iter", "Walks the 2^n points of n Boolean values.");
   space.def(py::init<>(), "The end iterator.")
-      .def(py::init([](uint64_t n) {
-             // The counter holds n + 1 bits; past 2^64 points it cannot be run to its end anyway.
-             constexpr uint64_t max_vars = uint64_t{1} << 20;
-             if (n > max_vars)
-               throw py::value_error("space_iter: " + std::to_string(n) + " variables, more than " +
-                                     std::to_string(max_vars));
-             return space_iter(n);
-           }),
-           py::arg("n"), "Walks the 2^n points of n Boolean values; ValueError beyond 2^20 variables.")
+      .def(py::init<uint64_t>(), py::arg("n"), "Walks the 2^n points of n Boolean values.")
       .def("get_value", &space_iter::get_value, "The current point as a list of bool.")
       .def("parity", &space_iter::parity, "The parity of the current point.");
   iterator_basics(space, "space_iter");

@@ -123,12 +123,14 @@ void bind_manager(py::module_& m) {
           },
           py::arg("params"),
           "Starts a session with the given parameters (name -> text value, e.g. {'vavo.algorithm_enable': "
-          "'true', 'c': '(no)'}). False when a value is refused (the log names it); then nothing is started.")
+          "'true', 'c': '(no)'}). False when a value is refused (the log names it, get_refused_params() gives name "
+          "-> reason): the session starts all the same, and run() answers 101 until set_params() gives a valid value.")
       .def(
           "set_params", [](py_manager& f, const str_map& params) { return f.set_params(params); }, py::arg("params"),
-          "Changes parameters of an initialised manager (name -> text value). Unknown names are skipped with a "
-          "warning. False when a value is refused: the parameter keeps its value and run() answers 101 until it is "
-          "set to a valid one (get_refused_params() tells which).")
+          "Changes parameters of an initialised manager (name -> text value). The keys 'lp' and 'cnf' name the "
+          "input files as at init() (see set_lp_file()). Unknown names are skipped with a warning. False when a "
+          "value is refused: the parameter keeps its value and run() answers 101 until it is set to a valid one "
+          "(get_refused_params() tells which).")
       .def(
           "set_params_from_json", [](py_manager& f, const std::string& text) { return f.set_params_from_json(text); },
           py::arg("json_text"),
@@ -151,11 +153,12 @@ void bind_manager(py::module_& m) {
           "description): the list of all parameter names.")
       .def(
           "set_cnf_file", [](py_manager& f, const std::string& n) { f.set_cnf_file(n); }, py::arg("file_name"),
-          "Names the DIMACS CNF or WCNF file that the SAT and MaxSAT families read at the next run().")
+          "Names the DIMACS CNF or WCNF file that the SAT and MaxSAT families read at the next run(); it replaces "
+          "an input cnf_storage set before (the input named last runs).")
       .def(
           "set_lp_file", [](py_manager& f, const std::string& n) { f.set_lp_file(n); }, py::arg("file_name"),
           "Names the LP model file (MPS, compressed MPS, MTX, CPLEX LP or zrlp; chosen by the extension) that the LP "
-          "families read at the next run().")
+          "families read at the next run(); it replaces an input lp_storage set before (the input named last runs).")
       .def(
           "get_input_cnf_storage", [](const py_manager& f) { return f.get_input_cnf_storage(); },
           "The cnf_storage given with set_input_cnf_storage(), or None.")

@@ -186,7 +186,7 @@ def main(seed, steps):
             if c == "e":
                 out.append(rng.choice(pool))
             elif c == "n":
-                out.append(rng.choice([0, 1, 2, 3, 7, 2**26 + 1, 2**32 + 1, 2**63]))
+                out.append(rng.choice([0, 1, 2, 3, 7, 2**62, 2**63]))  # the last two: more than a vector holds
             elif c == "i":
                 out.append(rng.randint(-5, 5))
             elif c == "s":

@@ -319,17 +319,24 @@ def reuse_sequences(folder, family, second_texts):
         failures.append((family, "missing file", 0, answer_of(m, family, status), "101 and nothing found"))
     m.stop()
 
-    # Storages replace each other; a file named while a storage is set waits until it is removed.
+    # Storages replace each other; the input named last runs: a file (by name, by the "lp"/"cnf" key
+    # or by parameter) named after a storage replaces it, a storage set after a file replaces the file,
+    # and removing that storage leaves the file.
     m = kve.manager()
     assert m.init(_reuse_params(log_dir, family))
     for step, k in enumerate([0, 1, 2]):
         getattr(m, set_storage)(_storage(kind, items[k]))
         check(m, "storages", step, _fresh(folder, family, storage=_storage(kind, items[k]), clauses=clauses[k]),
               clauses[k])
-    getattr(m, set_file)(files[0])
-    check(m, "storages", 3, _fresh(folder, family, storage=_storage(kind, items[2]), clauses=clauses[2]), clauses[2])
+    for step, (k, name) in enumerate([(0, lambda p: getattr(m, set_file)(p)), (1, lambda p: m.set_params({key: p})),
+                                      (2, lambda p: m.set_params({param: p}))], start=3):
+        getattr(m, set_storage)(_storage(kind, items[(k + 1) % 3]))
+        name(files[k])
+        check(m, "storages", step, _fresh(folder, family, path=files[k], clauses=clauses[k]), clauses[k])
+    getattr(m, set_storage)(_storage(kind, items[0]))
+    check(m, "storages", 6, _fresh(folder, family, storage=_storage(kind, items[0]), clauses=clauses[0]), clauses[0])
     getattr(m, set_storage)(None)
-    check(m, "storages", 4, _fresh(folder, family, path=files[0], clauses=clauses[0]), clauses[0])
+    check(m, "storages", 7, _fresh(folder, family, path=files[2], clauses=clauses[2]), clauses[2])
     m.stop()
     return failures
 

@@ -28,6 +28,19 @@ def test_module_surface():
     assert bx.Kind.OR.value == 17
     assert not hasattr(bx, "OR")
     assert bx.zero() is bx.zero()
+    # classes that declare BaseExpr methods again reach the same operation through them
+    again = {bx.Atom: "depth size is_cnf is_dnf simplify to_binop to_cnf to_dnf to_latop to_posop tseytin",
+             bx.Constant: "compose restrict", bx.Zero: "is_dnf", bx.One: "is_cnf", bx.Literal: "is_cnf is_dnf",
+             bx.Variable: "compose restrict", bx.Operator: "depth size is_cnf is_dnf simplify tseytin compose restrict",
+             bx.NegativeOperator: "to_binop to_latop", bx.LatticeOperator: "to_latop",
+             bx.Nor: "to_cnf to_dnf to_posop", bx.Or: "is_cnf is_dnf to_binop to_cnf to_dnf to_posop",
+             bx.Xor: "to_binop to_cnf to_dnf to_latop to_posop", bx.NotIfThenElse: "to_cnf to_dnf to_posop"}
+    for cls, names in again.items():
+        assert set(names.split()) <= set(vars(cls)), cls
+    c = bx.Context()
+    x, y = c.get_var("x"), c.get_var("y")
+    assert str(bx.Xor.to_cnf(x ^ y)) == str(bx.BaseExpr.to_cnf(x ^ y)) == "And(Or(x, y), Or(~x, ~y))"
+    assert bx.Zero.is_dnf(bx.zero()) and bx.Operator.size(x | y) == 3
 
 
 def test_operators_and_type_errors(ctx):
@@ -92,16 +105,22 @@ def test_array_bounds_and_shifts(ctx):
     a, b, c = (ctx.get_var(n) for n in "abc")
     arr = bx.Array([a, b, c])
     assert arr[-1] is c and list(arr) == [a, b, c] and len(arr) == 3
-    for bad in (lambda: arr[3], lambda: arr[-4], lambda: bx.Array()[0], lambda: arr.lsh(bx.Array([a] * 4)),
-                lambda: arr.arsh(4)):
+    # an index outside the array addresses the first element
+    assert arr[3] is a and arr[-4] is a and arr.get_item(100) is a
+    changed = bx.Array([a, b, c])
+    changed[7] = c
+    assert str(changed) == "(c, b, c, )"
+    for bad in (lambda: bx.Array()[0], lambda: arr.lsh(bx.Array([a] * 4)), lambda: arr.arsh(4)):
         with pytest.raises(IndexError):
             bad()
     with pytest.raises(IndexError):
-        arr[7] = a
+        bx.Array()[0] = a
     with pytest.raises(ValueError):
         bx.Array().sext(1)
-    with pytest.raises(ValueError):
-        arr.get_slice(2, 1)
+    assert arr.get_slice(0, -1) == [a, b]
+    for start, stop in ((2, 1), (1, 3)):  # 3 is outside and maps to 0
+        with pytest.raises(ValueError):
+            arr.get_slice(start, stop)
     lo, hi = arr.lsh(bx.Array([a]))
     assert (str(lo), str(hi)) == ("(a, a, b, )", "(c, )")
     assert str(arr.arsh(1)[1]) == "(b, c, c, )"
@@ -260,6 +279,7 @@ def test_base_class_instances_fail_cleanly(ctx):
 # ---- hostile input: no crash, no hang, clear errors ----
 
 import os  # noqa: E402
+import shutil  # noqa: E402
 import pathlib  # noqa: E402
 import random  # noqa: E402
 import subprocess  # noqa: E402
@@ -290,22 +310,23 @@ ONCE_CRASHING = [
     ("bx.Literal(bx.Kind.VAR, ctx, 3).smoothing([])", "ValueError"),
     ("bx.Literal(bx.Kind.COMP, ctx, 0).consensus([x])", "ValueError"),
     ("bx.cf_iter().next()", "IndexError"),
-    ("bx.sat_iter().next()", "IndexError"),
+    ("bx.sat_iter().next()", None),  # the end iterator stays at its end
     ("bx.space_iter().next()", "IndexError"),
     ("print(bx.Variable(None, 0))", "TypeError"),
     ("print(bx.Complement(None, 0))", "TypeError"),
     ("print(bx.Literal(bx.Kind.VAR, None, 1))", "TypeError"),
-    ("bx.Variable(ctx, 0).invert()", "ValueError"),
+    ("bx.Variable(ctx, 0).invert()", None),  # no literal of id -1: None
     ("bx.Complement(ctx, 1).support()", "ValueError"),
     ("bx.And(False, [x, bx.Atom(bx.Kind.VAR)]).to_dnf()", None),  # a clause of literal kinds: returned as is
     ("bx.Or(False, [bx.And(False, [x, y]), bx.Atom(bx.Kind.VAR)]).to_cnf()", "ValueError"),
     ("bx.Or(False, [bx.And(False, [x, y]), bx.BaseExpr(bx.Kind.COMP)]).to_cnf()", "RuntimeError"),
     ("bx.Or(False, [x, bx.Literal(bx.Kind.VAR, ctx, 5)]).tseytin(bx.Context(), 't')", None),
-    ("bx.Array([x]) * 4294967297", "ValueError"),
-    ("x * 4294967297", "ValueError"),
-    ("bx.Array([x]).zext(2**40)", "ValueError"),
-    ("len(bx.Array() * 4294967297)", None),
-    ("bx.space_iter(2**40)", "ValueError"),
+    # more elements than a vector can hold, and a bit count that wraps
+    ("bx.Array([x]) * 2**62", "ValueError"),
+    ("x * 2**62", "ValueError"),
+    ("bx.Array([x]).zext(2**62)", "ValueError"),
+    ("len(bx.Array() * 2**62)", None),
+    ("bx.space_iter(2**64 - 1)", "ValueError"),
     ("bx.xor_([ctx.get_var(f'v{i}') for i in range(21)]).to_cnf()", "ValueError"),
     ("bx.eq([ctx.get_var(f'v{i}') for i in range(2000)]).to_cnf()", "ValueError"),
     ("bx.and_([ctx.get_var(f'p{i}') | ctx.get_var(f'q{i}') for i in range(40)]).to_dnf()", "ValueError"),
@@ -351,14 +372,19 @@ def test_random_hostile_call_sequences_in_a_child(seed):
     assert r.returncode == 0 and r.stdout.strip().endswith("ok"), (seed, r.returncode, r.stderr[-3000:])
 
 
-def test_removed_variable_refuses_instead_of_printing_nothing():
+def test_removed_variable_prints_as_nothing_and_has_no_partner():
     c = bx.Context()
     x, y = c.get_var("x"), c.get_var("y")
     nx, both = ~x, x | y
     assert c.remove_var("x")
-    for call in (lambda: str(x), lambda: str(nx), lambda: repr(both), lambda: ~x, lambda: x.invert(),
-                 lambda: abs(nx), lambda: nx.support(), lambda: nx.sat(), lambda: both.to_dot("")):
-        with pytest.raises(ValueError, match="not registered"):
+    assert (str(x), str(nx), repr(both), bytes(nx)) == ("", "~", "Or(, y)", b"~")
+    assert x.to_string("") is False and both.to_dot("") is True
+    assert ~x is None and x.invert() is None and nx.not_() is None and abs(nx) is None
+    assert c.get_lit(x.get_id()) is None and c.get_name("", x.get_id()) is False
+    # a negation the library needs is refused instead of being used as an expression
+    for call in (lambda: bx.nor([nx, y]).to_posop(), lambda: nx.support(), lambda: nx.sat(),
+                 lambda: bx.onehot0([nx, y])):
+        with pytest.raises(ValueError, match="was its variable removed"):
             call()
     assert str(y) == "y" and str(~c.get_var("x")) == "~x"  # a new x is a new variable
 
@@ -402,7 +428,7 @@ def test_every_enum_refuses_values_outside_its_members():
     lambda c: bx.domain_iter(c.get_var("a") ^ c.get_var("b")),
     lambda c: bx.cf_iter(c.get_var("a") & c.get_var("b"), [c.get_var("a")]),
 ])
-def test_iterators_advanced_past_their_end_raise_index_error(make):
+def test_iterators_advanced_past_their_end(make):
     c = bx.Context()
     it = make(c)
     end = type(it)()
@@ -413,6 +439,9 @@ def test_iterators_advanced_past_their_end_raise_index_error(make):
         steps += 1
     assert steps < 20
     for stuck in (it, end):
+        if isinstance(stuck, bx.sat_iter):  # a step at its end leaves it there
+            assert stuck.next() == end and stuck == end and stuck.get_value() == {}
+            continue
         with pytest.raises(IndexError, match="advanced past its end"):
             stuck.next()
         assert stuck == end
@@ -466,3 +495,29 @@ def test_shared_subexpressions_convert_once():
     for form in (e.to_cnf(), e.to_dnf()):
         for pa, pb in itertools.product([False, True], repeat=2):
             assert evaluate(form, {a: pa, b: pb}) == value(pa, pb), str(form)
+
+
+@pytest.mark.skipif(shutil.which("picosat") is None, reason="picosat is not installed")
+def test_sat_of_random_3sat_agrees_with_picosat(tmp_path):
+    # Near the threshold both answers occur; a model must satisfy every clause, an UNSAT answer
+    # must be picosat's too.
+    rng = random.Random(17)
+    answers = set()
+    for k in range(12):
+        n, m = 110, 470
+        clauses = [[rng.choice([1, -1]) * rng.randint(1, n) for _ in range(3)] for _ in range(m)]
+        c = bx.Context()
+        vs = [c.get_var(f"v{i}") for i in range(1, n + 1)]
+        e = bx.and_([bx.or_([vs[abs(l) - 1] if l > 0 else ~vs[abs(l) - 1] for l in cl]) for cl in clauses])
+        ok, point = e.sat()
+        path = tmp_path / f"r{k}.cnf"
+        path.write_text(f"p cnf {n} {m}\n" + "".join(" ".join(map(str, cl)) + " 0\n" for cl in clauses))
+        peer = subprocess.run(["picosat", str(path)], capture_output=True, text=True).returncode
+        assert peer in (10, 20)
+        assert ok == (peer == 10), k
+        if ok:
+            value = {int(str(v)[1:]): p is bx.one() for v, p in point.items()}
+            # a variable the point leaves out may take any value: the clause must hold without it
+            assert all(any(value.get(abs(l)) == (l > 0) for l in cl) for cl in clauses), k
+        answers.add(ok)
+    assert answers == {True, False}

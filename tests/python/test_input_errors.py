@@ -306,22 +306,39 @@ ACCEPTED_VALUES = [
 ]
 
 
-def test_refused_values_fail_init_and_name_the_key(tmp_path):
-    base = {"c": "(no)", "log_console_enable": "false"}
+# A valid value for every key of REFUSED_VALUES.
+VALID_AGAIN = {**dict(ACCEPTED_VALUES), "encd.metrics_log_level": "none", "glcs.var_decay": "0.95", "cdst.seed": "0",
+               "glcs.search_time_limit": "3600", "ksat.search_time_limit": "86400", "vavo.solver": "auto",
+               "vavo.parallel": "auto", "vavo.ranging": "false", "ulmo.optimization_rule": "devex",
+               "msat.global_time_limit": "100"}
+
+
+def test_refused_values_fail_init_and_name_the_key(tmp_path, capfd):
+    """init answers False, names the key with its reason, holds every run at 101 until set_params gives a
+    valid value, and keeps a quiet console quiet."""
+    cnf = write(tmp_path, "f.cnf", "p cnf 1 1\n1 0\n")
+    base = {"c": "(no)", "log_console_enable": "false", "cnf": str(cnf), "cdst.algorithm_enable": "true"}
+    capfd.readouterr()
     for k, (key, value) in enumerate(REFUSED_VALUES):
         log_dir = tmp_path / f"log{k}"
         m = kve.manager()
         assert not m.init({**base, "log_file_folder": str(log_dir), key: value}), (key, value)
-        with pytest.raises(RuntimeError, match="not initialised"):
-            m.run()
-        log = read_logs(log_dir)
-        # the failed init leaves nothing behind: a second one starts a fresh session
-        assert m.init({**base, "log_file_folder": str(tmp_path / f"again{k}")})
+        refused = m.get_refused_params()
+        assert list(refused) == [key] and f"Parameter <{key}>" in refused[key], (key, refused)
+        assert m.run() == 101 and m.run() == 101
+        assert m.set_params({key: VALID_AGAIN[key]}) and m.get_refused_params() == {}
+        assert m.run() == 10, (key, value)
         m.stop()
-        assert f"Parameter <{key}>" in log and f"refused at initialisation: <{key}>" in log, (key, value)
+        log = read_logs(log_dir)
+        assert log.count(refused[key]) == 1, (key, log)
+        assert f"refused at initialisation: <{key}>" in log and "Refused parameter values are pending" in log
+    out, err = capfd.readouterr()
+    assert out == "" and err == "", (out, err)
     m = kve.manager()
-    assert m.init({**base, "log_file_folder": str(tmp_path / "ok"), **dict(ACCEPTED_VALUES)})
+    assert m.init({**base, "log_file_folder": str(tmp_path / "ok"), **dict(ACCEPTED_VALUES), "no.such.key": "1"})
     m.stop()
+    assert read_logs(tmp_path / "ok").count("Unregistered parameter: no.such.key") == 1
+    assert capfd.readouterr() == ("", "")
 
 
 def test_refused_setting_is_pending_until_set_to_a_valid_value(tmp_path):
@@ -342,11 +359,7 @@ def test_refused_setting_is_pending_until_set_to_a_valid_value(tmp_path):
     assert m.run() == 101  # other keys are still pending
     pending = {key for key, _ in REFUSED_VALUES} - {key for key, _ in ACCEPTED_VALUES}
     assert set(m.get_refused_params()) == pending | {"vavo.mip_heuristic_local_mip_speed_lb"}
-    valid = {"encd.metrics_log_level": "none", "glcs.var_decay": "0.95", "cdst.seed": "0",
-                "glcs.search_time_limit": "3600", "ksat.search_time_limit": "86400", "vavo.solver": "auto",
-                "vavo.parallel": "auto", "vavo.ranging": "false", "ulmo.optimization_rule": "devex",
-                "msat.global_time_limit": "100"}
-    assert pending == set(valid)
+    valid = {key: VALID_AGAIN[key] for key in pending}
     assert m.set_params(valid)
     assert m.set_params_from_json('{"cdst.search_time_limit": 7.5, "vavo.mip_heuristic_local_mip_speed_lb": 50.0}')
     assert m.run() == 10 and m.get_refused_params() == {}
@@ -381,6 +394,8 @@ def test_refused_value_in_the_configuration_file_fails_init(tmp_path):
     cfg = write(tmp_path, "bad.cfg", "cdst.seed = 3\nvavo.presolve = off\n")
     m = kve.manager()
     assert not m.init({"c": str(cfg), "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
+    assert list(m.get_refused_params()) == ["vavo.presolve"] and m.run() == 101
+    m.stop()
     cfg = write(tmp_path, "good.cfg", "cdst.seed = 3\nvavo.presolve = false\n")
     assert m.init({"c": str(cfg), "log_file_folder": str(tmp_path / "log2"), "log_console_enable": "false"})
     m.stop()
@@ -402,3 +417,39 @@ def test_crash_note_is_no_warning(tmp_path):
                            **{"ulmo.initial_basis_rule": "triangular"})
     assert status == 30
     assert "{WARNG}" not in log
+
+
+def test_file_errors_carry_the_tag_of_the_family_that_reads(tmp_path):
+    """The LP file readers' lines name the family that ran: VAVO's read says [vavo], ULMO's [ulmo]."""
+    bad_lp = write(tmp_path, "bad.lp", "Minimize\n obj: x + y\nSubject To\n c1: x + y >= 2\n c2: x ++ * y <= 5\nEnd\n")
+    bad_mps = write(tmp_path, "bad.mps", "NAME bad\nROWS\n N obj\n G c1\nCOLUMNS\n x obj 1 c1 1\n y obj abc\n"
+                                         "RHS\n rhs c1 1\nENDATA\n")
+    for path, culprit in ((bad_lp, "CPLX_LP file: a number or a variable is expected"),
+                          (bad_mps, "MPS format parsing error")):
+        for family, other in (("vavo", "ulmo"), ("ulmo", "vavo")):
+            status, log, _ = run(tmp_path, family, lp=path)
+            assert status == 101, (path, family)
+            assert f"[{family}] {culprit}" in log and f"[{other}] {culprit}" not in log, (path, family)
+            assert f"[{family}] Failed parse data from" in log, (path, family)
+
+
+def test_a_refused_quadratic_objective_reports_no_empty_storage(tmp_path):
+    """A non-convex QP and a mixed-integer QP with a purely quadratic objective are refused (101); the
+    witness step then says that there is no solution, not that the storage is empty."""
+    import numpy as np
+    from trellan import LinearModel
+    for vtype, reason in ((kve.var_type.floating, "not positive semidefinite"),
+                          (kve.var_type.integer, "Cannot solve MIQP problems")):
+        log_dir = tmp_path / f"log_{vtype.name}"
+        m = kve.manager()
+        assert m.init({"c": "(no)", "log_file_folder": str(log_dir), "log_console_enable": "false",
+                       "vavo.algorithm_enable": "true"})
+        model = LinearModel(m, "q")
+        w = model.create_variable("w", shape=(2,), ub=1, vtype=vtype)
+        model.add_constraint(w.sum() >= 1)
+        model.minimize(w @ np.array([[1.0, -3.0], [-3.0, 1.0]]) @ w)
+        assert model.solve() == 101
+        m.stop()
+        log = read_logs(log_dir)
+        assert reason in log, vtype
+        assert "Input LP storage is empty" not in log and "LP solution of algorithm <vavo>(6) is empty" in log, vtype

@@ -11,6 +11,7 @@ solves ends undecided rather than wrong; a few such ends are allowed, never a wr
 without glpsol."""
 import copy
 import math
+from fractions import Fraction
 import os
 import random
 import shutil
@@ -119,18 +120,19 @@ def relaxed_optimum(lp, path):
 
 
 def violation(lp, x):
-    """Worst violation of a bound or border over 1e-6 of its size (rows also allow round-off)."""
+    """Worst violation of a bound or border over 1e-6 of its size (rows also allow the rounding of their
+    own terms: two units in the last place of the largest, the activity summed exactly)."""
     worst = 0.0
     for j, v in enumerate(x):
         for gap, b in ((lp["lower"][j] - v, lp["lower"][j]), (v - lp["upper"][j], lp["upper"][j])):
             if gap > 0:
                 worst = max(worst, gap / (1e-6 * max(1.0, abs(b))))
     for cells, lo, up in lp["rows"]:
-        activity = math.fsum(v * x[j] for j, v in cells.items())
-        terms = math.fsum(abs(v * x[j]) for j, v in cells.items())
+        activity = sum(Fraction(v) * Fraction(x[j]) for j, v in cells.items())
+        rounding = 2 * math.ulp(max(abs(v * x[j]) for j, v in cells.items()))
         for gap, b in ((lo - activity, lo), (activity - up, up)):
-            if gap > 0:
-                worst = max(worst, gap / (1e-6 * max(1.0, abs(b)) + 1e-9 * terms))
+            if math.isfinite(b) and gap > 0:
+                worst = max(worst, float(gap) / (1e-6 * max(1.0, abs(b)) + rounding))
     return worst
 
 

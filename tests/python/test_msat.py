@@ -138,6 +138,12 @@ def test_bad_input_gives_error(tmp_path):
     assert status == 101
     status, _, _, _ = run_msat(tmp_path / "m", path=tmp_path / "missing.wcnf")
     assert status == 101
+    # the OPB reader: a missing file and a bad line fail the run and say which
+    status, _, values, log = run_msat(tmp_path / "mo", path=tmp_path / "missing.opb", **{"msat.wbo_formula_type": "1"})
+    assert status == 101 and values == [] and f"<{tmp_path / 'missing.opb'}>" in log
+    opb.write_text("min: +1 x1 ;\n+1 x1 +1 x2 >= 1 ;\n+1 x1 > 1 ;\n")
+    status, _, values, log = run_msat(tmp_path / "ol", path=opb, **{"msat.wbo_formula_type": "1"})
+    assert status == 101 and values == [] and "Parse Error in line = 3" in log
     s = kve.wcnf_storage()
     s.add_soft_clause([1], float(2**53 + 2))
     s.set_variable_count(1)

@@ -1,6 +1,7 @@
 """LinearModel: building, solving with ULMO, reading results, and the refusals of bad input."""
 import itertools
 import math
+import os
 
 import numpy as np
 import pytest
@@ -10,8 +11,10 @@ from trellan import LinearExpression, LinearModel, QuadExpression, Variable, Var
 from trellan._exceptions import BuildError, FormulaError, SolverError, VariableError
 from lp_file_writer import glpsol_objective, write_free_mps
 from trellan_support import make_manager, storage_snapshot
+from conftest import DATA
 
 ULMO = kve.algorithm_type.ulmo
+VAVO = kve.algorithm_type.vavo
 # min 2 x0 + 3 x1 + x2 + 1 s.t. x0 + x1 >= 2, x1 + x2 <= 4, x0 - x2 == 0.5, 1 <= x0 + x2 <= 6, 0 <= x <= 10
 A = np.array([[1.0, 1.0, 0.0], [0.0, 1.0, 1.0], [1.0, 0.0, -1.0], [1.0, 0.0, 1.0]])
 COST = np.array([2.0, 3.0, 1.0])
@@ -126,7 +129,7 @@ def test_solver_errors_name_the_family(manager, tmp_path):
     y = default.add_var("y")
     default.add_constraint(y >= 1)
     default.minimize(y)
-    with pytest.raises(SolverError, match="<vavo> gave no result"):
+    with pytest.raises(SolverError, match="<vavo> did not run: it is not enabled"):
         default.solve()
     # vavo never ran: the model's code is its family's, not the run's 30 from ulmo
     assert default.get_result_code() == 0 and default.get_solution_values() is None
@@ -354,5 +357,53 @@ def test_integer_model_solved_by_vavo_reaches_the_enumerated_optimum(tmp_path):
         assert all(abs(v - p) <= 1e-9 for v, p in zip(values, point)) and point in feasible
         assert model.get_objective_value() == pytest.approx(best, abs=1e-9)
         assert sum(c * v for c, v in zip(cost, point)) == best
+    finally:
+        m.stop()
+
+
+def test_a_mip_that_presolve_cannot_call_infeasible_or_unbounded_is_decided(tmp_path):
+    # min -y, x - y <= 2, x in [0, 5] integer, y >= 0: unbounded along y from (0, 0). Its "infeasible
+    # or unbounded" once ended the solve with a SolverError saying VAVO is not enabled.
+    m = make_manager(tmp_path, ulmo=False, **{"vavo.algorithm_enable": "true"})
+    try:
+        model = LinearModel(m, "ray")
+        x = model.create_variable("x", vtype=kve.var_type.integer, lb=0, ub=5)
+        y = model.create_variable("y", lb=0)
+        model.add_constraint(x - y <= 2)
+        model.minimize(-1 * y)
+        assert model.solve() == 22 and model.get_solution_values() is None
+        # left open on request, the run says that it ran and decided nothing
+        model.set_params({"vavo.allow_unbounded_or_infeasible": "true"})
+        with pytest.raises(SolverError, match=r"<vavo> ran on model <ray> and ended undecided \(status 0\)"):
+            model.solve()
+        model.set_params({"vavo.allow_unbounded_or_infeasible": "false"})
+        model.add_constraint(x + y <= -1)  # now no point at all (x, y >= 0)
+        assert model.solve() == 20
+    finally:
+        m.stop()
+
+
+@pytest.mark.parametrize("name_it", ["set_lp_file", "lp key", "input_lp_file"])
+def test_a_file_named_after_a_model_is_the_model_that_runs(tmp_path, name_it):
+    # A13: after a LinearModel ran on the manager, the file named next (min x + y, x + y >= 2.5 over
+    # integers: 3 by enumeration) once ran the LinearModel's storage again (3.5, one column).
+    path = tmp_path / "A13.lp"
+    path.write_text(open(os.path.join(DATA, "mip", "status", "A13.lp")).read())
+    optimum = min(a + b for a in range(4) for b in range(4) if a + b >= 2.5)
+    m = make_manager(tmp_path, ulmo=False, **{"vavo.algorithm_enable": "true"})
+    try:
+        model = LinearModel(m, "first")
+        z = model.create_variable("z", lb=0, ub=3)
+        model.maximize(z + 0.5)
+        assert model.solve() == 30 and model.get_objective_value() == 3.5
+        if name_it == "set_lp_file":
+            m.set_lp_file(str(path))
+        else:
+            assert model.set_params({"lp" if name_it == "lp key" else "input_lp_file": str(path)})
+        assert m.run() == 30
+        assert m.get_lp_storage(VAVO).get_col_count() == 2
+        assert m.get_lp_solution(VAVO).get_objective_value() == optimum
+        assert model.get_objective_value() == 3.5  # read once, after the model's own run
+        assert model.solve() == 30 and model.get_objective_value() == 3.5  # the model names itself again
     finally:
         m.stop()

@@ -48,25 +48,8 @@ def manager(tmp_path, **extra):
 def check_point(storage, sol, tol=1e-6, check_objective=True):
     """The point meets the storage's bounds and rows, and its objective is the reported one (a linear
     objective only)."""
-    n = storage.get_col_count()
-    x = [sol.get_x(j) for j in range(n)]
-    for j in range(n):
-        lo, up = storage.get_lower_var_bound(j), storage.get_upper_var_bound(j)
-        assert lo - tol * max(1, abs(lo)) <= x[j] <= up + tol * max(1, abs(up)), j
-    activity = [0.0] * storage.get_row_count()
-    size = [0.0] * storage.get_row_count()
-    for k in range(storage.get_cell_count()):
-        r, c, v = storage.get_cell(k)
-        activity[r] += v * x[c]
-        size[r] += abs(v * x[c])
-    for i in range(storage.get_row_count()):
-        left, right = storage.get_row_left_border(i), storage.get_row_right_border(i)
-        slack = tol * max(1.0, size[i], abs(left) if math.isfinite(left) else 0, abs(right) if math.isfinite(right) else 0)
-        assert left - slack <= activity[i] <= right + slack, (i, left, activity[i], right)
-    if not check_objective:
-        return
-    objective = storage.get_objective_offset() + sum(storage.get_objective_coef(j) * x[j] for j in range(n))
-    assert math.isclose(objective, sol.get_objective_value(), rel_tol=1e-6, abs_tol=1e-6)
+    values = [sol.get_x(j) for j in range(storage.get_col_count())]
+    lp_check.check_point(storage, values, sol.get_objective_value() if check_objective else None, tol, integral=False)
 
 
 @pytest.mark.parametrize("rel", lp_files())

@@ -154,10 +154,10 @@ def pdlp_iterations(log_dir):
 
 @pytest.mark.parametrize("solver", SOLVERS)
 def test_no_optimum_and_limits_are_never_claimed_optimal(solver, tmp_path):
-    # ZPDH-C certifies "infeasible or unbounded" (0); DaVIVU has no certificate and ends at its limit.
+    # ZPDH-C certifies "infeasible or unbounded" (0); DaVIVU checks its row multipliers: infeasible.
     status, _, _ = solve_storage(tmp_path, infeasible_storage(), solver, 1e-6,
                                  **{"vavo.presolve": "false", "vavo.pdlp_iteration_limit": "4000"})
-    assert status == (0 if solver == "pdlp" else 102)
+    assert status == (0 if solver == "pdlp" else 20)
     storage = read_storage(tmp_path, "lp/adlittle.mps.gz")
     log_dir = tmp_path / "limit"
     log_dir.mkdir()
@@ -188,7 +188,7 @@ def test_a_row_broken_beside_a_large_right_hand_side_is_no_optimum(tmp_path):
     path = tmp_path / "broken_row.lp"
     path.write_text(BROKEN_ROW_LP)
     assert 4 * -2 < -3 and -60000000 * -2 == 120000000
-    expected = {"simplex": 20, "pdlp": 0, "davivu": 102}
+    expected = {"simplex": 20, "pdlp": 0, "davivu": 20}
     for solver, want in expected.items():
         m = make_manager(tmp_path, lp=str(path), **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
                                                     "vavo.presolve": "false", "vavo.solver": solver,
@@ -213,3 +213,41 @@ def test_optimal_points_meet_every_row(rel, tmp_path):
             m.stop()
             assert largest_violation(storage, x) <= 1e-7 * (1 + 1e-6), (solver, presolve)
             assert abs(objective(storage, x) - expected) <= 1e-5 * abs(expected), (solver, presolve)
+
+
+NO_LIMIT = os.path.join(DATA, "lp", "no_limit")
+# The runs whose fault was a missing certificate or a norm estimate below the norm: DaVIVU tells.
+DAVIVU_TELLS = {"f3_lp_infeasible.lp", "ray.lp", "free_columns_infeasible.lp", "power_block_infeasible.mps",
+                "power_block_unbounded.mps", "norm_estimate_infeasible.mps"}
+
+
+def no_limit_answers():
+    with open(os.path.join(NO_LIMIT, "answers.csv")) as f:
+        return {row["file"]: row["answer"] for row in csv.DictReader(f)}
+
+
+@pytest.mark.parametrize("name", sorted(no_limit_answers()))
+def test_every_lp_method_ends_by_itself(name, tmp_path):
+    """Small LPs on which a run without limits never ended (or a method diverged): every method, with
+    presolve on and off and no limit, ends with the answer of glpsol --exact or undecided (0), and an
+    optimum at a point that meets the rows with the exact objective."""
+    answer = no_limit_answers()[name]
+    want = {"infeasible": 20, "unbounded": 22}.get(answer, 30)
+    path = os.path.join(NO_LIMIT, name)
+    for solver in ("ipm",) + SOLVERS:
+        for presolve in ("true", "false"):
+            m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
+                                                   "vavo.solver": solver, "vavo.presolve": presolve})
+            status = m.run()
+            where = (solver, presolve, status)
+            assert status in (want, 0), where
+            if solver == "davivu" and presolve == "false" and name in DAVIVU_TELLS:
+                assert status == want, where
+            if status == 30:
+                sol = m.get_lp_solution(VAVO)
+                storage = m.get_lp_storage(VAVO)
+                x = [sol.get_x(j) for j in range(storage.get_col_count())]
+                assert largest_violation(storage, x) <= 1e-7 * (1 + 1e-6), where
+                assert math.isclose(objective(storage, x), float(answer), rel_tol=1e-5, abs_tol=1e-6), where
+            m.stop()
+

@@ -401,5 +401,7 @@ def test_small_models_at_the_edges_agree_with_serial_vavo(tmp_path):
                 objectives.append(checked_solution(m, storage))
             m.stop()
         assert statuses[1] == statuses[0], (name, statuses)
+        if name == "unbounded":  # from (0, 0) along (1, 1) the row stays at 0 and the objective falls by 2
+            assert statuses == [22, 22], statuses
         if statuses[0] == 30:
             assert within_gap(objectives[1], objectives[0]), (name, objectives)

@@ -22,7 +22,9 @@ def answers():
 
 
 def qp_files():
-    return sorted("qp/" + f for f in os.listdir(os.path.join(DATA, "qp")) if f not in SLOW)
+    # qp_scaled/: a rank-two Hessian with entries up to 1.8e7, and the same divided by 1e6
+    return sorted(folder + "/" + f for folder in ("qp", "qp_scaled") for f in os.listdir(os.path.join(DATA, folder))
+                  if f not in SLOW)
 
 
 def close(value, expected):
@@ -34,7 +36,8 @@ def test_every_qp_by_either_reader_and_from_a_storage(rel, tmp_path):
     expected = answers()[rel]
     # VAVO's reader picks the format by the extension: QPS is free MPS.
     path = tmp_path / (os.path.basename(rel).split(".")[0] + ".mps")
-    with gzip.open(os.path.join(DATA, rel), "rb") as fin, open(path, "wb") as fout:
+    opener = gzip.open if rel.endswith(".gz") else open
+    with opener(os.path.join(DATA, rel), "rb") as fin, open(path, "wb") as fout:
         shutil.copyfileobj(fin, fout)
     storage = None
     params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false"}
@@ -74,3 +77,66 @@ def test_curvature_below_the_small_matrix_value_is_kept(bounds, tmp_path):
         assert close(sol.get_objective_value(), -2.5e9), (zr_reader, sol.get_objective_value())
         assert close(sol.get_objective_value(), -x + 1e-10 * x * x)
         m.stop()
+
+
+def box_qp_file(path, n, q01):
+    """1/2 x'Qx + 0.2 x0 + 0.1 x1 over 0 <= x <= 1, Q the identity but Q01 = Q10 = q01."""
+    lines = ["NAME box", "ROWS", " N obj", "COLUMNS"]
+    lines += [" x%d obj %g" % (j, 0.2 if j == 0 else 0.1 if j == 1 else 0.0) for j in range(n)]
+    lines += ["BOUNDS"] + [" UP bnd x%d 1" % j for j in range(n)]
+    lines += ["QUADOBJ", " x0 x1 %g" % q01] + [" x%d x%d 1" % (j, j) for j in range(n)] + ["ENDATA"]
+    path.write_text("\n".join(lines) + "\n")
+
+
+@pytest.mark.parametrize("n", [2000, 2001, 20000])
+def test_a_non_convex_hessian_is_refused_at_every_size(n, tmp_path):
+    """Q01 = -3 makes v = e0 + e1 a direction of curvature v'Qv = -4: the minimum -1.7 is at x0 = x1 = 1,
+    and x = 0, a KKT point, is no answer; the run ends 101 without a solution, by either reader. With
+    Q01 = -0.5 (diagonally dominant, so semidefinite) x = 0 is optimal: c >= 0 holds every column at its
+    lower bound."""
+    params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false"}
+    for q01, status in ((-3, 101), (-0.5, 30)):
+        path = tmp_path / "box.mps"
+        box_qp_file(path, n, q01)
+        for zr_reader in ("true", "false"):
+            m = make_manager(tmp_path, lp=str(path), **params, **{"vavo.use_zr_reader": zr_reader})
+            assert m.run() == status, (q01, zr_reader)
+            sol = m.get_lp_solution(VAVO)
+            if status == 101:
+                assert sol is None or not sol.is_valid(), zr_reader
+            else:
+                assert abs(sol.get_objective_value()) <= 1e-12, (zr_reader, sol.get_objective_value())
+            m.stop()
+
+
+@pytest.mark.parametrize("section, symmetric", [
+    (" x x 2\n x y 1\n y x 1\n y y 2\n", True),
+    (" x x 2\n x y 0.0\n y x 1.0\n y y 2\n", False),
+    (" x x 2\n x y 1\n y y 2\n", False),
+    (" x x 2\n x y 0.5\n y x 1\n y y 2\n", False),
+], ids=["whole", "zero-and-one", "one-triangle", "mirrors-differ"])
+def test_qmatrix_is_read_symmetric_or_refused_by_both_readers(section, symmetric, tmp_path):
+    """QMATRIX gives the whole matrix: a symmetric one is read as written (min 1/2 x'Qx - x - y with
+    Q = [[2, 1], [1, 2]] has its minimiser x = y = 1/3 and the optimum -1/3); one whose (x, y) and (y, x)
+    entries differ is refused by either reader, with an error naming both columns."""
+    path = tmp_path / "qmatrix.mps"
+    path.write_text("NAME q\nROWS\n N obj\nCOLUMNS\n x obj -1\n y obj -1\nBOUNDS\n FR bnd x\n FR bnd y\n"
+                    "QMATRIX\n" + section + "ENDATA\n")
+    for zr_reader in ("true", "false"):
+        log = tmp_path / ("log_" + zr_reader)
+        log.mkdir(exist_ok=True)
+        m = make_manager(log, lp=str(path), **{"vavo.algorithm_enable": "true", "vavo.use_zr_reader": zr_reader})
+        status = m.run()
+        sol = m.get_lp_solution(VAVO)
+        m.stop()
+        if symmetric:
+            assert status == 30, zr_reader
+            assert close(sol.get_objective_value(), -1.0 / 3.0), (zr_reader, sol.get_objective_value())
+            continue
+        assert status == 101, zr_reader
+        assert sol is None or not sol.is_valid()
+        lines = [line for p in log.rglob("*") if p.is_file() for line in p.read_text(errors="replace").splitlines()
+                 if "is not symmetric" in line]
+        assert lines, zr_reader
+        assert all(any(q % "x" in line for q in ('"%s"', "<%s>")) and any(q % "y" in line for q in ('"%s"', "<%s>"))
+                   for line in lines), lines

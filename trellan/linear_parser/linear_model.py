@@ -690,12 +690,22 @@ class LinearModel:
             _fail(SolverError, f"The run did not start (status {code}): refused parameter values are pending: "
                                + " ".join(refused.values()) + " Set valid values with set_params()")
         if code == 0 or self._solution is None:
-            name = getattr(family, "name", str(family))
-            reason = "status 0" if self._solution is not None else f"no solution from it; run status {run_code}"
-            _fail(SolverError, f"Algorithm family <{name}> gave no result ({reason}): it is not enabled or cannot "
-                               f"solve models yet. Enable it with set_params({{'{name}.algorithm_enable': 'true'}}) "
-                               f"or choose another family with LinearModel(..., algorithm_type=...)")
+            self._fail_without_result(family, code, run_code)
         return code
+
+    def _fail_without_result(self, family, code: int, run_code: int) -> None:
+        # A family that never ran has no model to give a solution from; one that ran has, whatever it ended with.
+        name = getattr(family, "name", str(family))
+        if self._solution is None and code == 0:
+            _fail(SolverError, f"Algorithm family <{name}> did not run: it is not enabled or cannot solve models "
+                               f"yet. Enable it with set_params({{'{name}.algorithm_enable': 'true'}}) or choose "
+                               f"another family with LinearModel(..., algorithm_type=...)")
+        if self._solution is None:
+            _fail(SolverError, f"Algorithm family <{name}> ran on model <{self.get_name()}> and ended with status "
+                               f"{code} (run status {run_code}) without a solution: its log names the reason")
+        _fail(SolverError, f"Algorithm family <{name}> ran on model <{self.get_name()}> and ended undecided (status "
+                           f"0): it proved no optimum, no infeasibility and no unboundedness; its log says why. Other "
+                           f"settings or another family (LinearModel(..., algorithm_type=...)) may decide it")
 
     def stop(self) -> None:
         self._korv_manager.stop()

@@ -11,6 +11,7 @@
 #include "core/base_time.hpp"
 #include "core/input_text.hpp"
 #include "core/log.hpp"
+#include "lp/formats/format_log.hpp"
 #include "core/math/decimal_text.hpp"
 #include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
@@ -183,7 +184,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
           if (kw->section == lp_data_section::objective) {
             // A second objective would be merged into the first: the file says nothing clear.
             if (objective_seen) {
-              ZR_LOG(error, ulmo, "%s file has a second objective section <%s>. \t__ Info: %s", tag, word,
+              ZR_FORMAT_LOG(error, "%s file has a second objective section <%s>. \t__ Info: %s", tag, word,
                      position_text());
               read_failed = true;
             }
@@ -195,7 +196,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
                 pos_in_line = r;
                 std::string model(line.substr(r));
                 storage->set_model_name(model);
-                if (show_file_load_info) ZR_LOG(info, ulmo, "Model name from %s file = <%s>", tag, model);
+                if (show_file_load_info) ZR_FORMAT_LOG(info, "Model name from %s file = <%s>", tag, model);
               }
             }
             set_new_data_section(word, lp_data_section::objective);
@@ -229,7 +230,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
     switch (current_section) {
       case lp_data_section::none:
         read_failed = true;
-        ZR_LOG(error, ulmo, "%s file has a line before any section. \t__ Info: %s", tag, position_text());
+        ZR_FORMAT_LOG(error, "%s file has a line before any section. \t__ Info: %s", tag, position_text());
         break;
       case lp_data_section::sos:
         break;
@@ -241,7 +242,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
           std::string name(strip_final_colon(word));
           storage->set_objective_name(name);
           if (show_file_load_info)
-            ZR_LOG(info, ulmo, "   %s file : Objective function name = <%s> in line %d", tag, name,
+            ZR_FORMAT_LOG(info, "   %s file : Objective function name = <%s> in line %d", tag, name,
                    static_cast<int>(line_number));
         }
         size_t b = first_nonblank(line, pos_in_line);
@@ -278,7 +279,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
           error_text = "Bound parsing error";
           read_failed = true;
           if (colon != std::string_view::npos)
-            ZR_LOG(error, ulmo, "Bound of %s file has a ':'. \t__ Info: %s", tag, position_text());
+            ZR_FORMAT_LOG(error, "Bound of %s file has a ':'. \t__ Info: %s", tag, position_text());
         }
         break;
       }
@@ -302,13 +303,13 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   bool result = true;
   if (!storage->check_column_infos()) {
     result = false;
-    ZR_LOG(error, ulmo, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", tag);
   }
   check_for_empty_rows();
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
   current_line = {};
-  ZR_LOG(notice, ulmo, " %s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
+  ZR_FORMAT_LOG(notice, " %s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
          ended ? "OK" : "no <END>", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
   return result && !read_failed && !storage->is_empty();
 }
@@ -316,13 +317,13 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
 void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_section section) {
   if (show_file_load_info) {
     std::string k(keyword);
-    ZR_LOG(info, ulmo, "   %s file : tag <%s>[code=%d] in line %d", tag, k, static_cast<int>(section),
+    ZR_FORMAT_LOG(info, "   %s file : tag <%s>[code=%d] in line %d", tag, k, static_cast<int>(section),
            static_cast<int>(line_number));
   }
   if (section == lp_data_section::sos) {
     // Dropping the constraints would answer another problem.
     read_failed = true;
-    ZR_LOG(error, ulmo, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", tag, "sos",
+    ZR_FORMAT_LOG(error, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", tag, "sos",
            position_text());
   }
   if (pending_text.empty()) {
@@ -482,7 +483,7 @@ bool ibm_lp_parser::read_tokens(std::string_view text, std::vector<lp_token_ref>
   std::string_view bad;
   if (!tokenize(text, out, bad)) {
     std::string b = printable_text(bad);
-    ZR_LOG(error, ulmo, "%s file: <%s> is neither a number, a name nor an operator. \t__ Info: %s", tag, b,
+    ZR_FORMAT_LOG(error, "%s file: <%s> is neither a number, a name nor an operator. \t__ Info: %s", tag, b,
            position_text());
     return false;
   }
@@ -498,7 +499,7 @@ bool ibm_lp_parser::read_linear(const std::vector<lp_token_ref>& t, size_t b, si
   size_t i = b;
   auto fail = [&](const char* what) {
     std::string near = i < e ? std::string(t[i].text) : std::string("(end)");
-    ZR_LOG(error, ulmo, "%s file: %s at <%s>. \t__ Info: %s", tag, what, printable_text(near), position_text());
+    ZR_FORMAT_LOG(error, "%s file: %s at <%s>. \t__ Info: %s", tag, what, printable_text(near), position_text());
     return false;
   };
   while (i < e) {
@@ -567,7 +568,7 @@ bool ibm_lp_parser::add_row_terms(uint64_t row, const std::vector<linear_term>& 
     const bool present = it != row_cells.end() && it->idx == col;
     if (present) {
       std::string r(row_name), v(term.name);
-      ZR_LOG(warning, ulmo,
+      ZR_FORMAT_LOG(warning,
              "Variable <%s> is duplicated in row <%s> of %s file: coefficients are summed (%s + %s). \t__ Info: %s", v,
              r, tag, math::value_to_exact_string(it->value), math::value_to_exact_string(coef), position_text());
       it->value += coef;
@@ -596,7 +597,7 @@ void ibm_lp_parser::flush_row_cells(uint64_t row) {
 bool ibm_lp_parser::close_named_empty_row() {
   if (!pending_row_named) return true;
   pending_row_named = false;
-  ZR_LOG(error, ulmo, "Row <%s> of %s file has a name and no constraint. \t__ Info: %s", pending_row_name, tag,
+  ZR_FORMAT_LOG(error, "Row <%s> of %s file has a name and no constraint. \t__ Info: %s", pending_row_name, tag,
          position_text());
   pending_row_name.clear();
   return false;
@@ -618,18 +619,18 @@ bool ibm_lp_parser::finish_row() {
              t[i].kind != uint8_t(tok_kind::plus) && t[i].kind != uint8_t(tok_kind::minus) &&
              t[i].kind != uint8_t(tok_kind::times)) {
       std::string w(t[i].text);
-      ZR_LOG(error, ulmo, "Row <%s> of %s file: <%s> has no place in a linear constraint. \t__ Info: %s", name, tag, w,
+      ZR_FORMAT_LOG(error, "Row <%s> of %s file: <%s> has no place in a linear constraint. \t__ Info: %s", name, tag, w,
              position_text());
       return false;
     }
   }
   if (senses.empty() || senses.size() > 2) {
-    ZR_LOG(error, ulmo, "Row <%s> of %s file needs one sense (<=, >=, =) or two for a range; it has %zd. \t__ Info: %s",
+    ZR_FORMAT_LOG(error, "Row <%s> of %s file needs one sense (<=, >=, =) or two for a range; it has %zd. \t__ Info: %s",
            name, tag, senses.size(), position_text());
     return false;
   }
   if (const uint64_t* idx = find_name(row_index_map, name)) {
-    ZR_LOG(error, ulmo, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", name, *idx,
+    ZR_FORMAT_LOG(error, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", name, *idx,
            tag, position_text());
     return false;
   }
@@ -644,13 +645,13 @@ bool ibm_lp_parser::finish_row() {
   if (senses.size() == 1) {
     // An empty left side is a row without coefficients (as written for one); an empty right side is a cut row.
     if (senses[0] + 1 == t.size()) {
-      ZR_LOG(error, ulmo, "Row <%s> of %s file has no right side. \t__ Info: %s", name, tag, position_text());
+      ZR_FORMAT_LOG(error, "Row <%s> of %s file has no right side. \t__ Info: %s", name, tag, position_text());
       return false;
     }
     if (!read_linear(t, 0, senses[0], left) || !read_linear(t, senses[0] + 1, t.size(), right)) return false;
     if ((left.infinite_constant && !left.terms.empty()) || (right.infinite_constant && !right.terms.empty()) ||
         (left.infinite_constant && right.infinite_constant)) {
-      ZR_LOG(error, ulmo, "Row <%s> of %s file: an infinite value must stand alone on its side. \t__ Info: %s", name,
+      ZR_FORMAT_LOG(error, "Row <%s> of %s file: an infinite value must stand alone on its side. \t__ Info: %s", name,
              tag, position_text());
       return false;
     }
@@ -677,14 +678,14 @@ bool ibm_lp_parser::finish_row() {
     else if (type == ineq_type::less_equal) up = rhs;
     else lo = rhs;
     if ((type == ineq_type::equality && std::isinf(rhs)) || lo == c_inf || up == -c_inf) {
-      ZR_LOG(error, ulmo, "Row <%s> of %s file can never hold (its bound is infinite the wrong way). \t__ Info: %s",
+      ZR_FORMAT_LOG(error, "Row <%s> of %s file can never hold (its bound is infinite the wrong way). \t__ Info: %s",
              name, tag, position_text());
       return false;
     }
   } else {
     const ineq_type s1 = t[senses[0]].sense, s2 = t[senses[1]].sense;
     if (s1 != s2 || s1 == ineq_type::equality) {
-      ZR_LOG(error, ulmo, "Row <%s> of %s file: a range needs two senses of one direction (<= <= or >= >=). \t__ Info: %s",
+      ZR_FORMAT_LOG(error, "Row <%s> of %s file: a range needs two senses of one direction (<= <= or >= >=). \t__ Info: %s",
              name, tag, position_text());
       return false;
     }
@@ -693,7 +694,7 @@ bool ibm_lp_parser::finish_row() {
       return false;
     if (!left.terms.empty() || !right.terms.empty() || middle.infinite_constant || senses[0] == 0 ||
         senses[1] + 1 == t.size()) {
-      ZR_LOG(error, ulmo, "Row <%s> of %s file: a range has constants outside and the variables between. \t__ Info: %s",
+      ZR_FORMAT_LOG(error, "Row <%s> of %s file: a range has constants outside and the variables between. \t__ Info: %s",
              name, tag, position_text());
       return false;
     }
@@ -702,7 +703,7 @@ bool ibm_lp_parser::finish_row() {
     lo = s1 == ineq_type::less_equal ? a : b;
     up = s1 == ineq_type::less_equal ? b : a;
     if (lo == c_inf || up == -c_inf) {
-      ZR_LOG(error, ulmo, "Row <%s> of %s file can never hold (its bound is infinite the wrong way). \t__ Info: %s",
+      ZR_FORMAT_LOG(error, "Row <%s> of %s file can never hold (its bound is infinite the wrong way). \t__ Info: %s",
              name, tag, position_text());
       return false;
     }
@@ -728,14 +729,14 @@ bool ibm_lp_parser::finish_objective(const std::string& text) {
         (k == uint8_t(tok_kind::open) && open != t.size()) || (k == uint8_t(tok_kind::close) && open == t.size()) ||
         (k == uint8_t(tok_kind::close) && close != t.size())) {
       std::string w(t[i].text);
-      ZR_LOG(error, ulmo, "Objective of %s file: <%s> has no place here. \t__ Info: %s", tag, w, position_text());
+      ZR_FORMAT_LOG(error, "Objective of %s file: <%s> has no place here. \t__ Info: %s", tag, w, position_text());
       return false;
     }
     if (k == uint8_t(tok_kind::open)) open = i;
     if (k == uint8_t(tok_kind::close)) close = i;
   }
   if (open != t.size() && close == t.size()) {
-    ZR_LOG(error, ulmo, "Objective of %s file: '[' is not closed by ']'. \t__ Info: %s", tag, position_text());
+    ZR_FORMAT_LOG(error, "Objective of %s file: '[' is not closed by ']'. \t__ Info: %s", tag, position_text());
     return false;
   }
   std::vector<lp_token_ref> lin;
@@ -748,7 +749,7 @@ bool ibm_lp_parser::finish_objective(const std::string& text) {
       if (t[s].kind == uint8_t(tok_kind::minus)) block_sign = -block_sign;
     }
     if (s == open && open != 0) {
-      ZR_LOG(error, ulmo, "Objective of %s file: '[' must follow a sign. \t__ Info: %s", tag, position_text());
+      ZR_FORMAT_LOG(error, "Objective of %s file: '[' must follow a sign. \t__ Info: %s", tag, position_text());
       return false;
     }
     lin.assign(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(s));
@@ -756,7 +757,7 @@ bool ibm_lp_parser::finish_objective(const std::string& text) {
         t[after + 1].kind == uint8_t(tok_kind::number)) {
       const double v = t[after + 1].value;
       if (!std::isfinite(v) || near_zero(v)) {
-        ZR_LOG(error, ulmo, "Objective of %s file: the factor of [ ] is not a finite non-zero number. \t__ Info: %s",
+        ZR_FORMAT_LOG(error, "Objective of %s file: the factor of [ ] is not a finite non-zero number. \t__ Info: %s",
                tag, position_text());
         return false;
       }
@@ -770,7 +771,7 @@ bool ibm_lp_parser::finish_objective(const std::string& text) {
   linear_part part;
   if (!read_linear(lin, 0, lin.size(), part)) return false;
   if (part.infinite_constant) {
-    ZR_LOG(error, ulmo, "Objective of %s file has an infinite constant. \t__ Info: %s", tag, position_text());
+    ZR_FORMAT_LOG(error, "Objective of %s file has an infinite constant. \t__ Info: %s", tag, position_text());
     return false;
   }
   storage->add_objective_offset(part.constant);
@@ -782,7 +783,7 @@ bool ibm_lp_parser::finish_objective(const std::string& text) {
       const double prev = storage->get_objective_coef(col);
       if (!near_zero(prev)) {
         std::string v(term.name);
-        ZR_LOG(warning, ulmo, "Variable <%s> is duplicated in objective function! Prev coef = %f __ Info: %s", v, prev,
+        ZR_FORMAT_LOG(warning, "Variable <%s> is duplicated in objective function! Prev coef = %f __ Info: %s", v, prev,
                position_text());
         coef += prev;
         detail::set_objective_coef(*storage, col, 0.0);
@@ -801,7 +802,7 @@ bool ibm_lp_parser::read_quadratic(const std::vector<lp_token_ref>& t, size_t b,
   bool first = true;
   auto fail = [&](const char* what) {
     std::string near = i < e ? std::string(t[i].text) : std::string("]");
-    ZR_LOG(error, ulmo, "Quadratic objective of %s file: %s at <%s>. \t__ Info: %s", tag, what, printable_text(near),
+    ZR_FORMAT_LOG(error, "Quadratic objective of %s file: %s at <%s>. \t__ Info: %s", tag, what, printable_text(near),
            position_text());
     return false;
   };
@@ -855,7 +856,7 @@ bool ibm_lp_parser::bound_column(std::string_view name, uint64_t& col) {
   col = get_new_var(name, existed);
   if (!existed) {
     std::string n(name);
-    ZR_LOG(notice, ulmo, "Variable <%s> of %s file first appears in section <%s>: it is a column of its own.", n, tag,
+    ZR_FORMAT_LOG(notice, "Variable <%s> of %s file first appears in section <%s>: it is a column of its own.", n, tag,
            get_section_name(current_section));
   }
   return true;
@@ -866,7 +867,7 @@ bool ibm_lp_parser::parse_bound(std::string_view line) {
   std::vector<lp_token_ref> t;
   if (!read_tokens(line, t)) return false;
   auto fail = [&](const char* what) {
-    ZR_LOG(error, ulmo, "Bound of %s file: %s. \t__ Info: %s", tag, what, position_text());
+    ZR_FORMAT_LOG(error, "Bound of %s file: %s. \t__ Info: %s", tag, what, position_text());
     return false;
   };
   if (t.size() == 2 && t[0].kind == uint8_t(tok_kind::name) && t[1].kind == uint8_t(tok_kind::name) &&
@@ -945,7 +946,7 @@ bool ibm_lp_parser::parse_var_type(lp_data_section section, std::string_view lin
   for (const auto& w : t) {
     if (w.kind != uint8_t(tok_kind::name)) {
       std::string s(w.text);
-      ZR_LOG(error, ulmo, "Section <%s> of %s file lists variables only: <%s>. \t__ Info: %s",
+      ZR_FORMAT_LOG(error, "Section <%s> of %s file lists variables only: <%s>. \t__ Info: %s",
              get_section_name(section), tag, s, position_text());
       return false;
     }
@@ -967,7 +968,7 @@ void ibm_lp_parser::check_var_name(std::string_view name) {
   size_t bad = find_if_from(name, 0, [](char c) { return c == '/'; });
   if (bad == std::string_view::npos) return;
   std::string n(name);
-  ZR_LOG(warning, ulmo, "Variable name <%s> has invalid character [%c] (pos: %d) for %s format. Name is used as is. \t__ Info: %s",
+  ZR_FORMAT_LOG(warning, "Variable name <%s> has invalid character [%c] (pos: %d) for %s format. Name is used as is. \t__ Info: %s",
          n, name[bad], static_cast<int>(bad), tag, position_text());
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "lp/formats/format_log.hpp"
 #include "core/math/value_text.hpp"
 #include "lp/formats/detail/file_names.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
@@ -52,7 +53,7 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
   const size_t rows = s.get_row_count(), cols = s.get_col_count();
   const detail::file_names names = detail::writable_names(s, detail::name_format::lp);
   if (names.renamed_cols + names.renamed_rows != 0)
-    ZR_LOG(warning, ulmo,
+    ZR_FORMAT_LOG(warning,
            "%s file <%s>: %zd column and %zd row names are written under new names (empty, repeated or not valid in "
            "the format)",
            tag, target, names.renamed_cols, names.renamed_rows);
@@ -221,7 +222,7 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
   file_data += "end \n";
 
   if (!services::write_str_to_file(target, file_data)) return false;
-  ZR_LOG(info, ulmo, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag,
+  ZR_FORMAT_LOG(info, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag,
          file_data.size(), target, elapsed_text(now_microseconds() - t0));
   return true;
 }

@@ -10,6 +10,7 @@
 #include "core/input_text.hpp"
 #include "core/math/decimal_text.hpp"
 #include "core/log.hpp"
+#include "lp/formats/format_log.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
 namespace zr::ulmo {
@@ -35,7 +36,7 @@ const char* lp_parser_base::position_text() const {
 
 bool lp_parser_base::name_too_long(std::string_view name) const {
   std::string head(name.substr(0, 40));
-  ZR_LOG(error, ulmo, "Name <%s...> of %s file is %zd characters long; names are limited to %zd characters. \t__ Info: %s",
+  ZR_FORMAT_LOG(error, "Name <%s...> of %s file is %zd characters long; names are limited to %zd characters. \t__ Info: %s",
          head, tag, name.size(), c_name_limit, position_text());
   return false;
 }
@@ -189,7 +190,7 @@ bool lp_parser_base::parse_integer(int64_t& value, std::string_view line, size_t
 
 bool lp_parser_base::load_data(const std::string& file_name) {
   if (file_name.empty()) {
-    ZR_LOG(warning, ulmo, "File name is empty");
+    ZR_FORMAT_LOG(warning, "File name is empty");
     return false;
   }
   verbose_mode = services::linear_parser_verbose_mode();
@@ -203,11 +204,11 @@ bool lp_parser_base::load_data(const std::string& file_name) {
     if (dot != std::string::npos && dot > 0) base.resize(dot);
     if (!base.empty()) storage->set_model_name(base);
   }
-  if (verbose_mode) ZR_LOG(info, ulmo, "LP storage name = <%s>", storage->get_model_name());
+  if (verbose_mode) ZR_FORMAT_LOG(info, "LP storage name = <%s>", storage->get_model_name());
 
   const input_path_state state = check_input_path(file_name);
   if (state != input_path_state::regular) {
-    ZR_LOG(error, ulmo, "Input file <%s> %s.", file_name, input_path_problem(state));
+    ZR_FORMAT_LOG(error, "Input file <%s> %s.", file_name, input_path_problem(state));
     return false;
   }
   std::FILE* f = std::fopen(file_name.c_str(), "rb");
@@ -215,7 +216,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
   if (f != nullptr && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
   if (f == nullptr || size <= 0) {
     if (f != nullptr) std::fclose(f);
-    ZR_LOG(error, ulmo, "Unable to open and read file: <%s>", file_name);
+    ZR_FORMAT_LOG(error, "Unable to open and read file: <%s>", file_name);
     return false;
   }
   std::rewind(f);
@@ -225,7 +226,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
   size_t got = std::fread(file_data.data(), 1, file_data.size(), f);
   std::fclose(f);
   if (got != file_data.size()) {
-    ZR_LOG(error, ulmo, "Unable to read all data from file: <%s>", file_name);
+    ZR_FORMAT_LOG(error, "Unable to read all data from file: <%s>", file_name);
     parse_ok = false;
     error_text = "Unable to read all data from file";
     file_data.clear();
@@ -235,7 +236,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
     size_t slash = file_name.find_last_of("/\\");
     std::string base = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
     std::string head = printable_text(std::string_view(file_data).substr(0, 256));
-    ZR_LOG(info, ulmo, " data from file : <%s>. File size = %zd bytes. Begin data:\n%s", base, file_data.size(), head);
+    ZR_FORMAT_LOG(info, " data from file : <%s>. File size = %zd bytes. Begin data:\n%s", base, file_data.size(), head);
   }
   line_feeds_only = std::memchr(file_data.data(), '\r', file_data.size()) == nullptr &&
                     std::memchr(file_data.data(), 0, file_data.size()) == nullptr;
@@ -245,11 +246,11 @@ bool lp_parser_base::load_data(const std::string& file_name) {
 
 bool lp_parser_base::final_check() const {
   if (!storage) {
-    ZR_LOG(error, ulmo, "Matrix storage is null when final check.");
+    ZR_FORMAT_LOG(error, "Matrix storage is null when final check.");
     return false;
   }
-  ZR_LOG(info, ulmo, "After reading, checking and cleaning Matrix storage: %s", storage->to_string());
-  ZR_LOG(info, ulmo, "Number of bytes that were read from file <%s> = %zd", storage->get_file_name(), line_start);
+  ZR_FORMAT_LOG(info, "After reading, checking and cleaning Matrix storage: %s", storage->to_string());
+  ZR_FORMAT_LOG(info, "Number of bytes that were read from file <%s> = %zd", storage->get_file_name(), line_start);
   return true;
 }
 
@@ -266,22 +267,22 @@ bool lp_parser_base::check_for_empty_rows() {
 
 bool lp_parser_base::basic_saving_to_file(std::string& file_name, const std::string& extension) const {
   if (!storage || storage->is_empty()) {
-    ZR_LOG(error, ulmo, "LP storage for <%s> file is empty! (saving to file: <%s>)", extension, file_name);
+    ZR_FORMAT_LOG(error, "LP storage for <%s> file is empty! (saving to file: <%s>)", extension, file_name);
     return false;
   }
   if (!file_name.empty()) {
-    if (verbose_mode) ZR_LOG(info, ulmo, "Parser: full path to save file: <%s>", file_name);
+    if (verbose_mode) ZR_FORMAT_LOG(info, "Parser: full path to save file: <%s>", file_name);
     return true;
   }
   std::string log_name = services::log_file_name();
   if (log_name.empty()) {
-    ZR_LOG(warning, ulmo, "Log file name is empty! Unable to create file name for <%s>.", extension);
+    ZR_FORMAT_LOG(warning, "Log file name is empty! Unable to create file name for <%s>.", extension);
     return false;
   }
   std::string model(storage->get_model_name().c_str());
-  if (model.empty()) ZR_LOG(warning, ulmo, "Model name from <%s> saving is empty!", extension);
+  if (model.empty()) ZR_FORMAT_LOG(warning, "Model name from <%s> saving is empty!", extension);
   file_name = log_name + "_(" + safe_file_part(model) + ")_out." + extension;
-  if (verbose_mode) ZR_LOG(info, ulmo, "Parser: generated full path to save file: <%s>", file_name);
+  if (verbose_mode) ZR_FORMAT_LOG(info, "Parser: generated full path to save file: <%s>", file_name);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "lp/formats/lp_parser_system.hpp"
 
 #include "core/log.hpp"
+#include "lp/formats/format_log.hpp"
 #include "lp/formats/ibm_lp_parser.hpp"
 #include "lp/formats/mps_parser.hpp"
 #include "lp/formats/mpsc_parser.hpp"
@@ -59,7 +60,7 @@ bool lp_parser_system::create_parser(parser_type t) {
     case parser_type::lp: p = std::make_shared<ibm_lp_parser>(); break;
     case parser_type::zrlp: p = std::make_shared<zrlp_parser>(); break;
     default:
-      ZR_LOG(error, ulmo, "Memory allocation error for <%s> parser!", get_parser_name(t));
+      ZR_FORMAT_LOG(error, "Memory allocation error for <%s> parser!", get_parser_name(t));
       return false;
   }
   parsers[t] = std::move(p);
@@ -67,10 +68,11 @@ bool lp_parser_system::create_parser(parser_type t) {
 }
 
 bool lp_parser_system::init() {
+  format_log_scope scope(log_module);
   bool ok = true;
   for (int t = 0; t <= 4; ++t) ok = create_parser(static_cast<parser_type>(t)) && ok;
   if (!ok) {
-    ZR_LOG(error, ulmo, "Unable to create %d LP parsers!", 5);
+    ZR_FORMAT_LOG(error, "Unable to create %d LP parsers!", 5);
     return false;
   }
   return !parsers.empty();
@@ -79,42 +81,43 @@ bool lp_parser_system::init() {
 const char* lp_parser_system::storage_text(const zr::lp::lp_storage& s) { return s.to_string_ex(); }
 
 std::shared_ptr<zr::lp::lp_storage> lp_parser_system::load_file_data(const std::string& file_name) {
+  format_log_scope scope(log_module);
   if (file_name.empty()) {
-    ZR_LOG(warning, ulmo, "Input LP file name is empty! (Parser system)");
+    ZR_FORMAT_LOG(warning, "Input LP file name is empty! (Parser system)");
     return {};
   }
   const std::string ext = file_extension(file_name);
   parser_type t;
   if (!get_parser_type_by_extension(ext, t)) {
-    ZR_LOG(error, ulmo, "Such LP parser for extension <%s> was not created.", ext);
+    ZR_FORMAT_LOG(error, "Such LP parser for extension <%s> was not created.", ext);
     return {};
   }
   auto it = parsers.find(t);
   if (it == parsers.end() || !it->second) {
-    ZR_LOG(error, ulmo, "This LP parser for extension <%s>(%d) was not found!", ext, static_cast<int>(t));
+    ZR_FORMAT_LOG(error, "This LP parser for extension <%s>(%d) was not found!", ext, static_cast<int>(t));
     return {};
   }
   lp_parser_base& parser = *it->second;
   const bool parsed = parser.parse_file_data(file_name);
   std::shared_ptr<zr::lp::lp_storage> storage = parser.storage;
   if (!parsed || !storage) {
-    if (!parsed && storage) ZR_LOG(notice, ulmo, "     LP storage : %s", storage_text(*storage));
-    ZR_LOG(error, ulmo, "Failed parse data from <%s>(%d) file: <%s>", ext, static_cast<int>(t), file_name);
+    if (!parsed && storage) ZR_FORMAT_LOG(notice, "     LP storage : %s", storage_text(*storage));
+    ZR_FORMAT_LOG(error, "Failed parse data from <%s>(%d) file: <%s>", ext, static_cast<int>(t), file_name);
     return {};
   }
   if (storage->is_empty()) {
-    ZR_LOG(error, ulmo, "Failed load data from file <%s>. LP storage is empty", file_name);
+    ZR_FORMAT_LOG(error, "Failed load data from file <%s>. LP storage is empty", file_name);
     return {};
   }
   if (!storage->build_var_map()) {
-    ZR_LOG(error, ulmo, "Failed build variable map of LP storage from file: <%s>", file_name);
+    ZR_FORMAT_LOG(error, "Failed build variable map of LP storage from file: <%s>", file_name);
     return {};
   }
   storage->validate_data();
-  ZR_LOG(notice, ulmo, "     LP storage : %s", storage_text(*storage));
+  ZR_FORMAT_LOG(notice, "     LP storage : %s", storage_text(*storage));
   if (services::saving_statistics()) {
     bool ok = storage->save_input_statistics();
-    ZR_LOG(info, ulmo, "statistics data : of LP storage has been %s filled in.", ok ? "successfully" : "unsuccessfully");
+    ZR_FORMAT_LOG(info, "statistics data : of LP storage has been %s filled in.", ok ? "successfully" : "unsuccessfully");
   }
   parser.storage.reset();
   return storage;
@@ -122,8 +125,9 @@ std::shared_ptr<zr::lp::lp_storage> lp_parser_system::load_file_data(const std::
 
 bool lp_parser_system::save_to_file(const std::shared_ptr<zr::lp::lp_storage>& storage, const std::string& file_name,
                                     parser_type t) {
+  format_log_scope scope(log_module);
   if (!storage || storage->is_empty()) {
-    ZR_LOG(error, ulmo, "LP storage for saving file <%s> is empty!", file_name);
+    ZR_FORMAT_LOG(error, "LP storage for saving file <%s> is empty!", file_name);
     return false;
   }
   std::string target = file_name;
@@ -131,28 +135,28 @@ bool lp_parser_system::save_to_file(const std::shared_ptr<zr::lp::lp_storage>& s
   if (!file_name.empty()) {
     ext = file_extension(file_name);
     if (!get_parser_type_by_extension(ext, t)) {
-      ZR_LOG(error, ulmo, "Such LP parser for extension <%s> was not created.", ext);
+      ZR_FORMAT_LOG(error, "Such LP parser for extension <%s> was not created.", ext);
       return false;
     }
   } else {
     if (t == parser_type::unknown5 || t == parser_type::unknown) {
-      ZR_LOG(error, ulmo, "File name to save is empty and parser type is unknown!");
+      ZR_FORMAT_LOG(error, "File name to save is empty and parser type is unknown!");
       return false;
     }
     ext = get_parser_name(t);
     if (storage->get_file_name().empty()) {
-      ZR_LOG(error, ulmo, "File name from LP storage is empty!");
+      ZR_FORMAT_LOG(error, "File name from LP storage is empty!");
       return false;
     }
     target = crop_file_extension(storage->get_file_name()) + "." + ext;
   }
   auto it = parsers.find(t);
   if (it == parsers.end() || !it->second) {
-    ZR_LOG(error, ulmo, "Such LP parser for extension <%s>(%d) was not found!", ext, static_cast<int>(t));
+    ZR_FORMAT_LOG(error, "Such LP parser for extension <%s>(%d) was not found!", ext, static_cast<int>(t));
     return false;
   }
   storage->validate_data();
-  ZR_LOG(info, ulmo, "     LP storage : was saved - %s", storage_text(*storage));
+  ZR_FORMAT_LOG(info, "     LP storage : was saved - %s", storage_text(*storage));
   lp_parser_base& parser = *it->second;
   parser.storage = storage;
   const bool ok = parser.save_data_to_file(target);

@@ -6,6 +6,7 @@
 
 #include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "lp/formats/format_log.hpp"
 #include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
@@ -161,7 +162,7 @@ bool mps_parser::use_data_set(data_set_filter& filter, std::string_view name, co
   if (name == std::string_view(filter.first_name.c_str(), filter.first_name.size())) return true;
   if (name != std::string_view(filter.skipped_name.c_str(), filter.skipped_name.size())) {
     filter.skipped_name.setn(name.data(), static_cast<uint32_t>(name.size()));
-    ZR_LOG(warning, ulmo,
+    ZR_FORMAT_LOG(warning,
            "%s file has more than one <%s> vector. Only the first vector <%s> is used, vector <%s> is skipped. "
            "\t__ Info: %s",
            tag, section_name, filter.first_name, filter.skipped_name, position_text());
@@ -180,14 +181,14 @@ bool mps_parser::add_row(std::string_view name, zr::lp::ineq_type type) {
   if (const uint64_t* idx = find_name(row_index_map, name)) {
     read_error();
     std::string n(name);
-    ZR_LOG(error, ulmo, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", n, *idx,
+    ZR_FORMAT_LOG(error, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", n, *idx,
            tag, position_text());
     return false;
   }
   if (is_ignored_row(name) || (type != zr::lp::ineq_type::objective && name == objective_name)) {
     read_error();
     std::string n(name);
-    ZR_LOG(error, ulmo, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, tag, position_text());
+    ZR_FORMAT_LOG(error, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, tag, position_text());
     return false;
   }
   if (type == zr::lp::ineq_type::objective) {
@@ -219,7 +220,7 @@ uint64_t mps_parser::get_new_var(std::string_view name, bool integer_mode, bool&
       if (index < storage->get_objective_count() && storage->get_objective_coef(index) != 0.0)
         resumed_rows.insert(storage->get_row_count());
       std::string n(name);
-      ZR_LOG(warning, ulmo,
+      ZR_FORMAT_LOG(warning,
              "Column <%s> (index = %zd) of %s file is repeated: records of one column must not be split by other "
              "columns. \t__ Info: %s",
              n, index, tag, position_text());
@@ -237,7 +238,7 @@ uint64_t mps_parser::get_new_var(std::string_view name, bool integer_mode, bool&
   if (!integer_mode || storage->get_col_info(index).get_var_type() == zr::lp::var_type::integer) return index;
   if (existed) {
     std::string n(name);
-    ZR_LOG(warning, ulmo,
+    ZR_FORMAT_LOG(warning,
            "Column <%s> of %s file has records outside and inside the <%s> pair: column is integer. \t__ Info: %s", n,
            tag, "MARKER", position_text());
   }
@@ -253,7 +254,7 @@ bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column
   if (!std::isfinite(value)) {
     read_error();
     std::string r(row_name), c(column_name);
-    ZR_LOG(error, ulmo, "Coefficient (%s, %s) of %s file is not finite. \t__ Info: %s", r, c, tag, position_text());
+    ZR_FORMAT_LOG(error, "Coefficient (%s, %s) of %s file is not finite. \t__ Info: %s", r, c, tag, position_text());
     return false;
   }
   const bool objective = !objective_name.empty() && row_name == objective_name;
@@ -262,7 +263,7 @@ bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column
     if (is_ignored_row(row_name)) return false;
     read_error();
     std::string r(row_name);
-    ZR_LOG(error, ulmo, "Row <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s", r,
+    ZR_FORMAT_LOG(error, "Row <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s", r,
            "COLUMNS", "ROWS", tag, position_text());
     return false;
   }
@@ -272,7 +273,7 @@ bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column
   if (row_last_column[slot] == col || (!resumed_rows.empty() && resumed_rows.count(slot) != 0)) {
     read_error();
     std::string r(row_name), c(column_name);
-    ZR_LOG(error, ulmo, "Column <%s> has more than one value for row <%s> in %s file! \t__ Info: %s", c, r, tag,
+    ZR_FORMAT_LOG(error, "Column <%s> has more than one value for row <%s> in %s file! \t__ Info: %s", c, r, tag,
            position_text());
     return false;
   }
@@ -294,7 +295,7 @@ void mps_parser::set_row_rhs_value(uint64_t row, double value) {
   double cur = ri.get_ineq_type() == zr::lp::ineq_type::greater_equal ? ri.get_left_border() : ri.get_right_border();
   if (!rhs_rows.insert(row).second) {
     read_error();
-    ZR_LOG(error, ulmo,
+    ZR_FORMAT_LOG(error,
            "Row <%s> (index = %zd) has more than one %s record in %s file (values <%s> and <%s>). \t__ Info: "
            "%s",
            ri.get_name(), row, "RHS", tag, math::value_to_exact_string(cur), math::value_to_exact_string(value), position_text());
@@ -309,7 +310,7 @@ void mps_parser::set_objective_offset_from_rhs(std::string_view row_name, double
   if (objective_offset_set) {
     read_error();
     std::string r(row_name);
-    ZR_LOG(error, ulmo,
+    ZR_FORMAT_LOG(error,
            "%s file has more than one <%s> record for the objective row <%s> (constants <%s> and <%s>). \t__ "
            "Info: %s",
            tag, "RHS", r, math::value_to_exact_string(storage->get_objective_offset()), math::value_to_exact_string(offset), position_text());
@@ -317,14 +318,14 @@ void mps_parser::set_objective_offset_from_rhs(std::string_view row_name, double
   storage->set_objective_offset(offset);
   objective_offset_set = true;
   if (show_file_load_info)
-    ZR_LOG(info, ulmo, "  %4s file tag : <%s>; objective offset = <%s>", tag, "RHS", math::value_to_exact_string(offset));
+    ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; objective offset = <%s>", tag, "RHS", math::value_to_exact_string(offset));
 }
 
 void mps_parser::apply_row_range(uint64_t row, double value) {
   auto it = row_ranges.find(row);
   if (it != row_ranges.end()) {
     read_error();
-    ZR_LOG(error, ulmo,
+    ZR_FORMAT_LOG(error,
            "Row <%s> (index = %zd) has a duplicated %s record in %s file (values <%s> and <%s>). \t__ Info: %s",
            storage->get_row_info(row).get_name(), row, "RANGES", tag, math::value_to_exact_string(it->second), math::value_to_exact_string(value),
            position_text());
@@ -338,7 +339,7 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
   const uint64_t* idx = find_name(column_index_map, cut_name(column_name));
   if (idx == nullptr) {
     std::string c(column_name);
-    ZR_LOG(error, ulmo, "Column <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s", c,
+    ZR_FORMAT_LOG(error, "Column <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s", c,
            "BOUNDS", "COLUMNS", tag, position_text());
     return false;
   }
@@ -346,7 +347,7 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
   mps_bound_type t = get_mps_bound_type(type_word);
   if (t == mps_bound_type::unknown) {
     std::string w(type_word), c(column_name);
-    ZR_LOG(error, ulmo, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, tag,
+    ZR_FORMAT_LOG(error, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, tag,
            position_text());
     return false;
   }
@@ -354,13 +355,13 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
                  t == mps_bound_type::BV);
   if (!given && needs) {
     std::string w(type_word), c(column_name);
-    ZR_LOG(error, ulmo, "Bound type <%s> for variable <%s> requires a value in %s file! \t__ Info: %s", w, c, tag,
+    ZR_FORMAT_LOG(error, "Bound type <%s> for variable <%s> requires a value in %s file! \t__ Info: %s", w, c, tag,
            position_text());
     return false;
   }
   if (given && needs && std::isnan(value)) {
     std::string c(column_name);
-    ZR_LOG(error, ulmo, "Bound of variable <%s> is not a number in %s file! \t__ Info: %s", c, tag, position_text());
+    ZR_FORMAT_LOG(error, "Bound of variable <%s> is not a number in %s file! \t__ Info: %s", c, tag, position_text());
     return false;
   }
   if (value >= 1e20) value = c_inf;
@@ -386,7 +387,7 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
       if (value < 0 && lower_bound_columns.count(col) == 0) {
         ci.set_lower_var_bound(-c_inf);
         std::string c(column_name);
-        ZR_LOG(warning, ulmo,
+        ZR_FORMAT_LOG(warning,
                "Negative upper bound <%s> of variable <%s> has no lower bound in %s file: lower bound is set to -inf. "
                "\t__ Info: %s",
                math::value_to_exact_string(value), c, tag, position_text());
@@ -410,13 +411,13 @@ bool mps_parser::add_quad_obj(const expr_unit& unit) {
   const uint64_t* i = find_name(column_index_map, std::string_view(unit.name1.c_str(), unit.name1.size()));
   const uint64_t* j = find_name(column_index_map, std::string_view(unit.name2.c_str(), unit.name2.size()));
   if (i == nullptr || j == nullptr) {
-    ZR_LOG(error, ulmo,
+    ZR_FORMAT_LOG(error,
            "Variable <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s",
            i == nullptr ? unit.name1 : unit.name2, "QUADOBJ", "COLUMNS", tag, position_text());
     return false;
   }
   if (!std::isfinite(unit.value)) {
-    ZR_LOG(error, ulmo, "Quadratic objective coefficient of <%s> and <%s> is not finite in %s file! \t__ Info: %s",
+    ZR_FORMAT_LOG(error, "Quadratic objective coefficient of <%s> and <%s> is not finite in %s file! \t__ Info: %s",
            unit.name1, unit.name2, tag, position_text());
     return false;
   }
@@ -424,6 +425,7 @@ bool mps_parser::add_quad_obj(const expr_unit& unit) {
     ++zero_value_count;
     return true;
   }
+  if (quad_matrix_full && *i != *j) full_quad_entries.push_back({*i, *j, unit.value});
   double v = *i == *j ? unit.value / 2 : unit.value;
   return storage->set_objective_quad_item(*i, *j, v);
 }
@@ -438,7 +440,7 @@ void mps_parser::apply_default_integer_bounds() {
     }
   }
   if (show_file_load_info && count != 0)
-    ZR_LOG(info, ulmo, "%3s file parser : integer columns without a <BOUNDS> record = %zd : bounds [0, 1] are used",
+    ZR_FORMAT_LOG(info, "%3s file parser : integer columns without a <BOUNDS> record = %zd : bounds [0, 1] are used",
            tag, count);
 }
 
@@ -448,12 +450,12 @@ void mps_parser::check_var_bounds() const {
     const auto& c = storage->get_col_info(j);
     if (!(c.get_upper_var_bound() >= c.get_lower_var_bound())) {
       if (++count <= 10)
-        ZR_LOG(warning, ulmo, "%s format: variable <%s> has an empty box [%s, %s]", tag, c.get_name(),
+        ZR_FORMAT_LOG(warning, "%s format: variable <%s> has an empty box [%s, %s]", tag, c.get_name(),
                math::value_to_exact_string(c.get_lower_var_bound()), math::value_to_exact_string(c.get_upper_var_bound()));
     }
   }
   if (count > 10)
-    ZR_LOG(warning, ulmo, "%s format: variables with an empty box = %zd (only the first %zd are shown)", tag, count,
+    ZR_FORMAT_LOG(warning, "%s format: variables with an empty box = %zd (only the first %zd are shown)", tag, count,
            size_t{10});
 }
 
@@ -484,6 +486,8 @@ void mps_parser::reset_reader() {
   row_last_column.clear();
   resumed_rows.clear();
   rhs_rows.clear();
+  quad_matrix_full = false;
+  full_quad_entries.clear();
 }
 
 bool mps_parser::parse_file_data(const std::string& file_name) {
@@ -499,7 +503,7 @@ void mps_parser::apply_marker(std::string_view second, std::string_view third, b
     integer_mode = true;
     if (verbose_mode) {
       ++int_markers;
-      ZR_LOG(info, ulmo, "%s file: marker '%s' in line %d   (Total <INT-start> markers = %zd)", tag, "INTORG",
+      ZR_FORMAT_LOG(info, "%s file: marker '%s' in line %d   (Total <INT-start> markers = %zd)", tag, "INTORG",
              static_cast<int>(line_number), int_markers);
     }
   } else if (w == "INTEND") {
@@ -512,7 +516,7 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record) {
   size_t we = 0;
   while (we < line.size() && !is_blank(line[we])) ++we;
   const std::string key = upper_word(line.substr(0, we));
-  if (show_file_load_info) ZR_LOG(info, ulmo, "  %4s file tag : <%s> in line %d", tag, key, static_cast<int>(line_number));
+  if (show_file_load_info) ZR_FORMAT_LOG(info, "  %4s file tag : <%s> in line %d", tag, key, static_cast<int>(line_number));
   if (key == "NAME") {
     size_t b = 4;
     while (b < line.size() && is_blank(line[b])) ++b;
@@ -521,7 +525,7 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record) {
     if (e > b) {
       std::string name(line.substr(b, e - b));
       storage->set_model_name(name);
-      if (show_file_load_info) ZR_LOG(info, ulmo, "  %4s file tag : <%s>; value = <%s>", tag, "NAME", name);
+      if (show_file_load_info) ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; value = <%s>", tag, "NAME", name);
     }
   } else if (key == "OBJNAME" || key == "OBJSENSE") {
     section = key == "OBJNAME" ? mps_data_section::objname : mps_data_section::objsense;
@@ -537,7 +541,7 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record) {
     column_index_map.reserve(std::min<size_t>(size_hint, 1u << 16));
   } else if (key == "RHS") {
     if (ranges_seen)
-      ZR_LOG(warning, ulmo,
+      ZR_FORMAT_LOG(warning,
              "Section <%s> is placed after section <%s> in %s file, but it must be before it. Applied ranges are "
              "restored. \t__ Info: %s",
              "RHS", "RANGES", tag, position_text());
@@ -549,18 +553,19 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record) {
     section = mps_data_section::bounds;
   } else if (key == "QUADOBJ" || key == "QMATRIX") {
     section = mps_data_section::quadobj;
+    quad_matrix_full = key == "QMATRIX";
     if (show_file_load_info)
-      ZR_LOG(info, ulmo, "     LP storage : section <%s> - quadratic coefficients of objective function", key);
+      ZR_FORMAT_LOG(info, "     LP storage : section <%s> - quadratic coefficients of objective function", key);
   } else if (key == "SOS") {
     // Dropping the constraints would answer another problem.
     section = mps_data_section::sos;
     read_error();
-    ZR_LOG(error, ulmo, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", tag, "SOS",
+    ZR_FORMAT_LOG(error, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", tag, "SOS",
            position_text());
   } else if (key == "ENDATA") {
     section = mps_data_section::endata;
   } else {
-    ZR_LOG(warning, ulmo, "Unknown tag <%s> in %s file: the line is read as a record. \t__ Info: %s", key, tag,
+    ZR_FORMAT_LOG(warning, "Unknown tag <%s> in %s file: the line is read as a record. \t__ Info: %s", key, tag,
            position_text());
     pos_in_line = 0;
     as_record = true;
@@ -571,11 +576,11 @@ void mps_parser::read_objsense_record(std::string_view word) {
   std::string w(word);
   if (iequals(word, "MAX") || iequals(word, "MAXIMIZE") || iequals(word, "MIN") || iequals(word, "MINIMIZE")) {
     storage->set_maximization(iequals(word, "MAX") || iequals(word, "MAXIMIZE"));
-    if (show_file_load_info) ZR_LOG(info, ulmo, "  %4s file tag : <%s>; value = <%s>", tag, "OBJSENSE", w);
+    if (show_file_load_info) ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; value = <%s>", tag, "OBJSENSE", w);
     return;
   }
   read_error();
-  ZR_LOG(error, ulmo, "Unknown %s value <%s> in %s file! \t__ Info: %s", "OBJSENSE", w, tag, position_text());
+  ZR_FORMAT_LOG(error, "Unknown %s value <%s> in %s file! \t__ Info: %s", "OBJSENSE", w, tag, position_text());
 }
 
 void mps_parser::read_rows_record(std::string_view word, std::string_view line, size_t& cur) {
@@ -590,14 +595,14 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
   else {
     read_error();
     std::string w(word);
-    ZR_LOG(error, ulmo, "Wrong row type <%s> in %s file (N, E, L or G). \t__ Info: %s", w, tag, position_text());
+    ZR_FORMAT_LOG(error, "Wrong row type <%s> in %s file (N, E, L or G). \t__ Info: %s", w, tag, position_text());
     return;
   }
   std::string_view name;
   const bool has = get_word(name, line, cur) && !name.empty();  // a fixed-layout name field may be blank
   if (!has) {
     read_error();
-    ZR_LOG(error, ulmo, "Row name is missing in section <%s> of %s file! \t__ Info: %s", "ROWS", tag, position_text());
+    ZR_FORMAT_LOG(error, "Row name is missing in section <%s> of %s file! \t__ Info: %s", "ROWS", tag, position_text());
     return;
   }
   if (t != ineq_type::objective) {
@@ -610,20 +615,20 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
   } else if (name != objective_name) {
     // Another N row is a free row: it bounds nothing, so leaving it out changes no answer.
     std::string n(name);
-    ZR_LOG(notice, ulmo, "N row <%s> of %s file is not the objective <%s>: it is a free row and is ignored.", n, tag,
+    ZR_FORMAT_LOG(notice, "N row <%s> of %s file is not the objective <%s>: it is a free row and is ignored.", n, tag,
            objective_name);
     add_row(name, ineq_type::objective);
   } else if (!objective_name_given) {
     read_error();
     std::string n(name);
-    ZR_LOG(error, ulmo, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, tag, position_text());
+    ZR_FORMAT_LOG(error, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, tag, position_text());
   }
 }
 
 void mps_parser::read_columns_record(std::string_view column, std::string_view line, size_t& cur) {
   if (column.empty()) {  // a blank name field of a fixed-layout line
     read_error();
-    ZR_LOG(error, ulmo, "Variable name (column) for %s is empty in %s file! \t__ Info: %s", "COLUMNS", tag,
+    ZR_FORMAT_LOG(error, "Variable name (column) for %s is empty in %s file! \t__ Info: %s", "COLUMNS", tag,
            position_text());
     return;
   }
@@ -631,7 +636,7 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
   if (!get_word(row, line, cur)) {
     read_error();
     std::string c(column);
-    ZR_LOG(error, ulmo, "Row name for variable <%s> is missing in %s file! \t__ Info: %s", c, tag, position_text());
+    ZR_FORMAT_LOG(error, "Row name for variable <%s> is missing in %s file! \t__ Info: %s", c, tag, position_text());
     return;
   }
   if (!row.empty() && row[0] == '\'') {
@@ -647,7 +652,7 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
     if (!parse_double(v, line, cur, err)) {
       read_error();
       std::string r(row), c(column);
-      ZR_LOG(error, ulmo, "%s format parsing error: missing or incorrect value of (%s, %s) in <%s>. \t__ Info: %s",
+      ZR_FORMAT_LOG(error, "%s format parsing error: missing or incorrect value of (%s, %s) in <%s>. \t__ Info: %s",
              tag, c, r, "COLUMNS", position_text());
       return;
     }
@@ -657,7 +662,7 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
   if (get_word(extra, line, cur)) {
     read_error();
     std::string e(extra);
-    ZR_LOG(error, ulmo, "Unexpected text <%s> after the last value of a <%s> record in %s file. \t__ Info: %s", e,
+    ZR_FORMAT_LOG(error, "Unexpected text <%s> after the last value of a <%s> record in %s file. \t__ Info: %s", e,
            "COLUMNS", tag, position_text());
   }
 }
@@ -683,7 +688,7 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
   } else {
     if (!get_word(row, line, cur) || row.empty()) {
       read_error();
-      ZR_LOG(error, ulmo, "Row name for %s is missing in %s file! \t__ Info: %s", sec, tag, position_text());
+      ZR_FORMAT_LOG(error, "Row name for %s is missing in %s file! \t__ Info: %s", sec, tag, position_text());
       return;
     }
     if (!use_data_set(is_rhs ? rhs_filter : ranges_filter, set_name, sec)) return;
@@ -695,13 +700,13 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
     if (!parse_double(v, line, cur, err)) {
       read_error();
       std::string r(row);
-      ZR_LOG(error, ulmo, "%s format parsing error: missing or incorrect value of row <%s> in <%s>. \t__ Info: %s", tag,
+      ZR_FORMAT_LOG(error, "%s format parsing error: missing or incorrect value of row <%s> in <%s>. \t__ Info: %s", tag,
              r, sec, position_text());
       return;
     }
     if (std::isnan(v) || (!is_rhs && !std::isfinite(v))) {
       read_error();
-      ZR_LOG(error, ulmo, "%s format: value of <%s> is not a finite number. \t__ Info: %s", tag, sec, position_text());
+      ZR_FORMAT_LOG(error, "%s format: value of <%s> is not a finite number. \t__ Info: %s", tag, sec, position_text());
       return;
     }
     std::string_view rn = cut_name(row);
@@ -710,13 +715,13 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
       else apply_row_range(*idx, v);
     } else if (is_ignored_row(rn)) {
       std::string r(rn);
-      ZR_LOG(notice, ulmo, "%s of the free row <%s> in %s file is ignored.", sec, r, tag);
+      ZR_FORMAT_LOG(notice, "%s of the free row <%s> in %s file is ignored.", sec, r, tag);
     } else if (is_rhs && !objective_name.empty() && rn == objective_name) {
       set_objective_offset_from_rhs(rn, v);
     } else {
       read_error();
       std::string r(rn);
-      ZR_LOG(error, ulmo, "Row <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s", r, sec,
+      ZR_FORMAT_LOG(error, "Row <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s", r, sec,
              "ROWS", tag, position_text());
       return;
     }
@@ -729,7 +734,7 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
   if (t == mps_bound_type::unknown) {
     read_error();
     std::string w(type_word);
-    ZR_LOG(error, ulmo, "Unknown bound type <%s> in %s file! \t__ Info: %s", w, tag, position_text());
+    ZR_FORMAT_LOG(error, "Unknown bound type <%s> in %s file! \t__ Info: %s", w, tag, position_text());
     return;
   }
   const bool valueless = t == mps_bound_type::FR || t == mps_bound_type::MI || t == mps_bound_type::PL ||
@@ -740,7 +745,7 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
   if (has_set && !get_word(set_name, line, cur)) set_name = {};
   if (!get_word(column, line, cur) || column.empty()) {
     read_error();
-    ZR_LOG(error, ulmo, "Variable name (column) for %s is missing in %s file! \t__ Info: %s", "BOUNDS", tag,
+    ZR_FORMAT_LOG(error, "Variable name (column) for %s is missing in %s file! \t__ Info: %s", "BOUNDS", tag,
            position_text());
     return;
   }
@@ -750,7 +755,7 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
   const bool given = parse_double(v, line, cur, err);
   if (err) {
     read_error();
-    ZR_LOG(error, ulmo, "%s format parsing error: incorrect value in <%s>. \t__ Info: %s", tag, "BOUNDS",
+    ZR_FORMAT_LOG(error, "%s format parsing error: incorrect value in <%s>. \t__ Info: %s", tag, "BOUNDS",
            position_text());
     return;
   }
@@ -761,7 +766,7 @@ void mps_parser::read_quadobj_record(std::string_view word, std::string_view lin
   std::string_view second;
   if (word.empty() || !get_word(second, line, cur) || second.empty()) {
     read_error();
-    ZR_LOG(error, ulmo, "Variable name of a quadratic objective coefficient (<%s>) is missing in %s file! \t__ Info: %s",
+    ZR_FORMAT_LOG(error, "Variable name of a quadratic objective coefficient (<%s>) is missing in %s file! \t__ Info: %s",
            "QUADOBJ", tag, position_text());
     return;
   }
@@ -771,7 +776,7 @@ void mps_parser::read_quadobj_record(std::string_view word, std::string_view lin
   bool err = false;
   if (!parse_double(unit.value, line, cur, err)) {
     read_error();
-    ZR_LOG(error, ulmo, "%s format parsing error: missing or incorrect value in <%s>. \t__ Info: %s", tag, "QUADOBJ",
+    ZR_FORMAT_LOG(error, "%s format parsing error: missing or incorrect value in <%s>. \t__ Info: %s", tag, "QUADOBJ",
            position_text());
     return;
   }
@@ -805,13 +810,13 @@ bool mps_parser::parse_loaded_data() {
     std::string_view word;
     if (!get_word(word, line, cur)) {
       read_error();
-      ZR_LOG(error, ulmo, "First word not found! \t__ Info: %s", position_text());
+      ZR_FORMAT_LOG(error, "First word not found! \t__ Info: %s", position_text());
       continue;
     }
     switch (section) {
       case mps_data_section::none:
         read_error();
-        ZR_LOG(error, ulmo, "%s file has a record before any section. \t__ Info: %s", tag, position_text());
+        ZR_FORMAT_LOG(error, "%s file has a record before any section. \t__ Info: %s", tag, position_text());
         break;
       case mps_data_section::sos:
       case mps_data_section::endata:
@@ -821,7 +826,7 @@ bool mps_parser::parse_loaded_data() {
         storage->set_objective_name(objective_name);
         objective_name_given = true;
         if (show_file_load_info)
-          ZR_LOG(info, ulmo, "  %4s file tag : <%s>; value = <%s>", tag, "OBJNAME", objective_name);
+          ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; value = <%s>", tag, "OBJNAME", objective_name);
         break;
       case mps_data_section::objsense: read_objsense_record(word); break;
       case mps_data_section::rows: read_rows_record(word, line, cur); break;
@@ -841,16 +846,29 @@ bool mps_parser::finish_reading(int64_t t0) {
   const int64_t t1 = now_microseconds();
   storage->update_objective_size(storage->get_col_count());
   storage->validate_data();
+  // A matrix given in full must be symmetric: one value per pair of columns would drop one of the two
+  // entries that differ, and the objective would not be x'Qx as written.
+  quad_matrix_asymmetry asymmetry;
+  if (find_quad_matrix_asymmetry(full_quad_entries, asymmetry)) {
+    read_error();
+    const quad_matrix_entry& e = full_quad_entries[asymmetry.given];
+    const auto& first = storage->get_col_info(e.first).get_name();
+    const auto& second = storage->get_col_info(e.second).get_name();
+    ZR_LOG(error, ulmo,
+           "%s file: <%s> is not symmetric: it gives %s for columns <%s> and <%s> but %s for <%s> and <%s>.",
+           tag, "QMATRIX", math::value_to_exact_string(asymmetry.value), first, second,
+           math::value_to_exact_string(asymmetry.mirror), second, first);
+  }
   if (section != mps_data_section::endata) {
     // A file cut short reads as another, smaller problem.
     read_error();
-    ZR_LOG(error, ulmo, "%s file ends without <%s>: it is incomplete.", tag, "ENDATA");
+    ZR_FORMAT_LOG(error, "%s file ends without <%s>: it is incomplete.", tag, "ENDATA");
   }
   if (verbose_mode && zero_value_count != 0)
-    ZR_LOG(info, ulmo, "  After reading : total zero cells = %zd  (total non-zero cells = %zd)", zero_value_count,
+    ZR_FORMAT_LOG(info, "  After reading : total zero cells = %zd  (total non-zero cells = %zd)", zero_value_count,
            cells_read);
   if (show_file_load_info && int_markers != 0)
-    ZR_LOG(info, ulmo, "%3s file parser : total <INT-start> markers = %zd", tag, int_markers);
+    ZR_FORMAT_LOG(info, "%3s file parser : total <INT-start> markers = %zd", tag, int_markers);
   const size_t objs = storage->calc_non_zero_objective_cell_count();
   const size_t expected = storage->get_cell_count() + objs;
   if (!failed && cells_read != expected) {
@@ -860,11 +878,11 @@ bool mps_parser::finish_reading(int64_t t0) {
                          static_cast<int>(cells_read), expected, storage->get_cell_count(), objs,
                          static_cast<int>(cells_read - expected))
                      .c_str();
-    ZR_LOG(error, ulmo, "%s format parsing error: %s", tag, error_text);
+    ZR_FORMAT_LOG(error, "%s format parsing error: %s", tag, error_text);
   }
   if (storage->get_col_count() > 0 && !storage->check_column_infos()) {
     read_error();
-    ZR_LOG(error, ulmo, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", tag);
   }
   apply_default_integer_bounds();
   check_var_bounds();
@@ -872,7 +890,7 @@ bool mps_parser::finish_reading(int64_t t0) {
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
   current_line = {};
-  ZR_LOG(notice, ulmo, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
+  ZR_FORMAT_LOG(notice, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
          failed ? "FAILED" : "OK", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
   return !failed && !storage->is_empty();
 }

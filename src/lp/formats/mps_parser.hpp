@@ -9,6 +9,7 @@
 
 #include "lp/formats/lp_parser_base.hpp"
 #include "lp/formats/name_map.hpp"
+#include "lp/formats/quad_matrix_check.hpp"
 
 namespace zr::ulmo {
 
@@ -125,6 +126,8 @@ class mps_parser : public lp_parser_base {
   std::vector<uint64_t> row_last_column;
   std::unordered_set<uint64_t> resumed_rows;  // rows the current column had before other columns split it
   std::unordered_set<uint64_t> rhs_rows;      // rows that have their RHS value
+  bool quad_matrix_full = false;              // the quadratic section gives the whole matrix (QMATRIX)
+  std::vector<quad_matrix_entry> full_quad_entries;  // its off-diagonal entries, checked for symmetry
 };
 
 }  // namespace zr::ulmo

@@ -4,6 +4,7 @@
 
 #include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "lp/formats/format_log.hpp"
 #include "core/math/value_text.hpp"
 #include "lp/formats/detail/file_names.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
@@ -72,7 +73,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
   const size_t cached_bounds = s.calc_var_bound_count();
   const detail::file_names names = detail::writable_names(s, detail::name_format::mps);
   if (names.renamed_cols + names.renamed_rows != 0)
-    ZR_LOG(warning, ulmo,
+    ZR_FORMAT_LOG(warning,
            "%s file <%s>: %zd column and %zd row names are written under new names (empty, repeated or not valid in "
            "the format)",
            tag, target, names.renamed_cols, names.renamed_rows);
@@ -120,7 +121,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     const auto& c = s.get_cell(k);
     if (c.value == 0.0) continue;
     if (c.col >= cols || c.row >= rows) {
-      ZR_LOG(warning, ulmo, "Cell (row %d, column %d) lies outside the model: it is not saved", static_cast<int>(c.row),
+      ZR_FORMAT_LOG(warning, "Cell (row %d, column %d) lies outside the model: it is not saved", static_cast<int>(c.row),
              static_cast<int>(c.col));
       continue;
     }
@@ -178,7 +179,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     double l = r.get_left_border(), u = r.get_right_border();
     double v = types[i] == ineq_type::less_equal ? u : l;
     if (v > c_max_finite || v < -c_max_finite) {
-      ZR_LOG(warning, ulmo, "Right hand side of row (index <%zd>, name <%s>, type <%s>) is infinite: it is not saved to %s file",
+      ZR_FORMAT_LOG(warning, "Right hand side of row (index <%zd>, name <%s>, type <%s>) is infinite: it is not saved to %s file",
              i, names.rows[i], type_letter(types[i]), tag);
     } else if (v != 0.0) {
       rhs_line(names.rows[i], v);
@@ -213,7 +214,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
       if (u != 1.0) bound_line(file_data, "UP", name, math::value_to_exact_string(u).c_str());
     } else if (t == var_type::semi || t == var_type::semi_int) {
       if (u == inf)
-        ZR_LOG(warning, ulmo, "Semi-variable <%s> has no upper bound: it cannot be saved to %s file correctly",
+        ZR_FORMAT_LOG(warning, "Semi-variable <%s> has no upper bound: it cannot be saved to %s file correctly",
                names.cols[j], tag);
       bound_line(file_data, t == var_type::semi ? "SC" : "SI", name, math::value_to_exact_string(u).c_str());
       bound_line(file_data, "LO", name, math::value_to_exact_string(l).c_str());
@@ -235,7 +236,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     if (file_data.size() != before) ++written_bounds;
   }
   if (written_bounds != cached_bounds)
-    ZR_LOG(warning, ulmo, "Real bound count(%zd) != cached bound count(%zd) when saving file <%s>", written_bounds,
+    ZR_FORMAT_LOG(warning, "Real bound count(%zd) != cached bound count(%zd) when saving file <%s>", written_bounds,
            cached_bounds, target);
 
   if (s.is_objective_quadratic()) {
@@ -252,13 +253,13 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
       ++count;
     });
     if (count != s.get_objective_quad_count())
-      ZR_LOG(warning, ulmo, "Saved quadratic objective count(%zd) != stored count(%zd) when saving file <%s>", count,
+      ZR_FORMAT_LOG(warning, "Saved quadratic objective count(%zd) != stored count(%zd) when saving file <%s>", count,
              s.get_objective_quad_count(), target);
   }
   file_data += "ENDATA\n";
 
   if (!services::write_str_to_file(target, file_data)) return false;
-  ZR_LOG(info, ulmo, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag,
+  ZR_FORMAT_LOG(info, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag,
          file_data.size(), target, elapsed_text(now_microseconds() - t0));
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "lp/formats/format_log.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
 namespace zr::ulmo {
@@ -76,13 +77,13 @@ mpsc_parser::mpsc_parser() {
 mpsc_parser::~mpsc_parser() = default;
 
 bool mpsc_parser::save_data_to_file(const std::string& file_name) {
-  ZR_LOG(error, ulmo, "Unable to save data to %s file : %s", tag, file_name);
+  ZR_FORMAT_LOG(error, "Unable to save data to %s file : %s", tag, file_name);
   return false;
 }
 
 void mpsc_parser::scream(const std::string& message) {
   read_error();
-  ZR_LOG(error, ulmo, "%s %s", message, position_text());
+  ZR_FORMAT_LOG(error, "%s %s", message, position_text());
   parse_ok = false;
 }
 
@@ -111,7 +112,7 @@ std::string_view mpsc_parser::read_line() {
     pos_in_line = 0;
     record_check_char(line);
     if (check_count >= c_check_every + 1 && !check_line())
-      ZR_LOG(warning, ulmo, "Checking line (%d) failed", static_cast<int>(line_number));
+      ZR_FORMAT_LOG(warning, "Checking line (%d) failed", static_cast<int>(line_number));
     current_line = line;
     return line;
   }
@@ -143,13 +144,13 @@ bool mpsc_parser::check_line() {
 void mpsc_parser::bad_check(std::string_view line) {
   std::string got(line);
   read_error();  // a damaged line would be read as another model
-  ZR_LOG(error, ulmo, "MPCS Check sum error: expected <%s>,   but got <%s>", check_chars, got);
+  ZR_FORMAT_LOG(error, "MPCS Check sum error: expected <%s>,   but got <%s>", check_chars, got);
   current_line = line;
   if (!line.empty() && line[0] == ' ') {
     size_t n = std::min(line.size(), check_chars.size());
     for (size_t i = 1; i + 1 < n + 1 && i < n; ++i)
       if (line[i] != check_chars[i])
-        ZR_LOG(warning, ulmo, "Bad check sum for line <%d>", static_cast<int>(check_line_numbers[i]));
+        ZR_FORMAT_LOG(warning, "Bad check sum for line <%d>", static_cast<int>(check_line_numbers[i]));
   }
 }
 
@@ -316,11 +317,11 @@ void mpsc_parser::parse_rows() {
       case 'N': case 'n':
         if (name.empty()) {
           read_error();
-          ZR_LOG(error, ulmo, "Objective function name <%s> is empty in %s file! \t__ Info: %s", name, tag,
+          ZR_FORMAT_LOG(error, "Objective function name <%s> is empty in %s file! \t__ Info: %s", name, tag,
                  position_text());
         } else if (!objective_name.empty()) {
           // Another N row is a free row: it bounds nothing, so leaving it out changes no answer.
-          ZR_LOG(notice, ulmo, "N row <%s> of %s file is not the objective <%s>: it is a free row and is ignored.",
+          ZR_FORMAT_LOG(notice, "N row <%s> of %s file is not the objective <%s>: it is a free row and is ignored.",
                  name, tag, objective_name);
           add_row(name, zr::lp::ineq_type::objective);
         } else {
@@ -358,7 +359,7 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
   };
   auto name_of = [&](uint64_t pos) -> std::string {
     if (pos >= names.size()) {
-      ZR_LOG(error, ulmo, "Bad index (%zd) into get_row_col_name", static_cast<size_t>(pos));
+      ZR_FORMAT_LOG(error, "Bad index (%zd) into get_row_col_name", static_cast<size_t>(pos));
       return {};
     }
     return names[pos];
@@ -375,7 +376,7 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
       if (section == mps_data_section::columns) {
         ++column_counter;
         if (column_counter < names.size()) names[column_counter] = name;
-        else ZR_LOG(error, ulmo, "Bad index (%zd) into set_row_col_name", static_cast<size_t>(column_counter));
+        else ZR_FORMAT_LOG(error, "Bad index (%zd) into set_row_col_name", static_cast<size_t>(column_counter));
       }
       if (!next()) {
         eof = true;
@@ -417,7 +418,7 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
       case mps_data_section::columns:
         if (x_name.empty() || y_name.empty()) {
           read_error();
-          ZR_LOG(error, ulmo, "Column <%s> or row <%s> of a cell is empty in %s file! \t__ Info: %s", x_name, y_name,
+          ZR_FORMAT_LOG(error, "Column <%s> or row <%s> of a cell is empty in %s file! \t__ Info: %s", x_name, y_name,
                  tag, position_text());
           break;
         }
@@ -433,7 +434,7 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
           set_objective_offset_from_rhs(y_name, value);
         } else if (!is_ignored_row(cut_name(y_name))) {
           read_error();
-          ZR_LOG(error, ulmo, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", y_name,
+          ZR_FORMAT_LOG(error, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", y_name,
                  rhs ? "RHS" : "RANGES", tag, position_text());
         }
         break;
@@ -441,7 +442,7 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
       case mps_data_section::bounds:
         if (x_name.empty() || y_name.empty()) {
           read_error();
-          ZR_LOG(error, ulmo, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", y_name,
+          ZR_FORMAT_LOG(error, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", y_name,
                  "BOUNDS", tag, position_text());
         } else if (!add_bound_info(bound_word(code), y_name, value, true)) {
           read_error();
@@ -457,16 +458,16 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
 bool mpsc_parser::save_result_mps_file() const {
   if (!save_mps_output) return false;
   if (mps_output.empty()) {
-    ZR_LOG(warning, ulmo, "%s result_data (from %s file) is empty!", "MPS", tag);
+    ZR_FORMAT_LOG(warning, "%s result_data (from %s file) is empty!", "MPS", tag);
     return false;
   }
   std::string name;
   if (!basic_saving_to_file(name, "mps")) return false;
   if (!services::write_str_to_file(name, mps_output)) {
-    ZR_LOG(error, ulmo, "Cannot write %s data in file: <%s>", "MPS", name);
+    ZR_FORMAT_LOG(error, "Cannot write %s data in file: <%s>", "MPS", name);
     return false;
   }
-  ZR_LOG(info, ulmo, "%s data [size = %zd] from %s file <%s> successfully saved to file <%s>", "MPS",
+  ZR_FORMAT_LOG(info, "%s data [size = %zd] from %s file <%s> successfully saved to file <%s>", "MPS",
          mps_output.size(), tag, storage->get_file_name(), name);
   return true;
 }
@@ -495,7 +496,7 @@ bool mpsc_parser::parse_file_data(const std::string& file_name) {
       while (!rest.empty() && (is_blank(rest.back()) || rest.back() == '\r' || rest.back() == '\n')) rest.remove_suffix(1);
       if (!rest.empty()) {
         storage->set_model_name(std::string(rest));
-        if (show_file_load_info) ZR_LOG(info, ulmo, "<%s> from %s file = <%s>", "NAME", tag, storage->get_model_name());
+        if (show_file_load_info) ZR_FORMAT_LOG(info, "<%s> from %s file = <%s>", "NAME", tag, storage->get_model_name());
       }
       out(std::string(name_line) + "\n");
     }
@@ -560,26 +561,26 @@ bool mpsc_parser::parse_file_data(const std::string& file_name) {
   parse_column("BOUNDS", s2[1], mps_data_section::bounds);
   if (check_count >= 2) check_line();
   out("ENDATA\n");
-  if (show_file_load_info) ZR_LOG(info, ulmo, "Finding <ENDATA> in line: %d", static_cast<int>(line_number));
+  if (show_file_load_info) ZR_FORMAT_LOG(info, "Finding <ENDATA> in line: %d", static_cast<int>(line_number));
   check_count = 1;
   std::string_view after = read_line();
   if (!after.empty()) {
     std::string a(after);
-    ZR_LOG(warning, ulmo, "Data after <END DATA>: %s", a);
+    ZR_FORMAT_LOG(warning, "Data after <END DATA>: %s", a);
   }
   storage->update_objective_size(storage->get_col_count());
   bool result = true;
   if (!storage->check_column_infos()) {
-    ZR_LOG(error, ulmo, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", tag);
     result = false;
   }
   if (failed) result = false;
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
   current_line = {};
-  ZR_LOG(notice, ulmo, "%s parser: <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
+  ZR_FORMAT_LOG(notice, "%s parser: <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
          static_cast<size_t>(s1[3]), data_size, elapsed_text(now_microseconds() - t0));
-  ZR_LOG(info, ulmo, "     LP storage : %s", storage->to_string_ex());
+  ZR_FORMAT_LOG(info, "     LP storage : %s", storage->to_string_ex());
   save_result_mps_file();
   return result;
 }

@@ -4,6 +4,7 @@
 
 #include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "lp/formats/format_log.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 
 namespace zr::ulmo {
@@ -16,7 +17,7 @@ mtx_parser::mtx_parser() {
 mtx_parser::~mtx_parser() = default;
 
 bool mtx_parser::save_data_to_file(const std::string& file_name) {
-  ZR_LOG(error, ulmo, "Unable to save data to %s file : %s", tag, file_name);
+  ZR_FORMAT_LOG(error, "Unable to save data to %s file : %s", tag, file_name);
   return false;
 }
 
@@ -45,7 +46,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
         if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
         if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
         std::string r(rest);
-        ZR_LOG(info, ulmo, "Field <name> from %s file: <%s>", tag, r);
+        ZR_FORMAT_LOG(info, "Field <name> from %s file: <%s>", tag, r);
       }
       continue;
     }
@@ -62,7 +63,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
         const int64_t limit = k == 2 ? entry_limit : dim_limit;
         if (!ok || v < 1 || v > limit || (k == 1 && R + v > dim_limit)) {
           if (ok && v > limit) error_text = "declared size exceeds what the file can hold";
-          ZR_LOG(error, ulmo, texts[k], tag, static_cast<size_t>(ok ? v : (err ? v : 0)), position_text());
+          ZR_FORMAT_LOG(error, texts[k], tag, static_cast<size_t>(ok ? v : (err ? v : 0)), position_text());
           bad_size = true;
           break;
         }
@@ -83,14 +84,14 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
     int64_t i = 0, j = 0;
     if (!parse_integer(i, line, pos, err) || i < 1) {
       bad_entry = true;
-      ZR_LOG(error, ulmo, "%s format parsing error: incorrect row index (%zd). \t__ Info: %s", tag,
+      ZR_FORMAT_LOG(error, "%s format parsing error: incorrect row index (%zd). \t__ Info: %s", tag,
              static_cast<size_t>(i - 1), position_text());
       parse_ok = true;
       continue;
     }
     if (!parse_integer(j, line, pos, err) || j < 1) {
       bad_entry = true;
-      ZR_LOG(error, ulmo, "%s format parsing error: incorrect column index (%zd). \t__ Info: %s", tag,
+      ZR_FORMAT_LOG(error, "%s format parsing error: incorrect column index (%zd). \t__ Info: %s", tag,
              static_cast<size_t>(j - 1), position_text());
       parse_ok = true;
       continue;
@@ -101,7 +102,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
       if (err) {
         // A value token that is not a number is reported like a bad index.
         bad_entry = true;
-        ZR_LOG(error, ulmo, "%s format parsing error: incorrect value. \t__ Info: %s", tag, position_text());
+        ZR_FORMAT_LOG(error, "%s format parsing error: incorrect value. \t__ Info: %s", tag, position_text());
         parse_ok = true;
         continue;
       }
@@ -109,7 +110,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
     }
     if (i > R || j > C || near_zero(v)) {
       bad_entry = true;
-      ZR_LOG(error, ulmo,
+      ZR_FORMAT_LOG(error,
              "%s format parsing error: incorrect row or column indexes [%d, %d]. Matrix resolution = {%zd, %zd} \t__ "
              "Info: %s",
              tag, static_cast<int>(i - 1), static_cast<int>(j - 1), static_cast<size_t>(R), static_cast<size_t>(C),
@@ -128,17 +129,17 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
                          "mat(%zd) + objs(%zd) } _ Difference = %d.",
                          static_cast<int>(N), M + O, M, O, static_cast<int>(N - static_cast<int64_t>(M + O)))
                      .c_str();
-    ZR_LOG(error, ulmo, "%s format parsing error: %s", tag, error_text);
+    ZR_FORMAT_LOG(error, "%s format parsing error: %s", tag, error_text);
     result = false;
   }
   if (!storage->check_column_infos()) {
-    ZR_LOG(error, ulmo, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", tag);
     result = false;
   }
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
   current_line = {};
-  ZR_LOG(notice, ulmo, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag, M,
+  ZR_FORMAT_LOG(notice, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag, M,
          data_size, elapsed_text(t1 - t0));
   return result && !bad_entry && size_read && !storage->is_empty();
 }

@@ -6,6 +6,7 @@
 
 #include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "lp/formats/format_log.hpp"
 #include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
 #include "lp/formats/name_map.hpp"
@@ -144,7 +145,7 @@ bool zrlp_parser::read_number(std::string_view f, double& value) {
   error_text = "Number parsing error in '";
   error_text.append(f);
   error_text += "' ";
-  ZR_LOG(error, ulmo, "%s format parsing error: incorrect number. \t__ Info: %s", tag, position_text());
+  ZR_FORMAT_LOG(error, "%s format parsing error: incorrect number. \t__ Info: %s", tag, position_text());
   parse_ok = false;
   return false;
 }
@@ -175,10 +176,10 @@ bool zrlp_parser::parse_param(const std::string& key, const std::string& value) 
   const int64_t size_limit = static_cast<int64_t>(file_data.size());
   if (k == "name") {
     storage->set_model_name(value);
-    ZR_LOG(info, ulmo, "Model %s from %s file = %s", "name", tag, value);
+    ZR_FORMAT_LOG(info, "Model %s from %s file = %s", "name", tag, value);
   } else if (k == "objective_name") {
     storage->set_objective_name(value);
-    ZR_LOG(info, ulmo, "<%s> from %s file = %s", "objective_name", tag, value);
+    ZR_FORMAT_LOG(info, "<%s> from %s file = %s", "objective_name", tag, value);
   } else if (k == "rows") {
     if (n < 1 || n > size_limit) return false;
     storage->resize_row_infos_memory(static_cast<size_t>(n));
@@ -247,18 +248,18 @@ bool zrlp_parser::parse_file_data(const std::string& file_name) {
                          static_cast<int>(items), expected, storage->get_cell_count(), objs,
                          static_cast<int>(items - expected))
                      .c_str();
-    ZR_LOG(error, ulmo, "%s format parsing warning: %s", tag, error_text);
+    ZR_FORMAT_LOG(error, "%s format parsing warning: %s", tag, error_text);
     result = false;
   }
   if (!storage->check_column_infos()) {
-    ZR_LOG(error, ulmo, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", tag);
     result = false;
   }
   if (!check_counters()) result = false;
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
   current_line = {};
-  ZR_LOG(notice, ulmo, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
+  ZR_FORMAT_LOG(notice, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
          storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
   return result && !storage->is_empty();
 }
@@ -276,7 +277,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
   const tag_type kind = get_tag(tag_char);
   if (kind == tag_type::unknown) {
     char t[2] = {tag_char, 0};
-    ZR_LOG(error, ulmo, "Unknown tag <%s> in %s file. \t__ Info: %s", t, tag, position_text());
+    ZR_FORMAT_LOG(error, "Unknown tag <%s> in %s file. \t__ Info: %s", t, tag, position_text());
     parse_ok = false;
     return;
   }
@@ -288,7 +289,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       pos_in_line = pos;
       if (!parse_param(key, value)) {
         parse_ok = false;
-        ZR_LOG(error, ulmo, "Unable to set %s input parameter at parsing: key <%s>, value <%s> \t__ Info: %s", tag,
+        ZR_FORMAT_LOG(error, "Unable to set %s input parameter at parsing: key <%s>, value <%s> \t__ Info: %s", tag,
                key, value, position_text());
       }
     }
@@ -312,7 +313,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       double v = 0;
       if (!read_number(line.substr(fb, fe - fb), v) || v == 0.0) return;
       if (!storage->add_objective_item(idx, v)) {
-        ZR_LOG(error, ulmo, "Unable to set objective item: index = %zd, coef = %f __ Info: %s", idx, v,
+        ZR_FORMAT_LOG(error, "Unable to set objective item: index = %zd, coef = %f __ Info: %s", idx, v,
                position_text());
         parse_ok = false;
         return;
@@ -349,13 +350,13 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       std::string_view name = close == std::string_view::npos ? std::string_view() : read_name(line, close + 1);
       if (name.empty()) {
         parse_ok = false;
-        ZR_LOG(error, ulmo, "Unable to get name: index = %zd __ Info: %s", idx, position_text());
+        ZR_FORMAT_LOG(error, "Unable to get name: index = %zd __ Info: %s", idx, position_text());
       }
       if (!name_fits(name)) parse_ok = false;
       name = cut_name(name);
       if (idx >= storage->get_row_count()) {
         std::string n(name);
-        ZR_LOG(error, ulmo, "Unable to set row info: index = %zd, name <%s> __ Info: %s", idx, n, position_text());
+        ZR_FORMAT_LOG(error, "Unable to set row info: index = %zd, name <%s> __ Info: %s", idx, n, position_text());
         parse_ok = false;
         return;
       }
@@ -369,7 +370,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
     }
     case tag_type::column: {
       if (idx >= storage->get_col_count()) {
-        ZR_LOG(error, ulmo, "Invalid index column = %zd __ Info: %s", idx, position_text());
+        ZR_FORMAT_LOG(error, "Invalid index column = %zd __ Info: %s", idx, position_text());
         parse_ok = false;
         return;
       }
@@ -410,7 +411,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       }
       if (name.empty()) {
         parse_ok = false;
-        ZR_LOG(error, ulmo, "Unable to get column(variable) name: index = %zd __ Info: %s", idx, position_text());
+        ZR_FORMAT_LOG(error, "Unable to get column(variable) name: index = %zd __ Info: %s", idx, position_text());
       }
       if (!name_fits(name)) parse_ok = false;
       name = cut_name(name);
@@ -433,7 +434,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       double v = 0;
       if (!read_number(line.substr(vb, ve - vb), v) || v == 0.0) return;
       if (!storage->add_cell(idx, static_cast<uint64_t>(col), v)) {
-        ZR_LOG(error, ulmo, "Unable to add cell (%zd; %zd), value = %f __ Info: %s", idx, static_cast<size_t>(col),
+        ZR_FORMAT_LOG(error, "Unable to add cell (%zd; %zd), value = %f __ Info: %s", idx, static_cast<size_t>(col),
                v, position_text());
         return;
       }
@@ -449,7 +450,7 @@ bool zrlp_parser::check_counters() const {
   bool ok = true;
   auto check = [&](uint64_t declared, size_t actual, const char* text) {
     if (declared != actual) {
-      ZR_LOG(error, ulmo, text, static_cast<size_t>(declared), actual);
+      ZR_FORMAT_LOG(error, text, static_cast<size_t>(declared), actual);
       ok = false;
     }
   };
@@ -472,7 +473,7 @@ bool zrlp_parser::check_counters() const {
 zr::static_string_t<194> zrlp_parser::build_bound_str(size_t column) const {
   zr::static_string_t<194> out;
   if (!storage || storage->is_empty()) {
-    ZR_LOG(error, ulmo, "LP storage for <%s> file is empty!", tag);
+    ZR_FORMAT_LOG(error, "LP storage for <%s> file is empty!", tag);
     return out;
   }
   if (column >= storage->get_col_count()) return out;
@@ -544,7 +545,7 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
   }
   for (size_t j = 0; j < s.get_col_count(); ++j) {
     const auto& c = s.get_col_info(j);
-    if (c.get_name().empty()) ZR_LOG(warning, ulmo, "Variable name is empty - in column <%zd>", j);
+    if (c.get_name().empty()) ZR_FORMAT_LOG(warning, "Variable name is empty - in column <%zd>", j);
     file_data += "c ";
     file_data += std::to_string(j);
     file_data += ' ';
@@ -567,7 +568,7 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
   if (!services::write_str_to_file(target, file_data)) return false;
   const size_t size = file_data.size();
   std::string().swap(file_data);
-  ZR_LOG(info, ulmo, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag, size, target,
+  ZR_FORMAT_LOG(info, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag, size, target,
          elapsed_text(now_microseconds() - t0));
   return true;
 }

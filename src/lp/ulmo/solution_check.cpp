@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/point_check.hpp"
+
 namespace zr::ulmo {
 namespace {
 
@@ -38,12 +40,14 @@ struct scales {
 // cannot place a sum of huge terms any closer.
 constexpr real digits_lost = 1e-12L;
 
-// Largest violation of the bounds and borders over its allowance (rows also allow the
-// round-off of their activity); act receives A x and terms the sums of |a_ij x_j|.
+// Largest violation of the bounds and borders over its allowance. A row allows, beyond the
+// tolerance, the rounding of its own terms (a few units in the last place of the largest): its
+// activity is summed without loss. act receives A x and terms the sums of |a_ij x_j|.
 double primal_violation(const lp_problem& p, const scales& sc, const std::vector<double>& x, double tol,
                         std::vector<real>& act, std::vector<real>& terms) {
   act.assign(p.rows, 0.0L);
   terms.assign(p.rows, 0.0L);
+  std::vector<zr::lp::exact_activity> sum(p.rows);
   real worst = 0.0L;
   for (int32_t j = 0; j < p.cols; ++j) {
     const double v = x[j];
@@ -51,16 +55,16 @@ double primal_violation(const lp_problem& p, const scales& sc, const std::vector
     if (v < p.col_lower[j]) worst = std::max(worst, (p.col_lower[j] - static_cast<real>(v)) / sc.col(j, p.col_lower[j]));
     if (v > p.col_upper[j]) worst = std::max(worst, (v - static_cast<real>(p.col_upper[j])) / sc.col(j, p.col_upper[j]));
     for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
-      const real t = static_cast<real>(p.a.value[e]) * v;
-      act[p.a.index[e]] += t;
-      terms[p.a.index[e]] += std::fabs(t);
+      sum[p.a.index[e]].add(p.a.value[e], v);
+      terms[p.a.index[e]] += std::fabs(static_cast<real>(p.a.value[e]) * v);
     }
   }
   for (int32_t i = 0; i < p.rows; ++i) {
+    act[i] = sum[i].value();
     const real off = std::max<real>(p.row_lower[i] - act[i], act[i] - p.row_upper[i]);
     if (!(off > 0.0L)) continue;
     const double border = act[i] < p.row_lower[i] ? p.row_lower[i] : p.row_upper[i];
-    worst = std::max(worst, off / (sc.row(i, border) + digits_lost / tol * terms[i]));
+    worst = std::max(worst, off / (sc.row(i, border) + zr::lp::term_rounding(sum[i].largest_term()) / tol));
   }
   return static_cast<double>(worst);
 }

@@ -14,6 +14,7 @@
 #include "framework/profiler.hpp"
 #include "framework/i_param_manager.hpp"
 #include "lp/formats/lp_parser_system.hpp"
+#include "model/point_check.hpp"
 #include "lp/ulmo/ulmo_param.hpp"
 #include "runtime/i_log_manager.hpp"
 #include "runtime/timer.hpp"
@@ -341,6 +342,7 @@ int ulmo_algorithm_impl::app_main() {
   info.result_status = status;
   info.solving_time = solver->solve_seconds;
   info.total_iterations = static_cast<uint64_t>(solver->phase_one_iterations + solver->phase_two_iterations);
+  check_answer_point();
   if (status == result_status::sat || status == result_status::optimum) {
     ZR_LOG(info, ulmo, "objective value : %f", lp_model->get_objective_value());
     ZR_LOG(info, ulmo, " total LP iters : %zd  (phase-1 iters = %zd; phase-2 iters = %zd)",
@@ -389,6 +391,22 @@ int ulmo_algorithm_impl::app_main() {
     if (lp_model) lp_model->solution_info().result_status = status;
   }
   return static_cast<int>(status);
+}
+
+void ulmo_algorithm_impl::check_answer_point() {
+  if (!lp_model || !lp_model->is_solution_valid()) return;
+  const double tolerance = solver->options.solution_tolerance;
+  const zr::lp::point_check check = zr::lp::check_point(*lp_model, lp_model->get_solution().get_full_x(), tolerance, -1.0);
+  if (check.ok) return;
+  ZR_LOG(warning, ulmo,
+         "The point of the answer %d breaks the model as given: %s, %.3g times what the tolerance %g allows; the "
+         "status is left unknown.",
+         static_cast<int>(status), check.culprit, check.worst, tolerance);
+  zr::lp::lp_solution invalid = lp_model->get_solution();
+  invalid.set_valid(false);
+  lp_model->set_solution(invalid, true);
+  status = result_status::unknown;
+  lp_model->solution_info().result_status = status;
 }
 
 bool ulmo_algorithm_impl::save_ulmo_statistics() {

@@ -46,6 +46,10 @@ class ulmo_algorithm_impl final : public algorithm_general {
   const char* get_copyright() override { return "plivex developers"; }
   bool parse_input();
   bool save_ulmo_statistics();
+  // The optimum's point meets the model as the user gave it (zr::lp::check_point at the solution
+  // tolerance): one that does not is no answer, and the run ends unknown with its point dropped (the
+  // simplex has tried its other scalings and methods already).
+  void check_answer_point();
   bool statistics_write_failed = false;  // the statistics file asked for could not be written
 
   std::shared_ptr<simplex_solver> solver;

@@ -11,6 +11,11 @@
 
 namespace ppl {
 
+namespace {
+// The rounding error of a worst-case bound: a few units in its last place.
+double roundingNoise(double v) { return 16 * std::numeric_limits<double>::epsilon() * std::fabs(v); }
+}  // namespace
+
 DualFix::DualFix() : PresolveMethod("dualfix") {
   setup(TimingClass::TIMING_MEDIUM, ColumnScope::ANY_COLUMNS, DualReasoning);
 }
@@ -123,7 +128,9 @@ PresolveStatus DualFix::perform_dual_fix_step(const Num& num, Reductions& reduct
       } else {
         continue;
       }
-      if (integral) value = safe_ceil(value - eps);
+      // Rounded with no tolerance: x = ceil(value - eps) gives the rows only what rounding gives,
+      // and value - eps misses a row by eps |a| (0.1 against a coefficient of 1e8).
+      if (integral) value = safe_ceil(value - roundingNoise(value));
       if (!haveValue || value > best) {
         if ((!f.test(ColFlag::UpperBoundInfinite) && value - upperBounds[j] >= -eps) || std::fabs(value) >= huge) {
           abandoned = true;
@@ -170,7 +177,7 @@ PresolveStatus DualFix::perform_dual_fix_step(const Num& num, Reductions& reduct
       } else {
         continue;
       }
-      if (integral) value = safe_floor(value + eps);
+      if (integral) value = safe_floor(value + roundingNoise(value));
       if (!haveValue || value < best) {
         if ((!f.test(ColFlag::LowerBoundInfinite) && value - lowerBounds[j] <= eps) || std::fabs(value) >= huge)
           return PresolveStatus::UNCHANGED;

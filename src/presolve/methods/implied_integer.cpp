@@ -30,7 +30,7 @@ int ImplIntDetection::perform_implied_integer_task(const ProblemUpdate&, const N
     const SparseVectorView r = matrix.getRowCoefficients(row);
     for (int k = 0; k < r.length; ++k) {
       if (r.indices[k] == col) continue;
-      if (!colFlags[r.indices[k]].test_mask(kIntegral) || !num.isIntegral(r.values[k] * h)) return false;
+      if (!colFlags[r.indices[k]].test_mask(kIntegral) || !integral_ratio(num, r.values[k], h)) return false;
     }
     return true;
   };
@@ -39,7 +39,7 @@ int ImplIntDetection::perform_implied_integer_task(const ProblemUpdate&, const N
     const RowFlags rf = rowFlags[row];
     if (rf.test(RowFlag::RedundantRow) || !rf.test(RowFlag::EqualityRow)) continue;
     const double h = 1.0 / column.values[k];
-    if (num.isIntegral(rhs[row] * h) && othersIntegral(row, h)) {
+    if (integral_ratio(num, rhs[row], h) && othersIntegral(row, h)) {
       reductions.reductions.emplace_back(0.0, MARK_IMPLIED_INTEGER, col);
       return 1;
     }
@@ -53,8 +53,8 @@ int ImplIntDetection::perform_implied_integer_task(const ProblemUpdate&, const N
     const RowFlags rf = rowFlags[row];
     if (rf.test(RowFlag::RedundantRow)) continue;
     const double h = 1.0 / column.values[k];
-    if (!rf.test(RowFlag::RightSideInfinite) && !num.isIntegral(rhs[row] * h)) return 0;
-    if (!rf.test(RowFlag::LeftSideInfinite) && !num.isIntegral(lhs[row] * h)) return 0;
+    if (!rf.test(RowFlag::RightSideInfinite) && !integral_ratio(num, rhs[row], h)) return 0;
+    if (!rf.test(RowFlag::LeftSideInfinite) && !integral_ratio(num, lhs[row], h)) return 0;
     if (!othersIntegral(row, h)) return 0;
   }
   reductions.reductions.emplace_back(0.0, MARK_IMPLIED_INTEGER, col);

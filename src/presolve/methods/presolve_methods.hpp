@@ -118,6 +118,16 @@ bool singleton_substitution_step(const Problem& problem, const ProblemUpdate& up
                                  int col, bool lowerImplied, bool upperImplied, double a, int row, bool forced,
                                  double v);
 
+// Whether v h is integral within epsilon in the units of v: a multiplier h below 1 shrinks the
+// tolerance with it (3e9 x1 - 3e9 x0 + 2 x4 <= 0.7 divided by 3e9 leaves 2 / 3e9 for x4, no integer).
+bool integral_ratio(const Num& num, double v, double h);
+
+// Whether the integral column `col` with coefficient a in the equation `row` with side rhs stays
+// integral when the equation takes it out: the side and every other coefficient are integral
+// multiples of a, within epsilon in the row's units.
+bool substitution_keeps_integral(const Num& num, const ConstraintMatrix& matrix, const VariableDomains& domains,
+                                 int row, int col, double a, double rhs);
+
 class DualFix final : public PresolveMethod {
  public:
   DualFix();

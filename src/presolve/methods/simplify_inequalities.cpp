@@ -45,9 +45,11 @@ double SimplifyInequalities::divisor(double x, double y, const Num& num) {
   if (std::fabs(x) <= eps || std::fabs(y) <= eps) return 0.0;
   if (integral_64(x, num) && integral_64(y, num))
     return static_cast<double>(binary_gcd(static_cast<int64_t>(x), static_cast<int64_t>(y)));
+  // Multiples within epsilon in the units of x and y: 50000000000.5 / 5e10 is 1 + 1e-11, yet
+  // 5e10 does not divide it.
   if (std::fabs(x) > std::fabs(y)) {
-    if (num.isIntegral(x / y)) return std::fabs(y);
-  } else if (num.isIntegral(y / x)) {
+    if (integral_ratio(num, x, 1.0 / y)) return std::fabs(y);
+  } else if (integral_ratio(num, y, 1.0 / x)) {
     return std::fabs(x);
   }
   const double x6 = 600 * x;

@@ -44,17 +44,7 @@ PresolveStatus SingletonCols::execute(const Problem& problem, const ProblemUpdat
       if (!removeSlack && !L) continue;
       const bool U = impliesUB(lhs, rhs, rf);
       if (!U && (!removeSlack || (!L && std::fabs(c[j]) > eps))) continue;
-      if (cf.test(ColFlag::IntegralColumn)) {
-        const SparseVectorView row = cm.getRowCoefficients(r);
-        // the side too: otherwise the substituted column's value is fractional
-        bool ok = std::fabs(rhs / a - safe_round(rhs / a)) <= eps;
-        for (int k = 0; k < row.length && ok; ++k) {
-          if (row.indices[k] == j) continue;
-          const double q = row.values[k] / a;
-          ok = d.columnFlags[row.indices[k]].test(ColFlag::IntegralColumn) && std::fabs(q - safe_round(q)) <= eps;
-        }
-        if (!ok) continue;
-      }
+      if (cf.test(ColFlag::IntegralColumn) && !substitution_keeps_integral(num, cm, d, r, j, a, rhs)) continue;
       if (singleton_substitution_step(problem, update, reductions, j, L, U, a, r, false, rhs)) reduced = true;
       continue;
     }

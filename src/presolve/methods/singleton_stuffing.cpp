@@ -78,6 +78,27 @@ bool singleton_substitution_step(const Problem& problem, const ProblemUpdate& up
   return true;
 }
 
+bool integral_ratio(const Num& num, double v, double h) {
+  const double q = v * h;
+  return std::fabs(q - safe_round(q)) <= num.epsilon * std::fmin(1.0, std::fabs(h));
+}
+
+bool substitution_keeps_integral(const Num& num, const ConstraintMatrix& matrix, const VariableDomains& domains,
+                                 int row, int col, double a, double rhs) {
+  // The side too: otherwise the substituted column's value is fractional. In
+  // 7e10 x0 - 69999999999 x1 = -0.5 the ratio 0.99999999998571 is within epsilon of 1, yet x0 = -1,
+  // x1 = -1 miss the row by 0.5.
+  const double h = 1.0 / a;
+  if (!integral_ratio(num, rhs, h)) return false;
+  const SparseVectorView r = matrix.getRowCoefficients(row);
+  for (int k = 0; k < r.length; ++k) {
+    if (r.indices[k] == col) continue;
+    if (!domains.columnFlags[r.indices[k]].test(ColFlag::IntegralColumn) || !integral_ratio(num, r.values[k], h))
+      return false;
+  }
+  return true;
+}
+
 SingletonStuffing::SingletonStuffing() : PresolveMethod("stuffing") {
   setup(TimingClass::TIMING_MEDIUM, ColumnScope::ANY_COLUMNS, SingletonColumnReasoning);
 }
@@ -118,17 +139,7 @@ PresolveStatus SingletonStuffing::execute(const Problem& problem, const ProblemU
       if (!removeSlack && !L) continue;
       const bool U = impliesUB(lhs, rhs, rf);
       if (!(U || (removeSlack && (L || c[j] == 0)))) continue;
-      if (cf.test(ColFlag::IntegralColumn)) {
-        const SparseVectorView row = cm.getRowCoefficients(r);
-        // the side too: otherwise the substituted column's value is fractional
-        bool ok = std::fabs(rhs / a - safe_round(rhs / a)) <= num.epsilon;
-        for (int k = 0; k < row.length && ok; ++k) {
-          if (row.indices[k] == j) continue;
-          const double q = row.values[k] / a;
-          ok = d.columnFlags[row.indices[k]].test(ColFlag::IntegralColumn) && std::fabs(q - safe_round(q)) <= num.epsilon;
-        }
-        if (!ok) continue;
-      }
+      if (cf.test(ColFlag::IntegralColumn) && !substitution_keeps_integral(num, cm, d, r, j, a, rhs)) continue;
       if (singleton_substitution_step(problem, update, reductions, j, L, U, a, r, false, rhs)) reduced = true;
       continue;
     }

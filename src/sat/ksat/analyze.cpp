@@ -106,7 +106,7 @@ bool ksat_solver::one_literal_on_conflict_level(clause* conflict, unsigned& conf
   }
   unsigned* lits = conflict->lits;
   unsigned max_level = assigned[IDX(lits[0])].level;
-  unsigned forced = lits[0];
+  unsigned forced = max_level == INVALID_LIT ? INVALID_LIT : lits[0];
   unsigned count = 1;
   for (unsigned i = 1; i < size; i++) {
     const unsigned lit = lits[i];
@@ -114,7 +114,7 @@ bool ksat_solver::one_literal_on_conflict_level(clause* conflict, unsigned& conf
     if (l == max_level) {
       ++count;
       if (count >= 2 && max_level == level) break;
-    } else if (l > max_level) {
+    } else if (max_level == INVALID_LIT || l > max_level) {
       max_level = l;
       forced = lit;
       count = 1;
@@ -334,6 +334,13 @@ void ksat_solver::sort_deduced_clause() {
     f.used = end_pos - e;
     e = end_pos;
   }
+  if (debug_mode)
+    for (unsigned lit : clause_buf)
+      if (!is_valid_literal(lit)) {
+        ZR_LOGF(error, ksat, "sort_deduced_clause", "Literal <%d> is invalid (sort_deduced_clause).",
+                static_cast<int>(lit));
+        break;
+      }
 }
 
 }  // namespace kis

@@ -8,35 +8,37 @@ namespace kis {
 // 2^31 words of 4 bytes.
 static constexpr size_t c_max_arena_words = size_t(1) << 31;
 
+void ksat_solver::report_resized(const char* text, const uint32_t* old_start, size_t old_capacity) {
+  if (quiet || !phase_lines_on()) return;
+  ksat_phase("arena", st::arena_resized,
+             zr::ssb("%s from <%zu> to <%zu> %d-byte-words = %s {%s}", text, old_capacity, arena.capacity(),
+                     static_cast<int>(sizeof(uint32_t)), byte_size_text(arena.capacity() * sizeof(uint32_t)).c_str(),
+                     old_start == arena.data() ? "in place" : "moved")
+                 .c_str());
+}
+
 unsigned ksat_solver::doveru_allocate_clause(unsigned size) {
   const size_t needed = clause_words(size);
   const size_t used = arena.size();
   const size_t capacity = arena.capacity();
   if (capacity - used < needed) {
-    size_t new_capacity = capacity ? capacity : 2;
-    while (new_capacity - used < needed) new_capacity *= 2;
-    if (new_capacity > c_max_arena_words) {
-      if (used + needed > c_max_arena_words) {
+    size_t new_capacity = capacity;
+    while (new_capacity - used < needed) {
+      if (new_capacity >= c_max_arena_words) {
         ZR_LOGF(critical, ksat, "doveru_allocate_clause",
-                "maximum arena capacity of 2^%u %zu-byte-words %s exhausted (consider a configuration without "
+                "maximum arena capacity sof 2^%u %zu-byte-words %s exhausted  (consider a configuration without "
                 "'--compact')",
                 31u, sizeof(uint32_t), byte_size_text(c_max_arena_words * sizeof(uint32_t)).c_str());
         terminate.exchange(true);
         return INVALID_REF;
       }
-      new_capacity = c_max_arena_words;
+      new_capacity = new_capacity ? 2 * new_capacity : 2;
     }
     const uint32_t* old_start = arena.data();
     arena.reserve(new_capacity);
     statistics.inc(st::arena_resized);
     statistics.inc(st::arena_enlarged);
-    if (!quiet && phase_lines_on())
-      ksat_phase("arena", st::arena_resized,
-                 zr::ssb("enlarged arena from <%zu> to <%zu> %d-byte-words = %s {%s}", capacity, arena.capacity(),
-                         static_cast<int>(sizeof(uint32_t)),
-                         byte_size_text(arena.capacity() * sizeof(uint32_t)).c_str(),
-                         old_start == arena.data() ? "in place" : "moved")
-                     .c_str());
+    report_resized("enlarged arena", old_start, capacity);
   }
   arena.resize(used + needed, 0u);
   return static_cast<unsigned>(used);
@@ -56,7 +58,8 @@ void ksat_solver::doveru_shrink_arena() {
                    .c_str());
   }
   if (used > capacity / 4) {
-    if (!quiet && phase_lines_on()) ksat_phase("arena", st::arena_resized, "not shrinking since more than 25% filled");
+    if (!quiet && phase_lines_on())
+      ksat_phase("arena", st::arena_resized, zr::ssb("not shrinking since more than 25%% filled").c_str());
     return;
   }
   statistics.inc(st::arena_resized);
@@ -68,12 +71,7 @@ void ksat_solver::doveru_shrink_arena() {
   fresh.reserve(target);
   fresh.assign(arena.begin(), arena.end());
   arena.swap(fresh);
-  if (!quiet && phase_lines_on())
-    ksat_phase("arena", st::arena_resized,
-               zr::ssb("shrunken arena from <%zu> to <%zu> %d-byte-words = %s {%s}", capacity, arena.capacity(),
-                       static_cast<int>(sizeof(uint32_t)), byte_size_text(arena.capacity() * sizeof(uint32_t)).c_str(),
-                       old_start == arena.data() ? "in place" : "moved")
-                   .c_str());
+  report_resized("shrunken arena", old_start, capacity);
 }
 
 bool ksat_solver::doveru_clause_in_arena(const clause* c) const {
@@ -86,7 +84,7 @@ bool ksat_solver::doveru_clause_in_arena(const clause* c) const {
   return ref + clause_words(c->size) <= arena.size();
 }
 
-clause* ksat_solver::doveru_dereference_clause(unsigned ref) {
+clause* ksat_solver::checked_dereference_clause(unsigned ref) {
   if (ref == INVALID_REF) {
     ZR_LOGF(error, ksat, "doveru_dereference_clause", "Invalid reference in dereference clause: ref = <%d>",
             static_cast<int>(ref));

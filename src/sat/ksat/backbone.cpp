@@ -6,7 +6,7 @@
 
 namespace kis {
 
-static uint8_t backbone_mark(unsigned lit) { return NEGATED(lit) ? backbone1_flag : backbone0_flag; }
+static uint8_t backbone_mark(unsigned lit) { return NEGATED(lit) ? backbone_negative : backbone_positive; }
 
 void ksat_solver::doveru_binary_clauses_backbone() {
   if (inconsistent || !opts.present || opt(backbone) == 0) return;

@@ -2,30 +2,34 @@
 // The internal proof checker of one KSAT instance: its own copy of the clause set over
 // external variables, checking every derived clause by reverse unit propagation.
 #include <cstdint>
-#include <random>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "core/zr_vector.hpp"
+
 namespace kis {
 
-struct checker_t {
-  struct line_t {
-    uint32_t hash = 0;
-    bool live = false;
-    std::vector<uint32_t> lits;  // checker literals; the first two are watched
-  };
+// One stored clause (a line); the first two literals are watched.
+struct bucket_t {
+  uint32_t hash = 0;
+  std::vector<uint32_t> lits;  // checker literals
+};
 
+struct checker_t {
   bool inconsistent = false;
+  bool marked = false;  // the literals of 'imported' are set in 'marks'
   uint32_t vars = 0;
   uint32_t size = 0;
   uint32_t buckets = 0;  // lines inserted minus lines removed
-  std::vector<line_t> lines;
-  std::vector<uint32_t> free_lines;
-  std::unordered_multimap<uint32_t, uint32_t> table;  // hash -> line index
-  std::vector<std::vector<uint32_t>> watches;         // per checker literal: line indices
+  uint32_t hashed = 0;   // entries the table has reserved room for
+  // Several lines may share a hash (equal clauses added twice, or a collision): each one is
+  // found and removed on its own.
+  std::unordered_multimap<uint32_t, std::shared_ptr<bucket_t>> table;
+  std::vector<std::vector<std::shared_ptr<bucket_t>>> watches;  // per checker literal
   std::vector<uint8_t> marks;
   std::vector<int8_t> values;
-  std::vector<uint32_t> imported;
+  zr::zr_vector<uint32_t> imported;
   std::vector<uint32_t> trail;
   uint32_t nonces[32] = {};
   uint32_t propagated = 0;
@@ -38,9 +42,9 @@ struct checker_t {
   uint64_t removed = 0;
   uint64_t searches = 0;
   uint64_t unchecked = 0;
-  uint64_t failures = 0;  // failed checks and impossible removals
+  uint64_t failures = 0;  // failed checks and impossible removals (for tests)
 
-  // Checker literal of an external literal.
+  // Checker literal of an external literal, and back.
   static uint32_t literal(int elit) {
     return elit > 0 ? 2u * static_cast<uint32_t>(elit - 1) : 2u * static_cast<uint32_t>(-(elit + 1)) + 1u;
   }

@@ -31,7 +31,7 @@ unsigned ksat_solver::new_large_clause(bool original, bool redundant, unsigned g
   clause* c = ref_clause(ref);
   c->glue = glue;
   c->flags = 0;
-  const bool keep = glue <= static_cast<uint64_t>(opt(tier1));
+  const bool keep = glue <= tier1_limit;
   if (keep) c->set(keep_flag);
   if (redundant) c->set(redundant_flag);
   c->used = 0;
@@ -130,15 +130,27 @@ void ksat_solver::doveru_delete_binary(bool redundant, unsigned a, unsigned b) {
 }
 
 // Brings the best literal to watch to position 'start': unassigned, then true on the lowest
-// level, then false on the highest level; ties keep the earlier literal.
-unsigned ksat_solver::move_smallest_literal_to_front(bool satisfied_is_enough, unsigned start, unsigned size,
-                                                     unsigned* lits, int8_t& result) {
-  unsigned a = lits[start];
-  int8_t u = values[a];
-  if (u == 0 || (u > 0 && satisfied_is_enough)) {
-    result = u;
-    return start;
+// level, then false on the highest level; ties keep the earlier literal. The value of the
+// literal left at 'start', 101 after an error.
+int8_t ksat_solver::move_smallest_literal_to_front(bool satisfied_is_enough, unsigned start, unsigned size,
+                                                   unsigned* lits) {
+  if (size < 2) {
+    ZR_LOGF(error, ksat, "move_smallest_literal_to_front", "Sort: size (%d) < 2", static_cast<int>(size));
+    return 101;
   }
+  if (start >= size) {
+    ZR_LOGF(error, ksat, "move_smallest_literal_to_front", "Sort: start pos (%d) >= size (%d)", static_cast<int>(start),
+            static_cast<int>(size));
+    return 101;
+  }
+  if (values.size() < 2 * static_cast<size_t>(vars)) {
+    ZR_LOGF(error, ksat, "move_smallest_literal_to_front", "Sort: value size (%zd) < lits (%d)", values.size(),
+            static_cast<int>(2 * vars));
+    return 101;
+  }
+  const unsigned a = lits[start];
+  int8_t u = values[a];
+  if (u == 0 || (u > 0 && satisfied_is_enough)) return u;
   unsigned best = start;
   unsigned k = assigned[IDX(a)].level;
   for (unsigned i = start + 1; i < size; i++) {
@@ -147,8 +159,7 @@ unsigned ksat_solver::move_smallest_literal_to_front(bool satisfied_is_enough, u
     if (v == 0 || (v > 0 && satisfied_is_enough)) {
       lits[start] = b;
       lits[i] = a;
-      result = v;
-      return i;
+      return v;
     }
     const unsigned l = assigned[IDX(b)].level;
     bool better = false;
@@ -165,26 +176,14 @@ unsigned ksat_solver::move_smallest_literal_to_front(bool satisfied_is_enough, u
     lits[start] = lits[best];
     lits[best] = a;
   }
-  result = u;
-  return best;
+  return u;
 }
 
 bool ksat_solver::doveru_sort_literals(unsigned size, unsigned* lits) {
-  if (size < 2) {
-    ZR_LOGF(error, ksat, "move_smallest_literal_to_front", "Sort: size (%d) < 2", static_cast<int>(size));
-    return false;
-  }
-  if (values.size() < 2 * static_cast<size_t>(vars)) {
-    ZR_LOGF(error, ksat, "move_smallest_literal_to_front", "Sort: value size (%zd) < lits (%d)", values.size(),
-            static_cast<int>(2 * vars));
-    return false;
-  }
-  int8_t u = 0;
-  move_smallest_literal_to_front(false, 0, size, lits, u);
+  const int8_t u = move_smallest_literal_to_front(false, 0, size, lits);
+  if (u == 101) return false;
   if (size <= 2) return true;
-  int8_t v = 0;
-  move_smallest_literal_to_front(u >= 0, 1, size, lits, v);
-  return true;
+  return move_smallest_literal_to_front(u >= 0, 1, size, lits) != 101;
 }
 
 }  // namespace kis

@@ -49,6 +49,22 @@ void ksat_solver::flush_all_watched_clauses(bool compact, unsigned start) {
   }
 }
 
+unsigned ksat_solver::get_forced(const clause& c) const {
+  for (unsigned lit : c)
+    if (values[lit] == 1) return lit;
+  return INVALID_LIT;
+}
+
+void ksat_solver::get_forced_and_update_large_reason(clause* c) { update_large_reason(get_forced(*c), c); }
+
+void ksat_solver::update_first_reducible(const clause* end, clause* c) {
+  first_reducible = c && c < end ? clause_ref(c) : INVALID_REF;
+}
+
+void ksat_solver::update_last_irredundant(const clause* end, clause* c) {
+  last_irredundant = c && c < end ? clause_ref(c) : INVALID_REF;
+}
+
 void ksat_solver::update_large_reason(unsigned forced, clause* c) {
   if (forced == INVALID_LIT) {
     ZR_LOGF(error, ksat, "update_large_reason", "update_large_reason: forced == INVALID_LIT(%d) ", -1);
@@ -66,9 +82,11 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
   size_t dst = start;
   unsigned first_reducible_dst = INVALID_REF;
   unsigned first_redundant_dst = INVALID_REF;
-  // an upper bound of the irredundant clauses is all that the marker must stay
-  unsigned last_irredundant_dst =
-      last_irredundant != INVALID_REF && last_irredundant < start ? last_irredundant : (start ? start : INVALID_REF);
+  // the running last irredundant clause: the marker's clause while the sweep has not met it;
+  // once it is removed, the clause at 'start' (none when the sweep starts at the beginning)
+  unsigned last_irredundant_dst = start && last_irredundant != INVALID_REF ? last_irredundant : INVALID_REF;
+  const unsigned reset_last = start ? start : INVALID_REF;
+  size_t src_index = 0;
   const bool to_checker = checking;
   const bool to_proof = proving();
   const bool bookkeeping = to_checker || to_proof;
@@ -76,7 +94,9 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
   size_t garbage = 0, satisfied_count = 0, flushed = 0;
   while (src < end) {
     clause* c = ref_clause(static_cast<unsigned>(src));
+    ++src_index;
     if (c->garbage()) {
+      if (last_irredundant_dst == src) last_irredundant_dst = reset_last;
       src = doveru_delete_clause(c);
       ++garbage;
       continue;
@@ -118,6 +138,7 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
       if (to_checker) doveru_remove_checker_internal(removed_lits.size(), removed_lits.data());
       if (to_proof) doveru_delete_internal_from_proof(removed_lits.size(), removed_lits.data());
       ++satisfied_count;
+      if (last_irredundant_dst == src) last_irredundant_dst = reset_last;
       src = next;
       continue;
     }
@@ -134,8 +155,8 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
       const unsigned lit = c->lits[i];
       if (lit >= 2 * vars) {
         ZR_LOGF(error, ksat, "sparse_sweep_garbage_clauses",
-                "Error in sparse_sweep_garbage_clauses: src lit[idx=%d] = `%d`  >  count of lits = `%d`",
-                static_cast<int>(i), static_cast<int>(lit), static_cast<int>(2 * vars));
+                "Error in sparse_sweep_garbage_clauses: src lit[idx=%d] = `%d`  >  count of lits = `%d` _ {src_index = %zd}",
+                static_cast<int>(i), static_cast<int>(lit), static_cast<int>(2 * vars), src_index);
         break;
       }
       if (simplify && values[lit] < 0 && assigned[IDX(lit)].level == 0) {
@@ -152,8 +173,12 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
       const bool had_reason = (cflags & reason_flag) != 0;
       doveru_push_vectors(watches[a], binary_watch(b, redundant));
       doveru_push_vectors(watches[b], binary_watch(a, redundant));
+      if (!redundant && last_irredundant_dst == src) last_irredundant_dst = reset_last;
       if (had_reason) {
-        if (forced == INVALID_LIT || other == INVALID_LIT) {
+        if (other == INVALID_LIT) {
+          ZR_LOGF(warning, ksat, "sparse_sweep_garbage_clauses", "sparse_sweep_garbage_clauses: other == INVALID_LIT(%d)",
+                  -1);
+        } else if (forced == INVALID_LIT) {
           ZR_LOGF(warning, ksat, "sparse_sweep_garbage_clauses", "sparse_sweep_garbage_clauses: forced == INVALID_LIT(%d)",
                   -1);
         } else {
@@ -189,9 +214,9 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
     }
     src = next;
   }
-  first_reducible = first_reducible_dst != INVALID_REF && first_reducible_dst < dst ? first_reducible_dst : INVALID_REF;
-  last_irredundant = last_irredundant_dst != INVALID_REF && last_irredundant_dst < dst ? last_irredundant_dst
-                                                                                        : INVALID_REF;
+  const clause* end_clause = ref_clause(static_cast<unsigned>(dst));
+  update_first_reducible(end_clause, first_reducible_dst == INVALID_REF ? nullptr : ref_clause(first_reducible_dst));
+  update_last_irredundant(end_clause, last_irredundant_dst == INVALID_REF ? nullptr : ref_clause(last_irredundant_dst));
   const size_t bytes = (end - dst) * sizeof(uint32_t);
   if (!quiet && phase_lines_on()) {
     if (flushed)
@@ -215,14 +240,19 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
                                   last_irredundant_dst < dst
                               ? first_redundant_dst
                               : INVALID_REF;
-  arena.resize(dst);
+  if (dst > end) {
+    ZR_LOGF(error, ksat, "sparse_sweep_garbage_clauses", "Error in m_arena.set_end(): new size = %zd, end pos = %zd",
+            dst, end);
+  } else {
+    arena.resize(dst);
+  }
   doveru_shrink_arena();
   return result;
 }
 
 void ksat_solver::move_redundant_clauses_to_end(unsigned start) {
   statistics.inc(st::moved);
-  if (start >= arena.size()) return;
+  if (!doveru_dereference_clause(start)) return;
   const size_t end = arena.size();
   const size_t bytes = (end - start) * sizeof(uint32_t);
   if (!quiet && phase_lines_on())
@@ -241,15 +271,7 @@ void ksat_solver::move_redundant_clauses_to_end(unsigned start) {
     } else {
       if (dst != src) std::memmove(arena.data() + dst, arena.data() + src, words * sizeof(uint32_t));
       clause* d = ref_clause(static_cast<unsigned>(dst));
-      if (d->reason()) {
-        unsigned forced = INVALID_LIT;
-        for (unsigned lit : *d)
-          if (values[lit] > 0) {
-            forced = lit;
-            break;
-          }
-        update_large_reason(forced, d);
-      }
+      if (d->reason()) get_forced_and_update_large_reason(d);
       running_last_irredundant = static_cast<unsigned>(dst);
       dst += words;
     }
@@ -259,15 +281,7 @@ void ksat_solver::move_redundant_clauses_to_end(unsigned start) {
   std::memcpy(arena.data() + dst, buffer.data(), buffer.size() * sizeof(uint32_t));
   for (size_t ref = dst; ref < end;) {
     clause* c = ref_clause(static_cast<unsigned>(ref));
-    if (c->reason()) {
-      unsigned forced = INVALID_LIT;
-      for (unsigned lit : *c)
-        if (values[lit] > 0) {
-          forced = lit;
-          break;
-        }
-      update_large_reason(forced, c);
-    }
+    if (c->reason()) get_forced_and_update_large_reason(c);
     if (!c->keep() && reducible == INVALID_REF) reducible = static_cast<unsigned>(ref);
     ref += clause_words(c->size);
   }
@@ -278,6 +292,8 @@ void ksat_solver::move_redundant_clauses_to_end(unsigned start) {
 
 void ksat_solver::rewatch_clauses(unsigned start) {
   const size_t end = arena.size();
+  // Everything from 'start' on may have gone (a reduction that threw away every candidate):
+  // then there is nothing to watch, which is no error of the state.
   if (start >= end) return;
   for (size_t ref = start; ref < end;) {
     clause* c = ref_clause(static_cast<unsigned>(ref));
@@ -339,15 +355,21 @@ void ksat_solver::dense_sweep_garbage_clauses() {
     dst += words;
     src = next;
   }
-  first_reducible = reducible;
-  last_irredundant = last_irr;
+  const clause* end_clause = ref_clause(static_cast<unsigned>(dst));
+  update_first_reducible(end_clause, reducible == INVALID_REF ? nullptr : ref_clause(reducible));
+  update_last_irredundant(end_clause, last_irr == INVALID_REF ? nullptr : ref_clause(last_irr));
   const size_t bytes = (end - dst) * sizeof(uint32_t);
   if (!quiet && phase_lines_on()) {
     ksat_phase("collect", st::garbage_collections, zr::ssb("flushed <%zu> large garbage clauses", garbage).c_str());
     ksat_phase("collect", st::garbage_collections, zr::ssb("collected %s in total", byte_size_text(bytes).c_str()).c_str());
   }
   if (metrics) statistics.add(st::allocated_collected, bytes);
-  arena.resize(dst);
+  if (dst > end) {
+    ZR_LOGF(error, ksat, "dense_sweep_garbage_clauses", "Error in m_arena.set_end(): new size = %zd, end pos = %zd",
+            dst, end);
+  } else {
+    arena.resize(dst);
+  }
   doveru_shrink_arena();
 }
 

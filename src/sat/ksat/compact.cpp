@@ -9,17 +9,21 @@ namespace kis {
 // The new literal of an old one: read through export_map (old numbering) and the import table
 // (already holding the new literals while compacting).
 unsigned ksat_solver::compacted_literal(unsigned lit) const {
-  const unsigned idx = IDX(lit);
-  if (idx >= export_map.size()) return INVALID_LIT;
-  int e = export_map[idx];
+  int e = export_map.at(IDX(lit));
   if (e == 0) return INVALID_LIT;
   if (NEGATED(lit)) e = -e;
-  const size_t x = static_cast<size_t>(e < 0 ? -e : e);
-  const import_t& entry = import.at(x);
-  if (entry.eliminated() || !entry.imported()) return INVALID_LIT;
+  const import_t& entry = import.at(static_cast<size_t>(e < 0 ? -e : e));
+  if (entry.eliminated()) return INVALID_LIT;
   const unsigned l = entry.lit();
   return e < 0 ? NOT(l) : l;
 }
+
+unsigned ksat_solver::map_idx(unsigned idx) const {
+  const unsigned l = compacted_literal(LIT(idx));
+  return l == INVALID_LIT ? INVALID_LIT : IDX(l);
+}
+
+void ksat_solver::reimport_literal(unsigned external_variable, unsigned lit) { import.at(external_variable).set_lit(lit); }
 
 unsigned ksat_solver::doveru_compact_literals(unsigned& kept_fixed) {
   statistics.inc(st::compacted);
@@ -31,20 +35,21 @@ unsigned ksat_solver::doveru_compact_literals(unsigned& kept_fixed) {
   renumbering = true;
   unsigned d = 0;
   kept_fixed = INVALID_LIT;
+  // an import entry takes the new literal of the variable's positive literal
   auto reimport = [this](unsigned idx, unsigned new_lit) {
     const int e = export_map.at(idx);
-    const size_t x = static_cast<size_t>(e < 0 ? -e : e);
-    import.at(x).set_lit(e < 0 ? NOT(new_lit) : new_lit);
+    const unsigned x = static_cast<unsigned>(e < 0 ? -e : e);
+    reimport_literal(x, e < 0 ? NOT(new_lit) : new_lit);
   };
   for (unsigned idx = 0; idx < vars; idx++) {
     const uint8_t f = flags[idx];
-    const int e = idx < export_map.size() ? export_map[idx] : 0;
+    const int e = export_map.at(idx);
     if (f & eliminated_flag) continue;
     if (f & fixed_flag) {
       const int8_t v = values[LIT(idx)];
       if (kept_fixed == INVALID_LIT) {
         kept_fixed = v > 0 ? LIT(d) : NOT(LIT(d));
-        if (e) reimport(idx, LIT(d));
+        if (e && LIT(d) != LIT(idx)) reimport(idx, LIT(d));
         ++d;
       } else if (e) {
         reimport(idx, v > 0 ? kept_fixed : NOT(kept_fixed));
@@ -58,10 +63,135 @@ unsigned ksat_solver::doveru_compact_literals(unsigned& kept_fixed) {
       }
       continue;
     }
-    if (e) reimport(idx, LIT(d));
+    if (e && LIT(d) != LIT(idx)) reimport(idx, LIT(d));
     ++d;
   }
   return d;
+}
+
+void ksat_solver::compact_trail() {
+  for (unsigned& lit : trail) {
+    assigned_t& a = assigned[IDX(lit)];
+    if (a.binary()) a.reason = compacted_literal(a.reason);
+    lit = compacted_literal(lit);
+  }
+}
+
+void ksat_solver::compact_literal(unsigned new_lit, unsigned old_lit) {
+  const unsigned ni = IDX(new_lit), oi = IDX(old_lit);
+  const assigned_t& from = assigned[oi];
+  assigned_t& to = assigned[ni];
+  to.level = from.level;
+  to.trail = from.trail;
+  to.reason = from.reason;
+  to.bits = static_cast<uint16_t>((to.bits & 0xFF00u) | (from.bits & 0x00FFu));
+  flags[ni] = flags[oi];
+  best_phases[ni] = best_phases[oi];
+  saved_phases[ni] = saved_phases[oi];
+  target_phases[ni] = target_phases[oi];
+  values[new_lit] = values[old_lit];
+  values[NOT(new_lit)] = values[NOT(old_lit)];
+}
+
+void ksat_solver::compact_units(unsigned kept_fixed) {
+  for (int u : units) {
+    import_t& entry = import.at(static_cast<size_t>(u < 0 ? -u : u));
+    const unsigned want = u > 0 ? kept_fixed : NOT(kept_fixed);
+    if (entry.lit() != want) entry.set_lit(want);
+  }
+}
+
+void ksat_solver::compact_queue() {
+  queue.stamp = 0;
+  int prev_new = -1;
+  int prev_old = -1;
+  for (int v = queue.first; v >= 0;) {
+    index_links& l = links[static_cast<unsigned>(v)];
+    const int next_old = l.next;
+    const int ni = static_cast<int>(map_idx(static_cast<unsigned>(v)));
+    l.prev = prev_new;
+    l.stamp = ++queue.stamp;
+    if (prev_old >= 0) links[static_cast<unsigned>(prev_old)].next = ni;
+    else queue.first = ni;
+    if (queue.search.idx == v) {
+      queue.search.idx = ni;
+      queue.search.stamp = l.stamp;
+    }
+    prev_new = ni;
+    prev_old = v;
+    v = next_old;
+  }
+  queue.last = prev_new;
+  if (prev_old >= 0) links[static_cast<unsigned>(prev_old)].next = -1;
+  for (unsigned idx = 0; idx < vars; idx++) {
+    const unsigned ni = map_idx(idx);
+    if (ni != INVALID_LIT && ni != idx) links[ni] = links[idx];
+  }
+}
+
+void ksat_solver::compact_sweep() {
+  size_t j = 0;
+  for (unsigned idx : sweep_carry_over) {
+    const unsigned ni = idx < vars ? map_idx(idx) : INVALID_LIT;
+    if (ni != INVALID_LIT) sweep_carry_over[j++] = ni;
+  }
+  sweep_carry_over.resize(j);
+  sweep_carry_over.shrink_to_fit();
+}
+
+void ksat_solver::compact_scores(unsigned new_vars) {
+  auto fresh = std::make_shared<heap_t>();
+  fresh->check_level = opts.present ? static_cast<int>(opt(ksat_param::check_level)) : 0;
+  fresh->resize_heap(new_vars);
+  if (scores) {
+    const heap_t& old = *scores;
+    if (old.tainted) {
+      for (unsigned idx = 0; idx < vars; idx++) {
+        const unsigned ni = map_idx(idx);
+        if (ni == INVALID_LIT) continue;
+        const double s = old.get_score(idx);
+        if (s == 0.0) continue;
+        if (ni >= fresh->vars) fresh->enlarge_heap(ni + 1);
+        fresh->score[ni] = s;
+        fresh->tainted = true;
+      }
+    }
+    for (unsigned idx : old.stack) {
+      const unsigned ni = map_idx(idx);
+      if (ni != INVALID_LIT) fresh->push_heap(ni);
+    }
+  }
+  scores = fresh;
+}
+
+void ksat_solver::compact_frames() {
+  for (size_t i = 1; i < frames.size(); i++) frames[i].decision = compacted_literal(frames[i].decision);
+}
+
+void ksat_solver::compact_export(unsigned new_vars) {
+  for (unsigned idx = 0; idx < vars; idx++) {
+    const int e = export_map[idx];
+    if (e == 0) continue;
+    const import_t& entry = import.at(static_cast<size_t>(e < 0 ? -e : e));
+    if (entry.eliminated()) continue;
+    const unsigned ni = IDX(e < 0 ? NOT(entry.lit()) : entry.lit());
+    export_map[ni] = e;
+  }
+  export_map.resize(new_vars);
+  export_map.shrink_to_fit();
+  if (debug_mode)
+    for (int e : export_map) (void)import.at(static_cast<size_t>(e < 0 ? -e : e));
+}
+
+void ksat_solver::compact_best_and_target_values(unsigned new_vars) {
+  unsigned t = 0, b = 0;
+  for (unsigned idx = 0; idx < new_vars; idx++) {
+    if (!(flags[idx] & active_flag)) continue;
+    t += target_phases[idx] != 0;
+    b += best_phases[idx] != 0;
+  }
+  if (target_assigned != t) target_assigned = t;
+  if (best_assigned != b) best_assigned = b;
 }
 
 void ksat_solver::doveru_finalize_compacting(unsigned new_vars, unsigned kept_fixed) {
@@ -78,143 +208,34 @@ void ksat_solver::doveru_finalize_compacting(unsigned new_vars, unsigned kept_fi
       first_fixed = false;
       continue;
     }
-    if (idx < export_map.size()) export_map[idx] = 0;
+    export_map.at(idx) = 0;
   }
   // 2. trail literals and binary reasons (the trail holds no root literal here)
-  for (unsigned& lit : trail) {
-    assigned_t& a = assigned[IDX(lit)];
-    if (a.binary()) a.reason = compacted_literal(a.reason);
-    lit = compacted_literal(lit);
-  }
-  // frames: decision literals (step 9, done here while export_map is still the old one)
-  for (size_t i = 1; i < frames.size(); i++) frames[i].decision = compacted_literal(frames[i].decision);
-  // 6. queue: stamps in queue order and new links (computed with the old numbering)
-  std::vector<unsigned> new_index(vars, INVALID_IDX);
-  for (unsigned idx = 0; idx < vars; idx++) {
-    const unsigned nl = compacted_literal(LIT(idx));
-    if (nl != INVALID_LIT) new_index[idx] = IDX(nl);
-  }
-  std::vector<index_links> new_links(new_vars);
-  {
-    queue.stamp = 0;
-    int prev_new = -1;
-    int new_first = -1;
-    int cursor_new = -1;
-    unsigned cursor_stamp = 0;
-    for (int v = queue.first; v >= 0; v = links[static_cast<unsigned>(v)].next) {
-      const unsigned ni = new_index[static_cast<unsigned>(v)];
-      if (ni == INVALID_IDX) continue;
-      index_links& nl = new_links[ni];
-      nl.prev = prev_new;
-      nl.next = -1;
-      nl.stamp = ++queue.stamp;
-      if (prev_new >= 0) new_links[static_cast<unsigned>(prev_new)].next = static_cast<int>(ni);
-      else new_first = static_cast<int>(ni);
-      if (queue.search.idx == v) {
-        cursor_new = static_cast<int>(ni);
-        cursor_stamp = nl.stamp;
-      }
-      prev_new = static_cast<int>(ni);
-    }
-    queue.first = new_first;
-    queue.last = prev_new;
-    if (cursor_new < 0 && queue.last >= 0) {
-      cursor_new = queue.last;
-      cursor_stamp = new_links[static_cast<unsigned>(queue.last)].stamp;
-    }
-    queue.search.idx = cursor_new;
-    queue.search.stamp = cursor_stamp;
-  }
+  compact_trail();
   // 3. per-variable data moves down (new indices never exceed old ones)
   for (unsigned idx = 0; idx < vars; idx++) {
-    const unsigned ni = new_index[idx];
-    if (ni == INVALID_IDX || ni == idx) continue;
-    assigned[ni] = assigned[idx];
-    flags[ni] = flags[idx];
-    best_phases[ni] = best_phases[idx];
-    saved_phases[ni] = saved_phases[idx];
-    target_phases[ni] = target_phases[idx];
-    const unsigned new_pos = compacted_literal(LIT(idx));
-    values[new_pos] = values[LIT(idx)];
-    values[NOT(new_pos)] = values[NOT(LIT(idx))];
+    const unsigned nl = compacted_literal(LIT(idx));
+    if (nl != INVALID_LIT && nl != LIT(idx)) compact_literal(nl, LIT(idx));
   }
   // 4. external units fold onto the kept fixed literal
-  if (kept_fixed != INVALID_LIT) {
-    for (int e : units) {
-      const size_t x = static_cast<size_t>(e < 0 ? -e : e);
-      if (x >= import.size() || !import[x].imported() || import[x].eliminated()) continue;
-      const unsigned want = e > 0 ? kept_fixed : NOT(kept_fixed);
-      if (import[x].lit() != want) import[x].set_lit(want);
-    }
-    watches[kept_fixed] = watch_block();
-    watches[NOT(kept_fixed)] = watch_block();
-  }
+  if (kept_fixed != INVALID_LIT) compact_units(kept_fixed);
   // 5. tails beyond the new size
   for (unsigned idx = new_vars; idx < vars; idx++) {
-    assigned[idx] = assigned_t();
+    assigned_t& a = assigned[idx];
+    a.bits = static_cast<uint16_t>(a.bits & ~c_assign_clear_mask);
+    a.level = a.trail = a.reason = 0;
     flags[idx] = 0;
   }
   for (size_t l = 2 * static_cast<size_t>(new_vars); l < 2 * static_cast<size_t>(vars); l++) {
     values[l] = 0;
     watches[l] = watch_block();
   }
-  for (unsigned i = 0; i < new_vars; i++) links[i] = new_links[i];
-  // 7. sweep schedule
-  {
-    size_t j = 0;
-    for (unsigned idx : sweep_carry_over)
-      if (idx < vars && new_index[idx] != INVALID_IDX) sweep_carry_over[j++] = new_index[idx];
-    sweep_carry_over.resize(j);
-    sweep_carry_over.shrink_to_fit();
-  }
-  // 8. a new score heap with the old scores
-  {
-    auto fresh = std::make_shared<heap_t>();
-    fresh->check_level = opts.present ? static_cast<int>(opt(ksat_param::check_level)) : 0;
-    fresh->resize_heap(new_vars);
-    fresh->enlarge_heap(new_vars);
-    if (scores) {
-      const heap_t& old = *scores;
-      if (old.tainted) {
-        for (unsigned idx = 0; idx < vars; idx++) {
-          const unsigned ni = new_index[idx];
-          if (ni == INVALID_IDX) continue;
-          const double s = old.get_score(idx);
-          if (s != 0.0) {
-            fresh->score[ni] = s;
-            fresh->tainted = true;
-          }
-        }
-      }
-      for (unsigned idx : old.stack) {
-        const unsigned ni = idx < vars ? new_index[idx] : INVALID_IDX;
-        if (ni != INVALID_IDX) fresh->push_heap(ni);
-      }
-    }
-    scores = fresh;
-  }
-  // 10. export map at the new indices
-  {
-    std::vector<int> fresh(new_vars, 0);
-    for (unsigned idx = 0; idx < vars; idx++) {
-      const unsigned ni = new_index[idx];
-      if (ni == INVALID_IDX) continue;
-      const int e = export_map[idx];
-      if (e) fresh[ni] = e < 0 ? -e : e;
-    }
-    export_map.swap(fresh);
-  }
-  // 11. target and best counts
-  {
-    unsigned t = 0, b = 0;
-    for (unsigned idx = 0; idx < new_vars; idx++) {
-      if (!(flags[idx] & active_flag)) continue;
-      t += target_phases[idx] != 0;
-      b += best_phases[idx] != 0;
-    }
-    target_assigned = t;
-    best_assigned = b;
-  }
+  compact_queue();           // 6.
+  compact_sweep();           // 7.
+  compact_scores(new_vars);  // 8.
+  compact_frames();          // 9.
+  compact_export(new_vars);  // 10.
+  compact_best_and_target_values(new_vars);  // 11.
   // 12. the new count ('active' and 'unassigned' are unchanged: only inactive variables went)
   vars = new_vars;
   renumbering = false;

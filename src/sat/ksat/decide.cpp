@@ -56,13 +56,23 @@ void ksat_solver::doveru_assign_binary(bool redundant, unsigned lit, unsigned ot
   if (lvl == 0) unit_bookkeeping(lit, true);
 }
 
-unsigned ksat_solver::reason_level(unsigned lit, const clause* c) const {
+unsigned ksat_solver::doveru_assignment_level(unsigned lit, const clause* c) const {
   unsigned lvl = 0;
+  const unsigned lits = 2 * vars;
   for (unsigned other : *c) {
     if (other == lit) continue;
+    if (other >= lits) {
+      report_level_other(other);
+      break;
+    }
+    if (values[other] >= 0) {
+      report_level_value(other);
+      break;
+    }
     const unsigned l = assigned[IDX(other)].level;
     if (l > lvl) {
       lvl = l;
+      // no literal lies above the current level
       if (lvl == level) break;
     }
   }
@@ -70,7 +80,7 @@ unsigned ksat_solver::reason_level(unsigned lit, const clause* c) const {
 }
 
 void ksat_solver::doveru_assign_reference(unsigned lit, unsigned ref, const clause* c) {
-  const unsigned lvl = reason_level(lit, c);
+  const unsigned lvl = doveru_assignment_level(lit, c);
   assign(lit, lvl, ref, 0);
   if (lvl == 0) unit_bookkeeping(lit, ref != UNIT_REASON);
 }
@@ -79,18 +89,23 @@ void ksat_solver::doveru_assign_reference(unsigned lit, unsigned ref, const clau
 // Decisions.
 
 unsigned ksat_solver::largest_score_unassigned_variable() {
+  if (!scores) return 0;
   heap_t& h = *scores;
-  for (;;) {
-    // every unassigned active variable is in the heap during stable search; the queue is
-    // only a guard against an inconsistent heap
-    if (h.empty()) return last_enqueued_unassigned_variable();
+  // every unassigned active variable is in the heap during stable search; an exhausted heap
+  // fails in top()
+  while (!h.empty()) {
     const unsigned idx = h.top();
     if (!values[LIT(idx)]) return idx;
     h.pop_heap();
   }
+  return h.top();
 }
 
 unsigned ksat_solver::last_enqueued_unassigned_variable() {
+  if (unassigned == 0) {
+    ZR_LOGF(error, ksat, "last_enqueued_unassigned_variable", "Unassigned literal count = 0. (last_enqueued_unassigned_variable)");
+    return 0;
+  }
   int idx = queue.search.idx;
   if (idx < 0 || static_cast<unsigned>(idx) >= vars) {
     ZR_LOGF(error, ksat, "is_valid_index", "Invalid literal <%d>. Literal count = <%d>", idx,
@@ -165,10 +180,16 @@ void ksat_solver::doveru_internal_assume(unsigned lit) {
 // ------------------------------------------------------------------------------------------
 // Backtracking.
 
-void ksat_solver::backtrack_unassign(unsigned lit) {
-  values[lit] = 0;
-  values[NOT(lit)] = 0;
-  ++unassigned;
+bool ksat_solver::report_invalid_literal(unsigned lit) const {
+  ZR_LOGF(error, ksat, "is_valid_index", "Invalid literal <%d>. Literal count = <%d>", static_cast<int>(lit),
+          static_cast<int>(2 * vars));
+  return false;
+}
+
+bool ksat_solver::report_unassigned_count(unsigned lit) const {
+  ZR_LOGF(error, ksat, "backtrack_unassign", "Unassigned literal count (%d) >= Var count (%d). Literal <%d>",
+          static_cast<int>(unassigned), static_cast<int>(vars), static_cast<int>(lit));
+  return false;
 }
 
 void ksat_solver::doveru_backtrack_without_updating_phases(unsigned new_level) {
@@ -178,19 +199,15 @@ void ksat_solver::doveru_backtrack_without_updating_phases(unsigned new_level) {
   frames.resize(static_cast<size_t>(new_level) + 1);
   size_t q = t;
   const size_t end = trail.size();
-  heap_t* h = stable ? scores.get() : nullptr;
+  const bool to_heap = stable && scores;
   for (size_t p = t; p < end; p++) {
     const unsigned lit = trail[p];
     const unsigned idx = IDX(lit);
     assigned_t& a = assigned[idx];
     if (a.level > new_level) {
       backtrack_unassign(lit);
-      if (h) {
-        h->push_heap(idx);
-      } else if (links[idx].stamp > queue.search.stamp) {
-        queue.search.idx = static_cast<int>(idx);
-        queue.search.stamp = links[idx].stamp;
-      }
+      if (to_heap) add_unassigned_variable_back_to_heap(lit);
+      else add_unassigned_variable_back_to_queue(idx);
     } else {
       a.trail = static_cast<unsigned>(q);
       trail[q++] = lit;

@@ -35,6 +35,8 @@ class dimacs_reader {
     p.line_start_pos = pos;
     return false;
   }
+  // The texts that name the current line.
+  const char* at_line(const char* format) { return zr::ssb(format, static_cast<int>(p.line_number)).c_str(); }
   void warn(int line, const char* text_format) {
     ZR_LOGF(warning, ksat, "parse_dimacs_inner", text_format, static_cast<int>(p.line_number));
     (void)line;
@@ -58,13 +60,14 @@ class dimacs_reader {
 };
 
 bool dimacs_reader::skip_comment_line(int& ch, bool in_header, const char* eof_error) {
-  // the "c" is consumed; skip to the end of the line
+  // the "c" is consumed; skip to the end of the line (a header comment takes a carriage return
+  // only before its new-line)
   for (;;) {
     ch = next();
     if (ch == '\n') return true;
-    if (ch == '\r') {
+    if (ch == '\r' && in_header) {
       ch = next();
-      if (ch != '\n') return fail(in_header ? "expected new-line after carriage-return (3)" : "expected new-line after carriage-return (6)", ch);
+      if (ch != '\n') return fail("expected new-line after carriage-return (3)", ch);
       return true;
     }
     if (ch == c_eof) {
@@ -150,7 +153,7 @@ bool dimacs_reader::clauses() {
     if (ch == '\r') {
       ch = next();
       if (ch == '\n') continue;
-      return fail("expected new-line after carriage-return (6)", ch);
+      return fail(at_line("expected new-line after carriage-return (6). Line: %d"), ch);
     }
     if (ch == c_eof) break;
     if (ch == 'c') {
@@ -163,29 +166,36 @@ bool dimacs_reader::clauses() {
       ch = next();
       if (ch == c_eof) return fail("unexpected end-of-file after '-'");
       if (ch == '\n') return fail("unexpected new-line after <->", ch);
-      if (ch < '0' || ch > '9') return fail("expected digit after '-'", ch);
+      if (ch < '0' || ch > '9') return fail(at_line("expected digit after '-' ! Line: %d"), ch);
       if (ch == '0') warn(__LINE__, "expected non-zero digit after '-' ! Line: %d");
       sign = -1;
     } else if (ch < '0' || ch > '9') {
-      return fail("expected digit or '-'", ch);
+      return fail(zr::ssb("expected digit or '-' ! Char<%c>. Line: %d", ch, static_cast<int>(p.line_number)).c_str(), ch);
     }
     uint64_t index = static_cast<uint64_t>(ch - '0');
     for (;;) {
       ch = next();
       if (ch < '0' || ch > '9') break;
+      const uint64_t so_far = index;
       index = 10 * index + static_cast<uint64_t>(ch - '0');
-      if (index > 2147483647u) return fail("variable index too large", ch);
+      // a literal is a signed 32-bit number
+      if (index > 2147483647u)
+        return fail(zr::ssb("variable index (%d) too large. Line: %d", static_cast<int>(so_far),
+                            static_cast<int>(p.line_number))
+                        .c_str(),
+                    ch);
     }
     // what ends the number
     if (ch == c_eof) {
       if (strict) return fail(index ? "unexpected end-of-file after literal" : "unexpected end-of-file after trailing zero");
     } else if (ch == '\r') {
       const int after = next();
-      if (after != '\n' && after != c_eof) return fail("expected new-line after carriage-return (7)", after);
+      if (after != '\n' && after != c_eof)
+        return fail(at_line("expected new-line after carriage-return (7). Line: %d"), after);
     } else if (ch == 'c') {
       if (!skip_comment_line(ch, false, strict ? "unexpected end-of-file in comment after literal" : nullptr)) return false;
     } else if (ch != ' ' && ch != '\t' && ch != '\n') {
-      return fail("expected white space after literal", ch);
+      return fail(at_line("expected white space after literal. Line: %d"), ch);
     }
     if (relaxed) {
       if (index == 0) {
@@ -216,7 +226,6 @@ bool dimacs_reader::clauses() {
   else
     ZR_LOGF(warning, ksat, "parse_dimacs_inner", "more than one clause missing %s. Line: %d",
             "(try '--relaxed' parsing)", static_cast<int>(p.line_number));
-  p.err_desc = "clauses missing";
   return false;
 }
 

@@ -12,17 +12,10 @@ namespace kis {
 
 namespace {
 
-void dump_line(const char* function, const log_text& line) { ZR_LOGF(debug, ksat, function, "%s", line); }
+void write_dump_line(const char* function, const log_text& line) { ZR_LOGF(debug, ksat, function, "%s", line); }
 
 // The text of a watch unit: its value, b(inary), r(edundant), a place no flag of this store uses,
 // v(alid, as every unit in use is).
-const char* unit_to_string(watch_unit u) {
-  const bool binary = is_binary(u);
-  const int value = binary ? static_cast<int>(watch_lit(u)) : static_cast<int>(u);
-  return zr::ssb("%d (%s%s%s%s)", value, binary ? "b" : "-", binary && is_redundant(u) ? "r" : "-", "-", "v")
-      .c_str();
-}
-
 }  // namespace
 
 const char* ksat_solver::dump_literal(unsigned lit) const {
@@ -59,9 +52,9 @@ void ksat_solver::dump_vectors() const {
   line.append(zr::ssb("vectors.usable = %zu", static_cast<size_t>(usable)).c_str());
   for (watch_unit u : vectors) {
     line.append(" ");
-    line.append(u == FREE_UNIT || u == SENTINEL_UNIT ? "~" : unit_to_string(u));
+    line.append(u == FREE_UNIT ? "~" : watch_unit_to_string(u));
   }
-  dump_line("dump_vectors", line);
+  write_dump_line("dump_vectors", line);
 }
 
 void ksat_solver::dump_import() const {
@@ -78,7 +71,7 @@ void ksat_solver::dump_import() const {
     } else {
       line.append(zr::ssb("%u ", entry.lit()).c_str());
     }
-    dump_line("dump_import", line);
+    write_dump_line("dump_import", line);
   }
 }
 
@@ -97,7 +90,7 @@ void ksat_solver::dump_map() const {
       line.append(first_root ? " #" : " *");
       first_root = false;
     }
-    dump_line("dump_map", line);
+    write_dump_line("dump_map", line);
   }
 }
 
@@ -108,7 +101,7 @@ void ksat_solver::dump_extend() const {
     size_t q = p + 1;
     if (q < n && !extension_stack[q].witness()) line.append(" :");
     for (; q < n && !extension_stack[q].witness(); q++) line.append(zr::ssb(" %d", extension_stack[q].lit()).c_str());
-    dump_line("dump_extend", line);
+    write_dump_line("dump_extend", line);
     p = q;
   }
 }
@@ -118,12 +111,12 @@ void ksat_solver::dump_trail() const {
     const unsigned s = f == 0 ? 0 : frames.at(f).trail;
     const unsigned e = f < level ? frames.at(f + 1).trail : static_cast<unsigned>(trail.size());
     if (s == e) {
-      dump_line("dump_trail", log_text(zr::ssb("frame[%u] has no assignments. ", f).c_str()));
+      write_dump_line("dump_trail", log_text(zr::ssb("frame[%u] has no assignments. ", f).c_str()));
       continue;
     }
     log_text head(zr::ssb("frame[%u] has <%u> assignments. ", f, e - s).c_str());
     head.append(zr::ssb("block[%u] = trail[%u..%u]", f, s, e - 1).c_str());
-    dump_line("dump_trail", head);
+    write_dump_line("dump_trail", head);
     for (unsigned i = s; i < e; i++) {
       const unsigned lit = trail[i];
       const assigned_t& a = assigned.at(IDX(lit));
@@ -138,7 +131,7 @@ void ksat_solver::dump_trail() const {
         else if (a.reason == DECISION_REASON) line.append("DECISION. ");
         else line.append(dump_ref(a.reason));
       }
-      dump_line("dump_trail", line);
+      write_dump_line("dump_trail", line);
     }
   }
 }
@@ -148,7 +141,7 @@ void ksat_solver::dump_values() const {
     log_text line(zr::ssb("     val[%u] = ", LIT(v)).c_str());
     const int8_t value = values[LIT(v)];
     line.append(value != 0 ? zr::ssb("%d ", static_cast<int>(value)).c_str() : "unassigned. ");
-    dump_line("dump_values", line);
+    write_dump_line("dump_values", line);
   }
 }
 
@@ -157,7 +150,7 @@ void ksat_solver::dump_binaries() const {
     const watch_block& b = watches[l];
     log_text line;
     for (uint64_t i = 0; i < b.size; i++) {
-      const watch_unit u = vectors.at(b.begin + i);
+      const watch_unit u = watch_store_get(b.begin + i);
       if (!is_binary(u)) {
         if (watching) i++;  // a large watch takes two units
         continue;
@@ -168,7 +161,7 @@ void ksat_solver::dump_binaries() const {
       line.append(dump_binary(l, o));
       line.append(", ");
     }
-    if (line.len != 0) dump_line("dump_binaries", line);
+    if (line.len != 0) write_dump_line("dump_binaries", line);
   }
 }
 
@@ -185,7 +178,7 @@ void ksat_solver::dump_all() const {
   summary.append(zr::ssb("active = %u, ", active).c_str());
   summary.append(zr::ssb("assigned = %u, ", vars - unassigned).c_str());
   summary.append(zr::ssb("unassigned = %u ", unassigned).c_str());
-  dump_line("dump_all", summary);
+  write_dump_line("dump_all", summary);
   dump_import();
   if (renumbering) dump_map();
   dump_extend();

@@ -33,9 +33,31 @@ bool ksat_solver::activate_literal(unsigned lit) {
     f = static_cast<uint8_t>(f | added_flag);
     statistics.inc(st::variables_added);
   }
-  if (values[LIT(idx)] || values[NOT(LIT(idx))] || saved_phases[idx] || target_phases[idx] || best_phases[idx]) {
-    ZR_LOGF(warning, ksat, "activate_literal", "Activating literal <%d> failed: value or phase of literal is set",
-            static_cast<int>(LIT(idx)));
+  const int pos = static_cast<int>(LIT(idx));
+  if (values[LIT(idx)]) {
+    ZR_LOGF(warning, ksat, "activate_literal", "Activating literal <%d> failed: value of literal is invalid (%d)", pos,
+            static_cast<int>(values[LIT(idx)]));
+    return false;
+  }
+  if (values[NOT(LIT(idx))]) {
+    ZR_LOGF(warning, ksat, "activate_literal", "Activating literal <%d> failed: not_value of literal is invalid (%d)",
+            pos, static_cast<int>(values[NOT(LIT(idx))]));
+    return false;
+  }
+  if (saved_phases[idx]) {
+    ZR_LOGF(warning, ksat, "activate_literal", "Activating literal <%d> failed: saved index <%d> of literal is invalid (%d)",
+            pos, static_cast<int>(idx), static_cast<int>(saved_phases[idx]));
+    return false;
+  }
+  if (target_phases[idx]) {
+    ZR_LOGF(warning, ksat, "activate_literal",
+            "Activating literal <%d> failed: target index <%d> of literal is invalid (%d)", pos, static_cast<int>(idx),
+            static_cast<int>(target_phases[idx]));
+    return false;
+  }
+  if (best_phases[idx]) {
+    ZR_LOGF(warning, ksat, "activate_literal", "Activating literal <%d> failed: best index <%d> of literal is invalid (%d)",
+            pos, static_cast<int>(idx), static_cast<int>(best_phases[idx]));
     return false;
   }
   return true;
@@ -78,7 +100,6 @@ void ksat_solver::deactivate_variable(unsigned idx) {
 void ksat_solver::doveru_mark_fixed_literal(unsigned lit) {
   const unsigned idx = IDX(lit);
   uint8_t& f = flags[idx];
-  if (!(f & active_flag)) return;
   f = static_cast<uint8_t>((f & ~active_flag) | fixed_flag);
   deactivate_variable(idx);
   statistics.inc(st::units);
@@ -110,7 +131,7 @@ bool ksat_solver::doveru_increase_size(unsigned n) {
   marks.resize(2 * static_cast<size_t>(n), 0);
   watches.resize(2 * static_cast<size_t>(n));
   values.resize(2 * static_cast<size_t>(n), 0);
-  trail.reserve(n);
+  reallocate_trail(trail.capacity(), n);
   if (scores) scores->resize_heap(n);
   doveru_increase_phases(n);
   var_capacity = n;
@@ -148,7 +169,7 @@ void ksat_solver::doveru_decrease_size() {
   values.shrink_to_fit();
   watches.resize(2 * v);
   watches.shrink_to_fit();
-  trail.reserve(v);
+  reallocate_trail(trail.capacity(), v);
   if (scores) scores->resize_heap(vars);
   doveru_decrease_phases(vars);
   var_capacity = vars;

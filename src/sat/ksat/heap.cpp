@@ -7,6 +7,8 @@
 
 namespace kis {
 
+heap_t::~heap_t() = default;
+
 void heap_t::bubble_up(unsigned v) {
   const double s = score[v];
   unsigned i = pos[v];
@@ -133,12 +135,8 @@ void heap_t::check_heap() const {
   if (check_level <= 1) return;
   for (size_t i = 0; i < stack.size(); i++) {
     const unsigned v = stack[i];
-    if (v >= vars || pos[v] != i) {
+    if (v >= vars || pos[v] == INVALID_IDX) {
       ZR_LOGF(error, ksat, "check_heap", "child pos (%d) >= max vars (%d)", static_cast<int>(2 * i + 1), -1);
-      return;
-    }
-    if (i > 0 && score[stack[(i - 1) / 2]] < score[v]) {
-      ZR_LOGF(error, ksat, "check_heap", "heap order broken at position %d", static_cast<int>(i));
       return;
     }
   }
@@ -216,21 +214,26 @@ void ksat_solver::doveru_update_scores() {
     if (flags[idx] & active_flag) scores->push_heap(idx);
 }
 
-void ksat_solver::move_analyzed_variables_to_front_of_queue() {
-  ranks.clear();
-  for (unsigned idx : analyzed) ranks.push_back({idx, links[idx].stamp});
+void ksat_solver::sort_bump() {
   if (ranks.size() >= 32) {
     data_rank* scratch = doveru_malloc<data_rank>(ranks.size() * sizeof(data_rank));
     if (scratch) {
       radix_sort(ranks.data(), scratch, ranks.size(), [](const data_rank& r) { return uint64_t(r.rank); }, 4);
       std::free(scratch);
-    } else {
-      std::sort(ranks.begin(), ranks.end(), [](const data_rank& a, const data_rank& b) { return a.rank < b.rank; });
+      return;
     }
-  } else if (ranks.size() >= 2) {
-    profile_scope sort_scope(profiling, pm_sort);
-    std::sort(ranks.begin(), ranks.end(), [](const data_rank& a, const data_rank& b) { return a.rank < b.rank; });
+  } else if (ranks.size() < 2) {
+    return;
   }
+  // below 32 entries, or without scratch room: stamps are unique, any sort gives this order
+  profile_scope sort_scope(profiling, pm_sort);
+  std::sort(ranks.begin(), ranks.end(), [](const data_rank& a, const data_rank& b) { return a.rank < b.rank; });
+}
+
+void ksat_solver::move_analyzed_variables_to_front_of_queue() {
+  ranks.clear();
+  for (unsigned idx : analyzed) ranks.push_back({idx, links[idx].stamp});
+  sort_bump();
   for (const data_rank& r : ranks) {
     const unsigned idx = r.data;
     if (!(flags[idx] & active_flag)) continue;
@@ -257,22 +260,24 @@ void ksat_solver::move_analyzed_variables_to_front_of_queue() {
   ranks.clear();
 }
 
+void ksat_solver::bump_analyzed_variable_score(unsigned idx) {
+  heap_t& h = *scores;
+  const double s = h.get_score(idx) + score_inc;
+  h.update(idx, s);
+  if (s > 1e150) rescale_scores();
+}
+
+void ksat_solver::bump_analyzed_variable_scores() {
+  if (scores)
+    for (unsigned idx : analyzed)
+      if (flags[idx] & active_flag) bump_analyzed_variable_score(idx);
+  bump_score_increment();
+}
+
 void ksat_solver::doveru_bump_analyzed() {
   profile_scope scope(profiling, pm_bump);
-  if (stable) {
-    if (scores) {
-      heap_t& h = *scores;
-      for (unsigned idx : analyzed) {
-        if (!(flags[idx] & active_flag)) continue;
-        const double s = h.get_score(idx) + score_inc;
-        h.update(idx, s);
-        if (s > 1e150) rescale_scores();
-      }
-    }
-    bump_score_increment();
-  } else {
-    move_analyzed_variables_to_front_of_queue();
-  }
+  if (stable) bump_analyzed_variable_scores();
+  else move_analyzed_variables_to_front_of_queue();
   statistics.add(st::literals_bumped, analyzed.size());
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <new>
+#include <thread>
 
 #include "core/base_time.hpp"
 #include "core/log.hpp"
@@ -254,7 +255,6 @@ int ksat_algorithm_impl::app_main() {
       // no two instances write the same proof file
       if (!p.proof_path.empty() && s->instance_id > 1) p.proof_path += "." + std::to_string(s->instance_id);
       s->set_start_param(p);
-      s->set_end_signal(&wait_mutex, &wait_cv);
       if (before_start) before_start(*s);
       s->application_start();
     }
@@ -310,25 +310,9 @@ bool ksat_algorithm_impl::check_model(const ksat_solver& winner) const {
 zr::result_status ksat_algorithm_impl::waiting_for_result() {
   int result = 0;
   unsigned winner = 0;
-  // a safety net behind the instances' own time limits: they stop themselves, this only
-  // guarantees that the wait ends
-  zr::store::i_param_manager* pm = params();
-  const double limit_s = pm ? pm->get_double(search_time_limit) : 0.0;
-  const auto started = std::chrono::steady_clock::now();
-  bool forced_timeout = false;
-  auto finished_count = [this]() {
-    size_t n = 0;
-    for (auto& s : solvers) n += !s || s->has_finished();
-    return n;
-  };
-  size_t seen = 0;
   for (;;) {
-    {
-      // woken when another instance ends, else every 100 ms
-      std::unique_lock<std::mutex> lock(wait_mutex);
-      wait_cv.wait_for(lock, std::chrono::milliseconds(100), [&]() { return finished_count() > seen; });
-      seen = finished_count();
-    }
+    // sleep_for resumes after a signal for the rest of the time
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (solvers.empty()) {
       result = c_status_error;
       break;
@@ -349,9 +333,10 @@ zr::result_status ksat_algorithm_impl::waiting_for_result() {
                 static_cast<int>(winner), result);
         break;
       }
-      if (s->has_finished()) {
+      // an instance that stopped at a limit or never started keeps status 0: its end flag tells
+      if (st == 101 || st == 102 || st == 103 || s->has_finished()) {
         ++ended;
-        if (!(st == 102 || s->hit_time_limit() || forced_timeout)) all_timed_out = false;
+        if (!(st == 102 || s->hit_time_limit())) all_timed_out = false;
       }
     }
     if (winner) break;
@@ -361,14 +346,6 @@ zr::result_status ksat_algorithm_impl::waiting_for_result() {
         ZR_LOGF(error, ksat, "waiting_for_result", "Every instance ended without an answer. (%d)", c_status_error);
       break;
     }
-    if (limit_s > 0 && !forced_timeout) {
-      const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-      if (elapsed > limit_s + 0.5) {
-        forced_timeout = true;
-        for (auto& s : solvers)
-          if (s) s->request_terminate();
-      }
-    }
   }
   abort_all_solvers_except_best(winner);
   return static_cast<zr::result_status>(result);
@@ -377,17 +354,21 @@ zr::result_status ksat_algorithm_impl::waiting_for_result() {
 void ksat_algorithm_impl::abort_all_solvers_except_best(unsigned best_id) {
   std::shared_ptr<zr::sat::cnf_storage> storage = cnf_parser ? cnf_parser->storage : nullptr;
   if (!storage) return;
-  for (auto& s : solvers)
-    if (s && s->instance_id != best_id) s->request_terminate();
-  for (auto& s : solvers)
-    if (s) s->wait_for_result();
   for (auto& s : solvers) {
-    if (!s || s->instance_id != best_id) continue;
-    if (s->get_status() == zr::result_status::sat) {
-      uint64_t witness_vars = 0;
-      check_input(storage, witness_vars);
-      s->print_witness(zr::result_status::sat, static_cast<int>(witness_vars));
-      witness_data = s->witness;
+    if (!s) continue;
+    if (s->instance_id != best_id) {
+      s->request_terminate();
+      s->wait_for_result();
+    } else {
+      if (s->get_status() == zr::result_status::sat) {
+        uint64_t witness_vars = 0;
+        check_input(storage, witness_vars);
+        s->print_witness(zr::result_status::sat, static_cast<int>(witness_vars));
+        witness_data = s->witness;
+      }
+      // The winner's thread still writes its closing lines and flushes the log through the
+      // service root, which the manager resets once the run returns: wait for it too.
+      s->wait_for_result();
     }
   }
   for (auto& s : solvers) {

@@ -2,10 +2,8 @@
 // The KSAT family as the framework sees it (algorithm type 2, "KSAT"): one run binds the CNF
 // input, starts a portfolio of solver instances on threads of their own, waits for the first
 // that decides the problem, stops the others and hands the result and witness over.
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -69,8 +67,6 @@ class ksat_algorithm_impl final : public zr::algorithm_general {
   int check_input(const std::shared_ptr<zr::sat::cnf_storage>& storage, uint64_t& witness_vars);
   int finish(int result);
 
-  std::mutex wait_mutex;
-  std::condition_variable wait_cv;
   bool instances_ran = false;
 };
 

@@ -85,7 +85,7 @@ void ksat_log_error(const char* function, int line, const char* text) {
 
 ksat_solver::ksat_solver() : statistics(this) {
   vectors.reserve(4096);
-  vectors.push_back(SENTINEL_UNIT);
+  vectors.push_back(FREE_UNIT);
   if (zr::store::i_param_manager* pm = registry()) debug_mode = pm->is_debug_build();
   conflict_ptr()->size = 2;
 }
@@ -114,15 +114,7 @@ void ksat_solver::destroy() {
   doveru_release_proof();
 }
 
-void ksat_solver::mark_finished() {
-  if (end_mutex) {
-    std::lock_guard<std::mutex> guard(*end_mutex);
-    finished.store(true);
-  } else {
-    finished.store(true);
-  }
-  if (end_cv) end_cv->notify_all();
-}
+void ksat_solver::mark_finished() { finished.store(true); }
 
 void ksat_solver::finish_run(zr::result_status s) { status.exchange(static_cast<uint8_t>(s)); }
 
@@ -173,8 +165,7 @@ bool ksat_solver::application_start() {
     });
   }
   if (!record || !record->thread.joinable()) {
-    ZR_LOGL(instance_count > 1 ? zr::logs::level_type::warning : zr::logs::level_type::error, ksat,
-            "application_start", "Unable to create thread <%s>", key.c_str());
+    ZR_LOGF(warning, ksat, "application_start", "Unable to create thread <%s>", key.c_str());
     if (record) tm->waiting_thread_end(key, true);
     finish_run(zr::result_status::error);
     mark_finished();
@@ -232,7 +223,6 @@ bool ksat_solver::write_proof() {
   if (!proof) return false;
   if (start.proof_path.empty()) return true;
   proof_writer = std::make_shared<proof_t>(this);
-  proof_writer->flush_every_line = debug_mode;
   const bool ok = proof_writer->init(start.proof_path, start.proof_mode >= 0);
   if (!ok) proof_writer.reset();
   if (!quiet) print_section("proving");
@@ -267,7 +257,6 @@ bool ksat_solver::init_input() {
     }
     if (input_lits_counter > 0 && i != 0 && i % static_cast<size_t>(input_lits_counter) == 0)
       ZR_LOGF(notice, ksat, "init_input", "processed input lit variables: %zu of %zu = %.2f %%", i, n, 100.0 * i / n);
-    if ((i & 0xFFFF) == 0 && terminating()) return false;
   }
   if (!inconsistent) doveru_defrag_vectors(2 * static_cast<size_t>(vars));
   if (!quiet)
@@ -319,8 +308,11 @@ void ksat_solver::doveru_print_resources() const { print_section("resources"); }
 bool ksat_solver::init() {
   witness = std::make_shared<zr::wit::witness_data>();
   statistics.init_statistics();
+  // the copy of an earlier init, if any: a new instance has none and reads 0
+  log_level = option_copy ? static_cast<int>(option_copy->get_int64(ksat_param::log_level)) : 0;
+  const int module_verbose = option_copy ? static_cast<int>(option_copy->get_int64(ksat_param::verbose_level)) : 0;
   if (zr::global_root* root = zr::global_root::s_instance)
-    if (root->log_manager()) root->log_manager()->set_module_verbose(zr::logs::module_type::ksat, verbose_level);
+    if (root->log_manager()) root->log_manager()->set_module_verbose(zr::logs::module_type::ksat, module_verbose);
   apply_params();
   profiling.init();
   if (profiling.admits(pm_total)) profiling.start_profiling_data(pm_total);
@@ -338,6 +330,7 @@ bool ksat_solver::init() {
   scores = std::make_shared<heap_t>();
   scores->check_level = static_cast<int>(opt(ksat_param::check_level));
   if (var_capacity) scores->resize_heap(var_capacity);
+  tier1_limit = static_cast<unsigned>(opt(tier1));
   return true;
 }
 
@@ -452,7 +445,7 @@ bool ksat_solver::apply_params() {
   metrics = opt_flag(metrics_use);
   proof = opt_flag(proof_use);
   check_level = static_cast<int>(opt(ksat_param::check_level));
-  checking = debug_mode && check_level > 0;
+  checking = check_level > 0;
   minimize = opt_flag(minimize_use);
   shrink = static_cast<int>(opt(ksat_param::shrink));
   log_level = static_cast<int>(opt(ksat_param::log_level));
@@ -496,7 +489,9 @@ bool ksat_solver::doveru_add(int elit) {
     return false;
   }
   const bool proving_now = proving();
-  const bool keep_clause = checking || proving_now;
+  // the checker only runs in debug mode; originals are kept for it, for the proof and for logging
+  const bool check_originals = debug_mode && checking;
+  const bool keep_clause = check_originals || proving_now || (debug_mode && proof && log_level > 0);
   if (elit) {
     if (elit == INT32_MIN) {
       ZR_LOGF(error, ksat, "doveru_require_valid_external_internal", "Invalid literal <%d> (zeror or INT_MIN)", elit);
@@ -532,7 +527,7 @@ bool ksat_solver::doveru_add(int elit) {
   }
   const size_t e = original_stack.size() - original_offset;
   const int* ext = original_stack.data() + original_offset;
-  if (checking) doveru_add_unchecked_external(e, ext);
+  if (check_originals) doveru_add_unchecked_external(e, ext);
   bool ok = true;
   if (!inconsistent && !clause_satisfied && !clause_trivial) {
     const size_t n = clause_buf.size();
@@ -580,7 +575,7 @@ bool ksat_solver::doveru_add(int elit) {
       doveru_delete_external_from_proof(e, ext);
     }
   }
-  if (checking) {
+  if (check_originals) {
     original_stack.push_back(0);
     original_offset = original_stack.size();
   } else if (keep_clause) {
@@ -669,6 +664,7 @@ bool ksat_solver::stop_search_and_start_simplifier(kis_profile_module m) {
 bool ksat_solver::stop_simplifier_and_resume_search(kis_profile_module m) {
   if (!profiling.enabled) return false;
   const double d = profiling.stop_simplifier_and_resume_search(m, stable);
+  mode.time += static_cast<uint64_t>(d * 1000000.0);
   return d > 0;
 }
 

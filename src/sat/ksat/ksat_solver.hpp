@@ -2,11 +2,9 @@
 // One complete KSAT solver instance: its front-end life cycle (options, input, proof, result
 // and reports, run on a thread of its own) and the state of its CDCL search and inprocessing.
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,6 +51,11 @@ const char* status_to_string(zr::result_status status);
 
 // Heap of variable scores (a binary max-heap) for stable-mode decisions.
 struct heap_t {
+  heap_t() = default;
+  ~heap_t();
+  heap_t(const heap_t&) = default;
+  heap_t& operator=(const heap_t&) = default;
+
   bool tainted = false;
   int check_level = 0;
   unsigned vars = 0;
@@ -128,11 +131,6 @@ class ksat_solver {
   zr::result_status get_status() const { return static_cast<zr::result_status>(status.load()); }
   bool has_finished() const { return finished.load(); }
   void request_terminate() { terminate.exchange(true); }
-  // Wakes the adapter's wait when the run ends.
-  void set_end_signal(std::mutex* m, std::condition_variable* cv) {
-    end_mutex = m;
-    end_cv = cv;
-  }
   // Marks the run ended without a thread (start failure); the adapter's wait sees it.
   void mark_finished();
   bool hit_time_limit() const { return time_limit_hit.load(); }
@@ -177,7 +175,7 @@ class ksat_solver {
   bool phase_lines_on();
   // "phase [%10s_%zd] : %s" at info level when phase lines are on.
   void ksat_phase(const char* name, stat_id counter, const char* text) const;
-  bool check_terminate(int mode);
+  bool check_terminate(int terminate_mode);
   bool terminating() const { return terminate.load(std::memory_order_relaxed); }
 
   // Proof writing (nothing without an open proof).
@@ -194,13 +192,22 @@ class ksat_solver {
   void doveru_shrink_clause_in_proof(const clause& c, unsigned remove, unsigned keep);
   void doveru_release_proof();
   void doveru_print_proof_statistics(bool verbose);
+  // The line writers behind them.
+  void import_internal_proof_literal(unsigned lit);
+  void print_added_proof_line();
+  void print_delete_proof_line();
+  void print_proof_line();
+  void print_binary_proof_line();
+  void print_non_binary_proof_line();
   int export_literal(unsigned lit) const;
 
-  // Internal checker (nothing unless checking).
-  bool checker_on() const { return checker != nullptr; }
+  // Internal checker: it exists in debug mode only, and its operations act only while
+  // ksat.check_level is above 0.
+  bool checker_on() const { return checker != nullptr && checking; }
   void doveru_init_checker();
   void doveru_release_checker();
   void doveru_add_unchecked_external(size_t n, const int* lits);
+  void doveru_add_unchecked_internal(size_t n, const unsigned* lits);
   void doveru_remove_checker_external(size_t n, const int* lits);
   void doveru_check_and_add_internal(size_t n, const unsigned* lits);
   void doveru_check_and_add_unit(unsigned lit);
@@ -211,7 +218,9 @@ class ksat_solver {
   void doveru_remove_checker_clause(const clause& c);
   void doveru_remove_checker_internal(size_t n, const unsigned* lits);
   bool doveru_check_shrink_clause(const clause& c, unsigned remove, unsigned keep);
+  bool doveru_checker_contains_clause(const clause& c);
   bool doveru_check_satisfying_assignment();
+  std::string dump_checker() const;
   void doveru_print_checker_statistics(bool complete);
   uint64_t checker_failures() const { return checker ? checker->failures : 0; }
 
@@ -271,20 +280,29 @@ class ksat_solver {
   bool decision_limit_hit() const;
   void init_enabled();
   void doveru_init_limits();
-  uint64_t doveru_scale_delta(uint64_t delta) const;
+  uint64_t doveru_scale_delta(const char* name, uint64_t delta) const;
+  // The name the option was registered under ("ksat.reduce_interval" ...).
+  std::string param_name(ksat_param id) const;
   void update_conflict_limit(ksat_param interval_option, stat_id counter, double (*f)(uint64_t), bool scale,
                              uint64_t& limit, const char* name);
   uint64_t set_effort_limit(ksat_param effort_option, stat_id counter, uint64_t extra);
 
   // Arena and clauses.
   unsigned doveru_allocate_clause(unsigned size);
+  void report_resized(const char* text, const uint32_t* old_start, size_t old_capacity);
   void doveru_shrink_arena();
   clause* ref_clause(unsigned ref) { return reinterpret_cast<clause*>(arena.data() + ref); }
   const clause* ref_clause(unsigned ref) const { return reinterpret_cast<const clause*>(arena.data() + ref); }
   unsigned clause_ref(const clause* c) const {
     return static_cast<unsigned>(reinterpret_cast<const uint32_t*>(c) - arena.data());
   }
-  clause* doveru_dereference_clause(unsigned ref);
+  // The checks of a reference: the fast path inline, every failure in the checked form.
+  clause* doveru_dereference_clause(unsigned ref) {
+    if (ref != INVALID_REF && static_cast<size_t>(ref) + c_clause_header_words <= arena.size() && !debug_mode)
+      return ref_clause(ref);
+    return checked_dereference_clause(ref);
+  }
+  clause* checked_dereference_clause(unsigned ref);
   bool doveru_clause_in_arena(const clause* c) const;
   // Word index of the clause after c (steps over a shrunken tail).
   size_t next_clause_ref(size_t ref) const;
@@ -302,12 +320,42 @@ class ksat_solver {
   bool doveru_sort_literals(unsigned size, unsigned* lits);
 
   // Watch store and watch lists.
-  void doveru_push_vectors(watch_block& block, watch_unit unit);
+  // Checked access to the store: a position out of range logs an error; reading it yields the
+  // free unit at index 0, writing it writes nothing.
+  watch_unit watch_store_get(uint64_t index) const;
+  void watch_store_set(uint64_t index, watch_unit unit);
+  // The common append, into the free unit behind a placed block, inline; every other case in
+  // push_vectors_elsewhere.
+  void doveru_push_vectors(watch_block& block, watch_unit unit) {
+    const uint64_t end = block.begin + block.size;
+    if (block.begin != 0 && block.size != 0 && unit != FREE_UNIT && end < vectors.size() && vectors[end] == FREE_UNIT) {
+      if (block.capacity <= block.size) ++block.capacity;
+      ++block.size;
+      vectors[end] = unit;
+      --usable;
+      doveru_check_vectors();
+      return;
+    }
+    push_vectors_elsewhere(block, unit);
+  }
+  void push_vectors_elsewhere(watch_block& block, watch_unit unit);
+  void push_vectors_full_stack(watch_block& block, watch_unit unit);
+  bool doveru_enlarge_vector(watch_block& block);
+  bool doveru_check_vector(const watch_block& block) const;
   bool doveru_remove_from_vector(watch_block& block, watch_unit unit);
   bool doveru_resize_vector(watch_block& block, uint64_t new_size);
   void doveru_defrag_vectors(size_t count);
-  bool doveru_check_vectors() const;
-  void doveru_push_blocking_watch(watch_block& block, unsigned blocking, unsigned ref);
+  bool doveru_check_vectors() const {
+    if (!debug_mode || !opt_flag(check_vectors_use)) return true;
+    return check_all_vectors();
+  }
+  bool check_all_vectors() const;
+  void doveru_push_blocking_watch(watch_block& block, unsigned blocking, unsigned ref) {
+    if (!watching) return report_blocking_without_watching(blocking, ref);
+    doveru_push_vectors(block, blocking);
+    doveru_push_vectors(block, ref);
+  }
+  [[gnu::cold, gnu::noinline]] void report_blocking_without_watching(unsigned blocking, unsigned ref);
   bool doveru_remove_blocking_watch(watch_block& block, unsigned ref);
   bool doveru_substitute_large_watch(watch_block& block, watch_unit src, watch_unit dst);
   void doveru_flush_large_watches();
@@ -344,7 +392,18 @@ class ksat_solver {
   void dequeue(unsigned idx);
   void doveru_reassign_queue_stamps();
   void doveru_reset_search_of_queue();
+  void doveru_check_queue() const {}
+  void add_unassigned_variable_back_to_queue(unsigned idx) {
+    if (links[idx].stamp > queue.search.stamp) {
+      queue.search.idx = static_cast<int>(idx);
+      queue.search.stamp = links[idx].stamp;
+    }
+  }
+  void add_unassigned_variable_back_to_heap(unsigned lit) { scores->push_heap(IDX(lit)); }
   void doveru_bump_analyzed();
+  void bump_analyzed_variable_score(unsigned idx);
+  void bump_analyzed_variable_scores();
+  void sort_bump();
   void bump_score_increment();
   void rescale_scores();
   void doveru_update_scores();
@@ -365,7 +424,7 @@ class ksat_solver {
   void doveru_learned_unit(unsigned lit);
   void doveru_assign_binary(bool redundant, unsigned lit, unsigned other);
   void doveru_assign_reference(unsigned lit, unsigned ref, const clause* c);
-  unsigned reason_level(unsigned lit, const clause* c) const;
+  unsigned doveru_assignment_level(unsigned lit, const clause* c) const;
 
   // Propagation.
   clause* doveru_search_propagate();
@@ -379,6 +438,7 @@ class ksat_solver {
   clause* doveru_probing_propagate(const clause* ignore, bool flush);
   bool doveru_dense_propagate();
   bool non_watching_propagate_literal(unsigned lit);
+  void reallocate_trail(size_t old_size, size_t new_size);
   void doveru_flush_trail();
   void doveru_mark_reason_clauses(unsigned start);
   void doveru_unmark_reason_clauses(unsigned start);
@@ -395,6 +455,7 @@ class ksat_solver {
   clause* doveru_deduce_first_uip_clause(clause* conflict, int& error);
   void doveru_learn_clause();
   void doveru_update_learned(unsigned glue, unsigned size);
+  bool remove_resolvent_stack(std::vector<unsigned>& stack, unsigned lit);
   unsigned determine_new_level(unsigned jump);
   void mark_clause_as_used(clause* c);
   void doveru_minimize_clause();
@@ -424,10 +485,44 @@ class ksat_solver {
   void doveru_update_focused_restart_limit();
   bool doveru_rephasing() const;
   void doveru_rephase();
+  char call_rephase_schedule(unsigned index);
+  char rephase_best();
+  char rephase_walking();
+  char rephase_inverted();
+  char rephase_original();
+  static const char* rephase_type_as_string(char type);
+  void doveru_reset_best_assigned();
+  void doveru_reset_target_assigned();
   char reset_phases();
   void doveru_walk();
   bool doveru_walking() const;
   void doveru_warmup();
+  // The steps of one walk.
+  void init_walker(walker& w, const zr::zr_vector<litpair>* binaries);
+  void import_decision_phases(walker& w);
+  unsigned connect_binary_counters(walker& w);
+  void connect_large_counters(walker& w, unsigned first);
+  void init_score_table(walker& w);
+  static double fit_cbval(double average_size);
+  double init_walker_limit(walker& w);
+  void local_search_round(walker& w);
+  void local_search_step(walker& w);
+  unsigned pick_literal(walker& w);
+  unsigned break_value(const walker& w, unsigned lit);
+  static double scale_score(const walker& w, unsigned breaks);
+  unsigned flip_literal(walker& w, unsigned lit);
+  void make_clauses(walker& w, unsigned lit);
+  void break_clauses(walker& w, unsigned lit);
+  static void push_unsat(walker& w, std::vector<counter_t>& counters, unsigned counter);
+  static bool pop_unsat(walker& w, std::vector<counter_t>& counters, unsigned counter, unsigned position);
+  const unsigned* dereference_literals(const walker& w, unsigned counter, unsigned& size);
+  static unsigned currently_unsatified(const walker& w);
+  void push_flipped(walker& w, unsigned lit);
+  void save_walker_trail(walker& w, bool keep);
+  void update_best(walker& w);
+  void save_all_values(walker& w);
+  void save_final_minimum(walker& w);
+  void release_walker(walker& w);
   void doveru_sparse_collect(bool compact, unsigned start);
   void doveru_dense_collect();
   void doveru_extend();
@@ -568,14 +663,12 @@ class ksat_solver {
   bool thread_started = false;
   // Test seam: runs on the instance's thread before anything else of its run.
   std::function<void()> on_run_start;
-  std::mutex* end_mutex = nullptr;
-  std::condition_variable* end_cv = nullptr;
 
   bool debug_mode = false;
   bool quiet = false;
   bool metrics = false;
   bool proof = false;      // ksat.proof_use
-  bool checking = false;   // debug mode and ksat.check_level > 0
+  bool checking = false;   // ksat.check_level > 0 (the checker itself runs in debug mode only)
   int check_level = 0;
   bool minimize = true;
   int shrink = 3;
@@ -584,6 +677,7 @@ class ksat_solver {
   int input_lits_counter = 0;
   int search_tick_counter = 0;
   double search_time_limit = 0;
+  unsigned tier1_limit = 0;  // ksat.tier1, the tier-one glue limit
   uint32_t start_time = 0;
   uint64_t last_pass_line_us = 0;
 
@@ -702,6 +796,7 @@ class ksat_solver {
   } last;
   struct {
     uint64_t ticks = 0;
+    uint64_t time = 0;  // microseconds the simplifiers took from the search (with profiling on)
   } mode;
   uint64_t eliminate_completed = 0;  // reports of a completed maximum bound
   unsigned eliminate_bound = 0;
@@ -746,7 +841,26 @@ class ksat_solver {
   void finish_run(zr::result_status s);
   void assign(unsigned lit, unsigned lvl, unsigned reason, uint16_t bits);
   void unit_bookkeeping(unsigned lit, bool to_checker_and_proof);
-  void backtrack_unassign(unsigned lit);
+  bool backtrack_unassign(unsigned lit) {
+    if (lit >= 2 * vars) return report_invalid_literal(lit);
+    values[lit] = 0;
+    values[NOT(lit)] = 0;
+    if (unassigned < vars) {
+      ++unassigned;
+      return true;
+    }
+    return report_unassigned_count(lit);
+  }
+  [[gnu::cold, gnu::noinline]] bool report_invalid_literal(unsigned lit) const;
+  [[gnu::cold, gnu::noinline]] bool report_unassigned_count(unsigned lit) const;
+  // Propagation's diagnostics, out of its loop.
+  [[gnu::cold, gnu::noinline]] void report_watch_block_size(unsigned lit, const watch_block& block) const;
+  [[gnu::cold, gnu::noinline]] void report_invalid_tail(size_t p, size_t q) const;
+  [[gnu::cold, gnu::noinline]] void report_reference_beyond_arena(unsigned ref) const;
+  [[gnu::cold, gnu::noinline]] void report_clause_not_in_arena(unsigned ref) const;
+  [[gnu::cold, gnu::noinline]] void report_level_other(unsigned other) const;
+  [[gnu::cold, gnu::noinline]] void report_delayed_triple(unsigned lit, watch_unit blocking) const;
+  [[gnu::cold, gnu::noinline]] void report_level_value(unsigned other) const;
   unsigned largest_score_unassigned_variable();
   unsigned last_enqueued_unassigned_variable();
   void move_analyzed_variables_to_front_of_queue();
@@ -765,16 +879,24 @@ class ksat_solver {
   bool minimize_literal(bool order, unsigned lit, unsigned depth);
   bool minimize_binary(bool order, unsigned other, unsigned depth);
   bool minimize_reference(bool order, unsigned reason, unsigned lit, unsigned depth);
+  unsigned* next_block(unsigned* begin, unsigned* end, unsigned& block_level, unsigned& max_trail);
+  void minimize_and_shrink_block(unsigned* block_begin, unsigned* block_end, unsigned block_level, unsigned max_trail,
+                                 unsigned& total_shrunken, unsigned& total_minimized);
+  unsigned minimize_block(unsigned* block_begin, unsigned* block_end);
+  unsigned push_literals_of_block(unsigned* block_begin, unsigned* block_end, unsigned block_level);
   unsigned shrink_block(unsigned* block_begin, unsigned* block_end, unsigned block_level, unsigned max_trail);
   int shrink_literal(unsigned block_level, unsigned lit);
+  unsigned shrink_along_binary(unsigned block_level, unsigned uip, unsigned other);
   unsigned shrink_along_reason(unsigned block_level, unsigned uip, bool resolve_large, bool& failed);
   unsigned shrink_along_large(unsigned block_level, unsigned uip, unsigned reason, bool& failed);
   unsigned shrunken_block(unsigned* block_begin, unsigned* block_end, unsigned uip);
+  void mark_shrinkable_as_removable();
   void reset_shrinkable();
+  bool is_valid_literal(unsigned lit) const { return lit < 2 * vars || report_invalid_literal(lit); }
   bool collect_reducibles(std::vector<reducible>& candidates, unsigned start);
+  void sort_reducibles(std::vector<reducible>& candidates);
   void mark_less_useful_clauses_as_garbage(std::vector<reducible>& candidates);
-  unsigned move_smallest_literal_to_front(bool satisfied_is_enough, unsigned start, unsigned size, unsigned* lits,
-                                          int8_t& result);
+  int8_t move_smallest_literal_to_front(bool satisfied_is_enough, unsigned start, unsigned size, unsigned* lits);
   void flush_all_watched_clauses(bool compact, unsigned start);
   void flush_watched_clauses_by_literal(unsigned lit, bool compact, unsigned start);
   unsigned sparse_sweep_garbage_clauses(bool compact, unsigned start);
@@ -782,9 +904,24 @@ class ksat_solver {
   void move_redundant_clauses_to_end(unsigned start);
   void rewatch_clauses(unsigned start);
   void update_large_reason(unsigned forced, clause* c);
+  unsigned get_forced(const clause& c) const;
+  void get_forced_and_update_large_reason(clause* c);
+  void update_first_reducible(const clause* end, clause* c);
+  void update_last_irredundant(const clause* end, clause* c);
   unsigned doveru_compact_literals(unsigned& kept_fixed);
   void doveru_finalize_compacting(unsigned new_vars, unsigned kept_fixed);
   unsigned compacted_literal(unsigned lit) const;
+  unsigned map_idx(unsigned idx) const;
+  void reimport_literal(unsigned external_variable, unsigned lit);
+  void compact_literal(unsigned new_lit, unsigned old_lit);
+  void compact_queue();
+  void compact_trail();
+  void compact_frames();
+  void compact_units(unsigned kept_fixed);
+  void compact_scores(unsigned new_vars);
+  void compact_sweep();
+  void compact_export(unsigned new_vars);
+  void compact_best_and_target_values(unsigned new_vars);
   void flush_large_watches(zr::zr_vector<litpair>* irredundant, zr::zr_vector<litwatch>* redundant);
   void resume_watching_irredundant_binaries(const zr::zr_vector<litpair>* irredundant);
   void completely_resume_watching_binaries(const zr::zr_vector<litwatch>* redundant);
@@ -795,11 +932,34 @@ class ksat_solver {
   void walking_phase();
   void extend_assign(int elit);
   void undo_eliminated_assignment();
-  void checker_import_external(size_t n, const int* lits);
-  void checker_import_internal(size_t n, const unsigned* lits);
-  void checker_insert_imported();
-  void checker_remove_imported();
-  bool checker_check_imported();
+  // Building blocks of the internal checker.
+  void init_checker_nonces();
+  bool import_external_literals(size_t n, const int* lits);
+  void import_internal_literals(size_t n, const unsigned* lits);
+  void import_internal_unit(unsigned lit);
+  void import_binary(unsigned a, unsigned b);
+  void import_checker_literal(uint32_t lit);
+  void resize_checker(uint32_t new_vars);
+  void sort_checker_line();
+  uint32_t hash_checker_line() const;
+  bool walk_imported(bool move_open, unsigned& open);
+  bool simplify_imported();
+  std::shared_ptr<bucket_t> new_line(uint32_t hash);
+  void insert_imported(uint32_t hash);
+  void insert_imported_if_not_simplified();
+  void checker_assign(uint32_t lit);
+  void watch_checker_literal(const std::shared_ptr<bucket_t>& line, uint32_t lit);
+  void unwatch_checker_literal(const std::shared_ptr<bucket_t>& line, uint32_t lit);
+  bool checker_propagate();
+  void checker_backtrack(uint32_t t);
+  bool check_line();
+  bool satisfied_or_trivial_imported();
+  bool bucket_redundant(size_t size);
+  std::shared_ptr<bucket_t> find_line(size_t size);
+  void remove_line(size_t size);
+  void remove_line_if_not_redundant(size_t size);
+  std::string dump_line(const bucket_t& line) const;
+  std::string imported_text() const;
   uint64_t pass_count = 0;
 };
 
@@ -811,5 +971,10 @@ double doveru_quadratic(uint64_t n);
 
 // Lines for the log component ksat.
 void ksat_log_error(const char* function, int line, const char* text);
+
+// "%d (%s%s%s%s)": the unit's value (the literal of a binary watch) and its flag letters.
+const char* watch_unit_to_string(watch_unit unit);
+// "{ begin index = <%zd>, end index = <%zd>, size = [%zu] }".
+const char* watch_block_to_string(const watch_block& block);
 
 }  // namespace kis

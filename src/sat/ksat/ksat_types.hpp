@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "core/zr_vector.hpp"
 
 namespace kis {
 
@@ -122,7 +125,6 @@ inline constexpr watch_unit W_BINARY = 1u << 31;
 inline constexpr watch_unit W_REDUNDANT = 1u << 30;
 inline constexpr watch_unit W_LIT_MASK = (1u << 30) - 1;
 inline constexpr watch_unit FREE_UNIT = 0xFFFFFFFFu;
-inline constexpr watch_unit SENTINEL_UNIT = 0xFFFFFFFEu;
 
 inline constexpr watch_unit binary_watch(unsigned other, bool redundant) {
   return W_BINARY | (redundant ? W_REDUNDANT : 0u) | other;
@@ -136,6 +138,12 @@ struct watch_block {
   uint64_t begin = 0;
   uint32_t size = 0;
   uint32_t capacity = 0;
+
+  // Size changes and positions with a warning instead of a change when they do not fit.
+  void inc_size();
+  void dec_size();
+  uint64_t get_last_index() const;
+  uint64_t get_index(uint64_t offset) const;
 };
 
 // --------------------------------------------------------------------------------------------
@@ -143,8 +151,8 @@ struct watch_block {
 
 enum var_flag : uint8_t {
   active_flag = 1u << 0,
-  backbone0_flag = 1u << 1,
-  backbone1_flag = 1u << 2,
+  backbone_positive = 1u << 1,  // backbone mark of the positive literal
+  backbone_negative = 1u << 2,  // and of the negative one
   removed_flag = 1u << 3,
   eliminated_flag = 1u << 4,
   fixed_flag = 1u << 5,
@@ -271,5 +279,49 @@ struct reluctant_t {
 };
 
 enum class propagation_type : uint8_t { probing = 0, beyond_conflicts = 1, search = 2 };
+
+// --------------------------------------------------------------------------------------------
+// The local-search walker: one counter per connected irredundant clause.
+
+struct counter_t {
+  unsigned count = 0;     // literals of the clause that are true
+  unsigned position = 0;  // index in the unsatisfied list while count is 0
+};
+
+// Which clause a counter stands for: bit 31 binary (an index into the binary list), else the
+// arena reference of a large clause.
+struct tagged {
+  uint32_t word = 0;
+  tagged() = default;
+  tagged(unsigned ref, bool binary) : word((ref & 0x7FFFFFFFu) | (binary ? 0x80000000u : 0u)) {}
+  unsigned ref() const { return word & 0x7FFFFFFFu; }
+  bool binary() const { return word & 0x80000000u; }
+};
+
+class ksat_solver;
+
+struct walker {
+  ksat_solver* solver = nullptr;
+  int best_position = 0;  // flips of flip_trail leading to the best assignment; -1 abandoned
+  unsigned current_unsat = 0;
+  unsigned table_size = 0;
+  unsigned initial_unsat = 0;
+  unsigned minimum_unsat = 0;
+  std::vector<counter_t> counters;
+  const zr::zr_vector<litpair>* binary_clauses = nullptr;
+  std::vector<int8_t> saved_values;
+  std::vector<tagged> clause_refs;
+  std::vector<double> score_table;
+  std::vector<double> candidate_scores;
+  std::vector<unsigned> unsat_list;
+  std::vector<unsigned> flip_trail;
+  double average_size = 0;
+  double epsilon = 0;
+  uint64_t step_limit = 0;
+  uint64_t flips = 0;
+
+  // Frees every array and zeroes every field.
+  void destroy() { *this = walker(); }
+};
 
 }  // namespace kis

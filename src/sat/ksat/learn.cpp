@@ -108,15 +108,7 @@ clause* ksat_solver::doveru_deduce_first_uip_clause(clause* conflict, int& error
       --open;
     }
     if (debug_mode) {
-      bool removed = false;
-      for (size_t i = 0; i < resolvent.size(); i++) {
-        if (resolvent[i] == NOT(t)) {
-          resolvent.erase(resolvent.begin() + static_cast<long>(i));
-          removed = true;
-          break;
-        }
-      }
-      if (!removed) {
+      if (!remove_resolvent_stack(resolvent, NOT(t))) {
         ZR_LOGF(error, ksat, "remove_resolvent_stack", "Unable to remove resolvent stack. Lit = <%d>",
                 static_cast<int>(NOT(t)));
         error = c_deduce_failure;
@@ -129,6 +121,21 @@ clause* ksat_solver::doveru_deduce_first_uip_clause(clause* conflict, int& error
       return strengthened;
     }
   }
+}
+
+bool ksat_solver::remove_resolvent_stack(std::vector<unsigned>& stack, unsigned lit) {
+  if (stack.empty()) {
+    ZR_LOGF(warning, ksat, "remove_resolvent_stack", "Resolvent stack is empty!");
+    return false;
+  }
+  for (size_t i = 0; i < stack.size(); i++) {
+    if (stack[i] != lit) continue;
+    stack.erase(stack.begin() + static_cast<long>(i));
+    return true;
+  }
+  ZR_LOGF(error, ksat, "remove_resolvent_stack", "Removing stack: p_remove_stack == end_remove_stack (%p)",
+          static_cast<const void*>(stack.data() + stack.size()));
+  return false;
 }
 
 unsigned ksat_solver::determine_new_level(unsigned jump) {

@@ -28,7 +28,8 @@ int ksat_solver::minimized_index(bool order, unsigned lit, unsigned depth) {
 }
 
 bool ksat_solver::minimize_reference(bool order, unsigned reason, unsigned lit, unsigned depth) {
-  const clause* c = ref_clause(reason);
+  const clause* c = doveru_dereference_clause(reason);
+  if (!c) return false;
   if (opt(minimize_ticks) > 0) statistics.inc(st::search_ticks);
   const unsigned d = depth == c_max_depth ? depth : depth + 1;
   const uint64_t max_depth = static_cast<uint64_t>(opt(minimize_depth));
@@ -115,7 +116,7 @@ bool ksat_solver::doveru_minimize_literal(unsigned lit, bool literal_in_clause) 
 
 void ksat_solver::doveru_minimize_clause() {
   profile_scope scope(profiling, pm_minimize);
-  if (clause_buf.empty() || clause_buf[0] >= 2 * vars) {
+  if (clause_buf.empty() || !is_valid_literal(clause_buf[0])) {
     ZR_LOGF(error, ksat, "doveru_minimize_clause", "Error in minimizing clause. Lit=<%d>",
             clause_buf.empty() ? -1 : static_cast<int>(clause_buf[0]));
     return;
@@ -162,7 +163,11 @@ int ksat_solver::shrink_literal(unsigned block_level, unsigned lit) {
 }
 
 unsigned ksat_solver::shrink_along_large(unsigned block_level, unsigned uip, unsigned reason, bool& failed) {
-  const clause* c = ref_clause(reason);
+  const clause* c = doveru_dereference_clause(reason);
+  if (!c) {
+    ZR_LOGF(error, ksat, "shrink_along_large", "Unable to shrink along large (ref = <%d>)", static_cast<int>(reason));
+    return 0;
+  }
   if (opt(minimize_ticks) > 0) statistics.inc(st::search_ticks);
   unsigned open = 0;
   for (unsigned other : *c) {
@@ -177,18 +182,32 @@ unsigned ksat_solver::shrink_along_large(unsigned block_level, unsigned uip, uns
   return open;
 }
 
+unsigned ksat_solver::shrink_along_binary(unsigned block_level, unsigned, unsigned other) {
+  return shrink_literal(block_level, other) == 1 ? 1 : 0;
+}
+
 unsigned ksat_solver::shrink_along_reason(unsigned block_level, unsigned uip, bool resolve_large, bool& failed) {
+  if (!is_valid_literal(uip)) return 0;
   const assigned_t& a = assigned[IDX(uip)];
-  if (a.binary()) return shrink_literal(block_level, a.reason) == 1 ? 1 : 0;
-  if (a.reason == DECISION_REASON || a.reason == UNIT_REASON) {
-    failed = true;
-    return 0;
-  }
+  if (a.binary()) return shrink_along_binary(block_level, uip, a.reason);
   if (!resolve_large) {
     failed = true;
     return 0;
   }
   return shrink_along_large(block_level, uip, a.reason, failed);
+}
+
+void ksat_solver::mark_shrinkable_as_removable() {
+  while (!shrinkable.empty()) {
+    const unsigned idx = shrinkable.back();
+    shrinkable.pop_back();
+    assigned_t& a = assigned[idx];
+    a.clear(shrinkable_bit);
+    if (!a.removable()) {
+      a.set(removable_bit);
+      removable.push_back(idx);
+    }
+  }
 }
 
 unsigned ksat_solver::shrunken_block(unsigned* block_begin, unsigned* block_end, unsigned uip) {
@@ -203,35 +222,33 @@ unsigned ksat_solver::shrunken_block(unsigned* block_begin, unsigned* block_end,
     u.set(analyzed_bit);
     analyzed.push_back(IDX(uip));
   }
-  while (!shrinkable.empty()) {
-    const unsigned idx = shrinkable.back();
-    shrinkable.pop_back();
-    assigned_t& a = assigned[idx];
-    a.clear(shrinkable_bit);
-    if (!a.removable()) {
-      a.set(removable_bit);
-      removable.push_back(idx);
-    }
-  }
+  mark_shrinkable_as_removable();
   return count - 1;
 }
 
-unsigned ksat_solver::shrink_block(unsigned* block_begin, unsigned* block_end, unsigned block_level, unsigned max_trail) {
+unsigned ksat_solver::push_literals_of_block(unsigned* block_begin, unsigned* block_end, unsigned block_level) {
   unsigned open = 0;
   for (unsigned* p = block_begin; p != block_end; ++p) open += static_cast<unsigned>(shrink_literal(block_level, *p));
+  return open;
+}
+
+unsigned ksat_solver::shrink_block(unsigned* block_begin, unsigned* block_end, unsigned block_level, unsigned max_trail) {
+  unsigned open = push_literals_of_block(block_begin, block_end, block_level);
   const bool resolve_large = shrink > 1;
   bool failed = false;
+  // the walk starts at the block's last trail position and takes the first trail entry when
+  // nothing shrinkable lies above it
   size_t pos = static_cast<size_t>(max_trail) + 1;
   for (;;) {
     unsigned uip = INVALID_LIT;
     while (pos > 0) {
       const unsigned lit = trail[--pos];
-      if (assigned[IDX(lit)].shrinkable()) {
+      if (pos == 0 || assigned[IDX(lit)].shrinkable()) {
         uip = lit;
         break;
       }
     }
-    if (uip == INVALID_LIT || uip >= 2 * vars) {
+    if (uip == INVALID_LIT || !is_valid_literal(uip)) {
       reset_shrinkable();
       return 0;
     }
@@ -245,6 +262,53 @@ unsigned ksat_solver::shrink_block(unsigned* block_begin, unsigned* block_end, u
   }
 }
 
+unsigned ksat_solver::minimize_block(unsigned* block_begin, unsigned* block_end) {
+  unsigned minimized = 0;
+  for (unsigned* q = block_begin; q != block_end; ++q) {
+    if (*q != INVALID_LIT && doveru_minimize_literal(*q, true)) {
+      *q = INVALID_LIT;
+      ++minimized;
+    }
+  }
+  return minimized;
+}
+
+unsigned* ksat_solver::next_block(unsigned* begin, unsigned* end, unsigned& block_level, unsigned& max_trail) {
+  unsigned* p = end;
+  max_trail = 0;
+  bool first = true;
+  while (p != begin) {
+    const unsigned lit = p[-1];
+    if (!is_valid_literal(lit)) {
+      ZR_LOGF(error, ksat, "next_block", "Invalid literal <%d> in next_block().", static_cast<int>(lit));
+      break;
+    }
+    const assigned_t& a = assigned[IDX(lit)];
+    if (first) {
+      block_level = a.level;
+      first = false;
+    } else if (a.level > block_level) {
+      break;
+    }
+    if (a.trail > max_trail) max_trail = a.trail;
+    --p;
+  }
+  return p;
+}
+
+void ksat_solver::minimize_and_shrink_block(unsigned* block_begin, unsigned* block_end, unsigned block_level,
+                                            unsigned max_trail, unsigned& total_shrunken, unsigned& total_minimized) {
+  if (block_end - block_begin == 1) return;
+  const unsigned shrunken = shrink_block(block_begin, block_end, block_level, max_trail);
+  if (shrunken) {
+    total_shrunken += shrunken;
+    return;
+  }
+  const unsigned minimized = minimize_block(block_begin, block_end);
+  total_minimized += minimized;
+  total_shrunken += minimized;
+}
+
 void ksat_solver::doveru_shrink_clause() {
   profile_scope scope(profiling, pm_shrink);
   unsigned total_shrunken = 0, total_minimized = 0;
@@ -252,36 +316,13 @@ void ksat_solver::doveru_shrink_clause() {
     unsigned* const begin = clause_buf.data();
     unsigned* end = begin + clause_buf.size();
     while (end != begin) {
-      unsigned* block_end = end;
-      unsigned* p = end - 1;
-      const unsigned block_level = assigned[IDX(*p)].level;
-      unsigned max_trail = 0;
-      while (p >= begin) {
-        const unsigned lit = *p;
-        const assigned_t& a = assigned[IDX(lit)];
-        if (a.level != block_level) break;
-        if (a.trail > max_trail) max_trail = a.trail;
-        if (p == begin) {
-          --p;
-          break;
-        }
-        --p;
+      unsigned block_level = 0, max_trail = 0;
+      unsigned* block_begin = next_block(begin, end, block_level, max_trail);
+      if (block_begin == end) {
+        ZR_LOGF(error, ksat, "minimize_and_shrink_block", "Block is empty in minimize_and_shrink_block()");
+        break;
       }
-      unsigned* block_begin = p + 1;
-      if (block_end - block_begin > 1) {
-        const unsigned shrunken = shrink_block(block_begin, block_end, block_level, max_trail);
-        if (shrunken) {
-          total_shrunken += shrunken;
-        } else {
-          for (unsigned* q = block_begin; q != block_end; ++q) {
-            if (*q != INVALID_LIT && doveru_minimize_literal(*q, true)) {
-              *q = INVALID_LIT;
-              ++total_minimized;
-              ++total_shrunken;
-            }
-          }
-        }
-      }
+      minimize_and_shrink_block(block_begin, end, block_level, max_trail, total_shrunken, total_minimized);
       end = block_begin;
     }
     size_t j = 0;

@@ -69,92 +69,114 @@ void proof_t::close() {
 
 uint64_t proof_t::file_size() const { return written + buffer.size(); }
 
-void proof_t::put_line() {
-  if (binary) {
-    for (int lit : line) {
-      uint64_t u = 2 * static_cast<uint64_t>(lit < 0 ? -static_cast<int64_t>(lit) : lit) + (lit < 0 ? 1 : 0);
-      while (u > 0x7F) {
-        buffer.push_back(static_cast<char>((u & 0x7F) | 0x80));
-        u >>= 7;
-      }
-      buffer.push_back(static_cast<char>(u));
-    }
-    buffer.push_back(0);
-  } else {
-    char number[16];
-    for (int lit : line) {
-      const int n = std::snprintf(number, sizeof number, "%d ", lit);
-      buffer.append(number, static_cast<size_t>(n));
-    }
-    buffer.append("0\n", 2);
-  }
-  line.clear();
-  ++lines;
-  if (flush_every_line) flush(true);
-  else if (buffer.size() >= c_proof_buffer) flush(false);
-}
-
-void proof_t::finish_added() {
-  ++added;
-  if (binary) buffer.push_back('a');
-  put_line();
-}
-
-void proof_t::finish_deleted() {
-  ++deleted;
-  buffer.push_back('d');
-  if (!binary) buffer.push_back(' ');
-  put_line();
+void proof_t::write(const char* bytes, size_t n) {
+  buffer.append(bytes, n);
+  if (buffer.size() >= c_proof_buffer) flush(false);
 }
 
 // ------------------------------------------------------------------------------------------
 // Solver side.
 
+void ksat_solver::import_internal_proof_literal(unsigned lit) {
+  proof_writer->line.push_back(export_literal(lit));
+  ++proof_writer->literals;
+}
+
+void ksat_solver::print_non_binary_proof_line() {
+  std::string& text = proof_writer->scratch;
+  text.clear();
+  char number[16];
+  for (int lit : proof_writer->line) {
+    const int n = std::snprintf(number, sizeof number, "%d ", lit);
+    text.append(number, static_cast<size_t>(n));
+  }
+  text.append("0\n", 2);
+  proof_writer->write(text.data(), text.size());
+}
+
+void ksat_solver::print_binary_proof_line() {
+  std::string& bytes = proof_writer->scratch;
+  bytes.clear();
+  for (int lit : proof_writer->line) {
+    uint64_t u = 2 * static_cast<uint64_t>(lit < 0 ? -static_cast<int64_t>(lit) : lit) + (lit < 0 ? 1 : 0);
+    while (u > 0x7F) {
+      bytes.push_back(static_cast<char>((u & 0x7F) | 0x80));
+      u >>= 7;
+    }
+    bytes.push_back(static_cast<char>(u));
+  }
+  bytes.push_back(0);
+  proof_writer->write(bytes.data(), bytes.size());
+}
+
+void ksat_solver::print_proof_line() {
+  ++proof_writer->lines;
+  if (proof_writer->binary) print_binary_proof_line();
+  else print_non_binary_proof_line();
+  proof_writer->line.clear();
+  if (debug_mode) proof_writer->flush(true);
+}
+
+void ksat_solver::print_added_proof_line() {
+  ++proof_writer->added;
+  if (proof_writer->binary) proof_writer->write("a", 1);
+  print_proof_line();
+}
+
+void ksat_solver::print_delete_proof_line() {
+  ++proof_writer->deleted;
+  proof_writer->write(proof_writer->binary ? "d" : "d ", proof_writer->binary ? 1 : 2);
+  print_proof_line();
+}
+
 void ksat_solver::doveru_add_empty_to_proof() {
   if (!proving()) return;
-  proof_writer->finish_added();
+  print_added_proof_line();
 }
 
 void ksat_solver::doveru_add_unit_to_proof(unsigned lit) {
   if (!proving()) return;
-  proof_writer->push_literal(export_literal(lit));
-  proof_writer->finish_added();
+  import_internal_proof_literal(lit);
+  print_added_proof_line();
 }
 
 void ksat_solver::doveru_add_binary_to_proof(unsigned a, unsigned b) {
   if (!proving()) return;
-  proof_writer->push_literal(export_literal(a));
-  proof_writer->push_literal(export_literal(b));
-  proof_writer->finish_added();
+  import_internal_proof_literal(a);
+  import_internal_proof_literal(b);
+  print_added_proof_line();
 }
 
 void ksat_solver::doveru_add_clause_to_proof(const clause& c) { doveru_add_lits_to_proof(c.size, c.lits); }
 
 void ksat_solver::doveru_add_lits_to_proof(size_t n, const unsigned* lits) {
   if (!proving()) return;
-  for (size_t i = 0; i < n; i++) proof_writer->push_literal(export_literal(lits[i]));
-  proof_writer->finish_added();
+  for (size_t i = 0; i < n; i++) import_internal_proof_literal(lits[i]);
+  print_added_proof_line();
 }
 
 void ksat_solver::doveru_delete_binary_from_proof(unsigned a, unsigned b) {
   if (!proving()) return;
-  proof_writer->push_literal(export_literal(a));
-  proof_writer->push_literal(export_literal(b));
-  proof_writer->finish_deleted();
+  import_internal_proof_literal(a);
+  import_internal_proof_literal(b);
+  print_delete_proof_line();
 }
 
 void ksat_solver::doveru_delete_clause_from_proof(const clause& c) { doveru_delete_internal_from_proof(c.size, c.lits); }
 
 void ksat_solver::doveru_delete_internal_from_proof(size_t n, const unsigned* lits) {
   if (!proving()) return;
-  for (size_t i = 0; i < n; i++) proof_writer->push_literal(export_literal(lits[i]));
-  proof_writer->finish_deleted();
+  for (size_t i = 0; i < n; i++) import_internal_proof_literal(lits[i]);
+  print_delete_proof_line();
 }
 
 void ksat_solver::doveru_delete_external_from_proof(size_t n, const int* lits) {
   if (!proving()) return;
-  for (size_t i = 0; i < n; i++) proof_writer->push_literal(lits[i]);
-  proof_writer->finish_deleted();
+  for (size_t i = 0; i < n; i++) {
+    proof_writer->line.push_back(lits[i]);
+    ++proof_writer->literals;
+  }
+  print_delete_proof_line();
 }
 
 void ksat_solver::doveru_shrink_clause_in_proof(const clause& c, unsigned remove, unsigned keep) {
@@ -162,11 +184,11 @@ void ksat_solver::doveru_shrink_clause_in_proof(const clause& c, unsigned remove
   for (unsigned lit : c) {
     if (lit == remove) continue;
     if (lit != keep && values[lit] < 0 && assigned[IDX(lit)].level == 0) continue;
-    proof_writer->push_literal(export_literal(lit));
+    import_internal_proof_literal(lit);
   }
-  proof_writer->finish_added();
-  for (unsigned lit : c) proof_writer->push_literal(export_literal(lit));
-  proof_writer->finish_deleted();
+  print_added_proof_line();
+  for (unsigned lit : c) import_internal_proof_literal(lit);
+  print_delete_proof_line();
 }
 
 void ksat_solver::doveru_release_proof() {

@@ -14,20 +14,15 @@ class ksat_solver;
 
 class proof_t {
  public:
-  explicit proof_t(ksat_solver* owner) : owner(owner) {}
+  explicit proof_t(ksat_solver* solver) : owner(solver) {}
   ~proof_t();
   proof_t(const proof_t&) = delete;
   proof_t& operator=(const proof_t&) = delete;
 
   bool init(const std::string& path, bool binary);
   bool is_open() const { return file != nullptr; }
-  // Line assembly: external literals of the line being built.
-  void push_literal(int elit) {
-    line.push_back(elit);
-    ++literals;
-  }
-  void finish_added();
-  void finish_deleted();
+  // One whole line of bytes; lines reach the file through a buffer.
+  void write(const char* bytes, size_t n);
   // Writes what is buffered; false after a failed write.
   bool flush(bool to_disk);
   void close();
@@ -39,15 +34,13 @@ class proof_t {
   uint64_t lines = 0;
   uint64_t literals = 0;
   bool binary = false;
-  bool flush_every_line = false;  // debug mode
+  std::vector<int> line;  // external literals of the line being assembled
+  std::string scratch;    // the bytes of that line
 
  private:
-  void put_line();
-
   ksat_solver* owner;
   std::shared_ptr<zr::fs::i_file> file;
   std::string path;
-  std::vector<int> line;
   std::string buffer;
   uint64_t written = 0;
   bool write_failed = false;

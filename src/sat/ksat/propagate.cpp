@@ -7,12 +7,55 @@ namespace kis {
 
 clause* ksat_solver::conflict_ptr() { return reinterpret_cast<clause*>(conflict_words); }
 
+void ksat_solver::report_watch_block_size(unsigned lit, const watch_block& block) const {
+  ZR_LOGF(warning, ksat, "propagate_literal_full", "Invalid size [%zd] in watch_block <%d>. (capacity = %zd)",
+          static_cast<size_t>(block.size), static_cast<int>(lit), static_cast<size_t>(block.capacity));
+}
+
+void ksat_solver::report_invalid_tail(size_t p, size_t q) const {
+  ZR_LOGF(warning, ksat, "propagate_literal_full", "<tail> has invalid value: p = %zd, q = %zd", p, q);
+}
+
+void ksat_solver::report_reference_beyond_arena(unsigned ref) const {
+  ZR_LOGF(error, ksat, "doveru_unchecked_dereference_clause", "Clause reference (%d) >= arena size [%zu]. (returned null)",
+          static_cast<int>(ref), arena.size());
+}
+
+void ksat_solver::report_clause_not_in_arena(unsigned ref) const {
+  ZR_LOGF(error, ksat, "doveru_dereference_clause", "Error: clause is not in arena: ref = <%d> (returned null)",
+          static_cast<int>(ref));
+}
+
+void ksat_solver::report_delayed_triple(unsigned lit, watch_unit blocking) const {
+  if (is_binary(blocking))
+    ZR_LOGF(warning, ksat, "doveru_watch_large_delayed", "Error in watch large (triple) delayed: watch lit (%d) binary flag",
+            static_cast<int>(blocking));
+  else
+    ZR_LOGF(warning, ksat, "doveru_watch_large_delayed",
+            "Error in watch large (triple) delayed: lit(%d) >= literal count (%d)", static_cast<int>(lit),
+            static_cast<int>(2 * vars));
+}
+
+void ksat_solver::report_level_other(unsigned other) const {
+  ZR_LOGF(error, ksat, "doveru_assignment_level", "assignment level: other (%d) > lit count (%d)", static_cast<int>(other),
+          static_cast<int>(2 * vars));
+}
+
+void ksat_solver::report_level_value(unsigned other) const {
+  ZR_LOGF(error, ksat, "doveru_assignment_level", "assignment level: values[other] >= 0. (other = %d, value = %d)",
+          static_cast<int>(other), static_cast<int>(values[other]));
+}
+
 // Visits the watches of the negation of the true literal 'lit'. New watches of moved clauses are
 // parked in 'delayed' and pushed after the list is done, so the list being read never moves.
 template <propagation_type type>
 clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
   const unsigned not_lit = NOT(lit);
   watch_block& block = watches[not_lit];
+  if (block.capacity < block.size) {
+    report_watch_block_size(lit, block);
+    block.size = block.capacity;
+  }
   const uint32_t size = block.size;
   uint64_t ticks = size ? 2 + (size - 1) / 32 : 1;
   watch_unit* const begin = vectors.data() + block.begin;
@@ -22,11 +65,15 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
   int8_t* const vals = values.data();
   assigned_t* const asg = assigned.data();
   uint32_t* const words = arena.data();
+  const size_t arena_words = arena.size();
+  const size_t checked_words = debug_mode ? 0 : arena_words;
+  const unsigned lits_count = 2 * vars;
   const unsigned lit_level = asg[IDX(lit)].level;
   clause* res = nullptr;
   while (p != end) {
     const watch_unit head = *q++ = *p++;
     if (head & W_BINARY) {
+      if (head == FREE_UNIT) continue;  // an empty unit stays where it is
       const unsigned other = head & W_LIT_MASK;
       const int8_t v = vals[other];
       if (v > 0) continue;
@@ -58,7 +105,25 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
     }
     const unsigned blocking = head;
     const unsigned ref = *q++ = *p++;
-    if (vals[blocking] > 0) continue;
+    // one comparison on the common path: an empty reference unit, a reference beyond the arena
+    // and (in debug mode, where the limit is 0) the arena check take the slow branch
+    if (static_cast<size_t>(ref) + c_clause_header_words > checked_words) {
+      if (ref == FREE_UNIT) {
+        report_invalid_tail(static_cast<size_t>(p - begin), static_cast<size_t>(q - begin));
+        continue;
+      }
+      if (vals[blocking] > 0) continue;
+      if (static_cast<size_t>(ref) + c_clause_header_words > arena_words) {
+        report_reference_beyond_arena(ref);
+        return nullptr;
+      }
+      if (!doveru_clause_in_arena(reinterpret_cast<clause*>(words + ref))) {
+        report_clause_not_in_arena(ref);
+        return nullptr;
+      }
+    } else if (vals[blocking] > 0) {
+      continue;
+    }
     clause* c = reinterpret_cast<clause*>(words + ref);
     if constexpr (type == propagation_type::probing) {
       if (c == ignore) continue;
@@ -113,8 +178,17 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
     // 'other' is forced; its level is the highest of the clause's false literals
     unsigned lvl = 0;
     for (unsigned* k = lits; k != lits_end; ++k) {
-      if (*k == other) continue;
-      const unsigned l = asg[IDX(*k)].level;
+      const unsigned o = *k;
+      if (o == other) continue;
+      if (o >= lits_count) {
+        report_level_other(o);
+        break;
+      }
+      if (vals[o] >= 0) {
+        report_level_value(o);
+        break;
+      }
+      const unsigned l = asg[IDX(o)].level;
       if (l > lvl) {
         lvl = l;
         if (lvl == level) break;
@@ -166,10 +240,32 @@ clause* ksat_solver::propagate_literal_full(const clause* ignore, unsigned lit, 
 
 void ksat_solver::doveru_watch_large_delayed() {
   const size_t n = delayed.size();
-  for (size_t i = 0; i + 2 < n; i += 3) {
-    const unsigned l = delayed[i];
-    doveru_push_vectors(watches[l], delayed[i + 1]);
-    doveru_push_vectors(watches[l], delayed[i + 2]);
+  const size_t whole = n - n % 3;
+  const unsigned lits = 2 * vars;
+  const unsigned* const d = delayed.data();
+  size_t i = 0;
+  for (; i < whole; i += 3) {
+    const unsigned l = d[i];
+    const watch_unit b = d[i + 1];
+    if (is_binary(b) || l >= lits) {
+      report_delayed_triple(l, b);
+      break;
+    }
+    if (watching) {
+      doveru_push_vectors(watches[l], b);
+      doveru_push_vectors(watches[l], d[i + 2]);
+    } else {
+      report_blocking_without_watching(b, d[i + 2]);
+    }
+  }
+  if (i == whole && n != whole) {
+    // a triple cut off after its literal or after its blocking literal
+    if (n - whole == 1)
+      ZR_LOGF(warning, ksat, "doveru_watch_large_delayed", "Error in watch large (triple) delayed, lit = <%d>",
+              static_cast<int>(delayed[whole]));
+    else
+      ZR_LOGF(warning, ksat, "doveru_watch_large_delayed", "Error in watch large (triple) delayed, watch lit = <%d>",
+              static_cast<int>(delayed[whole + 1]));
   }
   delayed.clear();
 }
@@ -232,6 +328,8 @@ void ksat_solver::doveru_propagate_beyond_conflicts() {
 // ------------------------------------------------------------------------------------------
 // Trail flush and reason marks.
 
+void ksat_solver::reallocate_trail(size_t, size_t new_size) { trail.reserve(new_size); }
+
 void ksat_solver::doveru_flush_trail() {
   trail.clear();
   propagated = 0;
@@ -241,7 +339,7 @@ void ksat_solver::doveru_flush_trail() {
 void ksat_solver::doveru_mark_reason_clauses(unsigned start) {
   for (unsigned lit : trail) {
     const assigned_t& a = assigned[IDX(lit)];
-    if (a.level == 0 || a.binary() || a.reason == DECISION_REASON || a.reason < start) continue;
+    if (a.binary() || a.reason < start || a.reason == DECISION_REASON) continue;
     clause* c = doveru_dereference_clause(a.reason);
     if (!c) return;
     c->set(reason_flag);
@@ -251,7 +349,7 @@ void ksat_solver::doveru_mark_reason_clauses(unsigned start) {
 void ksat_solver::doveru_unmark_reason_clauses(unsigned start) {
   for (unsigned lit : trail) {
     const assigned_t& a = assigned[IDX(lit)];
-    if (a.level == 0 || a.binary() || a.reason == DECISION_REASON || a.reason < start) continue;
+    if (a.binary() || a.reason < start || a.reason == DECISION_REASON) continue;
     clause* c = doveru_dereference_clause(a.reason);
     if (!c) return;
     c->clear(reason_flag);

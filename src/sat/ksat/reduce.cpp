@@ -45,6 +45,18 @@ bool ksat_solver::collect_reducibles(std::vector<reducible>& candidates, unsigne
   return !candidates.empty();
 }
 
+void ksat_solver::sort_reducibles(std::vector<reducible>& candidates) {
+  if (candidates.size() < 2) return;
+  reducible* scratch = doveru_malloc<reducible>(candidates.size() * sizeof(reducible));
+  if (scratch) {
+    radix_sort(candidates.data(), scratch, candidates.size(), [](const reducible& r) { return r.rank; }, 8);
+    std::free(scratch);
+  } else {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const reducible& a, const reducible& b) { return a.rank < b.rank; });
+  }
+}
+
 void ksat_solver::mark_less_useful_clauses_as_garbage(std::vector<reducible>& candidates) {
   const uint64_t size = candidates.size();
   const uint64_t target = size * static_cast<uint64_t>(opt(reduce_fraction)) / 100;
@@ -82,25 +94,17 @@ int ksat_solver::doveru_reduce() {
       const size_t words = arena.size() - start_ref;
       ksat_phase("reduce", st::reductions, zr::ssb("reducing clauses after offset <%d> in arena", start_ref).c_str());
       ksat_phase("reduce", st::reductions,
-                 zr::ssb("reducing %zu %d-byte-words %s = %.0f%%", words, static_cast<int>(sizeof(uint32_t)),
-                         byte_size_text(words * sizeof(uint32_t)).c_str(), percent(words, arena.size()))
+                 zr::ssb("reducing %zu double-word %s = %.0f%%", words, byte_size_text(words * sizeof(uint32_t)).c_str(),
+                         percent(words, arena.size()))
                      .c_str());
     }
     doveru_flush_and_mark_reason_clauses(start_ref);
+    // The root propagation of the flush refuted the formula: its units stay on the trail with
+    // unit reasons, which the reason marking of a collection would take for clauses.
     if (inconsistent) return 20;
-    // flushing may have collected nothing but changed nothing about the arena either
     std::vector<reducible> candidates;
     if (collect_reducibles(candidates, start_ref)) {
-      if (candidates.size() >= 2) {
-        reducible* scratch = doveru_malloc<reducible>(candidates.size() * sizeof(reducible));
-        if (scratch) {
-          radix_sort(candidates.data(), scratch, candidates.size(), [](const reducible& r) { return r.rank; }, 8);
-          std::free(scratch);
-        } else {
-          std::stable_sort(candidates.begin(), candidates.end(),
-                           [](const reducible& a, const reducible& b) { return a.rank < b.rank; });
-        }
-      }
+      sort_reducibles(candidates);
       mark_less_useful_clauses_as_garbage(candidates);
       std::vector<reducible>().swap(candidates);
       doveru_sparse_collect(compact, start_ref);

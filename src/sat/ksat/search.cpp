@@ -1,8 +1,11 @@
 // The search loop, its limits, the schedule arithmetic, search modes and rephasing.
 #include <cmath>
+#include <string>
 
 #include "core/base_time.hpp"
 #include "core/log.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 #include "sat/ksat/ksat_util.hpp"
 
@@ -20,23 +23,33 @@ double doveru_quadratic(uint64_t n) { return static_cast<double>(n * n); }
 
 static double nlogpow3(uint64_t n) { return doveru_nlogpown(n, 3); }
 
-uint64_t ksat_solver::doveru_scale_delta(uint64_t delta) const {
+std::string ksat_solver::param_name(ksat_param id) const {
+  if (zr::global_root* root = zr::global_root::s_instance)
+    if (zr::store::i_param_manager* pm = root->param_manager()) return pm->get_param_name(id);
+  // a solver without a manager (tests) names the option from the table
+  const size_t i = static_cast<size_t>(id) - c_first_param;
+  return i < ksat_params::table_size() ? ksat_params::table()[i].name : std::string();
+}
+
+uint64_t ksat_solver::doveru_scale_delta(const char*, uint64_t delta) const {
   const double c = static_cast<double>(statistics.get(st::clauses_irredundant));
   const double l = std::log10(c + 10.0);
   return static_cast<uint64_t>(static_cast<double>(delta) * l * l);
 }
 
 void ksat_solver::update_conflict_limit(ksat_param interval_option, stat_id counter, double (*f)(uint64_t), bool scale,
-                                        uint64_t& limit, const char* name) {
+                                        uint64_t& limit, const char*) {
   if (inconsistent) return;
   const uint64_t n = statistics.get(counter);
   const int64_t interval = opts.present ? static_cast<int32_t>(opt(interval_option)) : 0;
   const double fn = f(n);
   uint64_t delta = static_cast<uint64_t>(interval) * (fn > 0 ? static_cast<uint64_t>(fn) : 0);
-  if (scale) delta = doveru_scale_delta(delta);
+  // the registered name of the option ("ksat.reduce_interval" ...) names the limit
+  const std::string option_name = param_name(interval_option);
+  if (scale) delta = doveru_scale_delta(option_name.c_str(), delta);
   limit = statistics.get(st::conflicts) + delta;
   if (!quiet && phase_lines_on())
-    ksat_phase(name, counter,
+    ksat_phase(option_name.c_str(), counter,
                zr::ssb("new limit of <%zu> after <%zu> conflicts", static_cast<size_t>(limit), static_cast<size_t>(delta))
                    .c_str());
 }
@@ -45,7 +58,8 @@ uint64_t ksat_solver::set_effort_limit(ksat_param effort_option, stat_id counter
   const uint64_t base = statistics.get(counter);
   uint64_t spent = statistics.get(st::search_ticks) - (probing ? last.ticks.probe : last.ticks.eliminate);
   if (opts.present) {
-    const uint64_t floor_effort = static_cast<uint64_t>(opt(ksat_param::min_effort)) * 1000;
+    // formed in 32 bits, compared as unsigned
+    const uint32_t floor_effort = static_cast<uint32_t>(opt(ksat_param::min_effort)) * 1000u;
     if (spent < floor_effort) spent = floor_effort;
   }
   const double effort = opts.present ? static_cast<double>(opt(effort_option)) * 0.001 : 0.0;
@@ -67,10 +81,10 @@ void ksat_solver::doveru_init_limits() {
   doveru_init_mode_limit();
   if (enabled.eliminate) {
     eliminate_completed = 0;
-    limits.eliminate = c + doveru_scale_delta(static_cast<uint64_t>(opt(eliminate_init_interval)));
+    limits.eliminate = c + doveru_scale_delta("eliminate", static_cast<uint64_t>(opt(eliminate_init_interval)));
     eliminate_bound = 0;
   }
-  if (enabled.probe) limits.probe = c + doveru_scale_delta(static_cast<uint64_t>(opt(probe_init_interval)));
+  if (enabled.probe) limits.probe = c + doveru_scale_delta("probe", static_cast<uint64_t>(opt(probe_init_interval)));
 }
 
 bool ksat_solver::conflict_limit_hit() const {
@@ -86,10 +100,10 @@ void ksat_solver::iterate() {
   doveru_report(false, 'i', "iteration");
 }
 
-bool ksat_solver::check_terminate(int mode) {
+bool ksat_solver::check_terminate(int terminate_mode) {
   if (!terminate_request.load(std::memory_order_relaxed) && !terminate.load(std::memory_order_relaxed)) return false;
   // a stop is a normal end of the run, not an error
-  ZR_LOGF(info, ksat, "check_terminate", "Terminated triggered (bit = %d)", mode);
+  ZR_LOGF(info, ksat, "check_terminate", "Terminated triggered (bit = %d)", terminate_mode);
   return true;
 }
 
@@ -110,6 +124,7 @@ void ksat_solver::start_search() {
   }
   doveru_init_limits();
   random.set_seed(static_cast<uint32_t>(opt(seed)));
+  if (quiet) return;
   if (stable) {
     profiling.start(pm_stable);
     doveru_report(false, '[', "stable_start");
@@ -124,15 +139,17 @@ void ksat_solver::stop_search(int result) {
   limited.decisions = false;
   if (terminate_request.exchange(false))
     ZR_LOGF(warning, ksat, "stop_search", "Termination forced externally");
-  if (stable) {
-    doveru_report(false, ']', "stable_stop");
-    profiling.stop(pm_stable);
-    stable = false;
-  } else {
-    doveru_report(false, '}', "focused_stop");
-    profiling.stop(pm_focused);
+  if (!quiet) {
+    if (stable) {
+      doveru_report(false, ']', "stable_stop");
+      profiling.stop(pm_stable);
+      stable = false;
+    } else {
+      doveru_report(false, '}', "focused_stop");
+      profiling.stop(pm_focused);
+    }
+    doveru_report(false, result == 10 ? '1' : result == 20 ? '0' : '?', "search_result");
   }
-  doveru_report(false, result == 10 ? '1' : result == 20 ? '0' : '?', "search_result");
   profiling.stop(pm_search);
 }
 
@@ -306,7 +323,7 @@ bool ksat_solver::doveru_rephasing() const {
   return opt_flag(rephase_use) && stable && statistics.get(st::conflicts) > limits.rephase;
 }
 
-static const char* rephase_type_as_string(char type) {
+const char* ksat_solver::rephase_type_as_string(char type) {
   switch (type) {
     case 'B': return "best";
     case 'I': return "inverted";
@@ -315,43 +332,60 @@ static const char* rephase_type_as_string(char type) {
   }
 }
 
-char ksat_solver::reset_phases() {
+void ksat_solver::doveru_reset_best_assigned() { best_assigned = 0; }
+void ksat_solver::doveru_reset_target_assigned() { target_assigned = 0; }
+
+char ksat_solver::rephase_best() {
+  for (size_t i = 0; i < best_phases.size() && i < saved_phases.size(); i++)
+    if (best_phases[i]) saved_phases[i] = best_phases[i];
+  statistics.inc(st::rephased_best);
+  return 'B';
+}
+
+char ksat_solver::rephase_walking() {
+  profiling.stop(pm_rephase);
+  doveru_walk();
+  profiling.start(pm_rephase);
+  statistics.inc(st::rephased_walking);
+  return 'W';
+}
+
+char ksat_solver::rephase_inverted() {
+  const int8_t p = static_cast<int8_t>(-get_initial_phase());
+  for (size_t i = 0; i < saved_phases.size() && i < vars; i++) saved_phases[i] = p;
+  statistics.inc(st::rephased_inverted);
+  return 'I';
+}
+
+char ksat_solver::rephase_original() {
+  const int8_t p = static_cast<int8_t>(get_initial_phase());
+  for (size_t i = 0; i < saved_phases.size() && i < vars; i++) saved_phases[i] = p;
+  statistics.inc(st::rephased_original);
+  return 'O';
+}
+
+char ksat_solver::call_rephase_schedule(unsigned index) {
   static const char schedule[6] = {'B', 'W', 'I', 'B', 'W', 'O'};
-  const unsigned index = static_cast<unsigned>((static_cast<uint32_t>(statistics.get(st::rephased)) - 1) % 6);
-  const char kind = schedule[index];
-  switch (kind) {
-    case 'B':
-      for (size_t i = 0; i < best_phases.size() && i < saved_phases.size(); i++)
-        if (best_phases[i]) saved_phases[i] = best_phases[i];
-      statistics.inc(st::rephased_best);
-      break;
-    case 'W':
-      profiling.stop(pm_rephase);
-      doveru_walk();
-      profiling.start(pm_rephase);
-      statistics.inc(st::rephased_walking);
-      break;
-    case 'I': {
-      const int8_t p = static_cast<int8_t>(-get_initial_phase());
-      for (size_t i = 0; i < saved_phases.size() && i < vars; i++) saved_phases[i] = p;
-      statistics.inc(st::rephased_inverted);
-      break;
-    }
-    default: {
-      const int8_t p = static_cast<int8_t>(get_initial_phase());
-      for (size_t i = 0; i < saved_phases.size() && i < vars; i++) saved_phases[i] = p;
-      statistics.inc(st::rephased_original);
-      break;
-    }
+  switch (schedule[index % 6]) {
+    case 'B': return rephase_best();
+    case 'W': return rephase_walking();
+    case 'I': return rephase_inverted();
+    default: return rephase_original();
   }
+}
+
+char ksat_solver::reset_phases() {
+  const unsigned index = static_cast<unsigned>((static_cast<uint32_t>(statistics.get(st::rephased)) - 1) % 6);
+  const char kind = call_rephase_schedule(index);
   if (!quiet && phase_lines_on())
     ksat_phase("rephase", st::rephased,
                zr::ssb("%s phases in %s search mode", rephase_type_as_string(kind), stable ? "stable" : "focused").c_str());
+  // the target phases start again from the saved ones (entries beyond vars stay 0)
   target_phases.assign(saved_phases.begin(), saved_phases.begin() + std::min<size_t>(vars, saved_phases.size()));
   target_phases.resize(saved_phases.size(), 0);
   update_conflict_limit(rephase_interval, st::rephased, nlogpow3, false, limits.rephase, "rephase");
-  target_assigned = 0;
-  if (kind == 'B') best_assigned = 0;
+  doveru_reset_target_assigned();
+  if (kind == 'B') doveru_reset_best_assigned();
   return kind;
 }
 

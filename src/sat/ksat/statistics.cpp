@@ -214,24 +214,24 @@ const stat_desc* statistic_store::find(stat_id id) {
 }
 
 void statistic_store::init_statistics() {
-  show.fill(false);
+  show_types.fill(false);
   values.fill(0);
 }
 
 bool statistic_store::set_show_type_flag(stat_type type, bool on) {
   const size_t i = static_cast<size_t>(type);
-  if (i >= show.size()) {
+  if (i >= show_types.size()) {
     ZR_LOGF(warning, ksat, "set_show_type_flag", "Such type <%s>(%d) does not exist for displaying statistics.",
             stat_type_name(type), static_cast<int>(i));
     return false;
   }
-  show[i] = on;
+  show_types[i] = on;
   return true;
 }
 
 bool statistic_store::is_shown(stat_type type) const {
   const size_t i = static_cast<size_t>(type);
-  return i < show.size() && show[i];
+  return i < show_types.size() && show_types[i];
 }
 
 void statistic_store::overflow_warning(stat_id id, uint64_t n, bool up) const {
@@ -320,13 +320,7 @@ bool statistic_store::check_statistics() const {
   for (size_t l = 0; l < literals && l < solver->watches.size(); l++) {
     const watch_block& b = solver->watches[l];
     for (uint64_t p = b.begin; p < b.begin + b.size;) {
-      if (p >= solver->vectors.size()) {
-        ZR_LOGF(error, ksat, "get",
-                "Invalid index <%zd> of stack_data into watch_store. (stack_data size = %zd). Return default unit.",
-                static_cast<size_t>(p), solver->vectors.size());
-        return true;
-      }
-      const watch_unit u = solver->vectors[p];
+      const watch_unit u = solver->watch_store_get(p);
       p += solver->watching && !is_binary(u) ? 2 : 1;
     }
   }

@@ -249,7 +249,7 @@ class statistic_store {
 
   const ksat_solver* solver;
   std::array<uint64_t, c_stat_slots> values{};
-  std::array<bool, 3> show{};
+  std::array<bool, 3> show_types{};  // one show flag per type
 };
 
 }  // namespace kis

@@ -2,6 +2,7 @@
 // block grows into the free unit behind it or at the end of the array; otherwise it moves to
 // the end with room to grow. Units left behind are free ('usable') until defragmentation.
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
@@ -9,66 +10,174 @@
 
 namespace kis {
 
-void ksat_solver::doveru_push_vectors(watch_block& b, watch_unit unit) {
-  if (unit == FREE_UNIT || unit == SENTINEL_UNIT) {
-    ZR_LOGF(error, ksat, "doveru_push_vectors",
-            "Invalid element for push_vectors(). Watch block: { begin index = <%zd>, end index = <%zd>, size = [%zu] }",
-            static_cast<size_t>(b.begin), static_cast<size_t>(b.begin + b.size), static_cast<size_t>(b.size));
+const char* watch_unit_to_string(watch_unit u) {
+  const bool binary = is_binary(u);
+  const bool free_unit = u == FREE_UNIT;
+  const int value = binary && !free_unit ? static_cast<int>(watch_lit(u)) : static_cast<int>(u);
+  return zr::ssb("%d (%s%s%s%s)", value, binary && !free_unit ? "b" : "-", binary && !free_unit && is_redundant(u) ? "r" : "-",
+                 "-", free_unit ? "^" : "v")
+      .c_str();
+}
+
+const char* watch_block_to_string(const watch_block& b) {
+  return zr::ssb("{ begin index = <%zd>, end index = <%zd>, size = [%zu] }", static_cast<size_t>(b.begin),
+                 static_cast<size_t>(b.begin + b.size), static_cast<size_t>(b.size))
+      .c_str();
+}
+
+// ------------------------------------------------------------------------------------------
+// Blocks.
+
+void watch_block::inc_size() {
+  if (size < capacity) {
+    ++size;
     return;
   }
-  if (b.begin != 0) {
-    const uint64_t end = b.begin + b.size;
-    if (end < vectors.size()) {
-      if (vectors[end] == FREE_UNIT) {
-        vectors[end] = unit;
-        ++b.size;
-        if (b.capacity < b.size) b.capacity = b.size;
-        --usable;
-        return;
-      }
-    } else {
-      vectors.push_back(unit);
-      ++b.size;
-      if (b.capacity < b.size) b.capacity = b.size;
-      return;
-    }
+  ZR_LOGF(warning, ksat, "inc_size", "Unable to increase size because size[%zd] >= capacity(%zd).",
+          static_cast<size_t>(size), static_cast<size_t>(capacity));
+}
+
+void watch_block::dec_size() {
+  if (size > 0) {
+    --size;
+    return;
   }
-  // Move the block to the end of the store with room to grow.
-  const uint32_t size = b.size;
-  const uint32_t room = size < 4 ? 4 : 2 * size;
-  const uint64_t new_begin = vectors.size();
-  if (vectors.capacity() - vectors.size() < room) {
-    size_t new_capacity = vectors.capacity() ? vectors.capacity() : 4096;
-    unsigned doublings = 0;
-    while (new_capacity - vectors.size() < room) {
-      new_capacity *= 2;
-      ++doublings;
+  ZR_LOGF(warning, ksat, "dec_size", "Unable to decrease size because watch_block is empty.");
+}
+
+uint64_t watch_block::get_last_index() const {
+  if (size == 0) {
+    ZR_LOGF(warning, ksat, "get_last_index", "Unable to get last index because watch_block is empty.");
+    return begin;
+  }
+  return begin + size - 1;
+}
+
+uint64_t watch_block::get_index(uint64_t offset) const {
+  if (offset >= size) {
+    ZR_LOGF(error, ksat, "get_index", "Invalid offset <%zd> - it is larger than watch_block size <%zd>.",
+            static_cast<size_t>(offset), static_cast<size_t>(size));
+    return 0;
+  }
+  return begin + offset;
+}
+
+// ------------------------------------------------------------------------------------------
+// The store.
+
+watch_unit ksat_solver::watch_store_get(uint64_t index) const {
+  if (index >= vectors.size()) {
+    ZR_LOGF(error, ksat, "get",
+            "Invalid index <%zd> of stack_data into watch_store. (stack_data size = %zd). Return default unit.",
+            static_cast<size_t>(index), vectors.size());
+    return vectors.empty() ? FREE_UNIT : vectors[0];
+  }
+  return vectors[index];
+}
+
+void ksat_solver::watch_store_set(uint64_t index, watch_unit unit) {
+  if (index >= vectors.size()) {
+    ZR_LOGF(error, ksat, "set",
+            "Invalid index <%zd> of stack_data into watch_store for setting value. (stack_data size = %zd).",
+            static_cast<size_t>(index), vectors.size());
+    return;
+  }
+  vectors[index] = unit;
+}
+
+bool ksat_solver::doveru_enlarge_vector(watch_block& b) {
+  const size_t n = vectors.size();
+  const size_t size = b.size;
+  const size_t d = size < 4 ? 4 : 2 * size;
+  size_t c = vectors.capacity();
+  if (c - n < d) {
+    if (c * sizeof(watch_unit) > (uint64_t(1) << 63) - 2) {
+      ZR_LOGF(warning, ksat, "doveru_enlarge_vector", "Maximum watch_stack size of 2^64-1 entries <%zd> exhausted", c);
+      throw std::length_error("watch store exhausted");
     }
-    const size_t old_capacity = vectors.capacity();
-    vectors.reserve(new_capacity);
+    const size_t old_capacity = c;
+    if (c == 0) c = 1;
+    unsigned k = 0;
+    while (c - n < d) {
+      c *= 2;
+      ++k;
+    }
     statistics.inc(st::vectors_enlarged);
     if (!quiet && phase_lines_on())
       ksat_phase("vectors", st::vectors_enlarged,
-                 zr::ssb("enlarged stack from <%zd> to <%zd> elements, entries <%zu> bytes (%d)", old_capacity,
-                         vectors.capacity(), vectors.capacity() * sizeof(watch_unit), static_cast<int>(doublings))
+                 zr::ssb("enlarged stack from <%zd> to <%zd> elements, entries <%zu> bytes (%d)", old_capacity, c,
+                         c * sizeof(watch_unit), static_cast<int>(k))
                      .c_str());
+    vectors.reserve(c);
   }
-  vectors.resize(new_begin + room, FREE_UNIT);
-  usable += room;
-  if (size != 0) {
-    watch_unit* from = vectors.data() + b.begin;
-    watch_unit* to = vectors.data() + new_begin;
-    for (uint32_t i = 0; i < size; i++) {
-      to[i] = from[i];
-      from[i] = FREE_UNIT;
+  vectors.resize(n + d, FREE_UNIT);
+  usable += d;
+  watch_unit* from = vectors.data() + b.begin;
+  watch_unit* to = vectors.data() + n;
+  for (size_t i = 0; i < size; i++) {
+    to[i] = from[i];
+    from[i] = FREE_UNIT;
+  }
+  b.begin = n;
+  b.capacity = static_cast<uint32_t>(d);
+  return true;
+}
+
+void ksat_solver::push_vectors_full_stack(watch_block& b, watch_unit unit) {
+  doveru_enlarge_vector(b);
+  if (b.size < b.capacity) {
+    b.inc_size();
+    const uint64_t at = b.begin + b.size - 1;
+    if (vectors[at] != FREE_UNIT) {
+      ZR_LOGF(error, ksat, "push_vectors_full_stack", "Unit <%s> != <invalid_value> after enlarging vector. Watch block: %s",
+              watch_unit_to_string(vectors[at]), watch_block_to_string(b));
+      return;
     }
-    // the old units are free now, the new ones taken
+    vectors[at] = unit;
+    --usable;
+    return;
   }
-  b.begin = new_begin;
-  b.capacity = room;
-  vectors[new_begin + size] = unit;
-  b.size = size + 1;
-  --usable;
+  b.inc_size();
+}
+
+void ksat_solver::push_vectors_elsewhere(watch_block& b, watch_unit unit) {
+  if (unit == FREE_UNIT) {
+    ZR_LOGF(error, ksat, "doveru_push_vectors", "Invalid element for push_vectors(). Watch block: %s",
+            watch_block_to_string(b));
+    return;
+  }
+  if (b.begin != 0 && b.size != 0) {
+    const uint64_t end = b.begin + b.size;
+    if (end < vectors.size()) {
+      // the unit behind the block, when it is free
+      if (vectors[end] != FREE_UNIT) return push_vectors_full_stack(b, unit);
+      if (b.capacity <= b.size) ++b.capacity;
+      ++b.size;
+      vectors[end] = unit;
+      --usable;
+    } else {
+      // the block ends the store
+      if (vectors.size() == vectors.capacity()) return push_vectors_full_stack(b, unit);
+      ++b.capacity;
+      ++b.size;
+      vectors.push_back(unit);
+    }
+    doveru_check_vectors();
+    return;
+  }
+  // a block without a place or without units gets a new place at the end of the store
+  const size_t h = b.size < 4 ? 4 : 2 * static_cast<size_t>(b.size);
+  if (vectors.capacity() > vectors.size() + h) {
+    b.begin = vectors.size();
+    b.capacity = static_cast<uint32_t>(h);
+    vectors.resize(vectors.size() + h, FREE_UNIT);
+    usable += h;
+    ++b.size;
+    vectors[b.begin] = unit;
+    --usable;
+    return;
+  }
+  push_vectors_full_stack(b, unit);
 }
 
 bool ksat_solver::doveru_remove_from_vector(watch_block& b, watch_unit unit) {
@@ -76,12 +185,12 @@ bool ksat_solver::doveru_remove_from_vector(watch_block& b, watch_unit unit) {
   watch_unit* end = block_end(b);
   while (p != end && *p != unit) ++p;
   if (p == end) {
-    ZR_LOGF(warning, ksat, "doveru_remove_from_vector", "This unit <%d> not found.", static_cast<int>(unit));
+    ZR_LOGF(warning, ksat, "doveru_remove_from_vector", "This unit <%s> not found.", watch_unit_to_string(unit));
     return false;
   }
   for (watch_unit* q = p + 1; q != end; ++q) q[-1] = *q;
   end[-1] = FREE_UNIT;
-  --b.size;
+  b.dec_size();
   ++usable;
   return doveru_check_vectors();
 }
@@ -97,7 +206,7 @@ bool ksat_solver::doveru_resize_vector(watch_block& b, uint64_t new_size) {
   for (uint64_t i = new_size; i < b.size; i++) p[i] = FREE_UNIT;
   usable += b.size - new_size;
   b.size = static_cast<uint32_t>(new_size);
-  return true;
+  return doveru_check_vectors();
 }
 
 void ksat_solver::doveru_defrag_vectors(size_t count) {
@@ -105,9 +214,10 @@ void ksat_solver::doveru_defrag_vectors(size_t count) {
   profile_scope scope(profiling, pm_defrag);
   statistics.inc(st::defragmentations);
   const size_t old_size = vectors.size();
+  const size_t free_units = static_cast<size_t>(std::count(vectors.begin(), vectors.end(), FREE_UNIT));
   ZR_LOGF(notice, ksat, "doveru_defrag_vectors",
-          "defragmenting watch_store stack_data: size [%zu], capacity {%zu}, usable(free elements) <%zu>", old_size,
-          vectors.capacity(), static_cast<size_t>(usable));
+          "defragmenting watch_store stack_data: size [%zu], capacity {%zu}, usable(free elements) <%zu>(%zd)", old_size,
+          vectors.capacity(), static_cast<size_t>(usable), free_units);
   count = std::min(count, watches.size());
   std::vector<unsigned> order;
   order.reserve(count);
@@ -116,8 +226,17 @@ void ksat_solver::doveru_defrag_vectors(size_t count) {
     if (b.size == 0) b = watch_block();
     else order.push_back(static_cast<unsigned>(l));
   }
-  std::sort(order.begin(), order.end(),
-            [this](unsigned a, unsigned b) { return watches[a].begin < watches[b].begin; });
+  // by ascending begin; the blocks do not overlap, so the keys are unique
+  if (order.size() >= 2) {
+    unsigned* scratch = doveru_malloc<unsigned>(order.size() * sizeof(unsigned));
+    if (scratch) {
+      radix_sort(order.data(), scratch, order.size(), [this](unsigned l) { return watches[l].begin; }, 8);
+      std::free(scratch);
+    } else {
+      std::sort(order.begin(), order.end(),
+                [this](unsigned a, unsigned b) { return watches[a].begin < watches[b].begin; });
+    }
+  }
   uint64_t p = 1;
   for (unsigned l : order) {
     watch_block& b = watches[l];
@@ -133,25 +252,29 @@ void ksat_solver::doveru_defrag_vectors(size_t count) {
                zr::ssb("freed <%zu> usable entries %.0f%% thus %s", freed, percent(freed, old_size),
                        byte_size_text(freed * sizeof(watch_unit)).c_str())
                    .c_str());
-  // blocks beyond 'count' hold nothing, so every freed unit was a free one
+  if (freed != usable)
+    ZR_LOGF(warning, ksat, "doveru_defrag_vectors", "Defragmentation error: freed <%zd> != watch_store usable <%zd>",
+            freed, static_cast<size_t>(usable));
   vectors.resize(p);
   vectors.shrink_to_fit();
   usable = 0;
   doveru_check_vectors();
 }
 
-bool ksat_solver::doveru_check_vectors() const {
-  if (!debug_mode || !opt_flag(check_vectors_use)) return true;
-  for (size_t l = 0; l < watches.size(); l++) {
-    const watch_block& b = watches[l];
-    for (uint32_t i = 0; i < b.size; i++) {
-      if (vectors[b.begin + i] == FREE_UNIT) {
-        ZR_LOGF(warning, ksat, "doveru_check_vector", "Failed to validate watch_block. Invalid index = <%zd>",
-                static_cast<size_t>(b.begin + i));
-        return false;
-      }
+bool ksat_solver::doveru_check_vector(const watch_block& b) const {
+  for (uint32_t i = 0; i < b.size; i++) {
+    if (vectors[b.begin + i] == FREE_UNIT) {
+      ZR_LOGF(warning, ksat, "doveru_check_vector", "Failed to validate watch_block. Invalid index = <%zd>",
+              static_cast<size_t>(b.begin + i));
+      return false;
     }
   }
+  return true;
+}
+
+bool ksat_solver::check_all_vectors() const {
+  for (const watch_block& b : watches)
+    if (!doveru_check_vector(b)) return false;
   size_t free_units = 0;
   for (size_t i = 1; i < vectors.size(); i++) free_units += vectors[i] == FREE_UNIT;
   if (free_units != usable) {

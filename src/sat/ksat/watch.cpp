@@ -4,15 +4,9 @@
 
 namespace kis {
 
-void ksat_solver::doveru_push_blocking_watch(watch_block& block, unsigned blocking, unsigned ref) {
-  if (!watching) {
-    ZR_LOGF(warning, ksat, "doveru_push_blocking_watch",
-            "watching is disable in doveru_push_blocking_watch(): blocking <%d>, ref <%u>", static_cast<int>(blocking),
-            ref);
-    return;
-  }
-  doveru_push_vectors(block, blocking);
-  doveru_push_vectors(block, ref);
+void ksat_solver::report_blocking_without_watching(unsigned blocking, unsigned ref) {
+  ZR_LOGF(warning, ksat, "doveru_push_blocking_watch",
+          "watching is disable in doveru_push_blocking_watch(): blocking <%d>, ref <%u>", static_cast<int>(blocking), ref);
 }
 
 bool ksat_solver::doveru_remove_blocking_watch(watch_block& block, unsigned ref) {
@@ -21,41 +15,59 @@ bool ksat_solver::doveru_remove_blocking_watch(watch_block& block, unsigned ref)
             ref);
     return false;
   }
-  watch_unit* p = block_begin(block);
-  watch_unit* end = block_end(block);
-  watch_unit* q = p;
+  watch_unit* const begin = block_begin(block);
+  watch_unit* const end = block_end(block);
+  watch_unit* p = begin;
+  watch_unit* q = begin;
   bool found = false;
+  unsigned scanned = 0;
   while (p != end) {
+    ++scanned;
     const watch_unit head = *p++;
     if (is_binary(head)) {
-      *q++ = head;
+      if (q != p - 1) *q = head;
+      ++q;
       continue;
     }
     if (p == end) break;
     const watch_unit r = *p++;
-    if (!found && r == ref) {
-      found = true;
-      continue;
+    if (r == ref) {
+      if (found) {
+        if (debug_mode) {
+          ZR_LOGF(warning, ksat, "doveru_remove_blocking_watch",
+                  "Watch unit already found ahead of time - in remove_blocking_watch(): ref <%u>", ref);
+          return false;
+        }
+      } else {
+        found = true;
+        continue;
+      }
     }
-    *q++ = head;
-    *q++ = r;
+    if (q != p - 2) {
+      q[0] = head;
+      q[1] = r;
+    }
+    q += 2;
   }
   if (!found) {
     if (debug_mode)
       ZR_LOGF(warning, ksat, "doveru_remove_blocking_watch",
-              "Watch unit not found - in remove_blocking_watch(): ref <%u>, find counter <%u>", ref,
-              static_cast<unsigned>(block.size));
+              "Watch unit not found - in remove_blocking_watch(): ref <%u>, find counter <%u>", ref, scanned);
     return false;
   }
-  doveru_resize_vector(block, static_cast<uint64_t>(q - block_begin(block)));
+  block.dec_size();
+  block.dec_size();
+  vectors[block.begin + block.size] = FREE_UNIT;
+  vectors[block.begin + block.size + 1] = FREE_UNIT;
+  usable += 2;
   return doveru_check_vectors();
 }
 
 bool ksat_solver::doveru_substitute_large_watch(watch_block& block, watch_unit src, watch_unit dst) {
   if (watching) {
     ZR_LOGF(warning, ksat, "doveru_substitute_large_watch",
-            "Watching is enabled in substitute_large_watch(): watch unit src = { %d }, watch unit dst = { %d }",
-            static_cast<int>(src), static_cast<int>(dst));
+            "Watching is enabled in substitute_large_watch(): watch unit src = { %s }, watch unit dst = { %s }",
+            watch_unit_to_string(src), watch_unit_to_string(dst));
     return false;
   }
   for (watch_unit* p = block_begin(block); p != block_end(block); ++p) {
@@ -65,8 +77,8 @@ bool ksat_solver::doveru_substitute_large_watch(watch_block& block, watch_unit s
     }
   }
   ZR_LOGF(warning, ksat, "doveru_substitute_large_watch",
-          "Watch unit not found - in substitute_large_watch(): watch unit src = { %d }, watch unit dst = { %d }",
-          static_cast<int>(src), static_cast<int>(dst));
+          "Watch unit not found - in substitute_large_watch(): watch unit src = { %s }, watch unit dst = { %s }",
+          watch_unit_to_string(src), watch_unit_to_string(dst));
   return false;
 }
 
@@ -75,6 +87,11 @@ bool ksat_solver::doveru_substitute_large_watch(watch_block& block, watch_unit s
 static void keep_binaries(ksat_solver& s, bool pairs) {
   for (size_t l = 0; l < 2 * static_cast<size_t>(s.vars); l++) {
     watch_block& b = s.watches[l];
+    if (pairs && b.size > b.capacity) {
+      ZR_LOGF(warning, ksat, "doveru_flush_large_watches", "Invalid size [%zd] in watch_block <%d>. (capacity = %zd)",
+              static_cast<size_t>(b.size), static_cast<int>(l), static_cast<size_t>(b.capacity));
+      b.size = b.capacity;
+    }
     watch_unit* p = s.block_begin(b);
     watch_unit* end = s.block_end(b);
     watch_unit* q = p;

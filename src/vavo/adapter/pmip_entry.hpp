@@ -13,6 +13,10 @@ namespace linhg {
 struct pmip_figures {
   size_t node_count = 0;
   size_t best_node_id = SIZE_MAX;  // none
+  // A run without a point whose verdict is open: the solvers could not tell infeasible from
+  // unbounded, or found no point below vavo.objective_bound (which says nothing of the points above).
+  bool infeasible_or_unbounded = false;
+  bool bound_reached = false;
 };
 
 // Solves a MIP in place (solution and solution information end up in the model) and reports the figures.

@@ -15,7 +15,9 @@
 #include "lp/formats/lp_parser_system.hpp"
 #include "runtime/timer.hpp"
 #include "runtime/user_and_system_info.hpp"
+#include "model/point_check.hpp"
 #include "vavo/adapter/hg_zr_converter.hpp"
+#include "vavo/adapter/point_check.hpp"
 #include "vavo/adapter/vavo_param.hpp"
 
 namespace linhg {
@@ -63,6 +65,7 @@ std::string file_name_of(const std::string& path) {
 bool vavo_algorithm_impl::init_memory() {
   if (!zr::algorithm_general::init_memory()) return false;
   lp_parser = std::make_shared<zr::ulmo::lp_parser_system>();
+  lp_parser->set_log_module(zr::logs::module_type::vavo);
   dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
   lp_model = std::make_shared<zr::lp::lp_model>();
   solve_model.reset();
@@ -173,6 +176,7 @@ int vavo_algorithm_impl::app_main() {
     solve_model = lp_model;
     solved = solve();
   }
+  if (solved && !check_answer_point()) solved = false;
   run_timer.stop();
   lp_model->solution_info().solving_time = static_cast<double>(run_timer.elapsed()) / 1e6;
   if (solved) {
@@ -432,6 +436,103 @@ bool vavo_algorithm_impl::verify_postsolved_point() {
   return false;
 }
 
+bool vavo_algorithm_impl::check_answer_point() {
+  if (!lp_model) return true;
+  const bool answer = status == zr::result_status::optimum || status == zr::result_status::sat;
+  if (!answer && !lp_model->is_solution_valid()) return true;
+  const bool relaxed = param_bool(pid::solve_relaxation, false);
+  const bool mip = lp_storage && lp_storage->is_mip() && !relaxed;
+  const double mip_tolerance = param_double(pid::mip_feasibility_tolerance, 1e-6);
+  const double tolerance = mip ? mip_tolerance : param_double(pid::primal_feasibility_tolerance, 1e-7);
+  auto verdict = [&] {
+    if (!lp_model->is_solution_valid()) {
+      zr::lp::point_check none;
+      none.ok = false;
+      none.worst = std::numeric_limits<double>::infinity();
+      none.culprit = "no valid point";
+      return none;
+    }
+    return zr::lp::check_point(*lp_model, lp_model->get_solution().get_full_x(), tolerance,
+                               relaxed ? -1.0 : mip_tolerance);
+  };
+  zr::lp::point_check check = verdict();
+  if (check.ok) return true;
+  const int claimed = static_cast<int>(status);
+  auto drop = [&](zr::result_status left) {
+    if (lp_model->get_solution().get_x_size() == lp_model->get_cols()) {
+      zr::lp::lp_solution invalid = lp_model->get_solution();
+      invalid.set_valid(false);
+      lp_model->set_solution(invalid, true);
+    }
+    status = left;
+    lp_model->solution_info().result_status = left;
+    return false;
+  };
+  if (!answer) {
+    ZR_LOG(warning, vavo,
+           "The point of the answer %d breaks the model as given: %s, %.3g times what the tolerance %g allows; no "
+           "point is handed back.",
+           claimed, check.culprit, check.worst, tolerance);
+    return drop(status);
+  }
+  ZR_LOG(warning, vavo,
+         "The point of the answer %d breaks the model as given: %s, %.3g times what the tolerance %g allows; the "
+         "model is solved again without presolve or scaling at a tighter tolerance.",
+         claimed, check.culprit, check.worst, tolerance);
+  solve_again_strictly(mip);
+  // A verdict without a point (infeasible, unbounded, a limit) stands: the solve checked it.
+  if (!lp_model->is_solution_valid()) {
+    if (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
+        status == zr::result_status::timeout)
+      return false;
+    ZR_LOG(warning, vavo, "The solve again gives no point (status %d): the status is left unknown.",
+           static_cast<int>(status));
+    return drop(zr::result_status::unknown);
+  }
+  check = verdict();
+  if (check.ok) return true;
+  ZR_LOG(warning, vavo,
+         "The point of the solve again (status %d) breaks the model as given too: %s, %.3g times what the tolerance "
+         "%g allows; the status is left unknown.",
+         static_cast<int>(status), check.culprit, check.worst, tolerance);
+  return drop(status == zr::result_status::timeout ? status : zr::result_status::unknown);
+}
+
+bool vavo_algorithm_impl::solve_again_strictly(bool mip) {
+  if (passed_model != lp_model.get() && !vavo_wrapper.set_model_from_lp_model(*lp_model)) return false;
+  passed_model = lp_model.get();
+  solve_model = lp_model;
+  vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
+  const vavo::HgOptions saved = solver.getOptions();
+  solver.clearSolver();
+  solver.setOptionValue("presolve", std::string("off"));
+  solver.setOptionValue("simplex_scale_strategy", 0);
+  solver.setOptionValue("primal_feasibility_tolerance", std::max(1e-10, saved.primal_feasibility_tolerance / 10));
+  solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));
+  if (!mip && lp_model->get_objective_quad_count() == 0) solver.setOptionValue("solver", std::string("simplex"));
+  const double limit = param_double(pid::time_limit, 1e300);
+  if (limit < 1e300)
+    solver.setOptionValue("time_limit", std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6));
+  zr::events::timer step;
+  step.start();
+  const bool result = vavo_wrapper.do_solve();
+  solver.passOptions(saved);
+  status = static_cast<zr::result_status>(vavo_wrapper.get_result_status_from_model());
+  zr::lp::lp_solution none = lp_model->get_solution();
+  none.set_valid(false);
+  lp_model->set_solution(none, true);
+  const zr::lp::lp_solution& point = vavo_wrapper.get_last_solution();
+  if (result && vavo_wrapper.has_last_solution() && point.get_x_size() == lp_model->get_cols())
+    lp_model->set_solution(point, false);
+  auto& info = lp_model->solution_info();
+  info.result_status = status;
+  info.solve_gap = vavo_wrapper.get_last_info().solve_gap;
+  info.dual_bound = vavo_wrapper.get_last_info().dual_bound;
+  info.total_iterations += vavo_wrapper.get_last_info().total_iterations;
+  log_solution_line(false, step);
+  return result;
+}
+
 bool vavo_algorithm_impl::solve() {
   if (!solve_model) return false;
   zr::events::timer step;
@@ -470,6 +571,10 @@ bool vavo_algorithm_impl::solve() {
     pmip_result = pmip_figures();
     // The controller writes the final point and its figures into the model it is given.
     status = pmip_solver(solve_model, pmip_result);
+    if (pmip_result.infeasible_or_unbounded)
+      settle_infeasible_or_unbounded();
+    else if (pmip_result.bound_reached)
+      settle_bound_reached();
     result = status == zr::result_status::optimum || status == zr::result_status::timeout ||
              status == zr::result_status::sat;
     log_solution_line(presolved, step);
@@ -527,8 +632,73 @@ bool vavo_algorithm_impl::solve() {
   info.solve_gap = vavo_wrapper.get_last_info().solve_gap;
   info.dual_bound = vavo_wrapper.get_last_info().dual_bound;
   info.total_iterations = vavo_wrapper.get_last_info().total_iterations;
+  const int model_status = vavo_wrapper.get_model_status();
+  if (model_status == static_cast<int>(vavo::HgModelStatus::kUnboundedOrInfeasible))
+    settle_infeasible_or_unbounded();
+  else if (model_status == static_cast<int>(vavo::HgModelStatus::kObjectiveBound) && !vavo_wrapper.has_last_solution())
+    settle_bound_reached();
   log_solution_line(presolved, step);
   return result;
+}
+
+int vavo_algorithm_impl::feasibility_of_solve_model() {
+  zr::lp::lp_model rows_only(*solve_model);
+  rows_only.set_to_zero_objective_vector();
+  rows_only.clear_objective_quad();
+  linhg::vavo_wrapper probe;
+  if (!probe.init(false) || !probe.get_solver()) return -1;
+  probe.set_solver_name("VAVO_F");
+  probe.get_solver()->setOptionValue("objective_bound", vavo::kHgInf);
+  const double limit = param_double(pid::time_limit, 1e300);
+  if (limit < 1e300)
+    probe.set_time_limit(std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6));
+  if (!probe.set_model_from_lp_model(rows_only)) return -1;
+  probe.do_solve();
+  const int s = probe.get_model_status();
+  if (s == static_cast<int>(vavo::HgModelStatus::kInfeasible)) return 0;
+  if (s != static_cast<int>(vavo::HgModelStatus::kOptimal) || !probe.has_last_solution()) return -1;
+  // A point proves feasibility only when it meets the rows in the user's units.
+  std::string why;
+  if (point_meets_model(rows_only, probe.get_last_solution(), param_double(pid::mip_feasibility_tolerance, 1e-6),
+                        true, why))
+    return 1;
+  ZR_LOG(notice, vavo, "Model <%s>: the point of its zero-objective solve breaks it (%s): no proof of feasibility.",
+         lp_file_name, why);
+  return -1;
+}
+
+// The solver proved that the model is infeasible or unbounded without telling which: with no point
+// at all it is infeasible, with one it is unbounded.
+void vavo_algorithm_impl::settle_infeasible_or_unbounded() {
+  if (param_bool(pid::allow_unbounded_or_infeasible, false)) {
+    ZR_LOG(notice, vavo,
+           "Model <%s> is infeasible or unbounded; left undecided as vavo.allow_unbounded_or_infeasible asks.",
+           lp_file_name);
+    return;
+  }
+  const int feasible = feasibility_of_solve_model();
+  static const char* const verdicts[] = {"undecided", "no point exists, so it is infeasible",
+                                         "a point exists, so it is unbounded"};
+  status = feasible == 1   ? zr::result_status::unbounded
+           : feasible == 0 ? zr::result_status::unsat
+                           : zr::result_status::unknown;
+  ZR_LOG(notice, vavo, "Model <%s> is infeasible or unbounded; a solve of its rows with a zero objective decides: %s (%d).",
+         lp_file_name, verdicts[feasible + 1], static_cast<int>(status));
+  solve_model->solution_info().result_status = status;
+}
+
+// No point lies below vavo.objective_bound: that says nothing of the points above it, unless there
+// are none at all.
+void vavo_algorithm_impl::settle_bound_reached() {
+  const int feasible = feasibility_of_solve_model();
+  static const char* const verdicts[] = {"undecided", "no point exists, so it is infeasible",
+                                         "points exist above the bound"};
+  status = feasible == 0 ? zr::result_status::unsat : zr::result_status::timeout;
+  ZR_LOG(notice, vavo,
+         "Model <%s> has no point below vavo.objective_bound (%g); a solve of its rows with a zero objective and no "
+         "bound decides: %s (%d).",
+         lp_file_name, param_double(pid::objective_bound, 1e300), verdicts[feasible + 1], static_cast<int>(status));
+  solve_model->solution_info().result_status = status;
 }
 
 void vavo_algorithm_impl::log_solution_line(bool presolved, zr::events::timer& step) const {

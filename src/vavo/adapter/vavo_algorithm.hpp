@@ -37,7 +37,23 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // The postsolved point checked in the input model: false (and a line naming the worst violation)
   // when it breaks a bound, a row or integrality beyond vavo.constraint_check_tolerance.
   bool verify_postsolved_point();
+  // The point handed back meets the model as the user gave it (zr::lp::check_point): one that does not,
+  // or an optimum or feasible status without a point, is no answer. Those are solved for again without
+  // presolve or scaling at a tighter tolerance, and the run ends unknown when that gives no verdict or
+  // no point that passes either; a limit's incumbent is dropped. Returns whether a point is handed back.
+  bool check_answer_point();
+  // The input model solved again by the wrapper without presolve or scaling, at a tenth of the
+  // feasibility tolerances (an LP by the simplex); its status and point replace the run's.
+  bool solve_again_strictly(bool mip);
   bool save_vavo_statistics();
+  // Verdicts the solvers left open, decided by feasibility_of_solve_model: "infeasible or
+  // unbounded" becomes 20 or 22; a reached objective bound without a point stays 102 unless no
+  // point exists at all (20). Each sets the result status and the model's solution information.
+  void settle_infeasible_or_unbounded();
+  void settle_bound_reached();
+  // The rows, bounds and integrality of solve_model with a zero objective and no objective bound:
+  // 1 when a point exists, 0 when none does, -1 when the solve decided neither.
+  int feasibility_of_solve_model();
   // The step's closing line: the solved model's point and objective; stops the step timer.
   void log_solution_line(bool presolved, zr::events::timer& step) const;
 

@@ -77,8 +77,9 @@ zr::result_status result_status_of(vavo::HgModelStatus status, bool values_valid
     case S::kModelEmpty:
     case S::kMemoryLimit: return zr::result_status::error;
     case S::kOptimal: return zr::result_status::optimum;
-    // Infeasible or unbounded is no proof of infeasibility: unknown.
     case S::kInfeasible: return zr::result_status::unsat;
+    // Infeasible or unbounded is no proof of infeasibility: unknown, until the adapter decides it.
+    case S::kUnboundedOrInfeasible: return zr::result_status::unknown;
     // A reached objective bound says no point lies below it, not that there is no point: a limit.
     case S::kObjectiveBound: return zr::result_status::timeout;
     case S::kUnbounded: return zr::result_status::unbounded;

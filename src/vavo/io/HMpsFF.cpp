@@ -239,7 +239,7 @@ int HMpsFF::loadProblem(const HgLogOptions& log_options, const std::string& file
     }
   }
   if (fillMatrix(log_options) != 0) return 1;
-  fillHessian(log_options);
+  if (fillHessian(log_options) != 0) return 1;
   // A name given twice leaves every later record naming it ambiguous: no model.
   if (duplicate_row_seen) {
     hgLogUser(log_options, HgLogType::kError, "Rows %d and %d have the same name \"%s\"\n", duplicate_row_pair.first,
@@ -1008,6 +1008,10 @@ HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, TextLi
       if (value != 0) {
         target.emplace_back(row, col, value);
         if (mirror && row != col) target.emplace_back(col, row, value);
+        if (!mirror && &target == &hessian_triplets) {
+          full_hessian_entries.push_back({static_cast<uint64_t>(col), static_cast<uint64_t>(row), value});
+          full_hessian_section = section;
+        }
       }
       pos = value_end;
     }
@@ -1159,7 +1163,20 @@ HMpsFF::Parsekey HMpsFF::parseCones(const HgLogOptions& log_options, TextLines& 
   return Key::kFail;
 }
 
-int HMpsFF::fillHessian(const HgLogOptions&) {
+int HMpsFF::fillHessian(const HgLogOptions& log_options) {
+  // A matrix given in full must be symmetric: one value per pair of columns would drop one of the
+  // two entries that differ, and the objective would not be x'Qx as written.
+  zr::ulmo::quad_matrix_asymmetry asymmetry;
+  if (zr::ulmo::find_quad_matrix_asymmetry(full_hessian_entries, asymmetry)) {
+    const zr::ulmo::quad_matrix_entry& e = full_hessian_entries[asymmetry.given];
+    const std::string& first = col_name_list[e.first];
+    const std::string& second = col_name_list[e.second];
+    hgLogUser(log_options, HgLogType::kError,
+              "%s is not symmetric: it gives %.15g for columns \"%s\" and \"%s\" but %.15g for \"%s\" and \"%s\"\n",
+              full_hessian_section.c_str(), asymmetry.value, first.c_str(), second.c_str(), asymmetry.mirror,
+              second.c_str(), first.c_str());
+    return 1;
+  }
   if (hessian_triplets.empty()) {
     hessian_dim = 0;
     return 0;

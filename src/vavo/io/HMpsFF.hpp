@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/name_index.hpp"
+#include "lp/formats/quad_matrix_check.hpp"
 #include "vavo/io/HgIO.hpp"
 #include "vavo/io/TextLines.hpp"
 #include "vavo/lp_data/HgConst.hpp"
@@ -104,6 +105,10 @@ class HMpsFF {
   HessianFormat hessian_format = HessianFormat::kSquare;
   std::vector<std::tuple<int, int, double>> hessian_triplets;
   std::vector<std::vector<std::tuple<int, int, double>>> row_hessian_triplets;
+  // The objective's entries from sections that give the whole matrix (QMATRIX, QCMATRIX), checked for
+  // symmetry when the Hessian is built.
+  std::vector<zr::ulmo::quad_matrix_entry> full_hessian_entries;
+  std::string full_hessian_section;
   std::vector<std::pair<int, double>> cost_entries;
   std::vector<std::string> sos_names;
   std::vector<int16_t> sos_types;

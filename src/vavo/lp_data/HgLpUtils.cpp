@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/point_check.hpp"
 #include "vavo/io/HgIO.hpp"
 #include "vavo/io/LpReader.hpp"
 #include "vavo/util/HgCDouble.hpp"
@@ -223,9 +224,9 @@ std::vector<double> rowRoundingAllowances(const HgLp& lp, const std::vector<doub
   for (int o = 0; o < outer; o++)
     for (int k = a.start_[o]; k < a.start_[o + 1]; k++) {
       const int row = a.isColwise() ? a.index_[k] : o, col = a.isColwise() ? o : a.index_[k];
-      allowance[row] += std::fabs(a.value_[k] * col_value[col]);
+      allowance[row] = std::max(allowance[row], std::fabs(a.value_[k] * col_value[col]));
     }
-  for (double& v : allowance) v *= 2 * std::numeric_limits<double>::epsilon();
+  for (double& v : allowance) v = zr::lp::term_rounding(v);
   return allowance;
 }
 

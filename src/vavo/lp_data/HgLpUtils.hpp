@@ -29,9 +29,9 @@ std::string getBoundType(double lower, double upper);
 HgStatus calculateRowValuesQuad(const HgLp& lp, const std::vector<double>& col_value, std::vector<double>& row_value,
                                 int report_row = -1);
 HgStatus calculateRowValuesQuad(const HgLp& lp, HgSolution& solution, int report_row = -1);
-// Per row, twice the rounding unit times the sum of its terms' magnitudes at the point: how far rounding
-// the point and its activity can move the row (an equation whose terms reach 1e12 has activities
-// 1.2e-4 apart in double precision).
+// Per row, what rounding the point leaves in its activity: a few units in the last place of its largest
+// term at the point (an equation whose terms reach 1e12 has activities 1.2e-4 apart in double
+// precision), and no more: terms of 1e15 that cancel to 0.1 do not meet a side of 0.5.
 std::vector<double> rowRoundingAllowances(const HgLp& lp, const std::vector<double>& col_value);
 HgStatus calculateColDualsQuad(const HgLp& lp, HgSolution& solution);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/point_check.hpp"
+
 namespace vavo {
 
 namespace {
@@ -32,39 +34,24 @@ bool sizesOk(const HgLp& lp, const HgSparseMatrix& a) {
          static_cast<int>(a.start_.size()) > lp.num_col_;
 }
 
-// Worst violation of the bounds over its allowance; act receives A x and terms the sums of
-// |a_ij x_j| that bound the round-off of each activity.
+// Worst violation of the bounds over its allowance; act receives A x, summed without loss. A row
+// allows the tolerance of its side and the rounding of its own terms (a point in double places a
+// sum no closer than a few units in the last place of its largest term).
 real primalViolation(const HgLp& lp, const HgSparseMatrix& a, const std::vector<double>& x, double tolerance,
-                     std::vector<real>& act, std::vector<real>& terms) {
+                     std::vector<real>& act) {
   act.assign(lp.num_row_, 0.0L);
-  terms.assign(lp.num_row_, 0.0L);
+  std::vector<zr::lp::exact_activity> sum(lp.num_row_);
   real worst = 0.0L;
   for (int j = 0; j < lp.num_col_; j++) {
     const double v = x[j];
     if (!finiteValue(v)) return INFINITY;
-    const double l = lp.col_lower_[j], u = lp.col_upper_[j];
-    if (v < l) worst = std::max(worst, (l - static_cast<real>(v)) / (tolerance * allowance(l)));
-    if (v > u) worst = std::max(worst, (static_cast<real>(v) - u) / (tolerance * allowance(u)));
-    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) {
-      const real t = static_cast<real>(a.value_[e]) * v;
-      act[a.index_[e]] += t;
-      terms[a.index_[e]] += std::fabs(t);
-    }
+    worst = std::max<real>(worst, zr::lp::side_excess(v, lp.col_lower_[j], lp.col_upper_[j], tolerance, 0.0));
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) sum[a.index_[e]].add(a.value_[e], v);
   }
   for (int i = 0; i < lp.num_row_; i++) {
-    const double l = lp.row_lower_[i], u = lp.row_upper_[i];
-    real off = 0.0L;
-    double border = 0.0;
-    if (act[i] < l) {
-      off = l - act[i];
-      border = l;
-    } else if (act[i] > u) {
-      off = act[i] - u;
-      border = u;
-    } else {
-      continue;
-    }
-    worst = std::max(worst, off / (tolerance * allowance(border) + kDigitsLost * terms[i]));
+    act[i] = sum[i].value();
+    worst = std::max<real>(worst, zr::lp::side_excess(sum[i].value(), lp.row_lower_[i], lp.row_upper_[i], tolerance,
+                                                      zr::lp::term_rounding(sum[i].largest_term())));
   }
   return worst;
 }
@@ -90,7 +77,7 @@ bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance) {
 }
 
 HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_value, const std::vector<double>& row_dual,
-                             const HgResultTolerances& tol) {
+                             const HgResultTolerances& tol, const std::vector<double>* row_dual_low) {
   HgResultCheck r;
   HgSparseMatrix copy;
   const HgSparseMatrix& a = colwise(lp, copy);
@@ -102,8 +89,8 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
     r.failed = "no point or no duals";
     return r;
   }
-  std::vector<real> act, terms;
-  r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, tol.primal, act, terms));
+  std::vector<real> act;
+  r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, tol.primal, act));
   // The minimising form: costs and duals times the sense.
   const real sense = lp.sense_ == ObjSense::kMaximize ? -1.0L : 1.0L;
   std::vector<real> y(lp.num_row_);
@@ -113,6 +100,8 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
       return r;
     }
     y[i] = sense * row_dual[i];
+    if (row_dual_low != nullptr && static_cast<int>(row_dual_low->size()) == lp.num_row_)
+      y[i] += sense * static_cast<real>((*row_dual_low)[i]);
   }
   // P - L for the objective P of the point and the bound L that the duals prove: the minimum of
   // the Lagrangian over the boxes of the columns and rows. A dual of the wrong sign beside a finite
@@ -237,8 +226,8 @@ HgResultCheck checkLpPoint(const HgLp& lp, const std::vector<double>& col_value,
     r.failed = "no point";
     return r;
   }
-  std::vector<real> act, terms;
-  r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, primal_tolerance, act, terms));
+  std::vector<real> act;
+  r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, primal_tolerance, act));
   r.ok = r.primal_violation <= 1.0;
   if (!r.ok) r.failed = "the point violates the model";
   return r;

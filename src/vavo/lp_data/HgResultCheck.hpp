@@ -34,8 +34,10 @@ struct HgResultTolerances {
   double gap = 1e-7;
 };
 
+// row_dual_low, when given, holds the low parts of refined duals (row_dual + row_dual_low in long
+// double): duals in double beside huge sides place the bound they prove no closer than their rounding.
 HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_value, const std::vector<double>& row_dual,
-                             const HgResultTolerances& tolerances);
+                             const HgResultTolerances& tolerances, const std::vector<double>* row_dual_low = nullptr);
 // The ray counts with either sign.
 HgResultCheck checkLpInfeasibility(const HgLp& lp, const std::vector<double>& row_ray, double primal_tolerance);
 HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& col_value,

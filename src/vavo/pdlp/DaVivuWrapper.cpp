@@ -1,4 +1,7 @@
 // The bridge from VAVO's LP solve to DaVIVU.
+#include <algorithm>
+#include <string>
+
 #include "vavo/io/HgIO.hpp"
 #include "vavo/pdlp/ZpdhWrapper.hpp"
 #include "vavo/pdlp/pdhg.hpp"
@@ -8,14 +11,17 @@
 
 namespace vavo {
 
-HgStatus solveLpDaVivu(HgLpSolverObject& so) {
-  return solveLpDaVivu(so.options_, so.timer_, so.lp_, so.basis_, so.solution_, so.model_status_, so.info_,
-                       so.callback_);
-}
+namespace {
 
-HgStatus solveLpDaVivu(const HgOptions& options, HgTimer& timer, const HgLp& lp, HgBasis& basis,
-                       HgSolution& solution, HgModelStatus& model_status, HgInfo& info, HgCallback& /*callback*/) {
-  resetModelStatusAndHgInfo(model_status, info);
+struct DaVivuRun {
+  int postprocess = 0;  // 0, or the failure of the recovery step
+  TerminationStatus status = TerminationStatus::NOT_SET;
+  int iterations = 0;
+  HgSolution solution;
+};
+
+DaVivuRun runDaVivu(const HgOptions& options, HgTimer& timer, const HgLp& lp) {
+  DaVivuRun run;
   PDLPSolver solver;
   solver.setup(options, timer);
   solver.input_lp_ = &lp;
@@ -24,34 +30,77 @@ HgStatus solveLpDaVivu(const HgOptions& options, HgTimer& timer, const HgLp& lp,
   std::vector<double> x(solver.getProcessedLp().num_col_, 0.0), y(solver.getProcessedLp().num_row_, 0.0);
   solver.solve(x, y);
   solver.unscaleSolution(x, y);
-  HgSolution local;
-  if (solver.postprocess(local) != 0) return HgStatus::Error;
+  run.postprocess = solver.postprocess(run.solution);
+  if (run.postprocess != 0) return run;
   solver.logSummary();
-  info.pdlp_iteration_count = solver.getIterationCount();
+  run.status = solver.getResults().termination_status;
+  run.iterations = solver.getIterationCount();
+  return run;
+}
+
+// A ray says that lp has no optimum, not that a point meets its rows: DaVIVU on the same rows and
+// bounds without an objective (which has an optimum whenever a point exists) tells which.
+HgModelStatus statusBesideRay(const HgOptions& options, HgTimer& timer, const HgLp& lp, int& iterations) {
+  hgLogUser(options.log_options, HgLogType::kInfo,
+            "DaVIVU: a ray improves the objective without bound; solving without the objective for a point\n");
+  HgLp rows = lp;
+  rows.col_cost_.assign(lp.num_col_, 0.0);
+  rows.offset_ = 0;
+  HgOptions phase = options;
+  phase.pdlp_iteration_limit = std::max(0, options.pdlp_iteration_limit - iterations);
+  const DaVivuRun feasibility = runDaVivu(phase, timer, rows);
+  iterations += feasibility.iterations;
+  std::string failure;
+  if (feasibility.postprocess == 0 && feasibility.status == TerminationStatus::OPTIMAL &&
+      pdlpPointMeetsRows(lp, feasibility.solution.col_value, options, failure))
+    return HgModelStatus::kUnbounded;
+  if (feasibility.postprocess == 0 && feasibility.status == TerminationStatus::INFEASIBLE)
+    return HgModelStatus::kInfeasible;
+  return HgModelStatus::kUnboundedOrInfeasible;
+}
+
+}  // namespace
+
+HgStatus solveLpDaVivu(HgLpSolverObject& so) {
+  return solveLpDaVivu(so.options_, so.timer_, so.lp_, so.basis_, so.solution_, so.model_status_, so.info_,
+                       so.callback_);
+}
+
+HgStatus solveLpDaVivu(const HgOptions& options, HgTimer& timer, const HgLp& lp, HgBasis& basis,
+                       HgSolution& solution, HgModelStatus& model_status, HgInfo& info, HgCallback& /*callback*/) {
+  resetModelStatusAndHgInfo(model_status, info);
+  DaVivuRun run = runDaVivu(options, timer, lp);
+  if (run.postprocess != 0) return HgStatus::Error;
+  int iterations = run.iterations;
   model_status = HgModelStatus::kUnknown;
   solution.clear();
-  solution.value_valid = local.value_valid;
-  solution.dual_valid = local.dual_valid;
-  solution.col_value = std::move(local.col_value);
-  solution.col_dual = std::move(local.col_dual);
-  solution.row_value = std::move(local.row_value);
-  solution.row_dual = std::move(local.row_dual);
+  solution.value_valid = run.solution.value_valid;
+  solution.dual_valid = run.solution.dual_valid;
+  solution.col_value = std::move(run.solution.col_value);
+  solution.col_dual = std::move(run.solution.col_dual);
+  solution.row_value = std::move(run.solution.row_value);
+  solution.row_dual = std::move(run.solution.row_dual);
   basis.valid = false;
   bool forceValid = true;
-  switch (solver.getResults().termination_status) {
+  switch (run.status) {
     case TerminationStatus::OPTIMAL: model_status = HgModelStatus::kOptimal; break;
     case TerminationStatus::INFEASIBLE:
       model_status = HgModelStatus::kInfeasible;
       forceValid = false;
       break;
     case TerminationStatus::UNBOUNDED:
-      model_status = HgModelStatus::kUnbounded;
+      model_status = statusBesideRay(options, timer, lp, iterations);
+      forceValid = false;
+      break;
+    case TerminationStatus::NO_PROGRESS:
+      model_status = HgModelStatus::kUnknown;
       forceValid = false;
       break;
     case TerminationStatus::MAXITER: model_status = HgModelStatus::kIterationLimit; break;
     case TerminationStatus::TIMEOUT: model_status = HgModelStatus::kTimeLimit; break;
     default: return HgStatus::Error;
   }
+  info.pdlp_iteration_count = iterations;
   if (forceValid) solution.value_valid = solution.dual_valid = true;
   pdlpConfirmOptimal("DaVIVU", lp, solution, options, model_status);
   return HgStatus::Ok;

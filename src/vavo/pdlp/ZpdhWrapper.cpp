@@ -224,6 +224,8 @@ HgStatus solveLpZpdh(const HgOptions& options, HgTimer& timer, const HgLp& lp, H
     case TIMELIMIT_OR_ITERLIMIT:
       model_status = iters >= ip[N_ITER_LIM] - 1 ? HgModelStatus::kIterationLimit : HgModelStatus::kTimeLimit;
       break;
+    // Values that grew without bound are no point to hand back.
+    case DIVERGED: solution.value_valid = solution.dual_valid = false; break;
     default: model_status = HgModelStatus::kUnknown;
   }
   pdlpConfirmOptimal("ZPDH-C", lp, solution, options, model_status);

@@ -10,6 +10,7 @@
 #include "vavo/io/HgIO.hpp"
 #include "vavo/lp_data/HgOptions.hpp"
 #include "vavo/pdlp/linalg.hpp"
+#include "vavo/pdlp/pdlp_check.hpp"
 #include "vavo/solver/HgTimer.hpp"
 
 namespace vavo {
@@ -18,6 +19,7 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kMaxFinite = std::numeric_limits<double>::max();
 constexpr int kMaxPowerPasses = 500;
+constexpr int kProgressStart = 1 << 20;
 
 bool finiteLower(double l) { return l >= -kMaxFinite; }
 bool finiteUpper(double u) { return u <= kMaxFinite; }
@@ -30,10 +32,16 @@ std::string num(double v) {
 }  // namespace
 
 const char* terminationStatusText(TerminationStatus s) {
-  static const char* const t[] = {"Not set", "Optimal", "Infeasible", "Unbounded", "Maxiter", "Timeout", "Error"};
+  static const char* const t[] = {"Not set", "Optimal",  "Infeasible", "Unbounded",
+                                  "Maxiter", "Timeout", "Error",      "No progress"};
   const int i = static_cast<int>(s);
-  return i >= 0 && i <= 6 ? t[i] : "UNKNOWN";
+  return i >= 0 && i <= 7 ? t[i] : "UNKNOWN";
 }
+double SolverResults::error(double rhs_norm, double cost_norm) const {
+  return std::max({primal_feasibility / (1.0 + rhs_norm), dual_feasibility / (1.0 + cost_norm), relative_obj_gap,
+                   largest_violation});
+}
+
 const char* restartStrategyText(RestartStrategy s) {
   static const char* const t[] = {"None", "Fixed", "Adaptive"};
   const int i = static_cast<int>(s);
@@ -265,38 +273,31 @@ void PDLPSolver::initialize() {
   x_proj_residual_valid_ = false;
 }
 
-// Largest eigenvalue of A A' by power passes from the ones vector. Twenty passes can leave the
-// estimate a tenth below the norm when the leading eigenvalues lie close together (sc50b, scaled:
-// 0.926 against 0.996), and the steps from such an estimate never settle: the passes go on until
-// the estimate does.
+// Largest eigenvalue of A A' by power passes. Twenty passes can leave the estimate a tenth below
+// the norm when the leading eigenvalues lie close together (sc50b, scaled: 0.926 against 0.996), and
+// the steps from such an estimate never settle: the passes go on until the estimate does. They start
+// from a positive vector without the symmetry of the ones vector, which misses every eigenvector
+// orthogonal to it: rows x0 >= 4 and x0 <= 3 of a column of their own become [1; -1] in the >= form,
+// whose eigenvalue 2 the passes from ones never see; the steps then exceed the norm and the iterates
+// grow without bound. A matrix that annihilates the start has no norm to estimate.
 double PDLPSolver::powerMethod() {
   const int n = lp_.num_col_, m = lp_.num_row_;
   if (n == 0 || m == 0) return 1.0;
   hgLogDev(params_.log_options, HgLogType::kInfo, "Power method: %s\n", "Zpdh-C");
-  std::vector<double> q(m, 1.0), u(n), v(m), w(n);
+  std::vector<double> q(m), u(n), v(m), w(n);
+  unsigned long long state = 0x2545F4914F6CDD1Dull;
+  for (int i = 0; i < m; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    q[i] = 1.0 + 0.5 * static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);  // in [1, 1.5)
+  }
   const bool table = logger_.logLevel() >= 3;
   if (table) hgLogUser(params_.log_options, HgLogType::kInfo, "It       lambda   dl_lambda\n");
   double lambda = 0, previous = 0;
-  bool jittered = false;
   for (int j = 0; j < kMaxPowerPasses; ++j) {
     linalg::aTy(lp_, q, u);
     linalg::ax(lp_, u, v);
     const double nv = linalg::norm2(v);
-    if (nv == 0.0) {
-      // A A' annihilates the ones vector (a conservation matrix, A'1 = 0): the passes start again
-      // from a positive vector without that symmetry; a matrix that annihilates it too has no norm
-      // to estimate.
-      if (jittered) return 1.0;
-      jittered = true;
-      unsigned long long state = 0x2545F4914F6CDD1Dull;
-      for (int i = 0; i < m; ++i) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        q[i] = 1.0 + 0.5 * static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);  // in [1, 1.5)
-      }
-      j = -1;
-      previous = 0;
-      continue;
-    }
+    if (nv == 0.0) return 1.0;
     for (double& e : v) e /= nv;
     linalg::aTy(lp_, v, w);
     lambda = linalg::vectorNormSquared(w);
@@ -393,6 +394,9 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
   if (runConvergenceCheck(0, x, y, status)) return solveReturn(status);
   double previous_error = kInf;
   bool restarted = false;
+  int next_certificate_block = 1;
+  int progress_iteration = 0, stalled_windows = 0;
+  double window_error = kInf, previous_window_error = kInf;
   // A block of 40 that would carry the count past the largest int ends the loop instead: with the
   // default limit (the largest int, not a multiple of 40) the count would wrap round below the
   // limit and a run that never converges would never end.
@@ -408,9 +412,47 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
     for (int k = 2; k <= 39; ++k) performHalpernPdhgStep(false, k);
     performHalpernPdhgStep(true, 40);
     current_fixed_point_error_ = computeFixedPointError();
+    raiseNormEstimate();
     inner_iterations_ += 40;
     total_iterations_ += 40;
     if (runConvergenceCheck(total_iterations_, x, y, status)) return solveReturn(status);
+    // Measures that are not finite never pass the check: without this end a run with costs near the
+    // largest double would go on to its iteration limit (the largest int by default).
+    if (!std::isfinite(results_.primal_feasibility) || !std::isfinite(results_.dual_feasibility) ||
+        !std::isfinite(results_.relative_obj_gap)) {
+      logger_.info("The measures of the iterate are not finite: the run ends");
+      x = x_next_;
+      y = y_next_;
+      return solveReturn(TerminationStatus::ERROR);
+    }
+    // Certificates are tried at blocks spaced by an eighth of the blocks run: their cost stays a small
+    // share of the steps', and one is found at most an eighth later than at every block.
+    const int block = total_iterations_ / 40;
+    if (block >= next_certificate_block) {
+      next_certificate_block = block + std::max(1, block / 8);
+      if (certifiesNoOptimum(status)) {
+        x = x_next_;
+        y = y_next_;
+        return solveReturn(status);
+      }
+    }
+    // A run that neither converges nor finds a certificate still ends (an infeasible LP scaled from
+    // 1e-6 to 3e5 drove the duals to 1e12, where no candidate was exact enough to pass): from 2^20
+    // steps on, two doublings of the steps in a row, each of whose checks came no more than 10%
+    // closer to the tolerance than those of the doubling before, end the run undecided.
+    window_error = std::min(window_error, check_error_);
+    if (total_iterations_ >= 2 * progress_iteration) {
+      stalled_windows = window_error < 0.9 * previous_window_error ? 0 : stalled_windows + 1;
+      if (progress_iteration >= kProgressStart && stalled_windows >= 2) {
+        logger_.info("The checks stopped improving without an optimum or a certificate: the run ends undecided");
+        x = x_next_;
+        y = y_next_;
+        return solveReturn(TerminationStatus::NO_PROGRESS);
+      }
+      progress_iteration = total_iterations_;
+      previous_window_error = window_error;
+      window_error = kInf;
+    }
     const bool restart = total_iterations_ == 40 ||
                          checkRestartCriteria(current_fixed_point_error_, restart_fixed_point_error_, previous_error,
                                               inner_iterations_, total_iterations_);
@@ -501,7 +543,7 @@ bool PDLPSolver::checkConvergence(int, const std::vector<double>& x, const std::
                                   const std::vector<double>& Ax, const std::vector<double>& ATy, double eps,
                                   SolverResults& results, const char*, std::vector<double>& slackPos,
                                   std::vector<double>& slackNeg) {
-  double largestViolation = 0;
+  double& largestViolation = results.largest_violation;
   results.primal_feasibility = computePrimalFeasibility(Ax, &largestViolation);
   results.dual_feasibility = computeDualFeasibility(ATy, slackPos, slackNeg);
   results.primal_objective = lp_.offset_ + linalg::dot(lp_.col_cost_, x);
@@ -544,6 +586,8 @@ bool PDLPSolver::runConvergenceCheck(size_t iteration, std::vector<double>& x, s
   const bool averageOk = sum_weights_ > 0 &&
                          checkConvergence(static_cast<int>(iteration), x_avg_, y_avg_, Ax_avg_, ATy_avg_,
                                           params_.tolerance, A, "[A]", dSlackPosAvg_, dSlackNegAvg_);
+  check_error_ = L.error(unscaled_rhs_norm_, unscaled_cost_norm_);
+  if (sum_weights_ > 0) check_error_ = std::min(check_error_, A.error(unscaled_rhs_norm_, unscaled_cost_norm_));
   if (!currentOk && !averageOk) {
     logger_.printIterationStats(static_cast<int>(iteration), L, primal_weight_, false);
     results_ = L;
@@ -565,6 +609,60 @@ bool PDLPSolver::runConvergenceCheck(size_t iteration, std::vector<double>& x, s
   logger_.info(averageOk ? "Average solution converged" : "Current solution converged");
   status = TerminationStatus::OPTIMAL;
   return true;
+}
+
+bool PDLPSolver::certifiesNoOptimum(TerminationStatus& status) {
+  const HgLp& in = *input_lp_;
+  const bool scaled = scaling_.isScaled();
+  const auto& rs = scaling_.getRowScaling();
+  const auto& cs = scaling_.getColScaling();
+  // Without an optimum the iterates drift along a certificate: the step of the last major step,
+  // the movement since the last restart and the iterate itself (the run starts at zero).
+  const std::vector<double>* const dualFrom[] = {&y_next_, &y_anchor_, nullptr};
+  const std::vector<double>* const dualTo[] = {&y_reflect_, &y_next_, &y_next_};
+  std::vector<double> y(in.num_row_);
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < in.num_row_; ++i) {
+      const int r = constraint_new_idx_[i];
+      double v = (*dualTo[c])[r] - (dualFrom[c] ? (*dualFrom[c])[r] : 0.0);
+      if (scaled) v /= rs[r];
+      y[i] = constraint_types_[i] == ConstraintType::LEQ ? -v : v;
+    }
+    if (pdlpFarkasCertifies(in, y)) {
+      logger_.info("Row multipliers prove the LP infeasible");
+      status = TerminationStatus::INFEASIBLE;
+      return true;
+    }
+  }
+  const std::vector<double>* const primalFrom[] = {&x_next_, &x_anchor_, nullptr};
+  const std::vector<double>* const primalTo[] = {&x_reflect_, &x_next_, &x_next_};
+  std::vector<double> d(input_num_col_);
+  for (int c = 0; c < 3; ++c) {
+    for (int j = 0; j < input_num_col_; ++j) {
+      double v = (*primalTo[c])[j] - (primalFrom[c] ? (*primalFrom[c])[j] : 0.0);
+      if (scaled) v /= cs[j];
+      d[j] = v;
+    }
+    if (pdlpRayCertifies(in, d)) {
+      logger_.info("A ray improves the objective without bound");
+      status = TerminationStatus::UNBOUNDED;
+      return true;
+    }
+  }
+  return false;
+}
+
+void PDLPSolver::raiseNormEstimate() {
+  const double dy2 = linalg::vectorNormSquared(scratch_m_);
+  if (!(dy2 > 0)) return;
+  const double q = linalg::vectorNormSquared(scratch_n2_) / dy2;
+  if (!std::isfinite(q) || q <= power_method_lambda_ * (1.0 + 1e-3)) return;
+  hgLogDev(params_.log_options, HgLogType::kInfo,
+           "A step shows the norm estimate %g too small: %g; the step sizes shrink to match\n", power_method_lambda_, q);
+  power_method_lambda_ = q;
+  params_.eta = 0.998 / std::sqrt(q);
+  primal_step_size_ = params_.eta / params_.omega;
+  dual_step_size_ = params_.eta * params_.omega;
 }
 
 double PDLPSolver::computeFixedPointError() {

@@ -57,6 +57,16 @@ class PDLPSolver {
                               const std::vector<double>& slackNeg) const;
   void computeAverageIterate(std::vector<double>& Ax_avg, std::vector<double>& ATy_avg);
   double computeFixedPointError();
+  // The power passes can stop below the norm when the leading eigenvalues lie close together: on
+  // a processed LP whose estimate was 0.9939 against 1 the steps exceeded the norm by 0.1% and the
+  // iterates grew until they were not finite. ||A'dy||^2 / ||dy||^2 of the last step's dual
+  // movement (left by computeFixedPointError) bounds the norm from below; one beyond the estimate
+  // replaces it and the step sizes shrink to match.
+  void raiseNormEstimate();
+  // Tries the movements of the iterates as certificates on the input LP: row multipliers that prove
+  // it infeasible (status INFEASIBLE) or a column ray that improves the objective (status
+  // UNBOUNDED: no optimum, feasibility unknown).
+  bool certifiesNoOptimum(TerminationStatus& status);
   bool checkRestartCriteria(double current_error, double restart_error, double last_error, int inner_iterations,
                             int iterations) const;
   void updatePrimalWeightAtRestart(const SolverResults& results);
@@ -79,6 +89,7 @@ class PDLPSolver {
   std::vector<double> x_proj_residual_;
   bool x_proj_residual_valid_ = false;
   double restart_fixed_point_error_ = 0, current_fixed_point_error_ = 0;
+  double check_error_ = 0;  // the smaller error of the current and the averaged iterate at the last check
   int total_iterations_ = 0, inner_iterations_ = 0;
   double sum_weights_ = 0;
   double primal_weight_ = 1.0, best_primal_weight_ = 1.0, pid_integral_ = 0, pid_last_error_ = 0;

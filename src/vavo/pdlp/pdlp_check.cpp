@@ -121,4 +121,105 @@ bool pdlpAnswerMeetsTolerance(const HgLp& lp, const HgSolution& sol, const HgOpt
   return false;
 }
 
+namespace {
+
+// Noise beside the coefficients summed (the certificate scaled to a largest entry of 1): far above
+// what double sums lose, far below what a wrong certificate leaves.
+constexpr double kNoiseShare = 1e-9;
+constexpr double kGapShare = 1e-9;
+constexpr double kReachFactor = 1e6;
+
+// f(row, column, value) for every entry of the matrix of lp, in either format.
+template <class F>
+void forEachEntry(const HgLp& lp, F f) {
+  const HgSparseMatrix& a = lp.a_matrix_;
+  const bool colwise = a.isColwise();
+  const int count = colwise ? lp.num_col_ : lp.num_row_;
+  for (int k = 0; k < count; ++k)
+    for (int e = a.start_[k]; e < a.start_[k + 1]; ++e)
+      colwise ? f(a.index_[e], k, a.value_[e]) : f(k, a.index_[e], a.value_[e]);
+}
+
+bool finiteBelow(double v) { return v > -kHgInf; }
+bool finiteAbove(double v) { return v < kHgInf; }
+
+// Scales v to a largest magnitude of 1; false when it is zero or not finite.
+bool normalise(std::vector<double>& v) {
+  double big = 0;
+  for (double e : v) {
+    if (!std::isfinite(e)) return false;
+    big = std::max(big, std::fabs(e));
+  }
+  if (big == 0) return false;
+  for (double& e : v) e /= big;
+  return true;
+}
+
+}  // namespace
+
+bool pdlpFarkasCertifies(const HgLp& lp, std::vector<double> y) {
+  const int m = lp.num_row_, n = lp.num_col_;
+  if (y.size() != static_cast<size_t>(m)) return false;
+  for (int i = 0; i < m; ++i)
+    if ((y[i] > 0 && !finiteBelow(lp.row_lower_[i])) || (y[i] < 0 && !finiteAbove(lp.row_upper_[i]))) y[i] = 0;
+  if (!normalise(y)) return false;
+  std::vector<double> g(n, 0.0), size(n, 0.0);
+  forEachEntry(lp, [&](int i, int j, double a) {
+    g[j] += a * y[i];
+    size[j] += std::fabs(a);
+  });
+  double gap = 0, scale = 0, loose = 0;
+  double reach = 1;
+  for (int i = 0; i < m; ++i) {
+    const double side = y[i] > 0 ? lp.row_lower_[i] : y[i] < 0 ? lp.row_upper_[i] : 0.0;
+    const double t = side * y[i];
+    gap += t;
+    scale += std::fabs(t);
+    for (double b : {lp.row_lower_[i], lp.row_upper_[i]})
+      if (std::isfinite(b)) reach = std::max(reach, std::fabs(b));
+  }
+  for (int j = 0; j < n; ++j) {
+    const double lo = lp.col_lower_[j], up = lp.col_upper_[j];
+    for (double b : {lo, up})
+      if (std::isfinite(b)) reach = std::max(reach, std::fabs(b));
+    if (g[j] == 0) continue;
+    const double side = g[j] > 0 ? up : lo;
+    if (g[j] > 0 ? finiteAbove(up) : finiteBelow(lo)) {
+      const double t = g[j] * side;
+      gap -= t;
+      scale += std::fabs(t);
+    } else if (std::fabs(g[j]) <= kNoiseShare * size[j]) {
+      loose += std::fabs(g[j]);
+    } else {
+      return false;
+    }
+  }
+  return gap > kGapShare * scale && gap > loose * (kReachFactor * reach);
+}
+
+bool pdlpRayCertifies(const HgLp& lp, std::vector<double> d) {
+  const int m = lp.num_row_, n = lp.num_col_;
+  if (d.size() != static_cast<size_t>(n)) return false;
+  for (int j = 0; j < n; ++j)
+    if ((d[j] > 0 && finiteAbove(lp.col_upper_[j])) || (d[j] < 0 && finiteBelow(lp.col_lower_[j]))) d[j] = 0;
+  if (!normalise(d)) return false;
+  std::vector<double> r(m, 0.0), size(m, 0.0);
+  forEachEntry(lp, [&](int i, int j, double a) {
+    r[i] += a * d[j];
+    size[i] += std::fabs(a);
+  });
+  for (int i = 0; i < m; ++i) {
+    const bool against = (r[i] < 0 && finiteBelow(lp.row_lower_[i])) || (r[i] > 0 && finiteAbove(lp.row_upper_[i]));
+    if (against && std::fabs(r[i]) > kNoiseShare * size[i]) return false;
+  }
+  const double s = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+  double gain = 0, scale = 0;
+  for (int j = 0; j < n; ++j) {
+    const double t = s * lp.col_cost_[j] * d[j];
+    gain += t;
+    scale += std::fabs(t);
+  }
+  return gain < -kGapShare * scale && gain < 0;
+}
+
 }  // namespace vavo

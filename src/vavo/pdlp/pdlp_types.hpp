@@ -7,7 +7,10 @@
 namespace vavo {
 
 enum class ConstraintType : int { EQ = 0, LEQ = 1, GEQ = 2, BOUND = 3, FREE = 4 };
-enum class TerminationStatus : int { NOT_SET = 0, OPTIMAL = 1, INFEASIBLE = 2, UNBOUNDED = 3, MAXITER = 4, TIMEOUT = 5, ERROR = 6 };
+// NO_PROGRESS: neither converged nor certified, and the checks stopped improving (the run ends undecided).
+enum class TerminationStatus : int {
+  NOT_SET = 0, OPTIMAL = 1, INFEASIBLE = 2, UNBOUNDED = 3, MAXITER = 4, TIMEOUT = 5, ERROR = 6, NO_PROGRESS = 7
+};
 enum class RestartStrategy : int { NO_RESTART = 0, FIXED_RESTART = 1, ADAPTIVE_RESTART = 2 };
 enum class StepSizeStrategy : int { FIXED = 0, ADAPTIVE = 1, MALITSKY_POCK = 2, PID = 3 };
 
@@ -49,6 +52,9 @@ struct SolverResults {
   TerminationStatus termination_status = TerminationStatus::TIMEOUT;
   double primal_objective = 0, dual_objective = 0, duality_gap = 0, primal_feasibility = 0, dual_feasibility = 0,
          relative_obj_gap = 0;
+  double largest_violation = 0;  // of a row, unscaled
+  // The largest of the four measures that must fall below the tolerance for convergence.
+  double error(double rhs_norm, double cost_norm) const;
 };
 
 }  // namespace vavo

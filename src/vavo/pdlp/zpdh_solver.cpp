@@ -14,8 +14,8 @@
 
 namespace vavo::zpdh {
 
-const char* const termCodeNames[6] = {"OPTIMAL",    "INFEASIBLE", "UNBOUNDED", "INFEASIBLE_OR_UNBOUNDED",
-                                      "TIMELIMIT_OR_ITERLIMIT", "FEASIBLE"};
+const char* const termCodeNames[7] = {"OPTIMAL",    "INFEASIBLE", "UNBOUNDED", "INFEASIBLE_OR_UNBOUNDED",
+                                      "TIMELIMIT_OR_ITERLIMIT", "FEASIBLE", "DIVERGED"};
 const char* const termIterateNames[2] = {"LAST_ITERATE", "AVERAGE_ITERATE"};
 
 namespace {
@@ -765,6 +765,7 @@ void PDHG_Print_Final(const ZPDH_WORK* w) {
     case OPTIMAL:
       status = r.terminationIterate == LAST_ITERATE ? "Optimal current solution." : "Optimal average solution.";
       break;
+    case DIVERGED: status = "Iterates diverged."; break;
     default: status = "Unexpected.";
   }
   if (!status.empty()) logc_i(status);
@@ -794,6 +795,30 @@ void PDHG_Print_Final(const ZPDH_WORK* w) {
 
 }  // namespace
 
+namespace {
+
+// Steps the adaptive rule accepts one by one can still grow the iterates without end: on a
+// feasible 6 x 6 LP with entries from 1e-5 to 2e4 each step grew the movement 1e5-fold, the duals
+// passed 1e30 and then the steps shrank to nothing, so a run without limits never ended. An
+// iterate that moved from the last restart point by more than 1e20 times that point's size has
+// diverged (a steady drift, as of a run without an optimum, never gets there).
+bool PDHG_Iterates_Diverged(const ZPDH_WORK* w) {
+  const ZPDH_ITERATES& it = w->iterates;
+  const int c = w->timers.nIter & 1;
+  double size = 0, moved = 0;
+  for (size_t j = 0; j < it.x[c].size(); ++j) {
+    size = std::max(size, std::fabs(it.xLastRestart[j]));
+    moved = std::max(moved, std::fabs(it.x[c][j] - it.xLastRestart[j]));
+  }
+  for (size_t i = 0; i < it.y[c].size(); ++i) {
+    size = std::max(size, std::fabs(it.yLastRestart[i]));
+    moved = std::max(moved, std::fabs(it.y[c][i] - it.yLastRestart[i]));
+  }
+  return !(moved <= 1e20 * (1.0 + size));
+}
+
+}  // namespace
+
 int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
   ZPDH_TIMERS& t = w->timers;
   ZPDH_SETTINGS& s = w->settings;
@@ -811,6 +836,7 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
   const long long printEvery = 40LL * s.nLogInterval;
   const bool full = s.nLogLevel >= 2;
   int h = 50;
+  bool diverged = false;
   for (t.nIter = 0; t.nIter < s.nIterLim; ++t.nIter) {
     PDHG_Compute_SolvingTime(w);
     const bool overTime = t.dSolvingTime > s.dTimeLim;
@@ -861,7 +887,19 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
         r.terminationCode = TIMELIMIT_OR_ITERLIMIT;
         break;
       }
-      PDHG_Restart_Iterate(w);
+      // A run whose iterates diverged gets one more check, without a restart that would move the
+      // reference point, for its infeasibility test; then it ends.
+      if (PDHG_Iterates_Diverged(w)) {
+        if (diverged) {
+          logc_w("ZPDH-C: the iterates diverged");
+          r.terminationCode = DIVERGED;
+          break;
+        }
+        diverged = true;
+      } else {
+        diverged = false;
+        PDHG_Restart_Iterate(w);
+      }
     }
     const int step = PDHG_Update_Iterate(w);
     if (step == 1) {

@@ -15,10 +15,11 @@ enum ZPDH_TERMINATION_CODE : int {
   UNBOUNDED = 2,
   INFEASIBLE_OR_UNBOUNDED = 3,
   TIMELIMIT_OR_ITERLIMIT = 4,
-  FEASIBLE = 5
+  FEASIBLE = 5,
+  DIVERGED = 6  // the iterates grew without bound: the run ends undecided
 };
 enum ZPDH_TERMINATION_ITERATE : int { LAST_ITERATE = 0, AVERAGE_ITERATE = 1 };
-extern const char* const termCodeNames[6];
+extern const char* const termCodeNames[7];
 extern const char* const termIterateNames[2];
 
 // Row kinds of the formulation, per caller row.

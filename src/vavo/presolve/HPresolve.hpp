@@ -290,6 +290,7 @@ class HPresolve {
 
   // ---- integrality and MIP scaling ----
   bool rowCoefficientsIntegral(int row, double scale) const;
+  double sideTol(double scale) const;
   bool isImpliedInteger(int col);
   std::pair<bool, Result> isImpliedIntegral(int col);
   Result detectImpliedIntegers();

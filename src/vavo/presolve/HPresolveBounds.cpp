@@ -300,12 +300,19 @@ double effUpper(const HPresolve& p, int i) {
 bool fractional(double x, double tol) { return std::fabs(x - std::round(x)) > tol; }
 }  // namespace
 
+// The tolerance of a side divided by a coefficient larger than 1 shrinks with it: the row's miss
+// stays within the tolerance in the row's own units.
+double HPresolve::sideTol(double scale) const { return primalFeasTol * std::min(1.0, std::fabs(scale)); }
+
 bool HPresolve::rowCoefficientsIntegral(int row, double scale) const {
   // A stored coefficient is no zero however small its scaled value: 3 / -4e9 lies within the
   // tolerance of 0, and 3 x0 - 4e9 x1 = 5 would make x1 = (3 x0 - 5) / 4e9 an implied integer.
+  // A scale below 1 shrinks the tolerance with it, which holds in the row's own units: in
+  // 7e10 x0 - 69999999999 x1 = b the ratio 0.99999999998571 is 1 in units of x0, not of the row.
+  const double tol = options->small_matrix_value * std::min(1.0, std::fabs(scale));
   for (const auto& nz : getRowVector(row)) {
     const double v = scale * nz.value();
-    if (fractional(v, options->small_matrix_value) || std::round(v) == 0) return false;
+    if (fractional(v, tol) || std::round(v) == 0) return false;
   }
   return true;
 }
@@ -321,7 +328,7 @@ bool HPresolve::isImpliedInteger(int col) {
     const double L = effLower(*this, i), U = effUpper(*this, i);
     if (L == U) {
       const double s = 1.0 / slotValue[e];
-      if (!fractional(L * s, primalFeasTol) && rowCoefficientsIntegral(i, s)) return true;
+      if (!fractional(L * s, sideTol(s)) && rowCoefficientsIntegral(i, s)) return true;
       ok = false;
     }
   }
@@ -333,8 +340,8 @@ bool HPresolve::isImpliedInteger(int col) {
   for (int e = colHead[col]; e != -1; e = colNext[e]) {
     const int i = slotRow[e];
     const double s = 1.0 / slotValue[e];
-    if (model->row_upper_[i] != kHgInf && fractional(model->row_upper_[i] * s, primalFeasTol)) return false;
-    if (model->row_lower_[i] != -kHgInf && fractional(model->row_lower_[i] * s, primalFeasTol)) return false;
+    if (model->row_upper_[i] != kHgInf && fractional(model->row_upper_[i] * s, sideTol(s))) return false;
+    if (model->row_lower_[i] != -kHgInf && fractional(model->row_lower_[i] * s, sideTol(s))) return false;
     if (!rowCoefficientsIntegral(i, s)) return false;
   }
   return true;
@@ -352,7 +359,7 @@ std::pair<bool, Result> HPresolve::isImpliedIntegral(int col) {
     if (L == U) {
       const double s = 1.0 / slotValue[e];
       if (rowCoefficientsIntegral(i, s)) {
-        if (fractional(L * s, primalFeasTol)) return {false, Result::kPrimalInfeasible};
+        if (fractional(L * s, sideTol(s))) return {false, Result::kPrimalInfeasible};
         return {true, Result::kOk};
       }
       ok = false;
@@ -366,14 +373,14 @@ std::pair<bool, Result> HPresolve::isImpliedIntegral(int col) {
     const double s = 1.0 / a;
     if (!rowCoefficientsIntegral(i, s)) return {false, Result::kOk};
     if (model->row_upper_[i] != kHgInf) {
-      const double U = floorSafe(std::fabs(s) * model->row_upper_[i] + primalFeasTol) * std::fabs(a);
+      const double U = floorSafe(std::fabs(s) * model->row_upper_[i] + sideTol(s)) * std::fabs(a);
       if (std::fabs(model->row_upper_[i] - U) > options->small_matrix_value) {
         model->row_upper_[i] = U;
         markChangedRow(i);
       }
     }
     if (model->row_lower_[i] != -kHgInf) {
-      const double L = ceilSafe(std::fabs(s) * model->row_lower_[i] - primalFeasTol) * std::fabs(a);
+      const double L = ceilSafe(std::fabs(s) * model->row_lower_[i] - sideTol(s)) * std::fabs(a);
       if (std::fabs(model->row_lower_[i] - L) > options->small_matrix_value) {
         model->row_lower_[i] = L;
         markChangedRow(i);

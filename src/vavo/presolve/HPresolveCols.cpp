@@ -205,23 +205,36 @@ HPresolve::Result HPresolve::transformColumn(HgPostsolveStack& postsolve_stack, 
   if (mipLink != nullptr) mipLink->columnTransformed(col, scale, constant);
   postsolve_stack.recordLinearTransform(col, scale, constant);
 
+  // A product a x survives a scale that is a power of two exactly; any other scale rounds the new
+  // coefficient and bound apart (7e11 x4 with x4 = 1e8 x4': 7e19 times 1e-8 is no 7e11, and the row's
+  // sums kept 1.5e-5 of it once x4' was fixed), so the row sums take the column out and back in.
+  int exponent = 0;
+  const bool exactScale = std::fabs(std::frexp(scale, &exponent)) == 0.5;
+  if (!exactScale)
+    for (int pos = colHead[col]; pos != -1; pos = colNext[pos])
+      rowActivityBounds.remove(slotRow[pos], col, slotValue[pos]);
+
   double& lower = model->col_lower_[col];
   double& upper = model->col_upper_[col];
   if (constant != 0.0) {
     const double oldLower = lower, oldUpper = upper;
     upper -= constant;
     lower -= constant;
-    for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
-      rowActivityBounds.updatedVarLower(slotRow[pos], col, slotValue[pos], oldLower);
-      rowActivityBounds.updatedVarUpper(slotRow[pos], col, slotValue[pos], oldUpper);
-    }
+    if (exactScale)
+      for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
+        rowActivityBounds.updatedVarLower(slotRow[pos], col, slotValue[pos], oldLower);
+        rowActivityBounds.updatedVarUpper(slotRow[pos], col, slotValue[pos], oldUpper);
+      }
     const double oldImplLower = derivedColMin[col], oldImplUpper = derivedColMax[col];
     derivedColMin[col] -= constant;
     derivedColMax[col] -= constant;
-    for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
-      rowActivityBounds.updatedImplVarLower(slotRow[pos], col, slotValue[pos], oldImplLower, derivedColMinRow[col]);
-      rowActivityBounds.updatedImplVarUpper(slotRow[pos], col, slotValue[pos], oldImplUpper, derivedColMaxRow[col]);
-    }
+    if (exactScale)
+      for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
+        rowActivityBounds.updatedImplVarLower(slotRow[pos], col, slotValue[pos], oldImplLower,
+                                              derivedColMinRow[col]);
+        rowActivityBounds.updatedImplVarUpper(slotRow[pos], col, slotValue[pos], oldImplUpper,
+                                              derivedColMaxRow[col]);
+      }
   }
 
   // The column's dual activities scale with the column.
@@ -260,9 +273,17 @@ HPresolve::Result HPresolve::transformColumn(HgPostsolveStack& postsolve_stack, 
     if (!isPlusInf(model->row_upper_[row])) model->row_upper_[row] -= t;
     slotValue[pos] *= scale;
   }
+  if (!exactScale)
+    for (int pos = colHead[col]; pos != -1; pos = colNext[pos])
+      rowActivityBounds.add(slotRow[pos], col, slotValue[pos]);
 
-  if (model->integrality_[col] != HgVarType::kContinuous)
-    HPRESOLVE_RULE_CHECK(changeColBounds(col, model->col_lower_[col], model->col_upper_[col]));
+  if (model->integrality_[col] != HgVarType::kContinuous) {
+    // A unit of x' is |scale| units of x: x = 1e9 x' + 1 with x >= 3 needs x' >= 2e-9, which the
+    // plain tolerance would round to 0 (x = 1).
+    const double tol = primalFeasTol / std::max(1.0, std::fabs(scale));
+    const double l = model->col_lower_[col], u = model->col_upper_[col];
+    HPRESOLVE_RULE_CHECK(changeColBounds(col, isMinusInf(l) ? l : ceilTol(l, tol), isPlusInf(u) ? u : floorTol(u, tol)));
+  }
   markChangedCol(col);
   return Result::kOk;
 }
@@ -421,13 +442,15 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
   const double cost = model->col_cost_[col];
   const bool continuous = model->integrality_[col] == HgVarType::kContinuous;
   const double l = model->col_lower_[col], u = model->col_upper_[col];
-  // The rounding of an integer column's worst-case bound may give up only what the rows tolerate: a
-  // bound w = 4e-9 of a column with coefficient 7.5e8 is no zero (its row misses by 3 at 0).
-  const double roundTol = primalFeasTol / std::max(1.0, getMaxAbsColVal(col));
+  // The rounding of an integer column's worst-case bound gives up nothing but its own rounding
+  // error: a bound that gives up the tolerance loses the points beyond it. A bound w = 4e-9 of a
+  // column with coefficient 7.5e8 is no zero (its row misses by 3 at 0); in 3 x0 - x1 >= 1e-6 with
+  // x1 <= 6, w = 2.00000033 makes x0 <= 2 a point within the tolerance only, which the integral
+  // rounding of the row to 3 x0 - x1 >= 1 then takes away with (3, 6).
   if (cost >= 0) {
     const double w = computeWorstCaseLowerBound(col, -1, kHgInf, 0);
     if (isMinusInf(w) || (w < u - primalFeasTol && std::fabs(w) <= primalFeasTol / 1e-14)) {
-      const double t = continuous ? w : ceilTol(w, roundTol);
+      const double t = continuous ? w : ceilTol(w, roundingOf(std::fabs(w)));
       const double newUpper = std::max(l, t);
       if (newUpper >= u - primalFeasTol) return Result::kOk;
       if (newUpper == l) return fixColToLower(postsolve_stack, col);
@@ -438,7 +461,7 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
   }
   const double w = computeWorstCaseUpperBound(col, -1, kHgInf, 0);
   if (!(isPlusInf(w) || (w > l + primalFeasTol && std::fabs(w) <= primalFeasTol / 1e-14))) return Result::kOk;
-  const double t = continuous ? w : floorTol(w, roundTol);
+  const double t = continuous ? w : floorTol(w, roundingOf(std::fabs(w)));
   const double newLower = std::min(u, t);
   if (newLower <= l + primalFeasTol) return Result::kOk;
   if (newLower == u) return fixColToUpper(postsolve_stack, col);

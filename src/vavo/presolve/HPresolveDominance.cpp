@@ -66,7 +66,8 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
       lo = std::min(impliedLower, pBound);
       if (model->col_cost_[p] <= 0) {
         computeColBounds(p, q, qBound, dQ, nullptr, nullptr, nullptr, &worst);
-        if (!isCont(p)) worst = floorTol(worst, eps);
+        // Rounded as dual fixing rounds its worst-case bounds: with no tolerance.
+        if (!isCont(p)) worst = floorTol(worst, roundingOf(std::fabs(worst)));
         lo = std::max(std::min(worst, pBound), lo);
       }
     } else {
@@ -75,7 +76,7 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
       m = std::max(impliedUpper, pBound);
       if (model->col_cost_[p] >= 0) {
         computeColBounds(p, q, qBound, dQ, nullptr, nullptr, &worst, nullptr);
-        if (!isCont(p)) worst = ceilTol(worst, eps);
+        if (!isCont(p)) worst = ceilTol(worst, roundingOf(std::fabs(worst)));
         m = std::min(std::max(worst, pBound), m);
       }
     }

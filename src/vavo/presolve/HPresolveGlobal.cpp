@@ -168,6 +168,24 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
     return best > threshold;
   };
 
+  // An addition whose sums cancel keeps only the digits its terms leave: 1e10 x0 - 10000000001 x1
+  // plus 0.142857 times -69999999991 x0 + 7e10 x1 keeps x0's coefficient 0.2857 with an error of
+  // 1e-6, as large as the tolerance of the row it leaves. Such a row is no target.
+  auto keepsDigits = [&](double before, double added) {
+    const double after = before + added;
+    return std::fabs(after) <= smallVal ||
+           roundingOf(std::max(std::fabs(before), std::fabs(added))) <= smallVal * std::max(1.0, std::fabs(after));
+  };
+  auto additionKeepsDigits = [&](int eqRow, int r, double sigma) {
+    const double v = model->row_lower_[eqRow];
+    for (int s : eqPositions) {
+      const int pos = findNonzero(r, slotCol[s]);
+      if (!keepsDigits(pos == -1 ? 0.0 : slotValue[pos], sigma * slotValue[s])) return false;
+    }
+    return (isMinusInf(model->row_lower_[r]) || keepsDigits(model->row_lower_[r], sigma * v)) &&
+           (isPlusInf(model->row_upper_[r]) || keepsDigits(model->row_upper_[r], sigma * v));
+  };
+
   for (int eqRow : equationList) {
     if (rowRemoved[eqRow] || model->row_lower_[eqRow] != model->row_upper_[eqRow]) continue;
     getRowPositions(eqRow, eqPositions);
@@ -218,7 +236,7 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
       }
       if (rejected) continue;
       double scale = 0.0;
-      if (bestScale(misses, scale)) targets.emplace_back(r, scale);
+      if (bestScale(misses, scale) && additionKeepsDigits(eqRow, r, scale)) targets.emplace_back(r, scale);
     }
 
     if (q != -1 && !isGeneralInt(p)) {
@@ -242,7 +260,7 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
         }
         if (rejected) continue;
         double scale = 0.0;
-        if (bestScale(1, scale)) targets.emplace_back(r, scale);
+        if (bestScale(1, scale) && additionKeepsDigits(eqRow, r, scale)) targets.emplace_back(r, scale);
       }
     }
 
@@ -529,11 +547,14 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
       if (rowMax[i].first == 0.0 || rowMax[j].first == 0.0) continue;
       const double r = rowMax[j].first / rowMax[i].first;
       getRowPositions(i, positions);
+      // The entries agree within the tolerance in the units of both rows: row j = 1e-11 times row i
+      // but for 3e-11 in x1 is 3 away from it in the units of row i, whose sides it takes.
+      const double entryTol = smallVal * std::min(1.0, std::fabs(r));
       bool parallel = true;
       for (int p : positions) {
         if (colSize[slotCol[p]] == 1) continue;
         const int q = findNonzero(j, slotCol[p]);
-        if (q == -1 || std::fabs(slotValue[q] - r * slotValue[p]) > smallVal) {
+        if (q == -1 || std::fabs(slotValue[q] - r * slotValue[p]) > entryTol) {
           parallel = false;
           break;
         }

@@ -49,23 +49,37 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val
     }
     const bool integral = model->integrality_[col] != HgVarType::kContinuous;
     const bool original = isOriginalRow();
+    // The implied bound that other rows build on holds for a point within the tolerance of this row
+    // only up to tolerance / |a|: from 4 x0 + ... the bound -1.00000025 on x0 is -1 for such a point,
+    // and a row 1e10 x0 + ... that took the bound as -1.00000025 was 2500 off. The bound gives way
+    // so far that a row with the column's largest coefficient misses by no more than the tolerance.
+    auto recordUpper = [&]() {
+      if (!(x < derivedColMax[col] - boundTol)) return;
+      const double xi = x + std::max(0.0, primalFeasTol / std::fabs(val) - primalFeasTol / getMaxAbsColVal(col));
+      if (xi < derivedColMax[col] - boundTol) changeImplColUpper(col, xi, row);
+    };
+    auto recordLower = [&]() {
+      if (!(x > derivedColMin[col] + boundTol)) return;
+      const double xi = x - std::max(0.0, primalFeasTol / std::fabs(val) - primalFeasTol / getMaxAbsColVal(col));
+      if (xi > derivedColMin[col] + boundTol) changeImplColLower(col, xi, row);
+    };
     if (upperCandidate) {
       if (integral && x < model->col_upper_[col] - primalFeasTol) {
-        if (original && x < derivedColMax[col] - boundTol) changeImplColUpper(col, x, row);
+        if (original) recordUpper();
         return changeColUpper(col, x);
       }
       if (original) {
-        if (x < derivedColMax[col] - boundTol) changeImplColUpper(col, x, row);
+        recordUpper();
         return Result::kOk;
       }
       return x < model->col_upper_[col] - boundTol ? changeColUpper(col, x) : Result::kOk;
     }
     if (integral && x > model->col_lower_[col] + primalFeasTol) {
-      if (original && x > derivedColMin[col] + boundTol) changeImplColLower(col, x, row);
+      if (original) recordLower();
       return changeColLower(col, x);
     }
     if (original) {
-      if (x > derivedColMin[col] + boundTol) changeImplColLower(col, x, row);
+      recordLower();
       return Result::kOk;
     }
     return x > model->col_lower_[col] + boundTol ? changeColLower(col, x) : Result::kOk;

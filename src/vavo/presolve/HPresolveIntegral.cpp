@@ -44,6 +44,21 @@ int64_t modularInverse(int64_t a, int64_t m) {
   return t0 < 0 ? t0 + m : t0;
 }
 
+// a * b modulo m for a and b in [0, m) and m below 2^62, without overflow.
+int64_t multiplyModulo(int64_t a, int64_t b, int64_t m) {
+  int64_t result = 0;
+  while (b > 0) {
+    if (b & 1) {
+      result += a;
+      if (result >= m) result -= m;
+    }
+    a += a;
+    if (a >= m) a -= m;
+    b >>= 1;
+  }
+  return result;
+}
+
 }  // namespace
 
 HPresolve::Result HPresolve::substituteBinaryDeterminedEquation(HgPostsolveStack& postsolveStack, int row,
@@ -116,7 +131,6 @@ HPresolve::Result HPresolve::substituteBinaryDeterminedEquation(HgPostsolveStack
 
 HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveStack, int row) {
   const double small = options->small_matrix_value, eps = primalFeasTol;
-  const double smallMip = mipSolver != nullptr ? mipSolver->mipData->smallValueTolerance : small;
   const double b = model->row_upper_[row];
   getRowPositions(row, rowPositions);
   std::vector<double> values;
@@ -146,8 +160,10 @@ HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveSt
   }
   double s = HgIntegers::integralScale(values, small, small);
   if (s == 0.0 || s > 1000) return Result::kOk;
+  // The scaled side's distance from an integer is s times the row's miss in its own units: with
+  // 1e12 x - 1e12 y = 1 (s = 1e-12) the distance 1e-12 is a miss of 1.
   double R = b * s;
-  if (std::fabs(R - std::round(R)) > eps) return Result::kPrimalInfeasible;
+  if (std::fabs(R - std::round(R)) > eps * std::min(1.0, s)) return Result::kPrimalInfeasible;
   R = std::round(R);
   // The gcd of the scaled coefficients with the first one that breaks it to 1 left out.
   int64_t g = 0;
@@ -169,19 +185,22 @@ HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveSt
   if (!twice && exceptPos != -1 && g > 1) {
     const int k = slotCol[exceptPos];
     const double gd = static_cast<double>(g);
-    const double q = R / gd;
-    if (std::fabs(q - std::round(q)) <= smallMip) {
+    // R and g are integers: g divides R exactly or x_k has a residue (R = 1, g = 1e9 is no multiple).
+    if (std::fmod(R, gd) == 0.0) {
       HPRESOLVE_RULE_CHECK(transformColumn(postsolveStack, k, gd, 0.0));
     } else {
       // x_k takes one residue r modulo g: alpha x_k = R (mod g).
       int64_t alpha = static_cast<int64_t>(std::llround(std::round(s * slotValue[exceptPos]))) % g;
       if (alpha < 0) alpha += g;
       const int64_t inverse = alpha < 2 ? 1 : modularInverse(alpha, g);
-      const double product = static_cast<double>(inverse) * R;
-      double r = std::trunc(std::fmod(product, gd));
-      if (product < 0) r += gd;
-      const double lo = std::ceil((model->col_lower_[k] - r) / gd - eps);
-      const double hi = std::floor((model->col_upper_[k] - r) / gd + eps);
+      // In integers: inverse * R in doubles loses the residue once it passes 2^53 (inverse 3 modulo
+      // g = 5e10 and R = 49999999997 gave a residue that left no value for x_k in [-1, 0]).
+      int64_t residueR = static_cast<int64_t>(std::fmod(R, gd)) % g;
+      if (residueR < 0) residueR += g;
+      const double r = static_cast<double>(multiplyModulo(inverse, residueR, g));
+      // In units of x'_k the tolerance of x_k's bounds is eps / g.
+      const double lo = std::ceil((model->col_lower_[k] - r) / gd - eps / gd);
+      const double hi = std::floor((model->col_upper_[k] - r) / gd + eps / gd);
       if (lo == hi) {
         const double v = lo * gd + r;
         HPRESOLVE_RULE_CHECK(changeColBounds(k, v, v));
@@ -233,13 +252,16 @@ bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
       out.maxRoundUp = std::max(out.maxRoundUp, delta);
     }
   }
+  // The sides round within the tolerance in the row's own units: scaled by 1e-10,
+  // -1e10 x0 + 1e10 x1 <= 19999999999.5 is no -x0 + x1 <= 2 (x0 = -1, x1 = 1 miss it by 0.5).
+  const double sideEps = eps * std::min(1.0, scale);
   if (!isMinusInf(L)) {
-    out.roundedLower = std::ceil((scaledLower - eps).value());
+    out.roundedLower = std::ceil((scaledLower - sideEps).value());
     out.lowerSlack = (HgCDouble(out.roundedLower) - scaledLower).value();
     out.lowerOk = out.lowerSlack >= out.maxRoundUp - small;
   }
   if (!isPlusInf(U)) {
-    out.roundedUpper = std::floor((scaledUpper + eps).value());
+    out.roundedUpper = std::floor((scaledUpper + sideEps).value());
     out.upperSlack = (scaledUpper - out.roundedUpper).value();
     out.upperOk = out.upperSlack >= out.maxRoundDown - small;
     if (!isMinusInf(L)) out.infeasible = out.roundedLower - 0.5 > out.roundedUpper;

@@ -344,6 +344,31 @@ HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int 
     rhs = g * b;
   }
 
+  // The substitution writes d / b times the substituted column's coefficients into its other rows.
+  // Terms far beyond a row's own keep none of its digits: x0 = 1e6 x1 - 1000001 turns 5e10 x0 into
+  // terms of 5e16, whose rounding of 8 hides the 0.5 by which the row fails. Such an equation stays.
+  {
+    auto reach = [&](int c) {
+      double r = 1.0;
+      if (!isMinusInf(model->col_lower_[c])) r = std::max(r, std::fabs(model->col_lower_[c]));
+      if (!isPlusInf(model->col_upper_[c])) r = std::max(r, std::fabs(model->col_upper_[c]));
+      return r;
+    };
+    const double multiple = std::fabs(d / b) * reach(keptCol) + std::fabs(rhs / b);
+    for (int p = colHead[substCol]; p != -1; p = colNext[p]) {
+      const int k = slotRow[p];
+      if (k == row) continue;
+      const double added = roundingOf(std::fabs(slotValue[p]) * multiple);
+      if (added <= eps) continue;
+      double own = 0.0;
+      for (const auto& nz : getRowVector(k)) own += std::fabs(nz.value()) * reach(nz.index());
+      if (added > eps + roundingOf(own)) {
+        HPRESOLVE_LOG_STOP(logging_on, kRuleDoubletonEquation);
+        return Result::kOk;
+      }
+    }
+  }
+
   const double ls = model->col_lower_[substCol], us = model->col_upper_[substCol];
   double newLower, newUpper;
   auto fromBound = [&](double bound) { return cdiv(HgCDouble(rhs) - HgCDouble(b) * bound, d).value(); };

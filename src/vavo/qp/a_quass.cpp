@@ -350,7 +350,21 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
     for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
       if (q.row_indices[k] == j) regularised[j] = 1;
   std::vector<double> center(n, 0.0);
-  const double tolerance = 0.01 * settings.dual_feasibility_tolerance;
+  // A pass settles once its stationarity residual is below the tolerance, or below the round-off of
+  // the gradient's terms: with Hessian entries of 1e7 a flat direction's slope is noise of 1e-8 and
+  // more, and the passes walked along it by such noise until the loop broke down.
+  constexpr double kGradientRoundoff = 1e-13;
+  auto tolerance_at = [&]() {
+    const std::vector<double>& x = qp_solution.primal.values;
+    double terms = 0;
+    for (int j = 0; j < q.column_count && j < n; j++) {
+      double sum = std::fabs(cost.values[j]);
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+        sum += std::fabs(q.entries[k] * x[q.row_indices[k]]);
+      terms = std::max(terms, sum);
+    }
+    return std::max(0.01 * settings.dual_feasibility_tolerance, kGradientRoundoff * terms);
+  };
   auto shift_of = [&]() {
     double shift = 0;
     for (int j = 0; j < n; j++)
@@ -359,7 +373,7 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   };
   bool settled = false;
   for (int pass = 0; pass < kMaxPasses && status == QpModelStatus::kOptimal; pass++) {
-    if (shift_of() <= tolerance) {
+    if (shift_of() <= tolerance_at()) {
       settled = true;
       break;
     }
@@ -431,69 +445,6 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
 }
 
 }  // namespace
-
-bool hessianIndefinite(const Instance& instance) {
-  const MatrixBase& q = instance.hessian.given;
-  std::vector<int> position(q.column_count, -1);
-  int k = 0;
-  double scale = 0;
-  for (int j = 0; j < q.column_count; j++)
-    for (int e = q.column_starts[j]; e < q.column_starts[j + 1]; e++)
-      if (q.entries[e] != 0) {
-        if (position[j] < 0) position[j] = k++;
-        scale = std::max(scale, std::abs(q.entries[e]));
-      }
-  if (k == 0) return false;
-  // Diagonal dominance settles most Hessians without a factor.
-  bool dominant = true;
-  for (int j = 0; j < q.column_count && dominant; j++) {
-    double diagonal = 0, off = 0;
-    for (int e = q.column_starts[j]; e < q.column_starts[j + 1]; e++)
-      if (q.row_indices[e] == j)
-        diagonal += q.entries[e];
-      else
-        off += std::abs(q.entries[e]);
-    dominant = diagonal >= off;
-  }
-  if (dominant) return false;
-  if (k > kQpIndefiniteTestLimit) return false;
-  std::vector<double> s(static_cast<size_t>(k) * k, 0.0);
-  for (int j = 0; j < q.column_count; j++)
-    for (int e = q.column_starts[j]; e < q.column_starts[j + 1]; e++) {
-      const int i = q.row_indices[e];
-      if (q.entries[e] == 0 || i < 0 || i >= q.column_count || position[i] < 0) continue;
-      s[static_cast<size_t>(position[i]) * k + position[j]] += q.entries[e];
-    }
-  // Loose margins: only a clear failure counts, round-off of a semidefinite matrix does not.
-  const double negative = 1e-7 * scale, coupled = 1e-6 * scale, zero = 1e-9 * scale;
-  std::vector<int> left(k);
-  for (int i = 0; i < k; i++) left[i] = i;
-  for (int step = 0; step < k; step++) {
-    int best = step;
-    for (int t = step + 1; t < k; t++)
-      if (s[static_cast<size_t>(left[t]) * k + left[t]] > s[static_cast<size_t>(left[best]) * k + left[best]]) best = t;
-    std::swap(left[step], left[best]);
-    const int p = left[step];
-    const double pivot = s[static_cast<size_t>(p) * k + p];
-    if (!std::isfinite(pivot) || pivot < -negative) return true;
-    if (pivot <= zero) {
-      // The rest is (numerically) zero on the diagonal: semidefinite only if it is zero off it too.
-      for (int a = step; a < k; a++)
-        for (int b = step; b < k; b++)
-          if (std::abs(s[static_cast<size_t>(left[a]) * k + left[b]]) > coupled) return true;
-      return false;
-    }
-    for (int a = step + 1; a < k; a++) {
-      const int i = left[a];
-      const double factor = s[static_cast<size_t>(i) * k + p] / pivot;
-      if (factor == 0) continue;
-      double* si = &s[static_cast<size_t>(i) * k];
-      const double* sp = &s[static_cast<size_t>(p) * k];
-      for (int b = step + 1; b < k; b++) si[left[b]] -= factor * sp[left[b]];
-    }
-  }
-  return false;
-}
 
 void qpInstanceFromModel(const HgModel& model, Instance& instance) {
   const HgLp& lp = model.lp_;

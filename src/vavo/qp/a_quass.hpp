@@ -15,16 +15,14 @@ enum class QpSolveResult : int { kOk = 0, kWarning = 1, kError = 2 };
 
 // Largest column count of a problem without rows that starts from the closed-form box start.
 inline constexpr int kQpBoxStartLimit = 15000;
-// Largest number of curved columns whose Hessian is examined for indefiniteness (a dense factor).
-inline constexpr int kQpIndefiniteTestLimit = 2000;
 
 // The minimisation instance of a model: costs and the square Hessian negated for a maximisation.
 void qpInstanceFromModel(const HgModel& model, Instance& instance);
 
-// True when the Hessian (square, both triangles) is clearly not positive semidefinite: a pivoted
-// dense factor over the columns that have curvature meets a negative pivot, or a zero pivot whose
-// row still couples to others. The active-set loop finds only a local point of such a problem.
-// Hessians with more than kQpIndefiniteTestLimit curved columns are not examined (false).
+// True when the Hessian (square, both triangles) is clearly not positive semidefinite: a symmetric
+// elimination of the diagonally scaled Hessian (sparse, least connected columns first, the rest
+// pivoted by size) meets a negative pivot, or a zero pivot whose row still couples to others. The
+// active-set loop finds only a local point of such a problem. Every size is examined.
 bool hessianIndefinite(const Instance& instance);
 
 QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statistics, HgModelStatus& model_status,

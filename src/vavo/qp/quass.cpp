@@ -35,6 +35,16 @@ void zero_active_components(const Basis& basis, int m, QpVector& d, QpVector& Ad
   }
 }
 
+// Whether the predicted decrease -g'd/2 of a Newton step d is below the round-off of the objective
+// 1/2 x'Qx + c'x = (x'g + c'x)/2 (or d does not descend).
+bool newtonGainIsRoundoff(const Instance& inst, const QpVector& x, const QpVector& g, const QpVector& d) {
+  constexpr double kObjectiveRoundoff = 1e-14;
+  const double gd = d.dot(g);
+  if (!(gd < 0)) return true;
+  const double scale = 0.5 * (std::fabs(x.dot(g)) + std::fabs(x.dot(inst.linear_cost)));
+  return -0.5 * gd <= kObjectiveRoundoff * std::max(1.0, scale);
+}
+
 void copy_statuses(Runtime& runtime, const Basis& basis) {
   const int n = runtime.instance.variable_count, m = runtime.instance.constraint_count;
   for (int j = 0; j < n; j++) runtime.col_status[j] = basis.status_of[m + j];
@@ -120,6 +130,23 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   constexpr double kCurvatureRoundoff = 1e-9;
   constexpr double kDirectionNoise = 1e-9;
   const double given_tolerance = settings.dual_feasibility_tolerance;
+  // Degenerate cycling at multipliers just beyond the tolerance (round-off, or the regularisation's
+  // eps * x) makes no progress at all: constraints swap in and out of the working set at steps of
+  // length zero for ever. After that many moves of length zero the pricing tolerance grows tenfold,
+  // at most to kMaxToleranceGrowth times the given one.
+  constexpr int kStallIterations = 50;
+  constexpr double kMaxToleranceGrowth = 100.0;
+  int no_progress = 0;
+  auto count_progress = [&](bool moved) {
+    if (moved) {
+      no_progress = 0;
+      return;
+    }
+    if (++no_progress < kStallIterations) return;
+    no_progress = 0;
+    if (settings.dual_feasibility_tolerance < kMaxToleranceGrowth * given_tolerance)
+      settings.dual_feasibility_tolerance *= 10;
+  };
 
   // The slope along d of the real objective: the gradient in use carries eps (x - centre) on the
   // regularised columns.
@@ -134,9 +161,24 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     }
     return slope - settings.applied_regularization * pull;
   };
-  // Whether the real objective falls along dir by more than the pricing tolerance.
+  // Whether the real objective falls along dir by more than the pricing tolerance, and by more than
+  // the round-off of the terms that the gradient entries along dir cancel from, |c_j| + sum |q_ij x_i|:
+  // with Hessian entries of 1e7 a slope of 1e-7 is noise, and a flat direction falling by it was taken
+  // for an unbounded one.
+  constexpr double kSlopeRoundoff = 1e-13;
   auto falls = [&](const QpVector& dir) {
-    return real_slope(dir) < -given_tolerance * std::sqrt(dir.squared_norm());
+    const MatrixBase& q = inst.hessian.given;
+    const std::vector<double>& x = runtime.primal.values;
+    double terms = 0.0;
+    for (int i = 0; i < dir.nonzero_count; i++) {
+      const int j = dir.indices[i];
+      double size = std::fabs(inst.linear_cost.values[j]);
+      if (j < q.column_count)
+        for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+          size += std::fabs(q.entries[k] * x[q.row_indices[k]]);
+      terms += size * std::fabs(dir.values[j]);
+    }
+    return real_slope(dir) < -std::max(given_tolerance * std::sqrt(dir.squared_norm()), kSlopeRoundoff * terms);
   };
 
   int last_logged_iteration = stats.iteration_count - 1;
@@ -219,6 +261,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
 
     double step_start = 1.0;
     bool zero_curvature = false;
+    // The minimiser of the regularised objective along d: a flat direction is followed past it only
+    // where nothing blocks (the QP is then unbounded).
+    double line_minimiser = kHgInf;
+    // Whether a flat step that nothing blocks shows the QP unbounded: not where the real slope along it
+    // is round-off.
+    bool ray_falls = true;
     if (at_stationary_point) {
       // Pricing step: release the active constraint the pricing rule picks.
       const int leaving = pricing->price(runtime.primal, gradient.getGradient());
@@ -295,26 +343,43 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           clean_size += std::fabs(d.values[j] * value * d.values[row]);
         }
       }
-      // Flat in the real Q: the real slope decides. Falling, the objective falls linearly up to the
-      // first block, and without one it is unbounded. Level, only the regularisation pulls, and its
-      // line minimiser is the step: a jump to the far side would be undone by the next pricing, for ever.
       const double gd = d.dot(gradient.getGradient());
-      const bool flat = std::fabs(real_curvature) <= settings.curvature_tolerance &&
-                        std::fabs(clean_curvature) <= kCurvatureRoundoff * clean_size;
-      if (flat && (!(curvature > 0) || falls(d))) {
-        step_start = kHgInf;
-        zero_curvature = true;
-      } else {
-        step_start = gd > 0 ? 0.0 : -gd / curvature;
-      }
+      bool unextended = false;
+      bool flat = std::fabs(real_curvature) <= settings.curvature_tolerance &&
+                  std::fabs(clean_curvature) <= kCurvatureRoundoff * clean_size;
       // The factor follows the working set, also across a step along a flat direction: the working set
-      // that the step ends in is the one the factor has to describe.
+      // that the step ends in is the one the factor has to describe. Q is convex (the solver object
+      // checks it), so an extension that is not positive definite, p'Qp - |r|^2 <= 0, is round-off of
+      // a direction flat in Q: a semidefinite Q, or one whose entries are so large that the round-off
+      // of d'Qd passes the absolute curvature tolerance. The step then goes on as along any flat
+      // direction, and the factor is built afresh for the working set it ends in, where the blocking
+      // constraint has cut the flat direction off.
       if (factor.up_to_date) {
         r.rebuild_index();
         if (!factor.add_direction(p, Qp, r)) {
-          runtime.status = QpModelStatus::kUndetermined;
-          return;
+          if (!(std::fabs(clean_curvature) <= kCurvatureRoundoff * clean_size)) {
+            runtime.status = QpModelStatus::kUndetermined;
+            return;
+          }
+          flat = true;
+          unextended = true;
+          factor.up_to_date = false;
         }
+      }
+      // Flat in the real Q: the real slope decides. Falling, the objective falls linearly, and without
+      // a block it is unbounded; with one, the step goes to it or to the regularised line minimiser,
+      // whichever comes first (below). Level, only the regularisation pulls, and its line minimiser is
+      // the step: a jump to the far side would be undone by the next pricing, for ever.
+      const bool falling = flat && (!(curvature > 0) || falls(d));
+      if (falling || (unextended && gd < 0)) {
+        step_start = kHgInf;
+        zero_curvature = true;
+        ray_falls = falling;
+        // Where even the regularisation leaves no curvature the factor can describe, the step goes to
+        // the block: stopping short would leave the flat direction in a null space without factor.
+        if (curvature > 0 && gd < 0 && !unextended) line_minimiser = -gd / curvature;
+      } else {
+        step_start = gd > 0 ? 0.0 : -gd / curvature;
       }
       if (reduced_gradient.up_to_date) reduced_gradient.expand(p.dot(gradient.getGradient()));
     } else {
@@ -336,8 +401,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       inst.hessian.given.mat_vec_seq(d, Qd);
       step_start = 1.0;
       // A Newton direction along which only the regularisation curves the objective, and the real
-      // objective falls: it falls linearly, so the step goes to the first blocking constraint, and
-      // with none the QP is unbounded (the regularised minimiser, 1/eps away, is no answer).
+      // objective falls: it falls linearly, and with no blocking constraint at all the QP is unbounded
+      // (the regularised minimiser, 1/eps away, is no answer). With one, the step stays the Newton
+      // step (below).
       if (settings.applied_regularization > 0) {
         double regularisation_part = 0.0;
         for (int i = 0; i < d.nonzero_count; i++) {
@@ -349,6 +415,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (regularisation_part > 0 && real_curvature <= kFlatShare * regularisation_part && falls(d)) {
           step_start = kHgInf;
           zero_curvature = true;
+          line_minimiser = 1.0;
         }
       }
     }
@@ -370,14 +437,34 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
       negligible = largest <= settings.dual_feasibility_tolerance || d_norm2 == 0.0;
     }
+    // A Newton step right after a full one only refines the null-space minimiser. Where the reduced
+    // Hessian is nearly singular (a flat direction held only by the regularisation, or none at all)
+    // the reduced gradient left is round-off, and its Newton step is long enough to pass the length
+    // test while it moves the point around the minimiser for ever; what it could gain is then below
+    // the objective's own round-off (or nothing: an ascent direction).
+    if (!negligible && !at_stationary_point && after_full_newton_step &&
+        newtonGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d))
+      negligible = true;
     const bool newton_step = !at_stationary_point;
     after_full_newton_step = false;
     if (negligible || step_start == 0.0) {
       at_stationary_point = true;
+      count_progress(false);
     } else {
       stats.iteration_count++;
-      const RatioTestResult stop = ratiotest(runtime, d, Ad, step_start);
+      RatioTestResult stop = ratiotest(runtime, d, Ad, step_start);
+      if (zero_curvature && stop.limiting_constraint != -1 && stop.step > line_minimiser) {
+        // Blocked beyond the regularised minimiser: going on to the block raises the regularised
+        // objective that every other step lowers, and the steps after it walk back through the same
+        // working sets for ever. The step ends at that minimiser, as along a curved direction.
+        stop = ratiotest(runtime, d, Ad, line_minimiser);
+        zero_curvature = false;
+      }
       if (stop.limiting_constraint == -1) {
+        if (stop.step == kHgInf && !ray_falls) {
+          runtime.status = QpModelStatus::kUndetermined;
+          return;
+        }
         if (stop.step == kHgInf) {
           runtime.status = QpModelStatus::kUnbounded;
           // The statuses go out with the point: the basis written for it is a hot start of the next
@@ -435,6 +522,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         }
         if (n != basis.active_count()) at_stationary_point = false;
       }
+      count_progress(stop.step > 0);
       runtime.primal.saxpy(stop.step, d);
       runtime.row_activity.saxpy(stop.step, Ad);
       gradient.gradient.saxpy(stop.step, Qd);

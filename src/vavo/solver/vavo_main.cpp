@@ -371,7 +371,9 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         return false;
       }
       {
-        const HgResultCheck optimum = checkLpOptimum(lp, solution_.col_value, solution_.row_dual, tolerances);
+        const std::vector<double> low = refinedRowDualLow();
+        const HgResultCheck optimum =
+            checkLpOptimum(lp, solution_.col_value, solution_.row_dual, tolerances, low.empty() ? nullptr : &low);
         return verdict(optimum) && edgesKeepOptimum(optimum.open_moves, tolerances.gap, failure);
       }
     case HgModelStatus::kInfeasible: {
@@ -488,6 +490,50 @@ void vavo_solver::refinePrimalRay(std::vector<double>& ray) {
     for (int p = 0; p < num_row; p++)
       if (basic[p] >= 0) ray[basic[p]] -= correction[p];
   }
+}
+
+// Duals in double are known no closer than their last place, which beside a side of 1e10 moves the bound
+// they prove by 1e-6 (an exact optimum of 7.67 fails an optimality tolerance of 1e-7 so). Refined in long
+// double against the basis they belong to, they prove their bound to its own precision instead.
+std::vector<double> vavo_solver::refinedRowDualLow() {
+  const HgLp& lp = model_.lp_;
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  std::vector<double> low;
+  if (num_row == 0 || !basis_.valid || !hasInvert() || simplex_engine_.lp_.num_row_ != num_row ||
+      static_cast<int>(solution_.row_dual.size()) != num_row)
+    return low;
+  std::vector<int> basic(num_row);
+  if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return low;
+  HgSparseMatrix copy;
+  const HgSparseMatrix* a = &lp.a_matrix_;
+  if (!a->isColwise()) {
+    copy = lp.a_matrix_;
+    copy.ensureColwise();
+    a = &copy;
+  }
+  low.assign(num_row, 0.0);
+  std::vector<double> residual(num_row), correction(num_row);
+  for (int pass = 0; pass < 2; pass++) {
+    bool zero = true;
+    for (int p = 0; p < num_row; p++) {
+      const int k = basic[p];
+      long double r;
+      if (k >= 0) {
+        r = lp.col_cost_[k];
+        for (int e = a->start_[k]; e < a->start_[k + 1]; e++)
+          r -= static_cast<long double>(a->value_[e]) *
+               (static_cast<long double>(solution_.row_dual[a->index_[e]]) + low[a->index_[e]]);
+      } else {
+        const int i = -1 - k;
+        r = -(static_cast<long double>(solution_.row_dual[i]) + low[i]);
+      }
+      residual[p] = static_cast<double>(r);
+      zero = zero && residual[p] == 0.0;
+    }
+    if (zero || getBasisTransposeSolve(residual.data(), correction.data(), nullptr, nullptr) != HgStatus::Ok) break;
+    for (int i = 0; i < num_row; i++) low[i] += correction[i];
+  }
+  return low;
 }
 
 // The optimum check prices a reduced cost of the wrong sign beside an infinite bound at the point:

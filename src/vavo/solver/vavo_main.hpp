@@ -86,6 +86,9 @@ class vavo_solver {
   HgStatus checkRunResult(HgStatus status);
   bool runResultPasses(std::string& failure);
   void refinePrimalRay(std::vector<double>& ray);
+  // Low parts of the row duals refined against their residual in long double: the reduced costs of the
+  // basic columns and the duals of the basic rows must vanish. Empty without a factored basis.
+  std::vector<double> refinedRowDualLow();
   bool edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_moves, double gap_tolerance, std::string& failure);
   HgStatus checkFirstOrderRunResult(HgStatus status);
   HgStatus optimizeModel();

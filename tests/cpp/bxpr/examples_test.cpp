@@ -144,9 +144,22 @@ TEST(BxprExamples, TextAndDot) {
   EXPECT_EQ(str(logical()) + str(illogical()), "X?");
   bx_t nb = ~b;
   EXPECT_TRUE(v.ctx.remove_var("b"));
-  // a removed variable has no name and no complement any more: asking for them is refused
-  for (const bx_t& gone : {b, nb, or2({a, nb})}) EXPECT_THROW(str(gone), std::invalid_argument);
-  EXPECT_THROW(b->invert(), std::invalid_argument);
+  // a removed variable prints as nothing, its complement as ~ alone; neither has a partner
+  EXPECT_EQ(str(b), "");
+  EXPECT_EQ(str(nb), "~");
+  EXPECT_EQ(str(or2({a, nb})), "Or(a, ~)");
+  std::string empty;
+  EXPECT_FALSE(b->to_string(empty));
+  EXPECT_EQ(b->invert(), nullptr);
+  EXPECT_EQ(nb->invert(), nullptr);
+  EXPECT_EQ(std::static_pointer_cast<const Literal>(nb)->abs(), nullptr);
+  s.clear();
+  b->to_dot(s);
+  EXPECT_EQ(s, "graph { rankdir=BT; \"n\" [label=\"\",shape=box]; }");
+  // Inside the library the missing negation is refused: the positive form of this Nor
+  // would otherwise negate into an empty handle and use it as an expression.
+  EXPECT_THROW(nor2({nb, a})->to_posop(), std::invalid_argument);
+  EXPECT_THROW(~nb, std::invalid_argument);
   EXPECT_THROW(nb->support(), std::invalid_argument);
   EXPECT_EQ(v.ctx.get_var("b")->get_id(), 9u);
 }
@@ -286,15 +299,24 @@ TEST(BxprArray, AccessShiftsAndErrors) {
   bx_t a = ctx.get_var("a"), b = ctx.get_var("b"), c = ctx.get_var("c"), x = ctx.get_var("x");
   Array arr{a, b, c};
   EXPECT_EQ(arr.get_item(-1).get(), c.get());
-  EXPECT_THROW(arr.get_item(3), std::out_of_range);
-  EXPECT_THROW(arr.get_item(-4), std::out_of_range);
-  EXPECT_THROW(arr.set_item(5, x), std::out_of_range);
+  // an index outside the array addresses the first element
+  EXPECT_EQ(arr.get_item(3).get(), a.get());
+  EXPECT_EQ(arr.get_item(5).get(), a.get());
+  EXPECT_EQ(arr.get_item(-4).get(), a.get());
+  Array changed = arr;
+  changed.set_item(-4, x);
+  EXPECT_EQ(changed.to_string(), "(x, b, c, )");
+  changed[7] = b;
+  EXPECT_EQ(changed.to_string(), "(b, b, c, )");
+  EXPECT_EQ(arr.key_to_index(-1), 2u);
+  EXPECT_EQ(arr.key_to_index(3), 0u);
   EXPECT_THROW(Array().get_item(0), std::out_of_range);
   EXPECT_EQ(arr.get_slice(0, 2).size(), 2u);
   EXPECT_EQ(arr.get_slice(0, -1).size(), 2u);
-  EXPECT_EQ(arr.get_slice(1, 3).size(), 2u);
+  EXPECT_THROW(arr.get_slice(1, 3), std::length_error);  // 3 maps to 0
   EXPECT_TRUE(arr.get_slice(2, 2).empty());
   EXPECT_THROW(arr.get_slice(2, 1), std::length_error);
+  EXPECT_TRUE(Array().get_slice(0, 5).empty());
   EXPECT_EQ(arr.to_string(), "(a, b, c, )");
   EXPECT_EQ(Array().to_string(), "()");
   EXPECT_EQ((arr & Array{x})->to_string(), "(And(a, x), b, c, )");

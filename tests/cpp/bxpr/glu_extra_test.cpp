@@ -153,7 +153,7 @@ TEST(GluIncremental, CopyOfUnsatisfiableSolverStaysUnsatisfiable) {
 struct PurgatorySolver : glu::Solver {
   void addPurgatory(const Clause& c) {
     const glu::CRef cr = allocClause(c.data(), static_cast<uint32_t>(c.size()), false);
-    cl(cr)[1] |= 1u << 25;
+    cl(cr).oneWatched(true);
     purgatoryClauses.push(cr);
     attachClausePurgatory(cr);
   }

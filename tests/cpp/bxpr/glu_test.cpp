@@ -1,6 +1,7 @@
 // glu against brute force: satisfiability, enumeration, assumptions, reduction and GC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -123,9 +124,141 @@ TEST(Glu, ContainerRules) {
   EXPECT_TRUE(q.full());
   EXPECT_EQ(q.getSum(), 9u);
   EXPECT_EQ(q.average(), 3u);
+  q.push(5);  // the oldest value (2) leaves the window
+  EXPECT_EQ(q.getSum(), 12u);
+  EXPECT_EQ(q.getCount(), 3);
   std::vector<glu::Lit> lits{31, 5, 17, 2, 9, 40, 1, 33, 8, 12, 7, 19, 22, 3, 4, 11, 6, 0, 25};
-  glu::sort(lits.data(), static_cast<int64_t>(lits.size()), [](glu::Lit a, glu::Lit b) { return a < b; });
+  glu::sort(lits.data(), static_cast<int64_t>(lits.size()), glu::LessThan_default<glu::Lit>());
   EXPECT_TRUE(std::is_sorted(lits.begin(), lits.end()));
+  // watcher lists: a list smudged twice is cleaned once, the survivors keep their order
+  struct Odd {
+    int* calls;
+    bool operator()(int x) const { return ++*calls, x % 2 != 0; }
+  };
+  int calls = 0;
+  glu::OccLists<glu::Lit, glu::vec<int>, Odd> occ(Odd{&calls});
+  occ.init(3);
+  for (int x : {4, 1, 6, 3, 8}) occ[2].push(x);
+  occ.smudge(2);
+  occ.smudge(2);
+  occ.cleanAll();
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(std::vector<int>(occ[2].begin(), occ[2].end()), (std::vector<int>{4, 6, 8}));
+  // decision heap: the highest activity first, also after a raise
+  glu::vec<double> act;
+  for (double a : {0.5, 2.0, 1.0, 0.1}) act.push(a);
+  glu::Heap<glu::Solver::VarOrderLt> heap(glu::Solver::VarOrderLt{&act});
+  for (int v = 0; v < 4; ++v) heap.insert(v);
+  act[3] = 5.0;
+  heap.decrease(3);
+  std::vector<int> order;
+  while (!heap.empty()) order.push_back(heap.removeMin());
+  EXPECT_EQ(order, (std::vector<int>{3, 1, 2, 0}));
+}
+
+// Exposes the inner operations the edge cases are about.
+struct Inner : glu::Solver {
+  using glu::Solver::allocClause;
+  using glu::Solver::analyzeFinal;
+  using glu::Solver::cancelUntil;
+  using glu::Solver::newDecisionLevel;
+  using glu::Solver::pickBranchLit;
+  using glu::Solver::propagate;
+  using glu::Solver::uncheckedEnqueue;
+  uint64_t head() const { return propagationHead; }
+  glu::CRef reasonOf(int v) const { return reason(v); }
+};
+
+TEST(Glu, FreshSolverRecordsAndInnerSteps) {
+  Inner s;
+  EXPECT_EQ(s.arenaCapacity(), 1114192u);
+  EXPECT_EQ(s.arenaSize(), 0u);
+  EXPECT_EQ(s.newVar(true, true), 0);
+  for (int v = 1; v < 6; ++v) s.newVar(true, true);
+  EXPECT_EQ(s.value(0), glu::l_Undef);
+  const glu::Lit five[] = {0, 2, 4, 6, 8};
+  s.allocClause(five, 5, true);
+  EXPECT_EQ(s.arenaSize(), 10u);  // three header words, five literals, the activity, a spare word
+  s.allocClause(five, 5, false);
+  EXPECT_EQ(s.arenaSize(), 19u);  // no tail word for a problem clause
+  // a repeated literal is stored once
+  s.addBuffer.clear();
+  for (glu::Lit l : {glu::mkLit(4), glu::mkLit(5), glu::mkLit(4)}) s.addBuffer.push(l);
+  EXPECT_TRUE(s.addClause_(s.addBuffer));
+  EXPECT_EQ(s.arenaSize(), 19u + 6u);
+  // a binary conflict ends propagation at once: no propagation counted, head just past p
+  s.addBuffer.clear();
+  for (glu::Lit l : {glu::mkLit(0, true), glu::mkLit(1)}) s.addBuffer.push(l);
+  s.addClause_(s.addBuffer);
+  s.addBuffer.clear();
+  for (glu::Lit l : {glu::mkLit(0, true), glu::mkLit(1, true)}) s.addBuffer.push(l);
+  s.addClause_(s.addBuffer);
+  s.newDecisionLevel();
+  s.uncheckedEnqueue(glu::mkLit(0), glu::CRef_Undef);
+  EXPECT_NE(s.propagate(), glu::CRef_Undef);
+  EXPECT_EQ(s.propagations, 0u);
+  EXPECT_EQ(s.head(), 1u);
+  s.cancelUntil(0);
+  glu::vec<glu::Lit> out;
+  s.analyzeFinal(glu::mkLit(3), out);  // at level 0: only the literal itself
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], glu::mkLit(3));
+  // new variables are decided negative first; a backtracked one keeps the sign it had
+  Inner t;
+  t.newVar(true, true);
+  EXPECT_EQ(t.pickBranchLit(), glu::mkLit(0, true));
+  t.newDecisionLevel();
+  t.uncheckedEnqueue(glu::mkLit(0), glu::CRef_Undef);
+  EXPECT_EQ(t.pickBranchLit(), glu::lit_Undef);  // every decision variable assigned
+  t.cancelUntil(0);
+  EXPECT_EQ(t.pickBranchLit(), glu::mkLit(0));
+}
+
+// Watches reductions: none before 2000 conflicts; what they must keep survives, deletable again.
+struct ReductionWatch : glu::Solver {
+  std::vector<uint64_t> at;
+  bool kept_all = true, all_deletable = true;
+  void reduceDB() override {
+    at.push_back(conflicts);
+    std::multiset<std::vector<glu::Lit>> keep;
+    for (glu::CRef cr : learntClauses) {
+      const glu::Clause c = cl(cr);
+      if (c.size() == 2 || c.lbd() <= 2 || !c.deletable() || locked(cr))
+        keep.insert(std::vector<glu::Lit>(c.lits(), c.lits() + c.size()));
+    }
+    glu::Solver::reduceDB();
+    std::multiset<std::vector<glu::Lit>> after;
+    for (glu::CRef cr : learntClauses) {
+      const glu::Clause c = cl(cr);
+      after.insert(std::vector<glu::Lit>(c.lits(), c.lits() + c.size()));
+      all_deletable = all_deletable && c.deletable();
+    }
+    kept_all = kept_all && std::includes(after.begin(), after.end(), keep.begin(), keep.end());
+  }
+};
+
+TEST(Glu, ReductionScheduleAndWhatItKeeps) {
+  std::mt19937_64 rng(3);
+  Clauses cs = random_ksat(rng, 200, 852, 3);
+  ReductionWatch s;
+  load(s, 200, cs);
+  const glu::lbool r = s.solve_(true, false);
+  ASSERT_NE(r, glu::l_Undef);
+  if (r == glu::l_True) EXPECT_TRUE(model_satisfies(cs, s.model));
+  ASSERT_GE(s.at.size(), 2u) << s.conflicts << " conflicts";
+  EXPECT_GE(s.at[0], 2000u);
+  EXPECT_LT(s.at[0], 4000u);
+  // then the interval is 2300, plus 1000 once or twice for good clauses, times the index 2
+  EXPECT_TRUE(s.at[1] >= 4600u) << s.at[1];
+  EXPECT_TRUE(s.kept_all);
+  EXPECT_TRUE(s.all_deletable);
+  if (s.conflicts < 10000) EXPECT_EQ(s.blockedRestarts, 0u);
+  // an inconsistent solver answers at once and counts no solve
+  glu::Solver u;
+  load(u, 1, {{glu::mkLit(0)}, {glu::mkLit(0, true)}});
+  const uint64_t solves = u.solves;
+  EXPECT_EQ(u.solve_(true, false), glu::l_False);
+  EXPECT_EQ(u.solves, solves);
 }
 
 // Harder random 3-SAT near the threshold: enough conflicts for reductions and

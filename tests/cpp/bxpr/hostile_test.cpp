@@ -49,6 +49,20 @@ TEST(BxprHostile, TermHeavyFormsMatchTruthTables) {
   for (int round = 0; round < 40; ++round) expect_forms(onehot0({g.expr(3), g.expr(3), g.expr(3), g.expr(2)}), 5);
 }
 
+// An And whose simplification leaves one argument, an Or of terms: read as two-level sets and
+// distributed, it would turn (a & b) | c into (a & c) | (b & c).
+TEST(BxprHostile, LoneArgumentOfTheOtherKindIsKept) {
+  Five f;
+  const auto &a = f.v[0], &b = f.v[1], &c = f.v[2];
+  const bx_t terms = or2({and2({a, b}), c});
+  const bx_t lone = std::make_shared<const And>(false, std::vector<bx_t>{terms});
+  for (const bx_t& e : {and2({terms, one()}), lone}) {
+    bx_t d = e->to_dnf();
+    EXPECT_EQ(tt(d, 3), tt(terms, 3)) << d->to_string_bind();
+    EXPECT_TRUE(d->is_dnf()) << d->to_string_bind();
+  }
+}
+
 // Each level doubles the unfolded tree; a conversion per occurrence would take 2^40 steps.
 TEST(BxprHostile, SharedSubexpressionsConvertOnce) {
   Five f;
@@ -65,6 +79,16 @@ TEST(BxprHostile, SharedSubexpressionsConvertOnce) {
   EXPECT_EQ(tt(e->to_dnf(), 2), want);
 }
 
+// depth and size follow the unfolded tree but walk the shared graph once: 60 levels of
+// Or(e, e) unfold to 2^61 - 1 nodes, a size that wraps in 32 bits.
+TEST(BxprHostile, DepthAndSizeOfSharedGraphs) {
+  Five f;
+  bx_t e = f.v[0];
+  for (int i = 0; i < 60; ++i) e = or2({e, e});
+  EXPECT_EQ(e->depth(), 60u);
+  EXPECT_EQ(e->size(), static_cast<uint32_t>((uint64_t{1} << 61) - 1));
+}
+
 TEST(BxprHostile, OversizedFormsAreRefused) {
   Context ctx;
   std::vector<bx_t> xs;
@@ -72,6 +96,10 @@ TEST(BxprHostile, OversizedFormsAreRefused) {
   EXPECT_THROW(xor_(std::vector<bx_t>(xs.begin(), xs.begin() + 21))->to_cnf(), std::length_error);
   EXPECT_THROW(eq(xs)->to_cnf(), std::length_error);
   EXPECT_THROW(neq(xs)->to_dnf(), std::length_error);
+  // 2^30 Tseytin clauses of 31 literals would exhaust memory: refused
+  Context aux;
+  EXPECT_THROW(xor_(std::vector<bx_t>(xs.begin(), xs.begin() + 30))->tseytin(aux, "t"), std::length_error);
+  EXPECT_THROW(xnor(std::vector<bx_t>(xs.begin(), xs.begin() + 30))->sat(), std::length_error);
   // Ten variables stay within the limits: one term per odd-weight point, 512 terms of ten literals.
   std::map<uint32_t, uint32_t> bit_of;  // variable number -> bit of a point
   for (uint32_t i = 0; i < 10; ++i) bit_of[lit_ptr(xs[i].get())->get_id() / 2] = i;
@@ -109,12 +137,16 @@ TEST(BxprHostile, ForeignLiteralsAndEmptyResults) {
   EXPECT_THROW(or2({and2({a, f.v[1]}), fake})->to_cnf(), std::invalid_argument);
   for (const auto& op : {&BaseExpr::consensus, &BaseExpr::smoothing, &BaseExpr::derivative, &BaseExpr::expand})
     EXPECT_THROW((fake.get()->*op)({}), std::invalid_argument);
-  auto stray = std::make_shared<const Variable>(&f.ctx, 1000);
-  EXPECT_THROW(stray->invert(), std::invalid_argument);
-  EXPECT_THROW(stray->to_string_bind(), std::invalid_argument);
+  auto stray = std::make_shared<const Variable>(&f.ctx, 1000);  // an id its context never issued
+  EXPECT_EQ(stray->invert(), nullptr);
+  EXPECT_EQ(stray->to_string_bind(), "");
+  EXPECT_THROW(~bx_t(stray), std::invalid_argument);
   auto odd = std::make_shared<const Complement>(&f.ctx, 1);  // the id of a variable
-  EXPECT_THROW(odd->abs(), std::invalid_argument);
+  EXPECT_NE(odd->abs()->kind, BaseExpr::VAR);               // id 2 is the complement of b
   EXPECT_THROW(odd->support(), std::invalid_argument);
+  EXPECT_THROW(odd->sat(), std::invalid_argument);
+  // an empty handle as an argument would be dereferenced later: the constructors refuse it
+  EXPECT_THROW(or2({a, fake->invert()}), std::invalid_argument);
   auto orphan = std::make_shared<const Variable>(nullptr, 1);
   EXPECT_THROW(orphan->invert(), std::invalid_argument);
   EXPECT_THROW(orphan->to_string_bind(), std::invalid_argument);
@@ -138,6 +170,12 @@ TEST(BxprHostile, ExhaustedIteratorsStayExhausted) {
     ++dfs;
   }
   EXPECT_TRUE(cf.done() && sat.done() && space.done() && points.done() && terms.done() && dfs.done());
+  // At its end a step does not ask the solver again: the empty solver of the end iterator or
+  // of zero() would answer with an empty point, as if 0 were satisfiable.
+  sat_iter z(zero());
+  ++z;
+  EXPECT_TRUE(z.done() && (*z).empty());
+  EXPECT_TRUE(sat.done() && (*sat).empty());
   EXPECT_EQ(*cf, nullptr);
   int models = 0;
   sat_iter it(a | b);
@@ -147,15 +185,18 @@ TEST(BxprHostile, ExhaustedIteratorsStayExhausted) {
   EXPECT_TRUE(it.done() && it == sat_iter());
 }
 
-TEST(BxprHostile, ArrayLengthsAreBounded) {
+TEST(BxprHostile, ArrayLengthsBeyondAVectorAreRefused) {
   Five f;
   Array one{f.v[0]};
-  EXPECT_THROW(one * 4294967297ull, std::length_error);
-  EXPECT_THROW(f.v[0]->mul_p(uint64_t{1} << 40), std::length_error);
-  EXPECT_THROW(one.zext(uint64_t{1} << 40), std::length_error);
+  const uint64_t huge = uint64_t{1} << 62;  // more handles than a vector can hold
+  EXPECT_THROW(one * huge, std::length_error);
+  EXPECT_THROW(f.v[0]->mul_p(huge), std::length_error);
+  EXPECT_THROW(one.zext(huge), std::length_error);
   EXPECT_THROW(one.sext(~uint64_t{0}), std::length_error);
-  EXPECT_EQ((Array() * 4294967297ull)->size(), 0u);
+  EXPECT_EQ((Array() * huge)->size(), 0u);
   EXPECT_EQ((one * 3)->size(), 3u);
+  // n + 1 bits of a space iterator: the count that would wrap is refused
+  EXPECT_THROW(space_iter(~uint64_t{0}), std::length_error);
 }
 
 }  // namespace

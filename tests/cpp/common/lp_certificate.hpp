@@ -29,44 +29,53 @@ struct lp_view {
 
 inline bool finite(long double v) { return std::isfinite(static_cast<double>(v)); }
 
-// x satisfies the column and row bounds to tol (relative to the largest value).
-inline ::testing::AssertionResult feasible(const lp_view& p, const double* x, double tol = 1e-6) {
-  std::vector<long double> act(p.rows, 0.0L);
-  long double scale_x = 1.0L;
+// The side allows tol * max(1, |side|); a row also the rounding of its own terms: two units in the last
+// place of its largest |a_ij x_j| (a point in double places a sum no closer), plus what summing them in
+// long double may lose.
+inline long double side_allowance(double side, double tol) {
+  return tol * std::max(1.0L, std::fabs(static_cast<long double>(side)));
+}
+
+// x meets the column bounds and row sides as above.
+inline ::testing::AssertionResult primal_feasible(const lp_view& p, const double* x, double tol,
+                                                  std::vector<long double>& act) {
+  act.assign(p.rows, 0.0L);
+  std::vector<long double> largest(p.rows, 0.0L), total(p.rows, 0.0L);
+  std::vector<int> count(p.rows, 0);
   for (int j = 0; j < p.cols; ++j) {
     if (!std::isfinite(x[j])) return ::testing::AssertionFailure() << "column " << j << " value " << x[j];
-    scale_x = std::max(scale_x, std::fabs(static_cast<long double>(x[j])));
-    for (int e = p.start[j]; e < p.start[j + 1]; ++e) act[p.index[e]] += static_cast<long double>(p.value[e]) * x[j];
+    if (x[j] < p.col_lower[j] - side_allowance(p.col_lower[j], tol) ||
+        x[j] > p.col_upper[j] + side_allowance(p.col_upper[j], tol))
+      return ::testing::AssertionFailure() << "column " << j << " out of bounds: " << x[j] << " not in ["
+                                           << p.col_lower[j] << ", " << p.col_upper[j] << "]";
+    for (int e = p.start[j]; e < p.start[j + 1]; ++e) {
+      const long double t = static_cast<long double>(p.value[e]) * x[j];
+      act[p.index[e]] += t;
+      largest[p.index[e]] = std::max(largest[p.index[e]], std::fabs(t));
+      total[p.index[e]] += std::fabs(t);
+      count[p.index[e]]++;
+    }
   }
-  const long double t = tol * scale_x;
-  for (int j = 0; j < p.cols; ++j)
-    if (x[j] < p.col_lower[j] - t || x[j] > p.col_upper[j] + t)
-      return ::testing::AssertionFailure() << "column " << j << " out of bounds: " << x[j];
-  for (int i = 0; i < p.rows; ++i)
-    if (act[i] < p.row_lower[i] - t || act[i] > p.row_upper[i] + t)
-      return ::testing::AssertionFailure() << "row " << i << " violated: " << static_cast<double>(act[i]);
+  for (int i = 0; i < p.rows; ++i) {
+    const long double rounding = 0x1p-51L * largest[i] + (count[i] + 1) * 0x1p-63L * total[i];
+    if (act[i] < p.row_lower[i] - side_allowance(p.row_lower[i], tol) - rounding ||
+        act[i] > p.row_upper[i] + side_allowance(p.row_upper[i], tol) + rounding)
+      return ::testing::AssertionFailure() << "row " << i << " violated: " << static_cast<double>(act[i]) << " not in ["
+                                           << p.row_lower[i] << ", " << p.row_upper[i] << "]";
+  }
   return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult feasible(const lp_view& p, const double* x, double tol = 1e-6) {
+  std::vector<long double> act;
+  return primal_feasible(p, x, tol, act);
 }
 
 inline ::testing::AssertionResult optimal(const lp_view& p, const double* x, const double* row_dual,
                                           double tol = 1e-6) {
   const long double sign = p.maximize ? -1.0L : 1.0L;
-  std::vector<long double> act(p.rows, 0.0L);
-  long double scale_x = 1.0L;
-  for (int j = 0; j < p.cols; ++j) {
-    if (!std::isfinite(x[j])) return ::testing::AssertionFailure() << "column " << j << " value " << x[j];
-    scale_x = std::max(scale_x, std::fabs(static_cast<long double>(x[j])));
-    for (int e = p.start[j]; e < p.start[j + 1]; ++e) act[p.index[e]] += static_cast<long double>(p.value[e]) * x[j];
-  }
-  const long double ptol = tol * scale_x;
-  for (int j = 0; j < p.cols; ++j)
-    if (x[j] < p.col_lower[j] - ptol || x[j] > p.col_upper[j] + ptol)
-      return ::testing::AssertionFailure() << "column " << j << " out of bounds: " << x[j] << " not in ["
-                                           << p.col_lower[j] << ", " << p.col_upper[j] << "]";
-  for (int i = 0; i < p.rows; ++i)
-    if (act[i] < p.row_lower[i] - ptol || act[i] > p.row_upper[i] + ptol)
-      return ::testing::AssertionFailure() << "row " << i << " violated: " << static_cast<double>(act[i])
-                                           << " not in [" << p.row_lower[i] << ", " << p.row_upper[i] << "]";
+  std::vector<long double> act;
+  if (auto ok = primal_feasible(p, x, tol, act); !ok) return ok;
   long double cmax = 1.0L;
   for (int j = 0; j < p.cols; ++j) cmax = std::max(cmax, std::fabs(static_cast<long double>(p.cost[j])));
   const long double dtol = tol * cmax * 10;

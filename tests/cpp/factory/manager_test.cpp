@@ -442,8 +442,8 @@ TEST_F(manager_fixture, uninitialised_manager_runs_nothing_and_dies_cleanly) {
   EXPECT_EQ(zr::global_root::s_instance, nullptr);
 }
 
-// Each run hands every family the inputs as they stand: the latest file named (by name or by the
-// input file parameters), an input storage before any file, and nothing of an earlier run.
+// Each run hands every family the inputs as they stand: the input named last (a file by name, by the
+// "cnf"/"lp" keys or by the input file parameters, or a storage), and nothing of an earlier run.
 TEST_F(manager_fixture, each_run_reads_the_current_inputs) {
   g_plan[algorithm_type::ksat] = plan(true, 0);
   test_factory m;
@@ -458,7 +458,7 @@ TEST_F(manager_fixture, each_run_reads_the_current_inputs) {
     bool cnf_storage;
     std::string lp_file;
     bool lp_storage;
-    const char* warning;  // expected in the log of the call and the run, or empty
+    const char* replaced;  // the file that replaced a storage, in the log of the call, or empty
   };
   auto cnf = std::make_shared<zr::sat::cnf_storage>();
   auto lp = std::make_shared<zr::lp::lp_storage>();
@@ -469,36 +469,39 @@ TEST_F(manager_fixture, each_run_reads_the_current_inputs) {
       {[&] { EXPECT_TRUE(m.set_params_from_json(R"({"input_lp_file": "x.mps"})")); }, "c.cnf", false, "x.mps",
        false, ""},
       {[&] { m.set_input_cnf_storage(cnf); }, "", true, "x.mps", false, ""},
-      {[&] { m.set_cnf_file("d.cnf"); }, "", true, "x.mps", false, "the CNF file <d.cnf>"},
-      {[&] { m.set_input_lp_storage(lp); }, "", true, "", true, "the CNF file <d.cnf>"},
-      {[&] { EXPECT_TRUE(m.set_params({{"input_lp_file", "y.mps"}})); }, "", true, "", true, "the LP file <y.mps>"},
-      {[&] { m.set_input_cnf_storage(nullptr); }, "d.cnf", false, "", true, "the LP file <y.mps>"},
-      {[&] { m.set_input_lp_storage(nullptr); }, "d.cnf", false, "y.mps", false, ""},
+      {[&] { m.set_cnf_file("d.cnf"); }, "d.cnf", false, "x.mps", false, "The CNF file <d.cnf>"},
+      {[&] { m.set_input_lp_storage(lp); }, "d.cnf", false, "", true, ""},
+      {[&] { EXPECT_TRUE(m.set_params({{"input_lp_file", "y.mps"}})); }, "d.cnf", false, "y.mps", false,
+       "The LP file <y.mps>"},
+      {[&] { m.set_input_lp_storage(lp); }, "d.cnf", false, "", true, ""},
+      {[&] { EXPECT_TRUE(m.set_params({{"lp", "w.mps"}})); }, "d.cnf", false, "w.mps", false, "The LP file <w.mps>"},
+      {[&] { m.set_input_cnf_storage(cnf); }, "", true, "w.mps", false, ""},
+      {[&] { EXPECT_TRUE(m.set_params({{"cnf", "e.cnf"}, {"log_time", "no"}})); }, "e.cnf", false, "w.mps", false,
+       "The CNF file <e.cnf>"},
+      {[&] { m.set_input_lp_storage(lp); }, "e.cnf", false, "", true, ""},
+      {[&] { m.set_input_lp_storage(nullptr); }, "e.cnf", false, "w.mps", false, ""},
   };
   for (size_t k = 0; k < steps.size(); ++k) {
     const step& s = steps[k];
     log_capture cap;
     s.action();
-    m.run();
     const std::string out = cap.take();
+    m.run();
     EXPECT_EQ(seen.cnf_file, s.cnf_file) << k;
     EXPECT_EQ(seen.cnf_storage, s.cnf_storage) << k;
     EXPECT_EQ(seen.lp_file, s.lp_file) << k;
     EXPECT_EQ(seen.lp_storage, s.lp_storage) << k;
-    if (*s.warning != 0) {
-      EXPECT_TRUE(has(out, std::string(s.warning) + " named after it is not read")) << k << out;
+    if (*s.replaced != 0) {
+      EXPECT_TRUE(has(out, std::string(s.replaced) + " named now replaces the input")) << k << out;
     } else {
-      EXPECT_FALSE(has(out, "named after it is not read")) << k << out;
+      EXPECT_FALSE(has(out, "named now replaces the input")) << k << out;
     }
+    EXPECT_FALSE(has(out, "Unregistered parameter")) << k << out;
   }
-  log_capture cap;
-  m.set_input_lp_storage(lp);
-  m.set_lp_file("z.mps");
-  EXPECT_TRUE(has(cap.take(), "The input LP storage set earlier takes precedence over the LP file <z.mps>"));
 }
 
-// A refused value fails init (the manager stays stopped and a later init starts afresh); refused
-// by set_params it keeps every run at 101 until the key is set to a valid value.
+// A refused value makes init answer false and, like a refusal by set_params, keeps every run at 101
+// until the key is set to a valid value; the session itself starts.
 TEST_F(manager_fixture, refused_values_fail_init_and_hold_runs_back) {
   g_plan[algorithm_type::glcs] = plan(true, 10);
   test_factory m;
@@ -507,11 +510,14 @@ TEST_F(manager_fixture, refused_values_fail_init_and_hold_runs_back) {
   params["encd.generate_ast_threads"] = "100";  // the range is 1 to 64
   params["no.such.key"] = "1";  // unknown names are only warned about
   EXPECT_FALSE(m.init(params));
-  EXPECT_TRUE(has(cap.take(), "Parameter values refused at initialisation: <encd.generate_ast_threads>."));
-  EXPECT_EQ(m.run(), 0);
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "Parameter values refused at initialisation: <encd.generate_ast_threads>."));
+  ASSERT_EQ(m.get_refused_settings().size(), 1u);
+  EXPECT_TRUE(has(m.get_refused_settings().at("encd.generate_ast_threads"), "outside its range"));
+  EXPECT_EQ(m.run(), 101);
   EXPECT_EQ(g_plan[algorithm_type::glcs].runs, 0);
-  params.erase("encd.generate_ast_threads");
-  ASSERT_TRUE(m.init(params));
+  EXPECT_TRUE(m.set_params({{"encd.generate_ast_threads", "4"}}));
+  EXPECT_TRUE(m.get_refused_settings().empty());
   EXPECT_EQ(m.run(), 10);
   EXPECT_FALSE(m.set_params({{"log_time", "maybe"}, {"encd.metrics_log_level", "all"}, {"show_var_mapping", "1"}}));
   EXPECT_EQ(m.run(), 101);

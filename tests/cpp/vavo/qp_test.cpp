@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <tuple>
 
 #include "../framework/test_support.hpp"
 #include "framework/global_root.hpp"
@@ -119,9 +120,11 @@ TEST_P(VavoQpFiles, ReachOptimumByEitherReaderAndAsMaximisation) {
 }
 
 // One QPS file gives one model, read by VAVO's reader or the framework's: each coefficient of Q holds
-// the value given last for its pair of columns, whether the pair is repeated, given in both triangles
-// under QUADOBJ, or given in one triangle or with mirror entries that differ under QMATRIX. Oracle: Q
-// written out by hand, and the interior minimiser of 1/2 x'Qx - x - y, x = Q^-1 (1, 1).
+// the value given last for its pair of columns, whether the pair is repeated or given in both triangles
+// under QUADOBJ; QMATRIX gives the whole symmetric matrix. Oracle: Q written out by hand, and the
+// interior minimiser of 1/2 x'Qx - x - y, x = Q^-1 (1, 1). A QMATRIX whose entries (u, v) and (v, u)
+// differ, one of them possibly left out or given as 0, is refused by both readers, naming the pair: no
+// single value per pair keeps x'Qx as written.
 TEST(VavoQp, QpsReadersBuildOneModelFromOneFile) {
   const std::string head =
       "NAME qps\nROWS\n N obj\nCOLUMNS\n x obj -1\n y obj -1\nBOUNDS\n LO b x -10\n UP b x 10\n LO b y -10\n"
@@ -133,8 +136,8 @@ TEST(VavoQp, QpsReadersBuildOneModelFromOneFile) {
   } cases[] = {
       {"repeated entry", "QUADOBJ\n x x 1\n x x 1\n y y 1\n", 1, 0, 1},
       {"both triangles", "QUADOBJ\n x x 2\n x y 1\n y x 1\n y y 2\n", 2, 1, 2},
-      {"mirror entries that differ", "QMATRIX\n x x 2\n x y 0.5\n y x 1\n y y 2\n", 2, 1, 2},
-      {"one triangle", "QMATRIX\n x x 2\n x y 1\n y y 2\n", 2, 1, 2},
+      {"whole matrix", "QMATRIX\n x x 2\n x y 1\n y x 1\n y y 2\n", 2, 1, 2},
+      {"whole matrix, a pair given twice", "QMATRIX\n x x 2\n x y 3\n y x 1\n x y 1\n y y 2\n", 2, 1, 2},
   };
   auto dense = [](const vavo::HgHessian& h) {
     std::vector<std::vector<double>> q(2, std::vector<double>(2, 0.0));
@@ -170,6 +173,26 @@ TEST(VavoQp, QpsReadersBuildOneModelFromOneFile) {
     framework.solve(model);
     ASSERT_EQ(framework.model_status(), HgModelStatus::kOptimal);
     EXPECT_TRUE(close_to(framework.objective(), optimum)) << framework.objective() << " vs " << optimum;
+  }
+  for (const std::string section : {"QMATRIX\n x x 2\n x y 0.5\n y x 1\n y y 2\n", "QMATRIX\n x x 2\n x y 1\n y y 2\n",
+                                    "QMATRIX\n x x 2\n x y 0.0\n y x 1.0\n y y 2\n"}) {
+    const std::string path = test_files::write_file(vavo_test::temp_dir() / "readers_asymmetric.mps", head + section + "ENDATA\n");
+    zr::global_root root(nullptr);
+    ASSERT_TRUE(root.init());
+    root.log_manager()->set_console_output_level(zr::logs::level_type::debug);
+    std::string log;
+    {
+      log_capture cap;
+      qp_run own({{"output_flag", "true"}, {"log_to_console", "true"}});
+      EXPECT_EQ(own.solver.readModel(path), vavo::HgStatus::Error) << section;
+      zr::ulmo::lp_parser_system parsers;
+      ASSERT_TRUE(parsers.init());
+      EXPECT_FALSE(parsers.load_file_data(path)) << section;
+      log = cap.take();
+    }
+    EXPECT_TRUE(has(log, "QMATRIX is not symmetric: it gives")) << log;
+    EXPECT_TRUE(has(log, "<QMATRIX> is not symmetric: it gives")) << log;
+    EXPECT_TRUE(has(log, "for columns \"y\" and \"x\"") || has(log, "for columns \"x\" and \"y\"")) << log;
   }
   // A name that no COLUMNS line declared is refused by both readers, in either place of a line.
   for (const std::string section : {"QUADOBJ\n x x 2\n y y 2\n z z 4\n", "QUADOBJ\n x x 2\n x z 1\n y y 2\n"}) {
@@ -655,6 +678,265 @@ double max_distance(const std::vector<double>& a, const std::vector<double>& b) 
   double d = 0;
   for (size_t j = 0; j < a.size(); j++) d = std::max(d, std::fabs(a[j] - b[j]));
   return d;
+}
+
+// A model over [0, 1]^n with costs c and the Hessian given by its lower-triangle entries (row, column,
+// value), in the solver's normal form (each column's diagonal first, a zero one where none is given).
+vavo::HgModel box_model(int n, const std::vector<double>& c, std::vector<std::tuple<int, int, double>> lower) {
+  std::vector<char> has_diagonal(n, 0);
+  for (const auto& entry : lower)
+    if (std::get<0>(entry) == std::get<1>(entry)) has_diagonal[std::get<0>(entry)] = 1;
+  for (int j = 0; j < n; j++)
+    if (!has_diagonal[j]) lower.push_back({j, j, 0.0});
+  vavo::HgModel model;
+  vavo::HgLp& lp = model.lp_;
+  lp.num_col_ = n;
+  lp.num_row_ = 0;
+  lp.col_cost_.assign(n, 0.0);
+  for (size_t j = 0; j < c.size(); j++) lp.col_cost_[j] = c[j];
+  lp.col_lower_.assign(n, 0.0);
+  lp.col_upper_.assign(n, 1.0);
+  lp.a_matrix_.format_ = vavo::MatrixFormat::kColwise;
+  lp.a_matrix_.num_col_ = n;
+  lp.a_matrix_.start_.assign(n + 1, 0);
+  std::sort(lower.begin(), lower.end(), [](const auto& a, const auto& b) {
+    return std::get<1>(a) != std::get<1>(b) ? std::get<1>(a) < std::get<1>(b) : std::get<0>(a) < std::get<0>(b);
+  });
+  vavo::HgHessian& h = model.hessian_;
+  h.dim_ = n;
+  h.format_ = vavo::HessianFormat::kTriangular;
+  h.start_.assign(n + 1, 0);
+  for (const auto& [row, col, value] : lower) {
+    h.index_.push_back(row);
+    h.value_.push_back(value);
+    h.start_[col + 1]++;
+  }
+  for (int j = 0; j < n; j++) h.start_[j + 1] += h.start_[j];
+  return model;
+}
+
+bool indefinite(const vavo::HgModel& model) {
+  vavo::Instance instance;
+  vavo::qpInstanceFromModel(model, instance);
+  return vavo::hessianIndefinite(instance);
+}
+
+// Whether the integer matrix q is positive semidefinite, exactly: every principal minor is nonnegative
+// (determinants by fraction-free elimination in 64-bit integers).
+bool exactly_semidefinite(const std::vector<std::vector<int64_t>>& q) {
+  const int n = static_cast<int>(q.size());
+  for (int mask = 1; mask < (1 << n); mask++) {
+    std::vector<int> idx;
+    for (int i = 0; i < n; i++)
+      if (mask >> i & 1) idx.push_back(i);
+    const int k = static_cast<int>(idx.size());
+    std::vector<std::vector<int64_t>> a(k, std::vector<int64_t>(k));
+    for (int r = 0; r < k; r++)
+      for (int c = 0; c < k; c++) a[r][c] = q[idx[r]][idx[c]];
+    int64_t previous = 1, sign = 1;
+    bool zero = false;
+    for (int p = 0; p < k && !zero; p++) {
+      if (a[p][p] == 0) {
+        int swap = -1;
+        for (int r = p + 1; r < k; r++)
+          if (a[r][p] != 0) swap = r;
+        if (swap < 0) {
+          zero = true;
+          break;
+        }
+        std::swap(a[p], a[swap]);
+        sign = -sign;
+      }
+      for (int r = p + 1; r < k; r++)
+        for (int c = p + 1; c < k; c++) a[r][c] = (a[r][c] * a[p][p] - a[r][p] * a[p][c]) / previous;
+      previous = a[p][p];
+    }
+    if (!zero && sign * a[k - 1][k - 1] < 0) return false;
+  }
+  return true;
+}
+
+// The Hessian's convexity is examined at every size, sparse or not. Oracles: integer certificates,
+// v'Qv < 0 for an integer v (exact), Q = B'B for an integer B, and Sylvester's criterion in integers.
+TEST(VavoQp, NonConvexHessiansAreRefusedAtEverySize) {
+  // 1/2 x'Qx + 0.2 x0 + 0.1 x1 over [0, 1]^n, Q the identity but Q01 = -3: v = e0 + e1 gives v'Qv = -4;
+  // the minimum -1.7 is at x0 = x1 = 1, while x = 0 is a KKT point the loop would report.
+  for (int n : {2, 2000, 2001, 20000}) {
+    SCOPED_TRACE(n);
+    std::vector<std::tuple<int, int, double>> lower{{1, 0, -3.0}};
+    for (int j = 0; j < n; j++) lower.push_back({j, j, 1.0});
+    const vavo::HgModel model = box_model(n, {0.2, 0.1}, lower);
+    qp_run run;
+    EXPECT_EQ(run.solve(model), vavo::HgStatus::Error);
+    EXPECT_EQ(run.model_status(), HgModelStatus::kModelError);
+    EXPECT_FALSE(run.solution().value_valid);
+    // With Q01 = -0.5 the Hessian is semidefinite (diagonally dominant) and x = 0 is the optimum: its
+    // gradient c >= 0 holds every column at its lower bound.
+    std::get<2>(lower[0]) = -0.5;
+    qp_run convex;
+    convex.solve(box_model(n, {0.2, 0.1}, lower));
+    ASSERT_EQ(convex.model_status(), HgModelStatus::kOptimal);
+    EXPECT_NEAR(convex.objective(), 0.0, 1e-12);
+  }
+  // Q = B'B + M (e_a e_b' + e_b e_a') with B banded (rows of three integers at i, i+1 and i+7): B'B is
+  // semidefinite; the coupling M of two far columns makes v = e_a + e_b negative when
+  // M < -(Q_aa + Q_bb) / 2, so the factor must carry fill-in across the band to see it.
+  for (int n : {300, 30000}) {
+    SCOPED_TRACE(n);
+    std::mt19937 rng(n);
+    std::uniform_int_distribution<int> entry(-2, 2);
+    std::map<std::pair<int, int>, int64_t> btb;  // (row >= column) of B'B
+    for (int i = 0; i < n; i++) {
+      std::vector<std::pair<int, int>> row;
+      for (int offset : {0, 1, 7})
+        if (i + offset < n) row.push_back({i + offset, entry(rng)});
+      for (auto [a, va] : row)
+        for (auto [b, vb] : row)
+          if (a >= b) btb[{a, b}] += static_cast<int64_t>(va) * vb;
+    }
+    std::vector<std::tuple<int, int, double>> lower;
+    for (const auto& [at, v] : btb)
+      if (v != 0) lower.push_back({at.first, at.second, static_cast<double>(v)});
+    EXPECT_FALSE(indefinite(box_model(n, {}, lower))) << "B'B";
+    const int a = n / 5, b = n - 3;
+    const int64_t qaa = btb[{a, a}], qbb = btb[{b, b}];
+    lower.push_back({b, a, -static_cast<double>(qaa + qbb + 1)});  // v'Qv = qaa + qbb - 2 (qaa + qbb + 1) < 0
+    EXPECT_TRUE(indefinite(box_model(n, {}, lower))) << "B'B with a far coupling";
+  }
+  // Random integer matrices, columns scaled by powers of two (exact, so semidefiniteness is kept):
+  // semidefinite ones pass, and those with a clear certificate v'Qv <= -|v|^2 max|Q| / 100 are refused.
+  std::mt19937 rng(7);
+  int checked_psd = 0, checked_indefinite = 0;
+  for (int trial = 0; trial < 600; trial++) {
+    const int n = 2 + trial % 5;
+    std::uniform_int_distribution<int> off(-3, 3), diag(0, 4), exponent(-20, 20);
+    std::vector<std::vector<int64_t>> q(n, std::vector<int64_t>(n, 0));
+    if (trial % 2) {  // B'B for an integer B: semidefinite, often singular
+      std::vector<std::vector<int>> bm(1 + trial % 3, std::vector<int>(n));
+      for (auto& row : bm)
+        for (int& v : row) v = off(rng);
+      for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+          for (const auto& row : bm) q[i][j] += static_cast<int64_t>(row[i]) * row[j];
+    } else {
+      for (int i = 0; i < n; i++) {
+        q[i][i] = diag(rng);
+        for (int j = 0; j < i; j++) q[i][j] = q[j][i] = off(rng);
+      }
+    }
+    const bool psd = exactly_semidefinite(q);
+    bool clear = false;
+    int64_t largest = 0;
+    for (const auto& row : q)
+      for (int64_t v : row) largest = std::max(largest, v < 0 ? -v : v);
+    if (!psd) {
+      std::vector<int> v(n, -1);
+      for (int code = 0; code < 1 << (2 * n) && !clear; code++) {
+        int64_t norm = 0, value = 0;
+        for (int i = 0; i < n; i++) {
+          v[i] = (code >> (2 * i) & 3) - 1;
+          norm += v[i] * v[i];
+        }
+        for (int i = 0; i < n; i++)
+          for (int j = 0; j < n; j++) value += v[i] * q[i][j] * v[j];
+        clear = norm > 0 && 100 * value <= -norm * largest;
+      }
+      if (!clear) continue;
+    }
+    std::vector<double> scale(n);
+    for (double& sc : scale) sc = std::ldexp(1.0, exponent(rng));
+    std::vector<std::tuple<int, int, double>> lower;
+    for (int j = 0; j < n; j++)
+      for (int i = j; i < n; i++)
+        if (q[i][j] != 0) lower.push_back({i, j, static_cast<double>(q[i][j]) * scale[i] * scale[j]});
+    SCOPED_TRACE(testing::Message() << "trial " << trial << (psd ? " semidefinite" : " indefinite"));
+    bool negative_diagonal = false;
+    for (int i = 0; i < n; i++) negative_diagonal = negative_diagonal || q[i][i] < 0;
+    if (negative_diagonal) continue;  // refused by the diagonal check before
+    EXPECT_EQ(indefinite(box_model(n, {}, lower)), !psd) << [&] { std::string t; for (auto& row : q) { for (auto v : row) t += std::to_string(v) + " "; t += "| "; } for (double sc : scale) t += std::to_string(std::log2(sc)) + " "; return t; }();
+    (psd ? checked_psd : checked_indefinite)++;
+  }
+  EXPECT_GT(checked_psd, 200);
+  EXPECT_GT(checked_indefinite, 50);
+}
+
+// A convex QP of 15 columns whose Hessian has rank 2 and entries up to 1.8e7, and the same divided by
+// 1e6: with and without regularisation, by either reader, the optimum of the file's known answer
+// (the scaled one 1e6 times the other), KKT-checked in long double. Along the flat directions of Q
+// the factor's extension is round-off, which ended the solve undetermined.
+TEST(VavoQp, RankTwoHessianAtTwoScalesEndsOptimal) {
+  for (const char* rel : {"qp_scaled/f7_qp_scaled.mps", "qp_scaled/f7_qp_scaled_down.mps"})
+    for (const char* regularisation : {"1e-7", "0"}) {
+      SCOPED_TRACE(std::string(rel) + " regularisation " + regularisation);
+      double expected = 0;
+      ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+      const std::string path = vavo_test::data_dir() + "/" + rel;
+      const std::vector<std::pair<std::string, std::string>> options = {{"qp_regularization_value", regularisation}};
+      qp_run own(options);
+      ASSERT_NE(own.solver.readModel(path), vavo::HgStatus::Error);
+      own.status = own.solver.run();
+      ASSERT_EQ(own.model_status(), HgModelStatus::kOptimal);
+      EXPECT_TRUE(close_to(own.objective(), expected, 1e-9)) << own.objective();
+      EXPECT_TRUE(qp_kkt(own.solver.getModel(), own.solution()));
+      zr::ulmo::lp_parser_system parsers;
+      ASSERT_TRUE(parsers.init());
+      auto storage = parsers.load_file_data(path);
+      ASSERT_TRUE(storage);
+      vavo::HgModel model;
+      ASSERT_TRUE(vavo_test::to_hglp(*storage, model.lp_));
+      storage_hessian(*storage, model.hessian_);
+      qp_run framework(options);
+      framework.solve(model);
+      ASSERT_EQ(framework.model_status(), HgModelStatus::kOptimal);
+      EXPECT_TRUE(close_to(framework.objective(), expected, 1e-9)) << framework.objective();
+    }
+}
+
+// Seeds of the random QP campaign (bench/vavo/qp_campaign.cpp) whose models ended undetermined, cycled
+// or were called unbounded: planted optima of 2 to 40 columns with the objective scaled by up to 1e7
+// (83: a flat direction's factor extension failing; 97: the passes walking along a flat direction by
+// noise; 167: the check of an unblocked pricing step in and out of a bound; 349, 923, 1987: slopes of
+// round-off taken for unbounded rays; 581: swaps at steps of length zero), a spread of further seeds,
+// and semidefinite QPs (41, 359, 874, 1001, 1307) whose flat directions jumped past the regularised
+// minimiser to a block and back. Oracles: the planted optimum and KKT in long double on the model
+// divided by its scale; for the semidefinite ones a ray of the LP over the recession cone with Qr = 0.
+TEST(VavoQp, CampaignSeedsReachTheirAnswers) {
+  const std::vector<std::pair<std::string, std::string>> variants[] = {
+      {{"time_limit", "20"}},
+      {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "0"}},
+      {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "2"}}};
+  std::vector<int> scaled_seeds = {83, 97, 167, 349, 581, 923, 1987};
+  for (int seed = 0; seed < 60; seed++) scaled_seeds.push_back(seed * 7 + 3);
+  for (int seed : scaled_seeds)
+    for (const vavo_test::CampaignCase& c : vavo_test::qp_campaign_cases(seed)) {
+      if (c.family != "scaled") continue;
+      for (const auto& options : variants) {
+        SCOPED_TRACE(testing::Message() << "scaled seed " << seed << " options " << options.size());
+        qp_run run(options);
+        run.solve(c.model);
+        ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+        const double divide = std::max(1.0, c.objective_scale);
+        vavo::HgModel model = c.model;
+        vavo::HgSolution solution = run.solution();
+        vavo_test::divide_objective(model, solution, divide);
+        EXPECT_TRUE(qp_kkt(model, solution));
+        const double value = static_cast<double>(vavo_test::qp_objective(c.model, run.solution().col_value));
+        EXPECT_TRUE(close_to(value / divide, c.optimum / divide)) << value << " vs " << c.optimum;
+      }
+    }
+  for (int seed : {41, 359, 874, 1001, 1307})
+    for (const vavo_test::CampaignCase& c : vavo_test::qp_campaign_cases(seed)) {
+      if (c.family != "semi") continue;
+      SCOPED_TRACE(testing::Message() << "semidefinite seed " << seed);
+      // the oracle: feasible rows and a ray along which the objective falls
+      ASSERT_NE(vavo_test::lp_status(c.model.lp_), static_cast<int>(HgModelStatus::kInfeasible));
+      ASSERT_LT(vavo_test::ray_value(c.model), -1e-7);
+      for (const auto& options : variants) {
+        qp_run run(options);
+        run.solve(c.model);
+        EXPECT_EQ(run.model_status(), HgModelStatus::kUnbounded);
+      }
+    }
 }
 
 TEST(VavoQp, PlantedOptimaOfHundredsOfColumns) {

@@ -271,6 +271,255 @@ inline bool enumerate_optimum(const DenseQp& qp, std::vector<double>& best_x, do
   return found;
 }
 
+// A convex QP with a planted optimum x*: Q the sum of sparse rank-one terms (n of them and a diagonal
+// when definite, else n/2), or of `rank` dense integer ones when rank > 0 (semidefinite of that rank);
+// active sides and multipliers of the right signs (a share of them zero: degenerate), c = A'y + z - Qx*.
+// So x* is a KKT point of a convex QP, hence optimal. scale_spread scales the columns by up to
+// 10^spread; q_scale multiplies Q alone before c is set, objective_scale Q and c afterwards (the
+// optimal point stays, the optimum scales with it).
+struct PlantedQp {
+  vavo::HgModel model;
+  double optimum = 0;
+};
+
+inline PlantedQp planted_qp(std::mt19937& rng, int n, int m, bool definite, double degenerate_share,
+                            double scale_spread, double q_scale = 1.0, int rank = 0, double objective_scale = 1.0) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  auto u = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
+  const double inf = vavo::kHgInf;
+  DenseQp qp;
+  DenseLp& lp = qp.lp;
+  lp.cost.assign(n, 0.0);
+  lp.colLower.assign(n, 0.0);
+  lp.colUpper.assign(n, 0.0);
+  std::vector<double> colscale(n);
+  for (double& s : colscale) s = std::pow(10.0, u(-scale_spread, scale_spread));
+  std::vector<double> x(n), z(n, 0.0), y(m, 0.0);
+  auto mult = [&](double lo, double hi) { return unit(rng) < degenerate_share ? 0.0 : u(lo, hi); };
+  for (int j = 0; j < n; j++) {
+    x[j] = std::round(u(-2, 2) * 8) / 8 * colscale[j];
+    const int kind = static_cast<int>(u(0, 6));
+    if (kind <= 1) {
+      lp.colLower[j] = x[j];
+      lp.colUpper[j] = kind == 0 ? x[j] + u(1, 3) * colscale[j] : inf;
+      z[j] = mult(0.5, 2);
+    } else if (kind == 2) {
+      lp.colLower[j] = x[j] - u(1, 3) * colscale[j];
+      lp.colUpper[j] = x[j];
+      z[j] = -mult(0.5, 2);
+    } else if (kind == 3) {
+      lp.colLower[j] = -inf;
+      lp.colUpper[j] = inf;
+    } else {
+      lp.colLower[j] = x[j] - u(0.5, 2) * colscale[j];
+      lp.colUpper[j] = x[j] + u(0.5, 2) * colscale[j];
+    }
+  }
+  lp.a.assign(m, std::vector<double>(n, 0.0));
+  for (int i = 0; i < m; i++) {
+    for (int t = 0; t < 4; t++) {
+      const int j = static_cast<int>(u(0, n)) % n;
+      lp.a[i][j] = std::round(u(-3, 3) * 4) / 4 / colscale[j];
+    }
+    double r = 0;
+    for (int j = 0; j < n; j++) r += lp.a[i][j] * x[j];
+    const int kind = static_cast<int>(u(0, 6));
+    if (kind <= 1) {
+      lp.rowLower.push_back(r), lp.rowUpper.push_back(kind == 0 ? r + u(1, 3) : inf);
+      y[i] = mult(0.5, 2);
+    } else if (kind == 2) {
+      lp.rowLower.push_back(-inf), lp.rowUpper.push_back(r);
+      y[i] = -mult(0.5, 2);
+    } else if (kind == 3) {
+      lp.rowLower.push_back(r), lp.rowUpper.push_back(r);
+      y[i] = unit(rng) < degenerate_share ? 0.0 : u(-2, 2);
+    } else {
+      lp.rowLower.push_back(r - u(0.5, 2)), lp.rowUpper.push_back(r + u(0.5, 2));
+    }
+  }
+  qp.q.assign(n, std::vector<double>(n, 0.0));
+  const int terms = rank > 0 ? rank : (definite ? n : std::max(1, n / 2));
+  for (int t = 0; t < terms; t++) {
+    std::vector<std::pair<int, double>> r;
+    if (rank > 0) {
+      for (int j = 0; j < n; j++) r.push_back({j, std::round(u(-3, 3)) / colscale[j]});
+    } else {
+      for (int e = 0; e < 3; e++) {
+        const int j = static_cast<int>(u(0, n)) % n;
+        r.push_back({j, std::round(u(-2, 2) * 4) / 4 / colscale[j]});
+      }
+    }
+    for (auto [i, a] : r)
+      for (auto [j, b] : r) qp.q[i][j] += a * b;
+  }
+  if (definite)
+    for (int j = 0; j < n; j++) qp.q[j][j] += 0.5 / (colscale[j] * colscale[j]);
+  for (auto& row : qp.q)
+    for (double& v : row) v *= q_scale;
+  for (int j = 0; j < n; j++) {
+    double aty = 0, qx = 0;
+    for (int i = 0; i < m; i++) aty += lp.a[i][j] * y[i];
+    for (int k = 0; k < n; k++) qx += qp.q[j][k] * x[k];
+    lp.cost[j] = aty + z[j] - qx;
+  }
+  for (auto& row : qp.q)
+    for (double& v : row) v *= objective_scale;
+  for (double& v : lp.cost) v *= objective_scale;
+  PlantedQp planted;
+  planted.model = qp.toSparseModel();
+  planted.optimum = static_cast<double>(qp_objective(planted.model, x));
+  return planted;
+}
+
+// One model of the random QP campaign, with what is known of its answer.
+struct CampaignCase {
+  std::string family;
+  vavo::HgModel model;
+  int expect = -1;  // 0 optimal, 1 infeasible, -1 unknown
+  double optimum = 0;
+  // The objective's factor: answers are compared, and KKT checked, on the model divided by it when it
+  // is above 1.
+  double objective_scale = 1.0;
+  // A convex, feasible, bounded QP: a solve error counts against it, without regularisation only when
+  // Q is definite (a singular reduced Hessian has no factor then).
+  bool must_solve = false;
+  bool definite = false;
+};
+
+// A small QP: Q the sum of rank one-terms (sparse, integer or continuous), with a diagonal added when
+// rank >= n (strictly convex), otherwise semidefinite.
+inline DenseQp small_qp(std::mt19937& rng, int n, int m, int rank, bool continuous) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto val = [&](int lo, int hi) {
+    return continuous ? std::uniform_real_distribution<double>(lo, hi)(rng) : static_cast<double>(pick(lo, hi));
+  };
+  DenseQp qp;
+  qp.q.assign(n, std::vector<double>(n, 0.0));
+  for (int t = 0; t < rank; t++) {
+    std::vector<double> r(n);
+    for (double& v : r) v = pick(0, 2) ? val(-2, 2) : 0;
+    for (int i = 0; i < n; i++)
+      for (int j = 0; j < n; j++) qp.q[i][j] += r[i] * r[j];
+  }
+  if (rank >= n)
+    for (int i = 0; i < n; i++) qp.q[i][i] += 0.25 * pick(1, 4);
+  random_bounds_and_rows(rng, val, n, m, 6, true, qp.lp);
+  return qp;
+}
+
+// The models of one campaign seed: "small" and "box", strictly convex with the optimum by enumeration;
+// "semi", semidefinite with no known answer; every fourth seed "planted" (20 to 220 columns, definite
+// or not, degenerate, scaled columns), "plantedbox" and "plantedtiny" (a curvature of 1e-6 to 1e-10);
+// and "scaled", a planted optimum of 2 to 40 columns whose objective is scaled by 1e-6 to 1e7, with a
+// definite, a semidefinite or a rank 1 to 3 Hessian of dense integer terms.
+inline std::vector<CampaignCase> qp_campaign_cases(int seed) {
+  std::mt19937 rng(1000 + seed);
+  std::vector<CampaignCase> cases;
+  auto enumerated = [&](const char* family, int n, int m) {
+    CampaignCase c;
+    c.family = family;
+    const DenseQp qp = small_qp(rng, n, m, n, seed % 2);
+    std::vector<double> x;
+    c.expect = enumerate_optimum(qp, x, c.optimum) ? 0 : 1;
+    c.model = qp.toSparseModel();
+    cases.push_back(c);
+  };
+  auto planted = [&](const char* family, int n, int m, bool definite, double degenerate_share, double scale_spread,
+                     double q_scale = 1.0, int rank = 0, double objective_scale = 1.0) {
+    PlantedQp qp = planted_qp(rng, n, m, definite, degenerate_share, scale_spread, q_scale, rank, objective_scale);
+    CampaignCase c;
+    c.family = family;
+    c.model = std::move(qp.model);
+    c.expect = 0;
+    c.optimum = qp.optimum;
+    c.objective_scale = objective_scale;
+    cases.push_back(c);
+  };
+  enumerated("small", 1 + seed % 6, (seed / 6) % 5);
+  {
+    const int n = 2 + seed % 6, m = (seed / 6) % 4;
+    CampaignCase c;
+    c.family = "semi";
+    c.model = small_qp(rng, n, m, 1 + seed % 2, seed % 3 == 0).toSparseModel();
+    cases.push_back(c);
+  }
+  enumerated("box", 1 + seed % 7, 0);
+  if (seed % 4 == 0) {
+    const int n = 20 + (seed * 7) % 200;
+    planted("planted", n, n / 3, seed % 8 != 4, seed % 3 ? 0.3 : 0.0, seed % 5 == 0 ? 2.0 : 0.0);
+    planted("plantedbox", n, 0, true, 0.3, 0.0);
+    planted("plantedtiny", 10 + seed % 40, (10 + seed % 40) / 3, true, 0.3, 0.0, std::pow(10.0, -6.0 - seed % 5));
+  }
+  {
+    const int n = 2 + seed % 39, kind = (seed / 39) % 3;
+    const int m = seed % 3 == 0 ? 0 : (seed / 3) % (n / 2 + 2);
+    planted("scaled", n, m, kind == 0, seed % 2 ? 0.3 : 0.0, seed % 5 == 0 ? 1.0 : 0.0, 1.0, kind == 2 ? 1 + seed % 3 : 0,
+            std::pow(10.0, -6 + seed % 14));
+    cases.back().must_solve = true;
+    cases.back().definite = kind == 0;
+  }
+  return cases;
+}
+
+// The LP status of the QP's rows and bounds, by the simplex.
+inline int lp_status(const vavo::HgLp& lp) {
+  vavo::vavo_solver s;
+  s.setOptionValue("output_flag", false);
+  s.passModel(lp);
+  s.run();
+  return static_cast<int>(s.getModelStatus());
+}
+
+// The least c'r over the rays r of the feasible set with Qr = 0 and -1 <= r <= 1, by the simplex: negative
+// where the QP is unbounded.
+inline double ray_value(const vavo::HgModel& model) {
+  const vavo::HgLp& lp = model.lp_;
+  const int n = lp.num_col_, m = lp.num_row_;
+  DenseLp r;
+  r.cost = lp.col_cost_;
+  if (lp.sense_ == vavo::ObjSense::kMaximize)
+    for (double& c : r.cost) c = -c;
+  for (int j = 0; j < n; j++) {
+    r.colLower.push_back(lp.col_lower_[j] > -vavo::kHgInf ? 0.0 : -1.0);
+    r.colUpper.push_back(lp.col_upper_[j] < vavo::kHgInf ? 0.0 : 1.0);
+  }
+  std::vector<std::vector<double>> a(m, std::vector<double>(n, 0.0));
+  for (int j = 0; j < n; j++)
+    for (int e = lp.a_matrix_.start_[j]; e < lp.a_matrix_.start_[j + 1]; e++) a[lp.a_matrix_.index_[e]][j] = lp.a_matrix_.value_[e];
+  for (int i = 0; i < m; i++) {
+    r.a.push_back(a[i]);
+    r.rowLower.push_back(lp.row_lower_[i] > -vavo::kHgInf ? 0.0 : -vavo::kHgInf);
+    r.rowUpper.push_back(lp.row_upper_[i] < vavo::kHgInf ? 0.0 : vavo::kHgInf);
+  }
+  // Q r = 0 (square from triangle)
+  std::vector<std::vector<double>> q(n, std::vector<double>(n, 0.0));
+  const vavo::HgHessian& h = model.hessian_;
+  for (int j = 0; j < h.dim_; j++)
+    for (int k = h.start_[j]; k < h.start_[j + 1]; k++) {
+      q[h.index_[k]][j] = h.value_[k];
+      q[j][h.index_[k]] = h.value_[k];
+    }
+  for (int i = 0; i < n; i++) {
+    r.a.push_back(q[i]);
+    r.rowLower.push_back(0);
+    r.rowUpper.push_back(0);
+  }
+  vavo::vavo_solver s;
+  s.setOptionValue("output_flag", false);
+  s.passModel(r.toLp());
+  s.run();
+  if (s.getModelStatus() != vavo::HgModelStatus::kOptimal) return 0;
+  return s.getInfo().objective_function_value;
+}
+
+// The model with Q and c divided by s, and the solution with its multipliers divided by s.
+inline void divide_objective(vavo::HgModel& model, vavo::HgSolution& solution, double s) {
+  for (double& v : model.hessian_.value_) v /= s;
+  for (double& v : model.lp_.col_cost_) v /= s;
+  for (double& v : solution.col_dual) v /= s;
+  for (double& v : solution.row_dual) v /= s;
+}
+
 inline bool close_to(double value, double expected, double tol = 1e-6) {
   return std::fabs(value - expected) <= tol * std::max(1.0, std::fabs(expected));
 }

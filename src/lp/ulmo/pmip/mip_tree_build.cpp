@@ -71,8 +71,8 @@ bool mip_tree::build_init_nodes() {
              status_text(root_node->get_result_status()));
     else if (root_declined)
       ZR_LOG(notice, ulmo, "Unable to build root node for MIP tree: the model is left to the root worker");
-    else
-      ZR_LOG(error, ulmo, "Unable to build root node for MIP tree");
+    else  // the root worker still solves the whole model: no failure of the run
+      ZR_LOG(warning, ulmo, "Unable to build root node for MIP tree");
     tree_built.store(false);
     return false;
   }

@@ -129,6 +129,8 @@ zr::result_status solve_with_vavo_params(const std::shared_ptr<zr::lp::lp_model>
   }
   figures.node_count = controller.get_mip_node_count();
   figures.best_node_id = controller.get_best_mip_node_id();
+  figures.infeasible_or_unbounded = controller.get_scheduler()->open_infeasible_or_unbounded;
+  figures.bound_reached = controller.get_scheduler()->open_bound_reached;
   return status;
 }
 

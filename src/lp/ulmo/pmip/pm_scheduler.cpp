@@ -63,6 +63,16 @@ bool pm_scheduler::init(const work_desc& d) {
   clock_start.store(0);
   clock_stop.store(0);
   clock_running.store(false);
+  open_infeasible_or_unbounded = false;
+  open_bound_reached = false;
+  if (zr::global_root* groot = zr::global_root::s_instance)
+    if (zr::store::i_param_manager* pm = groot->param_manager();
+        pm != nullptr && pm->is_value_exist(linhg::pid::objective_bound, zr::store::value_type::double_t)) {
+      const double bound = pm->get_double(linhg::pid::objective_bound);
+      objective_bound = bound >= 1e300 ? c_inf : bound;
+      point_tolerance = pm->get_double(linhg::pid::mip_feasibility_tolerance);
+      integral_point = !pm->get_bool(linhg::pid::solve_relaxation);
+    }
   const std::string text =
       zr::ssb("Parallel MIP thread count = %d; common time limit = %.3f (sec); MIP node limit = %zd; simplex iteration "
               "limit = %zd; rel_gap = %g; abs_gap = %g, gap_threshold = %f",

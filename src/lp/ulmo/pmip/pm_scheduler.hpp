@@ -94,6 +94,15 @@ class pm_scheduler : public std::enable_shared_from_this<pm_scheduler> {
   bool objective_inverted = false;
   node_solver_factory solver_factory;  // empty: VAVO
   double end_wait_sec = 20.0;          // how long the end phase waits for the threads before it leaves them
+  // The solvers' settings that decide what a verdict proves, from the vavo parameters at init:
+  // below a finite objective bound an infeasible verdict only says that no point lies below it,
+  // and a point is an answer only when it meets the input model within the tolerance.
+  double objective_bound = c_inf;
+  double point_tolerance = 1e-6;
+  bool integral_point = true;  // false when the solvers answer the relaxation (vavo.solve_relaxation)
+  // Set by process_result when the run ends without a point and without a verdict it could prove.
+  bool open_infeasible_or_unbounded = false;
+  bool open_bound_reached = false;
 
  private:
   // One worker thread name per started worker, in creation order.
@@ -101,6 +110,13 @@ class pm_scheduler : public std::enable_shared_from_this<pm_scheduler> {
   // Waits for the threads up to the shared deadline; a thread still running is abandoned.
   void end_threads(const std::vector<std::string>& names, double deadline);
   void wait_for_root(const char* why);
+  // The final status from what the root worker and the tree proved (process_result's core).
+  uint8_t final_status(bool point, bool tree_point, bool tree_solved, bool tree_optimal, bool tree_infeasible,
+                       bool tree_unknown, uint8_t tree_status, double point_objective);
+  // Chooses the run's point among the best node's and the root worker's: the better one that meets
+  // the input model; false (and best_solution emptied) when neither does. tree_ok: the best node's
+  // point meets it.
+  bool choose_final_point(bool tree_usable, bool& tree_ok);
 
   std::shared_ptr<const zr::lp::lp_model> search_model;
   bool model_ready = false;     // set_model succeeded

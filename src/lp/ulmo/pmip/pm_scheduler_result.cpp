@@ -1,20 +1,25 @@
 // What the scheduler does with results: one node's result from a node worker, the shared best
 // objective, the branching counts, and at the end the final status and solution of the run.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/log.hpp"
+#include "core/ssb.hpp"
 #include "lp/ulmo/pmip/mip_node.hpp"
 #include "lp/ulmo/pmip/pm_scheduler.hpp"
 #include "lp/ulmo/pmip/root_worker.hpp"
+#include "vavo/adapter/point_check.hpp"
 
 namespace zr::ulmo::pmip {
 
 namespace {
 
 bool is_limit_status(int model_status) { return model_status == 13 || model_status == 17; }
+
 
 struct informing_scope {
   std::atomic<size_t>& counter;
@@ -174,6 +179,91 @@ bool pm_scheduler::build_full_solution(zr::lp::lp_solution& out, const std::shar
   return true;
 }
 
+bool pm_scheduler::choose_final_point(bool tree_usable, bool& tree_ok) {
+  const std::shared_ptr<mip_node> root_node = root ? find_node(root->node_id.load()) : nullptr;
+  const bool from_root = tree_usable && root && best_info.node_id != no_index && best_info.worker_id == root->worker_id &&
+                         best_info.node_id == root->node_id.load();
+  std::string why;
+  tree_ok = false;
+  if (best_info.node_id != no_index) {
+    tree_ok = linhg::point_meets_model(*search_model, best_solution, point_tolerance, integral_point, why);
+    if (!tree_ok)
+      ZR_LOG(warning, ulmo, "PMIP result: the point of node[id=%zd] breaks the input model (%s): it is not an answer.",
+             best_info.node_id, why);
+  }
+  bool root_ok = false;
+  if (root && root->has_feasible() && !from_root) {
+    root_ok = linhg::point_meets_model(*search_model, root->get_final_solution(), point_tolerance, integral_point, why);
+    if (!root_ok)
+      ZR_LOG(warning, ulmo, "PMIP result: the root worker's point breaks the input model (%s): it is not an answer.", why);
+  }
+  // The root's point stands unless the tree's is strictly better.
+  if (root_ok && (!tree_ok || !(best_solution.get_objective_value() < root->get_final_solution().get_objective_value()))) {
+    if (root_node) {
+      best_info = root_node->result_info;
+      ZR_LOG(notice, ulmo, "Root result - node info: %s", result_info_text(best_info));
+    }
+    best_solution = root->get_final_solution();
+    return true;
+  }
+  if (tree_ok) return true;
+  best_info = node_result_info();
+  best_solution.init(0);
+  best_solution.set_valid(false);
+  best_solution.set_objective_value(c_inf);
+  return false;
+}
+
+uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, bool t_optimal, bool t_infeasible,
+                                   bool t_unknown, uint8_t t, double point_objective) {
+  const int m = root ? root->get_model_status() : 0;
+  const bool root_unknown = !root || root->is_unknown();
+  const bool root_end = root && root->is_end();
+  auto within_gap = [this, point_objective](double target) {
+    return point_objective <= target + std::max(desc.mip_abs_gap, desc.mip_rel_gap * std::fabs(target)) + 1e-9;
+  };
+  // Only the root worker solves the whole model: its unbounded ray is the run's answer.
+  if (m == 10) return 22;
+  // The ways the run can prove an optimum; each needs a point that meets the model, whose value the
+  // proof is about (the tree's cuts came from the incumbent values the workers shared).
+  bool claim = false;
+  if (root_unknown && t_unknown) {
+    claim = false;
+  } else if (root_end || t_solved) {
+    claim = (global_incumbent_found.load() && t_infeasible) || (root && root->has_optimal()) || (t_optimal && t_solved);
+  } else {
+    claim = !is_limit_status(m) && t == 30;
+  }
+  if (claim && point) {
+    if (root && root->has_optimal() && within_gap(root->get_final_obj())) return 30;
+    // The tree's optimum is about its best point: void when that point breaks the model.
+    if (t_optimal && t_solved && tree_point) return 30;
+    if (t_infeasible && global_incumbent_found.load() && within_gap(get_incumbent())) return 30;
+    // The proof is about a value below this point's: the point is feasible, not optimal.
+    return 10;
+  }
+  if (point) return 10;
+  // No point meets the model: a verdict is one the solvers proved without a point. Below a finite
+  // objective bound every infeasible verdict says only that no point lies below the bound.
+  const bool proved_infeasible =
+      (root && root->has_infeasible()) || (t_infeasible && !global_incumbent_found.load());
+  uint8_t s = 0;
+  if (proved_infeasible || m == 11) {
+    open_bound_reached = objective_bound < c_inf || m == 11;
+    s = open_bound_reached ? 102 : 20;
+  } else if (m == 9) {
+    open_infeasible_or_unbounded = true;
+  } else if (!(root_unknown && t_unknown) && !(root_end || t_solved) && is_limit_status(m)) {
+    s = 102;
+  }
+  if (claim)
+    ZR_LOG(warning, ulmo,
+           "PMIP <false-optimum> guard: out status was <OPTIMUM> but <no best leaf> or <no incumbent> or <root> model "
+           "status = %d. Downgrading status to <%s>",
+           m, status_text(s));
+  return s;
+}
+
 zr::result_status pm_scheduler::process_result() {
   // A thread left running must not change the tree while it is read. Every thread had its time to
   // end: one left behind while it holds the results does not hold up the run, the tree is then not read.
@@ -223,50 +313,13 @@ zr::result_status pm_scheduler::process_result() {
   const double tree_time = tree_usable ? static_cast<double>(tree.tree_timer.elapsed()) / 1e6 : 0.0;
   const std::shared_ptr<mip_node> root_node = root ? find_node(root->node_id.load()) : nullptr;
   const double root_time = root_node && tree_usable ? static_cast<double>(root_node->node_timer.elapsed()) / 1e6 : 2 * tree_time;
-  const int root_status = root ? root->get_model_status() : 0;
-  const bool root_unknown = !root || root->is_unknown();
-  const bool root_end = root && root->is_end();
 
-  uint8_t s = 0;
-  bool guard = false;
-  if (root_unknown && t_unknown) {
-    s = 0;
-  } else if (root_end || t_solved) {
-    if (global_incumbent_found.load() && t_infeasible) {
-      s = 30;
-      guard = true;
-    } else if (root && root->has_optimal()) {
-      s = 30;
-      const zr::lp::lp_solution& f = root->get_final_solution();
-      if ((!best_node || !(best_solution.get_objective_value() < f.get_objective_value())) && root_node) {
-        best_info = root_node->result_info;
-        ZR_LOG(notice, ulmo, "Root result - node info: %s", result_info_text(best_info));
-        best_solution = f;
-      }
-      guard = true;
-    } else if (t_optimal && t_solved) {
-      s = 30;
-      guard = true;
-    } else if ((root && root->has_infeasible()) || t_infeasible) {
-      s = 20;
-    } else {
-      s = t;
-      guard = t == 30;
-    }
-  } else {
-    if (is_limit_status(root_status))
-      s = t == 10 ? 10 : 102;
-    else
-      s = t;
-    guard = s == 30;
-  }
-  if (guard && best_info.node_id == no_index && !global_incumbent_found.load()) {
-    s = is_limit_status(root_status) ? 102 : 0;
-    ZR_LOG(warning, ulmo,
-           "PMIP <false-optimum> guard: out status was <OPTIMUM> but <no best leaf> or <no incumbent> or <root> model "
-           "status = %d. Downgrading status to <%s>",
-           root_status, status_text(s));
-  }
+  // A status is what the run proved: an optimum or a feasible end needs a point that meets the
+  // input model, and a point that breaks it proves nothing (a cut from its value proves nothing either).
+  bool tree_point = false;
+  const bool point = choose_final_point(tree_usable, tree_point);
+  const uint8_t s = final_status(point, tree_point, t_solved, t_optimal, t_infeasible, t_unknown, t,
+                                 point ? best_solution.get_objective_value() : c_inf);
 
   ZR_LOG(info, ulmo, "    root worker result = %s", status_text(s));
   ZR_LOG(info, ulmo, "----------> Result of parallel MIP scheduler:");

@@ -76,7 +76,8 @@ void root_worker::run() {
   if (node && !abandoned.load()) {
     std::lock_guard<std::mutex> guard(scheduler->tree.tree_lock);
     node->node_timer = watch;
-    best = node->check_me_for_best_node();
+    // A solve that ended without a feasible point has an objective value but nothing it belongs to.
+    best = has_feasible() && node->check_me_for_best_node();
   }
   ZR_LOG(info, ulmo, "   MIP <worker_%-2d> : completed. Last node[id=%zd]", static_cast<int>(worker_id), node_id.load());
   ZR_LOG(info, ulmo, "Root worker(solver) is finished%s;  Objective value = %.9f {%s};  Solving duration = %.3f sec",

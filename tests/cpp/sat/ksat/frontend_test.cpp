@@ -98,6 +98,7 @@ TEST(KsatFrontend, StorageResultsWitnessAndEmptyInputs) {
   ASSERT_TRUE(m.init(base_params()));
   run_result r = run_once(m, make_storage(c_sat, 6));  // variables 5 and 6 declared but unused
   ASSERT_EQ(r.status, 10);
+  EXPECT_GE(r.seconds, 0.1);  // the first look at the instances comes after 100 ms
   ASSERT_TRUE(r.witness);
   expect_model(*r.witness, c_sat, 6);
   EXPECT_EQ(r.witness->get_witness()[4], 5);  // unused variables read as true

@@ -9,11 +9,35 @@
 #include <vector>
 
 #include "common/cnf_oracle.hpp"
+#include "core/log.hpp"
 #include "framework/param_store.hpp"
 #include "sat/ksat/ksat_param.hpp"
 #include "sat/ksat/ksat_solver.hpp"
 
 namespace ksat_test {
+
+// Every log line while the object lives, as "level function: text".
+struct Lines : zr::logs::log_sink {
+  std::vector<std::string> lines;
+  zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+  Lines() { zr::logs::install_log_sink(this); }
+  ~Lines() { zr::logs::install_log_sink(saved); }
+  void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char* function, int32_t,
+                 const std::function<const char*()>& message) override {
+    lines.push_back(std::to_string(static_cast<int>(level)) + " " + function + ": " + message());
+  }
+  // Lines at the levels critical and error.
+  size_t errors() const {
+    size_t n = 0;
+    for (const std::string& l : lines) n += l.rfind("3 ", 0) == 0 || l.rfind("2 ", 0) == 0;
+    return n;
+  }
+  bool has(const std::string& text) const {
+    for (const std::string& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
 
 // Option overrides by id; bool options take 0/1.
 using options = std::vector<std::pair<kis::ksat_param, int64_t>>;

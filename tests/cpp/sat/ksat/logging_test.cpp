@@ -17,17 +17,7 @@ namespace {
 
 using kis::extension_t;
 
-// Every log line while the object lives, as "level function: text".
-struct Lines : zr::logs::log_sink {
-  std::vector<std::string> lines;
-  zr::logs::log_sink* saved = zr::logs::installed_log_sink();
-  Lines() { zr::logs::install_log_sink(this); }
-  ~Lines() { zr::logs::install_log_sink(saved); }
-  void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char* function, int32_t,
-                 const std::function<const char*()>& message) override {
-    lines.push_back(std::to_string(static_cast<int>(level)) + " " + function + ": " + message());
-  }
-};
+using ksat_test::Lines;
 
 // External 1..8 (7 unused) are internal literals 0/1 (x1), 2/3 (x2), ... 12/13 (x8). The unit
 // -3 is fixed at the root; x1 is decided at level 1 and x4 follows by (-1 4); -5 is decided at

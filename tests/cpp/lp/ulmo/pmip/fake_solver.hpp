@@ -113,6 +113,11 @@ struct fake_script {
   int root_wait_ms = 60000;               // bound on that wait
   bool ignore_interrupts = false;         // the solve runs its whole delay whatever it is told
   bool infeasible_or_unbounded = false;   // every infeasibility is told as "infeasible or unbounded"
+  // The root ends with this model status and no point (0: as above), reporting root_objective as its
+  // objective value (a value without a point, as a solve that rejected its incumbent leaves).
+  int root_status = 0;
+  double root_objective = kInf;
+  bool broken_postsolve = false;  // every postsolved point lies one past the first column's upper bound
   uint32_t seed = 1;
   std::atomic<int> solves{0};
   std::atomic<int> presolves{0};
@@ -180,6 +185,7 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
       for (size_t j = 0; j < reduced.get_x_size(); j++) x.push_back(reduced.get_x(j));
     }
     main = input;
+    if (script.broken_postsolve && !x.empty()) x[0] = input.get_upper_limit(0) + 1;
     set_point(x);
     status = 13;  // a postsolved point carries no verdict of its own
     return true;
@@ -206,6 +212,15 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
       interrupted = poll(found ? e.objective : kInf, e.found ? e.objective : kInf) && !script.ignore_interrupts;
       pause(1);
       if (found && !has_point) adopt(e);
+    }
+    if (is_root && script.root_status != 0) {
+      pause(delay);
+      has_point = false;
+      set_point({});
+      objective = script.root_objective;
+      status = script.root_status;
+      script.root_solves_ended++;
+      return true;
     }
     if (is_root && script.root_gives_up) {
       const auto start = std::chrono::steady_clock::now();

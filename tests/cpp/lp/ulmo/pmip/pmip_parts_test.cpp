@@ -17,6 +17,7 @@
 
 #include "lp/ulmo/pmip/mip_node.hpp"
 #include "lp/ulmo/pmip/node_worker.hpp"
+#include "vavo/adapter/point_check.hpp"
 #include "pmip_test_util.hpp"
 
 namespace lp_ulmo_pmip_pmip_parts_test {
@@ -556,6 +557,69 @@ TEST_F(tree_fixture, PresolveVerdictsCloseTheNode) {
   EXPECT_FALSE(c->compute_reduced_model());
   EXPECT_FALSE(c->activate());
   EXPECT_EQ(c->get_status(), node_status::new_node);
+}
+
+// A point of the run (and of the adapter's feasibility solve) is an answer only when it meets the
+// model in the user's units. Each verdict below is worked out by hand in exact arithmetic.
+TEST(PointCheck, MeetsTheModelInTheUsersUnits) {
+  pmip_test::spec eq;  // -x0 - 5e10 x1 + 1e11 x3 = 3 over integers: the terms cancel by multiples of 5e10
+  eq.cost = {0, 0, 0, 0};
+  eq.lo = {0, -3, 0, -3};
+  eq.up = {1, 4, 1, 3};
+  eq.rows = {{-1, -5e10, 0, 1e11}};
+  eq.rlo = {3};
+  eq.rup = {3};
+  pmip_test::spec big;  // 1e12 x - 1e12 y + z = 0.5 with z in [0, 0.1] continuous: terms exact in doubles
+  big.cost = {0, 0, 0};
+  big.lo = {0, 0, 0};
+  big.up = {2000, 2000, 0.1};
+  big.integer = {true, true, false};
+  big.rows = {{1e12, -1e12, 1}};
+  big.rlo = {0.5};
+  big.rup = {0.5};
+  pmip_test::spec box;  // 2 x0 + 3 x1 <= 7, x in [0, 2]
+  box.cost = {1, 1};
+  box.lo = {0, 0};
+  box.up = {2, 2};
+  box.rows = {{2, 3}};
+  box.rlo = {-kInf};
+  box.rup = {7};
+  struct row {
+    const char* what;
+    const pmip_test::spec* model;
+    std::vector<double> x;
+    bool integral, meets;
+  };
+  const row rows[] = {
+      // x1 = -2 - 6e-11 is integral within 1e-6 and meets the row only through that fraction: at its
+      // integer the activity is 0, not 3.
+      {"fraction meets a cancelling row", &eq, {0, -2.00000000006, 0, -1}, true, false},
+      {"activity 0 against 3", &eq, {0, -2, 0, -1}, true, false},
+      {"cancelling terms at their integers", &big, {1000, 1000, 0.1}, true, false},  // 0.1 against 0.5
+      {"two rows' worth apart", &big, {1001, 1000, 0.1}, true, false},
+      {"a box point", &box, {2, 1}, true, true},
+      {"an integer within its tolerance", &box, {2, 1.0000003}, true, true},  // at its integer: 7
+      // the relaxation's rows: 7.000006 within 1e-6 * 7 of the side, 7.00003 beyond it
+      {"a row met within the tolerance", &box, {2, 1.000002}, false, true},
+      {"a row broken beyond it", &box, {2, 1.00001}, false, false},
+      {"a bound broken", &box, {2.1, 0}, true, false},
+      {"a fraction", &box, {0.5, 1}, true, false},
+      {"a fraction of the relaxation", &box, {0.5, 1}, false, true},
+  };
+  for (const row& r : rows) {
+    const zr::lp::lp_model m = pmip_test::model_of(*r.model);
+    zr::lp::lp_solution s;
+    s.init(r.x.size());
+    for (size_t j = 0; j < r.x.size(); j++) s.set_x(j, r.x[j]);
+    s.set_valid(true);
+    s.set_objective_value(0);
+    std::string why;
+    EXPECT_EQ(linhg::point_meets_model(m, s, 1e-6, r.integral, why), r.meets) << r.what << ": " << why;
+    EXPECT_EQ(why.empty(), r.meets) << r.what;
+  }
+  zr::lp::lp_solution none;
+  std::string why;
+  EXPECT_FALSE(linhg::point_meets_model(pmip_test::model_of(box), none, 1e-6, true, why));
 }
 
 }  // namespace

@@ -127,7 +127,10 @@ TEST(PmipRun, InjectedFailuresNeverGiveAWrongAnswer) {
   EXPECT_GT(unresolved_runs, 0);  // nodes were closed without a verdict in some runs
 }
 
-// How the run ends for each way the root worker and the tree can end.
+// How the run ends for each way the root worker and the tree can end. A status is what the run
+// proved: an optimum or a feasible end needs a point that meets the model; the open verdicts (the
+// root cannot tell infeasible from unbounded, or no point lies below vavo.objective_bound) are
+// flagged for the adapter to decide.
 TEST(PmipRun, FinalStatusTable) {
   pmip_test::root_holder root;
   pmip_test::spec sp;  // min -x0 - x1 - x2, x0 + x1 + x2 <= 2, binaries: optimum -2
@@ -147,6 +150,12 @@ TEST(PmipRun, FinalStatusTable) {
     double tree_fails;  // presolve failure rate of every unit, the root's own included
     int status;
     bool point;
+    int root_status = 0;         // the root ends with this model status and no point
+    double root_objective = kInf;
+    bool broken_postsolve = false;
+    double verdicts = 0;         // presolve verdict rate
+    double bound = kInf;         // vavo.objective_bound
+    char open = 0;               // 'i': infeasible or unbounded, 'b': bound reached
   };
   const row rows[] = {
       {"root optimal", &sp, false, false, 0.0, 30, true},
@@ -158,15 +167,31 @@ TEST(PmipRun, FinalStatusTable) {
       {"infeasible, root proves", &none, false, false, 1.0, 20, false},
       // a node solve without a point never reaches the tree: only presolve verdicts close it
       {"infeasible, root silent, nodes solved", &none, true, false, 0.0, 0, false},
+      // The root's objective without a point once made the root node the tree's best: 30 with no point.
+      {"infeasible, root proves with a stray objective", &none, false, false, 0.0, 20, false, 8, -2.0, false, 1.0},
+      {"infeasible, root at a limit with a stray objective", &none, false, false, 0.0, 20, false, 13, -2.0, false, 1.0},
+      // Tree points that break the model once ended 30 with such a point.
+      {"root silent, tree points broken", &sp, true, false, 0.0, 0, false, 0, kInf, true},
+      {"root silent, tree points broken, root point", &sp, true, true, 0.0, 10, true, 0, kInf, true},
+      {"root unbounded", &sp, false, false, 1.0, 22, false, 10},
+      {"root infeasible or unbounded", &sp, false, false, 1.0, 0, false, 9, kInf, false, 0, kInf, 'i'},
+      {"root below the bound", &sp, false, false, 1.0, 102, false, 11, kInf, false, 0, 3.0, 'b'},
+      // Below a finite objective bound the tree's infeasibility once ended 20 on a feasible model.
+      {"bound, tree finds nothing below it", &none, true, false, 0.0, 102, false, 0, kInf, false, 1.0, 3.0, 'b'},
   };
+  zr::store::i_param_manager* pm = root.root->param_manager();
   for (const row& r : rows) {
     const zr::lp::lp_model m = pmip_test::model_of(*r.model);
     pmip_test::fake_script script;
     script.root_gives_up = r.gives_up;
     script.root_keeps_point = r.keeps_point;
     script.presolve_fail_rate = r.tree_fails;
-    script.presolve_verdict_rate = 0;  // nodes are solved, not decided by presolve
+    script.presolve_verdict_rate = r.verdicts;
     script.root_wait_ms = 2000;
+    script.root_status = r.root_status;
+    script.root_objective = r.root_objective;
+    script.broken_postsolve = r.broken_postsolve;
+    pm->set_double(linhg::pid::objective_bound, r.bound < kInf ? r.bound : 1e300);
     const auto res = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 4, 600, &script);
     EXPECT_EQ(static_cast<int>(res.status), r.status) << r.what;
     EXPECT_EQ(res.model->get_solution().is_valid(), r.point) << r.what;
@@ -174,7 +199,10 @@ TEST(PmipRun, FinalStatusTable) {
     if (r.status == 30) {
       EXPECT_NEAR(res.model->get_solution().get_objective_value(), -2, 1e-9) << r.what;
     }
+    EXPECT_EQ(res.scheduler->open_infeasible_or_unbounded, r.open == 'i') << r.what;
+    EXPECT_EQ(res.scheduler->open_bound_reached, r.open == 'b') << r.what;
   }
+  pm->set_double(linhg::pid::objective_bound, 1e300);
 }
 
 TEST(PmipRun, InfeasibleOrUnboundedIsNoVerdict) {

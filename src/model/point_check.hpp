@@ -1,0 +1,52 @@
+#pragma once
+// The check that a point handed back as an answer (an optimum, a feasible point, a limit's
+// incumbent) meets the model in the user's units: every bound and row border within the primal
+// tolerance times max(1, |side|), a row also within the rounding of its own terms, and integer
+// columns integral. A row whose terms cancel (1e12 x - 1e12 y + z) is known from a point in double
+// no closer than a few units in the last place of its largest term, and no further: an allowance of
+// the tolerance times its terms would accept points that break it by far more than any rounding.
+#include <string>
+
+#include "core/math/vec.hpp"
+
+namespace zr::lp {
+
+class lp_model;
+
+// A sum of products a * x summed without loss (each product split into its rounded value and its
+// exact error, the sum compensated), with the largest |a * x| of its terms.
+class exact_activity {
+ public:
+  void add(double a, double x);
+  double value() const { return hi + lo; }
+  double largest_term() const { return largest; }
+
+ private:
+  double hi = 0.0;
+  double lo = 0.0;
+  double largest = 0.0;
+};
+
+// The units in the last place that the rounding of a point in double leaves in a sum whose largest
+// term is `largest`: two of them.
+double term_rounding(double largest);
+
+// How far a value lies outside [lower, upper], over what it may: tolerance * max(1, |side|) plus
+// `rounding` (0 inside; above 1 it fails). An infinite side is never broken.
+double side_excess(double value, double lower, double upper, double tolerance, double rounding);
+
+struct point_check {
+  bool ok = true;
+  double worst = 0.0;   // the largest violation over its allowance (above 1 fails)
+  std::string culprit;  // the worst column or row with its figures, empty when nothing is broken
+};
+
+// Checks a point against the model (its first get_cols() columns and all rows). Integer and binary
+// columns must lie within `integrality_tolerance` of an integer, and enter the rows at that integer:
+// a value within the tolerance of an integer may still carry a large coefficient. Semi-continuous
+// columns may also be zero. A negative integrality tolerance checks the continuous relaxation: no
+// integrality, and semi-continuous columns anywhere between zero and their bounds.
+point_check check_point(const lp_model& model, const zr::math::vec_t<double>& x, double tolerance,
+                        double integrality_tolerance);
+
+}  // namespace zr::lp

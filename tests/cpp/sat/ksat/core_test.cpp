@@ -1,0 +1,176 @@
+// Search-core pieces on small fixture states: the watch store's blocks, the internal checker's
+// bookkeeping of equal clauses, reductions at the edges (a refuted root, every candidate gone)
+// and the walker's score base.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/log.hpp"
+#include "runtime/i_log_manager.hpp"
+#include "sat/ksat/ksat_harness.hpp"
+
+namespace sat_ksat_core_test {
+
+namespace {
+
+using kis::LIT;
+using kis::NOT;
+
+using ksat_test::Lines;
+
+cnf_oracle::Cnf formula(int vars, std::vector<std::vector<int>> clauses) {
+  cnf_oracle::Cnf cnf;
+  cnf.num_vars = vars;
+  cnf.clauses = std::move(clauses);
+  return cnf;
+}
+
+// External variable v is internal variable v - 1 (no tumbling).
+const ksat_test::options c_plain = {{kis::tumble_use, 0}, {kis::simplify_use, 0}, {kis::compact_gc_use, 0}};
+
+TEST(KsatCore, WatchStoreBlocksGrowMoveShrinkAndPack) {
+  auto s = ksat_test::load(formula(4, {}), c_plain);
+  ASSERT_EQ(s->vectors.size(), 1u);  // the free unit at index 0
+  kis::watch_block& a = s->watches[0];
+  kis::watch_block& b = s->watches[1];
+  s->doveru_push_vectors(a, kis::binary_watch(2, false));
+  EXPECT_EQ(a.begin, 1u);
+  EXPECT_EQ(a.capacity, 4u);
+  EXPECT_EQ(a.size, 1u);
+  EXPECT_EQ(s->usable, 3u);
+  for (unsigned l : {3u, 4u, 5u}) s->doveru_push_vectors(a, kis::binary_watch(l, false));
+  s->doveru_push_vectors(b, kis::binary_watch(6, false));
+  EXPECT_EQ(b.begin, 5u);
+  // the unit behind a belongs to b: a moves to the end with twice its size
+  s->doveru_push_vectors(a, kis::binary_watch(7, true));
+  EXPECT_EQ(a.begin, 9u);
+  EXPECT_EQ(a.capacity, 8u);
+  EXPECT_EQ(a.size, 5u);
+  for (uint64_t i = 1; i < 5; i++) EXPECT_EQ(s->vectors[i], kis::FREE_UNIT);
+  EXPECT_EQ(s->vectors[13], kis::binary_watch(7, true));
+  // not in the block, larger sizes and free units change nothing
+  {
+    Lines log;
+    EXPECT_FALSE(s->doveru_remove_from_vector(a, kis::binary_watch(7, false)));
+    EXPECT_TRUE(log.has("This unit <7 (b--v)> not found."));
+    EXPECT_FALSE(s->doveru_resize_vector(a, 6));
+    s->doveru_push_vectors(b, kis::FREE_UNIT);
+    EXPECT_EQ(b.size, 1u);
+    b.dec_size();
+    b.dec_size();
+    EXPECT_TRUE(log.has("Unable to decrease size because watch_block is empty."));
+  }
+  b.size = 1;
+  EXPECT_TRUE(s->doveru_remove_from_vector(a, kis::binary_watch(3, false)));
+  EXPECT_EQ(a.size, 4u);
+  EXPECT_EQ(s->vectors[10], kis::binary_watch(4, false));
+  // packing: blocks in their order from index 1, capacities equal to sizes, nothing free
+  s->doveru_defrag_vectors(s->watches.size());
+  EXPECT_EQ(s->usable, 0u);
+  EXPECT_EQ(b.begin, 1u);
+  EXPECT_EQ(a.begin, 2u);
+  EXPECT_EQ(a.capacity, a.size);
+  EXPECT_EQ(s->vectors.size(), 1u + a.size + b.size);
+  EXPECT_EQ(s->vectors[2], kis::binary_watch(2, false));
+  // an emptied block takes a new place at the end when it grows again
+  EXPECT_TRUE(s->doveru_resize_vector(b, 0));
+  s->doveru_push_vectors(b, kis::binary_watch(5, false));
+  EXPECT_EQ(b.begin, 6u);
+}
+
+TEST(KsatCore, CheckerKeepsEqualClausesApartAndFollowsItsRoot) {
+  auto s = ksat_test::load(formula(3, {{1, 2, 3}}), {{kis::tumble_use, 0}, {kis::debug_mode_use, 1}, {kis::check_level, 2}});
+  ASSERT_TRUE(s->checker_on());
+  const uint32_t originals = s->checker->buckets;
+  Lines log;
+  // an original clause given twice is stored twice and removed twice
+  const int c12[] = {1, 2};
+  s->doveru_add_unchecked_external(2, c12);
+  s->doveru_add_unchecked_external(2, c12);
+  const int c21[] = {2, 1};
+  s->doveru_remove_checker_external(2, c21);
+  s->doveru_remove_checker_external(2, c12);
+  EXPECT_EQ(s->checker->buckets, originals);
+  EXPECT_EQ(s->checker_failures(), 0u) << (log.lines.empty() ? "" : log.lines.back());
+  // a tautology is neither stored nor needs removing
+  const int taut[] = {3, -3};
+  s->doveru_add_unchecked_external(2, taut);
+  s->doveru_remove_checker_external(2, taut);
+  EXPECT_EQ(s->checker->buckets, originals);
+  EXPECT_EQ(log.errors(), 0u);
+  // a unit is assigned at the checker's root: removing it is silent while it holds
+  const int unit[] = {1};
+  s->doveru_add_unchecked_external(1, unit);
+  s->doveru_remove_checker_external(1, unit);
+  EXPECT_EQ(log.errors(), 0u);
+  // an unassigned unit cannot be removed
+  const int open_unit[] = {2};
+  s->doveru_remove_checker_external(1, open_unit);
+  EXPECT_TRUE(log.has("checker can not remove unassigned unit 2"));
+  EXPECT_TRUE(log.has("Error: trying to remove non-existing clause [size = 1]: { 2 }"));
+  // a clause that does not follow is reported and stored as usual
+  const unsigned lits[] = {LIT(1), LIT(2)};
+  s->doveru_check_and_add_internal(2, lits);
+  EXPECT_TRUE(log.has("Failed to check clause: { 2 3 }"));
+  EXPECT_EQ(s->checker->buckets, originals + 1);
+}
+
+// Root units waiting on the trail that the reduction's root propagation refutes: the reduction
+// reports the refutation and does not collect (the units' reasons are no clauses).
+TEST(KsatCore, ReductionAfterARefutedRootCollectsNothing) {
+  auto s = ksat_test::load(formula(6, {{-1, 3}, {-1, -3}, {4, 5, 6}}), c_plain);
+  s->clause_buf = {LIT(3), LIT(4), NOT(LIT(5))};
+  const unsigned learned = s->doveru_new_redundant_clause(5);
+  s->clause_buf = {NOT(LIT(3)), LIT(4), LIT(5)};
+  s->doveru_new_irredundant_clause();
+  s->clause_buf.clear();
+  ASSERT_EQ(s->first_reducible, learned);
+  s->doveru_internal_assume(LIT(1));
+  s->doveru_learned_unit(LIT(0));  // x1 at the root, below the decision of level 1
+  Lines log;
+  EXPECT_EQ(s->doveru_reduce(), 20);
+  EXPECT_TRUE(s->inconsistent);
+  EXPECT_EQ(log.errors(), 0u) << (log.lines.empty() ? "" : log.lines.back());
+}
+
+// A reduction that throws away every candidate leaves nothing behind the first reducible
+// clause to watch again.
+TEST(KsatCore, ReductionOfEveryCandidateRewatchesWithoutError) {
+  auto s = ksat_test::load(formula(6, {{4, 5, 6}, {1, 2, 3}}), {{kis::tumble_use, 0}, {kis::simplify_use, 0},
+                                                               {kis::compact_gc_use, 0}, {kis::reduce_fraction, 100}});
+  s->clause_buf = {LIT(0), LIT(3), NOT(LIT(5))};
+  s->doveru_new_redundant_clause(5);
+  s->clause_buf.clear();
+  const size_t before = s->arena.size();
+  Lines log;
+  EXPECT_EQ(s->doveru_reduce(), 0);
+  EXPECT_LT(s->arena.size(), before);
+  EXPECT_EQ(s->statistics.get(kis::st::clauses_redundant), 0u);
+  EXPECT_EQ(s->first_reducible, kis::INVALID_REF);
+  EXPECT_EQ(log.errors(), 0u) << (log.lines.empty() ? "" : log.lines.back());
+  // the irredundant clauses are still watched: the search finds a model
+  EXPECT_EQ(s->doveru_solve(), 10);
+}
+
+TEST(KsatCore, WalkerBaseFollowsTheAverageClauseSize) {
+  // the points (0, 2.0), (3, 2.5), (4, 2.85), (5, 3.7), (6, 5.1), (7, 7.4), linear between them
+  // and beyond the last ones
+  EXPECT_DOUBLE_EQ(kis::ksat_solver::fit_cbval(0.0), 2.0);
+  EXPECT_DOUBLE_EQ(kis::ksat_solver::fit_cbval(3.0), 2.5);
+  EXPECT_DOUBLE_EQ(kis::ksat_solver::fit_cbval(4.5), 3.275);
+  EXPECT_NEAR(kis::ksat_solver::fit_cbval(7.0), 7.4, 1e-12);
+  EXPECT_NEAR(kis::ksat_solver::fit_cbval(10.0), 14.3, 1e-12);
+  kis::walker w;
+  kis::ksat_solver s;
+  s.statistics.set(kis::st::walks, 2);  // even walks use the base 2
+  s.init_score_table(w);
+  EXPECT_EQ(w.table_size, 1075u);
+  EXPECT_EQ(w.epsilon, std::ldexp(1.0, -1074));
+  EXPECT_EQ(kis::ksat_solver::scale_score(w, 5000), w.epsilon);
+}
+
+}  // namespace
+
+}  // namespace sat_ksat_core_test

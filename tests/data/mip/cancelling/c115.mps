@@ -1,0 +1,21 @@
+NAME c115
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ L r0
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 4
+ x0 r0 -99999999991
+ x1 obj -5
+ x1 r0 100000000000
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 399999999981.5
+BOUNDS
+ LO bnd x0 -2
+ UP bnd x0 1
+ LO bnd x1 -2
+ UP bnd x1 3
+ENDATA

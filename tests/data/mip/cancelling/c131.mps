@@ -1,0 +1,29 @@
+NAME c131
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ G r0
+ E r1
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 5
+ x0 r0 100000000000
+ x0 r1 2999999991
+ x1 obj -2
+ x1 r0 -100000000000
+ x1 r1 3
+ x2 obj 2
+ x2 r1 -2999999994
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 -299999999999.5
+ rhs r1 -5999999979
+BOUNDS
+ LO bnd x0 0
+ UP bnd x0 1
+ LO bnd x1 0
+ UP bnd x1 5
+ LO bnd x2 0
+ UP bnd x2 5
+ENDATA

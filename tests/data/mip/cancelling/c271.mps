@@ -1,0 +1,23 @@
+NAME c271
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ E r0
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj -1
+ x0 r0 10000000000
+ x1 obj 2
+ x2 r0 -10000000001
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 10000000001.5
+BOUNDS
+ LO bnd x0 -1
+ UP bnd x0 2
+ LO bnd x1 -1
+ UP bnd x1 1
+ LO bnd x2 -1
+ UP bnd x2 4
+ENDATA

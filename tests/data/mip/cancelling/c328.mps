@@ -1,0 +1,20 @@
+NAME c328
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ E r0
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 r0 -100000000001
+ x1 obj -4
+ x1 r0 100000000000
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 100000000000
+BOUNDS
+ LO bnd x0 -3
+ UP bnd x0 0
+ LO bnd x1 -2
+ UP bnd x1 3
+ENDATA

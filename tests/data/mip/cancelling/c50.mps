@@ -1,0 +1,21 @@
+NAME c50
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ E r0
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 3
+ x0 r0 -2999999999
+ x1 obj 3
+ x1 r0 3000000000
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 -6000000001.000003
+BOUNDS
+ LO bnd x0 -2
+ UP bnd x0 3
+ LO bnd x1 -3
+ UP bnd x1 -2
+ENDATA

@@ -1,0 +1,33 @@
+NAME d116
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ L r0
+ G r1
+ G r2
+ E r3
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj -1
+ x0 r0 2999999991
+ x0 r1 -5
+ x0 r2 10000000000
+ x0 r3 -69999999991
+ x1 obj -3
+ x1 r0 -2999999993
+ x1 r1 5
+ x1 r2 -10000000001
+ x1 r3 70000000000
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 2999999991
+ rhs r1 -5
+ rhs r2 9999999999.5
+ rhs r3 -69999999991
+BOUNDS
+ LO bnd x0 0
+ UP bnd x0 2
+ LO bnd x1 -1
+ UP bnd x1 2
+ENDATA

@@ -1,0 +1,36 @@
+NAME d189
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ L r0
+ G r1
+ G r2
+ G r3
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj -3
+ x0 r0 70000000000
+ x0 r1 70000000000
+ x0 r2 10000000000
+ x0 r3 5
+ x1 r0 -70000000000
+ x1 r2 -10000000000
+ x1 r3 -3
+ x2 obj 5
+ x2 r1 -70000000001
+ x2 r2 5
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 69999999999.5
+ rhs r1 0.5
+ rhs r2 10000000000
+ rhs r3 3.000003
+BOUNDS
+ LO bnd x0 -3
+ UP bnd x0 1
+ LO bnd x1 -1
+ UP bnd x1 0
+ LO bnd x2 -1
+ UP bnd x2 1
+ENDATA

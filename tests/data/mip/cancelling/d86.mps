@@ -1,0 +1,21 @@
+NAME d86
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ G r0
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj -4
+ x0 r0 -10000000000
+ x1 obj -4
+ x1 r0 10000000000
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 30000000000.5
+BOUNDS
+ LO bnd x0 0
+ UP bnd x0 5
+ LO bnd x1 0
+ UP bnd x1 4
+ENDATA

@@ -1,0 +1,32 @@
+NAME d9
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ L r0
+ E r1
+ L r2
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 2
+ x0 r0 -2
+ x0 r1 -50000000001
+ x1 obj 2
+ x1 r0 -3
+ x1 r2 -3000000000
+ x2 obj 2
+ x2 r1 50000000000
+ x2 r2 3000000000
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 1.000005
+ rhs r1 100000000002.000005
+ rhs r2 -3000000000.5
+BOUNDS
+ LO bnd x0 -2
+ UP bnd x0 -1
+ LO bnd x1 -3
+ UP bnd x1 1
+ LO bnd x2 -1
+ UP bnd x2 2
+ENDATA

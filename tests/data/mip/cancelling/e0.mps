@@ -1,0 +1,29 @@
+NAME e0
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ L r0
+ G r1
+ G r2
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 2
+ x0 r0 -100000000000
+ x0 r1 -100000000003
+ x0 r2 100000000000
+ x1 obj -3
+ x1 r0 100000000000
+ x1 r1 100000000000
+ x1 r2 -99999999991
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 0.000002
+ rhs r1 -2.5
+ rhs r2 9.5
+BOUNDS
+ LO bnd x0 -3
+ UP bnd x0 1
+ LO bnd x1 -3
+ UP bnd x1 2
+ENDATA

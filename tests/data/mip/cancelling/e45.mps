@@ -1,0 +1,29 @@
+NAME e45
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ E r0
+ G r1
+ L r2
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 3
+ x0 r0 1
+ x0 r1 -49999999991
+ x0 r2 70000000000
+ x1 obj 4
+ x1 r0 -1000000
+ x1 r1 50000000000
+ x1 r2 -70000000002
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 -1000001
+ rhs r1 99999999991.5
+ rhs r2 -140000000001.999999
+BOUNDS
+ LO bnd x0 -3
+ UP bnd x0 0
+ LO bnd x1 0
+ UP bnd x1 1
+ENDATA

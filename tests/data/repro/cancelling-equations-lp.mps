@@ -1,0 +1,32 @@
+NAME CAMP
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ E r0
+ L r1
+ E r2
+COLUMNS
+ x0 obj 5
+ x0 r0 100000000000
+ x0 r1 3000000000
+ x0 r2 100000000000
+ x1 obj 2
+ x1 r0 -100000000002
+ x1 r1 2
+ x2 obj -2
+ x2 r0 5
+ x2 r1 -3000000002
+ x2 r2 -100000000002
+RHS
+ rhs r0 -20000000000.7
+ rhs r1 -3600000002
+ rhs r2 -119999999999.7
+BOUNDS
+ LO bnd x0 -2
+ UP bnd x0 1
+ LO bnd x1 -3
+ UP bnd x1 0
+ LO bnd x2 -3
+ UP bnd x2 0
+ENDATA

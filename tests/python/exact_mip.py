@@ -1,0 +1,261 @@
+"""Exact answers of small MIPs in rational arithmetic, for models whose rows hold huge cancelling terms.
+
+A model is read from the free MPS text of its file (numbers as the decimals written there). Every
+integer point of the integer columns' boxes is enumerated; the continuous columns, if any, are settled
+by the vertices of what is left (each choice of tight rows and bounds solved exactly). Two optima come
+out: the exact one (no violation at all) and the relaxed one, where each row may miss by
+1e-6 max(1, |side|) plus 1e-12 times its largest term and each continuous bound by 1e-6 max(1, |bound|).
+A solver's optimum is right when it lies between the two and its point keeps within those allowances.
+"""
+import itertools
+from fractions import Fraction as F
+
+TOL = F(1, 10**6)
+TERM = F(1, 10**12)
+
+
+class Model:
+    def __init__(self):
+        self.names, self.lower, self.upper, self.integer, self.cost = [], [], [], [], []
+        self.rows = []  # (coefficients by column index, lower side or None, upper side or None)
+        self.maximise = False
+        self.offset = F(0)
+
+
+def read_mps(path):
+    """The model of a free MPS file: ROWS N/E/L/G, MARKER pairs, RHS (the objective's is minus an
+    offset), RANGES left out, BOUNDS LO UP FX MI PL BV LI UI FR."""
+    m = Model()
+    section, integer = None, False
+    kinds, row_index, col_index, coef = {}, {}, {}, {}
+    objective, rhs = None, {}
+    for raw in open(path):
+        line = raw.rstrip("\n")
+        if not line.strip() or line.startswith("*"):
+            continue
+        words = line.split()
+        if not line[0].isspace():
+            section = words[0]
+            if section == "OBJSENSE" and len(words) > 1:
+                m.maximise = words[1] in ("MAX", "MAXIMIZE")
+            continue
+        if section == "OBJSENSE":
+            m.maximise = words[0] in ("MAX", "MAXIMIZE")
+        elif section == "ROWS":
+            if words[0] == "N":
+                objective = objective or words[1]
+            else:
+                kinds[words[1]] = words[0]
+                row_index[words[1]] = len(row_index)
+        elif section == "COLUMNS":
+            if len(words) >= 3 and words[1] == "'MARKER'":
+                integer = words[2] == "'INTORG'"
+                continue
+            name = words[0]
+            if name not in col_index:
+                col_index[name] = len(m.names)
+                m.names.append(name)
+                m.lower.append(F(0))
+                m.upper.append(None)
+                m.integer.append(integer)
+                m.cost.append(F(0))
+            j = col_index[name]
+            for r, v in zip(words[1::2], words[2::2]):
+                if r == objective:
+                    m.cost[j] += F(v)
+                else:
+                    coef.setdefault(r, {})[j] = coef.setdefault(r, {}).get(j, F(0)) + F(v)
+        elif section == "RHS":
+            start = len(words) % 2  # a set name comes first when the pairs leave one word over
+            for r, v in zip(words[start::2], words[start + 1::2]):
+                if r == objective:
+                    m.offset = -F(v)
+                else:
+                    rhs[r] = F(v)
+        elif section == "BOUNDS":
+            kind, j = words[0], col_index[words[2]]
+            v = F(words[3]) if len(words) > 3 else None
+            if kind in ("LO", "LI"):
+                m.lower[j] = v
+            elif kind in ("UP", "UI"):
+                m.upper[j] = v
+            elif kind == "FX":
+                m.lower[j] = m.upper[j] = v
+            elif kind == "MI":
+                m.lower[j] = None
+            elif kind == "FR":
+                m.lower[j] = m.upper[j] = None
+            elif kind == "BV":
+                m.lower[j], m.upper[j] = F(0), F(1)
+            if kind in ("LI", "UI", "BV"):
+                m.integer[j] = True
+    for name, i in sorted(row_index.items(), key=lambda t: t[1]):
+        b = rhs.get(name, F(0))
+        k = kinds[name]
+        m.rows.append((coef.get(name, {}), b if k in "EG" else None, b if k in "EL" else None))
+    return m
+
+
+def allowance(row, x):
+    coefs, lo, up = row
+    side = lo if lo is not None else up
+    big = max((abs(a * x[j]) for j, a in coefs.items()), default=F(0))
+    return TOL * max(F(1), abs(side)) + TERM * big
+
+
+def violations(m, x):
+    """Per row: (violation, allowance) at x."""
+    out = []
+    for row in m.rows:
+        coefs, lo, up = row
+        act = sum(a * x[j] for j, a in coefs.items())
+        v = max(lo - act if lo is not None else F(0), act - up if up is not None else F(0), F(0))
+        out.append((v, allowance(row, x)))
+    return out
+
+
+def objective(m, x):
+    return m.offset + sum(c * v for c, v in zip(m.cost, x))
+
+
+def _solve(a, b):
+    n = len(a)
+    rows = [list(r) + [v] for r, v in zip(a, b)]
+    for c in range(n):
+        p = next((r for r in range(c, n) if rows[r][c] != 0), None)
+        if p is None:
+            return None
+        rows[c], rows[p] = rows[p], rows[c]
+        for r in range(n):
+            if r != c and rows[r][c] != 0:
+                f = rows[r][c] / rows[c][c]
+                rows[r] = [u - f * w for u, w in zip(rows[r], rows[c])]
+    return [rows[i][n] / rows[i][i] for i in range(n)]
+
+
+def _best_continuous(m, x, cont, relaxed):
+    """The best objective over the continuous columns with the integer ones fixed in x, or None."""
+    better = (lambda a, b: a > b) if m.maximise else (lambda a, b: a < b)
+    cons = []  # (coefficients over cont, side): sum <= side
+    for row in m.rows:
+        coefs, lo, up = row
+        rest = sum(a * x[j] for j, a in coefs.items() if j not in cont)
+        a = [coefs.get(j, F(0)) for j in cont]
+        slack = F(0)
+        if relaxed:
+            # the largest term the row can take within the boxes
+            reach = [max(abs(m.lower[j] or 0), abs(m.upper[j] or 0)) + 1 if j in cont else abs(x[j]) for j in coefs]
+            slack = TOL * max(F(1), abs(lo if lo is not None else up)) + TERM * max(
+                abs(coefs[j]) * r for j, r in zip(coefs, reach))
+        if up is not None:
+            cons.append((a, up - rest + slack))
+        if lo is not None:
+            cons.append(([-v for v in a], rest - lo + slack))
+    for k, j in enumerate(cont):
+        e = [F(0)] * len(cont)
+        e[k] = F(1)
+        for bound, sign in ((m.upper[j], 1), (m.lower[j], -1)):
+            if bound is not None:
+                loose = TOL * max(F(1), abs(bound)) if relaxed else F(0)
+                cons.append(([sign * v for v in e], sign * bound + loose))
+    best = None
+    for pick in itertools.combinations(range(len(cons)), len(cont)):
+        y = _solve([cons[i][0] for i in pick], [cons[i][1] for i in pick])
+        if y is None or any(sum(c * v for c, v in zip(a, y)) > s for a, s in cons):
+            continue
+        point = list(x)
+        for k, j in enumerate(cont):
+            point[j] = y[k]
+        o = objective(m, point)
+        if best is None or better(o, best):
+            best = o
+    return best
+
+
+WIDE = 10**5  # an integer box wider than this is not enumerated
+
+
+def _determined(m):
+    """Integer columns with a box too wide to enumerate, each with the equation that fixes it (its
+    coefficient there is +-1 and the row's other columns are enumerated): [(column, row)]."""
+    out, taken = [], set()
+    for j in range(len(m.names)):
+        if not m.integer[j] or m.upper[j] - m.lower[j] <= WIDE:
+            continue
+        for i, (coefs, lo, up) in enumerate(m.rows):
+            if lo is not None and lo == up and abs(coefs.get(j, 0)) == 1 and i not in taken:
+                out.append((j, i))
+                taken.add(i)
+                break
+        else:
+            raise AssertionError(f"{m.names[j]}: a box too wide to enumerate and no equation fixes it")
+    return out
+
+
+def optima(m):
+    """(exact optimum or None, relaxed optimum or None) over every integer point of the boxes."""
+    better = (lambda a, b: a > b) if m.maximise else (lambda a, b: a < b)
+    n = len(m.names)
+    cont = [j for j in range(n) if not m.integer[j]]
+    determined = _determined(m)
+    ranges = []
+    for j in range(n):
+        if m.integer[j] and j not in dict(determined):
+            lo, up = m.lower[j], m.upper[j]
+            assert lo is not None and up is not None, m.names[j]
+            ranges.append(range(-((-lo.numerator) // lo.denominator), up.numerator // up.denominator + 1))
+        else:
+            ranges.append([F(0)])
+    exact = relaxed = None
+    for x in itertools.product(*ranges):
+        x = [F(v) for v in x]
+        for j, i in determined:
+            coefs, side, _ = m.rows[i]
+            x[j] = (side - sum(a * x[k] for k, a in coefs.items() if k != j)) / coefs[j]
+        if any(x[j].denominator != 1 or not m.lower[j] <= x[j] <= m.upper[j] for j, _ in determined):
+            continue
+        if cont:
+            for key, loose in (("exact", False), ("relaxed", True)):
+                o = _best_continuous(m, x, cont, loose)
+                if o is None:
+                    continue
+                if key == "exact" and (exact is None or better(o, exact)):
+                    exact = o
+                if key == "relaxed" and (relaxed is None or better(o, relaxed)):
+                    relaxed = o
+            continue
+        rows = violations(m, x)
+        if any(v > a for v, a in rows):
+            continue
+        o = objective(m, x)
+        if relaxed is None or better(o, relaxed):
+            relaxed = o
+        if all(v == 0 for v, _ in rows) and (exact is None or better(o, exact)):
+            exact = o
+    return exact, relaxed
+
+
+def judge(m, answers, status, obj, x):
+    """None when the run is right, otherwise what is wrong with it."""
+    exact, relaxed = answers
+    if status == 20:
+        return None if exact is None else f"20, but the exact optimum is {exact}"
+    if status != 30:
+        return f"status {status}"
+    if relaxed is None or x is None:
+        return "30 without a point that any allowance admits"
+    xf = [F(v) for v in x]
+    for j in range(len(xf)):
+        if m.integer[j] and abs(xf[j] - round(xf[j])) > TOL:
+            return f"{m.names[j]} = {x[j]} is fractional"
+        for bound, sign in ((m.lower[j], -1), (m.upper[j], 1)):
+            if bound is not None and sign * (xf[j] - bound) > TOL * max(F(1), abs(bound)):
+                return f"{m.names[j]} = {x[j]} breaks its bound {bound}"
+    for i, (v, a) in enumerate(violations(m, xf)):
+        if v > a:
+            return f"row {i} misses by {float(v)}"
+    # Between the relaxed optimum and the exact one (any worse value when no point is exact).
+    o, eps, sign = F(obj), TOL * max(F(1), abs(relaxed)), -1 if m.maximise else 1
+    if sign * (o - relaxed) < -eps or (exact is not None and sign * (o - exact) > eps):
+        return f"objective {obj} beyond the relaxed {float(relaxed)} or the exact {exact}"
+    return None

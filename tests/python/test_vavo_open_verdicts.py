@@ -1,0 +1,207 @@
+"""MIPs whose verdict the solvers once left open or got wrong, on every VAVO road: "infeasible or
+unbounded" from presolve (decided 20 or 22), equations of huge coefficients without an integer point
+(the parallel MIP called them optimal), an unbounded model the parallel MIP ended with an error, and
+vavo.objective_bound below the optimum (102, never 20) and on an infeasible model (20).
+
+The oracles hold their own copy of each model, checked against the file as the run read it: exact
+enumeration in rational arithmetic, a point with an unbounded improving ray, or a Farkas combination of
+the rows."""
+import itertools
+import math
+import os
+from fractions import Fraction
+
+import pytest
+
+import plivex.korvel as kve
+import lp_check
+from conftest import DATA, make_manager
+
+VAVO = kve.algorithm_type.vavo
+INF = math.inf
+
+ROADS = {
+    "default": {},
+    "presolve-off": {"vavo.presolve": "false"},
+    "pmip": {"vavo.pmip_use": "true", "vavo.pmip_threads": "3"},
+    "pmip-auto": {"vavo.pmip_use": "auto", "vavo.threads": "3", "vavo.pmip_threads": "3"},
+    "pmip-auto-presolve-off": {"vavo.pmip_use": "auto", "vavo.threads": "3", "vavo.pmip_threads": "3",
+                               "vavo.presolve": "false"},
+    "dizo": {"vavo.dizo_use": "true"},
+}
+
+
+def col(lo, up, integer=True):
+    return (lo, up, integer)
+
+
+# name: columns (lower, upper, integer), costs, rows (coefficients, left, right), maximise
+MODELS = {
+    "A02a": ([col(0, 4), col(0, 3), col(0, 3), col(0, 4)], [-2, -1, -2, -5],
+             [([-120000000, 90000000, -90000000, -30000000], Fraction(17, 2), Fraction(17, 2))], False),
+    "A02b": ([col(0, 1), col(-3, 4), col(0, 1), col(-3, 3), col(0, 1)], [-3, -5, -3, -5, 1],
+             [([-1, -50000000000, 0, 100000000000, 0], 3, 3)], True),
+    "A04": ([col(0, INF), col(0, 2)], [-1, 1], [([-5, 4], -INF, Fraction(77, 10))], False),
+    "A05a": ([col(0, 100)], [1], [([1], 5, INF)], False),
+    "A05b": ([col(0, 100)], [1], [([1], 500, INF)], False),
+    "f2_mip_unbounded": ([col(0, INF, False), col(0, 5)], [-1, 0], [([-1, 1], -INF, 2)], False),  # y, x
+    "f2_mip_infeasible": ([col(0, 5), col(0, INF, False), col(0, 5, False)], [1, -1, 0],  # x, y, z
+                          [([1, 0, 2], 4, INF), ([1, 0, 2], -INF, 3), ([1, -1, 0], -INF, 1)], False),
+}
+FILES = {"A02a": "A02a.mps", "A02b": "A02b.mps", "A04": "A04.mps", "A05a": "A05a.mps", "A05b": "A05b.mps",
+         "f2_mip_unbounded": "f2_mip_unbounded.lp", "f2_mip_infeasible": "f2_mip_infeasible.lp"}
+
+
+def violation(row, x):
+    """How far the point x breaks the row, exactly, and the row's largest term."""
+    coefs, left, right = row
+    activity = sum(Fraction(a) * Fraction(v) for a, v in zip(coefs, x))
+    largest = max(abs(Fraction(a) * Fraction(v)) for a, v in zip(coefs, x))
+    return max(Fraction(left) - activity if left != -INF else 0, activity - Fraction(right) if right != INF else 0, 0), \
+        largest
+
+
+def enumerate_points(name):
+    """(exact optimum or None, whether any point comes within the campaign's allowance of every row:
+    1e-6 * max(1, |side|) + 1e-12 * the row's largest term). Every column must be an integer in a box."""
+    cols, cost, rows, maximise = MODELS[name]
+    assert all(c[2] and math.isfinite(c[1]) for c in cols)
+    best, near = None, False
+    for x in itertools.product(*(range(int(lo), int(up) + 1) for lo, up, _ in cols)):
+        exact, allowed = True, True
+        for row in rows:
+            v, largest = violation(row, x)
+            side = max(abs(s) for s in row[1:] if s not in (INF, -INF))
+            exact = exact and v == 0
+            allowed = allowed and v <= Fraction(1e-6) * max(1, Fraction(side)) + Fraction(1e-12) * largest
+        near = near or allowed
+        if exact:
+            value = sum(Fraction(c) * v for c, v in zip(cost, x))
+            if best is None or (value > best if maximise else value < best):
+                best = value
+    return best, near
+
+
+def unbounded_ray(name, point, ray):
+    """The point meets the model, and point + t * ray does for every t >= 0 while the objective
+    improves without end: the model is unbounded."""
+    cols, cost, rows, maximise = MODELS[name]
+    for (lo, up, integer), p, d in zip(cols, point, ray):
+        assert lo <= p <= up and (not integer or (p == int(p) and d == int(d)))
+        assert (d >= 0 or lo == -INF) and (d <= 0 or up == INF)
+    for coefs, left, right in rows:
+        a = sum(Fraction(c) * Fraction(p) for c, p in zip(coefs, point))
+        slope = sum(Fraction(c) * d for c, d in zip(coefs, ray))
+        assert left <= a <= right
+        assert (slope >= 0 or left == -INF) and (slope <= 0 or right == INF)
+    gain = sum(Fraction(c) * d for c, d in zip(cost, ray))
+    assert (gain > 0) if maximise else (gain < 0)
+    return True
+
+
+def farkas(name, multipliers):
+    """A combination of the rows (a multiplier y_i >= 0 on a row's left side, <= 0 on its right side)
+    whose columns cancel and whose sides contradict: no point, integral or not."""
+    cols, _, rows, _ = MODELS[name]
+    combined = [sum(Fraction(y) * row[0][j] for y, row in zip(multipliers, rows)) for j in range(len(cols))]
+    assert all(c == 0 for c in combined)
+    side = sum(Fraction(y) * Fraction(row[1] if y > 0 else row[2]) for y, row in zip(multipliers, rows) if y != 0)
+    assert side > 0  # 0 >= side > 0
+    return True
+
+
+ORACLE = {}
+
+
+def answer(name):
+    """20, 22 or the exact optimum, each from its own proof."""
+    if name not in ORACLE:
+        if name == "A04":
+            ORACLE[name] = 22 if unbounded_ray(name, (0, 0), (1, 0)) else None
+        elif name == "f2_mip_unbounded":
+            ORACLE[name] = 22 if unbounded_ray(name, (0, 0), (1, 0)) else None
+        elif name == "f2_mip_infeasible":
+            ORACLE[name] = 20 if farkas(name, (1, -1, 0)) else None
+        else:
+            best, near = enumerate_points(name)
+            ORACLE[name] = 20 if best is None and not near else best
+    return ORACLE[name]
+
+
+def same_model(storage, name):
+    """The run read the model the oracle holds."""
+    cols, cost, rows, maximise = MODELS[name]
+    assert storage.get_col_count() == len(cols) and storage.get_row_count() == len(rows)
+    assert storage.get_maximization() == maximise
+    for j, (lo, up, integer) in enumerate(cols):
+        assert (storage.get_lower_var_bound(j), storage.get_upper_var_bound(j)) == (lo, up), (name, j)
+        assert (storage.get_var_type(j) in lp_check.INTEGRAL) == integer, (name, j)
+        assert storage.get_objective_coef(j) == cost[j], (name, j)
+    cells = {(r, c): v for r, c, v in (storage.get_cell(k) for k in range(storage.get_cell_count()))}
+    for i, (coefs, left, right) in enumerate(rows):
+        assert (storage.get_row_left_border(i), storage.get_row_right_border(i)) == (float(left), float(right))
+        assert all(cells.get((i, j), 0.0) == a for j, a in enumerate(coefs)), (name, i)
+
+
+def run(tmp_path, name, road, **extra):
+    m = make_manager(tmp_path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
+                                  "lp": os.path.join(DATA, "mip", "status", FILES[name])}, **ROADS[road], **extra)
+    status = m.run()
+    sol = m.get_lp_solution(VAVO)
+    storage = m.get_lp_storage(VAVO)
+    point = None
+    if sol is not None and sol.is_valid():
+        point = [sol.get_x(j) for j in range(sol.get_x_size())]
+        lp_check.check_point(kve.lp_storage(storage), point, sol.get_objective_value())
+    m.stop()
+    return status, point, storage
+
+
+# The answers of the other roads of A02b wait on a presolve that keeps the row (the default road ends
+# with an error, the parallel MIP's root worker too) and on DIZO's point, which meets the row only
+# through a column 6e-11 off its integer value.
+UNDECIDED_OK = {("A02b", "default"), ("A02b", "pmip"), ("A02b", "pmip-auto")}
+DIZO_POINT_OFF = pytest.mark.xfail(strict=True, reason="DIZO's point meets the row through a fractional integer")
+
+
+@pytest.mark.parametrize("road", list(ROADS))
+@pytest.mark.parametrize("name", ["A02a", "A02b", "A04", "f2_mip_unbounded", "f2_mip_infeasible"])
+def test_statuses_are_what_was_proved(name, road, tmp_path, request):
+    if (name, road) == ("A02b", "dizo"):
+        request.applymarker(DIZO_POINT_OFF)
+    expected = answer(name)
+    status, point, storage = run(tmp_path, name, road)
+    same_model(storage, name)
+    if (name, road) in UNDECIDED_OK and status in (0, 101):
+        return
+    assert status == expected, (name, road, status)
+    assert point is None or expected == 22, (name, road)  # a point of an unbounded model meets it (checked)
+
+
+@pytest.mark.parametrize("road", list(ROADS))
+def test_an_objective_bound_below_the_optimum_is_no_infeasibility(road, tmp_path):
+    assert answer("A05a") == 5 and answer("A05b") == 20
+    # No point lies below the bound: a limit without a point, as the serial road says; never 20.
+    # DIZO solves the model whole before VAVO and its bound: its optimum is right too.
+    status, point, storage = run(tmp_path, "A05a", road, **{"vavo.objective_bound": "3"})
+    same_model(storage, "A05a")
+    assert (status == 102 and point is None) or (road == "dizo" and status == 30 and point == [5.0]), (road, status)
+    status, point, storage = run(tmp_path, "A05b", road, **{"vavo.objective_bound": "3"})
+    same_model(storage, "A05b")
+    assert status == 20 and point is None, (road, status)
+
+
+def test_infeasible_or_unbounded_stays_open_when_asked(tmp_path):
+    # vavo.allow_unbounded_or_infeasible: the user takes the solver's "infeasible or unbounded" as it is.
+    for name in ("f2_mip_unbounded", "f2_mip_infeasible"):
+        status, point, _ = run(tmp_path, name, "default", **{"vavo.allow_unbounded_or_infeasible": "true"})
+        assert status == 0 and point is None, name
+
+
+def test_the_answer_table_agrees_with_the_oracles():
+    import csv
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        table = {row["file"]: row["answer"] for row in csv.DictReader(f) if row["kind"] == "mip-status"}
+    for name, file in FILES.items():
+        expected = answer(name)
+        assert table["mip/status/" + file] == (str(expected) if expected in (20, 22) else f"30 {expected}"), name
