@@ -5,7 +5,7 @@ namespace plivex {
 // Registration order: a class must be registered before any signature that names it,
 // so the enums come first, then the containers, the data model, the manager, the
 // encoder and the submodules.
-void bind_all(pybind11::module_& m) {
+void pybind_submodule_zr(pybind11::module_& m) {
   bind_enums(m);
   bind_sat_enums(m);
   bind_shapes(m);

@@ -3,7 +3,7 @@
 
 namespace plivex {
 // Registers every class, enum and function of korvel into the top module.
-void bind_all(pybind11::module_& m);
+void pybind_submodule_zr(pybind11::module_& m);
 // The seven enums (first registrations of the module).
 void bind_enums(pybind11::module_& m);
 // row_info, column_info, variable_block_info.

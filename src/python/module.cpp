@@ -30,7 +30,7 @@ PYBIND11_MODULE(korvel, m) {
                            ", but the interpreter version is incompatible: " + Py_GetVersion() + ".");
   }
   m.doc() = "module <korvel> - SAT & LP solvers and encoders.";
-  plivex::bind_all(m);
+  plivex::pybind_submodule_zr(m);
   m.attr("__version__") = zr::c_zr_version;
   m.def(
       "get_zr_version", []() { return std::string(zr::c_zr_version); },
