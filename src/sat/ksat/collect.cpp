@@ -175,13 +175,13 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
       doveru_push_vectors(watches[b], binary_watch(a, redundant));
       if (!redundant && last_irredundant_dst == src) last_irredundant_dst = reset_last;
       if (had_reason) {
-        if (other == INVALID_LIT) {
+        if (other == INVALID_LIT)
           ZR_LOGF(warning, ksat, "sparse_sweep_garbage_clauses", "sparse_sweep_garbage_clauses: other == INVALID_LIT(%d)",
                   -1);
-        } else if (forced == INVALID_LIT) {
+        if (forced == INVALID_LIT)
           ZR_LOGF(warning, ksat, "sparse_sweep_garbage_clauses", "sparse_sweep_garbage_clauses: forced == INVALID_LIT(%d)",
                   -1);
-        } else {
+        if (other != INVALID_LIT && forced != INVALID_LIT) {
           assigned_t& r = assigned[IDX(forced)];
           r.reason = other;
           r.set(binary_bit);

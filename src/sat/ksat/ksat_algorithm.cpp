@@ -318,11 +318,9 @@ zr::result_status ksat_algorithm_impl::waiting_for_result() {
       break;
     }
     size_t ended = 0;
-    bool all_timed_out = true;
     for (auto& s : solvers) {
       if (!s) {
         ++ended;
-        all_timed_out = false;
         continue;
       }
       const int st = static_cast<int>(s->get_status());
@@ -334,16 +332,13 @@ zr::result_status ksat_algorithm_impl::waiting_for_result() {
         break;
       }
       // an instance that stopped at a limit or never started keeps status 0: its end flag tells
-      if (st == 101 || st == 102 || st == 103 || s->has_finished()) {
-        ++ended;
-        if (!(st == 102 || s->hit_time_limit())) all_timed_out = false;
-      }
+      if (st == 101 || st == 102 || st == 103 || s->has_finished()) ++ended;
     }
     if (winner) break;
+    // no decision from any instance, whatever ended them (time limits included)
     if (ended == solvers.size()) {
-      result = all_timed_out ? 102 : c_status_error;
-      if (result == c_status_error)
-        ZR_LOGF(error, ksat, "waiting_for_result", "Every instance ended without an answer. (%d)", c_status_error);
+      result = c_status_error;
+      ZR_LOGF(error, ksat, "waiting_for_result", "Every instance ended without an answer. (%d)", c_status_error);
       break;
     }
   }

@@ -114,6 +114,25 @@ TEST(KsatSearch, InternalCheckerFindsNoFault) {
   }
 }
 
+// Collections during the search shorten clauses by root-falsified literals: the checker hears of
+// every shortened clause, also when no proof is written, and so never misses one it is asked to
+// remove later.
+TEST(KsatSearch, CheckerFollowsCollectionsWithoutAProof) {
+  std::mt19937 gen(7);
+  uint64_t collections = 0;
+  for (int round = 0; round < 20; round++) {
+    const int n = 120 + round;
+    const cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, n, 426 * n / 100, 3, 3);
+    const options o = {{kis::debug_mode_use, 1}, {kis::check_level, 1}, {kis::reduce_interval, 2}};
+    ksat_test::Lines log;
+    const ksat_test::solved r = ksat_test::solve(cnf, o);
+    EXPECT_EQ(log.errors(), 0u) << "round " << round << ": " << (log.lines.empty() ? "" : log.lines.back());
+    EXPECT_EQ(r.solver->checker_failures(), 0u) << "round " << round;
+    collections += r.solver->statistics.get(kis::st::sparse_garbage_colls);
+  }
+  EXPECT_GT(collections, 0u);
+}
+
 }  // namespace
 
 }  // namespace sat_ksat_search_test
