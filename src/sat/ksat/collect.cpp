@@ -112,6 +112,7 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
     unsigned kept = 0, forced = INVALID_LIT, other = INVALID_LIT, trues = 0;
     for (unsigned i = 0; i < size; i++) {
       const unsigned lit = c->lits[i];
+      if (lit >= 2 * vars) break;  // reported while the literals are written below
       const int8_t v = values[lit];
       if (v && assigned[IDX(lit)].level == 0) {
         if (v > 0) {
