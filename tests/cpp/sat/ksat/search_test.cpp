@@ -114,6 +114,27 @@ TEST(KsatSearch, InternalCheckerFindsNoFault) {
   }
 }
 
+// The pass line comes at every multiple of the option's period, counted from the first pass of
+// the search; period 0 writes none.
+TEST(KsatSearch, PassLinesFollowTheirPeriod) {
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(5);
+  for (int period : {3, 0}) {
+    ksat_test::Lines log;
+    const ksat_test::solved r = ksat_test::solve(php, {{kis::glob_search_tick_counter, period}});
+    ASSERT_EQ(r.status, 20);
+    size_t lines = 0;
+    for (const std::string& l : log.lines) lines += l.find("doveru_search: global search ticks = ") != std::string::npos;
+    if (period == 0) {
+      EXPECT_EQ(lines, 0u);
+      continue;
+    }
+    EXPECT_TRUE(log.has("doveru_search: global search ticks = 3 (0.0 mln)"));
+    EXPECT_TRUE(log.has("doveru_search: global search ticks = 6 (0.0 mln)"));
+    EXPECT_FALSE(log.has("doveru_search: global search ticks = 4 "));
+    EXPECT_GT(lines, 2u);
+  }
+}
+
 // Collections during the search shorten clauses by root-falsified literals: the checker hears of
 // every shortened clause, also when no proof is written, and so never misses one it is asked to
 // remove later.
