@@ -163,8 +163,8 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       // one ranged row, either direction
       {"r: -2 <= x + y <= 4", -2, 4, {{"x", 1}, {"y", 1}}},
       {"r: 4 >= x + y + 1 >= -2", -3, 3, {{"x", 1}, {"y", 1}}},
-      // names hold commas and other printable characters
-      {"c1: x,1 + y.b{2} >= 1", 1, inf, {{"x,1", 1}, {"y.b{2}", 1}}},
+      // names hold other printable characters
+      {"c1: x.1 + y.b{2} >= 1", 1, inf, {{"x.1", 1}, {"y.b{2}", 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
@@ -187,6 +187,7 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
   }
   // Whatever cannot be read as written is refused, never read in part.
   const char* refused[] = {
+      "c1: x,1 + y >= 1",          // a comma, in a name or a number
       "c1: x + y <= 5 7",          // a second number with no operator
       "c1: 3 x y >= 3",            // a product of variables
       "c1: x >= nan",              // not a number
