@@ -482,6 +482,17 @@ READER_LINES = [
      "ignored. \t__ Info: "),
     ("row_product.lp", LP.replace("x >= 1", "x * y >= 1"), 101, "WARNG",
      "Item of row <c1> has more than one variable: <x> and <y> in CPLX_LP file. Only <x> is used. \t__ Info: "),
+    ("quad_single.lp", LP.replace("obj: x", "obj: x + [ x ]"), 101, "WARNG",
+     "Quad item with variable <x> inside [ ] brackets has no second variable in CPLX_LP file. Item is skipped. "
+     "\t__ Info: "),
+    ("quad_three.lp", LP.replace("obj: x", "obj: x + [ x * y z ]"), 101, "WARNG",
+     "Too many variables in one item {x * y z} of CPLX_LP file: <x>, <y> and {z} (pos: 6) are ignored. \t__ Info: "),
+    ("quad_square_more.lp", LP.replace("obj: x", "obj: x + [ x ^ 2 y ]"), 101, "WARNG",
+     "Too many variables in one item {x ^ 2 y} of CPLX_LP file: <x>^2 and {y} (pos: 6) are ignored. \t__ Info: "),
+    ("obj_sign.lp", LP.replace("obj: x", "obj: x >= 2"), 101, "WARNG", "Equal or inequality sign found in pos <8>. \t__ Info: "),
+    # a variable named only in bounds is a column of its own: its empty box makes the model infeasible
+    ("unused_bound.lp", LP.replace("end", "bounds\n 5 <= z <= 3\nend"), 20, "NOTIC",
+     "Variable <z> of CPLX_LP file first appears in section <bounds>: it is a column of its own."),
     ("row_group.lp", LP.replace("x >= 1", "x + [ x ^ 2 ] >= 1"), 101, "WARNG",
      "Quadratic coefficients in constraint <c1> is not supported. Expression: \"[ x ^ 2 ]"),
     ("bound.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\nbounds\n x <=\nend\n", 101, "WARNG",

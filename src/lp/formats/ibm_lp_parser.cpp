@@ -238,6 +238,11 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
         offset = file_data.size() + 1;  // stop reading
         break;
       case lp_data_section::objective: {
+        {
+          const size_t sign = line.find_first_of("<=>", pos_in_line + 1);
+          if (sign != std::string_view::npos)
+            ZR_FORMAT_LOG(warning, "Equal or inequality sign found in pos <%zd>. \t__ Info: %s", sign, position_text());
+        }
         if (!word.empty()) {
           std::string name(strip_final_colon(word));
           storage->set_objective_name(name);
@@ -923,16 +928,50 @@ bool ibm_lp_parser::read_quadratic(const std::vector<lp_token_ref>& t, size_t b,
     if (i >= e || t[i].kind != uint8_t(tok_kind::name)) return fail("a term needs \"x ^ 2\" or \"x * y\"");
     const std::string_view a = t[i++].text;
     std::string_view bname;
+    const char* term_begin = a.data();
+    // The rest of a term after its two factors; reading the term without it would give another objective.
+    auto too_many = [&](bool squared) {
+      if (i >= e || t[i].kind == uint8_t(tok_kind::plus) || t[i].kind == uint8_t(tok_kind::minus)) return false;
+      size_t k = i;
+      while (k < e && t[k].kind != uint8_t(tok_kind::plus) && t[k].kind != uint8_t(tok_kind::minus)) ++k;
+      const std::string_view last = t[k - 1].text;
+      const std::string term(term_begin, static_cast<size_t>(last.data() + last.size() - term_begin));
+      const size_t at = static_cast<size_t>(t[i].text.data() - term_begin);
+      const std::string rest = term.substr(at), first(a), second(bname);
+      if (squared)
+        ZR_FORMAT_LOG(warning,
+                      "Too many variables in one item {%s} of %s file: <%s>^2 and {%s} (pos: %zd) are ignored. \t__ "
+                      "Info: %s",
+                      term, tag, first, rest, at, position_text());
+      else
+        ZR_FORMAT_LOG(warning,
+                      "Too many variables in one item {%s} of %s file: <%s>, <%s> and {%s} (pos: %zd) are ignored. "
+                      "\t__ Info: %s",
+                      term, tag, first, second, rest, at, position_text());
+      return true;
+    };
     if (i < e && t[i].kind == uint8_t(tok_kind::caret)) {
       if (!power_two(t, i, e)) return false;
       bname = a;
       i += 2;
+      if (too_many(true)) return false;
     } else if (i < e && t[i].kind == uint8_t(tok_kind::times)) {
       if (i + 1 >= e || t[i + 1].kind != uint8_t(tok_kind::name)) return fail("a variable must follow '*'");
       bname = t[i + 1].text;
       i += 2;
+      if (too_many(false)) return false;
+    } else if (i < e && t[i].kind == uint8_t(tok_kind::name)) {
+      bname = t[i].text;  // "x y" is the product, as "x * y"
+      ++i;
+      if (too_many(false)) return false;
     } else {
-      return fail("a term needs \"x ^ 2\" or \"x * y\"");
+      // A single variable in the group: skipping it would give another objective.
+      std::string v(a);
+      ZR_FORMAT_LOG(warning,
+                    "Quad item with variable <%s> inside [ ] brackets has no second variable in %s file. Item is "
+                    "skipped. \t__ Info: %s",
+                    v, tag, position_text());
+      return false;
     }
     if (!std::isfinite(coef)) return fail("a coefficient is not finite");
     if (!name_fits(a) || !name_fits(bname)) return false;

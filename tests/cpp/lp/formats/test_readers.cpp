@@ -264,6 +264,12 @@ TEST(CplexLp, SectionsBoundsTypesAndQuadraticObjective) {
   EXPECT_EQ(s->get_objective_offset(), 4);
   EXPECT_EQ(s->get_objective_quad_item(0, 0), 0.5);
   EXPECT_EQ(s->get_objective_quad_item(0, 1), 2);
+  {  // inside [ ] two names separated by a blank are their product, as with '*'
+    auto q = read_lp("minimize\n obj: x + [ 2 x y + y ^ 2 ] / 2\nsubject to\n c1: x + y >= 1\nend\n");
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->get_objective_quad_item(0, 1), 1);
+    EXPECT_EQ(q->get_objective_quad_item(1, 1), 0.5);
+  }
   ASSERT_EQ(s->get_row_count(), 2u);
   EXPECT_STREQ(s->get_row_info(1).get_name().c_str(), "r_1");
   EXPECT_EQ(s->get_row_info(0).get_right_border(), 10);
