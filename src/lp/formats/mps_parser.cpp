@@ -945,7 +945,8 @@ bool mps_parser::finish_reading(int64_t t0) {
   std::string().swap(file_data);
   current_line = {};
   ZR_FORMAT_LOG(notice, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
-         failed ? "FAILED" : "OK", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
+         section == mps_data_section::endata ? "OK" : "no <END>", storage->get_cell_count(), data_size,
+         elapsed_text(t1 - t0));
   return !failed && !storage->is_empty();
 }
 
