@@ -420,6 +420,8 @@ def test_crash_note_is_no_warning(tmp_path):
 
 
 LP = "minimize\n obj: x\nsubject to\n c1: x >= 1\nend\n"
+ZRLP = ('p rows=1  columns=1  cells=1  objectives=1  lhs=0  rhs=1  bounds=1 \nt 0 1\nr 0 [-inf L 1] "r"\n'
+        'c 0 [0 1]f "x"\na 0 0 1\n')
 MPS_BASE = "NAME t\nROWS\n N obj\n L c1\nCOLUMNS\n x obj -1 c1 1\nRHS\n rhs c1 4\nENDATA\n"
 
 # (file, text, status, level label, message): the reader's line for the fault, at its level. A read
@@ -456,6 +458,9 @@ READER_LINES = [
     ("sos.mps", MPS_BASE.replace("ENDATA", "SOS\n S1 SOS s1 1\nENDATA"), 101, "WARNG",
      "MPS section <SOS> is not supported - SOS constraints are ignored! \t__ Info: "),
     ("tag.mps", MPS_BASE.replace(" x obj -1", "x obj -1"), 30, "WARNG", "Unknown tag <X> in MPS file. \t__ Info: "),
+    # zrlp: a skipped line would leave another model
+    ("tag.zrlp", ZRLP + "q 0 0\n", 101, "WARNG", "Unknown tag <q> in ZRLP file. \t__ Info: {Line number <6>;"),
+    ("row.zrlp", ZRLP + 'r 5 [-inf L 1] "s"\n', 101, "WARNG", "Unable to set row info: index = 5, name <s> __ Info: "),
     ("no_rhs.lp", "minimize\n obj: x\nsubject to\n c1: x >=\n c2: x <= 3\nend\n", 101, "WARNG",
      "Line has no right part. \t__ Info: "),
     ("no_rhs_tag.lp", "minimize\n obj: x\nsubject to\n c1: x >=\nbounds\n x <= 4\nend\n", 101, "WARNG",
