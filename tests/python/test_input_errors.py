@@ -455,6 +455,8 @@ READER_LINES = [
      "Equation name <c9> (row) for RHS is invalid in MPS file! \t__ Info: "),
     ("bound.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n UP bnd zz 3\nENDATA"), 101, "WARNG",
      "Unable to add bound <zz> with value = <3.000> in MPS file! \t__ Info: "),
+    ("bound_type.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n XX bnd x 3\nENDATA"), 101, "WARNG",
+     "Unknown bound type <XX> for variable <x> in MPS file! \t__ Info: "),
     ("sos.mps", MPS_BASE.replace("ENDATA", "SOS\n S1 SOS s1 1\nENDATA"), 101, "WARNG",
      "MPS section <SOS> is not supported - SOS constraints are ignored! \t__ Info: "),
     ("tag.mps", MPS_BASE.replace(" x obj -1", "x obj -1"), 30, "WARNG", "Unknown tag <X> in MPS file. \t__ Info: "),

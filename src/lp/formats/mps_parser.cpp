@@ -774,8 +774,15 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
   const mps_bound_type t = get_mps_bound_type(type_word);
   if (t == mps_bound_type::unknown) {
     read_error();
-    std::string w(type_word);
-    ZR_FORMAT_LOG(error, "Unknown bound type <%s> in %s file! \t__ Info: %s", w, tag, position_text());
+    // The column is the third word ("type set column value"), the second when the set name is left out.
+    const bool has_set = fixed_line || count_words(line, cur) >= 3;
+    std::string_view word1, word2;
+    size_t c2 = cur;
+    get_word(word1, line, c2);
+    get_word(word2, line, c2);
+    std::string w(type_word), c(has_set ? word2 : word1);
+    ZR_FORMAT_LOG(warning, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, tag,
+                  position_text());
     return;
   }
   const bool valueless = t == mps_bound_type::FR || t == mps_bound_type::MI || t == mps_bound_type::PL ||
