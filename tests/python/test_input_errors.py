@@ -441,6 +441,8 @@ READER_LINES = [
     ("eq.mps", MPS_BASE.replace(" L c1", " EQ c1"), 30, "NOTIC", "MPS parser : {OK} parsed <1> cells"),
     ("noname.mps", MPS_BASE.replace(" L c1", " L c1\n G"), 101, "WARNG",
      "Equation name <> is wrong or empty in MPS file! \t__ Info: "),
+    ("noname_n.mps", MPS_BASE.replace(" N obj", " N\n N obj"), 30, "WARNG",
+     "Objective function name <> is empty in MPS file! \t__ Info: "),
     ("second_n.mps", MPS_BASE.replace(" L c1", " L c1\n N cost2").replace("RHS\n", "RHS\n rhs cost2 5\n"), 30,
      "WARNG", "Objective function already has name in MPS file. First name <obj>; second name <cost2>. \t__ Info: "),
     ("ignored_rhs.mps", MPS_BASE.replace(" L c1", " L c1\n N cost2").replace("RHS\n", "RHS\n rhs cost2 5\n"), 30,

@@ -620,12 +620,15 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
   std::string_view name;
   const bool has = get_word(name, line, cur) && !name.empty();  // a fixed-layout name field may be blank
   if (!has) {
-    read_error();
     std::string n(name);
-    if (t == ineq_type::objective)
-      ZR_FORMAT_LOG(warning, "Objective function name <%s> is empty in %s file! \t__ Info: %s", n, tag, position_text());
-    else
-      ZR_FORMAT_LOG(warning, "Equation name <%s> is wrong or empty in %s file! \t__ Info: %s", n, tag, position_text());
+    // A free row without a name bounds nothing and is left out; a constraint without one fails the read.
+    if (t == ineq_type::objective) {
+      if (!objective_name_given)
+        ZR_FORMAT_LOG(warning, "Objective function name <%s> is empty in %s file! \t__ Info: %s", n, tag, position_text());
+      return;
+    }
+    read_error();
+    ZR_FORMAT_LOG(warning, "Equation name <%s> is wrong or empty in %s file! \t__ Info: %s", n, tag, position_text());
     return;
   }
   if (t != ineq_type::objective) {
