@@ -189,7 +189,7 @@ def test_nan_coefficient_and_long_names_are_refused(tmp_path):
     long_names = write(tmp_path, "long.lp", f"minimize\n obj: {a} + {b}\nsubject to\n c1: {a} - {b} >= 1\n"
                                             f" c2: {a} <= 5\nend\n")
     status, log, _ = run(tmp_path, "ulmo", lp=long_names)
-    assert status == 101 and "names are limited to 250 characters" in log
+    assert status == 101 and "Variable name is too long (301 > 250 limit): " + a in log
     s = kve.lp_storage()
     with pytest.raises(ValueError):
         s.add_var(a)
@@ -502,6 +502,11 @@ READER_LINES = [
     # a variable named only in bounds is a column of its own: its empty box makes the model infeasible
     ("unused_bound.lp", LP.replace("end", "bounds\n 5 <= z <= 3\nend"), 20, "NOTIC",
      "Variable <z> of CPLX_LP file first appears in section <bounds>: it is a column of its own."),
+    # names over 250 characters are refused, not cut (two names cut alike would become one column)
+    ("long.lp", LP.replace("x >= 1", "x + " + "n" * 251 + " >= 1"), 101, "WARNG",
+     "Variable name is too long (251 > 250 limit): nnn"),
+    ("long_second.lp", LP.replace("obj: x", "obj: x + [ x * " + "n" * 251 + " ]"), 101, "WARNG",
+     "Second variable name is too long (251 > 250): nnn"),
     ("row_group.lp", LP.replace("x >= 1", "x + [ x ^ 2 ] >= 1"), 101, "WARNG",
      "Quadratic coefficients in constraint <c1> is not supported. Expression: \"[ x ^ 2 ]"),
     ("bound.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\nbounds\n x <=\nend\n", 101, "WARNG",

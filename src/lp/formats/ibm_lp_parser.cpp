@@ -573,7 +573,7 @@ bool ibm_lp_parser::read_linear(const std::vector<lp_token_ref>& t, size_t b, si
       if (i < e && t[i].kind == uint8_t(tok_kind::times))
         return fail("a variable must follow '*'");
       if (!std::isfinite(coef)) return fail("a coefficient is not finite");
-      if (!name_fits(name)) return false;
+      if (!var_name_fits(name, false)) return false;
       out.terms.push_back({coef, name});
       continue;
     }
@@ -666,6 +666,18 @@ bool ibm_lp_parser::power_two(const std::vector<lp_token_ref>& t, size_t caret, 
   const int power = std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 2147483648.0 ? static_cast<int>(v) : 0;
   ZR_FORMAT_LOG(error, "Power of variable (%d) is not equal to 2. String \"%s\" (pos: %zd) \t__ Info: %s", power, term,
                 static_cast<size_t>(t[caret + 1].text.data() - begin), position_text());
+  return false;
+}
+
+bool ibm_lp_parser::var_name_fits(std::string_view name, bool second) {
+  if (name.size() <= c_name_limit) return true;
+  const std::string n(name);
+  if (second)
+    ZR_FORMAT_LOG(warning, "Second variable name is too long (%d > %d): %s", static_cast<int>(name.size()),
+                  static_cast<int>(c_name_limit), n);
+  else
+    ZR_FORMAT_LOG(warning, "Variable name is too long (%d > %d limit): %s", static_cast<int>(name.size()),
+                  static_cast<int>(c_name_limit), n);
   return false;
 }
 
@@ -974,7 +986,7 @@ bool ibm_lp_parser::read_quadratic(const std::vector<lp_token_ref>& t, size_t b,
       return false;
     }
     if (!std::isfinite(coef)) return fail("a coefficient is not finite");
-    if (!name_fits(a) || !name_fits(bname)) return false;
+    if (!var_name_fits(a, false) || !var_name_fits(bname, true)) return false;
     const double value = coef * factor;
     if (near_zero(value)) continue;
     bool existed = false;

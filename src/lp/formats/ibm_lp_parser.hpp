@@ -61,6 +61,8 @@ class ibm_lp_parser : public lp_parser_base {
   bool read_quadratic(const std::vector<lp_token_ref>& t, size_t b, size_t e, double factor);
   bool finish_row();
   bool finish_row_text();
+  // A variable name over the limit is refused, not cut: two names cut alike would become one column.
+  bool var_name_fits(std::string_view name, bool second);
   // The power after the '^' at t[caret] (its variable at t[caret - 1]) must be the number 2.
   bool power_two(const std::vector<lp_token_ref>& t, size_t caret, size_t e);
   // A text that holds a comma is refused (commas belong to no name and no number).
