@@ -143,6 +143,15 @@ def test_sat_storages():
         c.get_input_lit(7)
     with pytest.raises(TypeError):
         c.add_clause(["x"])
+    # a weighted storage merges only another weighted one; a plain one merges either (hard clauses)
+    plain, w, other = kve.cnf_storage(), kve.wcnf_storage(), kve.wcnf_storage()
+    plain.add_clause([3])
+    other.add_hard_clause([4])
+    other.add_soft_clause([-4], 2.0)
+    with pytest.raises(TypeError):
+        w.merge(plain)
+    assert w.merge(other) and w.get_soft_clause_count() == 1 and w.get_input_lits() == [4, 0]
+    assert not plain.merge(None) and plain.merge(other) and plain.get_input_lits() == [3, 0, 4, 0]
     w = kve.wcnf_storage(c)
     w.add_soft_clause([1], 2.5)
     w.add_soft_clause([2], 0.0)
