@@ -5,6 +5,7 @@
 // numbered per index combination. A constraint whose structure depends on a Foralls index
 // (a generator range, a bound or a coefficient) is compiled once per combination instead.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ class compiler {
   const std::shared_ptr<mission>& get_mission() const { return mission_; }
   // Stage 2: the loop-counter checks (warnings only).
   bool check_ast();
+  // The recursive check of one node: `scope` maps the counters in scope to the label of the
+  // node that introduced them; `unused_flag` still on asks whether each counter is used.
+  bool check_ast_formula_same_one_index(const base_expression* node, std::map<std::string, std::string>& scope,
+                                        bool unused_flag) const;
+  // True when the node is none or `name` is used somewhere below it.
+  bool check_ast_not_using_index(const base_expression* node, const std::string& name) const;
   // Stage 3: the Foralls items.
   bool generate_foralls();
   // Stage 4: the template, or the per-combination clauses.

@@ -23,7 +23,10 @@ void bind_all(pybind11::module_& m) {
   const std::string name = pybind11::str(m.attr("__name__"));
   pybind11::module_ bx = m.def_submodule("bxpr", ("submodule <" + name + ".bxpr>").c_str());
   pybind_submodule_bxpr(bx);
-  bind_pbct(m);
+  // "korvel", as the module's own document names it.
+  const std::string short_name = name.substr(name.rfind('.') + 1);
+  pybind11::module_ pb = m.def_submodule("pbct", ("submodule <" + short_name + ".pbct>").c_str());
+  pybind_submodule_pbct(pb);
   guard_enums(m);
 }
 

@@ -29,8 +29,8 @@ void bind_formula_encoder(pybind11::module_& m);
 void bind_manager(pybind11::module_& m);
 // Python classes over the core containers (strings, vectors, arrays, matrices, sparse).
 void bind_containers(pybind11::module_& m);
-// Adds the submodule "pbct" to the top module.
-void bind_pbct(pybind11::module_& m);
+// Fills the submodule "pbct" (created by the module entry) with the pseudo-Boolean library.
+void pybind_submodule_pbct(pybind11::module_& m);
 // Fills the submodule "bxpr" (created by the module entry) with the expression library.
 void pybind_submodule_bxpr(pybind11::module_& m);
 // Makes every enum of the module and its submodules refuse values outside its members.

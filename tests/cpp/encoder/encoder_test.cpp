@@ -388,3 +388,58 @@ TEST(encoder, auxiliary_names_enter_the_mapping) {
 }
 
 }  // namespace
+
+// The loop-counter checks warn about a counter not used below the node that introduces it and
+// about a counter introduced again inside the scope of an equal one; siblings share nothing,
+// and the Foralls ranges are not part of the formula's scope.
+TEST(encoder, loop_counter_warnings) {
+  struct row {
+    const char* expression;
+    const char* foralls;
+    int unused;      // "range with counter <...> not using"
+    int reused;      // "... already used in the expression <...>"
+    const char* c;   // the reuse warning's text, when there is one
+  };
+  const std::string unused_i = "range with counter <i> not using";
+  const std::vector<row> table{
+      {"bx.or_s([x[i] for i in range(2)])", "", 0, 0, ""},
+      {"bx.or_s([x[0] for i in range(2)])", "", 1, 0, ""},
+      // The first unused counter switches the test off below it.
+      {"bx.or_s([x[0] for i in range(2) for j in range(2)])", "", 1, 0, ""},
+      {"bx.or_s([bx.and_s([x[i] for i in range(2)]) for i in range(2)])", "", 0, 1,
+       "range with counter <i> in expression <elem_array_expr>, already used in the expression <and_s>"},
+      {"bx.and_s(bx.or_s([x[i] for i in range(2)]), bx.or_s([x[i] for i in range(2)]))", "", 0, 0, ""},
+      {"(Sum(x[0] for i in range(3)) <= 1)", "", 1, 0, ""},
+      {"bx.or_s([x[i] for i in range(2)])", "Foralls: {i: range(2)}", 0, 0, ""},
+  };
+  for (const auto& r : table) {
+    SCOPED_TRACE(r.expression);
+    encoder_env env(params{{"log_console_enable", "true"}});
+    auto e = env.encoder();
+    e->create_variables("x", {3});
+    e->add_constraint(r.expression, r.foralls);
+    log_capture cap;
+    e->generate_cnf();
+    const std::string out = cap.take();
+    EXPECT_EQ(count_of(out, "{WARNG}|[encd] " + unused_i), r.unused) << out;
+    EXPECT_EQ(count_of(out, "already used in the expression"), r.reused) << out;
+    EXPECT_EQ(count_of(out, "{WARNG}|[encd] In constraint:"), r.reused) << out;
+    if (r.reused) EXPECT_TRUE(has(out, r.c)) << out;
+  }
+}
+
+// A Foralls range without values is skipped with a warning; the constraint then has the index
+// unbound.
+TEST(encoder, empty_foralls_range_is_skipped_with_a_warning) {
+  encoder_env env(params{{"log_console_enable", "true"}});
+  auto e = env.encoder();
+  e->create_variables("x", {3});
+  e->add_constraint("x[0]", "Foralls: {i: []}");
+  log_capture cap;
+  e->generate_cnf();
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "{WARNG}|[encd] Compiler [0] cannot get data for foralls. (Foralls data is empty)")) << out;
+  const clause_set cs = clauses_of(*e->get_cnf_storage());
+  ASSERT_EQ(cs.hard.size(), 1u);
+  EXPECT_EQ(cs.hard[0], (std::vector<int>{1}));
+}

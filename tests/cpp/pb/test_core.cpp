@@ -312,6 +312,65 @@ TEST(PbCore, FrontEndDispatchAndFailures) {
   EXPECT_TRUE(db2.getClauses().empty());
 }
 
+// Each dispatch counts the encoding it chose: BDD, cardinality and adder encodings have a
+// counter, the counter, sorting and merge encodings and every BEST choice for AMK or PB none;
+// at-most-one dispatches are counted whatever encodes them.
+TEST(PbCore, DispatchCountsItsEncoding) {
+  struct Row {
+    const char* name;
+    int pb, amk, amo;
+    PBConstraint c;
+    int bdd, card, adder, amo_count;
+  };
+  const PBConstraint weighted(terms({{1, 3}, {2, 2}, {3, 2}}), Comparator::LEQ, 4);
+  const PBConstraint atmost2(terms({{1, 1}, {2, 1}, {3, 1}, {4, 1}}), Comparator::LEQ, 2);
+  const PBConstraint atmost1(terms({{1, 1}, {2, 1}, {3, 1}}), Comparator::LEQ, 1);
+  const std::vector<Row> table{
+      {"pb bdd", 1, 0, 0, weighted, 1, 0, 0, 0},   {"pb swc", 2, 0, 0, weighted, 0, 0, 0, 0},
+      {"pb sorting", 3, 0, 0, weighted, 0, 0, 0, 0}, {"pb adder", 4, 0, 0, weighted, 0, 0, 1, 0},
+      {"pb merge", 5, 0, 0, weighted, 0, 0, 0, 0}, {"pb best", 0, 0, 0, weighted, 0, 0, 0, 0},
+      {"pb 6 as best", 6, 0, 0, weighted, 0, 0, 0, 0}, {"amk bdd", 0, 1, 0, atmost2, 1, 0, 0, 0},
+      {"amk card", 0, 2, 0, atmost2, 0, 1, 0, 0},  {"amk best", 0, 0, 0, atmost2, 0, 0, 0, 0},
+      {"amk 3 as best", 0, 3, 0, atmost2, 0, 0, 0, 0}, {"amo best", 0, 0, 0, atmost1, 0, 0, 0, 1},
+      {"amo pairwise", 0, 0, 7, atmost1, 0, 0, 0, 1}, {"amo -1 as nested", 0, 0, -1, atmost1, 0, 0, 0, 1},
+  };
+  for (const auto& r : table) {
+    SCOPED_TRACE(r.name);
+    auto cfg = std::make_shared<PBConfigClass>();
+    cfg->pb_encoder = static_cast<PB2CNF_PB_Encoder>(r.pb);
+    cfg->amk_encoder = static_cast<PB2CNF_AMK_Encoder>(r.amk);
+    cfg->amo_encoder = static_cast<PB2CNF_AMO_Encoder>(r.amo);
+    statistic st;
+    PB2CNF front(cfg, &st);
+    VectorClauseDatabase db(cfg);
+    AuxVarManager aux(10);
+    ASSERT_TRUE(front.encode2(r.c, db, aux));
+    EXPECT_EQ(st.bdd_gates_encodings, r.bdd);
+    EXPECT_EQ(st.card_encodings, r.card);
+    EXPECT_EQ(st.adder_encodings, r.adder);
+    EXPECT_EQ(st.amo_encodings, r.amo_count);
+  }
+  // An incremental cardinality constraint within the clause limit is a cardinality encoding,
+  // an incremental weighted one under ADDER an adder encoding.
+  struct IncRow {
+    int pb;
+    PBConstraint c;
+    int card, adder;
+  };
+  for (const auto& r : std::vector<IncRow>{{0, atmost2, 1, 0}, {4, weighted, 0, 1}, {2, weighted, 0, 0}}) {
+    auto cfg = std::make_shared<PBConfigClass>();
+    cfg->pb_encoder = static_cast<PB2CNF_PB_Encoder>(r.pb);
+    statistic st;
+    PB2CNF front(cfg, &st);
+    VectorClauseDatabase db(cfg);
+    AuxVarManager aux(10);
+    IncPBConstraint inc(r.c.getWeightedLiterals(), Comparator::LEQ, r.c.getLeq());
+    ASSERT_TRUE(front.encodeIncInital(inc, db, aux));
+    EXPECT_EQ(st.card_encodings, r.card) << r.pb;
+    EXPECT_EQ(st.adder_encodings, r.adder) << r.pb;
+  }
+}
+
 // Bounds and weights beyond 32 bits are encoded exactly by the encoders that take them.
 TEST(PbCore, SixtyFourBitBounds) {
   const int64_t big = int64_t{1} << 33;
