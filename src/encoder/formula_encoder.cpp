@@ -175,21 +175,15 @@ uint32_t formula_encoder_impl::capped(uint32_t threads) const {
 template <class F>
 uint64_t formula_encoder_impl::run_stage(uint32_t threads, const char* prefix, size_t count, const F& work) {
   threads::i_qthread_pool* pool = framework_pool();
-  if (threads <= 1 || count <= 1 || pool == nullptr) {
+  if (threads == 1 || pool == nullptr) {
     for (size_t i = 0; i < count; ++i) work(i);
     return 0;
   }
-  // One task per worker; the workers claim the items in order, so a task costs no
-  // scheduling per constraint. Results are stored by item, so the order of completion
-  // never shows in the output.
-  const auto workers = static_cast<uint32_t>(std::min<size_t>(threads, count));
-  pool->init(workers, "");
+  // One task per item, named by the stage's prefix and the item's position. Results are
+  // stored by item, so the order of completion never shows in the output.
+  pool->init(threads, "");
   const uint64_t before = pool->get_completed_task_count();
-  std::atomic<size_t> next{0};
-  for (uint32_t w = 0; w < workers; ++w)
-    pool->add_task(std::string(prefix) + std::to_string(w), [&work, &next, count] {
-      for (size_t i = next++; i < count; i = next++) work(i);
-    });
+  for (size_t i = 0; i < count; ++i) pool->add_task(std::string(prefix) + std::to_string(i), [&work, i] { work(i); });
   pool->start();
   pool->wait_all();
   return pool->get_completed_task_count() - before;
