@@ -83,7 +83,7 @@ class compiler {
   void place_blocks();
   void write_var_indexes() const;
   // Blocks compiled per combination in stage 4, taken over by the storage building.
-  std::vector<generated_block>& get_result() { return result; }
+  std::vector<generated_block>& get_result_vec() { return result; }
   void clear_result() { std::vector<generated_block>().swap(result); }
   void release_template() { data.tmpl = clause_template{}; }
   uint64_t template_literals() const { return data.tmpl.hard.size() + 2 * data.tmpl.vars.size(); }

@@ -391,7 +391,7 @@ void formula_encoder_impl::stage_constraints() {
       if (!blocks[k - from].error.empty()) c.add_error(blocks[k - from].error);
       if (c.get_metric()) c.get_metric()->time_generated_constraints += block_time[k - from];
       if (c.per_combination()) {
-        for (const auto& b : c.get_result()) append(c, b);
+        for (const auto& b : c.get_result_vec()) append(c, b);
         c.clear_result();
       } else {
         append(c, blocks[k - from]);
