@@ -12,6 +12,7 @@
 
 #include "encoder/compiler_data.hpp"
 #include "encoder/constraint_metric.hpp"
+#include "encoder/metrics_store.hpp"
 #include "encoder/generate_constraint_iteration.hpp"
 #include "encoder/mission.hpp"
 
@@ -88,8 +89,15 @@ class compiler {
   void release_template() { data.tmpl = clause_template{}; }
   uint64_t template_literals() const { return data.tmpl.hard.size() + 2 * data.tmpl.vars.size(); }
   const indexes_of_range& get_data() const { return data; }
-  // The metric record of this constraint (a metrics store exists) and the store's level.
-  void set_metric(std::shared_ptr<constraint_metric> m, uint8_t level) { metric = std::move(m); metrics_level = level; }
+  // The encoder's metrics store (empty: no metric is recorded) and this constraint's record in it.
+  void set_metrics_store(const std::shared_ptr<metrics_store>& store) {
+    metrics = store;
+    resolve_metric();
+  }
+  void set_constraint_metric_id(uint64_t metric_id) {
+    constraint_metric_id = metric_id;
+    resolve_metric();
+  }
   const std::shared_ptr<constraint_metric>& get_metric() const { return metric; }
   // The parsed text is not needed once the template or the blocks exist.
   void release_mission() { mission_.reset(); }
@@ -122,7 +130,13 @@ class compiler {
   uint64_t combinations = 0;
   bool by_combination = false;
   indexes_of_range data;
-  std::shared_ptr<constraint_metric> metric;
+  void resolve_metric() {
+    metric = metrics && metrics->get_level() > 0 ? metrics->get_constraint_metric(constraint_metric_id) : nullptr;
+    metrics_level = metric ? metrics->get_level() : 0;
+  }
+  std::shared_ptr<metrics_store> metrics;
+  uint64_t constraint_metric_id = ~0ULL;
+  std::shared_ptr<constraint_metric> metric;  // the record of constraint_metric_id, when the store has it
   uint8_t metrics_level = 0;
   std::vector<generated_block> result;
   std::vector<std::string> errors;

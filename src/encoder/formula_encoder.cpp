@@ -135,11 +135,11 @@ std::shared_ptr<compiler> formula_encoder_impl::add_base_constraint(type_expr ki
     ZR_LOGF(notice, encd, "add_base_constraint", "   foralls: %s", foralls.c_str());
   }
   auto c = std::make_shared<compiler>(kind);
+  c->set_metrics_store(metrics);
   c->save_var_dict(dictionary);
   c->init(compilers.size(), compiler_params);
   c->set_expr_info({expression, foralls});
-  if (metrics && metrics->get_level() > 0)
-    c->set_metric(metrics->get_constraint_metric(metrics->create_constraint_metric(expression, foralls)), metrics->get_level());
+  if (metrics && metrics->get_level() > 0) c->set_constraint_metric_id(metrics->create_constraint_metric(expression, foralls));
   compilers.push_back(c);
   return c;
 }
