@@ -443,3 +443,15 @@ TEST(encoder, empty_foralls_range_is_skipped_with_a_warning) {
   ASSERT_EQ(cs.hard.size(), 1u);
   EXPECT_EQ(cs.hard[0], (std::vector<int>{1}));
 }
+
+// An index name without a value is logged by name where the sum is read.
+TEST(encoder, index_name_without_value_is_logged) {
+  encoder_env env(params{{"log_console_enable", "true"}});
+  auto e = env.encoder();
+  e->create_variables("x", {3});
+  e->add_constraint("(x[0] + x[k] <= 1)", "");
+  log_capture cap;
+  EXPECT_FALSE(e->generate_cnf());
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "{ERROR}|[encd] m_cur_index_arr.find  get_name(k) is wrong")) << out;
+}
