@@ -468,7 +468,10 @@ bxpr::bx_t builder::boolean(const base_expression* n, polarity pol) {
       }
       break;
     }
-    default: break;
+    default:
+      ZR_LOGF(error, encd, "get_bx_from_expr", "No default parser for bx expressions with num: %d",
+              static_cast<int>(n->get_kind()));
+      break;
   }
   failure("not a Boolean formula: " + n->to_text());
 }

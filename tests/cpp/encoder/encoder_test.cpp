@@ -444,14 +444,22 @@ TEST(encoder, empty_foralls_range_is_skipped_with_a_warning) {
   EXPECT_EQ(cs.hard[0], (std::vector<int>{1}));
 }
 
-// An index name without a value is logged by name where the sum is read.
-TEST(encoder, index_name_without_value_is_logged) {
-  encoder_env env(params{{"log_console_enable", "true"}});
-  auto e = env.encoder();
-  e->create_variables("x", {3});
-  e->add_constraint("(x[0] + x[k] <= 1)", "");
-  log_capture cap;
-  EXPECT_FALSE(e->generate_cnf());
-  const std::string out = cap.take();
-  EXPECT_TRUE(has(out, "{ERROR}|[encd] m_cur_index_arr.find  get_name(k) is wrong")) << out;
+// What a failing constraint names in the log: an index name without a value where a sum is read,
+// the kind of an operand that no Boolean builder takes.
+TEST(encoder, failing_shapes_are_logged) {
+  const std::vector<std::pair<const char*, const char*>> table{
+      {"(x[0] + x[k] <= 1)", "{ERROR}|[encd] m_cur_index_arr.find  get_name(k) is wrong"},
+      {"bx.or_s([x[0], 1])", "{ERROR}|[encd] No default parser for bx expressions with num: 22"},
+  };
+  for (const auto& [expression, line] : table) {
+    SCOPED_TRACE(expression);
+    encoder_env env(params{{"log_console_enable", "true"}});
+    auto e = env.encoder();
+    e->create_variables("x", {3});
+    e->add_constraint(expression, "");
+    log_capture cap;
+    EXPECT_FALSE(e->generate_cnf());
+    const std::string out = cap.take();
+    EXPECT_TRUE(has(out, line)) << out;
+  }
 }
