@@ -296,7 +296,18 @@ void formula_encoder_impl::stage_offsets() {
   const uint64_t start = get_system_time();
   const uint64_t business = dictionary->business_var_count();
   uint64_t sum = 0;
-  for (const auto& c : compilers) {
+  const size_t n = compilers.size();
+  int logged = 0;
+  for (size_t i = 0; i < n; ++i) {
+    // Step i - 1 gave this constraint its start: its share of the steps, when it is a new percent.
+    if (i >= 1) {
+      const int percent = static_cast<int>(static_cast<float>(i - 1) / static_cast<float>(n - 1) * 100.0f);
+      if (percent > logged) {
+        ZR_LOGF(info, encd, "generate_offsets", "%d %%", percent);
+        logged = percent;
+      }
+    }
+    const std::shared_ptr<compiler>& c = compilers[i];
     const uint64_t t0 = get_system_time();
     struct stamp {
       compiler& c;

@@ -463,3 +463,22 @@ TEST(encoder, failing_shapes_are_logged) {
     EXPECT_TRUE(has(out, line)) << out;
   }
 }
+
+// Stage 5 reports its progress in whole percents, each once: for 101 constraints the steps 1 to
+// 99 give 97 lines (53 and 59 come out just below the integer in single precision).
+TEST(encoder, offsets_progress_lines) {
+  for (const auto& [count, lines] : std::vector<std::pair<int, int>>{{2, 0}, {101, 97}}) {
+    SCOPED_TRACE(count);
+    encoder_env env(params{{"log_console_enable", "true"}, {"log_console_output_level", "info"}});
+    auto e = env.encoder();
+    e->create_variables("x", {3});
+    for (int k = 0; k < count; ++k) e->add_constraint("x[0]", "");
+    log_capture cap;
+    e->generate_cnf();
+    const std::string out = cap.take();
+    int seen = 0;
+    for (int p = 1; p < 100; ++p) seen += count_of(out, "{INFOR}|[encd] " + std::to_string(p) + " %\n");
+    EXPECT_EQ(seen, lines) << out;
+    EXPECT_EQ(count_of(out, "{INFOR}|[encd] 53 %\n"), 0);
+  }
+}
