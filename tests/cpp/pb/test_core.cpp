@@ -371,6 +371,78 @@ TEST(PbCore, DispatchCountsItsEncoding) {
   }
 }
 
+// The native path: a constraint whose encoding fits the clause limit arrives as clauses, any other as
+// native constraints, a two-sided one in two halves at half the limit. What the solver receives,
+// clauses and native constraints together, must have the constraint's models.
+TEST(PbCore, NativePathKeepsTheModels) {
+  struct recorder final : PBSATSolver {
+    Clauses clauses;
+    std::vector<std::pair<std::vector<int32_t>, int>> at_most;
+    struct leq {
+      std::vector<int32_t> lits;
+      std::vector<int64_t> weights;
+      int64_t bound;
+    };
+    std::vector<leq> weighted;
+    void addClause(const std::vector<int32_t>& c) override { clauses.push_back(c); }
+    void addAtMostK(const std::vector<int32_t>& lits, int k) override { at_most.emplace_back(lits, k); }
+    void addWeightedLeq(const std::vector<int32_t>& lits, const std::vector<int64_t>& weights, int64_t bound,
+                        int64_t) override {
+      weighted.push_back({lits, weights, bound});
+    }
+    bool natives_hold(uint64_t mask) const {
+      for (const auto& [lits, k] : at_most) {
+        int n = 0;
+        for (int32_t l : lits) n += cnf_oracle::lit_true(l, mask) ? 1 : 0;
+        if (n > k) return false;
+      }
+      for (const auto& w : weighted) {
+        int64_t sum = 0;
+        for (size_t i = 0; i < w.lits.size(); ++i) sum += cnf_oracle::lit_true(w.lits[i], mask) ? w.weights[i] : 0;
+        if (sum > w.bound) return false;
+      }
+      return true;
+    }
+  };
+  struct Row {
+    const char* name;
+    PBConstraint c;
+    int limit;
+    size_t at_most, weighted;  // native constraints expected
+  };
+  const PBConstraint amo4(terms({{1, 1}, {2, 1}, {3, 1}, {4, 1}}), Comparator::LEQ, 1);
+  const PBConstraint both(terms({{1, 7}, {2, 5}, {3, 3}, {4, 2}, {5, 1}}), Comparator::BOTH, 12, 4);
+  const std::vector<Row> table{
+      {"amo in clauses (3 * 4 < 13)", amo4, 13, 0, 0},
+      {"amo native (3 * 4 = 12)", amo4, 12, 1, 0},
+      {"limit 0: all native", PBConstraint(terms({{1, 3}, {2, 2}, {3, 2}}), Comparator::LEQ, 4), 0, 0, 1},
+      {"two-sided rejected: two native halves", both, 7, 0, 2},
+  };
+  const int n = 5;
+  for (const auto& r : table) {
+    SCOPED_TRACE(r.name);
+    PB2CNF front;
+    recorder solver;
+    AuxVarManager aux(n + 1);
+    ASSERT_TRUE(front.encode(r.c, solver, aux, r.limit));
+    EXPECT_EQ(solver.at_most.size(), r.at_most);
+    EXPECT_EQ(solver.weighted.size(), r.weighted);
+    if (r.at_most + r.weighted == 0) {
+      EXPECT_FALSE(solver.clauses.empty());
+    }
+    Clauses all = solver.clauses;
+    for (int v = 1; v <= n; ++v) all.push_back({v, -v});  // every original variable known to the oracle
+    cnf_oracle::Dpll dpll(all);
+    for (uint64_t mask = 0; mask < (1u << n); ++mask) {
+      int64_t sum = 0;
+      for (const auto& wl : r.c.getWeightedLiterals()) sum += cnf_oracle::lit_true(wl.lit, mask) ? wl.weight : 0;
+      const bool want = sum <= r.c.getLeq() && (r.c.getComparator() != Comparator::BOTH || sum >= r.c.getGeq());
+      const bool got = dpll.solve(cnf_oracle::assignment(mask, n)) && solver.natives_hold(mask);
+      EXPECT_EQ(got, want) << "mask " << mask;
+    }
+  }
+}
+
 // Bounds and weights beyond 32 bits are encoded exactly by the encoders that take them.
 TEST(PbCore, SixtyFourBitBounds) {
   const int64_t big = int64_t{1} << 33;
