@@ -1,6 +1,7 @@
 // Configuration, variable manager, clause databases, formula trees, constraints and the pre-encoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "common/cnf_oracle.hpp"
@@ -441,6 +442,31 @@ TEST(PbCore, NativePathKeepsTheModels) {
       EXPECT_EQ(got, want) << "mask " << mask;
     }
   }
+}
+
+// Approximation rescales the weights to floor(A w / M) and the bound to ceil(A k / M): with A = 4,
+// 5a + 3b + 2c <= 6 is encoded as 4a + 2b + c <= 5, which a and c together satisfy. A constraint
+// the pre-encoder settles alone is not rescaled.
+TEST(PbCore, ApproximationRescalesWeights) {
+  auto cfg = std::make_shared<PBConfigClass>();
+  cfg->just_approximate = true;
+  cfg->approximate_max_value = 4;
+  PB2CNF front(cfg);
+  VectorClauseDatabase db(cfg);
+  AuxVarManager aux(4);
+  ASSERT_TRUE(front.encode2(PBConstraint(terms({{1, 5}, {2, 3}, {3, 2}}), Comparator::LEQ, 6), db, aux));
+  Clauses all = db.getClauses();
+  for (int v = 1; v <= 3; ++v) all.push_back({v, -v});
+  cnf_oracle::Dpll dpll(all);
+  for (uint64_t mask = 0; mask < 8; ++mask) {
+    const int64_t scaled = 4 * (mask & 1) + 2 * ((mask >> 1) & 1) + ((mask >> 2) & 1);
+    EXPECT_EQ(dpll.solve(cnf_oracle::assignment(mask, 3)), scaled <= 5) << mask;
+  }
+  VectorClauseDatabase settled(cfg);
+  ASSERT_TRUE(front.encode2(PBConstraint(terms({{1, 1}, {2, 1}}), Comparator::LEQ, 0), settled, aux));
+  Clauses units = settled.getClauses();
+  std::sort(units.begin(), units.end());
+  EXPECT_EQ(units, (Clauses{{-2}, {-1}}));
 }
 
 // Bounds and weights beyond 32 bits are encoded exactly by the encoders that take them.
