@@ -219,7 +219,7 @@ uint8_t CBLIN::linearSearch(int unit) {
          zr::sat::weight_to_str(f->ubCost >= f->lbCost ? f->ubCost - f->lbCost : 0), unit, c_solver_unit_name(unit));
   f->inLinearPhase = true;
   linearAssumptions.clear();
-  if (f->bestModel.empty()) ZR_LOG(error, msat, "best model size = %d", 0);
+  if (f->bestModel.empty()) ZR_LOG(error, msat, "best model size = 0");
   clear_phase_budget(unit);
   savePhase(unit);
   set_solution_based_phase_saving(true, unit);

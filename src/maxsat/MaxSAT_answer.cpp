@@ -216,6 +216,11 @@ bool MaxSAT::print_model(uint8_t status, bool hard_unsat) {
 }
 
 void MaxSAT::printSoftClause(const Soft& soft, std::string& text) const {
+  if (maxsatFormula && maxsatFormula->problemFormat != 0) {
+    ZR_LOG(error, msat, "Unable to print soft clauses cause Max-SAT formula format (%d) is not FORMAT_MAXSAT.",
+           static_cast<int>(maxsatFormula->problemFormat));
+    return;
+  }
   // in the input's units
   if (weightDecimals > 0)
     text += zr::wit::witness_data::decimal_text(static_cast<int64_t>(soft.weight), weightDecimals) + " ";
