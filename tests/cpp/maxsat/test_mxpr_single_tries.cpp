@@ -324,6 +324,80 @@ TEST(MxprBva, PartnersAndRemainderCounts) {
   }
 }
 
+// Equivalent literals on worked components (a, b, c = 1, 2, 3; d = 4 a label when soft).
+TEST(MxprBig, WorkedComponents) {
+  using Clauses = std::vector<std::vector<int>>;
+  struct Case {
+    const char* what;
+    Clauses hard;
+    Clauses soft;  // unit soft clauses, weight 1
+    int result;
+    Clauses after;  // live hard clauses afterwards
+    int removedVariables;
+  };
+  const std::vector<Case> cases = {
+      {"a = b: b goes, (a b c) loses b, the two given clauses go",
+       {{-1, 2}, {-2, 1}, {1, 2, 3}, {-2, 3}}, {}, 1, {{1, 3}, {-1, 3}}, 1},
+      {"a cycle of three adds 2", {{-1, 2}, {-2, 3}, {-3, 1}, {1, 4}}, {}, 2, {{1, 4}}, 2},
+      {"a, -a, b, -b, c, -c in one component: two contradicting units",
+       {{-1, 2}, {-2, -1}, {1, 3}, {-3, 1}, {2, 4}}, {}, 0, {{1}, {-1}}, 5},
+      {"a label gives no edge", {{-1, 4}, {-4, 1}}, {{-4}}, 0, {{-1, 4}, {-4, 1}}, 0},
+  };
+  for (const Case& k : cases) {
+    winstance in{4, kTop, {}};
+    for (const auto& c : k.hard) in.clauses.push_back({c, H});
+    for (const auto& c : k.soft) in.clauses.push_back({c, 1});
+    mxpr::Preprocessor p;
+    labelled(p, in);
+    EXPECT_EQ(p.doBIG(false), k.result) << k.what;
+    int live = 0;
+    for (size_t c = 0; c < p.instance.clauses.size(); ++c)
+      live += p.instance.clauseRemoved[c] == 0 && p.instance.clauses[c].isHard();
+    EXPECT_EQ(live, static_cast<int>(k.after.size())) << k.what;
+    for (const auto& c : k.after) {
+      zr::zr_vector<int> want;
+      for (int x : c) want.push_back(lit(x));
+      std::sort(want.begin(), want.end());
+      EXPECT_GE(findClause(p, want), 0) << k.what;
+    }
+    EXPECT_EQ(p.log.techniqueStats[mxpr::Log::BIG].removedVariables, k.removedVariables) << k.what;
+  }
+  // The check names the first literal whose component still changes.
+  winstance cyc{2, kTop, {{{-1, 2}, H}, {{-2, 1}, H}}};
+  mxpr::Preprocessor p;
+  labelled(p, cyc);
+  ErrorLines errors;
+  EXPECT_FALSE(p.doBIG2(false));
+  EXPECT_EQ(errors.lines, std::vector<std::string>{"doBIG2: fail BIG = 1"});
+}
+
+// The checks of blocked clauses and subsumed labels report in their own words.
+TEST(MxprChecks, BlockedClauseAndSubsumedLabel) {
+  // Only (-c -a) is blocked, on -c (literal 5): every clause of c holds a.
+  winstance bce{3, kTop, {{{1, 2}, H}, {{-1, -2}, H}, {{1, -2}, H}, {{-1, 2}, H}, {{3, 1}, H}, {{-3, -1}, H},
+                          {{-3, 1}, H}}};
+  mxpr::Preprocessor p;
+  labelled(p, bce);
+  ErrorLines errors;
+  EXPECT_FALSE(p.doBCE2());
+  EXPECT_EQ(errors.lines, std::vector<std::string>{"doBCE2: tryBCE != 0   (lit = 5)"});
+  EXPECT_LT(findClause(p, lits({-3, -1})), 0);
+
+  // Labels x (soft -1) and y (soft -2): every clause with 1 holds 2, and 2 stands in one more.
+  struct Case {
+    uint64_t wx, wy;
+    int result;
+  };
+  for (const Case& k : std::vector<Case>{{5, 3, 1}, {3, 5, 0}}) {
+    winstance in{4, kTop, {{{1, 2, 3}, H}, {{2, 4}, H}, {{-1}, k.wx}, {{-2}, k.wy}}};
+    mxpr::Preprocessor q;
+    labelled(q, in);
+    EXPECT_EQ(q.trySLESlow(0, 1), k.result) << k.wx;
+    EXPECT_EQ(q.instance.isVarRemoved(0), k.result == 1) << k.wx;
+    EXPECT_EQ(findClause(q, lits({2, 3})) >= 0, k.result == 1) << k.wx;
+  }
+}
+
 // The settings of these techniques on the random oracle: signature pre-count always on, grow
 // limits, random trials, label extension over both polarities, the verifying runs.
 TEST(MxprSingleTries, SettingsKeepTheOptimum) {
