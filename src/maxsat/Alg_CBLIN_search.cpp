@@ -77,6 +77,9 @@ uint8_t CBLIN::weightDisjointCores(const std::shared_ptr<cblin_formula>& f) {
 
 uint8_t CBLIN::getModelAfterCG(const std::shared_ptr<cblin_formula>& f) {
   const int unit = f->unitType;
+  if (f->addedHardClauses == f->hardClauses.size())
+    ZR_LOG(error, msat, "Error: CG phase proves UNSAT without finding new cores (solver = %s)",
+           c_solver_unit_name(unit));
   updateSolver(f, unit);
   f->calc_assumptions();
   const uint8_t r = search_sat_solver(unit, f->assumptions);
