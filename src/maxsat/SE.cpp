@@ -19,21 +19,8 @@ void unlabelIfLabel(ProblemInstance& in, int c) {
   }
 }
 
-// The removal list of one pass with a membership mark per clause.
-struct Removal {
-  zr::zr_vector<int>& list;
-  zr::zr_vector<char>& mark;
-  void push_back(int c) {
-    if (mark.size() <= static_cast<size_t>(c)) mark.resize(c + 1, 0);
-    mark[c] = 1;
-    list.push_back(c);
-  }
-  bool has(int c) const { return static_cast<size_t>(c) < mark.size() && mark[c]; }
-};
-
 // The pair rule for A under test and another clause B of the same occurrence list.
-void sePair(ProblemInstance& in, int a, int b, Removal& removal) {
-  auto listed = [&](int c) { return removal.has(c); };
+void sePair(ProblemInstance& in, int a, int b, zr::zr_vector<int>& removal) {
   if (!in.canSubsume1(a, b)) return;
   ClauseMP& A = in.clauses[a];
   ClauseMP& B = in.clauses[b];
@@ -43,8 +30,6 @@ void sePair(ProblemInstance& in, int a, int b, Removal& removal) {
     if (in.canSubsume(a, b) && A.isHard() && isSubsetOf(A.lits, B.lits)) removal.push_back(b);
   } else if (b < a) {
     if (!(in.canSubsume(a, b) && in.canSubsume(b, a) && A.lits == B.lits)) return;
-    if (in.clauseRemoved[a] || in.clauseRemoved[b]) return;
-    if (listed(a) || listed(b)) return;  // already taken in this pass: the weights stay where they are
     bool ha = A.isHard(), hb = B.isHard();
     if (ha && hb) {
       removal.push_back(b);
@@ -55,11 +40,8 @@ void sePair(ProblemInstance& in, int a, int b, Removal& removal) {
       unlabelIfLabel(in, a);
       removal.push_back(a);
     } else {
-      // The copy standing first in its literal's list is the label clause; it survives.
-      int keep = a, drop = b;
-      if (A.lits.size() == 1 && !in.litClauses[A.lits[0]].empty() && in.litClauses[A.lits[0]][0] == b) std::swap(keep, drop);
-      in.pourAllWeight(drop, keep);
-      removal.push_back(drop);
+      in.pourAllWeight(b, a);
+      removal.push_back(b);
     }
   }
 }
@@ -71,22 +53,19 @@ bool Preprocessor::isSubsumed(const zr::zr_vector<int>& c, const zr::zr_vector<i
 }
 
 void Preprocessor::trySE(const zr::zr_vector<int>& list, zr::zr_vector<int>& removal) {
-  Removal r{removal, seListed};
   for (size_t i = 0; i < list.size(); ++i)
     for (size_t j = 0; j < list.size(); ++j)
-      if (list[j] < list[i]) sePair(instance, list[i], list[j], r);
+      if (list[j] < list[i]) sePair(instance, list[i], list[j], removal);
 }
 
 void Preprocessor::trySEAmsLex(const zr::zr_vector<int>& list, zr::zr_vector<int>& removal) {
-  Removal r{removal, seListed};
   for (int a : amsLex.amsLexSE(list))
     for (int b : list)
-      if (b != a) sePair(instance, a, b, r);
+      if (b != a) sePair(instance, a, b, removal);
 }
 
 // The smaller or equal clauses of the list inside a clause's signature.
 void Preprocessor::trySEHash(const zr::zr_vector<int>& list, int lit, zr::zr_vector<int>& removal) {
-  Removal r{removal, seListed};
   SignatureBuckets buckets;
   const size_t n = list.size();
   buckets.file(instance, list, SignatureBuckets::bitsFor(n), lit >> 1);
@@ -95,7 +74,7 @@ void Preprocessor::trySEHash(const zr::zr_vector<int>& list, int lit, zr::zr_vec
     const size_t len = instance.clauses[a].lits.size();
     buckets.forSubsets(buckets.sig[i], [&](int c) {
       const size_t lc = instance.clauses[c].lits.size();
-      if (c != a && (lc < len || (lc == len && c < a))) sePair(instance, a, c, r);
+      if (c != a && (lc < len || (lc == len && c < a))) sePair(instance, a, c, removal);
     });
   }
 }
@@ -122,7 +101,6 @@ int Preprocessor::doSE() {
     std::sort(cand.begin(), cand.end(),
               [&](int x, int y) { return instance.litClauses[x].size() < instance.litClauses[y].size(); });
   zr::zr_vector<int> removal;
-  seListed.assign(instance.clauses.size(), 0);
   const int skip = opt.skipTechnique;
   if (skip > 0 && cand.size() >= static_cast<size_t>(skip) * static_cast<size_t>(std::max(0, opt.skipSkipConstant))) {
     for (int k = 0; k < skip && scope.more(); ++k) trySEgen(cand[rng.pick_vector_index(cand.size())], removal);

@@ -398,6 +398,41 @@ TEST(MxprChecks, BlockedClauseAndSubsumedLabel) {
   }
 }
 
+// Identical clauses met by subsumption: the copy with the smaller index goes; two soft copies
+// add up on the one that stays, a hard copy beats a soft one.
+TEST(MxprSe, IdenticalCopies) {
+  struct Case {
+    const char* what;
+    std::vector<uint64_t> first, second;  // weights of the two copies of (a b c); empty = hard
+    std::vector<uint64_t> kept;           // weights of the copy left
+    bool secondKept;
+  };
+  const std::vector<Case> cases = {
+      {"soft 3 and soft 5", {3}, {5}, {8}, true},
+      {"hard and hard", {}, {}, {}, true},
+      {"hard then soft", {}, {5}, {}, false},
+      {"soft then hard", {3}, {}, {}, true},
+  };
+  for (const Case& k : cases) {
+    mxpr::Preprocessor p;
+    labelled(p, winstance{3, kTop, {{{1, 2}, H}, {{-3}, 1}}});
+    p.instance.addClause(lits({1, 2, 3}), zr::zr_vector<uint64_t>(k.first));
+    p.instance.addClause(lits({1, 2, 3}), zr::zr_vector<uint64_t>(k.second));
+    EXPECT_EQ(p.doSE(), 2) << k.what;  // both copies go under the hard (a b)
+    // without the hard (a b) the copy alone goes
+    mxpr::Preprocessor q;
+    labelled(q, winstance{3, kTop, {{{-3}, 1}}});
+    const int d1 = q.instance.addClause(lits({1, 2, 3}), zr::zr_vector<uint64_t>(k.first));
+    const int d2 = q.instance.addClause(lits({1, 2, 3}), zr::zr_vector<uint64_t>(k.second));
+    EXPECT_EQ(q.doSE(), 1) << k.what;
+    const int kept = k.secondKept ? d2 : d1;
+    EXPECT_EQ(q.instance.clauseRemoved[kept], 0) << k.what;
+    EXPECT_NE(q.instance.clauseRemoved[k.secondKept ? d1 : d2], 0) << k.what;
+    EXPECT_EQ(q.instance.clauses[kept].isHard(), k.kept.empty()) << k.what;
+    if (!k.kept.empty()) EXPECT_EQ(q.instance.clauses[kept].weight(0), k.kept[0]) << k.what;
+  }
+}
+
 // The settings of these techniques on the random oracle: signature pre-count always on, grow
 // limits, random trials, label extension over both polarities, the verifying runs.
 TEST(MxprSingleTries, SettingsKeepTheOptimum) {
