@@ -106,6 +106,12 @@ uint8_t CBLIN::weightSearch(int unit) {
       improved = checkModel(unit, false);
       if (f->ubCost == f->lbCost) return 30;
       if (f->all_softs_assumed()) break;
+    } else if (r == 30) {
+      if (f->ubCost == f->lbCost)
+        ZR_LOG(info, msat, "UB = LB = %s", zr::sat::weight_to_str(f->ubCost));
+      else
+        ZR_LOG(warning, msat, "UB (%s)  !=  LB (%s)", zr::sat::weight_to_str(f->ubCost), zr::sat::weight_to_str(f->lbCost));
+      return getModelAfterCG(f);
     } else {
       // an error, a time-out or an undecided call ends the search (with the model found so far)
       return r;
@@ -148,6 +154,13 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
     }
     if (r == 101 || r == 102) {
       result = r;
+      break;
+    }
+    if (r == 30) {
+      result = getModelAfterCG(f);
+      ZR_LOG(info, msat,
+             "Result <%s> after weight DisjointCores, get ModelAfterCG: {UB = LB = %s}   | Core guided linear search <2>",
+             status_name(result), zr::sat::weight_to_str(f->ubCost));
       break;
     }
     if (r != 10) {
