@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/base_time.hpp"
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -28,6 +29,7 @@ InternalState::InternalState(const Options& options)
   control.push_back(Level{0, 0, 0, INT_MAX});
   search_time_limit = opts.search_time_limit;
   i2e.push_back(0);
+  stats.start_time = zr::get_system_time_sec();
 }
 
 InternalState::~InternalState() {
@@ -616,7 +618,7 @@ void Reap::clear() {
   max_bucket = 0;
 }
 
-void EMA::init(double window) {
+void EMA::init(double window, const char* /*name*/) {
   double a = 1.0 / window;
   if (a > 1) return;
   alpha = a;
@@ -624,7 +626,7 @@ void EMA::init(double window) {
   exp = beta != 0 ? 1 : 0;
 }
 
-void EMA::update(double y) {
+void EMA::update(double y, const char* /*name*/) {
   updates++;
   biased += alpha * (y - biased);
   if (exp != 0) {

@@ -155,8 +155,9 @@ struct Link {
 struct EMA {
   double value = 0, biased = 0, alpha = 0, beta = 0, exp = 0;
   uint64_t updates = 0;
-  void init(double window);
-  void update(double y);
+  // The name only labels the average (as in the statistics); it changes nothing.
+  void init(double window, const char* name = nullptr);
+  void update(double y, const char* name = nullptr);
 };
 
 struct Averages {
@@ -185,10 +186,13 @@ struct Stats {
   int64_t fixed_total = 0, fixed_now = 0, eliminated = 0, substituted = 0, pure = 0;
   int64_t reactivated = 0;
   int64_t lucky_tried = 0, lucky_succeeded = 0;
+  int64_t lucky_constant_false = 0, lucky_constant_true = 0, lucky_forward_false = 0, lucky_forward_true = 0;
+  int64_t lucky_backward_false = 0, lucky_backward_true = 0, lucky_positive_horn = 0, lucky_negative_horn = 0;
   int64_t extensions = 0, extension_flips = 0, extension_clauses = 0, extension_literals = 0;
   int64_t walk_count = 0, walk_flips = 0, walk_minimum = INT64_MAX, walk_broken = 0, walk_ticks = 0;
   int64_t compacts = 0, external_propagations = 0, external_clauses = 0;
   int64_t ticks = 0;  // watches visited by propagation
+  double start_time = 0;  // system seconds when the solver was created
 };
 
 // Max-heap of variables by score; ties go to the smaller index.
@@ -385,7 +389,15 @@ class InternalState {
   void init_averages();
   void swap_averages();
   bool rephasing();
+  // Entries 1..max_var of the saved phases into 'dst'; zeroes entries 1..max_var of 'dst'.
+  void copy_phases(std::vector<signed char>& dst);
+  void clear_phases(std::vector<signed char>& dst);
   void rephase();
+  char rephase_original();
+  char rephase_inverted();
+  char rephase_flipping();
+  char rephase_random();
+  char rephase_best();
   char rephase_walk();
   void walk();
   // One round of local search; outer rounds (before the search) start from phases_walk.
@@ -486,6 +498,15 @@ class InternalState {
   int forward_satisfiable(int phase);
   int backward_satisfiable(int phase);
   int horn_satisfiable(int phase);
+  int lucky_counted(int res, int64_t& successes);
+  int trivially_false_satisfiable();
+  int trivially_true_satisfiable();
+  int forward_false_satisfiable();
+  int forward_true_satisfiable();
+  int backward_false_satisfiable();
+  int backward_true_satisfiable();
+  int positive_horn_satisfiable();
+  int negative_horn_satisfiable();
 
   // --- lookahead and cubes ------------------------------------------------------------------
   bool usable_for_split(int v) const;
@@ -544,7 +565,6 @@ class InternalState {
   int lim_report = 0;
   bool report_started = false;
   bool report_solve_time = false;
-  double report_start_sec = 0;
   bool reporting() const {
     return opts.report && (opts.log1 || (!opts.quiet_mode && opts.verbose_level > 0));
   }

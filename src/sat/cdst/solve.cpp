@@ -82,22 +82,32 @@ bool InternalState::limit(const char* name, int value) {
 }
 
 bool InternalState::search_limits_hit() {
-  if (lim_conflicts >= 0 && stats.conflicts >= lim_conflicts) return true;
-  if (lim_decisions >= 0 && stats.decisions >= lim_decisions) return true;
+  if (lim_conflicts >= 0 && stats.conflicts >= lim_conflicts) {
+    ZR_LOG(info, cdst, "conflict limit <%zd> reached", ssize_t(lim_conflicts));
+    return true;
+  }
+  if (lim_decisions >= 0 && stats.decisions >= lim_decisions) {
+    ZR_LOG(info, cdst, "decision limit <%zd> reached", ssize_t(lim_decisions));
+    return true;
+  }
   return false;
 }
 
 bool InternalState::terminated_asynchronously(unsigned factor) {
   if (terminate_requested.load(std::memory_order_relaxed)) return true;
-  if (lim_terminate > 0 && --lim_terminate == 0) {
-    ZR_LOG(notice, cdst, "Forced termination after countdown");
-    terminate_requested.store(true, std::memory_order_relaxed);
-    return true;
+  if (lim_terminate > 0) {
+    if (--lim_terminate == 0) {
+      ZR_LOG(warning, cdst, "internally forcing termination (%d)", lim_terminate);
+      terminate_requested.store(true, std::memory_order_relaxed);
+      return true;
+    }
+    ZR_LOG(warning, cdst, "decremented internal forced termination limit to <%d>", lim_terminate);
   }
   // reading the clock is cheap relative to a conflict, but not per propagation
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - search_start).count();
   if (elapsed > double(factor) * search_time_limit) {
-    ZR_LOG(notice, cdst, "Search time limit of %.3f seconds reached", search_time_limit);
+    ZR_LOG(warning, cdst, "%s search aborted after <local search> timeout: %s (limit = %.1f sec)", "CDST",
+           zr::events::timer::get_flex(uint64_t(elapsed * 1e6)), search_time_limit);
     terminate_requested.store(true, std::memory_order_relaxed);
     return true;
   }
@@ -135,8 +145,13 @@ int InternalState::already_solved() {
 
 int InternalState::restore_clauses() {
   const ProfileScope profiling(*this, profile_module::restore);
-  if (!external || !external->needs_restore()) return 0;
+  if (!external || !external->needs_restore()) {
+    report('*');
+    return 0;
+  }
+  report('+');
   external->do_restore_clauses();
+  report('r');
   if (unsat || propagate()) return 0;
   learn_empty_clause();
   conflict = nullptr;
@@ -265,11 +280,16 @@ int InternalState::produce_failed_assumptions() {
 
 int InternalState::solve(bool preprocess_only) {
   const ProfileScope profiling(*this, profile_module::solve);
+  const ssize_t n = ssize_t(clauses.size()) + ssize_t(original_units);
+  if (preprocess_only)
+    ZR_LOG(info, cdst, "internal solving in preprocessing only mode: vars = %d,  clauses = %zd", max_var, n);
   solve_calls++;
   search_start = std::chrono::steady_clock::now();
   global_timer.reset();
   if (zr::global_root* root = zr::global_root::s_instance)
     if (zr::events::i_dispatcher* d = root->dispatcher()) global_timer = d->find_timer("global_timer");
+  // A formula without variables or clauses is solved like any other: it is satisfiable (and an
+  // external propagator may hold constraints that are no clauses), so it is no error.
   lim_report = 0;
   error_status = 0;
   int r = already_solved();
@@ -431,21 +451,52 @@ int InternalState::horn_satisfiable(int phase) {
   return satisfied() ? 10 : unlucky(0);
 }
 
+int InternalState::lucky_counted(int res, int64_t& successes) {
+  if (res == 10) successes++;
+  return res;
+}
+
+int InternalState::trivially_false_satisfiable() {
+  return lucky_counted(trivially_satisfiable(-1), stats.lucky_constant_false);
+}
+int InternalState::trivially_true_satisfiable() {
+  return lucky_counted(trivially_satisfiable(1), stats.lucky_constant_true);
+}
+int InternalState::forward_false_satisfiable() {
+  return lucky_counted(forward_satisfiable(-1), stats.lucky_forward_false);
+}
+int InternalState::forward_true_satisfiable() {
+  return lucky_counted(forward_satisfiable(1), stats.lucky_forward_true);
+}
+int InternalState::backward_false_satisfiable() {
+  return lucky_counted(backward_satisfiable(-1), stats.lucky_backward_false);
+}
+int InternalState::backward_true_satisfiable() {
+  return lucky_counted(backward_satisfiable(1), stats.lucky_backward_true);
+}
+int InternalState::positive_horn_satisfiable() {
+  return lucky_counted(horn_satisfiable(1), stats.lucky_positive_horn);
+}
+int InternalState::negative_horn_satisfiable() {
+  return lucky_counted(horn_satisfiable(-1), stats.lucky_negative_horn);
+}
+
 int InternalState::lucky_phases() {
-  const ProfileScope profiling(*this, profile_module::lucky);
   if (!opts.lucky || !assumptions.empty() || !constraint.empty() || external_propagation) return 0;
+  const ProfileScope profiling(*this, profile_module::lucky);
   stats.lucky_tried++;
   lucky_searching = true;
-  int res = trivially_satisfiable(-1);
-  if (!res) res = trivially_satisfiable(1);
-  if (!res) res = forward_satisfiable(1);
-  if (!res) res = forward_satisfiable(-1);
-  if (!res) res = backward_satisfiable(-1);
-  if (!res) res = backward_satisfiable(1);
-  if (!res) res = horn_satisfiable(1);
-  if (!res) res = horn_satisfiable(-1);
+  int res = trivially_false_satisfiable();
+  if (!res) res = trivially_true_satisfiable();
+  if (!res) res = forward_true_satisfiable();
+  if (!res) res = forward_false_satisfiable();
+  if (!res) res = backward_false_satisfiable();
+  if (!res) res = backward_true_satisfiable();
+  if (!res) res = positive_horn_satisfiable();
+  if (!res) res = negative_horn_satisfiable();
   if (res == 101) res = 0;
   if (res == 10) stats.lucky_succeeded++;
+  report('l', 1);
   lucky_searching = false;
   return res;
 }
