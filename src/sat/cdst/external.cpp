@@ -192,6 +192,11 @@ void External::melt(int elit) {
   size_t v = size_t(elit < 0 ? -elit : elit);
   if (!frozen(elit)) return;
   if (freeze_counts[v] != UINT32_MAX) freeze_counts[v]--;
+  // an observed variable must stay frozen while the propagator watches it
+  if (freeze_counts[v] == 0 && int(v) <= max_var && is_observed(elit)) {
+    freeze_counts[v] = 1;
+    ZR_LOG(warning, cdst, "external variable <%d> is observed, can not be completely molten", int(v));
+  }
   int ilit = internal_literal(elit);
   if (ilit) internal->melt(ilit);
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -604,6 +605,7 @@ unsigned Reap::pop() {
   }
   if (buckets[i].empty() && i == min_bucket && min_bucket < 32) min_bucket = i + 1;
   num_elements--;
+  if (res < last_deleted) ZR_LOGF(warning, cdst, "pop", "Reap pop: last_deleted (%d) > res (%d)", last_deleted, res);
   last_deleted = res;
   return res;
 }
