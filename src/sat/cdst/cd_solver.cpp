@@ -456,6 +456,8 @@ int64_t cd_solver::unit_clauses() const { return internal->original_units; }
 bool cd_solver::inconsistent() const { return internal->unsat; }
 int64_t cd_solver::get_solving_calls() const { return internal->solve_calls; }
 
+void cd_solver::dump_cnf() { (void)internal->dump(); }
+
 // ------------------------------------------------------------------------------------------
 // Solving and answers
 

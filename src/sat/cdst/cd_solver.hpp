@@ -106,6 +106,8 @@ class cd_solver {
   int64_t unit_clauses() const;
   bool inconsistent() const;
   int64_t get_solving_calls() const;
+  // Builds the search core's DIMACS text of units, clauses and assumptions (nothing is written).
+  void dump_cnf();
 
   // solving and answers
   int solve();

@@ -79,6 +79,8 @@ struct Clause {
   }
   void set_copy(Clause* c) { std::memcpy(literals, &c, sizeof c); }
   const char* to_string(bool sorted = false) const;
+  // Appends each literal and a blank; text beyond 2042 characters is cut.
+  void data_to_string(std::string& text, bool sorted) const;
 };
 static_assert(offsetof(Clause, literals) == 20, "clause header of five words");
 
@@ -852,6 +854,10 @@ class InternalState {
   }
   void add_observed_var(int ilit);
   void remove_observed_var(int ilit);
+  // DIMACS texts of the clause database (sorted literals): every live clause; and the root
+  // units, live clauses and assumptions as units.
+  void all_clauses_to_string(std::string& out) const;
+  std::string dump();
   bool is_decision(int ilit);
   int externalize(int ilit) const { return ilit < 0 ? -i2e[-ilit] : i2e[ilit]; }
   bool protocol_active() const { return external_propagation && propagator && !models_only; }

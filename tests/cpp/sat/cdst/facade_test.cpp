@@ -70,6 +70,31 @@ TEST(CdstFacade, LifeCycleAndStates) {
   EXPECT_FALSE(s.set_state(cdst::READY));
 }
 
+// The clause database as text: root units, live clauses with sorted literals (negative before
+// positive of one variable), then the assumptions; the clause text names glue, id and size.
+TEST(CdstFacade, DatabaseTexts) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({2, 1});
+  s.add_clause({3, -2, -1, 2});
+  s.add_clause({-4, 3});
+  s.add_clause({4});
+  cdst::InternalState* in = s.get_internal();
+  in->assume(-1);
+  s.dump_cnf();
+  // the tautology is dropped; 4 and, through -4 | 3, 3 are root units
+  EXPECT_EQ(in->dump(), "p cnf 4 5\n3 0\n4 0\n1 2 0\n3 -4 0\n-1 0\n");
+  std::string all;
+  in->all_clauses_to_string(all);
+  EXPECT_EQ(all, "p cnf 4 2 \n1 2 0\n3 -4 0\n");
+  EXPECT_STREQ(in->clauses[0]->to_string(true), " [ci=1] {size=2}: 1 2 ");
+  in->clauses[0]->redundant = true;
+  in->clauses[0]->glue = 2;
+  EXPECT_STREQ(in->clauses[0]->to_string(false), "glue <2> redundant [ci=1] {size=2}: 1 2 ");
+  in->clauses[0]->redundant = false;
+  in->reset_assumptions();
+}
+
 TEST(CdstFacade, HugeVariableIndexIsRefused) {
   cdst::cd_solver s;
   s.init();
