@@ -550,7 +550,8 @@ class InternalState {
   // simplified less often.
   int64_t scale1(double x) const;
   void set_search_time_limit(double seconds) { search_time_limit = seconds; }
-  void restore_time_limit() { search_time_limit = opts.search_time_limit; }
+  // The option's current value in the parameter manager (the creation copy without one).
+  void restore_time_limit();
   void mark_terminate();
   void finalize();  // end of the proof (proof.cpp)
 

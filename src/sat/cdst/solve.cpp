@@ -5,9 +5,11 @@
 
 #include "core/log.hpp"
 #include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
 #include "runtime/i_dispatcher.hpp"
 #include "runtime/timer.hpp"
 #include "sat/cdst/external.hpp"
+#include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/internal.hpp"
 #include "sat/cdst/proof.hpp"
@@ -120,6 +122,14 @@ bool InternalState::terminated_asynchronously(unsigned factor) {
     return true;
   }
   return false;
+}
+
+void InternalState::restore_time_limit() {
+  search_time_limit = opts.search_time_limit;
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::store::i_param_manager* pm = root ? root->param_manager() : nullptr;
+  if (pm && pm->is_value_exist(opt::search_time_limit, zr::store::value_type::double_t))
+    search_time_limit = pm->get_double(opt::search_time_limit);
 }
 
 void InternalState::mark_terminate() {

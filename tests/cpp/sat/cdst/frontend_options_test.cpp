@@ -189,6 +189,13 @@ TEST(cdst_frontend_options, facade_options_and_configurations_through_the_manage
   EXPECT_TRUE(pm->get_bool(cdst::opt::check_internal));
   s.set_check_internal(false);
   EXPECT_FALSE(pm->get_bool(cdst::opt::check_internal));
+
+  // restoring the time limit reads the option again
+  pm->set_double(cdst::opt::search_time_limit, 50.0);
+  s.set_search_time_limit(3.0);
+  EXPECT_DOUBLE_EQ(s.get_search_time_limit(), 3.0);
+  s.restore_time_limit();
+  EXPECT_DOUBLE_EQ(s.get_search_time_limit(), 50.0);
 }
 
 // Field by field: the record's defaults are the registered ones, and every registered option,
