@@ -514,6 +514,13 @@ class InternalState {
   bool usable_for_split(int v) const;
   int most_occurring_literal();
   int lookahead_probing();
+  void lookahead_generate_probes();
+  void lookahead_flush_probes();
+  int lookahead_next_probe();
+  // All variables, most occurring (both polarities, irredundant clauses) first; the first
+  // usable one of that list as a positive literal, or 0.
+  void lookahead_populate_locc(std::vector<int>& locc);
+  int lookahead_locc(const std::vector<int>& locc);
   int lookahead();  // internal literal or 0
   bool generate_cubes(CubesWithStatus& result, int depth, int min_depth);
 
