@@ -155,6 +155,27 @@ TEST(CdstFacade, RestoringExtensionStackEntries) {
   }
 }
 
+// A restored clause that uses the negation of a kept entry's witness brings that entry back
+// too: {3} (witness 3) and {-3, 4} (witness 4) were removed; the new clause {-4} restores
+// {-3, 4}, whose -3 then needs {3} back, and the formula is unsatisfiable.
+TEST(CdstFacade, RestoringFollowsTaintOfRestoredClauses) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({1, 2});
+  s.reserve_vars(4);
+  ASSERT_EQ(s.solve(), 10);
+  cdst::External& ext = *s.get_external();
+  for (const auto& [lits, w] : std::vector<std::pair<std::vector<int>, int>>{{{3}, 3}, {{-3, 4}, 4}}) {
+    cdst::raw_clause c, wit;
+    c.literals = lits;
+    wit.literals = {w};
+    ext.push_external_clause_and_witness_on_extension_stack(c, wit);
+  }
+  s.add_clause({-4});
+  EXPECT_EQ(s.solve(), 20);
+  EXPECT_TRUE(ext.extension_stack.empty());
+}
+
 TEST(CdstFacade, HugeVariableIndexIsRefused) {
   cdst::cd_solver s;
   s.init();
