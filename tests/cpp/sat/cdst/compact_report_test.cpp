@@ -302,9 +302,12 @@ TEST_F(CdstReportTimer, SearchEventsAndTheirTimeReachTheReport) {
   const int first = s.solve();
   ASSERT_TRUE(first == 10 || first == 20);
   if (first == 10) expect_model(s, cnf.num_vars, cnf.clauses, "random 3-SAT");
-  const std::vector<report_event> events = report_events(cap.lines());
+  const std::vector<std::string> lines = cap.lines();
+  const std::vector<report_event> events = report_events(lines);
   ASSERT_FALSE(events.empty());
   EXPECT_GE(events.front().seconds, 0.05);
+  // a header before the first line and before every twentieth after it
+  EXPECT_EQ(rt_test::count_containing(lines, "seconds"), (events.size() + 19) / 20);
   EXPECT_EQ(count_events(events, 'l'), 1u);
   EXPECT_EQ(count_events(events, '*'), 1u);
   const cdst::Stats& st = s.get_internal()->stats;
