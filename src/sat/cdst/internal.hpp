@@ -550,6 +550,15 @@ class InternalState {
   void init_preprocessing_limits();
   void reset_limits();
   bool limit(const char* name, int value);
+  void limit_terminate(int value);
+  void limit_conflicts(int value);
+  void limit_decisions(int value);
+  void limit_preprocessing(int value);
+  void limit_local_search(int value);
+  void init_report_limits();
+  void report_solving(int status);
+  void reset_solving();
+  bool preprocess_round(int round);
   static bool is_valid_limit(const char* name);
   bool search_limits_hit();
   bool terminated_asynchronously(unsigned factor = 1);

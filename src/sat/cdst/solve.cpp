@@ -70,17 +70,35 @@ bool InternalState::is_valid_limit(const char* name) {
          !std::strcmp(name, "localsearch");
 }
 
+void InternalState::limit_terminate(int value) { lim_terminate = value > 0 ? value : 0; }
+void InternalState::limit_conflicts(int value) { inc_conflicts = value < 0 ? -1 : value; }
+void InternalState::limit_decisions(int value) { inc_decisions = value < 0 ? -1 : value; }
+void InternalState::limit_preprocessing(int value) {
+  if (value >= 0) inc_preprocessing = value;
+}
+void InternalState::limit_local_search(int value) {
+  if (value >= 0) inc_localsearch = value;
+}
+
 bool InternalState::limit(const char* name, int value) {
   if (!is_valid_limit(name)) return false;
-  if (!std::strcmp(name, "terminate")) lim_terminate = value > 0 ? value : 0;
-  else if (!std::strcmp(name, "conflicts")) inc_conflicts = value < 0 ? -1 : value;
-  else if (!std::strcmp(name, "decisions")) inc_decisions = value < 0 ? -1 : value;
-  else if (!std::strcmp(name, "preprocessing")) {
-    if (value >= 0) inc_preprocessing = value;
-  } else if (value >= 0) {
-    inc_localsearch = value;
-  }
+  if (!std::strcmp(name, "terminate")) limit_terminate(value);
+  else if (!std::strcmp(name, "conflicts")) limit_conflicts(value);
+  else if (!std::strcmp(name, "decisions")) limit_decisions(value);
+  else if (!std::strcmp(name, "preprocessing")) limit_preprocessing(value);
+  else limit_local_search(value);
   return true;
+}
+
+void InternalState::init_report_limits() {
+  lim_report = 0;
+  report_started = false;
+}
+
+void InternalState::report_solving(int status) { report(status == 10 ? '1' : status == 20 ? '0' : '?'); }
+
+void InternalState::reset_solving() {
+  if (terminate_requested.load(std::memory_order_relaxed)) terminate_requested.store(false, std::memory_order_relaxed);
 }
 
 bool InternalState::search_limits_hit() {
@@ -169,7 +187,6 @@ int InternalState::restore_clauses() {
 }
 
 int InternalState::preprocess() {
-  const ProfileScope profiling(*this, profile_module::preprocess);
   // the elimination bound restarts from its minimum at every solve
   lim_elim_bound = opts.elim_bound_min;
   if (!elim_limits_initialized) {
@@ -177,19 +194,23 @@ int InternalState::preprocess() {
     last_elim_fixed = last_elim_subsume_phases = last_elim_marked = -1;
     elim_limits_initialized = true;
   }
-  for (int64_t round = 1; round <= lim_preprocessing; round++) {
-    if (unsat) return 20;
-    if (!max_var) return 0;
-    preprocessing = true;
-    const int64_t active_before = stats.active, bound_before = lim_elim_bound;
-    if (opts.probe_use) probe(false);
-    if (opts.elim_use) elim(false);
-    if (opts.condition_use) condition(false);
-    preprocessing = false;
-    report('P');
-    if (unsat || (stats.active >= active_before && lim_elim_bound <= bound_before)) break;
-  }
+  for (int64_t round = 1; round <= lim_preprocessing; round++)
+    if (!preprocess_round(int(round))) break;
   return unsat ? 20 : 0;
+}
+
+// One preprocessing round; true when it removed active variables or raised the elimination bound.
+bool InternalState::preprocess_round(int /*round*/) {
+  if (unsat || !max_var) return false;
+  const ProfileScope profiling(*this, profile_module::preprocess);
+  preprocessing = true;
+  const int64_t active_before = stats.active, bound_before = lim_elim_bound;
+  if (opts.probe_use) probe(false);
+  if (opts.elim_use) elim(false);
+  if (opts.condition_use) condition(false);
+  preprocessing = false;
+  report('P');
+  return !unsat && (stats.active < active_before || lim_elim_bound > bound_before);
 }
 
 namespace {
@@ -300,7 +321,7 @@ int InternalState::solve(bool preprocess_only) {
     if (zr::events::i_dispatcher* d = root->dispatcher()) global_timer = d->find_timer("global_timer");
   // A formula without variables or clauses is solved like any other: it is satisfiable (and an
   // external propagator may hold constraints that are no clauses), so it is no error.
-  lim_report = 0;
+  init_report_limits();
   error_status = 0;
   int r = already_solved();
   if (!r) r = restore_clauses();
@@ -321,8 +342,8 @@ int InternalState::solve(bool preprocess_only) {
     r = cdcl_loop_with_inprocessing();
   }
   if (r == 10 && error_status) r = error_status;
-  terminate_requested.store(false, std::memory_order_relaxed);
-  report(r == 10 ? '1' : r == 20 ? '0' : '?');
+  reset_solving();
+  report_solving(r);
   return r;
 }
 

@@ -361,6 +361,37 @@ TEST_F(CdstReportTimer, RestorationIsReported) {
   EXPECT_EQ(count_events(events, '*'), 0u);
 }
 
+// The forced-termination countdown counts termination tests; a conflict limit of 0 stops the
+// search at its first check. Both say so in the log.
+TEST_F(CdstReportTimer, LimitsStopTheSearchWithTheirLines) {
+  log().set_console_output_level(zr::logs::level_type::info);
+  Cnf php = cnf_oracle::pigeonhole(8);
+  {
+    cdst::Options o;
+    o.lucky = false;
+    cdst::cd_solver s(o);
+    ASSERT_TRUE(s.init());
+    for (const auto& c : php.clauses) s.add_clause(c);
+    ASSERT_TRUE(s.limit("terminate", 3));
+    rt_test::stdout_capture cap;
+    EXPECT_EQ(s.solve(), 102);
+    const auto lines = cap.lines();
+    EXPECT_EQ(rt_test::count_containing(lines, "decremented internal forced termination limit to <2>"), 1u);
+    EXPECT_EQ(rt_test::count_containing(lines, "decremented internal forced termination limit to <1>"), 1u);
+    EXPECT_EQ(rt_test::count_containing(lines, "internally forcing termination (0)"), 1u);
+  }
+  {
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    for (const auto& c : php.clauses) s.add_clause(c);
+    ASSERT_TRUE(s.limit("conflicts", 0));
+    rt_test::stdout_capture cap;
+    EXPECT_EQ(s.solve(), 0);
+    EXPECT_TRUE(rt_test::contains(cap.lines(), "conflict limit <0> reached"));
+    EXPECT_EQ(s.solve(), 20);  // the limit holds for one solve only
+  }
+}
+
 TEST_F(CdstReportTimer, OnlyARunningGlobalTimerLimitsTheSolve) {
   auto t = root->dispatcher()->create_timer("global_timer");
   ASSERT_TRUE(t);
