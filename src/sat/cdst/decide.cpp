@@ -56,12 +56,11 @@ void InternalState::init_queue(int old_max, int new_max) {
   }
 }
 
-static void shuffle_list(std::vector<int>& list, uint64_t seed) {
-  std::mt19937_64 gen(seed);
-  for (size_t i = 0; i + 1 < list.size(); i++) {
-    std::uniform_int_distribution<size_t> pick(i, list.size() - 1);
-    std::swap(list[i], list[pick(gen)]);
-  }
+static void shuffle_list(std::vector<int>& list, uint32_t seed) {
+  zr::random_generator random;
+  random.set_seed(seed);
+  const int32_t last = int32_t(list.size()) - 1;
+  for (int32_t i = 0; i < last; i++) std::swap(list[size_t(i)], list[size_t(random.pick_int(i, last))]);
 }
 
 void InternalState::shuffle_queue() {
@@ -70,7 +69,7 @@ void InternalState::shuffle_queue() {
   std::vector<int> list;
   if (opts.shuffle_random) {
     for (int v = max_var; v >= 1; v--) list.push_back(v);
-    shuffle_list(list, uint64_t(opts.seed) + uint32_t(stats.shuffled));
+    shuffle_list(list, uint32_t(opts.seed) + uint32_t(uint64_t(stats.shuffled)));
   } else {
     for (int v = queue_last; v; v = links[v].prev) list.push_back(v);
   }
@@ -88,7 +87,7 @@ void InternalState::shuffle_scores() {
   if (opts.shuffle_random) {
     score_heap.clear();
     for (int v = max_var; v >= 1; v--) list.push_back(v);
-    shuffle_list(list, uint64_t(opts.seed) + uint32_t(stats.shuffled));
+    shuffle_list(list, uint32_t(opts.seed) + uint32_t(uint64_t(stats.shuffled)));
   } else {
     while (!score_heap.empty()) {
       list.push_back(score_heap.front());
