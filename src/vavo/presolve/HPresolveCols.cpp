@@ -2,6 +2,7 @@
 // affine column transformation, dual fixing, singleton-column stuffing and single-column dominance.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "vavo/presolve/HPresolveRulesUtil.hpp"
@@ -596,11 +597,15 @@ HPresolve::Result HPresolve::singletonColStuffing(HgPostsolveStack& postsolve_st
       range *= std::fabs(cand.scaledCoef);
       const double I = double(range);
       if (colRemoved[j]) continue;
-      if (maxFinite && double(HgCDouble(R) - maxAct) + primalFeasTol >= I) {
+      // The side must be met exactly, not within the tolerance: a column fixed by a side that only
+      // the tolerance meets (4 x0 - 4 x2 >= 4.000001 by x0 = -2, x2 = -3) leaves the other columns a
+      // bound that integer rounding then finds empty.
+      const double roundoff = 4 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(R), I);
+      if (maxFinite && double(HgCDouble(R) - maxAct) + roundoff >= I) {
         HPRESOLVE_RULE_CHECK(cand.direction < 0 ? fixColToLower(postsolve_stack, j)
                                                 : fixColToUpper(postsolve_stack, j));
         numFixed++;
-      } else if (minFinite && double(minAct - R) + primalFeasTol >= I) {
+      } else if (minFinite && double(minAct - R) + roundoff >= I) {
         HPRESOLVE_RULE_CHECK(cand.direction > 0 ? fixColToLower(postsolve_stack, j)
                                                 : fixColToUpper(postsolve_stack, j));
         numFixed++;

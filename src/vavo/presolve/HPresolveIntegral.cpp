@@ -6,6 +6,7 @@
 // scales that works.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <set>
 #include <tuple>
@@ -227,8 +228,9 @@ bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
   const double eps = primalFeasTol, small = options->small_matrix_value;
   // A coefficient's rounding is negligible only in the row's own units: scaled by 1e-11,
   // -99999999999 x0 rounds to -x0 with a step of 1e-11 that is 1 in the row (x0 + x1 <= 2 became
-  // x0 + x1 <= 1).
-  const double negligible = small * std::min(1.0, std::fabs(scale));
+  // x0 + x1 <= 1). A step within the product's own rounding is none: 7e10 times an inexact 1/7e10
+  // misses 1 by its last bit, and that bit taken as a step turned x1 <= x0 into x1 <= x0 - 1.
+  const double negligibleInRow = small * std::min(1.0, std::fabs(scale));
   const double L = model->row_lower_[row], U = model->row_upper_[row];
   HgCDouble scaledLower = isMinusInf(L) ? HgCDouble(-kHgInf) : HgCDouble(L) * scale;
   HgCDouble scaledUpper = isPlusInf(U) ? HgCDouble(kHgInf) : HgCDouble(U) * scale;
@@ -242,6 +244,7 @@ bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
     const double delta = (HgCDouble(d) - scaled).value();
     out.rounded[k] = d;
     out.maxAbsRounded = std::max(out.maxAbsRounded, std::fabs(d));
+    const double negligible = std::max(negligibleInRow, 4 * std::numeric_limits<double>::epsilon() * std::fabs(d));
     if (delta < -negligible) {
       if (!isMinusInf(L)) {
         if (isPlusInf(model->col_upper_[j])) return false;
@@ -260,12 +263,16 @@ bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
   // -1e10 x0 + 1e10 x1 <= 19999999999.5 is no -x0 + x1 <= 2 (x0 = -1, x1 = 1 miss it by 0.5).
   const double sideEps = eps * std::min(1.0, scale);
   if (!isMinusInf(L)) {
-    out.roundedLower = std::ceil((scaledLower - sideEps).value());
+    // A side scaled by an inexact 1/a misses its integer by the product's last bits as well:
+    // -199999999998 / 99999999999 came out above -2 and rounded up to -1.
+    const double lowerEps = std::max(sideEps, 4 * std::numeric_limits<double>::epsilon() * std::fabs(scaledLower.value()));
+    out.roundedLower = std::ceil((scaledLower - lowerEps).value());
     out.lowerSlack = (HgCDouble(out.roundedLower) - scaledLower).value();
     out.lowerOk = out.lowerSlack >= out.maxRoundUp - small;
   }
   if (!isPlusInf(U)) {
-    out.roundedUpper = std::floor((scaledUpper + sideEps).value());
+    const double upperEps = std::max(sideEps, 4 * std::numeric_limits<double>::epsilon() * std::fabs(scaledUpper.value()));
+    out.roundedUpper = std::floor((scaledUpper + upperEps).value());
     out.upperSlack = (scaledUpper - out.roundedUpper).value();
     out.upperOk = out.upperSlack >= out.maxRoundDown - small;
     if (!isMinusInf(L)) out.infeasible = out.roundedLower - 0.5 > out.roundedUpper;

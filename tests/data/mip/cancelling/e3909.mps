@@ -1,0 +1,21 @@
+NAME e3909
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ L r0
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 3
+ x0 r0 -70000000000
+ x1 obj 4
+ x1 r0 70000000000
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 0
+BOUNDS
+ LO bnd x0 -2
+ UP bnd x0 -1
+ LO bnd x1 -2
+ UP bnd x1 0
+ENDATA
