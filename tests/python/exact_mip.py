@@ -255,7 +255,9 @@ def judge(m, answers, status, obj, x):
         if v > a:
             return f"row {i} misses by {float(v)}"
     # Between the relaxed optimum and the exact one (any worse value when no point is exact).
-    o, eps, sign = F(obj), TOL * max(F(1), abs(relaxed)), -1 if m.maximise else 1
+    # a point may leave its bounds and integers by the allowance, which moves the objective as far
+    o, sign = F(obj), -1 if m.maximise else 1
+    eps = TOL * max(F(1), abs(relaxed)) + sum(abs(c) * TOL * max(F(1), abs(v)) for c, v in zip(m.cost, xf))
     if sign * (o - relaxed) < -eps or (exact is not None and sign * (o - exact) > eps):
         return f"objective {obj} beyond the relaxed {float(relaxed)} or the exact {exact}"
     return None

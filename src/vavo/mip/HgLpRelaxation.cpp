@@ -382,11 +382,13 @@ HgLpRelaxation::Status HgLpRelaxation::run(bool resolveOnError) {
       return ms == HgModelStatus::kOptimal ? Status::kNeitherFeasible : Status::kError;
     }
     case HgModelStatus::kInfeasible: {
-      // An infeasibility that the LP's presolve found without a basis is checked by the simplex on
-      // the rows themselves: on rows of huge cancelling terms (5e10 x0 - 50000000002 x1 - 2 x2 =
-      // 49999999998) the root LP's presolve called a model infeasible whose relaxation has points.
+      // An infeasibility found with the LP's presolve is checked by the simplex on the rows
+      // themselves: on rows of huge cancelling terms (5e10 x0 - 50000000002 x1 - 2 x2 = 49999999998,
+      // and 3e9 x0 - 2999999991 x1 = -3000000009 beside two more such equations) the root LP's
+      // presolve called a model infeasible whose relaxation has points.
       const std::string presolve = lpEngine.getOptions().presolve;
-      if (info.basis_validity == 0 && presolve != "false" && presolve != "off") {
+      if (presolve != "false" && presolve != "off") {
+        lpEngine.clearSolver();
         lpEngine.setOptionValue("presolve", "false");
         const Status s = run(resolveOnError);
         lpEngine.setOptionValue("presolve", presolve);
