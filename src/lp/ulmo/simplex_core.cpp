@@ -1585,8 +1585,7 @@ simplex_outcome simplex_engine::drive() {
       if (is_limit(out)) return out;
       if (out == simplex_outcome::failure) {
         ZR_LOG(warning, ulmo, "A critical error occurred during phase I");
-        ZR_LOG(warning, ulmo, "Dual phase one failed; finishing with the primal simplex.");
-        status = simplex_status::primal_feasible;
+        return out;
       } else {
         if (!fresh_state()) return simplex_outcome::failure;
         // A dual still infeasible after the phase says that the model is infeasible or
@@ -1612,11 +1611,6 @@ simplex_outcome simplex_engine::drive() {
       // Costs perturbed once are not perturbed again after their removal.
       if (!by_primal) dual_perturbed = true;
       if (!by_primal) log_bar();
-      if (out == simplex_outcome::failure && !by_primal) {
-        ZR_LOG(warning, ulmo, "Dual simplex failed; finishing with the primal simplex.");
-        status = simplex_status::primal_feasible;
-        continue;
-      }
       if (out == simplex_outcome::failure) {
         ZR_LOG(warning, ulmo, "A critical error occurred during {phase 2} of %s simplex", by_primal ? "primal" : "dual");
         return out;
@@ -1634,19 +1628,13 @@ simplex_outcome simplex_engine::drive() {
     reset_nonbasic_values();
     cwork = cost;
     has_shifts = false;
+    // A basis that no longer factorizes ends the loop with the run's verdict, which the answer
+    // check then judges: checking it again on the run's own factors only sends it round the
+    // methods, each ending on the same basis, until the reoptimization limit.
     if (!lu.valid() || lu.update_count() != 0) {
-      // A failed refactorization goes on with the factors the run ended with; a run that left
-      // none has nothing to check its end with.
-      lu_factor kept = lu;
-      std::vector<int32_t> kept_head = head, kept_pos = pos;
-      std::vector<double> kept_x = x;
       if (!refactor()) {
         ZR_LOG(warning, ulmo, "Post-phase-II basis refactorization failed; solution validity may be reduced.");
-        if (!kept.valid()) break;
-        lu = std::move(kept);
-        head = std::move(kept_head);
-        pos = std::move(kept_pos);
-        x = std::move(kept_x);
+        break;
       }
     }
     compute_basic_values();

@@ -93,8 +93,7 @@ simplex_engine::primal_step simplex_engine::primal_ratio_test(const std::vector<
 
 // Ratio test of phase one: the sum of infeasibilities falls along the direction with slope
 // |dq| until a basic value crosses a bound (relaxed by the tolerance), and each crossing
-// raises the slope by |alpha_r|. A row has one crossing, the one at its lower bound when both
-// lie ahead. The walk passes the crossings in order while the slope stays negative and leaves
+// raises the slope by |alpha_r|. The walk passes the crossings in order while the slope stays negative and leaves
 // on the one with the largest |alpha| among those passed. No row (leave -1, theta = room) when
 // the entering column's own room comes first; refactor when nothing blocks on an updated basis.
 simplex_engine::primal_step simplex_engine::primal_phase_one_ratio_test(const std::vector<double>& alpha, double dir,
@@ -112,9 +111,19 @@ simplex_engine::primal_step simplex_engine::primal_phase_one_ratio_test(const st
     if (w <= zero) continue;
     const int32_t j = head[r];
     const double rate = -dir * al;  // of x_j per unit step
-    const double t_lo = (lo[j] - ftol - x[j]) / rate, t_up = (up[j] + ftol - x[j]) / rate;
-    if (t_lo >= 0.0 && t_lo < room) cross.push_back({r, t_lo, w, lo[j]});
-    else if (t_up >= 0.0 && t_up < room) cross.push_back({r, t_up, w, up[j]});
+    // A value outside its box that moves through it crosses twice, coming in and going out,
+    // and each crossing raises the slope: counting one would walk past the least sum of
+    // infeasibilities, which then grows, and phase one may never end.
+    const double near = rate > 0.0 ? lo[j] : up[j], far = rate > 0.0 ? up[j] : lo[j];
+    const double sign = rate > 0.0 ? 1.0 : -1.0;
+    if (std::isfinite(near)) {
+      const double t = (near - sign * ftol - x[j]) / rate;
+      if (t > 0.0 && t < room) cross.push_back({r, t, w, near});
+    }
+    if (std::isfinite(far)) {
+      const double t = (far + sign * ftol - x[j]) / rate;
+      if (t >= 0.0 && t < room) cross.push_back({r, t, w, far});
+    }
   }
   primal_step step;
   step.theta = room;

@@ -77,11 +77,11 @@ TEST_F(UlmoRatioTests, PhaseOneWalk) {
   } cases[] = {
       // crossings |alpha| 0.3, 0.5, 0.4 at ratios 1, 2, 3: the slope 1 ends at the third
       {"largest pivot passed", {-9.7, -9.0, -8.8}, {inf, inf, inf}, {0.3, 0.5, 0.4}, -1.0, 1, 2.0, -10.0},
-      // row 0 rises from below [-10, -9] and would cross back out at its upper bound; only its
-      // lower crossing counts, so the slope 1.8 reaches row 1 (|alpha| 2 at ratio 2.5)
-      {"one crossing per row", {-11.0, 0.0}, {-9.0, 5.0}, {-1.0, -2.0}, -1.8, 1, 2.5, 5.0},
-      // falling from above [-10, -9]: both crossings lie ahead and the lower one is kept
-      {"lower crossing of a row above its box", {-8.0}, {-9.0}, {1.0}, -5.0, 0, 2.0, -10.0},
+      // row 0 rises from below [-10, -9] into its box and out of it again: both crossings
+      // raise the slope, and the slope 1.8 is spent before row 1 (|alpha| 2 at ratio 2.5)
+      {"a row crossing its box counts twice", {-11.0, 0.0}, {-9.0, 5.0}, {-1.0, -2.0}, -1.8, 0, 1.0, -10.0},
+      // falling from above [-10, -9]: it leaves where it comes into its box
+      {"a row above its box", {-8.0}, {-9.0}, {1.0}, -5.0, 0, 1.0, -9.0},
   };
   for (const auto& c : cases) {
     const auto p = probe_problem(static_cast<int32_t>(c.value.size()), 1);
