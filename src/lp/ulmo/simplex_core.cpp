@@ -747,6 +747,12 @@ double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_
       devex_update = true;
     }
   }
+  // The row's columns are repriced here, while their reduced costs and weights are at hand:
+  // the pivot changes no other column's price but those of q and of the leaving column.
+  const bool reprice = !primal_prices.stale;
+  double* pr = primal_prices.prices.data();
+  size_t k = 0;
+  bool failed = false;
   for (int32_t j : row_nz) {
     if (j == q) continue;
     const double arj = row_val[j];
@@ -759,6 +765,7 @@ double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_
       const double ratio = arj / ar;
       weight[j] = std::max(weight[j] + arj * (arj * g - 2.0 * tj / ar), ratio * ratio + 1.0);
     }
+    if (reprice) pr[j] = failed ? 0.0 : candidate_price(j, k, failed);
   }
   d[out_col] = -step;
   d[q] = 0.0;
@@ -940,8 +947,7 @@ simplex_outcome simplex_engine::primal() {
     const double row_pivot = primal_update_weights(st, q, step.leave, alpha);
     x[out_col] = step.bound;
     update_basis(step.leave, q, alpha, row_pivot);
-    // The pivot changed the reduced costs and weights of the pivot row's columns only.
-    primal_recompute_at(std::span<const int32_t>(row_nz.data(), row_nz.size()));
+    // The weights' update repriced the pivot row's columns.
     primal_recompute_at(q);
     primal_recompute_at(out_col);
     log_iteration(1, out_col, q, "", false);

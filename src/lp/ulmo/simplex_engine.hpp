@@ -140,6 +140,19 @@ class simplex_engine {
     return (d[j] < -tj && x[j] < up[j]) || (d[j] > tj && x[j] > lo[j]);
   }
   bool update_entering_candidates(std::span<const int32_t> columns);
+  // The price of column j, the k-th candidate so far (k counts it); a candidate with a zero
+  // weight prices 0 and sets failed.
+  double candidate_price(int32_t j, size_t& k, bool& failed) const {
+    if (!is_valid_primal_entering_candidate(j)) return 0.0;
+    if (std::fabs(weight[j]) <= price_tie) {
+      log_zero_weight(k);
+      failed = true;
+      return 0.0;
+    }
+    ++k;
+    return d[j] * d[j] / weight[j];
+  }
+  void log_zero_weight(size_t k) const;
   void primal_recompute_at(std::span<const int32_t> columns) {
     if (!primal_prices.stale) update_entering_candidates(columns);
   }

@@ -13,16 +13,26 @@ namespace zr::ulmo {
 int64_t choose_best_price(base_price& p, std::vector<int32_t>& ties) {
   const std::vector<double>& v = p.prices;
   if (v.empty()) return no_candidate;
+  // One pass: a price that beats the best by more than the tie starts the tie list again, so
+  // no price within the tie of the final best is dropped; the list is then cut to those.
   double best = std::numeric_limits<double>::lowest();
-  for (const double x : v) best = std::max(best, x);
+  ties.clear();
+  const size_t size = v.size();
+  for (size_t i = 0; i < size; ++i) {
+    const double x = v[i];
+    if (!(x > 0.0) || x < best - price_tie) continue;
+    if (x > best + price_tie) ties.clear();
+    if (x > best) best = x;
+    ties.push_back(static_cast<int32_t>(i));
+  }
   // A price is zero only when it is: a candidate with a reduced cost just above the tolerance
   // and a large weight prices below the tie tolerance, and calling that zero would stop the
   // simplex short of its optimum. A zero price is no candidate, so it ties with none.
   if (!(best > 0.0)) return no_candidate;
-  ties.clear();
-  const size_t size = v.size();
-  for (size_t i = 0; i < size; ++i)
-    if (v[i] > 0.0 && std::fabs(v[i] - best) <= price_tie) ties.push_back(static_cast<int32_t>(i));
+  size_t kept = 0;
+  for (const int32_t i : ties)
+    if (v[i] > 0.0 && std::fabs(v[i] - best) <= price_tie) ties[kept++] = i;
+  ties.resize(kept);
   if (ties.empty()) return no_candidate;
   if (ties.size() == 1 || !p.use_random_tie_break) return ties.front();
   return ties[p.pick_vector_index(ties.size())];
@@ -47,19 +57,21 @@ void simplex_engine::initialize_prices() {
   dual_prices.stale = true;
 }
 
+// The listed columns' prices: d_j^2 / w_j for a candidate, 0 for the others. A candidate with
+// a zero weight (the k-th candidate of the list) stops the pricing: it and the columns after
+// it keep price 0.
 bool simplex_engine::update_entering_candidates(std::span<const int32_t> columns) {
   std::vector<double>& pr = primal_prices.prices;
-  bool any = false;
-  for (const int32_t j : columns) {
-    pr[j] = 0.0;
-    any = any || is_valid_primal_entering_candidate(j);
-  }
-  if (!any) return true;
   size_t k = 0;
-  for (const int32_t j : columns) {
-    if (!is_valid_primal_entering_candidate(j)) continue;
+  for (size_t t = 0; t < columns.size(); ++t) {
+    const int32_t j = columns[t];
+    if (!is_valid_primal_entering_candidate(j)) {
+      pr[j] = 0.0;
+      continue;
+    }
     if (std::fabs(weight[j]) <= price_tie) {
-      ZR_LOG(error, ulmo, "All squared norms should be non-zero! (failed squared norms index = %zd)", k);
+      log_zero_weight(k);
+      for (size_t u = t; u < columns.size(); ++u) pr[columns[u]] = 0.0;
       return false;
     }
     pr[j] = d[j] * d[j] / weight[j];
@@ -68,14 +80,17 @@ bool simplex_engine::update_entering_candidates(std::span<const int32_t> columns
   return true;
 }
 
+void simplex_engine::log_zero_weight(size_t k) const {
+  ZR_LOG(error, ulmo, "All squared norms should be non-zero! (failed squared norms index = %zd)", k);
+}
+
+// Every price again, over the columns that can enter (non-basic, not fixed) in increasing
+// order, as update_entering_candidates prices them.
 void simplex_engine::recompute_primal_prices() {
   std::vector<double>& pr = primal_prices.prices;
-  std::fill(pr.begin(), pr.end(), 0.0);
-  std::vector<int32_t>& list = price_scratch;
-  list.clear();
-  for (int32_t j = 0; j < nt; ++j)
-    if (pos[j] < 0 && lo[j] != up[j]) list.push_back(j);
-  if (!list.empty()) update_entering_candidates(list);
+  size_t k = 0;
+  bool failed = false;
+  for (int32_t j = 0; j < nt; ++j) pr[j] = failed ? 0.0 : candidate_price(j, k, failed);
   primal_prices.stale = false;
 }
 
@@ -124,11 +139,21 @@ int32_t simplex_engine::primal_price(const primal_state& st, bool fresh_d) {
       for (int32_t r = 0; r < m; ++r) y[r] = cwork[head[r]];
     lu.btran(y);
     if (!st.phase_one) adapt_dual_tolerance(cwork);
-    for (int32_t j = 0; j < nt; ++j) {
-      if (pos[j] >= 0 || lo[j] == up[j]) continue;
-      d[j] = (st.phase_one ? 0.0 : cwork[j]) - column_dot(j, y);
-    }
     reduced_cost_listeners.notify();
+    // The new reduced costs and the full recomputation of the prices they made stale, in one
+    // pass over the columns.
+    std::vector<double>& pr = primal_prices.prices;
+    size_t k = 0;
+    bool failed = false;
+    for (int32_t j = 0; j < nt; ++j) {
+      if (pos[j] >= 0 || lo[j] == up[j]) {
+        pr[j] = 0.0;
+        continue;
+      }
+      d[j] = (st.phase_one ? 0.0 : cwork[j]) - column_dot(j, y);
+      pr[j] = failed ? 0.0 : candidate_price(j, k, failed);
+    }
+    primal_prices.stale = false;
   }
   return static_cast<int32_t>(get_best_entering_column());
 }
