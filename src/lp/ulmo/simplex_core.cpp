@@ -1984,10 +1984,6 @@ simplex_result solve_without_cells(const lp_problem& p) {
 
 }  // namespace engine_internal
 
-using engine_internal::simplex_engine;
-using engine_internal::outcome_word;
-using engine_internal::check_answer;
-using engine_internal::solve_without_cells;
 
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options) {
@@ -2018,10 +2014,10 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       return simplex_result{};
     }
   if (std::all_of(problem.a.value.begin(), problem.a.value.end(), [](double v) { return v == 0.0; })) {
-    simplex_result r = solve_without_cells(problem);
-    const answer_check c = check_answer(problem, r, options);
+    simplex_result r = engine_internal::solve_without_cells(problem);
+    const answer_check c = engine_internal::check_answer(problem, r, options);
     if (c.ok) return r;
-    ZR_LOG(error, ulmo, "The answer <%s> of a problem without cells failed its check (%s).", outcome_word(r.outcome),
+    ZR_LOG(error, ulmo, "The answer <%s> of a problem without cells failed its check (%s).", engine_internal::outcome_word(r.outcome),
            c.failed);
     return simplex_result{};
   }
@@ -2049,14 +2045,14 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       o.iteration_limit = options.iteration_limit - (phase_one + phase_two);
       if (o.iteration_limit <= 0) break;
     }
-    simplex_engine s(problem, o, start);
+    engine_internal::simplex_engine s(problem, o, start);
     res = s.run();
-    answer_check c = check_answer(problem, res, options);
+    answer_check c = engine_internal::check_answer(problem, res, options);
     // An optimum that fails only for want of precision is polished first.
     if (res.outcome == simplex_outcome::optimal && !c.ok) {
       ZR_LOG(info, ulmo, "Simplex answer <optimal> failed its check (%s): polishing it.", c.failed);
       res = s.run_polish();
-      c = check_answer(problem, res, options);
+      c = engine_internal::check_answer(problem, res, options);
     }
     phase_one += res.phase_one_iterations;
     phase_two += res.phase_two_iterations;
@@ -2078,14 +2074,14 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     any_end = any_end || res.outcome != simplex_outcome::failure;
     if (answered && c.ok) {
       ZR_LOG(info, ulmo, "Simplex answer <%s> checked: primal violation %g, dual violation %g, gap %g, separation %g.",
-             outcome_word(res.outcome), c.primal_violation, c.dual_violation, c.gap, c.separation);
+             engine_internal::outcome_word(res.outcome), c.primal_violation, c.dual_violation, c.gap, c.separation);
       return res;
     }
     if (answered)
       ZR_LOG(warning, ulmo,
              "Simplex answer <%s> failed its check (%s): primal violation %g, dual violation %g, gap %g, "
              "separation %g.",
-             outcome_word(res.outcome), c.failed, c.primal_violation, c.dual_violation, c.gap, c.separation);
+             engine_internal::outcome_word(res.outcome), c.failed, c.primal_violation, c.dual_violation, c.gap, c.separation);
     if (k + 1 < kAttempts)
       ZR_LOG(info, ulmo, "Solving again: %s simplex, scaling %s.", attempts[k + 1].dual ? "dual" : "primal",
              !attempts[k + 1].scaling                                          ? "off"

@@ -141,12 +141,17 @@ simplex_engine::primal_step simplex_engine::primal_phase_one_ratio_test(const st
     if (end->w > best) {
       best = end->w;
       step.leave = end->r;
-      step.theta = end->t;
       step.bound = end->bound;
     }
     slope -= end->w;
   }
-  if (step.leave < 0) step.refactor = largest * opt.primal_small_pivot > 0.0 && lu.update_count() != 0;
+  if (step.leave < 0) {
+    step.refactor = largest * opt.primal_small_pivot > 0.0 && lu.update_count() != 0;
+    return step;
+  }
+  // The iteration moves the leaving value exactly onto its bound, not onto the relaxed one.
+  const double rate = -dir * alpha[step.leave];
+  step.theta = std::max(0.0, (step.bound - x[head[step.leave]]) / rate);
   return step;
 }
 
