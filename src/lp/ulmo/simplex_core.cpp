@@ -1634,13 +1634,19 @@ simplex_outcome simplex_engine::drive() {
     reset_nonbasic_values();
     cwork = cost;
     has_shifts = false;
-    // A basis that no longer factorizes ends the loop with the run's verdict, which the answer
-    // check then judges: checking it again on the run's own factors only sends it round the
-    // methods, each ending on the same basis, until the reoptimization limit.
     if (!lu.valid() || lu.update_count() != 0) {
+      // A failed refactorization goes on with the factors the run ended with; a run that left
+      // none has nothing to check its end with.
+      lu_factor kept = lu;
+      std::vector<int32_t> kept_head = head, kept_pos = pos;
+      std::vector<double> kept_x = x;
       if (!refactor()) {
         ZR_LOG(warning, ulmo, "Post-phase-II basis refactorization failed; solution validity may be reduced.");
-        break;
+        if (!kept.valid()) break;
+        lu = std::move(kept);
+        head = std::move(kept_head);
+        pos = std::move(kept_pos);
+        x = std::move(kept_x);
       }
     }
     compute_basic_values();
