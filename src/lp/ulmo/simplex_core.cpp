@@ -904,6 +904,7 @@ simplex_outcome simplex_engine::primal() {
       continue;
     }
     if (step.leave < 0 && !std::isfinite(step.theta)) {
+      if (!(step.theta > 0.0)) ZR_LOG(error, ulmo, "Step_length (%f) cannot be negative!", step.theta);
       if (!st.phase_one && !fresh_d) {
         ZR_LOG(info, ulmo, "Infinite step length, double checking...");
         st.d_valid = false;
