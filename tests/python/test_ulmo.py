@@ -250,4 +250,4 @@ def test_singular_basis_dump_only_at_the_debug_verbose_level(verbose, dumps, tmp
     assert "Singular-basis diag" in logs
     # x re-enters whenever it can, and every basis holding it is refused: the repairs must stop
     # after a few (the solve once repaired over two thousand times) and hand over to the primal.
-    assert 0 < logs.count("Repaired singular basis") <= 40
+    assert 0 < logs.lower().count("repaired singular basis") <= 40

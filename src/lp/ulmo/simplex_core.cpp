@@ -12,57 +12,21 @@
 
 #include "core/log.hpp"
 #include "core/math/value_text.hpp"
+#include "lp/ulmo/simplex_engine.hpp"
 #include "lp/ulmo/crash.hpp"
 #include "lp/ulmo/scaling_cr.hpp"
 #include "lp/ulmo/singular_dump.hpp"
 #include "lp/ulmo/solution_check.hpp"
 
 namespace zr::ulmo {
-namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double beta_floor = 1e-4;    // smallest dual steepest-edge weight kept
-
-// The outcome of a run as the log and the driver name it.
-enum class simplex_status : uint8_t {
-  abnormal = 0,
-  optimal = 1,
-  primal_infeasible = 2,
-  dual_infeasible = 3,
-  infeasible_or_unbounded = 4,
-  primal_unbounded = 5,
-  dual_unbounded = 6,
-  init = 7,
-  primal_feasible = 8,
-  dual_feasible = 9,
-  invalid_problem = 10,
-};
-
-const char* status_word(simplex_status s) {
-  switch (s) {
-    case simplex_status::abnormal: return "abnormal";
-    case simplex_status::optimal: return "optimal";
-    case simplex_status::primal_infeasible: return "primal infeasible";
-    case simplex_status::dual_infeasible: return "dual infeasible";
-    case simplex_status::infeasible_or_unbounded: return "infeasible or unbounded";
-    case simplex_status::primal_unbounded: return "primal unbounded";
-    case simplex_status::dual_unbounded: return "dual unbounded";
-    case simplex_status::init: return "init";
-    case simplex_status::primal_feasible: return "primal feasible";
-    case simplex_status::dual_feasible: return "dual feasible";
-    case simplex_status::invalid_problem: return "invalid problem";
-  }
-  return "unknown";
-}
-
-}  // namespace
 
 void geometric_scaling(const lp_problem& p, std::vector<double>& rs, std::vector<double>& cs) {
   rs.assign(p.rows, 1.0);
   cs.assign(p.cols, 1.0);
   std::vector<double> rmin(p.rows), rmax(p.rows);
   for (int pass = 0; pass < 6; ++pass) {
-    std::fill(rmin.begin(), rmin.end(), inf);
+    std::fill(rmin.begin(), rmin.end(), engine_internal::inf);
     std::fill(rmax.begin(), rmax.end(), 0.0);
     for (int32_t j = 0; j < p.cols; ++j) {
       for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
@@ -76,7 +40,7 @@ void geometric_scaling(const lp_problem& p, std::vector<double>& rs, std::vector
     for (int32_t i = 0; i < p.rows; ++i)
       rs[i] = rmax[i] > 0.0 ? 1.0 / std::sqrt(rmin[i] * rmax[i]) : 1.0;
     for (int32_t j = 0; j < p.cols; ++j) {
-      double lo = inf, hi = 0.0;
+      double lo = engine_internal::inf, hi = 0.0;
       for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
         const double v = std::fabs(p.a.value[e]) * rs[p.a.index[e]];
         if (v == 0.0) continue;
@@ -117,247 +81,25 @@ bool shift_if_needed(bool nonpositive, double margin, double& d, double& cost) {
   return true;
 }
 
-namespace {
+namespace engine_internal {
 
-// Leaves the elements a resize adds uninitialised: the column-wise pivot row grows its support
-// list to nt and writes each entry before it keeps it, so clearing them would be wasted.
-template <class T>
-struct uninit_allocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = uninit_allocator<U>;
-  };
-  uninit_allocator() = default;
-  template <class U>
-  uninit_allocator(const uninit_allocator<U>&) noexcept {}
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
+const char* status_word(simplex_status s) {
+  switch (s) {
+    case simplex_status::abnormal: return "abnormal";
+    case simplex_status::optimal: return "optimal";
+    case simplex_status::primal_infeasible: return "primal infeasible";
+    case simplex_status::dual_infeasible: return "dual infeasible";
+    case simplex_status::infeasible_or_unbounded: return "infeasible or unbounded";
+    case simplex_status::primal_unbounded: return "primal unbounded";
+    case simplex_status::dual_unbounded: return "dual unbounded";
+    case simplex_status::init: return "init";
+    case simplex_status::primal_feasible: return "primal feasible";
+    case simplex_status::dual_feasible: return "dual feasible";
+    case simplex_status::invalid_problem: return "invalid problem";
   }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
+  return "unknown";
+}
 
-class simplex_engine {
- public:
-  simplex_engine(const lp_problem& p, const simplex_options& o, std::chrono::steady_clock::time_point start)
-      : prob(p), opt(o), rng(0x9e3779b97f4a7c15ULL * (o.random_seed + 1)), t0(start) {}
-  simplex_result run();
-  // After an optimum that failed its check: polish it and give the result again.
-  simplex_result run_polish();
-
- private:
-  simplex_result finish(simplex_outcome out);
-  // Set-up: the scaled working problem, then the starting basis (one call each).
-  void setup();
-  void apply_scaling();
-  void initial_basis();
-
-  bool refactor(bool* repaired = nullptr);
-  void compute_basic_values();
-  // The basic values again, refined against their residual in long double: a basis of badly
-  // scaled rows loses digits in one solve.
-  void refine_basic_values();
-  void compute_reduced_costs(const std::vector<double>& c);
-  bool fresh_state();
-  void compute_pivot_row(const std::vector<double>& rho);
-  void load_column(int32_t j, std::vector<double>& v) const {
-    std::fill(v.begin(), v.end(), 0.0);
-    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) v[a.index[e]] = a.value[e];
-  }
-  double column_dot(int32_t j, const std::vector<double>& y) const {
-    double s = 0.0;
-    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) s += a.value[e] * y[a.index[e]];
-    return s;
-  }
-  bool limit_reached(simplex_outcome& out) const;
-  bool time_reached(simplex_outcome& out) const;
-  double max_primal_infeasibility() const;
-  // Wrong-signed reduced costs of the non-basic columns that can move; with boxed false only
-  // those of the columns that cannot move to their other bound.
-  double max_dual_infeasibility(bool boxed) const;
-  double max_primal_residual() const;
-  double max_dual_residual() const;
-  void duals_of(std::vector<double>& y) const;
-  void refine_ray();
-  void reset_nonbasic_values();
-  bool flip_boxed_to_dual_feasible();
-
-  // Primal simplex: one call of primal() runs the loop below over these steps.
-  struct primal_state {
-    bool perturbed = false;      // costs and bounds perturbed (removed before a verdict)
-    pricing_rule rule = pricing_rule::steepest_edge;
-    bool weights_ready = false;
-    bool phase_one = true;
-    bool d_valid = false;        // phase-two reduced costs kept up to date by the pivot rows
-    bool refactor_request = false;  // refactorize at the top of the next pass
-    bool feasible_reported = false;  // the deviations at the end of phase one are written
-    int phase_returns = 0;       // returns from phase two to phase one
-    int64_t devex_updates = 0;   // devex weight updates since the last reset
-    const char* reason = "default";
-  };
-  struct primal_step {
-    int32_t leave = -1;          // basis position of the leaving column; -1: none
-    double theta = std::numeric_limits<double>::infinity();
-    double bound = 0.0;          // the bound the leaving column reaches
-    bool refactor = false;       // only a tiny pivot on an updated basis: refactorize first
-  };
-  bool primal_refactor(primal_state& st);
-  bool primal_phase_costs(primal_state& st);
-  int32_t primal_price(const primal_state& st, bool fresh_d);
-  double entering_room(int32_t q, double dir) const;
-  primal_step primal_ratio_test(const std::vector<double>& alpha, double dir, double room, bool report = true);
-  primal_step primal_phase_one_ratio_test(const std::vector<double>& alpha, double dir, double room, double dq);
-  primal_step primal_first_bound_ratio_test(const std::vector<double>& alpha, double dir, double room) const;
-  double primal_update_weights(primal_state& st, int32_t q, int32_t leave, const std::vector<double>& alpha);
-  bool primal_drop_perturbation(primal_state& st);
-  simplex_outcome polish(simplex_outcome out, bool always);
-  simplex_outcome polish_values(simplex_outcome out);
-  // The basis and values a polish starts from, put back when the polish does not end optimal.
-  struct polish_start {
-    std::vector<int32_t> head, pos;
-    std::vector<double> x;
-  };
-  simplex_outcome restore_unless_optimal(simplex_outcome polished, polish_start& start, simplex_outcome out) {
-    if (polished == simplex_outcome::optimal) return polished;
-    head = std::move(start.head);
-    pos = std::move(start.pos);
-    x = std::move(start.x);
-    lu.clear();
-    return out;
-  }
-  void primal_perturb();
-  void remove_bound_perturbation();
-  void init_primal_weights(primal_state& st, pricing_rule rule);
-  simplex_outcome primal();
-  // Basis change of entering q at position r (alpha its ftran column); the row and column
-  // pivots are compared first and a disagreement refactorizes instead of updating.
-  void update_basis(int32_t r, int32_t q, const std::vector<double>& alpha, double row_pivot);
-  double compute_upper_bound_condition_number() const;
-  void adapt_dual_tolerance(const std::vector<double>& c);
-  void perturb_by_bound_type();
-  // Uniform in [0, 1) from the solver's generator.
-  double next_unit() { return static_cast<double>(next_random() >> 11) * 0x1.0p-53; }
-
-  simplex_outcome drive();
-  // Dual simplex.
-  simplex_outcome dual_phase_one();
-  simplex_outcome dual(bool phase_one);
-  simplex_outcome dual_loop(bool phase_one);
-  void init_dual_weights(bool steepest);
-  // Phase one: a basic column drops the non-zero sides of its box.
-  void relax_phase_one_bounds(int32_t j) {
-    if (lo[j] != 0.0) lo[j] = -inf;
-    if (up[j] != 0.0) up[j] = inf;
-  }
-  // After the basis was factorized: boxed columns move to the bound their reduced cost asks
-  // for (beyond the tolerance), and a column a repair left between its bounds goes to one.
-  void make_boxed_variable_dual_feasibility();
-  // The entering column's reduced cost moved to the margin ministep_factor x tolerance on the
-  // side the step needs (nonpositive: d_q <= -margin), its cost shifted by as much.
-  void shift_if_needed(bool nonpositive, int32_t q);
-  void perturb_dual_costs();
-  int32_t dual_ratio_test(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
-
-  // Iteration log.
-  void log_iteration(int kind, int64_t leave, int64_t enter, const char* reason, bool header);
-  double shown_value(int kind) const;
-  void log_bar() const;
-  void show_deviations() const;
-  void log_basic_variable_statistics() const;
-
-  const lp_problem& prob;
-  simplex_options opt;
-  int32_t m = 0, n = 0, nt = 0;
-  csc_matrix a;  // scaled, with logical columns
-  std::vector<int32_t> ar_start, ar_index;  // row-wise copy of the structural part
-  std::vector<double> ar_value;
-  // The structural columns again, each padded with a zero cell to an even length, for the
-  // column-wise pivot row: pairs halve the branches of the loop over a short column (groups of
-  // four mispredicted less but summed too many zero cells), and the zero cells add nothing.
-  std::vector<int32_t> ap_start, ap_index;
-  std::vector<double> ap_value;
-  std::vector<double> rs, cs, cost, cwork, lo, up, lo_orig, up_orig, x, d;
-  std::vector<int32_t> head, pos;
-  lu_factor lu;
-  std::vector<double> work_y, work_col, rho, tau, dse_tau;
-  // Pivot row over the non-basic, non-fixed columns: dense values and their support.
-  std::vector<double> row_val;
-  std::vector<int32_t, uninit_allocator<int32_t>> row_nz;
-  std::vector<char> row_mark;
-  // The non-basic, non-fixed columns in increasing order, kept by the dual from one
-  // refactorization to the next for the column-wise pivot row (while active_ok).
-  std::vector<int32_t> active;
-  bool active_ok = false;
-  // Per column while active_ok: bit 0 set for the columns of the list, bit 1 while the
-  // row-wise pivot row has gathered it, bit 2 when it may enter on a positive pivot-row entry
-  // (at a finite upper bound, or free), bit 3 on a negative one (at a finite lower bound, or
-  // free). One byte replaces the basis position, the bounds, the value and the gathered mark
-  // that the pivot row and the ratio test would otherwise look up at random places.
-  static constexpr uint8_t in_list = 1, gathered = 2, enters_up = 4, enters_down = 8;
-  std::vector<uint8_t> col_state;
-  uint8_t entering_state(int32_t j) const {
-    const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
-    uint8_t c = in_list;
-    if (fu ? x[j] == up[j] : !fl) c |= enters_up;
-    if (fl ? x[j] == lo[j] : !fu) c |= enters_down;
-    return c;
-  }
-  void rebuild_active() {
-    for (int32_t j : row_nz) row_val[j] = 0.0;
-    row_nz.clear();
-    active.clear();
-    for (int32_t j = 0; j < nt; ++j) {
-      const bool in = pos[j] < 0 && lo[j] != up[j];
-      col_state[j] = in ? entering_state(j) : 0;
-      if (in) active.push_back(j);
-    }
-    active_ok = true;
-  }
-  std::vector<double> weight;  // primal pricing weights per column
-  std::vector<double> beta;    // dual pricing weights per basis position
-  std::vector<int32_t> flips;
-  // Pricing tolerance per column while polishing an optimum (empty otherwise).
-  std::vector<double> price_tol;
-  // Bound tolerance per column while the dual polishes the values of an optimum (empty otherwise).
-  std::vector<double> bound_tol;
-  // Certificate of an infeasible (row multipliers) or unbounded (direction over all n + m
-  // columns) end, in the scaled problem.
-  std::vector<double> cert;
-  struct breakpoint { int32_t j; double t, w; bool boxed; };
-  std::vector<breakpoint> bps;
-  // Primal ratio tests: basis position, ratio, |alpha| and the bound the value reaches.
-  struct row_breakpoint { int32_t r; double t, w, bound; };
-  std::vector<row_breakpoint> rbps;
-  std::vector<int32_t> ties;
-  std::vector<int32_t> dcol_nz;  // dual: positions of the pivot column's non-zeros
-  // Singular-basis repairs in the current run of the primal or the dual (each resets it).
-  static constexpr int max_method_repairs = 10;
-  int method_repairs = 0;
-  uint64_t rng = 0;  // ratio-test tie breaks (xorshift), seeded from the options
-  uint64_t next_random() {
-    rng ^= rng << 13;
-    rng ^= rng >> 7;
-    rng ^= rng << 17;
-    return rng;
-  }
-  bool has_shifts = false;
-  bool dual_perturbed = false;
-  // d was computed afresh on factors without updates, and no pivot has updated it since.
-  bool d_precise = false;
-  bool beta_dse = false;  // beta holds the steepest-edge weights of the current basis
-  // Where a dual run's iterations went, for its closing log line.
-  struct dual_counts { int64_t degenerate = 0, flips = 0, refactors = 0, shifts = 0; };
-  dual_counts dstat;
-  int64_t iter = 0;
-  int phase = 1;
-  simplex_status status = simplex_status::init;
-  int64_t log_lines = 0;
-  simplex_result res;
-  std::chrono::steady_clock::time_point t0;
-};
 
 void simplex_engine::apply_scaling() {
   if (opt.scaling && opt.scale_method == scaling_method::curtis_reid) {
@@ -461,6 +203,7 @@ void simplex_engine::setup() {
   row_nz.clear();
   weight.assign(nt, 1.0);
   beta.assign(m, 1.0);
+  initialize_prices();
 }
 
 // All-slack basis; every structural column at the bound nearest to zero.
@@ -582,8 +325,12 @@ bool simplex_engine::refactor(bool* repaired) {
       beta_dse = false;
     }
     repaired_count = cnt;
-    ZR_LOG(warning, ulmo, "Repaired singular basis at iteration <%lld> (substituted %zu logical column(s)).",
-           static_cast<long long>(iter), cnt);
+    if (in_dual)
+      ZR_LOG(warning, ulmo, "Dual: repaired singular basis at iteration <%zd> (substituted %zd logical column(s)).",
+             static_cast<size_t>(iter), cnt);
+    else
+      ZR_LOG(warning, ulmo, "Repaired singular basis at iteration <%lld> (substituted %zu logical column(s)).",
+             static_cast<long long>(iter), cnt);
   }
   return false;
 }
@@ -628,6 +375,7 @@ void simplex_engine::compute_reduced_costs(const std::vector<double>& c) {
   for (int32_t r = 0; r < m; ++r) y[r] = c[head[r]];
   lu.btran(y);
   for (int32_t j = 0; j < nt; ++j) d[j] = pos[j] >= 0 ? 0.0 : c[j] - column_dot(j, y);
+  reduced_cost_listeners.notify();
   d_precise = lu.valid() && lu.update_count() == 0;
   adapt_dual_tolerance(c);
 }
@@ -888,6 +636,7 @@ void simplex_engine::remove_bound_perturbation() {
 // weights start from the squared column norms, or from 1.
 void simplex_engine::init_primal_weights(primal_state& st, pricing_rule rule) {
   std::fill(weight.begin(), weight.end(), 1.0);
+  primal_norm_listeners.notify();
   st.devex_updates = 0;
   if (rule == pricing_rule::dantzig || (rule == pricing_rule::devex && opt.devex_from_column_norms)) {
     for (int32_t j = 0; j < n; ++j) {
@@ -961,231 +710,6 @@ bool simplex_engine::primal_phase_costs(primal_state& st) {
   return true;
 }
 
-// Pricing: with fresh_d the duals y = B^-T c_B and every reduced cost are computed anew (the
-// phase-one costs are already in work_y), otherwise the updated reduced costs are read. The
-// entering column has the largest d_j^2 / weight_j among those that can move against d_j;
-// -1 when none can.
-int32_t simplex_engine::primal_price(const primal_state& st, bool fresh_d) {
-  std::vector<double>& y = work_y;
-  if (fresh_d) {
-    if (!st.phase_one)
-      for (int32_t r = 0; r < m; ++r) y[r] = cwork[head[r]];
-    lu.btran(y);
-  }
-  if (fresh_d && !st.phase_one) adapt_dual_tolerance(cwork);
-  const double dtol = opt.dual_tolerance;
-  int32_t q = -1;
-  double best = 0.0;
-  int64_t ties = 0;
-  constexpr double tie = 0x1p-51;
-  for (int32_t j = 0; j < nt; ++j) {
-    if (pos[j] >= 0 || lo[j] == up[j]) continue;
-    if (fresh_d) d[j] = (st.phase_one ? 0.0 : cwork[j]) - column_dot(j, y);
-    const double dj = d[j];
-    const double tj = price_tol.empty() ? dtol : price_tol[j];
-    if ((dj < -tj && x[j] < up[j]) || (dj > tj && x[j] > lo[j])) {
-      const double score = dj * dj / weight[j];
-      if (q < 0 || score > best * (1.0 + tie)) {
-        best = score;
-        q = j;
-        ties = 1;
-      } else if (score >= best * (1.0 - tie) && opt.random_ties) {
-        // Equal prices: one of them uniformly (the smallest column without the generator).
-        if (next_random() % static_cast<uint64_t>(++ties) == 0) q = j;
-      }
-    }
-  }
-  return q;
-}
-
-// How far entering column q can move in direction dir before it reaches its other bound.
-double simplex_engine::entering_room(int32_t q, double dir) const {
-  return dir > 0.0 ? up[q] - x[q] : x[q] - lo[q];
-}
-
-// Harris two-pass ratio test of phase two on the direction alpha = B^-1 a_q; x_B changes by
-// -dir * theta * alpha and x_q may move by room before it reaches its other bound. Pass one
-// finds the largest step T that keeps every basic value within its bound relaxed by the
-// Harris tolerance; pass two takes, among the rows whose ratio lies within T, the one with
-// the largest |alpha| (equal ones: at random or the smallest position). A degenerate step
-// becomes the ministep. No row (leave -1, theta = room) when nothing blocks before room.
-simplex_engine::primal_step simplex_engine::primal_ratio_test(const std::vector<double>& alpha, double dir,
-                                                              double room, bool report) {
-  const double ftol = opt.primal_tolerance;
-  const double h = opt.harris_ratio * ftol, mu = opt.ministep_factor * ftol;
-  // Every entry above round-off blocks: skipping a small one would step past its bound.
-  const double ptol = opt.ratio_test_zero;
-  primal_step step;
-  step.theta = room;
-  double theta_max = room;
-  double largest = 0.0;
-  // Pass one keeps the rows it may choose from (their ratios are at most the bound so far).
-  std::vector<row_breakpoint>& kept = rbps;
-  kept.clear();
-  for (int32_t r = 0; r < m; ++r) {
-    const double al = alpha[r];
-    const double w = std::fabs(al);
-    largest = std::max(largest, w);
-    if (w <= ptol) continue;
-    const int32_t j = head[r];
-    const double delta = -dir * al;
-    const double bnd = delta > 0.0 ? up[j] : lo[j];
-    if (!std::isfinite(bnd)) continue;
-    const double ratio = (bnd - x[j]) / delta;
-    if (ratio > theta_max) continue;
-    kept.push_back({r, ratio, w, bnd});
-    theta_max = std::min(theta_max, std::max(ratio + h / w, mu / w));
-  }
-  if (!(theta_max < room)) return step;
-  double best = 0.0, best_r = room;
-  int32_t result = -1;
-  std::vector<int32_t>& tied = ties;
-  tied.clear();
-  for (const row_breakpoint& b : kept) {
-    if (b.t > theta_max || b.w < best) continue;
-    if (b.w == best && b.t == best_r) {
-      tied.push_back(b.r);
-      continue;
-    }
-    if (b.w == best && (best_r >= 0.0 ? !(b.t >= 0.0 && b.t <= best_r) : !(b.t >= best_r))) continue;
-    tied.clear();
-    result = b.r;
-    best_r = b.t;
-    best = b.w;
-    step.bound = b.bound;
-  }
-  if (result < 0) {
-    if (report) ZR_LOG(warning, ulmo, "Leaving row should not be invalid!");
-    return step;
-  }
-  if (!tied.empty()) {
-    tied.push_back(result);
-    result = opt.random_ties ? tied[next_random() % tied.size()] : *std::min_element(tied.begin(), tied.end());
-    step.bound = -dir * alpha[result] > 0.0 ? up[head[result]] : lo[head[result]];
-  }
-  step.leave = result;
-  step.theta = best_r > 0.0 ? best_r : mu / best;
-  if (report && largest * opt.primal_small_pivot > best) {
-    if (lu.update_count() != 0) {
-      ZR_LOG(info, ulmo, "Refactorizing to avoid small pivot.");
-      step.refactor = true;
-      return step;
-    }
-    ZR_LOG(info, ulmo, "Couldn't avoid small pivot.");
-    if (opt.min_acceptable_pivot > std::fabs(alpha[result]))
-      ZR_LOG(warning, ulmo, "Direction coefficient for leaving row below minimum acceptable pivot!");
-  }
-  return step;
-}
-
-// Ratio test of phase one: the sum of infeasibilities falls along the direction with slope
-// |dq| until the first basic value crosses a bound (relaxed by the tolerance); each crossing
-// raises the slope by |alpha_r|. The walk passes the crossings in order while the slope stays
-// negative and leaves on the crossing with the largest |alpha| among those passed. No row
-// (leave -1, theta = room) when the entering column's own room comes first; refactor when
-// nothing blocks on an updated basis.
-simplex_engine::primal_step simplex_engine::primal_phase_one_ratio_test(const std::vector<double>& alpha, double dir,
-                                                                        double room, double dq) {
-  const double ftol = opt.primal_tolerance;
-  const double ptol = opt.ratio_test_zero;
-  std::vector<row_breakpoint>& cross = rbps;
-  cross.clear();
-  double largest = 0.0;
-  for (int32_t r = 0; r < m; ++r) {
-    const double al = alpha[r];
-    const double w = std::fabs(al);
-    largest = std::max(largest, w);
-    if (w <= ptol) continue;
-    const int32_t j = head[r];
-    const double delta = -dir * al;
-    // A value outside its relaxed bounds first comes back inside (when it moves towards
-    // them), then leaves on the other side.
-    const double near = delta > 0.0 ? lo[j] : up[j], far = delta > 0.0 ? up[j] : lo[j];
-    const double sign = delta > 0.0 ? 1.0 : -1.0;
-    if (std::isfinite(near)) {
-      const double t = (near - sign * ftol - x[j]) / delta;
-      if (t > 0.0 && t < room) cross.push_back({r, t, w, near});
-    }
-    if (std::isfinite(far)) {
-      const double t = (far + sign * ftol - x[j]) / delta;
-      if (t >= 0.0 && t < room) cross.push_back({r, t, w, far});
-    }
-  }
-  primal_step step;
-  step.theta = room;
-  const auto later = [](const row_breakpoint& u, const row_breakpoint& v) {
-    if (u.t != v.t) return u.t > v.t;
-    if (u.w != v.w) return u.w < v.w;
-    return u.r > v.r;
-  };
-  std::make_heap(cross.begin(), cross.end(), later);
-  auto end = cross.end();
-  double slope = std::fabs(dq), best = 0.0;
-  while (end != cross.begin() && slope > 0.0) {
-    std::pop_heap(cross.begin(), end, later);
-    --end;
-    if (end->w > best) {
-      best = end->w;
-      step.leave = end->r;
-      step.bound = end->bound;
-    }
-    slope -= end->w;
-  }
-  if (step.leave < 0) {
-    step.refactor = largest * opt.primal_small_pivot > 0.0 && lu.update_count() != 0;
-    return step;
-  }
-  // A tiny pivot on an updated basis may be round-off of the updates; the basis it would give
-  // is all but singular. Refactorize and price again first.
-  if (best < largest * opt.primal_small_pivot && lu.update_count() != 0) {
-    step.refactor = true;
-    return step;
-  }
-  const double delta = -dir * alpha[step.leave];
-  step.theta = std::max(0.0, (step.bound - x[head[step.leave]]) / delta);
-  return step;
-}
-
-// Harris two-pass test to the first bound a basic value reaches (a value outside its bounds
-// stops at the bound it meets first): the phase-one rule without the walk.
-simplex_engine::primal_step simplex_engine::primal_first_bound_ratio_test(const std::vector<double>& alpha, double dir,
-                                                                          double room) const {
-  const double ftol = opt.primal_tolerance;
-  const double ptol = opt.ratio_test_zero;
-  const auto bound_ahead = [&](int32_t j, double delta) {
-    if (delta < 0.0) return x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
-    return x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
-  };
-  double theta_max = inf;
-  for (int32_t r = 0; r < m; ++r) {
-    const double al = alpha[r];
-    if (std::fabs(al) <= ptol) continue;
-    const double delta = -dir * al;
-    const double bnd = bound_ahead(head[r], delta);
-    if (!std::isfinite(bnd)) continue;
-    theta_max = std::min(theta_max, (bnd - x[head[r]] + (delta > 0.0 ? ftol : -ftol)) / delta);
-  }
-  primal_step step;
-  step.theta = room;
-  if (!(theta_max < room)) return step;
-  double best_alpha = 0.0;
-  for (int32_t r = 0; r < m; ++r) {
-    const double al = alpha[r];
-    if (std::fabs(al) <= ptol) continue;
-    const double delta = -dir * al;
-    const double bnd = bound_ahead(head[r], delta);
-    if (!std::isfinite(bnd)) continue;
-    const double ratio = (bnd - x[head[r]]) / delta;
-    if (ratio <= theta_max && std::fabs(al) > best_alpha) {
-      best_alpha = std::fabs(al);
-      step.leave = r;
-      step.theta = std::max(ratio, 0.0);
-      step.bound = bnd;
-    }
-  }
-  return step;
-}
-
 // Before q replaces the basic column at position leave: the pivot row alpha_r = rho^T [A | I]
 // with rho = B^-T e_leave updates the phase-two reduced costs (when they are kept) and the
 // devex or steepest-edge weights (gamma_j = 1 + |B^-1 a_j|^2, with tau = B^-T B^-1 a_q for
@@ -1223,6 +747,12 @@ double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_
       devex_update = true;
     }
   }
+  // The row's columns are repriced here, while their reduced costs and weights are at hand:
+  // the pivot changes no other column's price but those of q and of the leaving column.
+  const bool reprice = !primal_prices.stale;
+  double* pr = primal_prices.prices.data();
+  size_t k = 0;
+  bool failed = false;
   for (int32_t j : row_nz) {
     if (j == q) continue;
     const double arj = row_val[j];
@@ -1235,6 +765,7 @@ double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_
       const double ratio = arj / ar;
       weight[j] = std::max(weight[j] + arj * (arj * g - 2.0 * tj / ar), ratio * ratio + 1.0);
     }
+    if (reprice) pr[j] = failed ? 0.0 : candidate_price(j, k, failed);
   }
   d[out_col] = -step;
   d[q] = 0.0;
@@ -1282,6 +813,7 @@ simplex_outcome simplex_engine::primal() {
   beta_dse = false;  // the primal's pivots leave the dual weights behind
   d_precise = false;  // and update the reduced costs
   lu.clear();  // start from fresh factors and values
+  primal_prices.recompute();
   primal_state st;
   st.perturbed = opt.perturbation && price_tol.empty();
   if (st.perturbed) primal_perturb();
@@ -1337,6 +869,7 @@ simplex_outcome simplex_engine::primal() {
         st.refactor_request = true;
         st.reason = "norm";
       }
+      primal_recompute_at(q);
       if (old < 0.25 * g) continue;  // its price was overstated: choose again
     }
     if (!fresh_d) {
@@ -1351,6 +884,7 @@ simplex_outcome simplex_engine::primal() {
         st.reason = "reduced_costs";
         const double tq = price_tol.empty() ? opt.dual_tolerance : price_tol[q];
         d[q] = exact;
+        primal_recompute_at(q);
         if (!((exact < -tq && x[q] < up[q]) || (exact > tq && x[q] > lo[q]))) continue;
       }
     }
@@ -1370,6 +904,7 @@ simplex_outcome simplex_engine::primal() {
       continue;
     }
     if (step.leave < 0 && !std::isfinite(step.theta)) {
+      if (!(step.theta > 0.0)) ZR_LOG(error, ulmo, "Step_length (%f) cannot be negative!", step.theta);
       if (!st.phase_one && !fresh_d) {
         ZR_LOG(info, ulmo, "Infinite step length, double checking...");
         st.d_valid = false;
@@ -1405,6 +940,7 @@ simplex_outcome simplex_engine::primal() {
     if (step.leave < 0) {
       // Bound flip of the entering variable.
       x[q] = dir > 0 ? up[q] : lo[q];
+      primal_recompute_at(q);
       log_iteration(1, -1, q, "", false);
       continue;
     }
@@ -1412,6 +948,9 @@ simplex_outcome simplex_engine::primal() {
     const double row_pivot = primal_update_weights(st, q, step.leave, alpha);
     x[out_col] = step.bound;
     update_basis(step.leave, q, alpha, row_pivot);
+    // The weights' update repriced the pivot row's columns.
+    primal_recompute_at(q);
+    primal_recompute_at(out_col);
     log_iteration(1, out_col, q, "", false);
   }
   if (st.perturbed) {
@@ -1548,6 +1087,7 @@ simplex_outcome simplex_engine::polish(simplex_outcome out, bool always) {
 
 void simplex_engine::init_dual_weights(bool steepest) {
   std::fill(beta.begin(), beta.end(), 1.0);
+  dual_norm_listeners.notify();
   if (!steepest) return;
   bool slack_basis = true;
   for (int32_t r = 0; r < m && slack_basis; ++r) slack_basis = head[r] == n + r;
@@ -1560,6 +1100,26 @@ void simplex_engine::init_dual_weights(bool steepest) {
     for (int32_t i = 0; i < m; ++i) s += rho[i] * rho[i];
     beta[r] = std::max(s, beta_floor);
   }
+}
+
+// Dual devex: reference weights from 1; the pivot column (pivot entry alpha_r) gives
+// beta_i = max(beta_i, (alpha_i / alpha_r)^2 beta_r) and beta_r = max(beta_r / alpha_r^2, 1).
+// After devex_reset_period updates the weights start again from 1.
+void simplex_engine::dual_devex_update(int32_t r, const std::vector<double>& col, std::span<const int32_t> support,
+                                       double pivot) {
+  if (++dual_devex_updates > opt.devex_reset_period) {
+    init_dual_weights(false);
+    dual_devex_updates = 0;
+    dual_norm_listeners.notify();
+    return;
+  }
+  const double br = beta[r];
+  for (const int32_t i : support) {
+    if (i == r) continue;
+    const double ratio = col[i] / pivot;
+    beta[i] = std::max(beta[i], ratio * ratio * br);
+  }
+  beta[r] = std::max(br / (pivot * pivot), 1.0);
 }
 
 void simplex_engine::make_boxed_variable_dual_feasibility() {
@@ -1637,186 +1197,13 @@ void simplex_engine::perturb_dual_costs() {
   d_precise = false;
 }
 
-// Bound-flipping Harris ratio test on the pivot row; d_j moves by t * s * alpha_j. Fills flips
-// with the boxed columns passed on the way; -1 when no column can enter, -2 when only entries
-// below the pivot tolerance could.
-int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
-                                        const std::vector<int32_t>& excluded) {
-  const double tol = opt.dual_tolerance;
-  const double h = opt.harris_ratio * tol, mu = opt.ministep_factor * tol;
-  const double p = precise ? opt.min_acceptable_pivot : opt.ratio_test_zero;
-  const double slope0 = std::fabs(delta) - p;
-  bps.clear();
-  flips.clear();
-  bool small_only = false;  // an entry could enter but is below the pivot tolerance
-  // Collection with a running Harris bound: a breakpoint beyond it can never be chosen, and a
-  // boxed column that the remaining infeasibility can pass by a flip does not lower it.
-  double bound = inf;
-  const bool check_excluded = !excluded.empty();
-  const double* rv = row_val.data();
-  const double* lj = lo.data();
-  const double* uj = up.data();
-  const double* xj = x.data();
-  const uint8_t* st = active_ok ? col_state.data() : nullptr;
-  for (int32_t j : row_nz) {
-    const double aj = s * rv[j];
-    // A column at its upper bound keeps d_j <= 0 and limits the step when d_j rises; at its
-    // lower bound d_j >= 0 limits it when d_j falls; a free column limits it either way.
-    double w;
-    if (aj > 0.0) {
-      if (st != nullptr ? !(st[j] & enters_up) : std::isfinite(uj[j]) ? xj[j] != uj[j] : std::isfinite(lj[j])) continue;
-      w = aj;
-    } else if (aj < 0.0) {
-      if (st != nullptr ? !(st[j] & enters_down) : std::isfinite(lj[j]) ? xj[j] != lj[j] : std::isfinite(uj[j]))
-        continue;
-      w = -aj;
-    } else {
-      continue;
-    }
-    if (check_excluded && std::find(excluded.begin(), excluded.end(), j) != excluded.end()) continue;
-    if (w <= p) {
-      small_only = true;
-      continue;
-    }
-    // Most entries lie beyond the bound once it has come down: tell them by a product, with a
-    // margin far above round-off so that exactly those the quotient would drop are dropped.
-    const double dj = aj > 0.0 ? -d[j] : d[j];
-    if (dj > bound * w * (1.0 + 1e-12)) continue;
-    const double t = -d[j] / aj;
-    if (t > bound) continue;
-    const bool fl = std::isfinite(lj[j]), fu = std::isfinite(uj[j]);
-    const double theta = std::max(t + h / w, mu / w);
-    if (theta < bound && !(fl && fu && slope0 > w * (up[j] - lo[j]))) bound = theta;
-    bps.push_back({j, t, w, fl && fu});
-  }
-  if (bps.empty()) return small_only ? -2 : -1;
-  // Breakpoints in the order (t, larger w, j). Breakpoints collected before the bound fell to
-  // its final value lie beyond it: the walk stops before it reaches them (a column that set the
-  // bound comes first and closes it), so only the others take part; the second look below
-  // still sees every breakpoint.
-  const auto later = [](const breakpoint& u, const breakpoint& v) {
-    if (u.t != v.t) return u.t > v.t;
-    if (u.w != v.w) return u.w < v.w;
-    return u.j > v.j;
-  };
-  const auto walk_end = std::partition(bps.begin(), bps.end(), [bound](const breakpoint& b) { return b.t <= bound; });
-  double slope = slope0;
-  double bound2 = inf;
-  int32_t result = -1;
-  double best_w = -1.0, best_t = 0.0;
-  ties.clear();
-  // Only the flips need the breakpoints in order, one by one from a heap: the walk takes them
-  // while the remaining infeasibility lasts and boxed breakpoints are left.
-  size_t boxed_left = 0;
-  if (slope > 0.0)
-    for (auto it = bps.begin(); it != walk_end; ++it) boxed_left += it->boxed;
-  auto end = walk_end;
-  bool stopped = false;
-  if (boxed_left > 0) {
-    std::make_heap(bps.begin(), end, later);
-    while (end != bps.begin() && slope > 0.0 && boxed_left > 0) {
-      std::pop_heap(bps.begin(), end, later);
-      --end;
-      const breakpoint& b = *end;
-      if (b.t > bound2) {
-        stopped = true;
-        break;
-      }
-      // The slope is the remaining infeasibility; a flip that would use it up makes the column
-      // a candidate instead.
-      if (b.boxed) {
-        --boxed_left;
-        slope -= b.w * (up[b.j] - lo[b.j]);
-        if (slope > 0.0) {
-          flips.push_back(b.j);
-          continue;
-        }
-      }
-      // Only a candidate at least as good as the best so far tightens the bound: a smaller one
-      // passed on the way stays within the Harris relaxation of the last better one.
-      if (b.w < best_w) continue;
-      bound2 = std::min(bound2, std::max(b.t + h / b.w, mu / b.w));
-      if (b.w == best_w && b.t == best_t) {
-        ties.push_back(b.j);
-      } else {
-        ties.clear();
-        best_w = b.w;
-        best_t = b.t;
-        result = b.j;
-      }
-    }
-  }
-  if (!stopped && end != bps.begin()) {
-    // The rest of the walk without flips, in two passes: a smaller candidate met after a larger
-    // one has the larger relaxed bound, so the walk would stop at the smallest relaxed bound of
-    // them all and end with the largest |alpha| within it, the latest (largest ratio) of equal
-    // ones, equal ratios too being ties.
-    for (auto it = bps.begin(); it != end; ++it) bound2 = std::min(bound2, std::max(it->t + h / it->w, mu / it->w));
-    double rest_w = -1.0, rest_t = 0.0;
-    for (auto it = bps.begin(); it != end; ++it) {
-      if (it->t > bound2 || it->w < rest_w) continue;
-      if (it->w > rest_w || it->t > rest_t) {
-        rest_w = it->w;
-        rest_t = it->t;
-      }
-    }
-    if (rest_w > best_w || (rest_w == best_w && rest_t != best_t)) {
-      ties.clear();
-      result = -1;
-      best_w = rest_w;
-      best_t = rest_t;
-    }
-    if (rest_w >= 0.0 && rest_w == best_w) {
-      // Equal candidates come in column order after those taken from the heap.
-      const size_t first = ties.size();
-      for (auto it = bps.begin(); it != end; ++it)
-        if (it->t == rest_t && it->w == rest_w) ties.push_back(it->j);
-      std::sort(ties.begin() + static_cast<std::ptrdiff_t>(first), ties.end());
-      if (result < 0) {
-        result = ties[first];
-        ties.erase(ties.begin() + static_cast<std::ptrdiff_t>(first));
-      }
-    }
-  }
-  if (!ties.empty()) {
-    ties.push_back(result);
-    if (opt.random_ties) {
-      result = ties[next_random() % ties.size()];
-    } else {
-      result = *std::min_element(ties.begin(), ties.end());
-    }
-  }
-  if (result < 0) return -1;
-  // A tiny pivot when a better one is at hand: a larger entry whose breakpoint lies within 5 %
-  // of the chosen one, else the last flipped column with a safe entry (it enters instead of
-  // flipping).
-  const double thr = std::max(1e-4, opt.min_acceptable_pivot);
-  if (best_w < thr) {
-    const double reach = best_t + 0.05 * std::fabs(best_t) + h;
-    for (const breakpoint& b : bps) {
-      if (std::isfinite(lo[b.j]) && std::isfinite(up[b.j])) continue;
-      if (b.t <= reach && b.w > best_w) {
-        best_w = b.w;
-        result = b.j;
-      }
-    }
-    if (best_w >= thr) return result;
-    for (size_t k = flips.size(); k-- > 0;) {
-      const int32_t j = flips[k];
-      if (std::fabs(row_val[j]) >= thr) {
-        ZR_LOG(info, ulmo, "Used bound flip to avoid bad pivot. Before: %f now: %f", best_w, std::fabs(row_val[j]));
-        return j;
-      }
-    }
-  }
-  return result;
-}
-
 simplex_outcome simplex_engine::dual(bool phase_one) {
   dstat = dual_counts{};
   const int64_t first = iter;
   method_repairs = 0;
+  in_dual = true;
   const simplex_outcome out = dual_loop(phase_one);
+  in_dual = false;
   active_ok = false;
   ZR_LOG(info, ulmo, "Dual phase %d: %lld iterations (%lld degenerate), %lld bound flips, %lld cost shifts, %lld refactorizations.",
          phase_one ? 1 : 2, static_cast<long long>(iter - first), static_cast<long long>(dstat.degenerate),
@@ -1827,10 +1214,11 @@ simplex_outcome simplex_engine::dual(bool phase_one) {
 simplex_outcome simplex_engine::dual_loop(bool phase_one) {
   phase = phase_one ? 1 : 2;
   const pricing_rule rule = phase_one ? opt.feasibility_pricing : opt.pricing;
-  // Dual devex has no reference weights of its own: it prices with unit weights.
   const bool dse = rule == pricing_rule::steepest_edge;
-  const bool linear = opt.dual_price_linear;
-  const double ptol = opt.primal_tolerance;
+  // Devex: reference weights from 1, updated by the pivot column (dual_devex_update).
+  const bool devex = rule == pricing_rule::devex;
+  // The bounds or the values may have changed since the last run.
+  dual_prices.recompute();
   const double min_pivot = opt.min_acceptable_pivot;
   log_iteration(2, -1, -1, "", true);
   // The request: the next pass factorizes the basis (when it has updates) and computes the
@@ -1844,6 +1232,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     init_dual_weights(false);
     beta_dse = false;
     weights_ready = true;
+    dual_devex_updates = 0;
   }
   std::vector<int32_t> excluded;
   // The objective of the basic solution is the dual objective and never falls; when it has
@@ -1899,35 +1288,14 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     if (full) {
       make_boxed_variable_dual_feasibility();
       compute_basic_values();
+      dual_prices.recompute();
       rebuild_active();
       log_iteration(2, -1, -1, reason, false);
       reason = "default";
       request = false;
     }
-    // Leaving row: largest squared infeasibility (or the infeasibility itself) over its
-    // weight; equal ones at random or the smallest position.
-    int32_t r = -1;
-    double best = 0.0;
-    int64_t tied = 0;
-    constexpr double tie = 0x1p-51;
-    for (int32_t i = 0; i < m; ++i) {
-      const int32_t j = head[i];
-      double e;
-      // The violation itself against the tolerance, as the driver's check measures it (a bound
-      // minus the tolerance may round back to the bound).
-      const double tj = bound_tol.empty() ? ptol : bound_tol[j];
-      if (lo[j] - x[j] > tj) e = lo[j] - x[j];
-      else if (x[j] - up[j] > tj) e = x[j] - up[j];
-      else continue;
-      const double score = (linear ? e : e * e) / beta[i];
-      if (r < 0 || score > best * (1.0 + tie)) {
-        best = score;
-        r = i;
-        tied = 1;
-      } else if (score >= best * (1.0 - tie) && opt.random_ties) {
-        if (next_random() % static_cast<uint64_t>(++tied) == 0) r = i;
-      }
-    }
+    // Leaving row: the largest price.
+    const int32_t r = static_cast<int32_t>(get_best_leaving_row());
     if (r < 0) {
       if (lu.valid() && lu.update_count() == 0 && !has_shifts) return simplex_outcome::optimal;
       // The end is confirmed on fresh factors with the true costs: without the shifts some
@@ -2095,6 +1463,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       x[q] += theta;
     }
     x[p] = target;
+    if (devex && weights_ready) dual_devex_update(r, dcol, dcol_support, a_col);
     if (dse) {
       // beta_i += a_i (b a_i - 2 tau_i / alpha) with tau = B^-1 rho, b = beta_r / alpha^2.
       const double b = beta[r] / (a_col * a_col);
@@ -2121,6 +1490,10 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       }
     }
     if (phase_one) relax_phase_one_bounds(q);
+    // The pivot moved the values and weights of the pivot column's rows only; flips moved
+    // every basic value.
+    if (flipped) dual_prices.recompute();
+    else dual_recompute_at(dcol_support);
     const double row_pivot = s * aq;  // row_val[q], kept before the list update cleared it
     const bool agree = std::fabs(row_pivot - a_col) <=
                        (1.0 + std::min(std::fabs(a_col), std::fabs(row_pivot))) * opt.refactor_threshold;
@@ -2185,8 +1558,6 @@ simplex_outcome simplex_engine::drive() {
   simplex_outcome out = simplex_outcome::failure;
   // The primal runs both phases in one call: its end is the first phase-two run to check.
   bool ran = false;
-  // After a failed dual the primal's end is final: no reoptimization goes back to the dual.
-  bool final_primal = false;
   // The driver's failure lines are warnings: the solve goes on with other settings, and an
   // error logged on the way would withdraw the answer it then finds (an infeasible model's
   // too, whose phase one is not feasible).
@@ -2220,9 +1591,8 @@ simplex_outcome simplex_engine::drive() {
       out = dual_phase_one();
       if (is_limit(out)) return out;
       if (out == simplex_outcome::failure) {
-        ZR_LOG(warning, ulmo, "Dual phase one failed; finishing with the primal simplex.");
-        status = simplex_status::primal_feasible;
-        final_primal = true;
+        ZR_LOG(warning, ulmo, "A critical error occurred during phase I");
+        return out;
       } else {
         if (!fresh_state()) return simplex_outcome::failure;
         // A dual still infeasible after the phase says that the model is infeasible or
@@ -2248,12 +1618,6 @@ simplex_outcome simplex_engine::drive() {
       // Costs perturbed once are not perturbed again after their removal.
       if (!by_primal) dual_perturbed = true;
       if (!by_primal) log_bar();
-      if (out == simplex_outcome::failure && !by_primal) {
-        ZR_LOG(warning, ulmo, "Dual simplex failed; finishing with the primal simplex.");
-        status = simplex_status::primal_feasible;
-        final_primal = true;
-        continue;
-      }
       if (out == simplex_outcome::failure) {
         ZR_LOG(warning, ulmo, "A critical error occurred during {phase 2} of %s simplex", by_primal ? "primal" : "dual");
         return out;
@@ -2271,14 +1635,23 @@ simplex_outcome simplex_engine::drive() {
     reset_nonbasic_values();
     cwork = cost;
     has_shifts = false;
-    if (lu.valid() && lu.update_count() == 0) {
-      compute_basic_values();
-    } else if (!refactor()) {
-      ZR_LOG(warning, ulmo, "Post-phase-II basis refactorization failed; solution validity may be reduced.");
-      break;
-    } else {
-      compute_basic_values();
+    if (!lu.valid() || lu.update_count() != 0) {
+      // A failed refactorization goes on with the factors the run ended with; a run that left
+      // none has nothing to check its end with.
+      lu_factor kept = lu;
+      std::vector<int32_t> kept_head = head, kept_pos = pos;
+      std::vector<double> kept_x = x;
+      if (!refactor()) {
+        ZR_LOG(warning, ulmo, "Post-phase-II basis refactorization failed; solution validity may be reduced.");
+        if (!kept.valid()) break;
+        lu = std::move(kept);
+        head = std::move(kept_head);
+        pos = std::move(kept_pos);
+        x = std::move(kept_x);
+      }
     }
+    compute_basic_values();
+    dual_prices.recompute();
     show_deviations();
     if (status == simplex_status::optimal) {
       const double pr = max_primal_residual(), dr = max_dual_residual();
@@ -2293,7 +1666,6 @@ simplex_outcome simplex_engine::drive() {
         const double ptol = std::max(opt.primal_tolerance, pr), dtol = std::max(opt.dual_tolerance, pr);
         compute_reduced_costs(cwork);
         const double pi = max_primal_infeasibility(), di = max_dual_infeasibility(true);
-        if (final_primal && (pi > ptol || di > dtol)) break;
         if (pi > ptol && di > dtol) {
           ZR_LOG(warning, ulmo, "OPTIMAL reported, yet both infeasibilities above tolerance.");
           ++cycle;
@@ -2301,11 +1673,12 @@ simplex_outcome simplex_engine::drive() {
           // A primal violation goes back to the dual, a dual one to the primal.
           const bool primal_side = pi > ptol;
           if (cycle >= limit) {
-            ZR_LOG(warning, ulmo, "%s infeasibility still high, max reoptimizations reached.",
-                   primal_side ? "Primal" : "Dual");
+            if (primal_side) ZR_LOG(warning, ulmo, "Primal infeasibility still high, max reoptimizations reached.");
+            else ZR_LOG(warning, ulmo, "Dual infeasibility still high, max reoptimizations reached.");
             break;
           }
-          ZR_LOG(info, ulmo, "Re-optimizing with %s simplex ...", primal_side ? "dual" : "primal");
+          if (primal_side) ZR_LOG(info, ulmo, "Re-optimizing with dual simplex ...");
+          else ZR_LOG(info, ulmo, "Re-optimizing with primal simplex ...");
           status = primal_side ? simplex_status::dual_feasible : simplex_status::primal_feasible;
           ++cycle;
         } else {
@@ -2487,6 +1860,8 @@ simplex_result simplex_engine::run() {
   setup();
   initial_basis();
   if (!refactor()) {
+    // A warning: the next attempt may still answer, and an error would withdraw its answer.
+    ZR_LOG(warning, ulmo, "Initial basis refactorization failed");
     res.outcome = simplex_outcome::failure;
     return res;
   }
@@ -2614,7 +1989,9 @@ simplex_result solve_without_cells(const lp_problem& p) {
   return r;
 }
 
-}  // namespace
+}  // namespace engine_internal
+
+
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options) {
   // Tolerances outside their ranges would silently break the tests they steer.
@@ -2644,10 +2021,10 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       return simplex_result{};
     }
   if (std::all_of(problem.a.value.begin(), problem.a.value.end(), [](double v) { return v == 0.0; })) {
-    simplex_result r = solve_without_cells(problem);
-    const answer_check c = check_answer(problem, r, options);
+    simplex_result r = engine_internal::solve_without_cells(problem);
+    const answer_check c = engine_internal::check_answer(problem, r, options);
     if (c.ok) return r;
-    ZR_LOG(error, ulmo, "The answer <%s> of a problem without cells failed its check (%s).", outcome_word(r.outcome),
+    ZR_LOG(error, ulmo, "The answer <%s> of a problem without cells failed its check (%s).", engine_internal::outcome_word(r.outcome),
            c.failed);
     return simplex_result{};
   }
@@ -2675,14 +2052,14 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       o.iteration_limit = options.iteration_limit - (phase_one + phase_two);
       if (o.iteration_limit <= 0) break;
     }
-    simplex_engine s(problem, o, start);
+    engine_internal::simplex_engine s(problem, o, start);
     res = s.run();
-    answer_check c = check_answer(problem, res, options);
+    answer_check c = engine_internal::check_answer(problem, res, options);
     // An optimum that fails only for want of precision is polished first.
     if (res.outcome == simplex_outcome::optimal && !c.ok) {
       ZR_LOG(info, ulmo, "Simplex answer <optimal> failed its check (%s): polishing it.", c.failed);
       res = s.run_polish();
-      c = check_answer(problem, res, options);
+      c = engine_internal::check_answer(problem, res, options);
     }
     phase_one += res.phase_one_iterations;
     phase_two += res.phase_two_iterations;
@@ -2704,14 +2081,14 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     any_end = any_end || res.outcome != simplex_outcome::failure;
     if (answered && c.ok) {
       ZR_LOG(info, ulmo, "Simplex answer <%s> checked: primal violation %g, dual violation %g, gap %g, separation %g.",
-             outcome_word(res.outcome), c.primal_violation, c.dual_violation, c.gap, c.separation);
+             engine_internal::outcome_word(res.outcome), c.primal_violation, c.dual_violation, c.gap, c.separation);
       return res;
     }
     if (answered)
       ZR_LOG(warning, ulmo,
              "Simplex answer <%s> failed its check (%s): primal violation %g, dual violation %g, gap %g, "
              "separation %g.",
-             outcome_word(res.outcome), c.failed, c.primal_violation, c.dual_violation, c.gap, c.separation);
+             engine_internal::outcome_word(res.outcome), c.failed, c.primal_violation, c.dual_violation, c.gap, c.separation);
     if (k + 1 < kAttempts)
       ZR_LOG(info, ulmo, "Solving again: %s simplex, scaling %s.", attempts[k + 1].dual ? "dual" : "primal",
              !attempts[k + 1].scaling                                          ? "off"

@@ -195,6 +195,10 @@ bool simplex_solver::load_from_storage(const std::shared_ptr<zr::lp::lp_storage>
     }
   }
   input_model = std::make_shared<zr::lp::lp_model>();
+  if (!input_model) {
+    ZR_LOG(error, ulmo, "Input model cannot be created.");
+    return false;
+  }
   if (!input_model->init_from_storage(model_storage, false)) {
     input_model.reset();
     return false;
