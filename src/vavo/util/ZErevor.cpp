@@ -1496,7 +1496,12 @@ void ZErevor::update(HVector* aq, HVector* ep, int* iRow, int* hint) {
     return;
   }
   switch (update_method) {
-    case kUpdateMethodFt: updateFT(aq, ep, *iRow); break;
+    case kUpdateMethodFt:
+      updateFT(aq, ep, *iRow);
+      // The QP basis rebuilds only on this hint or after its fixed count of updates: without the
+      // hint its factor grows inaccurate before that count on QE226 and QGROW7 (Solve_error).
+      if (update_fill_total > update_fill_limit) *hint = 1;
+      break;
     case kUpdateMethodPf: updatePF(aq, *iRow, hint); break;
     case kUpdateMethodMpf: updateMPF(aq, ep, *iRow, hint); break;
     case kUpdateMethodApf: updateAPF(aq, ep, *iRow); break;
@@ -1573,12 +1578,17 @@ void ZErevor::updateFT(HVector* aq, HVector* ep, int p) {
   u_pivot_lookup[p] = static_cast<int>(u_pivot_index.size());
   u_pivot_index.push_back(p);
   u_pivot_value.push_back(alpha * old_pivot);
-  // Row eta from the partial BTRAN of e_p, whose entry in row p is 1 / old pivot.
+  // Row eta from the partial BTRAN of e_p: -y_i / y_p. y_p is 1 / old pivot up to its rounding, and
+  // the product -y_i x old pivot instead ends the badly scaled rand3592 Unknown, not Unbounded.
   const int eta_start = static_cast<int>(pf_index.size());
+  double yp = 0;
+  for (int i = 0; i < ep->pack_count; i++)
+    if (ep->pack_index[i] == p) yp = ep->pack_value[i];
+  if (yp == 0) yp = 1.0 / old_pivot;
   for (int i = 0; i < ep->pack_count; i++) {
     if (ep->pack_index[i] == p) continue;
     pf_index.push_back(ep->pack_index[i]);
-    pf_value.push_back(-ep->pack_value[i] * old_pivot);
+    pf_value.push_back(-ep->pack_value[i] / yp);
   }
   update_fill_total += static_cast<int>(pf_index.size()) - eta_start;
   pf_pivot_index.push_back(p);

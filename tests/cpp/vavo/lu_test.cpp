@@ -348,8 +348,10 @@ bool basisChange(ZErevor& f, const Basis& b, int q, HVector& aq, HVector& ep, in
   return true;
 }
 
-// What each update form stores: the rebuild hint comes only from the product and middle product
-// forms once the fill passes the limit; the alternate product form counts no fill; the middle and
+// What each update form stores: the rebuild hint comes from the Forrest-Tomlin, product and middle
+// product forms once the fill passes the limit, never from the alternate product form, which counts
+// no fill; the Forrest-Tomlin fill is the spike and its pivot and the row eta less the retired row
+// and column; the middle and
 // alternate product forms keep their column part as the packed column, the leaving column and (for
 // the middle form) the old pivot, entry by entry; a full row of the row-wise U moves to the end with
 // 1.1 x count + 5 slots.
@@ -361,7 +363,7 @@ TEST(VavoLu, UpdateFormsStoreWhatTheirRulesSay) {
     bool pivot_index;  // one entry of pf_pivot_index per update
     int starts;        // pf_start entries per update
   };
-  const Case cases[] = {{vavo::kUpdateMethodFt, false, true, true, 1},
+  const Case cases[] = {{vavo::kUpdateMethodFt, true, true, true, 1},
                         {vavo::kUpdateMethodPf, true, true, true, 1},
                         {vavo::kUpdateMethodMpf, true, true, false, 2},
                         {vavo::kUpdateMethodApf, false, false, false, 2}};
@@ -372,7 +374,7 @@ TEST(VavoLu, UpdateFormsStoreWhatTheirRulesSay) {
     ZErevor f;
     setupFactor(f, b, c.method);
     ASSERT_EQ(f.build(), 0);
-    f.update_fill_limit = 0;
+    f.update_fill_limit = -1000000;  // any fill total passes it
     // Every row of the row-wise U is full: the spike's rows must move.
     if (c.method == vavo::kUpdateMethodFt) std::fill(f.ur_space.begin(), f.ur_space.end(), 0);
     int done = 0;

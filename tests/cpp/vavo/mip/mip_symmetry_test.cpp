@@ -563,6 +563,28 @@ TEST(MipOrbitopes, SearchKeepsAMemberOfEveryOrbit) {
   }
 }
 
+// A complement packing row branched on before a row of no packing status: read through its marked
+// value 0, the staircase would keep the member whose 0 stands leftmost, while the lexicographic rule
+// of the deeper nodes keeps the lexicographically largest one, and some orbits lost both. Such rows
+// take the lexicographic rule. Entry (r, j) is column r + j x rows.
+TEST(MipOrbitopes, ComplementPackingRowsBeforeOtherRowsKeepEveryOrbit) {
+  using S = HgOrbitopeMatrix::RowPackingStatus;
+  constexpr S kFree = HgOrbitopeMatrix::kUnclassified, kOnes = HgOrbitopeMatrix::kPacking,
+              kZeros = HgOrbitopeMatrix::kComplementPacking;
+  struct Case {
+    std::vector<S> statuses;
+    std::vector<int> order;
+    bool upFirst;
+  };
+  const Case cases[] = {
+      {{kFree, kZeros}, {3, 4, 5, 0, 1, 2}, false},
+      {{kZeros, kFree, kOnes}, {3, 6, 5, 2, 4, 1, 0, 7, 8}, false},
+      {{kFree, kZeros}, {5, 2, 0, 4, 1, 3}, true},
+  };
+  Fixture f(freeBinaries(9).toLp());
+  for (const Case& c : cases) EXPECT_EQ(firstLostOrbit(f, c.statuses, 3, c.order, c.upFirst), -1);
+}
+
 // Orbital and orbitopal fixing at every node of a complete search, as node evaluation runs them,
 // keep a member of the orbit (under the detected generators and orbitope column swaps) of every
 // feasible point of small symmetric models.
