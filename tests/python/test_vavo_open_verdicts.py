@@ -157,23 +157,12 @@ def run(tmp_path, name, road, **extra):
     return status, point, storage
 
 
-# The answers of the other roads of A02b wait on a presolve that keeps the row (the default road ends
-# with an error, the parallel MIP's root worker too) and on DIZO's point, which meets the row only
-# through a column 6e-11 off its integer value.
-UNDECIDED_OK = {("A02b", "default"), ("A02b", "pmip"), ("A02b", "pmip-auto")}
-DIZO_POINT_OFF = pytest.mark.xfail(strict=True, reason="DIZO's point meets the row through a fractional integer")
-
-
 @pytest.mark.parametrize("road", list(ROADS))
 @pytest.mark.parametrize("name", ["A02a", "A02b", "A04", "f2_mip_unbounded", "f2_mip_infeasible"])
-def test_statuses_are_what_was_proved(name, road, tmp_path, request):
-    if (name, road) == ("A02b", "dizo"):
-        request.applymarker(DIZO_POINT_OFF)
+def test_statuses_are_what_was_proved(name, road, tmp_path):
     expected = answer(name)
     status, point, storage = run(tmp_path, name, road)
     same_model(storage, name)
-    if (name, road) in UNDECIDED_OK and status in (0, 101):
-        return
     assert status == expected, (name, road, status)
     assert point is None or expected == 22, (name, road)  # a point of an unbounded model meets it (checked)
 
