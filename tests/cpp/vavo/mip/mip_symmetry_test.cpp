@@ -816,7 +816,7 @@ DenseMip identicalBins(int bins, unsigned seed, int minWeight, int range) {
 }
 
 // A time limit holds on a MIP with a large symmetry group: 40 identical bins (a packing the solver
-// does not finish in seconds).
+// seldom finishes in seconds).
 TEST(MipSymmetry, TimeLimitHoldsWithFortyIdenticalBins) {
   const DenseMip p = identicalBins(40, 40, 26, 9);
   const vavo::HgLp lp = p.toLp();
@@ -829,7 +829,13 @@ TEST(MipSymmetry, TimeLimitHoldsWithFortyIdenticalBins) {
     const auto t0 = std::chrono::steady_clock::now();
     s.run();
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_EQ(s.getModelStatus(), HgModelStatus::kTimeLimit);
+    // A run may also prove the optimum in time: no 4 items (each of weight 26 or more) fit a bin,
+    // so 40 items take at least 14 bins.
+    if (s.getModelStatus() == HgModelStatus::kOptimal) {
+      EXPECT_EQ(s.getInfo().objective_function_value, 14.0);
+    } else {
+      EXPECT_EQ(s.getModelStatus(), HgModelStatus::kTimeLimit);
+    }
     // The bound holds for the optimised build; a sanitizer build runs every step several times
     // slower, so there the same steps may pass it by their slowdown.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
