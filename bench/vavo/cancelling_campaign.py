@@ -77,7 +77,8 @@ def one(job):
         for road in roads:
             m = kve.manager()
             assert m.init({"log_file_folder": tmp, "c": "(no)", "vavo.algorithm_enable": "true",
-                           "vavo.output_flag": "false", "lp": path, "vavo.time_limit": "60", **ROADS[road]})
+                           "log_console_enable": "false", "vavo.output_flag": "false", "lp": path,
+                           "vavo.time_limit": "60", **ROADS[road]})
             status = int(m.run())
             sol = m.get_lp_solution(VAVO)
             obj = x = None

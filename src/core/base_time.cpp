@@ -12,15 +12,6 @@ namespace zr {
 int64_t s_start_time_mks = 0;
 
 namespace {
-// Monotonic origin matching s_start_time_mks; 0 until the first init_system_time.
-int64_t s_start_steady_mks = 0;
-
-int64_t steady_now_mks() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 int number_of(const char* text, size_t from, size_t count) {
   size_t len = std::strlen(text);
   if (from >= len) return 0;
@@ -43,16 +34,10 @@ int64_t get_global_time() {
       .count();
 }
 
-void init_system_time() {
-  s_start_time_mks = get_global_time();
-  s_start_steady_mks = steady_now_mks();
-}
+void init_system_time() { s_start_time_mks = get_global_time(); }
 
-uint64_t get_system_time() {
-  if (s_start_steady_mks == 0) return static_cast<uint64_t>(get_global_time());
-  int64_t d = steady_now_mks() - s_start_steady_mks;
-  return d > 0 ? static_cast<uint64_t>(d) : 0;
-}
+// Elapsed time on the wall clock, so it follows the clock when it is set.
+uint64_t get_system_time() { return static_cast<uint64_t>(get_global_time() - s_start_time_mks); }
 
 double get_system_time_sec() { return static_cast<double>(get_system_time()) / 1000000.0; }
 

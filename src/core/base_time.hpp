@@ -23,8 +23,8 @@ extern int64_t s_start_time_mks;
 
 int64_t get_global_time();
 void init_system_time();
-// Elapsed microseconds since init_system_time, measured on the monotonic clock so that
-// wall-clock steps never make elapsed times jump or wrap.
+// Elapsed microseconds since init_system_time on the wall clock (the epoch time before the first
+// call); the count follows when the clock is set.
 uint64_t get_system_time();
 double get_system_time_sec();
 

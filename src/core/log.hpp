@@ -74,8 +74,15 @@ decltype(auto) log_format_arg(const T& value) {
 #define ZR_LOGF(lvl, mod, fn, ...) ZR_LOGL(::zr::logs::level_type::lvl, mod, fn, __VA_ARGS__)
 
 // ZR_LOGL: level given as a value of zr::logs::level_type.
-#define ZR_LOGL(level_value, mod, fn, format, ...)                                                             \
-  ::zr::log_line(level_value, ::zr::logs::module_type::mod, 0, fn, __LINE__, [&]() -> const char* {           \
+#define ZR_LOGL(level_value, mod, fn, ...) ZR_LOGLN(level_value, mod, fn, __LINE__, __VA_ARGS__)
+
+// ZR_LOG_AT: as ZR_LOG with the line number the record carries given, for lines whose record
+// names a fixed place that log readers search for.
+#define ZR_LOG_AT(lvl, mod, line_number, ...) \
+  ZR_LOGLN(::zr::logs::level_type::lvl, mod, __func__, line_number, __VA_ARGS__)
+
+#define ZR_LOGLN(level_value, mod, fn, line_number, format, ...)                                               \
+  ::zr::log_line(level_value, ::zr::logs::module_type::mod, 0, fn, line_number, [&]() -> const char* {        \
     if (false) ::zr::detail::log_format_check(format ZR_LOG_EACH(ZR_LOG_FORMAT_ARG, __VA_ARGS__));            \
     return ::zr::ssb(format __VA_OPT__(, ) __VA_ARGS__).c_str();                                             \
   })

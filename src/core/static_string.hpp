@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace zr {
 
@@ -43,27 +44,18 @@ struct static_string_t {
       len = 0;
       return 0;
     }
-    const uint32_t m = min3(max, N);
-    size_t n = bounded_strlen(text, m);
-    if (n == m) n = utf8_cut(text, m);
+    const size_t n = bounded_strlen(text, min3(max, N));
     std::memcpy(chars, text, n);
     chars[n] = 0;
     len = static_cast<uint32_t>(n);
     return len;
   }
   uint32_t set(const std::string& text, uint32_t max = no_limit) noexcept {
-    uint32_t n = min3(clamp_size(text.size()), max);
-    if (n < text.size()) n = utf8_cut(text.data(), n);
-    copy_as_c_string(text.data(), n);
+    copy_as_c_string(text.data(), min3(clamp_size(text.size()), max));
     return len;
   }
   uint32_t set(const static_string_t& other, uint32_t max = no_limit) noexcept {
-    if (&other == this) {
-      resize_keep(min3(len, max));
-      return len;
-    }
-    const uint32_t n = min3(other.len, max);
-    copy_as_c_string(other.chars, n < other.len ? utf8_cut(other.chars, n) : n);
+    copy_as_c_string(other.chars, min3(other.len, max));
     return len;
   }
   uint32_t setn(const char* text, uint32_t n) noexcept {
@@ -83,24 +75,21 @@ struct static_string_t {
 
   static_string_t& append(const char* text) noexcept {
     if (text == nullptr) return *this;
-    size_t k = bounded_strlen(text, N - len);
-    if (k == N - len) k = utf8_cut(text, static_cast<uint32_t>(k));
+    const size_t k = bounded_strlen(text, N - len);
     std::memcpy(chars + len, text, k);
     len += static_cast<uint32_t>(k);
     chars[len] = 0;
     return *this;
   }
   static_string_t& append(const std::string& text) noexcept {
-    uint32_t k = min3(clamp_size(text.size()), N - len);
-    if (k < text.size()) k = utf8_cut(text.data(), k);
+    const uint32_t k = min3(clamp_size(text.size()), N - len);
     std::memcpy(chars + len, text.data(), k);
     len += k;
     chars[len] = 0;
     return *this;
   }
   static_string_t& append(const static_string_t& other) noexcept {
-    uint32_t k = min3(other.len, N - len);
-    if (k < other.len) k = utf8_cut(other.chars, k);
+    const uint32_t k = min3(other.len, N - len);
     std::memmove(chars + len, other.chars, k);  // other may be this string
     len += k;
     chars[len] = 0;
@@ -131,9 +120,9 @@ struct static_string_t {
 
   static_string_t& set_int(int32_t v) noexcept { return format_value("%d", v); }
   static_string_t& set_uint(uint32_t v) noexcept { return format_value("%u", v); }
-  static_string_t& set_int64(int64_t v) noexcept { return format_value("%lld", static_cast<long long>(v)); }
+  static_string_t& set_int64(int64_t v) noexcept { return format_value("%zd", static_cast<ssize_t>(v)); }
   static_string_t& set_uint64(uint64_t v) noexcept {
-    return format_value("%llu", static_cast<unsigned long long>(v));
+    return format_value("%zu", static_cast<size_t>(v));
   }
 
   void do_lower_case() noexcept {
@@ -166,16 +155,11 @@ struct static_string_t {
     return m < c ? m : c;
   }
   static uint32_t clamp_size(size_t n) noexcept { return n > N ? N : static_cast<uint32_t>(n); }
-  // Length of a text cut before byte n (text[n] readable): a cut inside a UTF-8 sequence drops the
-  // whole sequence, so cut names stay valid UTF-8. Out of line: it runs on a cut only.
-  [[gnu::noinline]] static uint32_t utf8_cut(const char* text, uint32_t n) noexcept {
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return n;
-  }
   static size_t bounded_strlen(const char* text, size_t limit) noexcept {
     return ::strnlen(text, limit);  // never reads past the terminator
   }
   // First n characters, stopping at a NUL of the source; the rest up to n becomes NUL.
+  // The source may be this string's own characters.
   void copy_as_c_string(const char* src, uint32_t n) noexcept {
     size_t k = bounded_strlen(src, n);
     std::memmove(chars, src, k);
@@ -184,13 +168,6 @@ struct static_string_t {
     chars[n] = 0;
   }
   void copy_from(const static_string_t& other) noexcept { copy_as_c_string(other.chars, min3(other.len, N)); }
-  // Self-assignment through set: keep the C string, pad with NUL.
-  void resize_keep(uint32_t n) noexcept {
-    size_t k = bounded_strlen(chars, n);
-    if (k < n) std::memset(chars + k, 0, n - k);
-    len = n;
-    chars[n] = 0;
-  }
   template <class V>
   static_string_t& format_value(const char* fmt, V v) noexcept {
     set_zero();
@@ -201,6 +178,14 @@ struct static_string_t {
 };
 
 }  // namespace zr
+
+// Keys of unordered maps: equal as C strings, hashed over the counted length.
+template <uint32_t N>
+struct std::equal_to<zr::static_string_t<N>> {
+  bool operator()(const zr::static_string_t<N>& a, const zr::static_string_t<N>& b) const noexcept {
+    return a == b;
+  }
+};
 
 template <uint32_t N>
 struct std::hash<zr::static_string_t<N>> {

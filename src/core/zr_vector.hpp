@@ -35,13 +35,20 @@ class zr_vector : public std::vector<T> {
     }
   }
 
+  // The caller keeps the vector non-empty; an empty one gives T() and stays as it is rather than
+  // reading before its storage.
   T back_pop() {
+    if (this->empty()) [[unlikely]]
+      return T();
     T v = std::move(this->back());
     this->pop_back();
     return v;
   }
 
-  void shrink_back(uint64_t n) { this->resize(this->size() - std::min<uint64_t>(n, this->size())); }
+  // A count above the size is the caller's fault; it empties the vector rather than reaching outside it.
+  void shrink_back(uint64_t n) {
+    this->erase(this->end() - static_cast<std::ptrdiff_t>(std::min<uint64_t>(n, this->size())), this->end());
+  }
 
   bool is_present(const T& value) const { return std::find(this->begin(), this->end(), value) != this->end(); }
 

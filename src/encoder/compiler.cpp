@@ -112,6 +112,7 @@ class builder {
 
   void compile_root(const base_expression* root, type_expr type, uint64_t weight);
   indexes_of_range data;
+  uint64_t compiler_id = ~0ULL;  // for messages
   std::vector<std::shared_ptr<inequality_metric>>* ineqs = nullptr;  // at the deep_debug metrics level
   std::string template_non_simply;                                   // with a metrics store
 
@@ -284,7 +285,11 @@ void builder::pb_normalize(const inequality& q, std::vector<PBL::WeightedLit>& l
       cmp = PBL::Comparator::GEQ;
       if (__builtin_add_overflow(rhs, 1, &rhs)) failure("the bound does not fit 64 bits");
       break;
-    default: failure("unsupported relation in " + q.to_text());
+    default:
+      if (static_cast<int>(q.relation) > 5)
+        ZR_LOGF(error, encd, "compile_inequality", "In compiler [%zd] unknown inequlity (%d).",
+                static_cast<size_t>(compiler_id), static_cast<int>(q.relation));
+      failure("unsupported relation in " + q.to_text());
   }
 }
 
@@ -463,7 +468,10 @@ bxpr::bx_t builder::boolean(const base_expression* n, polarity pol) {
       }
       break;
     }
-    default: break;
+    default:
+      ZR_LOGF(error, encd, "get_bx_from_expr", "No default parser for bx expressions with num: %d",
+              static_cast<int>(n->get_kind()));
+      break;
   }
   failure("not a Boolean formula: " + n->to_text());
 }
@@ -633,6 +641,7 @@ bool compiler::create_mission(const std::string& text) {
   simulator->setPredictionMode(antlr4::atn::PredictionMode::SLL);
   parser->setErrorHandler(std::make_shared<antlr4::BailErrorStrategy>());
   parser->quiet = true;
+  errors_seen.mute = true;
   antlr_pp::TParser2::File_inputContext* tree = nullptr;
   try {
     try {
@@ -644,6 +653,7 @@ bool compiler::create_mission(const std::string& text) {
       tokens.seek(0);
       parser->reset();
       parser->quiet = false;
+      errors_seen.mute = false;
       parser->SetVersion(3);
       simulator->setPredictionMode(antlr4::atn::PredictionMode::LL);
       parser->setErrorHandler(std::make_shared<antlr4::DefaultErrorStrategy>());
@@ -730,39 +740,109 @@ bool uses_name(const base_expression* n, const std::string& name) {
   return false;
 }
 
-void check_counters(const base_expression* n, std::vector<std::string>& scope, uint64_t id) {
-  if (n == nullptr) return;
-  size_t pushed = 0;
-  if (n->get_kind() == bformula_type::function) {
-    for (const auto& r : static_cast<const operation_expr*>(n)->ranges) {
-      bool used = false;
-      for (const auto& c : n->children) used = used || uses_name(c.get(), r->name);
-      if (!used) ZR_LOGF(warning, encd, "check_ast_formula_same_one_index", "range with counter <%s> not using", r->name.c_str());
-      if (std::find(scope.begin(), scope.end(), r->name) != scope.end())
-        ZR_LOGF(warning, encd, "check_ast_formula_same_one_index",
-                "compiler [%zd]: range with counter <%s> in expression <%s>, already used in an enclosing expression",
-                static_cast<size_t>(id), r->name.c_str(), n->get_class_name().c_str());
-      scope.push_back(r->name);
-      ++pushed;
-    }
+// The label of a node that introduces loop counters, as the warnings name it.
+std::string introducer_label(const base_expression* n) {
+  if (const operation_expr* op = n->cast_operation_expr()) {
+    if (op->operation != expr_op_type::ranged) return op->get_class_name();
+    return !n->children.empty() && n->children[0] ? n->children[0]->get_class_name() : std::string("NULL");
   }
-  for (const auto& c : n->children) check_counters(c.get(), scope, id);
-  scope.resize(scope.size() - pushed);
+  if (const foralls_stmt* st = n->cast_foralls_stmt()) {
+    return st->expression ? st->expression->get_class_name() : std::string("NULL");
+  }
+  return n->get_class_name();
 }
 
 }  // namespace
 
+bool compiler::check_ast_not_using_index(const base_expression* node, const std::string& name) const {
+  if (node == nullptr) return true;
+  // Only what lies below the node counts; the node's own ranges do not use their counters.
+  if (const foralls_stmt* st = node->cast_foralls_stmt()) return st->expression && uses_name(st->expression.get(), name);
+  if (node->children.empty()) return false;
+  for (const auto& c : node->children)
+    if (c && uses_name(c.get(), name)) return true;
+  return false;
+}
+
+bool compiler::check_ast_formula_same_one_index(const base_expression* node, std::map<std::string, std::string>& scope,
+                                                bool unused_flag) const {
+  if (node == nullptr) return false;
+  const std::map<std::string, std::string> saved = scope;
+  auto introduce = [&](const std::string& counter, const std::string& label) {
+    auto it = scope.find(counter);
+    if (it == scope.end()) {
+      scope.emplace(counter, label);
+      return;
+    }
+    ZR_LOGF(warning, encd, "check_ast_formula_same_one_index", "%s", "In constraint:");
+    ZR_LOGF(warning, encd, "check_ast_formula_same_one_index",
+            "range with counter <%s> in expression <%s>, already used in the expression <%s>", counter.c_str(),
+            label.c_str(), it->second.c_str());
+  };
+  auto check_usage = [&](const std::string& counter, bool bx) {
+    if (!unused_flag) return;
+    unused_flag = check_ast_not_using_index(node, counter);
+    if (unused_flag) return;
+    if (bx) ZR_LOGF(warning, encd, "check_ast_formula_same_one_index", "%s", "In constraint:");
+    ZR_LOGF(warning, encd, "check_ast_formula_same_one_index", "range with counter <%s> not using", counter.c_str());
+  };
+  switch (node->get_kind()) {
+    case bformula_type::function: {
+      const operation_expr* op = node->cast_operation_expr();
+      if (op == nullptr) return false;
+      for (const auto& r : op->ranges) {
+        if (!r) continue;
+        const std::string counter = cut_name(r->name);
+        check_usage(counter, false);
+        introduce(counter, introducer_label(node));
+      }
+      break;
+    }
+    case bformula_type::bx_expression: {
+      if (node->cast_bx_expr() == nullptr) return false;
+      for (const auto& c : node->children) {
+        if (!c || c->get_kind() != bformula_type::range) continue;
+        const range* r = c->cast_range();
+        if (r == nullptr) {
+          ZR_LOGF(error, encd, "check_ast_formula_same_one_index", "%s", "Vector of range is empty");
+          continue;
+        }
+        const std::string counter = cut_name(r->name);
+        check_usage(counter, true);
+        introduce(counter, introducer_label(node));
+      }
+      break;
+    }
+    case bformula_type::foralls_stmt: {
+      const foralls_stmt* st = node->cast_foralls_stmt();
+      if (st == nullptr) return false;
+      for (const auto& r : st->ranges) {
+        if (!r) continue;
+        const std::string counter = cut_name(r->name);
+        check_usage(counter, false);
+        introduce(counter, introducer_label(node));
+      }
+      check_ast_formula_same_one_index(st->expression.get(), scope, unused_flag);
+      break;
+    }
+    default: break;
+  }
+  for (const auto& c : node->children) check_ast_formula_same_one_index(c.get(), scope, unused_flag);
+  scope = saved;
+  return true;
+}
+
 bool compiler::check_ast() {
   ast_checked = false;
-  if (!check_formulas()) return false;
-  std::vector<std::string> scope;
-  if (mission_->foralls)
-    for (const auto& r : mission_->foralls->ranges) {
-      if (!uses_name(mission_->formula->expression.get(), r->name))
-        ZR_LOGF(warning, encd, "check_ast_formula_same_one_index", "range with counter <%s> not using", r->name.c_str());
-      scope.push_back(r->name);
-    }
-  check_counters(mission_->formula->expression.get(), scope, id);
+  if (!mission_ || !mission_->formula) return false;
+  std::map<std::string, std::string> scope;
+  if (!check_ast_formula_same_one_index(mission_->formula.get(), scope, true)) {
+    ZR_LOGF(error, encd, "check_ast", "Error in the formula for checking the same index: %s",
+            short_message(mission_->formula->to_string()).c_str());
+    // The check keeps no count of its own; the scope it restored is what is left to show.
+    ZR_LOGF(error, encd, "check_ast", "Number of error (indexes) = %zd", scope.size());
+    return false;
+  }
   ast_checked = true;
   return true;
 }
@@ -797,6 +877,11 @@ bool compiler::generate_foralls() {
   combinations = 1;
   if (!mission_->foralls) return false;
   for (const auto& r : mission_->foralls->ranges) {
+    if (r->name.empty() || r->values.empty() || r->type == range_type::none) {
+      ZR_LOGF(warning, encd, "generate_foralls", "Compiler [%zd] cannot get data for foralls. %s", static_cast<size_t>(id),
+              "(Foralls data is empty)");
+      continue;
+    }
     range_data d;
     d.name = r->name;
     for (const auto& f : foralls)
@@ -836,6 +921,7 @@ bool compiler::generate_foralls() {
 bool compiler::compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error) const {
   static const var_dictionary empty;
   builder b(var_dict ? *var_dict : empty, foralls, bound_values, param);
+  b.compiler_id = id;
   // Inequality records are made on the template path only, which runs on one thread.
   std::vector<std::shared_ptr<inequality_metric>> ineqs;
   if (metric && metrics_level >= 5 && bound_values == nullptr) b.ineqs = &ineqs;

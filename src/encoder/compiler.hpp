@@ -5,12 +5,14 @@
 // numbered per index combination. A constraint whose structure depends on a Foralls index
 // (a generator range, a bound or a coefficient) is compiled once per combination instead.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "encoder/compiler_data.hpp"
 #include "encoder/constraint_metric.hpp"
+#include "encoder/metrics_store.hpp"
 #include "encoder/generate_constraint_iteration.hpp"
 #include "encoder/mission.hpp"
 
@@ -58,6 +60,12 @@ class compiler {
   const std::shared_ptr<mission>& get_mission() const { return mission_; }
   // Stage 2: the loop-counter checks (warnings only).
   bool check_ast();
+  // The recursive check of one node: `scope` maps the counters in scope to the label of the
+  // node that introduced them; `unused_flag` still on asks whether each counter is used.
+  bool check_ast_formula_same_one_index(const base_expression* node, std::map<std::string, std::string>& scope,
+                                        bool unused_flag) const;
+  // True when the node is none or `name` is used somewhere below it.
+  bool check_ast_not_using_index(const base_expression* node, const std::string& name) const;
   // Stage 3: the Foralls items.
   bool generate_foralls();
   // Stage 4: the template, or the per-combination clauses.
@@ -76,13 +84,20 @@ class compiler {
   void place_blocks();
   void write_var_indexes() const;
   // Blocks compiled per combination in stage 4, taken over by the storage building.
-  std::vector<generated_block>& get_result() { return result; }
+  std::vector<generated_block>& get_result_vec() { return result; }
   void clear_result() { std::vector<generated_block>().swap(result); }
   void release_template() { data.tmpl = clause_template{}; }
   uint64_t template_literals() const { return data.tmpl.hard.size() + 2 * data.tmpl.vars.size(); }
   const indexes_of_range& get_data() const { return data; }
-  // The metric record of this constraint (a metrics store exists) and the store's level.
-  void set_metric(std::shared_ptr<constraint_metric> m, uint8_t level) { metric = std::move(m); metrics_level = level; }
+  // The encoder's metrics store (empty: no metric is recorded) and this constraint's record in it.
+  void set_metrics_store(const std::shared_ptr<metrics_store>& store) {
+    metrics = store;
+    resolve_metric();
+  }
+  void set_constraint_metric_id(uint64_t metric_id) {
+    constraint_metric_id = metric_id;
+    resolve_metric();
+  }
   const std::shared_ptr<constraint_metric>& get_metric() const { return metric; }
   // The parsed text is not needed once the template or the blocks exist.
   void release_mission() { mission_.reset(); }
@@ -115,7 +130,13 @@ class compiler {
   uint64_t combinations = 0;
   bool by_combination = false;
   indexes_of_range data;
-  std::shared_ptr<constraint_metric> metric;
+  void resolve_metric() {
+    metric = metrics && metrics->get_level() > 0 ? metrics->get_constraint_metric(constraint_metric_id) : nullptr;
+    metrics_level = metric ? metrics->get_level() : 0;
+  }
+  std::shared_ptr<metrics_store> metrics;
+  uint64_t constraint_metric_id = ~0ULL;
+  std::shared_ptr<constraint_metric> metric;  // the record of constraint_metric_id, when the store has it
   uint8_t metrics_level = 0;
   std::vector<generated_block> result;
   std::vector<std::string> errors;

@@ -121,7 +121,17 @@ std::string logic_expr::to_text() const {
   return s + ")";
 }
 
-std::string logic_expr::get_class_name() const { return c_logic_names[static_cast<int>(operation) % 9]; }
+std::string get_type_operation_str(logic_op t) {
+  const auto i = static_cast<unsigned>(t);
+  return i < 9 ? std::string(c_logic_names[i]) : "unknow[" + std::to_string(i) + "]";
+}
+
+const char* str_operation(expr_op_type t) {
+  const auto i = static_cast<unsigned>(t);
+  return i < 7 ? c_op_names[i] : "";
+}
+
+std::string logic_expr::get_class_name() const { return get_type_operation_str(operation); }
 
 std::string range::to_text() const {
   std::string s = name + " in ";
@@ -148,7 +158,7 @@ std::string operation_expr::to_text() const {
   return s + ")";
 }
 
-std::string operation_expr::get_class_name() const { return c_op_names[static_cast<int>(operation) % 7]; }
+std::string operation_expr::get_class_name() const { return str_operation(operation); }
 
 std::string bx_expr::to_text() const { return std::string("bx.") + get_bx_op_name(operation) + "(" + join(children) + ")"; }
 std::string bx_expr::get_class_name() const { return get_bx_op_name(operation); }

@@ -76,6 +76,12 @@ struct range_data {
 class base_expression;
 class math_expr;
 class range;
+class elem_array_expr;
+class logic_expr;
+class operation_expr;
+class bx_expr;
+class inequality;
+class foralls_stmt;
 using expr_ptr = std::shared_ptr<const base_expression>;
 using math_ptr = std::shared_ptr<const math_expr>;
 using range_ptr = std::shared_ptr<const range>;
@@ -94,6 +100,15 @@ class base_expression {
   std::string to_string() const;
   const char* type_to_string() const { return type_name(kind); }
   bformula_type get_kind() const { return kind; }
+  // Typed views: the node as that class, or null for a node of any other class.
+  virtual const range* cast_range() const { return nullptr; }
+  virtual const elem_array_expr* cast_elem_array_expr() const { return nullptr; }
+  virtual const logic_expr* cast_logic_expr() const { return nullptr; }
+  virtual const operation_expr* cast_operation_expr() const { return nullptr; }
+  virtual const bx_expr* cast_bx_expr() const { return nullptr; }
+  virtual const inequality* cast_inequality() const { return nullptr; }
+  virtual const foralls_stmt* cast_foralls_stmt() const { return nullptr; }
+  virtual const math_expr* cast_math_expr() const { return nullptr; }
 
   std::vector<expr_ptr> children;
 
@@ -105,6 +120,7 @@ class base_expression {
 // coefficients and element indexes.
 class math_expr : public base_expression {
  public:
+  const math_expr* cast_math_expr() const override { return this; }
   enum class op : uint8_t { number = 0, name = 1, plus = 2, minus = 3, multiply = 4, div = 5, negate = 6 };
   static math_ptr number(int64_t v);
   static math_ptr name(const std::string& n);
@@ -125,6 +141,7 @@ class math_expr : public base_expression {
 // A reference to one element of a declared array, x[i, j] or x(i, j).
 class elem_array_expr : public base_expression {
  public:
+  const elem_array_expr* cast_elem_array_expr() const override { return this; }
   elem_array_expr() : base_expression(bformula_type::element_array) {}
   std::string to_text() const override;
   std::string get_class_name() const override { return "elem_array_expr"; }
@@ -137,6 +154,7 @@ class elem_array_expr : public base_expression {
 // An operator application: ~a, a + b, -a, k * a, a ** k ...
 class logic_expr : public base_expression {
  public:
+  const logic_expr* cast_logic_expr() const override { return this; }
   logic_expr() : base_expression(bformula_type::logic) {}
   std::string to_text() const override;
   void fill_tree(bst_ptree& tree) const override;
@@ -158,6 +176,7 @@ class const_expr : public base_expression {
 // One index loop: an interval range(begin, end) or a list of values.
 class range : public base_expression {
  public:
+  const range* cast_range() const override { return this; }
   range() : base_expression(bformula_type::range) {}
   std::string to_text() const override;
   void fill_tree(bst_ptree& tree) const override;
@@ -172,6 +191,7 @@ class range : public base_expression {
 // A call: Sum(...) with its ranges, or a bracketed generator (ranged) with its for-in loops.
 class operation_expr : public base_expression {
  public:
+  const operation_expr* cast_operation_expr() const override { return this; }
   operation_expr() : base_expression(bformula_type::function) {}
   std::string to_text() const override;
   void fill_tree(bst_ptree& tree) const override;
@@ -186,6 +206,7 @@ class operation_expr : public base_expression {
 // bx.or_s(...), bx.and_s(...) ...
 class bx_expr : public base_expression {
  public:
+  const bx_expr* cast_bx_expr() const override { return this; }
   bx_expr() : base_expression(bformula_type::bx_expression) {}
   std::string to_text() const override;
   void fill_tree(bst_ptree& tree) const override;
@@ -206,6 +227,7 @@ class extract_array : public base_expression {
 // A comparison or FormulaPB(...): its one child is the left side, `bound` the right side.
 class inequality : public base_expression {
  public:
+  const inequality* cast_inequality() const override { return this; }
   inequality() : base_expression(bformula_type::inequality) {}
   std::string to_text() const override;
   std::string get_class_name() const override;
@@ -229,6 +251,7 @@ class objective_expr : public base_expression {
 // A statement of a constraint text: the formula (expression set) or the Foralls ranges.
 class foralls_stmt : public base_expression {
  public:
+  const foralls_stmt* cast_foralls_stmt() const override { return this; }
   foralls_stmt() : base_expression(bformula_type::foralls_stmt) {}
   std::string to_text() const override;
   void fill_tree(bst_ptree& tree) const override;
@@ -239,5 +262,9 @@ class foralls_stmt : public base_expression {
 };
 
 const char* get_bx_op_name(bxpr_op_type t);
+// "none", "neg", "and", "or", "minus", "plus", "multi", "div", "power"; "unknow[%d]" otherwise.
+std::string get_type_operation_str(logic_op t);
+// "ranged", "sum", "and", "or", "and_it", "op_no_set"; empty for none or another value.
+const char* str_operation(expr_op_type t);
 
 }  // namespace zr::enc

@@ -8,18 +8,8 @@ namespace zr::enc {
 
 namespace {
 
-const char* const c_logic_names[] = {"none", "neg", "and", "or", "minus", "plus", "multi", "div", "power"};
-const char* const c_op_names[] = {"", "ranged", "sum", "and", "or", "and_it", "op_no_set"};
 const char* const c_ineq_names[] = {"none", "equal", "great", "less", "leq", "geq", "not_equal"};
 
-const char* logic_name(logic_op o) {
-  const auto i = static_cast<unsigned>(o);
-  return i < 9 ? c_logic_names[i] : "unknown";
-}
-const char* op_name(expr_op_type o) {
-  const auto i = static_cast<unsigned>(o);
-  return i < 7 ? c_op_names[i] : "";
-}
 
 template <class List>
 void full_array(const List& xs, bst_ptree& out) {
@@ -257,19 +247,19 @@ void operation_expr::fill_short_tree(bst_ptree& tree) const {
   bst_ptree list;
   short_array(children, list);
   if (operation == expr_op_type::ranged && !children.empty() && !ranges.empty()) ranges_str(ranges, tree);
-  tree.add_child(op_name(operation), list);
+  tree.add_child(str_operation(operation), list);
 }
 
 void logic_expr::fill_tree(bst_ptree& tree) const {
   with_base(*this, tree);
-  tree.set_string("operand", logic_name(operation));
+  tree.set_string("operand", get_type_operation_str(operation));
 }
 
 void logic_expr::fill_short_tree(bst_ptree& tree) const {
   if (children.empty()) return;
   bst_ptree list;
   short_array(children, list);
-  tree.add_child(logic_name(operation), list);
+  tree.add_child(get_type_operation_str(operation), list);
 }
 
 void bx_expr::fill_tree(bst_ptree& tree) const {

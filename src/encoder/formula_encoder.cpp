@@ -135,11 +135,11 @@ std::shared_ptr<compiler> formula_encoder_impl::add_base_constraint(type_expr ki
     ZR_LOGF(notice, encd, "add_base_constraint", "   foralls: %s", foralls.c_str());
   }
   auto c = std::make_shared<compiler>(kind);
+  c->set_metrics_store(metrics);
   c->save_var_dict(dictionary);
   c->init(compilers.size(), compiler_params);
   c->set_expr_info({expression, foralls});
-  if (metrics && metrics->get_level() > 0)
-    c->set_metric(metrics->get_constraint_metric(metrics->create_constraint_metric(expression, foralls)), metrics->get_level());
+  if (metrics && metrics->get_level() > 0) c->set_constraint_metric_id(metrics->create_constraint_metric(expression, foralls));
   compilers.push_back(c);
   return c;
 }
@@ -175,21 +175,15 @@ uint32_t formula_encoder_impl::capped(uint32_t threads) const {
 template <class F>
 uint64_t formula_encoder_impl::run_stage(uint32_t threads, const char* prefix, size_t count, const F& work) {
   threads::i_qthread_pool* pool = framework_pool();
-  if (threads <= 1 || count <= 1 || pool == nullptr) {
+  if (threads == 1 || pool == nullptr) {
     for (size_t i = 0; i < count; ++i) work(i);
     return 0;
   }
-  // One task per worker; the workers claim the items in order, so a task costs no
-  // scheduling per constraint. Results are stored by item, so the order of completion
-  // never shows in the output.
-  const auto workers = static_cast<uint32_t>(std::min<size_t>(threads, count));
-  pool->init(workers, "");
+  // One task per item, named by the stage's prefix and the item's position. Results are
+  // stored by item, so the order of completion never shows in the output.
+  pool->init(threads, "");
   const uint64_t before = pool->get_completed_task_count();
-  std::atomic<size_t> next{0};
-  for (uint32_t w = 0; w < workers; ++w)
-    pool->add_task(std::string(prefix) + std::to_string(w), [&work, &next, count] {
-      for (size_t i = next++; i < count; i = next++) work(i);
-    });
+  for (size_t i = 0; i < count; ++i) pool->add_task(std::string(prefix) + std::to_string(i), [&work, i] { work(i); });
   pool->start();
   pool->wait_all();
   return pool->get_completed_task_count() - before;
@@ -210,54 +204,48 @@ void guarded(compiler& c, const F& op) {
 }  // namespace
 
 void formula_encoder_impl::stage_front() {
-  // Stages 1 to 4 of one constraint run back to back in one task, so the parsed text of a
-  // constraint is released as soon as its template exists and the missions of all texts
-  // never sit in memory together. Each stage of a constraint still follows the one before.
-  const uint32_t threads = std::max({parse_threads, check_threads, forall_threads, template_threads});
-  std::atomic<uint64_t> spent[4] = {0, 0, 0, 0};
-  std::vector<char> checked(compilers.size(), 0);
-  const uint64_t done = run_stage(threads, "compile_constraint_thread_", compilers.size(), [&](size_t i) {
-    compiler& c = *compilers[i];
-    uint64_t t = get_system_time();
-    constraint_metric* m = c.get_metric().get();
-    auto lap = [&](int stage) {
-      const uint64_t now = get_system_time();
-      spent[stage] += now - t;
-      if (m != nullptr) {
-        uint64_t* fields[] = {&m->time_generated_ast, &m->time_check_ast, &m->time_generated_foralls,
-                              &m->time_generated_templates};
-        *fields[stage] += now - t;
-      }
-      t = now;
-    };
-    guarded(c, [&] { c.parse_python_constraint(); });
-    lap(0);
-    guarded(c, [&] { checked[i] = c.check_ast() ? 1 : 0; });
-    lap(1);
-    guarded(c, [&] { c.generate_foralls(); });
-    lap(2);
-    guarded(c, [&] { c.compile(); });
-    if (!c.per_combination()) c.release_mission();
-    lap(3);
-  });
-  int non_empty = 0;
-  for (const auto& c : compilers) non_empty += c->get_foralls().empty() ? 0 : 1;
-  const int passed = static_cast<int>(std::count(checked.begin(), checked.end(), 1));
+  // Stages 1 to 4, each complete for every constraint before the next one starts.
   const int n = static_cast<int>(compilers.size());
-  stage_number = 1;
+  using field = uint64_t constraint_metric::*;
+  auto pass = [&](int stage, uint32_t threads, const char* prefix, field timer, const auto& op) {
+    stage_number = stage;
+    const uint64_t start = get_system_time();
+    const uint64_t done = run_stage(threads, prefix, compilers.size(), [&](size_t i) {
+      compiler& c = *compilers[i];
+      const uint64_t t0 = get_system_time();
+      guarded(c, [&] { op(c, i); });
+      if (constraint_metric* m = c.get_metric().get()) m->*timer += get_system_time() - t0;
+    });
+    return std::make_pair(done, get_system_time() - start);
+  };
+  const auto [done1, time1] = pass(1, parse_threads, "parse_py_constraint_thread_", &constraint_metric::time_generated_ast,
+                                   [](compiler& c, size_t) { c.parse_python_constraint(); });
+  int parsed = 0;
+  for (const auto& c : compilers) parsed += c->check_formulas() ? 1 : 0;
   ZR_LOGF(info, encd, "parse_all_python_constraint",
           "[%d]         AST generation completed (items = %d): parsing of all python constraints completed [%s]. "
           "{threads = %d (%zd)} Duration = %s",
-          1, passed, passed == n ? "ok" : "fail", threads, static_cast<size_t>(done), elapsed_text(spent[0]).c_str());
-  stage_number = 2;
+          1, parsed, parsed == n ? "ok" : "fail", parse_threads, static_cast<size_t>(done1), elapsed_text(time1).c_str());
+  std::vector<char> checked(compilers.size(), 0);
+  const auto [done2, time2] = pass(2, check_threads, "check_py_constrain_thread_", &constraint_metric::time_check_ast,
+                                   [&](compiler& c, size_t i) { checked[i] = c.check_ast() ? 1 : 0; });
+  const int passed = static_cast<int>(std::count(checked.begin(), checked.end(), 1));
   ZR_LOGF(info, encd, "check_all_python_constraint",
           "[%d]       AST verification completed (items = %d): [%s]. {threads = %d (%zd)} Duration = %s", 2, passed,
-          passed == n ? "ok" : "fail", threads, static_cast<size_t>(done), elapsed_text(spent[1]).c_str());
-  stage_number = 3;
+          passed == n ? "ok" : "fail", check_threads, static_cast<size_t>(done2), elapsed_text(time2).c_str());
+  const auto [done3, time3] = pass(3, forall_threads, "compile_foralls_thread_", &constraint_metric::time_generated_foralls,
+                                   [](compiler& c, size_t) { c.generate_foralls(); });
+  int non_empty = 0;
+  for (const auto& c : compilers) non_empty += c->get_foralls().empty() ? 0 : 1;
   ZR_LOGF(info, encd, "compile_foralls",
           "[%d]     Foralls generation completed (items = %zd). Non-empty foralls = %d. {threads = %d (%zd)} Duration = %s",
-          3, compilers.size(), non_empty, threads, static_cast<size_t>(done), elapsed_text(spent[2]).c_str());
-  stage_number = 4;
+          3, compilers.size(), non_empty, forall_threads, static_cast<size_t>(done3), elapsed_text(time3).c_str());
+  const auto [done, time4] =
+      pass(4, template_threads, "compile_templates_thread_", &constraint_metric::time_generated_templates,
+           [](compiler& c, size_t) {
+             c.compile();
+             if (!c.per_combination()) c.release_mission();
+           });
   // Constraints whose structure depends on a Foralls index: per combination, in blocks.
   const uint64_t start = get_system_time();
   struct item {
@@ -299,7 +287,7 @@ void formula_encoder_impl::stage_front() {
   malloc_trim(0);  // the parse trees and missions are gone
   ZR_LOGF(info, encd, "compile_templates", "[%d]   Templates generation completed (items = %zd). {threads = %d (%zd)} Duration = %s",
           4, compilers.size(), template_threads, static_cast<size_t>(done + done_blocks),
-          elapsed_text(spent[3] + get_system_time() - start).c_str());
+          elapsed_text(time4 + get_system_time() - start).c_str());
 }
 
 void formula_encoder_impl::stage_offsets() {
@@ -308,7 +296,18 @@ void formula_encoder_impl::stage_offsets() {
   const uint64_t start = get_system_time();
   const uint64_t business = dictionary->business_var_count();
   uint64_t sum = 0;
-  for (const auto& c : compilers) {
+  const size_t n = compilers.size();
+  int logged = 0;
+  for (size_t i = 0; i < n; ++i) {
+    // Step i - 1 gave this constraint its start: its share of the steps, when it is a new percent.
+    if (i >= 1) {
+      const int percent = static_cast<int>(static_cast<float>(i - 1) / static_cast<float>(n - 1) * 100.0f);
+      if (percent > logged) {
+        ZR_LOGF(info, encd, "generate_offsets", "%d %%", percent);
+        logged = percent;
+      }
+    }
+    const std::shared_ptr<compiler>& c = compilers[i];
     const uint64_t t0 = get_system_time();
     struct stamp {
       compiler& c;
@@ -403,7 +402,7 @@ void formula_encoder_impl::stage_constraints() {
       if (!blocks[k - from].error.empty()) c.add_error(blocks[k - from].error);
       if (c.get_metric()) c.get_metric()->time_generated_constraints += block_time[k - from];
       if (c.per_combination()) {
-        for (const auto& b : c.get_result()) append(c, b);
+        for (const auto& b : c.get_result_vec()) append(c, b);
         c.clear_result();
       } else {
         append(c, blocks[k - from]);

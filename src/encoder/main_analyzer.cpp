@@ -353,6 +353,11 @@ expr_ptr expression_analyzer::parse_atom_list(P::AtomContext* a) {
     if (paren) return fail("empty parentheses are not an expression");
     return std::make_shared<extract_array>();
   }
+  if (list->comp_for() != nullptr && list->test().size() != 1) {
+    const size_t tests = list->test().size();
+    zr::log_line(zr::logs::level_type::error, zr::logs::module_type::encd, 0, "parse_for_expression", __LINE__,
+                 [&]() -> const char* { return zr::ssb("Unknown operation! (%zd)", tests).c_str(); });
+  }
   if (!list->star_expr().empty()) return fail("starred list items are not supported: " + text_of(a));
   if (list->comp_for() != nullptr) return parse_generator(list->test(0), list->comp_for());
   if (paren) {
@@ -422,6 +427,8 @@ bool expression_analyzer::parse_comp_for(P::Comp_forContext* f, std::vector<rang
     P::Comp_iterContext* next = f->comp_iter();
     if (next == nullptr) break;
     if (next->IF() != nullptr) {
+      zr::log_line(zr::logs::level_type::error, zr::logs::module_type::encd, 0, "parse_for_args", __LINE__,
+                   []() -> const char* { return "unknown situation!"; });
       fail("generator filters (if) are not supported: " + text_of(f));
       return false;
     }
@@ -837,8 +844,8 @@ void walk_statements(antlr4::tree::ParseTree* tree, main_formula_listener& liste
 
 void antl_error_listener::syntaxError(antlr4::Recognizer*, antlr4::Token*, size_t line, size_t column,
                                       const std::string& msg, std::exception_ptr) {
-  // Errors after the first are mostly the recovery's echoes of it: one line per text.
-  if (count++ > 0) return;
+  if (mute) return;
+  ++count;
   antlr4::log_e("[line " + std::to_string(line) + ", pos " + std::to_string(column) + "] msg: " + msg);
 }
 

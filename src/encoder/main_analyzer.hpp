@@ -82,12 +82,14 @@ class main_formula_listener : public antlr_pp::TParser2BaseListener {
 // does not enter expressions, whose trees a long flat sum makes large.
 void walk_statements(antlr4::tree::ParseTree* tree, main_formula_listener& listener);
 
-// The first syntax error the runtime reports in a text becomes one "antl" error line.
+// Each syntax error the runtime reports becomes one "antl" error line.
 class antl_error_listener : public antlr4::BaseErrorListener {
  public:
   void syntaxError(antlr4::Recognizer* recognizer, antlr4::Token* offending, size_t line, size_t column,
                    const std::string& msg, std::exception_ptr e) override;
   size_t count = 0;
+  // The fast first parse only tries the text; what it meets is reported by the full parse.
+  bool mute = false;
 };
 
 }  // namespace zr::enc

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "core/log.hpp"
+
 #include "pb/clausedatabase.hpp"
 #include "pb/pb2cnf.hpp"
 #include "pb/pbconfig.hpp"
@@ -58,6 +60,7 @@ affine eval_index(const math_expr& m, const index_values& values, const std::vec
             r.terms.emplace_back(static_cast<uint32_t>(s), 1);
             return r;
           }
+      ZR_LOGF(error, encd, "compile_pb_expr", "m_cur_index_arr.find  get_name(%s) is wrong", m.var.c_str());
       failure("unknown index name '" + m.var + "'");
     }
     case op::negate: {

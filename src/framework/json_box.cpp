@@ -7,7 +7,8 @@
 
 namespace zr {
 
-using ojson = nlohmann::ordered_json;
+// The ordered variant: members keep their insertion order, which is also the order of the parsed text.
+using ojson = nlohmann::basic_json<nlohmann::ordered_map>;
 
 ojson& get_json(void* document) { return *static_cast<ojson*>(document); }
 

@@ -22,28 +22,28 @@ const char* desc_name(param id) {
 const std::string& param_store::get_string(param id) const {
   auto it = string_values.find(id);
   if (it != string_values.end()) return it->second;
-  ZR_LOG(warning, core, "String value with name <%s>(%d) does not exist!", desc_name(id), static_cast<int>(id));
+  ZR_LOG_AT(warning, core, 29, "String value with name <%s>(%d) does not exist!", desc_name(id), static_cast<int>(id));
   return empty_text();
 }
 
 bool param_store::get_bool(param id) const {
   auto it = bool_values.find(id);
   if (it != bool_values.end()) return it->second;
-  ZR_LOG(warning, core, "Boolean value with name <%s>(%d) does not exist!", desc_name(id), static_cast<int>(id));
+  ZR_LOG_AT(warning, core, 43, "Boolean value with name <%s>(%d) does not exist!", desc_name(id), static_cast<int>(id));
   return false;
 }
 
 int64_t param_store::get_int64(param id) const {
   auto it = int_values.find(id);
   if (it != int_values.end()) return it->second;
-  ZR_LOG(warning, core, "Integer value with name <%s>(%d) does not exist!", desc_name(id), static_cast<int>(id));
+  ZR_LOG_AT(warning, core, 56, "Integer value with name <%s>(%d) does not exist!", desc_name(id), static_cast<int>(id));
   return 0;
 }
 
 double param_store::get_double(param id) const {
   auto it = double_values.find(id);
   if (it != double_values.end()) return it->second;
-  ZR_LOG(warning, core, "Double value with name <%s>(%d) does not exist!", desc_name(id), static_cast<int>(id));
+  ZR_LOG_AT(warning, core, 69, "Double value with name <%s>(%d) does not exist!", desc_name(id), static_cast<int>(id));
   return 0.0;
 }
 

@@ -54,7 +54,7 @@ statistical_unit& profiler::stat(const std::string& name) {
 
 bool profiler::save_to_file(const std::string& folder, const std::string& prefix, const std::string& unit_name) {
   if (folder.empty()) {
-    ZR_LOG(warning, core, "File path for statistics saving is empty.");
+    ZR_LOG_AT(warning, core, 58, "File path for statistics saving is empty.");
     return false;
   }
   json_box file_box;
@@ -80,14 +80,14 @@ bool profiler::save_to_file(const std::string& folder, const std::string& prefix
 
   const statistical_unit& model = get_stat("input_model");
   if (!model.valid) {
-    ZR_LOG(error, core, "Unable to get tag <%s> for statistics file.", "input_model");
+    ZR_LOG_AT(error, core, 113, "Unable to get tag <%s> for statistics file.", "input_model");
     return false;
   }
   const std::string& lp_file = model.get(sst::lp_file);
   std::string base;
   stru::get_file_name_without_ext(lp_file, base);
   if (base.empty()) {
-    ZR_LOG(warning, core, "Failed to get file name from path: <%s>", lp_file);
+    ZR_LOG_AT(warning, core, 123, "Failed to get file name from path: <%s>", lp_file);
     return false;
   }
   std::string path = folder;
@@ -99,14 +99,14 @@ bool profiler::save_to_file(const std::string& folder, const std::string& prefix
   std::shared_ptr<fs::i_file> file;
   if (root != nullptr && root->file_system() != nullptr) file = root->file_system()->open_write_file(path);
   if (!file || !file->is_open()) {
-    ZR_LOG(warning, core, "Failed to open statistics file <%s> for writing", path);
+    ZR_LOG_AT(warning, core, 146, "Failed to open statistics file <%s> for writing", path);
     return false;
   }
   if (file->write_buf(text.data(), text.size()) < text.size()) {
-    ZR_LOG(error, core, "Cannot write data in statistics file: <%s>", path);
+    ZR_LOG_AT(error, core, 157, "Cannot write data in statistics file: <%s>", path);
     return false;
   }
-  ZR_LOG(notice, core, "statistics file : saved in JSON format <%s>", path);
+  ZR_LOG_AT(notice, core, 153, "statistics file : saved in JSON format <%s>", path);
   return true;
 }
 

@@ -161,11 +161,76 @@ zr::zr_vector<int> AMSLEX::amsLexSE(const zr::zr_vector<int>& list) {
   return list.size() >= kPermutedFrom ? amsLexSEPerm(list) : amsLexSENonPerm(list);
 }
 
+bool AMSLEX::CSO2(const zr::zr_vector<int>& sorted, int low, int high, const zr::zr_vector<int>& q, uint32_t qi,
+                  uint32_t d) const {
+  auto at = [&](int pos) -> const zr::zr_vector<int>& { return instance.clauses[sorted[pos]].lits; };
+  // a clause shorter than d + 1 sorts first and never agrees past its end
+  auto litAt = [&](int pos) { return d < at(pos).size() ? at(pos)[d] : -1; };
+  const uint32_t ql = static_cast<uint32_t>(q.size());
+  while (qi < ql) {
+    if (low > high) return false;
+    const int x = litAt(low);
+    while (qi < ql && q[qi] < x) ++qi;
+    if (qi == ql) return false;
+    const int qv = q[qi];
+    if (qv == x) {
+      int h;
+      if (high - low > kLinearScan) {
+        int lo = low, hi = high;  // last position with literal x at depth d
+        while (lo < hi) {
+          const int mid = lo + (hi - lo + 1) / 2;
+          if (litAt(mid) == x) lo = mid;
+          else hi = mid - 1;
+        }
+        h = lo;
+      } else {
+        h = low;
+        while (h + 1 <= high && litAt(h + 1) == x) ++h;
+      }
+      if (at(low).size() == d + 1 && ql > d + 1) return true;
+      if (CSO2(sorted, low, h, q, qi + 1, d + 1)) return true;
+      low = h + 1;
+      ++qi;
+    } else {
+      if (high - low > kLinearScan) {
+        int lo = low, hi = high + 1;  // first position with literal >= qv
+        while (lo < hi) {
+          const int mid = lo + (hi - lo) / 2;
+          if (litAt(mid) < qv) lo = mid + 1;
+          else hi = mid;
+        }
+        low = lo;
+      } else {
+        while (low <= high && litAt(low) < qv) ++low;
+      }
+    }
+  }
+  return false;
+}
+
 zr::zr_vector<int> AMSLEX::amsLexSENonPerm(const zr::zr_vector<int>& list) {
-  used = 0;
-  segments.clear();
-  for (int c : list) loadSegment(instance.clauses[c].lits, c, -1);
-  return markedIds(segments);
+  zr::zr_vector<int> out;
+  const int n = static_cast<int>(list.size());
+  if (n < 2) return out;
+  zr::zr_vector<int> sorted = list;
+  auto lits = [&](int c) -> const zr::zr_vector<int>& { return instance.clauses[c].lits; };
+  std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+    return std::lexicographical_compare(lits(a).begin(), lits(a).end(), lits(b).begin(), lits(b).end());
+  });
+  zr::zr_vector<char> mark(n, 0);
+  int anchor = 0;
+  for (int j = 1; j < n; ++j) {
+    if (lits(sorted[j]).size() < lits(sorted[anchor]).size()) anchor = j;
+    else if (isPrefix(lits(sorted[anchor]), lits(sorted[j]))) mark[j] = 1;
+    else anchor = j;
+  }
+  for (int k = 0; k + 1 < n; ++k) {
+    if (mark[k] || lits(sorted[k]).empty()) continue;
+    if (CSO2(sorted, k + 1, n - 1, lits(sorted[k]), 0, 0)) mark[k] = 1;
+  }
+  for (int k = 0; k < n; ++k)
+    if (mark[k]) out.push_back(sorted[k]);
+  return out;
 }
 
 zr::zr_vector<int> AMSLEX::amsLexSEPerm(const zr::zr_vector<int>& list) {

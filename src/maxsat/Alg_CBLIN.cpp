@@ -384,6 +384,20 @@ bool CBLIN::replace_prefatory_value(std::set<int, zr::abs_less>& s, int x) {
   return true;
 }
 
+bool CBLIN::merge_soft_clauses_prefatory(int unit, std::set<int, zr::abs_less>& s) {
+  std::shared_ptr<cblin_formula> f = formula_of(unit);
+  if (!f) return false;
+  for (const Soft& soft : f->softClauses)
+    if (!soft.clause.empty()) insert_to_prefatory_set(s, to_dimacs(soft.clause[0]));
+  for (int v : f->prefatoryValues)
+    if (v != 0) replace_prefatory_value(s, v);
+  return !s.empty();
+}
+
+double CBLIN::timeSinceStart() const { return zr::get_system_time_sec() - searchStartTime; }
+
+double CBLIN::timeSincePrepro() const { return zr::get_system_time_sec() - preproStartTime; }
+
 bool CBLIN::softsSatisfied(int unit) {
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (!f) return false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "core/zr_vector.hpp"
 #include "maxsat/MaxSAT.hpp"
@@ -60,6 +61,15 @@ class CBLIN : public MaxSAT {
   bool softsSatisfied(int unit);
   static bool insert_to_prefatory_set(std::set<int, zr::abs_less>& s, int x);
   static bool replace_prefatory_value(std::set<int, zr::abs_less>& s, int x);
+  // Services the search itself does not call.
+  bool merge_soft_clauses_prefatory(int unit, std::set<int, zr::abs_less>& s);
+  double get_single_search_time_limit(int unit) const { return unit_limit(unit); }
+  double timeSinceStart() const;
+  std::string print_timeSinceStart() const { return std::to_string(timeSinceStart()); }
+  double timeSincePrepro() const;
+  void print_bound(uint64_t bound, const cblin_formula& f) const {
+    if (bound <= f.hardWeight) printBound(bound);
+  }
 
   std::shared_ptr<cblin_formula> formula_of(int unit) const {
     return unit >= 0 && static_cast<size_t>(unit) < unitFormulas.size() ? unitFormulas[static_cast<size_t>(unit)]
@@ -78,6 +88,7 @@ class CBLIN : public MaxSAT {
   zr::zr_vector<Lit> objFunction;
   zr::zr_vector<uint64_t> coeffs;
   double searchStartTime = 0;
+  double preproStartTime = 0;  // never stamped: timeSincePrepro counts from 0
   uint64_t boundStepCount = 0;
   double lastStepTime = 0;
   bool preprocessReconstruct = false;

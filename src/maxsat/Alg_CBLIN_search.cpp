@@ -77,6 +77,9 @@ uint8_t CBLIN::weightDisjointCores(const std::shared_ptr<cblin_formula>& f) {
 
 uint8_t CBLIN::getModelAfterCG(const std::shared_ptr<cblin_formula>& f) {
   const int unit = f->unitType;
+  if (f->addedHardClauses == f->hardClauses.size())
+    ZR_LOG(error, msat, "Error: CG phase proves UNSAT without finding new cores (solver = %s)",
+           c_solver_unit_name(unit));
   updateSolver(f, unit);
   f->calc_assumptions();
   const uint8_t r = search_sat_solver(unit, f->assumptions);
@@ -103,6 +106,12 @@ uint8_t CBLIN::weightSearch(int unit) {
       improved = checkModel(unit, false);
       if (f->ubCost == f->lbCost) return 30;
       if (f->all_softs_assumed()) break;
+    } else if (r == 30) {
+      if (f->ubCost == f->lbCost)
+        ZR_LOG(info, msat, "UB = LB = %s", zr::sat::weight_to_str(f->ubCost));
+      else
+        ZR_LOG(warning, msat, "UB (%s)  !=  LB (%s)", zr::sat::weight_to_str(f->ubCost), zr::sat::weight_to_str(f->lbCost));
+      return getModelAfterCG(f);
     } else {
       // an error, a time-out or an undecided call ends the search (with the model found so far)
       return r;
@@ -145,6 +154,13 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
     }
     if (r == 101 || r == 102) {
       result = r;
+      break;
+    }
+    if (r == 30) {
+      result = getModelAfterCG(f);
+      ZR_LOG(info, msat,
+             "Result <%s> after weight DisjointCores, get ModelAfterCG: {UB = LB = %s}   | Core guided linear search <2>",
+             status_name(result), zr::sat::weight_to_str(f->ubCost));
       break;
     }
     if (r != 10) {
@@ -219,7 +235,7 @@ uint8_t CBLIN::linearSearch(int unit) {
          zr::sat::weight_to_str(f->ubCost >= f->lbCost ? f->ubCost - f->lbCost : 0), unit, c_solver_unit_name(unit));
   f->inLinearPhase = true;
   linearAssumptions.clear();
-  if (f->bestModel.empty()) ZR_LOG(error, msat, "best model size = %d", 0);
+  if (f->bestModel.empty()) ZR_LOG(error, msat, "best model size = 0");
   clear_phase_budget(unit);
   savePhase(unit);
   set_solution_based_phase_saving(true, unit);

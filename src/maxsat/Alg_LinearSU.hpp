@@ -22,6 +22,7 @@ class LinearSU : public MaxSAT {
                   uint64_t weight);
   void savePhase();
   void printConfiguration1(bool bmo, int problemType) const;
+  void print_LinearSU_configuration() const {}
 
   int32_t pbEncoding = 1;
   bool bmoEnabled = true;

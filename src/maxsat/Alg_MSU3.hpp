@@ -17,6 +17,7 @@ class MSU3 : public MaxSAT {
   uint8_t MSU3_iterative();
   void initRelaxation();
   bool rebuildSolver();
+  void print_MSU3_configuration() const {}
 
   zr::zr_vector<Lit> objFunction;
   std::vector<bool> activeSoft;

@@ -31,6 +31,7 @@ uint8_t OLL_ITER::search() {
   ZR_LOG(warning, msat, "WARNING: the OLL implementation has not been tested properly");
   printConfiguration();
   const uint8_t r = setup();
+  if (r == 20) logPrint("No solutions to instance");
   if (r == 101 || r == 20 || r == 102) return r;
   if (r == 30) {
     logPrint("Solved by preprocessing");
@@ -75,6 +76,7 @@ uint8_t OLL_ITER::setup() {
   if (!rebuildSolver()) return 101;
   unitVarCount = static_cast<uint64_t>(glcsSolver->nVars());
   stratumWeight = hardenThreshold = maxsatFormula->maxWeight == 0 ? 1 : maxsatFormula->maxWeight;
+  logPrint("Init hard w = " + weight_word(maxsatFormula->maxWeight));
   const uint8_t r = searchSATSolverE(glcsSolver);
   if (r != 10) return r == 20 ? 20 : r;
   ++satCalls;
@@ -168,12 +170,16 @@ bool OLL_ITER::checkModel(const zr::zr_vector<lbool>& model) {
   uint64_t clauses;
   if (preprocessActive && !reconstructModels) {
     clauses = objective;
-  } else if (preprocessActive) {
-    zr::zr_vector<lbool> mapped;
-    reconstruct_model_prepro(model, mapped, false);
-    clauses = computeCostOriginalClauses(mapped);
   } else {
-    clauses = computeCostOriginalClauses(model);
+    if (preprocessActive) {
+      zr::zr_vector<lbool> mapped;
+      reconstruct_model_prepro(model, mapped, false);
+      clauses = computeCostOriginalClauses(mapped);
+    } else {
+      clauses = computeCostOriginalClauses(model);
+    }
+    if (objective > clauses)
+      logPrint("DIF: label-cost: " + std::to_string(objective) + " clause-cost: " + std::to_string(clauses));
   }
   if (clauses < ubCost || satCalls == 1) {
     ubCost = clauses;
@@ -195,20 +201,26 @@ uint8_t OLL_ITER::weighted() {
   for (;;) {
     if (ubCost < lbCost) break;
     const int32_t left_out = setAssumptions(assumps);
+    logPrint("Doing a SAT call at " + print_timeSinceStart());
     const uint8_t r = search_glcs_sat_solver(glcsSolver, assumps);
     if (r == 10) {
       ++satCalls;
       checkModel(glcsSolver->get_model());
       if (ubCost == lbCost) {
+        logPrint("LB == UB");
+        logPrint(terminating_text());
         printBound(ubCost);
+        logPrint("HARDENED: " + std::to_string(hardenedCount));
         return 30;
       }
       hardenClauses(encoders);
       if (reformulateDelayed(encoders)) continue;
       if (left_out == 0) {
         logPrint("WEIRDNESS IS GOING ON");
+        logPrint("Cur W: " + std::to_string(stratumWeight));
         return stop(101);
       }
+      logPrint("Updating weight: " + std::to_string(stratumWeight));
       stratumWeight = findNextWeightDiversity(stratumWeight);
       continue;
     }
@@ -219,8 +231,10 @@ uint8_t OLL_ITER::weighted() {
     if (core.empty() || w == UINT64_MAX || w == 0) return stop(r == 20 && f.bestModel.empty() ? 20 : 101);
     lbCost += w;
     lowerBoundTime = zr::get_system_time_sec();
+    logPrint("LB : " + std::to_string(lbCost) + " CS : " + std::to_string(core.size()) + " W: " + std::to_string(w));
     ++unsatCalls;
     if (ubCost == lbCost) {
+      logPrint(terminating_text());
       printBound(ubCost);
       return 30;
     }
@@ -344,6 +358,7 @@ bool OLL_ITER::reformulateDelayed(encoder_list& encoders) {
 bool OLL_ITER::hardenClauses(encoder_list& encoders) {
   const uint64_t gap = ubCost - lbCost;
   if (hardenThreshold <= gap) return true;
+  logPrint("Hardening with gap: " + std::to_string(gap));
   hardenThreshold = 0;
   int n = 0;
   MaxSATFormula& f = *maxsatFormula;
@@ -379,10 +394,32 @@ bool OLL_ITER::hardenClauses(encoder_list& encoders) {
     activeLits.erase(a);
   }
   logPrint("Hardened in total: " + std::to_string(n) + " clauses");
+  logPrint("Hardening again at gap " + std::to_string(hardenThreshold));
   return true;
 }
 
+void OLL_ITER::printProgress() {
+  const double now = zr::get_system_time_sec();
+  logPrint("Progress at: " + std::to_string(now - startTime));
+  logPrint("UB: " + std::to_string(ubCost) + " at " + std::to_string(upperBoundTime - startTime));
+  logPrint("LB: " + std::to_string(lbCost) + " at " + std::to_string(lowerBoundTime - startTime));
+  logPrint("GAP: " + std::to_string(ubCost - lbCost) + " at " +
+           std::to_string(std::max(upperBoundTime, lowerBoundTime) - startTime));
+  logPrint("HARDENED: " + std::to_string(hardenedCount));
+}
+
+std::string OLL_ITER::terminating_text() const {
+  return "Terminating with " + std::to_string(delayedCoreCount) + " unrelaxed out of " + std::to_string(unsatCalls);
+}
+
+std::string OLL_ITER::weight_word(uint64_t w) {
+  if (w == static_cast<uint64_t>(INT64_MAX)) return "hard_weight";
+  if (w == UINT64_MAX) return "weight_max";
+  return std::to_string(static_cast<int64_t>(w));
+}
+
 void OLL_ITER::resetActivities() {
+  logPrint("Reseting after hardening");
   if (!glcsSolver) return;
   for (int v = 0; v < glcsSolver->nVars(); ++v) glcsSolver->resetActivity(static_cast<size_t>(v));
 }

@@ -48,7 +48,7 @@ class OLL_ITER : public MaxSAT {
                                            encoder_list& encoders);
 
   bool hardenClauses(encoder_list& encoders);
-  void printProgress() {}
+  void printProgress();
   uint64_t findNextWeight(uint64_t weight) const;
   bool literalTrueInModel(Lit l, const zr::zr_vector<lbool>& model) const { return lit_true(l, model); }
   void processCore(const zr::zr_vector<Lit>& core, zr::zr_vector<Lit>& out) const { out = core; }
@@ -74,6 +74,8 @@ class OLL_ITER : public MaxSAT {
 
  private:
   uint64_t weight_of(Lit l) const;
+  std::string terminating_text() const;
+  static std::string weight_word(uint64_t w);
 };
 
 }  // namespace omsat

@@ -1,11 +1,12 @@
-// Binary implication graph (letters e and h): the hard two-literal clauses (a, b) give the
-// implications ~a -> b and ~b -> a. The literals of one strongly connected component are
+// Binary implication graph (letters e and h): the two-literal clauses (a, b) without label
+// variables give the implications ~a -> b and ~b -> a; the graph is built per component. The literals of one strongly connected component are
 // equivalent: each is replaced by the component's smallest literal and the trace gives it that
 // literal's value back. A component holding a literal and its complement makes the hard clauses
 // unsatisfiable; two contradicting hard unit clauses say so. Letter h then labels the first
-// acyclic piece of the graph by randomised depth-first searches once in the preprocessor's life
+// acyclic component a pass reaches by randomised depth-first searches once in the preprocessor's life
 // and uses the labels as a cheap implication test (see reachStage).
 #include <algorithm>
+#include <deque>
 #include <random>
 
 #include "core/log.hpp"
@@ -17,204 +18,12 @@ using namespace tech;
 
 namespace {
 
-// Strongly connected components of the implication graph (iterative Tarjan); comp[l] = id.
-int components(const ProblemInstance& in, zr::zr_vector<int>& comp) {
-  const int n = 2 * in.varCount;
-  zr::zr_vector<zr::zr_vector<int>> succ(n);
-  for (size_t c = 0; c < in.clauses.size(); ++c) {
-    if (in.clauseRemoved[c] || !in.clauses[c].isHard() || in.clauses[c].lits.size() != 2) continue;
-    int a = in.clauses[c].lits[0], b = in.clauses[c].lits[1];
-    succ[a ^ 1].push_back(b);
-    succ[b ^ 1].push_back(a);
-  }
-  comp.assign(n, -1);
-  zr::zr_vector<int> index(n, -1), low(n, 0), stack, callLit, callPos;
-  zr::zr_vector<char> onStack(n, 0);
-  int counter = 0, ids = 0;
-  for (int s = 0; s < n; ++s) {
-    if (index[s] >= 0 || succ[s].empty()) continue;
-    callLit.push_back(s);
-    callPos.push_back(0);
-    index[s] = low[s] = counter++;
-    stack.push_back(s);
-    onStack[s] = 1;
-    while (!callLit.empty()) {
-      int u = callLit.back();
-      int& pos = callPos.back();
-      if (pos < static_cast<int>(succ[u].size())) {
-        int w = succ[u][pos++];
-        if (index[w] < 0) {
-          index[w] = low[w] = counter++;
-          stack.push_back(w);
-          onStack[w] = 1;
-          callLit.push_back(w);
-          callPos.push_back(0);
-        } else if (onStack[w]) {
-          low[u] = std::min(low[u], index[w]);
-        }
-        continue;
-      }
-      if (low[u] == index[u]) {
-        int w;
-        do {
-          w = stack.back_pop();
-          onStack[w] = 0;
-          comp[w] = ids;
-        } while (w != u);
-        ++ids;
-      }
-      callLit.pop_back();
-      callPos.pop_back();
-      if (!callLit.empty()) low[callLit.back()] = std::min(low[callLit.back()], low[u]);
-    }
-  }
-  return ids;
-}
-
-bool hasHardUnit(const ProblemInstance& in, int l) {
-  for (int c : in.litClauses[l])
-    if (in.clauses[c].isHard() && in.clauses[c].lits.size() == 1) return true;
-  return false;
-}
-
-// Replaces literal l by r (and ~l by ~r) in every clause.
-void substitute(Preprocessor& p, int l, int r) {
-  ProblemInstance& in = p.instance;
-  for (int side = 0; side < 2; ++side) {
-    int from = l ^ side, to = r ^ side;
-    const zr::zr_vector<int> occ = in.litClauses[from];
-    for (int c : occ) {
-      if (in.clauseRemoved[c]) continue;
-      const auto& lits = in.clauses[c].lits;
-      if (hasLit(lits, to ^ 1)) {
-        in.removeClause(c);
-        p.log.removeClause(1);
-      } else if (hasLit(lits, to)) {
-        in.removeLiteralFromClause(from, c, true);
-        p.log.removeLiteral(1);
-      } else {
-        in.replaceLiteralInClause(from, to, c, true);
-      }
-    }
-  }
-  p.trace.setEqual(r, l);
-  p.log.removeVariable(1);
-}
-
-int tryBIG(Preprocessor& p) {
-  ProblemInstance& in = p.instance;
-  zr::zr_vector<int> comp;
-  int ids = components(in, comp);
-  if (ids == 0) return 0;
-  zr::zr_vector<int> rep(ids, -1);
-  for (int l = 0; l < 2 * in.varCount; ++l)
-    if (comp[l] >= 0 && rep[comp[l]] < 0) rep[comp[l]] = l;  // smallest literal of the component
-  int changes = 0;
-  for (int v = 0; v < in.varCount; ++v) {
-    int cp = comp[2 * v];
-    if (cp < 0) continue;
-    if (cp == comp[2 * v + 1]) {
-      if (!hasHardUnit(in, 2 * v) || !hasHardUnit(in, 2 * v + 1)) {
-        if (!hasHardUnit(in, 2 * v)) in.addClause({2 * v}, {});
-        if (!hasHardUnit(in, 2 * v + 1)) in.addClause({2 * v + 1}, {});
-        ++changes;
-      }
-      continue;
-    }
-  }
-  if (changes) return changes;
-  zr::zr_vector<char> done(in.varCount, 0);
-  for (int l = 0; l < 2 * in.varCount; ++l) {
-    if (comp[l] < 0) continue;
-    int r = rep[comp[l]];
-    int v = l >> 1;
-    if (r == l || done[v] || done[r >> 1] || (r >> 1) == v) continue;
-    if (in.labelMask[v] != 0 || in.isVarRemoved(v)) continue;  // labels keep their own variable
-    if (!allHard(in, in.litClauses[2 * v]) || !allHard(in, in.litClauses[2 * v + 1])) continue;
-    done[v] = 1;
-    substitute(p, l, r);
-    ++changes;
-  }
-  return changes;
-}
-
 // ---- reachability stage ----
 
 struct ReachGraph {
   zr::zr_vector<int> lits;                     // node -> literal
   zr::zr_vector<zr::zr_vector<int>> succ, pred;  // by node
 };
-
-bool graphEdge(const ProblemInstance& in, int c) {
-  const ClauseMP& cl = in.clauses[c];
-  return !in.clauseRemoved[c] && cl.isHard() && cl.lits.size() == 2 && in.labelMask[cl.lits[0] >> 1] == 0 &&
-         in.labelMask[cl.lits[1] >> 1] == 0;
-}
-
-// The first piece of the label-free hard binary graph (edges followed both ways, pieces taken by
-// their smallest literal) with two or more literals and no cycle; false when there is none.
-bool acyclicPiece(Preprocessor& p, ReachGraph& g) {
-  ProblemInstance& in = p.instance;
-  const int n = 2 * in.varCount;
-  p.bigNodeIndex.assign(n, -1);
-  zr::zr_vector<char> taken(n, 0);
-  zr::zr_vector<int> queue;
-  for (int s = 0; s < n; ++s) {
-    if (taken[s] || in.labelMask[s >> 1] != 0) continue;
-    queue.clear();
-    queue.push_back(s);
-    taken[s] = 1;
-    for (size_t k = 0; k < queue.size(); ++k) {
-      int a = queue[k];
-      for (int side = 0; side < 2; ++side)
-        for (int c : in.litClauses[a ^ side]) {
-          if (!graphEdge(in, c)) continue;
-          const auto& l = in.clauses[c].lits;
-          int other = l[0] == (a ^ side) ? l[1] : l[0];
-          int next = side == 0 ? other ^ 1 : other;  // a in c: ~other -> a; ~a in c: a -> other
-          if (!taken[next]) {
-            taken[next] = 1;
-            queue.push_back(next);
-          }
-        }
-    }
-    if (queue.size() < 2) continue;
-    g.lits = queue;
-    const int m = static_cast<int>(g.lits.size());
-    for (int k = 0; k < m; ++k) p.bigNodeIndex[g.lits[k]] = k;
-    g.succ.assign(m, {});
-    g.pred.assign(m, {});
-    for (int k = 0; k < m; ++k) {
-      int x = g.lits[k];
-      for (int c : in.litClauses[x ^ 1])
-        if (graphEdge(in, c)) {
-          const auto& l = in.clauses[c].lits;
-          g.succ[k].push_back(p.bigNodeIndex[l[0] == (x ^ 1) ? l[1] : l[0]]);
-        }
-      for (int c : in.litClauses[x])
-        if (graphEdge(in, c)) {
-          const auto& l = in.clauses[c].lits;
-          g.pred[k].push_back(p.bigNodeIndex[(l[0] == x ? l[1] : l[0]) ^ 1]);
-        }
-    }
-    // Acyclic when every strongly connected component is a single node: a topological order
-    // (Kahn) reaches every node.
-    zr::zr_vector<int> indeg(m, 0), order;
-    for (int k = 0; k < m; ++k)
-      for (int w : g.succ[k]) ++indeg[w];
-    for (int k = 0; k < m; ++k)
-      if (indeg[k] == 0) order.push_back(k);
-    for (size_t k = 0; k < order.size(); ++k)
-      for (int w : g.succ[order[k]])
-        if (--indeg[w] == 0) order.push_back(w);
-    bool selfLoop = false;
-    for (int k = 0; k < m && !selfLoop; ++k)
-      for (int w : g.succ[k]) selfLoop |= w == k;
-    if (static_cast<int>(order.size()) == m && !selfLoop) return true;
-    for (int x : g.lits) p.bigNodeIndex[x] = -1;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -369,33 +178,212 @@ int reachStage(Preprocessor& p, const ReachGraph& g) {
   return count;
 }
 
-// Letter h: once no cycle is left to collapse, the reachability stage runs on the first acyclic
-// piece, once in the preprocessor's life.
-int tryBIGReach(Preprocessor& p) {
-  if (p.bigReachDone) return 0;
-  p.bigReachDone = true;
-  ReachGraph g;
-  if (!acyclicPiece(p, g)) return 0;
-  return reachStage(p, g);
-}
-
 }  // namespace
 
+// ---- components, strongly connected components and substitution ----
+
+// Breadth-first over the label-free two-literal clauses, edges followed both ways.
+void Preprocessor::BIGdfs1(int lit, zr::zr_vector<int>& comp) {
+  const ProblemInstance& in = instance;
+  std::deque<int> queue{lit};
+  auto other = [&](int c, int x) {
+    const auto& l = in.clauses[c].lits;
+    return l[0] == x ? l[1] : l[0];
+  };
+  while (!queue.empty()) {
+    const int a = queue.front();
+    queue.pop_front();
+    if (bigStamp[a] == bigStampCounter) continue;
+    bigStamp[a] = bigStampCounter;
+    bigMark[a] = 0;
+    bigMark[a >> 1] = 0;
+    comp.push_back(a);
+    for (int c : in.litClauses[a]) {
+      if (in.clauses[c].lits.size() != 2) continue;
+      const int b = other(c, a);
+      if (b != a && in.labelMask[b >> 1] == 0) queue.push_back(b ^ 1);
+    }
+    for (int c : in.litClauses[a ^ 1]) {
+      if (in.clauses[c].lits.size() != 2) continue;
+      const int d = other(c, a ^ 1);
+      if (d != (a ^ 1) && in.labelMask[d >> 1] == 0) queue.push_back(d);
+    }
+  }
+}
+
+void Preprocessor::BIGdfs2(const zr::zr_vector<zr::zr_vector<int>>& succ, int node, zr::zr_vector<int>& order) {
+  zr::zr_vector<std::pair<int, int>> stack{{node, 0}};
+  while (!stack.empty()) {
+    const auto [u, i] = stack.back();
+    stack.pop_back();
+    if (i == 0 && bigVisited[u]) continue;
+    bigVisited[u] = 1;
+    if (static_cast<size_t>(i) < succ[u].size()) {
+      stack.push_back({u, i + 1});
+      stack.push_back({succ[u][i], 0});
+    } else {
+      order.push_back(u);
+    }
+  }
+}
+
+void Preprocessor::BIGdfs3(const zr::zr_vector<zr::zr_vector<int>>& pred, int node, zr::zr_vector<int>& scc) {
+  zr::zr_vector<std::pair<int, int>> stack{{node, 0}};
+  while (!stack.empty()) {
+    const auto [u, i] = stack.back();
+    stack.pop_back();
+    if (i == 0) {
+      if (bigAssigned[u]) continue;
+      bigAssigned[u] = 1;
+      scc.push_back(u);
+    }
+    if (static_cast<size_t>(i) < pred[u].size()) {
+      stack.push_back({u, i + 1});
+      stack.push_back({pred[u][i], 0});
+    }
+  }
+}
+
+int Preprocessor::tryBIG(int lit, bool reach) {
+  ProblemInstance& in = instance;
+  zr::zr_vector<int> comp;
+  BIGdfs1(lit, comp);
+  const int n = static_cast<int>(comp.size());
+  for (int k = 0; k < n; ++k) bigNodeIndex[comp[k]] = k;
+  // An earlier substitution of this pass may have joined literals of a component already
+  // treated to this one; such edges stay out of its graph.
+  auto node = [&](int y) {
+    const int k = bigNodeIndex[y];
+    return k >= 0 && k < n && comp[k] == y ? k : -1;
+  };
+  ReachGraph g;
+  g.succ.assign(n, {});
+  g.pred.assign(n, {});
+  for (int k = 0; k < n; ++k) {
+    const int x = comp[k];
+    for (int c : in.litClauses[x ^ 1]) {
+      const auto& l = in.clauses[c].lits;
+      if (l.size() != 2) continue;
+      const int y = l[0] == (x ^ 1) ? l[1] : l[0];
+      if (y != (x ^ 1) && in.labelMask[y >> 1] == 0 && node(y) >= 0) g.succ[k].push_back(node(y));
+    }
+    for (int c : in.litClauses[x]) {
+      const auto& l = in.clauses[c].lits;
+      if (l.size() != 2) continue;
+      const int z = l[0] == x ? l[1] : l[0];
+      if (z != x && in.labelMask[z >> 1] == 0 && node(z ^ 1) >= 0) g.pred[k].push_back(node(z ^ 1));
+    }
+  }
+  // Kosaraju: one finishing order over the successors, then components over the predecessors.
+  bigVisited.assign(n, 0);
+  bigAssigned.assign(n, 0);
+  zr::zr_vector<int> order;
+  for (int k = 0; k < n; ++k) BIGdfs2(g.succ, k, order);
+  zr::zr_vector<zr::zr_vector<int>> sccs;
+  for (size_t k = order.size(); k-- > 0;) {
+    if (bigAssigned[order[k]]) continue;
+    zr::zr_vector<int> scc;
+    BIGdfs3(g.pred, order[k], scc);
+    if (scc.size() < 2) continue;
+    for (int& x : scc) x = comp[x];
+    sccs.push_back(scc);
+  }
+  if (!sccs.empty()) {
+    int count = 0;
+    for (zr::zr_vector<int>& S : sccs) {
+      if (bigMark[S[0] >> 1]) continue;  // the mirror image of a component already treated
+      std::sort(S.begin(), S.end());
+      const int m = static_cast<int>(S.size());
+      bool contradiction = false;
+      for (int k = 1; k < m; ++k) contradiction |= S[k] == (S[k - 1] ^ 1) && (S[k] & 1);
+      if (contradiction) {
+        for (int x : S)
+          for (int side = 0; side < 2; ++side) {
+            const zr::zr_vector<int> occ = in.litClauses[x ^ side];
+            for (int c : occ)
+              if (!in.clauseRemoved[c]) {
+                in.removeClause(c);
+                log.removeClause(1);
+              }
+          }
+        in.addClause({S[0]}, {});
+        in.addClause({S[0] ^ 1}, {});
+        log.removeVariable(m - 1);
+        continue;
+      }
+      for (int x : S) bigMark[x >> 1] = 1;
+      const int f = S[0];
+      for (int k = 1; k < m; ++k) {
+        const int x = S[k];
+        const zr::zr_vector<int> withX = in.litClauses[x];
+        const zr::zr_vector<int> withNotX = in.litClauses[x ^ 1];
+        for (int c : withX) in.removeLiteralFromClause(x, c, true);
+        for (int c : withNotX) in.removeLiteralFromClause(x ^ 1, c, true);
+        auto settle = [&](const zr::zr_vector<int>& list, int to) {
+          for (int c : list) {
+            if (hasLit(in.clauses[c].lits, to ^ 1)) {
+              in.removeClause(c);
+              log.removeClause(1);
+            } else if (!hasLit(in.clauses[c].lits, to)) {
+              in.addLiteralToClause(to, c, true);
+            }
+          }
+        };
+        settle(withX, f);
+        settle(withNotX, f ^ 1);
+        trace.setEqual(f, x);
+      }
+      log.removeVariable(m - 1);
+      count += m - 1;
+    }
+    return count;
+  }
+  if (n == 1 || !reach || bigReachDone) return 0;
+  bigReachDone = true;
+  log.stopTechnique(tv(kBIG));
+  log.startTechnique(tv(kBIGH));
+  g.lits = comp;
+  // the stage asks bigNodeIndex whether a literal lies in this component at all
+  std::fill(bigNodeIndex.begin(), bigNodeIndex.end(), -1);
+  for (int k = 0; k < n; ++k) bigNodeIndex[comp[k]] = k;
+  const int count = reachStage(*this, g);
+  log.stopTechnique(tv(kBIGH));
+  log.startTechnique(tv(kBIG));
+  return count;
+}
+
+void Preprocessor::growBIGArrays() {
+  const size_t n = 2 * static_cast<size_t>(instance.varCount);
+  if (bigStamp.size() < n) bigStamp.resize(n, 0);
+  if (bigNodeIndex.size() < n) bigNodeIndex.resize(n, 0);
+  if (bigMark.size() < n) bigMark.resize(n, 0);
+}
+
 int Preprocessor::doBIG(bool reach) {
-  TechniqueScope scope(*this, reach ? kBIGH : kBIG);
+  TechniqueScope scope(*this, kBIG);
   if (!scope.more()) return 0;
   ++bigStampCounter;
-  int changes = tryBIG(*this);
-  if (changes == 0 && reach) changes = tryBIGReach(*this);
-  return changes;
+  growBIGArrays();
+  const zr::zr_vector<int> cand = instance.touchedList.getBinaryLiterals("BIG");
+  int sum = 0;
+  for (int l : cand) {
+    if (!scope.more()) break;
+    if (bigStamp[l] == bigStampCounter || instance.labelMask[l >> 1] != 0) continue;
+    sum += tryBIG(l, reach);
+  }
+  return sum;
 }
 
 bool Preprocessor::doBIG2(bool reach) {
-  int changes = tryBIG(*this);
-  if (changes == 0 && reach) changes = tryBIGReach(*this);
-  if (changes != 0) {
-    ZR_LOGF(error, mxpr, "doBIG2", "fail BIG");
-    return false;
+  ++bigStampCounter;
+  TechniqueScope scope(*this, kBIG);
+  growBIGArrays();
+  for (int l = 0; l < 2 * instance.varCount; ++l) {
+    if (bigStamp[l] == bigStampCounter || instance.labelMask[l >> 1] != 0) continue;
+    if (tryBIG(l, reach) != 0) {
+      ZR_LOGF(error, mxpr, "doBIG2", "fail BIG = %d", printedLit(l));
+      return false;
+    }
   }
   return true;
 }

@@ -118,7 +118,7 @@ void Adder::adderTree() {
   }
 }
 
-void Adder::lessThanOrEqual(const std::vector<uint64_t>& digits, zr::zr_vector<Lit>* assumptions) {
+void Adder::comparator(const std::vector<uint64_t>& digits, zr::zr_vector<Lit>* assumptions) {
   const size_t n = bitOutputs.size();
   for (size_t i = 0; i < n && !stopped; ++i) {
     if (digits[i] != 0 || bitOutputs[i] == lit_Undef) continue;
@@ -173,7 +173,7 @@ bool Adder::encode(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint64_t>
   if (build(lits, weights, rhs)) {
     std::vector<uint64_t> digits;
     numToBits(digits, bitOutputs.size(), rhs);
-    lessThanOrEqual(digits, nullptr);
+    lessThanOrEqual(digits);
   }
   hasEncoding = true;
   return true;
@@ -205,7 +205,7 @@ bool Adder::encodeEqual(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint
 bool Adder::update(uint64_t rhs) {
   std::vector<uint64_t> digits;
   numToBits(digits, bitOutputs.size(), rhs);
-  lessThanOrEqual(digits, nullptr);
+  lessThanOrEqual(digits);
   return true;
 }
 
@@ -214,7 +214,7 @@ void Adder::encodeInc(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint64
   if (build(lits, weights, rhs)) {
     std::vector<uint64_t> digits;
     numToBits(digits, bitOutputs.size(), rhs);
-    lessThanOrEqual(digits, &assumptions);
+    lessThanOrEqualInc(digits, assumptions);
   }
   hasEncoding = true;
 }
@@ -222,7 +222,7 @@ void Adder::encodeInc(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint64
 void Adder::updateInc(uint64_t rhs, zr::zr_vector<Lit>& assumptions) {
   std::vector<uint64_t> digits;
   numToBits(digits, bitOutputs.size(), rhs);
-  lessThanOrEqual(digits, &assumptions);
+  lessThanOrEqualInc(digits, assumptions);
 }
 
 }  // namespace omsat

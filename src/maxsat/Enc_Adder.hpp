@@ -36,7 +36,12 @@ class Adder : public Encodings {
   void FA_extra(Lit c, Lit s, Lit x, Lit y, Lit z);
   Lit HA_sum(Lit x, Lit y);
   Lit HA_carry(Lit x, Lit y);
-  void lessThanOrEqual(const std::vector<uint64_t>& digits, zr::zr_vector<Lit>* assumptions);
+  void lessThanOrEqual(const std::vector<uint64_t>& digits) { comparator(digits, nullptr); }
+  // The same clauses, each switched by a fresh selector r whose negation joins `assumptions`.
+  void lessThanOrEqualInc(const std::vector<uint64_t>& digits, zr::zr_vector<Lit>& assumptions) {
+    comparator(digits, &assumptions);
+  }
+  void comparator(const std::vector<uint64_t>& digits, zr::zr_vector<Lit>* assumptions);
 
   std::vector<std::deque<Lit>> columns;
   zr::zr_vector<Lit> cl;

@@ -23,6 +23,9 @@ class MaxSAT_Partition : public MaxSAT {
  public:
   static constexpr int64_t c_edge_limit = 50000000;
 
+  // The graph goes first; the members then go in reverse order of declaration.
+  ~MaxSAT_Partition() override { graph.reset(); }
+
   bool init() override;
 
   void split(int mode, int graphType);

@@ -10,6 +10,7 @@
 #include "maxsat/MaxSAT.hpp"
 #include "maxsat/msat_param.hpp"
 #include "model/witness_data.hpp"
+#include "runtime/i_file.hpp"
 #include "runtime/i_file_system.hpp"
 
 namespace omsat {
@@ -57,23 +58,33 @@ uint64_t soft_cost(const MaxSATFormula& f, const zr::zr_vector<lbool>& model) {
 
 }  // namespace
 
-bool write_log_folder_file(const std::string& name, const std::string& text, std::string* path_out) {
-  zr::global_root* root = zr::global_root::s_instance;
-  zr::fs::i_file_system* fs = root != nullptr ? root->file_system() : nullptr;
-  if (fs == nullptr) return false;
+namespace {
+
+// The file `name` stands for in the log folder: only its base name counts, so a file name never
+// reaches outside the folder. Empty (logged) when the name has no base name.
+std::string log_folder_path(zr::global_root* root, const std::string& name) {
   std::string folder = "logs";
   if (zr::store::i_param_manager* pm = root->param_manager())
     if (pm->is_value_exist(zr::core_ids::log_file_folder, zr::store::value_type::string_t) &&
         !pm->get_string(zr::core_ids::log_file_folder).empty())
       folder = pm->get_string(zr::core_ids::log_file_folder);
-  // only the base name: a file name never reaches outside the log folder
   const size_t cut = name.find_last_of("/\\");
   const std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
   if (base.empty() || base == "." || base == "..") {
     ZR_LOG(warning, msat, "File name <%s> has no base name.", name);
-    return false;
+    return std::string();
   }
-  const std::string path = folder + "/" + base;
+  return folder + "/" + base;
+}
+
+}  // namespace
+
+bool write_log_folder_file(const std::string& name, const std::string& text, std::string* path_out) {
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::fs::i_file_system* fs = root != nullptr ? root->file_system() : nullptr;
+  if (fs == nullptr) return false;
+  const std::string path = log_folder_path(root, name);
+  if (path.empty()) return false;
   const std::string tmp = path + ".tmp";
   if (path_out != nullptr) *path_out = path;
   if (!fs->write_str_to_file(tmp, text)) return false;
@@ -216,6 +227,11 @@ bool MaxSAT::print_model(uint8_t status, bool hard_unsat) {
 }
 
 void MaxSAT::printSoftClause(const Soft& soft, std::string& text) const {
+  if (maxsatFormula && maxsatFormula->problemFormat != 0) {
+    ZR_LOG(error, msat, "Unable to print soft clauses cause Max-SAT formula format (%d) is not FORMAT_MAXSAT.",
+           static_cast<int>(maxsatFormula->problemFormat));
+    return;
+  }
   // in the input's units
   if (weightDecimals > 0)
     text += zr::wit::witness_data::decimal_text(static_cast<int64_t>(soft.weight), weightDecimals) + " ";
@@ -242,11 +258,19 @@ void MaxSAT::printUnsatisfiedSoftClauses() {
   }
   const std::string header = zr::ssb("p cnf %zd %zd\n", static_cast<int64_t>(inputVarCount),
                                      static_cast<int64_t>(count)).c_str();
-  std::string written;
-  if (!write_log_folder_file(path, header + text, &written))
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::fs::i_file_system* fs = root != nullptr ? root->file_system() : nullptr;
+  const std::string target = fs != nullptr ? log_folder_path(root, path) : std::string();
+  std::shared_ptr<zr::fs::i_file> file = target.empty() ? nullptr : fs->open_write_file(target);
+  if (!file || !file->is_open()) {
     ZR_LOG(warning, msat, "Cannot open for writing config file: <%s>", path);
-  else
-    ZR_LOG(info, msat, "Unsatisfied soft clauses (%zd) written to <%s>", static_cast<int64_t>(count), written);
+    return;
+  }
+  if (file->write_buf(header.data(), header.size()) < header.size())
+    ZR_LOG(error, msat, "Cannot write header in file: <%s>", target);
+  if (!text.empty() && file->write_buf(text.data(), text.size()) < text.size())
+    ZR_LOG(error, msat, "Cannot write UnsatisfiedSoftClauses in config file: <%s>", target);
+  ZR_LOG(info, msat, "Unsatisfied soft clauses (%zd) written to <%s>", static_cast<int64_t>(count), target);
 }
 
 void MaxSAT::print_AMO_configuration(int encoding) const {

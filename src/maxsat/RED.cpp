@@ -430,19 +430,31 @@ uint64_t hasMoreInCommon(const zr::zr_vector<int>& a, const zr::zr_vector<int>& 
   return c;
 }
 
+int Preprocessor::tryUPLitRED(int a) {
+  ProblemInstance& in = instance;
+  // A relaxation literal stays: setting it would falsify its label's soft clause.
+  if (in.isLitLabel(a ^ 1) || in.isVarRemoved(a >> 1)) return 0;
+  if (!checkExtendedPositiveReduct(*this, {a}, {})) return 0;
+  if (in.labelMask[a >> 1] != 0) log.removeLabel(1);
+  else log.removeVariable(1);
+  satSolver->addClause1(a);
+  log.removeClause(setVariable(a >> 1, (a & 1) == 0));
+  return 1;
+}
+
 int Preprocessor::doUPLitRED() {
   TechniqueScope scope(*this, kULRED);
   if (!scope.more() || !labelledFormOnly(instance)) return 0;
   if (!prepareSatSolver()) return 0;
+  // the most frequent variables first
+  zr::zr_vector<std::pair<int, int>> order;
+  for (int v = 0; v < instance.varCount; ++v)
+    if (!instance.isVarRemoved(v)) order.push_back({-occCount(instance, v), v});
+  std::sort(order.begin(), order.end());
   int count = 0;
-  for (int a = 0; a < 2 * instance.varCount; ++a) {
-    if (!scope.more()) break;
-    // A relaxation literal stays: setting it would falsify its label's soft clause.
-    if (instance.isVarRemoved(a >> 1) || instance.isLitLabel(a ^ 1)) continue;
-    if (!checkExtendedPositiveReduct(*this, {a}, {})) continue;
-    satSolver->addClause1(a);
-    fixLiteral(*this, a);
-    ++count;
+  for (const auto& [key, v] : order) {
+    if (scope.more()) count += tryUPLitRED(2 * v);
+    if (scope.more()) count += tryUPLitRED(2 * v + 1);
   }
   return count;
 }
@@ -471,27 +483,25 @@ int Preprocessor::doLabelRED() {
   return count;
 }
 
+int Preprocessor::tryREDOnClause(uint64_t index) {
+  const int c = static_cast<int>(index);
+  zr::zr_vector<int> C;
+  for (int l : instance.clauses[c].lits)
+    if (instance.labelMask[l >> 1] == 0) C.push_back(l);
+  if (!checkFilteredPositiveReduct(*this, C, {})) return 0;
+  instance.removeClause(c);
+  log.removeClause(1);
+  return 1;
+}
+
 int Preprocessor::doClauseRED() {
   TechniqueScope scope(*this, kCRED);
-  if (!scope.more()) return 0;
+  if (!satSolver && !prepareSatSolver()) return 0;
   int count = 0;
   for (size_t c = 0; c < instance.clauses.size(); ++c) {
     if (!scope.more()) break;
-    if (instance.clauseRemoved[c] || !instance.clauses[c].isHard() || instance.clauses[c].lits.size() < 20) continue;
-    // Implied by the other hard clauses: those and the clause's negation are unsatisfiable.
-    glcs::solver_wrapper s("ClauseRED");
-    s.init();
-    s.set_time_limit(log.isTimeLimit() ? std::max(0.01, std::min(satTimeLimit, log.allocatedTimeLeft(tv(kCRED))))
-                                       : satTimeLimit);
-    for (size_t d = 0; d < instance.clauses.size(); ++d)
-      if (d != c && !instance.clauseRemoved[d] && instance.clauses[d].isHard()) s.addClause(instance.clauses[d].lits);
-    zr::zr_vector<int> neg;
-    for (int l : instance.clauses[c].lits) neg.push_back(l ^ 1);
-    unsigned r = s.solve(neg);
-    if (r != 20 || s.get_solver()->is_aborted()) continue;
-    instance.removeClause(static_cast<int>(c));
-    log.removeClause(1);
-    ++count;
+    if (instance.clauseRemoved[c] || instance.clauses[c].lits.size() < 20) continue;
+    count += tryREDOnClause(c);
   }
   return count;
 }

@@ -19,22 +19,8 @@ void unlabelIfLabel(ProblemInstance& in, int c) {
   }
 }
 
-// The removal list of one pass with a membership mark per clause.
-struct Removal {
-  zr::zr_vector<int> list;
-  zr::zr_vector<char> mark;
-  void push_back(int c) {
-    if (mark.size() <= static_cast<size_t>(c)) mark.resize(c + 1, 0);
-    mark[c] = 1;
-    list.push_back(c);
-  }
-  bool has(int c) const { return static_cast<size_t>(c) < mark.size() && mark[c]; }
-  bool empty() const { return list.empty(); }
-};
-
 // The pair rule for A under test and another clause B of the same occurrence list.
-void sePair(ProblemInstance& in, int a, int b, Removal& removal) {
-  auto listed = [&](int c) { return removal.has(c); };
+void sePair(ProblemInstance& in, int a, int b, zr::zr_vector<int>& removal) {
   if (!in.canSubsume1(a, b)) return;
   ClauseMP& A = in.clauses[a];
   ClauseMP& B = in.clauses[b];
@@ -44,8 +30,6 @@ void sePair(ProblemInstance& in, int a, int b, Removal& removal) {
     if (in.canSubsume(a, b) && A.isHard() && isSubsetOf(A.lits, B.lits)) removal.push_back(b);
   } else if (b < a) {
     if (!(in.canSubsume(a, b) && in.canSubsume(b, a) && A.lits == B.lits)) return;
-    if (in.clauseRemoved[a] || in.clauseRemoved[b]) return;
-    if (listed(a) || listed(b)) return;  // already taken in this pass: the weights stay where they are
     bool ha = A.isHard(), hb = B.isHard();
     if (ha && hb) {
       removal.push_back(b);
@@ -56,16 +40,58 @@ void sePair(ProblemInstance& in, int a, int b, Removal& removal) {
       unlabelIfLabel(in, a);
       removal.push_back(a);
     } else {
-      // The copy standing first in its literal's list is the label clause; it survives.
-      int keep = a, drop = b;
-      if (A.lits.size() == 1 && !in.litClauses[A.lits[0]].empty() && in.litClauses[A.lits[0]][0] == b) std::swap(keep, drop);
-      in.pourAllWeight(drop, keep);
-      removal.push_back(drop);
+      in.pourAllWeight(b, a);
+      removal.push_back(b);
     }
   }
 }
 
 }  // namespace
+
+bool Preprocessor::isSubsumed(const zr::zr_vector<int>& c, const zr::zr_vector<int>& d) const {
+  return isSubsetOf(d, c);
+}
+
+void Preprocessor::trySE(const zr::zr_vector<int>& list, zr::zr_vector<int>& removal) {
+  for (size_t i = 0; i < list.size(); ++i)
+    for (size_t j = 0; j < list.size(); ++j)
+      if (list[j] < list[i]) sePair(instance, list[i], list[j], removal);
+}
+
+void Preprocessor::trySEAmsLex(const zr::zr_vector<int>& list, zr::zr_vector<int>& removal) {
+  for (int a : amsLex.amsLexSE(list))
+    for (int b : list)
+      if (b != a) sePair(instance, a, b, removal);
+}
+
+// The smaller or equal clauses of the list inside a clause's signature.
+void Preprocessor::trySEHash(const zr::zr_vector<int>& list, int lit, zr::zr_vector<int>& removal) {
+  SignatureBuckets buckets;
+  const size_t n = list.size();
+  buckets.file(instance, list, SignatureBuckets::bitsFor(n), lit >> 1);
+  for (size_t i = 0; i < n; ++i) {
+    const int a = list[i];
+    const size_t len = instance.clauses[a].lits.size();
+    buckets.forSubsets(buckets.sig[i], [&](int c) {
+      const size_t lc = instance.clauses[c].lits.size();
+      if (c != a && (lc < len || (lc == len && c < a))) sePair(instance, a, c, removal);
+    });
+  }
+}
+
+void Preprocessor::trySEgen(int lit, zr::zr_vector<int>& removal) {
+  const zr::zr_vector<int> list = instance.litClauses[lit];
+  const size_t n = list.size();
+  if (n < 2) return;
+  if (n <= static_cast<size_t>(std::max(0, opt.SE_Lim))) return trySE(list, removal);
+  size_t total = 0;
+  for (int c : list) total += instance.clauses[c].lits.size();
+  const size_t m = total / n;
+  if (m <= static_cast<size_t>(opt.SE_HashLim)) return trySEHash(list, lit, removal);
+  if (m >= static_cast<size_t>(opt.SE_AmsLexLim)) return trySEAmsLex(list, removal);
+  if (n * m <= static_cast<size_t>(opt.SE_HashAmsLexLim2)) return trySEHash(list, lit, removal);
+  trySEAmsLex(list, removal);
+}
 
 int Preprocessor::doSE() {
   TechniqueScope scope(*this, kSE);
@@ -74,54 +100,21 @@ int Preprocessor::doSE() {
   if (log.isTimeLimit())
     std::sort(cand.begin(), cand.end(),
               [&](int x, int y) { return instance.litClauses[x].size() < instance.litClauses[y].size(); });
-  Removal removal;
-  SignatureBuckets buckets;
-  removal.mark.assign(instance.clauses.size(), 0);
-  auto tryLit = [&](int lit) {
-    const zr::zr_vector<int> list = instance.litClauses[lit];
-    const size_t n = list.size();
-    if (n < 2) return;
-    size_t total = 0;
-    for (int c : list) total += instance.clauses[c].lits.size();
-    size_t m = total / n;
-    bool pairwise = n <= static_cast<size_t>(std::max(0, opt.SE_Lim));
-    bool viaAmsLex = !pairwise && m > static_cast<size_t>(opt.SE_HashLim) &&
-                  (m >= static_cast<size_t>(opt.SE_AmsLexLim) || n * m > static_cast<size_t>(opt.SE_HashAmsLexLim2));
-    if (!pairwise && !viaAmsLex) {
-      // Hash route: the smaller or equal clauses of the list inside a clause's signature.
-      const int b = SignatureBuckets::bitsFor(n);
-      buckets.file(instance, list, b, lit >> 1);
-      for (size_t i = 0; i < n; ++i) {
-        const int a = list[i];
-        const size_t len = instance.clauses[a].lits.size();
-        buckets.forSubsets(buckets.sig[i], [&](int c) {
-          const size_t lc = instance.clauses[c].lits.size();
-          if (c != a && (lc < len || (lc == len && c < a))) sePair(instance, a, c, removal);
-        });
-      }
-      return;
-    }
-    if (!viaAmsLex) {
-      for (size_t i = 0; i < n; ++i)
-        for (size_t j = 0; j < n; ++j)
-          if (list[j] < list[i]) sePair(instance, list[i], list[j], removal);
-      return;
-    }
-    for (int a : amsLex.amsLexSE(list))
-      for (int b : list)
-        if (b != a) sePair(instance, a, b, removal);
-  };
+  zr::zr_vector<int> removal;
   const int skip = opt.skipTechnique;
   if (skip > 0 && cand.size() >= static_cast<size_t>(skip) * static_cast<size_t>(std::max(0, opt.skipSkipConstant))) {
-    for (int k = 0; k < skip && scope.more(); ++k) tryLit(cand[rng.pick_vector_index(cand.size())]);
-    if (removal.empty()) return 0;
+    for (int k = 0; k < skip && scope.more(); ++k) trySEgen(cand[rng.pick_vector_index(cand.size())], removal);
+    if (removal.empty()) {
+      log.removeClause(0);
+      return 0;
+    }
   }
   for (int lit : cand) {
     if (!scope.more()) break;
-    tryLit(lit);
+    trySEgen(lit, removal);
   }
   int count = 0;
-  for (int c : removal.list)
+  for (int c : removal)
     if (!instance.clauseRemoved[c]) {
       instance.removeClause(c);
       ++count;
@@ -130,29 +123,32 @@ int Preprocessor::doSE() {
   return count;
 }
 
+int Preprocessor::trySESlow(int lit) {
+  const zr::zr_vector<int> list = instance.litClauses[lit];
+  zr::zr_vector<int> found;
+  for (int a : list)
+    for (int b : list) {
+      if (b >= a) continue;
+      const ClauseMP& A = instance.clauses[a];
+      const ClauseMP& B = instance.clauses[b];
+      if (B.lits.size() < A.lits.size() && B.isHard() && isSubsumed(A.lits, B.lits)) found.push_back(a);
+      if (A.lits.size() < B.lits.size() && A.isHard() && isSubsumed(B.lits, A.lits)) found.push_back(b);
+    }
+  int removed = 0;
+  for (int c : found)
+    if (!instance.clauseRemoved[c]) {
+      instance.removeClause(c);
+      ++removed;
+    }
+  return removed;
+}
+
 bool Preprocessor::doSE2() {
-  for (int lit = 0; lit < 2 * instance.varCount; ++lit) {
-    const zr::zr_vector<int> list = instance.litClauses[lit];
-    zr::zr_vector<int> found;
-    for (int a : list)
-      for (int b : list) {
-        if (b >= a) continue;
-        const ClauseMP& A = instance.clauses[a];
-        const ClauseMP& B = instance.clauses[b];
-        if (B.lits.size() < A.lits.size() && B.isHard() && isSubsetOf(B.lits, A.lits)) found.push_back(a);
-        if (A.lits.size() < B.lits.size() && A.isHard() && isSubsetOf(A.lits, B.lits)) found.push_back(b);
-      }
-    int removed = 0;
-    for (int c : found)
-      if (!instance.clauseRemoved[c]) {
-        instance.removeClause(c);
-        ++removed;
-      }
-    if (removed != 0) {
+  for (int lit = 0; lit < 2 * instance.varCount; ++lit)
+    if (trySESlow(lit) != 0) {
       ZR_LOGF(error, mxpr, "doSE2", "fail SE = %d", printedLit(lit));
       return false;
     }
-  }
   return true;
 }
 

@@ -1,6 +1,9 @@
-// Subsumed label elimination (letter l): when every clause with ~lx also holds ~ly, ly stands
-// in no clause but its soft unit, and x weighs at least y in every objective, lx true and ly
-// false is never worse; lx is fixed true.
+// Subsumed label elimination (letter l): for two labels x and y of the same objectives whose
+// label literals stand only in their soft units, when every clause with ~lx also holds ~ly and
+// x weighs at least y in every objective, lx true is never worse: x is fixed so.
+#include <algorithm>
+#include <map>
+
 #include "core/log.hpp"
 #include "maxsat/technique_util.hpp"
 
@@ -10,50 +13,111 @@ using namespace tech;
 
 namespace {
 
-int trySLE(Preprocessor& p, int v) {
-  ProblemInstance& in = p.instance;
-  if (in.labelMask[v] == 0 || in.isVarRemoved(v)) return 0;
-  int lx = labelLiteral(in, v);
-  if (lx < 0 || labelClauseOf(in, lx) < 0) return 0;
-  const auto& rel = in.litClauses[lx ^ 1];
-  if (rel.empty()) return fixLiteral(p, lx) + 1;  // nothing needs ~lx: the soft clause is free
-  for (int m : in.clauses[rel[0]].lits) {
-    if (m == (lx ^ 1) || (m >> 1) == v) continue;
-    int ly = m ^ 1;
-    if (labelLiteral(in, ly >> 1) != ly || labelClauseOf(in, ly) < 0 || in.litClauses[ly].size() != 1) continue;
-    if (!in.wDominates(in.labelLitWeights(lx), in.labelLitWeights(ly))) continue;
-    bool all = true;
-    for (int c : rel)
-      if (!hasLit(in.clauses[c].lits, m)) {
-        all = false;
-        break;
-      }
-    if (!all) continue;
-    return fixLiteral(p, lx) + 1;
-  }
-  return 0;
+// The objectives a variable is a label of, whatever the polarity.
+uint32_t objectiveSet(const ProblemInstance& in, int v) { return (in.labelMask[v] | (in.labelMask[v] >> 16)) & 0xFFFFu; }
+
+bool singleLabel(const ProblemInstance& in, int v) {
+  const int pol = in.slabelPolarity(v);
+  return in.labelMask[v] != 0 && (pol == 1 || pol == 2) && !in.isVarRemoved(v);
 }
 
 }  // namespace
 
+bool Preprocessor::vSubsumed(zr::zr_vector<int>& a, zr::zr_vector<int>& b) {
+  for (int x : a) {
+    bool found = false;
+    for (int y : b)
+      if (y == x) {
+        found = true;
+        break;
+      }
+    if (!found) return false;
+  }
+  return true;
+}
+
+int Preprocessor::trySLESlow(int x, int y) {
+  ProblemInstance& in = instance;
+  const int sx = in.slabelPolarity(x) == 1 ? 2 * x : 2 * x + 1;
+  if (in.litClauses[sx].size() != 1) return 0;  // (none: no soft unit left to read)
+  zr::zr_vector<int> A = in.litClauses[sx ^ 1];
+  const zr::zr_vector<uint64_t> Wx = in.clauses[in.litClauses[sx][0]].weights;
+  const int sy = in.slabelPolarity(y) == 1 ? 2 * y : 2 * y + 1;
+  if (in.litClauses[sy].size() != 1) return 0;
+  zr::zr_vector<int> B = in.litClauses[sy ^ 1];
+  const zr::zr_vector<uint64_t> Wy = in.clauses[in.litClauses[sy][0]].weights;
+  const bool aInB = vSubsumed(A, B), bInA = vSubsumed(B, A);
+  int z = -1;
+  if (aInB && bInA) {
+    if (in.wDominates(Wx, Wy)) z = x;
+    else if (in.wDominates(Wy, Wx)) z = y;
+  } else if (aInB) {
+    if (in.wDominates(Wx, Wy)) z = x;
+  } else if (bInA) {
+    if (in.wDominates(Wy, Wx)) z = y;
+  }
+  if (z < 0) return 0;
+  log.removeClause(setVariable(z, in.slabelPolarity(z) == 1));
+  log.removeLabel(1);
+  return 1;
+}
+
 int Preprocessor::doSLE() {
   TechniqueScope scope(*this, kSLE);
   if (!scope.more()) return 0;
-  zr::zr_vector<int> cand = instance.touchedList.getTouchedVariables("SLE");
+  ProblemInstance& in = instance;
+  zr::zr_vector<int> cand = in.touchedList.getTouchedVariables("SLE");
+  if (log.isTimeLimit())
+    std::sort(cand.begin(), cand.end(), [&](int a, int b) { return occCount(in, a) < occCount(in, b); });
   int count = 0;
-  for (int v : cand) {
+  for (int b : cand) {
+    if (!singleLabel(in, b)) continue;
     if (!scope.more()) break;
-    if (trySLE(*this, v) > 0) ++count;
+    if (in.litClauses[2 * b + 1].empty()) {
+      setVariable(b, true);
+      ++count;
+      continue;
+    }
+    if (in.litClauses[2 * b].empty()) {
+      setVariable(b, false);
+      ++count;
+      continue;
+    }
+    const int complement = in.slabelPolarity(b) == 1 ? 2 * b + 1 : 2 * b;
+    for (bool again = true; again;) {
+      again = false;
+      const zr::zr_vector<int> L = in.litClauses[complement];
+      for (size_t i = 0; i < L.size() && !again; ++i) {
+        const zr::zr_vector<int> lits = in.clauses[L[i]].lits;
+        for (size_t j = 0; j < lits.size() && !again; ++j) {
+          const int e = lits[j], f = e >> 1;
+          if (f == b || in.labelMask[f] == 0 || objectiveSet(in, f) != objectiveSet(in, b)) continue;
+          if (in.slabelPolarity(f) != 2 - (e & 1)) continue;
+          if (trySLESlow(b, f) == 1) {
+            ++count;
+            again = true;
+          }
+        }
+      }
+      // b itself may have been fixed: its occurrence lists are then empty and the scan ends
+    }
   }
   return count;
 }
 
 bool Preprocessor::doSLE2() {
+  std::map<uint32_t, zr::zr_vector<int>> groups;
   for (int v = 0; v < instance.varCount; ++v)
-    if (trySLE(*this, v) != 0) {
-      ZR_LOGF(error, mxpr, "doSLE2", "fail SLE = %d", v + 1);
-      return false;
-    }
+    if (singleLabel(instance, v)) groups[objectiveSet(instance, v)].push_back(v);
+  for (const auto& [set, members] : groups)
+    for (int x : members)
+      for (int y : members) {
+        if (x == y || instance.isVarRemoved(x) || instance.isVarRemoved(y)) continue;
+        if (trySLESlow(x, y) == 1) {
+          ZR_LOGF(error, mxpr, "doSLE2", "fail SLE = %d, %d", x + 1, y + 1);
+          return false;
+        }
+      }
   return true;
 }
 

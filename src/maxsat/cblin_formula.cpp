@@ -1,6 +1,7 @@
 #include "maxsat/cblin_formula.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/log.hpp"
 #include "maxsat/msat_param.hpp"
@@ -204,9 +205,13 @@ void cblin_formula::initializeDivisionFactor(bool useDivision, bool preprocessed
     start = m;
   }
   const uint64_t f = static_cast<uint64_t>(divisionFactor);
-  // the largest power of the factor not above the start value
   uint64_t t = 1;
-  while (t <= start / f) t *= f;
+  if (start != 0) {
+    // the largest power of the factor not above the start value, in single precision
+    int e = -1;
+    for (uint64_t q = start; q != 0; q /= f) ++e;
+    t = static_cast<uint64_t>(powf(static_cast<float>(divisionFactor), static_cast<float>(e)));
+  }
   while (t > 1 && !enoughSoftAboveWeight(t, preprocessed)) t /= f;
   store_weight(t);
 }

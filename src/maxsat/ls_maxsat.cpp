@@ -1,7 +1,10 @@
 // ls_maxsat: the dynamic-clause-weighting local search and do_search, the model search entry.
 #include "maxsat/ls_maxsat.hpp"
 
+#include <string>
+
 #include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "maxsat/ls_maxsat_interface.hpp"
 #include "maxsat/mxpr_problem_instance.hpp"
 
@@ -14,7 +17,9 @@ void LsMaxsat::allocate_memory() {
   var_lit_count.assign(nv, 0);
   score.assign(nv, 0);
   time_stamp.assign(nv, 0);
+  neighbor_count.assign(nv, 0);
   neighbor_mark.assign(nv, 0);
+  neighbor_scratch.assign(nv, 0);
   good_var_stack.assign(nv, 0);
   good_var_pos.assign(nv, -1);
   cur_value.assign(nv, 0);
@@ -35,7 +40,7 @@ void LsMaxsat::free_memory() {
   zr::zr_vector<zr::zr_vector<litk>>().swap(var_lits);
   zr::zr_vector<zr::zr_vector<litk>>().swap(clause_lits);
   zr::zr_vector<zr::zr_vector<int>>().swap(var_neighbors);
-  for (auto* a : {&var_lit_count, &clause_lit_count, &neighbor_mark, &sat_count, &sat_var, &hard_unsat_stack,
+  for (auto* a : {&var_lit_count, &clause_lit_count, &neighbor_count, &neighbor_mark, &neighbor_scratch, &sat_count, &sat_var, &hard_unsat_stack,
                   &hard_unsat_pos, &soft_unsat_stack, &soft_unsat_pos, &good_var_stack, &good_var_pos,
                   &raised_hard_stack, &raised_soft_stack, &raised_soft_flag})
     zr::zr_vector<int>().swap(*a);
@@ -95,6 +100,7 @@ void LsMaxsat::build_neighbor_relation() {
     }
     neighbor_mark[v] = 0;
     for (int u : out) neighbor_mark[u] = 0;
+    neighbor_count[v] = static_cast<int>(out.size());
   }
 }
 
@@ -224,7 +230,7 @@ bool LsMaxsat::better(int a, int b) const {
 
 int LsMaxsat::pick_var() {
   if (good_var_count > 0) {
-    if (draw_unit() < good_var_probability) return good_var_stack[draw(good_var_count)];
+    if (chance(good_var_probability)) return good_var_stack[draw(good_var_count)];
     int best;
     if (good_var_count < sample_size) {
       best = good_var_stack[0];
@@ -242,7 +248,7 @@ int LsMaxsat::pick_var() {
   update_clause_weights();
   const int c = hard_unsat_count > 0 ? hard_unsat_stack[draw(hard_unsat_count)]
                                      : soft_unsat_stack[draw(soft_unsat_count)];
-  if (draw_unit() < walk_probability) return clause_lits[c][draw(clause_lit_count[c])].var;
+  if (chance(walk_probability)) return clause_lits[c][draw(clause_lit_count[c])].var;
   int best = clause_lits[c][0].var;
   for (int i = 1; i < clause_lit_count[c]; ++i)
     if (better(clause_lits[c][i].var, best)) best = clause_lits[c][i].var;
@@ -250,7 +256,7 @@ int LsMaxsat::pick_var() {
 }
 
 void LsMaxsat::update_clause_weights() {
-  const bool smooth = draw_unit() < smooth_probability;
+  const bool smooth = chance(smooth_probability);
   if (smooth && raised_hard_count > raised_hard_threshold)
     smooth_weights();
   else
@@ -308,6 +314,26 @@ void LsMaxsat::update_goodvarstack1(int v) {
     }
     remove_good(v);
   }
+}
+
+void LsMaxsat::update_goodvarstack2(int v) {
+  auto update = [this](int u) {
+    if (score[u] > 0) push_good(u);
+    else remove_good(u);
+  };
+  update(v);
+  for (int i = 0; i < neighbor_count[v]; ++i) update(var_neighbors[v][static_cast<size_t>(i)]);
+}
+
+void LsMaxsat::print_best_solution() const {
+  if (!feasible_found) return;
+  std::string line;
+  for (int v = 1; v <= num_vars; ++v) {
+    line += ' ';
+    if (best_value[v] == 0) line += '-';
+    line += std::to_string(v);
+  }
+  ZR_LOGF(info, mxpr, "print_best_solution", "v %s", line.c_str());
 }
 
 void LsMaxsat::increase_weights() {

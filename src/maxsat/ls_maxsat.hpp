@@ -22,6 +22,7 @@ struct litk {
 class LsMaxsat {
  public:
   explicit LsMaxsat(unsigned seed = 1) : rng(seed) {}
+  ~LsMaxsat() { free_memory(); }
 
   void build_instance(int numVars, int numClauses, uint64_t topWeight, zr::zr_vector<zr::zr_vector<litk>>& clauses,
                       zr::zr_vector<int>& lengths, zr::zr_vector<uint64_t>& weights);
@@ -33,6 +34,15 @@ class LsMaxsat {
   // timeLimit seconds. True when a hard-feasible assignment was found (in best_value).
   bool local_search(const zr::zr_vector<int>& start, double timeLimit);
   void free_memory();
+  // Puts v and its neighbours into the good-variable stack or takes them out by their scores
+  // (needs the neighbour lists; the search itself uses update_goodvarstack1).
+  void update_goodvarstack2(int v);
+  // "v" line of the best assignment, when one satisfying every hard clause was recorded.
+  void print_best_solution() const;
+  bool verify_sol() const { return false; }
+  void simple_print() const {
+    if (feasible_found == 1) (void)verify_sol();
+  }
 
   // Read by do_search.
   int num_vars = 0;
@@ -57,7 +67,8 @@ class LsMaxsat {
   void remove_good(int v);
   bool better(int a, int b) const;
   uint32_t draw(uint32_t n) { return static_cast<uint32_t>(rng() % n); }
-  double draw_unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng); }
+  // An event of probability p, from one draw.
+  bool chance(float p) { return p > static_cast<float>(rng() % 10000000u) * 0.0000001f; }
   void unsat_push(int c);
   void unsat_pop(int c);
   bool is_hard(int c) const { return base_weight[c] == top_weight; }
@@ -75,7 +86,8 @@ class LsMaxsat {
   zr::zr_vector<int> var_lit_count;
   zr::zr_vector<int> clause_lit_count;
   zr::zr_vector<score_t> score;
-  zr::zr_vector<int> neighbor_mark;
+  zr::zr_vector<int> neighbor_count;
+  zr::zr_vector<int> neighbor_mark, neighbor_scratch;
   bool use_neighbors = false;
   uint64_t top_weight = 0;
   zr::zr_vector<uint64_t> base_weight;
@@ -95,9 +107,9 @@ class LsMaxsat {
   zr::zr_vector<int> raised_soft_stack;
   int raised_soft_count = 0;
   zr::zr_vector<int> raised_soft_flag;
-  double walk_probability = 0;
-  double good_var_probability = 0;
-  double smooth_probability = 0;
+  float walk_probability = 0;
+  float good_var_probability = 0;
+  float smooth_probability = 0;
   int sample_size = 0;
   int hard_weight_step = 0;
   uint64_t soft_weight_limit = 0;

@@ -44,6 +44,8 @@ class AMSLEX {
   // must already be sorted and renumbered as wished.
   zr::zr_vector<int> markedIds(zr::zr_vector<vecP>& segs);
   bool CSO1(const zr::zr_vector<vecP>& segs, int low, int high, const vecP& q, uint32_t qi, uint32_t d) const;
+  bool CSO2(const zr::zr_vector<int>& sorted, int low, int high, const zr::zr_vector<int>& q, uint32_t qi,
+            uint32_t d) const;
   int lit(const vecP& s, uint32_t d) const { return buf[s.start + d]; }
   uint32_t len(const vecP& s) const { return s.end - s.start; }
   void loadSegment(const zr::zr_vector<int>& lits, int id, int skipVar);

@@ -17,7 +17,7 @@ void linear_expression_array::clear_data() {
 bool linear_expression_array::init_all_expressions_by_name(const std::vector<std::string>& names) {
   items.clear();
   items.reserve(names.size());
-  for (const auto& n : names) items.emplace_back(name_string(n.c_str()), ineq_type::unknown);
+  for (const auto& n : names) items.emplace_back(make_name(n.c_str()), ineq_type::unknown);
   return true;
 }
 
@@ -36,7 +36,7 @@ bool linear_expression_array::init_all_expressions_with_borders(const std::vecto
   }
   items.reserve(n);
   for (size_t i = 0; i < n; ++i)
-    items.emplace_back(name_string(names[i].c_str()), ineq_types[i], left_borders[i], right_borders[i]);
+    items.emplace_back(make_name(names[i].c_str()), ineq_types[i], left_borders[i], right_borders[i]);
   return true;
 }
 

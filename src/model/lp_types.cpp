@@ -1,9 +1,34 @@
 #include "model/lp_types.hpp"
 
+#include <cstring>
+#include <string>
+
 #include "core/math/value_text.hpp"
 #include "core/ssb.hpp"
 
 namespace zr::lp {
+
+namespace {
+// Bytes of text[0, n) that end on a character boundary; text[n] is readable.
+uint32_t utf8_prefix(const char* text, uint32_t n) {
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+}  // namespace
+
+name_string make_name(const char* text) {
+  if (text == nullptr) return name_string();
+  const uint32_t cap = name_string::max_size();
+  const size_t n = ::strnlen(text, cap + 1);
+  return name_string(text, n > cap ? utf8_prefix(text, cap) : static_cast<uint32_t>(n));
+}
+
+name_string join_names(const name_string& first, const char* separator, const name_string& second) {
+  std::string text(first.c_str());
+  text += separator;
+  text += second.c_str();
+  return make_name(text.c_str());
+}
 
 const char* ineq_type_letter(ineq_type t) {
   switch (t) {

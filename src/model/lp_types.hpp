@@ -17,6 +17,12 @@ inline constexpr double c_default_verification_eps = 1e-6;
 
 using name_string = zr::static_string_t<250>;
 
+// A model name from a user's text: at most 250 bytes, cut on a UTF-8 character boundary so that a
+// long name stays readable text (a byte cut could end inside a character).
+name_string make_name(const char* text);
+// The two names joined by the separator, cut the same way.
+name_string join_names(const name_string& first, const char* separator, const name_string& second);
+
 enum class ineq_type : uint8_t { equality = 0, less_equal = 1, greater_equal = 2, objective = 3, unknown = 4 };
 enum class var_type : uint8_t { floating = 0, integer = 1, binary = 2, semi = 3, semi_int = 4 };
 enum class var_scope_type : uint8_t { positive = 0, negative = 1, free = 2, fixed = 3, boxed = 4 };

@@ -15,20 +15,12 @@ bool one_plus_one_generator::init(const std::shared_ptr<zr::region_data>& r) {
   return true;
 }
 
-double one_plus_one_generator::draw_unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(random); }
-
-size_t one_plus_one_generator::discrete_index(const zr::zr_vector<uint32_t>& weights) {
-  if (weights.size() < 2) return 0;
-  std::discrete_distribution<size_t> d(weights.begin(), weights.end());
-  return d(random);
-}
-
 bool one_plus_one_generator::is_random_event_happens(double p) {
   if (p < 0 || p > 1) {
     ZR_LOG(warning, core, "{1+1} Invalid probability (%.3f) for random generator: valid range = [0, 1]", p);
     return false;
   }
-  return draw_unit() < p;
+  return random.generate_double() < p;
 }
 
 bool one_plus_one_generator::calc_weights(zr::zr_vector<uint32_t>& weights, size_t index, size_t count) {
@@ -54,7 +46,7 @@ int64_t one_plus_one_generator::calc_new_param_value(const zr::region_unit& unit
   const size_t k = static_cast<size_t>(it - unit.values.begin());
   zr::zr_vector<uint32_t> weights;
   if (!calc_weights(weights, k, unit.values.size())) return 0;
-  const size_t i = discrete_index(weights);
+  const size_t i = static_cast<size_t>(random.discrete_int(weights));
   if (i == k) {
     ZR_LOG(warning, core, "{1+1} New index (%zd) is invalid.", i);
     return 0;
@@ -86,7 +78,7 @@ bool one_plus_one_generator::generate(zr::zr_vector<zr::zr_vector<zr::result_uni
   results.clear();
   const auto& units = region->units;
   const double p = 1.0 / static_cast<double>(units.size());
-  random.seed(static_cast<uint32_t>(seed));
+  random.set_seed(static_cast<uint32_t>(seed));
   // A region cannot always supply agent_count distinct vectors (one bool parameter, units whose
   // draws all fail): the attempts are bounded and the vectors found so far are handed out.
   const uint64_t max_attempts = std::max<uint64_t>(1000, 100 * agent_count);

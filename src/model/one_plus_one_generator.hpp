@@ -2,7 +2,8 @@
 // (1+1)-style generator of distinct parameter vectors from a parameter region.
 #include <cstdint>
 #include <memory>
-#include <random>
+
+#include "core/base_random.hpp"
 
 #include "core/zr_vector.hpp"
 #include "model/input_data.hpp"
@@ -29,12 +30,9 @@ class one_plus_one_generator {
   void set_seed(uint64_t s) { seed = s; }
 
  private:
-  double draw_unit();
-  size_t discrete_index(const zr::zr_vector<uint32_t>& weights);
-
   uint64_t seed = 1;
   std::shared_ptr<zr::region_data> region;
-  std::mt19937 random;
+  zr::random_generator random;
 };
 
 }  // namespace opo

@@ -131,10 +131,7 @@ bool quad_expression::set_as_product(const linear_expression& a, const linear_ex
   for (const auto& x : ca.cells) set_var(x.idx, kb * x.value + get_var(x.idx));
   for (const auto& y : cb.cells) set_var(y.idx, ka * y.value + get_var(y.idx));
   constant = ka * kb;
-  name_string nm(a.get_name());
-  nm.append(" x ");
-  nm.append(b.get_name());
-  name_ = nm;
+  name_ = join_names(a.get_name(), " x ", b.get_name());
   return true;
 }
 

@@ -285,7 +285,7 @@ std::shared_ptr<zr::math::mdn_array_t<double>> witness_interpreter::get_lp_var_v
     ZR_LOG(warning, core, "LP solution is invalid (%s)", "get_lp_var_values");
     return nullptr;
   }
-  const zr::lp::name_string key(name.c_str());
+  const zr::lp::name_string key = zr::lp::make_name(name.c_str());
   const zr::lp::variable_block_info* block = nullptr;
   for (size_t i = 0; i < lp_storage->get_var_block_info_count(); ++i)
     if (lp_storage->get_var_block_info(i).get_name().compare(key) == 0) {

@@ -37,9 +37,19 @@ void AmoFrameEncoder::encode(const SimplePBConstraint& c, ClauseDatabase& formul
   logUse(infoLine());
   literals.clear();
   for (const auto& wl : c.getWeightedLiterals()) literals.push_back(wl.lit);
-  if (exactlyOne(c)) formula.add_clause(literals);
+  if (exactlyOne(c)) atLeastOne(c, formula, auxvars);
   encodeFramed(c, formula, auxvars);
   popConditionals(c, formula);
+}
+
+void AmoFrameEncoder::atLeastOne(const SimplePBConstraint&, ClauseDatabase& formula, AuxVarManager&) {
+  formula.add_clause(literals);
+}
+
+void AMO_Encoder::encodeEq(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager&) {
+  literals.clear();
+  for (const auto& wl : c.getWeightedLiterals()) literals.push_back(wl.lit);
+  formula.add_clause(literals);
 }
 
 void Naive_amo_encoder::encode_intern(const std::vector<int32_t>& vars, ClauseDatabase& formula) {

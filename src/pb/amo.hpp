@@ -15,6 +15,8 @@ class AmoFrameEncoder : public Encoder {
  protected:
   virtual const char* infoLine() const = 0;
   virtual void encodeFramed(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars) = 0;
+  // The clause that at least one literal is true, for an exactly-one constraint.
+  virtual void atLeastOne(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars);
   static bool exactlyOne(const SimplePBConstraint& c) {
     return c.getComparator() == PBL::Comparator::BOTH && c.getGeq() == 1;
   }
@@ -42,9 +44,14 @@ class AMO_Encoder : public AmoFrameEncoder {
   int64_t encodingValue(const SimplePBConstraint& c) override { return valueFunction(clauseCount(c.getN()), 0); }
   void encode_intern(std::vector<int32_t>& vars, ClauseDatabase& formula, AuxVarManager& auxvars);
   static int64_t clauseCount(int64_t n);
+  // Adds the clause of the constraint's literals: at least one is true.
+  void encodeEq(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars);
 
  protected:
   const char* infoLine() const override { return "c encode with nested amo encoder"; }
+  void atLeastOne(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars) override {
+    encodeEq(c, formula, auxvars);
+  }
   void encodeFramed(const SimplePBConstraint&, ClauseDatabase& formula, AuxVarManager& auxvars) override {
     encode_intern(literals, formula, auxvars);
   }

@@ -16,7 +16,7 @@ Formula make_const(int value) {
 struct formula_state {
   int id = 3;
   std::shared_ptr<PBConfigClass> config;
-  std::map<uint64_t, std::vector<Formula>> cache;
+  std::map<uint64_t, std::vector<Formula>> formula_cache;
   std::vector<Formula> nodes;  // operands of the node being built
 };
 
@@ -31,7 +31,7 @@ bool use_cache() {
 }
 
 std::vector<Formula>* bucket(uint64_t key, bool create) {
-  auto& cache = state().cache;
+  auto& cache = state().formula_cache;
   auto it = cache.find(key);
   if (it != cache.end()) return &it->second;
   if (!create) return nullptr;
@@ -103,7 +103,7 @@ const Formula& formula_undef() {
 
 std::shared_ptr<PBConfigClass>& FormulaClass::config() { return state().config; }
 int& FormulaClass::id() { return state().id; }
-void FormulaClass::clearCache() { state().cache.clear(); }
+void FormulaClass::clearCache() { state().formula_cache.clear(); }
 
 Formula FormulaClass::literal(int lit) {
   auto f = std::make_shared<FormulaClass>(LIT, std::vector<Formula>{});

@@ -137,20 +137,52 @@ bool PB2CNF::encode_amo(const SimplePBConstraint& c, ClauseDatabase& formula, Au
 
 bool PB2CNF::encode_amk(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars) {
   switch (static_cast<int32_t>(config->amk_encoder)) {
-    case 2:
-      stats->card_encodings++;
-      card_encoder.encode(c, formula, auxvars);
-      return true;
-    case 1:
-      stats->bdd_gates_encodings++;
-      bdd_encoder.encode(c, formula, auxvars);
-      return true;
+    case 2: return encode_with_card(c, formula, auxvars);
+    case 1: return encode_with_bdd(c, formula, auxvars);
     default: {
       std::vector<Encoder*> cands{&card_encoder, &bdd_encoder, &adder_encoder};
       if (!encodeWithBestEncoder(cands, c, formula, auxvars)) return report_failure(c);
       return true;
     }
   }
+}
+
+bool PB2CNF::encode_with_bdd(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars) {
+  stats->bdd_gates_encodings++;
+  bdd_encoder.encode(c, formula, auxvars);
+  return true;
+}
+
+bool PB2CNF::encode_with_card(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars) {
+  stats->card_encodings++;
+  card_encoder.encode(c, formula, auxvars);
+  return true;
+}
+
+bool PB2CNF::encode_with_adder(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars) {
+  stats->adder_encodings++;
+  adder_encoder.encode(c, formula, auxvars);
+  return true;
+}
+
+bool PB2CNF::encode_inc_with_card(const std::shared_ptr<IncSimplePBConstraint>& c, ClauseDatabase& formula,
+                                  AuxVarManager& auxvars) {
+  stats->card_encodings++;
+  card_encoder.encode(c, formula, auxvars);
+  return true;
+}
+
+bool PB2CNF::encode_inc_with_adder(const std::shared_ptr<IncSimplePBConstraint>& c, ClauseDatabase& formula,
+                                   AuxVarManager& auxvars) {
+  stats->adder_encodings++;
+  adder_encoder.encode(c, formula, auxvars);
+  return true;
+}
+
+bool PB2CNF::encode_inc_with_swc(const std::shared_ptr<IncSimplePBConstraint>& c, ClauseDatabase& formula,
+                                 AuxVarManager& auxvars) {
+  swc_encoder.encode(c, formula, auxvars);
+  return true;
 }
 
 // The counter table has n*k cells and about twice as many clauses: with large weights
@@ -170,19 +202,13 @@ bool PB2CNF::encode_with_swc(const SimplePBConstraint& c, ClauseDatabase& formul
 
 bool PB2CNF::encode_pb(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars) {
   switch (static_cast<int32_t>(config->pb_encoder)) {
-    case 1:
-      stats->bdd_gates_encodings++;
-      bdd_encoder.encode(c, formula, auxvars);
-      return true;
+    case 1: return encode_with_bdd(c, formula, auxvars);
     case 2: return encode_with_swc(c, formula, auxvars);
     case 3:
       if (sorting_networks.encodingValue(c) < 0) return report_failure(c);
       sorting_networks.encode(c, formula, auxvars);
       return true;
-    case 4:
-      stats->adder_encodings++;
-      adder_encoder.encode(c, formula, auxvars);
-      return true;
+    case 4: return encode_with_adder(c, formula, auxvars);
     case 5: return encode_with_binary_merge(c, formula, auxvars);
     default: {
       std::vector<Encoder*> cands{&sorting_networks, &adder_encoder, &bdd_encoder, &binary_merge};
@@ -258,14 +284,8 @@ bool PB2CNF::encode2(const PBL::PBConstraint& c, ClauseDatabase& formula, AuxVar
 
 bool PB2CNF::encode_inc_amk(const std::shared_ptr<IncSimplePBConstraint>& c, IncPBConstraint&,
                             ClauseDatabase& formula, AuxVarManager& auxvars) {
-  if (card_encoder.encodingValue(c) < config->max_clauses_per_constraint) {
-    stats->card_encodings++;
-    card_encoder.encode(c, formula, auxvars);
-  } else {
-    stats->adder_encodings++;
-    adder_encoder.encode(c, formula, auxvars);
-  }
-  return true;
+  if (card_encoder.encodingValue(c) < config->max_clauses_per_constraint) return encode_inc_with_card(c, formula, auxvars);
+  return encode_inc_with_adder(c, formula, auxvars);
 }
 
 bool PB2CNF::encode_inc_pb(const std::shared_ptr<IncSimplePBConstraint>& c, IncPBConstraint&, ClauseDatabase& formula,
@@ -275,13 +295,8 @@ bool PB2CNF::encode_inc_pb(const std::shared_ptr<IncSimplePBConstraint>& c, IncP
   // the adder network, whose size grows with the bits of the weights, takes over.
   bool swc_fits = static_cast<int64_t>(c->getN()) * c->getLeq() <= swc_max_table &&
                   swc_encoder.encodingValue(c) < config->max_clauses_per_constraint;
-  if (choice == 4 || !swc_fits) {
-    stats->adder_encodings++;
-    adder_encoder.encode(c, formula, auxvars);
-  } else {
-    swc_encoder.encode(c, formula, auxvars);
-  }
-  return true;
+  if (choice == 4 || !swc_fits) return encode_inc_with_adder(c, formula, auxvars);
+  return encode_inc_with_swc(c, formula, auxvars);
 }
 
 bool PB2CNF::encodeIncInital(IncPBConstraint& inc, ClauseDatabase& formula, AuxVarManager& auxvars) {

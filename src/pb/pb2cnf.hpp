@@ -66,6 +66,17 @@ class PB2CNF {
                       AuxVarManager& auxvars);
   bool encode_inc_pb(const std::shared_ptr<IncSimplePBConstraint>& c, IncPBConstraint& inc, ClauseDatabase& formula,
                      AuxVarManager& auxvars);
+  // Single-encoder steps: each counts its encoding (when it has a counter) and calls one encoder.
+  bool encode_with_bdd(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars);
+  bool encode_with_card(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars);
+  bool encode_with_adder(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars);
+  bool encode_with_swc(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars);
+  bool encode_inc_with_card(const std::shared_ptr<IncSimplePBConstraint>& c, ClauseDatabase& formula,
+                            AuxVarManager& auxvars);
+  bool encode_inc_with_adder(const std::shared_ptr<IncSimplePBConstraint>& c, ClauseDatabase& formula,
+                             AuxVarManager& auxvars);
+  bool encode_inc_with_swc(const std::shared_ptr<IncSimplePBConstraint>& c, ClauseDatabase& formula,
+                           AuxVarManager& auxvars);
 
   // Why a constraint cannot be encoded as given, or "" when it can: a literal 0 or -2^31
   // (neither has a negation), or weights whose magnitudes add up past kMaxWeightSum, beyond
@@ -78,7 +89,6 @@ class PB2CNF {
 
  private:
   bool report_failure(const SimplePBConstraint& c);
-  bool encode_with_swc(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars);
   int list_entry(const PBL::PBConstraint& c, std::vector<std::vector<int32_t>>& formula, int firstAux);
 
   std::shared_ptr<PBConfigClass> default_config;

@@ -60,6 +60,7 @@ class SimpleParser {
       return;
     }
     while (in.peek() == ' ' || in.peek() == '\t') in.get();
+    // "#variable=", "#constraint=", "#product=" and "sizeproduct=": the words are read, not checked.
     if (in.peek() == '#') in >> word >> nb_product >> word >> size_product;
     std::string rest;
     std::getline(in, rest);

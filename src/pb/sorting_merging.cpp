@@ -19,9 +19,9 @@ using key3 = std::array<int, 3>;
 // cost one key at once the first stored value stays.
 struct cost_tables {
   std::mutex lock;
-  std::map<key2, int64_t> sorter;
-  std::map<key3, int64_t> sorter_l;
-  std::map<key3, int64_t> merger;
+  std::map<key2, int64_t> recursive_sorter_values;    // (m, n)
+  std::map<key3, int64_t> recursive_sorter_l_values;  // (m, n, l)
+  std::map<key3, int64_t> recursive_merger_values;    // (m, na, nb)
 };
 
 cost_tables& tables() {
@@ -194,21 +194,22 @@ void direct_sorter(int m, const std::vector<int32_t>& x, ClauseDatabase& f, AuxV
 void counter_sorter(int m, const std::vector<int32_t>& x, ClauseDatabase& f, AuxVarManager& aux,
                     std::vector<int32_t>& out) {
   const int n = static_cast<int>(x.size());
-  std::vector<std::vector<int32_t>> R(static_cast<size_t>(n), std::vector<int32_t>(static_cast<size_t>(m), 0));
+  // The table is the call's own: encodings run on several threads at once.
+  std::vector<std::vector<int32_t>> s_auxs(static_cast<size_t>(n), std::vector<int32_t>(static_cast<size_t>(m), 0));
   for (int j = 0; j < m; ++j)
-    for (int i = j; i < n; ++i) R[i][j] = aux.getVariable();
+    for (int i = j; i < n; ++i) s_auxs[i][j] = aux.getVariable();
   for (int i = 0; i < n; ++i) {
-    f.add2(-x[i], R[i][0]);
-    if (i > 0) f.add2(-R[i - 1][0], R[i][0]);
+    f.add2(-x[i], s_auxs[i][0]);
+    if (i > 0) f.add2(-s_auxs[i - 1][0], s_auxs[i][0]);
   }
   for (int j = 1; j < m && j < n; ++j) {
-    f.add3(-x[j], -R[j - 1][j - 1], R[j][j]);
+    f.add3(-x[j], -s_auxs[j - 1][j - 1], s_auxs[j][j]);
     for (int i = j + 1; i < n; ++i) {
-      f.add3(-x[i], -R[i - 1][j - 1], R[i][j]);
-      f.add2(-R[i - 1][j], R[i][j]);
+      f.add3(-x[i], -s_auxs[i - 1][j - 1], s_auxs[i][j]);
+      f.add2(-s_auxs[i - 1][j], s_auxs[i][j]);
     }
   }
-  out.assign(R[n - 1].begin(), R[n - 1].end());
+  out.assign(s_auxs[n - 1].begin(), s_auxs[n - 1].end());
 }
 
 void merge(int64_t m64, const std::vector<int32_t>& a, const std::vector<int32_t>& b, ClauseDatabase& f,
@@ -302,7 +303,7 @@ void recursive_merger(int m, const std::vector<int32_t>& a, int na, const std::v
 int64_t recursive_sorter_value(int m, int n, Impl_Dir dir) {
   int64_t v;
   key2 key{m, n};
-  if (lookup(tables().sorter, key, v)) return v;
+  if (lookup(tables().recursive_sorter_values, key, v)) return v;
   auto cfg = std::make_shared<PBConfigClass>();
   CountingClauseDatabase counter(cfg);
   AuxVarManager aux(n + 1);
@@ -310,13 +311,13 @@ int64_t recursive_sorter_value(int m, int n, Impl_Dir dir) {
   for (int i = 0; i < n; ++i) in[i] = i + 1;
   recursive_sorter(m, choose_split(m, n, dir), in, counter, aux, out, dir);
   v = value_function(static_cast<int64_t>(counter.getNumberOfClauses()), aux.getBiggestReturnedAuxVar() - n);
-  return store(tables().sorter, key, v);
+  return store(tables().recursive_sorter_values, key, v);
 }
 
 int64_t recursive_sorter_value(int m, int n, int l, Impl_Dir dir) {
   int64_t v;
   key3 key{m, n, l};
-  if (lookup(tables().sorter_l, key, v)) return v;
+  if (lookup(tables().recursive_sorter_l_values, key, v)) return v;
   auto cfg = std::make_shared<PBConfigClass>();
   CountingClauseDatabase counter(cfg);
   AuxVarManager aux(n + 1);
@@ -324,13 +325,13 @@ int64_t recursive_sorter_value(int m, int n, int l, Impl_Dir dir) {
   for (int i = 0; i < n; ++i) in[i] = i + 1;
   recursive_sorter(m, l, in, counter, aux, out, dir);
   v = value_function(static_cast<int64_t>(counter.getNumberOfClauses()), aux.getBiggestReturnedAuxVar() - n);
-  return store(tables().sorter_l, key, v);
+  return store(tables().recursive_sorter_l_values, key, v);
 }
 
 int64_t recursive_merger_value(int m, int na, int nb, Impl_Dir dir) {
   int64_t v;
   key3 key{m, na, nb};
-  if (lookup(tables().merger, key, v)) return v;
+  if (lookup(tables().recursive_merger_values, key, v)) return v;
   auto cfg = std::make_shared<PBConfigClass>();
   CountingClauseDatabase counter(cfg);
   AuxVarManager aux(na + nb + 1);
@@ -339,7 +340,7 @@ int64_t recursive_merger_value(int m, int na, int nb, Impl_Dir dir) {
   for (int i = 0; i < nb; ++i) b[i] = na + i + 1;
   recursive_merger(m, a, na, b, nb, counter, aux, out, dir);
   v = value_function(static_cast<int64_t>(counter.getNumberOfClauses()), aux.getBiggestReturnedAuxVar() - na - nb);
-  return store(tables().merger, key, v);
+  return store(tables().recursive_merger_values, key, v);
 }
 
 }  // namespace PBL::Sorting

@@ -1,11 +1,13 @@
 #include "python/bindings.hpp"
 
+#include "runtime/user_and_system_info.hpp"
+
 namespace plivex {
 
 // Registration order: a class must be registered before any signature that names it,
-// so the enums come first, then the containers, the data model, the manager, the
-// encoder and the submodules.
-void bind_all(pybind11::module_& m) {
+// so the enums come first, then the containers, the data model, the manager and the
+// encoder.
+void pybind_submodule_zr(pybind11::module_& m) {
   bind_enums(m);
   bind_sat_enums(m);
   bind_shapes(m);
@@ -19,12 +21,9 @@ void bind_all(pybind11::module_& m) {
   bind_lp_storage(m);
   bind_lp_model(m);
   bind_manager(m);
-  bind_formula_encoder(m);
-  const std::string name = pybind11::str(m.attr("__name__"));
-  pybind11::module_ bx = m.def_submodule("bxpr", ("submodule <" + name + ".bxpr>").c_str());
-  pybind_submodule_bxpr(bx);
-  bind_pbct(m);
-  guard_enums(m);
+  pybind_submodule_zr_encoder(m);
+  // every manager's start banner names the Python version the module was built against
+  zr::user_and_system_info::set_py_version(PY_VERSION);
 }
 
 }  // namespace plivex

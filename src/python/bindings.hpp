@@ -2,8 +2,8 @@
 #include <pybind11/pybind11.h>
 
 namespace plivex {
-// Registers every class, enum and function of korvel into the top module.
-void bind_all(pybind11::module_& m);
+// Registers the classes, enums and functions of the top module (the submodules come after).
+void pybind_submodule_zr(pybind11::module_& m);
 // The seven enums (first registrations of the module).
 void bind_enums(pybind11::module_& m);
 // row_info, column_info, variable_block_info.
@@ -23,16 +23,16 @@ void bind_sat_enums(pybind11::module_& m);
 void bind_sat(pybind11::module_& m);
 // var_mapping, witness_data, witness_index_node, witness_interpreter.
 void bind_witness(pybind11::module_& m);
-// The Python class formula_encoder.
-void bind_formula_encoder(pybind11::module_& m);
+// The Python class formula_encoder (the last class of the top module).
+void pybind_submodule_zr_encoder(pybind11::module_& m);
 // The manager class, the constants infin and no_index and the log functions.
 void bind_manager(pybind11::module_& m);
 // Python classes over the core containers (strings, vectors, arrays, matrices, sparse).
 void bind_containers(pybind11::module_& m);
-// Adds the submodule "pbct" to the top module.
-void bind_pbct(pybind11::module_& m);
+// Fills the submodule "pbct" (created by the module entry) with the PB encoding library.
+void pybind_submodule_pbct(pybind11::module_& m);
 // Fills the submodule "bxpr" (created by the module entry) with the expression library.
 void pybind_submodule_bxpr(pybind11::module_& m);
-// Makes every enum of the module and its submodules refuse values outside its members.
+// Makes the submodules' enums refuse values outside their members and the top module's values beyond a byte.
 void guard_enums(pybind11::module_& m);
 }  // namespace plivex

@@ -17,6 +17,8 @@ namespace plivex::containers {
 
 namespace {
 
+// One copy straight from the container's storage; an ImportError of numpy or a MemoryError of the
+// allocation reaches the caller unchanged, and the container is only read.
 template <class T>
 py::array_t<T, py::array::c_style | py::array::forcecast> make_array(const std::vector<py::ssize_t>& shape,
                                                                       const T* items) {
@@ -58,17 +60,22 @@ void check_count(uint64_t n) {
   if (n > std::vector<T>().max_size()) throw py::value_error("item count exceeds the maximum size");
 }
 
-// Decimals beyond 17 show nothing a double holds; negative ones count as 0.
-inline int clamp_decimals(int d) { return d < 0 ? 0 : (d > 17 ? 17 : d); }
+// A double's exact decimal expansion has at most 767 significant digits, so "%.800g" already writes
+// what any larger precision writes; printf would build a buffer of the precision's size (seconds
+// and gigabytes per item at 2^31 - 1). Negative decimals count as 0.
+inline int clamp_decimals(int d) { return d < 0 ? 0 : (d > 800 ? 800 : d); }
 
 template <class T>
 std::string vec_text(const zr::math::vec_t<T>& v, const std::optional<std::string>& delimiter, int decimals) {
   if (v.is_empty()) return "{empty}";
   constexpr size_t piece_max = 42;
-  char number_format[16];
+  char number_format[16], written_format[16];
   std::snprintf(number_format, sizeof number_format, "%%.%dg", clamp_decimals(decimals));
+  // The joining format (the item format, then the delimiter) holds 42 characters of the format as
+  // given, so the delimiter keeps the room it leaves.
+  std::snprintf(written_format, sizeof written_format, "%%.%dg", decimals);
   std::string delim = delimiter ? *delimiter : std::string();
-  const size_t room = piece_max - std::strlen(number_format);
+  const size_t room = piece_max - std::strlen(written_format);
   if (delim.size() > room) delim.resize(room);
   std::string text;
   char buf[64];
@@ -619,13 +626,15 @@ zr::math::shape_t to_shape(const std::vector<uint32_t>& v, const char* what) {
   return s;
 }
 
-// The shape keeps 32-bit strides, so an array is limited to 2^32 - 1 items.
+// The shape keeps 32-bit strides: extents after the first that multiply to 2^32 or more would give
+// several index tuples one position, so such a shape is refused.
+template <class T>
 void check_mdn_shape(const zr::math::shape_t& s) {
-  unsigned __int128 n = 1;
-  for (uint32_t e : s) {
-    n *= e;
-    if (n > 0xffffffffu) throw py::value_error("array item count exceeds 2^32 - 1");
-  }
+  unsigned __int128 inner = 1;
+  for (size_t k = 1; k < s.size(); ++k) inner *= s[k];
+  if (inner == 0 || s[0] == 0) return;  // no items
+  if (inner > 0xffffffffu) throw py::value_error("extents after the first multiply to 2^32 or more");
+  check_count<T>(static_cast<uint64_t>(inner) * s[0]);
 }
 
 template <class T>
@@ -635,16 +644,18 @@ void declare_mdn_array(py::module_& m, const std::string& suffix) {
       m, ("mdn_array_" + suffix).c_str(),
       ("An n-dimensional array of " + item_words(suffix) + " items over an mdn_shape, row-major.").c_str());
   c.def(py::init([](const zr::math::mdn_shape& s) {
-     check_mdn_shape(s.get_ushape());
+     check_mdn_shape<T>(s.get_ushape());
      return std::make_shared<A>(s);
    }),
-        py::arg("shape"), "A zero-filled array of an mdn_shape; ValueError beyond 2^32 - 1 items.")
+        py::arg("shape"), "A zero-filled array of an mdn_shape; ValueError when the extents after the first multiply to "
+        "2^32 or more.")
       .def(py::init([](const std::vector<uint32_t>& ext) {
         const zr::math::shape_t s = to_shape(ext, "extents");
-        check_mdn_shape(s);
+        check_mdn_shape<T>(s);
         return std::make_shared<A>(s);
       }),
-           py::arg("extents"), "A zero-filled array of nine extents; ValueError beyond 2^32 - 1 items.")
+           py::arg("extents"), "A zero-filled array of nine extents; ValueError when the extents after the first multiply to "
+           "2^32 or more.")
       .def("__len__", &A::get_item_count, "The number of items.")
       .def("__str__", [](const A& a) { return std::string(a.to_string()); },
            "A one-line summary (dimension, sizes, shape, strides).")

@@ -313,8 +313,8 @@ void declare_sp_mat(py::module_& m, const std::string& suffix) {
            py::arg("col"), py::arg("values"), "Replaces a column by the non-zero items of a dense vector of one "
            "item per row; False (logged) otherwise.")
       .def("get_cell_value",
-           [](const M& a, uint64_t r, uint64_t c) {
-             check_cell(a, r, c);
+           [col_ok](const M& a, uint64_t r, uint64_t c) {
+             col_ok(a, c);
              const auto& cells = a.columns[c].cells;
              auto it = std::lower_bound(cells.begin(), cells.end(), r,
                                         [](const auto& cell, uint64_t k) { return cell.row < k; });
@@ -322,7 +322,7 @@ void declare_sp_mat(py::module_& m, const std::string& suffix) {
              return py::make_tuple(false, 0.0);
            },
            py::arg("row"), py::arg("col"), "(True, value) of the cell at (row, col), or (False, 0.0); IndexError "
-           "outside the matrix.")
+           "beyond the columns.")
       .def("set_cell_value",
            [grow_ok](M& a, uint64_t r, uint64_t c, T v, bool grow) {
              if (grow) grow_ok(r, c);
@@ -332,11 +332,11 @@ void declare_sp_mat(py::module_& m, const std::string& suffix) {
            py::arg("row"), py::arg("col"), py::arg("value"), py::arg("grow"), "Sets the cell at (row, col) (0 "
            "removes it); with grow the shape grows to reach it, without it IndexError outside.")
       .def("get",
-           [](const M& a, uint64_t r, uint64_t c) {
-             check_cell(a, r, c);
+           [col_ok](const M& a, uint64_t r, uint64_t c) {
+             col_ok(a, c);
              return a.get(r, c);
            },
-           py::arg("row"), py::arg("col"), "The value at (row, col); 0 without a cell; IndexError outside the matrix.")
+           py::arg("row"), py::arg("col"), "The value at (row, col); 0 without a cell; IndexError beyond the columns.")
       .def("set",
            [grow_ok](M& a, uint64_t r, uint64_t c, T v) {
              grow_ok(r, c);
@@ -345,12 +345,12 @@ void declare_sp_mat(py::module_& m, const std::string& suffix) {
            py::arg("row"), py::arg("col"), py::arg("value"), "Sets the cell at (row, col) (0 removes it), growing "
            "the shape as needed.")
       .def("mul_cell_value",
-           [](M& a, uint64_t r, uint64_t c, T v) {
-             check_cell(a, r, c);
+           [col_ok](M& a, uint64_t r, uint64_t c, T v) {
+             col_ok(a, c);
              return a.mul_cell_value(r, c, v);
            },
            py::arg("row"), py::arg("col"), py::arg("value"), "Multiplies the cell at (row, col) by the value; False "
-           "without a cell; IndexError outside the matrix.")
+           "without a cell; IndexError beyond the columns.")
       .def("update_column_count",
            [](M& a, uint64_t n) {
              if (n > max_extent) throw py::value_error("column count too large");
@@ -367,7 +367,7 @@ void declare_sp_mat(py::module_& m, const std::string& suffix) {
       .def("calc_cell_count_by_rows", &M::calc_cell_count_by_rows, "The cell count, counted over the rows.")
       .def("add_new_column",
            [](M& a, const S& s) {
-             if (a.get_cols() >= max_extent || s.full_size > max_extent)
+             if (a.get_cols() >= max_extent || (!s.cells.empty() && s.cells.back().idx >= max_extent))
                throw py::value_error("matrix shape too large");
              return a.add_new_column(s);
            },
@@ -386,19 +386,19 @@ void declare_sp_mat(py::module_& m, const std::string& suffix) {
       .def("delete_row", &M::delete_row,
            py::arg("row"), "Removes a row, the later ones moving up; False (logged) beyond the rows.")
       .def("delete_cell",
-           [](M& a, uint64_t r, uint64_t c) {
-             check_cell(a, r, c);
+           [col_ok](M& a, uint64_t r, uint64_t c) {
+             col_ok(a, c);
              return a.delete_cell(r, c);
            },
            py::arg("row"), py::arg("col"), "Zeroes the cell at (row, col), removed once the zero-count threshold is "
-           "reached; False without a cell; IndexError outside the matrix.")
+           "reached; False without a cell; IndexError beyond the columns.")
       .def("delete_cell_now",
-           [](M& a, uint64_t r, uint64_t c) {
-             check_cell(a, r, c);
+           [col_ok](M& a, uint64_t r, uint64_t c) {
+             col_ok(a, c);
              return a.delete_cell_now(r, c);
            },
            py::arg("row"), py::arg("col"), "Removes the cell at (row, col) at once; False without a cell; "
-           "IndexError outside the matrix.")
+           "IndexError beyond the columns.")
       .def("check_for_excess_zeros", &M::check_for_excess_zeros,
            "Removes the zeroed cells when there are as many as the threshold; True then.")
       .def("delete_zero_cells", &M::delete_zero_cells, "Removes every zeroed cell.")

@@ -101,6 +101,8 @@ char to_char(const std::optional<std::string>& ch) {
   return static_cast<char>(cp);
 }
 
+// Strict decoding: bytes that are not UTF-8 (a cut inside a character, a byte above 127 stored as
+// a character) raise UnicodeDecodeError and leave the string as it is.
 py::str decode_text(const char* text) {
   PyObject* o = PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(std::strlen(text)), "strict");
   if (o == nullptr) throw py::error_already_set();

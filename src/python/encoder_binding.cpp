@@ -23,7 +23,7 @@ zr::zr_vector<int> to_ints(const std::vector<int>& v) {
 
 }  // namespace
 
-void bind_formula_encoder(py::module_& m) {
+void pybind_submodule_zr_encoder(py::module_& m) {
   using zr::enc::formula_encoder;
   py::class_<formula_encoder, std::shared_ptr<formula_encoder>>(
       m, "formula_encoder",
@@ -69,14 +69,9 @@ void bind_formula_encoder(py::module_& m) {
       .def("add_soft_constraint", &formula_encoder::add_soft_constraint, py::arg("text"), py::arg("foralls"),
            py::arg("weight"), py::arg("minimize"),
            "Records a soft constraint with its weight and direction; the output becomes weighted CNF.")
-      .def("generate_cnf", &formula_encoder::generate_cnf, py::call_guard<py::gil_scoped_release>(),
+      .def("generate_cnf", &formula_encoder::generate_cnf,
            "Compiles every recorded constraint into the output storage and the variable mapping; True on success "
-           "(get_failures() tells what failed).")
-      .def("get_failed_count", &formula_encoder::get_failed_count,
-           "The number of constraints the last generate_cnf() could not compile.")
-      .def(
-          "get_failures", [](const formula_encoder& e) { return e.get_failures(); },
-          "The messages of the constraints the last generate_cnf() could not compile (at most 1000).")
+           "(the log names what failed).")
       .def("check_another_witness", &formula_encoder::check_another_witness,
            "True when the two stored witnesses agree on the declared variables.")
       .def("run_print", &formula_encoder::run_print, py::arg("file_name"),

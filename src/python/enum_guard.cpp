@@ -1,4 +1,4 @@
-// Enum constructors accept only the values of their members.
+// Enum constructors: the submodules' take only the values of their members, the top module's any byte.
 #include <string>
 
 #include "python/bindings.hpp"
@@ -31,17 +31,44 @@ void guard_enum(py::handle type) {
   }
 }
 
-void guard_module(py::module_ m, const std::string& prefix) {
+// The submodules' enums refuse values without a member; the top module's take any byte.
+// An enum of the top module stands for one byte: any value 0-255 makes a member (without a name it
+// reads "???"); others are refused with TypeError, as for the enums whose native type is a byte.
+void byte_enum(py::handle type) {
+  py::dict own = type.attr("__dict__");
+  const std::string name = py::str(type.attr("__name__"));
+  auto checked = [name](const py::object& v) {
+    py::object iv = py::reinterpret_steal<py::object>(PyNumber_Index(v.ptr()));
+    if (!iv) throw py::error_already_set();
+    int overflow = 0;
+    const long long x = PyLong_AsLongLongAndOverflow(iv.ptr(), &overflow);
+    if (overflow != 0 || x < 0 || x > 255) throw py::type_error(name + "(): the value must be an int from 0 to 255");
+    return iv;
+  };
+  for (const char* method : {"__init__", "__setstate__"}) {
+    if (!own.contains(method)) continue;
+    py::object original = own[method];
+    const bool init = std::string(method) == "__init__";
+    type.attr(method) = py::cpp_function(
+        [original, checked](py::handle self, const py::object& v) { original(self, checked(v)); },
+        py::is_method(type), py::name(method), py::arg(init ? "value" : "state"),
+        init ? "The member of that value (0-255; one without a name reads \"???\")." : "Restores a pickled member.");
+  }
+}
+
+void guard_module(py::module_ m, const std::string& prefix, bool top) {
   for (auto item : py::reinterpret_borrow<py::dict>(m.attr("__dict__"))) {
     py::handle value = item.second;
     if (py::isinstance<py::module_>(value)) {
       const std::string sub = py::str(value.attr("__name__"));
-      if (sub.rfind(prefix + ".", 0) == 0) guard_module(py::reinterpret_borrow<py::module_>(value), prefix);
+      if (sub.rfind(prefix + ".", 0) == 0) guard_module(py::reinterpret_borrow<py::module_>(value), prefix, false);
       continue;
     }
     if (!PyType_Check(value.ptr())) continue;
     py::dict own = value.attr("__dict__");
-    if (own.contains("__entries") && own.contains("__members__")) guard_enum(value);
+    if (!own.contains("__entries") || !own.contains("__members__")) continue;
+    if (top) byte_enum(value);
+    else guard_enum(value);
   }
 }
 
@@ -49,6 +76,6 @@ void guard_module(py::module_ m, const std::string& prefix) {
 
 namespace plivex {
 
-void guard_enums(py::module_& m) { guard_module(m, py::str(m.attr("__name__"))); }
+void guard_enums(py::module_& m) { guard_module(m, py::str(m.attr("__name__")), true); }
 
 }  // namespace plivex

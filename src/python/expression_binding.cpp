@@ -28,7 +28,7 @@ using sp_mat_d = zr::math::sparse_matrix_t<double>;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-name_string to_name(const std::string& s) { return name_string(s.c_str(), 250); }
+name_string to_name(const std::string& s) { return zr::lp::make_name(s.c_str()); }
 
 template <class T>
 zr::zr_vector<T> to_zr(const std::vector<T>& v) {

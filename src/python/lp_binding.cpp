@@ -30,14 +30,14 @@ using zr::lp::row_info;
 using zr::lp::var_type;
 using zr::lp::variable_block_info;
 
-name_string to_name(const std::string& s) { return name_string(s.c_str(), 250); }
+name_string to_name(const std::string& s) { return zr::lp::make_name(s.c_str()); }
 
 // Columns and rows added by name refuse a name longer than a name_string holds: cut, two names could
 // become one column or row.
 name_string checked_name(const std::string& s) {
   if (s.size() > 250)
     throw py::value_error("name of " + std::to_string(s.size()) + " bytes: names are limited to 250 bytes");
-  return name_string(s.c_str(), 250);
+  return zr::lp::make_name(s.c_str());
 }
 
 std::string value_text(double v) { return std::string(zr::math::value_to_string(v, "%g").c_str()); }

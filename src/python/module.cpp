@@ -30,7 +30,12 @@ PYBIND11_MODULE(korvel, m) {
                            ", but the interpreter version is incompatible: " + Py_GetVersion() + ".");
   }
   m.doc() = "module <korvel> - SAT & LP solvers and encoders.";
-  plivex::bind_all(m);
+  plivex::pybind_submodule_zr(m);
+  py::module_ bx = m.def_submodule("bxpr", "submodule <korvel.bxpr>");
+  plivex::pybind_submodule_bxpr(bx);
+  py::module_ pb = m.def_submodule("pbct", "submodule <korvel.pbct>");
+  plivex::pybind_submodule_pbct(pb);
+  plivex::guard_enums(m);
   m.attr("__version__") = zr::c_zr_version;
   m.def(
       "get_zr_version", []() { return std::string(zr::c_zr_version); },

@@ -116,10 +116,7 @@ int list_entry(py::list& formula, const std::vector<int64_t>& weights, const std
 
 namespace plivex {
 
-void bind_pbct(py::module_& top) {
-  std::string name = py::cast<std::string>(top.attr("__name__"));
-  name = name.substr(name.rfind('.') + 1);  // "korvel", as the module's own document names it
-  py::module_ m = top.def_submodule("pbct", ("submodule <" + name + ".pbct>").c_str());
+void pybind_submodule_pbct(py::module_& m) {
 
   py::enum_<BIMANDER_M_IS>(m, "Bimander_m_is", "How the bimander encoding chooses its group count.")
       .value("N_HALF", BIMANDER_M_IS::N_HALF)

@@ -221,13 +221,10 @@ void bind_sat(py::module_& m) {
            "Appends a soft_clause; False (nothing appended) when its weight is not a positive number below 2^64.")
       // A weighted source brings its soft clauses along; the base class's merge sees only hard ones.
       .def(
-          "merge",
-          [](wcnf_storage& s, const std::shared_ptr<cnf_storage>& other) {
-            if (auto w = std::dynamic_pointer_cast<wcnf_storage>(other)) return s.merge_ptr(w);
-            return s.cnf_storage::merge_ptr(other);
-          },
+          "merge", [](wcnf_storage& s, const std::shared_ptr<wcnf_storage>& other) { return s.merge_ptr(other); },
           py::arg("other"),
-          "Appends the clauses of another storage (its soft ones too when it is weighted); False for None.")
+          "Appends the hard and soft clauses of another wcnf_storage (a plain cnf_storage raises TypeError); False "
+          "for None.")
       .def("add_hard_clause", &add_clause, py::arg("literals"),
            "Appends one hard clause (literals without the terminating 0); ValueError for a 0 inside it.")
       .def(

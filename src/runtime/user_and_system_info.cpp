@@ -305,6 +305,20 @@ bool user_and_system_info::pin_to_cpu(uint32_t cpu) const {
   return ok;
 }
 
+std::string user_and_system_info::exec(const std::string& command) const {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    ZR_LOG(warning, core, "exec warning: no pipe from cmd: <%s>", command.c_str());
+    return out;
+  }
+  char piece[256];
+  size_t got = 0;
+  while ((got = std::fread(piece, 1, sizeof piece - 1, pipe)) > 0) out.append(piece, got);
+  pclose(pipe);
+  return out;
+}
+
 bool user_and_system_info::get_clipboard_data(std::string& out) const {
   out.clear();
   return false;

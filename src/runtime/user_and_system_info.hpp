@@ -55,6 +55,7 @@ class user_and_system_info {
   // 0 when `keep_going` turned false before the chain finished.
   static double freq_run_chain_hz(uint64_t n, const std::atomic<bool>* keep_going = nullptr);
   bool pin_to_cpu(uint32_t cpu) const;
+  std::string exec(const std::string& command) const;
 
   bool activate_console() const { return true; }
   bool deactivate_console() const { return true; }

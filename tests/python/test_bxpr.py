@@ -23,7 +23,7 @@ def evaluate(e, point):
 
 
 def test_module_surface():
-    assert bx.__doc__ == "submodule <plivex.korvel.bxpr>"
+    assert bx.__doc__ == "submodule <korvel.bxpr>"
     assert bx.get_version() == bx.__version__ == "2.7.2"
     assert bx.Kind.OR.value == 17
     assert not hasattr(bx, "OR")
@@ -390,9 +390,10 @@ def test_removed_variable_prints_as_nothing_and_has_no_partner():
 
 
 def all_enums():
+    # the submodules' enums; the top module's keep pybind11's rule (test_manager_and_lp.py)
     import plivex.korvel as kve
     seen = []
-    for mod in (kve, kve.bxpr, kve.pbct):
+    for mod in (kve.bxpr, kve.pbct):
         for name in dir(mod):
             t = getattr(mod, name)
             if isinstance(t, type) and "__members__" in vars(t) and "__entries" in vars(t):
@@ -403,7 +404,7 @@ def all_enums():
 def test_every_enum_refuses_values_outside_its_members():
     enums = all_enums()
     names = {t.__name__ for t in enums}
-    assert {"ineq_type", "var_type", "Comparator_type", "PB_Encoder_type", "Kind"} <= names
+    assert {"Comparator_type", "PB_Encoder_type", "Kind"} <= names
     for t in enums:
         values = {int(m) for m in t.__members__.values()}
         for v in values:

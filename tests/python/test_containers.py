@@ -91,8 +91,18 @@ def test_vec_text_delimiters_are_never_formats():
     assert v.to_string("%") == "1%2%3"
     long = "x" * 50
     assert v.to_string(long) == "1" + "x" * 38 + "2" + "x" * 38 + "3"
-    # decimals are clamped: a double never shows more than 17 significant digits
-    assert v.to_string(" ", 10**6) == v.to_string(" ", 17)
+    # every precision is written as printf writes it; past 800 digits nothing changes any more, and the
+    # largest precision answers at once instead of building a buffer of its size
+    w = vec(kv.vec_double, [1 / 3, 1e300, -1e-300])
+
+    def text(d, delimiter=" "):  # each piece, the number and its delimiter, is cut to 42 characters
+        numbers = [f"{x:.{min(d, 1000)}g}" for x in w]
+        joining = delimiter[: 42 - len(f"%.{d}g")]
+        return "".join((t + joining)[:42] for t in numbers[:-1]) + numbers[-1][:42]
+
+    for d in (17, 30, 60, 2**31 - 1):
+        assert w.to_string(" ", d) == text(d), d
+    assert w.to_string("|" * 40, 2**31 - 1) == text(2**31 - 1, "|" * 40)
     assert v.to_string(" ", -5) == v.to_string(" ", 0)
 
 
@@ -320,8 +330,11 @@ def test_mdn_arrays_basics():
     for bad in ((lambda: a.set_all(128)), (lambda: a.get([0, 0, 0])), (lambda: kv.mdn_array_float([2, 3]))):
         with pytest.raises(TypeError):
             bad()
+    # strides are 32-bit: inner extents of 2^32 items or more would give two tuples one position
     with pytest.raises(ValueError):
-        kv.mdn_array_int([2**16, 2**16, 2, 1, 1, 1, 1, 1, 1])
+        kv.mdn_array_int([2, 2**16, 2**16 + 1, 1, 1, 1, 1, 1, 1])
+    with pytest.raises(ValueError):
+        kv.mdn_array_double(kv.mdn_shape(2, 2**16, 2**16 + 1))
     b = kv.mdn_array_double([3, 1, 4, 1, 1, 1, 1, 1, 1])
     assert b.get_dimension() == 3
     c = kv.mdn_array_double([3, 0, 1, 1, 1, 1, 1, 1, 1])
@@ -378,11 +391,11 @@ INDEX_ERRORS = [
     ("mat calc_sum_of_column", lambda: kv.mat_double(2, 3, 0.0).calc_sum_of_column(3)),
     ("sp_mat get_block", lambda: _sp_mat_2x3().get_block(3)),
     ("sp_mat get_cell_value", lambda: _sp_mat_2x3().get_cell_value(0, 3)),
-    ("sp_mat get", lambda: _sp_mat_2x3().get(2, 0)),
+    ("sp_mat get", lambda: _sp_mat_2x3().get(0, 3)),
     ("sp_mat is_column_empty", lambda: _sp_mat_2x3().is_column_empty(3)),
     ("sp_mat is_row_empty", lambda: _sp_mat_2x3().is_row_empty(2)),
     ("sp_mat mul_cell_value", lambda: _sp_mat_2x3().mul_cell_value(0, 3, 2.0)),
-    ("sp_mat delete_cell", lambda: _sp_mat_2x3().delete_cell(2, 0)),
+    ("sp_mat delete_cell", lambda: _sp_mat_2x3().delete_cell(0, 3)),
     ("sp_mat delete_cell_now", lambda: _sp_mat_2x3().delete_cell_now(0, 9)),
     ("sp_mat mul_row_by_value", lambda: _sp_mat_2x3().mul_row_by_value(2, 2.0)),
     ("sp_mat mul_col_by_value", lambda: _sp_mat_2x3().mul_col_by_value(3, 2.0)),
@@ -395,6 +408,15 @@ INDEX_ERRORS = [
 def test_index_errors(name, call):
     with pytest.raises(IndexError):
         call()
+
+
+def test_sp_mat_row_beyond_the_shape_finds_no_cell():
+    # only the column of these reads is the caller's to keep inside; a row beyond holds no cell
+    a = _sp_mat_2x3()
+    a.set(1, 2, 5.0)
+    assert a.get(7, 2) == 0.0 and a.get_cell_value(7, 2) == (False, 0.0)
+    assert not a.mul_cell_value(7, 2, 3.0) and not a.delete_cell(7, 2) and not a.delete_cell_now(7, 2)
+    assert (a.get_rows(), a.get_cell_count(), a.get(1, 2)) == (2, 1, 5.0)
 
 
 VALUE_ERRORS = [
@@ -490,6 +512,12 @@ def test_static_strings():
         u[0] = "xy"
     assert u.append("de") is u and str(u) == "abcde"
     assert u.set_int(-5) is u and str(u) == "-5"
+    # the capacity counts bytes: a cut inside a character leaves bytes that are not UTF-8
+    cut = kv.num_string("a" + "é" * 30)
+    assert len(cut) == 42 and cut[41] == "\xc3"
+    with pytest.raises(UnicodeDecodeError):
+        str(cut)
+    assert len(kv.name_string("€" * 100)) == 250
 
 
 def test_typed_vectors():

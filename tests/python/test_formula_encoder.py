@@ -37,8 +37,14 @@ def queens(enc, n):
                 enc.add_constraint("(%s <= 1)" % " + ".join("q[%d, %d]" % c for c in group), "")
 
 
+def failure_lines(folder):
+    """What the encoder logged for each constraint it could not compile (the log is written at stop)."""
+    return [line.split(" failed: ", 1)[1] for p in pathlib.Path(folder).glob("*.log")
+            for line in p.read_text(errors="replace").splitlines() if "Constraint [" in line and " failed: " in line]
+
+
 def solve(mgr, enc):
-    assert enc.generate_cnf(), enc.get_failures()
+    assert enc.generate_cnf()
     mgr.set_input_cnf_storage(enc.get_cnf_storage())
     return mgr.run()
 
@@ -67,15 +73,17 @@ def test_unsatisfiable_texts(mgr):
     assert solve(mgr, enc) == 20
 
 
-def test_failures_are_reported_not_raised(mgr):
+def test_failures_are_reported_not_raised(mgr, tmp_path):
     enc = mgr.create_formula_encoder("bad")
     enc.create_variables("x", [3])
     enc.add_constraint("bx.or_s([x[0], x[5]])", "")
     enc.add_constraint("bx.or_s([x[0] x[1]])", "")
     enc.add_constraint(b"x[0] \xff", "")  # bytes reach the encoder unchecked
     assert not enc.generate_cnf()
-    assert enc.get_failed_count() == 3
-    assert any("out of range" in f for f in enc.get_failures())
+    mgr.stop()
+    log = "".join(p.read_text(errors="replace") for p in tmp_path.glob("*.log"))
+    assert "formula encoder : 3 constraint(s) failed" in log
+    assert any("out of range" in f for f in failure_lines(tmp_path))
 
 
 def test_soft_constraints_and_target(mgr):
@@ -152,20 +160,36 @@ def test_metrics_files_with_a_level(tmp_path):
 # Long and deep texts, run in a child: a crash fails the test instead of ending the test run.
 
 LONG_TEXTS_CHILD = r"""
-import json, sys, tempfile
+import json, pathlib, sys, tempfile
 import plivex.korvel as kve
 
 N = 30000
-m = kve.manager()
-assert m.init({"log_file_folder": tempfile.mkdtemp(), "c": "(no)", "log_console_enable": "false",
-               "cdst.algorithm_enable": "true"})
 x = ["x[%d]" % i for i in range(N)]
 
+def start():
+    folder = tempfile.mkdtemp()
+    m = kve.manager()
+    assert m.init({"log_file_folder": folder, "c": "(no)", "log_console_enable": "false",
+                   "cdst.algorithm_enable": "true"})
+    return m, folder
+
+def failures(folder, text):
+    # the message of each failed constraint, without the text the log line quotes after it
+    out = []
+    for p in pathlib.Path(folder).glob("*.log"):
+        for line in p.read_text(errors="replace").splitlines():
+            if "Constraint [" in line and " failed: " in line:
+                out.append(line.split(" failed: ", 1)[1].split(" | " + text[:40])[0])
+    return out
+
 def refused(text):
+    m, folder = start()
     enc = m.create_formula_encoder("deep")
     enc.create_variables("x", [N])
     enc.add_constraint(text, "")
-    return [enc.generate_cnf(), enc.get_failures()]
+    ok = enc.generate_cnf()
+    m.stop()
+    return [ok, failures(folder, text)]
 
 out = {}
 out["negations"] = refused("~" * 20000 + "x[0]")
@@ -175,6 +199,7 @@ out["or chain"] = refused(" | ".join(x[:10000]))
 print(json.dumps(out), flush=True)
 
 # Flat chains of any length: exactly one x is true, at an odd index other than the last.
+m, folder = start()
 enc = m.create_formula_encoder("flat")
 enc.create_variables("x", [N])
 enc.add_constraint("(" + " + ".join(x) + " == 1)", "")
@@ -189,8 +214,8 @@ status = m.run()
 numbers = enc.get_var_mapping().get_var_map()
 truth = {abs(v): v > 0 for v in m.get_witness_data(kve.algorithm_type.cdst).get_witness()} if status == 10 else {}
 ones = [i for i in range(N) if truth.get(numbers["x[%d]" % i])]
-print(json.dumps({"flat": [ok, enc.get_failures(), status, ones]}), flush=True)
 m.stop()
+print(json.dumps({"flat": [ok, failures(folder, "("), status, ones]}), flush=True)
 """
 
 

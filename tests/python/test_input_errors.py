@@ -1,4 +1,4 @@
-"""Bad input through the manager: a read that logged an error ends with 101 and no answer; valid
+"""Bad input through the manager: a read that failed ends with 101 and no answer; valid
 input that used to be refused is read; the manager, the parameters and the log say what happens."""
 import glob
 import gzip
@@ -144,19 +144,19 @@ def test_sc50b_and_its_damaged_copies(tmp_path):
         assert "{ERROR}" in log, what
 
 
-def test_second_n_row_is_a_free_row_with_a_note(tmp_path):
+def test_second_n_row_is_a_free_row_with_a_warning(tmp_path):
     text = sc50b_text()
     lines = text.splitlines(keepends=True)
     col = next(i for i, l in enumerate(lines) if l.startswith("COLUMNS")) + 1
     name = lines[col].split()[0]
-    # the objective stays the first N row; a second one is ignored with a note, its values too
+    # the objective stays the first N row; a second one is ignored with a warning, its values too
     rows_at = text.index("ROWS\n") + len("ROWS\n")
     first_n = text[rows_at:].splitlines()[0]
     text = text[:rows_at] + first_n + "\n N  FREEROW\n" + text[rows_at + len(first_n) + 1:]
     text = text.replace(lines[col], lines[col] + f"    {name}  FREEROW  5.0\n", 1)
     status, log, sol = run(tmp_path, "ulmo", lp=write(tmp_path, "free.mps", text))
     assert status == 30 and abs(sol.get_objective_value() + 70) < 1e-6
-    assert "FREEROW" in log and "free row" in log and "{ERROR}" not in log
+    assert "{WARNG}" in line_with(log, "First name <") and "second name <FREEROW>" in log and "{ERROR}" not in log
 
 
 LP_CASES = [
@@ -189,7 +189,7 @@ def test_nan_coefficient_and_long_names_are_refused(tmp_path):
     long_names = write(tmp_path, "long.lp", f"minimize\n obj: {a} + {b}\nsubject to\n c1: {a} - {b} >= 1\n"
                                             f" c2: {a} <= 5\nend\n")
     status, log, _ = run(tmp_path, "ulmo", lp=long_names)
-    assert status == 101 and "names are limited to 250 characters" in log
+    assert status == 101 and "Variable name is too long (301 > 250 limit): " + a in log
     s = kve.lp_storage()
     with pytest.raises(ValueError):
         s.add_var(a)
@@ -417,6 +417,113 @@ def test_crash_note_is_no_warning(tmp_path):
                            **{"ulmo.initial_basis_rule": "triangular"})
     assert status == 30
     assert "{WARNG}" not in log
+
+
+LP = "minimize\n obj: x\nsubject to\n c1: x >= 1\nend\n"
+ZRLP = ('p rows=1  columns=1  cells=1  objectives=1  lhs=0  rhs=1  bounds=1 \nt 0 1\nr 0 [-inf L 1] "r"\n'
+        'c 0 [0 1]f "x"\na 0 0 1\n')
+MPS_BASE = "NAME t\nROWS\n N obj\n L c1\nCOLUMNS\n x obj -1 c1 1\nRHS\n rhs c1 4\nENDATA\n"
+
+# (file, text, status, level label, message): the reader's line for the fault, at its level. A read
+# that a skipped record would turn into another model fails (101) even where the line is a warning.
+READER_LINES = [
+    ("row0.mtx", "2 2 2\n0 1 1\n1 1 1\n2 2 1\n", 101, "WARNG",
+     "MTX format parsing error: incorrect row index (-1). \t__ Info: {Line number <2>;"),
+    ("col.mtx", "2 2 2\n1 x 1\n1 1 1\n2 2 1\n", 101, "WARNG",
+     "MTX format parsing error: incorrect column index (-1). \t__ Info: "),
+    ("zero.mtx", "2 2 2\n1 1 0\n2 2 1\n", 101, "WARNG",
+     "MTX format parsing error: incorrect row or column indexes [0, 0]. Matrix resolution = {2, 2} \t__ Info: "),
+    ("count.mtx", "2 2 3\n1 1 1\n2 2 1\n", 101, "WARNG",
+     "MTX format parsing warning: wrong number of non-zero cells: read cells from lines(3) != common cell "
+     "count{ all(2) = mat(2) + objs(0) } _ Difference = 1."),
+    ("rows.mtx", "0 5 7\n1 1 1\n", 101, "ERROR", "MTX format parsing error: incorrect number of rows (0). \t__ Info: "),
+    ("type.mps", MPS_BASE.replace(" L c1", " X c1"), 101, "WARNG", "Wrong inequality type (X) \t__ Info: "),
+    ("eq.mps", MPS_BASE.replace(" L c1", " EQ c1"), 30, "NOTIC", "MPS parser : {OK} parsed <1> cells"),
+    ("noname.mps", MPS_BASE.replace(" L c1", " L c1\n G"), 101, "WARNG",
+     "Equation name <> is wrong or empty in MPS file! \t__ Info: "),
+    ("noname_n.mps", MPS_BASE.replace(" N obj", " N\n N obj"), 30, "WARNG",
+     "Objective function name <> is empty in MPS file! \t__ Info: "),
+    ("second_n.mps", MPS_BASE.replace(" L c1", " L c1\n N cost2").replace("RHS\n", "RHS\n rhs cost2 5\n"), 30,
+     "WARNG", "Objective function already has name in MPS file. First name <obj>; second name <cost2>. \t__ Info: "),
+    ("ignored_rhs.mps", MPS_BASE.replace(" L c1", " L c1\n N cost2").replace("RHS\n", "RHS\n rhs cost2 5\n"), 30,
+     "WARNG", "RHS <5.000000> of ignored row <cost2> was not added. Invalid value in MPS file! \t__ Info: "),
+    ("value.mps", MPS_BASE.replace("x obj -1 c1 1", "x obj abc"), 101, "WARNG",
+     "MPS format parsing error: incorrect double value (0.000) in <COLUMNS>. \t__ Info: "),
+    ("norow.mps", MPS_BASE.replace("x obj -1 c1 1", "x obj -1 c1 1\n x"), 101, "WARNG",
+     "Equation name <> (row) for new variable <x> is empty in MPS file! \t__ Info: "),
+    ("unknown_row.mps", MPS_BASE.replace("x obj -1 c1 1", "x obj -1 c9 1"), 101, "ERROR",
+     "There is no row (equation) with this name <c9> in MPS file! \t__ Info: "),
+    ("rhs_row.mps", MPS_BASE.replace("rhs c1 4", "rhs c9 4"), 101, "WARNG",
+     "Equation name <c9> (row) for RHS is invalid in MPS file! \t__ Info: "),
+    ("bound.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n UP bnd zz 3\nENDATA"), 101, "WARNG",
+     "Unable to add bound <zz> with value = <3.000> in MPS file! \t__ Info: "),
+    ("bound_type.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n XX bnd x 3\nENDATA"), 101, "WARNG",
+     "Unknown bound type <XX> for variable <x> in MPS file! \t__ Info: "),
+    ("sos.mps", MPS_BASE.replace("ENDATA", "SOS\n S1 SOS s1 1\nENDATA"), 101, "WARNG",
+     "MPS section <SOS> is not supported - SOS constraints are ignored! \t__ Info: "),
+    ("tag.mps", MPS_BASE.replace(" x obj -1", "x obj -1"), 30, "WARNG", "Unknown tag <X> in MPS file. \t__ Info: "),
+    # zrlp: a skipped line would leave another model
+    ("tag.zrlp", ZRLP + "q 0 0\n", 101, "WARNG", "Unknown tag <q> in ZRLP file. \t__ Info: {Line number <6>;"),
+    ("row.zrlp", ZRLP + 'r 5 [-inf L 1] "s"\n', 101, "WARNG", "Unable to set row info: index = 5, name <s> __ Info: "),
+    ("no_rhs.lp", "minimize\n obj: x\nsubject to\n c1: x >=\n c2: x <= 3\nend\n", 101, "WARNG",
+     "Line has no right part. \t__ Info: "),
+    ("no_rhs_tag.lp", "minimize\n obj: x\nsubject to\n c1: x >=\nbounds\n x <= 4\nend\n", 101, "WARNG",
+     "Row <c1> has no right part before tag <bounds>. \t__ Info: "),
+    ("sign.lp", LP.replace("x >= 1", "x >> 1"), 101, "WARNG", "Incorrect sign (>>) in equation. \t__ Info: "),
+    ("comma.lp", LP.replace("obj: x", "obj: x,y z"), 101, "ERROR",
+     "Commas ',' are not allowed in variable names and numbers. (pos = 1)"),
+    ("power.lp", LP.replace("obj: x", "obj: x + [ x ^ 3 ]"), 101, "ERROR",
+     "Power of variable (3) is not equal to 2. String \"x ^ 3\" (pos: 4) \t__ Info: "),
+    ("power_word.lp", LP.replace("obj: x", "obj: x + [ x ^ y ]"), 101, "ERROR",
+     "Power of variable after symbol '^' (pos: 2) is not a number. String \"x ^\" \t__ Info: "),
+    ("quad_group.lp", LP.replace("obj: x", "obj: x + [ x ^ 3 ]"), 101, "ERROR",
+     "Error parsing quadratic expression: \" x ^ 3 \". Row name <obj>"),
+    ("objective.lp", LP.replace("obj: x", "obj: x + [ x ^ 3 ]"), 101, "ERROR",
+     "Error parsing objective function in CPLX_LP file. \t__ Info: "),
+    ("bracket.lp", LP.replace("obj: x", "obj: x + [ x ^ 2"), 101, "WARNG", "Symbol ']' after symbol '[' (pos = 4) not found!"),
+    ("obj_square.lp", LP.replace("obj: x", "obj: x ^ 2"), 101, "WARNG",
+     "Objective item has squared variable <x> outside [ ] brackets in CPLX_LP file. Power is ignored. \t__ Info: "),
+    ("obj_product.lp", LP.replace("obj: x", "obj: x y"), 101, "WARNG",
+     "Objective item has more than one variable: <x> and <y> outside [ ] brackets in CPLX_LP file. Only <x> is used. "
+     "\t__ Info: "),
+    ("row_square.lp", LP.replace("x >= 1", "x ^ 2 >= 1"), 101, "WARNG",
+     "Item of row <c1> has squared variable <x> in CPLX_LP file. Quadratic constraints are not supported, power is "
+     "ignored. \t__ Info: "),
+    ("row_product.lp", LP.replace("x >= 1", "x * y >= 1"), 101, "WARNG",
+     "Item of row <c1> has more than one variable: <x> and <y> in CPLX_LP file. Only <x> is used. \t__ Info: "),
+    ("quad_single.lp", LP.replace("obj: x", "obj: x + [ x ]"), 101, "WARNG",
+     "Quad item with variable <x> inside [ ] brackets has no second variable in CPLX_LP file. Item is skipped. "
+     "\t__ Info: "),
+    ("quad_three.lp", LP.replace("obj: x", "obj: x + [ x * y z ]"), 101, "WARNG",
+     "Too many variables in one item {x * y z} of CPLX_LP file: <x>, <y> and {z} (pos: 6) are ignored. \t__ Info: "),
+    ("quad_square_more.lp", LP.replace("obj: x", "obj: x + [ x ^ 2 y ]"), 101, "WARNG",
+     "Too many variables in one item {x ^ 2 y} of CPLX_LP file: <x>^2 and {y} (pos: 6) are ignored. \t__ Info: "),
+    ("obj_sign.lp", LP.replace("obj: x", "obj: x >= 2"), 101, "WARNG", "Equal or inequality sign found in pos <8>. \t__ Info: "),
+    # a variable named only in bounds is a column of its own: its empty box makes the model infeasible
+    ("unused_bound.lp", LP.replace("end", "bounds\n 5 <= z <= 3\nend"), 20, "NOTIC",
+     "Variable <z> of CPLX_LP file first appears in section <bounds>: it is a column of its own."),
+    # names over 250 characters are refused, not cut (two names cut alike would become one column)
+    ("long.lp", LP.replace("x >= 1", "x + " + "n" * 251 + " >= 1"), 101, "WARNG",
+     "Variable name is too long (251 > 250 limit): nnn"),
+    ("long_second.lp", LP.replace("obj: x", "obj: x + [ x * " + "n" * 251 + " ]"), 101, "WARNG",
+     "Second variable name is too long (251 > 250): nnn"),
+    ("row_group.lp", LP.replace("x >= 1", "x + [ x ^ 2 ] >= 1"), 101, "WARNG",
+     "Quadratic coefficients in constraint <c1> is not supported. Expression: \"[ x ^ 2 ]"),
+    ("bound.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\nbounds\n x <=\nend\n", 101, "WARNG",
+     "Line <bounds> has no right part. \t__ Info: "),
+    ("bound2.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\nbounds\n 0 <= x <=\nend\n", 101, "WARNG",
+     "Line <bounds> has no second right part. \t__ Info: "),
+    ("dup.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\n c1: x <= 3\nend\n", 101, "WARNG",
+     "Equation (row) name <c1> (index = 0) is duplicated in CPLX_LP file! \t__ Info: "),
+]
+
+
+@pytest.mark.parametrize("name, text, status, label, message", READER_LINES, ids=[c[0] for c in READER_LINES])
+def test_reader_lines_name_the_fault_at_their_level(tmp_path, name, text, status, label, message):
+    got, log, _ = run(tmp_path, "ulmo", lp=write(tmp_path, name, text))
+    assert got == status, log[-3000:]
+    line = line_with(log, message)
+    assert line and "{" + label + "}" in line, (message, log[-3000:])
 
 
 def test_file_errors_carry_the_tag_of_the_family_that_reads(tmp_path):

@@ -28,6 +28,34 @@ def test_enums():
         kve.result_status.sat < kve.result_status.unsat
 
 
+MAIN_ENUMS = [kve.result_status, kve.log_level_type, kve.input_sat_format, kve.algorithm_type, kve.ineq_type,
+              kve.var_type, kve.var_scope_type]
+
+
+@pytest.mark.parametrize("enum", MAIN_ENUMS, ids=[e.__name__ for e in MAIN_ENUMS])
+def test_enum_from_int(enum):
+    # Any value of the byte is a member; one without a name reads "???"; 256 and above are refused.
+    named = {int(m): m.name for m in enum.__members__.values()}
+    for v in (0, 5, 99, 255):
+        assert int(enum(v)) == v and enum(v).name == named.get(v, "???")
+    for bad in (256, -1, 2**40):
+        with pytest.raises(TypeError):
+            enum(bad)
+    with pytest.raises(TypeError):
+        enum("1")
+
+
+def test_unnamed_enum_values_reach_the_manager_without_harm(tmp_path):
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(tmp_path), "log_console_enable": "false"})
+    m.get_witness_data(kve.algorithm_type(5))  # dizo: the manager holds one
+    for v in (8, 200):
+        t = kve.algorithm_type(v)
+        assert m.get_lp_solution(t) is None and m.get_witness_data(t) is None and m.get_lp_storage(t) is None
+    kve.logl("unnamed level", kve.log_level_type(200))
+    m.stop()
+
+
 def test_log_functions_without_manager_do_nothing():
     kve.log("no manager yet")
     kve.logl("no manager yet", kve.log_level_type.info)
@@ -115,6 +143,15 @@ def test_sat_storages():
         c.get_input_lit(7)
     with pytest.raises(TypeError):
         c.add_clause(["x"])
+    # a weighted storage merges only another weighted one; a plain one merges either (hard clauses)
+    plain, w, other = kve.cnf_storage(), kve.wcnf_storage(), kve.wcnf_storage()
+    plain.add_clause([3])
+    other.add_hard_clause([4])
+    other.add_soft_clause([-4], 2.0)
+    with pytest.raises(TypeError):
+        w.merge(plain)
+    assert w.merge(other) and w.get_soft_clause_count() == 1 and w.get_input_lits() == [4, 0]
+    assert not plain.merge(None) and plain.merge(other) and plain.get_input_lits() == [3, 0, 4, 0]
     w = kve.wcnf_storage(c)
     w.add_soft_clause([1], 2.5)
     w.add_soft_clause([2], 0.0)

@@ -47,9 +47,14 @@ MODELS = {
     "f2_mip_unbounded": ([col(0, INF, False), col(0, 5)], [-1, 0], [([-1, 1], -INF, 2)], False),  # y, x
     "f2_mip_infeasible": ([col(0, 5), col(0, INF, False), col(0, 5, False)], [1, -1, 0],  # x, y, z
                           [([1, 0, 2], 4, INF), ([1, 0, 2], -INF, 3), ([1, -1, 0], -INF, 1)], False),
+    # an unbounded integer column beside an equation with no integer point: the relaxation's ray and
+    # an incumbent that met the equation only within the scaled tolerance once answered 22
+    "u1303": ([col(-1, 0), col(-1, 1), col(-3, -2), col(0, INF)], [0, 1, 0, -1],
+              [([0, -2999999994, 2999999991, 0], -INF, -2999999988), ([700000000000, -700000000000, 6, 0], -9, -9),
+               ([-1, 0, 0, 1], -100, INF)], False),
 }
 FILES = {"A02a": "A02a.mps", "A02b": "A02b.mps", "A04": "A04.mps", "A05a": "A05a.mps", "A05b": "A05b.mps",
-         "f2_mip_unbounded": "f2_mip_unbounded.lp", "f2_mip_infeasible": "f2_mip_infeasible.lp"}
+         "f2_mip_unbounded": "f2_mip_unbounded.lp", "f2_mip_infeasible": "f2_mip_infeasible.lp", "u1303": "u1303.mps"}
 
 
 def violation(row, x):
@@ -122,6 +127,10 @@ def answer(name):
             ORACLE[name] = 22 if unbounded_ray(name, (0, 0), (1, 0)) else None
         elif name == "f2_mip_infeasible":
             ORACLE[name] = 20 if farkas(name, (1, -1, 0)) else None
+        elif name == "u1303":
+            # the equation's integer coefficients have the common divisor 2, which its side -9 lacks
+            coefs, side, _ = MODELS[name][2][1]
+            ORACLE[name] = 20 if side % math.gcd(*coefs) != 0 else None
         else:
             best, near = enumerate_points(name)
             ORACLE[name] = 20 if best is None and not near else best
@@ -158,7 +167,7 @@ def run(tmp_path, name, road, **extra):
 
 
 @pytest.mark.parametrize("road", list(ROADS))
-@pytest.mark.parametrize("name", ["A02a", "A02b", "A04", "f2_mip_unbounded", "f2_mip_infeasible"])
+@pytest.mark.parametrize("name", ["A02a", "A02b", "A04", "f2_mip_unbounded", "f2_mip_infeasible", "u1303"])
 def test_statuses_are_what_was_proved(name, road, tmp_path):
     expected = answer(name)
     status, point, storage = run(tmp_path, name, road)

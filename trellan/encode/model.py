@@ -414,9 +414,9 @@ class Model:
         if self._use_formula_encoder:
             self.__init_formula_encoder()
             if not self._formula_encoder.generate_cnf():
-                # a storage the encoder could not finish is never handed to a solver
-                failures = "; ".join(self._formula_encoder.get_failures())
-                _error(f"{kind} build failed in the formula encoder: {failures}", BuildError)
+                # a storage the encoder could not finish is never handed to a solver; the encoder's
+                # log lines name the texts it could not compile
+                _error(f"{kind} build failed in the formula encoder (see its log lines)", BuildError)
             storage = self._formula_encoder.get_cnf_storage()
         else:
             if self._formula_container is None:

@@ -468,10 +468,10 @@ def expr_to_string(expr, var_names=None, precision: int = 6, with_quad: bool = F
     if not parts:
         body = "0"
     else:
-        neg, text = parts[0]
-        body = "-" + text if neg else text
-        for neg, text in parts[1:]:
-            body += (" - " if neg else " + ") + text
+        is_negative, text = parts[0]
+        body = "-" + text if is_negative else text
+        for is_negative, text in parts[1:]:
+            body += (" - " if is_negative else " + ") + text
     left = expr.get_left_border()
     right = expr.get_right_border()
     if left == -INFINITY and right == INFINITY:

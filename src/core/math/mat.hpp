@@ -88,7 +88,7 @@ class mat_t {
   bool is_equal(const mat_t& other) const {
     if (values.empty() || !is_same_size(other)) return false;
     for (size_t i = 0; i < values.size(); ++i)
-      if (!is_near_value(other.values[i], values[i])) return false;
+      if (!is_equal_value(other.values[i], values[i])) return false;
     return true;
   }
   bool is_all_zero() const {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 #include <type_traits>
 #include <vector>
 
@@ -350,7 +351,7 @@ class sparse_matrix_t {
         values[item.column] = columns[item.column].cells[item.position].value;
       }
     }
-    for (const T& x : values) append_number(text, x, "%8lld  ", "%8.3f  ");
+    for (const T& x : values) append_number(text, x, "%8zd  ", "%8.3f  ");
   }
 
   void storage_column_to_string(std::string& text) const {
@@ -364,7 +365,7 @@ class sparse_matrix_t {
       for (const cell_type& cell : cells) {
         std::snprintf(buf, sizeof buf, "       [%2zd, %2zd] = ", cell.row, c);
         text += buf;
-        append_number(text, cell.value, "%lld", "%.3f");
+        append_number(text, cell.value, "%zd", "%.3f");
         text += " \n";
         ++written;
       }
@@ -511,7 +512,7 @@ class sparse_matrix_t {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     // Integral values beyond the signed 64-bit range use the fixed-point form.
     if (is_integral_exact(x) && std::fabs(static_cast<double>(x)) < 0x1p63)
-      std::snprintf(buf, sizeof buf, int_format, static_cast<long long>(x));
+      std::snprintf(buf, sizeof buf, int_format, static_cast<ssize_t>(x));
     else
       std::snprintf(buf, sizeof buf, real_format, static_cast<double>(x));
 #pragma GCC diagnostic pop

@@ -184,7 +184,7 @@ class sparse_vector_t {
     if (cells.size() != other.cells.size()) return false;
     for (size_t i = 0; i < cells.size(); ++i) {
       if (cells[i].idx != other.cells[i].idx) return false;
-      if (!is_near_value(other.cells[i].value, cells[i].value)) return false;
+      if (!is_equal_value(other.cells[i].value, cells[i].value)) return false;
     }
     return true;
   }

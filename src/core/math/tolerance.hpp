@@ -34,6 +34,13 @@ inline bool is_near_value(const T& x, const T& y) {
   return x + tol >= y && x - tol <= y;
 }
 
+// b equals a: b lies within the zero tolerance of a, the bounds formed from a.
+template <class T>
+inline bool is_equal_value(const T& b, const T& a) {
+  constexpr T tol = tolerances<T>::zero;
+  return b <= a + tol && b >= a - tol;
+}
+
 template <class T>
 inline bool is_integer_value(const T& x) {
   constexpr T eps = tolerances<T>::integer;

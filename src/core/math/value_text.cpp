@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <sys/types.h>
 
 namespace zr::math {
 
@@ -32,7 +33,7 @@ num_string_t formatted(const char* format, V... values) {
 #pragma GCC diagnostic pop
 
 num_string_t integral_text(const char* format, double v) {
-  return formatted(format, static_cast<long long>(std::trunc(v)));
+  return formatted(format, static_cast<ssize_t>(std::trunc(v)));
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ num_string_t integral_text(const char* format, double v) {
 num_string_t value_to_string(double value, const char* format) {
   if (value == std::numeric_limits<double>::infinity()) return num_string_t("+inf");
   if (value == -std::numeric_limits<double>::infinity()) return num_string_t("-inf");
-  if (is_integral(value)) return integral_text("%lld", value);
+  if (is_integral(value)) return integral_text("%zd", value);
   if (format == nullptr) return num_string_t();
   return formatted(format, value);
 }
@@ -68,11 +69,11 @@ num_string_t value_to_string_plus(double value, bool first, bool unit_as_sign) {
     if (value + integral_tolerance >= -1 && value - integral_tolerance <= -1) return num_string_t("-");
   }
   if (value > 0) {
-    if (is_integral(value)) return integral_text(first ? "%lld" : "+ %lld", value);
+    if (is_integral(value)) return integral_text(first ? "%zd" : "+ %zd", value);
     return formatted(first ? "%g" : "+ %g", value);
   }
   if (value < 0) {
-    if (is_integral(value)) return integral_text("%lld", value);
+    if (is_integral(value)) return integral_text("%zd", value);
     return formatted("%g", value);
   }
   return formatted(!first && value >= 0 ? "+ %g" : "%g", value);

@@ -195,7 +195,7 @@ class vec_t {
   bool is_equal(const vec_t& other) const {
     if (values.empty() || other.values.empty() || values.size() != other.values.size()) return false;
     for (size_t i = 0; i < values.size(); ++i)
-      if (!is_near_value(other.values[i], values[i])) return false;
+      if (!is_equal_value(other.values[i], values[i])) return false;
     return true;
   }
 

@@ -238,6 +238,11 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
         offset = file_data.size() + 1;  // stop reading
         break;
       case lp_data_section::objective: {
+        {
+          const size_t sign = line.find_first_of("<=>", pos_in_line + 1);
+          if (sign != std::string_view::npos)
+            ZR_FORMAT_LOG(warning, "Equal or inequality sign found in pos <%zd>. \t__ Info: %s", sign, position_text());
+        }
         if (!word.empty()) {
           std::string name(strip_final_colon(word));
           storage->set_objective_name(name);
@@ -303,7 +308,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   bool result = true;
   if (!storage->check_column_infos()) {
     result = false;
-    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", tag);
   }
   check_for_empty_rows();
   const size_t data_size = file_data.size();
@@ -334,11 +339,14 @@ void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_secti
   if (current_section == lp_data_section::objective) {
     const std::string text = pending_text;
     if (!finish_objective(text)) {
+      ZR_FORMAT_LOG(error, "Error parsing objective function in %s file. \t__ Info: %s", tag, position_text());
       error_text = "Objective function parsing error";
       read_failed = true;
     }
   } else if (current_section == lp_data_section::subject_to) {
+    closing_tag = keyword;
     if (!finish_row()) read_failed = true;
+    closing_tag = {};
   }
   pending_text.clear();
   current_section = section;
@@ -527,12 +535,45 @@ bool ibm_lp_parser::read_linear(const std::vector<lp_token_ref>& t, size_t b, si
     if (i < e && t[i].kind == uint8_t(tok_kind::name)) {
       const std::string_view name = t[i].text;
       ++i;
-      if (i < e && (t[i].kind == uint8_t(tok_kind::name) || t[i].kind == uint8_t(tok_kind::number)))
+      // A square or a product outside the objective's [ ] is refused: reading its first variable
+      // alone would give another model.
+      if (i < e && t[i].kind == uint8_t(tok_kind::caret)) {
+        if (!power_two(t, i, e)) return false;
+        std::string v(name);
+        if (expression_row.empty())
+          ZR_FORMAT_LOG(warning,
+                        "Objective item has squared variable <%s> outside [ ] brackets in %s file. Power is ignored. "
+                        "\t__ Info: %s",
+                        v, tag, position_text());
+        else
+          ZR_FORMAT_LOG(warning,
+                        "Item of row <%s> has squared variable <%s> in %s file. Quadratic constraints are not supported, "
+                        "power is ignored. \t__ Info: %s",
+                        std::string(expression_row), v, tag, position_text());
+        return false;
+      }
+      size_t second = i;
+      if (second < e && t[second].kind == uint8_t(tok_kind::times)) ++second;
+      if (second < e && t[second].kind == uint8_t(tok_kind::name) && (second > i || t[i].kind == uint8_t(tok_kind::name))) {
+        std::string v(name), w(t[second].text);
+        if (expression_row.empty())
+          ZR_FORMAT_LOG(warning,
+                        "Objective item has more than one variable: <%s> and <%s> outside [ ] brackets in %s file. Only "
+                        "<%s> is used. \t__ Info: %s",
+                        v, w, tag, v, position_text());
+        else
+          ZR_FORMAT_LOG(warning,
+                        "Item of row <%s> has more than one variable: <%s> and <%s> in %s file. Only <%s> is used. \t__ "
+                        "Info: %s",
+                        std::string(expression_row), v, w, tag, v, position_text());
+        return false;
+      }
+      if (i < e && t[i].kind == uint8_t(tok_kind::number))
         return fail("two operands without an operator between them (a product of variables is not linear)");
-      if (i < e && (t[i].kind == uint8_t(tok_kind::times) || t[i].kind == uint8_t(tok_kind::caret)))
-        return fail("a quadratic term is only allowed inside [ ] of the objective");
+      if (i < e && t[i].kind == uint8_t(tok_kind::times))
+        return fail("a variable must follow '*'");
       if (!std::isfinite(coef)) return fail("a coefficient is not finite");
-      if (!name_fits(name)) return false;
+      if (!var_name_fits(name, false)) return false;
       out.terms.push_back({coef, name});
       continue;
     }
@@ -604,6 +645,62 @@ bool ibm_lp_parser::close_named_empty_row() {
 }
 
 bool ibm_lp_parser::finish_row() {
+  if (finish_row_text()) return true;
+  error_text = "Constraint (row) parsing error";
+  return false;
+}
+
+bool ibm_lp_parser::power_two(const std::vector<lp_token_ref>& t, size_t caret, size_t e) {
+  const char* begin = t[caret - 1].text.data();
+  const bool has_number = caret + 1 < e && t[caret + 1].kind == uint8_t(tok_kind::number);
+  const std::string_view last = has_number ? t[caret + 1].text : t[caret].text;
+  const std::string term(begin, static_cast<size_t>(last.data() + last.size() - begin));
+  const size_t at = static_cast<size_t>(t[caret].text.data() - begin);
+  if (!has_number) {
+    ZR_FORMAT_LOG(error, "Power of variable after symbol '^' (pos: %zd) is not a number. String \"%s\" \t__ Info: %s", at,
+                  term, position_text());
+    return false;
+  }
+  const double v = t[caret + 1].value;
+  if (v == 2) return true;
+  const int power = std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 2147483648.0 ? static_cast<int>(v) : 0;
+  ZR_FORMAT_LOG(error, "Power of variable (%d) is not equal to 2. String \"%s\" (pos: %zd) \t__ Info: %s", power, term,
+                static_cast<size_t>(t[caret + 1].text.data() - begin), position_text());
+  return false;
+}
+
+bool ibm_lp_parser::var_name_fits(std::string_view name, bool second) {
+  if (name.size() <= c_name_limit) return true;
+  const std::string n(name);
+  if (second)
+    ZR_FORMAT_LOG(warning, "Second variable name is too long (%d > %d): %s", static_cast<int>(name.size()),
+                  static_cast<int>(c_name_limit), n);
+  else
+    ZR_FORMAT_LOG(warning, "Variable name is too long (%d > %d limit): %s", static_cast<int>(name.size()),
+                  static_cast<int>(c_name_limit), n);
+  return false;
+}
+
+bool ibm_lp_parser::refuse_commas(std::string_view text) {
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return false;
+  ZR_FORMAT_LOG(error, "Commas ',' are not allowed in variable names and numbers. (pos = %zd)", comma);
+  return true;
+}
+
+bool ibm_lp_parser::refuse_joined_senses(const std::vector<lp_token_ref>& t) {
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i].kind != uint8_t(tok_kind::sense) || t[i + 1].kind != uint8_t(tok_kind::sense)) continue;
+    if (t[i + 1].text.data() != t[i].text.data() + t[i].text.size()) continue;
+    std::string sign(t[i].text.substr(0, 1));
+    sign += t[i + 1].text[0];
+    ZR_FORMAT_LOG(warning, "Incorrect sign (%s) in equation. \t__ Info: %s", sign, position_text());
+    return true;
+  }
+  return false;
+}
+
+bool ibm_lp_parser::finish_row_text() {
   // The row's text moves to a scratch string so that both keep their capacity from row to row.
   row_text.swap(pending_text);
   pending_text.clear();
@@ -611,13 +708,20 @@ bool ibm_lp_parser::finish_row() {
   const std::string name = std::move(pending_row_name);
   pending_row_name.clear();
   std::vector<lp_token_ref>& t = row_tokens;
-  if (!read_tokens(text, t)) return false;
+  if (refuse_commas(text) || !read_tokens(text, t) || refuse_joined_senses(t)) return false;
+  expression_row = name;
   std::vector<size_t> senses;
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i].kind == uint8_t(tok_kind::sense)) senses.push_back(i);
-    else if (t[i].kind != uint8_t(tok_kind::number) && t[i].kind != uint8_t(tok_kind::name) &&
+    else if (t[i].kind == uint8_t(tok_kind::open)) {
+      // The quadratic group of a constraint would be dropped: the row would be another one.
+      std::string rest(text.substr(static_cast<size_t>(t[i].text.data() - text.data())));
+      ZR_FORMAT_LOG(warning, "Quadratic coefficients in constraint <%s> is not supported. Expression: \"%s\"", name,
+                    rest);
+      return false;
+    } else if (t[i].kind != uint8_t(tok_kind::number) && t[i].kind != uint8_t(tok_kind::name) &&
              t[i].kind != uint8_t(tok_kind::plus) && t[i].kind != uint8_t(tok_kind::minus) &&
-             t[i].kind != uint8_t(tok_kind::times)) {
+             t[i].kind != uint8_t(tok_kind::times) && t[i].kind != uint8_t(tok_kind::caret)) {
       std::string w(t[i].text);
       ZR_FORMAT_LOG(error, "Row <%s> of %s file: <%s> has no place in a linear constraint. \t__ Info: %s", name, tag, w,
              position_text());
@@ -630,7 +734,7 @@ bool ibm_lp_parser::finish_row() {
     return false;
   }
   if (const uint64_t* idx = find_name(row_index_map, name)) {
-    ZR_FORMAT_LOG(error, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", name, *idx,
+    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", name, *idx,
            tag, position_text());
     return false;
   }
@@ -645,7 +749,12 @@ bool ibm_lp_parser::finish_row() {
   if (senses.size() == 1) {
     // An empty left side is a row without coefficients (as written for one); an empty right side is a cut row.
     if (senses[0] + 1 == t.size()) {
-      ZR_FORMAT_LOG(error, "Row <%s> of %s file has no right side. \t__ Info: %s", name, tag, position_text());
+      if (closing_tag.empty()) {
+        ZR_FORMAT_LOG(warning, "Line has no right part. \t__ Info: %s", position_text());
+      } else {
+        std::string k(closing_tag);
+        ZR_FORMAT_LOG(warning, "Row <%s> has no right part before tag <%s>. \t__ Info: %s", name, k, position_text());
+      }
       return false;
     }
     if (!read_linear(t, 0, senses[0], left) || !read_linear(t, senses[0] + 1, t.size(), right)) return false;
@@ -720,8 +829,9 @@ bool ibm_lp_parser::finish_row() {
 bool ibm_lp_parser::finish_objective(const std::string& text) {
   objective_text_ = text;
   current_line = objective_text_;
+  expression_row = {};
   std::vector<lp_token_ref> t;
-  if (!read_tokens(objective_text_, t)) return false;
+  if (refuse_commas(objective_text_) || !read_tokens(objective_text_, t)) return false;
   size_t open = t.size(), close = t.size();
   for (size_t i = 0; i < t.size(); ++i) {
     const uint8_t k = t[i].kind;
@@ -736,7 +846,8 @@ bool ibm_lp_parser::finish_objective(const std::string& text) {
     if (k == uint8_t(tok_kind::close)) close = i;
   }
   if (open != t.size() && close == t.size()) {
-    ZR_FORMAT_LOG(error, "Objective of %s file: '[' is not closed by ']'. \t__ Info: %s", tag, position_text());
+    ZR_FORMAT_LOG(warning, "Symbol ']' after symbol '[' (pos = %zd) not found!",
+                  static_cast<size_t>(t[open].text.data() - objective_text_.data()));
     return false;
   }
   std::vector<lp_token_ref> lin;
@@ -794,7 +905,12 @@ bool ibm_lp_parser::finish_objective(const std::string& text) {
     storage->add_objective_item(col, coef);
   }
   if (open == t.size()) return true;
-  return read_quadratic(t, open + 1, close, block_sign * factor);
+  if (read_quadratic(t, open + 1, close, block_sign * factor)) return true;
+  const size_t b = static_cast<size_t>(t[open].text.data() - objective_text_.data()) + 1;
+  const size_t e = static_cast<size_t>(t[close].text.data() - objective_text_.data());
+  const std::string quad = objective_text_.substr(b, e - b);
+  ZR_FORMAT_LOG(error, "Error parsing quadratic expression: \"%s\". Row name <%s>", quad, storage->get_objective_name());
+  return false;
 }
 
 bool ibm_lp_parser::read_quadratic(const std::vector<lp_token_ref>& t, size_t b, size_t e, double factor) {
@@ -824,20 +940,53 @@ bool ibm_lp_parser::read_quadratic(const std::vector<lp_token_ref>& t, size_t b,
     if (i >= e || t[i].kind != uint8_t(tok_kind::name)) return fail("a term needs \"x ^ 2\" or \"x * y\"");
     const std::string_view a = t[i++].text;
     std::string_view bname;
+    const char* term_begin = a.data();
+    // The rest of a term after its two factors; reading the term without it would give another objective.
+    auto too_many = [&](bool squared) {
+      if (i >= e || t[i].kind == uint8_t(tok_kind::plus) || t[i].kind == uint8_t(tok_kind::minus)) return false;
+      size_t k = i;
+      while (k < e && t[k].kind != uint8_t(tok_kind::plus) && t[k].kind != uint8_t(tok_kind::minus)) ++k;
+      const std::string_view last = t[k - 1].text;
+      const std::string term(term_begin, static_cast<size_t>(last.data() + last.size() - term_begin));
+      const size_t at = static_cast<size_t>(t[i].text.data() - term_begin);
+      const std::string rest = term.substr(at), first(a), second(bname);
+      if (squared)
+        ZR_FORMAT_LOG(warning,
+                      "Too many variables in one item {%s} of %s file: <%s>^2 and {%s} (pos: %zd) are ignored. \t__ "
+                      "Info: %s",
+                      term, tag, first, rest, at, position_text());
+      else
+        ZR_FORMAT_LOG(warning,
+                      "Too many variables in one item {%s} of %s file: <%s>, <%s> and {%s} (pos: %zd) are ignored. "
+                      "\t__ Info: %s",
+                      term, tag, first, second, rest, at, position_text());
+      return true;
+    };
     if (i < e && t[i].kind == uint8_t(tok_kind::caret)) {
-      if (i + 1 >= e || t[i + 1].kind != uint8_t(tok_kind::number) || t[i + 1].value != 2)
-        return fail("only the power 2 is allowed");
+      if (!power_two(t, i, e)) return false;
       bname = a;
       i += 2;
+      if (too_many(true)) return false;
     } else if (i < e && t[i].kind == uint8_t(tok_kind::times)) {
       if (i + 1 >= e || t[i + 1].kind != uint8_t(tok_kind::name)) return fail("a variable must follow '*'");
       bname = t[i + 1].text;
       i += 2;
+      if (too_many(false)) return false;
+    } else if (i < e && t[i].kind == uint8_t(tok_kind::name)) {
+      bname = t[i].text;  // "x y" is the product, as "x * y"
+      ++i;
+      if (too_many(false)) return false;
     } else {
-      return fail("a term needs \"x ^ 2\" or \"x * y\"");
+      // A single variable in the group: skipping it would give another objective.
+      std::string v(a);
+      ZR_FORMAT_LOG(warning,
+                    "Quad item with variable <%s> inside [ ] brackets has no second variable in %s file. Item is "
+                    "skipped. \t__ Info: %s",
+                    v, tag, position_text());
+      return false;
     }
     if (!std::isfinite(coef)) return fail("a coefficient is not finite");
-    if (!name_fits(a) || !name_fits(bname)) return false;
+    if (!var_name_fits(a, false) || !var_name_fits(bname, true)) return false;
     const double value = coef * factor;
     if (near_zero(value)) continue;
     bool existed = false;
@@ -865,7 +1014,7 @@ bool ibm_lp_parser::bound_column(std::string_view name, uint64_t& col) {
 // "x free", "x sense v", "v sense x", "v1 sense x sense v2" (v: a signed number or +-inf).
 bool ibm_lp_parser::parse_bound(std::string_view line) {
   std::vector<lp_token_ref> t;
-  if (!read_tokens(line, t)) return false;
+  if (!read_tokens(line, t) || refuse_joined_senses(t)) return false;
   auto fail = [&](const char* what) {
     ZR_FORMAT_LOG(error, "Bound of %s file: %s. \t__ Info: %s", tag, what, position_text());
     return false;
@@ -912,7 +1061,11 @@ bool ibm_lp_parser::parse_bound(std::string_view line) {
     if (t[i].kind != uint8_t(tok_kind::sense)) return fail("a sense (<=, >=, =) is expected");
     senses.push_back(t[i].sense);
     ++i;
-    if (i >= t.size()) return fail("a value is missing after the sense");
+    if (i >= t.size()) {
+      if (senses.size() == 1) ZR_FORMAT_LOG(warning, "Line <bounds> has no right part. \t__ Info: %s", position_text());
+      else ZR_FORMAT_LOG(warning, "Line <bounds> has no second right part. \t__ Info: %s", position_text());
+      return false;
+    }
   }
   auto apply = [&](ineq_type sense, bool name_left, const part& var, double v) {
     // Turn "v sense x" into "x sense' v".

@@ -60,6 +60,15 @@ class ibm_lp_parser : public lp_parser_base {
   bool read_linear(const std::vector<lp_token_ref>& t, size_t b, size_t e, linear_part& out);
   bool read_quadratic(const std::vector<lp_token_ref>& t, size_t b, size_t e, double factor);
   bool finish_row();
+  bool finish_row_text();
+  // A variable name over the limit is refused, not cut: two names cut alike would become one column.
+  bool var_name_fits(std::string_view name, bool second);
+  // The power after the '^' at t[caret] (its variable at t[caret - 1]) must be the number 2.
+  bool power_two(const std::vector<lp_token_ref>& t, size_t caret, size_t e);
+  // A text that holds a comma is refused (commas belong to no name and no number).
+  bool refuse_commas(std::string_view text);
+  // Two sense tokens that touch ("<>", ">>") make one sign that is not a sense.
+  bool refuse_joined_senses(const std::vector<lp_token_ref>& t);
   bool close_named_empty_row();
   bool finish_objective(const std::string& text);
   bool add_row_terms(uint64_t row, const std::vector<linear_term>& terms, double factor, std::string_view row_name);
@@ -77,6 +86,8 @@ class ibm_lp_parser : public lp_parser_base {
   name_index_map row_index_map;
   name_index_map column_index_map;
   std::vector<zr::math::sparse_cell_t<double>> row_cells;  // sorted by column, one entry per column
+  std::string_view expression_row;  // the row whose expression read_linear reads (empty: the objective)
+  std::string_view closing_tag;     // the keyword that closes the section, while set_new_data_section runs
   std::string objective_text_;  // the objective text while it is parsed (shown as the line in messages)
   bool read_failed = false;     // some line could not be read as written
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "core/input_text.hpp"
 #include "core/math/decimal_text.hpp"
@@ -195,7 +196,13 @@ bool lp_parser_base::load_data(const std::string& file_name) {
   }
   verbose_mode = services::linear_parser_verbose_mode();
   show_file_load_info = services::show_file_load_info();
-  storage = std::make_shared<zr::lp::lp_storage>();
+  try {
+    storage = std::make_shared<zr::lp::lp_storage>();
+  } catch (const std::bad_alloc&) {
+    storage.reset();
+    ZR_FORMAT_LOG(error, "Unable to create LP storage from file <%s>", file_name);
+    return false;
+  }
   storage->set_file_name(file_name);
   {
     size_t slash = file_name.find_last_of("/\\");
@@ -216,7 +223,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
   if (f != nullptr && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
   if (f == nullptr || size <= 0) {
     if (f != nullptr) std::fclose(f);
-    ZR_FORMAT_LOG(error, "Unable to open and read file: <%s>", file_name);
+    ZR_FORMAT_LOG(warning, "Unable to open and read file: <%s>", file_name);
     return false;
   }
   std::rewind(f);
@@ -226,7 +233,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
   size_t got = std::fread(file_data.data(), 1, file_data.size(), f);
   std::fclose(f);
   if (got != file_data.size()) {
-    ZR_FORMAT_LOG(error, "Unable to read all data from file: <%s>", file_name);
+    ZR_FORMAT_LOG(warning, "Unable to read all data from file: <%s>", file_name);
     parse_ok = false;
     error_text = "Unable to read all data from file";
     file_data.clear();

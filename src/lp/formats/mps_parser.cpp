@@ -181,14 +181,21 @@ bool mps_parser::add_row(std::string_view name, zr::lp::ineq_type type) {
   if (const uint64_t* idx = find_name(row_index_map, name)) {
     read_error();
     std::string n(name);
-    ZR_FORMAT_LOG(error, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", n, *idx,
+    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", n, *idx,
            tag, position_text());
     return false;
   }
-  if (is_ignored_row(name) || (type != zr::lp::ineq_type::objective && name == objective_name)) {
+  if (is_ignored_row(name)) {
     read_error();
     std::string n(name);
-    ZR_FORMAT_LOG(error, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, tag, position_text());
+    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> is duplicated in set of <ignored row names> in %s file! \t__ Info: %s",
+                  n, tag, position_text());
+    return false;
+  }
+  if (type != zr::lp::ineq_type::objective && name == objective_name) {
+    read_error();
+    std::string n(name);
+    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, tag, position_text());
     return false;
   }
   if (type == zr::lp::ineq_type::objective) {
@@ -263,8 +270,8 @@ bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column
     if (is_ignored_row(row_name)) return false;
     read_error();
     std::string r(row_name);
-    ZR_FORMAT_LOG(error, "Row <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s", r,
-           "COLUMNS", "ROWS", tag, position_text());
+    ZR_FORMAT_LOG(error, "There is no row (equation) with this name <%s> in %s file! \t__ Info: %s", r, tag,
+                  position_text());
     return false;
   }
   // One value per (column, row): a second one would silently replace or add to the first.
@@ -280,6 +287,13 @@ bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column
   row_last_column[slot] = col;
   if (near_zero(value)) {
     ++zero_value_count;
+    if (verbose_mode) {
+      std::string r(row_name), c(column_name);
+      ZR_FORMAT_LOG(warning,
+                    "Value of cell with {row name <%s>; column name <%s> } in %s file is zero! (Total zero cells = %zd) "
+                    "\t__ Info: %s",
+                    r, c, tag, zero_value_count, position_text());
+    }
     return false;
   }
   if (objective) {
@@ -295,8 +309,8 @@ void mps_parser::set_row_rhs_value(uint64_t row, double value) {
   double cur = ri.get_ineq_type() == zr::lp::ineq_type::greater_equal ? ri.get_left_border() : ri.get_right_border();
   if (!rhs_rows.insert(row).second) {
     read_error();
-    ZR_FORMAT_LOG(error,
-           "Row <%s> (index = %zd) has more than one %s record in %s file (values <%s> and <%s>). \t__ Info: "
+    ZR_FORMAT_LOG(warning,
+           "Row <%s> (index = %zd) has more than one %s record in %s file. Value <%s> is replaced by <%s>. \t__ Info: "
            "%s",
            ri.get_name(), row, "RHS", tag, math::value_to_exact_string(cur), math::value_to_exact_string(value), position_text());
   }
@@ -310,8 +324,8 @@ void mps_parser::set_objective_offset_from_rhs(std::string_view row_name, double
   if (objective_offset_set) {
     read_error();
     std::string r(row_name);
-    ZR_FORMAT_LOG(error,
-           "%s file has more than one <%s> record for the objective row <%s> (constants <%s> and <%s>). \t__ "
+    ZR_FORMAT_LOG(warning,
+           "%s file has more than one <%s> record for the objective row <%s>. Constant <%s> is replaced by <%s>. \t__ "
            "Info: %s",
            tag, "RHS", r, math::value_to_exact_string(storage->get_objective_offset()), math::value_to_exact_string(offset), position_text());
   }
@@ -325,8 +339,9 @@ void mps_parser::apply_row_range(uint64_t row, double value) {
   auto it = row_ranges.find(row);
   if (it != row_ranges.end()) {
     read_error();
-    ZR_FORMAT_LOG(error,
-           "Row <%s> (index = %zd) has a duplicated %s record in %s file (values <%s> and <%s>). \t__ Info: %s",
+    ZR_FORMAT_LOG(warning,
+           "Row <%s> (index = %zd) has a duplicated %s record in %s file. First value <%s> is used, value <%s> is "
+           "skipped. \t__ Info: %s",
            storage->get_row_info(row).get_name(), row, "RANGES", tag, math::value_to_exact_string(it->second), math::value_to_exact_string(value),
            position_text());
     return;
@@ -347,7 +362,7 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
   mps_bound_type t = get_mps_bound_type(type_word);
   if (t == mps_bound_type::unknown) {
     std::string w(type_word), c(column_name);
-    ZR_FORMAT_LOG(error, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, tag,
+    ZR_FORMAT_LOG(warning, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, tag,
            position_text());
     return false;
   }
@@ -355,7 +370,7 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
                  t == mps_bound_type::BV);
   if (!given && needs) {
     std::string w(type_word), c(column_name);
-    ZR_FORMAT_LOG(error, "Bound type <%s> for variable <%s> requires a value in %s file! \t__ Info: %s", w, c, tag,
+    ZR_FORMAT_LOG(warning, "Bound type <%s> for variable <%s> requires a value in %s file! \t__ Info: %s", w, c, tag,
            position_text());
     return false;
   }
@@ -411,8 +426,8 @@ bool mps_parser::add_quad_obj(const expr_unit& unit) {
   const uint64_t* i = find_name(column_index_map, std::string_view(unit.name1.c_str(), unit.name1.size()));
   const uint64_t* j = find_name(column_index_map, std::string_view(unit.name2.c_str(), unit.name2.size()));
   if (i == nullptr || j == nullptr) {
-    ZR_FORMAT_LOG(error,
-           "Variable <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s",
+    ZR_FORMAT_LOG(warning,
+           "Variable <%s> of section <%s> is not declared in section <%s> of %s file: record is skipped. \t__ Info: %s",
            i == nullptr ? unit.name1 : unit.name2, "QUADOBJ", "COLUMNS", tag, position_text());
     return false;
   }
@@ -423,7 +438,12 @@ bool mps_parser::add_quad_obj(const expr_unit& unit) {
   }
   if (near_zero(unit.value)) {
     ++zero_value_count;
-    return true;
+    if (verbose_mode)
+      ZR_FORMAT_LOG(warning,
+                    "Coefficient of quadric function {var1 name <%s>; var2 name <%s> } in %s file is zero! (Total zero "
+                    "cells = %zd) \t__ Info: %s",
+                    unit.name1, unit.name2, tag, zero_value_count, position_text());
+    return false;
   }
   if (quad_matrix_full && *i != *j) full_quad_entries.push_back({*i, *j, unit.value});
   double v = *i == *j ? unit.value / 2 : unit.value;
@@ -560,13 +580,12 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record) {
     // Dropping the constraints would answer another problem.
     section = mps_data_section::sos;
     read_error();
-    ZR_FORMAT_LOG(error, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", tag, "SOS",
+    ZR_FORMAT_LOG(warning, "%s section <%s> is not supported - SOS constraints are ignored! \t__ Info: %s", tag, "SOS",
            position_text());
   } else if (key == "ENDATA") {
     section = mps_data_section::endata;
   } else {
-    ZR_FORMAT_LOG(warning, "Unknown tag <%s> in %s file: the line is read as a record. \t__ Info: %s", key, tag,
-           position_text());
+    ZR_FORMAT_LOG(warning, "Unknown tag <%s> in %s file. \t__ Info: %s", key, tag, position_text());
     pos_in_line = 0;
     as_record = true;
   }
@@ -580,7 +599,7 @@ void mps_parser::read_objsense_record(std::string_view word) {
     return;
   }
   read_error();
-  ZR_FORMAT_LOG(error, "Unknown %s value <%s> in %s file! \t__ Info: %s", "OBJSENSE", w, tag, position_text());
+  ZR_FORMAT_LOG(warning, "Unknown %s value <%s> in %s file! \t__ Info: %s", "OBJSENSE", w, tag, position_text());
 }
 
 void mps_parser::read_rows_record(std::string_view word, std::string_view line, size_t& cur) {
@@ -588,21 +607,28 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
   const char c0 = word.empty() ? ' ' : word[0];
   const char c = upper(c0);
   ineq_type t;
-  if (word.size() == 1 && c == 'E') t = ineq_type::equality;
-  else if (word.size() == 1 && c == 'L') t = ineq_type::less_equal;
-  else if (word.size() == 1 && c == 'G') t = ineq_type::greater_equal;
-  else if (word.size() == 1 && c == 'N') t = ineq_type::objective;
+  // Only the first character of the type word counts (EQ is E).
+  if (c == 'E') t = ineq_type::equality;
+  else if (c == 'L') t = ineq_type::less_equal;
+  else if (c == 'G') t = ineq_type::greater_equal;
+  else if (c == 'N') t = ineq_type::objective;
   else {
     read_error();
-    std::string w(word);
-    ZR_FORMAT_LOG(error, "Wrong row type <%s> in %s file (N, E, L or G). \t__ Info: %s", w, tag, position_text());
+    ZR_FORMAT_LOG(warning, "Wrong inequality type (%c) \t__ Info: %s", c0, position_text());
     return;
   }
   std::string_view name;
   const bool has = get_word(name, line, cur) && !name.empty();  // a fixed-layout name field may be blank
   if (!has) {
+    std::string n(name);
+    // A free row without a name bounds nothing and is left out; a constraint without one fails the read.
+    if (t == ineq_type::objective) {
+      if (!objective_name_given)
+        ZR_FORMAT_LOG(warning, "Objective function name <%s> is empty in %s file! \t__ Info: %s", n, tag, position_text());
+      return;
+    }
     read_error();
-    ZR_FORMAT_LOG(error, "Row name is missing in section <%s> of %s file! \t__ Info: %s", "ROWS", tag, position_text());
+    ZR_FORMAT_LOG(warning, "Equation name <%s> is wrong or empty in %s file! \t__ Info: %s", n, tag, position_text());
     return;
   }
   if (t != ineq_type::objective) {
@@ -615,13 +641,15 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
   } else if (name != objective_name) {
     // Another N row is a free row: it bounds nothing, so leaving it out changes no answer.
     std::string n(name);
-    ZR_FORMAT_LOG(notice, "N row <%s> of %s file is not the objective <%s>: it is a free row and is ignored.", n, tag,
-           objective_name);
+    if (!objective_name_given)
+      ZR_FORMAT_LOG(warning,
+                    "Objective function already has name in %s file. First name <%s>; second name <%s>. \t__ Info: %s",
+                    tag, objective_name, n, position_text());
     add_row(name, ineq_type::objective);
   } else if (!objective_name_given) {
     read_error();
     std::string n(name);
-    ZR_FORMAT_LOG(error, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, tag, position_text());
+    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, tag, position_text());
   }
 }
 
@@ -635,8 +663,9 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
   std::string_view row;
   if (!get_word(row, line, cur)) {
     read_error();
-    std::string c(column);
-    ZR_FORMAT_LOG(error, "Row name for variable <%s> is missing in %s file! \t__ Info: %s", c, tag, position_text());
+    std::string r(row), c(column);
+    ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for new variable <%s> is empty in %s file! \t__ Info: %s", r, c, tag,
+                  position_text());
     return;
   }
   if (!row.empty() && row[0] == '\'') {
@@ -651,12 +680,21 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
     bool err = false;
     if (!parse_double(v, line, cur, err)) {
       read_error();
-      std::string r(row), c(column);
-      ZR_FORMAT_LOG(error, "%s format parsing error: missing or incorrect value of (%s, %s) in <%s>. \t__ Info: %s",
-             tag, c, r, "COLUMNS", position_text());
+      ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", tag, v,
+                    "COLUMNS", position_text());
       return;
     }
-    if (add_new_cell(row, column, v, integer_mode)) ++cells_read;
+    if (add_new_cell(row, column, v, integer_mode)) {
+      ++cells_read;
+    } else if (v != 0) {
+      std::string r(row), c(column);
+      if (pair == 0)
+        ZR_FORMAT_LOG(warning, "Unable to add variable  (%s, %s) = <%.3f> in %s file! \t__ Info: %s", r, c, v, tag,
+                      position_text());
+      else
+        ZR_FORMAT_LOG(warning, "Unable to add second var(%s, %s) = <%.3f> in %s file! \t__ Info: %s", r, c, v, tag,
+                      position_text());
+    }
   }
   std::string_view extra;
   if (get_word(extra, line, cur)) {
@@ -688,7 +726,9 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
   } else {
     if (!get_word(row, line, cur) || row.empty()) {
       read_error();
-      ZR_FORMAT_LOG(error, "Row name for %s is missing in %s file! \t__ Info: %s", sec, tag, position_text());
+      std::string r(row);
+      ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for %s is empty in %s file! \t__ Info: %s", r, sec, tag,
+                    position_text());
       return;
     }
     if (!use_data_set(is_rhs ? rhs_filter : ranges_filter, set_name, sec)) return;
@@ -699,9 +739,8 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
     bool err = false;
     if (!parse_double(v, line, cur, err)) {
       read_error();
-      std::string r(row);
-      ZR_FORMAT_LOG(error, "%s format parsing error: missing or incorrect value of row <%s> in <%s>. \t__ Info: %s", tag,
-             r, sec, position_text());
+      ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", tag, v, sec,
+                    position_text());
       return;
     }
     if (std::isnan(v) || (!is_rhs && !std::isfinite(v))) {
@@ -715,14 +754,19 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
       else apply_row_range(*idx, v);
     } else if (is_ignored_row(rn)) {
       std::string r(rn);
-      ZR_FORMAT_LOG(notice, "%s of the free row <%s> in %s file is ignored.", sec, r, tag);
+      if (is_rhs)
+        ZR_FORMAT_LOG(warning, "RHS <%f> of ignored row <%s> was not added. Invalid value in %s file! \t__ Info: %s", v,
+                      r, tag, position_text());
+      else
+        ZR_FORMAT_LOG(warning, "Range <%f> of ignored row <%s> was not added. Invalid value in %s file! \t__ Info: %s",
+                      v, r, tag, position_text());
     } else if (is_rhs && !objective_name.empty() && rn == objective_name) {
       set_objective_offset_from_rhs(rn, v);
     } else {
       read_error();
       std::string r(rn);
-      ZR_FORMAT_LOG(error, "Row <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s", r, sec,
-             "ROWS", tag, position_text());
+      ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", r, sec, tag,
+                    position_text());
       return;
     }
   }
@@ -733,8 +777,15 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
   const mps_bound_type t = get_mps_bound_type(type_word);
   if (t == mps_bound_type::unknown) {
     read_error();
-    std::string w(type_word);
-    ZR_FORMAT_LOG(error, "Unknown bound type <%s> in %s file! \t__ Info: %s", w, tag, position_text());
+    // The column is the third word ("type set column value"), the second when the set name is left out.
+    const bool has_set = fixed_line || count_words(line, cur) >= 3;
+    std::string_view word1, word2;
+    size_t c2 = cur;
+    get_word(word1, line, c2);
+    get_word(word2, line, c2);
+    std::string w(type_word), c(has_set ? word2 : word1);
+    ZR_FORMAT_LOG(warning, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, tag,
+                  position_text());
     return;
   }
   const bool valueless = t == mps_bound_type::FR || t == mps_bound_type::MI || t == mps_bound_type::PL ||
@@ -745,8 +796,9 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
   if (has_set && !get_word(set_name, line, cur)) set_name = {};
   if (!get_word(column, line, cur) || column.empty()) {
     read_error();
-    ZR_FORMAT_LOG(error, "Variable name (column) for %s is missing in %s file! \t__ Info: %s", "BOUNDS", tag,
-           position_text());
+    std::string c(column);
+    ZR_FORMAT_LOG(warning, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", c, "BOUNDS",
+                  tag, position_text());
     return;
   }
   if (!set_name.empty() && !use_data_set(bounds_filter, set_name, "BOUNDS")) return;
@@ -759,15 +811,23 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
            position_text());
     return;
   }
-  if (!add_bound_info(type_word, column, v, given)) read_error();
+  if (!add_bound_info(type_word, column, v, given)) {
+    read_error();
+    std::string c(column);
+    ZR_FORMAT_LOG(warning, "Unable to add bound <%s> with value = <%.3f> in %s file! \t__ Info: %s", c, v, tag,
+                  position_text());
+  }
 }
 
 void mps_parser::read_quadobj_record(std::string_view word, std::string_view line, size_t& cur) {
   std::string_view second;
   if (word.empty() || !get_word(second, line, cur) || second.empty()) {
     read_error();
-    ZR_FORMAT_LOG(error, "Variable name of a quadratic objective coefficient (<%s>) is missing in %s file! \t__ Info: %s",
-           "QUADOBJ", tag, position_text());
+    std::string n(second);
+    ZR_FORMAT_LOG(warning,
+                  "Variable <%s> for quadratic coefficients of objective function from <%s> section is empty or invalid "
+                  "in %s file! \t__ Info: %s",
+                  n, "QUADOBJ", tag, position_text());
     return;
   }
   expr_unit unit;
@@ -776,11 +836,15 @@ void mps_parser::read_quadobj_record(std::string_view word, std::string_view lin
   bool err = false;
   if (!parse_double(unit.value, line, cur, err)) {
     read_error();
-    ZR_FORMAT_LOG(error, "%s format parsing error: missing or incorrect value in <%s>. \t__ Info: %s", tag, "QUADOBJ",
-           position_text());
+    ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", tag,
+                  unit.value, "QUADOBJ", position_text());
     return;
   }
-  if (!add_quad_obj(unit)) read_error();
+  if (!add_quad_obj(unit)) {
+    ZR_FORMAT_LOG(warning, "Unable to add variable <%s> or <%s> with value = <%.3f> in %s file! \t__ Info: %s",
+                  unit.name1, unit.name2, unit.value, tag, position_text());
+    if (!near_zero(unit.value)) read_error();
+  }
 }
 
 bool mps_parser::parse_loaded_data() {
@@ -810,7 +874,7 @@ bool mps_parser::parse_loaded_data() {
     std::string_view word;
     if (!get_word(word, line, cur)) {
       read_error();
-      ZR_FORMAT_LOG(error, "First word not found! \t__ Info: %s", position_text());
+      ZR_FORMAT_LOG(warning, "First word not found! \t__ Info: %s", position_text());
       continue;
     }
     switch (section) {
@@ -865,7 +929,7 @@ bool mps_parser::finish_reading(int64_t t0) {
     ZR_FORMAT_LOG(error, "%s file ends without <%s>: it is incomplete.", tag, "ENDATA");
   }
   if (verbose_mode && zero_value_count != 0)
-    ZR_FORMAT_LOG(info, "  After reading : total zero cells = %zd  (total non-zero cells = %zd)", zero_value_count,
+    ZR_FORMAT_LOG(warning, "  After reading : total zero cells = %zd  (total non-zero cells = %zd)", zero_value_count,
            cells_read);
   if (show_file_load_info && int_markers != 0)
     ZR_FORMAT_LOG(info, "%3s file parser : total <INT-start> markers = %zd", tag, int_markers);
@@ -878,11 +942,11 @@ bool mps_parser::finish_reading(int64_t t0) {
                          static_cast<int>(cells_read), expected, storage->get_cell_count(), objs,
                          static_cast<int>(cells_read - expected))
                      .c_str();
-    ZR_FORMAT_LOG(error, "%s format parsing error: %s", tag, error_text);
+    ZR_FORMAT_LOG(warning, "%s format parsing warning: %s", tag, error_text);
   }
   if (storage->get_col_count() > 0 && !storage->check_column_infos()) {
     read_error();
-    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", tag);
   }
   apply_default_integer_bounds();
   check_var_bounds();
@@ -891,7 +955,8 @@ bool mps_parser::finish_reading(int64_t t0) {
   std::string().swap(file_data);
   current_line = {};
   ZR_FORMAT_LOG(notice, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
-         failed ? "FAILED" : "OK", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
+         section == mps_data_section::endata ? "OK" : "no <END>", storage->get_cell_count(), data_size,
+         elapsed_text(t1 - t0));
   return !failed && !storage->is_empty();
 }
 

@@ -317,12 +317,12 @@ void mpsc_parser::parse_rows() {
       case 'N': case 'n':
         if (name.empty()) {
           read_error();
-          ZR_FORMAT_LOG(error, "Objective function name <%s> is empty in %s file! \t__ Info: %s", name, tag,
+          ZR_FORMAT_LOG(warning, "Objective function name <%s> is empty in %s file! \t__ Info: %s", name, tag,
                  position_text());
         } else if (!objective_name.empty()) {
           // Another N row is a free row: it bounds nothing, so leaving it out changes no answer.
-          ZR_FORMAT_LOG(notice, "N row <%s> of %s file is not the objective <%s>: it is a free row and is ignored.",
-                 name, tag, objective_name);
+          ZR_FORMAT_LOG(warning, "Objective function name <%s> is duplicated in %s file! \t__ Info: %s", objective_name,
+                        tag, position_text());
           add_row(name, zr::lp::ineq_type::objective);
         } else {
           objective_name = name;
@@ -416,36 +416,61 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
     }
     switch (section) {
       case mps_data_section::columns:
-        if (x_name.empty() || y_name.empty()) {
+        // A cell without its column or row cannot be placed: the read fails.
+        if (x_name.empty()) {
           read_error();
-          ZR_FORMAT_LOG(error, "Column <%s> or row <%s> of a cell is empty in %s file! \t__ Info: %s", x_name, y_name,
-                 tag, position_text());
+          ZR_FORMAT_LOG(warning, "Var name <%s> (column) for new variable is empty in %s file! \t__ Info: %s", x_name, tag,
+                        position_text());
           break;
         }
-        add_new_cell(y_name, x_name, value, false);  // logs and marks the read failed where it must
+        if (y_name.empty()) {
+          read_error();
+          ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for new variable <%s> is empty in %s file! \t__ Info: %s",
+                        y_name, x_name, tag, position_text());
+          break;
+        }
+        // add_new_cell logs and marks the read failed where it must
+        if (!add_new_cell(y_name, x_name, value, false) && value != 0)
+          ZR_FORMAT_LOG(warning, "Unable to add variable  (%s, %s) = <%.3f> in %s file! \t__ Info: %s", y_name, x_name,
+                        value, tag, position_text());
         break;
       case mps_data_section::rhs:
       case mps_data_section::ranges: {
         const bool rhs = section == mps_data_section::rhs;
-        if (const uint64_t* r = find_name(row_index_map, cut_name(y_name))) {
+        if (x_name.empty())
+          ZR_FORMAT_LOG(warning, rhs ? "RHS name <%s> is empty in %s file! \t__ Info: %s"
+                                     : "RANGE name <%s> is empty in %s file! \t__ Info: %s",
+                        x_name, tag, position_text());
+        if (y_name.empty()) {
+          read_error();
+          ZR_FORMAT_LOG(warning, rhs ? "Equation name <%s> (row) for RHS <%s> is empty in %s file! \t__ Info: %s"
+                                     : "Equation name <%s> (row) for RANGE <%s> is empty in %s file! \t__ Info: %s",
+                        y_name, x_name, tag, position_text());
+        } else if (const uint64_t* r = find_name(row_index_map, cut_name(y_name))) {
           if (rhs) storage->set_row_rhs(*r, value);
           else storage->set_row_range(*r, value);
         } else if (rhs && !y_name.empty() && y_name == objective_name) {
           set_objective_offset_from_rhs(y_name, value);
         } else if (!is_ignored_row(cut_name(y_name))) {
           read_error();
-          ZR_FORMAT_LOG(error, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", y_name,
+          ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", y_name,
                  rhs ? "RHS" : "RANGES", tag, position_text());
         }
         break;
       }
       case mps_data_section::bounds:
-        if (x_name.empty() || y_name.empty()) {
+        if (x_name.empty()) {
           read_error();
-          ZR_FORMAT_LOG(error, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", y_name,
+          ZR_FORMAT_LOG(warning, "Bound group <%s> for %s is empty or invalid in %s file! \t__ Info: %s", x_name,
+                        "BOUNDS", tag, position_text());
+        } else if (y_name.empty()) {
+          read_error();
+          ZR_FORMAT_LOG(warning, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", y_name,
                  "BOUNDS", tag, position_text());
         } else if (!add_bound_info(bound_word(code), y_name, value, true)) {
           read_error();
+          ZR_FORMAT_LOG(warning, "Unable to add bound <%s> with value = <%.3f> in %s file! \t__ Info: %s", y_name, value,
+                        tag, position_text());
         }
         break;
       default:

@@ -29,7 +29,9 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
   bool size_read = false;
   int64_t R = 0, C = 0, N = 0;
   bool bad_size = false;
-  bool bad_entry = false;  // an entry that could not be read as written
+  // An entry that could not be read as written fails the read even when the count check passes
+  // (a further entry line can make up for the skipped one, and the model would be another one).
+  bool bad_entry = false;
   // Declared sizes are bounded by the file: R + C rows and columns cost a fixed record each,
   // so a tiny file cannot make the reader allocate gigabytes.
   const int64_t dim_limit = static_cast<int64_t>(file_data.size()) * 16 + 1024;
@@ -84,14 +86,14 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
     int64_t i = 0, j = 0;
     if (!parse_integer(i, line, pos, err) || i < 1) {
       bad_entry = true;
-      ZR_FORMAT_LOG(error, "%s format parsing error: incorrect row index (%zd). \t__ Info: %s", tag,
+      ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect row index (%zd). \t__ Info: %s", tag,
              static_cast<size_t>(i - 1), position_text());
       parse_ok = true;
       continue;
     }
     if (!parse_integer(j, line, pos, err) || j < 1) {
       bad_entry = true;
-      ZR_FORMAT_LOG(error, "%s format parsing error: incorrect column index (%zd). \t__ Info: %s", tag,
+      ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect column index (%zd). \t__ Info: %s", tag,
              static_cast<size_t>(j - 1), position_text());
       parse_ok = true;
       continue;
@@ -102,7 +104,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
       if (err) {
         // A value token that is not a number is reported like a bad index.
         bad_entry = true;
-        ZR_FORMAT_LOG(error, "%s format parsing error: incorrect value. \t__ Info: %s", tag, position_text());
+        ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect value. \t__ Info: %s", tag, position_text());
         parse_ok = true;
         continue;
       }
@@ -110,7 +112,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
     }
     if (i > R || j > C || near_zero(v)) {
       bad_entry = true;
-      ZR_FORMAT_LOG(error,
+      ZR_FORMAT_LOG(warning,
              "%s format parsing error: incorrect row or column indexes [%d, %d]. Matrix resolution = {%zd, %zd} \t__ "
              "Info: %s",
              tag, static_cast<int>(i - 1), static_cast<int>(j - 1), static_cast<size_t>(R), static_cast<size_t>(C),
@@ -129,11 +131,11 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
                          "mat(%zd) + objs(%zd) } _ Difference = %d.",
                          static_cast<int>(N), M + O, M, O, static_cast<int>(N - static_cast<int64_t>(M + O)))
                      .c_str();
-    ZR_FORMAT_LOG(error, "%s format parsing error: %s", tag, error_text);
+    ZR_FORMAT_LOG(warning, "%s format parsing warning: %s", tag, error_text);
     result = false;
   }
   if (!storage->check_column_infos()) {
-    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", tag);
     result = false;
   }
   const size_t data_size = file_data.size();

@@ -248,11 +248,11 @@ bool zrlp_parser::parse_file_data(const std::string& file_name) {
                          static_cast<int>(items), expected, storage->get_cell_count(), objs,
                          static_cast<int>(items - expected))
                      .c_str();
-    ZR_FORMAT_LOG(error, "%s format parsing warning: %s", tag, error_text);
+    ZR_FORMAT_LOG(warning, "%s format parsing warning: %s", tag, error_text);
     result = false;
   }
   if (!storage->check_column_infos()) {
-    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", tag);
     result = false;
   }
   if (!check_counters()) result = false;
@@ -276,8 +276,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
   const char tag_char = line[p];
   const tag_type kind = get_tag(tag_char);
   if (kind == tag_type::unknown) {
-    char t[2] = {tag_char, 0};
-    ZR_FORMAT_LOG(error, "Unknown tag <%s> in %s file. \t__ Info: %s", t, tag, position_text());
+    ZR_FORMAT_LOG(warning, "Unknown tag <%c> in %s file. \t__ Info: %s", tag_char, tag, position_text());
     parse_ok = false;
     return;
   }
@@ -289,7 +288,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       pos_in_line = pos;
       if (!parse_param(key, value)) {
         parse_ok = false;
-        ZR_FORMAT_LOG(error, "Unable to set %s input parameter at parsing: key <%s>, value <%s> \t__ Info: %s", tag,
+        ZR_FORMAT_LOG(warning, "Unable to set %s input parameter at parsing: key <%s>, value <%s> \t__ Info: %s", tag,
                key, value, position_text());
       }
     }
@@ -313,7 +312,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       double v = 0;
       if (!read_number(line.substr(fb, fe - fb), v) || v == 0.0) return;
       if (!storage->add_objective_item(idx, v)) {
-        ZR_FORMAT_LOG(error, "Unable to set objective item: index = %zd, coef = %f __ Info: %s", idx, v,
+        ZR_FORMAT_LOG(warning, "Unable to set objective item: index = %zd, coef = %f __ Info: %s", idx, v,
                position_text());
         parse_ok = false;
         return;
@@ -350,13 +349,13 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       std::string_view name = close == std::string_view::npos ? std::string_view() : read_name(line, close + 1);
       if (name.empty()) {
         parse_ok = false;
-        ZR_FORMAT_LOG(error, "Unable to get name: index = %zd __ Info: %s", idx, position_text());
+        ZR_FORMAT_LOG(warning, "Unable to get name: index = %zd __ Info: %s", idx, position_text());
       }
       if (!name_fits(name)) parse_ok = false;
       name = cut_name(name);
       if (idx >= storage->get_row_count()) {
         std::string n(name);
-        ZR_FORMAT_LOG(error, "Unable to set row info: index = %zd, name <%s> __ Info: %s", idx, n, position_text());
+        ZR_FORMAT_LOG(warning, "Unable to set row info: index = %zd, name <%s> __ Info: %s", idx, n, position_text());
         parse_ok = false;
         return;
       }
@@ -370,7 +369,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
     }
     case tag_type::column: {
       if (idx >= storage->get_col_count()) {
-        ZR_FORMAT_LOG(error, "Invalid index column = %zd __ Info: %s", idx, position_text());
+        ZR_FORMAT_LOG(warning, "Invalid index column = %zd __ Info: %s", idx, position_text());
         parse_ok = false;
         return;
       }
@@ -411,7 +410,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       }
       if (name.empty()) {
         parse_ok = false;
-        ZR_FORMAT_LOG(error, "Unable to get column(variable) name: index = %zd __ Info: %s", idx, position_text());
+        ZR_FORMAT_LOG(warning, "Unable to get column(variable) name: index = %zd __ Info: %s", idx, position_text());
       }
       if (!name_fits(name)) parse_ok = false;
       name = cut_name(name);
@@ -434,7 +433,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       double v = 0;
       if (!read_number(line.substr(vb, ve - vb), v) || v == 0.0) return;
       if (!storage->add_cell(idx, static_cast<uint64_t>(col), v)) {
-        ZR_FORMAT_LOG(error, "Unable to add cell (%zd; %zd), value = %f __ Info: %s", idx, static_cast<size_t>(col),
+        ZR_FORMAT_LOG(warning, "Unable to add cell (%zd; %zd), value = %f __ Info: %s", idx, static_cast<size_t>(col),
                v, position_text());
         return;
       }
@@ -450,7 +449,7 @@ bool zrlp_parser::check_counters() const {
   bool ok = true;
   auto check = [&](uint64_t declared, size_t actual, const char* text) {
     if (declared != actual) {
-      ZR_FORMAT_LOG(error, text, static_cast<size_t>(declared), actual);
+      ZR_FORMAT_LOG(warning, text, static_cast<size_t>(declared), actual);
       ok = false;
     }
   };

@@ -115,7 +115,10 @@ void InternalState::clear_analyzed_levels() {
   analyzed_levels.clear();
 }
 
-void InternalState::iterate() { iterating = false; }
+void InternalState::iterate() {
+  iterating = false;
+  report('i');
+}
 
 // ------------------------------------------------------------------------------------------
 // Conflict level and backtrack level

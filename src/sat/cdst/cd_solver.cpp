@@ -198,34 +198,55 @@ bool cd_solver::close_proof_trace() {
 
 bool cd_solver::require_valid_state() const {
   if (state & VALID) return true;
-  ZR_LOG(error, cdst, "Solver in invalid state [%s](%d)", main_state_name(state), state);
+  ZR_LOG(error, cdst, "cd_solver is in invalid state: <%s> (%d)", main_state_name(state), state);
   return false;
 }
 
 bool cd_solver::require_ready_state() const {
   if (state & READY) return true;
-  ZR_LOG(error, cdst, "Solver not ready: state [%s](%d), a clause or constraint is still open", main_state_name(state),
-         state);
+  ZR_LOG(error, cdst, "Clause incomplete (terminating zero not added): <%d>", state);
   return false;
 }
 
 bool cd_solver::require_valid_or_solving_state() const {
-  if (state & (VALID | SOLVING)) return true;
-  ZR_LOG(error, cdst, "Solver in invalid state [%s](%d)", main_state_name(state), state);
+  if (state == 0 || (state & (VALID | SOLVING))) return true;
+  ZR_LOG(error, cdst, "cd_solver neither in valid nor solving state. State: <%d>", state);
   return false;
 }
 
 bool cd_solver::require_valid_lit(int lit) const {
   if (lit && lit != INT_MIN) return true;
-  ZR_LOG(error, cdst, "Invalid literal '%d'", lit);
+  ZR_LOG(error, cdst, "Invalid literal <%d>", lit);
   return false;
 }
 
 // ------------------------------------------------------------------------------------------
 // Options
 
+// The manager that holds the cdst.* options; null when there is none or it lacks them.
+zr::store::i_param_manager* cd_solver::param_manager() {
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::store::i_param_manager* pm = root ? root->param_manager() : nullptr;
+  return pm && pm->is_registered("cdst.algorithm_enable") ? pm : nullptr;
+}
+
+// The search core and this facade keep copies of the options, which stand for the values the
+// steps read from the manager; after a write through the manager both copies follow it.
+void cd_solver::reload_options() {
+  zr::store::i_param_manager* pm = param_manager();
+  if (!pm) return;
+  const double limit_before = opts.search_time_limit;
+  opts = cdst_param::make_options(*pm);
+  internal->opts = opts;
+  if (opts.search_time_limit != limit_before) internal->search_time_limit = opts.search_time_limit;
+}
+
 int cd_solver::get(const char* option_name) {
   if (!require_valid_or_solving_state()) return 0;
+  if (zr::store::i_param_manager* pm = param_manager()) {
+    const zr::store::param id = pm->get_inverse_param(option_name ? option_name : "");
+    return id == 0 ? 0 : pm->get_int(id);
+  }
   int64_t v = 0;
   if (!option_get(opts, option_name, v)) {
     ZR_LOG(warning, cdst, "Unregistered parameter: %s", option_name ? option_name : "(null)");
@@ -248,8 +269,16 @@ bool cd_solver::set(const char* option_name, int value) {
     ZR_LOG(error, cdst, "<lrat> is currently not compatible with external propagation");
     return false;
   }
+  if (zr::store::i_param_manager* pm = param_manager()) {
+    const zr::store::param id = pm->get_inverse_param(option_name);
+    if (id == 0 || !pm->set_int64(id, value)) return false;
+    const Options before = opts;
+    reload_options();
+    if (before.check_internal != opts.check_internal) external->check_internal = check_internal = opts.check_internal;
+    return true;
+  }
+  // Without a parameter manager the facade's own copies are all there is.
   if (!option_set(opts, option_name, value)) return false;
-  // the core reads its options from its own copy; keep it in step while configuring
   option_set(internal->opts, option_name, value);
   if (!std::strcmp(n, "search_time_limit")) internal->search_time_limit = opts.search_time_limit;
   if (!std::strcmp(n, "check_internal")) external->check_internal = check_internal = value != 0;
@@ -263,9 +292,9 @@ bool cd_solver::limit(const char* limit_name, int value) {
 
 bool cd_solver::is_valid_limit(const char* limit_name) { return InternalState::is_valid_limit(limit_name); }
 
-bool cd_solver::is_valid_configuration(const char* config_name) {
-  return config_name && (!std::strcmp(config_name, "default") || !std::strcmp(config_name, "plain"));
-}
+bool cd_solver::is_valid_configuration(const char* config_name) const { return config.has(config_name); }
+
+void cd_solver::configurations() const { config.usage(); }
 
 bool cd_solver::configure(const char* config_name) {
   if (!require_valid_state()) return false;
@@ -275,8 +304,13 @@ bool cd_solver::configure(const char* config_name) {
   }
   if (!config_name) return false;
   if (!std::strcmp(config_name, "default")) {
-    opts = Options();
-    internal->opts = opts;
+    if (zr::store::i_param_manager* pm = param_manager()) {
+      pm->reset_all_to_default();
+      reload_options();
+    } else {
+      opts = Options();
+      internal->opts = opts;
+    }
     return true;
   }
   if (!std::strcmp(config_name, "plain")) {
@@ -287,10 +321,25 @@ bool cd_solver::configure(const char* config_name) {
 }
 
 void cd_solver::disable_preprocessing() {
+  if (zr::store::i_param_manager* pm = param_manager()) {
+    cdst_param::disable_preprocessing(*pm);
+    reload_options();
+    return;
+  }
   for (Options* o : {&opts, &internal->opts}) {
-    o->block_use = o->compact_use = o->elim_use = o->instantiate = o->probe_use = o->subsume = o->vivify = false;
+    o->block_use = o->compact_use = o->cover_use = o->decompose_use = o->deduplicate_use = o->elim_use =
+        o->instantiate = o->probe_use = o->subsume = o->ternary_mode = o->trans_reduct_mode = o->vivify = false;
   }
 }
+
+void cd_solver::set_check_internal(bool on) {
+  if (zr::store::i_param_manager* pm = param_manager()) pm->set_bool(opt::check_internal, on);
+  opts.check_internal = internal->opts.check_internal = on;
+  check_internal = on;
+  external->check_internal = on;
+}
+
+void cd_solver::set_api_tracing(bool on) { api_tracing = on; }
 
 void cd_solver::mark_terminate() {
   if (!require_valid_or_solving_state()) return;
@@ -406,6 +455,8 @@ int64_t cd_solver::clauses() const { return internal->stats.current_clauses + in
 int64_t cd_solver::unit_clauses() const { return internal->original_units; }
 bool cd_solver::inconsistent() const { return internal->unsat; }
 int64_t cd_solver::get_solving_calls() const { return internal->solve_calls; }
+
+void cd_solver::dump_cnf() { (void)internal->dump(); }
 
 // ------------------------------------------------------------------------------------------
 // Solving and answers

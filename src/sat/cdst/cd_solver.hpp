@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "framework/result_status.hpp"
+#include "sat/cdst/cdst_config.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/options.hpp"
 #include "sat/cdst/profile.hpp"
 
 namespace zr::sat { class cnf_parser; }
 namespace zr::wit { class witness_data; }
+namespace zr::store { class i_param_manager; }
 
 namespace cdst {
 
@@ -71,8 +73,12 @@ class cd_solver {
   bool limit(const char* limit_name, int value);
   static bool is_valid_limit(const char* limit_name);
   bool configure(const char* config_name);
-  static bool is_valid_configuration(const char* config_name);
+  bool is_valid_configuration(const char* config_name) const;
+  void configurations() const;
   void disable_preprocessing();
+  // Writes cdst.check_internal through the parameter manager and keeps the member in step.
+  void set_check_internal(bool on);
+  void set_api_tracing(bool on);
   const Options& options() const { return opts; }
   void prefix(const char* text) { message_prefix = text ? text : ""; }
   void mark_terminate();
@@ -100,6 +106,8 @@ class cd_solver {
   int64_t unit_clauses() const;
   bool inconsistent() const;
   int64_t get_solving_calls() const;
+  // Builds the search core's DIMACS text of units, clauses and assumptions (nothing is written).
+  void dump_cnf();
 
   // solving and answers
   int solve();
@@ -181,6 +189,10 @@ class cd_solver {
   bool check_proof = false;
   double creation_seconds = 0;    // when the search core was created
   double solve_microseconds = 0;  // wall time of the last search
+  cdst_config config;
+
+  static zr::store::i_param_manager* param_manager();
+  void reload_options();
 };
 
 // Visitors of the traversals; the writers append to a text they do not own.

@@ -407,8 +407,8 @@ bool Parser::parse_solution_non_profiled(int max_var, std::vector<signed char>& 
           return fail(zr::ssb("variable <%d> occurs twice", var).c_str());
         values[static_cast<size_t>(var)] = lit > 0 ? 1 : -1;
       } else {
-        ZR_LOGF(error, cdst, "set_solution_value", "Solution value of variable <%d> beyond maximum variable <%d>",
-                var, max_var);
+        ZR_LOGF(error, cdst, "set_solution_value", "Unable to set solution_value in index <%zd> (more size = <%zd>)",
+                ssize_t(var), ssize_t(values.size()));
       }
       ++value_count;
       after_lit = true;

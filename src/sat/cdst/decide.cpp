@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <random>
 
+#include "core/base_random.hpp"
+
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/internal.hpp"
 
@@ -54,12 +56,11 @@ void InternalState::init_queue(int old_max, int new_max) {
   }
 }
 
-static void shuffle_list(std::vector<int>& list, uint64_t seed) {
-  std::mt19937_64 gen(seed);
-  for (size_t i = 0; i + 1 < list.size(); i++) {
-    std::uniform_int_distribution<size_t> pick(i, list.size() - 1);
-    std::swap(list[i], list[pick(gen)]);
-  }
+static void shuffle_list(std::vector<int>& list, uint32_t seed) {
+  zr::random_generator random;
+  random.set_seed(seed);
+  const int32_t last = int32_t(list.size()) - 1;
+  for (int32_t i = 0; i < last; i++) std::swap(list[size_t(i)], list[size_t(random.pick_int(i, last))]);
 }
 
 void InternalState::shuffle_queue() {
@@ -68,7 +69,7 @@ void InternalState::shuffle_queue() {
   std::vector<int> list;
   if (opts.shuffle_random) {
     for (int v = max_var; v >= 1; v--) list.push_back(v);
-    shuffle_list(list, uint64_t(opts.seed) + uint32_t(stats.shuffled));
+    shuffle_list(list, uint32_t(opts.seed) + uint32_t(uint64_t(stats.shuffled)));
   } else {
     for (int v = queue_last; v; v = links[v].prev) list.push_back(v);
   }
@@ -86,7 +87,7 @@ void InternalState::shuffle_scores() {
   if (opts.shuffle_random) {
     score_heap.clear();
     for (int v = max_var; v >= 1; v--) list.push_back(v);
-    shuffle_list(list, uint64_t(opts.seed) + uint32_t(stats.shuffled));
+    shuffle_list(list, uint32_t(opts.seed) + uint32_t(uint64_t(stats.shuffled)));
   } else {
     while (!score_heap.empty()) {
       list.push_back(score_heap.front());
@@ -224,13 +225,13 @@ int InternalState::decide() {
 // Restarts and modes
 
 void InternalState::init_averages() {
-  averages.jump.init(opts.ema_jump);
-  averages.level.init(opts.ema_level);
-  averages.size.init(opts.ema_size);
-  averages.glue_slow.init(opts.ema_glue_slow);
-  averages.glue_fast.init(opts.ema_glue_fast);
-  averages.trail_slow.init(opts.ema_trail_slow);
-  averages.trail_fast.init(opts.ema_trail_fast);
+  averages.jump.init(opts.ema_jump, "averages.current.jump");
+  averages.level.init(opts.ema_level, "averages.current.level");
+  averages.size.init(opts.ema_size, "averages.current.size");
+  averages.glue_slow.init(opts.ema_glue_slow, "averages.current.glue.slow");
+  averages.glue_fast.init(opts.ema_glue_fast, "averages.current.glue.fast");
+  averages.trail_slow.init(opts.ema_trail_slow, "averages.current.trail.slow");
+  averages.trail_fast.init(opts.ema_trail_fast, "averages.current.trail.fast");
 }
 
 void InternalState::swap_averages() {
@@ -328,11 +329,56 @@ bool InternalState::rephasing() {
   return opts.rephasing && !opts.force_phase && stats.conflicts > lim_rephase;
 }
 
+char InternalState::rephase_original() {
+  stats.rephased_original++;
+  const signed char initial = opts.phase_use ? 1 : -1;
+  for (int v = 1; v <= max_var; v++) phases_saved[v] = initial;
+  return 'O';
+}
+
+char InternalState::rephase_inverted() {
+  stats.rephased_inverted++;
+  const signed char inverted = opts.phase_use ? -1 : 1;
+  for (int v = 1; v <= max_var; v++) phases_saved[v] = inverted;
+  return 'I';
+}
+
+char InternalState::rephase_flipping() {
+  stats.rephased_flipped++;
+  for (int v = 1; v <= max_var; v++) phases_saved[v] = static_cast<signed char>(-phases_saved[v]);
+  return 'F';
+}
+
+char InternalState::rephase_random() {
+  stats.rephased_random++;
+  zr::random_generator random;
+  random.set_seed(uint32_t(opts.seed) + uint32_t(uint64_t(stats.rephased_random)));
+  for (int v = 1; v <= max_var; v++) phases_saved[v] = random.generate_bool() ? -1 : 1;
+  return '#';
+}
+
+char InternalState::rephase_best() {
+  stats.rephased_best++;
+  for (int v = 1; v <= max_var; v++)
+    if (phases_best[v]) phases_saved[v] = phases_best[v];
+  return 'B';
+}
+
+void InternalState::copy_phases(std::vector<signed char>& dst) {
+  const ProfileScope profiling(*this, profile_module::copy);
+  std::copy(phases_saved.begin() + 1, phases_saved.begin() + max_var + 1, dst.begin() + 1);
+}
+
+void InternalState::clear_phases(std::vector<signed char>& dst) {
+  const ProfileScope profiling(*this, profile_module::copy);
+  std::fill(dst.begin() + 1, dst.begin() + max_var + 1, 0);
+}
+
 void InternalState::rephase() {
-  report('~', 1);
   stats.rephased_total++;
+  report('~', 1);
   backtrack(0);
-  std::fill(phases_target.begin(), phases_target.end(), 0);
+  clear_phases(phases_target);
   target_assigned = 0;
   int64_t c = stable ? rephase_count_stable++ : rephase_count_focused++;
   char kind;
@@ -347,34 +393,13 @@ void InternalState::rephase() {
   } else {
     kind = walking && opts.walk_non_stable ? "#BWFBW"[(c - 1) % 6] : "#BFB"[(c - 1) % 4];
   }
-  const signed char initial = opts.phase_use ? 1 : -1;
   switch (kind) {
-    case 'O':
-      stats.rephased_original++;
-      for (int v = 1; v <= max_var; v++) phases_saved[v] = initial;
-      break;
-    case 'I':
-      stats.rephased_inverted++;
-      for (int v = 1; v <= max_var; v++) phases_saved[v] = static_cast<signed char>(-initial);
-      break;
-    case 'F':
-      stats.rephased_flipped++;
-      for (int v = 1; v <= max_var; v++) phases_saved[v] = static_cast<signed char>(-phases_saved[v]);
-      break;
-    case '#': {
-      stats.rephased_random++;
-      std::mt19937_64 gen(uint64_t(opts.seed) + uint32_t(stats.rephased_random));
-      for (int v = 1; v <= max_var; v++) phases_saved[v] = (gen() & 1) ? -1 : 1;
-      break;
-    }
-    case 'B':
-      stats.rephased_best++;
-      for (int v = 1; v <= max_var; v++)
-        if (phases_best[v]) phases_saved[v] = phases_best[v];
-      break;
-    default:
-      kind = rephase_walk();
-      break;
+    case 'O': kind = rephase_original(); break;
+    case 'I': kind = rephase_inverted(); break;
+    case 'F': kind = rephase_flipping(); break;
+    case '#': kind = rephase_random(); break;
+    case 'B': kind = rephase_best(); break;
+    default: kind = rephase_walk(); break;
   }
   last_rephase_kind = kind;
   last_rephase_conflicts = stats.conflicts;

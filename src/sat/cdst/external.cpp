@@ -192,6 +192,11 @@ void External::melt(int elit) {
   size_t v = size_t(elit < 0 ? -elit : elit);
   if (!frozen(elit)) return;
   if (freeze_counts[v] != UINT32_MAX) freeze_counts[v]--;
+  // an observed variable must stay frozen while the propagator watches it
+  if (freeze_counts[v] == 0 && int(v) <= max_var && is_observed(elit)) {
+    freeze_counts[v] = 1;
+    ZR_LOG(warning, cdst, "external variable <%d> is observed, can not be completely molten", int(v));
+  }
   int ilit = internal_literal(elit);
   if (ilit) internal->melt(ilit);
 }
@@ -618,26 +623,34 @@ bool External::needs_restore() const {
   return std::find(tainted_literals.begin(), tainted_literals.end(), true) != tainted_literals.end();
 }
 
-// Entries whose witness was tainted by a new use of its negation go back into the formula.
-// A restored clause may itself reuse the negation of a kept witness, so passes repeat.
+// Entries whose witness was tainted by a new use of its negation go back into the formula (all
+// of them with cdst.restore_all); with cdst.restore_flush entries whose clause is satisfied at
+// the root are dropped. A restored clause may itself reuse the negation of a kept witness, so
+// passes repeat until nothing kept is tainted.
 void External::do_restore_clauses() {
+  const bool all = internal->opts.restore_all != 0;
+  const bool flush = internal->opts.restore_flush;
   std::vector<int> kept;
   std::vector<int> restore;
-  bool all = internal->opts.restore_all > 1;
   do {
     kept.clear();
     restore.clear();
     size_t i = 0, n = extension_stack.size();
     while (i < n) {
       size_t start = i++;
-      bool tainted = all;
+      bool tainted = false;
       while (i < n && extension_stack[i]) {
         if (bit(tainted_literals, slot(-extension_stack[i]))) tainted = true;
         i++;
       }
       size_t sep = i++;
-      while (i < n && extension_stack[i]) i++;
-      if (tainted) {
+      bool satisfied = false;
+      while (i < n && extension_stack[i]) {
+        if (flush && !satisfied && fixed(extension_stack[i]) > 0) satisfied = true;
+        i++;
+      }
+      if (satisfied) continue;
+      if (tainted || all) {
         restore.insert(restore.end(), extension_stack.begin() + long(sep) + 1, extension_stack.begin() + long(i));
         restore.push_back(0);
       } else {
@@ -645,6 +658,7 @@ void External::do_restore_clauses() {
       }
     }
     extension_stack.swap(kept);
+    extension_stack.shrink_to_fit();
     tainted_literals.clear();
     witness_literals.clear();
     for (size_t k = 0; k < extension_stack.size();) {
@@ -653,17 +667,23 @@ void External::do_restore_clauses() {
       k++;
       while (k < extension_stack.size() && extension_stack[k]) k++;
     }
-    for (int lit : restore) {
-      if (!lit) {
-        internal->add_original_lit(0);
-        continue;
-      }
-      int ilit = internalize(lit);
-      if (!ilit) continue;
-      if (internal->proof) internal->proof_original.push_back(lit);
-      internal->add_original_lit(ilit);
+    for (size_t k = 0; k < restore.size();) {
+      size_t end = k;
+      while (restore[end]) end++;
+      restore_clause(restore.data() + k, restore.data() + end);
+      k = end + 1;
     }
   } while (!restore.empty() && needs_restore());
+}
+
+void External::restore_clause(const int* first, const int* last) {
+  for (const int* p = first; p != last; ++p) {
+    int ilit = internalize(*p);
+    if (!ilit) continue;
+    if (internal->proof) internal->proof_original.push_back(*p);
+    internal->add_original_lit(ilit);
+  }
+  internal->add_original_lit(0);
 }
 
 // ------------------------------------------------------------------------------------------

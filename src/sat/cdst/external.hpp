@@ -114,6 +114,8 @@ class External {
   bool traverse_all_frozen_units_as_clauses(ClauseIterator& it);
   bool needs_restore() const;
   void do_restore_clauses();
+  // Adds the external literals [first, last) back as an original clause.
+  void restore_clause(const int* first, const int* last);
 
   // Learned-clause export to a connected learner (internal literals in)
   void export_learned_empty_clause();

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "core/base_time.hpp"
+#include "core/log.hpp"
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -28,6 +31,7 @@ InternalState::InternalState(const Options& options)
   control.push_back(Level{0, 0, 0, INT_MAX});
   search_time_limit = opts.search_time_limit;
   i2e.push_back(0);
+  stats.start_time = zr::get_system_time_sec();
 }
 
 InternalState::~InternalState() {
@@ -217,17 +221,72 @@ bool InternalState::flip(int lit) {
 // ------------------------------------------------------------------------------------------
 // Clause records
 
-const char* Clause::to_string(bool sorted) const {
-  std::vector<int> lits(begin(), end());
+namespace {
+// Negative before positive of the same variable, variables ascending.
+std::vector<int> clause_literals(const Clause& c, bool sorted) {
+  std::vector<int> lits(c.begin(), c.end());
   if (sorted)
     std::sort(lits.begin(), lits.end(), [](int a, int b) {
       int va = a < 0 ? -a : a, vb = b < 0 ? -b : b;
       return va < vb || (va == vb && a < b);
     });
+  return lits;
+}
+}  // namespace
+
+const char* Clause::to_string(bool sorted) const {
   zr::static_string_t<2042> s;
-  s.append(zr::ssb(" [ci=%zd] {size=%zd}: ", size_t(id), size_t(size)).c_str());
-  for (int l : lits) s.append(zr::ssb("%d ", l).c_str());
+  if (redundant) s.append(zr::ssb("glue <%d> redundant", int(glue)).c_str());
+  s.append(zr::ssb(" [ci=%zd] {size=%d}: ", ssize_t(id), int(size)).c_str());
+  if (moved) {
+    s.append(" __ (moved)");
+  } else {
+    for (int l : clause_literals(*this, sorted)) s.append(zr::ssb("%d ", l).c_str());
+  }
   return zr::ssb("%s", s.c_str()).c_str();
+}
+
+void Clause::data_to_string(std::string& text, bool sorted) const {
+  for (int l : clause_literals(*this, sorted)) {
+    char buf[16];
+    const int n = std::snprintf(buf, sizeof buf, "%d ", l);
+    if (text.size() + size_t(n) > 2042) break;
+    text.append(buf, size_t(n));
+  }
+}
+
+void InternalState::all_clauses_to_string(std::string& out) const {
+  size_t live = 0;
+  for (const Clause* c : clauses) live += !c->garbage;
+  out += zr::ssb("p cnf %d %d \n", max_var, int(live)).c_str();
+  for (const Clause* c : clauses) {
+    if (c->garbage) continue;
+    std::string line;
+    c->data_to_string(line, true);
+    out += line;
+    out += "0\n";
+  }
+}
+
+std::string InternalState::dump() {
+  std::vector<int> units;
+  for (int v = 1; v <= max_var; v++) {
+    const signed char value = val(v);
+    if (value && var(v).level == 0) units.push_back(value > 0 ? v : -v);
+  }
+  size_t live = 0;
+  for (const Clause* c : clauses) live += !c->garbage;
+  std::string out = zr::ssb("p cnf %d %zd\n", max_var, ssize_t(units.size() + live + assumptions.size())).c_str();
+  for (int lit : units) out += zr::ssb("%d 0\n", lit).c_str();
+  for (const Clause* c : clauses) {
+    if (c->garbage) continue;
+    std::string line;
+    c->data_to_string(line, true);
+    out += line;
+    out += "0\n";
+  }
+  for (int lit : assumptions) out += zr::ssb("%d 0\n", lit).c_str();
+  return out;
 }
 
 Arena::~Arena() {
@@ -602,6 +661,7 @@ unsigned Reap::pop() {
   }
   if (buckets[i].empty() && i == min_bucket && min_bucket < 32) min_bucket = i + 1;
   num_elements--;
+  if (res < last_deleted) ZR_LOGF(warning, cdst, "pop", "Reap pop: last_deleted (%d) > res (%d)", last_deleted, res);
   last_deleted = res;
   return res;
 }
@@ -616,7 +676,7 @@ void Reap::clear() {
   max_bucket = 0;
 }
 
-void EMA::init(double window) {
+void EMA::init(double window, const char* /*name*/) {
   double a = 1.0 / window;
   if (a > 1) return;
   alpha = a;
@@ -624,7 +684,7 @@ void EMA::init(double window) {
   exp = beta != 0 ? 1 : 0;
 }
 
-void EMA::update(double y) {
+void EMA::update(double y, const char* /*name*/) {
   updates++;
   biased += alpha * (y - biased);
   if (exp != 0) {

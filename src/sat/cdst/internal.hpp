@@ -79,6 +79,8 @@ struct Clause {
   }
   void set_copy(Clause* c) { std::memcpy(literals, &c, sizeof c); }
   const char* to_string(bool sorted = false) const;
+  // Appends each literal and a blank; text beyond 2042 characters is cut.
+  void data_to_string(std::string& text, bool sorted) const;
 };
 static_assert(offsetof(Clause, literals) == 20, "clause header of five words");
 
@@ -155,8 +157,9 @@ struct Link {
 struct EMA {
   double value = 0, biased = 0, alpha = 0, beta = 0, exp = 0;
   uint64_t updates = 0;
-  void init(double window);
-  void update(double y);
+  // The name only labels the average (as in the statistics); it changes nothing.
+  void init(double window, const char* name = nullptr);
+  void update(double y, const char* name = nullptr);
 };
 
 struct Averages {
@@ -185,10 +188,13 @@ struct Stats {
   int64_t fixed_total = 0, fixed_now = 0, eliminated = 0, substituted = 0, pure = 0;
   int64_t reactivated = 0;
   int64_t lucky_tried = 0, lucky_succeeded = 0;
+  int64_t lucky_constant_false = 0, lucky_constant_true = 0, lucky_forward_false = 0, lucky_forward_true = 0;
+  int64_t lucky_backward_false = 0, lucky_backward_true = 0, lucky_positive_horn = 0, lucky_negative_horn = 0;
   int64_t extensions = 0, extension_flips = 0, extension_clauses = 0, extension_literals = 0;
   int64_t walk_count = 0, walk_flips = 0, walk_minimum = INT64_MAX, walk_broken = 0, walk_ticks = 0;
   int64_t compacts = 0, external_propagations = 0, external_clauses = 0;
   int64_t ticks = 0;  // watches visited by propagation
+  double start_time = 0;  // system seconds when the solver was created
 };
 
 // Max-heap of variables by score; ties go to the smaller index.
@@ -385,7 +391,15 @@ class InternalState {
   void init_averages();
   void swap_averages();
   bool rephasing();
+  // Entries 1..max_var of the saved phases into 'dst'; zeroes entries 1..max_var of 'dst'.
+  void copy_phases(std::vector<signed char>& dst);
+  void clear_phases(std::vector<signed char>& dst);
   void rephase();
+  char rephase_original();
+  char rephase_inverted();
+  char rephase_flipping();
+  char rephase_random();
+  char rephase_best();
   char rephase_walk();
   void walk();
   // One round of local search; outer rounds (before the search) start from phases_walk.
@@ -486,11 +500,27 @@ class InternalState {
   int forward_satisfiable(int phase);
   int backward_satisfiable(int phase);
   int horn_satisfiable(int phase);
+  int lucky_counted(int res, int64_t& successes);
+  int trivially_false_satisfiable();
+  int trivially_true_satisfiable();
+  int forward_false_satisfiable();
+  int forward_true_satisfiable();
+  int backward_false_satisfiable();
+  int backward_true_satisfiable();
+  int positive_horn_satisfiable();
+  int negative_horn_satisfiable();
 
   // --- lookahead and cubes ------------------------------------------------------------------
   bool usable_for_split(int v) const;
   int most_occurring_literal();
   int lookahead_probing();
+  void lookahead_generate_probes();
+  void lookahead_flush_probes();
+  int lookahead_next_probe();
+  // All variables, most occurring (both polarities, irredundant clauses) first; the first
+  // usable one of that list as a positive literal, or 0.
+  void lookahead_populate_locc(std::vector<int>& locc);
+  int lookahead_locc(const std::vector<int>& locc);
   int lookahead();  // internal literal or 0
   bool generate_cubes(CubesWithStatus& result, int depth, int min_depth);
 
@@ -520,6 +550,15 @@ class InternalState {
   void init_preprocessing_limits();
   void reset_limits();
   bool limit(const char* name, int value);
+  void limit_terminate(int value);
+  void limit_conflicts(int value);
+  void limit_decisions(int value);
+  void limit_preprocessing(int value);
+  void limit_local_search(int value);
+  void init_report_limits();
+  void report_solving(int status);
+  void reset_solving();
+  bool preprocess_round(int round);
   static bool is_valid_limit(const char* name);
   bool search_limits_hit();
   bool terminated_asynchronously(unsigned factor = 1);
@@ -527,7 +566,8 @@ class InternalState {
   // simplified less often.
   int64_t scale1(double x) const;
   void set_search_time_limit(double seconds) { search_time_limit = seconds; }
-  void restore_time_limit() { search_time_limit = opts.search_time_limit; }
+  // The option's current value in the parameter manager (the creation copy without one).
+  void restore_time_limit();
   void mark_terminate();
   void finalize();  // end of the proof (proof.cpp)
 
@@ -544,7 +584,6 @@ class InternalState {
   int lim_report = 0;
   bool report_started = false;
   bool report_solve_time = false;
-  double report_start_sec = 0;
   bool reporting() const {
     return opts.report && (opts.log1 || (!opts.quiet_mode && opts.verbose_level > 0));
   }
@@ -832,6 +871,10 @@ class InternalState {
   }
   void add_observed_var(int ilit);
   void remove_observed_var(int ilit);
+  // DIMACS texts of the clause database (sorted literals): every live clause; and the root
+  // units, live clauses and assumptions as units.
+  void all_clauses_to_string(std::string& out) const;
+  std::string dump();
   bool is_decision(int ilit);
   int externalize(int ilit) const { return ilit < 0 ? -i2e[-ilit] : i2e[ilit]; }
   bool protocol_active() const { return external_propagation && propagator && !models_only; }

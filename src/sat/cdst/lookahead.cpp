@@ -38,6 +38,38 @@ int InternalState::most_occurring_literal() {
   return res;
 }
 
+// Probes are literals whose negation occurs in a clause with two unassigned literals, so the
+// probe propagates those clauses; the back of the sorted list (most such clauses) goes first.
+void InternalState::lookahead_generate_probes() {
+  count_binary_occurrences();
+  for (int v = 1; v <= max_var; v++) {
+    if (noccs(v) > 0 && propfixed[vlit(-v)] < stats.fixed_total) probes.push_back(-v);
+    if (noccs(-v) > 0 && propfixed[vlit(v)] < stats.fixed_total) probes.push_back(v);
+  }
+  sort_probes();
+}
+
+void InternalState::lookahead_flush_probes() { flush_probes(); }
+
+int InternalState::lookahead_next_probe() {
+  bool generated = false;
+  for (;;) {
+    if (probes.empty()) {
+      if (generated) return 0;
+      lookahead_generate_probes();
+      generated = true;
+      continue;
+    }
+    const int p = probes.back();
+    probes.pop_back();
+    if (vidx(p) > max_var) continue;
+    const Flags& f = flags(p);
+    if (!f.active() || f.assumed) continue;
+    if (propfixed[vlit(p)] >= stats.fixed_total) continue;
+    return p;
+  }
+}
+
 int InternalState::lookahead_probing() {
   if (!stats.active) return 0;
   terminate_requested.store(false, std::memory_order_relaxed);
@@ -48,62 +80,78 @@ int InternalState::lookahead_probing() {
     conflict = nullptr;
     return INT_MIN;
   }
-  int res = most_occurring_literal();
-  if (res == INT_MIN) return res;
-  // probes: literals whose negation occurs in a clause with two unassigned literals
-  std::vector<uint32_t> noccs(2 * size_t(max_var) + 2, 0);
-  for (const Clause* c : clauses) {
-    if (c->garbage) continue;
-    int unassigned = 0;
-    bool sat = false;
-    for (int lit : *c) {
-      if (val(lit) > 0) sat = true;
-      else if (!val(lit)) unassigned++;
-    }
-    if (sat || unassigned != 2) continue;
-    for (int lit : *c)
-      if (!val(lit)) noccs[vlit(lit)]++;
-  }
-  std::vector<int> probes;
-  for (int v = 1; v <= max_var; v++) {
-    if (!usable_for_split(v)) continue;
-    if (noccs[vlit(v)]) probes.push_back(-v);
-    if (noccs[vlit(-v)]) probes.push_back(v);
-  }
-  std::stable_sort(probes.begin(), probes.end(),
-                   [&](int a, int b) { return noccs[vlit(-a)] < noccs[vlit(-b)]; });
-  int64_t best = -1;
-  int64_t saved_lim = lim_conflicts;
+  if (terminate_requested.load(std::memory_order_relaxed)) return most_occurring_literal();
+  decompose();
+  if (ternary()) decompose();
+  mark_duplicated_binary_clauses_as_garbage();
   lim_conflicts = -1;
-  while (!probes.empty() && !unsat && !terminate_requested.load(std::memory_order_relaxed)) {
-    int probe = probes.back();
-    probes.pop_back();
-    if (val(probe) || !usable_for_split(vidx(probe))) continue;
-    search_assume_decision(probe);
+  if (propfixed.size() != 2 * size_t(max_var + 1)) propfixed.assign(2 * size_t(max_var + 1), -1);
+  if (!probes.empty()) lookahead_flush_probes();
+  propfixed.assign(2 * size_t(max_var + 1), -1);
+  probe_parents.assign(size_t(max_var + 1), 0);
+  propagated = propagated2 = trail.size();
+  int res = most_occurring_literal();
+  int64_t best = -1;
+  mode_word |= PROBE;
+  init_probehbr_lrat();
+  for (;;) {
+    if (unsat) {
+      mode_word &= ~uint32_t(PROBE);
+      return INT_MIN;
+    }
+    if (terminate_requested.load(std::memory_order_relaxed)) break;
+    const int probe = lookahead_next_probe();
+    if (!probe) break;
+    probe_stats.probed++;
+    probe_assign_decision(probe);
     int64_t count;
-    if (propagate()) {
+    if (probe_propagate()) {
       count = int64_t(trail.size());
       backtrack(0);
     } else {
-      // failed literal: its negation holds at the root
-      conflict = nullptr;
-      backtrack(0);
-      search_assign(-probe, nullptr);
-      if (!propagate()) {
-        learn_empty_clause();
-        conflict = nullptr;
-      }
+      failed_literal(probe);
       count = 0;
     }
-    if (count > best || (count == best && res && bump_stamps[size_t(vidx(probe))] > bump_stamps[size_t(vidx(res))])) {
+    clean_probehbr_lrat();
+    if (count > best) {
+      res = probe;
       best = count;
+    } else if (count == best && bump_stamps[size_t(vidx(probe))] > bump_stamps[size_t(vidx(res))]) {
       res = probe;
     }
   }
-  lim_conflicts = saved_lim;
+  mode_word &= ~uint32_t(PROBE);
   if (unsat) return INT_MIN;
-  if (res && val(res)) res = most_occurring_literal();
+  if (propagated == trail.size()) return res;
+  if (!propagate()) {
+    learn_empty_clause();
+    conflict = nullptr;
+    return INT_MIN;
+  }
+  sort_watches();
   return res;
+}
+
+void InternalState::lookahead_populate_locc(std::vector<int>& locc) {
+  std::vector<std::pair<int, uint32_t>> occs;  // (variable, occurrences)
+  occs.reserve(size_t(max_var) + 1);
+  std::vector<uint32_t> count(size_t(max_var) + 1, 0);
+  for (const Clause* c : clauses)
+    if (!c->garbage && !c->redundant)
+      for (int lit : *c)
+        if (flags(lit).active()) count[size_t(vidx(lit))]++;
+  for (int v = 0; v <= max_var; v++) occs.emplace_back(v, count[size_t(v)]);
+  std::sort(occs.begin(), occs.end(), [](const std::pair<int, uint32_t>& a, const std::pair<int, uint32_t>& b) {
+    return a.second > b.second || (a.second == b.second && a.first < b.first);
+  });
+  locc.clear();
+  for (const auto& o : occs) locc.push_back(o.first);
+}
+
+int InternalState::lookahead_locc(const std::vector<int>& locc) {
+  for (int v : locc)
+    if (v && usable_for_split(v)) return v;
+  return 0;
 }
 
 int InternalState::lookahead() {
@@ -126,10 +174,11 @@ bool InternalState::generate_cubes(CubesWithStatus& result, int depth, int min_d
   result.cubes.clear();
   if (!stats.active || depth <= 0) return false;
   lookingahead = true;
+  const ProfileScope profiling(*this, profile_module::lookahead);
   terminate_requested.store(false, std::memory_order_relaxed);
   int r = already_solved();
   if (!r) r = restore_clauses();
-  if (r || unsat) {
+  if ((r || unsat) && solve(true)) {
     result.status = 20;
     lookingahead = false;
     return true;
@@ -137,68 +186,27 @@ bool InternalState::generate_cubes(CubesWithStatus& result, int depth, int min_d
   reset_limits();
   std::vector<int> saved(assumptions);
   std::vector<std::vector<int>> cubes{saved};
-  std::vector<int> locc;  // variables, most occurring first
-  {
-    std::vector<uint32_t> occ(size_t(max_var) + 1, 0);
-    for (const Clause* c : clauses)
-      if (!c->garbage && !c->redundant)
-        for (int lit : *c)
-          if (flags(lit).active()) occ[size_t(vidx(lit))]++;
-    for (int v = 1; v <= max_var; v++) locc.push_back(v);
-    std::stable_sort(locc.begin(), locc.end(), [&](int a, int b) { return occ[size_t(a)] > occ[size_t(b)]; });
-  }
+  std::vector<int> locc;
+  lookahead_populate_locc(locc);
   for (int i = 0; i < depth; i++) {
     std::vector<std::vector<int>> next;
     for (const std::vector<int>& c : cubes) {
       reset_assumptions();
       for (int lit : c) assume(lit);
-      // the cube's literals become decisions, so probing sees the formula under the cube
-      int l = 0;
-      if (level()) backtrack(0);
-      bool refuted = false;
-      for (int lit : c) {
-        if (val(lit) > 0) continue;
-        if (val(lit) < 0) {
-          refuted = true;
-          break;
-        }
-        search_assume_decision(lit);
-        if (!propagate()) {
-          refuted = true;
-          break;
-        }
-      }
-      if (!refuted) {
-        if (terminate_requested.load(std::memory_order_relaxed)) {
-          for (int v : locc)
-            if (usable_for_split(v)) {
-              l = v;
-              break;
-            }
-        } else {
-          // probe above the cube's levels: a failed probe there is only a local fact
-          l = 0;
-          int64_t best = -1;
-          int base = level();
-          for (int v : locc) {
-            if (!usable_for_split(v)) continue;
-            for (int probe : {v, -v}) {
-              search_assume_decision(probe);
-              int64_t count = propagate() ? int64_t(trail.size()) : 0;
-              conflict = nullptr;
-              backtrack(base);
-              if (count > best) {
-                best = count;
-                l = probe;
-              }
-            }
-            if (best >= 0 && int64_t(locc.size()) > 64 && v == locc[std::min<size_t>(locc.size() - 1, 63)]) break;
-          }
-        }
-      }
+      restore_clauses();
+      propagate();
       conflict = nullptr;
-      backtrack(0);
-      if (refuted) continue;  // the cube is inconsistent: dropped
+      if (unsat) {
+        unsat = false;
+        continue;
+      }
+      int l = 0;
+      if (terminate_requested.load(std::memory_order_relaxed)) l = lookahead_locc(locc);
+      else if (stats.active) l = lookahead_probing();
+      if (unsat) {
+        unsat = false;
+        continue;
+      }
       if (!l) {
         next.push_back(c);
       } else {

@@ -297,14 +297,17 @@ void InternalState::update_target_and_best() {
     if (last_rephase_kind == 'B') best_assigned = 0;
   }
   if (target_assigned < no_conflict_until) {
-    std::copy(phases_saved.begin() + 1, phases_saved.begin() + max_var + 1, phases_target.begin() + 1);
+    copy_phases(phases_target);
     target_assigned = no_conflict_until;
   }
   if (best_assigned < no_conflict_until) {
-    std::copy(phases_saved.begin() + 1, phases_saved.begin() + max_var + 1, phases_best.begin() + 1);
+    copy_phases(phases_best);
     best_assigned = no_conflict_until;
   }
-  if (reset) last_rephase_kind = 0;
+  if (reset) {
+    report(last_rephase_kind);
+    last_rephase_kind = 0;
+  }
 }
 
 void InternalState::backtrack(int new_level) {

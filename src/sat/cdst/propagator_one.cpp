@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <map>
+#include <string>
 
 #include "core/log.hpp"
 #include "model/linear_expression.hpp"
@@ -14,6 +16,22 @@
 #include "sat/cdst/external.hpp"
 
 namespace cdst {
+
+void normalize_weights(std::vector<double>& weights, double& bound) {
+  std::string text;
+  for (double& w : weights) {
+    if (w < 0) {
+      bound -= w;
+      w = -w;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%f ", w);
+    text += buf;
+  }
+  ZR_LOGF(info, cdst, "normalize_weights", "after negation: %s", text.c_str());
+  ZR_LOGF(info, cdst, "normalize_weights", "bound = %f", bound);
+}
+
 namespace {
 // Model checks of all propagators of the process.
 std::atomic<uint64_t> call_count{0};

@@ -30,6 +30,10 @@ struct linear_constraint {
   double m_true_sum = 0;  // weight of the literals currently true
 };
 
+// Makes every weight non-negative, raising the bound by the size of each negated weight (the
+// literals of the negated weights are the caller's concern).
+void normalize_weights(std::vector<double>& weights, double& bound);
+
 class propagator_one : public ExternalPropagator {
  public:
   // Loads the constraints; false (with an error line) when one is malformed. 'lazy' makes the

@@ -29,11 +29,14 @@ bool InternalState::propagate_out_of_order_units() {
 
 void InternalState::reduce() {
   const ProfileScope profiling(*this, profile_module::reduce);
-  report('.', 1);
   stats.reductions++;
+  report('.', 1);
   bool flush = flushing();
   if (flush) stats.flush_count++;
-  if (!propagate_out_of_order_units()) return;
+  if (!propagate_out_of_order_units()) {
+    report(flush ? 'f' : '-', 1);
+    return;
+  }
   mark_satisfied_clauses_as_garbage();
   protect_reasons();
   if (flush) mark_clauses_to_be_flushed();
@@ -162,6 +165,7 @@ void InternalState::unprotect_reasons() {
 void InternalState::garbage_collection() {
   const ProfileScope profiling(*this, profile_module::collect);
   if (unsat) return;
+  report('G', 1);
   stats.collections++;
   mark_satisfied_clauses_as_garbage();
   bool protect = !reasons_protected;
@@ -169,6 +173,7 @@ void InternalState::garbage_collection() {
   if (opts.arena_use && stats.collections > 1) copy_non_garbage_clauses();
   else delete_garbage_clauses();
   unprotect_reasons();
+  report('C', 1);
 }
 
 // Drops watches of dead clauses, redirects moved ones and re-establishes binary-first order.

@@ -11,6 +11,7 @@
 #include "runtime/user_and_system_info.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
+#include "sat/cdst/profile.hpp"
 
 namespace cdst {
 
@@ -43,11 +44,9 @@ void InternalState::report_line(char type, int /*verbose*/) {
   if (!report_started) {
     report_started = true;
     report_solve_time = opts.report_solve;
-    report_start_sec = zr::get_system_time_sec();
   }
-  double seconds = report_solve_time
-                       ? std::chrono::duration<double>(std::chrono::steady_clock::now() - search_start).count()
-                       : zr::get_system_time_sec() - report_start_sec;
+  double seconds = report_solve_time ? (profiler ? profiler->solve_time() : 0.0)
+                                     : zr::get_system_time_sec() - stats.start_time;
   double mb = double(zr::user_and_system_info().get_app_ram_size(false)) / 1048576.0;
   int evars = external ? external->max_var : max_var;
   std::vector<report_data> cols;

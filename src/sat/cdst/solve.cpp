@@ -5,9 +5,11 @@
 
 #include "core/log.hpp"
 #include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
 #include "runtime/i_dispatcher.hpp"
 #include "runtime/timer.hpp"
 #include "sat/cdst/external.hpp"
+#include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/internal.hpp"
 #include "sat/cdst/proof.hpp"
@@ -68,36 +70,64 @@ bool InternalState::is_valid_limit(const char* name) {
          !std::strcmp(name, "localsearch");
 }
 
+void InternalState::limit_terminate(int value) { lim_terminate = value > 0 ? value : 0; }
+void InternalState::limit_conflicts(int value) { inc_conflicts = value < 0 ? -1 : value; }
+void InternalState::limit_decisions(int value) { inc_decisions = value < 0 ? -1 : value; }
+void InternalState::limit_preprocessing(int value) {
+  if (value >= 0) inc_preprocessing = value;
+}
+void InternalState::limit_local_search(int value) {
+  if (value >= 0) inc_localsearch = value;
+}
+
 bool InternalState::limit(const char* name, int value) {
   if (!is_valid_limit(name)) return false;
-  if (!std::strcmp(name, "terminate")) lim_terminate = value > 0 ? value : 0;
-  else if (!std::strcmp(name, "conflicts")) inc_conflicts = value < 0 ? -1 : value;
-  else if (!std::strcmp(name, "decisions")) inc_decisions = value < 0 ? -1 : value;
-  else if (!std::strcmp(name, "preprocessing")) {
-    if (value >= 0) inc_preprocessing = value;
-  } else if (value >= 0) {
-    inc_localsearch = value;
-  }
+  if (!std::strcmp(name, "terminate")) limit_terminate(value);
+  else if (!std::strcmp(name, "conflicts")) limit_conflicts(value);
+  else if (!std::strcmp(name, "decisions")) limit_decisions(value);
+  else if (!std::strcmp(name, "preprocessing")) limit_preprocessing(value);
+  else limit_local_search(value);
   return true;
 }
 
+void InternalState::init_report_limits() {
+  lim_report = 0;
+  report_started = false;
+}
+
+void InternalState::report_solving(int status) { report(status == 10 ? '1' : status == 20 ? '0' : '?'); }
+
+void InternalState::reset_solving() {
+  if (terminate_requested.load(std::memory_order_relaxed)) terminate_requested.store(false, std::memory_order_relaxed);
+}
+
 bool InternalState::search_limits_hit() {
-  if (lim_conflicts >= 0 && stats.conflicts >= lim_conflicts) return true;
-  if (lim_decisions >= 0 && stats.decisions >= lim_decisions) return true;
+  if (lim_conflicts >= 0 && stats.conflicts >= lim_conflicts) {
+    ZR_LOG(info, cdst, "conflict limit <%zd> reached", ssize_t(lim_conflicts));
+    return true;
+  }
+  if (lim_decisions >= 0 && stats.decisions >= lim_decisions) {
+    ZR_LOG(info, cdst, "decision limit <%zd> reached", ssize_t(lim_decisions));
+    return true;
+  }
   return false;
 }
 
 bool InternalState::terminated_asynchronously(unsigned factor) {
   if (terminate_requested.load(std::memory_order_relaxed)) return true;
-  if (lim_terminate > 0 && --lim_terminate == 0) {
-    ZR_LOG(notice, cdst, "Forced termination after countdown");
-    terminate_requested.store(true, std::memory_order_relaxed);
-    return true;
+  if (lim_terminate > 0) {
+    if (--lim_terminate == 0) {
+      ZR_LOG(warning, cdst, "internally forcing termination (%d)", lim_terminate);
+      terminate_requested.store(true, std::memory_order_relaxed);
+      return true;
+    }
+    ZR_LOG(warning, cdst, "decremented internal forced termination limit to <%d>", lim_terminate);
   }
   // reading the clock is cheap relative to a conflict, but not per propagation
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - search_start).count();
   if (elapsed > double(factor) * search_time_limit) {
-    ZR_LOG(notice, cdst, "Search time limit of %.3f seconds reached", search_time_limit);
+    ZR_LOG(warning, cdst, "%s search aborted after <local search> timeout: %s (limit = %.1f sec)", "CDST",
+           zr::events::timer::get_flex(uint64_t(elapsed * 1e6)), search_time_limit);
     terminate_requested.store(true, std::memory_order_relaxed);
     return true;
   }
@@ -110,6 +140,14 @@ bool InternalState::terminated_asynchronously(unsigned factor) {
     return true;
   }
   return false;
+}
+
+void InternalState::restore_time_limit() {
+  search_time_limit = opts.search_time_limit;
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::store::i_param_manager* pm = root ? root->param_manager() : nullptr;
+  if (pm && pm->is_value_exist(opt::search_time_limit, zr::store::value_type::double_t))
+    search_time_limit = pm->get_double(opt::search_time_limit);
 }
 
 void InternalState::mark_terminate() {
@@ -135,8 +173,13 @@ int InternalState::already_solved() {
 
 int InternalState::restore_clauses() {
   const ProfileScope profiling(*this, profile_module::restore);
-  if (!external || !external->needs_restore()) return 0;
+  if (!external || !external->needs_restore()) {
+    report('*');
+    return 0;
+  }
+  report('+');
   external->do_restore_clauses();
+  report('r');
   if (unsat || propagate()) return 0;
   learn_empty_clause();
   conflict = nullptr;
@@ -144,7 +187,6 @@ int InternalState::restore_clauses() {
 }
 
 int InternalState::preprocess() {
-  const ProfileScope profiling(*this, profile_module::preprocess);
   // the elimination bound restarts from its minimum at every solve
   lim_elim_bound = opts.elim_bound_min;
   if (!elim_limits_initialized) {
@@ -152,19 +194,23 @@ int InternalState::preprocess() {
     last_elim_fixed = last_elim_subsume_phases = last_elim_marked = -1;
     elim_limits_initialized = true;
   }
-  for (int64_t round = 1; round <= lim_preprocessing; round++) {
-    if (unsat) return 20;
-    if (!max_var) return 0;
-    preprocessing = true;
-    const int64_t active_before = stats.active, bound_before = lim_elim_bound;
-    if (opts.probe_use) probe(false);
-    if (opts.elim_use) elim(false);
-    if (opts.condition_use) condition(false);
-    preprocessing = false;
-    report('P');
-    if (unsat || (stats.active >= active_before && lim_elim_bound <= bound_before)) break;
-  }
+  for (int64_t round = 1; round <= lim_preprocessing; round++)
+    if (!preprocess_round(int(round))) break;
   return unsat ? 20 : 0;
+}
+
+// One preprocessing round; true when it removed active variables or raised the elimination bound.
+bool InternalState::preprocess_round(int /*round*/) {
+  if (unsat || !max_var) return false;
+  const ProfileScope profiling(*this, profile_module::preprocess);
+  preprocessing = true;
+  const int64_t active_before = stats.active, bound_before = lim_elim_bound;
+  if (opts.probe_use) probe(false);
+  if (opts.elim_use) elim(false);
+  if (opts.condition_use) condition(false);
+  preprocessing = false;
+  report('P');
+  return !unsat && (stats.active < active_before || lim_elim_bound > bound_before);
 }
 
 namespace {
@@ -265,12 +311,17 @@ int InternalState::produce_failed_assumptions() {
 
 int InternalState::solve(bool preprocess_only) {
   const ProfileScope profiling(*this, profile_module::solve);
+  const ssize_t n = ssize_t(clauses.size()) + ssize_t(original_units);
+  if (preprocess_only)
+    ZR_LOG(info, cdst, "internal solving in preprocessing only mode: vars = %d,  clauses = %zd", max_var, n);
   solve_calls++;
   search_start = std::chrono::steady_clock::now();
   global_timer.reset();
   if (zr::global_root* root = zr::global_root::s_instance)
     if (zr::events::i_dispatcher* d = root->dispatcher()) global_timer = d->find_timer("global_timer");
-  lim_report = 0;
+  // A formula without variables or clauses is solved like any other: it is satisfiable (and an
+  // external propagator may hold constraints that are no clauses), so it is no error.
+  init_report_limits();
   error_status = 0;
   int r = already_solved();
   if (!r) r = restore_clauses();
@@ -291,8 +342,8 @@ int InternalState::solve(bool preprocess_only) {
     r = cdcl_loop_with_inprocessing();
   }
   if (r == 10 && error_status) r = error_status;
-  terminate_requested.store(false, std::memory_order_relaxed);
-  report(r == 10 ? '1' : r == 20 ? '0' : '?');
+  reset_solving();
+  report_solving(r);
   return r;
 }
 
@@ -431,21 +482,52 @@ int InternalState::horn_satisfiable(int phase) {
   return satisfied() ? 10 : unlucky(0);
 }
 
+int InternalState::lucky_counted(int res, int64_t& successes) {
+  if (res == 10) successes++;
+  return res;
+}
+
+int InternalState::trivially_false_satisfiable() {
+  return lucky_counted(trivially_satisfiable(-1), stats.lucky_constant_false);
+}
+int InternalState::trivially_true_satisfiable() {
+  return lucky_counted(trivially_satisfiable(1), stats.lucky_constant_true);
+}
+int InternalState::forward_false_satisfiable() {
+  return lucky_counted(forward_satisfiable(-1), stats.lucky_forward_false);
+}
+int InternalState::forward_true_satisfiable() {
+  return lucky_counted(forward_satisfiable(1), stats.lucky_forward_true);
+}
+int InternalState::backward_false_satisfiable() {
+  return lucky_counted(backward_satisfiable(-1), stats.lucky_backward_false);
+}
+int InternalState::backward_true_satisfiable() {
+  return lucky_counted(backward_satisfiable(1), stats.lucky_backward_true);
+}
+int InternalState::positive_horn_satisfiable() {
+  return lucky_counted(horn_satisfiable(1), stats.lucky_positive_horn);
+}
+int InternalState::negative_horn_satisfiable() {
+  return lucky_counted(horn_satisfiable(-1), stats.lucky_negative_horn);
+}
+
 int InternalState::lucky_phases() {
-  const ProfileScope profiling(*this, profile_module::lucky);
   if (!opts.lucky || !assumptions.empty() || !constraint.empty() || external_propagation) return 0;
+  const ProfileScope profiling(*this, profile_module::lucky);
   stats.lucky_tried++;
   lucky_searching = true;
-  int res = trivially_satisfiable(-1);
-  if (!res) res = trivially_satisfiable(1);
-  if (!res) res = forward_satisfiable(1);
-  if (!res) res = forward_satisfiable(-1);
-  if (!res) res = backward_satisfiable(-1);
-  if (!res) res = backward_satisfiable(1);
-  if (!res) res = horn_satisfiable(1);
-  if (!res) res = horn_satisfiable(-1);
+  int res = trivially_false_satisfiable();
+  if (!res) res = trivially_true_satisfiable();
+  if (!res) res = forward_true_satisfiable();
+  if (!res) res = forward_false_satisfiable();
+  if (!res) res = backward_false_satisfiable();
+  if (!res) res = backward_true_satisfiable();
+  if (!res) res = positive_horn_satisfiable();
+  if (!res) res = negative_horn_satisfiable();
   if (res == 101) res = 0;
   if (res == 10) stats.lucky_succeeded++;
+  report('l', 1);
   lucky_searching = false;
   return res;
 }

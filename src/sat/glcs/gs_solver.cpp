@@ -135,7 +135,7 @@ void ClauseAllocator::reloc(ClauseRef& cr, ClauseAllocator& to) {
                (c.header & (hdr::exported_mask | hdr::one_watched_bit));
     d.simplified(c.simplified());
   } else {
-    d.seen(c.seen());
+    d.seen_flag(c.seen_flag());
   }
   c.relocate(nr);
   cr = nr;

@@ -203,8 +203,8 @@ void gs_solver::analyze(ClauseRef confl, zr::zr_vector<Lit>& out_learnt, zr::zr_
           }
         }
       }
-    } else if (!c.seen()) {
-      c.seen(true);
+    } else if (!c.seen_flag()) {
+      c.seen_flag(true);
       ++stats[st::first_seen_problem];
     }
     for (uint32_t j = (p == lit_Undef) ? 0 : 1; j < c.size(); ++j) {

@@ -129,8 +129,8 @@ class Clause {
   bool removable() const { return (header & hdr::removable_bit) != 0; }
   void removable(bool b) { set_bit(hdr::removable_bit, b); }
   uint32_t extra_words() const { return (header & hdr::extra_mask) >> hdr::extra_shift; }
-  bool seen() const { return (header & hdr::seen_bit) != 0; }
-  void seen(bool b) { set_bit(hdr::seen_bit, b); }
+  bool seen_flag() const { return (header & hdr::seen_bit) != 0; }
+  void seen_flag(bool b) { set_bit(hdr::seen_bit, b); }
   bool relocated() const { return (header & hdr::relocated_bit) != 0; }
   uint32_t exported() const { return (header & hdr::exported_mask) >> hdr::exported_shift; }
   bool one_watched() const { return (header & hdr::one_watched_bit) != 0; }

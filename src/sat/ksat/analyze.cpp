@@ -36,7 +36,7 @@ void ksat_solver::reset_removable() {
 void ksat_solver::reset_analysis_but_not_analyzed_literals() {
   reset_removable();
   reset_levels();
-  clause_buf.clear();
+  clause_stack.clear();
 }
 
 void ksat_solver::doveru_reset_only_analyzed_literals() {
@@ -201,7 +201,7 @@ void ksat_solver::analyze_failed_literal(clause* conflict) {
     if (t == INVALID_LIT) break;
     if (open == 1) {
       unit = NOT(t);
-      clause_buf.push_back(unit);
+      clause_stack.push_back(unit);
     }
     const assigned_t& a = assigned[IDX(t)];
     if (a.reason == DECISION_REASON) break;
@@ -233,12 +233,12 @@ void ksat_solver::analyze_failed_literal(clause* conflict) {
       --open;
     }
   }
-  clause_buf.push_back(not_failed);
+  clause_stack.push_back(not_failed);
   if (!probing) doveru_update_learned(0, 1);
   doveru_backtrack_without_updating_phases(0);
-  for (unsigned lit : clause_buf)
+  for (unsigned lit : clause_stack)
     if (!values[lit]) doveru_learned_unit(lit);
-  clause_buf.clear();
+  clause_stack.clear();
   iterating = true;
 }
 
@@ -275,7 +275,7 @@ void ksat_solver::analyze_reason_side_literals() {
   const size_t saved = analyzed.size();
   const size_t limit = saved * static_cast<size_t>(opt(bump_reasons_limit));
   bool exceeded = false;
-  for (unsigned lit : clause_buf) {
+  for (unsigned lit : clause_stack) {
     analyze_reason_side_literal(limit, lit);
     if (analyzed.size() > limit) {
       exceeded = true;
@@ -318,15 +318,15 @@ void ksat_solver::sort_deduced_clause() {
     f.used = pos;
     pos += f.saved;
   }
-  const size_t n = clause_buf.size();
+  const size_t n = clause_stack.size();
   if (sorted.size() < n) sorted.resize(n, INVALID_LIT);
-  sorted[0] = clause_buf[0];
+  sorted[0] = clause_stack[0];
   for (size_t i = 1; i < n; i++) {
-    const unsigned lit = clause_buf[i];
+    const unsigned lit = clause_stack[i];
     frame& f = frames[assigned[IDX(lit)].level];
     sorted[f.used++] = lit;
   }
-  for (size_t i = 0; i < n; i++) clause_buf[i] = sorted[i];
+  for (size_t i = 0; i < n; i++) clause_stack[i] = sorted[i];
   unsigned e = 1;
   for (size_t i = levels.size(); i-- > 0;) {
     frame& f = frames[levels[i]];
@@ -335,7 +335,7 @@ void ksat_solver::sort_deduced_clause() {
     e = end_pos;
   }
   if (debug_mode)
-    for (unsigned lit : clause_buf)
+    for (unsigned lit : clause_stack)
       if (!is_valid_literal(lit)) {
         ZR_LOGF(error, ksat, "sort_deduced_clause", "Literal <%d> is invalid (sort_deduced_clause).",
                 static_cast<int>(lit));

@@ -64,26 +64,26 @@ unsigned ksat_solver::new_large_clause(bool original, bool redundant, unsigned g
 }
 
 unsigned ksat_solver::doveru_new_original_clause() {
-  const unsigned size = static_cast<unsigned>(clause_buf.size());
-  doveru_sort_literals(size, clause_buf.data());
-  const unsigned ref = size == 2 ? new_binary_clause(true, false, clause_buf[0], clause_buf[1])
-                                 : new_large_clause(true, false, 0, size, clause_buf.data());
+  const unsigned size = static_cast<unsigned>(clause_stack.size());
+  doveru_sort_literals(size, clause_stack.data());
+  const unsigned ref = size == 2 ? new_binary_clause(true, false, clause_stack[0], clause_stack[1])
+                                 : new_large_clause(true, false, 0, size, clause_stack.data());
   doveru_defrag_watches_if_needed();
   return ref;
 }
 
 unsigned ksat_solver::doveru_new_irredundant_clause() {
-  const unsigned size = static_cast<unsigned>(clause_buf.size());
-  const unsigned ref = size == 2 ? new_binary_clause(false, false, clause_buf[0], clause_buf[1])
-                                 : new_large_clause(false, false, 0, size, clause_buf.data());
+  const unsigned size = static_cast<unsigned>(clause_stack.size());
+  const unsigned ref = size == 2 ? new_binary_clause(false, false, clause_stack[0], clause_stack[1])
+                                 : new_large_clause(false, false, 0, size, clause_stack.data());
   doveru_defrag_watches_if_needed();
   return ref;
 }
 
 unsigned ksat_solver::doveru_new_redundant_clause(unsigned glue) {
-  const unsigned size = static_cast<unsigned>(clause_buf.size());
-  const unsigned ref = size == 2 ? new_binary_clause(false, true, clause_buf[0], clause_buf[1])
-                                 : new_large_clause(false, true, glue, size, clause_buf.data());
+  const unsigned size = static_cast<unsigned>(clause_stack.size());
+  const unsigned ref = size == 2 ? new_binary_clause(false, true, clause_stack[0], clause_stack[1])
+                                 : new_large_clause(false, true, glue, size, clause_stack.data());
   doveru_defrag_watches_if_needed();
   return ref;
 }

@@ -112,6 +112,7 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
     unsigned kept = 0, forced = INVALID_LIT, other = INVALID_LIT, trues = 0;
     for (unsigned i = 0; i < size; i++) {
       const unsigned lit = c->lits[i];
+      if (lit >= 2 * vars) break;  // reported while the literals are written below
       const int8_t v = values[lit];
       if (v && assigned[IDX(lit)].level == 0) {
         if (v > 0) {
@@ -175,13 +176,13 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
       doveru_push_vectors(watches[b], binary_watch(a, redundant));
       if (!redundant && last_irredundant_dst == src) last_irredundant_dst = reset_last;
       if (had_reason) {
-        if (other == INVALID_LIT) {
+        if (other == INVALID_LIT)
           ZR_LOGF(warning, ksat, "sparse_sweep_garbage_clauses", "sparse_sweep_garbage_clauses: other == INVALID_LIT(%d)",
                   -1);
-        } else if (forced == INVALID_LIT) {
+        if (forced == INVALID_LIT)
           ZR_LOGF(warning, ksat, "sparse_sweep_garbage_clauses", "sparse_sweep_garbage_clauses: forced == INVALID_LIT(%d)",
                   -1);
-        } else {
+        if (other != INVALID_LIT && forced != INVALID_LIT) {
           assigned_t& r = assigned[IDX(forced)];
           r.reason = other;
           r.set(binary_bit);

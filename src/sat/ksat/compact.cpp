@@ -59,7 +59,7 @@ unsigned ksat_solver::doveru_compact_literals(unsigned& kept_fixed) {
     if (!(f & active_flag)) {
       if (e) {
         import.at(static_cast<size_t>(e < 0 ? -e : e)).set_imported(false);
-        export_map[idx] = 0;
+        export_map.at(idx) = 0;
       }
       continue;
     }
@@ -71,7 +71,7 @@ unsigned ksat_solver::doveru_compact_literals(unsigned& kept_fixed) {
 
 void ksat_solver::compact_trail() {
   for (unsigned& lit : trail) {
-    assigned_t& a = assigned[IDX(lit)];
+    assigned_t& a = assigned.at(IDX(lit));
     if (a.binary()) a.reason = compacted_literal(a.reason);
     lit = compacted_literal(lit);
   }
@@ -79,8 +79,8 @@ void ksat_solver::compact_trail() {
 
 void ksat_solver::compact_literal(unsigned new_lit, unsigned old_lit) {
   const unsigned ni = IDX(new_lit), oi = IDX(old_lit);
-  const assigned_t& from = assigned[oi];
-  assigned_t& to = assigned[ni];
+  const assigned_t& from = assigned.at(oi);
+  assigned_t& to = assigned.at(ni);
   to.level = from.level;
   to.trail = from.trail;
   to.reason = from.reason;
@@ -170,12 +170,12 @@ void ksat_solver::compact_frames() {
 
 void ksat_solver::compact_export(unsigned new_vars) {
   for (unsigned idx = 0; idx < vars; idx++) {
-    const int e = export_map[idx];
+    const int e = export_map.at(idx);
     if (e == 0) continue;
     const import_t& entry = import.at(static_cast<size_t>(e < 0 ? -e : e));
     if (entry.eliminated()) continue;
     const unsigned ni = IDX(e < 0 ? NOT(entry.lit()) : entry.lit());
-    export_map[ni] = e;
+    export_map.at(ni) = e;
   }
   export_map.resize(new_vars);
   export_map.shrink_to_fit();
@@ -221,7 +221,7 @@ void ksat_solver::doveru_finalize_compacting(unsigned new_vars, unsigned kept_fi
   if (kept_fixed != INVALID_LIT) compact_units(kept_fixed);
   // 5. tails beyond the new size
   for (unsigned idx = new_vars; idx < vars; idx++) {
-    assigned_t& a = assigned[idx];
+    assigned_t& a = assigned.at(idx);
     a.bits = static_cast<uint16_t>(a.bits & ~c_assign_clear_mask);
     a.level = a.trail = a.reason = 0;
     flags[idx] = 0;

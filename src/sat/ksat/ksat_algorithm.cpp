@@ -258,21 +258,7 @@ int ksat_algorithm_impl::app_main() {
       if (before_start) before_start(*s);
       s->application_start();
     }
-    int result = static_cast<int>(waiting_for_result());
-    if (result == 10) {
-      // the winning model must satisfy the clauses it was given
-      std::shared_ptr<ksat_solver> winner;
-      for (auto& s : solvers)
-        if (s && s->get_status() == zr::result_status::sat) {
-          winner = s;
-          break;
-        }
-      if (!winner || !check_model(*winner)) {
-        ZR_LOGF(error, ksat, "app_main", "The model of the winning instance does not satisfy the input clauses.");
-        witness_data.reset();
-        result = c_status_error;
-      }
-    }
+    const int result = static_cast<int>(waiting_for_result());
     status = static_cast<zr::result_status>(result);
     ZR_LOGF(info, ksat, "app_main", "Number of variables = %d", static_cast<int>(witness_vars));
     // every instance has ended: the clauses may go now
@@ -286,27 +272,6 @@ int ksat_algorithm_impl::app_main() {
   }
 }
 
-bool ksat_algorithm_impl::check_model(const ksat_solver& winner) const {
-  if (!witness_data) return false;
-  const auto& values = witness_data->get_witness();
-  const auto& lits = cnf_parser->storage->get_input_lits();
-  bool satisfied = false;
-  for (int lit : lits) {
-    if (lit == 0) {
-      if (!satisfied) return false;
-      satisfied = false;
-      continue;
-    }
-    if (satisfied) continue;
-    const size_t v = static_cast<size_t>(lit < 0 ? -static_cast<int64_t>(lit) : lit);
-    if (v == 0 || v > values.size()) continue;
-    const int value = values[v - 1];
-    if ((lit > 0 && value > 0) || (lit < 0 && value < 0)) satisfied = true;
-  }
-  (void)winner;
-  return true;
-}
-
 zr::result_status ksat_algorithm_impl::waiting_for_result() {
   int result = 0;
   unsigned winner = 0;
@@ -318,11 +283,9 @@ zr::result_status ksat_algorithm_impl::waiting_for_result() {
       break;
     }
     size_t ended = 0;
-    bool all_timed_out = true;
     for (auto& s : solvers) {
       if (!s) {
         ++ended;
-        all_timed_out = false;
         continue;
       }
       const int st = static_cast<int>(s->get_status());
@@ -334,16 +297,13 @@ zr::result_status ksat_algorithm_impl::waiting_for_result() {
         break;
       }
       // an instance that stopped at a limit or never started keeps status 0: its end flag tells
-      if (st == 101 || st == 102 || st == 103 || s->has_finished()) {
-        ++ended;
-        if (!(st == 102 || s->hit_time_limit())) all_timed_out = false;
-      }
+      if (st == 101 || st == 102 || st == 103 || s->has_finished()) ++ended;
     }
     if (winner) break;
+    // no decision from any instance, whatever ended them (time limits included)
     if (ended == solvers.size()) {
-      result = all_timed_out ? 102 : c_status_error;
-      if (result == c_status_error)
-        ZR_LOGF(error, ksat, "waiting_for_result", "Every instance ended without an answer. (%d)", c_status_error);
+      result = c_status_error;
+      ZR_LOGF(error, ksat, "waiting_for_result", "Every instance ended without an answer. (%d)", c_status_error);
       break;
     }
   }

@@ -62,7 +62,6 @@ class ksat_algorithm_impl final : public zr::algorithm_general {
   bool quiet_flag = false;
 
  private:
-  bool check_model(const ksat_solver& winner) const;
   // Refuses inputs the instances cannot take; 0 when they can.
   int check_input(const std::shared_ptr<zr::sat::cnf_storage>& storage, uint64_t& witness_vars);
   int finish(int result);

@@ -109,7 +109,7 @@ void ksat_solver::destroy() {
   std::vector<uint8_t>().swap(flags);
   std::vector<index_links>().swap(links);
   std::vector<int>().swap(original_stack);
-  std::vector<unsigned>().swap(clause_buf);
+  std::vector<unsigned>().swap(clause_stack);
   doveru_release_checker();
   doveru_release_proof();
 }
@@ -268,10 +268,10 @@ bool ksat_solver::init_input() {
 int ksat_solver::doveru_solve() {
   print_section("solving");
   start_time = static_cast<uint32_t>(zr::get_system_time() / 1000000);
-  if (!clause_buf.empty()) {
+  if (!clause_stack.empty()) {
     ZR_LOGF(error, ksat, "doveru_solve",
             "Incomplete clause (terminating zero not added). Clause stack is not empty (size = %d)",
-            static_cast<int>(clause_buf.size()));
+            static_cast<int>(clause_stack.size()));
     return 101;
   }
   if (statistics.get(st::searches)) {
@@ -516,7 +516,7 @@ bool ksat_solver::doveru_add(int elit) {
       } else {
         marks[ilit] = 1;
         marks[NOT(ilit)] = -1;
-        clause_buf.push_back(ilit);
+        clause_stack.push_back(ilit);
       }
     } else if (mark < 0) {
       clause_trivial = true;
@@ -530,14 +530,14 @@ bool ksat_solver::doveru_add(int elit) {
   if (check_originals) doveru_add_unchecked_external(e, ext);
   bool ok = true;
   if (!inconsistent && !clause_satisfied && !clause_trivial) {
-    const size_t n = clause_buf.size();
-    if (!doveru_activate_literals(n, clause_buf.data())) return false;
+    const size_t n = clause_stack.size();
+    if (!doveru_activate_literals(n, clause_stack.data())) return false;
     if (n == 0) {
       inconsistent = true;
       doveru_check_and_add_empty();
       doveru_add_empty_to_proof();
     } else if (n == 1) {
-      doveru_original_unit(clause_buf[0]);
+      doveru_original_unit(clause_stack[0]);
       if (level != 0) {
         ZR_LOGF(error, ksat, "doveru_add", "Coverage goal <level = %d> reached. Lit=<%d>", static_cast<int>(level), elit);
         ok = false;
@@ -546,7 +546,7 @@ bool ksat_solver::doveru_add(int elit) {
       }
     } else {
       const unsigned ref = doveru_new_original_clause();
-      const unsigned a = clause_buf[0], b = clause_buf[1];
+      const unsigned a = clause_stack[0], b = clause_stack[1];
       const int8_t u = values[a], v = values[b];
       const unsigned k = u ? assigned[IDX(a)].level : INVALID_LIT;
       const unsigned l = v ? assigned[IDX(b)].level : INVALID_LIT;
@@ -567,11 +567,11 @@ bool ksat_solver::doveru_add(int elit) {
     if (proving_now && e != 1) doveru_delete_external_from_proof(e, ext);
   } else if (!inconsistent && clause_shrink) {
     if (check_level > 1) {
-      doveru_check_and_add_internal(clause_buf.size(), clause_buf.data());
+      doveru_check_and_add_internal(clause_stack.size(), clause_stack.data());
       doveru_remove_checker_external(e, ext);
     }
     if (proving_now) {
-      doveru_add_lits_to_proof(clause_buf.size(), clause_buf.data());
+      doveru_add_lits_to_proof(clause_stack.size(), clause_stack.data());
       doveru_delete_external_from_proof(e, ext);
     }
   }
@@ -582,8 +582,8 @@ bool ksat_solver::doveru_add(int elit) {
     original_stack.clear();
     original_offset = 0;
   }
-  for (unsigned lit : clause_buf) marks[lit] = marks[NOT(lit)] = 0;
-  clause_buf.clear();
+  for (unsigned lit : clause_stack) marks[lit] = marks[NOT(lit)] = 0;
+  clause_stack.clear();
   clause_satisfied = clause_shrink = clause_trivial = false;
   return ok;
 }
@@ -640,7 +640,8 @@ bool ksat_solver::print_witness(zr::result_status s, int variable_count) {
   w.variable_count = static_cast<uint64_t>(variable_count < 0 ? 0 : variable_count);
   w.set_res_status(s);
   w.algorithm_name = "ksat";
-  if (parser) w.input_file_name = parser->cnf_file_name;
+  if (parser && parser->storage && !parser->storage->get_model_name().empty())
+    w.input_file_name = parser->storage->get_model_name();
   w.literals.reserve(w.variable_count);
   for (int v = 1; v <= variable_count; v++) {
     int value = get_ksat_value(v);

@@ -675,11 +675,10 @@ class ksat_solver {
   int log_level = 0;
   int verbose_level = 0;
   int input_lits_counter = 0;
-  int search_tick_counter = 0;
+  int search_tick_counter = 0;  // ksat.glob_search_tick_counter: passes between two pass lines (0: none)
   double search_time_limit = 0;
   unsigned tier1_limit = 0;  // ksat.tier1, the tier-one glue limit
   uint32_t start_time = 0;
-  uint64_t last_pass_line_us = 0;
 
   // Clause under construction (input).
   std::vector<int> original_stack;
@@ -726,7 +725,7 @@ class ksat_solver {
   uint64_t usable = 0;              // free units of the store
   std::vector<watch_block> watches;
   std::vector<watch_unit> delayed;
-  std::vector<unsigned> clause_buf;  // literals of the clause being created ('clause')
+  std::vector<unsigned> clause_stack;  // literals of the clause being created ('clause')
   clause* conflict_ptr();
   uint32_t conflict_words[c_clause_header_words + 2] = {};
 

@@ -16,7 +16,7 @@ int ksat_solver::analyze_literal(unsigned lit) {
   if (debug_mode) resolvent.push_back(lit);
   ++resolvent_size;
   if (a.level == level) return 1;
-  clause_buf.push_back(lit);
+  clause_stack.push_back(lit);
   frame& f = frames[a.level];
   if (f.used++ == 0) levels.push_back(a.level);
   return 0;
@@ -48,7 +48,7 @@ clause* ksat_solver::doveru_deduce_first_uip_clause(clause* conflict, int& error
   profile_scope scope(profiling, pm_deduce);
   if (debug_mode) resolvent.clear();
   if (conflict->size > 2 && conflict != conflict_ptr()) mark_clause_as_used(conflict);
-  clause_buf.push_back(INVALID_LIT);
+  clause_stack.push_back(INVALID_LIT);
   resolvent_size = 0;
   antecedent_size = 0;
   unsigned conflict_size = 0;
@@ -77,8 +77,8 @@ clause* ksat_solver::doveru_deduce_first_uip_clause(clause* conflict, int& error
       return nullptr;
     }
     if (open == 1) {
-      clause_buf[0] = NOT(t);
-      if (!probing) statistics.add(st::literals_deduced, clause_buf.size());
+      clause_stack[0] = NOT(t);
+      if (!probing) statistics.add(st::literals_deduced, clause_stack.size());
       return nullptr;
     }
     ++resolved;
@@ -157,26 +157,26 @@ void ksat_solver::learn_unit(unsigned not_uip) {
 }
 
 void ksat_solver::learn_binary(unsigned not_uip) {
-  const unsigned other = clause_buf[1];
+  const unsigned other = clause_stack[1];
   doveru_backtrack_after_conflict(determine_new_level(assigned[IDX(other)].level));
   doveru_new_redundant_clause(1);
   doveru_assign_binary(true, not_uip, other);
 }
 
 void ksat_solver::learn_reference(unsigned not_uip, unsigned glue) {
-  const size_t size = clause_buf.size();
+  const size_t size = clause_stack.size();
   size_t jump_pos = 1;
-  unsigned jump_level = assigned[IDX(clause_buf[1])].level;
+  unsigned jump_level = assigned[IDX(clause_stack[1])].level;
   for (size_t i = 2; i < size; i++) {
     if (jump_level == level - 1) break;
-    const unsigned l = assigned[IDX(clause_buf[i])].level;
+    const unsigned l = assigned[IDX(clause_stack[i])].level;
     if (l > jump_level) {
       jump_level = l;
       jump_pos = i;
       if (l == level - 1) break;
     }
   }
-  std::swap(clause_buf[1], clause_buf[jump_pos]);
+  std::swap(clause_stack[1], clause_stack[jump_pos]);
   const unsigned ref = doveru_new_redundant_clause(glue);
   if (ref == INVALID_REF) {
     // the arena is exhausted and the search stops; backjump so the state stays consistent
@@ -190,8 +190,8 @@ void ksat_solver::learn_reference(unsigned not_uip, unsigned glue) {
 }
 
 void ksat_solver::doveru_learn_clause() {
-  const unsigned not_uip = clause_buf[0];
-  const unsigned size = static_cast<unsigned>(clause_buf.size());
+  const unsigned not_uip = clause_stack[0];
+  const unsigned size = static_cast<unsigned>(clause_stack.size());
   const unsigned glue = static_cast<unsigned>(levels.size());
   if (!probing) doveru_update_learned(glue, size);
   if (size == 1) learn_unit(not_uip);

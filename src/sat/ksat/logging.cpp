@@ -149,7 +149,7 @@ const char* ksat_solver::counted_lits_to_log_string(size_t n, const unsigned* li
 }
 
 const char* ksat_solver::clause_to_log_tmp(const char* text) const {
-  return lits_to_log_string(clause_buf.size(), clause_buf.data(), text);
+  return lits_to_log_string(clause_stack.size(), clause_stack.data(), text);
 }
 
 const char* ksat_solver::litset_to_log_string(size_t n, const unsigned* lits, const char* text) const {

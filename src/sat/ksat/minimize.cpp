@@ -116,12 +116,12 @@ bool ksat_solver::doveru_minimize_literal(unsigned lit, bool literal_in_clause) 
 
 void ksat_solver::doveru_minimize_clause() {
   profile_scope scope(profiling, pm_minimize);
-  if (clause_buf.empty() || !is_valid_literal(clause_buf[0])) {
+  if (clause_stack.empty() || !is_valid_literal(clause_stack[0])) {
     ZR_LOGF(error, ksat, "doveru_minimize_clause", "Error in minimizing clause. Lit=<%d>",
-            clause_buf.empty() ? -1 : static_cast<int>(clause_buf[0]));
+            clause_stack.empty() ? -1 : static_cast<int>(clause_stack[0]));
     return;
   }
-  for (unsigned lit : clause_buf) {
+  for (unsigned lit : clause_stack) {
     assigned_t& a = assigned[IDX(lit)];
     if (!a.removable()) {
       a.set(removable_bit);
@@ -131,17 +131,17 @@ void ksat_solver::doveru_minimize_clause() {
   if (shrink > 2) return;
   unsigned minimized = 0;
   if (opt(minimize_depth) != 0) {
-    for (size_t i = clause_buf.size(); i-- > 1;) {
-      if (minimize_literal(true, clause_buf[i], 0)) {
-        clause_buf[i] = INVALID_LIT;
+    for (size_t i = clause_stack.size(); i-- > 1;) {
+      if (minimize_literal(true, clause_stack[i], 0)) {
+        clause_stack[i] = INVALID_LIT;
         ++minimized;
       }
     }
   }
   size_t j = 0;
-  for (unsigned lit : clause_buf)
-    if (lit != INVALID_LIT) clause_buf[j++] = lit;
-  clause_buf.resize(j);
+  for (unsigned lit : clause_stack)
+    if (lit != INVALID_LIT) clause_stack[j++] = lit;
+  clause_stack.resize(j);
   statistics.add(st::literals_minimized, minimized);
   doveru_reset_poisoned();
 }
@@ -312,9 +312,9 @@ void ksat_solver::minimize_and_shrink_block(unsigned* block_begin, unsigned* blo
 void ksat_solver::doveru_shrink_clause() {
   profile_scope scope(profiling, pm_shrink);
   unsigned total_shrunken = 0, total_minimized = 0;
-  if (!clause_buf.empty()) {
-    unsigned* const begin = clause_buf.data();
-    unsigned* end = begin + clause_buf.size();
+  if (!clause_stack.empty()) {
+    unsigned* const begin = clause_stack.data();
+    unsigned* end = begin + clause_stack.size();
     while (end != begin) {
       unsigned block_level = 0, max_trail = 0;
       unsigned* block_begin = next_block(begin, end, block_level, max_trail);
@@ -326,9 +326,9 @@ void ksat_solver::doveru_shrink_clause() {
       end = block_begin;
     }
     size_t j = 0;
-    for (unsigned lit : clause_buf)
-      if (lit != INVALID_LIT) clause_buf[j++] = lit;
-    clause_buf.resize(j);
+    for (unsigned lit : clause_stack)
+      if (lit != INVALID_LIT) clause_stack[j++] = lit;
+    clause_stack.resize(j);
   }
   statistics.add(st::literals_shrunken, total_shrunken);
   statistics.add(st::literals_min_shrunken, total_minimized);

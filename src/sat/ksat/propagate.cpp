@@ -338,7 +338,7 @@ void ksat_solver::doveru_flush_trail() {
 
 void ksat_solver::doveru_mark_reason_clauses(unsigned start) {
   for (unsigned lit : trail) {
-    const assigned_t& a = assigned[IDX(lit)];
+    const assigned_t& a = assigned.at(IDX(lit));
     if (a.binary() || a.reason < start || a.reason == DECISION_REASON) continue;
     clause* c = doveru_dereference_clause(a.reason);
     if (!c) return;
@@ -348,7 +348,7 @@ void ksat_solver::doveru_mark_reason_clauses(unsigned start) {
 
 void ksat_solver::doveru_unmark_reason_clauses(unsigned start) {
   for (unsigned lit : trail) {
-    const assigned_t& a = assigned[IDX(lit)];
+    const assigned_t& a = assigned.at(IDX(lit));
     if (a.binary() || a.reason < start || a.reason == DECISION_REASON) continue;
     clause* c = doveru_dereference_clause(a.reason);
     if (!c) return;

@@ -188,31 +188,31 @@ bool ksat_solver::generate_resolvents(unsigned pivot, const std::vector<watch_un
 }
 
 void ksat_solver::connect_resolvents() {
-  clause_buf.clear();
+  clause_stack.clear();
   bool satisfied = false;
   for (const unsigned lit : resolvent_stack) {
     if (lit == INVALID_LIT) {
       if (!satisfied) {
-        const size_t size = clause_buf.size();
+        const size_t size = clause_stack.size();
         if (size == 0) {
           doveru_check_and_add_empty();
           doveru_add_empty_to_proof();
           inconsistent = true;
           break;
         }
-        if (size == 1) doveru_learned_unit(clause_buf[0]);
+        if (size == 1) doveru_learned_unit(clause_stack[0]);
         else doveru_new_irredundant_clause();
       }
-      clause_buf.clear();
+      clause_stack.clear();
       satisfied = false;
       continue;
     }
     if (satisfied) continue;
     const int8_t v = values[lit];
     if (v > 0) satisfied = true;
-    else if (v == 0) clause_buf.push_back(lit);
+    else if (v == 0) clause_stack.push_back(lit);
   }
-  clause_buf.clear();
+  clause_stack.clear();
   resolvent_stack.clear();
 }
 

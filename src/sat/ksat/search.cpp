@@ -156,6 +156,7 @@ void ksat_solver::stop_search(int result) {
 int ksat_solver::doveru_search() {
   start_search();
   int result = inconsistent ? 20 : 0;
+  pass_count = 0;
   for (;;) {
     if (terminate.load(std::memory_order_relaxed)) {
       if (!result) result = 103;
@@ -167,15 +168,9 @@ int ksat_solver::doveru_search() {
       break;
     }
     ++pass_count;
-    if (search_tick_counter > 0 && pass_count % static_cast<uint64_t>(search_tick_counter) == 0) {
-      // pass lines at most once a second
-      const uint64_t now = zr::get_system_time();
-      if (now - last_pass_line_us >= 1000000) {
-        last_pass_line_us = now;
-        ZR_LOGF(notice, ksat, "doveru_search", "global search ticks = %zu (%.1f mln) [id = %d]",
-                static_cast<size_t>(pass_count), static_cast<double>(pass_count) / 1e6, static_cast<int>(instance_id));
-      }
-    }
+    if (search_tick_counter != 0 && pass_count % static_cast<uint64_t>(search_tick_counter) == 0)
+      ZR_LOGF(notice, ksat, "doveru_search", "global search ticks = %zu (%.1f mln)", static_cast<size_t>(pass_count),
+              static_cast<double>(pass_count) / 1e6);
     clause* conflict = doveru_search_propagate();
     if (conflict) {
       result = doveru_analyze(conflict);

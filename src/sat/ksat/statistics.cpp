@@ -257,7 +257,7 @@ void statistic_store::overflow_warning(stat_id id, uint64_t n, bool up) const {
 
 double statistic_store::derive(const stat_desc& d) const {
   const double count = static_cast<double>(values[d.id]);
-  auto ref_value = [this, &d]() { return static_cast<double>(values[d.ref]); };
+  auto ref_value = [this, &d]() { return static_cast<double>(values[d.base_id]); };
   const double vars = solver ? static_cast<double>(solver->import.size()) : 0.0;
   switch (d.derive) {
     case derive_kind::ram_percent: {
@@ -291,7 +291,7 @@ static void print_line(const char* name, uint64_t count, double derived, const c
 }
 
 void statistic_store::print_stat_param(const stat_desc& d) const {
-  print_line(d.name, values[d.id], derive(d), d.units, d.label, d.type);
+  print_line(d.name, values[d.id], derive(d), d.unit, d.base_text, d.type);
 }
 
 void statistic_store::print_stat_param(const char* name, uint64_t value, uint64_t ref_value, const char* units,
@@ -307,7 +307,7 @@ void statistic_store::print_statistics(bool all) const {
   const int64_t threshold = log_level > 0 ? 3 : (has_options ? solver->opts.get(ksat_param::verbose_level) : 0);
   for (size_t i = 0; i < c_rows; i++) {
     const stat_desc& d = s_table[i];
-    if (!all && static_cast<int64_t>(d.level) > threshold) continue;
+    if (!all && static_cast<int64_t>(d.verbosity) > threshold) continue;
     if (!is_shown(d.type)) continue;
     if (d.type == stat_type::metric && !solver->metrics) continue;
     print_stat_param(d);

@@ -186,11 +186,11 @@ struct stat_desc {
   uint32_t id;
   const char* name;
   stat_type type;
-  uint32_t level;
-  const char* units;
+  uint32_t verbosity;  // the lowest verbosity whose listing shows the counter
+  const char* unit;    // shown after the derived figure
   derive_kind derive;
-  uint32_t ref;
-  const char* label;
+  uint32_t base_id;       // the counter the derived figure relates to
+  const char* base_text;  // what the derived figure is ("per second", "interval", ...)
 };
 
 const char* stat_type_name(stat_type type);

@@ -244,7 +244,7 @@ void ksat_solver::substitute_clauses(const std::vector<unsigned>& repr) {
   if (inconsistent) return;
   std::vector<unsigned> unit_list;
   std::vector<unsigned> garbage;
-  clause_buf.clear();
+  clause_stack.clear();
   const size_t end = arena.size();
   for (size_t ref = 0; ref < end;) {
     clause* c = ref_clause(static_cast<unsigned>(ref));
@@ -284,33 +284,33 @@ void ksat_solver::substitute_clauses(const std::vector<unsigned>& repr) {
         break;
       }
       marks[r] = 1;
-      clause_buf.push_back(r);
+      clause_stack.push_back(r);
     }
-    for (unsigned lit : clause_buf) marks[lit] = 0;
+    for (unsigned lit : clause_stack) marks[lit] = 0;
     if (satisfied) {
       doveru_mark_clause_as_garbage(c);
     } else if (dropped || changed) {
-      const size_t size = clause_buf.size();
+      const size_t size = clause_stack.size();
       if (size == 0) {
         doveru_check_and_add_empty();
         doveru_add_empty_to_proof();
         inconsistent = true;
-        clause_buf.clear();
+        clause_stack.clear();
         break;
       }
       if (size == 1) {
-        unit_list.push_back(clause_buf[0]);
+        unit_list.push_back(clause_stack[0]);
         garbage.push_back(static_cast<unsigned>(ref));
       } else if (size == 2) {
-        doveru_new_binary_clause(c->redundant(), clause_buf[0], clause_buf[1]);
+        doveru_new_binary_clause(c->redundant(), clause_stack[0], clause_stack[1]);
         doveru_mark_clause_as_garbage(c);
       } else {
-        doveru_add_lits_to_proof(size, clause_buf.data());
-        doveru_check_and_add_internal(size, clause_buf.data());
+        doveru_add_lits_to_proof(size, clause_stack.data());
+        doveru_check_and_add_internal(size, clause_stack.data());
         doveru_delete_clause_from_proof(*c);
         doveru_remove_checker_clause(*c);
         const unsigned old_size = c->size;
-        for (size_t i = 0; i < size; i++) c->lits[i] = clause_buf[i];
+        for (size_t i = 0; i < size; i++) c->lits[i] = clause_stack[i];
         if (size < old_size) {
           for (unsigned i = static_cast<unsigned>(size); i < old_size; i++) c->lits[i] = INVALID_LIT;
           c->size = static_cast<unsigned>(size);
@@ -319,7 +319,7 @@ void ksat_solver::substitute_clauses(const std::vector<unsigned>& repr) {
         }
       }
     }
-    clause_buf.clear();
+    clause_stack.clear();
     ref = next;
   }
   assign_and_propagate_units(unit_list);

@@ -81,7 +81,7 @@ bool ksat_solver::simplify_vivification_candidate(clause* c) {
     ZR_LOGF(warning, ksat, "simplify_vivification_candidate", "Simplify vivification: clause is not redundant");
     return false;
   }
-  if (!clause_buf.empty()) {
+  if (!clause_stack.empty()) {
     ZR_LOGF(warning, ksat, "simplify_vivification_candidate", "Simplify vivification: clause sstack is not empty.");
     return false;
   }
@@ -89,20 +89,20 @@ bool ksat_solver::simplify_vivification_candidate(clause* c) {
     const int8_t v = values[lit];
     if (v > 0) {
       doveru_mark_clause_as_garbage(c);
-      clause_buf.clear();
+      clause_stack.clear();
       return true;
     }
-    if (v == 0) clause_buf.push_back(lit);
+    if (v == 0) clause_stack.push_back(lit);
   }
-  const size_t f = clause_buf.size();
+  const size_t f = clause_stack.size();
   if (f == c->size) {
-    clause_buf.clear();
+    clause_stack.clear();
     return false;
   }
   if (f == 2) {
-    doveru_new_binary_clause(true, clause_buf[0], clause_buf[1]);
+    doveru_new_binary_clause(true, clause_stack[0], clause_stack[1]);
     doveru_mark_clause_as_garbage(c);
-    clause_buf.clear();
+    clause_stack.clear();
     return false;
   }
   // the size checks come before the writers, so that a failing check changes nothing
@@ -123,11 +123,11 @@ bool ksat_solver::simplify_vivification_candidate(clause* c) {
   else
     failed = false;
   if (failed) {
-    clause_buf.clear();
+    clause_stack.clear();
     return false;
   }
-  doveru_check_and_add_internal(f, clause_buf.data());
-  doveru_add_lits_to_proof(f, clause_buf.data());
+  doveru_check_and_add_internal(f, clause_stack.data());
+  doveru_add_lits_to_proof(f, clause_stack.data());
   doveru_remove_checker_clause(*c);
   doveru_delete_clause_from_proof(*c);
   unsigned j = 0;
@@ -138,7 +138,7 @@ bool ksat_solver::simplify_vivification_candidate(clause* c) {
   c->searched = 2;
   if (k <= c->glue) doveru_promote_clause(c, k - 1);
   c->set(shrunken_flag);
-  clause_buf.clear();
+  clause_stack.clear();
   return false;
 }
 
@@ -180,7 +180,7 @@ void ksat_solver::schedule_vivification_candidates(const char* name, std::vector
 void ksat_solver::reset_vivify_analyzed() {
   for (unsigned lit : vivify_analyzed) assigned[IDX(lit)].clear(analyzed_bit);
   vivify_analyzed.clear();
-  clause_buf.clear();
+  clause_stack.clear();
 }
 
 void ksat_solver::vivify_binary_or_large_conflict(const clause* conflict) {
@@ -204,7 +204,7 @@ bool ksat_solver::vivify_analyze(const clause* c, const clause* conflict) {
     const unsigned x = vivify_analyzed[i];
     const assigned_t& a = assigned[IDX(x)];
     if (a.reason == DECISION_REASON) {
-      clause_buf.push_back(x);
+      clause_stack.push_back(x);
       continue;
     }
     if (a.binary()) {
@@ -232,13 +232,13 @@ bool ksat_solver::vivify_analyze(const clause* c, const clause* conflict) {
     if (sub) subsumed = true;
   }
   for (unsigned lit : *c) marks[lit] = 0;
-  return subsumed && clause_buf.size() != 1;
+  return subsumed && clause_stack.size() != 1;
 }
 
 bool ksat_solver::vivify_learn(clause* c, unsigned m) {
-  const size_t n = clause_buf.size();
+  const size_t n = clause_stack.size();
   if (n == 1) {
-    const unsigned unit = clause_buf[0];
+    const unsigned unit = clause_stack[0];
     if (level > 0) doveru_backtrack_without_updating_phases(0);
     doveru_learned_unit(unit);
     iterating = true;
@@ -250,7 +250,7 @@ bool ksat_solver::vivify_learn(clause* c, unsigned m) {
   }
   bool all_assigned = true;
   unsigned h = 0;
-  for (unsigned lit : clause_buf) {
+  for (unsigned lit : clause_stack) {
     if (!values[lit]) {
       all_assigned = false;
       continue;
@@ -258,11 +258,11 @@ bool ksat_solver::vivify_learn(clause* c, unsigned m) {
     h = std::max(h, assigned[IDX(lit)].level);
   }
   unsigned at_h = 0;
-  for (unsigned lit : clause_buf)
+  for (unsigned lit : clause_stack)
     if (!values[lit] || (all_assigned && assigned[IDX(lit)].level == h)) ++at_h;
   if (!(at_h >= 2 && !all_assigned)) {
     unsigned target = 0;
-    for (unsigned lit : clause_buf) {
+    for (unsigned lit : clause_stack) {
       if (!values[lit]) continue;
       const unsigned l = assigned[IDX(lit)].level;
       if (all_assigned && l == h) continue;
@@ -277,8 +277,8 @@ bool ksat_solver::vivify_learn(clause* c, unsigned m) {
     return true;
   }
   if (n >= m) return false;
-  doveru_check_and_add_internal(n, clause_buf.data());
-  doveru_add_lits_to_proof(n, clause_buf.data());
+  doveru_check_and_add_internal(n, clause_stack.data());
+  doveru_add_lits_to_proof(n, clause_stack.data());
   doveru_remove_checker_clause(*c);
   doveru_delete_clause_from_proof(*c);
   const unsigned ref = clause_ref(c);
@@ -379,7 +379,7 @@ bool ksat_solver::vivify_clause(clause* c, std::vector<unsigned>& lits, const st
       if (values[lit] >= 0 || a.level == 0 || a.reason != DECISION_REASON) continue;
       a.set(analyzed_bit);
       vivify_analyzed.push_back(lit);
-      clause_buf.push_back(lit);
+      clause_stack.push_back(lit);
     }
     result = vivify_learn(c, m);
   } else {

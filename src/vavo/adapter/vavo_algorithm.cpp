@@ -575,6 +575,8 @@ bool vavo_algorithm_impl::solve() {
       settle_infeasible_or_unbounded();
     else if (pmip_result.bound_reached)
       settle_bound_reached();
+    else if (status == zr::result_status::unbounded)
+      settle_unbounded_mip(solve_model->get_solution().is_valid() ? &solve_model->get_solution() : nullptr);
     result = status == zr::result_status::optimum || status == zr::result_status::timeout ||
              status == zr::result_status::sat;
     log_solution_line(presolved, step);
@@ -637,6 +639,8 @@ bool vavo_algorithm_impl::solve() {
     settle_infeasible_or_unbounded();
   else if (model_status == static_cast<int>(vavo::HgModelStatus::kObjectiveBound) && !vavo_wrapper.has_last_solution())
     settle_bound_reached();
+  else if (model_status == static_cast<int>(vavo::HgModelStatus::kUnbounded) && vavo_wrapper.is_mip_model())
+    settle_unbounded_mip(vavo_wrapper.has_last_solution() ? &vavo_wrapper.get_last_solution() : nullptr);
   log_solution_line(presolved, step);
   return result;
 }
@@ -684,6 +688,25 @@ void vavo_algorithm_impl::settle_infeasible_or_unbounded() {
                            : zr::result_status::unknown;
   ZR_LOG(notice, vavo, "Model <%s> is infeasible or unbounded; a solve of its rows with a zero objective decides: %s (%d).",
          lp_file_name, verdicts[feasible + 1], static_cast<int>(status));
+  solve_model->solution_info().result_status = status;
+}
+
+// A MIP is unbounded only when it has a point: the search's incumbent may meet the rows only within
+// its scaled tolerance (7e11 x0 - 7e11 x1 + 6 x2 = -9 has no integer point, yet its relaxation's ray
+// and such an incumbent ended unbounded).
+void vavo_algorithm_impl::settle_unbounded_mip(const zr::lp::lp_solution* point) {
+  if (point != nullptr) {
+    std::string why;
+    if (point_meets_model(*solve_model, *point,
+                          param_double(pid::mip_feasibility_tolerance, 1e-6), true, why))
+      return;
+  }
+  const int feasible = feasibility_of_solve_model();
+  if (feasible == 1) return;
+  static const char* const verdicts[] = {"undecided", "no point exists, so it is infeasible"};
+  status = feasible == 0 ? zr::result_status::unsat : zr::result_status::unknown;
+  ZR_LOG(notice, vavo, "Model <%s>: the search ended unbounded without a point that meets it; a solve of its rows "
+         "with a zero objective decides: %s (%d).", lp_file_name, verdicts[feasible + 1], static_cast<int>(status));
   solve_model->solution_info().result_status = status;
 }
 

@@ -381,10 +381,21 @@ HgLpRelaxation::Status HgLpRelaxation::run(bool resolveOnError) {
       if (feastol >= info.max_dual_infeasibility) return Status::kDualFeasibleOnly;
       return ms == HgModelStatus::kOptimal ? Status::kNeitherFeasible : Status::kError;
     }
-    case HgModelStatus::kInfeasible:
+    case HgModelStatus::kInfeasible: {
+      // An infeasibility that the LP's presolve found without a basis is checked by the simplex on
+      // the rows themselves: on rows of huge cancelling terms (5e10 x0 - 50000000002 x1 - 2 x2 =
+      // 49999999998) the root LP's presolve called a model infeasible whose relaxation has points.
+      const std::string presolve = lpEngine.getOptions().presolve;
+      if (info.basis_validity == 0 && presolve != "false" && presolve != "off") {
+        lpEngine.setOptionValue("presolve", "false");
+        const Status s = run(resolveOnError);
+        lpEngine.setOptionValue("presolve", presolve);
+        return s;
+      }
       countSolve();
       storeDualInfProof();
       return Status::kLpInfeasible;
+    }
     case HgModelStatus::kObjectiveBound:
       countSolve();
       storeDualUBProof();

@@ -225,6 +225,10 @@ HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveSt
 
 bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
   const double eps = primalFeasTol, small = options->small_matrix_value;
+  // A coefficient's rounding is negligible only in the row's own units: scaled by 1e-11,
+  // -99999999999 x0 rounds to -x0 with a step of 1e-11 that is 1 in the row (x0 + x1 <= 2 became
+  // x0 + x1 <= 1).
+  const double negligible = small * std::min(1.0, std::fabs(scale));
   const double L = model->row_lower_[row], U = model->row_upper_[row];
   HgCDouble scaledLower = isMinusInf(L) ? HgCDouble(-kHgInf) : HgCDouble(L) * scale;
   HgCDouble scaledUpper = isPlusInf(U) ? HgCDouble(kHgInf) : HgCDouble(U) * scale;
@@ -238,13 +242,13 @@ bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
     const double delta = (HgCDouble(d) - scaled).value();
     out.rounded[k] = d;
     out.maxAbsRounded = std::max(out.maxAbsRounded, std::fabs(d));
-    if (delta < -small) {
+    if (delta < -negligible) {
       if (!isMinusInf(L)) {
         if (isPlusInf(model->col_upper_[j])) return false;
         scaledLower += HgCDouble(delta) * model->col_upper_[j];
       }
       out.maxRoundDown = std::max(out.maxRoundDown, -delta);
-    } else if (delta > small) {
+    } else if (delta > negligible) {
       if (!isPlusInf(U)) {
         if (isPlusInf(model->col_upper_[j])) return false;
         scaledUpper += HgCDouble(delta) * model->col_upper_[j];

@@ -289,17 +289,23 @@ void HPresolve::scaleStoredRow(int row, double scale, bool integral) {
     if (upper != kHgInf && upper != -kHgInf) upper = std::round(upper);
     if (lower != -kHgInf && lower != kHgInf) lower = std::round(lower);
   }
-  for (int p : rowPositions) slotValue[p] *= scale;
+  // The activity sums are built again from the new coefficients: a compensated sum of terms of 1e11
+  // scaled by 1/3, which is inexact, moved by 4e-6, and an integer column's implied bound took that for
+  // a step past 3 (-100000000002 x0 + 3 x1 + 1e11 x2 = 9 was called infeasible). The coefficients of
+  // an integral row are its integers, which the product with an inexact scale misses by its last bits.
   HgLinearSumBounds& rb = rowActivityBounds;
-  rb.sumLower[row] *= scale;
-  rb.sumUpper[row] *= scale;
-  rb.sumLowerOrig[row] *= scale;
-  rb.sumUpperOrig[row] *= scale;
+  rb.sumLower[row] = rb.sumUpper[row] = rb.sumLowerOrig[row] = rb.sumUpperOrig[row] = HgCDouble(0.0);
+  rb.numInfSumLower[row] = rb.numInfSumUpper[row] = rb.numInfSumLowerOrig[row] = rb.numInfSumUpperOrig[row] = 0;
+  for (int p : rowPositions) {
+    double v = slotValue[p] * scale;
+    if (integral) {
+      const double r = std::round(v);
+      if (std::fabs(v - r) <= 1e-12 * std::max(1.0, std::fabs(v))) v = r;
+    }
+    slotValue[p] = v;
+    rb.add(row, slotCol[p], v);
+  }
   if (scale < 0) {
-    std::swap(rb.sumLower[row], rb.sumUpper[row]);
-    std::swap(rb.sumLowerOrig[row], rb.sumUpperOrig[row]);
-    std::swap(rb.numInfSumLower[row], rb.numInfSumUpper[row]);
-    std::swap(rb.numInfSumLowerOrig[row], rb.numInfSumUpperOrig[row]);
     std::swap(rowDualMin[row], rowDualMax[row]);
     std::swap(derivedRowDualMin[row], derivedRowDualMax[row]);
     std::swap(derivedRowDualMinCol[row], derivedRowDualMaxCol[row]);

@@ -87,6 +87,9 @@ TEST(clocks, durations_and_build_time) {
   EXPECT_EQ(none.year, 1);
   EXPECT_EQ(none.month, 1);
   EXPECT_EQ(none.day, 1);
+  zr::date_and_time full = zr::get_build_time("Aug 18 2026", "12:10:57");
+  EXPECT_EQ(full.day, 18);
+  EXPECT_EQ(full.month, 8);
   zr::date_and_time b = zr::get_build_time("Aug  8 2026", "12:10:57");
   EXPECT_EQ(b.year, 2026);
   EXPECT_EQ(b.month, 8);
@@ -100,6 +103,20 @@ TEST(clocks, durations_and_build_time) {
   uint64_t t0 = zr::get_system_time();
   EXPECT_LT(t0, 1000000u);
   EXPECT_GE(zr::get_system_time(), t0);
+
+  // The elapsed time is measured on the wall clock from the start stamp: moving the stamp five
+  // seconds back (as a clock set forward does) shows five more seconds.
+  const int64_t saved = zr::s_start_time_mks;
+  zr::s_start_time_mks = zr::get_global_time() - 5000000;
+  const uint64_t later = zr::get_system_time();
+  EXPECT_GE(later, 5000000u);
+  EXPECT_LT(later, 6000000u);
+  zr::s_start_time_mks = 0;  // no start stamp: the elapsed time is the epoch time
+  const int64_t wall = zr::get_global_time();
+  const uint64_t since_epoch = zr::get_system_time();
+  EXPECT_GE(static_cast<int64_t>(since_epoch), wall);
+  EXPECT_LT(static_cast<int64_t>(since_epoch), wall + 1000000);
+  zr::s_start_time_mks = saved;
 }
 
 TEST(uuid, parse_print_hash) {

@@ -50,6 +50,18 @@ TEST(vec, tolerances_and_sums) {
   EXPECT_EQ(fv.length_sq(), 0.1f * 0.1f + 0.1f * 0.1f + 0.1f * 0.1f);  // summed in float
 }
 
+TEST(dense, equality_bounds_are_formed_from_the_receiver) {
+  // other equals this when other <= this + tol and other >= this - tol, rounded as written: 5 + 2^-51
+  // rounds to 5, so the next double above 5 is not within the bounds of 5, while 5 is within the
+  // bounds of that next double (its upper bound rounds up).
+  const double above = 5 + 0x1p-50;
+  EXPECT_FALSE(make({5}).is_equal(make({above})));
+  EXPECT_TRUE(make({above}).is_equal(make({5})));
+  matd a(1, 1, 5.0), b(1, 1, above);
+  EXPECT_FALSE(a.is_equal(b));
+  EXPECT_TRUE(b.is_equal(a));
+}
+
 TEST(vec, arithmetic_rules) {
   vecd v = make({3, 4});
   v.div_num(5);

@@ -90,6 +90,9 @@ TEST(sparse_vector, arithmetic_and_text) {
   EXPECT_TRUE(spvd().is_equal(make_sparse(0, {})));
   EXPECT_TRUE(make_sparse(3, {{2, 1.0}}).is_equal(make_sparse(3, {{2, 1.0 + 0x1p-52}})));
   EXPECT_FALSE(make_sparse(3, {{2, 1.0}}).is_equal(make_sparse(3, {{1, 1.0}})));
+  // the bounds come from this vector's value: 5 + 2^-51 rounds back to 5
+  EXPECT_FALSE(make_sparse(3, {{2, 5.0}}).is_equal(make_sparse(3, {{2, 5 + 0x1p-50}})));
+  EXPECT_TRUE(make_sparse(3, {{2, 5 + 0x1p-50}}).is_equal(make_sparse(3, {{2, 5.0}})));
   vecd out(2, 9.0);
   EXPECT_FALSE(make_sparse(4, {}).get_full_vector(out));
   EXPECT_TRUE(out.is_empty());

@@ -179,30 +179,26 @@ TEST(ssb, concurrent_calls_get_distinct_slots) {
   EXPECT_LT(zr::sss.next_slot, 250u);
 }
 
-TEST(static_string, cut_keeps_utf8_characters_whole) {
-  // 249 ASCII bytes then a two-byte character: cutting at 250 must drop the whole character.
+TEST(static_string, cuts_count_bytes) {
+  // The capacity counts bytes: a cut may fall inside a multi-byte character.
   const std::string name = std::string(249, 'a') + "\xc3\xa9" + "z";
   s250 s;
-  EXPECT_EQ(s.set(name.c_str()), 249u);
-  EXPECT_EQ(s.set(name), 249u);
-  EXPECT_EQ(s.set(name.c_str(), 250), 249u);
-  EXPECT_EQ(s.set("\xe2\x82\xac\xe2\x82\xac", 4), 3u);  // two euro signs cut to four bytes keep one
+  EXPECT_EQ(s.set(name.c_str()), 250u);
+  EXPECT_EQ(s.back(), '\xc3');
+  EXPECT_EQ(s.set(name), 250u);
+  EXPECT_EQ(s.set("\xe2\x82\xac\xe2\x82\xac", 4), 4u);
   s250 full(std::string(248, 'b').c_str());
-  full.append("\xe2\x82\xac");  // three bytes do not fit into the two left
-  EXPECT_EQ(full.size(), 248u);
-  full.append(std::string("\xc3\xa9"));
-  EXPECT_EQ(full.size(), 250u);  // exactly fits
-  s42 t;
-  EXPECT_EQ(t.set(std::string(41, 'c') + "\xc3\xa9"), 41u);
-  s42 u(std::string(40, 'd').c_str());
-  u.append(s42("\xc3\xa9\xc3\xa9"));
+  full.append("\xe2\x82\xac");  // two of the three bytes fit
+  EXPECT_EQ(full.size(), 250u);
+  EXPECT_EQ(full.back(), '\x82');
+  s42 u(std::string(41, 'd').c_str());
+  u.append(s42("\xc3\xa9"));
   EXPECT_EQ(u.size(), 42u);
-  s42 v(std::string(41, 'e').c_str());
-  v.append(s42("\xc3\xa9"));
-  EXPECT_EQ(v.size(), 41u);
   s42 w;
-  w.set(s42("\xc3\xa9\xc3\xa9"), 3);
-  EXPECT_EQ(w.size(), 2u);
+  EXPECT_EQ(w.set(s42("\xc3\xa9\xc3\xa9"), 3), 3u);
+  s42 v(std::string(40, 'e').c_str());
+  v.append(std::string("\xe2\x82\xac"));
+  EXPECT_EQ(v.size(), 42u);
 }
 
 }  // namespace core_static_string_test

@@ -63,6 +63,8 @@ TEST(zr_vector, removal_and_storage) {
   EXPECT_TRUE(w.empty());
   w.release();
   EXPECT_EQ(w.capacity(), 0u);
+  EXPECT_EQ(w.back_pop(), 0);  // empty: nothing read before the storage, nothing changed
+  EXPECT_TRUE(w.empty());
 }
 
 TEST(zr_vector, search_and_sort) {

@@ -388,3 +388,97 @@ TEST(encoder, auxiliary_names_enter_the_mapping) {
 }
 
 }  // namespace
+
+// The loop-counter checks warn about a counter not used below the node that introduces it and
+// about a counter introduced again inside the scope of an equal one; siblings share nothing,
+// and the Foralls ranges are not part of the formula's scope.
+TEST(encoder, loop_counter_warnings) {
+  struct row {
+    const char* expression;
+    const char* foralls;
+    int unused;      // "range with counter <...> not using"
+    int reused;      // "... already used in the expression <...>"
+    const char* c;   // the reuse warning's text, when there is one
+  };
+  const std::string unused_i = "range with counter <i> not using";
+  const std::vector<row> table{
+      {"bx.or_s([x[i] for i in range(2)])", "", 0, 0, ""},
+      {"bx.or_s([x[0] for i in range(2)])", "", 1, 0, ""},
+      // The first unused counter switches the test off below it.
+      {"bx.or_s([x[0] for i in range(2) for j in range(2)])", "", 1, 0, ""},
+      {"bx.or_s([bx.and_s([x[i] for i in range(2)]) for i in range(2)])", "", 0, 1,
+       "range with counter <i> in expression <elem_array_expr>, already used in the expression <and_s>"},
+      {"bx.and_s(bx.or_s([x[i] for i in range(2)]), bx.or_s([x[i] for i in range(2)]))", "", 0, 0, ""},
+      {"(Sum(x[0] for i in range(3)) <= 1)", "", 1, 0, ""},
+      {"bx.or_s([x[i] for i in range(2)])", "Foralls: {i: range(2)}", 0, 0, ""},
+  };
+  for (const auto& r : table) {
+    SCOPED_TRACE(r.expression);
+    encoder_env env(params{{"log_console_enable", "true"}});
+    auto e = env.encoder();
+    e->create_variables("x", {3});
+    e->add_constraint(r.expression, r.foralls);
+    log_capture cap;
+    e->generate_cnf();
+    const std::string out = cap.take();
+    EXPECT_EQ(count_of(out, "{WARNG}|[encd] " + unused_i), r.unused) << out;
+    EXPECT_EQ(count_of(out, "already used in the expression"), r.reused) << out;
+    EXPECT_EQ(count_of(out, "{WARNG}|[encd] In constraint:"), r.reused) << out;
+    if (r.reused) EXPECT_TRUE(has(out, r.c)) << out;
+  }
+}
+
+// A Foralls range without values is skipped with a warning; the constraint then has the index
+// unbound.
+TEST(encoder, empty_foralls_range_is_skipped_with_a_warning) {
+  encoder_env env(params{{"log_console_enable", "true"}});
+  auto e = env.encoder();
+  e->create_variables("x", {3});
+  e->add_constraint("x[0]", "Foralls: {i: []}");
+  log_capture cap;
+  e->generate_cnf();
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "{WARNG}|[encd] Compiler [0] cannot get data for foralls. (Foralls data is empty)")) << out;
+  const clause_set cs = clauses_of(*e->get_cnf_storage());
+  ASSERT_EQ(cs.hard.size(), 1u);
+  EXPECT_EQ(cs.hard[0], (std::vector<int>{1}));
+}
+
+// What a failing constraint names in the log: an index name without a value where a sum is read,
+// the kind of an operand that no Boolean builder takes.
+TEST(encoder, failing_shapes_are_logged) {
+  const std::vector<std::pair<const char*, const char*>> table{
+      {"(x[0] + x[k] <= 1)", "{ERROR}|[encd] m_cur_index_arr.find  get_name(k) is wrong"},
+      {"bx.or_s([x[0], 1])", "{ERROR}|[encd] No default parser for bx expressions with num: 22"},
+  };
+  for (const auto& [expression, line] : table) {
+    SCOPED_TRACE(expression);
+    encoder_env env(params{{"log_console_enable", "true"}});
+    auto e = env.encoder();
+    e->create_variables("x", {3});
+    e->add_constraint(expression, "");
+    log_capture cap;
+    EXPECT_FALSE(e->generate_cnf());
+    const std::string out = cap.take();
+    EXPECT_TRUE(has(out, line)) << out;
+  }
+}
+
+// Stage 5 reports its progress in whole percents, each once: for 101 constraints the steps 1 to
+// 99 give 97 lines (53 and 59 come out just below the integer in single precision).
+TEST(encoder, offsets_progress_lines) {
+  for (const auto& [count, lines] : std::vector<std::pair<int, int>>{{2, 0}, {101, 97}}) {
+    SCOPED_TRACE(count);
+    encoder_env env(params{{"log_console_enable", "true"}, {"log_console_output_level", "info"}});
+    auto e = env.encoder();
+    e->create_variables("x", {3});
+    for (int k = 0; k < count; ++k) e->add_constraint("x[0]", "");
+    log_capture cap;
+    e->generate_cnf();
+    const std::string out = cap.take();
+    int seen = 0;
+    for (int p = 1; p < 100; ++p) seen += count_of(out, "{INFOR}|[encd] " + std::to_string(p) + " %\n");
+    EXPECT_EQ(seen, lines) << out;
+    EXPECT_EQ(count_of(out, "{INFOR}|[encd] 53 %\n"), 0);
+  }
+}

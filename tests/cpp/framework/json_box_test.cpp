@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "framework/json_box.hpp"
 
@@ -133,6 +137,43 @@ TEST(json_box, parse_failures_and_arrays) {
   out = "previous";
   EXPECT_TRUE(utf.get_dump(out));  // the dump fails, the old text stays
   EXPECT_EQ(out, "previous");
+}
+
+// Kinds the box does not check: the library's own type error reaches the caller unchanged.
+TEST(json_box, library_type_errors_pass_through) {
+  struct row {
+    const char* name;
+    const char* text;
+    std::function<void(zr::json_box&)> call;
+    const char* error;
+  };
+  const std::vector<row> rows = {
+      {"setter on an array", "[1]", [](zr::json_box& b) { b.set_int64("a", 1); },
+       "cannot use operator[] with a string argument with array"},
+      {"add_child on a string", "\"s\"", [](zr::json_box& b) { zr::json_box c; b.add_child("a", c); },
+       "cannot use operator[] with a string argument with string"},
+      {"push_back on an object", "{\"a\": 1}", [](zr::json_box& b) { zr::json_box c; b.push_back(c); },
+       "cannot use push_back() with object"},
+  };
+  for (const row& r : rows) {
+    zr::json_box box(r.text);
+    ASSERT_TRUE(box.is_valid()) << r.name;
+    try {
+      r.call(box);
+      ADD_FAILURE() << r.name << ": no exception";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(r.error), std::string::npos) << r.name << ": " << e.what();
+    }
+  }
+  // Arrays come from parameter files: an element of the wrong kind is bad input, answered with
+  // the getter's kind message and false instead of the library's exception.
+  zr::json_box box("{\"n\": [\"x\"], \"s\": [1]}");
+  std::vector<int> numbers{7};
+  std::vector<std::string> texts{"kept"};
+  EXPECT_NO_THROW(EXPECT_FALSE(box.get_int_array("n", numbers, false)));
+  EXPECT_NO_THROW(EXPECT_FALSE(box.get_str_array("s", texts, false)));
+  EXPECT_EQ(numbers, std::vector<int>{7});
+  EXPECT_EQ(texts, std::vector<std::string>{"kept"});
 }
 
 }  // namespace framework_json_box_test

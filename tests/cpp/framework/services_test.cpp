@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
+#include "core/log.hpp"
 #include "framework/global_root.hpp"
 #include "framework/json_box.hpp"
 #include "framework/library_loader.hpp"
+#include "framework/param_store.hpp"
 #include "framework/profiler.hpp"
 #include "runtime/host_services.hpp"
 #include "runtime/i_log_manager.hpp"
@@ -97,6 +104,10 @@ TEST(user_and_system_info, spec_values_and_process) {
   EXPECT_FALSE(info.get_unique_id(static_cast<zr::unique_id_type>(1), id));
   EXPECT_GT(info.get_app_ram_size(true), 0u);
   EXPECT_GT(info.get_app_ram_size(false), 0u);
+  // The whole output, across the pieces it is read in; a failing command gives what it printed.
+  EXPECT_EQ(info.exec("printf 'a b\\n'"), "a b\n");
+  EXPECT_EQ(info.exec("head -c 1000 /dev/zero | tr '\\0' x"), std::string(1000, 'x'));
+  EXPECT_EQ(info.exec("exit 3"), "");
 }
 
 // The control tick samples the CPU frequency at most once per period.
@@ -149,6 +160,59 @@ TEST(global_root, installs_itself_as_host_and_log_sink) {
   EXPECT_TRUE(current(first.get()));
   first.reset();
   EXPECT_TRUE(current(nullptr));
+}
+
+// Lines whose records name a fixed place: the function and line number log readers search for.
+TEST_F(root_fixture, store_and_profiler_records_carry_their_fixed_lines) {
+  struct recording_sink final : zr::logs::log_sink {
+    void print_log(zr::logs::level_type, zr::logs::module_type, int32_t, const char* function, int32_t line,
+                   const std::function<const char*()>& message) override {
+      records.push_back({function, line, message()});
+    }
+    struct record {
+      std::string function;
+      int32_t line;
+      std::string text;
+    };
+    std::vector<record> records;
+  } sink;
+  zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+  zr::logs::install_log_sink(&sink);
+  zr::store::param_store store;
+  const zr::store::param id = 999999;
+  store.get_string(id);
+  store.get_bool(id);
+  store.get_int64(id);
+  store.get_double(id);
+  zr::stat::i_profiler* p = root->profiler();
+  p->save_to_file("", "", "ULMO");
+  p->save_to_file("stats_out", "", "ULMO");
+  p->stat("input_model");
+  p->save_to_file("stats_out", "", "ULMO");
+  p->stat("input_model").string_stats[zr::stat::sst::lp_file] = "/data/afiro.mps";
+  std::filesystem::create_directories("stats_out/blocked/afiro.json");  // a folder where the file would go
+  p->save_to_file("stats_out/blocked", "", "ULMO");
+  p->save_to_file("stats_out", "", "ULMO");
+  zr::logs::install_log_sink(saved);
+  std::filesystem::remove_all("stats_out/blocked");
+  std::remove("stats_out/afiro.json");
+  const std::vector<std::tuple<std::string, int32_t, std::string>> expected = {
+      {"get_string", 29, "String value with name"},
+      {"get_bool", 43, "Boolean value with name"},
+      {"get_int64", 56, "Integer value with name"},
+      {"get_double", 69, "Double value with name"},
+      {"save_to_file", 58, "File path for statistics saving is empty."},
+      {"save_to_file", 113, "Unable to get tag <input_model> for statistics file."},
+      {"save_to_file", 123, "Failed to get file name from path: <>"},
+      {"save_to_file", 146, "Failed to open statistics file <stats_out/blocked/afiro.json> for writing"},
+      {"save_to_file", 153, "statistics file : saved in JSON format <stats_out/afiro.json>"},
+  };
+  for (const auto& [function, line, text] : expected) {
+    bool found = false;
+    for (const auto& r : sink.records)
+      found = found || (r.function == function && r.line == line && r.text.find(text) != std::string::npos);
+    EXPECT_TRUE(found) << function << "(" << line << "): " << text;
+  }
 }
 
 }  // namespace framework_services_test

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "common/test_files.hpp"
+#include "maxsat/Alg_OLL_ITER.hpp"
 #include "msat_util.hpp"
 
 namespace maxsat_test_brute {
@@ -268,6 +269,56 @@ TEST_P(MaxsatBruteFiles, FindsTheOptimumInTheFilesUnits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAlgorithm, MaxsatBruteFiles, ::testing::Range(0, 14));
+
+// OLL_ITER's hardening on four unit soft clauses (x1..x4, weights 4, 4, 5, 3) at the bounds
+// 10 and 6: a weight above the gap 4 is always hardened, a weight equal to it only when paying
+// it is not what the best model does (its soft clause is satisfied there).
+TEST(MaxsatOllIter, HardensWeightsAboveTheGap) {
+  struct Case {
+    const char* what;
+    std::vector<omsat::lbool> best;  // values of x1..x4; empty for no model
+    uint64_t threshold;              // hardenThreshold before the call
+    std::vector<uint64_t> weights;   // afterwards
+    uint64_t thresholdAfter;
+  };
+  using omsat::l_False;
+  using omsat::l_True;
+  const std::vector<Case> cases = {
+      {"x1 satisfied, x2 not", {l_True, l_False, l_True, l_True}, 5, {0, 4, 0, 3}, 4},
+      {"no model: only above the gap", {}, 5, {4, 4, 0, 3}, 4},
+      {"threshold not above the gap: nothing", {l_True, l_True, l_True, l_True}, 4, {4, 4, 5, 3}, 4},
+  };
+  for (const Case& k : cases) {
+    omsat::OLL_ITER alg;
+    alg.maxsatFormula = std::make_shared<omsat::MaxSATFormula>();
+    omsat::MaxSATFormula& f = *alg.maxsatFormula;
+    const std::vector<uint64_t> w = {4, 4, 5, 3};
+    for (int v = 0; v < 4; ++v) f.addSoftClause(w[v], {f.newLiteral()});
+    alg.glcsSolver = alg.new_glcs_solver();
+    alg.new_sat_variables(alg.glcsSolver, f.nVars);
+    alg.initAssumptions();
+    f.bestModel.clear();
+    for (omsat::lbool b : k.best) f.bestModel.push_back(b);
+    alg.ubCost = 10;
+    alg.lbCost = 6;
+    alg.hardenThreshold = k.threshold;
+    omsat::OLL_ITER::encoder_list encoders;
+    EXPECT_TRUE(alg.hardenClauses(encoders));
+    int hardened = 0;
+    for (int v = 0; v < 4; ++v) {
+      EXPECT_EQ(f.softClauses[v].weight, k.weights[v]) << k.what << " x" << v + 1;
+      if (k.weights[v] == 0) {
+        ++hardened;
+        EXPECT_EQ(alg.activeLits.count(omsat::mkLit(v, true)), 0u) << k.what;
+        // the unit clause holds the soft literal true in every later model
+        zr::zr_vector<omsat::Lit> assume{omsat::mkLit(v, true)};
+        EXPECT_EQ(alg.search_glcs_sat_solver(alg.glcsSolver, assume), 20) << k.what << " x" << v + 1;
+      }
+    }
+    EXPECT_EQ(alg.hardenedCount, hardened) << k.what;
+    EXPECT_EQ(alg.hardenThreshold, k.thresholdAfter) << k.what;
+  }
+}
 
 }  // namespace
 

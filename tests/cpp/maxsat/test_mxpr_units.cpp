@@ -2,9 +2,13 @@
 // replay, technique strings, labels, duplicates, loading checks, interface and text output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 
+#include "maxsat/ls_maxsat.hpp"
 #include "maxsat/ls_maxsat_interface.hpp"
 #include "maxsat/mxpr_preprocessor.hpp"
 #include "maxsat/preprocessor_interface.hpp"
@@ -340,6 +344,48 @@ TEST(MxprInterface, NumberingIncrementalAndOutput) {
   EXPECT_EQ(ints.size(), 1u);
   EXPECT_EQ(bools.size(), 1u);
   EXPECT_TRUE(u64.empty());
+}
+
+// The restarting search ends on its time limit when no assignment satisfies the hard clauses
+// (without one it would restart 10^8 times); a feasible instance ends at cost 0 with the model.
+TEST(MxprLocalSearch, RestartingSearchStopsOnItsTimeLimit) {
+  struct row {
+    const char* name;
+    std::vector<std::vector<int>> clauses;  // DIMACS literals, all hard
+    bool feasible;
+  };
+  const row rows[] = {
+      {"contradicting units", {{1}, {-1}, {1, 2}}, false},
+      {"satisfiable", {{1, 2}, {-1}, {-2, 3}}, true},
+  };
+  for (const row& r : rows) {
+    ls_maxsat::LsMaxsat ls(3);
+    zr_vector<zr_vector<ls_maxsat::litk>> clauses;
+    V lengths;
+    W weights;
+    int vars = 0;
+    for (const auto& c : r.clauses) {
+      zr_vector<ls_maxsat::litk> lits;
+      for (int l : c) {
+        lits.push_back(ls_maxsat::litk{static_cast<int32_t>(clauses.size()), std::abs(l), l > 0});
+        vars = std::max(vars, std::abs(l));
+      }
+      lits.push_back(ls_maxsat::litk{});
+      lengths.push_back(static_cast<int>(c.size()));
+      weights.push_back(mxpr::c_hard_weight);
+      clauses.push_back(lits);
+    }
+    ls.build_instance(vars, static_cast<int>(clauses.size()), mxpr::c_hard_weight, clauses, lengths, weights);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(ls.local_search({}, 0.2), r.feasible) << r.name;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 30.0) << r.name;
+    if (!r.feasible) continue;
+    for (const auto& c : r.clauses) {
+      bool sat = false;
+      for (int l : c) sat = sat || (ls.best_value[static_cast<size_t>(std::abs(l))] == 1) == (l > 0);
+      EXPECT_TRUE(sat) << r.name;
+    }
+  }
 }
 
 TEST(MxprLocalSearch, FeasibleModelsWithTheirTrueCost) {

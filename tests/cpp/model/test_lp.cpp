@@ -104,6 +104,20 @@ TEST(lp_records, block_positions_by_shape) {
   EXPECT_EQ(b.get_var_index_by_ushape({1, 1, 1, 0, 0, 0, 0, 0, 0}), c_unknown_var_block);
 }
 
+TEST(lp_records, long_names_are_cut_between_characters) {
+  // 249 ASCII bytes and a two-byte character: a byte cut at 250 would end inside the character.
+  const std::string tail = std::string(249, 'a') + "\xc3\xa9";
+  EXPECT_EQ(make_name(tail.c_str()).size(), 249u);
+  EXPECT_EQ(make_name((std::string(248, 'a') + "\xc3\xa9").c_str()).size(), 250u);  // fits exactly
+  std::string euros;
+  for (int i = 0; i < 100; ++i) euros += "\xe2\x82\xac";
+  EXPECT_EQ(make_name(euros.c_str()).to_std_string(), euros.substr(0, 249));
+  EXPECT_EQ(make_name("x[1,2]").to_std_string(), "x[1,2]");
+  EXPECT_TRUE(make_name(nullptr).empty());
+  const name_string joined = join_names(name_string(std::string(240, 'b').c_str()), " x ", make_name(euros.c_str()));
+  EXPECT_EQ(joined.to_std_string(), std::string(240, 'b') + " x " + euros.substr(0, 6));
+}
+
 TEST(lp_storage, variable_blocks_and_names) {
   lp_storage s;
   EXPECT_EQ(s.create_variable_block(name_string("x"), dims({2, 3}), var_type::floating, 0, 10), 0u);

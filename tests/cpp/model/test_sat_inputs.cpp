@@ -10,6 +10,7 @@
 #include "model/cnf_storage.hpp"
 #include "model/detail/services.hpp"
 #include "model/input_data.hpp"
+#include "core/base_random.hpp"
 #include "model/one_plus_one_generator.hpp"
 
 namespace model_test_sat_inputs {
@@ -168,6 +169,21 @@ TEST(one_plus_one, weights_determinism_and_termination) {
   ASSERT_TRUE(g.generate(r1, 5));
   EXPECT_EQ(r1.size(), 1u);
   EXPECT_EQ(r1[0][0].value, 1);
+
+  // The draws come from the framework's random source seeded with the generator's seed: one unit
+  // mutates with probability 1 (one real draw), then its new value is a weighted index draw.
+  auto one = std::make_shared<zr::region_data>();
+  one->units.push_back({7, 20, {10, 20, 30, 40, 50}});
+  ASSERT_TRUE(g.init(one));
+  for (uint32_t seed : {1u, 2u, 77u}) {
+    g.set_seed(seed);
+    ASSERT_TRUE(g.generate(r1, 1));
+    zr::random_generator source;
+    source.set_seed(seed);
+    EXPECT_LT(source.generate_double(), 1.0);
+    const int32_t i = source.discrete_int(std::vector<uint32_t>{4, 0, 4, 2, 1});
+    EXPECT_EQ(r1[0][0].value, one->units[0].values[static_cast<size_t>(i)]) << seed;
+  }
 }
 
 TEST(basis_iteration, inline_heap_swap_and_copy) {

@@ -1,6 +1,7 @@
 // Configuration, variable manager, clause databases, formula trees, constraints and the pre-encoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "common/cnf_oracle.hpp"
@@ -310,6 +311,162 @@ TEST(PbCore, FrontEndDispatchAndFailures) {
   VectorClauseDatabase db2(cfg);
   EXPECT_FALSE(front.encode2(PBConstraint(terms({{1, 5}, {2, 3}, {3, 2}, {4, 7}}), Comparator::BOTH, 10, 4), db2, aux));
   EXPECT_TRUE(db2.getClauses().empty());
+}
+
+// Each dispatch counts the encoding it chose: BDD, cardinality and adder encodings have a
+// counter, the counter, sorting and merge encodings and every BEST choice for AMK or PB none;
+// at-most-one dispatches are counted whatever encodes them.
+TEST(PbCore, DispatchCountsItsEncoding) {
+  struct Row {
+    const char* name;
+    int pb, amk, amo;
+    PBConstraint c;
+    int bdd, card, adder, amo_count;
+  };
+  const PBConstraint weighted(terms({{1, 3}, {2, 2}, {3, 2}}), Comparator::LEQ, 4);
+  const PBConstraint atmost2(terms({{1, 1}, {2, 1}, {3, 1}, {4, 1}}), Comparator::LEQ, 2);
+  const PBConstraint atmost1(terms({{1, 1}, {2, 1}, {3, 1}}), Comparator::LEQ, 1);
+  const std::vector<Row> table{
+      {"pb bdd", 1, 0, 0, weighted, 1, 0, 0, 0},   {"pb swc", 2, 0, 0, weighted, 0, 0, 0, 0},
+      {"pb sorting", 3, 0, 0, weighted, 0, 0, 0, 0}, {"pb adder", 4, 0, 0, weighted, 0, 0, 1, 0},
+      {"pb merge", 5, 0, 0, weighted, 0, 0, 0, 0}, {"pb best", 0, 0, 0, weighted, 0, 0, 0, 0},
+      {"pb 6 as best", 6, 0, 0, weighted, 0, 0, 0, 0}, {"amk bdd", 0, 1, 0, atmost2, 1, 0, 0, 0},
+      {"amk card", 0, 2, 0, atmost2, 0, 1, 0, 0},  {"amk best", 0, 0, 0, atmost2, 0, 0, 0, 0},
+      {"amk 3 as best", 0, 3, 0, atmost2, 0, 0, 0, 0}, {"amo best", 0, 0, 0, atmost1, 0, 0, 0, 1},
+      {"amo pairwise", 0, 0, 7, atmost1, 0, 0, 0, 1}, {"amo -1 as nested", 0, 0, -1, atmost1, 0, 0, 0, 1},
+  };
+  for (const auto& r : table) {
+    SCOPED_TRACE(r.name);
+    auto cfg = std::make_shared<PBConfigClass>();
+    cfg->pb_encoder = static_cast<PB2CNF_PB_Encoder>(r.pb);
+    cfg->amk_encoder = static_cast<PB2CNF_AMK_Encoder>(r.amk);
+    cfg->amo_encoder = static_cast<PB2CNF_AMO_Encoder>(r.amo);
+    statistic st;
+    PB2CNF front(cfg, &st);
+    VectorClauseDatabase db(cfg);
+    AuxVarManager aux(10);
+    ASSERT_TRUE(front.encode2(r.c, db, aux));
+    EXPECT_EQ(st.bdd_gates_encodings, r.bdd);
+    EXPECT_EQ(st.card_encodings, r.card);
+    EXPECT_EQ(st.adder_encodings, r.adder);
+    EXPECT_EQ(st.amo_encodings, r.amo_count);
+  }
+  // An incremental cardinality constraint within the clause limit is a cardinality encoding,
+  // an incremental weighted one under ADDER an adder encoding.
+  struct IncRow {
+    int pb;
+    PBConstraint c;
+    int card, adder;
+  };
+  for (const auto& r : std::vector<IncRow>{{0, atmost2, 1, 0}, {4, weighted, 0, 1}, {2, weighted, 0, 0}}) {
+    auto cfg = std::make_shared<PBConfigClass>();
+    cfg->pb_encoder = static_cast<PB2CNF_PB_Encoder>(r.pb);
+    statistic st;
+    PB2CNF front(cfg, &st);
+    VectorClauseDatabase db(cfg);
+    AuxVarManager aux(10);
+    IncPBConstraint inc(r.c.getWeightedLiterals(), Comparator::LEQ, r.c.getLeq());
+    ASSERT_TRUE(front.encodeIncInital(inc, db, aux));
+    EXPECT_EQ(st.card_encodings, r.card) << r.pb;
+    EXPECT_EQ(st.adder_encodings, r.adder) << r.pb;
+  }
+}
+
+// The native path: a constraint whose encoding fits the clause limit arrives as clauses, any other as
+// native constraints, a two-sided one in two halves at half the limit. What the solver receives,
+// clauses and native constraints together, must have the constraint's models.
+TEST(PbCore, NativePathKeepsTheModels) {
+  struct recorder final : PBSATSolver {
+    Clauses clauses;
+    std::vector<std::pair<std::vector<int32_t>, int>> at_most;
+    struct leq {
+      std::vector<int32_t> lits;
+      std::vector<int64_t> weights;
+      int64_t bound;
+    };
+    std::vector<leq> weighted;
+    void addClause(const std::vector<int32_t>& c) override { clauses.push_back(c); }
+    void addAtMostK(const std::vector<int32_t>& lits, int k) override { at_most.emplace_back(lits, k); }
+    void addWeightedLeq(const std::vector<int32_t>& lits, const std::vector<int64_t>& weights, int64_t bound,
+                        int64_t) override {
+      weighted.push_back({lits, weights, bound});
+    }
+    bool natives_hold(uint64_t mask) const {
+      for (const auto& [lits, k] : at_most) {
+        int n = 0;
+        for (int32_t l : lits) n += cnf_oracle::lit_true(l, mask) ? 1 : 0;
+        if (n > k) return false;
+      }
+      for (const auto& w : weighted) {
+        int64_t sum = 0;
+        for (size_t i = 0; i < w.lits.size(); ++i) sum += cnf_oracle::lit_true(w.lits[i], mask) ? w.weights[i] : 0;
+        if (sum > w.bound) return false;
+      }
+      return true;
+    }
+  };
+  struct Row {
+    const char* name;
+    PBConstraint c;
+    int limit;
+    size_t at_most, weighted;  // native constraints expected
+  };
+  const PBConstraint amo4(terms({{1, 1}, {2, 1}, {3, 1}, {4, 1}}), Comparator::LEQ, 1);
+  const PBConstraint both(terms({{1, 7}, {2, 5}, {3, 3}, {4, 2}, {5, 1}}), Comparator::BOTH, 12, 4);
+  const std::vector<Row> table{
+      {"amo in clauses (3 * 4 < 13)", amo4, 13, 0, 0},
+      {"amo native (3 * 4 = 12)", amo4, 12, 1, 0},
+      {"limit 0: all native", PBConstraint(terms({{1, 3}, {2, 2}, {3, 2}}), Comparator::LEQ, 4), 0, 0, 1},
+      {"two-sided rejected: two native halves", both, 7, 0, 2},
+  };
+  const int n = 5;
+  for (const auto& r : table) {
+    SCOPED_TRACE(r.name);
+    PB2CNF front;
+    recorder solver;
+    AuxVarManager aux(n + 1);
+    ASSERT_TRUE(front.encode(r.c, solver, aux, r.limit));
+    EXPECT_EQ(solver.at_most.size(), r.at_most);
+    EXPECT_EQ(solver.weighted.size(), r.weighted);
+    if (r.at_most + r.weighted == 0) {
+      EXPECT_FALSE(solver.clauses.empty());
+    }
+    Clauses all = solver.clauses;
+    for (int v = 1; v <= n; ++v) all.push_back({v, -v});  // every original variable known to the oracle
+    cnf_oracle::Dpll dpll(all);
+    for (uint64_t mask = 0; mask < (1u << n); ++mask) {
+      int64_t sum = 0;
+      for (const auto& wl : r.c.getWeightedLiterals()) sum += cnf_oracle::lit_true(wl.lit, mask) ? wl.weight : 0;
+      const bool want = sum <= r.c.getLeq() && (r.c.getComparator() != Comparator::BOTH || sum >= r.c.getGeq());
+      const bool got = dpll.solve(cnf_oracle::assignment(mask, n)) && solver.natives_hold(mask);
+      EXPECT_EQ(got, want) << "mask " << mask;
+    }
+  }
+}
+
+// Approximation rescales the weights to floor(A w / M) and the bound to ceil(A k / M): with A = 4,
+// 5a + 3b + 2c <= 6 is encoded as 4a + 2b + c <= 5, which a and c together satisfy. A constraint
+// the pre-encoder settles alone is not rescaled.
+TEST(PbCore, ApproximationRescalesWeights) {
+  auto cfg = std::make_shared<PBConfigClass>();
+  cfg->just_approximate = true;
+  cfg->approximate_max_value = 4;
+  PB2CNF front(cfg);
+  VectorClauseDatabase db(cfg);
+  AuxVarManager aux(4);
+  ASSERT_TRUE(front.encode2(PBConstraint(terms({{1, 5}, {2, 3}, {3, 2}}), Comparator::LEQ, 6), db, aux));
+  Clauses all = db.getClauses();
+  for (int v = 1; v <= 3; ++v) all.push_back({v, -v});
+  cnf_oracle::Dpll dpll(all);
+  for (uint64_t mask = 0; mask < 8; ++mask) {
+    const int64_t scaled = 4 * (mask & 1) + 2 * ((mask >> 1) & 1) + ((mask >> 2) & 1);
+    EXPECT_EQ(dpll.solve(cnf_oracle::assignment(mask, 3)), scaled <= 5) << mask;
+  }
+  VectorClauseDatabase settled(cfg);
+  ASSERT_TRUE(front.encode2(PBConstraint(terms({{1, 1}, {2, 1}}), Comparator::LEQ, 0), settled, aux));
+  Clauses units = settled.getClauses();
+  std::sort(units.begin(), units.end());
+  EXPECT_EQ(units, (Clauses{{-2}, {-1}}));
 }
 
 // Bounds and weights beyond 32 bits are encoded exactly by the encoders that take them.

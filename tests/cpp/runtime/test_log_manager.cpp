@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "core/base_time.hpp"
 #include "core/log.hpp"
 #include "runtime/log_manager.hpp"
 #include "runtime_test_util.hpp"
@@ -81,6 +82,24 @@ TEST_F(LogManager, LineFormatsFollowTheSwitches) {
     ASSERT_EQ(console.size(), 1u);
     EXPECT_TRUE(std::regex_match(console[0], std::regex(r.console))) << console[0];
   }
+}
+
+// Another manager constructed later moves the process's time base past this log manager's start:
+// its lines show no time elapsed rather than a count wrapped round to hundreds of days.
+TEST_F(LogManager, TimeBaseMovedPastTheStartShowsNoElapsedTime) {
+  const int64_t saved = zr::s_start_time_mks;
+  zr::s_start_time_mks = zr::get_global_time() - 10000000;  // this manager starts 10 s into the run
+  zr::logs::log_manager first;
+  zr::init_system_time();  // a second manager is constructed
+  std::vector<std::string> console;
+  {
+    rt_test::stdout_capture capture;
+    first.print_log(level_type::info, module_type::core, 0, "fn", 1, [] { return "late"; });
+    console = capture.lines();
+  }
+  zr::s_start_time_mks = saved;
+  ASSERT_EQ(console.size(), 1u);
+  EXPECT_EQ(console[0], "(00:00:00.000){INFOR}|[core] late");
 }
 
 TEST_F(LogManager, FunctionColumnKeepsLastEightyAndTextIsCut) {

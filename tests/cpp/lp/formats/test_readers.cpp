@@ -163,8 +163,8 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       // one ranged row, either direction
       {"r: -2 <= x + y <= 4", -2, 4, {{"x", 1}, {"y", 1}}},
       {"r: 4 >= x + y + 1 >= -2", -3, 3, {{"x", 1}, {"y", 1}}},
-      // names hold commas and other printable characters
-      {"c1: x,1 + y.b{2} >= 1", 1, inf, {{"x,1", 1}, {"y.b{2}", 1}}},
+      // names hold other printable characters
+      {"c1: x.1 + y.b{2} >= 1", 1, inf, {{"x.1", 1}, {"y.b{2}", 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
@@ -187,6 +187,7 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
   }
   // Whatever cannot be read as written is refused, never read in part.
   const char* refused[] = {
+      "c1: x,1 + y >= 1",          // a comma, in a name or a number
       "c1: x + y <= 5 7",          // a second number with no operator
       "c1: 3 x y >= 3",            // a product of variables
       "c1: x >= nan",              // not a number
@@ -263,6 +264,12 @@ TEST(CplexLp, SectionsBoundsTypesAndQuadraticObjective) {
   EXPECT_EQ(s->get_objective_offset(), 4);
   EXPECT_EQ(s->get_objective_quad_item(0, 0), 0.5);
   EXPECT_EQ(s->get_objective_quad_item(0, 1), 2);
+  {  // inside [ ] two names separated by a blank are their product, as with '*'
+    auto q = read_lp("minimize\n obj: x + [ 2 x y + y ^ 2 ] / 2\nsubject to\n c1: x + y >= 1\nend\n");
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->get_objective_quad_item(0, 1), 1);
+    EXPECT_EQ(q->get_objective_quad_item(1, 1), 0.5);
+  }
   ASSERT_EQ(s->get_row_count(), 2u);
   EXPECT_STREQ(s->get_row_info(1).get_name().c_str(), "r_1");
   EXPECT_EQ(s->get_row_info(0).get_right_border(), 10);

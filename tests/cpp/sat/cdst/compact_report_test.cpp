@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -232,7 +234,6 @@ TEST_F(CdstReportTimer, ReportLinesOnlyWhenEnabled) {
     rt_test::stdout_capture cap;
     cdst::cd_solver s(o);
     ASSERT_TRUE(s.init());
-  ASSERT_TRUE(s.init());
     for (const auto& c : php.clauses) s.add_clause(c);
     EXPECT_EQ(s.solve(), 20);
     auto lines = cap.lines();
@@ -247,6 +248,147 @@ TEST_F(CdstReportTimer, ReportLinesOnlyWhenEnabled) {
     } else {
       EXPECT_EQ(ends, 0u);
     }
+  }
+}
+
+// The event character and the "seconds" column of every report line in the captured output:
+// a report line ends in the event character and fifteen columns, four of them percentages.
+struct report_event {
+  char type;
+  double seconds;
+};
+std::vector<report_event> report_events(const std::vector<std::string>& lines) {
+  std::vector<report_event> events;
+  for (const auto& l : lines) {
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < l.size()) {
+      while (i < l.size() && l[i] == ' ') i++;
+      size_t j = i;
+      while (j < l.size() && l[j] != ' ') j++;
+      if (j > i) tokens.push_back(l.substr(i, j - i));
+      i = j;
+    }
+    if (tokens.size() < 16) continue;
+    const size_t first = tokens.size() - 16;
+    int percents = 0;
+    for (size_t k = first + 1; k < tokens.size(); k++) percents += tokens[k].back() == '%';
+    if (percents != 4 || tokens[first].size() != 1 || tokens[first + 8].back() != '%') continue;
+    events.push_back({tokens[first][0], std::atof(tokens[first + 1].c_str())});
+  }
+  return events;
+}
+
+size_t count_events(const std::vector<report_event>& events, char type) {
+  return size_t(std::count_if(events.begin(), events.end(), [type](const report_event& e) { return e.type == type; }));
+}
+
+// Every event of the search reaches the report: lucky phases, each rephase's kind once a
+// conflict followed it, collections, learned units and clause restoration; "seconds" counts
+// from the solver's creation.
+TEST_F(CdstReportTimer, SearchEventsAndTheirTimeReachTheReport) {
+  log().set_console_output_level(zr::logs::level_type::info);
+  std::mt19937 gen(11);
+  Cnf cnf = cnf_oracle::random_cnf(gen, 150, 640, 3, 3);
+  cdst::Options o;
+  o.report = true;
+  o.rephase_interval = 20;
+  o.reduce_interval = 50;
+  rt_test::stdout_capture cap;
+  cdst::cd_solver s(o);
+  ASSERT_TRUE(s.init());
+  for (const auto& c : cnf.clauses) s.add_clause(c);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  const int first = s.solve();
+  ASSERT_TRUE(first == 10 || first == 20);
+  if (first == 10) expect_model(s, cnf.num_vars, cnf.clauses, "random 3-SAT");
+  const std::vector<std::string> lines = cap.lines();
+  const std::vector<report_event> events = report_events(lines);
+  ASSERT_FALSE(events.empty());
+  EXPECT_GE(events.front().seconds, 0.05);
+  // a header before the first line and before every twentieth after it
+  EXPECT_EQ(rt_test::count_containing(lines, "seconds"), (events.size() + 19) / 20);
+  EXPECT_EQ(count_events(events, 'l'), 1u);
+  EXPECT_EQ(count_events(events, '*'), 1u);
+  const cdst::Stats& st = s.get_internal()->stats;
+  ASSERT_GE(st.rephased_total, 3);
+  // between two rephases the first backtrack after a conflict names the earlier one
+  int open = 0;
+  size_t kinds = 0;
+  for (const report_event& e : events) {
+    if (e.type == '~') {
+      EXPECT_LE(open, 1);
+      open = 1;
+    } else if (std::strchr("OFB#W", e.type) || (e.type == 'I' && open)) {
+      EXPECT_EQ(open, 1) << e.type;
+      open = 0;
+      kinds++;
+    }
+  }
+  EXPECT_GE(kinds + 1, size_t(st.rephased_total));
+  EXPECT_GT(st.collections, 0);
+  EXPECT_EQ(count_events(events, 'G'), size_t(st.collections));
+  EXPECT_EQ(count_events(events, 'C'), size_t(st.collections));
+  EXPECT_GT(st.learned_units, 0);
+  EXPECT_GT(count_events(events, 'i'), 0u);
+}
+
+// Clauses that reuse the negation of an elimination witness bring the eliminated clauses back
+// ('+' when restoring starts, 'r' when it is done); the answer stays right.
+TEST_F(CdstReportTimer, RestorationIsReported) {
+  log().set_console_output_level(zr::logs::level_type::info);
+  std::mt19937 gen(5);
+  Cnf cnf = cnf_oracle::random_cnf(gen, 20, 40, 3, 3);
+  cdst::Options o;
+  o.report = true;
+  cdst::cd_solver s(o);
+  ASSERT_TRUE(s.init());
+  for (const auto& c : cnf.clauses) s.add_clause(c);
+  ASSERT_TRUE(s.limit("preprocessing", 1));
+  const int first = s.solve();
+  ASSERT_EQ(first, cnf_oracle::brute_force_sat(cnf.num_vars, cnf.clauses) ? 10 : 20);
+  ASSERT_GT(s.get_internal()->stats.eliminated, 0);
+  rt_test::stdout_capture cap;
+  Clauses more;
+  for (int v = 1; v <= cnf.num_vars; v++) more.push_back({v, -v});
+  for (const auto& c : more) s.add_clause(c);
+  const int second = s.solve();
+  EXPECT_EQ(second, first);
+  if (second == 10) expect_model(s, cnf.num_vars, cnf.clauses, "after restoring");
+  const std::vector<report_event> events = report_events(cap.lines());
+  EXPECT_EQ(count_events(events, '+'), 1u);
+  EXPECT_EQ(count_events(events, 'r'), 1u);
+  EXPECT_EQ(count_events(events, '*'), 0u);
+}
+
+// The forced-termination countdown counts termination tests; a conflict limit of 0 stops the
+// search at its first check. Both say so in the log.
+TEST_F(CdstReportTimer, LimitsStopTheSearchWithTheirLines) {
+  log().set_console_output_level(zr::logs::level_type::info);
+  Cnf php = cnf_oracle::pigeonhole(8);
+  {
+    cdst::Options o;
+    o.lucky = false;
+    cdst::cd_solver s(o);
+    ASSERT_TRUE(s.init());
+    for (const auto& c : php.clauses) s.add_clause(c);
+    ASSERT_TRUE(s.limit("terminate", 3));
+    rt_test::stdout_capture cap;
+    EXPECT_EQ(s.solve(), 102);
+    const auto lines = cap.lines();
+    EXPECT_EQ(rt_test::count_containing(lines, "decremented internal forced termination limit to <2>"), 1u);
+    EXPECT_EQ(rt_test::count_containing(lines, "decremented internal forced termination limit to <1>"), 1u);
+    EXPECT_EQ(rt_test::count_containing(lines, "internally forcing termination (0)"), 1u);
+  }
+  {
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    for (const auto& c : php.clauses) s.add_clause(c);
+    ASSERT_TRUE(s.limit("conflicts", 0));
+    rt_test::stdout_capture cap;
+    EXPECT_EQ(s.solve(), 0);
+    EXPECT_TRUE(rt_test::contains(cap.lines(), "conflict limit <0> reached"));
+    EXPECT_EQ(s.solve(), 20);  // the limit holds for one solve only
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/internal.hpp"
 
 namespace sat_cdst_cubes_test {
 
@@ -50,6 +51,24 @@ TEST(CdstCubes, CubesCoverEveryModel) {
     }
     EXPECT_EQ(any, sat);
   }
+}
+
+TEST(CdstCubes, SplitChoices) {
+  // a tie between the polarities goes to the negative literal, an earlier variable keeps a tie
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({1, 2});
+  s.add_clause({-1, 3});
+  EXPECT_EQ(s.get_internal()->most_occurring_literal(), -1);
+  // one round without assumptions: the chosen literal and its negation
+  cdst::CubesWithStatus cubes;
+  ASSERT_TRUE(s.generate_cubes(cubes, 1, 0));
+  EXPECT_EQ(cubes.status, 0);
+  ASSERT_EQ(cubes.cubes.size(), 2u);
+  ASSERT_EQ(cubes.cubes[0].literals.size(), 1u);
+  ASSERT_EQ(cubes.cubes[1].literals.size(), 1u);
+  EXPECT_EQ(cubes.cubes[0].literals[0], -cubes.cubes[1].literals[0]);
+  EXPECT_NE(cubes.cubes[0].literals[0], 0);
 }
 
 TEST(CdstCubes, NothingToSplit) {

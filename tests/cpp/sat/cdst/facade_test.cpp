@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -68,6 +71,109 @@ TEST(CdstFacade, LifeCycleAndStates) {
   EXPECT_TRUE(s.configure("default"));
   EXPECT_FALSE(s.configure("nonsense"));
   EXPECT_FALSE(s.set_state(cdst::READY));
+}
+
+// The clause database as text: root units, live clauses with sorted literals (negative before
+// positive of one variable), then the assumptions; the clause text names glue, id and size.
+TEST(CdstFacade, DatabaseTexts) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({2, 1});
+  s.add_clause({3, -2, -1, 2});
+  s.add_clause({-4, 3});
+  s.add_clause({4});
+  cdst::InternalState* in = s.get_internal();
+  in->assume(-1);
+  s.dump_cnf();
+  // the tautology is dropped; 4 and, through -4 | 3, 3 are root units
+  EXPECT_EQ(in->dump(), "p cnf 4 5\n3 0\n4 0\n1 2 0\n3 -4 0\n-1 0\n");
+  std::string all;
+  in->all_clauses_to_string(all);
+  EXPECT_EQ(all, "p cnf 4 2 \n1 2 0\n3 -4 0\n");
+  EXPECT_STREQ(in->clauses[0]->to_string(true), " [ci=1] {size=2}: 1 2 ");
+  in->clauses[0]->redundant = true;
+  in->clauses[0]->glue = 2;
+  EXPECT_STREQ(in->clauses[0]->to_string(false), "glue <2> redundant [ci=1] {size=2}: 1 2 ");
+  in->clauses[0]->redundant = false;
+  in->reset_assumptions();
+}
+
+// Which entries of the extension stack come back: tainted ones (all with cdst.restore_all),
+// and with cdst.restore_flush an entry whose clause is satisfied at the root is dropped even
+// when tainted. Entries: A = {5, 6} (5 is a root unit) with witness 6, B = {1, 7} with
+// witness 7, C = {2, 8} with witness 8; the new clause {-6, -7, 9} taints A and B.
+TEST(CdstFacade, RestoringExtensionStackEntries) {
+  struct row {
+    int all;
+    bool flush;
+    std::vector<int> kept_witnesses;
+    bool b_back, c_back;
+  };
+  const row rows[] = {
+      {0, false, {8}, true, false},
+      {0, true, {8}, true, false},
+      {1, false, {}, true, true},
+      {1, true, {}, true, true},
+  };
+  for (const row& r : rows) {
+    cdst::Options o;
+    o.restore_all = r.all;
+    o.restore_flush = r.flush;
+    cdst::cd_solver s(o);
+    s.init();
+    s.add_clause({1, 2});
+    s.add_clause({3, 4});
+    s.add_clause({5});
+    s.reserve_vars(9);
+    ASSERT_EQ(s.solve(), 10);
+    cdst::External& ext = *s.get_external();
+    for (const auto& [lits, w] : std::vector<std::pair<std::vector<int>, int>>{{{5, 6}, 6}, {{1, 7}, 7}, {{2, 8}, 8}}) {
+      cdst::raw_clause c, wit;
+      c.literals = lits;
+      wit.literals = {w};
+      ext.push_external_clause_and_witness_on_extension_stack(c, wit);
+    }
+    s.add_clause({-6, -7, 9});
+    ext.do_restore_clauses();
+    std::vector<int> witnesses;
+    for (size_t k = 0; k < ext.extension_stack.size();) {
+      k++;
+      while (ext.extension_stack[k]) witnesses.push_back(ext.extension_stack[k++]);
+      k++;
+      while (k < ext.extension_stack.size() && ext.extension_stack[k]) k++;
+    }
+    EXPECT_EQ(witnesses, r.kept_witnesses) << r.all << r.flush;
+    std::string text;
+    cdst::ClauseStringWriter writer(text);
+    s.traverse_clauses(writer);
+    EXPECT_EQ(text.find("1 7 0") != std::string::npos || text.find("7 1 0") != std::string::npos, r.b_back) << text;
+    EXPECT_EQ(text.find("2 8 0") != std::string::npos || text.find("8 2 0") != std::string::npos, r.c_back) << text;
+    EXPECT_FALSE(ext.is_witness(6));
+    EXPECT_FALSE(ext.is_witness(7));
+    EXPECT_EQ(ext.is_witness(8), !r.kept_witnesses.empty());
+    EXPECT_EQ(s.solve(), 10);
+  }
+}
+
+// A restored clause that uses the negation of a kept entry's witness brings that entry back
+// too: {3} (witness 3) and {-3, 4} (witness 4) were removed; the new clause {-4} restores
+// {-3, 4}, whose -3 then needs {3} back, and the formula is unsatisfiable.
+TEST(CdstFacade, RestoringFollowsTaintOfRestoredClauses) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({1, 2});
+  s.reserve_vars(4);
+  ASSERT_EQ(s.solve(), 10);
+  cdst::External& ext = *s.get_external();
+  for (const auto& [lits, w] : std::vector<std::pair<std::vector<int>, int>>{{{3}, 3}, {{-3, 4}, 4}}) {
+    cdst::raw_clause c, wit;
+    c.literals = lits;
+    wit.literals = {w};
+    ext.push_external_clause_and_witness_on_extension_stack(c, wit);
+  }
+  s.add_clause({-4});
+  EXPECT_EQ(s.solve(), 20);
+  EXPECT_TRUE(ext.extension_stack.empty());
 }
 
 TEST(CdstFacade, HugeVariableIndexIsRefused) {

@@ -11,10 +11,12 @@
 
 #include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
+#include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_algorithm.hpp"
 #include "sat/cdst/cdst_config.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/cdst_util.hpp"
+#include "sat/cdst/internal.hpp"
 
 namespace sat_cdst_frontend_options_test {
 
@@ -119,6 +121,81 @@ TEST(cdst_frontend_options, registered_in_manager_and_fed_into_solver_options) {
   EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 75);
   EXPECT_EQ(pm->get_int(cdst::opt::elim_rel_eff), 1000);
   EXPECT_FALSE(pm->get_bool(pm->get_inverse_param("log_file_enable")));  // core option left as set
+}
+
+// The facade's option access and its configurations write to the service root's manager;
+// the solver's own copies follow so the next steps see the new values.
+TEST(cdst_frontend_options, facade_options_and_configurations_through_the_manager) {
+  cdst_only_factory m;
+  ASSERT_TRUE(m.init(k_quiet));
+  zr::store::i_param_manager* pm = m.get_root()->param_manager();
+  cdst::cd_solver s;
+  ASSERT_TRUE(s.init());
+  for (const char* n : {"default", "plain", "sat", "unsat"}) EXPECT_TRUE(s.is_valid_configuration(n)) << n;
+  for (const char* n : {"SAT", "sa", ""}) EXPECT_FALSE(s.is_valid_configuration(n)) << n;
+  s.configurations();
+
+  // by name: full names of integer options only
+  EXPECT_TRUE(s.set("cdst.restart_interval", 10));
+  EXPECT_EQ(pm->get_int(cdst::opt::restart_interval), 10);
+  EXPECT_EQ(s.get("cdst.restart_interval"), 10);
+  EXPECT_EQ(s.get_internal()->opts.restart_interval, 10);
+  EXPECT_FALSE(s.set("restart_interval", 11));
+  EXPECT_FALSE(s.set("cdst.elim_use", 0));
+  EXPECT_TRUE(pm->get_bool(cdst::opt::elim_use));
+  EXPECT_EQ(s.get("cdst.no_such_option"), 0);
+
+  // "sat" and "unsat" are known but the facade does not apply them
+  EXPECT_FALSE(s.configure("sat"));
+  EXPECT_FALSE(s.configure("unsat"));
+  EXPECT_EQ(pm->get_int(cdst::opt::elim_rel_eff), 1000);
+  EXPECT_TRUE(pm->get_bool(cdst::opt::stabilize));
+
+  const char* plain[] = {"cdst.block_use", "cdst.compact_use", "cdst.cover_use",    "cdst.decompose_use",
+                         "cdst.deduplicate_use", "cdst.elim_use", "cdst.instantiate", "cdst.probe_use",
+                         "cdst.subsume", "cdst.ternary_mode", "cdst.trans_reduct_mode", "cdst.vivify"};
+  pm->set_bool(cdst::opt::cover_use, true);  // off by default: shows the write
+  EXPECT_TRUE(s.configure("plain"));
+  for (const char* n : plain) {
+    EXPECT_FALSE(pm->get_bool(pm->get_inverse_param(n))) << n;
+    int64_t v = 1;
+    ASSERT_TRUE(cdst::option_get(s.get_internal()->opts, n, v)) << n;
+    EXPECT_EQ(v, 0) << n;
+  }
+  EXPECT_TRUE(pm->get_bool(cdst::opt::chrono_use));  // not a preprocessing switch
+
+  // "default" puts back every family's options and the core ones
+  pm->set_bool(cdst::opt::algorithm_enable, true);
+  const zr::store::param core = pm->get_inverse_param("show_file_load_info");
+  pm->set_bool(core, true);
+  EXPECT_TRUE(s.configure("default"));
+  EXPECT_FALSE(pm->get_bool(cdst::opt::algorithm_enable));
+  EXPECT_FALSE(pm->get_bool(core));
+  EXPECT_FALSE(pm->get_bool(cdst::opt::cover_use));
+  EXPECT_TRUE(pm->get_bool(cdst::opt::vivify));
+  EXPECT_EQ(pm->get_int(cdst::opt::restart_interval), 2);
+  EXPECT_TRUE(s.get_internal()->opts.vivify);
+  EXPECT_EQ(s.get_internal()->opts.restart_interval, 2);
+  m.set_params(k_quiet);
+
+  // only right after initialisation
+  s.add_clause({1, 2});
+  EXPECT_FALSE(s.configure("plain"));
+  EXPECT_TRUE(pm->get_bool(cdst::opt::vivify));
+  EXPECT_FALSE(s.set("cdst.restart_interval", 5));
+  EXPECT_EQ(pm->get_int(cdst::opt::restart_interval), 2);
+
+  s.set_check_internal(true);
+  EXPECT_TRUE(pm->get_bool(cdst::opt::check_internal));
+  s.set_check_internal(false);
+  EXPECT_FALSE(pm->get_bool(cdst::opt::check_internal));
+
+  // restoring the time limit reads the option again
+  pm->set_double(cdst::opt::search_time_limit, 50.0);
+  s.set_search_time_limit(3.0);
+  EXPECT_DOUBLE_EQ(s.get_search_time_limit(), 3.0);
+  s.restore_time_limit();
+  EXPECT_DOUBLE_EQ(s.get_search_time_limit(), 50.0);
 }
 
 // Field by field: the record's defaults are the registered ones, and every registered option,

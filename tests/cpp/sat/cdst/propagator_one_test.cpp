@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
+#include "../../runtime/runtime_test_util.hpp"
 #include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
@@ -90,6 +92,38 @@ TEST(CdstPropagatorOne, RandomConstraintsAgainstBruteForce) {
   }
   EXPECT_GT(sat, 30);
   EXPECT_GT(unsat, 30);
+}
+
+class CdstNormalizeWeights : public rt_test::root_fixture {};
+
+// Negative weights turn positive and raise the bound by their size; both results are logged.
+TEST_F(CdstNormalizeWeights, NegatedWeightsRaiseTheBound) {
+  log().set_console_output_level(zr::logs::level_type::info);
+  struct row {
+    std::vector<double> weights;
+    double bound;
+    std::vector<double> want;
+    double want_bound;
+    const char* text;
+  };
+  const row rows[] = {
+      {{2, -3, 1}, 4, {2, 3, 1}, 7, "after negation: 2.000000 3.000000 1.000000 "},
+      {{-1.5, -0.5}, -1, {1.5, 0.5}, 1, "after negation: 1.500000 0.500000 "},
+      {{4}, 2, {4}, 2, "after negation: 4.000000 "},
+  };
+  for (const row& r : rows) {
+    rt_test::stdout_capture cap;
+    std::vector<double> w = r.weights;
+    double b = r.bound;
+    cdst::normalize_weights(w, b);
+    EXPECT_EQ(w, r.want);
+    EXPECT_DOUBLE_EQ(b, r.want_bound);
+    const auto lines = cap.lines();
+    EXPECT_TRUE(rt_test::contains(lines, r.text)) << r.text;
+    char bound_text[64];
+    std::snprintf(bound_text, sizeof bound_text, "bound = %f", r.want_bound);
+    EXPECT_TRUE(rt_test::contains(lines, bound_text)) << bound_text;
+  }
 }
 
 TEST(CdstPropagatorOne, RefusesMalformedConstraints) {

@@ -221,6 +221,22 @@ TEST(CdstPropagator, RejectionWithoutClauseIsNeverSatisfiable) {
   EXPECT_EQ(s.solve(), 10);
 }
 
+// An observed variable stays frozen while it is observed: melting it to zero is refused;
+// once it is no longer observed it can be molten.
+TEST(CdstPropagator, ObservedVariableIsNeverCompletelyMolten) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({1, 2});
+  ASSERT_TRUE(s.connect_external_propagator(std::make_shared<ParityChecker>()));
+  s.add_observed_var(1);
+  ASSERT_TRUE(s.frozen(1));
+  s.melt(1);
+  EXPECT_TRUE(s.frozen(1));
+  EXPECT_TRUE(s.remove_observed_var(1));
+  EXPECT_FALSE(s.frozen(1));
+  EXPECT_EQ(s.solve(), 10);
+}
+
 }  // namespace
 
 }  // namespace sat_cdst_propagator_test

@@ -121,11 +121,11 @@ TEST(KsatCore, CheckerKeepsEqualClausesApartAndFollowsItsRoot) {
 // reports the refutation and does not collect (the units' reasons are no clauses).
 TEST(KsatCore, ReductionAfterARefutedRootCollectsNothing) {
   auto s = ksat_test::load(formula(6, {{-1, 3}, {-1, -3}, {4, 5, 6}}), c_plain);
-  s->clause_buf = {LIT(3), LIT(4), NOT(LIT(5))};
+  s->clause_stack = {LIT(3), LIT(4), NOT(LIT(5))};
   const unsigned learned = s->doveru_new_redundant_clause(5);
-  s->clause_buf = {NOT(LIT(3)), LIT(4), LIT(5)};
+  s->clause_stack = {NOT(LIT(3)), LIT(4), LIT(5)};
   s->doveru_new_irredundant_clause();
-  s->clause_buf.clear();
+  s->clause_stack.clear();
   ASSERT_EQ(s->first_reducible, learned);
   s->doveru_internal_assume(LIT(1));
   s->doveru_learned_unit(LIT(0));  // x1 at the root, below the decision of level 1
@@ -140,9 +140,9 @@ TEST(KsatCore, ReductionAfterARefutedRootCollectsNothing) {
 TEST(KsatCore, ReductionOfEveryCandidateRewatchesWithoutError) {
   auto s = ksat_test::load(formula(6, {{4, 5, 6}, {1, 2, 3}}), {{kis::tumble_use, 0}, {kis::simplify_use, 0},
                                                                {kis::compact_gc_use, 0}, {kis::reduce_fraction, 100}});
-  s->clause_buf = {LIT(0), LIT(3), NOT(LIT(5))};
+  s->clause_stack = {LIT(0), LIT(3), NOT(LIT(5))};
   s->doveru_new_redundant_clause(5);
-  s->clause_buf.clear();
+  s->clause_stack.clear();
   const size_t before = s->arena.size();
   Lines log;
   EXPECT_EQ(s->doveru_reduce(), 0);
@@ -152,6 +152,100 @@ TEST(KsatCore, ReductionOfEveryCandidateRewatchesWithoutError) {
   EXPECT_EQ(log.errors(), 0u) << (log.lines.empty() ? "" : log.lines.back());
   // the irredundant clauses are still watched: the search finds a model
   EXPECT_EQ(s->doveru_solve(), 10);
+}
+
+// Invalid literals in the learned clause stop minimization and shrinking aloud and leave the
+// clause as it was; an unreadable reason stops shrinking along it.
+TEST(KsatCore, MinimizeAndShrinkReportWhatTheyCannotRead) {
+  auto s = ksat_test::load(formula(3, {{-1, -2, -3}}), c_plain);
+  ASSERT_EQ(s->vars, 3u);
+  const unsigned bad = 2 * s->vars + 3;
+  const std::string count = "Literal count = <" + std::to_string(2 * s->vars) + ">";
+  const std::string invalid = "Invalid literal <" + std::to_string(bad) + ">. " + count;
+  {
+    Lines log;
+    s->clause_stack = {bad, LIT(1)};
+    s->doveru_minimize_clause();
+    EXPECT_TRUE(log.has(invalid));
+    EXPECT_TRUE(log.has("Error in minimizing clause. Lit=<" + std::to_string(bad) + ">"));
+    EXPECT_EQ(s->clause_stack, (std::vector<unsigned>{bad, LIT(1)}));
+    EXPECT_TRUE(s->removable.empty());
+  }
+  {
+    Lines log;
+    s->clause_stack = {LIT(0), bad};  // the last block ends before its first literal
+    s->doveru_shrink_clause();
+    EXPECT_TRUE(log.has(invalid));
+    EXPECT_TRUE(log.has("Invalid literal <" + std::to_string(bad) + "> in next_block()."));
+    EXPECT_TRUE(log.has("Block is empty in minimize_and_shrink_block()"));
+    EXPECT_EQ(s->clause_stack, (std::vector<unsigned>{LIT(0), bad}));
+  }
+  {
+    // x2 and x3 on level 1, x3's reason reference unreadable
+    s->doveru_internal_assume(LIT(0));
+    s->doveru_assign_binary(false, LIT(1), NOT(LIT(0)));
+    s->doveru_assign_binary(false, LIT(2), NOT(LIT(0)));
+    kis::assigned_t& a = s->assigned[2];
+    a.clear(kis::binary_bit);
+    a.reason = kis::INVALID_REF;
+    Lines log;
+    s->clause_stack = {NOT(LIT(1)), NOT(LIT(2))};
+    s->doveru_shrink_clause();
+    EXPECT_TRUE(log.has("Unable to shrink along large (ref = <-1>)"));
+    EXPECT_TRUE(s->shrinkable.empty());
+    EXPECT_TRUE(s->poisoned.empty());
+  }
+}
+
+bool watches_binary(const kis::ksat_solver& s, unsigned lit, unsigned other, bool redundant) {
+  const kis::watch_block& b = s.watches[lit];
+  for (uint64_t i = b.begin; i < b.begin + b.size; i++)
+    if (s.vectors[i] == kis::binary_watch(other, redundant)) return true;
+  return false;
+}
+
+// A reason clause shortened to two literals by a root-falsified literal becomes a binary clause
+// that is still the reason of its forced literal; a reason clause without a unique forced and a
+// false literal says which of them it lacks.
+TEST(KsatCore, SparseCollectionTurnsAShortenedReasonIntoABinaryReason) {
+  struct fixture {
+    const char* name;
+    std::vector<unsigned> lits;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<fixture> cases = {
+      {"forced and false literal", {LIT(0), LIT(1), LIT(2)}, {}},
+      {"two true literals",
+       {LIT(0), LIT(2), LIT(3)},
+       {"sparse_sweep_garbage_clauses: other == INVALID_LIT(-1)", "sparse_sweep_garbage_clauses: forced == INVALID_LIT(-1)"}},
+  };
+  for (const fixture& f : cases) {
+    // binary clauses that bring in the five variables and hold under the assignment below
+    auto s = ksat_test::load(formula(5, {{-1, 4}, {-2, 4}, {3, 5}}), c_plain);
+    ASSERT_EQ(s->vars, 5u);
+    s->doveru_learned_unit(NOT(LIT(0)));  // x1 false at the root
+    s->doveru_internal_assume(NOT(LIT(1)));
+    s->doveru_internal_assume(LIT(3));
+    s->clause_stack = f.lits;
+    const unsigned ref = s->doveru_new_redundant_clause(2);
+    s->clause_stack.clear();
+    kis::clause* c = s->ref_clause(ref);
+    if (f.warnings.empty()) s->doveru_assign_reference(LIT(2), ref, c);
+    else s->doveru_internal_assume(LIT(2));  // a second true literal: the clause forces nothing
+    c->set(kis::reason_flag);
+    Lines log;
+    s->doveru_sparse_collect(false, 0);
+    EXPECT_EQ(s->arena.size(), 0u) << f.name;
+    EXPECT_TRUE(watches_binary(*s, f.lits[1], f.lits[2], true)) << f.name;
+    EXPECT_TRUE(watches_binary(*s, f.lits[2], f.lits[1], true)) << f.name;
+    for (const std::string& w : f.warnings) EXPECT_TRUE(log.has(w)) << f.name << ": " << w;
+    const kis::assigned_t& a = s->assigned[2];
+    if (f.warnings.empty()) {
+      EXPECT_TRUE(a.binary()) << f.name;
+      EXPECT_EQ(a.reason, LIT(1)) << f.name;
+      EXPECT_EQ(log.errors(), 0u) << f.name << ": " << (log.lines.empty() ? "" : log.lines.back());
+    }
+  }
 }
 
 TEST(KsatCore, WalkerBaseFollowsTheAverageClauseSize) {

@@ -204,7 +204,7 @@ TEST(KsatFrontend, PortfolioOfOneToFourInstancesAgrees) {
   }
 }
 
-TEST(KsatFrontend, TimeLimitEndsEveryInstanceWith102) {
+TEST(KsatFrontend, TimeLimitOnEveryInstanceEndsWith101) {
   const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(12);
   for (int count : {1, 3}) {
     ksat_only_factory m;
@@ -213,7 +213,7 @@ TEST(KsatFrontend, TimeLimitEndsEveryInstanceWith102) {
                                     {"ksat.instance", std::to_string(count)},
                                     {"input_pcs_file", write_pcs()}})));
     run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
-    EXPECT_EQ(r.status, 102) << count;
+    EXPECT_EQ(r.status, 101) << count;
     // each instance stopped on its own limit, not on the front end's safety net
     ASSERT_EQ(m.impl().solvers.size(), static_cast<size_t>(count));
     for (const auto& s : m.impl().solvers) EXPECT_TRUE(s->hit_time_limit()) << count << " " << s->instance_id;

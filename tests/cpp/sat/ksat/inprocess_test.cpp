@@ -295,6 +295,36 @@ TEST(KsatInprocess, GatesOfEachKindAreExtracted) {
 
 // External literals become internal ones in the order of first occurrence (tumbled) or of their
 // indices (sequential, every smaller index imported with the first larger one).
+// A candidate shrunk while the round keeps its decisions: the literal the backjump unassigned is
+// watched, so the shrunk clause is seen again once that literal becomes false too (two watches on
+// literals false since lower levels would leave it falsified without a conflict).
+TEST(KsatInprocess, ShrunkVivificationCandidateStaysWatched) {
+  using kis::LIT;
+  using kis::NOT;
+  Cnf cnf;
+  cnf.num_vars = 4;
+  cnf.clauses = {{-1, -2, -3, -4}};  // brings in the variables, holds under the decisions below
+  auto s = ksat_test::load(cnf, {{kis::tumble_use, 0}, {kis::simplify_use, 0}, {kis::compact_gc_use, 0}});
+  ASSERT_EQ(s->vars, 4u);
+  // (x4 | -x1) makes x1 false once x4 is; the candidate (x4 x3 x2 x1) keeps its decided x4 x3 x2
+  s->doveru_new_binary_clause(false, LIT(3), NOT(LIT(0)));
+  s->clause_stack = {LIT(3), LIT(2), LIT(1), LIT(0)};
+  const unsigned ref = s->doveru_new_redundant_clause(3);
+  s->clause_stack.clear();
+  kis::clause* c = s->ref_clause(ref);
+  ASSERT_EQ(std::vector<unsigned>(c->lits, c->lits + c->size), (std::vector<unsigned>{LIT(3), LIT(2), LIT(1), LIT(0)}));
+  std::vector<unsigned> lits;
+  const std::vector<uint32_t> counts(2 * s->vars, 0);  // no counts: larger literals first
+  ASSERT_TRUE(s->vivify_clause(c, lits, counts));
+  ASSERT_EQ(c->size, 3u);
+  ASSERT_FALSE(c->garbage());
+  // the backjump to level 2 unassigned x2; x4 and x3 stay false
+  ASSERT_EQ(s->level, 2u);
+  ASSERT_EQ(s->values[LIT(1)], 0);
+  s->doveru_internal_assume(NOT(LIT(1)));
+  EXPECT_NE(s->doveru_probing_propagate(nullptr, true), nullptr) << "the shrunk clause is false without a conflict";
+}
+
 TEST(KsatInprocess, ImportOrderFollowsTheTumbleOption) {
   for (int tumble = 1; tumble >= 0; tumble--) {
     auto s = ksat_test::load(Cnf{}, {{kis::tumble_use, tumble}});

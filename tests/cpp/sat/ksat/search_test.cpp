@@ -114,6 +114,46 @@ TEST(KsatSearch, InternalCheckerFindsNoFault) {
   }
 }
 
+// The pass line comes at every multiple of the option's period, counted from the first pass of
+// the search; period 0 writes none.
+TEST(KsatSearch, PassLinesFollowTheirPeriod) {
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(5);
+  for (int period : {3, 0}) {
+    ksat_test::Lines log;
+    const ksat_test::solved r = ksat_test::solve(php, {{kis::glob_search_tick_counter, period}});
+    ASSERT_EQ(r.status, 20);
+    size_t lines = 0;
+    for (const std::string& l : log.lines) lines += l.find("doveru_search: global search ticks = ") != std::string::npos;
+    if (period == 0) {
+      EXPECT_EQ(lines, 0u);
+      continue;
+    }
+    EXPECT_TRUE(log.has("doveru_search: global search ticks = 3 (0.0 mln)"));
+    EXPECT_TRUE(log.has("doveru_search: global search ticks = 6 (0.0 mln)"));
+    EXPECT_FALSE(log.has("doveru_search: global search ticks = 4 "));
+    EXPECT_GT(lines, 2u);
+  }
+}
+
+// Collections during the search shorten clauses by root-falsified literals: the checker hears of
+// every shortened clause, also when no proof is written, and so never misses one it is asked to
+// remove later.
+TEST(KsatSearch, CheckerFollowsCollectionsWithoutAProof) {
+  std::mt19937 gen(7);
+  uint64_t collections = 0;
+  for (int round = 0; round < 20; round++) {
+    const int n = 120 + round;
+    const cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, n, 426 * n / 100, 3, 3);
+    const options o = {{kis::debug_mode_use, 1}, {kis::check_level, 1}, {kis::reduce_interval, 2}};
+    ksat_test::Lines log;
+    const ksat_test::solved r = ksat_test::solve(cnf, o);
+    EXPECT_EQ(log.errors(), 0u) << "round " << round << ": " << (log.lines.empty() ? "" : log.lines.back());
+    EXPECT_EQ(r.solver->checker_failures(), 0u) << "round " << round;
+    collections += r.solver->statistics.get(kis::st::sparse_garbage_colls);
+  }
+  EXPECT_GT(collections, 0u);
+}
+
 }  // namespace
 
 }  // namespace sat_ksat_search_test

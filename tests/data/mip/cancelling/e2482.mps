@@ -1,0 +1,25 @@
+NAME c2482
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ L r0
+ G r1
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 2
+ x0 r0 -100000000
+ x0 r1 -99999999999
+ x1 obj 2
+ x1 r0 100000000
+ x1 r1 100000000000
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 -200000000
+ rhs r1 -200000000000.5
+BOUNDS
+ LO bnd x0 0
+ UP bnd x0 4
+ LO bnd x1 -3
+ UP bnd x1 0
+ENDATA
