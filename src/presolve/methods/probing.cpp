@@ -145,9 +145,9 @@ PresolveStatus Probing::execute(const Problem& problem, const ProblemUpdate& upd
         view.outOfTime = timeUp;
         return view;
       });
-  std::vector<ProbingBoundChg> impliedBoundChanges;
+  std::vector<ProbingBoundChg> foundBounds;
   std::vector<int> boundSlot(static_cast<size_t>(2) * static_cast<size_t>(n), 0);
-  std::vector<ProbingSubstitution> impliedSubstitutions;
+  std::vector<ProbingSubstitution> foundSubstitutions;
   std::unordered_map<int64_t, int> substitutionIndex;
   std::atomic<bool> infeasible{false};
   std::atomic<int> infeasibleCol{-1};
@@ -197,20 +197,20 @@ PresolveStatus Probing::execute(const Problem& problem, const ProblemUpdate& upd
     int fixings = 0;
     int others = 0;
     int64_t effort = 0;
-    const size_t s0 = impliedSubstitutions.size();
+    const size_t s0 = foundSubstitutions.size();
     for (ProbingView& view : views) {
-      effort += view.probingWork;
-      for (const ProbingSubstitution& s : view.impliedSubstitutions) {
+      effort += view.workDone;
+      for (const ProbingSubstitution& s : view.foundSubstitutions) {
         const int64_t key = (static_cast<int64_t>(s.col) << 32) | static_cast<uint32_t>(s.implCol);
         if (substitutionIndex.count(key) != 0) continue;
-        substitutionIndex.emplace(key, static_cast<int>(impliedSubstitutions.size()));
-        impliedSubstitutions.push_back(s);
+        substitutionIndex.emplace(key, static_cast<int>(foundSubstitutions.size()));
+        foundSubstitutions.push_back(s);
       }
-      for (const ProbingBoundChg& f : view.impliedBoundChanges) {
+      for (const ProbingBoundChg& f : view.foundBounds) {
         const int col = static_cast<int>(f.col);
         int& slot = boundSlot[2 * static_cast<size_t>(col) + (f.upper ? 1 : 0)];
         if (slot != 0) {
-          ProbingBoundChg& g = impliedBoundChanges[slot - 1];
+          ProbingBoundChg& g = foundBounds[slot - 1];
           if (f.upper) {
             if (f.bound < g.bound) {
               g.bound = f.bound;
@@ -222,18 +222,18 @@ PresolveStatus Probing::execute(const Problem& problem, const ProblemUpdate& upd
             if (g.bound == d.upperBounds[col]) ++fixings;
           }
         } else {
-          impliedBoundChanges.push_back(f);
-          slot = static_cast<int>(impliedBoundChanges.size());
+          foundBounds.push_back(f);
+          slot = static_cast<int>(foundBounds.size());
           const double opposite = f.upper ? d.lowerBounds[col] : d.upperBounds[col];
           if (f.bound == opposite) ++fixings;
           else ++others;
         }
       }
-      view.probingWork = 0;
-      view.impliedBoundChanges.clear();
-      view.impliedSubstitutions.clear();
+      view.workDone = 0;
+      view.foundBounds.clear();
+      view.foundSubstitutions.clear();
     }
-    const int64_t newSubs = static_cast<int64_t>(impliedSubstitutions.size() - s0);
+    const int64_t newSubs = static_cast<int64_t>(foundSubstitutions.size() - s0);
     if (fixings == 0 && others == 0 && newSubs == 0) unsuccessful += effort;
     else unsuccessful = 0;
     const int64_t extra =
@@ -251,7 +251,7 @@ PresolveStatus Probing::execute(const Problem& problem, const ProblemUpdate& upd
     end = end + next;
   }
   bool wrote = false;
-  for (const ProbingBoundChg& f : impliedBoundChanges) {
+  for (const ProbingBoundChg& f : foundBounds) {
     const int col = static_cast<int>(f.col);
     if (veripb && f.probingCol != -1) {
       if (f.upper) reductions.reductions.emplace_back(static_cast<double>(col), PROOF_PROBE_SELF, f.probingCol);
@@ -260,14 +260,14 @@ PresolveStatus Probing::execute(const Problem& problem, const ProblemUpdate& upd
     reductions.reductions.emplace_back(f.bound, f.upper ? CHANGE_UPPER : CHANGE_LOWER, col);
     wrote = true;
   }
-  if (!impliedSubstitutions.empty()) {
-    zr::math::pdqsort(impliedSubstitutions.begin(), impliedSubstitutions.end(),
+  if (!foundSubstitutions.empty()) {
+    zr::math::pdqsort(foundSubstitutions.begin(), foundSubstitutions.end(),
                       [](const ProbingSubstitution& a, const ProbingSubstitution& b) {
                         if (a.col != b.col) return a.col > b.col;
                         return a.implCol > b.implCol;
                       });
     int lastCol = -1;
-    for (const ProbingSubstitution& s : impliedSubstitutions) {
+    for (const ProbingSubstitution& s : foundSubstitutions) {
       if (s.col == lastCol) continue;
       lastCol = s.col;
       TransactionGuard tg(reductions);

@@ -10,15 +10,15 @@ double rel_diff(double a, double b) { return (a - b) / std::fmax(1.0, std::fmax(
 
 }  // namespace
 
-ProbingView::ProbingView(const Problem& p, const Num& n, double minContinuous)
+ProbingView::ProbingView(const Problem& p, const Num& n, double minContinuousReduction)
     : problem(p),
       num(n),
-      minIntegralReduction(1000 * n.feasibilityTolerance),
-      minContinuousReduction(minContinuous),
-      probingLowerBounds(p.variableDomains.lowerBounds),
-      probingUpperBounds(p.variableDomains.upperBounds),
-      probingColFlags(p.variableDomains.columnFlags),
-      probingActivities(p.rowActivities) {}
+      minIntegralShrink(1000 * n.feasibilityTolerance),
+      minContinuousShrink(minContinuousReduction),
+      viewLower(p.variableDomains.lowerBounds),
+      viewUpper(p.variableDomains.upperBounds),
+      viewColFlags(p.variableDomains.columnFlags),
+      viewActivities(p.rowActivities) {}
 
 bool ProbingView::exceedsTol(double a, double b) const {
   return num.useAbsoluteFeasibility ? a - b > num.feasibilityTolerance : rel_diff(a, b) > num.feasibilityTolerance;
@@ -29,7 +29,7 @@ void ProbingView::updateActivities(int col, bool lower, double oldValue, double 
   for (int k = 0; k < column.length; ++k) {
     const int r = column.indices[k];
     const double a = column.values[k];
-    RowActivity& act = probingActivities[r];
+    RowActivity& act = viewActivities[r];
     const bool minSide = lower ? a > 0 : a < 0;
     if (a == 0) continue;
     if (minSide) {
@@ -53,47 +53,47 @@ void ProbingView::updateActivities(int col, bool lower, double oldValue, double 
 }
 
 void ProbingView::changeLb(int col, double value) {
-  ColFlags& f = probingColFlags[col];
+  ColFlags& f = viewColFlags[col];
   bool oldUseless = false;
   if (f.test_mask(kLbUseless)) {
     f.unset(ColFlag::LowerBoundInfinite, ColFlag::LowerBoundHuge);
-    changedLowerBounds.push_back(~col);
+    lowerUndo.push_back(~col);
     oldUseless = true;
-  } else if (probingLowerBounds[col] == problem.variableDomains.lowerBounds[col] &&
+  } else if (viewLower[col] == problem.variableDomains.lowerBounds[col] &&
              !problem.variableDomains.columnFlags[col].test_mask(kLbUseless)) {
-    changedLowerBounds.push_back(col);
+    lowerUndo.push_back(col);
   }
-  const double old = probingLowerBounds[col];
-  probingLowerBounds[col] = value;
+  const double old = viewLower[col];
+  viewLower[col] = value;
   updateActivities(col, true, old, value, oldUseless);
 }
 
 void ProbingView::changeUb(int col, double value) {
-  ColFlags& f = probingColFlags[col];
+  ColFlags& f = viewColFlags[col];
   bool oldUseless = false;
   if (f.test_mask(kUbUseless)) {
     f.unset(ColFlag::UpperBoundInfinite, ColFlag::UpperBoundHuge);
-    changedUpperBounds.push_back(~col);
+    upperUndo.push_back(~col);
     oldUseless = true;
-  } else if (probingUpperBounds[col] == problem.variableDomains.upperBounds[col] &&
+  } else if (viewUpper[col] == problem.variableDomains.upperBounds[col] &&
              !problem.variableDomains.columnFlags[col].test_mask(kUbUseless)) {
-    changedUpperBounds.push_back(col);
+    upperUndo.push_back(col);
   }
-  const double old = probingUpperBounds[col];
-  probingUpperBounds[col] = value;
+  const double old = viewUpper[col];
+  viewUpper[col] = value;
   updateActivities(col, false, old, value, oldUseless);
 }
 
 void ProbingView::activityChanged(ActivityChange side, int row, RowActivity& act) {
-  if (act.lastChange > -2) changedRows.push_back(row);
-  if (act.lastChange != passStamp) queuedRows.push_back(row);
-  act.lastChange = passStamp;
+  if (act.lastChange > -2) activityUndo.push_back(row);
+  if (act.lastChange != stamp) nextRowQueue.push_back(row);
+  act.lastChange = stamp;
   const ConstraintMatrix& cm = problem.constraintMatrix;
   const RowFlags rf = cm.rowFlags[row];
   const RowActivity& orig = problem.rowActivities[row];
   auto recompute = [&]() {
     const SparseVectorView v = cm.getRowCoefficients(row);
-    act = compute_row_activity(v.values, v.indices, v.length, probingLowerBounds, probingUpperBounds, probingColFlags, passStamp);
+    act = compute_row_activity(v.values, v.indices, v.length, viewLower, viewUpper, viewColFlags, stamp);
   };
   if (side == ActivityChange::kMin) {
     if (act.minInfiniteCount > 1) return;
@@ -101,7 +101,7 @@ void ProbingView::activityChanged(ActivityChange side, int row, RowActivity& act
       recompute();
     if (act.minInfiniteCount == 0 && !rf.test(RowFlag::RightSideInfinite)) {
       const double rhs = cm.rightSides[row];
-      if (exceedsTol(act.minActivity, rhs) && rel_diff(rhs, act.minActivity) < -kSafeMargin) infeasible = true;
+      if (exceedsTol(act.minActivity, rhs) && rel_diff(rhs, act.minActivity) < -kSafeMargin) probeInfeasible = true;
     }
   } else {
     if (act.maxInfiniteCount > 1) return;
@@ -109,7 +109,7 @@ void ProbingView::activityChanged(ActivityChange side, int row, RowActivity& act
       recompute();
     if (act.maxInfiniteCount == 0 && !rf.test(RowFlag::LeftSideInfinite)) {
       const double lhs = cm.leftSides[row];
-      if (exceedsTol(lhs, act.maxActivity) && rel_diff(lhs, act.maxActivity) > kSafeMargin) infeasible = true;
+      if (exceedsTol(lhs, act.maxActivity) && rel_diff(lhs, act.maxActivity) > kSafeMargin) probeInfeasible = true;
     }
   }
 }
@@ -124,21 +124,21 @@ void ProbingView::propagateRow(int row) {
   const double ftol = num.feasibilityTolerance;
   const double huge = num.hugeValue;
   auto tryUpper = [&](int c, double u) {
-    const ColFlags f = probingColFlags[c];
-    if (!f.test(ColFlag::UpperBoundInfinite) && probingUpperBounds[c] <= u) return;
+    const ColFlags f = viewColFlags[c];
+    if (!f.test(ColFlag::UpperBoundInfinite) && viewUpper[c] <= u) return;
     if (std::fabs(u) >= huge) return;
     const bool intValued = f.test_mask(kIntegral);
     if (intValued) u = safe_floor(u + ftol);
-    const double threshold = intValued ? minIntegralReduction : minContinuousReduction;
+    const double threshold = intValued ? minIntegralShrink : minContinuousShrink;
     const bool ubUseless = f.test_mask(kUbUseless);
     if (f.test(ColFlag::LowerBoundInfinite)) {
       if (ubUseless) changeUb(c, u);
       return;
     }
-    const double L = probingLowerBounds[c];
+    const double L = viewLower[c];
     if (L > u) {
       if (exceedsTol(L, u)) {
-        infeasible = true;
+        probeInfeasible = true;
         return;
       }
       u = L;
@@ -147,26 +147,26 @@ void ProbingView::propagateRow(int row) {
       changeUb(c, u);
       return;
     }
-    const double U = probingUpperBounds[c];
+    const double U = viewUpper[c];
     const double dd = U - u;
     if (dd > 0 && dd / (U - L) >= threshold) changeUb(c, u);
   };
   auto tryLower = [&](int c, double l) {
-    const ColFlags f = probingColFlags[c];
-    if (!f.test(ColFlag::LowerBoundInfinite) && l <= probingLowerBounds[c]) return;
+    const ColFlags f = viewColFlags[c];
+    if (!f.test(ColFlag::LowerBoundInfinite) && l <= viewLower[c]) return;
     if (std::fabs(l) >= huge) return;
     const bool intValued = f.test_mask(kIntegral);
     if (intValued) l = safe_ceil(l - ftol);
-    const double threshold = intValued ? minIntegralReduction : minContinuousReduction;
+    const double threshold = intValued ? minIntegralShrink : minContinuousShrink;
     const bool lbUseless = f.test_mask(kLbUseless);
     if (f.test(ColFlag::UpperBoundInfinite)) {
       if (lbUseless) changeLb(c, l);
       return;
     }
-    const double U = probingUpperBounds[c];
+    const double U = viewUpper[c];
     if (l > U) {
       if (exceedsTol(l, U)) {
-        infeasible = true;
+        probeInfeasible = true;
         return;
       }
       l = U;
@@ -175,27 +175,27 @@ void ProbingView::propagateRow(int row) {
       changeLb(c, l);
       return;
     }
-    const double L = probingLowerBounds[c];
+    const double L = viewLower[c];
     const double dd = l - L;
     if (dd > 0 && dd / (U - L) >= threshold) changeLb(c, l);
   };
   auto violated = [&](double side, double reached, bool rhsSide) {
     return rhsSide ? exceedsTol(reached, side) : exceedsTol(side, reached);
   };
-  const RowActivity& A = probingActivities[row];
+  const RowActivity& A = viewActivities[row];
   // right-hand side
   if (!rf.test(RowFlag::RightSideInfinite) && A.minInfiniteCount <= 1 &&
       (A.maxInfiniteCount > 0 || A.maxActivity - rhs > eps)) {
     for (int k = 0; k < v.length; ++k) {
-      if (infeasible) return;
+      if (probeInfeasible) return;
       const double a = v.values[k];
       const int c = v.indices[k];
       if (a == 0) continue;
-      const ColFlags f = probingColFlags[c];
+      const ColFlags f = viewColFlags[c];
       double residual;
       bool last = false;
       if (A.minInfiniteCount == 0) {
-        residual = a > 0 ? A.minActivity - a * probingLowerBounds[c] : A.minActivity - a * probingUpperBounds[c];
+        residual = a > 0 ? A.minActivity - a * viewLower[c] : A.minActivity - a * viewUpper[c];
       } else if (A.minInfiniteCount == 1) {
         const bool contributes = a > 0 ? f.test_mask(kLbUseless) : f.test_mask(kUbUseless);
         if (!contributes) continue;
@@ -219,19 +219,19 @@ void ProbingView::propagateRow(int row) {
       if (last) break;
     }
   }
-  if (infeasible) return;
+  if (probeInfeasible) return;
   if (!rf.test(RowFlag::LeftSideInfinite) && A.maxInfiniteCount <= 1 &&
       (A.minInfiniteCount > 0 || lhs - A.minActivity > eps)) {
     for (int k = 0; k < v.length; ++k) {
-      if (infeasible) return;
+      if (probeInfeasible) return;
       const double a = v.values[k];
       const int c = v.indices[k];
       if (a == 0) continue;
-      const ColFlags f = probingColFlags[c];
+      const ColFlags f = viewColFlags[c];
       double residual;
       bool last = false;
       if (A.maxInfiniteCount == 0) {
-        residual = a > 0 ? A.maxActivity - a * probingUpperBounds[c] : A.maxActivity - a * probingLowerBounds[c];
+        residual = a > 0 ? A.maxActivity - a * viewUpper[c] : A.maxActivity - a * viewLower[c];
       } else if (A.maxInfiniteCount == 1) {
         const bool contributes = a > 0 ? f.test_mask(kUbUseless) : f.test_mask(kLbUseless);
         if (!contributes) continue;
@@ -258,89 +258,89 @@ void ProbingView::propagateRow(int row) {
 }
 
 void ProbingView::propagateDomains() {
-  propagatedRows.swap(queuedRows);
-  queuedRows.clear();
-  while (!propagatedRows.empty()) {
+  rowQueue.swap(nextRowQueue);
+  nextRowQueue.clear();
+  while (!rowQueue.empty()) {
     if (outOfTime && outOfTime()) {
       interrupted = true;
       return;
     }
-    --passStamp;
-    for (int r : propagatedRows) {
+    --stamp;
+    for (int r : rowQueue) {
       propagateRow(r);
-      if (infeasible) return;
+      if (probeInfeasible) return;
     }
-    propagatedRows.swap(queuedRows);
-    queuedRows.clear();
+    rowQueue.swap(nextRowQueue);
+    nextRowQueue.clear();
   }
 }
 
 void ProbingView::storeImplications() {
-  firstProbeInfeasible = infeasible;
-  if (firstProbeInfeasible) return;
-  firstProbeChanges.clear();
-  for (int e : changedLowerBounds) {
+  heldInfeasible = probeInfeasible;
+  if (heldInfeasible) return;
+  heldImplications.clear();
+  for (int e : lowerUndo) {
     const int c = e < 0 ? ~e : e;
-    if (c == probedCol) continue;
-    firstProbeChanges.emplace_back(probingLowerBounds[c], c, false, -1);
+    if (c == probeCol) continue;
+    heldImplications.emplace_back(viewLower[c], c, false, -1);
   }
-  for (int e : changedUpperBounds) {
+  for (int e : upperUndo) {
     const int c = e < 0 ? ~e : e;
-    if (c == probedCol) continue;
-    firstProbeChanges.emplace_back(probingUpperBounds[c], c, true, -1);
+    if (c == probeCol) continue;
+    heldImplications.emplace_back(viewUpper[c], c, true, -1);
   }
 }
 
 bool ProbingView::analyzeImplications() {
   const VariableDomains& d = problem.variableDomains;
-  if (firstProbeInfeasible) {
-    if (infeasible) return true;
-    for (int e : changedLowerBounds) {
+  if (heldInfeasible) {
+    if (probeInfeasible) return true;
+    for (int e : lowerUndo) {
       const int c = e < 0 ? ~e : e;
-      impliedBoundChanges.emplace_back(probingLowerBounds[c], c, false, -1);
+      foundBounds.emplace_back(viewLower[c], c, false, -1);
     }
-    for (int e : changedUpperBounds) {
+    for (int e : upperUndo) {
       const int c = e < 0 ? ~e : e;
-      impliedBoundChanges.emplace_back(probingUpperBounds[c], c, true, -1);
+      foundBounds.emplace_back(viewUpper[c], c, true, -1);
     }
     return false;
   }
-  if (infeasible) {
-    impliedBoundChanges.emplace_back(1.0, probedCol, false, -1);
-    for (const ProbingBoundChg& h : firstProbeChanges) impliedBoundChanges.push_back(h);
+  if (probeInfeasible) {
+    foundBounds.emplace_back(1.0, probeCol, false, -1);
+    for (const ProbingBoundChg& h : heldImplications) foundBounds.push_back(h);
     return false;
   }
-  for (const ProbingBoundChg& h : firstProbeChanges) {
+  for (const ProbingBoundChg& h : heldImplications) {
     const int c = static_cast<int>(h.col);
     const double b = h.bound;
-    const ColFlags vf = probingColFlags[c];
+    const ColFlags vf = viewColFlags[c];
     const ColFlags pf = d.columnFlags[c];
-    const double L = probingLowerBounds[c];
-    const double U = probingUpperBounds[c];
+    const double L = viewLower[c];
+    const double U = viewUpper[c];
     const bool fixedAtOne = h.upper ? (!pf.test_mask(kLbUseless) && d.lowerBounds[c] == b)
                                     : (!pf.test_mask(kUbUseless) && d.upperBounds[c] == b);
     if (!vf.test_mask(kSomeInf) && L == U && fixedAtOne) {
       const double v = L;
       const double diff = num.useAbsoluteFeasibility ? std::fabs(v - b) : std::fabs(rel_diff(v, b));
       if (diff > num.feasibilityTolerance) {
-        ProbingSubstitution s{b - v, v, c, probedCol};
+        ProbingSubstitution s{b - v, v, c, probeCol};
         const bool selfInverse = (s.factor == -1 && (s.offset == 0 || s.offset == 1)) || (s.factor == 1 && s.offset == 0);
-        if (c < probedCol && vf.test(ColFlag::IntegralColumn) && selfInverse) {
-          s.col = probedCol;
+        if (c < probeCol && vf.test(ColFlag::IntegralColumn) && selfInverse) {
+          s.col = probeCol;
           s.implCol = c;
         }
-        impliedSubstitutions.push_back(s);
+        foundSubstitutions.push_back(s);
         continue;
       }
     }
     if (h.upper) {
       if (!vf.test(ColFlag::UpperBoundInfinite) &&
           (pf.test(ColFlag::UpperBoundInfinite) || d.upperBounds[c] > U))
-        impliedBoundChanges.emplace_back(std::fmax(b, U), c, true, probedCol);
+        foundBounds.emplace_back(std::fmax(b, U), c, true, probeCol);
     } else {
       if (!vf.test(ColFlag::LowerBoundInfinite) &&
           (pf.test(ColFlag::LowerBoundInfinite) || d.lowerBounds[c] < L))
-        impliedBoundChanges.emplace_back(std::fmin(b, L), c, false, probedCol);
+        foundBounds.emplace_back(std::fmin(b, L), c, false, probeCol);
     }
   }
   return false;
@@ -349,29 +349,29 @@ bool ProbingView::analyzeImplications() {
 void ProbingView::reset() {
   const VariableDomains& d = problem.variableDomains;
   // A bound that was infinite or huge gets the problem's flag bits back.
-  for (int e : changedLowerBounds) {
+  for (int e : lowerUndo) {
     const int c = e < 0 ? ~e : e;
-    if (e < 0) probingColFlags[c].set_mask(static_cast<uint8_t>(d.columnFlags[c].bits() & kLbUseless));
-    probingLowerBounds[c] = d.lowerBounds[c];
+    if (e < 0) viewColFlags[c].set_mask(static_cast<uint8_t>(d.columnFlags[c].bits() & kLbUseless));
+    viewLower[c] = d.lowerBounds[c];
   }
-  changedLowerBounds.clear();
-  for (int e : changedUpperBounds) {
+  lowerUndo.clear();
+  for (int e : upperUndo) {
     const int c = e < 0 ? ~e : e;
-    if (e < 0) probingColFlags[c].set_mask(static_cast<uint8_t>(d.columnFlags[c].bits() & kUbUseless));
-    probingUpperBounds[c] = d.upperBounds[c];
+    if (e < 0) viewColFlags[c].set_mask(static_cast<uint8_t>(d.columnFlags[c].bits() & kUbUseless));
+    viewUpper[c] = d.upperBounds[c];
   }
-  changedUpperBounds.clear();
-  for (int r : changedRows) {
-    probingWork += problem.constraintMatrix.rowSizes[r];
-    probingActivities[r] = problem.rowActivities[r];
+  upperUndo.clear();
+  for (int r : activityUndo) {
+    workDone += problem.constraintMatrix.rowSizes[r];
+    viewActivities[r] = problem.rowActivities[r];
   }
-  changedRows.clear();
+  activityUndo.clear();
   interrupted = false;
-  passStamp = -2;
-  propagatedRows.clear();
-  queuedRows.clear();
-  infeasible = false;
-  probedCol = -1;
+  stamp = -2;
+  rowQueue.clear();
+  nextRowQueue.clear();
+  probeInfeasible = false;
+  probeCol = -1;
 }
 
 }  // namespace ppl

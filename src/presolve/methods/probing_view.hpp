@@ -29,7 +29,7 @@ struct ProbingSubstitution {
 
 class ProbingView {
  public:
-  ProbingView(const Problem& problem, const Num& num, double minContinuous);
+  ProbingView(const Problem& problem, const Num& num, double minContinuousReduction);
 
   void changeLb(int col, double value);
   void changeUb(int col, double value);
@@ -41,32 +41,32 @@ class ProbingView {
   void reset();
 
   void setProbingColumn(int col, bool value) {
-    probedCol = col;
-    probedAtOne = value;
+    probeCol = col;
+    probeValue = value;
   }
 
   const Problem& problem;
   const Num& num;
-  double minIntegralReduction;
-  double minContinuousReduction;
-  std::vector<int> changedLowerBounds;  // c, or ~c when the bound was infinite or huge before
-  std::vector<int> changedUpperBounds;
-  std::vector<int> changedRows;
-  std::vector<double> probingLowerBounds;
-  std::vector<double> probingUpperBounds;
-  std::vector<ColFlags> probingColFlags;
-  std::vector<RowActivity> probingActivities;
-  std::vector<int> propagatedRows;
-  std::vector<int> queuedRows;
-  bool infeasible = false;
-  int passStamp = -2;
-  int probedCol = -1;
-  bool probedAtOne = false;
-  std::vector<ProbingBoundChg> firstProbeChanges;
-  bool firstProbeInfeasible = false;
-  std::vector<ProbingBoundChg> impliedBoundChanges;
-  std::vector<ProbingSubstitution> impliedSubstitutions;
-  int64_t probingWork = 0;
+  double minIntegralShrink;
+  double minContinuousShrink;
+  std::vector<int> lowerUndo;  // c, or ~c when the bound was infinite or huge before
+  std::vector<int> upperUndo;
+  std::vector<int> activityUndo;
+  std::vector<double> viewLower;
+  std::vector<double> viewUpper;
+  std::vector<ColFlags> viewColFlags;
+  std::vector<RowActivity> viewActivities;
+  std::vector<int> rowQueue;
+  std::vector<int> nextRowQueue;
+  bool probeInfeasible = false;
+  int stamp = -2;
+  int probeCol = -1;
+  bool probeValue = false;
+  std::vector<ProbingBoundChg> heldImplications;
+  bool heldInfeasible = false;
+  std::vector<ProbingBoundChg> foundBounds;
+  std::vector<ProbingSubstitution> foundSubstitutions;
+  int64_t workDone = 0;
   // Asked before every propagation pass: a probe whose propagation creeps on by ever smaller steps
   // (any reduction of a continuous domain accepted) would not end before the time limit otherwise.
   std::function<bool()> outOfTime;
