@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "core/log.hpp"
@@ -48,13 +49,20 @@ bool dizo_wrapper::load_from_lp_model(const std::shared_ptr<zr::lp::lp_model>& m
   const std::string modelName = storage ? storage->get_model_name() : std::string();
   // A refused model leaves a builder with the names and the sense only.
   auto start_builder = [&]() {
-    problem_builder = std::make_shared<ProblemBuilder>();
+    problem_builder.reset();
+    try {
+      problem_builder = std::make_shared<ProblemBuilder>();
+    } catch (const std::bad_alloc&) {
+      ZR_LOG(error, dizo, "Unable to allocate ProblemBuilder< double >");
+      return false;
+    }
     problem_builder->name = modelName.empty() ? std::string("dizo_model") : modelName + "_presolved";
     problem_builder->objectiveName = storage ? storage->get_objective_name() : std::string();
     problem_builder->maximization = model->get_maximization();
     return false;
   };
   start_builder();
+  if (!problem_builder) return false;
   ProblemBuilder& b = *problem_builder;
   const auto& matrix = model->get_constraint_matrix();
   const size_t n = matrix.get_cols();

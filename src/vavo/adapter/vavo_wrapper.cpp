@@ -352,9 +352,8 @@ bool vavo_wrapper::do_solve() {
   forget_model();
   last_status = zr::result_status::unknown;
   const vavo::HgLp& lp = solver->getLp();
-  if (lp.num_col_ == 0) {
-    // A model without columns has nothing to solve (rows alone, a constant objective).
-    ZR_LOG(error, vavo, "Unable to solve model because VAVO model has no columns.");
+  if (lp.num_col_ == 0 && lp.num_row_ == 0) {
+    ZR_LOG(warning, vavo, "Unable to solve model because VAVO model is empty.");
     last_status = zr::result_status::error;
     return false;
   }
@@ -380,9 +379,22 @@ bool vavo_wrapper::do_solve() {
 }
 
 bool vavo_wrapper::do_solve_ex(const zr::lp::lp_model& model) {
+  if (model.is_empty()) {
+    ZR_LOG(warning, vavo, "Unable to solve model because model is empty.");
+    return false;
+  }
   if (!set_model_from_lp_model(model)) {
     ZR_LOG(warning, vavo, "Unable to set VAVO model from LP model");
     return false;
+  }
+  const zr::lp::lp_solution& input = model.get_input_solution();
+  zr::store::i_param_manager* pm = params();
+  const bool warm = pm == nullptr || pm->get_bool(pid::use_warm_start);
+  if (warm && input.is_valid()) {
+    ZR_LOG(info, vavo, "VAVO warm start: seeding preliminary solution (X count = %zd, non-zeros = %zd, obj = %f)",
+           input.get_x_size(), input.calc_non_zero_x_count(), input.get_objective_value());
+    if (!set_preliminary_solution(input))
+      ZR_LOG(warning, vavo, "VAVO warm start: failed to seed preliminary solution; continuing cold");
   }
   return do_solve();
 }

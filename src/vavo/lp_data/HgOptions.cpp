@@ -121,7 +121,7 @@ void HgOptions::initRecords() {
   records.push_back(new OptionRecordDouble("mip_heuristic_local_mip_speed_lb", "Lower bound of an expected convergence speed for local MIP heuristic run (in percents per second)", false, &mip_heuristic_local_mip_speed_lb, 0.0, 0.05, 100.0));
   records.push_back(new OptionRecordBool("mip_heuristic_run_rins", "Mip heuristic run rins", false, &mip_heuristic_run_rins, true));
   records.push_back(new OptionRecordBool("mip_heuristic_run_rens", "Mip heuristic run rens", false, &mip_heuristic_run_rens, true));
-  records.push_back(new OptionRecordBool("mip_heuristic_run_root_reduced_cost", "Mip heuristic run root reduced cost", false, &mip_heuristic_run_root_reduced_cost, true));
+  records.push_back(new OptionRecordBool("mip_heuristic_run_root_reduced_cost", "Use the rootReducedCost heuristic", false, &mip_heuristic_run_root_reduced_cost, true));
   records.push_back(new OptionRecordBool("mip_heuristic_run_zi_round", "Mip heuristic run zi round", false, &mip_heuristic_run_zi_round, false));
   records.push_back(new OptionRecordBool("mip_heuristic_run_shifting", "Mip heuristic run shifting", false, &mip_heuristic_run_shifting, false));
   records.push_back(new OptionRecordBool("mip_allow_cut_separation_at_nodes", "Mip allow cut separation at nodes", false, &mip_allow_cut_separation_at_nodes, true));

@@ -499,16 +499,21 @@ double zpdh_hasub(double* out, const double* upper, double threshold, int n) {
 // ---- products ----
 
 namespace {
-bool onCpu(const ZPDH_WORK* w) {
-  if (w->problem->data->device == 0) return true;
-  logc_e("GPU not supported in CPU build");
+// Device kinds: 0 the processor, 1 and 2 the graphics cards this build has no code for.
+bool onCpu(const ZPDH_WORK* w, const char* product) {
+  const int device = w->problem->data->device;
+  if (device == 0) return true;
+  if (device == 1 || device == 2)
+    logc_e("GPU not supported in CPU build");
+  else
+    logc_e(std::string("Error: Unknown device type in ") + product);
   return false;
 }
 }  // namespace
 
 // Columns whose value is 0 are skipped: a first-order iterate keeps many columns at a zero bound.
 int AxCPU(const ZPDH_WORK* w, double* ax, const double* x) {
-  if (!onCpu(w)) return 1;
+  if (!onCpu(w, "Ax")) return 1;
   std::fill(ax, ax + w->problem->data->csc->nRows, 0.0);
   const int n = w->problem->data->csc->nCols;
   for (int j = 0; j < n; ++j)
@@ -517,7 +522,7 @@ int AxCPU(const ZPDH_WORK* w, double* ax, const double* x) {
 }
 
 int ATyCPU(const ZPDH_WORK* w, double* aty, const double* y) {
-  if (!onCpu(w)) return 1;
+  if (!onCpu(w, "ATy")) return 1;
   std::fill(aty, aty + w->problem->data->csr->nCols, 0.0);
   const int m = w->problem->data->csr->nRows;
   for (int i = 0; i < m; ++i)

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "vavo/mip/HgMipSolver.hpp"
+#include "vavo/mip/HgMipSolverData.hpp"
 #include "vavo/presolve/HPresolveRulesUtil.hpp"
 
 namespace vavo {
@@ -33,9 +35,11 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val
   checkUpdateColImpliedBounds(row, &L, &U);
   const double boundTol = 1000 * primalFeasTol;
 
+  // Rows a restart appended from the cut pool map past the original model's rows and go back to the
+  // pool after presolve: a bound cannot rest on them as its source, so it becomes an actual bound.
   auto isOriginalRow = [&]() {
-    // Without the MIP solver's own postsolve stack every row counts as an original one.
-    return true;
+    if (mipSolver == nullptr) return true;
+    return mipSolver->mipData->postsolveStack.getOrigRowIndex(row) < mipSolver->origModel->num_row_;
   };
   auto apply = [&](double x, bool upperCandidate) -> Result {
     if (1e-14 * std::fabs(x) > primalFeasTol) return Result::kOk;

@@ -1496,14 +1496,18 @@ void ZErevor::update(HVector* aq, HVector* ep, int* iRow, int* hint) {
     return;
   }
   switch (update_method) {
-    case kUpdateMethodFt: updateFT(aq, ep, *iRow); break;
+    case kUpdateMethodFt:
+      updateFT(aq, ep, *iRow);
+      // The QP basis rebuilds only on this hint or after its fixed count of updates: without the
+      // hint its factor grows inaccurate before that count on QE226 and QGROW7 (Solve_error).
+      if (update_fill_total > update_fill_limit) *hint = 1;
+      break;
     case kUpdateMethodPf: updatePF(aq, *iRow, hint); break;
     case kUpdateMethodMpf: updateMPF(aq, ep, *iRow, hint); break;
     case kUpdateMethodApf: updateAPF(aq, ep, *iRow); break;
     default: return;
   }
   update_count++;
-  if (update_fill_total > update_fill_limit) *hint = 1;
 }
 
 void ZErevor::urAppend(int k, int row_index, double value) {
@@ -1511,7 +1515,7 @@ void ZErevor::urAppend(int k, int row_index, double value) {
     // Move the row to the end with fresh room.
     const int count = ur_lastp[k] - ur_start[k];
     const int new_start = static_cast<int>(ur_index.size());
-    const int room = count + kUrSpare + 5;
+    const int room = static_cast<int>(count * 1.1 + 5);
     ur_index.resize(new_start + room, 0);
     ur_value.resize(new_start + room, 0.0);
     for (int e = 0; e < count; e++) {
@@ -1531,22 +1535,7 @@ void ZErevor::updateFT(HVector* aq, HVector* ep, int p) {
   const int kp = u_pivot_lookup[p];
   const double old_pivot = u_pivot_value[kp];
   const double alpha = aq->array[p];
-  const double new_pivot = alpha * old_pivot;
-  // Row eta from the partial BTRAN of e_p: eta_m = -y_m / y_p.
-  double yp = 0;
-  for (int i = 0; i < ep->pack_count; i++)
-    if (ep->pack_index[i] == p) yp = ep->pack_value[i];
-  if (yp == 0) yp = 1.0 / old_pivot;
-  pf_pivot_index.push_back(p);
-  for (int i = 0; i < ep->pack_count; i++) {
-    const int r = ep->pack_index[i];
-    if (r == p) continue;
-    const double eta = -ep->pack_value[i] / yp;
-    if (std::fabs(eta) < kHgTiny) continue;
-    pf_index.push_back(r);
-    pf_value.push_back(eta);
-  }
-  pf_start.push_back(static_cast<int>(pf_index.size()));
+  u_pivot_index[kp] = -1;
   // Row p leaves the U columns after it.
   for (int e = ur_start[kp]; e < ur_lastp[kp]; e++) {
     const int m = u_pivot_lookup[ur_index[e]];
@@ -1570,26 +1559,41 @@ void ZErevor::updateFT(HVector* aq, HVector* ep, int p) {
         break;
       }
   }
-  u_pivot_index[kp] = -1;
   // The spike becomes the last U column.
-  const int K = static_cast<int>(u_pivot_index.size());
-  u_pivot_index.push_back(p);
-  u_pivot_value.push_back(new_pivot);
-  u_pivot_lookup[p] = K;
   u_start.push_back(static_cast<int>(u_index.size()));
-  ur_start.push_back(static_cast<int>(ur_index.size()));
-  ur_lastp.push_back(static_cast<int>(ur_index.size()));
-  ur_space.push_back(0);
   for (int i = 0; i < aq->pack_count; i++) {
-    const int r = aq->pack_index[i];
-    const double v = aq->pack_value[i];
-    if (r == p || std::fabs(v) < kHgTiny) continue;
-    u_index.push_back(r);
-    u_value.push_back(v);
-    urAppend(u_pivot_lookup[r], p, v);
+    if (aq->pack_index[i] == p) continue;
+    u_index.push_back(aq->pack_index[i]);
+    u_value.push_back(aq->pack_value[i]);
   }
   u_last_p.push_back(static_cast<int>(u_index.size()));
-  update_fill_total += aq->pack_count + ep->pack_count;
+  const int spike_start = u_start.back();
+  const int spike_end = u_last_p.back();
+  update_fill_total += spike_end - spike_start + 1;
+  for (int t = spike_start; t < spike_end; t++) urAppend(u_pivot_lookup[u_index[t]], p, u_value[t]);
+  // The new position's row takes over the retired row's slots.
+  ur_start.push_back(ur_start[kp]);
+  ur_lastp.push_back(ur_start[kp]);
+  ur_space.push_back(ur_lastp[kp] + ur_space[kp] - ur_start[kp]);
+  u_pivot_lookup[p] = static_cast<int>(u_pivot_index.size());
+  u_pivot_index.push_back(p);
+  u_pivot_value.push_back(alpha * old_pivot);
+  // Row eta from the partial BTRAN of e_p: -y_i / y_p. y_p is 1 / old pivot up to its rounding, and
+  // the product -y_i x old pivot instead ends the badly scaled rand3592 Unknown, not Unbounded.
+  const int eta_start = static_cast<int>(pf_index.size());
+  double yp = 0;
+  for (int i = 0; i < ep->pack_count; i++)
+    if (ep->pack_index[i] == p) yp = ep->pack_value[i];
+  if (yp == 0) yp = 1.0 / old_pivot;
+  for (int i = 0; i < ep->pack_count; i++) {
+    if (ep->pack_index[i] == p) continue;
+    pf_index.push_back(ep->pack_index[i]);
+    pf_value.push_back(-ep->pack_value[i] / yp);
+  }
+  update_fill_total += static_cast<int>(pf_index.size()) - eta_start;
+  pf_pivot_index.push_back(p);
+  pf_start.push_back(static_cast<int>(pf_index.size()));
+  update_fill_total -= (u_last_p[kp] - u_start[kp]) + (ur_lastp[kp] - ur_start[kp]);
 }
 
 // Several Forrest-Tomlin updates at once: the columns and rows were solved with the factor before any
@@ -1722,89 +1726,69 @@ void ZErevor::updateCFT(HVector* aq, HVector* ep, int* iRow) {
   }
 }
 
-void ZErevor::updatePF(HVector* aq, int p, int*) {
-  pf_pivot_index.push_back(p);
-  pf_pivot_value.push_back(aq->array[p]);
+void ZErevor::updatePF(HVector* aq, int p, int* hint) {
   for (int i = 0; i < aq->pack_count; i++) {
     const int r = aq->pack_index[i];
-    if (r == p || std::fabs(aq->pack_value[i]) < kHgTiny) continue;
+    if (r == p) continue;
     pf_index.push_back(r);
     pf_value.push_back(aq->pack_value[i]);
   }
+  pf_pivot_index.push_back(p);
+  pf_pivot_value.push_back(aq->array[p]);
   pf_start.push_back(static_cast<int>(pf_index.size()));
   update_fill_total += aq->pack_count;
+  if (update_fill_total > update_fill_limit) *hint = 1;
 }
 
-void ZErevor::updateMPF(HVector* aq, HVector* ep, int p, int*) {
-  // Column part: partial FTRAN of aq minus the U column of position p (with its pivot).
+// Both product forms keep the eta's parts as lists: an index may appear more than once, and the
+// solves add its entries up.
+void ZErevor::updateMPF(HVector* aq, HVector* ep, int p, int* hint) {
+  // Column part: partial FTRAN of aq minus the U column of position p with its pivot.
   const int kp = u_pivot_lookup[p];
-  std::vector<int> touched;
   for (int i = 0; i < aq->pack_count; i++) {
-    const int r = aq->pack_index[i];
-    if (dot_work_[r] == 0) touched.push_back(r);
-    dot_work_[r] += aq->pack_value[i];
-    if (dot_work_[r] == 0) dot_work_[r] = kHgZero;
+    pf_index.push_back(aq->pack_index[i]);
+    pf_value.push_back(aq->pack_value[i]);
   }
   for (int t = u_start[kp]; t < u_last_p[kp]; t++) {
-    const int r = u_index[t];
-    if (dot_work_[r] == 0) touched.push_back(r);
-    dot_work_[r] -= u_value[t];
-    if (dot_work_[r] == 0) dot_work_[r] = kHgZero;
+    pf_index.push_back(u_index[t]);
+    pf_value.push_back(-u_value[t]);
   }
-  if (dot_work_[p] == 0) touched.push_back(p);
-  dot_work_[p] -= u_pivot_value[kp];
-  if (dot_work_[p] == 0) dot_work_[p] = kHgZero;
-  for (int r : touched) {
-    if (std::fabs(dot_work_[r]) >= kHgTiny) {
-      pf_index.push_back(r);
-      pf_value.push_back(dot_work_[r]);
-    }
-    dot_work_[r] = 0;
-  }
+  pf_index.push_back(p);
+  pf_value.push_back(-u_pivot_value[kp]);
   pf_start.push_back(static_cast<int>(pf_index.size()));
   for (int i = 0; i < ep->pack_count; i++) {
-    if (std::fabs(ep->pack_value[i]) < kHgTiny) continue;
     pf_index.push_back(ep->pack_index[i]);
     pf_value.push_back(ep->pack_value[i]);
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
   pf_pivot_value.push_back(aq->array[p]);
-  pf_pivot_index.push_back(p);
   update_fill_total += aq->pack_count + ep->pack_count;
+  if (update_fill_total > update_fill_limit) *hint = 1;
 }
 
 void ZErevor::updateAPF(HVector* aq, HVector* ep, int p) {
   // Column part: the entering column (original) minus the leaving one.
-  std::vector<int> touched;
-  auto add = [&](int r, double v) {
-    if (dot_work_[r] == 0) touched.push_back(r);
-    dot_work_[r] += v;
-    if (dot_work_[r] == 0) dot_work_[r] = kHgZero;
-  };
-  for (int i = 0; i < aq->pack_count; i++) add(aq->pack_index[i], aq->pack_value[i]);
+  for (int i = 0; i < aq->pack_count; i++) {
+    pf_index.push_back(aq->pack_index[i]);
+    pf_value.push_back(aq->pack_value[i]);
+  }
   const int leaving = basic_index[p];
   if (leaving >= num_col) {
-    add(leaving - num_col, -1.0);
+    pf_index.push_back(leaving - num_col);
+    pf_value.push_back(-1.0);
   } else {
-    for (int e = a_start[leaving]; e < a_start[leaving + 1]; e++) add(a_index[e], -a_value[e]);
-  }
-  for (int r : touched) {
-    if (std::fabs(dot_work_[r]) >= kHgTiny) {
-      pf_index.push_back(r);
-      pf_value.push_back(dot_work_[r]);
+    for (int e = a_start[leaving]; e < a_start[leaving + 1]; e++) {
+      pf_index.push_back(a_index[e]);
+      pf_value.push_back(-a_value[e]);
     }
-    dot_work_[r] = 0;
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
   for (int i = 0; i < ep->pack_count; i++) {
-    if (std::fabs(ep->pack_value[i]) < kHgTiny) continue;
     pf_index.push_back(ep->pack_index[i]);
     pf_value.push_back(ep->pack_value[i]);
   }
   pf_start.push_back(static_cast<int>(pf_index.size()));
   pf_pivot_value.push_back(aq->array[p]);
-  pf_pivot_index.push_back(p);
-  update_fill_total += aq->pack_count + ep->pack_count;
 }
 
 // ----------------------------------------------------------------------------------------------

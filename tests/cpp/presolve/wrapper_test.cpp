@@ -11,6 +11,7 @@
 #include "framework/i_param_manager.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_storage.hpp"
+#include "presolve/dizo_algorithm_impl.hpp"
 #include "presolve/dizo_wrapper.hpp"
 #include "presolve_test_util.hpp"
 #include "root_fixture.hpp"
@@ -363,6 +364,24 @@ TEST(DizoFamily, ModelsPresolveCannotHoldAreRefused) {
     dizo_manager m;
     EXPECT_EQ(m.manager.run(), 101);
   }
+}
+
+// destroy frees the wrapper's builder and clears the initialised flag that init set, and the run's
+// model stays readable; a second destroy finds the flag clear (the framework's destroy slot has no
+// result to hand the flag back).
+TEST(DizoFamily, DestroyClearsWhatInitSet) {
+  dizo_manager m;  // the service root the parameters are read through
+  ppl::dizo_algorithm_impl impl;
+  EXPECT_TRUE(impl.init());
+  EXPECT_TRUE(impl.initialised.load());
+  impl.lp_storage = storage_of(ranged_max_model());
+  ASSERT_EQ(impl.app_main(), 10);
+  impl.destroy();
+  EXPECT_FALSE(impl.initialised.load());
+  ASSERT_TRUE(impl.lp_model);
+  EXPECT_GT(impl.lp_model->get_cols(), 0u);
+  impl.destroy();
+  EXPECT_FALSE(impl.initialised.load());
 }
 
 TEST(DizoFamily, ParameterTableIsRegisteredWithRanges) {

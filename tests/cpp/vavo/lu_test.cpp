@@ -315,6 +315,119 @@ TEST(VavoLu, UpdatesOfEveryMethodMatchAFreshFactor) {
   }
 }
 
+// The entering column q after FTRAN and the unit row of its pivot after BTRAN, both with their pack
+// buffers; false when q is basic or has no pivot of magnitude above 0.5.
+bool basisChange(ZErevor& f, const Basis& b, int q, HVector& aq, HVector& ep, int& p) {
+  const int m = b.a.num_row_, n = b.a.num_col_;
+  if (std::find(b.basic.begin(), b.basic.end(), q) != b.basic.end()) return false;
+  aq.setup(m);
+  if (q >= n) {
+    aq.array[q - n] = 1;
+    aq.index[aq.count++] = q - n;
+  } else {
+    for (int e = b.a.start_[q]; e < b.a.start_[q + 1]; e++) {
+      aq.array[b.a.index_[e]] = b.a.value_[e];
+      aq.index[aq.count++] = b.a.index_[e];
+    }
+  }
+  aq.pack_flag = true;
+  f.ftranCall(aq, 1.0);
+  p = -1;
+  double best = 0.5;
+  for (int r = 0; r < m; r++)
+    if (std::fabs(aq.array[r]) > best) {
+      best = std::fabs(aq.array[r]);
+      p = r;
+    }
+  if (p < 0) return false;
+  ep.setup(m);
+  ep.array[p] = 1;
+  ep.index[ep.count++] = p;
+  ep.pack_flag = true;
+  f.btranCall(ep, 1.0);
+  return true;
+}
+
+// What each update form stores: the rebuild hint comes from the Forrest-Tomlin, product and middle
+// product forms once the fill passes the limit, never from the alternate product form, which counts
+// no fill; the Forrest-Tomlin fill is the spike and its pivot and the row eta less the retired row
+// and column; the middle and
+// alternate product forms keep their column part as the packed column, the leaving column and (for
+// the middle form) the old pivot, entry by entry; a full row of the row-wise U moves to the end with
+// 1.1 x count + 5 slots.
+TEST(VavoLu, UpdateFormsStoreWhatTheirRulesSay) {
+  struct Case {
+    int method;
+    bool hint;
+    bool counts_fill;
+    bool pivot_index;  // one entry of pf_pivot_index per update
+    int starts;        // pf_start entries per update
+  };
+  const Case cases[] = {{vavo::kUpdateMethodFt, true, true, true, 1},
+                        {vavo::kUpdateMethodPf, true, true, true, 1},
+                        {vavo::kUpdateMethodMpf, true, true, false, 2},
+                        {vavo::kUpdateMethodApf, false, false, false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("method " + std::to_string(c.method));
+    std::mt19937 rng(5);
+    Basis b = randomBasis(rng, 60, 100, 4, 0.5);
+    ZErevor f;
+    setupFactor(f, b, c.method);
+    ASSERT_EQ(f.build(), 0);
+    f.update_fill_limit = -1000000;  // any fill total passes it
+    // Every row of the row-wise U is full: the spike's rows must move.
+    if (c.method == vavo::kUpdateMethodFt) std::fill(f.ur_space.begin(), f.ur_space.end(), 0);
+    int done = 0;
+    for (int q = 0; q < 160 && done < 3; q++) {
+      HVector aq, ep;
+      int p = -1;
+      if (!basisChange(f, b, q, aq, ep, p)) continue;
+      const int kp = f.u_pivot_lookup[p];
+      const std::vector<int> start = f.ur_start, last = f.ur_lastp;
+      const size_t etas = f.pf_pivot_index.size(), starts = f.pf_start.size(), entries = f.pf_index.size();
+      const int fill = f.update_fill_total;
+      const int leaving = b.basic[p];
+      int others = 0, row_others = 0;  // packed entries of aq and ep outside the pivot row
+      for (int i = 0; i < aq.pack_count; i++) others += aq.pack_index[i] != p;
+      for (int i = 0; i < ep.pack_count; i++) row_others += ep.pack_index[i] != p;
+      const int retired = (f.u_last_p[kp] - f.u_start[kp]) + (f.ur_lastp[kp] - f.ur_start[kp]);
+      int hint = 0;
+      f.update(&aq, &ep, &p, &hint);
+      b.basic[p] = q;
+      done++;
+      EXPECT_EQ(hint, c.hint ? 1 : 0);
+      EXPECT_EQ(f.update_fill_total != fill, c.counts_fill);
+      EXPECT_EQ(f.pf_pivot_index.size(), etas + (c.pivot_index ? 1 : 0));
+      EXPECT_EQ(f.pf_start.size(), starts + c.starts);
+      if (c.method == vavo::kUpdateMethodMpf) {
+        EXPECT_EQ(f.pf_start[starts] - static_cast<int>(entries), aq.pack_count + f.u_last_p[kp] - f.u_start[kp] + 1);
+        EXPECT_EQ(f.pf_start[starts + 1] - f.pf_start[starts], ep.pack_count);
+      }
+      if (c.method == vavo::kUpdateMethodApf) {
+        const int n = b.a.num_col_;
+        const int leaving_entries = leaving >= n ? 1 : b.a.start_[leaving + 1] - b.a.start_[leaving];
+        EXPECT_EQ(f.pf_start[starts] - static_cast<int>(entries), aq.pack_count + leaving_entries);
+      }
+      if (c.method == vavo::kUpdateMethodFt) {
+        // The spike and its pivot, the row eta, less the retired row and column.
+        EXPECT_EQ(f.update_fill_total - fill, others + 1 + row_others - retired);
+        int moved = 0;
+        for (size_t k = 0; k < start.size(); k++) {
+          if (f.ur_start[k] == start[k]) continue;
+          moved++;
+          const int count = last[k] - start[k];
+          EXPECT_EQ(f.ur_lastp[k] + f.ur_space[k] - f.ur_start[k], static_cast<int>(count * 1.1 + 5)) << k;
+          EXPECT_EQ(f.ur_lastp[k] - f.ur_start[k], count + 1) << k;
+        }
+        if (done == 1) EXPECT_GT(moved, 0);
+        std::fill(f.ur_space.begin(), f.ur_space.end(), 0);
+      }
+    }
+    ASSERT_EQ(done, 3);
+    checkSolves(f, b, rng, 1e-8);
+  }
+}
+
 TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
   std::mt19937 rng(4);
   Basis b = randomBasis(rng, 150, 150, 4, 0.4);

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "core/base_time.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
+#include "vavo/adapter/vavo_param.hpp"
 #include "vavo/adapter/hg_zr_converter.hpp"
 #include "vavo/adapter/vavo_callback.hpp"
 #include "vavo/adapter/vavo_wrapper.hpp"
@@ -253,6 +256,82 @@ TEST(NodeWrapper, RezStatusTable) {
   };
   for (const Case& c : cases) EXPECT_EQ(linhg::rez_status_of(c.status, c.primal), c.expect);
   EXPECT_EQ(linhg::result_status_of(S::kUnboundedOrInfeasible, false), zr::result_status::unknown);
+  // No point below vavo.objective_bound says nothing of the points above it (A05a: optimum 5, bound 3).
+  EXPECT_EQ(linhg::result_status_of(S::kObjectiveBound, false), zr::result_status::timeout);
+}
+
+// Only a solver model with neither rows nor columns is refused before the run; one of rows alone
+// reaches the solver, which gives its own verdict on it (Model_empty).
+TEST(NodeWrapper, OnlyAModelWithoutRowsAndColumnsIsRefusedBeforeTheRun) {
+  linhg::vavo_wrapper w;
+  ASSERT_TRUE(w.init(true));
+  EXPECT_FALSE(w.do_solve_ex(zr::lp::lp_model()));
+  struct Case {
+    int rows;
+    vavo::HgModelStatus status;
+  };
+  for (const Case& c : {Case{0, vavo::HgModelStatus::kNotset}, Case{1, vavo::HgModelStatus::kModelEmpty}}) {
+    vavo::HgLp lp;
+    lp.num_row_ = c.rows;
+    lp.row_lower_.assign(c.rows, 1);
+    lp.row_upper_.assign(c.rows, 2);
+    lp.a_matrix_.num_row_ = c.rows;
+    lp.a_matrix_.start_ = {0};
+    ASSERT_NE(w.get_solver()->passModel(lp), vavo::HgStatus::Error);
+    EXPECT_FALSE(w.do_solve());
+    EXPECT_EQ(w.get_solver()->getModelStatus(), c.status) << c.rows;
+    EXPECT_EQ(w.get_result_status_from_model(), 101) << c.rows;
+  }
+}
+
+// min -5a - 4b - 3c, 2a + 3b + c <= 5, 4a + b + 2c <= 11, 3a + 4b + 2c <= 8, integers in [0, 5]; the
+// input point (1, 0, 1) is feasible. A solve stopped before its search holds a point only when the
+// input point was handed to the solver.
+TEST(NodeWrapper, TheInputSolutionSeedsTheSolveWhenWarmStartIsOn) {
+  zr::global_root root(nullptr);
+  ASSERT_TRUE(root.init());
+  linhg::vavo_param::init_map(*root.param_manager());
+  vavo::HgModel m;
+  vavo::HgLp& lp = m.lp_;
+  lp.num_col_ = 3;
+  lp.num_row_ = 3;
+  lp.col_cost_ = {-5, -4, -3};
+  lp.col_lower_ = {0, 0, 0};
+  lp.col_upper_ = {5, 5, 5};
+  lp.row_lower_ = {-kInf, -kInf, -kInf};
+  lp.row_upper_ = {5, 11, 8};
+  lp.a_matrix_.num_col_ = 3;
+  lp.a_matrix_.num_row_ = 3;
+  lp.a_matrix_.start_ = {0, 3, 6, 9};
+  lp.a_matrix_.index_ = {0, 1, 2, 0, 1, 2, 0, 1, 2};
+  lp.a_matrix_.value_ = {2, 4, 3, 3, 1, 4, 1, 2, 2};
+  lp.integrality_.assign(3, vavo::HgVarType::kInteger);
+  zr::lp::lp_model model;
+  ASSERT_TRUE(linhg::hg_zr_converter().convert_to_lp_model(m, model));
+  zr::lp::lp_solution start;
+  start.resize_x(3);
+  start.set_x(0, 1);
+  start.set_x(2, 1);
+  start.set_objective_value(-8);
+  start.set_valid(true);
+  struct Case {
+    bool warm;
+    double objective;  // of the input point
+    bool seeded;
+  };
+  for (const Case& c : {Case{true, -8, true}, Case{false, -8, false}, Case{true, kInf, false}}) {
+    ASSERT_TRUE(root.param_manager()->set_bool(linhg::pid::use_warm_start, c.warm));
+    start.set_objective_value(c.objective);
+    ASSERT_TRUE(model.set_input_solution(start));
+    linhg::vavo_wrapper w;
+    ASSERT_TRUE(w.init(true));
+    w.set_time_limit(0);
+    w.do_solve_ex(model);
+    EXPECT_EQ(w.get_rez_status(), c.seeded ? 10 : 102) << c.warm << " " << c.objective;
+    if (c.seeded) {
+      EXPECT_EQ(w.get_main_lp_model().get_solution().get_x(0), 1.0);
+    }
+  }
 }
 
 }  // namespace

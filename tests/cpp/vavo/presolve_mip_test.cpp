@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "vavo/mip/HgIntegers.hpp"
+#include "vavo/mip/HgMipSolver.hpp"
+#include "vavo/mip/HgMipSolverData.hpp"
 #include "vavo/presolve/HPresolve.hpp"
 #include "vavo_test_util.hpp"
 
@@ -376,6 +378,44 @@ int originalCol(const RecordingLink& link, int col) {
   for (size_t j = 0; j < link.colNow.size(); ++j)
     if (link.colNow[j] == col) return static_cast<int>(j);
   return -1;
+}
+
+// x integer in [0, 3], y continuous in [0, 10]; row 0: x - y >= -10, row 1: x + y <= 4, which gives
+// y <= 4. In the MIP solver's presolve, row 1 taken for an original row records the bound as an
+// implied one with the row as its source; taken for a row a restart appended from the cut pool (the
+// original model has row 0 only), it tightens y's actual bound, since the row goes back to the pool.
+TEST(PresolveMip, BoundsFromAppendedCutRowsAreActualBounds) {
+  vavo_test::DenseLp d;
+  d.a = {{1, -1}, {1, 1}};
+  d.rowLower = {-10, -kHgInf};
+  d.rowUpper = {kHgInf, 4};
+  d.colLower = {0, 0};
+  d.colUpper = {3, 10};
+  d.cost = {-1, -1};
+  HgLp lp = d.toLp();
+  lp.integrality_ = {HgVarType::kInteger, HgVarType::kContinuous};
+  vavo_test::DenseLp first = d;
+  first.a.pop_back();
+  first.rowLower.pop_back();
+  first.rowUpper.pop_back();
+  HgLp original = first.toLp();
+  original.integrality_ = lp.integrality_;
+  for (bool appended : {false, true}) {
+    SCOPED_TRACE(appended ? "appended row" : "original row");
+    vavo::HgCallback callback;
+    vavo::HgOptions options;
+    options.output_flag = false;
+    vavo::HgSolution start;
+    vavo::HgMipSolver mip(callback, options, lp, start);
+    mip.mipData = std::make_unique<vavo::HgMipSolverData>(mip);
+    mip.mipData->init();
+    if (appended) mip.origModel = &original;
+    HPresolve presolve;
+    ASSERT_TRUE(presolve.okSetInput(mip, -1));
+    EXPECT_EQ(presolve.updateColImpliedBounds(1), HPresolve::Result::kOk);
+    EXPECT_EQ(mip.mipData->presolvedModel.col_upper_[1], appended ? 4.0 : 10.0);
+    EXPECT_EQ(presolve.derivedColMax[1] <= 4.0, !appended);
+  }
 }
 
 // One binary y and continuous x1, x2, x3 in [0, 100]: x1 - 10y <= 0 gives x1 <= 10y,

@@ -477,11 +477,69 @@ TEST(MipOrbitopes, FullRuleKeepsEveryLexicographicallyMaximalMatrix) {
   }
 }
 
-// Orbitopal fixing at every node of a complete search keeps a member of every orbit: rows of random
-// packing statuses (a packing row holds at most one 1, a complement packing row at most one 0),
-// entries branched on in a random order, and every 0/1 matrix that meets the statuses must have a
-// column permutation among the leaves. Mixes of packing and other rows catch a staircase whose
-// representative is not the one the lexicographic rule keeps.
+// Orbitopal fixing at every node of a complete search over an orbitope of the given row statuses
+// (a packing row holds at most one 1, a complement packing row at most one 0), entries branched on
+// in the given order: the first 0/1 matrix meeting the statuses none of whose column permutations
+// is among the leaves, or -1 when every orbit keeps a member.
+int firstLostOrbit(const Fixture& f, const std::vector<HgOrbitopeMatrix::RowPackingStatus>& statuses, int cols,
+                   const std::vector<int>& order, bool upFirst) {
+  const int rows = static_cast<int>(statuses.size());
+  const int n = rows * cols;
+  HgOrbitopeMatrix m = orbitopeOver(rows, cols, HgOrbitopeMatrix::kUnclassified);
+  m.packingRowCount = 0;
+  for (int r = 0; r < rows; ++r) {
+    m.rowPacking[r] = statuses[r];
+    if (m.rowPacking[r] > 0) ++m.packingRowCount;
+  }
+  std::vector<uint8_t> leaf(1 << n, 0);
+  std::function<void(const HgDomain&)> search = [&](const HgDomain& d) {
+    int col = -1;
+    for (int c : order)
+      if (d.colLower[c] != d.colUpper[c]) {
+        col = c;
+        break;
+      }
+    if (col == -1) {
+      int mask = 0;
+      for (int c = 0; c < n; ++c) mask |= static_cast<int>(d.colLower[c]) << c;
+      leaf[mask] = 1;
+      return;
+    }
+    for (int v : {upFirst ? 1 : 0, upFirst ? 0 : 1}) {
+      HgDomain child = d;
+      child.changeBound(v ? HgDomainChange{1, col, HgBoundType::kLower} : HgDomainChange{0, col, HgBoundType::kUpper},
+                        HgDomain::Reason::branching());
+      if (!child.infeasible) m.orbitalFixing(child);
+      if (!child.infeasible) search(child);
+    }
+  };
+  search(f.mip->mipData->domain);
+  std::vector<int> perm(cols);
+  for (int mask = 0; mask < (1 << n); ++mask) {
+    auto value = [&](int msk, int r, int j) { return (msk >> m.entry(r, j)) & 1; };
+    bool valid = true;
+    for (int r = 0; r < rows && valid; ++r) {
+      int ones = 0;
+      for (int j = 0; j < cols; ++j) ones += value(mask, r, j);
+      if (m.rowPacking[r] == HgOrbitopeMatrix::kPacking && ones > 1) valid = false;
+      if (m.rowPacking[r] == HgOrbitopeMatrix::kComplementPacking && cols - ones > 1) valid = false;
+    }
+    if (!valid) continue;
+    std::iota(perm.begin(), perm.end(), 0);
+    bool kept = false;
+    do {
+      int image = 0;
+      for (int r = 0; r < rows; ++r)
+        for (int j = 0; j < cols; ++j) image |= value(mask, r, perm[j]) << m.entry(r, j);
+      kept = leaf[image] != 0;
+    } while (!kept && std::next_permutation(perm.begin(), perm.end()));
+    if (!kept) return mask;
+  }
+  return -1;
+}
+
+// Random row statuses, branching orders and directions. Mixes of packing and other rows catch a
+// staircase whose representative is not the one the lexicographic rule keeps.
 TEST(MipOrbitopes, SearchKeepsAMemberOfEveryOrbit) {
   std::mt19937 rng(15);
   const int cols = 3;
@@ -490,66 +548,41 @@ TEST(MipOrbitopes, SearchKeepsAMemberOfEveryOrbit) {
   for (int t = 0; t < 60; ++t) {
     const int rows = 2 + static_cast<int>(t % 2);
     const int n = rows * cols;
-    HgOrbitopeMatrix m = orbitopeOver(rows, cols, HgOrbitopeMatrix::kUnclassified);
-    std::string statuses;
-    m.packingRowCount = 0;
+    std::vector<Status> statuses;
+    std::string text;
     for (int r = 0; r < rows; ++r) {
       const Status st = static_cast<Status>(static_cast<int>(rng() % 3) - (t < 30 ? 0 : 1));
-      m.rowPacking[r] = st == HgOrbitopeMatrix::kNoPacking ? HgOrbitopeMatrix::kUnclassified : st;
-      if (m.rowPacking[r] > 0) ++m.packingRowCount;
-      statuses += std::to_string(static_cast<int>(m.rowPacking[r])) + " ";
+      statuses.push_back(st == HgOrbitopeMatrix::kNoPacking ? HgOrbitopeMatrix::kUnclassified : st);
+      text += std::to_string(static_cast<int>(statuses.back())) + " ";
     }
-    SCOPED_TRACE("case " + std::to_string(t) + ", row statuses " + statuses);
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), rng);
     const bool upFirst = rng() % 2;
-    std::vector<uint8_t> leaf(1 << n, 0);
-    std::function<void(const HgDomain&)> search = [&](const HgDomain& d) {
-      int col = -1;
-      for (int c : order)
-        if (d.colLower[c] != d.colUpper[c]) {
-          col = c;
-          break;
-        }
-      if (col == -1) {
-        int mask = 0;
-        for (int c = 0; c < n; ++c) mask |= static_cast<int>(d.colLower[c]) << c;
-        leaf[mask] = 1;
-        return;
-      }
-      for (int v : {upFirst ? 1 : 0, upFirst ? 0 : 1}) {
-        HgDomain child = d;
-        child.changeBound(v ? HgDomainChange{1, col, HgBoundType::kLower} : HgDomainChange{0, col, HgBoundType::kUpper},
-                          HgDomain::Reason::branching());
-        if (!child.infeasible) m.orbitalFixing(child);
-        if (!child.infeasible) search(child);
-      }
-    };
-    HgDomain root = f.mip->mipData->domain;
-    search(root);
-    std::vector<int> perm(cols);
-    for (int mask = 0; mask < (1 << n); ++mask) {
-      auto value = [&](int msk, int r, int j) { return (msk >> m.entry(r, j)) & 1; };
-      bool valid = true;
-      for (int r = 0; r < rows && valid; ++r) {
-        int ones = 0;
-        for (int j = 0; j < cols; ++j) ones += value(mask, r, j);
-        if (m.rowPacking[r] == HgOrbitopeMatrix::kPacking && ones > 1) valid = false;
-        if (m.rowPacking[r] == HgOrbitopeMatrix::kComplementPacking && cols - ones > 1) valid = false;
-      }
-      if (!valid) continue;
-      std::iota(perm.begin(), perm.end(), 0);
-      bool kept = false;
-      do {
-        int image = 0;
-        for (int r = 0; r < rows; ++r)
-          for (int j = 0; j < cols; ++j) image |= value(mask, r, perm[j]) << m.entry(r, j);
-        kept = leaf[image] != 0;
-      } while (!kept && std::next_permutation(perm.begin(), perm.end()));
-      ASSERT_TRUE(kept) << "no member of the orbit of matrix " << mask << " survives";
-    }
+    EXPECT_EQ(firstLostOrbit(f, statuses, cols, order, upFirst), -1) << "case " << t << ", row statuses " << text;
   }
+}
+
+// A complement packing row branched on before a row of no packing status: read through its marked
+// value 0, the staircase would keep the member whose 0 stands leftmost, while the lexicographic rule
+// of the deeper nodes keeps the lexicographically largest one, and some orbits lost both. Such rows
+// take the lexicographic rule. Entry (r, j) is column r + j x rows.
+TEST(MipOrbitopes, ComplementPackingRowsBeforeOtherRowsKeepEveryOrbit) {
+  using S = HgOrbitopeMatrix::RowPackingStatus;
+  constexpr S kFree = HgOrbitopeMatrix::kUnclassified, kOnes = HgOrbitopeMatrix::kPacking,
+              kZeros = HgOrbitopeMatrix::kComplementPacking;
+  struct Case {
+    std::vector<S> statuses;
+    std::vector<int> order;
+    bool upFirst;
+  };
+  const Case cases[] = {
+      {{kFree, kZeros}, {3, 4, 5, 0, 1, 2}, false},
+      {{kZeros, kFree, kOnes}, {3, 6, 5, 2, 4, 1, 0, 7, 8}, false},
+      {{kFree, kZeros}, {5, 2, 0, 4, 1, 3}, true},
+  };
+  Fixture f(freeBinaries(9).toLp());
+  for (const Case& c : cases) EXPECT_EQ(firstLostOrbit(f, c.statuses, 3, c.order, c.upFirst), -1);
 }
 
 // Orbital and orbitopal fixing at every node of a complete search, as node evaluation runs them,
@@ -783,7 +816,7 @@ DenseMip identicalBins(int bins, unsigned seed, int minWeight, int range) {
 }
 
 // A time limit holds on a MIP with a large symmetry group: 40 identical bins (a packing the solver
-// does not finish in seconds).
+// seldom finishes in seconds).
 TEST(MipSymmetry, TimeLimitHoldsWithFortyIdenticalBins) {
   const DenseMip p = identicalBins(40, 40, 26, 9);
   const vavo::HgLp lp = p.toLp();
@@ -796,7 +829,13 @@ TEST(MipSymmetry, TimeLimitHoldsWithFortyIdenticalBins) {
     const auto t0 = std::chrono::steady_clock::now();
     s.run();
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_EQ(s.getModelStatus(), HgModelStatus::kTimeLimit);
+    // A run may also prove the optimum in time: no 4 items (each of weight 26 or more) fit a bin,
+    // so 40 items take at least 14 bins.
+    if (s.getModelStatus() == HgModelStatus::kOptimal) {
+      EXPECT_EQ(s.getInfo().objective_function_value, 14.0);
+    } else {
+      EXPECT_EQ(s.getModelStatus(), HgModelStatus::kTimeLimit);
+    }
     // The bound holds for the optimised build; a sanitizer build runs every step several times
     // slower, so there the same steps may pass it by their slowdown.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -287,9 +287,11 @@ TEST(ZpdhRecords, ProductsMatchTheDenseProduct) {
     double mx = 0;
     for (double e : d.value) mx = std::max(mx, std::fabs(e));
     EXPECT_EQ(p->data->csc->dMaxAbsValue, mx);
-    p->data->device = 1;
-    EXPECT_EQ(AxCPU(w, ax.data(), x.data()), 1);
-    EXPECT_EQ(ATyCPU(w, aty.data(), y.data()), 1);
+    for (int device : {1, 2, 7}) {  // the two graphics kinds and an unknown one leave the output alone
+      p->data->device = device;
+      EXPECT_EQ(AxCPU(w, ax.data(), x.data()), 1);
+      EXPECT_EQ(ATyCPU(w, aty.data(), y.data()), 1);
+    }
     PDHG_Destroy(&w);
     EXPECT_EQ(w, nullptr);
     problem_clear(p);
