@@ -55,7 +55,7 @@ TEST(UlmoDriver, ReoptimizationLimitEndsFeasible) {
   double expected = 0.0;
   // The cost perturbation of the dual turns the order of the two columns round: its optimum is
   // dual infeasible once the perturbation is removed.
-  ASSERT_TRUE(ulmo_test::known_answer("lp/cplex-lp/perturbed_tie.lp", expected));
+  ASSERT_TRUE(ulmo_test::known_answer("lp/ties/perturbed_tie.lp", expected));
   for (const char* limit : {"1", "64"}) {
     SCOPED_TRACE(limit);
     zr::base_factory m;
@@ -66,7 +66,7 @@ TEST(UlmoDriver, ReoptimizationLimitEndsFeasible) {
                         {"ulmo.reoptimization_limit", limit}}));
     zr::ulmo::simplex_solver s;
     ASSERT_TRUE(s.init());
-    auto storage = ulmo_test::load_shared("lp/cplex-lp/perturbed_tie.lp");
+    auto storage = ulmo_test::load_shared("lp/ties/perturbed_tie.lp");
     ASSERT_TRUE(storage);
     ASSERT_TRUE(s.load_from_storage(storage));
     rt_test::stdout_capture cap;
