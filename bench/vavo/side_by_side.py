@@ -1,18 +1,21 @@
 """Two builds of the package side by side on the shared LPs and MIPs, through the manager as a user
 runs them (VAVO, default settings): each model runs in a fresh process per build, the builds
 alternating, ROUNDS times; the time is manager.run's (reading included). Prints per model the median
-time of each build and whether its objective meets the known optimum (1e-6 relative), then the
+time of each build and whether its objective meets the known optimum (1e-5 relative: the table gives 7 digits), then the
 shifted geometric means (shift 1 s for MIPs, 0.1 s for LPs) and their ratio.
 
 Usage: .venv/bin/python bench/vavo/side_by_side.py OLD_PKG NEW_PKG [rounds] [time limit]
 (a PKG is a folder with plivex installed, as cmake --install gives)."""
 import csv
+import gzip
 import json
 import math
 import os
 import statistics
+import shutil
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DATA = os.path.join(ROOT, "..", "shared", "data")
@@ -50,15 +53,21 @@ def main():
     with open(os.path.join(DATA, "answers.csv")) as f:
         rows = [r for r in csv.DictReader(f) if r["kind"] in ("lp-min", "mip-min")]
     totals = {}
+    tmp = tempfile.mkdtemp()
     for r in rows:
         path = os.path.join(DATA, r["file"])
+        if path.endswith(".gz"):  # the readers take plain files
+            plain = os.path.join(tmp, os.path.basename(path)[:-3])
+            with gzip.open(path, "rb") as fin, open(plain, "wb") as fout:
+                shutil.copyfileobj(fin, fout)
+            path = plain
         times = {"old": [], "new": []}
         right = {}
         for _ in range(rounds):
             for key, pkg in (("old", old), ("new", new)):
                 res = run(pkg, path, limit)
                 known = float(r["answer"])
-                ok = res["status"] == 30 and res["obj"] is not None and abs(res["obj"] - known) <= 1e-6 * max(1, abs(known))
+                ok = res["status"] == 30 and res["obj"] is not None and abs(res["obj"] - known) <= 1e-5 * max(1, abs(known))
                 if r["answer"] in ("inf", "-inf"):
                     ok = res["status"] in (20, 22)
                 right[key] = right.get(key, True) and ok

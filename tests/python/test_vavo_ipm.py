@@ -10,6 +10,8 @@ import numpy as np
 import pytest
 
 import plivex.korvel as kve
+import exact_mip
+from conftest import DATA
 from test_vavo import answers, local_copy, lp_files, manager
 
 VAVO = kve.algorithm_type.vavo
@@ -211,3 +213,21 @@ def test_every_lp_with_crossover_and_without(rel, tmp_path):
     violation = max(np.max(np.maximum(lp.lo - x, x - lp.up)), np.max(np.maximum(lp.rlo - act, act - lp.rup)), 0.0)
     assert violation / norm <= 1e-6, violation
     m.stop()
+
+
+def test_an_interior_point_run_that_stops_moving_ends_by_itself(tmp_path):
+    # Two rows of terms of 3e9 and 5e10 that cancel: the iterate stopped changing at a relative gap of
+    # 9e-7 and the run went on without end when no limit was set. The answer is judged against the
+    # LP's vertices in rational arithmetic.
+    path = os.path.join(DATA, "repro", "ipm-stalled-cancelling-lp.mps")
+    m = manager(tmp_path, lp=path, **{"vavo.solver": "ipm"})
+    status = int(m.run())
+    sol = m.get_lp_solution(VAVO)
+    obj = x = None
+    if sol is not None and sol.is_valid():
+        obj, x = sol.get_objective_value(), [sol.get_x(j) for j in range(sol.get_x_size())]
+    m.stop()
+    model = exact_mip.read_mps(path)
+    assert status in (30, 0)
+    if status == 30:
+        assert exact_mip.judge(model, exact_mip.optima(model), status, obj, x) is None

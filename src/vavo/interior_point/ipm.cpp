@@ -84,12 +84,17 @@ void IPM::Driver(KKTSolver* kkt, Iterate* iterate, Info* info) {
   info_ = info;
   num_bad_iter_ = 0;
   Int status = IPCX_STATUS_not_run;  // every way out of the loop sets it
+  // Iterations that leave every measure as it was: on 2999999991 x0 - 2999999990 x1 >= 2999999990,
+  // 5e10 x0 - 50000000002 x1 - 2 x2 = 49999999998 the steps stopped moving the iterate at a relative
+  // gap of 9e-7, and the loop ran on without end.
+  Int unchanged = 0;
+  double last[5] = {0, 0, 0, 0, 0};
   while (true) {
     if (iterate->term_crit_reached()) {
       status = IPCX_STATUS_optimal;
       break;
     }
-    if (num_bad_iter_ > 4 ||
+    if (num_bad_iter_ > 4 || unchanged > 4 ||
         (best_complementarity_ > 0 && iterate->complementarity() > 1e6 * best_complementarity_)) {
       const double pobj = iterate->pobjective_after_postproc();
       const double dobj = iterate->dobjective_after_postproc();
@@ -117,6 +122,10 @@ void IPM::Driver(KKTSolver* kkt, Iterate* iterate, Info* info) {
     MakeStep(step);
     info->iter++;
     PrintOutput();
+    const double now[5] = {iterate->presidual(), iterate->dresidual(), iterate->pobjective(), iterate->dobjective(),
+                           iterate->mu()};
+    unchanged = std::equal(now, now + 5, last) ? unchanged + 1 : 0;
+    std::copy(now, now + 5, last);
   }
   if (info->errflag) {
     ErrorExit();
