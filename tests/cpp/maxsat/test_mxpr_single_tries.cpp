@@ -37,7 +37,7 @@ void labelled(mxpr::Preprocessor& p, const winstance& in) {
 
 int lit(int x) { return x > 0 ? 2 * (x - 1) : 2 * (-x - 1) + 1; }
 
-zr::zr_vector<int> lits(std::initializer_list<int> xs) {
+zr::zr_vector<int> lits(const std::vector<int>& xs) {
   zr::zr_vector<int> out;
   for (int x : xs) out.push_back(lit(x));
   std::sort(out.begin(), out.end());
@@ -284,9 +284,9 @@ TEST(MxprBva, PartnersAndRemainderCounts) {
                          {{1, 3, 4}, H}, {{-1, 3}, H}}};
   mxpr::Preprocessor p;
   labelled(p, in);
-  auto at = [&](std::initializer_list<int> xs) { return findClause(p, lits(xs)); };
+  auto at = [&](const std::vector<int>& xs) { return findClause(p, lits(xs)); };
   struct Pair {
-    std::initializer_list<int> c, d;
+    std::vector<int> c, d;  // owned: a list's array would end with the braces that made it
     int partner;  // signed, 0 for none
   };
   const std::vector<Pair> pairs = {
