@@ -255,10 +255,16 @@ void Clause::data_to_string(std::string& text, bool sorted) const {
   }
 }
 
-void InternalState::all_clauses_to_string(std::string& out) const {
+namespace {
+
+size_t live_clauses(const std::vector<Clause*>& clauses) {
   size_t live = 0;
   for (const Clause* c : clauses) live += !c->garbage;
-  out += zr::ssb("p cnf %d %d \n", max_var, int(live)).c_str();
+  return live;
+}
+
+// Each clause that is not garbage on a line of its own, ended by 0.
+void append_live_clauses(const std::vector<Clause*>& clauses, std::string& out) {
   for (const Clause* c : clauses) {
     if (c->garbage) continue;
     std::string line;
@@ -268,23 +274,23 @@ void InternalState::all_clauses_to_string(std::string& out) const {
   }
 }
 
+}  // namespace
+
+void InternalState::all_clauses_to_string(std::string& out) const {
+  out += zr::ssb("p cnf %d %d \n", max_var, int(live_clauses(clauses))).c_str();
+  append_live_clauses(clauses, out);
+}
+
 std::string InternalState::dump() {
   std::vector<int> units;
   for (int v = 1; v <= max_var; v++) {
     const signed char value = val(v);
     if (value && var(v).level == 0) units.push_back(value > 0 ? v : -v);
   }
-  size_t live = 0;
-  for (const Clause* c : clauses) live += !c->garbage;
+  const size_t live = live_clauses(clauses);
   std::string out = zr::ssb("p cnf %d %zd\n", max_var, ssize_t(units.size() + live + assumptions.size())).c_str();
   for (int lit : units) out += zr::ssb("%d 0\n", lit).c_str();
-  for (const Clause* c : clauses) {
-    if (c->garbage) continue;
-    std::string line;
-    c->data_to_string(line, true);
-    out += line;
-    out += "0\n";
-  }
+  append_live_clauses(clauses, out);
   for (int lit : assumptions) out += zr::ssb("%d 0\n", lit).c_str();
   return out;
 }
