@@ -171,19 +171,26 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
   // An addition whose sums cancel keeps only the digits its terms leave: 1e10 x0 - 10000000001 x1
   // plus 0.142857 times -69999999991 x0 + 7e10 x1 keeps x0's coefficient 0.2857 with an error of
   // 1e-6, as large as the tolerance of the row it leaves. Such a row is no target.
-  auto keepsDigits = [&](double before, double added) {
+  // The error is measured in the row's own units too: a third of the equation 3 x0 - 99999991 x1 +
+  // 1e8 x2 - 4 x3 = 299999989 added to a row of terms of 5e10 moved its coefficients and side by 4e-6,
+  // more than the tolerance, and the row that came out cut off the model's only point.
+  auto keepsDigits = [&](double before, double sigma, double a) {
+    const double added = sigma * a;
     const double after = before + added;
-    return std::fabs(after) <= smallVal ||
-           roundingOf(std::max(std::fabs(before), std::fabs(added))) <= smallVal * std::max(1.0, std::fabs(after));
+    if (std::fabs(after) <= smallVal) return true;
+    const double productError = std::fabs(std::fma(sigma, a, -added));
+    const double sumError = std::fabs((before - (after - added)) + (added - (after - (after - added))));
+    return roundingOf(std::max(std::fabs(before), std::fabs(added))) <= smallVal * std::max(1.0, std::fabs(after)) &&
+           productError + sumError <= smallVal;
   };
   auto additionKeepsDigits = [&](int eqRow, int r, double sigma) {
     const double v = model->row_lower_[eqRow];
     for (int s : eqPositions) {
       const int pos = findNonzero(r, slotCol[s]);
-      if (!keepsDigits(pos == -1 ? 0.0 : slotValue[pos], sigma * slotValue[s])) return false;
+      if (!keepsDigits(pos == -1 ? 0.0 : slotValue[pos], sigma, slotValue[s])) return false;
     }
-    return (isMinusInf(model->row_lower_[r]) || keepsDigits(model->row_lower_[r], sigma * v)) &&
-           (isPlusInf(model->row_upper_[r]) || keepsDigits(model->row_upper_[r], sigma * v));
+    return (isMinusInf(model->row_lower_[r]) || keepsDigits(model->row_lower_[r], sigma, v)) &&
+           (isPlusInf(model->row_upper_[r]) || keepsDigits(model->row_upper_[r], sigma, v));
   };
 
   for (int eqRow : equationList) {

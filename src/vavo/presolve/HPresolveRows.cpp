@@ -174,11 +174,21 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
       L = model->row_lower_[row];
       U = model->row_upper_[row];
     }
+    // A row of integer columns with integer coefficients and side keeps them: a slack that is no
+    // integer comes from implied bounds that give way by a tolerance (49999997000.3 in
+    // -x0 + 5e10 x1 - 50000000003 x2 - 2 x3 >= -150000000002), and coefficients tightened by it carry
+    // the fraction into every later step.
+    bool integralRow = rowIntegerCount[row] + rowImpliedIntCount[row] == rowSize[row];
+    for (int pos : rowPositions) integralRow = integralRow && slotValue[pos] == std::round(slotValue[pos]);
+    auto keepsIntegers = [&](double slack, double side) {
+      return !integralRow || side != std::round(side) || std::fabs(slack - std::round(slack)) <= eps;
+    };
     const double maxAct = rowActivityBounds.getSumUpper(row);
     if (isMinusInf(L) && isFinite(maxAct)) {
       const double slack = (HgCDouble(maxAct) - U).value();
       double rhs = U;
-      HPRESOLVE_RULE_CHECK(tightenIntegerCoefficients(postsolve_stack, row, rhs, 1, slack));
+      if (keepsIntegers(slack, U))
+        HPRESOLVE_RULE_CHECK(tightenIntegerCoefficients(postsolve_stack, row, rhs, 1, slack));
       model->row_upper_[row] = rhs;
     }
     const double minAct = rowActivityBounds.getSumLower(row);
@@ -186,7 +196,8 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
       getRowPositions(row, rowPositions);
       const double slack = (HgCDouble(model->row_lower_[row]) - minAct).value();
       double rhs = model->row_lower_[row];
-      HPRESOLVE_RULE_CHECK(tightenIntegerCoefficients(postsolve_stack, row, rhs, -1, slack));
+      if (keepsIntegers(slack, rhs))
+        HPRESOLVE_RULE_CHECK(tightenIntegerCoefficients(postsolve_stack, row, rhs, -1, slack));
       model->row_lower_[row] = rhs;
     }
   }
