@@ -600,7 +600,7 @@ HPresolve::Result HPresolve::singletonColStuffing(HgPostsolveStack& postsolve_st
       // The side must be met exactly, not within the tolerance: a column fixed by a side that only
       // the tolerance meets (4 x0 - 4 x2 >= 4.000001 by x0 = -2, x2 = -3) leaves the other columns a
       // bound that integer rounding then finds empty.
-      const double roundoff = 4 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(R), I);
+      const double roundoff = roundingOf(std::max(std::fabs(R), I));
       if (maxFinite && double(HgCDouble(R) - maxAct) + roundoff >= I) {
         HPRESOLVE_RULE_CHECK(cand.direction < 0 ? fixColToLower(postsolve_stack, j)
                                                 : fixColToUpper(postsolve_stack, j));

@@ -178,10 +178,10 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
     const double added = sigma * a;
     const double after = before + added;
     if (std::fabs(after) <= smallVal) return true;
-    const double productError = std::fabs(std::fma(sigma, a, -added));
-    const double sumError = std::fabs((before - (after - added)) + (added - (after - (after - added))));
+    // what the product and the sum lose, from their exact values in compensated arithmetic
+    const double error = std::fabs(double(HgCDouble(before) + HgCDouble(sigma) * a - after));
     return roundingOf(std::max(std::fabs(before), std::fabs(added))) <= smallVal * std::max(1.0, std::fabs(after)) &&
-           productError + sumError <= smallVal;
+           error <= smallVal;
   };
   auto additionKeepsDigits = [&](int eqRow, int r, double sigma) {
     const double v = model->row_lower_[eqRow];

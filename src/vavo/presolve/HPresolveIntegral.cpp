@@ -244,7 +244,7 @@ bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
     const double delta = (HgCDouble(d) - scaled).value();
     out.rounded[k] = d;
     out.maxAbsRounded = std::max(out.maxAbsRounded, std::fabs(d));
-    const double negligible = std::max(negligibleInRow, 4 * std::numeric_limits<double>::epsilon() * std::fabs(d));
+    const double negligible = std::max(negligibleInRow, roundingOf(std::fabs(d)));
     if (delta < -negligible) {
       if (!isMinusInf(L)) {
         if (isPlusInf(model->col_upper_[j])) return false;
@@ -265,13 +265,13 @@ bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
   if (!isMinusInf(L)) {
     // A side scaled by an inexact 1/a misses its integer by the product's last bits as well:
     // -199999999998 / 99999999999 came out above -2 and rounded up to -1.
-    const double lowerEps = std::max(sideEps, 4 * std::numeric_limits<double>::epsilon() * std::fabs(scaledLower.value()));
+    const double lowerEps = std::max(sideEps, roundingOf(std::fabs(scaledLower.value())));
     out.roundedLower = std::ceil((scaledLower - lowerEps).value());
     out.lowerSlack = (HgCDouble(out.roundedLower) - scaledLower).value();
     out.lowerOk = out.lowerSlack >= out.maxRoundUp - small;
   }
   if (!isPlusInf(U)) {
-    const double upperEps = std::max(sideEps, 4 * std::numeric_limits<double>::epsilon() * std::fabs(scaledUpper.value()));
+    const double upperEps = std::max(sideEps, roundingOf(std::fabs(scaledUpper.value())));
     out.roundedUpper = std::floor((scaledUpper + upperEps).value());
     out.upperSlack = (scaledUpper - out.roundedUpper).value();
     out.upperOk = out.upperSlack >= out.maxRoundDown - small;

@@ -178,8 +178,8 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
     // integer comes from implied bounds that give way by a tolerance (49999997000.3 in
     // -x0 + 5e10 x1 - 50000000003 x2 - 2 x3 >= -150000000002), and coefficients tightened by it carry
     // the fraction into every later step.
-    bool integralRow = rowIntegerCount[row] + rowImpliedIntCount[row] == rowSize[row];
-    for (int pos : rowPositions) integralRow = integralRow && slotValue[pos] == std::round(slotValue[pos]);
+    const bool integralRow =
+        rowIntegerCount[row] + rowImpliedIntCount[row] == rowSize[row] && rowCoefficientsIntegral(row, 1.0);
     auto keepsIntegers = [&](double slack, double side) {
       return !integralRow || side != std::round(side) || std::fabs(slack - std::round(slack)) <= eps;
     };
