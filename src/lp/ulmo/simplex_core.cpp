@@ -179,14 +179,26 @@ void simplex_engine::setup() {
   cost.assign(nt, 0.0);
   lo.assign(nt, 0.0);
   up.assign(nt, 0.0);
+  // A fixed column's part of a row is a constant: kept in the slack, it would be as large as the
+  // row's biggest term and hide the change of its other terms below that term's last digit
+  // (6000000002 x0 - 4 x3 = -18000000034 with x0 = -3 let -4 x3 miss -16 by 1e-7 unseen), so
+  // it moves the row's sides.
+  fixed_value.assign(n, 0.0);
+  std::vector<long double> held(m, 0.0L);
   for (int32_t j = 0; j < n; ++j) {
     cost[j] = prob.cost[j] * cs[j];
+    if (prob.col_lower[j] == prob.col_upper[j] && std::isfinite(prob.col_lower[j]) && prob.col_lower[j] != 0.0) {
+      fixed_value[j] = prob.col_lower[j];
+      for (int32_t e = prob.a.start[j]; e < prob.a.start[j + 1]; ++e)
+        held[prob.a.index[e]] += static_cast<long double>(prob.a.value[e]) * fixed_value[j];
+      continue;
+    }
     lo[j] = prob.col_lower[j] / cs[j];
     up[j] = prob.col_upper[j] / cs[j];
   }
   for (int32_t i = 0; i < m; ++i) {
-    lo[n + i] = -prob.row_upper[i] * rs[i];
-    up[n + i] = -prob.row_lower[i] * rs[i];
+    lo[n + i] = -static_cast<double>(prob.row_upper[i] - held[i]) * rs[i];
+    up[n + i] = -static_cast<double>(prob.row_lower[i] - held[i]) * rs[i];
   }
   lo_orig = lo;
   up_orig = up;
@@ -1781,7 +1793,7 @@ double simplex_engine::shown_value(int kind) const {
     return s;
   }
   double obj = 0.0;
-  for (int32_t j = 0; j < n; ++j) obj += cost[j] * x[j];
+  for (int32_t j = 0; j < n; ++j) obj += cost[j] * x[j] + prob.cost[j] * fixed_value[j];
   return obj;
 }
 
@@ -1905,7 +1917,7 @@ simplex_result simplex_engine::finish(simplex_outcome out) {
   res.x.resize(n);
   double obj = 0.0;
   for (int32_t j = 0; j < n; ++j) {
-    res.x[j] = x[j] * cs[j];
+    res.x[j] = x[j] * cs[j] + fixed_value[j];
     obj += prob.cost[j] * res.x[j];
   }
   res.objective = obj;

@@ -247,6 +247,9 @@ class simplex_engine {
   std::vector<int32_t> ap_start, ap_index;
   std::vector<double> ap_value;
   std::vector<double> rs, cs, cost, cwork, lo, up, lo_orig, up_orig, x, d;
+  // The value of each fixed column, held out of the rows: the column works at 0 and its part of
+  // a row moves the row's sides instead of its slack.
+  std::vector<double> fixed_value;
   std::vector<int32_t> head, pos;
   lu_factor lu;
   std::vector<double> work_y, work_col, rho, tau, dse_tau;
