@@ -1648,14 +1648,12 @@ simplex_outcome simplex_engine::drive() {
     cwork = cost;
     has_shifts = false;
     if (!lu.valid() || lu.update_count() != 0) {
-      // A failed refactorization goes on with the factors the run ended with; a run that left
-      // none has nothing to check its end with.
+      // A failed refactorization goes on with the factors the run ended with.
       lu_factor kept = lu;
       std::vector<int32_t> kept_head = head, kept_pos = pos;
       std::vector<double> kept_x = x;
       if (!refactor()) {
         ZR_LOG(warning, ulmo, "Post-phase-II basis refactorization failed; solution validity may be reduced.");
-        if (!kept.valid()) break;
         lu = std::move(kept);
         head = std::move(kept_head);
         pos = std::move(kept_pos);

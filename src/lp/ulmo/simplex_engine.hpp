@@ -161,12 +161,13 @@ class simplex_engine {
   int64_t get_best_entering_column();
   // Dual: basis position i prices its basic column's bound violation e beyond the primal
   // tolerance, e^2 / beta_i (e / beta_i with dual_price_linear), else 0.
-  double dual_price(int32_t i) const {
+  double dual_price(int32_t i) const { return dual_price(i, beta[i]); }
+  double dual_price(int32_t i, double weight) const {
     const int32_t j = head[i];
     const double e = std::max(lo[j] - x[j], x[j] - up[j]);
     const double tj = bound_tol.empty() ? opt.primal_tolerance : bound_tol[j];
     if (!(e > tj)) return 0.0;
-    return (opt.dual_price_linear ? e : e * e) / beta[i];
+    return (opt.dual_price_linear ? e : e * e) / weight;
   }
   bool dual_recompute_at(std::span<const int32_t> positions);
   void recompute_dual_prices();
