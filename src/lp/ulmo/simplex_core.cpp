@@ -1607,18 +1607,26 @@ simplex_outcome simplex_engine::drive() {
         return out;
       } else {
         if (!fresh_state()) return simplex_outcome::failure;
-        // A dual still infeasible after the phase says that the model is infeasible or
-        // unbounded, or that round-off kept a dual feasible basis out of reach: the primal
-        // tells which, or solves the model.
-        const double left = max_dual_infeasibility(true);
-        if (left >= opt.dual_tolerance + 1e-6) {
-          ZR_LOG(warning, ulmo, "Infeasible after first phase.");
-          ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); finishing with the primal simplex.", left);
-          status = simplex_status::primal_feasible;
+        if (out == simplex_outcome::optimal) {
+          // A dual still infeasible after the phase says that the model is infeasible or
+          // unbounded, or that round-off kept a dual feasible basis out of reach: the primal
+          // tells which, or solves the model.
+          const double left = max_dual_infeasibility(true);
+          if (left >= opt.dual_tolerance + 1e-6) {
+            ZR_LOG(warning, ulmo, "Infeasible after first phase.");
+            ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); finishing with the primal simplex.", left);
+            status = simplex_status::primal_feasible;
+          }
+        } else {
+          status = out == simplex_outcome::unbounded  ? simplex_status::primal_unbounded
+                   : out == simplex_outcome::abnormal ? simplex_status::abnormal
+                                                      : simplex_status::dual_unbounded;
         }
       }
     }
     show_deviations();
+    if (status != simplex_status::primal_feasible && status != simplex_status::dual_feasible)
+      ZR_LOG(warning, ulmo, "Problem should be feasible after {phase 1}");
   }
   phase = 2;
   const int64_t limit = std::max<int64_t>(1, opt.reoptimization_limit);
@@ -1706,6 +1714,7 @@ simplex_outcome simplex_engine::drive() {
     case simplex_status::dual_feasible: return simplex_outcome::feasible;
     case simplex_status::primal_unbounded: return simplex_outcome::unbounded;
     case simplex_status::primal_infeasible:
+    case simplex_status::dual_infeasible:
     case simplex_status::dual_unbounded: return simplex_outcome::infeasible;
     default: return simplex_outcome::abnormal;
   }
