@@ -159,7 +159,7 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
         (lambda: c + 1, FormulaError, "Operation ('add') with an expression having defined boundaries"),
         (lambda: z + c, FormulaError, "as the right operand"),
         (lambda: c * 2, FormulaError, "('mul')"),
-        (lambda: (x <= 5) + 1, FormulaError, "item [0] <> has defined boundaries"),
+        (lambda: (x == 1) + (x == 2), FormulaError, "item [0] <> has defined boundaries"),
         (lambda: (x <= 5).sum(), FormulaError, "('sum')"),
         (lambda: (y >= 0) @ np.ones(5), FormulaError, "('matmul')"),
         (lambda: x != 0, FormulaError, "Operator '!=' is not supported for LinearExpressionArray"),
@@ -188,6 +188,9 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
             call()
         assert text in str(info.value), str(info.value)
     assert str(c) == before
+    # a number moves the constants of constraint rows and keeps their bounds
+    shifted = [(row.get_constant(), row.get_right_bound(), row.sense) for row in ((x <= 5) + 1).to_list()]
+    assert shifted == [(1.0, 5.0, (x[0, 0] <= 5).sense)] * 12
     model.manager.set_witness_interpreter(model._witness)
 
 
