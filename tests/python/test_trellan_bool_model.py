@@ -3,6 +3,7 @@ constraints, on the container path and through the formula encoder; commitments,
 refused texts; solving through the manager with CDST, picosat and clasp as outside judges."""
 import functools
 import itertools
+import math
 import operator
 import os
 import pathlib
@@ -195,8 +196,10 @@ def test_soft_constraints_match_python(mgr, enc, name, build, sums):
         if sat:
             assert cost(soft, {abs(u): u > 0 for u in units}) == c, v.d
     if not enc:
-        # the weight limit outweighs all soft weight of all instances together
-        assert storage.get_weight_limit() == 1 + sum(w for _, w in soft)
+        # the weight limit is 1 plus the weights of one instance of every soft formula
+        instances = [math.prod(len(r) for r in f.values()) for *_, f in build(x, y, i, j)]
+        assert max(instances) == 1 or len(instances) == 1
+        assert storage.get_weight_limit() == 1 + sum(w for _, w in soft) / max(instances)
 
 
 def test_auxiliary_blocks_are_disjoint(mgr):
