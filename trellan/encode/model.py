@@ -427,7 +427,7 @@ class Model:
                 self._formula_container.build_cnf_formula(self._model_name)
             storage = self._formula_container.cnf_storage()
         if storage is None:
-            _error(f"{kind} storage is empty", BuildError)
+            _error("WCNF storage is empty" if weighted else "CNF storage is empty", BuildError)
         if self._korv_manager is None:
             _error("Korv manager is not set or empty", BuildError)
         return storage
