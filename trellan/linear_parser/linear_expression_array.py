@@ -255,9 +255,9 @@ class LinearExpressionArray:
                 # an item times a variable or an expression is quadratic: no row to collect
                 _fail(FormulaError, _MUL_REFUSED)
             out_lines.append(result.lin_expr)
-        out = LinearExpressionArray._wrap(self._build_array(out_lines), self._shape, owner)
-        out._from_variable = self._from_variable
-        return out
+        out_array = LinearExpressionArray._wrap(self._build_array(out_lines), self._shape, owner)
+        out_array._from_variable = self._from_variable
+        return out_array
 
     def _native_operand(self, other):
         other_arr = to_lin_expr_array(other)
@@ -609,11 +609,14 @@ class LinearExpressionArray:
         _check_rows_free(self._expr_array, "sum")
         lines = self._cpp_lines()
         var_count = self.get_var_count()
+
+        def sum_lines(positions):
+            return _accumulate(((lines[p], 1.0) for p in positions), var_count)
+
         if axis is None:
-            return LinearExpression(_accumulate(((line, 1.0) for line in lines), var_count), owner=self._owner)
+            return LinearExpression(sum_lines(range(len(lines))), owner=self._owner)
         groups, out_shape = group_by_axis(self._positions(), axis)
-        out_lines = [_accumulate(((lines[p], 1.0) for p in groups[:, k].tolist()), var_count)
-                     for k in range(groups.shape[1])]
+        out_lines = [sum_lines(groups[:, k].tolist()) for k in range(groups.shape[1])]
         if not out_shape:
             return LinearExpression(out_lines[0], owner=self._owner)
         return LinearExpressionArray._wrap(self._build_array(out_lines), out_shape, self._owner)
