@@ -1,6 +1,7 @@
 """Expression algebra against numpy: every expression is evaluated at a random point and compared with
 the same formula computed by numpy on the variables' values."""
 import copy
+import math
 
 import numpy as np
 import pytest
@@ -287,4 +288,10 @@ def test_texts_copies_and_containers(setup):
     q = x[0, 0] * y[0]
     with pytest.raises(FormulaError, match="cannot also be compared with an expression"):
         (q <= 5) >= z  # the upper bound would be lost
+    assert q.get_ineq_type() == kve.ineq_type.less_equal and q.get_left_bound() == -math.inf
+    # the relation is set before the operand is read: a refused operand leaves it, the bounds stay
+    fresh = x[0, 1] * y[1]
+    with pytest.raises(TypeError, match="A float or integer bound"):
+        fresh >= "a"
+    assert fresh.get_ineq_type() == kve.ineq_type.greater_equal and fresh.is_bound_free()
     assert (2 <= (x[0, 0] * y[1]) <= 5).get_right_bound() == 5.0
