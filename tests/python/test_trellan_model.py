@@ -133,6 +133,11 @@ def test_solver_errors_name_the_family(manager, tmp_path):
         default.solve()
     # vavo never ran: the model's code is its family's, not the run's 30 from ulmo
     assert default.get_result_code() == 0 and default.get_solution_values() is None
+    # a refused parameter value keeps the run from starting: the error names it, not a disabled family
+    assert not model.set_params({"ulmo.time_limit": "abc"})
+    with pytest.raises(SolverError, match=r"status 101\): refused parameter values are pending: .*ulmo.time_limit"):
+        model.solve()
+    assert model.set_params({"ulmo.time_limit": "100"}) and model.solve() == 30
     # the first model's values survive the other model's run on the same manager
     assert model.get_objective_value() == 1.0 and sum(model.get_solution_values()) == 1.0
 
