@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <new>
 
 #include "core/log.hpp"
 #include "framework/global_root.hpp"
@@ -64,10 +65,25 @@ std::string file_name_of(const std::string& path) {
 
 bool vavo_algorithm_impl::init_memory() {
   if (!zr::algorithm_general::init_memory()) return false;
-  lp_parser = std::make_shared<zr::ulmo::lp_parser_system>();
+  try {
+    lp_parser = std::make_shared<zr::ulmo::lp_parser_system>();
+  } catch (const std::bad_alloc&) {
+    ZR_LOG(error, vavo, "Memory allocation error for LP parser system!");
+    return false;
+  }
   lp_parser->set_log_module(zr::logs::module_type::vavo);
-  dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
-  lp_model = std::make_shared<zr::lp::lp_model>();
+  try {
+    dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
+  } catch (const std::bad_alloc&) {
+    ZR_LOG(error, vavo, "Memory allocation error for <%s>!", "DIZO wrapper");
+    return false;
+  }
+  try {
+    lp_model = std::make_shared<zr::lp::lp_model>();
+  } catch (const std::bad_alloc&) {
+    ZR_LOG(error, vavo, "Memory allocation error for <%s>!", "LP model");
+    return false;
+  }
   solve_model.reset();
   return true;
 }

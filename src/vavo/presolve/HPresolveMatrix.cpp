@@ -2,6 +2,7 @@
 // edits, and the bookkeeping around them (queues, equations, conversion, fill-in and limits).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "vavo/io/HgIO.hpp"
@@ -486,7 +487,10 @@ bool buildEquations(HPresolve& p, int numRow, const char* who, F&&) {
     p.eqiters.assign(numRow, p.equations.end());
   } catch (const std::exception& e) {
     char buf[512];
-    std::snprintf(buf, sizeof(buf), "HPresolve %s: eqiters.assign fails with %s", who, e.what());
+    if (std::strcmp(who, "okFromCSR") == 0)
+      std::snprintf(buf, sizeof(buf), "HPresolve okFromCSR: eqiters.assign fails with %s", e.what());
+    else
+      std::snprintf(buf, sizeof(buf), "HPresolve okFromCSC: eqiters.assign fails with %s", e.what());
     inner_log_e(buf);
     return false;
   }
