@@ -441,6 +441,15 @@ TEST(VavoPresolveMatrix, CancellingAnEntryFreesItsSlotForTheNextEntry) {
   p.addToMatrix(2, 1, 1e-13);
   EXPECT_EQ(p.findNonzero(2, 1), pos);
   EXPECT_EQ(p.rowsize[2], 3);
+  // An exact zero on a missing entry makes none: the write-back takes a slot of value 0 for a freed
+  // one, so a live zero slot would leave a hole in the written column.
+  p.addToMatrix(0, 2, 0.0);
+  EXPECT_EQ(p.findNonzero(0, 2), -1);
+  std::vector<double> val;
+  std::vector<int> idx, start;
+  p.toCSC(val, idx, start);
+  EXPECT_EQ(start[3], 6);
+  for (double v : val) EXPECT_NE(v, 0.0);
 }
 
 TEST(VavoPresolveMatrix, RowsWalkInColumnOrderAndWriteBackAfterEdits) {
