@@ -554,7 +554,7 @@ bool vavo_algorithm_impl::solve() {
   zr::events::timer step;
   step.start();
   const bool presolved = solve_model->get_storage() && solve_model->get_storage()->get_file_name() == "dizo";
-  const bool mip = lp_storage && lp_storage->is_mip();
+  const bool mip = solve_model->get_storage() && solve_model->get_storage()->is_mip();
   pmip_use = false;
   std::string text = param_string(pid::pmip_use);
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

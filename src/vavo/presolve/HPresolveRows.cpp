@@ -29,10 +29,11 @@ HPresolve::Result HPresolve::removeRowIfRedundant(HgPostsolveStack& postsolve_st
 // bound that the row implies anyway.
 HPresolve::Result HPresolve::relaxSingletonColBound(int col) {
   if (col < 0 || colsize[col] != 1) return Result::kOk;
-  // Only a bound that the rows imply can go: dropping any other would enlarge the feasible set.
+  // The dual bound came from this column only with the bound implied to within the tolerance
+  // (a singleton's dual side needs no margin), so the bound it keeps at that level can go.
   if (model->col_cost_[col] > 0) {
-    if (implColLower[col] >= model->col_lower_[col] - primalFeastol) return changeColLower(col, -kHgInf);
-  } else if (implColUpper[col] <= model->col_upper_[col] + primalFeastol) {
+    if (model->col_lower_[col] > implColLower[col] - primalFeastol) return changeColLower(col, -kHgInf);
+  } else if (model->col_upper_[col] < implColUpper[col] + primalFeastol) {
     return changeColUpper(col, kHgInf);
   }
   return Result::kOk;
