@@ -240,10 +240,28 @@ def test_constraint_blocks_are_all_or_nothing(manager):
         model.add_constraints([x[0, 0] >= 1, x[0, 1] >= 1, x[1, 1] >= 1], ["a", "b"])
     assert model.add_range_constraints(x, 0, [1, 2, 3, 4], "rng") == [2, 3, 4, 5]
     assert model.get_constraint_bounds(5) == (0.0, 4.0)
-    with pytest.raises(BuildError, match=r"Constraint \[5\] <rng\[3\]> is a range row"):
-        model.set_constraint_rhs(5, 1)
+    # a range row is a less_equal row with both borders: a right-hand side keeps the upper border only
+    assert model.get_constraint_type(5) == kve.ineq_type.less_equal
+    assert model.set_constraint_rhs(5, 1) and model.get_constraint_bounds(5) == (-math.inf, 1.0)
     assert model.set_constraint_rhs(0, 7) and model.get_constraint_bounds(0) == (-math.inf, 7.0)
     assert model.add_constraints([]) == []
+
+
+def test_a_raw_row_array_wider_than_the_model_is_refused_whole(manager):
+    # the array's own count is its first row's: a later, wider row would lose its last terms to the resize
+    model = LinearModel(manager, "wide", ULMO)
+    model.create_variable("x", shape=(5,))
+    rows = kve.linear_expression_array()
+    for count, column in ((2, 1), (7, 6)):
+        line = kve.linear_expression()
+        line.set_var_count(count)
+        line.set_var(column, 1.0)
+        line.set_borders(-math.inf, 1.0)
+        line.set_ineq_type(kve.ineq_type.less_equal)
+        rows.add_linear_expression(line)
+    with pytest.raises(BuildError, match=r"The array of constraints uses 7 variables, but the model has only 5"):
+        model.add_constraints(rows)
+    assert model.get_constraint_count() == 0 and model.get_nonzero_count() == 0
 
 
 def test_lookups_and_reports(manager):

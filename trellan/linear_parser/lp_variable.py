@@ -360,14 +360,10 @@ class VariableArray:
         return None
 
     def _wrap(self, var_block_index: int, subset) -> None:
-        # everything is read and converted first, so a refused argument leaves the array as it was
-        block = int(var_block_index)
-        shift = int(self._lp_storage.get_var_block_info(block).get_initial_shift())
-        indexes = np.asarray(subset, dtype=np.uint64)
-        self._var_block_index = block
-        self._bshift = shift
-        self._indexes_subset = indexes
-        self._item_count = int(indexes.size)
+        self._var_block_index = int(var_block_index)
+        self._bshift = int(self._get_var_block().get_initial_shift())
+        self._indexes_subset = np.asarray(subset, dtype=np.uint64)
+        self._item_count = int(self._indexes_subset.size)
 
     @property
     def _owner(self):
