@@ -261,7 +261,7 @@ class Variable:
         if cls is float or cls is int:
             # c * x directly as its one-term row: what scaling the variable's row gives
             value = float(other)
-            if value == value:
+            if -INFINITY < value < INFINITY:
                 storage = self._lp_storage
                 expr = kve.linear_expression()
                 expr.set_var_count(int(storage.get_col_count()))
