@@ -264,6 +264,67 @@ def test_a_raw_row_array_wider_than_the_model_is_refused_whole(manager):
     assert model.get_constraint_count() == 0 and model.get_nonzero_count() == 0
 
 
+def test_type_and_bound_setters_reach_exactly_their_columns(manager):
+    model = LinearModel(manager, "setters", ULMO)
+    st = model.storage
+    bounds = lambda cols: [(st.get_lower_var_bound(j), st.get_upper_var_bound(j)) for j in cols]
+    types = lambda cols: [st.get_var_type(j) for j in cols]
+    FL, INT, BIN, SEMI, SEMI_INT = (kve.var_type.floating, kve.var_type.integer, kve.var_type.binary,
+                                    kve.var_type.semi, kve.var_type.semi_int)
+    # per-item values: a 2x3 bound matrix in C order, item types where only the first differs
+    a = model.create_variable("a", shape=(2, 3), lb=np.arange(6.0).reshape(2, 3), ub=10,
+                              vtype=[INT, FL, FL, FL, FL, FL])
+    cols = a.get_indexes()
+    assert bounds(cols) == [(float(k), 10.0) for k in range(6)] and types(cols) == [INT] + [FL] * 5
+    assert a.get_type() == INT and a.lower_bound() == 0.0  # the block record keeps the first item
+    row = a[1]
+    assert row.set_lower_bound(7) and row.set_integer()
+    assert bounds(cols) == [(0.0, 10.0), (1.0, 10.0), (2.0, 10.0)] + [(7.0, 10.0)] * 3
+    assert row.get_lower_bounds() == [7.0] * 3 and a.lb == 0.0 and types(cols)[3:] == [INT] * 3
+    assert row.set_free() and bounds(cols[3:]) == [(-math.inf, math.inf)] * 3 and types(cols[3:]) == [INT] * 3
+    assert a.T[0].set_bounds(3, 3) and [st.get_lower_var_bound(j) for j in (cols[0], cols[3])] == [3.0, 3.0]
+    empty = a[0, 0:0]  # no column: nothing reaches the storage, not even a wrong type
+    assert empty.set_type("not a type") and empty.set_lower_bound(1) and empty.get_lower_bounds() == []
+    with pytest.raises(VariableError, match=r"Lower bound \(4.0\) > upper bound \(3.0\) for variable array <a>"):
+        a[0].set_bounds(4, 3)
+    assert a[0].set_binary() and bounds(cols[:3]) == [(3.0, 3.0), (1.0, 10.0), (2.0, 10.0)]
+    assert a[0].set_type(BIN) and bounds(cols[:3]) == [(0.0, 1.0)] * 3
+    # one variable: the setters by name leave the bounds, set_type(binary) resets them
+    v = model.add_var("v", upper_bound=5)
+    assert v.set_lower_bound(10) and (v.lb, v.ub) == (10.0, 5.0)
+    with pytest.raises(VariableError, match=r"Lower bound \(10.0\) > upper bound \(5.0\) for variable <v\[0\]>"):
+        v.set_bounds(10, 5)
+    assert v.fix(3) and (v.lb, v.ub) == (3.0, 3.0) and v.set_free() and (v.lb, v.ub) == (-math.inf, math.inf)
+    v.ub = 10
+    v.lb = 0
+    assert v.set_binary() and (v.lb, v.ub) == (0.0, 10.0) and v.set_type(BIN) and (v.lb, v.ub) == (0.0, 1.0)
+    kinds = []
+    for setter in (v.set_continuous, v.set_integer, v.set_binary, v.set_semi, v.set_semi_int):
+        assert setter()
+        kinds.append((v.type, v.is_integer(), v.is_continuous(), v.is_binary()))
+    assert kinds == [(FL, False, True, False), (INT, True, False, False), (BIN, True, False, True),
+                     (SEMI, False, True, False), (SEMI_INT, True, False, False)]
+    loose = Variable(st)
+    loose._wrap(v.get_var_block_index(), v.index)
+    assert loose.get_value() is None and loose.name == "v[0]"  # no model reference: a warning, no value
+    # by index: no order check, the binary type resets the bounds, a coefficient near zero is not stored
+    assert model.set_variable_bounds(0, 5, 2) and bounds([0]) == [(5.0, 2.0)]
+    assert model.set_variable_type(0, BIN) and bounds([0]) == [(0.0, 1.0)] and model.get_variable_type(0) == BIN
+    assert model.set_variable_type(1, INT) and bounds([1]) == [(0.0, 1.0)]  # binary before: bounds stay
+    assert model.set_lower_variable_bound(1, -2) and model.set_upper_variable_bound(1, 4)
+    assert (model.get_lower_variable_bound(1), model.get_upper_variable_bound(1)) == (-2.0, 4.0)
+    assert model.add_objective_item(2, 3.5) and not model.add_objective_item(2, 1e-17)
+    assert model.get_objective_coef(2) == 3.5
+    for call, error, text in [(lambda: model.get_objective_coef(0.0), TypeError, "get_objective_coef(), got <float>"),
+                              (lambda: model.set_constraint_rhs(-1, 3), IndexError, "set_constraint_rhs(), got -1"),
+                              (lambda: model.set_variable_bounds(0, math.nan, 1), ValueError,
+                               "Value for set_variable_bounds(lower) is NaN"),
+                              (lambda: model.set_variable_type(0, 1), TypeError, "")]:
+        with pytest.raises(error) as info:
+            call()
+        assert text in str(info.value)
+
+
 def test_lookups_and_reports(manager):
     model = LinearModel(manager, "look", ULMO)
     x = model.create_variable("x", shape=(2, 3))
