@@ -325,6 +325,40 @@ def test_type_and_bound_setters_reach_exactly_their_columns(manager):
         assert text in str(info.value)
 
 
+def test_array_views_follow_numpy_and_keep_the_block(manager):
+    model = LinearModel(manager, "views", ULMO)
+    model.add_var("first")
+    x = model.create_variable("x", shape=(2, 3))
+    ref = np.arange(1, 7).reshape(2, 3)  # the columns of x as numpy lays them out
+    views = [(x.T, ref.T), (x.reshape(3, 2), ref.reshape(3, 2)), (x.reshape((3, 2)), ref.reshape(3, 2)),
+             (x.reshape([-1, 2]), ref.reshape(3, 2)), (x.transpose(1, 0), ref.T), (x.flatten(), ref.ravel()),
+             (x[:, 1], ref[:, 1]), (x[[0, 0]], ref[[0, 0]]), (x[1][..., 0], ref[1][..., 0]), (x[0, 0:0], ref[0, 0:0])]
+    for view, expected in views:
+        assert view.shape == expected.shape and view.get_indexes() == expected.ravel().tolist()
+        assert view.get_block_shape() == (2, 3) and view.name == "x" and view.size == expected.size
+        assert len(view) == (expected.shape[0] if expected.ndim else 0) and bool(view)
+    scalar = x[1][..., 0]
+    assert isinstance(scalar, VariableArray) and list(scalar) == [] and [v.index for v in scalar.tolist()] == [4]
+    assert isinstance(x[-1, -1], Variable) and x[-1, -1].index == 6 and x[1, 2].name == "x[1,2]"
+    assert [type(item) for item in x] == [VariableArray, VariableArray]
+    assert [r.get_indexes() for r in x] == [[1, 2, 3], [4, 5, 6]]
+    assert [v.index for v in x.tolist()] == list(range(1, 7)) and x.get_names()[-1] == "x[1,2]"
+    assert x[1]._get_all_var_indexes() == list(range(1, 7))
+    with pytest.raises(ValueError):
+        x.reshape(4, 2)
+    with pytest.raises(IndexError):
+        x[2]
+    # an extent of 1 ends the block's recorded shape; the array keeps the shape it was made with
+    for shape, block_shape in [((5, 1), (5,)), ((1, 5), ()), ((3, 1, 2), (3,))]:
+        arr = model.create_variable(f"s{len(shape)}{shape[0]}", shape=shape)
+        assert arr.shape == shape and arr.get_block_shape() == block_shape
+    unbound = VariableArray(model.storage)
+    assert (unbound.shape, unbound.ndim, unbound.size, len(unbound), unbound.get_indexes()) == ((0,), 1, 0, 0, [])
+    assert unbound.tolist() == [] and bool(unbound)
+    with pytest.raises(TypeError):
+        unbound.name
+
+
 def test_lookups_and_reports(manager):
     model = LinearModel(manager, "look", ULMO)
     x = model.create_variable("x", shape=(2, 3))
