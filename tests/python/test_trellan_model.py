@@ -225,6 +225,38 @@ def test_objective_setters_replace_the_whole_objective(manager):
     assert [model.get_objective_coef(i) for i in range(3)] == [1.0, 0.0, 4.0]  # a refused objective changes none
 
 
+def test_objective_name_offset_direction_and_text(manager):
+    model = LinearModel(manager, "obj2", ULMO)
+    x, y = model.add_var("x"), model.add_var("y", lower_bound=-5)
+    assert model.get_objective_name() == "" and model.sense == "min"
+    model.add_target(x)
+    assert model.get_objective_name() == "target"
+    model.add_target(x + y, "cost")
+    model.add_target(y)
+    assert model.get_objective_name() == "cost"
+    model.add_target(y, None)
+    assert model.get_objective_name() == "None"
+    model.set_objective_offset(7)
+    model.add_target(x)
+    assert model.get_objective_offset() == 0.0  # the expression's constant is the offset
+    model.set_objective_offset(7)
+    model.add_objective_offset(2)
+    assert model.get_objective_offset() == 9.0
+    model.set_objective_offset(math.inf)
+    assert model.maximize() and model.sense == "max" and model.get_maximization()
+    assert model.set_objective(x, maximize=0) is not None and model.sense == "min"
+    model.set_maximization(True)
+    model.set_objective(x)
+    assert model.sense == "max" and model.minimize() and model.sense == "min"
+    ranged = 2 * x - y + 1
+    ranged.set_bounds(1, 4)
+    assert model.expr_to_string(ranged) == "1 <= 2*x[0] - y[0] + 1 <= 4"
+    assert model.expr_to_string(1.2345 * x, 2) == "1.2*x[0]" and model.expr_to_string(x - x) == "0"
+    assert model.expr_to_string(x * x - y * x) == "x[0]^2 - y[0]*x[0]"
+    with pytest.raises(BuildError, match=r"Unknown type of constraint: <class 'int'> \(expr_to_string\)"):
+        model.expr_to_string(3)
+
+
 def test_constraint_blocks_are_all_or_nothing(manager):
     model = LinearModel(manager, "rows", ULMO)
     x = model.create_variable("x", shape=(2, 2))
