@@ -327,9 +327,9 @@ class VariableArray:
         upp_list = _number_list(upper_bound, bound_count, f"<{name}> upper_bound", "create_variable(upper_bound)")
         per_item_types = isinstance(variable_type, (list, tuple, np.ndarray))
         type_list = to_value_list(variable_type, count, f"<{name}> variable_type") if per_item_types else None
-        for t in (type_list if per_item_types else (variable_type,)):
+        for t in (type_list[1:] if per_item_types else ()):
             if t.__class__ is not kve.var_type and not isinstance(t, kve.var_type):
-                # judged before the block exists, so a refused type adds no column
+                # the later items are written after the block exists: judged first, so a refused type adds no column
                 _fail(TypeError, f"A member of kve.var_type is expected for <{name}> variable_type, "
                                  f"got <{type(t).__name__}>")
         lows = np.asarray(low_list)
