@@ -781,10 +781,7 @@ bool InternalState::traverse_clauses(ClauseIterator& it) const {
 
 void InternalState::print_statistics(cd_solver& solver) {
   print_stat(*this, solver);
-  if (!checker) return;
-  // the checker prints nothing, not even its section, when it saw no clause
-  if (checker->stats.added || checker->stats.deleted) solver.section("checker statistics");
-  checker->print_stats();
+  if (checker) checker->print_stats(solver);
 }
 
 int64_t InternalState::scale1(double x) const {

@@ -55,9 +55,11 @@ bool InternalState::probe_round() {
 
   const int64_t failed_before = probe_stats.failed;
   const int64_t hbrs_before = stats.added_clauses;
+  // the flush still sees when each probe was last propagated; new variables count as never
+  if (propfixed.size() < 2 * size_t(max_var + 1)) propfixed.resize(2 * size_t(max_var + 1), -1);
+  if (!probes.empty()) flush_probes();
   propfixed.assign(2 * size_t(max_var + 1), -1);
   probe_parents.assign(size_t(max_var + 1), 0);
-  if (!probes.empty()) flush_probes();
   propagated = propagated2 = trail.size();
   init_probehbr_lrat();
 

@@ -440,6 +440,47 @@ TEST_F(CdstProof, RupCheckerJudgesDerivedClauses) {
   EXPECT_FALSE(ch.add_derived_clause({9, {5}}));
 }
 
+// Failure lines of the RUP checker and its lazy removal: a deleted binary clause still
+// propagates until the next collection, which frees every removed clause.
+TEST_F(CdstProof, RupCheckerReportsAndCollects) {
+  cdst::InternalState state;
+  std::vector<std::string> lines;
+  {
+    rt_test::stdout_capture cap;
+    cdst::Checker ch(state);
+    ch.delete_clause({1, {1, 2}});           // nothing stored yet: no bucket to look in
+    ch.add_original_clause({2, {1, 0, 2}});  // the 0 is reported and skipped
+    ch.add_original_clause({3, {-1, 2, 3}});
+    EXPECT_EQ(ch.num_clauses, 2u);
+    ch.delete_clause({2, {2, 1}});
+    EXPECT_EQ(ch.num_clauses, 1u);
+    EXPECT_EQ(ch.num_garbage, 1u);
+    ch.add_original_clause({4, {-2}});
+    EXPECT_EQ(ch.trail, (std::vector<int>{-2, 1, 3}));  // 1 through the removed binary clause
+
+    cdst::Checker other(state);
+    other.add_original_clause({1, {1, 2, 3}});
+    other.add_original_clause({2, {-1, 2, 3}});
+    other.add_original_clause({3, {-1, 2, -3}});
+    other.add_original_clause({4, {-1, -2, 3}});
+    other.add_original_clause({5, {1}});
+    EXPECT_EQ(other.stats.insertions, 4u);  // the unit lives on the trail
+    other.delete_clause({2, {-1, 2, 3}});
+    other.delete_clause({3, {-1, 2, -3}});
+    EXPECT_EQ(other.stats.collections, 0u);
+    other.delete_clause({4, {-1, -2, 3}});  // three removed: more than half of four slots
+    EXPECT_EQ(other.stats.collections, 1u);
+    EXPECT_EQ(other.num_garbage, 0u);
+    EXPECT_EQ(other.garbage, nullptr);
+    EXPECT_EQ(other.num_clauses, 0u);  // {1, 2, 3} is satisfied at the root: collected too
+    lines = cap.lines();
+  }
+  EXPECT_EQ(rt_test::count_containing(lines, "Incorrect size(0) in reduce_hash()"), 1u);
+  EXPECT_EQ(rt_test::count_containing(lines, "Deleted clause not in proof"), 1u);
+  EXPECT_EQ(rt_test::count_containing(lines, "Incorrect lit(0) in import_literal()"), 1u);
+  EXPECT_EQ(rt_test::count_containing(lines, "{ERROR}"), 3u);
+}
+
 // The LRAT checker's two tests on hand-made chains.
 TEST_F(CdstProof, LratCheckerJudgesChains) {
   cdst::Options o;
