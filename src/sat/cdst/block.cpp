@@ -42,7 +42,7 @@ bool InternalState::block() {
       learn_empty_clause();
       conflict = nullptr;
     }
-    elim_release_watches();
+    reset_watches();
     if (unsat) return false;
   }
   elim_stats.block_phases++;
@@ -194,7 +194,7 @@ void InternalState::block_literal_with_at_least_two_negative_occs(Blocker& b, in
   }
   b.candidates.clear();
   elim_stats.blocked += removed;
-  if (removed) flush_elim_occs(l);
+  if (removed) flush_occs(l);
 }
 
 size_t InternalState::block_candidates(Blocker& b, int l) {

@@ -23,7 +23,7 @@ bool InternalState::cover() {
       learn_empty_clause();
       conflict = nullptr;
     }
-    elim_release_watches();
+    reset_watches();
   }
   const int64_t removed = cover_round();
   report('c');
@@ -104,7 +104,7 @@ int64_t InternalState::cover_round() {
     if (cover_clause(c, cov)) removed++;
   }
   reset_occs();
-  elim_release_watches();
+  reset_watches();
   return removed;
 }
 

@@ -624,7 +624,7 @@ class InternalState {
   void lrat_chain_by_trail(const int* start, size_t start_size, uint32_t start_id, const int* keep,
                            size_t keep_size, int alt_lit = 0, const int* alt = nullptr, size_t alt_size = 0,
                            uint32_t alt_id = 0);
-  void lrat_chain_for_root_reason(int lit, const Clause& reason);
+  void build_chain_for_units(int lit, Clause* reason, bool forced);
 
   // --- occurrence lists, shared by the inprocessing techniques (occs.cpp) ---------------------
   // Allocated only while a technique runs; indexed by literal index like the watch lists.
@@ -792,12 +792,12 @@ class InternalState {
   bool elim_limits_initialized = false;
   std::vector<Clause*> inst_reasons;  // reasons of instantiation propagation (LRAT only)
 
-  void elim_release_watches();
+  void reset_watches();
   void elim_collect_garbage();
   void mark_pure(int lit);
   Clause* new_resolved_irredundant_clause();
   void elim_strengthen_clause(Clause* c, int lit);
-  size_t flush_elim_occs(int lit);
+  size_t flush_occs(int lit);
   // number of subsumption phases so far, as far as elimination can see them
   int64_t elim_subsume_phases() const { return sstats.subsume_phases; }
 

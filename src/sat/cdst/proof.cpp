@@ -2,6 +2,8 @@
 // connected observers in a fixed order.
 #include "sat/cdst/proof.hpp"
 
+#include <algorithm>
+
 #include "core/log.hpp"
 #include "sat/cdst/checker.hpp"
 #include "sat/cdst/external.hpp"
@@ -386,14 +388,26 @@ void InternalState::lrat_chain_by_trail(const int* start, size_t start_size, uin
   lrat_reverse.clear();
 }
 
-// A literal implied at the root by 'reason': the unit clauses of the reason's other literals.
-void InternalState::lrat_chain_for_root_reason(int lit, const Clause& reason) {
-  lrat_chain.clear();
-  for (int other : reason)
-    if (other != lit) lrat_chain.push_back(unit_ids[vlit(-other)]);
-  lrat_chain.push_back(reason.id);
+// A literal implied at the root by 'reason': the unit clauses of the reason's other literals,
+// then the reason. Above the root nothing is recorded unless 'forced'.
+void InternalState::build_chain_for_units(int lit, Clause* reason, bool forced) {
+  if (!internal_lrat()) return;
+  if (!forced) {
+    int lit_level = level();
+    if (opts.chrono_use) {
+      lit_level = 0;
+      for (int other : *reason)
+        if (other != lit) lit_level = std::max(lit_level, level_of(other));
+    }
+    if (lit_level) return;
+  }
+  for (int other : *reason) {
+    if (other == lit) continue;
+    const signed char t = val(other);
+    if (t) lrat_chain.push_back(unit_ids[vlit(t > 0 ? other : -other)]);
+  }
+  lrat_chain.push_back(reason->id);
 }
-
 
 void InternalState::report_derived_clause(const Clause& c) {
   if (external && external->holds_solution()) external->check_solution_on_learned_clause(c.literals, c.size);
