@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "core/log.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
 #include "sat/cdst/elim.hpp"
 #include "sat/cdst/external.hpp"
 
@@ -34,7 +36,6 @@ void InternalState::mark_pure(int lit) {
 
 bool InternalState::block() {
   if (!opts.block_use || unsat || !stats.current_irredundant || terminated_asynchronously(1)) return false;
-  const SimplifierScope profiling(*this, profile_module::block, BLOCK);
   if (propagated < trail.size()) {
     init_watches();
     connect_watches(false);
@@ -45,6 +46,7 @@ bool InternalState::block() {
     reset_watches();
     if (unsat) return false;
   }
+  const SimplifierScope profiling(*this, profile_module::block, BLOCK);
   elim_stats.block_phases++;
   mark_satisfied_clauses_as_garbage();
   init_occs();
@@ -128,9 +130,16 @@ void InternalState::block_pure_literal(Blocker& b, int l) {
 
 void InternalState::block_literal_with_one_negative_occ(Blocker& b, int l) {
   std::vector<Clause*>& ns = occs(-l);
+  // a debug build takes the first live clause, a release build the last
+  zr::global_root* root = zr::global_root::s_instance;
+  const zr::store::i_param_manager* pm = root ? root->param_manager() : nullptr;
+  const bool first = pm && pm->is_debug_build();
   Clause* d = nullptr;
-  for (Clause* c : ns)
-    if (!c->garbage) d = c;
+  for (Clause* c : ns) {
+    if (c->garbage) continue;
+    d = c;
+    if (first) break;
+  }
   if (!d) {
     ZR_LOG(error, cdst, "Clause {d} is NULL. (lit <%d>", l);
     return;

@@ -188,12 +188,6 @@ bool InternalState::decompose_round() {
         std::copy(clause_buffer.begin(), clause_buffer.end(), c->literals);
         stats.collected_bytes += int64_t(shrink_clause(*c, uint32_t(k)));
         if (k == 2) new_binary = true;
-        for (int lit : *c) {
-          Flags& f = flags(lit);
-          f.subsume = true;
-          if (k == 3) f.ternary = true;
-          if (!c->redundant) f.block |= lit > 0 ? 1 : 2;
-        }
       } else {
         Clause* d = new_clause_as(c);
         if (k == 2) new_binary = true;

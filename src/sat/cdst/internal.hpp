@@ -316,6 +316,7 @@ class InternalState {
   void reserve_ids(uint32_t n);
   void promote_clause(Clause& c, unsigned new_glue);
   size_t shrink_clause(Clause& c, uint32_t new_size);
+  void mark_candidate_literals(const int* lits, uint32_t n, bool irredundant);
   void mark_garbage(Clause& c);
   void delete_clause(Clause* c);
   void deallocate_clause(Clause* c);

@@ -53,8 +53,9 @@ void InternalState::subsume(bool update_limits) {
     return;
   }
   if (opts.subsume) {
-    clear_watches();
+    reset_watches();
     subsume_round();
+    init_watches();
     connect_watches(false);
     if (!unsat && !propagate()) {
       learn_empty_clause();
