@@ -125,6 +125,7 @@ struct Flags {
   uint8_t block : 2;
   uint8_t assumed : 2;  // bit 0 positive, bit 1 negative literal
   uint8_t failed : 2;
+  uint8_t decomposed : 2;  // chain of the literal taken for the clause being rewritten
   uint8_t status;  // 0 unused, 1 active, 2 fixed, 3 eliminated, 4 substituted, 5 pure
   enum : uint8_t { UNUSED = 0, ACTIVE = 1, FIXED = 2, ELIMINATED = 3, SUBSTITUTED = 4, PURE = 5 };
   bool active() const { return status == ACTIVE; }
@@ -658,7 +659,16 @@ class InternalState {
   struct DFS {
     uint32_t idx = 0;  // discovery index, 0 while not visited
     uint32_t min = 0;  // smallest reachable discovery index, UINT32_MAX once complete
+    Clause* parent = nullptr;  // binary clause that reached the literal inside its component
   };
+  std::vector<uint32_t> mini_chain;       // scratch clause ids of one binary path
+  std::vector<int> decomposed_literals;   // literals whose 'decomposed' bit is set
+  void clear_decomposed_literals();
+  void decompose_tree_parents(std::vector<DFS>& dfs, std::vector<uint8_t>& in_scc, const std::vector<int>& scc,
+                              size_t pos, int start);
+  void decompose_clause_chain(const Clause& c, const std::vector<std::vector<Clause*>>& chains);
+  void decompose_analyze_binary_chain(const std::vector<DFS>& dfs, int lit);
+  void decompose_analyze_binary_clauses(const std::vector<DFS>& dfs, int lit, std::vector<Clause*>& chain);
   ProbeStats probe_stats;
   std::vector<int> probes;            // probe candidates, tried from the back
   std::vector<int> propfixed;         // by literal index: fixed_total when last probed
