@@ -274,9 +274,8 @@ void InternalState::try_to_eliminate_variable(Eliminator& e, int pivot) {
   }
   if (pos && size_t(std::max(0, opts.elim_occur_limit)) < neg) return;
 
-  auto smaller = [](const Clause* a, const Clause* b) { return a->size < b->size; };
-  std::stable_sort(occs(pivot).begin(), occs(pivot).end(), smaller);
-  std::stable_sort(occs(-pivot).begin(), occs(-pivot).end(), smaller);
+  std::stable_sort(occs(pivot).begin(), occs(pivot).end(), clause_smaller_size());
+  std::stable_sort(occs(-pivot).begin(), occs(-pivot).end(), clause_smaller_size());
 
   if (pos) find_gate_clauses(e, pivot);
 

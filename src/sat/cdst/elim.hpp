@@ -9,6 +9,17 @@
 
 namespace cdst {
 
+// Occurrence-list orders: shorter clauses first; for covering, clauses tried before first.
+struct clause_smaller_size {
+  bool operator()(const Clause* a, const Clause* b) const { return a->size < b->size; }
+};
+struct clause_covered_or_smaller {
+  bool operator()(const Clause* a, const Clause* b) const {
+    if (a->covered != b->covered) return a->covered;
+    return a->size < b->size;
+  }
+};
+
 constexpr uint32_t invalid_heap_position = 0xFFFFFFFFu;
 
 // Binary min-heap of unsigned elements with a position table; 'Less' orders them.

@@ -117,9 +117,18 @@ void InternalState::count_binary_occurrences() {
   }
 }
 
+namespace {
+
 // Ascending by the binary occurrences of the negation: the back is tried first.
+struct probe_negated_noccs_rank {
+  InternalState& s;
+  bool operator()(int a, int b) const { return s.noccs(-a) < s.noccs(-b); }
+};
+
+}  // namespace
+
 void InternalState::sort_probes() {
-  std::stable_sort(probes.begin(), probes.end(), [this](int a, int b) { return noccs(-a) < noccs(-b); });
+  std::stable_sort(probes.begin(), probes.end(), probe_negated_noccs_rank{*this});
   reset_noccs();
   probes.shrink_to_fit();
 }
