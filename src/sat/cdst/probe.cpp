@@ -54,7 +54,6 @@ bool InternalState::probe_round() {
   const int64_t limit = budget + 2 * stats.active + probe_stats.propagations_probe;
 
   const int64_t failed_before = probe_stats.failed;
-  const int64_t hbrs_before = stats.added_clauses;
   // the flush still sees when each probe was last propagated; new variables count as never
   if (propfixed.size() < 2 * size_t(max_var + 1)) propfixed.resize(2 * size_t(max_var + 1), -1);
   if (!probes.empty()) flush_probes();
@@ -73,15 +72,14 @@ bool InternalState::probe_round() {
     else failed_literal(p);
     clean_probehbr_lrat();
   }
-  if (!unsat) {
-    if (propagated < trail.size()) {
-      if (!propagate()) {
-        learn_empty_clause();
-        conflict = nullptr;
-      }
+  if (!unsat && propagated < trail.size()) {
+    // binary watches added while probing go first again
+    if (propagate()) {
+      sort_watches();
+    } else {
+      learn_empty_clause();
+      conflict = nullptr;
     }
-    // hyper binary resolvents were appended behind long watches
-    if (!unsat && stats.added_clauses != hbrs_before) sort_watches();
   }
   report('p');
   return probe_stats.failed != failed_before && !unsat;
