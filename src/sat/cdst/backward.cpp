@@ -8,8 +8,8 @@
 namespace cdst {
 
 void InternalState::elim_backward_clauses(Eliminator& e) {
-  const ProfileScope profiling(*this, profile_module::backward);
   if (!opts.elim_backward) return;
+  const ProfileScope profiling(*this, profile_module::backward);
   while (!unsat && !e.backward.empty()) {
     Clause* c = e.dequeue();
     if (c->garbage) continue;

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "core/log.hpp"
+#include "framework/global_root.hpp"
+#include "framework/i_param_manager.hpp"
 #include "sat/cdst/elim.hpp"
 #include "sat/cdst/external.hpp"
 
@@ -34,7 +36,6 @@ void InternalState::mark_pure(int lit) {
 
 bool InternalState::block() {
   if (!opts.block_use || unsat || !stats.current_irredundant || terminated_asynchronously(1)) return false;
-  const SimplifierScope profiling(*this, profile_module::block, BLOCK);
   if (propagated < trail.size()) {
     init_watches();
     connect_watches(false);
@@ -42,9 +43,10 @@ bool InternalState::block() {
       learn_empty_clause();
       conflict = nullptr;
     }
-    elim_release_watches();
+    reset_watches();
     if (unsat) return false;
   }
+  const SimplifierScope profiling(*this, profile_module::block, BLOCK);
   elim_stats.block_phases++;
   mark_satisfied_clauses_as_garbage();
   init_occs();
@@ -70,11 +72,11 @@ bool InternalState::block() {
 }
 
 void InternalState::block_schedule(Blocker& b) {
-  b.skip.assign(size_t(max_var) + 1, 0);
+  b.skip_block.assign(size_t(max_var) + 1, 0);
   const uint32_t max_size = uint32_t(std::max(0, opts.block_max_clause_limit));
   for (Clause* c : clauses) {
     if (c->garbage || c->redundant || c->size <= max_size) continue;
-    for (int lit : *c) b.skip[size_t(vidx(lit))] |= skip_bit(lit);
+    for (int lit : *c) b.skip_block[size_t(vidx(lit))] |= skip_bit(lit);
   }
   for (Clause* c : clauses) {
     if (c->garbage || c->redundant) continue;
@@ -89,7 +91,7 @@ void InternalState::block_schedule(Blocker& b) {
     Flags& f = flags(v);
     if (!f.active() || frozen[size_t(v)]) continue;
     for (int l : {-v, v}) {
-      if (b.skip[size_t(v)] & skip_bit(-l)) continue;
+      if (b.skip_block[size_t(v)] & skip_bit(-l)) continue;
       if (!(f.block & block_bit(l))) continue;
       f.block &= uint8_t(~block_bit(l));
       b.schedule.push_back(block_code(l));
@@ -128,9 +130,16 @@ void InternalState::block_pure_literal(Blocker& b, int l) {
 
 void InternalState::block_literal_with_one_negative_occ(Blocker& b, int l) {
   std::vector<Clause*>& ns = occs(-l);
+  // a debug build takes the first live clause, a release build the last
+  zr::global_root* root = zr::global_root::s_instance;
+  const zr::store::i_param_manager* pm = root ? root->param_manager() : nullptr;
+  const bool first = pm && pm->is_debug_build();
   Clause* d = nullptr;
-  for (Clause* c : ns)
-    if (!c->garbage) d = c;
+  for (Clause* c : ns) {
+    if (c->garbage) continue;
+    d = c;
+    if (first) break;
+  }
   if (!d) {
     ZR_LOG(error, cdst, "Clause {d} is NULL. (lit <%d>", l);
     return;
@@ -194,7 +203,7 @@ void InternalState::block_literal_with_at_least_two_negative_occs(Blocker& b, in
   }
   b.candidates.clear();
   elim_stats.blocked += removed;
-  if (removed) flush_elim_occs(l);
+  if (removed) flush_occs(l);
 }
 
 size_t InternalState::block_candidates(Blocker& b, int l) {
@@ -276,7 +285,7 @@ void InternalState::block_reschedule_clause(Blocker& b, int, Clause* c) {
     const int nx = -x;
     const int v = vidx(x);
     if (!flags(v).active() || frozen[size_t(v)]) continue;
-    if (b.skip[size_t(v)] & skip_bit(x)) continue;
+    if (b.skip_block[size_t(v)] & skip_bit(x)) continue;
     const uint32_t code = block_code(nx);
     if (b.schedule.contains(code)) b.schedule.update(code);
     else b.schedule.push_back(code);

@@ -6,6 +6,7 @@
 
 #include "core/log.hpp"
 #include "core/ssb.hpp"
+#include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/checker_hash.hpp"
 #include "sat/cdst/internal.hpp"
 
@@ -17,12 +18,70 @@ Checker::~Checker() {
   for (CheckerClause* c : clauses)
     for (CheckerClause* n; c; c = n) {
       n = c->next;
-      std::free(c);
+      delete_clause1(c);
     }
   for (CheckerClause* n; garbage; garbage = n) {
     n = garbage->next;
-    std::free(garbage);
+    delete_clause1(garbage);
   }
+}
+
+bool Checker::delete_clause1(CheckerClause* c) {
+  if (c->size >= 2 && num_clauses > 0) {
+    num_clauses--;
+  } else if (!c->size && num_garbage > 0) {
+    num_garbage--;
+  } else if (c->size) {
+    ZR_LOGF(error, cdst, "delete_clause1",
+            "Incorrect CheckerClause size (c_size) in Checker.delete_clause1(): c_size=<%d>, num_clauses=<%zd>",
+            int(c->size), size_t(num_clauses));
+    return false;
+  } else {
+    ZR_LOGF(error, cdst, "delete_clause1", "Incorrect num_garbage in Checker.delete_clause1(): num_garbage=<%zd>",
+            size_t(num_garbage));
+    return false;
+  }
+  std::free(c);
+  return true;
+}
+
+signed char Checker::val(int lit) const {
+  if (!(lit & 0x7fffffff)) {
+    ZR_LOGF(error, cdst, "val", "Incorrect lit in Checker.val(): <%d>", lit);
+    return 0;
+  }
+  const int64_t v = lit < 0 ? -int64_t(lit) : lit;
+  if (uint64_t(v) >= size_vars) {
+    ZR_LOGF(error, cdst, "val", "Incorrect vals[lit] in Checker.val(): <%d>", lit);
+    return 0;
+  }
+  const signed char res = vals[size_t(int64_t(size_vars) + lit)];
+  if (res + vals[size_t(int64_t(size_vars) - lit)]) {
+    ZR_LOGF(error, cdst, "val", "Incorrect vals[lit] in Checker.val(): <%d>", lit);
+    return 0;
+  }
+  return res;
+}
+
+signed char& Checker::mark(int lit) {
+  const uint64_t u = lit_index(lit);
+  if (u >= marks.size()) {
+    ZR_LOGF(error, cdst, "mark", "Incorrect u (u >= mark_size) in Checker.mark(): u=<%d>, lit=<%d>", int(u), lit);
+    scratch_mark = 0;
+    return scratch_mark;
+  }
+  return marks[u];
+}
+
+std::vector<CheckerWatch>& Checker::get_watcher(int lit) {
+  const uint64_t u = lit_index(lit);
+  if (u >= watchers.size()) {
+    ZR_LOGF(error, cdst, "get_watcher",
+            "Incorrect u (u >= watchers_size) in Checker.get_watcher(): u=<%d>, lit=<%d>", int(u), lit);
+    scratch_watches.clear();
+    return scratch_watches;
+  }
+  return watchers[u];
 }
 
 bool Checker::enlarge_vars(int64_t idx) {
@@ -32,6 +91,10 @@ bool Checker::enlarge_vars(int64_t idx) {
   }
   uint64_t n = size_vars ? 2 * size_vars : 2;
   while (n <= uint64_t(idx)) n *= 2;
+  if (uint64_t(idx) >= n) {
+    ZR_LOGF(error, cdst, "enlarge_vars", "Error: idx(%zd) >= new_size_vars(%zd)", size_t(idx), size_t(n));
+    return false;
+  }
   std::vector<signed char> nv(2 * n, 0);
   if (size_vars) std::copy(vals.begin(), vals.end(), nv.begin() + int64_t(n - size_vars));
   vals.swap(nv);
@@ -41,26 +104,26 @@ bool Checker::enlarge_vars(int64_t idx) {
   return true;
 }
 
-bool Checker::import_clause(const raw_clause& c) {
-  for (int lit : c.literals) {
-    if (!(lit & 0x7fffffff)) {
-      ZR_LOGF(error, cdst, "import_literal", "Incorrect lit(%d) in import_literal()", lit);
-      continue;
-    }
-    int64_t v = lit < 0 ? -int64_t(lit) : lit;
-    if (uint64_t(v) >= size_vars && !enlarge_vars(v)) continue;
-    simplified.push_back(lit);
+bool Checker::import_literal(int lit) {
+  if (!(lit & 0x7fffffff)) {
+    ZR_LOGF(error, cdst, "import_literal", "Incorrect lit(%d) in import_literal()", lit);
+    return false;
   }
+  const int64_t v = lit < 0 ? -int64_t(lit) : lit;
+  if (uint64_t(v) >= size_vars && !enlarge_vars(v)) return false;
+  simplified.push_back(lit);
+  return true;
+}
+
+bool Checker::import_clause(const raw_clause& c) {
+  for (int lit : c.literals) import_literal(lit);
   last_id = c.id;
   return tautological();
 }
 
 // Sorts, merges duplicates; true for a tautology or a clause satisfied at the root.
 bool Checker::tautological() {
-  std::sort(simplified.begin(), simplified.end(), [](int a, int b) {
-    int va = a < 0 ? -a : a, vb = b < 0 ? -b : b;
-    return va < vb || (va == vb && a < b);
-  });
+  std::sort(simplified.begin(), simplified.end(), clause_lit_less_than());
   size_t j = 0;
   int prev = 0;
   for (int lit : simplified) {
@@ -83,7 +146,19 @@ void Checker::assign(int lit) {
   trail.push_back(lit);
 }
 
-uint64_t Checker::reduce_hash(uint64_t hash, uint64_t size) { return checker_hash::reduce(hash, size); }
+uint64_t Checker::reduce_hash(uint64_t hash, uint64_t size) {
+  if (!size) {
+    ZR_LOGF(error, cdst, "reduce_hash", "Incorrect size(%zd) in reduce_hash()", size_t(size));
+    return 0;
+  }
+  const uint64_t res = checker_hash::reduce(hash, size);
+  if (res >= size) {
+    ZR_LOGF(error, cdst, "reduce_hash", "Incorrect res hash(%zd) >= size(%zd) in reduce_hash()", size_t(res),
+            size_t(size));
+    return 0;
+  }
+  return res;
+}
 
 void Checker::enlarge_clauses() {
   if (num_clauses != clauses.size()) {
@@ -98,11 +173,18 @@ void Checker::insert() {
   stats.insertions++;
   if (num_clauses == clauses.size()) enlarge_clauses();
   compute_hash();
-  uint64_t h = reduce_hash(last_hash, clauses.size());
-  size_t n = simplified.size();
+  const uint64_t h = reduce_hash(last_hash, clauses.size());
+  CheckerClause* c = new_clause();
+  if (!c || clauses.empty()) return;
+  c->next = clauses[h];
+  clauses[h] = c;
+}
+
+CheckerClause* Checker::new_clause() {
+  const size_t n = simplified.size();
   if (n < 2 || n >= (uint64_t(1) << 32)) {
     ZR_LOGF(error, cdst, "new_clause", "Incorrect simplified_size in Checker.new_clause(): <%zd>", n);
-    return;
+    return nullptr;
   }
   for (size_t p = 0; p < 2; p++) {
     if (!val(simplified[p])) continue;
@@ -115,18 +197,18 @@ void Checker::insert() {
   if (val(simplified[0]) || val(simplified[1])) {
     ZR_LOGF(error, cdst, "new_clause", "Incorrect vals in Checker.new_clause(): lit0=<%d>, lit1=<%d>, val0=<%d>, val1=<%d>",
             simplified[0], simplified[1], int(val(simplified[0])), int(val(simplified[1])));
-    return;
+    return nullptr;
   }
   auto* c = static_cast<CheckerClause*>(std::malloc(sizeof(CheckerClause) + n * sizeof(int)));
   if (!c) throw std::bad_alloc();
-  c->next = clauses[h];
+  c->next = nullptr;
   c->hash = last_hash;
   c->size = uint32_t(n);
   std::copy(simplified.begin(), simplified.end(), c->literals);
-  clauses[h] = c;
   num_clauses++;
   get_watcher(c->literals[0]).push_back(CheckerWatch{c->literals[1], c->size, c});
   get_watcher(c->literals[1]).push_back(CheckerWatch{c->literals[0], c->size, c});
+  return c;
 }
 
 void Checker::add_clause() {
@@ -228,19 +310,19 @@ bool Checker::check() {
 CheckerClause** Checker::find() {
   stats.searches++;
   compute_hash();
-  if (clauses.empty()) return nullptr;
-  uint64_t h = reduce_hash(last_hash, clauses.size());
-  for (int lit : simplified) marks[lit_index(lit)] = 1;
+  const uint64_t h = reduce_hash(last_hash, clauses.size());
+  if (clauses.empty()) return nullptr;  // an empty table holds nothing
+  for (int lit : simplified) mark(lit) = 1;
   CheckerClause** res = &clauses[h];
   for (CheckerClause* c; (c = *res); res = &c->next) {
     if (c->hash == last_hash && c->size == simplified.size()) {
       bool all = true;
-      for (uint32_t i = 0; all && i < c->size; i++) all = marks[lit_index(c->literals[i])];
+      for (uint32_t i = 0; all && i < c->size; i++) all = mark(c->literals[i]);
       if (all) break;
     }
     stats.collisions++;
   }
-  for (int lit : simplified) marks[lit_index(lit)] = 0;
+  for (int lit : simplified) mark(lit) = 0;
   return *res ? res : nullptr;
 }
 
@@ -256,6 +338,7 @@ void Checker::collect_garbage_clauses() {
     for (CheckerClause** p = &head; *p;) {
       CheckerClause* c = *p;
       if (clause_satisfied(c)) {
+        if (!num_clauses) ZR_LOGF(error, cdst, "collect_garbage_clauses", "Error: num_clauses == 0");
         *p = c->next;
         c->size = 0;
         c->next = garbage;
@@ -274,9 +357,10 @@ void Checker::collect_garbage_clauses() {
   }
   for (CheckerClause* n; garbage; garbage = n) {
     n = garbage->next;
-    std::free(garbage);
-    num_garbage--;
+    delete_clause1(garbage);
   }
+  if (num_garbage)
+    ZR_LOGF(error, cdst, "collect_garbage_clauses", "Error: num_garbage(%d) != 0", int(num_garbage));
 }
 
 bool Checker::add_original_clause(const raw_clause& c) {
@@ -326,8 +410,9 @@ bool Checker::delete_clause(const raw_clause& c) {
   return true;
 }
 
-void Checker::print_stats() const {
+void Checker::print_stats(cd_solver& solver) const {
   if (!stats.added && !stats.deleted) return;
+  solver.section("checker statistics");
   auto ratio = [](uint64_t a, uint64_t b) { return b ? double(a) / double(b) : 0.0; };
   auto pct = [&](uint64_t a) { return 100.0 * ratio(a, stats.added); };
   ZR_LOGF(info, cdst, "print_stats", "checks:          %15zd", size_t(stats.checks));

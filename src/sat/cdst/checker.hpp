@@ -8,6 +8,16 @@
 
 namespace cdst {
 
+class cd_solver;
+
+// Ascending variable, the negative literal of a variable before the positive one.
+struct clause_lit_less_than {
+  bool operator()(int a, int b) const {
+    const int va = a < 0 ? -a : a, vb = b < 0 ? -b : b;
+    return va < vb || (va == vb && a < b);
+  }
+};
+
 struct CheckerClause {
   CheckerClause* next;
   uint64_t hash;
@@ -32,7 +42,7 @@ class Checker : public Observer {
   bool add_derived_clause(const raw_clause& c) override;
   bool delete_clause(const raw_clause& c) override;
   bool finalize_clause(const raw_clause&) override { return false; }
-  void print_stats() const;
+  void print_stats(cd_solver& solver) const;
 
   InternalState& internal_state;
   uint64_t size_vars = 0;
@@ -55,15 +65,20 @@ class Checker : public Observer {
   } stats;
 
  private:
-  static unsigned lit_index(int lit) { return lit < 0 ? 2u * unsigned(-lit - 1) + 1 : 2u * unsigned(lit - 1); }
-  signed char val(int lit) const { return vals[size_t(int64_t(size_vars) + lit)]; }
+  static uint64_t lit_index(int lit) {
+    return lit < 0 ? 2 * (uint64_t(-int64_t(lit)) - 1) + 1 : 2 * (uint64_t(lit) - 1);
+  }
+  signed char val(int lit) const;
   void assign(int lit);
-  std::vector<CheckerWatch>& get_watcher(int lit) { return watchers[lit_index(lit)]; }
+  signed char& mark(int lit);
+  std::vector<CheckerWatch>& get_watcher(int lit);
+  bool import_literal(int lit);
   bool import_clause(const raw_clause& c);
   bool enlarge_vars(int64_t idx);
   bool tautological();
   void add_clause();
   void insert();
+  CheckerClause* new_clause();
   void compute_hash() { last_hash = uint64_t(last_id) * nonces[last_id & 3]; }
   static uint64_t reduce_hash(uint64_t hash, uint64_t size);
   void enlarge_clauses();
@@ -73,6 +88,11 @@ class Checker : public Observer {
   void backtrack(uint32_t previously_propagated);
   bool clause_satisfied(const CheckerClause* c) const;
   void collect_garbage_clauses();
+  bool delete_clause1(CheckerClause* c);
+
+  // what mark and get_watcher hand out for a literal beyond the tables
+  signed char scratch_mark = 0;
+  std::vector<CheckerWatch> scratch_watches;
 };
 
 }  // namespace cdst

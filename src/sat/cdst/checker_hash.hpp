@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/base_random.hpp"
+
 namespace cdst::checker_hash {
 
 // Odd multipliers from a fixed seed, so runs are reproducible.
 inline void draw_nonces(uint64_t (&nonces)[4]) {
-  uint64_t s = 42;
+  zr::random_generator random;
+  random.set_seed(42);
   for (uint64_t& n : nonces) {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    n = (1 + (s >> 33) % 2147483647ull) | 1;
+    n = uint64_t(random.pick_int(1, 2147483647));
+    if (!(n & 1)) n++;
   }
 }
 

@@ -19,6 +19,11 @@ constexpr uint8_t k_polarity_mask = 0xc0;
 constexpr uint8_t k_positive = 0x40;
 constexpr uint8_t k_negative = 0xc0;
 
+// Candidates not yet examined in this sweep first.
+struct less_conditioned {
+  bool operator()(const Clause* a, const Clause* b) const { return !a->conditioned && b->conditioned; }
+};
+
 }  // namespace
 
 bool InternalState::conditioning() {
@@ -36,14 +41,17 @@ bool InternalState::conditioning() {
 
 long InternalState::condition(bool update_limits) {
   if (unsat || !stats.current_irredundant || !external) return 0;
-  const SimplifierScope profiling(*this, profile_module::condition, CONDITION);
-  sstats.condition_phases++;
-  int64_t delta = stats.propagations_search * int64_t(opts.condition_rel_eff) / 1000;
-  delta = std::max<int64_t>(delta, opts.condition_min_eff);
-  delta = std::min<int64_t>(delta, opts.condition_max_eff);
-  const int64_t factor = int64_t(2.0 * double(stats.active) / double(stats.current_irredundant));
-  delta = std::max<int64_t>(factor * delta, 2 * stats.active);
-  const int64_t removed = condition_round(delta);
+  int64_t removed = 0;
+  {
+    const SimplifierScope profiling(*this, profile_module::condition, CONDITION);
+    sstats.condition_phases++;
+    int64_t delta = stats.propagations_search * int64_t(opts.condition_rel_eff) / 1000;
+    delta = std::max<int64_t>(delta, opts.condition_min_eff);
+    delta = std::min<int64_t>(delta, opts.condition_max_eff);
+    const int64_t factor = int64_t(2.0 * double(stats.active) / double(stats.current_irredundant));
+    delta = std::max<int64_t>(factor * delta, 2 * stats.active);
+    removed = condition_round(delta);
+  }
   report('g');
   if (update_limits) lim_condition = stats.conflicts + (sstats.condition_phases + 1) * int64_t(opts.condition_interval);
   return long(removed);
@@ -138,8 +146,7 @@ int64_t InternalState::condition_round(int64_t delta) {
   }
 
   if (num_conditioned && num_conditioned < candidates.size())
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Clause* a, const Clause* b) { return !a->conditioned && b->conditioned; });
+    std::stable_sort(candidates.begin(), candidates.end(), less_conditioned());
   else if (num_conditioned && num_conditioned == candidates.size())
     for (Clause* c : candidates) c->conditioned = false;
 

@@ -14,18 +14,21 @@ bool InternalState::cover() {
       opts.restore_flush)
     return false;
   if (!external) return false;
-  const SimplifierScope profiling(*this, profile_module::cover, COVER);
-  elim_stats.cover_phases++;
-  if (propagated < trail.size()) {
-    init_watches();
-    connect_watches(false);
-    if (!propagate()) {
-      learn_empty_clause();
-      conflict = nullptr;
+  int64_t removed = 0;
+  {
+    const SimplifierScope profiling(*this, profile_module::cover, COVER);
+    elim_stats.cover_phases++;
+    if (propagated < trail.size()) {
+      init_watches();
+      connect_watches(false);
+      if (!propagate()) {
+        learn_empty_clause();
+        conflict = nullptr;
+      }
+      reset_watches();
     }
-    elim_release_watches();
+    removed = cover_round();
   }
-  const int64_t removed = cover_round();
   report('c');
   return removed > 0;
 }
@@ -81,17 +84,12 @@ int64_t InternalState::cover_round() {
       schedule.push_back(c);
     }
   }
-  auto smaller = [](const Clause* a, const Clause* b) { return a->size < b->size; };
-  if (!schedule.empty())
-    std::stable_sort(schedule.begin(), schedule.end(), [](const Clause* a, const Clause* b) {
-      if (a->covered != b->covered) return a->covered;
-      return a->size < b->size;
-    });
+  if (!schedule.empty()) std::stable_sort(schedule.begin(), schedule.end(), clause_covered_or_smaller());
   for (int v = 1; v <= max_var; v++) {
     if (!flags(v).active()) continue;
     for (int lit : {-v, v}) {
       auto& os = occs(lit);
-      if (os.size() > 1) std::stable_sort(os.begin(), os.end(), smaller);
+      if (os.size() > 1) std::stable_sort(os.begin(), os.end(), clause_smaller_size());
     }
   }
 
@@ -104,7 +102,7 @@ int64_t InternalState::cover_round() {
     if (cover_clause(c, cov)) removed++;
   }
   reset_occs();
-  elim_release_watches();
+  reset_watches();
   return removed;
 }
 

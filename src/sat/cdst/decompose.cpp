@@ -43,6 +43,11 @@ bool InternalState::decompose_round() {
   std::vector<DFS> dfs(n);
   std::vector<int> reprs(n, 0);
   std::vector<int> work, scc;
+  // with internal chains: the binary clauses that lead from the representative's negation to
+  // a substituted literal's negation, listed from that literal backwards
+  const bool lrat = internal_lrat();
+  std::vector<std::vector<Clause*>> chains(lrat ? n : 0);
+  std::vector<uint8_t> in_scc(lrat ? n : 0, 0);
   uint32_t counter = 0;
   int64_t substituted = 0;
   auto repr = [&](int lit) {
@@ -88,18 +93,31 @@ bool InternalState::decompose_round() {
           continue;
         }
         // q roots a component: the SCC stack from its top down to q
-        const DFS& dn = dfs[vlit(-q)];
-        if (dn.idx >= dq.idx && dn.min != UINT32_MAX) {  // q and -q equivalent
-          assign_unit(q);
-          learn_empty_clause();
-          break;
-        }
         size_t pos = scc.size();
         int r = 0;
         do {
           int f = scc[--pos];
           if (!r || vidx(f) < vidx(r)) r = f;
         } while (scc[pos] != q);
+        const DFS& dn = dfs[vlit(-q)];
+        const bool contradicting = dn.idx >= dq.idx && dn.min != UINT32_MAX;  // q and -q equivalent
+        if (lrat) decompose_tree_parents(dfs, in_scc, scc, pos, contradicting ? -q : 0);
+        if (contradicting) {
+          if (lrat) {
+            decompose_analyze_binary_chain(dfs, q);
+            lrat_chain.assign(mini_chain.rbegin(), mini_chain.rend());
+            mini_chain.clear();
+          }
+          assign_unit(q);
+          lrat_chain.clear();
+          if (lrat && !propagate()) {
+            learn_empty_clause();
+            conflict = nullptr;
+          }
+          if (!unsat) learn_empty_clause();
+          lrat_chain.clear();
+          break;
+        }
         for (size_t i = pos; i < scc.size(); i++) {
           int f = scc[i];
           dfs[vlit(f)].min = UINT32_MAX;
@@ -107,7 +125,10 @@ bool InternalState::decompose_round() {
             reprs[vlit(f)] = f;
           } else {
             reprs[vlit(f)] = r;
-            if (r != f) substituted++;
+            if (r != f) {
+              substituted++;
+              if (lrat) decompose_analyze_binary_clauses(dfs, f, chains[vlit(f)]);
+            }
           }
         }
         scc.resize(pos);
@@ -156,6 +177,7 @@ bool InternalState::decompose_round() {
         clause_buffer.push_back(r);
       }
       for (int lit : clause_buffer) marks[size_t(vidx(lit))] = 0;
+      if (!drop && lrat) decompose_clause_chain(*c, chains);
       if (drop) {
         to_delete.push_back(c);
         clause_buffer.clear();
@@ -181,19 +203,15 @@ bool InternalState::decompose_round() {
           fresh.literals = clause_buffer;
           old.id = c->id;
           old.literals.assign(c->begin(), c->end());
-          proof->add_derived_clause(fresh);
+          if (lrat) proof->add_derived_clause(fresh, lrat_chain);
+          else proof->add_derived_clause(fresh);
           proof->delete_clause(old);
           c->id = fresh.id;
         }
         std::copy(clause_buffer.begin(), clause_buffer.end(), c->literals);
         stats.collected_bytes += int64_t(shrink_clause(*c, uint32_t(k)));
+        mark_candidate_literals(c->literals, uint32_t(k), !c->redundant);
         if (k == 2) new_binary = true;
-        for (int lit : *c) {
-          Flags& f = flags(lit);
-          f.subsume = true;
-          if (k == 3) f.ternary = true;
-          if (!c->redundant) f.block |= lit > 0 ? 1 : 2;
-        }
       } else {
         Clause* d = new_clause_as(c);
         if (k == 2) new_binary = true;
@@ -228,6 +246,94 @@ bool InternalState::decompose_round() {
   }
   report('d');
   return unsat || (substituted && (new_unit || new_binary));
+}
+
+// A breadth-first search inside one component records for each member the binary clause
+// that reached it: from 'start' when given, else from the member of smallest literal index.
+void InternalState::decompose_tree_parents(std::vector<DFS>& dfs, std::vector<uint8_t>& in_scc,
+                                           const std::vector<int>& scc, size_t pos, int start) {
+  for (size_t i = pos; i < scc.size(); i++) in_scc[vlit(scc[i])] = 1;
+  if (!start)
+    for (size_t i = pos; i < scc.size(); i++)
+      if (!start || vlit(scc[i]) < vlit(start)) start = scc[i];
+  std::vector<int> queue{start};
+  in_scc[vlit(start)] = 2;
+  dfs[vlit(start)].parent = nullptr;
+  for (size_t k = 0; k < queue.size(); k++) {
+    const int x = queue[k];
+    for (const Watch& w : watches(-x)) {
+      if (w.size != 2 || w.clause->garbage) continue;
+      const int y = w.blit;
+      if (in_scc[vlit(y)] != 1) continue;
+      in_scc[vlit(y)] = 2;
+      dfs[vlit(y)].parent = w.clause;
+      queue.push_back(y);
+    }
+  }
+  for (size_t i = pos; i < scc.size(); i++) in_scc[vlit(scc[i])] = 0;
+}
+
+// Ids of the binary clauses from the tree root to 'lit', in mini_chain from 'lit' backwards.
+void InternalState::decompose_analyze_binary_chain(const std::vector<DFS>& dfs, int lit) {
+  for (int x = lit;;) {  // a tree path: no literal twice
+    const Clause* p = dfs[vlit(x)].parent;
+    if (!p) break;
+    mini_chain.push_back(p->id);
+    x = -(p->literals[0] ^ p->literals[1] ^ x);
+  }
+}
+
+// The binary clauses from the tree root to 'lit', from 'lit' backwards.
+void InternalState::decompose_analyze_binary_clauses(const std::vector<DFS>& dfs, int lit,
+                                                     std::vector<Clause*>& chain) {
+  for (int x = lit;;) {
+    Clause* p = dfs[vlit(x)].parent;
+    if (!p) break;
+    chain.push_back(p);
+    x = -(p->literals[0] ^ p->literals[1] ^ x);
+  }
+}
+
+void InternalState::clear_decomposed_literals() {
+  for (int lit : decomposed_literals) flags(lit).decomposed = 0;
+  decomposed_literals.clear();
+}
+
+// The chain of a clause rewritten with representatives: for each replaced literal the path
+// from its representative's negation to its own negation, the units of its false literals,
+// then the clause itself.
+void InternalState::decompose_clause_chain(const Clause& c, const std::vector<std::vector<Clause*>>& chains) {
+  lrat_chain.clear();
+  std::vector<uint32_t> part;
+  for (int lit : c) {
+    if (val(lit) < 0) continue;
+    int x = -lit;
+    part.clear();
+    bool ended = false;
+    for (const Clause* d : chains[vlit(x)]) {
+      Flags& f = flags(x);
+      const uint8_t bit = x > 0 ? 1 : 2;
+      if (f.decomposed & bit) {
+        ended = true;
+        break;
+      }
+      if (val(x) > 0) {
+        part.push_back(unit_ids[vlit(x)]);
+        ended = true;
+        break;
+      }
+      f.decomposed |= bit;
+      decomposed_literals.push_back(x);
+      part.push_back(d->id);
+      x = -(d->literals[0] ^ d->literals[1] ^ x);
+    }
+    if (!ended && !chains[vlit(-lit)].empty() && val(x) > 0) part.push_back(unit_ids[vlit(x)]);
+    lrat_chain.insert(lrat_chain.end(), part.rbegin(), part.rend());
+  }
+  for (int lit : c)
+    if (val(lit) < 0) lrat_chain.push_back(unit_ids[vlit(-lit)]);
+  lrat_chain.push_back(c.id);
+  clear_decomposed_literals();
 }
 
 void InternalState::mark_duplicated_binary_clauses_as_garbage() {

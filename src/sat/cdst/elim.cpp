@@ -47,8 +47,10 @@ Clause* Eliminator::dequeue() {
 // ------------------------------------------------------------------------------------------
 // Helpers shared by the techniques of this family
 
-// Watches are dropped while occurrence lists are in use; capacity is kept for reconnecting.
-void InternalState::elim_release_watches() { clear_watches(); }
+// Watches are dropped while occurrence lists are in use, memory included.
+void InternalState::reset_watches() {
+  for (Watches& ws : wtab) Watches().swap(ws);
+}
 
 // Garbage collection while occurrence lists exist: clauses do not move, and the lists are
 // cleaned of the deleted clauses first.
@@ -89,12 +91,16 @@ void InternalState::elim_strengthen_clause(Clause* c, int lit) {
   stats.strengthened++;
 }
 
-size_t InternalState::flush_elim_occs(int lit) {
+// Reasons stay listed although garbage: they are still referenced from the trail.
+size_t InternalState::flush_occs(int lit) {
   auto& os = occs(lit);
   size_t j = 0;
-  for (Clause* c : os)
-    if (!c->garbage) os[j++] = c;
+  for (Clause* c : os) {
+    if (c->garbage && !c->reason) continue;
+    os[j++] = c->moved ? c->copy() : c;
+  }
   os.resize(j);
+  os.shrink_to_fit();
   return j;
 }
 
@@ -119,8 +125,7 @@ void InternalState::elim(bool update_limits) {
   }
   elim_stats.phases++;
   if (elim_subsume_phases() == last_elim_subsume_phases) subsume(update_limits);
-  const SimplifierScope profiling(*this, profile_module::elim, ELIM);
-  elim_release_watches();
+  reset_watches();
   bool complete = false;
   int round = 1;
   while (!unsat && !terminated_asynchronously(1)) {
@@ -169,87 +174,90 @@ void InternalState::increase_elimination_bound() {
 
 void InternalState::elim_round(bool& completed) {
   completed = false;
-  elim_stats.rounds++;
-  last_elim_marked = stats.mark_elim;
-
-  int64_t limit = INT64_MAX;
-  if (opts.elim_limited) {
-    int64_t e = int64_t(opts.elim_rel_eff / 1000) * stats.propagations_search;
-    e = std::max<int64_t>(e, opts.elim_min_eff);
-    e = std::min<int64_t>(e, opts.elim_max_eff);
-    e = std::max<int64_t>(e, 2 * stats.active);
-    limit = elim_stats.resolutions + e;
-  }
-
-  init_noccs();
-  for (Clause* c : clauses) {
-    if (c->garbage || c->redundant) continue;
-    bool satisfied = false, falsified = false;
-    for (int lit : *c) {
-      signed char t = val(lit);
-      if (t > 0) {
-        satisfied = true;
-        break;
-      }
-      if (t < 0) falsified = true;
-    }
-    if (satisfied) {
-      mark_garbage(*c);
-      continue;
-    }
-    for (int lit : *c)
-      if (flags(lit).active()) noccs(lit)++;
-    if (!falsified) continue;
-    // the clause will shrink, so its variables become candidates
-    for (int lit : *c) {
-      Flags& f = flags(lit);
-      if (!f.active() || f.elim) continue;
-      f.elim = true;
-      stats.mark_elim++;
-    }
-  }
-
-  init_occs();
-  Eliminator eliminator(this, opts.elim_backward);
-  const int n = max_var;
-  for (int v = 1; v <= n; v++) {
-    Flags& f = flags(v);
-    if (!f.active() || frozen[size_t(v)] || !f.elim) continue;
-    f.elim = false;
-    eliminator.schedule.push_back(uint32_t(v));
-  }
-  eliminator.schedule.shrink();
-
-  for (Clause* c : clauses) {
-    if (c->garbage || c->redundant) continue;
-    for (int lit : *c)
-      if (flags(lit).active()) occs(lit).push_back(c);
-  }
-
-  const int64_t garbage_limit = 2 * stats.irredundant_literals / 3 + 1048576;
-
-  while (!unsat && !terminated_asynchronously(1) && elim_stats.resolutions <= limit) {
-    if (eliminator.schedule.empty()) break;
-    int v = int(eliminator.schedule.pop_front());
-    flags(v).elim = false;
-    try_to_eliminate_variable(eliminator, v);
-    if (stats.garbage_literals > garbage_limit) {
-      mark_redundant_clauses_with_eliminated_variables_as_garbage();
-      elim_collect_garbage();
-    }
-  }
-  completed = eliminator.schedule.empty();
-  eliminator.schedule.erase();
-
   Instantiator instantiator;
-  if (!unsat && !terminated_asynchronously(1) && opts.instantiate)
-    collect_instantiation_candidates(instantiator);
+  {
+    const SimplifierScope profiling(*this, profile_module::elim, ELIM);
+    elim_stats.rounds++;
+    last_elim_marked = stats.mark_elim;
 
-  reset_occs();
-  reset_noccs();
-  if (!unsat) mark_redundant_clauses_with_eliminated_variables_as_garbage();
-  last_elim_subsume_phases = elim_subsume_phases();
-  report('e');
+    int64_t limit = INT64_MAX;
+    if (opts.elim_limited) {
+      int64_t e = int64_t(opts.elim_rel_eff / 1000) * stats.propagations_search;
+      e = std::max<int64_t>(e, opts.elim_min_eff);
+      e = std::min<int64_t>(e, opts.elim_max_eff);
+      e = std::max<int64_t>(e, 2 * stats.active);
+      limit = elim_stats.resolutions + e;
+    }
+
+    init_noccs();
+    for (Clause* c : clauses) {
+      if (c->garbage || c->redundant) continue;
+      bool satisfied = false, falsified = false;
+      for (int lit : *c) {
+        signed char t = val(lit);
+        if (t > 0) {
+          satisfied = true;
+          break;
+        }
+        if (t < 0) falsified = true;
+      }
+      if (satisfied) {
+        mark_garbage(*c);
+        continue;
+      }
+      for (int lit : *c)
+        if (flags(lit).active()) noccs(lit)++;
+      if (!falsified) continue;
+      // the clause will shrink, so its variables become candidates
+      for (int lit : *c) {
+        Flags& f = flags(lit);
+        if (!f.active() || f.elim) continue;
+        f.elim = true;
+        stats.mark_elim++;
+      }
+    }
+
+    init_occs();
+    Eliminator eliminator(this, opts.elim_backward);
+    const int n = max_var;
+    for (int v = 1; v <= n; v++) {
+      Flags& f = flags(v);
+      if (!f.active() || frozen[size_t(v)] || !f.elim) continue;
+      f.elim = false;
+      eliminator.schedule.push_back(uint32_t(v));
+    }
+    eliminator.schedule.shrink();
+
+    for (Clause* c : clauses) {
+      if (c->garbage || c->redundant) continue;
+      for (int lit : *c)
+        if (flags(lit).active()) occs(lit).push_back(c);
+    }
+
+    const int64_t garbage_limit = 2 * stats.irredundant_literals / 3 + 1048576;
+
+    while (!unsat && !terminated_asynchronously(1) && elim_stats.resolutions <= limit) {
+      if (eliminator.schedule.empty()) break;
+      int v = int(eliminator.schedule.pop_front());
+      flags(v).elim = false;
+      try_to_eliminate_variable(eliminator, v);
+      if (stats.garbage_literals > garbage_limit) {
+        mark_redundant_clauses_with_eliminated_variables_as_garbage();
+        elim_collect_garbage();
+      }
+    }
+    completed = eliminator.schedule.empty();
+    eliminator.schedule.erase();
+
+    if (!unsat && !terminated_asynchronously(1) && opts.instantiate)
+      collect_instantiation_candidates(instantiator);
+
+    reset_occs();
+    reset_noccs();
+    if (!unsat) mark_redundant_clauses_with_eliminated_variables_as_garbage();
+    last_elim_subsume_phases = elim_subsume_phases();
+    report('e');
+  }  // the instantiation below times itself
 
   if (!unsat && !terminated_asynchronously(1) && !instantiator.candidates.empty()) instantiate(instantiator);
 }
@@ -259,16 +267,15 @@ void InternalState::elim_round(bool& completed) {
 
 void InternalState::try_to_eliminate_variable(Eliminator& e, int pivot) {
   if (!flags(pivot).active()) return;
-  size_t pos = flush_elim_occs(pivot), neg = flush_elim_occs(-pivot);
+  size_t pos = flush_occs(pivot), neg = flush_occs(-pivot);
   if (pos > neg) {
     pivot = -pivot;
     std::swap(pos, neg);
   }
   if (pos && size_t(std::max(0, opts.elim_occur_limit)) < neg) return;
 
-  auto smaller = [](const Clause* a, const Clause* b) { return a->size < b->size; };
-  std::stable_sort(occs(pivot).begin(), occs(pivot).end(), smaller);
-  std::stable_sort(occs(-pivot).begin(), occs(-pivot).end(), smaller);
+  std::stable_sort(occs(pivot).begin(), occs(pivot).end(), clause_smaller_size());
+  std::stable_sort(occs(-pivot).begin(), occs(-pivot).end(), clause_smaller_size());
 
   if (pos) find_gate_clauses(e, pivot);
 
@@ -503,12 +510,8 @@ void InternalState::elim_propagate(Eliminator& e, int root_unit) {
         conflict = nullptr;
         return;
       } else if (unassigned == 1) {
-        if (internal_lrat()) {
-          lrat_chain.clear();
-          for (int other : *c)
-            if (other != unit) lrat_chain.push_back(unit_ids[vlit(-other)]);
-          lrat_chain.push_back(c->id);
-        }
+        lrat_chain.clear();
+        build_chain_for_units(unit, c, false);
         assign_unit(unit);
         work.push_back(unit);
       }

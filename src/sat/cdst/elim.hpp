@@ -9,6 +9,17 @@
 
 namespace cdst {
 
+// Occurrence-list orders: shorter clauses first; for covering, clauses tried before first.
+struct clause_smaller_size {
+  bool operator()(const Clause* a, const Clause* b) const { return a->size < b->size; }
+};
+struct clause_covered_or_smaller {
+  bool operator()(const Clause* a, const Clause* b) const {
+    if (a->covered != b->covered) return a->covered;
+    return a->size < b->size;
+  }
+};
+
 constexpr uint32_t invalid_heap_position = 0xFFFFFFFFu;
 
 // Binary min-heap of unsigned elements with a position table; 'Less' orders them.
@@ -131,7 +142,7 @@ struct Blocker {
   std::vector<Clause*> candidates;
   std::vector<Clause*> reschedule;
   heap<block_more> schedule;
-  std::vector<uint8_t> skip;  // per variable: bit 0 negative, bit 1 positive literal too long
+  std::vector<uint8_t> skip_block;  // per variable: bit 0 negative, bit 1 positive literal too long
   explicit Blocker(InternalState* s) : schedule(block_more(s)) {}
 };
 

@@ -224,7 +224,7 @@ void InternalState::instantiate(Instantiator& inst) {
   }
   (void)instantiated;
   report('I');
-  elim_release_watches();
+  reset_watches();
 }
 
 }  // namespace cdst

@@ -350,15 +350,32 @@ Clause* InternalState::new_clause(bool redundant, unsigned glue) {
     stats.irredundant_literals += n;
   }
   clauses.push_back(c);
-  if (!redundant || keep || (glue <= lim_kept_glue && n <= lim_kept_size)) {
-    for (int lit : clause_buffer) {
-      Flags& f = flags(lit);
+  if (!redundant || keep || (glue <= lim_kept_glue && n <= lim_kept_size))
+    mark_candidate_literals(c->literals, n, !redundant);
+  return c;
+}
+
+// The literals of an added or shrunken clause become candidates of subsumption, of ternary
+// resolution (in a clause of three) and, in an irredundant clause, of blocking.
+void InternalState::mark_candidate_literals(const int* lits, uint32_t n, bool irredundant) {
+  for (uint32_t i = 0; i < n; i++) {
+    const int lit = lits[i];
+    Flags& f = flags(lit);
+    if (!f.subsume) {
       f.subsume = true;
-      if (n == 3) f.ternary = true;
-      if (!redundant) f.block |= lit > 0 ? 1 : 2;
+      sstats.mark_subsume++;
+    }
+    if (n == 3 && !f.ternary) {
+      f.ternary = true;
+      sstats.mark_ternary++;
+    }
+    if (!irredundant) continue;
+    const uint8_t bit = lit > 0 ? 1 : 2;
+    if (!(f.block & bit)) {
+      f.block |= bit;
+      stats.mark_block++;
     }
   }
-  return c;
 }
 
 void InternalState::watch_clause(Clause* c) {
@@ -525,8 +542,11 @@ size_t InternalState::shrink_clause(Clause& c, uint32_t new_size) {
   if (c.redundant) {
     if (!c.keep && !c.hyper && new_size > 0) promote_clause(c, std::min(c.glue, new_size - 1));
     if (c.glue > new_size) c.glue = new_size;
+    if (c.keep || (c.glue <= lim_kept_glue && new_size <= lim_kept_size))
+      mark_candidate_literals(c.literals, new_size, false);
   } else {
     stats.irredundant_literals -= int64_t(old_size) - int64_t(new_size);
+    mark_candidate_literals(c.literals, new_size, true);
   }
   return freed;
 }
@@ -781,10 +801,7 @@ bool InternalState::traverse_clauses(ClauseIterator& it) const {
 
 void InternalState::print_statistics(cd_solver& solver) {
   print_stat(*this, solver);
-  if (!checker) return;
-  // the checker prints nothing, not even its section, when it saw no clause
-  if (checker->stats.added || checker->stats.deleted) solver.section("checker statistics");
-  checker->print_stats();
+  if (checker) checker->print_stats(solver);
 }
 
 int64_t InternalState::scale1(double x) const {

@@ -125,6 +125,7 @@ struct Flags {
   uint8_t block : 2;
   uint8_t assumed : 2;  // bit 0 positive, bit 1 negative literal
   uint8_t failed : 2;
+  uint8_t decomposed : 2;  // chain of the literal taken for the clause being rewritten
   uint8_t status;  // 0 unused, 1 active, 2 fixed, 3 eliminated, 4 substituted, 5 pure
   enum : uint8_t { UNUSED = 0, ACTIVE = 1, FIXED = 2, ELIMINATED = 3, SUBSTITUTED = 4, PURE = 5 };
   bool active() const { return status == ACTIVE; }
@@ -316,6 +317,7 @@ class InternalState {
   void reserve_ids(uint32_t n);
   void promote_clause(Clause& c, unsigned new_glue);
   size_t shrink_clause(Clause& c, uint32_t new_size);
+  void mark_candidate_literals(const int* lits, uint32_t n, bool irredundant);
   void mark_garbage(Clause& c);
   void delete_clause(Clause* c);
   void deallocate_clause(Clause* c);
@@ -624,7 +626,7 @@ class InternalState {
   void lrat_chain_by_trail(const int* start, size_t start_size, uint32_t start_id, const int* keep,
                            size_t keep_size, int alt_lit = 0, const int* alt = nullptr, size_t alt_size = 0,
                            uint32_t alt_id = 0);
-  void lrat_chain_for_root_reason(int lit, const Clause& reason);
+  void build_chain_for_units(int lit, Clause* reason, bool forced);
 
   // --- occurrence lists, shared by the inprocessing techniques (occs.cpp) ---------------------
   // Allocated only while a technique runs; indexed by literal index like the watch lists.
@@ -657,7 +659,16 @@ class InternalState {
   struct DFS {
     uint32_t idx = 0;  // discovery index, 0 while not visited
     uint32_t min = 0;  // smallest reachable discovery index, UINT32_MAX once complete
+    Clause* parent = nullptr;  // binary clause that reached the literal inside its component
   };
+  std::vector<uint32_t> mini_chain;       // scratch clause ids of one binary path
+  std::vector<int> decomposed_literals;   // literals whose 'decomposed' bit is set
+  void clear_decomposed_literals();
+  void decompose_tree_parents(std::vector<DFS>& dfs, std::vector<uint8_t>& in_scc, const std::vector<int>& scc,
+                              size_t pos, int start);
+  void decompose_clause_chain(const Clause& c, const std::vector<std::vector<Clause*>>& chains);
+  void decompose_analyze_binary_chain(const std::vector<DFS>& dfs, int lit);
+  void decompose_analyze_binary_clauses(const std::vector<DFS>& dfs, int lit, std::vector<Clause*>& chain);
   ProbeStats probe_stats;
   std::vector<int> probes;            // probe candidates, tried from the back
   std::vector<int> propfixed;         // by literal index: fixed_total when last probed
@@ -792,12 +803,12 @@ class InternalState {
   bool elim_limits_initialized = false;
   std::vector<Clause*> inst_reasons;  // reasons of instantiation propagation (LRAT only)
 
-  void elim_release_watches();
+  void reset_watches();
   void elim_collect_garbage();
   void mark_pure(int lit);
   Clause* new_resolved_irredundant_clause();
   void elim_strengthen_clause(Clause* c, int lit);
-  size_t flush_elim_occs(int lit);
+  size_t flush_occs(int lit);
   // number of subsumption phases so far, as far as elimination can see them
   int64_t elim_subsume_phases() const { return sstats.subsume_phases; }
 

@@ -4,16 +4,13 @@
 
 #include "core/log.hpp"
 #include "core/ssb.hpp"
+#include "sat/cdst/checker_hash.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace cdst {
 
 LratBuilder::LratBuilder(InternalState& state) : internal(&state) {
-  uint64_t s = 42;
-  for (uint64_t& n : nonces) {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    n = (1 + (s >> 33) % 2147483647ull) | 1;
-  }
+  checker_hash::draw_nonces(nonces);
   assumption_reason = new LratBuilderClause{0, {}, nullptr, 0, false};
 }
 

@@ -54,10 +54,11 @@ bool InternalState::probe_round() {
   const int64_t limit = budget + 2 * stats.active + probe_stats.propagations_probe;
 
   const int64_t failed_before = probe_stats.failed;
-  const int64_t hbrs_before = stats.added_clauses;
+  // the flush still sees when each probe was last propagated; new variables count as never
+  if (propfixed.size() < 2 * size_t(max_var + 1)) propfixed.resize(2 * size_t(max_var + 1), -1);
+  if (!probes.empty()) flush_probes();
   propfixed.assign(2 * size_t(max_var + 1), -1);
   probe_parents.assign(size_t(max_var + 1), 0);
-  if (!probes.empty()) flush_probes();
   propagated = propagated2 = trail.size();
   init_probehbr_lrat();
 
@@ -71,15 +72,14 @@ bool InternalState::probe_round() {
     else failed_literal(p);
     clean_probehbr_lrat();
   }
-  if (!unsat) {
-    if (propagated < trail.size()) {
-      if (!propagate()) {
-        learn_empty_clause();
-        conflict = nullptr;
-      }
+  if (!unsat && propagated < trail.size()) {
+    // binary watches added while probing go first again
+    if (propagate()) {
+      sort_watches();
+    } else {
+      learn_empty_clause();
+      conflict = nullptr;
     }
-    // hyper binary resolvents were appended behind long watches
-    if (!unsat && stats.added_clauses != hbrs_before) sort_watches();
   }
   report('p');
   return probe_stats.failed != failed_before && !unsat;
@@ -115,9 +115,18 @@ void InternalState::count_binary_occurrences() {
   }
 }
 
+namespace {
+
 // Ascending by the binary occurrences of the negation: the back is tried first.
+struct probe_negated_noccs_rank {
+  InternalState& s;
+  bool operator()(int a, int b) const { return s.noccs(-a) < s.noccs(-b); }
+};
+
+}  // namespace
+
 void InternalState::sort_probes() {
-  std::stable_sort(probes.begin(), probes.end(), [this](int a, int b) { return noccs(-a) < noccs(-b); });
+  std::stable_sort(probes.begin(), probes.end(), probe_negated_noccs_rank{*this});
   reset_noccs();
   probes.shrink_to_fit();
 }

@@ -2,6 +2,8 @@
 // connected observers in a fixed order.
 #include "sat/cdst/proof.hpp"
 
+#include <algorithm>
+
 #include "core/log.hpp"
 #include "sat/cdst/checker.hpp"
 #include "sat/cdst/external.hpp"
@@ -65,11 +67,10 @@ static void broadcast(Proof& p, broadcast_kind kind) {
   p.clause.id = 0;
 }
 
-// The builder runs first: its chain feeds the LRAT checker and the tracer. Under internal
-// chains it also fills in a chain that a caller could not provide.
+// The builder runs first: its chain feeds the LRAT checker and the tracer.
 static void derive(Proof& p) {
   if (p.lrat_builder) {
-    if (p.lrat && (p.lrat_external || p.chain.empty())) p.lrat_builder->add_clause_get_proof(p.clause, p.chain);
+    if (p.lrat && p.lrat_external) p.lrat_builder->add_clause_get_proof(p.clause, p.chain);
     else p.lrat_builder->add_derived_clause(p.clause);
   }
   if (p.lrat_checker) {
@@ -264,12 +265,11 @@ void Proof::set_first_id(uint32_t id) {
 void InternalState::new_proof_on_demand() {
   if (proof) return;
   proof = std::make_shared<Proof>(*this);
-  build_full_lrat();
+  if (opts.lrat_external_use) build_full_lrat();
 }
 
-// The builder also stands by under internal chains, for derived clauses that come without one.
 void InternalState::build_full_lrat() {
-  if (!opts.lrat_use || !proof) return;
+  if (!opts.lrat_external_use || !proof) return;
   lrat_builder = std::make_shared<LratBuilder>(*this);
   proof->connect_lrat_builder(lrat_builder);
 }
@@ -277,18 +277,11 @@ void InternalState::build_full_lrat() {
 bool InternalState::trace(const std::string& file) {
   new_proof_on_demand();
   if (!proof) return false;
-  auto t = std::make_shared<Tracer>(opts.lrat_use);
-  if (!t->init(file)) {
-    // Not connected: a proof that cannot be written is not half-written either.
-    if (!checker && !lrat_checker && !tracer) {
-      proof.reset();
-      lrat_builder.reset();
-    }
-    return false;
-  }
-  tracer = t;
+  tracer = std::make_shared<Tracer>(opts.lrat_use);
+  // connected even when the file did not open: every report then warns about it
+  const bool res = tracer->init(file);
   proof->connect_tracer(tracer);
-  return true;
+  return res;
 }
 
 void InternalState::check() {
@@ -386,14 +379,26 @@ void InternalState::lrat_chain_by_trail(const int* start, size_t start_size, uin
   lrat_reverse.clear();
 }
 
-// A literal implied at the root by 'reason': the unit clauses of the reason's other literals.
-void InternalState::lrat_chain_for_root_reason(int lit, const Clause& reason) {
-  lrat_chain.clear();
-  for (int other : reason)
-    if (other != lit) lrat_chain.push_back(unit_ids[vlit(-other)]);
-  lrat_chain.push_back(reason.id);
+// A literal implied at the root by 'reason': the unit clauses of the reason's other literals,
+// then the reason. Above the root nothing is recorded unless 'forced'.
+void InternalState::build_chain_for_units(int lit, Clause* reason, bool forced) {
+  if (!internal_lrat()) return;
+  if (!forced) {
+    int lit_level = level();
+    if (opts.chrono_use) {
+      lit_level = 0;
+      for (int other : *reason)
+        if (other != lit) lit_level = std::max(lit_level, level_of(other));
+    }
+    if (lit_level) return;
+  }
+  for (int other : *reason) {
+    if (other == lit) continue;
+    const signed char t = val(other);
+    if (t) lrat_chain.push_back(unit_ids[vlit(t > 0 ? other : -other)]);
+  }
+  lrat_chain.push_back(reason->id);
 }
-
 
 void InternalState::report_derived_clause(const Clause& c) {
   if (external && external->holds_solution()) external->check_solution_on_learned_clause(c.literals, c.size);

@@ -88,7 +88,10 @@ void InternalState::search_assign(int lit, Clause* reason) {
   if (!lit_level) {
     if (reason == external_reason) learn_external_propagated_unit_clause(lit);
     else {
-      if (reason && reason != decision_reason && internal_lrat()) lrat_chain_for_root_reason(lit, *reason);
+      if (reason && reason != decision_reason && internal_lrat()) {
+        lrat_chain.clear();
+        build_chain_for_units(lit, reason, true);
+      }
       learn_unit_clause(lit);
     }
   }

@@ -1,12 +1,10 @@
 #include "sat/cdst/propagator_one.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <map>
 #include <string>
 
 #include "core/log.hpp"
@@ -17,14 +15,76 @@
 
 namespace cdst {
 
-void normalize_weights(std::vector<double>& weights, double& bound) {
+namespace {
+
+constexpr double c_epsilon = 4.440892098500626e-16;  // 2^-51
+
+// Propagation calls of all constraints and model checks of all propagators of the process;
+// both feed log lines only.
+uint64_t prop_call_count = 0;
+uint64_t call_count = 0;
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------
+// One constraint: loading
+
+bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound,
+                             bool equality) {
+  if (lits.empty() || weights.empty()) return false;
+  m_equality = equality;
+  m_weights.reserve(lits.size());
+  for (size_t i = 0; i < lits.size(); i++) {
+    const int v = lits[i];
+    if (v <= 0) {
+      ZR_LOGF(error, cdst, "init", "Variable (%d) is less than zero!", v);
+      return false;
+    }
+    m_weights[v] = weights[i];
+    m_lit_set.insert(v);
+  }
+  double lo = weights[0], hi = weights[0];
+  for (const auto& [v, w] : m_weights) {
+    lo = std::min(lo, w);
+    hi = std::max(hi, w);
+    m_abs_weight_sum += std::fabs(w);
+    if (w < 0) m_negative = true;
+  }
+  m_max_weight = hi;
+  ZR_LOGF(info, cdst, "init", "min_weight = %f; max_weight = %f; m_abs_weight_sum = %f", lo, hi, m_abs_weight_sum);
+  m_weighted = !(lo == hi);
+  m_bound = bound;
+  if (!m_weighted && std::fabs(lo) != 1 && lo != 0) {
+    // counted in units of |w|; below an inequality's bound only whole units fit
+    m_scale = std::fabs(lo);
+    m_bound = bound / m_scale;
+    if (!equality && lo > 0) m_bound = std::floor(m_bound + c_epsilon);
+  }
+  m_lits.assign(m_lit_set.begin(), m_lit_set.end());
+  m_lit_set.insert(c_undefined_lit);
+  m_weights[c_undefined_lit] = 0.0;
+  m_prop_fail_stats.resize(6, 0);
+  return true;
+}
+
+void linear_constraint::attach_values(std::unordered_map<int, int>* values) {
+  ZR_LOGF(notice, cdst, "attach_values", "%s(...)", "attach_values");
+  m_lit_values = values;
+}
+
+void linear_constraint::register_watched(std::map<int, std::vector<linear_constraint*>>& watches) {
+  ZR_LOGF(notice, cdst, "register_watched", "%s(...)", "register_watched");
+  for (int v : m_lits) watches[v].push_back(this);
+}
+
+void normalize_weights(zr::zr_vector<double>& weights, double& bound) {
   std::string text;
   for (double& w : weights) {
     if (w < 0) {
       bound -= w;
       w = -w;
     }
-    char buf[64];
+    char buf[48];
     std::snprintf(buf, sizeof buf, "%f ", w);
     text += buf;
   }
@@ -32,113 +92,347 @@ void normalize_weights(std::vector<double>& weights, double& bound) {
   ZR_LOGF(info, cdst, "normalize_weights", "bound = %f", bound);
 }
 
-namespace {
-// Model checks of all propagators of the process.
-std::atomic<uint64_t> call_count{0};
-}  // namespace
+// ------------------------------------------------------------------------------------------
+// One constraint: propagation and explanation
+
+void linear_constraint::report_inconsistency() const {
+  for (const auto& [v, n] : m_assign_stat) ZR_LOGF(info, cdst, "propagate", "%d: %d", v, n);
+}
+
+zr::zr_vector<int> linear_constraint::propagate(int lit) {
+  ++prop_call_count;
+  ZR_LOGF(notice, cdst, "propagate", "%zu-th cs.propagate call", size_t(prop_call_count));
+  ZR_LOGF(notice, cdst, "propagate", "m_lits = %zu", m_lits.size());
+  ZR_LOGF(notice, cdst, "propagate", "m_weights = %zu", m_weights.size());
+  ZR_LOGF(notice, cdst, "propagate", "m_lit_set = %zu", m_lit_set.size());
+  ZR_LOGF(notice, cdst, "propagate", "m_lit_values = %zu", m_lit_values ? m_lit_values->size() : size_t(0));
+  ZR_LOGF(notice, cdst, "propagate", "m_false_model = %zu", m_false_model.size());
+  ZR_LOGF(notice, cdst, "propagate", "m_reason_unweighted = %zu", m_reason_unweighted.size());
+  ZR_LOGF(notice, cdst, "propagate", "m_reason_weighted = %zu", m_reason_weighted.size());
+  ZR_LOGF(notice, cdst, "propagate", "m_assigns = %zu", m_assigns.size());
+  ZR_LOGF(notice, cdst, "propagate", "m_unassigns = %zu", m_unassigns.size());
+  ZR_LOGF(notice, cdst, "propagate", "m_prop_fail_stats = %zu", m_prop_fail_stats.size());
+  ZR_LOGF(notice, cdst, "propagate", "m_expl = %zu", m_expl.size());
+  ZR_LOGF(notice, cdst, "propagate", "m_to_entail = %zu", m_to_entail.size());
+  ZR_LOGF(notice, cdst, "propagate", "m_assign_stat = %zu", m_assign_stat.size());
+  if (m_negative) return {};
+  return m_weighted ? propagate_weighted(lit) : propagate_unweighted(lit);
+}
+
+zr::zr_vector<int> linear_constraint::propagate_weighted(int lit) {
+  ZR_LOGF(notice, cdst, "propagate_weighted", "%s( %d )", "propagate_weighted", lit);
+  const int v = lit < 0 ? -lit : lit;
+  if (m_saturated) return {};
+  int& stat = m_assign_stat[v];
+  if (stat) return {};
+  stat = 1;
+  const auto wi = m_weights.find(v);
+  const double weight = wi == m_weights.end() ? 0.0 : wi->second;
+  m_weight_sum += weight;
+  if (std::fabs(m_weight_sum) > m_abs_weight_sum) {
+    ZR_LOGF(info, cdst, "propagate_weighted",
+            "Something went wrong during propagation with lit %d weight %f m_weight_sum > m_abs_weight_sum: %f > %f",
+            lit, weight, m_weight_sum, m_abs_weight_sum);
+    report_inconsistency();
+    return {};
+  }
+  if (m_weight_sum + m_max_weight <= m_bound) {
+    ZR_LOGF(notice, cdst, "propagate_weighted", "Skip propagation due to %f + %f <= %f", m_weight_sum, m_max_weight,
+            m_bound);
+    return {};
+  }
+  m_expl.clear();
+  m_to_entail.clear();
+  size_t free_vars = 0;
+  for (int x : m_lits) {
+    const auto vi = m_lit_values->find(x);
+    if (vi == m_lit_values->end()) {
+      ZR_LOGF(info, cdst, "propagate_weighted", "Lit %d was not found in global list of observed variables!", x);
+      return {};
+    }
+    if (vi->second == x) m_expl.push_back(-x);
+    const auto xw = m_weights.find(x);
+    if (xw == m_weights.end()) {
+      ZR_LOGF(info, cdst, "propagate_weighted", "Lit %d was not found in the list of weights!", x);
+      return {};
+    }
+    if (vi->second != c_undefined_lit) continue;
+    free_vars++;
+    const double w = xw->second;
+    if (m_weight_sum + w > m_bound) {
+      const auto held = m_reason_weighted.find(-x);
+      if (held == m_reason_weighted.end() || held->second.empty()) m_to_entail.push_back(-x);
+    }
+    m_max_weight = std::max(m_max_weight, w);
+  }
+  if (free_vars == m_to_entail.size()) {
+    m_saturated = true;
+    m_max_weight = 0;
+  }
+  for (int e : m_to_entail) m_reason_weighted[e] = m_expl;
+  return m_to_entail;
+}
+
+zr::zr_vector<int> linear_constraint::propagate_unweighted(int lit) {
+  ZR_LOGF(notice, cdst, "propagate_unweighted", "%s( %d ), reason.size = %zu", "propagate_unweighted", lit,
+          m_reason_unweighted.size());
+  const int v = lit < 0 ? -lit : lit;
+  if (!m_reason_unweighted.empty()) return {};
+  int& stat = m_assign_stat[v];
+  if (stat) return {};
+  const auto wi = m_weights.find(v);
+  const double weight = wi == m_weights.end() ? 0.0 : wi->second;
+  m_weight_sum += weight;
+  stat = 1;
+  if (std::fabs(m_weight_sum) > m_abs_weight_sum) {
+    ZR_LOGF(warning, cdst, "propagate_unweighted",
+            "Something went wrong during propagation lit %d with weight %f: m_weight_sum > m_abs_weight_sum: %f > %f",
+            lit, weight, m_weight_sum, m_abs_weight_sum);
+    report_inconsistency();
+    return {};
+  }
+  const double sum = m_weight_sum / m_scale;
+  if (!(sum + c_epsilon >= m_bound) || !(m_bound >= sum - c_epsilon)) return {};
+  m_to_entail.clear();
+  for (int x : m_lits) {
+    const auto vi = m_lit_values->find(x);
+    if (vi == m_lit_values->end()) continue;
+    if (vi->second == x) m_reason_unweighted.push_back(-x);
+    else if (vi->second == c_undefined_lit) m_to_entail.push_back(-x);
+  }
+  if (m_to_entail.empty()) m_reason_unweighted.clear();
+  return m_to_entail;
+}
+
+zr::zr_vector<int> linear_constraint::justify(int lit) {
+  return m_weighted ? justify_weighted(lit) : justify_unweighted(lit);
+}
+
+void linear_constraint::abandon(int lit) {
+  if (m_weighted) abandon_weighted(lit);
+  else abandon_unweighted(lit);
+}
+
+zr::zr_vector<int> linear_constraint::justify_weighted(int lit) {
+  const zr::zr_vector<int>& reason = m_reason_weighted[lit];
+  ZR_LOGF(notice, cdst, "justify_weighted", "%s( %d ); reason.size = %zu", "justify_weighted", lit, reason.size());
+  return reason;
+}
+
+zr::zr_vector<int> linear_constraint::justify_unweighted(int lit) {
+  ZR_LOGF(notice, cdst, "justify_unweighted", "%s( %d ): reason.size = %zu", "justify_unweighted", lit,
+          m_reason_unweighted.size());
+  return m_reason_unweighted;
+}
+
+void linear_constraint::abandon_weighted(int lit) {
+  zr::zr_vector<int>& reason = m_reason_weighted[lit];
+  ZR_LOGF(notice, cdst, "abandon_weighted", "%s( %d ); reason.size = %zu", "abandon_weighted", lit, reason.size());
+  reason.clear();
+}
+
+void linear_constraint::abandon_unweighted(int lit) {
+  ZR_LOGF(notice, cdst, "abandon_unweighted", "%s( %d ): reason.size: %zu", "abandon_unweighted", lit,
+          m_reason_unweighted.size());
+  m_reason_unweighted.clear();
+}
+
+bool linear_constraint::unassign(int lit) {
+  ZR_LOGF(notice, cdst, "unassign", "%s( %d )", "unassign", lit);
+  const int v = lit < 0 ? -lit : lit;
+  const auto wi = m_weights.find(v);
+  if (wi == m_weights.end()) {
+    ZR_LOGF(info, cdst, "unassign", "Lit %d is not found in m_weights during unassign", lit);
+    return true;
+  }
+  int& stat = m_assign_stat[v];
+  if (stat != 1) return true;
+  const double w = wi->second;
+  ZR_LOGF(notice, cdst, "unassign", "m_weight_sum -= m_wght_it->second, %f -= %f", m_weight_sum, w);
+  stat = 0;
+  m_weight_sum -= w;
+  if (std::fabs(m_weight_sum) > m_abs_weight_sum) {
+    ZR_LOGF(info, cdst, "unassign",
+            "Something went wrong during unassign of lit %d with weight %f m_weight_sum > m_abs_weight_sum: %f > %f", lit,
+            w, m_weight_sum, m_abs_weight_sum);
+    report_inconsistency();
+    return false;
+  }
+  m_max_weight = std::max(m_max_weight, w);
+  m_saturated = false;
+  return true;
+}
+
+bool linear_constraint::falsified_by(const zr::zr_vector<int>& model) {
+  double value = 0;
+  for (int x : model)
+    if (x >= 0 && m_lit_set.count(x)) value += m_weights[x];
+  value /= m_scale;
+  bool falsified;
+  if (m_equality) falsified = value + c_epsilon < m_bound || m_bound < value - c_epsilon;
+  else falsified = value > m_bound;
+  if (!falsified) return false;
+  ZR_LOGF(notice, cdst, "falsified_by", "falsified_by(): value vs bound: %f vs %f", value, m_bound);
+  m_false_model = model;
+  return true;
+}
+
+zr::zr_vector<int> linear_constraint::explain_failure() {
+  ZR_LOGF(notice, cdst, "explain_failure", "%s()", "explain_failure");
+  m_conflict.clear();
+  // A constraint with negative weights, or an equality left from below, is not refuted by its
+  // true variables alone: the whole assignment of its variables is forbidden instead.
+  double value = 0;
+  for (int x : m_false_model)
+    if (x >= 0 && m_lit_set.count(x)) value += m_weights[x];
+  const bool from_above = !m_negative && value / m_scale > m_bound;
+  if (from_above)
+    for (int x : m_false_model)
+      if (m_lit_set.count(x)) m_conflict.push_back(-x);
+  if (!m_conflict.empty()) return m_conflict;
+  if (from_above || m_false_model.empty()) ZR_LOGF(info, cdst, "explain_failure", "Empty conflict clause!");
+  for (int x : m_false_model)
+    if (m_lit_set.count(x < 0 ? -x : x)) m_conflict.push_back(-x);
+  return m_conflict;
+}
+
+// ------------------------------------------------------------------------------------------
+// The propagator: loading
+
+bool propagator_one::load(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound,
+                          bool equality) {
+  linear_constraint c;
+  if (!c.init(lits, weights, bound, equality)) return false;
+  m_constraints.push_back(std::move(c));
+  return true;
+}
+
+void propagator_one::finish_loading(size_t shortest, size_t longest) {
+  m_variables.assign(m_variable_set.begin(), m_variable_set.end());
+  std::sort(m_variables.begin(), m_variables.end());
+  for (int v : m_variables) {
+    m_values[v] = c_undefined_lit;
+    m_fixed[v] = false;
+    m_level[v] = c_undefined_lit;
+  }
+  // the list is complete: the addresses stay valid from here on
+  for (linear_constraint& c : m_constraints) {
+    c.register_watched(m_watches_list);
+    c.attach_values(&m_values);
+  }
+  ZR_LOGF(info, cdst, "init", "Loaded %zu constraints with %zu literals", m_constraints.size(), m_variables.size());
+  ZR_LOGF(info, cdst, "init", "Minimal constraint length %zu; maximum constraint length %zu", shortest, longest);
+}
+
+static void log_modes(bool adaptive, bool lazy, int frequency) {
+  if (adaptive) ZR_LOGF(info, cdst, "init", "Propagator is working in adaptive mode");
+  if (lazy) ZR_LOGF(info, cdst, "init", "Propagator is working in lazy mode");
+  ZR_LOGF(info, cdst, "init", "Propagation frequency: %d", frequency);
+}
 
 bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, bool lazy, int frequency) {
-  std::vector<constraint_data> records;
-  size_t number = 0;
+  m_adaptive = adaptive;
+  m_lazy = lazy;
+  m_frequency = frequency < 1 ? 1 : frequency;
+  log_modes(adaptive, lazy, m_frequency);
+  size_t shortest = std::numeric_limits<size_t>::max(), longest = 0, number = 0;
   for (const zr::lp::linear_expression& e : data.get_linear_expressions()) {
     ++number;
-    constraint_data c;
-    for (const auto& cell : e.get_linear_coefficients().cells) {
-      if (cell.idx < 1 || cell.idx > static_cast<size_t>(External::max_external_var)) {
-        c.literals.clear();
-        break;
-      }
-      c.literals.push_back(static_cast<int>(cell.idx));
-      c.weights.push_back(cell.value);
+    const auto& cells = e.get_linear_coefficients().cells;
+    shortest = std::min(shortest, cells.size());
+    longest = std::max(longest, cells.size());
+    zr::zr_vector<int> lits;
+    zr::zr_vector<double> weights;
+    bool fits = true;
+    for (const auto& cell : cells) {
+      // an index beyond the solver's variables would wrap to a wrong literal
+      if (cell.idx > static_cast<size_t>(External::max_external_var)) fits = false;
+      lits.push_back(fits ? static_cast<int>(cell.idx) : 0);
+      weights.push_back(cell.value);
     }
+    // a >= row is bounded by its lower border (its upper one is infinite)
     const double left = e.get_left_border(), right = e.get_right_border();
+    bool equality = false;
+    double bound = right - e.get_constant();
     switch (e.get_ineq_type()) {
-      case zr::lp::ineq_type::equality:
-        c.comparison = 2;
-        c.bound = right - e.get_constant();
-        break;
-      case zr::lp::ineq_type::less_equal:
-        c.comparison = 0;
-        c.bound = right - e.get_constant();
-        break;
+      case zr::lp::ineq_type::equality: equality = true; break;
+      case zr::lp::ineq_type::less_equal: break;
       case zr::lp::ineq_type::greater_equal:
-        // The lower border carries the bound of a >= row; the upper one is infinite there.
-        c.comparison = 1;
-        c.bound = (std::isfinite(left) ? left : right) - e.get_constant();
+        bound = -((std::isfinite(left) ? left : right) - e.get_constant());
+        for (double& w : weights) w = -w;
         break;
       default:
         ZR_LOGF(info, cdst, "init", "Unsupported comparison type(%d)!", static_cast<int>(e.get_ineq_type()));
         return false;
     }
-    if (c.literals.empty() || !std::isfinite(c.bound)) {
+    bool finite = std::isfinite(bound);
+    for (double w : weights) finite = finite && std::isfinite(w);
+    if (!finite || !load(lits, weights, bound, equality)) {
       ZR_LOGF(warning, cdst, "init", "Failed to load constraint #%zu", number);
       return false;
     }
-    records.push_back(std::move(c));
+    for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
   }
-  return init(records, adaptive, lazy, frequency);
+  finish_loading(shortest, longest);
+  return true;
 }
 
 bool propagator_one::init(const std::vector<constraint_data>& constraints, bool adaptive, bool lazy, int frequency) {
   m_adaptive = adaptive;
   m_lazy = lazy;
   m_frequency = frequency < 1 ? 1 : frequency;
-  if (adaptive) ZR_LOGF(info, cdst, "init", "Propagator is working in adaptive mode");
-  if (lazy) ZR_LOGF(info, cdst, "init", "Propagator is working in lazy mode");
-  ZR_LOGF(info, cdst, "init", "Propagation frequency: %d", m_frequency);
+  log_modes(adaptive, lazy, m_frequency);
   size_t shortest = std::numeric_limits<size_t>::max(), longest = 0;
   for (const constraint_data& d : constraints) {
-    if (d.literals.empty() || d.weights.size() < d.literals.size()) {
+    shortest = std::min(shortest, d.literals.size());
+    longest = std::max(longest, d.literals.size());
+    if (d.weights.size() < d.literals.size()) {
       ZR_LOG(error, cdst, "Constraint with %zd literals and %zd weights refused", d.literals.size(), d.weights.size());
       return false;
     }
-    std::vector<double> w(d.weights.begin(), d.weights.begin() + long(d.literals.size()));
-    for (size_t i = 0; i < d.literals.size(); i++) {
-      if (d.literals[i] <= 0) {
-        ZR_LOG(error, cdst, "Variable (%d) is less than zero!", d.literals[i]);
-        return false;
-      }
-      if (!std::isfinite(w[i])) {
-        ZR_LOG(error, cdst, "Weight of variable %d is not a finite number", d.literals[i]);
-        return false;
-      }
-    }
-    if (d.comparison > 2) {
-      ZR_LOGF(info, cdst, "init", "Unknown comparison type(%d)!", static_cast<int>(d.comparison));
+    bool finite = std::isfinite(d.bound);
+    for (double w : d.weights) finite = finite && std::isfinite(w);
+    if (!finite) {
+      // infinite or undefined numbers would let violating models through
+      ZR_LOG(error, cdst, "Constraint with an infinite or undefined number refused");
       return false;
     }
-    if (!std::isfinite(d.bound)) {
-      ZR_LOG(error, cdst, "Constraint bound refused");
+    zr::zr_vector<int> lits(d.literals);
+    zr::zr_vector<double> weights(d.weights);
+    double bound = d.bound;
+    bool equality = false;
+    switch (d.comparison) {
+      case 0: break;
+      case 1:
+        for (double& w : weights) w = -w;
+        bound = -bound;
+        break;
+      case 2: equality = true; break;
+      default:
+        ZR_LOGF(info, cdst, "init", "Unknown comparison type(%d)!", static_cast<int>(d.comparison));
+        return false;
+    }
+    // a constraint left out would change the problem: refused instead
+    if (!load(lits, weights, bound, equality)) {
+      ZR_LOGF(warning, cdst, "init", "Failed to load constraint #%zu", size_t(&d - constraints.data()) + 1);
       return false;
     }
-    shortest = std::min(shortest, d.literals.size());
-    longest = std::max(longest, d.literals.size());
-    if (d.comparison != 1 && !add_normalised(d.literals, w, d.bound)) return false;
-    if (d.comparison != 0) {
-      // sum >= b  is  sum of -w <= -b
-      std::vector<double> neg(w);
-      for (double& x : neg) x = -x;
-      if (!add_normalised(d.literals, neg, -d.bound)) return false;
-    }
+    for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
   }
-  std::sort(m_variables.begin(), m_variables.end());
-  m_variables.erase(std::unique(m_variables.begin(), m_variables.end()), m_variables.end());
-  int max_var = m_variables.empty() ? 0 : m_variables.back();
-  m_values.assign(size_t(max_var) + 1, 0);
-  m_reasons.assign(size_t(max_var) + 1, {});
-  m_occurs.assign(2 * size_t(max_var) + 2, {});
-  for (uint32_t ci = 0; ci < m_constraints.size(); ci++) {
-    const linear_constraint& c = m_constraints[ci];
-    for (uint32_t p = 0; p < c.m_lits.size(); p++) m_occurs[literal_index(c.m_lits[p])].push_back({ci, p});
-  }
-  // every constraint is examined once before anything is assigned
-  m_dirty_mark.assign(m_constraints.size(), 1);
-  m_dirty.clear();
-  for (uint32_t ci = 0; ci < m_constraints.size(); ci++) m_dirty.push_back(ci);
-  ZR_LOGF(info, cdst, "init", "Loaded %zu constraints with %zu literals", constraints.size(), m_variables.size());
-  ZR_LOGF(info, cdst, "init", "Minimal constraint length %zu; maximum constraint length %zu", shortest, longest);
+  finish_loading(shortest, longest);
   return true;
 }
+
+bool propagator_one::connect_solver(cd_solver* solver) {
+  ZR_LOGF(notice, cdst, "connect_solver", "%s()", "connect_solver");
+  m_solver = solver;
+  if (!solver) return false;
+  for (int v : m_variables) solver->add_observed_var(v);
+  return true;
+}
+
+// ------------------------------------------------------------------------------------------
+// Activity switch
 
 void propagator_one::enable() {
   ZR_LOGF(info, cdst, "enable", "Propagator was enabled");
@@ -173,10 +467,10 @@ void propagator_one::adaptive_constants(float yield_decay, float yield_threshold
 void propagator_one::adaptive_update(bool accepted) {
   // a period without runs measures nothing: it keeps the last yield and switches nothing off
   bool measured = true;
-  if (m_period_runs > 0)
-    m_yield = static_cast<float>(m_period_implied) / static_cast<float>(m_period_runs);
-  else if (m_yield / m_yield_decay == 0.0f)
+  if (m_yield / m_yield_decay + float(m_period_runs) == 0.0f)
     m_yield = 0.0f;
+  else if (m_period_runs > 0)
+    m_yield = static_cast<float>(m_period_implied) / static_cast<float>(m_period_runs);
   else
     measured = false;
   m_rejections = m_rejections / m_rejection_decay + (accepted ? 0.0f : 1.0f);
@@ -186,243 +480,216 @@ void propagator_one::adaptive_update(bool accepted) {
   m_period_runs = 0;
 }
 
-// Makes every weight positive over literals: w*x with w < 0 equals |w|*(not x) - |w|.
-bool propagator_one::add_normalised(std::vector<int> lits, std::vector<double> weights, double bound) {
-  std::map<int, double> merged;
-  for (size_t i = 0; i < lits.size(); i++) merged[lits[i]] += weights[i];
-  linear_constraint c;
-  for (auto [v, w] : merged) {
-    m_variables.push_back(v);
-    if (w == 0) continue;
-    if (w < 0) {
-      c.m_lits.push_back(-v);
-      c.m_weights.push_back(-w);
-      bound -= w;
-    } else {
-      c.m_lits.push_back(v);
-      c.m_weights.push_back(w);
-    }
-  }
-  c.m_bound = bound;
-  if (bound < 0) {
-    // no assignment satisfies it
-    m_pending_clauses.emplace_back();
-    ZR_LOG(info, cdst, "Linear constraint %zd cannot be satisfied", m_constraints.size());
-  }
-  m_constraints.push_back(std::move(c));
-  return true;
-}
-
-bool propagator_one::connect_solver(cd_solver* solver) {
-  m_solver = solver;
-  if (!solver) return false;
-  ZR_LOGF(notice, cdst, "connect_solver", "%s()", "connect_solver");
-  // 'this' is owned by a shared pointer of the caller, who connects it to the solver
-  for (int v : m_variables) solver->add_observed_var(v);
-  return true;
-}
-
-void propagator_one::assign(int lit) {
-  int v = lit < 0 ? -lit : lit;
-  if (size_t(v) >= m_values.size() || m_values[size_t(v)]) return;
-  m_values[size_t(v)] = static_cast<int8_t>(lit < 0 ? -1 : 1);
-  for (const occurrence& o : m_occurs[literal_index(lit)]) {
-    linear_constraint& c = m_constraints[o.constraint];
-    c.m_true_sum += c.m_weights[o.position];
-    if (!m_dirty_mark[o.constraint]) {
-      m_dirty_mark[o.constraint] = 1;
-      m_dirty.push_back(o.constraint);
-    }
-  }
-}
-
-void propagator_one::unassign(int lit) {
-  int v = lit < 0 ? -lit : lit;
-  if (!m_values[size_t(v)]) return;
-  m_values[size_t(v)] = 0;
-  for (const occurrence& o : m_occurs[literal_index(lit)]) {
-    linear_constraint& c = m_constraints[o.constraint];
-    c.m_true_sum -= c.m_weights[o.position];
-  }
-  // literals the constraints implied from still-true literals may have to come back
-  for (int l : {lit, -lit})
-    for (const occurrence& o : m_occurs[literal_index(l)])
-      if (!m_dirty_mark[o.constraint]) {
-        m_dirty_mark[o.constraint] = 1;
-        m_dirty.push_back(o.constraint);
-      }
-}
+// ------------------------------------------------------------------------------------------
+// Following the search
 
 void propagator_one::notify_assignment(int lit, bool is_fixed) {
-  if (is_fixed) {
-    // root facts are never undone: drop a trail entry of the same variable first
-    int v = lit < 0 ? -lit : lit;
-    for (size_t i = 0; i < m_trail.size(); i++)
-      if (m_trail[i] == lit) {
-        m_trail.erase(m_trail.begin() + long(i));
-        for (size_t& lim : m_trail_limits)
-          if (lim > i) lim--;
-        break;
-      }
-    if (size_t(v) < m_values.size() && m_values[size_t(v)]) return;
-    assign(lit);
-    m_assignment_calls++;
-    return;
-  }
-  int v = lit < 0 ? -lit : lit;
-  if (size_t(v) >= m_values.size() || m_values[size_t(v)]) return;
-  m_trail.push_back(lit);
-  assign(lit);
-  m_assignment_calls++;
+  if (!m_lazy) on_assignment(lit, is_fixed);
 }
 
 void propagator_one::notify_new_decision_level() {
+  if (!m_lazy) on_new_level();
+}
+
+void propagator_one::notify_backtrack(int new_level) {
+  if (!m_lazy) on_backtrack(new_level);
+}
+
+void propagator_one::on_assignment(int lit, bool is_fixed) {
+  ZR_LOGF(notice, cdst, "on_assignment", "%s( %d , %d )", "on_assignment", lit, is_fixed ? 1 : 0);
+  if (m_disabled && !m_at_root && !is_fixed) return;
+  const int v = lit < 0 ? -lit : lit;
+  m_level[v] = m_decision_level;
+  if (m_trail_head == c_undefined_lit) m_trail_head = int(m_trail.size());
+  m_trail.push_back(lit);
+  if (is_fixed) m_fixed[v] = true;
+  m_assignment_calls++;
+  ZR_LOGF(notice, cdst, "on_assignment", "%d-th on_assignment call", m_assignment_calls);
+  ZR_LOGF(notice, cdst, "on_assignment", "m_variables = %zu", m_variables.size());
+  ZR_LOGF(notice, cdst, "on_assignment", "m_variable_set = %zu", m_variable_set.size());
+  ZR_LOGF(notice, cdst, "on_assignment", "m_constraints = %zu", m_constraints.size());
+  ZR_LOGF(notice, cdst, "on_assignment", "m_watches_list = %zu:", m_watches_list.size());
+  ZR_LOGF(notice, cdst, "on_assignment", "m_trail = %zu", m_trail.size());
+  ZR_LOGF(notice, cdst, "on_assignment", "m_trail_limits = %zu", m_trail_limits.size());
+  ZR_LOGF(notice, cdst, "on_assignment", "m_propagations = %zu:", m_propagations.size());
+  ZR_LOGF(notice, cdst, "on_assignment", "m_level = %zu", m_level.size());
+  ZR_LOGF(notice, cdst, "on_assignment", "m_origin = %zu", m_origin.size());
+  ZR_LOGF(notice, cdst, "on_assignment", "m_reason_clause = %zu", m_reason_clause.size());
+  ZR_LOGF(notice, cdst, "on_assignment", "m_conflict_clause = %zu", m_conflict_clause.size());
+  ZR_LOGF(notice, cdst, "on_assignment", "m_propagated_lits = %zu", m_propagated_lits.size());
+  if (m_assignment_calls % m_frequency == 0 && m_propagated_lits.empty()) {
+    const zr::zr_vector<int> implied = propagate();
+    m_propagated_lits.insert(m_propagated_lits.end(), implied.begin(), implied.end());
+  }
+}
+
+zr::zr_vector<int> propagator_one::propagate() {
+  ZR_LOGF(notice, cdst, "propagate", "%s()", "propagate");
+  zr::zr_vector<int> res;
+  if ((m_disabled && !m_at_root) || m_trail_head == c_undefined_lit) return res;
+  while (m_trail_head < int(m_trail.size())) {
+    const int l = m_trail[size_t(m_trail_head)];
+    if (m_origin[-l]) break;  // the solver took l against an implication still on its way
+    const int v = l < 0 ? -l : l;
+    int& value = m_values[v];
+    if (value != c_undefined_lit) {
+      ZR_LOGF(info, cdst, "propagate", "var = %d was already assigned with value %d", v, value);
+    } else {
+      value = l;
+      for (linear_constraint* c : m_watches_list[l])
+        for (int q : c->propagate(l)) {
+          linear_constraint*& origin = m_origin[q];
+          if (origin) continue;
+          origin = c;
+          res.push_back(q);
+          m_propagations[l].push_back(q);
+        }
+    }
+    m_trail_head++;
+  }
+  if (m_adaptive) {
+    m_period_implied += int32_t(res.size());
+    m_period_runs++;
+  }
+  return res;
+}
+
+void propagator_one::on_new_level() {
+  ZR_LOGF(notice, cdst, "on_new_level", "%s( %d )", "on_new_level", m_decision_level);
   if (m_enable_pending && m_at_root) {
     m_disabled = false;
     m_enable_pending = false;
   }
   m_at_root = false;
-  m_trail_limits.push_back(m_trail.size());
+  if (m_disabled) return;
+  m_decision_level++;
+  m_trail_limits.push_back(int(m_trail.size()));
 }
 
-void propagator_one::notify_backtrack(int new_level) {
-  if (new_level < 0) new_level = 0;
-  m_running = false;
-  m_at_root = new_level == 0;
-  if (m_disable_pending && m_at_root) {
+void propagator_one::on_backtrack(int level) {
+  ZR_LOGF(notice, cdst, "on_backtrack", "%s( %d )", "on_backtrack", level);
+  if (!m_disabled) {
+    m_propagated_lits.clear();
+    while (level < int(m_trail_limits.size())) {
+      while (int(m_trail.size()) > m_trail_limits.back()) {
+        const int l = m_trail.back();
+        m_trail.pop_back();
+        undo(l);
+      }
+      m_trail_limits.pop_back();
+    }
+    m_decision_level = level;
+    m_trail_head = c_undefined_lit;
+  }
+  m_at_root = level == 0;
+  if (m_disable_pending && level == 0) {
     m_disabled = true;
     m_disable_pending = false;
   }
-  if (size_t(new_level) >= m_trail_limits.size()) return;
-  size_t keep = m_trail_limits[size_t(new_level)];
-  while (m_trail.size() > keep) {
-    unassign(m_trail.back());
-    m_trail.pop_back();
-  }
-  m_trail_limits.resize(size_t(new_level));
-  if (m_conflict_ready && m_conflict_clause.empty()) m_conflict_ready = false;
 }
 
-void propagator_one::collect_reason(const linear_constraint& c, double limit, std::vector<int>& out) const {
-  double sum = 0;
-  for (size_t i = 0; i < c.m_lits.size() && !(sum > limit); i++) {
-    if (value(c.m_lits[i]) <= 0) continue;
-    out.push_back(-c.m_lits[i]);
-    sum += c.m_weights[i];
+void propagator_one::undo(int l) {
+  const int v = l < 0 ? -l : l;
+  const auto vi = m_values.find(v);
+  if (vi == m_values.end()) return;
+  if (vi->second != c_undefined_lit && !m_fixed[v]) {
+    for (linear_constraint* c : m_watches_list[l]) c->unassign(l);
+    vi->second = c_undefined_lit;
   }
+  m_level[v] = c_undefined_lit;
+  const auto pi = m_propagations.find(l);
+  if (pi == m_propagations.end()) return;
+  for (int q : pi->second) {
+    const auto oi = m_origin.find(q);
+    if (oi == m_origin.end() || !oi->second) continue;
+    linear_constraint* c = oi->second;
+    if (c->m_weighted) c->abandon_weighted(q);
+    else c->abandon_unweighted(q);
+    oi->second = nullptr;
+  }
+  pi->second.clear();
 }
 
-void propagator_one::queue_conflict(const linear_constraint& c) {
-  std::vector<int> clause;
-  collect_reason(c, c.m_bound, clause);
-  m_conflict_clause.assign(clause.rbegin(), clause.rend());
-  m_conflict_clause.insert(m_conflict_clause.begin(), 0);  // terminator, handed out last
-  m_conflict_ready = true;
+// ------------------------------------------------------------------------------------------
+// Handing out literals and clauses
+
+int propagator_one::stream(std::vector<int>& buffer) {
+  if (buffer.empty()) return 0;
+  const int lit = buffer.back();
+  buffer.pop_back();
+  if (buffer.empty() && lit) buffer.push_back(0);
+  return lit;
 }
 
 int propagator_one::cb_propagate() {
-  if (m_lazy || m_conflict_ready || !m_pending_clauses.empty()) return 0;
-  if (m_disabled && !m_at_root) return 0;
-  if (!m_running) {
-    if (m_dirty.empty()) return 0;
-    // below the frequency the constraints wait; the model check still sees every violation
-    if (m_frequency > 1 && m_assignment_calls / m_frequency == m_last_run_calls / m_frequency) return 0;
-    m_running = true;
-    m_last_run_calls = m_assignment_calls;
-    if (m_adaptive) m_period_runs++;
+  ZR_LOGF(notice, cdst, "cb_propagate", "%s()", "cb_propagate");
+  if (m_lazy) return 0;
+  return stream(m_propagated_lits);
+}
+
+zr::zr_vector<int> propagator_one::provide_reason(int lit) {
+  ZR_LOGF(notice, cdst, "provide_reason", "%s( %d )", "provide_reason", lit);
+  zr::zr_vector<int> reason;
+  if (m_disabled && !m_at_root) return reason;
+  const auto oi = m_origin.find(lit);
+  if (oi == m_origin.end() || !oi->second) {
+    reason.push_back(lit);
+    return reason;
   }
-  while (!m_dirty.empty()) {
-    uint32_t ci = m_dirty.back();
-    const linear_constraint& c = m_constraints[ci];
-    double slack = c.m_bound - c.m_true_sum;
-    if (slack < 0) {
-      queue_conflict(c);
-      m_running = false;
-      return 0;
-    }
-    for (size_t i = 0; i < c.m_lits.size(); i++) {
-      int lit = c.m_lits[i];
-      if (value(lit) || !(c.m_weights[i] > slack)) continue;
-      // lit cannot become true: the true literals already use more than bound - weight
-      std::vector<int>& reason = m_reasons[size_t(lit < 0 ? -lit : lit)];
-      reason.assign(1, -lit);
-      collect_reason(c, c.m_bound - c.m_weights[i], reason);
-      if (m_adaptive) m_period_implied++;
-      return -lit;
-    }
-    m_dirty.pop_back();
-    m_dirty_mark[ci] = 0;
-  }
-  m_running = false;
-  return 0;
+  linear_constraint* c = oi->second;
+  reason = c->m_weighted ? c->justify_weighted(lit) : c->justify_unweighted(lit);
+  reason.insert(reason.begin(), lit);
+  return reason;
 }
 
 int propagator_one::cb_add_reason_clause_lit(int propagated_lit) {
+  ZR_LOGF(notice, cdst, "cb_add_reason_clause_lit", "%s( %d )", "cb_add_reason_clause_lit", propagated_lit);
+  if (m_lazy) return 0;
   if (m_reason_clause.empty()) {
-    int v = propagated_lit < 0 ? -propagated_lit : propagated_lit;
-    if (size_t(v) >= m_reasons.size() || m_reasons[size_t(v)].empty() || m_reasons[size_t(v)][0] != propagated_lit)
-      return 0;
-    const std::vector<int>& r = m_reasons[size_t(v)];
-    m_reason_clause.push_back(0);
-    m_reason_clause.insert(m_reason_clause.end(), r.rbegin(), r.rend());
+    m_reason_clause = as_std(provide_reason(propagated_lit));
+    if (m_reason_clause.empty()) return 0;
   }
-  int lit = m_reason_clause.back();
-  m_reason_clause.pop_back();
-  return lit;
+  return stream(m_reason_clause);
 }
 
-bool propagator_one::cb_has_external_clause() { return !m_pending_clauses.empty() || m_conflict_ready; }
+bool propagator_one::cb_check_found_model(const std::vector<int>& model) { return check_model(model); }
+
+bool propagator_one::check_model(const std::vector<int>& model) {
+  ++call_count;
+  ZR_LOGF(notice, cdst, "check_model", "%s: #%zu", "check_model", size_t(call_count));
+  const zr::zr_vector<int> m(model);
+  for (size_t i = 0; i < m_constraints.size(); i++) {
+    if (!m_constraints[i].falsified_by(m)) continue;
+    ZR_LOGF(notice, cdst, "check_model", "Constraint #%zd was violated", i);
+    m_failed_constraint = int(i);
+    if (m_adaptive) adaptive_update(false);
+    if (call_count % 1000 == 0)
+      ZR_LOGF(info, cdst, "check_model", "%zu-th call of check_model, result = ( %d ), model size = %zu",
+              size_t(call_count), 0, model.size());
+    return false;
+  }
+  if (m_adaptive) adaptive_update(true);
+  ZR_LOGF(info, cdst, "check_model", "check model was called by %zu times", size_t(call_count));
+  return true;
+}
+
+bool propagator_one::cb_has_external_clause() {
+  ZR_LOGF(notice, cdst, "cb_has_external_clause", "cb_has_external_clause()");
+  return m_failed_constraint != -1 || !m_conflict_clause.empty();
+}
 
 int propagator_one::cb_add_external_clause_lit() {
-  if (!m_pending_clauses.empty()) {
-    std::vector<int>& c = m_pending_clauses.back();
-    if (c.empty()) {
-      m_pending_clauses.pop_back();
-      return 0;
-    }
-    int lit = c.back();
-    c.pop_back();
-    return lit;
-  }
+  ZR_LOGF(notice, cdst, "cb_add_external_clause_lit", "%s()", "cb_add_external_clause_lit");
+  if (!m_conflict_clause.empty()) return stream(m_conflict_clause);
+  if (m_failed_constraint == -1) return 0;
+  m_conflict_clause = as_std(m_constraints[size_t(m_failed_constraint)].explain_failure());
+  m_failed_constraint = -1;
   if (m_conflict_clause.empty()) {
-    m_conflict_ready = false;
+    ZR_LOGF(info, cdst, "cb_add_external_clause_lit", "Empty conflict clause");
     return 0;
   }
-  int lit = m_conflict_clause.back();
-  m_conflict_clause.pop_back();
-  if (!lit) m_conflict_ready = false;
-  return lit;
-}
-
-bool propagator_one::cb_check_found_model(const std::vector<int>& model) {
-  const uint64_t calls = call_count.fetch_add(1, std::memory_order_relaxed) + 1;
-  std::vector<int8_t> saved(m_values);
-  std::fill(m_values.begin(), m_values.end(), 0);
-  for (int lit : model) {
-    int v = lit < 0 ? -lit : lit;
-    if (size_t(v) < m_values.size()) m_values[size_t(v)] = static_cast<int8_t>(lit < 0 ? -1 : 1);
-  }
-  bool ok = true;
-  for (size_t ci = 0; ci < m_constraints.size() && ok; ci++) {
-    const linear_constraint& c = m_constraints[ci];
-    double sum = 0;
-    for (size_t i = 0; i < c.m_lits.size(); i++)
-      if (value(c.m_lits[i]) > 0) sum += c.m_weights[i];
-    if (sum > c.m_bound) {
-      ok = false;
-      m_failed_constraint = int(ci);
-      queue_conflict(c);
-      ZR_LOGF(debug, cdst, "check_model", "Constraint #%zd was violated", ci);
-    }
-  }
-  m_values.swap(saved);
-  if (m_adaptive) adaptive_update(ok);
-  if (ok)
-    ZR_LOGF(debug, cdst, "check_model", "check model was called by %zu times", static_cast<size_t>(calls));
-  else if (calls % 1000 == 0)
-    ZR_LOGF(debug, cdst, "check_model", "%zu-th call of check_model, result = ( %d ), model size = %zu",
-            static_cast<size_t>(calls), 0, model.size());
-  return ok;
+  ZR_LOGF(notice, cdst, "cb_add_external_clause_lit", "Conflict clause size %zu", m_conflict_clause.size());
+  return stream(m_conflict_clause);
 }
 
 }  // namespace cdst

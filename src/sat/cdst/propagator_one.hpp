@@ -1,12 +1,16 @@
 #pragma once
 // propagator_one: brings linear (pseudo-Boolean) constraints into the CDST search through the
-// external-propagator callbacks. Every constraint is normalised to sum w_i * l_i <= b with
-// positive weights over literals (an equality becomes two constraints), so implications and
-// conflicts are explained only by true literals that really force them.
+// external-propagator callbacks. Each constraint compares the weighted sum of its true
+// variables with a bound; it implies variables false when they no longer fit, and every
+// complete model is checked against all constraints.
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "core/zr_vector.hpp"
 #include "sat/cdst/interfaces.hpp"
 
 namespace zr::sat { class propagator_data; }
@@ -15,6 +19,9 @@ namespace cdst {
 
 class cd_solver;
 
+// Value-table entry of a variable that is not assigned, and the weight-table sentinel.
+constexpr int c_undefined_lit = 2147483647;
+
 struct constraint_data {
   std::vector<int> literals;  // variables (> 0)
   std::vector<double> weights;
@@ -22,21 +29,64 @@ struct constraint_data {
   double bound = 0;
 };
 
-// One normalised constraint: sum of weights of true literals must stay <= bound.
-struct linear_constraint {
+// One constraint  sum w_i * x_i <= b  (or = b) over variables x_i, with the running state
+// that lets it take part in the search.
+class linear_constraint {
+ public:
+  bool init(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound, bool equality);
+  void attach_values(std::unordered_map<int, int>* values);
+  void register_watched(std::map<int, std::vector<linear_constraint*>>& watches);
+
+  zr::zr_vector<int> propagate(int lit);
+  zr::zr_vector<int> justify(int lit);
+  void abandon(int lit);
+  zr::zr_vector<int> justify_weighted(int lit);
+  zr::zr_vector<int> justify_unweighted(int lit);
+  void abandon_weighted(int lit);
+  void abandon_unweighted(int lit);
+  bool unassign(int lit);
+  bool falsified_by(const zr::zr_vector<int>& model);
+  zr::zr_vector<int> explain_failure();
+
   std::vector<int> m_lits;
-  std::vector<double> m_weights;  // > 0, parallel to m_lits
+  std::unordered_map<int, double> m_weights;
   double m_bound = 0;
-  double m_true_sum = 0;  // weight of the literals currently true
+  double m_weight_sum = 0;
+  std::unordered_set<int> m_lit_set;
+  std::unordered_map<int, int>* m_lit_values = nullptr;
+  zr::zr_vector<int> m_false_model;
+  zr::zr_vector<int> m_reason_unweighted;
+  std::map<int, zr::zr_vector<int>> m_reason_weighted;
+  double m_abs_weight_sum = 0;
+  double m_max_weight = 0;
+  std::unordered_set<int> m_assigns, m_unassigns;
+  std::vector<int> m_prop_fail_stats;
+  zr::zr_vector<int> m_expl;
+  zr::zr_vector<int> m_to_entail;
+  std::unordered_map<int, int> m_assign_stat;
+  zr::zr_vector<int> m_conflict;
+  bool m_weighted = false;
+  bool m_saturated = false;
+  bool m_equality = false;
+  // A negative weight (a >= constraint reaches here negated) makes the implication rules
+  // unsound: such a constraint only judges complete models.
+  bool m_negative = false;
+  // Equal weights of size |w| != 1: the bound is kept in units of |w|.
+  double m_scale = 1;
+
+ private:
+  zr::zr_vector<int> propagate_weighted(int lit);
+  zr::zr_vector<int> propagate_unweighted(int lit);
+  void report_inconsistency() const;
 };
 
 // Makes every weight non-negative, raising the bound by the size of each negated weight (the
 // literals of the negated weights are the caller's concern).
-void normalize_weights(std::vector<double>& weights, double& bound);
+void normalize_weights(zr::zr_vector<double>& weights, double& bound);
 
 class propagator_one : public ExternalPropagator {
  public:
-  // Loads the constraints; false (with an error line) when one is malformed. 'lazy' makes the
+  // Loads the constraints; false (with a log line) when one is malformed. 'lazy' makes the
   // propagator only check complete models; 'frequency' n runs the constraints on every n-th
   // assignment only; 'adaptive' switches propagation off while it implies little (complete
   // models are checked in every mode, so none of these can let a violating model through).
@@ -50,6 +100,7 @@ class propagator_one : public ExternalPropagator {
   void notify_new_decision_level() override;
   void notify_backtrack(int new_level) override;
   bool cb_check_found_model(const std::vector<int>& model) override;
+  int cb_decide() override { return 0; }
   int cb_propagate() override;
   int cb_add_reason_clause_lit(int propagated_lit) override;
   bool cb_has_external_clause() override;
@@ -75,45 +126,33 @@ class propagator_one : public ExternalPropagator {
   int failed_constraint() const { return m_failed_constraint; }
 
  private:
-  struct occurrence {
-    uint32_t constraint;
-    uint32_t position;
-  };
-  bool add_normalised(std::vector<int> lits, std::vector<double> weights, double bound);
-  int value(int lit) const {
-    int v = lit < 0 ? -lit : lit;
-    int8_t x = m_values[size_t(v)];
-    return lit < 0 ? -x : x;
-  }
-  void assign(int lit);
-  void unassign(int lit);
-  // Fills 'out' with negations of true literals of constraint c whose weight exceeds 'limit'.
-  void collect_reason(const linear_constraint& c, double limit, std::vector<int>& out) const;
-  void queue_conflict(const linear_constraint& c);
+  bool load(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound, bool equality);
+  void finish_loading(size_t shortest, size_t longest);
+  void on_assignment(int lit, bool is_fixed);
+  void on_new_level();
+  void on_backtrack(int level);
+  void undo(int lit);
+  zr::zr_vector<int> propagate();
+  zr::zr_vector<int> provide_reason(int lit);
+  bool check_model(const std::vector<int>& model);
+  static int stream(std::vector<int>& buffer);
+  static std::vector<int> as_std(const zr::zr_vector<int>& v) { return std::vector<int>(v.begin(), v.end()); }
 
   std::vector<int> m_variables;
+  std::unordered_set<int> m_variable_set;
   std::vector<linear_constraint> m_constraints;
-  std::vector<std::vector<occurrence>> m_occurs;  // by literal index 2v / 2v+1
-  std::vector<int8_t> m_values;                   // by variable: +1, -1, 0
+  std::map<int, std::vector<linear_constraint*>> m_watches_list;
+  std::unordered_map<int, bool> m_fixed;
+  std::unordered_map<int, int> m_values;
   std::vector<int> m_trail;
-  std::vector<size_t> m_trail_limits;
-  std::vector<uint32_t> m_dirty;     // constraints to examine in cb_propagate
-  std::vector<uint8_t> m_dirty_mark;
-  std::vector<std::vector<int>> m_reasons;  // by variable: reason of its implied literal
-  std::vector<int> m_reason_clause;         // being handed out, read from the back
-  std::vector<int> m_conflict_clause;       // being handed out, read from the back
-  bool m_conflict_ready = false;
-  std::vector<std::vector<int>> m_pending_clauses;  // root-level facts found while loading
+  std::vector<int> m_trail_limits;
+  std::map<int, zr::zr_vector<int>> m_propagations;
+  int m_trail_head = c_undefined_lit;
+  int m_decision_level = 0;
   int m_failed_constraint = -1;
+  std::unordered_map<int, int> m_level;
+  std::unordered_map<int, linear_constraint*> m_origin;
   cd_solver* m_solver = nullptr;
-  bool m_lazy = false;
-  bool m_adaptive = false;
-  int m_frequency = 10;
-  // frequency: a run starts once the assignment count crosses a multiple of m_frequency
-  int64_t m_assignment_calls = 0;
-  int64_t m_last_run_calls = 0;
-  bool m_running = false;
-  // adaptive switch
   int32_t m_period_implied = 0;
   int32_t m_period_runs = 0;
   float m_yield = 0.0f;
@@ -122,11 +161,17 @@ class propagator_one : public ExternalPropagator {
   float m_rejections = 0.0f;
   float m_rejection_decay = 2.0f;
   float m_rejection_threshold = 2.0f;
+  int m_assignment_calls = 0;
+  int m_frequency = 10;
+  std::vector<int> m_reason_clause;
+  std::vector<int> m_conflict_clause;
+  std::vector<int> m_propagated_lits;
+  bool m_adaptive = false;
   bool m_disabled = false;
   bool m_enable_pending = false;
   bool m_disable_pending = false;
   bool m_at_root = true;
-  size_t literal_index(int lit) const { return lit < 0 ? 2 * size_t(-lit) + 1 : 2 * size_t(lit); }
+  bool m_lazy = false;
 };
 
 }  // namespace cdst

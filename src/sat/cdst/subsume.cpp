@@ -16,6 +16,19 @@ struct ClauseSize {
   Clause* clause;
 };
 
+// Unassigned literals first, then the rarer, then the smaller variable.
+struct subsume_less_noccs {
+  InternalState& s;
+  bool operator()(int a, int b) const {
+    const signed char u = s.val(a), v = s.val(b);
+    if (!u && v) return true;
+    if (u && !v) return false;
+    const int64_t m = s.noccs(a), n = s.noccs(b);
+    if (m != n) return m < n;
+    return InternalState::vidx(a) < InternalState::vidx(b);
+  }
+};
+
 }  // namespace
 
 void InternalState::do_update_limits(bool update) {
@@ -53,8 +66,9 @@ void InternalState::subsume(bool update_limits) {
     return;
   }
   if (opts.subsume) {
-    clear_watches();
+    reset_watches();
     subsume_round();
+    init_watches();
     connect_watches(false);
     if (!unsat && !propagate()) {
       learn_empty_clause();
@@ -150,14 +164,7 @@ bool InternalState::subsume_round() {
       if (best_size > occur_limit) continue;
       occs(best).push_back(c);
       // rare literals first, so that failing checks against this clause stop early
-      std::sort(c->begin(), c->end(), [this](int a, int b) {
-        signed char u = val(a), v = val(b);
-        if (!u && v) return true;
-        if (u && !v) return false;
-        int64_t m = noccs(a), n = noccs(b);
-        if (m != n) return m < n;
-        return vidx(a) < vidx(b);
-      });
+      std::sort(c->begin(), c->end(), subsume_less_noccs{*this});
     }
   }
   reset_noccs();

@@ -15,9 +15,7 @@ Clause* InternalState::new_hyper_ternary_resolved_clause(bool redundant) {
 }
 
 bool InternalState::ternary() {
-  // New ternary marks come only with added clauses, so the added-clause count stands in
-  // for a mark counter.
-  if (!opts.ternary_mode || unsat || termination_requested() || stats.added_clauses == last_ternary_marked)
+  if (!opts.ternary_mode || unsat || termination_requested() || sstats.mark_ternary == last_ternary_marked)
     return false;
   const SimplifierScope profiling(*this, profile_module::ternary, TERNARY);
   probe_stats.ternary_rounds++;
@@ -45,7 +43,7 @@ bool InternalState::ternary() {
     learn_empty_clause();
     conflict = nullptr;
   }
-  if (candidates_left) last_ternary_marked = stats.added_clauses;
+  if (candidates_left) last_ternary_marked = sstats.mark_ternary;
   return res;
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 // Literals occurring more often (in short clauses) first, so consecutive clauses share
 // decision prefixes.
-struct more_noccs {
+struct vivify_more_noccs {
   InternalState& s;
   bool operator()(int a, int b) const {
     int64_t m = s.noccs(a), n = s.noccs(b);
@@ -33,7 +33,7 @@ struct more_noccs {
 
 // Lexicographic on the literals; of two clauses where one is a prefix of the other the
 // longer one comes first, so equal clauses end up adjacent.
-bool flush_smaller(const Clause* a, const Clause* b) {
+bool vivify_flush_smaller(const Clause* a, const Clause* b) {
   const uint32_t n = std::min(a->size, b->size);
   for (uint32_t i = 0; i < n; i++) {
     int x = a->literals[i], y = b->literals[i];
@@ -41,6 +41,38 @@ bool flush_smaller(const Clause* a, const Clause* b) {
   }
   return a->size > b->size;
 }
+
+// True when 'a' is vivified after 'b': clauses flagged for vivification first, then (learned
+// clauses) lower glue, shorter clauses, and more frequent literals.
+struct vivify_clause_later {
+  InternalState& s;
+  bool redundant;
+  bool operator()(const Clause* a, const Clause* b) const {
+    if (a->vivify != b->vivify) return !a->vivify;
+    if (redundant && a->glue != b->glue) return a->glue > b->glue;
+    if (a->size != b->size) return a->size > b->size;
+    for (uint32_t i = 0; i < a->size; i++) {
+      int x = a->literals[i], y = b->literals[i];
+      if (x == y) continue;
+      int64_t m = s.noccs(x), n = s.noccs(y);
+      if (m != n) return m < n;
+      int u = InternalState::vidx(x), w = InternalState::vidx(y);
+      if (u != w) return w < u;
+      return y > 0;
+    }
+    return false;
+  }
+};
+
+// Watch candidates: literals not false first, then the later assigned.
+struct vivify_better_watch {
+  InternalState& s;
+  bool operator()(int a, int b) const {
+    const bool fa = s.val(a) < 0, fb = s.val(b) < 0;
+    if (fa != fb) return fb;
+    return s.var(a).trail > s.var(b).trail;
+  }
+};
 
 int64_t occurrence_weight(uint32_t size) { return size <= 12 ? int64_t(1) << (12 - size) : 1; }
 
@@ -73,7 +105,7 @@ bool InternalState::consider_to_vivify_clause(Clause& c, bool redundant) {
 }
 
 void InternalState::flush_vivification_schedule(Vivifier& v) {
-  std::stable_sort(v.schedule.begin(), v.schedule.end(), flush_smaller);
+  std::stable_sort(v.schedule.begin(), v.schedule.end(), vivify_flush_smaller);
   size_t j = 0;
   Clause* prev = nullptr;
   for (Clause* d : v.schedule) {
@@ -102,7 +134,7 @@ void InternalState::vivify_round(bool redundant, int64_t budget) {
     const int64_t w = occurrence_weight(c->size);
     for (int lit : *c) noccs(lit) += w;
   }
-  more_noccs order{*this};
+  vivify_more_noccs order{*this};
   for (Clause* c : clauses) {
     if (c->size == 2 || !consider_to_vivify_clause(*c, redundant)) continue;
     std::sort(c->begin(), c->end(), order);
@@ -112,21 +144,7 @@ void InternalState::vivify_round(bool redundant, int64_t budget) {
   flush_vivification_schedule(v);
 
   // the clause at the back is vivified first
-  std::stable_sort(v.schedule.begin(), v.schedule.end(), [this, redundant](const Clause* a, const Clause* b) {
-    if (a->vivify != b->vivify) return !a->vivify;
-    if (redundant && a->glue != b->glue) return a->glue > b->glue;
-    if (a->size != b->size) return a->size > b->size;
-    for (uint32_t i = 0; i < a->size; i++) {
-      int x = a->literals[i], y = b->literals[i];
-      if (x == y) continue;
-      int64_t m = noccs(x), n = noccs(y);
-      if (m != n) return m < n;
-      int u = vidx(x), w = vidx(y);
-      if (u != w) return w < u;
-      return y > 0;
-    }
-    return false;
-  });
+  std::stable_sort(v.schedule.begin(), v.schedule.end(), vivify_clause_later{*this, redundant});
 
   connect_watches(!redundant);
   if (!unsat && !propagate()) {
@@ -363,11 +381,7 @@ void InternalState::vivify_strengthen(Clause* c) {
     }
   } else {
     // watch the two literals that stay unassigned longest
-    std::sort(clause_buffer.begin(), clause_buffer.end(), [this](int a, int b) {
-      bool fa = val(a) < 0, fb = val(b) < 0;
-      if (fa != fb) return fb;
-      return var(a).trail > var(b).trail;
-    });
+    std::sort(clause_buffer.begin(), clause_buffer.end(), vivify_better_watch{*this});
     const int w0 = clause_buffer[0], w1 = clause_buffer[1];
     const signed char v0 = val(w0), v1 = val(w1);
     int target = level();
@@ -397,7 +411,7 @@ void InternalState::vivify_clause(Vivifier& v, Clause* c) {
     }
     v.sorted.push_back(lit);
   }
-  std::sort(v.sorted.begin(), v.sorted.end(), more_noccs{*this});
+  std::sort(v.sorted.begin(), v.sorted.end(), vivify_more_noccs{*this});
   sstats.vivify_checked++;
 
   if (level()) {

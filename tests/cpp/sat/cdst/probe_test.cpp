@@ -208,10 +208,11 @@ TEST(CdstTernary, ResolventsTable) {
     // the watches are back: the resolvent propagates
     EXPECT_EQ(l.s.solve(), 10);
   }
-  // no new ternary clause since a call that left candidates: nothing to do
+  // no new ternary mark since a call that left candidates: nothing to do
   Loaded l({{1, 2, 3}, {-1, 2, 3}});
-  l.in().last_ternary_marked = l.in().stats.added_clauses;
+  l.in().last_ternary_marked = l.in().sstats.mark_ternary;
   EXPECT_FALSE(l.in().ternary());
+  EXPECT_TRUE(l.has_clause({1, 2, 3}));
 }
 
 TEST(CdstTransred, TransitiveBinariesAndFailedLiterals) {

@@ -143,6 +143,50 @@ TEST_F(CdstProof, EveryFormatIsAcceptedByTheIndependentChecker) {
   }
 }
 
+// Equivalent literals substituted at the root: every rewritten clause carries its chain
+// through the equivalences, in each LRAT form and with the chain builder.
+TEST_F(CdstProof, SubstitutedEquivalencesKeepTheProofSound) {
+  const Cnf php = cnf_oracle::pigeonhole(4);
+  const int n = php.num_vars;
+  Cnf f;
+  f.num_vars = 2 * n;
+  for (int v = 1; v <= n; v++) {  // v + n is a copy of v
+    f.clauses.push_back({-v, v + n});
+    f.clauses.push_back({v, -(v + n)});
+  }
+  for (size_t i = 0; i < php.clauses.size(); i++) {
+    std::vector<int> c = php.clauses[i];
+    if (i % 2)
+      for (int& lit : c) lit = lit < 0 ? lit - n : lit + n;
+    f.clauses.push_back(c);
+  }
+  // 1 -> 2 -> -1 -> 3 -> 1: a component holding a literal and its negation
+  const Cnf contradicting{4, {{-1, 2}, {-2, -1}, {1, 3}, {-3, 1}, {3, 4}}};
+  for (const Format& fmt : c_formats) {
+    if (fmt.checker == 'd' || fmt.compact) continue;
+    for (const Cnf* formula : {static_cast<const Cnf*>(&f), &contradicting}) {
+      SCOPED_TRACE(std::string(fmt.name) + (formula == &f ? " copies" : " contradicting"));
+      set_format(fmt);
+      const std::string file = path(std::string(fmt.name) + "_subst.proof");
+      {
+        cdst::cd_solver s(options(fmt, false));
+        ASSERT_TRUE(s.init());
+        ASSERT_TRUE(s.trace_proof(file));
+        s.get_internal()->reserve_ids(uint32_t(formula->clauses.size()));
+        for (const auto& c : formula->clauses) s.add_clause(c);
+        s.get_internal()->decompose();
+        if (formula == &f) EXPECT_GE(s.get_internal()->stats.substituted, int64_t(n));
+        else EXPECT_TRUE(s.get_internal()->unsat);
+        ASSERT_EQ(s.solve(), 20);
+        ASSERT_TRUE(s.close_proof_trace());
+      }
+      std::string proof, why;
+      ASSERT_TRUE(test_files::read_text(file, proof));
+      EXPECT_TRUE(accepted(fmt, formula->clauses, proof, why)) << why;
+    }
+  }
+}
+
 // The checkers themselves must not be fooled: a damaged proof is refused.
 TEST_F(CdstProof, IndependentCheckerRefusesDamagedProofs) {
   const Cnf php = cnf_oracle::pigeonhole(4);
@@ -367,21 +411,24 @@ TEST_F(CdstProof, FrontEndTracingRules) {
     EXPECT_TRUE(rt_test::contains(lines, "proof trace already closed"));
   }
   {
-    // a file that cannot be created: refused, nothing connected, no proof work afterwards
+    // a file that cannot be created: refused, but the tracer stays connected and warns at
+    // every report; it cannot be started a second time
     rt_test::stdout_capture cap;
     cdst::cd_solver s;
     ASSERT_TRUE(s.init());
     const std::string blocker = path("plain_file");
     std::ofstream(blocker) << "x";
     EXPECT_FALSE(s.trace_proof(blocker + "/sub/p.drat"));
-    EXPECT_FALSE(s.get_internal()->tracer);
-    EXPECT_FALSE(s.get_internal()->proof);
+    EXPECT_TRUE(s.get_internal()->tracer);
+    EXPECT_TRUE(s.get_internal()->proof);
+    EXPECT_FALSE(s.trace_proof(path("d.drat")));
     for (const auto& c : php.clauses) s.add_clause(c);
     EXPECT_EQ(s.solve(), 20);
     EXPECT_FALSE(s.close_proof_trace());
     auto lines = cap.lines();
-    EXPECT_EQ(rt_test::count_containing(lines, "Tracer file not found"), 0u);
-    EXPECT_TRUE(rt_test::contains(lines, "proof is not traced"));
+    EXPECT_GT(rt_test::count_containing(lines, "Tracer file not found. File: <"), 0u);
+    EXPECT_TRUE(rt_test::contains(lines, "Already tracing proof"));
+    EXPECT_TRUE(rt_test::contains(lines, "proof trace already closed"));
   }
   {
     // VeriPB needs LRAT chains: refused without them, and its conclusion appears once
@@ -438,6 +485,47 @@ TEST_F(CdstProof, RupCheckerJudgesDerivedClauses) {
   ch.add_original_clause({8, {-3}});  // conflicts with the unit 3
   EXPECT_TRUE(ch.inconsistent);
   EXPECT_FALSE(ch.add_derived_clause({9, {5}}));
+}
+
+// Failure lines of the RUP checker and its lazy removal: a deleted binary clause still
+// propagates until the next collection, which frees every removed clause.
+TEST_F(CdstProof, RupCheckerReportsAndCollects) {
+  cdst::InternalState state;
+  std::vector<std::string> lines;
+  {
+    rt_test::stdout_capture cap;
+    cdst::Checker ch(state);
+    ch.delete_clause({1, {1, 2}});           // nothing stored yet: no bucket to look in
+    ch.add_original_clause({2, {1, 0, 2}});  // the 0 is reported and skipped
+    ch.add_original_clause({3, {-1, 2, 3}});
+    EXPECT_EQ(ch.num_clauses, 2u);
+    ch.delete_clause({2, {2, 1}});
+    EXPECT_EQ(ch.num_clauses, 1u);
+    EXPECT_EQ(ch.num_garbage, 1u);
+    ch.add_original_clause({4, {-2}});
+    EXPECT_EQ(ch.trail, (std::vector<int>{-2, 1, 3}));  // 1 through the removed binary clause
+
+    cdst::Checker other(state);
+    other.add_original_clause({1, {1, 2, 3}});
+    other.add_original_clause({2, {-1, 2, 3}});
+    other.add_original_clause({3, {-1, 2, -3}});
+    other.add_original_clause({4, {-1, -2, 3}});
+    other.add_original_clause({5, {1}});
+    EXPECT_EQ(other.stats.insertions, 4u);  // the unit lives on the trail
+    other.delete_clause({2, {-1, 2, 3}});
+    other.delete_clause({3, {-1, 2, -3}});
+    EXPECT_EQ(other.stats.collections, 0u);
+    other.delete_clause({4, {-1, -2, 3}});  // three removed: more than half of four slots
+    EXPECT_EQ(other.stats.collections, 1u);
+    EXPECT_EQ(other.num_garbage, 0u);
+    EXPECT_EQ(other.garbage, nullptr);
+    EXPECT_EQ(other.num_clauses, 0u);  // {1, 2, 3} is satisfied at the root: collected too
+    lines = cap.lines();
+  }
+  EXPECT_EQ(rt_test::count_containing(lines, "Incorrect size(0) in reduce_hash()"), 1u);
+  EXPECT_EQ(rt_test::count_containing(lines, "Deleted clause not in proof"), 1u);
+  EXPECT_EQ(rt_test::count_containing(lines, "Incorrect lit(0) in import_literal()"), 1u);
+  EXPECT_EQ(rt_test::count_containing(lines, "{ERROR}"), 3u);
 }
 
 // The LRAT checker's two tests on hand-made chains.

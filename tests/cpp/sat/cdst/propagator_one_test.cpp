@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <set>
+#include <unordered_map>
 
 #include "../../runtime/runtime_test_util.hpp"
 #include "common/cnf_oracle.hpp"
@@ -17,10 +20,13 @@ namespace sat_cdst_propagator_one_test {
 
 namespace {
 
+// A variable given twice keeps the weight of its last occurrence.
 bool holds(const cdst::constraint_data& d, const std::vector<int8_t>& value) {
+  std::map<int, double> weight;
+  for (size_t i = 0; i < d.literals.size(); i++) weight[d.literals[i]] = d.weights[i];
   double sum = 0;
-  for (size_t i = 0; i < d.literals.size(); i++)
-    if (value[size_t(d.literals[i])] > 0) sum += d.weights[i];
+  for (auto [v, w] : weight)
+    if (value[size_t(v)] > 0) sum += w;
   if (d.comparison == 0) return sum <= d.bound;
   if (d.comparison == 1) return sum >= d.bound;
   return sum == d.bound;
@@ -113,10 +119,10 @@ TEST_F(CdstNormalizeWeights, NegatedWeightsRaiseTheBound) {
   };
   for (const row& r : rows) {
     rt_test::stdout_capture cap;
-    std::vector<double> w = r.weights;
+    zr::zr_vector<double> w = r.weights;
     double b = r.bound;
     cdst::normalize_weights(w, b);
-    EXPECT_EQ(w, r.want);
+    EXPECT_EQ(static_cast<const std::vector<double>&>(w), r.want);
     EXPECT_DOUBLE_EQ(b, r.want_bound);
     const auto lines = cap.lines();
     EXPECT_TRUE(rt_test::contains(lines, r.text)) << r.text;
@@ -124,6 +130,135 @@ TEST_F(CdstNormalizeWeights, NegatedWeightsRaiseTheBound) {
     std::snprintf(bound_text, sizeof bound_text, "bound = %f", r.want_bound);
     EXPECT_TRUE(rt_test::contains(lines, bound_text)) << bound_text;
   }
+}
+
+// One constraint on a value table of its own: the implication rules of both forms, reasons,
+// the model check and its conflict clause.
+TEST(CdstLinearConstraint, ImpliesJustifiesAndExplains) {
+  constexpr int undef = cdst::c_undefined_lit;
+  std::unordered_map<int, int> values;
+  auto fresh = [&](const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound) {
+    cdst::linear_constraint c;
+    EXPECT_TRUE(c.init(lits, weights, bound, false));
+    for (int v : lits) values[v] = undef;
+    c.attach_values(&values);
+    return c;
+  };
+  auto as_set = [](const zr::zr_vector<int>& v) { return std::set<int>(v.begin(), v.end()); };
+  {
+    cdst::linear_constraint c = fresh({1, 2, 3}, {1, 1, 1}, 2);  // unweighted
+    EXPECT_FALSE(c.m_weighted);
+    EXPECT_EQ(c.m_abs_weight_sum, 3);
+    values[1] = 1;
+    EXPECT_TRUE(c.propagate(1).empty());
+    values[2] = 2;
+    EXPECT_EQ(as_set(c.propagate(2)), (std::set<int>{-3}));
+    EXPECT_EQ(as_set(c.justify(-3)), (std::set<int>{-1, -2}));
+    EXPECT_TRUE(c.unassign(2));
+    values[2] = 2;
+    EXPECT_TRUE(c.propagate(2).empty());  // the reason is still held
+    c.abandon(-3);
+    EXPECT_TRUE(c.unassign(2));
+    values[3] = -3;  // 3 false: the sum reaches 2 with nothing free
+    EXPECT_TRUE(c.propagate(2).empty());
+    EXPECT_TRUE(c.justify(-3).empty());
+  }
+  {
+    values.clear();
+    cdst::linear_constraint c = fresh({1, 2, 3, 4}, {3, 2, 2, 1}, 4);  // weighted
+    values[1] = 1;
+    EXPECT_EQ(as_set(c.propagate(1)), (std::set<int>{-2, -3}));  // 3 + 1 is not above 4
+    EXPECT_EQ(c.justify(-2), (zr::zr_vector<int>{-1}));
+    EXPECT_EQ(c.m_max_weight, 3);
+    EXPECT_TRUE(c.propagate(1).empty());  // already counted: the sum stays
+    EXPECT_EQ(c.m_weight_sum, 3);
+    EXPECT_TRUE(c.unassign(4));           // never counted
+    EXPECT_TRUE(c.unassign(1));
+    EXPECT_EQ(c.m_weight_sum, 0);
+    values[1] = 1;
+    EXPECT_EQ(as_set(c.propagate(1)), (std::set<int>{}));  // both still hold their reasons
+    c.abandon(-2);
+    EXPECT_TRUE(c.unassign(1));
+    EXPECT_EQ(as_set(c.propagate(1)), (std::set<int>{-2}));
+  }
+  {
+    values.clear();
+    cdst::linear_constraint c = fresh({1, 2}, {1, 5}, 10);
+    values[1] = 1;
+    EXPECT_TRUE(c.propagate(1).empty());  // 1 + 5 <= 10: skipped
+    EXPECT_TRUE(c.explain_failure().empty());  // no model kept yet
+    EXPECT_FALSE(c.falsified_by({1, 2}));       // 6 <= 10
+  }
+  {
+    values.clear();
+    cdst::linear_constraint c = fresh({1, 2, 3}, {1, 1, 1}, 1);
+    EXPECT_FALSE(c.falsified_by({1, -2, -3}));  // exactly the bound
+    EXPECT_TRUE(c.falsified_by({1, -2, 3}));
+    EXPECT_EQ(c.explain_failure(), (zr::zr_vector<int>{-1, -3}));
+    cdst::linear_constraint d = fresh({1, 2, 3}, {1, 1, 1}, -1);
+    EXPECT_TRUE(d.falsified_by({-1, -2, -3}));
+    EXPECT_EQ(d.explain_failure(), (zr::zr_vector<int>{1, 2, 3}));
+    cdst::linear_constraint e;
+    ASSERT_TRUE(e.init({1, 2}, {1, 2}, 2, true));
+    EXPECT_FALSE(e.falsified_by({-1, 2}));
+    EXPECT_TRUE(e.falsified_by({1, -2}));  // from below: the whole assignment is ruled out
+    EXPECT_EQ(e.explain_failure(), (zr::zr_vector<int>{-1, 2}));
+  }
+  {
+    cdst::linear_constraint c;
+    EXPECT_FALSE(c.init({}, {1}, 1, false));
+    EXPECT_FALSE(c.init({3, 0, 5}, {1, 1, 1}, 1, false));
+    cdst::linear_constraint d;
+    ASSERT_TRUE(d.init({4, 7, 4}, {1, 2, 3}, 1, false));
+    EXPECT_EQ(d.m_weights.at(4), 3);  // the last occurrence counts
+    EXPECT_EQ(d.m_weights.at(cdst::c_undefined_lit), 0);
+    EXPECT_EQ(d.m_lits.size(), 2u);
+    EXPECT_EQ(d.m_lit_set.size(), 3u);
+    EXPECT_EQ(d.m_abs_weight_sum, 5);
+    EXPECT_EQ(d.m_max_weight, 3);
+    EXPECT_TRUE(d.m_weighted);
+    EXPECT_EQ(d.m_prop_fail_stats, (std::vector<int>(6, 0)));
+    std::map<int, std::vector<cdst::linear_constraint*>> watches;
+    d.register_watched(watches);
+    EXPECT_EQ(watches.size(), 2u);
+    EXPECT_EQ(watches[7], (std::vector<cdst::linear_constraint*>{&d}));
+  }
+}
+
+// The callbacks without a solver: literals, reasons and conflict clauses come out one per
+// call from the back, then a 0.
+TEST(CdstPropagatorOne, StreamsImplicationsReasonsAndConflicts) {
+  cdst::propagator_one p;
+  cdst::constraint_data d;
+  d.literals = {1, 2, 3};
+  d.weights = {1, 1, 1};
+  d.bound = 1;
+  ASSERT_TRUE(p.init({d}, false, false, 1));
+  p.notify_new_decision_level();
+  p.notify_assignment(1, false);
+  std::set<int> implied;
+  for (int lit; (lit = p.cb_propagate());) implied.insert(lit);
+  EXPECT_EQ(implied, (std::set<int>{-2, -3}));
+  EXPECT_EQ(p.cb_propagate(), 0);
+  std::vector<int> reason;
+  for (int lit; (lit = p.cb_add_reason_clause_lit(-2));) reason.push_back(lit);
+  EXPECT_EQ(reason, (std::vector<int>{-1, -2}));
+  p.notify_backtrack(0);
+  EXPECT_FALSE(p.cb_has_external_clause());
+  EXPECT_FALSE(p.cb_check_found_model({1, 2, -3}));
+  EXPECT_EQ(p.failed_constraint(), 0);
+  EXPECT_TRUE(p.cb_has_external_clause());
+  std::vector<int> clause;
+  for (int lit; (lit = p.cb_add_external_clause_lit());) clause.push_back(lit);
+  EXPECT_EQ(clause, (std::vector<int>{-2, -1}));
+  EXPECT_FALSE(p.cb_has_external_clause());
+  EXPECT_TRUE(p.cb_check_found_model({1, -2, -3}));
+  // after the backtrack the constraint implies again
+  p.notify_new_decision_level();
+  p.notify_assignment(2, false);
+  implied.clear();
+  for (int lit; (lit = p.cb_propagate());) implied.insert(lit);
+  EXPECT_EQ(implied, (std::set<int>{-1, -3}));
 }
 
 TEST(CdstPropagatorOne, RefusesMalformedConstraints) {
@@ -194,13 +329,13 @@ TEST(CdstPropagatorOne, LoadsLinearExpressions) {
   struct row_case {
     std::vector<zr::lp::linear_expression> rows;
     bool ok;
-    std::vector<double> bounds;  // of the normalised constraints
+    std::vector<double> bounds;  // of the loaded constraints
   };
   const std::vector<row_case> cases = {
       {{}, true, {}},
-      // 2 x7 + 3 x9 + 1 >= 5 : -2 x7 - 3 x9 <= -4, i.e. 2 !x7 + 3 !x9 <= 1
-      {{row({{7, 2}, {9, 3}}, ineq_type::greater_equal, 5, inf, 1)}, true, {1}},
-      {{row({{1, 1}, {2, 1}}, ineq_type::equality, 1, 1)}, true, {1, 1}},
+      // 2 x7 + 3 x9 + 1 >= 5 : -2 x7 - 3 x9 <= -4
+      {{row({{7, 2}, {9, 3}}, ineq_type::greater_equal, 5, inf, 1)}, true, {-4}},
+      {{row({{1, 1}, {2, 1}}, ineq_type::equality, 1, 1)}, true, {1}},
       {{row({{1, 1}}, ineq_type::less_equal, -inf, 1), row({{0, 1}}, ineq_type::less_equal, -inf, 1)}, false, {}},
       {{row({{1, 1}}, ineq_type::objective, -inf, inf)}, false, {}},
   };
@@ -214,6 +349,14 @@ TEST(CdstPropagatorOne, LoadsLinearExpressions) {
     EXPECT_TRUE(p.adaptive());
     ASSERT_EQ(p.constraints().size(), cases[k].bounds.size()) << k;
     for (size_t i = 0; i < cases[k].bounds.size(); i++) EXPECT_EQ(p.constraints()[i].m_bound, cases[k].bounds[i]) << k;
+    if (k == 1) {
+      const cdst::linear_constraint& c = p.constraints()[0];
+      EXPECT_EQ(c.m_weights.at(7), -2);
+      EXPECT_EQ(c.m_weights.at(9), -3);
+      EXPECT_FALSE(c.m_equality);
+      EXPECT_EQ(p.variables(), (std::vector<int>{7, 9}));
+    }
+    if (k == 2) EXPECT_TRUE(p.constraints()[0].m_equality);
   }
 }
 
