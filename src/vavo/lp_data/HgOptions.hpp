@@ -304,5 +304,6 @@ bool optionZipoOrderingOk(const HgLogOptions& log_options, const std::string& va
 bool solverValidForLp(const std::string& value);
 bool solverValidForMip(const std::string& value);
 bool solverValidForQp(const std::string& value);
+void warnSolverInvalid(const HgOptions& options, const std::string& model_kind);
 
 }  // namespace vavo

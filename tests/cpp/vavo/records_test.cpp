@@ -338,6 +338,34 @@ TEST(VavoHash, SetsAndKeys) {
   EXPECT_EQ(fresh.count(), 1);
 }
 
+TEST(VavoRecords, IndexSetChecksItselfQuietlyAndPrintsSlotsAndMembers) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  auto written = [&]() {
+    std::string text(static_cast<size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::rewind(file);
+    return text;
+  };
+  vavo::HSet set;
+  ASSERT_TRUE(set.setup(2, 6, true, file, true));
+  for (int v : {4, 1, 6}) EXPECT_TRUE(set.add(v));
+  EXPECT_FALSE(set.add(1));
+  EXPECT_TRUE(set.remove(4));  // 6 moves into the freed slot 0
+  EXPECT_EQ(written(), "");    // consistent after every change: the check writes nothing
+  set.print();
+  EXPECT_EQ(written(),
+            "\nSet(3, 6):\n"
+            "Pointers: Pointers|    1    0\n"
+            "          Entries |    1    6\n"
+            "Entries:  Indices |    0    1\n"
+            "          Entries |    6    1\n");
+  vavo::HSet unset;
+  EXPECT_FALSE(unset.debug());
+  std::fclose(file);
+}
+
 }  // namespace
 
 }  // namespace vavo_records_test
