@@ -15,31 +15,30 @@ namespace vavo {
 void HgLpMods::clear() { *this = HgLpMods(); }
 
 bool HgLpMods::isClear() const {
-  return semi_made_plain_index.empty() && inconsistent_semi_index.empty() && relaxed_semi_lower_index.empty() &&
+  return semi_to_plain_index.empty() && inconsistent_semi_index.empty() && relaxed_semi_lower_index.empty() &&
          tightened_semi_upper_index.empty() && inf_cost_index.empty();
 }
 
 void HgNameHash::form(const std::vector<std::string>& names) {
-  index_of_name.clear();
+  index_by_name.clear();
   for (size_t i = 0; i < names.size(); i++) {
-    auto [it, added] = index_of_name.emplace(names[i], static_cast<int>(i));
+    auto [it, added] = index_by_name.emplace(names[i], static_cast<int>(i));
     if (!added) it->second = -1;  // duplicate name
   }
 }
 
 bool HgNameHash::hasDuplicate(const std::vector<std::string>& names) {
-  index_of_name.clear();
+  index_by_name.clear();
   bool dup = false;
   for (size_t i = 0; i < names.size() && !dup; i++)
-    dup = !index_of_name.emplace(names[i], static_cast<int>(i)).second;
-  index_of_name.clear();
+    dup = !index_by_name.emplace(names[i], static_cast<int>(i)).second;
+  index_by_name.clear();
   return dup;
 }
 
 void HgNameHash::update(int index, const std::string& old_name, const std::string& new_name) {
-  auto it = index_of_name.find(old_name);
-  if (it != index_of_name.end() && it->second == index) index_of_name.erase(it);
-  auto [nit, added] = index_of_name.emplace(new_name, index);
+  index_by_name.erase(old_name);
+  auto [nit, added] = index_by_name.emplace(new_name, index);
   if (!added) nit->second = -1;
 }
 
@@ -103,7 +102,7 @@ void HgLp::addColNames(std::string, int) {}
 void HgLp::addRowNames(std::string, int) {}
 
 void HgLp::unapplyMods() {
-  for (int j : mods_.semi_made_plain_index)
+  for (int j : mods_.semi_to_plain_index)
     integrality_[j] =
         integrality_[j] != HgVarType::kContinuous ? HgVarType::kSemiInteger : HgVarType::kSemiContinuous;
   for (size_t k = 0; k < mods_.inconsistent_semi_index.size(); k++) {
@@ -234,7 +233,7 @@ double HgLp::objectiveValue(const std::vector<double>& col_value) const {
 
 HgCDouble HgLp::objectiveCDoubleValue(const std::vector<double>& col_value) const {
   HgCDouble v = offset_;
-  for (int j = 0; j < num_col_; j++) v += HgCDouble(col_cost_[j]) * col_value[j];
+  for (int j = 0; j < num_col_; j++) v += col_cost_[j] * col_value[j];
   return v;
 }
 
@@ -270,10 +269,7 @@ void HgLp::applyScale() {
 }
 
 void HgLp::unapplyScale() {
-  if (!is_scaled_ || !scale_.has_scaling) {
-    is_scaled_ = false;
-    return;
-  }
+  if (!is_scaled_) return;
   for (int j = 0; j < num_col_; j++) {
     col_lower_[j] *= scale_.col[j];
     col_upper_[j] *= scale_.col[j];

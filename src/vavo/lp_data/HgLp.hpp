@@ -34,7 +34,7 @@ struct HgScale {
 };
 
 struct HgLpMods {
-  std::vector<int> semi_made_plain_index;
+  std::vector<int> semi_to_plain_index;
   std::vector<int> inconsistent_semi_index;
   std::vector<double> inconsistent_semi_lower;
   std::vector<double> inconsistent_semi_upper;
@@ -52,12 +52,12 @@ struct HgLpMods {
 };
 
 struct HgNameHash {
-  HgNameHash() { index_of_name.max_load_factor(1.0f); }
-  std::unordered_map<std::string, int> index_of_name;
+  HgNameHash() { index_by_name.max_load_factor(1.0f); }
+  std::unordered_map<std::string, int> index_by_name;
   void form(const std::vector<std::string>& names);
   bool hasDuplicate(const std::vector<std::string>& names);
   void update(int index, const std::string& old_name, const std::string& new_name);
-  void clear() { index_of_name.clear(); }
+  void clear() { index_by_name.clear(); }
 };
 
 class HgLp {

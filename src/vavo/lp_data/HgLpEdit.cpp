@@ -324,7 +324,7 @@ HgStatus assessSemiVariables(HgLp& lp, const HgOptions& options, bool& made_semi
       lp.integrality_[j] = HgVarType::kContinuous;
     }
     for (int j : non_semi) {
-      mods.semi_made_plain_index.push_back(j);
+      mods.semi_to_plain_index.push_back(j);
       lp.integrality_[j] =
           lp.integrality_[j] == HgVarType::kSemiContinuous ? HgVarType::kContinuous : HgVarType::kInteger;
     }

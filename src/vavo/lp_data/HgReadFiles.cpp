@@ -81,8 +81,8 @@ HgStatus rowValuesFromColumns(const HgLp& lp, HgSolution& solution) {
 bool namesUsable(const std::vector<std::string>& names, int num) { return static_cast<int>(names.size()) == num; }
 
 void formHashIfNeeded(HgLp& lp) {
-  if (namesUsable(lp.col_names_, lp.num_col_) && lp.col_hash_.index_of_name.empty()) lp.col_hash_.form(lp.col_names_);
-  if (namesUsable(lp.row_names_, lp.num_row_) && lp.row_hash_.index_of_name.empty()) lp.row_hash_.form(lp.row_names_);
+  if (namesUsable(lp.col_names_, lp.num_col_) && lp.col_hash_.index_by_name.empty()) lp.col_hash_.form(lp.col_names_);
+  if (namesUsable(lp.row_names_, lp.num_row_) && lp.row_hash_.index_by_name.empty()) lp.row_hash_.form(lp.row_names_);
 }
 
 }  // namespace
@@ -130,8 +130,8 @@ HgStatus getIndexFromName(const HgLogOptions& log_options, const std::string& fr
                           const std::string& name, const HgNameHash& name_hash, int& index,
                           const std::vector<std::string>&) {
   const char* kind = is_column ? "column" : "row";
-  auto it = name_hash.index_of_name.find(name);
-  if (it == name_hash.index_of_name.end()) {
+  auto it = name_hash.index_by_name.find(name);
+  if (it == name_hash.index_by_name.end()) {
     hgLogUser(log_options, HgLogType::kError, "%s: %s name %s is not found\n", from_method.c_str(), kind,
               name.c_str());
     return HgStatus::Error;

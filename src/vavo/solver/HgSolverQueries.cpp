@@ -168,7 +168,7 @@ HgStatus vavo_solver::getRowName(int row, std::string& name) const {
 HgStatus vavo_solver::getColByName(const std::string& name, int& col) {
   HgLp& lp = model_.lp_;
   if (lp.col_names_.empty()) return HgStatus::Error;
-  if (lp.col_hash_.index_of_name.empty()) lp.col_hash_.form(lp.col_names_);
+  if (lp.col_hash_.index_by_name.empty()) lp.col_hash_.form(lp.col_names_);
   return getIndexFromName(options_.log_options, "vavo_solver::getColByName", true, name, lp.col_hash_, col,
                           lp.col_names_);
 }
@@ -176,7 +176,7 @@ HgStatus vavo_solver::getColByName(const std::string& name, int& col) {
 HgStatus vavo_solver::getRowByName(const std::string& name, int& row) {
   HgLp& lp = model_.lp_;
   if (lp.row_names_.empty()) return HgStatus::Error;
-  if (lp.row_hash_.index_of_name.empty()) lp.row_hash_.form(lp.row_names_);
+  if (lp.row_hash_.index_by_name.empty()) lp.row_hash_.form(lp.row_names_);
   return getIndexFromName(options_.log_options, "vavo_solver::getRowByName", false, name, lp.row_hash_, row,
                           lp.row_names_);
 }

@@ -271,7 +271,7 @@ TEST(VavoModelOps, EqualityFamilyAndQueries) {
   EXPECT_FALSE(b.okNames());
   // Modifications are undone.
   b.integrality_[0] = vavo::HgVarType::kInteger;
-  b.mods_.semi_made_plain_index = {0};
+  b.mods_.semi_to_plain_index = {0};
   b.mods_.tightened_semi_upper_index = {1};
   b.mods_.tightened_semi_upper_value = {1e6};
   b.unapplyMods();
@@ -305,7 +305,7 @@ TEST(VavoModelOps, NamesAndFileTypes) {
     vavo::HgNameHash hash;
     EXPECT_EQ(vavo::normaliseNames(options.log_options, true, 3, prefix, suffix, names, hash, c.type), c.status);
     EXPECT_EQ(names, c.expected);
-    EXPECT_TRUE(hash.index_of_name.empty());
+    EXPECT_TRUE(hash.index_by_name.empty());
   }
   EXPECT_EQ(vavo::getFileType("a/B.MpS"), vavo::HgFileType::kMps);
   EXPECT_EQ(vavo::getFileType("model.lp"), vavo::HgFileType::kLp);
