@@ -329,6 +329,26 @@ TEST(VavoModelOps, NamesAndFileTypes) {
   EXPECT_EQ(vavo::hgVarTypeToString(5), "unknown");
 }
 
+// Name lookups: a name met twice is marked ambiguous; a rename drops whatever the old name held.
+TEST(VavoModelOps, NameHashMarksRepeatsAndFollowsRenames) {
+  using Map = std::unordered_map<std::string, int>;
+  vavo::HgNameHash hash;
+  hash.form({"a", "b", "a", "a"});
+  EXPECT_EQ(hash.index_by_name, (Map{{"a", -1}, {"b", 1}}));
+  hash.form({"a", "b", "c"});
+  hash.update(2, "c", "d");
+  EXPECT_EQ(hash.index_by_name, (Map{{"a", 0}, {"b", 1}, {"d", 2}}));
+  hash.form({"a", "b", "c"});
+  hash.update(2, "c", "a");
+  EXPECT_EQ(hash.index_by_name, (Map{{"a", -1}, {"b", 1}}));
+  // Renaming one of the two "a" entries removes the ambiguous entry altogether.
+  hash.update(2, "a", "e");
+  EXPECT_EQ(hash.index_by_name, (Map{{"b", 1}, {"e", 2}}));
+  EXPECT_FALSE(hash.hasDuplicate({"x", "y"}));
+  EXPECT_TRUE(hash.index_by_name.empty());
+  EXPECT_TRUE(hash.hasDuplicate({"x", "X", "x"}));
+}
+
 TEST(VavoModelOps, NumericHelpers) {
   vavo::HgValueDistribution d;
   ASSERT_TRUE(vavo::initialiseValueDistribution("", "", 1, 1e4, 10, d));
