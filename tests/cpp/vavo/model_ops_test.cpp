@@ -3,6 +3,8 @@
 // value distributions and small numeric helpers, compensated activities, and starting a solve from a
 // useful basis that is not square.
 #include <random>
+#include <string>
+#include <unordered_map>
 
 #include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo/util/HgUtils.hpp"
