@@ -253,34 +253,47 @@ InfoStatus checkInfo(const HgLogOptions& lo, const std::vector<InfoRecord*>& rec
   return InfoStatus::kOk;
 }
 
+void reportInfo(FILE* file, const InfoRecordInt64& record, int file_type) {
+  const long v = static_cast<long>(*record.value);
+  if (file_type == 4)
+    std::fprintf(file, "## %s\n- %s\n- Type: long integer\n", hgInsertMdEscapes(record.name).c_str(),
+                 hgInsertMdEscapes(record.description).c_str());
+  else if (file_type == 1)
+    std::fprintf(file, "\n# %s\n# [type: int64_t]\n%s = %ld\n", record.description.c_str(), record.name.c_str(), v);
+  else
+    std::fprintf(file, "%-30s = %ld\n", record.name.c_str(), v);
+}
+
+void reportInfo(FILE* file, const InfoRecordInt& record, int file_type) {
+  const int v = *record.value;
+  if (file_type == 4)
+    std::fprintf(file, "## %s\n- %s\n- Type: integer\n", hgInsertMdEscapes(record.name).c_str(),
+                 hgInsertMdEscapes(record.description).c_str());
+  else if (file_type == 1)
+    std::fprintf(file, "\n# %s\n# [type: HgInt]\n%s = %d\n", record.description.c_str(), record.name.c_str(), v);
+  else
+    std::fprintf(file, "%-30s = %d\n", record.name.c_str(), v);
+}
+
+void reportInfo(FILE* file, const InfoRecordDouble& record, int file_type) {
+  const double v = *record.value;
+  if (file_type == 4)
+    std::fprintf(file, "## %s\n- %s\n- Type: double\n", hgInsertMdEscapes(record.name).c_str(),
+                 hgInsertMdEscapes(record.description).c_str());
+  else if (file_type == 1)
+    std::fprintf(file, "\n# %s\n# [type: double]\n%s = %g\n", record.description.c_str(), record.name.c_str(), v);
+  else
+    std::fprintf(file, "%-30s = %g\n", record.name.c_str(), v);
+}
+
 void reportInfo(FILE* file, const std::vector<InfoRecord*>& records, int file_type) {
   for (const InfoRecord* r : records) {
-    const std::string md_name = hgInsertMdEscapes(r->name), md_desc = hgInsertMdEscapes(r->description);
-    if (r->type == HgInfoType::kInt64) {
-      const long v = static_cast<long>(*static_cast<const InfoRecordInt64*>(r)->value);
-      if (file_type == 4)
-        std::fprintf(file, "## %s\n- %s\n- Type: long integer\n", md_name.c_str(), md_desc.c_str());
-      else if (file_type == 1)
-        std::fprintf(file, "\n# %s\n# [type: int64_t]\n%s = %ld\n", r->description.c_str(), r->name.c_str(), v);
-      else
-        std::fprintf(file, "%-30s = %ld\n", r->name.c_str(), v);
-    } else if (r->type == HgInfoType::kInt) {
-      const int v = *static_cast<const InfoRecordInt*>(r)->value;
-      if (file_type == 4)
-        std::fprintf(file, "## %s\n- %s\n- Type: integer\n", md_name.c_str(), md_desc.c_str());
-      else if (file_type == 1)
-        std::fprintf(file, "\n# %s\n# [type: HgInt]\n%s = %d\n", r->description.c_str(), r->name.c_str(), v);
-      else
-        std::fprintf(file, "%-30s = %d\n", r->name.c_str(), v);
-    } else {
-      const double v = *static_cast<const InfoRecordDouble*>(r)->value;
-      if (file_type == 4)
-        std::fprintf(file, "## %s\n- %s\n- Type: double\n", md_name.c_str(), md_desc.c_str());
-      else if (file_type == 1)
-        std::fprintf(file, "\n# %s\n# [type: double]\n%s = %g\n", r->description.c_str(), r->name.c_str(), v);
-      else
-        std::fprintf(file, "%-30s = %g\n", r->name.c_str(), v);
-    }
+    if (r->type == HgInfoType::kInt64)
+      reportInfo(file, *static_cast<const InfoRecordInt64*>(r), file_type);
+    else if (r->type == HgInfoType::kInt)
+      reportInfo(file, *static_cast<const InfoRecordInt*>(r), file_type);
+    else
+      reportInfo(file, *static_cast<const InfoRecordDouble*>(r), file_type);
   }
 }
 

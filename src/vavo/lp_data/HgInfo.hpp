@@ -110,6 +110,9 @@ InfoStatus getLocalInfoValue(const HgLogOptions& log_options, const std::string&
 InfoStatus getLocalInfoType(const HgLogOptions& log_options, const std::string& name,
                             const std::vector<InfoRecord*>& records, HgInfoType& type);
 InfoStatus checkInfo(const HgLogOptions& log_options, const std::vector<InfoRecord*>& records);
+void reportInfo(FILE* file, const InfoRecordInt64& record, int file_type);
+void reportInfo(FILE* file, const InfoRecordInt& record, int file_type);
+void reportInfo(FILE* file, const InfoRecordDouble& record, int file_type);
 void reportInfo(FILE* file, const std::vector<InfoRecord*>& records, int file_type);
 HgStatus writeInfoToFile(FILE* file, bool valid, const std::vector<InfoRecord*>& records, int file_type);
 HgStatus writeInfoToFile(FILE* file, bool valid, const HgInfo& info, int file_type);

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "vavo/io/HgIO.hpp"
+#include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo/lp_data/HgOptions.hpp"
+#include "vavo/lp_data/HgStatus.hpp"
+#include "vavo/util/HgMatrixUtils.hpp"
 #include "vavo/lp_data/HgSolution.hpp"
 
 namespace vavo {
@@ -34,8 +37,7 @@ bool HgNameHash::hasDuplicate(const std::vector<std::string>& names) {
 }
 
 void HgNameHash::update(int index, const std::string& old_name, const std::string& new_name) {
-  auto it = index_by_name.find(old_name);
-  if (it != index_by_name.end() && it->second == index) index_by_name.erase(it);
+  index_by_name.erase(old_name);
   auto [nit, added] = index_by_name.emplace(new_name, index);
   if (!added) nit->second = -1;
 }
@@ -231,7 +233,7 @@ double HgLp::objectiveValue(const std::vector<double>& col_value) const {
 
 HgCDouble HgLp::objectiveCDoubleValue(const std::vector<double>& col_value) const {
   HgCDouble v = offset_;
-  for (int j = 0; j < num_col_; j++) v += HgCDouble(col_cost_[j]) * col_value[j];
+  for (int j = 0; j < num_col_; j++) v += col_cost_[j] * col_value[j];
   return v;
 }
 
@@ -267,10 +269,7 @@ void HgLp::applyScale() {
 }
 
 void HgLp::unapplyScale() {
-  if (!is_scaled_ || !scale_.has_scaling) {
-    is_scaled_ = false;
-    return;
-  }
+  if (!is_scaled_) return;
   for (int j = 0; j < num_col_; j++) {
     col_lower_[j] *= scale_.col[j];
     col_upper_[j] *= scale_.col[j];
@@ -363,7 +362,10 @@ bool considerScaling(const HgOptions& options, HgLp& lp) {
     return false;
   }
   lp.unapplyScale();
+  const bool analyse = options.analysis_level & 1;
+  if (analyse) analyseLp(options.log_options, lp);
   scaleLp(options, lp, false);
+  if (analyse && lp.is_scaled_) analyseLp(options.log_options, lp);
   return lp.is_scaled_;
 }
 
@@ -377,7 +379,7 @@ void scaleLp(const HgOptions& options, HgLp& lp, bool force_scaling) {
   if (!force_scaling && min_value >= 0.2 && max_value <= 5) {
     if (options.analysis_level)
       hgLogDev(options.log_options, HgLogType::kInfo,
-               "Scaling: Matrix has [min, max] values of [%g, %g] within [%g, %g] so no scaling performed",
+               "Scaling: Matrix has [min, max] values of [%g, %g] within [%g, %g] so no scaling performed\n",
                min_value, max_value, 0.2, 5.0);
     lp.scale_.scale_strategy = strategy;
     return;
@@ -488,31 +490,87 @@ bool equilibrationScaleMatrix(const HgOptions& options, HgLp& lp, int scale_stra
       rmax[i] = 1e-200;
     }
   }
-  for (double& f : cs) f = powerOfTwo(f);
-  for (double& f : rs) f = powerOfTwo(f);
+  double min_col_scale = 1e200, max_col_scale = 1e-200, min_row_scale = 1e200, max_row_scale = 1e-200;
+  for (double& f : cs) {
+    f = powerOfTwo(f);
+    min_col_scale = std::min(min_col_scale, f);
+    max_col_scale = std::max(max_col_scale, f);
+  }
+  for (double& f : rs) {
+    f = powerOfTwo(f);
+    min_row_scale = std::min(min_row_scale, f);
+    max_row_scale = std::max(max_row_scale, f);
+  }
   const EquilibrationMeasures before = measure(a);
   a.applyScale(lp.scale_);
   const EquilibrationMeasures after = measure(a);
   auto fold = [](double g) { return std::max(g, 1.0 / g); };
+  const double before_col_mean = fold(before.col_mean), before_row_mean = fold(before.row_mean);
+  const double after_col_mean = fold(after.col_mean), after_row_mean = fold(after.row_mean);
   const double mean_improvement =
-      std::sqrt((fold(before.col_mean) * fold(before.row_mean)) / (fold(after.col_mean) * fold(after.row_mean)));
-  const double extreme_improvement = (before.col_max / before.col_min + before.row_max / before.row_min) /
-                                     (after.col_max / after.col_min + after.row_max / after.row_min);
+      std::sqrt((before_col_mean * before_row_mean) / (after_col_mean * after_row_mean));
+  const double before_col_ratio = before.col_max / before.col_min, before_row_ratio = before.row_max / before.row_min;
+  const double after_col_ratio = after.col_max / after.col_min, after_row_ratio = after.row_max / after.row_min;
+  const double extreme_improvement =
+      (before_col_ratio + before_row_ratio) / (after_col_ratio + after_row_ratio);
   const double value_improvement =
       (before.value_max / before.value_min) / (after.value_max / after.value_min);
   const double improvement = extreme_improvement * mean_improvement * value_improvement;
-  if (options.log_dev_level)
-    hgLogDev(options.log_options, HgLogType::kInfo,
+  const double required = 1.0;
+  const bool dev = options.log_dev_level != 0;
+  const HgLogOptions& lo = options.log_options;
+  if (dev) {
+    hgLogDev(lo, HgLogType::kInfo,
+             "Scaling: Original equilibration: min = %.4f;  mean = %.4f;  max = %.4f (cols);   min = %.4f;  mean = "
+             "%.4f;  max = %.4f (rows)\n",
+             before.col_min, before.col_mean, before.col_max, before.row_min, before.row_mean, before.row_max);
+    hgLogDev(lo, HgLogType::kInfo,
+             "Scaling:    Final equilibration: min = %.4f;  mean = %.4f;  max = %.4f (cols);   min = %.4f;  mean = "
+             "%.4f;  max = %.4f (rows)\n",
+             after.col_min, after.col_mean, after.col_max, after.row_min, after.row_mean, after.row_max);
+    hgLogDev(lo, HgLogType::kInfo,
+             "Scaling: Extreme equilibration improvement = ( %.4f + %.4f) / ( %.4f + %.4f) = %.4f / %.4f = %.4f\n",
+             before_col_ratio, before_row_ratio, after_col_ratio, after_row_ratio, before_col_ratio + before_row_ratio,
+             after_col_ratio + after_row_ratio, extreme_improvement);
+    hgLogDev(lo, HgLogType::kInfo,
+             "Scaling:    Mean equilibration improvement = sqrt(( %.4f * %.4f) / ( %.4f * %.4f)) = sqrt(%.4f / %.4f) = "
+             "%.4f\n",
+             before_col_mean, before_row_mean, after_col_mean, after_row_mean, before_col_mean * before_row_mean,
+             after_col_mean * after_row_mean, mean_improvement);
+    hgLogDev(lo, HgLogType::kInfo,
              "Scaling: Yields [min, max, ratio] matrix values of [%0.4g, %0.4g, %0.4g]; Originally [%0.4g, %0.4g, "
-             "%0.4g]: Improvement of %0.4g",
+             "%0.4g]: Improvement of %0.4g\n",
              after.value_min, after.value_max, after.value_max / after.value_min, before.value_min,
              before.value_max, before.value_max / before.value_min, value_improvement);
-  if (scale_strategy != 3 && improvement < 1.0) {
+    hgLogDev(lo, HgLogType::kInfo, "Scaling:    Improves mean equilibration by factor = %0.4g\n", mean_improvement);
+    hgLogDev(lo, HgLogType::kInfo, "Scaling: Improves extreme equilibration by factor = %0.4g\n",
+             extreme_improvement);
+    hgLogDev(lo, HgLogType::kInfo, "Scaling: Improves max/min matrix values by factor = %0.4g\n", value_improvement);
+  }
+  if (scale_strategy != 3 && improvement < required) {
     a.unapplyScale(lp.scale_);
-    if (options.log_dev_level)
-      hgLogDev(options.log_options, HgLogType::kInfo,
-               "Scaling: Improvement factor %0.4g < %0.4g required, so no scaling applied", improvement, 1.0);
+    if (dev)
+      hgLogDev(lo, HgLogType::kInfo, "Scaling: Improvement factor %0.4g < %0.4g required, so no scaling applied\n",
+               improvement, required);
     return false;
+  }
+  if (dev) {
+    hgLogDev(lo, HgLogType::kInfo, "Scaling: Factors are in [%0.4g, %0.4g] for columns and in [%0.4g, %0.4g] for rows\n",
+             min_col_scale, max_col_scale, min_row_scale, max_row_scale);
+    hgLogDev(lo, HgLogType::kInfo, "Scaling: Improvement factor is (%0.4f >= %0.4f) so scale LP\n", improvement,
+             required);
+    if (extreme_improvement < 1.0)
+      hgLogDev(lo, HgLogType::kWarning, "Scaling: Applying scaling with extreme improvement of %0.4g\n",
+               extreme_improvement);
+    if (mean_improvement < 1.0)
+      hgLogDev(lo, HgLogType::kWarning, "Scaling: Applying scaling with mean improvement of %0.4g (1.0)\n",
+               mean_improvement);
+    if (value_improvement < 1.0)
+      hgLogDev(lo, HgLogType::kWarning, "Scaling: Applying scaling with matrix value ratio improvement of %0.4g\n",
+               value_improvement);
+    if (improvement < 10 * required)
+      hgLogDev(lo, HgLogType::kWarning, "Scaling: Applying scaling with improvement factor %0.4g < 10*(%0.4g) improvement\n",
+               improvement, required);
   }
   return true;
 }
@@ -553,8 +611,20 @@ bool maxValueScaleMatrix(const HgOptions& options, HgLp& lp, int) {
     a.unapplyScale(lp.scale_);
     if (options.log_dev_level)
       hgLogDev(options.log_options, HgLogType::kInfo,
-               "Scaling: Improvement factor %0.4g < %0.4g required, so no scaling applied", improvement, 1.0);
+               "Scaling: Improvement factor %0.4g < %0.4g required, so no scaling applied\n", improvement, 1.0);
     return false;
+  }
+  if (options.log_dev_level) {
+    double min_col = 1e200, max_col = 1e-200, min_row = 1e200, max_row = 1e-200;
+    for (double f : lp.scale_.col) min_col = std::min(min_col, f), max_col = std::max(max_col, f);
+    for (double f : lp.scale_.row) min_row = std::min(min_row, f), max_row = std::max(max_row, f);
+    hgLogDev(options.log_options, HgLogType::kInfo,
+             "Scaling: Factors are in [%0.4g, %0.4g] for columns and in [%0.4g, %0.4g] for rows\n", min_col, max_col,
+             min_row, max_row);
+    hgLogDev(options.log_options, HgLogType::kInfo,
+             "Scaling: Yields [min, max, ratio] matrix values of [%0.4g, %0.4g, %0.4g]; Originally [%0.4g, %0.4g, "
+             "%0.4g]: Improvement of %0.4g\n",
+             new_min, new_max, new_max / new_min, orig_min, orig_max, orig_max / orig_min, improvement);
   }
   return true;
 }
@@ -603,67 +673,99 @@ HgStatus applyScalingToLpRow(HgLp& lp, int row, double s) {
 // Assessment
 
 bool lpDimensionsOk(const std::string& message, const HgLp& lp, const HgLogOptions& log_options) {
-  const bool ok = lp.dimensionsOk(message);
-  if (!ok)
-    hgLogUser(log_options, HgLogType::kError, "LP Dimension error in %s: vector sizes do not match %d columns and %d rows\n",
-              message.c_str(), lp.num_col_, lp.num_row_);
+  const char* m = message.c_str();
+  auto fail = [&](const char* format, auto... args) {
+    hgLogUser(log_options, HgLogType::kError, format, m, args...);
+  };
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  if (num_col < 0) fail("LP dimension validation (%s) fails on num_col = %d >= 0\n", num_col);
+  if (num_row < 0) fail("LP dimension validation (%s) fails on num_row = %d >= 0\n", num_row);
+  if (num_col < 0 || num_row < 0) return false;
+  bool ok = true;
+  auto check = [&](bool holds) {
+    ok = ok && holds;
+    return !holds;
+  };
+  auto size = [](const auto& v) { return static_cast<int>(v.size()); };
+  if (check(size(lp.col_cost_) >= num_col))
+    fail("LP dimension validation (%s) fails on col_cost.size() = %d < %d = num_col\n", size(lp.col_cost_), num_col);
+  if (check(size(lp.col_lower_) >= num_col))
+    fail("LP dimension validation (%s) fails on col_lower.size() = %d < %d = num_col\n", size(lp.col_lower_), num_col);
+  if (check(size(lp.col_upper_) >= num_col))
+    fail("LP dimension validation (%s) fails on col_upper.size() = %d < %d = num_col\n", size(lp.col_upper_), num_col);
+  // A MIP's type vector is read column by column: a short one would be read past its end.
+  if (check(lp.integrality_.empty() || size(lp.integrality_) >= num_col))
+    fail("LP dimension validation (%s) fails on integrality.size() = %d < %d = num_col\n", size(lp.integrality_),
+         num_col);
+  const MatrixFormat format = lp.a_matrix_.format_;
+  if (check(format == MatrixFormat::kColwise || format == MatrixFormat::kRowwise))
+    fail("LP dimension validation (%s) fails on a_matrix_.format\n");
+  const int num_vec = format == MatrixFormat::kColwise ? num_col : num_row;
+  if (check(assessMatrixDimensions(log_options, num_vec, false, lp.a_matrix_.start_, std::vector<int>(),
+                                   lp.a_matrix_.index_, lp.a_matrix_.value_) == HgStatus::Ok))
+    fail("LP dimension validation (%s) fails on a_matrix dimensions\n");
+  if (check(size(lp.row_lower_) >= num_row))
+    fail("LP dimension validation (%s) fails on row_lower.size() = %d < %d = num_row\n", size(lp.row_lower_), num_row);
+  if (check(size(lp.row_upper_) >= num_row))
+    fail("LP dimension validation (%s) fails on row_upper.size() = %d < %d = num_row\n", size(lp.row_upper_), num_row);
+  if (check(lp.a_matrix_.num_col_ == num_col))
+    fail("LP dimension validation (%s) fails on a_matrix.num_col_ = %d != %d = num_col\n", lp.a_matrix_.num_col_,
+         num_col);
+  if (check(lp.a_matrix_.num_row_ == num_row))
+    fail("LP dimension validation (%s) fails on a_matrix.num_row_ = %d != %d = num_row\n", lp.a_matrix_.num_row_,
+         num_row);
+  const HgScale& scale = lp.scale_;
+  if (check(scale.scale_strategy >= 0)) fail("LP dimension validation (%s) fails on scale_.scale_strategy\n");
+  const bool scaled = scale.has_scaling;
+  const int want_col = scaled ? num_col : 0, want_row = scaled ? num_row : 0;
+  if (check(scale.num_col == want_col))
+    fail("LP dimension validation (%s) fails on scale_.num_col = %d != %d\n", scale.num_col, want_col);
+  if (check(scale.num_row == want_row))
+    fail("LP dimension validation (%s) fails on scale_.num_row = %d != %d\n", scale.num_row, want_row);
+  const char* relation = scaled ? ">=" : "==";
+  if (check(scaled ? size(scale.col) >= num_col : scale.col.empty()))
+    fail("LP dimension validation (%s) fails on scale_.col.size() = %d %s %d\n", size(scale.col), relation, want_col);
+  if (check(scaled ? size(scale.row) >= num_row : scale.row.empty()))
+    fail("LP dimension validation (%s) fails on scale_.row.size() = %d %s %d\n", size(scale.row), relation, want_row);
+  if (!ok) fail("LP dimension validation (%s) fails\n");
   return ok;
 }
 
-namespace {
-HgStatus assessBoundsOf(const HgOptions& options, const char* type, std::vector<double>& lower,
-                        std::vector<double>& upper) {
-  HgStatus status = HgStatus::Ok;
-  const double inf = options.infinite_bound;
-  for (size_t k = 0; k < lower.size(); k++) {
-    if (std::isnan(lower[k]) || std::isnan(upper[k])) {
-      hgLogUser(options.log_options, HgLogType::kError, "%-3s %12d has NaN bound\n", type, static_cast<int>(k));
-      return HgStatus::Error;
-    }
-    if (lower[k] <= -inf) lower[k] = -kHgInf;
-    if (upper[k] >= inf) upper[k] = kHgInf;
-    if (lower[k] >= inf) {
-      hgLogUser(options.log_options, HgLogType::kError, "%-3s  %12d has lower bound of %12g >= %12g\n", type,
-                static_cast<int>(k), lower[k], inf);
-      status = HgStatus::Error;
-    }
-    if (upper[k] <= -inf) {
-      hgLogUser(options.log_options, HgLogType::kError, "%-3s  %12d has upper bound of %12g <= %12g\n", type,
-                static_cast<int>(k), upper[k], -inf);
-      status = HgStatus::Error;
-    }
-    if (lower[k] > upper[k] && status != HgStatus::Error) {
-      hgLogUser(options.log_options, HgLogType::kWarning, "%-3s  %12d has inconsistent bounds [%12g, %12g]\n", type,
-                static_cast<int>(k), lower[k], upper[k]);
-      status = worseStatus(status, HgStatus::Warning);
-    }
-  }
-  return status;
-}
-}  // namespace
-
 HgStatus assessLp(HgLp& lp, const HgOptions& options) {
-  if (!lpDimensionsOk("assessLp", lp, options.log_options)) return HgStatus::Error;
-  HgStatus status = HgStatus::Ok;
-  for (int j = 0; j < lp.num_col_; j++) {
-    if (std::isnan(lp.col_cost_[j])) {
-      hgLogUser(options.log_options, HgLogType::kError, "Col  %12d has NaN cost\n", j);
-      return HgStatus::Error;
-    }
-    if (std::fabs(lp.col_cost_[j]) >= options.infinite_cost) {
-      lp.col_cost_[j] = lp.col_cost_[j] > 0 ? kHgInf : -kHgInf;
-      lp.has_infinite_cost_ = true;
-    }
+  const HgLogOptions& log_options = options.log_options;
+  HgStatus return_status = HgStatus::Ok;
+  HgStatus call_status = lpDimensionsOk("assessLp", lp, log_options) ? HgStatus::Ok : HgStatus::Error;
+  return_status = interpretCallStatus(log_options, call_status, return_status, "assessLpDimensions");
+  if (return_status == HgStatus::Error) return return_status;
+  if (lp.num_col_ != 0) {
+    HgIndexCollection collection;
+    create(collection, 0, lp.num_col_ - 1, lp.num_col_);
+    call_status = assessCosts(options, 0, collection, lp.col_cost_, lp.has_infinite_cost_, options.infinite_cost);
+    return_status = interpretCallStatus(log_options, call_status, return_status, "assessCosts");
+    if (return_status == HgStatus::Error) return return_status;
+    call_status = assessBounds(options, "Col", 0, collection, lp.col_lower_, lp.col_upper_, options.infinite_bound,
+                               lp.isMip() ? lp.integrality_.data() : nullptr);
+    return_status = interpretCallStatus(log_options, call_status, return_status, "assessBounds");
+    if (return_status == HgStatus::Error) return return_status;
   }
-  status = worseStatus(status, assessBoundsOf(options, "Col", lp.col_lower_, lp.col_upper_));
-  if (status == HgStatus::Error) return status;
-  status = worseStatus(status, assessBoundsOf(options, "Row", lp.row_lower_, lp.row_upper_));
-  if (status == HgStatus::Error) return status;
-  const HgStatus m = lp.a_matrix_.assess(options.log_options, "LP", options.small_matrix_value, options.large_matrix_value);
-  status = worseStatus(status, m);
-  if (status == HgStatus::Error) return status;
-  lp.a_matrix_.exactResize();
-  return status;
+  if (lp.num_row_ != 0) {
+    HgIndexCollection collection;
+    create(collection, 0, lp.num_row_ - 1, lp.num_row_);
+    call_status = assessBounds(options, "Row", 0, collection, lp.row_lower_, lp.row_upper_, options.infinite_bound,
+                               nullptr);
+    return_status = interpretCallStatus(log_options, call_status, return_status, "assessBounds");
+    if (return_status == HgStatus::Error) return return_status;
+  }
+  if (lp.num_col_ == 0) return HgStatus::Ok;
+  call_status = lp.a_matrix_.assess(log_options, "LP", options.small_matrix_value, options.large_matrix_value);
+  return_status = interpretCallStatus(log_options, call_status, return_status, "assessMatrix");
+  if (return_status == HgStatus::Error) return return_status;
+  const size_t num_nz = lp.a_matrix_.numNz();
+  if (lp.a_matrix_.index_.size() > num_nz) lp.a_matrix_.index_.resize(num_nz);
+  if (lp.a_matrix_.value_.size() > num_nz) lp.a_matrix_.value_.resize(num_nz);
+  if (return_status != HgStatus::Ok)
+    hgLogDev(log_options, HgLogType::kInfo, "assessLp returns HgStatus = %s\n", hgStatusToString(return_status).c_str());
+  return return_status;
 }
 
 }  // namespace vavo

@@ -756,4 +756,9 @@ bool solverValidForQp(const std::string& v) {
   return v == kHgAutoString || v == kQpAsmString || v == kIpmString || v == kZipoString;
 }
 
+void warnSolverInvalid(const HgOptions& options, const std::string& model_kind) {
+  hgLogUser(options.log_options, HgLogType::kWarning, "Solver <%s> is not available for %s. Option <%s> ignored\n",
+            options.solver.c_str(), model_kind.c_str(), kSolverString.c_str());
+}
+
 }  // namespace vavo

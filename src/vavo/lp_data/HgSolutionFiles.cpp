@@ -447,16 +447,16 @@ HgStatus writeGlpsolSolution(FILE* file, const HgOptions& options, const HgModel
     out(hgFormatToString("        max.rel.err = %.2e on row %d\n", e.relative_value, rr));
     out(hgFormatToString("%8s%s\n", "", glpsolQuality(e.relative_value, "PRIMAL SOLUTION IS WRONG").c_str()));
   }
-  auto bound_block = [&](const char* tag, const HgError& e, const char* wrong) {
+  auto bound_block = [&](const char* abs_format, const HgError& e, const char* wrong) {
     const char* kind;
     int position;
     glpsolPosition(e.absolute_value == 0 ? 0 : e.absolute_index + 1, num_col, kind, position);
-    out(hgFormatToString("KKT.%s: max.abs.err = %.2e on %s %d\n", tag, e.absolute_value, kind, position));
+    out(hgFormatToString(abs_format, e.absolute_value, kind, position));
     glpsolPosition(e.relative_value == 0 ? 0 : e.relative_index + 1, num_col, kind, position);
     out(hgFormatToString("        max.rel.err = %.2e on %s %d\n", e.relative_value, kind, position));
     out(hgFormatToString("%8s%s\n", "", glpsolQuality(e.relative_value, wrong).c_str()));
   };
-  bound_block("PB", errors.max_primal_infeasibility, "PRIMAL SOLUTION IS INFEASIBLE");
+  bound_block("KKT.PB: max.abs.err = %.2e on %s %d\n", errors.max_primal_infeasibility, "PRIMAL SOLUTION IS INFEASIBLE");
   if (have_dual) {
     const HgError& e = errors.max_dual_residual;
     const int c = e.absolute_value == 0 ? 0 : e.absolute_index + 1;
@@ -464,7 +464,7 @@ HgStatus writeGlpsolSolution(FILE* file, const HgOptions& options, const HgModel
     out(hgFormatToString("KKT.DE: max.abs.err = %.2e on column %d\n", e.absolute_value, c) +
         hgFormatToString("        max.rel.err = %.2e on column %d\n", e.relative_value, cr) +
         hgFormatToString("%8s%s\n", "", glpsolQuality(e.relative_value, "DUAL SOLUTION IS WRONG").c_str()));
-    bound_block("DB", errors.max_dual_infeasibility, "DUAL SOLUTION IS INFEASIBLE");
+    bound_block("KKT.DB: max.abs.err = %.2e on %s %d\n", errors.max_dual_infeasibility, "DUAL SOLUTION IS INFEASIBLE");
   }
   out("End of output\n");
   return worseStatus(status, out.status());

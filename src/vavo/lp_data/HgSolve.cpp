@@ -349,14 +349,13 @@ HgStatus solveLpSimplex(HgLpSolverObject& so) {
               "solveLpSimplex called for LP with non-positive (%d) number of constraints\n", lp.num_row_);
     return earlyFailure();
   }
+  considerScaling(options, lp);
   if (!ekk.status_.has_basis && !so.basis_.valid && so.basis_.useful) {
     // A useful basis that is not valid (alien or not square) becomes square and serves as the start.
-    accommodateAlienBasis(so);
+    if (formSimplexLpBasisAndFactor(so, false) != HgStatus::Ok) return earlyFailure();
     refineBasis(lp, so.solution_, so.basis_);
-    so.basis_.alien = false;
-    so.basis_.valid = isBasisConsistent(lp, so.basis_);
+    so.basis_.valid = true;
   }
-  considerScaling(options, lp);
   ekk.moveLp(so);
   if (!ekk.status_.has_basis) {
     if (so.basis_.valid) {

@@ -23,8 +23,8 @@ bool vanishes(double value, double scaled) {
 void HgUserScaleData::initialise(int objective_scale, int bound_scale, double inf_cost, double inf_bound,
                                  double small_value, double large_value) {
   *this = HgUserScaleData();
-  objective_exponent = objective_scale;
-  bound_exponent = bound_scale;
+  user_objective_scale = objective_scale;
+  user_bound_scale = bound_scale;
   infinite_cost = inf_cost;
   infinite_bound = inf_bound;
   small_matrix_value = small_value;
@@ -38,12 +38,12 @@ void initialiseUserScaleData(const HgOptions& options, HgUserScaleData& data) {
 
 void userScaleCosts(const std::vector<HgVarType>& integrality, std::vector<double>& cost, HgUserScaleData& data,
                     bool apply) {
-  data.infinite_cost_count = 0;
-  if ((data.objective_exponent == 0 && data.bound_exponent == 0) || cost.empty()) return;
-  const double b = std::ldexp(1.0, data.bound_exponent), c = std::ldexp(1.0, data.objective_exponent);
+  data.num_infinite_costs = 0;
+  if ((data.user_objective_scale == 0 && data.user_bound_scale == 0) || cost.empty()) return;
+  const double b = std::ldexp(1.0, data.user_bound_scale), c = std::ldexp(1.0, data.user_objective_scale);
   for (int j = 0; j < static_cast<int>(cost.size()); j++) {
     const double v = cost[j] * (isContinuous(integrality, j) ? c : b * c);
-    if (std::fabs(v) > data.infinite_cost) data.infinite_cost_count++;
+    if (std::fabs(v) > data.infinite_cost) data.num_infinite_costs++;
     if (vanishes(cost[j], v)) data.vanishing_value_count++;
     if (apply) cost[j] = v;
   }
@@ -51,15 +51,15 @@ void userScaleCosts(const std::vector<HgVarType>& integrality, std::vector<doubl
 
 void userScaleColBounds(const std::vector<HgVarType>& integrality, std::vector<double>& lower,
                         std::vector<double>& upper, HgUserScaleData& data, bool apply) {
-  data.infinite_col_bound_count = 0;
-  if (data.bound_exponent == 0 || lower.empty()) return;
-  const double b = std::ldexp(1.0, data.bound_exponent);
+  data.num_infinite_col_bounds = 0;
+  if (data.user_bound_scale == 0 || lower.empty()) return;
+  const double b = std::ldexp(1.0, data.user_bound_scale);
   for (int j = 0; j < static_cast<int>(lower.size()); j++) {
     if (!isContinuous(integrality, j)) continue;
     for (double* bound : {&lower[j], &upper[j]}) {
       if (!finite(*bound)) continue;
       const double v = *bound * b;
-      if (std::fabs(v) > data.infinite_bound) data.infinite_col_bound_count++;
+      if (std::fabs(v) > data.infinite_bound) data.num_infinite_col_bounds++;
       if (vanishes(*bound, v)) data.vanishing_value_count++;
       if (apply) *bound = v;
     }
@@ -67,14 +67,14 @@ void userScaleColBounds(const std::vector<HgVarType>& integrality, std::vector<d
 }
 
 void userScaleRowBounds(std::vector<double>& lower, std::vector<double>& upper, HgUserScaleData& data, bool apply) {
-  data.infinite_row_bound_count = 0;
-  if (data.bound_exponent == 0) return;
-  const double b = std::ldexp(1.0, data.bound_exponent);
+  data.num_infinite_row_bounds = 0;
+  if (data.user_bound_scale == 0) return;
+  const double b = std::ldexp(1.0, data.user_bound_scale);
   for (int i = 0; i < static_cast<int>(lower.size()); i++) {
     for (double* bound : {&lower[i], &upper[i]}) {
       if (!finite(*bound)) continue;
       const double v = *bound * b;
-      if (std::fabs(v) > data.infinite_bound) data.infinite_row_bound_count++;
+      if (std::fabs(v) > data.infinite_bound) data.num_infinite_row_bounds++;
       if (vanishes(*bound, v)) data.vanishing_value_count++;
       if (apply) *bound = v;
     }
@@ -83,17 +83,17 @@ void userScaleRowBounds(std::vector<double>& lower, std::vector<double>& upper, 
 
 void userScaleMatrix(const std::vector<HgVarType>& integrality, HgSparseMatrix& matrix, HgUserScaleData& data,
                      bool apply) {
-  data.small_value_count = 0;
-  data.large_value_count = 0;
-  if (data.bound_exponent == 0 || integrality.empty() || matrix.num_col_ == 0 || matrix.num_row_ == 0) return;
-  const double b = std::ldexp(1.0, data.bound_exponent);
+  data.num_small_matrix_values = 0;
+  data.num_large_matrix_values = 0;
+  if (data.user_bound_scale == 0 || integrality.empty() || matrix.num_col_ == 0 || matrix.num_row_ == 0) return;
+  const double b = std::ldexp(1.0, data.user_bound_scale);
   auto scale_entry = [&](double& entry) {
     const double v = std::fabs(entry * b);
     if (vanishes(entry, v)) data.vanishing_value_count++;
     if (v <= data.small_matrix_value)
-      data.small_value_count++;
+      data.num_small_matrix_values++;
     else if (v >= data.large_matrix_value)
-      data.large_value_count++;
+      data.num_large_matrix_values++;
     if (apply) entry *= b;
   };
   if (matrix.isColwise()) {
@@ -123,60 +123,60 @@ HgStatus userScaleLp(HgLp& lp, HgUserScaleData& data, const HgLogOptions& log_op
 }
 
 void userScaleHessian(HgHessian& hessian, HgUserScaleData& data, bool apply) {
-  data.infinite_hessian_count = 0;
-  if (hessian.dim_ == 0 || (data.objective_exponent == 0 && data.bound_exponent == 0)) return;
-  const double factor = std::ldexp(1.0, data.objective_exponent - data.bound_exponent);
+  data.num_infinite_hessian_values = 0;
+  if (hessian.dim_ == 0 || (data.user_objective_scale == 0 && data.user_bound_scale == 0)) return;
+  const double factor = std::ldexp(1.0, data.user_objective_scale - data.user_bound_scale);
   for (int k = 0; k < hessian.numNz(); k++) {
     const double v = hessian.value_[k] * factor;
-    if (std::fabs(v) > data.infinite_cost) data.infinite_hessian_count++;
+    if (std::fabs(v) > data.infinite_cost) data.num_infinite_hessian_values++;
     if (vanishes(hessian.value_[k], v)) data.vanishing_value_count++;
     if (apply) hessian.value_[k] = v;
   }
 }
 
 bool HgUserScaleData::scaleWarning(std::string& message) const {
-  if (small_value_count == 0) return false;
-  message = "User scaling of 2**(" + std::to_string(bound_exponent) + ") for bounds yields " +
-            std::to_string(small_value_count) + " small matrix value" + (small_value_count > 1 ? "s" : "");
+  if (num_small_matrix_values == 0) return false;
+  message = "User scaling of 2**(" + std::to_string(user_bound_scale) + ") for bounds yields " +
+            std::to_string(num_small_matrix_values) + " small matrix value" + (num_small_matrix_values > 1 ? "s" : "");
   return true;
 }
 
 bool HgUserScaleData::scaleError(std::string& message) const {
-  if (infinite_cost_count == 0 && infinite_hessian_count == 0 && infinite_col_bound_count == 0 &&
-      infinite_row_bound_count == 0 && large_value_count == 0 && vanishing_value_count == 0)
+  if (num_infinite_costs == 0 && num_infinite_hessian_values == 0 && num_infinite_col_bounds == 0 &&
+      num_infinite_row_bounds == 0 && num_large_matrix_values == 0 && vanishing_value_count == 0)
     return false;
   auto plural = [](int n) { return n > 1 ? "s" : ""; };
   message = "User scaling of";
-  if (objective_exponent) message += " 2**(" + std::to_string(objective_exponent) + ") for costs";
-  if (bound_exponent) {
-    if (objective_exponent) message += " and";
-    message += " 2**(" + std::to_string(bound_exponent) + ") for bounds";
+  if (user_objective_scale) message += " 2**(" + std::to_string(user_objective_scale) + ") for costs";
+  if (user_bound_scale) {
+    if (user_objective_scale) message += " and";
+    message += " 2**(" + std::to_string(user_bound_scale) + ") for bounds";
   }
   message += " yields";
   bool written = false;
-  if (infinite_cost_count) {
-    message += " " + std::to_string(infinite_cost_count) + " infinite cost" + plural(infinite_cost_count);
+  if (num_infinite_costs) {
+    message += " " + std::to_string(num_infinite_costs) + " infinite cost" + plural(num_infinite_costs);
     written = true;
   }
-  if (infinite_hessian_count) {
-    if (written) message += (infinite_col_bound_count || infinite_row_bound_count) ? "," : " and";
-    message += " " + std::to_string(infinite_hessian_count) + " infinite Hessian value" +
-               plural(infinite_hessian_count);
+  if (num_infinite_hessian_values) {
+    if (written) message += (num_infinite_col_bounds || num_infinite_row_bounds) ? "," : " and";
+    message += " " + std::to_string(num_infinite_hessian_values) + " infinite Hessian value" +
+               plural(num_infinite_hessian_values);
     written = true;
   }
-  if (infinite_col_bound_count) {
-    if (written) message += infinite_row_bound_count ? "," : " and";
-    message += " " + std::to_string(infinite_col_bound_count) + " infinite column bound" + plural(infinite_col_bound_count);
+  if (num_infinite_col_bounds) {
+    if (written) message += num_infinite_row_bounds ? "," : " and";
+    message += " " + std::to_string(num_infinite_col_bounds) + " infinite column bound" + plural(num_infinite_col_bounds);
     written = true;
   }
-  if (infinite_row_bound_count) {
+  if (num_infinite_row_bounds) {
     if (written) message += " and";
-    message += " " + std::to_string(infinite_row_bound_count) + " infinite row bound" + plural(infinite_row_bound_count);
+    message += " " + std::to_string(num_infinite_row_bounds) + " infinite row bound" + plural(num_infinite_row_bounds);
     written = true;
   }
-  if (large_value_count) {
+  if (num_large_matrix_values) {
     if (written) message += ", and";
-    message += " " + std::to_string(large_value_count) + " large matrix value" + plural(large_value_count);
+    message += " " + std::to_string(num_large_matrix_values) + " large matrix value" + plural(num_large_matrix_values);
     written = true;
   }
   if (vanishing_value_count) {
@@ -235,13 +235,13 @@ void assessExcessiveObjectiveBoundScaling(const HgLogOptions& log_options, const
                                           HgUserScaleData& data) {
   const HgLp& lp = model.lp_;
   if (lp.num_col_ == 0 || lp.num_row_ == 0) return;
-  const bool user_scaled = data.objective_exponent != 0 || data.bound_exponent != 0;
+  const bool user_scaled = data.user_objective_scale != 0 || data.user_bound_scale != 0;
   if (user_scaled) {
     std::string text = "Assessing costs and bounds after applying";
-    if (data.objective_exponent)
-      text += " user_objective_scale option value of " + std::to_string(data.objective_exponent);
-    if (data.objective_exponent && data.bound_exponent) text += " and";
-    if (data.bound_exponent) text += " user_bound_scale option value of " + std::to_string(data.bound_exponent);
+    if (data.user_objective_scale)
+      text += " user_objective_scale option value of " + std::to_string(data.user_objective_scale);
+    if (data.user_objective_scale && data.user_bound_scale) text += " and";
+    if (data.user_bound_scale) text += " user_bound_scale option value of " + std::to_string(data.user_bound_scale);
     hgLogUser(log_options, HgLogType::kInfo, "%s\n", text.c_str());
   }
   Range cost_continuous, cost_other, bound_continuous, bound_other, row_bound, hessian;
@@ -283,23 +283,24 @@ void assessExcessiveObjectiveBoundScaling(const HgLogOptions& log_options, const
   line += hgFormatToString(" RHS: {min = %f, max = %f};", row_bound.lo(), row_bound.hi());
   hgLogUser(log_options, HgLogType::kInfo, "%s\n", line.c_str());
   const char* name = user_scaled ? "User-scaled problem" : "Problem";
-  auto warn_range = [&](const Range& r, const char* what) {
+  auto warn_range = [&](const Range& r, const char* small_text, const char* large_text) {
     if (!r.any) return;
-    if (r.min > 0 && r.min < 1e-4) hgLogDev(log_options, HgLogType::kWarning, "%s has some excessively small %s\n", name, what);
-    if (r.max > 1e6) hgLogDev(log_options, HgLogType::kWarning, "%s has some excessively large %s\n", name, what);
+    if (r.min > 0 && r.min < 1e-4) hgLogDev(log_options, HgLogType::kWarning, small_text, name);
+    if (r.max > 1e6) hgLogDev(log_options, HgLogType::kWarning, large_text, name);
   };
-  warn_range(cost, "costs");
-  warn_range(hessian, "Hessian values");
-  warn_range(col_bound, "column bounds");
-  warn_range(row_bound, "row bounds");
+  warn_range(cost, "%s has some excessively small costs\n", "%s has some excessively large costs\n");
+  warn_range(hessian, "%s has some excessively small Hessian values\n", "%s has some excessively large Hessian values\n");
+  warn_range(col_bound, "%s has some excessively small column bounds\n",
+             "%s has some excessively large column bounds\n");
+  warn_range(row_bound, "%s has some excessively small row bounds\n", "%s has some excessively large row bounds\n");
   int bound_exponent_change, bound_decimal_change;
   suggestion(bound_measure, bound_exponent_change, bound_decimal_change);
-  data.suggested_bound_exponent = data.bound_exponent + bound_exponent_change;
+  data.suggested_user_bound_scale = data.user_bound_scale + bound_exponent_change;
   const double cost_measure = std::max({hessian.hi(), cost_continuous.hi(),
-                                        std::ldexp(1.0, data.suggested_bound_exponent) * cost_other.hi()});
+                                        std::ldexp(1.0, data.suggested_user_bound_scale) * cost_other.hi()});
   int cost_exponent_change, cost_decimal_change;
   suggestion(cost_measure, cost_exponent_change, cost_decimal_change);
-  data.suggested_objective_exponent = data.objective_exponent + cost_exponent_change;
+  data.suggested_user_objective_scale = data.user_objective_scale + cost_exponent_change;
   auto advice = [&](int decimal_change, int exponent_change, int current, const char* scale_text,
                     const char* option, int suggested) {
     std::string text;
@@ -311,10 +312,10 @@ void assessExcessiveObjectiveBoundScaling(const HgLogOptions& log_options, const
     }
     if (!text.empty()) hgLogDev(log_options, HgLogType::kWarning, "%s\n", text.c_str());
   };
-  advice(cost_decimal_change, cost_exponent_change, data.objective_exponent, "objective", "user_objective_scale",
-         data.suggested_objective_exponent);
-  advice(bound_decimal_change, bound_exponent_change, data.bound_exponent, "   bounds", "user_bound_scale",
-         data.suggested_bound_exponent);
+  advice(cost_decimal_change, cost_exponent_change, data.user_objective_scale, "objective", "user_objective_scale",
+         data.suggested_user_objective_scale);
+  advice(bound_decimal_change, bound_exponent_change, data.user_bound_scale, "   bounds", "user_bound_scale",
+         data.suggested_user_bound_scale);
 }
 
 }  // namespace vavo

@@ -10,23 +10,23 @@
 namespace vavo {
 
 struct HgUserScaleData {
-  int objective_exponent = 0;
-  int bound_exponent = 0;
+  int user_objective_scale = 0;
+  int user_bound_scale = 0;
   double infinite_cost = kHgInf;
   double infinite_bound = kHgInf;
   double small_matrix_value = 0;
   double large_matrix_value = kHgInf;
-  int infinite_cost_count = 0;
-  int infinite_hessian_count = 0;
-  int infinite_col_bound_count = 0;
-  int infinite_row_bound_count = 0;
-  int small_value_count = 0;
-  int large_value_count = 0;
+  int num_infinite_costs = 0;
+  int num_infinite_hessian_values = 0;
+  int num_infinite_col_bounds = 0;
+  int num_infinite_row_bounds = 0;
+  int num_small_matrix_values = 0;
+  int num_large_matrix_values = 0;
   // Nonzero values that the scaling would turn into zero or a subnormal (or a factor that is one).
   int vanishing_value_count = 0;
-  int suggested_objective_exponent = 0;
-  int suggested_bound_exponent = 0;
-  bool is_applied = false;
+  int suggested_user_objective_scale = 0;
+  int suggested_user_bound_scale = 0;
+  bool applied = false;
 
   void initialise(int user_objective_scale, int user_bound_scale, double infinite_cost, double infinite_bound,
                   double small_matrix_value, double large_matrix_value);

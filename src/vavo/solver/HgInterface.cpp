@@ -462,7 +462,7 @@ void vavo_solver::appendBasicRowsToBasisInterface(int added_rows) {
 // User scaling.
 
 HgStatus vavo_solver::userScale(HgUserScaleData& data) {
-  data.is_applied = false;
+  data.applied = false;
   if (options_.user_objective_scale == 0 && options_.user_bound_scale == 0) return HgStatus::Ok;
   initialiseUserScaleData(options_, data);
   userScaleLp(model_.lp_, data, false);
@@ -471,14 +471,14 @@ HgStatus vavo_solver::userScale(HgUserScaleData& data) {
   userScaleLp(model_.lp_, data, true);
   userScaleHessian(model_.hessian_, data, true);
   userScaleSolution(data, false);
-  data.is_applied = true;
+  data.applied = true;
   return HgStatus::Ok;
 }
 
 HgStatus vavo_solver::userUnscale(HgUserScaleData& data) {
-  if (!data.is_applied) return HgStatus::Ok;
-  data.objective_exponent = -data.objective_exponent;
-  data.bound_exponent = -data.bound_exponent;
+  if (!data.applied) return HgStatus::Ok;
+  data.user_objective_scale = -data.user_objective_scale;
+  data.user_bound_scale = -data.user_bound_scale;
   userScaleLp(model_.lp_, data, false);
   userScaleHessian(model_.hessian_, data, false);
   if (userScaleStatus(options_.log_options, data) == HgStatus::Error) {
@@ -486,7 +486,7 @@ HgStatus vavo_solver::userUnscale(HgUserScaleData& data) {
   } else {
     userScaleLp(model_.lp_, data, true);
     userScaleHessian(model_.hessian_, data, true);
-    data.is_applied = false;
+    data.applied = false;
   }
   const bool violated = userScaleSolution(data, true);
   hgLogUser(options_.log_options, HgLogType::kInfo,
@@ -502,16 +502,16 @@ HgStatus vavo_solver::userUnscale(HgUserScaleData& data) {
 }
 
 bool vavo_solver::userScaleSolution(HgUserScaleData& data, bool unscale) {
-  if (data.objective_exponent == 0 && data.bound_exponent == 0) return false;
+  if (data.user_objective_scale == 0 && data.user_bound_scale == 0) return false;
   const HgLp& lp = model_.lp_;
-  const double cost_factor = std::ldexp(1.0, data.objective_exponent);
-  const double bound_factor = std::ldexp(1.0, data.bound_exponent);
-  if (info_.primal_solution_status != kSolutionStatusNone && data.bound_exponent != 0) {
+  const double cost_factor = std::ldexp(1.0, data.user_objective_scale);
+  const double bound_factor = std::ldexp(1.0, data.user_bound_scale);
+  if (info_.primal_solution_status != kSolutionStatusNone && data.user_bound_scale != 0) {
     for (int j = 0; j < static_cast<int>(solution_.col_value.size()) && j < lp.num_col_; j++)
       if (lp.integrality_.empty() || lp.integrality_[j] == HgVarType::kContinuous) solution_.col_value[j] *= bound_factor;
     for (double& v : solution_.row_value) v *= bound_factor;
   }
-  if (info_.dual_solution_status != kSolutionStatusNone && data.objective_exponent != 0) {
+  if (info_.dual_solution_status != kSolutionStatusNone && data.user_objective_scale != 0) {
     for (double& v : solution_.col_dual) v *= cost_factor;
     for (double& v : solution_.row_dual) v *= cost_factor;
   }

@@ -245,8 +245,8 @@ HgStatus vavo_solver::getObjectiveBoundScaling(int& suggested_objective_scale, i
   HgUserScaleData data;
   initialiseUserScaleData(options_, data);
   assessExcessiveObjectiveBoundScaling(options_.log_options, model_, data);
-  suggested_objective_scale = data.suggested_objective_exponent;
-  suggested_bound_scale = data.suggested_bound_exponent;
+  suggested_objective_scale = data.suggested_user_objective_scale;
+  suggested_bound_scale = data.suggested_user_bound_scale;
   return HgStatus::Ok;
 }
 

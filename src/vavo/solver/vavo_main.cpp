@@ -21,12 +21,6 @@ namespace vavo {
 
 namespace {
 
-void warnSolverInvalid(const HgOptions& options, const std::string& model_type) {
-  hgLogUser(options.log_options, HgLogType::kWarning,
-            "Option solver = \"%s\" is not valid for %s: using \"choose\"\n", options.solver.c_str(),
-            model_type.c_str());
-}
-
 void invalidateInfoSolutionRecords(HgInfo& info) {
   info.primal_solution_status = kSolutionStatusNone;
   info.dual_solution_status = kSolutionStatusNone;

@@ -350,7 +350,8 @@ void analyseMatrixSparsity(const HgLogOptions& log_options, const char* message,
     return k;
   };
   hgLogDev(log_options, HgLogType::kInfo, "%s\n", message);
-  auto report = [&](const std::vector<int>& counts, int dim, int other_dim, const char* word) {
+  auto report = [&](const std::vector<int>& counts, int dim, int other_dim, const char* bounded_format,
+                    const char* open_format) {
     int bins[11] = {0};
     int max_count = 0, last_bin = -1;
     for (int c : counts) {
@@ -362,15 +363,16 @@ void analyseMatrixSparsity(const HgLogOptions& log_options, const char* message,
     for (int k = 0; k <= last_bin; k++) {
       const int p = static_cast<int>(100.0 * bins[k] / dim + 0.5);
       if (k == 10)
-        hgLogDev(log_options, HgLogType::kInfo, "%12d (%d%%) %s of count in [%3d, inf]\n", bins[k], p, word, 512);
+        hgLogDev(log_options, HgLogType::kInfo, open_format, bins[k], p, 512);
       else
-        hgLogDev(log_options, HgLogType::kInfo, "%12d (%d%%) %s of count in [%3d, %3d]\n", bins[k], p, word, limit[k],
-                 limit[k + 1] - 1);
+        hgLogDev(log_options, HgLogType::kInfo, bounded_format, bins[k], p, limit[k], limit[k + 1] - 1);
     }
     hgLogDev(log_options, HgLogType::kInfo, "Max count is %d / %d\n", max_count, other_dim);
   };
-  report(col_count, num_col, num_row, "columns");
-  if (num_row > 0) report(row_count, num_row, num_col, "   rows");
+  report(col_count, num_col, num_row, "%12d (%d%%) columns of count in [%3d, %3d]\n",
+         "%12d (%d%%) columns of count in [%3d, inf]\n");
+  report(row_count, num_row, num_col, "%12d (%d%%)    rows of count in [%3d, %3d]\n",
+         "%12d (%d%%)    rows of count in [%3d, inf]\n");
 }
 
 void hgSparseTranspose(int num_row, int num_col, const std::vector<int>& start, const std::vector<int>& index,

@@ -1,5 +1,6 @@
 // Extension of a factorization by columns and rows.
 #include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -21,9 +22,7 @@ void ZErevor::deleteNonbasicCols(int num_deleted_col) {
 void ZErevor::addRows(const HgSparseMatrix* new_rows) {
   const int n = num_row, k = new_rows->num_row_, big_n = n + k;
   invalidAMatrixAction();
-  inner_log_d(hgFormatToString("Adding %d new rows to ZErevor instance: increasing dimension from %d to %d\n", k, n,
-                               big_n)
-                  .c_str());
+  std::printf("Adding %d new rows to ZErevor instance: increasing dimension from %d to %d \n", k, n, big_n);
   if (k <= 0) return;
   // Basis row of each structural basic variable.
   std::vector<int> row_of_var(num_col, -1);
@@ -106,6 +105,14 @@ void ZErevor::addRows(const HgSparseMatrix* new_rows) {
   const int spare = update_method == kUpdateMethodFt ? 5 : 0;
   u_pivot_lookup.resize(big_n, -1);
   const int ur_base = static_cast<int>(ur_index.size());
+  const int ur_rows = static_cast<int>(ur_start.size());
+  std::printf("\nUpdating UR vectors %d - %d\n", ur_rows, ur_rows + k - 1);
+  // New rows of U hold no entries but their pivots, so each start lies the spare slots past the last.
+  for (int i = ur_rows + 1; i <= ur_rows + k; i++) {
+    const int start = ur_base + (i - ur_rows) * spare;
+    std::printf("ur_start[%d] = %d; gap = %d; iStart = %d\n", i, start, spare, start);
+  }
+  std::printf("ur_count_size = %d; iStart%d\n", ur_base + k * spare, ur_base + k * spare);
   for (int j = 0; j < k; j++) {
     u_pivot_lookup[n + j] = static_cast<int>(u_pivot_index.size());
     u_pivot_index.push_back(n + j);

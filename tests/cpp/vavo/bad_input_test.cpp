@@ -43,6 +43,8 @@ TEST(VavoBadInput, MalformedLpsAreRefused) {
   for (const Case& c : std::vector<Case>{
            {"short cost vector", [](vavo::HgLp& lp) { lp.col_cost_.pop_back(); }, error, notset},
            {"row count off", [](vavo::HgLp& lp) { lp.num_row_ = 2; }, error, notset},
+           {"short type vector", [](vavo::HgLp& lp) { lp.integrality_ = {vavo::HgVarType::kSemiContinuous}; }, error,
+            notset},
            {"index out of range", [](vavo::HgLp& lp) { lp.a_matrix_.index_[1] = 5; }, error, notset},
            {"negative index", [](vavo::HgLp& lp) { lp.a_matrix_.index_[0] = -1; }, error, notset},
            {"decreasing starts", [](vavo::HgLp& lp) { lp.a_matrix_.start_ = {0, 2, 1}; }, error, notset},

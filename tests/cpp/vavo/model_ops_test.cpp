@@ -3,6 +3,8 @@
 // value distributions and small numeric helpers, compensated activities, and starting a solve from a
 // useful basis that is not square.
 #include <random>
+#include <string>
+#include <unordered_map>
 
 #include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo/util/HgUtils.hpp"
@@ -327,6 +329,26 @@ TEST(VavoModelOps, NamesAndFileTypes) {
   EXPECT_EQ(vavo::getBoundType(3, 1), "FX");
   EXPECT_EQ(vavo::checkedVarHgNonbasicStatus(vavo::HgBasisStatus::kLower, -vavo::kHgInf, 5), vavo::HgBasisStatus::kUpper);
   EXPECT_EQ(vavo::hgVarTypeToString(5), "unknown");
+}
+
+// Name lookups: a name met twice is marked ambiguous; a rename drops whatever the old name held.
+TEST(VavoModelOps, NameHashMarksRepeatsAndFollowsRenames) {
+  using Map = std::unordered_map<std::string, int>;
+  vavo::HgNameHash hash;
+  hash.form({"a", "b", "a", "a"});
+  EXPECT_EQ(hash.index_by_name, (Map{{"a", -1}, {"b", 1}}));
+  hash.form({"a", "b", "c"});
+  hash.update(2, "c", "d");
+  EXPECT_EQ(hash.index_by_name, (Map{{"a", 0}, {"b", 1}, {"d", 2}}));
+  hash.form({"a", "b", "c"});
+  hash.update(2, "c", "a");
+  EXPECT_EQ(hash.index_by_name, (Map{{"a", -1}, {"b", 1}}));
+  // Renaming one of the two "a" entries removes the ambiguous entry altogether.
+  hash.update(2, "a", "e");
+  EXPECT_EQ(hash.index_by_name, (Map{{"b", 1}, {"e", 2}}));
+  EXPECT_FALSE(hash.hasDuplicate({"x", "y"}));
+  EXPECT_TRUE(hash.index_by_name.empty());
+  EXPECT_TRUE(hash.hasDuplicate({"x", "X", "x"}));
 }
 
 TEST(VavoModelOps, NumericHelpers) {

@@ -56,9 +56,9 @@ TEST(VavoOptions, TableHasItsRecordsAndDefaults) {
 
 TEST(VavoOptions, CopiesOwnTheirRecords) {
   HgOptions a;
-  a.pdlp_off_flags = 5;
+  a.pdlp_disabled_features = 5;
   HgOptions b(a);
-  EXPECT_EQ(b.pdlp_off_flags, 5);
+  EXPECT_EQ(b.pdlp_disabled_features, 5);
   ASSERT_EQ(vavo::setLocalOptionValue(b.log_options, "simplex_strategy", b.records, 4), OptionStatus::kOk);
   EXPECT_EQ(b.simplex_strategy, 4);
   EXPECT_EQ(a.simplex_strategy, 1);
@@ -336,6 +336,34 @@ TEST(VavoHash, SetsAndKeys) {
   EXPECT_TRUE(fresh.add(5));
   EXPECT_TRUE(fresh.in(5));
   EXPECT_EQ(fresh.count(), 1);
+}
+
+TEST(VavoRecords, IndexSetChecksItselfQuietlyAndPrintsSlotsAndMembers) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  auto written = [&]() {
+    std::string text(static_cast<size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::rewind(file);
+    return text;
+  };
+  vavo::HSet set;
+  ASSERT_TRUE(set.setup(2, 6, true, file, true));
+  for (int v : {4, 1, 6}) EXPECT_TRUE(set.add(v));
+  EXPECT_FALSE(set.add(1));
+  EXPECT_TRUE(set.remove(4));  // 6 moves into the freed slot 0
+  EXPECT_EQ(written(), "");    // consistent after every change: the check writes nothing
+  set.print();
+  EXPECT_EQ(written(),
+            "\nSet(3, 6):\n"
+            "Pointers: Pointers|    1    0\n"
+            "          Entries |    1    6\n"
+            "Entries:  Indices |    0    1\n"
+            "          Entries |    6    1\n");
+  vavo::HSet unset;
+  EXPECT_FALSE(unset.debug());
+  std::fclose(file);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // writes the pieces of a line (a column, its type word, its name) as separate messages.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +212,124 @@ TEST_F(VavoReports, InfoAgreesWithTheSolution) {
   info.valid = true;
   EXPECT_EQ(vavo::debugInfo(o, HgLp(), vavo::HgBasis(), vavo::HgSolution(), info, HgModelStatus::kSolveError),
             HgDebugStatus::kLogicalError);
+}
+
+
+// The checks made before an LP is stored or solved: each fault draws its own line and the status
+// its rules give; values beyond the infinity limits become infinite in place.
+TEST_F(VavoReports, AssessmentNamesEachFaultAndCleansTheLp) {
+  const double inf = vavo::kHgInf;
+  struct Case {
+    const char* name;
+    std::function<void(HgLp&)> change;
+    vavo::HgStatus status;
+    const char* line;  // a line the check must write, or nullptr
+  };
+  const vavo::HgStatus ok = vavo::HgStatus::Ok, warning = vavo::HgStatus::Warning, error = vavo::HgStatus::Error;
+  for (const Case& c : std::vector<Case>{
+           {"sound", [](HgLp&) {}, ok, nullptr},
+           {"short lower bounds", [](HgLp& lp) { lp.col_lower_.pop_back(); }, error,
+            "LP dimension validation (assessLp) fails on col_lower.size() = 1 < 2 = num_col"},
+           {"matrix dimension", [](HgLp& lp) { lp.a_matrix_.num_row_ = 3; }, error,
+            "LP dimension validation (assessLp) fails on a_matrix.num_row_ = 3 != 2 = num_row"},
+           {"stale scale record", [](HgLp& lp) { lp.scale_.col = {1, 1}; }, error,
+            "LP dimension validation (assessLp) fails on scale_.col.size() = 2 == 0"},
+           {"huge lower bound", [](HgLp& lp) { lp.col_lower_[1] = 1e25, lp.col_upper_[1] = vavo::kHgInf; }, error,
+            "has lower bound of"},
+           {"crossed bounds", [](HgLp& lp) { lp.col_lower_[0] = 5, lp.col_upper_[0] = 2; }, warning,
+            "has inconsistent bounds"},
+           {"crossed semi bounds",
+            [](HgLp& lp) {
+              lp.col_lower_[0] = 5, lp.col_upper_[0] = 2;
+              lp.integrality_ = {vavo::HgVarType::kSemiContinuous, vavo::HgVarType::kContinuous};
+            },
+            ok, nullptr},
+       }) {
+    SCOPED_TRACE(c.name);
+    HgLp lp = make_lp(2, {{{0, 1}, {1, 2}}, {{1, 3}}});
+    c.change(lp);
+    vavo::HgStatus status = ok;
+    const std::string out = logged([&](auto&) { status = vavo::assessLp(lp, options); });
+    EXPECT_EQ(status, c.status) << out;
+    if (c.line) EXPECT_TRUE(has(out, c.line)) << out;
+    if (c.status == error && lp.col_lower_.size() < 2) {
+      EXPECT_TRUE(has(out, "LP dimension validation (assessLp) fails\n"));
+    }
+    if (c.status != warning) {
+      EXPECT_FALSE(has(out, "inconsistent bounds")) << out;
+    }
+  }
+  // Costs and bounds at the limits become infinite; one just inside stays; spare entries are cut.
+  HgLp lp = make_lp(2, {{{0, 1}, {1, 2}}, {{1, 3}}});
+  lp.col_cost_ = {1e20, -1e20};
+  lp.col_upper_[0] = 1e25;
+  lp.row_lower_[0] = -1e20;
+  lp.a_matrix_.index_.push_back(0);
+  lp.a_matrix_.value_.push_back(1);
+  const std::string out = logged([&](auto&) { EXPECT_EQ(vavo::assessLp(lp, options), ok); });
+  EXPECT_EQ(lp.col_cost_, (std::vector<double>{inf, -inf}));
+  EXPECT_TRUE(lp.has_infinite_cost_);
+  EXPECT_EQ(lp.col_upper_[0], inf);
+  EXPECT_EQ(lp.row_lower_[0], -inf);
+  EXPECT_EQ(lp.a_matrix_.index_.size(), 3u);
+  EXPECT_EQ(lp.a_matrix_.value_.size(), 3u);
+  EXPECT_TRUE(has(out, "2 |cost| values greater than or equal to        1e+20 are treated as Infinity")) << out;
+  HgLp just_inside = make_lp(2, {{{0, 1}, {1, 2}}, {{1, 3}}});
+  just_inside.col_cost_[0] = 9.99e19;
+  logged([&](auto&) { vavo::assessLp(just_inside, options); });
+  EXPECT_EQ(just_inside.col_cost_[0], 9.99e19);
+  EXPECT_FALSE(just_inside.has_infinite_cost_);
+  // No columns: crossed row bounds are reported but the result is Ok and the matrix is not checked.
+  HgLp rows_only = make_lp(1, {});
+  rows_only.row_lower_[0] = 5;
+  rows_only.a_matrix_.index_ = {7};
+  rows_only.a_matrix_.value_ = {1};
+  vavo::HgStatus status = error;
+  const std::string rows_out = logged([&](auto&) { status = vavo::assessLp(rows_only, options); });
+  EXPECT_EQ(status, ok);
+  EXPECT_TRUE(has(rows_out, "has inconsistent bounds")) << rows_out;
+  EXPECT_EQ(rows_only.a_matrix_.index_.size(), 1u);
+}
+
+// Equilibration with no room for factors keeps unit factors and is accepted (every improvement is
+// exactly one); max value scaling with the same room is rejected and leaves the LP unscaled.
+TEST_F(VavoReports, ScalingLogsItsMeasuresAndKeepsOnlyAnImprovement) {
+  for (int strategy : {2, 4}) {
+    SCOPED_TRACE(strategy);
+    HgLp lp = make_lp(2, {{{0, 1000}, {1, 2}}, {{1, 0.001}}});
+    const HgLp unscaled = lp;
+    options.simplex_scale_strategy = strategy;
+    options.allowed_matrix_scale_factor = 0;
+    bool changed = false;
+    const std::string out = logged([&](auto&) { changed = vavo::considerScaling(options, lp); });
+    EXPECT_EQ(lp.a_matrix_.value_, unscaled.a_matrix_.value_);
+    EXPECT_EQ(lp.scale_.scale_strategy, strategy);
+    if (strategy == 2) {
+      EXPECT_TRUE(changed);
+      EXPECT_TRUE(lp.is_scaled_);
+      EXPECT_EQ(lp.scale_.col, (std::vector<double>{1, 1}));
+      EXPECT_TRUE(has(out, "Scaling: Original equilibration: min = ")) << out;
+      EXPECT_TRUE(has(out, "Scaling: Improvement factor is (1.0000 >= 1.0000) so scale LP")) << out;
+      EXPECT_TRUE(has(out, "Scaling: Applying scaling with improvement factor 1 < 10*(1) improvement")) << out;
+    } else {
+      EXPECT_FALSE(changed);
+      EXPECT_FALSE(lp.is_scaled_);
+      EXPECT_TRUE(has(out, "Scaling: Improvement factor 1 < 1 required, so no scaling applied")) << out;
+    }
+    // A second look with the same option changes nothing.
+    EXPECT_FALSE(vavo::considerScaling(options, lp));
+  }
+  const double inf = vavo::kHgInf;
+  // With room, equilibration brings the entries together and reports the factor ranges.
+  HgLp lp = make_lp(2, {{{0, 1000}, {1, 2}}, {{1, 0.001}}});
+  options.simplex_scale_strategy = 2;
+  options.allowed_matrix_scale_factor = 20;
+  const std::string out = logged([&](auto&) { EXPECT_TRUE(vavo::considerScaling(options, lp)); });
+  EXPECT_TRUE(lp.is_scaled_);
+  EXPECT_TRUE(has(out, "Scaling: Factors are in [")) << out;
+  double lo = inf, hi = 0;
+  lp.a_matrix_.range(lo, hi);
+  EXPECT_LT(hi / lo, 1e6 / 1e-3);
 }
 
 }  // namespace
