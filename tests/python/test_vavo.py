@@ -355,6 +355,7 @@ MALFORMED = [
     ("hexadecimal.lp", LP.replace("obj: x", "obj: 0x10 y + x")),
     ("dangling_sign.lp", LP.replace(" c1: x + y <= 4", " c1: x + y <= -\n c3: x <= 4")),
     ("bound_over_lines.lp", LP.replace(" x <= 3", " x <= 3 -\n 0 <= y <= 5")),
+    ("qcmatrix_without_row.mps", MPS.replace("ENDATA", "QCMATRIX   \n x x 1\nENDATA")),
 ]
 
 

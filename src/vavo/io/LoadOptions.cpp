@@ -67,7 +67,7 @@ size_t first_word_end(std::string_view s, size_t start) {
 std::string first_word(std::string_view s, size_t start) {
   if (start >= s.size()) return "";
   const size_t begin = find_first_not_non_char(s, start);
-  if (begin == std::string::npos) return "";  // no word follows: empty instead of a failure
+  // Callers check with is_end that a word follows: only blanks left throw out_of_range here.
   return std::string(s.substr(begin, first_word_end(s, begin) - begin));
 }
 
