@@ -24,6 +24,7 @@
 #include "pb/pbconfig.hpp"
 #include "pb/pbconstraint.hpp"
 #include "runtime/i_log_manager.hpp"
+#include "runtime/qthread_pool.hpp"
 
 namespace zr::enc {
 
@@ -967,6 +968,8 @@ std::string compiler::template_text(const clause_template& t) {
 bool compiler::compile() {
   data.reset();
   by_combination = false;
+  has_template = false;
+  generated = false;
   result.clear();
   if (failed() || !check_formulas()) return false;
   if (type == type_expr::soft && weight == 0) return true;  // nothing to pay for: no clause
@@ -990,7 +993,9 @@ bool compiler::compile() {
     return false;
   }
   calc_offset();
-  return true;
+  // A template without clauses is the constant true: nothing to generate.
+  has_template = !data.tmpl.hard.empty() || !data.tmpl.soft.empty();
+  return has_template;
 }
 
 namespace {
@@ -1033,22 +1038,97 @@ std::string combination_text(const std::vector<range_data>& f, const std::vector
 
 }  // namespace
 
-generated_block compiler::generate_block(uint64_t first, uint64_t count) const {
-  generated_block out;
-  std::vector<int64_t> values;
-  std::vector<size_t> pos;
-  decode(foralls, first, values);
-  positions_of(foralls, first, pos);
-  out.hard.reserve(data.tmpl.hard.size() * count);
-  generate_constraint_iteration gen(data, *var_dict, id);
-  gen.set_aux_names(param.aux_names);
-  gen.set_metrics_level(metric ? metrics_level : 0);
-  for (uint64_t d = first; d < first + count; ++d) {
-    gen.set_iteration(d, values);
-    if (!gen.generate(out)) return out;
-    if (!foralls.empty()) next_combination(foralls, pos, values);
+compiler::~compiler() = default;
+
+bool compiler::some_foralls_is_empty() const {
+  for (const auto& f : foralls)
+    if (!f.interval && f.values.empty()) return true;
+  return false;
+}
+
+void compiler::clear_data() {
+  generated = false;
+  current_counters.reset();
+  data.reset();
+  foralls.clear();
+  combinations = 0;
+  has_template = false;
+  by_combination = false;
+  result.clear();
+}
+
+bool compiler::generate_all_constraints() {
+  const uint64_t start = get_system_time();
+  if (!has_template || failed()) return false;
+  generate_constraints_by_foralls(foralls);
+  write_var_indexes();
+  if (metric) metric->time_generated_constraints += get_system_time() - start;
+  return !result.empty();
+}
+
+bool compiler::generate_constraints_by_foralls(const std::vector<range_data>& items) {
+  current_counters.reset();
+  if (!result.empty()) {
+    generated = true;
+    return false;
   }
-  return out;
+  // The work items, one per combination, the first item varying slowest; all exist before any runs.
+  std::vector<std::shared_ptr<generate_constraint_iteration>> work;
+  std::vector<int64_t> known(items.size(), 0);
+  uint64_t number = 0;
+  auto expand = [&](auto& self, size_t k) -> void {
+    if (k == items.size()) {
+      auto w = std::make_shared<generate_constraint_iteration>(data, *var_dict, id);
+      w->set_aux_names(param.aux_names);
+      w->set_metrics_level(metric ? metrics_level : 0);
+      w->set_iteration(number++, known);
+      work.push_back(std::move(w));
+      return;
+    }
+    const range_data& r = items[k];
+    if (r.name.empty()) return;
+    for (uint64_t v = 0; v < r.size(); ++v) {
+      known[k] = r.at(v);
+      self(self, k + 1);
+    }
+  };
+  expand(expand, 0);
+  const uint32_t t = std::max<uint32_t>(1, param.threads);
+  {
+    threads::qthread_pool pool;
+    if (t != 1) pool.init(t, "generate_constraint_worker_");
+    for (const auto& w : work) {
+      if (t == 1) {
+        w->generate();
+        continue;
+      }
+      pool.add_task("generate_constraint_task_" + std::to_string(w->get_number()), [w] { w->generate(); });
+    }
+    if (t != 1) {
+      pool.start();
+      pool.wait_all();
+    }
+  }
+  // Joined in work-list order: the rows do not depend on the threads or the order of finishing.
+  uint64_t lits = 0, softs = 0;
+  for (const auto& w : work) lits += w->get_result().hard.size(), softs += w->get_result().soft.size();
+  generated_block joined;
+  joined.hard.reserve(lits);
+  joined.soft.reserve(softs);
+  for (const auto& w : work) {
+    generated_block& b = w->get_result();
+    if (!b.error.empty() && joined.error.empty()) joined.error = b.error;
+    joined.hard.insert(joined.hard.end(), b.hard.begin(), b.hard.end());
+    joined.soft.insert(joined.soft.end(), b.soft.begin(), b.soft.end());
+    for (auto& n : b.aux_names) joined.aux_names.push_back(std::move(n));
+    if (metric)
+      for (const auto& m : b.metrics) metric->append_iteration_metric(m);
+    b = generated_block{};
+  }
+  if (!joined.error.empty()) add_error(joined.error);
+  if (!joined.hard.empty() || !joined.soft.empty() || !joined.aux_names.empty()) result.push_back(std::move(joined));
+  generated = true;
+  return true;
 }
 
 generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
@@ -1138,12 +1218,9 @@ void compiler::write_var_indexes() const {
 
 uint64_t compiler::output_literals() const {
   if (failed()) return 0;
-  if (by_combination) {
-    uint64_t n = 0;
-    for (const auto& b : result) n += b.hard.size();
-    return n;
-  }
-  return combinations * data.tmpl.hard.size();
+  uint64_t n = 0;
+  for (const auto& b : result) n += b.hard.size();
+  return n;
 }
 
 bool compiler::check_element_ranges() {

@@ -482,3 +482,34 @@ TEST(encoder, offsets_progress_lines) {
     EXPECT_EQ(count_of(out, "{INFOR}|[encd] 53 %\n"), 0);
   }
 }
+
+TEST(encoder, generation_rows_follow_the_combination_order) {
+  // One work item per combination, the first Foralls item slowest: (0,5) (0,7) (1,5) ... (2,7),
+  // joined in that order whatever the local pool's thread count. x[i, j] is variable 1 + 8 i + j.
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    encoder_env env(params{{"encd.generate_constraint_threads", threads}});
+    auto e = env.encoder();
+    e->create_variables("x", {3, 8});
+    e->add_constraint("x[i, j]", "Foralls: {i: range(0, 3), j: [5, 7]}");
+    e->add_constraint("bx.or_s([x[i, 0], ~x[i, 1]])", "Foralls: {i: range(2, 2)}");
+    ASSERT_TRUE(e->generate_cnf());
+    EXPECT_EQ(clauses_of(*e->get_cnf_storage()).hard,
+              (std::vector<std::vector<int>>{{6}, {8}, {14}, {16}, {22}, {24}}));
+  }
+}
+
+TEST(encoder, automatic_threads_for_many_constraints) {
+  // The automatic rule grows with the constraint count: unbounded, 10^5 constraints asked for
+  // 32768 workers, their creation failed and the process fell.
+  encoder_env env(params{{"encd.multithreading_auto", "true"}});
+  auto e = env.encoder();
+  e->create_variables("x", {3});
+  const int n = 100000;
+  for (int k = 0; k < n; ++k) e->add_constraint(k % 2 ? "x[1]" : "~x[2]", "");
+  ASSERT_TRUE(e->generate_cnf());
+  const clause_set cs = clauses_of(*e->get_cnf_storage());
+  ASSERT_EQ(cs.hard.size(), static_cast<size_t>(n));
+  EXPECT_EQ(cs.hard[0], std::vector<int>{-3});
+  EXPECT_EQ(cs.hard[1], std::vector<int>{2});
+}
