@@ -115,7 +115,8 @@ class builder {
   indexes_of_range data;
   uint64_t compiler_id = ~0ULL;  // for messages
   std::vector<std::shared_ptr<inequality_metric>>* ineqs = nullptr;  // at the deep_debug metrics level
-  std::string template_non_simply;                                   // with a metrics store
+  std::string template_non_simply;                                   // with keep_text
+  bool keep_text = false;  // the Boolean template's text, for the metrics and the result dump
 
  private:
   int32_t local_of_name(const std::string& name);
@@ -548,7 +549,7 @@ void builder::compile_root(const base_expression* root, type_expr type, uint64_t
     add_clause({element(*static_cast<const elem_array_expr*>(root)) + 1});
   } else {
     bxpr::bx_t f = boolean(root);
-    if (ineqs != nullptr) f->to_string(template_non_simply);
+    if (keep_text) f->to_string(template_non_simply);
     if (param.simplification) f = f->simplify();
     if (f->kind != bxpr::BaseExpr::Kind::ZERO && f->kind != bxpr::BaseExpr::Kind::ONE) {
       f = param.tseytin ? f->tseytin(ctx, "bx") : f->to_cnf();
@@ -919,13 +920,15 @@ bool compiler::generate_foralls() {
   return true;
 }
 
-bool compiler::compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error) const {
+bool compiler::compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error,
+                                std::string* text) const {
   static const var_dictionary empty;
   builder b(var_dict ? *var_dict : empty, foralls, bound_values, param);
   b.compiler_id = id;
   // Inequality records are made on the template path only, which runs on one thread.
   std::vector<std::shared_ptr<inequality_metric>> ineqs;
   if (metric && metrics_level >= 5 && bound_values == nullptr) b.ineqs = &ineqs;
+  b.keep_text = text != nullptr && ((metric && metrics_level >= 4) || !result_file.empty());
   try {
     b.compile_root(mission_->formula->expression.get(), type, weight);
   } catch (const compile_failure& f) {
@@ -944,6 +947,7 @@ bool compiler::compile_template(indexes_of_range& out, const std::vector<int64_t
       metric->template_text = template_text(out.tmpl);
     }
   }
+  if (text != nullptr) *text = std::move(b.template_non_simply);
   return true;
 }
 
@@ -965,6 +969,32 @@ std::string compiler::template_text(const clause_template& t) {
   return s;
 }
 
+bool compiler::generate_template_formula() {
+  if (!check_formulas()) return false;
+  std::string error;
+  if (!compile_template(data, nullptr, error, &formula_text)) {
+    add_error(error);
+    return false;
+  }
+  if (!check_element_ranges()) return false;
+  // The template's text: the Boolean formula as compiled and, after a Tseytin transform, its
+  // clauses; a comparison or an element is its clauses alone.
+  if (!result_file.empty()) {
+    const bool boolean = !formula_text.empty();
+    if (boolean) util::append_text_to_file(result_file, formula_text + "\n");
+    if (!boolean || param.tseytin) util::append_text_to_file(result_file, template_text(data.tmpl) + "\n");
+  }
+  std::string().swap(formula_text);
+  // The variable texts serve only the clause texts of the deepest metrics level from here on.
+  if (!(metric && metrics_level >= 5)) std::vector<std::string>().swap(data.tmpl.names);
+  if (data.aux_per_iteration() != 0 && combinations > static_cast<uint64_t>(c_int_max) / data.aux_per_iteration()) {
+    add_error("the constraint needs more auxiliary variables than 32-bit literals allow");
+    return false;
+  }
+  calc_offset();
+  return true;
+}
+
 bool compiler::compile() {
   data.reset();
   by_combination = false;
@@ -972,30 +1002,29 @@ bool compiler::compile() {
   generated = false;
   result.clear();
   if (failed() || !check_formulas()) return false;
+  if (some_foralls_is_empty()) return false;
   if (type == type_expr::soft && weight == 0) return true;  // nothing to pay for: no clause
-  std::string error;
   try {
-    if (!compile_template(data, nullptr, error)) {
-      add_error(error);
-      return false;
-    }
+    if (!generate_template_formula()) return false;
   } catch (const needs_binding&) {
     // The structure depends on a Foralls index: compiled per combination in blocks.
     by_combination = true;
     return true;
   }
-  if (!check_element_ranges()) return false;
-  // The variable texts serve only the clause texts of the deepest metrics level from here on.
-  if (!(metric && metrics_level >= 5)) std::vector<std::string>().swap(data.tmpl.names);
-  if (!result_file.empty()) util::append_text_to_file(result_file, mission_->formula->to_text() + "\n");
-  if (data.aux_per_iteration() != 0 && combinations > static_cast<uint64_t>(c_int_max) / data.aux_per_iteration()) {
-    add_error("the constraint needs more auxiliary variables than 32-bit literals allow");
-    return false;
-  }
-  calc_offset();
-  // A template without clauses is the constant true: nothing to generate.
+  // A template without clauses is the constant true: dropped, nothing to generate.
   has_template = !data.tmpl.hard.empty() || !data.tmpl.soft.empty();
-  return has_template;
+  if (!has_template) return !result.empty();
+  return true;
+}
+
+uint64_t compiler::calc_offset(const std::string&) {
+  data.aux_total = combinations * data.aux_per_iteration();
+  return data.aux_total;
+}
+
+void compiler::replace_all(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty()) return;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
 }
 
 namespace {

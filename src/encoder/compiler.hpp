@@ -81,6 +81,8 @@ class compiler {
   bool generate_foralls();
   // Stage 4: the template, or the per-combination clauses.
   bool compile();
+  // The template of stage 4 (clauses over template variables), its dump and its offset.
+  bool generate_template_formula();
   bool per_combination() const { return by_combination; }
   uint64_t combination_count() const { return combinations; }
   // Stage 4 for a constraint compiled per combination: one block of combinations.
@@ -89,7 +91,10 @@ class compiler {
   // Stage 5: auxiliary numbers. offset() is exact after stage 4.
   uint64_t offset() const { return data.aux_total; }
   void set_offset_bx(uint64_t start) { data.aux_offset = start; }
-  void calc_offset() { data.aux_total = combinations * data.aux_per_iteration(); }
+  // Auxiliaries over all combinations; the text is not read.
+  uint64_t calc_offset(const std::string& text = std::string());
+  // Replaces every occurrence of `from`, left to right, without searching the replacements again.
+  static void replace_all(std::string& text, const std::string& from, const std::string& to);
   // Stage 5 for a constraint compiled per combination: its blocks move up by its start.
   void place_blocks();
   // Stage 6: one work item per index combination of the template, run on a local pool of
@@ -138,7 +143,8 @@ class compiler {
   static bool parse_text_only(const std::string& text);
 
  private:
-  bool compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error) const;
+  bool compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error,
+                        std::string* text = nullptr) const;
   bool check_element_ranges();
   static std::string template_text(const clause_template& t);
 
@@ -154,6 +160,7 @@ class compiler {
   uint64_t combinations = 0;
   bool by_combination = false;
   bool has_template = false;  // a template with clauses was kept by stage 4
+  std::string formula_text;   // the Boolean template's text, when a dump or the metrics want it
   bool generated = false;
   generation_counters current_counters;
   std::vector<generation_counters> counters;

@@ -324,3 +324,18 @@ TEST(expression_dumps, short_and_full_forms) {
 }  // namespace
 
 }  // namespace encoder_compile_parts_test
+
+TEST(compiler, replace_all_left_to_right_without_rescanning) {
+  struct row {
+    std::string text, from, to, want;
+  };
+  for (const row& r : std::vector<row>{{"aaa", "aa", "b", "ba"},
+                                       {"aba", "a", "aa", "aabaa"},
+                                       {"x(i,j) | ~x(i,j)", "i", "3", "x(3,j) | ~x(3,j)"},
+                                       {"abc", "", "z", "abc"},
+                                       {"abc", "d", "z", "abc"}}) {
+    std::string text = r.text;
+    zr::enc::compiler::replace_all(text, r.from, r.to);
+    EXPECT_EQ(text, r.want) << r.text << " / " << r.from;
+  }
+}
