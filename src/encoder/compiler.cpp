@@ -886,6 +886,8 @@ bool compiler::generate_foralls() {
     }
     range_data d;
     d.name = r->name;
+    // A quoted key ('i') names the index i.
+    if (d.name.size() > 2 && d.name.front() == '\'' && d.name.back() == '\'') d.name = d.name.substr(1, d.name.size() - 2);
     for (const auto& f : foralls)
       if (f.name == d.name) {
         add_error("the Foralls index '" + d.name + "' is given twice");

@@ -93,11 +93,6 @@ bool read_integer(P::IntegerContext* i, bool negative, int64_t& out, std::string
   return true;
 }
 
-std::string strip_quotes(const std::string& s) {
-  if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front()) return s.substr(1, s.size() - 2);
-  return s;
-}
-
 bool only_dotted_conversions(const std::vector<P::TrailerContext*>& trailers, size_t from) {
   for (size_t k = from; k < trailers.size(); ++k) {
     P::TrailerContext* t = trailers[k];
@@ -727,93 +722,234 @@ math_ptr expression_analyzer::parse_math(P::ExprContext* e) {
   return acc;
 }
 
+// ---- parse-tree searches ----
+
+namespace {
+P::ExprContext* expr_of(antlr4::tree::ParseTree* node) { return utils_analyzeer::get_first_element<P::ExprContext>(node); }
+}  // namespace
+
+P::ArgumentsContext* utils_analyzeer::get_argument_context(antlr4::tree::ParseTree* node) {
+  P::ExprContext* e = expr_of(node);
+  if (e == nullptr || e->atom() == nullptr || e->atom()->name() == nullptr || e->trailer().empty()) return nullptr;
+  return e->trailer(0)->arguments();
+}
+
+P::ExprContext* utils_analyzeer::get_expr_from_arg(antlr4::tree::ParseTree* node) {
+  auto* a = dynamic_cast<P::ArgumentContext*>(node);
+  if (a == nullptr || a->test().size() != 1 || a->test(0)->logical_test().empty()) return nullptr;
+  P::Logical_testContext* l = a->test(0)->logical_test(0);
+  if (l->children.empty() || l->children[0]->children.empty()) return nullptr;
+  auto* e = dynamic_cast<P::ExprContext*>(l->children[0]->children[0]);
+  return e != nullptr && e->children.size() == 1 ? e : nullptr;
+}
+
+P::ExprContext* utils_analyzeer::find_child_expr_once_child(antlr4::tree::ParseTree* node) {
+  auto* e = dynamic_cast<P::ExprContext*>(node);
+  if (e == nullptr || e->atom() == nullptr) return nullptr;
+  return get_first_element<P::ExprContext>(e->atom());
+}
+
+bformula_type check_type_formula::check_is_formula_type(antlr4::tree::ParseTree* node) const {
+  if (node == nullptr) return bformula_type::none;
+  for (antlr4::tree::ParseTree* child : node->children) {
+    auto* t = dynamic_cast<P::TestContext*>(child);
+    if (t == nullptr || t->children.empty()) continue;
+    auto* l = dynamic_cast<P::Logical_testContext*>(t->children[0]);
+    if (l == nullptr || l->children.empty()) continue;
+    auto* c = dynamic_cast<P::ComparisonContext*>(l->children[0]);
+    if (c == nullptr || c->children.empty()) continue;
+    if (dynamic_cast<P::ComparisonContext*>(c->children[0]) != nullptr) return bformula_type::inequality;
+    if (dynamic_cast<P::ExprContext*>(c->children[0]) != nullptr) return bformula_type::foralls_stmt;
+  }
+  return bformula_type::none;
+}
+
+// ---- Foralls ranges ----
+
+namespace {
+// The expression of a plain comparison under a test's first logical test.
+P::ExprContext* first_plain_expr(P::TestContext* t) {
+  if (t == nullptr || t->logical_test().empty()) return nullptr;
+  P::ComparisonContext* c = t->logical_test(0)->comparison();
+  return c != nullptr ? c->expr() : nullptr;
+}
+}  // namespace
+
+bool ranges_analyzer::parse_range(P::DictorsetmakerContext* d, std::vector<range_ptr>& ranges) {
+  if (d == nullptr) return true;
+  const auto tests = d->test();
+  for (size_t k = 0; k + 1 < tests.size(); k += 2) {
+    P::AtomContext* key = get_atom_name_from_test(tests[k]);
+    if (key == nullptr) continue;
+    std::shared_ptr<range> r = get_values_range_from_test(tests[k + 1]);
+    if (!r) {
+      r = std::make_shared<range>();
+      r->type = range_type::interval;
+    }
+    // Quotes of a key ('i') stay here; the Foralls items drop them.
+    r->name = cut_name(key->getText());
+    ranges.push_back(r);
+  }
+  return true;
+}
+
+std::shared_ptr<range> ranges_analyzer::get_values_range_from_test(P::TestContext* t) {
+  P::ExprContext* e = first_plain_expr(t);
+  if (e == nullptr) return nullptr;
+  if (!e->trailer().empty()) {
+    // A call, whatever its name: its first trailer gives the bounds; without fitting
+    // arguments the interval has no values.
+    auto r = std::make_shared<range>();
+    r->type = range_type::interval;
+    parse_range_child_trailer(e->trailer(0), r);
+    return r;
+  }
+  if (e->atom() != nullptr && e->atom()->testlist_comp() != nullptr) {
+    auto r = std::make_shared<range>();
+    r->type = range_type::values;
+    parse_vec_foralls(e->atom()->testlist_comp(), r);
+    return r;
+  }
+  return nullptr;
+}
+
+P::AtomContext* ranges_analyzer::get_atom_name_from_test(P::TestContext* t) {
+  P::ExprContext* e = first_plain_expr(t);
+  return e != nullptr ? e->atom() : nullptr;
+}
+
+bool ranges_analyzer::parse_range_var_array(P::TrailerContext* t, const std::shared_ptr<range>& r) {
+  if (t == nullptr || t->children.empty()) return false;
+  auto* args = dynamic_cast<P::ArgumentsContext*>(t->children[0]);
+  if (args == nullptr || args->OPEN_PAREN() == nullptr || args->arglist() == nullptr) return false;
+  P::ArglistContext* list = args->arglist();
+  const size_t n = list->children.size();
+  if (n != 1 && n != 3) return false;
+  // A bound is integer arithmetic; what it cannot read is an error of the mission.
+  expression_analyzer values(target);
+  std::vector<math_ptr> bounds;
+  for (P::ArgumentContext* a : list->argument()) {
+    math_ptr m = a->test().empty() ? nullptr : values.parse_math_test(a->test(0));
+    if (!m) return false;
+    bounds.push_back(m);
+  }
+  if (bounds.size() == 1) bounds.insert(bounds.begin(), math_expr::number(0));
+  r->values = bounds;
+  return true;
+}
+
+bool ranges_analyzer::parse_range_child_trailer(P::TrailerContext* t, const std::shared_ptr<range>& r) {
+  if (!r) return false;
+  return parse_range_var_array(t, r);
+}
+
+bool ranges_analyzer::parse_vec_foralls(P::Testlist_compContext* list, const std::shared_ptr<range>& r) {
+  if (list == nullptr) return false;
+  expression_analyzer values(target);
+  for (P::TestContext* t : list->test())
+    if (math_ptr m = values.parse_math_test(t)) r->values.push_back(m);
+  return true;
+}
+
 // ---- statements ----
+
+expr_ptr formula_analyzer::parse_formula(antlr4::tree::ParseTree* node) {
+  if (node == nullptr) return nullptr;
+  auto* list = dynamic_cast<P::TestlistContext*>(node);
+  if (list == nullptr) list = utils_analyzeer::get_first_element<P::TestlistContext>(node);
+  if (list == nullptr) return nullptr;
+  if (check_type_formula(target).check_is_formula_type(list) != bformula_type::foralls_stmt) return nullptr;
+  // The formula is the statement's first test (the one its head atom was found in).
+  auto* s = dynamic_cast<P::StmtContext*>(node);
+  P::Expr_stmtContext* es = s != nullptr && s->simple_stmt() != nullptr && !s->simple_stmt()->small_stmt().empty()
+                                ? dynamic_cast<P::Expr_stmtContext*>(s->simple_stmt()->small_stmt(0))
+                                : nullptr;
+  P::TestContext* t = nullptr;
+  if (es != nullptr && es->testlist_star_expr() != nullptr && !es->testlist_star_expr()->children.empty() &&
+      !es->testlist_star_expr()->children[0]->children.empty())
+    t = dynamic_cast<P::TestContext*>(es->testlist_star_expr()->children[0]->children[0]);
+  if (t == nullptr) t = list->test(0);
+  return expression_analyzer(target).parse_test(t);
+}
 
 P::Expr_stmtContext* stmt_analyzer::first_expr_stmt(P::StmtContext* s) {
   if (s == nullptr || s->simple_stmt() == nullptr || s->simple_stmt()->small_stmt().empty()) return nullptr;
   return dynamic_cast<P::Expr_stmtContext*>(s->simple_stmt()->small_stmt(0));
 }
 
-P::ExprContext* stmt_analyzer::head_expr(P::TestContext* t) {
-  P::ExprContext* e = plain_expr(t);
-  // ~ applied any number of times: its operand decides.
-  while (e != nullptr && e->atom() == nullptr && e->operator_token != nullptr &&
-         e->operator_token->getType() == P::NOT_OP && e->expr().size() == 1)
-    e = e->expr(0);
-  return e;
-}
-
-P::AtomContext* stmt_analyzer::get_atom_from_stmt(P::StmtContext* s, P::TestContext** test) {
+P::TestContext* stmt_analyzer::left_test(P::StmtContext* s) {
   P::Expr_stmtContext* es = first_expr_stmt(s);
   if (es == nullptr || es->testlist_star_expr() == nullptr) return nullptr;
   antlr4::tree::ParseTree* first = es->testlist_star_expr()->children.empty() ? nullptr : es->testlist_star_expr()->children[0];
   if (first == nullptr || first->children.empty()) return nullptr;
-  auto* t = dynamic_cast<P::TestContext*>(first->children[0]);
-  P::ExprContext* e = head_expr(t);
-  if (e == nullptr) return nullptr;
-  if (test != nullptr) *test = t;
-  return e->atom();
+  return dynamic_cast<P::TestContext*>(first->children[0]);
 }
 
-void stmt_analyzer::parse_foralls(P::Expr_stmtContext* es) {
+P::AtomContext* stmt_analyzer::get_atom_from_stmt(P::StmtContext* s) {
+  P::TestContext* t = left_test(s);
+  if (t == nullptr || t->logical_test().empty()) return nullptr;
+  P::ComparisonContext* c = t->logical_test(0)->comparison();
+  P::ExprContext* e = c != nullptr ? c->expr() : nullptr;
+  // One ~ in front: its operand decides.
+  if (e != nullptr && e->atom() == nullptr && e->operator_token != nullptr && e->operator_token->getType() == P::NOT_OP)
+    e = e->expr().empty() ? nullptr : e->expr(0);
+  return e != nullptr ? e->atom() : nullptr;
+}
+
+P::Assign_partContext* stmt_analyzer::get_assign_part_from_stmt(P::StmtContext* s) {
+  P::Expr_stmtContext* es = first_expr_stmt(s);
+  return es != nullptr && es->testlist_star_expr() != nullptr ? es->assign_part() : nullptr;
+}
+
+bool stmt_analyzer::check_is_foralls(P::StmtContext* s) {
+  if (get_assign_part_from_stmt(s) == nullptr) return false;
+  P::AtomContext* a = get_atom_from_stmt(s);
+  return a != nullptr && a->name() != nullptr && a->name()->getText() == "Foralls";
+}
+
+bool stmt_analyzer::check_is_comment(P::StmtContext* s) {
+  P::AtomContext* a = get_atom_from_stmt(s);
+  return a != nullptr && a->children.size() == 1 && dynamic_cast<antlr4::tree::TerminalNode*>(a->children[0]) != nullptr;
+}
+
+bool stmt_analyzer::check_is_expr(P::StmtContext* s) { return get_atom_from_stmt(s) != nullptr && !check_is_comment(s); }
+
+P::DictorsetmakerContext* stmt_analyzer::get_dictorsetmaker_from_assign_part(P::Assign_partContext* a) {
+  // Only the annotated form (Foralls: {...}) has a test of its own.
+  if (a == nullptr || a->test() == nullptr || a->test()->logical_test().empty()) return nullptr;
+  P::ComparisonContext* c = a->test()->logical_test(0)->comparison();
+  P::ExprContext* e = c != nullptr ? c->expr() : nullptr;
+  P::AtomContext* atom = e != nullptr ? e->atom() : nullptr;
+  return atom != nullptr ? atom->dictorsetmaker() : nullptr;
+}
+
+bool stmt_analyzer::parse_foralls(P::StmtContext* s, std::vector<range_ptr>& ranges) {
+  P::DictorsetmakerContext* d = get_dictorsetmaker_from_assign_part(get_assign_part_from_stmt(s));
+  if (d == nullptr) return false;
+  return ranges_analyzer(target).parse_range(d, ranges);
+}
+
+void stmt_analyzer::parse_main_expr(P::StmtContext* s) {
   auto stmt = std::make_shared<foralls_stmt>();
-  P::Assign_partContext* ap = es->assign_part();
-  // Ranges come only from the annotated form (Foralls: {...}); any other assignment to Foralls
-  // is a Foralls statement without ranges.
-  if (ap->COLON() == nullptr) {
-    target->foralls = stmt;
-    return;
-  }
-  P::ExprContext* e = plain_expr(ap->test());
-  expression_analyzer analyzer(target);
-  if (e == nullptr || e->atom() == nullptr || e->atom()->OPEN_BRACE() == nullptr || !e->trailer().empty()) {
-    target->add_error("Foralls needs a dictionary of ranges: " + tree_text(es));
-  } else if (P::DictorsetmakerContext* d = e->atom()->dictorsetmaker(); d != nullptr) {
-    if (d->comp_for() != nullptr || d->testlist_comp() != nullptr || !d->POWER().empty()) {
-      target->add_error("Foralls needs a dictionary of ranges: " + tree_text(es));
-    } else {
-      const auto tests = d->test();
-      for (size_t k = 0; k + 1 < tests.size(); k += 2) {
-        P::ExprContext* key = plain_expr(tests[k]);
-        std::string name;
-        if (key != nullptr && key->atom() != nullptr && key->trailer().empty()) {
-          if (is_name_token(key->atom()->name())) name = key->atom()->getText();
-          else if (key->atom()->STRING().size() == 1) name = strip_quotes(key->atom()->getText());
-        }
-        if (name.empty()) {
-          target->add_error("a Foralls key is an index name: " + tree_text(tests[k]));
-          continue;
-        }
-        if (range_ptr r = analyzer.parse_range_value(name, tests[k + 1])) stmt->ranges.push_back(r);
-      }
-    }
-  }
-  target->foralls = stmt;
+  stmt->expression = formula_analyzer(target).parse_formula(s);
+  target->formula = stmt;
 }
 
 void stmt_analyzer::parse_expr_ctx(P::StmtContext* s) {
-  P::TestContext* test = nullptr;
-  P::AtomContext* atom = get_atom_from_stmt(s, &test);
-  P::Expr_stmtContext* es = first_expr_stmt(s);
-  if (atom == nullptr) {
-    // x | y and x & y at the head: a main expression, whose compilation says that & and |
-    // are not supported, as it does for the bracketed form.
-    P::ExprContext* e = es != nullptr && es->assign_part() == nullptr ? head_expr(test) : nullptr;
-    const size_t type = e != nullptr && e->atom() == nullptr && e->operator_token ? e->operator_token->getType() : 0;
-    if (type != P::AND_OP && type != P::OR_OP) return;
+  if (s == nullptr) return;
+  if (check_is_foralls(s)) {
     auto stmt = std::make_shared<foralls_stmt>();
-    stmt->expression = expression_analyzer(target).parse_test(test);
-    target->formula = stmt;
+    if (P::DictorsetmakerContext* d = get_dictorsetmaker_from_assign_part(get_assign_part_from_stmt(s)))
+      ranges_analyzer(target).parse_range(d, stmt->ranges);
+    target->foralls = stmt;
     return;
   }
-  if (es->assign_part() != nullptr && atom->name() != nullptr && atom->name()->getText() == "Foralls") {
-    parse_foralls(es);
+  if (get_atom_from_stmt(s) == nullptr) return;
+  if (check_is_comment(s)) {
+    parse_comment();
     return;
   }
-  if (atom->children.size() == 1 && dynamic_cast<antlr4::tree::TerminalNode*>(atom->children[0]) != nullptr) return;
-  auto stmt = std::make_shared<foralls_stmt>();
-  stmt->expression = expression_analyzer(target).parse_test(test);
-  target->formula = stmt;
+  parse_main_expr(s);
 }
 
 void walk_statements(antlr4::tree::ParseTree* tree, main_formula_listener& listener) {

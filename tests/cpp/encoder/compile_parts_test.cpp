@@ -339,3 +339,46 @@ TEST(compiler, replace_all_left_to_right_without_rescanning) {
     EXPECT_EQ(text, r.want) << r.text << " / " << r.from;
   }
 }
+
+TEST(stmt_analyzer, statements_fill_the_mission_slots) {
+  // formula: "" no formula statement, "-" one without expression, else its text; foralls:
+  // "" no Foralls statement, else each range as name:value count.
+  struct row {
+    std::string text, formula, foralls;
+  };
+  encoder_env env;
+  auto dict = std::make_shared<zr::enc::var_dictionary>();
+  std::string error;
+  ASSERT_TRUE(dict->add("x", {3}, error));
+  for (const row& r : std::vector<row>{
+           {"Foralls: {i: range(3)}\nx[i]", "x[i]", "i:2"},
+           {"x[i]\nForalls: {i: range(3)}", "x[i]", "i:2"},
+           {"x[0]\nForalls = {i: range(3)}", "x[0]", "-"},
+           {"x[0]\nForalls: {'i': range(0, 10), k: [1, 2, 4], i + 1: range(3), j: 7, m: range(0, 9, 3)}", "x[0]",
+            "'i':2 k:3 j:0 m:0"},
+           {"x[0]\nForalls: {i: range(2)}\nForalls: {j: [1, 2]}", "x[0]", "j:2"},
+           {"Foralls", "Foralls", ""},
+           {"'only a comment'", "", ""},
+           {"'two' 'strings'", "-", ""},
+           {"~x[1]", "~x[1]", ""},
+           {"x[0]\nx[1]", "x[1]", ""},
+           {"x[2]; x[1]", "x[2]", ""},
+           {"(x[0] + x[1] == 1)", "(x[0] + x[1]) == 1", ""},
+           {"x[0] + x[1] == 1\nx[0] + x[1]\n-f(x)\n~~x[0]\npass\nimport y\ndel z", "", ""},
+           {"if y:\n    pass\nelse:\n    x[0]", "x[0]", ""},
+       }) {
+    SCOPED_TRACE(r.text);
+    zr::enc::compiler c(zr::enc::type_expr::hard);
+    c.save_var_dict(dict);
+    c.create_mission(r.text);
+    const auto& m = c.get_mission();
+    ASSERT_TRUE(m);
+    std::string formula = !m->formula ? "" : m->formula->expression ? m->formula->expression->to_text() : "-";
+    EXPECT_EQ(formula, r.formula);
+    std::string foralls = m->foralls ? (m->foralls->ranges.empty() ? "-" : "") : "";
+    if (m->foralls)
+      for (const auto& x : m->foralls->ranges)
+        foralls += (foralls.empty() ? "" : " ") + x->name + ":" + std::to_string(x->values.size());
+    EXPECT_EQ(foralls, r.foralls);
+  }
+}

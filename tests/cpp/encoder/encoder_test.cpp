@@ -82,7 +82,7 @@ TEST(encoder, nesting_beyond_the_limit_is_a_reported_failure) {
   // (text at the limit, the same shape one level deeper); x[...] is one level itself.
   const std::vector<std::pair<std::string, std::string>> table{
       {repeat("(", limit - 1) + "x[0]" + repeat(")", limit - 1), repeat("(", limit) + "x[0]" + repeat(")", limit)},
-      {repeat("~", limit - 1) + "x[0]", repeat("~", limit) + "x[0]"},
+      {"(" + repeat("~", limit - 2) + "x[0])", "(" + repeat("~", limit - 1) + "x[0])"},
       {repeat("bx.and_s(", limit - 1) + "x[0]" + repeat(")", limit - 1),
        repeat("bx.and_s(", limit) + "x[0]" + repeat(")", limit)},
       {repeat("~(", (limit - 1) / 2) + "x[0]" + repeat(")", (limit - 1) / 2),
@@ -133,9 +133,13 @@ TEST(encoder, faulty_constraints_are_reported) {
       {"", "", "no constraint expression"},
       {"'only a comment'", "", "no constraint expression"},
       {"bx.or_s([x[0] & x[1]])", "", "& and |"},
-      {"x[0] | x[1]", "", "& and | are not supported"},
-      {"~x[0] & x[1] | x[2]", "", "& and | are not supported"},
-      {"~~(x[0] | x[1])", "", "& and | are not supported"},
+      {"(x[0] | x[1])", "", "& and | are not supported"},
+      // A statement is a constraint when its head (after one ~) is an atom.
+      {"x[0] | x[1]", "", "no constraint expression"},
+      {"~x[0] & x[1] | x[2]", "", "no constraint expression"},
+      {"~~x[0]", "", "no constraint expression"},
+      {"x[0] + x[1] == 1", "", "no constraint expression"},
+      {"Foralls: {i: range(2)}", "", "no constraint expression"},
       {"bx.or_s([x[0] % x[1]])", "", "unsupported operator '%'"},
       {"bx.or_s([x[0] and x[1]])", "", "'not', 'and' and 'or' are not supported"},
       {"bx.impl_s(x[0], x[1], x[2])", "", "bx.impl_s takes two operands"},

@@ -138,8 +138,8 @@ std::vector<semantic_case> cases() {
       {"two arrays", {{"a", {2}}, {"b", {3}}}, {{"bx.eq_s([a[1], b[2]])", ""}, {"bx.or_s([a[0], b[0]])", ""}},
        [](auto& v) { return v[1] == v[4] && (v[0] || v[2]); }},
       // Repeated negations at the head; chains of one operator of any length with their signs.
-      {"double negation", x8, {{"~~x[1]", ""}}, [](auto& v) { return v[1] == 1; }},
-      {"triple negation of a function", x8, {{"~~~bx.and_s([x[0], x[1]])", ""}}, [](auto& v) { return !(v[0] && v[1]); }},
+      {"double negation", x8, {{"~(~x[1])", ""}}, [](auto& v) { return v[1] == 1; }},
+      {"triple negation of a function", x8, {{"~(~~bx.and_s([x[0], x[1]]))", ""}}, [](auto& v) { return !(v[0] && v[1]); }},
       {"long chain of signs", x8, {{"(x[0] - x[1] + x[2] - x[3] - x[4] + x[5] - x[6] + x[7] >= 1)", ""}},
        [](auto& v) { return v[0] - v[1] + v[2] - v[3] - v[4] + v[5] - v[6] + v[7] >= 1; }},
       {"chain of products and constants", x8, {{"(2 * 3 * x[0] * 1 * 2 - x[1] - 3 - x[2] * 2 * 2 + 1 - x[3] >= 6)", ""}},
