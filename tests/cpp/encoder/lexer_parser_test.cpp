@@ -117,6 +117,60 @@ TEST(parser, tree_shapes_follow_precedence) {
   for (const auto& [text, expected] : table) EXPECT_EQ(tree_of(text), expected) << "text: " << text;
 }
 
+// A text parsed and kept alive: the nodes point into its parser's tree.
+struct parsed_text {
+  explicit parsed_text(const std::string& text) : input(text), lexer(&input), tokens(&lexer), parser(&tokens) {
+    lexer.removeErrorListeners();
+    parser.removeErrorListeners();
+    file = parser.file_input();
+  }
+  // The first node of class T in the tree.
+  template <class T>
+  T* first() {
+    return zr::enc::utils_analyzeer::get_first_element<T>(file);
+  }
+  antlr4::ANTLRInputStream input;
+  antlr_pp::TLexer2 lexer;
+  antlr4::CommonTokenStream tokens;
+  antlr_pp::TParser2 parser;
+  antlr_pp::TParser2::File_inputContext* file = nullptr;
+};
+
+TEST(utils_analyzeer, searches_in_the_parse_tree) {
+  using P = antlr_pp::TParser2;
+  using U = zr::enc::utils_analyzeer;
+  auto text = [](antlr4::tree::ParseTree* n) { return n ? n->getText() : std::string("null"); };
+  {
+    // Depth first, pre-order: the callee's name before its arguments.
+    parsed_text t("f(i=range(0, n))\n");
+    EXPECT_EQ(text(U::get_first_element<P::NameContext>(t.first<P::ArgumentContext>()->test(1))), "range");
+    parsed_text star("f(*[a, b])\n");
+    EXPECT_EQ(text(U::get_first_element<P::ExprContext>(star.first<P::ArgumentContext>())), "[a,b]");
+    EXPECT_EQ(U::get_first_element<P::Comp_forContext>(star.file), nullptr);
+  }
+  for (const auto& [expr, args] : std::vector<std::pair<std::string, std::string>>{
+           {"f(a)", "(a)"}, {"x[i]", "[i]"}, {"f.g(a)", "(a)"}, {"x.y[i]", "[i]"} /* one trailer .y[i] */, {"x", "null"}, {"(f)(a)", "null"}}) {
+    parsed_text t(expr + "\n");
+    EXPECT_EQ(text(U::get_argument_context(t.first<P::ExprContext>())), args) << expr;
+  }
+  for (const auto& [arg, single] : std::vector<std::pair<std::string, std::string>>{{"x", "x"},
+                                                                                   {"3", "3"},
+                                                                                   {"(a + b)", "(a+b)"},
+                                                                                   {"[a, b]", "[a,b]"},
+                                                                                   {"-5", "-5"},
+                                                                                   {"x[0]", "null"},
+                                                                                   {"a + b", "null"},
+                                                                                   {"not a", "null"},
+                                                                                   {"a < b", "null"},
+                                                                                   {"i=range(3)", "null"}}) {
+    parsed_text t("f(" + arg + ")\n");
+    EXPECT_EQ(text(U::get_expr_from_arg(t.first<P::ArgumentContext>())), single) << arg;
+  }
+  parsed_text nested("(a < b)\n");
+  EXPECT_EQ(text(U::find_child_expr_once_child(nested.first<P::ExprContext>())), "a");
+  EXPECT_EQ(U::find_child_expr_once_child(nested.first<P::ComparisonContext>()), nullptr);
+}
+
 // The nesting of a text: open brackets and blocks, open unary operators and powers, and the
 // generator and keyword levels of a bracket level; flat chains add nothing.
 TEST(parser, nesting_of_texts) {
