@@ -195,7 +195,7 @@ out = {}
 out["negations"] = refused("~" * 20000 + "x[0]")
 out["parentheses"] = refused("(" * 100000 + "x[0]" + ")" * 100000)
 out["nested calls"] = refused("bx.and_s(" * 5000 + "x[0]" + ")" * 5000)
-out["or chain"] = refused(" | ".join(x[:10000]))
+out["or chain"] = refused("(" + " | ".join(x[:10000]) + ")")
 print(json.dumps(out), flush=True)
 
 # Flat chains of any length: exactly one x is true, at an odd index other than the last.
