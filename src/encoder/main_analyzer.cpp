@@ -218,23 +218,28 @@ expr_ptr expression_analyzer::parse_test(P::TestContext* t) {
 
 expr_ptr expression_analyzer::parse_comparison(P::ComparisonContext* c) {
   if (c->comparison().empty()) return parse_expr(c->expr());
-  if (c->comparison().size() != 2) return fail("malformed comparison: " + text_of(c));
-  P::ComparisonContext* left = c->comparison(0);
-  P::ComparisonContext* right = c->comparison(1);
-  if (!left->comparison().empty()) return fail("chained comparisons are not supported: " + text_of(c));
+  return inequality_formula_analyzer(target).parse(c);
+}
+
+expr_ptr inequality_formula_analyzer::parse(P::ComparisonContext* c) {
+  if (c == nullptr) return nullptr;
+  expression_analyzer analyzer(target);
   auto node = std::make_shared<inequality>();
   if (c->EQUALS()) node->relation = ineq_kind::equal;
   else if (c->GREATER_THAN()) node->relation = ineq_kind::great;
   else if (c->LESS_THAN()) node->relation = ineq_kind::less;
-  else if (c->LT_EQ()) node->relation = ineq_kind::leq;
-  else if (c->GT_EQ()) node->relation = ineq_kind::geq;
-  else return fail("unsupported comparison operator in: " + text_of(c));
-  expr_ptr lhs = parse_expr(left->expr());
+  else return analyzer.fail("unsupported comparison operator in: " + text_of(c));
+  if (c->comparison().size() != 2) return analyzer.fail("malformed comparison: " + text_of(c));
+  // a < b < c: the left operand is itself a comparison, without an expression of its own.
+  P::ExprContext* left = c->comparison(0)->expr();
+  if (left == nullptr) return analyzer.fail("chained comparisons are not supported: " + text_of(c));
+  expr_ptr lhs = analyzer.parse_expr(left);
   if (!lhs) return nullptr;
-  if (!right->comparison().empty()) return fail("malformed comparison: " + text_of(c));
-  node->bound = parse_math(right->expr());
-  if (!node->bound) return nullptr;
   node->children.push_back(lhs);
+  P::ExprContext* right = c->comparison(1)->expr();
+  if (right == nullptr) return analyzer.fail("malformed comparison: " + text_of(c));
+  node->bound = analyzer.parse_math(right);
+  if (!node->bound) return nullptr;
   return node;
 }
 
@@ -321,7 +326,7 @@ expr_ptr expression_analyzer::parse_primary(P::ExprContext* e) {
     // An array may be named bx: bx.f(...) is a Boolean function, bx[i] an element.
     if (name == "bx" && (!target->is_declared(name) || (!trailers.empty() && trailers[0]->DOT() != nullptr)))
       return parse_bx(e, trailers);
-    if (name == "FormulaPB") return parse_formula_pb(e, trailers);
+    if (name == "FormulaPB") return inequality_analyzer(target).parse_PB(e);
     if (target->is_declared(name)) return parse_element(name, trailers);
     if (name == "Sum") {
       if (trailers.size() != 1 || trailers[0]->DOT() != nullptr) return fail("Sum needs one argument list: " + text_of(e));
@@ -567,48 +572,52 @@ expr_ptr expression_analyzer::parse_bx(P::ExprContext* e, const std::vector<P::T
   return node;
 }
 
-ineq_kind expression_analyzer::parse_relation_word(P::ArgumentContext* a, bool& is_none) {
-  is_none = false;
-  P::ExprContext* e = a->test().size() == 1 && !a->ASSIGN() ? plain_expr(a->test(0)) : nullptr;
-  if (e == nullptr || e->atom() == nullptr) return ineq_kind::none;
-  if (e->atom()->NONE() != nullptr && e->trailer().empty()) {
-    is_none = true;
+bool inequality_analyzer::get_splited_point(std::pair<std::string, std::string>& point, P::ArgumentContext* a) {
+  P::ExprContext* e = utils_analyzeer::get_first_element<P::ExprContext>(a);
+  if (e == nullptr || e->atom() == nullptr || e->trailer().empty()) return false;
+  P::TrailerContext* last = e->trailer().back();
+  if (last->DOT() == nullptr || e->atom()->children.empty() || last->children.empty()) return false;
+  // The head and the tail as names; anything else (pb.LEQ(), (p).LEQ) has no name there.
+  point.first = e->atom()->name() != nullptr && e->atom()->children[0] == e->atom()->name() ? e->atom()->name()->getText() : "";
+  point.second = last->children.back() == last->name() ? last->name()->getText() : "";
+  return true;
+}
+
+ineq_kind inequality_analyzer::get_type_ineq(P::ArgumentContext* a) {
+  std::pair<std::string, std::string> point;
+  if (!get_splited_point(point, a) || point.first.empty() || point.second.empty() || point.first != "pb")
     return ineq_kind::none;
-  }
-  const auto trailers = e->trailer();
-  if (e->atom()->name() == nullptr || e->atom()->name()->getText() != "pb" || trailers.empty()) return ineq_kind::none;
-  P::TrailerContext* last = trailers.back();
-  for (P::TrailerContext* t : trailers)
-    if (t->DOT() == nullptr || t->arguments() != nullptr) return ineq_kind::none;
-  const std::string word = last->name()->getText();
-  if (word == "BOTH") return ineq_kind::equal;
-  if (word == "LEQ") return ineq_kind::leq;
-  if (word == "GEQ") return ineq_kind::geq;
+  if (point.second == "BOTH") return ineq_kind::equal;
+  if (point.second == "LEQ") return ineq_kind::leq;
+  if (point.second == "GEQ") return ineq_kind::geq;
   return ineq_kind::none;
 }
 
-expr_ptr expression_analyzer::parse_formula_pb(P::ExprContext* e, const std::vector<P::TrailerContext*>& trailers) {
+expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
+  P::ExprContext* e = utils_analyzeer::get_first_element<P::ExprContext>(n);
+  expression_analyzer analyzer(target);
+  if (e == nullptr) return nullptr;
+  const auto trailers = e->trailer();
   if (trailers.empty() || trailers[0]->DOT() != nullptr || trailers[0]->arguments() == nullptr ||
       trailers[0]->arguments()->arglist() == nullptr || trailers[0]->arguments()->arglist()->argument().size() != 3)
-    return fail("FormulaPB needs three arguments: " + text_of(e));
+    return analyzer.fail("FormulaPB needs three arguments: " + text_of(e));
   const auto args = trailers[0]->arguments()->arglist()->argument();
   for (P::ArgumentContext* a : args)
     if (a->test().size() != 1 || a->ASSIGN() || a->STAR() || a->POWER() || a->comp_for())
-      return fail("malformed FormulaPB argument: " + tree_text(a));
-  bool is_none = false;
-  const ineq_kind rel = parse_relation_word(args[1], is_none);
+      return analyzer.fail("malformed FormulaPB argument: " + tree_text(a));
   std::string call;
   P::TrailerContext* tail = trailers.size() > 1 ? trailers[1] : nullptr;
   if (trailers.size() > 2 || (tail != nullptr && (tail->DOT() == nullptr || tail->name() == nullptr)))
-    return fail("malformed FormulaPB call: " + text_of(e));
+    return analyzer.fail("malformed FormulaPB call: " + text_of(e));
   if (tail != nullptr) call = tail->name()->getText();
-  expr_ptr lhs = parse_test(args[0]->test(0));
+  expr_ptr lhs = analyzer.parse_test(args[0]->test(0));
   if (!lhs) return nullptr;
-  if (is_none) {
-    // The objective form: FormulaPB(e, None, None).to_maxsat(manager, minimize).
+  P::ExprContext* rel_expr = plain_expr(args[1]->test(0));
+  if (rel_expr != nullptr && rel_expr->atom() != nullptr && rel_expr->atom()->NONE() != nullptr && rel_expr->trailer().empty()) {
+    // The objective form of a target: FormulaPB(e, None, None).to_maxsat(manager, minimize).
     P::ExprContext* b = plain_expr(args[2]->test(0));
     if (b == nullptr || b->atom() == nullptr || b->atom()->NONE() == nullptr || call != "to_maxsat")
-      return fail("an objective is written FormulaPB(e, None, None).to_maxsat(manager, minimize): " + text_of(e));
+      return analyzer.fail("an objective is written FormulaPB(e, None, None).to_maxsat(manager, minimize): " + text_of(e));
     auto node = std::make_shared<objective_expr>();
     node->children.push_back(lhs);
     P::ArgumentsContext* targs = tail->arguments();
@@ -616,15 +625,17 @@ expr_ptr expression_analyzer::parse_formula_pb(P::ExprContext* e, const std::vec
     if (extra.size() >= 2) {
       const std::string flag = tree_text(extra[1]);
       if (flag == "False" || flag == "0") node->minimize = false;
-      else if (flag != "True" && flag != "1") return fail("the minimisation flag is True or False: " + flag);
+      else if (flag != "True" && flag != "1") return analyzer.fail("the minimisation flag is True or False: " + flag);
     }
     return node;
   }
-  if (rel == ineq_kind::none) return fail("the relation is pb.Comparator_type.LEQ, GEQ or BOTH: " + tree_text(args[1]));
-  if (tail != nullptr && call != "to_bx") return fail("unsupported FormulaPB call ." + call);
+  const ineq_kind rel = get_type_ineq(args[1]);
+  if (rel == ineq_kind::none)
+    return analyzer.fail("the relation is pb.Comparator_type.LEQ, GEQ or BOTH: " + tree_text(args[1]));
+  if (tail != nullptr && call != "to_bx") return analyzer.fail("unsupported FormulaPB call ." + call);
   auto node = std::make_shared<inequality>();
   node->relation = rel;
-  node->bound = parse_math_test(args[2]->test(0));
+  node->bound = analyzer.parse_math_test(args[2]->test(0));
   if (!node->bound) return nullptr;
   node->children.push_back(lhs);
   return node;

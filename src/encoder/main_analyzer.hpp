@@ -35,21 +35,19 @@ class expression_analyzer {
   math_ptr parse_math(P::ExprContext* e);
   range_ptr parse_range_value(const std::string& name, P::TestContext* value);
   bool parse_comp_for(P::Comp_forContext* f, std::vector<range_ptr>& ranges);
+  // Records the error in the mission; the empty result.
+  expr_ptr fail(const std::string& text);
 
  private:
   expr_ptr parse_primary(P::ExprContext* e);
   expr_ptr parse_comparison(P::ComparisonContext* c);
   expr_ptr parse_bx(P::ExprContext* e, const std::vector<P::TrailerContext*>& trailers);
-  expr_ptr parse_formula_pb(P::ExprContext* e, const std::vector<P::TrailerContext*>& trailers);
   expr_ptr parse_sum(const std::string& name, P::TrailerContext* call);
   expr_ptr parse_element(const std::string& name, const std::vector<P::TrailerContext*>& trailers);
   expr_ptr parse_atom_list(P::AtomContext* a);
   bool parse_call_args(P::ArglistContext* list, std::vector<expr_ptr>& args, std::vector<range_ptr>* ranges);
   expr_ptr parse_generator(P::TestContext* body, P::Comp_forContext* f);
   range_ptr parse_range_call(const std::string& name, P::ExprContext* e);
-  ineq_kind parse_relation_word(P::ArgumentContext* a, bool& is_none);
-  expr_ptr fail(const std::string& text);
-
   mission* target;
 };
 
@@ -119,6 +117,23 @@ class formula_analyzer : public base_analyzer {
  public:
   using base_analyzer::base_analyzer;
   expr_ptr parse_formula(antlr4::tree::ParseTree* node);
+};
+
+// A comparison a == b, a > b, a < b: the left side analysed, the right side integer arithmetic.
+class inequality_formula_analyzer : public base_analyzer {
+ public:
+  using base_analyzer::base_analyzer;
+  expr_ptr parse(P::ComparisonContext* c);
+};
+
+// FormulaPB(e, pb.Comparator_type.LEQ, k): the relation word picks LEQ, GEQ or BOTH.
+class inequality_analyzer : public base_analyzer {
+ public:
+  using base_analyzer::base_analyzer;
+  expr_ptr parse_PB(antlr4::tree::ParseTree* n);
+  ineq_kind get_type_ineq(P::ArgumentContext* a);
+  // The head name (pb) and the last trailer's name of a dotted argument; false for another shape.
+  bool get_splited_point(std::pair<std::string, std::string>& point, P::ArgumentContext* a);
 };
 
 class stmt_analyzer : public base_analyzer {

@@ -34,7 +34,7 @@ def queens(enc, n):
         anti = [(i, d + n - 1 - i) for i in range(n) if 0 <= d + n - 1 - i < n]
         for group in (cells, anti):
             if len(group) > 1:
-                enc.add_constraint("(%s <= 1)" % " + ".join("q[%d, %d]" % c for c in group), "")
+                enc.add_constraint("(%s < 2)" % " + ".join("q[%d, %d]" % c for c in group), "")
 
 
 def failure_lines(folder):
