@@ -775,6 +775,179 @@ bformula_type check_type_formula::check_is_formula_type(antlr4::tree::ParseTree*
   return bformula_type::none;
 }
 
+namespace {
+// The name of the atom of a node's expression, or null.
+P::NameContext* atom_name(antlr4::tree::ParseTree* node) {
+  P::ExprContext* e = expr_of(node);
+  return e != nullptr && e->atom() != nullptr ? e->atom()->name() : nullptr;
+}
+
+// The bracketed list of an expression's atom, when the atom begins with [.
+P::Testlist_compContext* bracket_list(antlr4::tree::ParseTree* node) {
+  P::ExprContext* e = expr_of(node);
+  if (e == nullptr || e->atom() == nullptr || e->atom()->OPEN_BRACKET() == nullptr) return nullptr;
+  P::Testlist_compContext* l = e->atom()->testlist_comp();
+  return l != nullptr && !l->test().empty() ? l : nullptr;
+}
+
+// The operands integer arithmetic reads from the expression met along first children: an
+// operator application gives one per operand expression, an atom one for a name or a decimal
+// integer (parentheses read through), anything else none.
+size_t math_operands(antlr4::tree::ParseTree* node) {
+  while (node != nullptr && dynamic_cast<P::ExprContext*>(node) == nullptr)
+    node = node->children.empty() ? nullptr : node->children[0];
+  auto* e = static_cast<P::ExprContext*>(node);
+  while (e != nullptr) {
+    if (e->children.size() > 1) return e->atom() != nullptr ? 0 : e->expr().size();
+    P::AtomContext* a = e->atom();
+    if (a == nullptr || a->children.empty()) return 0;
+    if (dynamic_cast<P::NameContext*>(a->children[0]) != nullptr) return 1;
+    if (auto* n = dynamic_cast<P::NumberContext*>(a->children[0]))
+      return n->integer() != nullptr && n->integer()->DECIMAL_INTEGER() != nullptr ? 1 : 0;
+    if (a->OPEN_PAREN() == nullptr || a->testlist_comp() == nullptr || a->testlist_comp()->test().empty()) return 0;
+    P::TestContext* t = a->testlist_comp()->test(0);
+    P::ComparisonContext* c = t->logical_test().empty() ? nullptr : t->logical_test(0)->comparison();
+    e = c != nullptr ? c->expr() : nullptr;
+  }
+  return 0;
+}
+}  // namespace
+
+bformula_type check_type_formula::type_of_expr(antlr4::tree::ParseTree* node) const {
+  using T = bformula_type;
+  if (node == nullptr) return T::none;
+  if (check_argument_empty_atom(node)) return T::test_empty_atom;
+  if (check_is_variable(node)) return T::var_stmt;
+  if (check_is_const_in_arg(node)) return T::const_in_arg;
+  if (check_is_var_in_arg(node)) return T::var_in_arg;
+  if (check_is_formula_type(node) == T::inequality) return T::inequality;
+  if (check_is_bx_expr(node)) return T::bx_expression;
+  if (P::ArgumentsContext* args = utils_analyzeer::get_argument_context(node)) {
+    if (args->OPEN_PAREN() != nullptr) {
+      if (check_business_variable(node)) return T::element_array_with_parent;
+      return check_is_pb_inequality(node) ? T::pb_inequality : T::function;
+    }
+    if (args->OPEN_BRACKET() != nullptr) return T::element_array;
+  }
+  if (check_is_logic(node)) return T::logic;
+  if (check_next_expr(node)) return T::next_expr;
+  if (check_parent_expr(node)) return T::parent_expr;
+  if (check_is_extract(node)) return T::extract;
+  if (check_is_for_formula(node)) return T::for_formula;
+  if (check_is_for_args(node)) return T::for_args;
+  if (check_is_if(node)) return T::if_op;
+  if (check_range(node)) return T::range;
+  if (check_is_const(node)) return T::constant;
+  if (utils_analyzeer::find_child_expr_once_child(node) != nullptr) return T::next_child;
+  check_is_comma(node);
+  return T::none;
+}
+
+bool check_type_formula::check_argument_empty_atom(antlr4::tree::ParseTree* node) const {
+  auto* a = dynamic_cast<P::ArgumentContext*>(node);
+  if (a == nullptr || a->test().empty() || a->test(0)->logical_test().empty()) return false;
+  P::ComparisonContext* c = a->test(0)->logical_test(0)->comparison();
+  P::ExprContext* e = c != nullptr ? c->expr() : nullptr;
+  P::AtomContext* atom = e != nullptr ? e->atom() : nullptr;
+  // The tree text (atom [ ]): the two brackets alone.
+  return atom != nullptr && atom->children.size() == 2 && atom->OPEN_BRACKET() != nullptr && atom->CLOSE_BRACKET() != nullptr;
+}
+
+bool check_type_formula::check_is_variable(antlr4::tree::ParseTree* node) const {
+  if (dynamic_cast<P::NameContext*>(node) != nullptr) return true;
+  auto* e = dynamic_cast<P::ExprContext*>(node);
+  return e != nullptr && e->children.size() <= 1 && e->atom() != nullptr && e->atom()->name() != nullptr;
+}
+
+bool check_type_formula::check_is_const_in_arg(antlr4::tree::ParseTree* node) const {
+  P::ExprContext* e = utils_analyzeer::get_expr_from_arg(node);
+  return e != nullptr && e->atom() != nullptr && e->atom()->number() != nullptr && e->atom()->number()->integer() != nullptr;
+}
+
+bool check_type_formula::check_is_var_in_arg(antlr4::tree::ParseTree* node) const {
+  P::ExprContext* e = utils_analyzeer::get_expr_from_arg(node);
+  return e != nullptr && e->atom() != nullptr && e->atom()->name() != nullptr;
+}
+
+bool check_type_formula::check_is_bx_expr(antlr4::tree::ParseTree* node) const {
+  P::ExprContext* e = expr_of(node);
+  if (e == nullptr || e->children.size() != 2 || dynamic_cast<P::AtomContext*>(e->children[0]) == nullptr ||
+      dynamic_cast<P::TrailerContext*>(e->children[1]) == nullptr)
+    return false;
+  return e->atom()->name() != nullptr && e->atom()->name()->getText() == "bx";
+}
+
+bool check_type_formula::check_business_variable(antlr4::tree::ParseTree* node) const {
+  P::NameContext* n = atom_name(node);
+  if (n == nullptr || target == nullptr || !target->dictionary) return false;
+  const std::string name = cut_name(n->getText());
+  if (name.empty()) return false;
+  for (const var_specification& v : target->dictionary->specifications)
+    if (v.name == name) return true;
+  return false;
+}
+
+bool check_type_formula::check_is_pb_inequality(antlr4::tree::ParseTree* node) const {
+  P::NameContext* n = atom_name(node);
+  return n != nullptr && n->getText() == "FormulaPB";
+}
+
+bool check_type_formula::check_is_logic(antlr4::tree::ParseTree* node) const {
+  P::ExprContext* e = expr_of(node);
+  if (e == nullptr || e->operator_token == nullptr) return false;
+  switch (e->operator_token->getType()) {
+    case P::AND_OP: case P::OR_OP: case P::NOT_OP: case P::ADD: case P::MINUS: case P::STAR: case P::DIV:
+    case P::POWER: return true;
+    default: return false;
+  }
+}
+
+bool check_type_formula::check_next_expr(antlr4::tree::ParseTree* node) const {
+  auto* e = dynamic_cast<P::ExprContext*>(node);
+  return e != nullptr && e->children.size() == 1 && dynamic_cast<P::ExprContext*>(e->children[0]) != nullptr;
+}
+
+bool check_type_formula::check_parent_expr(antlr4::tree::ParseTree* node) const {
+  auto* e = dynamic_cast<P::ExprContext*>(node);
+  if (e == nullptr || e->atom() == nullptr || e->atom()->testlist_comp() == nullptr) return false;
+  P::Testlist_compContext* l = e->atom()->testlist_comp();
+  if (l->test().empty() || l->test(0)->logical_test().empty()) return false;
+  P::ComparisonContext* c = l->test(0)->logical_test(0)->comparison();
+  return c != nullptr && c->expr() != nullptr;
+}
+
+bool check_type_formula::check_is_extract(antlr4::tree::ParseTree* node) const {
+  P::Testlist_compContext* l = bracket_list(node);
+  return l != nullptr && l->comp_for() == nullptr;
+}
+
+bool check_type_formula::check_is_for_formula(antlr4::tree::ParseTree* node) const {
+  P::Testlist_compContext* l = bracket_list(node);
+  return l != nullptr && l->comp_for() != nullptr;
+}
+
+bool check_type_formula::check_is_for_args(antlr4::tree::ParseTree* node) const {
+  return dynamic_cast<P::Comp_forContext*>(node) != nullptr;
+}
+
+bool check_type_formula::check_is_if(antlr4::tree::ParseTree* node) const {
+  auto* c = utils_analyzeer::get_first_element<P::Comp_iterContext>(node);
+  return c != nullptr && c->IF() != nullptr;
+}
+
+bool check_type_formula::check_range(antlr4::tree::ParseTree* node) const {
+  auto* a = dynamic_cast<P::ArgumentContext*>(node);
+  if (a == nullptr || a->children.size() != 3) return false;
+  auto* n = utils_analyzeer::get_first_element<P::NameContext>(a->children[2]);
+  return n != nullptr && n->NAME() != nullptr && n->NAME()->getText() == "range";
+}
+
+bool check_type_formula::check_is_const(antlr4::tree::ParseTree* node) const { return math_operands(node) == 1; }
+
+bool check_type_formula::check_is_comma(antlr4::tree::ParseTree* node) const {
+  return dynamic_cast<antlr4::tree::TerminalNode*>(node) != nullptr;
+}
+
 // ---- Foralls ranges ----
 
 namespace {

@@ -86,12 +86,31 @@ class base_analyzer {
 };
 
 // The formula kind of a test list, as the formula analysis asks for it.
+// The kind of formula a parse-tree node is: the first of a fixed sequence of shape tests that holds.
 class check_type_formula : public base_analyzer {
  public:
   using base_analyzer::base_analyzer;
+  bformula_type type_of_expr(antlr4::tree::ParseTree* node) const;
   // inequality: the first plain test is a comparison with an operator; foralls_stmt: it is a
   // plain expression (a formula); none: no child decides.
   bformula_type check_is_formula_type(antlr4::tree::ParseTree* node) const;
+  bool check_argument_empty_atom(antlr4::tree::ParseTree* node) const;
+  bool check_is_variable(antlr4::tree::ParseTree* node) const;
+  bool check_is_var_in_arg(antlr4::tree::ParseTree* node) const;
+  bool check_is_const_in_arg(antlr4::tree::ParseTree* node) const;
+  bool check_is_bx_expr(antlr4::tree::ParseTree* node) const;
+  bool check_business_variable(antlr4::tree::ParseTree* node) const;
+  bool check_is_pb_inequality(antlr4::tree::ParseTree* node) const;
+  bool check_is_logic(antlr4::tree::ParseTree* node) const;
+  bool check_next_expr(antlr4::tree::ParseTree* node) const;
+  bool check_parent_expr(antlr4::tree::ParseTree* node) const;
+  bool check_is_extract(antlr4::tree::ParseTree* node) const;
+  bool check_is_for_formula(antlr4::tree::ParseTree* node) const;
+  bool check_is_for_args(antlr4::tree::ParseTree* node) const;
+  bool check_is_if(antlr4::tree::ParseTree* node) const;
+  bool check_range(antlr4::tree::ParseTree* node) const;
+  bool check_is_const(antlr4::tree::ParseTree* node) const;
+  bool check_is_comma(antlr4::tree::ParseTree* node) const;
 };
 
 // The Foralls dictionary: one named range per key/value pair.

@@ -171,6 +171,67 @@ TEST(utils_analyzeer, searches_in_the_parse_tree) {
   EXPECT_EQ(U::find_child_expr_once_child(nested.first<P::ComparisonContext>()), nullptr);
 }
 
+TEST(check_type_formula, kinds_of_nodes) {
+  using P = antlr_pp::TParser2;
+  using T = zr::enc::bformula_type;
+  auto dict = std::make_shared<zr::enc::var_dictionary>();
+  std::string error;
+  ASSERT_TRUE(dict->add("x", {3, 3}, error));
+  ASSERT_TRUE(dict->add("FormulaPB", {2}, error));
+  zr::enc::mission m(0, dict);
+  const zr::enc::check_type_formula check(&m);
+  // The argument of f(...).
+  for (const auto& [arg, kind] : std::vector<std::pair<std::string, T>>{{"[]", T::test_empty_atom},
+                                                                        {"[ ]", T::test_empty_atom},
+                                                                        {"y", T::var_in_arg},
+                                                                        {"7", T::const_in_arg},
+                                                                        {"0x1F", T::const_in_arg},
+                                                                        {"-5", T::const_in_arg},
+                                                                        {"a < b", T::inequality},
+                                                                        {"a <= b", T::inequality},
+                                                                        {"-a", T::logic},
+                                                                        {"i=range(0, n)", T::range},
+                                                                        {"i=(range(3))", T::range},
+                                                                        {"i=foo(range(3))", T::constant},
+                                                                        {"[a, b]", T::extract},
+                                                                        {"[y for i in range(3)]", T::for_formula}}) {
+    parsed_text t("f(" + arg + ")\n");
+    EXPECT_EQ(check.type_of_expr(t.first<P::ArgumentContext>()), kind) << arg;
+  }
+  // The whole expression.
+  for (const auto& [expr, kind] : std::vector<std::pair<std::string, T>>{{"y", T::var_stmt},
+                                                                         {"bx.or_s(a, b)", T::bx_expression},
+                                                                         {"bx(a)", T::bx_expression},
+                                                                         {"Bx.or_s(a, b)", T::function},
+                                                                         {"FormulaPB(e, pb.LEQ, 3)", T::element_array_with_parent},
+                                                                         {"formulapb(e, pb.LEQ, 3)", T::function},
+                                                                         {"x(i, j)", T::element_array_with_parent},
+                                                                         {"f(i, j)", T::function},
+                                                                         {"x[i]", T::element_array},
+                                                                         {"y.z(i)", T::function},
+                                                                         {"a % b", T::none},
+                                                                         {"(a < b)", T::next_child}}) {
+    parsed_text t(expr + "\n");
+    EXPECT_EQ(check.type_of_expr(t.first<P::ExprContext>()), kind) << expr;
+  }
+  {
+    zr::enc::mission bare(0, nullptr);
+    parsed_text t("FormulaPB(e, pb.LEQ, 3)\n");
+    EXPECT_EQ(zr::enc::check_type_formula(&bare).type_of_expr(t.first<P::ExprContext>()), T::pb_inequality);
+    parsed_text op("[a, b] & c\n");
+    EXPECT_EQ(check.type_of_expr(op.first<P::ExprContext>()->expr(0)), T::parent_expr);
+    parsed_text gen("[y for i in range(3)]\n");
+    EXPECT_EQ(check.type_of_expr(gen.first<P::Comp_forContext>()), T::for_args);
+    parsed_text list("[y, 1]\n");
+    EXPECT_EQ(check.type_of_expr(list.first<P::AtomContext>()->testlist_comp()->test(0)), T::constant);
+    EXPECT_EQ(check.type_of_expr(list.first<P::NameContext>()), T::var_stmt);
+    EXPECT_EQ(check.type_of_expr(nullptr), T::none);
+    parsed_text cmp("a == b\n");
+    EXPECT_EQ(check.check_is_formula_type(cmp.first<P::TestlistContext>()), T::inequality);
+    EXPECT_EQ(check.check_is_formula_type(list.first<P::TestlistContext>()), T::foralls_stmt);
+  }
+}
+
 // The nesting of a text: open brackets and blocks, open unary operators and powers, and the
 // generator and keyword levels of a bracket level; flat chains add nothing.
 TEST(parser, nesting_of_texts) {
