@@ -397,32 +397,9 @@ bool expression_analyzer::parse_comp_for(P::Comp_forContext* f, std::vector<rang
       fail("unsupported generator iterable: " + text_of(f));
       return false;
     }
-    P::ExprContext* e = it->comparison()->expr();
-    range_ptr r;
-    if (e->atom() != nullptr && e->atom()->name() != nullptr && e->atom()->name()->getText() == "range") {
-      r = parse_range_call(name, e);
-    } else if (e->atom() != nullptr && e->trailer().empty() && (e->atom()->OPEN_BRACKET() || e->atom()->OPEN_PAREN())) {
-      auto values = std::make_shared<range>();
-      values->name = cut_name(name);
-      values->type = range_type::values;
-      P::Testlist_compContext* list = e->atom()->testlist_comp();
-      if (list != nullptr) {
-        if (list->comp_for() != nullptr || !list->star_expr().empty()) {
-          fail("unsupported generator iterable: " + text_of(f));
-          return false;
-        }
-        for (P::TestContext* t : list->test()) {
-          math_ptr m = parse_math_test(t);
-          if (!m) return false;
-          values->values.push_back(m);
-        }
-      }
-      r = values;
-    } else {
-      fail("a generator iterates over range(...) or a list of integers: " + text_of(f));
-      return false;
-    }
+    std::shared_ptr<range> r = ranges_analyzer(target).parse_range_without_name(it->comparison()->expr());
     if (!r) return false;
+    r->name = cut_name(name);
     ranges.push_back(r);
     P::Comp_iterContext* next = f->comp_iter();
     if (next == nullptr) break;
@@ -1033,6 +1010,43 @@ bool ranges_analyzer::parse_vec_foralls(P::Testlist_compContext* list, const std
   for (P::TestContext* t : list->test())
     if (math_ptr m = values.parse_math_test(t)) r->values.push_back(m);
   return true;
+}
+
+std::shared_ptr<range> ranges_analyzer::parse_range_without_name(P::ExprContext* e) {
+  if (e == nullptr) return nullptr;
+  expression_analyzer analyzer(target);
+  // An iterable without values would leave the generator without operands: refused.
+  auto refuse = [&](const std::string& why) -> std::shared_ptr<range> {
+    analyzer.fail(why + text_of(e));
+    return nullptr;
+  };
+  if (e->atom() != nullptr && e->atom()->name() != nullptr) {
+    if (e->atom()->name()->getText() != "range" || e->trailer().empty())
+      return refuse("a generator iterates over range(...) or a list of integers: ");
+    auto r = std::make_shared<range>();
+    r->type = range_type::interval;
+    P::TrailerContext* t = e->trailer(0);
+    if (e->trailer().size() != 1 || t->DOT() != nullptr) return refuse("malformed range: ");
+    const size_t before = target->errors.size();
+    if (!parse_range_child_trailer(t, r)) {
+      if (target->errors.size() > before) return nullptr;  // a bound that is no integer arithmetic
+      P::ArglistContext* list = t->arguments() != nullptr ? t->arguments()->arglist() : nullptr;
+      if (list != nullptr && list->argument().size() > 2) return refuse("range with a step is not supported: ");
+      return refuse(list == nullptr ? "range needs a bound: " : "malformed range: ");
+    }
+    return r;
+  }
+  if (e->atom() == nullptr || !e->trailer().empty() || (e->atom()->OPEN_BRACKET() == nullptr && e->atom()->OPEN_PAREN() == nullptr))
+    return refuse("a generator iterates over range(...) or a list of integers: ");
+  auto r = std::make_shared<range>();
+  r->type = range_type::values;
+  if (P::Testlist_compContext* list = e->atom()->testlist_comp()) {
+    if (list->comp_for() != nullptr || !list->star_expr().empty()) return refuse("unsupported generator iterable: ");
+    const size_t before = target->errors.size();
+    parse_vec_foralls(list, r);
+    if (target->errors.size() > before) return nullptr;
+  }
+  return r;
 }
 
 // ---- statements ----

@@ -129,6 +129,8 @@ class ranges_analyzer : public base_analyzer {
   bool parse_range_child_trailer(P::TrailerContext* t, const std::shared_ptr<range>& r);
   // One value per list item; false only without a list.
   bool parse_vec_foralls(P::Testlist_compContext* list, const std::shared_ptr<range>& r);
+  // The iterable of a generator clause: range(...) or a list of values; unnamed.
+  std::shared_ptr<range> parse_range_without_name(P::ExprContext* e);
 };
 
 // The main expression of a statement: a plain formula goes to the expression analysis.
