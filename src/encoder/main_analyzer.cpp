@@ -414,63 +414,6 @@ bool expression_analyzer::parse_comp_for(P::Comp_forContext* f, std::vector<rang
   return true;
 }
 
-range_ptr expression_analyzer::parse_range_call(const std::string& name, P::ExprContext* e) {
-  const auto trailers = e->trailer();
-  if (trailers.size() != 1 || trailers[0]->arguments() == nullptr || trailers[0]->arguments()->OPEN_PAREN() == nullptr ||
-      trailers[0]->DOT() != nullptr) {
-    fail("malformed range: " + text_of(e));
-    return nullptr;
-  }
-  P::ArglistContext* list = trailers[0]->arguments()->arglist();
-  const auto args = list ? list->argument() : std::vector<P::ArgumentContext*>{};
-  if (args.empty() || args.size() > 2) {
-    fail(args.size() > 2 ? "range with a step is not supported: " + text_of(e) : "range needs a bound: " + text_of(e));
-    return nullptr;
-  }
-  auto r = std::make_shared<range>();
-  r->name = cut_name(name);
-  r->type = range_type::interval;
-  std::vector<math_ptr> bounds;
-  for (P::ArgumentContext* a : args) {
-    if (a->ASSIGN() != nullptr || a->STAR() != nullptr || a->POWER() != nullptr || a->comp_for() != nullptr) {
-      fail("malformed range: " + text_of(e));
-      return nullptr;
-    }
-    math_ptr m = parse_math_test(a->test(0));
-    if (!m) return nullptr;
-    bounds.push_back(m);
-  }
-  if (bounds.size() == 1) bounds.insert(bounds.begin(), math_expr::number(0));
-  r->values = bounds;
-  return r;
-}
-
-range_ptr expression_analyzer::parse_range_value(const std::string& name, P::TestContext* value) {
-  P::ExprContext* e = plain_expr(value);
-  if (e != nullptr && e->atom() != nullptr && e->atom()->name() != nullptr && e->atom()->name()->getText() == "range")
-    return parse_range_call(name, e);
-  if (e != nullptr && e->atom() != nullptr && e->trailer().empty() && (e->atom()->OPEN_BRACKET() || e->atom()->OPEN_PAREN())) {
-    auto r = std::make_shared<range>();
-    r->name = cut_name(name);
-    r->type = range_type::values;
-    P::Testlist_compContext* list = e->atom()->testlist_comp();
-    if (list != nullptr) {
-      if (list->comp_for() != nullptr || !list->star_expr().empty()) {
-        fail("unsupported range value: " + text_of(value));
-        return nullptr;
-      }
-      for (P::TestContext* t : list->test()) {
-        math_ptr m = parse_math_test(t);
-        if (!m) return nullptr;
-        r->values.push_back(m);
-      }
-    }
-    return r;
-  }
-  fail("a Foralls range is range(...) or a list of integers: " + text_of(value));
-  return nullptr;
-}
-
 expr_ptr expression_analyzer::parse_element(const std::string& name, const std::vector<P::TrailerContext*>& trailers) {
   if (trailers.empty() || trailers[0]->DOT() != nullptr || trailers[0]->arguments() == nullptr)
     return fail("the variable array '" + name + "' needs an index");
@@ -508,15 +451,20 @@ bool expression_analyzer::parse_call_args(P::ArglistContext* list, std::vector<e
       return false;
     }
     if (a->ASSIGN() != nullptr) {
-      P::ExprContext* key = plain_expr(a->test(0));
-      if (ranges == nullptr || key == nullptr || key->atom() == nullptr || !is_name_token(key->atom()->name()) ||
-          !key->trailer().empty()) {
+      if (ranges == nullptr) {
         fail("unsupported keyword argument: " + tree_text(a));
         return false;
       }
-      range_ptr r = parse_range_value(key->getText(), a->test(1));
-      if (!r) return false;
-      ranges->push_back(r);
+      // i=range(...): a range without values would leave the sum without terms, refused.
+      std::vector<std::shared_ptr<range>> got;
+      const size_t before = target->errors.size();
+      ranges_analyzer(target).parse_ranges_of_formula({a}, got);
+      if (target->errors.size() > before) return false;
+      if (got.empty() || !got[0] || got[0]->values.empty()) {
+        fail("a keyword range is written name=range(...): " + tree_text(a));
+        return false;
+      }
+      ranges->push_back(got[0]);
       continue;
     }
     expr_ptr x = a->comp_for() != nullptr ? parse_generator(a->test(0), a->comp_for()) : parse_test(a->test(0));
@@ -1010,6 +958,34 @@ bool ranges_analyzer::parse_vec_foralls(P::Testlist_compContext* list, const std
   for (P::TestContext* t : list->test())
     if (math_ptr m = values.parse_math_test(t)) r->values.push_back(m);
   return true;
+}
+
+std::shared_ptr<range> ranges_analyzer::parse_range(antlr4::tree::ParseTree* node) {
+  if (node == nullptr || node->children.size() != 3) return nullptr;
+  auto first_child = [](antlr4::tree::ParseTree* n) { return n->children.empty() ? nullptr : n->children[0]; };
+  P::NameContext* name = nullptr;
+  for (antlr4::tree::ParseTree* n = node->children[0]; n != nullptr && name == nullptr; n = first_child(n))
+    name = dynamic_cast<P::NameContext*>(n);
+  if (name == nullptr || name->getText().empty()) return nullptr;
+  auto r = std::make_shared<range>();
+  r->type = range_type::interval;
+  r->name = cut_name(name->getText());
+  for (antlr4::tree::ParseTree* n = node->children[2]; n != nullptr; n = first_child(n)) {
+    auto* e = dynamic_cast<P::ExprContext*>(n);
+    if (e == nullptr || e->atom() == nullptr || e->atom()->children.empty()) continue;
+    auto* callee = dynamic_cast<P::NameContext*>(e->atom()->children[0]);
+    if (callee == nullptr || callee->getText() != "range") continue;
+    if (e->children.size() > 1) parse_range_child_trailer(dynamic_cast<P::TrailerContext*>(e->children[1]), r);
+    break;
+  }
+  return r;
+}
+
+bool ranges_analyzer::parse_ranges_of_formula(const std::vector<antlr4::tree::ParseTree*>& nodes,
+                                              std::vector<std::shared_ptr<range>>& ranges) {
+  for (antlr4::tree::ParseTree* n : nodes)
+    if (dynamic_cast<P::ArgumentContext*>(n) != nullptr) ranges.push_back(parse_range(n));
+  return !nodes.empty();
 }
 
 std::shared_ptr<range> ranges_analyzer::parse_range_without_name(P::ExprContext* e) {

@@ -33,7 +33,6 @@ class expression_analyzer {
   expr_ptr parse_expr(P::ExprContext* e);
   math_ptr parse_math_test(P::TestContext* t);
   math_ptr parse_math(P::ExprContext* e);
-  range_ptr parse_range_value(const std::string& name, P::TestContext* value);
   bool parse_comp_for(P::Comp_forContext* f, std::vector<range_ptr>& ranges);
   // Records the error in the mission; the empty result.
   expr_ptr fail(const std::string& text);
@@ -47,7 +46,6 @@ class expression_analyzer {
   expr_ptr parse_atom_list(P::AtomContext* a);
   bool parse_call_args(P::ArglistContext* list, std::vector<expr_ptr>& args, std::vector<range_ptr>* ranges);
   expr_ptr parse_generator(P::TestContext* body, P::Comp_forContext* f);
-  range_ptr parse_range_call(const std::string& name, P::ExprContext* e);
   mission* target;
 };
 
@@ -129,6 +127,10 @@ class ranges_analyzer : public base_analyzer {
   bool parse_range_child_trailer(P::TrailerContext* t, const std::shared_ptr<range>& r);
   // One value per list item; false only without a list.
   bool parse_vec_foralls(P::Testlist_compContext* list, const std::shared_ptr<range>& r);
+  // A keyword argument i=range(...): the interval named i, without values when no range(...) is met.
+  std::shared_ptr<range> parse_range(antlr4::tree::ParseTree* node);
+  // parse_range of every argument node, an empty result included; true for a non-empty list.
+  bool parse_ranges_of_formula(const std::vector<antlr4::tree::ParseTree*>& nodes, std::vector<std::shared_ptr<range>>& ranges);
   // The iterable of a generator clause: range(...) or a list of values; unnamed.
   std::shared_ptr<range> parse_range_without_name(P::ExprContext* e);
 };

@@ -154,6 +154,8 @@ TEST(encoder, faulty_constraints_are_reported) {
       {"bx.or_s([x[i] for i in y])", "", "a generator iterates over range(...) or a list"},
       {"bx.or_s([x[i] for i in range])", "", "a generator iterates over range(...) or a list"},
       {"bx.or_s([x[i] for i in range()])", "", "range needs a bound"},
+      {"FormulaPB(Sum(x[i], i=[0, 1]), pb.Comparator_type.GEQ, 1)", "", "a keyword range is written name=range(...)"},
+      {"FormulaPB(Sum(x[i], i=range(0, 3, 1)), pb.Comparator_type.GEQ, 1)", "", "a keyword range is written"},
       {"bx.or_s([x[i] for i in [0, x[1]]])", "", "x[1]"},
       {"FormulaPB(x[0], pb.LEQ)", "", "FormulaPB needs three arguments"},
       {"FormulaPB(x[0], pb.leq, 1)", "", "the relation is pb.Comparator_type"},
