@@ -1091,6 +1091,7 @@ void compiler::clear_data() {
 bool compiler::generate_all_constraints() {
   const uint64_t start = get_system_time();
   if (!has_template || failed()) return false;
+  if (some_foralls_is_empty()) return true;
   generate_constraints_by_foralls(foralls);
   write_var_indexes();
   if (metric) metric->time_generated_constraints += get_system_time() - start;
