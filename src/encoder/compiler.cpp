@@ -178,7 +178,7 @@ int32_t builder::new_aux(bool pb) {
   clause_template& t = data.tmpl;
   var_ref r;
   r.kind = pb ? var_ref::kind_t::pb : var_ref::kind_t::bx;
-  r.aux = pb ? data.pb_count++ : data.bx_count++;
+  r.aux = pb ? data.pb_vars++ : data.support_vars++;
   t.names.push_back(std::string(pb ? "pb_" : "bx_") + std::to_string(r.aux));
   t.vars.push_back(std::move(r));
   return static_cast<int32_t>(t.vars.size() - 1);
@@ -1098,7 +1098,7 @@ bool compiler::generate_all_constraints() {
   return !result.empty();
 }
 
-bool compiler::generate_constraints_by_foralls(const std::vector<range_data>& items) {
+bool compiler::generate_constraints_by_foralls(const range_data_store& items) {
   current_counters.reset();
   if (!result.empty()) {
     generated = true;
@@ -1213,7 +1213,7 @@ void compiler::place_blocks() {
   // Blocks compiled per combination number their auxiliaries from the business count;
   // each block moves up by the constraint's start and the blocks before it.
   const int64_t business = static_cast<int64_t>(business_count());
-  uint64_t shift = data.aux_offset;
+  uint64_t shift = data.offset_bx;
   for (auto& b : result) {
     if (shift + business + b.aux_used > static_cast<uint64_t>(c_int_max)) {
       add_error("variable numbers exceed the 32-bit literal range");

@@ -90,7 +90,7 @@ class compiler {
   void set_blocks(std::vector<generated_block>&& blocks);
   // Stage 5: auxiliary numbers. offset() is exact after stage 4.
   uint64_t offset() const { return data.aux_total; }
-  void set_offset_bx(uint64_t start) { data.aux_offset = start; }
+  void set_offset_bx(uint64_t start) { data.offset_bx = start; }
   // Auxiliaries over all combinations; the text is not read.
   uint64_t calc_offset(const std::string& text = std::string());
   // Replaces every occurrence of `from`, left to right, without searching the replacements again.
@@ -100,7 +100,7 @@ class compiler {
   // Stage 6: one work item per index combination of the template, run on a local pool of
   // `param.threads` workers and joined in combination order. True when rows exist afterwards.
   bool generate_all_constraints();
-  bool generate_constraints_by_foralls(const std::vector<range_data>& items);
+  bool generate_constraints_by_foralls(const range_data_store& items);
   bool is_generated() const { return generated; }
   const std::vector<generation_counters>& get_counters() const { return counters; }
   // A template kept by stage 4, or rows already there.
@@ -137,7 +137,7 @@ class compiler {
   const std::vector<std::string>& get_errors() const { return errors; }
   void add_error(const std::string& text);
   uint64_t business_count() const { return var_dict ? var_dict->business_var_count() : 0; }
-  const std::vector<range_data>& get_foralls() const { return foralls; }
+  const range_data_store& get_foralls() const { return foralls; }
 
   // Parses a text into a mission without a dictionary (the encoder's run_print).
   static bool parse_text_only(const std::string& text);
@@ -156,7 +156,7 @@ class compiler {
   compiler_init_param param;
   bool ast_checked = false;
   std::shared_ptr<mission> mission_;
-  std::vector<range_data> foralls;
+  range_data_store foralls;
   uint64_t combinations = 0;
   bool by_combination = false;
   bool has_template = false;  // a template with clauses was kept by stage 4

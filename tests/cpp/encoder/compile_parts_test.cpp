@@ -196,8 +196,8 @@ struct numbering {
     dict->add("dummy_var", {1}, error);  // 0
     dict->add("x", {5}, error);          // 1..5
     dict->add("y", {3, 4}, error);       // 6..17
-    data.pb_count = 2;
-    data.bx_count = 1;
+    data.pb_vars = 2;
+    data.support_vars = 1;
   }
   int64_t parse(const std::string& text, const std::unordered_map<std::string, int32_t>& loops = {}, uint64_t d = 0) {
     generate_constraint_iteration g(data, *dict, 3);
@@ -219,7 +219,7 @@ TEST(generate_constraint_iteration, variable_texts_to_numbers) {
       {"bx_0", 1, 23},       {"-bx(0)", 2, -26},      {"x(i*i)", 0, 5},
   };
   for (const auto& [text, d, want] : table) EXPECT_EQ(n.parse(text, loops, d), want) << text << " d=" << d;
-  n.data.aux_offset = 5;
+  n.data.offset_bx = 5;
   EXPECT_EQ(n.parse("pb_0", loops, 0), 18 + 5);
   EXPECT_EQ(n.parse("bx_0", loops, 0), 20 + 5);
 }
