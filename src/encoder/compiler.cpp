@@ -529,7 +529,7 @@ void builder::compile_root(const base_expression* root, type_expr type, uint64_t
       if (__builtin_add_overflow(slot, w.weight, &slot))
         failure("a weight does not fit 64 bits");
     }
-    data.terms.clear();
+    data.weighted_lits.clear();
     for (auto [v, w] : terms) {
       if (w == 0) continue;
       // Minimising w*x: a soft clause (~x) of weight w; a negative weight prefers x.

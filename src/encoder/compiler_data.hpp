@@ -47,7 +47,7 @@ class indexes_of_range {
   void reset() { *this = indexes_of_range{}; }
   uint64_t aux_per_iteration() const { return static_cast<uint64_t>(pb_vars) + support_vars; }
 
-  std::vector<PBL::WeightedLit> terms;
+  std::vector<PBL::WeightedLit> weighted_lits;
   bxpr::bx_t template_formula;  // built only for the metrics texts
   range_data_store ranges;
   uint32_t pb_vars = 0;       // P: pb_0 .. pb_(P-1)
